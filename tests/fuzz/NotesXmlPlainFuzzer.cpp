@@ -74,8 +74,7 @@ void checkDocument (const std::string& document)
     // read in parts at once (each part a few bytes long here), the same
     size_t partsBegin = 0, partsEnd = 0;
     std::vector<NoteData> parts;
-    notesxml::NoteTextRanges ranges;
-    require (notesxml::readRootPlainNotes (document.data(), document.size(), partsBegin, partsEnd, parts, &ranges,
+    require (notesxml::readRootPlainNotes (document.data(), document.size(), partsBegin, partsEnd, parts,
                                            16 + document.size() % 256)
              == read);
 
@@ -84,7 +83,6 @@ void checkDocument (const std::string& document)
 
     require (onePassBegin == begin && onePassEnd == end && notesText (onePass) == notesText (plain));
     require (partsBegin == begin && partsEnd == end && notesText (parts) == notesText (plain));
-    require (ranges.size() == parts.size());
 
     const auto whole = juce::parseXML (juce::String::fromUTF8 (document.data(), (int) document.size()));
     const auto rest = document.substr (0, begin) + document.substr (end);

@@ -570,8 +570,7 @@ bool readNoteThroughTree (const char* noteStart, const char*& p, const char* end
     level (p is then left at its '<'; content that ends there before anything is refused, as an empty one).
     A note in another form is read alone through the framework's parser.
 */
-bool readNotesFrom (const char*& p, const char* end, std::vector<NoteData>& notes, bool untilEndTag,
-                    const char* origin = nullptr, NoteTextRanges* ranges = nullptr)
+bool readNotesFrom (const char*& p, const char* end, std::vector<NoteData>& notes, bool untilEndTag)
 {
     PlainElement noteElement, child;
     const char* const begin = p;
@@ -609,18 +608,12 @@ bool readNotesFrom (const char*& p, const char* end, std::vector<NoteData>& note
             // most states hold notes of one kind: room for as many as the first one's size gives
             const auto firstBytes = (size_t) std::max<std::ptrdiff_t> (1, p - begin);
             notes.reserve (std::min ((size_t) maxNotesPerList, (size_t) (end - begin) / firstBytes + 1));
-
-            if (ranges != nullptr)
-                ranges->reserve (notes.capacity());
         }
 
         if ((int) notes.size() < maxNotesPerList)
         {
             finishNote (note);
             notes.push_back (std::move (note));
-
-            if (ranges != nullptr)
-                ranges->emplace_back ((std::uint32_t) (noteStart - origin), (std::uint32_t) (p - noteStart));
         }
     }
 
@@ -640,8 +633,7 @@ const char* findNoteStartTag (const char* p, const char* end) noexcept
     starting at a note's start tag about partBytes after the last. False when a part cannot be read (it may have
     started inside a note): the caller then reads the notes in one piece.
 */
-bool readNotesInParts (const char*& p, const char* end, std::vector<NoteData>& notes, const char* origin,
-                       NoteTextRanges* ranges, size_t partBytes)
+bool readNotesInParts (const char*& p, const char* end, std::vector<NoteData>& notes, size_t partBytes)
 {
     const auto threads = (size_t) std::max (1u, std::thread::hardware_concurrency());
     const auto partCount = std::min ({ maxNoteParts, threads, (size_t) (end - p) / std::max<size_t> (1, partBytes) });
@@ -669,7 +661,6 @@ bool readNotesInParts (const char*& p, const char* end, std::vector<NoteData>& n
     struct Part
     {
         std::vector<NoteData> notes;
-        NoteTextRanges ranges;
         const char* endTag = nullptr;
         bool read = false;
     };
@@ -681,8 +672,7 @@ bool readNotesInParts (const char*& p, const char* end, std::vector<NoteData>& n
         auto& part = parts[i];
         const bool last = i + 1 == starts.size();
         const auto* q = starts[i];
-        part.read = readNotesFrom (q, last ? end : starts[i + 1], part.notes, last, origin,
-                                   ranges != nullptr ? &part.ranges : nullptr);
+        part.read = readNotesFrom (q, last ? end : starts[i + 1], part.notes, last);
         part.endTag = q;
     };
 
@@ -725,23 +715,12 @@ bool readNotesInParts (const char*& p, const char* end, std::vector<NoteData>& n
     notes.shrink_to_fit();
     notes.reserve (total);
 
-    if (ranges != nullptr)
-    {
-        ranges->clear();
-        ranges->reserve (total);
-    }
-
     for (auto& part : parts)
     {
         const auto taken = std::min (total - notes.size(), part.notes.size());
         notes.insert (notes.end(), std::make_move_iterator (part.notes.begin()),
                       std::make_move_iterator (part.notes.begin() + (std::ptrdiff_t) taken));
-
-        if (ranges != nullptr)
-            ranges->insert (ranges->end(), part.ranges.begin(), part.ranges.begin() + (std::ptrdiff_t) taken);
-
         part.notes = {};
-        part.ranges = {};
     }
 
     p = parts.back().endTag;
@@ -772,7 +751,7 @@ bool readPlainNotes (const char* begin, const char* end, std::vector<NoteData>& 
 }
 
 bool readRootPlainNotes (const char* text, size_t size, size_t& begin, size_t& end, std::vector<NoteData>& notes,
-                         NoteTextRanges* ranges, size_t partBytes)
+                         size_t partBytes)
 {
     const char* p = nullptr;
 
@@ -780,14 +759,9 @@ bool readRootPlainNotes (const char* text, size_t size, size_t& begin, size_t& e
         return false;
 
     begin = (size_t) (p - text);
-
-    // offsets that do not fit are not kept
-    if (ranges != nullptr && size > UINT32_MAX)
-        ranges = nullptr;
-
     const auto* const content = p;
 
-    if (readNotesInParts (p, text + size, notes, text, ranges, partBytes))
+    if (readNotesInParts (p, text + size, notes, partBytes))
     {
         end = (size_t) (p - text);
         return true;
@@ -797,10 +771,7 @@ bool readRootPlainNotes (const char* text, size_t size, size_t& begin, size_t& e
     p = content;
     notes.clear();
 
-    if (ranges != nullptr)
-        ranges->clear();
-
-    if (! readNotesFrom (p, text + size, notes, true, text, ranges))
+    if (! readNotesFrom (p, text + size, notes, true))
         return false;
 
     end = (size_t) (p - text);

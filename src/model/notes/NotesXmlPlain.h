@@ -2,8 +2,6 @@
 
 #include "model/notes/NotesXml.h"
 
-#include <cstdint>
-#include <utility>
 #include <vector>
 
 #include "model/ModelNamespace.h"
@@ -35,19 +33,15 @@ bool findRootNotesContent (const char* text, size_t size, size_t& begin, size_t&
 */
 bool readPlainNotes (const char* begin, const char* end, std::vector<NoteData>& notes);
 
-/** Where each note read came from: its element's first byte and length, as offsets into the text read. */
-using NoteTextRanges = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
-
 /** The most parts the notes of a large text are read in at once. */
 constexpr size_t maxNoteParts = 4;
 
 /** findRootNotesContent and readPlainNotes on what it finds, in one pass over the notes: true with the same
-    offsets and notes where both are true, false where either is false. With ranges, where each note kept came from
-    (one entry per note; unspecified when false). Notes past partBytes are read in up to maxNoteParts parts at
+    offsets and notes where both are true, false where either is false. Notes past partBytes are read in up to maxNoteParts parts at
     once, on other threads, with the same result.
 */
 bool readRootPlainNotes (const char* text, size_t size, size_t& begin, size_t& end, std::vector<NoteData>& notes,
-                         NoteTextRanges* ranges = nullptr, size_t partBytes = 1 << 20);
+                         size_t partBytes = 1 << 20);
 } // namespace notesxml
 
 } // namespace velmora::model

@@ -198,17 +198,16 @@ TEST (NotesXmlPlain, NotesReadInPartsAreTheNotesReadInOnePiece)
 
         size_t begin = 0, end = 0;
         std::vector<NoteData> onePiece;
-        const bool read = notesxml::readRootPlainNotes (document.data(), document.size(), begin, end, onePiece, nullptr,
-                                                        document.size() + 1);
+        const bool read =
+            notesxml::readRootPlainNotes (document.data(), document.size(), begin, end, onePiece, document.size() + 1);
 
         for (size_t partBytes : { (size_t) 1, (size_t) 100, (size_t) 1000, content.size() / 3 })
         {
             size_t partsBegin = 0, partsEnd = 0;
             std::vector<NoteData> parts;
-            notesxml::NoteTextRanges ranges;
-            ASSERT_EQ (notesxml::readRootPlainNotes (document.data(), document.size(), partsBegin, partsEnd, parts,
-                                                     &ranges, partBytes),
-                       read)
+            ASSERT_EQ (
+                notesxml::readRootPlainNotes (document.data(), document.size(), partsBegin, partsEnd, parts, partBytes),
+                read)
                 << document << " " << partBytes;
 
             if (! read)
@@ -216,14 +215,10 @@ TEST (NotesXmlPlain, NotesReadInPartsAreTheNotesReadInOnePiece)
 
             EXPECT_EQ (partsBegin, begin);
             EXPECT_EQ (partsEnd, end);
-            ASSERT_EQ (ranges.size(), parts.size());
             std::string a, b;
             notesxml::appendNotesText (a, parts);
             notesxml::appendNotesText (b, onePiece);
             EXPECT_EQ (a, b) << partBytes;
-
-            for (size_t i = 0; i < parts.size(); ++i)
-                EXPECT_EQ (document[ranges[i].first], '<');
         }
 
         if (read && document.find ("<X>") == std::string::npos)
@@ -309,8 +304,7 @@ TEST (NotesXmlPlain, NotesRewrittenByPythonsXmlWriterReadFromTheTextAsWritten)
     {
         size_t begin = 0, end = 0;
         std::vector<NoteData> read;
-        ASSERT_TRUE (
-            notesxml::readRootPlainNotes (rewritten.data(), rewritten.size(), begin, end, read, nullptr, partBytes));
+        ASSERT_TRUE (notesxml::readRootPlainNotes (rewritten.data(), rewritten.size(), begin, end, read, partBytes));
         std::string a, b;
         notesxml::appendNotesText (a, read);
         notesxml::appendNotesText (b, notes);
