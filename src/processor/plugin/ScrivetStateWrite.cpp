@@ -682,6 +682,20 @@ void ScrivetState::writeStateBlock (NoteSequence& mainSequence, juce::MemoryBloc
     constexpr size_t notesRoom = 64 * 1024;
     const auto headerSize = 2 * sizeof (juce::uint32);
 
+    {
+        // Room for the notes in one go, in large pages: most states hold notes of one kind, so the first one's
+        // size, with some room, for each.
+        const NoteSequence::ScopedLock lock (mainSequence.getMutex());
+        const notestore::NoteListView notes (mainSequence.liveNotesLocked());
+
+        if (! notes.empty())
+        {
+            std::string first;
+            notesxml::appendNoteText (first, notes[0], -1);
+            BlockWriter (destData).reserve (notesRoom + first.size() * notes.size() * 9 / 8 + 64 * 1024);
+        }
+    }
+
     for (int attempt = 0;; ++attempt)
     {
         const bool direct = attempt < directAttempts && heldMainNotes() == nullptr;
@@ -757,10 +771,6 @@ void ScrivetState::writeStateBlock (NoteSequence& mainSequence, juce::MemoryBloc
             }
             else if (notesOpen)
             {
-                // most states hold notes of one kind: the first one's size, with some room, for each
-                std::string first;
-                notesxml::appendNoteText (first, notes[0], -1);
-                writer.reserve (writer.size() + first.size() * notes.size() * 9 / 8 + after.size() + 64 * 1024);
                 writer.append (">", 1);
                 notesxml::writeNotesTextInPieces (notes, [&writer] (const char* data, size_t size)
                                                   { writer.append (data, size); });
