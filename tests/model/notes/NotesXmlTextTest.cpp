@@ -52,7 +52,7 @@ TEST (NotesXmlText, TheDocumentBytesAreTheNotesDocument)
     auto plain = notesxmltest::fullNote();
     plain.pitchPoints.clear();
 
-    // a list long enough to be formatted on workers, in many runs and a last short one
+    // lists long enough to be formatted on workers: just so, and in many runs with a last short one
     std::vector<NoteData> many;
 
     for (int i = 0; i < 1500; ++i)
@@ -66,6 +66,7 @@ TEST (NotesXmlText, TheDocumentBytesAreTheNotesDocument)
     const std::vector<std::vector<NoteData>> lists = { {},
                                                        { notesxmltest::fullNote() },
                                                        { plain, notesxmltest::fullNote(), plain },
+                                                       std::vector<NoteData> (many.begin(), many.begin() + 512),
                                                        many };
 
     for (auto& notes : lists)
