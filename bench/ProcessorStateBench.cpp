@@ -19,7 +19,7 @@ using namespace velmora::processor;
 
 // The plug-in state at 1k, 10k and 20k notes, each with a 32-point pitch curve: a save with the digest
 // already known, a save right after a one-note edit (the digest is worked out again), the first save after a
-// load and an edit (no note's text is known yet), a load, and the
+// load and an edit (the same work: no note's text is kept, so every save formats every note), a load, and the
 // memory a load and a save leave behind (target: a 20k-note save or load in 100 ms or less, linear in the
 // notes; at most three times the state's bytes above the idle plug-in).
 // The load of a 20k-note state in another writer's form (indented, as the framework writes it; target: as the
@@ -116,7 +116,7 @@ void BM_ProcessorStateSaveAfterEdit (benchmark::State& state)
     auto& sequence = processor->getDocument().getMainSequence();
     juce::MemoryBlock block;
     int step = 0;
-    processor->getStateInformation (block); // a session that has saved before: the unchanged notes' texts are kept
+    processor->getStateInformation (block); // a session that has saved before
 
     for (auto _ : state)
     {
@@ -130,7 +130,9 @@ void BM_ProcessorStateSaveAfterEdit (benchmark::State& state)
     }
 }
 
-/** The first save after a load, with an edit in between: every note is formatted (once). */
+/** The first save after a load, with an edit in between: every note is formatted once, for the digest and the
+    block alike.
+*/
 void BM_ProcessorStateFirstSaveAfterLoad (benchmark::State& state)
 {
     juce::MemoryBlock loaded, block;
@@ -291,7 +293,7 @@ void BM_ProcessorStateMemory (benchmark::State& state)
         const auto idleAllocated = allocatedMegabytes();
 
         processor.setStateInformation (stateBlock.getData(), (int) stateBlock.getSize());
-        state.counters["loadedMB"] = residentMegabytes() - idle; // the notes and the texts kept for a save
+        state.counters["loadedMB"] = residentMegabytes() - idle; // the notes
         state.counters["loadedHeldMB"] = allocatedMegabytes() - idleAllocated; // of which still allocated
         processor.getStateInformation (saved);
         state.counters["savedBlockMB"] = (double) saved.getSize() / (1024.0 * 1024.0); // held by the caller
