@@ -682,6 +682,8 @@ void ScrivetState::writeStateBlock (NoteSequence& mainSequence, juce::MemoryBloc
     constexpr size_t notesRoom = 64 * 1024;
     const auto headerSize = 2 * sizeof (juce::uint32);
 
+    size_t notesBytes = 0;
+
     {
         // Room for the notes in one go, in large pages: most states hold notes of one kind, so the first one's
         // size, with some room, for each.
@@ -692,7 +694,8 @@ void ScrivetState::writeStateBlock (NoteSequence& mainSequence, juce::MemoryBloc
         {
             std::string first;
             notesxml::appendNoteText (first, notes[0], -1);
-            BlockWriter (destData).reserve (notesRoom + first.size() * notes.size() * 9 / 8 + 64 * 1024);
+            notesBytes = first.size() * notes.size() * 9 / 8;
+            BlockWriter (destData).reserve (notesRoom + notesBytes + 64 * 1024);
         }
     }
 
@@ -749,6 +752,7 @@ void ScrivetState::writeStateBlock (NoteSequence& mainSequence, juce::MemoryBloc
             if (notesOpen)
                 before += hasText ? ">" : "/>";
 
+            writer.reserve (before.size() + writer.size() - notesRoom + after.size() + 64);
             writer.putInFront (notesRoom, before);
 
             if (hasText)
@@ -763,6 +767,7 @@ void ScrivetState::writeStateBlock (NoteSequence& mainSequence, juce::MemoryBloc
 
             const notestore::NoteListView notes (mainSequence.liveNotesLocked());
             writer.cutTo (0);
+            writer.reserve (before.size() + notesBytes + after.size() + 64 * 1024);
             writer.append (before);
 
             if (notesOpen && notes.empty())
