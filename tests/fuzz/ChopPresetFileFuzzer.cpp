@@ -22,7 +22,7 @@ void requireCleanCurve (const CurvePointList& points)
         const auto& p = points[i];
         require (std::isfinite (p.t) && std::isfinite (p.value) && std::isfinite (p.inX()) && std::isfinite (p.inY())
                  && std::isfinite (p.outX()) && std::isfinite (p.outY()));
-        require (p.t >= 0.0 && p.t <= 1.0 && p.value >= 0.0 && p.value <= 1.0 && ! p.isAuto);
+        require (p.t >= 0.0 && p.t <= 1.0 && p.value >= 0.0 && p.value <= 1.0 && ! p.isAuto());
         require (i == 0 || points[i - 1].t <= p.t);
     }
 }

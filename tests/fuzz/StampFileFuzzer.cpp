@@ -32,7 +32,7 @@ void requireCurve (const CurvePointList& curve, bool pitch)
         require (inRange (p.inX(), -4.0, 4.0) && inRange (p.outX(), -4.0, 4.0));
         require (inRange (p.inY(), -128.0, 128.0) && inRange (p.outY(), -128.0, 128.0));
         require (i == 0 || curve[i - 1].t <= p.t);
-        require (pitch || (! p.broken && ! p.isAuto));
+        require (pitch || (! p.isBroken() && ! p.isAuto()));
     }
 }
 
@@ -49,7 +49,7 @@ bool sameCurve (const CurvePointList& a, const CurvePointList& b)
         if (! nearlyEqual (a[i].t, b[i].t) || ! nearlyEqual (a[i].value, b[i].value)
             || ! sameHandle (a[i].inX(), b[i].inX()) || ! sameHandle (a[i].inY(), b[i].inY())
             || ! sameHandle (a[i].outX(), b[i].outX()) || ! sameHandle (a[i].outY(), b[i].outY())
-            || a[i].isAuto != b[i].isAuto)
+            || a[i].isAuto() != b[i].isAuto())
             return false;
 
     return true;

@@ -139,8 +139,8 @@ CurvePointList readScriptCcPoints (const juce::Array<juce::var>& list, bool rang
         p.setInY (handle (element, inYKey, -1.0, 1.0));
         p.setOutX (handle (element, outXKey, 0.0, 64.0));
         p.setOutY (handle (element, outYKey, -1.0, 1.0));
-        p.broken = false;
-        p.isAuto = false;
+        p.setBroken (false);
+        p.setAuto (false);
         points.push_back (p);
     }
 

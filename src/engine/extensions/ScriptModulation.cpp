@@ -295,9 +295,9 @@ int ensurePitchPointAt (NoteSequence& store, int noteId, double t)
 
     if (const int near = findPointNear (note->pitchPoints, t); near >= 0)
     {
-        if (note->pitchPoints[(size_t) near].isAuto)
+        if (note->pitchPoints[(size_t) near].isAuto())
         {
-            note->pitchPoints[(size_t) near].isAuto = false;
+            note->pitchPoints[(size_t) near].setAuto (false);
             store.replaceNoteById (noteId, *note);
         }
 

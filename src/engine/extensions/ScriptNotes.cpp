@@ -62,10 +62,10 @@ juce::var pitchPointsToScript (const CurvePointList& points)
             object->setProperty ("outY", point.outY());
         }
 
-        if (point.broken)
+        if (point.isBroken())
             object->setProperty ("broken", true);
 
-        if (point.isAuto)
+        if (point.isAuto())
             object->setProperty ("auto", true);
 
         list.add (juce::var (object));
@@ -204,8 +204,8 @@ CurvePointList readPitchPoints (const juce::Array<juce::var>& list)
         point.setInY (juce::jlimit (-96.0, 96.0, number (element, "inY")));
         point.setOutX (juce::jmax (0.0, juce::jlimit (-4.0, 4.0, number (element, "outX"))));
         point.setOutY (juce::jlimit (-96.0, 96.0, number (element, "outY")));
-        point.broken = (bool) element.getProperty ("broken", false);
-        point.isAuto = (bool) element.getProperty ("auto", false);
+        point.setBroken ((bool) element.getProperty ("broken", false));
+        point.setAuto ((bool) element.getProperty ("auto", false));
         points.push_back (point);
     }
 

@@ -76,7 +76,7 @@ juce::String curvePointsToText (const std::vector<CurvePoint>& points)
 
     for (const auto& p : points)
         pieces.add (fixed5 (p.t) + "," + fixed5 (p.value) + "," + fixed5 (p.inX()) + "," + fixed5 (p.inY()) + ","
-                    + fixed5 (p.outX()) + "," + fixed5 (p.outY()) + "," + (p.broken ? "1" : "0"));
+                    + fixed5 (p.outX()) + "," + fixed5 (p.outY()) + "," + (p.isBroken() ? "1" : "0"));
 
     return pieces.joinIntoString (";");
 }
@@ -104,7 +104,7 @@ std::vector<CurvePoint> curvePointsFromText (const juce::String& text)
             p.setInY (readPointNumber (fields[3]));
             p.setOutX (readPointNumber (fields[4]));
             p.setOutY (readPointNumber (fields[5]));
-            p.broken = fields[6] == "1";
+            p.setBroken (fields[6] == "1");
         }
 
         points.push_back (p);

@@ -94,7 +94,7 @@ juce::var expressionPoints (const CurvePointList& points)
             o->setProperty (idHox, p.outX());
             o->setProperty (idHoy, p.outY());
 
-            if (p.broken)
+            if (p.isBroken())
                 o->setProperty (idBroken, true);
         }
 
@@ -145,7 +145,7 @@ void readExpressionPoints (const juce::var& object, const juce::Identifier& name
         if (has (e, idHoy))
             p.setOutY (number (e, idHoy));
         if (has (e, idBroken))
-            p.broken = (bool) e.getProperty (idBroken, false);
+            p.setBroken ((bool) e.getProperty (idBroken, false));
 
         points.push_back (p);
     }
@@ -224,7 +224,7 @@ juce::String writeMpeNotesText (const std::vector<NoteData>& notes, const MpeNot
             po->setProperty (idHandleInY, p.inY());
             po->setProperty (idHandleOutX, p.outX());
             po->setProperty (idHandleOutY, p.outY());
-            po->setProperty (idHandlesBroken, p.broken);
+            po->setProperty (idHandlesBroken, p.isBroken());
             pitch.add (juce::var (po));
         }
 

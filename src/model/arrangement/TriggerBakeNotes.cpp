@@ -34,7 +34,7 @@ void writeWave (CurvePointList& curve, const CurvePointList& wave)
 
     for (auto p : wave)
     {
-        p.isAuto = false;
+        p.setAuto (false);
         points.push_back (p);
     }
 

@@ -19,7 +19,7 @@ namespace
 bool isPlainCurvePointAt (const CurvePoint& p, double t, double v) noexcept
 {
     return p.t == t && p.value == v && p.inX() == 0.0 && p.inY() == 0.0 && p.outX() == 0.0 && p.outY() == 0.0
-           && ! p.broken && ! p.isAuto;
+           && ! p.isBroken() && ! p.isAuto();
 }
 
 /** Whether cutting curve to lo..hi gives the flat pair (0, v)-(1, v) without any work: the curve is the two
@@ -55,7 +55,7 @@ CurvePointList cutCurve (const CurvePointList& curve, double lo, double hi, bool
     CurvePointList points = curve;
 
     if (isPitchCurve)
-        while (points.size() > 1 && points.back().isAuto)
+        while (points.size() > 1 && points.back().isAuto())
             points.pop_back();
 
     if (points.front().t > 1.0e-9)

@@ -78,7 +78,7 @@ size_t countWithoutAutoTail (const CurvePointList& pts) noexcept
 {
     size_t n = pts.size();
 
-    while (n > 1 && pts[n - 1].isAuto)
+    while (n > 1 && pts[n - 1].isAuto())
         --n;
 
     return n;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cmath>
-#include <memory>
+#include <cstdint>
 #include <vector>
 
 #include "model/ModelNamespace.h"
@@ -18,19 +18,13 @@ namespace velmora::model
     handle points back, so its x is normally negative. A default point is all zero.
 
     Most points have no handles, so the four handle numbers live in a block of their own that a point holds
-    only while one of them is not 0 (a copy of the point copies the block). A point without handles is a
-    third of the size it would be with the numbers inline, and reading a handle of it gives 0.
+    only while one of them is not 0 (a copy of the point copies the block). The two flags share a word with
+    the block's address, so a point is 24 bytes, and reading a handle of a point without handles gives 0.
 */
 struct CurvePoint
 {
     double t = 0.0;
     double value = 0.0;
-
-    /** The two handles move separately. */
-    bool broken = false;
-
-    /** Placed by the program; follows the curve until the user writes it. (Stored as the "auto" flag.) */
-    bool isAuto = false;
 
     CurvePoint() = default;
     CurvePoint (double tIn, double valueIn) noexcept
@@ -42,48 +36,80 @@ struct CurvePoint
                 bool brokenIn = false, bool autoIn = false)
         : t (tIn)
         , value (valueIn)
-        , broken (brokenIn)
-        , isAuto (autoIn)
     {
+        setBroken (brokenIn);
+        setAuto (autoIn);
         setHandles (inXIn, inYIn, outXIn, outYIn);
     }
 
     CurvePoint (const CurvePoint& other)
         : t (other.t)
         , value (other.value)
-        , broken (other.broken)
-        , isAuto (other.isAuto)
-        , handles (other.handles != nullptr ? std::make_unique<Handles> (*other.handles) : nullptr)
+        , bits (other.bits & flagMask)
     {
+        if (const auto* h = other.handles())
+            bits |= reinterpret_cast<std::uintptr_t> (new Handles (*h));
     }
 
-    CurvePoint (CurvePoint&& other) noexcept = default;
+    /** A moved-from point keeps its t, value and flags and loses its handles. */
+    CurvePoint (CurvePoint&& other) noexcept
+        : t (other.t)
+        , value (other.value)
+        , bits (other.bits)
+    {
+        other.bits &= flagMask;
+    }
+
+    ~CurvePoint() { delete handles(); }
 
     CurvePoint& operator= (const CurvePoint& other)
     {
         t = other.t;
         value = other.value;
-        broken = other.broken;
-        isAuto = other.isAuto;
 
-        if (other.handles == nullptr)
-            handles.reset();
-        else if (handles != nullptr)
-            *handles = *other.handles;
+        if (const auto* h = other.handles())
+        {
+            if (auto* own = handles())
+                *own = *h;
+            else
+                bits = (bits & flagMask) | reinterpret_cast<std::uintptr_t> (new Handles (*h));
+        }
         else
-            handles = std::make_unique<Handles> (*other.handles);
+            clearHandles();
+
+        bits = (bits & ~flagMask) | (other.bits & flagMask);
+        return *this;
+    }
+
+    CurvePoint& operator= (CurvePoint&& other) noexcept
+    {
+        if (this != &other)
+        {
+            delete handles();
+            t = other.t;
+            value = other.value;
+            bits = other.bits;
+            other.bits &= flagMask;
+        }
 
         return *this;
     }
 
-    CurvePoint& operator= (CurvePoint&& other) noexcept = default;
+    //==============================================================================
+    /** The two handles move separately. */
+    bool isBroken() const noexcept { return (bits & brokenBit) != 0; }
+    void setBroken (bool shouldBeBroken) noexcept { setFlag (brokenBit, shouldBeBroken); }
+
+    /** Placed by the program; follows the curve until the user writes it. (Stored as the "auto" flag.) */
+    bool isAuto() const noexcept { return (bits & autoBit) != 0; }
+    void setAuto (bool shouldBeAuto) noexcept { setFlag (autoBit, shouldBeAuto); }
 
     //==============================================================================
     /** The handle numbers: in x, in y, out x, out y. */
-    double inX() const noexcept { return handles != nullptr ? handles->inX : 0.0; }
-    double inY() const noexcept { return handles != nullptr ? handles->inY : 0.0; }
-    double outX() const noexcept { return handles != nullptr ? handles->outX : 0.0; }
-    double outY() const noexcept { return handles != nullptr ? handles->outY : 0.0; }
+    double inX() const noexcept { return handles() != nullptr ? handles()->inX : 0.0; }
+    double inY() const noexcept { return handles() != nullptr ? handles()->inY : 0.0; }
+    double outX() const noexcept { return handles() != nullptr ? handles()->outX : 0.0; }
+    double outY() const noexcept { return handles() != nullptr ? handles()->outY : 0.0; }
 
     void setInX (double x) { setHandles (x, inY(), outX(), outY()); }
     void setInY (double y) { setHandles (inX(), y, outX(), outY()); }
@@ -101,52 +127,64 @@ struct CurvePoint
     {
         if (isPlainZero (inXIn) && isPlainZero (inYIn) && isPlainZero (outXIn) && isPlainZero (outYIn))
         {
-            handles.reset();
+            clearHandles();
             return;
         }
 
-        if (handles == nullptr)
-            handles = std::make_unique<Handles>();
+        auto* h = handles();
 
-        *handles = { inXIn, inYIn, outXIn, outYIn };
+        if (h == nullptr)
+        {
+            h = new Handles();
+            bits |= reinterpret_cast<std::uintptr_t> (h);
+        }
+
+        *h = { inXIn, inYIn, outXIn, outYIn };
     }
 
     /** True when any of the four handle numbers is not 0. */
     bool hasHandles() const noexcept
     {
-        return handles != nullptr
-               && (handles->inX != 0.0 || handles->inY != 0.0 || handles->outX != 0.0 || handles->outY != 0.0);
+        const auto* h = handles();
+        return h != nullptr && (h->inX != 0.0 || h->inY != 0.0 || h->outX != 0.0 || h->outY != 0.0);
     }
 
     /** True when t, value and the four handle numbers are all finite. */
     bool isFinite() const noexcept
     {
+        const auto* h = handles();
         return std::isfinite (t) && std::isfinite (value)
-               && (handles == nullptr
-                   || (std::isfinite (handles->inX) && std::isfinite (handles->inY) && std::isfinite (handles->outX)
-                       && std::isfinite (handles->outY)));
+               && (h == nullptr
+                   || (std::isfinite (h->inX) && std::isfinite (h->inY) && std::isfinite (h->outX)
+                       && std::isfinite (h->outY)));
     }
 
     /** Replaces every handle number that is not finite by 0. True when one was replaced. */
     bool makeHandlesFinite()
     {
-        if (handles == nullptr)
+        const auto* h = handles();
+
+        if (h == nullptr)
             return false;
 
         const auto finite = [] (double x) { return std::isfinite (x) ? x : 0.0; };
-        const Handles was = *handles;
+        const Handles was = *h;
         setHandles (finite (was.inX), finite (was.inY), finite (was.outX), finite (was.outY));
         return ! (std::isfinite (was.inX) && std::isfinite (was.inY) && std::isfinite (was.outX)
                   && std::isfinite (was.outY));
     }
 
     /** Removes both handles. */
-    void clearHandles() noexcept { handles.reset(); }
+    void clearHandles() noexcept
+    {
+        delete handles();
+        bits &= flagMask;
+    }
 
     bool operator== (const CurvePoint& o) const noexcept
     {
         return t == o.t && value == o.value && inX() == o.inX() && inY() == o.inY() && outX() == o.outX()
-               && outY() == o.outY() && broken == o.broken && isAuto == o.isAuto;
+               && outY() == o.outY() && (bits & flagMask) == (o.bits & flagMask);
     }
 
     bool operator!= (const CurvePoint& o) const noexcept { return ! (*this == o); }
@@ -157,11 +195,22 @@ private:
         double inX = 0.0, inY = 0.0, outX = 0.0, outY = 0.0;
     };
 
-    /** Null while all four handle numbers are a plain 0. */
-    std::unique_ptr<Handles> handles;
+    static constexpr std::uintptr_t brokenBit = 1, autoBit = 2, flagMask = brokenBit | autoBit;
+    static_assert (alignof (Handles) > flagMask, "the flags live in the low bits of the handle block's address");
+
+    /** The handle block's address (null while all four handle numbers are a plain 0) with the two flags in its
+        low bits, which the block's alignment leaves free.
+    */
+    std::uintptr_t bits = 0;
+
+    Handles* handles() const noexcept { return reinterpret_cast<Handles*> (bits & ~flagMask); }
+
+    void setFlag (std::uintptr_t flag, bool on) noexcept { bits = on ? (bits | flag) : (bits & ~flag); }
 
     static bool isPlainZero (double x) noexcept { return x == 0.0 && ! std::signbit (x); }
 };
+
+static_assert (sizeof (CurvePoint) == 3 * sizeof (double), "a point is its t, its value and one word");
 
 /** The other names callers use for the same point type. */
 using AutomationPoint = CurvePoint;

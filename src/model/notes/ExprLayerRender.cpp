@@ -313,7 +313,7 @@ CurvePointList renderLayerCurve (const CurvePointList& lane, int index, int mode
     {
         const double t = clamp01OrZero (s.t);
         CurvePoint p (t, combineLayerValue (mode, laneValueAt (base, t), s.value));
-        p.broken = s.broken;
+        p.setBroken (s.isBroken());
 
         if (hasInHandle (s))
         {

@@ -43,7 +43,7 @@ CurvePointList musicalInput (const CurvePointList& p)
     const int n = (int) p.size();
     int m = n;
 
-    while (m > 1 && p[(std::size_t) m - 1].isAuto)
+    while (m > 1 && p[(std::size_t) m - 1].isAuto())
         --m;
 
     double curvedSum = 0.0;
@@ -61,7 +61,7 @@ CurvePointList musicalInput (const CurvePointList& p)
     for (int j = 0; j < n; ++j)
     {
         const auto& point = p[(std::size_t) j];
-        dense.emplace_back (point.t, point.value, 0.0, 0.0, 0.0, 0.0, false, point.isAuto);
+        dense.emplace_back (point.t, point.value, 0.0, 0.0, 0.0, 0.0, false, point.isAuto());
 
         if (j + 1 < m && segmentIsCurved (point, p[(std::size_t) j + 1]))
         {
@@ -133,8 +133,8 @@ CurvePointList reduceMusical (const NoteData& note, const PitchSimplifySettings&
         {
             const auto& first = p.front();
             const auto& last = p.back();
-            result = { CurvePoint (first.t, 0.0, 0.0, 0.0, 0.0, 0.0, first.broken, first.isAuto),
-                       CurvePoint (last.t, 0.0, 0.0, 0.0, 0.0, 0.0, last.broken, last.isAuto) };
+            result = { CurvePoint (first.t, 0.0, 0.0, 0.0, 0.0, 0.0, first.isBroken(), first.isAuto()),
+                       CurvePoint (last.t, 0.0, 0.0, 0.0, 0.0, 0.0, last.isBroken(), last.isAuto()) };
         }
 
         return result;
@@ -143,7 +143,7 @@ CurvePointList reduceMusical (const NoteData& note, const PitchSimplifySettings&
     for (auto& point : result)
     {
         point.clearHandles();
-        point.broken = false;
+        point.setBroken (false);
     }
 
     if (settings.timeSnapReach > 0.0 && note.length > 1e-6 && result.size() > 2 && settings.timeSnapGrid > 0.0)
@@ -251,7 +251,7 @@ CurvePointList simplifyNotePitchPoints (const NoteData& note, const PitchSimplif
     if (settings.method == 1)
     {
         for (const auto& point : douglasPeuckerReduce (p, tolerance))
-            result.emplace_back (point.t, point.value, 0.0, 0.0, 0.0, 0.0, point.broken, point.isAuto);
+            result.emplace_back (point.t, point.value, 0.0, 0.0, 0.0, 0.0, point.isBroken(), point.isAuto());
     }
     else
     {

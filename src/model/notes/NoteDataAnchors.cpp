@@ -245,7 +245,7 @@ void NoteData::refreshAutoTail()
 
     for (int i = (int) pitchPoints.size() - 1; i >= 0; --i)
     {
-        if (! pitchPoints[(size_t) i].isAuto)
+        if (! pitchPoints[(size_t) i].isAuto())
         {
             lastManual = i;
             break;

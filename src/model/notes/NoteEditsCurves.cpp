@@ -171,7 +171,7 @@ bool NoteEdits::setPitchPointValue (Scope scope, int id, int index, double value
                                    return false;
 
                                n.pitchPoints[(size_t) index].value = value;
-                               n.pitchPoints[(size_t) index].isAuto = false;
+                               n.pitchPoints[(size_t) index].setAuto (false);
                                n.refitPitchLfos();
                                return true;
                            });
@@ -226,7 +226,7 @@ bool NoteEdits::setPitchPointBroken (Scope scope, int id, int index, bool broken
                            [&] (NoteData& n)
                            {
                                if (validIndex (n.pitchPoints, index))
-                                   n.pitchPoints[(size_t) index].broken = broken;
+                                   n.pitchPoints[(size_t) index].setBroken (broken);
 
                                return false;
                            });
@@ -265,7 +265,7 @@ bool NoteEdits::addPitchStartPoint (Scope scope, int id)
                                }
 
                                // Stale automatic points near the end go first, then the tail follows the last real point.
-                               while (points.size() > 1 && points.back().isAuto && points.back().t >= 0.99)
+                               while (points.size() > 1 && points.back().isAuto() && points.back().t >= 0.99)
                                {
                                    points.pop_back();
                                    n.removePointAnchors ((int) points.size());
@@ -274,7 +274,7 @@ bool NoteEdits::addPitchStartPoint (Scope scope, int id)
                                if (points.back().t < 0.99)
                                {
                                    CurvePoint tail (1.0, points.back().value);
-                                   tail.isAuto = true;
+                                   tail.setAuto (true);
                                    points.push_back (tail);
                                }
 

@@ -118,7 +118,7 @@ bool NoteEdits::bakePitchLfo (Scope scope, int id, int index)
 
                                for (auto p : lfo.renderedPoints)
                                {
-                                   p.isAuto = false;
+                                   p.setAuto (false);
                                    points.push_back (p);
                                }
 
@@ -303,7 +303,7 @@ bool NoteEdits::removeExprLfo (Scope scope, int id, int index)
 
                             p.t = std::clamp (p.t, 0.0, 1.0);
                             p.value = std::clamp (p.value, 0.0, 1.0);
-                            p.isAuto = false;
+                            p.setAuto (false);
                             points.push_back (p);
                         }
 

@@ -195,9 +195,9 @@ void putPointAttributes (AttributeOut& out, const CurvePoint& point)
         putReal (out, key::hox, point.outX());
     if (point.outY() != 0.0)
         putReal (out, key::hoy, point.outY());
-    if (point.broken)
+    if (point.isBroken())
         putFlag (out, key::hb);
-    if (point.isAuto)
+    if (point.isAuto())
         putFlag (out, key::au);
 }
 
@@ -541,8 +541,8 @@ void appendPoint (CurvePointList& points, const AttributeIn& element, const Poin
                       readReal (element, key::hiy, 0.0, -range.handleY, range.handleY),
                       readReal (element, key::hox, 0.0, -range.handleX, range.handleX),
                       readReal (element, key::hoy, 0.0, -range.handleY, range.handleY));
-    point.broken = readFlag (element, key::hb);
-    point.isAuto = readFlag (element, key::au);
+    point.setBroken (readFlag (element, key::hb));
+    point.setAuto (readFlag (element, key::au));
     points.push_back (std::move (point));
 }
 

@@ -126,11 +126,11 @@ bool refitSpan (const CurvePointList& curve, std::size_t m, std::size_t k, const
         {
             out.back().setOutX (span / 3.0);
             out.back().setOutY (c1 - vm);
-            out.back().broken = true;
+            out.back().setBroken (true);
             auto end = curve[k];
             end.setInX (-span / 3.0);
             end.setInY (c2 - vk);
-            end.broken = true;
+            end.setBroken (true);
             out.push_back (end);
             return true;
         }

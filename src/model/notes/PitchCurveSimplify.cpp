@@ -603,17 +603,17 @@ private:
             {
                 point.value = level[i];
                 point.clearHandles();
-                point.broken = false;
+                point.setBroken (false);
             }
             if (fits[i].hasOut)
             {
                 point.setOutHandle (fits[i].outX, fits[i].outY);
-                point.broken = true;
+                point.setBroken (true);
             }
             if (fits[i].hasIn)
             {
                 point.setInHandle (fits[i].inX, fits[i].inY);
-                point.broken = true;
+                point.setBroken (true);
             }
             out.push_back (point);
         }
@@ -677,7 +677,7 @@ void simplifyLaneCurve (CurvePointList& lane, int mode, double strength, double 
 
     auto copy = lane;
     for (auto& point : copy)
-        point.isAuto = false;
+        point.setAuto (false);
 
     auto result = simplifyCurveMusical (copy, p);
 

@@ -117,11 +117,11 @@ bool fitCentreBezier (const CurvePointList& c, CurvePointList& fitted)
     auto start = first;
     start.setOutX (std::clamp (p1t - first.t, 0.0, d));
     start.setOutY (p1v - first.value);
-    start.broken = true;
+    start.setBroken (true);
     auto end = last;
     end.setInX (std::clamp (p2t - last.t, -d, 0.0));
     end.setInY (p2v - last.value);
-    end.broken = true;
+    end.setBroken (true);
     fitted = { start, end };
     return true;
 }

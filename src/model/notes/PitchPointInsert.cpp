@@ -28,7 +28,7 @@ int NoteEdits::addPitchPointAt (Scope scope, int id, double t, double value)
             scope.editNote (id,
                             [end] (NoteData& n)
                             {
-                                n.pitchPoints[(size_t) end].isAuto = true;
+                                n.pitchPoints[(size_t) end].setAuto (true);
                                 return true;
                             });
 

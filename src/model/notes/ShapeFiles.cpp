@@ -63,7 +63,7 @@ juce::var shapePointsToVar (const CurvePointList& points)
         set (o, "hiy", p.inY());
         set (o, "hox", p.outX());
         set (o, "hoy", p.outY());
-        set (o, "hb", p.broken);
+        set (o, "hb", p.isBroken());
         list.add (o);
     }
 
@@ -89,7 +89,7 @@ CurvePointList shapePointsFromVar (const juce::var& value, bool readBroken)
         p.setInY (numberOf (element, "hiy"));
         p.setOutX (numberOf (element, "hox"));
         p.setOutY (numberOf (element, "hoy"));
-        p.broken = readBroken && boolOf (element, "hb", false);
+        p.setBroken (readBroken && boolOf (element, "hb", false));
         points.push_back (p);
     }
 

@@ -4,8 +4,8 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
-#include <memory>
 #include <utility>
 
 #include "model/ModelNamespace.h"
@@ -45,7 +45,12 @@ public:
     SharedCurvePoints (std::initializer_list<CurvePoint> points) { assign (points.begin(), points.end()); }
 
     SharedCurvePoints (const SharedCurvePoints& other) { copyFrom (other); }
-    SharedCurvePoints (SharedCurvePoints&& other) noexcept = default;
+    SharedCurvePoints (SharedCurvePoints&& other) noexcept
+        : storage (std::exchange (other.storage, nullptr))
+    {
+    }
+
+    ~SharedCurvePoints() { release(); }
 
     SharedCurvePoints& operator= (const SharedCurvePoints& other)
     {
@@ -55,7 +60,16 @@ public:
         return *this;
     }
 
-    SharedCurvePoints& operator= (SharedCurvePoints&& other) noexcept = default;
+    SharedCurvePoints& operator= (SharedCurvePoints&& other) noexcept
+    {
+        if (this != &other)
+        {
+            release();
+            storage = std::exchange (other.storage, nullptr);
+        }
+
+        return *this;
+    }
 
     SharedCurvePoints& operator= (const CurvePointList& points)
     {
@@ -90,13 +104,13 @@ public:
     CurvePointList& edit()
     {
         if (storage == nullptr)
-            storage = std::make_shared<Storage>();
+            storage = new Storage();
         else if (storage->frozen.load (std::memory_order_relaxed))
         {
-            if (storage.use_count() == 1)
+            if (storage->holders.load (std::memory_order_acquire) == 1)
                 storage->frozen.store (false, std::memory_order_relaxed);
             else
-                storage = std::make_shared<Storage> (storage->points);
+                hold (new Storage (storage->points));
         }
 
         return storage->points;
@@ -189,7 +203,7 @@ public:
     }
 
     /** Empties the curve and lets go of its storage. */
-    void clear() noexcept { storage.reset(); }
+    void clear() noexcept { release(); }
 
     void reserve (size_type count)
     {
@@ -213,12 +227,12 @@ public:
     void assign (InputIterator first, InputIterator last)
     {
         if (first == last)
-            storage.reset();
+            release();
         else
             edit().assign (first, last);
     }
 
-    void swap (SharedCurvePoints& other) noexcept { storage.swap (other.storage); }
+    void swap (SharedCurvePoints& other) noexcept { std::swap (storage, other.storage); }
 
     //==============================================================================
     friend bool operator== (const SharedCurvePoints& a, const SharedCurvePoints& b) noexcept
@@ -232,6 +246,7 @@ public:
     friend bool operator!= (const CurvePointList& a, const SharedCurvePoints& b) noexcept { return ! (a == b); }
 
 private:
+    /** The points and their count of holders, in one block. */
     struct Storage
     {
         Storage() = default;
@@ -244,11 +259,29 @@ private:
         {
         }
 
-        CurvePointList points;
+        std::atomic<std::uint32_t> holders { 1 };
         std::atomic<bool> frozen { false };
+        CurvePointList points;
     };
 
-    std::shared_ptr<Storage> storage;
+    /** Held (one of its holders) while not null. */
+    Storage* storage = nullptr;
+
+    /** Lets go of the storage; the last holder frees it. */
+    void release() noexcept
+    {
+        if (storage != nullptr && storage->holders.fetch_sub (1, std::memory_order_acq_rel) == 1)
+            delete storage;
+
+        storage = nullptr;
+    }
+
+    /** Lets go of the storage and holds a new one, which this curve holds alone. */
+    void hold (Storage* fresh) noexcept
+    {
+        release();
+        storage = fresh;
+    }
 
     static CurvePointList& emptyList() noexcept
     {
@@ -259,7 +292,13 @@ private:
     void copyFrom (const SharedCurvePoints& other)
     {
         if (other.storage != nullptr && other.storage->frozen.load (std::memory_order_relaxed))
-            storage = other.storage;
+        {
+            if (storage != other.storage)
+            {
+                other.storage->holders.fetch_add (1, std::memory_order_relaxed);
+                hold (other.storage);
+            }
+        }
         else
             replace (other.list());
     }
@@ -267,21 +306,21 @@ private:
     void replace (const CurvePointList& points)
     {
         if (points.empty())
-            storage.reset();
+            release();
         else if (storage != nullptr && ! storage->frozen.load (std::memory_order_relaxed))
             storage->points = points;
         else
-            storage = std::make_shared<Storage> (points);
+            hold (new Storage (points));
     }
 
     void replace (CurvePointList&& points)
     {
         if (points.empty())
-            storage.reset();
+            release();
         else if (storage != nullptr && ! storage->frozen.load (std::memory_order_relaxed))
             storage->points = std::move (points);
         else
-            storage = std::make_shared<Storage> (std::move (points));
+            hold (new Storage (std::move (points)));
     }
 };
 

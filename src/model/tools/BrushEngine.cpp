@@ -357,7 +357,7 @@ CurvePointList fitBrushRunCurve (const brush::Stroke& points, double simplify)
             c.setOutHandle (fits[k].outX, fits[k].outY);
         }
 
-        c.broken = ! handlesOpposite (c.inX(), c.inY(), c.outX(), c.outY());
+        c.setBroken (! handlesOpposite (c.inX(), c.inY(), c.outX(), c.outY()));
         curve.push_back (c);
     }
 

@@ -43,7 +43,7 @@ CurvePointList chopPresetCurve (const juce::var& object, const juce::Identifier&
     auto points = shapefiles::readCurve (object.getProperty (key, juce::var()), 0.0, 1.0);
 
     for (auto& p : points)
-        p.isAuto = false;
+        p.setAuto (false);
 
     if (points.size() < 2)
         return ChopPreset::flatChopCurve();

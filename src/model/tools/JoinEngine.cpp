@@ -52,8 +52,8 @@ struct JoinSpan
 CurvePoint joinMadePoint (double t, double value) noexcept
 {
     CurvePoint p (t, value);
-    p.broken = false;
-    p.isAuto = false;
+    p.setBroken (false);
+    p.setAuto (false);
     return p;
 }
 
@@ -410,7 +410,7 @@ int joinLastPointIndex (const NoteData& note) noexcept
 {
     const int last = (int) note.pitchPoints.size() - 1;
 
-    if (last >= 1 && note.pitchPoints.back().isAuto)
+    if (last >= 1 && note.pitchPoints.back().isAuto())
         return last - 1;
 
     return last;

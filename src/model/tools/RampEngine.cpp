@@ -32,8 +32,8 @@ CurvePointList placeRampShape (const CurvePointList& shape, double tScale, bool 
         q.setOutX (tScale * p.outX());
         q.setInY (valueScale * p.inY());
         q.setOutY (valueScale * p.outY());
-        q.broken = p.broken;
-        q.isAuto = false;
+        q.setBroken (p.isBroken());
+        q.setAuto (false);
         placed.push_back (q);
     }
 

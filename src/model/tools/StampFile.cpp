@@ -77,11 +77,11 @@ juce::var pointToJson (const CurvePoint& p, StampCurveKind kind)
         object->setProperty ("hox", p.outX());
         object->setProperty ("hoy", p.outY());
 
-        if (kind == StampCurveKind::pitch && p.broken)
+        if (kind == StampCurveKind::pitch && p.isBroken())
             object->setProperty ("brk", true);
     }
 
-    if (kind == StampCurveKind::pitch && p.isAuto)
+    if (kind == StampCurveKind::pitch && p.isAuto())
         object->setProperty ("org", 1);
 
     return result;
@@ -115,8 +115,8 @@ CurvePoint pointFromJson (const juce::var& element, StampCurveKind kind)
 
     if (pitch)
     {
-        p.broken = (bool) element.getProperty ("brk", false);
-        p.isAuto = stampInteger (element, "org", 0, -1, 2) == 1;
+        p.setBroken ((bool) element.getProperty ("brk", false));
+        p.setAuto (stampInteger (element, "org", 0, -1, 2) == 1);
     }
 
     return p;

@@ -74,7 +74,7 @@ CurvePoint envelopePoint (const CurvePoint& e, double value, double offset)
         p.setOutX (e.outX());
         p.setInY (e.inY() * offset);
         p.setOutY (e.outY() * offset);
-        p.broken = e.broken;
+        p.setBroken (e.isBroken());
     }
     return p;
 }

@@ -761,7 +761,7 @@ rack::RoutePoints LoomworkInputs::toRoutePoints (const model::CurvePointList& po
     rack::RoutePoints list;
 
     for (const auto& p : points)
-        list.push_back ({ { p.t, p.value, p.inX(), p.inY(), p.outX(), p.outY() }, p.broken });
+        list.push_back ({ { p.t, p.value, p.inX(), p.inY(), p.outX(), p.outY() }, p.isBroken() });
 
     return list;
 }

@@ -147,7 +147,7 @@ void writeTriggerModRoutes (const std::vector<TriggerModRoute>& routes, juce::Xm
             pt->setAttribute ("hiy", p.inY());
             pt->setAttribute ("hox", p.outX());
             pt->setAttribute ("hoy", p.outY());
-            pt->setAttribute ("hb", p.broken);
+            pt->setAttribute ("hb", p.isBroken());
         }
     }
 }

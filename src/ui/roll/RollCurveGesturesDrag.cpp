@@ -186,15 +186,15 @@ void RollCurveGestures::dragPitchHandle (const juce::MouseEvent& e)
 
     if (handle.detachPair == std::make_pair (handle.noteId, handle.index))
     {
-        p.broken = true;
+        p.setBroken (true);
         handle.detachPair = { -1, -1 };
     }
 
     // Pulling handles out of a point makes it smooth first
     if (handle.pointMode)
-        p.broken = false;
+        p.setBroken (false);
 
-    const bool broken = p.broken;
+    const bool broken = p.isBroken();
     // a: the dragged handle, b: the other one
     const double ax = isIn ? p.inX() : p.outX();
     const double ay = isIn ? p.inY() : p.outY();
@@ -278,10 +278,10 @@ void RollCurveGestures::dragSegmentBend (const juce::MouseEvent& e)
 
     // Auto end points keep the value the curve has there now
     for (auto* p : { &a, &b })
-        if (p->isAuto)
+        if (p->isAuto())
         {
             p->value = evalPitchCurve (note->pitchPoints, p->t);
-            p->isAuto = false;
+            p->setAuto (false);
         }
 
     const double dt = b.t - a.t;
@@ -299,7 +299,8 @@ void RollCurveGestures::dragSegmentBend (const juce::MouseEvent& e)
     if (! std::isfinite (o))
         return;
 
-    a.broken = b.broken = true;
+    a.setBroken (true);
+    b.setBroken (true);
     a.setOutX (m * dt);
     a.setOutY (o - a.value);
     b.setInX (-(1.0 - m) * dt);

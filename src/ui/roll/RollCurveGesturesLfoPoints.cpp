@@ -182,7 +182,7 @@ bool RollCurveGestures::dragLfoDepthHandle (const NoteData& note, int lfo, juce:
         p.setInY (dy);
         limitInHandle (p, p.t);
 
-        if (! p.broken)
+        if (! p.isBroken())
         {
             p.setOutX (-p.inX());
             p.setOutY (-p.inY());
@@ -198,7 +198,7 @@ bool RollCurveGestures::dragLfoDepthHandle (const NoteData& note, int lfo, juce:
         p.setOutY (dy);
         limitOutHandle (p, 1.0 - p.t);
 
-        if (! p.broken)
+        if (! p.isBroken())
         {
             p.setInX (-p.outX());
             p.setInY (-p.outY());

@@ -123,7 +123,7 @@ bool RollCurveGestures::freezeAutoPitchPoints (const RollSelection::PointSet& po
         const auto* note = ctx.document.findWorkingNote (id);
 
         if (note == nullptr || index < 0 || index >= (int) note->pitchPoints.size()
-            || ! note->pitchPoints[(size_t) index].isAuto)
+            || ! note->pitchPoints[(size_t) index].isAuto())
             continue;
 
         if (frozen.count (id) == 0)
@@ -131,7 +131,7 @@ bool RollCurveGestures::freezeAutoPitchPoints (const RollSelection::PointSet& po
 
         auto& p = frozen[id][(size_t) index];
         p.value = evalPitchCurve (note->pitchPoints, p.t);
-        p.isAuto = false;
+        p.setAuto (false);
     }
 
     if (frozen.empty())

@@ -50,7 +50,7 @@ bool RollCurveGestures::releasePitchCurve (const juce::MouseEvent& e, int releas
             const auto* note = ctx.document.findWorkingNote (handle.noteId);
 
             if (! handle.pointMode && note != nullptr && handle.index >= 0
-                && handle.index < (int) note->pitchPoints.size() && note->pitchPoints[(size_t) handle.index].broken)
+                && handle.index < (int) note->pitchPoints.size() && note->pitchPoints[(size_t) handle.index].isBroken())
                 canvas.curveNotifyTutorialAction ("break");
         }
 

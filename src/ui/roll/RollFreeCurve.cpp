@@ -56,7 +56,7 @@ bool RollFreeCurve::pressPoint (float x, float y)
                        < grabReachPx)
             {
                 beginEdit();
-                p.broken = true;
+                p.setBroken (true);
                 shapeCurveDrag = { true, i, isOut, false, pos };
                 ctx.services.repaintCanvas();
                 return true;
@@ -71,7 +71,7 @@ bool RollFreeCurve::pressPoint (float x, float y)
             if (p.hasHandles())
             {
                 p.clearHandles();
-                p.broken = false;
+                p.setBroken (false);
             }
             else
             {
@@ -234,7 +234,7 @@ void RollFreeCurve::dragHandle (const juce::MouseEvent& e)
 
     const double ox = dx / pixelsPerBeat, oy = -dy / rowHeight;
 
-    if (p.broken)
+    if (p.isBroken())
     {
         if (drag.isOut)
             p.setOutHandle (ox, oy);

@@ -382,7 +382,8 @@ void RollLanePresses::dragSegment (const View& view, juce::Point<float> p, bool 
         if (! (width > 0.0f) || ! bend (curve, (double) ((p.x - x0) / width)))
             return;
 
-        curve[(size_t) i].broken = curve[(size_t) i + 1].broken = true;
+        curve[(size_t) i].setBroken (true);
+        curve[(size_t) i + 1].setBroken (true);
         writeNoteCurve (note->id, kind, std::move (curve), gesture.isLaneApplyDue (nowMs(), false));
         return;
     }
@@ -497,17 +498,17 @@ bool RollLanePresses::dragHandle (const View& view, juce::Point<float> p, bool s
         }
 
         if (pulled)
-            point.broken = false;
+            point.setBroken (false);
 
         if (detach)
-            point.broken = true;
+            point.setBroken (true);
 
         if (isIn)
             point.setInHandle (dx, dv);
         else
             point.setOutHandle (dx, dv);
 
-        if (! point.broken)
+        if (! point.isBroken())
         {
             if (isIn)
                 point.setOutHandle (-dx, -dv);
@@ -519,7 +520,7 @@ bool RollLanePresses::dragHandle (const View& view, juce::Point<float> p, bool s
         point.setOutY (std::clamp (point.outY(), -point.value, 1.0 - point.value));
 
         if (std::abs (point.inX() + point.outX()) + std::abs (point.inY() + point.outY()) > 1.0e-6)
-            point.broken = true;
+            point.setBroken (true);
 
         return true;
     };

@@ -882,7 +882,7 @@ void RollLanePresses::resetOrPullHandles (const View& view, const juce::MouseEve
         if (noteLane)
         {
             curve[(size_t) index].clearHandles();
-            curve[(size_t) index].broken = false;
+            curve[(size_t) index].setBroken (false);
             NoteEdits::setExpressionPoints (*store, target, laneOfKind (view.tab), std::move (curve));
             ctx.document.syncNotesFromStore();
         }
@@ -894,7 +894,7 @@ void RollLanePresses::resetOrPullHandles (const View& view, const juce::MouseEve
                                                      if (index < (int) live.points.size())
                                                      {
                                                          live.points[(size_t) index].clearHandles();
-                                                         live.points[(size_t) index].broken = false;
+                                                         live.points[(size_t) index].setBroken (false);
                                                      }
                                                  });
             store->getCCLanes().publishLanesIfChanged();

@@ -29,7 +29,7 @@ using rollnotelanes::curveOf;
 using rollnotelanes::laneOfKind;
 
 /** Each point's broken flag says whether it still has a handle. */
-void markBrokenByHandles (CurvePoint& p) noexcept { p.broken = p.hasHandles(); }
+void markBrokenByHandles (CurvePoint& p) noexcept { p.setBroken (p.hasHandles()); }
 
 /** Zeroes the out handle of point i and the in handle of point i + 1 (the segment becomes straight). */
 void straightenSegment (CurvePointList& curve, int i)

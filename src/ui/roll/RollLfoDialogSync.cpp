@@ -20,7 +20,7 @@ bool RollLfoDialogSync::samePoints (const CurvePointList& a, const CurvePointLis
         const auto& q = b[i];
 
         if (p.t != q.t || p.value != q.value || p.inX() != q.inX() || p.inY() != q.inY() || p.outX() != q.outX()
-            || p.outY() != q.outY() || p.broken != q.broken || p.isAuto != q.isAuto)
+            || p.outY() != q.outY() || p.isBroken() != q.isBroken() || p.isAuto() != q.isAuto())
             return false;
     }
 

@@ -186,9 +186,9 @@ bool RollLfoOverlay::pressDepthHandles (const juce::MouseEvent& e, const NoteDat
         // The drag takes the press's undo step; Alt breaks the point first so that its handles move apart
         curveGestures.armLfoPointDrag (j, nearIn ? -1 : 1, at);
 
-        if (e.mods.isAltDown() && ! changed[(size_t) j].broken)
+        if (e.mods.isAltDown() && ! changed[(size_t) j].isBroken())
         {
-            changed[(size_t) j].broken = true;
+            changed[(size_t) j].setBroken (true);
             writeDepthPoints (note.id, index, std::move (changed), false);
         }
 
@@ -242,7 +242,7 @@ bool RollLfoOverlay::pressDepthPoints (const juce::MouseEvent& e, const NoteData
             // New handles, none outside the span: the first point gets no in-handle, the last no out-handle
             p.setHandles (j == 0 ? 0.0 : -std::min (newHandleWidth, p.t), 0.0,
                           j == last ? 0.0 : std::min (newHandleWidth, 1.0 - p.t), 0.0);
-            p.broken = false;
+            p.setBroken (false);
             curveGestures.armLfoPointDrag (j, pullSide, at);
             writeDepthPoints (note.id, index, std::move (changed), false);
             showMoveCursor();
@@ -256,7 +256,7 @@ bool RollLfoOverlay::pressDepthPoints (const juce::MouseEvent& e, const NoteData
         if (alt && p.hasHandles())
         {
             p.clearHandles();
-            p.broken = false;
+            p.setBroken (false);
             writeDepthPoints (note.id, index, std::move (changed), false);
         }
 

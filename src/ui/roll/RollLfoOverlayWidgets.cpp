@@ -551,7 +551,7 @@ void RollLfoOverlay::drawLfoDepthPoints (juce::Graphics& g, const NoteData& note
 
                 g.setColour (handleOrange.withAlpha (0.6f));
 
-                if (p.broken)
+                if (p.isBroken())
                     g.drawDashedLine ({ at, end }, dashes, 2, 1.2f);
                 else
                     g.drawLine ({ at, end }, 1.2f);

@@ -382,7 +382,7 @@ void RollNoteCommands::pastePitch (const RollContext& ctx, const std::set<int>& 
                               for (auto& p : live.pitchPoints)
                               {
                                   p.value = pitch - live.pitch;
-                                  p.isAuto = false;
+                                  p.setAuto (false);
                               }
 
                               return true;

@@ -103,7 +103,7 @@ bool RollNoteDrags::pressSelectionEndPoint (float x, float y)
     {
         const auto* n = ctx.document.findWorkingNote (id);
 
-        if (n == nullptr || ! n->pitchPoints[(size_t) index].isAuto)
+        if (n == nullptr || ! n->pitchPoints[(size_t) index].isAuto())
             continue;
 
         if (! move.undoPushed)
@@ -115,7 +115,7 @@ bool RollNoteDrags::pressSelectionEndPoint (float x, float y)
         auto points = n->pitchPoints;
         auto& p = points[(size_t) index];
         p.value = n->pitchOffsetAtT (p.t);
-        p.isAuto = false;
+        p.setAuto (false);
         changed = NoteEdits::setPitchPoints (*store, id, std::move (points)) || changed;
     }
 

@@ -208,7 +208,7 @@ void RollNoteDrags::dragPointMove (const juce::MouseEvent& e)
         auto last = points.back();
         last.t = 1.0;
         last.value = v;
-        last.isAuto = false;
+        last.setAuto (false);
         last.setInX (last.inX() * (note.length / length));
         last.setOutX (last.outX() * (note.length / length));
         rebuilt.push_back (last);

@@ -265,7 +265,7 @@ void RollNoteDrags::bendResizedEnds (const juce::MouseEvent& e)
                 continue;
             }
 
-            edits.push_back ({ id, last, target, points.back().isAuto, true, points.back().value });
+            edits.push_back ({ id, last, target, points.back().isAuto(), true, points.back().value });
         }
     }
 

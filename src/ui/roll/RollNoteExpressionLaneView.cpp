@@ -58,7 +58,7 @@ void paintLaneHandles (juce::Graphics& g, const CurvePoint& p, juce::Point<float
             return;
 
         const juce::Point<float> end (at.x + (float) hx * xScale, at.y - bodyHeight * (float) hy / 1.1f);
-        drawGuideLine (g, at, end, laneColour.withAlpha ((juce::uint8) 128), 1.0f, p.broken);
+        drawGuideLine (g, at, end, laneColour.withAlpha ((juce::uint8) 128), 1.0f, p.isBroken());
         drawSparkle (g, end, 3.8f, laneColour.withAlpha ((juce::uint8) 204), 0.85f, 1.0f);
     };
 

@@ -34,7 +34,7 @@ float pitchOffsetHeight (const RollViewport& view, const NoteData& note, double 
 juce::Point<float> pitchPointScreenPos (const RollViewport& view, const NoteData& note, int index, bool autoOnCurve)
 {
     const auto& p = note.pitchPoints[(size_t) index];
-    const double value = (autoOnCurve && p.isAuto) ? evalPitchCurve (note.pitchPoints, p.t) : p.value;
+    const double value = (autoOnCurve && p.isAuto()) ? evalPitchCurve (note.pitchPoints, p.t) : p.value;
     return { noteScreenX (view, note) + (float) p.t * noteScreenWidth (view, note),
              noteRowCentreY (view, note) + pitchOffsetHeight (view, note, value) };
 }

@@ -89,7 +89,7 @@ void RollNoteLayer::drawPitchPoints (juce::Graphics& g, const NoteData& note,
         if (! (px >= canvasLeft - 12.0f && px <= canvasRight + 12.0f))
             continue;
 
-        const double v = point.isAuto ? note.pitchOffsetAtT (point.t) : point.value;
+        const double v = point.isAuto() ? note.pitchOffsetAtT (point.t) : point.value;
         const float py = cy0 + ctx.viewport.pitchSpanToHeight (base, v);
 
         const bool pointSel = ctx.selection.isPointSelected (note.id, j);
@@ -122,7 +122,7 @@ void RollNoteLayer::drawPitchPoints (juce::Graphics& g, const NoteData& note,
             }
         }
 
-        if (point.isAuto)
+        if (point.isAuto())
             a *= 0.5f;
 
         juce::Colour c = useGradient ? painter.getNoteColourAt (note, (float) point.t) : c0;
@@ -160,7 +160,7 @@ void RollNoteLayer::drawPitchPoints (juce::Graphics& g, const NoteData& note,
 
         const juce::Rectangle<float> box (px - U, py - U, D, D);
 
-        if (emphasised && point.isAuto)
+        if (emphasised && point.isAuto())
         {
             g.setColour (atAlpha (dark, a));
             ring (g, box, 1.8f);
@@ -195,7 +195,7 @@ void RollNoteLayer::drawPitchPoints (juce::Graphics& g, const NoteData& note,
             if (hovered)
                 a = 1.0f;
 
-            const float f = point.isAuto ? 0.45f : 0.75f;
+            const float f = point.isAuto() ? 0.45f : 0.75f;
             g.setColour (juce::Colours::black.withAlpha (0.35f * f * a));
             ring (g, box.translated (0.8f, 0.8f), 1.6f);
             g.setColour (atAlpha (c, 0.55f * f * a));
@@ -393,7 +393,7 @@ void RollNoteLayer::drawHoldRing (juce::Graphics& g, int layer)
         }
         else
         {
-            const double v = p.isAuto ? it->pitchOffsetAtT (p.t) : p.value;
+            const double v = p.isAuto() ? it->pitchOffsetAtT (p.t) : p.value;
             cx = x + w * (float) p.t;
             cy = yc + ctx.viewport.pitchSpanToHeight (base, v);
             r = canvas.noteLayerPointSize() * 0.5f;

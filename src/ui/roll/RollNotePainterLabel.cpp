@@ -229,7 +229,7 @@ void RollNotePainter::drawPitchPointHandles (juce::Graphics& g, const NoteData& 
             if (! std::isfinite (end.x) || ! std::isfinite (end.y))
                 return;
 
-            drawGuideLine (g, point, end, handleLineColour, 1.0f, p.broken);
+            drawGuideLine (g, point, end, handleLineColour, 1.0f, p.isBroken());
             drawSparkle (g, end, starRadius, handleStarColour, 0.8f, 1.0f);
         };
 

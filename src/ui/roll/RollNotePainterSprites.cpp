@@ -581,7 +581,7 @@ juce::Rectangle<float> RollNotePainter::getPitchPointsPictureBounds (const NoteD
 
     for (const auto& p : note.pitchPoints)
     {
-        const double v = p.isAuto ? note.pitchOffsetAtT (p.t) : p.value;
+        const double v = p.isAuto() ? note.pitchOffsetAtT (p.t) : p.value;
         const juce::Point<float> centre (
             plan.w * (float) p.t, layout.rowHeight * 0.5f + ctx.viewport.pitchSpanToHeight (note.exactPitch(), v));
 

@@ -70,18 +70,18 @@ bool smoothPoints (NoteData& note, const std::vector<int>& indices, bool remove)
         if (remove)
         {
             p.clearHandles();
-            p.broken = false;
+            p.setBroken (false);
             continue;
         }
 
-        if (p.isAuto)
+        if (p.isAuto())
         {
             const double value = evalPitchCurve (before, p.t);
 
             if (std::isfinite (value))
                 p.value = value;
 
-            p.isAuto = false;
+            p.setAuto (false);
         }
 
         const auto* prev = i > 0 ? &before[(size_t) i - 1] : nullptr;
@@ -102,7 +102,7 @@ bool smoothPoints (NoteData& note, const std::vector<int>& indices, bool remove)
         p.setOutX (next != nullptr ? (next->t - p.t) / 3.0 : 0.0);
         p.setInY (p.inX() * slope);
         p.setOutY (p.outX() * slope);
-        p.broken = false;
+        p.setBroken (false);
     }
 
     return ! (points == before);
@@ -119,10 +119,10 @@ bool pastePointPitch (NoteData& note, const std::vector<int>& indices, double pi
             auto& p = note.pitchPoints[(size_t) i];
             const double value = pitch - (double) note.pitch;
 
-            if (p.value != value || p.isAuto)
+            if (p.value != value || p.isAuto())
             {
                 p.value = value;
-                p.isAuto = false;
+                p.setAuto (false);
                 changed = true;
             }
         }

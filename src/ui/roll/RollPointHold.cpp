@@ -40,16 +40,16 @@ void mirrorHandles (CurvePoint& p, bool inSide) noexcept
 */
 bool toggleLaneHandleLink (CurvePoint& p, bool inSide) noexcept
 {
-    if (! p.broken)
+    if (! p.isBroken())
     {
-        p.broken = true;
+        p.setBroken (true);
         return false;
     }
 
     mirrorHandles (p, inSide);
     p.setInY (juce::jlimit (-p.value, 1.0 - p.value, p.inY()));
     p.setOutY (juce::jlimit (-p.value, 1.0 - p.value, p.outY()));
-    p.broken = false;
+    p.setBroken (false);
     return true;
 }
 } // namespace
@@ -133,7 +133,7 @@ void RollPointHold::firePointTap()
             auto p = note->pitchPoints[(size_t) tap.index];
             juce::String message;
 
-            if (p.broken)
+            if (p.isBroken())
             {
                 mirrorHandles (p, inSide);
                 NoteEdits::setPitchPointBroken (*ctx.document.getStore(), tap.target, tap.index, false);

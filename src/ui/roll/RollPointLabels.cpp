@@ -217,7 +217,7 @@ void RollPointLabels::drawPitchPointLabels (juce::Graphics& g)
                 continue;
 
             const auto& point = note.pitchPoints[(size_t) i];
-            const double value = point.isAuto ? note.pitchOffsetAtT (point.t) : point.value;
+            const double value = point.isAuto() ? note.pitchOffsetAtT (point.t) : point.value;
             LabelItem item;
             item.x = x + w * (float) point.t;
             item.y = centreY + ctx.viewport.pitchSpanToHeight (base, value);

@@ -232,9 +232,9 @@ RollPointMenus::CurveEdit RollPointMenus::toggleHandleBreak (int index, bool kee
             return;
 
         auto& p = points[(size_t) index];
-        wasBroken = p.broken;
+        wasBroken = p.isBroken();
 
-        if (p.broken)
+        if (p.isBroken())
         {
             if (keepIn)
             {
@@ -247,11 +247,11 @@ RollPointMenus::CurveEdit RollPointMenus::toggleHandleBreak (int index, bool kee
                 p.setInY (-p.outY());
             }
 
-            p.broken = false;
+            p.setBroken (false);
         }
         else
         {
-            p.broken = true;
+            p.setBroken (true);
         }
     };
 }
@@ -267,8 +267,8 @@ RollPointMenus::CurveEdit RollPointMenus::straightenSegment (int index)
         auto& b = points[(size_t) index + 1];
         a.setOutHandle (0.0, 0.0);
         b.setInHandle (0.0, 0.0);
-        a.broken = hasHandle (a.inX(), a.inY());
-        b.broken = hasHandle (b.outX(), b.outY());
+        a.setBroken (hasHandle (a.inX(), a.inY()));
+        b.setBroken (hasHandle (b.outX(), b.outY()));
     };
 }
 
@@ -286,7 +286,7 @@ RollPointMenus::CurveEdit RollPointMenus::removeHandle (int index, bool outSide)
         else
             p.setInHandle (0.0, 0.0);
 
-        p.broken = hasHandle (p.inX(), p.inY()) || hasHandle (p.outX(), p.outY());
+        p.setBroken (hasHandle (p.inX(), p.inY()) || hasHandle (p.outX(), p.outY()));
     };
 }
 

@@ -135,7 +135,7 @@ void RollSelectionBoxes::startPointBoxDrag (int handle)
         for (const auto& [id, index] : ctx.selection.getPoints())
             if (const auto* n = ctx.document.findWorkingNote (id);
                 n != nullptr && index >= 0 && index < (int) n->pitchPoints.size())
-                if (const auto& p = n->pitchPoints[(size_t) index]; p.isAuto)
+                if (const auto& p = n->pitchPoints[(size_t) index]; p.isAuto())
                     changed = NoteEdits::setPitchPointValue (*ctx.document.getStore(), id, index,
                                                              evalPitchCurve (n->pitchPoints, p.t))
                               || changed;
@@ -289,7 +289,7 @@ void RollSelectionBoxes::dragPointBox (const juce::MouseEvent& e)
                 if (p.selected)
                 {
                     p.point.value = p.pitch - original.pitch;
-                    p.point.isAuto = false;
+                    p.point.setAuto (false);
                 }
             }
 

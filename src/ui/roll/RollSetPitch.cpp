@@ -50,7 +50,7 @@ bool setNotePitch (NoteData& note, const NoteTarget& target, double pitch)
         {
             auto& p = note.pitchPoints[(size_t) i];
             p.value = pitch - note.exactPitch();
-            p.isAuto = false;
+            p.setAuto (false);
         }
 
     return ! (note.pitchPoints == before.pitchPoints);

@@ -27,7 +27,7 @@ TEST (ShaperCurves, TheStartingCurveHasFivePointsWithHandlesAlongTheSlope)
     {
         EXPECT_DOUBLE_EQ (curve[i].t, ts[i]);
         EXPECT_NEAR (curve[i].value, values[i], 1e-6);
-        EXPECT_FALSE (curve[i].broken || curve[i].isAuto);
+        EXPECT_FALSE (curve[i].isBroken() || curve[i].isAuto());
         EXPECT_NEAR (curve[i].value, -curve[4 - i].value, 1e-12);
     }
 

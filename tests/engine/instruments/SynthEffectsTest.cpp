@@ -67,8 +67,8 @@ TEST (FunctionCurve, LinearFunctionsGivePointsAndHandlesOnTheLine)
             EXPECT_NEAR (p.outY(), p.outX(), 1.0e-9);
         }
 
-        EXPECT_FALSE (p.broken);
-        EXPECT_FALSE (p.isAuto);
+        EXPECT_FALSE (p.isBroken());
+        EXPECT_FALSE (p.isAuto());
     }
 
     EXPECT_EQ (points.front().inX(), 0.0);

@@ -14,7 +14,7 @@ TEST (SynthStateText, PointListsRoundTripAndReadLeniently)
     const std::vector<CurvePoint> points { { 0.0, -1.0, 0.0, 0.0, 0.1, 0.25, true }, { 1.0, 0.5 } };
     const auto read = curvePointsFromText (curvePointsToText (points));
     ASSERT_EQ (read.size(), 2u);
-    EXPECT_TRUE (read[0].broken);
+    EXPECT_TRUE (read[0].isBroken());
     EXPECT_DOUBLE_EQ (read[0].outY(), 0.25);
 
     const struct
@@ -38,8 +38,8 @@ TEST (SynthStateText, PointListsRoundTripAndReadLeniently)
         if (c.count > 0)
         {
             EXPECT_DOUBLE_EQ (p[0].value, c.value) << c.text;
-            EXPECT_EQ (p[0].broken, c.broken) << c.text;
-            EXPECT_FALSE (p[0].isAuto);
+            EXPECT_EQ (p[0].isBroken(), c.broken) << c.text;
+            EXPECT_FALSE (p[0].isAuto());
         }
     }
 

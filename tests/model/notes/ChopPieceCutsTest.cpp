@@ -50,8 +50,8 @@ void expectSameCurve (const CurvePointList& got, const CurvePointList& want, con
         EXPECT_EQ (got[i].t, want[i].t) << what << " point " << i;
         EXPECT_EQ (got[i].value, want[i].value) << what << " point " << i;
         EXPECT_EQ (std::signbit (got[i].value), std::signbit (want[i].value)) << what << " point " << i;
-        EXPECT_EQ (got[i].broken, want[i].broken) << what << " point " << i;
-        EXPECT_EQ (got[i].isAuto, want[i].isAuto) << what << " point " << i;
+        EXPECT_EQ (got[i].isBroken(), want[i].isBroken()) << what << " point " << i;
+        EXPECT_EQ (got[i].isAuto(), want[i].isAuto()) << what << " point " << i;
     }
 }
 } // namespace

@@ -21,7 +21,7 @@ CurvePoint handled (double t, double v, double inX, double inY, double outX, dou
 CurvePoint autoPt (double t, double v)
 {
     CurvePoint p (t, v);
-    p.isAuto = true;
+    p.setAuto (true);
     return p;
 }
 
@@ -226,8 +226,8 @@ TEST (CurveSplit, SplittingABezierKeepsTheCurvesShape)
         ASSERT_EQ (index, 1);
         EXPECT_EQ (split.size(), 3u);
         EXPECT_DOUBLE_EQ (split[1].t, x);
-        EXPECT_FALSE (split[1].broken);
-        EXPECT_FALSE (split[1].isAuto);
+        EXPECT_FALSE (split[1].isBroken());
+        EXPECT_FALSE (split[1].isAuto());
 
         for (int i = 0; i <= 50; ++i)
         {

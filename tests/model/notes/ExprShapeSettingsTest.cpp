@@ -56,7 +56,7 @@ TEST (ExprShapeSettings, PresetListsAndNames)
     EXPECT_EQ (makeEnvelopePreset (9), makeFlatShapePoints());
     EXPECT_EQ (makeShapePreset (5), makeDefaultSineShape());
     EXPECT_EQ (makeShapePreset (2), makeExprPresetShape (1));
-    EXPECT_TRUE (makeExprPresetShape (2)[1].broken);
+    EXPECT_TRUE (makeExprPresetShape (2)[1].isBroken());
     EXPECT_EQ (makeEnvelopePreset (4), makeSwellShapePoints());
 
     const char* names[] = { "Pressure", "Slide", "Pan", "Velocity", "Velocity", "Velocity" };

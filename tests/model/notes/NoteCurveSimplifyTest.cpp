@@ -218,8 +218,8 @@ TEST (ReduceCurveToPointCount, EdgeCases)
     for (const auto& p : two)
     {
         EXPECT_FALSE (p.hasHandles());
-        EXPECT_FALSE (p.broken);
-        EXPECT_FALSE (p.isAuto);
+        EXPECT_FALSE (p.isBroken());
+        EXPECT_FALSE (p.isAuto());
     }
 
     // Target 2 with every interior point within 0.5 of the line keeps only the ends

@@ -371,13 +371,13 @@ TEST (Anchors, AutoTailFollowsTheLastManualPoint)
 {
     NoteData n = noteWithPitchCurve ({ CurvePoint (0, 0), CurvePoint (0.5, 3) });
     CurvePoint tail (0.9, 1);
-    tail.isAuto = true;
+    tail.setAuto (true);
     n.pitchPoints.push_back (tail);
 
     n.refreshAutoTail();
     EXPECT_EQ (n.pitchPoints[2].t, 1.0);
     EXPECT_EQ (n.pitchPoints[2].value, 3.0);
-    EXPECT_TRUE (n.pitchPoints[2].isAuto);
+    EXPECT_TRUE (n.pitchPoints[2].isAuto());
 }
 
 //==============================================================================

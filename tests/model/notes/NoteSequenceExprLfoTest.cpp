@@ -104,7 +104,7 @@ TEST_F (ExprLfoFixture, BakingWritesTheWaveIntoItsLaneOverTheSpan)
     for (std::size_t i = 0; i < pressure.renderedPoints.size(); ++i)
     {
         EXPECT_DOUBLE_EQ (points[i + 1].t, pressure.renderedPoints[i].t);
-        EXPECT_FALSE (points[i + 1].isAuto);
+        EXPECT_FALSE (points[i + 1].isAuto());
         EXPECT_GE (points[i + 1].value, 0.0);
         EXPECT_LE (points[i + 1].value, 1.0);
     }

@@ -109,8 +109,8 @@ TEST (NotesXmlMalformed, BadPointValuesAreClampedPerList)
     EXPECT_EQ (n.pressurePoints.at (0).t, 0.0);
     EXPECT_EQ (n.pressurePoints.at (0).value, 1.0);
     EXPECT_EQ (n.panPoints.at (0).value, 0.0);
-    EXPECT_TRUE (n.panPoints.at (0).broken);
-    EXPECT_TRUE (n.panPoints.at (0).isAuto);
+    EXPECT_TRUE (n.panPoints.at (0).isBroken());
+    EXPECT_TRUE (n.panPoints.at (0).isAuto());
 }
 
 TEST (NotesXmlMalformed, EveryAttributeHostileGivesAFiniteNote)

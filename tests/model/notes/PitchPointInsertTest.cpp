@@ -43,7 +43,7 @@ TEST (PitchPointInsert, ABareNoteGetsItsEndsAndANoteWithPointsOnlyTheNewOne)
         {
             EXPECT_DOUBLE_EQ (points[i].t, std::get<0> (c.points[i])) << c.t << " point " << i;
             EXPECT_DOUBLE_EQ (points[i].value, std::get<1> (c.points[i])) << c.t << " point " << i;
-            EXPECT_EQ (points[i].isAuto, std::get<2> (c.points[i])) << c.t << " point " << i;
+            EXPECT_EQ (points[i].isAuto(), std::get<2> (c.points[i])) << c.t << " point " << i;
         }
     }
 

@@ -106,7 +106,7 @@ TEST (ShapeEdits, NudgeSplittingACurvedSegmentKeepsTheCurve)
 
     // The split point and the joined ends are plain points.
     for (const auto& p : nudged)
-        EXPECT_FALSE (p.broken || p.isAuto);
+        EXPECT_FALSE (p.isBroken() || p.isAuto());
 
     for (int i = 0; i <= 200; ++i)
     {

@@ -94,7 +94,7 @@ TEST (ShapeFiles, ListingSkipsBadFilesAndReadsCaseVariants)
     ASSERT_EQ (entries[0].points.size(), 2u);
     EXPECT_EQ (entries[0].points[0].t, 0.1);
     EXPECT_EQ (entries[0].points[0].value, -1.0);
-    EXPECT_TRUE (entries[0].points[0].broken);
+    EXPECT_TRUE (entries[0].points[0].isBroken());
     EXPECT_EQ (entries[0].points[1].value, 1.0);
 
     EXPECT_EQ (entries[1].points[0].value, 0.0);

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <utility>
+#include <vector>
 
 using namespace velmora::model;
 
@@ -115,4 +116,58 @@ TEST (SharedCurvePoints, NoteCopiesShareOnlyFrozenCurves)
     EXPECT_EQ (note.pressurePoints[0].value, 0.0);
     EXPECT_EQ (note.pitchPoints.back().value, 0.0);
     EXPECT_FALSE (copy.pitchPoints.sharesPointsWith (note.pitchPoints));
+}
+
+TEST (SharedCurvePoints, AFrozenCurveLastsUntilItsLastHolderLetsGo)
+{
+    const auto before = threePoints();
+
+    // Holders let go in every order: the ones left read the points, and the last one alone writes in place.
+    for (int order = 0; order < 3; ++order)
+    {
+        SCOPED_TRACE (order);
+        std::vector<SharedCurvePoints> holders;
+        holders.push_back (threePoints());
+        holders[0].freeze();
+        holders.push_back (holders[0]);
+        holders.push_back (holders[1]);
+        holders.erase (holders.begin() + order);
+
+        ASSERT_TRUE (holders[0].sharesPointsWith (holders[1]));
+        EXPECT_EQ (holders[0], before);
+        holders.erase (holders.begin());
+        EXPECT_EQ (holders[0], before);
+
+        const auto* points = std::as_const (holders[0]).data();
+        holders[0][2].value = 0.5;
+        EXPECT_EQ (holders[0].data(), points);
+    }
+}
+
+TEST (SharedCurvePoints, MovesSwapsAndSelfAssignmentsKeepThePoints)
+{
+    const auto before = threePoints();
+    auto curve = threePoints();
+    curve.freeze();
+    auto shared = curve;
+
+    auto moved = std::move (curve);
+    EXPECT_TRUE (curve.empty());
+    EXPECT_TRUE (moved.sharesPointsWith (shared));
+
+    auto& same = moved;
+    moved = same;
+    moved = std::move (same);
+    EXPECT_TRUE (moved.sharesPointsWith (shared));
+    EXPECT_EQ (moved, before);
+
+    SharedCurvePoints other { { 0.25, 0.5 } };
+    other.swap (moved);
+    EXPECT_TRUE (other.sharesPointsWith (shared));
+    ASSERT_EQ (moved.size(), 1u);
+    EXPECT_EQ (moved[0].t, 0.25);
+
+    other = SharedCurvePoints {};
+    EXPECT_TRUE (other.empty());
+    EXPECT_EQ (shared, before);
 }

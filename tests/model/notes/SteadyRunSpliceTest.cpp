@@ -56,8 +56,8 @@ std::vector<double> spliceLabelsOf (const std::vector<CurvePoint>& points)
         EXPECT_EQ (p.inY(), expected.inY());
         EXPECT_EQ (p.outX(), expected.outX());
         EXPECT_EQ (p.outY(), expected.outY());
-        EXPECT_EQ (p.broken, expected.broken);
-        EXPECT_EQ (p.isAuto, expected.isAuto);
+        EXPECT_EQ (p.isBroken(), expected.isBroken());
+        EXPECT_EQ (p.isAuto(), expected.isAuto());
         labels.push_back (p.t);
     }
 

@@ -255,7 +255,7 @@ TEST (ChopPresetFiles, CurvesAreMadeSafe)
     EXPECT_EQ (p.gapEnv[3], CurvePoint (1.0, 0.5));
 
     for (const auto& point : p.gapEnv)
-        EXPECT_FALSE (point.isAuto);
+        EXPECT_FALSE (point.isAuto());
 
     // At most 4,096 points are kept.
     juce::String many ("{\"velocityEnv\": [");

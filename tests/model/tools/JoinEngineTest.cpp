@@ -331,7 +331,7 @@ TEST (JoinEngine, AnEndPointAndTheNextNotesFirstPointConnectAtTheirMean)
     EXPECT_DOUBLE_EQ (joined->note.lfos[0].t0, 0.5);
 
     // An auto point at the end is not the end point; a span of nothing connects nothing
-    e.pitchPoints.back().isAuto = true;
+    e.pitchPoints.back().setAuto (true);
     EXPECT_EQ (joinLastPointIndex (e), 0);
     f.start = -1.0;
     f.length = 1.0;

@@ -46,7 +46,7 @@ void expectSpan (const PitchPointSpan& actual, const PitchPointSpan& expected)
         SCOPED_TRACE ("point " + std::to_string (i));
         EXPECT_NEAR (actual.points[i].t, expected.points[i].t, 1e-12);
         EXPECT_NEAR (actual.points[i].value, expected.points[i].value, 1e-12);
-        EXPECT_FALSE (actual.points[i].isAuto);
+        EXPECT_FALSE (actual.points[i].isAuto());
     }
 }
 } // namespace
@@ -147,8 +147,8 @@ TEST (RampEngine, PlaceRampShapeScalesTimesValuesAndHandlesAndClearsAuto)
     EXPECT_DOUBLE_EQ (placed[1].value, 2.0);
     EXPECT_DOUBLE_EQ (placed[1].inX(), -0.075);
     EXPECT_DOUBLE_EQ (placed[1].inY(), 0.35);
-    EXPECT_TRUE (placed[1].broken);
-    EXPECT_FALSE (placed[1].isAuto);
+    EXPECT_TRUE (placed[1].isBroken());
+    EXPECT_FALSE (placed[1].isAuto());
 
     EXPECT_EQ (makeDefaultRampShape(), (CurvePointList { CurvePoint (0.0, -1.0), CurvePoint (1.0, 0.0) }));
 }

@@ -143,7 +143,7 @@ TEST (StampFile, ReadingFollowsTheFileWithItsDefaults)
     tiny.notes[0].pitchPoints = { CurvePoint (0.5, 1.0, 0.00005, 0.0, -0.00005, 0.0, true, false) };
     const auto tinyText = stampToJsonText (tiny);
     EXPECT_TRUE (tinyText.contains (R"("pitchPoints": [{"t": 0.5, "p": 1.0}])")) << tinyText;
-    EXPECT_FALSE (readStampJsonText (tinyText, {}).notes[0].pitchPoints[0].broken);
+    EXPECT_FALSE (readStampJsonText (tinyText, {}).notes[0].pitchPoints[0].isBroken());
 }
 
 TEST (StampFile, HostileNumbersReadFiniteAndInRange)

@@ -124,7 +124,7 @@ TEST (TriggerModRoutesState, MissingAttributesTakeDefaultsAndTheCountIsCapped)
     EXPECT_DOUBLE_EQ (read[1].outMax, 12.0);
     ASSERT_EQ (read[1].curve.size(), 2u); // "Point" is not a point
     EXPECT_EQ (read[1].curve[0], CurvePoint (0.5, 0.0));
-    EXPECT_TRUE (read[1].curve[1].broken);
+    EXPECT_TRUE (read[1].curve[1].isBroken());
 
     juce::XmlElement many ("Velmora");
     many.setAttribute ("triggerModRouteCount", 40);

@@ -285,8 +285,8 @@ TEST_F (CurveGestureFixture, SegmentBendIsClampedToFiveAndNinetyFivePercent)
         setCurve ({ 0.0, 0.5, 1.0 });
         const auto before = note();
         press (at (0.25), alt);
-        EXPECT_TRUE (note().pitchPoints[0].broken);
-        EXPECT_TRUE (note().pitchPoints[1].broken);
+        EXPECT_TRUE (note().pitchPoints[0].isBroken());
+        EXPECT_TRUE (note().pitchPoints[1].isBroken());
 
         dragTo (at (c.t, 1.0), alt);
         const auto a = note().pitchPoints[0], b = note().pitchPoints[1];
@@ -399,7 +399,7 @@ TEST_F (CurveGestureFixture, PitchPointPickUpMovesThePointWithOnePublishPerEvent
         if (c.autoPoint)
         {
             auto points = note().pitchPoints;
-            points[1].isAuto = true;
+            points[1].setAuto (true);
             NoteEdits::setPitchPoints (store, id, points);
             roll.getDocument().syncNotesFromStore();
         }
@@ -411,7 +411,7 @@ TEST_F (CurveGestureFixture, PitchPointPickUpMovesThePointWithOnePublishPerEvent
         press (at (0.5));
         EXPECT_TRUE (roll.getPointerRouter().getGestureQueries().isPointDragRunning());
         EXPECT_TRUE (roll.getSelection().containsPoint (id, 1));
-        EXPECT_FALSE (note().pitchPoints[1].isAuto);
+        EXPECT_FALSE (note().pitchPoints[1].isAuto());
 
         const auto published = store.getVersion();
         dragTo (at (0.5).translated (0.0f, -c.up));
@@ -507,7 +507,7 @@ TEST_F (CurveGestureFixture, PendingSegmentPressBecomesABendAfterFourPixels)
     EXPECT_EQ (store.getVersion(), published + 1);
     ASSERT_TRUE (roll.getPointerRouter().inspectRecords().curveDrags().segmentBend.active);
     const auto a = note().pitchPoints[0], b = note().pitchPoints[1];
-    EXPECT_TRUE (a.broken && b.broken);
+    EXPECT_TRUE (a.isBroken() && b.isBroken());
     EXPECT_NEAR (a.outX(), 0.4 * 0.5, 1.0e-6);
     EXPECT_NEAR (a.outY(), 2.0, 1.0e-6);
     EXPECT_NEAR (b.inY(), -1.0, 1.0e-6);

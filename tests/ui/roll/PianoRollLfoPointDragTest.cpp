@@ -178,7 +178,7 @@ TEST_F (LfoPointDragFixture, DepthHandlesFollowTheSideMirrorSmoothPointsAndStayW
         if (c.broken)
         {
             auto points = lfo().depthEnv;
-            points[1].broken = true;
+            points[1].setBroken (true);
             NoteEdits::setPitchLfoPoints (store, id, 0, points);
             roll.getDocument().syncNotesFromStore();
         }

@@ -107,7 +107,7 @@ TEST_F (PointerFixture, HoldFiresAt400MsAndToleratesThreePixelsOfDrift)
 
     // The out-handle was grabbed: it stays, and the in-handle becomes its exact mirror
     const auto p = NoteEdits::findNote (store, id)->pitchPoints[0];
-    EXPECT_FALSE (p.broken);
+    EXPECT_FALSE (p.isBroken());
     EXPECT_EQ (p.outX(), 0.2);
     EXPECT_EQ (p.outY(), 1.5);
     EXPECT_EQ (p.inX(), -0.2);
@@ -117,7 +117,7 @@ TEST_F (PointerFixture, HoldFiresAt400MsAndToleratesThreePixelsOfDrift)
     // A second hold breaks them again
     pressOutHandle (id);
     roll.getPointerRouter().getPointHold().pollPointTapAt (clock + 400);
-    EXPECT_TRUE (NoteEdits::findNote (store, id)->pitchPoints[0].broken);
+    EXPECT_TRUE (NoteEdits::findNote (store, id)->pitchPoints[0].isBroken());
 }
 
 TEST_F (PointerFixture, DriftBeyondThreePixelsCancelsTheHold)
@@ -131,7 +131,7 @@ TEST_F (PointerFixture, DriftBeyondThreePixelsCancelsTheHold)
     EXPECT_FALSE (roll.getPointerRouter().getPointHold().trackPointTapMove (at.x, at.y)) << "nothing armed any more";
 
     roll.getPointerRouter().getPointHold().pollPointTapAt (clock + 1000);
-    EXPECT_TRUE (NoteEdits::findNote (store, id)->pitchPoints[0].broken);
+    EXPECT_TRUE (NoteEdits::findNote (store, id)->pitchPoints[0].isBroken());
 }
 
 TEST_F (PointerFixture, OnlyAPlainFirstLeftPressOnAHandleArmsTheHold)
@@ -183,7 +183,7 @@ TEST_F (PointerFixture, LinkingALaneHandleKeepsItsEndInsideTheLane)
     roll.getPointerRouter().getPointHold().pollPointTapAt (clock + 400);
 
     const auto p = NoteEdits::findNote (store, id)->pressurePoints[0];
-    EXPECT_FALSE (p.broken);
+    EXPECT_FALSE (p.isBroken());
     EXPECT_DOUBLE_EQ (p.inX(), -0.1);
     EXPECT_DOUBLE_EQ (p.inY(), -0.3);
     EXPECT_NEAR (p.value + p.outY(), 1.0, 1e-12) << "the out-handle's end is held at the top of the lane";
@@ -226,7 +226,7 @@ TEST (PianoRollPointerHash, PointHashCoversValuesAndHandlesButNotFlags)
 {
     const CurvePointList a { CurvePoint (0, 1, 0, 0, 0.2, 0.1) };
     auto flagged = a;
-    flagged[0].broken = true;
+    flagged[0].setBroken (true);
     auto moved = a;
     moved[0].setOutY (0.2);
 

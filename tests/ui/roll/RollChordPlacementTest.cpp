@@ -322,11 +322,11 @@ TEST_F (RollChordPlacementTest, StampPointsOfEqualTKeepTheirStoredOrderAndTheirO
     EXPECT_EQ (points[1].inX(), -0.2);
     EXPECT_EQ (points[1].outX(), 0.3);
     EXPECT_EQ (points[1].outY(), 0.1);
-    EXPECT_TRUE (points[1].broken);
+    EXPECT_TRUE (points[1].isBroken());
     EXPECT_EQ (points[2].value, -1.0);
     EXPECT_EQ (points[2].inX(), 0.0) << "handles within 1e-4 of 0 are none";
     EXPECT_EQ (points[2].outY(), 0.0);
-    EXPECT_FALSE (points[2].broken);
+    EXPECT_FALSE (points[2].isBroken());
     EXPECT_EQ (notes[0].pressurePoints, n.pressure);
     EXPECT_TRUE (notes[0].pressureEdited);
     EXPECT_FALSE (notes[0].slideEdited);

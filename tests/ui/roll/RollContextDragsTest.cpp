@@ -481,7 +481,7 @@ TEST_F (RollContextFixture, CurveGesturesPullHandlesOutOfAPitchPointThroughTheRo
     EXPECT_GT (pulled.outY(), 0.0) << "up is a higher pitch";
     EXPECT_NEAR (pulled.inX(), -pulled.outX(), 1.0e-9);
     EXPECT_NEAR (pulled.inY(), -pulled.outY(), 1.0e-9);
-    EXPECT_FALSE (pulled.broken);
+    EXPECT_FALSE (pulled.isBroken());
     EXPECT_EQ (NoteEdits::findNote (store, id)->pitchPoints, document.notes.front().pitchPoints);
     EXPECT_GE (canvasSide.edits, 1);
     EXPECT_GE (canvasSide.refits, 1) << "a grouped note is re-fitted before the handle drag goes on";

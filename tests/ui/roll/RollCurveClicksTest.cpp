@@ -435,7 +435,7 @@ TEST_F (CurveClicksFixture, MiddleOrAltClicksOnHandlesClearOrBreakThemInOneStep)
     release (grip, alt);
     EXPECT_EQ (store.getVersion(), version + 1); // one publish
     auto q = note().pitchPoints[1];
-    EXPECT_TRUE (q.broken);
+    EXPECT_TRUE (q.isBroken());
     EXPECT_EQ (q.outX(), 0.0);
     EXPECT_EQ (q.outY(), 0.0);
     EXPECT_EQ (q.inX(), -0.1);
@@ -448,10 +448,10 @@ TEST_F (CurveClicksFixture, MiddleOrAltClicksOnHandlesClearOrBreakThemInOneStep)
     roll.getToolState().currentTool = RollTool::point;
     press (grip, alt);
     EXPECT_TRUE (roll.getPointerRouter().getGestureQueries().isHandleDragRunning());
-    EXPECT_FALSE (note().pitchPoints[1].broken);
+    EXPECT_FALSE (note().pitchPoints[1].isBroken());
     dragTo (grip.translated (10.0f, 0.0f), alt);
     release (grip.translated (10.0f, 0.0f), alt);
-    EXPECT_FALSE (note().pitchPoints[1].broken);
+    EXPECT_FALSE (note().pitchPoints[1].isBroken());
     store.undo();
     roll.getDocument().syncNotesFromStore();
     EXPECT_TRUE (note() == before);
@@ -461,7 +461,7 @@ TEST_F (CurveClicksFixture, MiddleOrAltClicksOnHandlesClearOrBreakThemInOneStep)
     store.clearUndoHistory();
     click (at (0.5), middle);
     q = note().pitchPoints[1];
-    EXPECT_FALSE (q.broken);
+    EXPECT_FALSE (q.isBroken());
     EXPECT_EQ (q.inX(), 0.0);
     EXPECT_EQ (q.outX(), 0.0);
     EXPECT_EQ (store.getNumUndoStates(), 1);
@@ -864,7 +864,7 @@ TEST_F (FreeCurveFixture, APullOutOfAPointStartsAfterEightPixelsAndGivesMirrored
         EXPECT_NEAR (q.inY(), c.hy, 1.0e-6);
         EXPECT_NEAR (q.outX(), -c.hx, 1.0e-6);
         EXPECT_NEAR (q.outY(), -c.hy, 1.0e-6);
-        EXPECT_FALSE (q.broken);
+        EXPECT_FALSE (q.isBroken());
     }
 
     dragTo ({ std::numeric_limits<float>::quiet_NaN(), 0.0f });
@@ -886,7 +886,7 @@ TEST_F (FreeCurveFixture, AHandlePressBreaksItsPointAndAPressOnThePointClearsIts
     press (p.translated (31.25f, 0.0f)); // on the out handle
     ASSERT_TRUE (curve().shapeCurveDrag.active);
     EXPECT_TRUE (curve().shapeCurveDrag.isOut);
-    EXPECT_TRUE (curve().shapeCurvePoints[0].broken);
+    EXPECT_TRUE (curve().shapeCurvePoints[0].isBroken());
     dragTo (p.translated (62.5f, -20.0f));
     EXPECT_NEAR (curve().shapeCurvePoints[0].outX(), 2.0, 1.0e-6);
     EXPECT_NEAR (curve().shapeCurvePoints[0].outY(), 1.0, 1.0e-6);
@@ -895,7 +895,7 @@ TEST_F (FreeCurveFixture, AHandlePressBreaksItsPointAndAPressOnThePointClearsIts
 
     click (p);
     const auto q = curve().shapeCurvePoints[0];
-    EXPECT_FALSE (q.broken);
+    EXPECT_FALSE (q.isBroken());
     EXPECT_EQ (q.inX(), 0.0);
     EXPECT_EQ (q.outX(), 0.0);
     EXPECT_EQ (q.outY(), 0.0);

@@ -227,10 +227,10 @@ TEST_F (HeartbeatFixture, TheDeferredClickOnAPitchPointFiresAt400MsAndASecondCli
         }
 
         tickAt (pressAt + c.firstTick);
-        EXPECT_EQ (! NoteEdits::findNote (store, id)->pitchPoints[0].broken, c.togglesAfterFirst);
+        EXPECT_EQ (! NoteEdits::findNote (store, id)->pitchPoints[0].isBroken(), c.togglesAfterFirst);
 
         tickAt (pressAt + c.secondTick);
-        EXPECT_EQ (! NoteEdits::findNote (store, id)->pitchPoints[0].broken, c.togglesAfterSecond);
+        EXPECT_EQ (! NoteEdits::findNote (store, id)->pitchPoints[0].isBroken(), c.togglesAfterSecond);
         EXPECT_EQ (roll.getStatusLine().read(), c.togglesAfterSecond ? "Handles linked" : "");
     }
 }

@@ -228,7 +228,7 @@ TEST_F (LaneDragFixture, CcHandleDraggedAboveTheTopClampsAtOneAndBreaksThePoint)
     const auto p = lanePoints (lane)[1];
     EXPECT_NEAR (p.outY(), 0.3, 1.0e-9);
     EXPECT_NEAR (p.inY(), -0.7, 1.0e-9);
-    EXPECT_TRUE (p.broken);
+    EXPECT_TRUE (p.isBroken());
     EXPECT_EQ (store.getNumUndoStates(), 1);
 
     // An Alt click on the out handle takes away only that handle; the point keeps its in handle
@@ -239,7 +239,7 @@ TEST_F (LaneDragFixture, CcHandleDraggedAboveTheTopClampsAtOneAndBreaksThePoint)
     EXPECT_DOUBLE_EQ (cleared.outX(), 0.0);
     EXPECT_DOUBLE_EQ (cleared.outY(), 0.0);
     EXPECT_TRUE (cleared.hasHandles());
-    EXPECT_TRUE (cleared.broken);
+    EXPECT_TRUE (cleared.isBroken());
     EXPECT_EQ (store.getNumUndoStates(), 1);
 }
 
@@ -349,7 +349,7 @@ TEST_F (LaneDragFixture, ATappedHandleLinksThePointOfTheLaneItWasPressedOn)
     roll.getPointerRouter().getPointHold().pollPointTapAt (clock);
 
     const auto note = *NoteEdits::findNote (store, id);
-    EXPECT_FALSE (note.pressurePoints[1].broken);
-    EXPECT_TRUE (note.panPoints[1].broken);
+    EXPECT_FALSE (note.pressurePoints[1].isBroken());
+    EXPECT_TRUE (note.panPoints[1].isBroken());
 }
 } // namespace rolllanedragstest

@@ -129,7 +129,7 @@ TEST_F (LfoEditPressTest, MiddlePressesGiveHandlesThatNeverLeaveTheSpan)
         const auto p = lfo().depthEnv[(size_t) j];
         EXPECT_DOUBLE_EQ (p.inX(), j == 0 ? 0.0 : -0.08) << "the first point gets no in-handle";
         EXPECT_DOUBLE_EQ (p.outX(), j == 2 ? 0.0 : 0.08) << "the last point gets no out-handle";
-        EXPECT_FALSE (p.broken);
+        EXPECT_FALSE (p.isBroken());
 
         // A second middle press takes them off again
         press (depthPoint (j), middleButton);

@@ -110,22 +110,22 @@ TEST_F (PointMenuFixture, GhostNoteMenu)
 TEST (RollPointMenus, CurveCallbacks)
 {
     CurvePointList curve { point (0, 0), point (1, 1) };
-    curve[0].broken = true;
+    curve[0].setBroken (true);
     curve[0].setInX (0.1);
     curve[0].setInY (-0.2);
     bool wasBroken = false;
     RollPointMenus::toggleHandleBreak (0, true, wasBroken) (curve);
     EXPECT_TRUE (wasBroken);
-    EXPECT_FALSE (curve[0].broken);
+    EXPECT_FALSE (curve[0].isBroken());
     EXPECT_DOUBLE_EQ (curve[0].outX(), -0.1);
     EXPECT_DOUBLE_EQ (curve[0].outY(), 0.2);
 
     RollPointMenus::removeHandle (1, true) (curve);
-    EXPECT_FALSE (curve[1].broken);
+    EXPECT_FALSE (curve[1].isBroken());
 
     RollPointMenus::straightenSegment (0) (curve);
     EXPECT_DOUBLE_EQ (curve[0].outX(), 0.0);
-    EXPECT_TRUE (curve[0].broken);
+    EXPECT_TRUE (curve[0].isBroken());
 
     RollPointMenus::straightenSegment (1) (curve);
     RollPointMenus::removeHandle (5, false) (curve);
@@ -289,7 +289,7 @@ TEST (RollLfoDialogSync, RegionsKeepTheirBeatsWhenTheNoteGrows)
 
     CurvePointList a { point (0, 1) }, b = a;
     EXPECT_TRUE (RollLfoDialogSync::samePoints (a, b));
-    b[0].isAuto = true;
+    b[0].setAuto (true);
     EXPECT_FALSE (RollLfoDialogSync::samePoints (a, b));
 }
 } // namespace

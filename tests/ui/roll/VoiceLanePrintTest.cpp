@@ -39,6 +39,9 @@ const CCAutomationLane* laneOf (const NoteSequence::LaneList& lanes, int cc)
 
     return nullptr;
 }
+
+// The lane found lives in the list: a list that is gone at the end of the call would leave it dangling.
+const CCAutomationLane* laneOf (NoteSequence::LaneList&& lanes, int cc) = delete;
 } // namespace voicelaneprinttest
 
 using namespace voicelaneprinttest;
@@ -100,7 +103,8 @@ TEST (VoiceLanePrint, ALongChangingPrintKeepsAtMostFourThousandPointsInBeatOrder
     // 60 s of 128-sample hops at 48 kHz and 120 BPM, a value moving every frame, every frame sampled
     const auto frames = framesOf (22500, 0.0, 128.0 / 48000.0 * 2.0, [] (int i) { return (float) (i % 2) * 0.5f; });
     printVoiceCcLanes (store, frames, { jawLane (76, 512.0) });
-    const auto* lane = laneOf (store.getCCLanes().copyLanes(), 76);
+    const auto lanes = store.getCCLanes().copyLanes();
+    const auto* lane = laneOf (lanes, 76);
     ASSERT_NE (lane, nullptr);
     EXPECT_EQ ((int) lane->points.size(), maxPrintedLanePoints);
     EXPECT_TRUE (std::is_sorted (lane->points.begin(), lane->points.end(),

@@ -141,7 +141,7 @@ TEST (LfoWindowModel, SettingsHistory)
     history.commit (flagged);
     const auto before = history.undoCount();
     auto broken = flagged;
-    broken.shape[0].broken = true;
+    broken.shape[0].setBroken (true);
     history.commit (broken);
     EXPECT_EQ (history.undoCount(), before);
 

@@ -154,14 +154,14 @@ TEST_F (CanvasFixture, HoldBreaksAndJoinsHandles)
     canvas.selectedIndex = 1;
     press (at (0.6, -0.2));
     canvas.checkHold (juce::Time::getMillisecondCounter() + 401);
-    EXPECT_TRUE (canvas.points[1].broken);
+    EXPECT_TRUE (canvas.points[1].isBroken());
     release (at (0.6, -0.2));
 
     canvas.points[1].setInX (-0.05);
     canvas.points[1].setInY (0.3);
     press (at (0.6, -0.2));
     canvas.checkHold (juce::Time::getMillisecondCounter() + 401);
-    EXPECT_FALSE (canvas.points[1].broken);
+    EXPECT_FALSE (canvas.points[1].isBroken());
     EXPECT_EQ (canvas.points[1].inX(), -canvas.points[1].outX());
     EXPECT_EQ (canvas.points[1].inY(), -canvas.points[1].outY());
     release (at (0.6, -0.2));

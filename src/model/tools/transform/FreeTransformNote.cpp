@@ -392,10 +392,10 @@ void FreeTransformMesh::transformNote (const NoteData& sourceNote, NoteData& out
     // Auto points that no longer follow the curve become real points.
     for (int k = (int) newPoints.size() - 1; k >= 1; --k)
     {
-        if (! newPoints[(size_t) k].isAuto)
+        if (! newPoints[(size_t) k].isAuto())
             break;
         if (std::abs (newPoints[(size_t) k].value - evalPitchCurve (newPoints, newPoints[(size_t) k].t)) > 0.001)
-            newPoints[(size_t) k].isAuto = false;
+            newPoints[(size_t) k].setAuto (false);
     }
 
     if (n == 0

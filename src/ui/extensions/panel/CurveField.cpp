@@ -76,8 +76,8 @@ void CurveField::setPointsFromValue (const juce::var& value)
             p.setInY (number ("inY", 0.0));
             p.setOutX (number ("outX", 0.0));
             p.setOutY (number ("outY", 0.0));
-            p.broken = false;
-            p.isAuto = false;
+            p.setBroken (false);
+            p.setAuto (false);
             points.push_back (p);
         }
     }

@@ -55,7 +55,7 @@ CurvePointList placedStampPitchCurve (const CurvePointList& stored)
             point.setInY (p.inY());
             point.setOutX (p.outX());
             point.setOutY (p.outY());
-            point.broken = p.broken;
+            point.setBroken (p.isBroken());
         }
 
         const auto after = std::upper_bound (placed.begin(), placed.end(), point.t,

@@ -711,7 +711,7 @@ void WaveformCanvas::dragHandle (const juce::MouseEvent& e)
 
     if (hold.symmetricPull)
     {
-        p.broken = false;
+        p.setBroken (false);
         const double x = std::min ({ std::abs (a), prevGap, nextGap });
         const double y = a >= 0.0 ? c : -c;
         p.setOutX (x);
@@ -722,12 +722,12 @@ void WaveformCanvas::dragHandle (const juce::MouseEvent& e)
     else if (drag.side > 0)
     {
         if (e.mods.isAltDown() && ! drag.bezierPull)
-            p.broken = true;
+            p.setBroken (true);
 
         p.setOutX (std::clamp (a, 0.0, nextGap));
         p.setOutY (c);
 
-        if (! p.broken)
+        if (! p.isBroken())
         {
             const double k = p.outX() > prevGap ? prevGap / p.outX() : 1.0;
             p.setInX (-p.outX() * k);
@@ -737,12 +737,12 @@ void WaveformCanvas::dragHandle (const juce::MouseEvent& e)
     else
     {
         if (e.mods.isAltDown() && ! drag.bezierPull)
-            p.broken = true;
+            p.setBroken (true);
 
         p.setInX (std::clamp (a, -prevGap, 0.0));
         p.setInY (c);
 
-        if (! p.broken)
+        if (! p.isBroken())
         {
             const double k = -p.inX() > nextGap ? nextGap / -p.inX() : 1.0;
             p.setOutX (-p.inX() * k);
@@ -879,7 +879,7 @@ void WaveformCanvas::mouseDoubleClick (const juce::MouseEvent& e)
         && distance (handleTip (p, drag.side), e.position) <= 8.0f)
     {
         cancelHold();
-        p.broken = true;
+        p.setBroken (true);
 
         if (drag.side > 0)
             p.setOutHandle (0.0, 0.0);
@@ -984,9 +984,9 @@ void WaveformCanvas::checkHold (juce::uint32 nowMs)
     if (hold.mode == 1)
     {
         auto& p = points[(size_t) selectedIndex];
-        p.broken = ! p.broken;
+        p.setBroken (! p.isBroken());
 
-        if (! p.broken)
+        if (! p.isBroken())
         {
             if (hold.side < 0)
             {

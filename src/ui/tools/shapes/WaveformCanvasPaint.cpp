@@ -292,7 +292,7 @@ void WaveformCanvas::paintPoints (juce::Graphics& g, juce::Rectangle<float> b) c
                     continue;
 
                 const juce::Point<float> tip (timeToX (p.t + hx, b), valueToY (p.value + hy, b));
-                drawGuideLine (g, at, tip, handleColour, 1.0f, p.broken, 1.0f);
+                drawGuideLine (g, at, tip, handleColour, 1.0f, p.isBroken(), 1.0f);
                 drawSparkle (g, tip, 3.9f, handleColour, 0.85f, 1.0f);
             }
         }
