@@ -16,7 +16,8 @@ namespace velmora::model
 
     Reads through a const holder give the value, or a shared default when there is none: they never allocate,
     free or lock (the audio thread reads notes so). The non-const accessors (edit, operator->) make the value
-    first. Copies are deep; a holder without a value copies nothing. Assigning the default lets the value go.
+    first. Copies are deep; a holder without a value copies nothing. Assigning a T equal to the default lets the
+    value go.
 */
 template <typename T>
 class HeapValue
@@ -34,10 +35,18 @@ public:
     HeapValue (HeapValue&&) noexcept = default;
     HeapValue& operator= (HeapValue&&) noexcept = default;
 
+    // Copies what the other holds, as the copy constructor does: no block for no block, a block for a block
     HeapValue& operator= (const HeapValue& other)
     {
-        if (this != &other)
-            *this = other.get();
+        if (this == &other)
+            return *this;
+
+        if (other.value == nullptr)
+            value.reset();
+        else if (value != nullptr)
+            *value = *other.value;
+        else
+            value = std::make_unique<T> (*other.value);
 
         return *this;
     }
