@@ -224,7 +224,7 @@ void expressionBakeChoppedVelocity (benchmark::State& state)
     NoteData chopped;
     chopped.hasChop = true;
     for (int i = 0; i <= 16; ++i)
-        chopped.chop.slicePositions.push_back (i / 16.0);
+        chopped.chop->slicePositions.push_back (i / 16.0);
     ExprLayer layer;
     layer.target = 3;
     layer.combine = 1;
@@ -411,8 +411,8 @@ void simplifyNoteCurvesOfTwoHundredPieces (benchmark::State& state)
         }
 
         note.hasChop = true;
-        note.chop.slices = 4;
-        note.chop.slicePositions = { 0.0, 0.25, 0.5, 0.75, 1.0 };
+        note.chop->slices = 4;
+        note.chop->slicePositions = { 0.0, 0.25, 0.5, 0.75, 1.0 };
         store.replaceNoteById (note);
         sources.push_back (id);
     }
@@ -536,7 +536,7 @@ std::vector<NoteData> flipBenchNotes (int count)
         lfo.renderedPoints.assign (16, CurvePoint (0.5, 0.25));
         n.lfos = { lfo };
         n.hasChop = true;
-        n.chop.slicePositions = { 0.0, 0.25, 0.5, 0.75 };
+        n.chop->slicePositions = { 0.0, 0.25, 0.5, 0.75 };
     }
 
     return notes;

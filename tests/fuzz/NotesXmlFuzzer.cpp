@@ -41,7 +41,7 @@ void checkNote (const NoteData& n)
         require (std::isfinite (l.depth + l.cycles + l.length + l.from + l.to) && finite (l.shape)
                  && finite (l.renderedCurve));
 
-    require (std::isfinite (n.chop.gap + n.chop.rangeStart + n.chop.rangeEnd + n.chop.rhythmLength));
+    require (std::isfinite (n.chop->gap + n.chop->rangeStart + n.chop->rangeEnd + n.chop->rhythmLength));
 
     // what a reader gives must read back to the same bytes
     auto once = noteToXml (n)->toString();

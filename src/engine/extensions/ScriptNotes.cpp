@@ -172,7 +172,7 @@ juce::var chopToScript (const NoteData& note)
     if (! note.hasChop)
         return {};
 
-    const auto& chop = note.chop;
+    const NoteChop& chop = note.chop;
     auto* object = new Object();
     object->setProperty ("mode", chop.mode != 0 ? "rhythm" : "slices");
     object->setProperty ("slices", chop.slices);

@@ -196,7 +196,7 @@ NoteData loopGesture (const NoteData& note, int times, bool* droppedLayers)
     NoteData result = note;
     result.length = note.length * times;
     result.hasChop = false;
-    result.chop = {};
+    result.chop = NoteChop();
     result.exprLayers.clear();
     result.lfos.clear();
     result.exprLfos.clear();

@@ -342,7 +342,7 @@ void chopNoteIntoPieces (const NoteData& note, std::vector<NoteData>& pieces)
         return;
     }
 
-    const auto& chop = note.chop;
+    const NoteChop& chop = note.chop;
     const double rs = std::clamp (chop.rangeStart, 0.0, 1.0);
     const double re = std::clamp (chop.rangeEnd, rs, 1.0);
     const double w = re - rs;

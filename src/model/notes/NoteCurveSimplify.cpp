@@ -241,8 +241,8 @@ CurvePointList simplifyNotePitchPoints (const NoteData& note, const PitchSimplif
 
     if (note.hasChop)
     {
-        addAnchor (note.chop.ra0, note.chop.rangeStart);
-        addAnchor (note.chop.ra1, note.chop.rangeEnd);
+        addAnchor (note.chop->ra0, note.chop->rangeStart);
+        addAnchor (note.chop->ra1, note.chop->rangeEnd);
     }
 
     const double tolerance = pitchToleranceFromStrength (std::clamp (settings.strength, 0.0, 1.0));

@@ -292,11 +292,18 @@ void NoteData::copyExpressionForRange (const NoteData& source, double a, double 
 //==============================================================================
 void NoteData::setRatioExpr (const juce::String& text)
 {
-    std::memset (ratioExpr, 0, sizeof (ratioExpr));
-
     const auto trimmed = text.trim();
     const char* utf8 = trimmed.toRawUTF8();
     size_t n = std::strlen (utf8);
+
+    if (n == 0)
+    {
+        ratioExpr.clear();
+        return;
+    }
+
+    char* bytes = ratioExpr.edit();
+    std::memset (bytes, 0, (size_t) ratioExprCapacity);
 
     if (n > (size_t) ratioExprCapacity - 1)
     {
@@ -307,17 +314,18 @@ void NoteData::setRatioExpr (const juce::String& text)
             --n;
     }
 
-    std::memcpy (ratioExpr, utf8, n);
+    std::memcpy (bytes, utf8, n);
 }
 
 juce::String NoteData::getRatioExpr() const
 {
+    const char* bytes = ratioExpr.data();
     size_t n = 0;
 
-    while (n < sizeof (ratioExpr) && ratioExpr[n] != 0)
+    while (n < (size_t) ratioExprCapacity && bytes[n] != 0)
         ++n;
 
-    return juce::String::fromUTF8 (ratioExpr, (int) n);
+    return juce::String::fromUTF8 (bytes, (int) n);
 }
 
 void NoteData::setRatio (int num, int den, double value, const juce::String& text)

@@ -6,6 +6,7 @@
 #include "model/notes/ExprLayer.h"
 #include "model/notes/ExprLfo.h"
 #include "model/notes/NoteChop.h"
+#include "model/notes/NoteCompactMembers.h"
 #include "model/notes/NoteLfo.h"
 #include "model/notes/SharedCurvePoints.h"
 
@@ -60,6 +61,10 @@ enum class NoteExprSource
 */
 struct NoteData
 {
+    // The members are ordered so that little is lost to padding: the flags are kept together at the end. The
+    // members most notes leave at their defaults (the pitch and lane LFOs, the layers, the chop, the ratio text and
+    // the colour stops) are one pointer wide each and hold nothing on the heap while they are at their defaults.
+
     //==============================================================================
     // Core
     int id = 0; ///< unique in its store; 0 while not stored
@@ -70,8 +75,6 @@ struct NoteData
     int velocity = 100; ///< 1..127
     int releaseVelocity = 64; ///< 0..127
     int channel = 0; ///< 0 automatic, else 1..15
-    bool ghosted = false;
-    bool solo = false;
     int bendMode = toInt (BendMode::global); ///< "bm": BendMode
 
     //==============================================================================
@@ -80,23 +83,17 @@ struct NoteData
     SharedCurvePoints pressurePoints;
     SharedCurvePoints slidePoints;
     SharedCurvePoints panPoints;
-    bool pressureEdited = false; ///< "prEd"
-    bool slideEdited = false; ///< "slEd"
-    bool panEdited = false; ///< "paEd"
 
-    std::vector<NoteLfo> lfos; ///< pitch LFOs
-    std::vector<ExprLfo> exprLfos; ///< lane LFOs
-    std::vector<ExprLayer> exprLayers; ///< "ExprLayer" children
-    bool hasChop = false;
-    NoteChop chop; ///< "Chop" (written only with hasChop)
+    CompactVector<NoteLfo> lfos; ///< pitch LFOs
+    CompactVector<ExprLfo> exprLfos; ///< lane LFOs
+    CompactVector<ExprLayer> exprLayers; ///< "ExprLayer" children
+    HeapValue<NoteChop> chop; ///< "Chop" (written only with hasChop)
 
     //==============================================================================
     // Links
     int stackGroup = 0; ///< "sgrp": > 0 member of a link group
     int attachKey = 0; ///< "atk": key of the host of an attachment
     int attachedTo = 0; ///< "att": key of the host this note is attached to
-    bool attachFollowsPitch = false; ///< "atp"
-    bool attachStretches = false; ///< "ats"
 
     //==============================================================================
     // Ratio link (just intonation)
@@ -107,28 +104,23 @@ struct NoteData
     int ratioNum = 1; ///< "jin"
     int ratioDen = 1; ///< "jid"
     double ratioValue = 0.0; ///< "jiv": > 0 replaces num/den
-    char ratioExpr[ratioExprCapacity] = {}; ///< "jix": the typed ratio text, UTF-8, at most 47 bytes
-    bool ratioFromEarlier = false; ///< "jim"
+    CompactText<ratioExprCapacity> ratioExpr; ///< "jix": the typed ratio text, UTF-8, at most 47 bytes
 
     //==============================================================================
     // Look
-    bool customColours = false; ///< "colA"/"colB" are written only when set
     std::uint32_t colourTop = 0xFF22C55E; ///< "colA"
     std::uint32_t colourBottom = 0xFF16A34A; ///< "colB"
-    std::vector<ColourStop> colourStops; ///< "colStops": kept only with >= 3 stops
-    bool designDefault = false; ///< "desDef"
+    CompactVector<ColourStop> colourStops; ///< "colStops": kept only with >= 3 stops
     int exprColourSource = toInt (NoteExprSource::none); ///< "exprCol": NoteExprSource
     int exprGradientIndex = -1; ///< "exprGrad": -1 = the note's own stops
-    std::vector<ColourStop> exprGradientStops; ///< "ExprGS" children
+    CompactVector<ColourStop> exprGradientStops; ///< "ExprGS" children
     int exprCCLane = -1; ///< "exprCCLane"
     float lineWidth = -1.0f; ///< "lineW": -1 = the roll's default
     float opacity = 1.0f;
-    bool pointColourOn = false;
     std::uint32_t pointColour = 0; ///< "ptCol"
     int widthSource = toInt (NoteExprSource::none); ///< "wSrc": NoteExprSource
     int widthCCLane = -1; ///< "wCC"
     int widthRange = 0; ///< "wRng": 0 full, 1 half, 2 subtle
-    bool widthInvert = false; ///< "wInv"
     int vc = 0; ///< "vc": carried with the look
 
     //==============================================================================
@@ -142,7 +134,23 @@ struct NoteData
     */
     double originStart = -1.0;
 
-    /** The pitch curve is a raw capture that still needs polishing. */
+    //==============================================================================
+    // Flags
+    bool ghosted = false;
+    bool solo = false;
+    bool pressureEdited = false; ///< "prEd"
+    bool slideEdited = false; ///< "slEd"
+    bool panEdited = false; ///< "paEd"
+    bool hasChop = false;
+    bool attachFollowsPitch = false; ///< "atp"
+    bool attachStretches = false; ///< "ats"
+    bool ratioFromEarlier = false; ///< "jim"
+    bool customColours = false; ///< "colA"/"colB" are written only when set
+    bool designDefault = false; ///< "desDef"
+    bool pointColourOn = false;
+    bool widthInvert = false; ///< "wInv"
+
+    /** The pitch curve is a raw capture that still needs polishing (not saved). */
     bool rawCapture = false;
 
     //==============================================================================
@@ -326,6 +334,11 @@ struct NoteData
     bool operator== (const NoteData& o) const;
     bool operator!= (const NoteData& o) const { return ! (*this == o); }
 };
+
+// The copy of a note is the compiler's, member by member, and operator== names every member: a member added to
+// the note must be added to operator== (and to the copies of the look where it belongs), which this size check is
+// here to remind of
+static_assert (sizeof (NoteData) == 288, "NoteData's members changed: compare the new ones in operator==");
 
 /** The smallest note length the setters allow, in beats. */
 static constexpr double minimumNoteLength = 1.0 / 64.0;

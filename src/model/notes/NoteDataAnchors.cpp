@@ -135,7 +135,9 @@ bool sanitiseLfoNumbers (Lfo& lfo)
     return changed;
 }
 
-bool sanitiseStops (std::vector<ColourStop>& stops)
+bool sameBits (double a, double b) noexcept { return std::memcmp (&a, &b, sizeof (double)) == 0; }
+
+bool sanitiseStops (CompactVector<ColourStop>& stops)
 {
     bool changed = false;
 
@@ -156,7 +158,7 @@ void NoteData::reanchorPitchLfos()
         reanchorPair (pitchPoints, lfo.t0, lfo.t1, lfo.ai0, lfo.ai1);
 
     if (hasChop)
-        reanchorPair (pitchPoints, chop.rangeStart, chop.rangeEnd, chop.ra0, chop.ra1);
+        reanchorPair (pitchPoints, chop->rangeStart, chop->rangeEnd, chop->ra0, chop->ra1);
 }
 
 void NoteData::reanchorLfos (int curve)
@@ -185,10 +187,10 @@ void NoteData::refitPitchLfos()
         if (validPair (lfo.ai0, lfo.ai1, pitchPoints.size()))
             lfo = anchorLfoKeepingWave (pitchPoints, lfo);
 
-    if (hasChop && validPair (chop.ra0, chop.ra1, pitchPoints.size()))
+    if (hasChop && validPair (chop->ra0, chop->ra1, pitchPoints.size()))
     {
-        chop.rangeStart = pitchPoints[(size_t) chop.ra0].t;
-        chop.rangeEnd = pitchPoints[(size_t) chop.ra1].t;
+        chop->rangeStart = pitchPoints[(size_t) chop->ra0].t;
+        chop->rangeEnd = pitchPoints[(size_t) chop->ra1].t;
     }
 }
 
@@ -232,11 +234,20 @@ void NoteData::removePointAnchors (int index)
             --a;
     };
 
-    shift (chop.ra0);
-    shift (chop.ra1);
+    // Worked on copies, so that a note whose chop keeps its anchors does not gain a chop of its own
+    int ra0 = chop.get().ra0;
+    int ra1 = chop.get().ra1;
+    shift (ra0);
+    shift (ra1);
 
-    if (chop.ra0 >= 0 && chop.ra1 >= 0 && chop.ra0 >= chop.ra1)
-        chop.ra0 = chop.ra1 = -1;
+    if (ra0 >= 0 && ra1 >= 0 && ra0 >= ra1)
+        ra0 = ra1 = -1;
+
+    if (ra0 != chop.get().ra0 || ra1 != chop.get().ra1)
+    {
+        chop->ra0 = ra0;
+        chop->ra1 = ra1;
+    }
 }
 
 void NoteData::refreshAutoTail()
@@ -299,9 +310,18 @@ void NoteData::remapCurveTimes (double offset, double scale)
         remapPoints (lfo.renderedPoints, offset, scale);
     }
 
-    const bool chopAnchored = validPair (chop.ra0, chop.ra1, pitchPoints.size());
-    chop.rangeStart = chopAnchored ? pitchPoints[(size_t) chop.ra0].t : remapT (chop.rangeStart);
-    chop.rangeEnd = chopAnchored ? pitchPoints[(size_t) chop.ra1].t : remapT (chop.rangeEnd);
+    const NoteChop& c = chop.get();
+    const bool chopAnchored = validPair (c.ra0, c.ra1, pitchPoints.size());
+    const double rangeStart = chopAnchored ? pitchPoints[(size_t) c.ra0].t : remapT (c.rangeStart);
+    const double rangeEnd = chopAnchored ? pitchPoints[(size_t) c.ra1].t : remapT (c.rangeEnd);
+
+    // Written only when they change, so that a note whose chop range stays does not gain a chop of its own
+    if (! sameBits (rangeStart, c.rangeStart) || ! sameBits (rangeEnd, c.rangeEnd))
+    {
+        NoteChop& edited = chop.edit();
+        edited.rangeStart = rangeStart;
+        edited.rangeEnd = rangeEnd;
+    }
 }
 
 //==============================================================================
@@ -365,23 +385,28 @@ bool NoteData::sanitise()
         changed |= sanitisePoints (layer.renderedCurve, false);
     }
 
-    changed |= fixNumber (chop.gap, 0.1);
-    changed |= clampField (chop.gap, 0.0, 0.99);
-    changed |= fixNumber (chop.rhythmLength, 4.0);
-    changed |= fixNumber (chop.rhythmRate, 1.0);
-    changed |= fixNumber (chop.rangeStart, 0.0);
-    changed |= fixNumber (chop.rangeEnd, 1.0);
-    changed |= sanitisePoints (chop.speedEnv, false);
-    changed |= sanitisePoints (chop.velocityEnv, false);
-    changed |= sanitisePoints (chop.gapEnv, false);
-
-    for (auto& s : chop.slicePositions)
-        changed |= fixNumber (s, 0.0);
-
-    for (auto& r : chop.rhythmRanges)
+    // A note without a chop of its own reads the default chop, which is already in range
+    if (chop.isHeld())
     {
-        changed |= fixNumber (r.first, 0.0);
-        changed |= fixNumber (r.second, 0.0);
+        NoteChop& c = chop.edit();
+        changed |= fixNumber (c.gap, 0.1);
+        changed |= clampField (c.gap, 0.0, 0.99);
+        changed |= fixNumber (c.rhythmLength, 4.0);
+        changed |= fixNumber (c.rhythmRate, 1.0);
+        changed |= fixNumber (c.rangeStart, 0.0);
+        changed |= fixNumber (c.rangeEnd, 1.0);
+        changed |= sanitisePoints (c.speedEnv, false);
+        changed |= sanitisePoints (c.velocityEnv, false);
+        changed |= sanitisePoints (c.gapEnv, false);
+
+        for (auto& s : c.slicePositions)
+            changed |= fixNumber (s, 0.0);
+
+        for (auto& r : c.rhythmRanges)
+        {
+            changed |= fixNumber (r.first, 0.0);
+            changed |= fixNumber (r.second, 0.0);
+        }
     }
 
     changed |= clampField (ratioNum, 1, std::numeric_limits<int>::max());
@@ -389,10 +414,10 @@ bool NoteData::sanitise()
     changed |= fixNumber (ratioValue, 0.0);
     changed |= clampField (ratioValue, 0.0, 1.0e9);
 
-    if (std::memchr (ratioExpr, 0, sizeof (ratioExpr)) == nullptr)
+    if (std::memchr (ratioExpr.data(), 0, (size_t) ratioExprCapacity) == nullptr)
     {
         // Re-cut a text that lost its terminator, on a character boundary.
-        setRatioExpr (juce::String::fromUTF8 (ratioExpr, (int) sizeof (ratioExpr)));
+        setRatioExpr (juce::String::fromUTF8 (ratioExpr.data(), ratioExprCapacity));
         changed = true;
     }
 

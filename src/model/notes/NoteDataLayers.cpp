@@ -124,21 +124,21 @@ void NoteData::bakeLaneLfos (int lane)
 void NoteData::applyVelocityLayer (const ExprLayer& layer)
 {
     std::vector<std::pair<double, double>> slices;
-    const double r0 = chop.rangeStart;
-    const double r1 = chop.rangeEnd;
+    const double r0 = chop.get().rangeStart;
+    const double r1 = chop.get().rangeEnd;
 
     if (hasChop)
     {
-        if (chop.mode > 0 && ! chop.rhythmRanges.empty())
+        if (chop.get().mode > 0 && ! chop.get().rhythmRanges.empty())
         {
-            for (const auto& [s, e] : chop.rhythmRanges)
+            for (const auto& [s, e] : chop.get().rhythmRanges)
                 slices.emplace_back (r0 + (r1 - r0) * s, r0 + (r1 - r0) * e);
         }
         else
         {
-            for (size_t i = 0; i + 1 < chop.slicePositions.size(); ++i)
-                slices.emplace_back (r0 + (r1 - r0) * chop.slicePositions[i],
-                                     r0 + (r1 - r0) * chop.slicePositions[i + 1]);
+            for (size_t i = 0; i + 1 < chop.get().slicePositions.size(); ++i)
+                slices.emplace_back (r0 + (r1 - r0) * chop.get().slicePositions[i],
+                                     r0 + (r1 - r0) * chop.get().slicePositions[i + 1]);
         }
     }
 
@@ -161,7 +161,7 @@ void NoteData::applyVelocityLayer (const ExprLayer& layer)
     for (const auto& [x0, x1] : slices)
     {
         const double g = r1 - r0 > 0.001 ? ((x0 + x1) * 0.5 - r0) / (r1 - r0) : 0.5;
-        const double m = chopVelocityFactorAt (chop.velocityEnv, g);
+        const double m = chopVelocityFactorAt (chop.get().velocityEnv, g);
         int o;
 
         if (shapes)
@@ -202,7 +202,7 @@ void NoteData::applyVelocityLayer (const ExprLayer& layer)
     if (std::abs (points.back().t - 1.0) > 1e-6)
         points.emplace_back (1.0, (double) pieces.back().second / d);
 
-    chop.velocityEnv = std::move (points);
+    chop->velocityEnv = std::move (points);
     velocity = loudest;
 }
 

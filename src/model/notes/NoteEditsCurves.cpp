@@ -44,8 +44,8 @@ std::vector<int> sortPitchPointsKeepingAnchors (NoteData& note)
 
     if (note.hasChop)
     {
-        remap (note.chop.ra0);
-        remap (note.chop.ra1);
+        remap (note.chop->ra0);
+        remap (note.chop->ra1);
     }
 
     return oldToNew;
@@ -65,11 +65,11 @@ void shiftPitchAnchors (NoteData& note, int index)
 
     if (note.hasChop)
     {
-        if (note.chop.ra0 >= index)
-            ++note.chop.ra0;
+        if (note.chop->ra0 >= index)
+            ++note.chop->ra0;
 
-        if (note.chop.ra1 >= index)
-            ++note.chop.ra1;
+        if (note.chop->ra1 >= index)
+            ++note.chop->ra1;
     }
 }
 

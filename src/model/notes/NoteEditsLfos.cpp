@@ -211,7 +211,7 @@ bool NoteEdits::setPitchLfoEnvelopePoints (Scope scope, int id, int index, Curve
 bool NoteEdits::refreshPitchLfos (Scope scope, int id)
 {
     return scope.editNote (id, [] (NoteData& n)
-                           { return ! n.lfos.empty() && refreshPitchLfoList (n.pitchPoints, n.lfos); });
+                           { return ! n.lfos.empty() && refreshPitchLfoList (n.pitchPoints, n.lfos.edit()); });
 }
 
 bool NoteEdits::refreshExprLfos (Scope scope, int id)

@@ -19,7 +19,7 @@ namespace
 {
 /** Sends each LFO to the part it lies in, splitting the ones that cross the cut. */
 template <typename Lfo, typename Splitter>
-void divideLfos (const std::vector<Lfo>& lfos, double split, std::vector<Lfo>& left, std::vector<Lfo>& right,
+void divideLfos (const CompactVector<Lfo>& lfos, double split, CompactVector<Lfo>& left, CompactVector<Lfo>& right,
                  Splitter&& splitCrossing)
 {
     constexpr double eps = 1.0e-9;
@@ -150,8 +150,8 @@ std::pair<int, int> NoteEdits::splitNote (Scope scope, int id, double beat)
 
     if (whole.hasChop)
     {
-        left.hasChop = notecuts::clipChop (whole.chop, 0.0, s, left.chop);
-        right.hasChop = notecuts::clipChop (whole.chop, s, 1.0, right.chop);
+        left.hasChop = notecuts::clipChop (whole.chop, 0.0, s, left.chop.edit());
+        right.hasChop = notecuts::clipChop (whole.chop, s, 1.0, right.chop.edit());
 
         if (! left.hasChop)
             left.chop = NoteChop();

@@ -520,7 +520,7 @@ void notesxml::finishNote (NoteData& note)
         fixAnchorPair (lfo.ai0, lfo.ai1, (int) note.lanePoints (lfo.type).size());
 
     if (note.hasChop)
-        fixAnchorPair (note.chop.ra0, note.chop.ra1, pitchCount);
+        fixAnchorPair (note.chop->ra0, note.chop->ra1, pitchCount);
 }
 
 NoteData noteFromXml (const juce::XmlElement& e, int /*flags*/)

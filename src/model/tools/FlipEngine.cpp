@@ -124,7 +124,7 @@ void mirrorNoteInTime (NoteData& note)
     }
 
     if (note.hasChop)
-        mirrorNoteChopInTime (note.chop, pitchMap);
+        mirrorNoteChopInTime (note.chop.edit(), pitchMap);
 }
 
 void turnCurveUpsideDown (CurvePointList& points, double around) noexcept

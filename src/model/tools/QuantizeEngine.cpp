@@ -206,7 +206,7 @@ void warpNoteTimes (NoteData& note, const TimeMap& map)
     if (! note.hasChop)
         return;
 
-    auto& chop = note.chop;
+    NoteChop& chop = note.chop.edit();
     const double oldStart = chop.rangeStart, oldSpan = chop.rangeEnd - chop.rangeStart;
     chop.rangeStart = mapTime (map, chop.rangeStart);
     chop.rangeEnd = mapTime (map, chop.rangeEnd);

@@ -89,7 +89,7 @@ void refitVoiceLfos (NoteData& voice)
         if (! lfoFollowsEnd (lfo, count))
             lfo.followOffset = 0.0;
 
-    refreshPitchLfoList (voice.pitchPoints, voice.lfos);
+    refreshPitchLfoList (voice.pitchPoints, voice.lfos.edit());
 }
 
 void shapeVoice (NoteData& voice, const NoteData& source, double offset, const CurvePointList& envelope)

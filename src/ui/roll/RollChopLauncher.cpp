@@ -189,7 +189,7 @@ void RollChopLauncher::showChopDialog (int a, int b)
             std::find_if (sources.begin(), sources.end(), [] (const NoteData& n) { return n.hasChop; });
         chopped != sources.end())
     {
-        const auto& c = chopped->chop;
+        const NoteChop& c = chopped->chop;
         window.setSlices (c.slices);
         window.setGap (c.gap);
         window.followCurve = c.followCurve;

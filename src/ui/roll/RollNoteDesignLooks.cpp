@@ -448,7 +448,8 @@ void RollNoteDesign::takeDefaultDesignFrom (const NoteData& note)
     auto& d = noteDesign;
     d.designColourTop = note.customColours ? note.colourTop : themeTop;
     d.designColourBottom = note.customColours ? note.colourBottom : themeBottom;
-    d.designColourStops = note.customColours ? note.colourStops : (fill.size() >= 3 ? fill : std::vector<ColourStop>());
+    d.designColourStops =
+        note.customColours ? note.colourStops.list() : (fill.size() >= 3 ? fill : std::vector<ColourStop>());
     d.designTwoColour = d.designColourTop != d.designColourBottom || d.designColourStops.size() >= 3;
     d.designLineWidth = note.lineWidth;
     d.designPointColourOn = note.pointColourOn;
@@ -535,7 +536,7 @@ void RollNoteDesign::applyActiveDesignToNote (int noteId, int outputChannel)
                             note.colourTop = look.colourTop;
                             note.colourBottom = look.colourBottom;
                             note.colourStops =
-                                look.colourStops.size() >= 3 ? look.colourStops : std::vector<ColourStop>();
+                                look.colourStops.size() >= 3 ? look.colourStops.list() : std::vector<ColourStop>();
                             note.designDefault = false;
                         }
 

@@ -733,7 +733,7 @@ void RollNoteDesignPresses::dragExpressionStop (float x)
         || st.selectedExprStop >= (int) note->exprGradientStops.size())
         return;
 
-    auto stops = note->exprGradientStops;
+    auto stops = note->exprGradientStops.list();
     const float position = noteDesignFractionOn (getHits().exprBar, x, 0.0f, 1.0f);
     const auto colour = stops[(size_t) st.selectedExprStop].colour;
     stops[(size_t) st.selectedExprStop].position = position;

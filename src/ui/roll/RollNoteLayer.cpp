@@ -663,8 +663,8 @@ void RollNoteLayer::drawChopRanges (juce::Graphics& g)
 
         const float x = ctx.viewport.beatToX (note.start);
         const float w = (float) note.length * ppb;
-        const double r0 = note.chop.rangeStart;
-        const double r1 = note.chop.rangeEnd;
+        const double r0 = note.chop->rangeStart;
+        const double r1 = note.chop->rangeEnd;
         const float span = (float) (r1 - r0) * w;
 
         if (! std::isfinite (span) || ! std::isfinite (x))

@@ -22,7 +22,7 @@ NoteColours noteColoursOf (const NoteData& note, const std::vector<ColourStop>& 
                            std::uint32_t themeBottom) noexcept
 {
     if (note.customColours)
-        return { juce::Colour (note.colourTop), juce::Colour (note.colourBottom), &note.colourStops, true };
+        return { juce::Colour (note.colourTop), juce::Colour (note.colourBottom), &note.colourStops.list(), true };
 
     return { juce::Colour (themeTop), juce::Colour (themeBottom), &themeStops, false };
 }

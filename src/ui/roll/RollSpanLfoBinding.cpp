@@ -254,7 +254,7 @@ void RollSpanLfoBinding::refreshSpanLfoAnchors()
             followWrittenAnchors (e, lane.regions, e.writtenLane, q);
     }
     else if (const auto note = NoteEdits::findNote (*store, e.noteId))
-        followWrittenAnchors (e, note->exprLfos, e.writtenExpr, q);
+        followWrittenAnchors (e, note->exprLfos.list(), e.writtenExpr, q);
 }
 
 void RollSpanLfoBinding::previewLfoEdit()
@@ -303,7 +303,8 @@ void RollSpanLfoBinding::previewLfoEdit()
         if (! note)
             return;
 
-        auto list = takeBackPreview (note->exprLfos, e.previewWritten, e.writtenExpr, std::move (e.displacedExpr), q);
+        auto list =
+            takeBackPreview (note->exprLfos.list(), e.previewWritten, e.writtenExpr, std::move (e.displacedExpr), q);
         e.displacedExpr.clear();
 
         if (spanValid)
@@ -344,7 +345,7 @@ void RollSpanLfoBinding::takeBackLfoPreview()
         else if (const auto note = NoteEdits::findNote (*store, e.noteId))
             NoteEdits::setExprLfos (
                 *store, e.noteId,
-                takeBackPreview (note->exprLfos, e.previewWritten, e.writtenExpr, e.displacedExpr, q));
+                takeBackPreview (note->exprLfos.list(), e.previewWritten, e.writtenExpr, e.displacedExpr, q));
     }
 
     e.displacedExpr.clear();

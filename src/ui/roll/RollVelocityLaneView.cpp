@@ -180,7 +180,7 @@ void paintVelocityGrid (juce::Graphics& g, const LaneViewContext& c)
 /** The stems of one chopped note, one per slice. */
 void paintSlices (StemPainter& stems, const LaneViewContext& c, const NoteData& n, bool emphasised)
 {
-    const auto& chop = n.chop;
+    const NoteChop& chop = n.chop;
     const auto& cuts = chop.slicePositions;
     const auto* layer = velocityLayerOf (n);
 
@@ -352,7 +352,7 @@ void paintVelocityLane (juce::Graphics& g, const LaneViewContext& c)
     {
         const bool emphasised = c.selection != nullptr && c.selection->isNoteSelected (n.id);
 
-        if (n.hasChop && n.chop.slicePositions.size() >= 2)
+        if (n.hasChop && n.chop->slicePositions.size() >= 2)
         {
             paintSlices (stems, c, n, emphasised);
             continue;

@@ -115,8 +115,8 @@ TEST_F (ScriptModulation, LaneLfosAndChops)
     EXPECT_EQ (apply ("{\"chop\":{\"mode\":\"Rhythm\",\"slices\":2.5}}"), "");
     n = note();
     EXPECT_TRUE (n.hasChop);
-    EXPECT_EQ (n.chop.slices, 3);
-    EXPECT_EQ (n.chop.slicePositions.size(), 4u);
+    EXPECT_EQ (n.chop->slices, 3);
+    EXPECT_EQ (n.chop->slicePositions.size(), 4u);
 
     EXPECT_EQ (apply ("{\"chop\":false}"), "");
     EXPECT_FALSE (note().hasChop);

@@ -21,10 +21,10 @@ NoteData chopPlaybackNote (int id, double gap)
 {
     auto note = makeNote (id, 64, 1.0, 4.0);
     note.hasChop = true;
-    note.chop.slices = 4;
-    note.chop.gap = gap;
-    note.chop.speedEnv = { CurvePoint (0.0, 1.0), CurvePoint (1.0, 1.0) };
-    note.chop.slicePositions = computeCutPositions (4, note.chop.speedEnv);
+    note.chop->slices = 4;
+    note.chop->gap = gap;
+    note.chop->speedEnv = { CurvePoint (0.0, 1.0), CurvePoint (1.0, 1.0) };
+    note.chop->slicePositions = computeCutPositions (4, note.chop->speedEnv);
     return note;
 }
 

@@ -359,8 +359,8 @@ TEST (ArrangementFlatten, PublishesAsAStoreThatReadsEveryNote)
 
         if (c.chopped)
         {
-            notes[0].chop.slices = 2;
-            notes[0].chop.slicePositions = { 0.0, 0.5, 1.0 };
+            notes[0].chop->slices = 2;
+            notes[0].chop->slicePositions = { 0.0, 0.5, 1.0 };
         }
 
         if (c.ratioFollower)

@@ -163,7 +163,7 @@ TEST (ChopPieceCache, EveryPublishPlaysTheFreshPiecesAndKeepsThoseOfUnchangedNot
         // Four changes in a row: the fourth is cut into the block the first one made
         { "pitch LFO moved", 2, [] (NoteData& n) { n.lfos[0].t1 = 0.95; } },
         { "lane LFO cycles", 2, [] (NoteData& n) { n.exprLfos[0].cycles = 3.0; } },
-        { "gap changed", 2, [] (NoteData& n) { n.chop.gap = 0.5; } },
+        { "gap changed", 2, [] (NoteData& n) { n.chop->gap = 0.5; } },
         { "pitch LFO moved back, more pieces", 2,
           [] (NoteData& n)
           {

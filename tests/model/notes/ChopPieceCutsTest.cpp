@@ -125,15 +125,15 @@ TEST (ChopPieceCuts, ChopPiecesCarryExactlyTheFullCutsOfTheirLanesAndLayers)
         }
 
         note.hasChop = true;
-        note.chop.gap = 0.0;
-        note.chop.slices = 16;
-        note.chop.slicePositions.clear();
+        note.chop->gap = 0.0;
+        note.chop->slices = 16;
+        note.chop->slicePositions.clear();
 
         // Uneven cuts, as a speed curve makes them.
         for (int k = 0; k <= 16; ++k)
-            note.chop.slicePositions.push_back (std::pow (k / 16.0, 1.5));
+            note.chop->slicePositions.push_back (std::pow (k / 16.0, 1.5));
 
-        const auto& cuts = note.chop.slicePositions;
+        const auto& cuts = note.chop->slicePositions;
         const auto pieces = chopNoteIntoPieces (note);
         ASSERT_EQ (pieces.size() + 1, cuts.size()) << c.name;
 

@@ -221,26 +221,26 @@ TEST (NoteDataVelocityLayer, WithoutSlicesTheNoteTakesTheLayerVelocity)
 
     NoteData oneCut;
     oneCut.hasChop = true;
-    oneCut.chop.slicePositions = { 0.5 };
+    oneCut.chop->slicePositions = { 0.5 };
     oneCut.applyVelocityLayer (layer);
     EXPECT_EQ (oneCut.velocity, 64);
-    EXPECT_TRUE (oneCut.chop.velocityEnv.empty());
+    EXPECT_TRUE (oneCut.chop->velocityEnv.empty());
 }
 
 TEST (NoteDataVelocityLayer, EachSliceBecomesAVelocityPointRelativeToTheLoudest)
 {
     NoteData n;
     n.hasChop = true;
-    n.chop.slicePositions = { 0.0, 0.25, 0.5, 0.75, 1.0 };
+    n.chop->slicePositions = { 0.0, 0.25, 0.5, 0.75, 1.0 };
     n.exprLayers = { renderedLayer (toIndex (ExprLane::velocity), ExprCombine::replace, linePoints (0.2, 1.0)) };
 
     // The shape at each slice start: 0.2, 0.4, 0.6, 0.8 of 127 gives 25, 51, 76, 102.
     EXPECT_TRUE (n.rebuildExprLayerCurves (toIndex (ExprLane::velocity)));
     EXPECT_EQ (n.velocity, 102);
     EXPECT_TRUE (n.exprLayers.empty());
-    expectLayerPoints (n.chop.velocityEnv, { CurvePoint (0.0, 25.0 / 102.0), CurvePoint (0.125, 25.0 / 102.0),
-                                             CurvePoint (0.375, 51.0 / 102.0), CurvePoint (0.625, 76.0 / 102.0),
-                                             CurvePoint (0.875, 1.0), CurvePoint (1.0, 1.0) });
+    expectLayerPoints (n.chop->velocityEnv, { CurvePoint (0.0, 25.0 / 102.0), CurvePoint (0.125, 25.0 / 102.0),
+                                              CurvePoint (0.375, 51.0 / 102.0), CurvePoint (0.625, 76.0 / 102.0),
+                                              CurvePoint (0.875, 1.0), CurvePoint (1.0, 1.0) });
 }
 
 TEST (NoteDataVelocityLayer, RhythmRangesInsideAPartialRangeUseTheChopVelocityAndTheEdges)
@@ -248,11 +248,11 @@ TEST (NoteDataVelocityLayer, RhythmRangesInsideAPartialRangeUseTheChopVelocityAn
     NoteData n;
     n.velocity = 80;
     n.hasChop = true;
-    n.chop.mode = 1;
-    n.chop.rangeStart = 0.5;
-    n.chop.rangeEnd = 0.9;
-    n.chop.rhythmRanges = { { 0.0, 0.5 }, { 0.5, 1.0 } };
-    n.chop.velocityEnv = linePoints (0.5, 1.0);
+    n.chop->mode = 1;
+    n.chop->rangeStart = 0.5;
+    n.chop->rangeEnd = 0.9;
+    n.chop->rhythmRanges = { { 0.0, 0.5 }, { 0.5, 1.0 } };
+    n.chop->velocityEnv = linePoints (0.5, 1.0);
     // A scale layer at 0 on a base of 127: slice velocity 127 x m, the edges 127.
     auto layer = renderedLayer (toIndex (ExprLane::velocity), ExprCombine::scale, linePoints (0.0, 0.0));
     layer.baseVelocity = 127;
@@ -261,6 +261,6 @@ TEST (NoteDataVelocityLayer, RhythmRangesInsideAPartialRangeUseTheChopVelocityAn
 
     // g 0.25 gives m 0.625 (79.375 -> 79), g 0.75 gives m 0.875 (111.125 -> 111); the edges give 127.
     EXPECT_EQ (n.velocity, 127);
-    expectLayerPoints (n.chop.velocityEnv, { CurvePoint (0.0, 79.0 / 127.0), CurvePoint (0.25, 79.0 / 127.0),
-                                             CurvePoint (0.75, 111.0 / 127.0), CurvePoint (1.0, 111.0 / 127.0) });
+    expectLayerPoints (n.chop->velocityEnv, { CurvePoint (0.0, 79.0 / 127.0), CurvePoint (0.25, 79.0 / 127.0),
+                                              CurvePoint (0.75, 111.0 / 127.0), CurvePoint (1.0, 111.0 / 127.0) });
 }

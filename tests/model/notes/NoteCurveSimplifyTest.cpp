@@ -174,10 +174,10 @@ TEST (NoteCurveSimplify, AnchoredPointsStay)
     lfo.t1 = note.pitchPoints[40].t; // found by its time
     note.lfos.push_back (lfo);
     note.hasChop = true;
-    note.chop.ra0 = 99; // out of range and no point at that time: not kept
-    note.chop.rangeStart = 0.123456;
-    note.chop.ra1 = -1;
-    note.chop.rangeEnd = 1.0;
+    note.chop->ra0 = 99; // out of range and no point at that time: not kept
+    note.chop->rangeStart = 0.123456;
+    note.chop->ra1 = -1;
+    note.chop->rangeEnd = 1.0;
 
     for (const int method : { 0, 1 })
     {

@@ -309,10 +309,10 @@ TEST (Anchors, ReanchorFindsPointsByTime)
 
     n.lfos = { near, lost, free };
     n.hasChop = true;
-    n.chop.rangeStart = 0.6;
-    n.chop.rangeEnd = 0.3;
-    n.chop.ra0 = 0;
-    n.chop.ra1 = 1;
+    n.chop->rangeStart = 0.6;
+    n.chop->rangeEnd = 0.3;
+    n.chop->ra0 = 0;
+    n.chop->ra1 = 1;
 
     n.reanchorPitchLfos();
     EXPECT_EQ (n.lfos[0].ai0, 1);
@@ -320,7 +320,7 @@ TEST (Anchors, ReanchorFindsPointsByTime)
     EXPECT_EQ (n.lfos[1].ai0, -1);
     EXPECT_EQ (n.lfos[1].ai1, -1);
     EXPECT_EQ (n.lfos[2].ai0, -1); // never anchored, stays so
-    EXPECT_EQ (n.chop.ra0, -1); // the chop's range runs backwards
+    EXPECT_EQ (n.chop->ra0, -1); // the chop's range runs backwards
 }
 
 TEST (Anchors, RemovingAPointDropsItsLfosAndShiftsTheRest)
@@ -335,15 +335,15 @@ TEST (Anchors, RemovingAPointDropsItsLfosAndShiftsTheRest)
     above.ai0 = 3;
     above.ai1 = 4;
     n.lfos = { onRemoved, above };
-    n.chop.ra0 = 2;
-    n.chop.ra1 = 4;
+    n.chop->ra0 = 2;
+    n.chop->ra1 = 4;
 
     n.removePointAnchors (2);
     ASSERT_EQ (n.lfos.size(), 1u);
     EXPECT_EQ (n.lfos[0].ai0, 2);
     EXPECT_EQ (n.lfos[0].ai1, 3);
-    EXPECT_EQ (n.chop.ra0, -1);
-    EXPECT_EQ (n.chop.ra1, 3);
+    EXPECT_EQ (n.chop->ra0, -1);
+    EXPECT_EQ (n.chop->ra1, 3);
 }
 
 TEST (Anchors, RefitLaysAnchoredLfosOnTheMovedPoints)
@@ -529,11 +529,11 @@ TEST (Sanitise, LeavesNoNonFiniteNumberAndClampsRanges)
     ExprLayer layer;
     layer.depth = inf;
     n.exprLayers = { layer };
-    n.chop.gap = 5.0;
+    n.chop->gap = 5.0;
     n.opacity = std::numeric_limits<float>::quiet_NaN();
     n.gateEnd = nan;
     n.ratioValue = -inf;
-    std::memset (n.ratioExpr, 'a', sizeof (n.ratioExpr));
+    std::memset (n.ratioExpr.edit(), 'a', (size_t) NoteData::ratioExprCapacity);
 
     EXPECT_TRUE (n.sanitise());
     EXPECT_EQ (n.pitch, 127);
@@ -550,7 +550,7 @@ TEST (Sanitise, LeavesNoNonFiniteNumberAndClampsRanges)
     EXPECT_EQ (n.lfos[0].p1, 0.0);
     EXPECT_EQ (n.lfos[0].shape[0].value, 0.0);
     EXPECT_EQ (n.exprLayers[0].depth, 1.0);
-    EXPECT_EQ (n.chop.gap, 0.99);
+    EXPECT_EQ (n.chop->gap, 0.99);
     EXPECT_EQ (n.opacity, 1.0f);
     EXPECT_EQ (n.gateEnd, -1.0);
     EXPECT_EQ (n.ratioValue, 0.0);
@@ -566,7 +566,7 @@ TEST (Sanitise, AnInfiniteFieldTakesItsDefaultBeforeItsRangeIsChecked)
     n.micro = inf;
     n.start = inf;
     n.length = inf;
-    n.chop.gap = inf;
+    n.chop->gap = inf;
     n.ratioValue = inf;
     n.colourStops = { ColourStop { std::numeric_limits<float>::infinity(), 0xff000000u },
                       ColourStop { 0.5f, 0xff808080u }, ColourStop { 1.0f, 0xffffffffu } };
@@ -575,7 +575,7 @@ TEST (Sanitise, AnInfiniteFieldTakesItsDefaultBeforeItsRangeIsChecked)
     EXPECT_EQ (n.micro, 0.0); // the default, not the top of the range
     EXPECT_EQ (n.start, 0.0);
     EXPECT_EQ (n.length, 1.0);
-    EXPECT_EQ (n.chop.gap, 0.1);
+    EXPECT_EQ (n.chop->gap, 0.1);
     EXPECT_EQ (n.ratioValue, 0.0);
     EXPECT_EQ (n.colourStops[0].position, 0.0f);
     EXPECT_FALSE (n.sanitise());

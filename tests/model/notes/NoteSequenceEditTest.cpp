@@ -167,16 +167,16 @@ TEST_F (EditFixture, InsertedAndMovedPitchPointsKeepLfoAndChopAnchors)
     lfo.t1 = 1.0;
     n.lfos = { lfo };
     n.hasChop = true;
-    n.chop.ra0 = 1;
-    n.chop.ra1 = 2;
+    n.chop->ra0 = 1;
+    n.chop->ra1 = 2;
     const int id = sequence.addNote (n);
 
     EXPECT_EQ (NoteEdits::insertPitchPoint (sequence, id, 0.25, 1.0), 1);
     auto after = note (id);
     EXPECT_EQ (after.lfos[0].ai0, 2);
     EXPECT_EQ (after.lfos[0].ai1, 3);
-    EXPECT_EQ (after.chop.ra0, 2);
-    EXPECT_EQ (after.chop.ra1, 3);
+    EXPECT_EQ (after.chop->ra0, 2);
+    EXPECT_EQ (after.chop->ra1, 3);
 
     // Moving the first point past the anchor at 0.5 re-sorts; the anchors stay on their points.
     EXPECT_EQ (NoteEdits::movePitchPoint (sequence, id, 0, 0.75, 4.0), 2);
@@ -465,8 +465,8 @@ TEST_F (EditFixture, ExpandingAChopGivesOneNotePerSliceWithFreshIds)
 {
     NoteData n = makeNote (60, 0.0, 4.0);
     n.hasChop = true;
-    n.chop.gap = 0.5;
-    n.chop.slicePositions = { 0.0, 0.25, 0.5, 0.75, 1.0 };
+    n.chop->gap = 0.5;
+    n.chop->slicePositions = { 0.0, 0.25, 0.5, 0.75, 1.0 };
     const int id = sequence.addNote (n);
     const int other = sequence.addNote (makeNote (72, 0.0));
 
@@ -494,16 +494,16 @@ TEST_F (EditFixture, ResettingAChopSwitchesItOffWithTheDefaultRecordInOnePublish
 {
     NoteData n = makeNote (60, 0.0, 4.0);
     n.hasChop = true;
-    n.chop.mode = 1;
-    n.chop.slices = 9;
-    n.chop.gap = 0.4;
-    n.chop.rhythmLength = 2.0;
-    n.chop.rhythmRate = 1.5;
-    n.chop.rangeStart = 0.2;
-    n.chop.rangeEnd = 0.7;
-    n.chop.ra0 = 1;
-    n.chop.ra1 = 2;
-    n.chop.slicePositions = { 0.0, 0.5, 1.0 };
+    n.chop->mode = 1;
+    n.chop->slices = 9;
+    n.chop->gap = 0.4;
+    n.chop->rhythmLength = 2.0;
+    n.chop->rhythmRate = 1.5;
+    n.chop->rangeStart = 0.2;
+    n.chop->rangeEnd = 0.7;
+    n.chop->ra0 = 1;
+    n.chop->ra1 = 2;
+    n.chop->slicePositions = { 0.0, 0.5, 1.0 };
     const int id = sequence.addNote (n);
 
     const auto before = sequence.getVersion();
@@ -512,16 +512,16 @@ TEST_F (EditFixture, ResettingAChopSwitchesItOffWithTheDefaultRecordInOnePublish
 
     const auto reset = note (id);
     EXPECT_FALSE (reset.hasChop);
-    EXPECT_EQ (reset.chop.mode, 0);
-    EXPECT_EQ (reset.chop.slices, 4);
-    EXPECT_EQ (reset.chop.gap, 0.1);
-    EXPECT_EQ (reset.chop.rhythmLength, 4.0);
-    EXPECT_EQ (reset.chop.rhythmRate, 1.0);
-    EXPECT_EQ (reset.chop.rangeStart, 0.0);
-    EXPECT_EQ (reset.chop.rangeEnd, 1.0);
-    EXPECT_EQ (reset.chop.ra0, -1);
-    EXPECT_EQ (reset.chop.ra1, -1);
-    EXPECT_TRUE (reset.chop.slicePositions.empty());
+    EXPECT_EQ (reset.chop->mode, 0);
+    EXPECT_EQ (reset.chop->slices, 4);
+    EXPECT_EQ (reset.chop->gap, 0.1);
+    EXPECT_EQ (reset.chop->rhythmLength, 4.0);
+    EXPECT_EQ (reset.chop->rhythmRate, 1.0);
+    EXPECT_EQ (reset.chop->rangeStart, 0.0);
+    EXPECT_EQ (reset.chop->rangeEnd, 1.0);
+    EXPECT_EQ (reset.chop->ra0, -1);
+    EXPECT_EQ (reset.chop->ra1, -1);
+    EXPECT_TRUE (reset.chop->slicePositions.empty());
 
     // Already plain, or missing: nothing to publish.
     EXPECT_FALSE (NoteEdits::resetNoteChop (sequence, id));
@@ -533,10 +533,10 @@ TEST (ChopExpansion, ALeadInAndTailFrameTheChoppedRange)
 {
     NoteData n = makeNote (60, 0.0, 1.0);
     n.hasChop = true;
-    n.chop.gap = 0.0;
-    n.chop.rangeStart = 0.25;
-    n.chop.rangeEnd = 0.75;
-    n.chop.slicePositions = { 0.0, 0.5, 1.0 };
+    n.chop->gap = 0.0;
+    n.chop->rangeStart = 0.25;
+    n.chop->rangeEnd = 0.75;
+    n.chop->slicePositions = { 0.0, 0.5, 1.0 };
 
     const auto pieces = chopNoteIntoPieces (n);
     ASSERT_EQ (pieces.size(), 4u);

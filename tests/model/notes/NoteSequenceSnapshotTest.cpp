@@ -358,8 +358,8 @@ TEST (NoteSequenceSnapshot, TheStartIndexFollowsTheLinkStepAndTheChopPieces)
     auto a = makeSnapshotNote (60, 2.0), b = makeSnapshotNote (67, 0.0), c = makeSnapshotNote (64, 1.0, 2.0);
     a.stackGroup = b.stackGroup = 3;
     c.hasChop = true;
-    c.chop.slices = 2;
-    c.chop.slicePositions = { 0.0, 0.5, 1.0 };
+    c.chop->slices = 2;
+    c.chop->slicePositions = { 0.0, 0.5, 1.0 };
     const int idA = sequence.addNote (a);
     const int idB = sequence.addNote (b);
     sequence.addNote (c);

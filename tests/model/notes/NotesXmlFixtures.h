@@ -283,7 +283,7 @@ inline bool allFinite (const NoteData& n)
              && std::isfinite (l.renderedLength) && finite (l.shape) && finite (l.depthEnv) && finite (l.speedEnv)
              && finite (l.renderedCurve);
 
-    auto& c = n.chop;
+    const NoteChop& c = n.chop;
     ok = ok && std::isfinite (c.gap) && std::isfinite (c.rhythmLength) && std::isfinite (c.rhythmRate)
          && std::isfinite (c.rangeStart) && std::isfinite (c.rangeEnd) && finite (c.speedEnv) && finite (c.velocityEnv)
          && finite (c.gapEnv);

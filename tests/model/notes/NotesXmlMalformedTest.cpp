@@ -159,7 +159,7 @@ TEST (NotesXmlMalformed, ListsAreCapped)
                notesxml::maxColourStops);
 
     auto chop = readNoteText ("<Note><Chop>" + repeated ("<CSlice t=\"0.5\"/>", 2000) + "</Chop></Note>");
-    EXPECT_EQ ((int) chop.chop.slicePositions.size(), notesxml::maxChopCuts);
+    EXPECT_EQ ((int) chop.chop->slicePositions.size(), notesxml::maxChopCuts);
 
     juce::XmlElement notes ("Notes");
     const juce::Identifier noteTag ("Note");
@@ -178,9 +178,9 @@ TEST (NotesXmlMalformed, WrongElementKindsAreIgnored)
     EXPECT_EQ (n.pitch, 62);
     ASSERT_EQ (n.pitchPoints.size(), 1u); // only the direct child counts, nested points do not
     EXPECT_EQ (n.pitchPoints[0].value, 0.0);
-    EXPECT_EQ (n.chop.rangeStart, 0.0); // start after end reads the whole note
-    EXPECT_EQ (n.chop.rangeEnd, 1.0);
-    EXPECT_EQ (n.chop.gap, 0.99);
+    EXPECT_EQ (n.chop->rangeStart, 0.0); // start after end reads the whole note
+    EXPECT_EQ (n.chop->rangeEnd, 1.0);
+    EXPECT_EQ (n.chop->gap, 0.99);
 
     juce::XmlElement notes ("Notes");
     notes.addTextElement ("text between notes");

@@ -308,7 +308,7 @@ TEST (NotesXmlRatio, TextIsCutOnACharacterBoundary)
     // a buffer that holds a broken character is written up to it
     NoteData broken;
     broken.ratioFrom = 1;
-    std::memcpy (broken.ratioExpr, "3/2\xe2\x82", 6);
+    std::memcpy (broken.ratioExpr.edit(), "3/2\xe2\x82", 6);
     EXPECT_EQ (noteToXml (broken)->getStringAttribute ("jix"), "3/2");
 }
 
@@ -344,7 +344,7 @@ TEST (NotesXmlAnchors, AnchorsThatNameNoPointAreReset)
 
     auto chop = readNote ("<Note><PP t=\"0\" v=\"0\"/><Chop ra0=\"0\" ra1=\"4\"/></Note>");
     EXPECT_TRUE (chop.hasChop);
-    EXPECT_EQ (chop.chop.ra0, -1);
+    EXPECT_EQ (chop.chop->ra0, -1);
 }
 
 TEST (NotesXmlPoints, ListsAreSortedByTime)

@@ -160,13 +160,13 @@ TEST (FlipNotesHorizontal, ChopSlicesRangesAndLfoAnchorsAreMirroredAndSorted)
 {
     auto note = flipNote (60, 1.0, 2.0, { CurvePoint (0.0, 0.0), CurvePoint (0.3, 1.0), CurvePoint (1.0, 0.0) });
     note.hasChop = true;
-    note.chop.rangeStart = 0.1;
-    note.chop.rangeEnd = 0.7;
-    note.chop.ra0 = 0;
-    note.chop.ra1 = 1;
-    note.chop.slicePositions = { 0.0, 0.2, 0.5 };
-    note.chop.rhythmRanges = { { 0.0, 0.25 }, { 0.5, 0.6 } };
-    note.chop.velocityEnv = { CurvePoint (0.0, 1.0), CurvePoint (1.0, 0.5) };
+    note.chop->rangeStart = 0.1;
+    note.chop->rangeEnd = 0.7;
+    note.chop->ra0 = 0;
+    note.chop->ra1 = 1;
+    note.chop->slicePositions = { 0.0, 0.2, 0.5 };
+    note.chop->rhythmRanges = { { 0.0, 0.25 }, { 0.5, 0.6 } };
+    note.chop->velocityEnv = { CurvePoint (0.0, 1.0), CurvePoint (1.0, 0.5) };
 
     NoteLfo pitchLfo;
     pitchLfo.t0 = 0.3;
@@ -195,20 +195,20 @@ TEST (FlipNotesHorizontal, ChopSlicesRangesAndLfoAnchorsAreMirroredAndSorted)
     const auto& flipped = notes[0];
     EXPECT_EQ (flipped.start, 1.0);
 
-    EXPECT_DOUBLE_EQ (flipped.chop.rangeStart, 0.3);
-    EXPECT_DOUBLE_EQ (flipped.chop.rangeEnd, 0.9);
-    EXPECT_EQ (flipped.chop.ra0, 1);
-    EXPECT_EQ (flipped.chop.ra1, 2);
-    ASSERT_EQ (flipped.chop.slicePositions.size(), 3u);
-    EXPECT_DOUBLE_EQ (flipped.chop.slicePositions[0], 0.5);
-    EXPECT_DOUBLE_EQ (flipped.chop.slicePositions[1], 0.8);
-    EXPECT_DOUBLE_EQ (flipped.chop.slicePositions[2], 1.0);
-    ASSERT_EQ (flipped.chop.rhythmRanges.size(), 2u);
-    EXPECT_DOUBLE_EQ (flipped.chop.rhythmRanges[0].first, 0.4);
-    EXPECT_DOUBLE_EQ (flipped.chop.rhythmRanges[0].second, 0.5);
-    EXPECT_DOUBLE_EQ (flipped.chop.rhythmRanges[1].first, 0.75);
-    EXPECT_DOUBLE_EQ (flipped.chop.rhythmRanges[1].second, 1.0);
-    EXPECT_EQ (flipped.chop.velocityEnv.front().value, 0.5);
+    EXPECT_DOUBLE_EQ (flipped.chop->rangeStart, 0.3);
+    EXPECT_DOUBLE_EQ (flipped.chop->rangeEnd, 0.9);
+    EXPECT_EQ (flipped.chop->ra0, 1);
+    EXPECT_EQ (flipped.chop->ra1, 2);
+    ASSERT_EQ (flipped.chop->slicePositions.size(), 3u);
+    EXPECT_DOUBLE_EQ (flipped.chop->slicePositions[0], 0.5);
+    EXPECT_DOUBLE_EQ (flipped.chop->slicePositions[1], 0.8);
+    EXPECT_DOUBLE_EQ (flipped.chop->slicePositions[2], 1.0);
+    ASSERT_EQ (flipped.chop->rhythmRanges.size(), 2u);
+    EXPECT_DOUBLE_EQ (flipped.chop->rhythmRanges[0].first, 0.4);
+    EXPECT_DOUBLE_EQ (flipped.chop->rhythmRanges[0].second, 0.5);
+    EXPECT_DOUBLE_EQ (flipped.chop->rhythmRanges[1].first, 0.75);
+    EXPECT_DOUBLE_EQ (flipped.chop->rhythmRanges[1].second, 1.0);
+    EXPECT_EQ (flipped.chop->velocityEnv.front().value, 0.5);
 
     // The pitch LFO's span, ends and anchors follow the mirrored curve (points 1 and 2 are now 0 and 1)
     const auto& lfo = flipped.lfos[0];

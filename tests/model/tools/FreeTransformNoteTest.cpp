@@ -164,12 +164,12 @@ TEST (FreeTransformNote, AChoppedNoteCarriesItsSlicesRangesAndAnchors)
     auto note = curvedNote (
         1, 0.0, 2.0, { CurvePoint (0.0, 0.0), CurvePoint (0.25, 0.0), CurvePoint (0.75, 0.0), CurvePoint (1.0, 0.0) });
     note.hasChop = true;
-    note.chop.slicePositions = { 0.75, 0.25, 0.5 };
-    note.chop.rhythmRanges = { { 0.6, 0.4 }, { 0.1, 0.2 } };
-    note.chop.ra0 = 1;
-    note.chop.ra1 = 2;
-    note.chop.rangeStart = 0.25;
-    note.chop.rangeEnd = 0.75;
+    note.chop->slicePositions = { 0.75, 0.25, 0.5 };
+    note.chop->rhythmRanges = { { 0.6, 0.4 }, { 0.1, 0.2 } };
+    note.chop->ra0 = 1;
+    note.chop->ra1 = 2;
+    note.chop->rangeStart = 0.25;
+    note.chop->rangeEnd = 0.75;
 
     // REFIT on a straight curve drops every point but the ends and the chop's anchors
     auto mesh = meshOver ({ note }, FreeTransformMesh::curveModeRefit);
@@ -178,26 +178,26 @@ TEST (FreeTransformNote, AChoppedNoteCarriesItsSlicesRangesAndAnchors)
     const auto out = transformed (mesh, note, &map);
     EXPECT_NEAR (out.length, 4.0, 1e-9);
     ASSERT_EQ (out.pitchPoints.size(), 4u);
-    EXPECT_EQ (out.chop.ra0, map.at (1));
-    EXPECT_EQ (out.chop.ra1, map.at (2));
-    EXPECT_NEAR (out.chop.rangeStart, 0.25, 1e-9);
-    EXPECT_NEAR (out.chop.rangeEnd, 0.75, 1e-9);
-    EXPECT_EQ (out.chop.slicePositions.size(), 3u);
-    EXPECT_NEAR (out.chop.slicePositions[0], 0.25, 1e-9);
-    EXPECT_NEAR (out.chop.slicePositions[2], 0.75, 1e-9);
-    ASSERT_EQ (out.chop.rhythmRanges.size(), 2u);
-    EXPECT_NEAR (out.chop.rhythmRanges[0].first, 0.1, 1e-9);
-    EXPECT_NEAR (out.chop.rhythmRanges[1].first, 0.4, 1e-9);
-    EXPECT_NEAR (out.chop.rhythmRanges[1].second, 0.6, 1e-9);
+    EXPECT_EQ (out.chop->ra0, map.at (1));
+    EXPECT_EQ (out.chop->ra1, map.at (2));
+    EXPECT_NEAR (out.chop->rangeStart, 0.25, 1e-9);
+    EXPECT_NEAR (out.chop->rangeEnd, 0.75, 1e-9);
+    EXPECT_EQ (out.chop->slicePositions.size(), 3u);
+    EXPECT_NEAR (out.chop->slicePositions[0], 0.25, 1e-9);
+    EXPECT_NEAR (out.chop->slicePositions[2], 0.75, 1e-9);
+    ASSERT_EQ (out.chop->rhythmRanges.size(), 2u);
+    EXPECT_NEAR (out.chop->rhythmRanges[0].first, 0.1, 1e-9);
+    EXPECT_NEAR (out.chop->rhythmRanges[1].first, 0.4, 1e-9);
+    EXPECT_NEAR (out.chop->rhythmRanges[1].second, 0.6, 1e-9);
 
     // Anchors that no longer run forwards fall back to the mapped range
     auto broken = note;
-    broken.chop.ra0 = 2;
-    broken.chop.ra1 = 1;
+    broken.chop->ra0 = 2;
+    broken.chop->ra1 = 1;
     const auto fallback = transformed (mesh, broken);
-    EXPECT_EQ (fallback.chop.ra0, -1);
-    EXPECT_EQ (fallback.chop.ra1, -1);
-    EXPECT_NEAR (fallback.chop.rangeStart, 0.25, 1e-9);
+    EXPECT_EQ (fallback.chop->ra0, -1);
+    EXPECT_EQ (fallback.chop->ra1, -1);
+    EXPECT_NEAR (fallback.chop->rangeStart, 0.25, 1e-9);
 }
 
 TEST (FreeTransformNote, RefitKeepsAStraightCurveStraightAndAddsOnlyWhatABendNeeds)

@@ -33,10 +33,10 @@ NoteData liveChoppedNote()
     b.t = 1.0;
     b.value = 1.0;
     note.hasChop = true;
-    note.chop.slices = 4;
-    note.chop.gap = 0.1;
-    note.chop.speedEnv = { a, b };
-    note.chop.slicePositions = computeCutPositions (4, note.chop.speedEnv);
+    note.chop->slices = 4;
+    note.chop->gap = 0.1;
+    note.chop->speedEnv = { a, b };
+    note.chop->slicePositions = computeCutPositions (4, note.chop->speedEnv);
     return note;
 }
 

@@ -449,8 +449,8 @@ TEST_F (PianoRollNotePainterTest, BrokenAndHugeValuesDoNotCrash)
         [&] (NoteData& n)
         {
             n.hasChop = true;
-            n.chop.slicePositions = { 0.0, 0.5, 1.0 };
-            n.chop.rangeEnd = nan;
+            n.chop->slicePositions = { 0.0, 0.5, 1.0 };
+            n.chop->rangeEnd = nan;
         });
 
     useNotes (cases);

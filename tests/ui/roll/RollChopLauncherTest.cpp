@@ -36,7 +36,7 @@ std::vector<ChopNoteKey> chopKeysOf (const NoteSequence& store)
     std::vector<ChopNoteKey> keys;
 
     for (const auto& n : store.copyNotes())
-        keys.emplace_back (n.id, n.pitch, n.start, n.length, n.hasChop, n.chop.slices, n.chop.slicePositions.size());
+        keys.emplace_back (n.id, n.pitch, n.start, n.length, n.hasChop, n.chop->slices, n.chop->slicePositions.size());
 
     return keys;
 }
@@ -92,8 +92,8 @@ protected:
         chopped = *std::next (ids.begin());
         auto note = *NoteEdits::findNote (store, chopped);
         note.hasChop = true;
-        note.chop.slices = 3;
-        note.chop.slicePositions = { 0.0, 1.0 / 3.0, 2.0 / 3.0, 1.0 };
+        note.chop->slices = 3;
+        note.chop->slicePositions = { 0.0, 1.0 / 3.0, 2.0 / 3.0, 1.0 };
         store.replaceNoteById (note);
 
         roll->getDocument().syncNotesFromStore();
@@ -122,8 +122,8 @@ TEST_F (RollChopLauncherTest, TheFirstPreviewKeepsExistingChopsAndTheNextRewrite
     for (const auto& n : store.copyNotes())
     {
         EXPECT_TRUE (n.hasChop);
-        EXPECT_EQ (n.chop.slices, 3);
-        EXPECT_EQ (n.chop.slicePositions.size(), 4u);
+        EXPECT_EQ (n.chop->slices, 3);
+        EXPECT_EQ (n.chop->slicePositions.size(), 4u);
     }
 
     const auto version = store.getVersion();
@@ -131,7 +131,7 @@ TEST_F (RollChopLauncherTest, TheFirstPreviewKeepsExistingChopsAndTheNextRewrite
     EXPECT_EQ (store.getVersion(), version + 1) << "one publish per preview step";
 
     for (const auto& n : store.copyNotes())
-        EXPECT_EQ (n.chop.slicePositions.size(), 5u);
+        EXPECT_EQ (n.chop->slicePositions.size(), 5u);
 
     window()->onApply();
     EXPECT_EQ (store.getNumUndoStates(), 1);
@@ -144,7 +144,7 @@ TEST_F (RollChopLauncherTest, TheFirstPreviewKeepsExistingChopsAndTheNextRewrite
     for (const auto& n : store.copyNotes())
     {
         EXPECT_EQ (n.hasChop, n.id == chopped) << n.id;
-        EXPECT_EQ (n.chop.slices, n.id == chopped ? 3 : 4) << n.id;
+        EXPECT_EQ (n.chop->slices, n.id == chopped ? 3 : 4) << n.id;
     }
 }
 
@@ -152,7 +152,7 @@ TEST_F (RollChopLauncherTest, ApplyOrBakeRightAfterOpeningKeepTheChopTheFirstPre
 {
     // The chopped note cuts unevenly; the window, lent its 3 slices, cuts the other two evenly
     auto note = *NoteEdits::findNote (store, chopped);
-    note.chop.slicePositions = { 0.0, 0.1, 0.2, 1.0 };
+    note.chop->slicePositions = { 0.0, 0.1, 0.2, 1.0 };
     store.replaceNoteById (note);
     roll->getDocument().syncNotesFromStore();
     const std::vector<double> uneven { 0.0, 0.1, 0.2, 1.0 };
@@ -164,13 +164,13 @@ TEST_F (RollChopLauncherTest, ApplyOrBakeRightAfterOpeningKeepTheChopTheFirstPre
     for (const auto& n : store.copyNotes())
     {
         ASSERT_TRUE (n.hasChop) << n.id;
-        ASSERT_EQ (n.chop.slicePositions.size(), 4u) << n.id;
-        EXPECT_EQ (n.chop.slicePositions[1] == 0.1, n.id == chopped) << n.id;
+        ASSERT_EQ (n.chop->slicePositions.size(), 4u) << n.id;
+        EXPECT_EQ (n.chop->slicePositions[1] == 0.1, n.id == chopped) << n.id;
     }
 
     EXPECT_EQ (store.getNumUndoStates(), 1);
     store.undo();
-    EXPECT_EQ (NoteEdits::findNote (store, chopped)->chop.slicePositions, uneven);
+    EXPECT_EQ (NoteEdits::findNote (store, chopped)->chop->slicePositions, uneven);
 
     // BAKE at once: the chopped note's pieces start at its own cuts
     roll->getDocument().syncNotesFromStore();
@@ -311,8 +311,8 @@ TEST_F (RollChopLauncherTest, APointRangeOfOneNoteIsTheChoppedSegment)
     EXPECT_EQ (chop().getSegment().firstPoint, 1);
     EXPECT_EQ (chop().getSegment().lastPoint, 3);
     const auto live = *NoteEdits::findNote (store, first);
-    EXPECT_DOUBLE_EQ (live.chop.rangeStart, 0.25);
-    EXPECT_EQ (live.chop.ra1, 3);
+    EXPECT_DOUBLE_EQ (live.chop->rangeStart, 0.25);
+    EXPECT_EQ (live.chop->ra1, 3);
     window()->onCancel();
 
     // Two runs: a toast, and the first run is chopped
@@ -336,10 +336,10 @@ TEST_F (RollChopLauncherTest, UndoKeysStepTheOpenWindowsSettings)
     w->history.commitPending();
 
     // The window opened with the chopped note's settings (3 slices); the undo key goes back to them
-    EXPECT_EQ (NoteEdits::findNote (store, *ids.begin())->chop.slices, 12);
+    EXPECT_EQ (NoteEdits::findNote (store, *ids.begin())->chop->slices, 12);
     EXPECT_TRUE (roll->getToolLaunchers().routeUndoToOpenTool (false));
     EXPECT_EQ (w->getSlices(), 3);
-    EXPECT_EQ (NoteEdits::findNote (store, *ids.begin())->chop.slices, 3) << "the restored settings preview";
+    EXPECT_EQ (NoteEdits::findNote (store, *ids.begin())->chop->slices, 3) << "the restored settings preview";
     EXPECT_EQ (store.getNumUndoStates(), 0);
     w->onCancel();
 }

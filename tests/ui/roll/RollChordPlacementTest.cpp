@@ -559,11 +559,11 @@ TEST_F (RollChordPlacementTest, AChoppedAnchorsChordNotesAreOutlinedAsTheirSlice
     chopped.start = 1.0;
     chopped.length = 2.0;
     chopped.hasChop = true;
-    chopped.chop.slices = 4;
-    chopped.chop.gap = 0.5;
+    chopped.chop->slices = 4;
+    chopped.chop->gap = 0.5;
 
     for (int k = 0; k <= 4; ++k)
-        chopped.chop.slicePositions.push_back (k / 4.0);
+        chopped.chop->slicePositions.push_back (k / 4.0);
 
     struct Case
     {
@@ -579,8 +579,8 @@ TEST_F (RollChordPlacementTest, AChoppedAnchorsChordNotesAreOutlinedAsTheirSlice
     {
         SCOPED_TRACE (c.name);
         auto note = chopped;
-        note.chop.rangeStart = c.rangeStart;
-        note.chop.rangeEnd = c.rangeEnd;
+        note.chop->rangeStart = c.rangeStart;
+        note.chop->rangeEnd = c.rangeEnd;
         const auto chordNote = [&]
         {
             auto n = note;

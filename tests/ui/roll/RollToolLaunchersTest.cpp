@@ -52,7 +52,7 @@ std::vector<NoteKey> keysOf (const NoteSequence& store)
 
     for (const auto& n : store.copyNotes())
         keys.emplace_back (n.id, n.pitch, n.start, n.length, n.velocity,
-                           n.hasChop ? n.chop.slicePositions.size() : std::size_t { 0 });
+                           n.hasChop ? n.chop->slicePositions.size() : std::size_t { 0 });
 
     return keys;
 }

@@ -176,8 +176,8 @@ void FreeTransformMesh::transformNote (const NoteData& sourceNote, NoteData& out
     }
     if (source.hasChop)
     {
-        anchor (source.chop.ra0);
-        anchor (source.chop.ra1);
+        anchor (source.chop->ra0);
+        anchor (source.chop->ra1);
     }
 
     // Samples of the curve before mapping.
@@ -453,7 +453,7 @@ void FreeTransformMesh::transformNote (const NoteData& sourceNote, NoteData& out
 
     if (out.hasChop)
     {
-        NoteChop& chop = out.chop;
+        NoteChop& chop = out.chop.edit();
         if (remapAnchors (chop.ra0, chop.ra1, map, reversed) && chop.ra1 < (int) out.pitchPoints.size())
         {
             chop.rangeStart = out.pitchPoints[(size_t) chop.ra0].t;
