@@ -338,7 +338,7 @@ struct NoteData
 // The copy of a note is the compiler's, member by member, and operator== names every member: a member added to
 // the note must be added to operator== (and to the copies of the look where it belongs), which this size check is
 // here to remind of
-static_assert (sizeof (NoteData) == 288, "NoteData's members changed: compare the new ones in operator==");
+static_assert (sizeof (NoteData) == 256, "NoteData's members changed: compare the new ones in operator==");
 
 /** The smallest note length the setters allow, in beats. */
 static constexpr double minimumNoteLength = 1.0 / 64.0;
