@@ -6,6 +6,7 @@
 #include "fuzz/FuzzRequire.h"
 #include "fuzz/FuzzRun.h"
 #include "fuzz/FuzzXmlInput.h"
+#include "model/notes/NoteSequence.h"
 #include "processor/plugin/ScrivetState.h"
 
 #include <juce_events/juce_events.h>

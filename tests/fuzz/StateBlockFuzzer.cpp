@@ -5,6 +5,7 @@
 #include "engine/notes/InstanceSettingsTable.h"
 #include "fuzz/FuzzRequire.h"
 #include "fuzz/FuzzRun.h"
+#include "model/notes/NoteSequence.h"
 #include "processor/plugin/ScrivetState.h"
 
 #include <juce_events/juce_events.h>
