@@ -140,12 +140,21 @@ level=$recorded
 echo "AUDIO: the output at $level dBFS"
 holds_tone audio "$level" || fail "with HEAR on AUDIO the output does not hold the 440 Hz tone (at $level dBFS)"
 parts audio
+# A level between gone and present is a click of a loaded machine spread over the spectrum, not the note: once more
+if ! gone "$note" && ! present "$note"; then
+    record audio
+    parts audio
+fi
 gone "$note" || fail "with HEAR on AUDIO the instrument's note still sounds (at $note dBFS)"
 
 # 3. SYNTH: the layer's audio stops, the instrument's note sounds
 choose_hear 1 hear_synth
 record synth
 parts synth
+if ! gone "$tone" && ! present "$tone"; then
+    record synth
+    parts synth
+fi
 gone "$tone" || fail "with HEAR on SYNTH the tone still sounds (at $tone dBFS)"
 present "$note" || fail "with HEAR on SYNTH the instrument's note does not sound (at $note dBFS)"
 

@@ -51,19 +51,35 @@ panel=$(window_report | grep "^roll_scan_panel ")
 quit "$w" || fail "the Standalone did not quit cleanly"
 
 notes=$(python3 "$scripts/standalone-state.py" notes "$settings")
+points=$(python3 "$scripts/standalone-state.py" points "$settings")
 tempo=$(python3 "$scripts/standalone-state.py" attrs "$settings" tempoBpm)
-echo "saved at tempo $tempo: $(echo "$notes" | tr "\n" ";")"
-python3 - "$notes" "$tempo" <<EOF || fail "the saved notes do not hold the melody"
+echo "saved at tempo $tempo: $(echo "$notes" | tr "\n" ";") pitch points: $(echo "$points" | tr "\n" ";")"
+python3 - "$notes" "$tempo" "$points" <<EOF || fail "the saved notes do not hold the melody"
 import sys
 rows = [l.split() for l in sys.argv[1].splitlines() if l.strip()]
-notes = [(int(r[1]), float(r[2]), float(r[3])) for r in rows]
+notes = [(r[0], int(r[1]), float(r[2]), float(r[3])) for r in rows]
 tempo = float(sys.argv[2]) if sys.argv[2].strip() else 120.0
+bends = {}
+for r in (l.split() for l in sys.argv[3].splitlines() if l.strip()):
+    bends.setdefault(r[0], []).append((float(r[2]), float(r[3])))
+# What a note sounds at a beat: its pitch and its pitch curve there (semitones, between its points)
+def sounds(ident, pitch, start, length, beat):
+    curve = sorted(bends.get(ident, []))
+    if not curve:
+        return pitch
+    t = (beat - start) / length
+    if t <= curve[0][0]:
+        return pitch + curve[0][1]
+    for (t0, v0), (t1, v1) in zip(curve, curve[1:]):
+        if t <= t1:
+            return pitch + (v0 if t1 <= t0 else v0 + (v1 - v0) * (t - t0) / (t1 - t0))
+    return pitch + curve[-1][1]
 assert len(notes) >= 3, ("three tones, three notes at least", notes)
-assert all(0 <= p <= 127 for p, s, l in notes), notes
+assert all(0 <= p <= 127 for i, p, s, l in notes), notes
 for pitch, middle in ((69, 0.25), (71, 0.75), (72, 1.25)):
     beat = middle * tempo / 60.0
-    sounding = [p for p, s, l in notes if s <= beat <= s + l]
-    assert any(abs(p - pitch) <= 1 for p in sounding), (pitch, beat, notes)
+    sounding = [sounds(i, p, s, l, beat) for i, p, s, l in notes if s <= beat <= s + l]
+    assert any(abs(p - pitch) <= 1 for p in sounding), (pitch, beat, sounding, notes)
 EOF
 echo "PASS"
 JOURNEY
