@@ -32,17 +32,16 @@ two() { [ $# -eq 2 ]; }
 # The window x of a beat of the view of beats 0 to 32 (a beat may have a fraction)
 beat_x() { python3 -c "import sys; print(int(round($ox + $gx + $gw * float(sys.argv[1]) / 32)))" "$1"; }
 
-# An Alt+left click at ($1, $2) of the window, 3.5 s after the last report read
+# An Alt+left click at ($1, $2) of the window
 alt_click() {
-    sleep 3.5
     xdotool mousemove --window "$w" "$1" "$2" sleep 0.3 keydown alt sleep 0.2 mousedown 1 sleep 0.1 mouseup 1 \
         sleep 0.2 keyup alt
 }
 
 # Whether the window report's status lines hold the text $1 (they are kept in said): read at once, since the roll's
-# message lasts 4 s, and the report reads keep 3.3 s apart (an alt_click waits for that first)
+# message lasts 4 s
 status_said() {
-    said=$(window_report now | grep "^status_")
+    said=$(window_report | grep "^status_")
     grep -qxF -e "status_shown $1" -e "status_message $1" <<<"$said"
 }
 

@@ -68,8 +68,12 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 [ -n "$dialog" ] || fail "Audio Settings... opened no Audio Settings window"
+# The window takes the size of its content once it is mapped and laid out (later on a loaded machine)
+dialog_size() { xdotool getwindowgeometry "$dialog" | sed -n "s/.*Geometry: //p"; }
+dialog_sized() { [ "$(dialog_size)" = 640x560 ]; }
 sleep 1
-size=$(xdotool getwindowgeometry "$dialog" | sed -n "s/.*Geometry: //p")
+waits 5 dialog_sized
+size=$(dialog_size)
 echo "the Audio Settings window is $size"
 [ "$size" = 640x560 ] || fail "the Audio Settings window is $size, not 640x560 at the 100 % UI scale"
 

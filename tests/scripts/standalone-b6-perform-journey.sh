@@ -92,7 +92,7 @@ perform_gesture() {
     xdotool key space
     sleep 0.8
 }
-playing() { window_report now | grep -q "^roll_perform playing=1 "; }
+playing() { window_report | grep -q "^roll_perform playing=1 "; }
 
 # The saved notes as "pitch start length" lines, and the first note's pitch point values
 saved_notes() { python3 "$scripts/standalone-state.py" notes "$settings" | awk '$3 != 30 { print $2, $3, $4 }'; }

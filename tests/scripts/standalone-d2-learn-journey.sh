@@ -68,7 +68,6 @@ launch_with_mixer() {
 # Nothing loaded: Learn says "Load a synth first" and binds nothing
 unlearned=$(state mappings "$settings")
 launch_with_mixer
-sleep 3.4
 xdotool mousemove --window "$w" $((lx + lw / 2)) $((ly + lh / 2)) sleep 0.2 click 1
 said=$(learn_text "$(window_report)")
 [ "$said" = "Load a synth first" ] || fail "Learn with nothing loaded reads \"$said\""

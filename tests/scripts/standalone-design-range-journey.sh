@@ -68,7 +68,7 @@ echo "$line"
 # 2. "h4" is no note name: refused with the status line's message, nothing changes (read at once: the message
 # lasts 3 s)
 type_min h4
-report=$(window_report now)
+report=$(window_report)
 line=$(grep "^roll_design_range " <<<"$report")
 echo "$line"
 [ "$(value min <<<"$line")" = "69.000" ] || fail "h4 changed MIN: $line"

@@ -54,7 +54,7 @@ sleep 2
 # the keyboard focus, which the File menu'"'"'s keys need: a press on the mixer'"'"'s title (once it shows) takes it back
 report() {
     [ -n "${my:-}" ] && xdotool mousemove --window "$w" $((mx + 90)) $((my + 12)) sleep 0.2 click 1 sleep 0.3
-    window_report now | sed -n "s/^$1 //p" | tr -d "\r"
+    window_report | sed -n "s/^$1 //p" | tr -d "\r"
 }
 # "x y w h" of a rectangle line: rect KEY
 rect() { report "$1" | sed -n "s/^\([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p"; }
@@ -126,7 +126,7 @@ xdotool mousemove --window "$w" "$slot_x" "$(slot_y 0)" sleep 0.3 mousedown 1 sl
     mousemove --window "$w" "$slot_x" $(( $(slot_y 0) + 20 )) sleep 0.2 \
     mousemove --window "$w" "$slot_x" "$(slot_y 1)" sleep 0.3 mouseup 1
 sleep 1
-moved=$(window_report now)
+moved=$(window_report)
 grep -q "^fx_window 1 pinned=1 $gain" <<<"$moved" || fail "after the reorder the windows are: $(grep "^fx_" <<<"$moved")"
 grep -q "^fx_window 0" <<<"$moved" && fail "slot 1 still has a window after the reorder"
 an_effect_window || fail "the window closed when its effect moved"
@@ -146,7 +146,7 @@ xdotool mousemove --window "$w" $((bx + bw / 2)) $((by + bh / 2)) sleep 0.3 clic
 waits 10 an_effect_window || fail "the float button of slot 2 opened no window"
 xdotool mousemove --window "$w" $((mx + mw - 34 + 8)) $((my + 172 + 44 + 11 + 8)) sleep 0.3 click 1
 waits 5 no_effect_window || fail "a window is left after the effect was removed"
-left=$(window_report now | grep "^fx_")
+left=$(window_report | grep "^fx_")
 [ -z "$left" ] || fail "after the removal the report still says: $left"
 echo "removed: no window and no frame left"
 

@@ -58,7 +58,7 @@ middle_of() {
         | awk '$3 > 0 && $4 > 0 { print int($1 + $3 / 2), int($2 + $4 / 2) }'
 }
 export_line() { window_report | grep "^roll_export "; }
-# Tries a check that reads the window report (3.3 s or more a reading) up to $1 times
+# Tries a check that reads the window report up to $1 times
 polls() {
     local tries="$1"
     shift

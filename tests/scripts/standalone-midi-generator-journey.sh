@@ -53,7 +53,7 @@ file_button_x=256; file_button_y=23
 # "x y w h" of a rectangle line of a report: rect REPORT KEY
 rect() { sed -n "s/^$2 \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p" <<<"$1" | tr -d "\r"; }
 # The generator line of a fresh report ("bypass=B notes=N NAME"; empty when none is loaded)
-generator_line() { window_report now | tr -d "\r" | sed -n "s/^midi_generator //p"; }
+generator_line() { window_report | tr -d "\r" | sed -n "s/^midi_generator //p"; }
 notes_of() { sed -n "s/.*notes=\([0-9]*\).*/\1/p" <<<"$1"; }
 # The generator'"'"'s window, named after it and the row ("<name> — MIDI GEN")
 generator_window() { xdotool search --name "^$riffer .*MIDI GEN\$" 2>/dev/null | head -n 1; }

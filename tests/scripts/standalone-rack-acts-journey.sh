@@ -111,14 +111,6 @@ layers_become() {
     return 1
 }
 
-# Waits until 3.4 s have passed since the last report was copied, so the next report reads the status line a step
-# leaves (the copy puts its own message there)
-report_settled() {
-    local last=0
-    [ -s "$home/last-copy" ] && last=$(cat "$home/last-copy")
-    waits 5 bash -c "[ \$(( \$(date +%s%N) / 1000000 - $last )) -ge 3400 ]"
-}
-
 # ---- Effects ----
 read -r ax ay <<<"$(sed -n "s/^rack_wire [0-9]* L0:[0-9]* out:[0-9]* \([0-9-]*\),\([0-9-]*\).*/\1 \2/p" <<<"$shown" | head -n 1)"
 [ -n "${ay:-}" ] || fail "no wire from the layer into the output: $(grep "^rack_wire" <<<"$shown")"
@@ -141,7 +133,6 @@ effects_read "Delay 64" "Gain" || fail "Insert an effect after it gave no gain a
 echo "two effects on layer 1: $(grep "^rack_card X" <<<"$shown" | paste -s -d ",")"
 
 # "Open its window" on the delay, which has none: the status line says so
-report_settled || fail "the clock stopped"
 card_menu X0_0 Down Return
 sleep 0.3
 shown=$(window_report)

@@ -32,9 +32,6 @@ layers_become 1 || fail "Open in Loomwork shows no single layer: \"$header\""
 read -r cx cy cw <<<"$(sed -n "s/^rack_card L0 \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x[0-9]* .*/\1 \2 \3/p" <<<"$shown")"
 [ -n "${cw:-}" ] || fail "the report names no card of layer 1: $(grep "^rack_card" <<<"$shown")"
 
-# At least 3.4 s since the last report, so the next one reads the status message left after it (a report says what
-# the line held before its own "copied" message)
-sleep 3.4
 xdotool mousemove --window "$w" $((cx + cw / 3)) $((cy + 12)) sleep 0.3 click 1 sleep 0.3 key ctrl+c
 sleep 0.5
 shown=$(window_report)

@@ -23,9 +23,6 @@ rack_journey 300 "Velmora Test Sine" <<'JOURNEY'
 rack_synth_launch "Velmora Test Sine" Vts0
 open_in_loomwork
 
-# At least 3.4 s since the last report, so the next one reads a status message left after it (a report says what
-# the line held before its own "copied" message)
-past_last_report() { sleep 3.4; }
 
 # The + ADD menu, then the keys $@ in it (a menu skips its headers, separators and greyed items)
 add_menu() {
@@ -153,7 +150,6 @@ echo "typing a letter keeps three copies"
 # Ctrl+C on the layer card leaves the rack's message, which the status line shows over the rack page
 read -r cx cy cw <<<"$(sed -n "s/^rack_card L0 \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x[0-9]* .*/\1 \2 \3/p" <<<"$shown")"
 [ -n "${cw:-}" ] || fail "the report names no card of layer 1: $(grep "^rack_card" <<<"$shown")"
-past_last_report
 xdotool mousemove --window "$w" $((cx + cw / 3)) $((cy + 12)) sleep 0.3 click 1 sleep 0.3 key ctrl+c
 sleep 0.5
 shown=$(window_report)

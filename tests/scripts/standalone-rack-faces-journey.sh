@@ -66,14 +66,12 @@ echo "EXPAND opened the grid again"
 # The wire from INPUT into layer 1's NOTES: a monitor, then a MIDI log, from its menu
 read -r nx ny <<<"$(wire_between in L0 NOTES <<<"$shown")"
 [ -n "${ny:-}" ] || fail "no wire from INPUT into layer 1's NOTES: $(grep "^rack_wire" <<<"$shown")"
-sleep 3.4
 menu_at 3 "$nx" "$ny" || fail "a right-click on the NOTES wire opened no menu"
 # Disconnect, Insert a note filter, Insert a transposer, then the monitor and the MIDI log
 xdotool key --delay 150 Down Down Down Down Return
 park
 report_with "^rack_monitor [^ ]* 1 " || fail "Monitor this wire showed no held-notes watch card: $(grep "^rack_card\|^rack_monitor\|^status_message" <<<"$shown")"
 echo "the page shows the watch card: $(grep "^rack_monitor" <<<"$shown")"
-sleep 3.4
 read -r nx ny <<<"$(wire_between in L0 NOTES <<<"$shown")"
 menu_at 3 "$nx" "$ny" || fail "a second right-click on the NOTES wire opened no menu"
 xdotool key --delay 150 Down Down Down Down Down Return

@@ -66,7 +66,6 @@ menu_step() {
 }
 read -r nx ny <<<"$(wire_between in L0 NOTES <<<"$shown")"
 [ -n "${ny:-}" ] || fail "no wire from INPUT into layer 1's NOTES: $(grep "^rack_wire" <<<"$shown")"
-sleep 3.4
 menu_at 3 "$nx" "$ny" || fail "a right-click on the NOTES wire opened no menu"
 xdotool key Escape
 park
@@ -76,7 +75,6 @@ steps=$(menu_step "Keys / velocities..." <<<"$shown")
 [ -n "$steps" ] || fail "Keys / velocities is not an item a key reaches: $(grep "^rack_last_menu" <<<"$shown")"
 [ "$(grep "^rack_last_menu" <<<"$shown" | sed "s/ | /\n/g" | tail -n 1)" = "Keys / velocities..." ] \
     || fail "Keys / velocities is not the wire menu's last item: $(grep "^rack_last_menu" <<<"$shown")"
-sleep 3.4
 menu_at 3 "$nx" "$ny" || fail "a second right-click on the NOTES wire opened no menu"
 # A pop-up menu other than the window $1
 other_menu_shown() { xdotool search --onlyvisible --name "^menu\$" 2>/dev/null | grep -qvx "$1"; }
@@ -97,7 +95,6 @@ echo "the note filter menu was shown: $(grep "^rack_last_menu" <<<"$shown")"
 # Insert a note filter on the NOTES wire: a zone card
 read -r nx ny <<<"$(wire_between in L0 NOTES <<<"$shown")"
 [ -n "${ny:-}" ] || fail "no wire from INPUT into layer 1's NOTES: $(grep "^rack_wire" <<<"$shown")"
-sleep 3.4
 menu_at 3 "$nx" "$ny" || fail "a right-click on the NOTES wire opened no menu"
 xdotool key --delay 150 Down Down Return
 park

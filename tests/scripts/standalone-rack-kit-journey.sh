@@ -44,7 +44,7 @@ menu_at 3 "$px" "$py" || fail "a second right-click on the first pad opened no m
 xdotool key --delay 200 Down Down Down Right Down Down Return
 sleep 1
 park
-rack_report status || fail "the rack page went away after the pad menu"
+rack_report || fail "the rack page went away after the pad menu"
 grep "^status_message" <<<"$shown" | grep -q "not available yet" && fail "the pad menu answers: $(grep "^status_message" <<<"$shown")"
 
 quit "$w" || fail "the Standalone did not quit cleanly"

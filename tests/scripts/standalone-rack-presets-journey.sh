@@ -36,8 +36,6 @@ status_now() { window_report | sed -n "s/^status_message //p"; }
 last_shown() {
     sed -n "s/^status_shown //p" <<<"$shown" | grep -v "^Window report copied to the clipboard\$" | tail -n 1
 }
-# At least 3.4 s since the last report, so that the next one comes at once and reads a message shown just before
-past_last_report() { sleep 3.4; }
 # The PRESETS menu, then the keys $@ in it (the pointer then rests on the canvas)
 presets_menu() {
     local opened=
@@ -65,7 +63,6 @@ save_as() {
 }
 preset_file() { find "$home" -name "My rack.loomwork" -type f 2>/dev/null | head -n 1; }
 
-past_last_report
 save_as "My: rack?"
 file=$(preset_file)
 [ -n "$file" ] || fail "Save wrote no \"My rack.loomwork\": $(find "$home" -name "*.loomwork")"
@@ -88,7 +85,6 @@ grep -q "LoomworkPreset" "$file" || fail "Replace did not write the preset again
 echo "saving again asked first: Escape kept the file, Return wrote it anew"
 
 # The preset in the menu (after Save) loads it (its message shows 2.4 s: the report is taken at once)
-past_last_report
 presets_menu Down Down Return
 park
 status=$(status_now)
@@ -96,7 +92,6 @@ status=$(status_now)
 echo "loading: \"$status\""
 
 # Init, the last item: asks, then the rack is empty without a synth
-past_last_report
 presets_menu Up Return
 sleep 0.6
 xdotool key Return
@@ -112,7 +107,6 @@ grep -q "^rack_card L0 .* | Choose a synth\$" <<<"$shown" && ! grep -q "^rack_ca
 echo "Init: an empty rack, its synth card says Choose a synth (\"$(last_shown)\")"
 
 # EXIT LOOMWORK: asks, then the rack is off
-past_last_report
 xdotool mousemove --window "$w" "$ex" "$ey" sleep 0.3 click 1
 sleep 0.8
 xdotool key Return

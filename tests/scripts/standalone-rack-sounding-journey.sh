@@ -74,7 +74,6 @@ echo "the rack page shows and the transport still runs"
 # wire: the monitor first, then the note filter (which the wire then runs through)
 read -r nx ny <<<"$(wire_between in L0 NOTES <<<"$shown")"
 [ -n "${ny:-}" ] || fail "no wire from INPUT into layer 1's NOTES: $(grep "^rack_wire" <<<"$shown")"
-sleep 3.4
 menu_at 3 "$nx" "$ny" || fail "a right-click on the NOTES wire opened no menu"
 xdotool key --delay 150 Down Down Down Down Return
 park
@@ -85,7 +84,6 @@ echo "the watch card $watch is on the wire"
 
 read -r nx ny <<<"$(wire_between in L0 NOTES <<<"$shown")"
 [ -n "${ny:-}" ] || fail "the watch card took the wire from INPUT into layer 1's NOTES: $(grep "^rack_wire" <<<"$shown")"
-sleep 3.4
 menu_at 3 "$nx" "$ny" || fail "a second right-click on the NOTES wire opened no menu"
 xdotool key --delay 150 Down Down Return
 park

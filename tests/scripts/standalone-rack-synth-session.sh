@@ -58,17 +58,12 @@ park() {
 }
 parked=
 
-# A report taken once the rack page shows (up to four tries), in shown. The first one after park (after a step) is
-# taken at once; a further one, as a poll takes, or one asked for with "status" ($1), at least 3.3 s after the last
-# copy, so that a poll waits as long on a slow machine as on a fast one
+# A report taken once the rack page shows (up to four tries), in shown
 rack_report() {
-    local when=now
-    [ -n "$parked" ] && [ "${1:-}" != status ] || when=
     parked=
     for _ in 1 2 3 4; do
-        shown=$(window_report $when)
+        shown=$(window_report)
         grep -q "^rack_header " <<<"$shown" && return 0
-        when=
     done
     return 1
 }

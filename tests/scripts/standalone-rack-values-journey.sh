@@ -36,9 +36,6 @@ read -r card bx by bw bh copies <<<"$(copies_box <<<"$shown")"
 echo "the copies box of $card at $bx,$by ${bw}x$bh shows $copies copies"
 [ "$copies" = 1 ] || fail "Open in Loomwork gave the test sine $copies copies, not one"
 
-# At least 3.4 s since the last report, so the next one reads a status message left after it (a report says what
-# the line held before its own "copied" message)
-past_last_report() { sleep 3.4; }
 # A click on the number (the middle 60/112 of the box), then the keys $@ and Return into its number editor
 type_copies() {
     xdotool mousemove --window "$w" $((bx + bw / 2)) $((by + bh / 2)) sleep 0.3 click 1
@@ -86,7 +83,6 @@ sleep 0.5
 park
 copies_become 11 || fail "the minus of the copies box left it at \"${copies:-}\""
 echo "the minus gave eleven copies"
-past_last_report
 xdotool mousemove --window "$w" $((bx + bw / 2)) $((by - 30)) sleep 0.3 key ctrl+z
 sleep 0.5
 park

@@ -66,9 +66,7 @@ done
 echo "the split gave its lines: $(grep "^rack_wire [0-9]* in:" <<<"$shown" | cut -d " " -f 6- | paste -s -d ",")"
 
 # The PITCH BEND line's wire menu: Insert MATH. The status message it leaves (the report's status_message: the
-# Sound page's own line shows none) is read at once, after the last report's own "copied" message has gone (a
-# report says what the line held before its copy)
-sleep 3.4
+# Sound page's own line shows none)
 wire_menu_at "$bx" "$by" || fail "a right-click on the PITCH BEND wire at $bx,$by opened no menu"
 xdotool key --delay 150 Down Down Down Down Return
 park

@@ -72,9 +72,9 @@ second_to_last_menu_item "$middle2" "$y"
 sleep 0.5
 xdotool type --delay 30 "Riff"
 sleep 0.3
-card=$(window_report now | grep "^roll_save_stamp_card ")
+card=$(window_report | grep "^roll_save_stamp_card ")
 echo "$card"
-[ -n "$card" ] || fail "the Save as Stamp card did not open (report: $(window_report now | grep "^roll_"))"
+[ -n "$card" ] || fail "the Save as Stamp card did not open (report: $(window_report | grep "^roll_"))"
 click_on "$(area "$card" add)" || fail "the card gives no \"+ Add\" chip"
 sleep 0.6
 xdotool type --delay 30 "bass"

@@ -30,7 +30,7 @@ read -r width height <<<"$(xdotool getwindowgeometry "$main" | sed -n "s/.*Geome
 
 # A value of the window report: line $1, key $2
 value_of() { tr " " "\n" <<<"$(grep "^$1 " <<<"$3")" | sed -n "s/^$2=//p"; }
-before=$(window_report now)
+before=$(window_report)
 grep -q "^voice_track " <<<"$before" || fail "the window report has no voice lines: $(tail -n 5 <<<"$before")"
 
 open_voice_settings_from_mic 3
@@ -82,7 +82,7 @@ tab() {
 tab 1
 drag 364 322 -15
 drag 428 322 15
-mid=$(window_report now)
+mid=$(window_report)
 drag 428 322 -15
 pick 140 536 Down Down Return
 
@@ -96,12 +96,12 @@ tab 3
 # The preset pick is read back from the report: a loaded machine may drop the keys of a menu, which is then picked again
 for attempt in 1 2 3; do
     pick 141 287 Down Down Down Down Down Return
-    window_report now | grep -q "^voice_tune .*autoTuneAmount=0.7000" && break
+    window_report | grep -q "^voice_tune .*autoTuneAmount=0.7000" && break
     [ "$attempt" -eq 3 ] && echo "the Presets menu did not reach the tune settings"
 done
 pick 77 317 Down Down Return
 
-after=$(window_report now)
+after=$(window_report)
 echo "before: $(grep "^voice_" <<<"$before" | tr "\n" "|")"
 echo "after:  $(grep "^voice_" <<<"$after" | tr "\n" "|")"
 

@@ -76,7 +76,7 @@ detect() {
     jack_play_stop
     python3 "$scripts/standalone-jack-audio.py" silent "$home/$1-listening.wav" || fail "the $1 phrase sounded"
     press 235 319
-    ranked=$(window_report now)
+    ranked=$(window_report)
     press 96 375
     keyed=$(window_report)
     echo "$1: $(grep "^voice_key_detect " <<<"$ranked") | tuneRoot=$(value_of voice_tune tuneRoot "$keyed")" \
@@ -96,7 +96,7 @@ toasts() { sed -n "s/^toast_shown //p" <<<"$1" | tail -n 2 | paste -sd "|"; }
 w=$main
 press 235 319
 press 235 319
-empty=$(window_report now)
+empty=$(window_report)
 echo "empty: $(grep "^voice_key_detect " <<<"$empty") | toasts $(toasts "$empty")"
 [ "$(value_of voice_key_detect keys "$empty")" = "-,-,-" ] || fail "a key was named with nothing sung"
 [ "$(toasts "$empty")" = "Key detect|Not enough to go on" ] || fail "the toasts were $(toasts "$empty")"
@@ -112,7 +112,7 @@ measure() {
     press 206 74
     for _ in $(seq 6); do
         sleep 1.5
-        report=$(window_report now)
+        report=$(window_report)
         [ "$(value_of voice_round_trip active "$report")" = 0 ] && break
     done
     grep "^voice_round_trip " <<<"$report"

@@ -74,7 +74,7 @@ wmctrl -i -c "$vw"
 settings_gone() { [ -z "$(xdotool search --onlyvisible --name "^Voice / Input Settings\$" 2>/dev/null)" ]; }
 waits 5 settings_gone || fail "the voice settings window did not close"
 xdotool windowactivate --sync "$w" 2>/dev/null
-report=$(window_report now)
+report=$(window_report)
 sounds=$(grep "^voice_sounds " <<<"$report")
 echo "$sounds"
 grep -q "^voice_sounds active=1 " <<<"$sounds" || fail "the sounds are not active"

@@ -57,7 +57,7 @@ press 58 549
 jack_play tone "$home/vowels.wav"
 started=$(date +%s%N)
 sleep 5
-partway=$(window_report now | sed -n "s/^voice_cal //p")
+partway=$(window_report | sed -n "s/^voice_cal //p")
 echo "part way: $partway"
 heard=" open=2 guided=1 done=110 box=[^ ]* saved=[^ ]* progress=1.00,1.00,0.[2-8]0 holds=V{2,8}-{2,8} recording=1 score=-1 "
 printf "%s\n" "$partway" | grep -Eq "$heard" \

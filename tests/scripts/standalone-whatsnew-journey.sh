@@ -36,7 +36,7 @@ launch_window "$home/first.log"
 started=$(date +%s%N)
 report=
 for _ in 1 2 3 4 5; do
-    report=$(window_report now)
+    report=$(window_report)
     [ -n "$(report_line "$report" "lesson_overlay mode=welcome")" ] && break
     sleep 1
 done
@@ -109,14 +109,13 @@ sleep 0.5
 update_shown && fail "Escape left What's New open"
 [ "$(json lastSeenWhatsNewVersion)" = "$running" ] \
     || fail "after Escape settings.json holds lastSeenWhatsNewVersion $(json lastSeenWhatsNewVersion)"
-report=$(window_report now)
+report=$(window_report)
 [ -n "$(report_line "$report" "whatsnew open=no")" ] || fail "the report still shows What's New open"
 [ -n "$(report_line "$report" "update_banner shown=yes version=99.0.0")" ] \
     || fail "no update banner for 99.0.0: $(report_line "$report" "update_banner")"
 echo "Escape closed What's New; $(report_line "$report" "update_banner")"
 
 # 3. File > Help > What's New opens it again (the banner moves the File button down by nothing: it sits in the header)
-sleep 3.4
 opened=
 for _ in 1 2 3; do
     xdotool mousemove --window "$w" $((width - file_button_x)) "$file_button_y" sleep 0.2 mousedown 1 sleep 0.1 mouseup 1
@@ -136,7 +135,6 @@ sleep 0.5
 update_shown && fail "Escape left the reopened What's New open"
 
 # 4. File > Help > Learn > "Vibrato" (the fourth lesson) starts that lesson on the roll
-sleep 3.4
 started=
 for _ in 1 2 3; do
     xdotool mousemove --window "$w" $((width - file_button_x)) "$file_button_y" sleep 0.2 mousedown 1 sleep 0.1 mouseup 1

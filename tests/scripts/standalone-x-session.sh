@@ -311,13 +311,9 @@ library_on_online_tab() {
 # bar was last asked to show (while a copy's own notice is up, the report gives the message it covered). Needs w,
 # width and height.
 window_report_copied() { xclip -selection clipboard -o 2>/dev/null | grep -q "^== Velmora window report ==\$"; }
-# The window report, copied through the File menu; a poll's readings keep 3.3 s apart (the time of the last copy is
-# kept in a file: readings run in command substitutions), with "now" ($1) it is read at once
+# The window report, copied through the File menu (while the last copy's notice is up, the report gives the status
+# line as it would be without it, so readings may follow one another)
 window_report() {
-    local last=0 since
-    [ -s "$home/last-copy" ] && last=$(cat "$home/last-copy")
-    since=$(( $(date +%s%N) / 1000000 - last ))
-    [ "${1:-}" != now ] && [ "$since" -lt 3300 ] && sleep "$(awk "BEGIN { print (3300 - $since) / 1000 }")"
     printf "before" | xclip -selection clipboard
     for attempt in 1 2 3; do
         # The File button sits 320 px left of the right edge, 33 px down (file_button_x and file_button_y, when set,
@@ -335,7 +331,6 @@ window_report() {
         xdotool key Escape Escape
         refocus
     done
-    echo $(( $(date +%s%N) / 1000000 )) >"$home/last-copy"
     xclip -selection clipboard -o 2>/dev/null
 }
 status_line() { window_report | sed -n "s/^status_line //p"; }

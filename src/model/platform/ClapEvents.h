@@ -60,12 +60,9 @@ struct ClapOutputEvents
     bool (*tryPush) (const ClapOutputEvents* list, const ClapEventHeader* event) = nullptr;
 };
 
-/** Why no CLAP events go out: the plug-in is never built as a CLAP plug-in here (the framework version has no
-    CLAP wrapper), so no host hands over an output event list. */
-inline constexpr const char* clapNotAvailable = "not available here";
-
 /** The output event list of the host's current processing call; null where the plug-in runs as no CLAP
-    plug-in, which is always the case in this build (clapNotAvailable). */
+    plug-in, which is always the case in this build: the framework version has no CLAP wrapper, so no host hands
+    over an output event list (CLAP is notAvailableHere). */
 inline const ClapOutputEvents* hostClapOutputEvents() noexcept { return nullptr; }
 } // namespace platform
 

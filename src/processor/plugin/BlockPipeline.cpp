@@ -186,7 +186,7 @@ void BlockPipeline::run (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mid
     parts.midiMonitor.captureEvents (midi, 0);
 
     // Per-note output as CLAP note events where the host takes them; no host hands a list over in this build
-    // (platform::clapNotAvailable), so the block's MIDI goes out as MIDI.
+    // (platform::notAvailableHere), so the block's MIDI goes out as MIDI.
     if (const auto* clapEvents = platform::hostClapOutputEvents())
     {
         if (p.getBitwigPerNote())

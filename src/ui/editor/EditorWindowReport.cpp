@@ -194,17 +194,16 @@ void copyWindowReportToClipboard (VelmoraAudioProcessorEditor& editor)
 {
     juce::SystemClipboard::copyTextToClipboard (writeWindowReport (editor));
 
-    if (auto* bar = const_cast<VelmoraAudioProcessorEditor::StatusBar*> (findStatusBar (editor)))
-    {
-        const auto message = editor.getPianoRoll().getCommands().getReadouts().getStatusText();
+    // The notice covers the roll's message rather than replacing it, so that a report taken while it is up gives
+    // the line as it would be without it. The timer keeps the covered line current; until its next tick, the line
+    // of this moment.
+    auto& statusLine = editor.getPianoRoll().getStatusLine();
+    const auto covered = statusLine.isCoveredAt (juce::Time::getMillisecondCounter());
+    statusLine.coverWithNextAt (juce::Time::getMillisecondCounter());
 
-        // A second copy while the first one's notice is up keeps what the first covered
-        if (message != windowReportCopiedNotice)
-            bar->messageUnderReportNotice = message;
-
-        if (bar->requestedText != windowReportCopiedNotice)
-            bar->lineUnderReportNotice = statusLineText (*bar);
-    }
+    if (auto* bar = const_cast<VelmoraAudioProcessorEditor::StatusBar*> (findStatusBar (editor));
+        bar != nullptr && ! covered)
+        bar->lineUnderReportNotice = statusLineText (*bar);
 
     editor.getServices().showStatus (windowReportCopiedNotice, 3000);
 }
@@ -234,11 +233,11 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
     // over the rack page), whether the status line shows, and what it asks to show: its glyph (the chord readout's)
     // and its text. While the last copy's notice is up, the message it covered.
     const auto* bar = findStatusBar (editor);
-    auto message =
-        const_cast<VelmoraAudioProcessorEditor&> (editor).getPianoRoll().getCommands().getReadouts().getStatusText();
+    auto& readouts = const_cast<VelmoraAudioProcessorEditor&> (editor).getPianoRoll().getCommands().getReadouts();
+    auto message = readouts.getStatusText();
 
-    if (bar != nullptr && message == windowReportCopiedNotice)
-        message = bar->messageUnderReportNotice;
+    if (message == windowReportCopiedNotice)
+        message = readouts.getStatusText (RollStatusLine::Layer::underNotice);
 
     if (message.isNotEmpty())
         report << "\nstatus_message " << message;

@@ -55,8 +55,10 @@ public:
     juce::Image icon;
     juce::String requestedGlyph, requestedText;
     juce::Image requestedIcon;
-    /** What the window report's notice covered: the roll's message and the line's glyph and text. */
-    juce::String messageUnderReportNotice, lineUnderReportNotice;
+    /** While the window report's notice covers the roll's message: the line's glyph and text as they would be
+        without it.
+    */
+    juce::String lineUnderReportNotice;
     float opacity = 0.0f;
     bool hoverTarget = false;
     float hoverLevel = 0.0f;

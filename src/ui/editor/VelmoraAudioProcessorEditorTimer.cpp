@@ -732,6 +732,22 @@ void VelmoraAudioProcessorEditor::TimerSteps::updateStatusLine()
     else
         bar.setStatus (glyph, line.text, rollLine && picture != nullptr ? *picture : juce::Image());
 
+    // While a notice covers the roll's message, the line as it would be without it, for the window report (the
+    // chord cache is left as this tick's choice left it)
+    if (roll.getStatusLine().isCoveredAt (juce::Time::getMillisecondCounter()))
+    {
+        auto under = in;
+        const juce::Image* underPicture = nullptr;
+        under.statusMessage = roll.getStatusLine().read (RollStatusLine::Layer::underNotice);
+        under.rollStatus =
+            roll.getCommands().getReadouts().buildStatusHint (underPicture, RollStatusLine::Layer::underNotice);
+        auto cache = chordCache;
+        const auto underLine = editortimer::chooseStatusLine (
+            under, cache, [&roll] { return roll.getCommands().getReadouts().playbackReadout(); });
+        bar.lineUnderReportNotice =
+            (underLine.chordPrefix ? editortimer::chordMark() + " " : juce::String()) + underLine.text;
+    }
+
     const auto mouse = bar.getMouseXYRelative().toFloat();
     bar.hoverTarget =
         line.chordPrefix && ! bar.shownArea.isEmpty() && editor.isShowing() && bar.shownArea.contains (mouse);

@@ -2,7 +2,7 @@
 #include "ui/hosting/HostedPluginEditorTitleBar.h"
 
 #include "engine/settings/AppSettings.h"
-#include "model/platform/ClapEvents.h"
+#include "model/platform/NotAvailableHere.h"
 #include "model/plugins/PluginCatalogText.h"
 #include "processor/hosting/PluginCatalog.h"
 #include "ui/hosting/SynthBrowserRefresh.h"
@@ -230,7 +230,7 @@ void HostedPluginEditor::BrowserSteps::pickFormat (HostedPluginEditor& view, con
     {
         if (view.callbacks.onStatusMessage)
             view.callbacks.onStatusMessage (formatName (chosen.format) + ": "
-                                            + velmora::model::platform::clapNotAvailable);
+                                            + velmora::model::platform::notAvailableHere);
 
         return;
     }

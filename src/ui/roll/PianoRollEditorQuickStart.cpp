@@ -1,3 +1,4 @@
+#include "ui/platform/RendererChoice.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/PianoRollEditorHost.h"
@@ -78,12 +79,11 @@ std::unique_ptr<RollQuickStartCard> PianoRollEditor::CanvasSides::makeQuickStart
         if (auto* top = rollPtr->getTopLevelComponent())
             top->repaint();
     };
+    card->offersRendererChoice = [rollPtr] { return platform::offersRendererChoice (*rollPtr); };
     card->rendererChanged = [rollPtr] (bool software)
     {
-        // Linux peers have one software engine (no list of engines): the setting is stored and nothing switches
-        if (auto* top = rollPtr->getTopLevelComponent())
-            if (auto* peer = top->getPeer(); peer != nullptr && peer->getAvailableRenderingEngines().size() > 1)
-                peer->setCurrentRenderingEngine (software ? 0 : 1);
+        if (platform::offersRendererChoice (*rollPtr))
+            rollPtr->getTopLevelComponent()->getPeer()->setCurrentRenderingEngine (software ? 0 : 1);
     };
     card->openLessons = [rollPtr] { rollPtr->getCommands().getLessonOverlay().showTutorialLessonList(); };
     card->currentCoverings = [rollPtr] { return quickStartCoveringsOf (*rollPtr); };

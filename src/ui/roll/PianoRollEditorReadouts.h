@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollStatusLine.h"
 
 #include "ui/UiNamespace.h"
 
@@ -22,10 +23,15 @@ public:
     {
     }
 
-    /** The status bar's text: a live status message first, else the hover hint line. */
-    juce::String getStatusText();
-    /** The hint line; picture is set to the roll's picture beside it, or to null. */
-    juce::String buildStatusHint (const juce::Image*& picture);
+    /** The status bar's text: a live status message first, else the hover hint line. With the layer under a
+        notice: the message the notice covers, else the hover hint line.
+    */
+    juce::String getStatusText (RollStatusLine::Layer layer = RollStatusLine::Layer::shown);
+    /** The hint line; picture is set to the roll's picture beside it, or to null. The layer says which message
+        it starts with, as for getStatusText.
+    */
+    juce::String buildStatusHint (const juce::Image*& picture,
+                                  RollStatusLine::Layer layer = RollStatusLine::Layer::shown);
     /** What is played live ("Chord: Cmaj/E  |  Notes: E3 G3 C4"); empty when nothing is, or in TRIGGER mode. */
     juce::String heldNotesReadout();
     /** The chord the notes sound at the playhead and the likely keys so far; empty while not playing. */

@@ -52,9 +52,9 @@ void PianoRollEditor::Services::showCCLane (int laneId)
 
 void PianoRollEditor::Services::showNoteLane (int kind) { canvas.stateParts->exprPanel.showNoteLane (kind); }
 
-juce::String PianoRollEditor::Readouts::getStatusText()
+juce::String PianoRollEditor::Readouts::getStatusText (RollStatusLine::Layer layer)
 {
-    const auto message = canvas.stateParts->statusLine.read();
+    const auto message = canvas.stateParts->statusLine.read (layer);
     return message.isNotEmpty() ? message : canvas.paintParts->pointerHover.getHintLine();
 }
 
@@ -91,7 +91,7 @@ int statusToolNumber (RollTool tool) noexcept { return tool == RollTool::shape ?
 
 // The hint line: a timed message, the eraser hold, a hover tip, a canvas hint, a MIDI-input hint or the tool's key
 // hints with the user's keys.
-juce::String PianoRollEditor::Readouts::buildStatusHint (const juce::Image*& picture)
+juce::String PianoRollEditor::Readouts::buildStatusHint (const juce::Image*& picture, RollStatusLine::Layer layer)
 {
     auto& settings = getAppSettings();
     auto& keyMap = getKeyBindingMap();
@@ -99,7 +99,7 @@ juce::String PianoRollEditor::Readouts::buildStatusHint (const juce::Image*& pic
     const auto& hover = canvas.paintParts->pointerHover;
 
     RollStatusHints::Inputs in;
-    in.statusMessage = canvas.stateParts->statusLine.read();
+    in.statusMessage = canvas.stateParts->statusLine.read (layer);
     in.eraseKeyHeld = canvas.pressParts->holdErase.isActive();
     in.holdEraseHover = settings.getBool ("holdEraseHover");
     in.holdEraseKey = keyMap.isBound (KeyMap::holdErase) ? keyMap.getKeyText (KeyMap::holdErase) : juce::String();

@@ -4,9 +4,11 @@
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
 #include "engine/tuning/NoteNames.h"
+#include "model/platform/NotAvailableHere.h"
 #include "processor/plugin/RollHost.h"
 #include "processor/plugin/ScrivetState.h"
 #include "ui/platform/GamepadManager.h"
+#include "ui/platform/RendererChoice.h"
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/RollPreferencesRows.h"
 #include "ui/widgets/Fonts.h"
@@ -174,10 +176,18 @@ void RollPreferences::drawGeneralPage (PreferencesPageContext& c)
         c.addElement (hit, {}, [this] { canvasSide.toggleFullscreen(); });
     }
 
-    // The Linux window peer has one software engine: the row stores the choice and switches nothing
+    // Where the window offers one rendering engine (the X11 peer), there is nothing to switch: the row shows why
+    // and takes no press
     c.y += c.rowGap;
-    prefsToggleRow (c, "Compatibility renderer (GDI)", {},
-                    "Leave OFF. Only enable if you see stutter or visual glitches.", "useSoftwareRenderer", prefsAmber);
+
+    if (platform::offersRendererChoice (canvasSide.getPreferencesOwner()))
+        prefsToggleRow (c, "Compatibility renderer (GDI)", {},
+                        "Leave OFF. Only enable if you see stutter or visual glitches.", "useSoftwareRenderer",
+                        prefsAmber);
+    else
+        c.drawToggleRow ("Compatibility renderer (GDI)", juce::String ("(") + model::platform::notAvailableHere + ")",
+                         "This window draws with one software renderer; there is no other to switch to.", false,
+                         prefsAmber);
 
     // Per-note bends: only the CLAP build inside Bitwig Studio shows it
     if (auto* host = canvasSide.getPreferencesRollHost(); host != nullptr && host->preferences().hasPerNoteBendsRow())

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
 #include "ui/UiNamespace.h"
 
@@ -21,12 +22,37 @@ bool isBeforeExpiry (juce::uint32 now, juce::uint32 expiry) noexcept
 
 void RollStatusLine::showAt (const juce::String& newText, int durationMs, juce::uint32 nowMs)
 {
+    covering = std::exchange (coverPending, false);
+
+    if (! covering)
+        coveredText.clear();
+
     std::atomic_exchange (&text, std::make_shared<const juce::String> (newText));
     expiry = nowMs + (juce::uint32) std::max (0, durationMs);
 }
 
-juce::String RollStatusLine::readAt (juce::uint32 nowMs)
+void RollStatusLine::coverWithNextAt (juce::uint32 nowMs)
 {
+    coverPending = true;
+
+    if (isCoveredAt (nowMs))
+        return;
+
+    coveredText = readAt (nowMs);
+    coveredExpiry = expiry;
+}
+
+bool RollStatusLine::isCoveredAt (juce::uint32 nowMs)
+{
+    covering = covering && readAt (nowMs).isNotEmpty();
+    return covering;
+}
+
+juce::String RollStatusLine::readAt (juce::uint32 nowMs, Layer layer)
+{
+    if (layer == Layer::underNotice && isCoveredAt (nowMs))
+        return isBeforeExpiry (nowMs, coveredExpiry) ? coveredText : juce::String();
+
     const auto current = std::atomic_load (&text);
 
     if (current == nullptr || current->isEmpty())

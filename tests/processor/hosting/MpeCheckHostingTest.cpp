@@ -65,7 +65,9 @@ MpeCheckResult checkOnThread (juce::AudioProcessor& instance, int bendRange)
     return result;
 }
 
-/** The check through the hidden copy of the host's plug-in; the result once it arrived on the message thread. */
+/** The check through the hidden copy of the host's plug-in; the result once it arrived on the message thread, or
+    once the requester was asked whether it still wants it and said no (nothing follows that answer).
+*/
 struct CopyOutcome
 {
     bool started = false, arrived = false, threadFailed = false;
@@ -76,8 +78,18 @@ CopyOutcome checkCopy (SynthHost& host, int bendRange, MpeCheckCopy::ThreadStart
                        std::function<bool()> wanted = {})
 {
     auto outcome = std::make_shared<CopyOutcome>();
+    auto refused = std::make_shared<bool> (false);
+    std::function<bool()> asked;
+
+    if (wanted != nullptr)
+        asked = [wanted = std::move (wanted), refused]
+        {
+            *refused = ! wanted();
+            return ! *refused;
+        };
+
     outcome->started = MpeCheckCopy::start (
-        host, rate, bendRange, std::move (wanted),
+        host, rate, bendRange, std::move (asked),
         [outcome] (const MpeCheckResult& result, bool threadFailed)
         {
             EXPECT_TRUE (juce::MessageManager::getInstance()->isThisTheMessageThread());
@@ -86,7 +98,7 @@ CopyOutcome checkCopy (SynthHost& host, int bendRange, MpeCheckCopy::ThreadStart
             outcome->threadFailed = threadFailed;
         },
         std::move (starter));
-    pumpUntil ([outcome] { return outcome->arrived; }, 30000);
+    pumpUntil ([outcome, refused] { return outcome->arrived || *refused; }, 30000);
     return *outcome;
 }
 } // namespace
@@ -289,16 +301,28 @@ TEST (MpeCheck, AThreadThatCannotStartIsReportedAndAGoneRequesterHearsNothing)
     EXPECT_TRUE (failed.result.error.startsWith ("the check's thread could not start")) << failed.result.error;
     EXPECT_FALSE (failed.result.madeSound);
 
-    bool asked = false;
-    const auto gone = checkCopy (synth.host, 48, {},
-                                 [&asked]
-                                 {
-                                     asked = true;
-                                     return false;
-                                 });
+    // A requester gone by the time the copy is made: no check thread starts, and nothing arrives
+    bool asked = false, threadStarted = false;
+    std::thread worker;
+    const auto gone = checkCopy (
+        synth.host, 48,
+        [&] (std::function<void()> job)
+        {
+            threadStarted = true;
+            worker = std::thread (std::move (job));
+        },
+        [&asked]
+        {
+            asked = true;
+            return false;
+        });
+
+    if (worker.joinable())
+        worker.join();
+
     EXPECT_TRUE (gone.started);
-    pumpUntil ([&asked] { return asked; }, 20000);
     EXPECT_TRUE (asked);
+    EXPECT_FALSE (threadStarted);
     EXPECT_FALSE (gone.arrived);
 }
 

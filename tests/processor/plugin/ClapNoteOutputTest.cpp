@@ -1,4 +1,5 @@
 #include "processor/plugin/ClapNoteOutput.h"
+#include "model/platform/NotAvailableHere.h"
 
 #include <gtest/gtest.h>
 
@@ -136,5 +137,5 @@ TEST (ClapNoteOutput, TheConversionGivesNotesIdsAndEndsAReplayedKey)
 TEST (ClapNoteOutput, NoHostTakesClapEventsInThisBuild)
 {
     EXPECT_EQ (velmora::processor::platform::hostClapOutputEvents(), nullptr);
-    EXPECT_STREQ (velmora::processor::platform::clapNotAvailable, "not available here");
+    EXPECT_STREQ (velmora::model::platform::notAvailableHere, "not available here");
 }

@@ -343,6 +343,38 @@ TEST_F (EditorWindowReportWindow, AReportTakenWhileTheLastCopysNoticeIsUpGivesTh
     EXPECT_EQ (statusOf(), "Loomwork: empty - choose a synth to start");
 }
 
+TEST_F (EditorWindowReportWindow, UnderTheCopysNoticeTheReportFollowsTheLineAsItWouldBeNow)
+{
+    auto& line = editor->getPianoRoll().getStatusLine();
+    const auto now = [] { return juce::Time::getMillisecondCounter(); };
+    const auto report = [this] { return writeWindowReport (*editor); };
+    const auto statusOf = [&report] {
+        return report()
+            .fromFirstOccurrenceOf ("\nstatus_line ", false, false)
+            .upToFirstOccurrenceOf ("\n", false, false);
+    };
+
+    line.showAt ({}, 0, now());
+    editor->runTimerTick();
+    const auto hints = statusOf(); // the roll's own line without a message
+    ASSERT_NE (hints, "(none)");
+
+    line.showAt ("Saved", 250, now());
+    editor->runTimerTick();
+    editor->getMenus().handleFileMenuResult (46);
+    line.showAt ("Window report copied to the clipboard", 3000, now());
+    editor->runTimerTick();
+    EXPECT_EQ (statusOf(), "Saved");
+    EXPECT_TRUE (report().contains ("\nstatus_message Saved\n"));
+
+    // The message ends while the notice is still up: the report gives the hints it would have given back
+    juce::Thread::sleep (300);
+    editor->runTimerTick();
+    EXPECT_EQ (statusOf(), hints);
+    EXPECT_FALSE (report().contains ("\nstatus_message Saved"));
+    EXPECT_FALSE (report().contains ("Window report copied"));
+}
+
 TEST_F (EditorWindowReportWindow, TheSupportReportNamesThisBuildsVersionAndIsEmptyOnceTheWindowIsGone)
 {
     const auto lines = writeSupportReport (editor.get());

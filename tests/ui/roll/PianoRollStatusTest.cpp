@@ -74,6 +74,50 @@ TEST_F (PianoRollStatusTest, NewMessageReplacesOldWithItsOwnDuration)
     EXPECT_TRUE (roll.getStatusLine().readAt (500).isEmpty());
 }
 
+TEST_F (PianoRollStatusTest, ANoticeCoversTheMessageForTheReadingsUnderItAsLongAsBothLast)
+{
+    using Layer = RollStatusLine::Layer;
+    auto& line = roll.getStatusLine();
+
+    // "saved" for 2 s from 1000, covered by a 3 s notice at 1500
+    line.showAt ("saved", 2000, 1000);
+    line.coverWithNextAt (1500);
+    line.showAt ("notice", 3000, 1500);
+
+    struct Case
+    {
+        juce::uint32 readAt;
+        const char* shown;
+        const char* under;
+        bool covered;
+    };
+
+    const Case cases[] = {
+        { 1600, "notice", "saved", true }, // both last
+        { 2999, "notice", "saved", true },
+        { 3000, "notice", "", true }, // the covered message would have ended
+        { 4500, "", "", false }, // the notice is gone, and the message with it: nothing comes back
+    };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (line.readAt (c.readAt, Layer::underNotice), c.under) << "at " << c.readAt;
+        EXPECT_EQ (line.readAt (c.readAt), c.shown) << "at " << c.readAt;
+        EXPECT_EQ (line.isCoveredAt (c.readAt), c.covered) << "at " << c.readAt;
+    }
+
+    // A second notice under the first keeps what the first covered; a plain message ends the cover
+    line.showAt ("kept", 5000, 10000);
+    line.coverWithNextAt (10100);
+    line.showAt ("notice", 3000, 10100);
+    line.coverWithNextAt (10200);
+    line.showAt ("notice", 3000, 10200);
+    EXPECT_EQ (line.readAt (10300, Layer::underNotice), "kept");
+    line.showAt ("next", 3000, 10400);
+    EXPECT_FALSE (line.isCoveredAt (10500));
+    EXPECT_EQ (line.readAt (10500, Layer::underNotice), "next");
+}
+
 TEST_F (PianoRollStatusTest, PlayStartKeepsTheCursorInsideTheLoop)
 {
     struct Case

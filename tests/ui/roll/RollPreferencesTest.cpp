@@ -3,6 +3,7 @@
 #include "support/PianoRollTestSupport.h"
 #include "support/ScopedMiddleC.h"
 #include "support/TestSupport.h"
+#include "ui/platform/RendererChoice.h"
 #include "ui/roll/RollKeys.h"
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPreferencesRows.h"
@@ -219,12 +220,25 @@ TEST_F (RollPreferencesTest, EveryRowPressSavesItsSetting)
     for (const auto& key : seen)
         EXPECT_EQ (changed.count (key), 1u) << key;
 
-    for (const char* key : { "navBarVisible",        "showStatusHints", "useSoftwareRenderer",  "usageTelemetryEnabled",
-                             "holdEraseHover",       "gamepadEnabled",  "segmentHoldWholeNote", "autoExpandTimeline",
-                             "transposeFollow",      "middleC",         "pitchLabelsCents",     "previewOnArrows",
-                             "previewsToMidiOut",    "previewsOnCh16",  "noteStrikeAnim",       "headerScopeShown",
-                             "nativePlayback",       "autosaveEnabled", "autosaveIntervalMin",  "autosaveKeep",
-                             "autosaveNextToScrivet" })
+    // One rendering engine on this window: the renderer row says so and takes no press
+    EXPECT_FALSE (velmora::ui::platform::offersRendererChoice (roll));
+    EXPECT_EQ (seen.count ("useSoftwareRenderer"), 0u);
+    bool saidWhy = false;
+
+    for (int page = 0; page < 6 && ! saidWhy; ++page)
+    {
+        showPage (page);
+        saidWhy = paint()->wrote ("(not available here)");
+    }
+
+    EXPECT_TRUE (saidWhy);
+
+    for (const char* key :
+         { "navBarVisible",   "showStatusHints",      "usageTelemetryEnabled", "holdEraseHover",
+           "gamepadEnabled",  "segmentHoldWholeNote", "autoExpandTimeline",    "transposeFollow",
+           "middleC",         "pitchLabelsCents",     "previewOnArrows",       "previewsToMidiOut",
+           "previewsOnCh16",  "noteStrikeAnim",       "headerScopeShown",      "nativePlayback",
+           "autosaveEnabled", "autosaveIntervalMin",  "autosaveKeep",          "autosaveNextToScrivet" })
         EXPECT_EQ (seen.count (key), 1u) << key;
 
     // The audio thread's copies follow the two routing rows

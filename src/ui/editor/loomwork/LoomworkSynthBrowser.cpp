@@ -1,6 +1,6 @@
 #include "ui/editor/loomwork/LoomworkSynthBrowser.h"
 
-#include "model/platform/ClapEvents.h"
+#include "model/platform/NotAvailableHere.h"
 #include "model/plugins/PluginCatalogText.h"
 #include "processor/hosting/PluginCatalog.h"
 #include "processor/plugin/EditorSide.h"
@@ -182,7 +182,7 @@ void LoomworkSynthBrowser::show (const juce::String& title, std::function<void (
         const auto format = row.optionFormats[option];
 
         if (! isHostedFormat (format))
-            return safe->status (pluginFormatLabel (format) + ": " + velmora::model::platform::clapNotAvailable, 3000);
+            return safe->status (pluginFormatLabel (format) + ": " + velmora::model::platform::notAvailableHere, 3000);
 
         safe->catalogue().rememberPluginFormat (row.entry, format);
         safe->editor.getSoundPage().hostedPluginEditor.refreshSynthList();
