@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/ModelNamespace.h"
+#include "model/notes/VectorReads.h"
 
 namespace velmora::model
 {
@@ -125,19 +126,25 @@ private:
     copy nothing for an empty list.
 */
 template <typename T>
-class CompactVector
+class CompactVector : public VectorReads<CompactVector<T>, std::vector<T>>
 {
+    using Reads = VectorReads<CompactVector<T>, std::vector<T>>;
+
 public:
-    using vector_type = std::vector<T>;
-    using value_type = T;
-    using size_type = typename vector_type::size_type;
-    using difference_type = typename vector_type::difference_type;
-    using reference = T&;
-    using const_reference = const T&;
-    using iterator = typename vector_type::iterator;
-    using const_iterator = typename vector_type::const_iterator;
-    using reverse_iterator = typename vector_type::reverse_iterator;
-    using const_reverse_iterator = typename vector_type::const_reverse_iterator;
+    using Reads::at;
+    using Reads::back;
+    using Reads::begin;
+    using Reads::end;
+    using Reads::front;
+    using typename Reads::const_iterator;
+    using typename Reads::const_reverse_iterator;
+    using typename Reads::iterator;
+    using typename Reads::reverse_iterator;
+    using typename Reads::size_type;
+    using typename Reads::vector_type;
+    using Reads::operator[];
+    using Reads::rbegin;
+    using Reads::rend;
 
     CompactVector() noexcept = default;
     CompactVector (const vector_type& v) { *this = v; }
@@ -202,22 +209,6 @@ public:
     }
 
     //==============================================================================
-    size_type size() const noexcept { return items != nullptr ? items->size() : 0; }
-    bool empty() const noexcept { return items == nullptr || items->empty(); }
-
-    const_iterator begin() const noexcept { return list().begin(); }
-    const_iterator end() const noexcept { return list().end(); }
-    const_iterator cbegin() const noexcept { return list().begin(); }
-    const_iterator cend() const noexcept { return list().end(); }
-    const_reverse_iterator rbegin() const noexcept { return list().rbegin(); }
-    const_reverse_iterator rend() const noexcept { return list().rend(); }
-
-    const T& operator[] (size_type index) const noexcept { return list()[index]; }
-    const T& at (size_type index) const { return list().at (index); }
-    const T& front() const noexcept { return list().front(); }
-    const T& back() const noexcept { return list().back(); }
-    const T* data() const noexcept { return list().data(); }
-
     iterator begin() noexcept { return items != nullptr ? items->begin() : emptyList().begin(); }
     iterator end() noexcept { return items != nullptr ? items->end() : emptyList().end(); }
     reverse_iterator rbegin() noexcept { return reverse_iterator (end()); }

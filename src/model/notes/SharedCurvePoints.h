@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/notes/CurvePoint.h"
+#include "model/notes/VectorReads.h"
 
 #include <atomic>
 #include <cstddef>
@@ -26,18 +27,20 @@ namespace velmora::model
     Reading through a const curve never allocates, frees or locks. Copying a frozen curve and letting a copy go
     change its storage's count of holders; the last holder to let go frees the storage.
 */
-class SharedCurvePoints
+class SharedCurvePoints : public VectorReads<SharedCurvePoints, CurvePointList>
 {
+    using Reads = VectorReads<SharedCurvePoints, CurvePointList>;
+
 public:
-    using value_type = CurvePoint;
-    using size_type = std::size_t;
-    using difference_type = std::ptrdiff_t;
-    using reference = CurvePoint&;
-    using const_reference = const CurvePoint&;
-    using iterator = CurvePointList::iterator;
-    using const_iterator = CurvePointList::const_iterator;
-    using reverse_iterator = CurvePointList::reverse_iterator;
-    using const_reverse_iterator = CurvePointList::const_reverse_iterator;
+    using Reads::at;
+    using Reads::back;
+    using Reads::begin;
+    using Reads::data;
+    using Reads::end;
+    using Reads::front;
+    using Reads::operator[];
+    using Reads::rbegin;
+    using Reads::rend;
 
     SharedCurvePoints() noexcept = default;
     SharedCurvePoints (const CurvePointList& points) { replace (points); }
@@ -132,22 +135,7 @@ public:
     }
 
     //==============================================================================
-    size_type size() const noexcept { return list().size(); }
-    bool empty() const noexcept { return storage == nullptr || storage->points.empty(); }
     size_type capacity() const noexcept { return list().capacity(); }
-
-    const_iterator begin() const noexcept { return list().begin(); }
-    const_iterator end() const noexcept { return list().end(); }
-    const_iterator cbegin() const noexcept { return list().begin(); }
-    const_iterator cend() const noexcept { return list().end(); }
-    const_reverse_iterator rbegin() const noexcept { return list().rbegin(); }
-    const_reverse_iterator rend() const noexcept { return list().rend(); }
-
-    const CurvePoint& operator[] (size_type index) const noexcept { return list()[index]; }
-    const CurvePoint& at (size_type index) const { return list().at (index); }
-    const CurvePoint& front() const noexcept { return list().front(); }
-    const CurvePoint& back() const noexcept { return list().back(); }
-    const CurvePoint* data() const noexcept { return list().data(); }
 
     // An empty curve hands out the iterators of the shared empty list rather than allocating storage to walk
     // nothing.
