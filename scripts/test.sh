@@ -47,6 +47,18 @@ cat >journey-resources.json <<EOF
   ]
 }
 EOF
+# The executables whose cases each run as a test of their own list them on the first run after a build, into files
+# in the build folder. They are listed once, here: two runs at once would each rewrite a list while the other reads
+# it, and lose or double its tests.
+listing=0
+listed=$(env -u DISPLAY ctest -N 2>&1) || listing=$?
+if [ "$listing" != 0 ] || grep -q "CMake Error\|Error running test executable" <<<"$listed"; then
+    echo "$listed" | grep -v "^  Test *#"
+    echo "the tests could not be listed ($listing)"
+    exit 1
+fi
+echo "$(tail -n 1 <<<"$listed")"
+
 # The tests labelled "alone" (audio that must keep pace in real time, pointer timings) run one at a time from the
 # start, at normal priority, each on X and JACK servers of its own; the rest of the suite runs beside them at a lower
 # priority (and the fuzz build lower still), so they get the processor time they ask for and the others take the
