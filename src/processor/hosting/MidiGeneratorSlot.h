@@ -5,7 +5,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <atomic>
+#include <bitset>
 #include <functional>
 #include <memory>
 
@@ -34,8 +36,14 @@ public:
     void prepareToPlay (double newSampleRate, int newBlockSize);
     void releaseResources();
 
-    /** Audio thread: runs the generator over the MIDI in place; returns the number of events it left. */
+    /** Audio thread: runs the generator over the MIDI in place; returns the number of events it left. The notes its
+        output left sounding end at the block's start when it is bypassed or its plug-in changed.
+    */
     int processBlock (juce::MidiBuffer& midi, juce::AudioPlayHead* head, int numSamples) noexcept;
+
+    /** Audio thread: ends the notes the generator's output left sounding, with note-offs at the block's start (a
+        block the generator does not run in calls it, so that no note it started hangs). */
+    void endHeldNotes (juce::MidiBuffer& midi) noexcept;
 
     void loadPlugin (const juce::String& path, juce::AudioPluginFormatManager& formats, Completion completion);
     void unload();
@@ -73,6 +81,15 @@ public:
     std::atomic<int> revision { 0 };
 
 private:
+    /** Notes what the generator's output turned on and off. */
+    void followHeldNotes (const juce::MidiBuffer& midi) noexcept;
+
+    // The notes the output holds, per channel (audio thread), and which installed plug-in made them
+    std::array<std::bitset<128>, 16> heldNotes;
+    bool anyHeld = false;
+    int heldFromInstall = 0;
+    int installCount = 0; ///< changed with the plug-in, under the lock
+
     std::atomic<int> lastProcessTime { 0 };
     std::atomic<int> notesMade { 0 };
     std::atomic<int> lock { 0 };

@@ -360,6 +360,8 @@ void BlockPipeline::processBlockInternal (juce::AudioBuffer<float>& audio, juce:
     if (w.playbackMode == VelmoraAudioProcessor::PlaybackMode::automatic)
         parts.sources->getMidiGenerator().processBlock (
             hostMidi, MidiGeneratorSlot::choosePlayHead (p.getPlayHead(), parts.transport->playHead), numSamples);
+    else
+        parts.sources->getMidiGenerator().endHeldNotes (hostMidi);
 
     // Bypass and suspension.
     if (numSamples > 0)

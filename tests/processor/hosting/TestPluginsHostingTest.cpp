@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace velmora::processor;
 
 namespace testpluginshosting
@@ -178,6 +180,76 @@ TEST (TestPluginsHosting, TheRifferPlaysNote60OncePerBarOrEveryTwoSecondsCounted
         EXPECT_EQ (generator.getNotesMade(), expectedOns.size());
         generator.unload();
         EXPECT_EQ (generator.getNotesMade(), 0);
+    }
+}
+// A note the generator started ends when the generator stops making notes in the middle of it: bypassed, unloaded,
+// or in a block it does not run in; nothing else is ended twice
+TEST (TestPluginsHosting, ANoteTheRifferLeftSoundingEndsWhenItIsBypassedUnloadedOrNotRun)
+{
+    SynthHost host;
+    const auto events = [] (const juce::MidiBuffer& midi)
+    {
+        juce::StringArray out;
+
+        for (const auto metadata : midi)
+            out.add ((metadata.getMessage().isNoteOn() ? "on " : "off ") + juce::String (metadata.samplePosition));
+
+        return out.joinIntoString (",");
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (MidiGeneratorSlot&, juce::MidiBuffer&)> stop;
+    };
+
+    const Case cases[] = {
+        { "bypassed",
+          [] (MidiGeneratorSlot& g, juce::MidiBuffer& midi)
+          {
+              g.bypass = true;
+              g.processBlock (midi, nullptr, blockSize);
+          } },
+        { "unloaded",
+          [] (MidiGeneratorSlot& g, juce::MidiBuffer& midi)
+          {
+              g.unload();
+              g.processBlock (midi, nullptr, blockSize);
+          } },
+        { "not run", [] (MidiGeneratorSlot& g, juce::MidiBuffer& midi) { g.endHeldNotes (midi); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        MidiGeneratorSlot generator;
+        generator.prepareToPlay (rate, blockSize);
+        auto done = std::make_shared<int> (0);
+        generator.loadPlugin (testsupport::testPlugin ("Velmora Test Riffer").getFullPathName(),
+                              host.getFormatManager(), [done] (bool ok, const juce::String&) { *done = ok ? 1 : 2; });
+        testsupport::pumpUntil ([done] { return *done != 0; });
+        ASSERT_EQ (*done, 1);
+
+        // Without a play head the first note starts at once and would end half a second later
+        juce::MidiBuffer first;
+        generator.processBlock (first, nullptr, blockSize);
+        EXPECT_EQ (events (first), "on 0");
+
+        juce::MidiBuffer stopped;
+        c.stop (generator, stopped);
+        EXPECT_EQ (stopped.getNumEvents(), 1);
+
+        for (const auto metadata : stopped)
+        {
+            EXPECT_TRUE (metadata.getMessage().isNoteOff());
+            EXPECT_EQ (metadata.getMessage().getNoteNumber(), 60);
+            EXPECT_EQ (metadata.getMessage().getChannel(), 1);
+            EXPECT_EQ (metadata.samplePosition, 0);
+        }
+
+        juce::MidiBuffer after;
+        generator.endHeldNotes (after);
+        EXPECT_TRUE (after.isEmpty()) << events (after);
     }
 }
 } // namespace testpluginshosting
