@@ -118,6 +118,17 @@ TEST (TestPluginsHosting, TheGainEffectMarksItsOutputReportsItsLatencyAndDrifts)
     EXPECT_FLOAT_EQ (buffer.getSample (0, 10), 0.5f * 0.5f + 0.25f);
 }
 
+/** Prepares the slot and loads the test riffer into it; true once it is installed. */
+bool loadRiffer (MidiGeneratorSlot& generator, SynthHost& host)
+{
+    generator.prepareToPlay (rate, blockSize);
+    auto done = std::make_shared<int> (0);
+    generator.loadPlugin (testsupport::testPlugin ("Velmora Test Riffer").getFullPathName(), host.getFormatManager(),
+                          [done] (bool ok, const juce::String&) { *done = ok ? 1 : 2; });
+    testsupport::pumpUntil ([done] { return *done != 0; });
+    return *done == 1;
+}
+
 TEST (TestPluginsHosting, TheRifferPlaysNote60OncePerBarOrEveryTwoSecondsCountedUntilBypassed)
 {
     SynthHost host;
@@ -127,12 +138,7 @@ TEST (TestPluginsHosting, TheRifferPlaysNote60OncePerBarOrEveryTwoSecondsCounted
     {
         SCOPED_TRACE (withHead ? "play head" : "no play head");
         MidiGeneratorSlot generator;
-        generator.prepareToPlay (rate, blockSize);
-        auto done = std::make_shared<int> (0);
-        generator.loadPlugin (testsupport::testPlugin ("Velmora Test Riffer").getFullPathName(),
-                              host.getFormatManager(), [done] (bool ok, const juce::String&) { *done = ok ? 1 : 2; });
-        testsupport::pumpUntil ([done] { return *done != 0; });
-        ASSERT_EQ (*done, 1);
+        ASSERT_TRUE (loadRiffer (generator, host));
         ASSERT_NE (generator.getPluginInstance(), nullptr);
         EXPECT_TRUE (generator.getPluginInstance()->getName().containsIgnoreCase ("riffer"));
         EXPECT_TRUE (generator.getPluginInstance()->producesMidi());
@@ -223,12 +229,7 @@ TEST (TestPluginsHosting, ANoteTheRifferLeftSoundingEndsWhenItIsBypassedUnloaded
     {
         SCOPED_TRACE (c.name);
         MidiGeneratorSlot generator;
-        generator.prepareToPlay (rate, blockSize);
-        auto done = std::make_shared<int> (0);
-        generator.loadPlugin (testsupport::testPlugin ("Velmora Test Riffer").getFullPathName(),
-                              host.getFormatManager(), [done] (bool ok, const juce::String&) { *done = ok ? 1 : 2; });
-        testsupport::pumpUntil ([done] { return *done != 0; });
-        ASSERT_EQ (*done, 1);
+        ASSERT_TRUE (loadRiffer (generator, host));
 
         // Without a play head the first note starts at once and would end half a second later
         juce::MidiBuffer first;
