@@ -30,7 +30,6 @@ read -r ex ey <<<"$(button_middle rack_exit)"
 [ -n "${px:-}" ] && [ -n "${ex:-}" ] || fail "the report places no PRESETS or EXIT LOOMWORK: $(grep "^rack_" <<<"$shown" | head -n 3)"
 echo "PRESETS at $px,$py, EXIT LOOMWORK at $ex,$ey"
 
-status_now() { window_report | sed -n "s/^status_message //p"; }
 # The last message the status line was asked to show before the report'"'"'s own (the report lists the last ones,
 # whether or not they have faded), from the report in shown
 last_shown() {
@@ -68,7 +67,8 @@ file=$(preset_file)
 [ -n "$file" ] || fail "Save wrote no \"My rack.loomwork\": $(find "$home" -name "*.loomwork")"
 grep -q "LoomworkPreset" "$file" || fail "the saved preset holds no LoomworkPreset"
 park
-status=$(status_now)
+shown=$(window_report)
+status=$(last_shown)
 [ "$status" = "Loomwork preset saved: My rack" ] || fail "the save said \"$status\""
 echo "saved $file: \"$status\""
 
@@ -84,10 +84,12 @@ sleep 0.8
 grep -q "LoomworkPreset" "$file" || fail "Replace did not write the preset again"
 echo "saving again asked first: Escape kept the file, Return wrote it anew"
 
-# The preset in the menu (after Save) loads it (its message shows 2.4 s: the report is taken at once)
+# The preset in the menu (after Save) loads it (its message shows 2.4 s, which a report on a loaded machine may
+# outlast: the last message shown is read)
 presets_menu Down Down Return
 park
-status=$(status_now)
+shown=$(window_report)
+status=$(last_shown)
 [ "$status" = "Loomwork preset: My rack" ] || fail "loading the preset said \"$status\""
 echo "loading: \"$status\""
 

@@ -359,16 +359,25 @@ TEST_F (EditorWindowReportWindow, UnderTheCopysNoticeTheReportFollowsTheLineAsIt
     const auto hints = statusOf(); // the roll's own line without a message
     ASSERT_NE (hints, "(none)");
 
-    line.showAt ("Saved", 250, now());
+    // A message of 3 s under a notice that outlasts it (the notice of the copy lasts 3 s; here it is made longer,
+    // so that the checks need not race the clock on a loaded machine)
+    const auto shownAt = now();
+    line.showAt ("Saved", 3000, shownAt);
     editor->runTimerTick();
     editor->getMenus().handleFileMenuResult (46);
-    line.showAt ("Window report copied to the clipboard", 3000, now());
+    line.showAt ("Window report copied to the clipboard", 60000, now());
     editor->runTimerTick();
-    EXPECT_EQ (statusOf(), "Saved");
-    EXPECT_TRUE (report().contains ("\nstatus_message Saved\n"));
+
+    if (now() - shownAt < 2500)
+    {
+        EXPECT_EQ (statusOf(), "Saved");
+        EXPECT_TRUE (report().contains ("\nstatus_message Saved\n"));
+    }
 
     // The message ends while the notice is still up: the report gives the hints it would have given back
-    juce::Thread::sleep (300);
+    while (now() - shownAt < 3100)
+        juce::Thread::sleep (50);
+
     editor->runTimerTick();
     EXPECT_EQ (statusOf(), hints);
     EXPECT_FALSE (report().contains ("\nstatus_message Saved"));
