@@ -80,7 +80,7 @@ int MidiGeneratorSlot::processBlock (juce::MidiBuffer& midi, juce::AudioPlayHead
             if (const auto added = countNoteOns (midi) - notesGiven; added > 0)
                 notesMade.fetch_add (added);
 
-            followHeldNotes (midi);
+            heldNotes.follow (midi);
         }
 
         events = midi.getNumEvents();
@@ -197,46 +197,7 @@ void MidiGeneratorSlot::unload()
     ++revision;
 }
 
-void MidiGeneratorSlot::endHeldNotes (juce::MidiBuffer& midi) noexcept
-{
-    if (! anyHeld)
-        return;
-
-    for (int channel = 0; channel < 16; ++channel)
-        for (int note = 0; heldNotes[(size_t) channel].any() && note < 128; ++note)
-            if (heldNotes[(size_t) channel].test ((size_t) note))
-            {
-                midi.addEvent (juce::MidiMessage::noteOff (channel + 1, note), 0);
-                heldNotes[(size_t) channel].reset ((size_t) note);
-            }
-
-    anyHeld = false;
-}
-
-void MidiGeneratorSlot::followHeldNotes (const juce::MidiBuffer& midi) noexcept
-{
-    for (const auto metadata : midi)
-    {
-        if (metadata.numBytes < 3)
-            continue;
-
-        const auto status = metadata.data[0] & 0xf0;
-        auto& channel = heldNotes[(size_t) (metadata.data[0] & 0x0f)];
-        const auto note = (size_t) (metadata.data[1] & 0x7f);
-
-        if (status == 0x90 && metadata.data[2] != 0)
-            channel.set (note);
-        else if (status == 0x80 || status == 0x90)
-            channel.reset (note);
-        else if (status == 0xb0 && (metadata.data[1] == 120 || metadata.data[1] == 123))
-            channel.reset(); // all sound or all notes off
-    }
-
-    anyHeld = false;
-
-    for (const auto& channel : heldNotes)
-        anyHeld = anyHeld || channel.any();
-}
+void MidiGeneratorSlot::endHeldNotes (juce::MidiBuffer& midi) noexcept { heldNotes.endAll (midi); }
 
 juce::AudioPlayHead* MidiGeneratorSlot::choosePlayHead (juce::AudioPlayHead* host, juce::AudioPlayHead& own) noexcept
 {

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "engine/notes/HeldNoteTable.h"
 #include "processor/hosting/PluginCatalogTrust.h"
 #include "processor/platform/PluginGuard.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <array>
 #include <atomic>
-#include <bitset>
 #include <functional>
 #include <memory>
 
@@ -81,12 +80,8 @@ public:
     std::atomic<int> revision { 0 };
 
 private:
-    /** Notes what the generator's output turned on and off. */
-    void followHeldNotes (const juce::MidiBuffer& midi) noexcept;
-
-    // The notes the output holds, per channel (audio thread), and which installed plug-in made them
-    std::array<std::bitset<128>, 16> heldNotes;
-    bool anyHeld = false;
+    // The notes the output holds (audio thread), and which installed plug-in made them
+    engine::HeldNoteTable heldNotes;
     int heldFromInstall = 0;
     int installCount = 0; ///< changed with the plug-in, under the lock
 

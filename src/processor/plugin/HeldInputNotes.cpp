@@ -7,30 +7,7 @@ namespace velmora::processor
 
 void HeldInputNotes::scan (const juce::MidiBuffer& midi) noexcept
 {
-    bool changed = false;
-
-    for (const auto meta : midi)
-    {
-        const auto* data = meta.data;
-
-        if (meta.numBytes < 3)
-            continue;
-
-        const auto status = data[0] & 0xf0;
-        auto& channel = held[(size_t) (data[0] & 0x0f)];
-        const auto note = (size_t) (data[1] & 0x7f);
-
-        if (status == 0x90 && data[2] > 0)
-            channel.set (note);
-        else if (status == 0x80 || status == 0x90)
-            channel.reset (note);
-        else if (status == 0xb0 && (data[1] == 120 || data[1] == 123))
-            channel.reset();
-        else
-            continue;
-
-        changed = true;
-    }
+    const bool changed = held.follow (midi);
 
     if (! changed)
         return;
@@ -38,7 +15,7 @@ void HeldInputNotes::scan (const juce::MidiBuffer& midi) noexcept
     int count = 0;
     std::bitset<128> any;
 
-    for (const auto& channel : held)
+    for (const auto& channel : held.channels())
     {
         count += (int) channel.count();
         any |= channel;
@@ -116,8 +93,7 @@ std::uint16_t HeldInputNotes::lowestPitches (const std::bitset<128>& mask,
 
 void HeldInputNotes::reset() noexcept
 {
-    for (auto& channel : held)
-        channel.reset();
+    held.reset();
 
     published.store (0, std::memory_order_relaxed);
 

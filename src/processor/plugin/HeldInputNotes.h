@@ -7,6 +7,7 @@
 #include <bitset>
 #include <cstdint>
 
+#include "engine/notes/HeldNoteTable.h"
 #include "processor/ProcessorNamespace.h"
 
 namespace velmora::processor
@@ -41,7 +42,7 @@ public:
     }
 
 private:
-    std::array<std::bitset<128>, 16> held;
+    engine::HeldNoteTable held;
     std::atomic<int> published { 0 };
     void publishMask (const std::bitset<128>& mask) noexcept;
 
