@@ -28,6 +28,8 @@ function(velmora_add_plugin target)
     target_sources(${target} PRIVATE "${ARG_ENTRY}")
     target_compile_definitions(${target} PUBLIC JucePlugin_LV2URI="${ARG_LV2URI}")
     target_link_libraries(${target} PUBLIC velmora_ui)
+    # The shared code compiles the client's utilities from the patched copy: its headers must come from there too.
+    velmora_use_patched_juce(${target})
 
     foreach(format IN LISTS VELMORA_PLUGIN_FORMATS)
         velmora_use_patched_juce(${target}_${format})

@@ -70,6 +70,9 @@ target_compile_definitions(velmora_quickjs PRIVATE _GNU_SOURCE CONFIG_VERSION="2
 # Its own code, not ours: compiled as its makefile does, without our warnings.
 target_compile_options(velmora_quickjs PRIVATE -w -funsigned-char)
 target_include_directories(velmora_quickjs SYSTEM INTERFACE "${quickjs_folder}")
+# Its value macros (JS_MKVAL, JS_NULL, ...) expand to C99 compound literals in the C++ that uses them, which clang
+# accepts as an extension and warns of.
+target_compile_options(velmora_quickjs INTERFACE $<$<COMPILE_LANG_AND_ID:CXX,Clang>:-Wno-c99-extensions>)
 find_package(Threads REQUIRED)
 target_link_libraries(velmora_quickjs PRIVATE Threads::Threads m)
 set_target_properties(velmora_quickjs PROPERTIES

@@ -1,17 +1,9 @@
 # Our own sources build without warnings, and stay so: each C and C++ file under src/, tests/ and bench/ compiles
 # with -Werror, in every target that compiles it. JUCE's module sources (they compile inside our layer libraries),
 # the patched copy of its plug-in client, the generated sources (fonts, the note model) and QuickJS all live
-# elsewhere and keep their warnings as warnings. Included last, once every target exists. On by default with gcc,
-# the compiler of the build and of CI; clang (the fuzz build) checks a wider set that our sources don't all pass yet
-# (QuickJS's value macros expand to C99 compound literals, and the editors' typed processor and the processor's
-# playHead shadow JUCE's own members).
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    set(velmora_werror_default ON)
-else()
-    set(velmora_werror_default OFF)
-endif()
-
-option(VELMORA_WERROR "Treat warnings in our own sources (src/, tests/, bench/) as errors" ${velmora_werror_default})
+# elsewhere and keep their warnings as warnings. Included last, once every target exists. On by default with clang
+# (the compiler of scripts/build.sh, of CI and of the fuzz build) and with gcc.
+option(VELMORA_WERROR "Treat warnings in our own sources (src/, tests/, bench/) as errors" ON)
 
 function(_velmora_collect_targets directory out_var)
     get_property(targets DIRECTORY "${directory}" PROPERTY BUILDSYSTEM_TARGETS)

@@ -391,7 +391,10 @@ std::vector<float> decodeAudioPeaks (const juce::String& path, int binCount, dou
 
                     for (std::size_t frame = 0; frame < block.frames; ++frame)
                     {
-                        const double time = block.frames > 1 ? start + frame * block.length / block.frames : start;
+                        const double time = block.frames > 1 ? start
+                                                                   + static_cast<double> (frame) * block.length
+                                                                         / static_cast<double> (block.frames)
+                                                             : start;
                         const int bin = juce::jlimit (0, binCount - 1, static_cast<int> (time / duration * binCount));
                         auto& value = peaks[static_cast<std::size_t> (bin)];
                         value = juce::jmax (

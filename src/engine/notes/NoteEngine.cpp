@@ -389,10 +389,10 @@ void noteengine::sendRpnRange (juce::MidiBuffer& out, int channelNibble, int ran
 }
 
 //==============================================================================
-void NoteEngine::Counters::tracePath (bool mono) noexcept
+void NoteEngine::Counters::tracePath (bool monoPath) noexcept
 {
     // Each path renews its stamp at most once a second and writes its line only while the log is on.
-    auto& stamp = mono ? lastMonoTraceMs : lastMpeTraceMs;
+    auto& stamp = monoPath ? lastMonoTraceMs : lastMpeTraceMs;
     const auto now = juce::Time::getMillisecondCounter();
 
     if (now - stamp <= 1000u)
@@ -402,7 +402,7 @@ void NoteEngine::Counters::tracePath (bool mono) noexcept
     auto& log = EngineDebugLog::instance();
 
     if (log.isEnabled())
-        log.write (mono ? "ENG path=MonoBend" : "ENG path=MPE");
+        log.write (monoPath ? "ENG path=MonoBend" : "ENG path=MPE");
 }
 
 void NoteEngine::Counters::traceNoteOn (const NoteData& note, int channel, int sample, double startBeat,

@@ -9,7 +9,7 @@ namespace velmora::model
 
 void PlaylistRowLayout::layout (const std::vector<PlaylistClipSpan>& clips)
 {
-    constexpr double eps = 1.0e-9;
+    constexpr double overlapEps = 1.0e-9;
     rows.assign (clips.size(), 0);
 
     for (auto& spans : spansByRow)
@@ -56,7 +56,8 @@ void PlaylistRowLayout::layout (const std::vector<PlaylistClipSpan>& clips)
         {
             const auto& spans = spansByRow[(size_t) row];
             const bool hit = std::any_of (spans.begin(), spans.end(),
-                                          [&] (const Span& s) { return s.start < end - eps && c.start < s.end - eps; });
+                                          [&] (const Span& s)
+                                          { return s.start < end - overlapEps && c.start < s.end - overlapEps; });
 
             if (! hit)
                 break;

@@ -58,13 +58,13 @@ bool NoteSequence::Edit::hasChanges() const
     if (! before.has_value())
         return false;
 
-    const auto& groove = store->groove;
-    const auto& named = store->named;
+    const auto& storeGroove = store->groove;
+    const auto& storeNamed = store->named;
 
-    return before->grooveSwing != groove.swing || before->grooveTighten != groove.tighten
-           || before->grooveDivisions != groove.divisions || before->grooveActive != groove.active
-           || before->namedStates != named.list || before->currentStateId != named.current
-           || before->nextStateId != named.nextId;
+    return before->grooveSwing != storeGroove.swing || before->grooveTighten != storeGroove.tighten
+           || before->grooveDivisions != storeGroove.divisions || before->grooveActive != storeGroove.active
+           || before->namedStates != storeNamed.list || before->currentStateId != storeNamed.current
+           || before->nextStateId != storeNamed.nextId;
 }
 
 void NoteSequence::Edit::commit()

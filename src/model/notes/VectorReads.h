@@ -42,6 +42,8 @@ public:
 
 protected:
     VectorReads() noexcept = default;
+    VectorReads (const VectorReads&) noexcept = default;
+    VectorReads& operator= (const VectorReads&) noexcept = default;
     ~VectorReads() = default;
 
 private:

@@ -9,7 +9,7 @@ namespace velmora::processor
 
 namespace
 {
-constexpr std::int32_t tuning = 2, pressure = 6, brightness = 5, pan = 1;
+constexpr std::int32_t tuningId = 2, pressureId = 6, brightnessId = 5, panId = 1;
 
 std::uint32_t timeOf (int offset, int position) noexcept { return (std::uint32_t) juce::jmax (0, offset + position); }
 
@@ -150,25 +150,25 @@ void ClapNoteOutput::convert (const juce::MidiBuffer& midi, const platform::Clap
         else if (m.isPitchWheel())
         {
             c.bend = juce::jlimit (-120.0, 120.0, (m.getPitchWheelValue() - 8192) / 8192.0 * bendRangeSemitones);
-            pushClapChannelExpression (channels, out, time, ch, tuning, c.bend);
+            pushClapChannelExpression (channels, out, time, ch, tuningId, c.bend);
         }
         else if (m.isChannelPressure())
         {
             c.pressure = m.getChannelPressureValue() / 127.0;
             c.pressureSet = true;
-            pushClapChannelExpression (channels, out, time, ch, pressure, c.pressure);
+            pushClapChannelExpression (channels, out, time, ch, pressureId, c.pressure);
         }
         else if (m.isControllerOfType (74))
         {
             c.brightness = m.getControllerValue() / 127.0;
             c.brightnessSet = true;
-            pushClapChannelExpression (channels, out, time, ch, brightness, c.brightness);
+            pushClapChannelExpression (channels, out, time, ch, brightnessId, c.brightness);
         }
         else if (m.isControllerOfType (10))
         {
             c.pan = m.getControllerValue() / 127.0;
             c.panSet = true;
-            pushClapChannelExpression (channels, out, time, ch, pan, c.pan);
+            pushClapChannelExpression (channels, out, time, ch, panId, c.pan);
         }
     }
 }

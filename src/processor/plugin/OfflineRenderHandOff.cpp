@@ -9,20 +9,20 @@ struct OfflineRenderHandOff::Job
 {
     enum : int
     {
-        waiting,
+        queued,
         running,
         abandoned
     };
 
     std::function<void()> work;
-    std::atomic<int> stage { waiting };
+    std::atomic<int> stage { queued };
     std::exception_ptr error;
     juce::WaitableEvent done;
 };
 
 bool OfflineRenderHandOff::runJob (Job& job)
 {
-    auto expected = (int) Job::waiting;
+    auto expected = (int) Job::queued;
 
     if (! job.stage.compare_exchange_strong (expected, Job::running))
         return false;
@@ -82,7 +82,7 @@ bool OfflineRenderHandOff::runOnMessageThread (std::function<void()> work, const
 
         if (late || (cancel != nullptr && cancel->load()))
         {
-            auto expected = (int) Job::waiting;
+            auto expected = (int) Job::queued;
 
             if (job->stage.compare_exchange_strong (expected, Job::abandoned))
             {

@@ -95,25 +95,25 @@ public:
 
     void timerCallback() override
     {
-        auto& processor = document.processor;
-        processor.parts.lifetimeHandle->runIfAlive ([this] { document.refreshArrangementSnapshot (false); });
+        auto& owner = document.processor;
+        owner.parts.lifetimeHandle->runIfAlive ([this] { document.refreshArrangementSnapshot (false); });
 
         // Recorded notes join the notes being edited here while no editor takes them, so no take is lost
         // without a window.
-        if (auto& recorder = processor.parts.capture->getMidiRecorder(); ! recorder.isEditorTakingNotes())
+        if (auto& recorder = owner.parts.capture->getMidiRecorder(); ! recorder.isEditorTakingNotes())
             recorder.addFinishedNotesTo (recordedNotesTarget (document));
 
         // A notes link writes this instance's edits back into the instance it mirrors.
-        processor.parts.instanceLinks->pushWhenChanged();
+        owner.parts.instanceLinks->pushWhenChanged();
 
         // The voice bus's block still has its size; one cut short by another process is detached
-        processor.getVoiceInput().watchBus();
+        owner.getVoiceInput().watchBus();
 
-        const auto& request = processor.parts.triggers->getStateSwitch();
+        const auto& request = owner.parts.triggers->getStateSwitch();
 
         if ((request.requestedStateIndex.load() > 0 || request.stateApplyFlag.load())
-            && processor.parts.stateSwitchAsync != nullptr)
-            processor.parts.stateSwitchAsync->triggerAsyncUpdate();
+            && owner.parts.stateSwitchAsync != nullptr)
+            owner.parts.stateSwitchAsync->triggerAsyncUpdate();
     }
 
 private:

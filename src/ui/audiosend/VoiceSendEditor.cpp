@@ -86,7 +86,7 @@ void FxLnF::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, b
 
 VoiceSendEditor::VoiceSendEditor (VoiceSendProcessor& p)
     : juce::AudioProcessorEditor (p)
-    , processor (p)
+    , sendProcessor (p)
     , lastConflictCount (p.getVoiceBus().getConflictCount())
 {
     setLookAndFeel (&lnf);
@@ -94,29 +94,29 @@ VoiceSendEditor::VoiceSendEditor (VoiceSendProcessor& p)
     for (int i = 0; i < 8; ++i)
         busBox.addItem ("Bus " + VoiceBus::busLetter (i), i + 1);
 
-    busBox.setSelectedId (processor.getBus() + 1, juce::dontSendNotification);
+    busBox.setSelectedId (sendProcessor.getBus() + 1, juce::dontSendNotification);
     busBox.onChange = [this]
     {
         if (busBox.getSelectedId() > 0)
-            processor.setBus (busBox.getSelectedId() - 1);
+            sendProcessor.setBus (busBox.getSelectedId() - 1);
     };
     addAndMakeVisible (busBox);
 
     sendButton.setButtonText ("SENDING");
     sendButton.setClickingTogglesState (true);
-    sendButton.setToggleState (processor.enabled.load(), juce::dontSendNotification);
-    sendButton.onClick = [this] { processor.enabled.store (sendButton.getToggleState()); };
+    sendButton.setToggleState (sendProcessor.enabled.load(), juce::dontSendNotification);
+    sendButton.onClick = [this] { sendProcessor.enabled.store (sendButton.getToggleState()); };
     addAndMakeVisible (sendButton);
 
     trimKnob.setRange (VoiceSendProcessor::minGainDb, VoiceSendProcessor::maxGainDb, 0.5);
-    trimKnob.setValue (processor.getGainDb(), juce::dontSendNotification);
+    trimKnob.setValue (sendProcessor.getGainDb(), juce::dontSendNotification);
     trimKnob.setTextValueSuffix (" dB");
     trimKnob.suffix = " dB";
     trimKnob.resetValue = 0.0;
     trimKnob.hasResetValue = true;
     trimKnob.setTooltip ("Trim on the SENT copy only - your track is untouched.\n"
                          "Raise it if the receiving Velmora reads too quiet.");
-    trimKnob.onValueChange = [this] { processor.setGainDb ((float) trimKnob.getValue()); };
+    trimKnob.onValueChange = [this] { sendProcessor.setGainDb ((float) trimKnob.getValue()); };
     addAndMakeVisible (trimKnob);
 
     setSize (320, 200);
@@ -201,7 +201,7 @@ void VoiceSendEditor::paint (juce::Graphics& g)
     g.setColour (juce::Colour (sendDimColour));
     g.drawText ("VOICE SEND", title, juce::Justification::centredRight, true);
 
-    const float peak = processor.getPeakLevel();
+    const float peak = sendProcessor.getPeakLevel();
     const float level = levelDb (peak);
     paintMeter (g, level);
 
@@ -218,22 +218,22 @@ void VoiceSendEditor::paint (juce::Graphics& g)
 void VoiceSendEditor::followProcessor()
 {
     // The host may have restored a state since the last tick
-    if (busBox.getSelectedId() != processor.getBus() + 1)
-        busBox.setSelectedId (processor.getBus() + 1, juce::dontSendNotification);
+    if (busBox.getSelectedId() != sendProcessor.getBus() + 1)
+        busBox.setSelectedId (sendProcessor.getBus() + 1, juce::dontSendNotification);
 
-    if (sendButton.getToggleState() != processor.enabled.load())
-        sendButton.setToggleState (processor.enabled.load(), juce::dontSendNotification);
+    if (sendButton.getToggleState() != sendProcessor.enabled.load())
+        sendButton.setToggleState (sendProcessor.enabled.load(), juce::dontSendNotification);
 
-    if (! trimKnob.isMouseButtonDown() && trimKnob.getValue() != (double) processor.getGainDb())
-        trimKnob.setValue (processor.getGainDb(), juce::dontSendNotification);
+    if (! trimKnob.isMouseButtonDown() && trimKnob.getValue() != (double) sendProcessor.getGainDb())
+        trimKnob.setValue (sendProcessor.getGainDb(), juce::dontSendNotification);
 }
 
 void VoiceSendEditor::timerCallback()
 {
     followProcessor();
 
-    auto& bus = processor.getVoiceBus();
-    const auto letter = VoiceBus::busLetter (processor.getBus());
+    auto& bus = sendProcessor.getVoiceBus();
+    const auto letter = VoiceBus::busLetter (sendProcessor.getBus());
 
     const auto readCount = bus.getReceiverReadCount();
 
@@ -258,7 +258,7 @@ void VoiceSendEditor::timerCallback()
         statusText = "Reinstall Velmora - version mismatch\n(the installer updates both plugins)";
         statusColour = juce::Colour (0xffef4444);
     }
-    else if (! processor.enabled.load())
+    else if (! sendProcessor.enabled.load())
     {
         statusText = "Send paused";
         statusColour = juce::Colour (sendDimColour);

@@ -67,7 +67,7 @@ public:
     static float levelDb (float peakLevel) noexcept;
 
 private:
-    VoiceSendProcessor& processor;
+    VoiceSendProcessor& sendProcessor;
     int lastConflictCount = 0;
     FxLnF lnf;
     juce::ComboBox busBox;

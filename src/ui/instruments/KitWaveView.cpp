@@ -227,7 +227,7 @@ void KitWaveView::beginPan (const KitPad& p, float x)
     if (! p.hasSample())
         return;
 
-    const double s = (x - viewX) / viewWidth * waveFrames (p);
+    const double s = (double) (x - viewX) / viewWidth * (double) waveFrames (p);
 
     if (s < viewStart || s > viewStart + viewLength)
         setView (p, s - viewLength / 2.0, viewLength);
@@ -240,7 +240,7 @@ void KitWaveView::beginPan (const KitPad& p, float x)
 void KitWaveView::panTo (const KitPad& p, float x)
 {
     if (panning && p.hasSample())
-        setView (p, panStartView + (x - panStartX) / viewWidth * waveFrames (p), viewLength);
+        setView (p, panStartView + (double) (x - panStartX) / viewWidth * (double) waveFrames (p), viewLength);
 }
 
 juce::String KitWaveView::infoText (const KitPad& p) const

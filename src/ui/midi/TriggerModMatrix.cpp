@@ -584,11 +584,11 @@ bool TriggerModMatrix::mouseWheelMove (const juce::MouseEvent& e, const juce::Mo
     return scrollBy (e.position, wheel.deltaY, routeList.getY() - 32.0f);
 }
 
-bool TriggerModMatrix::scrollBy (juce::Point<float> p, float deltaY, float headerBottom)
+bool TriggerModMatrix::scrollBy (juce::Point<float> p, float deltaY, float listTop)
 {
     const auto n = getRouteCount();
 
-    if (! isOpen() || p.y < headerBottom || modRowHeight * (float) n <= modListMaxHeight)
+    if (! isOpen() || p.y < listTop || modRowHeight * (float) n <= modListMaxHeight)
         return false;
 
     routeScroll = juce::jlimit (0.0f, modRowHeight * (float) n - modListMaxHeight, routeScroll - deltaY * 60.0f);

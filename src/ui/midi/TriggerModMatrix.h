@@ -76,7 +76,7 @@ public:
     void mouseUp();
     /** The wheel below the section header; true when it scrolled the routes. */
     bool mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel);
-    bool scrollBy (juce::Point<float> p, float deltaY, float headerBottom);
+    bool scrollBy (juce::Point<float> p, float deltaY, float listTop);
     /** The tooltip of a route control under the point; empty over none. */
     juce::String getTooltipAt (juce::Point<float> p) const;
 

@@ -57,16 +57,16 @@ TriggerRows::TriggerRows (MidiTriggerDialog& owner)
 bool TriggerRows::validRow (int row) const { return row >= 0 && row < (int) dialog.triggers.size(); }
 
 //==============================================================================
-juce::String TriggerRows::noteName (int note, bool withOctave) const
+juce::String TriggerRows::noteName (int noteNumber, bool withOctave) const
 {
     if (auto* host = dialog.getTriggerHost())
     {
         const auto spelling = host->getNoteSpelling();
-        return withOctave ? spellNoteName (spelling, note, engine::middleCOctaveOffset())
-                          : spellPitchClassInKey (spelling, ((note % 12) + 12) % 12);
+        return withOctave ? spellNoteName (spelling, noteNumber, engine::middleCOctaveOffset())
+                          : spellPitchClassInKey (spelling, ((noteNumber % 12) + 12) % 12);
     }
 
-    return engine::midiNoteName (note, withOctave);
+    return engine::midiNoteName (noteNumber, withOctave);
 }
 
 double TriggerRows::effectiveEnd (const TriggerCue& cue) const
@@ -133,14 +133,14 @@ void TriggerRows::paintRow (juce::Graphics& g, int i, float y0, std::uint32_t pl
     }
     else
     {
-        juce::Colour outline;
+        juce::Colour cellOutline;
 
         if (i == dialog.justLearnedRow)
-            outline = juce::Colour (palette.lightTheme ? 0xff16a34au : 0xff22c55eu);
+            cellOutline = juce::Colour (palette.lightTheme ? 0xff16a34au : 0xff22c55eu);
         else if (cue.enabled)
-            outline = c.withAlpha (cue.anyKey ? 0.55f : 0.45f);
+            cellOutline = c.withAlpha (cue.anyKey ? 0.55f : 0.45f);
 
-        drawTriggerValueCell (g, palette, hit.note, outline, hit.note.contains (mouse));
+        drawTriggerValueCell (g, palette, hit.note, cellOutline, hit.note.contains (mouse));
 
         if (cue.anyKey)
         {
@@ -172,18 +172,18 @@ void TriggerRows::paintRow (juce::Graphics& g, int i, float y0, std::uint32_t pl
 
     if (phrase)
     {
-        juce::String label = "Open pattern";
+        juce::String patternLabel = "Open pattern";
         bool bound = false;
 
         if (cue.pat > 0)
         {
-            label = "(pattern gone)";
+            patternLabel = "(pattern gone)";
 
             if (dialog.getPatternList != nullptr)
                 for (const auto& [id, patternName] : dialog.getPatternList())
                     if (id == cue.pat)
                     {
-                        label = patternName;
+                        patternLabel = patternName;
                         bound = true;
                         break;
                     }
@@ -194,7 +194,7 @@ void TriggerRows::paintRow (juce::Graphics& g, int i, float y0, std::uint32_t pl
         if (available > 50.0f)
         {
             const auto font = makeUiFontSemiBold (9.5f);
-            const float width = std::min ({ font.getStringWidthFloat (label) + 24.0f, available, 150.0f });
+            const float width = std::min ({ font.getStringWidthFloat (patternLabel) + 24.0f, available, 150.0f });
             hit.pattern = { right - width, y0 + 6.0f, width, 20.0f };
             const auto path = makeCardPath (hit.pattern, CardStyle::single, 1.0f);
             drawSelectableCard (g, path, hit.pattern, bound, palette.accent.getARGB(), 1.0f, palette.lightTheme,
@@ -209,7 +209,7 @@ void TriggerRows::paintRow (juce::Graphics& g, int i, float y0, std::uint32_t pl
 
             g.setFont (font);
             g.setColour (bound ? palette.text : palette.text2);
-            g.drawText (label, hit.pattern.withTrimmedLeft (16.0f).reduced (6.0f, 0.0f),
+            g.drawText (patternLabel, hit.pattern.withTrimmedLeft (16.0f).reduced (6.0f, 0.0f),
                         juce::Justification::centredLeft, true);
             right = hit.pattern.getX() - 8.0f;
         }

@@ -147,7 +147,7 @@ void PlaylistView::setPlayheadBeat (double beat)
 
 void PlaylistView::refreshPlayingClips()
 {
-    constexpr double eps = 1.0e-9;
+    constexpr double playingEps = 1.0e-9;
     std::set<int> now;
     const double playhead = parts.playback.getPlayheadBeat();
 
@@ -164,7 +164,8 @@ void PlaylistView::refreshPlayingClips()
             {
                 const auto clip = parts.source->getClip (t, i);
 
-                if (! clip.muted && clip.start - eps <= playhead && playhead < clip.start + clip.length - eps)
+                if (! clip.muted && clip.start - playingEps <= playhead
+                    && playhead < clip.start + clip.length - playingEps)
                     now.insert (clip.id);
             }
         }

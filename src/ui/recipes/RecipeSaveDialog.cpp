@@ -70,10 +70,10 @@ void RecipeSaveDialog::List::paint (juce::Graphics& g)
     const bool light = themes.isLightTheme();
     const juce::Colour accent (themes.getAccentColour());
     const int rh = getRowHeight();
-    const auto& lines = dialog->lines;
+    const auto& rows = dialog->lines;
     g.setFont (makeUiFont (13.0f * dialog->uiScale));
 
-    for (int i = 0; i < lines.size(); ++i)
+    for (int i = 0; i < rows.size(); ++i)
     {
         const int top = i * rh;
 
@@ -104,7 +104,7 @@ void RecipeSaveDialog::List::paint (juce::Graphics& g)
         }
 
         g.setColour (ticked ? recipeSavePick (light, 0xff111111, 0xffe2e8f0) : recipeSaveColour (0xff64748b));
-        g.drawText (lines[i],
+        g.drawText (rows[i],
                     juce::Rectangle<float> (recipeSaveTextIndent, (float) top,
                                             std::max (0.0f, (float) getWidth() - recipeSaveTextIndent), (float) rh),
                     juce::Justification::centredLeft, true);

@@ -117,7 +117,9 @@ bool RollFreeCurve::pressShapeTool (const juce::MouseEvent& e, float x, float y)
 
     const auto at = std::find_if (shapeCurvePoints.begin(), shapeCurvePoints.end(),
                                   [beat] (const CurvePoint& p) { return ! (p.t < beat); });
-    shapePointDragIndex = (int) std::distance (shapeCurvePoints.begin(), shapeCurvePoints.insert (at, { beat, value }));
+    // The insert may move the points: their start is read after it.
+    const auto inserted = shapeCurvePoints.insert (at, { beat, value });
+    shapePointDragIndex = (int) std::distance (shapeCurvePoints.begin(), inserted);
     ctx.services.repaintCanvas();
     return true;
 }

@@ -252,8 +252,8 @@ void RollPaintPass::registerPaintLayers()
                         [&view] (double p) { return view.pitchToY (p); }, view.getRowHeight(),
                         juce::Colour (getThemeManager().getAccentColour()));
                     drawGamepadLabels (
-                        pad->padCursor, pad->padRow, pad->padGrabMode, pad->padBand, r.getSelection().noteCount(), g,
-                        [&view] (double b) { return view.beatToX (b); },
+                        pad->padCursor, pad->padRow, pad->padGrabMode, pad->padBand, (int) r.getSelection().noteCount(),
+                        g, [&view] (double b) { return view.beatToX (b); },
                         [&view] (double p) { return view.pitchToY (p); }, view.getRowHeight(),
                         juce::Colour (getThemeManager().getAccentColour()));
                 });

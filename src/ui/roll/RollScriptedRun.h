@@ -12,7 +12,7 @@ namespace velmora::ui
 {
 
 class RollHitTest;
-class RollPaintFrames;
+struct RollPaintFrames;
 class RollViewport;
 struct RollContext;
 

@@ -182,7 +182,6 @@ private:
     RollLayerImage cardLayer; ///< the card's frame and still texts of the last frame
     int listedCount = 0;
     bool pressTaken = false;
-    float lastListHeight = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE (RollShortcutCard)
 };

@@ -308,7 +308,9 @@ void TuningSnapPanel::paint (juce::Graphics& g, juce::Rectangle<float> roll, juc
 
     // Only the framework's own software renderer takes the picture; any other context (one that records what is
     // drawn, say) is given the drawing itself
-    if (typeid (g.getInternalContext()) != typeid (juce::LowLevelGraphicsSoftwareRenderer))
+    auto& context = g.getInternalContext();
+
+    if (typeid (context) != typeid (juce::LowLevelGraphicsSoftwareRenderer))
     {
         face.image = {};
         {

@@ -17,7 +17,7 @@ constexpr float messageHeight = 13.0f;
 constexpr float fieldFontHeight = 14.0f;
 constexpr float fieldLabelHeight = 10.5f;
 constexpr float buttonFontHeight = 12.0f;
-constexpr float lineSpacing = 1.3f;
+constexpr float confirmLineSpacing = 1.3f;
 
 juce::Colour toColour (std::uint32_t argb) noexcept { return juce::Colour (argb); }
 } // namespace
@@ -203,9 +203,9 @@ void ConfirmDialog::resized()
 
     const auto titleFont = makeUiFontSemiBold (titleHeight);
     const auto messageFont = makeUiFont (messageHeight);
-    const auto titleH = title.isNotEmpty() ? titleFont.getHeight() * lineSpacing : 0.0f;
+    const auto titleH = title.isNotEmpty() ? titleFont.getHeight() * confirmLineSpacing : 0.0f;
     const auto messageLines = message.isNotEmpty() ? wrapTextWithFallback (messageFont, message, innerWidth).size() : 0;
-    const auto messageH = (float) messageLines * messageFont.getHeight() * lineSpacing;
+    const auto messageH = (float) messageLines * messageFont.getHeight() * confirmLineSpacing;
     const auto labelH = fieldLabel.isNotEmpty() ? makeLabelFontSemiBold (fieldLabelHeight).getHeight() + 4.0f : 0.0f;
     const auto fieldH = 28.0f;
     const auto buttonH = 32.0f;
@@ -288,7 +288,7 @@ void ConfirmDialog::paint (juce::Graphics& g)
     {
         g.setColour (toColour (themes.getSecondaryTextColour()));
         drawWrappedTextWithFallback (g, message, makeUiFont (messageHeight), messageBounds.toFloat(),
-                                     juce::Justification::topLeft, lineSpacing);
+                                     juce::Justification::topLeft, confirmLineSpacing);
     }
 
     if (textField != nullptr && fieldLabel.isNotEmpty())

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 using namespace velmora::model;
 
@@ -286,7 +287,8 @@ TEST (VideoTimingProbeBoxes, HostileSizesStayInsideTheirRange)
     auto cutStts = probeBox ("moov", track);
     auto* bytes = static_cast<juce::uint8*> (cutStts.getData());
     const auto* end = bytes + cutStts.getSize();
-    auto* stts = std::search (bytes, const_cast<juce::uint8*> (end), "stts", "stts" + 4);
+    const std::string_view sttsTag { "stts" };
+    auto* stts = std::search (bytes, const_cast<juce::uint8*> (end), sttsTag.begin(), sttsTag.end());
     ASSERT_NE (stts, end);
     stts[-1] = 20; // 8 + version, count and the first count only
     EXPECT_EQ (probeBytes (cutStts, nullptr), 0.0);

@@ -108,9 +108,19 @@ TEST (ProcessorPlaybackSource, PlainArrangementCases)
         { "pattern with its own store",
           [] (auto&, auto& a) { a.addClip (a.addTrack ("T"), ownPattern (a, 60, 0.0).id, 0.0, 4.0); }, false },
         { "two clips on a track",
-          [] (auto& p, auto& a) { a.addClip (a.tracks.front(), plainClip (p, a).patternId, 8.0, 4.0); }, false },
+          [] (auto& p, auto& a)
+          {
+              const int patternId = plainClip (p, a).patternId; // makes the track first
+              a.addClip (a.tracks.front(), patternId, 8.0, 4.0);
+          },
+          false },
         { "a clip on each of two tracks",
-          [] (auto& p, auto& a) { a.addClip (a.addTrack ("B"), plainClip (p, a).patternId, 0.0, 4.0); }, false },
+          [] (auto& p, auto& a)
+          {
+              const int patternId = plainClip (p, a).patternId; // before the new track: a track added moves the others
+              a.addClip (a.addTrack ("B"), patternId, 0.0, 4.0);
+          },
+          false },
         { "a note past the pattern's end needs a longer clip",
           [] (auto& p, auto& a)
           {

@@ -58,6 +58,7 @@ struct OverlaysRollHost : StubRollHost
 class RollCanvasOverlaysTest : public KnownViewFixture
 {
 protected:
+    OverlaysRollHost host; ///< outlives the tear-down, which takes it out of the roll
     void TearDown() override
     {
         roll.setRollHost (nullptr);
@@ -164,7 +165,6 @@ TEST_F (RollCanvasOverlaysTest, ANegativePlaybackOffsetShowsATrueMinusSign)
 
 TEST_F (RollCanvasOverlaysTest, TheOffsetBadgeFollowsTheProcessorsOffsetAndKeepsNoBoxWithoutOne)
 {
-    OverlaysRollHost host;
     roll.setRollHost (&host);
 
     host.offsetMs = -25;
@@ -276,7 +276,6 @@ TEST_F (RollCanvasOverlaysTest, ThePlacedImageIsDrawnAtItsBeatAndPitchWithItsOpa
 
 TEST_F (RollCanvasOverlaysTest, PitchesSoundingAtTheInputAreMarkedOnTheKeyStripWhileTheirRowsShow)
 {
-    OverlaysRollHost host;
     roll.setRollHost (&host);
     const float keyWidth = (float) roll.getViewport().getKeyWidth();
     const auto markerAt = [&] (const juce::Image& image, int pitch)

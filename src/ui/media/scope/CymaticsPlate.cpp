@@ -249,13 +249,14 @@ void Oscilloscope::CymaticsPlate::updateModes (const std::vector<ModeCandidate>&
 {
     plateChanged = false;
 
-    for (auto& mode : plateModes)
-        mode.target = 0.0f;
+    for (auto& plateMode : plateModes)
+        plateMode.target = 0.0f;
 
     for (const auto& w : wanted)
     {
-        auto existing = std::find_if (plateModes.begin(), plateModes.end(),
-                                      [&] (const PlateMode& mode) { return mode.m == w.m && mode.n == w.n; });
+        auto existing =
+            std::find_if (plateModes.begin(), plateModes.end(),
+                          [&] (const PlateMode& plateMode) { return plateMode.m == w.m && plateMode.n == w.n; });
 
         if (existing != plateModes.end())
         {
@@ -274,8 +275,8 @@ void Oscilloscope::CymaticsPlate::updateModes (const std::vector<ModeCandidate>&
         }
     }
 
-    for (const auto& mode : plateModes)
-        if (mode.target == 0.0f && mode.amplitude > 0.5f * mode.weight)
+    for (const auto& plateMode : plateModes)
+        if (plateMode.target == 0.0f && plateMode.amplitude > 0.5f * plateMode.weight)
             plateChanged = true;
 }
 
@@ -312,7 +313,7 @@ bool Oscilloscope::CymaticsPlate::tick (const std::vector<double>& pitches, floa
     if (pitches.empty())
     {
         active = std::any_of (plateModes.begin(), plateModes.end(),
-                              [] (const PlateMode& mode) { return mode.amplitude > 0.001f; });
+                              [] (const PlateMode& plateMode) { return plateMode.amplitude > 0.001f; });
 
         if (active)
             rampAmplitudes();
@@ -326,8 +327,8 @@ bool Oscilloscope::CymaticsPlate::tick (const std::vector<double>& pitches, floa
 
         if (plateFresh)
         {
-            for (auto& mode : plateModes)
-                mode.amplitude = mode.target;
+            for (auto& plateMode : plateModes)
+                plateMode.amplitude = plateMode.target;
 
             pruneSilentModes();
             scatterGrains (1.0f);
@@ -350,8 +351,9 @@ bool Oscilloscope::CymaticsPlate::tick (const std::vector<double>& pitches, floa
             rampAmplitudes();
             pruneSilentModes();
 
-            const bool detuned = std::any_of (plateModes.begin(), plateModes.end(),
-                                              [] (const PlateMode& mode) { return std::abs (mode.detune) > 1.0e-4; });
+            const bool detuned =
+                std::any_of (plateModes.begin(), plateModes.end(),
+                             [] (const PlateMode& plateMode) { return std::abs (plateMode.detune) > 1.0e-4; });
 
             if (fieldDirty || detuned)
                 rebuildField (t);
@@ -376,17 +378,17 @@ bool Oscilloscope::CymaticsPlate::tick (const std::vector<double>& pitches, floa
 
 void Oscilloscope::CymaticsPlate::rampAmplitudes()
 {
-    for (auto& mode : plateModes)
+    for (auto& plateMode : plateModes)
     {
-        const auto step = std::max (0.7f, mode.weight) / 9.0f;
-        const auto before = mode.amplitude;
+        const auto step = std::max (0.7f, plateMode.weight) / 9.0f;
+        const auto before = plateMode.amplitude;
 
-        if (mode.amplitude < mode.target)
-            mode.amplitude = std::min (mode.target, mode.amplitude + step);
-        else if (mode.amplitude > mode.target)
-            mode.amplitude = std::max (mode.target, mode.amplitude - step);
+        if (plateMode.amplitude < plateMode.target)
+            plateMode.amplitude = std::min (plateMode.target, plateMode.amplitude + step);
+        else if (plateMode.amplitude > plateMode.target)
+            plateMode.amplitude = std::max (plateMode.target, plateMode.amplitude - step);
 
-        if (mode.amplitude != before)
+        if (plateMode.amplitude != before)
             fieldDirty = true;
     }
 }
@@ -394,8 +396,8 @@ void Oscilloscope::CymaticsPlate::rampAmplitudes()
 void Oscilloscope::CymaticsPlate::pruneSilentModes()
 {
     plateModes.erase (std::remove_if (plateModes.begin(), plateModes.end(),
-                                      [] (const PlateMode& mode)
-                                      { return mode.target == 0.0f && mode.amplitude <= 0.001f; }),
+                                      [] (const PlateMode& plateMode)
+                                      { return plateMode.target == 0.0f && plateMode.amplitude <= 0.001f; }),
                       plateModes.end());
 }
 
@@ -408,19 +410,20 @@ void Oscilloscope::CymaticsPlate::rebuildField (double t)
 
     double sum = 0.0;
 
-    for (const auto& mode : plateModes)
+    for (const auto& plateMode : plateModes)
     {
-        const auto b = (float) ((1.0 - (1.0 - std::cos (juce::MathConstants<double>::twoPi * mode.detune * t)) * 0.45)
-                                * mode.amplitude);
+        const auto b =
+            (float) ((1.0 - (1.0 - std::cos (juce::MathConstants<double>::twoPi * plateMode.detune * t)) * 0.45)
+                     * plateMode.amplitude);
 
         if (b <= 0.0f)
             continue;
 
         for (size_t i = 0; i < (size_t) gridCells; ++i)
         {
-            plateField[i] += b * mode.shape[i];
-            gradSumX[i] += b * mode.gradX[i];
-            gradSumY[i] += b * mode.gradY[i];
+            plateField[i] += b * plateMode.shape[i];
+            gradSumX[i] += b * plateMode.gradX[i];
+            gradSumY[i] += b * plateMode.gradY[i];
         }
 
         sum += b;

@@ -31,7 +31,7 @@ struct TpRouteRef
 
 const float tpRouteDepthChoices[] = { 0.25f, 0.5f, 1.0f, -1.0f, 2.0f, 7.0f, 12.0f, 24.0f, 48.0f };
 
-TpRoute tpMakeRoute (int source, int target, float depth)
+static TpRoute tpMakeRoute (int source, int target, float depth)
 {
     TpRoute r;
     r.source = static_cast<decltype (r.source)> (source);
@@ -40,16 +40,16 @@ TpRoute tpMakeRoute (int source, int target, float depth)
     return r;
 }
 
-void tpAddDefaultGestureRoutes (TpRegion& region)
+static void tpAddDefaultGestureRoutes (TpRegion& region)
 {
     region.routes.push_back (tpMakeRoute (0, 1, 1.0f));
     region.routes.push_back (tpMakeRoute (1, 74, 1.0f));
 }
 
-juce::PopupMenu::Options tpMenuOptions() { return juce::PopupMenu::Options().withMousePosition(); }
+static juce::PopupMenu::Options tpMenuOptions() { return juce::PopupMenu::Options().withMousePosition(); }
 
 /** A region's menu of choices with the ids 1, 2, ... in the order given, the one at current ticked. */
-juce::PopupMenu tpChoiceMenu (std::initializer_list<const char*> labels, int current)
+static juce::PopupMenu tpChoiceMenu (std::initializer_list<const char*> labels, int current)
 {
     juce::PopupMenu menu;
     int id = 1;
@@ -64,7 +64,8 @@ juce::PopupMenu tpChoiceMenu (std::initializer_list<const char*> labels, int cur
 }
 
 /** Shows a menu of a region at the mouse; the pick goes to apply with the region the menu was opened for. */
-void tpShowRegionMenu (TrackpadPanel& panel, juce::PopupMenu menu, int region, void (TrackpadPanel::*apply) (int, int))
+static void tpShowRegionMenu (TrackpadPanel& panel, juce::PopupMenu menu, int region,
+                              void (TrackpadPanel::*apply) (int, int))
 {
     juce::Component::SafePointer<TrackpadPanel> safe (&panel);
     menu.showMenuAsync (tpMenuOptions(),

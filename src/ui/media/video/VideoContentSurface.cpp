@@ -154,8 +154,8 @@ void VideoWindow::Content::startWaveJob (const juce::String& path, bool rateUnse
                 juce::MessageManager::callAsync (
                     [safe, result = std::move (result)]
                     {
-                        if (auto* content = safe.getComponent())
-                            content->applyWaveResult (result);
+                        if (auto* videoContent = safe.getComponent())
+                            videoContent->applyWaveResult (result);
                     });
 
             endVideoJob();

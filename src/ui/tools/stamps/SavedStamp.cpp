@@ -116,25 +116,25 @@ SavedStamp& SavedStamp::operator= (SavedStamp&& other) noexcept
     return *this;
 }
 
-SavedStamp SavedStamp::fromNotes (const std::vector<NoteData>& notes)
+SavedStamp SavedStamp::fromNotes (const std::vector<NoteData>& sourceNotes)
 {
     SavedStamp stamp;
 
-    if (notes.empty())
+    if (sourceNotes.empty())
         return stamp;
 
     int lowestPitch = std::numeric_limits<int>::max();
     double earliestStart = std::numeric_limits<double>::max();
 
-    for (const auto& note : notes)
+    for (const auto& note : sourceNotes)
     {
         lowestPitch = std::min (lowestPitch, note.pitch);
         earliestStart = std::min (earliestStart, note.start);
     }
 
-    stamp.notes.reserve (notes.size());
+    stamp.notes.reserve (sourceNotes.size());
 
-    for (const auto& note : notes)
+    for (const auto& note : sourceNotes)
     {
         StampNote s;
         s.beatOffset = note.start - earliestStart;

@@ -45,7 +45,7 @@ struct SavedStamp : public StampFileRecord
         (velocity layers and switched-off layers leave nothing), so the stamp holds only plain point curves. The
         created date is now and the derived fields are set. An empty list gives the default record (no date).
     */
-    static SavedStamp fromNotes (const std::vector<NoteData>& notes);
+    static SavedStamp fromNotes (const std::vector<NoteData>& sourceNotes);
 
     /** Sets noteCount, pitchSpan and totalBeats from the notes; with notes, marks the preview dirty. */
     void updateDerived();
