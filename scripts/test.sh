@@ -14,6 +14,15 @@ alone=""
 trap 'rm -rf "$home"; for group in "$fuzz" "$alone"; do [ -z "$group" ] || kill -- -"$group" 2>/dev/null || true; done' EXIT
 export HOME="$home" XDG_CONFIG_HOME="$home/.config"
 
+# The tests' python3 is the system's, whose modules scripts/setup.sh installs (python3-mido, python3-cbor2): one of a
+# version manager first on the PATH has none of them, and its shims start a chain of processes at each of the
+# journeys' many calls.
+if [ -x /usr/bin/python3 ]; then
+    mkdir -p "$root/build/test-bin"
+    ln -sfn /usr/bin/python3 "$root/build/test-bin/python3"
+    export PATH="$root/build/test-bin:$PATH"
+fi
+
 # The fuzz targets, built with clang's address and undefined-behaviour sanitizers and run a few seconds each from
 # their seeds (VELMORA_FUZZ_SECONDS, 2 by default); VELMORA_SKIP_FUZZ=1 leaves them out. They build and run while the
 # tests run, at the lowest priority, so that they take only the processor time the tests leave idle (the tests wait
