@@ -3,7 +3,8 @@
 # after standalone-x-session.sh). When the script ends a recording or player still running is killed and the X
 # session's cleanup runs.
 #   jack_wait_ports TITLE [in]    sets ports and inputs to the Standalone's output and input ports, waiting up to
-#                                 10 s for its outputs (and, given "in", its inputs too); fails when none came
+#                                 10 s for its outputs (and, given "in", its inputs too); fails when none came. A
+#                                 Standalone whose JACK client did not open is started once more (launch_window)
 #   jack_record SECONDS FILE [B]  records the output ports into FILE as a B-bit WAV (16 unless given); fails, with
 #                                 jack_capture's log printed, when nothing was written
 #   jack_capture_stop             kills a recording still running (for a caller that sets an EXIT trap of its own)
@@ -16,11 +17,22 @@ ports=
 inputs=
 
 jack_wait_ports() {
-    for _ in $(seq 100); do
-        ports=$(jack_lsp 2>/dev/null | grep "^$1:out" | tr "\n" " ")
-        inputs=$(jack_lsp 2>/dev/null | grep "^$1:in" | tr "\n" " ")
-        [ -n "$ports" ] && { [ "${2:-}" != in ] || [ -n "$inputs" ]; } && return 0
-        sleep 0.1
+    local attempt
+    for attempt in 1 2; do
+        for _ in $(seq 100); do
+            ports=$(jack_lsp 2>/dev/null | grep "^$1:out" | tr "\n" " ")
+            inputs=$(jack_lsp 2>/dev/null | grep "^$1:in" | tr "\n" " ")
+            [ -n "$ports" ] && { [ "${2:-}" != in ] || [ -n "$inputs" ]; } && return 0
+            sleep 0.1
+        done
+        # With several servers starting and stopping at once the Standalone's own clients now and then fail to open
+        # too ("Cannot open ... client" in its log), and it starts without a device: it is started once more
+        [ "$attempt" = 1 ] && [ -n "${w:-}" ] && [ -n "${standalone_log:-}" ] \
+            && tail -c "+${standalone_log_start:-1}" "$standalone_log" 2>/dev/null | grep -q "Cannot open .* client" \
+            || break
+        echo "the Standalone's JACK client did not open: it is started again"
+        quit "$w" || break
+        launch_window "$standalone_log"
     done
     jack_lsp
     return 1

@@ -77,6 +77,8 @@ refocus() {
 # core dumps on: a crash leaves $home/core, which standalone_post_mortem reads
 start_standalone() {
     standalone_log="$1"
+    # where this launch's output begins in the log
+    standalone_log_start=$(($(stat -c %s "$1" 2>/dev/null || echo 0) + 1))
     rm -f "$home/core"
     ( cd "$home" && ulimit -c unlimited 2>/dev/null; exec "$binary" ) >>"$standalone_log" 2>&1 &
     pid=$!

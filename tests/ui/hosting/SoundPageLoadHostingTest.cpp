@@ -15,6 +15,8 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollToast.h"
 
+#include <algorithm>
+
 using namespace velmora::ui;
 using namespace editortest;
 
@@ -109,8 +111,12 @@ TEST_F (SoundPageLoad, ALoadedSynthShowsItsEditorOnceAndTheLogGainsTheEditorsSte
         return -1;
     };
 
+    // The editor is made once, by the load's report or by the page's timer if that adopts the plug-in first
     EXPECT_GE (indexOf ("[8b] callAsync callback entered (success=true)"), 0) << steps.joinIntoString ("\n");
-    EXPECT_GT (indexOf ("[9] createHostedEditor()..."), indexOf ("[8b]"));
+    EXPECT_GE (indexOf ("[9] createHostedEditor()..."), 0) << steps.joinIntoString ("\n");
+    EXPECT_EQ (std::count_if (steps.begin(), steps.end(), [] (const juce::String& s) { return s.startsWith ("[9]"); }),
+               1)
+        << steps.joinIntoString ("\n");
     EXPECT_GT (indexOf ("[10] createHostedEditor() returned OK ("), indexOf ("[9]"));
     EXPECT_GT (indexOf (juce::String::fromUTF8 ("[11] setEditor() \xe2\x80\x94 hosting mode: ") + host.getPluginName()),
                indexOf ("[10]"));
