@@ -100,10 +100,9 @@ xdotool type --delay 60 "Kept"
 # The keyboard focus leaves the window (for the root window): the field loses it and closes, and the focus comes
 # back. The field is read while the focus is away: on a loaded machine a quick round trip can reach the Standalone
 # as one batch of events.
-xdotool windowfocus "$(xwininfo -root | sed -n "s/.*Window id: \(0x[0-9a-f]*\).*/\1/p")" 2>/dev/null
+focus_away
 waits 10 editor_closed "$editor_x" "$(pattern_y 1)" || fail "the name field did not close when it lost the focus"
-timeout 5 xdotool windowfocus --sync "$w" 2>/dev/null
-sleep 0.3
+focus_back
 park
 echo "the name field closed when it lost the focus"
 

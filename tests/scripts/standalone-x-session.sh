@@ -65,10 +65,14 @@ window_of() {
 
 # The keyboard focus leaves the window w for the root window and comes back. Now and then the Standalone takes
 # itself for a background application after a focus change and closes a new menu at once; a round trip of the
-# focus ends that.
+# focus ends that: focus_away gives the focus to the root window, focus_back gives it back to w.
 refocus() {
-    xdotool windowfocus "$(xwininfo -root | sed -n "s/.*Window id: \(0x[0-9a-f]*\).*/\1/p")" 2>/dev/null
+    focus_away
     sleep 0.2
+    focus_back
+}
+focus_away() { xdotool windowfocus "$(xwininfo -root | sed -n "s/.*Window id: \(0x[0-9a-f]*\).*/\1/p")" 2>/dev/null; }
+focus_back() {
     timeout 5 xdotool windowfocus --sync "$w" 2>/dev/null
     sleep 0.3
 }
