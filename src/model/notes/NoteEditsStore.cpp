@@ -31,8 +31,10 @@ void NoteEdits::repairNoteNumbers (NoteData& note)
 
 void NoteEdits::repairNoteCurves (NoteData& note)
 {
+    // a repaired curve (an empty one above all) is only read, so that it gains no storage of its own
     for (auto* curve : { &note.pitchPoints, &note.pressurePoints, &note.slidePoints, &note.panPoints })
-        sanitiseCurve (*curve);
+        if (! isSanitisedCurve (curve->list()))
+            sanitiseCurve (curve->edit());
 }
 
 int NoteEdits::countSoloedNotes (const NoteSequence& store)

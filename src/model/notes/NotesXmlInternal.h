@@ -278,6 +278,11 @@ void appendPoint (CurvePointList& points, const juce::XmlElement& element, const
 /** Sorts a list read from a document by t (stable). */
 void finishPoints (CurvePointList& points);
 
+/** The same for a note's curve: a curve already in order (an empty one above all) is only read, so that it
+    gains no storage of its own.
+*/
+void finishPoints (SharedCurvePoints& points);
+
 /** The child tags of an LFO's four point lists (pitch LFOs, expression LFOs and lane regions name
     them differently), and the range and cap of its rendered points.
 */

@@ -551,13 +551,21 @@ void appendPoint (CurvePointList& points, const juce::XmlElement& element, const
     appendPoint (points, ElementAttributesIn (element), range, cap);
 }
 
+static bool isEarlierPoint (const CurvePoint& a, const CurvePoint& b) noexcept { return a.t < b.t; }
+
 void finishPoints (CurvePointList& points)
 {
-    const auto earlier = [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; };
-
     // written lists come in order: no sort (whose buffer is an allocation per list) for them
-    if (! std::is_sorted (points.begin(), points.end(), earlier))
-        std::stable_sort (points.begin(), points.end(), earlier);
+    if (! std::is_sorted (points.begin(), points.end(), isEarlierPoint))
+        std::stable_sort (points.begin(), points.end(), isEarlierPoint);
+}
+
+void finishPoints (SharedCurvePoints& points)
+{
+    const auto& read = points.list();
+
+    if (! std::is_sorted (read.begin(), read.end(), isEarlierPoint))
+        finishPoints (points.edit());
 }
 
 void fixAnchorPair (int& a0, int& a1, int pointCount) noexcept
