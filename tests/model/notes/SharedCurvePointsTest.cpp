@@ -1,5 +1,6 @@
 #include "model/notes/SharedCurvePoints.h"
 #include "model/notes/NoteData.h"
+#include "model/notes/NoteEdits.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,24 @@ TEST (SharedCurvePoints, NoteCopiesShareOnlyFrozenCurves)
     EXPECT_EQ (note.pressurePoints[0].value, 0.0);
     EXPECT_EQ (note.pitchPoints.back().value, 0.0);
     EXPECT_FALSE (copy.pitchPoints.sharesPointsWith (note.pitchPoints));
+}
+
+TEST (SharedCurvePoints, TheRepairOfANoteSortsItsCurvesAndLeavesOrderedOnesShared)
+{
+    NoteData note;
+    note.pitchPoints = threePoints();
+    note.pitchPoints.freeze();
+    note.panPoints = { { 1.0, 0.25 }, { 0.0, 0.75 } };
+
+    NoteData copy = note;
+    NoteEdits::repairNoteCurves (copy);
+
+    EXPECT_TRUE (copy.pitchPoints.sharesPointsWith (note.pitchPoints));
+    EXPECT_EQ (copy.pitchPoints, note.pitchPoints);
+    ASSERT_EQ (copy.panPoints.size(), 2u);
+    EXPECT_EQ (copy.panPoints[0].t, 0.0);
+    EXPECT_EQ (copy.panPoints[0].value, 0.75);
+    EXPECT_TRUE (copy.pressurePoints.empty());
 }
 
 TEST (SharedCurvePoints, AFrozenCurveLastsUntilItsLastHolderLetsGo)
