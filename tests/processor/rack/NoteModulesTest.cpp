@@ -1,5 +1,6 @@
 #include "model/tuning/ScaleType.h"
 #include "processor/rack/runtime/CompiledRouting.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -134,4 +135,38 @@ TEST (NoteModules, ChainsRunPerLayerAndMapNotes)
     EXPECT_EQ (routing.mapNoteThroughModules (2, 2, 60), 60);
     EXPECT_EQ (&routing.layerMidi (2, midi), &midi);
     EXPECT_EQ (routing.layerMidi (3, midi).getNumEvents(), 1);
+}
+
+TEST (NoteModules, ADenseBlockThroughTwoLayersChainsAllocatesNothing)
+{
+    rack::CompiledRouting routing;
+    rack::NoteModule t;
+    t.kind = rack::NoteModule::transpose;
+    t.semitones = 1;
+    routing.chains[1].push_back (t);
+    routing.chains[6].push_back (t);
+    routing.chains[6].push_back (t);
+    routing.prepare (512);
+
+    // About as many events as a 512-sample block of a busy host: a note-on, a pressure and a note-off per sample.
+    juce::MidiBuffer midi;
+
+    for (int i = 0; i < 512; ++i)
+    {
+        midi.addEvent (juce::MidiMessage::noteOn (1 + i % 15, 40 + i % 40, (juce::uint8) 100), i);
+        midi.addEvent (juce::MidiMessage::channelPressureChange (1 + i % 15, i % 128), i);
+        midi.addEvent (juce::MidiMessage::noteOff (1 + i % 15, 40 + i % 40), i);
+    }
+
+    const testsupport::ScopedAllocationCounter counter (testsupport::ScopedAllocationCounter::Calls::newAndMalloc);
+
+    // from the first block on: the buffers' room comes from prepare
+    for (int block = 0; block < 8; ++block)
+        routing.runNoteModules (midi, 0, 0, false);
+
+    EXPECT_EQ (counter.count(), 0u);
+    EXPECT_EQ (routing.layerMidi (6, midi).getNumEvents(), midi.getNumEvents());
+    EXPECT_EQ ((*routing.layerMidi (6, midi).begin()).getMessage().getNoteNumber(), 42);
+    EXPECT_EQ ((*routing.layerMidi (1, midi).begin()).getMessage().getNoteNumber(), 41);
+    EXPECT_EQ (&routing.layerMidi (3, midi), &midi);
 }

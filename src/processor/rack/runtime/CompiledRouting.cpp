@@ -210,15 +210,19 @@ void CompiledRouting::prepare (int b)
     maximum = juce::jmax (b, 4096);
     moduleMask = 0;
 
+    // Only a layer with note modules runs its MIDI through its own buffer and the scratch one (runNoteModules), so
+    // only those buffers get room for a block's events.
     for (int i = 0; i < numLayers; ++i)
     {
-        layerBuffers[(size_t) i].ensureSize (65536);
-
         if (! chains[(size_t) i].empty())
+        {
             moduleMask |= 1u << i;
+            layerBuffers[(size_t) i].ensureSize (65536);
+        }
     }
 
-    scratch.ensureSize (65536);
+    if (moduleMask != 0)
+        scratch.ensureSize (65536);
 
     for (int k = 0; k < numCaptureSlots; ++k)
         if ((captureMask >> k) & 1u)
