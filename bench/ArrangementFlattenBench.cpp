@@ -94,6 +94,87 @@ static void BM_FlattenSongFirstTimeWithoutCurves (benchmark::State& state)
 }
 BENCHMARK (BM_FlattenSongFirstTimeWithoutCurves)->Unit (benchmark::kMillisecond);
 
+// A song loaded over a song that plays, as the playback does it: the store holds the old song's flattening (built,
+// then rebuilt after an edit), the id map starts afresh, and the new song is flattened the first time (this row).
+// Its publish keeps the old flattening until the next one, so the row frees next to nothing of it; the row below
+// is that next flattening. The stores and maps of each run are made and let go outside the timing.
+namespace
+{
+struct SongOverSong
+{
+    std::unique_ptr<NoteSequence> target = std::make_unique<NoteSequence>();
+    std::unique_ptr<NoteIdRemap> remap = std::make_unique<NoteIdRemap>();
+    NoteData edited;
+    double editedStart = 0.0;
+
+    SongOverSong (Arrangement& arrangement)
+    {
+        flattenArrangement (*remap, arrangement, *target, false);
+        editNote (arrangement);
+        flattenArrangement (*remap, arrangement, *target, false);
+        remap->clearIds();
+    }
+
+    /** Moves one note of one pattern by an eighth and back, as a drag in the roll does. */
+    void editNote (Arrangement& arrangement)
+    {
+        auto& sequence = *arrangement.patterns[5]->sequence;
+
+        if (edited.id == 0)
+        {
+            edited = sequence.copyNotes()[10];
+            editedStart = edited.start;
+        }
+
+        edited.start = edited.start == editedStart ? editedStart + 0.125 : editedStart;
+        sequence.replaceNoteById (edited);
+    }
+};
+} // namespace
+
+static void BM_FlattenSongFirstTimeOverAPlayingSong (benchmark::State& state)
+{
+    Arrangement arrangement;
+    fillSong (arrangement);
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto song = std::make_unique<SongOverSong> (arrangement);
+        state.ResumeTiming();
+
+        benchmark::DoNotOptimize (flattenArrangement (*song->remap, arrangement, *song->target, false));
+
+        state.PauseTiming();
+        song.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK (BM_FlattenSongFirstTimeOverAPlayingSong)->Unit (benchmark::kMillisecond);
+
+// The flattening after that one, once a note of the new song is edited: it lets the old song's flattening go.
+static void BM_FlattenSongNextTimeOverAPlayingSong (benchmark::State& state)
+{
+    Arrangement arrangement;
+    fillSong (arrangement);
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto song = std::make_unique<SongOverSong> (arrangement);
+        flattenArrangement (*song->remap, arrangement, *song->target, false);
+        song->editNote (arrangement);
+        state.ResumeTiming();
+
+        benchmark::DoNotOptimize (flattenArrangement (*song->remap, arrangement, *song->target, false));
+
+        state.PauseTiming();
+        song.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK (BM_FlattenSongNextTimeOverAPlayingSong)->Unit (benchmark::kMillisecond);
+
 // The same after each edit of one note of one pattern (played by about eight clips): the rebuild after a
 // note is dragged in the roll.
 static void BM_FlattenSongAfterOneNoteEdit (benchmark::State& state)
