@@ -17,28 +17,58 @@ std::shared_ptr<NoteData> makeNote (NoteData note) { return std::make_shared<Not
 
 SharedNoteList::SharedNoteList (const NoteList& notes)
 {
-    items.reserve (notes.size());
+    if (notes.empty())
+        return;
+
+    auto& list = own();
+    list.reserve (notes.size());
 
     for (auto& note : notes)
-        items.push_back (makeNote (note));
+        list.push_back (makeNote (note));
 }
 
 SharedNoteList::SharedNoteList (NoteList&& notes)
 {
-    items.reserve (notes.size());
+    if (notes.empty())
+        return;
+
+    auto& list = own();
+    list.reserve (notes.size());
 
     for (auto& note : notes)
-        items.push_back (makeNote (std::move (note)));
+        list.push_back (makeNote (std::move (note)));
 
     notes.clear();
+}
+
+SharedNoteList::SharedNoteList (std::vector<NotePtr> pointers)
+{
+    if (! pointers.empty())
+        items = std::make_shared<std::vector<NotePtr>> (std::move (pointers));
+}
+
+std::vector<NotePtr>& SharedNoteList::own()
+{
+    if (items == nullptr)
+        items = std::make_shared<std::vector<NotePtr>>();
+    else if (items.use_count() != 1)
+        items = std::make_shared<std::vector<NotePtr>> (*items);
+
+    return *items;
+}
+
+const std::vector<NotePtr>& SharedNoteList::noPointers() noexcept
+{
+    static const std::vector<NotePtr> none;
+    return none;
 }
 
 NoteList SharedNoteList::toNoteList() const
 {
     NoteList copy;
-    copy.reserve (items.size());
+    copy.reserve (size());
 
-    for (auto& note : items)
+    for (auto& note : pointers())
         copy.push_back (*note);
 
     return copy;
@@ -46,7 +76,8 @@ NoteList SharedNoteList::toNoteList() const
 
 NoteData& SharedNoteList::edit (size_type index)
 {
-    auto& item = items[index];
+    // A table another list shares is copied first: then each note's count tells who else holds it
+    auto& item = own()[index];
 
     // Only this list holds the note: it was made writable (makeNote) and nobody else can see it change.
     if (item.use_count() != 1)
@@ -55,12 +86,13 @@ NoteData& SharedNoteList::edit (size_type index)
     return const_cast<NoteData&> (*item);
 }
 
-void SharedNoteList::set (size_type index, NoteData note) { items[index] = makeNote (std::move (note)); }
+void SharedNoteList::set (size_type index, NoteData note) { own()[index] = makeNote (std::move (note)); }
 
 void SharedNoteList::set (size_type index, const NoteData& note, NoteRecycler& recycler)
 {
-    recycler.keep (std::move (items[index]));
-    items[index] = recycler.make (note);
+    auto& item = own()[index];
+    recycler.keep (std::move (item));
+    item = recycler.make (note);
 }
 
 //==============================================================================
@@ -91,11 +123,12 @@ void NoteRecycler::keep (std::shared_ptr<const NoteData> note)
         spare.pop_front();
 }
 
-void SharedNoteList::push_back (NoteData note) { items.push_back (makeNote (std::move (note))); }
+void SharedNoteList::push_back (NoteData note) { own().push_back (makeNote (std::move (note))); }
 
 void SharedNoteList::insert (size_type index, NoteData note)
 {
-    items.insert (items.begin() + (std::ptrdiff_t) index, makeNote (std::move (note)));
+    auto& list = own();
+    list.insert (list.begin() + (std::ptrdiff_t) index, makeNote (std::move (note)));
 }
 
 void SharedNoteList::insert (size_type index, const NoteList& notes)
@@ -106,8 +139,9 @@ void SharedNoteList::insert (size_type index, const NoteList& notes)
     for (auto& note : notes)
         made.push_back (makeNote (note));
 
-    items.insert (items.begin() + (std::ptrdiff_t) index, std::make_move_iterator (made.begin()),
-                  std::make_move_iterator (made.end()));
+    auto& list = own();
+    list.insert (list.begin() + (std::ptrdiff_t) index, std::make_move_iterator (made.begin()),
+                 std::make_move_iterator (made.end()));
 }
 
 //==============================================================================

@@ -142,11 +142,13 @@ private:
 
 //==============================================================================
 /** A list of shared, immutable notes that reads like a std::vector<NoteData> (size, operator[], iteration
-    yielding const NoteData&). Copying it copies pointers, not notes.
+    yielding const NoteData&). Copying it copies neither notes nor pointers: copies share one table of pointers
+    until one of them changes, which then takes a table of its own (so a snapshot of the live notes costs one
+    count, not one per note).
 
     A note is changed only through edit, which first copies the note when any other list holds it (copy on
-    write). Every holder of the store's notes lives under the store's mutex, or is a snapshot that the store
-    frees on its own thread, so the count of holders edit reads is exact.
+    write). Every holder of the store's notes and of their tables lives under the store's mutex, or is a
+    snapshot that the store frees on its own thread, so the counts of holders the changes read are exact.
 */
 class SharedNoteList
 {
@@ -159,29 +161,32 @@ public:
     SharedNoteList() = default;
     explicit SharedNoteList (const NoteList& notes);
     explicit SharedNoteList (NoteList&& notes);
-    explicit SharedNoteList (std::vector<NotePtr> pointers) noexcept
-        : items (std::move (pointers))
-    {
-    }
+    explicit SharedNoteList (std::vector<NotePtr> pointers);
 
     //==============================================================================
-    size_type size() const noexcept { return items.size(); }
-    bool empty() const noexcept { return items.empty(); }
+    size_type size() const noexcept { return pointers().size(); }
+    bool empty() const noexcept { return pointers().empty(); }
 
-    const NoteData& operator[] (size_type index) const noexcept { return *items[index]; }
-    const NoteData& front() const noexcept { return *items.front(); }
-    const NoteData& back() const noexcept { return *items.back(); }
+    const NoteData& operator[] (size_type index) const noexcept { return *pointers()[index]; }
+    const NoteData& front() const noexcept { return *pointers().front(); }
+    const NoteData& back() const noexcept { return *pointers().back(); }
 
-    const_iterator begin() const noexcept { return const_iterator (items.begin()); }
-    const_iterator end() const noexcept { return const_iterator (items.end()); }
+    const_iterator begin() const noexcept { return const_iterator (pointers().begin()); }
+    const_iterator end() const noexcept { return const_iterator (pointers().end()); }
     const_iterator cbegin() const noexcept { return begin(); }
     const_iterator cend() const noexcept { return end(); }
 
     /** The shared pointer of one note. */
-    const NotePtr& pointerAt (size_type index) const noexcept { return items[index]; }
+    const NotePtr& pointerAt (size_type index) const noexcept { return pointers()[index]; }
 
     /** The pointers, in order. */
-    const std::vector<NotePtr>& pointers() const noexcept { return items; }
+    const std::vector<NotePtr>& pointers() const noexcept { return items != nullptr ? *items : noPointers(); }
+
+    /** True when both lists read the very same table of pointers. */
+    bool sharesPointersWith (const SharedNoteList& other) const noexcept
+    {
+        return items != nullptr && items == other.items;
+    }
 
     /** A deep copy of the notes. */
     NoteList toNoteList() const;
@@ -198,13 +203,17 @@ public:
     void set (size_type index, const NoteData& note, NoteRecycler& recycler);
 
     void push_back (NoteData note);
-    void push_back (NotePtr note) { items.push_back (std::move (note)); }
+    void push_back (NotePtr note) { own().push_back (std::move (note)); }
 
     /** Inserts the notes before index. */
     void insert (size_type index, NoteData note);
     void insert (size_type index, const NoteList& notes);
 
-    void erase (size_type index) { items.erase (items.begin() + (std::ptrdiff_t) index); }
+    void erase (size_type index)
+    {
+        auto& list = own();
+        list.erase (list.begin() + (std::ptrdiff_t) index);
+    }
 
     /** Erases every note for which predicate (const NoteData&) is true, keeping the order of the rest;
         returns how many went.
@@ -212,22 +221,39 @@ public:
     template <typename Predicate>
     size_type eraseIf (Predicate&& predicate)
     {
-        const auto before = items.size();
-        size_type kept = 0;
+        // Read until the first note to go, so that a list that loses none keeps sharing its table
+        const auto& read = pointers();
+        size_type first = 0;
 
-        for (size_type i = 0; i < items.size(); ++i)
-            if (! predicate (static_cast<const NoteData&> (*items[i])))
-                items[kept++] = std::move (items[i]);
+        while (first < read.size() && ! predicate (static_cast<const NoteData&> (*read[first])))
+            ++first;
 
-        items.resize (kept);
+        if (first == read.size())
+            return 0;
+
+        auto& list = own();
+        const auto before = list.size();
+        size_type kept = first;
+
+        for (size_type i = first + 1; i < list.size(); ++i)
+            if (! predicate (static_cast<const NoteData&> (*list[i])))
+                list[kept++] = std::move (list[i]);
+
+        list.resize (kept);
         return before - kept;
     }
 
-    void clear() noexcept { items.clear(); }
-    void reserve (size_type count) { items.reserve (count); }
+    void clear() noexcept { items.reset(); }
+    void reserve (size_type count) { own().reserve (count); }
 
 private:
-    std::vector<NotePtr> items;
+    /** The table, null while the list is empty; shared with the list's copies until one of them changes. */
+    std::shared_ptr<std::vector<NotePtr>> items;
+
+    /** The table for a change: a table another list shares is copied first, and an empty list gets one. */
+    std::vector<NotePtr>& own();
+
+    static const std::vector<NotePtr>& noPointers() noexcept;
 };
 
 //==============================================================================

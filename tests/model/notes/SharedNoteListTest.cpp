@@ -53,6 +53,64 @@ TEST (SharedNoteList, AnEditCopiesOnlyTheNoteAnotherListShares)
     EXPECT_EQ (&live[3], copy);
 }
 
+TEST (SharedNoteList, CopiesShareOneTableUntilOneOfThemChanges)
+{
+    // Each change of a copy, made on a list that shares the table with the original
+    const std::pair<const char*, std::function<void (notestore::SharedNoteList&)>> changes[] = {
+        { "edit", [] (auto& l) { l.edit (2).velocity = 7; } },
+        { "set", [] (auto& l) { l.set (2, NoteData {}); } },
+        { "push_back", [] (auto& l) { l.push_back (NoteData {}); } },
+        { "insert", [] (auto& l) { l.insert (0, NoteData {}); } },
+        { "erase", [] (auto& l) { l.erase (2); } },
+        { "eraseIf", [] (auto& l) { l.eraseIf ([] (const NoteData& n) { return n.id == 3; }); } },
+        { "clear", [] (auto& l) { l.clear(); } },
+    };
+
+    for (const auto& [name, change] : changes)
+    {
+        const notestore::SharedNoteList original (makeNotes (6));
+        auto copy = original;
+        ASSERT_TRUE (copy.sharesPointersWith (original)) << name;
+
+        change (copy);
+
+        EXPECT_FALSE (copy.sharesPointersWith (original)) << name;
+        ASSERT_EQ (original.size(), 6u) << name;
+
+        for (size_t i = 0; i < original.size(); ++i)
+        {
+            EXPECT_EQ (original[i].id, (int) i + 1) << name;
+            EXPECT_EQ (original[i].velocity, 100) << name;
+        }
+    }
+
+    // A removal that finds nothing to remove leaves the table shared.
+    const notestore::SharedNoteList original (makeNotes (6));
+    auto copy = original;
+    EXPECT_EQ (copy.eraseIf ([] (const NoteData& n) { return n.id > 100; }), 0u);
+    EXPECT_TRUE (copy.sharesPointersWith (original));
+    EXPECT_EQ (copy.eraseIf ([] (const NoteData& n) { return n.id % 2 == 0; }), 3u);
+    EXPECT_EQ (copy.size(), 3u);
+    EXPECT_EQ (copy[2].id, 5);
+    EXPECT_EQ (original.size(), 6u);
+}
+
+TEST (SharedNoteList, ASnapshotSharesTheLiveTableUntilTheNextEdit)
+{
+    NoteSequence sequence;
+    sequence.setNotes (makeNotes (300));
+
+    {
+        const auto published = NoteSequence::acquirePublishedNotes (sequence);
+        NoteSequence::ScopedLock lock (sequence.getMutex());
+        EXPECT_TRUE (published->notes.sharesPointersWith (sequence.liveNotesLocked()));
+    }
+
+    ASSERT_TRUE (NoteEdits::setNoteVelocity (sequence, 150, 9));
+    const auto published = NoteSequence::acquirePublishedNotes (sequence);
+    EXPECT_EQ (published->notes[149].velocity, 9);
+}
+
 TEST (SharedNoteList, PublishedSnapshotsShareTheNotesAnEditLeftAlone)
 {
     NoteSequence sequence;
