@@ -95,9 +95,9 @@ static void BM_FlattenSongFirstTimeWithoutCurves (benchmark::State& state)
 BENCHMARK (BM_FlattenSongFirstTimeWithoutCurves)->Unit (benchmark::kMillisecond);
 
 // A song loaded over a song that plays, as the playback does it: the store holds the old song's flattening (built,
-// then rebuilt after an edit), the id map starts afresh, and the new song is flattened the first time (this row).
-// Its publish keeps the old flattening until the next one, so the row frees next to nothing of it; the row below
-// is that next flattening. The stores and maps of each run are made and let go outside the timing.
+// then rebuilt after an edit), the id map starts afresh, and the new song is flattened the first time (/0). Its
+// publish keeps the old flattening until the next one, so that flattening frees next to nothing of it; /1 is the
+// next flattening. The stores and maps of each run are made and let go outside the timing.
 namespace
 {
 struct SongOverSong
@@ -132,7 +132,10 @@ struct SongOverSong
 };
 } // namespace
 
-static void BM_FlattenSongFirstTimeOverAPlayingSong (benchmark::State& state)
+/** Argument 0 times the new song's first flattening; 1 the flattening after it, once a note of the new song is
+    edited: it lets the old song's flattening go.
+*/
+static void BM_FlattenSongOverAPlayingSong (benchmark::State& state)
 {
     Arrangement arrangement;
     fillSong (arrangement);
@@ -141,6 +144,13 @@ static void BM_FlattenSongFirstTimeOverAPlayingSong (benchmark::State& state)
     {
         state.PauseTiming();
         auto song = std::make_unique<SongOverSong> (arrangement);
+
+        if (state.range (0) == 1)
+        {
+            flattenArrangement (*song->remap, arrangement, *song->target, false);
+            song->editNote (arrangement);
+        }
+
         state.ResumeTiming();
 
         benchmark::DoNotOptimize (flattenArrangement (*song->remap, arrangement, *song->target, false));
@@ -150,30 +160,7 @@ static void BM_FlattenSongFirstTimeOverAPlayingSong (benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK (BM_FlattenSongFirstTimeOverAPlayingSong)->Unit (benchmark::kMillisecond);
-
-// The flattening after that one, once a note of the new song is edited: it lets the old song's flattening go.
-static void BM_FlattenSongNextTimeOverAPlayingSong (benchmark::State& state)
-{
-    Arrangement arrangement;
-    fillSong (arrangement);
-
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        auto song = std::make_unique<SongOverSong> (arrangement);
-        flattenArrangement (*song->remap, arrangement, *song->target, false);
-        song->editNote (arrangement);
-        state.ResumeTiming();
-
-        benchmark::DoNotOptimize (flattenArrangement (*song->remap, arrangement, *song->target, false));
-
-        state.PauseTiming();
-        song.reset();
-        state.ResumeTiming();
-    }
-}
-BENCHMARK (BM_FlattenSongNextTimeOverAPlayingSong)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_FlattenSongOverAPlayingSong)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 
 // The same after each edit of one note of one pattern (played by about eight clips): the rebuild after a
 // note is dragged in the roll.

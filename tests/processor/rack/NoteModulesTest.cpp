@@ -21,6 +21,17 @@ std::vector<juce::MidiMessage> run (rack::NoteModule& module, const juce::MidiBu
     return result;
 }
 
+/** Gives a layer of the routing count transpose modules of semitones each. */
+void addTransposes (rack::CompiledRouting& routing, int layer, int count, int semitones)
+{
+    rack::NoteModule t;
+    t.kind = rack::NoteModule::transpose;
+    t.semitones = semitones;
+
+    for (int i = 0; i < count; ++i)
+        routing.chains[(size_t) layer].push_back (t);
+}
+
 juce::MidiBuffer one (const juce::MidiMessage& m)
 {
     juce::MidiBuffer b;
@@ -118,11 +129,7 @@ TEST (NoteModules, VelocityCurve)
 TEST (NoteModules, ChainsRunPerLayerAndMapNotes)
 {
     rack::CompiledRouting routing;
-    rack::NoteModule t;
-    t.kind = rack::NoteModule::transpose;
-    t.semitones = 2;
-    routing.chains[3].push_back (t);
-    routing.chains[3].push_back (t);
+    addTransposes (routing, 3, 2, 2);
     routing.prepare (512);
     EXPECT_TRUE (routing.hasNoteModules (3));
     EXPECT_FALSE (routing.hasNoteModules (2));
@@ -140,12 +147,8 @@ TEST (NoteModules, ChainsRunPerLayerAndMapNotes)
 TEST (NoteModules, ADenseBlockThroughTwoLayersChainsAllocatesNothing)
 {
     rack::CompiledRouting routing;
-    rack::NoteModule t;
-    t.kind = rack::NoteModule::transpose;
-    t.semitones = 1;
-    routing.chains[1].push_back (t);
-    routing.chains[6].push_back (t);
-    routing.chains[6].push_back (t);
+    addTransposes (routing, 1, 1, 1);
+    addTransposes (routing, 6, 2, 1);
     routing.prepare (512);
 
     // About as many events as a 512-sample block of a busy host: a note-on, a pressure and a note-off per sample.
