@@ -565,7 +565,10 @@ void finishPoints (SharedCurvePoints& points)
     const auto& read = points.list();
 
     if (! std::is_sorted (read.begin(), read.end(), isEarlierPoint))
-        finishPoints (points.edit());
+    {
+        auto& list = points.edit();
+        std::stable_sort (list.begin(), list.end(), isEarlierPoint);
+    }
 }
 
 void fixAnchorPair (int& a0, int& a1, int pointCount) noexcept
