@@ -25,7 +25,7 @@ bool finite (const CurvePointList& points)
 
 void checkNote (const NoteData& n)
 {
-    require (std::isfinite (n.micro + n.start + n.length + n.ratioValue + n.lineWidth + n.opacity));
+    require (std::isfinite (n.micro + n.start + n.length + n.getRatioValue() + n.lineWidth + n.opacity));
     require (n.pitch >= 0 && n.pitch <= 127 && n.velocity >= 1 && n.velocity <= 127);
     require (n.length >= minimumNoteLength);
     require (finite (n.pitchPoints) && finite (n.pressurePoints) && finite (n.slidePoints) && finite (n.panPoints));

@@ -252,9 +252,7 @@ bool bakeLane (NoteData& note, Lane lane, const std::vector<Segment>& segments)
 
     const int index = lane == Lane::pressure ? toIndex (ExprLane::pressure) : toIndex (ExprLane::slide);
     auto& points = note.lanePoints (index);
-    bool& edited = lane == Lane::pressure ? note.pressureEdited : note.slideEdited;
-
-    if (! (edited && points.size() >= 2))
+    if (! (note.isLaneEdited (index) && points.size() >= 2))
     {
         const double held = note.laneValueAtT (index, 0.0, true);
         points = { CurvePoint (0.0, held), CurvePoint (1.0, held) };
@@ -272,7 +270,7 @@ bool bakeLane (NoteData& note, Lane lane, const std::vector<Segment>& segments)
                                if (overrides)
                                    p.clearHandles();
                            });
-    edited = true;
+    note.setLaneEdited (index, true);
     return true;
 }
 

@@ -304,54 +304,87 @@ bool operator!= (const std::vector<T>& a, const CompactVector<T>& b)
 }
 
 //==============================================================================
-/** A short UTF-8 text of at most capacity - 1 bytes that most notes leave empty: one pointer wide, with a
-    zero-filled buffer of capacity bytes on the heap only while the text was set. Reads through a const holder
-    never allocate; without a buffer they read a shared zero-filled one.
+/** A short UTF-8 text of at most capacity - 1 bytes and a number beside it, which most notes leave empty and 0: one
+    pointer wide, with one block on the heap (a zero-filled buffer of capacity bytes and the number) only while either
+    was set. Reads through a const holder never allocate; without a block they read a shared zero-filled buffer and 0.
 */
 template <int capacity>
-class CompactText
+class CompactTextAndNumber
 {
 public:
-    CompactText() noexcept = default;
-    CompactText (const CompactText& other)
-        : bytes (other.bytes != nullptr ? std::make_unique<Buffer> (*other.bytes) : nullptr)
+    CompactTextAndNumber() noexcept = default;
+    CompactTextAndNumber (const CompactTextAndNumber& other)
+        : block (other.block != nullptr ? std::make_unique<Block> (*other.block) : nullptr)
     {
     }
 
-    CompactText (CompactText&&) noexcept = default;
-    CompactText& operator= (CompactText&&) noexcept = default;
+    CompactTextAndNumber (CompactTextAndNumber&&) noexcept = default;
+    CompactTextAndNumber& operator= (CompactTextAndNumber&&) noexcept = default;
 
-    CompactText& operator= (const CompactText& other)
+    CompactTextAndNumber& operator= (const CompactTextAndNumber& other)
     {
         if (this != &other)
-            bytes = other.bytes != nullptr ? std::make_unique<Buffer> (*other.bytes) : nullptr;
+            block = other.block != nullptr ? std::make_unique<Block> (*other.block) : nullptr;
 
         return *this;
     }
 
-    /** The capacity bytes (zeros when none were set). */
-    const char* data() const noexcept { return bytes != nullptr ? bytes->data() : zeros().data(); }
+    /** The capacity bytes of the text (zeros when none were set). */
+    const char* data() const noexcept { return block != nullptr ? block->text.data() : zeros().data(); }
     operator const char*() const noexcept { return data(); }
 
     /** The capacity bytes for writing, zero-filled first when there were none. */
-    char* edit()
-    {
-        if (bytes == nullptr)
-            bytes = std::make_unique<Buffer>();
+    char* edit() { return make().text.data(); }
 
-        return bytes->data();
+    /** Empties the text: the block goes when the number is 0 too. */
+    void clear() noexcept
+    {
+        if (block == nullptr)
+            return;
+
+        if (block->number == 0.0)
+            block.reset();
+        else
+            block->text.fill (0);
     }
 
-    /** Lets the bytes go: the text reads as empty again. */
-    void clear() noexcept { bytes.reset(); }
+    double number() const noexcept { return block != nullptr ? block->number : 0.0; }
+
+    /** True while the holder has a block of its own. */
+    bool isHeld() const noexcept { return block != nullptr; }
+
+    /** Sets the number: 0 with an empty text lets the block go. */
+    void setNumber (double n)
+    {
+        if (block == nullptr && n == 0.0)
+            return;
+
+        make().number = n;
+
+        if (n == 0.0 && block->text[0] == 0)
+            block.reset();
+    }
 
 private:
-    using Buffer = std::array<char, (std::size_t) capacity>;
-    std::unique_ptr<Buffer> bytes;
-
-    static const Buffer& zeros() noexcept
+    struct Block
     {
-        static const Buffer none {};
+        double number = 0.0;
+        std::array<char, (std::size_t) capacity> text {};
+    };
+
+    std::unique_ptr<Block> block;
+
+    Block& make()
+    {
+        if (block == nullptr)
+            block = std::make_unique<Block>();
+
+        return *block;
+    }
+
+    static const std::array<char, (std::size_t) capacity>& zeros() noexcept
+    {
+        static const std::array<char, (std::size_t) capacity> none {};
         return none;
     }
 };

@@ -137,6 +137,27 @@ const SharedCurvePoints& NoteData::lanePoints (int lane) const noexcept
     return const_cast<NoteData&> (*this).lanePoints (lane);
 }
 
+bool NoteData::isLaneEdited (int lane) const noexcept
+{
+    if (lane == toIndex (ExprLane::slide))
+        return slideEdited;
+
+    if (lane == toIndex (ExprLane::pan))
+        return panEdited;
+
+    return pressureEdited;
+}
+
+void NoteData::setLaneEdited (int lane, bool edited) noexcept
+{
+    if (lane == toIndex (ExprLane::slide))
+        slideEdited = edited;
+    else if (lane == toIndex (ExprLane::pan))
+        panEdited = edited;
+    else
+        pressureEdited = edited;
+}
+
 int NoteData::velocityAt (double t, double factor) const
 {
     if (! std::isfinite (factor))
@@ -332,7 +353,7 @@ void NoteData::setRatio (int num, int den, double value, const juce::String& tex
 {
     ratioNum = num >= 1 ? num : 1;
     ratioDen = den >= 1 ? den : 1;
-    ratioValue = std::isfinite (value) && value > 0.0 ? value : 0.0;
+    setRatioValue (std::isfinite (value) && value > 0.0 ? value : 0.0);
     setRatioExpr (text);
 }
 
@@ -390,14 +411,15 @@ bool NoteData::operator== (const NoteData& o) const
            && chop == o.chop && stackGroup == o.stackGroup && attachKey == o.attachKey && attachedTo == o.attachedTo
            && attachFollowsPitch == o.attachFollowsPitch && attachStretches == o.attachStretches
            && ratioKey == o.ratioKey && ratioFrom == o.ratioFrom && ratioNum == o.ratioNum && ratioDen == o.ratioDen
-           && ratioValue == o.ratioValue && getRatioExpr() == o.getRatioExpr() && ratioFromEarlier == o.ratioFromEarlier
-           && customColours == o.customColours && colourTop == o.colourTop && colourBottom == o.colourBottom
-           && colourStops == o.colourStops && designDefault == o.designDefault && exprColourSource == o.exprColourSource
-           && exprGradientIndex == o.exprGradientIndex && exprGradientStops == o.exprGradientStops
-           && exprCCLane == o.exprCCLane && lineWidth == o.lineWidth && opacity == o.opacity
-           && pointColourOn == o.pointColourOn && pointColour == o.pointColour && widthSource == o.widthSource
-           && widthCCLane == o.widthCCLane && widthRange == o.widthRange && widthInvert == o.widthInvert && vc == o.vc
-           && gateEnd == o.gateEnd && originStart == o.originStart && rawCapture == o.rawCapture;
+           && getRatioValue() == o.getRatioValue() && getRatioExpr() == o.getRatioExpr()
+           && ratioFromEarlier == o.ratioFromEarlier && customColours == o.customColours && colourTop == o.colourTop
+           && colourBottom == o.colourBottom && colourStops == o.colourStops && designDefault == o.designDefault
+           && exprColourSource == o.exprColourSource && exprGradientIndex == o.exprGradientIndex
+           && exprGradientStops == o.exprGradientStops && exprCCLane == o.exprCCLane && lineWidth == o.lineWidth
+           && opacity == o.opacity && pointColourOn == o.pointColourOn && pointColour == o.pointColour
+           && widthSource == o.widthSource && widthCCLane == o.widthCCLane && widthRange == o.widthRange
+           && widthInvert == o.widthInvert && vc == o.vc && gateEnd == o.gateEnd && originStart == o.originStart
+           && rawCapture == o.rawCapture;
 }
 
 } // namespace velmora::model

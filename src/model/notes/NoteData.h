@@ -61,9 +61,10 @@ enum class NoteExprSource
 */
 struct NoteData
 {
-    // The members are ordered so that little is lost to padding: the flags are kept together at the end. The
-    // members most notes leave at their defaults (the pitch and lane LFOs, the layers, the chop, the ratio text and
-    // the colour stops) are one pointer wide each and hold nothing on the heap while they are at their defaults.
+    // The members are ordered so that nothing is lost to padding: the flags, a bit each, fill the four bytes after
+    // the ratio link's numbers. The members most notes leave at their defaults (the pitch and lane LFOs, the layers,
+    // the chop, the ratio text and value, and the colour stops) are one pointer wide each and hold nothing on the heap
+    // while they are at their defaults.
 
     //==============================================================================
     // Core
@@ -103,8 +104,28 @@ struct NoteData
     int ratioFrom = 0; ///< "jif": key of the root this note follows, 0 none
     int ratioNum = 1; ///< "jin"
     int ratioDen = 1; ///< "jid"
-    double ratioValue = 0.0; ///< "jiv": > 0 replaces num/den
-    CompactText<ratioExprCapacity> ratioExpr; ///< "jix": the typed ratio text, UTF-8, at most 47 bytes
+
+    //==============================================================================
+    // Flags, a bit each
+    bool ghosted : 1;
+    bool solo : 1;
+    bool pressureEdited : 1; ///< "prEd"
+    bool slideEdited : 1; ///< "slEd"
+    bool panEdited : 1; ///< "paEd"
+    bool hasChop : 1;
+    bool attachFollowsPitch : 1; ///< "atp"
+    bool attachStretches : 1; ///< "ats"
+    bool ratioFromEarlier : 1; ///< "jim"
+    bool customColours : 1; ///< "colA"/"colB" are written only when set
+    bool designDefault : 1; ///< "desDef"
+    bool pointColourOn : 1;
+    bool widthInvert : 1; ///< "wInv"
+
+    /** The pitch curve is a raw capture that still needs polishing (not saved). */
+    bool rawCapture : 1;
+
+    /** "jix": the typed ratio text, UTF-8, at most 47 bytes; its number is "jiv" (getRatioValue). */
+    CompactTextAndNumber<ratioExprCapacity> ratioExpr;
 
     //==============================================================================
     // Look
@@ -135,26 +156,23 @@ struct NoteData
     double originStart = -1.0;
 
     //==============================================================================
-    // Flags
-    bool ghosted = false;
-    bool solo = false;
-    bool pressureEdited = false; ///< "prEd"
-    bool slideEdited = false; ///< "slEd"
-    bool panEdited = false; ///< "paEd"
-    bool hasChop = false;
-    bool attachFollowsPitch = false; ///< "atp"
-    bool attachStretches = false; ///< "ats"
-    bool ratioFromEarlier = false; ///< "jim"
-    bool customColours = false; ///< "colA"/"colB" are written only when set
-    bool designDefault = false; ///< "desDef"
-    bool pointColourOn = false;
-    bool widthInvert = false; ///< "wInv"
-
-    /** The pitch curve is a raw capture that still needs polishing (not saved). */
-    bool rawCapture = false;
-
-    //==============================================================================
-    NoteData() = default;
+    NoteData() noexcept
+        : ghosted (false)
+        , solo (false)
+        , pressureEdited (false)
+        , slideEdited (false)
+        , panEdited (false)
+        , hasChop (false)
+        , attachFollowsPitch (false)
+        , attachStretches (false)
+        , ratioFromEarlier (false)
+        , customColours (false)
+        , designDefault (false)
+        , pointColourOn (false)
+        , widthInvert (false)
+        , rawCapture (false)
+    {
+    }
 
     /** pitch + micro. */
     double exactPitch() const noexcept { return (double) pitch + micro; }
@@ -204,6 +222,10 @@ struct NoteData
     /** The points of an expression lane (ExprLane): slide, pan, else pressure (velocity reads pressure). */
     const SharedCurvePoints& lanePoints (int lane) const noexcept;
     SharedCurvePoints& lanePoints (int lane) noexcept;
+
+    /** The hand-edited flag of an expression lane (ExprLane): slide, pan, else pressure. */
+    bool isLaneEdited (int lane) const noexcept;
+    void setLaneEdited (int lane, bool edited) noexcept;
 
     /** The velocity at t, 1..127: from the first velocity layer with points, else velocity x factor. */
     int velocityAt (double t, double factor = 1.0) const;
@@ -307,6 +329,10 @@ struct NoteData
     /** The ratio text. */
     juce::String getRatioExpr() const;
 
+    /** "jiv": when > 0 it replaces num/den. */
+    double getRatioValue() const noexcept { return ratioExpr.number(); }
+    void setRatioValue (double value) { ratioExpr.setNumber (value); }
+
     /** Sets the ratio link: numerator, denominator (both at least 1), value and text. */
     void setRatio (int num, int den, double value, const juce::String& text);
 
@@ -338,7 +364,7 @@ struct NoteData
 // The copy of a note is the compiler's, member by member, and operator== names every member: a member added to
 // the note must be added to operator== (and to the copies of the look where it belongs), which this size check is
 // here to remind of
-static_assert (sizeof (NoteData) == 256, "NoteData's members changed: compare the new ones in operator==");
+static_assert (sizeof (NoteData) == 232, "NoteData's members changed: compare the new ones in operator==");
 
 /** The smallest note length the setters allow, in beats. */
 static constexpr double minimumNoteLength = 1.0 / 64.0;

@@ -411,8 +411,14 @@ bool NoteData::sanitise()
 
     changed |= clampField (ratioNum, 1, std::numeric_limits<int>::max());
     changed |= clampField (ratioDen, 1, std::numeric_limits<int>::max());
-    changed |= fixNumber (ratioValue, 0.0);
-    changed |= clampField (ratioValue, 0.0, 1.0e9);
+    auto ratioValue = getRatioValue();
+    const bool ratioValueFixed = fixNumber (ratioValue, 0.0);
+
+    if (clampField (ratioValue, 0.0, 1.0e9) || ratioValueFixed)
+    {
+        setRatioValue (ratioValue);
+        changed = true;
+    }
 
     if (std::memchr (ratioExpr.data(), 0, (size_t) ratioExprCapacity) == nullptr)
     {

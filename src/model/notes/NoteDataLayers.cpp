@@ -16,17 +16,6 @@ namespace velmora::model
 
 namespace
 {
-bool& laneEditedFlag (NoteData& note, int lane) noexcept
-{
-    if (lane == toIndex (ExprLane::slide))
-        return note.slideEdited;
-
-    if (lane == toIndex (ExprLane::pan))
-        return note.panEdited;
-
-    return note.pressureEdited;
-}
-
 /** A 0..1 layer result as a velocity 1..127 (halves to even). */
 int layerVelocityFromUnit (double unit) noexcept
 {
@@ -118,7 +107,7 @@ void NoteData::bakeLaneLfos (int lane)
     exprLfos.erase (
         std::remove_if (exprLfos.begin(), exprLfos.end(), [lane] (const ExprLfo& l) { return l.type == lane; }),
         exprLfos.end());
-    laneEditedFlag (*this, lane) = true;
+    setLaneEdited (lane, true);
 }
 
 void NoteData::applyVelocityLayer (const ExprLayer& layer)
@@ -241,7 +230,7 @@ bool NoteData::rebuildExprLayerCurves (int target)
         bakeLaneLfos (lane);
         auto& points = lanePoints (lane);
         points = renderLayerCurve (points, lane, std::clamp (layer.combine, 0, 2), layer.renderedCurve);
-        laneEditedFlag (*this, lane) = true;
+        setLaneEdited (lane, true);
     }
 
     return written;

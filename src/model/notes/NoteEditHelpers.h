@@ -13,12 +13,6 @@ namespace velmora::model
 /** Small helpers the store's note edits share. */
 namespace noteedit
 {
-/** The hand-edited flag of lane 0..2. */
-inline bool& laneEdited (NoteData& note, int lane)
-{
-    return lane == 0 ? note.pressureEdited : (lane == 1 ? note.slideEdited : note.panEdited);
-}
-
 /** The two default points of lane 0..2: pressure 1.0, slide and pan 0.5. */
 inline CurvePointList defaultLaneCurve (int lane)
 {

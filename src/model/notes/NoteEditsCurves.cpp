@@ -367,7 +367,7 @@ bool NoteEdits::setExpressionPoints (Scope scope, int id, int lane, CurvePointLi
                            [&] (NoteData& n)
                            {
                                n.lanePoints (lane) = std::move (points);
-                               laneEdited (n, lane) = true;
+                               n.setLaneEdited (lane, true);
                                return true;
                            });
 }
@@ -388,7 +388,7 @@ int NoteEdits::addExpressionPoint (Scope scope, int id, int lane, double t, doub
                                                     [] (double x, const CurvePoint& p) { return x < p.t; });
                         index = (int) (at - points.begin());
                         points.insert (at, CurvePoint (clampedT, std::clamp (value, 0.0, 1.0)));
-                        laneEdited (n, lane) = true;
+                        n.setLaneEdited (lane, true);
 
                         for (auto& lfo : n.exprLfos)
                         {

@@ -310,7 +310,7 @@ bool NoteEdits::removeExprLfo (Scope scope, int id, int index)
                         std::stable_sort (points.begin(), points.end(),
                                           [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
                         n.lanePoints (lfo.type) = std::move (points);
-                        laneEdited (n, lfo.type) = true;
+                        n.setLaneEdited (lfo.type, true);
                         n.reanchorLfos (lfo.type + 1);
                         return true;
                     });

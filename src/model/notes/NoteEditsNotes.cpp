@@ -173,7 +173,7 @@ bool NoteEdits::setNoteLengthScaled (Scope scope, int id, double length)
                                n.length = newLength;
 
                                for (int lane = 0; lane < 3; ++lane)
-                                   if (! laneEdited (n, lane))
+                                   if (! n.isLaneEdited (lane))
                                        n.lanePoints (lane) = defaultLaneCurve (lane);
 
                                return true;
@@ -235,7 +235,7 @@ void refitCurvesAfterResize (NoteData& n, const NoteData& initial, bool stretch)
     n.refitPitchLfos();
 
     for (int lane = 0; lane < 3; ++lane)
-        if (! laneEdited (n, lane))
+        if (! n.isLaneEdited (lane))
             n.lanePoints (lane) = defaultLaneCurve (lane);
 }
 

@@ -173,8 +173,8 @@ void writeNoteAttributes (AttributeOut& e, const NoteData& note)
         putInt (e, key::jin, note.ratioNum);
         putInt (e, key::jid, note.ratioDen);
 
-        if (note.ratioValue > 0.0)
-            putReal (e, key::jiv, note.ratioValue);
+        if (note.getRatioValue() > 0.0)
+            putReal (e, key::jiv, note.getRatioValue());
 
         auto text = validUtf8Prefix (note.ratioExpr, (size_t) NoteData::ratioExprCapacity - 1);
 
@@ -226,7 +226,7 @@ void readRatio (const AttributeIn& e, NoteData& note)
     note.ratioFrom = readInt (e, key::jif, 0, 0, intMax);
     note.ratioNum = readInt (e, key::jin, 1, 1, 1000000);
     note.ratioDen = readInt (e, key::jid, 1, 1, 1000000);
-    note.ratioValue = readReal (e, key::jiv, 0.0, 0.0, 1.0e6);
+    note.setRatioValue (readReal (e, key::jiv, 0.0, 0.0, 1.0e6));
     note.ratioFromEarlier = readFlag (e, key::jim);
 
     if (! hasAttribute (e, key::jix))

@@ -23,11 +23,6 @@ const ExprLayer* joinFirstLayerOnLane (const NoteData& n, int lane) noexcept
     return nullptr;
 }
 
-bool& joinLaneEditedFlag (NoteData& n, int lane) noexcept
-{
-    return lane == 0 ? n.pressureEdited : lane == 1 ? n.slideEdited : n.panEdited;
-}
-
 /** Writes the note's layers on lane 0..2 into its lane curve (its lane LFOs first) and removes them; true when a
     layer with points was written.
 */
@@ -48,7 +43,7 @@ bool bakeJoinLaneLayers (NoteData& n, int lane)
             p.value = std::clamp (p.value, 0.0, 2.0);
 
         points = std::move (curve);
-        joinLaneEditedFlag (n, lane) = true;
+        n.setLaneEdited (lane, true);
         wrote = true;
     }
 
@@ -152,7 +147,7 @@ std::vector<ExprLayer> mergeJoinedExprLayers (std::vector<NoteData>& notes, doub
                 points = { CurvePoint (0.0, value), CurvePoint (1.0, value) };
             }
 
-            joinLaneEditedFlag (n, lane) = true;
+            n.setLaneEdited (lane, true);
         }
     }
 

@@ -570,26 +570,25 @@ void RollChopLauncher::simplifyNoteCurves (const std::set<int>& ids)
             pitch.size() < note->pitchPoints.size())
             NoteEdits::setPitchPoints (scope, id, std::move (pitch));
 
-        scope.editNote (
-            id,
-            [] (NoteData& n)
-            {
-                bool changed = false;
-                const std::pair<SharedCurvePoints*, bool*> lanes[] = { { &n.pressurePoints, &n.pressureEdited },
-                                                                       { &n.slidePoints, &n.slideEdited },
-                                                                       { &n.panPoints, &n.panEdited } };
+        scope.editNote (id,
+                        [] (NoteData& n)
+                        {
+                            bool changed = false;
+                            for (int lane = 0; lane < 3; ++lane)
+                            {
+                                auto& points = n.lanePoints (lane);
 
-                for (const auto& [points, edited] : lanes)
-                    if (auto kept = thinChopPieceCurve (*points, chopLaneKeepAbove, chopLaneTolerance);
-                        kept.size() < points->size())
-                    {
-                        *points = std::move (kept);
-                        *edited = true;
-                        changed = true;
-                    }
+                                if (auto kept = thinChopPieceCurve (points, chopLaneKeepAbove, chopLaneTolerance);
+                                    kept.size() < points.size())
+                                {
+                                    points = std::move (kept);
+                                    n.setLaneEdited (lane, true);
+                                    changed = true;
+                                }
+                            }
 
-                return changed;
-            });
+                            return changed;
+                        });
     }
 }
 

@@ -23,11 +23,6 @@ namespace
 {
 constexpr int bakeVelocityTarget = 3;
 
-bool& bakedLaneEditedFlag (NoteData& note, int lane) noexcept
-{
-    return lane == 1 ? note.slideEdited : (lane == 2 ? note.panEdited : note.pressureEdited);
-}
-
 void eraseGroupLayers (NoteData& note, int group)
 {
     note.exprLayers.erase (std::remove_if (note.exprLayers.begin(), note.exprLayers.end(),
@@ -103,7 +98,7 @@ void RollExpressionTool::bakeExpressionShape()
                     const auto segment = renderer.segment (entry.from, entry.to, copy.length, 0.0, 1.0);
                     auto& points = copy.lanePoints (lane);
                     points = renderLayerCurve (points, lane, std::clamp (spec.combine, 0, 2), segment);
-                    bakedLaneEditedFlag (copy, lane) = true;
+                    copy.setLaneEdited (lane, true);
                 }
 
                 if (plan.group >= 1)

@@ -119,29 +119,28 @@ bool RollMpeDefaults::applyMpeDefaultsToNote (model::NoteSequence& store, int no
     const auto values = getEffectiveDefaults();
     NoteEdits::Scope scope (store);
 
-    return scope.editNote (
-        noteId,
-        [&values] (NoteData& note)
-        {
-            SharedCurvePoints* curves[3] = { &note.pressurePoints, &note.slidePoints, &note.panPoints };
-            bool* edited[3] = { &note.pressureEdited, &note.slideEdited, &note.panEdited };
-            bool changed = false;
+    return scope.editNote (noteId,
+                           [&values] (NoteData& note)
+                           {
+                               bool changed = false;
 
-            for (size_t i = 0; i < 3; ++i)
-            {
-                CurvePointList flat { CurvePoint { 0.0, values[i] }, CurvePoint { 1.0, values[i] } };
-                const bool markEdited = *edited[i] || values[i] != mpePlainDefaults[i];
+                               for (size_t i = 0; i < 3; ++i)
+                               {
+                                   const int lane = (int) i;
+                                   auto& curve = note.lanePoints (lane);
+                                   CurvePointList flat { CurvePoint { 0.0, values[i] }, CurvePoint { 1.0, values[i] } };
+                                   const bool markEdited = note.isLaneEdited (lane) || values[i] != mpePlainDefaults[i];
 
-                if (*curves[i] != flat || *edited[i] != markEdited)
-                {
-                    *curves[i] = std::move (flat);
-                    *edited[i] = markEdited;
-                    changed = true;
-                }
-            }
+                                   if (curve != flat || note.isLaneEdited (lane) != markEdited)
+                                   {
+                                       curve = std::move (flat);
+                                       note.setLaneEdited (lane, markEdited);
+                                       changed = true;
+                                   }
+                               }
 
-            return changed;
-        });
+                               return changed;
+                           });
 }
 
 bool RollMpeDefaults::sendLiveExpressionState (processor::RollHost* host, int channel) const

@@ -61,8 +61,8 @@ bool noteDesignClearExprColour (NoteData& note)
 /** The note's fill set to a colour list (3 or more stops) or two colours, custom colours on, off the default. */
 bool noteDesignSetFill (NoteData& note, const std::vector<ColourStop>& list, std::uint32_t top, std::uint32_t bottom)
 {
-    const auto before =
-        std::make_tuple (note.customColours, note.designDefault, note.colourTop, note.colourBottom, note.colourStops);
+    const auto before = std::make_tuple (bool (note.customColours), bool (note.designDefault), note.colourTop,
+                                         note.colourBottom, note.colourStops);
 
     if (list.size() >= 3)
     {
@@ -83,7 +83,7 @@ bool noteDesignSetFill (NoteData& note, const std::vector<ColourStop>& list, std
     note.customColours = true;
     note.designDefault = false;
     return before
-           != std::make_tuple (note.customColours, note.designDefault, note.colourTop, note.colourBottom,
+           != std::make_tuple (bool (note.customColours), bool (note.designDefault), note.colourTop, note.colourBottom,
                                note.colourStops);
 }
 } // namespace

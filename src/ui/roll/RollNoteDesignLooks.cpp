@@ -267,8 +267,8 @@ void RollNoteDesign::applyWidthChange (WidthControl control, int value)
         scope.editNote (id,
                         [&] (NoteData& note)
                         {
-                            const auto before =
-                                std::make_tuple (note.widthSource, note.widthCCLane, note.widthRange, note.widthInvert);
+                            const auto before = std::make_tuple (note.widthSource, note.widthCCLane, note.widthRange,
+                                                                 bool (note.widthInvert));
 
                             switch (control)
                             {
@@ -296,7 +296,7 @@ void RollNoteDesign::applyWidthChange (WidthControl control, int value)
                             note.widthRange = juce::jlimit (0, 2, note.widthRange);
                             return before
                                    != std::make_tuple (note.widthSource, note.widthCCLane, note.widthRange,
-                                                       note.widthInvert);
+                                                       bool (note.widthInvert));
                         });
 
     edit.commit();

@@ -449,7 +449,13 @@ bool RollNoteDesignPresses::pressExpressionAndShape (juce::Point<float> p, bool 
 
     if (h.inBody (h.pointAuto, p))
     {
-        editTargets (true, [] (NoteData& n) { return std::exchange (n.pointColourOn, false); });
+        editTargets (true,
+                     [] (NoteData& n)
+                     {
+                         const bool wasOn = n.pointColourOn;
+                         n.pointColourOn = false;
+                         return wasOn;
+                     });
         return true;
     }
 

@@ -30,11 +30,6 @@ const CurvePointList* laneCurveOf (const NoteData& note, int kind) noexcept
     return kind >= 1 && kind <= 3 ? &note.lanePoints (kind - 1).list() : nullptr;
 }
 
-bool& laneEditedFlag (NoteData& note, int kind) noexcept
-{
-    return kind == 1 ? note.pressureEdited : (kind == 2 ? note.slideEdited : note.panEdited);
-}
-
 int largestLaneCount (const NoteData& note) noexcept
 {
     return (int) std::max ({ note.pressurePoints.size(), note.slidePoints.size(), note.panPoints.size() });
@@ -539,7 +534,7 @@ void RollSimplify::showExpressionSimplifyDialog (int laneKind)
                 largest = std::max (largest, (int) curve->size());
                 total += (int) curve->size();
                 kept.emplace (note.id, *curve);
-                flags.emplace (note.id, laneEditedFlag (note, laneKind));
+                flags.emplace (note.id, note.isLaneEdited (laneKind - 1));
             }
 
     if (counted == 0 || largest < 3)
@@ -658,7 +653,7 @@ void RollSimplify::writeLaneCurves (const std::map<int, CurvePointList>& curves,
                         [&kept, kind, edited] (NoteData& n)
                         {
                             n.lanePoints (kind - 1) = kept;
-                            laneEditedFlag (n, kind) = edited;
+                            n.setLaneEdited (kind - 1, edited);
                             return true;
                         });
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <tuple>
 #include <utility>
 
 using namespace velmora::model;
@@ -90,6 +91,56 @@ TEST (NoteCompactMembers, TheDefaultLetsTheBlockGo)
     n.setRatioExpr ("7/4");
     n.setRatioExpr ("");
     EXPECT_EQ (n.getRatioExpr(), juce::String());
+    EXPECT_FALSE (n.ratioExpr.isHeld());
+}
+
+// The ratio text and the ratio value share one block, which goes only once both are empty again; each keeps its
+// value while the other changes
+TEST (NoteCompactMembers, TheRatioTextAndValueShareOneBlock)
+{
+    NoteData n;
+    n.setRatioValue (0.0);
+    EXPECT_FALSE (n.ratioExpr.isHeld());
+
+    n.setRatioValue (1.5);
+    n.setRatioExpr ("3/2");
+    EXPECT_TRUE (n.ratioExpr.isHeld());
+
+    n.setRatioExpr ("");
+    EXPECT_TRUE (n.ratioExpr.isHeld());
+    EXPECT_EQ (n.getRatioValue(), 1.5);
+    EXPECT_EQ (std::strlen (n.ratioExpr), 0u);
+
+    n.setRatioExpr ("(3/2)^2");
+    n.setRatioValue (0.0);
+    EXPECT_TRUE (n.ratioExpr.isHeld());
+    EXPECT_EQ (n.getRatioExpr(), juce::String ("(3/2)^2"));
+
+    const NoteData copy = n;
+    n.setRatioExpr ("");
+    EXPECT_FALSE (n.ratioExpr.isHeld());
+    EXPECT_EQ (n, NoteData());
+    EXPECT_EQ (copy.getRatioExpr(), juce::String ("(3/2)^2"));
+    EXPECT_EQ (copy.getRatioValue(), 0.0);
+}
+
+// Each expression lane reads and writes its own hand-edited flag; any other lane number is pressure's
+TEST (NoteCompactMembers, EachLaneHasItsOwnEditedFlag)
+{
+    for (const auto& [lane, pressure, slide, pan] :
+         { std::tuple { 0, true, false, false }, std::tuple { 1, false, true, false },
+           std::tuple { 2, false, false, true }, std::tuple { 3, true, false, false } })
+    {
+        NoteData n;
+        n.setLaneEdited (lane, true);
+        EXPECT_EQ (n.pressureEdited, pressure) << lane;
+        EXPECT_EQ (n.slideEdited, slide) << lane;
+        EXPECT_EQ (n.panEdited, pan) << lane;
+        EXPECT_TRUE (n.isLaneEdited (lane)) << lane;
+
+        n.setLaneEdited (lane, false);
+        EXPECT_EQ (n, NoteData()) << lane;
+    }
 }
 
 // Insert and erase work on a list that holds no vector yet, through the iterators it gives

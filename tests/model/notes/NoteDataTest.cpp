@@ -457,12 +457,12 @@ TEST (RatioText, SetRatioRefusesImpossibleRatios)
     n.setRatio (0, -3, std::numeric_limits<double>::quiet_NaN(), "x");
     EXPECT_EQ (n.ratioNum, 1);
     EXPECT_EQ (n.ratioDen, 1);
-    EXPECT_EQ (n.ratioValue, 0.0);
+    EXPECT_EQ (n.getRatioValue(), 0.0);
 
     n.setRatio (7, 4, 1.75, "7/4");
     EXPECT_EQ (n.ratioNum, 7);
     EXPECT_EQ (n.ratioDen, 4);
-    EXPECT_EQ (n.ratioValue, 1.75);
+    EXPECT_EQ (n.getRatioValue(), 1.75);
     EXPECT_EQ (n.getRatioExpr(), "7/4");
 }
 
@@ -532,7 +532,7 @@ TEST (Sanitise, LeavesNoNonFiniteNumberAndClampsRanges)
     n.chop->gap = 5.0;
     n.opacity = std::numeric_limits<float>::quiet_NaN();
     n.gateEnd = nan;
-    n.ratioValue = -inf;
+    n.setRatioValue (-inf);
     std::memset (n.ratioExpr.edit(), 'a', (size_t) NoteData::ratioExprCapacity);
 
     EXPECT_TRUE (n.sanitise());
@@ -553,7 +553,7 @@ TEST (Sanitise, LeavesNoNonFiniteNumberAndClampsRanges)
     EXPECT_EQ (n.chop->gap, 0.99);
     EXPECT_EQ (n.opacity, 1.0f);
     EXPECT_EQ (n.gateEnd, -1.0);
-    EXPECT_EQ (n.ratioValue, 0.0);
+    EXPECT_EQ (n.getRatioValue(), 0.0);
     EXPECT_EQ (std::strlen (n.ratioExpr), 47u);
     EXPECT_FALSE (n.sanitise());
 }
@@ -567,7 +567,7 @@ TEST (Sanitise, AnInfiniteFieldTakesItsDefaultBeforeItsRangeIsChecked)
     n.start = inf;
     n.length = inf;
     n.chop->gap = inf;
-    n.ratioValue = inf;
+    n.setRatioValue (inf);
     n.colourStops = { ColourStop { std::numeric_limits<float>::infinity(), 0xff000000u },
                       ColourStop { 0.5f, 0xff808080u }, ColourStop { 1.0f, 0xffffffffu } };
 
@@ -576,7 +576,7 @@ TEST (Sanitise, AnInfiniteFieldTakesItsDefaultBeforeItsRangeIsChecked)
     EXPECT_EQ (n.start, 0.0);
     EXPECT_EQ (n.length, 1.0);
     EXPECT_EQ (n.chop->gap, 0.1);
-    EXPECT_EQ (n.ratioValue, 0.0);
+    EXPECT_EQ (n.getRatioValue(), 0.0);
     EXPECT_EQ (n.colourStops[0].position, 0.0f);
     EXPECT_FALSE (n.sanitise());
 }

@@ -159,7 +159,7 @@ inline NoteData fullNote()
     n.ratioFrom = 2;
     n.ratioNum = 7;
     n.ratioDen = 4;
-    n.ratioValue = 1.7411011265922482;
+    n.setRatioValue (1.7411011265922482);
     n.setRatioExpr (juce::String::fromUTF8 ("2^(4/5)·1"));
     n.ratioFromEarlier = true;
     n.customColours = true;
@@ -253,7 +253,7 @@ inline bool finite (const CurvePointList& points)
 inline bool allFinite (const NoteData& n)
 {
     auto ok = std::isfinite (n.micro) && std::isfinite (n.start) && std::isfinite (n.length)
-              && std::isfinite (n.ratioValue) && std::isfinite (n.lineWidth) && std::isfinite (n.opacity)
+              && std::isfinite (n.getRatioValue()) && std::isfinite (n.lineWidth) && std::isfinite (n.opacity)
               && finite (n.pitchPoints) && finite (n.pressurePoints) && finite (n.slidePoints) && finite (n.panPoints);
 
     for (auto& s : n.colourStops)

@@ -86,7 +86,7 @@ TEST (NotesXmlMalformed, BadNoteAttributesGiveDefaultsOrClamps)
         { "ghost", "0", [] (const NoteData& n) { return (double) n.ghosted; }, 0 },
         { "ghost", "yes", [] (const NoteData& n) { return (double) n.ghosted; }, 0 },
         { "jid", "0", [] (const NoteData& n) { return (double) n.ratioDen; }, 1 },
-        { "jiv", "-2", [] (const NoteData& n) { return n.ratioValue; }, 0 },
+        { "jiv", "-2", [] (const NoteData& n) { return n.getRatioValue(); }, 0 },
     };
 
     for (auto& c : cases)

@@ -263,7 +263,7 @@ TEST (NotesXmlRatio, TextIsReparsedWhenAParserIsInstalled)
     auto expression = readNote ("<Note jif=\"1\" jin=\"9\" jid=\"8\" jiv=\"1.2\" jix=\"2^(7/12)\"/>");
     EXPECT_EQ (expression.ratioNum, 433);
     EXPECT_EQ (expression.ratioDen, 289);
-    EXPECT_EQ (expression.ratioValue, 1.4983070768766815);
+    EXPECT_EQ (expression.getRatioValue(), 1.4983070768766815);
     EXPECT_EQ (expression.getRatioExpr(), "2^(7/12)");
 
     auto plain = readNote ("<Note jif=\"1\" jin=\"9\" jid=\"8\" jix=\"3/2\"/>");
@@ -275,7 +275,7 @@ TEST (NotesXmlRatio, TextIsReparsedWhenAParserIsInstalled)
     auto rejected = readNote ("<Note jif=\"1\" jin=\"9\" jid=\"8\" jiv=\"1.2\" jix=\"nonsense\"/>");
     EXPECT_EQ (rejected.ratioNum, 9);
     EXPECT_EQ (rejected.ratioDen, 8);
-    EXPECT_EQ (rejected.ratioValue, 1.2);
+    EXPECT_EQ (rejected.getRatioValue(), 1.2);
 }
 
 TEST (NotesXmlRatio, RatioFieldsBesidesTheKeysNeedARoot)

@@ -446,17 +446,13 @@ bool RollChordPlacement::placeStampAt (const SavedStamp& stamp, double beat, int
             n.pitchPoints = placedStampPitchCurve (sn.pitchPoints);
 
             // A lane the stamp holds replaces the note's default curve and counts as edited
-            const std::pair<const CurvePointList*, std::pair<SharedCurvePoints*, bool*>> lanes[] = {
-                { &sn.pressure, { &n.pressurePoints, &n.pressureEdited } },
-                { &sn.slide, { &n.slidePoints, &n.slideEdited } },
-                { &sn.pan, { &n.panPoints, &n.panEdited } },
-            };
+            const CurvePointList* lanes[] = { &sn.pressure, &sn.slide, &sn.pan };
 
-            for (const auto& [from, to] : lanes)
-                if (! from->empty())
+            for (int lane = 0; lane < 3; ++lane)
+                if (const auto& from = *lanes[lane]; ! from.empty())
                 {
-                    *to.first = *from;
-                    *to.second = true;
+                    n.lanePoints (lane) = from;
+                    n.setLaneEdited (lane, true);
                 }
 
             const int id = store->addNote (n);
