@@ -135,7 +135,7 @@ struct EditorMenuWalk : EditorFixture
                 juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
 
             if (trace() == before)
-                silent.add (juce::String (id) + " " + text);
+                silent.add (juce::String (id) + " " + text + " [" + before.joinIntoString ("|") + "]");
 
             ++walked;
         }
