@@ -63,7 +63,12 @@ bool RollQuickStartCard::isVisible() const noexcept { return header.helpPanelOpe
 
 void RollQuickStartCard::show()
 {
+    // What covers the roll as the card opens stays beside it: only what opens after it hides it
+    if (! isVisible() && currentCoverings != nullptr)
+        lastCoverings = currentCoverings();
+
     header.helpPanelOpen = true;
+    coveringsSeenOpen = true;
     ctx.services.repaintCanvas();
 }
 
@@ -71,6 +76,7 @@ void RollQuickStartCard::hide()
 {
     header.helpPanelOpen = false;
     opened = false;
+    coveringsSeenOpen = false;
     hoveredHeaderButton = 0;
     layout = {};
     ctx.services.repaintCanvas();
@@ -676,6 +682,15 @@ bool RollQuickStartCard::hideUnderOpenedPanels()
 
 bool RollQuickStartCard::hideWhenNewlyCovered (Coverings now)
 {
+    // A card the header's button opened since the last call takes what covers the roll now as already there
+    if (isVisible() && ! coveringsSeenOpen)
+    {
+        coveringsSeenOpen = true;
+        lastCoverings = std::move (now);
+        return false;
+    }
+
+    coveringsSeenOpen = isVisible();
     const bool panelOpened = (now.panels & ~lastCoverings.panels) != 0;
     const bool windowOpened =
         std::any_of (now.windows.begin(), now.windows.end(),

@@ -151,6 +151,7 @@ private:
     int hoveredHeaderButton = 0;
     bool compatibilityRowOpen = false;
     Coverings lastCoverings;
+    bool coveringsSeenOpen = false; ///< the card was open at the last look at what covers the roll, or at show()
 
     JUCE_DECLARE_NON_COPYABLE (RollQuickStartCard)
 };

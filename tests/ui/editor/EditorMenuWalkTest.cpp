@@ -22,6 +22,7 @@
 #include "support/StandInXdgOpen.h"
 
 #include <set>
+#include <typeinfo>
 
 using namespace velmora::ui;
 
@@ -66,12 +67,14 @@ struct EditorMenuWalk : EditorFixture
         t.add (juce::String ((int) editor->getCurrentPage()));
         t.add (editor->getHeader().recordButton.armed ? "armed" : "-");
         t.add (juce::String (juce::Desktop::getInstance().getNumComponents()));
-        int visibleChildren = 0;
+        // Which children show, not only how many: a pick that opens a dialog may hide a tip at the same moment
+        juce::StringArray visibleChildren;
 
         for (auto* child : editor->getChildren())
-            visibleChildren += child->isVisible() ? 1 : 0;
+            if (child->isVisible())
+                visibleChildren.add (typeid (*child).name());
 
-        t.add (juce::String (visibleChildren));
+        t.add (visibleChildren.joinIntoString (","));
 
         // The roll's own cards and windows, the in-window question, the clipboard and the desktop's opener
         auto& roll = editor->getPianoRoll();

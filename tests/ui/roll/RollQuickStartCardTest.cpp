@@ -373,6 +373,47 @@ TEST_F (RollQuickStartCardTest, AToolWindowOpenedByItsKeyHidesTheCardAndOneAlrea
     EXPECT_FALSE (card().isVisible());
 }
 
+// A window that opened after the editor's last tick but before the card was shown was there first: the card opened
+// beside it (by Help... or by the header's button) stays at the next tick, and a window opened after it still hides it
+struct RollQuickStartCardCoverings
+    : RollQuickStartCardTest
+    , ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P (RollQuickStartCardCoverings, AWindowOpenedJustBeforeTheCardLeavesItShown)
+{
+    roll.getPanels().getQuickStartCard().hideUnderOpenedPanels();
+    ASSERT_FALSE (card().isVisible());
+
+    EXPECT_TRUE (
+        static_cast<juce::Component&> (roll).keyPressed (juce::KeyPress ('G', juce::ModifierKeys::shiftModifier, 'G')));
+    auto* groove = (juce::Component*) roll.getToolWindows().grooveWindow.get();
+    ASSERT_NE (groove, nullptr);
+    ASSERT_TRUE (groove->isVisible());
+
+    if (GetParam())
+        openWithHelpButton();
+    else
+        card().show();
+
+    roll.getPanels().getQuickStartCard().hideUnderOpenedPanels();
+    EXPECT_TRUE (card().isVisible()) << "the window was open before the card";
+
+    const int id = NoteEdits::addNoteAt (store, 60, 1.0, 1.0);
+    roll.getDocument().syncNotesFromStore();
+    roll.getSelection().setNoteIds ({ id });
+    roll.getSelection().setPrimaryId (id);
+    EXPECT_TRUE (
+        static_cast<juce::Component&> (roll).keyPressed (juce::KeyPress ('Q', juce::ModifierKeys::shiftModifier, 'Q')));
+    roll.getPanels().getQuickStartCard().hideUnderOpenedPanels();
+    EXPECT_FALSE (card().isVisible()) << "a window opened over the card";
+}
+
+INSTANTIATE_TEST_SUITE_P (HelpOrButton, RollQuickStartCardCoverings, ::testing::Bool(),
+                          [] (const ::testing::TestParamInfo<bool>& info)
+                          { return info.param ? "ByTheHeadersButton" : "ByHelp"; });
+
 TEST_F (RollQuickStartCardTest, ModalPanelsOpeningOverTheCardHideIt)
 {
     struct Case
