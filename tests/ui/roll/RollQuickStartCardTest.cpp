@@ -91,6 +91,17 @@ protected:
     }
 
     /** Opens the card with the help button, as the user does, and paints it. */
+    /** Selects a new note and opens the Quantize window on it with Shift+Q. */
+    void openQuantizeOnANewNote()
+    {
+        const int id = NoteEdits::addNoteAt (store, 60, 1.0, 1.0);
+        roll.getDocument().syncNotesFromStore();
+        roll.getSelection().setNoteIds ({ id });
+        roll.getSelection().setPrimaryId (id);
+        EXPECT_TRUE (static_cast<juce::Component&> (roll).keyPressed (
+            juce::KeyPress ('Q', juce::ModifierKeys::shiftModifier, 'Q')));
+    }
+
     void openWithHelpButton()
     {
         paint();
@@ -362,12 +373,7 @@ TEST_F (RollQuickStartCardTest, AToolWindowOpenedByItsKeyHidesTheCardAndOneAlrea
     EXPECT_TRUE (card().isVisible());
 
     // A second tool window opened while the first stays open hides it again
-    const int id = NoteEdits::addNoteAt (store, 60, 1.0, 1.0);
-    roll.getDocument().syncNotesFromStore();
-    roll.getSelection().setNoteIds ({ id });
-    roll.getSelection().setPrimaryId (id);
-    EXPECT_TRUE (
-        static_cast<juce::Component&> (roll).keyPressed (juce::KeyPress ('Q', juce::ModifierKeys::shiftModifier, 'Q')));
+    openQuantizeOnANewNote();
     ASSERT_NE (roll.getToolWindows().quantizeWindow, nullptr);
     roll.getPanels().getQuickStartCard().hideUnderOpenedPanels();
     EXPECT_FALSE (card().isVisible());
@@ -400,12 +406,7 @@ TEST_P (RollQuickStartCardCoverings, AWindowOpenedJustBeforeTheCardLeavesItShown
     roll.getPanels().getQuickStartCard().hideUnderOpenedPanels();
     EXPECT_TRUE (card().isVisible()) << "the window was open before the card";
 
-    const int id = NoteEdits::addNoteAt (store, 60, 1.0, 1.0);
-    roll.getDocument().syncNotesFromStore();
-    roll.getSelection().setNoteIds ({ id });
-    roll.getSelection().setPrimaryId (id);
-    EXPECT_TRUE (
-        static_cast<juce::Component&> (roll).keyPressed (juce::KeyPress ('Q', juce::ModifierKeys::shiftModifier, 'Q')));
+    openQuantizeOnANewNote();
     roll.getPanels().getQuickStartCard().hideUnderOpenedPanels();
     EXPECT_FALSE (card().isVisible()) << "a window opened over the card";
 }
