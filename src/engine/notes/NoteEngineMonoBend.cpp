@@ -17,10 +17,7 @@ constexpr int laneRest[3] = { 0, 64, 64 };
 
 bool monoLaneShaped (const NoteData& note, int lane) noexcept
 {
-    const bool edited = lane == toIndex (ExprLane::pressure)
-                            ? note.pressureEdited
-                            : (lane == toIndex (ExprLane::slide) ? note.slideEdited : note.panEdited);
-    return edited || ! note.exprLfos.empty() || note.hasExprLayer (lane);
+    return note.isLaneEdited (lane) || ! note.exprLfos.empty() || note.hasExprLayer (lane);
 }
 
 /** The start and list place of the lead's voice (the pieces of a chopped note share its id: the sounding

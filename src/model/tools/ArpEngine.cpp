@@ -67,8 +67,7 @@ int patternIndex (int pattern, std::uint32_t counter, int cycle, std::mt19937& g
 
 bool laneCarriesExpression (const NoteData& note, int lane)
 {
-    const bool edited = lane == 0 ? note.pressureEdited : (lane == 1 ? note.slideEdited : note.panEdited);
-    if (edited)
+    if (note.isLaneEdited (lane))
         return true;
 
     for (const auto& layer : note.exprLayers)
@@ -80,11 +79,6 @@ bool laneCarriesExpression (const NoteData& note, int lane)
             return true;
 
     return false;
-}
-
-void setLaneEdited (NoteData& note, int lane, bool edited)
-{
-    (lane == 0 ? note.pressureEdited : (lane == 1 ? note.slideEdited : note.panEdited)) = edited;
 }
 
 double sourcePitchAt (const NoteData& source, double beat)
@@ -155,7 +149,7 @@ NoteData makeGlideNote (const std::vector<ArpStep>& steps, double spanEnd, doubl
         bool edited = false;
         for (const auto& step : steps)
             edited = edited || laneCarriesExpression (*step.source, lane);
-        setLaneEdited (note, lane, edited);
+        note.setLaneEdited (lane, edited);
 
         auto& points = note.lanePoints (lane);
         if (points.empty())
@@ -334,7 +328,7 @@ std::vector<NoteData> arpeggiateNotes (const std::vector<NoteData>& sources, con
         {
             sampleNoteCurvesInto (*step.source, step.start, step.length, settings.outputMode == 2, note);
             for (int lane = 0; lane < 3; ++lane)
-                setLaneEdited (note, lane, laneCarriesExpression (*step.source, lane));
+                note.setLaneEdited (lane, laneCarriesExpression (*step.source, lane));
         }
         else
         {

@@ -222,9 +222,7 @@ CurvePointList sweepJoinCurve (const std::vector<NoteData>& notes, const std::ve
 /** One lane (0 pressure, 1 slide, 2 pan) gathered over the notes that edited it; false when none did. */
 bool mergeJoinLane (const std::vector<NoteData>& notes, const JoinSpan& span, int lane, CurvePointList& out)
 {
-    const auto edited = [lane] (const NoteData& n) {
-        return lane == 0 ? n.pressureEdited : lane == 1 ? n.slideEdited : n.panEdited;
-    };
+    const auto edited = [lane] (const NoteData& n) { return n.isLaneEdited (lane); };
 
     bool anyEdited = false;
     out.clear();

@@ -13,9 +13,7 @@ namespace
 bool laneHasShape (const NoteData& note, int lane)
 {
     const CurvePointList& points = lane == 0 ? note.pressurePoints : lane == 1 ? note.slidePoints : note.panPoints;
-    const bool edited = lane == 0 ? note.pressureEdited : lane == 1 ? note.slideEdited : note.panEdited;
-
-    if (edited && points.size() >= 2)
+    if (note.isLaneEdited (lane) && points.size() >= 2)
         return true;
 
     if (note.hasExprLayer (lane))

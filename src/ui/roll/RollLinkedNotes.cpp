@@ -147,7 +147,10 @@ void RollLinkedNotes::handleAttachedNotesMenuResult (const AttachedNotesMenuStat
                 if (live[i].attachedTo >= 1 && targets.count (live[i].id) != 0)
                 {
                     auto& note = live.edit (i);
-                    (result == 3 ? note.attachFollowsPitch : note.attachStretches) = value;
+                    if (result == 3)
+                        note.attachFollowsPitch = value;
+                    else
+                        note.attachStretches = value;
                 }
             }
 
