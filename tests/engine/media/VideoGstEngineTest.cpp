@@ -171,13 +171,28 @@ TEST_F (VideoGstEngine, PlaysFollowsAScriptedClockAndJumpsAtOnce)
     EXPECT_EQ (width, 160);
     EXPECT_EQ (height, 90);
 
-    // the clock starts at 1 s and runs with the wall clock; the player is started once and left alone
+    // The clock starts where the player's position first moves on from 1 s, and runs with the wall clock; the player
+    // is started once and left alone. How long a loaded machine takes to bring the pipeline to playing is not drift.
     const double frame = 1.0 / 25.0;
-    const double clockStart = 1.0;
-    player.seek (clockStart);
+    player.seek (1.0);
     player.play();
     EXPECT_GE (player.hrPlay, 0);
-    const auto wallStart = juce::Time::getMillisecondCounterHiRes() * 0.001;
+    const auto wallNow = [] { return juce::Time::getMillisecondCounterHiRes() * 0.001; };
+    const auto playedAt = wallNow();
+    double clockStart = 1.0, wallStart = 0.0;
+
+    while (wallStart == 0.0 && wallNow() - playedAt < 5.0)
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+
+        if (const double position = player.getCurrentTime(); position > 1.0 + 0.25 * frame)
+        {
+            clockStart = position;
+            wallStart = wallNow();
+        }
+    }
+
+    ASSERT_GT (wallStart, 0.0) << "the position did not move within 5 s of play";
     std::vector<double> offsets; // how far the position was outside the clock's span, each read
     int frames = 0;
     VideoFrame picture;
