@@ -5,6 +5,7 @@
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollLoop.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPreviews.h"
 #include "ui/roll/RollSelection.h"
@@ -216,7 +217,7 @@ bool RollLiveTools::performStep()
     {
         const auto last = gesture.back();
 
-        if (const double end = songLengthBeats ? songLengthBeats() : 0.0; std::isfinite (end) && end > last.beat)
+        if (const double end = wrapEndBeat(); end > last.beat)
             gesture.push_back ({ end, last.pitch, last.value });
 
         commitGesture();
@@ -260,7 +261,7 @@ bool RollLiveTools::releasePerform (juce::Point<float> p)
 
             // A playback that wrapped since the last sample ends the gesture at the song end
             if (end < gesture.front().beat - wrapBackBeats)
-                if (const double song = songLengthBeats ? songLengthBeats() : 0.0; song > gesture.front().beat)
+                if (const double song = wrapEndBeat(); song > gesture.front().beat)
                     end = song;
 
             if (end > gesture.back().beat)
@@ -272,6 +273,14 @@ bool RollLiveTools::releasePerform (juce::Point<float> p)
 
     endPerform (false);
     return added;
+}
+
+double RollLiveTools::wrapEndBeat() const
+{
+    // With the loop off the song never ends: a playhead that went back did not wrap at an end, and the gesture ends
+    // at its last sample instead of a million beats on
+    const double end = songLengthBeats ? songLengthBeats() : 0.0;
+    return std::isfinite (end) && end < RollLoop::endlessSongBeats ? end : 0.0;
 }
 
 bool RollLiveTools::wheelPerform (float dy)

@@ -64,7 +64,7 @@ public:
     // What the canvas hands it
     std::function<PerformPointer()> pointer; ///< the pointer now (none: no sampling and no bend)
     std::function<int()> expressionTarget; ///< the W key's wheel axis: 0 none, 1 pressure, 2 CC 74, 3 CC 10
-    std::function<double()> songLengthBeats; ///< the song's end (none: a wrap adds no closing sample)
+    std::function<double()> songLengthBeats; ///< the song's end (none, or endless: a wrap adds no closing sample)
     /** The clean-up of a new note's recorded curve (cleanNoteCurve); none leaves the curve as recorded. */
     std::function<void (int noteId)> cleanNoteCurve;
 
@@ -146,6 +146,9 @@ private:
     void silenceNote();
     void followPointer (const PerformPointer& at, double pitch);
     bool commitGesture();
+
+    /** The song's end, where a playback that went back wrapped; 0 without one (the loop off). */
+    double wrapEndBeat() const;
     double playheadBeat() const noexcept;
 
     JUCE_DECLARE_NON_COPYABLE (RollLiveTools)

@@ -24,7 +24,6 @@ namespace velmora::ui
 
 namespace
 {
-constexpr double endlessSongBeats = 999999.0;
 constexpr double loopSelectionEpsilon = 1.0e-6;
 constexpr int loopRangeMessageMs = 4000, loopButtonMessageMs = 1500;
 constexpr int maxLoopMenuTriggerCues = 16;
@@ -150,7 +149,7 @@ double RollLoop::getContentEndBeats() const noexcept { return std::max (notesEnd
 double RollLoop::getEffectiveSongLengthBeats() const noexcept
 {
     if (isLoopOff())
-        return endlessSongBeats;
+        return RollLoop::endlessSongBeats;
 
     if (areLoopMarkersSet() && getLoopEndBeats() > 0.0)
         return getLoopEndBeats();

@@ -54,6 +54,9 @@ public:
 class RollLoop
 {
 public:
+    /** The song length while the loop is off: playback never wraps there. */
+    static constexpr double endlessSongBeats = 999999.0;
+
     RollLoop (const RollContext& context, RollPlayback& playbackToUse, RollLoopCanvas& canvasSide) noexcept;
 
     //==============================================================================
@@ -85,7 +88,7 @@ public:
     double getBeatsPerBar() const noexcept;
     /** The notes' end in whole bars (at least 1 bar); 4 bars without notes. */
     double getContentEndBeats() const noexcept;
-    /** Where the loop ends for playback and the flags: 999999 while the loop is off, else the hand-set end when
+    /** Where the loop ends for playback and the flags: endlessSongBeats while the loop is off, else the hand-set end when
         it is above 0, else the notes' end in whole bars (4 bars without notes).
     */
     double getEffectiveSongLengthBeats() const noexcept;

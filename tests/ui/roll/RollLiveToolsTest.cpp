@@ -13,6 +13,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RecordedCurveCleanup.h"
 #include "ui/roll/RollHeartbeat.h"
+#include "ui/roll/RollLoop.h"
 #include "ui/roll/RollPreviews.h"
 
 #include <map>
@@ -221,6 +222,35 @@ TEST_F (RollLiveToolsTest, ALoopWrapEndsTheGestureAtTheSongEndAndStartsTheNextAt
 
     live->releasePerform (pointer.position);
     EXPECT_EQ (store.copyNotes().size(), 2u);
+}
+
+// With the loop off the song has no end: a playhead that goes back ends the first note at its last sample, not at the
+// endless song's end a million beats on
+TEST_F (RollLiveToolsTest, APlayheadThatGoesBackWithTheLoopOffEndsTheNoteAtItsLastSample)
+{
+    playback.setRunning (true);
+    songEnd = RollLoop::endlessSongBeats;
+    playback.setPlayheadBeat (6.0);
+    live->pressPerform ({ xOf (6.0), yOfRow (64) }, {});
+    playAlong ({ { 6.0, 64 }, { 7.0, 64 }, { 7.9, 64 }, { 0.1, 65 }, { 1.0, 65 } });
+
+    ASSERT_EQ (store.copyNotes().size(), 1u);
+    const auto first = store.copyNotes().front();
+    EXPECT_DOUBLE_EQ (first.start, 6.0);
+    EXPECT_NEAR (first.start + first.length, 7.9, 1.0e-9);
+
+    // A release after the playhead went back ends the gesture at its last sample too
+    live->releasePerform (pointer.position);
+    ASSERT_EQ (store.copyNotes().size(), 2u);
+    playback.setPlayheadBeat (2.0);
+    live->pressPerform ({ xOf (2.0), yOfRow (64) }, {});
+    playAlong ({ { 2.0, 64 }, { 3.0, 64 } });
+    playback.setPlayheadBeat (0.5);
+    live->releasePerform (pointer.position);
+    ASSERT_EQ (store.copyNotes().size(), 3u);
+
+    for (const auto& n : store.copyNotes())
+        EXPECT_LE (n.start + n.length, 8.0) << n.start;
 }
 
 TEST_F (RollLiveToolsTest, TheTopRowInItsUpperHalfSoundsNote127AndScaleLockSnapsThePitch)
