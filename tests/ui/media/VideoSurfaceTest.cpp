@@ -147,12 +147,13 @@ TEST_F (VideoSurfaceWindow, FollowsAScriptedClockForFiveSecondsAndJumpsAtOnce)
         vsurfPump (33);
     }
 
-    // Within a frame and a half at nearly every tick; one tick a little late on a loaded machine (the pipeline's
-    // thread waits for a processor like this one) is not a window that drifts
+    // Within the drift policy's tolerance at nearly every tick (the window seeks only once the picture is further
+    // off than that; a loaded machine's picture lags that far before it does); one tick a little late on a loaded
+    // machine (the pipeline's thread waits for a processor like this one) is not a window that drifts
     EXPECT_GT (ticks, 100);
     ASSERT_GT (offsets.size(), 50u);
     std::sort (offsets.begin(), offsets.end());
-    EXPECT_LE (offsets[offsets.size() * 95 / 100], 1.5 * frame);
+    EXPECT_LE (offsets[offsets.size() * 95 / 100], SyncPolicy {}.driftTolFrames * frame);
     EXPECT_LE (offsets.back(), 3.0 * frame);
     EXPECT_TRUE (content().player.isPlaying());
     EXPECT_GT (content().surface.getFrameCount(), 50);
