@@ -8,6 +8,21 @@ set(VELMORA_PLUGIN_FORMATS VST3 LV2 Standalone)
 # The wrappers compile from a patched copy of JUCE's plug-in client module (see the file for the patches).
 include(cmake/JucePatches.cmake)
 
+# The plug-ins link with LLVM's linker where clang compiles them: clang marks which functions have their address
+# taken, and the linker then keeps one copy of functions whose code is the same byte for byte and whose address
+# nobody compares (--icf=safe; about 0.8 MB less in each binary: std::function's handlers, container code made for
+# many element types). Version 16 or newer also packs the relative relocations (below); Debian 12's default lld is
+# version 14, which cannot, so scripts/setup.sh installs lld-16. Without it the plug-ins link as before.
+set(velmora_plugin_link_options)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND NOT VELMORA_FUZZ)
+    find_program(VELMORA_LLD NAMES ld.lld-16 ld.lld-17 ld.lld-18 DOC "LLVM's linker (16 or newer), for the plug-ins")
+    if(VELMORA_LLD)
+        set(velmora_plugin_link_options "--ld-path=${VELMORA_LLD}" -Wl,--icf=safe)
+    else()
+        message(STATUS "No ld.lld-16 or newer: the plug-ins link without identical code folding")
+    endif()
+endif()
+
 function(velmora_add_plugin target)
     cmake_parse_arguments(ARG "" "PRODUCT_NAME;PLUGIN_CODE;LV2URI;LV2_CLASS;ENTRY" "OPTIONS" ${ARGN})
 
@@ -37,7 +52,8 @@ function(velmora_add_plugin target)
         # what the plug-in never reaches. The relative relocations are packed into a bitmap (DT_RELR) instead of
         # 24 bytes each: about 0.6 MB less in each binary, which then asks for glibc 2.36's loader or newer (the
         # loader that cannot read it refuses the binary by its version tag).
-        target_link_options(${target}_${format} PRIVATE -Wl,--gc-sections -Wl,-z,pack-relative-relocs)
+        target_link_options(${target}_${format} PRIVATE -Wl,--gc-sections -Wl,-z,pack-relative-relocs
+                            ${velmora_plugin_link_options})
         # The layers below the UI first, for their -O3 copies of shared inline code (cmake/LayerOptimisation.cmake).
         velmora_link_lower_layers_first(${target}_${format})
     endforeach()

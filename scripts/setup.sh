@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
     # toolchain
     cmake ninja-build ccache g++ clang clang-format pkg-config
+    # the plug-ins' linker (identical code folding and packed relocations; cmake/Plugins.cmake)
+    lld-16
     # framework and its system libraries
     juce-modules-source libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev libxrandr-dev
     libxinerama-dev libxcursor-dev libxrender-dev libxcomposite-dev libflac-dev libvorbis-dev libogg-dev
