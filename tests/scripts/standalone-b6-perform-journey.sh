@@ -42,13 +42,14 @@ first_launch
 json _ '{"uiScale": 100, "uiScaleChosen": true, "viewTipDismissed": true, "pillCalloutDismissed": true, "showQuickStartOnOpen": false, "tutorialSeen": true}'
 python3 "$scripts/standalone-jack-audio.py" device "$settings" || fail "the JACK device could not be written into $settings"
 
-# Writes the song (two notes at beat 30 give it its length; nothing sounds before them) and a view of 25.6 rows with
-# 87 at the top into the settings file
+# Writes the song (two notes at beat 30 give it its length; nothing sounds before them), a view of 25.6 rows with
+# 87 at the top and a playback that never wraps into the settings file. A new state's playback wraps at beat 16 while
+# its loop is off; a gesture that a slow machine starts late would cross that wrap and make two notes.
 write_song() {
     python3 "$scripts/standalone-state.py" put "$settings" 1:48:30:1 2:84:30:1 \
         || fail "the notes could not be written into $settings"
-    python3 "$scripts/standalone-state.py" set "$settings" viewZoomY=5 viewScrollY=40 \
-        || fail "the view could not be written"
+    python3 "$scripts/standalone-state.py" set "$settings" viewZoomY=5 viewScrollY=40 loopWrapStart=0 \
+        loopEndEffective=999999 || fail "the view and the loop range could not be written"
 }
 
 # Launches on the song, picks the Perform tool from its button and finds the note area's middle (gx, gy)

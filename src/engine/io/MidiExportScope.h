@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/io/MidiExport.h"
+#include "model/arrangement/ArrangementTypes.h"
 
 #include <functional>
 #include <optional>
@@ -60,7 +61,7 @@ struct MidiExportSources
     std::optional<MidiExportProcessorValues> processor;
     int timeSigNumerator = 4, timeSigDenominator = 4;
     double loopStart = 0.0;
-    double effectiveSongLength = 999999.0; ///< the loop's end
+    double effectiveSongLength = endlessLoopEndBeats; ///< the loop's end
     bool hasSelection = false;
     double selectionStart = 0.0, selectionEnd = 0.0;
 };

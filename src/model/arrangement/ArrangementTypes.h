@@ -103,6 +103,9 @@ struct PlaylistMarker
     }
 };
 
+/** Where playback wraps while no loop is on: never, in practice. */
+constexpr double endlessLoopEndBeats = 999999.0;
+
 /** A pattern's own copy of the roll's loop settings. */
 struct PatternLoop
 {

@@ -30,7 +30,7 @@ void BlockPipeline::chooseSequenceAndRange (BlockWindow& w)
     {
         // The arrangement plays through: its clips decide where each pattern wraps
         start = 0.0;
-        end = 999999.0;
+        end = model::endlessLoopEndBeats;
     }
     else
     {

@@ -30,8 +30,6 @@ namespace velmora::ui
 
 namespace
 {
-/** Where a ghosted loop marker lets playback wrap: nowhere in practice. */
-constexpr double openLoopEndBeats = 999999.0;
 constexpr int newSongBeats = 64;
 } // namespace
 
@@ -114,7 +112,7 @@ void EditorMenus::newScrivet (bool confirmed)
     settings.loopMarkerGhosted.store (true);
     settings.loopCount.store (0.0);
     editor.getPages().roll->pianoRoll.getPanels().getPlaybackSettings().setPlaybackValues (1.0, 0.0);
-    side.getTransport().setLoopRange (0.0, openLoopEndBeats);
+    side.getTransport().setLoopRange (0.0, model::endlessLoopEndBeats);
 
     const auto ranges = side.getTransport().getTransportRange();
     side.getTransport().setTransportRange (false, ranges.playRangeStart, ranges.playRangeEnd);

@@ -1,5 +1,6 @@
 #include "ui/roll/RollLiveTools.h"
 
+#include "model/arrangement/ArrangementTypes.h"
 #include "model/notes/NoteEdits.h"
 #include "model/notes/NoteSequence.h"
 #include "ui/roll/RollCanvasServices.h"
@@ -280,7 +281,7 @@ double RollLiveTools::wrapEndBeat() const
     // With the loop off the song never ends: a playhead that went back did not wrap at an end, and the gesture ends
     // at its last sample instead of a million beats on
     const double end = songLengthBeats ? songLengthBeats() : 0.0;
-    return std::isfinite (end) && end < RollLoop::endlessSongBeats ? end : 0.0;
+    return std::isfinite (end) && end < model::endlessLoopEndBeats ? end : 0.0;
 }
 
 bool RollLiveTools::wheelPerform (float dy)

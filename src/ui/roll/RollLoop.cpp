@@ -1,5 +1,6 @@
 #include "ui/roll/RollLoop.h"
 
+#include "model/arrangement/ArrangementTypes.h"
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDocument.h"
@@ -149,7 +150,7 @@ double RollLoop::getContentEndBeats() const noexcept { return std::max (notesEnd
 double RollLoop::getEffectiveSongLengthBeats() const noexcept
 {
     if (isLoopOff())
-        return RollLoop::endlessSongBeats;
+        return model::endlessLoopEndBeats;
 
     if (areLoopMarkersSet() && getLoopEndBeats() > 0.0)
         return getLoopEndBeats();

@@ -54,9 +54,6 @@ public:
 class RollLoop
 {
 public:
-    /** The song length while the loop is off: playback never wraps there. */
-    static constexpr double endlessSongBeats = 999999.0;
-
     RollLoop (const RollContext& context, RollPlayback& playbackToUse, RollLoopCanvas& canvasSide) noexcept;
 
     //==============================================================================
@@ -88,7 +85,7 @@ public:
     double getBeatsPerBar() const noexcept;
     /** The notes' end in whole bars (at least 1 bar); 4 bars without notes. */
     double getContentEndBeats() const noexcept;
-    /** Where the loop ends for playback and the flags: endlessSongBeats while the loop is off, else the hand-set end when
+    /** Where the loop ends for playback and the flags: model::endlessLoopEndBeats while the loop is off, else the hand-set end when
         it is above 0, else the notes' end in whole bars (4 bars without notes).
     */
     double getEffectiveSongLengthBeats() const noexcept;

@@ -4,6 +4,7 @@
 // processor's MIDI output. The panel's presses set the reduction settings.
 
 #include "ui/roll/RollLiveTools.h"
+#include "model/arrangement/ArrangementTypes.h"
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/MidiIo.h"
@@ -229,7 +230,7 @@ TEST_F (RollLiveToolsTest, ALoopWrapEndsTheGestureAtTheSongEndAndStartsTheNextAt
 TEST_F (RollLiveToolsTest, APlayheadThatGoesBackWithTheLoopOffEndsTheNoteAtItsLastSample)
 {
     playback.setRunning (true);
-    songEnd = RollLoop::endlessSongBeats;
+    songEnd = velmora::model::endlessLoopEndBeats;
     playback.setPlayheadBeat (6.0);
     live->pressPerform ({ xOf (6.0), yOfRow (64) }, {});
     playAlong ({ { 6.0, 64 }, { 7.0, 64 }, { 7.9, 64 }, { 0.1, 65 }, { 1.0, 65 } });
