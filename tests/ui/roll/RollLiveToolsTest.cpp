@@ -4,8 +4,8 @@
 // processor's MIDI output. The panel's presses set the reduction settings.
 
 #include "ui/roll/RollLiveTools.h"
-#include "model/arrangement/ArrangementTypes.h"
 #include "engine/settings/AppSettings.h"
+#include "model/arrangement/ArrangementTypes.h"
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/MidiIo.h"
 #include "support/ProcessorTestSupport.h"
