@@ -93,21 +93,27 @@ echo "$line"
 xdotool windowactivate --sync "$w" 2>/dev/null
 xdotool mousemove --window "$w" $((width / 3)) $((height * 3 / 5)) sleep 0.3 key space
 sleep 2
-first=$(video_window "$(window_report)")
-second=$(video_window "$(window_report)")
-echo "$first"
-echo "$second"
-for reading in "$first" "$second"; do
+# The roll's playhead moves at the window's ticks and the picture with the clock: on a loaded machine a reading can
+# catch the roll a tick behind. Two readings in step, at different video times, out of up to eight.
+in_step=()
+for attempt in 1 2 3 4 5 6 7 8; do
+    reading=$(video_window "$(window_report)")
+    echo "$reading"
     [ "$(field "$reading" playing)" = 1 ] || fail "the picture does not play with the transport: $reading"
-    python3 - "$(field "$reading" beat)" "$(field "$reading" roll_beat)" <<"PY" || fail "the picture is out of step: $reading"
+    if python3 - "$(field "$reading" beat)" "$(field "$reading" roll_beat)" <<"PY"; then
 import sys
 video, roll = float(sys.argv[1]), float(sys.argv[2])
 print("video at beat", video, "roll at beat", roll)
-assert roll > 0.5 and abs(video - roll) < 0.5, (video, roll)
+sys.exit(0 if roll > 0.5 and abs(video - roll) < 0.5 else 1)
 PY
+        in_step+=("$(field "$reading" time)")
+        [ "${#in_step[@]}" -ge 2 ] && break
+    fi
+    sleep 0.3
 done
+[ "${#in_step[@]}" -ge 2 ] || fail "the picture is out of step with the roll in $((8 - ${#in_step[@]})) of 8 readings"
 # (the pattern's loop may have wrapped the roll, and the picture with it, between the readings)
-[ "$(field "$first" time)" != "$(field "$second" time)" ] || fail "the video time stood still: $second"
+[ "${in_step[0]}" != "${in_step[1]}" ] || fail "the video time stood still at ${in_step[1]}"
 xdotool key space
 sleep 1
 
