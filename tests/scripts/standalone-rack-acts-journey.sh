@@ -134,10 +134,7 @@ echo "two effects on layer 1: $(grep "^rack_card X" <<<"$shown" | paste -s -d ",
 
 # "Open its window" on the delay, which has none: the status line says so
 card_menu X0_0 Down Return
-sleep 0.3
-shown=$(window_report)
-status=$(sed -n "s/^status_message //p" <<<"$shown")
-[ "$status" = "This effect has no window" ] || fail "Open its window on the delay answers \"$status\""
+waits 5 status_message_is "This effect has no window" || fail "Open its window on the delay answers \"$status\""
 echo "Open its window on the delay answers \"$status\""
 
 # Bypass on the delay, then Move later (the first effect has no Move earlier), Move earlier, Move later

@@ -33,14 +33,8 @@ read -r cx cy cw <<<"$(sed -n "s/^rack_card L0 \([0-9-]*\),\([0-9-]*\) \([0-9]*\
 [ -n "${cw:-}" ] || fail "the report names no card of layer 1: $(grep "^rack_card" <<<"$shown")"
 
 xdotool mousemove --window "$w" $((cx + cw / 3)) $((cy + 12)) sleep 0.3 click 1 sleep 0.3 key ctrl+c
-# A loaded machine may take a moment to handle the key: the message is looked for a few times
-for _ in 1 2 3 4 5 6 7 8 9 10; do
-    sleep 0.5
-    shown=$(window_report)
-    status=$(sed -n "s/^status_message //p" <<<"$shown")
-    [ "$status" = "Loomwork: copied 1 card  -  Cmd+V pastes" ] && break
-done
-[ "$status" = "Loomwork: copied 1 card  -  Cmd+V pastes" ] || fail "Ctrl+C on the layer card answers \"$status\""
+waits 5 status_message_is "Loomwork: copied 1 card  -  Cmd+V pastes" \
+    || fail "Ctrl+C on the layer card answers \"$status\""
 echo "Ctrl+C on the layer card at $cx,$cy answers \"$status\""
 
 park

@@ -151,14 +151,8 @@ echo "typing a letter keeps three copies"
 read -r cx cy cw <<<"$(sed -n "s/^rack_card L0 \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x[0-9]* .*/\1 \2 \3/p" <<<"$shown")"
 [ -n "${cw:-}" ] || fail "the report names no card of layer 1: $(grep "^rack_card" <<<"$shown")"
 xdotool mousemove --window "$w" $((cx + cw / 3)) $((cy + 12)) sleep 0.3 click 1 sleep 0.3 key ctrl+c
-# A loaded machine may take a moment to handle the key: the message is looked for a few times
-for _ in 1 2 3 4 5 6 7 8 9 10; do
-    sleep 0.5
-    shown=$(window_report)
-    message=$(sed -n "s/^status_message //p" <<<"$shown")
-    [[ "$message" == Loomwork:* ]] && break
-done
-[[ "$message" == Loomwork:* ]] || fail "Ctrl+C on the layer card left no message of the rack: \"$message\""
+waits 5 status_message_is "Loomwork:*" || fail "Ctrl+C on the layer card left no message of the rack: \"$status\""
+message=$status
 line=$(sed -n "s/^status_line //p" <<<"$shown")
 shown_now=$(sed -n "s/^status_line_shown //p" <<<"$shown")
 [ "$line" = "$message" ] && [ "$shown_now" = yes ] \

@@ -170,6 +170,15 @@ waits() {
     return 1
 }
 
+# True when the window report's status message matches the pattern $1 (a loaded machine may take a moment to handle
+# a key or a menu pick: use it with waits). Leaves the report in shown and the message in status.
+status_message_is() {
+    shown=$(window_report)
+    status=$(sed -n "s/^status_message //p" <<<"$shown")
+    # shellcheck disable=SC2053 # $1 is a pattern
+    [[ "$status" == $1 ]]
+}
+
 # "left top bottom scale" of a window of the editor $1 pixels wide before the UI scale (1 to 1.35), drawn with
 # 0x334155 frame lines: its top frame line is the first line of that width, its bottom one the last line ending where
 # it ends (a tooltip may cover its left part); empty when there is none. Needs w.
