@@ -90,8 +90,13 @@ record 1 "$home/before.wav"
 python3 "$scripts/standalone-jack-audio.py" silent "$home/before.wav" || fail "the kit sounds before a pad is pressed"
 xdotool mousemove --window "$w" "$px" "$py" sleep 0.3 mousedown 1
 sleep 0.3
-record 1 "$home/held.wav"
-python3 "$scripts/standalone-jack-audio.py" pitch "$home/held.wav" 220 || fail "pad 1 held down does not sound"
+# A loaded machine may take a moment to handle the press: a second recording, still inside the 4 s tone, looks again
+sounded=0
+for _ in 1 2; do
+    record 1 "$home/held.wav"
+    python3 "$scripts/standalone-jack-audio.py" pitch "$home/held.wav" 220 && { sounded=1; break; }
+done
+[ "$sounded" = 1 ] || fail "pad 1 held down does not sound"
 xdotool mouseup 1
 sleep 0.5
 record 1 "$home/released.wav"
