@@ -64,6 +64,7 @@ void ProcessorStartBesideZyn (benchmark::State& state)
     state.counters["ratio"] = theirs > 0.0 ? ours / theirs : 0.0;
     state.counters["first_ms"] = first;
 }
+
 /** The stripped size in bytes of a built shared object, or -1 when it is missing or strip fails. */
 juce::int64 strippedSize (const juce::File& sharedObject)
 {

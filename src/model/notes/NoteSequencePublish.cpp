@@ -75,8 +75,8 @@ void followRatioLinks (notestore::SharedNoteList& notes)
     auto follow = [&notes] (size_t index, const NoteData& root)
     {
         const auto& note = notes[index];
-        const double ratio = note.getRatioValue() > 0.0 ? note.getRatioValue()
-                                                        : (double) note.ratioNum / (double) std::max (note.ratioDen, 1);
+        const double value = note.getRatioValue();
+        const double ratio = value > 0.0 ? value : (double) note.ratioNum / (double) std::max (note.ratioDen, 1);
 
         if (! (ratio > 0.0) || ! std::isfinite (ratio))
             return;

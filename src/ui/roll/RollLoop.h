@@ -85,8 +85,8 @@ public:
     double getBeatsPerBar() const noexcept;
     /** The notes' end in whole bars (at least 1 bar); 4 bars without notes. */
     double getContentEndBeats() const noexcept;
-    /** Where the loop ends for playback and the flags: model::endlessLoopEndBeats while the loop is off, else the hand-set end when
-        it is above 0, else the notes' end in whole bars (4 bars without notes).
+    /** Where the loop ends for playback and the flags: model::endlessLoopEndBeats while the loop is off, else the
+        hand-set end when it is above 0, else the notes' end in whole bars (4 bars without notes).
     */
     double getEffectiveSongLengthBeats() const noexcept;
     /** The ruler's time selection exists and the loop does not already match it (or is off). */

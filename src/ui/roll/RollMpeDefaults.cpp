@@ -124,12 +124,13 @@ bool RollMpeDefaults::applyMpeDefaultsToNote (model::NoteSequence& store, int no
                            {
                                bool changed = false;
 
-                               for (size_t i = 0; i < 3; ++i)
+                               for (int lane = 0; lane < 3; ++lane)
                                {
-                                   const int lane = (int) i;
+                                   const auto value = values[(size_t) lane];
                                    auto& curve = note.lanePoints (lane);
-                                   CurvePointList flat { CurvePoint { 0.0, values[i] }, CurvePoint { 1.0, values[i] } };
-                                   const bool markEdited = note.isLaneEdited (lane) || values[i] != mpePlainDefaults[i];
+                                   CurvePointList flat { CurvePoint { 0.0, value }, CurvePoint { 1.0, value } };
+                                   const bool markEdited =
+                                       note.isLaneEdited (lane) || value != mpePlainDefaults[(size_t) lane];
 
                                    if (curve != flat || note.isLaneEdited (lane) != markEdited)
                                    {

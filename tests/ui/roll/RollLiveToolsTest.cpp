@@ -14,7 +14,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RecordedCurveCleanup.h"
 #include "ui/roll/RollHeartbeat.h"
-#include "ui/roll/RollLoop.h"
 #include "ui/roll/RollPreviews.h"
 
 #include <map>

@@ -90,7 +90,6 @@ protected:
         press (area.getCentre());
     }
 
-    /** Opens the card with the help button, as the user does, and paints it. */
     /** Selects a new note and opens the Quantize window on it with Shift+Q. */
     void openQuantizeOnANewNote()
     {
@@ -102,6 +101,7 @@ protected:
             juce::KeyPress ('Q', juce::ModifierKeys::shiftModifier, 'Q')));
     }
 
+    /** Opens the card with the help button, as the user does, and paints it. */
     void openWithHelpButton()
     {
         paint();
