@@ -55,11 +55,20 @@ juce::StringArray savedShapesMenuTexts()
     return texts;
 }
 
-/** Clicks the button as a click does (its posted click message) and lets the message loop run it. */
+/** Clicks the button as a click does (its posted click message) and lets the message loop run it until a menu
+    shows, for up to 2 s: a loaded machine may take more than one pass of the loop.
+*/
 void clickSavedShapesButton (juce::Button& button)
 {
     button.triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+
+    for (int pass = 0; pass < 40; ++pass)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+
+        if (! savedShapesMenuTexts().isEmpty())
+            return;
+    }
 }
 
 struct SavedShapesMenuFixture : ::testing::Test
