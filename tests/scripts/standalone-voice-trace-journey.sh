@@ -61,10 +61,15 @@ read -r ax ay aw ah <<<"$(area a4_row "$trace")"
 left_of() { xdotool getwindowgeometry "$1" | sed -n "s/.*Position: \([0-9-]*\),.*/\1/p"; }
 covered=$(( $(left_of "$settings_window") - $(left_of "$main") ))
 [ "$covered" -gt "$ax" ] && [ "$covered" -lt $((ax + aw)) ] && aw=$((covered - ax))
-green=$(picture greenishcount "$ax" "$ay" "$aw" "$ah")
-above=$(picture greenishcount "$ax" $((ay - 4 * ah)) "$aw" "$ah")
-below=$(picture greenishcount "$ax" $((ay + 4 * ah)) "$aw" "$ah")
-echo "green pixels: A4's row $green, four rows above $above, four below $below"
+# A loaded machine may show the picture before the roll painted the newest samples: it is looked at a few times
+for _ in 1 2 3 4 5; do
+    green=$(picture greenishcount "$ax" "$ay" "$aw" "$ah")
+    above=$(picture greenishcount "$ax" $((ay - 4 * ah)) "$aw" "$ah")
+    below=$(picture greenishcount "$ax" $((ay + 4 * ah)) "$aw" "$ah")
+    echo "green pixels: A4's row $green, four rows above $above, four below $below"
+    [ "$green" -ge 60 ] && [ "$green" -gt $((above + below)) ] && break
+    sleep 0.5
+done
 [ "$green" -ge 60 ] || fail "A4's row shows no green line of the trace"
 [ "$green" -gt $((above + below)) ] || fail "the green line is not on A4's row"
 
