@@ -1,11 +1,11 @@
-# How each layer library is optimised. The model, the engine and the processor compile at JUCE's recommended level
-# (-O3 in Release). The UI layer compiles for size (-Os): most of its code runs once per click, key or panel shown,
-# and at -O3 it was 2 MB of each plug-in's 14.5 MB (stripped). The painters that run for every visible note or pixel
-# row of every frame keep -O3 (velmora_ui_speed_sources); JUCE's software renderer they draw through compiles in the
-# processor layer, at -O3 too. The JUCE modules that run at the pace of the user's input compile for size as well
-# (velmora_size_juce_modules): the GUI modules (components, look and feel, windows, menus, text editors; they compile
-# in the processor layer), the message loop and timers, value trees and the cryptography classes. The fuzz build keeps
-# its own level everywhere.
+# How each layer library is optimised. The model, the engine and the processor compile at JUCE's recommended level (-O3
+# in Release), but for their folders that run at the user's pace (velmora_size_folders, below). The UI layer compiles
+# for size (-Os): most of its code runs once per click, key or panel shown, and at -O3 it was 2 MB of each plug-in's
+# 14.5 MB (stripped). The painters that run for every visible note or pixel row of every frame keep -O3
+# (velmora_ui_speed_sources); JUCE's software renderer they draw through compiles in the processor layer, at -O3 too.
+# The JUCE modules that run at the pace of the user's input compile for size as well (velmora_size_juce_modules): the
+# GUI modules (components, look and feel, windows, menus, text editors; they compile in the processor layer), the
+# message loop and timers, value trees and the cryptography classes. The fuzz build keeps its own level everywhere.
 set(velmora_size_juce_modules juce_events juce_data_structures juce_cryptography juce_gui_basics juce_gui_extra)
 set(velmora_ui_speed_sources
     roll/NoteSpriteCache.cpp
@@ -49,6 +49,52 @@ function(velmora_optimise_layer target layer)
                  PROPERTY COMPILE_OPTIONS $<$<CONFIG:Release>:-O3>)
     set_source_files_properties(${velmora_ui_speed_sources} TARGET_DIRECTORY ${target}
                                 PROPERTIES SKIP_PRECOMPILE_HEADERS ON SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
+# The lower layers' folders whose code runs at the pace of the user, never on the audio thread nor in a row of
+# notes being played: the note tools and their previews, the equation and transform windows, the extension runtime,
+# the recipes, the settings and themes, the news feed, the plug-in hints, and the hosting's scans, catalogue, loading
+# and state (a hosted plug-in's own processing is its code, not ours). They compile for size, like the UI; their
+# previews keep their goals (bench/). A unity batch of such a folder compiles with the option, without the layer's
+# precompiled header, which was made at the layer's level; so does a source that compiles alone.
+set(velmora_size_folders
+    engine/extensions engine/extensions/library engine/news engine/recipes engine/settings model/plugins model/tools
+    model/tools/equation model/tools/timing model/tools/transform processor/hosting)
+
+function(velmora_optimise_size_folders target)
+    if(VELMORA_FUZZ)
+        return()
+    endif()
+
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(unity ${target} UNITY_BUILD)
+    set(size_sources "")
+
+    foreach(source IN LISTS sources)
+        if(NOT source MATCHES "\\.cpp$")
+            continue()
+        endif()
+
+        get_filename_component(folder "${source}" DIRECTORY)
+        file(RELATIVE_PATH folder "${CMAKE_SOURCE_DIR}/src" "${folder}")
+
+        if(NOT folder IN_LIST velmora_size_folders)
+            continue()
+        endif()
+
+        get_source_file_property(group "${source}" TARGET_DIRECTORY ${target} UNITY_GROUP)
+
+        if(unity AND group)
+            list(APPEND size_sources "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${target}.dir/Unity/unity_${group}_cxx.cxx")
+        else()
+            list(APPEND size_sources "${source}")
+        endif()
+    endforeach()
+
+    list(REMOVE_DUPLICATES size_sources)
+    set_property(SOURCE ${size_sources} TARGET_DIRECTORY ${target} APPEND
+                 PROPERTY COMPILE_OPTIONS $<$<CONFIG:Release>:-Os>)
+    set_source_files_properties(${size_sources} TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
 # The extensions' script engine runs a script per tool call or edit, on the message thread, and compiles for size:

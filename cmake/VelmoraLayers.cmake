@@ -236,6 +236,7 @@ function(velmora_add_layer target layer)
 
     velmora_precompile_layer(${target} ${layer})
     velmora_unity_layer(${target})
+    velmora_optimise_size_folders(${target})
 endfunction()
 
 velmora_add_layer(velmora_model model)
