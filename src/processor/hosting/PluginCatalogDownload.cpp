@@ -3,6 +3,8 @@
 #include "engine/io/LoopbackAddress.h"
 #include "model/platform/SafeText.h"
 
+#include <juce_events/juce_events.h>
+
 // The build's guide feed (cmake/VelmoraLayers.cmake gives VELMORA_SYNTH_GUIDES_ADDRESS to this source alone). The
 // address is no secret: the feed is a public list of set-up notes.
 #ifndef VELMORA_SYNTH_GUIDES_ADDRESS
