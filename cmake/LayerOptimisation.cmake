@@ -51,15 +51,19 @@ function(velmora_optimise_layer target layer)
                                 PROPERTIES SKIP_PRECOMPILE_HEADERS ON SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 
-# The lower layers' folders whose code runs at the pace of the user, never on the audio thread nor in a row of
-# notes being played: the note tools and their previews, the equation and transform windows, the extension runtime,
-# the recipes, the settings and themes, the news feed, the plug-in hints, and the hosting's scans, catalogue, loading
-# and state (a hosted plug-in's own processing is its code, not ours). They compile for size, like the UI; their
-# previews keep their goals (bench/). A unity batch of such a folder compiles with the option, without the layer's
-# precompiled header, which was made at the layer's level; so does a source that compiles alone.
+# The lower layers' folders whose code runs at the pace of the user, not for each block or each note played: the
+# note tools and their previews, the equation and transform windows, the extension runtime, the recipes, the settings
+# and themes, the news feed, the plug-in hints, and the hosting's scans, catalogue, loading and state. They compile
+# for size, like the UI; their previews keep their goals (bench/). A unity batch of such a folder compiles with the
+# option, without the layer's precompiled header, which was made at the layer's level; so does a source that compiles
+# alone. Their sources that hand each block to a hosted plug-in on the audio thread (velmora_size_folder_block_sources)
+# keep the layer's level, in a unity batch of their own (cmake/VelmoraLayers.cmake).
 set(velmora_size_folders
     engine/extensions engine/extensions/library engine/news engine/recipes engine/settings model/plugins model/tools
     model/tools/equation model/tools/timing model/tools/transform processor/hosting)
+set(velmora_size_folder_block_sources
+    processor/hosting/FxChain.cpp processor/hosting/MidiGeneratorSlot.cpp processor/hosting/SynthHost.cpp)
+list(TRANSFORM velmora_size_folder_block_sources PREPEND "${CMAKE_SOURCE_DIR}/src/")
 
 function(velmora_optimise_size_folders target)
     if(VELMORA_FUZZ)
@@ -69,6 +73,7 @@ function(velmora_optimise_size_folders target)
     get_target_property(sources ${target} SOURCES)
     get_target_property(unity ${target} UNITY_BUILD)
     set(size_sources "")
+    set(unity_dir "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${target}.dir/Unity")
 
     foreach(source IN LISTS sources)
         if(NOT source MATCHES "\\.cpp$")
@@ -78,14 +83,15 @@ function(velmora_optimise_size_folders target)
         get_filename_component(folder "${source}" DIRECTORY)
         file(RELATIVE_PATH folder "${CMAKE_SOURCE_DIR}/src" "${folder}")
 
-        if(NOT folder IN_LIST velmora_size_folders)
+        if(NOT folder IN_LIST velmora_size_folders OR source IN_LIST velmora_size_folder_block_sources)
             continue()
         endif()
 
         get_source_file_property(group "${source}" TARGET_DIRECTORY ${target} UNITY_GROUP)
 
         if(unity AND group)
-            list(APPEND size_sources "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${target}.dir/Unity/unity_${group}_cxx.cxx")
+            # Where CMake writes the batch's unity source
+            list(APPEND size_sources "${unity_dir}/unity_${group}_cxx.cxx")
         else()
             list(APPEND size_sources "${source}")
         endif()

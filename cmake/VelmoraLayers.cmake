@@ -194,6 +194,12 @@ function(velmora_unity_layer target)
         file(RELATIVE_PATH folder "${CMAKE_SOURCE_DIR}/src" "${folder}")
         string(MAKE_C_IDENTIFIER "${folder}" folder)
 
+        # The per-block sources of a folder that compiles for size make a batch of their own, at the layer's level
+        if(source IN_LIST velmora_size_folder_block_sources)
+            set_source_files_properties("${source}" TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP "${folder}_block")
+            continue()
+        endif()
+
         if(NOT DEFINED count_${folder})
             set(count_${folder} 0)
         endif()
