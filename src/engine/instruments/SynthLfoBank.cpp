@@ -31,6 +31,10 @@ void SynthCurveTableHandover::publish (std::unique_ptr<Table> table)
 
 void SynthCurveTableHandover::takePending() noexcept
 {
+    // Nearly every block finds nothing waiting; the plain read spares it the exchange's fence.
+    if (pending.load (std::memory_order_relaxed) == nullptr)
+        return;
+
     if (const float* next = pending.exchange (nullptr, std::memory_order_acq_rel))
         slot.store (next == clearMarker() ? nullptr : next, std::memory_order_release);
 }

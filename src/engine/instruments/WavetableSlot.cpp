@@ -59,6 +59,10 @@ SharedWavetable WavetableSlot::getCurrentShared() const
 
 const Wavetable* WavetableSlot::takePending() noexcept
 {
+    // Nearly every block finds nothing waiting; the plain read spares it the exchange's fence.
+    if (pending.load (std::memory_order_relaxed) == nullptr)
+        return nullptr;
+
     const Wavetable* table = pending.exchange (nullptr, std::memory_order_acq_rel);
 
     if (table != nullptr)

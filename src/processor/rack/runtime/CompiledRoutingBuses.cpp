@@ -148,7 +148,7 @@ void CompiledRouting::runBuses (MixTargets& targets, int n, juce::AudioPlayHead*
                     mixBusSource (bus, bus.processing, bus.sideChannel, in, 1.0f, n);
 
             bus.midi.clear();
-            bus.plugin->setPlayHead (playHead);
+            updatePlayHead (*bus.plugin, playHead);
             juce::AudioBuffer<float> view (bus.processing.getArrayOfWritePointers(), bus.processing.getNumChannels(),
                                            n);
             pluginguard::processBlock (*bus.plugin, view, bus.midi); // faulted: the wet part is silent

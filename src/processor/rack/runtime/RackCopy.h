@@ -74,7 +74,6 @@ struct Copy
     bool render = false, hadMidi = false, asleep = false, sleeping = false;
     int silence = 0;
     double cpuMs = 0.0;
-    std::atomic<std::uint32_t> renderCounter { 0 }, skipCounter { 0 };
 
     HeldNote held;
     RouteSources sources {};

@@ -74,7 +74,7 @@ void EffectRunner::process (juce::AudioBuffer<float>& buffer, int n, double samp
     }
 
     const auto start = juce::Time::getMillisecondCounterHiRes();
-    instance->setPlayHead (playHead);
+    updatePlayHead (*instance, playHead);
     midi.clear();
 
     if (midiIn != nullptr && settings->midi.load (std::memory_order_relaxed))

@@ -18,6 +18,15 @@ namespace velmora::processor
 namespace rack
 {
 
+/** Hands an instance the block's play head when it has another. A processor keeps its play head atomically, so
+    setting it is a full fence: done for every block it would hold a worker's task up until the lines it has just
+    written (an output last read by the mix on another thread) came back to it. */
+inline void updatePlayHead (juce::AudioProcessor& instance, juce::AudioPlayHead* playHead) noexcept
+{
+    if (instance.getPlayHead() != playHead)
+        instance.setPlayHead (playHead);
+}
+
 /** The settings block of one loaded effect, shared with the editor: each field is written with an atomic store
     and read once per block. */
 struct EffectSettings

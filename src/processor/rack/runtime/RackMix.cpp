@@ -210,7 +210,7 @@ void Rack::renderLayerTask (RenderContext& ctx, int copyIndex) noexcept
     const auto start = juce::Time::getMillisecondCounterHiRes();
     juce::AudioBuffer<float> view (copy.buffer.getArrayOfWritePointers(), juce::jmax (1, channels), n);
     view.clear();
-    plugin.setPlayHead (ctx.playHead);
+    updatePlayHead (plugin, ctx.playHead);
 
     if (hasEffects)
     {
@@ -316,7 +316,6 @@ void Rack::renderLayerTask (RenderContext& ctx, int copyIndex) noexcept
     copy.cpuMs = 0.95 * copy.cpuMs + 0.05 * elapsed;
     copy.meter.peak.store (peak, std::memory_order_relaxed);
     copy.meter.renderMs.store (copy.cpuMs, std::memory_order_relaxed);
-    copy.renderCounter.fetch_add (1, std::memory_order_relaxed);
 }
 
 void Rack::mixBlock (MixTargets& targets, const juce::MidiBuffer& layerMidi, const CopyAllocator* allocation) noexcept

@@ -156,8 +156,10 @@ int Rack::prepareBlock (const juce::MidiBuffer& layerMidi, juce::MidiBuffer* rac
         return 0;
     }
 
+    // An empty input is left as it is: the copy's render read it, and clearing it would take its line back.
     for (auto& copy : set->copies)
-        copy->input.clear();
+        if (! copy->input.isEmpty())
+            copy->input.clear();
 
     takeRouteSet();
     applyMailbox (*set);
@@ -364,7 +366,6 @@ void Rack::updateSleep (CopySet& set, double) noexcept
         if (sleepEnabled && copy.sleeping)
         {
             copy.render = false;
-            copy.skipCounter.fetch_add (1, std::memory_order_relaxed);
             copy.asleep = true;
         }
         else

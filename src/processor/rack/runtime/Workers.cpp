@@ -365,10 +365,14 @@ int Workers::Shared::runClaims (std::uint32_t batch, int home) noexcept
 
             job.function (job.context, index);
             ++ran;
-            done[parity].fetch_add (1, std::memory_order_release);
             word = range.load (std::memory_order_acquire);
         }
     }
+
+    // The tasks this thread ran are counted once, when it has none left to take: a count raised after each task
+    // would pull its line from thread to thread (and from the caller, which watches it) for every task.
+    if (ran > 0)
+        done[parity].fetch_add ((std::uint32_t) ran, std::memory_order_release);
 
     if (onWorker && ran > 0)
         workerTasks.fetch_add ((std::uint64_t) ran, std::memory_order_relaxed);
