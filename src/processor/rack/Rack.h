@@ -278,6 +278,9 @@ private:
     std::array<RouteSet, 3> routeSets {};
     std::atomic<int> publishedRoutes { 0 };
     std::atomic<int> readerRoutes { -1 };
+    /** Raised after each published route set; the audio thread copies a set only when it moved on. */
+    std::atomic<std::uint32_t> routeGeneration { 0 };
+    std::uint32_t takenRouteGeneration = ~0u;
 
     std::array<std::array<std::uint8_t, 8>, 17> channelNotes {};
     bool acceptedLastBlock = true;

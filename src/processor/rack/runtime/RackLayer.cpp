@@ -150,12 +150,20 @@ void Rack::storeRouteSet (const RouteSet& set) noexcept
 
     routeSets[(size_t) target] = set;
     publishedRoutes.store (target);
+    routeGeneration.fetch_add (1, std::memory_order_release);
 }
 
 void Rack::readRouteSet (RouteSet& out) const noexcept { out = routeSets[(size_t) publishedRoutes.load()]; }
 
 void Rack::takeRouteSet() noexcept
 {
+    // The working copy is taken again only after a new set was published: copied every block, its lines (which
+    // the copies' renders read on the workers) were written anew each time.
+    const auto generation = routeGeneration.load (std::memory_order_acquire);
+
+    if (generation == takenRouteGeneration)
+        return;
+
     int index;
 
     do
@@ -166,6 +174,7 @@ void Rack::takeRouteSet() noexcept
 
     workingRoutes = routeSets[(size_t) index];
     readerRoutes.store (-1);
+    takenRouteGeneration = generation;
 }
 
 int Rack::copyCount() const noexcept
