@@ -18,6 +18,16 @@ namespace velmora::processor
 namespace rack
 {
 
+/** Writes value into field only when it differs. What the audio thread prepares for a copy's render, or keeps of
+    it, mostly stays the same from block to block; written anyway, its line would have to come back from the worker
+    that renders the copy, and go to that worker again. */
+template <typename Field>
+inline void assignIfChanged (Field& field, const Field& value) noexcept
+{
+    if (! (field == value))
+        field = value;
+}
+
 /** One instance of a layer's instrument, playing one note at a time on MIDI channel 1. */
 struct Copy
 {
@@ -73,7 +83,6 @@ struct Copy
 
     bool render = false, hadMidi = false, asleep = false, sleeping = false;
     int silence = 0;
-    double cpuMs = 0.0;
 
     HeldNote held;
     RouteSources sources {};
@@ -81,7 +90,9 @@ struct Copy
     std::array<std::int16_t, 128> cachedControllers {};
     int cachedBend = -1, cachedPressure = -1;
     bool hasCached = false;
+    // Written by the copy's render, away from the flags above, which the block's preparation and mix write.
     float peak = 0.0f;
+    double cpuMs = 0.0;
     Meter meter;
 };
 

@@ -406,18 +406,18 @@ void Rack::mixBlock (MixTargets& targets, const juce::MidiBuffer& layerMidi, con
         if (! copy.hadMidi && copy.peak < silencePeak)
             copy.silence += n;
         else
-            copy.silence = 0;
+            assignIfChanged (copy.silence, 0);
 
         if (h.sleepEnabled)
         {
             if (copy.silence >= sleepThreshold)
                 copy.sleeping = true;
 
-            copy.asleep = copy.sleeping;
+            assignIfChanged (copy.asleep, copy.sleeping);
         }
         else
         {
-            copy.asleep = false;
+            assignIfChanged (copy.asleep, false);
         }
     }
 

@@ -266,16 +266,17 @@ int Rack::prepareBlock (const juce::MidiBuffer& layerMidi, juce::MidiBuffer* rac
     for (auto& copy : set->copies)
         copy->meter.publishNotes (copy->held, copy->hadMidi);
 
-    context.copies = set;
-    context.routes = &workingRoutes;
-    context.blockLength = blockLength;
-    context.gain = s.gain;
-    context.pan = pan;
-    context.leftGain = pan > 0.0f ? 1.0f - pan : 1.0f;
-    context.rightGain = pan < 0.0f ? pan + 1.0f : 1.0f;
-    context.layer = this;
-    context.playHead = playHead;
-    context.effects = effectSet.load();
+    // The copies' renders read the context; it is written only when it changed.
+    assignIfChanged (context.copies, set);
+    assignIfChanged (context.routes, static_cast<const RouteSet*> (&workingRoutes));
+    assignIfChanged (context.blockLength, blockLength);
+    assignIfChanged (context.gain, s.gain);
+    assignIfChanged (context.pan, pan);
+    assignIfChanged (context.leftGain, pan > 0.0f ? 1.0f - pan : 1.0f);
+    assignIfChanged (context.rightGain, pan < 0.0f ? pan + 1.0f : 1.0f);
+    assignIfChanged (context.layer, this);
+    assignIfChanged (context.playHead, playHead);
+    assignIfChanged (context.effects, effectSet.load());
 
     handover.copiesToRender = s.numCopies;
     handover.blockLength = blockLength;
@@ -295,7 +296,7 @@ void Rack::updateSleep (CopySet& set, double) noexcept
     for (auto& copyPtr : set.copies)
     {
         auto& copy = *copyPtr;
-        copy.hadMidi = ! copy.input.isEmpty();
+        assignIfChanged (copy.hadMidi, ! copy.input.isEmpty());
 
         if (copy.hadMidi && sleepEnabled && copy.sleeping)
         {
@@ -370,8 +371,8 @@ void Rack::updateSleep (CopySet& set, double) noexcept
         }
         else
         {
-            copy.render = true;
-            copy.asleep = false;
+            assignIfChanged (copy.render, true);
+            assignIfChanged (copy.asleep, false);
         }
     }
 }
