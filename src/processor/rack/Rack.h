@@ -257,6 +257,8 @@ private:
     void applyMailbox (CopySet& set) noexcept;
     void updateSleep (CopySet& set, double sampleRate) noexcept;
     void takeRouteSet() noexcept;
+    /** Closes the audio thread's busy bracket around the layer's block and counts the block. */
+    void leaveBlock() noexcept;
     void retireCopySet (CopySet* old);
     void retireEffects (LayerEffects* old);
 

@@ -183,6 +183,16 @@ int Rack::copyCount() const noexcept
     return publishedCopyCount.load();
 }
 
+void Rack::leaveBlock() noexcept
+{
+    // The audio thread alone writes both. Releasing stores order the block's reads of the sets before them, which
+    // is all that a writer waiting to free an old set needs; only the bracket's start needs the full fence, against
+    // the writer's exchange of the set. Neither is a locked instruction here, which would wait for every store the
+    // block left pending.
+    audioBusy.store (false, std::memory_order_release);
+    blockCounter.store (blockCounter.load (std::memory_order_relaxed) + 1, std::memory_order_release);
+}
+
 bool Rack::waitAudioIdle() const noexcept
 {
     const auto counter = blockCounter.load();

@@ -508,8 +508,7 @@ void Rack::mixBlock (MixTargets& targets, const juce::MidiBuffer& layerMidi, con
     for (auto& busPeak : busPeaks)
         busPeak.store (busPeak.load (std::memory_order_relaxed) * busDecay, std::memory_order_relaxed);
 
-    audioBusy.exchange (false);
-    blockCounter.fetch_add (1);
+    leaveBlock();
 }
 
 } // namespace rack

@@ -151,8 +151,7 @@ int Rack::prepareBlock (const juce::MidiBuffer& layerMidi, juce::MidiBuffer* rac
 
     if (set == nullptr || set->copies.empty())
     {
-        audioBusy.store (false);
-        blockCounter.fetch_add (1);
+        leaveBlock();
         return 0;
     }
 
@@ -256,8 +255,7 @@ int Rack::prepareBlock (const juce::MidiBuffer& layerMidi, juce::MidiBuffer* rac
             copy.asleep = false;
         }
 
-        audioBusy.store (false);
-        blockCounter.fetch_add (1);
+        leaveBlock();
         return 1;
     }
 

@@ -322,6 +322,7 @@ bool RackRenderer::render (const RackBlock& block) noexcept
 
     // Each active layer routes its notes to its copies; awake copies become tasks.
     taskCount = 0;
+    const bool readCosts = (costBlocks++ & 15u) == 0;
 
     for (int k = 0; k < numLayers; ++k)
     {
@@ -349,8 +350,12 @@ bool RackRenderer::render (const RackBlock& block) noexcept
             if (! set->copies[(size_t) c]->render)
                 continue;
 
-            taskCosts[(size_t) taskCount] =
-                rackTaskCostStep (set->copies[(size_t) c]->meter.renderMs.load (std::memory_order_relaxed));
+            auto& cost = copyCosts[(size_t) k][(size_t) juce::jmin (c, LayerSettings::maxCopies - 1)];
+
+            if (readCosts || cost <= 0.0f)
+                cost = rackTaskCostStep (set->copies[(size_t) c]->meter.renderMs.load (std::memory_order_relaxed));
+
+            taskCosts[(size_t) taskCount] = cost;
             tasks[(size_t) taskCount++] = { k, c };
         }
     }

@@ -141,6 +141,10 @@ private:
     std::array<std::int64_t, maxTasks> taskNanos {}; ///< each task's own time in a block on the workers
     std::array<float, maxTasks> taskCosts {}; ///< each task's expected cost, by which the workers' ranges are cut
     int taskCount = 0, lastTaskCount = 0;
+    /** Each copy's cost as last read from its meter (0: not yet), read again every few blocks only: the meter is
+        written by the copy's render, so reading it for every block would fetch each copy's line from its worker. */
+    std::array<std::array<float, LayerSettings::maxCopies>, numLayers> copyCosts {};
+    std::uint32_t costBlocks = 0;
 
     // What the pool decision learns (audio thread): the tasks' work in a block, the hand-off of a batch, the time a
     // block on the workers took, and when the workers last took one (they are tried again now and then).
