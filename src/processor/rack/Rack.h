@@ -216,8 +216,8 @@ public:
     int prepareBlock (const juce::MidiBuffer& layerMidi, juce::MidiBuffer* rackMidiOut, const CopyAllocator* allocation,
                       juce::AudioPlayHead* playHead, int blockLength) noexcept;
 
-    /** Renders one copy of the layer (any rack thread). */
-    static void renderLayerTask (RenderContext& context, int copyIndex) noexcept;
+    /** Renders one copy of the layer (any rack thread); returns how long it took (ns), 0 for a copy it skipped. */
+    static std::int64_t renderLayerTask (RenderContext& context, int copyIndex) noexcept;
 
     /** Mixes the rendered copies into their destinations, then leaves the layer. */
     void mixBlock (MixTargets& targets, const juce::MidiBuffer& layerMidi, const CopyAllocator* allocation) noexcept;

@@ -1,6 +1,7 @@
 #include "processor/rack/runtime/RackEffects.h"
 #include "processor/rack/runtime/RackRender.h"
 
+#include "model/platform/HighResClock.h"
 #include "processor/platform/PluginGuard.h"
 
 #include <cmath>
@@ -136,16 +137,17 @@ std::pair<float*, float*> MixTargets::resolve (int destination) noexcept
     return { nullptr, nullptr };
 }
 
-void Rack::renderLayerTask (RenderContext& ctx, int copyIndex) noexcept
+std::int64_t Rack::renderLayerTask (RenderContext& ctx, int copyIndex) noexcept
 {
     if (ctx.copies == nullptr || copyIndex < 0 || copyIndex >= ctx.copies->size())
-        return;
+        return 0;
 
     auto& copy = *ctx.copies->copies[(size_t) copyIndex];
 
     if (! copy.render || copy.instance == nullptr)
-        return;
+        return 0;
 
+    const auto startNanos = platform::HighResClock::nowNanos();
     auto& plugin = *copy.instance;
     const auto n = juce::jmin (ctx.blockLength, copy.buffer.getNumSamples());
     const auto sampleRate = ctx.copies->sampleRate;
@@ -159,7 +161,7 @@ void Rack::renderLayerTask (RenderContext& ctx, int copyIndex) noexcept
     if (ctx.copies->faulted.load (std::memory_order_relaxed))
     {
         silenceCopy (copy, n);
-        return;
+        return platform::HighResClock::nowNanos() - startNanos;
     }
 
     if (ctx.routes != nullptr)
@@ -207,7 +209,6 @@ void Rack::renderLayerTask (RenderContext& ctx, int copyIndex) noexcept
     const auto channels =
         juce::jmin (juce::jmax (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()),
                     copy.buffer.getNumChannels());
-    const auto start = juce::Time::getMillisecondCounterHiRes();
     juce::AudioBuffer<float> view (copy.buffer.getArrayOfWritePointers(), juce::jmax (1, channels), n);
     view.clear();
     updatePlayHead (plugin, ctx.playHead);
@@ -222,7 +223,7 @@ void Rack::renderLayerTask (RenderContext& ctx, int copyIndex) noexcept
     {
         ctx.copies->faulted.store (true, std::memory_order_relaxed);
         silenceCopy (copy, n);
-        return;
+        return platform::HighResClock::nowNanos() - startNanos;
     }
 
     const auto m = juce::jmin (plugin.getTotalNumOutputChannels(), channels);
@@ -312,10 +313,11 @@ void Rack::renderLayerTask (RenderContext& ctx, int copyIndex) noexcept
     else if (p < 0.0f && used >= 2)
         copy.buffer.applyGain (1, 0, n, p + 1.0f);
 
-    const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
-    copy.cpuMs = 0.95 * copy.cpuMs + 0.05 * elapsed;
+    const auto elapsed = platform::HighResClock::nowNanos() - startNanos;
+    copy.cpuMs = 0.95 * copy.cpuMs + 0.05 * ((double) elapsed / 1.0e6);
     copy.meter.peak.store (peak, std::memory_order_relaxed);
     copy.meter.renderMs.store (copy.cpuMs, std::memory_order_relaxed);
+    return elapsed;
 }
 
 void Rack::mixBlock (MixTargets& targets, const juce::MidiBuffer& layerMidi, const CopyAllocator* allocation) noexcept

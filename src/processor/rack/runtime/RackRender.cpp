@@ -56,14 +56,8 @@ void RackRenderer::rackWorkerTaskEntry (void* context, int index) noexcept
 {
     auto& self = *static_cast<RackRenderer*> (context);
     const auto task = self.tasks[(size_t) index];
-    Rack::renderLayerTask (self.layers[(size_t) task.layer].getRenderContext(), task.copy);
-}
-
-void RackRenderer::timedWorkerTaskEntry (void* context, int index) noexcept
-{
-    const auto start = platform::HighResClock::nowNanos();
-    rackWorkerTaskEntry (context, index);
-    static_cast<RackRenderer*> (context)->taskNanos[(size_t) index] = platform::HighResClock::nowNanos() - start;
+    self.taskNanos[(size_t) index] =
+        Rack::renderLayerTask (self.layers[(size_t) task.layer].getRenderContext(), task.copy);
 }
 
 namespace
@@ -137,7 +131,7 @@ void RackRenderer::runTasks (bool useWorkers) noexcept
     {
         // The work is the sum of the tasks' own times, wherever they ran; the block's time beside it says whether
         // the workers pay.
-        workers.runBatch (&RackRenderer::timedWorkerTaskEntry, this, taskCount, taskCosts.data());
+        workers.runBatch (&RackRenderer::rackWorkerTaskEntry, this, taskCount, taskCosts.data());
         const auto end = platform::HighResClock::nowNanos();
 
         for (int i = 0; i < taskCount; ++i)

@@ -121,9 +121,8 @@ private:
         int layer = 0, copy = 0;
     };
 
+    /** Renders a task and keeps its own time. */
     static void rackWorkerTaskEntry (void* context, int index) noexcept;
-    /** The same, keeping the task's own time. */
-    static void timedWorkerTaskEntry (void* context, int index) noexcept;
 
     /** Whether this block's tasks go to the workers: only when the work the last blocks took is well above what
         handing it off costs (a block of a few cheap copies runs faster on the audio thread alone), and while the
@@ -138,7 +137,7 @@ private:
     std::array<std::atomic<int>, numLayers> leaders {};
     std::atomic<std::uint32_t> groupChanged { 0 };
     std::array<Task, maxTasks> tasks {};
-    std::array<std::int64_t, maxTasks> taskNanos {}; ///< each task's own time in a block on the workers
+    std::array<std::int64_t, maxTasks> taskNanos {}; ///< each task's own time in the last block (ns)
     std::array<float, maxTasks> taskCosts {}; ///< each task's expected cost, by which the workers' ranges are cut
     int taskCount = 0, lastTaskCount = 0;
     /** Each copy's cost as last read from its meter (0: not yet), read again every few blocks only: the meter is
