@@ -34,8 +34,11 @@ cmake --build "$dir" --parallel "$jobs" --target "${targets[@]}"
 # shows only when the two meet. The whole run takes about a quarter of an hour.
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 
+# The test that a block of cheap copies stays on the audio thread is left out: instrumented, the copies are no
+# longer cheap, and the workers pay for them.
 if wants rack; then
-    env -u DISPLAY "$dir/tests/tests_processor_rack" --gtest_filter='RackStress.*:Workers.*:RackRender.*'
+    env -u DISPLAY "$dir/tests/tests_processor_rack" \
+        --gtest_filter='RackStress.*:Workers.*:RackRender.*:-RackRender.ABlockOfCheapCopiesStaysOnTheAudioThread'
 fi
 
 if wants processor; then

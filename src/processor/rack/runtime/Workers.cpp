@@ -331,7 +331,8 @@ int Workers::Shared::runClaims (std::uint32_t batch, int home) noexcept
 
     const auto parts = (int) lowHalfOf (published);
     const auto parity = batch & 1u;
-    const auto job = jobs[parity];
+    const auto function = jobs[parity].function.load (std::memory_order_relaxed);
+    auto* const context = jobs[parity].context.load (std::memory_order_relaxed);
     const bool onWorker = home > 0;
     int ran = 0;
 
@@ -363,7 +364,7 @@ int Workers::Shared::runClaims (std::uint32_t batch, int home) noexcept
                                                          std::memory_order_relaxed);
             }
 
-            job.function (job.context, index);
+            function (context, index);
             ++ran;
             word = range.load (std::memory_order_acquire);
         }
@@ -628,7 +629,8 @@ void Workers::runBatch (WorkerTaskFunction task, void* context, int n, const flo
         publishCallerScheduling();
 
     const auto parity = batch & 1u;
-    s.jobs[parity] = { task, context };
+    s.jobs[parity].function.store (task, std::memory_order_relaxed);
+    s.jobs[parity].context.store (context, std::memory_order_relaxed);
     s.done[parity].store (0, std::memory_order_relaxed);
 
     // One bell only: the first worker that sees the batch wakes the other helpers it needs.

@@ -157,10 +157,13 @@ private:
         every finished task raises, and the batch record the caller writes once a batch. */
     struct Shared
     {
+        /** Written for a batch before its word is published, read once the word is seen. A worker that comes late
+            may read the record of a later batch of the same parity; it then finds no task of its own batch to
+            claim, so it never calls it. The fields are atomic so that such a read is still well defined. */
         struct Job
         {
-            WorkerTaskFunction function = nullptr;
-            void* context = nullptr;
+            std::atomic<WorkerTaskFunction> function { nullptr };
+            std::atomic<void*> context { nullptr };
         };
 
         /** One thread's range of a batch's tasks: the batch (high 32 bits), the range's end (bits 16 to 31) and
