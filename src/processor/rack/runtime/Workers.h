@@ -154,7 +154,7 @@ private:
 
     /** What the workers share with the pool; a detached worker keeps it alive after the pool is gone. The words
         each side writes often sit on cache lines of their own: the batch word every claim changes, the done counts
-        every finished task raises, and the batch record the caller writes once a batch. */
+        each thread raises once it has run its tasks, and the batch record the caller writes once a batch. */
     struct Shared
     {
         /** Written for a batch before its word is published, read once the word is seen. A worker that comes late
