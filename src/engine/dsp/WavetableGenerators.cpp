@@ -23,8 +23,20 @@ double framePosition (int frame) noexcept { return (double) frame / (double) (fa
 Wavetable makeAdditiveTable (const std::function<double (int)>& amplitude, double phaseOffsetPerHarmonic = 0.0,
                              double constantPhase = 0.0)
 {
+    static_assert ((frameSize & (frameSize - 1)) == 0, "the sine table is read modulo the frame size");
+
     std::vector<double> levels ((size_t) (Wavetable::numLevels * frameSize), 0.0);
     std::vector<double> wave ((size_t) frameSize);
+    std::vector<double> sines ((size_t) frameSize), cosines ((size_t) frameSize);
+
+    // sin (phase + 2 pi h n / N) = sin (phase) cos (2 pi k / N) + cos (phase) sin (2 pi k / N) with k = h n mod N:
+    // one period of each, in place of a sine for every sample of every harmonic.
+    for (int k = 0; k < frameSize; ++k)
+    {
+        const double angle = twoPi * (double) k / (double) frameSize;
+        sines[(size_t) k] = std::sin (angle);
+        cosines[(size_t) k] = std::cos (angle);
+    }
 
     for (int h = 1; h <= Wavetable::maxLevelHarmonic; ++h)
     {
@@ -34,9 +46,13 @@ Wavetable makeAdditiveTable (const std::function<double (int)>& amplitude, doubl
             continue;
 
         const double phase = constantPhase + phaseOffsetPerHarmonic * (double) h;
+        const double s = a * std::cos (phase), c = a * std::sin (phase);
 
         for (int n = 0; n < frameSize; ++n)
-            wave[(size_t) n] = a * std::sin (phase + twoPi * (double) h * (double) n / (double) frameSize);
+        {
+            const auto k = (size_t) ((h * n) & (frameSize - 1));
+            wave[(size_t) n] = s * sines[k] + c * cosines[k];
+        }
 
         for (int level = 0; level < Wavetable::numLevels; ++level)
         {

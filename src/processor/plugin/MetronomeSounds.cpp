@@ -52,8 +52,14 @@ float peakOf (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>&
 
 void MetronomeSounds::renderTones (double sampleRate)
 {
-    renderMetronomeTone (accentTone, sampleRate, 659.26);
-    renderMetronomeTone (beatTone, sampleRate, 440.0);
+    const auto rate = sampleRate > 0.0 ? sampleRate : 44100.0;
+
+    if (rate == toneSampleRate && accentTone.getNumSamples() > 0 && beatTone.getNumSamples() > 0)
+        return;
+
+    toneSampleRate = rate;
+    renderMetronomeTone (accentTone, rate, 659.26);
+    renderMetronomeTone (beatTone, rate, 440.0);
     tonePeak = peakOf (accentTone, beatTone);
 }
 
@@ -107,6 +113,10 @@ void convertRate (juce::AudioBuffer<float>& buffer, double from, double to)
 
 void MetronomeSounds::loadClicks (double sampleRate)
 {
+    if (sampleRate > 0.0 && sampleRate == clickSampleRate && accentClick.getNumSamples() > 0
+        && beatClick.getNumSamples() > 0)
+        return;
+
     double fileRate = 0.0;
     const bool accentRead = decodeWav (builtInClickWav (true), accentClick, &fileRate);
     const bool beatRead = decodeWav (builtInClickWav (false), beatClick, nullptr);
@@ -124,7 +134,9 @@ void MetronomeSounds::loadClicks (double sampleRate)
     clickPeak = peakOf (accentClick, beatClick);
 }
 
-juce::MemoryBlock builtInClickWav (bool accent)
+namespace
+{
+juce::MemoryBlock renderClickWav (bool accent)
 {
     // A short wooden click: a bright partial over a body partial, with a fast attack and an exponential decay.
     constexpr int frames = 4500;
@@ -156,6 +168,13 @@ juce::MemoryBlock builtInClickWav (bool accent)
         }
     }
     return data;
+}
+} // namespace
+
+juce::MemoryBlock builtInClickWav (bool accent)
+{
+    static const juce::MemoryBlock accentData = renderClickWav (true), beatData = renderClickWav (false);
+    return accent ? accentData : beatData;
 }
 
 } // namespace velmora::processor

@@ -19,16 +19,20 @@ struct MetronomeSounds
 {
     juce::AudioBuffer<float> accentTone, beatTone, accentClick, beatClick;
     double clickSampleRate = 0.0; ///< the rate the clicks are held at
+    double toneSampleRate = 0.0;  ///< the rate the tones were rendered at
 
     /** The loudest sample of each set (accent and beat together): what the metronome's gain is measured from. */
     float tonePeak = 0.0f, clickPeak = 0.0f;
 
-    /** The accent tone at 659.26 Hz and the beat tone at 440 Hz (a rate of 0 or less counts as 44100). */
+    /** The accent tone at 659.26 Hz and the beat tone at 440 Hz (a rate of 0 or less counts as 44100). Tones that
+        are already at that rate are kept.
+    */
     void renderTones (double sampleRate);
 
     /** Decodes the built-in click files with the framework's WAV reader; a file that fails leaves its buffer. A
         sampleRate above 0 that is not the files' own converts them to it, so that they keep their pitch and length
-        at any rate the host plays at; otherwise they stay at the files' rate.
+        at any rate the host plays at; otherwise they stay at the files' rate. Clicks already held at sampleRate are
+        kept.
     */
     void loadClicks (double sampleRate = 0.0);
 
@@ -40,7 +44,7 @@ struct MetronomeSounds
     }
 };
 
-/** The built-in click files: 16-bit mono WAV data at 48 kHz, 4500 frames, accent first. */
+/** The built-in click files: 16-bit mono WAV data at 48 kHz, 4500 frames, accent first. Each is made once a process. */
 juce::MemoryBlock builtInClickWav (bool accent);
 
 } // namespace velmora::processor
