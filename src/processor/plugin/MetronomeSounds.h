@@ -19,7 +19,7 @@ struct MetronomeSounds
 {
     juce::AudioBuffer<float> accentTone, beatTone, accentClick, beatClick;
     double clickSampleRate = 0.0; ///< the rate the clicks are held at
-    double toneSampleRate = 0.0;  ///< the rate the tones were rendered at
+    double toneSampleRate = 0.0; ///< the rate the tones were rendered at
 
     /** The loudest sample of each set (accent and beat together): what the metronome's gain is measured from. */
     float tonePeak = 0.0f, clickPeak = 0.0f;
