@@ -7,6 +7,10 @@
 #                                 Standalone whose JACK client did not open is started once more (launch_window)
 #   jack_record SECONDS FILE [B]  records the output ports into FILE as a B-bit WAV (16 unless given); fails, with
 #                                 jack_capture's log printed, when nothing was written
+#   jack_record_steady SECONDS FILE [B]
+#                                 jack_record for a sound that holds still (a held note, a loop): when the server
+#                                 logged a cycle that a client did not finish meanwhile, the recording may have lost
+#                                 or repeated a cycle, and it is made again, up to three times in all
 #   jack_capture_stop             kills a recording still running (for a caller that sets an EXIT trap of its own)
 #   jack_play CLIENT WAV [--loop] plays WAV into the input ports (jack_wait_ports TITLE in first) in the background
 #                                 as the JACK client CLIENT (jack-wav-player.py), its log in $home/player.log
@@ -55,6 +59,19 @@ jack_record() {
     echo "jack_capture wrote nothing:"
     cat "$2.log"
     return 1
+}
+
+jack_xruns() { grep -c "XRun" "${jack_dummy_log:-/dev/null}" 2>/dev/null || true; }
+
+jack_record_steady() {
+    local attempt before
+    for attempt in 1 2 3; do
+        before=$(jack_xruns)
+        jack_record "$@" || return 1
+        [ "$(jack_xruns)" = "$before" ] && return 0
+        echo "the server missed a cycle during the recording of $2 (attempt $attempt)"
+    done
+    return 0
 }
 
 jack_capture_stop() {

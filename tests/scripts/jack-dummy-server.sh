@@ -4,14 +4,15 @@
 # the same name: so each script names its server once (no process id) and stops it with SIGTERM, waiting for it.
 #   jack_dummy_start NAME LOG [PERIOD]
 #                               exports JACK_DEFAULT_SERVER=NAME, starts jackd at 48 kHz with PERIOD frames a cycle
-#                               (256 unless given); fails when its server never answers (or the name is another
-#                               running server's)
+#                               (256 unless given), its output in LOG (kept in jack_dummy_log); fails when its
+#                               server never answers (or the name is another running server's)
 #   jack_dummy_stop             SIGTERM, up to 5 s for it to go, then SIGKILL
 #   jack_journey_start NAME [PERIOD]
 #                               for a journey with its private home folder in $home: stops the server and removes
 #                               $home when the script ends, starts the server with its log in $home/jackd.log, and
 #                               skips the script (exit 77, the log shown) when it does not start
 jack_dummy_pid=
+jack_dummy_log=
 
 jack_server_answers() { timeout 5 jack_lsp >/dev/null 2>&1; }
 
@@ -22,6 +23,7 @@ jack_dummy_alive() {
 
 jack_dummy_start() {
     export JACK_DEFAULT_SERVER="$1"
+    jack_dummy_log="$2"
     jackd -n "$JACK_DEFAULT_SERVER" --no-realtime -d dummy -r 48000 -p "${3:-256}" >"$2" 2>&1 &
     jack_dummy_pid=$!
 

@@ -53,7 +53,7 @@ xdotool windowactivate --sync "$w" 2>/dev/null
 xdotool mousemove --window "$w" "$x" "$y" sleep 0.3 keydown alt sleep 0.3 mousedown 3 sleep 0.2
 for step in 1 2 3; do xdotool mousemove --window "$w" $((x + step * 4)) "$y" sleep 0.05; done
 sleep 0.3
-jack_record 1 "$home/held.wav" || { echo "FAIL: jack_capture wrote nothing"; exit 1; }
+jack_record_steady 1 "$home/held.wav" || { echo "FAIL: jack_capture wrote nothing"; exit 1; }
 xdotool mouseup 3 sleep 0.2 keyup alt
 python3 "$scripts/standalone-jack-audio.py" pitch "$home/held.wav" 587.33 \
     || { echo "FAIL: the scrub does not sound the note with its bend at the pointer (D5)"; exit 1; }

@@ -81,7 +81,7 @@ xset r off 2>/dev/null
 xdotool windowactivate --sync "$w" 2>/dev/null
 xdotool keydown z
 sleep 0.4
-jack_record 1 "$home/held.wav" || { xdotool keyup z; fail "jack_capture wrote nothing"; }
+jack_record_steady 1 "$home/held.wav" || { xdotool keyup z; fail "jack_capture wrote nothing"; }
 xdotool keyup z
 python3 "$scripts/standalone-jack-audio.py" pitch "$home/held.wav" 261.63 \
     || fail "holding Z does not sound middle C (the window did not open, switch on, or take the octave to 5)"
