@@ -58,7 +58,7 @@ xdotool windowactivate --sync "$w" 2>/dev/null
 xdotool mousemove --window "$w" "$x" "$y" sleep 0.3 keydown alt sleep 0.3 mousedown 3 sleep 0.2
 for step in 1 2 3 4; do xdotool mousemove --window "$w" $((x + step * 10)) "$y" sleep 0.05; done
 sleep 0.3
-record 1 "$home/held.wav"
+jack_record_steady 1 "$home/held.wav" || { echo "FAIL: jack_capture wrote nothing"; exit 1; }
 xdotool mouseup 3 sleep 0.2 keyup alt
 python3 "$scripts/standalone-jack-audio.py" pitch "$home/held.wav" 523.25 \
     || { echo "FAIL: the Alt+right drag over the note does not sound it"; exit 1; }

@@ -17,26 +17,35 @@ constexpr int frameSize = Wavetable::frameSize;
 
 double framePosition (int frame) noexcept { return (double) frame / (double) (factoryWavetableFrames - 1); }
 
+/** One period of a sine and a cosine over a frame, made once. */
+struct FramePeriod
+{
+    static_assert ((frameSize & (frameSize - 1)) == 0, "the period is read modulo the frame size");
+
+    std::array<double, frameSize> sines {}, cosines {};
+
+    FramePeriod()
+    {
+        for (int k = 0; k < frameSize; ++k)
+        {
+            const double angle = twoPi * (double) k / (double) frameSize;
+            sines[(size_t) k] = std::sin (angle);
+            cosines[(size_t) k] = std::cos (angle);
+        }
+    }
+};
+
 /** One frame built additively: harmonic h of amplitude(h) with the phase offset phase(h), added to
     every level whose harmonic limit reaches it, then normalised.
 */
 Wavetable makeAdditiveTable (const std::function<double (int)>& amplitude, double phaseOffsetPerHarmonic = 0.0,
                              double constantPhase = 0.0)
 {
-    static_assert ((frameSize & (frameSize - 1)) == 0, "the sine table is read modulo the frame size");
-
-    std::vector<double> levels ((size_t) (Wavetable::numLevels * frameSize), 0.0);
-    std::vector<double> wave ((size_t) frameSize);
-    std::vector<double> sines ((size_t) frameSize), cosines ((size_t) frameSize);
-
     // sin (phase + 2 pi h n / N) = sin (phase) cos (2 pi k / N) + cos (phase) sin (2 pi k / N) with k = h n mod N:
     // one period of each, in place of a sine for every sample of every harmonic.
-    for (int k = 0; k < frameSize; ++k)
-    {
-        const double angle = twoPi * (double) k / (double) frameSize;
-        sines[(size_t) k] = std::sin (angle);
-        cosines[(size_t) k] = std::cos (angle);
-    }
+    static const FramePeriod period;
+    std::vector<double> levels ((size_t) (Wavetable::numLevels * frameSize), 0.0);
+    std::vector<double> wave ((size_t) frameSize);
 
     for (int h = 1; h <= Wavetable::maxLevelHarmonic; ++h)
     {
@@ -51,7 +60,7 @@ Wavetable makeAdditiveTable (const std::function<double (int)>& amplitude, doubl
         for (int n = 0; n < frameSize; ++n)
         {
             const auto k = (size_t) ((h * n) & (frameSize - 1));
-            wave[(size_t) n] = s * sines[k] + c * cosines[k];
+            wave[(size_t) n] = s * period.sines[k] + c * period.cosines[k];
         }
 
         for (int level = 0; level < Wavetable::numLevels; ++level)

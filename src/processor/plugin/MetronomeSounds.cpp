@@ -171,7 +171,7 @@ juce::MemoryBlock renderClickWav (bool accent)
 }
 } // namespace
 
-juce::MemoryBlock builtInClickWav (bool accent)
+const juce::MemoryBlock& builtInClickWav (bool accent)
 {
     static const juce::MemoryBlock accentData = renderClickWav (true), beatData = renderClickWav (false);
     return accent ? accentData : beatData;

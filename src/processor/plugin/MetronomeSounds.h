@@ -45,6 +45,6 @@ struct MetronomeSounds
 };
 
 /** The built-in click files: 16-bit mono WAV data at 48 kHz, 4500 frames, accent first. Each is made once a process. */
-juce::MemoryBlock builtInClickWav (bool accent);
+const juce::MemoryBlock& builtInClickWav (bool accent);
 
 } // namespace velmora::processor

@@ -364,8 +364,8 @@ void Rack::updateSleep (CopySet& set, double) noexcept
 
         if (sleepEnabled && copy.sleeping)
         {
-            copy.render = false;
-            copy.asleep = true;
+            assignIfChanged (copy.render, false);
+            assignIfChanged (copy.asleep, true);
         }
         else
         {
