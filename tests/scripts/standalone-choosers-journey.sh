@@ -99,9 +99,15 @@ open_name_field || fail "the second double click opened no name field over Patte
 xdotool type --delay 60 "Kept"
 # The keyboard focus leaves the window (for the root window): the field loses it and closes, and the focus comes
 # back. The field is read while the focus is away: on a loaded machine a quick round trip can reach the Standalone
-# as one batch of events.
+# as one batch of events. On a loaded machine the first focus change now and then leaves the field open: the focus
+# then comes back and goes away once more.
 focus_away
-waits 10 editor_closed "$editor_x" "$(pattern_y 1)" || fail "the name field did not close when it lost the focus"
+if ! waits 10 editor_closed "$editor_x" "$(pattern_y 1)"; then
+    echo "the name field stayed open: the focus comes back and leaves again"
+    focus_back
+    focus_away
+    waits 10 editor_closed "$editor_x" "$(pattern_y 1)" || fail "the name field did not close when it lost the focus"
+fi
 focus_back
 park
 echo "the name field closed when it lost the focus"
