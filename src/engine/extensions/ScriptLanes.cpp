@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "engine/EngineNamespace.h"
+#include "model/notes/CurveEval.h"
 
 namespace velmora::engine
 {
@@ -159,8 +160,7 @@ void spliceLanePoints (CCAutomationLane& lane, double start, double end, const C
             merged.push_back (p);
 
     merged.insert (merged.end(), points.begin(), points.end());
-    std::stable_sort (merged.begin(), merged.end(),
-                      [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
+    sortByT (merged);
 
     std::vector<CCLaneLfo> regions;
 

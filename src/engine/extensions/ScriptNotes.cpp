@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/EngineNamespace.h"
+#include "model/notes/CurveEval.h"
 
 namespace velmora::engine
 {
@@ -358,8 +359,7 @@ CurvePointList readScriptLanePoints (const juce::var& value)
         points.push_back (point);
     }
 
-    std::stable_sort (points.begin(), points.end(),
-                      [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
+    sortByT (points);
 
     if ((int) points.size() > maxScriptPoints)
         points.resize ((size_t) maxScriptPoints);

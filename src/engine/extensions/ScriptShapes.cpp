@@ -14,6 +14,7 @@
 #include <unordered_set>
 
 #include "engine/EngineNamespace.h"
+#include "model/notes/CurveEval.h"
 
 namespace velmora::engine
 {
@@ -177,8 +178,7 @@ CurvePointList readScriptShape (const juce::var& value, const CurvePointList& fa
         return fallback;
     }
 
-    std::stable_sort (points.begin(), points.end(),
-                      [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
+    sortByT (points);
     return points;
 }
 namespace

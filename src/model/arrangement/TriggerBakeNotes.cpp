@@ -38,8 +38,7 @@ void writeWave (CurvePointList& curve, const CurvePointList& wave)
         points.push_back (p);
     }
 
-    std::stable_sort (points.begin(), points.end(),
-                      [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
+    sortByT (points);
     curve = std::move (points);
 }
 

@@ -321,8 +321,7 @@ bool CCLaneStore::appendLanePoints (int laneId, const CurvePointList& points)
         return false;
 
     lane->points.insert (lane->points.end(), points.begin(), points.end());
-    std::stable_sort (lane->points.begin(), lane->points.end(),
-                      [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
+    sortByT (lane->points);
     reanchorRegions (*lane);
     changedLocked();
     return true;
@@ -337,8 +336,7 @@ bool CCLaneStore::replaceLanePoints (int laneId, CurvePointList points)
     if (lane == nullptr)
         return false;
 
-    std::stable_sort (points.begin(), points.end(),
-                      [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
+    sortByT (points);
     lane->points = std::move (points);
 
     for (int r = (int) lane->regions.size(); --r >= 0;)
@@ -620,8 +618,7 @@ bool CCLaneStore::removeLaneLfo (int laneId, int index)
                                       { return p.t >= region.t0 - eps && p.t <= region.t1 + eps; }),
                       points.end());
         points.insert (points.end(), region.renderedPoints.begin(), region.renderedPoints.end());
-        std::stable_sort (points.begin(), points.end(),
-                          [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
+        sortByT (points);
     }
 
     lane->regions.erase (lane->regions.begin() + index);

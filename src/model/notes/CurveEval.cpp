@@ -419,7 +419,7 @@ bool isSanitisedCurve (const CurvePointList& points) noexcept
                            [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
 }
 
-bool sanitiseCurve (CurvePointList& points, bool sortByT)
+bool sanitiseCurve (CurvePointList& points, bool orderByT)
 {
     bool changed = false;
 
@@ -437,12 +437,11 @@ bool sanitiseCurve (CurvePointList& points, bool sortByT)
         changed = p.makeHandlesFinite() || changed;
     }
 
-    if (sortByT
+    if (orderByT
         && ! std::is_sorted (points.begin(), points.end(),
                              [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; }))
     {
-        std::stable_sort (points.begin(), points.end(),
-                          [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
+        sortByT (points);
         changed = true;
     }
 
@@ -474,6 +473,12 @@ void CurvePoints::applyLfoOffsets (CurvePointList& pitchPoints, const std::vecto
         if (std::abs (endPoint.t - lfo.t1) <= 1e-9)
             endPoint.value += sign * lfo.followOffset;
     }
+}
+
+void sortByT (CurvePointList& points)
+{
+    std::stable_sort (points.begin(), points.end(),
+                      [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
 }
 
 std::vector<int> sortCurvePointsByT (CurvePointList& points)

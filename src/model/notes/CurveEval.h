@@ -75,7 +75,7 @@ CurvePointList rotateCycleShape (const CurvePointList& shape, double phase);
 /** Replaces non-finite values and handles by 0 and sorts by t (stable). Returns true when it changed
     something.
 */
-bool sanitiseCurve (CurvePointList& points, bool sortByT = true);
+bool sanitiseCurve (CurvePointList& points, bool orderByT = true);
 
 /** True when sanitiseCurve (points, true) would change nothing. */
 bool isSanitisedCurve (const CurvePointList& points) noexcept;
@@ -114,5 +114,8 @@ struct CurvePoints
     anchors held as indices can follow their points).
 */
 std::vector<int> sortCurvePointsByT (CurvePointList& points);
+
+/** Sorts points by t, keeping the order of equal t. One copy of the sort serves every caller. */
+void sortByT (CurvePointList& points);
 
 } // namespace velmora::model

@@ -353,8 +353,7 @@ CurvePointList renderLayerCurve (const CurvePointList& lane, int index, int mode
         }
     }
 
-    std::stable_sort (result.begin(), result.end(),
-                      [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
+    sortByT (result);
     result.front().setInHandle (0.0, 0.0);
     result.back().setOutHandle (0.0, 0.0);
 

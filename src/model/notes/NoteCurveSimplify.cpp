@@ -281,8 +281,7 @@ CurvePointList simplifyNotePitchPoints (const NoteData& note, const PitchSimplif
         }
     }
 
-    std::stable_sort (result.begin(), result.end(),
-                      [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
+    sortByT (result);
 
     // A restored anchor splits the segment it lands in: its neighbours' handles shrink in proportion
     for (const double t : restored)

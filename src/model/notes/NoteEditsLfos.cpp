@@ -122,8 +122,7 @@ bool NoteEdits::bakePitchLfo (Scope scope, int id, int index)
                                    points.push_back (p);
                                }
 
-                               std::stable_sort (points.begin(), points.end(),
-                                                 [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
+                               sortByT (points);
                                n.pitchPoints = std::move (points);
                                n.reanchorLfos (0);
                                n.refitPitchLfos();
@@ -307,8 +306,7 @@ bool NoteEdits::removeExprLfo (Scope scope, int id, int index)
                             points.push_back (p);
                         }
 
-                        std::stable_sort (points.begin(), points.end(),
-                                          [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
+                        sortByT (points);
                         n.lanePoints (lfo.type) = std::move (points);
                         n.setLaneEdited (lfo.type, true);
                         n.reanchorLfos (lfo.type + 1);

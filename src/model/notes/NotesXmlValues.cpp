@@ -1,3 +1,4 @@
+#include "model/notes/CurveEval.h"
 #include "model/notes/NotesXml.h"
 #include "model/notes/NotesXmlInternal.h"
 #include "model/notes/NotesXmlText.h"
@@ -557,7 +558,7 @@ void finishPoints (CurvePointList& points)
 {
     // written lists come in order: no sort (whose buffer is an allocation per list) for them
     if (! std::is_sorted (points.begin(), points.end(), isEarlierPoint))
-        std::stable_sort (points.begin(), points.end(), isEarlierPoint);
+        sortByT (points);
 }
 
 void finishPoints (SharedCurvePoints& points)
@@ -567,7 +568,7 @@ void finishPoints (SharedCurvePoints& points)
     if (! std::is_sorted (read.begin(), read.end(), isEarlierPoint))
     {
         auto& list = points.edit();
-        std::stable_sort (list.begin(), list.end(), isEarlierPoint);
+        sortByT (list);
     }
 }
 

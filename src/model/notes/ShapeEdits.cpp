@@ -14,11 +14,7 @@ namespace shapeedits
 {
 namespace
 {
-void sortByTime (CurvePointList& points)
-{
-    std::stable_sort (points.begin(), points.end(),
-                      [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
-}
+void sortByTime (CurvePointList& points) { sortByT (points); }
 } // namespace
 
 void invert (CurvePointList& points, double minValue, double maxValue)

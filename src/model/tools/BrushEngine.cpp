@@ -79,12 +79,6 @@ std::vector<brush::SegmentFit> fitSpans (const Stroke& points, const std::vector
 
     return fits;
 }
-
-void sortByT (CurvePointList& points)
-{
-    std::stable_sort (points.begin(), points.end(),
-                      [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
-}
 } // namespace
 
 //==============================================================================

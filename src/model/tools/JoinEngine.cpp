@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "model/ModelNamespace.h"
+#include "model/notes/CurveEval.h"
 
 namespace velmora::model
 {
@@ -243,7 +244,7 @@ bool mergeJoinLane (const std::vector<NoteData>& notes, const JoinSpan& span, in
     if (! anyEdited || out.empty())
         return false;
 
-    std::stable_sort (out.begin(), out.end(), [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
+    sortByT (out);
 
     if (out.front().t > 0.001)
         out.insert (out.begin(), CurvePoint (0.0, out.front().value));
@@ -463,8 +464,7 @@ std::optional<ConnectedJoin> connectJoinedNotes (const NoteData& e, const NoteDa
     for (std::size_t i = 1; i < pair[1].pitchPoints.size(); ++i)
         joined.pitchPoints.push_back (retime (pair[1], pair[1].pitchPoints[i], offset));
 
-    std::stable_sort (joined.pitchPoints.begin(), joined.pitchPoints.end(),
-                      [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
+    sortByT (joined.pitchPoints);
 
     CurvePointList lane;
 

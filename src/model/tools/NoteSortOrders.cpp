@@ -81,7 +81,6 @@ void strumOrder (std::vector<NoteData>& notes, int direction)
     }
 }
 
-void byPointTimeStable (CurvePointList& points) { std::stable_sort (points.begin(), points.end(), byPointTime); }
 } // namespace NoteOrders
 
 } // namespace velmora::model

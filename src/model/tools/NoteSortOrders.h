@@ -134,9 +134,6 @@ void byFormerIndex (std::vector<Record>& records, FormerIndexOf formerIndexOf)
     std::stable_sort (records.begin(), records.end(),
                       [&] (const Record& a, const Record& b) { return formerIndexOf (a) < formerIndexOf (b); });
 }
-
-/** Re-orders curve points by t, equal t keeping their order. */
-void byPointTimeStable (CurvePointList& points);
 } // namespace NoteOrders
 
 } // namespace velmora::model

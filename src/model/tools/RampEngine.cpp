@@ -136,7 +136,7 @@ PitchPointSpan makeRampedPitchPoints (const PitchPointSpan& note, const RampSett
         }
     }
 
-    std::stable_sort (out.begin(), out.end(), [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
+    sortByT (out);
     return result;
 }
 

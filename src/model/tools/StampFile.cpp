@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "model/ModelNamespace.h"
+#include "model/notes/CurveEval.h"
 
 namespace velmora::model
 {
@@ -140,8 +141,7 @@ bool pointsFromJson (const juce::var& value, StampCurveKind kind, CurvePointList
         points.push_back (pointFromJson (element, kind));
 
     // A curve is ordered by t; points of equal t keep the order the file gives them.
-    std::stable_sort (points.begin(), points.end(),
-                      [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
+    sortByT (points);
     return true;
 }
 

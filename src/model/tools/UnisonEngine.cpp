@@ -120,8 +120,7 @@ void shapeVoice (NoteData& voice, const NoteData& source, double offset, const C
             voice.pitchPoints.push_back (envelopePoint (e, value, offset));
         }
 
-        std::stable_sort (voice.pitchPoints.begin(), voice.pitchPoints.end(),
-                          [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
+        sortByT (voice.pitchPoints);
     }
 
     refitVoiceLfos (voice);

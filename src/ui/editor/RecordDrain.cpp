@@ -28,6 +28,7 @@
 #include <ctime>
 #include <optional>
 
+#include "model/notes/CurveEval.h"
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
@@ -462,8 +463,7 @@ void RecordDrain::ccTake()
         }
 
         auto points = found->second;
-        std::stable_sort (points.begin(), points.end(),
-                          [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
+        sortByT (points);
         const double first = points.front().t;
         const double end = std::max (coverEnd, points.back().t);
         appendRecordDrainBreadcrumb ("ccTake: lane " + juce::String (laneId) + " written="

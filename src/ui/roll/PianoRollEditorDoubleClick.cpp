@@ -78,7 +78,7 @@ bool PianoRollEditor::addLfoDepthPoint (float x)
 
     const double depth = std::clamp (evalLaneCurve (points, f), 0.0, 1.0);
     points.emplace_back (f, depth);
-    std::stable_sort (points.begin(), points.end(), [] (const auto& a, const auto& b) { return a.t < b.t; });
+    sortByT (points);
 
     const int noteId = note->id;
     stateParts->document.getStore()->pushUndoState();

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/notes/CurveEval.h"
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
@@ -196,8 +197,7 @@ void RollFreeCurve::dragPoint (const juce::MouseEvent& e)
     const double t = p.t, value = p.value;
 
     // The curve stays in time order, and the drag follows its point
-    std::stable_sort (shapeCurvePoints.begin(), shapeCurvePoints.end(),
-                      [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
+    sortByT (shapeCurvePoints);
 
     for (int i = 0; i < (int) shapeCurvePoints.size(); ++i)
         if (std::abs (shapeCurvePoints[(size_t) i].t - t) <= sameSpot

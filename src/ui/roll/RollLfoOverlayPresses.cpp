@@ -426,8 +426,7 @@ bool RollLfoOverlay::pressSpeedBox (const juce::MouseEvent& e, const NoteData& n
     const double value = std::clamp ((double) ((box.getBottom() - at.y) / box.getHeight()), 0.0, 1.0);
     auto changed = points;
     changed.push_back (CurvePoint (t, value));
-    std::stable_sort (changed.begin(), changed.end(),
-                      [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
+    sortByT (changed);
     writeSpeedPoints (note.id, index, std::move (changed), true);
 
     if (const auto* now = ctx.document.findWorkingNote (note.id); now != nullptr && index < (int) now->lfos.size())
@@ -480,8 +479,7 @@ bool RollLfoOverlay::pressBand (const juce::MouseEvent& e, const NoteData& note,
         points = { CurvePoint (0.0, 1.0), CurvePoint (1.0, 1.0) };
 
     points.push_back (CurvePoint (u, std::clamp (evalLaneCurve (points, u), 0.0, 1.0)));
-    std::stable_sort (points.begin(), points.end(),
-                      [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
+    sortByT (points);
     const int added = (int) (std::find_if (points.begin(), points.end(), [u] (const CurvePoint& p) { return p.t == u; })
                              - points.begin());
     writeDepthPoints (note.id, index, std::move (points), true);

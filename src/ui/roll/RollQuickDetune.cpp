@@ -17,6 +17,7 @@
 #include <map>
 #include <set>
 
+#include "model/notes/CurveEval.h"
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
@@ -365,8 +366,7 @@ bool RollQuickDetune::pressAt (float x, float y, bool alt)
         point.value = juce::jlimit (0.0, 1.0, (double) ((rail.getBottom() - y) / rail.getHeight()));
         auto& points = state.railPoints;
         points.push_back (point);
-        std::stable_sort (points.begin(), points.end(),
-                          [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
+        sortByT (points);
 
         for (std::size_t i = 0; i < points.size(); ++i)
             if (std::abs (points[i].t - point.t) < 1.0e-9)

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/notes/CurveEval.h"
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
@@ -269,8 +270,7 @@ TraceSegment RollScanTrace::mergeTraceSegments (std::vector<TraceSegment> segmen
             merged.points.push_back (point);
         }
 
-    std::stable_sort (merged.points.begin(), merged.points.end(),
-                      [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
+    sortByT (merged.points);
     return merged;
 }
 

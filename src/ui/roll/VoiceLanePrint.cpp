@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/notes/CurveEval.h"
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
@@ -96,8 +97,7 @@ int printVoiceCcLanes (NoteSequence& store, const std::vector<VoiceTakeFrame>& f
 
         if ((int) points.size() > keep)
         {
-            std::stable_sort (points.begin(), points.end(),
-                              [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
+            sortByT (points);
             CurvePointList kept;
             kept.reserve ((size_t) maxPrintedLanePoints);
             const auto count = (long long) points.size();

@@ -1,4 +1,5 @@
 #include "model/tools/NoteSortOrders.h"
+#include "model/notes/CurveEval.h"
 
 #include <gtest/gtest.h>
 
@@ -124,7 +125,7 @@ TEST (NoteSortOrders, TolerantSortIsSafeOnDenseChains)
 TEST (NoteSortOrders, StableOrdersKeepEqualKeysInPlace)
 {
     CurvePointList points { CurvePoint (0.5, 1.0), CurvePoint (0.2, 2.0), CurvePoint (0.5, 3.0) };
-    NoteOrders::byPointTimeStable (points);
+    sortByT (points);
     EXPECT_DOUBLE_EQ (points[0].value, 2.0);
     EXPECT_DOUBLE_EQ (points[1].value, 1.0);
     EXPECT_DOUBLE_EQ (points[2].value, 3.0);

@@ -81,8 +81,7 @@ void remapLaneCurve (const NoteTransformContext& context, CurvePointList& points
         p.t = context.mapTime (p.t);
         p.clearHandles();
     }
-    std::stable_sort (points.begin(), points.end(),
-                      [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
+    sortByT (points);
 }
 
 std::vector<bool> refitKeepMask (const std::vector<double>& t, const std::vector<double>& values,
@@ -447,8 +446,7 @@ void FreeTransformMesh::transformNote (const NoteData& sourceNote, NoteData& out
         lfo.ai0 = lfo.ai1 = -1;
         for (CurvePoint& p : lfo.renderedPoints)
             p.t = context.mapTime (p.t);
-        std::stable_sort (lfo.renderedPoints.begin(), lfo.renderedPoints.end(),
-                          [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
+        sortByT (lfo.renderedPoints);
     }
 
     if (out.hasChop)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/notes/CurveEval.h"
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
@@ -82,8 +83,7 @@ void CurveField::setPointsFromValue (const juce::var& value)
         }
     }
 
-    std::stable_sort (points.begin(), points.end(),
-                      [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
+    sortByT (points);
 
     if (points.size() > maxCurveFieldPoints)
         points.resize (maxCurveFieldPoints);

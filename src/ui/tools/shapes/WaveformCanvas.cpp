@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/notes/CurveEval.h"
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
@@ -593,8 +594,7 @@ void WaveformCanvas::addPointAt (const juce::MouseEvent& e)
     v = std::clamp (v, settings.valueMin, settings.valueMax);
 
     points.push_back (CurvePoint (t, v));
-    std::stable_sort (points.begin(), points.end(),
-                      [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
+    sortByT (points);
 
     for (int i = 0; i < (int) points.size(); ++i)
     {

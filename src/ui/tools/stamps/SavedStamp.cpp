@@ -18,10 +18,7 @@ namespace
 // A pitch LFO's span takes the points this close to its ends with it.
 constexpr double stampLfoSpanEdge = 0.0001;
 
-void sortCurveByTime (CurvePointList& curve)
-{
-    std::stable_sort (curve.begin(), curve.end(), [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
-}
+void sortCurveByTime (CurvePointList& curve) { sortByT (curve); }
 
 /** The note's pitch curve with each pitch LFO's rendered wave in place of the points of its span, sorted by t. */
 CurvePointList bakedPitchCurve (const NoteData& note)
