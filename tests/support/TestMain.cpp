@@ -54,10 +54,52 @@ public:
         // display with it.
         unsetenv ("VELMORA_TEST_OWN_DISPLAY");
 
+        // Display numbers from 1100 up, from a point that depends on the process, so that runs starting side by
+        // side rarely try the same one. Never the low numbers: a process without DISPLAY (a test run without a
+        // display, a tool it starts) that opens a window connection falls back to ":0.0", and when a run's server
+        // there ended it would end that process with it. Nor 99 to 999, which xvfb-run takes for the scripts
+        // (standalone-preflight.sh).
+        const int first = firstDisplayNumber + (int) (getpid() % displayNumberSpread);
+
+        for (int attempt = 0; attempt < displayNumberSpread; ++attempt)
+        {
+            const int number = firstDisplayNumber + (first - firstDisplayNumber + attempt) % displayNumberSpread;
+
+            const auto started = start (number);
+
+            if (started == Start::listening)
+            {
+                setenv ("DISPLAY", (":" + std::to_string (number)).c_str(), 1);
+                return;
+            }
+
+            if (started == Start::failed)
+                break;
+        }
+
+        std::fprintf (stderr, "Xvfb did not start: the tests use the display they were given\n");
+    }
+
+    ~OwnDisplay() { stop(); }
+
+private:
+    static constexpr int firstDisplayNumber = 1100;
+    static constexpr int displayNumberSpread = 400;
+
+    enum class Start
+    {
+        listening,
+        numberTaken, ///< the server ended at once, another server has the number
+        failed ///< no Xvfb, or it did not answer
+    };
+
+    /** Starts Xvfb on display :number and waits until it takes connections. */
+    Start start (int number)
+    {
         int ready[2];
 
         if (pipe (ready) != 0)
-            return;
+            return Start::failed;
 
         const pid_t parent = getpid();
         server = fork();
@@ -74,9 +116,10 @@ public:
             dup2 (quiet, STDIN_FILENO);
             dup2 (quiet, STDOUT_FILENO);
             dup2 (quiet, STDERR_FILENO);
+            const auto display = ":" + std::to_string (number);
             const auto fd = std::to_string (ready[1]);
-            execlp ("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
-                    "-noreset", (char*) nullptr);
+            execlp ("Xvfb", "Xvfb", display.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24",
+                    "-nolisten", "tcp", "-noreset", (char*) nullptr);
             _exit (127);
         }
 
@@ -85,39 +128,45 @@ public:
         if (server < 0)
         {
             close (ready[0]);
-            return;
+            return Start::failed;
         }
 
-        std::string number;
+        // The server writes its display number once it listens; a server that cannot have the number ends, and
+        // the pipe closes with nothing written.
+        std::string written;
+        bool closed = false;
         pollfd waiting { ready[0], POLLIN, 0 };
 
-        while (number.find ('\n') == std::string::npos && poll (&waiting, 1, 20000) > 0)
+        while (written.find ('\n') == std::string::npos && poll (&waiting, 1, 20000) > 0)
         {
             char chunk[16];
             const auto got = read (ready[0], chunk, sizeof (chunk));
 
             if (got <= 0)
+            {
+                closed = true;
                 break;
+            }
 
-            number.append (chunk, (size_t) got);
+            written.append (chunk, (size_t) got);
         }
 
         close (ready[0]);
-        const auto end = number.find ('\n');
 
-        if (end == std::string::npos || end == 0)
-        {
-            std::fprintf (stderr, "Xvfb did not start: the tests use the display they were given\n");
-            stop();
-            return;
-        }
+        if (written.find ('\n') != std::string::npos)
+            return Start::listening;
 
-        setenv ("DISPLAY", (":" + number.substr (0, end)).c_str(), 1);
+        int status = 0;
+
+        if (! closed)
+            kill (server, SIGTERM);
+
+        waitpid (server, &status, 0);
+        server = -1;
+        const bool ranAndEnded = closed && WIFEXITED (status) && WEXITSTATUS (status) != 127;
+        return ranAndEnded ? Start::numberTaken : Start::failed;
     }
 
-    ~OwnDisplay() { stop(); }
-
-private:
     void stop()
     {
         if (server > 0)
