@@ -59,11 +59,11 @@ public:
         // display, a tool it starts) that opens a window connection falls back to ":0.0", and when a run's server
         // there ended it would end that process with it. Nor 99 to 999, which xvfb-run takes for the scripts
         // (standalone-preflight.sh).
-        const int first = firstDisplayNumber + (int) (getpid() % displayNumberSpread);
+        const int offset = (int) (getpid() % displayNumberSpread);
 
         for (int attempt = 0; attempt < displayNumberSpread; ++attempt)
         {
-            const int number = firstDisplayNumber + (first - firstDisplayNumber + attempt) % displayNumberSpread;
+            const int number = firstDisplayNumber + (offset + attempt) % displayNumberSpread;
 
             const auto started = start (number);
 

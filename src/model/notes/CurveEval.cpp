@@ -415,8 +415,7 @@ bool isSanitisedCurve (const CurvePointList& points) noexcept
         if (! p.isFinite())
             return false;
 
-    return std::is_sorted (points.begin(), points.end(),
-                           [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
+    return isSortedByT (points);
 }
 
 bool sanitiseCurve (CurvePointList& points, bool orderByT)
@@ -437,9 +436,7 @@ bool sanitiseCurve (CurvePointList& points, bool orderByT)
         changed = p.makeHandlesFinite() || changed;
     }
 
-    if (orderByT
-        && ! std::is_sorted (points.begin(), points.end(),
-                             [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; }))
+    if (orderByT && ! isSortedByT (points))
     {
         sortByT (points);
         changed = true;
@@ -475,10 +472,16 @@ void CurvePoints::applyLfoOffsets (CurvePointList& pitchPoints, const std::vecto
     }
 }
 
-void sortByT (CurvePointList& points)
+namespace
 {
-    std::stable_sort (points.begin(), points.end(),
-                      [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
+bool isEarlierByT (const CurvePoint& a, const CurvePoint& b) noexcept { return a.t < b.t; }
+} // namespace
+
+void sortByT (CurvePointList& points) { std::stable_sort (points.begin(), points.end(), isEarlierByT); }
+
+bool isSortedByT (const CurvePointList& points) noexcept
+{
+    return std::is_sorted (points.begin(), points.end(), isEarlierByT);
 }
 
 std::vector<int> sortCurvePointsByT (CurvePointList& points)

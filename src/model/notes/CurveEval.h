@@ -118,4 +118,7 @@ std::vector<int> sortCurvePointsByT (CurvePointList& points);
 /** Sorts points by t, keeping the order of equal t. One copy of the sort serves every caller. */
 void sortByT (CurvePointList& points);
 
+/** True when no point comes before an earlier t (the order sortByT gives). */
+bool isSortedByT (const CurvePointList& points) noexcept;
+
 } // namespace velmora::model

@@ -552,24 +552,17 @@ void appendPoint (CurvePointList& points, const juce::XmlElement& element, const
     appendPoint (points, ElementAttributesIn (element), range, cap);
 }
 
-static bool isEarlierPoint (const CurvePoint& a, const CurvePoint& b) noexcept { return a.t < b.t; }
-
 void finishPoints (CurvePointList& points)
 {
     // written lists come in order: no sort (whose buffer is an allocation per list) for them
-    if (! std::is_sorted (points.begin(), points.end(), isEarlierPoint))
+    if (! isSortedByT (points))
         sortByT (points);
 }
 
 void finishPoints (SharedCurvePoints& points)
 {
-    const auto& read = points.list();
-
-    if (! std::is_sorted (read.begin(), read.end(), isEarlierPoint))
-    {
-        auto& list = points.edit();
-        sortByT (list);
-    }
+    if (! isSortedByT (points.list()))
+        sortByT (points.edit());
 }
 
 void fixAnchorPair (int& a0, int& a1, int pointCount) noexcept

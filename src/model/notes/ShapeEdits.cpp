@@ -12,11 +12,6 @@ namespace velmora::model
 
 namespace shapeedits
 {
-namespace
-{
-void sortByTime (CurvePointList& points) { sortByT (points); }
-} // namespace
-
 void invert (CurvePointList& points, double minValue, double maxValue)
 {
     for (auto& p : points)
@@ -39,7 +34,7 @@ void mirror (CurvePointList& points)
         p.setOutY (oldIn.second);
     }
 
-    sortByTime (points);
+    sortByT (points);
 }
 
 bool nudge (CurvePointList& points, double fraction)
@@ -126,10 +121,9 @@ bool sanitise (CurvePointList& points, double minValue, double maxValue)
         p.value = v;
     }
 
-    if (! std::is_sorted (points.begin(), points.end(),
-                          [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; }))
+    if (! isSortedByT (points))
     {
-        sortByTime (points);
+        sortByT (points);
         changed = true;
     }
 

@@ -39,8 +39,6 @@ bool byStartingPitch (const NoteData& a, const NoteData& b) noexcept { return st
 
 bool byEndPitch (const NoteData& a, const NoteData& b) noexcept { return endingPitch (a) < endingPitch (b); }
 
-bool byPointTime (const CurvePoint& a, const CurvePoint& b) noexcept { return a.t < b.t; }
-
 bool byRatioComplexity (int numA, int denA, int numB, int denB) noexcept
 {
     return (long long) numA * denA < (long long) numB * denB;

@@ -44,9 +44,6 @@ bool byStartingPitch (const NoteData& a, const NoteData& b) noexcept;
 /** The ending pitch of each note (the last note of an open line). */
 bool byEndPitch (const NoteData& a, const NoteData& b) noexcept;
 
-/** The t of each point. */
-bool byPointTime (const CurvePoint& a, const CurvePoint& b) noexcept;
-
 /** Frequency ratios num:den by the product num x den (use with a stable sort). */
 bool byRatioComplexity (int numA, int denA, int numB, int denB) noexcept;
 

@@ -1,5 +1,6 @@
 #include "ui/roll/scan/PreviewShaping.h"
 
+#include "model/notes/CurveEval.h"
 #include "model/notes/CurveFit.h"
 #include "model/notes/PitchLfoDetect.h"
 
@@ -99,10 +100,8 @@ std::vector<NoteData> shapePreviewNotes (const velmora::engine::extract::Extract
                 maxBend = std::max (maxBend, std::abs (note.pitchPoints.back().value));
             }
 
-            const auto earlier = [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; };
-
-            if (! std::is_sorted (note.pitchPoints.begin(), note.pitchPoints.end(), earlier))
-                std::stable_sort (note.pitchPoints.begin(), note.pitchPoints.end(), earlier);
+            if (! isSortedByT (note.pitchPoints))
+                sortByT (note.pitchPoints);
 
             if (note.pitchPoints.front().t > 0.0)
             {
