@@ -200,6 +200,14 @@ function(velmora_unity_layer target)
             continue()
         endif()
 
+        # So do the sources of a per-block folder that compile for size (velmora_size_source_pattern), at -Os
+        velmora_size_source_kind("${source}" kind)
+
+        if(kind STREQUAL "size")
+            set_source_files_properties("${source}" TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP "${folder}_size")
+            continue()
+        endif()
+
         if(NOT DEFINED count_${folder})
             set(count_${folder} 0)
         endif()
