@@ -1,9 +1,17 @@
 #include "support/AllocationCounter.h"
 
+#include <atomic>
+#include <cstdarg>
 #include <cstdlib>
 #include <new>
 
+#include <dlfcn.h>
+#include <poll.h>
 #include <pthread.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <time.h>
+#include <unistd.h>
 
 // The C library's own allocator, under the names glibc keeps for it: operator new and the functions below hand the
 // calls on to it, so that a scope that asks for it also counts the containers that take their memory with malloc
@@ -31,7 +39,7 @@ extern "C"
 namespace
 {
 thread_local bool counting = false, countingMalloc = false;
-thread_local std::uint64_t allocations = 0, locks = 0;
+thread_local std::uint64_t allocations = 0, locks = 0, kernelCalls = 0;
 
 void* allocate (std::size_t size)
 {
@@ -54,6 +62,61 @@ void countMallocCall() noexcept
     if (counting && countingMalloc)
         ++allocations;
 }
+
+void countKernelCall() noexcept
+{
+    if (counting)
+        ++kernelCalls;
+}
+
+/** The C library's definition of a function this executable replaces, looked up once: all of them are looked up
+    when the executable loads (nextCallsLookedUp), before a scope counts, so that the lookup's own work is never
+    counted; a call before that looks its function up itself.
+*/
+template <typename Function>
+Function nextCall (std::atomic<void*>& slot, const char* name) noexcept
+{
+    auto* found = slot.load (std::memory_order_acquire);
+
+    if (found == nullptr)
+    {
+        found = dlsym (RTLD_NEXT, name);
+        slot.store (found, std::memory_order_release);
+    }
+
+    return reinterpret_cast<Function> (found);
+}
+
+std::atomic<void*> nextSyscall { nullptr }, nextRead { nullptr }, nextWrite { nullptr }, nextPoll { nullptr },
+    nextIoctl { nullptr }, nextSchedYield { nullptr }, nextNanosleep { nullptr }, nextClockNanosleep { nullptr },
+    nextUsleep { nullptr }, nextCondSignal { nullptr }, nextCondBroadcast { nullptr };
+
+using SyscallFunction = long (*) (long, ...);
+using ReadFunction = ssize_t (*) (int, void*, size_t);
+using WriteFunction = ssize_t (*) (int, const void*, size_t);
+using PollFunction = int (*) (pollfd*, nfds_t, int);
+using IoctlFunction = int (*) (int, unsigned long, ...);
+using SchedYieldFunction = int (*)();
+using NanosleepFunction = int (*) (const timespec*, timespec*);
+using ClockNanosleepFunction = int (*) (clockid_t, int, const timespec*, timespec*);
+using UsleepFunction = int (*) (useconds_t);
+using CondFunction = int (*) (pthread_cond_t*);
+
+[[maybe_unused]] const bool nextCallsLookedUp = []
+{
+    nextCall<SyscallFunction> (nextSyscall, "syscall");
+    nextCall<ReadFunction> (nextRead, "read");
+    nextCall<WriteFunction> (nextWrite, "write");
+    nextCall<PollFunction> (nextPoll, "poll");
+    nextCall<IoctlFunction> (nextIoctl, "ioctl");
+    nextCall<SchedYieldFunction> (nextSchedYield, "sched_yield");
+    nextCall<NanosleepFunction> (nextNanosleep, "nanosleep");
+    nextCall<ClockNanosleepFunction> (nextClockNanosleep, "clock_nanosleep");
+    nextCall<UsleepFunction> (nextUsleep, "usleep");
+    nextCall<CondFunction> (nextCondSignal, "pthread_cond_signal");
+    nextCall<CondFunction> (nextCondBroadcast, "pthread_cond_broadcast");
+    return true;
+}();
 #endif
 } // namespace
 
@@ -82,6 +145,85 @@ extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex)
         ++locks;
 
     return libcPthreadMutexLock (mutex);
+}
+
+// The calls into the kernel: each is counted, then handed to the C library's own definition
+extern "C" long syscall (long number, ...) noexcept
+{
+    countKernelCall();
+    va_list args;
+    va_start (args, number);
+    long a[6];
+
+    for (auto& arg : a)
+        arg = va_arg (args, long);
+
+    va_end (args);
+    return nextCall<SyscallFunction> (nextSyscall, "syscall") (number, a[0], a[1], a[2], a[3], a[4], a[5]);
+}
+
+extern "C" ssize_t read (int fd, void* data, size_t size)
+{
+    countKernelCall();
+    return nextCall<ReadFunction> (nextRead, "read") (fd, data, size);
+}
+
+extern "C" ssize_t write (int fd, const void* data, size_t size)
+{
+    countKernelCall();
+    return nextCall<WriteFunction> (nextWrite, "write") (fd, data, size);
+}
+
+extern "C" int poll (pollfd* fds, nfds_t count, int timeout)
+{
+    countKernelCall();
+    return nextCall<PollFunction> (nextPoll, "poll") (fds, count, timeout);
+}
+
+extern "C" int ioctl (int fd, unsigned long request, ...) noexcept
+{
+    countKernelCall();
+    va_list args;
+    va_start (args, request);
+    void* argument = va_arg (args, void*);
+    va_end (args);
+    return nextCall<IoctlFunction> (nextIoctl, "ioctl") (fd, request, argument);
+}
+
+extern "C" int sched_yield() noexcept
+{
+    countKernelCall();
+    return nextCall<SchedYieldFunction> (nextSchedYield, "sched_yield")();
+}
+
+extern "C" int nanosleep (const timespec* duration, timespec* remaining)
+{
+    countKernelCall();
+    return nextCall<NanosleepFunction> (nextNanosleep, "nanosleep") (duration, remaining);
+}
+
+extern "C" int clock_nanosleep (clockid_t clock, int flags, const timespec* time, timespec* remaining)
+{
+    countKernelCall();
+    return nextCall<ClockNanosleepFunction> (nextClockNanosleep, "clock_nanosleep") (clock, flags, time, remaining);
+}
+
+extern "C" int usleep (useconds_t microseconds)
+{
+    countKernelCall();
+    return nextCall<UsleepFunction> (nextUsleep, "usleep") (microseconds);
+}
+
+extern "C" int pthread_cond_signal (pthread_cond_t* condition) noexcept
+{
+    countKernelCall();
+    return nextCall<CondFunction> (nextCondSignal, "pthread_cond_signal") (condition);
+}
+
+extern "C" int pthread_cond_broadcast (pthread_cond_t* condition) noexcept
+{
+    countKernelCall();
+    return nextCall<CondFunction> (nextCondBroadcast, "pthread_cond_broadcast") (condition);
 }
 #endif
 
@@ -119,6 +261,7 @@ namespace testsupport
 ScopedAllocationCounter::ScopedAllocationCounter (Calls calls) noexcept
     : startCount (allocations)
     , startLocks (locks)
+    , startKernelCalls (kernelCalls)
     , wasCounting (counting)
     , wasCountingMalloc (countingMalloc)
 {
@@ -135,4 +278,6 @@ ScopedAllocationCounter::~ScopedAllocationCounter() noexcept
 std::uint64_t ScopedAllocationCounter::count() const noexcept { return allocations - startCount; }
 
 std::uint64_t ScopedAllocationCounter::lockCount() const noexcept { return locks - startLocks; }
+
+std::uint64_t ScopedAllocationCounter::kernelCallCount() const noexcept { return kernelCalls - startKernelCalls; }
 } // namespace testsupport

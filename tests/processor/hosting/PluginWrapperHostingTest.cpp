@@ -44,6 +44,7 @@ struct BlockRun
 {
     std::uint64_t allocations = 0; // heap allocations (operator new and malloc) on this thread inside processBlock
     std::uint64_t locks = 0; // pthread mutex locks on this thread inside processBlock
+    std::uint64_t kernelCalls = 0; // calls into the kernel through the C library on this thread inside processBlock
     bool allFinite = true;
 };
 
@@ -79,6 +80,7 @@ BlockRun runBlocks (juce::AudioPluginInstance& instance, int numBlocks)
             instance.processBlock (buffer, midi);
             run.allocations += counter.count();
             run.locks += counter.lockCount();
+            run.kernelCalls += counter.kernelCallCount();
         }
 
         playHead.advance (blockSize);
@@ -396,7 +398,7 @@ TEST_P (PluginWrapper, Vst3PrivateDataBodiesThatCannotBeReadAreIgnoredAndTheOwnS
 // and the plug-in's, with every bus on (34 output channels, past the 32 channel pointers a JUCE buffer keeps room
 // for). JUCE's VST3 host (the test's side) fills its lists of channel pointers, one per bus, on the first block it
 // processes, so one block runs before counting starts. Of the mutexes, only the wrapper's callback lock, once a
-// block, is taken: JUCE's VST3 event lists take none.
+// block, is taken: JUCE's VST3 event lists take none. No block enters the kernel.
 TEST_P (PluginWrapper, Vst3ProcessesTwoThousandBlocksWithoutAllocating)
 {
     auto instance = load (PluginFormatKind::vst3);
@@ -411,6 +413,7 @@ TEST_P (PluginWrapper, Vst3ProcessesTwoThousandBlocksWithoutAllocating)
     EXPECT_EQ (run.allocations, 0u);
     EXPECT_TRUE (run.allFinite);
     EXPECT_LE (run.locks, 2000u);
+    EXPECT_EQ (run.kernelCalls, 0u);
     ::testing::Test::RecordProperty ("mutexLocksPerBlock", juce::String ((double) run.locks / 2000.0, 2).toStdString());
     std::cout << "mutex locks per block: " << (double) run.locks / 2000.0 << std::endl;
 }

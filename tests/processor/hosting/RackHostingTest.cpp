@@ -138,7 +138,8 @@ TEST (RackHosting, TheHostedSynthMakesEachLayersCopiesAndAChordGivesOneNotePerCo
 
 // A layer of four hosted VST3 copies on the audio thread: what JUCE's VST3 hosting does in a block, with notes in
 // and out of the layer every few blocks. Nothing allocates (operator new or malloc), and the host's side takes no
-// mutex: the only locks are the hosted copies' own, each copy's wrapper taking its callback lock once a block.
+// mutex: the only locks are the hosted copies' own, each copy's wrapper taking its callback lock once a block. No
+// block enters the kernel.
 TEST (RackHosting, AHostedVst3LayerRendersBlocksWithoutAllocating)
 {
     HostedRack r;
@@ -155,7 +156,7 @@ TEST (RackHosting, AHostedVst3LayerRendersBlocksWithoutAllocating)
     b.midi = &midi;
     b.sampleRate = 48000.0;
     constexpr int numBlocks = 1000;
-    std::uint64_t allocations = 0, locks = 0;
+    std::uint64_t allocations = 0, locks = 0, kernelCalls = 0;
 
     for (int block = -16; block < numBlocks; ++block)
     {
@@ -177,10 +178,12 @@ TEST (RackHosting, AHostedVst3LayerRendersBlocksWithoutAllocating)
         {
             allocations += counter.count();
             locks += counter.lockCount();
+            kernelCalls += counter.kernelCallCount();
         }
     }
 
     EXPECT_EQ (allocations, 0u);
+    EXPECT_EQ (kernelCalls, 0u);
     EXPECT_LE (locks, (std::uint64_t) r.layers[1].copyCount() * numBlocks);
     ::testing::Test::RecordProperty ("mutexLocksPerBlock", juce::String ((double) locks / numBlocks, 2).toStdString());
     std::cout << "mutex locks per block: " << (double) locks / numBlocks << std::endl;

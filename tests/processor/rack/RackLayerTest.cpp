@@ -1,3 +1,4 @@
+#include "support/AllocationCounter.h"
 #include "support/RackTestSupport.h"
 
 #include "processor/rack/runtime/CopyAllocator.h"
@@ -321,14 +322,26 @@ TEST (RackRender, CopiesRenderOnTheWorkers)
             recorder->busyMicroseconds.store (40);
 
     // The calling thread takes tasks too, so on a busy machine it may finish whole blocks alone: the copies keep
-    // rendering until a worker has taken one (they always do within a few blocks when they are free).
-    for (int i = 0; i < 2000 && r.workers.getTasksRunByWorkers() == 0; ++i)
+    // rendering until a worker has taken one (they always do within a few blocks when they are free). The pause
+    // between blocks lets the workers fall asleep.
+    std::uint64_t kernelCalls = 0, mostInABlock = 0;
+    const auto ringsBefore = r.workers.getSleepingRings();
+
+    for (int i = 0; i < 2000 && r.workers.getTasksRunByWorkers() < 64; ++i)
     {
-        r.block (i == 0 ? chord ({ 60, 62, 64, 65 }) : juce::MidiBuffer(), true);
+        const auto midi = i == 0 ? chord ({ 60, 62, 64, 65 }) : juce::MidiBuffer();
+        const testsupport::ScopedAllocationCounter counter;
+        r.block (midi, true);
+        kernelCalls += counter.kernelCallCount();
+        mostInABlock = std::max (mostInABlock, counter.kernelCallCount());
         std::this_thread::sleep_for (std::chrono::microseconds (200));
     }
 
-    EXPECT_GT (r.workers.getTasksRunByWorkers(), 0u);
+    EXPECT_GE (r.workers.getTasksRunByWorkers(), 64u);
+
+    // The block enters the kernel only to wake the first worker when it sleeps (it wakes the others it needs)
+    EXPECT_LE (mostInABlock, 1u);
+    EXPECT_LE (kernelCalls, r.workers.getSleepingRings() - ringsBefore);
 }
 
 TEST (RackRender, ABlockOfCheapCopiesStaysOnTheAudioThread)
@@ -337,13 +350,19 @@ TEST (RackRender, ABlockOfCheapCopiesStaysOnTheAudioThread)
     TwoLayerRack r;
     r.workers.start (3);
 
+    std::uint64_t kernelCalls = 0;
+
     for (int i = 0; i < 200; ++i)
     {
-        r.block (i == 0 ? chord ({ 48, 52, 60, 64, 67, 72 }) : juce::MidiBuffer(), true);
+        const auto midi = i == 0 ? chord ({ 48, 52, 60, 64, 67, 72 }) : juce::MidiBuffer();
+        const testsupport::ScopedAllocationCounter counter;
+        r.block (midi, true);
+        kernelCalls += counter.kernelCallCount();
         EXPECT_FALSE (r.renderer.didLastBlockUseWorkers()) << "block " << i;
     }
 
     EXPECT_EQ (r.workers.getTasksRunByWorkers(), 0u);
+    EXPECT_EQ (kernelCalls, 0u); // no worker woken, nothing waited for
     EXPECT_EQ (r.recorders[1][0]->blocks.load(), 200);
 }
 
