@@ -1,3 +1,7 @@
+// This file defines C library functions of its own: the checked inline copies that the C library's headers give
+// them in a hardened build would clash with those definitions.
+#undef _FORTIFY_SOURCE
+
 #include "support/AllocationCounter.h"
 
 #include <atomic>
