@@ -21,7 +21,8 @@
 // calls on to it, so that a scope that asks for it also counts the containers that take their memory with malloc
 // and realloc (the framework's arrays and MIDI buffers), and operator new is never counted twice.
 // ThreadSanitizer keeps malloc, the C allocator's other calls and the mutex calls for itself (it tracks memory and
-// locks through them): its side build counts operator new only, on ThreadSanitizer's malloc, and no locks.
+// locks through them, and the calls into the kernel too): its side build counts operator new only, on
+// ThreadSanitizer's malloc, and no locks or calls into the kernel.
 #if defined(__SANITIZE_THREAD__)
     #define VELMORA_COUNT_C_CALLS 0
 #else

@@ -436,11 +436,8 @@ bool sanitiseCurve (CurvePointList& points, bool orderByT)
         changed = p.makeHandlesFinite() || changed;
     }
 
-    if (orderByT && ! isSortedByT (points))
-    {
-        sortByT (points);
+    if (orderByT && sortByT (points))
         changed = true;
-    }
 
     return changed;
 }
@@ -477,7 +474,14 @@ namespace
 bool isEarlierByT (const CurvePoint& a, const CurvePoint& b) noexcept { return a.t < b.t; }
 } // namespace
 
-void sortByT (CurvePointList& points) { std::stable_sort (points.begin(), points.end(), isEarlierByT); }
+bool sortByT (CurvePointList& points)
+{
+    if (isSortedByT (points))
+        return false;
+
+    std::stable_sort (points.begin(), points.end(), isEarlierByT);
+    return true;
+}
 
 bool isSortedByT (const CurvePointList& points) noexcept
 {

@@ -115,8 +115,10 @@ struct CurvePoints
 */
 std::vector<int> sortCurvePointsByT (CurvePointList& points);
 
-/** Sorts points by t, keeping the order of equal t. One copy of the sort serves every caller. */
-void sortByT (CurvePointList& points);
+/** Sorts points by t, keeping the order of equal t, and returns true when that changed their order. Points already
+    in order are left as they are, without the sort's buffer. One copy of the sort serves every caller.
+*/
+bool sortByT (CurvePointList& points);
 
 /** True when no point comes before an earlier t (the order sortByT gives). */
 bool isSortedByT (const CurvePointList& points) noexcept;

@@ -554,13 +554,13 @@ void appendPoint (CurvePointList& points, const juce::XmlElement& element, const
 
 void finishPoints (CurvePointList& points)
 {
-    // written lists come in order: no sort (whose buffer is an allocation per list) for them
-    if (! isSortedByT (points))
-        sortByT (points);
+    // written lists come in order: sortByT leaves them as they are, without the sort's buffer
+    sortByT (points);
 }
 
 void finishPoints (SharedCurvePoints& points)
 {
+    // a list in order is not made the reader's own copy
     if (! isSortedByT (points.list()))
         sortByT (points.edit());
 }

@@ -121,11 +121,8 @@ bool sanitise (CurvePointList& points, double minValue, double maxValue)
         p.value = v;
     }
 
-    if (! isSortedByT (points))
-    {
-        sortByT (points);
+    if (sortByT (points))
         changed = true;
-    }
 
     return changed;
 }

@@ -371,4 +371,17 @@ TEST (CurveSanitise, ReplacesNonFiniteNumbersAndSorts)
     EXPECT_EQ (pts[1].outX(), 0.0);
     EXPECT_FALSE (sanitiseCurve (pts));
 }
+
+TEST (CurveEvaluation, SortingByTKeepsEqualTInPlaceAndSaysWhenItReordered)
+{
+    CurvePointList points { CurvePoint (0.5, 1.0), CurvePoint (0.2, 2.0), CurvePoint (0.5, 3.0) };
+    EXPECT_FALSE (isSortedByT (points));
+    EXPECT_TRUE (sortByT (points));
+    EXPECT_DOUBLE_EQ (points[0].value, 2.0);
+    EXPECT_DOUBLE_EQ (points[1].value, 1.0);
+    EXPECT_DOUBLE_EQ (points[2].value, 3.0);
+    EXPECT_TRUE (isSortedByT (points));
+    EXPECT_FALSE (sortByT (points)); // already in order: left as it is
+    EXPECT_DOUBLE_EQ (points[1].value, 1.0);
+}
 } // namespace

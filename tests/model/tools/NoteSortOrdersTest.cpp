@@ -1,5 +1,4 @@
 #include "model/tools/NoteSortOrders.h"
-#include "model/notes/CurveEval.h"
 
 #include <gtest/gtest.h>
 
@@ -124,12 +123,6 @@ TEST (NoteSortOrders, TolerantSortIsSafeOnDenseChains)
 
 TEST (NoteSortOrders, StableOrdersKeepEqualKeysInPlace)
 {
-    CurvePointList points { CurvePoint (0.5, 1.0), CurvePoint (0.2, 2.0), CurvePoint (0.5, 3.0) };
-    sortByT (points);
-    EXPECT_DOUBLE_EQ (points[0].value, 2.0);
-    EXPECT_DOUBLE_EQ (points[1].value, 1.0);
-    EXPECT_DOUBLE_EQ (points[2].value, 3.0);
-
     std::vector<std::pair<int, char>> records { { 2, 'a' }, { 0, 'b' }, { 2, 'c' } };
     NoteOrders::byFormerIndex (records, [] (const auto& r) { return r.first; });
     EXPECT_EQ (records[0].second, 'b');

@@ -100,8 +100,7 @@ std::vector<NoteData> shapePreviewNotes (const velmora::engine::extract::Extract
                 maxBend = std::max (maxBend, std::abs (note.pitchPoints.back().value));
             }
 
-            if (! isSortedByT (note.pitchPoints))
-                sortByT (note.pitchPoints);
+            sortByT (note.pitchPoints);
 
             if (note.pitchPoints.front().t > 0.0)
             {
