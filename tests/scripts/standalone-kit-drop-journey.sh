@@ -22,8 +22,8 @@ fail() { echo "FAIL: $*"; cat "$home/file-drag.log" 2>/dev/null; exit 1; }
 
 first_launch
 sox -n -r 48000 -c 1 "$home/kick.wav" synth 0.5 sine 110 vol 0.5 || fail "sox made no kick"
-sox -n -r 48000 -c 1 "$home/snare.wav" synth 0.3 whitenoise fade 0 0.3 0.25 || fail "sox made no snare"
-sox -n -r 48000 -c 1 "$home/hat.wav" synth 0.1 pinknoise vol 0.5 || fail "sox made no hat"
+sox -R -n -r 48000 -c 1 "$home/snare.wav" synth 0.3 whitenoise fade 0 0.3 0.25 || fail "sox made no snare"
+sox -R -n -r 48000 -c 1 "$home/hat.wav" synth 0.1 pinknoise vol 0.5 || fail "sox made no hat"
 python3 "$scripts/standalone-state.py" kit "$settings" "0:name=Empty:note=36" || fail "the state could not be written"
 
 launch_window "$home/standalone.log"

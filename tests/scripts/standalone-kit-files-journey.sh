@@ -24,8 +24,8 @@ fail() { echo "FAIL: $*"; exit 1; }
 first_launch
 mkdir -p "$home/Drums"
 sox -n -r 48000 -c 1 "$home/Drums/kick.wav" synth 0.5 sine 110 vol 0.5 || fail "sox made no kick"
-sox -n -r 48000 -c 1 "$home/Drums/snare.wav" synth 0.3 whitenoise fade 0 0.3 0.25 || fail "sox made no snare"
-sox -n -r 48000 -c 1 "$home/Drums/hat.wav" synth 0.1 pinknoise fade 0 0.1 0.09 || fail "sox made no hat"
+sox -R -n -r 48000 -c 1 "$home/Drums/snare.wav" synth 0.3 whitenoise fade 0 0.3 0.25 || fail "sox made no snare"
+sox -R -n -r 48000 -c 1 "$home/Drums/hat.wav" synth 0.1 pinknoise fade 0 0.1 0.09 || fail "sox made no hat"
 # Eight decaying bursts, one every half second, over a quiet bed
 python3 - "$home/loop.wav" <<'EOF' || fail "the loop could not be written"
 import math, random, struct, sys, wave

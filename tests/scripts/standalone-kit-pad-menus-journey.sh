@@ -28,8 +28,8 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 first_launch
 sox -n -r 48000 -c 1 "$home/kick.wav" synth 0.5 sine 110 vol 0.5 || fail "sox made no kick"
-sox -n -r 48000 -c 1 "$home/snare.wav" synth 0.3 whitenoise fade 0 0.3 0.25 || fail "sox made no snare"
-sox -n -r 48000 -c 1 "$home/hat.wav" synth 0.1 pinknoise fade 0 0.1 0.09 || fail "sox made no hat"
+sox -R -n -r 48000 -c 1 "$home/snare.wav" synth 0.3 whitenoise fade 0 0.3 0.25 || fail "sox made no snare"
+sox -R -n -r 48000 -c 1 "$home/hat.wav" synth 0.1 pinknoise fade 0 0.1 0.09 || fail "sox made no hat"
 python3 "$scripts/standalone-state.py" put "$settings" "1:50:0.5:1" || fail "the note could not be written"
 python3 "$scripts/standalone-state.py" kit "$settings" "0:name=Kick:note=36:file=$home/kick.wav" \
     "1:name=Snare:note=38:file=$home/snare.wav" "2:name=Learner:note=40" \

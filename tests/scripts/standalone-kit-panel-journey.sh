@@ -27,7 +27,7 @@ picture() { xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" "$@"
 
 first_launch
 sox -n -r 48000 -c 1 "$home/kick.wav" synth 4 sine 220 vol 0.5 || fail "sox made no tone"
-sox -n -r 48000 -c 1 "$home/snare.wav" synth 0.3 whitenoise fade 0 0.3 0.25 || fail "sox made no snare"
+sox -R -n -r 48000 -c 1 "$home/snare.wav" synth 0.3 whitenoise fade 0 0.3 0.25 || fail "sox made no snare"
 
 # The state plays the kit, with the two sounds on pads 1 and 2.
 python3 - "$scripts/standalone-state.py" "$settings" "$home" <<EOF

@@ -17,7 +17,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 kit_state() { python3 "$scripts/standalone-kit-slices.py" "$@"; }
 
 first_launch
-sox -n -r 44100 -c 1 -b 16 "$home/loop.wav" synth 0.06 pinknoise fade q 0 0.06 0.05 pad 0 0.44 repeat 7 \
+sox -R -n -r 44100 -c 1 -b 16 "$home/loop.wav" synth 0.06 pinknoise fade q 0 0.06 0.05 pad 0 0.44 repeat 7 \
     || fail "sox made no loop"
 kit_state write "$settings" "$home/loop.wav" || fail "the state could not be written"
 

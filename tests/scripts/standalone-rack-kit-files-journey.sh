@@ -31,7 +31,7 @@ source "$scripts/standalone-file-drop.sh"
 
 sox -n -r 48000 -c 1 "$home/snare.wav" synth 0.2 sine 300 || fail "sox made no snare"
 sox -n -r 48000 -c 1 "$home/kick.wav" synth 0.3 sine 60 || fail "sox made no kick"
-sox -n -r 48000 -c 1 "$home/hat.wav" synth 0.1 pinknoise vol 0.5 || fail "sox made no hat"
+sox -R -n -r 48000 -c 1 "$home/hat.wav" synth 0.1 pinknoise vol 0.5 || fail "sox made no hat"
 
 rack_synth_launch "Velmora Test Sine" Vts0
 

@@ -17,9 +17,11 @@
 #   sounds_line, trig_line      its voice_sounds and voice_trig lines
 make_hits() {
     local v i hit parts
-    local hat=(synth 0.05 whitenoise vol 0.5 highpass 1500 lowpass 4000 fade l 0 0.05 0.045 pad 0 0.55)
-    sox -n -r 48000 -c 1 -b 16 "$home/kick.wav" synth 0.12 sine 60 fade l 0 0.12 0.11 pad 0 0.48 \
-        && sox -n -r 48000 -c 1 -b 16 "$home/hat.wav" "${hat[@]}" \
+    # The hats are cut from one stretch of noise that sox makes the same on every run (-R), so a run hears the same
+    # hats as the last: thirteen cuts of 50 ms, twelve taught and the last played live
+    sox -R -n -r 48000 -c 1 -b 16 "$home/noise.wav" synth 0.7 whitenoise vol 0.5 highpass 1500 lowpass 4000 \
+        && sox -n -r 48000 -c 1 -b 16 "$home/kick.wav" synth 0.12 sine 60 fade l 0 0.12 0.11 pad 0 0.48 \
+        && hat_cut 12 1 "$home/hat.wav" \
         && sox -n -r 48000 -c 1 -b 16 "$home/gap.wav" trim 0 0.5 || return 1
     for hit in kick hat; do
         parts=()
@@ -27,7 +29,7 @@ make_hits() {
         for v in 0.3 0.45 0.6 0.75 0.9 0.35 0.5 0.65 0.8 0.4 0.55 0.7; do
             # Every hat take is noise of its own
             if [ "$hit" = hat ]; then
-                sox -n -r 48000 -c 1 -b 16 "$home/part-$i.wav" "${hat[@]}" vol "$v" || return 1
+                hat_cut "$i" "$v" "$home/part-$i.wav" || return 1
             else
                 sox -v "$v" "$home/kick.wav" "$home/part-$i.wav" || return 1
             fi
@@ -37,6 +39,12 @@ make_hits() {
         sox "$home/gap.wav" "${parts[@]}" "$home/${hit}s.wav" || return 1
         rm -f "${parts[@]}"
     done
+}
+
+# hat_cut N VOLUME WAV: the Nth 50 ms of the noise after its first 50 ms, faded out and padded to 0.6 s
+hat_cut() {
+    sox "$home/noise.wav" "$3" trim "$(python3 -c "print(0.05 * ($1 + 1))")" 0.05 fade l 0 0.05 0.045 pad 0 0.55 \
+        vol "$2"
 }
 
 open_trig() {
