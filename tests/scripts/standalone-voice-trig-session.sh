@@ -41,10 +41,9 @@ make_hits() {
     done
 }
 
-# hat_cut N VOLUME WAV: the Nth 50 ms of the noise after its first 50 ms, faded out and padded to 0.6 s
+# hat_cut N VOLUME WAV: the Nth 50 ms (2,400 samples) of the noise after its first 50 ms, faded out and padded to 0.6 s
 hat_cut() {
-    sox "$home/noise.wav" "$3" trim "$(python3 -c "print(0.05 * ($1 + 1))")" 0.05 fade l 0 0.05 0.045 pad 0 0.55 \
-        vol "$2"
+    sox "$home/noise.wav" "$3" trim "$((($1 + 1) * 2400))s" 2400s fade l 0 0.05 0.045 pad 0 0.55 vol "$2"
 }
 
 open_trig() {
