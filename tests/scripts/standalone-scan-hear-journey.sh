@@ -96,6 +96,17 @@ PY
     echo "$1: the tone at ${tone:-?} dBFS, the note at ${note:-?} dBFS"
     [ -n "$note" ] || fail "recording $1 could not be read"
 }
+# Records $1 and sets tone and note as parts does. The note does not follow the hear strip's level, so a note more
+# than 1 dB off its level $2 of the last recording means a loaded machine dropped blocks inside the measured second:
+# that recording is taken again, up to twice
+steady_parts() {
+    local take
+    for take in 1 2 3; do
+        record "$1"
+        parts "$1"
+        awk -v a="$note" -v b="$2" "BEGIN { d = a - b; exit !(d > -1 && d < 1) }" && return 0
+    done
+}
 # Levels of parts: present (at least -40 dBFS) and gone (below -70 dBFS)
 present() { awk -v l="$1" "BEGIN { exit !(l >= -40) }"; }
 gone() { awk -v l="$1" "BEGIN { exit !(l < -70) }"; }
@@ -160,8 +171,7 @@ present "$note" || fail "with HEAR on SYNTH the instrument's note does not sound
 
 # 4. BOTH: the tone is back beside the instrument's note
 choose_hear 2 hear_both
-record both
-parts both
+steady_parts both "$note"
 both=$tone
 present "$tone" && present "$note" \
     || fail "with HEAR on BOTH the tone ($tone dBFS) and the note ($note dBFS) do not both sound"
@@ -173,8 +183,7 @@ echo "$panel"
 gain=$(sed -n "s/.* level=\([0-9.]*\) .*/\1/p" <<<"$panel")
 awk -v g="$gain" "BEGIN { exit !(g != \"\" && g > 0.22 && g < 0.28) }" \
     || fail "the level slider pressed at a quarter gives $gain"
-record quarter
-parts quarter
+steady_parts quarter "$note"
 quarter=$tone
 echo "level $gain: the tone at $quarter dBFS (at 0.50 it was $both dBFS)"
 awk -v a="$both" -v b="$quarter" -v g="$gain" \
