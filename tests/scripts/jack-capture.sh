@@ -11,6 +11,7 @@
 #                                 jack_record for a sound that holds still (a held note, a loop): when the server
 #                                 logged a cycle that a client did not finish meanwhile, the recording may have lost
 #                                 or repeated a cycle, and it is made again, up to three times in all
+#   jack_xruns                    the count of those cycles so far
 #   jack_capture_stop             kills a recording still running (for a caller that sets an EXIT trap of its own)
 #   jack_play CLIENT WAV [--loop] plays WAV into the input ports (jack_wait_ports TITLE in first) in the background
 #                                 as the JACK client CLIENT (jack-wav-player.py), its log in $home/player.log
@@ -61,7 +62,9 @@ jack_record() {
     return 1
 }
 
-jack_xruns() { grep -c "XRun" "${jack_dummy_log:-/dev/null}" 2>/dev/null || true; }
+# The cycles the server logged that a client did not finish: in a journey's X session the server that
+# jack_journey_start started logs to $home/jackd.log
+jack_xruns() { grep -c "XRun" "${jack_dummy_log:-$home/jackd.log}" 2>/dev/null || true; }
 
 jack_record_steady() {
     local attempt before

@@ -60,20 +60,26 @@ def main():
     port = jack.jack_port_register(client, b"out", JACK_DEFAULT_AUDIO_TYPE, JACK_PORT_IS_OUTPUT, 0)
     state = {"pos": 0, "started": False}
 
+    base = ctypes.addressof(samples)
+
+    # Whole runs of samples are copied at a time: a loop over single samples in Python can miss a cycle of a
+    # loaded machine, and the input it feeds then jumps
     def process(frames, _):
-        out = jack.jack_port_get_buffer(port, frames)
-        if not state["started"]:
+        out = ctypes.cast(jack.jack_port_get_buffer(port, frames), ctypes.c_void_p).value
+        if not state["started"] or total == 0:
             ctypes.memset(out, 0, frames * 4)
             return 0
-        pos = state["pos"]
-        for i in range(frames):
+        pos, written = state["pos"], 0
+        while written < frames:
             if pos >= total:
                 if not loop:
-                    out[i] = 0.0
-                    continue
+                    ctypes.memset(out + written * 4, 0, (frames - written) * 4)
+                    break
                 pos = 0
-            out[i] = samples[pos]
-            pos += 1
+            run = min(frames - written, total - pos)
+            ctypes.memmove(out + written * 4, base + pos * 4, run * 4)
+            written += run
+            pos += run
         state["pos"] = pos
         return 0
 

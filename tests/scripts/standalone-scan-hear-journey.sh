@@ -59,9 +59,10 @@ choose_hear() {
     echo "$panel"
     [[ "$panel" == *" hear=$1 "* ]] || fail "$2 did not light its pill"
 }
-# Records the output for 2 s into $home/$1.wav and sets recorded to its level (dBFS RMS)
+# Records the output for 2 s into $home/$1.wav (again when the server missed a cycle meanwhile) and sets recorded
+# to its level (dBFS RMS)
 record() {
-    jack_record 2 "$home/$1.wav" || fail "jack_capture wrote nothing"
+    jack_record_steady 2 "$home/$1.wav" || fail "jack_capture wrote nothing"
     recorded=$(python3 "$scripts/standalone-jack-audio.py" level "$home/$1.wav")
 }
 # True when recording $1 holds the 440 Hz tone: its strongest peak is the tone itself, its level above -35 dBFS

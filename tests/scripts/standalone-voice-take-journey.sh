@@ -5,7 +5,8 @@
 # inputs by a JACK client, and Space stops. The take file in Documents/Recordings is read by soxi (mono, 24-bit), the
 # window report gives the take's summary ("2 notes placed from voice  (...s take)"), and the state the Standalone
 # saves when it quits holds the two sung notes, A4 (69) and E5 (76), with flat pitch curves. The INPUT page's Trash
-# then moves the take to the desktop trash (~/.local/share/Trash, with its .trashinfo).
+# then moves the take to the desktop trash (~/.local/share/Trash, with its .trashinfo). A take the server missed a
+# cycle of, and that placed other notes, is undone and sung again.
 # Exits 77 (skipped) when jackd cannot start here.
 # Usage: standalone-voice-take-journey.sh BINARY TITLE
 set -uo pipefail
@@ -40,17 +41,32 @@ xdotool mousemove --window "$settings_window" "$rx" "$ry" sleep 0.3 click 1 slee
 
 # Play, with the tones coming in, then stop
 w=$main
-refocus
-xdotool windowactivate --sync "$w" 2>/dev/null
-xdotool mousemove --window "$w" $((width / 2)) $((height / 2)) sleep 0.2 key space
-sleep 0.5
-jack_play voice-line "$home/sung.wav"
-sleep 5.5
-xdotool key space
-jack_play_stop
-sleep 1.5
+sing_take() {
+    refocus
+    xdotool windowactivate --sync "$w" 2>/dev/null
+    xdotool mousemove --window "$w" $((width / 2)) $((height / 2)) sleep 0.2 key space
+    sleep 0.5
+    jack_play voice-line "$home/sung.wav"
+    sleep 5.5
+    xdotool key space
+    jack_play_stop
+    sleep 1.5
+}
+# A take the server missed a cycle of heard a broken line: when its notes are not the two sung ones, Ctrl+Z takes
+# them away and the line is sung again (up to twice)
+for attempt in 1 2 3; do
+    xruns=$(jack_xruns)
+    sing_take
+    [ "$(jack_xruns)" = "$xruns" ] && break
+    placed=$(window_report | sed -n "s/^voice_take .* | notes //p")
+    [[ "$placed" =~ ^69@[0-9.]+,76@[0-9.]+$ ]] && break
+    [ "$attempt" = 3 ] && break
+    echo "the server missed a cycle during take $attempt (notes $placed): it is undone and sung again"
+    xdotool key ctrl+z
+    sleep 1
+done
 
-take=$(find "$home" -path "*Recordings/take_*.wav" -type f | head -n 1)
+take=$(find "$home" -path "*Recordings/take_*.wav" -type f | sort | tail -n 1)
 [ -n "$take" ] || fail "no take file in Documents/Recordings ($(find "$home" -name "take_*" | head -n 3))"
 echo "the take: $take ($(soxi -D "$take") s)"
 [ "$(soxi -c "$take")" = 1 ] || fail "the take is not mono"
