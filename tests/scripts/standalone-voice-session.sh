@@ -1,7 +1,7 @@
 # Helpers of the voice journeys: the voice settings window and its design coordinates, and, on a private dummy JACK
-# server (jack-dummy-server.sh), the launch with the inputs open and the guided set-up's first takes. A journey
-# script sources this file for voice_calibration_tones; its session body (after standalone-x-session.sh, with fail
-# defined) sources it for the rest.
+# server (jack-dummy-server.sh), the launch with the inputs open, a line sung into a playing transport and the guided
+# set-up's first takes. A journey script sources this file for voice_calibration_tones; its session body (after
+# standalone-x-session.sh, with fail defined) sources it for the rest.
 
 # The four tones of the guided set-up's VOLUME and PITCH takes, in $home: quiet.wav and loud.wav (220 Hz, 4 s),
 # low.wav (A2) and high.wav (A4, 6 s each)
@@ -34,6 +34,16 @@ json.dump(v, open(p, \"w\"))" "$(find "$home/.config" -name settings.json | head
     jack_wait_ports "$title" in || fail "the Standalone opened no JACK input ports"
     unplug_inputs
     main=$w
+}
+
+# Space in the main window ($w) starts the transport, and WAV comes into the inputs half a second later, played by
+# the JACK client voice-line until jack_play_stop
+play_and_sing() {
+    refocus
+    xdotool windowactivate --sync "$w" 2>/dev/null
+    xdotool mousemove --window "$w" $((width / 2)) $((height / 2)) sleep 0.2 key space
+    sleep 0.5
+    jack_play voice-line "$1"
 }
 
 # The voice settings window opened from the header's mic button (its arguments go to

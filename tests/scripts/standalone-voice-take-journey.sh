@@ -42,11 +42,7 @@ xdotool mousemove --window "$settings_window" "$rx" "$ry" sleep 0.3 click 1 slee
 # Play, with the tones coming in, then stop
 w=$main
 sing_take() {
-    refocus
-    xdotool windowactivate --sync "$w" 2>/dev/null
-    xdotool mousemove --window "$w" $((width / 2)) $((height / 2)) sleep 0.2 key space
-    sleep 0.5
-    jack_play voice-line "$home/sung.wav"
+    play_and_sing "$home/sung.wav"
     sleep 5.5
     xdotool key space
     jack_play_stop

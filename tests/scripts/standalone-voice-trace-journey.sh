@@ -35,11 +35,7 @@ w=$main
 [ -z "$(window_report | grep "^roll_voice_trace ")" ] || fail "a trace before anything was sung"
 
 # Play, with the tone coming in, and look while the transport still plays
-refocus
-xdotool windowactivate --sync "$w" 2>/dev/null
-xdotool mousemove --window "$w" $((width / 2)) $((height / 2)) sleep 0.2 key space
-sleep 0.5
-jack_play voice-line "$home/a4.wav"
+play_and_sing "$home/a4.wav"
 sleep 3
 jack_play_stop
 
