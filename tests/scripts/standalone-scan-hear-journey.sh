@@ -98,7 +98,8 @@ PY
     [ -n "$note" ] || fail "recording $1 could not be read"
 }
 # Records $1 and sets tone and note as parts does. The note does not follow the hear strip's level, so a note more
-# than 1 dB off its level $2 of the last recording means a loaded machine dropped blocks inside the measured second:
+# than 1 dB off its level $2 of the last recording means a loaded machine dropped blocks inside the measured second
+# where the server logged no missed cycle (record's own guard), jack_capture's writer falling behind among them:
 # that recording is taken again, up to twice
 steady_parts() {
     local take
