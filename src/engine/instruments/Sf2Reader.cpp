@@ -37,6 +37,12 @@ int memorySkip (void* user, unsigned int count)
     s.position += count;
     return 1;
 }
+
+uint32_t memoryRemaining (void* user)
+{
+    const auto& s = *static_cast<Sf2MemoryStream*> (user);
+    return s.position < s.size ? s.size - s.position : 0;
+}
 } // namespace
 
 Sf2Stream Sf2MemoryStream::stream()
@@ -45,6 +51,7 @@ Sf2Stream Sf2MemoryStream::stream()
     result.user = this;
     result.read = memoryRead;
     result.skip = memorySkip;
+    result.remaining = memoryRemaining;
     return result;
 }
 
@@ -135,6 +142,10 @@ struct Sf2Reader
 
     bool skipBytes (uint32_t count) { return count == 0 || stream.skip (stream.user, count) != 0; }
 
+    /** True when the stream still holds count bytes: a table or the sample pool is sized from its chunk's header
+        only after this, so a header that claims gigabytes of a small file allocates nothing. */
+    bool holds (uint32_t count) const { return stream.remaining != nullptr && count <= stream.remaining (stream.user); }
+
     /** Steps over the pad byte that follows a chunk of odd size, where the parent holds one. */
     bool skipPad (Chunk& parent, const Chunk& chunk)
     {
@@ -198,6 +209,10 @@ struct Sf2Reader
     {
         const auto count = chunk.size / recordSize;
         table.clear();
+
+        if (! holds (count * recordSize))
+            return false;
+
         table.reserve (count);
         uint8_t buffer[64];
 
@@ -274,6 +289,10 @@ struct Sf2Reader
             if (chunk.is ("smpl") && ! hasSamples && chunk.size >= 2)
             {
                 const uint32_t count = chunk.size / 2;
+
+                if (! holds (chunk.size))
+                    return false;
+
                 samples.resize (count);
                 auto* bytes = reinterpret_cast<uint8_t*> (samples.data());
 

@@ -11,12 +11,14 @@ namespace velmora::engine
 {
 
 /** A byte source for the reader: read copies up to count bytes and returns how many (0 = failure or end);
-    skip moves on count bytes and returns non-zero on success. */
+    skip moves on count bytes and returns non-zero on success; remaining gives the bytes still to come, so that
+    the reader sizes nothing from a chunk header before the bytes are there. */
 struct Sf2Stream
 {
     void* user = nullptr;
     int (*read) (void* user, void* destination, int count) = nullptr;
     int (*skip) (void* user, unsigned int count) = nullptr;
+    uint32_t (*remaining) (void* user) = nullptr;
 };
 
 /** A stream over a block of memory; skipping past the end fails and leaves the position. */

@@ -92,6 +92,13 @@ def doubles(values) -> bytes:
     return b"".join(struct.pack("<d", v) for v in values)
 
 
+def sf2_claim(form: bytes, chunk: bytes, claimed: int) -> bytes:
+    """A SoundFont of a few bytes whose chunk headers claim nearly 4 GB: RIFF sfbk, one LIST of the form, and in it
+    one chunk claiming the size given, with eight bytes of body."""
+    return (b"RIFF" + struct.pack("<I", 0xFFFFFFF8) + b"sfbk" + b"LIST" + struct.pack("<I", 0xFFFFFFE0) + form
+            + chunk + struct.pack("<I", claimed) + bytes(8))
+
+
 def reader_seeds():
     plugin = (b'<PLUGIN name="Synth" format="VST3" category="Instrument" manufacturer="M" version="1"'
               b' file="/nowhere/Synth.vst3" uniqueId="1" isInstrument="1" numInputs="0" numOutputs="2"/>')
@@ -204,6 +211,11 @@ def reader_seeds():
                                 b"\n\t</Notes>\n</R>\n",
             "read-alone.bin": b'<R><Notes><Note id="1"><Lfo t0="0" t1="1"><SP t="0" v="1"/></Lfo><PP t="0" v="1"/>'
                               b'</Note><Note id="2">x<PP t="0.5" v="1"/><![CDATA[y]]></Note></Notes></R>',
+        },
+        # Headers that claim far more than the file holds: nothing is sized from them before the bytes are there.
+        "sf2reader_fuzzer": {
+            "sample-pool-claims-8gb.bin": sf2_claim(b"sdta", b"smpl", 0xFFFFFFD0),
+            "preset-table-claims-4gb.bin": sf2_claim(b"pdta", b"phdr", 0xFFFFFFD0 // 38 * 38),
         },
         "midi_file_tempo_fuzzer": {
             "tempo-120.bin": midi(b"\xff\x51\x03\x07\xa1\x20"),
