@@ -13,6 +13,11 @@
 
 #include "processor/ProcessorNamespace.h"
 
+namespace juce
+{
+class AudioProcessor;
+}
+
 namespace velmora::processor
 {
 

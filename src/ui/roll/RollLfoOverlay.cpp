@@ -28,7 +28,6 @@ namespace
 {
 constexpr float lfoMinPixelsPerBeat = 8.0f;
 const juce::Colour amber { 0xfffbbf24 };
-const juce::Colour handleOrange { 0xfff97316 };
 
 bool finite (juce::Point<float> p) noexcept { return std::isfinite (p.x) && std::isfinite (p.y); }
 

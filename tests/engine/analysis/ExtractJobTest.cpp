@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
-#include <chrono>
+#include <condition_variable>
 #include <map>
-#include <thread>
+#include <mutex>
 
 using namespace velmora::engine;
 
@@ -64,6 +64,49 @@ struct Deliveries
     ExtractStatus status (const std::string& name) const { return results.at (name)->status; }
 
     std::map<std::string, std::shared_ptr<const ExtractionResult>> results;
+};
+
+/** Holds each task the job starts until the test opens it or the task is cancelled, so that a test says which
+    request is running and which is waiting instead of racing the analysis. */
+struct Gate
+{
+    ExtractJob::Runner runner()
+    {
+        return [this] (const ExtractRequest& request, const CancelFlag* cancel,
+                       std::shared_ptr<const PitchEvidence> reuse, std::shared_ptr<const PitchEvidence>* evidenceOut)
+        {
+            {
+                std::unique_lock<std::mutex> guard (lock);
+                ++entered;
+                changed.notify_all();
+
+                // The job sets the cancel flag without a word to this gate: look at it now and then.
+                while (! open && ! isCancelled (cancel))
+                    changed.wait_for (guard, std::chrono::milliseconds (1));
+            }
+
+            return runExtraction (request, cancel, std::move (reuse), evidenceOut);
+        };
+    }
+
+    /** Waits until the job has started this many tasks. */
+    void waitUntilEntered (int count)
+    {
+        std::unique_lock<std::mutex> guard (lock);
+        changed.wait (guard, [&] { return entered >= count; });
+    }
+
+    void release()
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        open = true;
+        changed.notify_all();
+    }
+
+    std::mutex lock;
+    std::condition_variable changed;
+    int entered = 0;
+    bool open = false;
 };
 } // namespace
 
@@ -125,51 +168,57 @@ TEST (ExtractJob, ResultsWithoutNotesAreStoredButNeverServed)
 
 TEST (ExtractJob, ABurstRunsOnlyTheNewestRequest)
 {
-    ExtractJob job;
+    Gate gate;
+    ExtractJob job (gate.runner());
     Deliveries got;
     const auto longSource = toneSource (20.0);
 
+    // "a" runs; "b", which needs the same evidence, waits behind it without stopping it, and is replaced by "c"
+    // before it starts; "c" needs other evidence and stops "a", which ends superseded.
     job.submit (requestFor (longSource, 1), got.named ("a"));
-    job.submit (requestFor (longSource, 2), got.named ("b"));
+    gate.waitUntilEntered (1);
+    job.submit (requestFor (longSource, 1), got.named ("b"));
     job.submit (requestFor (toneSource (0.5), 3), got.named ("c"));
+    gate.release();
     ASSERT_TRUE (got.waitFor ({ "a", "b", "c" }));
 
     EXPECT_EQ (got.status ("a"), ExtractStatus::superseded);
     EXPECT_EQ (got.status ("b"), ExtractStatus::superseded);
     EXPECT_EQ (got.status ("c"), ExtractStatus::notes);
     EXPECT_TRUE (got.results["a"]->notes.empty());
+    EXPECT_EQ (gate.entered, 2); // "b" never ran
 }
 
 TEST (ExtractJob, CancelStopsTheRunningAndTheWaitingTask)
 {
-    ExtractJob job;
+    Gate gate;
+    ExtractJob job (gate.runner());
     Deliveries got;
     const auto longSource = toneSource (30.0);
 
+    // The waiting request needs the same evidence, so the running one goes on (superseded) until the cancel.
     job.submit (requestFor (longSource, 1), got.named ("running"));
+    gate.waitUntilEntered (1);
+    job.submit (requestFor (longSource, 1), got.named ("waiting"));
     job.cancel();
-    ASSERT_TRUE (got.waitFor ({ "running" }));
-    EXPECT_EQ (got.status ("running"), ExtractStatus::cancelled);
+    ASSERT_TRUE (got.waitFor ({ "running", "waiting" }));
+    EXPECT_EQ (got.status ("running"), ExtractStatus::superseded);
+    EXPECT_TRUE (got.results["running"]->notes.empty());
+    EXPECT_EQ (got.status ("waiting"), ExtractStatus::cancelled);
+    EXPECT_EQ (gate.entered, 1);
 
-    // A job destroyed in the middle of a run stops it at once: the running task can only arrive cancelled, and
-    // the waiting one is dropped without a word.
-    auto doomed = std::make_unique<ExtractJob>();
+    // A job destroyed in the middle of a run stops it at once, and neither the running nor the waiting task
+    // reaches its owner afterwards.
+    Gate held;
+    auto doomed = std::make_unique<ExtractJob> (held.runner());
     Deliveries late;
     doomed->submit (requestFor (longSource, 2), late.named ("running"));
-    const auto takenBy = std::chrono::steady_clock::now() + std::chrono::seconds (20);
-
-    while (! doomed->isRunning() && std::chrono::steady_clock::now() < takenBy)
-        std::this_thread::yield();
-
-    ASSERT_TRUE (doomed->isRunning());
-    doomed->submit (requestFor (longSource, 3), late.named ("waiting"));
+    held.waitUntilEntered (1);
+    doomed->submit (requestFor (longSource, 2), late.named ("waiting"));
     doomed.reset();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    EXPECT_EQ (late.results.count ("waiting"), 0u);
-
-    if (late.results.count ("running") != 0)
-        EXPECT_TRUE (late.status ("running") == ExtractStatus::cancelled
-                     || late.status ("running") == ExtractStatus::superseded);
+    EXPECT_TRUE (late.results.empty());
+    EXPECT_EQ (held.entered, 1);
 }
 
 TEST (ExtractJob, AnalysesOfManyJobsAllFinish)

@@ -49,7 +49,10 @@ auto findAndRefresh (Entries& entries, Matches matches)
 }
 } // namespace
 
-ExtractJob::ExtractJob() = default;
+ExtractJob::ExtractJob (Runner runnerToUse)
+    : runner (std::move (runnerToUse))
+{
+}
 
 ExtractJob::~ExtractJob()
 {
@@ -240,12 +243,6 @@ size_t ExtractJob::cachedEvidenceCount() const
     return evidenceCache.entries.size();
 }
 
-bool ExtractJob::isRunning() const
-{
-    const std::lock_guard<std::mutex> guard (lock);
-    return running != nullptr;
-}
-
 void ExtractJob::workerLoop()
 {
     for (;;)
@@ -285,7 +282,7 @@ void ExtractJob::workerLoop()
 
             try
             {
-                result = runExtraction (task->request, task->cancel.get(), task->reuse, &evidence);
+                result = runner (task->request, task->cancel.get(), task->reuse, &evidence);
             }
             catch (const std::exception& e)
             {
@@ -322,6 +319,9 @@ void ExtractJob::workerLoop()
 
             if (running == task)
                 running.reset();
+
+            if (stopping)
+                return; // the job is going away: its owner takes nothing more
         }
 
         deliver (task->onDone, result);

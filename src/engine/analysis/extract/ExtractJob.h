@@ -19,17 +19,22 @@ namespace extract
     burst of requests runs only the newest; a running task a newer request replaces arrives superseded; recent
     evidence (64 MiB) and results (48 MiB) are kept so that moving a slider back re-decodes or answers at once.
     Every result reaches its callback on the message thread. At most two analyses run at a time in the whole
-    process.
+    process. Once the job is being destroyed nothing more is delivered: the running task stops and the waiting one is
+    dropped.
 */
 class ExtractJob
 {
 public:
     using Callback = std::function<void (std::shared_ptr<const ExtractionResult>)>;
+    /** What analyses one request on the worker thread (runExtraction, unless a test holds a task back). */
+    using Runner = std::function<std::shared_ptr<ExtractionResult> (const ExtractRequest&, const CancelFlag*,
+                                                                    std::shared_ptr<const PitchEvidence>,
+                                                                    std::shared_ptr<const PitchEvidence>*)>;
 
     static constexpr std::uint64_t evidenceBudgetBytes = 64ull * 1024 * 1024;
     static constexpr std::uint64_t resultBudgetBytes = 48ull * 1024 * 1024;
 
-    ExtractJob();
+    explicit ExtractJob (Runner runnerToUse = runExtraction);
     ~ExtractJob();
 
     /** Queues a request (message thread); its generation and serial are stamped here. Returns the serial. */
@@ -40,9 +45,6 @@ public:
 
     /** Stops the running task and drops the waiting one, which arrives cancelled. */
     void cancel();
-
-    /** True from when the worker takes a task until its result is on its way. Any thread. */
-    bool isRunning() const;
 
     /** What the caches hold (for tests). */
     size_t cachedResultCount() const;
@@ -84,6 +86,7 @@ private:
     static void offer (Cache<Value>& cache, const ExtractRequest& request, std::shared_ptr<const Value> value,
                        std::uint64_t cost, std::uint64_t budget);
 
+    const Runner runner;
     mutable std::mutex lock;
     std::condition_variable wake;
     std::thread worker;
