@@ -1,9 +1,11 @@
-# Our own sources build without warnings, and stay so: each C and C++ file under src/, tests/ and bench/ compiles
-# with -Werror, in every target that compiles it. JUCE's module sources (they compile inside our layer libraries),
-# the patched copy of its plug-in client, the generated sources (fonts, the note model) and QuickJS all live
-# elsewhere and keep their warnings as warnings. Included last, once every target exists. On by default with clang
-# (the compiler of scripts/build.sh, of CI and of the fuzz build) and with gcc.
-option(VELMORA_WERROR "Treat warnings in our own sources (src/, tests/, bench/) as errors" ON)
+# Warnings in our own sources (src/, tests/, bench/) are shown and, in a developer's or CI's build, fatal. A user's
+# build (scripts/run.sh, a plain configure) never stops on a warning a newer compiler brings: VELMORA_WERROR is off by
+# default. The test run fails on any warning all the same: its translation-unit check compiles each of our sources and
+# headers alone with -Werror (tests/scripts/check-translation-units.py). VELMORA_WERROR=ON makes the build itself stop
+# on one, in every target that compiles our sources; JUCE's module sources (they compile inside our layer libraries),
+# the patched copy of its plug-in client, the generated sources (fonts, the note model) and QuickJS all live elsewhere
+# and keep their warnings as warnings. Included last, once every target exists.
+option(VELMORA_WERROR "Treat warnings in our own sources (src/, tests/, bench/) as errors" OFF)
 
 function(_velmora_collect_targets directory out_var)
     get_property(targets DIRECTORY "${directory}" PROPERTY BUILDSYSTEM_TARGETS)

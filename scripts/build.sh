@@ -10,9 +10,11 @@ jobs="${VELMORA_JOBS:-$(nproc)}"
 if [ -z "${CXX:-}" ] && command -v clang++ >/dev/null; then
     export CC=clang CXX=clang++
 fi
-# VELMORA_UNITY=ON (CI's setting) compiles the layers' and the tests' sources in unity batches: a clean build compiles
-# far less, but the batches name the sources by their full paths, so a clone elsewhere cannot reuse their ccache.
-unity="${VELMORA_UNITY:-OFF}"
+# The layers' and the tests' sources compile in unity batches: a clean build compiles far less than one source at a
+# time (the README gives the times). VELMORA_UNITY=OFF compiles each source alone, which a developer may
+# prefer for small rebuilds; the test run checks that every source and header compiles alone either way. Warnings are
+# shown and never stop this build (VELMORA_WERROR=ON makes them fatal); the test run fails on any.
+unity="${VELMORA_UNITY:-ON}"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_SKIP_SOURCE_DIRS= -DVELMORA_UNITY="$unity" \
-    -DVELMORA_TEST_UNITY="$unity" >/dev/null
+    -DVELMORA_TEST_UNITY="$unity" -DVELMORA_WERROR="${VELMORA_WERROR:-OFF}" >/dev/null
 cmake --build build --parallel "$jobs" "$@"

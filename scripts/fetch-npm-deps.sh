@@ -8,6 +8,9 @@ dest="${1:-$root/build/deps}"
 list="${2:-$root/scripts/npm-deps.txt}"
 mkdir -p "$dest"
 
+# npm's own cache stays in the clone too, beside what it fetches
+export npm_config_cache="$root/.cache/npm"
+
 if ! command -v npm >/dev/null; then
     echo "fetch-npm-deps: npm is missing" >&2
     exit 1

@@ -2,6 +2,7 @@
 
 #include "model/notes/CCAutomationLane.h"
 #include "model/notes/NoteData.h"
+#include "model/notes/NotesXml.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,6 +1,9 @@
 #pragma once
 
-// Include after juce_gui_basics with JUCE_GUI_BASICS_INCLUDE_XHEADERS set (Linux and BSD only).
+// Linux and BSD only. juce_gui_basics brings the X headers only when JUCE_GUI_BASICS_INCLUDE_XHEADERS is set before its
+// first inclusion, so a source that includes this header takes no precompiled header of the layer.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include "ui/UiNamespace.h"
 
