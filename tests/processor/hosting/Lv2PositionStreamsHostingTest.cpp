@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "processor/hosting/ArdourExportSession.h"
 #include "processor/hosting/Lv2StandInHost.h"
 #include "support/HostedPluginFixture.h"
 
@@ -376,4 +377,65 @@ INSTANTIATE_TEST_SUITE_P (Lv2PositionStreams, Lv2HostPositionStreams,
                                            StreamCase { "ArdourSevenEighths", Stream::ardour, { 7, 8 } },
                                            StreamCase { "ArdourSixEighths", Stream::ardour, { 6, 8 } }),
                           streamCaseName);
+
+//==============================================================================
+namespace
+{
+struct ArdourCase
+{
+    const char* name;
+    const char* meter;
+};
+
+void PrintTo (const ArdourCase& c, std::ostream* os) { *os << c.name; }
+
+std::string ardourCaseName (const testing::TestParamInfo<ArdourCase>& info) { return info.param.name; }
+
+class ArdourPositionStream : public testing::TestWithParam<ArdourCase>
+{
+};
+} // namespace
+
+// Ardour itself, exporting a session in the meter with the tempo change, plays each format through its own position
+// stream: both must put out each of the pattern's note-ons that its tempo map makes due in the export, and no more.
+TEST_P (ArdourPositionStream, EachFormatPlaysTheNoteOnsDueInTheExport)
+{
+    if (! testsupport::ArdourExportSession::isAvailable())
+        GTEST_SKIP() << "no Ardour session tool (ardour7-lua) for these plug-ins";
+
+    constexpr int seconds = 13; // to quarter note 30.5, clear of any note
+    const auto notes = patternNotes();
+    size_t due = 0;
+
+    for (const auto& note : notes)
+        for (auto beat = note.start; sampleAtBeat (beat) < seconds * sampleRate; beat += patternLengthBeats)
+            ++due;
+
+    testsupport::ArdourExportSession ardour;
+    ASSERT_TRUE (ardour.getError().isEmpty()) << ardour.getError();
+    ardour.setTempoMap (GetParam().meter, juce::String ((int) tempoChangeBeat) + ":" + juce::String ((int) secondBpm));
+
+    const auto state = lv2StateWithNotes (notes);
+    ASSERT_TRUE (state.has_value());
+    const auto uris = testsupport::lv2PluginUris (testsupport::builtLv2Bundle ("Velmora", "Velmora"));
+    ASSERT_FALSE (uris.isEmpty());
+    const auto lv2 = ardour.exportLv2 (uris[0], *state, seconds);
+    ASSERT_TRUE (lv2.ran) << lv2.output;
+    EXPECT_EQ ((size_t) lv2.noteOns, due) << "the LV2";
+
+    juce::String error;
+    auto loader = testsupport::loadBuiltPlugin (PluginFormatKind::vst3, "Velmora", "Velmora", sampleRate, 1024, error);
+    ASSERT_NE (loader, nullptr) << error;
+    const auto component = testsupport::vst3ComponentState (
+        testsupport::loadNotesThroughState (*loader, PluginFormatKind::vst3, {}, notes));
+    ASSERT_FALSE (component.isEmpty());
+    const auto vst3 = ardour.exportVst3 (component, seconds);
+    ASSERT_TRUE (vst3.ran) << vst3.output;
+    EXPECT_EQ ((size_t) vst3.noteOns, due) << "the VST3";
+}
+
+INSTANTIATE_TEST_SUITE_P (Lv2PositionStreams, ArdourPositionStream,
+                          testing::Values (ArdourCase { "FourFour", "4/4" }, ArdourCase { "SevenEighths", "7/8" },
+                                           ArdourCase { "SixEighths", "6/8" }),
+                          ardourCaseName);
 } // namespace lv2positionstreamshostingtest
