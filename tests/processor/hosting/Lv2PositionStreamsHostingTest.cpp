@@ -25,33 +25,44 @@ constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 256;
 constexpr double patternLengthBeats = 16.0; // a new Scrivet plays four bars of 4/4, again and again
 
-/** The host's tempo map: 120 BPM, then 150 BPM from quarter note 8 (sample 192000) on. */
-constexpr double tempoChangeBeat = 8.0;
-constexpr double firstBpm = 120.0, secondBpm = 150.0;
-constexpr juce::int64 tempoChangeSample = 192000;
+/** The host's tempo map: 120 BPM, then 150 BPM from a quarter note on. */
+struct TempoMap
+{
+    double changeBeat;
 
-/** The host loops from quarter note 18 back to quarter note 4, each time the transport gets there: both lie on
-    block boundaries, so the host jumps between two blocks as Ardour does when its cycle ends at the loop's end. */
+    static constexpr double firstBpm = 120.0, secondBpm = 150.0;
+
+    double changeSample() const noexcept { return changeBeat * sampleRate * 60.0 / firstBpm; }
+
+    double beatAtSample (juce::int64 sample) const noexcept
+    {
+        if ((double) sample < changeSample())
+            return (double) sample / (sampleRate * 60.0 / firstBpm);
+
+        return changeBeat + ((double) sample - changeSample()) / (sampleRate * 60.0 / secondBpm);
+    }
+
+    double sampleAtBeat (double beat) const noexcept
+    {
+        if (beat < changeBeat)
+            return beat * sampleRate * 60.0 / firstBpm;
+
+        return changeSample() + (beat - changeBeat) * sampleRate * 60.0 / secondBpm;
+    }
+
+    double bpmAtSample (juce::int64 sample) const noexcept
+    {
+        return (double) sample < changeSample() ? firstBpm : secondBpm;
+    }
+};
+
+/** The tempo changes where a block starts (quarter note 8, sample 192000), or inside one (7.5, sample 180000). */
+constexpr TempoMap changeAtABlock { 8.0 }, changeInsideABlock { 7.5 };
+
+/** The host loops back to quarter note 4 (sample 96000) at the first block that starts at sample 384000 or later, each
+    time the transport gets there, as Ardour does when its cycle ends at the loop's end. */
 constexpr juce::int64 loopStartSample = 96000, loopEndSample = 384000;
 constexpr int numBlocks = 2812; // 15 seconds: the first pass to the loop's end, one loop, and a second's more
-
-double beatAtSample (juce::int64 sample) noexcept
-{
-    if (sample < tempoChangeSample)
-        return (double) sample / (sampleRate * 60.0 / firstBpm);
-
-    return tempoChangeBeat + (double) (sample - tempoChangeSample) / (sampleRate * 60.0 / secondBpm);
-}
-
-double sampleAtBeat (double beat) noexcept
-{
-    if (beat < tempoChangeBeat)
-        return beat * sampleRate * 60.0 / firstBpm;
-
-    return (double) tempoChangeSample + (beat - tempoChangeBeat) * sampleRate * 60.0 / secondBpm;
-}
-
-double bpmAtSample (juce::int64 sample) noexcept { return sample < tempoChangeSample ? firstBpm : secondBpm; }
 
 /** The transport's frame at the start of each block. */
 std::vector<juce::int64> blockFrames()
@@ -79,6 +90,13 @@ struct Meter
     double quartersPerBar() const noexcept { return numerator * quartersPerBeat(); }
 };
 
+/** The host's tempo map and meter. */
+struct Transport
+{
+    TempoMap tempo;
+    Meter meter;
+};
+
 /** Where a block starts, exactly: the quarter note, the bar (from 0) and the meter's beats within it. */
 struct ExactPosition
 {
@@ -86,21 +104,22 @@ struct ExactPosition
     juce::int64 bar;
 };
 
-ExactPosition exactPosition (juce::int64 frame, Meter meter)
+ExactPosition exactPosition (juce::int64 frame, const Transport& transport)
 {
-    const auto beat = beatAtSample (frame);
+    const auto& meter = transport.meter;
+    const auto beat = transport.tempo.beatAtSample (frame);
     const auto bar = std::floor (beat / meter.quartersPerBar() + 1.0e-9);
     const auto barStart = bar * meter.quartersPerBar();
-    return { beat, barStart, juce::jmax (0.0, beat - barStart) / meter.quartersPerBeat(), bpmAtSample (frame),
-             (juce::int64) bar };
+    return { beat, barStart, juce::jmax (0.0, beat - barStart) / meter.quartersPerBeat(),
+             transport.tempo.bpmAtSample (frame), (juce::int64) bar };
 }
 
 /** The VST3's host: the exact position of the block that runs. */
 class ExactPlayHead : public juce::AudioPlayHead
 {
 public:
-    explicit ExactPlayHead (Meter m)
-        : meter (m)
+    explicit ExactPlayHead (const Transport& t)
+        : transport (t)
     {
     }
 
@@ -108,10 +127,10 @@ public:
 
     juce::Optional<PositionInfo> getPosition() const override
     {
-        const auto p = exactPosition (frame, meter);
+        const auto p = exactPosition (frame, transport);
         PositionInfo info;
         info.setBpm (p.bpm);
-        info.setTimeSignature (TimeSignature { meter.numerator, meter.denominator });
+        info.setTimeSignature (TimeSignature { transport.meter.numerator, transport.meter.denominator });
         info.setTimeInSamples (frame);
         info.setTimeInSeconds ((double) frame / sampleRate);
         info.setPpqPosition (p.beat);
@@ -122,20 +141,21 @@ public:
     }
 
 private:
-    Meter meter;
+    Transport transport;
 };
 
 enum class Stream
 {
-    exact, ///< the bar and the beat within it to a float's precision, every block
-    carla, ///< the same with a whole-number time:beat (the beat within the bar), in a blank object
+    exact, ///< the bar, the beat within it (a float) and the running beat (a double), every block
+    carla, ///< the bar and the beat within it with a whole-number time:beat (the beat within the bar), in a blank object
     ardour, ///< the beat within the bar in whole ticks of 1920 a quarter note: in x/8 its fraction runs to 0.5
 };
 
 /** The time:Position a host of that kind sends at the start of a block (each of them sends one every block). */
-testsupport::Lv2Position hostPosition (Stream stream, juce::int64 frame, Meter meter)
+testsupport::Lv2Position hostPosition (Stream stream, juce::int64 frame, const Transport& transport)
 {
-    const auto exact = exactPosition (frame, meter);
+    const auto& meter = transport.meter;
+    const auto exact = exactPosition (frame, transport);
 
     testsupport::Lv2Position p;
     p.frame = frame;
@@ -145,7 +165,11 @@ testsupport::Lv2Position hostPosition (Stream stream, juce::int64 frame, Meter m
     p.beatsPerMinute = (float) exact.bpm;
     p.barBeat = (float) exact.beatInBar;
 
-    if (stream == Stream::carla)
+    if (stream == Stream::exact)
+    {
+        p.beat = (double) exact.bar * meter.numerator + exact.beatInBar;
+    }
+    else if (stream == Stream::carla)
     {
         p.beat = std::floor (exact.beatInBar + 1.0e-9);
         p.blank = true;
@@ -206,7 +230,7 @@ std::vector<NoteData> patternNotes()
 }
 
 /** Where an exact host's transport puts each note-on: the transport frames, in the order they play. */
-std::vector<double> exactNoteOnFrames (const std::vector<NoteData>& notes)
+std::vector<double> exactNoteOnFrames (const std::vector<NoteData>& notes, const TempoMap& tempo)
 {
     const auto frames = blockFrames();
     std::vector<double> expected;
@@ -220,14 +244,14 @@ std::vector<double> exactNoteOnFrames (const std::vector<NoteData>& notes)
         while (end < frames.size() && frames[end] == frames[end - 1] + blockSize)
             ++end;
 
-        const auto from = beatAtSample (frames[block]);
-        const auto to = beatAtSample (frames[end - 1] + blockSize);
+        const auto from = tempo.beatAtSample (frames[block]);
+        const auto to = tempo.beatAtSample (frames[end - 1] + blockSize);
         std::vector<double> run;
 
         for (const auto& note : notes)
             for (auto beat = note.start; beat < to - 1.0e-9; beat += patternLengthBeats)
                 if (beat >= from - 1.0e-9)
-                    run.push_back (sampleAtBeat (beat));
+                    run.push_back (tempo.sampleAtBeat (beat));
 
         std::sort (run.begin(), run.end());
         expected.insert (expected.end(), run.begin(), run.end());
@@ -237,7 +261,7 @@ std::vector<double> exactNoteOnFrames (const std::vector<NoteData>& notes)
     return expected;
 }
 
-Events renderVst3 (Meter meter, const std::vector<NoteData>& notes)
+Events renderVst3 (const Transport& transport, const std::vector<NoteData>& notes)
 {
     juce::String error;
     auto instance =
@@ -248,7 +272,7 @@ Events renderVst3 (Meter meter, const std::vector<NoteData>& notes)
         || testsupport::loadNotesThroughState (*instance, PluginFormatKind::vst3, {}, notes).isEmpty())
         return {};
 
-    ExactPlayHead playHead (meter);
+    ExactPlayHead playHead (transport);
     instance->setPlayHead (&playHead);
     instance->prepareToPlay (sampleRate, blockSize);
     juce::AudioBuffer<float> buffer (juce::jmax (2, instance->getTotalNumOutputChannels()), blockSize);
@@ -286,7 +310,7 @@ std::optional<juce::String> lv2StateWithNotes (const std::vector<NoteData>& note
         testsupport::loadNotesThroughState (*instance, PluginFormatKind::lv2, {}, notes));
 }
 
-Events renderLv2 (Stream stream, Meter meter, const juce::String& state)
+Events renderLv2 (Stream stream, const Transport& transport, const juce::String& state)
 {
     testsupport::Lv2StandInHost host (testsupport::builtLv2Bundle ("Velmora", "Velmora"), sampleRate, blockSize);
     EXPECT_TRUE (host.getError().isEmpty()) << host.getError();
@@ -298,7 +322,7 @@ Events renderLv2 (Stream stream, Meter meter, const juce::String& state)
     Events events;
 
     for (int block = 0; block < numBlocks; ++block)
-        for (auto& event : host.run (hostPosition (stream, frames[(size_t) block], meter)))
+        for (auto& event : host.run (hostPosition (stream, frames[(size_t) block], transport)))
             events.push_back ({ block, event.samplePosition, std::move (event.bytes) });
 
     return events;
@@ -316,7 +340,8 @@ struct StreamCase
 {
     const char* name;
     Stream stream;
-    Meter meter;
+    Transport transport;
+    int slack = 0; ///< samples by which an event of the LV2 may differ from the VST3's
 };
 
 void PrintTo (const StreamCase& c, std::ostream* os) { *os << c.name; }
@@ -336,11 +361,11 @@ TEST_P (Lv2HostPositionStreams, PlaysTheNotesAnExactHostPuts)
 {
     const auto& c = GetParam();
     const auto notes = patternNotes();
-    const auto reference = renderVst3 (c.meter, notes);
+    const auto reference = renderVst3 (c.transport, notes);
     const auto referenceNoteOns = noteOnsOf (reference);
 
     // The exact host's note-ons: every one where its beat is due on the transport, none again.
-    const auto due = exactNoteOnFrames (notes);
+    const auto due = exactNoteOnFrames (notes, c.transport.tempo);
     const auto frames = blockFrames();
     ASSERT_GT (due.size(), 25u);
     ASSERT_EQ (referenceNoteOns.size(), due.size());
@@ -351,13 +376,13 @@ TEST_P (Lv2HostPositionStreams, PlaysTheNotesAnExactHostPuts)
 
     const auto state = lv2StateWithNotes (notes);
     ASSERT_TRUE (state.has_value());
-    const auto played = renderLv2 (c.stream, c.meter, *state);
+    const auto played = renderLv2 (c.stream, c.transport, *state);
 
     EXPECT_EQ (noteOnsOf (played).size(), due.size());
     EXPECT_EQ (played.size(), reference.size());
 
-    const auto same = [] (const NoteOn& a, const NoteOn& b)
-    { return a.block == b.block && a.offset == b.offset && a.bytes == b.bytes; };
+    const auto same = [&c] (const NoteOn& a, const NoteOn& b)
+    { return a.block == b.block && std::abs (a.offset - b.offset) <= c.slack && a.bytes == b.bytes; };
     const auto differs = std::mismatch (played.begin(), played.end(), reference.begin(), reference.end(), same);
 
     if (differs.first != played.end() || differs.second != reference.end())
@@ -366,17 +391,25 @@ TEST_P (Lv2HostPositionStreams, PlaysTheNotesAnExactHostPuts)
                       << (differs.second != reference.end() ? describe (*differs.second) : "nothing") << "\"";
 }
 
-INSTANTIATE_TEST_SUITE_P (Lv2PositionStreams, Lv2HostPositionStreams,
-                          testing::Values (StreamCase { "ExactFourFour", Stream::exact, { 4, 4 } },
-                                           StreamCase { "ExactSevenEighths", Stream::exact, { 7, 8 } },
-                                           StreamCase { "CarlaFourFour", Stream::carla, { 4, 4 } },
-                                           StreamCase { "CarlaThreeFour", Stream::carla, { 3, 4 } },
-                                           StreamCase { "CarlaSevenEighths", Stream::carla, { 7, 8 } },
-                                           StreamCase { "ArdourFourFour", Stream::ardour, { 4, 4 } },
-                                           StreamCase { "ArdourFiveFour", Stream::ardour, { 5, 4 } },
-                                           StreamCase { "ArdourSevenEighths", Stream::ardour, { 7, 8 } },
-                                           StreamCase { "ArdourSixEighths", Stream::ardour, { 6, 8 } }),
-                          streamCaseName);
+// An exact host's stream also with a tempo change inside a block: the block after it carries the host's new position,
+// which both formats take. From there on the positions are no binary fractions of a beat, and the LV2, which counts
+// on from the host's last position, may round their last bit otherwise than the play head that computes each: an
+// event that falls on a whole sample may come a sample before the VST3's.
+INSTANTIATE_TEST_SUITE_P (
+    Lv2PositionStreams, Lv2HostPositionStreams,
+    testing::Values (
+        StreamCase { "ExactFourFour", Stream::exact, { changeAtABlock, { 4, 4 } } },
+        StreamCase { "ExactSevenEighths", Stream::exact, { changeAtABlock, { 7, 8 } } },
+        StreamCase { "ExactFourFourTempoChangeInsideABlock", Stream::exact, { changeInsideABlock, { 4, 4 } }, 1 },
+        StreamCase { "ExactSevenEighthsTempoChangeInsideABlock", Stream::exact, { changeInsideABlock, { 7, 8 } }, 1 },
+        StreamCase { "CarlaFourFour", Stream::carla, { changeAtABlock, { 4, 4 } } },
+        StreamCase { "CarlaThreeFour", Stream::carla, { changeAtABlock, { 3, 4 } } },
+        StreamCase { "CarlaSevenEighths", Stream::carla, { changeAtABlock, { 7, 8 } } },
+        StreamCase { "ArdourFourFour", Stream::ardour, { changeAtABlock, { 4, 4 } } },
+        StreamCase { "ArdourFiveFour", Stream::ardour, { changeAtABlock, { 5, 4 } } },
+        StreamCase { "ArdourSevenEighths", Stream::ardour, { changeAtABlock, { 7, 8 } } },
+        StreamCase { "ArdourSixEighths", Stream::ardour, { changeAtABlock, { 6, 8 } } }),
+    streamCaseName);
 
 //==============================================================================
 namespace
@@ -408,12 +441,14 @@ TEST_P (ArdourPositionStream, EachFormatPlaysTheNoteOnsDueInTheExport)
     size_t due = 0;
 
     for (const auto& note : notes)
-        for (auto beat = note.start; sampleAtBeat (beat) < seconds * sampleRate; beat += patternLengthBeats)
+        for (auto beat = note.start; changeAtABlock.sampleAtBeat (beat) < seconds * sampleRate;
+             beat += patternLengthBeats)
             ++due;
 
     testsupport::ArdourExportSession ardour;
     ASSERT_TRUE (ardour.getError().isEmpty()) << ardour.getError();
-    ardour.setTempoMap (GetParam().meter, juce::String ((int) tempoChangeBeat) + ":" + juce::String ((int) secondBpm));
+    ardour.setTempoMap (GetParam().meter, juce::String ((int) changeAtABlock.changeBeat) + ":"
+                                              + juce::String ((int) TempoMap::secondBpm));
 
     const auto state = lv2StateWithNotes (notes);
     ASSERT_TRUE (state.has_value());
