@@ -62,6 +62,7 @@ ArdourMidiLog parseLog (const juce::String& output)
         log.longestCycle = value ("longest");
         log.shortestCycle = value ("shortest");
         log.busiestCycle = value ("busiest");
+        log.noteOns = value ("noteons");
     }
 
     return log;
@@ -139,12 +140,24 @@ ArdourMidiLog ArdourExportSession::runSession (const juce::String& step, const j
                                     "VELMORA_ARDOUR_DIR=" + sessionFolder.getFullPathName(),
                                     "VELMORA_ARDOUR_SECONDS=" + juce::String (seconds) };
 
-    for (const auto& key : extra.getAllKeys())
-        environment.add (key + "=" + extra[key]);
+    for (const auto* settings : std::initializer_list<const juce::StringPairArray*> { &tempoMap, &extra })
+        for (const auto& key : settings->getAllKeys())
+            environment.add (key + "=" + (*settings)[key]);
 
     return parseLog (
         runTool (environment, { sessionTool.getFullPathName(),
                                 scriptFolder().getChildFile ("velmora-export-session.lua").getFullPathName() }));
+}
+
+void ArdourExportSession::setTempoMap (const juce::String& meter, const juce::String& tempoChange)
+{
+    tempoMap.clear();
+
+    if (meter.isNotEmpty())
+        tempoMap.set ("VELMORA_ARDOUR_METER", meter);
+
+    if (tempoChange.isNotEmpty())
+        tempoMap.set ("VELMORA_ARDOUR_TEMPO_CHANGE", tempoChange);
 }
 
 ArdourMidiLog ArdourExportSession::exportLv2 (const juce::String& pluginUri, const juce::String& stateText, int seconds)

@@ -16,6 +16,7 @@ struct ArdourMidiLog
     int unordered = 0; ///< events stamped before the event ahead of them in their cycle
     int outside = 0; ///< events stamped outside their cycle
     int longestCycle = 0, shortestCycle = 0, busiestCycle = 0;
+    int noteOns = 0; ///< note-ons of a velocity above 0
     juce::StringArray misplaced; ///< the first misplaced events, one line each
     juce::String output; ///< what the session tool printed
 };
@@ -37,6 +38,11 @@ public:
     /** Empty when the home folder was set up; otherwise what went wrong. */
     juce::String getError() const { return error; }
 
+    /** The tempo map of the sessions exported from here on: the meter from the start ("7/8"), and a tempo of so
+        many quarter notes a minute from a quarter note on ("8:150"); either empty keeps Ardour's own (4/4, 120).
+    */
+    void setTempoMap (const juce::String& meter, const juce::String& tempoChange);
+
     /** Exports a session with the built LV2 Velmora playing this state of its own (the text JUCE's wrapper stores). */
     ArdourMidiLog exportLv2 (const juce::String& pluginUri, const juce::String& stateText, int seconds);
 
@@ -53,6 +59,7 @@ private:
 
     TemporaryFolder home;
     juce::String error;
+    juce::StringPairArray tempoMap;
     int sessionCount = 0;
 
     JUCE_DECLARE_NON_COPYABLE (ArdourExportSession)

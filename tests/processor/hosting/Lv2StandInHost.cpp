@@ -207,6 +207,9 @@ struct Lv2StandInHost::Impl
             LV2_Atom_Forge_Frame objectFrame;
             lv2_atom_forge_object (&forge, &objectFrame, 0, urid (LV2_TIME__Position));
 
+            if (p.blank)
+                lv2_atom_forge_deref (&forge, objectFrame.ref)->type = urid (LV2_ATOM__Blank);
+
             if (p.frame)
             {
                 lv2_atom_forge_key (&forge, urid (LV2_TIME__frame));
@@ -226,6 +229,12 @@ struct Lv2StandInHost::Impl
             };
 
             addFloat (LV2_TIME__barBeat, p.barBeat);
+
+            if (p.beat)
+            {
+                lv2_atom_forge_key (&forge, urid (LV2_TIME__beat));
+                lv2_atom_forge_double (&forge, *p.beat);
+            }
 
             if (p.bar)
             {

@@ -16,9 +16,11 @@ struct Lv2Position
     float speed = 1.0f;
     std::optional<std::int64_t> bar;
     std::optional<float> barBeat;
+    std::optional<double> beat; ///< time:beat, an atom:Double (Carla writes the beat within the bar here)
     std::optional<std::int32_t> beatUnit;
     std::optional<float> beatsPerBar;
     std::optional<float> beatsPerMinute;
+    bool blank = false; ///< an atom:Blank object (Carla's) rather than an atom:Object
 };
 
 struct Lv2MidiEvent
@@ -30,7 +32,8 @@ struct Lv2MidiEvent
 /** A small LV2 host over lilv (the copy that JUCE builds into its own LV2 host), for what JUCE's host cannot
     send: it hands the plug-in time:Position objects field by field, as Ardour and jalv write them (bar and beat
     in the meter's beats and no time:beat, or only the frame and the speed when JACK's transport has no
-    timebase master), or no position at all. It gives the plug-in the features JUCE's wrapper requires, connects
+    timebase master) and as Carla writes them (a blank object with a whole-number time:beat), or no position at
+    all. It gives the plug-in the features JUCE's wrapper requires, connects
     every port and restores the plug-in's own state text through the state interface.
 */
 class Lv2StandInHost

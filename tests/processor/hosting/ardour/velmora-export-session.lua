@@ -5,7 +5,9 @@
 --   load       the saved session, exported
 --   control    a new session with a source that sends its MIDI out of order, exported
 -- VELMORA_ARDOUR_DIR is the session folder, VELMORA_ARDOUR_SECONDS the length exported, VELMORA_ARDOUR_BLOCK the
--- backend's block size. Prints one RESULT line, and a MISPLACED line for each of the first misplaced events.
+-- backend's block size. VELMORA_ARDOUR_METER ("7/8") sets the session's meter from its start and
+-- VELMORA_ARDOUR_TEMPO_CHANGE ("8:150") a tempo of 150 quarter notes a minute from quarter note 8 on. Prints one RESULT
+-- line, and a MISPLACED line for each of the first misplaced events.
 local dir = assert (os.getenv ("VELMORA_ARDOUR_DIR"), "no session folder")
 local step = assert (os.getenv ("VELMORA_ARDOUR_STEP"), "no step")
 local seconds = tonumber (os.getenv ("VELMORA_ARDOUR_SECONDS") or "12")
@@ -84,6 +86,26 @@ end
 
 assert (log and not log:isnil (), "no order log on the track")
 
+local meter = os.getenv ("VELMORA_ARDOUR_METER")
+local tempoChange = os.getenv ("VELMORA_ARDOUR_TEMPO_CHANGE")
+
+if meter or tempoChange then
+	local map = Temporal.TempoMap.fetch_writable ()
+
+	if meter then
+		local divisions, unit = meter:match ("^(%d+)/(%d+)$")
+		map:set_meter (Temporal.Meter (tonumber (divisions), tonumber (unit)), Temporal.timepos_t (0))
+	end
+
+	if tempoChange then
+		local beat, bpm = tempoChange:match ("^(%d+):(%d+)$")
+		map:set_tempo (Temporal.Tempo (tonumber (bpm), tonumber (bpm), 4),
+		               Temporal.timepos_t.from_ticks (Temporal.ticks_per_beat * tonumber (beat)))
+	end
+
+	Temporal.TempoMap.update (map)
+end
+
 local export = session:simple_export ()
 export:set_name ("midi-order")
 export:set_range (0, seconds * rate)
@@ -91,8 +113,8 @@ assert (export:set_preset ("75969a1c-3133-4694-864b-a1fa50e43348"), "no WAV expo
 assert (export:run_export (), "the export failed")
 
 local s = log:to_insert ():plugin (0):to_luaproc ():shmem ():to_int (0):array ()
-print (string.format ("RESULT cycles=%d events=%d unordered=%d outside=%d longest=%d shortest=%d busiest=%d",
-                      s[1], s[2], s[3], s[4], s[6], s[7], s[8]))
+print (string.format ("RESULT cycles=%d events=%d unordered=%d outside=%d longest=%d shortest=%d busiest=%d noteons=%d",
+                      s[1], s[2], s[3], s[4], s[6], s[7], s[8], s[9]))
 
 for i = 0, s[5] - 1 do
 	local r = 10 + i * 5
