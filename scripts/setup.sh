@@ -23,6 +23,8 @@ packages=(
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev
     xvfb xauth x11-utils lilv-utils jalv jackd2 jack-capture fonts-dejavu-core python3 python3-mido python3-numpy
+    # a busy machine for scripts/repeat-tests.sh --stress (stress -c on every processor)
+    stress
     # the built LV2 bundles' Turtle checked against the LV2 vocabularies (lv2_validate, through sordi's sord_validate)
     lv2-dev sordi
     # the ONNX engine checks against the published node tests and a numpy evaluator

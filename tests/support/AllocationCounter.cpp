@@ -44,7 +44,7 @@ extern "C"
 namespace
 {
 thread_local bool counting = false, countingMalloc = false;
-thread_local std::uint64_t allocations = 0, locks = 0, kernelCalls = 0;
+thread_local std::uint64_t allocations = 0, locks = 0, kernelCalls = 0, yields = 0;
 
 void* allocate (std::size_t size)
 {
@@ -198,6 +198,10 @@ extern "C" int ioctl (int fd, unsigned long request, ...) noexcept
 extern "C" int sched_yield() noexcept
 {
     countKernelCall();
+
+    if (counting)
+        ++yields;
+
     return nextCall<SchedYieldFunction> (nextSchedYield, "sched_yield")();
 }
 
@@ -267,6 +271,7 @@ ScopedAllocationCounter::ScopedAllocationCounter (Calls calls) noexcept
     : startCount (allocations)
     , startLocks (locks)
     , startKernelCalls (kernelCalls)
+    , startYields (yields)
     , wasCounting (counting)
     , wasCountingMalloc (countingMalloc)
 {
@@ -285,4 +290,6 @@ std::uint64_t ScopedAllocationCounter::count() const noexcept { return allocatio
 std::uint64_t ScopedAllocationCounter::lockCount() const noexcept { return locks - startLocks; }
 
 std::uint64_t ScopedAllocationCounter::kernelCallCount() const noexcept { return kernelCalls - startKernelCalls; }
+
+std::uint64_t ScopedAllocationCounter::yieldCount() const noexcept { return yields - startYields; }
 } // namespace testsupport

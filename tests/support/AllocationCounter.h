@@ -35,8 +35,11 @@ struct ScopedAllocationCounter
     */
     std::uint64_t kernelCallCount() const noexcept;
 
+    /** Of those, the thread's sched_yield calls: it gave its processor to another thread. */
+    std::uint64_t yieldCount() const noexcept;
+
 private:
-    std::uint64_t startCount = 0, startLocks = 0, startKernelCalls = 0;
+    std::uint64_t startCount = 0, startLocks = 0, startKernelCalls = 0, startYields = 0;
     bool wasCounting = false;
     bool wasCountingMalloc = false;
 };

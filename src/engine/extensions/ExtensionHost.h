@@ -103,9 +103,9 @@ public:
         /** Releases the registered functions, then the context, then the runtime. */
         void stop();
 
-        /** The deadline: now + 2000 ms on the steady clock. */
+        /** The deadline: now + 2000 ms on the engine's clock. */
         void armDeadline();
-        /** True once the steady clock has passed the deadline. */
+        /** True once the engine's clock has passed the deadline. */
         bool pastDeadline() const;
 
         /** Bytes the runtime holds now (for diagnostics and tests). */
@@ -113,8 +113,11 @@ public:
 
         JSRuntime* runtime = nullptr;
         JSContext* context = nullptr;
-        /** Steady-clock milliseconds after which the script is stopped. */
+        /** Milliseconds on the engine's clock after which the script is stopped. */
         std::int64_t deadline = 0;
+        /** The clock the deadline is measured on, in milliseconds (the tests drive it); empty: the steady clock.
+            The interrupt handler reads it on the thread that drives the engine. */
+        std::function<std::int64_t()> clock;
         ExtensionHost* owner = nullptr;
 
         struct FunctionTable;

@@ -76,14 +76,14 @@ void ExtensionHost::Engine::stop()
 
 void ExtensionHost::Engine::armDeadline()
 {
-    deadline = steadyMillis() + callDeadlineMs;
+    deadline = (clock != nullptr ? clock() : steadyMillis()) + callDeadlineMs;
 
     // The stack limit is measured from the caller's frame: a call from deeper in the program keeps its 256 KiB.
     if (runtime != nullptr)
         JS_UpdateStackTop (runtime);
 }
 
-bool ExtensionHost::Engine::pastDeadline() const { return steadyMillis() > deadline; }
+bool ExtensionHost::Engine::pastDeadline() const { return (clock != nullptr ? clock() : steadyMillis()) > deadline; }
 
 juce::int64 ExtensionHost::Engine::memoryInUse() const
 {

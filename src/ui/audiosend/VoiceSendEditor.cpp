@@ -253,7 +253,7 @@ void VoiceSendEditor::timerCallback()
     lastConflictCount = conflicts;
 
     // A block of another build: taken over once neither side has touched it for 2000 ms
-    if (bus.isVersionMismatch() && bus.reclaimIfAbandoned (juce::Time::getMillisecondCounterHiRes()))
+    if (bus.isVersionMismatch() && bus.reclaimIfAbandoned (clock()))
     {
         statusText = "Reinstall Velmora - version mismatch\n(the installer updates both plugins)";
         statusColour = juce::Colour (0xffef4444);

@@ -5,6 +5,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstdint>
+#include <functional>
 
 #include "ui/UiNamespace.h"
 
@@ -50,6 +51,10 @@ public:
 
     /** One tick of the window's timer (the tests drive it). */
     void runTimerTick() { timerCallback(); }
+
+    /** Milliseconds on a steady clock, which the take-over of another version's block is timed on; the tests drive
+        it. */
+    std::function<double()> clock = [] { return juce::Time::getMillisecondCounterHiRes(); };
 
     const juce::String& getStatusText() const noexcept { return statusText; }
     juce::Colour getStatusColour() const noexcept { return statusColour; }

@@ -42,6 +42,8 @@ public:
     MenuLauncher launchMenu;
 
     LoomworkActions& getActions() noexcept { return *actions; }
+    /** The page's reads of the rack: its snapshots and the card wheel. */
+    LoomworkPageReads& getReads() noexcept { return parts.reads; }
     /** The rack's master and copy windows. */
     LoomworkLayerWindows& getLayerWindows() noexcept { return *parts.layerWindows; }
     LoomworkSynthBrowser& getSynthBrowser() noexcept { return parts.synthBrowser; }

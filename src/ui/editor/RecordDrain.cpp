@@ -36,18 +36,6 @@ namespace velmora::ui
 
 namespace
 {
-// Shared by every window of the process; the timer runs on the one message thread.
-struct RecordDrainWatch
-{
-    std::uint32_t runawayStamp = 0;
-    std::uint32_t runawayCount = 0;
-    int lastHeldStarts = 0;
-    bool heldStartsSeen = false;
-    std::array<int, 4> lastTrace {};
-};
-
-RecordDrainWatch recordDrainWatch;
-
 class PianoRollRecordLink final : public RecordDrain::Roll
 {
 public:
@@ -111,32 +99,31 @@ void RecordDrain::drainRecording()
 
 void RecordDrain::guardRunaway()
 {
-    auto& watch = recordDrainWatch;
-    const auto now = juce::Time::getMillisecondCounter();
+    const double now = clock();
     const auto pushed = side.getMidiIo().getLiveRings().capturedNotes.load();
 
-    if (watch.runawayStamp == 0)
+    if (! watch.runawayStarted)
     {
-        watch.runawayStamp = now;
+        watch.runawayStarted = true;
+        watch.runawayStartMs = now;
         watch.runawayCount = pushed;
         return;
     }
 
-    if ((std::uint32_t) (now - watch.runawayStamp) > 999u)
+    if (now - watch.runawayStartMs >= 1000.0)
     {
         if (const auto emitted = pushed - watch.runawayCount; emitted >= 61u)
             roll->showStatusMessage ("Recorder emitted " + juce::String ((juce::int64) emitted)
                                          + " notes/s - runaway capture, stop recording",
                                      6000);
 
-        watch.runawayStamp = now;
+        watch.runawayStartMs = now;
         watch.runawayCount = pushed;
     }
 }
 
 void RecordDrain::reportHeldStart()
 {
-    auto& watch = recordDrainWatch;
     const auto& recorder = side.getMidiCapture().getMidiRecorder();
     const int starts = recorder.getHeldStartCount();
 
@@ -159,7 +146,6 @@ void RecordDrain::reportHeldStart()
 
 void RecordDrain::traceCounters()
 {
-    auto& watch = recordDrainWatch;
     const auto& recorder = side.getMidiCapture().getMidiRecorder();
     const std::array<int, 4> now { recorder.getSeenNoteOns(), recorder.getSeenNoteOffs(), recorder.getCapturedNoteOns(),
                                    recorder.getCapturedNoteOffs() };

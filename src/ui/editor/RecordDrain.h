@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -37,7 +38,9 @@ class PianoRollEditor;
     lane's take when the take ends (ccTake). It also watches for a runaway capture, reports a recording that
     began with a key held and writes the record-drain log while the recording debug switch is on.
 
-    Message thread only. While one exists the processor's own timer leaves the finished notes to it.
+    Message thread only. While one exists the processor's own timer leaves the finished notes to it. Each window's
+    drain watches its own processor: the first tick only takes the counts, so what happened before the window
+    opened is not news.
 */
 class RecordDrain
 {
@@ -95,6 +98,9 @@ public:
 
     const Take& getTake() const noexcept { return take; }
 
+    /** Milliseconds on a steady clock, which the runaway guard measures its seconds on; the tests drive it. */
+    std::function<double()> clock = [] { return juce::Time::getMillisecondCounterHiRes(); };
+
     /** The record menu's lanes: a copy of the recorded store's lanes (taken under its lock), kept until the next
         menu, so that a choice names the lane it showed. */
     const std::vector<CCAutomationLane>& copyLanesForMenu();
@@ -115,6 +121,18 @@ private:
     processor::EditorSide& side;
     std::unique_ptr<Roll> roll;
     Take take;
+
+    /** What the guards saw of the processor's counters at their last look. */
+    struct Watch
+    {
+        bool runawayStarted = false;
+        double runawayStartMs = 0.0; ///< when the second the runaway guard counts began
+        std::uint32_t runawayCount = 0;
+        int lastHeldStarts = 0;
+        bool heldStartsSeen = false;
+        std::array<int, 4> lastTrace {};
+    };
+    Watch watch;
 
     std::map<std::pair<int, int>, int> ccLaneByController;
     const void* ccLaneMapSource = nullptr;

@@ -8,8 +8,9 @@ using namespace velmora::engine;
 
 // Scripts that drive the engine's own loops over a length no memory pays for (a sparse array of 2^32 - 1 holes, an
 // array-like of 2^53 - 2) or over a string search that almost matches everywhere. Each is stopped within the call's
-// deadline: by the guard on what the method would produce when it can see that, else by the deadline itself,
-// which the engine's native loops poll.
+// deadline: by the guard on what the method would produce when it can see that, or the memory cap, else by the
+// deadline itself, which the engine's native loops poll. A case the guard or the cap stops runs with the deadline's
+// clock standing still, so that a loaded machine's slow run is never stopped by the deadline first.
 
 namespace
 {
@@ -96,15 +97,29 @@ TEST_P (NativeLoops, StopWithinTheDeadlineAndLeaveTheEngineUsable)
                                                           + GetParam().body);
     ASSERT_TRUE (host.load (folder, {}, error)) << error;
 
+    const bool deadlineStops = juce::String (GetParam().expectedText) == overrun || GetParam().orText != nullptr;
     const auto started = std::chrono::steady_clock::now();
+    const auto elapsedMs = [started]
+    {
+        return (std::int64_t) std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now()
+                                                                                     - started)
+            .count();
+    };
+
+    // Standing still for a minute: a guard that let its loop run is then stopped, and the case fails on its text
+    if (! deadlineStops)
+        host.engine.clock = [elapsedMs] { return elapsedMs() < 60000 ? (std::int64_t) 0 : elapsedMs(); };
+
     const auto result = host.runCommand ("go", {}, {}, error);
-    const auto tookMs =
-        std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - started).count();
+    const auto tookMs = elapsedMs();
+    host.engine.clock = nullptr;
 
     EXPECT_TRUE (result.isVoid()) << juce::JSON::toString (result, true);
     const auto* orText = GetParam().orText;
     EXPECT_TRUE (error.contains (GetParam().expectedText) || (orText != nullptr && error.contains (orText))) << error;
-    EXPECT_LT (tookMs, deadlineMs + marginMs);
+
+    if (deadlineStops)
+        EXPECT_LT (tookMs, deadlineMs + marginMs);
 
     auto* extra = new juce::DynamicObject();
     extra->setProperty ("second", true);

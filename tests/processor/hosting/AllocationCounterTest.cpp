@@ -24,7 +24,7 @@ TEST (AllocationCounter, EachCallIntoTheKernelInTheScopeCountsOnce)
     char readBack = 0;
     pollfd ready { pipeEnds[0], POLLIN, 0 };
     const timespec noTime { 0, 0 };
-    std::uint64_t counted = 0;
+    std::uint64_t counted = 0, yields = 0;
 
     ASSERT_EQ (write (pipeEnds[1], &byte, 1), 1); // outside the scope
 
@@ -38,9 +38,11 @@ TEST (AllocationCounter, EachCallIntoTheKernelInTheScopeCountsOnce)
         nanosleep (&noTime, nullptr);
         condition.notify_one();
         counted = counter.kernelCallCount();
+        yields = counter.yieldCount();
     }
 
     EXPECT_EQ (counted, 7u);
+    EXPECT_EQ (yields, 1u) << "the yield among them";
     EXPECT_EQ (read (pipeEnds[0], &readBack, 1), 1); // outside the scope again
     close (pipeEnds[0]);
     close (pipeEnds[1]);

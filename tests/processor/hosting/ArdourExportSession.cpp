@@ -245,7 +245,27 @@ ArdourMidiLog ArdourExportSession::exportVst3 (const juce::MemoryBlock& componen
 
 ArdourMidiLog ArdourExportSession::exportUnorderedControl (int seconds)
 {
-    return runSession ("control", home.folder.getChildFile ("control-session-" + juce::String (++sessionCount)),
-                       seconds);
+    // The events the source writes out of order now and then corrupt the tool's own heap (about one run in three
+    // aborts with "free(): invalid pointer" or "double free or corruption", seen with no plug-in of ours in the
+    // session), mostly after its result, sometimes before: a run that gave none is tried again, up to three times.
+    juce::String failedRuns;
+
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        auto log = runSession ("control", home.folder.getChildFile ("control-session-" + juce::String (++sessionCount)),
+                               seconds);
+
+        if (log.ran)
+        {
+            log.output = failedRuns + log.output;
+            return log;
+        }
+
+        failedRuns << log.output << "\n";
+    }
+
+    ArdourMidiLog failed;
+    failed.output = failedRuns;
+    return failed;
 }
 } // namespace testsupport

@@ -435,6 +435,10 @@ TEST (PluginGuard, AFaultInACreationOrAScanIsCaughtAndItsModuleRefusedFromThenOn
 {
     (void) juce::MessageManager::getInstance(); // the formats create on the message thread: this one
     const auto folder = juce::File::getCurrentWorkingDirectory();
+    // The process keeps the faulted modules for good: each run of the case faults modules of its own
+    static int run = 0;
+    const auto badModule = "/plugins/Bad" + juce::String (++run) + ".vst3";
+    const auto otherModule = "/plugins/Other" + juce::String (run) + ".vst3";
 
     FaultingFormat good (true);
     juce::String error;
@@ -444,23 +448,24 @@ TEST (PluginGuard, AFaultInACreationOrAScanIsCaughtAndItsModuleRefusedFromThenOn
     EXPECT_FALSE (pluginguard::moduleFaulted ("/plugins/Good.vst3"));
 
     FaultingFormat bad (false);
-    EXPECT_EQ (pluginguard::createInstance (bad, describe ("/plugins/Bad.vst3"), 48000.0, 64, error), nullptr);
+    EXPECT_FALSE (pluginguard::moduleFaulted (badModule));
+    EXPECT_EQ (pluginguard::createInstance (bad, describe (badModule), 48000.0, 64, error), nullptr);
     EXPECT_TRUE (error.startsWith ("it crashed while being created (at " + runningExecutable() + "+0x")) << error;
-    EXPECT_TRUE (pluginguard::moduleFaulted ("/plugins/Bad.vst3"));
+    EXPECT_TRUE (pluginguard::moduleFaulted (badModule));
     EXPECT_EQ (juce::File::getCurrentWorkingDirectory(), folder);
 
     // Neither made nor scanned again in this process.
-    EXPECT_EQ (pluginguard::createInstance (bad, describe ("/plugins/Bad.vst3"), 48000.0, 64, error), nullptr);
+    EXPECT_EQ (pluginguard::createInstance (bad, describe (badModule), 48000.0, 64, error), nullptr);
     EXPECT_EQ (error, "it crashed in this session already");
     juce::OwnedArray<juce::PluginDescription> found;
-    EXPECT_FALSE (pluginguard::findAllTypes (bad, found, "/plugins/Bad.vst3", error));
+    EXPECT_FALSE (pluginguard::findAllTypes (bad, found, badModule, error));
     EXPECT_EQ (bad.calls, 1);
 
     // A scan that faults half-way gives nothing of what it had found.
-    EXPECT_FALSE (pluginguard::findAllTypes (bad, found, "/plugins/Other.vst3", error));
+    EXPECT_FALSE (pluginguard::findAllTypes (bad, found, otherModule, error));
     EXPECT_TRUE (error.startsWith ("it crashed while being scanned (at " + runningExecutable() + "+0x")) << error;
     EXPECT_TRUE (found.isEmpty());
-    EXPECT_TRUE (pluginguard::moduleFaulted ("/plugins/Other.vst3"));
+    EXPECT_TRUE (pluginguard::moduleFaulted (otherModule));
 
     EXPECT_TRUE (pluginguard::findAllTypes (good, found, "/plugins/Good.vst3", error));
     ASSERT_EQ (found.size(), 1);

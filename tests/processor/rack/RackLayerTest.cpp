@@ -332,8 +332,11 @@ TEST (RackRender, CopiesRenderOnTheWorkers)
         const auto midi = i == 0 ? chord ({ 60, 62, 64, 65 }) : juce::MidiBuffer();
         const testsupport::ScopedAllocationCounter counter;
         r.block (midi, true);
-        kernelCalls += counter.kernelCallCount();
-        mostInABlock = std::max (mostInABlock, counter.kernelCallCount());
+        // A loaded machine may keep a worker that holds one of the block's tasks off its processor: the block,
+        // out of tasks of its own, then yields its processor while it waits for that one. The rest are wakes.
+        const auto calls = counter.kernelCallCount() - counter.yieldCount();
+        kernelCalls += calls;
+        mostInABlock = std::max (mostInABlock, calls);
         std::this_thread::sleep_for (std::chrono::microseconds (200));
     }
 

@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
-
 using namespace velmora::ui;
 
 namespace
@@ -87,9 +85,10 @@ TEST_F (VoiceSendEditorTest, TheControlsSetTheBusTheSwitchAndTheTrim)
     EXPECT_EQ (p->getBus(), 2);
     EXPECT_EQ (p->getVoiceBus().getBusIndex(), 2);
 
+    // The click arrives as a message, which one pass of the loop delivers
     auto& button = editor.getSendButton();
     button.triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
     EXPECT_FALSE (button.getToggleState());
     EXPECT_FALSE (p->enabled.load());
 
@@ -247,27 +246,34 @@ TEST_F (VoiceSendEditorTest, ABlockOfAnotherVersionIsTakenOverOnlyAfter2000MsWit
     const juce::String mismatch = "Reinstall Velmora - version mismatch\n(the installer updates both plugins)";
     p->enabled.store (false); // the mismatch takes precedence over a paused send
 
-    const auto start = juce::Time::getMillisecondCounterHiRes();
+    double now = 50000.0;
+    editor.clock = [&now] { return now; };
 
-    while (juce::Time::getMillisecondCounterHiRes() - start < 2300.0)
+    // 2300 ms of traffic, a tick every 50 ms
+    for (int tick = 0; tick <= 46; ++tick, now += 50.0)
     {
         raw->senderBlockCount += 1;
         editor.runTimerTick();
-        EXPECT_EQ (editor.getStatusText(), mismatch);
-        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+        EXPECT_EQ (editor.getStatusText(), mismatch) << tick;
     }
 
+    const double lastTraffic = now - 50.0;
     EXPECT_EQ (raw->magic, 0x12345678u) << "a block in use is never taken over";
     play (*p, 0.5f);
     EXPECT_EQ (raw->writePos, 0u) << "nothing is written while the versions differ";
 
-    // The traffic stops: about 2000 ms later the block is zeroed and stamped, and sending resumes
+    // The traffic stops: 2000 ms after the last of it the block is zeroed and stamped, and sending resumes
     p->enabled.store (true);
-    editor.runTimerTick();
-    std::this_thread::sleep_for (std::chrono::milliseconds (1000));
-    editor.runTimerTick();
-    EXPECT_EQ (editor.getStatusText(), mismatch);
-    std::this_thread::sleep_for (std::chrono::milliseconds (1100));
+
+    for (const double idle : { 50.0, 1000.0, 1999.0 })
+    {
+        now = lastTraffic + idle;
+        editor.runTimerTick();
+        EXPECT_EQ (editor.getStatusText(), mismatch) << idle;
+        EXPECT_EQ (raw->magic, 0x12345678u) << idle;
+    }
+
+    now = lastTraffic + 2000.0;
     editor.runTimerTick();
     EXPECT_EQ (raw->magic, VoiceBus::layoutMagic);
     EXPECT_EQ (raw->senderBlockCount, 0);

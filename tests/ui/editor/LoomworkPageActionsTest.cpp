@@ -14,6 +14,8 @@
 #include "ui/rack/canvas/LoomworkCanvasWheel.h"
 #include "ui/widgets/ConfirmDialog.h"
 
+#include <cmath>
+
 using namespace velmora::ui;
 
 // The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
@@ -28,10 +30,14 @@ struct LoomworkPageActions : editortest::RackEditorFixture
     std::vector<LoomworkMenu> menus;
     int nextPick = 0; ///< what the next menu answers (0: dismissed)
     std::function<void (int)> heldAnswer;
+    double clockMs = 0.0; ///< the page's reads' clock, which the tests move
 
     void SetUp() override
     {
         RackEditorFixture::SetUp();
+        // Whole milliseconds from a start no earlier than what the reads saw while the editor opened
+        clockMs = std::ceil (juce::Time::getMillisecondCounterHiRes());
+        bridge().getReads().clock = [this] { return clockMs; };
         bridge().launchMenu = [this] (const LoomworkMenu& menu, juce::Rectangle<int>, std::function<void (int)> answer)
         {
             menus.push_back (menu);
@@ -81,21 +87,23 @@ TEST_F (LoomworkPageActions, ThePagesSnapshotTakesTheRackGraphFromTheRunningRack
 {
     const auto layer = addLayer();
     const auto graph = [this] { return processor.getRacks().getRackGraph().toXmlString(); };
-    const auto now = [] { return juce::Time::getMillisecondCounterHiRes(); };
     page().pollSnapshot();
-    juce::Thread::sleep (260);
+    clockMs += 260.0;
 
-    // A level set without a gesture waits for the next refresh, which is at least 250 ms after the last
-    const auto refreshed = now();
+    // A level set without a gesture waits for the next refresh, which is more than 250 ms after the last
+    const auto refreshed = clockMs;
     page().pollSnapshot();
     const auto before = graph();
     settings (layer).gain.store (0.5f);
-    page().pollSnapshot();
 
-    if (now() - refreshed < 250.0)
-        EXPECT_EQ (graph(), before) << "asked again within 250 ms";
+    for (const double later : { 0.0, 100.0, 250.0 })
+    {
+        clockMs = refreshed + later;
+        page().pollSnapshot();
+        EXPECT_EQ (graph(), before) << "asked again " << later << " ms after the refresh";
+    }
 
-    juce::Thread::sleep (260);
+    clockMs = refreshed + 251.0;
     page().pollSnapshot();
     EXPECT_NE (graph(), before);
     EXPECT_FALSE (processor.getRacks().refreshRackGraph()) << "the graph holds the level already";
@@ -143,7 +151,7 @@ TEST_F (LoomworkPageActions, WiresDrawnOnThePageReachTheRackOneUndoStepEach)
 
     // A card dragged to a new place keeps it, as one step.
     page().getCanvas().getCallbacks().onCardMoved (card, { 310.0f, 120.0f });
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (10); // the release's moves reach the rack together
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (0); // one pass: the release's moves reach the rack
     EXPECT_EQ (bridge().getCardPositions()[card], juce::Point<float> (310.0f, 120.0f));
     EXPECT_EQ (undoSteps(), ++steps);
     EXPECT_FALSE (statuses.joinIntoString ("|").contains ("not available yet"));

@@ -211,28 +211,79 @@ TEST_F (RecordDrainFixture, WhileADrainExistsTheProcessorsTimerLeavesTheFinished
 
 TEST_F (RecordDrainFixture, SixtyOneNotesInOneSecondShowTheRunawayLineAndSixtyDoNot)
 {
-    // The first tick starts a fresh second (or takes the one an earlier window began).
+    double now = 5000.0;
+    drain.clock = [&now] { return now; };
+
+    // Notes from before the window opened are not counted: its first tick starts its first second
+    NoteData note;
+
+    for (int i = 0; i < 100; ++i)
+        rings().pushRecordedNote (note);
+
+    for (int tick = 0; tick < 3; ++tick)
+        drain.drainRecording();
+
+    now += 1000.0;
     drain.drainRecording();
-    juce::Thread::sleep (1005);
-    drain.drainRecording();
+    EXPECT_EQ (count ("Recorder emitted"), 0) << "the notes from before the window opened";
 
     for (const int notes : { 61, 60 })
     {
         messages.clear();
-        NoteData note;
 
         for (int i = 0; i < notes; ++i)
             rings().pushRecordedNote (note);
 
-        juce::Thread::sleep (1005);
+        // The second ends at 1000 ms, not before
+        now += 999.5;
         drain.drainRecording();
         drain.drainRecording(); // the rest of the notes
+        EXPECT_EQ (count ("Recorder emitted"), 0) << notes;
+        now += 0.5;
+        drain.drainRecording();
 
         const juce::String line =
             "Recorder emitted " + juce::String (notes) + " notes/s - runaway capture, stop recording";
         EXPECT_EQ (saw (line), notes == 61) << notes;
         EXPECT_EQ (count ("Recorder emitted"), notes == 61 ? 1 : 0);
     }
+}
+
+TEST_F (RecordDrainFixture, EachWindowCountsTheNotesOfItsOwnRecorder)
+{
+    double now = 5000.0;
+    drain.clock = [&now] { return now; };
+    VelmoraAudioProcessor other;
+    std::vector<Message> otherMessages;
+    RecordDrain otherDrain (other.getEditorSide(), std::make_unique<ListeningRoll> (otherMessages));
+    otherDrain.clock = drain.clock;
+
+    // The other recorder ran away long ago, and again now: this window's quiet recorder is not reported
+    NoteData note;
+
+    for (int i = 0; i < 200; ++i)
+        other.getMidiIo().getLiveRings().pushRecordedNote (note);
+
+    for (int second = 0; second < 3; ++second)
+    {
+        otherDrain.drainRecording();
+        drain.drainRecording();
+
+        for (int i = 0; i < 70; ++i)
+            other.getMidiIo().getLiveRings().pushRecordedNote (note);
+
+        now += 1000.0;
+    }
+
+    otherDrain.drainRecording();
+    drain.drainRecording();
+    EXPECT_EQ (count ("Recorder emitted"), 0);
+    int reported = 0;
+
+    for (const auto& m : otherMessages)
+        reported += m.text == "Recorder emitted 70 notes/s - runaway capture, stop recording" ? 1 : 0;
+
+    EXPECT_EQ (reported, 3);
 }
 
 TEST_F (RecordDrainFixture, AKeyHeldWhenRecordingStartsIsReported)

@@ -28,7 +28,7 @@ LoomworkPageReads::LoomworkPageReads (VelmoraAudioProcessorEditor& editor, Loomw
 LoomworkPageTypes::Snapshot LoomworkPageReads::readSnapshot()
 {
     // The page asks on every tick: its graph is taken from the running rack at most every 250 ms
-    actions.refreshGraphWhenDue (juce::Time::getMillisecondCounterHiRes());
+    actions.refreshGraphWhenDue (clock());
 
     auto snapshot = buildLoomworkSnapshot (side, [this] (int layer, const rack::Route& route)
                                            { return actions.getInputs().describeInputSlot (layer, route); });

@@ -7,6 +7,7 @@
 #include "ui/rack/canvas/LoomworkCanvas.h"
 #include "ui/rack/page/LoomworkSnapshot.h"
 
+#include <functional>
 #include <vector>
 
 #include "ui/UiNamespace.h"
@@ -37,6 +38,9 @@ public:
 
     /** The synths' MPE readiness from the catalogue, kept until the catalogue changes. */
     LoomworkMpeCache& getMpeCache() noexcept { return mpeCache; }
+
+    /** Milliseconds on a steady clock, which the graph's refresh is spaced on; the tests drive it. */
+    std::function<double()> clock = [] { return juce::Time::getMillisecondCounterHiRes(); };
 
 private:
     processor::EditorSide& side;
