@@ -120,6 +120,11 @@ juce::String openVoiceSettingsFromMic (editorwindow::ShownEditor& shown, const j
 {
     editorwindow::raiseToTheTop (*shown.editor);
 
+    // The header is read as drawn with the pointer away from it: a window opened under the pointer (an earlier
+    // case left it on the mic) draws the button it is over lit, and the glyphs' runs would move
+    editorwindow::xdotool (
+        { "mousemove", "--window", shown.pluginWindow, "5", juce::String (shown.editor->getHeight() + 40) });
+
     // The header is read once the plug-in has drawn it; a loaded X server may take a while
     int micX = micButtonX (shown.pluginWindow, folder);
 

@@ -29,7 +29,8 @@ void playWhileSending (juce::AudioProcessor& instance, juce::ChildProcess& child
                        bool runMessageLoop = true);
 
 /** The middle x of the third glyph of the editor's transport group (play, then the mic), read from the plug-in
-    window's picture; -1 for none.
+    window's picture at the scale a plug-in loaded on fresh settings takes (a case that clicks the mic runs in a
+    process of its own, editorwindow::ChildDisplayInputTest); -1 for none.
 */
 int micButtonX (const juce::String& pluginWindow, const juce::File& folder);
 
