@@ -1,5 +1,7 @@
 #include "ui/hosting/VoiceSendRig.h"
 
+#include "engine/voice/VoiceBus.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -39,9 +41,18 @@ void playWhileSending (juce::AudioProcessor& instance, juce::ChildProcess& child
     const auto deadline = juce::Time::getMillisecondCounter() + 60000;
     int blocksAfterChild = 0;
 
-    // Blocks run faster than the sender's, so the reader keeps up; after the child ends, the last frames land
+    // The bus the child sends on, watched without reading it
+    velmora::engine::VoiceBus sent;
+    sent.open (0);
+
+    // As in a host that runs both plug-ins in one callback, each block runs once the sender has put a whole block
+    // on the bus, however slowly a loaded machine runs the child; after the child ends, the last frames land
     while (juce::Time::getMillisecondCounter() < deadline && blocksAfterChild < 100)
     {
+        while (child.isRunning() && sent.isOpen() && sent.getNumAvailable() < audio.getNumSamples()
+               && juce::Time::getMillisecondCounter() < deadline)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
         if (! child.isRunning())
             ++blocksAfterChild;
 
