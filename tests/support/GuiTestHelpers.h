@@ -20,6 +20,34 @@ inline juce::MouseEvent mouseEventAt (juce::Component& c, juce::Point<float> p,
                              &c, &c, now, down.value_or (p), now, 1, false);
 }
 
+/** Puts the window on the desktop and gives it the keyboard focus, as a user's click on it would, waiting (with the
+    message loop running) until the framework takes this process for the one in front. A pop-up menu closes itself
+    at its first check in a process that is not: whether one is, without this, depends on which of the run's
+    windows the pointer last crossed. False when the focus never came.
+*/
+inline bool showInFront (juce::Component& window, int limitMs = 20000)
+{
+    if (! window.isOnDesktop())
+        window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+
+    window.setVisible (true);
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) limitMs;
+    const auto inFront = [&]
+    {
+        auto* peer = window.getPeer();
+        return peer != nullptr && peer->isFocused() && juce::Process::isForegroundProcess();
+    };
+
+    while (! inFront() && juce::Time::getMillisecondCounter() < end)
+    {
+        // The server refuses the focus until it has mapped the window
+        window.grabKeyboardFocus();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
+
+    return inFront();
+}
+
 /** Every enabled, unticked leaf item of a menu and its submenus as (id, text): what a menu walk picks. */
 inline std::vector<std::pair<int, juce::String>> walkableMenuItems (const juce::PopupMenu& menu)
 {

@@ -1,5 +1,6 @@
 #include "support/TestSupport.h"
 
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -87,6 +88,85 @@ juce::String runTool (const juce::StringArray& args, int* exitCode, bool withStd
 juce::String listDesktopTrash()
 {
     return runTool ({ "dbus-run-session", "--", "gio", "trash", "--list" }, nullptr, false);
+}
+
+namespace
+{
+/** The desktop trash of the run's home: the one of the data folder the desktop library read first. */
+juce::File desktopTrashFolder()
+{
+    return juce::File (juce::CharPointer_UTF8 (g_get_user_data_dir())).getChildFile ("Trash");
+}
+
+/** A restore record's path with its %XX escapes decoded. */
+juce::String unescapedTrashPath (const juce::String& escaped)
+{
+    juce::MemoryOutputStream bytes;
+    const auto* raw = escaped.toRawUTF8();
+
+    for (size_t i = 0; raw[i] != 0; ++i)
+    {
+        if (raw[i] == '%' && juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) raw[i + 1]) >= 0
+            && juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) raw[i + 2]) >= 0)
+        {
+            bytes.writeByte ((char) (juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) raw[i + 1]) * 16
+                                     + juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) raw[i + 2])));
+            i += 2;
+        }
+        else
+        {
+            bytes.writeByte (raw[i]);
+        }
+    }
+
+    return bytes.toUTF8();
+}
+
+/** The restore records of the trash whose path is the original's. */
+juce::Array<juce::File> trashRecordsOf (const juce::File& original)
+{
+    juce::Array<juce::File> records;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (desktopTrashFolder().getChildFile ("info"), false,
+                                                            "*.trashinfo", juce::File::findFiles))
+    {
+        for (const auto& line : juce::StringArray::fromLines (entry.getFile().loadFileAsString()))
+        {
+            if (line.startsWith ("Path=") && unescapedTrashPath (line.substring (5)) == original.getFullPathName())
+            {
+                records.add (entry.getFile());
+                break;
+            }
+        }
+    }
+
+    return records;
+}
+
+juce::File trashedFileOf (const juce::File& record)
+{
+    return desktopTrashFolder().getChildFile ("files").getChildFile (record.getFileNameWithoutExtension());
+}
+} // namespace
+
+juce::Array<juce::File> trashedCopiesOf (const juce::File& original)
+{
+    juce::Array<juce::File> copies;
+
+    for (const auto& record : trashRecordsOf (original))
+        if (trashedFileOf (record).exists())
+            copies.add (trashedFileOf (record));
+
+    return copies;
+}
+
+void removeTrashedCopiesOf (const juce::File& original)
+{
+    for (const auto& record : trashRecordsOf (original))
+    {
+        trashedFileOf (record).deleteRecursively();
+        record.deleteFile();
+    }
 }
 
 TemporaryFolder::TemporaryFolder()

@@ -52,6 +52,14 @@ juce::File makeFfmpegClip (const juce::File& folder, const juce::String& name, c
 */
 juce::String listDesktopTrash();
 
+/** The desktop trash's copies of the file that stood at original, found by the path their restore records hold: a
+    file trashed under a name the trash already knows is renamed ("Name.2.ext").
+*/
+juce::Array<juce::File> trashedCopiesOf (const juce::File& original);
+
+/** Removes the trash's copies of the file and their restore records, so the trash forgets the name. */
+void removeTrashedCopiesOf (const juce::File& original);
+
 /** Sets an environment variable for the lifetime of the object, then restores it. */
 struct ScopedEnvironmentVariable
 {

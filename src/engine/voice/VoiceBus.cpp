@@ -41,6 +41,13 @@ void storeRelaxed (T& field, T value) noexcept
     __atomic_store_n (&field, value, __ATOMIC_RELAXED);
 }
 
+/** Sets the field to the value when it holds the expected one. */
+template <typename T>
+void replaceIfHeld (T& field, T expected, T value) noexcept
+{
+    __atomic_compare_exchange_n (&field, &expected, value, false, __ATOMIC_RELAXED, __ATOMIC_RELAXED);
+}
+
 template <typename T>
 void addOne (T& field) noexcept
 {
@@ -251,6 +258,19 @@ bool VoiceBus::open (int index)
 
 void VoiceBus::close()
 {
+    // The sender's and receiver's places this side held are given up, so the next one to take them (a plug-in
+    // opened later in the session) is not counted as a second sender or reader. A place another side took
+    // meanwhile stays theirs.
+    touch (
+        [this]
+        {
+            if (loadRelaxed (header->magic) != layoutMagic)
+                return;
+
+            replaceIfHeld (header->senderId, ownId, (std::uint64_t) 0);
+            replaceIfHeld (header->receiverId, ownId, (std::uint64_t) 0);
+        });
+
     mapping.close();
     header = nullptr;
     ring = nullptr;

@@ -78,6 +78,10 @@ public:
         version mismatch. False when the block cannot be made, opened safely or mapped (see getLastError).
     */
     bool open (int busIndex);
+
+    /** Unmaps the block. The sender's or receiver's place this side held in the header is left free, so whoever
+        takes it next counts no conflict.
+    */
     void close();
 
     /** Sender: the samples go into the ring after the header's sender fields; nothing while closed or

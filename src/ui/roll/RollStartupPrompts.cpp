@@ -36,4 +36,6 @@ void RollStartupPrompts::markQuickStartShown() noexcept
     quickStartShownInProcess.store (true);
 }
 
+void RollStartupPrompts::forgetQuickStartShownForTests() noexcept { quickStartShownInProcess.store (false); }
+
 } // namespace velmora::ui

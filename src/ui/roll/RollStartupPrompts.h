@@ -22,6 +22,9 @@ public:
     /** Records that the quick-start prompt has been shown: no canvas of this process offers it again. */
     void markQuickStartShown() noexcept;
 
+    /** Lets the next canvas offer the quick-start prompt again, as in a process where none was shown (tests only). */
+    static void forgetQuickStartShownForTests() noexcept;
+
     /** Whether the release notes had been seen before this process started (read once per process). */
     bool wereReleaseNotesSeenBefore() const noexcept { return releaseNotesSeenBefore; }
 

@@ -206,6 +206,44 @@ TEST_F (VoiceBusTest, TwoSendersOrTwoReceiversOnOneBusCountConflicts)
     EXPECT_EQ (alone.getConflictCount(), 0);
 }
 
+TEST_F (VoiceBusTest, ASenderOrReceiverThatClosedLeavesItsPlaceToTheNextWithoutAConflict)
+{
+    const auto block = ramp (64, 0.0f);
+    float out[64] {};
+
+    {
+        VoiceBus earlierSender, earlierReader;
+        ASSERT_TRUE (earlierSender.open (5));
+        ASSERT_TRUE (earlierReader.open (5));
+        earlierSender.write (block.data(), 64);
+        EXPECT_EQ (earlierReader.read (out, 64), 64);
+    }
+
+    auto* header = rawHeader (5);
+    ASSERT_NE (header, nullptr);
+    EXPECT_EQ (header->senderId, 0u);
+    EXPECT_EQ (header->receiverId, 0u);
+
+    VoiceBus sender, reader;
+    ASSERT_TRUE (sender.open (5));
+    ASSERT_TRUE (reader.open (5));
+    sender.write (block.data(), 64);
+    EXPECT_EQ (reader.read (out, 64), 64);
+    EXPECT_EQ (sender.getConflictCount(), 0);
+    EXPECT_EQ (reader.getConflictCount(), 0);
+    EXPECT_EQ (header->senderId, sender.getOwnId());
+    EXPECT_EQ (header->receiverId, reader.getOwnId());
+
+    // A side that closes while another holds its place leaves that place as it is
+    VoiceBus second;
+    ASSERT_TRUE (second.open (5));
+    second.write (block.data(), 64);
+    EXPECT_EQ (second.getConflictCount(), 1);
+    sender.close();
+    EXPECT_EQ (header->senderId, second.getOwnId());
+    EXPECT_EQ (header->receiverId, reader.getOwnId());
+}
+
 TEST_F (VoiceBusTest, ABlockThatIsNotPrivatelyOursOrHasTheWrongSizeIsRefusedAndNothingIsMapped)
 {
     struct Case

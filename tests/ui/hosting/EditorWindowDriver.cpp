@@ -5,6 +5,8 @@
 
 #include "engine/settings/AppFolders.h"
 
+#include <cstdlib>
+
 using namespace velmora::model;
 
 namespace editorwindow
@@ -39,6 +41,26 @@ void DisplayInputTest::SetUp()
     inputLock.emplace();
     ASSERT_TRUE (inputLock->isHeld()) << "another test kept the display's pointer and keyboard";
     ASSERT_TRUE (runKeepingTheLoop ({ "xdotool", "version" }).has_value()) << "xdotool is needed";
+}
+
+namespace
+{
+constexpr const char* childDisplayVariable = "VELMORA_DISPLAY_INPUT_CHILD";
+} // namespace
+
+void ChildDisplayInputTest::SetUp()
+{
+    if (std::getenv (childDisplayVariable) != nullptr)
+        DisplayInputTest::SetUp();
+    else if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs a display";
+}
+
+bool ChildDisplayInputTest::runsInChild()
+{
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return testsupport::runsInChild (childDisplayVariable,
+                                     juce::String (info->test_suite_name()) + "." + juce::String (info->name()));
 }
 
 juce::String runMidoOn (const juce::MidiMessageSequence& sequence, const juce::File& file, const char* script)

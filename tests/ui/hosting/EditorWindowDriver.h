@@ -27,6 +27,21 @@ private:
     std::optional<DisplayInputLock> inputLock;
 };
 
+/** A DisplayInputTest whose body runs in a child run of this executable (testsupport::runsInChild), which the test
+    main gives a home and config folder of its own. A built plug-in stays loaded once a process loaded it and reads
+    its settings (its scale among them) only then: the child loads it afresh, on settings nothing but the case
+    wrote, whatever the cases before it did. The parent only needs a display; the child takes its pointer and
+    keyboard.
+*/
+class ChildDisplayInputTest : public DisplayInputTest
+{
+protected:
+    void SetUp() override;
+
+    /** True in the child. In the parent, runs this case in a child, checks that it passed and gives false. */
+    static bool runsInChild();
+};
+
 /** Runs the message loop for this long (the plug-in's window events arrive through it). */
 void pump (int milliseconds);
 

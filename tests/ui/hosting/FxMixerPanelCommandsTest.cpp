@@ -141,7 +141,10 @@ TEST_F (FxMixerPanelCommandsTest, AnEmptySlotsPickerLoadsTheEffectReturnPicks)
 {
     auto& catalogue = processor.getSoundSources().getPluginCatalog();
 
-    // Only instruments and no cached scan: the picker opens empty and says so
+    // Only instruments and no cached scan (an earlier case of the run may have left one): the picker opens empty
+    // and says so
+    getScanResultsFile().deleteFile();
+    ASSERT_FALSE (getScanResultsFile().exists());
     catalogue.deliverEntries ({ listed ("Vital", Entry::mpeCompatible, "/p/Vital.vst3") });
     ASSERT_EQ (catalogue.getEntries().size(), 1);
     ASSERT_EQ (catalogue.getEntries()[0].tier, Entry::mpeCompatible);

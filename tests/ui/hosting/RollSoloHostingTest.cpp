@@ -83,11 +83,16 @@ juce::String noteOnsReadByMido (const juce::MidiMessageSequence& sequence, const
 }
 } // namespace
 
-using RollSoloHosting = DisplayInputTest;
+// The menu item is found by its place at the plug-in's own scale: the case runs in a child of its own, where the
+// plug-in is loaded on fresh settings, not on a scale an earlier case chose
+using RollSoloHosting = ChildDisplayInputTest;
 
 //==============================================================================
 TEST_F (RollSoloHosting, SelectionMenuSolosTheBoxedNotesInTheVst3Editor)
 {
+    if (! runsInChild())
+        return;
+
     juce::String error;
     auto instance =
         testsupport::loadBuiltPlugin (PluginFormatKind::vst3, "Velmora", "Velmora", sampleRate, blockSize, error);

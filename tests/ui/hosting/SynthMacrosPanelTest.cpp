@@ -10,6 +10,7 @@
 
 #include "support/GuiTestHelpers.h"
 #include "support/StubPluginInstance.h"
+#include "support/SynthHostTestSupport.h"
 #include "support/ThemeTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -121,11 +122,12 @@ TEST_F (MacrosPanel, TheListFollowsMacrosPinnedAndRemovedWhileItShowsButTheSizeS
     EXPECT_EQ (panel->getMacroSlots(), (std::vector<int> { 0, 2 }));
     const auto size = panel->getBounds();
 
+    // The panel's own refresh takes them in, however late a loaded machine runs its timer
     pin ("D"); // takes the free macro 1
     pin ("E");
-    pump();
-    pump();
-    EXPECT_EQ (panel->getMacroSlots(), (std::vector<int> { 0, 1, 2, 3 })) << "the 50 ms refresh";
+    const std::vector<int> refreshed { 0, 1, 2, 3 };
+    EXPECT_TRUE (testsupport::pumpUntil ([&] { return panel->getMacroSlots() == refreshed; }));
+    EXPECT_EQ (panel->getMacroSlots(), refreshed) << "the 50 ms refresh";
     EXPECT_EQ (panel->getBounds(), size);
 
     panel->handleMenuResult (2, 2); // "Remove this macro"
@@ -190,10 +192,9 @@ TEST_F (MacrosPanel, AKnobHeldWhileItsMacroIsRemovedTurnsNoOtherMacro)
     panel->mouseDown (eventAt (*panel, knob, mods, knob));
     ASSERT_EQ (panel->getDragIndex(), 1);
     mapping().clearSynthMacro (1); // an extension removes the macro under the mouse: "C" moves into its cell
-    pump();
-    pump();
-    pump();
-    ASSERT_EQ (panel->getMacroSlots(), (std::vector<int> { 0, 2 }));
+    const std::vector<int> refreshed { 0, 2 };
+    EXPECT_TRUE (testsupport::pumpUntil ([&] { return panel->getMacroSlots() == refreshed; }));
+    ASSERT_EQ (panel->getMacroSlots(), refreshed);
     EXPECT_EQ (panel->getDragIndex(), -1);
 
     panel->mouseDrag (eventAt (*panel, knob.translated (0.0f, -60.0f), mods, knob));

@@ -349,10 +349,15 @@ TEST (VoiceBusHosting, AHostRecordingWithTheMicArmedKeepsTheAudioSendsToneAsANot
     EXPECT_EQ (notes[0].pitch, 69);
 }
 
-using VoiceBusEditorHosting = editorwindow::DisplayInputTest;
+// The mic button is found in the header's picture at the plug-in's own scale: the case runs in a child of its
+// own, where the plug-in is loaded on fresh settings, not on a scale an earlier case chose
+using VoiceBusEditorHosting = editorwindow::ChildDisplayInputTest;
 
 TEST_F (VoiceBusEditorHosting, TheMicButtonOfTheBuiltVelmoraPlaysTheGlideTheBuiltAudioSendSendsFromAnotherProcess)
 {
+    if (! runsInChild())
+        return;
+
     // 0.5 s of silence, a glide from A3 up to E4 in 0.6 s, E4 held for 2 s, then 0.5 s of silence
     TemporaryFolder folder;
     const auto up = folder.folder.getChildFile ("up.wav"), held = folder.folder.getChildFile ("held.wav");

@@ -207,10 +207,15 @@ Heard playThroughSend (juce::AudioPluginInstance& velmora, const juce::File& sen
 } // namespace
 
 using namespace voicepadshostingtest;
-using VoicePadsHosting = editorwindow::DisplayInputTest;
+// The mic button is found in the header's picture at the plug-in's own scale: the case runs in a child of its
+// own, where the plug-in is loaded on fresh settings, not on a scale an earlier case chose
+using VoicePadsHosting = editorwindow::ChildDisplayInputTest;
 
 TEST_F (VoicePadsHosting, AKickPadOfALoadedKitFiresNote36OnChannel16AndPlaysItsSampleWhileTheRejectPadFiresNothing)
 {
+    if (! runsInChild())
+        return;
+
     TemporaryFolder folder;
     const auto dir = folder.folder;
     juce::String output;

@@ -25,7 +25,9 @@ namespace
 {
 constexpr const char* sendEditorRoleVariable = "VELMORA_SEND_EDITOR_ROLE";
 constexpr const char* sendEditorBusVariable = "VELMORA_SEND_EDITOR_BUS";
-constexpr int sendEditorChildMs = 1500;
+// The child plays its role while this process sends this many blocks, 16 of the window's ticks, however slowly a
+// loaded machine runs either process; it gives up at the failure bound
+constexpr int sendEditorChildBlocks = 80;
 
 /** Starts this executable's child test of a role ("read" or "send") on a bus. */
 bool startSendEditorChild (juce::ChildProcess& child, const juce::String& role, int bus)
@@ -106,7 +108,11 @@ TEST (VoiceSendEditorChild, PlaysItsRole)
     const int bus = std::atoi (busText);
     juce::AudioBuffer<float> block (2, 512);
     juce::MidiBuffer midi;
-    const auto until = juce::Time::getMillisecondCounter() + sendEditorChildMs;
+    const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) failureBoundMs;
+
+    // The blocks written on the bus, by this process's sender and the parent's (the header counts them all)
+    VoiceBus counts;
+    ASSERT_TRUE (counts.open (bus)) << counts.getLastError();
 
     if (juce::String (role) == "read")
     {
@@ -118,7 +124,10 @@ TEST (VoiceSendEditorChild, PlaysItsRole)
         ASSERT_TRUE (processor.getVoiceInput().getBusReader().isOpen())
             << processor.getVoiceInput().getBusReader().getLastError();
 
-        while (juce::Time::getMillisecondCounter() < until)
+        const auto firstBlock = counts.getSenderBlockCount();
+
+        while (counts.getSenderBlockCount() - firstBlock < sendEditorChildBlocks
+               && juce::Time::getMillisecondCounter() < until)
         {
             block.clear();
             midi.clear();
@@ -145,11 +154,15 @@ TEST (VoiceSendEditorChild, PlaysItsRole)
     send->setStateInformation (restored.getData(), (int) restored.getSize());
     send->prepareToPlay (48000.0, 512);
     double phase = 0.0;
+    const auto firstBlock = counts.getSenderBlockCount();
+    juce::int64 ownBlocks = 0;
 
-    while (juce::Time::getMillisecondCounter() < until)
+    while (counts.getSenderBlockCount() - firstBlock - ownBlocks < sendEditorChildBlocks
+           && juce::Time::getMillisecondCounter() < until)
     {
         sendEditorFillSine (block, phase);
         send->processBlock (block, midi);
+        ++ownBlocks;
         std::this_thread::sleep_for (std::chrono::milliseconds (10));
     }
 

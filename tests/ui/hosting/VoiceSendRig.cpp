@@ -1,5 +1,7 @@
 #include "ui/hosting/VoiceSendRig.h"
 
+#include "engine/voice/VoiceBus.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -39,9 +41,18 @@ void playWhileSending (juce::AudioProcessor& instance, juce::ChildProcess& child
     const auto deadline = juce::Time::getMillisecondCounter() + 60000;
     int blocksAfterChild = 0;
 
-    // Blocks run faster than the sender's, so the reader keeps up; after the child ends, the last frames land
+    // The bus the child sends on, watched without reading it
+    velmora::engine::VoiceBus sent;
+    sent.open (0);
+
+    // As in a host that runs both plug-ins in one callback, each block runs once the sender has put a whole block
+    // on the bus, however slowly a loaded machine runs the child; after the child ends, the last frames land
     while (juce::Time::getMillisecondCounter() < deadline && blocksAfterChild < 100)
     {
+        while (child.isRunning() && sent.isOpen() && sent.getNumAvailable() < audio.getNumSamples()
+               && juce::Time::getMillisecondCounter() < deadline)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
         if (! child.isRunning())
             ++blocksAfterChild;
 
@@ -119,6 +130,11 @@ juce::String openVoiceSettingsFromMic (editorwindow::ShownEditor& shown, const j
                                        juce::String& failure)
 {
     editorwindow::raiseToTheTop (*shown.editor);
+
+    // The header is read as drawn with the pointer away from it: a window opened under the pointer (an earlier
+    // case left it on the mic) draws the button it is over lit, and the glyphs' runs would move
+    editorwindow::xdotool (
+        { "mousemove", "--window", shown.pluginWindow, "5", juce::String (shown.editor->getHeight() + 40) });
 
     // The header is read once the plug-in has drawn it; a loaded X server may take a while
     int micX = micButtonX (shown.pluginWindow, folder);

@@ -20,8 +20,8 @@ bool runTool (const juce::StringArray& args, juce::String& output);
 /** Starts this executable's child test that plays wav through the built Audio Send. */
 bool startSendChild (juce::ChildProcess& child, const juce::File& wav);
 
-/** Runs the instance's blocks of 512 while the child sends, and 100 blocks more once it ended (60 s at most); every
-    block's output and MIDI go to onBlock. Between blocks the message loop runs a little (a hosted editor's
+/** Runs the instance's blocks of 512 while the child sends, each once the child has put a whole block on voice bus
+    A, and 100 blocks more once it ended (60 s at most); every block's output and MIDI go to onBlock. Between blocks the message loop runs a little (a hosted editor's
     window), or, with runMessageLoop false, the thread sleeps a millisecond (a test that ticks its editor itself).
 */
 void playWhileSending (juce::AudioProcessor& instance, juce::ChildProcess& child,
@@ -29,7 +29,8 @@ void playWhileSending (juce::AudioProcessor& instance, juce::ChildProcess& child
                        bool runMessageLoop = true);
 
 /** The middle x of the third glyph of the editor's transport group (play, then the mic), read from the plug-in
-    window's picture; -1 for none.
+    window's picture at the scale a plug-in loaded on fresh settings takes (a case that clicks the mic runs in a
+    process of its own, editorwindow::ChildDisplayInputTest); -1 for none.
 */
 int micButtonX (const juce::String& pluginWindow, const juce::File& folder);
 

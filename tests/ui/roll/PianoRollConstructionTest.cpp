@@ -135,6 +135,8 @@ TEST_F (PianoRollConstructionTest, InstallsThemeNameProviderAndColourOverrideHoo
 
 TEST_F (PianoRollConstructionTest, QuickStartPromptIsOfferedOncePerProcess)
 {
+    // As in a process where no canvas offered it yet, whichever cases of the run did before
+    RollStartupPrompts::forgetQuickStartShownForTests();
     getAppSettings().setBool ("showQuickStartOnOpen", true, false);
 
     PianoRollEditor first (store);

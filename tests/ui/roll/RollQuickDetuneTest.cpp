@@ -34,6 +34,8 @@ class RollQuickDetuneTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The pull spreads into the shipped three voices, whatever count an earlier case's Apply kept
+        getAppSettings().setInt ("quickDetuneVoices", 3, false);
         roll = std::make_unique<PianoRollEditor> (store);
         roll->setSize (1046, 588);
         other = NoteEdits::addNoteAt (store, 67, 4.0, 1.0);

@@ -3,6 +3,7 @@
 
 #include "engine/settings/AppSettings.h"
 #include "model/notes/ShapePresets.h"
+#include "support/GuiTestHelpers.h"
 #include "ui/tools/shapes/ShapeLibraryUi.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,8 @@ juce::Button* savedShapesButtonOf (juce::Component& window, const juce::String& 
     return nullptr;
 }
 
-/** The texts of every item of the pop-up menus now open on the desktop (headers included). */
+/** The texts of every item of the pop-up menus now open on the desktop (headers included); the windows the menus
+    open from are left out. */
 juce::StringArray savedShapesMenuTexts()
 {
     juce::StringArray texts;
@@ -49,7 +51,7 @@ juce::StringArray savedShapesMenuTexts()
     auto& desktop = juce::Desktop::getInstance();
 
     for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* c = desktop.getComponent (i); c != nullptr && c->isShowing())
+        if (auto* c = desktop.getComponent (i); c != nullptr && c->isShowing() && c->getName() == "menu")
             visit (*c);
 
     return texts;
@@ -99,6 +101,7 @@ TEST_F (SavedShapesMenuFixture, TheSavedButtonsShowTheSavedShapesMenu)
     LFODialog lfo;
     lfo.setSize (lfo.scaledWidth(), lfo.scaledHeight());
     lfo.chooseShape (0);
+    ASSERT_TRUE (testsupport::showInFront (lfo));
     auto* lfoSaved = savedShapesButtonOf (lfo, "SAVED");
     ASSERT_NE (lfoSaved, nullptr);
     clickSavedShapesButton (*lfoSaved);
@@ -112,6 +115,7 @@ TEST_F (SavedShapesMenuFixture, TheSavedButtonsShowTheSavedShapesMenu)
     ExpressionToolDialog expression;
     expression.setAdvancedOpen (false);
     expression.setSize (400, 480);
+    ASSERT_TRUE (testsupport::showInFront (expression));
     auto* expressionSaved = savedShapesButtonOf (expression, "Saved");
     ASSERT_NE (expressionSaved, nullptr);
     clickSavedShapesButton (*expressionSaved);

@@ -31,18 +31,7 @@ SavedStamp makeStamp (const juce::String& name, const juce::StringArray& tags = 
     return stamp;
 }
 
-/** The files of the desktop trash whose names start with the file's name (GIO numbers repeats). */
-juce::Array<juce::File> trashedCopiesOf (const juce::File& file)
-{
-    const auto trashFiles =
-        juce::File (juce::CharPointer_UTF8 (g_get_user_data_dir())).getChildFile ("Trash").getChildFile ("files");
-    juce::Array<juce::File> found;
-
-    for (const auto& entry : juce::RangedDirectoryIterator (trashFiles, false, file.getFileName() + "*"))
-        found.add (entry.getFile());
-
-    return found;
-}
+using testsupport::trashedCopiesOf;
 
 class StampLibraryTest : public ::testing::Test
 {
@@ -321,8 +310,7 @@ TEST_F (StampLibraryTest, TwoWindowsOneReloadsWhileTheOtherDeletesTheStampItChos
     EXPECT_EQ (library.size(), 1);
 
     for (const auto& f : { first, second })
-        for (const auto& copy : stamplibrarytest::trashedCopiesOf (f))
-            copy.deleteFile();
+        testsupport::removeTrashedCopiesOf (f);
 }
 
 TEST_F (StampLibraryTest, WhenTheTrashRefusesOnlyAYesDeletesAndANoKeepsTheStamp)

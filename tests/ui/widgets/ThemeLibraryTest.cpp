@@ -1,8 +1,7 @@
 #include "support/ThemeTestSupport.h"
 
+#include "support/TestSupport.h"
 #include "ui/widgets/ThemeLibrary.h"
-
-#include <glib.h>
 
 using namespace velmora::ui;
 
@@ -313,17 +312,11 @@ TEST_F (ThemeLibraryTest, RemovedThemeFileLandsInTheTrash)
     EXPECT_EQ (library.getTheme (0)->name, "Stays");
 
     // The desktop's trash is the one of the data folder the desktop library read first: the run's private home's
-    const auto trashFiles =
-        juce::File (juce::CharPointer_UTF8 (g_get_user_data_dir())).getChildFile ("Trash").getChildFile ("files");
-    juce::Array<juce::File> trashed;
-
-    for (const auto& entry :
-         juce::RangedDirectoryIterator (trashFiles, false, file.getFileName() + "*", juce::File::findFiles))
-        trashed.add (entry.getFile());
-
+    const auto trashed = testsupport::trashedCopiesOf (file);
+    const auto trashedName = trashed.size() == 1 ? readThemeJson (trashed.getFirst()).name : juce::String();
+    testsupport::removeTrashedCopiesOf (file);
     ASSERT_EQ (trashed.size(), 1);
-    EXPECT_EQ (readThemeJson (trashed.getFirst()).name, "Trashed Night");
-    trashed.getFirst().deleteFile();
+    EXPECT_EQ (trashedName, "Trashed Night");
 }
 
 TEST_F (ThemeLibraryTest, RefusedTrashKeepsTheThemeItsFileAndItsLook)
