@@ -9,7 +9,8 @@
 # workers, when set) busy on every processor meanwhile. The environment is the one CTest gives the tests: a home of
 # its own, the build's variables, no DISPLAY for the model, engine and processor tests and an X server of their own
 # (under xvfb-run when there is no display) for the UI's. Prints each failing case with how often it failed, keeps
-# the logs in a folder it names, and exits non-zero when a case failed or a process ended badly.
+# the logs in a folder it names, and exits non-zero when a case failed or a process ended badly. GoogleTest's own
+# variables pass through: GTEST_FILTER='Suite.*' repeats only those cases.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 

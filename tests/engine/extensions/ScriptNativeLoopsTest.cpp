@@ -9,13 +9,14 @@ using namespace velmora::engine;
 // Scripts that drive the engine's own loops over a length no memory pays for (a sparse array of 2^32 - 1 holes, an
 // array-like of 2^53 - 2) or over a string search that almost matches everywhere. Each is stopped within the call's
 // deadline: by the guard on what the method would produce when it can see that, or the memory cap, else by the
-// deadline itself, which the engine's native loops poll. A case the guard or the cap stops runs with the deadline's
-// clock standing still, so that a loaded machine's slow run is never stopped by the deadline first.
+// deadline itself, which the engine's native loops poll. The deadline's clock is the test's, so that how busy the
+// machine is changes nothing: it stands still for a case the guard or the cap stops, and moves only as the engine
+// polls it for a case the deadline stops.
 
 namespace
 {
 constexpr int deadlineMs = 2000;
-constexpr int marginMs = 1000;
+constexpr std::int64_t stepMs = 100; ///< how far the deadline's clock moves at each read
 
 constexpr const char* overrun = "took longer than 2 s - stopped";
 constexpr const char* tooMany = "more than 10 million elements";
@@ -97,29 +98,28 @@ TEST_P (NativeLoops, StopWithinTheDeadlineAndLeaveTheEngineUsable)
                                                           + GetParam().body);
     ASSERT_TRUE (host.load (folder, {}, error)) << error;
 
+    // A step at each read for a case the deadline stops; none for the others (a guard that let its loop run is
+    // stopped after a minute of real time, and the case fails on its text)
     const bool deadlineStops = juce::String (GetParam().expectedText) == overrun || GetParam().orText != nullptr;
     const auto started = std::chrono::steady_clock::now();
-    const auto elapsedMs = [started]
-    {
-        return (std::int64_t) std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now()
-                                                                                     - started)
-            .count();
-    };
+    std::int64_t reads = 0;
 
-    // Standing still for a minute: a guard that let its loop run is then stopped, and the case fails on its text
-    if (! deadlineStops)
-        host.engine.clock = [elapsedMs] { return elapsedMs() < 60000 ? (std::int64_t) 0 : elapsedMs(); };
+    if (deadlineStops)
+        host.engine.clock = [&reads] { return stepMs * reads++; };
+    else
+        host.engine.clock = [started]
+        { return std::chrono::steady_clock::now() - started < std::chrono::minutes (1) ? 0 : 2 * deadlineMs; };
 
     const auto result = host.runCommand ("go", {}, {}, error);
-    const auto tookMs = elapsedMs();
     host.engine.clock = nullptr;
 
     EXPECT_TRUE (result.isVoid()) << juce::JSON::toString (result, true);
     const auto* orText = GetParam().orText;
     EXPECT_TRUE (error.contains (GetParam().expectedText) || (orText != nullptr && error.contains (orText))) << error;
 
+    // The arming read, then the polls up to the first one past the deadline, after which the engine reads no more
     if (deadlineStops)
-        EXPECT_LT (tookMs, deadlineMs + marginMs);
+        EXPECT_EQ (reads, 1 + deadlineMs / stepMs + 1);
 
     auto* extra = new juce::DynamicObject();
     extra->setProperty ("second", true);
