@@ -148,6 +148,21 @@ juce::File VoiceBus::privateBlockFile (int index)
     return juce::File (folder).getChildFile (blockName (index));
 }
 
+int VoiceBus::removeStaleBlocks()
+{
+    int removed = 0;
+
+    for (int bus = 0; bus < 8; ++bus)
+    {
+        removed += platform::SharedMemoryRegion::removeIfUnused (blockName (bus), blockBytes) ? 1 : 0;
+
+        if (const auto file = privateBlockFile (bus); file != juce::File())
+            removed += platform::SharedMemoryRegion::removeFileIfUnused (file, blockBytes) ? 1 : 0;
+    }
+
+    return removed;
+}
+
 void VoiceBus::stampFreshBlock() noexcept
 {
     std::memset (static_cast<void*> (header), 0, blockBytes);
@@ -216,6 +231,7 @@ bool VoiceBus::open (int index)
     crashguard::install();
 
     const int clamped = juce::jlimit (0, 7, index);
+    removeStaleBlocks();
 
     if (! mapBlock (clamped))
         return false;

@@ -56,6 +56,10 @@ static_assert (offsetof (VoiceBusHeader, reserved1) == 0x38);
     A is held by another user") and both sides use a block of the same name in the user's own runtime folder
     ($XDG_RUNTIME_DIR, mode 0700), where nobody else can make one.
 
+    Every process that has the block open holds a shared lock on it, and the last one to close it removes it
+    (see SharedMemoryRegion), so no block stays behind once neither side runs; a block a crash left with no user
+    is removed by the next open of any bus.
+
     open, close and watchSize belong to the message thread (open and close while the owner's audio callback is
     suspended); write, read, skip, getNumAvailable and flush run on audio threads and never allocate, lock or
     call the system. Counters and the rate in the header come from another process and are checked before
@@ -73,16 +77,22 @@ public:
     VoiceBus();
     ~VoiceBus();
 
-    /** Closes any open block, then makes or opens the bus's block and maps it. A fresh block (or one whose
+    /** Closes any open block, removes the blocks of any bus that nobody has open (what a crash left), then
+        makes or opens the bus's block and maps it. A fresh block (or one whose
         magic is 0) is zeroed and stamped; one carrying another magic is left untouched and marked as a
         version mismatch. False when the block cannot be made, opened safely or mapped (see getLastError).
     */
     bool open (int busIndex);
 
-    /** Unmaps the block. The sender's or receiver's place this side held in the header is left free, so whoever
-        takes it next counts no conflict.
+    /** Unmaps the block; the last process to close it removes it. The sender's or receiver's place this side held
+        in the header is left free, so whoever takes it next counts no conflict.
     */
     void close();
+
+    /** Removes the blocks of the eight buses (named or in the runtime folder) that are this user's and that
+        nobody has open; the number removed. Message thread.
+    */
+    static int removeStaleBlocks();
 
     /** Sender: the samples go into the ring after the header's sender fields; nothing while closed or
         mismatched. The rate published is the one set with setSenderSampleRate.

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,6 +23,63 @@ juce::String errnoText (const char* operation)
 {
     return juce::String (operation) + ": " + juce::String (std::strerror (errno));
 }
+
+/** The object a path names now, as the system has it: the shared memory name space or the file system. */
+bool statName (const juce::String& path, bool isFile, struct stat& info)
+{
+    if (isFile)
+        return lstat (path.toRawUTF8(), &info) == 0;
+
+    const int fd = shm_open (path.toRawUTF8(), O_RDONLY | O_CLOEXEC, 0);
+
+    if (fd < 0)
+        return false;
+
+    const bool ok = fstat (fd, &info) == 0;
+    ::close (fd);
+    return ok;
+}
+
+/** True when the path still names the object open on fd (nobody removed it, nor put another in its place). */
+bool nameStillRefersTo (int fd, const juce::String& path, bool isFile)
+{
+    struct stat ours
+    {
+    }, named {};
+
+    return fstat (fd, &ours) == 0 && ours.st_nlink > 0 && statName (path, isFile, named) && named.st_dev == ours.st_dev
+           && named.st_ino == ours.st_ino;
+}
+
+void unlinkName (const juce::String& path, bool isFile)
+{
+    if (isFile)
+        ::unlink (path.toRawUTF8());
+    else
+        shm_unlink (path.toRawUTF8());
+}
+
+/** Removes the named object when it is one of ours that a private open would take, and no process holds it. */
+bool removeUnused (int fd, const juce::String& path, bool isFile, size_t numBytes)
+{
+    if (fd < 0)
+        return false;
+
+    struct stat info
+    {
+    };
+
+    // Every user holds a shared lock on it for as long as it has it open: an exclusive one means none is left
+    const bool stale = fstat (fd, &info) == 0 && info.st_uid == geteuid() && S_ISREG (info.st_mode)
+                       && (info.st_mode & 077) == 0 && (size_t) info.st_size == numBytes
+                       && flock (fd, LOCK_EX | LOCK_NB) == 0 && nameStillRefersTo (fd, path, isFile);
+
+    if (stale)
+        unlinkName (path, isFile);
+
+    ::close (fd);
+    return stale;
+}
 } // namespace
 
 SharedMemoryRegion::~SharedMemoryRegion() { close(); }
@@ -40,6 +98,8 @@ SharedMemoryRegion& SharedMemoryRegion::operator= (SharedMemoryRegion&& other) n
         heldByAnotherUser = std::exchange (other.heldByAnotherUser, false);
         regionName = std::move (other.regionName);
         lastError = std::move (other.lastError);
+        removalPath = std::move (other.removalPath);
+        removalIsFile = std::exchange (other.removalIsFile, false);
     }
 
     return *this;
@@ -80,9 +140,9 @@ bool SharedMemoryRegion::open (const juce::String& name, size_t numBytes, Mode m
                 return make ? shm_open (path.toRawUTF8(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600)
                             : shm_open (path.toRawUTF8(), O_RDWR | O_CLOEXEC, 0);
             },
-            [&path] { shm_unlink (path.toRawUTF8()); }, numBytes);
+            [&path] { shm_unlink (path.toRawUTF8()); }, path, false, numBytes);
 
-        return fd >= 0 && mapPrivate (fd, numBytes, name);
+        return fd >= 0 && mapPrivate (fd, numBytes, name, path, false);
     }
 
     const auto flags = mode == Mode::createOrOpen ? (O_RDWR | O_CREAT) : O_RDWR;
@@ -124,16 +184,20 @@ bool SharedMemoryRegion::open (const juce::String& name, size_t numBytes, Mode m
     }
 
     void* mapped = mmap (nullptr, numBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    ::close (fd);
 
     if (mapped == MAP_FAILED)
     {
         lastError = errnoText ("mmap");
+        ::close (fd);
         return false;
     }
 
+    // Counted among the region's users while mapped, so a private user closing meanwhile leaves it in place;
+    // a region in the middle of its removal is mapped all the same (this mode never removes it).
+    flock (fd, LOCK_SH | LOCK_NB);
     data = mapped;
     size = numBytes;
+    handle = fd;
     regionName = name;
     return true;
 }
@@ -158,12 +222,13 @@ bool SharedMemoryRegion::openPrivateFile (const juce::File& file, size_t numByte
             return make ? ::open (path.toRawUTF8(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)
                         : ::open (path.toRawUTF8(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
         },
-        [&path] { ::unlink (path.toRawUTF8()); }, numBytes);
+        [&path] { ::unlink (path.toRawUTF8()); }, path, true, numBytes);
 
-    return fd >= 0 && mapPrivate (fd, numBytes, file.getFileName());
+    return fd >= 0 && mapPrivate (fd, numBytes, file.getFileName(), path, true);
 }
 
-bool SharedMemoryRegion::mapPrivate (int fd, size_t numBytes, const juce::String& name)
+bool SharedMemoryRegion::mapPrivate (int fd, size_t numBytes, const juce::String& name, const juce::String& path,
+                                     bool isFile)
 {
     void* mapped = mmap (nullptr, numBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
 
@@ -193,19 +258,54 @@ bool SharedMemoryRegion::mapPrivate (int fd, size_t numBytes, const juce::String
     size = numBytes;
     handle = fd;
     regionName = name;
+    removalPath = path;
+    removalIsFile = isFile;
     return true;
 }
 
-template <typename OpenFn, typename RemoveFn>
-int SharedMemoryRegion::openPrivateWith (OpenFn&& openFn, RemoveFn&& removeFn, size_t numBytes)
+int SharedMemoryRegion::joinUsers (int fd, const juce::String& path, bool isFile)
 {
-    // A region another process is still sizing reads as 0 bytes for a moment: try again a few times
+    // The last user to leave takes an exclusive lock to remove the region: a shared one waits for that to end,
+    // and a region removed before the lock was had is left for a fresh one
+    if (flock (fd, LOCK_SH | LOCK_NB) != 0)
+    {
+        if (errno != EWOULDBLOCK)
+        {
+            lastError = errnoText ("flock");
+            return joinFailed;
+        }
+
+        return joinRetry;
+    }
+
+    return nameStillRefersTo (fd, path, isFile) ? joined : joinRetry;
+}
+
+template <typename OpenFn, typename RemoveFn>
+int SharedMemoryRegion::openPrivateWith (OpenFn&& openFn, RemoveFn&& removeFn, const juce::String& path, bool isFile,
+                                         size_t numBytes)
+{
+    // A region another process is still sizing reads as 0 bytes for a moment, and one its last user is removing
+    // is gone a moment later: try again a few times
     for (int attempt = 0; attempt < 50; ++attempt)
     {
         int fd = openFn (true);
 
         if (fd >= 0)
         {
+            const auto joining = joinUsers (fd, path, isFile);
+
+            if (joining != joined)
+            {
+                // Removed by a process clearing stale regions before the lock was had: made again
+                ::close (fd);
+
+                if (joining == joinFailed)
+                    return -1;
+
+                continue;
+            }
+
             // The umask may have taken bits away; nobody else gets any
             if (fchmod (fd, 0600) != 0 || ftruncate (fd, (off_t) numBytes) != 0)
             {
@@ -270,7 +370,21 @@ int SharedMemoryRegion::openPrivateWith (OpenFn&& openFn, RemoveFn&& removeFn, s
         else if ((size_t) info.st_size != numBytes)
             lastError = "shared memory: the region has the wrong size";
         else
-            return fd;
+        {
+            const auto joining = joinUsers (fd, path, isFile);
+
+            if (joining == joined)
+                return fd;
+
+            ::close (fd);
+
+            if (joining == joinFailed)
+                return -1;
+
+            lastError = "shared memory: the region is being removed";
+            usleep (1000);
+            continue;
+        }
 
         ::close (fd);
         return -1;
@@ -293,6 +407,12 @@ std::int64_t SharedMemoryRegion::getCurrentSize() const noexcept
 
 void SharedMemoryRegion::close()
 {
+    // The last user of a private region removes it: it alone can then take the exclusive lock, and holds it
+    // while it checks that the name is still the region's and removes the name
+    if (handle >= 0 && removalPath.isNotEmpty() && flock (handle, LOCK_EX | LOCK_NB) == 0
+        && nameStillRefersTo (handle, removalPath, removalIsFile))
+        unlinkName (removalPath, removalIsFile);
+
     if (data != nullptr)
         munmap (data, size);
 
@@ -303,11 +423,32 @@ void SharedMemoryRegion::close()
     data = nullptr;
     size = 0;
     regionName.clear();
+    removalPath.clear();
+    removalIsFile = false;
 }
 
 bool SharedMemoryRegion::remove (const juce::String& name)
 {
     return isValidName (name) && shm_unlink (posixName (name).toRawUTF8()) == 0;
+}
+
+bool SharedMemoryRegion::removeIfUnused (const juce::String& name, size_t numBytes)
+{
+    if (! isValidName (name))
+        return false;
+
+    const auto path = posixName (name);
+    return removeUnused (shm_open (path.toRawUTF8(), O_RDWR | O_CLOEXEC, 0), path, false, numBytes);
+}
+
+bool SharedMemoryRegion::removeFileIfUnused (const juce::File& file, size_t numBytes)
+{
+    const auto path = file.getFullPathName();
+
+    if (path.isEmpty())
+        return false;
+
+    return removeUnused (::open (path.toRawUTF8(), O_RDWR | O_NOFOLLOW | O_CLOEXEC), path, true, numBytes);
 }
 } // namespace platform
 

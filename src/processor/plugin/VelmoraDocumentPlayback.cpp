@@ -385,6 +385,14 @@ void VelmoraDocument::ensureDefaultPattern()
             first.bindTo (mainSequence);
     }
 
+    // A bound id that names no pattern is what a state read back binds to the main one: it is that one from now,
+    // so the next save already says so and a load of that save gives the same state.
+    auto& bound = processor.parts.scrivetState.boundPattern;
+
+    if (arrangement.findPattern (bound.load()) == nullptr)
+        if (const auto* main = arrangement.findBoundPattern())
+            bound.store (main->id);
+
     arrangement.markChanged();
 }
 

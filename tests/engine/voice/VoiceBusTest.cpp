@@ -107,12 +107,15 @@ TEST_F (VoiceBusTest, ALaggingReceiverSkipsToTheNewestRingAndPositionsWrapPast32
 
 TEST_F (VoiceBusTest, ABlockOfAnotherVersionIsLeftAloneUntilItHasBeenIdleForTwoSeconds)
 {
+    // Made by another version's process, which still has it open
+    VoiceBusHeader* header = nullptr;
+
     {
         VoiceBus creator;
         ASSERT_TRUE (creator.open (5));
+        header = rawHeader (5);
     }
 
-    auto* header = rawHeader (5);
     ASSERT_NE (header, nullptr);
     header->magic = 0x51564231;
     header->writePos = 7;

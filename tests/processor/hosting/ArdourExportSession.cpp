@@ -14,6 +14,17 @@ const juce::String presetLabel ("Velmora test state");
 
 juce::File scriptFolder() { return sourceFolder().getChildFile ("tests/processor/hosting/ardour"); }
 
+/** The sanitizer's runtime a sanitizer's build preloads into Ardour's tool; empty in a plain build. */
+juce::String sanitizerPreload()
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    const auto runtime = juce::SystemStats::getEnvironmentVariable ("VELMORA_ARDOUR_PRELOAD", {});
+    return juce::File::isAbsolutePath (runtime) && juce::File (runtime).existsAsFile() ? runtime : juce::String();
+#else
+    return {};
+#endif
+}
+
 /** The session's Velmora VST3 state: a preset file of the VST3 SDK's layout (header, the component's bytes, the
     chunk list), with the class ID of the one the session saved.
 */
@@ -38,15 +49,48 @@ juce::MemoryBlock vst3PresetChunk (const juce::MemoryBlock& saved, const juce::M
     return out.getMemoryBlock();
 }
 
+/** The reports of a sanitizer in the tool's output whose stack runs through the plug-in's own binary (the
+    sanitizer names each frame's module) or whose first line names one of our sources.
+*/
+juce::StringArray pluginSanitizerReports (const juce::StringArray& lines)
+{
+    const auto ourSources = sourceFolder().getChildFile ("src").getFullPathName() + "/";
+    juce::StringArray reports;
+
+    for (int i = 0; i < lines.size(); ++i)
+    {
+        const auto& first = lines[i];
+
+        if (! first.contains ("ERROR: AddressSanitizer") && ! first.contains ("runtime error:")
+            && ! first.contains ("WARNING: ThreadSanitizer"))
+            continue;
+
+        bool ours = first.contains (ourSources);
+
+        for (int j = i + 1; j < lines.size() && lines[j].trim().isNotEmpty(); ++j)
+            ours = ours || lines[j].contains ("/Velmora.so") || lines[j].contains (ourSources);
+
+        if (ours)
+            reports.add (first.trim());
+    }
+
+    return reports;
+}
+
 ArdourMidiLog parseLog (const juce::String& output)
 {
     ArdourMidiLog log;
     log.output = output;
+    log.faultReports = pluginSanitizerReports (juce::StringArray::fromLines (output));
 
     for (const auto& line : juce::StringArray::fromLines (output))
     {
         if (line.startsWith ("MISPLACED "))
             log.misplaced.add (line.fromFirstOccurrenceOf ("MISPLACED ", false, false));
+
+        if (line.contains ("munmap_chunk(): ") || line.contains ("free(): ")
+            || line.contains ("double free or corruption"))
+            log.heapAborts.add (line.trim());
 
         if (! line.startsWith ("RESULT "))
             continue;
@@ -72,10 +116,11 @@ ArdourMidiLog parseLog (const juce::String& output)
 bool ArdourExportSession::isAvailable()
 {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    return false; // the plug-ins of a sanitizer's build do not load into Ardour
-#else
-    return sessionTool.existsAsFile() && vst3Scanner.existsAsFile();
+    // The plug-ins of a sanitizer's build load into Ardour only with the sanitizer's runtime preloaded
+    if (sanitizerPreload().isEmpty())
+        return false;
 #endif
+    return sessionTool.existsAsFile() && vst3Scanner.existsAsFile();
 }
 
 ArdourExportSession::ArdourExportSession()
@@ -119,6 +164,10 @@ juce::String ArdourExportSession::runTool (const juce::StringArray& environment,
                                   "XDG_CACHE_HOME=" + home.folder.getChildFile (".cache").getFullPathName(),
                                   "XDG_DATA_HOME=" + home.folder.getChildFile (".local/share").getFullPathName(),
                                   "LD_LIBRARY_PATH=/usr/lib/ardour7" };
+
+    if (const auto preload = sanitizerPreload(); preload.isNotEmpty())
+        arguments.add ("LD_PRELOAD=" + preload);
+
     arguments.addArray (environment);
     arguments.addArray ({ "/usr/bin/timeout", "120" });
     arguments.addArray (command);
@@ -138,7 +187,8 @@ ArdourMidiLog ArdourExportSession::runSession (const juce::String& step, const j
 {
     juce::StringArray environment { "VELMORA_ARDOUR_STEP=" + step,
                                     "VELMORA_ARDOUR_DIR=" + sessionFolder.getFullPathName(),
-                                    "VELMORA_ARDOUR_SECONDS=" + juce::String (seconds) };
+                                    "VELMORA_ARDOUR_SECONDS=" + juce::String (seconds),
+                                    "VELMORA_ARDOUR_BLOCK=" + juce::String (blockSize) };
 
     for (const auto* settings : std::initializer_list<const juce::StringPairArray*> { &tempoMap, &extra })
         for (const auto& key : settings->getAllKeys())
@@ -159,6 +209,8 @@ void ArdourExportSession::setTempoMap (const juce::String& meter, const juce::St
     if (tempoChange.isNotEmpty())
         tempoMap.set ("VELMORA_ARDOUR_TEMPO_CHANGE", tempoChange);
 }
+
+void ArdourExportSession::setBlockSize (int samples) { blockSize = samples; }
 
 ArdourMidiLog ArdourExportSession::exportLv2 (const juce::String& pluginUri, const juce::String& stateText, int seconds)
 {

@@ -18,6 +18,13 @@ struct ArdourMidiLog
     int longestCycle = 0, shortestCycle = 0, busiestCycle = 0;
     int noteOns = 0; ///< note-ons of a velocity above 0
     juce::StringArray misplaced; ///< the first misplaced events, one line each
+    /** The first line of each report of a sanitizer whose stack runs through the plug-in (in a sanitizer's build). */
+    juce::StringArray faultReports;
+    /** What the C library printed when its heap checks ended the tool. Ardour 7.3 corrupts its own heap in a
+        free-wheeling export now and then, with no plug-in of ours in the session (it frees a PortExportChannel's
+        buffer when the session or the export ends): one of these alone says nothing of the plug-in.
+    */
+    juce::StringArray heapAborts;
     juce::String output; ///< what the session tool printed
 };
 
@@ -29,7 +36,8 @@ class ArdourExportSession
 {
 public:
     /** False when Ardour's session tool or its VST3 scanner is not installed, or the plug-ins were built with a
-        sanitizer (which Ardour's own binaries lack, so it cannot load them).
+        sanitizer (which Ardour's own binaries lack, so it cannot load them) and VELMORA_ARDOUR_PRELOAD does not
+        name the sanitizer's runtime, which the tool then gets preloaded.
     */
     static bool isAvailable();
 
@@ -42,6 +50,9 @@ public:
         many quarter notes a minute from a quarter note on ("8:150"); either empty keeps Ardour's own (4/4, 120).
     */
     void setTempoMap (const juce::String& meter, const juce::String& tempoChange);
+
+    /** The dummy backend's block size of the sessions exported from here on (1024 unless set). */
+    void setBlockSize (int samples);
 
     /** Exports a session with the built LV2 Velmora playing this state of its own (the text JUCE's wrapper stores). */
     ArdourMidiLog exportLv2 (const juce::String& pluginUri, const juce::String& stateText, int seconds);
@@ -60,6 +71,7 @@ private:
     TemporaryFolder home;
     juce::String error;
     juce::StringPairArray tempoMap;
+    int blockSize = 1024;
     int sessionCount = 0;
 
     JUCE_DECLARE_NON_COPYABLE (ArdourExportSession)

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -467,6 +468,49 @@ TEST_P (ArdourPositionStream, EachFormatPlaysTheNoteOnsDueInTheExport)
     const auto vst3 = ardour.exportVst3 (component, seconds);
     ASSERT_TRUE (vst3.ran) << vst3.output;
     EXPECT_EQ ((size_t) vst3.noteOns, due) << "the VST3";
+}
+
+// Ardour exports the VST3 at a tempo whose beats and bars fall on no whole sample (97.3 quarter notes a minute), in
+// 5/4, at three of its block sizes: each export plays each of the pattern's note-ons due in it, and in a sanitizer's
+// build (scripts/asan-ardour-export.sh) the sanitizer reports nothing whose stack runs through the plug-in. The
+// C library's heap aborts that Ardour 7.3's own export channels cause at the session's end are only printed.
+TEST (ArdourOddTempoExport, TheVst3PlaysEachNoteOnDueAt97Point3BpmInFiveFour)
+{
+    if (! testsupport::ArdourExportSession::isAvailable())
+        GTEST_SKIP() << "no Ardour session tool (ardour7-lua) for these plug-ins";
+
+    constexpr int seconds = 13;
+    constexpr double bpm = 97.3;
+    const auto notes = patternNotes();
+    size_t due = 0;
+
+    for (const auto& note : notes)
+        for (auto beat = note.start; beat * 60.0 / bpm < seconds; beat += patternLengthBeats)
+            ++due;
+
+    juce::String error;
+    auto loader = testsupport::loadBuiltPlugin (PluginFormatKind::vst3, "Velmora", "Velmora", sampleRate, 1024, error);
+    ASSERT_NE (loader, nullptr) << error;
+    const auto component = testsupport::vst3ComponentState (
+        testsupport::loadNotesThroughState (*loader, PluginFormatKind::vst3, {}, notes));
+    ASSERT_FALSE (component.isEmpty());
+
+    testsupport::ArdourExportSession ardour;
+    ASSERT_TRUE (ardour.getError().isEmpty()) << ardour.getError();
+    ardour.setTempoMap ("5/4", "0:97.3");
+
+    for (const int block : { 1024, 256, 64 })
+    {
+        SCOPED_TRACE (block);
+        ardour.setBlockSize (block);
+        const auto vst3 = ardour.exportVst3 (component, seconds);
+        ASSERT_TRUE (vst3.ran) << vst3.output;
+        EXPECT_TRUE (vst3.faultReports.isEmpty()) << vst3.faultReports.joinIntoString ("\n") << "\n" << vst3.output;
+        EXPECT_EQ ((size_t) vst3.noteOns, due);
+
+        if (! vst3.heapAborts.isEmpty())
+            std::cout << "Ardour's heap abort at block size " << block << ": " << vst3.heapAborts[0] << std::endl;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Lv2PositionStreams, ArdourPositionStream,

@@ -1,5 +1,6 @@
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/VelmoraDocument.h"
 #include "support/SynthHostTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -167,4 +168,53 @@ TEST (ProcessorHostedState, ASoundLinkPlaysTheSourcesSynthFromOutsideThePluginFo
     a.getInstanceLinks().endSoundLink();
     EXPECT_EQ (a.getInstanceLinks().getSoundLinkSource(), nullptr);
     EXPECT_FALSE (a.getSoundSources().getSynthHost().isPluginReady());
+}
+
+// A host reopens a session whose Velmora hosts an instrument and saves it again, nothing changed: the state it
+// saves is the one it loaded, byte for byte, however often this is done. The session's editor was opened once,
+// which gave the playlist its first pattern, playing the main notes.
+TEST (ProcessorHostedState, ASessionWithAHostedInstrumentLoadedAndSavedAgainGivesTheSameState)
+{
+    VelmoraAudioProcessor source;
+    trustTestPlugins (source);
+    ASSERT_TRUE (testsupport::loadAndWait (source.getSoundSources().getSynthHost(),
+                                           testsupport::testPlugin ("Velmora Test Sine").getFullPathName())
+                     .ok);
+    source.getDocument().ensureDefaultPattern(); // what the editor does when it opens
+    auto saved = stateBlock (source);
+
+    {
+        const auto root = stateRoot (source);
+        ASSERT_NE (root, nullptr);
+        ASSERT_NE (root->getChildByName ("HostedPlugin"), nullptr);
+        const auto* arrangement = root->getChildByName ("Arrangement");
+        ASSERT_NE (arrangement, nullptr);
+        const auto* main = arrangement->getChildByName ("Pattern");
+        ASSERT_NE (main, nullptr);
+        EXPECT_EQ (root->getIntAttribute ("boundPattern", -1), main->getIntAttribute ("id"))
+            << "the pattern that plays the main notes is the bound one";
+    }
+
+    for (int reopening = 0; reopening < 2; ++reopening)
+    {
+        SCOPED_TRACE (reopening);
+        VelmoraAudioProcessor reloaded;
+        trustTestPlugins (reloaded);
+        reloaded.setStateInformation (saved.getData(), (int) saved.getSize());
+        ASSERT_TRUE (
+            testsupport::pumpUntil ([&] { return reloaded.getSoundSources().getSynthHost().isPluginReady(); }));
+        testsupport::pumpUntil ([&] { return ! reloaded.getSoundSources().getSynthHost().loading.load(); });
+        testsupport::pumpUntil ([] { return false; }, 200);
+
+        const auto again = stateBlock (reloaded);
+        juce::String error;
+        const auto before = ScrivetState::parseStateBlock (saved.getData(), (int) saved.getSize(), error);
+        const auto after = ScrivetState::parseStateBlock (again.getData(), (int) again.getSize(), error);
+        ASSERT_NE (before, nullptr);
+        ASSERT_NE (after, nullptr);
+        EXPECT_EQ (after->getIntAttribute ("boundPattern", -1), before->getIntAttribute ("boundPattern", -1));
+        EXPECT_EQ (after->toString(), before->toString());
+        EXPECT_TRUE (again == saved) << "the saved bytes differ";
+        saved = again;
+    }
 }

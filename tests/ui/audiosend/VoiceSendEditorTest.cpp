@@ -231,12 +231,13 @@ TEST_F (VoiceSendEditorTest, TwoSendersOnOneBusBothShowTheConflictOnEveryTick)
 
 TEST_F (VoiceSendEditorTest, ABlockOfAnotherVersionIsTakenOverOnlyAfter2000MsWithoutTraffic)
 {
-    // Bus D holds a block of another build, which keeps being used for a while
+    // Bus D holds a block of another build, which keeps being used (and open) for a while
+    VoiceBusHeader* raw = nullptr;
     {
         VoiceBus stamp;
         ASSERT_TRUE (stamp.open (3));
+        raw = names.rawHeader (3);
     }
-    auto* raw = names.rawHeader (3);
     ASSERT_NE (raw, nullptr);
     raw->magic = 0x12345678;
 

@@ -53,12 +53,15 @@ TEST_F (VoiceBusStatusTest, TheBusAndTheHostAreReadThroughTheProcessorWithDefaul
 
 TEST_F (VoiceBusStatusTest, ABusOfAnotherVersionIsTakenOverOnlyAfterTwoIdleSeconds)
 {
+    // Made by another version's process, which still has it open
+    VoiceBusHeader* header = nullptr;
+
     {
         VoiceBus creator;
         ASSERT_TRUE (creator.open (6));
+        header = rawHeader (6);
     }
 
-    auto* header = rawHeader (6);
     ASSERT_NE (header, nullptr);
     header->magic = 0x51564231;
 

@@ -6,8 +6,8 @@
 --   control    a new session with a source that sends its MIDI out of order, exported
 -- VELMORA_ARDOUR_DIR is the session folder, VELMORA_ARDOUR_SECONDS the length exported, VELMORA_ARDOUR_BLOCK the
 -- backend's block size. VELMORA_ARDOUR_METER ("7/8") sets the session's meter from its start and
--- VELMORA_ARDOUR_TEMPO_CHANGE ("8:150") a tempo of 150 quarter notes a minute from quarter note 8 on. Prints one RESULT
--- line, and a MISPLACED line for each of the first misplaced events.
+-- VELMORA_ARDOUR_TEMPO_CHANGE ("8:150") a tempo of 150 quarter notes a minute from quarter note 8 on ("0:97.3": 97.3
+-- from the start). Prints one RESULT line, and a MISPLACED line for each of the first misplaced events.
 local dir = assert (os.getenv ("VELMORA_ARDOUR_DIR"), "no session folder")
 local step = assert (os.getenv ("VELMORA_ARDOUR_STEP"), "no step")
 local seconds = tonumber (os.getenv ("VELMORA_ARDOUR_SECONDS") or "12")
@@ -98,7 +98,7 @@ if meter or tempoChange then
 	end
 
 	if tempoChange then
-		local beat, bpm = tempoChange:match ("^(%d+):(%d+)$")
+		local beat, bpm = tempoChange:match ("^(%d+):(%d+%.?%d*)$")
 		map:set_tempo (Temporal.Tempo (tonumber (bpm), tonumber (bpm), 4),
 		               Temporal.timepos_t.from_ticks (Temporal.ticks_per_beat * tonumber (beat)))
 	end
