@@ -214,6 +214,11 @@ TEST_F (VoiceBusTest, ASenderOrReceiverThatClosedLeavesItsPlaceToTheNextWithoutA
     const auto block = ramp (64, 0.0f);
     float out[64] {};
 
+    // A third user keeps the block open throughout, as another instance of the plug-in would: without one, the last
+    // side to close removes the block and the next ones start on a fresh one
+    VoiceBus keeper;
+    ASSERT_TRUE (keeper.open (5));
+
     {
         VoiceBus earlierSender, earlierReader;
         ASSERT_TRUE (earlierSender.open (5));
