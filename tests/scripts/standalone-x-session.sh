@@ -84,8 +84,84 @@ start_standalone() {
     # where this launch's output begins in the log
     standalone_log_start=$(($(stat -c %s "$1" 2>/dev/null || echo 0) + 1))
     rm -f "$home/core"
-    ( cd "$home" && ulimit -c unlimited 2>/dev/null; exec "$binary" ) >>"$standalone_log" 2>&1 &
+    ( cd "$home" && ulimit -c unlimited 2>/dev/null
+      [ -n "$control_socket" ] && export VELMORA_TEST_CONTROL="$control_socket"
+      exec "$binary" ) >>"$standalone_log" 2>&1 &
     pid=$!
+}
+
+# The Standalone's test control channel (standalone_control.py, TestControlRequests.h): a journey that calls
+# use_control has each Standalone it starts (start_standalone, control_launch) listen on a socket in a private 0700
+# folder of its home. control OP [NAME=VALUE...] asks once and prints the answer (false when it is not ok);
+# control_wait SECONDS OP [NAME=VALUE...] -- CONDITION... asks until the answer meets every condition ("showing=true",
+# "text~FILE", "toggle!=true"); control_text OP prints the text of a state, report or status answer; control_field
+# FIELD OP [NAME=VALUE...] prints one field of the answer.
+control_socket=
+use_control() {
+    mkdir -p "$home/.control"
+    chmod 700 "$home/.control"
+    control_socket="$home/.control/standalone.sock"
+}
+control() { python3 "$scripts/standalone_control.py" "$control_socket" "$@"; }
+control_wait() { python3 "$scripts/standalone_control.py" "$control_socket" wait "$@"; }
+control_text() { python3 "$scripts/standalone_control.py" "$control_socket" text "$1"; }
+control_field() {
+    local name="$1"
+    shift
+    control "$@" | python3 -c "import json, sys; sys.path.insert(0, sys.argv[2]); import standalone_control as c
+value = c.field(json.load(sys.stdin), sys.argv[1]); print(json.dumps(value) if isinstance(value, (list, dict, bool)) else ('' if value is None else value))" "$name" "$scripts"
+}
+
+# Starts the Standalone with its control channel (use_control first), its output appended to $1, and waits until the
+# channel answers and the editor shows ($2 seconds, 20 by default); sets pid and, from the window manager, w, width
+# and height. A script's own fail reports what did not come. The system's pointer goes to the screen's corner, clear
+# of the window, until a press moves it.
+control_launch() {
+    [ -n "$control_socket" ] || use_control
+    rm -f "$control_socket"
+    start_standalone "$1"
+    python3 "$scripts/standalone_control.py" "$control_socket" connect "${2:-20}" \
+        || { standalone_alive "the start"; fail "the Standalone opened no control channel"; }
+    control_wait "${2:-20}" find id=editor -- showing=true >/dev/null \
+        || { standalone_alive "the start"; fail "the Standalone shows no editor"; }
+    w=$(window_of)
+    [ -n "$w" ] || fail "no window titled $title"
+    xdotool mousemove 1919 1079 2>/dev/null
+    width=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")
+    height=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: [0-9]*x//p")
+}
+
+# Presses the component ($1: an id, or text=TEXT; then the press's own NAME=VALUE...) once it shows, within 10 s;
+# false when it did not show or took no press
+control_press() {
+    local name="$1"
+    shift
+    [[ "$name" == *=* ]] || name="id=$name"
+    control_wait 10 find "$name" -- showing=true >/dev/null || { echo "no $name shows"; return 1; }
+    control press "$name" "$@" | grep -q '"pressed": true'
+}
+
+# Picks the items $@ of the popup menu that shows, one after the other (an item with a submenu opens it): each is
+# pressed once it shows, held down past the menu's first quarter second (a release sooner after a menu opens is the
+# press that opened it). False when an item did not show.
+control_menu() {
+    local item
+    for item in "$@"; do
+        control_press "text=$item" hold_ms=300 || return 1
+    done
+}
+
+# Ctrl+Q through the window's peer, then waits up to 20 s for the Standalone to end; false when it did not end with
+# code 0 (killed when it did not end)
+control_quit() {
+    control key key=ctrl+q >/dev/null
+    timeout 20 tail --pid="$pid" -f /dev/null
+    kill -0 "$pid" 2>/dev/null && { kill "$pid"; wait "$pid"; pid=; standalone_post_mortem "did not end"; return 1; }
+    wait "$pid"
+    local status=$?
+    pid=
+    [ "$status" -eq 0 ] || standalone_post_mortem "ended with status $status"
+    [ "$status" -eq 0 ]
 }
 
 # Tells why the Standalone did not end well ($1): the last lines of its log and, when it left a core and gdb is
