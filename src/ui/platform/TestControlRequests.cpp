@@ -1,4 +1,5 @@
 #include "ui/platform/TestControlRequests.h"
+#include "ui/platform/NativeWindowChain.h"
 
 #include <cxxabi.h>
 #include <memory>
@@ -38,6 +39,32 @@ juce::String ownTextOf (const juce::Component& component)
         return label->getText();
 
     return component.getName();
+}
+
+/** A window's physical pixels per unit of its own coordinates. */
+float windowScaleOf (const juce::Component& window)
+{
+    return window.getDesktopScaleFactor()
+           * (window.getPeer() != nullptr ? (float) window.getPeer()->getPlatformScaleFactor() : 1.0f);
+}
+
+juce::Rectangle<int> boundsInWindow (const juce::Component& component)
+{
+    const auto* top = component.getTopLevelComponent();
+    // In the physical pixels of its window, as a picture of that window is read
+    return (top->getLocalArea (&component, component.getLocalBounds()).toFloat() * windowScaleOf (*top))
+        .getSmallestIntegerContainer();
+}
+
+/** Where a component lies on the display, in its physical pixels: its window's place as the window system has it
+    (a window manager's frame can leave the framework's idea of it behind), and the component's place inside. */
+juce::Rectangle<int> boundsOnDisplay (const juce::Component& component)
+{
+    if (auto* peer = component.getPeer())
+        if (const auto chain = describeNativeWindowChain (peer->getNativeHandle(), 1); ! chain.empty())
+            return boundsInWindow (component) + chain.front().screenBounds.getPosition();
+
+    return juce::Desktop::getInstance().getDisplays().logicalToPhysical (component.getScreenBounds());
 }
 
 /** Its accessibility title (a popup menu item has its text there and nothing else). */
@@ -312,18 +339,8 @@ juce::var TestControlRequests::describe (juce::Component* component) const
 
     if (component->isShowing())
     {
-        const auto& displays = juce::Desktop::getInstance().getDisplays();
-        const auto screen = component->getScreenBounds();
-        answer->setProperty ("bounds", rectangleVar (displays.logicalToPhysical (screen)));
-
-        // In the physical pixels of its window (as a picture of that window is read)
-        if (auto* top = component->getTopLevelComponent())
-        {
-            const auto scale = (double) top->getDesktopScaleFactor()
-                               * (top->getPeer() != nullptr ? top->getPeer()->getPlatformScaleFactor() : 1.0);
-            const auto local = top->getLocalArea (component, component->getLocalBounds()).toDouble() * scale;
-            answer->setProperty ("in_window", rectangleVar (local.getSmallestIntegerContainer()));
-        }
+        answer->setProperty ("bounds", rectangleVar (boundsOnDisplay (*component)));
+        answer->setProperty ("in_window", rectangleVar (boundsInWindow (*component)));
     }
 
     if (auto* button = dynamic_cast<juce::Button*> (component))
@@ -367,7 +384,6 @@ juce::var TestControlRequests::describe (juce::Component* component) const
 juce::var TestControlRequests::list (bool all) const
 {
     juce::Array<juce::var> components;
-    const auto& displays = juce::Desktop::getInstance().getDisplays();
     visitComponents (
         [&] (juce::Component& c)
         {
@@ -379,7 +395,7 @@ juce::var TestControlRequests::list (bool all) const
                 entry->setProperty ("id", c.getComponentID());
                 entry->setProperty ("text", ownTextOf (c));
                 entry->setProperty ("type", typeNameOf (c));
-                entry->setProperty ("bounds", rectangleVar (displays.logicalToPhysical (c.getScreenBounds())));
+                entry->setProperty ("bounds", rectangleVar (boundsOnDisplay (c)));
                 components.add (entry);
             }
 
@@ -477,7 +493,13 @@ void TestControlRequests::press (juce::Component& target, const juce::var& reque
 
     // The system's pointer goes there first, so that what asks the window system where the pointer is (hover, a
     // menu following the pointer) agrees with the events; they follow once the window has heard of the move
-    juce::Desktop::setMousePosition (target.localPointToGlobal (inside).roundToInt());
+    {
+        const auto origin = boundsOnDisplay (target).getPosition() - boundsInWindow (target).getPosition();
+        const auto* top = target.getTopLevelComponent();
+        const auto physical = origin.toFloat() + top->getLocalPoint (&target, inside) * windowScaleOf (*top);
+        juce::Desktop::setMousePosition (
+            juce::Desktop::getInstance().getDisplays().physicalToLogical (physical).roundToInt());
+    }
     juce::Timer::callAfterDelay (pointerSettleMs,
                                  [click, clicks, holdMs, hover, answer, reply]
                                  {
