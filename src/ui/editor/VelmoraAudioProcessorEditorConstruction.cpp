@@ -442,6 +442,7 @@ void VelmoraAudioProcessorEditor::addChildrenAndHints()
         { parts->outputModePill.get(), "header.output_pill" },
         { parts->pillCalloutHit.get(), "header.pill_callout" },
         { parts->statusBar.get(), "status_bar" },
+        { &parts->pages->roll->pianoRoll, "roll" },
     };
 
     for (const auto& [component, id] : componentIds)

@@ -452,8 +452,10 @@ void TestControlRequests::press (juce::Component& target, const juce::var& reque
     answer.getDynamicObject()->setProperty (
         "hit", hit != nullptr ? hit->getComponentID().isNotEmpty() ? hit->getComponentID() : typeNameOf (*hit)
                               : juce::String());
-    const bool hover = request["op"].toString() == "hover";
-    answer.getDynamicObject()->setProperty (hover ? "hovered" : "pressed", true);
+    const auto op = request["op"].toString();
+    const bool hover = op == "hover";
+    const auto wheelSteps = op == "wheel" ? juce::jlimit (-50, 50, (int) request["steps"]) : 0;
+    answer.getDynamicObject()->setProperty (hover ? "hovered" : op == "wheel" ? "wheeled" : "pressed", true);
 
     const auto clicks = juce::jlimit (1, 3, request.hasProperty ("clicks") ? (int) request["clicks"] : 1);
     const auto holdMs = juce::jlimit (0, 10000, (int) request["hold_ms"]);
@@ -482,6 +484,22 @@ void TestControlRequests::press (juce::Component& target, const juce::var& reque
         }
 
         bool down() const { return send (mods.withFlags (buttonFlag)); }
+
+        /** One notch of the wheel, up or down, as the X server gives it (buttons 4 and 5). */
+        void wheel (bool up) const
+        {
+            auto* peer = window != nullptr ? window->getPeer() : nullptr;
+
+            if (peer == nullptr)
+                return;
+
+            juce::MouseWheelDetails details {};
+            details.deltaY = (up ? 50.0f : -50.0f) / 256.0f;
+            juce::ModifierKeys::currentModifiers = mods;
+            peer->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, at, juce::Time::currentTimeMillis(),
+                                    details);
+            juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
+        }
         void up() const
         {
             send (mods);
@@ -501,12 +519,15 @@ void TestControlRequests::press (juce::Component& target, const juce::var& reque
             juce::Desktop::getInstance().getDisplays().physicalToLogical (physical).roundToInt());
     }
     juce::Timer::callAfterDelay (pointerSettleMs,
-                                 [click, clicks, holdMs, hover, answer, reply]
+                                 [click, clicks, holdMs, hover, wheelSteps, answer, reply]
                                  {
                                      click->send (click->mods);
 
-                                     if (hover)
+                                     if (hover || wheelSteps != 0)
                                      {
+                                         for (int i = 0; i < std::abs (wheelSteps); ++i)
+                                             click->wheel (wheelSteps > 0);
+
                                          reply (answer);
                                          return;
                                      }
@@ -618,7 +639,7 @@ void TestControlRequests::handle (const juce::var& request, std::function<void (
         reply (names ? describe (findComponent (request)) : failure ("find needs an id or a text"));
     else if (op == "list")
         reply (list ((bool) request["all"]));
-    else if (op == "press" || op == "hover")
+    else if (op == "press" || op == "hover" || op == "wheel")
     {
         if (! names)
             reply (failure (op + " needs an id or a text"));

@@ -32,6 +32,8 @@ namespace platform
               The peer hit-tests the point, so a modal window or a component above takes the click as it would a
               user's: "hit" names the component under the point
       hover   the pointer moves onto the component's centre (or "x", "y") and stays, no button pressed
+      wheel   the pointer moves there and the wheel turns "steps" notches (positive up, negative down) with the
+              "modifiers" held
       type    gives the component ("id"; the focused one without) the keyboard focus, then sends each
               character of "text" as a key press through its window's peer
       key     a key press ("key", such as "ctrl+z", "shift+Tab", "Return", "Down", "F2" or "a") to the focused
