@@ -77,8 +77,8 @@ focus_back() {
     sleep 0.3
 }
 
-# Starts the Standalone in the background (pid), its output appended to $1 (standalone_log), working in $home with
-# core dumps on: a crash leaves $home/core, which standalone_post_mortem reads
+# Starts the Standalone in the background (pid), its output appended to $1 (standalone_log) and the rest of the
+# arguments its own, working in $home with core dumps on: a crash leaves $home/core, which standalone_post_mortem reads
 start_standalone() {
     standalone_log="$1"
     # where this launch's output begins in the log
@@ -86,7 +86,7 @@ start_standalone() {
     rm -f "$home/core"
     ( cd "$home" && ulimit -c unlimited 2>/dev/null
       [ -n "$control_socket" ] && export VELMORA_TEST_CONTROL="$control_socket"
-      exec "$binary" ) >>"$standalone_log" 2>&1 &
+      exec "$binary" "${@:2}" ) >>"$standalone_log" 2>&1 &
     pid=$!
 }
 
@@ -112,17 +112,17 @@ control_field() {
 value = c.field(json.load(sys.stdin), sys.argv[1]); print(json.dumps(value) if isinstance(value, (list, dict, bool)) else ('' if value is None else value))" "$name" "$scripts"
 }
 
-# Starts the Standalone with its control channel (use_control first), its output appended to $1, and waits until the
-# channel answers and the editor shows ($2 seconds, 20 by default); sets pid and, from the window manager, w, width
-# and height. A script's own fail reports what did not come. The system's pointer goes to the screen's corner, clear
+# Starts the Standalone with its control channel (use_control first), its output appended to $1 and the rest of the
+# arguments its own, and waits until the channel answers and the editor shows (control_start_seconds, 20 unless
+# set); sets pid and, from the window manager, w, width and height. A script's own fail reports what did not come. The system's pointer goes to the screen's corner, clear
 # of the window, until a press moves it.
 control_launch() {
     [ -n "$control_socket" ] || use_control
     rm -f "$control_socket"
-    start_standalone "$1"
-    python3 "$scripts/standalone_control.py" "$control_socket" connect "${2:-20}" \
+    start_standalone "$@"
+    python3 "$scripts/standalone_control.py" "$control_socket" connect "${control_start_seconds:-20}" \
         || { standalone_alive "the start"; fail "the Standalone opened no control channel"; }
-    control_wait "${2:-20}" find id=editor -- showing=true >/dev/null \
+    control_wait "${control_start_seconds:-20}" find id=editor -- showing=true >/dev/null \
         || { standalone_alive "the start"; fail "the Standalone shows no editor"; }
     w=$(window_of)
     [ -n "$w" ] || fail "no window titled $title"
@@ -139,6 +139,17 @@ control_press() {
     [[ "$name" == *=* ]] || name="id=$name"
     control_wait 10 find "$name" -- showing=true >/dev/null || { echo "no $name shows"; return 1; }
     control press "$name" "$@" | grep -q '"pressed": true'
+}
+
+# Presses the component $1 (an id) at the point $2, $3 of its window, in the window's physical pixels (as a picture of
+# the window has them); the rest are the press's own NAME=VALUE...
+control_press_in_window() {
+    local id="$1" px="$2" py="$3" at
+    shift 3
+    at=$(control find id="$id" | python3 -c "import json, sys
+a = json.load(sys.stdin); x, y, w, h = a['in_window']; sw, sh = a['size']
+print(($px - x) * sw / w, ($py - y) * sh / h)") || return 1
+    control press id="$id" x="${at% *}" y="${at#* }" "$@" | grep -q '"pressed": true'
 }
 
 # Picks the items $@ of the popup menu that shows, one after the other (an item with a submenu opens it): each is

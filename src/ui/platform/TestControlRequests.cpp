@@ -341,6 +341,7 @@ juce::var TestControlRequests::describe (juce::Component* component) const
     {
         answer->setProperty ("bounds", rectangleVar (boundsOnDisplay (*component)));
         answer->setProperty ("in_window", rectangleVar (boundsInWindow (*component)));
+        answer->setProperty ("size", juce::Array<juce::var> { component->getWidth(), component->getHeight() });
     }
 
     if (auto* button = dynamic_cast<juce::Button*> (component))

@@ -22,7 +22,8 @@ namespace platform
     a component to search inside. The showing match is taken before a hidden one. A name that matches nothing answers
     found:false.
 
-      find    found, id, type, showing, enabled, "bounds" [x, y, w, h] in the display's physical pixels and, where the
+      find    found, id, type, showing, enabled, "bounds" [x, y, w, h] in the display's physical pixels,
+              "in_window" the same in its window's, "size" [w, h] in its own coordinates and, where the
               component has one, "text", "toggle" (a button's toggle state or an item's tick) and "value"
       list    "components": the showing components with an id ("all": true adds those with a text), each with its
               id, text, type and bounds
