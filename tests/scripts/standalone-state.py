@@ -242,11 +242,13 @@ def main():
             print(note.get("id"), note.get("pitch"), note.get("start"), note.get("len"))
         return
 
-    settings = ET.parse(path)
-    value = state_value(settings)
-    xml = read_xml(value)
-
-    root = ET.fromstring(xml.rstrip("\0").encode("utf-8"))
+    if path == "-":
+        root = state_root(path)
+    else:
+        settings = ET.parse(path)
+        value = state_value(settings)
+        xml = read_xml(value)
+        root = ET.fromstring(xml.rstrip("\0").encode("utf-8"))
 
     if command == "cues":
         for cue in (cue for element in root.findall("TriggerCues") for cue in element.findall("Cue")):

@@ -131,13 +131,13 @@ control_launch() {
     height=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: [0-9]*x//p")
 }
 
-# Presses the component ($1: an id, or text=TEXT; then the press's own NAME=VALUE...) once it shows, within 10 s;
-# false when it did not show or took no press
+# Presses the component ($1: an id, or text=TEXT; then the press's own NAME=VALUE..., item=true for a menu item) once
+# it shows, within 10 s; false when it did not show or took no press
 control_press() {
     local name="$1"
     shift
     [[ "$name" == *=* ]] || name="id=$name"
-    control_wait 10 find "$name" -- showing=true >/dev/null || { echo "no $name shows"; return 1; }
+    control_wait 10 find "$name" "$@" -- showing=true >/dev/null || { echo "no $name shows"; return 1; }
     control press "$name" "$@" | grep -q '"pressed": true'
 }
 
@@ -158,7 +158,7 @@ print(($px - x) * sw / w, ($py - y) * sh / h)") || return 1
 control_menu() {
     local item
     for item in "$@"; do
-        control_press "text=$item" hold_ms=300 || return 1
+        control_press "text=$item" item=true hold_ms=300 || return 1
     done
 }
 

@@ -77,6 +77,13 @@ juce::String accessibleTitleOf (juce::Component& component)
     return handler != nullptr ? handler->getTitle() : juce::String();
 }
 
+/** Whether it is an item of a popup menu (its accessibility role says so). */
+bool isMenuItem (juce::Component& component)
+{
+    auto* handler = component.isShowing() ? component.getAccessibilityHandler() : nullptr;
+    return handler != nullptr && handler->getRole() == juce::AccessibilityRole::menuItem;
+}
+
 /** Depth first through every window of the desktop, front-most last; stops when visit answers true. */
 bool visitComponents (const std::function<bool (juce::Component&)>& visit)
 {
@@ -120,8 +127,24 @@ juce::Component* findById (const juce::String& id, juce::Component* within)
     return showing != nullptr ? showing : hidden;
 }
 
-juce::Component* findByText (const juce::String& text, juce::Component* within)
+juce::Component* findByText (const juce::String& text, juce::Component* within, bool menuItemsOnly)
 {
+    if (menuItemsOnly)
+    {
+        juce::Component* item = nullptr;
+        visitComponents (
+            [&] (juce::Component& c)
+            {
+                if ((within != nullptr && ! within->isParentOf (&c)) || ! isMenuItem (c)
+                    || accessibleTitleOf (c) != text)
+                    return false;
+
+                item = &c;
+                return true;
+            });
+        return item;
+    }
+
     juce::Component *showing = nullptr, *hidden = nullptr;
     const auto search = [&] (auto textOf)
     {
@@ -317,7 +340,7 @@ juce::Component* TestControlRequests::findComponent (const juce::var& request)
         return findById (id, within);
 
     if (const auto text = request["text"].toString(); text.isNotEmpty())
-        return findByText (text, within);
+        return findByText (text, within, (bool) request["item"]);
 
     return nullptr;
 }
@@ -388,13 +411,21 @@ juce::var TestControlRequests::list (bool all) const
     visitComponents (
         [&] (juce::Component& c)
         {
-            const auto text = all ? ownTextOf (c) : juce::String();
+            if (! c.isShowing())
+                return false;
 
-            if (c.isShowing() && (c.getComponentID().isNotEmpty() || text.isNotEmpty()))
+            const bool item = isMenuItem (c);
+            const auto text = item ? accessibleTitleOf (c) : ownTextOf (c);
+
+            if (c.getComponentID().isNotEmpty() || (all && text.isNotEmpty()))
             {
                 auto* entry = new juce::DynamicObject();
                 entry->setProperty ("id", c.getComponentID());
-                entry->setProperty ("text", ownTextOf (c));
+                entry->setProperty ("text", text);
+
+                if (item)
+                    entry->setProperty ("menu_item", true);
+
                 entry->setProperty ("type", typeNameOf (c));
                 entry->setProperty ("bounds", rectangleVar (boundsOnDisplay (c)));
                 components.add (entry);
