@@ -163,9 +163,15 @@ control_menu() {
 }
 
 # Ctrl+Q through the window's peer, then waits up to 20 s for the Standalone to end; false when it did not end with
-# code 0 (killed when it did not end)
+# code 0 (killed when it did not end). The roll takes Ctrl+Q when it opens a Simplify window on the selection: when
+# the Standalone still runs 3 s later, Escape cancels that window and the window is closed as its close button does
+# (the state is saved the same way)
 control_quit() {
     control key key=ctrl+q >/dev/null
+    if ! timeout 3 tail --pid="$pid" -f /dev/null; then
+        control key key=Escape >/dev/null
+        wmctrl -i -c "$w" 2>/dev/null
+    fi
     timeout 20 tail --pid="$pid" -f /dev/null
     kill -0 "$pid" 2>/dev/null && { kill "$pid"; wait "$pid"; pid=; standalone_post_mortem "did not end"; return 1; }
     wait "$pid"
