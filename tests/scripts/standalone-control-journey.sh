@@ -57,10 +57,10 @@ WIDTH=$width HEIGHT=$height
 [ "$(control_field found find id=no.such.control)" = false ] || fail "a missing id was found"
 [ "$(control_field found find id=header.play)" = true ] || fail "after a missing id the channel answers no more"
 
-# 3. The power dot (9 x 9 at 12, 15 of the editor) pressed: the state the host would save has the output off
+# 3. The power dot, pressed where the editor painted it: the state the host would save has the output off
 output_enabled() { control_text state | python3 "$scripts/standalone-state.py" attrs - outputEnabled; }
 [ "$(output_enabled)" = 1 ] || fail "the output is off at the start ($(output_enabled))"
-control press id=editor x=16.5 y=19.5 >/dev/null || fail "the press on the power dot was not taken"
+control_power_dot press || fail "the press on the power dot was not taken"
 control_wait 5 state -- "text~outputEnabled=\"0\"" >/dev/null || fail "the power dot left the output on"
 echo "the power dot turned the output off"
 

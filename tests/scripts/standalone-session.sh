@@ -83,9 +83,9 @@ if [ -z "$w" ]; then
     fail "no window titled $title"
 else
     # The power dot the button covered takes a press (its output goes off and on again)
-    control press id=editor x=16.5 y=19.5 >/dev/null
+    control_power_dot press
     control_wait 5 state -- "text~outputEnabled=\"0\"" >/dev/null || fail "the power dot under the Options button takes no press"
-    control press id=editor x=16.5 y=19.5 >/dev/null
+    control_power_dot press
     control_wait 5 state -- "text~outputEnabled=\"1\"" >/dev/null || fail "the power dot did not light again"
     # A busy machine can lose a menu, so the round is tried a few times, closing a stray menu in between
     dialog_shown() { dialog=$(xdotool search --onlyvisible --name "^Audio Settings " 2>/dev/null | head -n 1); [ -n "$dialog" ]; }

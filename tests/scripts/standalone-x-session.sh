@@ -152,6 +152,22 @@ print(($px - x) * sw / w, ($py - y) * sh / h)") || return 1
     control press id="$id" x="${at% *}" y="${at#* }" "$@" | grep -q '"pressed": true'
 }
 
+# The middle "x y" of a rectangle [x, y, w, h] that the component $1 (an id) keeps in its "state" as $2, in its own
+# coordinates (where a painted control lies: the editor's "power_dot", the call-out's "close")
+control_state_middle() {
+    control_field "state.$2" find id="$1" | python3 -c "import json, sys
+x, y, w, h = json.load(sys.stdin); print(x + w / 2, y + h / 2)"
+}
+
+# The header's power dot, once the editor has painted it, hovered or pressed ($1: hover or press)
+control_power_dot() {
+    local x y
+    control_wait 10 find id=editor -- "state.power_dot~," "state.power_dot.2!=0" >/dev/null \
+        || { echo "the editor painted no power dot"; return 1; }
+    read -r x y < <(control_state_middle editor power_dot)
+    control "$1" id=editor x="$x" y="$y" >/dev/null
+}
+
 # Picks the items $@ of the popup menu that shows, one after the other (an item with a submenu opens it): each is
 # pressed once it shows, held down past the menu's first quarter second (a release sooner after a menu opens is the
 # press that opened it). False when an item did not show.
