@@ -108,11 +108,29 @@ struct ChannelClient
     std::string buffer;
 };
 
-/** A window with a button that counts its clicks, a text editor and a hidden button. */
+/** A pad that counts the wheel's notches and the pointer's moves over it. */
+struct WheelPad final : juce::Component
+{
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override
+    {
+        notches += wheel.deltaY > 0.0f ? 1 : -1;
+        shiftHeld = e.mods.isShiftDown();
+    }
+
+    void mouseMove (const juce::MouseEvent&) override { ++moves; }
+
+    int notches = 0, moves = 0;
+    bool shiftHeld = false;
+};
+
+/** A window with a button that counts its clicks, a text editor, a wheel pad and a hidden button. */
 struct ControlledWindow final : juce::Component
 {
     ControlledWindow()
     {
+        pad.setComponentID ("dialog.pad");
+        addAndMakeVisible (pad);
+        pad.setBounds (200, 20, 80, 40);
         ok.setComponentID ("dialog.ok");
         ok.onClick = [this] { ++clicks; };
         name.setComponentID ("dialog.name");
@@ -135,6 +153,7 @@ struct ControlledWindow final : juce::Component
 
     juce::TextButton ok { "OK" }, hidden { "Hidden" };
     juce::TextEditor name;
+    WheelPad pad;
     int clicks = 0;
 };
 
@@ -297,6 +316,18 @@ TEST_F (TestControlChannelTest, FindsPressesAndTypesThroughTheWindowsPeer)
         EXPECT_EQ (window.clicks, 2);
         blocker.exitModalState (0);
     }
+
+    // The wheel turns over the pad with shift held; a hover moves the pointer onto it and presses nothing
+    const auto wheeled =
+        client.request ("{\"op\": \"wheel\", \"id\": \"dialog.pad\", \"steps\": -3, \"modifiers\": \"shift\"}");
+    EXPECT_TRUE ((bool) wheeled["wheeled"]);
+    EXPECT_EQ (window.pad.notches, -3);
+    EXPECT_TRUE (window.pad.shiftHeld);
+    const auto movesBefore = window.pad.moves;
+    EXPECT_TRUE (
+        (bool) client.request ("{\"op\": \"hover\", \"id\": \"dialog.pad\", \"x\": 10, \"y\": 10}")["hovered"]);
+    EXPECT_GT (window.pad.moves, movesBefore);
+    EXPECT_EQ (window.clicks, 2);
 
     const auto typed = client.request ("{\"op\": \"type\", \"id\": \"dialog.name\", \"text\": \"Hello\"}");
     EXPECT_EQ ((int) typed["typed"], 5);
