@@ -17,8 +17,7 @@ standalone_journey 110 <<'JOURNEY'
 fail() { echo "FAIL: $*"; exit 1; }
 
 # 1. No channel unless a test asks for one; a folder others may write to is refused
-mkdir -p "$home/.control"
-chmod 700 "$home/.control"
+control_socket=
 start_standalone "$home/plain.log"
 w=$(window_of)
 [ -n "$w" ] || fail "no window titled $title"

@@ -90,18 +90,18 @@ start_standalone() {
     pid=$!
 }
 
-# The Standalone's test control channel (standalone_control.py, TestControlRequests.h): a journey that calls
-# use_control has each Standalone it starts (start_standalone, control_launch) listen on a socket in a private 0700
-# folder of its home. control OP [NAME=VALUE...] asks once and prints the answer (false when it is not ok);
+# The Standalone's test control channel (standalone_control.py, TestControlRequests.h): each Standalone a journey
+# starts (start_standalone, control_launch) listens on a socket in a private 0700 folder of its home (use_control
+# sets it, and is called as this file is sourced; an empty control_socket starts one without). control OP [NAME=VALUE...] asks once and prints the answer (false when it is not ok);
 # control_wait SECONDS OP [NAME=VALUE...] -- CONDITION... asks until the answer meets every condition ("showing=true",
 # "text~FILE", "toggle!=true"); control_text OP prints the text of a state, report or status answer; control_field
 # FIELD OP [NAME=VALUE...] prints one field of the answer.
-control_socket=
 use_control() {
     mkdir -p "$home/.control"
     chmod 700 "$home/.control"
     control_socket="$home/.control/standalone.sock"
 }
+use_control
 control() { python3 "$scripts/standalone_control.py" "$control_socket" "$@"; }
 control_wait() { python3 "$scripts/standalone_control.py" "$control_socket" wait "$@"; }
 control_text() { python3 "$scripts/standalone_control.py" "$control_socket" text "$1"; }
@@ -431,13 +431,21 @@ library_on_online_tab() {
     [ "$online" -gt $((4 * installed + 20)) ]
 }
 
-# The status line as the window report gives it (File > Help > Copy Window Report, read with xclip): what the status
-# bar was last asked to show (while a copy's own notice is up, the report gives the message it covered). Needs w,
-# width and height.
+# The status line as the window report gives it (through the Standalone's control channel, else File > Help > Copy
+# Window Report read with xclip): what the status bar was last asked to show (while a copy's own notice is up, the
+# report gives the message it covered). The menu's way needs w, width and height.
 window_report_copied() { xclip -selection clipboard -o 2>/dev/null | grep -q "^== Velmora window report ==\$"; }
-# The window report, copied through the File menu (while the last copy's notice is up, the report gives the status
-# line as it would be without it, so readings may follow one another)
+# The window report: the control channel's answer when the running Standalone has one (start_standalone gives it one),
+# else copied through the File menu (while the last copy's notice is up, the report gives the status line as it would
+# be without it, so readings may follow one another)
 window_report() {
+    # The running Standalone's control channel gives the report as the menu item makes it, without the clipboard
+    local channel
+    if [ -n "$control_socket" ] && [ -S "$control_socket" ] \
+        && channel=$(control_text report 2>/dev/null) && [ -n "$channel" ]; then
+        printf "%s\n" "$channel"
+        return
+    fi
     printf "before" | xclip -selection clipboard
     for attempt in 1 2 3; do
         # The File button sits 320 px left of the right edge, 33 px down (file_button_x and file_button_y, when set,

@@ -88,15 +88,22 @@ class Control:
 
 def wait_for_channel(path, timeout):
     """A Control connected to path, once the Standalone listens there; None when it did not within timeout."""
-    deadline = time.monotonic() + timeout
+    start = time.monotonic()
+    refused_since = None
     while True:
         control = Control(path)
         try:
             control.connect()
             return control
-        except OSError:
+        except OSError as error:
             control.close()
-            if time.monotonic() >= deadline:
+            now = time.monotonic()
+            # A socket nobody listens on is one a Standalone left behind (it listens as soon as it binds)
+            if isinstance(error, ConnectionRefusedError):
+                refused_since = refused_since or now
+                if now - refused_since > 1.0:
+                    return None
+            if now - start >= timeout:
                 return None
             time.sleep(0.05)
 
