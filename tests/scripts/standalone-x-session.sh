@@ -2,8 +2,9 @@
 # waits until it answers, and kills the Standalone (pid) and openbox when the script ends. window_of gives the
 # window of the running instance, quit ends it, first_launch writes the settings file, waits retries a check,
 # editor_window_box finds a window drawn over the editor, open_extensions_library opens the Extensions Library and
-# library_on_online_tab tells whether it shows its Online tab; window_report copies the window report and
-# status_line reads the status line from it. launch_window starts the Standalone and waits for its header,
+# library_on_online_tab tells whether it shows its Online tab; window_report reads the window report through the
+# Standalone's test control channel and status_line the status line from it; control and its kin (below) find, press
+# and read through that channel. launch_window starts the Standalone and waits for its header,
 # show_builtin_card opens the Sound page's built-in instrument card; picture reads the window's picture, probe_at
 # runs a paint probe and probe_geometry reads the roll geometry of its report. open_voice_settings_from_mic clicks
 # the header's mic button and sets settings_window to the "Voice / Input Settings" window it opens; json reads or
@@ -431,40 +432,10 @@ library_on_online_tab() {
     [ "$online" -gt $((4 * installed + 20)) ]
 }
 
-# The status line as the window report gives it (through the Standalone's control channel, else File > Help > Copy
-# Window Report read with xclip): what the status bar was last asked to show (while a copy's own notice is up, the
-# report gives the message it covered). The menu's way needs w, width and height.
-window_report_copied() { xclip -selection clipboard -o 2>/dev/null | grep -q "^== Velmora window report ==\$"; }
-# The window report: the control channel's answer when the running Standalone has one (start_standalone gives it one),
-# else copied through the File menu (while the last copy's notice is up, the report gives the status line as it would
-# be without it, so readings may follow one another)
-window_report() {
-    # The running Standalone's control channel gives the report as the menu item makes it, without the clipboard
-    local channel
-    if [ -n "$control_socket" ] && [ -S "$control_socket" ] \
-        && channel=$(control_text report 2>/dev/null) && [ -n "$channel" ]; then
-        printf "%s\n" "$channel"
-        return
-    fi
-    printf "before" | xclip -selection clipboard
-    for attempt in 1 2 3; do
-        # The File button sits 320 px left of the right edge, 33 px down (file_button_x and file_button_y, when set,
-        # name another place: 256 and 23 at a UI scale of 100 %)
-        xdotool mousemove --window "$w" $((width - ${file_button_x:-320})) "${file_button_y:-33}" sleep 0.2 \
-            mousedown 1 sleep 0.1 mouseup 1
-        if waits 5 popup_menu_shown; then
-            # Off the File button (its hover hint would take the line) onto the canvas left of the menu; the menu
-            # is driven with keys
-            xdotool mousemove --window "$w" $((width / 4)) $((height * 2 / 3))
-            sleep 0.6
-            xdotool key --delay 150 Up Right Up Return
-            waits 5 window_report_copied && break
-        fi
-        xdotool key Escape Escape
-        refocus
-    done
-    xclip -selection clipboard -o 2>/dev/null
-}
+# The window report of the running Standalone, through its control channel (start_standalone gives it one): the
+# report File > Help > Copy Window Report copies, without the clipboard; empty when the channel does not answer.
+# status_line reads the status line from it: what the status bar was last asked to show.
+window_report() { control_text report 2>/dev/null; }
 status_line() { window_report | sed -n "s/^status_line //p"; }
 
 # The geometry a paint probe report (file $1) gives on its second line: the probe point in the roll, the roll's size,
