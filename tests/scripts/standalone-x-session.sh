@@ -93,10 +93,11 @@ start_standalone() {
 
 # The Standalone's test control channel (standalone_control.py, TestControlRequests.h): each Standalone a journey
 # starts (start_standalone, control_launch) listens on a socket in a private 0700 folder of its home (use_control
-# sets it, and is called as this file is sourced; an empty control_socket starts one without). control OP [NAME=VALUE...] asks once and prints the answer (false when it is not ok);
-# control_wait SECONDS OP [NAME=VALUE...] -- CONDITION... asks until the answer meets every condition ("showing=true",
-# "text~FILE", "toggle!=true"); control_text OP prints the text of a state, report or status answer; control_field
-# FIELD OP [NAME=VALUE...] prints one field of the answer.
+# sets it, and is called as this file is sourced; an empty control_socket starts one without). control OP
+# [NAME=VALUE...] asks once and prints the answer (false when it is not ok); control_wait SECONDS OP [NAME=VALUE...]
+# -- CONDITION... asks until the answer meets every condition ("showing=true", "text~FILE", "toggle!=true");
+# control_text OP prints the text of a state, report or status answer; control_field FIELD OP [NAME=VALUE...] prints
+# one field of the answer.
 use_control() {
     mkdir -p "$home/.control"
     chmod 700 "$home/.control"
@@ -110,13 +111,14 @@ control_field() {
     local name="$1"
     shift
     control "$@" | python3 -c "import json, sys; sys.path.insert(0, sys.argv[2]); import standalone_control as c
-value = c.field(json.load(sys.stdin), sys.argv[1]); print(json.dumps(value) if isinstance(value, (list, dict, bool)) else ('' if value is None else value))" "$name" "$scripts"
+value = c.field(json.load(sys.stdin), sys.argv[1])
+print(json.dumps(value) if isinstance(value, (list, dict, bool)) else '' if value is None else value)" "$name" "$scripts"
 }
 
 # Starts the Standalone with its control channel (use_control first), its output appended to $1 and the rest of the
 # arguments its own, and waits until the channel answers and the editor shows (control_start_seconds, 20 unless
-# set); sets pid and, from the window manager, w, width and height. A script's own fail reports what did not come. The system's pointer goes to the screen's corner, clear
-# of the window, until a press moves it.
+# set); sets pid and, from the window manager, w, width and height. A script's own fail reports what did not come.
+# The system's pointer goes to the screen's corner, clear of the window, until a press moves it.
 control_launch() {
     [ -n "$control_socket" ] || use_control
     rm -f "$control_socket"
