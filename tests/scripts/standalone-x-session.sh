@@ -440,6 +440,12 @@ library_on_online_tab() {
 window_report() { control_text report 2>/dev/null; }
 status_line() { window_report | sed -n "s/^status_line //p"; }
 
+# Paces a loop that reads the window report until a check passes: NAME=$(report_time N) before it gives it the time N
+# readings through the File menu took (1.5 s each); report_round "$NAME", the loop's condition, is true until then,
+# each round a tenth of a second after the last
+report_time() { echo $(($(date +%s%N) / 1000000 + $1 * 1500)); }
+report_round() { [ $(($(date +%s%N) / 1000000)) -lt "$1" ] && sleep 0.1; }
+
 # The geometry a paint probe report (file $1) gives on its second line: the probe point in the roll, the roll's size,
 # the header height (whole pixels) and the note area, as "px py rw rh hh gx gy gw gh"
 probe_geometry() {

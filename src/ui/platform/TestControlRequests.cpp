@@ -1,6 +1,7 @@
 #include "ui/platform/TestControlRequests.h"
 #include "ui/platform/NativeWindowChain.h"
 
+#include <cstdlib>
 #include <cxxabi.h>
 #include <memory>
 #include <typeinfo>
