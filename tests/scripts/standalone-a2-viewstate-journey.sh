@@ -39,9 +39,10 @@ zoom_before=$(state attrs "$folded" viewZoomX viewZoomY | xargs)
 use_control
 control_launch "$home/standalone.log" "$folded"
 
-# The open question over the window: Return opens the whole Scrivet
+# The open question over the window: Return, once it has the keys, opens the whole Scrivet
 control_wait 10 find id=dialog.open_scrivet -- showing=true >/dev/null || fail "the named Scrivet raised no question"
-control key key=Return >/dev/null
+control type id=dialog.open_scrivet text="
+" >/dev/null
 control_wait 10 find id=dialog.open_scrivet -- found=false >/dev/null || fail "Return left the open question up"
 waits 10 shows_one_black_key || fail "the opened Scrivet's view did not show: $(black_keys) black keys, not one"
 echo "the opened Scrivet shows its view: folded to C major and the used F#"

@@ -1,4 +1,5 @@
 #include "ui/platform/TestControlChannel.h"
+#include "ui/platform/WindowEventPump.h"
 
 #include "model/platform/SafeJson.h"
 
@@ -275,6 +276,11 @@ juce::String TestControlChannel::answerLine (const juce::String& line)
     juce::MessageManager::callAsync (
         [waiting, handler, request]
         {
+            // Input the window system made before the request (a test's keys and clicks sent to the X server) is
+            // handled first, as it would be had the request come the same way
+            syncWithWindowSystem();
+            dispatchQueuedWindowEvents();
+
             handler->handle (request,
                              [waiting] (juce::var answer)
                              {

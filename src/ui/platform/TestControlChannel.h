@@ -23,8 +23,8 @@ namespace platform
     socket of the user's own (left by an earlier run: it is replaced). The socket is made with mode 0600, and a
     connection whose peer is another user (SO_PEERCRED) is refused. One connection is served at a time, by a thread
     of the channel: it reads newline-delimited JSON requests (a line longer than maxLineBytes is refused, a line that
-    does not parse answers an error), has each answered on the message thread within answerTimeoutMs and writes the
-    answer as one JSON line.
+    does not parse answers an error), has each answered on the message thread within answerTimeoutMs, after the input
+    the window system made before it, and writes the answer as one JSON line.
 */
 class TestControlChannel
 {

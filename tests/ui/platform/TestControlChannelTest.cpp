@@ -305,18 +305,6 @@ TEST_F (TestControlChannelTest, FindsPressesAndTypesThroughTheWindowsPeer)
     EXPECT_TRUE ((bool) missing["ok"]);
     EXPECT_FALSE ((bool) missing["found"]);
 
-    // A modal component in front takes the click
-    {
-        juce::Component blocker;
-        blocker.setBounds (0, 0, 10, 10);
-        blocker.addToDesktop (0);
-        blocker.setVisible (true);
-        blocker.enterModalState (false);
-        client.request ("{\"op\": \"press\", \"id\": \"dialog.ok\"}");
-        EXPECT_EQ (window.clicks, 2);
-        blocker.exitModalState (0);
-    }
-
     // The wheel turns over the pad with shift held; a hover moves the pointer onto it and presses nothing
     const auto wheeled =
         client.request ("{\"op\": \"wheel\", \"id\": \"dialog.pad\", \"steps\": -3, \"modifiers\": \"shift\"}");
@@ -347,4 +335,16 @@ TEST_F (TestControlChannelTest, FindsPressesAndTypesThroughTheWindowsPeer)
     EXPECT_TRUE (ids.contains ("dialog.ok"));
     EXPECT_TRUE (ids.contains ("dialog.name"));
     EXPECT_FALSE (ids.contains ("dialog.hidden"));
+
+    // A modal component in front takes the click
+    {
+        juce::Component blocker;
+        blocker.setBounds (0, 0, 10, 10);
+        blocker.addToDesktop (0);
+        blocker.setVisible (true);
+        blocker.enterModalState (false);
+        client.request ("{\"op\": \"press\", \"id\": \"dialog.ok\"}");
+        EXPECT_EQ (window.clicks, 2);
+        blocker.exitModalState (0);
+    }
 }
