@@ -33,7 +33,7 @@ patterns_menu() {
         refocus
     done
     xdotool mousemove --window "$w" $((pill_x - 20)) $((pill_y - 10)) sleep 0.3
-    control_keys "$@"
+    xdotool key --delay 150 "$@"
 }
 
 first_launch

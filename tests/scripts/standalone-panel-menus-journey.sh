@@ -54,7 +54,7 @@ menu_at() {
     # Off the menu, so that only the keys move its highlight
     park
     sleep 0.5
-    control_keys "$@"
+    xdotool key --delay 150 "$@"
     sleep 0.5
 }
 # Starts a session on the Sound page and waits until the report shows the panel $1 (synth, sampler, soundfont); while

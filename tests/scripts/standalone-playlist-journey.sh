@@ -128,7 +128,7 @@ menu() {
         refocus
     done
     xdotool mousemove --window "$w" $((x - 10)) $((y - 10)) sleep 0.3
-    control_keys "$@"
+    xdotool key --delay 150 "$@"
 }
 
 

@@ -64,7 +64,7 @@ card_menu() {
     read -r cx cy cw ch <<<"$(card_box "$card" <<<"$shown")"
     [ -n "${ch:-}" ] || fail "the report names no card $card: $(grep "^rack_card" <<<"$shown")"
     menu_at 3 $((cx + cw / 2)) $((cy + 10)) || fail "a right-click on card $card opened no menu"
-    control_keys "$@"
+    xdotool key --delay 150 "$@"
     park
 }
 
@@ -390,7 +390,7 @@ presets_menu() {
     done
     [ -n "$opened" ] || fail "PRESETS opened no menu"
     sleep 0.5
-    control_keys "$@"
+    xdotool key --delay 150 "$@"
     sleep 0.2
     park
 }

@@ -33,7 +33,7 @@ add_menu() {
         xdotool mousemove --window "$w" $((ax + aw / 2)) $((ay + ah / 2)) sleep 0.3 click 1
         if waits 5 popup_menu_shown; then
             sleep 0.5
-            control_keys "$@"
+            xdotool key --delay 150 "$@"
             sleep 0.5
             park
             return 0

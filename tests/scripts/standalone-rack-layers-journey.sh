@@ -56,13 +56,13 @@ card_menu() {
     [ -n "${ch:-}" ] || fail "the report places no card $card: $(grep "^rack_card" <<<"$shown")"
     menu_at 3 $((cx + cw / 3)) $((cy + 12)) || fail "a right-click on the card $card opened no menu"
     menu=$(menu_window)
-    control_keys "$@"
+    xdotool key --delay 150 "$@"
 }
 # The keys $@ in the menu a pick in the last menu opened
 then_menu() {
     waits 5 other_menu_shown "$menu" || fail "the pick opened no second menu"
     sleep 0.5
-    control_keys "$@"
+    xdotool key --delay 150 "$@"
     sleep 0.3
     park
 }

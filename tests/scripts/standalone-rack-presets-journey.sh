@@ -46,7 +46,7 @@ presets_menu() {
     done
     [ -n "$opened" ] || fail "PRESETS opened no menu"
     sleep 0.5
-    control_keys "$@"
+    xdotool key --delay 150 "$@"
     sleep 0.2
     # Off the button, whose tooltip would catch the next click
     park

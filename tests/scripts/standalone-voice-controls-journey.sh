@@ -63,7 +63,7 @@ pick() {
     waits 5 popup_menu_shown || fail "the box at $1,$2 opened no menu"
     sleep 0.4
     shift 2
-    control_keys "$@"
+    xdotool key --delay 150 "$@"
     sleep 0.5
 }
 

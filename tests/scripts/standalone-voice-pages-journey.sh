@@ -76,7 +76,7 @@ choose() {
     popup_menu_shown || fail "$3 opened no menu"
     sleep 0.4
     shift 3
-    control_keys "$@"
+    xdotool key --delay 150 "$@"
     sleep 0.8
 }
 

@@ -171,16 +171,6 @@ control_power_dot() {
     control "$1" id=editor x="$x" y="$y" >/dev/null
 }
 
-# The keys $@ (xdotool's names: Down, Return, ctrl+z...) one after the other through the window's peer, each handled
-# before the next is sent, and before what follows reads the window (keys from the X server may still wait in its
-# queue when the channel answers)
-control_keys() {
-    local key
-    for key in "$@"; do
-        control key key="$key" >/dev/null || return 1
-    done
-}
-
 # Picks the items $@ of the popup menu that shows, one after the other (an item with a submenu opens it): each is
 # pressed once it shows, held down past the menu's first quarter second (a release sooner after a menu opens is the
 # press that opened it). False when an item did not show.
