@@ -3,7 +3,7 @@
 # test instrument "Velmora Test Note 13 Crash" (it faults in its audio callback when note 13 starts) is copied into the
 # private home's ~/.vst3, a plug-in folder the host trusts, and the saved state hosts it as the sound source; the
 # notes are 13 at beat 0 and 72 from beat 2. Space plays: the synth faults on note 13 and the Standalone keeps running,
-# its status line (read from the window report) tells that the plug-in crashed and the built-in synth is active, and
+# its status line (read through the test control channel, which also gives the presses and keys) tells that the plug-in crashed and the built-in synth is active, and
 # note 72 sounds through JACK (its pitch, 523.25 Hz, in a recording of the output ports). The state saved on quit has
 # the built-in synth as the sound source ("useBuiltInSynth" 1).
 # Exits 77 (skipped) when jackd cannot start here. Everything it starts is killed when it ends.
@@ -17,7 +17,7 @@ crasher="Velmora Test Note 13 Crash"
 [ -d "$plugins/$crasher.vst3" ] || { echo "FAIL: no test instrument at $plugins/$crasher.vst3"; exit 1; }
 
 source "$(dirname "$0")/standalone-preflight.sh"
-standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xclip python3 jackd jack_capture jack_lsp
+standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox python3 jackd jack_capture jack_lsp
 
 source "$(dirname "$0")/jack-dummy-server.sh"
 jack_journey_start "velmora-a2-crash"
@@ -53,7 +53,8 @@ python3 "$scripts/standalone-state.py" hosted "$settings" "$crasher" VST3 "$bund
 python3 "$scripts/standalone-state.py" set "$settings" useBuiltInSynth=0 || fail "could not choose the hosted synth"
 python3 "$scripts/standalone-jack-audio.py" device "$settings" || fail "could not choose the JACK device"
 
-launch_window "$home/crash.log"
+use_control
+control_launch "$home/crash.log"
 jack_wait_ports "$title" || fail "the Standalone opened no JACK output ports"
 
 # The restored synth has loaded once the host has run its success callback
@@ -62,23 +63,18 @@ synth_loaded() { breadcrumbs | grep -q "Success callback returned OK"; }
 waits 10 synth_loaded || fail "$crasher did not load: $(breadcrumbs | tail -n 5)"
 echo "$crasher is the sound source, playing into $ports"
 
-# A click on note 72 (the view shows it across the roll) gives the roll the keyboard focus, then Space plays
-xdotool mousemove --window "$w" $((width / 2)) $((height * 3 / 5)) sleep 0.3 click 1 sleep 0.3
-xdotool key space
+# A press on note 72 (the view shows it across the roll) gives the roll the keyboard focus, then Space plays
+control_press_in_window roll $((width / 2)) $((height * 3 / 5)) || fail "the roll took no press"
+control key key=space >/dev/null
 faulted() { breadcrumbs | grep -q "\[AUDIO-AV\] .$crasher. faulted"; }
 # The playhead can stand a few seconds at the start while the audio device gets going
-if ! waits 10 faulted; then
-    # A loaded X server now and then loses a key sent right after the focus change
-    xdotool key space
-    waits 10 faulted || fail "$crasher never faulted: $(breadcrumbs | tail -n 5)"
-fi
+waits 20 faulted || fail "$crasher never faulted: $(breadcrumbs | tail -n 5)"
 kill -0 "$pid" 2>/dev/null || fail "the Standalone ended when $crasher faulted"
 echo "$crasher faulted: $(breadcrumbs | grep -o "\[AUDIO-AV\].*" | head -n 1)"
 
-line=$(status_line)
-echo "status line: $line"
-grep -qF "$crasher crashed while processing audio and was unloaded. The built-in synth is active" <<<"$line" \
-    || fail "the status line does not tell of the crash: $line"
+told="$crasher crashed while processing audio and was unloaded. The built-in synth is active"
+control_wait 10 status -- "text~$told" >/dev/null || fail "the status line does not tell of the crash: $(control_text status)"
+echo "status line: $(control_text status)"
 
 # Note 72 started at beat 2, after the fault: the built-in synth plays it
 jack_record 2 "$home/after.wav" || fail "jack_capture wrote nothing"
@@ -86,7 +82,7 @@ python3 "$scripts/standalone-jack-audio.py" pitch "$home/after.wav" 523.25 \
     || fail "after the crash note 72 does not sound through JACK"
 kill -0 "$pid" 2>/dev/null || fail "the Standalone ended after the crash"
 
-quit "$w" || fail "Ctrl+Q did not end the Standalone cleanly"
+control_quit || fail "Ctrl+Q did not end the Standalone cleanly"
 source=$(python3 "$scripts/standalone-state.py" attrs "$settings" useBuiltInSynth)
 [ "$source" = 1 ] || fail "the saved state does not name the built-in synth as the sound source (useBuiltInSynth \"$source\")"
 echo "PASS: the crashed synth gave way to the built-in synth, which played on"

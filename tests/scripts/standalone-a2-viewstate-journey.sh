@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The view a Scrivet keeps, in the Standalone under a virtual X server with openbox, driven with xdotool. The
+# The view a Scrivet keeps, in the Standalone under a virtual X server with openbox, driven through its test control
+# channel. The
 # Standalone's own project is in C major with one note on F# (MIDI 66), all 128 rows shown, so the key strip shows
 # its black keys. A Scrivet file made from it with Fold to Scale on and an expression lane of 100 pixels is named
 # on the command line: the running window opens it (Return answers the open question) and, at its next tick, the
@@ -18,7 +19,6 @@ standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3
 standalone_journey 100 <<'JOURNEY'
 fail() { echo "FAIL: $*"; exit 1; }
 
-picture() { xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" "$@"; }
 state() { python3 "$scripts/standalone-state.py" "$@"; }
 
 # The black keys of the key strip (its left edge, x 6) between the rulers (the top 180 pixels) and the expression
@@ -36,31 +36,27 @@ state scrivet "$settings" "$folded" scaleFold=1 uiExprH=100 || fail "no Scrivet 
 [ "$(state attrs "$folded" scaleFold)" = "1" ] || fail "the Scrivet file has no Fold to Scale"
 zoom_before=$(state attrs "$folded" viewZoomX viewZoomY | xargs)
 
-"$binary" "$folded" >>"$home/standalone.log" 2>&1 &
-pid=$!
-w=$(window_of)
-[ -n "$w" ] || fail "no window titled $title"
-xdotool windowactivate --sync "$w" 2>/dev/null
-height=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: [0-9]*x//p")
+use_control
+control_launch "$home/standalone.log" "$folded"
 
-# The open question over the window: Return opens the whole Scrivet
-sleep 2
-xdotool windowactivate --sync "$w" 2>/dev/null
-xdotool key Return
-xdotool mousemove --window "$w" 700 20
+# The open question over the window: Return, once it has the keys, opens the whole Scrivet
+control_wait 10 find id=dialog.open_scrivet -- showing=true >/dev/null || fail "the named Scrivet raised no question"
+control type id=dialog.open_scrivet text="
+" >/dev/null
+control_wait 10 find id=dialog.open_scrivet -- found=false >/dev/null || fail "Return left the open question up"
 waits 10 shows_one_black_key || fail "the opened Scrivet's view did not show: $(black_keys) black keys, not one"
 echo "the opened Scrivet shows its view: folded to C major and the used F#"
 
 # A click on the ruler (its beat numbers 140 to 165 pixels down, a bar 168 pixels wide from x 57) moves the marker
-# of the roll to bar 4; the Reveal button of the header (right of Follow, right of the tempo) turns reveal mode on
-xdotool mousemove --window "$w" 560 152 sleep 0.2 click 1 sleep 0.2
-xdotool mousemove --window "$w" 903 30 sleep 0.2 click 1 sleep 0.2
+# of the roll to bar 4; the Reveal button of the header turns reveal mode on
+control_press_in_window roll 560 152 || fail "the ruler took no press"
+control_wait 5 state -- "text~uiMarker=\"1" >/dev/null || fail "the ruler's press did not move the marker near bar 4"
+control_press header.reveal || fail "the Reveal button took no press"
+control_wait 5 state -- "text~uiReveal=\"1\"" >/dev/null || fail "the Reveal button left reveal mode off"
 
 # Ctrl and the wheel over the notes zoom the roll: a view the window keeps
-xdotool mousemove --window "$w" 900 500 sleep 0.2 keydown ctrl click 4 sleep 0.1 click 4 sleep 0.1 click 4 keyup ctrl
-xdotool mousemove --window "$w" 700 20
-sleep 1
-quit "$w" || fail "the window did not quit cleanly"
+control wheel id=roll steps=3 modifiers=ctrl >/dev/null || fail "the roll took no wheel"
+control_quit || fail "the window did not quit cleanly"
 
 [ "$(state attrs "$settings" scaleFold)" = "1" ] || fail "the saved state lost the opened Fold to Scale"
 [ "$(state attrs "$settings" uiExprH)" = "150" ] \

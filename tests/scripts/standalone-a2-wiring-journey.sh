@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# What the roll asks of the window, in the Standalone under a virtual X server with openbox: a Scrivet file dropped
+# What the roll asks of the window, in the Standalone under a virtual X server with openbox, driven through its test
+# control channel but for the drop: a Scrivet file dropped
 # from outside on the roll (XDND, with the test drag source velmora_test_file_drag) opens after the Open Scrivet
 # question is answered with Return, so the roll holds the dropped file's two notes instead of the one it had; the
 # header's Playlist button then docks the playlist above the roll. Both are read back from the state saved on quit
@@ -51,24 +52,22 @@ python3 "$scripts/standalone-state.py" put "$settings" 1:60:0:1 || fail "the sta
 [ "$(python3 "$scripts/standalone-state.py" notes "$settings" | cut -d " " -f 2 | tr "\n" " ")" = "60 " ] \
     || fail "the Standalone does not start with the one note 60"
 
-launch_window "$home/standalone.log"
+use_control
+control_launch "$home/standalone.log"
 
-# 1. The Scrivet dropped in the middle of the roll asks how to open it; Return opens it
+# 1. The Scrivet dropped in the middle of the roll asks how to open it; Return, once the question has the keys, opens
+# it
 file_drop $((width / 2)) $((height / 2 + 60)) "$home/Dropped.vl" || fail "the drag did not end"
-sleep 1
-# A click on the question'"'"'s title (centred on the window, 157 px above its middle) gives it the keys
-xdotool windowactivate --sync "$w" 2>/dev/null
-xdotool mousemove --window "$w" $((width / 2)) $((height / 2 - 157)) sleep 0.3 click 1 sleep 0.3
-xdotool key Return
-sleep 1
+control_wait 10 find id=dialog.open_scrivet -- showing=true >/dev/null || fail "the dropped Scrivet raised no question"
+control type id=dialog.open_scrivet text="
+" >/dev/null
+control_wait 10 find id=dialog.open_scrivet -- found=false >/dev/null || fail "Return left the open question up"
+control_wait 10 state -- "text~pitch=\"71\"" >/dev/null || fail "the dropped Scrivet'"'"'s notes are not in the roll"
 
-# 2. The header'"'"'s Playlist button: left of the Mixer button, both 34 wide and 1 px overlapping, 4 px left of the
-# page switch
-switch=$(switch_x)
-[ -n "$switch" ] || fail "no page switch found in the header"
-xdotool mousemove --window "$w" $((switch - 4 - 34 + 1 - 17)) 24 sleep 0.3 click 1
-sleep 1
-quit "$w" || fail "the Standalone did not quit cleanly"
+# 2. The header'"'"'s Playlist button docks the playlist
+control_press header.playlist || fail "the Playlist button took no press"
+control_wait 5 state -- "text~plOpen=\"1\"" >/dev/null || fail "the Playlist button did not open the playlist"
+control_quit || fail "the Standalone did not quit cleanly"
 
 pitches=$(python3 "$scripts/standalone-state.py" notes "$settings" | cut -d " " -f 2 | sort -n | tr "\n" " ")
 echo "the roll saved with the pitches $pitches"

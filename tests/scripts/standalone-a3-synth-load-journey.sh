@@ -72,28 +72,11 @@ echo "a click on Vital in the browser loaded it: $(steps | grep "^\[11\]")"
 
 # The x of the synth'"'"'s title bar (its place from the window report) asks "Switch Synth?" first: Escape keeps the
 # synth and its editor, Return switches to the empty synth view (the report then names no x: no editor is docked)
-# (the report is copied through the File menu; a copy that did not come is tried again)
 close_icon() {
-    local found=
-    for _ in 1 2 3; do
-        xdotool mousemove --window "$w" 40 $((height - 40))
-        sleep 0.5
-        # File (at 100 %, 256 px left of the right edge) > the window report
-        printf "before" | xclip -selection clipboard
-        xdotool mousemove --window "$w" $((width - 256)) 23 sleep 0.2 mousedown 1 sleep 0.1 mouseup 1
-        waits 5 popup_menu_shown || { xdotool key Escape; continue; }
-        xdotool mousemove --window "$w" $((width / 4)) $((height * 2 / 3))
-        sleep 0.6
-        xdotool key --delay 150 Up Right Up Return
-        waits 5 window_report_copied || { xdotool key Escape Escape; continue; }
-        found=$(xclip -selection clipboard -o 2>/dev/null \
-            | sed -n "s/^close_synth_icon \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p")
-        break
-    done
-    echo "$found"
+    window_report | sed -n "s/^close_synth_icon \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p"
 }
 read -r cx cy cw ch <<<"$(close_icon)"
-[ -n "${ch:-}" ] || fail "the window report names no x on the synth'"'"'s title bar: $(xclip -selection clipboard -o 2>/dev/null | tail -n 4)"
+[ -n "${ch:-}" ] || fail "the window report names no x on the synth'"'"'s title bar: $(window_report | tail -n 4)"
 xdotool mousemove --window "$w" $((cx + cw / 2)) $((cy + ch / 2)) sleep 0.3 click 1
 sleep 1
 xdotool key Escape

@@ -30,8 +30,7 @@ python3 "$scripts/standalone-state.py" put "$settings" 1:60:1:1 2:64:2:2 3:48:8:
 python3 "$scripts/standalone-state.py" set "$settings" uiFollow=0 uiReveal=0 \
     || fail "follow and Reveal could not be turned off in $settings"
 
-"$binary" >"$home/keys.log" 2>&1 &
-pid=$!
+start_standalone "$home/keys.log"
 w=$(window_of)
 [ -n "$w" ] || fail "no window titled $title"
 xdotool windowactivate --sync "$w" 2>/dev/null

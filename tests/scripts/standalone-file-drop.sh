@@ -1,11 +1,14 @@
 # Sourced by the Standalone journeys inside their X session, with w (the Standalone's window), home and file_drag
 # (the path of the test program velmora_test_file_drag) set. file_drop X Y FILE... drops the files on the point X, Y
-# of window w the way a file manager does, through XDND: the program shows a small drag source under the pointer,
-# the button is pressed in it, the pointer moves onto X, Y in steps and lets go there, and the program exits once the
-# drag has ended. False when the source did not show or the drag did not end within 15 s.
+# of window w the way a file manager does, through XDND: the program shows a small drag source under the pointer (put
+# 300 px beside the target first), the button is pressed in it, the pointer moves onto X, Y in steps and lets go
+# there, and the program exits once the drag has ended. False when the source did not show or the drag did not end within 15 s.
 file_drop() {
     local x="$1" y="$2" drag_pid source_window sx sy wx wy step
     shift 2
+    # The source shows under the pointer: it starts 300 px beside the target, so that the drag leads onto it
+    eval "$(xdotool getwindowgeometry --shell "$w" | sed -n "s/^X=/wx=/p; s/^Y=/wy=/p")"
+    xdotool mousemove $((wx + x > 400 ? wx + x - 300 : wx + x + 300)) $((wy + y))
     "$file_drag" "$@" >>"$home/file-drag.log" 2>&1 &
     drag_pid=$!
     source_window=

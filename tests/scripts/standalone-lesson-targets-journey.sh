@@ -52,7 +52,8 @@ lesson_of() { sed -n "s/^lesson_overlay .* lesson=\([0-9]*\) .*/\1/p" <<<"$1"; }
 # Waits for the overlay to reach a mode and a step ("-" for any); sets report
 wait_lesson() {
     local mode="$1" step="$2"
-    for _ in 1 2 3 4 5 6; do
+    rounds_lesson_targets_journey_1=$(report_time 6)
+    while report_round "$rounds_lesson_targets_journey_1"; do
         report=$(window_report)
         [ "$(mode_of "$report")" = "$mode" ] && { [ "$step" = "-" ] || [ "$(step_of "$report")" = "$step" ]; } \
             && return 0

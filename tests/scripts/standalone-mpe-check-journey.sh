@@ -54,15 +54,15 @@ echo "$synth is the sound source"
 xdotool mousemove --window "$w" "$(switch_x)" 24 sleep 0.3 click 1
 xdotool mousemove --window "$w" 40 $((height - 40))
 
-# The window report (copied from the File menu) names the place of the "Check MPE" pill
+# The window report names the place of the "Check MPE" pill
 pill=
-for _ in 1 2 3 4 5; do
-    sleep 1
-    status_line >/dev/null
-    pill=$(xclip -selection clipboard -o 2>/dev/null | sed -n "s/^check_mpe_button \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p")
-    [ -n "$pill" ] && break
-done
-[ -n "$pill" ] || fail "the window report gives no Check MPE pill: $(xclip -selection clipboard -o 2>/dev/null | tail -n 3)"
+report=
+pill_reported() {
+    report=$(window_report)
+    pill=$(sed -n "s/^check_mpe_button \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p" <<<"$report")
+    [ -n "$pill" ]
+}
+waits 10 pill_reported || fail "the window report gives no Check MPE pill: $(tail -n 3 <<<"$report")"
 read -r px py pw ph <<<"$pill"
 echo "Check MPE at $px,$py (${pw}x$ph)"
 

@@ -33,9 +33,10 @@ centre_of() {
     sed -n "s/$lead\([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p" <<<"$report" | head -n 1 \
         | awk '{ print int($1 + $3 / 2), int($2 + $4 / 2) }'
 }
-# Reads the report until the line starting "$1" matches the pattern $2 (at most $3 readings, 5 when not given)
+# Reads the report until the line starting "$1" matches the pattern $2 (for the time of $3 readings, 5 when not given)
 report_until() {
-    for _ in $(seq 1 "${3:-5}"); do
+    rounds_panel_menus_journey_1=$(report_time ${3:-5})
+    while report_round "$rounds_panel_menus_journey_1"; do
         report=$(window_report)
         grep -q "^$1 .*$2" <<<"$report" && return 0
     done

@@ -24,8 +24,7 @@ source "$scripts/standalone-x-session.sh"
 fail() { echo "FAIL: $*"; exit 1; }
 
 launch() {
-    "$binary" >>"$home/standalone.log" 2>&1 &
-    pid=$!
+    start_standalone "$home/standalone.log"
     w=$(window_of)
     [ -n "$w" ] || fail "no window titled $title"
     xdotool windowactivate --sync "$w" 2>/dev/null

@@ -150,7 +150,8 @@ echo "and back to ONE WIRE"
 [ "$(mode_of EXPRESSION)" = "ONE WIRE" ] || fail "the INPUT card's EXPRESSION starts at \"$(mode_of EXPRESSION)\""
 choose_mode EXPRESSION 3 "PER LINE"
 bend=
-for _ in 1 2 3 4; do
+rounds_rack_cards_journey_1=$(report_time 4)
+while report_round "$rounds_rack_cards_journey_1"; do
     read -r bx by <<<"$(wire_into in "PITCH BEND" <<<"$shown")"
     [ -n "${by:-}" ] && { bend=1; break; }
     rack_report

@@ -32,7 +32,8 @@ copy_window_shown() { [ "$(copy_windows)" -ge 1 ]; }
 copy_window_gone() { [ "$(copy_windows)" = 0 ]; }
 # Copy 2's cell, within four reports (the new copy takes a moment to load); its window flag in open
 cell_becomes() {
-    for _ in 1 2 3 4; do
+    rounds_rack_copy_window_journey_1=$(report_time 4)
+    while report_round "$rounds_rack_copy_window_journey_1"; do
         rack_report && read -r cx cy cw ch open <<<"$(cell_of 1 <<<"$shown")"
         [ -n "${open:-}" ] && { [ -z "$1" ] || [ "$open" = "$1" ]; } && return 0
     done

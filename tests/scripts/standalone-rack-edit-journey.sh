@@ -61,7 +61,8 @@ copies_box() {
 report_until() {
     local want="$1"
     shift
-    for _ in 1 2 3 4; do
+    rounds_rack_edit_journey_1=$(report_time 4)
+    while report_round "$rounds_rack_edit_journey_1"; do
         rack_report && "$@"
         [ "${value:-}" = "$want" ] && return 0
     done

@@ -83,7 +83,8 @@ grep -q "^status_shown Loomwork: one instance" <<<"$shown" || fail "ONE INSTANCE
 echo "Play as ONE INSTANCE: $(grep "^rack_subtitle L0" <<<"$shown"), one copy"
 card_menu L0 $(printf "Down %.0s" $(seq 12)) Return
 park
-for _ in 1 2 3 4; do
+rounds_rack_layers_journey_1=$(report_time 4)
+while report_round "$rounds_rack_layers_journey_1"; do
     rack_report && [ "$(card_copies L0)" = 2 ] && ! grep -q "^rack_subtitle L0 ONE INSTANCE" <<<"$shown" && break
 done
 [ "$(card_copies L0)" = 2 ] && ! grep -q "^rack_subtitle L0 ONE INSTANCE" <<<"$shown" \
@@ -192,7 +193,8 @@ read -r gx gy gw gh value <<<"$(gain_row)"
 if [ $((gy + gh)) -ge $((height - 40)) ]; then
     xdotool mousemove --window "$w" $((width / 2)) 250 sleep 0.3 click --repeat 2 --delay 80 1
     park
-    for _ in 1 2 3 4; do
+    rounds_rack_layers_journey_2=$(report_time 4)
+    while report_round "$rounds_rack_layers_journey_2"; do
         rack_report && read -r gx gy gw gh value <<<"$(gain_row)" && [ -n "${gh:-}" ] && [ $((gy + gh)) -lt $((height - 40)) ] && break
     done
     [ -n "${gh:-}" ] && [ $((gy + gh)) -lt $((height - 40)) ] || fail "copy 2's GAIN knob stays out of view at $gx,$gy"

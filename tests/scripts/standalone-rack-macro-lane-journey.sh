@@ -88,7 +88,8 @@ park
 xdotool mousemove --window "$w" $((rx + rw / 2)) $((ry + rh / 2)) sleep 0.3 click 1
 park
 top_level() {
-    for _ in 1 2 3 4; do
+    rounds_rack_macro_lane_journey_1=$(report_time 4)
+    while report_round "$rounds_rack_macro_lane_journey_1"; do
         rack_report && ! grep -q "^rack_crumb " <<<"$shown" && grep -q "^rack_card $card .*Delay Box" <<<"$shown" && return 0
     done
     return 1
@@ -102,7 +103,8 @@ menu_at 3 $((cx + cw / 2)) $((cy + 12)) || fail "a right-click on the module car
 xdotool key --delay 150 Down Down Down Down Down Return
 park
 lane_card_shown() {
-    for _ in 1 2 3 4; do
+    rounds_rack_macro_lane_journey_2=$(report_time 4)
+    while report_round "$rounds_rack_macro_lane_journey_2"; do
         rack_report && [ "$(grep -c "^rack_card " <<<"$shown")" -gt "$cards_before" ] && return 0
     done
     return 1
@@ -118,7 +120,8 @@ xdotool mousemove --window "$w" "$(switch_x)" 24 sleep 0.3 click 1
 park
 # "open tab lane hx hy hw hh bx by bw bh" of the roll's expression panel, within three reports, once it reads $1
 expression_becomes() {
-    for _ in 1 2 3; do
+    rounds_rack_macro_lane_journey_3=$(report_time 3)
+    while report_round "$rounds_rack_macro_lane_journey_3"; do
         shown=$(window_report)
         panel=$(grep "^roll_expression " <<<"$shown" | head -n 1 | sed -E "s/[a-z]+=//g; s/ (header|body) / /g; s/([0-9]),/\\1 /g; s/([0-9])x([0-9])/\\1 \\2/g" | cut -d " " -f 2-)
         [[ "$panel" == "$1"* ]] && return 0

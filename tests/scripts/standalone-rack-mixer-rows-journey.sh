@@ -53,7 +53,8 @@ xdotool mouseup 1
 park
 # Layer $1's row shows a gain of $2 (and a mute of $3 when given), within four reports
 row_becomes() {
-    for _ in 1 2 3 4; do
+    rounds_rack_mixer_rows_journey_1=$(report_time 4)
+    while report_round "$rounds_rack_mixer_rows_journey_1"; do
         shown=$(window_report)
         read -r kx ky mx my gain muted <<<"$(row_of "$1")"
         [ "${gain:-}" = "$2" ] && { [ -z "${3:-}" ] || [ "$muted" = "$3" ]; } && return 0

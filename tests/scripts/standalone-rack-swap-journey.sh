@@ -65,7 +65,8 @@ for parameter in Gain Polyphony; do
         || fail "Synth parameter... opened no parameter search: $(grep "^rack_picker" <<<"$shown")"
     pick_typed "$parameter" "$parameter"
     park
-    for _ in 1 2 3 4 5 6; do
+    rounds_rack_swap_journey_1=$(report_time 6)
+    while report_round "$rounds_rack_swap_journey_1"; do
         rack_report && [ "$(grep -c "^rack_port L1 in " <<<"$shown")" -gt "$ports_before" ] && break
     done
     [ "$(grep -c "^rack_port L1 in " <<<"$shown")" -gt "$ports_before" ] \

@@ -61,7 +61,8 @@ parked=
 # A report taken once the rack page shows (up to four tries), in shown
 rack_report() {
     parked=
-    for _ in 1 2 3 4; do
+    rounds_rack_synth_session_1=$(report_time 4)
+    while report_round "$rounds_rack_synth_session_1"; do
         shown=$(window_report)
         grep -q "^rack_header " <<<"$shown" && return 0
     done

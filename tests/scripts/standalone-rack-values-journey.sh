@@ -25,7 +25,8 @@ copies_box() {
 }
 # The copies box shows $1 copies, within four reports (new copies of the instrument take a moment to load)
 copies_become() {
-    for _ in 1 2 3 4; do
+    rounds_rack_values_journey_1=$(report_time 4)
+    while report_round "$rounds_rack_values_journey_1"; do
         rack_report && read -r _ _ _ _ _ copies <<<"$(copies_box <<<"$shown")"
         [ "${copies:-}" = "$1" ] && return 0
     done

@@ -58,7 +58,8 @@ wire_menu_at "$ex" "$ey" || fail "a right-click on the EXPRESSION wire at $ex,$e
 xdotool key --delay 150 Down Down Return
 park
 bend=
-for _ in 1 2 3; do
+rounds_rack_wire_menu_journey_1=$(report_time 3)
+while report_round "$rounds_rack_wire_menu_journey_1"; do
     rack_report && read -r bx by <<<"$(wire_into in "PITCH BEND" <<<"$shown")"
     [ -n "${by:-}" ] && { bend=1; break; }
 done

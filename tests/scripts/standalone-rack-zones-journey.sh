@@ -48,7 +48,8 @@ menu_at() {
 leaves() { sed -n "s/^rack_zone $card \(.*\)\$/\1/p" <<<"$shown"; }
 # Takes reports (up to five) until the leaves read $1 (lines joined by "; ")
 leaves_become() {
-    for _ in 1 2 3 4 5; do
+    rounds_rack_zones_journey_1=$(report_time 5)
+    while report_round "$rounds_rack_zones_journey_1"; do
         rack_report && [ "$(leaves | paste -s -d ";" | sed "s/;/; /g")" = "$1" ] && return 0
     done
     return 1
@@ -68,7 +69,8 @@ menu_at "$ex" "$ey" || fail "a right-click on the NOTES wire at $ex,$ey opened n
 xdotool key --delay 150 Down Down Return
 park
 card=
-for _ in 1 2 3 4; do
+rounds_rack_zones_journey_2=$(report_time 4)
+while report_round "$rounds_rack_zones_journey_2"; do
     rack_report && read -r card px py pw ph <<<"$(sed -n "s/^rack_zones \(Z[0-9]*\) \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\)\$/\1 \2 \3 \4 \5/p" <<<"$shown" | head -n 1)"
     [ -n "${ph:-}" ] && break
 done
@@ -87,7 +89,8 @@ done
 xdotool sleep 0.2 mouseup 1
 park
 lo=
-for _ in 1 2 3 4; do
+rounds_rack_zones_journey_3=$(report_time 4)
+while report_round "$rounds_rack_zones_journey_3"; do
     rack_report && read -r _ lo _ <<<"$(leaves | head -n 1)"
     [ -n "$lo" ] && [ "$lo" -ge 22 ] && [ "$lo" -le 26 ] && break
 done
@@ -107,7 +110,8 @@ type_into_edge() {
 type_into_edge Db3 "$lo"
 park
 name=
-for _ in 1 2 3 4; do
+rounds_rack_zones_journey_4=$(report_time 4)
+while report_round "$rounds_rack_zones_journey_4"; do
     rack_report && name=$(sed -n "s/^rack_card $card .* | \(.*\)\$/\1/p" <<<"$shown")
     [[ "$name" == C#3* ]] && break
 done
@@ -138,7 +142,8 @@ xdotool mousemove --window "$w" "$(key_x 84.5)" "$mid_y" sleep 0.3 click --repea
 sleep 0.5
 park
 split=
-for _ in 1 2 3 4; do
+rounds_rack_zones_journey_5=$(report_time 4)
+while report_round "$rounds_rack_zones_journey_5"; do
     rack_report && read -r _ split _ _ _ zone <<<"$(leaves | sed -n 2p)"
     [ -n "$split" ] && break
 done
@@ -154,7 +159,8 @@ xdotool key --delay 150 Down Down Return
 sleep 0.4
 park
 unlinked=
-for _ in 1 2 3 4; do
+rounds_rack_zones_journey_6=$(report_time 4)
+while report_round "$rounds_rack_zones_journey_6"; do
     rack_report && unlinked=$(sed -n "s/^rack_zone_unlinked $card //p" <<<"$shown")
     [ -n "$unlinked" ] && break
 done
@@ -170,7 +176,8 @@ done
 xdotool sleep 0.2 mouseup 1
 park
 upper=
-for _ in 1 2 3 4; do
+rounds_rack_zones_journey_7=$(report_time 4)
+while report_round "$rounds_rack_zones_journey_7"; do
     rack_report && read -r _ upper _ <<<"$(leaves | sed -n 2p)"
     [ -n "$upper" ] && [ "$upper" -gt "$split" ] && break
 done
@@ -184,7 +191,8 @@ menu_at "$(key_x "$upper")" "$mid_y" || fail "a right-click on the unlinked edge
 xdotool key --delay 150 Down Down Return
 sleep 0.4
 park
-for _ in 1 2 3 4; do
+rounds_rack_zones_journey_8=$(report_time 4)
+while report_round "$rounds_rack_zones_journey_8"; do
     rack_report
     unlinked=$(sed -n "s/^rack_zone_unlinked $card //p" <<<"$shown")
     read -r _ _ hi _ <<<"$(leaves | head -n 1)"

@@ -37,11 +37,8 @@ file_button_x=256; file_button_y=23
 drop_and_read() {
     file_drop $((width / 2)) $((height / 2 + 60)) "$audio" || fail "the drag did not end"
     card=
-    for _ in 1 2 3 4 5; do
-        card=$(window_report | grep "^roll_scan_card ")
-        [[ "$card" == *"duration=5.000"* ]] && break
-        sleep 1
-    done
+    card_read() { card=$(window_report | grep "^roll_scan_card "); [[ "$card" == *"duration=5.000"* ]]; }
+    waits 20 card_read
     echo "$card"
     [[ "$card" == *"duration=5.000"* ]] || fail "the dropped file opened no card with its 5 s waveform"
 }

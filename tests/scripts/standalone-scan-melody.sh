@@ -50,7 +50,8 @@ scan_melody_to_convert_page() {
     read -r sx sy sw sh <<<"$(area scan "$card")"
     press "$sx" "$sy" "$sw" "$sh"
     panel=
-    for _ in $(seq 1 12); do
+    rounds_scan_melody_1=$(report_time 12)
+    while report_round "$rounds_scan_melody_1"; do
         panel=$(window_report | grep "^roll_scan_panel ")
         [[ "$panel" == *" running=0 "* && "$panel" != *" previews=0 "* ]] && break
     done

@@ -128,12 +128,13 @@ open(sys.argv[1], "wb").write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(
 PNG
 drop_x=$((width / 3)); drop_y=$((height / 2))
 file_drop "$drop_x" "$drop_y" "$home/broken.png" || fail "the drag of the broken picture did not end"
-report=$(window_report)
-grep -q "^roll_toast shown=[01] Image not loaded\$" <<<"$report" || fail "the broken picture gave no \"Image not loaded\" message"
+not_loaded_told() { report=$(window_report); grep -q "^roll_toast shown=[01] Image not loaded\$" <<<"$report"; }
+waits 10 not_loaded_told || fail "the broken picture gave no \"Image not loaded\" message"
 grep -q "^roll_image_panel " <<<"$report" && fail "the broken picture placed an image"
 
 file_drop "$drop_x" "$drop_y" "$home/stripes.png" || fail "the drag of the picture did not end"
-image=$(window_report | grep "^roll_image_panel ")
+image_shown() { image=$(window_report | grep "^roll_image_panel "); [[ "$image" == *" opacity=0.50 size=64x32"* ]]; }
+waits 10 image_shown
 echo "$image"
 [[ "$image" == *" opacity=0.50 size=64x32"* ]] || fail "the dropped picture did not show half opaque with its panel"
 read -r ix iy iw ih <<<"$(area "$image" opacity)"

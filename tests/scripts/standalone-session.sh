@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Drives the Standalone under a virtual X server with a small window manager (openbox), as a user would:
+# Drives the Standalone under a virtual X server with a small window manager (openbox), as a user would, through its
+# test control channel (presses and keys through the window, waits on its answers):
 #   - starting shows one top-level window and no other;
 #   - the window's Options button goes (the power dot under it shows) and the gear's Audio Settings... opens the
 #     audio device settings;
@@ -15,7 +16,7 @@ title="$2"
 size="$3"
 
 source "$(dirname "$0")/standalone-preflight.sh"
-standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xev xwd python3
+standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xev python3
 
 HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 170 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
 binary="$1"; title="$2"; size="$3"; home="$4"; scripts="$5"
@@ -27,16 +28,11 @@ source "$scripts/standalone-x-session.sh"
 # Closes the instance through the window manager by title, once the window manager lists the window; false when
 # wmctrl finds no window. A window manager on a busy machine can drop a close request (the Standalone then never
 # hears of it), so when the instance is still running 10 s later the request is sent once more.
+window_listed() { wmctrl -l 2>/dev/null | grep -q " $title\$"; }
 close_window() {
-    for _ in $(seq 1 50); do
-        wmctrl -l 2>/dev/null | grep -q " $title\$" && break
-        sleep 0.1
-    done
+    waits 5 window_listed
     wmctrl -c "$title" || return 1
-    for _ in $(seq 1 100); do
-        kill -0 "$pid" 2>/dev/null || return 0
-        sleep 0.1
-    done
+    timeout 10 tail --pid="$pid" -f /dev/null && return 0
     echo "the close request went unanswered for 10 s: sent again"
     wmctrl -c "$title"
     return 0
@@ -45,10 +41,7 @@ close_window() {
 # Waits up to 10 s for the instance to end and sets code to its exit code ("timeout" when it was killed)
 wait_exit() {
     code=timeout
-    for _ in $(seq 1 100); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
+    timeout 10 tail --pid="$pid" -f /dev/null
     kill -0 "$pid" 2>/dev/null && kill "$pid" || code=
     wait "$pid"
     local status=$?
@@ -56,14 +49,27 @@ wait_exit() {
     pid=
 }
 
+# The start is over once the editor shows and the window'"'"'s own Options button has gone (the editor hides it a
+# moment after it opens); false when that did not come within 20 s
+started() {
+    python3 "$scripts/standalone_control.py" "$control_socket" connect 20 \
+        && control_wait 20 find id=editor -- showing=true >/dev/null \
+        && control_wait 20 find text=Options -- showing=false >/dev/null
+}
+
+use_control
+
 # 1. One top-level window at start: the window manager takes in (reparents) every top-level window that is
 # mapped, so the reparent events on the root window in the first 4 s count them, however briefly one is shown
 xev -root -event substructure >"$home/xev.log" 2>&1 &
 xev=$!
+# (xev tells nothing when it is ready: a moment for it to select the root window'"'"'s events)
 sleep 0.3
-"$binary" >"$home/run1.log" 2>&1 &
-pid=$!
-sleep 4
+start_standalone "$home/run1.log"
+launched=$(date +%s.%N)
+started || fail "the first start did not end (no editor, or the Options button still shows)"
+# The count is of the first 4 s, however briefly a window shows in them: the rest of them is waited out
+sleep "$(awk -v s="$launched" -v now="$(date +%s.%N)" "BEGIN { r = 4 - (now - s); print (r > 0 ? r : 0) }")"
 kill "$xev"
 wait "$xev" 2>/dev/null
 count=$(grep -A1 "^ReparentNotify" "$home/xev.log" | grep -o "window 0x[0-9a-f]*, parent" | sort -u | wc -l)
@@ -76,33 +82,24 @@ w=$(window_of)
 if [ -z "$w" ]; then
     fail "no window titled $title"
 else
-    width=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")
-    dot_lit() { local rgb; rgb=$(picture pixel 16 25); set -- $rgb; [ $(($2 - $1)) -ge 40 ]; }
-    waits 5 dot_lit || fail "the Options button still covers the power dot ($(picture pixel 16 25))"
-    # A busy machine can lose a click, so the whole round is tried a few times, closing a stray menu in between
+    # The power dot the button covered takes a press (its output goes off and on again)
+    control_power_dot press
+    control_wait 5 state -- "text~outputEnabled=\"0\"" >/dev/null || fail "the power dot under the Options button takes no press"
+    control_power_dot press
+    control_wait 5 state -- "text~outputEnabled=\"1\"" >/dev/null || fail "the power dot did not light again"
+    # A busy machine can lose a menu, so the round is tried a few times, closing a stray menu in between
+    dialog_shown() { dialog=$(xdotool search --onlyvisible --name "^Audio Settings " 2>/dev/null | head -n 1); [ -n "$dialog" ]; }
     dialog=
     for _ in $(seq 1 4); do
-        xdotool windowactivate --sync "$w" 2>/dev/null
-        refocus
-        xdotool mousemove --window "$w" $((width - 56)) 24 sleep 0.3 click 1
-        if waits 5 popup_menu_shown; then
-            sleep 0.5
-            xdotool key Down sleep 0.2 key Down sleep 0.2 key Down sleep 0.2 key Return
-        fi
-        for _ in $(seq 1 50); do
-            dialog=$(xdotool search --onlyvisible --name "^Audio Settings " 2>/dev/null | head -n 1)
-            [ -n "$dialog" ] && break 2
-            sleep 0.1
-        done
+        control_press header.settings && control_menu "Audio Settings..." && waits 5 dialog_shown && break
         echo "no device settings after this round"
-        xdotool key Escape 2>/dev/null
-        sleep 0.5
+        control key key=Escape >/dev/null
     done
     if [ -n "$dialog" ]; then
         echo "device settings opened from the gear: $(xdotool getwindowname "$dialog")"
-        xdotool windowactivate --sync "$dialog" key Escape 2>/dev/null
-        sleep 0.5
-        xdotool search --onlyvisible --name "^Audio Settings " >/dev/null 2>&1 && wmctrl -c "Audio Settings "
+        control key key=Escape >/dev/null
+        dialog_gone() { ! xdotool search --onlyvisible --name "^Audio Settings " >/dev/null 2>&1; }
+        waits 3 dialog_gone || wmctrl -c "Audio Settings "
     else
         fail "the gear did not open the audio settings"
     fi
@@ -113,11 +110,10 @@ wait_exit
 
 # 3. Five launches keep the size of the window
 for launch in 1 2 3 4 5; do
-    "$binary" >"$home/launch$launch.log" 2>&1 &
-    pid=$!
+    start_standalone "$home/launch$launch.log"
     w=$(window_of)
     [ -n "$w" ] || { fail "launch $launch: no window"; wait_exit; continue; }
-    sleep 1
+    started || fail "launch $launch: the start did not end"
     got=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: //p")
     echo "launch $launch: window $got"
     [ "$got" = "$size" ] || fail "launch $launch: window is $got, not $size"
@@ -127,13 +123,10 @@ for launch in 1 2 3 4 5; do
 done
 
 # 4. Ctrl+Q quits with exit code 0
-"$binary" >"$home/quit.log" 2>&1 &
-pid=$!
+start_standalone "$home/quit.log"
 w=$(window_of)
-if [ -n "$w" ]; then
-    xdotool windowactivate --sync "$w" 2>/dev/null
-    sleep 0.5
-    xdotool key ctrl+q
+if [ -n "$w" ] && started; then
+    control key key=ctrl+q >/dev/null
     wait_exit
     echo "Ctrl+Q: exit code $code"
     [ "$code" = 0 ] || fail "Ctrl+Q ended the Standalone with $code"
@@ -150,27 +143,28 @@ echo "default view (scroll x, scroll y, zoom x, zoom y): $default_view"
 
 # Launches, lets the given function act on the window, quits with Ctrl+Q and sets view to the saved view
 launch_and_quit() {
-    "$binary" >"$home/view-$1.log" 2>&1 &
-    pid=$!
+    start_standalone "$home/view-$1.log"
     view=
     w=$(window_of)
     [ -n "$w" ] || { fail "$1: no window"; wait_exit; return; }
-    xdotool windowactivate --sync "$w" 2>/dev/null
-    sleep 1
+    started || fail "$1: the start did not end"
     "$1" "$w"
-    sleep 0.5
-    xdotool key ctrl+q
+    control key key=ctrl+q >/dev/null
     wait_exit
     [ "$code" = 0 ] || fail "$1: Ctrl+Q ended the Standalone with $code"
     view=$(saved_view)
 }
 
 # Over the middle of the roll: the wheel scrolls up, shift+wheel scrolls right, ctrl+wheel zooms in on time
+# (each turn of the wheel is answered once the roll has taken it)
+roll_view() { control_text state | python3 "$scripts/standalone-state.py" attrs - viewScrollX viewScrollY viewZoomX viewZoomY | tr "\n" " "; }
 move_view() {
-    xdotool mousemove --window "$1" 700 500 sleep 0.3
-    xdotool click --repeat 3 --delay 150 4
-    xdotool keydown shift click --repeat 4 --delay 150 5 keyup shift
-    xdotool keydown ctrl click --repeat 2 --delay 150 4 keyup ctrl
+    local before
+    before=$(roll_view)
+    control wheel id=roll steps=3 >/dev/null
+    control wheel id=roll steps=-4 modifiers=shift >/dev/null
+    control wheel id=roll steps=2 modifiers=ctrl >/dev/null
+    echo "the roll view before the wheel: $before, after it: $(roll_view)"
 }
 leave_view() { :; }
 
@@ -190,18 +184,13 @@ echo "view after an untouched relaunch: $view"
 
 # 6. The window keeps to the editor limits measured through its UI scale: dragged down to 300x200, it stops at
 # the 600x400 minimum times the scale this display gets (125 percent, recommended for 1920x1080)
-"$binary" >"$home/shrink.log" 2>&1 &
-pid=$!
+start_standalone "$home/shrink.log"
 w=$(window_of)
-if [ -n "$w" ]; then
-    sleep 1
+if [ -n "$w" ] && started; then
     xdotool windowsize "$w" 300 200
     # The window puts its limits back on its own message loop: on a busy machine that can take a while.
-    for _ in $(seq 1 40); do
-        sleep 0.25
-        got=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: //p")
-        [ "$got" = 750x500 ] && break
-    done
+    geometry_is_minimum() { got=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: //p"); [ "$got" = 750x500 ]; }
+    waits 10 geometry_is_minimum
     echo "window shrunk to 300x200 is $got"
     [ "$got" = 750x500 ] || fail "the window shrank to $got, below the editor minimum 750x500"
     close_window

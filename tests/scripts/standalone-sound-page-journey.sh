@@ -70,7 +70,8 @@ middle_of() {
 # Reads the report until it holds a line matching $1 (at most $2 readings, 4 when not given); the first at once
 report_until() {
     local when=now
-    for _ in $(seq 1 "${2:-4}"); do
+    rounds_sound_page_journey_1=$(report_time ${2:-4})
+    while report_round "$rounds_sound_page_journey_1"; do
         report=$(window_report $when)
         grep -q "$1" <<<"$report" && return 0
         when=

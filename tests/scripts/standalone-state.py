@@ -34,8 +34,9 @@ Usage: standalone-state.py notes FILE                   prints the notes, one "i
        standalone-state.py routes SETTINGS_FILE         prints the voice's saved routes: "slots S" (the rows),
                                                          then one "name on target" a line
        standalone-state.py attrs FILE NAME...            prints the named attributes of the state's root, one a
-                                                         line: of a Scrivet file (the same binary XML block) or of
-                                                         the state in a settings file
+                                                         line: of a Scrivet file (the same binary XML block), of
+                                                         the state in a settings file or, for FILE "-", of the
+                                                         state's XML on the standard input
        standalone-state.py fxchain SETTINGS_FILE NAME... prints the effect chain's attributes of those names, one a
                                                          line ("masterGain", "generatorGain"; empty when missing)
        standalone-state.py fxslots SETTINGS_FILE        prints the effect chain's saved slots, one a line: its
@@ -176,7 +177,10 @@ def block_xml(data):
 
 
 def state_root(path):
-    """The root element of the state in a Scrivet file or in a settings file."""
+    """The root element of the state in a Scrivet file or in a settings file, or of the state's XML text read from
+    the standard input when the path is "-" (what the control channel's "state" answers)."""
+    if path == "-":
+        return ET.fromstring(sys.stdin.read().encode("utf-8"))
     with open(path, "rb") as f:
         data = f.read()
     xml = block_xml(data) if data[:4] == b"VC2!" else read_xml(state_value(ET.parse(path)))
@@ -238,11 +242,13 @@ def main():
             print(note.get("id"), note.get("pitch"), note.get("start"), note.get("len"))
         return
 
-    settings = ET.parse(path)
-    value = state_value(settings)
-    xml = read_xml(value)
-
-    root = ET.fromstring(xml.rstrip("\0").encode("utf-8"))
+    if path == "-":
+        root = state_root(path)
+    else:
+        settings = ET.parse(path)
+        value = state_value(settings)
+        xml = read_xml(value)
+        root = ET.fromstring(xml.rstrip("\0").encode("utf-8"))
 
     if command == "cues":
         for cue in (cue for element in root.findall("TriggerCues") for cue in element.findall("Cue")):

@@ -39,8 +39,7 @@ EOF
 python3 "$scripts/standalone-state.py" put "$settings" 1:60:0:16 2:64:0:16 3:67:0:16 \
     || fail "the notes could not be written into $settings"
 
-"$binary" >"$home/status.log" 2>&1 &
-pid=$!
+start_standalone "$home/status.log"
 w=$(window_of)
 [ -n "$w" ] || fail "no window titled $title"
 xdotool windowactivate --sync "$w" 2>/dev/null

@@ -56,13 +56,13 @@ xdotool mousemove --window "$w" "$(switch_x)" 24 sleep 0.3 click 1
 xdotool mousemove --window "$w" 40 $((height - 40))
 
 pill=
-for _ in 1 2 3 4 5; do
-    sleep 1
-    status_line >/dev/null
-    pill=$(xclip -selection clipboard -o 2>/dev/null | sed -n "s/^macros_pill \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p")
-    [ -n "$pill" ] && break
-done
-[ -n "$pill" ] || fail "the window report gives no Macros pill: $(xclip -selection clipboard -o 2>/dev/null | tail -n 4)"
+report=
+pill_reported() {
+    report=$(window_report)
+    pill=$(sed -n "s/^macros_pill \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p" <<<"$report")
+    [ -n "$pill" ]
+}
+waits 10 pill_reported || fail "the window report gives no Macros pill: $(tail -n 4 <<<"$report")"
 read -r px py pw ph <<<"$pill"
 echo "the Macros pill at $px,$py (${pw}x$ph)"
 

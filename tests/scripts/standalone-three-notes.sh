@@ -30,8 +30,7 @@ launch_with_three_notes() {
     python3 "$scripts/standalone-state.py" put "$settings" 1:72:1:3 2:72:6:3 3:72:11:3 \
         || { echo "FAIL: the notes could not be written into $settings"; exit 1; }
 
-    "$binary" >"$1" 2>&1 &
-    pid=$!
+    start_standalone "$1"
     w=$(window_of)
     [ -n "$w" ] || { echo "FAIL: no window on the second launch"; exit 1; }
     xdotool windowactivate --sync "$w" 2>/dev/null

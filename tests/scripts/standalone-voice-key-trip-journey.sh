@@ -110,8 +110,9 @@ pair_ports() { paste -d " " <(tr " " "\n" <<<"$ports" | sed "/^$/d") <(tr " " "\
 measure() {
     local report
     press 206 74
-    for _ in $(seq 6); do
-        sleep 1.5
+    local rounds
+    rounds=$(report_time 12)
+    while report_round "$rounds"; do
         report=$(window_report)
         [ "$(value_of voice_round_trip active "$report")" = 0 ] && break
     done

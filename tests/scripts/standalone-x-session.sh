@@ -2,8 +2,9 @@
 # waits until it answers, and kills the Standalone (pid) and openbox when the script ends. window_of gives the
 # window of the running instance, quit ends it, first_launch writes the settings file, waits retries a check,
 # editor_window_box finds a window drawn over the editor, open_extensions_library opens the Extensions Library and
-# library_on_online_tab tells whether it shows its Online tab; window_report copies the window report and
-# status_line reads the status line from it. launch_window starts the Standalone and waits for its header,
+# library_on_online_tab tells whether it shows its Online tab; window_report reads the window report through the
+# Standalone's test control channel and status_line the status line from it; control and its kin (below) find, press
+# and read through that channel. launch_window starts the Standalone and waits for its header,
 # show_builtin_card opens the Sound page's built-in instrument card; picture reads the window's picture, probe_at
 # runs a paint probe and probe_geometry reads the roll geometry of its report. open_voice_settings_from_mic clicks
 # the header's mic button and sets settings_window to the "Voice / Input Settings" window it opens; json reads or
@@ -77,15 +78,126 @@ focus_back() {
     sleep 0.3
 }
 
-# Starts the Standalone in the background (pid), its output appended to $1 (standalone_log), working in $home with
-# core dumps on: a crash leaves $home/core, which standalone_post_mortem reads
+# Starts the Standalone in the background (pid), its output appended to $1 (standalone_log) and the rest of the
+# arguments its own, working in $home with core dumps on: a crash leaves $home/core, which standalone_post_mortem reads
 start_standalone() {
     standalone_log="$1"
     # where this launch's output begins in the log
     standalone_log_start=$(($(stat -c %s "$1" 2>/dev/null || echo 0) + 1))
     rm -f "$home/core"
-    ( cd "$home" && ulimit -c unlimited 2>/dev/null; exec "$binary" ) >>"$standalone_log" 2>&1 &
+    ( cd "$home" && ulimit -c unlimited 2>/dev/null
+      [ -n "$control_socket" ] && export VELMORA_TEST_CONTROL="$control_socket"
+      exec "$binary" "${@:2}" ) >>"$standalone_log" 2>&1 &
     pid=$!
+}
+
+# The Standalone's test control channel (standalone_control.py, TestControlRequests.h): each Standalone a journey
+# starts (start_standalone, control_launch) listens on a socket in a private 0700 folder of its home (use_control
+# sets it, and is called as this file is sourced; an empty control_socket starts one without). control OP
+# [NAME=VALUE...] asks once and prints the answer (false when it is not ok); control_wait SECONDS OP [NAME=VALUE...]
+# -- CONDITION... asks until the answer meets every condition ("showing=true", "text~FILE", "toggle!=true");
+# control_text OP prints the text of a state, report or status answer; control_field FIELD OP [NAME=VALUE...] prints
+# one field of the answer.
+use_control() {
+    mkdir -p "$home/.control"
+    chmod 700 "$home/.control"
+    control_socket="$home/.control/standalone.sock"
+}
+use_control
+control() { python3 "$scripts/standalone_control.py" "$control_socket" "$@"; }
+control_wait() { python3 "$scripts/standalone_control.py" "$control_socket" wait "$@"; }
+control_text() { python3 "$scripts/standalone_control.py" "$control_socket" text "$1"; }
+control_field() {
+    local name="$1"
+    shift
+    control "$@" | python3 -c "import json, sys; sys.path.insert(0, sys.argv[2]); import standalone_control as c
+value = c.field(json.load(sys.stdin), sys.argv[1])
+print(json.dumps(value) if isinstance(value, (list, dict, bool)) else '' if value is None else value)" "$name" "$scripts"
+}
+
+# Starts the Standalone with its control channel (use_control first), its output appended to $1 and the rest of the
+# arguments its own, and waits until the channel answers and the editor shows (control_start_seconds, 20 unless
+# set); sets pid and, from the window manager, w, width and height. A script's own fail reports what did not come.
+# The system's pointer goes to the screen's corner, clear of the window, until a press moves it.
+control_launch() {
+    [ -n "$control_socket" ] || use_control
+    rm -f "$control_socket"
+    start_standalone "$@"
+    python3 "$scripts/standalone_control.py" "$control_socket" connect "${control_start_seconds:-20}" \
+        || { standalone_alive "the start"; fail "the Standalone opened no control channel"; }
+    control_wait "${control_start_seconds:-20}" find id=editor -- showing=true >/dev/null \
+        || { standalone_alive "the start"; fail "the Standalone shows no editor"; }
+    w=$(window_of)
+    [ -n "$w" ] || fail "no window titled $title"
+    xdotool mousemove 1919 1079 2>/dev/null
+    width=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")
+    height=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: [0-9]*x//p")
+}
+
+# Presses the component ($1: an id, or text=TEXT; then the press's own NAME=VALUE..., item=true for a menu item) once
+# it shows, within 10 s; false when it did not show or took no press
+control_press() {
+    local name="$1"
+    shift
+    [[ "$name" == *=* ]] || name="id=$name"
+    control_wait 10 find "$name" "$@" -- showing=true >/dev/null || { echo "no $name shows"; return 1; }
+    control press "$name" "$@" | grep -q '"pressed": true'
+}
+
+# Presses the component $1 (an id) at the point $2, $3 of its window, in the window's physical pixels (as a picture of
+# the window has them); the rest are the press's own NAME=VALUE...
+control_press_in_window() {
+    local id="$1" px="$2" py="$3" at
+    shift 3
+    at=$(control find id="$id" | python3 -c "import json, sys
+a = json.load(sys.stdin); x, y, w, h = a['in_window']; sw, sh = a['size']
+print(($px - x) * sw / w, ($py - y) * sh / h)") || return 1
+    control press id="$id" x="${at% *}" y="${at#* }" "$@" | grep -q '"pressed": true'
+}
+
+# The middle "x y" of a rectangle [x, y, w, h] that the component $1 (an id) keeps in its "state" as $2, in its own
+# coordinates (where a painted control lies: the editor's "power_dot", the call-out's "close")
+control_state_middle() {
+    control_field "state.$2" find id="$1" | python3 -c "import json, sys
+x, y, w, h = json.load(sys.stdin); print(x + w / 2, y + h / 2)"
+}
+
+# The header's power dot, once the editor has painted it, hovered or pressed ($1: hover or press)
+control_power_dot() {
+    local x y
+    control_wait 10 find id=editor -- "state.power_dot~," "state.power_dot.2!=0" >/dev/null \
+        || { echo "the editor painted no power dot"; return 1; }
+    read -r x y < <(control_state_middle editor power_dot)
+    control "$1" id=editor x="$x" y="$y" >/dev/null
+}
+
+# Picks the items $@ of the popup menu that shows, one after the other (an item with a submenu opens it): each is
+# pressed once it shows, held down past the menu's first quarter second (a release sooner after a menu opens is the
+# press that opened it). False when an item did not show.
+control_menu() {
+    local item
+    for item in "$@"; do
+        control_press "text=$item" item=true hold_ms=300 || return 1
+    done
+}
+
+# Ctrl+Q through the window's peer, then waits up to 20 s for the Standalone to end; false when it did not end with
+# code 0 (killed when it did not end). The roll takes Ctrl+Q when it opens a Simplify window on the selection: when
+# the Standalone still runs 3 s later, Escape cancels that window and the window is closed as its close button does
+# (the state is saved the same way)
+control_quit() {
+    control key key=ctrl+q >/dev/null
+    if ! timeout 3 tail --pid="$pid" -f /dev/null; then
+        control key key=Escape >/dev/null
+        wmctrl -i -c "$w" 2>/dev/null
+    fi
+    timeout 20 tail --pid="$pid" -f /dev/null
+    kill -0 "$pid" 2>/dev/null && { kill "$pid"; wait "$pid"; pid=; standalone_post_mortem "did not end"; return 1; }
+    wait "$pid"
+    local status=$?
+    pid=
+    [ "$status" -eq 0 ] || standalone_post_mortem "ended with status $status"
+    [ "$status" -eq 0 ]
 }
 
 # Tells why the Standalone did not end well ($1): the last lines of its log and, when it left a core and gdb is
@@ -322,33 +434,17 @@ library_on_online_tab() {
     [ "$online" -gt $((4 * installed + 20)) ]
 }
 
-# The status line as the window report gives it (File > Help > Copy Window Report, read with xclip): what the status
-# bar was last asked to show (while a copy's own notice is up, the report gives the message it covered). Needs w,
-# width and height.
-window_report_copied() { xclip -selection clipboard -o 2>/dev/null | grep -q "^== Velmora window report ==\$"; }
-# The window report, copied through the File menu (while the last copy's notice is up, the report gives the status
-# line as it would be without it, so readings may follow one another)
-window_report() {
-    printf "before" | xclip -selection clipboard
-    for attempt in 1 2 3; do
-        # The File button sits 320 px left of the right edge, 33 px down (file_button_x and file_button_y, when set,
-        # name another place: 256 and 23 at a UI scale of 100 %)
-        xdotool mousemove --window "$w" $((width - ${file_button_x:-320})) "${file_button_y:-33}" sleep 0.2 \
-            mousedown 1 sleep 0.1 mouseup 1
-        if waits 5 popup_menu_shown; then
-            # Off the File button (its hover hint would take the line) onto the canvas left of the menu; the menu
-            # is driven with keys
-            xdotool mousemove --window "$w" $((width / 4)) $((height * 2 / 3))
-            sleep 0.6
-            xdotool key --delay 150 Up Right Up Return
-            waits 5 window_report_copied && break
-        fi
-        xdotool key Escape Escape
-        refocus
-    done
-    xclip -selection clipboard -o 2>/dev/null
-}
+# The window report of the running Standalone, through its control channel (start_standalone gives it one): the
+# report File > Help > Copy Window Report copies, without the clipboard; empty when the channel does not answer.
+# status_line reads the status line from it: what the status bar was last asked to show.
+window_report() { control_text report 2>/dev/null; }
 status_line() { window_report | sed -n "s/^status_line //p"; }
+
+# Paces a loop that reads the window report until a check passes: NAME=$(report_time N) before it gives it the time N
+# readings through the File menu took (1.5 s each); report_round "$NAME", the loop's condition, is true until then,
+# each round a tenth of a second after the last
+report_time() { echo $(($(date +%s%N) / 1000000 + $1 * 1500)); }
+report_round() { [ $(($(date +%s%N) / 1000000)) -lt "$1" ] && sleep 0.1; }
 
 # The geometry a paint probe report (file $1) gives on its second line: the probe point in the roll, the roll's size,
 # the header height (whole pixels) and the note area, as "px py rw rh hh gx gy gw gh"

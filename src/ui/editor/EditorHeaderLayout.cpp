@@ -213,6 +213,14 @@ bool EditorHeader::layOutWidgets (const LayoutInput& in, juce::Component& pill)
                          || std::abs (old.scopeWidth - r.scopeWidth) > 0.5f;
     layout = r;
 
+    // What the header paints, for a test to read: the wordmark (or the narrow window's monogram)
+    if (changed || ! getProperties().contains ("state"))
+    {
+        auto* painted = new juce::DynamicObject();
+        painted->setProperty ("wordmark", r.wordmarkShown);
+        getProperties().set ("state", juce::var (painted));
+    }
+
     // Right group, from the right edge
     int right = w - m.margin;
     const auto placeLeftOf = [&] (juce::Component& c, int width, int gapAfter)

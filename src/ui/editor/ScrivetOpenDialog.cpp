@@ -44,6 +44,7 @@ void drawText (juce::Graphics& g, const juce::String& text, juce::Font font, juc
 ScrivetOpenDialog::ScrivetOpenDialog (juce::String fileNameWithoutExtension)
     : fileName (std::move (fileNameWithoutExtension))
 {
+    setComponentID ("dialog.open_scrivet");
     setWantsKeyboardFocus (true);
 }
 

@@ -18,8 +18,23 @@ public:
     explicit ClickCatcher (SynthQuickStartCard& ownerCard)
         : owner (ownerCard)
     {
+        setComponentID ("card.synth_section");
         setWantsKeyboardFocus (false);
         setMouseClickGrabsKeyboardFocus (false);
+    }
+
+    /** Where its controls lie (it covers the window: the window's coordinates), for a test to find them. */
+    void resized() override
+    {
+        const auto l = computeLayout (owner.window.getWidth(), owner.window.getHeight());
+        const auto place = [] (juce::Rectangle<float> r) {
+            return juce::var (juce::Array<juce::var> { r.getX(), r.getY(), r.getWidth(), r.getHeight() });
+        };
+        auto* state = new juce::DynamicObject();
+        state->setProperty ("button", place (l.button));
+        state->setProperty ("tick", place (l.tickHit));
+        state->setProperty ("ticked", owner.dontShowAgain);
+        getProperties().set ("state", juce::var (state));
     }
 
     void mouseMove (const juce::MouseEvent& e) override

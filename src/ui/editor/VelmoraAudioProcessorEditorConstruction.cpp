@@ -415,6 +415,40 @@ void VelmoraAudioProcessorEditor::addChildrenAndHints()
     parts->header->addAndMakeVisible (parts->header->synthTabButton);
     parts->header->addAndMakeVisible (parts->header->fileButton);
 
+    // The names a test finds the window's controls by (the Standalone's test control channel)
+    auto& header = *parts->header;
+    const std::pair<juce::Component*, const char*> componentIds[] = {
+        { this, "editor" },
+        { &header, "header" },
+        { &header.synthTabButton, "header.page" },
+        { &header.viewSwitchTip, "header.page_tip" },
+        { &header.fileButton, "header.file" },
+        { &header.undoButton, "header.undo" },
+        { &header.redoButton, "header.redo" },
+        { &header.settingsButton, "header.settings" },
+        { &header.fullscreenButton, "header.fullscreen" },
+        { &header.mixerNavButton, "header.mixer" },
+        { &header.playlistNavButton, "header.playlist" },
+        { &header.followButton, "header.follow" },
+        { &header.revealButton, "header.reveal" },
+        { &header.headerScope, "header.scope" },
+        { &header.recordButton, "header.record" },
+        { &header.micButton, "header.mic" },
+        { &header.playButton, "header.play" },
+        { &header.soundButton, "header.sound" },
+        { &header.bpmDisplay, "header.bpm" },
+        { &header.metronomeButton, "header.metronome" },
+        { &header.loopButton, "header.loop" },
+        { parts->outputModePill.get(), "header.output_pill" },
+        { parts->pillCalloutHit.get(), "header.pill_callout" },
+        { parts->statusBar.get(), "status_bar" },
+        { &parts->pages->roll->pianoRoll, "roll" },
+    };
+
+    for (const auto& [component, id] : componentIds)
+        if (component != nullptr)
+            component->setComponentID (id);
+
     parts->header->undoButton.setTooltip ("Undo (Ctrl+Z)");
     parts->header->redoButton.setTooltip ("Redo (Ctrl+Shift+Z)");
     parts->header->redoButton.isRedo = true;

@@ -53,6 +53,22 @@ void VelmoraAudioProcessorEditor::paint (juce::Graphics& g)
 
     parts->headerPainter->paintHeader (g, getWidth(), getHeight(), *parts->header, state);
 
+    // What the header painted, for a test to read: the power dot's hit area and whether it is lit (kept as it changes)
+    {
+        const auto dot = parts->headerPainter->getPowerDotHitArea();
+        const juce::var area (juce::Array<juce::var> { dot.getX(), dot.getY(), dot.getWidth(), dot.getHeight() });
+        auto* painted = getProperties()["state"].getDynamicObject();
+
+        if (painted == nullptr || painted->getProperty ("power_dot") != area
+            || (bool) painted->getProperty ("power_lit") != state.outputEnabled)
+        {
+            auto* now = new juce::DynamicObject();
+            now->setProperty ("power_dot", area);
+            now->setProperty ("power_lit", state.outputEnabled);
+            getProperties().set ("state", juce::var (now));
+        }
+    }
+
     // Measurements and the status suffix re-lay the header out later, never from inside a paint
     setTitleMeasurements (parts->headerPainter->titleEnd, parts->headerPainter->logoEnd);
 
@@ -91,8 +107,15 @@ void VelmoraAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
 
                 const auto bounds = area.getSmallestIntegerContainer();
                 safeThis->parts->pillCalloutHit->setBounds (bounds);
-                safeThis->parts->pillCalloutHit->dismissArea =
-                    closeArea.translated ((float) -bounds.getX(), (float) -bounds.getY());
+                auto& hit = *safeThis->parts->pillCalloutHit;
+                hit.dismissArea = closeArea.translated ((float) -bounds.getX(), (float) -bounds.getY());
+
+                // Where its close mark lies, for a test to find it
+                auto* places = new juce::DynamicObject();
+                places->setProperty ("close", juce::Array<juce::var> { hit.dismissArea.getX(), hit.dismissArea.getY(),
+                                                                       hit.dismissArea.getWidth(),
+                                                                       hit.dismissArea.getHeight() });
+                hit.getProperties().set ("state", juce::var (places));
                 safeThis->parts->pillCalloutHit->setVisible (! area.isEmpty());
             });
     }

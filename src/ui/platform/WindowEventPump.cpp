@@ -37,6 +37,15 @@ void dispatchQueuedWindowEvents()
             juce::X11Symbols::getInstance()->xConnectionNumber (display));
 }
 
+void syncWithWindowSystem()
+{
+    if (auto* display = juceX11Display())
+    {
+        juce::XWindowSystemUtilities::ScopedXLock xLock;
+        juce::X11Symbols::getInstance()->xSync (display, False);
+    }
+}
+
 juce::ComponentPeer* findFocusedPeerTakenForBackground()
 {
     if (juce::Process::isForegroundProcess() || juceX11Display() == nullptr)
@@ -79,6 +88,7 @@ void deliverFocusEvent (juce::ComponentPeer& peer)
 #else
 bool hasQueuedWindowEvents() { return false; }
 void dispatchQueuedWindowEvents() {}
+void syncWithWindowSystem() {}
 juce::ComponentPeer* findFocusedPeerTakenForBackground() { return nullptr; }
 void deliverFocusEvent (juce::ComponentPeer&) {}
 #endif

@@ -28,6 +28,11 @@ bool hasQueuedWindowEvents();
     Message thread. */
 void dispatchQueuedWindowEvents();
 
+/** A round trip to the window system (X11: XSync): once it returns, the input the server made from what it was sent
+    before, by this process or by another client, waits in the process's own queue (dispatchQueuedWindowEvents).
+    Message thread. */
+void syncWithWindowSystem();
+
 /** The window that has the window system's keyboard focus while the framework still takes the process for a
     background one; null when there is none. Message thread.
 

@@ -9,8 +9,11 @@
 #include "processor/plugin/StandaloneAudioDevice.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "ui/editor/AudioSettingsWindow.h"
+#include "ui/editor/EditorWindowReport.h"
 #include "ui/editor/PendingOpenFiles.h"
 #include "ui/editor/StandaloneOptionsButton.h"
+#include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/platform/TestControlChannel.h"
 #include "ui/standalone/X11WindowHints.h"
 
 #include "ui/UiNamespace.h"
@@ -319,6 +322,19 @@ public:
                 { holder->settings.get(), [holder] { return (bool) holder->shouldMuteInput.getValue(); } });
             standaloneaudio::setAudioSettingsOpener ([holder] { audiosettings::showWindow (holder->deviceManager); });
         }
+
+        // A test that set VELMORA_TEST_CONTROL drives the window through a socket; nothing opens otherwise
+        testControl = platform::TestControlChannel::openFromEnvironment (
+            { [this] { return savedStateText(); }, [this] { return windowReportText(); },
+              [this]
+              {
+                  for (const auto& line : juce::StringArray::fromLines (windowReportText()))
+                      if (line.startsWith ("status_line "))
+                          return line.fromFirstOccurrenceOf (" ", false, false);
+
+                  return juce::String();
+              },
+              [] { juce::JUCEApplicationBase::getInstance()->systemRequestedQuit(); } });
     }
 
     void shutdown() override
@@ -326,6 +342,7 @@ public:
         // The window remembers where its content sits; under a window manager the frame is placed there
         // on the next start, so the frame's corner is what is remembered
         juce::BorderSize<int> frame;
+        testControl = nullptr;
 
         if (mainWindow != nullptr)
             if (auto* peer = mainWindow->getPeer())
@@ -366,8 +383,35 @@ public:
     }
 
 private:
+    /** The processor's state as a host would save it: the XML of its binary block. */
+    juce::String savedStateText() const
+    {
+        auto* processor = mainWindow != nullptr ? mainWindow->getAudioProcessor() : nullptr;
+
+        if (processor == nullptr)
+            return {};
+
+        juce::MemoryBlock block;
+        processor->getStateInformation (block);
+
+        if (const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize()))
+            return xml->toString();
+
+        return block.toBase64Encoding();
+    }
+
+    /** The window report of File > Help > Copy Window Report, without the clipboard; empty without an editor. */
+    juce::String windowReportText() const
+    {
+        auto* processor = mainWindow != nullptr ? mainWindow->getAudioProcessor() : nullptr;
+        auto* editor =
+            processor != nullptr ? dynamic_cast<VelmoraAudioProcessorEditor*> (processor->getActiveEditor()) : nullptr;
+        return editor != nullptr ? writeWindowReport (*editor) : juce::String();
+    }
+
     juce::ApplicationProperties appProperties;
     std::unique_ptr<VelmoraStandaloneWindow> mainWindow;
+    std::unique_ptr<platform::TestControlChannel> testControl;
 };
 } // namespace
 

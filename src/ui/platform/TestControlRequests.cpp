@@ -1,0 +1,714 @@
+#include "ui/platform/TestControlRequests.h"
+#include "ui/platform/NativeWindowChain.h"
+
+#include <cstdlib>
+#include <cxxabi.h>
+#include <memory>
+#include <typeinfo>
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+namespace platform
+{
+namespace
+{
+juce::String typeNameOf (const juce::Component& component)
+{
+    int status = 0;
+    std::unique_ptr<char, void (*) (void*)> readable (
+        abi::__cxa_demangle (typeid (component).name(), nullptr, nullptr, &status), std::free);
+    return status == 0 && readable != nullptr ? juce::String (readable.get())
+                                              : juce::String (typeid (component).name());
+}
+
+juce::var rectangleVar (juce::Rectangle<int> r)
+{
+    return juce::Array<juce::var> { r.getX(), r.getY(), r.getWidth(), r.getHeight() };
+}
+
+/** The text a component is known by to a user: a button's text, a label's, else its name. */
+juce::String ownTextOf (const juce::Component& component)
+{
+    if (const auto* button = dynamic_cast<const juce::Button*> (&component);
+        button != nullptr && button->getButtonText().isNotEmpty())
+        return button->getButtonText();
+
+    if (const auto* label = dynamic_cast<const juce::Label*> (&component); label != nullptr)
+        return label->getText();
+
+    return component.getName();
+}
+
+/** A window's physical pixels per unit of its own coordinates. */
+float windowScaleOf (const juce::Component& window)
+{
+    return window.getDesktopScaleFactor()
+           * (window.getPeer() != nullptr ? (float) window.getPeer()->getPlatformScaleFactor() : 1.0f);
+}
+
+juce::Rectangle<int> boundsInWindow (const juce::Component& component)
+{
+    const auto* top = component.getTopLevelComponent();
+    // In the physical pixels of its window, as a picture of that window is read
+    return (top->getLocalArea (&component, component.getLocalBounds()).toFloat() * windowScaleOf (*top))
+        .getSmallestIntegerContainer();
+}
+
+/** Where a component lies on the display, in its physical pixels: its window's place as the window system has it
+    (a window manager's frame can leave the framework's idea of it behind), and the component's place inside. */
+juce::Rectangle<int> boundsOnDisplay (const juce::Component& component)
+{
+    if (auto* peer = component.getPeer())
+        if (const auto chain = describeNativeWindowChain (peer->getNativeHandle(), 1); ! chain.empty())
+            return boundsInWindow (component) + chain.front().screenBounds.getPosition();
+
+    return juce::Desktop::getInstance().getDisplays().logicalToPhysical (component.getScreenBounds());
+}
+
+/** Its accessibility title (a popup menu item has its text there and nothing else). */
+juce::String accessibleTitleOf (juce::Component& component)
+{
+    if (! component.isShowing())
+        return {};
+
+    auto* handler = component.getAccessibilityHandler();
+    return handler != nullptr ? handler->getTitle() : juce::String();
+}
+
+/** Whether it is an item of a popup menu (its accessibility role says so). */
+bool isMenuItem (juce::Component& component)
+{
+    auto* handler = component.isShowing() ? component.getAccessibilityHandler() : nullptr;
+    return handler != nullptr && handler->getRole() == juce::AccessibilityRole::menuItem;
+}
+
+/** Depth first through every window of the desktop, front-most last; stops when visit answers true. */
+bool visitComponents (const std::function<bool (juce::Component&)>& visit)
+{
+    std::function<bool (juce::Component&)> walk = [&] (juce::Component& component)
+    {
+        if (visit (component))
+            return true;
+
+        for (auto* child : component.getChildren())
+            if (walk (*child))
+                return true;
+
+        return false;
+    };
+
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* window = desktop.getComponent (i); window != nullptr && walk (*window))
+            return true;
+
+    return false;
+}
+
+juce::Component* findById (const juce::String& id, juce::Component* within)
+{
+    juce::Component *showing = nullptr, *hidden = nullptr;
+    visitComponents (
+        [&] (juce::Component& c)
+        {
+            if (c.getComponentID() != id || (within != nullptr && ! within->isParentOf (&c)))
+                return false;
+
+            if (c.isShowing())
+                showing = &c;
+            else if (hidden == nullptr)
+                hidden = &c;
+
+            return showing != nullptr;
+        });
+    return showing != nullptr ? showing : hidden;
+}
+
+juce::Component* findByText (const juce::String& text, juce::Component* within, bool menuItemsOnly)
+{
+    if (menuItemsOnly)
+    {
+        juce::Component* item = nullptr;
+        visitComponents (
+            [&] (juce::Component& c)
+            {
+                if ((within != nullptr && ! within->isParentOf (&c)) || ! isMenuItem (c)
+                    || accessibleTitleOf (c) != text)
+                    return false;
+
+                item = &c;
+                return true;
+            });
+        return item;
+    }
+
+    juce::Component *showing = nullptr, *hidden = nullptr;
+    const auto search = [&] (auto textOf)
+    {
+        visitComponents (
+            [&] (juce::Component& c)
+            {
+                if ((within != nullptr && ! within->isParentOf (&c)) || textOf (c) != text)
+                    return false;
+
+                if (c.isShowing())
+                    showing = &c;
+                else if (hidden == nullptr)
+                    hidden = &c;
+
+                return showing != nullptr;
+            });
+    };
+
+    search ([] (juce::Component& c) { return ownTextOf (c); });
+
+    if (showing == nullptr)
+        search ([] (juce::Component& c) { return accessibleTitleOf (c); });
+
+    return showing != nullptr ? showing : hidden;
+}
+
+/** "shift+ctrl" (or an array of names) as modifier flags; false for a name it does not know. */
+bool parseModifiers (const juce::var& value, juce::ModifierKeys& mods)
+{
+    juce::StringArray names;
+
+    if (auto* array = value.getArray())
+        for (const auto& name : *array)
+            names.add (name.toString());
+    else if (! value.isVoid())
+        names.addTokens (value.toString(), "+", {});
+
+    int flags = 0;
+
+    for (auto name : names)
+    {
+        name = name.trim().toLowerCase();
+
+        if (name.isEmpty())
+            continue;
+
+        if (name == "shift")
+            flags |= juce::ModifierKeys::shiftModifier;
+        else if (name == "ctrl" || name == "control" || name == "cmd" || name == "command")
+            flags |= juce::ModifierKeys::commandModifier;
+        else if (name == "alt" || name == "option")
+            flags |= juce::ModifierKeys::altModifier;
+        else
+            return false;
+    }
+
+    mods = juce::ModifierKeys (flags);
+    return true;
+}
+
+/** "ctrl+z", "shift+Tab", "Return", "F2", "a" as a key press; an invalid KeyPress when it cannot be read. */
+juce::KeyPress parseKey (const juce::String& description)
+{
+    auto parts = juce::StringArray::fromTokens (description, "+", {});
+
+    // "ctrl++" and "+" name the plus key
+    if (description.endsWith ("+"))
+    {
+        parts.removeEmptyStrings();
+        parts.add ("+");
+    }
+
+    if (parts.isEmpty())
+        return {};
+
+    const auto keyName = parts[parts.size() - 1].trim();
+    parts.remove (parts.size() - 1);
+    juce::ModifierKeys mods;
+
+    if (! parseModifiers (parts.joinIntoString ("+"), mods))
+        return {};
+
+    static const std::pair<const char*, int> named[] = {
+        { "return", juce::KeyPress::returnKey },
+        { "enter", juce::KeyPress::returnKey },
+        { "escape", juce::KeyPress::escapeKey },
+        { "esc", juce::KeyPress::escapeKey },
+        { "tab", juce::KeyPress::tabKey },
+        { "space", juce::KeyPress::spaceKey },
+        { "backspace", juce::KeyPress::backspaceKey },
+        { "delete", juce::KeyPress::deleteKey },
+        { "insert", juce::KeyPress::insertKey },
+        { "home", juce::KeyPress::homeKey },
+        { "end", juce::KeyPress::endKey },
+        { "up", juce::KeyPress::upKey },
+        { "down", juce::KeyPress::downKey },
+        { "left", juce::KeyPress::leftKey },
+        { "right", juce::KeyPress::rightKey },
+        { "pageup", juce::KeyPress::pageUpKey },
+        { "prior", juce::KeyPress::pageUpKey },
+        { "pagedown", juce::KeyPress::pageDownKey },
+        { "next", juce::KeyPress::pageDownKey },
+    };
+
+    const auto lower = keyName.toLowerCase();
+
+    for (const auto& [name, code] : named)
+        if (lower == name)
+            return { code, mods, code == juce::KeyPress::spaceKey ? (juce::juce_wchar) ' ' : (juce::juce_wchar) 0 };
+
+    if (lower.length() >= 2 && lower[0] == 'f' && lower.substring (1).containsOnly ("0123456789"))
+    {
+        const auto n = lower.substring (1).getIntValue();
+
+        if (n >= 1 && n <= 12)
+            return { juce::KeyPress::F1Key + n - 1, mods, 0 };
+    }
+
+    if (keyName.length() != 1)
+        return {};
+
+    // A character: its key code is its lower-case form, its text what the modifiers make of it
+    auto c = keyName[0];
+    const bool textual = ! mods.isCommandDown() && ! mods.isAltDown();
+    const auto text = textual ? (mods.isShiftDown() ? juce::CharacterFunctions::toUpperCase (c) : c) : 0;
+    return { (int) juce::CharacterFunctions::toLowerCase (c), mods, text };
+}
+
+/** The peer keys go to: the focused component's, else the modal one's, else the first showing window's. */
+juce::ComponentPeer* keyPeer()
+{
+    if (auto* focused = juce::Component::getCurrentlyFocusedComponent())
+        if (auto* peer = focused->getPeer())
+            return peer;
+
+    if (auto* modal = juce::Component::getCurrentlyModalComponent())
+        if (auto* peer = modal->getPeer())
+            return peer;
+
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* window = desktop.getComponent (i); window != nullptr && window->isShowing())
+            if (auto* peer = window->getPeer())
+                return peer;
+
+    return nullptr;
+}
+
+/** A key goes down, is pressed and comes up through the peer, with its modifiers held meanwhile. */
+bool sendKey (juce::ComponentPeer& peer, const juce::KeyPress& key)
+{
+    juce::ModifierKeys::currentModifiers = key.getModifiers();
+    peer.handleModifierKeysChange();
+    peer.handleKeyUpOrDown (true);
+    const bool used = peer.handleKeyPress (key);
+
+    // The key may have closed the window of its peer
+    for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
+        if (juce::ComponentPeer::getPeer (i) == &peer)
+        {
+            peer.handleKeyUpOrDown (false);
+            break;
+        }
+
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
+    return used;
+}
+} // namespace
+
+TestControlRequests::TestControlRequests (Hooks h)
+    : hooks (std::move (h))
+{
+}
+
+juce::var TestControlRequests::failure (const juce::String& reason)
+{
+    auto* answer = new juce::DynamicObject();
+    answer->setProperty ("ok", false);
+    answer->setProperty ("error", reason);
+    return answer;
+}
+
+juce::Component* TestControlRequests::findComponent (const juce::var& request)
+{
+    juce::Component* within = nullptr;
+
+    if (const auto withinId = request["within"].toString(); withinId.isNotEmpty())
+        if ((within = findById (withinId, nullptr)) == nullptr)
+            return nullptr;
+
+    if (const auto id = request["id"].toString(); id.isNotEmpty())
+        return findById (id, within);
+
+    if (const auto text = request["text"].toString(); text.isNotEmpty())
+        return findByText (text, within, (bool) request["item"]);
+
+    return nullptr;
+}
+
+juce::var TestControlRequests::describe (juce::Component* component) const
+{
+    auto* answer = new juce::DynamicObject();
+    juce::var result (answer);
+    answer->setProperty ("ok", true);
+    answer->setProperty ("found", component != nullptr);
+
+    if (component == nullptr)
+        return result;
+
+    answer->setProperty ("id", component->getComponentID());
+    answer->setProperty ("type", typeNameOf (*component));
+    answer->setProperty ("showing", component->isShowing());
+    answer->setProperty ("enabled", component->isEnabled());
+
+    if (component->isShowing())
+    {
+        answer->setProperty ("bounds", rectangleVar (boundsOnDisplay (*component)));
+        answer->setProperty ("in_window", rectangleVar (boundsInWindow (*component)));
+        answer->setProperty ("size", juce::Array<juce::var> { component->getWidth(), component->getHeight() });
+    }
+
+    if (auto* button = dynamic_cast<juce::Button*> (component))
+    {
+        answer->setProperty ("text", button->getButtonText());
+        answer->setProperty ("toggle", button->getToggleState());
+    }
+    else if (auto* editor = dynamic_cast<juce::TextEditor*> (component))
+        answer->setProperty ("text", editor->getText());
+    else if (auto* label = dynamic_cast<juce::Label*> (component))
+        answer->setProperty ("text", label->getText());
+    else if (auto* combo = dynamic_cast<juce::ComboBox*> (component))
+    {
+        answer->setProperty ("text", combo->getText());
+        answer->setProperty ("value", combo->getSelectedId());
+    }
+    else if (auto* slider = dynamic_cast<juce::Slider*> (component))
+    {
+        answer->setProperty ("text", slider->getTextFromValue (slider->getValue()));
+        answer->setProperty ("value", slider->getValue());
+    }
+    else if (auto* handler = component->isShowing() ? component->getAccessibilityHandler() : nullptr)
+    {
+        if (const auto title = handler->getTitle(); title.isNotEmpty())
+            answer->setProperty ("text", title);
+
+        if (const auto state = handler->getCurrentState(); state.isCheckable())
+            answer->setProperty ("toggle", state.isChecked());
+
+        if (auto* value = handler->getValueInterface())
+            answer->setProperty ("value", value->getCurrentValueAsString());
+    }
+
+    // A component may keep what it shows in its properties for a test to read ("state")
+    if (const auto* state = component->getProperties().getVarPointer ("state"))
+        answer->setProperty ("state", *state);
+
+    return result;
+}
+
+juce::var TestControlRequests::list (bool all) const
+{
+    juce::Array<juce::var> components;
+    visitComponents (
+        [&] (juce::Component& c)
+        {
+            if (! c.isShowing())
+                return false;
+
+            const bool item = isMenuItem (c);
+            const auto text = item ? accessibleTitleOf (c) : ownTextOf (c);
+
+            if (c.getComponentID().isNotEmpty() || (all && text.isNotEmpty()))
+            {
+                auto* entry = new juce::DynamicObject();
+                entry->setProperty ("id", c.getComponentID());
+                entry->setProperty ("text", text);
+
+                if (item)
+                    entry->setProperty ("menu_item", true);
+
+                entry->setProperty ("type", typeNameOf (c));
+                entry->setProperty ("bounds", rectangleVar (boundsOnDisplay (c)));
+                components.add (entry);
+            }
+
+            return components.size() >= 2000;
+        });
+
+    auto* answer = new juce::DynamicObject();
+    answer->setProperty ("ok", true);
+    answer->setProperty ("components", components);
+    return answer;
+}
+
+void TestControlRequests::press (juce::Component& target, const juce::var& request,
+                                 std::function<void (juce::var)> reply)
+{
+    auto answer = describe (&target);
+    auto* peer = target.getPeer();
+
+    if (! target.isShowing() || peer == nullptr)
+    {
+        answer.getDynamicObject()->setProperty ("pressed", false);
+        reply (answer);
+        return;
+    }
+
+    juce::ModifierKeys mods;
+
+    if (! parseModifiers (request["modifiers"], mods))
+    {
+        reply (failure ("unknown modifiers: " + request["modifiers"].toString()));
+        return;
+    }
+
+    const auto buttonName = request.hasProperty ("button") ? request["button"].toString() : juce::String ("left");
+    const auto buttonFlag = buttonName == "left"     ? juce::ModifierKeys::leftButtonModifier
+                            : buttonName == "right"  ? juce::ModifierKeys::rightButtonModifier
+                            : buttonName == "middle" ? juce::ModifierKeys::middleButtonModifier
+                                                     : 0;
+
+    if (buttonFlag == 0)
+    {
+        reply (failure ("unknown button: " + buttonName));
+        return;
+    }
+
+    const auto inside = request.hasProperty ("x") && request.hasProperty ("y")
+                            ? juce::Point<float> ((float) request["x"], (float) request["y"])
+                            : target.getLocalBounds().toFloat().getCentre();
+    // A peer takes positions before its window's own scale (a popup menu's), as the window system gives them
+    auto& window = peer->getComponent();
+    const auto local = window.getLocalPoint (&target, inside);
+    const auto at = local * window.getDesktopScaleFactor();
+    const auto hit = window.getComponentAt (local.roundToInt());
+    answer.getDynamicObject()->setProperty (
+        "hit", hit != nullptr ? hit->getComponentID().isNotEmpty() ? hit->getComponentID() : typeNameOf (*hit)
+                              : juce::String());
+    const auto op = request["op"].toString();
+    const bool hover = op == "hover";
+    const auto wheelSteps = op == "wheel" ? juce::jlimit (-50, 50, (int) request["steps"]) : 0;
+    answer.getDynamicObject()->setProperty (hover ? "hovered" : op == "wheel" ? "wheeled" : "pressed", true);
+
+    const auto clicks = juce::jlimit (1, 3, request.hasProperty ("clicks") ? (int) request["clicks"] : 1);
+    const auto holdMs = juce::jlimit (0, 10000, (int) request["hold_ms"]);
+
+    // As the window system would: the pointer moves onto the point, then each click's button goes down and up; the
+    // peer is asked again at each step, since a click may close its window
+    struct Click
+    {
+        juce::Component::SafePointer<juce::Component> window;
+        juce::Point<float> at;
+        juce::ModifierKeys mods;
+        int buttonFlag;
+
+        bool send (juce::ModifierKeys state) const
+        {
+            auto* peer = window != nullptr ? window->getPeer() : nullptr;
+
+            if (peer == nullptr)
+                return false;
+
+            juce::ModifierKeys::currentModifiers = state;
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, state,
+                                    juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                    juce::Time::currentTimeMillis());
+            return true;
+        }
+
+        bool down() const { return send (mods.withFlags (buttonFlag)); }
+
+        /** One notch of the wheel, up or down, as the X server gives it (buttons 4 and 5). */
+        void wheel (bool up) const
+        {
+            auto* peer = window != nullptr ? window->getPeer() : nullptr;
+
+            if (peer == nullptr)
+                return;
+
+            juce::MouseWheelDetails details {};
+            details.deltaY = (up ? 50.0f : -50.0f) / 256.0f;
+            juce::ModifierKeys::currentModifiers = mods;
+            peer->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, at, juce::Time::currentTimeMillis(),
+                                    details);
+            juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
+        }
+        void up() const
+        {
+            send (mods);
+            juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
+        }
+    };
+
+    const auto click = std::make_shared<Click> (Click { &peer->getComponent(), at, mods, buttonFlag });
+
+    // The system's pointer goes there first, so that what asks the window system where the pointer is (hover, a
+    // menu following the pointer) agrees with the events; they follow once the window has heard of the move
+    {
+        const auto origin = boundsOnDisplay (target).getPosition() - boundsInWindow (target).getPosition();
+        const auto* top = target.getTopLevelComponent();
+        const auto physical = origin.toFloat() + top->getLocalPoint (&target, inside) * windowScaleOf (*top);
+        juce::Desktop::setMousePosition (
+            juce::Desktop::getInstance().getDisplays().physicalToLogical (physical).roundToInt());
+    }
+    juce::Timer::callAfterDelay (pointerSettleMs,
+                                 [click, clicks, holdMs, hover, wheelSteps, answer, reply]
+                                 {
+                                     click->send (click->mods);
+
+                                     if (hover || wheelSteps != 0)
+                                     {
+                                         for (int i = 0; i < std::abs (wheelSteps); ++i)
+                                             click->wheel (wheelSteps > 0);
+
+                                         reply (answer);
+                                         return;
+                                     }
+
+                                     for (int i = 0; i < clicks - 1; ++i)
+                                         if (click->down())
+                                             click->up();
+
+                                     if (! click->down())
+                                     {
+                                         reply (answer);
+                                         return;
+                                     }
+
+                                     if (holdMs == 0)
+                                     {
+                                         click->up();
+                                         reply (answer);
+                                         return;
+                                     }
+
+                                     juce::Timer::callAfterDelay (holdMs,
+                                                                  [click, answer, reply]
+                                                                  {
+                                                                      click->up();
+                                                                      reply (answer);
+                                                                  });
+                                 });
+}
+
+juce::var TestControlRequests::typeText (juce::Component* target, const juce::String& text)
+{
+    if (target != nullptr)
+    {
+        if (! target->isShowing())
+        {
+            auto answer = describe (target);
+            answer.getDynamicObject()->setProperty ("typed", false);
+            return answer;
+        }
+
+        target->grabKeyboardFocus();
+    }
+
+    juce::Component::SafePointer<juce::Component> watched (target);
+    int typed = 0;
+
+    for (auto c : text)
+    {
+        auto* peer = keyPeer();
+
+        if (peer == nullptr)
+            break;
+
+        const auto key =
+            c == '\n' ? juce::KeyPress (juce::KeyPress::returnKey) : juce::KeyPress ((int) c, juce::ModifierKeys(), c);
+        sendKey (*peer, key);
+        ++typed;
+    }
+
+    auto answer = target != nullptr && watched != nullptr ? describe (watched.getComponent()) : describe (nullptr);
+    answer.getDynamicObject()->setProperty ("found", target != nullptr);
+    answer.getDynamicObject()->setProperty ("typed", typed);
+
+    if (auto* focused = juce::Component::getCurrentlyFocusedComponent())
+        answer.getDynamicObject()->setProperty (
+            "focused", focused->getComponentID().isNotEmpty() ? focused->getComponentID() : typeNameOf (*focused));
+    return answer;
+}
+
+juce::var TestControlRequests::pressKey (const juce::String& description, int times)
+{
+    const auto key = parseKey (description);
+
+    if (! key.isValid())
+        return failure ("unknown key: " + description);
+
+    bool used = false;
+
+    for (int i = 0; i < juce::jlimit (1, 100, times); ++i)
+        if (auto* peer = keyPeer())
+            used = sendKey (*peer, key) || used;
+
+    auto* answer = new juce::DynamicObject();
+    answer->setProperty ("ok", true);
+    answer->setProperty ("used", used);
+    return answer;
+}
+
+void TestControlRequests::handle (const juce::var& request, std::function<void (juce::var)> reply)
+{
+    if (! request.isObject())
+    {
+        reply (failure ("a request is a JSON object"));
+        return;
+    }
+
+    const auto op = request["op"].toString();
+    const auto text = [] (const std::function<juce::String()>& hook)
+    {
+        auto* answer = new juce::DynamicObject();
+        answer->setProperty ("ok", true);
+        answer->setProperty ("text", hook != nullptr ? hook() : juce::String());
+        return juce::var (answer);
+    };
+    const bool names = request["id"].toString().isNotEmpty() || request["text"].toString().isNotEmpty();
+
+    if (op == "find")
+        reply (names ? describe (findComponent (request)) : failure ("find needs an id or a text"));
+    else if (op == "list")
+        reply (list ((bool) request["all"]));
+    else if (op == "press" || op == "hover" || op == "wheel")
+    {
+        if (! names)
+            reply (failure (op + " needs an id or a text"));
+        else if (auto* target = findComponent (request))
+            press (*target, request, std::move (reply));
+        else
+            reply (describe (nullptr));
+    }
+    else if (op == "type")
+    {
+        // Its "text" is what it types: the component is named by its id alone
+        const auto id = request["id"].toString();
+        auto* target = id.isNotEmpty() ? findById (id, nullptr) : nullptr;
+        reply (id.isNotEmpty() && target == nullptr ? describe (nullptr)
+                                                    : typeText (target, request["text"].toString()));
+    }
+    else if (op == "key")
+        reply (pressKey (request["key"].toString(), request.hasProperty ("times") ? (int) request["times"] : 1));
+    else if (op == "state")
+        reply (text (hooks.state));
+    else if (op == "report")
+        reply (text (hooks.report));
+    else if (op == "status")
+        reply (text (hooks.status));
+    else if (op == "quit")
+    {
+        auto* answer = new juce::DynamicObject();
+        answer->setProperty ("ok", true);
+        reply (answer);
+
+        if (hooks.quit != nullptr)
+            juce::MessageManager::callAsync (hooks.quit);
+    }
+    else
+        reply (failure ("unknown op: " + op));
+}
+} // namespace platform
+
+} // namespace velmora::ui

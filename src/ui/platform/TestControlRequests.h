@@ -1,0 +1,84 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+namespace platform
+{
+/**
+    The answers of the test control channel (TestControlChannel), on the message thread: a test finds the components
+    of the application's windows, presses and types into them as a user's pointer and keyboard would, and reads what
+    the application shows and saves.
+
+    A request is a JSON object whose "op" names what to do; the answer is an object with "ok" (false with an "error"
+    when the request cannot be understood). A component is named by "id" (its componentID) or, without one, by
+    "text": its name, a button's text or its accessibility title (a popup menu item's text); "within" names, by id,
+    a component to search inside, and "item": true takes only popup menu items. The showing match is taken before a hidden one. A name that matches nothing answers
+    found:false.
+
+      find    found, id, type, showing, enabled, "bounds" [x, y, w, h] in the display's physical pixels,
+              "in_window" the same in its window's, "size" [w, h] in its own coordinates and, where the
+              component has one, "text", "toggle" (a button's toggle state or an item's tick) and "value"
+      list    "components": the showing components with an id ("all": true adds those with a text), each with its
+              id, text, type and bounds, and "menu_item" for a popup menu's item
+      press   a click through the window's peer at the component's centre (or at "x", "y" inside it, in its own
+              coordinates): the system's pointer moves there, then a button goes down and, "hold_ms" later (0 by default), up
+              again, "clicks" times (1 by default); "button" left, right or middle; "modifiers" like "shift+ctrl".
+              The peer hit-tests the point, so a modal window or a component above takes the click as it would a
+              user's: "hit" names the component under the point
+      hover   the pointer moves onto the component's centre (or "x", "y") and stays, no button pressed
+      wheel   the pointer moves there and the wheel turns "steps" notches (positive up, negative down) with the
+              "modifiers" held
+      type    gives the component ("id"; the focused one without) the keyboard focus, then sends each
+              character of "text" as a key press through its window's peer
+      key     a key press ("key", such as "ctrl+z", "shift+Tab", "Return", "Down", "F2" or "a") to the focused
+              component through its window's peer, "times" times (1 by default)
+      state, report, status
+              "text": what the hooks give (the saved state's XML, the window report, the status line)
+      quit    asks the application to quit (after the answer is sent)
+*/
+class TestControlRequests
+{
+public:
+    /** What the channel reads from the application; an empty hook answers an empty text. */
+    struct Hooks
+    {
+        std::function<juce::String()> state, report, status;
+        std::function<void()> quit;
+    };
+
+    /** How long a press waits after moving the system's pointer before its button goes down, so that the window
+        has handled the move first. */
+    static constexpr int pointerSettleMs = 40;
+
+    explicit TestControlRequests (Hooks hooks);
+
+    /** Answers a request (a parsed JSON value) through reply, at once or, for a press held down, when it ends.
+        Message thread only. reply is called exactly once.
+    */
+    void handle (const juce::var& request, std::function<void (juce::var)> reply);
+
+    /** An answer {"ok": false, "error": reason}. */
+    static juce::var failure (const juce::String& reason);
+
+    /** The component a request names (see above), nullptr when none matches. Message thread only. */
+    static juce::Component* findComponent (const juce::var& request);
+
+private:
+    juce::var describe (juce::Component* component) const;
+    juce::var list (bool all) const;
+    void press (juce::Component& target, const juce::var& request, std::function<void (juce::var)> reply);
+    juce::var typeText (juce::Component* target, const juce::String& text);
+    juce::var pressKey (const juce::String& description, int times);
+
+    Hooks hooks;
+};
+} // namespace platform
+
+} // namespace velmora::ui
