@@ -386,6 +386,8 @@ TEST_F (Vst3ViewKeysHosting, CtrlAAndDeleteThroughOnKeyDownDeleteTheRollsNotes)
     editorwindow::pump (300);
     componentPoint->disconnect (controllerPoint);
     controllerPoint->disconnect (componentPoint);
+    componentPoint->release(); // the references queryInterface gave
+    controllerPoint->release();
     controller->terminate();
     component->terminate();
     controller->release();
