@@ -107,6 +107,7 @@ ArdourMidiLog parseLog (const juce::String& output)
         log.shortestCycle = value ("shortest");
         log.busiestCycle = value ("busiest");
         log.noteOns = value ("noteons");
+        log.channelPressures = value ("pressure");
     }
 
     return log;

@@ -17,6 +17,7 @@ struct ArdourMidiLog
     int outside = 0; ///< events stamped outside their cycle
     int longestCycle = 0, shortestCycle = 0, busiestCycle = 0;
     int noteOns = 0; ///< note-ons of a velocity above 0
+    int channelPressures = 0; ///< channel pressure messages
     juce::StringArray misplaced; ///< the first misplaced events, one line each
     /** The first line of each report of a sanitizer whose stack runs through the plug-in (in a sanitizer's build). */
     juce::StringArray faultReports;

@@ -421,3 +421,56 @@ TEST (MidiStampHosting, EveryOutputEventReachesArdourInOrderInAFreeWheelingExpor
         check ("VST3", ardour.exportVst3 (component, seconds));
     }
 }
+
+// A pressure curve reaches Ardour's track from the VST3 as from the LV2. Ardour 7's VST3 host turns the legacy MIDI
+// CC event of channel pressure that JUCE's wrapper sends into a three-byte message its MIDI buffer refuses; the
+// wrapper sends Ardour the message's own bytes instead (cmake/patches/vst3-wrapper-channel-pressure-for-ardour.patch).
+TEST (MidiStampHosting, ChannelPressureReachesArdourFromTheVst3AsFromTheLv2)
+{
+    if (! testsupport::ArdourExportSession::isAvailable())
+        GTEST_SKIP() << "no Ardour session tool (ardour7-lua) for these plug-ins";
+
+    constexpr int seconds = 6;
+    const std::vector<std::pair<juce::String, int>> rootAttributes { { "midiOutputMode", 0 } };
+    std::vector<NoteData> notes;
+
+    for (int i = 0; i < 4; ++i)
+    {
+        auto note = makeNote (i + 1, 60 + i * 3, i * 2.0, 1.5);
+        note.pressureEdited = true;
+        note.pressurePoints = { CurvePoint (0.0, 0.1), CurvePoint (0.5, 1.0), CurvePoint (1.0, 0.3) };
+        notes.push_back (note);
+    }
+
+    testsupport::ArdourExportSession ardour;
+    ASSERT_TRUE (ardour.getError().isEmpty()) << ardour.getError();
+
+    juce::String error;
+    auto lv2 = testsupport::loadBuiltPlugin (PluginFormatKind::lv2, "Velmora", "Velmora", firstSampleRate, 1024, error);
+    ASSERT_NE (lv2, nullptr) << error;
+    const auto state = testsupport::lv2PluginStateText (
+        testsupport::loadNotesThroughState (*lv2, PluginFormatKind::lv2, rootAttributes, notes));
+    ASSERT_TRUE (state.has_value());
+    const auto uris = testsupport::lv2PluginUris (testsupport::builtLv2Bundle ("Velmora", "Velmora"));
+    ASSERT_FALSE (uris.isEmpty());
+    const auto fromLv2 = ardour.exportLv2 (uris[0], *state, seconds);
+    ASSERT_TRUE (fromLv2.ran) << fromLv2.output;
+
+    auto vst3 =
+        testsupport::loadBuiltPlugin (PluginFormatKind::vst3, "Velmora", "Velmora", firstSampleRate, 1024, error);
+    ASSERT_NE (vst3, nullptr) << error;
+    const auto component = testsupport::vst3ComponentState (
+        testsupport::loadNotesThroughState (*vst3, PluginFormatKind::vst3, rootAttributes, notes));
+    ASSERT_FALSE (component.isEmpty());
+    const auto fromVst3 = ardour.exportVst3 (component, seconds);
+    ASSERT_TRUE (fromVst3.ran) << fromVst3.output;
+
+    // Both play the four notes and their curves, each as many messages (the two wrappers' streams may differ by a
+    // message or two where a curve starts or ends; before the VST3 sent Ardour its pressure as MIDI bytes, Ardour
+    // took none of its messages)
+    EXPECT_EQ (fromLv2.noteOns, 4);
+    EXPECT_EQ (fromVst3.noteOns, 4);
+    EXPECT_GT (fromLv2.channelPressures, 4 * 30) << fromLv2.output;
+    EXPECT_NEAR (fromVst3.channelPressures, fromLv2.channelPressures, fromLv2.channelPressures / 100)
+        << fromVst3.output;
+}

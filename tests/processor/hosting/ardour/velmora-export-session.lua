@@ -113,8 +113,8 @@ assert (export:set_preset ("75969a1c-3133-4694-864b-a1fa50e43348"), "no WAV expo
 assert (export:run_export (), "the export failed")
 
 local s = log:to_insert ():plugin (0):to_luaproc ():shmem ():to_int (0):array ()
-print (string.format ("RESULT cycles=%d events=%d unordered=%d outside=%d longest=%d shortest=%d busiest=%d noteons=%d",
-                      s[1], s[2], s[3], s[4], s[6], s[7], s[8], s[9]))
+print (string.format ("RESULT cycles=%d events=%d unordered=%d outside=%d longest=%d shortest=%d busiest=%d noteons=%d pressure=%d",
+                      s[1], s[2], s[3], s[4], s[6], s[7], s[8], s[9], s[10]))
 
 for i = 0, s[5] - 1 do
 	local r = 10 + i * 5

@@ -9,7 +9,7 @@ ardour {
 
 -- Shared memory, read by the session script after a run: 1 cycles, 2 events, 3 events before the one ahead of them,
 -- 4 events outside the cycle, 5 records written, 6 longest cycle, 7 shortest cycle, 8 most events in a cycle,
--- 9 note-ons (of a velocity above 0);
+-- 9 note-ons (of a velocity above 0), 10 channel pressure messages;
 -- then records of five numbers for the first misplaced events: cycle, cycle length, time, status byte, first data byte.
 local header = 10
 local maxRecords = 100
@@ -53,6 +53,10 @@ function dsp_runmap (bufs, in_map, out_map, n_samples, offset)
 
 		if e:size () == 3 and bytes[1] >= 0x90 and bytes[1] < 0xA0 and bytes[3] > 0 then
 			s[9] = s[9] + 1
+		end
+
+		if e:size () == 2 and bytes[1] >= 0xD0 and bytes[1] < 0xE0 then
+			s[10] = s[10] + 1
 		end
 
 		if t < previous then
