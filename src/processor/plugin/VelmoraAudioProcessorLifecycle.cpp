@@ -19,6 +19,7 @@
 #include "model/tuning/KeySpelling.h"
 #include "model/tuning/RatioText.h"
 #include "model/tuning/ScaleType.h"
+#include "processor/hosting/HostedMidiProfile.h"
 #include "processor/hosting/PluginCatalog.h"
 #include "processor/platform/PluginGuard.h"
 #include "processor/plugin/MidiIo.h"
@@ -154,6 +155,13 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
         // The synth macros find their parameters in the new plug-in and take their values again.
         parts.hostParameters->getParameterMapping().rebindSynthMacros();
 
+        // What the instrument can play: MPE as it is, or one channel at its own bend range.
+        auto& host = parts.sources->getSynthHost();
+        const auto description = host.getLoadedDescription();
+        const auto note =
+            parts.sources->getPluginCatalog().findSynthMpeNote (host.getPluginName(), host.getPluginFilePath());
+        host.setMidiProfile (midiProfileFor (description.pluginFormatName, note, host.getPluginInstance()));
+
         // A rack preset that waited for this synth is applied now (dropped when another synth loaded).
         if (parts.rackSet.presets.applyPendingPreset())
             return;
@@ -283,6 +291,9 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     // Output mode for the hosted synth.
     parts.sources->getSynthHost().setOutputModeSources (&parts.scrivetState.settings.midiOutputMode,
                                                         &parts.scrivetState.settings.multiChannelOut);
+    parts.sources->getSynthHost().setBendRangeSources (&parts.scrivetState.settings.mpePitchBendRange,
+                                                       &parts.scrivetState.settings.mpeManagerBendRange,
+                                                       &parts.scrivetState.settings.monoBendRange);
 
     // Copies of application settings (reading only).
     auto& settings = getAppSettings();
