@@ -97,6 +97,11 @@ TEST (MpeCheckRunText, AResultBecomesRowsAndButtons)
     matches.detectedRange = 48;
     auto noPitch = R();
     noPitch.madeSound = noPitch.pressureTested = true;
+    auto channelOne = R(); // silent on an MPE note channel, heard on channel 1 and bending 2 semitones there
+    channelOne.madeSound = channelOne.hasPitch = channelOne.bendTested = true;
+    channelOne.heardChannel = 1;
+    channelOne.sentRange = 48;
+    channelOne.detectedRange = 2;
 
     const juce::String unit = juce::String::charToString ((juce::juce_wchar) 0x1f);
 
@@ -155,6 +160,14 @@ TEST (MpeCheckRunText, AResultBecomesRowsAndButtons)
                       "patch.",
                       "2 Pressure doesn't change this patch (map it in the synth to use it)." },
                     { "Check again" } },
+             Case { "channel 1 only",
+                    channelOne,
+                    {},
+                    0,
+                    { "1 Syn made no sound for a plain note (A3) on an MPE note channel, only on channel 1: it takes "
+                      "no MPE.",
+                      "2 Velmora plays it on channel 1, with bends at the 2 semitones it bends." },
+                    { "Check again", "Use Pitch Wheel instead" } },
          })
     {
         const auto content = MpeCheckRun::describe (c.result, "Syn", c.note, c.outputMode);
