@@ -3,6 +3,7 @@
 #include "ui/editor/EditorHeader.h"
 #include "ui/editor/LoomworkPageBridge.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/hosting/PluginWindowContent.h"
 #include "ui/roll/PianoRollEditor.h"
 
 #include "engine/settings/AppSettings.h"
@@ -99,7 +100,7 @@ bool SoundPage::adoptHostedEditor (int loadCount)
     hostedPluginEditor.closeFloatWindow();
     hostedPluginEditor.clearPluginEditor();
     writeHostBreadcrumb ("  [9] createHostedEditor()...");
-    std::unique_ptr<juce::Component> pluginEditor (host.createPluginEditor());
+    std::unique_ptr<juce::Component> pluginEditor (createHostedSynthWindowContent (host));
     writeHostBreadcrumb ("  [10] createHostedEditor() returned "
                          + (pluginEditor != nullptr ? "OK (" + juce::String (pluginEditor->getWidth()) + "x"
                                                           + juce::String (pluginEditor->getHeight()) + ")"
@@ -143,7 +144,7 @@ void SoundPage::onPluginLoadFinished (bool ok, const juce::String& error)
         // The plug-in that was loaded before stays and shows again
         if (host.isPluginReady() && ! hostedPluginEditor.hasPluginEditor())
         {
-            std::unique_ptr<juce::Component> pluginEditor (host.createPluginEditor());
+            std::unique_ptr<juce::Component> pluginEditor (createHostedSynthWindowContent (host));
 
             if (pluginEditor != nullptr)
             {
