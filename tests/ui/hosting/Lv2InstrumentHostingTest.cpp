@@ -406,6 +406,114 @@ TEST (Lv2InstrumentHosting, ZynAddSubFxSoundsInEveryOutputModeWithItsBendsAtTheD
     }
 }
 
+// The same through the user's door: the built LV2 in JUCE's LV2 host, its state naming ZynAddSubFX as its synth.
+TEST (Lv2InstrumentHosting, TheBuiltLv2SoundsZynAddSubFxAtTheDrawnBendsInEveryOutputMode)
+{
+    if (! juce::File ("/usr/lib/lv2/ZynAddSubFX.lv2").isDirectory())
+        GTEST_SKIP() << "zynaddsubfx-lv2 is not installed (scripts/setup.sh installs it)";
+
+    if (! runsInChild ("VELMORA_ZYN_IN_BUILT_LV2",
+                       "Lv2InstrumentHosting.TheBuiltLv2SoundsZynAddSubFxAtTheDrawnBendsInEveryOutputMode"))
+        return;
+
+    // The hosted synth's element, as a processor that loaded it saves it.
+    std::unique_ptr<juce::XmlElement> hosted;
+
+    {
+        VelmoraAudioProcessor processor;
+        processor.prepareToPlay (rate, blockSize);
+        const auto loaded = loadAndWait (processor.getSoundSources().getSynthHost(), zynUri);
+        ASSERT_TRUE (loaded.ok) << loaded.message;
+        juce::MemoryBlock saved;
+        processor.getStateInformation (saved);
+        juce::String error;
+        const auto root = ScrivetState::parseStateBlock (saved.getData(), (int) saved.getSize(), error);
+        ASSERT_NE (root, nullptr) << error;
+        ASSERT_NE (root->getChildByName ("HostedPlugin"), nullptr);
+        hosted = std::make_unique<juce::XmlElement> (*root->getChildByName ("HostedPlugin"));
+    }
+
+    TemporaryFolder folder;
+
+    for (const auto mode : { 0, 1 })
+    {
+        SCOPED_TRACE (mode == 0 ? "MPE" : "Pitch Wheel");
+        juce::String error;
+        auto plugin = loadBuiltPlugin (PluginFormatKind::lv2, "Velmora", "Velmora", rate, blockSize, error);
+        ASSERT_NE (plugin, nullptr) << error;
+
+        juce::MemoryBlock saved;
+        plugin->getStateInformation (saved);
+        auto inner = unwrapPluginState (PluginFormatKind::lv2, saved);
+        ASSERT_NE (inner, nullptr);
+        inner->setAttribute ("midiOutputMode", mode);
+        inner->deleteAllChildElementsWithTagName ("HostedPlugin");
+        inner->deleteAllChildElementsWithTagName ("Notes");
+        inner->addChildElement (new juce::XmlElement (*hosted));
+        inner->createNewChildElement ("Notes")->addChildElement (noteToXml (stepBentNote()).release());
+        const auto edited = rewrapPluginState (PluginFormatKind::lv2, saved, *inner);
+        plugin->setStateInformation (edited.getData(), (int) edited.getSize());
+        plugin->enableAllBuses();
+        plugin->prepareToPlay (rate, blockSize);
+        pumpUntil ([] { return false; }, 2000); // the synth loads on the message thread
+
+        // Past the synth's muted start with the transport stopped, then the note from beat 0.
+        MovingPlayHead head;
+        head.sampleRate = rate;
+        head.playing = false;
+        plugin->setPlayHead (&head);
+        const auto channels = juce::jmax (2, plugin->getTotalNumOutputChannels());
+        juce::AudioBuffer<float> block (channels, blockSize);
+        juce::MidiBuffer midi;
+
+        for (int i = 0; i < (int) (2.5 * rate) / blockSize; ++i)
+        {
+            block.clear();
+            midi.clear();
+            plugin->processBlock (block, midi);
+        }
+
+        head.playing = true;
+        head.samplePosition = 0;
+        const auto blocks = (int) (2.2 * rate) / blockSize;
+        juce::AudioBuffer<float> out (2, blocks * blockSize);
+
+        for (int b = 0; b < blocks; ++b)
+        {
+            block.clear();
+            midi.clear();
+            plugin->processBlock (block, midi);
+
+            for (int c = 0; c < 2; ++c)
+                out.copyFrom (c, b * blockSize, block, c, 0, blockSize);
+
+            head.advance (blockSize);
+        }
+
+        plugin->setPlayHead (nullptr);
+        plugin->releaseResources();
+
+        const auto wav = folder.folder.getChildFile ("built" + juce::String (mode) + ".wav");
+        {
+            juce::WavAudioFormat format;
+            std::unique_ptr<juce::AudioFormatWriter> writer (
+                format.createWriterFor (new juce::FileOutputStream (wav), rate, 2, 24, {}, 0));
+            ASSERT_NE (writer, nullptr);
+            writer->writeFromAudioSampleBuffer (out, 0, out.getNumSamples());
+        }
+
+        EXPECT_GT (out.getRMSLevel (0, (int) (0.2 * rate), (int) (0.3 * rate)), 0.005f);
+        const auto base = pitchOf (wav, 0.2, 0.3);
+        const auto semitone = pitchOf (wav, 0.8, 0.3);
+        const auto octave = pitchOf (wav, 1.5, 0.4);
+        std::cout << "built LV2, mode " << mode << ": " << base << " Hz, " << semitone << " Hz, " << octave << " Hz\n";
+        EXPECT_NEAR (base, 220.0, 4.0);
+        ASSERT_GT (base, 0.0);
+        EXPECT_NEAR (1200.0 * std::log2 (semitone / base), 100.0, 15.0);
+        EXPECT_NEAR (1200.0 * std::log2 (octave / base), 1200.0, 15.0);
+    }
+}
+
 TEST (Lv2InstrumentHosting, TheLv2WorldIsMadeOnlyWhenAnLv2PluginIsAskedFor)
 {
     SynthHost host;
