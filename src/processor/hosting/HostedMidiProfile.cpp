@@ -46,10 +46,10 @@ double bendRangeInNote (const juce::String& note)
     return 0.0;
 }
 
-SynthHost::MidiProfile midiProfileFor (const juce::String& formatName, const juce::String& mpeNote,
-                                       const juce::AudioProcessor* instance)
+HostedMidiProfile midiProfileFor (const juce::String& formatName, const juce::String& mpeNote,
+                                  const juce::AudioProcessor* instance)
 {
-    SynthHost::MidiProfile profile;
+    HostedMidiProfile profile;
     const auto tier = model::mpeNoteTier (mpeNote);
     const auto lv2 = formatName == juce::LV2PluginFormat::getFormatName();
     profile.takesMpe = tier == model::MpeNoteTier::works || (tier != model::MpeNoteTier::noMpe && ! lv2);
@@ -67,7 +67,7 @@ SynthHost::MidiProfile midiProfileFor (const juce::String& formatName, const juc
     return profile;
 }
 
-juce::String describeMidiProfile (const juce::String& pluginName, const SynthHost::MidiProfile& profile)
+juce::String describeMidiProfile (const juce::String& pluginName, const HostedMidiProfile& profile)
 {
     if (profile.takesMpe)
         return {};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/hosting/SynthHost.h"
+#include "processor/hosting/HostedMidiRouting.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -14,13 +14,13 @@ namespace velmora::processor
     declares no MPE support of its own), gets one channel. Its bend range is the one its note gives ("bend range 2
     semitones"), else the one a "bend range" parameter of the instance shows, else MIDI's usual 2 semitones.
     Message thread. */
-SynthHost::MidiProfile midiProfileFor (const juce::String& formatName, const juce::String& mpeNote,
-                                       const juce::AudioProcessor* instance);
+HostedMidiProfile midiProfileFor (const juce::String& formatName, const juce::String& mpeNote,
+                                  const juce::AudioProcessor* instance);
 
 /** The bend range in semitones a note names ("bend range 2 semitones", "Bend Range: 48"); 0 when it names none. */
 double bendRangeInNote (const juce::String& note);
 
 /** What the user is told about how an instrument that takes no MPE is played; empty for an MPE receiver. */
-juce::String describeMidiProfile (const juce::String& pluginName, const SynthHost::MidiProfile& profile);
+juce::String describeMidiProfile (const juce::String& pluginName, const HostedMidiProfile& profile);
 
 } // namespace velmora::processor

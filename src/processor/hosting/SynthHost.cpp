@@ -345,9 +345,8 @@ void SynthHost::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer
     renderBuffers.midiScratch.clear();
 
     const auto members = pendingMpeMembers.exchange (-1);
-    const auto takesMpe = midiAdaptation.takesMpe.load (std::memory_order_relaxed);
 
-    if (members >= 0 && takesMpe)
+    if (members >= 0)
     {
         renderBuffers.midiScratch.addEvent (juce::MidiMessage::controllerEvent (1, 101, 0), 0);
         renderBuffers.midiScratch.addEvent (juce::MidiMessage::controllerEvent (1, 100, 6), 0);
@@ -356,69 +355,12 @@ void SynthHost::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer
         renderBuffers.midiScratch.addEvent (juce::MidiMessage::controllerEvent (1, 100, 127), 0);
     }
 
-    if (takesMpe)
-        renderBuffers.midiScratch.addEvents (midi, 0, -1, 0);
-    else
-        adaptMidi (midi);
+    renderBuffers.midiScratch.addEvents (midi, 0, -1, 0);
 
     if (renderBuffers.numOutputs <= buffer.getNumChannels())
         renderDirect (*instance, buffer);
     else
         renderSplit (*instance, buffer, n);
-}
-
-void SynthHost::setMidiProfile (const MidiProfile& profile) noexcept
-{
-    midiAdaptation.channel.store (juce::jlimit (1, 16, profile.channel));
-    midiAdaptation.bendRange.store (juce::jlimit (0.01, 96.0, profile.bendRange));
-    midiAdaptation.takesMpe.store (profile.takesMpe);
-    midiAdaptation.generation.fetch_add (1);
-
-    // An MPE receiver hears its zone again; one that takes no MPE is told of none.
-    if (pluginNode != nullptr)
-    {
-        const bool singleChannel = outputRouting.midiOutputMode != nullptr && outputRouting.midiOutputMode->load() == 1;
-        const bool allChannels = outputRouting.multiChannelOut != nullptr && outputRouting.multiChannelOut->load();
-        pendingMpeMembers.store (! profile.takesMpe || singleChannel || allChannels ? 0 : 15);
-    }
-}
-
-SynthHost::MidiProfile SynthHost::getMidiProfile() const noexcept
-{
-    return { midiAdaptation.takesMpe.load(), midiAdaptation.channel.load(), midiAdaptation.bendRange.load() };
-}
-
-void SynthHost::adaptMidi (const juce::MidiBuffer& midi) noexcept
-{
-    auto& a = midiAdaptation;
-
-    if (const auto generation = a.generation.load(); generation != a.seenGeneration)
-    {
-        a.seenGeneration = generation;
-        a.adapter.reset();
-        a.adapter.setOutput (a.channel.load(), a.bendRange.load());
-    }
-
-    const auto rangeOf = [] (const std::atomic<int>* source, int fallback)
-    { return source != nullptr && source->load() > 0 ? source->load() : fallback; };
-
-    if (outputRouting.midiOutputMode != nullptr && outputRouting.midiOutputMode->load() == 1)
-    {
-        const auto single = rangeOf (outputRouting.singleBendRange, 12);
-
-        for (int c = 0; c < 16; ++c)
-            a.adapter.setInputRange (c, single);
-    }
-    else
-    {
-        a.adapter.setInputRange (0, rangeOf (outputRouting.managerBendRange, 2));
-        const auto member = rangeOf (outputRouting.memberBendRange, 48);
-
-        for (int c = 1; c < 16; ++c)
-            a.adapter.setInputRange (c, member);
-    }
-
-    a.adapter.process (midi, renderBuffers.midiScratch);
 }
 
 void SynthHost::renderDirect (juce::AudioProcessor& instance, juce::AudioBuffer<float>& buffer) noexcept

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/instruments/AuxOutputs.h"
-#include "engine/notes/HostedMidiAdapter.h"
 #include "processor/hosting/PluginCatalogTrust.h"
 #include "processor/rack/layers/RackPluginFactory.h"
 
@@ -100,30 +99,6 @@ public:
         outputRouting.midiOutputMode = mode;
         outputRouting.multiChannelOut = multiChannel;
     }
-
-    /** The bend ranges the note engine sends (MPE member channels, the MPE manager channel, one channel), which a
-        single-channel instrument's MIDI is rescaled from. */
-    void setBendRangeSources (const std::atomic<int>* memberRange, const std::atomic<int>* managerRange,
-                              const std::atomic<int>* singleRange) noexcept
-    {
-        outputRouting.memberBendRange = memberRange;
-        outputRouting.managerBendRange = managerRange;
-        outputRouting.singleBendRange = singleRange;
-    }
-
-    /** How the loaded instrument hears notes: an MPE receiver takes the note engine's MIDI as it is; an instrument
-        that takes no MPE gets every note on its one channel, with bends rescaled to its own range (see
-        HostedMidiAdapter). */
-    struct MidiProfile
-    {
-        bool takesMpe = true;
-        int channel = 1; ///< the channel it hears (1..16)
-        double bendRange = 2.0; ///< its pitch-bend range in semitones
-    };
-
-    /** Message thread; the next block takes it, forgetting what the last profile had sounding. */
-    void setMidiProfile (const MidiProfile& profile) noexcept;
-    MidiProfile getMidiProfile() const noexcept;
 
     /** Unpublishes the instance and waits up to timeoutMs for the audio thread to leave it. */
     bool waitForAudioCallback (int timeoutMs);
@@ -334,26 +309,8 @@ private:
         AuxOutputs* auxOutputs = nullptr;
         const std::atomic<int>* midiOutputMode = nullptr;
         const std::atomic<bool>* multiChannelOut = nullptr;
-        const std::atomic<int>* memberBendRange = nullptr;
-        const std::atomic<int>* managerBendRange = nullptr;
-        const std::atomic<int>* singleBendRange = nullptr;
     };
     OutputRouting outputRouting;
-
-    /** The loaded instrument's MIDI profile (written on the message thread) and the audio thread's adapter. */
-    struct MidiAdaptation
-    {
-        std::atomic<bool> takesMpe { true };
-        std::atomic<int> channel { 1 };
-        std::atomic<double> bendRange { 2.0 };
-        std::atomic<int> generation { 0 };
-        int seenGeneration = -1; ///< audio thread
-        engine::HostedMidiAdapter adapter; ///< audio thread
-    };
-    MidiAdaptation midiAdaptation;
-
-    /** The block's MIDI for an instrument that takes no MPE, rewritten into the scratch buffer (audio thread). */
-    void adaptMidi (const juce::MidiBuffer& midi) noexcept;
 
     /** The parameter learn's polls: the values at the last poll, which parameters move by themselves, the
         gesture the plug-in reported and the instance the listener is attached to. Message thread. */

@@ -162,7 +162,7 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
             auto& host = parts.sources->getSynthHost();
             const auto note =
                 parts.sources->getPluginCatalog().findSynthMpeNote (host.getPluginName(), host.getPluginFilePath());
-            host.setMidiProfile (
+            parts.sources->setHostedMidiProfile (
                 midiProfileFor (host.getLoadedDescription().pluginFormatName, note, host.getPluginInstance()));
         }
 
@@ -298,9 +298,6 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     // Output mode for the hosted synth.
     parts.sources->getSynthHost().setOutputModeSources (&parts.scrivetState.settings.midiOutputMode,
                                                         &parts.scrivetState.settings.multiChannelOut);
-    parts.sources->getSynthHost().setBendRangeSources (&parts.scrivetState.settings.mpePitchBendRange,
-                                                       &parts.scrivetState.settings.mpeManagerBendRange,
-                                                       &parts.scrivetState.settings.monoBendRange);
 
     // Copies of application settings (reading only).
     auto& settings = getAppSettings();

@@ -219,15 +219,15 @@ void MpeCheckRun::showMpeCheckResults (const processor::MpeCheckResult& result, 
     // A synth heard on channel 1 alone is played there, at the bend range it showed.
     if (result.error.isEmpty() && result.heardChannel == 1)
     {
-        auto& host = editor.getSide().getSoundSources().getSynthHost();
-        auto profile = host.getMidiProfile();
+        auto& sources = editor.getSide().getSoundSources();
+        auto profile = sources.getHostedMidiRouting().getProfile();
         profile.takesMpe = false;
         profile.channel = 1;
 
         if (result.bendTested && result.detectedRange >= 1)
             profile.bendRange = result.detectedRange;
 
-        host.setMidiProfile (profile);
+        sources.setHostedMidiProfile (profile);
     }
 
     const auto note = noteSource != nullptr ? noteSource() : juce::String();

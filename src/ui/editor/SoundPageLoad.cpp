@@ -180,7 +180,7 @@ void SoundPage::onPluginLoadFinished (bool ok, const juce::String& error)
     auto hint = model::loadHintFor (name, tier, rackOn, mpeOutput);
 
     // An instrument that takes no MPE is played on its one channel whatever the mode: the hint says so.
-    if (const auto profile = host.getMidiProfile(); ! profile.takesMpe && ! rackOn)
+    if (const auto profile = side.getSoundSources().getHostedMidiRouting().getProfile(); ! profile.takesMpe && ! rackOn)
         hint = model::LoadHint { name + " takes no MPE",
                                  processor::describeMidiProfile (name, profile)
                                      + " Notes, bends, pressure and slide of the last note reach it." };
@@ -219,7 +219,7 @@ void SoundPage::refreshMpeCompatibilityNote()
         note = model::unknownMpeNote (name);
 
     // How Velmora plays an instrument that takes no MPE, unless its note says it already.
-    if (const auto profile = host.getMidiProfile();
+    if (const auto profile = side.getSoundSources().getHostedMidiRouting().getProfile();
         host.isPluginReady() && ! profile.takesMpe && ! note.containsIgnoreCase ("Velmora plays it"))
         note = note.trimEnd() + "\n" + processor::describeMidiProfile (name, profile);
 

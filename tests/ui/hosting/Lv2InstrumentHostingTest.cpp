@@ -372,7 +372,7 @@ TEST (Lv2InstrumentHosting, ZynAddSubFxSoundsInEveryOutputModeWithItsBendsAtTheD
         ASSERT_TRUE (loaded.ok) << loaded.message;
 
         // It takes no MPE: one channel, at its own two-semitone range.
-        const auto profile = processor.getSoundSources().getSynthHost().getMidiProfile();
+        const auto profile = processor.getSoundSources().getHostedMidiRouting().getProfile();
         EXPECT_FALSE (profile.takesMpe);
         EXPECT_EQ (profile.channel, 1);
         EXPECT_DOUBLE_EQ (profile.bendRange, 2.0);

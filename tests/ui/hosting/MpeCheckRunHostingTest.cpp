@@ -228,8 +228,8 @@ TEST_F (MpeCheckEditor, ZynAddSubFxShowsItsParametersAndItsCheckHearsItOnChannel
     EXPECT_TRUE (rows.contains ("2 Velmora plays it on channel 1, with bends at the 2 semitones it bends."))
         << rows.joinIntoString ("\n");
     EXPECT_TRUE (dialog()->getButtonLabels().contains ("Use Pitch Wheel instead"));
-    EXPECT_DOUBLE_EQ (host().getMidiProfile().bendRange, 2.0);
-    EXPECT_FALSE (host().getMidiProfile().takesMpe);
+    EXPECT_DOUBLE_EQ (processor.getSoundSources().getHostedMidiRouting().getProfile().bendRange, 2.0);
+    EXPECT_FALSE (processor.getSoundSources().getHostedMidiRouting().getProfile().takesMpe);
     dialog()->dismiss();
     window.clearContentComponent();
 }
