@@ -14,6 +14,8 @@
 
 using namespace velmora::ui;
 
+using namespace testsupport;
+
 namespace genericparameterviewtest
 {
 namespace
