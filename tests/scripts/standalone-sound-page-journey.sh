@@ -294,11 +294,18 @@ done
 loaded || fail "the synth menu loaded no ZynAddSubFX: $(find "$home" -name plugin_load_breadcrumbs.log -exec tail -n 5 {} +)"
 standalone_alive "the load of ZynAddSubFX"
 sleep 1
+# What ZynAddSubFX prints (its server's port, a line for each message its editor misses) goes to the hosted
+# plug-ins' log in the app-data folder, not to the output the Standalone was started with
+! grep -q "lo server running on" "$home/sound.log" ||
+    fail "ZynAddSubFX printed onto the Standalone's output ($(grep -c "" "$home/sound.log") lines)"
+plugin_output() { find "$home" -name hosted_plugin_output.log -exec cat {} + 2>/dev/null; }
+plugin_output | grep -q "lo server running on" || fail "the hosted plug-ins' log holds no line of ZynAddSubFX"
+echo "6. ZynAddSubFX's output went to its log (line count $(plugin_output | grep -c "")), none to the Standalone's"
 # The render runs the song's length through it, and each of the two notes is heard
 render_as zyn
 zyn_first=$(level zyn 0.1 0.8 "RMS    ")
 zyn_second=$(level zyn 1.1 0.8 "RMS    ")
-echo "6. ZynAddSubFX rendered $(soxi -D "$home/zyn.wav") s (RMS $zyn_first on the first note, $zyn_second on the second)"
+echo "7. ZynAddSubFX rendered $(soxi -D "$home/zyn.wav") s (RMS $zyn_first on the first note, $zyn_second on the second)"
 holds "abs($(soxi -D "$home/zyn.wav") - 10.0) < 0.1" || fail "the render through ZynAddSubFX did not run the song's length"
 holds "${zyn_first:-0} > 0.005 and ${zyn_second:-0} > 0.005" \
     || fail "ZynAddSubFX is not heard in the render (RMS $zyn_first, $zyn_second)"

@@ -197,7 +197,9 @@ juce::MidiMessage bend (int channel, int value) { return juce::MidiMessage::pitc
 /** The steps after the plain note; false when the instance failed on the way. */
 bool runSoundingTests (MpeCheckHarness& rig, MpeCheckResult& result, const ListenResult& base, int range)
 {
-    if (result.hasPitch)
+    const auto channel = result.heardChannel;
+
+    if (result.hasPitch && channel != 1)
     {
         // A bend on channel 2, where no note plays: an MPE synth leaves the note on channel 3 alone
         rig.send (bend (2, 16383));
@@ -211,13 +213,16 @@ bool runSoundingTests (MpeCheckHarness& rig, MpeCheckResult& result, const Liste
             result.crossBendTested = true;
             result.mpeOn = std::abs (cross.pitch - base.pitch) < 0.3f;
         }
+    }
 
+    if (result.hasPitch)
+    {
         // The note's own bend of min (range, 12) semitones
         const auto target = mpecheck::testBendSemitones (range);
-        rig.send (bend (noteChannel, mpecheck::testBendValue (range)));
+        rig.send (bend (channel, mpecheck::testBendValue (range)));
         rig.renderFor (150.0);
         const auto own = rig.listen (250.0);
-        rig.send (bend (noteChannel, centre));
+        rig.send (bend (channel, centre));
         rig.renderFor (150.0);
 
         if (own.hasPitch)
@@ -230,27 +235,27 @@ bool runSoundingTests (MpeCheckHarness& rig, MpeCheckResult& result, const Liste
         }
     }
 
-    rig.send (juce::MidiMessage::channelPressureChange (noteChannel, 0));
+    rig.send (juce::MidiMessage::channelPressureChange (channel, 0));
     rig.renderFor (120.0);
     const auto calm = rig.listen (200.0);
-    rig.send (juce::MidiMessage::channelPressureChange (noteChannel, 127));
+    rig.send (juce::MidiMessage::channelPressureChange (channel, 127));
     rig.renderFor (150.0);
     const auto pressed = rig.listen (200.0);
     result.pressureTested = ! rig.hasFailed();
     result.reactsToPressure = result.pressureTested && mpecheck::soundChanged (calm, pressed);
 
-    rig.send (juce::MidiMessage::channelPressureChange (noteChannel, 0));
-    rig.send (juce::MidiMessage::controllerEvent (noteChannel, 74, 0));
+    rig.send (juce::MidiMessage::channelPressureChange (channel, 0));
+    rig.send (juce::MidiMessage::controllerEvent (channel, 74, 0));
     rig.renderFor (120.0);
     const auto dark = rig.listen (200.0);
-    rig.send (juce::MidiMessage::controllerEvent (noteChannel, 74, 127));
+    rig.send (juce::MidiMessage::controllerEvent (channel, 74, 127));
     rig.renderFor (150.0);
     const auto bright = rig.listen (200.0);
     result.slideTested = ! rig.hasFailed();
     result.reactsToSlide = result.slideTested && mpecheck::soundChanged (dark, bright);
 
-    rig.send (juce::MidiMessage::noteOff (noteChannel, testNote, (juce::uint8) 0));
-    rig.send (juce::MidiMessage::allNotesOff (noteChannel));
+    rig.send (juce::MidiMessage::noteOff (channel, testNote, (juce::uint8) 0));
+    rig.send (juce::MidiMessage::allNotesOff (channel));
     return rig.renderFor (60.0);
 }
 } // namespace
@@ -290,6 +295,24 @@ MpeCheckResult runMpeCheck (juce::AudioProcessor& instance, double sampleRate, i
         {
             rig.send (juce::MidiMessage::allNotesOff (noteChannel));
             rig.renderFor (50.0);
+
+            // Silent on an MPE note channel: the same note on channel 1, which a synth without MPE hears.
+            rig.send (juce::MidiMessage::noteOn (1, testNote, (juce::uint8) 100));
+            rig.renderFor (250.0);
+            const auto plain = rig.listen (300.0);
+
+            if (plain.level > soundLevel && ! rig.hasFailed())
+            {
+                result.madeSound = true;
+                result.hasPitch = plain.hasPitch;
+                result.heardChannel = 1;
+                runSoundingTests (rig, result, plain, range);
+            }
+            else
+            {
+                rig.send (juce::MidiMessage::allNotesOff (1));
+                rig.renderFor (50.0);
+            }
         }
     }
 

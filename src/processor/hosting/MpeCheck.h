@@ -13,7 +13,10 @@ namespace velmora::processor
 struct MpeCheckResult
 {
     juce::String error; ///< why the check did not run (or stopped); empty when it ran
-    bool madeSound = false; ///< the plain note's level was above 0.0002
+    bool madeSound = false; ///< the plain note's level was above 0.0002, on an MPE note channel or on channel 1
+    /** The channel the plain note sounded on: 3 (an MPE note channel), or 1 when the synth was silent there and
+        heard the note on channel 1 alone (a synth that takes no MPE); the bend test then ran there. */
+    int heardChannel = 3;
     bool hasPitch = false; ///< the plain note had a clear pitch
     bool crossBendTested = false; ///< the bend on another channel could be measured
     bool mpeOn = false; ///< that bend moved the note by less than 0.3 semitone

@@ -213,4 +213,130 @@ juce::Array<PluginListEntry> listLv2Plugins()
     return entries;
 }
 
+namespace
+{
+/** The world of the search folders, read once and again when it lacks the plug-in; call with the lock held. */
+const LilvPlugin* findPlugin (World& world, const juce::String& uri)
+{
+    const auto lookUp = [&uri] (LilvWorld& w) -> const LilvPlugin*
+    {
+        const Node node (lilv_new_uri (&w, uri.toRawUTF8()));
+        return node != nullptr ? lilv_plugins_get_by_uri (lilv_world_get_all_plugins (&w), node.get()) : nullptr;
+    };
+
+    if (world != nullptr)
+        if (const auto* plugin = lookUp (*world))
+            return plugin;
+
+    world = readLv2World();
+    return world != nullptr ? lookUp (*world) : nullptr;
+}
+
+std::mutex describedLock;
+World describedWorld;
+
+juce::File fileOf (const LilvNode* node)
+{
+    if (node == nullptr || ! lilv_node_is_uri (node))
+        return {};
+
+    char* path = lilv_file_uri_parse (lilv_node_as_uri (node), nullptr);
+    const auto text = path != nullptr ? juce::String (juce::CharPointer_UTF8 (path)) : juce::String();
+    lilv_free (path);
+    return juce::File::isAbsolutePath (text) ? juce::File (text) : juce::File();
+}
+} // namespace
+
+juce::Array<Lv2ControlPort> readLv2ControlInputs (const juce::String& uri)
+{
+    const std::lock_guard<std::mutex> held (describedLock);
+    juce::Array<Lv2ControlPort> ports;
+    const auto* plugin = findPlugin (describedWorld, uri);
+
+    if (plugin == nullptr)
+        return ports;
+
+    auto* world = describedWorld.get();
+    const juce::String core (lv2Core);
+    const Node control (lilv_new_uri (world, (core + "ControlPort").toRawUTF8()));
+    const Node input (lilv_new_uri (world, (core + "InputPort").toRawUTF8()));
+    const Node integer (lilv_new_uri (world, (core + "integer").toRawUTF8()));
+    const Node toggled (lilv_new_uri (world, (core + "toggled").toRawUTF8()));
+    const Node unitOf (lilv_new_uri (world, "http://lv2plug.in/ns/extensions/units#unit"));
+    const Node symbolOf (lilv_new_uri (world, "http://lv2plug.in/ns/extensions/units#symbol"));
+
+    for (uint32_t index = 0; index < lilv_plugin_get_num_ports (plugin); ++index)
+    {
+        const auto* port = lilv_plugin_get_port_by_index (plugin, index);
+
+        if (! lilv_port_is_a (plugin, port, control.get()) || ! lilv_port_is_a (plugin, port, input.get()))
+            continue;
+
+        Lv2ControlPort entry;
+        entry.symbol = nodeText (lilv_port_get_symbol (plugin, port));
+        const Node name (lilv_port_get_name (plugin, port));
+        entry.name = name != nullptr ? nodeText (name.get()) : entry.symbol;
+
+        LilvNode *defaultNode = nullptr, *minimumNode = nullptr, *maximumNode = nullptr;
+        lilv_port_get_range (plugin, port, &defaultNode, &minimumNode, &maximumNode);
+        const Node d (defaultNode), lo (minimumNode), hi (maximumNode);
+        entry.minimum = lo != nullptr ? lilv_node_as_float (lo.get()) : 0.0f;
+        entry.maximum = hi != nullptr ? lilv_node_as_float (hi.get()) : 1.0f;
+        entry.defaultValue = d != nullptr ? lilv_node_as_float (d.get()) : entry.minimum;
+        entry.integer = lilv_port_has_property (plugin, port, integer.get());
+        entry.toggled = lilv_port_has_property (plugin, port, toggled.get());
+
+        if (auto* units = lilv_port_get_value (plugin, port, unitOf.get()))
+        {
+            if (lilv_nodes_size (units) > 0)
+            {
+                const auto* unit = lilv_nodes_get_first (units);
+                const Node symbol (lilv_world_get (world, unit, symbolOf.get(), nullptr));
+
+                if (symbol != nullptr)
+                    entry.unit = nodeText (symbol.get());
+                else if (lilv_node_is_uri (unit))
+                    entry.unit = nodeText (unit).fromLastOccurrenceOf ("#", false, false);
+            }
+
+            lilv_nodes_free (units);
+        }
+
+        ports.add (entry);
+    }
+
+    return ports;
+}
+
+juce::Array<Lv2UiDescription> findLv2Uis (const juce::String& uri)
+{
+    const std::lock_guard<std::mutex> held (describedLock);
+    juce::Array<Lv2UiDescription> found;
+    const auto* plugin = findPlugin (describedWorld, uri);
+
+    if (plugin == nullptr)
+        return found;
+
+    auto* uis = lilv_plugin_get_uis (plugin);
+
+    LILV_FOREACH (uis, i, uis)
+    {
+        const auto* ui = lilv_uis_get (uis, i);
+        Lv2UiDescription entry;
+        entry.uri = nodeText (lilv_ui_get_uri (ui));
+        const auto* classes = lilv_ui_get_classes (ui);
+        entry.classUri = classes != nullptr && lilv_nodes_size (classes) > 0
+                             ? nodeText (lilv_nodes_get_first (classes))
+                             : juce::String ("http://lv2plug.in/ns/extensions/ui#UI");
+        entry.binary = fileOf (lilv_ui_get_binary_uri (ui));
+        entry.bundle = fileOf (lilv_ui_get_bundle_uri (ui));
+
+        if (entry.uri.isNotEmpty() && entry.binary.existsAsFile())
+            found.add (entry);
+    }
+
+    lilv_uis_free (uis);
+    return found;
+}
+
 } // namespace velmora::processor

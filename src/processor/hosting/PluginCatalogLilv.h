@@ -32,4 +32,28 @@ juce::Array<PluginListEntry> listLv2Plugins();
     Any thread. */
 juce::File findLv2Library (const juce::String& uri);
 
+/** One control input of an LV2 plug-in as its bundle's data describes it: its symbol, name, range, default and the
+    symbol of its unit ("ms", "dB"; empty when it names none). */
+struct Lv2ControlPort
+{
+    juce::String symbol, name, unit;
+    float minimum = 0.0f, maximum = 1.0f, defaultValue = 0.0f;
+    bool integer = false, toggled = false;
+};
+
+/** The control inputs of the LV2 plug-in of this URI, in port order (read, not loaded); empty when no bundle in the
+    search folders has it. Any thread. */
+juce::Array<Lv2ControlPort> readLv2ControlInputs (const juce::String& uri);
+
+/** One user interface an LV2 plug-in's data names: its URI, the URI of its class (an X11 window, an external UI, or
+    the bare ui:UI of one that shows itself), its library file and bundle folder. */
+struct Lv2UiDescription
+{
+    juce::String uri, classUri;
+    juce::File binary, bundle;
+};
+
+/** The user interfaces of the LV2 plug-in of this URI (read, not loaded). Any thread. */
+juce::Array<Lv2UiDescription> findLv2Uis (const juce::String& uri);
+
 } // namespace velmora::processor

@@ -10,6 +10,7 @@
 #include <sys/utsname.h>
 
 #include "processor/ProcessorNamespace.h"
+#include "processor/platform/HostedOutputLog.h"
 
 namespace velmora::processor
 {
@@ -123,6 +124,7 @@ void LazyLv2Format::createPluginInstance (const juce::PluginDescription& descrip
 {
     std::unique_ptr<juce::AudioPluginInstance> instance;
     juce::String error;
+    hostedoutput::divertBeforePluginLoads(); // what it prints from now on goes to its log (the Standalone's)
 
     {
         // Runs on the message thread (JUCE posts creations here), where the LV2 format creates at once. The lock is
@@ -176,6 +178,8 @@ void GuardedVst3Format::createPluginInstance (const juce::PluginDescription& des
                                               int initialBufferSize, PluginCreationCallback callback)
 {
     // On the message thread, where JUCE's format creates at once.
+    hostedoutput::divertBeforePluginLoads(); // what it prints from now on goes to its log (the Standalone's)
+
     if (format.fileMightContainThisPluginType (description.fileOrIdentifier))
         loadVst3Module (description.fileOrIdentifier);
 

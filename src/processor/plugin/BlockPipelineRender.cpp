@@ -124,7 +124,11 @@ void BlockPipeline::renderRackBlock (juce::AudioBuffer<float>& audio, juce::Midi
     if (! parts.rackSet.rackRenderer.render (block))
     {
         if (parts.sources->getSynthHost().isPluginReady())
-            parts.sources->getSynthHost().processBlock (audio, midi);
+        {
+            // An instrument that takes no MPE hears every note on its one channel, at its own bend range.
+            auto& routing = parts.sources->getHostedMidiRouting();
+            parts.sources->getSynthHost().processBlock (audio, routing.takesMpe() ? midi : routing.adapt (midi));
+        }
 
         return;
     }

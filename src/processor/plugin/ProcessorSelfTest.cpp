@@ -2,7 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
+
+#include "processor/platform/HostedOutputLog.h"
 
 #include "processor/ProcessorNamespace.h"
 
@@ -76,8 +77,7 @@ void runSelfTest (juce::AudioProcessor& processor, const juce::StringArray& argu
     const auto report = runChecks (processor);
     writeReport (report, outputFile (arguments));
 
-    std::cout << report.lines.joinIntoString ("\n") << "\n";
-    std::cout.flush();
+    hostedoutput::writeToTerminal (report.lines.joinIntoString ("\n") + "\n");
     std::fflush (nullptr);
     std::_Exit (report.passed ? 0 : 1);
 }

@@ -20,12 +20,25 @@ SoundSources::SoundSources (std::shared_ptr<ProcessorLifetime> lifetime, Instanc
     fxChain.checkTrust = midiGenerator.checkTrust = [this] (const juce::String& reference, const juce::String& format)
     { return synthHost.checkTrust (reference, format); };
 
+    // An instrument that takes no MPE hears the engine's notes rescaled from the bend ranges it sends.
+    hostedMidiRouting.setSources (&settings.midiOutputMode, &settings.mpePitchBendRange, &settings.mpeManagerBendRange,
+                                  &settings.monoBendRange);
+
     // The auxiliary outputs go to the kit player and the hosted synth.
     kitPlayer.setAuxOutputs (&auxOutputs);
     synthHost.setAuxOutputs (&auxOutputs);
 }
 
 SoundSources::~SoundSources() = default;
+
+void SoundSources::setHostedMidiProfile (const HostedMidiProfile& profile)
+{
+    hostedMidiRouting.setProfile (profile);
+
+    // One that takes no MPE is told of no zone; an MPE receiver gets the one its load sent.
+    if (! profile.takesMpe)
+        synthHost.setPendingMpeConfiguration (0);
+}
 
 PluginCatalog& SoundSources::getPluginCatalog()
 {

@@ -7,6 +7,7 @@
 #include "engine/instruments/SoundFontPlayer.h"
 #include "engine/notes/InstanceSettings.h"
 #include "processor/hosting/FxChain.h"
+#include "processor/hosting/HostedMidiRouting.h"
 #include "processor/hosting/MidiGeneratorSlot.h"
 #include "processor/hosting/SynthHost.h"
 #include "processor/hosting/VitalAdvice.h"
@@ -86,6 +87,12 @@ public:
 
     //==============================================================================
     SynthHost& getSynthHost() noexcept { return synthHost; }
+
+    /** How the hosted synth hears notes, and the rewriting of its MIDI when it takes no MPE (audio thread). */
+    HostedMidiRouting& getHostedMidiRouting() noexcept { return hostedMidiRouting; }
+
+    /** Message thread: the hosted synth's profile; one that takes no MPE is sent no MPE zone. */
+    void setHostedMidiProfile (const HostedMidiProfile& profile);
     FxChain& getFxChain() noexcept { return fxChain; }
     MidiGeneratorSlot& getMidiGenerator() noexcept { return midiGenerator; }
     BuiltInSynthEngine& getBuiltInSynth() noexcept { return *builtInSynth; }
@@ -114,6 +121,7 @@ private:
     std::mutex pluginCatalogMutex;
     std::unique_ptr<PluginCatalog> pluginCatalog;
     SynthHost synthHost;
+    HostedMidiRouting hostedMidiRouting;
     FxChain fxChain;
     MidiGeneratorSlot midiGenerator;
     std::unique_ptr<BuiltInSynthEngine> builtInSynth { std::make_unique<BuiltInSynthEngine>() };

@@ -14,12 +14,15 @@
 #include "processor/plugin/VelmoraDocument.h"
 
 #include "engine/analysis/spectral/ScanLayerList.h"
+#include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteSequenceHooks.h"
 #include "model/tuning/KeySpelling.h"
 #include "model/tuning/RatioText.h"
 #include "model/tuning/ScaleType.h"
+#include "processor/hosting/HostedMidiProfile.h"
 #include "processor/hosting/PluginCatalog.h"
+#include "processor/platform/HostedOutputLog.h"
 #include "processor/platform/PluginGuard.h"
 #include "processor/plugin/MidiIo.h"
 #include "processor/plugin/SoundSources.h"
@@ -154,6 +157,15 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
         // The synth macros find their parameters in the new plug-in and take their values again.
         parts.hostParameters->getParameterMapping().rebindSynthMacros();
 
+        // What the instrument can play: MPE as it is, or one channel at its own bend range.
+        {
+            auto& host = parts.sources->getSynthHost();
+            const auto note =
+                parts.sources->getPluginCatalog().findSynthMpeNote (host.getPluginName(), host.getPluginFilePath());
+            parts.sources->setHostedMidiProfile (
+                midiProfileFor (host.getLoadedDescription().pluginFormatName, note, host.getPluginInstance()));
+        }
+
         // A rack preset that waited for this synth is applied now (dropped when another synth loaded).
         if (parts.rackSet.presets.applyPendingPreset())
             return;
@@ -278,6 +290,9 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     {
         static std::once_flag priorityRaised;
         std::call_once (priorityRaised, [] { juce::Process::setPriority (juce::Process::HighPriority); });
+
+        // The process is ours: what hosted plug-ins print goes to a log, not the user's terminal.
+        hostedoutput::allowDiversion (getAppDataFolder().getChildFile ("hosted_plugin_output.log"));
     }
 
     // Output mode for the hosted synth.

@@ -130,6 +130,18 @@ MpeCheckRun::Content MpeCheckRun::describe (const processor::MpeCheckResult& r, 
     }
     else
     {
+        if (r.heardChannel == 1)
+        {
+            add (MpeCheckRow::problem, name
+                                           + " made no sound for a plain note (A3) on an MPE note channel, only on "
+                                             "channel 1: it takes no MPE.");
+            add (MpeCheckRow::information,
+                 "Velmora plays it on channel 1"
+                     + (r.bendTested && r.detectedRange >= 1
+                            ? ", with bends at the " + juce::String (r.detectedRange) + " semitones it bends."
+                            : juce::String (".")));
+        }
+
         if (! r.hasPitch)
             add (MpeCheckRow::information, "This patch has no clear pitch (a pad or noise?), so bends can't be "
                                            "measured. Try a simple patch.");
@@ -189,7 +201,7 @@ MpeCheckRun::Content MpeCheckRun::describe (const processor::MpeCheckResult& r, 
 
     content.buttons.add ("Check again");
 
-    if (r.error.isEmpty() && r.madeSound && r.crossBendTested && ! r.mpeOn)
+    if (r.error.isEmpty() && r.madeSound && ((r.crossBendTested && ! r.mpeOn) || r.heardChannel == 1))
         content.buttons.add ("Use Pitch Wheel instead");
 
     return content;
@@ -203,6 +215,20 @@ void MpeCheckRun::showMpeCheckResults (const processor::MpeCheckResult& result, 
 
     if (dialog == nullptr)
         return;
+
+    // A synth heard on channel 1 alone is played there, at the bend range it showed.
+    if (result.error.isEmpty() && result.heardChannel == 1)
+    {
+        auto& sources = editor.getSide().getSoundSources();
+        auto profile = sources.getHostedMidiRouting().getProfile();
+        profile.takesMpe = false;
+        profile.channel = 1;
+
+        if (result.bendTested && result.detectedRange >= 1)
+            profile.bendRange = result.detectedRange;
+
+        sources.setHostedMidiProfile (profile);
+    }
 
     const auto note = noteSource != nullptr ? noteSource() : juce::String();
     auto content = describe (result, synthName, note, editor.getSide().getSettings().midiOutputMode.load());

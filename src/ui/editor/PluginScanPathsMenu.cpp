@@ -2,6 +2,7 @@
 
 #include "ui/editor/SoundPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/hosting/PluginWindowContent.h"
 #include "ui/rack/LoomworkPage.h"
 
 #include "engine/settings/AppFolders.h"
@@ -43,7 +44,8 @@ void setHostingMode (VelmoraAudioProcessorEditor& editor, int mode)
     const bool wasFloating = view.isFloating();
     view.closeFloatWindow();
     view.clearPluginEditor();
-    view.setPluginEditor (std::unique_ptr<juce::Component> (host.createPluginEditor()), host.getPluginName());
+    view.setPluginEditor (std::unique_ptr<juce::Component> (createHostedSynthWindowContent (host)),
+                          host.getPluginName());
 
     if (wasFloating && view.hasPluginEditor())
         view.setEditorDetached (true);

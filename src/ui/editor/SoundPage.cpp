@@ -14,6 +14,7 @@
 #include "ui/editor/SynthCrashFallback.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/hosting/FloatingSynthWindows.h"
+#include "ui/hosting/PluginWindowContent.h"
 
 #include "engine/settings/AppSettings.h"
 #include "processor/hosting/SynthHost.h"
@@ -333,8 +334,10 @@ void SoundPage::wireSoundPage()
     hostedPluginEditor.getCallbacks().onResizeGripDrag = [this] (int dx, int dy)
     { editor.getWindowFrame().dragWindowBy (dx, dy); };
     hostedPluginEditor.getCallbacks().onResizeGripEnd = [this] { editor.getWindowFrame().endWindowDrag(); };
-    hostedPluginEditor.getCallbacks().requestEditor = [this]
-    { return std::unique_ptr<juce::Component> (side.getSoundSources().getSynthHost().createPluginEditor()); };
+    hostedPluginEditor.getCallbacks().requestEditor = [this] {
+        return std::unique_ptr<juce::Component> (
+            createHostedSynthWindowContent (side.getSoundSources().getSynthHost()));
+    };
 
     // The hosted plug-in's editor goes before the plug-in does
     host.onBeforeRelease = [this]

@@ -3,11 +3,13 @@
 #include "ui/editor/EditorHeader.h"
 #include "ui/editor/LoomworkPageBridge.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/hosting/PluginWindowContent.h"
 #include "ui/roll/PianoRollEditor.h"
 
 #include "engine/settings/AppSettings.h"
 #include "model/plugins/MpeCompatibility.h"
 #include "processor/hosting/HostLoadFiles.h"
+#include "processor/hosting/HostedMidiProfile.h"
 #include "processor/hosting/PluginCatalog.h"
 #include "processor/hosting/SynthHost.h"
 #include "processor/plugin/EditorSide.h"
@@ -98,7 +100,7 @@ bool SoundPage::adoptHostedEditor (int loadCount)
     hostedPluginEditor.closeFloatWindow();
     hostedPluginEditor.clearPluginEditor();
     writeHostBreadcrumb ("  [9] createHostedEditor()...");
-    std::unique_ptr<juce::Component> pluginEditor (host.createPluginEditor());
+    std::unique_ptr<juce::Component> pluginEditor (createHostedSynthWindowContent (host));
     writeHostBreadcrumb ("  [10] createHostedEditor() returned "
                          + (pluginEditor != nullptr ? "OK (" + juce::String (pluginEditor->getWidth()) + "x"
                                                           + juce::String (pluginEditor->getHeight()) + ")"
@@ -142,7 +144,7 @@ void SoundPage::onPluginLoadFinished (bool ok, const juce::String& error)
         // The plug-in that was loaded before stays and shows again
         if (host.isPluginReady() && ! hostedPluginEditor.hasPluginEditor())
         {
-            std::unique_ptr<juce::Component> pluginEditor (host.createPluginEditor());
+            std::unique_ptr<juce::Component> pluginEditor (createHostedSynthWindowContent (host));
 
             if (pluginEditor != nullptr)
             {
@@ -175,7 +177,13 @@ void SoundPage::onPluginLoadFinished (bool ok, const juce::String& error)
 
     const bool rackOn = side.getRacks().getRackDocument().rackDrivesSound.load();
     const bool mpeOutput = side.getSettings().midiOutputMode.load() == 0;
-    const auto hint = model::loadHintFor (name, tier, rackOn, mpeOutput);
+    auto hint = model::loadHintFor (name, tier, rackOn, mpeOutput);
+
+    // An instrument that takes no MPE is played on its one channel whatever the mode: the hint says so.
+    if (const auto profile = side.getSoundSources().getHostedMidiRouting().getProfile(); ! profile.takesMpe && ! rackOn)
+        hint = model::LoadHint { name + " takes no MPE",
+                                 processor::describeMidiProfile (name, profile)
+                                     + " Notes, bends, pressure and slide of the last note reach it." };
     // The last load's advice goes; this one's shows on the Piano Roll page, at once when it is current
     editor.queueRollToast (hint.has_value() ? hint->title : juce::String(),
                            hint.has_value() ? hint->text : juce::String());
@@ -209,6 +217,11 @@ void SoundPage::refreshMpeCompatibilityNote()
 
     if (note.isEmpty())
         note = model::unknownMpeNote (name);
+
+    // How Velmora plays an instrument that takes no MPE, unless its note says it already.
+    if (const auto profile = side.getSoundSources().getHostedMidiRouting().getProfile();
+        host.isPluginReady() && ! profile.takesMpe && ! note.containsIgnoreCase ("Velmora plays it"))
+        note = note.trimEnd() + "\n" + processor::describeMidiProfile (name, profile);
 
     paramMappingStrip.setPluginHeader (name, note, (int) model::mpeNoteTier (note));
     mpeCompatibilityNote = note;

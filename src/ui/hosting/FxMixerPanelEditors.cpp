@@ -3,6 +3,7 @@
 
 #include "ui/hosting/FxEditorWindows.h"
 #include "ui/hosting/MixerEditorWindows.h"
+#include "ui/hosting/PluginWindowContent.h"
 
 #include "engine/settings/AppSettings.h"
 #include "processor/hosting/FxChain.h"
@@ -56,14 +57,8 @@ void FxMixerPanel::openSlotEditor (int slot)
 
     auto& plugin = *chain().getSlot (slot).plugin;
 
-    // An effect without a window of its own says so, as the rack's effects do
-    if (! pluginguard::hasEditor (plugin))
-    {
-        setNotice ("This effect has no window");
-        return;
-    }
-
-    if (auto* made = pluginguard::createEditor (plugin))
+    // An effect without a window of its own shows its parameters
+    if (auto* made = createPluginWindowContent (plugin))
         dockEditor (slot, EditorPtr (made));
     else
         setNotice ("This effect's window could not be opened");

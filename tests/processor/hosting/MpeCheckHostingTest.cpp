@@ -223,6 +223,37 @@ TEST (MpeCheck, TheStandInSynthWithMpeOffBendsEveryNote)
     }
 }
 
+// ZynAddSubFX hears channel 1 alone: silent on the MPE note channel, its plain note is played again on channel 1,
+// where it sounds and bends its own 2 semitones
+TEST (MpeCheck, ASynthThatHearsChannelOneAloneIsHeardThereWithItsOwnBendRange)
+{
+    if (! juce::File ("/usr/lib/lv2/ZynAddSubFX.lv2").isDirectory())
+        GTEST_SKIP() << "zynaddsubfx-lv2 is not installed (scripts/setup.sh installs it)";
+
+    SynthHost host;
+    host.prepareToPlay (rate, MpeCheckHarness::blockSize);
+    const auto loaded = loadAndWait (host, "http://zynaddsubfx.sourceforge.net");
+    ASSERT_TRUE (loaded.ok) << loaded.message;
+
+    juce::String error;
+    pluginguard::InstancePtr<juce::AudioPluginInstance> copy (
+        host.getFormatManager().createPluginInstance (host.getLoadedDescription(), rate, 512, error));
+    ASSERT_NE (copy, nullptr) << error;
+    copy->enableAllBuses();
+    copy->prepareToPlay (rate, MpeCheckHarness::blockSize);
+
+    const auto result = checkOnThread (*copy, 48);
+    EXPECT_TRUE (result.error.isEmpty()) << result.error;
+    EXPECT_TRUE (result.madeSound);
+    EXPECT_EQ (result.heardChannel, 1);
+    EXPECT_TRUE (result.hasPitch);
+    EXPECT_FALSE (result.crossBendTested); // no other channel to bend beside channel 1
+    EXPECT_TRUE (result.bendTested);
+    EXPECT_NEAR (result.bendShift, 0.5, 0.2); // 12 of 48 semitones sent, bent over 2
+    EXPECT_EQ (result.detectedRange, 2);
+    copy->releaseResources();
+}
+
 // The copy is made from the host's loaded plug-in with the live instance's state, checked on a thread of its own,
 // and its result arrives on the message thread; the live instance keeps its state
 TEST (MpeCheck, TheHiddenCopyHasTheLiveStateAndTheLiveInstanceIsLeftAlone)

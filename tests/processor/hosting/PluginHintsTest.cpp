@@ -7,7 +7,7 @@ using namespace velmora::model;
 TEST (PluginHints, TheBuiltInTableHoldsEveryRowOnce)
 {
     const auto& table = getBuiltInSynthHints();
-    EXPECT_EQ (table.size(), 249u);
+    EXPECT_EQ (table.size(), 254u);
 
     int perTier[4] = {};
 
@@ -20,10 +20,15 @@ TEST (PluginHints, TheBuiltInTableHoldsEveryRowOnce)
     }
 
     EXPECT_EQ (perTier[0], 108);
-    EXPECT_EQ (perTier[1], 99);
+    EXPECT_EQ (perTier[1], 104);
     EXPECT_EQ (perTier[2], 34);
     EXPECT_EQ (perTier[3], 8);
     EXPECT_STREQ (table.at ("synplant").properName, "Synplant 2");
+
+    // The LV2 instruments Debian ships say which channel they hear and their bend range.
+    EXPECT_TRUE (
+        juce::String (table.at ("zynaddsubfx").notes).contains ("channel 1 only, pitch bend range 2 semitones"));
+    EXPECT_TRUE (juce::String (table.at ("mda jx10").notes).contains ("pitch bend range 2 semitones"));
 }
 
 TEST (PluginHints, FindsTheRowForAName)

@@ -3,6 +3,7 @@
 // every window closes with the editor; the copy menu and the question before many copies.
 
 #include "processor/plugin/ProcessorRacks.h"
+#include "support/ParameterViews.h"
 #include "support/ProcessorTestSupport.h"
 #include "support/RackTestSupport.h"
 #include "ui/editor/EditorTestSupport.h"
@@ -225,7 +226,7 @@ TEST_F (CopyWindows, ManyCopiesAreAskedAboutAndCancelKeepsTheCount)
     }
 }
 
-TEST_F (CopyWindows, ASynthWithoutAnEditorSaysSo)
+TEST_F (CopyWindows, ASynthWithoutAnEditorShowsItsParameters)
 {
     factory.withEditors.clear();
     juce::String message;
@@ -234,8 +235,10 @@ TEST_F (CopyWindows, ASynthWithoutAnEditorSaysSo)
     statuses.clear();
     bridge().onOpenCopyWindow (plain, 0);
     bridge().onOpenLayerWindow (plain);
-    EXPECT_EQ (statuses.joinIntoString ("|"), "This synth has no editor window|This synth has no editor window");
-    EXPECT_EQ (windows().getCopyWindowCount(), 0);
+    EXPECT_TRUE (statuses.isEmpty()) << statuses.joinIntoString ("|");
+    EXPECT_EQ (windows().getCopyWindowCount(), 1);
+    EXPECT_NE (windows().getMasterWindow (plain), nullptr);
+    EXPECT_EQ (testsupport::countParameterViewsOnDesktop(), 2); // the copy's and the layer's
 }
 
 } // namespace loomworkcopywindowstest

@@ -4,6 +4,7 @@
 #include "model/plugins/PluginListEntry.h"
 #include "processor/hosting/PluginCatalog.h"
 #include "processor/plugin/SoundSources.h"
+#include "support/ParameterViews.h"
 #include "support/StubAudioProcessor.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/LoomworkPageBridge.h"
@@ -256,13 +257,15 @@ TEST_F (LoomworkEffectBridge, AnEffectHasOneWindowClosedByItsButtonOrWithTheEffe
     processor.getRacks().getRackEffects().removeEffect (116, 0);
     EXPECT_EQ (windows.getNumWindows(), 0);
 
-    // A plug-in without an editor says so.
+    // A plug-in without an editor shows its parameters.
     bridge().getEffectMenus().describeEffectSlot (layer, -1, false);
     pick ("Echo");
     statuses.clear();
+    const auto viewsBefore = testsupport::countParameterViewsOnDesktop();
     bridge().onOpenEffectWindow (layer, 0);
-    EXPECT_EQ (statuses.joinIntoString ("|"), "This effect has no window");
-    EXPECT_EQ (windows.getNumWindows(), 0);
+    EXPECT_TRUE (statuses.isEmpty()) << statuses.joinIntoString ("|");
+    EXPECT_EQ (windows.getNumWindows(), 1);
+    EXPECT_EQ (testsupport::countParameterViewsOnDesktop(), viewsBefore + 1);
 
     statuses.clear();
     bridge().onOpenEffectWindow (116, 4);
@@ -273,16 +276,17 @@ TEST_F (LoomworkEffectBridge, AnEffectHasOneWindowClosedByItsButtonOrWithTheEffe
 
 namespace loomworkeffectbridgetest
 {
-TEST_F (LoomworkEffectBridge, AnEffectCardOfTheGraphOpensItsOwnWindowOrSaysItHasNone)
+TEST_F (LoomworkEffectBridge, AnEffectCardOfTheGraphOpensItsOwnWindowOrItsParameters)
 {
     juce::String message;
     const auto card = processor.getRacks().getRackCommands().addRackNode ("fx", "/plugins/Echo.vst3", message);
     ASSERT_TRUE (card.isNotEmpty()) << message;
 
     statuses.clear();
-    bridge().onOpenNodeWindow (card); // the test effect has no editor
-    EXPECT_EQ (statuses.joinIntoString ("|"), "This effect has no window");
-    EXPECT_EQ (bridge().getEffectMenus().getEffectWindows().getNumWindows(), 0);
+    bridge().onOpenNodeWindow (card); // the test effect has no editor: its parameters show
+    EXPECT_TRUE (statuses.isEmpty()) << statuses.joinIntoString ("|");
+    EXPECT_EQ (bridge().getEffectMenus().getEffectWindows().getNumWindows(), 1);
+    EXPECT_EQ (testsupport::countParameterViewsOnDesktop(), 1);
 
     statuses.clear();
     bridge().onOpenNodeWindow ("G99");

@@ -13,6 +13,7 @@
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "ui/hosting/FxEditorWindows.h"
+#include "ui/hosting/GenericParameterView.h"
 
 #include <gtest/gtest.h>
 
@@ -574,14 +575,17 @@ TEST_F (FxMixerPanelTest, EveryEnabledItemOfTheSlotMenuAnswers)
     EXPECT_TRUE (silent.isEmpty()) << "items that did nothing: " << silent.joinIntoString ("; ");
 }
 
-TEST_F (FxMixerPanelTest, OpenEditorOnAnEffectWithoutAWindowSaysSo)
+TEST_F (FxMixerPanelTest, OpenEditorOnAnEffectWithoutAWindowShowsItsParameters)
 {
     load (0);
     ASSERT_FALSE (velmora::processor::pluginguard::hasEditor (*chain().getSlot (0).plugin));
     EXPECT_TRUE (panel->getNotice().getText().isEmpty()) << "loading it opens no window and says nothing";
     panel->slotMenuResult (1, 0);
-    EXPECT_EQ (panel->getNotice().getText(), "This effect has no window");
-    EXPECT_EQ (panel->getDockedFrame (0), nullptr);
+    EXPECT_TRUE (panel->getNotice().getText().isEmpty()) << panel->getNotice().getText();
+    ASSERT_NE (panel->getDockedFrame (0), nullptr);
+    auto* view = dynamic_cast<velmora::ui::GenericParameterView*> (panel->getDockedFrame (0)->getEditor());
+    ASSERT_NE (view, nullptr);
+    EXPECT_EQ (view->getNumRows(), chain().getSlot (0).plugin->getParameters().size());
     EXPECT_EQ (panel->getFloatWindow (0), nullptr);
 }
 

@@ -156,6 +156,85 @@ void expectBentA3 (const juce::File& wav, const char* what)
     EXPECT_NEAR (1200.0 * std::log2 (after / before), 200.0, 30.0);
 }
 
+/** A3 for four beats at 120 BPM: level, then one semitone up, then twelve. */
+NoteData stepBentNote()
+{
+    NoteData note;
+    note.pitch = 57;
+    note.start = 0.0;
+    note.length = 4.0;
+    note.velocity = 110;
+    note.pitchPoints = { CurvePoint (0.0, 0.0), CurvePoint (0.3, 0.0),   CurvePoint (0.32, 1.0),
+                         CurvePoint (0.6, 1.0), CurvePoint (0.62, 12.0), CurvePoint (1.0, 12.0) };
+    return note;
+}
+
+/** The fundamental of a stretch of a WAV file in Hz, by the cumulative mean normalised difference (YIN). */
+double pitchOf (const juce::File& wav, double from, double length)
+{
+    juce::WavAudioFormat format;
+    std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (new juce::FileInputStream (wav), true));
+
+    if (reader == nullptr)
+        return 0.0;
+
+    const auto count = (int) (length * reader->sampleRate);
+    juce::AudioBuffer<float> audio (1, count);
+    reader->read (&audio, 0, count, (juce::int64) (from * reader->sampleRate), true, false);
+    const auto* x = audio.getReadPointer (0);
+    const int maxLag = (int) (reader->sampleRate / 50.0), window = count - maxLag;
+    std::vector<double> d ((size_t) maxLag, 0.0);
+    double running = 0.0;
+
+    for (int lag = 1; lag < maxLag; ++lag)
+    {
+        double sum = 0.0;
+
+        for (int i = 0; i < window; ++i)
+            sum += (x[i] - x[i + lag]) * (x[i] - x[i + lag]);
+
+        running += sum;
+        d[(size_t) lag] = running > 0.0 ? sum * lag / running : 1.0;
+    }
+
+    for (int lag = 2; lag < maxLag - 1; ++lag)
+    {
+        if (d[(size_t) lag] < 0.2 && d[(size_t) lag] <= d[(size_t) lag + 1])
+        {
+            const auto a = d[(size_t) lag - 1], b = d[(size_t) lag], c = d[(size_t) lag + 1];
+            const auto shift = (a - c) / (2.0 * (a - 2.0 * b + c));
+            return reader->sampleRate / (lag + (std::isfinite (shift) ? shift : 0.0));
+        }
+    }
+
+    return 0.0;
+}
+
+/** A processor that opens the Scrivet of a hosted synth with one note in a MIDI output mode, at its default bend
+    ranges. */
+void openWithNote (VelmoraAudioProcessor& opened, const juce::MemoryBlock& saved, const NoteData& note, int mode)
+{
+    juce::String error;
+    auto root = ScrivetState::parseStateBlock (saved.getData(), (int) saved.getSize(), error);
+    ASSERT_NE (root, nullptr) << error;
+    root->setAttribute ("midiOutputMode", mode);
+
+    if (auto* old = root->getChildByName ("Notes"))
+        root->removeChildElement (old, true);
+
+    root->createNewChildElement ("Notes")->addChildElement (noteToXml (note).release());
+    juce::MemoryBlock scrivet;
+    juce::AudioProcessor::copyXmlToBinary (*root, scrivet);
+    opened.prepareToPlay (rate, blockSize);
+    opened.setStateInformation (scrivet.getData(), (int) scrivet.getSize());
+    ASSERT_TRUE (pumpUntil (
+        [&]
+        {
+            return opened.getSoundSources().getSynthHost().isPluginReady()
+                   && ! opened.getSoundSources().getSynthHost().loading.load();
+        }));
+}
+
 float slotOne (juce::AudioProcessor& instance)
 {
     for (auto* parameter : instance.getParameters())
@@ -277,6 +356,162 @@ TEST (Lv2InstrumentHosting, ZynAddSubFxIsCataloguedLoadedPlaysAScrivetWithBendsA
     EXPECT_FLOAT_EQ (slotOne (*reopened.getSoundSources().getSynthHost().getPluginInstance()), 0.25f);
     playToWav (reopened, again, 2.2);
     expectBentA3 (again, "after the round trip");
+}
+
+TEST (Lv2InstrumentHosting, ZynAddSubFxSoundsInEveryOutputModeWithItsBendsAtTheDepthDrawn)
+{
+    if (! juce::File ("/usr/lib/lv2/ZynAddSubFX.lv2").isDirectory())
+        GTEST_SKIP() << "zynaddsubfx-lv2 is not installed (scripts/setup.sh installs it)";
+
+    juce::MemoryBlock saved;
+
+    {
+        VelmoraAudioProcessor processor;
+        processor.prepareToPlay (rate, blockSize);
+        const auto loaded = loadAndWait (processor.getSoundSources().getSynthHost(), zynUri);
+        ASSERT_TRUE (loaded.ok) << loaded.message;
+
+        // It takes no MPE: one channel, at its own two-semitone range.
+        const auto profile = processor.getSoundSources().getHostedMidiRouting().getProfile();
+        EXPECT_FALSE (profile.takesMpe);
+        EXPECT_EQ (profile.channel, 1);
+        EXPECT_DOUBLE_EQ (profile.bendRange, 2.0);
+        processor.getStateInformation (saved);
+    }
+
+    TemporaryFolder folder;
+
+    // MPE (the default, 48-semitone member bends) and Pitch Wheel (12 semitones), each at its default range.
+    for (const auto mode : { 0, 1 })
+    {
+        SCOPED_TRACE (mode == 0 ? "MPE" : "Pitch Wheel");
+        const auto wav = folder.folder.getChildFile ("mode" + juce::String (mode) + ".wav");
+
+        {
+            VelmoraAudioProcessor opened;
+            openWithNote (opened, saved, stepBentNote(), mode);
+            playToWav (opened, wav, 2.2);
+        }
+
+        // It sounds, at A3, then a semitone up, then an octave up.
+        EXPECT_GT (soxIsInstalled() ? soxStat (wav, 0.2, 0.3, "RMS     amplitude") : 1.0, 0.005);
+        const auto base = pitchOf (wav, 0.2, 0.3);
+        const auto semitone = pitchOf (wav, 0.8, 0.3);
+        const auto octave = pitchOf (wav, 1.5, 0.4);
+        std::cout << "mode " << mode << ": " << base << " Hz, " << semitone << " Hz, " << octave << " Hz\n";
+        EXPECT_NEAR (base, 220.0, 4.0);
+        ASSERT_GT (base, 0.0);
+        EXPECT_NEAR (1200.0 * std::log2 (semitone / base), 100.0, 15.0);
+        EXPECT_NEAR (1200.0 * std::log2 (octave / base), 1200.0, 15.0);
+    }
+}
+
+// The same through the user's door: the built LV2 in JUCE's LV2 host, its state naming ZynAddSubFX as its synth.
+TEST (Lv2InstrumentHosting, TheBuiltLv2SoundsZynAddSubFxAtTheDrawnBendsInEveryOutputMode)
+{
+    if (! juce::File ("/usr/lib/lv2/ZynAddSubFX.lv2").isDirectory())
+        GTEST_SKIP() << "zynaddsubfx-lv2 is not installed (scripts/setup.sh installs it)";
+
+    if (! runsInChild ("VELMORA_ZYN_IN_BUILT_LV2",
+                       "Lv2InstrumentHosting.TheBuiltLv2SoundsZynAddSubFxAtTheDrawnBendsInEveryOutputMode"))
+        return;
+
+    // The hosted synth's element, as a processor that loaded it saves it.
+    std::unique_ptr<juce::XmlElement> hosted;
+
+    {
+        VelmoraAudioProcessor processor;
+        processor.prepareToPlay (rate, blockSize);
+        const auto loaded = loadAndWait (processor.getSoundSources().getSynthHost(), zynUri);
+        ASSERT_TRUE (loaded.ok) << loaded.message;
+        juce::MemoryBlock saved;
+        processor.getStateInformation (saved);
+        juce::String error;
+        const auto root = ScrivetState::parseStateBlock (saved.getData(), (int) saved.getSize(), error);
+        ASSERT_NE (root, nullptr) << error;
+        ASSERT_NE (root->getChildByName ("HostedPlugin"), nullptr);
+        hosted = std::make_unique<juce::XmlElement> (*root->getChildByName ("HostedPlugin"));
+    }
+
+    TemporaryFolder folder;
+
+    for (const auto mode : { 0, 1 })
+    {
+        SCOPED_TRACE (mode == 0 ? "MPE" : "Pitch Wheel");
+        juce::String error;
+        auto plugin = loadBuiltPlugin (PluginFormatKind::lv2, "Velmora", "Velmora", rate, blockSize, error);
+        ASSERT_NE (plugin, nullptr) << error;
+
+        juce::MemoryBlock saved;
+        plugin->getStateInformation (saved);
+        auto inner = unwrapPluginState (PluginFormatKind::lv2, saved);
+        ASSERT_NE (inner, nullptr);
+        inner->setAttribute ("midiOutputMode", mode);
+        inner->deleteAllChildElementsWithTagName ("HostedPlugin");
+        inner->deleteAllChildElementsWithTagName ("Notes");
+        inner->addChildElement (new juce::XmlElement (*hosted));
+        inner->createNewChildElement ("Notes")->addChildElement (noteToXml (stepBentNote()).release());
+        const auto edited = rewrapPluginState (PluginFormatKind::lv2, saved, *inner);
+        plugin->setStateInformation (edited.getData(), (int) edited.getSize());
+        plugin->enableAllBuses();
+        plugin->prepareToPlay (rate, blockSize);
+        pumpUntil ([] { return false; }, 2000); // the synth loads on the message thread
+
+        // Past the synth's muted start with the transport stopped, then the note from beat 0.
+        MovingPlayHead head;
+        head.sampleRate = rate;
+        head.playing = false;
+        plugin->setPlayHead (&head);
+        const auto channels = juce::jmax (2, plugin->getTotalNumOutputChannels());
+        juce::AudioBuffer<float> block (channels, blockSize);
+        juce::MidiBuffer midi;
+
+        for (int i = 0; i < (int) (2.5 * rate) / blockSize; ++i)
+        {
+            block.clear();
+            midi.clear();
+            plugin->processBlock (block, midi);
+        }
+
+        head.playing = true;
+        head.samplePosition = 0;
+        const auto blocks = (int) (2.2 * rate) / blockSize;
+        juce::AudioBuffer<float> out (2, blocks * blockSize);
+
+        for (int b = 0; b < blocks; ++b)
+        {
+            block.clear();
+            midi.clear();
+            plugin->processBlock (block, midi);
+
+            for (int c = 0; c < 2; ++c)
+                out.copyFrom (c, b * blockSize, block, c, 0, blockSize);
+
+            head.advance (blockSize);
+        }
+
+        plugin->setPlayHead (nullptr);
+        plugin->releaseResources();
+
+        const auto wav = folder.folder.getChildFile ("built" + juce::String (mode) + ".wav");
+        {
+            juce::WavAudioFormat format;
+            std::unique_ptr<juce::AudioFormatWriter> writer (
+                format.createWriterFor (new juce::FileOutputStream (wav), rate, 2, 24, {}, 0));
+            ASSERT_NE (writer, nullptr);
+            writer->writeFromAudioSampleBuffer (out, 0, out.getNumSamples());
+        }
+
+        EXPECT_GT (out.getRMSLevel (0, (int) (0.2 * rate), (int) (0.3 * rate)), 0.005f);
+        const auto base = pitchOf (wav, 0.2, 0.3);
+        const auto semitone = pitchOf (wav, 0.8, 0.3);
+        const auto octave = pitchOf (wav, 1.5, 0.4);
+        std::cout << "built LV2, mode " << mode << ": " << base << " Hz, " << semitone << " Hz, " << octave << " Hz\n";
+        EXPECT_NEAR (base, 220.0, 4.0);
+        ASSERT_GT (base, 0.0);
+        EXPECT_NEAR (1200.0 * std::log2 (semitone / base), 100.0, 15.0);
+        EXPECT_NEAR (1200.0 * std::log2 (octave / base), 1200.0, 15.0);
+    }
 }
 
 TEST (Lv2InstrumentHosting, TheLv2WorldIsMadeOnlyWhenAnLv2PluginIsAskedFor)

@@ -10,6 +10,9 @@
 #include "processor/plugin/SoundSources.h"
 #include "ui/editor/EditorDialogs.h"
 #include "ui/editor/MpeCheckRun.h"
+#include "ui/editor/SoundPage.h"
+#include "ui/hosting/GenericParameterView.h"
+#include "ui/hosting/HostedPluginEditor.h"
 #include "ui/midi/MpeCheckDialog.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +100,11 @@ TEST (MpeCheckRunText, AResultBecomesRowsAndButtons)
     matches.detectedRange = 48;
     auto noPitch = R();
     noPitch.madeSound = noPitch.pressureTested = true;
+    auto channelOne = R(); // silent on an MPE note channel, heard on channel 1 and bending 2 semitones there
+    channelOne.madeSound = channelOne.hasPitch = channelOne.bendTested = true;
+    channelOne.heardChannel = 1;
+    channelOne.sentRange = 48;
+    channelOne.detectedRange = 2;
 
     const juce::String unit = juce::String::charToString ((juce::juce_wchar) 0x1f);
 
@@ -155,6 +163,14 @@ TEST (MpeCheckRunText, AResultBecomesRowsAndButtons)
                       "patch.",
                       "2 Pressure doesn't change this patch (map it in the synth to use it)." },
                     { "Check again" } },
+             Case { "channel 1 only",
+                    channelOne,
+                    {},
+                    0,
+                    { "1 Syn made no sound for a plain note (A3) on an MPE note channel, only on channel 1: it takes "
+                      "no MPE.",
+                      "2 Velmora plays it on channel 1, with bends at the 2 semitones it bends." },
+                    { "Check again", "Use Pitch Wheel instead" } },
          })
     {
         const auto content = MpeCheckRun::describe (c.result, "Syn", c.note, c.outputMode);
@@ -162,6 +178,60 @@ TEST (MpeCheckRunText, AResultBecomesRowsAndButtons)
         EXPECT_EQ (textsOf (content.rows), c.rows) << c.what;
         EXPECT_EQ (content.buttons, c.buttons) << c.what;
     }
+}
+
+// ZynAddSubFX on the Sound page: its parameters show where its window would (it has no UI the host can embed) and
+// float in a window of their own; its note says how Velmora plays it; Check MPE hears it on channel 1 and offers the
+// switch to Pitch Wheel
+TEST_F (MpeCheckEditor, ZynAddSubFxShowsItsParametersAndItsCheckHearsItOnChannelOne)
+{
+    if (! juce::File ("/usr/lib/lv2/ZynAddSubFX.lv2").isDirectory())
+        GTEST_SKIP() << "zynaddsubfx-lv2 is not installed (scripts/setup.sh installs it)";
+
+    // The editor as the Standalone shows it: the content of a window on the desktop.
+    juce::DocumentWindow window ("Velmora", juce::Colours::black, 0);
+    window.setUsingNativeTitleBar (true);
+    window.setContentNonOwned (editor.get(), true);
+    window.addToDesktop();
+    window.setVisible (true);
+    editor->setEditorView (VelmoraAudioProcessorEditor::Page::sound);
+    processor.prepareToPlay (48000.0, 512);
+    ASSERT_TRUE (testsupport::loadAndWait (host(), "http://zynaddsubfx.sourceforge.net").ok);
+
+    auto& page = editor->getSoundPage();
+    auto& view = page.hostedPluginEditor;
+    ASSERT_TRUE (testsupport::pumpUntil ([&] { return view.hasPluginEditor(); }, 10000));
+    auto* parameters = dynamic_cast<GenericParameterView*> (view.getPluginEditor());
+    ASSERT_NE (parameters, nullptr);
+    EXPECT_EQ (parameters->getNumRows(), host().getPluginInstance()->getParameters().size());
+    EXPECT_EQ (parameters->getRows().front().name, "Slot 1");
+
+    view.setEditorDetached (true);
+    ASSERT_NE (view.getFloatWindow(), nullptr);
+    EXPECT_TRUE (view.getFloatWindow()->isOnDesktop());
+    ASSERT_NE (view.getFloatWindow()->getPeer(), nullptr);
+    EXPECT_NE (view.getFloatWindow()->getPeer()->getNativeHandle(), nullptr); // an X11 window of ours
+    EXPECT_TRUE (parameters->isShowing());
+    view.setEditorDetached (false);
+
+    page.refreshMpeCompatibilityNote();
+    EXPECT_TRUE (page.getMpeCompatibilityNote().contains ("hears MIDI channel 1 only, pitch bend range 2 semitones"))
+        << page.getMpeCompatibilityNote();
+
+    run().checkHostedSynth();
+    waitForResults();
+    ASSERT_NE (dialog(), nullptr);
+    const auto rows = textsOf (dialog()->getRows());
+    EXPECT_TRUE (rows.contains ("1 ZynAddSubFX made no sound for a plain note (A3) on an MPE note channel, only on "
+                                "channel 1: it takes no MPE."))
+        << rows.joinIntoString ("\n");
+    EXPECT_TRUE (rows.contains ("2 Velmora plays it on channel 1, with bends at the 2 semitones it bends."))
+        << rows.joinIntoString ("\n");
+    EXPECT_TRUE (dialog()->getButtonLabels().contains ("Use Pitch Wheel instead"));
+    EXPECT_DOUBLE_EQ (processor.getSoundSources().getHostedMidiRouting().getProfile().bendRange, 2.0);
+    EXPECT_FALSE (processor.getSoundSources().getHostedMidiRouting().getProfile().takesMpe);
+    dialog()->dismiss();
+    window.clearContentComponent();
 }
 
 // Closing the dialog during a run opens it again with the results; a second start during a run does nothing; the

@@ -3,6 +3,7 @@
 #include "processor/platform/PluginGuard.h"
 #include "processor/plugin/ProcessorRacks.h"
 #include "ui/hosting/FloatingSynthWindows.h"
+#include "ui/hosting/PluginWindowContent.h"
 #include "ui/rack/LoomworkLayerWindow.h"
 
 #include "ui/UiNamespace.h"
@@ -92,8 +93,7 @@ LoomworkEffectWindows::Result LoomworkEffectWindows::open (int target, juce::Aud
         return Result::raised;
     }
 
-    auto* pluginEditor =
-        processor::pluginguard::hasEditor (*instance) ? processor::pluginguard::createEditor (*instance) : nullptr;
+    auto* pluginEditor = createPluginWindowContent (*instance);
 
     if (pluginEditor == nullptr)
         return Result::noEditor;

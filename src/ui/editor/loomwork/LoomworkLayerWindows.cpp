@@ -4,6 +4,7 @@
 #include "processor/plugin/LoomworkCopies.h"
 #include "processor/plugin/ProcessorRacks.h"
 #include "ui/hosting/FloatingSynthWindows.h"
+#include "ui/hosting/PluginWindowContent.h"
 #include "ui/rack/LoomworkLayerWindow.h"
 
 #include "ui/UiNamespace.h"
@@ -18,10 +19,7 @@ bool validLayer (int layer) noexcept { return (unsigned) layer < 8u; }
 /** The plug-in's editor, made once and kept by the instance (null when it has none or the call failed). */
 std::unique_ptr<juce::Component> editorOf (juce::AudioProcessor& instance)
 {
-    if (! pluginguard::hasEditor (instance))
-        return {};
-
-    return std::unique_ptr<juce::Component> (pluginguard::createEditor (instance));
+    return std::unique_ptr<juce::Component> (createPluginWindowContent (instance));
 }
 } // namespace
 
