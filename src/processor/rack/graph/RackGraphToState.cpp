@@ -3,6 +3,8 @@
 #include "processor/rack/graph/ModuleDefinitions.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
 
 #include "processor/ProcessorNamespace.h"
 
@@ -38,6 +40,39 @@ void appendChildTrees (const juce::ValueTree& node, juce::XmlElement& e)
         if (auto xml = child.createXml())
             e.addChildElement (xml.release());
 }
+
+/** Child elements gathered in order and put under their parent at once: the framework appends a child by walking
+    the children before it, which makes an element of many children quadratic to build. */
+class ChildElements
+{
+public:
+    juce::XmlElement* add (std::unique_ptr<juce::XmlElement> e)
+    {
+        items.push_back (std::move (e));
+        return items.back().get();
+    }
+
+    juce::XmlElement* create (const juce::String& tag) { return add (std::make_unique<juce::XmlElement> (tag)); }
+
+    void addTrees (const juce::ValueTree& node)
+    {
+        for (const auto& child : node)
+            if (auto xml = child.createXml())
+                add (std::move (xml));
+    }
+
+    /** Puts the elements ahead of the parent's children, in the order they were added. */
+    void moveInto (juce::XmlElement& parent)
+    {
+        for (auto it = items.rbegin(); it != items.rend(); ++it)
+            parent.prependChildElement (it->release());
+
+        items.clear();
+    }
+
+private:
+    std::vector<std::unique_ptr<juce::XmlElement>> items;
+};
 
 struct Writer
 {
@@ -145,9 +180,9 @@ struct Writer
         return legacy;
     }
 
-    void writeBusEffect (juce::XmlElement& root, const juce::ValueTree& u, int bus) const
+    void writeBusEffect (ChildElements& root, const juce::ValueTree& u, int bus) const
     {
-        auto* e = root.createNewChildElement ("BusFx");
+        auto* e = root.create ("BusFx");
         copyPropertiesToAttributes (u, *e, { "uid", "type" });
         e->setAttribute ("bus", bus);
         appendChildTrees (u, *e);
@@ -159,6 +194,7 @@ std::unique_ptr<juce::XmlElement> graphToRackXml (const Graph& g)
 {
     Writer w { g };
     auto root = std::make_unique<juce::XmlElement> ("Loomwork");
+    ChildElements children;
 
     for (const auto* name : { "on", "multicore" })
         if (g.tree.hasProperty (name))
@@ -186,6 +222,7 @@ std::unique_ptr<juce::XmlElement> graphToRackXml (const Graph& g)
             continue;
 
         std::vector<juce::ValueTree> chain;
+        std::set<juce::String> taken;
         auto current = output;
 
         for (;;)
@@ -200,15 +237,17 @@ std::unique_ptr<juce::XmlElement> graphToRackXml (const Graph& g)
                 }
 
             // A chain that comes back on itself would never end: stop at a member already taken.
-            if (! source.isValid() || std::find (chain.begin(), chain.end(), source) != chain.end())
+            if (! source.isValid() || ! taken.insert (source[ids::uid].toString()).second)
                 break;
 
-            chain.insert (chain.begin(), source);
+            chain.push_back (source);
             current = source;
         }
 
+        std::reverse (chain.begin(), chain.end());
+
         for (const auto& member : chain)
-            w.writeBusEffect (*root, member, bus);
+            w.writeBusEffect (children, member, bus);
     }
 
     for (const auto& ret : g.nodesOfType (types::returnBus))
@@ -216,20 +255,20 @@ std::unique_ptr<juce::XmlElement> graphToRackXml (const Graph& g)
         juce::ValueTree end;
 
         for (const auto& member : w.followBusChain (ret, 16, end))
-            w.writeBusEffect (*root, member, 16);
+            w.writeBusEffect (children, member, 16);
     }
 
     for (const auto& monitor : g.nodesOfType (types::monitor))
-        copyPropertiesToAttributes (monitor, *root->createNewChildElement ("Monitor"), { "uid", "type" });
+        copyPropertiesToAttributes (monitor, *children.create ("Monitor"), { "uid", "type" });
 
     for (const auto* t : { &types::output, &types::midiout })
         for (const auto& n : g.nodesOfType (*t))
             if (n.hasProperty ("manual"))
-                root->createNewChildElement ("OutNode")->setAttribute ("id", n[ids::legacy].toString());
+                children.create ("OutNode")->setAttribute ("id", n[ids::legacy].toString());
 
     for (const auto& cardNode : g.nodesOfType (types::notes))
     {
-        auto* card = root->createNewChildElement ("ZoneCard");
+        auto* card = children.create ("ZoneCard");
         copyPropertiesToAttributes (cardNode, *card, { "uid", "type", "legacy", "zones" });
         const auto n = juce::jmax (0, (int) cardNode["zones"]);
         std::vector<juce::StringArray> zones ((size_t) n);
@@ -273,24 +312,25 @@ std::unique_ptr<juce::XmlElement> graphToRackXml (const Graph& g)
     }
 
     if (const auto layout = g.tree.getChildWithName (ids::layout); layout.isValid())
-        appendChildTrees (layout, *root);
+        children.addTrees (layout);
 
     juce::XmlElement* graph = nullptr;
+    ChildElements graphChildren;
     auto graphElement = [&]
     {
         if (graph == nullptr)
-            graph = root->createNewChildElement ("Graph");
+            graph = children.create ("Graph");
 
-        return graph;
+        return &graphChildren;
     };
 
     if (const auto defs = g.tree.getChildWithName (ids::defs); defs.isValid() && defs.getNumChildren() > 0)
-        appendChildTrees (defs, *graphElement());
+        graphElement()->addTrees (defs);
 
     for (const auto& n : g.nodesOfType ({}))
         if (isFreeNode (n))
         {
-            auto* e = graphElement()->createNewChildElement ("Node");
+            auto* e = graphElement()->create ("Node");
             e->setAttribute ("id", n[ids::legacy].toString());
             e->setAttribute ("type", n[ids::type].toString());
             copyPropertiesToAttributes (n, *e, { "uid", "type", "legacy", "free" });
@@ -306,7 +346,7 @@ std::unique_ptr<juce::XmlElement> graphToRackXml (const Graph& g)
             if (! isFreeNode (from) && ! isFreeNode (to))
                 continue;
 
-            auto* e = graph->createNewChildElement ("Edge");
+            auto* e = graphChildren.create ("Edge");
             e->setAttribute ("from", w.cardReferenceOf (from));
             e->setAttribute ("fromPort", edge[ids::fromPort].toString());
             e->setAttribute ("to", w.cardReferenceOf (to));
@@ -315,6 +355,16 @@ std::unique_ptr<juce::XmlElement> graphToRackXml (const Graph& g)
             if (edge.hasProperty ("level"))
                 e->setAttribute ("level", edge["level"].toString());
         }
+
+    if (graph != nullptr)
+        graphChildren.moveInto (*graph);
+
+    // Each layer's effects, in node order.
+    std::map<int, std::vector<juce::ValueTree>> effectsOfLayer;
+
+    for (const auto& fx : g.nodesOfType (types::fx))
+        if (fx.hasProperty ("layer"))
+            effectsOfLayer[(int) fx["layer"]].push_back (fx);
 
     // Layers, by layer number.
     auto instruments = g.nodesOfType (types::instrument);
@@ -325,7 +375,7 @@ std::unique_ptr<juce::XmlElement> graphToRackXml (const Graph& g)
     {
         const auto i = (int) m["i"];
         const auto uid = m[ids::uid].toString();
-        auto* layer = root->createNewChildElement ("Layer");
+        auto* layer = children.create ("Layer");
         copyPropertiesToAttributes (m, *layer, { "uid", "type", "legacy", "noNotes", "noAudio", "out" });
 
         auto head = m;
@@ -372,11 +422,7 @@ std::unique_ptr<juce::XmlElement> graphToRackXml (const Graph& g)
         if (m.hasProperty ("noNotes") || ! fed)
             layer->setAttribute ("noNotes", 1);
 
-        std::vector<juce::ValueTree> effects;
-
-        for (const auto& fx : g.nodesOfType (types::fx))
-            if (fx.hasProperty ("layer") && (int) fx["layer"] == i)
-                effects.push_back (fx);
+        auto effects = effectsOfLayer[i];
 
         std::stable_sort (effects.begin(), effects.end(),
                           [] (const juce::ValueTree& a, const juce::ValueTree& b)
@@ -450,6 +496,7 @@ std::unique_ptr<juce::XmlElement> graphToRackXml (const Graph& g)
         appendChildTrees (m, *layer);
     }
 
+    children.moveInto (*root);
     return root;
 }
 
