@@ -15,10 +15,14 @@ juce::String rackOf (const juce::String& graphPart, const juce::String& layers =
     return "<Loomwork on=\"1\">" + graphPart + layers + "</Loomwork>";
 }
 
+/** Text built in a stream, which grows in steps (a string grown by appends is copied at each one). */
+using Text = juce::MemoryOutputStream;
+
 /** G1 to Gn, each into the next, the last into the output. */
 juce::String chainedNodes (int n)
 {
-    juce::String xml ("<Graph>");
+    Text xml;
+    xml << "<Graph>";
 
     for (int k = 1; k <= n; ++k)
         xml << "<Node id=\"G" << k << "\" type=\"mix\"/>";
@@ -26,13 +30,15 @@ juce::String chainedNodes (int n)
     for (int k = 1; k < n; ++k)
         xml << "<Edge from=\"G" << k << "\" fromPort=\"audio\" to=\"G" << (k + 1) << "\" toPort=\"in\"/>";
 
-    return rackOf (xml << "<Edge from=\"G" << n << "\" fromPort=\"audio\" to=\"out\" toPort=\"in\"/></Graph>");
+    xml << "<Edge from=\"G" << n << "\" fromPort=\"audio\" to=\"out\" toPort=\"in\"/></Graph>";
+    return rackOf (xml.toString());
 }
 
 /** G0 into each of G1 to Gn, each of them into the output. */
 juce::String fanOfNodes (int n)
 {
-    juce::String xml ("<Graph>");
+    Text xml;
+    xml << "<Graph>";
 
     for (int k = 0; k <= n; ++k)
         xml << "<Node id=\"G" << k << "\" type=\"mix\"/>";
@@ -43,25 +49,27 @@ juce::String fanOfNodes (int n)
     for (int k = 1; k <= n; ++k)
         xml << "<Edge from=\"G" << k << "\" fromPort=\"audio\" to=\"out\" toPort=\"in\"/>";
 
-    return rackOf (xml << "</Graph>");
+    xml << "</Graph>";
+    return rackOf (xml.toString());
 }
 
 /** n layers, every other one with a transposer and a note filter, each with an effect, into the output. */
 juce::String manyLayers (int n)
 {
-    juce::String xml;
+    Text xml;
 
     for (int i = 0; i < n; ++i)
         xml << "<Layer i=\"" << i << "\" out=\"0\"" << (i % 2 == 0 ? " transposer=\"1\" tr=\"3\" noteFilter=\"1\"" : "")
             << "><Fx mix=\"1.0\"/></Layer>";
 
-    return rackOf ({}, xml);
+    return rackOf ({}, xml.toString());
 }
 
 /** n nodes and an edge from each to every other: those back to an earlier node would make loops. */
 juce::String fullyWired (int n)
 {
-    juce::String xml ("<Graph>");
+    Text xml;
+    xml << "<Graph>";
 
     for (int k = 1; k <= n; ++k)
         xml << "<Node id=\"G" << k << "\" type=\"mix\"/>";
@@ -71,7 +79,8 @@ juce::String fullyWired (int n)
             if (a != b)
                 xml << "<Edge from=\"G" << a << "\" fromPort=\"audio\" to=\"G" << b << "\" toPort=\"in\"/>";
 
-    return rackOf (xml << "</Graph>");
+    xml << "</Graph>";
+    return rackOf (xml.toString());
 }
 
 void runRackRoundTrip (benchmark::State& state, const juce::String& text)

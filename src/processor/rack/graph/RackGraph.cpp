@@ -77,12 +77,12 @@ public:
     ~Index() override { watched.removeListener (this); }
 
     /** Up to date for this tree: made again when it is another tree or a change could not be followed. */
-    void follow (const juce::ValueTree& tree)
+    void follow (const juce::ValueTree& graphTree)
     {
-        if (watched != tree)
+        if (watched != graphTree)
         {
             watched.removeListener (this);
-            watched = tree;
+            watched = graphTree;
             watched.addListener (this);
             valid = false;
         }
@@ -97,8 +97,18 @@ public:
         return it != byUid.end() ? it->second : juce::ValueTree();
     }
 
-    juce::ValueTree nodeByLegacyId (const juce::String& legacyId) const
+    juce::ValueTree nodeByLegacyId (const juce::String& legacyId)
     {
+        // Legacy ids are looked up far less than uids: their map is made on the first such lookup.
+        if (! legacyIndexed)
+        {
+            legacyIndexed = true;
+
+            for (const auto& child : watched)
+                if (child.hasType (ids::node))
+                    sharedKeys = ! byLegacy.emplace (child[ids::legacy].toString(), child).second || sharedKeys;
+        }
+
         const auto it = byLegacy.find (legacyId);
         return it != byLegacy.end() ? it->second : juce::ValueTree();
     }
@@ -159,7 +169,7 @@ private:
     // The first child with each uid, the first node with each legacy id (as a scan in child order finds them), and
     // whether a later one shares a key, so that a removal knows when another takes its place.
     std::unordered_map<juce::String, juce::ValueTree> byUid, byLegacy;
-    bool sharedKeys = false;
+    bool legacyIndexed = false, sharedKeys = false;
 
     // The edges that leave and enter each uid, in child order.
     std::unordered_map<juce::String, EdgeList> from, into;
@@ -202,7 +212,7 @@ private:
         if (child.hasProperty (ids::uid))
             sharedKeys = ! byUid.emplace (child[ids::uid].toString(), child).second || sharedKeys;
 
-        if (child.hasType (ids::node))
+        if (legacyIndexed && child.hasType (ids::node))
             sharedKeys = ! byLegacy.emplace (child[ids::legacy].toString(), child).second || sharedKeys;
     }
 
@@ -227,12 +237,18 @@ private:
     {
         byUid.clear();
         byLegacy.clear();
+        legacyIndexed = false;
         from.clear();
         into.clear();
         positions.clear();
         lowest = highest = 0;
         sharedKeys = false;
         ordered = true;
+
+        const auto children = (size_t) watched.getNumChildren();
+        byUid.reserve (children);
+        from.reserve (children);
+        into.reserve (children);
 
         for (const auto& child : watched)
         {

@@ -78,6 +78,32 @@ struct Writer
 {
     const Graph& g;
 
+    // The graph's nodes, all and by type, in child order: gathered in one pass.
+    std::vector<juce::ValueTree> allNodes;
+    std::map<juce::String, std::vector<juce::ValueTree>> nodesByType;
+
+    void gatherNodes()
+    {
+        for (const auto& child : g.tree)
+            if (child.hasType (ids::node))
+            {
+                allNodes.push_back (child);
+                nodesByType[child[ids::type].toString()].push_back (child);
+            }
+    }
+
+    /** What the graph's nodesOfType gives. */
+    const std::vector<juce::ValueTree>& nodesOfType (const juce::String& t) const
+    {
+        static const std::vector<juce::ValueTree> none;
+
+        if (t.isEmpty())
+            return allNodes;
+
+        const auto it = nodesByType.find (t);
+        return it != nodesByType.end() ? it->second : none;
+    }
+
     juce::ValueTree node (const juce::String& uid) const { return g.findNodeByUid (uid); }
     juce::String type (const juce::ValueTree& n) const { return n[ids::type].toString(); }
 
@@ -193,6 +219,7 @@ struct Writer
 std::unique_ptr<juce::XmlElement> graphToRackXml (const Graph& g)
 {
     Writer w { g };
+    w.gatherNodes();
     auto root = std::make_unique<juce::XmlElement> ("Loomwork");
     ChildElements children;
 
@@ -200,7 +227,7 @@ std::unique_ptr<juce::XmlElement> graphToRackXml (const Graph& g)
         if (g.tree.hasProperty (name))
             root->setAttribute (name, g.tree[name].toString());
 
-    for (const auto& input : g.nodesOfType (types::input))
+    for (const auto& input : w.nodesOfType (types::input))
         for (const auto* name : { "byChan", "bySrc" })
             if (input.hasProperty (name))
                 root->setAttribute (name, input[name].toString());
@@ -208,7 +235,7 @@ std::unique_ptr<juce::XmlElement> graphToRackXml (const Graph& g)
     if (g.tree.hasProperty ("fxReturn"))
         root->setAttribute ("fxReturn", g.tree["fxReturn"].toString());
 
-    const auto outputs = g.nodesOfType (types::output);
+    const auto outputs = w.nodesOfType (types::output);
 
     for (int bus = 0; bus <= 15; ++bus)
     {
@@ -250,7 +277,7 @@ std::unique_ptr<juce::XmlElement> graphToRackXml (const Graph& g)
             w.writeBusEffect (children, member, bus);
     }
 
-    for (const auto& ret : g.nodesOfType (types::returnBus))
+    for (const auto& ret : w.nodesOfType (types::returnBus))
     {
         juce::ValueTree end;
 
@@ -258,15 +285,15 @@ std::unique_ptr<juce::XmlElement> graphToRackXml (const Graph& g)
             w.writeBusEffect (children, member, 16);
     }
 
-    for (const auto& monitor : g.nodesOfType (types::monitor))
+    for (const auto& monitor : w.nodesOfType (types::monitor))
         copyPropertiesToAttributes (monitor, *children.create ("Monitor"), { "uid", "type" });
 
     for (const auto* t : { &types::output, &types::midiout })
-        for (const auto& n : g.nodesOfType (*t))
+        for (const auto& n : w.nodesOfType (*t))
             if (n.hasProperty ("manual"))
                 children.create ("OutNode")->setAttribute ("id", n[ids::legacy].toString());
 
-    for (const auto& cardNode : g.nodesOfType (types::notes))
+    for (const auto& cardNode : w.nodesOfType (types::notes))
     {
         auto* card = children.create ("ZoneCard");
         copyPropertiesToAttributes (cardNode, *card, { "uid", "type", "legacy", "zones" });
@@ -327,7 +354,7 @@ std::unique_ptr<juce::XmlElement> graphToRackXml (const Graph& g)
     if (const auto defs = g.tree.getChildWithName (ids::defs); defs.isValid() && defs.getNumChildren() > 0)
         graphElement()->addTrees (defs);
 
-    for (const auto& n : g.nodesOfType ({}))
+    for (const auto& n : w.nodesOfType ({}))
         if (isFreeNode (n))
         {
             auto* e = graphElement()->create ("Node");
@@ -362,18 +389,21 @@ std::unique_ptr<juce::XmlElement> graphToRackXml (const Graph& g)
     // Each layer's effects, in node order.
     std::map<int, std::vector<juce::ValueTree>> effectsOfLayer;
 
-    for (const auto& fx : g.nodesOfType (types::fx))
+    for (const auto& fx : w.nodesOfType (types::fx))
         if (fx.hasProperty ("layer"))
             effectsOfLayer[(int) fx["layer"]].push_back (fx);
 
     // Layers, by layer number.
-    auto instruments = g.nodesOfType (types::instrument);
-    std::stable_sort (instruments.begin(), instruments.end(),
-                      [] (const juce::ValueTree& a, const juce::ValueTree& b) { return (int) a["i"] < (int) b["i"]; });
+    std::vector<std::pair<int, juce::ValueTree>> instruments;
 
-    for (const auto& m : instruments)
+    for (const auto& m : w.nodesOfType (types::instrument))
+        instruments.emplace_back ((int) m["i"], m);
+
+    std::stable_sort (instruments.begin(), instruments.end(),
+                      [] (const auto& a, const auto& b) { return a.first < b.first; });
+
+    for (const auto& [i, m] : instruments)
     {
-        const auto i = (int) m["i"];
         const auto uid = m[ids::uid].toString();
         auto* layer = children.create ("Layer");
         copyPropertiesToAttributes (m, *layer, { "uid", "type", "legacy", "noNotes", "noAudio", "out" });
