@@ -142,6 +142,12 @@ def reader_seeds():
             "wav-many-channels.bin": b"\0" + sound[:22] + struct.pack("<H", 60000) + sound[24:],
             # An AIFF-C file whose category chunk ends a byte into its tags, read by the slicer.
             "aiff-category-chunk-cut-short.bin": b"i" + b"FORM\0\0\0nAIFCcateFOMMC2\0\xd7C",
+            # An AIFF-C file whose category chunk holds a tag of bytes that are not UTF-8.
+            "aiff-category-tag-not-utf8.bin": b"\1" + bytes.fromhex(
+                "464f524d0000006e4149464363617465468400000057415645666d74a080ffffffff7fffffffffffffffffffffffffff"
+                "ffffffffffffffffffffffffffff63617465468400000057415645666d74a0ffffffffff7fffffffffffffffffffffff"
+                "ffffffffffffffffffffffffffffffffffffffffffffff10000001024400ffffffffffffffffffffffffffffffffffff"
+                "ffffffcecececececececececece3dceff"),
             # An MPEG-2 frame with intensity stereo whose first intensity band lies past the last long band.
             "mp3-intensity-band-past-the-last.bin": b"\4" + bytes.fromhex("ffe3187f0010010000190" "1c20174000200040000ae2b"),
             "mp3-after-junk-intensity-band.bin": b"\4\4" + bytes.fromhex("0000ff7fffffff6f800000ffe3617465ffffff002a000000"
