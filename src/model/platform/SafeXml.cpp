@@ -5,6 +5,8 @@
 #include <array>
 #include <cctype>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 #include "model/ModelNamespace.h"
 
@@ -19,7 +21,8 @@ enum ByteClass : unsigned char
     nameStartByte = 1,
     nameByte = 2,
     valueStopByte = 4, // ends a run of plain characters in an attribute value: zero, '<', '&' or a quote
-    textStopByte = 8 // ends a run of plain text: zero, '<' or '&'
+    textStopByte = 8, // ends a run of plain text: zero, '<' or '&'
+    controlByte = 16 // a control character XML does not allow: below 0x20 other than tab, line feed and return
 };
 
 constexpr std::array<unsigned char, 256> makeByteClasses()
@@ -32,8 +35,10 @@ constexpr std::array<unsigned char, 256> makeByteClasses()
         const bool name = start || (c >= '0' && c <= '9') || c == '-' || c == '.';
         const bool textStop = c == 0 || c == '<' || c == '&';
         const bool valueStop = textStop || c == '"' || c == '\'';
-        classes[(size_t) c] = (unsigned char) ((start ? nameStartByte : 0) | (name ? nameByte : 0)
-                                               | (valueStop ? valueStopByte : 0) | (textStop ? textStopByte : 0));
+        const bool control = c > 0 && c < 0x20 && c != '\t' && c != '\n' && c != '\r';
+        classes[(size_t) c] =
+            (unsigned char) ((start ? nameStartByte : 0) | (name ? nameByte : 0) | (valueStop ? valueStopByte : 0)
+                             | (textStop ? textStopByte : 0) | (control ? controlByte : 0));
     }
 
     return classes;
@@ -46,10 +51,28 @@ inline bool hasClass (char c, ByteClass byteClass) noexcept
     return (byteClasses[(unsigned char) c] & byteClass) != 0;
 }
 
+/** True when the text holds a character that XML does not allow anywhere: a control character other than tab,
+    line feed and return, or U+FFFE or U+FFFF (their UTF-8 forms). */
+bool holdsForbiddenCharacter (const char* text) noexcept
+{
+    for (auto* p = reinterpret_cast<const unsigned char*> (text); *p != 0; ++p)
+    {
+        if ((byteClasses[*p] & controlByte) != 0)
+            return true;
+
+        if (*p == 0xef && p[1] == 0xbf && (p[2] == 0xbe || p[2] == 0xbf))
+            return true;
+    }
+
+    return false;
+}
+
 // A strict reader of the plain XML our files use: it accepts only well-formed text made of elements,
-// attributes, text, the predefined and numeric character references, comments, CDATA sections and one
-// leading XML declaration. The framework's parser is lenient and can lose its place, sometimes for ever, on
-// text outside that; anything this reader accepts parses predictably.
+// attributes (each name once in an element), text, the predefined character references and numeric ones to
+// characters XML allows (the framework's writer escapes control characters as such references), comments, CDATA
+// sections and one leading XML declaration of the standard form. The framework's parser is lenient and can lose
+// its place, sometimes for ever, on text outside that, or read part of a damaged document as if it were whole;
+// anything this reader accepts parses predictably.
 class StrictXmlScanner
 {
 public:
@@ -62,12 +85,15 @@ public:
 
     bool scan()
     {
+        if (holdsForbiddenCharacter (p))
+            return false;
+
         if (startsWith ("\xef\xbb\xbf"))
             p += 3;
 
         skipSpace();
 
-        if (startsWith ("<?xml") && ! skipPast ("?>"))
+        if (startsWith ("<?xml") && ! declaration())
             return false;
 
         if (! skipMisc (true))
@@ -83,6 +109,7 @@ private:
     const char* p;
     const int maxDepth;
     const bool allowDocumentType;
+    std::vector<std::string_view> attributeNames; // the current element's
 
     static bool isNameStart (char c) noexcept { return hasClass (c, nameStartByte); }
 
@@ -139,6 +166,96 @@ private:
         }
     }
 
+    /** The XML declaration: a version 1.x, then an encoding name and a standalone flag, each optional. */
+    bool declaration() noexcept
+    {
+        // at "<?xml"
+        p += 5;
+
+        const auto pseudoAttribute = [this] (const char* key, auto&& valueIsGood)
+        {
+            auto* before = p;
+
+            if (! isSpace (*p))
+                return false;
+
+            skipSpace();
+
+            if (! startsWith (key))
+            {
+                p = before;
+                return false;
+            }
+
+            p += std::strlen (key);
+            skipSpace();
+
+            if (*p++ != '=')
+                return false;
+
+            skipSpace();
+            const char quote = *p++;
+
+            if (quote != '"' && quote != '\'')
+                return false;
+
+            auto* value = p;
+
+            while (*p != quote && *p != 0 && *p != '<' && *p != '>')
+                ++p;
+
+            if (*p != quote || ! valueIsGood (value, (size_t) (p - value)))
+                return false;
+
+            ++p;
+            return true;
+        };
+
+        const auto isVersion = [] (const char* v, size_t length)
+        {
+            if (length < 3 || std::strncmp (v, "1.", 2) != 0)
+                return false;
+
+            return std::all_of (v + 2, v + length, [] (char c) { return c >= '0' && c <= '9'; });
+        };
+
+        const auto isEncodingName = [] (const char* v, size_t length)
+        {
+            if (length == 0 || ! std::isalpha ((unsigned char) v[0]))
+                return false;
+
+            return std::all_of (v + 1, v + length,
+                                [] (char c)
+                                { return std::isalnum ((unsigned char) c) || c == '.' || c == '_' || c == '-'; });
+        };
+
+        const auto isYesOrNo = [] (const char* v, size_t length)
+        { return (length == 3 && std::strncmp (v, "yes", 3) == 0) || (length == 2 && std::strncmp (v, "no", 2) == 0); };
+
+        if (! pseudoAttribute ("version", isVersion))
+            return false;
+
+        for (auto* key : { "encoding", "standalone" })
+        {
+            auto* before = p;
+
+            if (! pseudoAttribute (key, key[0] == 'e' ? +isEncodingName : +isYesOrNo))
+            {
+                // absent (nothing read) is fine; present and wrong is not
+                if (p != before)
+                    return false;
+            }
+        }
+
+        skipSpace();
+
+        if (! startsWith ("?>"))
+            return false;
+
+        p += 2;
+        return true;
+    }
+
     bool name (const char*& start, size_t& length) noexcept
     {
         if (! isNameStart (*p))
@@ -164,14 +281,21 @@ private:
             const bool hex = *p == 'x';
             p += hex ? 1 : 0;
             int digits = 0;
+            juce::uint32 value = 0;
 
             while (std::isxdigit ((unsigned char) *p) && (hex || std::isdigit ((unsigned char) *p)) && digits < 8)
             {
+                const auto c = (unsigned char) *p;
+                const auto digit = (juce::uint32) (c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
+                value = value * (hex ? 16u : 10u) + digit;
                 ++p;
                 ++digits;
             }
 
-            return digits > 0 && *p++ == ';';
+            // a character XML allows: not zero, a surrogate, U+FFFE, U+FFFF or past U+10FFFF
+            const bool allowed = value != 0 && ! (value >= 0xd800 && value <= 0xdfff) && value != 0xfffe
+                                 && value != 0xffff && value <= 0x10ffff;
+            return digits > 0 && allowed && *p++ == ';';
         }
 
         for (auto* entity : { "lt;", "gt;", "amp;", "quot;", "apos;" })
@@ -186,8 +310,30 @@ private:
         return false;
     }
 
+    /** True when no two of the element's attribute names are the same. */
+    bool namesAreDistinct()
+    {
+        if (attributeNames.size() < 2)
+            return true;
+
+        if (attributeNames.size() <= 8)
+        {
+            for (size_t i = 1; i < attributeNames.size(); ++i)
+                for (size_t j = 0; j < i; ++j)
+                    if (attributeNames[i] == attributeNames[j])
+                        return false;
+
+            return true;
+        }
+
+        std::sort (attributeNames.begin(), attributeNames.end());
+        return std::adjacent_find (attributeNames.begin(), attributeNames.end()) == attributeNames.end();
+    }
+
     bool attributes (bool& selfClosing)
     {
+        attributeNames.clear();
+
         for (;;)
         {
             const bool hadSpace = isSpace (*p);
@@ -197,14 +343,14 @@ private:
             {
                 ++p;
                 selfClosing = false;
-                return true;
+                return namesAreDistinct();
             }
 
             if (p[0] == '/' && p[1] == '>')
             {
                 p += 2;
                 selfClosing = true;
-                return true;
+                return namesAreDistinct();
             }
 
             const char* attributeName = nullptr;
@@ -212,6 +358,8 @@ private:
 
             if (! hadSpace || ! name (attributeName, attributeLength))
                 return false;
+
+            attributeNames.emplace_back (attributeName, attributeLength);
 
             skipSpace();
 

@@ -251,11 +251,14 @@ std::unique_ptr<juce::XmlElement> extensionDataToXml (const std::map<juce::Strin
 
     auto list = std::make_unique<juce::XmlElement> ("ExtScrivetData");
 
-    for (auto& [id, text] : data)
+    // From the last entry to the first, each put in front: the framework appends a child by walking the children
+    // before it, which would make many entries quadratic to write.
+    for (auto it = data.rbegin(); it != data.rend(); ++it)
     {
-        auto* e = list->createNewChildElement ("E");
-        e->setAttribute ("id", id);
-        e->addTextElement (text);
+        auto e = std::make_unique<juce::XmlElement> ("E");
+        e->setAttribute ("id", it->first);
+        e->addTextElement (it->second);
+        list->prependChildElement (e.release());
     }
 
     return list;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 using namespace velmora::engine;
@@ -168,3 +169,87 @@ TEST_F (SampleFileLoading, AnAiffWithoutSoundDataIsAnEmptyFile)
     EXPECT_EQ (error, "empty audio file");
 }
 } // namespace
+
+// An MPEG-2 frame with intensity stereo whose first intensity band lies past the last long band (a 22-byte file the
+// user audio fuzz target found): the patched decoder leaves the granule's stereo alone instead of scaling lines past
+// its end, and the sound either decodes to finite samples or is refused.
+TEST_F (SampleFileLoading, AnMp3WithAnIntensityBandPastTheLastIsDecodedWithinItsBuffer)
+{
+    const unsigned char bytes[] = { 0xff, 0xe3, 0x18, 0x7f, 0x00, 0x10, 0x01, 0x00, 0x00, 0x19, 0x01,
+                                    0xc2, 0x01, 0x74, 0x00, 0x02, 0x00, 0x04, 0x00, 0x00, 0xae, 0x2b };
+    const auto file = temp.folder.getChildFile ("band.mp3");
+    ASSERT_TRUE (file.replaceWithData (bytes, sizeof (bytes)));
+
+    SampleDecodeLimits limits;
+    limits.maxChannels = 2;
+    limits.maxSeconds = 30.0;
+    limits.maxBytes = 64 << 20;
+
+    if (const auto decoded = decodeSampleFile (file, limits, error))
+    {
+        ASSERT_NE (decoded->buffer, nullptr);
+
+        for (int c = 0; c < decoded->buffer->getNumChannels(); ++c)
+            for (int i = 0; i < decoded->length; ++i)
+                ASSERT_TRUE (std::isfinite (decoded->buffer->getSample (c, i))) << c << " " << i;
+    }
+    else
+    {
+        EXPECT_TRUE (error.isNotEmpty());
+    }
+}
+
+// An AIFF-C file whose category chunk ends a byte into its tags (found by the user audio fuzz target): the patched
+// reader looks for a tag only where three bytes are left, and the file is refused as having no sound.
+TEST_F (SampleFileLoading, AnAiffWhoseCategoryChunkIsCutShortIsReadWithinTheChunk)
+{
+    const char bytes[] = "FORM\0\0\0nAIFCcateFOMMC2\0\xd7"
+                         "C";
+    const auto file = temp.folder.getChildFile ("cut.aif");
+    ASSERT_TRUE (file.replaceWithData (bytes, sizeof (bytes) - 1));
+
+    SampleDecodeLimits limits;
+    limits.maxChannels = 2;
+    limits.maxSeconds = 30.0;
+    limits.maxBytes = 64 << 20;
+    EXPECT_EQ (decodeSampleFile (file, limits, error), nullptr);
+    EXPECT_TRUE (error.isNotEmpty());
+}
+
+// An AIFF-C file whose category chunk holds a tag of bytes that are not UTF-8 (found by the user audio fuzz target):
+// the patched reader leaves such a tag out instead of converting it, and the file reads within its limits or is
+// refused.
+TEST_F (SampleFileLoading, AnAiffCategoryTagThatIsNotUtf8IsLeftOut)
+{
+    const unsigned char bytes[] = {
+        0x46, 0x4f, 0x52, 0x4d, 0x00, 0x00, 0x00, 0x6e, 0x41, 0x49, 0x46, 0x43, 0x63, 0x61, 0x74, 0x65, 0x46, 0x84,
+        0x00, 0x00, 0x00, 0x57, 0x41, 0x56, 0x45, 0x66, 0x6d, 0x74, 0xa0, 0x80, 0xff, 0xff, 0xff, 0xff, 0x7f, 0xff,
+        0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,
+        0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x63, 0x61, 0x74, 0x65, 0x46, 0x84, 0x00, 0x00, 0x00, 0x57,
+        0x41, 0x56, 0x45, 0x66, 0x6d, 0x74, 0xa0, 0xff, 0xff, 0xff, 0xff, 0xff, 0x7f, 0xff, 0xff, 0xff, 0xff, 0xff,
+        0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,
+        0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x10, 0x00, 0x00, 0x01, 0x02, 0x44, 0x00,
+        0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,
+        0xff, 0xff, 0xff, 0xce, 0xce, 0xce, 0xce, 0xce, 0xce, 0xce, 0xce, 0xce, 0xce, 0xce, 0x3d, 0xce, 0xff,
+    };
+    const auto file = temp.folder.getChildFile ("tags.aif");
+    ASSERT_TRUE (file.replaceWithData (bytes, sizeof (bytes)));
+
+    SampleDecodeLimits limits;
+    limits.maxChannels = 2;
+    limits.maxSeconds = 30.0;
+    limits.maxBytes = 64 << 20;
+
+    if (const auto decoded = decodeSampleFile (file, limits, error))
+    {
+        ASSERT_NE (decoded->buffer, nullptr);
+
+        for (int c = 0; c < decoded->buffer->getNumChannels(); ++c)
+            for (int i = 0; i < decoded->length; ++i)
+                ASSERT_TRUE (std::isfinite (decoded->buffer->getSample (c, i))) << c << " " << i;
+    }
+    else
+    {
+        EXPECT_TRUE (error.isNotEmpty());
+    }
+}

@@ -203,6 +203,14 @@ def block_states():
             '<Velmora displayName="&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;"/>'),
         "block-external-entity.bin": block(
             '<?xml version="1.0"?><!DOCTYPE v [<!ENTITY x SYSTEM "file:///dev/zero">]><Velmora displayName="&x;"/>'),
+        # Not well-formed XML, each refused whole (the framework's parser would read them in part).
+        "block-control-between-notes.bin": block(xml.replace('/><Note id="2"', '/>\x01<Note id="2"')),
+        "block-control-in-attribute.bin": block(xml.replace('pitch="64"', 'pitch="6\x1f4"')),
+        "block-duplicate-attribute.bin": block(xml.replace('<Note id="2"', '<Note id="2" pitch="61"')),
+        "block-reference-to-zero.bin": block(xml.replace('tempoBpm="120"', 'tempoBpm="1&#0;20"')),
+        "block-reference-to-surrogate.bin": block(xml.replace('tempoBpm="120"', 'tempoBpm="&#xDFFF;"')),
+        "block-declaration-unquoted.bin": block(xml.replace('version="1.0" encoding', 'version=1.0 encoding')),
+        "block-declaration-unended.bin": block(xml.replace('encoding="UTF-8"?>', 'encoding="UTF-8">')),
     }
 
 

@@ -140,6 +140,18 @@ def reader_seeds():
             "wav-stereo-24.bin": b"\0" + wav(channels=2, width=3, frames=16),
             "wav-data-past-end.bin": b"\0" + sound[:40] + struct.pack("<I", 0x7FFFFFF0) + sound[44:60],
             "wav-many-channels.bin": b"\0" + sound[:22] + struct.pack("<H", 60000) + sound[24:],
+            # An AIFF-C file whose category chunk ends a byte into its tags, read by the slicer.
+            "aiff-category-chunk-cut-short.bin": b"i" + b"FORM\0\0\0nAIFCcateFOMMC2\0\xd7C",
+            # An AIFF-C file whose category chunk holds a tag of bytes that are not UTF-8.
+            "aiff-category-tag-not-utf8.bin": b"\1" + bytes.fromhex(
+                "464f524d0000006e4149464363617465468400000057415645666d74a080ffffffff7fffffffffffffffffffffffffff"
+                "ffffffffffffffffffffffffffff63617465468400000057415645666d74a0ffffffffff7fffffffffffffffffffffff"
+                "ffffffffffffffffffffffffffffffffffffffffffffff10000001024400ffffffffffffffffffffffffffffffffffff"
+                "ffffffcecececececececececece3dceff"),
+            # An MPEG-2 frame with intensity stereo whose first intensity band lies past the last long band.
+            "mp3-intensity-band-past-the-last.bin": b"\4" + bytes.fromhex("ffe3187f0010010000190" "1c20174000200040000ae2b"),
+            "mp3-after-junk-intensity-band.bin": b"\4\4" + bytes.fromhex("0000ff7fffffff6f800000ffe3617465ffffff002a000000"
+                                                                     "a62b2900406000"),
         },
         "kit_import_fuzzer": {
             "document.bin": b"\0" + kit,
@@ -157,6 +169,11 @@ def reader_seeds():
             "svg-text.bin": b"\3" + b'<svg width="1e39" height="4"><g><g><circle r="0e7777777777777"/></g></g></svg>',
             "svg-path-ends-on-h.bin": b"\3" + b'<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24">'
                                       b'<path d="M2 2L22 2 22 22 2 22H"/></svg>',
+            # Path data ending on a line command and a blank the framework counts but a trim of spaces does not.
+            "svg-path-ends-on-v-and-vertical-tab.bin": b"\3" + b'<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24">'
+                                                       b'<path d="M2 2L22 2 22 22V\x0b 22 22V\x0b"/></svg>',
+            "svg-path-ends-on-v-and-tab-reference.bin": b"\3" + b'<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24">'
+                                                        b'<path d="M2 2L22 2 22 22V&#11; 22 22V&#11;"/></svg>',
             "overlay.gif.bin": b"\4" + gif(),
             "overlay-gif-screen-too-large.bin": b"\4" + gif(65535, 65535),
             "overlay-png-too-large.bin": b"\5" + png(40000, 40000, pixels=False),

@@ -51,10 +51,10 @@ TEST (NotesXmlPlain, PlainNotesReadAsTheTreeReadsThem)
         { "", true },
         { written, true },
         { "<Note id=\"1\" pitch=\"61\"/><X vel=\"3\"><PP t=\"0.5\" v=\"2\"/><Other a=\"1\"/></X>", true },
-        { "<Note id=\"1\" id=\"2\" jix=\"a&amp;&lt;&gt;&quot;&apos;b\" colA=\"ff00ff00\" solo=\"true\"/>", true },
+        { "<Note id=\"1\" jix=\"a&amp;&lt;&gt;&quot;&apos;b\" colA=\"ff00ff00\" solo=\"true\"/>", true },
         { "<Note pitch=\"1e1\" vel=\" +7\" start=\"-3\" len=\"nan\"><PP t=\"2\" v=\"x\"/><PP t=\"0.25\"/></Note>",
           true },
-        { "<Note jix=\"&#65;&#x42;&#x10FFFF;&#0;\"/>", true }, // character references (the last one's note read alone)
+        { "<Note jix=\"&#65;&#x42;&#x10FFFF;&#1;\"/>", true }, // character references, a control character among them
         { "<Note/> <Note/>", true }, // blanks between notes, which the tree drops
         { "\n  <Note id=\"1\">\n    <PP t=\"0.5\" v=\"2\" />\n  </Note >\n  <Note/>\n", true }, // an indented form
         { "<Note/> x <Note/>", false }, // text between notes

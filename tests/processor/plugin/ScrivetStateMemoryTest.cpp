@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <unistd.h>
 #include <vector>
@@ -115,4 +116,18 @@ TEST (ScrivetStateMemory, ALargeReadThatIsRefusedLeavesTheNextSaveAsItWas)
     state.writeStateBlock (sequence, after);
     EXPECT_EQ (after, loaded);
     EXPECT_EQ (NoteEdits::noteCount (sequence), 6000);
+}
+
+// The extensions' data is written as it always was: one "E" for each entry, in the order of their ids, each with
+// its id and its text.
+TEST (ScrivetStateMemory, ExtensionDataIsWrittenInTheOrderOfItsIds)
+{
+    const std::map<juce::String, juce::String> data { { "b.two", "2 < 3" }, { "a.one", "{\"x\":1}" }, { "c", "" } };
+    const auto element = scrivetxml::extensionDataToXml (data);
+    ASSERT_NE (element, nullptr);
+    EXPECT_EQ (element->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()),
+               "<ExtScrivetData><E id=\"a.one\">{&quot;x&quot;:1}</E><E id=\"b.two\">2 &lt; 3</E><E id=\"c\"></E>"
+               "</ExtScrivetData>");
+    EXPECT_EQ (scrivetxml::extensionDataFromXml (*element), data);
+    EXPECT_EQ (scrivetxml::extensionDataToXml ({}), nullptr);
 }

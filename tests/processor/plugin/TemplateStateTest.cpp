@@ -169,10 +169,15 @@ TEST (TemplateState, AnEmptyDocumentKeepsNoNotes)
 
 TEST (TemplateState, ARepeatedAttributeInATemplateFileGoesWithEveryCopy)
 {
-    // The parser keeps both copies of a repeated attribute; a file naming another path twice must not bring it in
-    const auto templ = templatestate::parseTemplateText (
+    // A template file that repeats an attribute is not well-formed XML, and is refused whole
+    const juce::String repeated (
         "<?xml version=\"1.0\"?>\n<Velmora isTemplate=\"1\" isTemplate=\"1\" scrivetPath=\"/a.vl\" "
         "scrivetPath=\"/b.vl\" scrivetId=\"other\" scrivetId=\"other2\" noteCount=\"9\" noteCount=\"8\"/>");
+    EXPECT_EQ (templatestate::parseTemplateText (repeated), nullptr);
+
+    // The framework's parser keeps both copies of a repeated attribute; a template element holding them must not
+    // bring a second path in either
+    const auto templ = juce::parseXML (repeated);
     ASSERT_NE (templ, nullptr);
 
     auto stripped = std::make_unique<juce::XmlElement> (*templ);

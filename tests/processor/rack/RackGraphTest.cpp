@@ -158,3 +158,190 @@ TEST (TreeDifferences, ReportsTheFirstDifferenceInDocumentOrder)
         EXPECT_EQ (describeTreeDifferences (*a, *b, {}), juce::String (c.report)) << c.a;
     }
 }
+
+namespace
+{
+/** What a lookup finds by walking the tree's children, to compare the graph's answers with. */
+struct Scan
+{
+    const juce::ValueTree& tree;
+
+    juce::ValueTree byUid (const juce::String& uid) const
+    {
+        for (const auto& child : tree)
+            if (child.hasProperty (ids::uid) && child[ids::uid].toString() == uid)
+                return child;
+
+        return {};
+    }
+
+    juce::ValueTree byLegacyId (const juce::String& legacy) const
+    {
+        for (const auto& child : tree)
+            if (child.hasType (ids::node) && child[ids::legacy].toString() == legacy)
+                return child;
+
+        return {};
+    }
+
+    std::vector<juce::ValueTree> edgesAt (const juce::Identifier& end, const juce::String& uid) const
+    {
+        std::vector<juce::ValueTree> found;
+
+        for (const auto& child : tree)
+            if (child.hasType (ids::edge) && child.hasProperty (end) && child[end].toString() == uid)
+                found.push_back (child);
+
+        return found;
+    }
+};
+} // namespace
+
+// The graph's lookups keep up with every way its tree changes: its own edits, edits through the tree, the undo
+// manager's undo and redo (which put children back in the middle), a changed uid, a replaced tree, edges added
+// straight into the tree that make loops. Each answer is the one a walk over the children gives, and the loop check
+// agrees with edgesReach on the tree.
+TEST (RackGraph, LookupsFollowEveryChangeOfTheTree)
+{
+    juce::UndoManager undo;
+    Graph g (&undo);
+    juce::Random rnd (7);
+    juce::StringArray uids;
+    const juce::StringArray ports { "audio", "in", "notes", "midi" };
+
+    const auto check = [&] (int step)
+    {
+        const Scan scan { g.tree };
+        auto names = uids;
+        names.addArray ({ "", "nobody" });
+
+        for (const auto& uid : names)
+        {
+            ASSERT_EQ (g.findNodeByUid (uid), scan.byUid (uid)) << "step " << step << " " << uid;
+            ASSERT_EQ (g.findNodeByLegacyId ("C" + uid), scan.byLegacyId ("C" + uid)) << "step " << step;
+            ASSERT_EQ (g.edgesFrom (uid, {}), scan.edgesAt (ids::from, uid)) << "step " << step << " " << uid;
+            ASSERT_EQ (g.edgesInto (uid, {}), scan.edgesAt (ids::to, uid)) << "step " << step << " " << uid;
+        }
+
+        for (int k = 0; k < 12 && ! uids.isEmpty(); ++k)
+        {
+            const auto a = uids[rnd.nextInt (uids.size())], b = uids[rnd.nextInt (uids.size())];
+            ASSERT_EQ (g.reaches (a, b), edgesReach (g.tree, a, b)) << "step " << step << " " << a << " " << b;
+        }
+    };
+
+    for (int step = 0; step < 600; ++step)
+    {
+        undo.beginNewTransaction();
+        const auto pick = [&] { return uids.isEmpty() ? juce::String() : uids[rnd.nextInt (uids.size())]; };
+        const auto op = rnd.nextInt (100);
+
+        if (op < 25 || uids.size() < 3)
+        {
+            const auto uid = g.addNode (types::mix, rnd.nextInt (4) == 0 ? juce::String() : "C" + juce::String (step));
+            g.findNodeByUid (uid).setProperty (ids::legacy, "C" + uid, nullptr);
+            uids.add (uid);
+        }
+        else if (op < 60)
+        {
+            const auto a = pick(), b = pick();
+            const auto reachedBefore = edgesReach (g.tree, b, a);
+            juce::String message;
+            const auto edge = g.connect (a, ports[rnd.nextInt (2)], b, "in", &message);
+
+            // A refused wire is for the reason the walk gives; an accepted one closes no loop.
+            if (! edge.isValid() && (message == messages::wouldLoop))
+                ASSERT_TRUE (reachedBefore || a == b);
+            else if (edge.isValid())
+                ASSERT_FALSE (reachedBefore);
+        }
+        else if (op < 68)
+        {
+            // Straight into the tree, loops and all, and sometimes in the middle.
+            auto edge = makeEdge (pick(), "audio", pick(), "in");
+            g.tree.addChild (edge, rnd.nextInt (3) == 0 ? rnd.nextInt (g.tree.getNumChildren() + 1) : -1, &undo);
+        }
+        else if (op < 76)
+        {
+            const auto edges = g.edges();
+
+            if (! edges.empty())
+                g.removeEdge (edges[(size_t) rnd.nextInt ((int) edges.size())]);
+        }
+        else if (op < 80)
+        {
+            g.removeNode (pick());
+        }
+        else if (op < 88)
+        {
+            undo.undo();
+        }
+        else if (op < 92)
+        {
+            undo.redo();
+        }
+        else if (op < 94)
+        {
+            // A node takes another's uid: two children share it.
+            g.findNodeByUid (pick()).setProperty (ids::uid, pick(), &undo);
+        }
+        else if (op < 96)
+        {
+            g.tree.moveChild (rnd.nextInt (g.tree.getNumChildren()), rnd.nextInt (g.tree.getNumChildren()), &undo);
+        }
+        else if (op < 98)
+        {
+            // The graph's tree replaced by a copy, then by the original again.
+            auto original = g.tree;
+            g.tree = original.createCopy();
+            check (step);
+            g.tree = original;
+        }
+        else
+        {
+            const auto edges = g.edges();
+
+            if (! edges.empty())
+                if (auto edge = edges[(size_t) rnd.nextInt ((int) edges.size())]; edge.isValid())
+                    edge.setProperty (ids::to, pick(), &undo);
+        }
+
+        check (step);
+    }
+
+    // A copy of the graph answers for the same tree, and a moved one too.
+    Graph copy (g);
+    Graph moved (std::move (copy));
+    EXPECT_EQ (moved.edgesFrom (uids[0], {}), Scan { g.tree }.edgesAt (ids::from, uids[0]));
+}
+
+// A chain wired in order from its end back to its start, and a fan, are refused only the wires that close loops.
+TEST (RackGraph, WiresAgainstTheOrderOfTheNodesKeepTheLoopCheck)
+{
+    Graph g (nullptr);
+    std::vector<juce::String> chain;
+
+    for (int k = 0; k < 200; ++k)
+        chain.push_back (g.addNode (types::mix, {}));
+
+    for (int k = 199; k > 0; --k)
+        ASSERT_TRUE (g.connect (chain[(size_t) k], "audio", chain[(size_t) k - 1], "in").isValid());
+
+    EXPECT_TRUE (g.reaches (chain[199], chain[0]));
+    EXPECT_FALSE (g.reaches (chain[0], chain[199]));
+
+    juce::String message;
+    EXPECT_FALSE (g.connect (chain[0], "audio", chain[199], "in", &message).isValid());
+    EXPECT_EQ (message, messages::wouldLoop);
+    EXPECT_FALSE (g.connect (chain[150], "audio", chain[151], "in", &message).isValid());
+    EXPECT_EQ (message, messages::wouldLoop);
+    EXPECT_TRUE (g.connect (chain[151], "audio", chain[3], "in").isValid());
+    EXPECT_FALSE (g.connect (chain[151], "audio", chain[3], "in", &message).isValid());
+    EXPECT_EQ (message, messages::alreadyWired);
+
+    // Once the middle wire goes, the two halves may be joined the other way round.
+    g.removeEdge (g.edgesFrom (chain[152], {}).front());
+    EXPECT_TRUE (g.connect (chain[0], "audio", chain[199], "in").isValid());
+    EXPECT_FALSE (g.reaches (chain[152], chain[151]));
+    EXPECT_TRUE (g.reaches (chain[151], chain[152]));
+}

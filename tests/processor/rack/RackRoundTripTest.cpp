@@ -3,6 +3,8 @@
 #include "processor/rack/graph/RackConversions.h"
 #include "processor/rack/graph/TreeDifferences.h"
 
+#include <juce_cryptography/juce_cryptography.h>
+
 #include <set>
 
 using namespace velmora::processor;
@@ -113,6 +115,45 @@ juce::String generatedRack (juce::Random& rnd)
 
     return xml << "</Loomwork>";
 }
+
+/** Racks of the shapes a large rack takes: graph nodes in a chain, a fan from one node, many layers, and nodes each
+    wired to every other (where the wires back would make loops and are left out). */
+juce::StringArray shapedRacks()
+{
+    juce::String chain ("<Loomwork on=\"1\"><Graph>"), fan ("<Loomwork on=\"1\"><Graph><Node id=\"G0\" type=\"mix\"/>"),
+        layers ("<Loomwork on=\"1\">"), wired ("<Loomwork on=\"1\"><Graph>");
+
+    for (int k = 1; k <= 40; ++k)
+    {
+        chain << "<Node id=\"G" << k << "\" type=\"mix\"/>";
+        fan << "<Node id=\"G" << k << "\" type=\"mix\"/>";
+        layers << "<Layer i=\"" << k << "\" out=\"" << (k % 3 == 0 ? 32 + k - 1 : k % 4) << "\""
+               << (k % 2 == 0 ? " transposer=\"1\" tr=\"3\" noteFilter=\"1\"" : "")
+               << (k % 5 == 0 ? " send=\"0.5\"" : "") << "><Fx mix=\"1.0\"" << (k % 7 == 0 ? " perNote=\"1\"" : "")
+               << "/></Layer>";
+    }
+
+    for (int k = 1; k < 40; ++k)
+        chain << "<Edge from=\"G" << k << "\" fromPort=\"audio\" to=\"G" << (k + 1) << "\" toPort=\"in\"/>";
+
+    for (int k = 1; k <= 40; ++k)
+        fan << "<Edge from=\"G0\" fromPort=\"audio\" to=\"G" << k << "\" toPort=\"in\"/>"
+            << "<Edge from=\"G" << k << "\" fromPort=\"audio\" to=\"out\" toPort=\"in\"/>";
+
+    for (int k = 1; k <= 12; ++k)
+        wired << "<Node id=\"G" << k << "\" type=\"mix\"/>";
+
+    for (int a = 1; a <= 12; ++a)
+        for (int b = 12; b >= 1; --b)
+            if (a != b)
+                wired << "<Edge from=\"G" << a << "\" fromPort=\"audio\" to=\"G" << b << "\" toPort=\"in\"/>";
+
+    chain << "<Edge from=\"G40\" fromPort=\"audio\" to=\"out\" toPort=\"in\"/></Graph></Loomwork>";
+    fan << "</Graph></Loomwork>";
+    layers << "</Loomwork>";
+    wired << "<Edge from=\"L3\" fromPort=\"audio\" to=\"G5\" toPort=\"in\"/></Graph></Loomwork>";
+    return { chain, fan, layers, wired };
+}
 } // namespace
 
 TEST (RackRoundTrip, GeneratedRacksComeBackFromTheirGraphUnchanged)
@@ -144,5 +185,38 @@ TEST (RackRoundTrip, GeneratedRacksComeBackFromTheirGraphUnchanged)
     }
 
     EXPECT_EQ (checked, 150);
+}
+// The graphs made from these racks, and the elements written back from them, are the bytes they were before the
+// graph's lookups were indexed: the same nodes and edges in the same order, the same loops refused.
+TEST (RackRoundTrip, GraphsAndElementsKeepTheirBytes)
+{
+    juce::StringArray texts;
+
+    for (int seed = 1; seed <= 150; ++seed)
+    {
+        juce::Random rnd (seed);
+        RackUnderTest r;
+        r.read (generatedRack (rnd));
+        const auto written = r.write (false);
+        ASSERT_NE (written, nullptr);
+        texts.add (written->toString());
+    }
+
+    texts.addArray (shapedRacks());
+    juce::String all;
+
+    for (const auto& text : texts)
+    {
+        const auto element = juce::parseXML (text);
+        ASSERT_NE (element, nullptr) << text;
+        const auto graph = rack::graph::rackXmlToGraph (*element);
+        const auto back = rack::graph::graphToRackXml (graph);
+        ASSERT_NE (back, nullptr);
+        all << graph.tree.toXmlString() << back->toString();
+    }
+
+    EXPECT_EQ (all.length(), 1774216);
+    EXPECT_EQ (juce::SHA256 (all.toUTF8()).toHexString(),
+               "105e3574a37bb08d597fe95fa190463aba2698e6df973583062faf25aa4160f1");
 }
 } // namespace rackroundtriptest

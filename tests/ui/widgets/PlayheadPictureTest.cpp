@@ -120,6 +120,29 @@ TEST (PlayheadPicture, APathEndingOnALineCommandWithNoNumberDrawsAsThePathWithou
     }
 }
 
+// The framework's path parser (patched) never steps past the end of path data that ends on a line command and blanks
+// of any kind it counts, here a vertical tab and a form feed (as a picture's references give them, and as the
+// parser is handed them): the path is the one without them.
+TEST (PlayheadPicture, APathEndingOnALineCommandAndAnyBlankIsThePathWithoutThem)
+{
+    const juce::String path ("M2 2L22 2 22 22 2 22 2 2");
+    const auto plain = juce::Drawable::parseSVGPath (path);
+
+    for (const auto* ending : { "V\v", "H\f", "v\v \f", "h\v,", "V\v 2 2V\v" })
+    {
+        const auto parsed = juce::Drawable::parseSVGPath (path + ending);
+        EXPECT_EQ (parsed.getBounds(), plain.getBounds()) << juce::String (ending).quoted();
+    }
+
+    for (const auto* reference : { "&#11;", "&#12;", "&#x0b; &#x0c;" })
+    {
+        PlayheadPicture picture;
+        EXPECT_TRUE (picture.loadSvgText ("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><path d=\""
+                                          + path + "V" + reference + "\"/></svg>"))
+            << reference;
+    }
+}
+
 TEST (PlayheadPicture, FilesAreCheckedBeforeDecoding)
 {
     testsupport::TemporaryFolder temp;

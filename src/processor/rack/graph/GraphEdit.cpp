@@ -1,5 +1,6 @@
 #include "processor/rack/graph/RackGraph.h"
 
+#include <map>
 #include <set>
 
 #include "processor/ProcessorNamespace.h"
@@ -45,21 +46,33 @@ juce::ValueTree makeEdge (const juce::String& from, const juce::String& fromPort
 
 bool edgesReach (const juce::ValueTree& parent, const juce::String& start, const juce::String& target)
 {
+    if (start == target)
+        return true;
+
+    // Each edge's end, by the node it leaves, read once.
+    std::map<juce::String, std::vector<juce::String>> next;
+
+    for (const auto& e : parent)
+        if (e.hasType (ids::edge) && e.hasProperty (ids::from))
+            next[e[ids::from].toString()].push_back (e[ids::to].toString());
+
     std::vector<juce::String> stack { start };
-    std::set<juce::String> visited;
+    std::set<juce::String> visited { start };
 
     while (! stack.empty())
     {
         const auto id = stack.back();
         stack.pop_back();
 
-        if (id == target)
-            return true;
+        if (const auto it = next.find (id); it != next.end())
+            for (const auto& to : it->second)
+            {
+                if (to == target)
+                    return true;
 
-        if (visited.insert (id).second)
-            for (const auto& e : parent)
-                if (e.hasType (ids::edge) && e.hasProperty (ids::from) && e[ids::from].toString() == id)
-                    stack.push_back (e[ids::to].toString());
+                if (visited.insert (to).second)
+                    stack.push_back (to);
+            }
     }
 
     return false;
@@ -120,15 +133,14 @@ juce::ValueTree Graph::connect (const juce::String& fromUid, const juce::String&
     if (a != b && b != PortKind::any)
         return refuse (message, messages::differentSignals), juce::ValueTree();
 
-    for (const auto& edge : edgesFrom (fromUid, fromPort))
-        if (edge[ids::to].toString() == toUid && edge[ids::toPort].toString() == toPort)
-            return refuse (message, messages::alreadyWired), juce::ValueTree();
+    if (hasWire (fromUid, fromPort, toUid, toPort))
+        return refuse (message, messages::alreadyWired), juce::ValueTree();
 
     if (fromUid == toUid)
         return refuse (message, messages::wouldLoop), juce::ValueTree();
 
     // Does the target already reach the source?
-    if (edgesReach (tree, toUid, fromUid))
+    if (reaches (toUid, fromUid))
         return refuse (message, messages::wouldLoop), juce::ValueTree();
 
     auto edge = makeEdge (fromUid, fromPort, toUid, toPort);

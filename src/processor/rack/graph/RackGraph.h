@@ -2,6 +2,7 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <memory>
 #include <vector>
 
 #include "processor/ProcessorNamespace.h"
@@ -92,6 +93,14 @@ public:
     /** Takes over a tree (the caller's handle is left empty); no undo manager. */
     explicit Graph (juce::ValueTree&& treeToTake);
 
+    /** A copy shares the other's tree (as a copied ValueTree does) and keeps lookups of its own. */
+    Graph (const Graph& other);
+    Graph (Graph&& other) noexcept;
+    Graph& operator= (const Graph& other);
+    Graph& operator= (Graph&& other) noexcept;
+    ~Graph();
+
+    /** The graph's tree: it may be edited or replaced directly (the lookups follow every change of it). */
     juce::ValueTree tree;
     juce::UndoManager* undoManager = nullptr;
 
@@ -101,6 +110,10 @@ public:
     std::vector<juce::ValueTree> edges() const;
     std::vector<juce::ValueTree> edgesInto (const juce::String& uid, const juce::String& port) const;
     std::vector<juce::ValueTree> edgesFrom (const juce::String& uid, const juce::String& port) const;
+
+    /** True when target can be reached from start along the graph's edges (any ports), start itself included: the
+        same answer as edgesReach on the tree. */
+    bool reaches (const juce::String& start, const juce::String& target) const;
 
     // Edits. Children of the root and the "next" counter change through the undo manager; the properties of a
     // node or edge built for insertion never do. Refusing operations write their message only on refusal.
@@ -137,6 +150,19 @@ public:
         card's legacy id, or empty (and the message) when refused. */
     juce::String groupIntoModule (const juce::StringArray& cardIds, const juce::String& name,
                                   juce::String* message = nullptr);
+
+private:
+    /** The tree's nodes by uid and legacy id, its edges by the nodes they leave and enter, and an order of the
+        nodes that every edge follows; made on the first lookup and kept up to date from the tree's changes (or
+        made again after one it cannot follow). */
+    class Index;
+    mutable std::unique_ptr<Index> index;
+
+    Index& currentIndex() const;
+
+    /** True when an edge joins these ports (any port of the source when fromPort is empty). */
+    bool hasWire (const juce::String& fromUid, const juce::String& fromPort, const juce::String& toUid,
+                  const juce::String& toPort) const;
 };
 
 /** A new "Edge" tree from one node's port to another's (not yet in any graph). */

@@ -3,6 +3,8 @@
 #include "processor/rack/graph/ModuleDefinitions.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
 
 #include "processor/ProcessorNamespace.h"
 
@@ -39,9 +41,68 @@ void appendChildTrees (const juce::ValueTree& node, juce::XmlElement& e)
             e.addChildElement (xml.release());
 }
 
+/** Child elements gathered in order and put under their parent at once: the framework appends a child by walking
+    the children before it, which makes an element of many children quadratic to build. */
+class ChildElements
+{
+public:
+    juce::XmlElement* add (std::unique_ptr<juce::XmlElement> e)
+    {
+        items.push_back (std::move (e));
+        return items.back().get();
+    }
+
+    juce::XmlElement* create (const juce::String& tag) { return add (std::make_unique<juce::XmlElement> (tag)); }
+
+    void addTrees (const juce::ValueTree& node)
+    {
+        for (const auto& child : node)
+            if (auto xml = child.createXml())
+                add (std::move (xml));
+    }
+
+    /** Puts the elements ahead of the parent's children, in the order they were added. */
+    void moveInto (juce::XmlElement& parent)
+    {
+        for (auto it = items.rbegin(); it != items.rend(); ++it)
+            parent.prependChildElement (it->release());
+
+        items.clear();
+    }
+
+private:
+    std::vector<std::unique_ptr<juce::XmlElement>> items;
+};
+
 struct Writer
 {
     const Graph& g;
+
+    // The graph's nodes, all and by type, in child order: gathered in one pass.
+    std::vector<juce::ValueTree> allNodes;
+    std::map<juce::String, std::vector<juce::ValueTree>> nodesByType;
+
+    void gatherNodes()
+    {
+        for (const auto& child : g.tree)
+            if (child.hasType (ids::node))
+            {
+                allNodes.push_back (child);
+                nodesByType[child[ids::type].toString()].push_back (child);
+            }
+    }
+
+    /** What the graph's nodesOfType gives. */
+    const std::vector<juce::ValueTree>& nodesOfType (const juce::String& t) const
+    {
+        static const std::vector<juce::ValueTree> none;
+
+        if (t.isEmpty())
+            return allNodes;
+
+        const auto it = nodesByType.find (t);
+        return it != nodesByType.end() ? it->second : none;
+    }
 
     juce::ValueTree node (const juce::String& uid) const { return g.findNodeByUid (uid); }
     juce::String type (const juce::ValueTree& n) const { return n[ids::type].toString(); }
@@ -145,9 +206,9 @@ struct Writer
         return legacy;
     }
 
-    void writeBusEffect (juce::XmlElement& root, const juce::ValueTree& u, int bus) const
+    void writeBusEffect (ChildElements& root, const juce::ValueTree& u, int bus) const
     {
-        auto* e = root.createNewChildElement ("BusFx");
+        auto* e = root.create ("BusFx");
         copyPropertiesToAttributes (u, *e, { "uid", "type" });
         e->setAttribute ("bus", bus);
         appendChildTrees (u, *e);
@@ -158,13 +219,15 @@ struct Writer
 std::unique_ptr<juce::XmlElement> graphToRackXml (const Graph& g)
 {
     Writer w { g };
+    w.gatherNodes();
     auto root = std::make_unique<juce::XmlElement> ("Loomwork");
+    ChildElements children;
 
     for (const auto* name : { "on", "multicore" })
         if (g.tree.hasProperty (name))
             root->setAttribute (name, g.tree[name].toString());
 
-    for (const auto& input : g.nodesOfType (types::input))
+    for (const auto& input : w.nodesOfType (types::input))
         for (const auto* name : { "byChan", "bySrc" })
             if (input.hasProperty (name))
                 root->setAttribute (name, input[name].toString());
@@ -172,7 +235,7 @@ std::unique_ptr<juce::XmlElement> graphToRackXml (const Graph& g)
     if (g.tree.hasProperty ("fxReturn"))
         root->setAttribute ("fxReturn", g.tree["fxReturn"].toString());
 
-    const auto outputs = g.nodesOfType (types::output);
+    const auto outputs = w.nodesOfType (types::output);
 
     for (int bus = 0; bus <= 15; ++bus)
     {
@@ -186,6 +249,7 @@ std::unique_ptr<juce::XmlElement> graphToRackXml (const Graph& g)
             continue;
 
         std::vector<juce::ValueTree> chain;
+        std::set<juce::String> taken;
         auto current = output;
 
         for (;;)
@@ -200,36 +264,38 @@ std::unique_ptr<juce::XmlElement> graphToRackXml (const Graph& g)
                 }
 
             // A chain that comes back on itself would never end: stop at a member already taken.
-            if (! source.isValid() || std::find (chain.begin(), chain.end(), source) != chain.end())
+            if (! source.isValid() || ! taken.insert (source[ids::uid].toString()).second)
                 break;
 
-            chain.insert (chain.begin(), source);
+            chain.push_back (source);
             current = source;
         }
 
+        std::reverse (chain.begin(), chain.end());
+
         for (const auto& member : chain)
-            w.writeBusEffect (*root, member, bus);
+            w.writeBusEffect (children, member, bus);
     }
 
-    for (const auto& ret : g.nodesOfType (types::returnBus))
+    for (const auto& ret : w.nodesOfType (types::returnBus))
     {
         juce::ValueTree end;
 
         for (const auto& member : w.followBusChain (ret, 16, end))
-            w.writeBusEffect (*root, member, 16);
+            w.writeBusEffect (children, member, 16);
     }
 
-    for (const auto& monitor : g.nodesOfType (types::monitor))
-        copyPropertiesToAttributes (monitor, *root->createNewChildElement ("Monitor"), { "uid", "type" });
+    for (const auto& monitor : w.nodesOfType (types::monitor))
+        copyPropertiesToAttributes (monitor, *children.create ("Monitor"), { "uid", "type" });
 
     for (const auto* t : { &types::output, &types::midiout })
-        for (const auto& n : g.nodesOfType (*t))
+        for (const auto& n : w.nodesOfType (*t))
             if (n.hasProperty ("manual"))
-                root->createNewChildElement ("OutNode")->setAttribute ("id", n[ids::legacy].toString());
+                children.create ("OutNode")->setAttribute ("id", n[ids::legacy].toString());
 
-    for (const auto& cardNode : g.nodesOfType (types::notes))
+    for (const auto& cardNode : w.nodesOfType (types::notes))
     {
-        auto* card = root->createNewChildElement ("ZoneCard");
+        auto* card = children.create ("ZoneCard");
         copyPropertiesToAttributes (cardNode, *card, { "uid", "type", "legacy", "zones" });
         const auto n = juce::jmax (0, (int) cardNode["zones"]);
         std::vector<juce::StringArray> zones ((size_t) n);
@@ -273,24 +339,25 @@ std::unique_ptr<juce::XmlElement> graphToRackXml (const Graph& g)
     }
 
     if (const auto layout = g.tree.getChildWithName (ids::layout); layout.isValid())
-        appendChildTrees (layout, *root);
+        children.addTrees (layout);
 
     juce::XmlElement* graph = nullptr;
+    ChildElements graphChildren;
     auto graphElement = [&]
     {
         if (graph == nullptr)
-            graph = root->createNewChildElement ("Graph");
+            graph = children.create ("Graph");
 
-        return graph;
+        return &graphChildren;
     };
 
     if (const auto defs = g.tree.getChildWithName (ids::defs); defs.isValid() && defs.getNumChildren() > 0)
-        appendChildTrees (defs, *graphElement());
+        graphElement()->addTrees (defs);
 
-    for (const auto& n : g.nodesOfType ({}))
+    for (const auto& n : w.nodesOfType ({}))
         if (isFreeNode (n))
         {
-            auto* e = graphElement()->createNewChildElement ("Node");
+            auto* e = graphElement()->create ("Node");
             e->setAttribute ("id", n[ids::legacy].toString());
             e->setAttribute ("type", n[ids::type].toString());
             copyPropertiesToAttributes (n, *e, { "uid", "type", "legacy", "free" });
@@ -306,7 +373,7 @@ std::unique_ptr<juce::XmlElement> graphToRackXml (const Graph& g)
             if (! isFreeNode (from) && ! isFreeNode (to))
                 continue;
 
-            auto* e = graph->createNewChildElement ("Edge");
+            auto* e = graphChildren.create ("Edge");
             e->setAttribute ("from", w.cardReferenceOf (from));
             e->setAttribute ("fromPort", edge[ids::fromPort].toString());
             e->setAttribute ("to", w.cardReferenceOf (to));
@@ -316,16 +383,29 @@ std::unique_ptr<juce::XmlElement> graphToRackXml (const Graph& g)
                 e->setAttribute ("level", edge["level"].toString());
         }
 
-    // Layers, by layer number.
-    auto instruments = g.nodesOfType (types::instrument);
-    std::stable_sort (instruments.begin(), instruments.end(),
-                      [] (const juce::ValueTree& a, const juce::ValueTree& b) { return (int) a["i"] < (int) b["i"]; });
+    if (graph != nullptr)
+        graphChildren.moveInto (*graph);
 
-    for (const auto& m : instruments)
+    // Each layer's effects, in node order.
+    std::map<int, std::vector<juce::ValueTree>> effectsOfLayer;
+
+    for (const auto& fx : w.nodesOfType (types::fx))
+        if (fx.hasProperty ("layer"))
+            effectsOfLayer[(int) fx["layer"]].push_back (fx);
+
+    // Layers, by layer number.
+    std::vector<std::pair<int, juce::ValueTree>> instruments;
+
+    for (const auto& m : w.nodesOfType (types::instrument))
+        instruments.emplace_back ((int) m["i"], m);
+
+    std::stable_sort (instruments.begin(), instruments.end(),
+                      [] (const auto& a, const auto& b) { return a.first < b.first; });
+
+    for (const auto& [i, m] : instruments)
     {
-        const auto i = (int) m["i"];
         const auto uid = m[ids::uid].toString();
-        auto* layer = root->createNewChildElement ("Layer");
+        auto* layer = children.create ("Layer");
         copyPropertiesToAttributes (m, *layer, { "uid", "type", "legacy", "noNotes", "noAudio", "out" });
 
         auto head = m;
@@ -372,11 +452,7 @@ std::unique_ptr<juce::XmlElement> graphToRackXml (const Graph& g)
         if (m.hasProperty ("noNotes") || ! fed)
             layer->setAttribute ("noNotes", 1);
 
-        std::vector<juce::ValueTree> effects;
-
-        for (const auto& fx : g.nodesOfType (types::fx))
-            if (fx.hasProperty ("layer") && (int) fx["layer"] == i)
-                effects.push_back (fx);
+        auto effects = effectsOfLayer[i];
 
         std::stable_sort (effects.begin(), effects.end(),
                           [] (const juce::ValueTree& a, const juce::ValueTree& b)
@@ -450,6 +526,7 @@ std::unique_ptr<juce::XmlElement> graphToRackXml (const Graph& g)
         appendChildTrees (m, *layer);
     }
 
+    children.moveInto (*root);
     return root;
 }
 
