@@ -91,7 +91,7 @@ namespace
 {
 /** The calls in which JUCE's VST3 host takes the message manager's lock (or, for the destructor, runs on the message
     thread unless the caller holds that lock). */
-bool takesMessageLock (const char* name) noexcept
+bool callTakesMessageLock (const char* name) noexcept
 {
     for (const auto* locking :
          { "prepareToPlay", "getStateInformation", "setStateInformation", "getText", "getValueForText", "destructor" })
@@ -111,7 +111,7 @@ class ScopedHostLock
 public:
     ScopedHostLock (juce::AudioProcessor& instance, const char* name)
     {
-        if (! takesMessageLock (name) || ! juce::isVST3PluginInstance (instance))
+        if (! callTakesMessageLock (name) || ! juce::isVST3PluginInstance (instance))
             return;
 
         auto* manager = juce::MessageManager::getInstanceWithoutCreating();
@@ -175,6 +175,8 @@ void prepareThisThread (int stacksForOthers = 0)
         crashguard::reserveThreadStacks (stacksForOthers);
 }
 } // namespace
+
+bool takesMessageLock (const juce::AudioProcessor& instance) noexcept { return juce::isVST3PluginInstance (instance); }
 
 bool callInstance (juce::AudioProcessor& instance, const char* name, void (*fn) (void*), void* context) noexcept
 {

@@ -47,6 +47,12 @@ juce::String describeFault (const juce::AudioProcessor* instance);
 /** Records a fault of the instance (the guarded calls do; tests may). Lock-free; ignored once the table is full. */
 void recordFault (const juce::AudioProcessor& instance, const char* call) noexcept;
 
+/** True for an instance whose host takes the message manager's lock inside its state calls, prepareToPlay and a
+    parameter's text (JUCE's VST3 host). A caller that holds a lock of its own around such a call, one that the
+    message thread takes while it runs, takes the message lock before it, off the message thread: the two are then
+    always taken in one order. */
+bool takesMessageLock (const juce::AudioProcessor& instance) noexcept;
+
 /** The untyped form of call: runs fn (context) behind the crash guard unless the instance faulted before. */
 bool callInstance (juce::AudioProcessor& instance, const char* name, void (*fn) (void*), void* context) noexcept;
 
