@@ -24,6 +24,7 @@
 //                       names exists
 //   TEST_PLUGIN_KIND 13 writes through a null pointer in prepareToPlay while that file exists (the host's next
 //                       preparation, after a release or with a new block size)
+//   Each of kinds 10 to 13 appends what it does to the file VELMORA_TEST_FAULT_LOG names just before it fails.
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -58,6 +59,20 @@ namespace
 volatile std::uintptr_t faultAddress = 0;
 
 [[maybe_unused]] void faultHere() { *reinterpret_cast<volatile int*> (faultAddress) = 1; }
+
+/** Appends a line to the file VELMORA_TEST_FAULT_LOG names, if any: the probes say so before they fail. */
+[[maybe_unused]] void noteFailing (const char* how)
+{
+    if (const char* log = std::getenv ("VELMORA_TEST_FAULT_LOG"))
+    {
+        if (FILE* file = std::fopen (log, "a"))
+        {
+            std::fputs (how, file);
+            std::fputs ("\n", file);
+            std::fclose (file);
+        }
+    }
+}
 
 constexpr bool passesInput = TEST_PLUGIN_KIND == 6 || TEST_PLUGIN_KIND == 8 || TEST_PLUGIN_KIND >= 10;
 
@@ -188,7 +203,10 @@ public:
     {
 #if TEST_PLUGIN_KIND == 13
         if (faultArmed())
+        {
+            noteFailing ("prepareToPlay");
             faultHere();
+        }
 #endif
         sampleRate = rate;
         voices = {};
@@ -204,10 +222,16 @@ public:
             faultHere();
 #elif TEST_PLUGIN_KIND == 10
         if (++blocks >= 4)
+        {
+            noteFailing ("abort");
             std::abort();
+        }
 #elif TEST_PLUGIN_KIND == 11
         if (++blocks >= 4)
+        {
+            noteFailing ("overflow");
             blocks += goDeeper (0);
+        }
 #endif
         if (! passesInput)
             buffer.clear();
@@ -228,7 +252,10 @@ public:
     {
 #if TEST_PLUGIN_KIND == 12
         if (faultArmed())
+        {
+            noteFailing ("getStateInformation");
             faultHere();
+        }
 #endif
 #if TEST_PLUGIN_KIND == 9
         block = withWrapperTrailerSkipped (patchState);

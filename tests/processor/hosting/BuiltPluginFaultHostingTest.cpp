@@ -25,11 +25,19 @@ namespace
 constexpr const char* sceneVariable = "VELMORA_BUILT_FAULT_SCENE";
 constexpr const char* reportVariable = "VELMORA_BUILT_FAULT_REPORT";
 constexpr const char* armedVariable = "VELMORA_TEST_FAULT_ARMED";
+constexpr const char* failingVariable = "VELMORA_TEST_FAULT_LOG";
 constexpr int blockSize = 256;
 
 // The rack's layer synth and graph effect are left out: a rack read into the built plug-in here keeps those as the
 // document has them (the test sine too), so no probe of theirs runs.
 const juce::StringArray slots { "main", "effect", "fxchain", "generator" };
+
+/** The slots a probe fails in: the host's second preparation does not reach a layer's effect, which the rack
+    prepares again only for a layout of its own. */
+juce::StringArray slotsFor (const juce::String& probe)
+{
+    return probe == "prepare" ? juce::StringArray { "main", "fxchain", "generator" } : slots;
+}
 
 juce::String probeName (const juce::String& probe)
 {
@@ -251,13 +259,14 @@ void runScene (const juce::String& format, const juce::String& slot, const juce:
         audio.join();
     };
 
+    // Past the main instrument's first two seconds, in which the host keeps it silent without running it.
     armed.create();
-    play (blockSize, 16);
+    play (blockSize, 48000 * 2 / blockSize + 16);
     line ("PLAYED", "yes");
 
-    // The host prepares again with another block size, as after a change of its audio settings.
+    // The host prepares again with another rate and block size, as after a change of its audio settings.
     velmora->releaseResources();
-    velmora->prepareToPlay (48000.0, 512);
+    velmora->prepareToPlay (44100.0, 512);
     play (512, 8);
     line ("PREPARED", "yes");
 
@@ -276,6 +285,7 @@ struct SceneResult
     bool finished = false;
     int exitCode = -1;
     juce::String report;
+    juce::String failing; ///< what the probe said it did just before it failed
 
     juce::String value (const juce::String& key) const
     {
@@ -288,6 +298,7 @@ struct SceneResult
 /** Starts a child run for each slot at once and waits for each, up to the deadline. */
 std::vector<SceneResult> runScenesInChildren (const juce::String& format, const juce::String& probe)
 {
+    const auto slots = slotsFor (probe);
     const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
     const auto folder = juce::File::createTempFile ("built-fault");
     folder.createDirectory();
@@ -298,6 +309,7 @@ std::vector<SceneResult> runScenesInChildren (const juce::String& format, const 
         setenv (sceneVariable, (format + ":" + slot + ":" + probe).toRawUTF8(), 1);
         setenv (reportVariable, folder.getChildFile (slot + ".report").getFullPathName().toRawUTF8(), 1);
         setenv (armedVariable, folder.getChildFile (slot + ".armed").getFullPathName().toRawUTF8(), 1);
+        setenv (failingVariable, folder.getChildFile (slot + ".failing").getFullPathName().toRawUTF8(), 1);
         auto child = std::make_unique<juce::ChildProcess>();
 
         if (! child->start (juce::StringArray { self, "--gtest_filter=BuiltPluginFaultChild.Scene" }, 0))
@@ -309,6 +321,7 @@ std::vector<SceneResult> runScenesInChildren (const juce::String& format, const 
     unsetenv (sceneVariable);
     unsetenv (reportVariable);
     unsetenv (armedVariable);
+    unsetenv (failingVariable);
 
     std::vector<SceneResult> results;
     const auto deadline = juce::Time::getMillisecondCounter() + 150000;
@@ -331,6 +344,7 @@ std::vector<SceneResult> runScenesInChildren (const juce::String& format, const 
         }
 
         result.report = folder.getChildFile (slots[(int) i] + ".report").loadFileAsString();
+        result.failing = folder.getChildFile (slots[(int) i] + ".failing").loadFileAsString();
         results.push_back (result);
     }
 
@@ -341,6 +355,7 @@ std::vector<SceneResult> runScenesInChildren (const juce::String& format, const 
 void expectSurvivedInEverySlot (const juce::String& format, const juce::String& probe)
 {
     const auto results = runScenesInChildren (format, probe);
+    const auto slots = slotsFor (probe);
 
     for (size_t i = 0; i < results.size(); ++i)
     {
@@ -351,6 +366,13 @@ void expectSurvivedInEverySlot (const juce::String& format, const juce::String& 
         EXPECT_TRUE (result.finished) << scene << " did not end:\n" << result.report;
         EXPECT_EQ (result.exitCode, 0) << scene << ":\n" << result.report;
         EXPECT_EQ (result.value ("LOADED"), "yes") << scene;
+
+        // The probe failed as it should, and did not get as far as to fail again: the host called it no more.
+        const auto failedAs = probe == "abort"      ? "abort"
+                              : probe == "overflow" ? "overflow"
+                              : probe == "state"    ? "getStateInformation"
+                                                    : "prepareToPlay";
+        EXPECT_EQ (result.failing, juce::String (failedAs) + "\n") << scene;
         EXPECT_EQ (result.value ("DELETED"), "yes") << scene << ":\n" << result.report;
 
         // Saved after the failure: the reference and state as before it, byte for byte.
@@ -406,7 +428,5 @@ TEST (BuiltPluginFaultHosting, AProbeFaultingInItsStateUnderTheMessageLockLeaves
     expectSurvivedInEverySlot ("lv2", "state");
 }
 
-TEST (BuiltPluginFaultHosting, AProbeFaultingInASecondPrepareLeavesTheLv2HostAliveInEverySlot)
-{
-    expectSurvivedInEverySlot ("lv2", "prepare");
-}
+// Through the LV2 the host's second preparation does not reach the slots (JUCE's LV2 host keeps the instance it
+// activated), so that probe never fails there: it runs through the VST3 only.
