@@ -32,8 +32,7 @@ constexpr int blockSize = 256;
 // document has them (the test sine too), so no probe of theirs runs.
 const juce::StringArray slots { "main", "effect", "fxchain", "generator" };
 
-/** The slots a probe fails in: the host's second preparation does not reach a layer's effect, which the rack
-    prepares again only for a layout of its own. */
+/** The slots a probe fails in: the host's second preparation does not reach a layer's effect. */
 juce::StringArray slotsFor (const juce::String& probe)
 {
     return probe == "prepare" ? juce::StringArray { "main", "fxchain", "generator" } : slots;
@@ -428,5 +427,5 @@ TEST (BuiltPluginFaultHosting, AProbeFaultingInItsStateUnderTheMessageLockLeaves
     expectSurvivedInEverySlot ("lv2", "state");
 }
 
-// Through the LV2 the host's second preparation does not reach the slots (JUCE's LV2 host keeps the instance it
-// activated), so that probe never fails there: it runs through the VST3 only.
+// Through the LV2 in this host the second preparation reaches no slot, so that probe never fails there: it runs
+// through the VST3 only.
