@@ -91,6 +91,18 @@ struct LoomworkPortMenuWalk : editortest::RackEditorFixture
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
     }
 
+    /** The windows on the desktop that show: a pick may show again a window an earlier pick opened and the walk
+        hid. */
+    static int visibleWindows()
+    {
+        int count = 0;
+
+        for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
+            count += juce::Desktop::getInstance().getComponent (i)->isVisible() ? 1 : 0;
+
+        return count;
+    }
+
     /** What a pick can change or open, to compare before and after it. */
     juce::String trace()
     {
@@ -100,7 +112,7 @@ struct LoomworkPortMenuWalk : editortest::RackEditorFixture
                                    juce::String ((int) shown.size()),
                                    juce::String ((int) choosers.size()) + "/" + juce::String (alerts.size()) + "/"
                                        + juce::String (statuses.size()) + "/" + juce::String (toasts.size()),
-                                   juce::String (juce::Desktop::getInstance().getNumComponents()),
+                                   juce::String (visibleWindows()),
                                    juce::String ((int) editor->getCurrentPage()),
                                    juce::String (portWalkVisibleBelow (*editor)),
                                    juce::String (portWalkVisibleBelow (page())) }

@@ -138,7 +138,13 @@ TEST_F (RollPromptFocusTest, APromptOpenedFromAMenuTakesTheTypedKeysAfterTheMenu
         pump (30);
         peer->grabFocus();
         peer->handleFocusGain();
-        EXPECT_FALSE (card->hasKeyboardFocus (true)) << "the roll took the focus back";
+
+        // A prompt drawn inside the editor's window that took the keyboard keeps it when the window's focus comes
+        // back; one in a window of its own loses it to the roll until its window gets the focus
+        if (card->getPeer() == peer)
+            EXPECT_TRUE (card->hasKeyboardFocus (true)) << "the roll took the focus from the prompt";
+        else
+            EXPECT_FALSE (card->hasKeyboardFocus (true)) << "the roll did not take the focus back";
 
         // The window server hands a prompt window the focus in its own time, and on a busy display its events may
         // overtake the hand-back above: while the field has no focus, the window gets the focus back again (as

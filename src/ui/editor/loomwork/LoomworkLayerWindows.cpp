@@ -109,8 +109,12 @@ void LoomworkLayerWindows::openMasterWindow (int layer)
     if (! validLayer (layer))
         return;
 
+    // A window already made comes to the front, shown again when it was hidden
     if (auto& open = masterWindows[(size_t) layer])
+    {
+        open->setVisible (true);
         return open->toFront (true);
+    }
 
     auto* master = copies.getMasterInstance (layer);
 
