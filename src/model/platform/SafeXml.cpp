@@ -166,6 +166,19 @@ private:
         }
     }
 
+    /** After an attribute's name: the "=" between spaces and the value's opening quote, which goes into quote. */
+    bool openValue (char& quote) noexcept
+    {
+        skipSpace();
+
+        if (*p++ != '=')
+            return false;
+
+        skipSpace();
+        quote = *p++;
+        return quote == '"' || quote == '\'';
+    }
+
     /** The XML declaration: a version 1.x, then an encoding name and a standalone flag, each optional. */
     bool declaration() noexcept
     {
@@ -188,15 +201,9 @@ private:
             }
 
             p += std::strlen (key);
-            skipSpace();
+            char quote = 0;
 
-            if (*p++ != '=')
-                return false;
-
-            skipSpace();
-            const char quote = *p++;
-
-            if (quote != '"' && quote != '\'')
+            if (! openValue (quote))
                 return false;
 
             auto* value = p;
@@ -360,16 +367,9 @@ private:
                 return false;
 
             attributeNames.emplace_back (attributeName, attributeLength);
+            char quote = 0;
 
-            skipSpace();
-
-            if (*p++ != '=')
-                return false;
-
-            skipSpace();
-            const char quote = *p++;
-
-            if (quote != '"' && quote != '\'')
+            if (! openValue (quote))
                 return false;
 
             for (;;)

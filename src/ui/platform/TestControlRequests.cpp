@@ -109,13 +109,15 @@ bool visitComponents (const std::function<bool (juce::Component&)>& visit)
     return false;
 }
 
-juce::Component* findById (const juce::String& id, juce::Component* within)
+/** Visits the components inside `within` (anywhere when it is null) that match: the first that shows goes into
+    showing and ends the search; the first one found before it, into hidden when that is still empty. */
+template <typename Matches>
+void findMatching (juce::Component* within, juce::Component*& showing, juce::Component*& hidden, Matches matches)
 {
-    juce::Component *showing = nullptr, *hidden = nullptr;
     visitComponents (
         [&] (juce::Component& c)
         {
-            if (c.getComponentID() != id || (within != nullptr && ! within->isParentOf (&c)))
+            if ((within != nullptr && ! within->isParentOf (&c)) || ! matches (c))
                 return false;
 
             if (c.isShowing())
@@ -125,6 +127,12 @@ juce::Component* findById (const juce::String& id, juce::Component* within)
 
             return showing != nullptr;
         });
+}
+
+juce::Component* findById (const juce::String& id, juce::Component* within)
+{
+    juce::Component *showing = nullptr, *hidden = nullptr;
+    findMatching (within, showing, hidden, [&] (juce::Component& c) { return c.getComponentID() == id; });
     return showing != nullptr ? showing : hidden;
 }
 
@@ -147,27 +155,10 @@ juce::Component* findByText (const juce::String& text, juce::Component* within, 
     }
 
     juce::Component *showing = nullptr, *hidden = nullptr;
-    const auto search = [&] (auto textOf)
-    {
-        visitComponents (
-            [&] (juce::Component& c)
-            {
-                if ((within != nullptr && ! within->isParentOf (&c)) || textOf (c) != text)
-                    return false;
-
-                if (c.isShowing())
-                    showing = &c;
-                else if (hidden == nullptr)
-                    hidden = &c;
-
-                return showing != nullptr;
-            });
-    };
-
-    search ([] (juce::Component& c) { return ownTextOf (c); });
+    findMatching (within, showing, hidden, [&] (juce::Component& c) { return ownTextOf (c) == text; });
 
     if (showing == nullptr)
-        search ([] (juce::Component& c) { return accessibleTitleOf (c); });
+        findMatching (within, showing, hidden, [&] (juce::Component& c) { return accessibleTitleOf (c) == text; });
 
     return showing != nullptr ? showing : hidden;
 }
