@@ -6,7 +6,7 @@
 # Effects: the audio wire's "Insert an effect" puts the delay on layer 1's mix (card X0_0); the delay card's menu
 # (a right-click on its title: "Open its window", "Bypass", "Make it per note", "Move earlier", "Move later",
 # "Insert an effect after it...", "Remove"; the keys pass over the items that are off) inserts the gain after it
-# (X0_1), answers "This effect has no window" on the status line for "Open its window", bypasses the delay, and
+# (X0_1), opens the delay's parameters in a window of ours for "Open its window", bypasses the delay, and
 # "Move later" / "Move earlier" / "Move later" swap the two cards each time (read from the report's card names).
 # Modules: the modules folder holds "Lead: A/B" (a mix inside, a macro "Tone" mapped from 20 % to 90 %), which
 # + ADD's My modules puts on the page; Ctrl+D makes a linked copy below it, whose menu's "Make unique" gives it a
@@ -132,10 +132,16 @@ park
 effects_read "Delay 64" "Gain" || fail "Insert an effect after it gave no gain after the delay: $(grep "^rack_card X\|^status_message" <<<"$shown")"
 echo "two effects on layer 1: $(grep "^rack_card X" <<<"$shown" | paste -s -d ",")"
 
-# "Open its window" on the delay, which has none: the status line says so
+# "Open its window" on the delay, which has no editor of its own: its parameters open in a window of ours, which
+# closes again through the window manager
 card_menu X0_0 Down Return
-waits 5 status_message_is "This effect has no window" || fail "Open its window on the delay answers \"$status\""
-echo "Open its window on the delay answers \"$status\""
+delay_window() { xdotool search --onlyvisible --name "Delay 64" 2>/dev/null | head -n 1; }
+delay_window_shown() { [ -n "$(delay_window)" ]; }
+waits 5 delay_window_shown || fail "Open its window on the delay opened no window of its parameters (status \"$(status_line)\")"
+echo "Open its window on the delay opens \"$(xdotool getwindowname "$(delay_window)")\""
+wmctrl -i -c "$(delay_window)"
+for _ in $(seq 1 25); do delay_window_shown || break; sleep 0.2; done
+xdotool windowactivate --sync "$w" 2>/dev/null
 
 # Bypass on the delay, then Move later (the first effect has no Move earlier), Move earlier, Move later
 card_menu X0_0 Down Down Return
