@@ -44,6 +44,33 @@ juce::File writeWav (const juce::File& file, const std::vector<std::vector<float
 class SampleFileLoading : public ::testing::Test
 {
 protected:
+    /** The limits the user audio fuzz target reads its files with. */
+    static SampleDecodeLimits fuzzFoundLimits()
+    {
+        SampleDecodeLimits limits;
+        limits.maxChannels = 2;
+        limits.maxSeconds = 30.0;
+        limits.maxBytes = 64 << 20;
+        return limits;
+    }
+
+    /** A damaged file either decodes, within its buffer, to finite samples, or is refused with a reason. */
+    void expectFiniteOrRefused (const juce::File& file)
+    {
+        if (const auto decoded = decodeSampleFile (file, fuzzFoundLimits(), error))
+        {
+            ASSERT_NE (decoded->buffer, nullptr);
+
+            for (int c = 0; c < decoded->buffer->getNumChannels(); ++c)
+                for (int i = 0; i < decoded->length; ++i)
+                    ASSERT_TRUE (std::isfinite (decoded->buffer->getSample (c, i))) << c << " " << i;
+        }
+        else
+        {
+            EXPECT_TRUE (error.isNotEmpty());
+        }
+    }
+
     testsupport::TemporaryFolder temp;
     juce::String error;
 };
@@ -180,23 +207,7 @@ TEST_F (SampleFileLoading, AnMp3WithAnIntensityBandPastTheLastIsDecodedWithinIts
     const auto file = temp.folder.getChildFile ("band.mp3");
     ASSERT_TRUE (file.replaceWithData (bytes, sizeof (bytes)));
 
-    SampleDecodeLimits limits;
-    limits.maxChannels = 2;
-    limits.maxSeconds = 30.0;
-    limits.maxBytes = 64 << 20;
-
-    if (const auto decoded = decodeSampleFile (file, limits, error))
-    {
-        ASSERT_NE (decoded->buffer, nullptr);
-
-        for (int c = 0; c < decoded->buffer->getNumChannels(); ++c)
-            for (int i = 0; i < decoded->length; ++i)
-                ASSERT_TRUE (std::isfinite (decoded->buffer->getSample (c, i))) << c << " " << i;
-    }
-    else
-    {
-        EXPECT_TRUE (error.isNotEmpty());
-    }
+    expectFiniteOrRefused (file);
 }
 
 // An AIFF-C file whose category chunk ends a byte into its tags (found by the user audio fuzz target): the patched
@@ -208,11 +219,7 @@ TEST_F (SampleFileLoading, AnAiffWhoseCategoryChunkIsCutShortIsReadWithinTheChun
     const auto file = temp.folder.getChildFile ("cut.aif");
     ASSERT_TRUE (file.replaceWithData (bytes, sizeof (bytes) - 1));
 
-    SampleDecodeLimits limits;
-    limits.maxChannels = 2;
-    limits.maxSeconds = 30.0;
-    limits.maxBytes = 64 << 20;
-    EXPECT_EQ (decodeSampleFile (file, limits, error), nullptr);
+    EXPECT_EQ (decodeSampleFile (file, fuzzFoundLimits(), error), nullptr);
     EXPECT_TRUE (error.isNotEmpty());
 }
 
@@ -235,21 +242,5 @@ TEST_F (SampleFileLoading, AnAiffCategoryTagThatIsNotUtf8IsLeftOut)
     const auto file = temp.folder.getChildFile ("tags.aif");
     ASSERT_TRUE (file.replaceWithData (bytes, sizeof (bytes)));
 
-    SampleDecodeLimits limits;
-    limits.maxChannels = 2;
-    limits.maxSeconds = 30.0;
-    limits.maxBytes = 64 << 20;
-
-    if (const auto decoded = decodeSampleFile (file, limits, error))
-    {
-        ASSERT_NE (decoded->buffer, nullptr);
-
-        for (int c = 0; c < decoded->buffer->getNumChannels(); ++c)
-            for (int i = 0; i < decoded->length; ++i)
-                ASSERT_TRUE (std::isfinite (decoded->buffer->getSample (c, i))) << c << " " << i;
-    }
-    else
-    {
-        EXPECT_TRUE (error.isNotEmpty());
-    }
+    expectFiniteOrRefused (file);
 }
