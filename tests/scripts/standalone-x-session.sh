@@ -164,11 +164,9 @@ x, y, w, h = json.load(sys.stdin); print(x + w / 2, y + h / 2)"
 
 # The header's power dot, once the editor has painted it, hovered or pressed ($1: hover or press)
 control_power_dot() {
-    local x y
     control_wait 10 find id=editor -- "state.power_dot~," "state.power_dot.2!=0" >/dev/null \
         || { echo "the editor painted no power dot"; return 1; }
-    read -r x y < <(control_state_middle editor power_dot)
-    control "$1" id=editor x="$x" y="$y" >/dev/null
+    control "$1" id=editor at=power_dot | grep -q '"\(pressed\|hovered\)": true'
 }
 
 # Picks the items $@ of the popup menu that shows, one after the other (an item with a submenu opens it): each is
