@@ -42,6 +42,11 @@ public:
         /** The loader thread: the file it opens next. */
         void reading (const juce::String& fileName);
 
+        /** The loader thread: the work asks the file system where its file is (true) or is done asking (false).
+            A state read's wait does not wait for a load that stays asking: the mount may never answer.
+        */
+        void findingFile (bool finding) noexcept;
+
     private:
         friend class InstrumentFileLoader;
 
@@ -56,6 +61,7 @@ public:
         juce::String current;
         juce::uint32 startedMs = 0;
         std::function<bool()> isCurrent;
+        std::atomic<juce::uint32> findingSinceMs { 0 }; // 0 when not asking
     };
 
     using Work = std::function<Finish (Load&)>;
@@ -64,6 +70,9 @@ public:
 
     /** How long a state read on the message thread waits, with nothing locked, for its sample and kit sounds. */
     static constexpr int stateReadWaitMs = 2'000;
+
+    /** How long that wait gives a load that is still asking where its file is. */
+    static constexpr int findingWaitMs = 20;
 
     explicit InstrumentFileLoader (std::shared_ptr<ProcessorLifetime> lifetime);
 

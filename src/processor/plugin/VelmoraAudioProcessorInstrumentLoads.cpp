@@ -153,7 +153,9 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
                     parts.sources->getInstrumentFiles().start (
                         [this, isCurrent, storedPath, preset, loadedPath] (Load& load)
                         {
+                            load.findingFile (true);
                             const auto path = relocateMovedPath (storedPath);
+                            load.findingFile (false);
 
                             if (loadedPath.isNotEmpty() && loadedPath.equalsIgnoreCase (path))
                                 return Finish (
@@ -268,7 +270,9 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
             parts.sources->getInstrumentFiles().start (
                 [this, isCurrent, empty, storedPath, settings, clean] (Load& load)
                 {
+                    load.findingFile (true);
                     const auto path = relocateMovedPath (storedPath);
+                    load.findingFile (false);
                     const juce::File file (juce::File::isAbsolutePath (path) ? path : juce::String());
                     load.reading (path);
 
@@ -312,6 +316,33 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
                 isCurrent, true);
         }
     }
+}
+
+//==============================================================================
+void VelmoraAudioProcessor::findScrivetFile()
+{
+    // The read kept the stored path; a loader thread looks for the file (or where the folder move put it), and the
+    // message thread takes the answer unless the document changed meanwhile.
+    const auto stored = parts.scrivetState.getScrivetFile();
+
+    if (stored == juce::File())
+        return;
+
+    parts.sources->getInstrumentFiles().start (
+        [this, stored] (InstrumentFileLoader::Load& load) -> InstrumentFileLoader::Finish
+        {
+            load.findingFile (true);
+            const juce::File found (relocateMovedPath (stored.getFullPathName()));
+            const bool usable = pathquery::isFile (found);
+            load.findingFile (false);
+
+            return [this, stored, found, usable]
+            {
+                if (parts.scrivetState.getScrivetFile() == stored)
+                    parts.scrivetState.setScrivetFile (usable ? found : juce::File());
+            };
+        },
+        [this, stored] { return parts.scrivetState.getScrivetFile() == stored; }, true);
 }
 
 //==============================================================================
