@@ -60,7 +60,6 @@ void VelmoraAudioProcessor::setStateInformation (const void* data, int sizeInByt
             else
             {
                 getSettings().stateRestored.store (true);
-                findScrivetFile();
             }
         });
 
