@@ -2,71 +2,21 @@
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "support/BlockingFiles.h"
+#include "support/StalledPaths.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
-#include <atomic>
-#include <condition_variable>
-#include <mutex>
-
 using namespace velmora::processor;
 
 namespace
 {
-/** A mount that does not answer: every query for a path under the held folder waits until released (at most
-    10 s, so that a failing test still ends); the rest, and everything once released, asks the file system.
-*/
-struct StalledMount
-{
-    StalledMount()
-    {
-        held = folder.getFullPathName();
-        released = false;
-        stalled = 0;
-        pathquery::replaceForTests (&query);
-    }
+/** Only a failing call waits this long: the stand-in holds its queries until the test releases them. */
+constexpr int heldMountFailedCallMs = 20'000;
 
-    ~StalledMount()
-    {
-        release();
-        pathquery::replaceForTests (nullptr);
-    }
-
-    static void release()
-    {
-        {
-            const std::lock_guard<std::mutex> sl (lock);
-            released = true;
-        }
-
-        signal.notify_all();
-    }
-
-    static bool query (const juce::File& file, pathquery::Kind kind)
-    {
-        if (file.getFullPathName().startsWith (held))
-        {
-            std::unique_lock<std::mutex> sl (lock);
-            ++stalled;
-            signal.wait_for (sl, std::chrono::seconds (10), [] { return released; });
-        }
-
-        return kind == pathquery::Kind::isFile ? file.existsAsFile() : file.exists();
-    }
-
-    static inline std::mutex lock;
-    static inline std::condition_variable signal;
-    static inline bool released = false;
-    static inline std::atomic<int> stalled { 0 };
-    static inline juce::String held;
-
-    juce::File folder { testsupport::createUniqueTemporaryFolder ("velmora-stalled-mount") };
-};
-
-/** The folder override on the stalled mount: the old Documents folder moved into the new one. */
+/** The folder override on the held mount: the old Documents folder moved into the new one. */
 struct MovedDocuments
 {
     explicit MovedDocuments (const juce::File& root) { setFolderOverrideRoot (root); }
@@ -76,132 +26,234 @@ struct MovedDocuments
     juce::File newFolder() const { return getUserDocumentsFolder(); }
 };
 
-void writeMountedWav (const juce::File& file)
+/** A mount with the moved documents on it, whose every query waits until released. */
+struct HeldMount
 {
-    file.getParentDirectory().createDirectory();
-    juce::AudioBuffer<float> audio (1, 4800);
+    juce::File folder { testsupport::createUniqueTemporaryFolder ("velmora-held-mount") };
+    testsupport::StalledPaths stalled { folder.getFullPathName() };
+    MovedDocuments documents { folder };
 
-    for (int i = 0; i < audio.getNumSamples(); ++i)
-        audio.setSample (0, i, 0.25f * std::sin (0.05f * (float) i));
-
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (new juce::FileOutputStream (file), 48000.0, 1, 16, {}, 0));
-    ASSERT_NE (writer, nullptr);
-    writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
-}
-
-/** A state whose every path lies on the stalled mount; the sample and the Scrivet file sit where the folder move
-    put them, the SoundFont is gone.
-*/
-juce::MemoryBlock stateOnMount (const MovedDocuments& documents, bool withKit)
-{
-    juce::XmlElement root ("Velmora");
-    root.setAttribute ("schema", "velmora-scrivet/1");
-    root.setAttribute ("bisSmpLevel", 0.5);
-    root.setAttribute ("bisSmpFile", documents.oldFolder().getChildFile ("Samples/moved.wav").getFullPathName());
-    root.setAttribute ("bisSmpRoot", 48);
-    root.setAttribute ("bisSfPreset", 0);
-    root.setAttribute ("bisSfFile", documents.oldFolder().getChildFile ("gone.sf2").getFullPathName());
-    root.setAttribute ("scrivetPath", documents.oldFolder().getChildFile ("song.vl").getFullPathName());
-
-    if (withKit)
+    HeldMount()
     {
-        auto* kit = root.createNewChildElement ("BisKit");
-        kit->setAttribute ("name", "Mounted");
-        auto* pad = kit->createNewChildElement ("Pad");
-        pad->setAttribute ("i", 0);
-        pad->setAttribute ("file", documents.oldFolder().getChildFile ("Samples/kick.wav").getFullPathName());
+        writeWav (documents.newFolder().getChildFile ("Samples/moved.wav"));
+        documents.newFolder().getChildFile ("song.vl").replaceWithText ("x");
     }
 
+    ~HeldMount() { folder.deleteRecursively(); }
+
+    juce::String old (const char* name) const { return documents.oldFolder().getChildFile (name).getFullPathName(); }
+
+    static void writeWav (const juce::File& file)
+    {
+        file.getParentDirectory().createDirectory();
+        juce::AudioBuffer<float> audio (1, 4800);
+
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+            audio.setSample (0, i, 0.25f * std::sin (0.05f * (float) i));
+
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (new juce::FileOutputStream (file), 48000.0, 1, 16, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+    }
+};
+
+/** A state each of whose paths lies on the held mount: the sampler's sample and the Scrivet file sit where the
+    folder move put them, the SoundFont, the kit's sound and the plug-ins are gone.
+*/
+std::unique_ptr<juce::XmlElement> stateOnHeldMount (const HeldMount& mount, bool withScrivetPath)
+{
+    auto root = std::make_unique<juce::XmlElement> ("Velmora");
+    root->setAttribute ("schema", "velmora-scrivet/1");
+    root->setAttribute ("bisSmpLevel", 0.5);
+    root->setAttribute ("bisSmpFile", mount.old ("Samples/moved.wav"));
+    root->setAttribute ("bisSmpRoot", 48);
+    root->setAttribute ("bisSfPreset", 0);
+    root->setAttribute ("bisSfFile", mount.old ("gone.sf2"));
+
+    if (withScrivetPath)
+        root->setAttribute ("scrivetPath", mount.old ("song.vl"));
+
+    auto* kit = root->createNewChildElement ("BisKit");
+    kit->setAttribute ("name", "Mounted");
+    kit->setAttribute ("kitFile", mount.old ("Mounted.vkit"));
+    auto* pad = kit->createNewChildElement ("Pad");
+    pad->setAttribute ("i", 0);
+    pad->setAttribute ("file", mount.old ("Samples/kick.wav"));
+
+    auto* hosted = root->createNewChildElement ("HostedPlugin");
+    hosted->setAttribute ("filePath", mount.old ("Plugins/Synth.vst3"));
+    auto* description = hosted->createNewChildElement ("PLUGIN");
+    description->setAttribute ("name", "Mounted Synth");
+    description->setAttribute ("format", "VST3");
+    description->setAttribute ("file", mount.old ("Plugins/Synth.vst3"));
+    description->setAttribute ("isInstrument", 1);
+
+    auto* slot = root->createNewChildElement ("FxChain")->createNewChildElement ("Slot");
+    slot->setAttribute ("index", 0);
+    slot->setAttribute ("file", mount.old ("Plugins/Delay.vst3"));
+    slot->setAttribute ("name", "Mounted Delay");
+
+    auto* generator = root->createNewChildElement ("MidiGenerator");
+    generator->setAttribute ("file", mount.old ("Plugins/Arp.vst3"));
+    generator->setAttribute ("name", "Mounted Arp");
+    return root;
+}
+
+juce::MemoryBlock mountedBlockOf (const juce::XmlElement& root)
+{
     juce::MemoryBlock block;
     juce::AudioProcessor::copyXmlToBinary (root, block);
     return block;
 }
 
+std::unique_ptr<juce::XmlElement> mountedRootOf (const juce::MemoryBlock& block)
+{
+    juce::String error;
+    return ScrivetState::parseStateBlock (block.getData(), (int) block.getSize(), error);
+}
+
+/** Calls on a thread of its own (a host's) or on this one, the message thread; true when the call returned. */
+bool callOnMountTest (bool hostThread, const std::function<void()>& call)
+{
+    if (! hostThread)
+    {
+        call();
+        return true;
+    }
+
+    const testsupport::BoundedCall bounded (call, heldMountFailedCallMs, &testsupport::StalledPaths::release);
+    return bounded.returned;
+}
+
 void runUntilPathsFound (VelmoraAudioProcessor& processor)
 {
     auto* mm = juce::MessageManager::getInstance();
-    mm->runDispatchLoopUntil (20);
 
-    for (int i = 0; i < 500 && processor.getSoundSources().getInstrumentFiles().countRunning() > 0; ++i)
+    for (int i = 0; i < 2000 && processor.getSoundSources().getInstrumentFiles().countRunning() > 0; ++i)
         mm->runDispatchLoopUntil (10);
 
     mm->runDispatchLoopUntil (20);
 }
 
-std::unique_ptr<juce::XmlElement> savedRootOf (const juce::MemoryBlock& block)
+/** The paths of a saved state, each kind by its name. */
+juce::StringPairArray mountedPathsOf (const juce::XmlElement& root)
 {
-    return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    juce::StringPairArray paths;
+    paths.set ("sample", root.getStringAttribute ("bisSmpFile"));
+    paths.set ("SoundFont", root.getStringAttribute ("bisSfFile"));
+    paths.set ("Scrivet", root.getStringAttribute ("scrivetPath"));
+
+    if (const auto* kit = root.getChildByName ("BisKit"))
+    {
+        paths.set ("kit", kit->getStringAttribute ("kitFile"));
+
+        if (const auto* pad = kit->getChildByName ("Pad"))
+            paths.set ("pad", pad->getStringAttribute ("file"));
+    }
+
+    if (const auto* hosted = root.getChildByName ("HostedPlugin"))
+    {
+        paths.set ("synth", hosted->getStringAttribute ("filePath"));
+
+        if (const auto* description = hosted->getChildByName ("PLUGIN"))
+            paths.set ("synth description", description->getStringAttribute ("file"));
+    }
+
+    if (const auto* chain = root.getChildByName ("FxChain"))
+        if (const auto* slot = chain->getChildByName ("Slot"))
+            paths.set ("effect", slot->getStringAttribute ("file"));
+
+    if (const auto* generator = root.getChildByName ("MidiGenerator"))
+        paths.set ("MIDI generator", generator->getStringAttribute ("file"));
+
+    return paths;
+}
+
+void expectSameMountedPaths (const juce::StringPairArray& saved, const juce::StringPairArray& stored)
+{
+    for (const auto& kind : stored.getAllKeys())
+        EXPECT_EQ (saved[kind], stored[kind]) << kind;
 }
 } // namespace
 
-TEST (ProcessorStatePaths, AHostThreadsLoadAndSaveNeverWaitForAStalledMount)
+// Every path of a state lies on a mount that does not answer. A host's load and save, on a thread of its own or on
+// the message thread, return while the mount still holds the queries: the save names every file as the state did.
+// Once the mount answers, the sample and the Scrivet file are found where the folder move put them, the gone
+// files stay named as they were, and the plug-ins, which lie in no plug-in folder, stay in the document unloaded.
+TEST (ProcessorStatePaths, ALoadAndASaveReturnWhileTheMountHoldsEveryPathOfTheState)
 {
-    StalledMount mount;
-    const MovedDocuments documents (mount.folder);
-    writeMountedWav (documents.newFolder().getChildFile ("Samples/moved.wav"));
-    documents.newFolder().getChildFile ("song.vl").replaceWithText ("x");
-    const auto block = stateOnMount (documents, true);
+    using testsupport::StalledPaths;
 
-    VelmoraAudioProcessor processor;
-    juce::MemoryBlock saved;
+    for (const bool hostThread : { true, false })
     {
-        const testsupport::BoundedCall load (
-            [&] { processor.setStateInformation (block.getData(), (int) block.getSize()); }, 100,
-            &StalledMount::release);
-        ASSERT_TRUE (load.returned) << "the load waited for the mount";
-    }
-    {
-        const testsupport::BoundedCall save ([&] { processor.getStateInformation (saved); }, 100,
-                                             &StalledMount::release);
-        ASSERT_TRUE (save.returned) << "the save waited for the mount";
-    }
+        SCOPED_TRACE (hostThread ? "a host's thread" : "the message thread");
+        const HeldMount mount;
+        const auto stored = stateOnHeldMount (mount, true);
+        const auto block = mountedBlockOf (*stored);
+        VelmoraAudioProcessor processor;
 
-    // Asked by a loader thread, and still unanswered: the save wrote the paths as stored.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    EXPECT_GT (StalledMount::stalled, 0);
-    const auto root = savedRootOf (saved);
-    ASSERT_NE (root, nullptr);
-    EXPECT_EQ (root->getStringAttribute ("bisSmpFile"),
-               documents.oldFolder().getChildFile ("Samples/moved.wav").getFullPathName());
-    EXPECT_EQ (root->getStringAttribute ("scrivetPath"),
-               documents.oldFolder().getChildFile ("song.vl").getFullPathName());
+        ASSERT_TRUE (callOnMountTest (hostThread,
+                                      [&] { processor.setStateInformation (block.getData(), (int) block.getSize()); }))
+            << "the load waited for the mount";
+        ASSERT_FALSE (StalledPaths::gaveUp()) << "the load waited for the mount";
+        ASSERT_TRUE (StalledPaths::waitUntilHolding()) << "nothing asked the mount";
 
-    // Once the mount answers, the files are found where the move put them.
-    StalledMount::release();
-    runUntilPathsFound (processor);
-    EXPECT_EQ (processor.getSoundSources().getSampler().getSampleFile(),
-               documents.newFolder().getChildFile ("Samples/moved.wav"));
-    EXPECT_FALSE (processor.getSoundSources().getSoundFontPlayer().isLoaded());
-    EXPECT_EQ (processor.getScrivetState().getScrivetFile(), documents.newFolder().getChildFile ("song.vl"));
+        for (const bool saveOnHostThread : { true, false })
+        {
+            juce::MemoryBlock saved;
+            ASSERT_TRUE (callOnMountTest (saveOnHostThread, [&] { processor.getStateInformation (saved); }))
+                << "the save waited for the mount";
+            ASSERT_FALSE (StalledPaths::gaveUp()) << "the save waited for the mount";
+            EXPECT_TRUE (StalledPaths::isHolding());
+            EXPECT_FALSE (StalledPaths::released());
+
+            const auto root = mountedRootOf (saved);
+            ASSERT_NE (root, nullptr);
+            expectSameMountedPaths (mountedPathsOf (*root), mountedPathsOf (*stored));
+            EXPECT_TRUE (
+                root->getChildByName ("HostedPlugin")->isEquivalentTo (stored->getChildByName ("HostedPlugin"), false));
+        }
+
+        StalledPaths::release();
+        runUntilPathsFound (processor);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+
+        auto& sources = processor.getSoundSources();
+        EXPECT_EQ (sources.getSampler().getSampleFile(),
+                   mount.documents.newFolder().getChildFile ("Samples/moved.wav"));
+        EXPECT_FALSE (sources.getSoundFontPlayer().isLoaded());
+        EXPECT_EQ (processor.getScrivetState().getScrivetFile(), mount.documents.newFolder().getChildFile ("song.vl"));
+        EXPECT_FALSE (sources.getSynthHost().isPluginReady());
+        EXPECT_TRUE (StalledPaths::heldPaths().contains (mount.old ("Plugins/Synth.vst3")));
+
+        juce::MemoryBlock after;
+        processor.getStateInformation (after);
+        const auto root = mountedRootOf (after);
+        ASSERT_NE (root, nullptr);
+        auto expected = mountedPathsOf (*stored);
+        expected.remove ("sample");
+        expected.remove ("Scrivet");
+        expected.remove ("kit");
+        expectSameMountedPaths (mountedPathsOf (*root), expected);
+    }
 }
 
-TEST (ProcessorStatePaths, AMessageThreadLoadAnswersWithoutTheStalledFiles)
+// A state that names no Scrivet file (a template's settings applied) leaves the document's file as it was, though
+// the file is not there yet and the state's other paths are held.
+TEST (ProcessorStatePaths, AStateThatNamesNoScrivetFileKeepsTheDocumentsFile)
 {
-    StalledMount mount;
-    const MovedDocuments documents (mount.folder);
-    writeMountedWav (documents.newFolder().getChildFile ("Samples/moved.wav"));
-    documents.newFolder().getChildFile ("song.vl").replaceWithText ("x");
-    const auto block = stateOnMount (documents, false);
+    const HeldMount mount;
+    const auto block = mountedBlockOf (*stateOnHeldMount (mount, false));
+    const auto documentFile = mount.documents.newFolder().getChildFile ("Unsaved.vl");
 
     VelmoraAudioProcessor processor;
-    const auto start = juce::Time::getMillisecondCounterHiRes();
+    processor.getScrivetState().setScrivetFile (documentFile);
     processor.setStateInformation (block.getData(), (int) block.getSize());
-    const auto loadMs = juce::Time::getMillisecondCounterHiRes() - start;
-    juce::MemoryBlock saved;
-    processor.getStateInformation (saved);
-    const auto bothMs = juce::Time::getMillisecondCounterHiRes() - start;
-    const auto stalledCalls = StalledMount::stalled.load();
-    StalledMount::release();
+    EXPECT_EQ (processor.getScrivetState().getScrivetFile(), documentFile);
 
-    // A bound on calls the mount would hold for 10 s.
-    EXPECT_LT (loadMs, 100.0);
-    EXPECT_LT (bothMs, 100.0);
-    EXPECT_GT (stalledCalls, 0);
-
+    testsupport::StalledPaths::release();
     runUntilPathsFound (processor);
-    EXPECT_EQ (processor.getSoundSources().getSampler().getSampleFile(),
-               documents.newFolder().getChildFile ("Samples/moved.wav"));
-    EXPECT_EQ (processor.getScrivetState().getScrivetFile(), documents.newFolder().getChildFile ("song.vl"));
+    EXPECT_EQ (processor.getScrivetState().getScrivetFile(), documentFile);
 }
