@@ -32,6 +32,22 @@ juce::String referenceOf (const juce::XmlElement& hostedElement)
     return {};
 }
 
+juce::StringArray pluginFilesIn (const juce::XmlElement& element)
+{
+    juce::StringArray files;
+
+    if (element.hasTagName ("PLUGIN"))
+        if (const auto file = element.getStringAttribute ("file");
+            plugintrust::formOf (file) == plugintrust::Form::file)
+            files.addIfNotAlreadyThere (file);
+
+    for (const auto* child : element.getChildIterator())
+        for (const auto& file : pluginFilesIn (*child))
+            files.addIfNotAlreadyThere (file);
+
+    return files;
+}
+
 juce::String relocate (const juce::String& path, const juce::Array<juce::File>& folders)
 {
     if (plugintrust::formOf (path) != plugintrust::Form::file)

@@ -24,6 +24,9 @@ namespace pluginrestore
 */
 juce::String referenceOf (const juce::XmlElement& hostedElement);
 
+/** The plug-in files the descriptions ("PLUGIN" elements) at or under element name, once each. */
+juce::StringArray pluginFilesIn (const juce::XmlElement& element);
+
 /** A saved plug-in path that no longer exists, found again by its name in folders (the path itself when it
     exists, is no file path, or is found nowhere).
 */

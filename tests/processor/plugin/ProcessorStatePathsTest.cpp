@@ -95,6 +95,14 @@ std::unique_ptr<juce::XmlElement> stateOnHeldMount (const HeldMount& mount, bool
     slot->setAttribute ("file", mount.old ("Plugins/Delay.vst3"));
     slot->setAttribute ("name", "Mounted Delay");
 
+    auto* layer = root->createNewChildElement ("Loomwork")->createNewChildElement ("Layer");
+    layer->setAttribute ("i", 1);
+    auto* layerSynth = layer->createNewChildElement ("PLUGIN");
+    layerSynth->setAttribute ("name", "Mounted Layer");
+    layerSynth->setAttribute ("format", "VST3");
+    layerSynth->setAttribute ("file", mount.old ("Plugins/Layer.vst3"));
+    layerSynth->setAttribute ("isInstrument", 1);
+
     auto* generator = root->createNewChildElement ("MidiGenerator");
     generator->setAttribute ("file", mount.old ("Plugins/Arp.vst3"));
     generator->setAttribute ("name", "Mounted Arp");
@@ -165,6 +173,11 @@ juce::StringPairArray mountedPathsOf (const juce::XmlElement& root)
         if (const auto* slot = chain->getChildByName ("Slot"))
             paths.set ("effect", slot->getStringAttribute ("file"));
 
+    if (const auto* rack = root.getChildByName ("Loomwork"))
+        if (const auto* layer = rack->getChildByName ("Layer"))
+            if (const auto* description = layer->getChildByName ("PLUGIN"))
+                paths.set ("rack layer", description->getStringAttribute ("file"));
+
     if (const auto* generator = root.getChildByName ("MidiGenerator"))
         paths.set ("MIDI generator", generator->getStringAttribute ("file"));
 
@@ -200,6 +213,17 @@ TEST (ProcessorStatePaths, ALoadAndASaveReturnWhileTheMountHoldsEveryPathOfTheSt
         ASSERT_FALSE (StalledPaths::gaveUp()) << "the load waited for the mount";
         ASSERT_TRUE (StalledPaths::waitUntilHolding()) << "nothing asked the mount";
 
+        // The message thread goes on while the mount holds the questions where the plug-ins are.
+        for (const auto* plugin : { "Plugins/Synth.vst3", "Plugins/Layer.vst3" })
+        {
+            for (int i = 0; i < 2000 && ! StalledPaths::heldPaths().contains (mount.old (plugin)); ++i)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+            EXPECT_TRUE (StalledPaths::heldPaths().contains (mount.old (plugin))) << plugin;
+        }
+
+        ASSERT_FALSE (StalledPaths::gaveUp()) << "the message thread waited for the mount";
+
         for (const bool saveOnHostThread : { true, false })
         {
             juce::MemoryBlock saved;
@@ -212,8 +236,10 @@ TEST (ProcessorStatePaths, ALoadAndASaveReturnWhileTheMountHoldsEveryPathOfTheSt
             const auto root = mountedRootOf (saved);
             ASSERT_NE (root, nullptr);
             expectSameMountedPaths (mountedPathsOf (*root), mountedPathsOf (*stored));
-            EXPECT_TRUE (
-                root->getChildByName ("HostedPlugin")->isEquivalentTo (stored->getChildByName ("HostedPlugin"), false));
+
+            for (auto* owner : { "HostedPlugin", "Loomwork" })
+                EXPECT_TRUE (root->getChildByName (owner)->isEquivalentTo (stored->getChildByName (owner), false))
+                    << owner;
         }
 
         StalledPaths::release();
@@ -226,7 +252,6 @@ TEST (ProcessorStatePaths, ALoadAndASaveReturnWhileTheMountHoldsEveryPathOfTheSt
         EXPECT_FALSE (sources.getSoundFontPlayer().isLoaded());
         EXPECT_EQ (processor.getScrivetState().getScrivetFile(), mount.documents.newFolder().getChildFile ("song.vl"));
         EXPECT_FALSE (sources.getSynthHost().isPluginReady());
-        EXPECT_TRUE (StalledPaths::heldPaths().contains (mount.old ("Plugins/Synth.vst3")));
 
         juce::MemoryBlock after;
         processor.getStateInformation (after);
