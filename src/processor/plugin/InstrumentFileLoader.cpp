@@ -118,10 +118,11 @@ InstrumentFileLoader::~InstrumentFileLoader()
     }
 }
 
-void InstrumentFileLoader::start (Work work, std::function<bool()> isCurrent, bool waitForIt)
+void InstrumentFileLoader::start (Work work, std::function<bool()> isCurrent, bool waitForIt, bool instrumentFiles)
 {
     auto load = std::make_shared<Load>();
     load->isCurrent = std::move (isCurrent);
+    load->readsInstrumentFiles = instrumentFiles;
     load->startedMs = juce::Time::getMillisecondCounter();
 
     auto body = [load, guard = lifetime, work = std::move (work)]() mutable
@@ -221,7 +222,7 @@ int InstrumentFileLoader::countRunning() const
                                 [] (const Running& entry)
                                 {
                                     const std::lock_guard<std::mutex> ll (entry.load->lock);
-                                    return ! entry.load->ended;
+                                    return entry.load->readsInstrumentFiles && ! entry.load->ended;
                                 });
 }
 

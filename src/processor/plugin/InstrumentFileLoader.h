@@ -62,6 +62,7 @@ public:
         juce::uint32 startedMs = 0;
         std::function<bool()> isCurrent;
         std::atomic<juce::uint32> findingSinceMs { 0 }; // 0 when not asking
+        bool readsInstrumentFiles = true;
     };
 
     using Work = std::function<Finish (Load&)>;
@@ -81,9 +82,10 @@ public:
 
     /** Any thread: runs work on a thread of its own; the Finish it returns runs on the message thread. isCurrent
         (message thread) says whether the load still matters, for the time-limit message. With waitForIt, the next
-        finishStateReadLoads() waits for it.
+        finishStateReadLoads() waits for it. Work that reads no instrument's files (it only looks for a document's
+        or a plug-in's file) passes instrumentFiles false: countRunning() leaves it out.
     */
-    void start (Work work, std::function<bool()> isCurrent, bool waitForIt);
+    void start (Work work, std::function<bool()> isCurrent, bool waitForIt, bool instrumentFiles = true);
 
     /** The message thread, with no lock held: waits up to stateReadWaitMs for the loads started with waitForIt and
         finishes those that ended, at once. Elsewhere it only forgets them: their results arrive through the message
@@ -100,7 +102,8 @@ public:
     /** The texts kept since the last call, oldest first (the editor shows them on its status line). */
     juce::StringArray takeMessages();
 
-    /** Loads whose work has not ended yet. */
+    /** Loads of instruments' files whose work has not ended yet: until they have, a save writes the instruments as
+        the state read them. */
     int countRunning() const;
 
     /** Tests: a shorter limit than timeLimitMs, so that a stuck load is reported sooner. */

@@ -350,7 +350,7 @@ void VelmoraAudioProcessor::findScrivetFile()
                     parts.scrivetState.setScrivetFile (usable ? found : juce::File());
             };
         },
-        [this, stored] { return parts.scrivetState.getScrivetFile() == stored; }, true);
+        [this, stored] { return parts.scrivetState.getScrivetFile() == stored; }, true, false);
 }
 
 //==============================================================================
@@ -466,7 +466,7 @@ void VelmoraAudioProcessor::queueHostedRestores (const juce::XmlElement& root)
                     };
                 },
                 [this, generation] { return parts.loadGenerations.hostedRestoreGeneration.load() == generation; },
-                insideTheRead);
+                insideTheRead, false);
         },
         false);
 }

@@ -201,7 +201,7 @@ void VelmoraAudioProcessor::applyPendingRackRestore (const juce::XmlElement* exp
                             applyPendingRackRestore (element.get());
                         };
                     },
-                    isCurrent, forTheEditor);
+                    isCurrent, forTheEditor, false);
             }
 
             if (forTheEditor)

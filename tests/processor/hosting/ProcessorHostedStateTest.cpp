@@ -136,6 +136,20 @@ TEST (ProcessorHostedState, ALoadAndASaveReturnWhileTheMountHoldsTheSynthsFile)
 
         EXPECT_FALSE (reloaded.getSoundSources().getSynthHost().isPluginReady());
 
+        // The kit, edited on the message thread meanwhile (again, until the read's own kit has been applied), is
+        // saved as it is now: only the instruments' own files hold the engines' settings back.
+        auto& kit = reloaded.getSoundSources().getKitPlayer();
+        const juce::String edited ("Edited while the mount holds the synth");
+        EXPECT_TRUE (testsupport::pumpUntil (
+            [&]
+            {
+                kit.setKitName (edited);
+                const auto root = stateRoot (reloaded);
+                const auto* element = root != nullptr ? root->getChildByName ("BisKit") : nullptr;
+                return element != nullptr && element->getStringAttribute ("name") == edited;
+            }));
+        EXPECT_TRUE (StalledPaths::isHolding());
+
         StalledPaths::release();
         auto& host = reloaded.getSoundSources().getSynthHost();
         ASSERT_TRUE (testsupport::pumpUntil ([&] { return host.isPluginReady(); }));

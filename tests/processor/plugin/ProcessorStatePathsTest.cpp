@@ -135,11 +135,13 @@ bool callOnMountTest (bool hostThread, const std::function<void()>& call)
     return bounded.returned;
 }
 
-void runUntilPathsFound (VelmoraAudioProcessor& processor)
+/** Runs the message loop until the instruments' loads have ended and found () holds (a failing test gives up). */
+void runUntilPathsFound (
+    VelmoraAudioProcessor& processor, const std::function<bool()>& found = [] { return true; })
 {
     auto* mm = juce::MessageManager::getInstance();
 
-    for (int i = 0; i < 2000 && processor.getSoundSources().getInstrumentFiles().countRunning() > 0; ++i)
+    for (int i = 0; i < 2000 && (processor.getSoundSources().getInstrumentFiles().countRunning() > 0 || ! found()); ++i)
         mm->runDispatchLoopUntil (10);
 
     mm->runDispatchLoopUntil (20);
@@ -243,14 +245,14 @@ TEST (ProcessorStatePaths, ALoadAndASaveReturnWhileTheMountHoldsEveryPathOfTheSt
         }
 
         StalledPaths::release();
-        runUntilPathsFound (processor);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        const auto song = mount.documents.newFolder().getChildFile ("song.vl");
+        runUntilPathsFound (processor, [&] { return processor.getScrivetState().getScrivetFile() == song; });
 
         auto& sources = processor.getSoundSources();
         EXPECT_EQ (sources.getSampler().getSampleFile(),
                    mount.documents.newFolder().getChildFile ("Samples/moved.wav"));
         EXPECT_FALSE (sources.getSoundFontPlayer().isLoaded());
-        EXPECT_EQ (processor.getScrivetState().getScrivetFile(), mount.documents.newFolder().getChildFile ("song.vl"));
+        EXPECT_EQ (processor.getScrivetState().getScrivetFile(), song);
         EXPECT_FALSE (sources.getSynthHost().isPluginReady());
 
         juce::MemoryBlock after;
