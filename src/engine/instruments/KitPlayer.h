@@ -36,10 +36,12 @@ public:
 
     /** Any thread: finds and decodes the sounds of a kit document's pads and slicer as readKitDocument would with
         this baseFolder, band-limited when the document's clean switch is on. Touches no kit; reading, when given,
-        hears each file before it is decoded.
+        hears each file before it is decoded; finding, when given, hears true while a sound's file is looked for
+        (its mount may never answer) and false once that is done.
     */
     static KitSampleCache prepare (const juce::XmlElement& document, const juce::File& baseFolder,
-                                   const std::function<void (const juce::String& path)>& reading = {});
+                                   const std::function<void (const juce::String& path)>& reading = {},
+                                   const std::function<void (bool finding)>& finding = {});
 
     /** The cached sample for that exact path, or a newly decoded one (a failure is remembered too); a prepared
         cache gives only what it holds.

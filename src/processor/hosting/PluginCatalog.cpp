@@ -567,32 +567,27 @@ bool PluginCatalog::listsPath (const juce::String& path) const
     return false;
 }
 
-bool PluginCatalog::holdsRealFile (const juce::File& realFile) const
+juce::Array<juce::File> PluginCatalog::getFileEntries() const
 {
-    if (realFile == juce::File())
-        return false;
-
     juce::Array<juce::File> files;
+    const std::lock_guard<std::recursive_mutex> lock (entriesMutex);
 
+    for (const auto& entry : entries)
     {
-        const std::lock_guard<std::recursive_mutex> lock (entriesMutex);
+        if (entry.identifier.isEmpty())
+            files.add (entry.path);
 
-        for (const auto& entry : entries)
-        {
-            if (entry.identifier.isEmpty())
-                files.add (entry.path);
-
-            for (const auto& alternative : entry.alternatives)
-                if (alternative.identifier.isEmpty())
-                    files.add (alternative.path);
-        }
+        for (const auto& alternative : entry.alternatives)
+            if (alternative.identifier.isEmpty())
+                files.add (alternative.path);
     }
 
-    for (const auto& file : files)
-        if (plugintrust::realFileOf (file.getFullPathName()) == realFile)
-            return true;
+    return files;
+}
 
-    return false;
+bool PluginCatalog::holdsRealFile (const juce::File& realFile) const
+{
+    return plugintrust::anyIsRealFile (getFileEntries(), realFile);
 }
 
 void PluginCatalog::setChangeCallback (std::function<void()> callback)
