@@ -111,6 +111,7 @@ private:
 
         // Last-seen copies
         bool ownPlaying = false, hostPlaying = false;
+        int countInBeatsLeft = -1; ///< the roll's count-in as the header last showed it
         bool loopOn = false, loopHostPlaying = false;
         bool rollPlaying = false;
         bool pluginReady = false;
@@ -524,10 +525,15 @@ void VelmoraAudioProcessorEditor::TimerSteps::updateHeaderFlags()
     const bool ownPlaying = side.getTransport().isInternalClockRunning();
     const bool hostPlaying = side.getTransport().getHostTransport().playing.load();
 
-    if (ownPlaying != state.ownPlaying || hostPlaying != state.hostPlaying)
+    const auto& countIn = parts->pages->roll->pianoRoll.getCommands().getSpaceTransport().countIn;
+    const int countInBeatsLeft = countIn.active ? countIn.beatsLeft : -1;
+
+    if (ownPlaying != state.ownPlaying || hostPlaying != state.hostPlaying
+        || countInBeatsLeft != state.countInBeatsLeft)
     {
         state.ownPlaying = ownPlaying;
         state.hostPlaying = hostPlaying;
+        state.countInBeatsLeft = countInBeatsLeft;
         editor.repaint (0, 0, editor.getWidth(), EditorHeader::getMetrics().headerHeight);
     }
 
