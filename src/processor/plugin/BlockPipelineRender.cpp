@@ -64,6 +64,11 @@ void BlockPipeline::sendCarriedNoteOff (juce::MidiBuffer& out, int samplePos) no
 
 void BlockPipeline::runMetronome (const BlockWindow& w, int numSamples) noexcept
 {
+    // A count-in's click sounds before playback starts
+    parts.metronome.runCountInClick (numSamples, parts.currentSampleRate.load(), w.tempo,
+                                     p.getTransport().getTimeSignature().second, parts.scrivetState.settings,
+                                     buffers.outMidi);
+
     if (! w.effectivelyPlaying)
     {
         parts.metronome.stop();

@@ -79,6 +79,7 @@ void RollSpaceTransport::runTransportAction (RollSpaceAction action, const RollS
                            ctx.snapping.getTimeSigNumerator(), ctx.snapping.getTimeSigDenominator(),
                            ! facts.fromHeader && facts.spaceGoesToDaw && ! facts.standalone,
                            juce::Time::currentTimeMillis());
+            soundCountInBeat();
             canvas.transportStartTimer();
             ctx.services.repaintCanvas();
             return;
@@ -101,6 +102,13 @@ bool RollSpaceTransport::handSpaceToHost()
     return true;
 }
 
+void RollSpaceTransport::soundCountInBeat()
+{
+    // Each beat of the count clicks, the first accented, so the count-in is heard as the bar before the take
+    if (ctx.rollHost != nullptr)
+        ctx.rollHost->transport().soundCountInBeat (countIn.countedBeat(), countIn.beatsPerBar);
+}
+
 void RollSpaceTransport::advanceCountIn()
 {
     const auto handsToHost = countIn.handsToHost;
@@ -110,6 +118,7 @@ void RollSpaceTransport::advanceCountIn()
         case RollCountIn::Tick::none:
             return;
         case RollCountIn::Tick::beat:
+            soundCountInBeat();
             ctx.services.repaintCanvas();
             return;
         case RollCountIn::Tick::finished:
