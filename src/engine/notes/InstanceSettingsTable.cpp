@@ -635,28 +635,6 @@ bool scrivetSettingsGroupIsAtReadDefaults (const InstanceSettings& s, InstanceSe
     return true;
 }
 
-void resetInstanceSettingsToReadDefaults (InstanceSettings& s, std::initializer_list<const char*> names)
-{
-    for (const auto* name : names)
-    {
-        const auto* spec = findInstanceSettingSpec (name);
-
-        if (spec == nullptr || ! spec->hasField())
-            continue;
-
-        if (spec->intField != nullptr)
-            spec->intField.of (s).store ((int) spec->readDefault);
-        else if (spec->boolField != nullptr)
-            spec->boolField.of (s).store (spec->readDefault != 0.0);
-        else if (spec->floatField != nullptr)
-            spec->floatField.of (s).store ((float) spec->readDefault);
-        else if (spec->doubleField != nullptr)
-            spec->doubleField.of (s).store (spec->readDefault);
-        else
-            s.setText (spec->textField, {});
-    }
-}
-
 void readInstanceSettingsTable (const juce::XmlElement& root, InstanceSettings& s)
 {
     using namespace scrivetvalues;

@@ -4,7 +4,6 @@
 
 #include <juce_core/juce_core.h>
 
-#include <initializer_list>
 #include <vector>
 
 #include "engine/EngineNamespace.h"
@@ -139,11 +138,6 @@ void writeInstanceSettingsGroup (juce::XmlElement& root, const InstanceSettings&
     (its read default, or an empty text).
 */
 bool scrivetSettingsGroupIsAtReadDefaults (const InstanceSettings& settings, InstanceSettingSpec::Group group);
-
-/** Gives the named rows what reading them from an absent attribute gives: their read default, or an empty text.
-    A name that is no row with a field is skipped.
-*/
-void resetInstanceSettingsToReadDefaults (InstanceSettings& settings, std::initializer_list<const char*> names);
 
 /** Reads every row whose condition holds and whose rule is not "never" into the settings: an absent
     attribute gives the read default, a malformed one too, and numbers are clamped into their ranges.

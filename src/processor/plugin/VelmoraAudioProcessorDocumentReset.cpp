@@ -1,4 +1,3 @@
-#include "engine/notes/InstanceSettingsTable.h"
 #include "processor/plugin/HostParameters.h"
 #include "processor/plugin/ProcessorTriggers.h"
 #include "processor/plugin/SoundSources.h"
@@ -87,14 +86,6 @@ void VelmoraAudioProcessor::resetToNewScrivet()
     auto lists = parts.scrivetState.getLists();
     lists.customNotes.clear();
     parts.scrivetState.setLists (std::move (lists));
-
-    // A new workspace plays at the first tempo, in no key and in equal temperament
-    resetInstanceSettingsToReadDefaults (parts.scrivetState.settings,
-                                         { "tempoBpm",       "gridTuningOn",  "gridTuningEdo",  "gridTuningRoot",
-                                           "scaleHighlight", "scaleRoot",     "scaleMode",      "scaleFlats",
-                                           "scaleLock",      "liveScaleLock", "scaleKeyChosen", "scaleFold",
-                                           "scalePredictor", "uiEDO",         "uiEDORoot",      "tuneSnapOn",
-                                           "tuneSnapIdx",    "tuneSnapHz",    "tuneRootSrc",    "tuneSnapName" });
 
     parts.sources->setInstrumentSource (InstrumentSource::builtInSynth);
     parts.hostParameters->getParameterMapping().clearParameterMappings();

@@ -18,7 +18,6 @@
 #include "ui/editor/RollPage.h"
 #include "ui/editor/ScrivetFileCommands.h"
 #include "ui/editor/SoundPage.h"
-#include "ui/editor/ViewStateMirror.h"
 #include "ui/editor/WindowChrome.h"
 #include "ui/widgets/ConfirmDialog.h"
 
@@ -92,11 +91,9 @@ void EditorMenus::newScrivet (bool confirmed)
 
     arrangement.clearPatterns();
 
-    // Notes, lanes, cues, the hosted synth, effects, named states, rack, mappings, tempo, key, tuning and the
-    // document's identity; the roll shows the new tempo, key and tuning
+    // Notes, lanes, cues, the hosted synth, effects, named states, rack, mappings and the document's identity
     side.resetToNewScrivet();
     side.getDocument().refreshArrangementSnapshot (true);
-    editor.getViewStateMirror().pushToRoll (editor.getTransportView());
 
     // The roll's view: 64 beats from the start
     auto view = editor.getPages().roll->pianoRoll.getViewport();

@@ -79,34 +79,3 @@ TEST (ProcessorDocumentReset, ANewWorkspaceDropsCustomNotesAndARackPresetWaiting
     EXPECT_TRUE (p.getScrivetState().getLists().customNotes.empty());
     EXPECT_EQ (p.getSoundSources().getInstrumentSource(), VelmoraAudioProcessor::InstrumentSource::builtInSynth);
 }
-
-TEST (ProcessorDocumentReset, ANewWorkspacePlaysAtTheFirstTempoInNoKeyAndInEqualTemperament)
-{
-    VelmoraAudioProcessor p;
-    auto& s = p.getSettings();
-    s.tempoBpm.store (97.0);
-    s.scaleHighlight.store (true);
-    s.scaleRoot.store (2);
-    s.scaleMode.store (1);
-    s.scaleLock.store (true);
-    s.scaleFold.store (true);
-    s.gridTuningOn.store (true);
-    s.uiEDO.store (19);
-    s.tuneSnapOn.store (true);
-    s.tuneSnapHz.store (432.0);
-    s.setText (&InstanceSettings::tuneSnapName, "Werckmeister III");
-
-    p.getEditorSide().resetToNewScrivet();
-
-    EXPECT_EQ (s.tempoBpm.load(), 120.0);
-    EXPECT_FALSE (s.scaleHighlight.load());
-    EXPECT_EQ (s.scaleRoot.load(), 0);
-    EXPECT_EQ (s.scaleMode.load(), 0);
-    EXPECT_FALSE (s.scaleLock.load());
-    EXPECT_FALSE (s.scaleFold.load());
-    EXPECT_FALSE (s.gridTuningOn.load());
-    EXPECT_EQ (s.uiEDO.load(), 12);
-    EXPECT_FALSE (s.tuneSnapOn.load());
-    EXPECT_EQ (s.tuneSnapHz.load(), 440.0);
-    EXPECT_EQ (s.getText (&InstanceSettings::tuneSnapName), juce::String());
-}
