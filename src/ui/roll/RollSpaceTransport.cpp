@@ -79,7 +79,6 @@ void RollSpaceTransport::runTransportAction (RollSpaceAction action, const RollS
                            ctx.snapping.getTimeSigNumerator(), ctx.snapping.getTimeSigDenominator(),
                            ! facts.fromHeader && facts.spaceGoesToDaw && ! facts.standalone,
                            juce::Time::currentTimeMillis());
-            soundCountInBeat();
             canvas.transportStartTimer();
             ctx.services.repaintCanvas();
             return;
@@ -104,7 +103,7 @@ bool RollSpaceTransport::handSpaceToHost()
 
 void RollSpaceTransport::soundCountInBeat()
 {
-    // Each beat of the count clicks, the first accented, so the count-in is heard as the bar before the take
+    // Each beat the count reaches clicks: the bar before the take is heard from its second beat, one beat after Space
     if (ctx.rollHost != nullptr)
         ctx.rollHost->transport().soundCountInBeat (countIn.countedBeat(), countIn.beatsPerBar);
 }

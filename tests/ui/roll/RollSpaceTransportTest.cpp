@@ -187,23 +187,24 @@ TEST (RollSpaceTransport, ThePerformToolCountsInThenPlaysAndASecondSpaceCancels)
     EXPECT_EQ (t.owner.playbackToggles, std::vector<double> { 3.0 });
 }
 
-TEST (RollSpaceTransport, EachBeatOfTheCountInClicksFromTheSpaceThatStartsIt)
+TEST (RollSpaceTransport, EachBeatTheCountInReachesClicksFromOneBeatAfterSpace)
 {
     TransportRoll t;
     t.roll.getToolState().currentTool = RollTool::perform;
     auto& transport = t.roll.getCommands().getSpaceTransport();
 
     EXPECT_TRUE (t.space());
-    EXPECT_EQ (t.host.countInBeats, (std::vector<std::pair<int, int>> { { 0, 4 } }));
+    EXPECT_TRUE (t.host.countInBeats.empty());
 
-    // The count's beats as they fall due: the second, third and fourth click; then playback starts, unclicked
+    // The count's beats as they fall due, a beat apart from Space: the second, third and fourth click; then
+    // playback starts, unclicked
     for (int beat = 1; beat <= 4; ++beat)
     {
         transport.countIn.nextTickMs = 0;
         transport.advanceCountIn();
     }
 
-    EXPECT_EQ (t.host.countInBeats, (std::vector<std::pair<int, int>> { { 0, 4 }, { 1, 4 }, { 2, 4 }, { 3, 4 } }));
+    EXPECT_EQ (t.host.countInBeats, (std::vector<std::pair<int, int>> { { 1, 4 }, { 2, 4 }, { 3, 4 } }));
     EXPECT_FALSE (transport.countIn.active);
     EXPECT_EQ (t.owner.playbackToggles, std::vector<double> { 3.0 });
 }
