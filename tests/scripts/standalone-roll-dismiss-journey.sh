@@ -2,8 +2,12 @@
 # What closes, ends and lets go in the Standalone's roll, under a virtual X server with openbox, driven through its
 # test control channel (the places of the roll's painted controls from the window report, UI scale 100 %):
 #  1. With "Show on Startup" on, the Quick Start card shows at start-up; in a window of 900 x 600 a click on its close
-#     glyph (which lies over the quick action rail's buttons) closes it and opens no lesson list. The help button ("?") beside it opens it
-#     again and closes it again.
+#     glyph (which lies over the quick action rail's buttons) closes it and opens no lesson list. The help button
+#     ("?") beside it opens it again and closes it again.
+#  2. Ctrl+A selects the state's one note; Escape lets it go (the report's selection).
+#  3. Shift+Q opens Quantize on the selected note and Escape closes it; Ctrl+K opens Chop and Escape closes it; the
+#     note stays as it was.
+#  4. Ctrl+Q with the note selected ends the Standalone at once (no Simplify window in between), saving its state.
 # Usage: standalone-roll-dismiss-journey.sh BINARY TITLE
 set -uo pipefail
 binary="$1"
@@ -51,6 +55,46 @@ press_window "$hx" "$hy" || fail "the help button took no second press"
 waits 5 card_closed || fail "the help button under the open card did not close it: $(help_line)"
 echo "the help button at $hx,$hy opened and closed the card"
 
-control_quit || fail "the Standalone did not quit cleanly"
+selection() { window_report | grep "^roll_selection "; }
+nothing_selected() { selection | grep -q "^roll_selection notes=- primary=-1 points=0$"; }
+note_selected() { selection | grep -q "^roll_selection notes=1 "; }
+window_open() { window_report | grep -q "^roll_tool_window $1 "; }
+window_gone() { ! window_open "$1"; }
+key() { control key key="$1" >/dev/null; }
+select_all() {
+    key ctrl+a
+    waits 5 note_selected || fail "Ctrl+A did not select the note: $(selection)"
+}
+
+# 2. Escape lets go of the selection
+select_all
+key Escape
+waits 5 nothing_selected || fail "Escape left the note selected: $(selection)"
+echo "Escape let go of the selection"
+
+# 3. Escape closes Quantize and Chop, the note left as it was
+for open in "shift+q quantize" "ctrl+k chop"; do
+    read -r keys name <<<"$open"
+    select_all
+    key "$keys"
+    waits 5 window_open "$name" || fail "$keys opened no $name window: $(window_report | grep "^roll_tool_window ")"
+    key Escape
+    waits 5 window_gone "$name" || fail "Escape left the $name window open"
+    window_report | grep -q "^roll_note 1 60 1.0000 2.0000 points=0 chop=0 " \
+        || fail "the $name window's Escape left the note changed: $(window_report | grep "^roll_note ")"
+    echo "Escape closed the $name window"
+done
+
+# 4. Ctrl+Q with the note selected quits at once
+select_all
+key ctrl+q
+timeout 10 tail --pid="$pid" -f /dev/null || fail "Ctrl+Q with a note selected did not quit: $(window_report | grep "^roll_tool_window ")"
+wait "$pid"
+status=$?
+pid=
+[ "$status" -eq 0 ] || fail "the Standalone ended with status $status on Ctrl+Q"
+[ "$(python3 "$scripts/standalone-state.py" notes "$settings" | cut -d " " -f 2-4 | tr "\n" ";")" = "60 1 2;" ] \
+    || fail "the state saved on Ctrl+Q does not hold the note: $(python3 "$scripts/standalone-state.py" notes "$settings")"
+echo "Ctrl+Q with the note selected quit and saved the note"
 echo "PASS"
 JOURNEY

@@ -16,12 +16,16 @@
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollFreeTransform.h"
 #include "ui/roll/RollMenuModel.h"
+#include "ui/roll/RollSelection.h"
 #include "ui/roll/RollToolWindows.h"
 #include "ui/tools/ChopDialog.h"
+#include "ui/tools/GrooveDialog.h"
 #include "ui/tools/LFODialog.h"
 #include "ui/tools/PitchSimplifyDialog.h"
+#include "ui/tools/QuantizeDialog.h"
 #include "ui/tools/SimplifyDialog.h"
 #include "ui/tools/StrumDialog.h"
+#include "ui/tools/UnisonDialog.h"
 #include "ui/tuning/TuneDialog.h"
 
 #include "ui/UiNamespace.h"
@@ -75,13 +79,24 @@ juce::String writeRollMenuReportLines (const VelmoraAudioProcessorEditor& editor
               << " chop=" << (note.hasChop ? 1 : 0) << " group=" << note.stackGroup << " att=" << note.attachedTo;
     }
 
+    // The selection: the selected notes' ids, the primary note and how many pitch points are selected
+    {
+        const auto& selection = roll.getSelection();
+        juce::StringArray ids;
+
+        for (const int id : selection.getNoteIds())
+            ids.add (juce::String (id));
+
+        lines << "\nroll_selection notes=" << (ids.isEmpty() ? juce::String ("-") : ids.joinIntoString (","))
+              << " primary=" << selection.getPrimaryId() << " points=" << (int) selection.getPoints().size();
+    }
+
     auto& windows = roll.getToolWindows();
     const std::pair<const char*, juce::Component*> open[] = {
-        { "tune", windows.tuneDialog.get() },
-        { "strum", windows.strumDialog.get() },
-        { "chop", windows.chopDialog.get() },
-        { "simplify", windows.simplifyDialog.get() },
-        { "pitch_simplify", windows.pitchSimplifyDialog.get() },
+        { "tune", windows.tuneDialog.get() },         { "strum", windows.strumDialog.get() },
+        { "chop", windows.chopDialog.get() },         { "quantize", windows.quantizeWindow.get() },
+        { "groove", windows.grooveWindow.get() },     { "unison", windows.unisonWindow.get() },
+        { "simplify", windows.simplifyDialog.get() }, { "pitch_simplify", windows.pitchSimplifyDialog.get() },
         { "lfo", windows.lfoWindow.get() },
     };
 
