@@ -49,6 +49,12 @@ void addRollPageButtons (juce::String& lines, const juce::String& name, juce::Co
                   << platform::formatRectangleText (window.getLocalArea (&parent, button->getBounds())) << " "
                   << button->getButtonText();
 
+        // A slider with its range and value, so that a press can be aimed at a value
+        if (auto* slider = dynamic_cast<juce::Slider*> (child))
+            lines << "\nroll_tool_window_slider " << name << " at "
+                  << platform::formatRectangleText (window.getLocalArea (&parent, slider->getBounds())) << " "
+                  << slider->getMinimum() << " " << slider->getMaximum() << " " << slider->getValue();
+
         addRollPageButtons (lines, name, *child, window);
     }
 }
