@@ -117,7 +117,7 @@ bool pastePointPitch (NoteData& note, const std::vector<int>& indices, double pi
         if (i >= 0 && i < (int) note.pitchPoints.size())
         {
             auto& p = note.pitchPoints[(size_t) i];
-            const double value = pitch - (double) note.pitch;
+            const double value = pitch - note.exactPitch(); // over the note's pitch and fine offset
 
             if (p.value != value || p.isAuto())
             {
@@ -298,7 +298,7 @@ void RollPitchPointMenu::handlePointMenuResult (const RollContext& ctx, RollMenu
 
         if (const auto* note = ctx.document.findWorkingNote (id);
             note != nullptr && index >= 0 && index < (int) note->pitchPoints.size())
-            ctx.menus.copiedPointPitch = (double) note->pitch + note->pitchPoints[(size_t) index].value;
+            ctx.menus.copiedPointPitch = note->exactPitch() + note->pitchPoints[(size_t) index].value;
     }
     else if (result == ids.pastePitch)
     {
