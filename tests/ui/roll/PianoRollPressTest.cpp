@@ -210,6 +210,29 @@ TEST_F (PianoRollPressFixture, PitchFollowsTheRowAndTheScaleLock)
     }
 }
 
+TEST_F (PianoRollPressFixture, EveryPencilClickOnARowPlacesItsNoteUnderThePointer)
+{
+    // Three clicks along one row, each pressed and released at the pointer, as the Standalone's clicks arrive
+    const double beats[] = { 2.0, 6.0, 10.0 };
+
+    for (const double beat : beats)
+    {
+        const auto p = at (beat, 60);
+        testsupport::treeMouseDown (roll, pressEvent (roll, p, juce::ModifierKeys::leftButtonModifier));
+        testsupport::treeMouseUp (roll, pressEvent (roll, p, juce::ModifierKeys::leftButtonModifier));
+    }
+
+    auto notes = store.copyNotes();
+    ASSERT_EQ (notes.size(), 3u);
+    std::sort (notes.begin(), notes.end(), [] (const NoteData& a, const NoteData& b) { return a.start < b.start; });
+
+    for (size_t i = 0; i < notes.size(); ++i)
+    {
+        EXPECT_EQ (notes[i].pitch, 60);
+        EXPECT_DOUBLE_EQ (notes[i].start, beats[i]) << "click " << i + 1;
+    }
+}
+
 TEST_F (PianoRollPressFixture, APressOnAnOccupiedCellMovesPastTheNoteOrPlacesNothing)
 {
     struct Case
