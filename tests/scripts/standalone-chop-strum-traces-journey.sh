@@ -38,7 +38,7 @@ select_chord() {
     key ctrl+a
     waits 5 selected || fail "Ctrl+A did not select the chord: $(window_report | grep "^roll_selection ")"
 }
-selected() { window_report | grep -q "^roll_selection notes=1,2,3 "; }
+selected() { window_report | grep -q "^roll_selection notes=3 ids=1,2,3 "; }
 
 first_launch
 json _ "{\"uiScale\": 100, \"uiScaleChosen\": true, \"viewTipDismissed\": true, \"pillCalloutDismissed\": true}"

@@ -56,8 +56,8 @@ waits 5 card_closed || fail "the help button under the open card did not close i
 echo "the help button at $hx,$hy opened and closed the card"
 
 selection() { window_report | grep "^roll_selection "; }
-nothing_selected() { selection | grep -q "^roll_selection notes=- primary=-1 points=0$"; }
-note_selected() { selection | grep -q "^roll_selection notes=1 "; }
+nothing_selected() { selection | grep -q "^roll_selection notes=0 ids=- primary=-1"; }
+note_selected() { selection | grep -q "^roll_selection notes=1 ids=1 "; }
 window_open() { window_report | grep -q "^roll_tool_window $1 "; }
 window_gone() { ! window_open "$1"; }
 key() { control key key="$1" >/dev/null; }

@@ -16,7 +16,6 @@
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollFreeTransform.h"
 #include "ui/roll/RollMenuModel.h"
-#include "ui/roll/RollSelection.h"
 #include "ui/roll/RollToolWindows.h"
 #include "ui/tools/ChopDialog.h"
 #include "ui/tools/GrooveDialog.h"
@@ -83,18 +82,6 @@ juce::String writeRollMenuReportLines (const VelmoraAudioProcessorEditor& editor
         lines << "\nroll_note " << note.id << " " << note.pitch << " " << juce::String (note.start, 4) << " "
               << juce::String (note.length, 4) << " points=" << (int) note.pitchPoints.size()
               << " chop=" << (note.hasChop ? 1 : 0) << " group=" << note.stackGroup << " att=" << note.attachedTo;
-    }
-
-    // The selection: the selected notes' ids, the primary note and how many pitch points are selected
-    {
-        const auto& selection = roll.getSelection();
-        juce::StringArray ids;
-
-        for (const int id : selection.getNoteIds())
-            ids.add (juce::String (id));
-
-        lines << "\nroll_selection notes=" << (ids.isEmpty() ? juce::String ("-") : ids.joinIntoString (","))
-              << " primary=" << selection.getPrimaryId() << " points=" << (int) selection.getPoints().size();
     }
 
     auto& windows = roll.getToolWindows();
