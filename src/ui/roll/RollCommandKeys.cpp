@@ -27,6 +27,15 @@ int simplifyModifiers (const RollContext& ctx)
     return standalone ? (KeyMap::ctrlBit | KeyMap::shiftBit) : KeyMap::ctrlBit;
 }
 
+} // namespace
+
+juce::String simplifyShortcutText (const RollContext& ctx)
+{
+    return simplifyModifiers (ctx) == KeyMap::ctrlBit ? "Ctrl+Q" : "Ctrl+Shift+Q";
+}
+
+namespace
+{
 /** Ctrl plus the main key bound to the command (no match while the command is unbound). */
 bool isCtrlWithKeyOf (const juce::KeyPress& key, int command)
 {

@@ -3,6 +3,7 @@
 #include "model/notes/CurveEval.h"
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollCommandKeys.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollMenuState.h"
@@ -179,6 +180,7 @@ PitchPointMenuChoice RollPitchPointMenu::gather (const RollContext& ctx, const R
                             || (ctx.tools.currentTool == RollTool::point && ctx.selection.getSegments().empty()));
     f.pitchCopied = ctx.menus.copiedPointPitch >= 0.0;
     f.adjustTimingShortcut = getKeyBindingMap().getShortcutText (KeyMap::adjustTiming);
+    f.simplifyShortcut = simplifyShortcutText (ctx);
 
     if (const auto* note = ctx.document.findWorkingNote (noteId);
         note != nullptr && pointIndex >= 0 && pointIndex < (int) note->pitchPoints.size())
@@ -239,7 +241,7 @@ RollMenu RollPitchPointMenu::build (const PitchPointMenuFacts& f)
         menu.addItem (ids.addLfo, "Add LFO...");
 
     if (ids.simplify > 0)
-        menu.addItem (ids.simplify, "Simplify Pitch Points  (Ctrl+Q)");
+        menu.addItem (ids.simplify, "Simplify Pitch Points  (" + f.simplifyShortcut + ")");
 
     return menu;
 }
