@@ -180,9 +180,8 @@ control_menu() {
 }
 
 # Ctrl+Q through the window's peer, then waits up to 20 s for the Standalone to end; false when it did not end with
-# code 0 (killed when it did not end). The roll takes Ctrl+Q when it opens a Simplify window on the selection: when
-# the Standalone still runs 3 s later, Escape cancels that window and the window is closed as its close button does
-# (the state is saved the same way)
+# code 0 (killed when it did not end). When the Standalone still runs 3 s later (a window that keeps the keys),
+# Escape cancels that window and the window is closed as its close button does (the state is saved the same way)
 control_quit() {
     control key key=ctrl+q >/dev/null
     if ! timeout 3 tail --pid="$pid" -f /dev/null; then
@@ -230,8 +229,8 @@ standalone_alive() {
 }
 
 # Quits the instance of window $1 with Ctrl+Q and waits up to 10 s for it to end; false when it did not end with
-# code 0. The roll takes Ctrl+Q when it opens a Simplify window on the selection: then Escape cancels that window and
-# the window is closed as its close button does (the state is saved the same way)
+# code 0. When a window keeps the keys, Escape cancels that window and the window is closed as its close button does
+# (the state is saved the same way)
 quit() {
     xdotool windowactivate --sync "$1" 2>/dev/null
     xdotool key ctrl+q

@@ -196,8 +196,9 @@ public:
     /** The segment menu's "Add LFO...": the LFO window on segment's two points (kind 4: a CC lane). */
     void openSegmentLfo (int target, int kind, int segment);
 
-    /** The point menu's model for N selected points; note lanes get items 5 and 6. */
-    static juce::PopupMenu buildPointMenu (int selected, bool noteLane, double value, double clipboard);
+    /** The point menu's model for N selected points; note lanes get items 5 and 6, whose Simplify names simplifyKey. */
+    static juce::PopupMenu buildPointMenu (int selected, bool noteLane, double value, double clipboard,
+                                           const juce::String& simplifyKey = "Ctrl+Q");
 
     /** The value step of a snapped lane value: 0.25 below 180 px of value area, 0.1 from 180, 0.05 from 300. */
     static double valueSnapStep (float bodyHeight) noexcept;
@@ -210,8 +211,20 @@ public:
         int heightAtPress = 0;
     };
 
+    /** A point the Pencil added at a press on a note lane: a drag that sets off along the lane turns it into a
+        stroke drawn through the Brush's lane stroke, the point and its undo step given back first; one that sets off
+        up or down moves the point.
+    */
+    struct PencilStroke
+    {
+        bool armed = false;
+        juce::Point<float> press;
+        std::uint64_t undoSerial = 0; ///< the undo step the press took for the point
+    };
+
     PanelResize panelResize;
     Velocity velocity;
+    PencilStroke pencilStroke;
     PointDrag noteLanePoint, ccPoint;
     GroupDrag noteLaneGroup, ccGroup;
     SegmentBend noteLaneSegment, ccSegment;
@@ -222,6 +235,9 @@ public:
 
 private:
     const CCAutomationLane* findLane (int laneId) const;
+
+    /** A drag along the lane from the Pencil's new point: the point goes and the drag becomes a lane stroke (true). */
+    bool turnPencilPointIntoStroke (const View& view, juce::Point<float> p);
 
     const RollContext ctx;
     RollGesture& gesture;

@@ -21,7 +21,7 @@ class RollKeys;
 
 /**
     The Quick Start card ("Quick Start // Help"): a help card the roll paints over the lower right of its canvas,
-    anchored to the roll's help button ("?"). Seven tabs of tips built afresh from the current key bindings on
+    right above the roll's help button ("?"), which stays in sight and closes it again. Seven tabs of tips built afresh from the current key bindings on
     every paint, header buttons to the shortcuts reference ("ALL SHORTCUTS"), the online documentation ("ASK THE
     DOCS") and the lessons, and a footer of quick settings: "Show on Startup", Dark / Light, six UI-scale presets
     and the "Laggy or glitchy?" row with the compatibility renderer switch.
@@ -97,7 +97,7 @@ public:
     int getHoveredHeaderButton() const noexcept { return hoveredHeaderButton; }
 
     //==============================================================================
-    /** Paints the help button (while the card is hidden) and stores its rectangle in the header strip's areas; an
+    /** Paints the help button (lit while the card shows) and stores its rectangle in the header strip's areas; an
         empty rectangle (the roll covered) also empties the card's hit areas.
     */
     void drawHelpButton (juce::Graphics& g, juce::Rectangle<float> button);

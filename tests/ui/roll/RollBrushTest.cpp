@@ -551,4 +551,62 @@ TEST_F (RollBrushTest, TheProcessorsOutputMatchesEveryAuditionNoteOnWithItsNoteO
 
     roll.setRollHost (&host);
 }
+//==============================================================================
+/** A stroke drawn with the mouse over the Pressure lane on show, the note under it selected: the Brush and the
+    Pencil each draw the curve along the stroke in one undo step.
+*/
+class RollPressureLaneStrokeTest
+    : public RollBrushTest
+    , public ::testing::WithParamInterface<RollTool>
+{
+};
+
+TEST_P (RollPressureLaneStrokeTest, AStrokeOverThePressureLaneDrawsTheCurveInOneUndoStep)
+{
+    roll.getToolState().currentTool = GetParam();
+    const int id = NoteEdits::addNoteAt (store, 60, 0.0, 8.0);
+    roll.getDocument().syncNotesFromStore();
+    roll.getSelection().setNoteIds ({ id });
+    roll.getSelection().setPrimaryId (id);
+    const auto before = NoteEdits::findNote (store, id)->pressurePoints;
+    roll.getExpressionPanel().showNoteLane (1);
+    roll.setExpressionPanelOpen (true);
+    static_cast<juce::Component&> (roll).resized();
+    const auto view = roll.getPointerRouter().getLaneStrip().getLanePressView();
+    ASSERT_EQ (view.tab, 1);
+    ASSERT_FALSE (view.body.isEmpty());
+
+    // From beat 1 to beat 7: a ramp from near the lane's bottom to near its top
+    const float x0 = 46.0f + 31.25f, x1 = 46.0f + 7.0f * 31.25f;
+    const float low = view.body.getBottom() - view.body.getHeight() * 0.2f;
+    const float high = view.body.getY() + view.body.getHeight() * 0.2f;
+    const auto yAt = [&] (float x) { return low + (high - low) * (x - x0) / (x1 - x0); };
+    press ({ x0, yAt (x0) });
+
+    for (float x = x0 + 4.0f; x <= x1; x += 4.0f)
+        dragTo ({ x, yAt (x) });
+
+    releaseAt ({ x1, yAt (x1) });
+
+    const auto note = *NoteEdits::findNote (store, id);
+    EXPECT_GE (note.pressurePoints.size(), 2u);
+    EXPECT_EQ (store.getNumUndoStates(), 1) << "one stroke, one undo step";
+
+    // The curve follows the stroke along its length (t 1/8 to 7/8 of the note)
+    for (const double beat : { 2.0, 4.0, 6.0 })
+    {
+        const float x = 46.0f + (float) beat * 31.25f;
+        EXPECT_NEAR (evalLaneCurve (note.pressurePoints, beat / 8.0),
+                     brushLaneValue (yAt (x), view.body.getY(), view.body.getHeight()), 0.05)
+            << "at beat " << beat;
+    }
+
+    // Ctrl+Z gives the note its pressure back in one step
+    EXPECT_TRUE (
+        static_cast<juce::Component&> (roll).keyPressed (juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 0)));
+    EXPECT_EQ (NoteEdits::findNote (store, id)->pressurePoints, before);
+}
+
+INSTANTIATE_TEST_SUITE_P (BrushAndPencil, RollPressureLaneStrokeTest,
+                          ::testing::Values (RollTool::brush, RollTool::pencil));
 } // namespace rollbrushtest
