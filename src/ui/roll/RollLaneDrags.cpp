@@ -92,9 +92,6 @@ bool RollLanePresses::drag (const View& view, const juce::MouseEvent& e)
     if (! isFinite (p) || ctx.document.getStore() == nullptr)
         return true;
 
-    if (turnPencilPointIntoStroke (view, p))
-        return true;
-
     const bool alt = e.mods.isAltDown();
 
     if (noteHandle || ccHandle)
@@ -112,43 +109,6 @@ bool RollLanePresses::drag (const View& view, const juce::MouseEvent& e)
     else
         dragMarquee (view, p, noteLaneMarquee.active);
 
-    ctx.services.repaintCanvas();
-    return true;
-}
-
-bool RollLanePresses::turnPencilPointIntoStroke (const View& view, juce::Point<float> p)
-{
-    constexpr float strokeReach = 4.0f; // px from the press before the drag chooses
-
-    if (! pencilStroke.armed || ! noteLanePoint.active)
-        return false;
-
-    // A drag that sets off along the lane draws; one that sets off up or down moves the new point, to the end
-    const auto moved = p - pencilStroke.press;
-
-    if (std::max (std::abs (moved.x), std::abs (moved.y)) <= strokeReach)
-        return false;
-
-    if (std::abs (moved.x) <= std::abs (moved.y))
-    {
-        pencilStroke = {};
-        return false;
-    }
-
-    // The point the press added goes with its undo step; the stroke from the press takes one of its own
-    auto* store = ctx.document.getStore();
-
-    if (store->newestUndoSerial() == pencilStroke.undoSerial)
-        store->revertToLastUndoState();
-
-    const auto from = pencilStroke.press;
-    noteLanePoint = {};
-    pencilStroke = {};
-    addedLanePoints.clear();
-    menuState.exprPointSelection.clear();
-    menuState.exprPointOwner = -1;
-    ctx.document.syncNotesFromStore();
-    gesture.laneStroke() = { true, view.tab, -1, { from, p }, view.body };
     ctx.services.repaintCanvas();
     return true;
 }

@@ -202,7 +202,6 @@ void RollLanePresses::endGesture() noexcept
     undoCheck = {};
     refreshPending = false;
     noteLanePoint = {};
-    pencilStroke = {};
     ccPoint = {};
     noteLaneGroup = {};
     ccGroup = {};
@@ -683,10 +682,6 @@ void RollLanePresses::addNoteLanePoint (const View& view, const juce::MouseEvent
     state.exprPointSelection = { index };
     noteLanePoint = { index >= 0, primaryId, index };
     gesture.setDragMode (RollGesture::DragMode::lanePoint);
-
-    if (ctx.tools.currentTool == RollTool::pencil && index >= 0)
-        pencilStroke = { true, p, store->newestUndoSerial() };
-
     ctx.services.repaintCanvas();
 }
 

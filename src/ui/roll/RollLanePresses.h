@@ -211,20 +211,8 @@ public:
         int heightAtPress = 0;
     };
 
-    /** A point the Pencil added at a press on a note lane: a drag that sets off along the lane turns it into a
-        stroke drawn through the Brush's lane stroke, the point and its undo step given back first; one that sets off
-        up or down moves the point.
-    */
-    struct PencilStroke
-    {
-        bool armed = false;
-        juce::Point<float> press;
-        std::uint64_t undoSerial = 0; ///< the undo step the press took for the point
-    };
-
     PanelResize panelResize;
     Velocity velocity;
-    PencilStroke pencilStroke;
     PointDrag noteLanePoint, ccPoint;
     GroupDrag noteLaneGroup, ccGroup;
     SegmentBend noteLaneSegment, ccSegment;
@@ -235,9 +223,6 @@ public:
 
 private:
     const CCAutomationLane* findLane (int laneId) const;
-
-    /** A drag along the lane from the Pencil's new point: the point goes and the drag becomes a lane stroke (true). */
-    bool turnPencilPointIntoStroke (const View& view, juce::Point<float> p);
 
     const RollContext ctx;
     RollGesture& gesture;
