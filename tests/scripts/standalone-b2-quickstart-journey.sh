@@ -7,8 +7,8 @@
 # Startup" is on.
 # Where the help button lies comes from a paint probe (Ctrl+Shift+Alt click): it reports the point in the roll, the
 # roll's size and the note area ("grid"); the button is 24 px square, 8 px in from the note area's right edge and
-# 28 px above the drag-out button, and the card stands 6 px above it, right edges aligned (its "150%" button 215 px
-# left of its right edge, 19 px above its bottom).
+# 28 px above the drag-out button, and the card hangs from it (its "150%" button 215 px left of its right edge,
+# 19 px above its bottom).
 # Usage: standalone-b2-quickstart-journey.sh BINARY TITLE
 set -uo pipefail
 binary="$1"
@@ -55,7 +55,7 @@ span100=$(header_span 20 40) || fail "no header glyphs at 100 %"
 
 # The help button opens the card
 xdotool mousemove --window "$w" "$help_x" "$help_y" sleep 0.3 click 1 sleep 0.5
-card_right=$((ox + gx + gw - 8)); card_bottom=$((oy + base - 58))
+card_right=$((ox + gx + gw - 8)); card_bottom=$((oy + base - 28))
 scale_x=$((card_right - 215)); scale_y=$((card_bottom - 19))
 report=$(probe_at "$scale_x" "$scale_y") || fail "the paint probe at the card wrote no report"
 tr -d "\r" <"$report" | grep -q "^      \* quick start card: " || fail "the help button opened no card at $scale_x,$scale_y: $(tr -d "\r" <"$report" | grep -n "quick start\|^      \* " | tail -n 5)"
@@ -91,7 +91,7 @@ report=$(probe_at 750 495) || fail "the paint probe wrote no report after the re
 read -r px py rw rh _ gx gy gw gh < <(probe_geometry "$report")
 [ -n "${gh:-}" ] || fail "the probe report after the relaunch has no roll geometry"
 base=$(( gy + gh < rh - 20 ? gy + gh : rh - 20 ))
-tip_x=$((750 + (gx + gw - 8 - 215 - px) * 3 / 2)); tip_y=$((495 + (base - 58 - 19 - py) * 3 / 2))
+tip_x=$((750 + (gx + gw - 8 - 215 - px) * 3 / 2)); tip_y=$((495 + (base - 28 - 19 - py) * 3 / 2))
 report=$(probe_at "$tip_x" "$tip_y") || fail "the paint probe at the start-up card wrote no report"
 tr -d "\r" <"$report" | grep -q "^      \* quick start card: " || fail "no Quick Start card at start-up (probe at $tip_x,$tip_y)"
 echo "with Show on Startup on, the card shows at start-up"

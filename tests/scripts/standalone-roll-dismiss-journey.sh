@@ -3,7 +3,7 @@
 # test control channel (the places of the roll's painted controls from the window report, UI scale 100 %):
 #  1. With "Show on Startup" on, the Quick Start card shows at start-up; in a window of 900 x 600 a click on its close
 #     glyph (which lies over the quick action rail's buttons) closes it and opens no lesson list. The help button
-#     ("?") beside it opens it again and closes it again.
+#     ("?") under its corner opens it again and closes it again.
 #  2. Ctrl+A selects the state's one note; Escape lets it go (the report's selection).
 #  3. Shift+Q opens Quantize on the selected note and Escape closes it; Ctrl+K opens Chop and Escape closes it; the
 #     note stays as it was.

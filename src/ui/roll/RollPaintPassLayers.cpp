@@ -375,7 +375,7 @@ void RollPaintPass::registerPaintLayers()
                     else
                         states.drawStatesPanel (g, false);
                 });
-    // The help button sits above the MIDI drag-out button; the Quick Start card grows up and left from above it
+    // The help button sits above the MIDI drag-out button; the Quick Start card grows up and left from it
     layers.add ("quick start card",
                 [] (Roll& r, juce::Graphics& g)
                 {

@@ -25,7 +25,6 @@ std::atomic<int> quickStartTab { 0 };
 
 constexpr float quickStartFadeMs = 150.0f;
 constexpr float quickStartMaxWidth = 560.0f;
-constexpr float helpButtonGap = 6.0f; ///< between the card's bottom and the help button under it
 constexpr float quickStartLinkMinWidth = 76.0f;
 constexpr const char* quickStartDocsDefault = "https://velmora.app/docs";
 constexpr const char* quickStartHeaderLabels[3] { "ASK THE DOCS", "ALL SHORTCUTS", "\xe2\x96\xb6  LESSONS" };
@@ -202,8 +201,8 @@ RollQuickStartCard::Layout RollQuickStartCard::computeLayout (juce::Rectangle<fl
     const int rows = (tipCount + 1) / 2;
     const float w = std::max (0.0f, std::min (rollWidth - 40.0f, quickStartMaxWidth));
     const float h = 129.0f + (float) rows * 30.0f + (compatibilityRowOpen ? 30.0f : 0.0f);
-    // Above the help button, so that the button stays in sight and takes its presses while the card shows
-    l.card = { helpButton.getRight() - w, helpButton.getY() - helpButtonGap - h, w, h };
+    l.card = { helpButton.getRight() - w, helpButton.getBottom() - h, w, h };
+    l.help = helpButton;
 
     const float left = l.card.getX(), top = l.card.getY(), right = l.card.getRight();
     l.close = { right - 38.0f, top + 8.0f, 24.0f, 24.0f };
@@ -270,7 +269,7 @@ void RollQuickStartCard::drawHelpButton (juce::Graphics& g, juce::Rectangle<floa
     if (button.isEmpty())
         layout = {};
 
-    if (button.isEmpty())
+    if (isVisible() || button.isEmpty())
         return;
 
     auto& themes = getThemeManager();
@@ -279,9 +278,8 @@ void RollQuickStartCard::drawHelpButton (juce::Graphics& g, juce::Rectangle<floa
     if (themes.isLightTheme() && quickStartBrightness (c) > 0.7f)
         c = quickStartColour (0xff1b2432);
 
-    // Lit while the card it opened shows
     const auto t = quickStartColour (themes.isLightTheme() ? 0xff1e293b : 0xffb0bec5);
-    g.setColour (c.withAlpha (isVisible() ? 0.45f : 0.18f));
+    g.setColour (c.withAlpha (0.18f));
     g.fillRoundedRectangle (button, 4.0f);
     g.setColour (c.withAlpha (0.55f));
     g.drawRoundedRectangle (button.reduced (0.5f), 4.0f, 1.0f);
@@ -564,7 +562,8 @@ void RollQuickStartCard::openDocumentation()
 
 bool RollQuickStartCard::pressCard (juce::Point<float> p)
 {
-    if (! isVisible() || ! layout.card.contains (p))
+    // The help button under the card's corner keeps its own presses: it closes the card again
+    if (! isVisible() || ! layout.card.contains (p) || layout.help.contains (p))
         return false;
 
     if (pressedInside)

@@ -21,7 +21,7 @@ class RollKeys;
 
 /**
     The Quick Start card ("Quick Start // Help"): a help card the roll paints over the lower right of its canvas,
-    right above the roll's help button ("?"), which stays in sight and closes it again. Seven tabs of tips built afresh from the current key bindings on
+    anchored to the roll's help button ("?"). Seven tabs of tips built afresh from the current key bindings on
     every paint, header buttons to the shortcuts reference ("ALL SHORTCUTS"), the online documentation ("ASK THE
     DOCS") and the lessons, and a footer of quick settings: "Show on Startup", Dark / Light, six UI-scale presets
     and the "Laggy or glitchy?" row with the compatibility renderer switch.
@@ -75,6 +75,7 @@ public:
     struct Layout
     {
         juce::Rectangle<float> card, close;
+        juce::Rectangle<float> help; ///< the help button the card hangs from, whose presses it leaves to the button
         std::array<juce::Rectangle<float>, 3> headerButtons; ///< "ASK THE DOCS", "ALL SHORTCUTS", "▶  LESSONS"
         juce::Rectangle<float> tabStrip;
         std::array<juce::Rectangle<float>, tabCount> tabs;
@@ -97,7 +98,7 @@ public:
     int getHoveredHeaderButton() const noexcept { return hoveredHeaderButton; }
 
     //==============================================================================
-    /** Paints the help button (lit while the card shows) and stores its rectangle in the header strip's areas; an
+    /** Paints the help button (while the card is hidden) and stores its rectangle in the header strip's areas; an
         empty rectangle (the roll covered) also empties the card's hit areas.
     */
     void drawHelpButton (juce::Graphics& g, juce::Rectangle<float> button);

@@ -148,7 +148,7 @@ TEST (RollQuickStartTips, EveryTabHoldsItsTipsWithTheUsersKeys)
     keyMap.resetToDefaults();
 }
 
-TEST (RollQuickStartLayout, TheCardStandsOnTheHelpButtonAndDropsTheLinkWithoutRoom)
+TEST (RollQuickStartLayout, TheCardHangsFromTheHelpButtonAndDropsTheLinkWithoutRoom)
 {
     const juce::Rectangle<float> help (1000.0f, 600.0f, 24.0f, 24.0f);
     const struct
@@ -172,9 +172,7 @@ TEST (RollQuickStartLayout, TheCardStandsOnTheHelpButtonAndDropsTheLinkWithoutRo
         EXPECT_FLOAT_EQ (l.card.getWidth(), r.width) << r.rollWidth;
         EXPECT_FLOAT_EQ (l.card.getHeight(), r.height) << r.rollWidth;
         EXPECT_FLOAT_EQ (l.card.getRight(), help.getRight());
-        // Above the button, which it never covers
-        EXPECT_FLOAT_EQ (l.card.getBottom(), help.getY() - 6.0f);
-        EXPECT_FALSE (l.card.intersects (help));
+        EXPECT_FLOAT_EQ (l.card.getBottom(), help.getBottom());
         EXPECT_EQ (! l.lagLink.isEmpty(), r.link) << r.rollWidth;
         EXPECT_EQ (! l.rendererRow.isEmpty(), r.compat) << r.rollWidth;
 
@@ -321,10 +319,10 @@ TEST_F (RollQuickStartCardTest, PressesOnTheCardActInTheirOrderAndAPressBesideIt
     pressArea (layout().close);
     EXPECT_FALSE (card().isVisible());
 
-    // The help button stays in sight beside the card and closes it again
+    // The help button under the card's corner closes it again
     openWithHelpButton();
     const auto help = roll.getPointerRouter().getHeaderStripPresses().areas.help;
-    EXPECT_FALSE (layout().card.intersects (help));
+    EXPECT_TRUE (layout().card.intersects (help));
     pressArea (help);
     EXPECT_FALSE (card().isVisible());
 }
