@@ -3,7 +3,9 @@
 # xdotool as a musician would. The session (made by ardour/velmora-editor-session.lua) holds one MIDI track with the
 # built plug-in, and opens the plug-in's window with the session.
 #   keys:   a click in the roll draws a note and gives the editor's X window the keyboard: Delete takes it away, a
-#           second note drawn goes with BackSpace
+#           second note drawn goes with BackSpace; a third goes with Delete after Ardour's main window and then the
+#           plug-in's window were activated (the window manager gives the focus to Ardour's window, which hands no
+#           keys on to the editor: the editor takes the keyboard back)
 #   resize: the editor opens at 1400 x 850, and Ardour's window, resized to the editor's smallest size, leaves the
 #           editor that small (for the VST3, Ardour takes the size the view has just after attaching as the least
 #           its window may have); resized larger again, the editor follows
@@ -40,14 +42,23 @@ touch "$home/.config/ardour7/.a7"
 echo '{ "uiScalePlugin": 100, "tutorialSeen": true, "showWhatsNewOnStartup": false }' \
     >"$home/.config/Harrowfen/Velmora/settings.json"
 
-# Ardour finds a VST3 only through its scanner's cache
-[ "$format" = vst3 ] && { LD_LIBRARY_PATH=/usr/lib/ardour7 timeout 120 "$scanner" -q "$home/.vst3/Velmora.vst3" \
-                              >"$home/scan.log" 2>&1 || { echo "FAIL: the VST3 scan failed"; cat "$home/scan.log"; exit 1; }; }
-session="$home/session"
-VELMORA_ARDOUR_DIR="$session" VELMORA_ARDOUR_FORMAT="$format" VELMORA_ARDOUR_LV2_URI="$uri" \
-    LD_LIBRARY_PATH=/usr/lib/ardour7 timeout 120 ardour7-lua "$scripts/ardour/velmora-editor-session.lua" \
-    >"$home/session.log" 2>&1
-grep -q "^SAVED" "$home/session.log" || { echo "FAIL: no session with Velmora"; tail -20 "$home/session.log"; exit 1; }
+# Ardour finds a VST3 only through its scanner's cache. On a loaded machine (or with the plug-in's file not yet
+# read since it was built) the scan now and then ends before the plug-in is cached and the session gets no plug-in:
+# the scan and the session are tried up to three times.
+session=
+for attempt in 1 2 3; do
+    if [ "$format" = vst3 ]; then
+        LD_LIBRARY_PATH=/usr/lib/ardour7 timeout 120 "$scanner" -q "$home/.vst3/Velmora.vst3" >>"$home/scan.log" 2>&1
+    fi
+    session="$home/session-$attempt"
+    VELMORA_ARDOUR_DIR="$session" VELMORA_ARDOUR_FORMAT="$format" VELMORA_ARDOUR_LV2_URI="$uri" \
+        LD_LIBRARY_PATH=/usr/lib/ardour7 timeout 120 ardour7-lua "$scripts/ardour/velmora-editor-session.lua" \
+        >"$home/session.log" 2>&1
+    grep -q "^SAVED" "$home/session.log" && break
+    echo "no session with Velmora (attempt $attempt):"; grep -v "^\[" "$home/session.log" | tail -3
+    session=
+done
+[ -n "$session" ] || { echo "FAIL: no session with Velmora"; cat "$home/scan.log"; exit 1; }
 # The plug-in's window opens with the session: Ardour keeps the open ones in the session's UI state, by the ids of
 # the track and of its plug-in
 python3 - "$session/velmora-editor.ardour" <<'EOF' || exit 1
@@ -137,15 +148,19 @@ if [ "$mode" = keys ]; then
     wait_runs none || { echo "FAIL: the roll shows notes before the click (runs: $now)"; exit 1; }
     # Each case: the key, and where the X focus is when it is pressed: on the editor'"'"'s window, which the click gave
     # it, or on Ardour'"'"'s window, which a click on its bar above the editor gives it
-    for case in Delete:editor BackSpace:editor; do
+    for case in Delete:editor BackSpace:editor Delete:host; do
         key=${case%:*}
         xdotool mousemove --window "$editor" 700 "$y" sleep 0.3 click 1 sleep 0.3
         wait_runs one || { echo "FAIL: the click drew no note (runs: $now)"; exit 1; }
         echo "the click drew a note at $now; the X focus is on $(printf "0x%x" "$(xdotool getwindowfocus -f)")"
         if [ "${case#*:}" = host ]; then
-            # An empty place of Ardour'"'"'s bar, right of its buttons
-            xdotool mousemove --window "$top" 1390 4 sleep 0.3 click 1 sleep 0.3
-            echo "a click on Ardour'"'"'s bar put the X focus on $(printf "0x%x" "$(xdotool getwindowfocus -f)")"
+            # Ardour'"'"'s main window activated, then the plug-in'"'"'s again, as a musician switching windows: the window
+            # manager gives the focus to the plug-in'"'"'s top level
+            xdotool windowactivate --sync "$(xdotool search --onlyvisible --name " - Ardour\$" | head -n 1)"
+            sleep 0.5
+            xdotool windowactivate --sync "$top"
+            sleep 0.5
+            echo "activated again, the plug-in'"'"'s window has the X focus on $(printf "0x%x" "$(xdotool getwindowfocus -f)")"
         fi
         xdotool key "$key"
         wait_runs none || { echo "FAIL: $key did not reach the editor: the note is still drawn (runs: $now)"; report
