@@ -102,6 +102,9 @@ void BlockPipeline::renderRackBlock (juce::AudioBuffer<float>& audio, juce::Midi
     block.notes = { parts.playedNotes.note,          parts.playedNotes.noteChannel,  parts.playedNotes.source,
                     parts.playedNotes.outputChannel, parts.playedNotes.inputChannel, parts.playedNotes.size() };
     block.pitchBendRange = p.effectivePitchBendRange();
+    block.channelOneBendRange = s.midiOutputMode.load (std::memory_order_relaxed) == 1
+                                    ? block.pitchBendRange
+                                    : juce::jmax (1, (int) s.mpeManagerBendRange.load (std::memory_order_relaxed));
     block.keyRoot = s.scaleRoot.load (std::memory_order_relaxed);
     block.scaleMask = ScaleType::get (s.scaleMode.load (std::memory_order_relaxed)).getPitchClassMask();
     block.scaleLock = s.scaleLock.load (std::memory_order_relaxed);
