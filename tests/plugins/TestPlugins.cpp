@@ -24,7 +24,8 @@
 //                       names exists
 //   TEST_PLUGIN_KIND 13 writes through a null pointer in prepareToPlay while that file exists (the host's next
 //                       preparation, after a release or with a new block size)
-//   Each of kinds 10 to 13 appends what it does to the file VELMORA_TEST_FAULT_LOG names just before it fails.
+//   Each of kinds 10 to 13 appends what it does and the number of its instance (in the order the process made them)
+//   to the file VELMORA_TEST_FAULT_LOG names just before it fails.
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -60,15 +61,17 @@ volatile std::uintptr_t faultAddress = 0;
 
 [[maybe_unused]] void faultHere() { *reinterpret_cast<volatile int*> (faultAddress) = 1; }
 
+/** The instances this process made of the plug-in. */
+std::atomic<int> instancesMade { 0 };
+
 /** Appends a line to the file VELMORA_TEST_FAULT_LOG names, if any: the probes say so before they fail. */
-[[maybe_unused]] void noteFailing (const char* how)
+[[maybe_unused]] void noteFailing (const char* how, int instance)
 {
     if (const char* log = std::getenv ("VELMORA_TEST_FAULT_LOG"))
     {
         if (FILE* file = std::fopen (log, "a"))
         {
-            std::fputs (how, file);
-            std::fputs ("\n", file);
+            std::fprintf (file, "%s %d\n", how, instance);
             std::fclose (file);
         }
     }
@@ -204,7 +207,7 @@ public:
 #if TEST_PLUGIN_KIND == 13
         if (faultArmed())
         {
-            noteFailing ("prepareToPlay");
+            noteFailing ("prepareToPlay", serial);
             faultHere();
         }
 #endif
@@ -223,13 +226,13 @@ public:
 #elif TEST_PLUGIN_KIND == 10
         if (++blocks >= 4)
         {
-            noteFailing ("abort");
+            noteFailing ("abort", serial);
             std::abort();
         }
 #elif TEST_PLUGIN_KIND == 11
         if (++blocks >= 4)
         {
-            noteFailing ("overflow");
+            noteFailing ("overflow", serial);
             blocks += goDeeper (0);
         }
 #endif
@@ -253,7 +256,7 @@ public:
 #if TEST_PLUGIN_KIND == 12
         if (faultArmed())
         {
-            noteFailing ("getStateInformation");
+            noteFailing ("getStateInformation", serial);
             faultHere();
         }
 #endif
@@ -398,6 +401,7 @@ private:
     size_t next = 0;
     double sampleRate = 48000.0;
     [[maybe_unused]] int blocks = 0;
+    [[maybe_unused]] const int serial = ++instancesMade;
 };
 /** A plain editor: the sine's resizes (300 x 200 up to 1200 x 800), the other kinds' keep their size. */
 class TestEditor final : public juce::AudioProcessorEditor

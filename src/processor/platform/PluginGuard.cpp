@@ -41,6 +41,9 @@ std::atomic<bool> guardInstalled { false };
 /** The instance whose guarded call this thread is inside (the innermost), or null. */
 thread_local const juce::AudioProcessor* guardedInstance = nullptr;
 
+/** How many ScopedMessageLockRefused live on this thread. */
+thread_local int messageLockRefusals = 0;
+
 const Fault* findFault (const void* instance) noexcept
 {
     if (instance == nullptr)
@@ -105,7 +108,8 @@ bool callTakesMessageLock (const char* name) noexcept
     than the message thread. Taken here, in the caller's frame: JUCE's own lock inside the call then finds it held
     by this thread and takes nothing, and a jump out of the plug-in comes back to this frame, which releases it.
     Taken inside, a jump would skip its release and park the message thread for good. A deletion then runs on
-    this thread, behind its guard, instead of unguarded on the message thread. */
+    this thread, behind its guard, instead of unguarded on the message thread. Inside a ScopedMessageLockRefused
+    it takes nothing and the call is refused. */
 class ScopedHostLock
 {
 public:
@@ -116,12 +120,20 @@ public:
 
         auto* manager = juce::MessageManager::getInstanceWithoutCreating();
 
-        if (manager != nullptr && ! manager->currentThreadHasLockedMessageManager())
+        if (manager == nullptr || manager->currentThreadHasLockedMessageManager())
+            return;
+
+        if (messageLockRefusals > 0)
+            refused = true;
+        else
             lock.emplace();
     }
 
+    bool isRefused() const noexcept { return refused; }
+
 private:
     std::optional<juce::MessageManagerLock> lock;
+    bool refused = false;
 };
 
 void ensureGuardInstalled()
@@ -178,6 +190,10 @@ void prepareThisThread (int stacksForOthers = 0)
 
 bool takesMessageLock (const juce::AudioProcessor& instance) noexcept { return juce::isVST3PluginInstance (instance); }
 
+ScopedMessageLockRefused::ScopedMessageLockRefused() noexcept { ++messageLockRefusals; }
+
+ScopedMessageLockRefused::~ScopedMessageLockRefused() { --messageLockRefusals; }
+
 bool callInstance (juce::AudioProcessor& instance, const char* name, void (*fn) (void*), void* context) noexcept
 {
     if (hasFaulted (&instance))
@@ -185,6 +201,12 @@ bool callInstance (juce::AudioProcessor& instance, const char* name, void (*fn) 
 
     ensureGuardInstalled();
     const ScopedHostLock lock (instance, name);
+
+    // Asked again once the lock is held: the message thread may have faulted in a call of its own into the
+    // instance while this thread waited for it.
+    if (lock.isRefused() || hasFaulted (&instance))
+        return false;
+
     const juce::ScopedValueSetter<const juce::AudioProcessor*> inside (guardedInstance, &instance);
 
     // A guarded call nested in this one (JUCE's parameter dispatcher inside a state call) may have faulted: the

@@ -53,6 +53,21 @@ void recordFault (const juce::AudioProcessor& instance, const char* call) noexce
     always taken in one order. */
 bool takesMessageLock (const juce::AudioProcessor& instance) noexcept;
 
+/** While one lives, the calling thread makes none of the calls that would take the message manager's lock
+    (takesMessageLock's instances, the calls it names) unless it holds that lock already: they give false at once,
+    without calling the plug-in or marking the instance. A thread off the message thread that holds a lock the
+    message thread waits for, without having taken the message lock first, opens one: a host's save that found no
+    such plug-in as it began, and so did not take the message lock, never waits for it when one arrives while it
+    runs (the message thread, ending that load, waits for the save). Scopes nest. */
+class ScopedMessageLockRefused
+{
+public:
+    ScopedMessageLockRefused() noexcept;
+    ~ScopedMessageLockRefused();
+
+    JUCE_DECLARE_NON_COPYABLE (ScopedMessageLockRefused)
+};
+
 /** The untyped form of call: runs fn (context) behind the crash guard unless the instance faulted before. */
 bool callInstance (juce::AudioProcessor& instance, const char* name, void (*fn) (void*), void* context) noexcept;
 

@@ -5,6 +5,8 @@
 #include <memory>
 #include <optional>
 
+#include "processor/platform/PluginGuard.h"
+
 #include "processor/ProcessorNamespace.h"
 
 namespace velmora::processor
@@ -19,8 +21,11 @@ class VelmoraAudioProcessor;
     While the rack holds plug-ins, or a sound source one that asks the message lock, the scope holds the message
     thread for the whole save, so that the locks are always taken in one order. Otherwise it writes the rack's
     element at once (it asks no plug-in for a state), and the save gives back that element: a plug-in that arrives
-    while the save runs is never asked for its state by a thread that holds the guard without the message lock. On
-    the message thread (or one holding its lock) the scope does nothing. Scopes do not nest. */
+    while the save runs is never asked for its state by a thread that holds the guard without the message lock. Nor
+    is one that arrives in a sound source: the save then refuses the calls that would wait for the message thread
+    (pluginguard::ScopedMessageLockRefused), which, ending that load, waits for the guard; the plug-in keeps the
+    state it was restored or last saved with. On the message thread (or one holding its lock) the scope does
+    nothing. Scopes do not nest. */
 class RackSaveScope
 {
 public:
@@ -43,6 +48,7 @@ public:
 
 private:
     std::optional<juce::MessageManagerLock> messageLock;
+    std::optional<pluginguard::ScopedMessageLockRefused> refusal;
     std::unique_ptr<juce::XmlElement> written;
 
     JUCE_DECLARE_NON_COPYABLE (RackSaveScope)

@@ -62,6 +62,8 @@ RackSaveScope::RackSaveScope (VelmoraAudioProcessor& processor)
 
     if (written == nullptr || sourcesAskMessageLock (processor))
         messageLock.emplace();
+    else
+        refusal.emplace(); // a source's plug-in that arrives while the save runs keeps the state it had
 }
 
 bool RackSaveScope::sourcesAskMessageLock (VelmoraAudioProcessor& processor)

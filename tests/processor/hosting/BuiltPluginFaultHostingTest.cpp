@@ -366,12 +366,28 @@ void expectSurvivedInEverySlot (const juce::String& format, const juce::String& 
         EXPECT_EQ (result.exitCode, 0) << scene << ":\n" << result.report;
         EXPECT_EQ (result.value ("LOADED"), "yes") << scene;
 
-        // The probe failed as it should, and did not get as far as to fail again: the host called it no more.
+        // The probe failed as it should, and did not get as far as to fail again: the host called it no more. An
+        // LV2 host makes a new instance of the plug-in at its next preparation (to change its rate), whose probe
+        // is a new instance too: that one may fail once of its own (made while the probe is armed, or playing).
         const auto failedAs = probe == "abort"      ? "abort"
                               : probe == "overflow" ? "overflow"
                               : probe == "state"    ? "getStateInformation"
                                                     : "prepareToPlay";
-        EXPECT_EQ (result.failing, juce::String (failedAs) + "\n") << scene;
+        const auto failures = juce::StringArray::fromLines (result.failing.trimEnd());
+        juce::StringArray instancesFailed;
+
+        for (const auto& failure : failures)
+        {
+            EXPECT_EQ (failure.upToFirstOccurrenceOf (" ", false, false), failedAs) << scene << ": " << failure;
+            const auto instance = failure.fromFirstOccurrenceOf (" ", false, false);
+            EXPECT_FALSE (instancesFailed.contains (instance)) << scene << ": " << result.failing;
+            instancesFailed.add (instance);
+        }
+
+        if (format == "vst3")
+            EXPECT_EQ (failures.size(), 1) << scene << ": " << result.failing;
+        else
+            EXPECT_GE (failures.size(), 1) << scene;
         EXPECT_EQ (result.value ("DELETED"), "yes") << scene << ":\n" << result.report;
 
         // Saved after the failure: the reference and state as before it, byte for byte.
