@@ -145,7 +145,9 @@ void threadEnded (void* base)
     giveBackStack (base);
 }
 
-/** Gives the calling thread a stack unless it has one: a reserved one, or (mayMap) a new mapping. */
+/** Gives the calling thread a stack unless it has one: (mayMap) a new mapping, else a reserved one. The reserve is
+    kept for the threads that may not map, a host's audio threads: one that may takes from it only when mapping
+    fails. */
 void adoptThreadStack (bool mayMap) noexcept
 {
     stack_t current {};
@@ -156,10 +158,10 @@ void adoptThreadStack (bool mayMap) noexcept
         return;
     }
 
-    auto* base = takeReservedStack();
+    auto* base = mayMap ? mapStack() : nullptr;
 
-    if (base == nullptr && mayMap)
-        base = mapStack();
+    if (base == nullptr)
+        base = takeReservedStack();
 
     stack_t stack {};
     stack.ss_sp = base != nullptr ? static_cast<char*> (base) + guardBytes : nullptr;

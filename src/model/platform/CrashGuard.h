@@ -39,7 +39,8 @@ void install();
 
 /** Gives the calling thread an alternate signal stack for the handler, unless it has one (ours or another's).
     It maps memory: call it where the thread may allocate (a thread of ours as it starts, a host's thread in a
-    preparing call); the stack is given back when the thread ends. Installs the handler too. */
+    preparing call), which leaves the reserved stacks to the threads that may not; the stack is given back when the
+    thread ends. Installs the handler too. */
 void prepareThread();
 
 /** Keeps at least count stacks mapped in advance (at most 16), for threads whose first guarded call comes on a

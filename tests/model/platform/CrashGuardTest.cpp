@@ -5,8 +5,10 @@
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
+#include <future>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 using namespace velmora::model;
 
@@ -147,6 +149,41 @@ TEST (CrashGuard, AThreadWhoseFirstGuardedCallOverflowsTakesAReservedStack)
     EXPECT_EQ (hadStackBefore.load(), 0);
     EXPECT_EQ (caught.load(), 1);
     EXPECT_EQ (hasStackAfter.load(), 1);
+}
+
+TEST (CrashGuard, ThreadsThatMayAllocateLeaveTheReservedStacksToTheAudioThreads)
+{
+    crashguard::reserveThreadStacks (1);
+
+    // More threads of ours (a rack's workers, a host's threads in its preparing calls) than stacks are ever kept
+    // ready, each given its stack and still running.
+    std::promise<void> release;
+    const auto released = release.get_future().share();
+    std::atomic<int> prepared { 0 };
+    std::vector<std::thread> threads;
+
+    for (int i = 0; i < 20; ++i)
+        threads.emplace_back (
+            [&, released]
+            {
+                crashguard::prepareThread();
+                prepared += crashguard::threadHasSignalStack() ? 1 : 0;
+                released.wait();
+            });
+
+    while (prepared.load() < (int) threads.size())
+        std::this_thread::yield();
+
+    // A host's audio thread after them still finds one for its first guarded block.
+    std::atomic<int> caught { -1 };
+    std::thread ([&] { caught = crashguard::runGuarded ([] { goDeeper (0); }) ? 0 : 1; }).join();
+
+    release.set_value();
+
+    for (auto& thread : threads)
+        thread.join();
+
+    EXPECT_EQ (caught.load(), 1);
 }
 
 TEST (CrashGuard, DescribesAddressesOutsideEveryModule)
