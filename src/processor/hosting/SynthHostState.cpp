@@ -95,12 +95,15 @@ std::unique_ptr<juce::XmlElement> SynthHost::saveState() const
 {
     const juce::ScopedLock lock (graph.getCallbackLock());
     auto* instance = pluginNode != nullptr ? pluginNode->getProcessor() : nullptr;
-    auto element = instance != nullptr ? writeLoadedPlugin (*instance) : nullptr;
 
-    // A plug-in the document names but that could not be loaded here, or one that faulted, stays in the
-    // document as it was read, loaded or last saved.
-    if (const auto* kept = instance != nullptr && loaded.loadedElement != nullptr ? loaded.loadedElement.get()
-                                                                                  : loaded.missingPlugin.get();
+    // Until a restore has finished (its plug-in is loaded, then given the document's state) the document's element
+    // is saved, also once the instance is there: it does not hold that state yet.
+    const bool restoring = loaded.missingPlugin != nullptr;
+    auto element = instance != nullptr && ! restoring ? writeLoadedPlugin (*instance) : nullptr;
+
+    // A plug-in the document names but that could not be loaded here, or one that faulted or that this save could
+    // not ask, stays in the document as it was read, loaded or last saved.
+    if (const auto* kept = instance != nullptr && ! restoring ? loaded.loadedElement.get() : loaded.missingPlugin.get();
         element == nullptr && kept != nullptr)
     {
         element = std::make_unique<juce::XmlElement> (*kept);

@@ -58,11 +58,31 @@ RackSaveScope::RackSaveScope (VelmoraAudioProcessor& processor)
             written = std::make_unique<juce::XmlElement> ("Velmora");
             processor.writeRackState (*written, true);
             rackWrittenBySave = written.get();
-            return;
         }
     }
 
-    messageLock.emplace();
+    if (written == nullptr || sourcesAskMessageLock (processor))
+        messageLock.emplace();
+    else
+        refusal.emplace(); // a source's plug-in that arrives while the save runs keeps the state it had
+}
+
+bool RackSaveScope::sourcesAskMessageLock (VelmoraAudioProcessor& processor)
+{
+    // The synth host saves under its graph's lock, the effect chain and the generator under their slots' locks, and
+    // the message thread takes each of those as a load ends.
+    auto& sources = processor.getSoundSources();
+    const auto asks = [] (const juce::AudioProcessor* instance)
+    { return instance != nullptr && pluginguard::takesMessageLock (*instance); };
+
+    if (asks (sources.getSynthHost().getPluginInstance()) || asks (sources.getMidiGenerator().getPluginInstance()))
+        return true;
+
+    for (int i = 0; i < FxChain::numSlots; ++i)
+        if (asks (sources.getFxChain().getSlot (i).plugin.get()))
+            return true;
+
+    return false;
 }
 
 RackSaveScope::~RackSaveScope()
