@@ -124,6 +124,33 @@ void BuiltInKitPanel::addPart (std::unique_ptr<KitPanelPart> part)
         parts.push_back (std::move (part));
 }
 
+bool BuiltInKitPanel::undoOrRedo (bool redo)
+{
+    for (auto& part : parts)
+        if (part->undoStep (redo))
+            return true;
+
+    return false;
+}
+
+bool BuiltInKitPanel::keyPressed (const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+
+    if (! mods.isCommandDown() || mods.isAltDown())
+        return false;
+
+    const auto code = juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) key.getKeyCode());
+
+    if (code == 'z')
+        return undoOrRedo (mods.isShiftDown());
+
+    if (code == 'y' && ! mods.isShiftDown())
+        return undoOrRedo (true);
+
+    return false;
+}
+
 //==============================================================================
 void BuiltInKitPanel::addHitRegion (juce::Rectangle<float> bounds, int id, int index)
 {
