@@ -1,5 +1,7 @@
 #include "ui/instruments/BuiltInKitPanel.h"
+
 #include "ui/instruments/KitPadCommit.h"
+#include <algorithm>
 
 #include "engine/instruments/KitPlayer.h"
 #include "engine/settings/ThemeManager.h"
@@ -131,6 +133,11 @@ bool BuiltInKitPanel::undoOrRedo (bool redo)
             return true;
 
     return false;
+}
+
+bool BuiltInKitPanel::canUndoOrRedo (bool redo) const
+{
+    return std::any_of (parts.begin(), parts.end(), [redo] (const auto& part) { return part->hasUndoStep (redo); });
 }
 
 bool BuiltInKitPanel::keyPressed (const juce::KeyPress& key)

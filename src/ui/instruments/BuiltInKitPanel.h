@@ -182,6 +182,8 @@ public:
 
     /** Undo (or redo) of the part's newest step; true when the part took it. */
     virtual bool undoStep (bool /*redo*/) { return false; }
+    /** Whether the part has a step to undo (or redo). */
+    virtual bool hasUndoStep (bool /*redo*/) const { return false; }
 };
 
 /**
@@ -212,6 +214,8 @@ public:
         of a part (the slicing); false when no part had one.
     */
     bool undoOrRedo (bool redo);
+    /** Whether a part has a step for undoOrRedo. */
+    bool canUndoOrRedo (bool redo) const;
     bool keyPressed (const juce::KeyPress& key) override;
 
     /** Set by the owner: a click on an engine tab other than KIT (0 SYNTH, 1 SAMPLER, 2 SF LOADER). While set,

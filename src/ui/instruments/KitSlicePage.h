@@ -63,6 +63,7 @@ public:
 
     /** The slicing gestures' undo steps. */
     KitSliceHistory& getHistory() noexcept { return history; }
+    const KitSliceHistory& getHistory() const noexcept { return history; }
     bool didLastLoadSucceed() const noexcept { return lastLoadSucceeded; }
 
     /** AUTO: slices at the hits with the current count and sensitivity; returns the status line. */

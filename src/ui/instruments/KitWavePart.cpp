@@ -171,6 +171,12 @@ void KitWavePart::layCuts (std::vector<int> cuts, std::unique_ptr<juce::XmlEleme
                                    });
 }
 
+bool KitWavePart::hasUndoStep (bool redo) const
+{
+    const auto& history = slicePage.getHistory();
+    return redo ? history.canRedo() : history.canUndo();
+}
+
 bool KitWavePart::undoStep (bool redo)
 {
     auto* kit = panel.getKit();

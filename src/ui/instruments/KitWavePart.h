@@ -35,6 +35,7 @@ public:
     bool wheel (const juce::MouseEvent& e, juce::Point<float> p, const juce::MouseWheelDetails& wheel) override;
     bool takeDroppedFiles (const juce::StringArray& files, KitPanelPage page) override;
     bool undoStep (bool redo) override;
+    bool hasUndoStep (bool redo) const override;
 
 private:
     /** Lays cuts onto the pads as one undo step (before: the kit as the gesture found it). When the slices would
