@@ -214,8 +214,8 @@ juce::DialogWindow* showWindow (juce::AudioDeviceManager& manager)
                 {
                     safe->toFront (true);
 
-                    if (auto* content = safe->getContentComponent())
-                        content->grabKeyboardFocus();
+                    if (auto* shown = safe->getContentComponent())
+                        shown->grabKeyboardFocus();
                 }
             });
 

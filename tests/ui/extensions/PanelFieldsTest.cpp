@@ -5,6 +5,8 @@
 #include "ui/extensions/panel/PillRow.h"
 #include "ui/extensions/panel/XYPad.h"
 
+#include "support/GuiTestHelpers.h"
+
 #include <gtest/gtest.h>
 
 using namespace velmora::ui;
