@@ -147,6 +147,8 @@ class KitPlayer
 public:
     static constexpr int numPads = 16;
     static constexpr int numVoices = 32;
+    /** The note slicing gives the first slice pad; the next pads take the notes above it. */
+    static constexpr int firstSliceNote = 36;
 
     KitPlayer();
     ~KitPlayer();
@@ -220,6 +222,8 @@ public:
     */
     bool loadSliceSource (const juce::String& path);
     int getSliceCount() const noexcept;
+    /** Whether the pad plays a slice of the current slice source (its sound and a "Slice " name). */
+    bool isSlicePad (int pad) const;
     void sliceSampleAcrossPads (const std::vector<int>& cuts);
     std::vector<int> evenSlicePoints (int count) const;
     std::vector<int> randomSlicePoints (int count, uint64_t seed) const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/instruments/InstrumentLevel.h"
 #include "engine/instruments/Sf2Synth.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -25,8 +26,9 @@ namespace velmora::engine
     write plain fields and raise a settings-changed flag that the audio thread takes at its next block.
 
     On top of the font: three ways to follow a bend (smooth, glissando, fretted), the zone crossfade on
-    bends, channel pressure to volume, a level and a soft output limiter above 0.8. A font plays 20 dB down
-    (fontGainDb), at FluidSynth's level for a General MIDI file, so the limiter is only a guard.
+    bends, channel pressure to volume, a level and a soft output limiter above 0.8. A font plays at the built-in
+    instruments' level standard (instrumentlevel::soundFontGainDb): a full-scale sample at velocity 100 peaks
+    4.6 dB below the synth's initial patch, and a General MIDI font's own attenuation comes on top.
 */
 class SoundFontPlayer
 {
@@ -163,7 +165,7 @@ private:
     /** Every font's gain before the level: a velocity-100 note of a General MIDI font sounds where FluidSynth
         plays it (its gain of 0.2 and a channel at the default volume of 100), which leaves a dense part such as
         32 struck piano keys well clear of the output limiter. */
-    static constexpr double fontGainDb = -20.0;
+    static constexpr double fontGainDb = instrumentlevel::soundFontGainDb;
     std::atomic<double> levelDb { 0.0 };
     std::atomic<float> levelGain { 1.0f };
     float smoothedGain = 1.0f;

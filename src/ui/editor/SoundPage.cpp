@@ -325,8 +325,8 @@ void SoundPage::wireSoundPage()
     auto& host = side.getSoundSources().getSynthHost();
     hostedPluginEditor.setCatalog (&side.getSoundSources().getPluginCatalog());
     hostedPluginEditor.setRecentPluginPaths (host.recentPaths);
-    hostedPluginEditor.getCallbacks().onLoadPlugin = [this] (const juce::String& path)
-    { loadHostedPluginFile (path, false); };
+    // A pick replaces a loaded synth only after "Switch Synth?", as its settings would be lost
+    hostedPluginEditor.getCallbacks().onLoadPlugin = [this] (const juce::String& path) { loadPickedPlugin (path); };
     hostedPluginEditor.getCallbacks().onBrowse = [this] { showSynthMenu(); };
     hostedPluginEditor.getCallbacks().onPickNothing = [this] { useBuiltInInstrument (0, true); };
     hostedPluginEditor.getCallbacks().onPickSampler = [this] { useBuiltInInstrument (1, true); };

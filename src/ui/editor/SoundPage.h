@@ -134,8 +134,13 @@ public:
     void chooseInstrumentTile (int kind);
     bool isLoomworkTileLit() const noexcept { return loomworkTileLit; }
 
-    /** "Switch Synth?" over the window; Switch unloads the hosted synth and shows the empty synth view. */
-    void askSwitchSynth();
+    /** "Switch Synth?" over the window; Switch unloads the hosted synth and shows the empty synth view, or, given a
+        plug-in to load instead (a pick in the synth browser), loads that one.
+    */
+    void askSwitchSynth (const juce::String& pluginToLoad = {});
+
+    /** A synth picked in the browser: loaded at once into an empty view, else after "Switch Synth?". */
+    void loadPickedPlugin (const juce::String& path);
 
     /** Closes the floating synth window, drops the synth's editor and unloads the synth. */
     void unloadHostedPlugin();
@@ -186,7 +191,7 @@ private:
 
     bool loomworkTileLit = false;
 
-    void answerSwitchSynth (juce::Component* card, bool confirmed);
+    void answerSwitchSynth (juce::Component* card, bool confirmed, const juce::String& pluginToLoad);
 
     /** Floats the synth's editor 500 ms after it docked, when the synth's record says it opens detached. */
     void scheduleDetachedOpen (const juce::String& pluginName);

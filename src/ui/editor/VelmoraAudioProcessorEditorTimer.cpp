@@ -509,11 +509,16 @@ void VelmoraAudioProcessorEditor::TimerSteps::updatePopupMenuColours()
 
 void VelmoraAudioProcessorEditor::TimerSteps::updateHeaderFlags()
 {
-    // Undo and redo step the store the roll shows. Each button's enabled flag is the copy the timer compares with.
+    // Undo and redo step the store the roll shows, or the kit panel's slicing while it shows. Each button's enabled
+    // flag is the copy the timer compares with.
     auto& sequence = *parts->pages->roll->pianoRoll.getDocument().getStore();
+    const auto& kitPanel = parts->pages->getSoundPage().builtInKitPanel;
+    const bool kitShows = kitPanel.isShowing();
 
-    for (auto [button, can] : { std::pair { &parts->header->undoButton, sequence.canUndo() },
-                                std::pair { &parts->header->redoButton, sequence.canRedo() } })
+    for (auto [button, can] :
+         { std::pair { &parts->header->undoButton, sequence.canUndo() || (kitShows && kitPanel.canUndoOrRedo (false)) },
+           std::pair { &parts->header->redoButton,
+                       sequence.canRedo() || (kitShows && kitPanel.canUndoOrRedo (true)) } })
     {
         if (button->enabled != can)
         {
