@@ -126,11 +126,11 @@ void SynthHost::afterGraphUpdate (bool publish)
     }
 
     // From another thread it does that in its update on the message thread, posted ahead of this job.
-    pendingGraphUpdates.fetch_add (1);
+    instances.pendingGraphUpdates.fetch_add (1);
     juce::MessageManager::callAsync (
         [this, life = alive, publish]
         {
-            if (life->load() && pendingGraphUpdates.fetch_sub (1) == 1 && publish)
+            if (life->load() && instances.pendingGraphUpdates.fetch_sub (1) == 1 && publish)
                 publishInstance();
         });
 }
@@ -163,7 +163,7 @@ bool SynthHost::waitForAudioCallback (int timeoutMs)
 
 void SynthHost::publishInstance()
 {
-    if (ready && pluginNode != nullptr && pendingGraphUpdates.load() == 0)
+    if (ready && pluginNode != nullptr && instances.pendingGraphUpdates.load() == 0)
     {
         instances.publishedProcessor.store (pluginNode->getProcessor());
         startTimer (200);

@@ -262,13 +262,12 @@ private:
         std::atomic<juce::AudioProcessor*> inUseProcessor { nullptr };
         std::vector<juce::AudioProcessorGraph::Node::Ptr> pendingReleases;
         std::vector<juce::AudioProcessorGraph::Node::Ptr> keptAlive;
+        /** The graph's preparations and releases of its node that a call off the message thread left to the
+            message thread, still to run: while any is, the instance is not published (the audio thread would meet
+            it half prepared, or inside a preparation that faulted and left the plug-in host's locks held). */
+        std::atomic<int> pendingGraphUpdates { 0 };
     };
     InstanceHandoff instances;
-
-    /** The graph's preparations and releases of its node that a call off the message thread left to the message
-        thread, still to run: while any is, the instance is not published (the audio thread would meet it half
-        prepared, or inside a preparation that faulted and left the plug-in host's locks held). */
-    std::atomic<int> pendingGraphUpdates { 0 };
 
     juce::AudioPlayHead* playHead = nullptr;
     double sampleRate = 44100.0;
