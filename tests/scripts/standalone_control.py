@@ -19,6 +19,7 @@ From the shell (one request, its answer printed as JSON; non-zero status when th
 """
 
 import json
+import re
 import socket
 import sys
 import time
@@ -139,6 +140,10 @@ def parse_fields(arguments):
 
 
 def matches(answer, condition):
+    name, regex, pattern = condition.partition("=~")
+    if regex and re.fullmatch(r"[\w.]+", name):
+        got = field(answer, name)
+        return got is not None and re.search(pattern, str(got), re.MULTILINE) is not None
     if "!=" in condition:
         name, value = condition.split("!=", 1)
         return field(answer, name) != parse_value(value)
