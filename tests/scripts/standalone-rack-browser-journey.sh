@@ -43,7 +43,7 @@ for synth in "Kit" "SoundFont" "Vital"; do
 done
 
 # The search: "vital" leaves Vital's row alone, Return picks it, "Connect Vital?" takes Auto-connect
-control type text=vital >/dev/null
+control type id=rack.picker_search text=vital >/dev/null
 report_with "^rack_picker_row 0 .* Vital " || fail "typing vital left no Vital row: $(grep "^rack_picker" <<<"$shown")"
 [ "$(grep -c "^rack_picker_row " <<<"$shown")" = 1 ] || fail "the search for vital leaves other rows: $(picker_rows)"
 echo "the search for vital leaves: $(picker_rows)"

@@ -61,18 +61,18 @@ rack_launch() {
     rack_window_size "$1" "$2"
 }
 
-# The window sized to $1 x $2 by the window manager, once the editor has taken the new size: sets width, height and
-# editor_x, editor_y (where the editor lies in the window, which rack_at needs)
+# The window sized to $1 x $2 by the window manager (or as near as the screen lets it), once the editor has taken
+# the size the window got: sets width, height and editor_x, editor_y (where the editor lies in the window, which
+# rack_at needs)
 rack_window_size() {
     xdotool windowsize --sync "$w" "$1" "$2"
-    width="$1"
-    height="$2"
-    local at
-    at=$(control_wait 10 find id=editor -- "in_window.2=$1" "in_window.3=$2" | python3 -c "import json, sys
-a = json.load(sys.stdin); print(*a.get('in_window', [0, 0, 0, 0])[:2])")
-    control_wait 1 find id=editor -- "in_window.2=$1" "in_window.3=$2" >/dev/null \
-        || fail "the editor did not take the window's size $1 x $2: $(control find id=editor)"
-    read -r editor_x editor_y <<<"$at"
+    local geometry at
+    geometry=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: //p")
+    width=${geometry%x*}
+    height=${geometry#*x}
+    at=$(control_wait 10 find id=editor -- "in_window.2=$width" "in_window.3=$height") \
+        || fail "the editor did not take the window's size $width x $height: $at"
+    read -r editor_x editor_y < <(python3 -c "import json, sys; print(*json.loads(sys.argv[1])['in_window'][:2])" "$at")
 }
 editor_x=0
 editor_y=0
@@ -214,10 +214,11 @@ rack_relaunch() {
     rack_report_with "$1" || fail "the relaunched Standalone shows no \"$1\": $(grep "^rack_card\|^status_line" <<<"$shown")"
 }
 
-# Types $1 into the open picker's search (the search has the keys as the picker opens), waits until the picker's
-# first row reads $2 (a grep pattern) and takes that row with Return; false when no such row came
+# Types $1 into the open picker's search, waits until the picker's first row reads $2 (a grep pattern) and takes that
+# row with Return; false when no such row came
 picker_take() {
-    control type text="$1" >/dev/null
+    control_wait 5 find id=rack.picker_search -- showing=true >/dev/null || return 1
+    control type id=rack.picker_search text="$1" >/dev/null
     rack_report_with "^rack_picker_row 0 .*$2" || return 1
     control key key=Return >/dev/null
 }
