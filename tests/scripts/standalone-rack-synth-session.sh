@@ -246,3 +246,10 @@ PYTHON
 ) || status=1
     return "$status"
 }
+
+# The text of the first pop-up menu item that shows and starts with $1 (an item whose text holds a value, such as a
+# layer's "Keys  (C-1 - G9)"); empty when none shows
+menu_item_starting() {
+    control list all=true | python3 -c "import json, sys
+print(next((c['text'] for c in json.load(sys.stdin)['components'] if c.get('menu_item') and c['text'].startswith(sys.argv[1])), ''))" "$1"
+}
