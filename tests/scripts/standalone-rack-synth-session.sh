@@ -253,3 +253,23 @@ menu_item_starting() {
     control list all=true | python3 -c "import json, sys
 print(next((c['text'] for c in json.load(sys.stdin)['components'] if c.get('menu_item') and c['text'].startswith(sys.argv[1])), ''))" "$1"
 }
+
+# The window manager gives the main window the focus back from another of the Standalone's windows (as a user's
+# click on it would: a press through the channel does not reach the window manager)
+main_window_focused() { xdotool windowactivate --sync "$w" 2>/dev/null; }
+
+# Picks the item $1 of the rack menu that shows with the keys, as a user may: Down as many times as the item lies
+# below the menu's top among the items keys reach (the report's rack_last_menu: "# " a header, "-" a separator,
+# "(off) " a greyed item are passed over), then Return. For a menu that a window of the rack's covers where its item
+# lies (a press there would reach that window). False when the menu does not hold the item.
+rack_menu_keys() {
+    local item step=0 n=0
+    rack_report_with "^rack_last_menu .*$1" || return 1
+    while IFS= read -r item; do
+        case "$item" in "# "* | "-" | "(off) "*) continue ;; esac
+        n=$((n + 1))
+        [ "$item" = "$1" ] && { step=$n; break; }
+    done < <(sed -n "s/^rack_last_menu //p" <<<"$shown" | sed "s/ | /\n/g")
+    [ "$step" -gt 0 ] || return 1
+    control key key=Down times="$step" >/dev/null && control key key=Return >/dev/null
+}
