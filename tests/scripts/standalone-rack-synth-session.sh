@@ -273,3 +273,35 @@ rack_menu_keys() {
     [ "$step" -gt 0 ] || return 1
     control key key=Down times="$step" >/dev/null && control key key=Return >/dev/null
 }
+
+# The keys $@ (xdotool's names: Down, Return, Right, ctrl+z) through the channel to what has the keyboard focus (a
+# pop-up menu takes them while it shows), one after the other
+rack_keys() {
+    local key
+    for key in "$@"; do
+        control key key="$key" >/dev/null || return 1
+    done
+}
+
+# The texts of the pop-up menu items that show, joined by " | " (empty when no menu shows)
+menu_items_now() {
+    control list all=true | python3 -c "import json, sys
+print(' | '.join(c['text'] for c in json.load(sys.stdin)['components'] if c.get('menu_item')))"
+}
+
+# Waits (5 s) until pop-up menu items show other than $1 (what menu_items_now gave before a pick that opens another
+# menu); false when none came
+menu_other_than() {
+    python3 - "$control_socket" "$1" "$scripts" <<'PYTHON'
+import sys
+sys.path.insert(0, sys.argv[3])
+import standalone_control
+
+with standalone_control.Control(sys.argv[1]) as control:
+    def other():
+        items = [c["text"] for c in control.request("list", all=True)["components"] if c.get("menu_item")]
+        return items and " | ".join(items) != sys.argv[2]
+
+    sys.exit(0 if control.wait_until(other, 5) else 1)
+PYTHON
+}
