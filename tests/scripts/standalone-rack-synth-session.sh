@@ -106,7 +106,14 @@ rack_report_with() {
     pattern=${pattern//)/\\)}
     pattern=${pattern//+/\\+}
     pattern=${pattern//\?/\\?}
-    answer=$(control_wait "${report_seconds:-6}" report -- "text=~$pattern") || status=1
+    report_matching "$pattern"
+}
+
+# A report, in shown, in which the Python regular expression $1 (^ and $ at each line) finds a match, within
+# report_seconds (6 unless set); false, with the last report in shown, when none came
+report_matching() {
+    local answer status=0
+    answer=$(control_wait "${report_seconds:-6}" report -- "text=~$1") || status=1
     shown=$(python3 -c "import json, sys; print(json.load(sys.stdin).get('text', ''))" <<<"$answer")
     return "$status"
 }
