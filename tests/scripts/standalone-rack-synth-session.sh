@@ -66,11 +66,15 @@ rack_launch() {
 # rack_at needs)
 rack_window_size() {
     xdotool windowsize --sync "$w" "$1" "$2"
-    local geometry at
-    geometry=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: //p")
-    width=${geometry%x*}
-    height=${geometry#*x}
-    at=$(control_wait 10 find id=editor -- "in_window.2=$width" "in_window.3=$height") \
+    local geometry at round
+    # (the window manager may size the window again after the first answer: the size the window has then is taken)
+    for round in 1 2 3; do
+        geometry=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: //p")
+        width=${geometry%x*}
+        height=${geometry#*x}
+        at=$(control_wait 3 find id=editor -- "in_window.2=$width" "in_window.3=$height") && break
+    done
+    [ "$round" -lt 3 ] || control_wait 1 find id=editor -- "in_window.2=$width" "in_window.3=$height" >/dev/null \
         || fail "the editor did not take the window's size $width x $height: $at"
     read -r editor_x editor_y < <(python3 -c "import json, sys; print(*json.loads(sys.argv[1])['in_window'][:2])" "$at")
 }
