@@ -80,8 +80,8 @@ echo "the zone card $zone is on the wire"
 # pitch + 256 x velocity, the saved note's velocity 100)
 held() { grep -q "^rack_monitor_notes $watch \(.*,\)\?60\(,.*\)\?\$" <<<"$shown" \
     && grep -q "^rack_sounding $zone \(.*,\)\?$((60 + 256 * 100))\(,.*\)\?\$" <<<"$shown"; }
-report_seconds=10 report_with "^rack_sounding $zone \(.*,\)\?$((60 + 256 * 100))\(,.*\)\?\$"
-report_with "^rack_monitor_notes $watch \(.*,\)\?60\(,.*\)\?\$"
+report_seconds=10 report_matching "^rack_sounding $zone (?:.*,)?$((60 + 256 * 100))(?:,.*)?\$"
+report_matching "^rack_monitor_notes $watch (?:.*,)?60(?:,.*)?\$"
 transport_is 1 || fail "the transport stopped while the cards were added: $(grep "^header_play" <<<"$shown")"
 held || fail "the playing note shows not on both cards: $(grep "^rack_monitor\|^rack_sounding\|^rack_zones\|^header_play" <<<"$shown")"
 echo "while the roll plays: $(grep "^rack_monitor_notes $watch \|^rack_sounding $zone " <<<"$shown" | paste -s -d ";")"
