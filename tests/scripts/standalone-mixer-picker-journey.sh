@@ -44,30 +44,31 @@ fail() { echo "FAIL: $*"; exit 1; }
 state() { python3 "$scripts/standalone-state.py" "$@"; }
 visible_windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | sort; }
 
-first_launch
+control_launch "$home/first.log"
+control_quit || fail "the first launch did not quit cleanly"
 # The mixer page at 200, 120 in the editor'"'"'s units (1.25 px each): its first effect slot spans 12 .. 318 across and
-# 172 .. 210 down
+# 172 .. 210 down the panel
 json _ "{\"mixerPanelOpen\": false, \"mixerPanelX\": 200, \"mixerPanelY\": 120, \"uiScale\": 125, \"uiScaleChosen\": true}"
 appdata=$(dirname "$(find "$home/.config" -name settings.json | head -n 1)")
 printf "%s\n" "$listed" >"$appdata/scan_results.cache"
 [ -z "$(state fxslots "$settings")" ] || fail "the first state already holds effect slots"
 
-launch_window "$home/run.log"
-sleep 1
-# The mixer button in the header of a 1400 px window
-xdotool mousemove --window "$w" 1179 31 click 1
-sleep 1
-[ "$(json mixerPanelOpen)" = "True" ] || fail "the mixer button did not open the mixer"
+control_launch "$home/run.log"
+# The mixer button in the header
+control_press header.mixer || fail "the header shows no mixer button"
+control_wait 5 find id=mixer.panel -- showing=true >/dev/null || fail "the mixer button did not open the mixer"
+[ "$(json mixerPanelOpen)" = "True" ] || fail "the mixer button did not store the mixer open"
 before=$(visible_windows)
-xdotool mousemove --window "$w" $(((200 + 120) * 5 / 4)) $(((120 + 191) * 5 / 4)) click 1
+# The middle of the first effect slot, in the panel'"'"'s own units
+control press id=mixer.panel x=165 y=191 | grep -q "\"pressed\": true" || fail "the mixer panel took no press"
 waits 5 bash -c "[ \"\$(xdotool search --onlyvisible --pid $pid 2>/dev/null | sort)\" != \"$before\" ]" \
     || fail "a click on the empty slot opened no picker window"
 echo "the picker opened in a window of its own"
-sleep 0.5
-xdotool type --delay 40 "$search"
-xdotool key Return
-sleep 3
-quit "$w" || fail "the window did not quit cleanly"
+control type text="$search" >/dev/null
+control key key=Return >/dev/null
+# The state once its first slot holds the effect
+control_wait 15 state -- "text~$file" >/dev/null || fail "the picker loaded no effect into the state"
+control_quit || fail "the window did not quit cleanly"
 
 slots=$(state fxslots "$settings")
 echo "the saved effect slots:"

@@ -1,31 +1,30 @@
 #!/usr/bin/env bash
-# What a musician does with the cards of the rack page in the Standalone, under a virtual X server with openbox,
-# driven with xdotool. The test sine "Velmora Test Sine" (tests/plugins) goes on layer 1 through "Open in Loomwork"
-# (standalone-rack-synth-session.sh) in a window 1050 px tall; the test effects "Velmora Test Delay 64" (no window
-# of its own) and "Velmora Test Gain" are copied into the private home's ~/.vst3 and listed in the saved scan results.
-# Effects: the audio wire's "Insert an effect" puts the delay on layer 1's mix (card X0_0); the delay card's menu
-# (a right-click on its title: "Open its window", "Bypass", "Make it per note", "Move earlier", "Move later",
-# "Insert an effect after it...", "Remove"; the keys pass over the items that are off) inserts the gain after it
-# (X0_1), opens the delay's parameters in a window of ours for "Open its window", bypasses the delay, and
-# "Move later" / "Move earlier" / "Move later" swap the two cards each time (read from the report's card names).
-# Modules: the modules folder holds "Lead: A/B" (a mix inside, a macro "Tone" mapped from 20 % to 90 %), which
-# + ADD's My modules puts on the page; Ctrl+D makes a linked copy below it, whose menu's "Make unique" gives it a
-# definition of its own. The first card's "Open it  (edit inside)" shows the cards inside, + ADD there ("Into this
-# module") adds "A mix", the IN card's macro menu takes Tone > its map > "Flip the range", and Escape goes back to
-# the rack. A card the page puts out of the window is brought in by a drag on the empty canvas (a pan).
-# Duplicates: the layer card's menu "Duplicate  (same sound, fresh setup)" (two items up from the last one, the
-# "Remove layer" of the only layer being off) makes layer 2; Ctrl+D on the selected layer card makes layer 3 below
-# it; a Shift-drag of the layer card onto an empty place leaves it and makes layer 4 there.
-# Inputs: "+ ADD INPUT" on layer 1 takes "Synth parameter...  (search)": "bend" typed into the picker's search
-# leaves "Pitch Bend Range", whose Return adds an input on the sine's second parameter; its "Aftertouch" and "Pitch
-# bend" add the other two. The AFTERTOUCH input's "Draw its curve (XY)..." opens the curve editor (the report's
-# rack_curve lines), where a press and drag on the middle of the straight curve adds a point three quarters up, and
-# Apply closes it.
-# Presets: PRESETS, "Save this rack as a preset..." named "Acts" writes Acts.loomwork; Init (asked) empties the rack,
-# and the preset from the menu brings every card back, so that what the state saved on quit holds comes from it.
-# The state saved on quit holds the gain before the bypassed delay, the two module cards on two definitions (the
-# first with the added mix and the map from 90 % to 20 %, the unique one as it was), four layers, the three inputs
-# and the aftertouch input's curve with the dragged point. The Standalone's log is printed when a step fails.
+# What a musician does with the cards of the rack page in the Standalone, under a virtual X server with openbox, driven
+# through its test control channel (the drags through the X server with xdotool). The test sine "Velmora Test Sine"
+# (tests/plugins) goes on layer 1 through "Open in Loomwork" (standalone-rack-synth-session.sh) in a window 1050 px
+# tall; the test effects "Velmora Test Delay 64" (no window of its own) and "Velmora Test Gain" are copied into the
+# private home's ~/.vst3 and listed in the saved scan results. Effects: the audio wire's "Insert an effect" puts the
+# delay on layer 1's mix (card X0_0); the delay card's menu (a right-click on its title: "Open its window", "Bypass",
+# "Make it per note", "Move earlier", "Move later", "Insert an effect after it...", "Remove"; the keys pass over the
+# items that are off) inserts the gain after it (X0_1), opens the delay's parameters in a window of ours for "Open its
+# window", bypasses the delay, and "Move later" / "Move earlier" / "Move later" swap the two cards each time (read from
+# the report's card names). Modules: the modules folder holds "Lead: A/B" (a mix inside, a macro "Tone" mapped from 20 %
+# to 90 %), which + ADD's My modules puts on the page; Ctrl+D makes a linked copy below it, whose menu's "Make unique"
+# gives it a definition of its own. The first card's "Open it  (edit inside)" shows the cards inside, + ADD there ("Into
+# this module") adds "A mix", the IN card's macro menu takes Tone > its map > "Flip the range", and Escape goes back to
+# the rack. A card the page puts out of the window is brought in by a drag on the empty canvas (a pan). Duplicates: the
+# layer card's menu "Duplicate  (same sound, fresh setup)" (two items up from the last one, the "Remove layer" of the
+# only layer being off) makes layer 2; Ctrl+D on the selected layer card makes layer 3 below it; a Shift-drag of the
+# layer card onto an empty place leaves it and makes layer 4 there. Inputs: "+ ADD INPUT" on layer 1 takes "Synth
+# parameter...  (search)": "bend" typed into the picker's search leaves "Pitch Bend Range", whose Return adds an input on
+# the sine's second parameter; its "Aftertouch" and "Pitch bend" add the other two. The AFTERTOUCH input's "Draw its
+# curve (XY)..." opens the curve editor (the report's rack_curve lines), where a press and drag on the middle of the
+# straight curve adds a point three quarters up, and Apply closes it. Presets: PRESETS, "Save this rack as a preset..."
+# named "Acts" writes Acts.loomwork; Init (asked) empties the rack, and the preset from the menu brings every card back,
+# so that what the state saved on quit holds comes from it. The state saved on quit holds the gain before the bypassed
+# delay, the two module cards on two definitions (the first with the added mix and the map from 90 % to 20 %, the unique
+# one as it was), four layers, the three inputs and the aftertouch input's curve with the dragged point. The
+# Standalone's log is printed when a step fails.
 # Usage: standalone-rack-acts-journey.sh BINARY TITLE TEST_PLUGIN_DIR
 set -uo pipefail
 binary="$1"
@@ -36,8 +35,7 @@ source "$(dirname "$0")/standalone-preflight.sh"
 rack_journey 380 "Velmora Test Sine" "Velmora Test Delay 64" "Velmora Test Gain" <<'JOURNEY'
 rack_synth_launch "Velmora Test Sine" Vts0
 # A taller window, so that a card copied below another still shows its title
-xdotool windowsize --sync "$w" 1400 1050
-height=1050
+rack_window_size 1400 1050
 open_in_loomwork
 
 # The test effects where a scan would have found them, and the scan results that list them (tier | name | path |
@@ -64,11 +62,11 @@ card_menu() {
     read -r cx cy cw ch <<<"$(card_box "$card" <<<"$shown")"
     [ -n "${ch:-}" ] || fail "the report names no card $card: $(grep "^rack_card" <<<"$shown")"
     menu_at 3 $((cx + cw / 2)) $((cy + 10)) || fail "a right-click on card $card opened no menu"
-    xdotool key --delay 150 "$@"
+    rack_keys "$@"
     park
 }
 
-# A drag on the empty canvas under the header pans the page until card $1 shows its title and its right edge
+# A drag on the empty canvas under the header (through the X server: the channel presses but does not drag) pans the page until card $1 shows its title and its right edge
 into_view() {
     local bx by bw bh dx=0 dy=0 step
     read -r bx by bw bh <<<"$(card_box "$1" <<<"$shown")"
@@ -83,51 +81,38 @@ into_view() {
     done
     xdotool sleep 0.2 mouseup 1
     park
-    for _ in 1 2 3 4; do
-        rack_report && read -r bx by bw bh <<<"$(card_box "$1" <<<"$shown")"
-        [ $((bx + bw)) -le $((width - 10)) ] && [ "$bx" -ge 0 ] && [ $((by + 40)) -le $((height - 10)) ] && return 0
-        sleep 0.5
-    done
+    # (a report with the card moved)
+    report_matching "^rack_card $1 (?!$bx,$by )" && read -r bx by bw bh <<<"$(card_box "$1" <<<"$shown")"
+    [ $((bx + bw)) -le $((width - 10)) ] && [ "$bx" -ge 0 ] && [ $((by + 40)) -le $((height - 10)) ] && return 0
     fail "a drag on the canvas did not bring card $1 into view: $(grep "^rack_card $1 " <<<"$shown")"
 }
 
-# Cards X0_0 and X0_1 show $1 and $2 (up to six reports)
+# Cards X0_0 and X0_1 show $1 and $2, once a report says so
 effects_read() {
-    for _ in 1 2 3 4 5 6; do
-        rack_report && [[ "$(card_name X0_0 <<<"$shown")" == *"$1"* ]] && [[ "$(card_name X0_1 <<<"$shown")" == *"$2"* ]] \
-            && return 0
-        sleep 0.5
-    done
-    return 1
+    report_seconds=10 report_matching "^rack_card X0_0 .* \\| .*$1.*\\n(?:.*\\n)*rack_card X0_1 .* \\| .*$2"
+    [[ "$(card_name X0_0 <<<"$shown")" == *"$1"* ]] && [[ "$(card_name X0_1 <<<"$shown")" == *"$2"* ]]
 }
 
-# The header shows $1 layers (up to six reports: a new instance of the synth takes a moment to load)
+# The header shows $1 layers, once a report says so (a new instance of the synth takes a moment to load)
 layers_become() {
-    for _ in 1 2 3 4 5 6; do
-        rack_report && header=$(sed -n "s/^rack_header //p" <<<"$shown")
-        [[ "$header" == "LAYERS $1 "* ]] && return 0
-        sleep 0.5
-    done
-    return 1
+    report_seconds=15 report_with "^rack_header LAYERS $1 "
+    header=$(sed -n "s/^rack_header //p" <<<"$shown")
+    [[ "$header" == "LAYERS $1 "* ]]
 }
 
 # ---- Effects ----
 read -r ax ay <<<"$(sed -n "s/^rack_wire [0-9]* L0:[0-9]* out:[0-9]* \([0-9-]*\),\([0-9-]*\).*/\1 \2/p" <<<"$shown" | head -n 1)"
 [ -n "${ay:-}" ] || fail "no wire from the layer into the output: $(grep "^rack_wire" <<<"$shown")"
 menu_at 3 "$ax" "$ay" || fail "a right-click on the audio wire at $ax,$ay opened no menu"
-xdotool key --delay 150 Down Down Down Down Return
-sleep 1
-xdotool type --delay 120 "Delay"
-xdotool key Return
+control_menu "Insert an effect  (on the layer's mix)..." || fail "the audio wire's menu offers no Insert an effect"
+picker_take Delay "Velmora Test Delay 64" || fail "the effect search finds no Velmora Test Delay 64: $(grep "^rack_picker" <<<"$(window_report)")"
 park
 report_with "^rack_card X0_0 " || fail "the effect search gave layer 1 no effect card: $(grep "^rack_card\|^status_message" <<<"$shown")"
 [[ "$(card_name X0_0 <<<"$shown")" == *"Delay 64"* ]] || fail "the effect card shows $(grep "^rack_card X0_0" <<<"$shown")"
 
 # The delay card: Open its window, Bypass, Make it per note, Insert an effect after it...
 card_menu X0_0 Down Down Down Down Return
-sleep 1
-xdotool type --delay 120 "Gain"
-xdotool key Return
+picker_take Gain "Velmora Test Gain" || fail "the effect search finds no Velmora Test Gain: $(grep "^rack_picker" <<<"$(window_report)")"
 park
 effects_read "Delay 64" "Gain" || fail "Insert an effect after it gave no gain after the delay: $(grep "^rack_card X\|^status_message" <<<"$shown")"
 echo "two effects on layer 1: $(grep "^rack_card X" <<<"$shown" | paste -s -d ",")"
@@ -140,12 +125,11 @@ delay_window_shown() { [ -n "$(delay_window)" ]; }
 waits 5 delay_window_shown || fail "Open its window on the delay opened no window of its parameters (status \"$(status_line)\")"
 echo "Open its window on the delay opens \"$(xdotool getwindowname "$(delay_window)")\""
 wmctrl -i -c "$(delay_window)"
-for _ in $(seq 1 25); do delay_window_shown || break; sleep 0.2; done
-xdotool windowactivate --sync "$w" 2>/dev/null
+waits 5 eval "! delay_window_shown" || fail "the window of the delay's parameters did not close"
+main_window_focused
 
 # Bypass on the delay, then Move later (the first effect has no Move earlier), Move earlier, Move later
 card_menu X0_0 Down Down Return
-sleep 0.5
 card_menu X0_0 Down Down Down Down Return
 effects_read "Gain" "Delay 64" || fail "Move later left $(grep "^rack_card X" <<<"$shown" | paste -s -d ",")"
 card_menu X0_1 Down Down Down Down Return
@@ -175,21 +159,17 @@ MODULE
 
 # The ids of the module cards of Lead: A/B, in the report's order, from a report on stdin
 module_cards() { sed -n "s/^rack_card \([^ ]*\) .*Lead: A\/B.*/\1/p"; }
-# The report shows $1 module cards (up to six reports)
+# The report shows $1 module cards, once it does
 modules_become() {
-    for _ in 1 2 3 4 5 6; do
-        rack_report && [ "$(module_cards <<<"$shown" | wc -l)" = "$1" ] && return 0
-        sleep 0.5
-    done
-    return 1
+    report_with_more "^rack_card [^ ]* .*Lead: A/B" $(($1 - 1))
+    [ "$(module_cards <<<"$shown" | wc -l)" = "$1" ]
 }
 
-# + ADD > My modules > Lead AB (the seventeenth item a key reaches)
+# + ADD > My modules > Lead AB
 read -r ax ay aw ah <<<"$(sed -n "s/^rack_add \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p" <<<"$shown")"
 [ -n "${ah:-}" ] || fail "the report names no + ADD button"
 menu_at 1 $((ax + aw / 2)) $((ay + ah / 2)) || fail "+ ADD opened no menu"
-for _ in $(seq 17); do xdotool key Down; sleep 0.12; done
-xdotool key --delay 300 Right Return
+control_menu "My modules" "Lead AB" || fail "+ ADD's My modules offers no Lead AB"
 park
 modules_become 1 || fail "My modules put no card of Lead: A/B on the page: $(grep "^rack_card\|^status_message" <<<"$shown")"
 
@@ -197,7 +177,8 @@ modules_become 1 || fail "My modules put no card of Lead: A/B on the page: $(gre
 first=$(module_cards <<<"$shown" | head -n 1)
 into_view "$first"
 read -r mx my mw mh <<<"$(card_box "$first" <<<"$shown")"
-xdotool mousemove --window "$w" $((mx + mw / 3)) $((my + 12)) sleep 0.3 click 1 sleep 0.3 key ctrl+d
+rack_at press $((mx + mw / 3)) $((my + 12)) || fail "the module card took no press"
+control key key=ctrl+d >/dev/null
 park
 modules_become 2 || fail "Ctrl+D on the module card made no second one: $(grep "^rack_card\|^status_message" <<<"$shown")"
 read -r m1 m2 <<<"$(module_cards <<<"$shown" | paste -s -d " ")"
@@ -206,7 +187,6 @@ echo "two module cards: $(grep "^rack_card .*Lead: A/B" <<<"$shown" | cut -d " "
 
 # The second: "Make unique  (its own copy - edits stop reaching the others)", the module card menu's second item
 card_menu "$m2" Down Down Return
-sleep 1
 
 # The first: "Open it  (edit inside)" shows the cards inside
 card_menu "$m1" Down Return
@@ -217,12 +197,9 @@ echo "inside the module: $(grep "^rack_card " <<<"$shown" | cut -d " " -f 2 | pa
 # + ADD inside: "Into this module  (every linked copy gets it)", "A mix"
 read -r ax ay aw ah <<<"$(sed -n "s/^rack_add \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p" <<<"$shown")"
 menu_at 1 $((ax + aw / 2)) $((ay + ah / 2)) || fail "+ ADD inside the module opened no menu"
-xdotool key --delay 150 Down Return
+rack_keys Down Return
 park
-for _ in 1 2 3 4 5 6; do
-    rack_report && [ "$(grep -c "^rack_card " <<<"$shown")" -gt "$inner" ] && break
-    sleep 0.5
-done
+report_with_more "^rack_card " "$inner"
 [ "$(grep -c "^rack_card " <<<"$shown")" -gt "$inner" ] || fail "A mix put no new card inside the module: $(grep "^rack_card\|^status_message" <<<"$shown")"
 echo "A mix inside: $(grep "^rack_card " <<<"$shown" | cut -d " " -f 2 | paste -s -d ",")"
 
@@ -232,11 +209,10 @@ in_card=$(sed -n "s/^rack_card \([^ ]*\/IN\) .*/\1/p" <<<"$shown" | head -n 1)
 into_view "$in_card"
 card_menu "$in_card" Down Down Right Down Down Right Up Up Return
 # A click on the empty canvas gives the page the keys: Escape goes back to the rack
-for _ in 1 2 3; do
-    park
-    xdotool sleep 0.3 click 1 sleep 0.3 key Escape
-    rack_report && [ "$(module_cards <<<"$shown" | wc -l)" = 2 ] && break
-done
+park
+rack_at press $((width / 2)) 250 || fail "the empty canvas took no press"
+control key key=Escape >/dev/null
+modules_become 2
 [ "$(module_cards <<<"$shown" | wc -l)" = 2 ] || fail "Escape inside the module did not bring the rack back: $(grep "^rack_card" <<<"$shown")"
 echo "Escape inside the module brings the rack back"
 
@@ -250,7 +226,8 @@ echo "the layer menu duplicated layer 1: $header"
 
 # Ctrl+D on the selected layer card: a new card below it
 read -r lx ly lw lh <<<"$(card_box L0 <<<"$shown")"
-xdotool mousemove --window "$w" $((lx + lw / 3)) $((ly + 12)) sleep 0.3 click 1 sleep 0.3 key ctrl+d
+rack_at press $((lx + lw / 3)) $((ly + 12)) || fail "the layer card took no press"
+control key key=ctrl+d >/dev/null
 park
 layers_become 3 || fail "Ctrl+D on the layer card gave no third layer: \"$header\" $(grep "^status_message" <<<"$shown")"
 read -r dx dy dw dh <<<"$(card_box L2 <<<"$shown")"
@@ -258,7 +235,7 @@ read -r dx dy dw dh <<<"$(card_box L2 <<<"$shown")"
 [ "$dy" -gt "$ly" ] || fail "the card Ctrl+D made (at $dx,$dy) is not below the layer card (at $lx,$ly)"
 echo "Ctrl+D made a card below the layer card: $(grep "^rack_card L2 " <<<"$shown")"
 
-# A Shift-drag of the layer card: the card stays and a copy lands where it is dropped
+# A Shift-drag of the layer card (through the X server): the card stays and a copy lands where it is dropped
 read -r lx ly lw lh <<<"$(card_box L0 <<<"$shown")"
 read -r ox oy <<<"$lx $ly"
 # Dropped where the moved card covers no other card: the first such place, in steps of 60 px rightwards, then
@@ -300,30 +277,21 @@ echo "the Shift-drag left the layer card at $lx,$ly and made a copy where droppe
 read -r px py pw ph <<<"$(port_of L0 "+ ADD INPUT" <<<"$shown")"
 [ -n "${ph:-}" ] || fail "layer 1 shows no + ADD INPUT port label: $(grep "^rack_port L0" <<<"$shown")"
 menu_at 1 $((px + pw / 2)) $((py + ph / 2)) || fail "a click on + ADD INPUT opened no menu"
-xdotool key --delay 150 Down Return
+control_menu "Synth parameter...  (search)" || fail "+ ADD INPUT offers no Synth parameter..."
 report_with "^rack_picker " || fail "Synth parameter... opened no picker: $(grep "^status_message" <<<"$shown")"
 echo "the picker: $(grep "^rack_picker" <<<"$shown" | head -n 4 | paste -s -d ",") ..."
-xdotool type --delay 120 "bend"
-rows=
-for _ in 1 2 3 4 5 6; do
-    rack_report && rows=$(grep "^rack_picker_row " <<<"$shown")
-    [ "$(wc -l <<<"$rows")" = 1 ] && [[ "$rows" == *" Pitch Bend Range" ]] && break
-    sleep 0.5
-done
+control type id=rack.picker_search text=bend >/dev/null
+# (a report whose one row reads Pitch Bend Range)
+report_matching "^rack_picker_row 0 .* Pitch Bend Range\$(?![\\s\\S]*^rack_picker_row 1 )"
+rows=$(grep "^rack_picker_row " <<<"$shown")
 [ "$(wc -l <<<"$rows")" = 1 ] && [[ "$rows" == *" Pitch Bend Range" ]] \
     || fail "\"bend\" in the picker's search leaves: $(grep "^rack_picker\|^status_message" <<<"$shown" | head -n 5)"
 echo "the search leaves $rows"
 ports=$(grep -c "^rack_port L0 in " <<<"$shown")
-xdotool key Return
+control key key=Return >/dev/null
 park
-# Layer 1 shows one input port label more than $1 (up to six reports)
-inputs_become() {
-    for _ in 1 2 3 4 5 6; do
-        rack_report && [ "$(grep -c "^rack_port L0 in " <<<"$shown")" -gt "$1" ] && return 0
-        sleep 0.5
-    done
-    return 1
-}
+# Layer 1 shows one input port label more than $1, once a report does
+inputs_become() { report_with_more "^rack_port L0 in " "$1"; }
 inputs_become "$ports" || fail "picking Pitch Bend Range showed no new input on layer 1: $(grep "^rack_port L0 \|^status_message" <<<"$shown")"
 # + ADD INPUT's "Aftertouch" and "Pitch bend" (after the synth parameter and the learn)
 for source in Aftertouch "Pitch bend"; do
@@ -331,8 +299,7 @@ for source in Aftertouch "Pitch bend"; do
     [ -n "${ph:-}" ] || fail "layer 1 shows no + ADD INPUT port label: $(grep "^rack_port L0" <<<"$shown")"
     ports=$(grep -c "^rack_port L0 in " <<<"$shown")
     menu_at 1 $((px + pw / 2)) $((py + ph / 2)) || fail "a click on + ADD INPUT opened no menu"
-    if [ "$source" = Aftertouch ]; then keys="Down Down Down"; else keys="Down Down Down Down"; fi
-    xdotool key --delay 150 $keys Return
+    control_menu "$source" || fail "+ ADD INPUT offers no $source"
     park
     inputs_become "$ports" || fail "adding $source showed no new input on layer 1: $(grep "^rack_port L0 \|^status_message" <<<"$shown")"
 done
@@ -343,7 +310,7 @@ echo "layer 1 shows its new inputs: $(grep "^rack_port L0 in " <<<"$shown" | cut
 read -r px py pw ph <<<"$(port_of L0 AFTERTOUCH <<<"$shown")"
 [ -n "${ph:-}" ] || fail "layer 1 shows no AFTERTOUCH port label: $(grep "^rack_port L0" <<<"$shown")"
 menu_at 1 $((px + pw / 2)) $((py + ph / 2)) || fail "a click on the AFTERTOUCH port label opened no menu"
-xdotool key --delay 150 Up Up Return
+rack_keys Up Up Return
 park
 report_with "^rack_curve apply " || fail "Draw its curve opened no curve editor: $(grep "^status_message" <<<"$shown")"
 echo "the curve editor: $(grep "^rack_curve" <<<"$shown" | paste -s -d ",")"
@@ -360,23 +327,17 @@ for step in 1 2 3 4 5 6 7 8 9 10; do
 done
 xdotool sleep 0.2 mouseup 1
 moved=
-for _ in 1 2 3 4; do
-    rack_report && [ "$(grep -c "^rack_curve_point " <<<"$shown")" = 3 ] && moved=$(grep "^rack_curve_point 1 " <<<"$shown" | cut -d " " -f 5)
-    [ -n "$moved" ] && break
-    sleep 0.5
-done
+report_with "^rack_curve_point 2 " && [ "$(grep -c "^rack_curve_point " <<<"$shown")" = 3 ] \
+    && moved=$(grep "^rack_curve_point 1 " <<<"$shown" | cut -d " " -f 5)
 [ -n "$moved" ] || fail "the press and drag added no point to the curve: $(grep "^rack_curve" <<<"$shown")"
 python3 -c "import sys; sys.exit(0 if 0.6 <= float(sys.argv[1]) <= 0.9 else 1)" "$moved" \
     || fail "the dragged point sits at $moved, not three quarters of the way up: $(grep "^rack_curve" <<<"$shown")"
 echo "the curve editor shows the dragged point: $(grep "^rack_curve_point 1 " <<<"$shown")"
 read -r ax ay aw ah <<<"$(sed -n "s/^rack_curve apply \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p" <<<"$shown")"
 [ -n "${ah:-}" ] || fail "the curve editor shows no Apply: $(grep "^rack_curve" <<<"$shown")"
-xdotool mousemove --window "$w" $((ax + aw / 2)) $((ay + ah / 2)) sleep 0.3 click 1
+rack_at press $((ax + aw / 2)) $((ay + ah / 2)) || fail "Apply took no press"
 park
-for _ in 1 2 3 4; do
-    rack_report && ! grep -q "^rack_curve apply " <<<"$shown" && break
-    sleep 0.5
-done
+report_matching "\\A(?![\\s\\S]*^rack_curve apply )"
 grep -q "^rack_curve apply " <<<"$shown" && fail "Apply left the curve editor open"
 
 # Presets: PRESETS, "Save this rack as a preset..." and the name "Acts" write "Acts.loomwork"; Init (the menu's last
@@ -385,28 +346,21 @@ grep -q "^rack_curve apply " <<<"$shown" && fail "Apply left the curve editor op
 read -r px py pw ph <<<"$(sed -n "s/^rack_presets \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\)\$/\1 \2 \3 \4/p" <<<"$shown" | head -n 1)"
 [ -n "${ph:-}" ] || fail "the report places no PRESETS: $(grep "^rack_header" <<<"$shown")"
 px=$((px + pw / 2)); py=$((py + ph / 2))
-# The PRESETS menu, then the keys $@ in it (the pointer then rests on the canvas, off the button's tooltip)
+# The PRESETS menu, then the keys $@ in it through the channel (the pointer then rests on the canvas, off the
+# button's tooltip)
 presets_menu() {
-    local opened=
-    for _ in 1 2 3; do
-        xdotool mousemove --window "$w" "$px" "$py" sleep 0.3 click 1
-        waits 5 popup_menu_shown && { opened=1; break; }
-        xdotool key Escape
-        refocus
-    done
-    [ -n "$opened" ] || fail "PRESETS opened no menu"
-    sleep 0.5
-    xdotool key --delay 150 "$@"
-    sleep 0.2
+    menu_at 1 "$px" "$py" || fail "PRESETS opened no menu"
+    rack_keys "$@"
     park
 }
 acts_preset() { find "$home" -name "Acts.loomwork" -type f 2>/dev/null | head -n 1; }
 acts_saved() { [ -n "$(acts_preset)" ]; }
 presets_menu Down Return
-sleep 0.6
-xdotool key ctrl+a
-xdotool type --delay 80 "Acts"
-xdotool key Return
+control_wait 5 find id=dialog.field -- showing=true >/dev/null || fail "Save showed no card with a name field"
+control type id=dialog.field text=" " >/dev/null
+control key key=ctrl+a >/dev/null
+control type id=dialog.field text=Acts >/dev/null
+control key key=Return >/dev/null
 waits 10 acts_saved || fail "Save wrote no \"Acts.loomwork\": $(find "$home" -name "*.loomwork")"
 grep -q "LoomworkPreset" "$(acts_preset)" || fail "the saved preset holds no LoomworkPreset"
 echo "saved the rack as $(acts_preset)"
@@ -415,19 +369,25 @@ rack_cards() { sed -n "s#^rack_card \([^ ]*\) .* | \(.*\)#\1:\2#p" <<<"$shown" |
 rack_report || fail "the rack page went away after the save"
 saved_cards=$(rack_cards)
 presets_menu Up Return
-sleep 0.6
-xdotool key Return
-emptied() { rack_report && grep -q "^rack_card L0 .* | Choose a synth\$" <<<"$shown" && ! grep -q "^rack_card L1 " <<<"$shown"; }
-polls_rack() { for _ in 1 2 3 4 5; do "$@" && return 0; sleep 0.3; done; return 1; }
-polls_rack emptied || fail "Init did not empty the rack: $(grep "^rack_card" <<<"$shown" | paste -s -d ",")"
+control_wait 5 find text=Init -- showing=true >/dev/null || fail "Init asked no Init Loomwork? question"
+control key key=Return >/dev/null
+emptied() {
+    report_matching "^rack_card L0 .* \\| Choose a synth\$(?![\\s\\S]*^rack_card L1 )"
+    grep -q "^rack_card L0 .* | Choose a synth\$" <<<"$shown" && ! grep -q "^rack_card L1 " <<<"$shown"
+}
+emptied || fail "Init did not empty the rack: $(grep "^rack_card" <<<"$shown" | paste -s -d ",")"
 echo "Init emptied the rack: $(rack_cards)"
 # Save is off without a synth: the first item the keys reach is the preset
 presets_menu Down Return
-restored() { rack_report && [ "$(rack_cards)" = "$saved_cards" ]; }
-polls_rack restored || fail "loading Acts brought back $(rack_cards), not $saved_cards ($(grep "^rack_last_menu\|^status_shown" <<<"$shown" | tail -n 3 | paste -s -d "|"))"
+# (a report once the preset's layers are back: as many layer cards as were saved)
+restored() {
+    report_seconds=15 report_with_more "^rack_card L" $(($(tr "," "\n" <<<"$saved_cards" | grep -c "^L") - 1))
+    [ "$(rack_cards)" = "$saved_cards" ]
+}
+restored || fail "loading Acts brought back $(rack_cards), not $saved_cards ($(grep "^rack_last_menu\|^status_shown" <<<"$shown" | tail -n 3 | paste -s -d "|"))"
 echo "loading Acts brought the rack back: $saved_cards"
 
-quit "$w" || fail "the Standalone did not quit cleanly"
+control_quit || fail "the Standalone did not quit cleanly"
 rack=$(python3 "$scripts/standalone-state.py" rack "$settings")
 # The effects of layer 1 with their attributes, one "NAME bypass=B" a line
 fx=$(python3 -c "

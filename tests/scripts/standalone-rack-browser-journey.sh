@@ -1,15 +1,14 @@
 #!/usr/bin/env bash
-# The rack page's synth browser in the Standalone, under a virtual X server with openbox, driven with xdotool. The
-# test sine "Velmora Test Sine" (tests/plugins) goes on layer 1 through "Open in Loomwork"
-# (standalone-rack-synth-session.sh); the test instrument "Vital" is copied into the private home's ~/.vst3 as well.
-# The + ADD menu's "Another synth...  (search)  - stacked on every note" opens the browser titled "Add a layer: which
-# synth?" listing the built-in Kit and SoundFont and the catalogued Vital. "vital" typed into its search leaves Vital's
-# row, Return picks it, and Return on "Connect Vital?" takes "Auto-connect": the page shows a second layer card
-# playing Vital. That card's SWAP opens the browser titled "Swap Vital for... (mappings follow by name)"; "kit" and
-# Return put the built-in kit on that layer in Vital's place (the card shows pads). The state saved on quit holds
-# layer 2 with the kit and no Vital. (The quick scan finds synths by their names, so the catalogue lists Vital but
-# not the test sine.)
-# Positions and the browser's rows come from the window report (copied through the File menu).
+# The rack page's synth browser in the Standalone, under a virtual X server with openbox, driven through its test
+# control channel. The test sine "Velmora Test Sine" (tests/plugins) goes on layer 1 through "Open in Loomwork"
+# (standalone-rack-synth-session.sh); the test instrument "Vital" is copied into the private home's ~/.vst3 as well. The
+# + ADD menu's "Another synth...  (search)  - stacked on every note" opens the browser titled "Add a layer: which synth?"
+# listing the built-in Kit and SoundFont and the catalogued Vital. "vital" typed into its search leaves Vital's row,
+# Return picks it, and "Connect Vital?" takes "Auto-connect": the page shows a second layer card playing
+# Vital. That card's SWAP opens the browser titled "Swap Vital for... (mappings follow by name)"; "kit" and Return put
+# the built-in kit on that layer in Vital's place (the card shows pads). The state saved on quit holds layer 2 with the
+# kit and no Vital. (The quick scan finds synths by their names, so the catalogue lists Vital but not the test sine.)
+# Positions and the browser's rows come from the window report.
 # Usage: standalone-rack-browser-journey.sh BINARY TITLE TEST_PLUGIN_DIR
 set -uo pipefail
 binary="$1"
@@ -25,51 +24,31 @@ rack_synth_launch "Velmora Test Sine" Vts0
 
 # "x y w h" of a report line's first rectangle after its first N words, from a report on stdin
 area_of() { sed -E "s/([0-9]),/\\1 /; s/([0-9])x([0-9])/\\1 \\2/" | cut -d " " -f "$(($1 + 1))-$(($1 + 4))"; }
-menu_at() {
-    local x="$1" y="$2"
-    for attempt in 1 2 3; do
-        xdotool mousemove --window "$w" "$x" "$y" sleep 0.3 click 1
-        waits 5 popup_menu_shown && { sleep 0.5; return 0; }
-        echo "no menu at $x,$y (attempt $attempt): Escape, the focus goes round, again"
-        xdotool key Escape Escape
-        refocus
-    done
-    return 1
-}
-# A report that holds a line matching $1, up to ten tries
-report_with() {
-    for _ in 1 2 3 4 5 6 7 8 9 10; do
-        rack_report && grep -q "$1" <<<"$shown" && return 0
-        sleep 0.5
-    done
-    return 1
-}
 picker_rows() { grep "^rack_picker_row " <<<"$shown" | cut -d " " -f 5- | paste -s -d ","; }
 open_in_loomwork
 
 # + ADD: "Another synth..." is the first item a key reaches
 read -r ax ay aw ah <<<"$(grep "^rack_add " <<<"$shown" | area_of 1)"
 [ -n "${ah:-}" ] || fail "the report names no + ADD button"
-menu_at $((ax + aw / 2)) $((ay + ah / 2)) || fail "+ ADD opened no menu"
-xdotool key --delay 150 Down Return
-report_with "^rack_picker - Add a layer: which synth?$" \
+menu_at 1 $((ax + aw / 2)) $((ay + ah / 2)) || fail "+ ADD opened no menu"
+control_menu "Another synth...  (search)  - stacked on every note" || fail "+ ADD's menu offers no Another synth..."
+report_seconds=10 report_with "^rack_picker - Add a layer: which synth?$" \
     || fail "Another synth... opened no browser titled \"Add a layer: which synth?\": $(grep "^rack_picker\|^status_message" <<<"$shown")"
 # (the quick scan the Standalone starts with may still run: the open browser fills itself when it ends)
-report_with "^rack_picker_row [0-9]* [^ ]* [^ ]* Vital " || fail "the browser lists no Vital: $(picker_rows)"
+report_seconds=10 report_with "^rack_picker_row [0-9]* [^ ]* [^ ]* Vital " || fail "the browser lists no Vital: $(picker_rows)"
 echo "the browser lists: $(picker_rows)"
 for synth in "Kit" "SoundFont" "Vital"; do
     grep -q "^rack_picker_row [0-9]* [^ ]* [^ ]* $synth " <<<"$shown" \
         || fail "the browser does not list $synth: $(grep "^rack_picker" <<<"$shown")"
 done
 
-# The search: "vital" leaves Vital's row alone, Return picks it, Return on "Connect Vital?" takes Auto-connect
-xdotool type --delay 120 "vital"
+# The search: "vital" leaves Vital's row alone, Return picks it, "Connect Vital?" takes Auto-connect
+control type id=rack.picker_search text=vital >/dev/null
 report_with "^rack_picker_row 0 .* Vital " || fail "typing vital left no Vital row: $(grep "^rack_picker" <<<"$shown")"
 [ "$(grep -c "^rack_picker_row " <<<"$shown")" = 1 ] || fail "the search for vital leaves other rows: $(picker_rows)"
 echo "the search for vital leaves: $(picker_rows)"
-xdotool key Return
-sleep 1.5
-xdotool key Return
+control key key=Return >/dev/null
+control_press "text=Auto-connect" || fail "picking Vital asked no Connect Vital? question"
 park
 report_with "^rack_card [^ ]* [^ ]* [^ ]* .*| Vital" \
     || fail "picking Vital added no layer playing it: $(grep "^rack_card\|^status_message" <<<"$shown")"
@@ -77,28 +56,24 @@ grep -q "^rack_picker " <<<"$shown" && fail "the browser stays open after the pi
 card=$(grep "^rack_card [^ ]* [^ ]* [^ ]* .*| Vital" <<<"$shown" | head -n 1 | cut -d " " -f 2)
 echo "the page shows the new layer: $(grep "^rack_card $card " <<<"$shown")"
 # The new card goes under the first layer's: a taller window shows it whole
-xdotool windowsize --sync "$w" 1400 1060
-height=1060
-sleep 1
+rack_window_size 1400 1060
 park
 report_with "^rack_swap $card " || fail "the card $card shows no SWAP: $(grep "^rack_card\|^rack_swap" <<<"$shown")"
 
 # SWAP on that card: the browser titled for the swap; "kit" and Return put the built-in kit in Vital's place
 read -r sx sy sw sh <<<"$(grep "^rack_swap $card " <<<"$shown" | area_of 2)"
 [ -n "${sh:-}" ] && [ $((sy + sh)) -lt "$height" ] || fail "the card $card shows no SWAP inside the window: $(grep "^rack_swap" <<<"$shown")"
-xdotool mousemove --window "$w" $((sx + sw / 2)) $((sy + sh / 2)) sleep 0.3 click 1
+rack_at press $((sx + sw / 2)) $((sy + sh / 2)) || fail "SWAP took no press"
 report_with "^rack_picker - Swap Vital for... (mappings follow by name)$" \
     || fail "SWAP opened no browser titled \"Swap Vital for... (mappings follow by name)\": $(grep "^rack_picker\|^status_message" <<<"$shown")"
 echo "SWAP opened: $(grep "^rack_picker " <<<"$shown")"
-xdotool type --delay 120 "kit"
-report_with "^rack_picker_row 0 .* Kit " || fail "typing kit left no Kit row: $(picker_rows)"
-xdotool key Return
+picker_take kit " Kit " || fail "typing kit left no Kit row: $(picker_rows)"
 park
 report_with "^rack_pads $card " \
     || fail "the swap left the card $card without the kit: $(grep "^rack_card\|^status_message" <<<"$shown")"
 echo "the card now plays the kit: $(grep "^rack_card $card " <<<"$shown")"
 
-quit "$w" || fail "the Standalone did not quit cleanly"
+control_quit || fail "the Standalone did not quit cleanly"
 rack=$(python3 "$scripts/standalone-state.py" rack "$settings")
 grep -q "^layer 1 .*plugin=velmora:kit" <<<"$rack" \
     || fail "the state saved on quit holds no layer 2 with the kit: $rack"

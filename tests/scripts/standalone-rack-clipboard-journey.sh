@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Copying and pasting a card on the rack page in the Standalone, under a virtual X server with openbox, driven with
-# xdotool. The test instrument "Vital" (tests/plugins) goes on layer 1 through "Open in Loomwork"
+# Copying and pasting a card on the rack page in the Standalone, under a virtual X server with openbox, driven through
+# its test control channel. The test instrument "Vital" (tests/plugins) goes on layer 1 through "Open in Loomwork"
 # (standalone-rack-synth-session.sh). A click on the layer card's title and Ctrl+C copy it: the report's
 # status_message reads "Loomwork: copied 1 card  -  Ctrl+V pastes". Ctrl+V with the pointer on the empty canvas pastes
 # it: a second instance of the synth on layer 2, whose card the page shows (the header reads LAYERS 2). Ctrl+Z takes
@@ -17,43 +17,39 @@ rack_journey 200 "Vital" <<'JOURNEY'
 rack_synth_launch "Vital" Vts4
 open_in_loomwork
 
-# The header shows $1 layers, within four reports (a new instance of the synth takes a moment to load)
+# The header shows $1 layers (a new instance of the synth takes a moment to load)
 layers_become() {
-    for _ in 1 2 3 4; do
-        rack_report && header=$(sed -n "s/^rack_header //p" <<<"$shown")
-        [[ "$header" == "LAYERS $1 "* ]] && return 0
-        sleep 0.5
-    done
-    return 1
+    report_seconds=15 report_with "^rack_header LAYERS $1 "
+    header=$(sed -n "s/^rack_header //p" <<<"$shown")
 }
 layers_become 1 || fail "Open in Loomwork shows no single layer: \"$header\""
 
-# The layer card: a click on its title, 12 px under its top edge
+# The layer card: a press on its title, 12 px under its top edge
 read -r cx cy cw <<<"$(sed -n "s/^rack_card L0 \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x[0-9]* .*/\1 \2 \3/p" <<<"$shown")"
 [ -n "${cw:-}" ] || fail "the report names no card of layer 1: $(grep "^rack_card" <<<"$shown")"
 
-xdotool mousemove --window "$w" $((cx + cw / 3)) $((cy + 12)) sleep 0.3 click 1 sleep 0.3 key ctrl+c
-waits 5 status_message_is "Loomwork: copied 1 card  -  Ctrl+V pastes" \
-    || fail "Ctrl+C on the layer card answers \"$status\""
-echo "Ctrl+C on the layer card at $cx,$cy answers \"$status\""
+rack_at press $((cx + cw / 3)) $((cy + 12)) || fail "the layer card's title took no press"
+control key key=ctrl+c >/dev/null
+report_with "^status_message Loomwork: copied 1 card  -  Ctrl+V pastes$" \
+    || fail "Ctrl+C on the layer card answers \"$(sed -n "s/^status_message //p" <<<"$shown")\""
+echo "Ctrl+C on the layer card at $cx,$cy answers \"$(sed -n "s/^status_message //p" <<<"$shown")\""
 
 park
-xdotool key ctrl+v
-sleep 1
+control key key=ctrl+v >/dev/null
 layers_become 2 || fail "Ctrl+V gave no second layer: \"$header\" $(grep "^status_message" <<<"$shown")"
-grep -q "^rack_card L1 " <<<"$shown" || fail "the page shows no card of the pasted layer: $(grep "^rack_card" <<<"$shown")"
+report_with "^rack_card L1 " || fail "the page shows no card of the pasted layer: $(grep "^rack_card" <<<"$shown")"
 echo "Ctrl+V pasted the layer: $header"
 
 # One undo step: Ctrl+Z takes it back, Ctrl+Shift+Z brings it again
 park
-xdotool key ctrl+z
+control key key=ctrl+z >/dev/null
 layers_become 1 || fail "Ctrl+Z after the paste left \"$header\""
 park
-xdotool key ctrl+shift+z
+control key key=ctrl+shift+z >/dev/null
 layers_become 2 || fail "Ctrl+Shift+Z after the undo left \"$header\""
 echo "Ctrl+Z and Ctrl+Shift+Z take the paste back and bring it again"
 
-quit "$w" || fail "the Standalone did not quit cleanly"
+control_quit || fail "the Standalone did not quit cleanly"
 rack=$(python3 "$scripts/standalone-state.py" rack "$settings")
 grep -q "^layer 1 " <<<"$rack" || fail "the state saved on quit holds no second layer: $rack"
 echo "the saved rack holds both layers"

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# An effect on a layer's mix from the rack page in the Standalone, under a virtual X server with openbox, driven with
-# xdotool. The test sine "Velmora Test Sine" (tests/plugins) goes on layer 1 through "Open in Loomwork"
+# An effect on a layer's mix from the rack page in the Standalone, under a virtual X server with openbox, driven through
+# its test control channel. The test sine "Velmora Test Sine" (tests/plugins) goes on layer 1 through "Open in Loomwork"
 # (standalone-rack-synth-session.sh); the test effect "Velmora Test Delay 64" is copied into the private home's
 # ~/.vst3 and listed in the saved scan results, which the effect search reads while the catalogue holds no effect.
 # A quick right-click on the wire from the layer's AUDIO into the output opens the wire menu, whose "Insert an
-# effect  (on the layer's mix)..." (its fourth item) opens the effect search; "Delay" and Return pick the test
+# effect  (on the layer's mix)..." opens the effect search; "Delay" and Return pick the test
 # effect, which the page then shows as the layer's effect card (X0_0) wired between the layer and the output. The
 # state saved on quit keeps the effect on layer 1. The Standalone's log is printed when a step fails.
 # Usage: standalone-rack-effect-journey.sh BINARY TITLE TEST_PLUGIN_DIR
@@ -30,29 +30,13 @@ audio_wire() { sed -n "s/^rack_wire [0-9]* L0:[0-9]* out:[0-9]* \([0-9-]*\),\([0
 read -r ax ay <<<"$(audio_wire <<<"$shown")"
 [ -n "${ay:-}" ] || fail "no wire from the layer into the output: $(grep "^rack_wire" <<<"$shown")"
 
-opened=
-for attempt in 1 2 3; do
-    xdotool mousemove --window "$w" "$ax" "$ay" sleep 0.4 mousedown 3 sleep 0.05 mouseup 3
-    waits 5 popup_menu_shown && { sleep 0.5; opened=1; break; }
-    echo "no wire menu (attempt $attempt): Escape, the focus goes round, again"
-    xdotool key Escape Escape
-    refocus
-done
-[ -n "$opened" ] || fail "a right-click on the audio wire at $ax,$ay opened no menu"
-xdotool key --delay 150 Down Down Down Down Return
-sleep 1
-xdotool type --delay 120 "Delay"
-sleep 0.5
-xdotool key Return
+menu_at 3 "$ax" "$ay" || fail "the audio wire at $ax,$ay took no right-click"
+control_menu "Insert an effect  (on the layer's mix)..." || fail "the audio wire's menu offers no Insert an effect"
+report_with "^rack_picker " || fail "Insert an effect opened no effect search"
+picker_take Delay "Velmora Test Delay 64" || fail "the effect search finds no Velmora Test Delay 64: $(grep "^rack_picker" <<<"$shown")"
 park
-
-card=
-for _ in 1 2 3 4 5; do
-    sleep 0.5
-    shown=$(window_report)
-    card=$(sed -n "s/^rack_card \(X0_0\) .*/\1/p" <<<"$shown" | head -n 1)
-    [ -n "$card" ] && break
-done
+report_with "^rack_card X0_0 "
+card=$(sed -n "s/^rack_card \(X0_0\) .*/\1/p" <<<"$shown" | head -n 1)
 status=$(sed -n "s/^status_message //p" <<<"$shown")
 [ -n "$card" ] || fail "the effect search gave layer 1 no effect card (status \"$status\"): $(grep "^rack_card" <<<"$shown")"
 grep -q "couldn.t load\|not available yet" <<<"$status" && fail "inserting the effect answers \"$status\""
@@ -60,7 +44,7 @@ grep -q "^rack_wire [0-9]* L0:[0-9]* X0_0:" <<<"$shown" && grep -q "^rack_wire [
     || fail "the effect card is not wired between the layer and the output: $(grep "^rack_wire" <<<"$shown")"
 echo "the page shows the effect card: $(grep "^rack_card X0_0" <<<"$shown")"
 
-quit "$w" || fail "the Standalone did not quit cleanly"
+control_quit || fail "the Standalone did not quit cleanly"
 fx=$(python3 "$scripts/standalone-state.py" rack "$settings" | grep "^fx 0 ")
 [[ "$fx" == *"Velmora Test Delay 64"* ]] || fail "the state saved on quit keeps no effect on layer 1: $fx"
 echo "the saved rack keeps the effect: $fx"

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# The rack page's kit pads and watch cards in the Standalone, under a virtual X server with openbox, driven with
-# xdotool. The test sine (tests/plugins) is hosted and "Open in Loomwork" puts it on layer 1
-# (standalone-rack-synth-session.sh). The + ADD menu's "Kit  (drum pads - each can have its own output)" adds a kit
-# layer (its "Connect Kit?" answered with Return, "Auto-connect"): its card shows its 16 pads as a 4 x 4 grid; a click on "COLLAPSE ▴" folds them into one row of smaller
-# pads, "EXPAND ▾" opens the grid again. The wire menu of the wire from INPUT into layer 1's NOTES adds
-# "Monitor this wire  (see what goes through it)" and "MIDI log of this wire  (every message)": the page shows a
-# held-notes watch card and a MIDI log card. The state saved on quit holds the kit layer and both cards wired from
-# INPUT. The roll starts with three CC lanes (written into the state before the launch), on channels 1, 3 and 16: the
-# INPUT card shows its automatic "CC LANES" output with one row a lane, "EVERY COPY", "WITH NOTES ON CH 3" and
-# "NOT SENT (CH 16)". Positions come from the window report (copied through the File menu).
+# The rack page's kit pads and watch cards in the Standalone, under a virtual X server with openbox, driven through its
+# test control channel. The test sine (tests/plugins) is hosted and "Open in Loomwork" puts it on layer 1
+# (standalone-rack-synth-session.sh). The + ADD menu's "Kit  (drum pads - each can have its own output)" adds a kit layer
+# (its "Connect Kit?" answered with "Auto-connect"): its card shows its 16 pads as a 4 x 4 grid; a click on "COLLAPSE ▴"
+# folds them into one row of smaller pads, "EXPAND ▾" opens the grid again. The wire menu of the wire from INPUT into
+# layer 1's NOTES adds "Monitor this wire  (see what goes through it)" and "MIDI log of this wire  (every message)": the
+# page shows a held-notes watch card and a MIDI log card. The state saved on quit holds the kit layer and both cards
+# wired from INPUT. The roll starts with three CC lanes (written into the state before the launch), on channels 1, 3 and
+# 16: the INPUT card shows its automatic "CC LANES" output with one row a lane, "EVERY COPY", "WITH NOTES ON CH 3" and
+# "NOT SENT (CH 16)". Positions come from the window report.
 # Usage: standalone-rack-faces-journey.sh BINARY TITLE TEST_PLUGIN_DIR
 set -uo pipefail
 binary="$1"
@@ -50,7 +50,7 @@ echo "the kit card $kit shows its 16 pads as a grid: first $fx,$fy ${fw}x$fh, la
 grid_w=$fw
 
 # COLLAPSE ▴ folds them into one compact row of smaller pads; EXPAND ▾ opens the grid again
-xdotool mousemove --window "$w" $((tx + tw / 2)) $((ty + th / 2)) sleep 0.3 click 1
+rack_at press $((tx + tw / 2)) $((ty + th / 2)) || fail "COLLAPSE took no press"
 park
 report_with "^rack_pads $kit [^ ]* [^ ]* collapsed " || fail "COLLAPSE left the grid open: $(grep "^rack_pads" <<<"$shown")"
 read -r tx ty tw th state count fx fy fw fh lx ly lw lh <<<"$(pads_of "$kit" <<<"$shown")"
@@ -58,7 +58,7 @@ read -r tx ty tw th state count fx fy fw fh lx ly lw lh <<<"$(pads_of "$kit" <<<
     || fail "the folded pads are not one row of smaller pads: first $fx,$fy ${fw}x$fh last $lx,$ly"
 echo "COLLAPSE folded them into one row: first $fx,$fy ${fw}x$fh, last $lx,$ly"
 
-xdotool mousemove --window "$w" $((tx + tw / 2)) $((ty + th / 2)) sleep 0.3 click 1
+rack_at press $((tx + tw / 2)) $((ty + th / 2)) || fail "EXPAND took no press"
 park
 report_with "^rack_pads $kit [^ ]* [^ ]* expanded " || fail "EXPAND left the pads folded: $(grep "^rack_pads" <<<"$shown")"
 echo "EXPAND opened the grid again"
@@ -67,19 +67,18 @@ echo "EXPAND opened the grid again"
 read -r nx ny <<<"$(wire_between in L0 NOTES <<<"$shown")"
 [ -n "${ny:-}" ] || fail "no wire from INPUT into layer 1's NOTES: $(grep "^rack_wire" <<<"$shown")"
 menu_at 3 "$nx" "$ny" || fail "a right-click on the NOTES wire opened no menu"
-# Disconnect, Insert a note filter, Insert a transposer, then the monitor and the MIDI log
-xdotool key --delay 150 Down Down Down Down Return
+control_menu "Monitor this wire  (see what goes through it)" || fail "the NOTES wire's menu offers no Monitor this wire"
 park
 report_with "^rack_monitor [^ ]* 1 " || fail "Monitor this wire showed no held-notes watch card: $(grep "^rack_card\|^rack_monitor\|^status_message" <<<"$shown")"
 echo "the page shows the watch card: $(grep "^rack_monitor" <<<"$shown")"
 read -r nx ny <<<"$(wire_between in L0 NOTES <<<"$shown")"
 menu_at 3 "$nx" "$ny" || fail "a second right-click on the NOTES wire opened no menu"
-xdotool key --delay 150 Down Down Down Down Down Return
+control_menu "MIDI log of this wire  (every message)" || fail "the NOTES wire's menu offers no MIDI log"
 park
 report_with "^rack_monitor [^ ]* 4 " || fail "MIDI log of this wire showed no MIDI log card: $(grep "^rack_card\|^rack_monitor\|^status_message" <<<"$shown")"
 echo "the page shows the MIDI log card: $(grep "^rack_monitor [^ ]* 4 " <<<"$shown")"
 
-quit "$w" || fail "the Standalone did not quit cleanly"
+control_quit || fail "the Standalone did not quit cleanly"
 rack=$(python3 "$scripts/standalone-state.py" rack "$settings")
 grep "^layer 1 .* plugin=velmora:kit" <<<"$rack" | grep -qv "noNotes=1" \
     || fail "the state saved on quit holds no kit layer that takes the notes: $rack"

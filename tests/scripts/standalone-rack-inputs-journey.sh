@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
 # A layer's inputs and the notes it plays on the rack page in the Standalone, under a virtual X server with openbox,
-# driven with xdotool. The test sine (tests/plugins) is hosted and "Open in Loomwork" puts it on layer 1
-# (standalone-rack-synth-session.sh). A click on the layer card's "+ ADD INPUT" port label opens "Add an input to layer
-# 1 (then drag a line into it)", whose fifth item ("CC 1  Mod Wheel", after the synth parameter, the learn, aftertouch
-# and pitch bend) adds a CC 1 input: the card shows a new port and the state keeps a route on CC 1. The layer card's
-# menu (a right-click on its title) takes Keys > "Below C3 only". The wire menu of the wire from INPUT into the layer's
-# NOTES ends with "Keys / velocities...", which opens "Which notes reach layer 1": its Velocities > "Hard only  (64 -
-# 127)" keeps the layer to hard notes. The same wire menu then takes "Insert a note filter  (keys / velocities)" (its
-# second item): a zone card comes onto that wire, its one zone ending at B2 (59). A click on the NOTES port label opens
-# "Which channels layer 1 plays", whose fifth item is "Channel 3": the layer then plays channel 3 alone. The state saved
-# on quit holds the CC 1 route, the layer's velocities from 64, the zone card with its zone below C3 and the channel
-# mask of channel 3 (8). Positions come from the window report (copied through the File menu).
+# driven through its test control channel. The test sine (tests/plugins) is hosted and "Open in Loomwork" puts it on
+# layer 1 (standalone-rack-synth-session.sh). A click on the layer card's "+ ADD INPUT" port label opens "Add an input
+# to layer 1 (then drag a line into it)", whose fifth item ("CC 1  Mod Wheel", after the synth parameter, the learn,
+# aftertouch and pitch bend) adds a CC 1 input: the card shows a new port and the state keeps a route on CC 1. The layer
+# card's menu (a right-click on its title) takes Keys > "Below C4 only". The wire menu of the wire from INPUT into the
+# layer's NOTES ends with "Keys / velocities...", which opens "Which notes reach layer 1": its Velocities > "Hard
+# only  (64 - 127)" keeps the layer to hard notes. The same wire menu then takes "Insert a note filter  (keys /
+# velocities)" (its second item): a zone card comes onto that wire, its one zone ending at B2 (59). A click on the NOTES
+# port label opens "Which channels layer 1 plays", whose fifth item is "Channel 3": the layer then plays channel 3
+# alone. The state saved on quit holds the CC 1 route, the layer's velocities from 64, the zone card with its zone below
+# C4 and the channel mask of channel 3 (8). Positions come from the window report.
 # Usage: standalone-rack-inputs-journey.sh BINARY TITLE TEST_PLUGIN_DIR
 set -uo pipefail
 binary="$1"
@@ -30,30 +30,25 @@ read -r px py pw ph <<<"$(port_of L0 "+ ADD INPUT" <<<"$shown")"
 [ -n "${ph:-}" ] || fail "layer 1 shows no + ADD INPUT port label: $(grep "^rack_port" <<<"$shown")"
 ports_before=$(grep -c "^rack_port L0 in " <<<"$shown")
 menu_at 1 $((px + pw / 2)) $((py + ph / 2)) || fail "a click on + ADD INPUT opened no menu"
-xdotool key --delay 150 Down Down Down Down Down Return
+control_menu "CC 1  Mod Wheel" || fail "+ ADD INPUT offers no CC 1  Mod Wheel"
 park
-for _ in 1 2 3 4 5 6; do
-    rack_report && [ "$(grep -c "^rack_port L0 in " <<<"$shown")" -gt "$ports_before" ] && break
-    sleep 0.5
-done
+report_with_more "^rack_port L0 in " "$ports_before"
 [ "$(grep -c "^rack_port L0 in " <<<"$shown")" -gt "$ports_before" ] \
     || fail "adding CC 1 showed no new input on layer 1: $(grep "^rack_port L0 \|^status_message" <<<"$shown")"
 echo "layer 1 shows the new input: $(grep "^rack_port L0 in " <<<"$shown" | tail -n 2 | paste -s -d ",")"
 
-# The layer card's menu (a right-click on its title): Keys  (C-1 - G9) > "Below C3 only" (after "All keys  (stacked)",
-# "Lowest key" and "Highest key"); the Keys item comes after "Edit sound...", "Expression", "Bend range..." and
-# "Output..." (the unlink items are off with one copy)
+# The layer card's menu (a right-click on its title): Keys  (C-1 - G9) > "Below C4 only"
 read -r cx cy cw ch <<<"$(sed -n "s/^rack_card L0 \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\) .*/\1 \2 \3 \4/p" <<<"$shown" | head -n 1)"
 [ -n "${ch:-}" ] || fail "the report names no card of layer 1: $(grep "^rack_card" <<<"$shown")"
 menu_at 3 $((cx + cw / 2)) $((cy + 10)) || fail "a right-click on layer 1's card opened no menu"
-xdotool key --delay 200 Down Down Down Down Down Right Down Down Down Return
+keys_item=$(menu_item_starting "Keys  (")
+[ -n "$keys_item" ] || fail "layer 1's card menu has no Keys item: $(grep "^rack_last_menu" <<<"$(window_report)")"
+control_menu "$keys_item" "Below C4 only" || fail "layer 1's card menu offers no $keys_item > Below C4 only"
 park
-sleep 1
 
 # The NOTES wire's last item, "Keys / velocities...", opens "Which notes reach layer 1": its Velocities (after the
-# header and Keys) > "Hard only  (64 - 127)" (after "Every velocity" and "Soft only"). The wire menu is opened once
-# and closed to read its items (rack_last_menu: "# " a header, "-" a separator, "(off) " a greyed item, which the
-# keys pass over), then again to pick the item that many steps down.
+# header and Keys) > "Hard only  (64 - 127)" (after "Every velocity" and "Soft only"). The wire menu's items are read
+# from the report (rack_last_menu: "# " a header, "-" a separator, "(off) " a greyed item, which keys pass over).
 # 1-based step of item $1 (" >" after it when it opens a submenu) among the items keys reach in the last rack menu
 # of a report on stdin
 menu_step() {
@@ -67,24 +62,14 @@ menu_step() {
 read -r nx ny <<<"$(wire_between in L0 NOTES <<<"$shown")"
 [ -n "${ny:-}" ] || fail "no wire from INPUT into layer 1's NOTES: $(grep "^rack_wire" <<<"$shown")"
 menu_at 3 "$nx" "$ny" || fail "a right-click on the NOTES wire opened no menu"
-xdotool key Escape
-park
 report_with "^rack_last_menu .*Keys / velocities" \
     || fail "the NOTES wire's menu has no Keys / velocities item: $(grep "^rack_last_menu" <<<"$shown")"
-steps=$(menu_step "Keys / velocities..." <<<"$shown")
-[ -n "$steps" ] || fail "Keys / velocities is not an item a key reaches: $(grep "^rack_last_menu" <<<"$shown")"
+[ -n "$(menu_step "Keys / velocities..." <<<"$shown")" ] \
+    || fail "Keys / velocities is not an item a key reaches: $(grep "^rack_last_menu" <<<"$shown")"
 [ "$(grep "^rack_last_menu" <<<"$shown" | sed "s/ | /\n/g" | tail -n 1)" = "Keys / velocities..." ] \
     || fail "Keys / velocities is not the wire menu's last item: $(grep "^rack_last_menu" <<<"$shown")"
-menu_at 3 "$nx" "$ny" || fail "a second right-click on the NOTES wire opened no menu"
-# A pop-up menu other than the window $1
-other_menu_shown() { xdotool search --onlyvisible --name "^menu\$" 2>/dev/null | grep -qvx "$1"; }
-wire_menu=$(xdotool search --onlyvisible --name "^menu\$" 2>/dev/null | head -n 1)
-keys=()
-for _ in $(seq "$steps"); do keys+=(Down); done
-xdotool key --delay 150 "${keys[@]}" Return
-waits 5 other_menu_shown "$wire_menu" || fail "Keys / velocities opened no menu"
-sleep 0.5
-xdotool key --delay 150 Down Down Right Down Down Return
+control_menu "Keys / velocities..." Velocities "Hard only  (64 - 127)" \
+    || fail "Keys / velocities offers no Velocities > Hard only  (64 - 127)"
 park
 report_with "^rack_last_menu # Which notes reach layer 1 " \
     || fail "Keys / velocities showed no menu headed Which notes reach layer 1: $(grep "^rack_last_menu" <<<"$shown")"
@@ -96,7 +81,7 @@ echo "the note filter menu was shown: $(grep "^rack_last_menu" <<<"$shown")"
 read -r nx ny <<<"$(wire_between in L0 NOTES <<<"$shown")"
 [ -n "${ny:-}" ] || fail "no wire from INPUT into layer 1's NOTES: $(grep "^rack_wire" <<<"$shown")"
 menu_at 3 "$nx" "$ny" || fail "a right-click on the NOTES wire opened no menu"
-xdotool key --delay 150 Down Down Return
+control_menu "Insert a note filter  (keys / velocities)" || fail "the NOTES wire's menu offers no note filter"
 park
 report_with "^rack_zones " || fail "Insert a note filter showed no zone card: $(grep "^rack_card\|^status_message" <<<"$shown")"
 echo "the note filter is on the wire: $(grep "^rack_zones " <<<"$shown")"
@@ -105,17 +90,18 @@ echo "the note filter is on the wire: $(grep "^rack_zones " <<<"$shown")"
 read -r px py pw ph <<<"$(port_of L0 NOTES <<<"$shown")"
 [ -n "${ph:-}" ] || fail "layer 1 shows no NOTES port label with a menu: $(grep "^rack_port" <<<"$shown")"
 menu_at 1 $((px + pw / 2)) $((py + ph / 2)) || fail "a click on the NOTES port label opened no menu"
-xdotool key --delay 150 Down Down Down Down Down Return
+report_with "^rack_last_menu # Which channels layer 1 plays " \
+    || fail "the NOTES port label's menu is not headed Which channels layer 1 plays: $(grep "^rack_last_menu" <<<"$shown")"
+control_menu "Channel 3" || fail "the NOTES port label's menu offers no Channel 3"
 park
-sleep 1
 
-quit "$w" || fail "the Standalone did not quit cleanly"
+control_quit || fail "the Standalone did not quit cleanly"
 rack=$(python3 "$scripts/standalone-state.py" rack "$settings")
 grep "^route 0 " <<<"$rack" | grep " cc=1 " | grep -q " dest=2 " \
     || fail "the state saved on quit holds no CC 1 input on layer 1: $(grep "^route" <<<"$rack")"
 grep -q "^zonecard " <<<"$rack" || fail "the state saved on quit holds no note filter: $rack"
 grep "^leaf " <<<"$rack" | grep -q " hi=59 " \
-    || fail "the note filter of the state saved on quit does not end below C3: $(grep "^layer 0 \|^zonecard\|^leaf" <<<"$rack")"
+    || fail "the note filter of the state saved on quit does not end below C4: $(grep "^layer 0 \|^zonecard\|^leaf" <<<"$rack")"
 grep "^layer 0 " <<<"$rack" | grep -E " vlo=64( |$)" | grep -Eq " vhi=127( |$)" \
     || fail "the state saved on quit does not keep layer 1 to hard notes (64 - 127): $(grep "^layer 0 \|^leaf" <<<"$rack")"
 grep "^layer 0 " <<<"$rack" | grep -Eq " chans=8( |$)" \

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Sounds for a kit layer's pads on the rack page in the Standalone, under a virtual X server with openbox, driven with
-# xdotool. The test sine (tests/plugins) is hosted and "Open in Loomwork" puts it on layer 1
-# (standalone-rack-synth-session.sh); the + ADD menu's "Kit  (drum pads - each can have its own output)" adds a kit
-# layer (its "Connect Kit?" answered with Return, "Auto-connect"). 1. A right-click on its first pad and the menu's
-# "Load a sound..." open the file chooser "A sound for the pad"; the path of a sox-made snare typed into its file
-# box loads it on that pad. 2. Two sox-made sounds dragged through XDND (the test program velmora_test_file_drag as
-# the source) onto pad 5 load into pads 5 and 6. The state saved on quit holds the kit layer with those files on
-# those pads. Positions come from the window report (copied through the File menu).
+# Sounds for a kit layer's pads on the rack page in the Standalone, under a virtual X server with openbox, driven
+# through its test control channel. The test sine (tests/plugins) is hosted and "Open in Loomwork" puts it on layer 1
+# (standalone-rack-synth-session.sh); the + ADD menu's "Kit  (drum pads - each can have its own output)" adds a kit layer
+# (its "Connect Kit?" answered with "Auto-connect"). 1. A right-click on its first pad and the menu's "Load a sound..."
+# open the file chooser "A sound for the pad"; the path of a sox-made snare typed into its file box and its Open load it
+# on that pad. 2. Two sox-made sounds dragged through XDND (the test program velmora_test_file_drag as the source) onto
+# pad 5 load into pads 5 and 6. The state saved on quit holds the kit layer with those files on those pads. Positions
+# come from the window report.
 # Usage: standalone-rack-kit-files-journey.sh BINARY TITLE TEST_PLUGIN_DIR FILE_DRAG
 set -uo pipefail
 binary="$1"
@@ -37,25 +37,7 @@ rack_synth_launch "Velmora Test Sine" Vts0
 
 open_in_loomwork
 
-# + ADD: the kit is the sixth item a key reaches (the layer items, "Loomwork guide...", then the built-ins)
-read -r ax ay aw ah <<<"$(sed -n "s/^rack_add \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p" <<<"$shown")"
-[ -n "${ah:-}" ] || fail "the report names no + ADD button"
-menu_at 1 $((ax + aw / 2)) $((ay + ah / 2)) || fail "+ ADD opened no menu"
-xdotool key --delay 150 Down Down Down Down Down Down Return
-menu_gone() { ! popup_menu_shown; }
-waits 5 menu_gone || fail "the + ADD menu stayed open"
-# "Connect Kit?" comes up over the window once the kit is made
-sleep 1
-xdotool key Return
-park
-report_with "^rack_pads " \
-    || fail "adding the kit showed no card with pads: $(grep "^rack_card\|^status_message" <<<"$shown")"
-kit=$(sed -n "s/^rack_pads \([^ ]*\) .*/\1/p" <<<"$shown" | head -n 1)
-# The kit'"'"'s card goes under the first layer'"'"'s: a taller window shows it whole
-xdotool windowsize --sync "$w" 1400 1060
-height=1060
-park
-report_with "^rack_pads $kit " || fail "the taller window lost the kit card"
+add_kit_layer
 read -r tx ty tw th state count fx fy fw fh lx ly lw lh <<<"$(pads_of "$kit" <<<"$shown")"
 [ -n "${lh:-}" ] && [ "$count" = 16 ] || fail "the kit card shows not 16 pads: $(grep "^rack_pads" <<<"$shown")"
 [ $((fy + fh)) -lt "$height" ] && [ $((ly + lh)) -lt "$height" ] \
@@ -73,24 +55,13 @@ echo "the kit shows its pads $state, the first at $fx,$fy ${fw}x$fh, the last at
 
 # 1. The pad menu: its name, then "Load a sound..." opens the chooser
 menu_at 3 "$px" "$py" || fail "a right-click on the first pad at $px,$py opened no menu"
-xdotool key --delay 200 Down Return
-chooser_shown() { [ -n "$(xdotool search --onlyvisible --name "A sound for the pad" 2>/dev/null | head -n 1)" ]; }
-waits 10 chooser_shown || fail "Load a sound... opened no chooser"
-chooser=$(xdotool search --onlyvisible --name "A sound for the pad" | head -n 1)
-xdotool windowactivate --sync "$chooser" 2>/dev/null
-# Its file name box runs along the dialog'"'"'s foot, 63 above its lower edge
-chooser_height=$(xdotool getwindowgeometry "$chooser" | sed -n "s/.*Geometry: [0-9]*x//p")
-chooser_width=$(xdotool getwindowgeometry "$chooser" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")
-xdotool mousemove --window "$chooser" $((chooser_width / 2)) $((chooser_height - 63)) sleep 0.3 click 1
-sleep 0.3
-xdotool type --delay 20 "$home/snare.wav"
-# The first Return takes the dialog to the file'"'"'s folder with its name in the box, the second opens it
-xdotool key Return
-sleep 0.5
-chooser_shown && xdotool key Return
-chooser_gone() { ! chooser_shown; }
-waits 10 chooser_gone || fail "the chooser did not take $home/snare.wav"
-xdotool windowactivate --sync "$w" 2>/dev/null
+control_menu "Load a sound..." || fail "the pad menu offers no Load a sound..."
+control_wait 10 find "text=A sound for the pad" -- showing=true >/dev/null || fail "Load a sound... opened no chooser"
+# Its file name box, right of its "file:" label, takes the path; Open takes the file
+control press text=file: x=150 y=11 | grep -q "\"hit\": \"juce::TextEditor\"" || fail "the chooser shows no file name box"
+control type text="$home/snare.wav" >/dev/null
+control_press text=Open || fail "the chooser shows no Open button"
+control_wait 10 find "text=A sound for the pad" -- found=false >/dev/null || fail "the chooser did not take $home/snare.wav"
 echo "the chooser took $home/snare.wav"
 
 # 2. Two sounds dropped on pad 5
@@ -103,7 +74,7 @@ file_drop "$dx" "$dy" "$home/kick.wav" "$home/hat.wav" || { cat "$home/file-drag
 rack_report || fail "the rack page went away after the drop"
 grep "^status_message" <<<"$shown" | grep -q "not audio" && fail "the drop answers: $(grep "^status_message" <<<"$shown")"
 
-quit "$w" || fail "the Standalone did not quit cleanly"
+control_quit || fail "the Standalone did not quit cleanly"
 rack=$(python3 "$scripts/standalone-state.py" rack "$settings")
 layer=$(sed -n "s/^layer \([0-9]*\) .*plugin=velmora:kit.*/\1/p" <<<"$rack" | head -n 1)
 [ -n "$layer" ] || fail "the state saved on quit holds no kit layer: $rack"

@@ -1,21 +1,20 @@
 #!/usr/bin/env bash
-# A module's macro mapped to an effect and drawn in the roll as a lane, in the Standalone under a virtual X server
-# with openbox, driven with xdotool. The test sine (tests/plugins) is hosted and "Open in Loomwork" puts it on layer 1
-# (standalone-rack-synth-session.sh). The modules folder ("Loomwork Modules" in Velmora's documents folder) holds
-# "Delay Box.vlmodule", a module named "Delay Box" that holds the test effect "Velmora Test Delay 64" (copied into
-# the private home's ~/.vst3) and one macro knob, "Time", that moves nothing yet. The + ADD menu's "My modules" (the
-# seventeenth item a key reaches) offers it; taking it puts its card on the page. The module card menu's "Open it"
-# (its first item) shows the module's inside with its breadcrumb (the window report's rack_crumb); the effect's menu
-# there maps Time to the effect's first parameter (Map to a macro > Time > Any parameter > the first, with the
-# pointer out of the way of the long list), and the breadcrumb's "Rack" leads back. The module card menu's "Draw Time
-# in the roll  (a lane drives it)" (its fifth item, after "Open it", "Make unique", "Save to my modules..." and "Add
-# a macro knob") wires a lane card into the macro and makes the roll's macro lane: the page shows the lane card and
-# the status line tells to draw it in the roll. The page switch then shows the piano roll, whose expression panel
-# (the window report's roll_expression) shows the macro lane; a click on its header tab opens it and three clicks in
-# its body draw three points in the lane, low, high and in the middle. The state saved on quit holds the roll's lane
-# (controller -500, the first macro lane, named "Delay Box Time") with the three points, the rack's lane card on
-# lane 0 and its wire into the module's Time knob, Time mapped to the effect's first parameter, and the roll as the
-# page shown. The Standalone's log is printed when a step fails.
+# A module's macro mapped to an effect and drawn in the roll as a lane, in the Standalone under a virtual X server with
+# openbox, driven through its test control channel. The test sine (tests/plugins) is hosted and "Open in Loomwork" puts
+# it on layer 1 (standalone-rack-synth-session.sh). The modules folder ("Loomwork Modules" in Velmora's documents
+# folder) holds "Delay Box.vlmodule", a module named "Delay Box" that holds the test effect "Velmora Test Delay 64"
+# (copied into the private home's ~/.vst3) and one macro knob, "Time", that moves nothing yet. The + ADD menu's "My
+# modules" offers it; taking it puts its card on the page. The module card menu's "Open it" shows the module's inside
+# with its breadcrumb (the window report's rack_crumb); the effect's menu there maps Time to the effect's first
+# parameter (Map to a macro > Time > Any parameter > the first, taken with the keys, with the pointer out of the way of
+# the long list), and the breadcrumb's "Rack" leads back. The module card menu's "Draw Time in the roll  (a lane drives
+# it)" wires a lane card into the macro and makes the roll's macro lane: the page shows the lane card and the status
+# line tells to draw it in the roll. The page switch then shows the piano roll, whose expression panel (the window
+# report's roll_expression) shows the macro lane; a click on its header tab opens it and three clicks in its body draw
+# three points in the lane, low, high and in the middle. The state saved on quit holds the roll's lane (controller -500,
+# the first macro lane, named "Delay Box Time") with the three points, the rack's lane card on lane 0 and its wire into
+# the module's Time knob, Time mapped to the effect's first parameter, and the roll as the page shown. The Standalone's
+# log is printed when a step fails.
 # Usage: standalone-rack-macro-lane-journey.sh BINARY TITLE TEST_PLUGIN_DIR
 set -uo pipefail
 binary="$1"
@@ -58,8 +57,7 @@ MODULE
 read -r ax ay aw ah <<<"$(sed -n "s/^rack_add \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p" <<<"$shown")"
 [ -n "${ah:-}" ] || fail "the report names no + ADD button"
 menu_at 1 $((ax + aw / 2)) $((ay + ah / 2)) || fail "+ ADD opened no menu"
-for _ in $(seq 17); do xdotool key Down; sleep 0.12; done
-xdotool key --delay 300 Right Return
+control_menu "My modules" "Delay Box" || fail "+ ADD's My modules offers no Delay Box"
 park
 report_with "^rack_card [^ ]* .*Delay Box" \
     || fail "My modules put no card of Delay Box on the page: $(grep "^rack_card\|^status_message" <<<"$shown")"
@@ -69,7 +67,7 @@ echo "the page shows the module card $card at $cx,$cy"
 # Inside the module (the module card menu's "Open it"), the effect's menu maps the Time knob to its first parameter:
 # Map to a macro > Time > Any parameter > the first
 menu_at 3 $((cx + cw / 2)) $((cy + 12)) || fail "a right-click on the module card opened no menu"
-xdotool key --delay 150 Down Return
+control_menu "Open it  (edit inside)" || fail "the module card's menu offers no Open it"
 park
 report_with "^rack_card [^ ]* .* | Velmora Test Delay 64\$" \
     || fail "Open it shows no card of the effect inside: $(grep "^rack_card\|^rack_crumb" <<<"$shown")"
@@ -78,21 +76,20 @@ read -r rx ry rw rh <<<"$(sed -n "s/^rack_crumb 0 \([0-9-]*\),\([0-9-]*\) \([0-9
 [ -n "${rh:-}" ] || fail "the module's inside shows no breadcrumb: $(grep "^rack_crumb" <<<"$shown")"
 echo "inside the module: the effect at $fx,$fy and the crumb $(grep "^rack_crumb 0 " <<<"$shown")"
 menu_at 3 $((fx + fw / 2)) $((fy + 12)) || fail "a right-click on the effect inside the module opened no menu"
-# The pointer goes out of the way first: the long list of parameters would open under it
-xdotool mousemove 1919 1079 sleep 0.3 key --delay 250 Down Down Right Right Down Right Return
-menu_gone() { ! popup_menu_shown; }
-waits 3 menu_gone || fail "the effect's menu is still open after Map to a macro > Time > Any parameter > the first"
+# The pointer goes out of the way first (the long list of parameters would open under it), then the keys
+xdotool mousemove 1919 1079
+report_with "^rack_last_menu .* | Map to a macro >" || fail "the effect's menu offers no Map to a macro: $(grep "^rack_last_menu" <<<"$shown")"
+for key in Down Down Right Right Down Right Return; do control key key=$key >/dev/null; done
+control_wait 3 list all=true -- "components=~\A(?![\s\S]*'menu_item': True)" >/dev/null || fail "the effect's menu is still open after Map to a macro > Time > Any parameter > the first"
 park
 
 # The breadcrumb's first crumb: back to the rack's top level
-xdotool mousemove --window "$w" $((rx + rw / 2)) $((ry + rh / 2)) sleep 0.3 click 1
+rack_at press $((rx + rw / 2)) $((ry + rh / 2)) || fail "the first crumb took no press"
 park
+# A report of the top level: the module card and no breadcrumb
 top_level() {
-    rounds_rack_macro_lane_journey_1=$(report_time 4)
-    while report_round "$rounds_rack_macro_lane_journey_1"; do
-        rack_report && ! grep -q "^rack_crumb " <<<"$shown" && grep -q "^rack_card $card .*Delay Box" <<<"$shown" && return 0
-    done
-    return 1
+    control_wait 10 report -- "text=~^rack_card $card .*Delay Box" "text=~\A(?![\s\S]*^rack_crumb )" >/dev/null
+    rack_report && ! grep -q "^rack_crumb " <<<"$shown" && grep -q "^rack_card $card .*Delay Box" <<<"$shown"
 }
 top_level || fail "the first crumb did not lead back to the module card: $(grep "^rack_card\|^rack_crumb" <<<"$shown")"
 echo "back on the top level with the module card $card"
@@ -100,52 +97,42 @@ echo "back on the top level with the module card $card"
 # The module card menu: Draw Time in the roll
 cards_before=$(grep -c "^rack_card " <<<"$shown")
 menu_at 3 $((cx + cw / 2)) $((cy + 12)) || fail "a right-click on the module card opened no menu"
-xdotool key --delay 150 Down Down Down Down Down Return
+control_menu "Draw Time in the roll  (a lane drives it)" || fail "the module card's menu offers no Draw Time in the roll"
 park
-lane_card_shown() {
-    rounds_rack_macro_lane_journey_2=$(report_time 4)
-    while report_round "$rounds_rack_macro_lane_journey_2"; do
-        rack_report && [ "$(grep -c "^rack_card " <<<"$shown")" -gt "$cards_before" ] && return 0
-    done
-    return 1
-}
-lane_card_shown || fail "Draw Time in the roll put no lane card on the page: $(grep "^rack_card\|^status_message" <<<"$shown")"
+report_with_more "^rack_card " "$cards_before" || fail "Draw Time in the roll put no lane card on the page: $(grep "^rack_card\|^status_message" <<<"$shown")"
 status=$(sed -n "s/^status_message //p" <<<"$shown")
 [ "$status" = "Draw Delay Box Time in the roll's lane - it moves the knob as it plays" ] \
     || fail "Draw Time in the roll answers \"$status\""
 echo "the page shows a lane card and says \"$status\""
 
 # The page switch: the piano roll, its expression panel on the macro lane (the CC tab, 4), collapsed
-xdotool mousemove --window "$w" "$(switch_x)" 24 sleep 0.3 click 1
+control_press header.page || fail "the page switch took no press"
 park
-# "open tab lane hx hy hw hh bx by bw bh" of the roll's expression panel, within three reports, once it reads $1
+# "open tab lane hx hy hw hh bx by bw bh" of the roll's expression panel, once the report has it open ($1: 1) or
+# closed (0) on the tab $2 (and the lane $3 when given)
 expression_becomes() {
-    rounds_rack_macro_lane_journey_3=$(report_time 3)
-    while report_round "$rounds_rack_macro_lane_journey_3"; do
-        shown=$(window_report)
-        panel=$(grep "^roll_expression " <<<"$shown" | head -n 1 | sed -E "s/[a-z]+=//g; s/ (header|body) / /g; s/([0-9]),/\\1 /g; s/([0-9])x([0-9])/\\1 \\2/g" | cut -d " " -f 2-)
-        [[ "$panel" == "$1"* ]] && return 0
-    done
-    return 1
+    report_with "^roll_expression open=$1 tab=$2 lane=${3:-[-0-9]*} "
+    panel=$(grep "^roll_expression " <<<"$shown" | head -n 1 | sed -E "s/[a-z]+=//g; s/ (header|body) / /g; s/([0-9]),/\\1 /g; s/([0-9])x([0-9])/\\1 \\2/g" | cut -d " " -f 2-)
+    [[ "$panel" == "$1 $2 ${3:-}"* ]]
 }
-expression_becomes "0 4 " || fail "the piano roll shows no expression panel on a CC lane: $(grep "^roll_expression\|^rack_header" <<<"$shown")"
+expression_becomes 0 4 || fail "the piano roll shows no expression panel on a CC lane: $(grep "^roll_expression\|^rack_header" <<<"$shown")"
 read -r open tab lane hx hy hw hh bx by bw bh <<<"$panel"
 [ "$lane" -ge 0 ] || fail "the expression panel shows no lane: $panel"
 echo "the piano roll shows the expression panel on lane $lane"
 
 # Its header tab opens it; three clicks in its body draw three points, low, high and in the middle
-xdotool mousemove --window "$w" $((hx + hw / 2)) $((hy + hh / 2)) sleep 0.3 click 1
-expression_becomes "1 4 $lane " || fail "a click on the expression panel's header tab left it as \"$panel\""
+rack_at press $((hx + hw / 2)) $((hy + hh / 2)) || fail "the expression panel's header tab took no press"
+expression_becomes 1 4 "$lane " || fail "a click on the expression panel's header tab left it as \"$panel\""
 read -r open tab lane hx hy hw hh bx by bw bh <<<"$panel"
 [ "$bh" -ge 20 ] || fail "the open expression panel has a body of $bw x $bh"
 for at in "30 80" "50 20" "70 50"; do
     read -r across down <<<"$at"
-    xdotool mousemove --window "$w" $((bx + bw * across / 100)) $((by + bh * down / 100)) sleep 0.4 click 1 sleep 0.4
+    rack_at press $((bx + bw * across / 100)) $((by + bh * down / 100)) || fail "the lane's body took no press"
 done
 park
 echo "three points drawn in the lane's body at $bx,$by ${bw}x$bh"
 
-quit "$w" || fail "the Standalone did not quit cleanly"
+control_quit || fail "the Standalone did not quit cleanly"
 lanes=$(python3 "$scripts/standalone-state.py" lanes "$settings")
 grep -q "^lane [0-9]* -500 Delay Box Time\$" <<<"$lanes" || fail "the state saved on quit holds no macro lane: $lanes"
 echo "the roll keeps the macro lane: $(grep "^lane " <<<"$lanes")"

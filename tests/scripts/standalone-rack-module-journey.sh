@@ -1,13 +1,11 @@
 #!/usr/bin/env bash
-# A module on the rack page in the Standalone, under a virtual X server with openbox, driven with xdotool. The test
-# sine (tests/plugins) is hosted and "Open in Loomwork" puts it on layer 1 (standalone-rack-synth-session.sh). The
-# modules folder ("Loomwork Modules" in Velmora's documents folder) holds "Lead AB.vlmodule", a module named
-# "Lead: A/B" with no macro. The + ADD menu's "My modules" (the seventeenth item a key reaches: the layer items,
-# "Loomwork guide...", the built-ins, the outputs, the utilities, the effects, the mix and the notes nodes) offers
-# it; taking it puts its card on the page. A right-click on that card opens the module card menu: "Add a macro knob"
-# (its fourth item) gives the module a macro, "Save to my modules..." (its third) writes it into the modules folder
+# A module on the rack page in the Standalone, under a virtual X server with openbox, driven through its test control
+# channel. The test sine (tests/plugins) is hosted and "Open in Loomwork" puts it on layer 1
+# (standalone-rack-synth-session.sh). The modules folder ("Loomwork Modules" in Velmora's documents folder) holds "Lead AB.vlmodule", a module named
+# "Lead: A/B" with no macro. The + ADD menu's "My modules" offers it; taking it puts its card on the page. A right-click on that card opens the module card menu: "Add a macro knob"
+# gives the module a macro (the menu then names it), "Save to my modules..." writes it into the modules folder
 # under a legal name that overwrites nothing ("Lead AB2.vlmodule"), holding the macro. The state saved on quit holds
-# the module with its macro. Positions come from the window report (copied through the File menu).
+# the module with its macro. Positions come from the window report.
 # Usage: standalone-rack-module-journey.sh BINARY TITLE TEST_PLUGIN_DIR
 set -uo pipefail
 binary="$1"
@@ -37,8 +35,7 @@ MODULE
 read -r ax ay aw ah <<<"$(sed -n "s/^rack_add \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p" <<<"$shown")"
 [ -n "${ah:-}" ] || fail "the report names no + ADD button"
 menu_at 1 $((ax + aw / 2)) $((ay + ah / 2)) || fail "+ ADD opened no menu"
-for _ in $(seq 17); do xdotool key Down; sleep 0.12; done
-xdotool key --delay 300 Right Return
+control_menu "My modules" "Lead AB" || fail "+ ADD's My modules offers no Lead AB"
 park
 report_with "^rack_card [^ ]* .*Lead: A/B" \
     || fail "My modules put no card of Lead: A/B on the page: $(grep "^rack_card\|^status_message" <<<"$shown")"
@@ -47,11 +44,13 @@ echo "the page shows the module card $card at $cx,$cy ${cw}x$ch"
 
 # The module card menu: Add a macro knob, then Save to my modules...
 menu_at 3 $((cx + cw / 2)) $((cy + 12)) || fail "a right-click on the module card opened no menu"
-xdotool key --delay 150 Down Down Down Down Return
+control_menu "Add a macro knob  (inside, right-click an effect: map it)" || fail "the module card's menu offers no macro knob"
 park
-sleep 1
+# The card's menu names the module's macros ("Draw ... in the roll") once it has one
 menu_at 3 $((cx + cw / 2)) $((cy + 12)) || fail "a second right-click on the module card opened no menu"
-xdotool key --delay 150 Down Down Down Return
+report_with "^rack_last_menu # Module  -  Lead: A/B .* | Draw [^|]* in the roll " \
+    || fail "the module card's menu names no macro after Add a macro knob: $(grep "^rack_last_menu" <<<"$shown")"
+control_menu "Save to my modules..." || fail "the module card's menu offers no Save to my modules..."
 park
 saved="$modules/Lead AB2.vlmodule"
 waits 5 test -f "$saved" \
@@ -60,7 +59,7 @@ grep -q "<Macro " "$saved" || fail "the saved module holds no macro: $(cat "$sav
 grep -q "<Macro " "$modules/Lead AB.vlmodule" && fail "the save overwrote Lead AB.vlmodule"
 echo "the modules folder holds $(ls "$modules" | paste -s -d ",")"
 
-quit "$w" || fail "the Standalone did not quit cleanly"
+control_quit || fail "the Standalone did not quit cleanly"
 rack=$(python3 "$scripts/standalone-state.py" rack "$settings")
 grep -q "^node $card module " <<<"$rack" || fail "the state saved on quit holds no module card $card: $rack"
 grep -q "^macro " <<<"$rack" || fail "the state saved on quit holds no macro: $(grep "^def\|^node" <<<"$rack")"

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# The rack page ("Loomwork") showing the notes the roll plays, in the Standalone on a private dummy JACK server under
-# a virtual X server with openbox, driven with xdotool. The saved state holds one long note (C4, pitch 60, beats 0 to
-# 256) and hosts the test sine (tests/plugins) on the Sound page. The header's play button starts the transport
-# there; "Open in Loomwork" then puts the sine on layer 1 while it plays (standalone-rack-synth-session.sh). The
-# wire from INPUT into layer 1's NOTES takes "Monitor this wire" (a held-notes watch card) and "Insert a note filter"
-# (a zone card): while the note sounds the watch card shows it held and the zone card marks it sounding. The play
-# button stops the transport: the note is gone from both cards half a second later. Positions and what the cards
-# show come from the window report (copied through the File menu). Exits 77 (skipped) when jackd cannot start here.
+# The rack page ("Loomwork") showing the notes the roll plays, in the Standalone on a private dummy JACK server under a
+# virtual X server with openbox, driven through its test control channel. The saved state holds one long note (C4, pitch
+# 60, beats 0 to 256) and hosts the test sine (tests/plugins) on the Sound page. The header's play button starts the
+# transport there; "Open in Loomwork" then puts the sine on layer 1 while it plays (standalone-rack-synth-session.sh).
+# The wire from INPUT into layer 1's NOTES takes "Monitor this wire" (a held-notes watch card) and "Insert a note
+# filter" (a zone card): while the note sounds the watch card shows it held and the zone card marks it sounding. The
+# play button stops the transport: the note then goes from both cards. Positions and what the cards show come from the
+# window report. Exits 77 (skipped) when jackd cannot start here.
 # Usage: standalone-rack-sounding-journey.sh BINARY TITLE TEST_PLUGIN_DIR
 set -uo pipefail
 binary="$1"
@@ -35,34 +35,19 @@ first_launch() {
 rack_synth_launch "Velmora Test Sine" Vts0
 jack_wait_ports "$title" || fail "the Standalone opened no JACK output ports"
 
-# "x y" of the middle of the header's play button, from a report on stdin
-play_button() { sed -n "s/^header_play \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\) .*/\1 \2 \3 \4/p" | head -n 1 \
-    | awk "NF == 4 { print \$1 + int(\$3 / 2), \$2 + int(\$4 / 2) }"; }
 # Whether the report in shown says the transport runs ($1: 1) or stands (0)
 transport_is() { grep -q "^header_play .* playing=$1\$" <<<"$shown"; }
 press_play() {
-    local px py
-    read -r px py <<<"$(play_button <<<"$shown")"
-    [ -n "${py:-}" ] || fail "the report names no play button in the header: $(grep "^header_play" <<<"$shown")"
-    xdotool mousemove --window "$w" "$px" "$py" sleep 0.2 click 1
+    control_press header.play || fail "the header's play button took no press"
     park
 }
-# Takes reports (up to $1 tries) until one in shown says the transport is ($2) 1 running or 0 standing
-until_transport() {
-    local tries="$1" want="$2"
-    for _ in $(seq "$tries"); do
-        shown=$(window_report)
-        transport_is "$want" && return 0
-        sleep 0.3
-    done
-    return 1
-}
+# A report in shown once it says the transport is ($1) 1 running or 0 standing
+until_transport() { report_with "^header_play .* playing=$1\$"; }
 
 # The header's play button starts the roll's transport on the Sound page
 park
-shown=$(window_report)
 press_play
-until_transport 6 1 || fail "the play button did not start the transport: $(grep "^header_play" <<<"$shown")"
+until_transport 1 || fail "the play button did not start the transport: $(grep "^header_play" <<<"$shown")"
 echo "the transport runs on the Sound page: $(grep "^header_play" <<<"$shown")"
 
 # The rack page while it plays: the transport keeps running
@@ -75,7 +60,7 @@ echo "the rack page shows and the transport still runs"
 read -r nx ny <<<"$(wire_between in L0 NOTES <<<"$shown")"
 [ -n "${ny:-}" ] || fail "no wire from INPUT into layer 1's NOTES: $(grep "^rack_wire" <<<"$shown")"
 menu_at 3 "$nx" "$ny" || fail "a right-click on the NOTES wire opened no menu"
-xdotool key --delay 150 Down Down Down Down Return
+control_menu "Monitor this wire  (see what goes through it)" || fail "the NOTES wire's menu offers no Monitor this wire"
 park
 report_with "^rack_monitor [^ ]* 1 " \
     || fail "Monitor this wire showed no held-notes watch card: $(grep "^rack_card\|^rack_monitor\|^status_message" <<<"$shown")"
@@ -85,7 +70,7 @@ echo "the watch card $watch is on the wire"
 read -r nx ny <<<"$(wire_between in L0 NOTES <<<"$shown")"
 [ -n "${ny:-}" ] || fail "the watch card took the wire from INPUT into layer 1's NOTES: $(grep "^rack_wire" <<<"$shown")"
 menu_at 3 "$nx" "$ny" || fail "a second right-click on the NOTES wire opened no menu"
-xdotool key --delay 150 Down Down Return
+control_menu "Insert a note filter  (keys / velocities)" || fail "the NOTES wire's menu offers no note filter"
 park
 report_with "^rack_zones " || fail "Insert a note filter showed no zone card: $(grep "^rack_card\|^status_message" <<<"$shown")"
 zone=$(sed -n "s/^rack_zones \([^ ]*\) .*/\1/p" <<<"$shown" | head -n 1)
@@ -95,25 +80,26 @@ echo "the zone card $zone is on the wire"
 # pitch + 256 x velocity, the saved note's velocity 100)
 held() { grep -q "^rack_monitor_notes $watch \(.*,\)\?60\(,.*\)\?\$" <<<"$shown" \
     && grep -q "^rack_sounding $zone \(.*,\)\?$((60 + 256 * 100))\(,.*\)\?\$" <<<"$shown"; }
-for _ in $(seq 8); do
-    rack_report && held && break
-    sleep 0.3
-done
+report_seconds=10 report_matching "^rack_sounding $zone (?:.*,)?$((60 + 256 * 100))(?:,.*)?\$"
+report_matching "^rack_monitor_notes $watch (?:.*,)?60(?:,.*)?\$"
 transport_is 1 || fail "the transport stopped while the cards were added: $(grep "^header_play" <<<"$shown")"
 held || fail "the playing note shows not on both cards: $(grep "^rack_monitor\|^rack_sounding\|^rack_zones\|^header_play" <<<"$shown")"
 echo "while the roll plays: $(grep "^rack_monitor_notes $watch \|^rack_sounding $zone " <<<"$shown" | paste -s -d ";")"
 
-# The play button stops the transport; half a second later neither card shows the note
+# The play button stops the transport; then neither card shows the note
 press_play
-sleep 0.5
+until_transport 0 || fail "the play button did not stop the transport: $(grep "^header_play" <<<"$shown")"
+# (a report with the rack page that names the note on neither card)
+control_wait 10 report -- "text=~^rack_header " "text=~\A(?![\s\S]*^rack_monitor_notes $watch )(?![\s\S]*^rack_sounding $zone )" \
+    >/dev/null
 rack_report || fail "the rack page went away when the transport stopped"
-transport_is 0 || fail "the play button did not stop the transport: $(grep "^header_play" <<<"$shown")"
+transport_is 0 || fail "the transport ran again: $(grep "^header_play" <<<"$shown")"
 grep -q "^rack_monitor $watch 1 " <<<"$shown" && grep -q "^rack_zones $zone " <<<"$shown" \
     || fail "a card went away when the transport stopped: $(grep "^rack_card\|^rack_monitor\|^rack_zones" <<<"$shown")"
 grep "^rack_monitor_notes $watch \|^rack_sounding $zone " <<<"$shown" \
-    && fail "the note still shows half a second after the transport stopped"
-echo "half a second after the transport stopped neither card shows a note"
+    && fail "the note still shows after the transport stopped"
+echo "once the transport stopped neither card shows a note"
 
-quit "$w" || fail "the Standalone did not quit cleanly"
+control_quit || fail "the Standalone did not quit cleanly"
 echo "PASS"
 JOURNEY

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # A layer's synth swapped between two catalogued plug-ins on the rack page in the Standalone, under a virtual X server
-# with openbox, driven with xdotool. The test sine "Velmora Test Sine" (tests/plugins) goes on layer 1 through "Open
-# in Loomwork" (standalone-rack-synth-session.sh); the catalogue lists it and the test instrument "Vital" from the
-# start (Vital has the sine's "Gain" and "Pitch Bend Range", and "MPE Enabled" and "Polyphony" the sine lacks). + ADD's
-# "Another synth..." picks Vital for layer 2 ("Auto-connect"). Layer 2's + ADD INPUT "Synth parameter...  (search)"
-# maps an input to Vital's Gain, and another to its Polyphony. SWAP on layer 2 opens "Swap Vital for... (mappings
-# follow by name)"; the test sine picked there takes Vital's place. The status line says "Loomwork: layer 2 - 1
-# mapping kept; no match on the new synth for Polyphony - wire those again", and the state saved on quit holds
-# layer 2 playing the test sine with one input mapped to a parameter, its Gain.
+# with openbox, driven through its test control channel. The test sine "Velmora Test Sine" (tests/plugins) goes on layer
+# 1 through "Open in Loomwork" (standalone-rack-synth-session.sh); the catalogue lists it and the test instrument
+# "Vital" from the start (Vital has the sine's "Gain" and "Pitch Bend Range", and "MPE Enabled" and "Polyphony" the sine
+# lacks). + ADD's "Another synth..." picks Vital for layer 2 ("Auto-connect"). Layer 2's + ADD INPUT "Synth
+# parameter...  (search)" maps an input to Vital's Gain, and another to its Polyphony. SWAP on layer 2 opens "Swap Vital
+# for... (mappings follow by name)"; the test sine picked there takes Vital's place. The status line says "Loomwork:
+# layer 2 - 1 mapping kept; no match on the new synth for Polyphony - wire those again", and the state saved on quit
+# holds layer 2 playing the test sine with one input mapped to a parameter, its Gain.
 # Usage: standalone-rack-swap-journey.sh BINARY TITLE TEST_PLUGIN_DIR
 set -uo pipefail
 binary="$1"
@@ -23,52 +23,42 @@ mkdir -p "$home/.vst3"
 cp -r "$plugins/Vital.vst3" "$vital" || fail "could not copy Vital into $home/.vst3"
 rack_catalogued_launch "Velmora Test Sine" Vts0 "2|Velmora Test Sine|$sine||||1" "2|Vital|$vital||||1"
 # Layer 2's card goes under layer 1's: a taller window shows it whole
-xdotool windowsize --sync "$w" 1400 1060
-height=1060
+rack_window_size 1400 1060
 
 picker_rows() { grep "^rack_picker_row " <<<"$shown" | cut -d " " -f 5- | paste -s -d ","; }
 # "x y w h" of card $1's input port label named $2, from a report on stdin
 port_of() { sed -n "s/^rack_port $1 in [0-9]* \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\) $2\$/\1 \2 \3 \4/p" | head -n 1; }
 # Picks the browser's row that typing $1 leaves first, where it lists $2
-pick_typed() {
-    xdotool type --delay 100 "$1"
-    report_with "^rack_picker_row 0 .*$2" || fail "typing $1 left no row of $2: $(picker_rows)"
-    xdotool key Return
-}
+pick_typed() { picker_take "$1" "$2" || fail "typing $1 left no row of $2: $(picker_rows)"; }
 open_in_loomwork
 
-# + ADD: "Another synth..." (the first item a key reaches); Vital, then Return on "Connect Vital?" (Auto-connect)
+# + ADD: "Another synth..."; Vital, then "Auto-connect" on "Connect Vital?"
 read -r ax ay <<<"$(grep "^rack_add " <<<"$shown" | middle_of 1)"
 [ -n "${ay:-}" ] || fail "the report names no + ADD button"
 menu_at 1 "$ax" "$ay" || fail "+ ADD opened no menu"
-xdotool key --delay 150 Down Return
+control_menu "Another synth...  (search)  - stacked on every note" || fail "+ ADD's menu offers no Another synth..."
 report_with "^rack_picker - Add a layer: which synth?$" || fail "Another synth... opened no browser: $(grep "^rack_picker" <<<"$shown")"
 report_with "^rack_picker_row [0-9]* .* Velmora Test Sine " || fail "the browser lists no test sine: $(picker_rows)"
 report_with "^rack_picker_row [0-9]* .* Vital " || fail "the browser lists no Vital: $(picker_rows)"
 echo "the browser lists: $(picker_rows)"
 pick_typed vital Vital
-# (the question covers the window: a report would answer it)
-sleep 1.5
-xdotool key Return
+control_press "text=Auto-connect" || fail "picking Vital asked no Connect Vital? question"
 park
 report_with "^rack_card L1 .*| Vital" || fail "picking Vital added no layer 2 playing it: $(grep "^rack_card\|^status_message" <<<"$shown")"
 echo "layer 2: $(grep "^rack_card L1 " <<<"$shown")"
 
-# Layer 2's + ADD INPUT: "Synth parameter...  (search)" (the first item a key reaches) with Gain, then Polyphony
+# Layer 2's + ADD INPUT: "Synth parameter...  (search)" with Gain, then Polyphony
 for parameter in Gain Polyphony; do
     ports_before=$(grep -c "^rack_port L1 in " <<<"$shown")
     read -r px py pw ph <<<"$(port_of L1 "+ ADD INPUT" <<<"$shown")"
     [ -n "${ph:-}" ] || fail "layer 2 shows no + ADD INPUT: $(grep "^rack_port L1 " <<<"$shown")"
     menu_at 1 $((px + pw / 2)) $((py + ph / 2)) || fail "a click on layer 2's + ADD INPUT opened no menu"
-    xdotool key --delay 150 Down Return
+    control_menu "Synth parameter...  (search)" || fail "layer 2's + ADD INPUT offers no Synth parameter..."
     report_with "^rack_picker - A new input: a parameter of Vital$" \
         || fail "Synth parameter... opened no parameter search: $(grep "^rack_picker" <<<"$shown")"
     pick_typed "$parameter" "$parameter"
     park
-    rounds_rack_swap_journey_1=$(report_time 6)
-    while report_round "$rounds_rack_swap_journey_1"; do
-        rack_report && [ "$(grep -c "^rack_port L1 in " <<<"$shown")" -gt "$ports_before" ] && break
-    done
+    report_with_more "^rack_port L1 in " "$ports_before"
     [ "$(grep -c "^rack_port L1 in " <<<"$shown")" -gt "$ports_before" ] \
         || fail "mapping $parameter showed no new input on layer 2: $(grep "^rack_port L1 \|^status_message" <<<"$shown")"
     echo "layer 2 maps an input to Vital's $parameter"
@@ -78,21 +68,19 @@ done
 report_with "^rack_swap L1 " || fail "layer 2 shows no SWAP: $(grep "^rack_swap" <<<"$shown")"
 read -r sx sy <<<"$(grep "^rack_swap L1 " <<<"$shown" | middle_of 2)"
 [ -n "${sy:-}" ] && [ "$sy" -lt "$height" ] || fail "layer 2 shows no SWAP inside the window: $(grep "^rack_swap" <<<"$shown")"
-xdotool mousemove --window "$w" "$sx" "$sy" sleep 0.3 click 1
+rack_at press "$sx" "$sy" || fail "SWAP took no press"
 report_with "^rack_picker - Swap Vital for... (mappings follow by name)$" \
     || fail "SWAP opened no browser titled \"Swap Vital for... (mappings follow by name)\": $(grep "^rack_picker" <<<"$shown")"
-# The next report at once after the pick: the status line holds the mappings' report 6 s
-sleep 3.3
 pick_typed sine "Velmora Test Sine"
 park
 expected="Loomwork: layer 2 - 1 mapping kept; no match on the new synth for Polyphony - wire those again"
-report_with "^status_message " || fail "the swap put nothing on the status line: $(grep "^rack_card\|^status" <<<"$shown")"
+report_with "^status_message $expected\$" || fail "the swap put nothing on the status line: $(grep "^rack_card\|^status" <<<"$shown")"
 status=$(sed -n "s/^status_message //p" <<<"$shown")
 [ "$status" = "$expected" ] || fail "the swap said \"$status\", not \"$expected\""
 grep -q "^rack_card L1 .*| Velmora Test Sine" <<<"$shown" || fail "layer 2 does not play the test sine: $(grep "^rack_card L1 " <<<"$shown")"
 echo "the swap said \"$status\""
 
-quit "$w" || fail "the Standalone did not quit cleanly"
+control_quit || fail "the Standalone did not quit cleanly"
 rack=$(python3 "$scripts/standalone-state.py" rack "$settings")
 grep -q "^layer 1 .*plugin=.*Velmora Test Sine.vst3" <<<"$rack" \
     || fail "the state saved on quit holds no layer 2 playing the test sine: $rack"

@@ -21,11 +21,11 @@ scan_melody_to_convert_page
 read -r ax ay aw ah <<<"$(area convert_button "$panel")"
 [ -n "$aw" ] || fail "the report gives no Accept button"
 press "$ax" "$ay" "$aw" "$ah"
-panel=$(window_report | grep "^roll_scan_panel ")
+panel=$(report_line "roll_scan_panel " "^roll_scan_panel .*status=Inserted ")
 echo "$panel"
 [[ "$panel" == *"status=Inserted "* ]] || fail "Accept inserted nothing"
 
-quit "$w" || fail "the Standalone did not quit cleanly"
+control_quit || fail "the Standalone did not quit cleanly"
 
 notes=$(python3 "$scripts/standalone-state.py" notes "$settings")
 tempo=$(python3 "$scripts/standalone-state.py" attrs "$settings" tempoBpm)

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # The scan panel's hear strip heard where the user hears it: the Standalone on a private dummy JACK server under a
 # virtual X server with openbox, one long note at pitch 72 (523.25 Hz) in its state. A sox-made 440 Hz tone of 40 s
-# dropped on the roll (XDND, with the test drag source velmora_test_file_drag) opens "Scan Audio"; Scan adds the
-# layer and the Scan panel shows it. The hear strip's pills and level slider are found through the window report's
-# roll_scan_panel line, the play button through its header_play line. With HEAR on AUDIO the transport plays and
-# jack_capture records the Standalone's output: its strongest pitch is the tone's 440 Hz, well above the floor, and
-# the instrument's note is gone (the layer's audio plays in its place). SYNTH stops the layer's audio: the tone is
-# gone and the note sounds. BOTH plays the two, and the level slider pressed at a quarter (the layer's level 0.25
-# after 0.5) lowers the tone by 6 dB. The report lights the chosen pill each time.
-# Exits 77 (skipped) when jackd cannot start here. Everything it starts is killed when it ends.
+# dropped on the roll (XDND, with the test drag source velmora_test_file_drag) opens "Scan Audio"; Scan adds the layer
+# and the Scan panel shows it. The Standalone is driven through its test control channel: the hear strip's pills and
+# level slider are found through the window report's roll_scan_panel line, the play button by its id. With HEAR on AUDIO
+# the transport plays and jack_capture records the Standalone's output: its strongest pitch is the tone's 440 Hz, well
+# above the floor, and the instrument's note is gone (the layer's audio plays in its place). SYNTH stops the layer's
+# audio: the tone is gone and the note sounds. BOTH plays the two, and the level slider pressed at a quarter (the
+# layer's level 0.25 after 0.5) lowers the tone by 6 dB. The report lights the chosen pill each time. Exits 77 (skipped)
+# when jackd cannot start here. Everything it starts is killed when it ends.
 # Usage: standalone-scan-hear-journey.sh BINARY TITLE FILE_DRAG
 set -uo pipefail
 binary="$1"
@@ -25,21 +25,20 @@ jack_journey_start "velmora-scan-hear"
 sox -n -r 44100 -c 1 -b 16 "$home/tone 440.wav" synth 40 sine 440 vol 0.5 \
     || { echo "FAIL: sox made no tone"; exit 1; }
 
-standalone_journey 200 jack-capture.sh standalone-file-drop.sh <<'JOURNEY'
+standalone_journey 200 jack-capture.sh standalone-file-drop.sh standalone-scan-melody.sh <<'JOURNEY'
 file_drag="$plugins"
 fail() { echo "FAIL: $*"; cat "$home/file-drag.log" 2>/dev/null; exit 1; }
 
 # The note (beats 0 to 128, longer than the journey plays) and the JACK device, in the settings of a first launch
-first_launch
+control_launch "$home/first.log"
+control_quit || fail "the first launch did not quit cleanly"
 python3 "$scripts/standalone-state.py" put "$settings" 1:72:0:128 || fail "the note could not be written into $settings"
 python3 "$scripts/standalone-jack-audio.py" device "$settings" || fail "the JACK device could not be written"
 json _ "{\"uiScale\": 100, \"uiScaleChosen\": true, \"viewTipDismissed\": true, \"pillCalloutDismissed\": true, \"showQuickStartOnOpen\": false, \"playlistOpen\": false, \"scanPanelTab\": 1}"
 
-launch_window "$home/standalone.log"
+control_launch "$home/standalone.log"
 jack_wait_ports "$title" || fail "the Standalone opened no JACK output ports"
 echo "the Standalone plays into $ports"
-# The File button at a UI scale of 100 %
-file_button_x=256; file_button_y=23
 
 # Rectangles of a report line ($1): "x,y wxh" after a name ($2), as "x y w h"
 area() { sed -n "s/.* $2 \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p" <<<" $1"; }
@@ -48,14 +47,14 @@ click_on() {
     local x y rw rh
     read -r x y rw rh <<<"$1"
     [ -n "$rh" ] && [ "$rw" -gt 0 ] || return 1
-    xdotool mousemove --window "$w" "$(awk "BEGIN { print int($x + $rw * ${2:-0.5}) }")" $((y + rh / 2)) \
-        sleep 0.4 click 1 sleep 0.5
+    window_op press "$(awk "BEGIN { print int($x + $rw * ${2:-0.5}) }")" $((y + rh / 2))
 }
-panel_line() { window_report | grep "^roll_scan_panel "; }
+# The panel's report line once the report has one that the Python regular expression $1 matches (any when empty)
+panel_line() { report_line "roll_scan_panel " "^roll_scan_panel ${1:-}"; }
 # The lit hear pill ($1: 0 AUDIO, 1 SYNTH, 2 BOTH) after a press on the pill named $2 of the panel line
 choose_hear() {
     click_on "$(area "$panel" "$2")" || fail "the report gives no $2 pill"
-    panel=$(panel_line)
+    panel=$(panel_line ".* hear=$1 ")
     echo "$panel"
     [[ "$panel" == *" hear=$1 "* ]] || fail "$2 did not light its pill"
 }
@@ -124,38 +123,21 @@ gone() { awk -v l="$1" "BEGIN { exit !(l < -70) }"; }
 
 # 1. The dropped tone opens the Scan Audio card; Scan adds its layer and the Scan panel shows it
 file_drop $((width / 2)) $((height / 2 + 60)) "$home/tone 440.wav" || fail "the drag did not end"
-card=
-for _ in 1 2 3 4 5; do
-    card=$(window_report | grep "^roll_scan_card ")
-    [[ "$card" == *"duration=40.000"* ]] && break
-    sleep 1
-done
+card=$(report_line "roll_scan_card " "^roll_scan_card .*duration=40\.000")
 echo "$card"
 [[ "$card" == *"duration=40.000"* ]] || fail "the dropped file opened no card with its 40 s waveform"
 click_on "$(area "$card" scan)" || fail "the report gives no Scan button"
 
-panel=
-for _ in $(seq 1 10); do
-    panel=$(panel_line)
-    [[ "$panel" == *" analysing=0"* ]] && break
-    sleep 1
-done
+panel=$(panel_line ".* analysing=0")
 echo "$panel"
 [[ "$panel" == *" analysing=0"* ]] || fail "no Scan panel shows the analysed layer"
 [[ "$panel" == *" hear=2 level=0.50 "* ]] || fail "a new layer does not play with the instrument at level 0.5"
 
 # 2. HEAR on AUDIO, then the play button starts the transport
 choose_hear 0 hear_audio
-report=$(window_report)
-play=$(sed -n "s/^header_play \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p" <<<"$report")
-playing() { window_report | grep -q "^header_play .* playing=1"; }
-# A click a loaded X server lost is sent again; a click is only sent while the transport stands (one more would stop it)
-for _ in 1 2 3; do
-    playing && break
-    click_on "$play" || fail "the report gives no play button"
-    xdotool mousemove --window "$w" $((width / 4)) $((height * 2 / 3))
-done
-playing || fail "the play button did not start the transport"
+control_press header.play || fail "the header's play button took no press"
+window_op hover $((width / 4)) $((height * 2 / 3))
+control_wait 10 report -- "text=~^header_play .* playing=1" >/dev/null || fail "the play button did not start the transport"
 
 record audio
 level=$recorded
@@ -189,7 +171,7 @@ present "$tone" && present "$note" \
 
 # 5. The level slider pressed at a quarter: the layer's level 0.25, the tone 6 dB lower than at 0.5
 click_on "$(area "$panel" hear_level)" 0.25 || fail "the report gives no level slider"
-panel=$(panel_line)
+panel=$(panel_line ".* level=(?!0\.50 )")
 echo "$panel"
 gain=$(sed -n "s/.* level=\([0-9.]*\) .*/\1/p" <<<"$panel")
 awk -v g="$gain" "BEGIN { exit !(g != \"\" && g > 0.22 && g < 0.28) }" \
@@ -201,6 +183,6 @@ awk -v a="$both" -v b="$quarter" -v g="$gain" \
     "BEGIN { d = a - b; e = -20 * log(g / 0.5) / log(10); exit !(d > e - 1.5 && d < e + 1.5) }" \
     || fail "level $gain lowered the tone from $both to $quarter dBFS"
 
-quit "$w" || fail "Ctrl+Q did not end the Standalone cleanly"
+control_quit || fail "Ctrl+Q did not end the Standalone cleanly"
 echo "PASS"
 JOURNEY

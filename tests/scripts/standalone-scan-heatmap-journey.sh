@@ -23,32 +23,27 @@ read -r fx fy fw fh <<<"$(area fine_tune "$panel")"
 [ -n "$fw" ] || fail "the report gives no Fine-tune row"
 press "$fx" "$fy" "$fw" "$fh"
 # The method row lies below the fold of the panel: the wheel over the card scrolls it into view
-panel=$(window_report | grep "^roll_scan_panel ")
+panel=$(report_line "roll_scan_panel " "^roll_scan_panel .* card ")
 read -r cx cy cw ch <<<"$(area card "$panel")"
-xdotool mousemove --window "$w" $((cx + cw / 2)) $((cy + ch / 2)) sleep 0.2 click --repeat 8 --delay 60 5 sleep 0.5
-panel=$(window_report | grep "^roll_scan_panel ")
+window_op wheel $((cx + cw / 2)) $((cy + ch / 2)) steps=-8 || fail "the card took no wheel"
+panel=$(report_line "roll_scan_panel " "^roll_scan_panel .* method_heatmap [0-9-]*,[0-9-]* [1-9]")
 echo "$panel"
 read -r hx hy hw hh <<<"$(area method_heatmap "$panel")"
 [ -n "$hw" ] && [ "$hw" -gt 0 ] || fail "Fine-tune shows no HEATMAP (OLD) method: $panel"
 press "$hx" "$hy" "$hw" "$hh"
-panel=$(window_report | grep "^roll_scan_panel ")
+panel=$(report_line "roll_scan_panel " "^roll_scan_panel .* method=1 ")
 echo "$panel"
 [[ "$panel" == *" method=1 "* ]] || fail "HEATMAP (OLD) is not the chosen method"
 read -r ax ay aw ah <<<"$(area convert_button "$panel")"
 [ -n "$aw" ] || fail "the report gives no Convert button"
 press "$ax" "$ay" "$aw" "$ah"
-toast=
-for _ in $(seq 1 20); do
-    toast=$(window_report | grep "^roll_toast ")
-    [[ "$toast" == *" notes extracted"* ]] && break
-    sleep 0.5
-done
+toast=$(report_line "roll_toast " "^roll_toast .* notes extracted" 20)
 echo "$toast"
 [[ "$toast" == *" notes extracted"* ]] || fail "the heatmap conversion put no notes into the scrivet"
-panel=$(window_report | grep "^roll_scan_panel ")
+panel=$(report_line "roll_scan_panel " "^roll_scan_panel .* running=0 ")
 [[ "$panel" == *" running=0 "* ]] || fail "the heatmap conversion still runs: $panel"
 
-quit "$w" || fail "the Standalone did not quit cleanly"
+control_quit || fail "the Standalone did not quit cleanly"
 
 notes=$(python3 "$scripts/standalone-state.py" notes "$settings")
 points=$(python3 "$scripts/standalone-state.py" points "$settings")

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# The Scan panel in the Standalone under a virtual X server with openbox: a sox-made 440 Hz tone of 3 s dropped from
-# outside on the roll (XDND, with the test drag source velmora_test_file_drag) opens "Scan Audio"; Scan adds the
-# layer and the Scan panel shows on its VIEW page. Its ABOVE NOTES pill puts the scan over the notes (the setting
-# "scanOverlayOnTop" in the saved settings), the layer's settings button opens LAYER SETTINGS and two presses of
-# A4 tuning's plus raise the layer's A4 to 442 Hz (the window report). The pointer resting on CLEAR brings up that
-# control's help card above it (the window's picture changes there, and goes back once the pointer leaves). A dropped
-# file that is no picture says "Image not loaded" and places nothing; a PNG shows half opaque with its IMAGE panel,
-# whose Opacity slider pressed at a quarter gives 0.25 and whose "Clear Image" removes it.
+# The Scan panel in the Standalone under a virtual X server with openbox, driven through its test control channel: a
+# sox-made 440 Hz tone of 3 s dropped from outside on the roll (XDND, with the test drag source velmora_test_file_drag)
+# opens "Scan Audio"; Scan adds the layer and the Scan panel shows on its VIEW page. Its ABOVE NOTES pill puts the scan
+# over the notes (the setting "scanOverlayOnTop" in the saved settings), the layer's settings button opens LAYER
+# SETTINGS and two presses of A4 tuning's plus raise the layer's A4 to 442 Hz (the window report). The pointer resting
+# on CLEAR brings up that control's help card (the report's roll_hover_card, as the card is painted), which goes once
+# the pointer leaves. A dropped file that is no picture says "Image not loaded" and places nothing; a PNG shows half
+# opaque with its IMAGE panel, whose Opacity slider pressed at a quarter gives 0.25 and whose "Clear Image" removes it.
 # Usage: standalone-scan-panel-journey.sh BINARY TITLE FILE_DRAG
 set -uo pipefail
 binary="$1"
@@ -17,48 +17,37 @@ source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd xclip python3 sox
 [ -x "$plugins" ] || { echo "no drag source program at $plugins"; exit 1; }
 
-standalone_journey 220 standalone-file-drop.sh <<'JOURNEY'
+standalone_journey 220 standalone-file-drop.sh standalone-scan-melody.sh <<'JOURNEY'
 file_drag="$plugins"
 fail() { echo "FAIL: $*"; cat "$home/file-drag.log" 2>/dev/null; exit 1; }
 
-first_launch
+control_launch "$home/first.log"
+control_quit || fail "the first launch did not quit cleanly"
 json _ "{\"uiScale\": 100, \"uiScaleChosen\": true, \"viewTipDismissed\": true, \"pillCalloutDismissed\": true, \"showQuickStartOnOpen\": false, \"playlistOpen\": false, \"scanOverlayOnTop\": false, \"scanPanelTab\": 1}"
 audio="$home/tone 440.wav"
 sox -n -r 44100 -c 1 -b 16 "$audio" synth 3 sine 440 vol 0.5 || fail "sox made no tone"
 
-launch_window "$home/standalone.log"
-# The File button at a UI scale of 100 %
-file_button_x=256; file_button_y=23
+control_launch "$home/standalone.log"
 
 # Rectangles of a report line ($1): "x,y wxh" after a name ($2), as "x y w h"
 area() { sed -n "s/.* $2 \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p" <<<"$1"; }
-# A click on the middle of a rectangle "x y w h"
+# A press on the middle of a rectangle "x y w h" through the channel
 click_on() {
     local x y rw rh
     read -r x y rw rh <<<"$1"
     [ -n "$rh" ] || return 1
-    xdotool mousemove --window "$w" $((x + rw / 2)) $((y + rh / 2)) sleep 0.4 click 1 sleep 0.5
+    window_op press $((x + rw / 2)) $((y + rh / 2))
 }
 
 # 1. The dropped tone opens the Scan Audio card; Scan adds its layer
 file_drop $((width / 2)) $((height / 2 + 60)) "$audio" || fail "the drag did not end"
-card=
-for _ in 1 2 3 4 5; do
-    card=$(window_report | grep "^roll_scan_card ")
-    [[ "$card" == *"duration=3.000"* ]] && break
-    sleep 1
-done
+card=$(report_line "roll_scan_card " "^roll_scan_card .*duration=3\.000")
 echo "$card"
 [[ "$card" == *"duration=3.000"* ]] || fail "the dropped file opened no card with its 3 s waveform"
 click_on "$(area "$card" scan)" || fail "the report gives no Scan button"
 
 # 2. The layer analysed, the Scan panel shows its VIEW page
-panel=
-for _ in 1 2 3 4 5 6; do
-    panel=$(window_report | grep "^roll_scan_panel ")
-    [[ "$panel" == *" analysing=0"* ]] && break
-    sleep 1
-done
+panel=$(report_line "roll_scan_panel " "^roll_scan_panel .* analysing=0")
 echo "$panel"
 [[ "$panel" == *" analysing=0"* ]] || fail "no Scan panel shows the analysed layer"
 [[ "$panel" == *" a4=440.0 octave=0 "* ]] || fail "the new layer is not tuned to A4 = 440 Hz"
@@ -66,7 +55,7 @@ echo "$panel"
 # The VIEW tab (the page the panel opened on is the conversion's choice)
 if [[ "$panel" != *" tab=1"* ]]; then
     click_on "$(area "$panel" view)" || fail "the report gives no VIEW tab"
-    panel=$(window_report | grep "^roll_scan_panel ")
+    panel=$(report_line "roll_scan_panel " "^roll_scan_panel tab=1 ")
     echo "$panel"
 fi
 [[ "$panel" != *" tab=4"* ]] || fail "the VIEW tab did not open the VIEW page"
@@ -76,43 +65,30 @@ click_on "$(area "$panel" above)" || fail "the report gives no ABOVE NOTES pill"
 
 # 4. The layer's settings open; A4 tuning's plus, pressed twice, raises A4 to 442 Hz
 click_on "$(area "$panel" settings)" || fail "the report gives no settings button for the layer"
-panel=$(window_report | grep "^roll_scan_panel ")
+panel=$(report_line "roll_scan_panel " "^roll_scan_panel .* tune_plus [0-9-]*,[0-9-]* [1-9]")
 echo "$panel"
 plus=$(area "$panel" tune_plus)
 [ -n "$plus" ] && [ "$plus" != "0 0 0 0" ] || fail "the layer settings did not open (no A4 tuning plus)"
 click_on "$plus"
-sleep 0.4
+report_line "roll_scan_panel " "^roll_scan_panel .* a4=441\.0 " >/dev/null
 click_on "$plus"
-panel=$(window_report | grep "^roll_scan_panel ")
+panel=$(report_line "roll_scan_panel " "^roll_scan_panel .* a4=442\.0 ")
 echo "$panel"
 [[ "$panel" == *" a4=442.0 "* ]] || fail "two presses of A4 tuning's plus did not give 442 Hz"
 
-# 5. The pointer resting on CLEAR shows its help card above it: tiles of that place change, and change back once
-# the pointer has gone (the card's delay is 0.5 s, its fade 0.15 s)
+# 5. The pointer resting on CLEAR shows its help card (the report's roll_hover_card: as the card is painted, its
+# opacity rising to 1 half a second after the pointer came to rest), and the card goes once the pointer has left
 panel=$(window_report | grep "^roll_scan_panel ")
 read -r cx cy cw ch <<<"$(area "$panel" clear)"
 [ -n "${ch:-}" ] || fail "the report gives no CLEAR button"
-tiles() {
-    local dump="$home/tiles.xwd" x y
-    xwd -silent -id "$w" >"$dump"
-    for y in $(seq $((cy - 120)) 20 $((cy - 20))); do
-        for x in $(seq $((cx + cw - 280)) 20 $((cx + cw - 20))); do
-            python3 "$scripts/standalone-picture.py" region "$x" "$y" 20 20 <"$dump"
-        done
-    done
-}
-xdotool mousemove --window "$w" $((cx - 200)) $((cy - 200)) sleep 1.2
-before=$(tiles)
-xdotool mousemove --window "$w" $((cx + cw / 2)) $((cy + ch / 2)) sleep 0.2 \
-    mousemove --window "$w" $((cx + cw / 2 + 1)) $((cy + ch / 2)) sleep 1.5
-shown=$(tiles)
-xdotool mousemove --window "$w" $((cx - 200)) $((cy - 200)) sleep 1.2
-after=$(tiles)
-changed=$(paste <(echo "$before") <(echo "$shown") | awk '$1 != $2' | wc -l)
-restored=$(paste <(echo "$before") <(echo "$after") | awk '$1 != $2' | wc -l)
-echo "help card: $changed of $(echo "$before" | wc -l) tiles changed over CLEAR, $restored differ after it"
-[ "$changed" -ge 12 ] || fail "no help card came up over CLEAR"
-[ "$restored" -le 2 ] || fail "the help card stayed after the pointer left CLEAR"
+window_op hover $((cx + cw / 2)) $((cy + ch / 2)) && window_op hover $((cx + cw / 2 + 1)) $((cy + ch / 2)) \
+    || fail "the pointer did not reach CLEAR"
+help_card=$(report_line "roll_hover_card " "^roll_hover_card opacity=1\.00 ")
+echo "help card over CLEAR: $help_card"
+[[ "$help_card" == "roll_hover_card opacity=1.00 "?* ]] || fail "no help card came up over CLEAR"
+window_op hover $((cx - 200)) $((cy - 200)) || fail "the pointer did not leave CLEAR"
+control_wait 5 report -- "text=~\A(?![\s\S]*^roll_hover_card opacity=(?!0\.00 ))" >/dev/null \
+    || fail "the help card stayed after the pointer left CLEAR"
 
 # 6. A picture file that is no picture is refused with a message; a real one shows with its IMAGE panel, whose
 # Opacity slider and "Clear Image" answer
@@ -128,26 +104,26 @@ open(sys.argv[1], "wb").write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(
 PNG
 drop_x=$((width / 3)); drop_y=$((height / 2))
 file_drop "$drop_x" "$drop_y" "$home/broken.png" || fail "the drag of the broken picture did not end"
-not_loaded_told() { report=$(window_report); grep -q "^roll_toast shown=[01] Image not loaded\$" <<<"$report"; }
-waits 10 not_loaded_told || fail "the broken picture gave no \"Image not loaded\" message"
+control_wait 10 report -- "text=~^roll_toast shown=[01] Image not loaded\$" >/dev/null \
+    || fail "the broken picture gave no \"Image not loaded\" message"
+report=$(window_report)
 grep -q "^roll_image_panel " <<<"$report" && fail "the broken picture placed an image"
 
 file_drop "$drop_x" "$drop_y" "$home/stripes.png" || fail "the drag of the picture did not end"
-image_shown() { image=$(window_report | grep "^roll_image_panel "); [[ "$image" == *" opacity=0.50 size=64x32"* ]]; }
-waits 10 image_shown
+image=$(report_line "roll_image_panel " "^roll_image_panel .* opacity=0\.50 size=64x32")
 echo "$image"
 [[ "$image" == *" opacity=0.50 size=64x32"* ]] || fail "the dropped picture did not show half opaque with its panel"
 read -r ix iy iw ih <<<"$(area "$image" opacity)"
 [ -n "${ih:-}" ] && [ "$iw" -gt 0 ] || fail "the IMAGE panel gives no Opacity slider"
-xdotool mousemove --window "$w" $((ix + iw / 4)) $((iy + ih / 2)) sleep 0.4 click 1 sleep 0.5
-image=$(window_report | grep "^roll_image_panel ")
+window_op press $((ix + iw / 4)) $((iy + ih / 2)) || fail "the Opacity slider took no press"
+image=$(report_line "roll_image_panel " "^roll_image_panel .* opacity=(?!0\.50 )")
 echo "$image"
 opacity=$(sed -n "s/.* opacity=\([0-9.]*\) .*/\1/p" <<<"$image")
 python3 -c "assert abs(float(\"$opacity\") - 0.25) < 0.03" || fail "the Opacity slider pressed at a quarter gives $opacity"
 click_on "$(area "$image" clear)" || fail "the IMAGE panel gives no Clear Image button"
-window_report | grep -q "^roll_image_panel " && fail "Clear Image left the picture"
+control_wait 5 report -- "text=~\A(?![\s\S]*^roll_image_panel )" >/dev/null || fail "Clear Image left the picture"
 
-quit "$w" || fail "the Standalone did not quit cleanly"
+control_quit || fail "the Standalone did not quit cleanly"
 top=$(json scanOverlayOnTop)
 echo "scanOverlayOnTop saved as $top"
 [ "$top" = "True" ] || fail "ABOVE NOTES was not saved (scanOverlayOnTop $top)"

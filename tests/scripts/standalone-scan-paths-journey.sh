@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
-# The hosted view's settings button in the Standalone under a virtual X server with openbox, driven with xdotool:
-# the page switch opens the Sound page, whose synth browser shows while no outside synth is loaded; the gear at the
-# right end of its button row opens the "Plugin Scan Paths" menu; its "Plugin Display Mode:  Auto" sub-menu >
-# "Embedded" stores "pluginHostingMode" 1 in settings.json at once (read back with python3's json), and a second
-# round > "Native Window" stores 2. The browser lays out a panel 1040 wide (at most 32 less than the view) centred in
-# the view below the header, its button row 62 below the view's top; the gear is the row's last 30 units.
+# The hosted view's settings button in the Standalone under a virtual X server with openbox, driven through its test
+# control channel: the page switch opens the Sound page, whose synth browser shows while no outside synth is loaded; the
+# gear at the right end of its button row opens the "Plugin Scan Paths" menu; its "Plugin Display Mode:  Auto" sub-menu >
+# "Embedded" stores "pluginHostingMode" 1 in settings.json at once (read back with python3's json), and a second round >
+# "Native Window" stores 2.
 # Usage: standalone-scan-paths-journey.sh BINARY TITLE
 set -uo pipefail
 binary="$1"
@@ -20,56 +19,38 @@ binary="$1"; title="$2"; home="$3"; scripts="$4"
 source "$scripts/standalone-x-session.sh"
 
 fail() { echo "FAIL: $*"; exit 1; }
-park() { xdotool mousemove --window "$w" 40 $((height - 40)) sleep 0.3; }
 
-first_launch
+# The first launch writes the settings file; the journey'"'"'s own starts with its channel
+control_launch "$home/first.log"
+control_quit || fail "the first launch did not quit cleanly"
 json _ "{\"uiScale\": 100, \"uiScaleChosen\": true, \"viewTipDismissed\": true, \"pillCalloutDismissed\": true, \"headerScopeShown\": false, \"showQuickStartOnOpen\": false, \"pluginHostingMode\": 0}"
-launch_window "$home/standalone.log"
-park
-
-# Where the pages begin below the header: the roll'"'"'s top, from a paint probe on the roll
-probe_roll_at $((width / 2)) $((height / 2)) || fail "the roll could not be placed"
-page_top=$oy
+control_launch "$home/standalone.log"
 
 # The Sound page: the synth browser fills the page below the header
-xdotool mousemove --window "$w" "$(switch_x)" 24 sleep 0.3 click 1
-sleep 1
-park
-panel=$((width - 32 < 1040 ? width - 32 : 1040))
-gear_x=$(((width - panel) / 2 + panel - 15))
-gear_y=$((page_top + 8 + 54 + 13))
-echo "the pages begin at y $page_top; the gear at $gear_x, $gear_y"
+control_press header.page || fail "the page switch took no press"
 
-# Mode $1 (the sub-menu item $2 places below its first) through the gear; settings.json holds it at once
+# Mode $1 (the sub-menu item $2) through the gear; settings.json holds it at once
 choose_mode() {
-    local mode="$1" downs="$2" tries
-    for tries in 1 2 3; do
-        refocus
-        xdotool mousemove --window "$w" "$gear_x" "$gear_y" sleep 0.4 click 1
-        if waits 5 popup_menu_shown; then
-            sleep 0.5
-            # The defaults are disabled: the keys go from "Add scan path..." to the display-mode sub-menu
-            xdotool key --delay 200 Down Down Right
-            sleep 0.3
-            for _ in $(seq 1 "$downs"); do xdotool key --delay 200 Down; done
-            xdotool key Return
-            sleep 0.8
-            stored() { [ "$(json pluginHostingMode)" = "$mode" ]; }
-            waits 5 stored && return 0
-        fi
-        xdotool key Escape Escape
-        park
-    done
-    return 1
+    local mode="$1" item="$2"
+    control_press synth_browser.scan_settings || fail "the synth browser shows no settings button"
+    local sub
+    control_wait 5 list all=true -- "components~Plugin Display Mode:" >/dev/null \
+        || fail "the settings button opened no menu with the display mode"
+    sub=$(control list all=true | python3 -c "import json, sys
+print(next((c[\"text\"] for c in json.load(sys.stdin)[\"components\"] if c.get(\"menu_item\") and c[\"text\"].startswith(\"Plugin Display Mode:\")), \"\"))")
+    [ -n "$sub" ] || fail "the settings button opened no menu with the display mode"
+    control_menu "$sub" "$item" || fail "the display mode offers no $item"
+    stored() { [ "$(json pluginHostingMode)" = "$mode" ]; }
+    waits 5 stored
 }
 
 [ "$(json pluginHostingMode)" = "0" ] || fail "the display mode before the menu is $(json pluginHostingMode)"
-choose_mode 1 1 || fail "Embedded left pluginHostingMode at $(json pluginHostingMode)"
+choose_mode 1 Embedded || fail "Embedded left pluginHostingMode at $(json pluginHostingMode)"
 echo "Embedded: pluginHostingMode $(json pluginHostingMode)"
-choose_mode 2 2 || fail "Native Window left pluginHostingMode at $(json pluginHostingMode)"
+choose_mode 2 "Native Window" || fail "Native Window left pluginHostingMode at $(json pluginHostingMode)"
 echo "Native Window: pluginHostingMode $(json pluginHostingMode)"
 
-quit "$w" || fail "the window did not quit cleanly"
+control_quit || fail "the window did not quit cleanly"
 [ "$(json pluginHostingMode)" = "2" ] || fail "after quitting pluginHostingMode is $(json pluginHostingMode)"
 echo "PASS"
 ' bash "$binary" "$title" "$home" "$scripts"

@@ -23,18 +23,20 @@ echo "$grid"
 read -r tx ty tw th <<<"$(area trace "$grid")"
 [ -n "$tw" ] && [ "$tw" -gt 0 ] || fail "the report gives no TRACE pill: $grid"
 press "$tx" "$ty" "$tw" "$th"
-grid=$(window_report | grep "^roll_grid ")
+grid=$(report_line "roll_grid " "^roll_grid .* tracing=1")
 [[ "$grid" == *" tracing=1"* ]] || fail "TRACE did not switch on: $grid"
 read -r gx gy gw gh <<<"$(area note60_beat0 "$grid")"
 y=$((gy - 9 * gh + gh / 2 - gh / 3))
 x0=$((gx + gw / 5)); x1=$((gx + gw * 4 / 5))
+# (the drag through the X server: the channel presses but does not drag), then the state once it holds the note
 xdotool mousemove --window "$w" "$x0" "$y" sleep 0.3 mousedown 1 sleep 0.2
 for step in $(seq 1 12); do
     xdotool mousemove --window "$w" $((x0 + (x1 - x0) * step / 12)) "$y" sleep 0.05
 done
-xdotool sleep 0.2 mouseup 1 sleep 0.5
+xdotool sleep 0.2 mouseup 1
+control_wait 10 state -- "text~pitch=\"69\"" >/dev/null || fail "the drag traced no note into the state"
 
-quit "$w" || fail "the Standalone did not quit cleanly"
+control_quit || fail "the Standalone did not quit cleanly"
 
 notes=$(python3 "$scripts/standalone-state.py" notes "$settings")
 tempo=$(python3 "$scripts/standalone-state.py" attrs "$settings" tempoBpm)

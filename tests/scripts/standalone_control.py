@@ -12,13 +12,15 @@ From the shell (one request, its answer printed as JSON; non-zero status when th
     standalone_control.py SOCKET OP [NAME=VALUE...]          VALUE read as JSON when it parses, else as a string
     standalone_control.py SOCKET wait SECONDS OP [NAME=VALUE...] -- FIELD=VALUE...
         asks again until every FIELD of the answer (a dotted path: "text", "bounds.2") equals VALUE (JSON when it
-        parses), or FIELD~TEXT holds TEXT, or FIELD!=VALUE does not equal it; prints the last answer, status 1
-        when the time ran out
+        parses), or FIELD~TEXT holds TEXT, or FIELD!=VALUE does not equal it, or FIELD=~REGEX has a match of
+        the Python regular expression REGEX (^ and $ at each line); prints the last answer, status 1 when the time
+        ran out
     standalone_control.py SOCKET connect SECONDS              waits until the channel answers
     standalone_control.py SOCKET text OP                      prints the answer's "text" (state, report, status)
 """
 
 import json
+import re
 import socket
 import sys
 import time
@@ -139,6 +141,10 @@ def parse_fields(arguments):
 
 
 def matches(answer, condition):
+    name, regex, pattern = condition.partition("=~")
+    if regex and re.fullmatch(r"[\w.]+", name):
+        got = field(answer, name)
+        return got is not None and re.search(pattern, str(got), re.MULTILINE) is not None
     if "!=" in condition:
         name, value = condition.split("!=", 1)
         return field(answer, name) != parse_value(value)

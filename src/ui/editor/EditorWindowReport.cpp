@@ -20,6 +20,7 @@
 #include "ui/roll/RollDropTargets.h"
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollExpressionPanelPainter.h"
+#include "ui/roll/RollHover.h"
 #include "ui/roll/RollLiveVoice.h"
 #include "ui/roll/RollLoop.h"
 #include "ui/roll/RollPaintPass.h"
@@ -506,6 +507,13 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
         // The roll's last toast (kept after it faded) and whether it shows
         if (const auto& toast = roll.getToast(); toast.getTitle().isNotEmpty())
             report << "\nroll_toast shown=" << (toast.isVisible() ? 1 : 0) << " " << toast.getTitle();
+
+        // The roll's explanation card (a control's help) while it waits or shows: its opacity now, as the card is
+        // painted (0 before its time), and its title
+        if (auto& hover = roll.getHover(); hover.hasCard())
+            report << "\nroll_hover_card opacity="
+                   << juce::String (hover.getCardOpacity (juce::Time::getMillisecondCounterHiRes()), 2) << " "
+                   << hover.getCard().title;
 
         // The placed picture's IMAGE panel: its box, the Opacity slider, "Clear Image" and the opacity
         if (const auto& overlay = roll.getCommands().getDropTargets().getImageOverlay(); overlay.shown)

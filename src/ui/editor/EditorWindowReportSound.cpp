@@ -1,7 +1,7 @@
-// The window report's lines for playing the Sound page's instruments from outside: the built-in card's tab and close
-// button, the synth browser's Browse..., every knob of the synth, sampler and kit panels with the value a drag
-// changes, the header's mixer button and the mixer page's master fader with its gain, in the window's coordinates
-// while they show.
+// The window report's lines for playing the Sound page's instruments from outside: the hosted instrument once it is
+// ready, the built-in card's tab and close button, the synth browser's Browse..., every knob of the synth, sampler
+// and kit panels with the value a drag changes, the header's mixer button and the mixer page's master fader with its
+// gain, in the window's coordinates while they show.
 
 #include "ui/editor/EditorWindowReport.h"
 #include "ui/editor/EditorWindowReportLines.h"
@@ -34,6 +34,10 @@ juce::String writeSoundReportLines (const VelmoraAudioProcessorEditor& editor, c
 
     if (const auto& mixerButton = e.getHeader().mixerNavButton; reportlines::showsIn (mixerButton, window))
         lines << "\nheader_mixer " << reportlines::areaIn (mixerButton, window, mixerButton.getLocalBounds().toFloat());
+
+    // The hosted instrument once it is ready to play (the page switch's menu then offers it to the rack)
+    if (auto& host = e.getSide().getSoundSources().getSynthHost(); host.isPluginReady())
+        lines << "\nhosted_synth ready " << host.getPluginName();
 
     if (const auto& browse = page.hostedPluginEditor.getBrowser().browseButton; reportlines::showsIn (browse, window))
         lines << "\nsynth_browse at " << reportlines::areaIn (browse, window, browse.getLocalBounds().toFloat());

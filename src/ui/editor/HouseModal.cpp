@@ -14,6 +14,7 @@ HouseModal::HouseModal (juce::String titleText, std::unique_ptr<juce::Component>
     , dismissLabel (std::move (label))
 {
     setWantsKeyboardFocus (true);
+    setComponentID ("house_modal");
 
     if (content != nullptr)
     {
@@ -40,6 +41,13 @@ juce::Rectangle<float> HouseModal::getDismissBounds() const
 
 void HouseModal::resized()
 {
+    // Where the dismiss label lies, for a test to press: its rectangle [x, y, w, h] in the card's "state"
+    const auto dismissArea = getDismissBounds();
+    auto* painted = new juce::DynamicObject();
+    painted->setProperty ("dismiss", juce::Array<juce::var> { dismissArea.getX(), dismissArea.getY(),
+                                                              dismissArea.getWidth(), dismissArea.getHeight() });
+    getProperties().set ("state", juce::var (painted));
+
     if (content == nullptr)
         return;
 

@@ -26,6 +26,7 @@ public:
     explicit MixerPage (EditorSide& side)
         : fxMixerPanel (side)
     {
+        fxMixerPanel.setComponentID ("mixer.panel");
         addChildComponent (fxMixerPanel);
     }
 

@@ -58,6 +58,7 @@ HostedPluginEditor::HostedPluginEditor()
     browser.searchBox.setIndents (8, browser.searchBox.getTopIndent());
     applySearchBoxColours();
 
+    browser.scanSettingsButton.setComponentID ("synth_browser.scan_settings");
     browser.scanSettingsButton.setTooltip ("Settings - manage plug-in scan folders");
     browser.helpButton.setTooltip ("Synth Browser Help");
     browser.quickScanButton.setLookAndFeel (&browser.quickScanLook);

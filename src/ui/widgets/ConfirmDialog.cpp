@@ -159,6 +159,7 @@ void ConfirmDialog::addTextField (const juce::String& initialText, const juce::S
     if (textField == nullptr)
     {
         textField = std::make_unique<DialogTextField> (*this);
+        textField->setComponentID ("dialog.field");
         textField->setMultiLine (false);
         textField->setReturnKeyStartsNewLine (false);
         textField->setEscapeAndReturnKeysConsumed (true);

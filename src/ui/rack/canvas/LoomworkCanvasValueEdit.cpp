@@ -305,6 +305,7 @@ void LoomworkCanvas::ValueEdit::openNumberEditor (juce::Rectangle<int> area, flo
     const auto& style = getRackStyle();
     inlineEditor = std::make_unique<juce::TextEditor>();
     auto& ed = *inlineEditor;
+    ed.setComponentID ("rack.number_editor");
     inlineEditorDone = false;
     commitAction = std::move (onCommit);
 

@@ -36,6 +36,7 @@ juce::Path chamferedShape (juce::Rectangle<float> r, float chamfer)
 LoomworkParamPicker::LoomworkParamPicker()
     : emptyText ("No parameter matches")
 {
+    search.setComponentID ("rack.picker_search");
     search.setMultiLine (false);
     search.setFont (makeUiFont (13.0f));
     search.setTextToShowWhenEmpty ("Search parameters (cutoff, macro, reverb...)", getRackStyle().textMuted);
