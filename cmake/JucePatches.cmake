@@ -20,6 +20,8 @@ endif()
 get_target_property(velmora_juce_modules_dir juce::juce_audio_plugin_client INTERFACE_JUCE_MODULE_PATH)
 file(GLOB velmora_juce_patches CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/patches/*.patch")
 list(SORT velmora_juce_patches)
+# A patch edited in place configures the build again, which applies the patches afresh
+set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${velmora_juce_patches})
 set(VELMORA_PATCHED_JUCE_DIR "${CMAKE_BINARY_DIR}/juce-patched")
 set(VELMORA_PATCHED_MODULES_DIR "${CMAKE_BINARY_DIR}/juce-patched-modules")
 
