@@ -400,32 +400,6 @@ void PluginCatalog::probeHints (const juce::Array<juce::File>& folders, std::set
         working.add (entry);
     }
 
-    // A plug-in installed straight into a scan folder (a bundle just copied into ~/.vst3) is listed too, classified
-    // as the deep scan classifies it; one a hint found keeps the hint's name
-    const auto guides = copyGuides();
-
-    for (const auto& folderChildren : subfolders)
-    {
-        for (const auto& bundle : folderChildren)
-        {
-            if (abortRequested)
-                break;
-
-            const auto stem = stemOf (bundle);
-
-            if (! bundle.hasFileExtension (".vst3") || stem.equalsIgnoreCase ("Velmora")
-                || ! knownStems.insert (stem.toLowerCase()).second)
-                continue;
-
-            PluginListEntry entry;
-            entry.name = stem;
-            entry.path = bundle;
-            entry.format = PluginListEntry::vst3;
-            classifyEntry (entry, guides);
-            working.add (entry);
-        }
-    }
-
     if (abortRequested)
         writeScanBreadcrumb ("quick scan ABORTED before it could save");
 }

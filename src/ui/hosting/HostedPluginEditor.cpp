@@ -49,7 +49,6 @@ HostedPluginEditor::HostedPluginEditor()
         column.list.accent = columnLooks[i].accent;
         column.list.nameFontHeight = columnLooks[i].nameHeight;
         column.list.rowHeight = columnLooks[i].rowHeight;
-        column.list.setComponentID ("synth_browser.column" + juce::String ((int) i));
         wireSynthList (column);
     }
 
