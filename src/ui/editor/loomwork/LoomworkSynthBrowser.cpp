@@ -241,20 +241,14 @@ void LoomworkSynthBrowser::fillPicker (bool reopen, const juce::String& title)
 void LoomworkSynthBrowser::showChooseSynth()
 {
     juce::WeakReference<LoomworkSynthBrowser> safe (this);
-    // Layer 1 is the main synth, a plug-in; a built-in picked here plays as a layer of its own beside it
     show (
         "Choose a synth for Loomwork",
         [safe] (const juce::String& pick)
         {
-            if (safe == nullptr)
-                return;
-
-            if (pick.startsWith ("velmora:"))
-                safe->actions.addPickedLayer (pick);
-            else if (safe->actions.hooks.loadMainSynth)
+            if (safe != nullptr && safe->actions.hooks.loadMainSynth)
                 safe->actions.hooks.loadMainSynth (pick);
         },
-        true);
+        false);
 }
 
 void LoomworkSynthBrowser::showAddLayer()
