@@ -271,6 +271,14 @@ first_launch() {
     quit "$w" || { echo "FAIL: the first launch did not quit cleanly"; exit 1; }
 }
 
+# A first launch through the control channel (control_launch), quit untouched once its editor shows
+# (control_quit), writes the settings file with the default state; exits the script on failure
+control_first_launch() {
+    : >"$home/first.log"
+    control_launch "$home/first.log"
+    control_quit || { echo "FAIL: the first launch did not quit cleanly"; exit 1; }
+}
+
 # Waits up to the seconds given for a check (a command and its arguments) to pass
 waits() {
     local tries=$(($1 * 5))

@@ -141,6 +141,13 @@ juce::String writeRollPanelReportLines (const VelmoraAudioProcessorEditor& edito
     for (int i = 0; i < toolButtons.count; ++i)
         lines << "\nroll_tool_button " << i << " at " << onWindow (toolButtons.button (i));
 
+    // The playback bar's grid-menu, TRIGGER and gear buttons as last painted
+    {
+        const auto& bar = roll.getPaintPass().getCanvasChrome().getPlaybackBarLayout();
+        lines << "\nroll_playback_bar grid_menu " << onWindow (bar.gridMenu) << " trigger " << onWindow (bar.trigger)
+              << " gear " << onWindow (bar.gear);
+    }
+
     // The ruler-sound toggle and whether the ruler is heard
     lines << "\nroll_ruler_sound on=" << (getAppSettings().getBool ("rulerSound") ? 1 : 0) << " at "
           << onWindow (roll.getPaintPass().getHeaderChrome().getTimelineBar().getRulerSoundButtonRect());
