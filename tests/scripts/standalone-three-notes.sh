@@ -108,6 +108,13 @@ roll_press_at() {
 print(round($1 * s), round($2 * s))" "$view") || return 1
     control_press_in_window roll ${at% *} ${at#* } "${@:3}"
 }
+# The point X, Y of the window in its own units as "x y" in the roll's own coordinates; needs view
+roll_from_window() {
+    control find id=roll | python3 -c "import json, re, sys
+a = json.load(sys.stdin); x, y, w, h = a['in_window']; sw, sh = a['size']
+s = float(re.search(r'scale=([\d.]+)', sys.argv[1]).group(1)); px, py = float(sys.argv[2]) * s, float(sys.argv[3]) * s
+print(round((px - x) * sw / w, 2), round((py - y) * sh / h, 2))" "$view" "$1" "$2"
+}
 # Presses the roll at BEAT on the middle of PITCH's row ($1, $2), the rest the press's own NAME=VALUE...; needs view
 roll_press() {
     local at
