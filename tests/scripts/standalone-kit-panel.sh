@@ -1,0 +1,32 @@
+# Sourced by the kit journeys inside their virtual X server, after standalone-x-session.sh, for the Sound page's
+# built-in kit panel through the Standalone's test control channel. The panel paints a canvas of 960 x 600 scaled to
+# fit its width or height, centred across: control_show_kit presses the header's page switch onto the Sound page and
+# waits until the panel ($1 names it in the failure) shows; kit_local X Y prints the canvas point X, Y in the panel's
+# own coordinates; kit_press X Y [NAME=VALUE...] presses the panel there (whatever shows there takes it, as a user's
+# press), kit_hover X Y moves the pointer there; kit_window X Y prints the point in the window's pixels (xdotool
+# --window w, for a drag).
+control_show_kit() {
+    control_press header.page || fail "the header's page switch took no press"
+    control_wait 10 find id=kit.panel -- showing=true >/dev/null || fail "the Sound page shows no ${1:-kit} panel"
+}
+kit_point() {
+    control find id=kit.panel | python3 -c "import json, sys
+a = json.load(sys.stdin); w, h = a['size']; x, y = float(sys.argv[2]), float(sys.argv[3])
+s = min(h / 600.0, w / 960.0); lx, ly = (w - 960.0 * s) / 2 + x * s, y * s
+if sys.argv[1] == 'window':
+    bx, by, bw, bh = a['in_window']; print(round(bx + lx * bw / w), round(by + ly * bh / h))
+else:
+    print(round(lx, 2), round(ly, 2))" "$@"
+}
+kit_local() { kit_point local "$@"; }
+kit_window() { kit_point window "$@"; }
+kit_press() {
+    local at
+    at=$(kit_local "$1" "$2") || return 1
+    control press id=kit.panel x="${at% *}" y="${at#* }" "${@:3}" | grep -q '"pressed": true'
+}
+kit_hover() {
+    local at
+    at=$(kit_local "$1" "$2") || return 1
+    control hover id=kit.panel x="${at% *}" y="${at#* }" >/dev/null
+}
