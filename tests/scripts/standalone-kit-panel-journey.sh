@@ -82,6 +82,7 @@ echo "pad 1 sounds while held and stops when let go"
 # MIXER, then row 1's M (336, 86, 20 x 15 on the canvas): pad 1 is muted then, and not before
 pad_muted() { [ "$(control_text state | python3 "$scripts/standalone-state.py" kitpad - 0 mute)" = 1 ]; }
 kit_press 100 58 || fail "the MIXER tab took no press"
+kit_page_is mixer || fail "the MIXER tab did not show the MIXER page"
 pad_muted && fail "pad 1 is muted before its M was pressed"
 kit_press 346 93 || fail "row 1's M took no press"
 waits 5 pad_muted || fail "the M of row 1 did not mute pad 1"

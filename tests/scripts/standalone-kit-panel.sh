@@ -30,3 +30,22 @@ kit_hover() {
     at=$(kit_local "$1" "$2") || return 1
     control hover id=kit.panel x="${at% *}" y="${at#* }" >/dev/null
 }
+# Presses the item of the popup menu that shows whose text starts with $1, once it shows (control_menu); false when
+# none does within 5 s
+kit_menu() {
+    local text= tries
+    for tries in $(seq 1 25); do
+        text=$(control list all=true | python3 -c "import json, sys
+items = [c['text'] for c in json.load(sys.stdin)['components'] if c.get('menu_item') and c['text'].startswith(sys.argv[1])]
+print(items[0] if items else '')" "$1")
+        [ -n "$text" ] && break
+        [ "$tries" -lt 25 ] && sleep 0.2
+    done
+    [ -n "$text" ] && control_menu "$text"
+}
+# Pad $1's attributes $2... (0-based) in the running Standalone's state, on one line
+kit_pad() { control_text state | python3 "$scripts/standalone-state.py" kitpad - "$@" | tr "\n" " " | sed "s/ $//"; }
+# Waits up to 5 s until pad $1's attributes $2 (one, or several as "a b") read $3
+kit_pad_is() { local pad="$1" names="$2" want="$3"; pad_reads() { [ "$(kit_pad "$pad" $names)" = "$want" ]; }; waits 5 pad_reads; }
+# Waits up to 5 s until the panel has painted its page $1 (pads, mixer or slice), whose regions then take the presses
+kit_page_is() { control_wait 5 find id=kit.panel -- "state.page=$1" >/dev/null; }

@@ -29,6 +29,7 @@ control_show_kit kit
 
 # SLICE (canvas 136, 48, 58 x 22), then the SLICES selector's "8" (191, 80, 45 x 24) and AUTO (338, 80, 70 x 24)
 kit_press 165 59 || fail "the SLICE tab took no press"
+kit_page_is slice || fail "the SLICE tab did not show the SLICE page"
 kit_press 213 92 || fail "the SLICES selector's 8 took no press"
 kit_press 373 92 || fail "AUTO took no press"
 control_wait 10 report -- "text~ slices=8 " >/dev/null \
