@@ -98,3 +98,32 @@ guided_volume_and_pitch() {
         sleep 0.5
     done
 }
+
+# Through the Standalone's test control channel (the control helpers of standalone-x-session.sh).
+# control_voice_jack_launch does what voice_jack_launch does with the channel. control_voice_settings_open presses
+# the header's mic button (with the button $1, left unless given: the right one always opens the window) and waits
+# for the "Voice / Input Settings" panel (id voice.settings). vpress X Y [NAME=VALUE...] presses the panel at the
+# design point X, Y (its design is 480 wide), whatever shows there taking the press; vlocal X Y prints the point in
+# the panel's own coordinates.
+control_voice_jack_launch() {
+    control_first_launch
+    python3 "$scripts/standalone-jack-audio.py" device "$settings" inputs || fail "the JACK device could not be set"
+    json _ '{"pillCalloutDismissed": true}' || fail "settings.json"
+    control_launch "$home/standalone.log"
+    jack_wait_ports "$title" in || fail "the Standalone opened no JACK input ports"
+    unplug_inputs
+    main=$w
+}
+control_voice_settings_open() {
+    control_press header.mic button="${1:-left}" || fail "the header's mic button took no press"
+    control_wait 10 find id=voice.settings -- showing=true >/dev/null || fail "the mic button opened no voice settings"
+}
+vlocal() {
+    control find id=voice.settings | python3 -c "import json, sys
+s = json.load(sys.stdin)['size'][0] / 480.0; print(round(float(sys.argv[1]) * s, 2), round(float(sys.argv[2]) * s, 2))" "$1" "$2"
+}
+vpress() {
+    local at
+    at=$(vlocal "$1" "$2") || return 1
+    control press id=voice.settings x="${at% *}" y="${at#* }" "${@:3}" | grep -q '"pressed": true'
+}

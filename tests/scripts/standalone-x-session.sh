@@ -181,6 +181,21 @@ control_menu() {
     done
 }
 
+# Presses the item $1 (counted from 1 among the items, in the order they show) of the popup menu that shows, once it
+# shows, as control_menu does; false when the menu shows no such item within 5 s
+control_menu_nth() {
+    local text= tries
+    for tries in $(seq 1 25); do
+        text=$(control list all=true | python3 -c "import json, sys
+items = [c['text'] for c in json.load(sys.stdin)['components'] if c.get('menu_item')]
+n = int(sys.argv[1])
+print(items[n - 1] if 0 < n <= len(items) else '')" "$1")
+        [ -n "$text" ] && break
+        [ "$tries" -lt 25 ] && sleep 0.2
+    done
+    [ -n "$text" ] && control_menu "$text"
+}
+
 # Ctrl+Q through the window's peer, then waits up to 20 s for the Standalone to end; false when it did not end with
 # code 0 (killed when it did not end). The roll takes Ctrl+Q when it opens a Simplify window on the selection: when
 # the Standalone still runs 3 s later, Escape cancels that window and the window is closed as its close button does
