@@ -3,6 +3,8 @@
 
 #include "ui/editor/EditorWindowReport.h"
 
+#include <algorithm>
+
 #include "engine/settings/AppSettings.h"
 #include "engine/voice/InputRecorder.h"
 #include "engine/voice/VoiceCalibrator.h"
@@ -16,6 +18,7 @@
 #include "ui/editor/voicepanel/VoicePanelKeyDetect.h"
 #include "ui/editor/voicepanel/VoicePanelRoundTrip.h"
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
+#include "ui/platform/HostVisibleArea.h"
 
 #include "ui/UiNamespace.h"
 
@@ -155,6 +158,26 @@ juce::String writeVoiceReportLines (const VelmoraAudioProcessorEditor& editor)
              << " status=" << sounds.getDiagLine().replaceCharacters ("\r\n", "  ")
              << (sounds.getDiagAdvice().isNotEmpty() ? " | " + sounds.getDiagAdvice() : juce::String());
         line << "\nvoice_trig_said " << sounds.getLastTeachMessage();
+
+        // The TRIG page's pad grid in the panel's own coordinates: each sound's pad, then the "+" tile and, while no
+        // sound is the reject pad, the "+ REJECT" tile
+        {
+            const auto& cells = panel->getGeometry().padCellBounds;
+            const auto count = std::min (s.sounds.size(), cells.size());
+            const bool rejectPad =
+                std::any_of (s.sounds.begin(), s.sounds.end(),
+                             [] (const auto& sound) { return sound.kind == (int) VoiceSoundKind::reject; });
+            line << "\nvoice_pad_cells";
+
+            for (size_t i = 0; i < count; ++i)
+                line << " pad " << platform::formatRectangleText (cells[i]);
+
+            if (count < cells.size())
+                line << " plus " << platform::formatRectangleText (cells[count]);
+
+            if (! rejectPad && count + 1 < cells.size())
+                line << " reject " << platform::formatRectangleText (cells[count + 1]);
+        }
     }
 
     // The CAL page: the current profile's name, and while the panel is open its calibration (the open card, guided
