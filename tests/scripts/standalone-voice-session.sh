@@ -127,3 +127,30 @@ vpress() {
     at=$(vlocal "$1" "$2") || return 1
     control press id=voice.settings x="${at% *}" y="${at#* }" "${@:3}" | grep -q '"pressed": true'
 }
+# Presses the item $1 places after the ticked one (the chosen entry of a box's list, as Down keys would reach it) of
+# the popup menu that shows, once it shows; false when none is ticked or none lies there within 5 s
+control_menu_after_ticked() {
+    local text
+    text=$(python3 - "$control_socket" "$scripts" "$1" <<'PY'
+import sys
+sys.path.insert(0, sys.argv[2])
+import standalone_control as c
+with c.Control(sys.argv[1]) as control:
+    def target():
+        items = [x["text"] for x in control.request("list", all=True)["components"] if x.get("menu_item")]
+        ticked = [i for i, t in enumerate(items) if control.find(text=t, item=True).get("toggle")]
+        n = ticked[0] + int(sys.argv[3]) if ticked else -1
+        return items[n] if 0 <= n < len(items) else None
+    print(control.wait_until(target, 5) or "")
+PY
+)
+    [ -n "$text" ] && control_menu "$text"
+}
+# The design point X, Y of the panel in its window's pixels (xdotool --window "$(voice_window)", for a drag), and that
+# window
+vwindow() {
+    control find id=voice.settings | python3 -c "import json, sys
+a = json.load(sys.stdin); x, y, w, h = a['in_window']; sw, sh = a['size']; s = sw / 480.0
+print(round(x + float(sys.argv[1]) * s * w / sw), round(y + float(sys.argv[2]) * s * h / sh))" "$1" "$2"
+}
+voice_window() { xdotool search --onlyvisible --name "^Voice / Input Settings\$" 2>/dev/null | head -n 1; }
