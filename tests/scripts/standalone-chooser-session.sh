@@ -89,3 +89,9 @@ control_answer_chooser_folder() {
     control_press text=Open || fail "the \"$1\" dialog shows no Open button"
     control_chooser_closed "$1" "the folder $2"
 }
+# The name $2 typed into the chooser titled $1 and Return; waits for the chooser to close
+control_answer_chooser() {
+    control_type_into_chooser "$1" "$2"
+    control key key=Return >/dev/null
+    control_chooser_closed "$1" "the name $2"
+}
