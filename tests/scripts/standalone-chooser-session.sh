@@ -58,14 +58,18 @@ answer_chooser_folder() {
 }
 
 # The same through the Standalone's test control channel (the control helpers of standalone-x-session.sh): the
-# chooser titled $1 once it shows, its file box (right of its "file:" label) pressed, cleared and given $2
-control_type_into_chooser() {
+# chooser titled $1 once it shows, its file box (right of its "file:" label) pressed (control_focus_chooser), and
+# cleared and given $2 (control_type_into_chooser)
+control_focus_chooser() {
     local label
     control_wait 10 find text="$1" -- showing=true >/dev/null || fail "no \"$1\" dialog opened"
     label=$(control_field size find text="file:")
     [ -n "$label" ] || fail "the \"$1\" dialog shows no file: box"
     control press text="file:" x=$(($(python3 -c "import json, sys; print(json.loads(sys.argv[1])[0])" "$label") + 60)) \
         y=$(python3 -c "import json, sys; print(json.loads(sys.argv[1])[1] // 2)" "$label") >/dev/null
+}
+control_type_into_chooser() {
+    control_focus_chooser "$1"
     control key key=ctrl+a >/dev/null
     control key key=Backspace >/dev/null
     control type text="$2" >/dev/null

@@ -123,3 +123,41 @@ vreport() {
 }
 sounds_line() { sed -n "s/^voice_sounds //p" <<<"$report"; }
 trig_line() { sed -n "s/^voice_trig //p" <<<"$report"; }
+
+# The same through the Standalone's test control channel (the control helpers of standalone-x-session.sh and
+# standalone-voice-session.sh):
+#   control_open_trig           open_trig: the pad grid's place from the window report's voice_pad_cells line (the
+#                               first pad's cell: grid_left, grid_cell, grid_top in the panel's own coordinates)
+#   control_click_page DX DY [NAME=VALUE...]  click_page, pressed through the panel
+#   control_teach WAV           teach, waiting until the sound holds its twelve takes
+control_open_trig() {
+    control_voice_jack_launch
+    control_voice_settings_open
+    vpress 370 250 || fail "the TRIG tab took no press"
+    vpress 60 286 || fail "Sounds active took no press"
+    trig_on() { vreport; grep -q "^voice_sounds active=1 " <<<"$report" && grep -q "^voice_pad_cells pad " <<<"$report"; }
+    waits 5 trig_on || fail "the sounds are not active: $(sounds_line)"
+    read -r grid_left grid_top grid_cell <<<"$(sed -n "s/^voice_pad_cells pad \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p" \
+        <<<"$report" | awk "{ print \$1, \$2 + \$4 / 2, \$3 }")"
+    [ -n "${grid_cell:-}" ] || fail "the report places no pad grid: $(grep "^voice_pad_cells" <<<"$report")"
+    vw=$(voice_window)
+}
+control_click_page() {
+    local at
+    at=$(control find id=voice.settings | python3 -c "import json, sys
+s = json.load(sys.stdin)['size'][0] / 480.0
+left, top, cell = $grid_left, $grid_top - 26 * s, $grid_cell
+right = left + 4 * cell + 18 * s
+dx, dy = float(sys.argv[1]), float(sys.argv[2])
+print(round((left if dx >= 0 else right) + dx * s, 2), round(top + dy * s, 2))" "$1" "$2") || return 1
+    control press id=voice.settings x="${at% *}" y="${at#* }" "${@:3}" | grep -q '"pressed": true'
+}
+control_teach() {
+    local seconds
+    control_click_page 23 149 || fail "the teach button took no press"
+    jack_play hits "$1"
+    seconds=$(soxi -D "$1" | awk "{ print int(\$1 + 5) }")
+    twelve() { vreport; grep -q "^voice_sounds .* pads=[0-9]*:12:" <<<"$report"; }
+    waits "$seconds" twelve
+    jack_play_stop
+}
