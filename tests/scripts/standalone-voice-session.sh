@@ -154,3 +154,12 @@ a = json.load(sys.stdin); x, y, w, h = a['in_window']; sw, sh = a['size']; s = s
 print(round(x + float(sys.argv[1]) * s * w / sw), round(y + float(sys.argv[2]) * s * h / sh))" "$1" "$2"
 }
 voice_window() { xdotool search --onlyvisible --name "^Voice / Input Settings\$" 2>/dev/null | head -n 1; }
+# play_and_sing through the channel: Space to the editor starts the transport and, once the report tells it plays,
+# WAV comes into the inputs, played by the JACK client voice-line until jack_play_stop
+control_play_and_sing() {
+    control type id=editor text= >/dev/null
+    control key key=space >/dev/null
+    playing() { window_report | grep -q "^header_play .* playing=1"; }
+    waits 5 playing || fail "Space did not start the transport"
+    jack_play voice-line "$1"
+}
