@@ -43,6 +43,9 @@ juce::String writeVoiceReportLines (const VelmoraAudioProcessorEditor& editor)
     add ("hpfHz", real (r.hpfHz.load()));
     add ("lpfHz", real (r.lpfHz.load()));
     add ("levelWindowMs", real (r.levelWindowMs.load()));
+    // The voice file as the input (FILE chosen) and its length in samples (0 none loaded)
+    add ("fileInput", r.fileInputMode.load() ? "1" : "0");
+    add ("fileLength", juce::String (r.fileLength.load()));
 
     line << "\nvoice_track";
     add ("sensitivity", real (t.sensitivity.load()));
