@@ -43,9 +43,10 @@ juce::String writeVoiceReportLines (const VelmoraAudioProcessorEditor& editor)
     add ("hpfHz", real (r.hpfHz.load()));
     add ("lpfHz", real (r.lpfHz.load()));
     add ("levelWindowMs", real (r.levelWindowMs.load()));
-    // The voice file as the input (FILE chosen) and its length in samples (0 none loaded)
+    // The voice file as the input (FILE chosen), its length in samples (0 none loaded) and its name ("-" none)
     add ("fileInput", r.fileInputMode.load() ? "1" : "0");
     add ("fileLength", juce::String (r.fileLength.load()));
+    add ("file", r.loadedFile == juce::File() ? juce::String ("-") : r.loadedFile.getFileName().replace (" ", "_"));
 
     line << "\nvoice_track";
     add ("sensitivity", real (t.sensitivity.load()));
