@@ -7,9 +7,10 @@
 # background worker still analyses the long glide is refused (the voice file the report names stays), and the
 # glide's pitch sets the trusted range: the panel's LOW moves from 36 to about 47 and HIGH from 84 to about 73 (the
 # report's voice_track line; the range is the panel's, not part of the saved state). The melody in A minor
-# (A C E A G E F E D C B A), dropped again, loads, and played with DETECT listening names three keys (the report's voice_key_detect line) and the key and scale boxes stay as they were
-# until a chip is pressed; the first chip sets the likeliest (the key box leaves Roll, the scale box Chromatic), the
-# second another key or scale and the first again brings both boxes back, as the report's voice_panel line shows.
+# (A C E A G E F E D C B A), dropped again, loads, and played with DETECT listening names three keys (the report's
+# voice_key_detect line) and the key and scale boxes stay as they were until a chip is pressed; the first chip sets
+# the likeliest (the key box leaves Roll, the scale box Chromatic), the second another key or scale and the first
+# again brings both boxes back, as the report's voice_panel line shows.
 # Exits 77 (skipped) when jackd cannot start here.
 # Usage: standalone-voice-file-journey.sh BINARY TITLE FILE_DRAG
 set -uo pipefail
