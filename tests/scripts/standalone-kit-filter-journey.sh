@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The kit pad detail area's filter graph in the Standalone under a virtual X server with openbox, driven through its
-# test control channel (the drag with xdotool). A state that plays the built-in kit with a sox-made sound on pad 1 (its filter off and fully open) opens
-# the Sound page's built-in card on the kit panel; the cutoff handle of pad 1's filter graph (canvas 684, 358,
-# 156 x 76) is dragged from a quarter to half way across, and after quitting the saved state has pad 1's filter on
-# with its cutoff at about 20 Hz x 1000^0.5 (632 Hz, not the press point's 112 Hz) and no resonance (the lower part of the graph).
-# Where the canvas lies comes from the panel's place and size (standalone-kit-panel.sh).
+# test control channel (the drag with xdotool). A state that plays the built-in kit with a sox-made sound on pad 1 (its
+# filter off and fully open) opens the Sound page's built-in card on the kit panel; the cutoff handle of pad 1's filter
+# graph (canvas 684, 358, 156 x 76) is dragged from a quarter to half way across, and after quitting the saved state has
+# pad 1's filter on with its cutoff at about 20 Hz x 1000^0.5 (632 Hz, not the press point's 112 Hz) and no resonance
+# (the lower part of the graph). Where the canvas lies comes from the panel's place and size (standalone-kit-panel.sh).
 # Usage: standalone-kit-filter-journey.sh BINARY TITLE
 set -uo pipefail
 binary="$1"

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The kit's SLICE page in the Standalone under a virtual X server with openbox, driven through its test control
 # channel. A state that plays the built-in kit holds a sox-made loop of eight noise hits, half a second apart, as the
-# kit's slice source (not yet cut). On the Sound page's built-in card, presses on the SLICE tab, the SLICES selector's "8" and AUTO cut
-# it at its hits onto pads 1 to 8; the state saved on quitting holds those eight pads, each playing its half second
-# of the loop, and the cuts.
+# kit's slice source (not yet cut). On the Sound page's built-in card, presses on the SLICE tab, the SLICES selector's
+# "8" and AUTO cut it at its hits onto pads 1 to 8; the state saved on quitting holds those eight pads, each playing its
+# half second of the loop, and the cuts.
 # Usage: standalone-kit-slice-journey.sh BINARY TITLE
 set -uo pipefail
 binary="$1"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The roll's expression lanes in one launch of the Standalone under a virtual X server with openbox, driven through its
-# test control channel: three notes on row 72 (beats 1, 6 and 11, three beats long; pitch 72 shown alone over the whole roll,
-# beats 0 to 32), CC lane 1 ("Mod", CC 1) with no points, and the expression panel open. For the Pressure, Slide and
-# Pan lanes and the CC lane in turn, a press on the lane's tab (the window report's roll_lane_tab lines) shows the
+# test control channel: three notes on row 72 (beats 1, 6 and 11, three beats long; pitch 72 shown alone over the whole
+# roll, beats 0 to 32), CC lane 1 ("Mod", CC 1) with no points, and the expression panel open. For the Pressure, Slide
+# and Pan lanes and the CC lane in turn, a press on the lane's tab (the window report's roll_lane_tab lines) shows the
 # lane (roll_expression: its tab and body), and a press in the body draws in it: for the note lanes on the selected
 # note (a press selects the middle one first) over it a quarter down the body (a high value); for the CC lane at beat
 # 16, clear of the notes.

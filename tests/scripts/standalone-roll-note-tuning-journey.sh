@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The note menu's tuning, LFO and chop commands in one launch of the Standalone under a virtual X server with
-# openbox, driven through its test control channel, on the five notes of the roll page journeys (standalone-roll-page.sh). Each command
-# is picked by its label from the window report's roll_menu_item lines and checked by the report's roll_note,
-# roll_note_tuning and roll_tool_window lines:
+# openbox, driven through its test control channel, on the five notes of the roll page journeys
+# (standalone-roll-page.sh). Each command is picked by its label from the window report's roll_menu_item lines and
+# checked by the report's roll_note, roll_note_tuning and roll_tool_window lines:
 # 1. "Tune from..." on the selection: Apply in its card ties the chord's notes to a root by just ratios (a note
 #    follows another one's key); "Remove Ratio Tuning (Keep Pitch)" unties them again.
 # 2. "LFO..." on the last note (beats 11 to 14, no pitch points) opens the LFO window; APPLY gives the note a pitch

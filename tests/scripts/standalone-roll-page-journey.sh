@@ -3,13 +3,13 @@
 # openbox, driven through its test control channel, on the five notes of standalone-roll-page.sh (a chord at beat 1:
 # 67, 72 and 77; 72 at beat 6 with five pitch points; 72 at beat 11). Each command is picked by its label: Ctrl+A
 # selects every note, a right press on the note under beat 2.5 opens the selection menu, and the window report's
-# roll_menu_item lines give the items on the way to it, each pressed by its label. Each effect is read from the report's roll_note, roll_tool_window and roll_commands
-# lines:
+# roll_menu_item lines give the items on the way to it, each pressed by its label. Each effect is read from the report's
+# roll_note, roll_tool_window and roll_commands lines:
 # 1. "Strum 5 notes" opens the Strum window; its Apply spreads the chord's starts and leaves the other notes.
 # 2. "Flip Vertical" mirrors the pitches over 67..77: 67 and 77 trade places, the 72s stay.
 # 3. "Flip Horizontal (Reverse)" mirrors the starts over the selection's span from beat 1.
-# 4. "Time-Stretch (BPM match)..." asks for two tempos (120, then 60, typed into its fields): Stretch doubles every start from beat 1 and
-#    every length.
+# 4. "Time-Stretch (BPM match)..." asks for two tempos (120, then 60, typed into its fields): Stretch doubles every
+#    start from beat 1 and every length.
 # 5. "Pitch Points" > "Simplify Pitch Points" opens the pitch Simplify window on the note with points; Return applies
 #    it and closes the window, the note keeping fewer points or as many.
 # 6. "Tune 5 notes" opens the Tune window; "Apply Tuning" closes it.

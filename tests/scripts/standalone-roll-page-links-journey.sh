@@ -2,8 +2,8 @@
 # The roll's selection menu, its file and link commands and the commands that cut and join, in one launch of the
 # Standalone under a virtual X server with openbox, driven through its test control channel, on the five notes of
 # standalone-roll-page.sh (a chord at beat 1: 67, 72 and 77; 72 at beat 6 with five pitch points; 72 at beat 11).
-# Each command is picked by its label as in standalone-roll-page-journey.sh; each effect is read from the window report's roll_note and
-# roll_tool_window lines or from the file written:
+# Each command is picked by its label as in standalone-roll-page-journey.sh; each effect is read from the window
+# report's roll_note and roll_tool_window lines or from the file written:
 # 1. "Save as Stamp..." takes "Page Stamp" and Return: the Stamps folder holds "Page_Stamp.vlmstamp" with 5 notes.
 # 2. "Save as Chop Rhythm..." takes "Page Beat" and Return: the Rhythms folder holds "Page Beat.mid".
 # 3. "Link" > "Smart copies of this note" makes the notes one link group; "Link" > "Unlink 5 smart copies" ends it.

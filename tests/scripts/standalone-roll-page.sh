@@ -1,11 +1,12 @@
 # Sourced by the roll page journeys inside their virtual X server, after standalone-three-notes.sh, driven through the
 # Standalone's test control channel: a first launch, then the Standalone started on five notes (a chord at beat 1: 67,
 # 72 and 77; 72 at beat 6 with five pitch points; 72 at beat 11; three beats long each; pitch 72 shown alone over the
-# whole roll, beats 0 to 32, so row 72 holds three runs) at a UI scale of 100 %. It defines read_report (the window report into report), notes_of_report and
-# check_notes (waits for the report's roll_note lines to pass a python check, with before: the notes of the check
-# before), pick_shown (an item of the roll menu that shows by its label, through the report's roll_menu_item lines)
-# and pick (the selection menu's: Ctrl+A, a right press on the note under beat 2.5, pick_shown), click_window_button
-# and wait_window (the report's roll_tool_window lines), and ends with the first report read into previous.
+# whole roll, beats 0 to 32, so row 72 holds three runs) at a UI scale of 100 %. It defines read_report (the window
+# report into report), notes_of_report and check_notes (waits for the report's roll_note lines to pass a python check,
+# with before: the notes of the check before), pick_shown (an item of the roll menu that shows by its label, through the
+# report's roll_menu_item lines) and pick (the selection menu's: Ctrl+A, a right press on the note under beat 2.5,
+# pick_shown), click_window_button and wait_window (the report's roll_tool_window lines), and ends with the first report
+# read into previous.
 fail() { echo "FAIL: $*"; exit 1; }
 state() { python3 "$scripts/standalone-state.py" "$@"; }
 # Whether a popup menu's item shows

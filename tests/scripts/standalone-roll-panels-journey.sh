@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The roll's in-canvas panels in one launch of the Standalone under a virtual X server with openbox, driven through
-# its test control channel, on the five notes of the roll page journeys (standalone-roll-page.sh). Each panel is opened where the user
-# meets it, found open by the window report's roll_panel_open line, one of its controls is pressed where the
-# report's roll_panel_area lines place it, and its effect is read back; the panel is closed again:
+# its test control channel, on the five notes of the roll page journeys (standalone-roll-page.sh). Each panel is opened
+# where the user meets it, found open by the window report's roll_panel_open line, one of its controls is pressed where
+# the report's roll_panel_area lines place it, and its effect is read back; the panel is closed again:
 # 1. Adjust Timing (selection menu): "+" then APPLY moves the selected notes' starts.
 # 2. Set Pitch (selection menu): "C6" typed into its field and APPLY gives every note MIDI pitch 72 (the field
 #    names octaves from C0 at MIDI 0), so the chord's 67 and 77 join the row in view.
-# 3. MPE Defaults (the playback bar's grid-menu button's menu, picked by its label): Manual turns the mode to manual; Close closes
+# 3. MPE Defaults (the playback bar's grid-menu button's menu, picked by its label): Manual turns the mode to manual;
+# Close closes
 #    the panel.
 # 4. PLAYBACK SETTINGS (the gear right of TRIGGER in the playback bar, where the report's roll_playback_bar line
 #    places it): "Start at bar" 3 and APPLY.

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The Quick Start card gives way to a note tool in the Standalone under a virtual X server with openbox, driven through
 # its test control channel: with "Show on Startup" on the card shows at start (the window report's
-# lesson_quickstart_link line); a note placed in the grid's row of pitch 60 leaves it open; Ctrl+G (Strum) on the selected note hides it (the
-# report's lesson_help line says open=0) and opens the Strum window over its corner, with the roll still holding the
-# one note.
+# lesson_quickstart_link line); a note placed in the grid's row of pitch 60 leaves it open; Ctrl+G (Strum) on the
+# selected note hides it (the report's lesson_help line says open=0) and opens the Strum window over its corner, with
+# the roll still holding the one note.
 # Usage: standalone-roll-quickstart-tool-journey.sh BINARY TITLE
 set -uo pipefail
 binary="$1"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Every tool of the roll's toolbar in one launch of the Standalone under a virtual X server with openbox, driven through
 # its test control channel (the drags with xdotool, where the report's roll_view line puts the beats), on three notes
-# on row 72 (beats 1, 6 and 11, three beats long; pitch 72 shown alone over the whole roll, beats 0 to 32). Each tool is picked by a press on its toolbar button (the window report's roll_tool_button lines)
-# and used once; the window report's roll_notes and roll_selection lines tell what each gesture did:
+# on row 72 (beats 1, 6 and 11, three beats long; pitch 72 shown alone over the whole roll, beats 0 to 32). Each tool is
+# picked by a press on its toolbar button (the window report's roll_tool_button lines) and used once; the window
+# report's roll_notes and roll_selection lines tell what each gesture did:
 # 1. Pencil: a press on empty grid at beat 17 places a note.
 # 2. Stamp: its side panel's "7ths" chip chooses Dom7; on empty grid at beat 15.5 a press drops the chord anchor
 #    (the Pencil's note, still selected) and the next places Dom7.

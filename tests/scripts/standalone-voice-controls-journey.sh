@@ -2,11 +2,12 @@
 # The voice panel's INPUT, TRACK and TUNE controls in the Standalone under a virtual X server with openbox, driven
 # through its test control channel (the knob drags through the X server). The header's mic button, right-pressed,
 # opens "Voice / Input Settings" (positions below are the panel's at UI scale 1, where it is 480 wide; the panel's
-# width gives the scale). On INPUT the LOW CUT knob dragged up ends at 200 Hz, HIGH CUT dragged down at 800 Hz and up again at
-# 20 kHz, which is off (0), and the curve box picks another input curve; on TRACK the SPLIT knob dragged down ends at 3
-# semitones and the Note Entry box picks another mode; on TUNE the "Presets..." box picks "Smooth glides" (Auto-Tune
-# 70 %, Retune 140 ms, Flex 90 %, Humanize 30 %, Smooth 9) and the Key box a root. The window report gives the
-# recorder's and the tracker's settings under their preset keys before and after (python3). (The voice bus box shows only inside a host.)
+# width gives the scale). On INPUT the LOW CUT knob dragged up ends at 200 Hz, HIGH CUT dragged down at 800 Hz and up
+# again at 20 kHz, which is off (0), and the curve box picks another input curve; on TRACK the SPLIT knob dragged down
+# ends at 3 semitones and the Note Entry box picks another mode; on TUNE the "Presets..." box picks "Smooth glides"
+# (Auto-Tune 70 %, Retune 140 ms, Flex 90 %, Humanize 30 %, Smooth 9) and the Key box a root. The window report gives
+# the recorder's and the tracker's settings under their preset keys before and after (python3). (The voice bus box shows
+# only inside a host.)
 # Usage: standalone-voice-controls-journey.sh BINARY TITLE
 set -uo pipefail
 binary="$1"

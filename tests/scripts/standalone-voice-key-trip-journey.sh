@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Key detection and the round-trip beep of the voice panel in the Standalone, on a private dummy JACK server with its
-# inputs open, under a virtual X server with openbox, driven through its test control channel. On TUNE, DETECT pressed twice with nothing
-# sung names no key and says "Not enough to go on"; then DETECT starts listening ("Key detect"), a sox-made
-# phrase of held notes is sung into the inputs (the outputs stay silent: singing for key detection plays no notes),
-# DETECT again ranks the keys and a press on the first one sets the key and scale boxes: for a phrase in D major the
-# window report names D major first and the tracker's key is D with the major scale, for one in B minor (the same notes)
-# B minor and B with the natural minor. Then the Standalone's outputs are wired back into its inputs, first straight,
-# then through a JACK client that delays them by 250 ms (jack-delay-line.py): "Measure round-trip (beep)" measures each
-# loop, the straight one well under a timer tick, and the window report's round-trip times differ by the added delay
-# within 20 ms (the raw beep and the synth one alike); the clarity is put back.
+# inputs open, under a virtual X server with openbox, driven through its test control channel. On TUNE, DETECT pressed
+# twice with nothing sung names no key and says "Not enough to go on"; then DETECT starts listening ("Key detect"), a
+# sox-made phrase of held notes is sung into the inputs (the outputs stay silent: singing for key detection plays no
+# notes), DETECT again ranks the keys and a press on the first one sets the key and scale boxes: for a phrase in D major
+# the window report names D major first and the tracker's key is D with the major scale, for one in B minor (the same
+# notes) B minor and B with the natural minor. Then the Standalone's outputs are wired back into its inputs, first
+# straight, then through a JACK client that delays them by 250 ms (jack-delay-line.py): "Measure round-trip (beep)"
+# measures each loop, the straight one well under a timer tick, and the window report's round-trip times differ by the
+# added delay within 20 ms (the raw beep and the synth one alike); the clarity is put back.
 # Exits 77 (skipped) when jackd cannot start here.
 # Usage: standalone-voice-key-trip-journey.sh BINARY TITLE
 set -uo pipefail

@@ -2,11 +2,11 @@
 # The TRIG page's kit files as a user meets them, in the Standalone on a private dummy JACK server with its inputs
 # open, under a virtual X server with openbox, driven through its test control channel. On TRIG "Sounds active" goes
 # on and twelve sox-made kicks teach the first sound; SAVE KIT opens "Save kit" at "Kit.vlkit" in the profiles
-# folder's "Kits", and Return writes it ("Kit saved"). The written kit, read with python3, is a VLKit whose one Trig element holds the
-# twelve taught takes: their levels, 32-value banks and take audio (22050 Hz, as long as the take the first pad
-# plays). The sound is then changed (renamed, CLEAR throws its takes away) and LOAD KIT of the saved kit brings it
-# back: name, twelve takes, the Kick's guard, and the first take playing again in its one-shot slot. Read back from
-# the window report's voice_sounds line and the file.
+# folder's "Kits", and Return writes it ("Kit saved"). The written kit, read with python3, is a VLKit whose one Trig
+# element holds the twelve taught takes: their levels, 32-value banks and take audio (22050 Hz, as long as the take the
+# first pad plays). The sound is then changed (renamed, CLEAR throws its takes away) and LOAD KIT of the saved kit
+# brings it back: name, twelve takes, the Kick's guard, and the first take playing again in its one-shot slot. Read back
+# from the window report's voice_sounds line and the file.
 # Exits 77 (skipped) when jackd cannot start here.
 # Usage: standalone-voice-kit-journey.sh BINARY TITLE
 set -uo pipefail

@@ -2,9 +2,9 @@
 # The TRIG page's sound pads as a user meets them, in the Standalone under a virtual X server with openbox, driven
 # through its test control channel but for the drop. The header's mic button, right-pressed, opens "Voice / Input
 # Settings"; on TRIG "Sounds active" is switched on, and the pad grid shows the sound, the "+" tile and the
-# "+ REJECT" tile (where the window report's voice_pad_cells line places them). "+ REJECT" adds the reject pad, "+" another sound, and a sox-made 2-second 48 kHz WAV dropped
-# from outside (XDND, the test program velmora_test_file_drag as the source) on the first pad becomes its sample.
-# Read back from the window report: three sounds,
+# "+ REJECT" tile (where the window report's voice_pad_cells line places them). "+ REJECT" adds the reject pad, "+"
+# another sound, and a sox-made 2-second 48 kHz WAV dropped from outside (XDND, the test program velmora_test_file_drag
+# as the source) on the first pad becomes its sample. Read back from the window report: three sounds,
 # the second of type Reject, the first with the dropped file as its sample, and the first one-shot slot holding the
 # two seconds at the stream's rate.
 # Usage: standalone-voice-pads-journey.sh BINARY TITLE FILE_DRAG

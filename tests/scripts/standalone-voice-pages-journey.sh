@@ -5,9 +5,9 @@
 # ROUTES: "+ ADD ROUTE" under the rows gives the first signal without a row a row of its own; the first row's signal
 # box, set to that same signal from its list, swaps the two rows. OUT: the Notes box set to "Plain notes - no bends"
 # enables Timing, whose list gives "1/4 dotted"; "Polish printed notes" is pressed. TRIG: "Sounds active" is pressed.
-# Read back: the window report gives plain notes on a 1.5-beat grid and the sounds active (the tracker not yet listening: no
-# sound is taught); settings.json keeps the flipped polish switch; and Ctrl+Q saves the state whose route rows show
-# the swap.
+# Read back: the window report gives plain notes on a 1.5-beat grid and the sounds active (the tracker not yet
+# listening: no sound is taught); settings.json keeps the flipped polish switch; and Ctrl+Q saves the state whose route
+# rows show the swap.
 # Usage: standalone-voice-pages-journey.sh BINARY TITLE
 set -uo pipefail
 binary="$1"

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Voice presets and profiles in the Standalone under a virtual X server with openbox, driven through its test control
-# channel. The header's mic button, right-pressed, opens "Voice / Input Settings" (positions below are the panel's at UI scale
-# 1, where it is 480 wide). 1. Its SAVE (418, 13, 50 x 20) opens "Save voice preset"; the name MyVoice typed into
+# channel. The header's mic button, right-pressed, opens "Voice / Input Settings" (positions below are the panel's at UI
+# scale 1, where it is 480 wide). 1. Its SAVE (418, 13, 50 x 20) opens "Save voice preset"; the name MyVoice typed into
 # its file box writes MyVoice.vvp in Documents/Voice Presets (read with python3: a VLVoicePreset whose Recorder has
 # the low cut at 55 Hz). The wheel turns the INPUT page's LOW CUT knob (334, 297, 60 x 50); choosing MyVoice in the
 # "Preset..." box (12, 13, 402 x 20) loads it: the window report tells the toast "Preset loaded: MyVoice" and the
-# knob's low cut (the report's voice_input line) is back where it was before the wheel. 2. On CAL, under the input advice line and the open VOLUME card, SAVE AS
-# (244, 624) opens "Save calibration"; the name Mine saves Mine.vvc in Documents/Voice Profiles; choosing "Adult
-# male" and then Mine in the "Calibration..." box (133, 624) makes each the active profile (VoiceProfile.xml names
-# it); DEL (404, 624) moves Mine.vvc to the desktop trash, with its restore information.
+# knob's low cut (the report's voice_input line) is back where it was before the wheel. 2. On CAL, under the input
+# advice line and the open VOLUME card, SAVE AS (244, 624) opens "Save calibration"; the name Mine saves Mine.vvc in
+# Documents/Voice Profiles; choosing "Adult male" and then Mine in the "Calibration..." box (133, 624) makes each the
+# active profile (VoiceProfile.xml names it); DEL (404, 624) moves Mine.vvc to the desktop trash, with its restore
+# information.
 # Usage: standalone-voice-presets-journey.sh BINARY TITLE
 set -uo pipefail
 binary="$1"

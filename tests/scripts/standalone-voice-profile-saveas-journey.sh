@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The CAL page's SAVE AS, RESET and DEL in the Standalone under a virtual X server with openbox, driven through its
-# test control channel. The header's mic button, right-pressed, opens "Voice / Input Settings" (positions below are the panel's
-# at UI scale 1, where it is 480 wide). On CAL (tab at 45, 250), under the input advice line and the open VOLUME
+# test control channel. The header's mic button, right-pressed, opens "Voice / Input Settings" (positions below are the
+# panel's at UI scale 1, where it is 480 wide). On CAL (tab at 45, 250), under the input advice line and the open VOLUME
 # card with its three take rows, the profile line (y 624; 456 with every card closed) holds the "Calibration..."
 # box (133), SAVE AS (244), SCAN, RESET (355) and DEL (404).
 # 1. SAVE AS opens "Save calibration" proposing the dated name of a fresh calibration; Return keeps it, which writes

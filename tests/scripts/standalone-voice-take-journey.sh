@@ -2,11 +2,11 @@
 # A recorded voice take in the Standalone, on a private dummy JACK server with its inputs open, under a virtual X
 # server with openbox, driven through its test control channel. The mic button opens "Voice / Input Settings" with
 # voice input on; RECORD in the panel's header arms the takes; Space plays while a sox-made 440 Hz then 660 Hz tone
-# is played into the inputs by a JACK client, once through, and Space stops. The take file in Documents/Recordings is read by soxi (mono, 24-bit), the
-# window report gives the take's summary ("2 notes placed from voice  (...s take)"), and the state the Standalone
-# saves when it quits holds the two sung notes, A4 (69) and E5 (76), with flat pitch curves. The INPUT page's Trash
-# then moves the take to the desktop trash (~/.local/share/Trash, with its .trashinfo). A take the server missed a
-# cycle of, and that placed other notes, is undone and sung again.
+# is played into the inputs by a JACK client, once through, and Space stops. The take file in Documents/Recordings is
+# read by soxi (mono, 24-bit), the window report gives the take's summary ("2 notes placed from voice  (...s take)"),
+# and the state the Standalone saves when it quits holds the two sung notes, A4 (69) and E5 (76), with flat pitch
+# curves. The INPUT page's Trash then moves the take to the desktop trash (~/.local/share/Trash, with its .trashinfo). A
+# take the server missed a cycle of, and that placed other notes, is undone and sung again.
 # Exits 77 (skipped) when jackd cannot start here.
 # Usage: standalone-voice-take-journey.sh BINARY TITLE
 set -uo pipefail

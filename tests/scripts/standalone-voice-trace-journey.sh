@@ -2,9 +2,9 @@
 # The live voice trace over the roll in the Standalone, on a private dummy JACK server with its inputs open, under a
 # virtual X server with openbox, driven through its test control channel. The mic button opens "Voice / Input
 # Settings" with voice input on ("Live trace" is on in a new instance); Space plays while a sox-made 440 Hz tone is
-# played into the inputs by a JACK client. The window report's roll_voice_trace line then holds the trace's samples, their newest sung pitch
-# (A4, 69) and A4's row on the window, and the picture of that row holds the trace's green line. Nothing is
-# recorded: no take starts without RECORD armed.
+# played into the inputs by a JACK client. The window report's roll_voice_trace line then holds the trace's samples,
+# their newest sung pitch (A4, 69) and A4's row on the window, and the picture of that row holds the trace's green line.
+# Nothing is recorded: no take starts without RECORD armed.
 # Exits 77 (skipped) when jackd cannot start here.
 # Usage: standalone-voice-trace-journey.sh BINARY TITLE
 set -uo pipefail
