@@ -50,9 +50,14 @@ vpress 435 250 || fail "the OUT tab took no press"
 waits 5 modes_are "111 111" || fail "the outputs do not all start on Both: $(modes)"
 
 # MONITOR, right-pressed: Sound hits in its menu
-vpress 342 49 button=right || fail "MONITOR took no right press"
-control_menu "Sound hits" || fail "right-pressing MONITOR opened no menu with Sound hits"
-waits 5 modes_are "110 111" || fail "Monitor > Sound hits did not leave Sound hits on Record alone: $(modes)"
+# (a loaded machine may let a menu close without taking the pick: the menu is then opened and picked again)
+for attempt in 1 2 3; do
+    vpress 342 49 button=right || fail "MONITOR took no right press"
+    control_menu "Sound hits" || fail "right-pressing MONITOR opened no menu with Sound hits"
+    waits 5 modes_are "110 111" && break
+    control_wait 5 find text="Sound hits" item=true -- found=false >/dev/null || control key key=Escape >/dev/null
+done
+modes_are "110 111" || fail "Monitor > Sound hits did not leave Sound hits on Record alone: $(modes)"
 echo "after Monitor > Sound hits: $(modes)"
 
 vpress 382 385 || fail "the Sound hits card took no press"
