@@ -163,3 +163,35 @@ control_play_and_sing() {
     waits 5 playing || fail "Space did not start the transport"
     jack_play voice-line "$1"
 }
+# guided_volume_and_pitch through the channel, paced by what is played rather than by the clock: each VOLUME take
+# records while a sound goes into the inputs once through (two seconds of silence for the room, then the quiet and
+# the loud tone) and is stopped then, the report's voice_cal line telling the measurement moved on; each PITCH take
+# runs while its tone plays, until the report tells it ended by itself
+control_guided_volume_and_pitch() {
+    local take y tone want
+    cal_progress() { window_report | sed -n "s/^voice_cal .* progress=\([0-9.,]*\) .*/\1/p" | cut -d , -f "$1"; }
+    reached() { python3 -c "import sys; sys.exit(0 if float(sys.argv[1] or 0) >= float(sys.argv[2]) - 0.01 else 1)" \
+        "$(cal_progress "$1")" "$2"; }
+    [ -f "$home/room.wav" ] || sox -n -r 48000 -c 1 -b 16 "$home/room.wav" trim 0 2 || fail "sox made no silence"
+    vpress 240 289 || fail "START GUIDED SETUP took no press"
+    guided() { window_report | grep -q "^voice_cal .* guided=1 "; }
+    waits 5 guided || fail "START GUIDED SETUP started no guided set-up"
+    for take in "423 room 0.33" "453 quiet 0.66" "483 loud 1.00"; do
+        read -r y tone want <<<"$take"
+        vpress 58 "$y" || fail "the VOLUME take's record button took no press"
+        jack_play tone "$home/$tone.wav"
+        jack_play_played 10 || fail "the $tone sound did not play through"
+        vpress 58 "$y" || fail "the VOLUME take's record button took no second press"
+        jack_play_stop
+        waits 5 reached 1 "$want" || fail "the VOLUME take of the $tone sound left the progress at $(cal_progress 1)"
+    done
+    capture_is() { window_report | grep -q "^voice_cal .* capture=$1 "; }
+    for take in "low 457" "high 487"; do
+        read -r tone y <<<"$take"
+        vpress 58 "$y" || fail "the PITCH take's record button took no press"
+        waits 5 capture_is 1 || fail "the PITCH take of the $tone tone did not start"
+        jack_play tone "$home/$tone.wav"
+        waits 10 capture_is -1 || fail "the PITCH take of the $tone tone did not end by itself"
+        jack_play_stop
+    done
+}

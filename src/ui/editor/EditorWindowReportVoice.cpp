@@ -186,8 +186,9 @@ juce::String writeVoiceReportLines (const VelmoraAudioProcessorEditor& editor)
 
     // The CAL page: the current profile's name, and while the panel is open its calibration (the open card, guided
     // mode, measurements done, the profile box's entry and the saved profiles it lists, each measurement's progress,
-    // the ten vowel holds: V valid, d done without averages, - open; whether a hold records, the vowel score and,
-    // last, the VOWELS summary line); spaces in names written as "_", "-" for none
+    // the ten vowel holds: V valid, d done without averages, - open; whether a hold records, the vowel score, the
+    // measurement a take records for (-1 none) and, last, the VOWELS summary line); spaces in names written as "_",
+    // "-" for none
     const auto word = [] (const juce::String& text)
     { return text.isEmpty() ? juce::String ("-") : text.replace (" ", "_"); };
     line << "\nvoice_cal profile=" << word (owner.getVoice().profiles.getCurrent().name);
@@ -218,6 +219,7 @@ juce::String writeVoiceReportLines (const VelmoraAudioProcessorEditor& editor)
                 line << (calib.isVowelHoldDone (h) ? (calib.isHoldResultValid (h) ? "V" : "d") : "-");
 
             line << " recording=" << (calib.isVowelHoldActive() ? 1 : 0) << " score=" << calib.getVowelScore()
+                 << " capture=" << calib.getCaptureMeasurement()
                  << " summary=" << VoicePanelGuidedView::vowelSummaryText (cal.guidedView.currentState());
         }
 
