@@ -50,13 +50,15 @@ flags_at() {
 flags() { echo "start $(ruler_value start_flag_x), end $(ruler_value end_flag_x)"; }
 cursor_at() { read_ruler; same "$(ruler_value cursor)" "$1"; }
 
-# drag X0 Y X1 BUTTON: a press through the X server at X0, Y moved in 6 steps to X1 and let go
+# drag X0 Y X1 BUTTON [CHECK...]: a press through the X server at X0, Y moved in 6 steps to X1 and let go, once the
+# check (a command and its arguments) passes when one is given: the report shows what the drag moved while it holds
 drag() {
     local step
     xdotool mousemove --window "$w" "$1" "$2" mousedown "$4"
     for step in 1 2 3 4 5 6; do
         xdotool mousemove --window "$w" $(($1 + ($3 - $1) * step / 6)) "$2"
     done
+    [ $# -le 4 ] || waits 5 "${@:5}"
     xdotool mouseup "$4"
 }
 
@@ -83,9 +85,9 @@ waits 5 flags_at 8 12 || fail "no loop flags at beats 8 and 12 ($(flags))"
 echo "the loop flags hang at $(flags)"
 
 # The start flag (its triangle points right of its line) to beat 4, the end flag (left of its line) to beat 14
-drag $(($(beat_x 8) + 4)) "$flag_y" $(($(beat_x 4) + 5)) 1
+drag $(($(beat_x 8) + 4)) "$flag_y" $(($(beat_x 4) + 5)) 1 flags_at 4 12
 waits 5 flags_at 4 12 || fail "the dragged start flag does not hang at beat 4 ($(flags), beat 4 at $(beat_x 4))"
-drag $(($(beat_x 12) - 4)) "$flag_y" $(($(beat_x 14) + 2)) 1
+drag $(($(beat_x 12) - 4)) "$flag_y" $(($(beat_x 14) + 2)) 1 flags_at 4 14
 waits 5 flags_at 4 14 || fail "the dragged end flag does not hang at beat 14 ($(flags), beat 14 at $(beat_x 14))"
 read_ruler
 echo "report: $ruler"
@@ -96,7 +98,7 @@ echo "the flags moved the loop to beats 4 to 14"
 # The play cursor: a ruler press at beat 18 dragged to beat 24
 cursor_before=$(ruler_value cursor)
 same "$cursor_before" 24 && fail "the play cursor stands at beat 24 before its drag"
-drag "$(beat_x 18)" "$ruler_y" $(($(beat_x 24) + 1)) 1
+drag "$(beat_x 18)" "$ruler_y" $(($(beat_x 24) + 1)) 1 cursor_at 24
 waits 5 cursor_at 24 || fail "the play cursor dragged to beat 24 stands at $(ruler_value cursor)"
 echo "the play cursor moved from beat $cursor_before to beat 24"
 

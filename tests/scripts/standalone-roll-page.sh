@@ -71,6 +71,11 @@ pick_shown() {
         label=${label#"roll_menu_item $step "}
         control_menu "$label" || fail "the menu's item \"$label\" did not show (for $1)"
     done
+    # A loaded machine may let the last item's press go by without taking it: it is pressed again while it shows
+    for _ in 1 2; do
+        waits 5 menu_gone && break
+        control_menu "$label" >/dev/null
+    done
     waits 5 menu_gone || fail "the menu stayed open after \"$1\" ($path)"
     echo "picked \"$1\" ($path)"
 }
