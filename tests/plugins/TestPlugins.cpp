@@ -10,12 +10,22 @@
 //                       names: the trust tests' proof that a refused bundle was never loaded
 //   TEST_PLUGIN_KIND 6  the sine over a stereo input that it passes on (so it serves as an effect too), writing
 //                       through a null pointer in its audio callback from its fourth block on
-//   TEST_PLUGIN_KIND 7  aborts in its constructor (what no guard catches: the process ends)
+//   TEST_PLUGIN_KIND 7  aborts in its constructor where no guard catches it, the process ends: the C library's
+//                       heap check finds a block freed twice
 //   TEST_PLUGIN_KIND 8  the sine over a stereo input, as kind 6, whose Gain parameter writes through a null pointer
 //                       when the host sets it between 0.31 and 0.32 (its own state read may put it there)
 //   TEST_PLUGIN_KIND 9  the sine under the name "Serum 2", whose state is Serum 2's component state around a small
 //                       patch (TestSerumPatch.h): it keeps the bytes the host sets and gives them back, with a zstd
 //                       skippable frame around what JUCE's wrapper appends (its two parameters are not in the state)
+//   The sine over a stereo input, as kind 6, failing in other ways:
+//   TEST_PLUGIN_KIND 10 calls abort() in its audio callback from its fourth block on
+//   TEST_PLUGIN_KIND 11 overflows its stack in its audio callback from its fourth block on
+//   TEST_PLUGIN_KIND 12 writes through a null pointer in getStateInformation while the file VELMORA_TEST_FAULT_ARMED
+//                       names exists
+//   TEST_PLUGIN_KIND 13 writes through a null pointer in prepareToPlay while that file exists (the host's next
+//                       preparation, after a release or with a new block size)
+//   Each of kinds 10 to 13 appends what it does and the number of its instance (in the order the process made them)
+//   to the file VELMORA_TEST_FAULT_LOG names just before it fails.
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -51,7 +61,41 @@ volatile std::uintptr_t faultAddress = 0;
 
 [[maybe_unused]] void faultHere() { *reinterpret_cast<volatile int*> (faultAddress) = 1; }
 
-constexpr bool passesInput = TEST_PLUGIN_KIND == 6 || TEST_PLUGIN_KIND == 8;
+/** The instances this process made of the plug-in. */
+std::atomic<int> instancesMade { 0 };
+
+/** Appends a line to the file VELMORA_TEST_FAULT_LOG names, if any: the probes say so before they fail. */
+[[maybe_unused]] void noteFailing (const char* how, int instance)
+{
+    if (const char* log = std::getenv ("VELMORA_TEST_FAULT_LOG"))
+    {
+        if (FILE* file = std::fopen (log, "a"))
+        {
+            std::fprintf (file, "%s %d\n", how, instance);
+            std::fclose (file);
+        }
+    }
+}
+
+constexpr bool passesInput = TEST_PLUGIN_KIND == 6 || TEST_PLUGIN_KIND == 8 || TEST_PLUGIN_KIND >= 10;
+
+/** True while the file VELMORA_TEST_FAULT_ARMED names exists: the host's saves and preparations before the test
+    makes it find the probes working. Never asked on the audio thread. */
+[[maybe_unused]] bool faultArmed()
+{
+    const char* armed = std::getenv ("VELMORA_TEST_FAULT_ARMED");
+    return armed != nullptr && juce::File (juce::String (armed)).existsAsFile();
+}
+
+volatile int deepest = 1 << 30;
+
+/** Calls itself until the thread's stack runs out: a frame of 4 KB each, which the compiler cannot fold. */
+[[maybe_unused]] int goDeeper (int depth)
+{
+    volatile char frame[4096];
+    frame[depth % 4096] = (char) depth;
+    return depth < deepest ? goDeeper (depth + 1) + frame[depth % 4096] : 0;
+}
 
 #if TEST_PLUGIN_KIND == 4
 // JUCE's VST3 wrapper gives the host the hash of a parameter's id as its VST3 id: these ids hash to the ids the known
@@ -101,7 +145,9 @@ public:
 #if TEST_PLUGIN_KIND == 2
         faultHere();
 #elif TEST_PLUGIN_KIND == 7
-        std::abort();
+        char* volatile block = static_cast<char*> (std::malloc (48));
+        std::free (block);
+        std::free (block);
 #endif
 #if TEST_PLUGIN_KIND == 8
         addParameter (gain = poisonGain = new PoisonGain());
@@ -158,6 +204,13 @@ public:
 
     void prepareToPlay (double rate, int) override
     {
+#if TEST_PLUGIN_KIND == 13
+        if (faultArmed())
+        {
+            noteFailing ("prepareToPlay", serial);
+            faultHere();
+        }
+#endif
         sampleRate = rate;
         voices = {};
         bends.fill (0.0);
@@ -170,6 +223,18 @@ public:
 #if TEST_PLUGIN_KIND == 6
         if (++blocks >= 4)
             faultHere();
+#elif TEST_PLUGIN_KIND == 10
+        if (++blocks >= 4)
+        {
+            noteFailing ("abort", serial);
+            std::abort();
+        }
+#elif TEST_PLUGIN_KIND == 11
+        if (++blocks >= 4)
+        {
+            noteFailing ("overflow", serial);
+            blocks += goDeeper (0);
+        }
 #endif
         if (! passesInput)
             buffer.clear();
@@ -188,6 +253,13 @@ public:
 
     void getStateInformation (juce::MemoryBlock& block) override
     {
+#if TEST_PLUGIN_KIND == 12
+        if (faultArmed())
+        {
+            noteFailing ("getStateInformation", serial);
+            faultHere();
+        }
+#endif
 #if TEST_PLUGIN_KIND == 9
         block = withWrapperTrailerSkipped (patchState);
 #else
@@ -329,6 +401,7 @@ private:
     size_t next = 0;
     double sampleRate = 48000.0;
     [[maybe_unused]] int blocks = 0;
+    [[maybe_unused]] const int serial = ++instancesMade;
 };
 /** A plain editor: the sine's resizes (300 x 200 up to 1200 x 800), the other kinds' keep their size. */
 class TestEditor final : public juce::AudioProcessorEditor

@@ -13,7 +13,9 @@
 #   report: 4 s after the editor opened, window-report.txt in the settings folder tells how the host placed and
 #           scaled it (its native window chain, the display, the host-fit and scale-call logs), with CR LF lines.
 # Exits 77 (skipped) when jackd cannot start here. Everything it starts is killed when it ends.
-# Usage: jalv-editor-window.sh LV2_FOLDER PLUGIN_URI keys|typing|resize|report
+#   quit:   with the editor holding the keyboard after a click, Ctrl+Q (which the editor does not use) goes on to jalv
+#           and ends it
+# Usage: jalv-editor-window.sh LV2_FOLDER PLUGIN_URI keys|typing|resize|report|quit
 set -uo pipefail
 export LV2_PATH="$(realpath "$1")"
 uri="$2"
@@ -67,7 +69,9 @@ jalv_window() {
     return 1
 }
 for _ in 1 2 3; do
-    jalv.gtk3 -n velmora "$uri" </dev/null >"$home/jalv.log" 2>&1 &
+    # -n leaves out jalv'"'"'s menu bar, so the window is the editor'"'"'s size; the quit mode keeps it for its File > Quit
+    if [ "$mode" = quit ]; then menu=(--jack-name velmora); else menu=(-n velmora); fi
+    jalv.gtk3 "${menu[@]}" "$uri" </dev/null >"$home/jalv.log" 2>&1 &
     jalv_pid=$!
     jalv_waits 30 jalv_window && break
     grep -q "Failed to connect to audio system" "$home/jalv.log" || break
@@ -126,6 +130,34 @@ if [ "$mode" = keys ]; then
     [ -n "$first" ] && [ -n "$second" ] && [ "$second" -gt "$first" ] \
         || { echo "FAIL: Space did not reach the editor: no playhead moves (x $first, then x $second)"; exit 1; }
     echo "Space started the playhead: x $first, then x $second"
+    exit 0
+fi
+
+if [ "$mode" = quit ]; then
+    # A click in the roll draws a note and gives the editor the keyboard; Ctrl+Z, which the editor uses, takes the
+    # note away and jalv goes on; then Ctrl+Q, which the roll uses only on a selection and so passes on, goes to
+    # jalv, whose File > Quit ends it
+    size=$(size_of "$editor")
+    y=$(( ${size#*x} * 3 / 5 ))
+    runs() { xwd -silent -id "$editor" | python3 "$scripts/standalone-note-runs.py" "$y"; }
+    wait_runs() {
+        for _ in $(seq 1 25); do now=$(runs); "$1" $now && return 0; sleep 0.2; done
+        return 1
+    }
+    one() { [ $# -eq 1 ]; }
+    none() { [ $# -eq 0 ]; }
+    xdotool mousemove --window "$editor" $(( ${size%x*} / 2 )) "$y" sleep 0.3 click 1 sleep 0.3
+    wait_runs one || { echo "FAIL: the click drew no note (runs: $now)"; exit 1; }
+    echo "the click drew a note; the X focus is on $(printf "0x%x" "$(xdotool getwindowfocus -f)")"
+    xdotool key ctrl+z
+    wait_runs none || { echo "FAIL: Ctrl+Z did not reach the editor: the note is still drawn (runs: $now)"; exit 1; }
+    kill -0 "$jalv_pid" 2>/dev/null || { echo "FAIL: jalv ended on Ctrl+Z"; jalv_report "$home/jalv.log"; exit 1; }
+    echo "Ctrl+Z took the note away and jalv runs on"
+    xdotool key ctrl+q
+    for _ in $(seq 1 50); do kill -0 "$jalv_pid" 2>/dev/null || break; sleep 0.2; done
+    kill -0 "$jalv_pid" 2>/dev/null && { echo "FAIL: Ctrl+Q did not reach jalv: it still runs 10 s later (its windows: $(xdotool search --onlyvisible --pid "$jalv_pid" 2>/dev/null | tr "\n" " "))"; jalv_report "$home/jalv.log"; exit 1; }
+    jalv_pid=
+    echo "Ctrl+Q ended jalv"
     exit 0
 fi
 

@@ -8,8 +8,9 @@ Usage: standalone-arrangement.py seed SETTINGS_FILE     gives the state a playli
                                                         the same with a second pattern, "Pattern 2", of its own
                                                          notes ("id:pitch:start:len"), which the roll shows
        standalone-arrangement.py clips SETTINGS_FILE CLIP...
-                                                        places clips ("pattern:start:len") on the first track
-                                                         and picks the timeline for playback ("plSrc" 1)
+                                                        places clips ("pattern:start:len", then ":row" for a
+                                                         row of its own) on the first track and picks the
+                                                         timeline for playback ("plSrc" 1)
        standalone-arrangement.py trigger SETTINGS_FILE START:LEN PITCH:AT:LEN KEY:BEAT:END
                                                         adds a trigger pattern, "Hits", holding one hit (its
                                                          pitch, start and length), a trigger clip of it on the
@@ -105,8 +106,10 @@ def main():
         track = arrangement.find("Track")
         next_clip = int(arrangement.get("nextClip", "1"))
         for text in sys.argv[3:]:
-            pattern, start, length = text.split(":")
-            ET.SubElement(track, "Clip", id=str(next_clip), pat=pattern, start=start, len=length)
+            pattern, start, length, *row = text.split(":")
+            clip = ET.SubElement(track, "Clip", id=str(next_clip), pat=pattern, start=start, len=length)
+            if row:
+                clip.set("row", row[0])
             next_clip += 1
         arrangement.set("nextClip", str(next_clip))
         arrangement.set("plSrc", "1")

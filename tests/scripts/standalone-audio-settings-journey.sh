@@ -77,10 +77,12 @@ size=$(dialog_size)
 echo "the Audio Settings window is $size"
 [ "$size" = 640x560 ] || fail "the Audio Settings window is $size, not 640x560 at the 100 % UI scale"
 
-# The Input box (0.35 x 640 = 224 in, rows of 24 from 87 down): its menu lists the JACK clients, "system" first
-xdotool windowactivate --sync "$dialog" 2>/dev/null
+# The Input box (0.35 x 640 = 224 in, rows of 24 from 87 down): its menu lists the JACK clients, "system" first. The
+# window is the active one as it opens, so the first press on the box, with no click elsewhere before it, opens it
+dialog_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$dialog" ]; }
+waits 3 dialog_active || fail "the Audio Settings window is not the active window once it shows"
 xdotool mousemove --window "$dialog" 300 99 sleep 0.3 click 1
-waits 5 popup_menu_shown || fail "the Input box opened no menu"
+waits 5 popup_menu_shown || fail "the first press on the Input box opened no menu"
 sleep 0.4
 menu=$(xdotool search --onlyvisible --name "^menu\$" 2>/dev/null | head -n 1)
 xdotool mousemove --window "$menu" 40 10 sleep 0.3 click 1

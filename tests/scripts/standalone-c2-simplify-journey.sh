@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Pitch Simplify in the Standalone under a virtual X server with openbox, driven with xdotool. The saved state holds
 # one recorded note at pitch 72 (the one row in view) with a dense pitch curve of 80 points.
-# 1. A click on the note selects it and gives the roll the keys; Ctrl+Q opens the Pitch Simplify window at the lower
-#    right of the roll. Its STRENGTH slider is dragged towards its right end, and APPLY keeps the thinned curve: the
+# The Standalone's Simplify key is Ctrl+Shift+Q (its Ctrl+Q quits).
+# 1. A click on the note selects it and gives the roll the keys; Ctrl+Shift+Q opens the Pitch Simplify window at the
+#    lower right of the roll. Its STRENGTH slider is dragged towards its right end, and APPLY keeps the thinned curve: the
 #    state saved on quitting holds fewer pitch points, still from the start of the note to its end.
-# 2. A second launch on the same dense note: Ctrl+Q, the slider, Enter applies and Ctrl+Z takes it back: the state
-#    saved on quitting holds all 80 points again.
+# 2. A second launch on the same dense note: Ctrl+Shift+Q, the slider, Enter applies and Ctrl+Z takes it back: the
+#    state saved on quitting holds all 80 points again.
 # 3. A note whose pitch curve is a flat line of 2 points and whose pressure curve holds 40 points, the expression
-#    panel open on its Pressure tab: Ctrl+Q finds the pitch already simple and opens the count-based Simplify window
-#    in the middle of the roll. Its Points slider is dragged down to 11 and APPLY keeps the thinned curve: the state
+#    panel open on its Pressure tab: Ctrl+Shift+Q finds the pitch already simple and opens the count-based Simplify
+#    window in the middle of the roll. Its Points slider is dragged down to 11 and APPLY keeps the thinned curve: the state
 #    saved on quitting holds 11 of the 40 pressure points, still from the start of the note to its end. A second
 #    launch opens the window with the panel's SIMP button instead, drags the slider again and Esc cancels: all 40
 #    points are saved as they were.
@@ -34,7 +35,7 @@ seed_note() {
     [ "$(count_points)" -eq 80 ] || fail "the seeded note does not hold 80 pitch points"
 }
 
-# Launches on the seeded note, selects it and opens the Pitch Simplify window with Ctrl+Q; sets sx, sy, the
+# Launches on the seeded note, selects it and opens the Pitch Simplify window with Ctrl+Shift+Q; sets sx, sy, the
 # window top left in the Standalone window
 open_simplify() {
     launch_window "$home/standalone.log"
@@ -44,9 +45,9 @@ open_simplify() {
     # The note spans beats 4 to 12 of the 32 in view: its middle lies at a quarter of the note area
     nx=$((ox + gx + gw / 4)); ny=$((oy + gy + gh / 2))
     xdotool mousemove --window "$w" "$nx" "$ny" sleep 0.3 click 1 sleep 0.5
-    xdotool key ctrl+q
+    xdotool key ctrl+shift+q
     sleep 1
-    kill -0 "$pid" 2>/dev/null || fail "Ctrl+Q quit instead of opening the Pitch Simplify window"
+    kill -0 "$pid" 2>/dev/null || fail "Ctrl+Shift+Q quit instead of opening the Pitch Simplify window"
     # The window keeps to the lower right: 440 wide and 216 high at a UI scale of 100, 20 in from the right and 70
     # up from the bottom
     sx=$((ox + rw - 440 - 20)); sy=$((oy + rh - 216 - 70))
@@ -86,8 +87,8 @@ seed_pressure_note() {
 }
 
 # Launches on the pressure note with the expression panel open, shows its Pressure tab, selects the note and opens
-# the count-based Simplify window with Ctrl+Q, or with the SIMP button of the panel when $1 is "simp"; sets sx, sy, the
-# window top left in the Standalone window
+# the count-based Simplify window with Ctrl+Shift+Q, or with the SIMP button of the panel when $1 is "simp"; sets sx,
+# sy, the window top left in the Standalone window
 open_count_simplify() {
     launch_window "$home/standalone.log"
     xdotool windowsize --sync "$w" 1000 650
@@ -103,15 +104,15 @@ open_count_simplify() {
         # SIMP: 46 wide, right of it REC (52) and SNAP (48), 4 apart and 8 in from the right edge; 22 high in the row
         xdotool mousemove --window "$w" $((ox + rw - 8 - 48 - 4 - 52 - 4 - 23)) $((oy + gy + gh + 20)) sleep 0.3 click 1
     else
-        xdotool key ctrl+q
+        xdotool key ctrl+shift+q
     fi
     sleep 1
-    kill -0 "$pid" 2>/dev/null || fail "Ctrl+Q quit instead of opening the Simplify window"
+    kill -0 "$pid" 2>/dev/null || fail "Ctrl+Shift+Q quit instead of opening the Simplify window"
     # The window is 340 wide and 196 high at a UI scale of 100, centred across the roll with its middle at 72 % of
     # the roll height
     sx=$((ox + (rw - 340) / 2)); sy=$((oy + (rh * 72 + 50) / 100 - 98))
     echo "Simplify window at $sx,$sy"
-    waits 3 count_window_shown || fail "${1:-Ctrl+Q} opened no Simplify window at $sx,$sy: $(picture lines 334155 300 | tr "\n" " ")"
+    waits 3 count_window_shown || fail "${1:-Ctrl+Shift+Q} opened no Simplify window at $sx,$sy: $(picture lines 334155 300 | tr "\n" " ")"
 }
 
 # Whether the Simplify window shows at sx, sy: the bottom line of its 0x334155 frame, 195 down, runs from a little

@@ -45,10 +45,10 @@ control_quit || fail "the window did not quit cleanly"
 control_launch "$home/standalone.log"
 output_is 0 || fail "after a restart the power dot is lit again"
 dot press
-# A press right after a restart can reach the window while the window manager still places it, and land beside
-# the dot: one more press then, told of in the log
+# The press is made where the editor last painted the dot. Should one right after a restart still not light it, the
+# log keeps what the editor showed then, and the dot is pressed once more
 if ! output_is 1; then
-    echo "the first press after the restart did not light the power dot: pressed again"
+    echo "the first press after the restart did not light the power dot: pressed again; the editor then: $(control find id=editor)"
     dot press
     output_is 1 || fail "a second press did not light the power dot"
 fi

@@ -8,7 +8,8 @@
 # 3. the sounds' folder moved away, LOAD -> Mine.vlkit: "3 sounds missing - LOCATE one to find the rest";
 # 4. "FIND MISSING…" and the folder the sounds went to: "Found 3 sounds";
 # 5. SLICE -> "LOAD SOUND…" -> a python-made loop of eight hits (confirming "Slice a new sound" over the changed
-#    kit): "8 slices from loop.wav".
+#    kit, then "Replace loaded pads?" over the three sounds): "8 slices from loop.wav"; the header's Undo brings the
+#    three sounds back and its Redo slices again.
 # Each message is read from the window report's kit lines; the state saved on quitting holds the eight slices on pads
 # 1 to 8 and the kit file written holds the three sounds.
 # Usage: standalone-kit-files-journey.sh BINARY TITLE
@@ -93,10 +94,22 @@ kit_page_is slice || fail "the SLICE tab did not show the SLICE page"
 kit_press 72 92 || fail "LOAD SOUND took no press"
 control_answer_chooser_path "Choose a loop or a long sound to slice" "$home/loop.wav"
 slice_asked() { grep -q "^kit_dialog Slice a new sound" <<<"$(kit_lines)"; }
-asked_or_sliced() { slice_asked || status_shown "8 slices from loop.wav"; }
-waits 10 asked_or_sliced && slice_asked && control key key=Return >/dev/null
+# The slices would replace the three sounds on pads 1 to 3: the kit asks, and Return replaces them
+replace_asked() { grep -q "^kit_dialog Replace loaded pads?" <<<"$(kit_lines)"; }
+asked() { slice_asked || replace_asked; }
+waits 10 asked && slice_asked && control key key=Return >/dev/null
+waits 5 replace_asked || fail "slicing over the three loaded pads did not ask first: $(kit_lines)"
+control key key=Return >/dev/null
 expect_status "8 slices from loop.wav"
 grep -q "^kit_pads .* slices=8 " <<<"$(kit_lines)" || fail "the kit holds no 8 slices: $(kit_lines)"
+
+# The header's Undo brings the three sounds back in one step, and Redo slices again
+sounds_back() { grep -q "^kit_pads .* loaded=3 missing=0 slices=0 " <<<"$(kit_lines)"; }
+sliced() { grep -q "^kit_pads .* slices=8 " <<<"$(kit_lines)"; }
+control_press header.undo || fail "the header's Undo took no press"
+waits 5 sounds_back || fail "Undo did not bring the three sounds back: $(kit_lines)"
+control_press header.redo || fail "the header's Redo took no press"
+waits 5 sliced || fail "Redo did not slice again: $(kit_lines)"
 
 control_quit || fail "the Standalone did not quit cleanly"
 

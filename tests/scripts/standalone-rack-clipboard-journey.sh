@@ -2,7 +2,7 @@
 # Copying and pasting a card on the rack page in the Standalone, under a virtual X server with openbox, driven with
 # xdotool. The test instrument "Vital" (tests/plugins) goes on layer 1 through "Open in Loomwork"
 # (standalone-rack-synth-session.sh). A click on the layer card's title and Ctrl+C copy it: the report's
-# status_message reads "Loomwork: copied 1 card  -  Cmd+V pastes". Ctrl+V with the pointer on the empty canvas pastes
+# status_message reads "Loomwork: copied 1 card  -  Ctrl+V pastes". Ctrl+V with the pointer on the empty canvas pastes
 # it: a second instance of the synth on layer 2, whose card the page shows (the header reads LAYERS 2). Ctrl+Z takes
 # the paste back as one step and Ctrl+Shift+Z brings it again; the state saved on quit holds both layers. The
 # Standalone's log is printed when a step fails.
@@ -33,7 +33,7 @@ read -r cx cy cw <<<"$(sed -n "s/^rack_card L0 \([0-9-]*\),\([0-9-]*\) \([0-9]*\
 [ -n "${cw:-}" ] || fail "the report names no card of layer 1: $(grep "^rack_card" <<<"$shown")"
 
 xdotool mousemove --window "$w" $((cx + cw / 3)) $((cy + 12)) sleep 0.3 click 1 sleep 0.3 key ctrl+c
-waits 5 status_message_is "Loomwork: copied 1 card  -  Cmd+V pastes" \
+waits 5 status_message_is "Loomwork: copied 1 card  -  Ctrl+V pastes" \
     || fail "Ctrl+C on the layer card answers \"$status\""
 echo "Ctrl+C on the layer card at $cx,$cy answers \"$status\""
 

@@ -73,7 +73,9 @@ holds_tone() {
     [[ "$said" == *"(harmonic 1 of"* ]] && awk -v l="$2" "BEGIN { exit !(l > -35) }"
 }
 # Sets tone and note to the levels (dBFS) in recording $1 of the tone at 440 Hz and of the note (the strongest of
-# 523.25 Hz and its next two harmonics), measured over one second from a quarter in with a Hann window
+# 523.25 Hz and its next two harmonics), in the second from a quarter in. Each is measured with a Hann window over a
+# fifth of a second, in steps of a tenth, and is the median of those windows: a block a loaded machine dropped, or
+# the click it leaves, moves only the windows it falls in
 parts() {
     read -r tone note < <(python3 - "$home/$1.wav" <<'PY'
 import math, struct, sys, wave
@@ -82,16 +84,23 @@ with wave.open(sys.argv[1], "rb") as wav:
     data = wav.readframes(wav.getnframes())
 values = struct.unpack("<%dh" % (len(data) // 2), data)
 mono = [sum(values[i:i + channels]) / (channels * 32768.0) for i in range(0, len(values), channels)]
-block = mono[len(mono) // 4:len(mono) // 4 + rate]
-window = [0.5 - 0.5 * math.cos(2 * math.pi * i / (len(block) - 1)) for i in range(len(block))]
-weighted = [v * h for v, h in zip(block, window)]
-def level(hz):
-    step = 2 * math.pi * hz / rate
-    re = sum(v * math.cos(step * i) for i, v in enumerate(weighted))
-    im = sum(v * math.sin(step * i) for i, v in enumerate(weighted))
+size, step = rate // 5, rate // 10
+window = [0.5 - 0.5 * math.cos(2 * math.pi * i / (size - 1)) for i in range(size)]
+starts = range(len(mono) // 4, len(mono) // 4 + rate - size + 1, step)
+def level(block, hz):
+    turn = 2 * math.pi * hz / rate
+    weighted = [v * h for v, h in zip(block, window)]
+    re = sum(v * math.cos(turn * i) for i, v in enumerate(weighted))
+    im = sum(v * math.sin(turn * i) for i, v in enumerate(weighted))
     amplitude = 2 * math.hypot(re, im) / sum(window)
     return 20 * math.log10(amplitude) if amplitude > 1e-10 else -200.0
-print("%.1f %.1f" % (level(440.0), max(level(523.25 * k) for k in (1, 2, 3))))
+blocks = [mono[s:s + size] for s in starts if len(mono[s:s + size]) == size]
+if not blocks:
+    sys.exit(1)
+median = lambda levels: sorted(levels)[len(levels) // 2]
+tone = median([level(b, 440.0) for b in blocks])
+note = median([max(level(b, 523.25 * k) for k in (1, 2, 3)) for b in blocks])
+print("%.1f %.1f" % (tone, note))
 PY
 )
     echo "$1: the tone at ${tone:-?} dBFS, the note at ${note:-?} dBFS"

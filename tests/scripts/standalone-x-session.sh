@@ -164,11 +164,9 @@ x, y, w, h = json.load(sys.stdin); print(x + w / 2, y + h / 2)"
 
 # The header's power dot, once the editor has painted it, hovered or pressed ($1: hover or press)
 control_power_dot() {
-    local x y
     control_wait 10 find id=editor -- "state.power_dot~," "state.power_dot.2!=0" >/dev/null \
         || { echo "the editor painted no power dot"; return 1; }
-    read -r x y < <(control_state_middle editor power_dot)
-    control "$1" id=editor x="$x" y="$y" >/dev/null
+    control "$1" id=editor at=power_dot | grep -q '"\(pressed\|hovered\)": true'
 }
 
 # Picks the items $@ of the popup menu that shows, one after the other (an item with a submenu opens it): each is
@@ -197,9 +195,8 @@ print(items[n - 1] if 0 < n <= len(items) else '')" "$1")
 }
 
 # Ctrl+Q through the window's peer, then waits up to 20 s for the Standalone to end; false when it did not end with
-# code 0 (killed when it did not end). The roll takes Ctrl+Q when it opens a Simplify window on the selection: when
-# the Standalone still runs 3 s later, Escape cancels that window and the window is closed as its close button does
-# (the state is saved the same way)
+# code 0 (killed when it did not end). When the Standalone still runs 3 s later (a window that keeps the keys),
+# Escape cancels that window and the window is closed as its close button does (the state is saved the same way)
 control_quit() {
     control key key=ctrl+q >/dev/null
     if ! timeout 3 tail --pid="$pid" -f /dev/null; then
@@ -247,8 +244,8 @@ standalone_alive() {
 }
 
 # Quits the instance of window $1 with Ctrl+Q and waits up to 10 s for it to end; false when it did not end with
-# code 0. The roll takes Ctrl+Q when it opens a Simplify window on the selection: then Escape cancels that window and
-# the window is closed as its close button does (the state is saved the same way)
+# code 0. When a window keeps the keys, Escape cancels that window and the window is closed as its close button does
+# (the state is saved the same way)
 quit() {
     xdotool windowactivate --sync "$1" 2>/dev/null
     xdotool key ctrl+q

@@ -337,6 +337,19 @@ juce::MemoryBlock loadNotesThroughState (juce::AudioPluginInstance& instance, Pl
     return edited;
 }
 
+std::optional<juce::String> builtLv2StateWithNotes (const std::vector<NoteData>& notes, double sampleRate,
+                                                    int blockSize)
+{
+    juce::String error;
+    auto instance = loadBuiltPlugin (PluginFormatKind::lv2, "Velmora", "Velmora", sampleRate, blockSize, error);
+    EXPECT_NE (instance, nullptr) << error;
+
+    if (instance == nullptr)
+        return std::nullopt;
+
+    return lv2PluginStateText (loadNotesThroughState (*instance, PluginFormatKind::lv2, {}, notes));
+}
+
 bool writeMidiCapture (const juce::File& file, const juce::MidiMessageSequence& capture)
 {
     juce::MidiMessageSequence sequence (capture);

@@ -86,6 +86,12 @@ juce::MemoryBlock loadNotesThroughState (juce::AudioPluginInstance& instance, Pl
                                          const std::vector<std::pair<juce::String, int>>& rootAttributes,
                                          const std::vector<NoteData>& notes);
 
+/** The built Velmora LV2's own state text holding these notes, as JUCE's LV2 host saves it; nothing (with a test
+    failure) when the plug-in did not load or gave no state text.
+*/
+std::optional<juce::String> builtLv2StateWithNotes (const std::vector<NoteData>& notes, double sampleRate,
+                                                    int blockSize);
+
 /** Plays a loaded instance from the timeline's start at 120 BPM for whole blocks covering the given beats, with a
     play head that moves on by each block, and returns the MIDI it put out, timed in ticks (960 a beat). keep picks
     the messages (all when not set). The instance is prepared first and released after.

@@ -1,4 +1,5 @@
 #include "engine/instruments/BuiltInSampler.h"
+#include "engine/instruments/InstrumentLevel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -200,7 +201,7 @@ void BuiltInSampler::renderBlock (juce::AudioBuffer<float>& buffer, const juce::
 
         for (float* channel : { left, right })
         {
-            const float x = channel[i] * currentGain;
+            const float x = channel[i] * currentGain * instrumentlevel::sampleHeadroomGain;
             const float magnitude = std::abs (x);
             channel[i] = magnitude > 0.8f ? std::copysign (0.8f + 0.2f * std::tanh (5.0f * (magnitude - 0.8f)), x) : x;
         }

@@ -98,12 +98,26 @@ SharedSample loadSampleData (const KitPlayer& kit, const juce::String& path)
 }
 
 KitSampleCache KitSampleCache::prepare (const juce::XmlElement& document, const juce::File& baseFolder,
-                                        const std::function<void (const juce::String&)>& reading)
+                                        const std::function<void (const juce::String&)>& reading,
+                                        const std::function<void (bool)>& finding)
 {
     KitSampleCache cache;
     cache.clean = document.getBoolAttribute ("clean", false);
 
-    const auto take = [&cache, &baseFolder, &reading] (const juce::XmlElement& e)
+    const auto resolve = [&cache, &baseFolder, &finding] (const juce::String& file, const juce::String& relPath)
+    {
+        if (finding != nullptr)
+            finding (true);
+
+        auto resolved = cache.resolve (file, relPath, baseFolder);
+
+        if (finding != nullptr)
+            finding (false);
+
+        return resolved;
+    };
+
+    const auto take = [&cache, &reading, &resolve] (const juce::XmlElement& e)
     {
         const auto file = e.getStringAttribute ("file");
         const auto relPath = e.getStringAttribute ("relPath");
@@ -114,7 +128,7 @@ KitSampleCache KitSampleCache::prepare (const juce::XmlElement& document, const 
         if (reading != nullptr)
             reading (file.isNotEmpty() ? file : relPath);
 
-        if (const auto resolved = cache.resolve (file, relPath, baseFolder); resolved.isNotEmpty())
+        if (const auto resolved = resolve (file, relPath); resolved.isNotEmpty())
         {
             if (reading != nullptr)
                 reading (resolved);

@@ -280,22 +280,19 @@ void KitPlayer::sliceSampleAcrossPads (const std::vector<int>& cuts)
     const int n = (int) slicerCuts.size() + 1;
     const int length = slicerSample->length;
 
-    auto isSlicePad = [this] (const KitPad& p)
-    { return p.filePath == slicerSourcePath && p.name.startsWith ("Slice "); };
-
     for (int i = 0; i < numPads; ++i)
     {
         auto& p = pads[(size_t) i];
 
         if (i >= n)
         {
-            if (isSlicePad (p) && p.hasSample())
+            if (isSlicePad (i) && p.hasSample())
                 clearPad (i);
 
             continue;
         }
 
-        const bool wasSlice = isSlicePad (p);
+        const bool wasSlice = isSlicePad (i);
         const int a = i == 0 ? 0 : slicerCuts[(size_t) i - 1];
         const int b = i < n - 1 ? slicerCuts[(size_t) i] : length;
 
@@ -311,7 +308,7 @@ void KitPlayer::sliceSampleAcrossPads (const std::vector<int>& cuts)
 
         if (! wasSlice)
         {
-            p.note = 36 + i;
+            p.note = firstSliceNote + i;
             p.keyMode = (int) PadKeyMode::oneNote;
             p.playMode = (int) PadPlayMode::oneShot;
             p.colour = colourFromHsv (0.08f + 0.8f * (float) i / 16.0f, 0.55f, 0.9f);
@@ -319,6 +316,15 @@ void KitPlayer::sliceSampleAcrossPads (const std::vector<int>& cuts)
     }
 
     publishPadSnapshot();
+}
+
+bool KitPlayer::isSlicePad (int pad) const
+{
+    if (! juce::isPositiveAndBelow (pad, numPads))
+        return false;
+
+    const auto& p = pads[(size_t) pad];
+    return p.filePath == slicerSourcePath && p.name.startsWith ("Slice ");
 }
 
 std::vector<int> KitPlayer::evenSlicePoints (int count) const

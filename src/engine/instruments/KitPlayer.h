@@ -36,10 +36,12 @@ public:
 
     /** Any thread: finds and decodes the sounds of a kit document's pads and slicer as readKitDocument would with
         this baseFolder, band-limited when the document's clean switch is on. Touches no kit; reading, when given,
-        hears each file before it is decoded.
+        hears each file before it is decoded; finding, when given, hears true while a sound's file is looked for
+        (its mount may never answer) and false once that is done.
     */
     static KitSampleCache prepare (const juce::XmlElement& document, const juce::File& baseFolder,
-                                   const std::function<void (const juce::String& path)>& reading = {});
+                                   const std::function<void (const juce::String& path)>& reading = {},
+                                   const std::function<void (bool finding)>& finding = {});
 
     /** The cached sample for that exact path, or a newly decoded one (a failure is remembered too); a prepared
         cache gives only what it holds.
@@ -145,6 +147,8 @@ class KitPlayer
 public:
     static constexpr int numPads = 16;
     static constexpr int numVoices = 32;
+    /** The note slicing gives the first slice pad; the next pads take the notes above it. */
+    static constexpr int firstSliceNote = 36;
 
     KitPlayer();
     ~KitPlayer();
@@ -218,6 +222,8 @@ public:
     */
     bool loadSliceSource (const juce::String& path);
     int getSliceCount() const noexcept;
+    /** Whether the pad plays a slice of the current slice source (its sound and a "Slice " name). */
+    bool isSlicePad (int pad) const;
     void sliceSampleAcrossPads (const std::vector<int>& cuts);
     std::vector<int> evenSlicePoints (int count) const;
     std::vector<int> randomSlicePoints (int count, uint64_t seed) const;

@@ -1,3 +1,4 @@
+#include "engine/instruments/InstrumentLevel.h"
 #include "engine/instruments/KitModulation.h"
 #include "engine/instruments/KitPlayer.h"
 
@@ -180,11 +181,12 @@ void KitPlayer::finishBlock (float* left, float* right, int n) noexcept
     for (int i = 0; i < n; ++i)
     {
         g += (target - g) * 0.005f;
-        left[i] = softClip (g * left[i]);
-        right[i] = softClip (g * right[i]);
+        const float out = g * instrumentlevel::sampleHeadroomGain;
+        left[i] = softClip (out * left[i]);
+        right[i] = softClip (out * right[i]);
 
         if (ramp)
-            audio.gainRamp[(size_t) i] = g;
+            audio.gainRamp[(size_t) i] = out;
     }
 
     audio.masterGainCurrent = g;

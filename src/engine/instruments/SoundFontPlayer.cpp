@@ -173,11 +173,14 @@ void SoundFontPlayer::freeRetired()
     if (offlineRenders.load() > 0)
         return;
 
+    // A block reads the active font after it counts itself in: with none in flight now, every later block reads a
+    // font that is still active, so none of the retired ones can be read any more.
+    const bool noBlockRendering = rendersInFlight.load() == 0;
     const auto now = blockCounter.load();
 
     for (auto it = retiredFonts.begin(); it != retiredFonts.end();)
     {
-        if (it->second + 2 <= now)
+        if (noBlockRendering || it->second + 2 <= now)
         {
             delete it->first;
             it = retiredFonts.erase (it);
@@ -191,10 +194,12 @@ void SoundFontPlayer::freeRetired()
 
 void SoundFontPlayer::retireFont (Sf2Synth* font)
 {
-    freeRetired();
+    fontSwapped.store (true);
 
     if (font != nullptr)
         retiredFonts.emplace_back (font, blockCounter.load());
+
+    freeRetired();
 }
 
 void SoundFontPlayer::pruneRetiredFonts() { freeRetired(); }
@@ -313,13 +318,13 @@ void SoundFontPlayer::emptyHeldNotes() noexcept
     }
 }
 
-void SoundFontPlayer::applySettings (Sf2Synth& font) noexcept
+void SoundFontPlayer::applySettings (Sf2Synth& font, bool newFont) noexcept
 {
     font.setCrossfade (pitchMode.load() == PitchMode::crossfade, juce::jmax (crossfadeMs.load() * 0.001, 0.005));
     const auto oldBends = appliedBendsMode;
     appliedBendsMode = bendsMode.load();
     const int preset = presetIndex.load();
-    const bool presetOrFontChanged = preset != lastAppliedPreset || &font != lastAppliedFont;
+    const bool presetOrFontChanged = preset != lastAppliedPreset || newFont;
 
     for (int ch = 0; ch < numChannels; ++ch)
     {
@@ -540,8 +545,16 @@ void SoundFontPlayer::renderSpan (Sf2Synth& font, juce::AudioBuffer<float>& buff
 
 void SoundFontPlayer::renderBlock (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi) noexcept
 {
+    rendersInFlight.fetch_add (1);
+    renderActiveFont (buffer, midi);
+    rendersInFlight.fetch_sub (1);
+}
+
+void SoundFontPlayer::renderActiveFont (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi) noexcept
+{
     buffer.clear();
     blockCounter.fetch_add (1);
+    const bool swapped = fontSwapped.exchange (false);
     auto* font = activeFont.load();
     const int n = buffer.getNumSamples();
 
@@ -558,13 +571,13 @@ void SoundFontPlayer::renderBlock (juce::AudioBuffer<float>& buffer, const juce:
         emptyHeldNotes();
     }
 
-    const bool newFont = font != lastAppliedFont;
+    const bool newFont = swapped || font != lastAppliedFont;
 
     if (newFont)
         emptyHeldNotes();
 
     if (settingsChanged.exchange (false) || newFont)
-        applySettings (*font);
+        applySettings (*font, newFont);
 
     int position = 0;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/instruments/InstrumentLevel.h"
 #include "engine/instruments/Sf2Synth.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -19,12 +20,15 @@ namespace velmora::engine
 
     A font is read entirely on the message or a loading thread and published by one atomic pointer
     swap; the audio thread reads the active font once per block. A replaced font is retired and freed
-    only after the audio thread has begun two more blocks (never during an offline render). Setters
+    once no block can still read it: after the audio thread has begun two more blocks, or at once while
+    no block is rendering (a player that is not the sounding instrument renders no blocks), never during
+    an offline render. Setters
     write plain fields and raise a settings-changed flag that the audio thread takes at its next block.
 
     On top of the font: three ways to follow a bend (smooth, glissando, fretted), the zone crossfade on
-    bends, channel pressure to volume, a level and a soft output limiter above 0.8. A font plays 20 dB down
-    (fontGainDb), at FluidSynth's level for a General MIDI file, so the limiter is only a guard.
+    bends, channel pressure to volume, a level and a soft output limiter above 0.8. A font plays at the built-in
+    instruments' level standard (instrumentlevel::soundFontGainDb): a full-scale sample at velocity 100 peaks
+    4.6 dB below the synth's initial patch, and a General MIDI font's own attenuation comes on top.
 */
 class SoundFontPlayer
 {
@@ -72,6 +76,8 @@ public:
     void unload();
 
     void pruneRetiredFonts();
+    /** Fonts replaced but not freed yet (tests and measurements). */
+    size_t getRetiredFontCount() const noexcept { return retiredFonts.size(); }
     void resetVoices() noexcept;
     /** At the start of the next block, every held voice is released and the held notes are forgotten. */
     void requestReset() noexcept { resetRequested.store (true); }
@@ -137,6 +143,10 @@ private:
     std::atomic<Sf2Synth*> activeFont { nullptr };
     std::vector<std::pair<Sf2Synth*, int64_t>> retiredFonts;
     std::atomic<int64_t> blockCounter { 0 };
+    /** Blocks being rendered now: while none is, no block holds a font that is no longer the active one. */
+    std::atomic<int> rendersInFlight { 0 };
+    /** Raised as a font is swapped: a new font can take a freed font's address. */
+    std::atomic<bool> fontSwapped { false };
     std::atomic<bool> loaded { false };
     std::vector<float> scratch;
     int blockSize = 64;
@@ -155,7 +165,7 @@ private:
     /** Every font's gain before the level: a velocity-100 note of a General MIDI font sounds where FluidSynth
         plays it (its gain of 0.2 and a channel at the default volume of 100), which leaves a dense part such as
         32 struck piano keys well clear of the output limiter. */
-    static constexpr double fontGainDb = -20.0;
+    static constexpr double fontGainDb = instrumentlevel::soundFontGainDb;
     std::atomic<double> levelDb { 0.0 };
     std::atomic<float> levelGain { 1.0f };
     float smoothedGain = 1.0f;
@@ -175,7 +185,8 @@ private:
     void retireFont (Sf2Synth* font);
     void freeRetired();
     void emptyHeldNotes() noexcept;
-    void applySettings (Sf2Synth& font) noexcept;
+    void applySettings (Sf2Synth& font, bool newFont) noexcept;
+    void renderActiveFont (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi) noexcept;
     void handleMidi (Sf2Synth& font, const juce::uint8* data, int size) noexcept;
     void applyChannelBend (Sf2Synth& font, int ch) noexcept;
     void applyChannelVolume (Sf2Synth& font, int ch) noexcept;

@@ -20,6 +20,7 @@ struct ChannelState
     double bend = 0.0;
     double bendRange = -1.0;
     int rpnMsb = 127, rpnLsb = 127;
+    bool zoneConfigured = false; ///< an MPE configuration message (registered parameter 6) was sent here
     double pressure = -1.0, slide = -1.0, pan = -1.0;
     double pressureTime = -1.0e9, slideTime = -1.0e9, panTime = -1.0e9;
 };
@@ -149,6 +150,8 @@ bool followRegisteredParameter (ChannelState& state, int number, int value)
     {
         if (state.rpnMsb == 0 && state.rpnLsb == 0)
             state.bendRange = value;
+        else if (state.rpnMsb == 0 && state.rpnLsb == 6)
+            state.zoneConfigured = true;
     }
     else
         return false;
@@ -206,10 +209,49 @@ struct TimeOrder
     std::vector<const MidiFileEvent*> merged;
 };
 
-/** Each channel's bend range as the file leaves it (its last RPN 0, else -1), and whether notes start on it. */
-void scanChannels (const TimeOrder& events, const TimeBase& base, std::array<ChannelState, 17>& channels,
-                   std::array<bool, 17>& noteChannels, size_t& noteOns)
+/** What the first pass learns of the channels: each one's bend range as the file leaves it (its last RPN 0, else
+    -1), whether notes start on it and whether two of its notes ever sound at once.
+*/
+struct ChannelScan
 {
+    std::array<ChannelState, 17> channels {};
+    std::array<bool, 17> noteChannels {};
+    std::array<bool, 17> chords {};
+    size_t noteOns = 0;
+
+    /** A file written as MPE writes one: an MPE configuration message on a zone's manager channel (1 or 16), or
+        notes on two channels or more, each of which plays one note at a time. A file that plays two notes at once
+        on one channel is a plain multi-channel file.
+    */
+    bool isMpe() const noexcept
+    {
+        if (channels[1].zoneConfigured || channels[16].zoneConfigured)
+            return true;
+
+        int noteChannelCount = 0;
+
+        for (int ch = 1; ch <= 16; ++ch)
+        {
+            if (! noteChannels[(size_t) ch])
+                continue;
+
+            if (chords[(size_t) ch])
+                return false;
+
+            ++noteChannelCount;
+        }
+
+        return noteChannelCount >= 2;
+    }
+};
+
+ChannelScan scanChannels (const TimeOrder& events, const TimeBase& base)
+{
+    ChannelScan scan;
+    // Each channel's notes, (start, end) by the same last-in first-out pairing as the event pass
+    std::array<std::vector<std::pair<double, double>>, 17> spans;
+    std::vector<std::vector<double>> starts (17 * 128);
+
     events.forEach (
         [&] (const MidiFileEvent& e)
         {
@@ -221,13 +263,54 @@ void scanChannels (const TimeOrder& events, const TimeBase& base, std::array<Cha
             const int ch = (e.data[0] & 0x0f) + 1;
 
             if ((e.data[0] & 0xf0) == 0xb0)
-                followRegisteredParameter (channels[(size_t) ch], e.data[1], e.data[2]);
+                followRegisteredParameter (scan.channels[(size_t) ch], e.data[1], e.data[2]);
             else if (e.isNoteOn())
             {
-                noteChannels[(size_t) ch] = true;
-                ++noteOns;
+                scan.noteChannels[(size_t) ch] = true;
+                ++scan.noteOns;
+                starts[(size_t) (ch * 128 + e.data[1])].push_back (t);
+            }
+            else if (e.isNoteOff())
+            {
+                auto& stack = starts[(size_t) (ch * 128 + e.data[1])];
+
+                if (! stack.empty())
+                {
+                    spans[(size_t) ch].emplace_back (stack.back(), t);
+                    stack.pop_back();
+                }
             }
         });
+
+    // A note left sounding to the end lasts to the end
+    for (int ch = 1; ch <= 16; ++ch)
+        for (int key = 0; key < 128; ++key)
+            for (const double start : starts[(size_t) (ch * 128 + key)])
+                spans[(size_t) ch].emplace_back (start, std::numeric_limits<double>::infinity());
+
+    // Two notes sound at once when one starts before another has ended (a note that starts as another ends, on the
+    // same beat, follows it)
+    constexpr double sameBeat = 1.0e-6;
+
+    for (int ch = 1; ch <= 16; ++ch)
+    {
+        auto& list = spans[(size_t) ch];
+        std::sort (list.begin(), list.end());
+        double end = -std::numeric_limits<double>::infinity();
+
+        for (const auto& [start, stop] : list)
+        {
+            if (start < end - sameBeat)
+            {
+                scan.chords[(size_t) ch] = true;
+                break;
+            }
+
+            end = std::max (end, stop);
+        }
+    }
+
+    return scan;
 }
 
 bool timeBaseOf (MidiFileEvents& file, TimeBase& base)
@@ -287,16 +370,16 @@ ImportedMidi importMidiEvents (MidiFileEvents file)
 
     // A note is converted at its note-off with its channel's bend range as the file leaves it, so a first pass
     // finds those ranges and the channels with notes.
-    std::array<ChannelState, 17> ranges {};
-    std::array<bool, 17> noteChannels {};
-    size_t noteOns = 0;
-    scanChannels (events, base, ranges, noteChannels, noteOns);
-    const int channelCount = (int) std::count (noteChannels.begin(), noteChannels.end(), true);
-    const auto rangeOf = [&] (int ch) {
-        return ranges[(size_t) ch].bendRange >= 0.0 ? ranges[(size_t) ch].bendRange : channelCount < 2 ? 2.0 : 48.0;
-    };
+    const auto scan = scanChannels (events, base);
+    const auto& ranges = scan.channels;
+    const int channelCount = (int) std::count (scan.noteChannels.begin(), scan.noteChannels.end(), true);
+    // Without a bend range of its own a channel bends by the MPE default in an MPE file, else by the General MIDI
+    // default
+    const double defaultRange = scan.isMpe() ? 48.0 : 2.0;
+    const auto rangeOf = [&] (int ch)
+    { return ranges[(size_t) ch].bendRange >= 0.0 ? ranges[(size_t) ch].bendRange : defaultRange; };
 
-    result.notes.reserve (noteOns);
+    result.notes.reserve (scan.noteOns);
 
     std::array<ChannelState, 17> channels {};
     std::vector<PendingNote> pending; // a converted note's place, with its sample lists kept, is taken again

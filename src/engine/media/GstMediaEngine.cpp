@@ -1,7 +1,7 @@
 // The GStreamer media engine: playbin with an RGBx appsink as its video sink. Only this source and the decode's
 // see GStreamer's headers.
 
-#include "engine/media/MediaEngine.h"
+#include "engine/media/GstMediaEngineClock.h"
 
 #include <gst/app/gstappsink.h>
 #include <gst/base/gsttypefindhelper.h>
@@ -118,7 +118,7 @@ public:
 
     ~GstMediaEngine() override { shutdown(); }
 
-    bool build (juce::String& error, std::int32_t& resultCode)
+    bool build (juce::String& error, std::int32_t& resultCode, GstClock* clock)
     {
         pipeline = gst_element_factory_make ("playbin", nullptr);
         auto* videoSink = gst_element_factory_make ("appsink", nullptr);
@@ -134,6 +134,10 @@ public:
         }
 
         gst_object_ref_sink (pipeline);
+
+        if (clock != nullptr)
+            gst_pipeline_use_clock (GST_PIPELINE (pipeline), clock);
+
         appSink = GST_APP_SINK (gst_object_ref (videoSink));
 
         auto* caps = gst_caps_new_simple ("video/x-raw", "format", G_TYPE_STRING, "RGBx", "pixel-aspect-ratio",
@@ -572,7 +576,7 @@ juce::String mediaBackendMissingText()
 }
 
 std::unique_ptr<MediaEngine> createGstMediaEngine (std::shared_ptr<VideoPlayerNotify> sink, juce::String& error,
-                                                   std::int32_t& resultCode)
+                                                   std::int32_t& resultCode, GstClock* clock)
 {
     if (! isMediaBackendAvailable())
     {
@@ -583,10 +587,16 @@ std::unique_ptr<MediaEngine> createGstMediaEngine (std::shared_ptr<VideoPlayerNo
 
     auto engine = std::make_unique<GstMediaEngine> (std::move (sink));
 
-    if (! engine->build (error, resultCode))
+    if (! engine->build (error, resultCode, clock))
         return {};
 
     return engine;
+}
+
+std::unique_ptr<MediaEngine> createGstMediaEngine (std::shared_ptr<VideoPlayerNotify> sink, juce::String& error,
+                                                   std::int32_t& resultCode)
+{
+    return createGstMediaEngine (std::move (sink), error, resultCode, nullptr);
 }
 
 } // namespace velmora::engine

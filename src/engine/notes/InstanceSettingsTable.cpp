@@ -410,8 +410,12 @@ bool conditionHolds (const RootAttributes& root, R condition)
         case R::samplerFileGiven:
         {
             // These travel with the sample: they apply only when the sampler can load the file.
+            // Deferred, the sampler's loader decides once it has found the file.
+            if (pathquery::deferred())
+                return juce::File::isAbsolutePath (root.get ("bisSmpFile"));
+
             const auto path = relocateMovedPath (root.get ("bisSmpFile"));
-            return path.isNotEmpty() && juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile();
+            return path.isNotEmpty() && juce::File::isAbsolutePath (path) && pathquery::isFile (juce::File (path));
         }
         case R::never:
             break;

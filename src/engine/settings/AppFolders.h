@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include "engine/EngineNamespace.h"
+#include "engine/settings/PathQuery.h"
 
 namespace velmora::engine
 {

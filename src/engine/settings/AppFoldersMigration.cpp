@@ -385,7 +385,7 @@ juce::String relocateMovedPath (const juce::String& storedPath)
     if (storedPath.isEmpty())
         return {};
 
-    if (! juce::File::isAbsolutePath (storedPath) || juce::File (storedPath).exists())
+    if (! juce::File::isAbsolutePath (storedPath) || pathquery::exists (juce::File (storedPath)))
         return storedPath;
 
     // A stored path may come from someone else's file: one that climbs with ".." is never mapped.
@@ -409,7 +409,7 @@ juce::String relocateMovedPath (const juce::String& storedPath)
         const auto mapped =
             below.isEmpty() ? pair.to : juce::File (pair.to.getFullPathName() + "/" + below.joinIntoString ("/"));
 
-        if ((mapped == pair.to || mapped.isAChildOf (pair.to)) && mapped.exists())
+        if ((mapped == pair.to || mapped.isAChildOf (pair.to)) && pathquery::exists (mapped))
             return mapped.getFullPathName();
     }
 

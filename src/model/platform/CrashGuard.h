@@ -11,20 +11,44 @@ namespace velmora::model
 
 /** Keeps the process alive when code we call into (an outside plug-in) faults.
 
-    One process-wide handler for SIGSEGV, SIGBUS, SIGILL and SIGFPE, installed once and chained to whatever
-    handler was there before. A fault on a thread that is inside callGuarded jumps back out of that call,
-    which then reports false; a fault anywhere else is handed to the previous handler (or the default
-    action), so crashes outside a guarded call still end the process as they would without us.
+    One process-wide handler for SIGSEGV, SIGBUS, SIGILL, SIGFPE and SIGABRT, installed once and chained to
+    whatever handler was there before. A fault on a thread that is inside callGuarded jumps back out of that call,
+    which then reports false; a fault anywhere else is handed to the previous handler (or the default action), so
+    crashes outside a guarded call still end the process as they would without us, and so does an abort() of ours.
+
+    SIGABRT is where a plug-in's failed assert, its std::terminate and its own abort() end: inside a guarded call
+    they jump out like a fault. The C library's own fatal errors (a damaged heap found by malloc or free, a smashed
+    stack, a fortified call's overflow) are left to end the process even there: the heap or stack they found broken
+    is the whole process's, and malloc reports with its arena's lock still held, so a jump would leave the next
+    allocation of every thread on that arena waiting for good.
+
+    The handler runs on an alternate signal stack, so that a stack overflow (a fault at the thread's guard page)
+    is caught too: every thread gets one before its first guarded call (prepareThread, or taken then from the
+    stacks reserveThreadStacks keeps ready, without allocating). A thread that had one of its own keeps it.
 
     A guarded call costs no system call: the jump buffer is per thread and the signal mask is left alone
     (the handler runs with SA_NODEFER, so leaving it by a jump leaves the mask as it was). What the code
     was doing when it faulted is abandoned half-way: locks it held stay held and memory it owned leaks, so
-    whatever faulted must never be called again.
+    whatever faulted must never be called again, and a lock the caller needs released after a fault must be
+    taken outside the guarded call, in the caller's own frame.
 */
 namespace crashguard
 {
 /** Installs the handler; safe to call from any thread, any number of times. */
 void install();
+
+/** Gives the calling thread an alternate signal stack for the handler, unless it has one (ours or another's).
+    It maps memory: call it where the thread may allocate (a thread of ours as it starts, a host's thread in a
+    preparing call), which leaves the reserved stacks to the threads that may not; the stack is given back when the
+    thread ends. Installs the handler too. */
+void prepareThread();
+
+/** Keeps at least count stacks mapped in advance (at most 16), for threads whose first guarded call comes on a
+    real-time path (a host's audio thread): that call takes one without allocating (one system call, once). */
+void reserveThreadStacks (int count);
+
+/** True when the calling thread has an alternate signal stack. */
+bool threadHasSignalStack() noexcept;
 
 /** Calls fn (context) on this thread behind the handler. False when it faulted; the fault is then recorded
     (lastFaultAddress, lastFaultSignal). Language exceptions pass through. Guarded calls may nest.

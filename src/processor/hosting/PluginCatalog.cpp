@@ -400,6 +400,32 @@ void PluginCatalog::probeHints (const juce::Array<juce::File>& folders, std::set
         working.add (entry);
     }
 
+    // A plug-in installed straight into a scan folder (a bundle just copied into ~/.vst3) is listed too, classified
+    // as the deep scan classifies it; one a hint found keeps the hint's name
+    const auto guides = copyGuides();
+
+    for (const auto& folderChildren : subfolders)
+    {
+        for (const auto& bundle : folderChildren)
+        {
+            if (abortRequested)
+                break;
+
+            const auto stem = stemOf (bundle);
+
+            if (! bundle.hasFileExtension (".vst3") || stem.equalsIgnoreCase ("Velmora")
+                || ! knownStems.insert (stem.toLowerCase()).second)
+                continue;
+
+            PluginListEntry entry;
+            entry.name = stem;
+            entry.path = bundle;
+            entry.format = PluginListEntry::vst3;
+            classifyEntry (entry, guides);
+            working.add (entry);
+        }
+    }
+
     if (abortRequested)
         writeScanBreadcrumb ("quick scan ABORTED before it could save");
 }
@@ -567,32 +593,27 @@ bool PluginCatalog::listsPath (const juce::String& path) const
     return false;
 }
 
-bool PluginCatalog::holdsRealFile (const juce::File& realFile) const
+juce::Array<juce::File> PluginCatalog::getFileEntries() const
 {
-    if (realFile == juce::File())
-        return false;
-
     juce::Array<juce::File> files;
+    const std::lock_guard<std::recursive_mutex> lock (entriesMutex);
 
+    for (const auto& entry : entries)
     {
-        const std::lock_guard<std::recursive_mutex> lock (entriesMutex);
+        if (entry.identifier.isEmpty())
+            files.add (entry.path);
 
-        for (const auto& entry : entries)
-        {
-            if (entry.identifier.isEmpty())
-                files.add (entry.path);
-
-            for (const auto& alternative : entry.alternatives)
-                if (alternative.identifier.isEmpty())
-                    files.add (alternative.path);
-        }
+        for (const auto& alternative : entry.alternatives)
+            if (alternative.identifier.isEmpty())
+                files.add (alternative.path);
     }
 
-    for (const auto& file : files)
-        if (plugintrust::realFileOf (file.getFullPathName()) == realFile)
-            return true;
+    return files;
+}
 
-    return false;
+bool PluginCatalog::holdsRealFile (const juce::File& realFile) const
+{
+    return plugintrust::anyIsRealFile (getFileEntries(), realFile);
 }
 
 void PluginCatalog::setChangeCallback (std::function<void()> callback)

@@ -87,6 +87,9 @@ public:
     /** True when a file entry or copy is, after realpath, this file (given after realpath). */
     bool holdsRealFile (const juce::File& realFile) const;
 
+    /** The files the entries and their copies load by (not those named by an identifier), as listed now. */
+    juce::Array<juce::File> getFileEntries() const;
+
     /** A menu item of an instrument entry: id 100 plus the entry's index, and its name. */
     struct MenuItem
     {

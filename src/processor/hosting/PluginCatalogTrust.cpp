@@ -1,10 +1,9 @@
 #include "processor/hosting/PluginCatalogTrust.h"
 
+#include "engine/settings/PathQuery.h"
+
 #include "processor/hosting/HostLoadFiles.h"
 #include "processor/instruments/BuiltInPluginFormat.h"
-
-#include <climits>
-#include <cstdlib>
 
 #include "processor/ProcessorNamespace.h"
 
@@ -112,17 +111,19 @@ bool formatTakes (const juce::String& formatName, Form form)
     return false;
 }
 
-juce::File realFileOf (const juce::String& absolutePath)
+// Through the state paths' one door: a restore on the message thread reads what a loader thread found.
+juce::File realFileOf (const juce::String& absolutePath) { return pathquery::realFileOf (absolutePath); }
+
+bool anyIsRealFile (const juce::Array<juce::File>& files, const juce::File& realFile)
 {
-    if (! absolutePath.startsWithChar ('/'))
-        return {};
+    if (realFile == juce::File())
+        return false;
 
-    char resolved[PATH_MAX + 1] = {};
+    for (const auto& file : files)
+        if (realFileOf (file.getFullPathName()) == realFile)
+            return true;
 
-    if (::realpath (absolutePath.toRawUTF8(), resolved) == nullptr)
-        return {};
-
-    return juce::File (juce::String::fromUTF8 (resolved));
+    return false;
 }
 
 Verdict check (const juce::String& reference, const juce::String& formatName, const Sources& sources)

@@ -58,6 +58,9 @@ bool formatTakes (const juce::String& formatName, Form form);
 /** The file's path with every symbolic link, "." and ".." resolved by the system; File() when it does not exist. */
 juce::File realFileOf (const juce::String& absolutePath);
 
+/** True when one of files is, after realpath, realFile (given after realpath; File() matches none). */
+bool anyIsRealFile (const juce::Array<juce::File>& files, const juce::File& realFile);
+
 /** Judges a reference; formatName is its description's format ("VST3", "LV2", the built-in "Velmora"), or empty
     when any format may take it.
 */

@@ -114,6 +114,27 @@ bool SynthHost::prepareGraph()
     return pluginguard::call (*instance, "prepareToPlay", prepare);
 }
 
+void SynthHost::afterGraphUpdate (bool publish)
+{
+    // On the message thread the graph has prepared or released its node inside the call.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        if (publish)
+            publishInstance();
+
+        return;
+    }
+
+    // From another thread it does that in its update on the message thread, posted ahead of this job.
+    pendingGraphUpdates.fetch_add (1);
+    juce::MessageManager::callAsync (
+        [this, life = alive, publish]
+        {
+            if (life->load() && pendingGraphUpdates.fetch_sub (1) == 1 && publish)
+                publishInstance();
+        });
+}
+
 bool SynthHost::isCurrent (juce::int64 generation) const noexcept
 {
     return alive->load() && loadGeneration.load() == generation;
@@ -142,7 +163,7 @@ bool SynthHost::waitForAudioCallback (int timeoutMs)
 
 void SynthHost::publishInstance()
 {
-    if (ready && pluginNode != nullptr)
+    if (ready && pluginNode != nullptr && pendingGraphUpdates.load() == 0)
     {
         instances.publishedProcessor.store (pluginNode->getProcessor());
         startTimer (200);
@@ -168,7 +189,7 @@ void SynthHost::prepareToPlay (double newSampleRate, int newBlockSize)
     rebuildBlockViews();
     renderBuffers.midiScratch.ensureSize (65536);
     renderBuffers.midiPiece.ensureSize (65536);
-    publishInstance();
+    afterGraphUpdate (true);
 }
 
 void SynthHost::releaseResources()
@@ -181,6 +202,7 @@ void SynthHost::releaseResources()
         graph.releaseResources();
 
     prepared = false;
+    afterGraphUpdate (false);
 }
 
 juce::String SynthHost::getPluginName() const

@@ -204,6 +204,7 @@ private:
     void purgePendingReleases (bool all);
     void reportAudioFault();
     bool prepareGraph();
+    void afterGraphUpdate (bool publish);
     std::unique_ptr<juce::XmlElement> writeLoadedPlugin (juce::AudioProcessor& instance) const;
     bool isCurrent (juce::int64 generation) const noexcept;
     static void scanPluginFile (std::unique_ptr<ScanTask> task);
@@ -263,6 +264,11 @@ private:
         std::vector<juce::AudioProcessorGraph::Node::Ptr> keptAlive;
     };
     InstanceHandoff instances;
+
+    /** The graph's preparations and releases of its node that a call off the message thread left to the message
+        thread, still to run: while any is, the instance is not published (the audio thread would meet it half
+        prepared, or inside a preparation that faulted and left the plug-in host's locks held). */
+    std::atomic<int> pendingGraphUpdates { 0 };
 
     juce::AudioPlayHead* playHead = nullptr;
     double sampleRate = 44100.0;

@@ -1,11 +1,10 @@
 #include "processor/hosting/SynthHost.h"
 
-#include "engine/settings/AppFolders.h"
-#include "engine/settings/AppSettings.h"
 #include "model/notes/NumberText.h"
 #include "processor/hosting/GraphGate.h"
 #include "processor/hosting/HostLoadFiles.h"
 #include "processor/hosting/ParameterShownNumber.h"
+#include "processor/hosting/PluginRestorePaths.h"
 #include "processor/hosting/SynthHostFormats.h"
 #include "processor/platform/PluginGuard.h"
 
@@ -18,27 +17,6 @@ namespace velmora::processor
 
 namespace
 {
-/** A plug-in's saved path that no longer exists, found again by its name in the standard folders. */
-juce::String relocatePluginPath (const juce::String& path, const juce::Array<juce::File>& folders)
-{
-    if (plugintrust::formOf (path) != plugintrust::Form::file)
-        return path;
-
-    if (juce::File::isAbsolutePath (path) && juce::File (path).exists())
-        return path;
-
-    const auto name = path.fromLastOccurrenceOf ("/", false, false);
-
-    if (name.isEmpty() || name == "." || name == "..")
-        return path;
-
-    for (const auto& folder : folders)
-        if (const auto candidate = folder.getChildFile (name); candidate.exists())
-            return candidate.getFullPathName();
-
-    return path;
-}
-
 double parameterTextNumber (juce::AudioProcessorParameter& parameter, float value)
 {
     return shownnumber::at (parameter, value);
@@ -117,12 +95,15 @@ std::unique_ptr<juce::XmlElement> SynthHost::saveState() const
 {
     const juce::ScopedLock lock (graph.getCallbackLock());
     auto* instance = pluginNode != nullptr ? pluginNode->getProcessor() : nullptr;
-    auto element = instance != nullptr ? writeLoadedPlugin (*instance) : nullptr;
 
-    // A plug-in the document names but that could not be loaded here, or one that faulted, stays in the
-    // document as it was read, loaded or last saved.
-    if (const auto* kept = instance != nullptr && loaded.loadedElement != nullptr ? loaded.loadedElement.get()
-                                                                                  : loaded.missingPlugin.get();
+    // Until a restore has finished (its plug-in is loaded, then given the document's state) the document's element
+    // is saved, also once the instance is there: it does not hold that state yet.
+    const bool restoring = loaded.missingPlugin != nullptr;
+    auto element = instance != nullptr && ! restoring ? writeLoadedPlugin (*instance) : nullptr;
+
+    // A plug-in the document names but that could not be loaded here, or one that faulted or that this save could
+    // not ask, stays in the document as it was read, loaded or last saved.
+    if (const auto* kept = instance != nullptr && ! restoring ? loaded.loadedElement.get() : loaded.missingPlugin.get();
         element == nullptr && kept != nullptr)
     {
         element = std::make_unique<juce::XmlElement> (*kept);
@@ -148,14 +129,7 @@ std::unique_ptr<juce::XmlElement> SynthHost::saveState() const
 plugintrust::Verdict SynthHost::checkTrust (const juce::String& fileOrIdentifier, const juce::String& formatName)
 {
     plugintrust::Sources sources;
-    sources.folders = getDefaultScanFolders();
-
-    if (getScanFolders)
-        sources.folders.addArray (getScanFolders());
-    else
-        for (const auto& custom : getAppSettings().getStringList ("customScanPaths"))
-            if (juce::File::isAbsolutePath (custom))
-                sources.folders.add (juce::File (custom));
+    sources.folders = pluginrestore::trustFolders (getScanFolders);
 
     sources.catalogueHolds = [this] (const juce::File& real)
     { return isInCatalogue && isInCatalogue (real.getFullPathName()); };
@@ -215,12 +189,9 @@ void SynthHost::restoreState (const juce::XmlElement& element)
     if (filePath.isNotEmpty())
         description.fileOrIdentifier = filePath;
 
-    auto folders = getDefaultScanFolders();
-
-    if (getScanFolders)
-        folders.addArray (getScanFolders());
-
-    description.fileOrIdentifier = relocatePluginPath (description.fileOrIdentifier, folders);
+    // The file system is asked through pathquery: a state's restore reads the answers a loader thread found.
+    description.fileOrIdentifier =
+        pluginrestore::relocate (description.fileOrIdentifier, pluginrestore::relocationFolders (getScanFolders));
 
     const auto keepAsMissing = [this, &element]
     {

@@ -5,9 +5,20 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
+#include <optional>
 
 #include "processor/ProcessorNamespace.h"
+
+namespace juce
+{
+// From the VST3 host of the project's JUCE (cmake/patches/vst3-view-and-dispatcher-calls-guarded.patch): whether an
+// instance is one of its plug-ins, and the guard its own calls into a plug-in (parameter dispatcher, editor, run
+// loop) go through.
+bool isVST3PluginInstance (const AudioProcessor& processor) noexcept;
+extern bool (*vst3HostCallGuard) (AudioProcessor* instance, const char* call, void (*fn) (void*), void* context);
+} // namespace juce
 
 namespace velmora::processor
 {
@@ -26,6 +37,12 @@ constexpr int maxFaults = 1024;
 std::array<Fault, maxFaults> faults;
 std::atomic<int> claimedFaults { 0 };
 std::atomic<bool> guardInstalled { false };
+
+/** The instance whose guarded call this thread is inside (the innermost), or null. */
+thread_local const juce::AudioProcessor* guardedInstance = nullptr;
+
+/** How many ScopedMessageLockRefused live on this thread. */
+thread_local int messageLockRefusals = 0;
 
 const Fault* findFault (const void* instance) noexcept
 {
@@ -73,19 +90,129 @@ void recordFault (const juce::AudioProcessor& instance, const char* call) noexce
     fault.instance.store (&instance, std::memory_order_release);
 }
 
+namespace
+{
+/** The calls in which JUCE's VST3 host takes the message manager's lock (or, for the destructor, runs on the message
+    thread unless the caller holds that lock). */
+bool callTakesMessageLock (const char* name) noexcept
+{
+    for (const auto* locking :
+         { "prepareToPlay", "getStateInformation", "setStateInformation", "getText", "getValueForText", "destructor" })
+        if (std::strcmp (name, locking) == 0)
+            return true;
+
+    return false;
+}
+
+/** Holds the message manager's lock for a call that would take it inside the plug-in's host, from a thread other
+    than the message thread. Taken here, in the caller's frame: JUCE's own lock inside the call then finds it held
+    by this thread and takes nothing, and a jump out of the plug-in comes back to this frame, which releases it.
+    Taken inside, a jump would skip its release and park the message thread for good. A deletion then runs on
+    this thread, behind its guard, instead of unguarded on the message thread. Inside a ScopedMessageLockRefused
+    it takes nothing and the call is refused. */
+class ScopedHostLock
+{
+public:
+    ScopedHostLock (juce::AudioProcessor& instance, const char* name)
+    {
+        if (! callTakesMessageLock (name) || ! juce::isVST3PluginInstance (instance))
+            return;
+
+        auto* manager = juce::MessageManager::getInstanceWithoutCreating();
+
+        if (manager == nullptr || manager->currentThreadHasLockedMessageManager())
+            return;
+
+        if (messageLockRefusals > 0)
+            refused = true;
+        else
+            lock.emplace();
+    }
+
+    bool isRefused() const noexcept { return refused; }
+
+private:
+    std::optional<juce::MessageManagerLock> lock;
+    bool refused = false;
+};
+
+void ensureGuardInstalled()
+{
+    if (! guardInstalled.load (std::memory_order_acquire))
+    {
+        crashguard::install();
+        juce::vst3HostCallGuard =
+            [] (juce::AudioProcessor* instance, const char* name, void (*fn) (void*), void* context)
+        {
+            // JUCE's call inside one of ours into the same instance (its dispatcher inside a state call, a
+            // parameter's setValue): the guard of ours catches it, under the name of our call.
+            if (instance != nullptr && instance == guardedInstance)
+            {
+                fn (context);
+                return true;
+            }
+
+            if (instance != nullptr)
+                return call (*instance, name, [&] { fn (context); });
+
+            // A run loop's handler or timer: whose it is JUCE does not know, so no instance is marked.
+            bool threw = false;
+            const auto finished = crashguard::runGuarded (
+                [&]
+                {
+                    try
+                    {
+                        fn (context);
+                    }
+                    catch (...)
+                    {
+                        threw = true;
+                    }
+                });
+
+            return finished && ! threw;
+        };
+        guardInstalled.store (true, std::memory_order_release);
+    }
+}
+
+/** For the calls that never come on a real-time path: this thread's signal stack, and stacks kept ready for the
+    audio threads that follow (a host's own, whose first guarded block takes one). */
+void prepareThisThread (int stacksForOthers = 0)
+{
+    ensureGuardInstalled();
+    crashguard::prepareThread();
+
+    if (stacksForOthers > 0)
+        crashguard::reserveThreadStacks (stacksForOthers);
+}
+} // namespace
+
+bool takesMessageLock (const juce::AudioProcessor& instance) noexcept { return juce::isVST3PluginInstance (instance); }
+
+ScopedMessageLockRefused::ScopedMessageLockRefused() noexcept { ++messageLockRefusals; }
+
+ScopedMessageLockRefused::~ScopedMessageLockRefused() { --messageLockRefusals; }
+
 bool callInstance (juce::AudioProcessor& instance, const char* name, void (*fn) (void*), void* context) noexcept
 {
     if (hasFaulted (&instance))
         return false;
 
-    if (! guardInstalled.load (std::memory_order_acquire))
-    {
-        crashguard::install();
-        guardInstalled.store (true, std::memory_order_release);
-    }
+    ensureGuardInstalled();
+    const ScopedHostLock lock (instance, name);
 
+    // Asked again once the lock is held: the message thread may have faulted in a call of its own into the
+    // instance while this thread waited for it.
+    if (lock.isRefused() || hasFaulted (&instance))
+        return false;
+
+    const juce::ScopedValueSetter<const juce::AudioProcessor*> inside (guardedInstance, &instance);
+
+    // A guarded call nested in this one (JUCE's parameter dispatcher inside a state call) may have faulted: the
+    // instance is done with, whatever the rest of this call did.
     if (crashguard::callGuarded (fn, context))
-        return true;
+        return ! hasFaulted (&instance);
 
     recordFault (instance, name);
     return false;
@@ -145,6 +272,7 @@ bool processBlock (juce::AudioProcessor& instance, juce::AudioBuffer<float>& aud
 
 bool prepareToPlay (juce::AudioProcessor& instance, double sampleRate, int blockSize) noexcept
 {
+    prepareThisThread (4);
     return call (instance, "prepareToPlay",
                  [&]
                  {
@@ -161,6 +289,7 @@ bool releaseResources (juce::AudioProcessor& instance) noexcept
 bool getState (juce::AudioProcessor& instance, juce::MemoryBlock& state) noexcept
 {
     state.reset();
+    prepareThisThread();
 
     if (call (instance, "getStateInformation", [&] { instance.getStateInformation (state); }))
         return true;
@@ -171,6 +300,7 @@ bool getState (juce::AudioProcessor& instance, juce::MemoryBlock& state) noexcep
 
 bool setState (juce::AudioProcessor& instance, const void* data, int size) noexcept
 {
+    prepareThisThread();
     return call (instance, "setStateInformation", [&] { instance.setStateInformation (data, size); });
 }
 
@@ -239,7 +369,7 @@ bool runModuleCall (const juce::String& module, const char* what, juce::String& 
         return false;
     }
 
-    crashguard::install();
+    prepareThisThread (4);
     const auto folder = juce::File::getCurrentWorkingDirectory();
     bool threw = false;
 
@@ -323,7 +453,10 @@ void InstanceDeleter::operator() (juce::AudioProcessor* instance) const noexcept
     // A faulted instance is abandoned: its destructor would run the plug-in's code again. One whose destructor
     // faults is left half-destroyed, its memory never freed (so its address never names another instance).
     if (instance != nullptr)
+    {
+        prepareThisThread();
         call (*instance, "destructor", [instance] { delete instance; });
+    }
 }
 } // namespace pluginguard
 

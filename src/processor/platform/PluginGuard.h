@@ -20,6 +20,14 @@ namespace velmora::processor
 
     A language exception thrown out of a call is caught and reported as false too, without marking the instance.
 
+    JUCE's VST3 host takes the message manager's lock inside a plug-in's state calls, prepareToPlay and a
+    parameter's text, and runs its deletion on the message thread. From any other thread those calls take the lock
+    here first, outside the crash guard, and release it after the guard returns: a fault inside leaves no lock held.
+    JUCE's own calls into a VST3 plug-in (its parameter dispatcher's timer, its editor's calls into the plug-in's
+    view, its run loop's handlers and timers) go through the guard too. The calls that never come on a real-time
+    path (creation, prepareToPlay, state, deletion) give their thread its signal stack and keep stacks ready for the
+    audio threads (crashguard::prepareThread, reserveThreadStacks).
+
     What reaches a plug-in's own code (JUCE 7.0.5's VST3 and LV2 hosting): the audio and state calls, bus layouts,
     reset, programs, the editor and every call on it, getPluginDescription (a VST3's factory),
     getTailLengthSeconds (VST3), and of a VST3 parameter its name, label, default, text and, on the message
@@ -38,6 +46,27 @@ juce::String describeFault (const juce::AudioProcessor* instance);
 
 /** Records a fault of the instance (the guarded calls do; tests may). Lock-free; ignored once the table is full. */
 void recordFault (const juce::AudioProcessor& instance, const char* call) noexcept;
+
+/** True for an instance whose host takes the message manager's lock inside its state calls, prepareToPlay and a
+    parameter's text (JUCE's VST3 host). A caller that holds a lock of its own around such a call, one that the
+    message thread takes while it runs, takes the message lock before it, off the message thread: the two are then
+    always taken in one order. */
+bool takesMessageLock (const juce::AudioProcessor& instance) noexcept;
+
+/** While one lives, the calling thread makes none of the calls that would take the message manager's lock
+    (takesMessageLock's instances, the calls it names) unless it holds that lock already: they give false at once,
+    without calling the plug-in or marking the instance. A thread off the message thread that holds a lock the
+    message thread waits for, without having taken the message lock first, opens one: a host's save that found no
+    such plug-in as it began, and so did not take the message lock, never waits for it when one arrives while it
+    runs (the message thread, ending that load, waits for the save). Scopes nest. */
+class ScopedMessageLockRefused
+{
+public:
+    ScopedMessageLockRefused() noexcept;
+    ~ScopedMessageLockRefused();
+
+    JUCE_DECLARE_NON_COPYABLE (ScopedMessageLockRefused)
+};
 
 /** The untyped form of call: runs fn (context) behind the crash guard unless the instance faulted before. */
 bool callInstance (juce::AudioProcessor& instance, const char* name, void (*fn) (void*), void* context) noexcept;

@@ -64,6 +64,11 @@ void BlockPipeline::sendCarriedNoteOff (juce::MidiBuffer& out, int samplePos) no
 
 void BlockPipeline::runMetronome (const BlockWindow& w, int numSamples) noexcept
 {
+    // A count-in's click sounds before playback starts
+    parts.metronome.runCountInClick (numSamples, parts.currentSampleRate.load(), w.tempo,
+                                     p.getTransport().getTimeSignature().second, parts.scrivetState.settings,
+                                     buffers.outMidi);
+
     if (! w.effectivelyPlaying)
     {
         parts.metronome.stop();
@@ -97,6 +102,9 @@ void BlockPipeline::renderRackBlock (juce::AudioBuffer<float>& audio, juce::Midi
     block.notes = { parts.playedNotes.note,          parts.playedNotes.noteChannel,  parts.playedNotes.source,
                     parts.playedNotes.outputChannel, parts.playedNotes.inputChannel, parts.playedNotes.size() };
     block.pitchBendRange = p.effectivePitchBendRange();
+    block.channelOneBendRange = s.midiOutputMode.load (std::memory_order_relaxed) == 1
+                                    ? block.pitchBendRange
+                                    : juce::jmax (1, (int) s.mpeManagerBendRange.load (std::memory_order_relaxed));
     block.keyRoot = s.scaleRoot.load (std::memory_order_relaxed);
     block.scaleMask = ScaleType::get (s.scaleMode.load (std::memory_order_relaxed)).getPitchClassMask();
     block.scaleLock = s.scaleLock.load (std::memory_order_relaxed);

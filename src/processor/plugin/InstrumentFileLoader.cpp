@@ -24,10 +24,32 @@ void InstrumentFileLoader::Load::reading (const juce::String& fileName)
     current = fileName;
 }
 
+void InstrumentFileLoader::Load::findingFile (bool finding) noexcept
+{
+    findingSinceMs.store (finding ? std::max<juce::uint32> (1, juce::Time::getMillisecondCounter()) : 0);
+}
+
 bool InstrumentFileLoader::Load::waitUntilEnded (int milliseconds)
 {
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) std::max (0, milliseconds);
     std::unique_lock<std::mutex> sl (lock);
-    return endedSignal.wait_for (sl, std::chrono::milliseconds (std::max (0, milliseconds)), [this] { return ended; });
+
+    // In short steps, so that a load stuck asking a mount where its file is stops the wait.
+    for (;;)
+    {
+        const auto now = juce::Time::getMillisecondCounter();
+
+        if (ended || now >= deadline)
+            return ended;
+
+        if (const auto since = findingSinceMs.load(); since != 0 && now - since >= (juce::uint32) findingWaitMs)
+            return false;
+
+        const auto step = std::min<juce::uint32> (deadline - now, 5);
+
+        if (endedSignal.wait_for (sl, std::chrono::milliseconds (step), [this] { return ended; }))
+            return true;
+    }
 }
 
 void InstrumentFileLoader::Load::end (Finish result)
@@ -96,10 +118,11 @@ InstrumentFileLoader::~InstrumentFileLoader()
     }
 }
 
-void InstrumentFileLoader::start (Work work, std::function<bool()> isCurrent, bool waitForIt)
+void InstrumentFileLoader::start (Work work, std::function<bool()> isCurrent, bool waitForIt, bool instrumentFiles)
 {
     auto load = std::make_shared<Load>();
     load->isCurrent = std::move (isCurrent);
+    load->readsInstrumentFiles = instrumentFiles;
     load->startedMs = juce::Time::getMillisecondCounter();
 
     auto body = [load, guard = lifetime, work = std::move (work)]() mutable
@@ -199,7 +222,7 @@ int InstrumentFileLoader::countRunning() const
                                 [] (const Running& entry)
                                 {
                                     const std::lock_guard<std::mutex> ll (entry.load->lock);
-                                    return ! entry.load->ended;
+                                    return entry.load->readsInstrumentFiles && ! entry.load->ended;
                                 });
 }
 

@@ -42,6 +42,11 @@ public:
         /** The loader thread: the file it opens next. */
         void reading (const juce::String& fileName);
 
+        /** The loader thread: the work asks the file system where its file is (true) or is done asking (false).
+            A state read's wait does not wait for a load that stays asking: the mount may never answer.
+        */
+        void findingFile (bool finding) noexcept;
+
     private:
         friend class InstrumentFileLoader;
 
@@ -56,6 +61,8 @@ public:
         juce::String current;
         juce::uint32 startedMs = 0;
         std::function<bool()> isCurrent;
+        std::atomic<juce::uint32> findingSinceMs { 0 }; // 0 when not asking
+        bool readsInstrumentFiles = true;
     };
 
     using Work = std::function<Finish (Load&)>;
@@ -65,6 +72,9 @@ public:
     /** How long a state read on the message thread waits, with nothing locked, for its sample and kit sounds. */
     static constexpr int stateReadWaitMs = 2'000;
 
+    /** How long that wait gives a load that is still asking where its file is. */
+    static constexpr int findingWaitMs = 20;
+
     explicit InstrumentFileLoader (std::shared_ptr<ProcessorLifetime> lifetime);
 
     /** Waits for no load's work: a thread whose work has not ended is left to end on its own. Message thread. */
@@ -72,9 +82,10 @@ public:
 
     /** Any thread: runs work on a thread of its own; the Finish it returns runs on the message thread. isCurrent
         (message thread) says whether the load still matters, for the time-limit message. With waitForIt, the next
-        finishStateReadLoads() waits for it.
+        finishStateReadLoads() waits for it. Work that reads no instrument's files (it only looks for a document's
+        or a plug-in's file) passes instrumentFiles false: countRunning() leaves it out.
     */
-    void start (Work work, std::function<bool()> isCurrent, bool waitForIt);
+    void start (Work work, std::function<bool()> isCurrent, bool waitForIt, bool instrumentFiles = true);
 
     /** The message thread, with no lock held: waits up to stateReadWaitMs for the loads started with waitForIt and
         finishes those that ended, at once. Elsewhere it only forgets them: their results arrive through the message
@@ -91,7 +102,8 @@ public:
     /** The texts kept since the last call, oldest first (the editor shows them on its status line). */
     juce::StringArray takeMessages();
 
-    /** Loads whose work has not ended yet. */
+    /** Loads of instruments' files whose work has not ended yet: until they have, a save writes the instruments as
+        the state read them. */
     int countRunning() const;
 
     /** Tests: a shorter limit than timeLimitMs, so that a stuck load is reported sooner. */

@@ -23,6 +23,13 @@ const juce::Point<float> offCanvas { -1000000.0f, -1000000.0f };
 const char* const oneOfAKind = "  (the scrivet, outputs, notes cards and input cards stay one of a kind)";
 const char* const moduleRefusal = "Loomwork: copy / paste works on the rack itself - not inside a module yet";
 
+/** The key the copy and paste shortcuts hold, as this platform's keyboard names it. */
+#if JUCE_MAC
+const char* const commandKey = "Cmd";
+#else
+const char* const commandKey = "Ctrl";
+#endif
+
 /** One batch of rack edits: a single undo step, closed on every way out. */
 struct EditBatch
 {
@@ -417,7 +424,7 @@ bool LoomworkClipboard::copyCards (const juce::StringArray& cardIds, const PageV
     if (sorted.leftOut > 0)
         text << "  (" << sorted.leftOut << " can't be copied - left out)";
 
-    status (text + "  -  Cmd+V pastes", 2500);
+    status (text + "  -  " + commandKey + "+V pastes", 2500);
     return true;
 }
 
@@ -430,7 +437,7 @@ bool LoomworkClipboard::pasteCards (std::optional<juce::Point<float>> mouseOnCan
         return status (moduleRefusal, 2500), true;
 
     if (isEmpty())
-        return status ("Loomwork: nothing copied yet  (click a card, Cmd+C)", 2000), true;
+        return status ("Loomwork: nothing copied yet  (click a card, " + juce::String (commandKey) + "+C)", 2000), true;
 
     if (rackGeneration != processor.getRacks().editHistory.getGeneration())
     {

@@ -52,24 +52,52 @@ void ProcessorMetronome::run (const BlockBeats& block, int numSamples, double sa
         return;
 
     lastClickBeatIndex = k;
-    const auto accent = k % juce::jmax (1, num) == 0;
     const auto offset =
         block.length > 1.0e-9
             ? juce::jlimit (0, numSamples - 1, (int) std::lround ((beat - start) / block.length * numSamples))
             : 0;
     const auto rate = sampleRate > 0.0 ? sampleRate : 44100.0;
+    noteClick (offset, numSamples, rate, k % juce::jmax (1, num), num);
 
+    if (on.load())
+        startClick (k % juce::jmax (1, num) == 0, offset, numSamples, rate,
+                    unit * 60.0 / juce::jmax (20.0, block.tempo), settings, out);
+}
+
+void ProcessorMetronome::requestCountInClick (int beatInBar, int beatsPerBar) noexcept
+{
+    countInBeatsPerBar.store (juce::jmax (1, beatsPerBar));
+    countInBeat.store (juce::jmax (0, beatInBar) + 1);
+}
+
+void ProcessorMetronome::runCountInClick (int numSamples, double sampleRate, double tempo, int denominator,
+                                          const InstanceSettings& settings, juce::MidiBuffer& out) noexcept
+{
+    const auto beat = countInBeat.exchange (0) - 1;
+
+    if (beat < 0 || numSamples <= 0)
+        return;
+
+    const auto rate = sampleRate > 0.0 ? sampleRate : 44100.0;
+    noteClick (0, numSamples, rate, beat, countInBeatsPerBar.load());
+    startClick (beat == 0, 0, numSamples, rate, 4.0 / juce::jmax (1, denominator) * 60.0 / juce::jmax (20.0, tempo),
+                settings, out);
+}
+
+void ProcessorMetronome::noteClick (int offset, int numSamples, double rate, int beatInBar, int beatsPerBar) noexcept
+{
     // The editor's click ring: when the click is heard and where it falls in the bar.
     const auto slot = (size_t) (clickWriteCount.load() & 7);
     clickTimeMs[slot].store (juce::Time::getMillisecondCounterHiRes() + (offset + numSamples) * 1000.0 / rate
                              + outputLatencyMs.load());
-    clickBeatInBar[slot].store (k % juce::jmax (1, num));
-    clickBeatsPerBar[slot].store (num);
+    clickBeatInBar[slot].store (beatInBar);
+    clickBeatsPerBar[slot].store (beatsPerBar);
     clickWriteCount.fetch_add (1);
+}
 
-    if (! on.load())
-        return;
-
+void ProcessorMetronome::startClick (bool accent, int offset, int numSamples, double rate, double beatSeconds,
+                                     const InstanceSettings& settings, juce::MidiBuffer& out) noexcept
+{
     if (settings.metroSound.load() == 2)
     {
         sendCarriedNoteOff (out, offset, numSamples);
@@ -82,7 +110,7 @@ void ProcessorMetronome::run (const BlockBeats& block, int numSamples, double sa
 
         out.addEvent (juce::MidiMessage::noteOn (channel, note, (std::uint8_t) (accent ? 110 : 80)), offset);
 
-        const auto seconds = juce::jlimit (0.04, 0.12, unit * 60.0 / juce::jmax (20.0, block.tempo) * 0.25);
+        const auto seconds = juce::jlimit (0.04, 0.12, beatSeconds * 0.25);
         const auto offAt = offset + (int) std::lround (seconds * rate);
 
         if (offAt < numSamples)

@@ -53,8 +53,17 @@ public:
     void setOutputLatencyMs (double ms) noexcept { outputLatencyMs.store (ms); }
     double getOutputLatencyMs() const noexcept { return outputLatencyMs.load(); }
 
+    /** Message thread: asks for one count-in click at the start of the next block, beat beatInBar (0 the accented
+        first) of beatsPerBar. It sounds whether the metronome is on or not, playing or not, and joins the click ring.
+    */
+    void requestCountInClick (int beatInBar, int beatsPerBar) noexcept;
+
     //==============================================================================
     // Audio thread.
+    /** Sounds a count-in click asked for since the last block, at its start. */
+    void runCountInClick (int numSamples, double sampleRate, double tempo, int denominator,
+                          const InstanceSettings& settings, juce::MidiBuffer& out) noexcept;
+
     /** Forgets the last click, so the next playing block clicks on its first beat again. */
     void stop() noexcept { lastClickBeatIndex = -1; }
 
@@ -102,10 +111,16 @@ private:
     std::array<std::atomic<int>, 8> clickBeatsPerBar {};
     std::atomic<int> clickWriteCount { 0 };
     std::atomic<double> outputLatencyMs { 0.0 };
+    /** The count-in click asked for: 0 none, else beat in bar + 1 (with its bar's beats in countInBeatsPerBar). */
+    std::atomic<int> countInBeat { 0 }, countInBeatsPerBar { 4 };
 
     // Audio thread only: the last beat that clicked, where the click sounds restart, the waiting note-off.
     int lastClickBeatIndex = -1;
     int clickPos = -1, accentPos = -1, clickStart = 0, accentStart = 0;
+
+    void noteClick (int offset, int numSamples, double rate, int beatInBar, int beatsPerBar) noexcept;
+    void startClick (bool accent, int offset, int numSamples, double rate, double beatSeconds,
+                     const InstanceSettings& settings, juce::MidiBuffer& out) noexcept;
 
     struct CarriedNoteOff
     {

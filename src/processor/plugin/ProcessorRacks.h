@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/settings/PathQuery.h"
 #include "processor/rack/Rack.h"
 #include "processor/rack/layers/RackCommands.h"
 #include "processor/rack/layers/RackDocument.h"
@@ -218,6 +219,11 @@ struct ProcessorRacks
     /** A read rack element whose posted restore has not run yet: a save in between writes it. Message thread
         and the host's state threads, under rackLock. */
     std::shared_ptr<const juce::XmlElement> restoreInFlight;
+
+    /** What a loader thread found of the plug-in files restoreInFlight names (null until it answers); the restore
+        reads these answers and asks no file system. Under rackLock. */
+    std::shared_ptr<const pathquery::Answers> restoreAnswers;
+    bool restoreLookupStarted = false; ///< the loader thread was asked about restoreInFlight's files
 
     /** Layers 1 to 7 whose own instance the render keeps processing with silence while its window is open
         (the editor sets and clears them), the silent buffers it uses, and the block length they were sized for. */

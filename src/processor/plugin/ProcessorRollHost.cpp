@@ -50,6 +50,11 @@ double ProcessorRollTransport::getCurrentTempo() const
     return std::isfinite (tempo) && tempo > 0.0 ? tempo : 120.0;
 }
 
+void ProcessorRollTransport::soundCountInBeat (int beatInBar, int beatsPerBar)
+{
+    processor.getMetronome().requestCountInClick (beatInBar, beatsPerBar);
+}
+
 double ProcessorRollTransport::getEngineSampleRate() const { return processor.getSampleRate(); }
 
 int ProcessorRollTransport::getEngineBlockSize() const { return processor.getBlockSize(); }

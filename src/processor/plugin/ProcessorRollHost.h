@@ -45,6 +45,7 @@ public:
     double getLastHostBeat() const override;
     int getHostTimeSignaturePacked() const override;
     double getCurrentTempo() const override;
+    void soundCountInBeat (int beatInBar, int beatsPerBar) override;
     double getEngineSampleRate() const override;
     int getEngineBlockSize() const override;
     bool isRunningInHost() const override;

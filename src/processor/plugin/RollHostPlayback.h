@@ -40,6 +40,11 @@ public:
     */
     virtual double getCurrentTempo() const { return 120.0; }
 
+    /** Sounds one click of a count-in now, beat beatInBar (0 the accented first) of beatsPerBar, whether the
+        metronome is on or not.
+    */
+    virtual void soundCountInBeat (int beatInBar, int beatsPerBar) { juce::ignoreUnused (beatInBar, beatsPerBar); }
+
     /** The engine's sample rate and block size (0 when not known): the fastest LFO the engine can play. */
     virtual double getEngineSampleRate() const { return 0.0; }
     virtual int getEngineBlockSize() const { return 0; }

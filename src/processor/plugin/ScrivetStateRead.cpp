@@ -139,10 +139,11 @@ void readSpecialSettings (const juce::XmlElement& root, InstanceSettings& s, con
             s.bisSfPreset.store (0);
     }
 
-    // A sample that is not there leaves the sampler empty.
-    const auto samplePath = relocateMovedPath (root.getStringAttribute ("bisSmpFile"));
-    const bool sampleUsable =
-        samplePath.isNotEmpty() && juce::File::isAbsolutePath (samplePath) && juce::File (samplePath).existsAsFile();
+    // A sample that is not there leaves the sampler empty (deferred, the sampler's loader finds that out).
+    const auto storedSample = root.getStringAttribute ("bisSmpFile");
+    const auto samplePath = pathquery::deferred() ? storedSample : relocateMovedPath (storedSample);
+    const bool sampleUsable = samplePath.isNotEmpty() && juce::File::isAbsolutePath (samplePath)
+                              && (pathquery::deferred() || pathquery::isFile (juce::File (samplePath)));
     s.setText (&InstanceSettings::bisSmpFile, sampleUsable ? samplePath : juce::String());
 
     juce::StringArray inputs;
@@ -160,13 +161,14 @@ juce::File scrivetFileFromPath (const juce::String& storedPath)
     if (storedPath.isEmpty())
         return {};
 
-    const auto path = relocateMovedPath (storedPath);
+    // Deferred, the stored text stands until a loader thread has looked for the file.
+    const auto path = pathquery::deferred() ? storedPath : relocateMovedPath (storedPath);
 
     if (! juce::File::isAbsolutePath (path))
         return {};
 
     const juce::File file (path);
-    return file.existsAsFile() ? file : juce::File();
+    return pathquery::deferred() || pathquery::isFile (file) ? file : juce::File();
 }
 } // namespace
 

@@ -537,7 +537,8 @@ std::unique_ptr<juce::XmlElement>
 
     const auto sampleFile = s.getText (&InstanceSettings::bisSmpFile);
 
-    if (sampleFile.isNotEmpty() && juce::File::isAbsolutePath (sampleFile) && juce::File (sampleFile).existsAsFile())
+    // The known text: a save asks the disk nothing (the read and the sampler's loader checked the file).
+    if (sampleFile.isNotEmpty() && juce::File::isAbsolutePath (sampleFile))
         root->setAttribute ("bisSmpFile", sampleFile);
 
     writeInstanceSettingsGroup (*root, s, G::sampler);

@@ -267,6 +267,7 @@ private:
     // Deferred instrument loads of state reads (VelmoraAudioProcessorInstrumentLoads.cpp).
     void queueInstrumentLoads (const juce::XmlElement& root);
     void queueHostedRestores (const juce::XmlElement& root);
+    void findScrivetFile(); // after a state read: the Scrivet file, looked for on a loader thread
     void queueSynthStateRead (const juce::XmlElement& root);
     bool writeSynthState (juce::XmlElement& root);
     std::unique_ptr<juce::XmlElement> writeLiveKit();

@@ -7,7 +7,10 @@
 #include "processor/plugin/VoiceInput.h"
 
 #include "engine/settings/AppFolders.h"
+#include "engine/settings/PathQuery.h"
 #include "model/notes/NotesXmlText.h"
+#include "processor/hosting/PluginCatalog.h"
+#include "processor/hosting/PluginRestorePaths.h"
 
 #include <limits>
 #include <unordered_map>
@@ -65,12 +68,17 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
                 [this, isCurrent, kit] (Load& load)
                 {
                     auto cache = std::make_shared<KitSampleCache> (KitSampleCache::prepare (
-                        *kit, {}, [&load] (const juce::String& path) { load.reading (path); }));
+                        *kit, {}, [&load] (const juce::String& path) { load.reading (path); },
+                        [&load] (bool finding) { load.findingFile (finding); }));
 
                     auto path = kit->getStringAttribute ("kitFile");
+                    load.findingFile (true);
 
-                    if (path.isEmpty() || ! juce::File::isAbsolutePath (path) || ! juce::File (path).existsAsFile())
+                    if (path.isEmpty() || ! juce::File::isAbsolutePath (path)
+                        || ! pathquery::isFile (juce::File (path)))
                         path.clear();
+
+                    load.findingFile (false);
 
                     return Finish (
                         [this, isCurrent, kit, cache, path]
@@ -153,7 +161,9 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
                     parts.sources->getInstrumentFiles().start (
                         [this, isCurrent, storedPath, preset, loadedPath] (Load& load)
                         {
+                            load.findingFile (true);
                             const auto path = relocateMovedPath (storedPath);
+                            load.findingFile (false);
 
                             if (loadedPath.isNotEmpty() && loadedPath.equalsIgnoreCase (path))
                                 return Finish (
@@ -268,7 +278,9 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
             parts.sources->getInstrumentFiles().start (
                 [this, isCurrent, empty, storedPath, settings, clean] (Load& load)
                 {
+                    load.findingFile (true);
                     const auto path = relocateMovedPath (storedPath);
+                    load.findingFile (false);
                     const juce::File file (juce::File::isAbsolutePath (path) ? path : juce::String());
                     load.reading (path);
 
@@ -315,6 +327,33 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
 }
 
 //==============================================================================
+void VelmoraAudioProcessor::findScrivetFile()
+{
+    // The read kept the stored path; a loader thread looks for the file (or where the folder move put it), and the
+    // message thread takes the answer unless the document changed meanwhile.
+    const auto stored = parts.scrivetState.getScrivetFile();
+
+    if (stored == juce::File())
+        return;
+
+    parts.sources->getInstrumentFiles().start (
+        [this, stored] (InstrumentFileLoader::Load& load) -> InstrumentFileLoader::Finish
+        {
+            load.findingFile (true);
+            const juce::File found (relocateMovedPath (stored.getFullPathName()));
+            const bool usable = pathquery::isFile (found);
+            load.findingFile (false);
+
+            return [this, stored, found, usable]
+            {
+                if (parts.scrivetState.getScrivetFile() == stored)
+                    parts.scrivetState.setScrivetFile (usable ? found : juce::File());
+            };
+        },
+        [this, stored] { return parts.scrivetState.getScrivetFile() == stored; }, true, false);
+}
+
+//==============================================================================
 void VelmoraAudioProcessor::queueHostedRestores (const juce::XmlElement& root)
 {
     using Live = ScrivetState::LiveElement;
@@ -349,27 +388,85 @@ void VelmoraAudioProcessor::queueHostedRestores (const juce::XmlElement& root)
     if (pending == 0)
         return;
 
+    const auto restore = [this, generation, hosted, chain, generator]
+    {
+        if (parts.loadGenerations.hostedRestoreGeneration.load() != generation)
+            return;
+
+        auto& formats = parts.sources->getSynthHost().getFormatManager();
+
+        if (generator != nullptr)
+            parts.sources->getMidiGenerator().restoreState (*generator, formats, {});
+
+        if (chain != nullptr)
+            parts.sources->getFxChain().restoreState (
+                *chain, formats, ProcessorLifetime::guard (parts.lifetimeHandle, [this] { updateLatency(); }));
+
+        if (hosted != nullptr)
+            parts.sources->getSynthHost().restoreState (*hosted);
+
+        parts.loadGenerations.hostedRestoresPending.store (0);
+        updateLatency();
+    };
+
+    // The plug-ins' files may lie on a mount that never answers: a loader thread asks what the restores will ask,
+    // and the restores then read its answers on the message thread. Until they run, a save writes the elements as
+    // read, so the document keeps naming its plug-ins as it did.
+    const bool insideTheRead = isMessageThread();
+
     runOnMessageThread (
         parts.lifetimeHandle,
-        [this, generation, hosted, chain, generator]
+        [this, generation, hosted, chain, generator, restore, insideTheRead]
         {
             if (parts.loadGenerations.hostedRestoreGeneration.load() != generation)
                 return;
 
-            auto& formats = parts.sources->getSynthHost().getFormatManager();
-
-            if (generator != nullptr)
-                parts.sources->getMidiGenerator().restoreState (*generator, formats, {});
-
-            if (chain != nullptr)
-                parts.sources->getFxChain().restoreState (
-                    *chain, formats, ProcessorLifetime::guard (parts.lifetimeHandle, [this] { updateLatency(); }));
+            auto& synthHost = parts.sources->getSynthHost();
+            pluginrestore::Questions questions;
 
             if (hosted != nullptr)
-                parts.sources->getSynthHost().restoreState (*hosted);
+                questions.mainReference = pluginrestore::referenceOf (*hosted);
 
-            parts.loadGenerations.hostedRestoresPending.store (0);
-            updateLatency();
+            if (chain != nullptr)
+                for (const auto* slot : chain->getChildWithTagNameIterator ("Slot"))
+                    if (const auto file = slot->getStringAttribute ("file"); file.isNotEmpty())
+                        questions.slotReferences.add (file);
+
+            if (generator != nullptr && generator->getStringAttribute ("file").isNotEmpty())
+                questions.slotReferences.add (generator->getStringAttribute ("file"));
+
+            if (questions.isEmpty())
+            {
+                restore();
+                return;
+            }
+
+            questions.relocationFolders = pluginrestore::relocationFolders (synthHost.getScanFolders);
+            questions.trustFolders = pluginrestore::trustFolders (synthHost.getScanFolders);
+            questions.catalogueFiles = parts.sources->getPluginCatalog().getFileEntries();
+
+            parts.sources->getInstrumentFiles().start (
+                [questions = std::move (questions),
+                 restore] (InstrumentFileLoader::Load& load) -> InstrumentFileLoader::Finish
+                {
+                    auto answers = std::make_shared<pathquery::Answers>();
+                    load.reading (questions.mainReference.isNotEmpty() ? questions.mainReference
+                                                                       : questions.slotReferences[0]);
+                    load.findingFile (true);
+                    {
+                        const pathquery::RecordScope record (*answers);
+                        questions.ask();
+                    }
+                    load.findingFile (false);
+
+                    return [answers, restore]
+                    {
+                        const pathquery::ReplayScope replay (*answers);
+                        restore();
+                    };
+                },
+                [this, generation] { return parts.loadGenerations.hostedRestoreGeneration.load() == generation; },
+                insideTheRead, false);
         },
         false);
 }

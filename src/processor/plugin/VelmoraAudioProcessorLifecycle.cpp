@@ -162,8 +162,12 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
             auto& host = parts.sources->getSynthHost();
             const auto note =
                 parts.sources->getPluginCatalog().findSynthMpeNote (host.getPluginName(), host.getPluginFilePath());
-            parts.sources->setHostedMidiProfile (
-                midiProfileFor (host.getLoadedDescription().pluginFormatName, note, host.getPluginInstance()));
+            const auto profile =
+                midiProfileFor (host.getLoadedDescription().pluginFormatName, note, host.getPluginInstance());
+            parts.sources->setHostedMidiProfile (profile);
+            // The rack's layer of the hosted synth plays it the same way.
+            parts.rackSet.getRackLayer (0).settings.instrumentMidi.setProfile (profile.takesMpe, profile.channel,
+                                                                               profile.bendRange);
         }
 
         // A rack preset that waited for this synth is applied now (dropped when another synth loaded).
@@ -321,6 +325,13 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     { return parts.triggers->getTriggerCues().writeRoutesInto (root); };
 
     parts.rackSet.rackIO.isMpeCatalogued = [this] (const juce::PluginDescription& d) { return isCatalogedPlugin (d); };
+    parts.rackSet.rackIO.describeInstrumentMidi =
+        [this] (rack::LayerInstrumentMidi& midi, const juce::PluginDescription& d, const juce::AudioProcessor* instance)
+    {
+        const auto note = parts.sources->getPluginCatalog().findSynthMpeNote (d.name, d.fileOrIdentifier);
+        const auto profile = midiProfileFor (d.pluginFormatName, note, instance);
+        midi.setProfile (profile.takesMpe, profile.channel, profile.bendRange);
+    };
     parts.rackSet.rackIO.onShareGroups =
         [this] (const std::array<int, rack::RackDocument::numLayers>& leaders, std::uint32_t changedGroups)
     {

@@ -4,6 +4,7 @@
 #include "processor/plugin/ProcessorRackSave.h"
 
 #include "processor/hosting/PluginCatalog.h"
+#include "processor/hosting/PluginRestorePaths.h"
 #include "processor/platform/PluginGuard.h"
 #include "processor/plugin/MidiIo.h"
 #include "processor/rack/layers/LayerInputMasks.h"
@@ -57,11 +58,31 @@ RackSaveScope::RackSaveScope (VelmoraAudioProcessor& processor)
             written = std::make_unique<juce::XmlElement> ("Velmora");
             processor.writeRackState (*written, true);
             rackWrittenBySave = written.get();
-            return;
         }
     }
 
-    messageLock.emplace();
+    if (written == nullptr || sourcesAskMessageLock (processor))
+        messageLock.emplace();
+    else
+        refusal.emplace(); // a source's plug-in that arrives while the save runs keeps the state it had
+}
+
+bool RackSaveScope::sourcesAskMessageLock (VelmoraAudioProcessor& processor)
+{
+    // The synth host saves under its graph's lock, the effect chain and the generator under their slots' locks, and
+    // the message thread takes each of those as a load ends.
+    auto& sources = processor.getSoundSources();
+    const auto asks = [] (const juce::AudioProcessor* instance)
+    { return instance != nullptr && pluginguard::takesMessageLock (*instance); };
+
+    if (asks (sources.getSynthHost().getPluginInstance()) || asks (sources.getMidiGenerator().getPluginInstance()))
+        return true;
+
+    for (int i = 0; i < FxChain::numSlots; ++i)
+        if (asks (sources.getFxChain().getSlot (i).plugin.get()))
+            return true;
+
+    return false;
 }
 
 RackSaveScope::~RackSaveScope()
@@ -118,6 +139,8 @@ void VelmoraAudioProcessor::loadRackState (const juce::XmlElement& stateRoot)
     {
         const juce::ScopedLock sl (parts.rackSet.rackLock);
         parts.rackSet.restoreInFlight = element;
+        parts.rackSet.restoreAnswers.reset();
+        parts.rackSet.restoreLookupStarted = false;
     }
 
     // Always posted, also from the message thread, so that a restore never runs inside the host's call. When the
@@ -129,17 +152,91 @@ void VelmoraAudioProcessor::loadRackState (const juce::XmlElement& stateRoot)
 void VelmoraAudioProcessor::applyPendingRackRestore (const juce::XmlElement* expected)
 {
     std::shared_ptr<const juce::XmlElement> element;
+    std::shared_ptr<const pathquery::Answers> answers;
+    bool lookupStarted = false;
 
     {
         const juce::ScopedLock sl (parts.rackSet.rackLock);
         element = parts.rackSet.restoreInFlight;
+        answers = parts.rackSet.restoreAnswers;
+        lookupStarted = parts.rackSet.restoreLookupStarted;
     }
 
     // Nothing waits, it was restored already, or a newer read waits for its own step.
     if (element == nullptr || (expected != nullptr && element.get() != expected))
         return;
 
+    // The layers' plug-in files may lie on a mount that never answers: a loader thread asks about them first, and
+    // the restore reads its answers (until then a save writes the element as read). The editor, which needs the
+    // rack at once, waits for the answers as a state read waits for its files: not for a mount that holds them.
+    if (answers == nullptr)
     {
+        pluginrestore::Questions questions;
+        questions.slotReferences = pluginrestore::pluginFilesIn (*element);
+
+        if (! questions.isEmpty())
+        {
+            const bool forTheEditor = expected == nullptr;
+
+            if (! lookupStarted)
+            {
+                {
+                    const juce::ScopedLock sl (parts.rackSet.rackLock);
+
+                    if (parts.rackSet.restoreInFlight == element)
+                        parts.rackSet.restoreLookupStarted = true;
+                }
+
+                questions.trustFolders = pluginrestore::trustFolders (parts.sources->getSynthHost().getScanFolders);
+                questions.catalogueFiles = parts.sources->getPluginCatalog().getFileEntries();
+                const auto isCurrent = [this, element]
+                {
+                    const juce::ScopedLock sl (parts.rackSet.rackLock);
+                    return parts.rackSet.restoreInFlight == element;
+                };
+
+                parts.sources->getInstrumentFiles().start (
+                    [this, element, isCurrent, questions = std::move (questions)] (
+                        InstrumentFileLoader::Load& load) -> InstrumentFileLoader::Finish
+                    {
+                        auto found = std::make_shared<pathquery::Answers>();
+                        load.reading (questions.slotReferences[0]);
+                        load.findingFile (true);
+                        {
+                            const pathquery::RecordScope record (*found);
+                            questions.ask();
+                        }
+                        load.findingFile (false);
+
+                        return [this, element, isCurrent, found]
+                        {
+                            if (! isCurrent())
+                                return;
+
+                            {
+                                const juce::ScopedLock sl (parts.rackSet.rackLock);
+                                parts.rackSet.restoreAnswers = found;
+                            }
+
+                            applyPendingRackRestore (element.get());
+                        };
+                    },
+                    isCurrent, forTheEditor, false);
+            }
+
+            if (forTheEditor)
+                parts.sources->getInstrumentFiles().finishStateReadLoads();
+
+            return;
+        }
+    }
+
+    {
+        std::optional<pathquery::ReplayScope> replay;
+
+        if (answers != nullptr)
+            replay.emplace (*answers);
+
         const rack::RackEditHistory::RebuildScope loading (parts.rackSet.editHistory);
         applyRackStateElement (*element);
     }
@@ -148,7 +245,10 @@ void VelmoraAudioProcessor::applyPendingRackRestore (const juce::XmlElement* exp
         const juce::ScopedLock sl (parts.rackSet.rackLock);
 
         if (parts.rackSet.restoreInFlight == element)
+        {
             parts.rackSet.restoreInFlight.reset();
+            parts.rackSet.restoreAnswers.reset();
+        }
     }
 
     // A restored rack starts a new history.

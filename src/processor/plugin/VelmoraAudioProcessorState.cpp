@@ -1,4 +1,5 @@
 #include "engine/notes/InstanceSettingsTable.h"
+#include "engine/settings/PathQuery.h"
 #include "processor/plugin/InstrumentSettingsSync.h"
 #include "processor/plugin/MessageThread.h"
 #include "processor/plugin/SoundSources.h"
@@ -47,6 +48,10 @@ void VelmoraAudioProcessor::setStateInformation (const void* data, int sizeInByt
         [&]
         {
             juce::String error;
+
+            // A file on a mount that does not answer must not hold the host: the read keeps the stored paths
+            // as they are, and the loader threads look for the files.
+            const engine::pathquery::DeferScope deferPaths;
 
             if (! parts.document->loadStateBlock (data, sizeInBytes, error))
             {

@@ -2,6 +2,7 @@
 #include "processor/hosting/FxSlotLoading.h"
 
 #include "engine/notes/InstanceSettingsTable.h"
+#include "engine/settings/PathQuery.h"
 #include "model/notes/NoteEdits.h"
 #include "model/notes/NoteSequenceThread.h"
 #include "processor/plugin/HostParameters.h"
@@ -220,6 +221,11 @@ bool VelmoraDocument::loadStateBlock (const void* data, int sizeInBytes, juce::S
     // The rack is rebuilt from the state's element (none: empty), unless the state asks to keep it.
     if (! scrivetvalues::readBool (*root, "keepLoomwork", false))
         p.loadRackState (*root);
+
+    // A deferred read took the Scrivet path the state names as text: a loader thread looks for it. A state that
+    // names none (a template applied) leaves the document's file as it was, and nothing is looked for.
+    if (pathquery::deferred() && root->hasAttribute ("scrivetPath"))
+        p.findScrivetFile();
 
     p.queueInstrumentLoads (*root);
     p.queueHostedRestores (*root);

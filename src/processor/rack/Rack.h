@@ -43,6 +43,28 @@ struct CopyAudio
     std::atomic<int> out { -1 };
 };
 
+/** How a layer's instrument hears notes, as the main slot's instrument does: an MPE receiver takes them as the
+    layer routes them; an instrument that takes no MPE gets every note on its one channel, with bends rescaled to
+    its own range and struck again where its wheel cannot reach (engine::HostedMidiAdapter, on each copy). The
+    message thread sets the profile; the audio thread reads it once per block. */
+struct LayerInstrumentMidi
+{
+    std::atomic<bool> takesMpe { true };
+    std::atomic<int> channel { 1 }; ///< the channel it hears (1..16)
+    std::atomic<double> bendRange { 2.0 }; ///< its bend range in semitones
+    std::atomic<int> generation { 0 }; ///< counts the profiles set: a copy forgets what the last one had sounding
+    /** The bend range of the engine's channel 1: the MPE manager's, or the one channel's in Pitch Wheel mode. */
+    std::atomic<int> channelOneRange { 2 };
+
+    void setProfile (bool takesMpeNotes, int instrumentChannel, double instrumentBendRange) noexcept
+    {
+        channel.store (juce::jlimit (1, 16, instrumentChannel));
+        bendRange.store (juce::jlimit (0.01, 96.0, instrumentBendRange));
+        takesMpe.store (takesMpeNotes);
+        generation.fetch_add (1);
+    }
+};
+
 /** The settings of a layer that the message thread writes and the audio thread reads once per block. Every
     field is its own relaxed atomic value. */
 struct LayerSettings
@@ -65,6 +87,7 @@ struct LayerSettings
     std::atomic<std::uint32_t> forcedSources { 0 }, removedSources { 0 };
     std::array<CopyAudio, maxCopies> copyAudio {};
     std::array<std::atomic<int>, 16> busDest {};
+    LayerInstrumentMidi instrumentMidi;
 
     LayerSettings();
 };
@@ -253,6 +276,9 @@ private:
                          const BlockSettings& s) noexcept;
     void routeSingleInstrument (const juce::MidiBuffer& midi, CopySet& set, const CopyAllocator* allocation,
                                 const BlockSettings& s) noexcept;
+    /** Rewrites each copy's input for an instrument that takes no MPE (LayerInstrumentMidi); leaves it as it is
+        for an MPE receiver. */
+    void adaptForInstrument (CopySet& set, const BlockSettings& s) noexcept;
     void sendRouteMidi (Copy& copy, unsigned sourceMask, int time, int firstRoute) noexcept;
     void applyMailbox (CopySet& set) noexcept;
     void updateSleep (CopySet& set, double sampleRate) noexcept;

@@ -203,6 +203,22 @@ juce::DialogWindow* showWindow (juce::AudioDeviceManager& manager)
         dialog->centreWithSize (dialog->getWidth(), dialog->getHeight());
     }
 
+    // Opened from a menu, the window may come up behind the focus the menu left: once the menu is gone it asks to
+    // be the active window, so that the first press on a box opens its list (a list of an inactive window closes
+    // at once)
+    if (dialog != nullptr)
+        juce::MessageManager::callAsync (
+            [safe = juce::Component::SafePointer<juce::DialogWindow> (dialog)]
+            {
+                if (safe != nullptr && safe->isShowing())
+                {
+                    safe->toFront (true);
+
+                    if (auto* shown = safe->getContentComponent())
+                        shown->grabKeyboardFocus();
+                }
+            });
+
     return dialog;
 }
 } // namespace audiosettings

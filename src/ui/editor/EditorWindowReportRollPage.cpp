@@ -18,10 +18,13 @@
 #include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollToolWindows.h"
 #include "ui/tools/ChopDialog.h"
+#include "ui/tools/GrooveDialog.h"
 #include "ui/tools/LFODialog.h"
 #include "ui/tools/PitchSimplifyDialog.h"
+#include "ui/tools/QuantizeDialog.h"
 #include "ui/tools/SimplifyDialog.h"
 #include "ui/tools/StrumDialog.h"
+#include "ui/tools/UnisonDialog.h"
 #include "ui/tuning/TuneDialog.h"
 
 #include "ui/UiNamespace.h"
@@ -44,6 +47,12 @@ void addRollPageButtons (juce::String& lines, const juce::String& name, juce::Co
             lines << "\nroll_tool_window_button " << name << " at "
                   << platform::formatRectangleText (window.getLocalArea (&parent, button->getBounds())) << " "
                   << button->getButtonText();
+
+        // A slider with its range and value, so that a press can be aimed at a value
+        if (auto* slider = dynamic_cast<juce::Slider*> (child))
+            lines << "\nroll_tool_window_slider " << name << " at "
+                  << platform::formatRectangleText (window.getLocalArea (&parent, slider->getBounds())) << " "
+                  << slider->getMinimum() << " " << slider->getMaximum() << " " << slider->getValue();
 
         addRollPageButtons (lines, name, *child, window);
     }
@@ -77,11 +86,10 @@ juce::String writeRollMenuReportLines (const VelmoraAudioProcessorEditor& editor
 
     auto& windows = roll.getToolWindows();
     const std::pair<const char*, juce::Component*> open[] = {
-        { "tune", windows.tuneDialog.get() },
-        { "strum", windows.strumDialog.get() },
-        { "chop", windows.chopDialog.get() },
-        { "simplify", windows.simplifyDialog.get() },
-        { "pitch_simplify", windows.pitchSimplifyDialog.get() },
+        { "tune", windows.tuneDialog.get() },         { "strum", windows.strumDialog.get() },
+        { "chop", windows.chopDialog.get() },         { "quantize", windows.quantizeWindow.get() },
+        { "groove", windows.grooveWindow.get() },     { "unison", windows.unisonWindow.get() },
+        { "simplify", windows.simplifyDialog.get() }, { "pitch_simplify", windows.pitchSimplifyDialog.get() },
         { "lfo", windows.lfoWindow.get() },
     };
 

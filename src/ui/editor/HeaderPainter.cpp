@@ -66,7 +66,12 @@ HeaderPainter::StatusWord HeaderPainter::makeStatusWord (const State& state, boo
     if (shortStatus)
         suffix = {};
 
-    if (state.ownPlaying)
+    if (state.countInBeatsLeft >= 0 && ! state.ownPlaying && ! state.hostPlaying)
+    {
+        w.text = "COUNT-IN " + juce::String (state.countInBeatsLeft + 1);
+        w.colour = headerpaint::playColour();
+    }
+    else if (state.ownPlaying)
     {
         w.text = "PLAYING" + suffix;
         w.colour = headerpaint::playColour();
@@ -396,6 +401,7 @@ void HeaderPainter::paintStatus (juce::Graphics& g, float k, EditorHeader& heade
     const auto& layout = header.layout;
     auto word = makeStatusWord (state, layout.shortStatus, lightHeader);
     suffixKept = word.suffixKept;
+    statusText = word.text;
 
     if (layout.scopeShown)
     {

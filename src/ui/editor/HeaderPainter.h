@@ -43,6 +43,7 @@ public:
         bool recordArmed = false;
         bool metronomeOn = false;
         bool loopOn = false;
+        int countInBeatsLeft = -1; ///< beats of the roll's count-in still to come, -1 while none runs
         juce::Rectangle<int> pillBounds; ///< the output-mode pill, in the window's coordinates
     };
 
@@ -88,6 +89,7 @@ public:
     juce::Rectangle<float> calloutArea, calloutCloseArea; ///< empty when the call-out is not drawn
     float titleEnd = 0.0f, logoEnd = 30.0f;
     bool suffixKept = false;
+    juce::String statusText; ///< the status word as the last paint showed it
     bool outputEnabledAtPaint = true; ///< the processor's flag as the dot last showed it
 
     /** How many times the wordmark was parsed and recoloured (a change of its colours rebuilds it). */

@@ -109,6 +109,19 @@ void SoundPage::refreshSoundPage()
     SoundPageFaces::updateParamStripVisibility (editor); // shown with a ready synth or a guide title
 }
 
+void SoundPage::showSoundChange (bool stateRead)
+{
+    if (stateRead)
+        builtInTabRequestPending = false;
+
+    if (! isVisible())
+        return;
+
+    refreshSoundPage();
+    placeMappingControls();
+    resized();
+}
+
 juce::String SoundPage::currentSoundLabel() const
 {
     if (side.getRacks().getRackDocument().rackDrivesSound.load())
@@ -312,8 +325,8 @@ void SoundPage::wireSoundPage()
     auto& host = side.getSoundSources().getSynthHost();
     hostedPluginEditor.setCatalog (&side.getSoundSources().getPluginCatalog());
     hostedPluginEditor.setRecentPluginPaths (host.recentPaths);
-    hostedPluginEditor.getCallbacks().onLoadPlugin = [this] (const juce::String& path)
-    { loadHostedPluginFile (path, false); };
+    // A pick replaces a loaded synth only after "Switch Synth?", as its settings would be lost
+    hostedPluginEditor.getCallbacks().onLoadPlugin = [this] (const juce::String& path) { loadPickedPlugin (path); };
     hostedPluginEditor.getCallbacks().onBrowse = [this] { showSynthMenu(); };
     hostedPluginEditor.getCallbacks().onPickNothing = [this] { useBuiltInInstrument (0, true); };
     hostedPluginEditor.getCallbacks().onPickSampler = [this] { useBuiltInInstrument (1, true); };

@@ -51,6 +51,12 @@ public:
     /** Shows the hosted plug-in's view or the built-in shell's tab, as the sound source and a tab request say. */
     void refreshSoundPage();
 
+    /** After a state read, or a hosted plug-in that came or went without the page: a tab asked for before
+        (forgotten after a read, whose instrument is the one to show) or the instrument that now sounds shows, with
+        the mapping controls where they belong. Only while the page shows.
+    */
+    void showSoundChange (bool stateRead);
+
     /** The page switch's label while the Piano Roll page is current: the rack, the plug-in or the instrument. */
     juce::String currentSoundLabel() const;
 
@@ -128,8 +134,13 @@ public:
     void chooseInstrumentTile (int kind);
     bool isLoomworkTileLit() const noexcept { return loomworkTileLit; }
 
-    /** "Switch Synth?" over the window; Switch unloads the hosted synth and shows the empty synth view. */
-    void askSwitchSynth();
+    /** "Switch Synth?" over the window; Switch unloads the hosted synth and shows the empty synth view, or, given a
+        plug-in to load instead (a pick in the synth browser), loads that one.
+    */
+    void askSwitchSynth (const juce::String& pluginToLoad = {});
+
+    /** A synth picked in the browser: loaded at once into an empty view, else after "Switch Synth?". */
+    void loadPickedPlugin (const juce::String& path);
 
     /** Closes the floating synth window, drops the synth's editor and unloads the synth. */
     void unloadHostedPlugin();
@@ -180,7 +191,7 @@ private:
 
     bool loomworkTileLit = false;
 
-    void answerSwitchSynth (juce::Component* card, bool confirmed);
+    void answerSwitchSynth (juce::Component* card, bool confirmed, const juce::String& pluginToLoad);
 
     /** Floats the synth's editor 500 ms after it docked, when the synth's record says it opens detached. */
     void scheduleDetachedOpen (const juce::String& pluginName);

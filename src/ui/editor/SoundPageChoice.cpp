@@ -36,7 +36,17 @@ void SoundPage::chooseInstrumentTile (int kind)
     editor.getLoomworkBridge().getRackStep().run();
 }
 
-void SoundPage::askSwitchSynth()
+void SoundPage::loadPickedPlugin (const juce::String& path)
+{
+    auto& host = side.getSoundSources().getSynthHost();
+
+    if (host.isPluginReady() || host.getPluginInstance() != nullptr)
+        askSwitchSynth (path);
+    else
+        loadHostedPluginFile (path, false);
+}
+
+void SoundPage::askSwitchSynth (const juce::String& pluginToLoad)
 {
     // A native plug-in window would cover the card
     hostedPluginEditor.hidePluginEditor();
@@ -46,17 +56,17 @@ void SoundPage::askSwitchSynth()
     auto* shown = card.get();
     juce::WeakReference<SoundPage> self (this);
     editor.showInWindowConfirmation (std::move (card),
-                                     [self, shown] (bool confirmed)
+                                     [self, shown, pluginToLoad] (bool confirmed)
                                      {
                                          if (self != nullptr)
-                                             self->answerSwitchSynth (shown, confirmed);
+                                             self->answerSwitchSynth (shown, confirmed, pluginToLoad);
                                      });
 
     if (shown->isShowing())
         shown->grabKeyboardFocus();
 }
 
-void SoundPage::answerSwitchSynth (juce::Component* card, bool confirmed)
+void SoundPage::answerSwitchSynth (juce::Component* card, bool confirmed, const juce::String& pluginToLoad)
 {
     auto& dialogs = editor.getDialogs();
 
@@ -67,6 +77,9 @@ void SoundPage::answerSwitchSynth (juce::Component* card, bool confirmed)
 
     if (! confirmed)
         return;
+
+    if (pluginToLoad.isNotEmpty())
+        return loadHostedPluginFile (pluginToLoad, false);
 
     // Back to the empty synth view: no plug-in, the browser shows
     unloadHostedPlugin();

@@ -1,5 +1,7 @@
 #include "ui/editor/TimelineCursor.h"
 
+#include <algorithm>
+
 #include "model/arrangement/Arrangement.h"
 
 #include "ui/UiNamespace.h"
@@ -32,8 +34,18 @@ std::optional<double> TimelineCursor::patternBeatAt (int patternId, Arrangement&
             const auto& loop = pattern->loop;
             const bool looped = loop.present && loop.on && loop.start >= 0.0 && loop.end > loop.start + 1.0e-6;
 
+            // A clip that plays its pattern once plays nothing past the pattern's end (its length or its last
+            // note's end): there the playhead leaves the pattern rather than running on past its end
             if (! looped && clip.loopCount == 1)
-                return b - (clip.start - clip.patternOffset);
+            {
+                const double beat = b - (clip.start - clip.patternOffset);
+                pattern->refreshExtent();
+
+                if (beat <= std::max (pattern->length, pattern->contentEnd) + 1.0e-9)
+                    return beat;
+
+                continue;
+            }
 
             if (const auto beat = pattern->patternBeatAt (clip, b))
                 return beat;

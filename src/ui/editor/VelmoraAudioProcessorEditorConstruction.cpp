@@ -443,6 +443,7 @@ void VelmoraAudioProcessorEditor::addChildrenAndHints()
         { parts->pillCalloutHit.get(), "header.pill_callout" },
         { parts->statusBar.get(), "status_bar" },
         { &parts->pages->roll->pianoRoll, "roll" },
+        { &parts->pages->playlist->playlistView, "playlist" },
         { &parts->pages->sound->builtInKitPanel, "kit.panel" },
     };
 

@@ -11,6 +11,7 @@
 #include "processor/plugin/ProcessorMetronome.h"
 #include "ui/editor/MetronomePopup.h"
 #include "ui/editor/RollPage.h"
+#include "ui/editor/SoundPage.h"
 
 #include "ui/UiNamespace.h"
 #include "ui/roll/RollHistory.h"
@@ -62,11 +63,18 @@ void VelmoraAudioProcessorEditor::wireTempoAndMetronome()
 
 void VelmoraAudioProcessorEditor::wireUndoAndReveal()
 {
-    // The roll's history offers the step to an open tool window first (its own history, or the paused notice)
-    parts->header->undoButton.onClick = [this]
-    { parts->pages->roll->pianoRoll.getCommands().getHistory().undoOrRedo (false); };
-    parts->header->redoButton.onClick = [this]
-    { parts->pages->roll->pianoRoll.getCommands().getHistory().undoOrRedo (true); };
+    // The kit panel on show takes its own steps (the slicing) first; the roll's history offers the step to an open
+    // tool window first (its own history, or the paused notice)
+    const auto undoOrRedo = [this] (bool redo)
+    {
+        if (auto& kitPanel = parts->pages->getSoundPage().builtInKitPanel;
+            kitPanel.isShowing() && kitPanel.undoOrRedo (redo))
+            return;
+
+        parts->pages->roll->pianoRoll.getCommands().getHistory().undoOrRedo (redo);
+    };
+    parts->header->undoButton.onClick = [undoOrRedo] { undoOrRedo (false); };
+    parts->header->redoButton.onClick = [undoOrRedo] { undoOrRedo (true); };
 
     parts->header->revealButton.revealOn =
         parts->pages->roll->pianoRoll.getPainters().getNoteLayerView().isRevealMode();

@@ -11,6 +11,8 @@
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 #include "ui/editor/VelmoraAudioProcessorEditorParts.h"
+#include "ui/roll/PianoRollEditorCommands.h"
+#include "ui/roll/RollSpaceTransport.h"
 
 #include "engine/settings/AppSettings.h"
 #include "processor/plugin/EditorSide.h"
@@ -49,22 +51,30 @@ void VelmoraAudioProcessorEditor::paint (juce::Graphics& g)
     state.recordArmed = parts->header->recordButton.armed;
     state.metronomeOn = parts->header->metronomeButton.isOn;
     state.loopOn = parts->header->loopButton.loopOn;
+
+    if (const auto& countIn = parts->pages->roll->pianoRoll.getCommands().getSpaceTransport().countIn; countIn.active)
+        state.countInBeatsLeft = countIn.beatsLeft;
+
     state.pillBounds = parts->outputModePill->isVisible() ? parts->outputModePill->getBounds() : juce::Rectangle<int>();
 
     parts->headerPainter->paintHeader (g, getWidth(), getHeight(), *parts->header, state);
 
-    // What the header painted, for a test to read: the power dot's hit area and whether it is lit (kept as it changes)
+    // What the header painted, for a test to read: the power dot's hit area, whether it is lit and the status word
+    // (kept as they change)
     {
         const auto dot = parts->headerPainter->getPowerDotHitArea();
         const juce::var area (juce::Array<juce::var> { dot.getX(), dot.getY(), dot.getWidth(), dot.getHeight() });
+        const auto& status = parts->headerPainter->statusText;
         auto* painted = getProperties()["state"].getDynamicObject();
 
         if (painted == nullptr || painted->getProperty ("power_dot") != area
-            || (bool) painted->getProperty ("power_lit") != state.outputEnabled)
+            || (bool) painted->getProperty ("power_lit") != state.outputEnabled
+            || painted->getProperty ("status").toString() != status)
         {
             auto* now = new juce::DynamicObject();
             now->setProperty ("power_dot", area);
             now->setProperty ("power_lit", state.outputEnabled);
+            now->setProperty ("status", status);
             getProperties().set ("state", juce::var (now));
         }
     }

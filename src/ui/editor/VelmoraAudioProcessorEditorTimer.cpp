@@ -111,6 +111,7 @@ private:
 
         // Last-seen copies
         bool ownPlaying = false, hostPlaying = false;
+        int countInBeatsLeft = -1; ///< the roll's count-in as the header last showed it
         bool loopOn = false, loopHostPlaying = false;
         bool rollPlaying = false;
         bool pluginReady = false;
@@ -207,6 +208,8 @@ void VelmoraAudioProcessorEditor::TimerSteps::updatePlaybackMode()
                 samePattern ? parts->pages->roll->pianoRoll.getPatternSwitch().getPatternOffset() : 0.0);
             // The video window shows the read state's video, or closes when it has none
             parts->videoLink->syncVideoWindow();
+            // The Sound page shows the read instrument
+            parts->pages->sound->showSoundChange (true);
         }
 
         // The read's view (scroll, zoom, scale, tools, loop) shows in the roll before this tick writes it back
@@ -506,11 +509,16 @@ void VelmoraAudioProcessorEditor::TimerSteps::updatePopupMenuColours()
 
 void VelmoraAudioProcessorEditor::TimerSteps::updateHeaderFlags()
 {
-    // Undo and redo step the store the roll shows. Each button's enabled flag is the copy the timer compares with.
+    // Undo and redo step the store the roll shows, or the kit panel's slicing while it shows. Each button's enabled
+    // flag is the copy the timer compares with.
     auto& sequence = *parts->pages->roll->pianoRoll.getDocument().getStore();
+    const auto& kitPanel = parts->pages->getSoundPage().builtInKitPanel;
+    const bool kitShows = kitPanel.isShowing();
 
-    for (auto [button, can] : { std::pair { &parts->header->undoButton, sequence.canUndo() },
-                                std::pair { &parts->header->redoButton, sequence.canRedo() } })
+    for (auto [button, can] :
+         { std::pair { &parts->header->undoButton, sequence.canUndo() || (kitShows && kitPanel.canUndoOrRedo (false)) },
+           std::pair { &parts->header->redoButton,
+                       sequence.canRedo() || (kitShows && kitPanel.canUndoOrRedo (true)) } })
     {
         if (button->enabled != can)
         {
@@ -522,10 +530,15 @@ void VelmoraAudioProcessorEditor::TimerSteps::updateHeaderFlags()
     const bool ownPlaying = side.getTransport().isInternalClockRunning();
     const bool hostPlaying = side.getTransport().getHostTransport().playing.load();
 
-    if (ownPlaying != state.ownPlaying || hostPlaying != state.hostPlaying)
+    const auto& countIn = parts->pages->roll->pianoRoll.getCommands().getSpaceTransport().countIn;
+    const int countInBeatsLeft = countIn.active ? countIn.beatsLeft : -1;
+
+    if (ownPlaying != state.ownPlaying || hostPlaying != state.hostPlaying
+        || countInBeatsLeft != state.countInBeatsLeft)
     {
         state.ownPlaying = ownPlaying;
         state.hostPlaying = hostPlaying;
+        state.countInBeatsLeft = countInBeatsLeft;
         editor.repaint (0, 0, editor.getWidth(), EditorHeader::getMetrics().headerHeight);
     }
 
@@ -788,15 +801,18 @@ bool VelmoraAudioProcessorEditor::TimerSteps::adoptLoadedPlugin()
         return true;
     }
 
+    // A plug-in that a state read loaded or unloaded shows on the Sound page in place of what it showed
     if (ready && (! state.pluginReady || count != state.pluginLoadCount))
     {
         editor.setSoundName (host.getPluginName());
         parts->pages->sound->adoptEditorOfLoad (count);
+        parts->pages->sound->showSoundChange (false);
     }
     else if (! ready && state.pluginReady)
     {
         editor.setSoundName ("Sound");
         parts->pages->sound->hostedPluginEditor.clearPluginEditor();
+        parts->pages->sound->showSoundChange (false);
     }
 
     state.pluginReady = ready;

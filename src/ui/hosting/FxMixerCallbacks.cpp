@@ -173,22 +173,28 @@ std::vector<FxMixerPanel::MenuItem> FxMixerPanel::getMixMenuItems()
     return { { automateMixId, "Automate Mix in Expression Lane" } };
 }
 
-void FxMixerPanel::showSlotMenu (int slot)
+juce::PopupMenu::Options FxMixerPanel::menuOptionsAt (juce::Point<float> at)
+{
+    // The panel is the menu's target, so the menu goes with it; the menu opens where the press was, not below the
+    // whole panel
+    const auto point = localPointToGlobal (at).roundToInt();
+    return juce::PopupMenu::Options().withTargetComponent (this).withTargetScreenArea ({ point.x, point.y, 1, 1 });
+}
+
+void FxMixerPanel::showSlotMenu (int slot, juce::Point<float> at)
 {
     if (! isSlotLoaded (slot))
         return;
 
-    // The panel is the menu's target: the menu goes with it.
     toPopupMenu (getSlotMenuItems (slot))
-        .showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this),
-                        [this, slot] (int id) { slotMenuResult (id, slot); });
+        .showMenuAsync (menuOptionsAt (at), [this, slot] (int id) { slotMenuResult (id, slot); });
 }
 
-void FxMixerPanel::showMixMenu (int slot)
+void FxMixerPanel::showMixMenu (int slot, juce::Point<float> at)
 {
     juce::WeakReference<FxMixerPanel> weak (this);
     toPopupMenu (getMixMenuItems())
-        .showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this),
+        .showMenuAsync (menuOptionsAt (at),
                         [weak, slot] (int id)
                         {
                             if (auto* panel = weak.get())

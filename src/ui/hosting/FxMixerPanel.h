@@ -213,8 +213,10 @@ public:
     };
     std::vector<MenuItem> getSlotMenuItems (int slot) const;
     static std::vector<MenuItem> getMixMenuItems();
-    void showSlotMenu (int slot);
-    void showMixMenu (int slot);
+    /** The slot's menu and its mix knob's menu, opening at the press (a point of the panel). */
+    void showSlotMenu (int slot, juce::Point<float> at);
+    void showMixMenu (int slot, juce::Point<float> at);
+    juce::PopupMenu::Options menuOptionsAt (juce::Point<float> at);
     void slotMenuResult (int id, int slot);
     void automateMixResult (int id, int slot);
 

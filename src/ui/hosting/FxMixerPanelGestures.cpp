@@ -188,9 +188,9 @@ void FxMixerPanel::pressSlot (const juce::MouseEvent& e, int m)
     if (e.mods.isPopupMenu())
     {
         if (grown (layout.mixKnobs[i], 3.0f * s).contains (p))
-            showMixMenu (m);
+            showMixMenu (m, p);
         else
-            showSlotMenu (m);
+            showSlotMenu (m, p);
         return;
     }
 

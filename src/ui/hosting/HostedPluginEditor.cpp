@@ -49,6 +49,7 @@ HostedPluginEditor::HostedPluginEditor()
         column.list.accent = columnLooks[i].accent;
         column.list.nameFontHeight = columnLooks[i].nameHeight;
         column.list.rowHeight = columnLooks[i].rowHeight;
+        column.list.setComponentID ("synth_browser.column" + juce::String ((int) i));
         wireSynthList (column);
     }
 

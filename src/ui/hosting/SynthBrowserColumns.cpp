@@ -299,6 +299,17 @@ TierPanel::TierPanel()
 void TierPanel::setEntries (const juce::Array<PluginListEntry>& entries)
 {
     list.entries = entries;
+
+    // The rows the column lists, for a test to read (the list's "state"): each one's name and the middle of its
+    // height in the list
+    juce::Array<juce::var> rows;
+
+    for (int i = 0; i < entries.size(); ++i)
+        rows.add (juce::Array<juce::var> { entries.getReference (i).name, list.getRowBounds (i).getCentreY() });
+
+    auto* shown = new juce::DynamicObject();
+    shown->setProperty ("rows", rows);
+    list.getProperties().set ("state", juce::var (shown));
     list.accent = accent;
     resized();
     list.repaint();

@@ -1,5 +1,7 @@
 #include "ui/instruments/BuiltInKitPanel.h"
+
 #include "ui/instruments/KitPadCommit.h"
+#include <algorithm>
 
 #include "engine/instruments/KitPlayer.h"
 #include "engine/settings/ThemeManager.h"
@@ -122,6 +124,38 @@ void BuiltInKitPanel::addPart (std::unique_ptr<KitPanelPart> part)
 {
     if (part != nullptr)
         parts.push_back (std::move (part));
+}
+
+bool BuiltInKitPanel::undoOrRedo (bool redo)
+{
+    for (auto& part : parts)
+        if (part->undoStep (redo))
+            return true;
+
+    return false;
+}
+
+bool BuiltInKitPanel::canUndoOrRedo (bool redo) const
+{
+    return std::any_of (parts.begin(), parts.end(), [redo] (const auto& part) { return part->hasUndoStep (redo); });
+}
+
+bool BuiltInKitPanel::keyPressed (const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+
+    if (! mods.isCommandDown() || mods.isAltDown())
+        return false;
+
+    const auto code = juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) key.getKeyCode());
+
+    if (code == 'z')
+        return undoOrRedo (mods.isShiftDown());
+
+    if (code == 'y' && ! mods.isShiftDown())
+        return undoOrRedo (true);
+
+    return false;
 }
 
 //==============================================================================

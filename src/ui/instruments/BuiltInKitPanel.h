@@ -179,6 +179,11 @@ public:
 
     /** The panel's 33 ms tick. */
     virtual void tick() {}
+
+    /** Undo (or redo) of the part's newest step; true when the part took it. */
+    virtual bool undoStep (bool /*redo*/) { return false; }
+    /** Whether the part has a step to undo (or redo). */
+    virtual bool hasUndoStep (bool /*redo*/) const { return false; }
 };
 
 /**
@@ -204,6 +209,14 @@ public:
 
     /** Adds a part; the panel owns it and paints and routes input to it in the order added. */
     void addPart (std::unique_ptr<KitPanelPart> part);
+
+    /** Ctrl+Z and Ctrl+Shift+Z on the panel, and the header's Undo and Redo while the panel shows: the newest step
+        of a part (the slicing); false when no part had one.
+    */
+    bool undoOrRedo (bool redo);
+    /** Whether a part has a step for undoOrRedo. */
+    bool canUndoOrRedo (bool redo) const;
+    bool keyPressed (const juce::KeyPress& key) override;
 
     /** Set by the owner: a click on an engine tab other than KIT (0 SYNTH, 1 SAMPLER, 2 SF LOADER). While set,
         the tab strip is drawn.

@@ -98,7 +98,20 @@ void applyPadDrag (engine::BuiltInSynthEngine& engine, int pad, bool endHeld, ju
 /** A pad's double-click: back to a straight 1:1 response (PAN: centred). */
 void resetPad (engine::BuiltInSynthEngine& engine, int pad);
 
-/** The text in a pad's corner: "-> CUTOFF", "-> VOICE PAN", "NOT MAPPED", "-> 3 TARGETS". */
+/** What a pad's expression reaches: the routes (and the filter's own cutoff amount) that are heard, those the
+    patch keeps silent (a route into a section that is off) and why the first of those is silent.
+*/
+struct PadReach
+{
+    int heard = 0, silent = 0;
+    juce::String onlyTarget; ///< the target's name in capitals when one is heard
+    juce::String reason; ///< "FILTER OFF", "OSC B OFF", ...
+};
+PadReach padReach (const engine::BuiltInSynthEngine& engine, int pad);
+
+/** The text in a pad's corner: "-> CUTOFF", "-> VOICE PAN", "NOT MAPPED", "-> 3 TARGETS", or "NOT HEARD" over the
+    reason when everything the expression is mapped to is silent in the current patch.
+*/
 juce::String padTargetText (const engine::BuiltInSynthEngine& engine, int pad);
 } // namespace synthmod
 

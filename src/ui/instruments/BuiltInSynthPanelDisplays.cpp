@@ -510,14 +510,15 @@ float BuiltInSynthPanel::paintFilterSection (juce::Graphics& g, float x, float w
     g.setColour (juce::Colour (0xff2c3750));
     drawKeptRoundedRectangle (g, hits.filterTypeBounds.reduced (0.5f), 6.0f, 1.0f);
 
-    g.setFont (uiScaledFont (makeUiFontSemiBold (11.0f)));
+    // The UI font has no arrows: they come from the embedded symbol typeface
+    const auto arrowFont = uiScaledFont (makeUiFontSemiBold (11.0f));
     g.setColour (juce::Colour (0xff8fa0b5));
-    g.drawText (juce::String (juce::CharPointer_UTF8 ("\xe2\x97\x80")),
-                juce::Rectangle<float> (std::trunc (tx), std::trunc (ty), 20.0f, 20.0f), juce::Justification::centred,
-                false);
-    g.drawText (juce::String (juce::CharPointer_UTF8 ("\xe2\x96\xb6")),
-                juce::Rectangle<float> (std::trunc (tx + tw - 20.0f), std::trunc (ty), 20.0f, 20.0f),
-                juce::Justification::centred, false);
+    drawTextWithFallback (g, juce::String (juce::CharPointer_UTF8 ("\xe2\x97\x80")), arrowFont,
+                          juce::Rectangle<float> (std::trunc (tx), std::trunc (ty), 20.0f, 20.0f),
+                          juce::Justification::centred, false);
+    drawTextWithFallback (g, juce::String (juce::CharPointer_UTF8 ("\xe2\x96\xb6")), arrowFont,
+                          juce::Rectangle<float> (std::trunc (tx + tw - 20.0f), std::trunc (ty), 20.0f, 20.0f),
+                          juce::Justification::centred, false);
 
     const auto name = velmora::engine::getFilterTypeLabel (s.filterType);
     g.setFont (synthDisplayLabelFont (11.0f));

@@ -2,6 +2,7 @@
 #include "ui/instruments/BuiltInSynthPanel.h"
 
 #include "engine/instruments/BuiltInSynthEngine.h"
+#include "engine/instruments/SynthRouteReach.h"
 #include "engine/instruments/SynthVoice.h"
 #include "engine/settings/AppSettings.h"
 #include "ui/instruments/BuiltInPanelDrawing.h"
@@ -109,34 +110,109 @@ void resetPad (engine::BuiltInSynthEngine& engine, int pad)
     }
 }
 
-juce::String padTargetText (const engine::BuiltInSynthEngine& engine, int pad)
+namespace
 {
-    if (pad == pressurePad || pad == slidePad)
-        return "-> CUTOFF";
-    if (pad == panPad)
-        return "-> VOICE PAN";
+juce::String silenceReason (engine::SynthTargetSilence silence)
+{
+    using S = engine::SynthTargetSilence;
 
-    int count = 0;
-    juce::String only = "CUTOFF";
+    switch (silence)
+    {
+        case S::filterOff:
+            return "FILTER OFF";
+        case S::oscillatorAOff:
+            return "OSC A OFF";
+        case S::oscillatorBOff:
+            return "OSC B OFF";
+        case S::subOff:
+            return "SUB OFF";
+        case S::noiseOff:
+            return "NOISE OFF";
+        case S::oneUnisonVoice:
+            return "ONE UNISON VOICE";
+        case S::oneFrame:
+            return "ONE FRAME";
+        case S::noShapeMode:
+            return "NO SHAPE MODE";
+        case S::noCrossMode:
+            return "NO CROSS MODE";
+        case S::atLimit:
+            return "AT ITS LIMIT";
+        case S::none:
+        case S::unknownTarget:
+        default:
+            return {};
+    }
+}
+
+int padSource (int pad) noexcept { return pad == pressurePad ? 5 : (pad == slidePad ? 6 : 4); }
+
+double padCutoffAmount (const engine::BuiltInSynthEngine& engine, int pad) noexcept
+{
+    const auto& s = engine.getSettings();
+    return pad == pressurePad ? s.pressureToCutoff : (pad == slidePad ? s.slideToCutoff : s.velocityToCutoff);
+}
+} // namespace
+
+PadReach padReach (const engine::BuiltInSynthEngine& engine, int pad)
+{
+    PadReach reach;
+
+    if (pad == panPad)
+    {
+        reach.heard = 1;
+        reach.onlyTarget = "VOICE PAN";
+        return reach;
+    }
+
+    const auto count = [&] (engine::SynthTargetSilence silence, const juce::String& target)
+    {
+        if (silence == engine::SynthTargetSilence::none)
+        {
+            ++reach.heard;
+            reach.onlyTarget = target;
+        }
+        else
+        {
+            ++reach.silent;
+
+            if (reach.reason.isEmpty())
+                reach.reason = silenceReason (silence);
+        }
+    };
+
+    const int source = padSource (pad);
 
     for (int r = 0; r < engine.modulation().getNumModRoutes(); ++r)
     {
         const auto& route = engine.modulation().getModRoutes()[r];
 
-        if (route.enabled && route.source == 4)
-        {
-            ++count;
-            only = targetName (route.target).toUpperCase();
-        }
+        if (route.enabled && route.source == source)
+            count (engine::synthRouteSilence (engine, route), targetName (route.target).toUpperCase());
     }
 
-    if (engine.getSettings().velocityToCutoff > 0.000001)
-        ++count;
+    if (padCutoffAmount (engine, pad) > 0.000001)
+        count (engine::synthCutoffAmountSilence (engine), "CUTOFF");
 
-    if (count == 0)
-        return "NOT MAPPED";
+    // With no velocity amount the velocity source stays at 1, whatever the note's velocity
+    if (pad == velocityPad && engine.getSettings().velocityAmount <= 0.000001 && reach.heard > 0)
+    {
+        reach.silent += reach.heard;
+        reach.heard = 0;
+        reach.reason = "AMOUNT 0";
+    }
 
-    return count == 1 ? "-> " + only : "-> " + juce::String (count) + " TARGETS";
+    return reach;
+}
+
+juce::String padTargetText (const engine::BuiltInSynthEngine& engine, int pad)
+{
+    const auto reach = padReach (engine, pad);
+
+    if (reach.heard == 0)
+        return reach.silent == 0 ? juce::String ("NOT MAPPED") : "NOT HEARD\n" + reach.reason;
+
+    return reach.heard == 1 ? "-> " + reach.onlyTarget : "-> " + juce::String (reach.heard) + " TARGETS";
 }
 } // namespace synthmod
 
@@ -226,7 +302,9 @@ void BuiltInSynthPanel::paintExpressionPads (juce::Graphics& g)
             const auto p = at (u, synthmod::padCurve (*engine, pad, u));
             i == 0 ? curve.startNewSubPath (p) : curve.lineTo (p);
         }
-        g.setColour (c.withAlpha ((juce::uint8) 235));
+        // A response no route carries to the sound is drawn faint, so it does not look as though it plays
+        const bool heard = synthmod::padReach (*engine, pad).heard > 0;
+        g.setColour (c.withAlpha ((juce::uint8) (heard ? 235 : 80)));
         g.strokePath (curve, juce::PathStrokeType (2.2f));
 
         const auto& s = engine->getSettings();
@@ -309,8 +387,8 @@ void BuiltInSynthPanel::paintExpressionPads (juce::Graphics& g)
 
         g.setFont (uiScaledFont (makeLabelFontSemiBold (7.5f)));
         g.setColour (juce::Colour (0xff546078));
-        g.drawText (synthmod::padTargetText (*engine, pad), box.reduced (6.0f, 4.0f), juce::Justification::bottomRight,
-                    false);
+        g.drawFittedText (synthmod::padTargetText (*engine, pad), box.reduced (6.0f, 4.0f).toNearestInt(),
+                          juce::Justification::bottomRight, 2, 1.0f);
     }
 }
 

@@ -68,37 +68,67 @@ int KitSlicePage::sliceAtFrame (const KitPlayer& kit, int frame) noexcept
     return std::max (0, n - 1);
 }
 
-juce::String KitSlicePage::loadSliceSound (KitPlayer& kit, const juce::File& file)
+std::vector<int> KitSlicePage::padsWithSoundsOfTheirOwn (const KitPlayer& kit)
+{
+    std::vector<int> own;
+
+    for (int pad = 0; pad < KitPlayer::numPads; ++pad)
+        if (kit.getPad (pad).hasSample() && ! kit.isSlicePad (pad))
+            own.push_back (pad);
+
+    return own;
+}
+
+bool KitSlicePage::loadSource (KitPlayer& kit, const juce::File& file, std::vector<int>& cuts)
 {
     lastLoadSucceeded = kit.loadSliceSource (file.getFullPathName());
 
     if (! lastLoadSucceeded)
-        return "Couldn't read that sound";
+        return false;
 
     overview.clear();
+    cuts = kit.findHitSlicePoints (sliceCount, sensitivity);
 
-    kit.sliceSampleAcrossPads (kit.findHitSlicePoints (sliceCount, sensitivity));
+    if (cuts.empty())
+        cuts = kit.evenSlicePoints (sliceCount);
 
-    if (! hasUsableSource (kit) || kit.getSliceCount() < 2)
-        kit.sliceSampleAcrossPads (kit.evenSlicePoints (sliceCount));
+    return true;
+}
 
+juce::String KitSlicePage::loadSliceSound (KitPlayer& kit, const juce::File& file)
+{
+    std::vector<int> cuts;
+
+    if (! loadSource (kit, file, cuts))
+        return "Couldn't read that sound";
+
+    kit.sliceSampleAcrossPads (cuts);
     return juce::String (kit.getSliceCount()) + " slices from " + file.getFileName();
+}
+
+std::vector<int> KitSlicePage::hitCuts (const KitPlayer& kit) const
+{
+    return kit.findHitSlicePoints (sliceCount, sensitivity);
+}
+
+std::vector<int> KitSlicePage::evenCuts (const KitPlayer& kit) const { return kit.evenSlicePoints (sliceCount); }
+
+std::vector<int> KitSlicePage::nextRandomCuts (const KitPlayer& kit)
+{
+    ++randomSeed;
+    const uint32_t seed = randomSeed * 0x9E3779B1u; // the golden-ratio multiplier, kept to 32 bits
+    return kit.randomSlicePoints (sliceCount, seed);
 }
 
 juce::String KitSlicePage::sliceAtHits (KitPlayer& kit)
 {
-    kit.sliceSampleAcrossPads (kit.findHitSlicePoints (sliceCount, sensitivity));
+    kit.sliceSampleAcrossPads (hitCuts (kit));
     return juce::String (kit.getSliceCount()) + " slices at the hits";
 }
 
-void KitSlicePage::sliceEvenly (KitPlayer& kit) { kit.sliceSampleAcrossPads (kit.evenSlicePoints (sliceCount)); }
+void KitSlicePage::sliceEvenly (KitPlayer& kit) { kit.sliceSampleAcrossPads (evenCuts (kit)); }
 
-void KitSlicePage::sliceRandomly (KitPlayer& kit)
-{
-    ++randomSeed;
-    const uint32_t seed = randomSeed * 0x9E3779B1u; // the golden-ratio multiplier, kept to 32 bits
-    kit.sliceSampleAcrossPads (kit.randomSlicePoints (sliceCount, seed));
-}
+void KitSlicePage::sliceRandomly (KitPlayer& kit) { kit.sliceSampleAcrossPads (nextRandomCuts (kit)); }
 
 void KitSlicePage::clearSlices (KitPlayer& kit)
 {
@@ -114,15 +144,22 @@ void KitSlicePage::clearSlices (KitPlayer& kit)
     dragCut = -1;
 }
 
-void KitSlicePage::addCutAtX (KitPlayer& kit, float x)
+std::vector<int> KitSlicePage::cutsWithCutAtX (const KitPlayer& kit, float x)
 {
-    if (! hasUsableSource (kit))
-        return;
-
     auto cuts = kit.getSlicerCuts();
+
+    if (! hasUsableSource (kit))
+        return cuts;
+
     cuts.push_back (engine::findNearestZeroCrossing (*kit.getSlicerSample(), frameAtX (kit, x), snapRadius));
     std::sort (cuts.begin(), cuts.end());
-    kit.sliceSampleAcrossPads (cuts);
+    return cuts;
+}
+
+void KitSlicePage::addCutAtX (KitPlayer& kit, float x)
+{
+    if (hasUsableSource (kit))
+        kit.sliceSampleAcrossPads (cutsWithCutAtX (kit, x));
 }
 
 void KitSlicePage::removeCut (KitPlayer& kit, int cut)
@@ -239,7 +276,11 @@ void KitSlicePage::paint (juce::Graphics& g, BuiltInKitPanel& panel)
                     juce::Justification::centred, false);
         g.setFont (uiScaledFont (makeUiFont (11.0f)));
         g.setColour (juce::Colour (0xff7d8a9c));
-        g.drawText ("Each slice plays on a pad - pad 1 on C1, pad 2 on C#1 and up. Up to 16 slices.",
+        // The pads name their notes the same way
+        const auto first = engine::midiNoteName (KitPlayer::firstSliceNote, true);
+        const auto second = engine::midiNoteName (KitPlayer::firstSliceNote + 1, true);
+        g.drawText ("Each slice plays on a pad - pad 1 on " + first + ", pad 2 on " + second
+                        + " and up. Up to 16 slices.",
                     juce::Rectangle<int> (12, 158, 936, 222), juce::Justification::centred, false);
         panel.addHitRegion (box, KitRegion::sliceLast, 0);
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/instruments/KitPlayer.h"
+#include "ui/instruments/KitSliceHistory.h"
 #include "ui/instruments/WaveColumnCache.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -44,6 +45,25 @@ public:
         that cannot be read leaves the kit as it was.
     */
     juce::String loadSliceSound (KitPlayer& kit, const juce::File& file);
+    /** Makes a file the slice source and gives the cuts loadSliceSound would lay onto the pads, touching no pad;
+        false (and the kit as it was) when the file cannot be read.
+    */
+    bool loadSource (KitPlayer& kit, const juce::File& file, std::vector<int>& cuts);
+
+    /** The cuts AUTO, EVEN and RANDOM would lay onto the pads (RANDOM's next layout), and those with one more cut
+        at the zero crossing nearest the frame under x.
+    */
+    std::vector<int> hitCuts (const KitPlayer& kit) const;
+    std::vector<int> evenCuts (const KitPlayer& kit) const;
+    std::vector<int> nextRandomCuts (const KitPlayer& kit);
+    static std::vector<int> cutsWithCutAtX (const KitPlayer& kit, float x);
+
+    /** The pads holding a sound that is not a slice of the current source: slices laid onto them replace it. */
+    static std::vector<int> padsWithSoundsOfTheirOwn (const KitPlayer& kit);
+
+    /** The slicing gestures' undo steps. */
+    KitSliceHistory& getHistory() noexcept { return history; }
+    const KitSliceHistory& getHistory() const noexcept { return history; }
     bool didLastLoadSucceed() const noexcept { return lastLoadSucceeded; }
 
     /** AUTO: slices at the hits with the current count and sensitivity; returns the status line. */
@@ -102,6 +122,7 @@ private:
     bool sensitivityDragging = false;
     bool lastLoadSucceeded = false;
     WaveColumnCache overview;
+    KitSliceHistory history;
 };
 
 } // namespace velmora::ui

@@ -7,6 +7,7 @@
 #include "ui/instruments/KitPadDetail.h"
 #include "ui/instruments/KitPagesPart.h"
 #include "ui/instruments/KitSlicePage.h"
+#include "ui/widgets/ConfirmDialog.h"
 
 namespace velmora::ui
 {
@@ -83,16 +84,112 @@ void KitWavePart::loadSliceSound (const juce::File& file)
                                      if (self == nullptr || self->panel.getKit() == nullptr)
                                          return;
 
-                                     auto& part = *self;
-                                     part.panel.showStatus (part.slicePage.loadSliceSound (*part.panel.getKit(), file));
-
-                                     if (! part.slicePage.didLastLoadSucceed())
-                                         return;
-
-                                     part.panel.setCurrentPad (0);
-                                     part.panel.setPage (KitPanelPage::slice);
-                                     part.afterChange();
+                                     self->sliceNewSound (file);
                                  });
+}
+
+void KitWavePart::sliceNewSound (const juce::File& file)
+{
+    auto& kit = *panel.getKit();
+    auto before = KitSliceHistory::capture (kit);
+    // Looked for before the new source makes the old slices look like sounds of their own
+    const auto own = KitSlicePage::padsWithSoundsOfTheirOwn (kit);
+    std::vector<int> cuts;
+
+    if (! slicePage.loadSource (kit, file, cuts))
+    {
+        panel.showStatus ("Couldn't read that sound");
+        return;
+    }
+
+    layCuts (std::move (cuts), std::move (before), own, " slices from " + file.getFileName(), true);
+}
+
+void KitWavePart::layCuts (std::vector<int> cuts, std::unique_ptr<juce::XmlElement> before, const std::vector<int>& own,
+                           const juce::String& status, bool restoreOnNo)
+{
+    auto& kit = *panel.getKit();
+    const int slices = (int) cuts.size() + 1;
+    juce::StringArray replaced;
+
+    for (const int pad : own)
+        if (pad < slices)
+            replaced.add (kit.getPad (pad).name.isNotEmpty()
+                              ? kit.getPad (pad).name + " (pad " + juce::String (pad + 1) + ")"
+                              : "pad " + juce::String (pad + 1));
+
+    std::shared_ptr<juce::XmlElement> kept (std::move (before));
+    juce::WeakReference<KitWavePart> self (this);
+    const auto lay = [self, cuts, kept, status, newSource = restoreOnNo]
+    {
+        if (self == nullptr || self->panel.getKit() == nullptr)
+            return;
+
+        auto& part = *self;
+        auto& k = *part.panel.getKit();
+        k.sliceSampleAcrossPads (cuts);
+        part.slicePage.getHistory().commit (kept != nullptr ? std::make_unique<juce::XmlElement> (*kept) : nullptr, k);
+        if (status.isNotEmpty())
+            part.panel.showStatus (juce::String (k.getSliceCount()) + status);
+
+        if (newSource)
+        {
+            part.panel.setCurrentPad (0);
+            part.panel.setPage (KitPanelPage::slice);
+        }
+
+        part.afterChange();
+    };
+
+    if (replaced.isEmpty())
+    {
+        lay();
+        return;
+    }
+
+    const auto message = "The " + juce::String (slices) + " slices go onto pads 1 to " + juce::String (slices)
+                         + " and replace " + replaced.joinIntoString (", ") + ". Undo brings "
+                         + (replaced.size() == 1 ? "it" : "them") + " back.";
+    auto dialog = std::make_unique<ConfirmDialog> ("Replace loaded pads?", message, "Replace", true, "Cancel");
+    panel.getDialogs().showDialog (std::move (dialog),
+                                   [self, lay, kept, restoreOnNo] (bool confirmed)
+                                   {
+                                       if (confirmed)
+                                       {
+                                           lay();
+                                           return;
+                                       }
+
+                                       if (self == nullptr || self->panel.getKit() == nullptr)
+                                           return;
+
+                                       if (restoreOnNo && kept != nullptr)
+                                           KitSliceHistory::restore (*self->panel.getKit(), *kept);
+
+                                       self->slicePage.forgetSliceOverview();
+                                       self->panel.repaint();
+                                   });
+}
+
+bool KitWavePart::hasUndoStep (bool redo) const
+{
+    const auto& history = slicePage.getHistory();
+    return redo ? history.canRedo() : history.canUndo();
+}
+
+bool KitWavePart::undoStep (bool redo)
+{
+    auto* kit = panel.getKit();
+    auto& history = slicePage.getHistory();
+
+    if (kit == nullptr || ! (redo ? history.redo (*kit) : history.undo (*kit)))
+        return false;
+
+    slicePage.forgetSliceOverview();
+    panel.setCurrentPad (juce::jlimit (0, KitPlayer::numPads - 1, panel.getCurrentPad()));
+    panel.showStatus (redo ? "Redid the slicing" : "Undid the slicing");
+    afterChange();
+    return true;
 }
 
 //==============================================================================
@@ -209,18 +306,18 @@ bool KitWavePart::pressSlicePage (const KitHitRegion& region, const juce::MouseE
             return true;
 
         case KitRegion::sliceFirst + 1: // "AUTO"
-            panel.showStatus (slicePage.sliceAtHits (kit));
-            afterChange();
+            layCuts (slicePage.hitCuts (kit), KitSliceHistory::capture (kit),
+                     KitSlicePage::padsWithSoundsOfTheirOwn (kit), " slices at the hits", false);
             return true;
 
         case KitRegion::sliceFirst + 2: // "EVEN"
-            slicePage.sliceEvenly (kit);
-            afterChange();
+            layCuts (slicePage.evenCuts (kit), KitSliceHistory::capture (kit),
+                     KitSlicePage::padsWithSoundsOfTheirOwn (kit), {}, false);
             return true;
 
         case KitRegion::sliceFirst + 3: // "RANDOM"
-            slicePage.sliceRandomly (kit);
-            afterChange();
+            layCuts (slicePage.nextRandomCuts (kit), KitSliceHistory::capture (kit),
+                     KitSlicePage::padsWithSoundsOfTheirOwn (kit), {}, false);
             return true;
 
         case KitRegion::sliceFirst + 4: // "CLEAR"
@@ -256,8 +353,9 @@ bool KitWavePart::pressSlicePage (const KitHitRegion& region, const juce::MouseE
             {
                 if (e.mods.isPopupMenu())
                 {
-                    slicePage.removeCut (kit, cut);
-                    afterChange();
+                    auto cuts = kit.getSlicerCuts();
+                    cuts.erase (cuts.begin() + cut);
+                    layCuts (std::move (cuts), KitSliceHistory::capture (kit), {}, {}, false);
                 }
                 else
                 {
@@ -271,8 +369,8 @@ bool KitWavePart::pressSlicePage (const KitHitRegion& region, const juce::MouseE
 
             if (doubleClick && ! e.mods.isPopupMenu())
             {
-                slicePage.addCutAtX (kit, at.x);
-                afterChange();
+                layCuts (KitSlicePage::cutsWithCutAtX (kit, at.x), KitSliceHistory::capture (kit),
+                         KitSlicePage::padsWithSoundsOfTheirOwn (kit), {}, false);
                 return true;
             }
 

@@ -34,8 +34,17 @@ public:
     void release (const juce::MouseEvent& e, juce::Point<float> p) override;
     bool wheel (const juce::MouseEvent& e, juce::Point<float> p, const juce::MouseWheelDetails& wheel) override;
     bool takeDroppedFiles (const juce::StringArray& files, KitPanelPage page) override;
+    bool undoStep (bool redo) override;
+    bool hasUndoStep (bool redo) const override;
 
 private:
+    /** Lays cuts onto the pads as one undo step (before: the kit as the gesture found it). When the slices would
+        replace pads that hold sounds of their own (own, found before the gesture), it asks first; a no gives the
+        kit back as before when restoreOnNo is set (a new source already loaded).
+    */
+    void layCuts (std::vector<int> cuts, std::unique_ptr<juce::XmlElement> before, const std::vector<int>& own,
+                  const juce::String& status, bool restoreOnNo);
+    void sliceNewSound (const juce::File& file);
     bool pressWave (const KitHitRegion& region, const juce::MouseEvent& e);
     bool pressSlicePage (const KitHitRegion& region, const juce::MouseEvent& e);
     void rememberGestureStart();

@@ -473,9 +473,26 @@ void TestControlRequests::press (juce::Component& target, const juce::var& reque
         return;
     }
 
-    const auto inside = request.hasProperty ("x") && request.hasProperty ("y")
-                            ? juce::Point<float> ((float) request["x"], (float) request["y"])
-                            : target.getLocalBounds().toFloat().getCentre();
+    auto inside = request.hasProperty ("x") && request.hasProperty ("y")
+                      ? juce::Point<float> ((float) request["x"], (float) request["y"])
+                      : target.getLocalBounds().toFloat().getCentre();
+
+    // The middle of a rectangle [x, y, w, h] the component keeps in its state (where it painted a control), read as
+    // the press is made: a layout between a look and a press cannot move the control away from under it
+    if (const auto key = request["at"].toString(); key.isNotEmpty())
+    {
+        const auto* state = target.getProperties().getVarPointer ("state");
+        const auto area = state != nullptr ? (*state)[juce::Identifier (key)] : juce::var();
+
+        if (! area.isArray() || area.size() != 4 || ! ((double) area[2] > 0.0) || ! ((double) area[3] > 0.0))
+        {
+            reply (failure ("the component keeps no rectangle " + key + " in its state"));
+            return;
+        }
+
+        inside = { (float) ((double) area[0] + (double) area[2] * 0.5),
+                   (float) ((double) area[1] + (double) area[3] * 0.5) };
+    }
     // A peer takes positions before its window's own scale (a popup menu's), as the window system gives them
     auto& window = peer->getComponent();
     const auto local = window.getLocalPoint (&target, inside);

@@ -145,9 +145,10 @@ void PlaylistClipEditor::cutClipsAt (double beat, int rowA, int rowB, clipops::C
 const ClipHitRect* PlaylistClipEditor::clipHitAt (const std::vector<ClipHitRect>& hits,
                                                   juce::Point<float> point) noexcept
 {
-    for (const auto& hit : hits)
-        if (hit.getBounds().contains (point))
-            return &hit;
+    // The clips are listed as they are painted: of clips that overlap, the last is the one on top
+    for (auto hit = hits.rbegin(); hit != hits.rend(); ++hit)
+        if (hit->getBounds().contains (point))
+            return &*hit;
 
     return nullptr;
 }

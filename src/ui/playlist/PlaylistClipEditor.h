@@ -67,7 +67,7 @@ public:
     /** Cuts the clips crossing the beat between the rows; the selection is cleared. The caller commits. */
     void cutClipsAt (double beat, int rowA, int rowB, clipops::CutMode mode, PlaylistSelection& selection);
 
-    /** The first clip area of the last paint that holds the point, or null. */
+    /** The clip area of the last paint that holds the point, the topmost of clips that overlap there, or null. */
     static const ClipHitRect* clipHitAt (const std::vector<ClipHitRect>& hits, juce::Point<float> point) noexcept;
 
     /** Erases the clip under the point, leaving its ghost: it leaves the selection and the hit list. The erase

@@ -31,6 +31,36 @@ PlaylistTimelinePainter::Inputs PlaylistView::makeTimelineInputs (const Playlist
              &parts.painters.notePainter };
 }
 
+namespace
+{
+/** What a paint placed, for a test to read (the properties' "state"): "clips", each clip's [id, x, y, w, h] in the
+    view's coordinates, topmost last. Set only when it changed.
+*/
+void publishClipAreas (juce::Component& view, const std::vector<ClipHitRect>& hits)
+{
+    juce::String key;
+
+    for (const auto& hit : hits)
+        key << hit.clipId << ' ' << hit.getBounds().toString() << ';';
+
+    if (view.getProperties()["clipAreas"].toString() == key && view.getProperties().contains ("state"))
+        return;
+
+    juce::Array<juce::var> clips;
+
+    for (const auto& hit : hits)
+    {
+        const auto r = hit.getBounds();
+        clips.add (juce::Array<juce::var> { hit.clipId, r.getX(), r.getY(), r.getWidth(), r.getHeight() });
+    }
+
+    auto* state = new juce::DynamicObject();
+    state->setProperty ("clips", clips);
+    view.getProperties().set ("state", juce::var (state));
+    view.getProperties().set ("clipAreas", key);
+}
+} // namespace
+
 void PlaylistView::paintStaticLayer (juce::Graphics& g, const PlaylistViewport& view, int width,
                                      const PlaylistPaintColours& colours, std::vector<ClipHitRect>* hits)
 {
@@ -72,6 +102,8 @@ void PlaylistView::paint (juce::Graphics& g)
         parts.clipHitList.clear();
         paintStaticLayer (g, parts.viewport, width, colours, &parts.clipHitList);
     }
+
+    publishClipAreas (*this, parts.clipHitList);
 
     const double now = juce::Time::getMillisecondCounterHiRes();
     const PlaylistOverlayPainter::Inputs overlays { parts.viewport,

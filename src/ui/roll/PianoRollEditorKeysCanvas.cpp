@@ -174,6 +174,7 @@ public:
     void keysShowUnisonDialog() override { roll.getToolLaunchers().showUnisonDialog(); }
     void keysShowGrooveDialog() override { roll.getToolLaunchers().showGrooveDialog(); }
     void keysRunTuneCommand() override { roll.getToolLaunchers().getTuneLauncher().runTuneCommand(); }
+    bool keysCancelToolWindow() override { return roll.getToolLaunchers().cancelToolWindowOnEscape(); }
     bool keysCancelTuneWindow() override
     {
         if (roll.getToolWindows().tuneDialog == nullptr)

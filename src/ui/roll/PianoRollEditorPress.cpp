@@ -149,6 +149,12 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
 
         router.pressOffNotes();
     }
+    // Nothing open: the Quick Start card lies over the canvas's widgets (the quick action rail runs on under it) and
+    // takes every press on it first
+    else if (commandParts->quickStartCard->pressCard ({ x, y }))
+    {
+        return;
+    }
     // Nothing open: the widgets over the note area, in their order (Free Transform, the hold key's sweep, the
     // stretch bar and mode, repeat span, record arm, the pressed segment, scan move, Alt+click join, the point box,
     // the LFO editor, stale drags, the quick action rail and mode pills, the navigation bar, the custom chord menu)

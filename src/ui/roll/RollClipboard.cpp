@@ -133,9 +133,9 @@ void RollClipboard::setSelectedChannel (int channel)
     lastChannelStore = store->getStoreSerial();
     ctx.document.syncNotesFromStore();
 
-    const auto count = juce::String ((int) ids.size());
-    ctx.services.showStatusMessage (channel == 0 ? "Channel: Auto (" + count + " notes)"
-                                                 : "Channel " + juce::String (channel) + "  (" + count + " notes)",
+    const auto count = juce::String ((int) ids.size()) + (ids.size() == 1 ? " note" : " notes");
+    ctx.services.showStatusMessage (channel == 0 ? "Channel: Auto (" + count + ")"
+                                                 : "Channel " + juce::String (channel) + "  (" + count + ")",
                                     1800);
     ctx.services.repaintCanvas();
 }

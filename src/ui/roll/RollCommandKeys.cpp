@@ -1,6 +1,7 @@
 #include "ui/roll/RollCommandKeys.h"
 
 #include "engine/settings/AppSettings.h"
+#include "processor/plugin/RollHost.h"
 
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/RollCanvasServices.h"
@@ -15,6 +16,23 @@
 
 namespace velmora::ui
 {
+
+namespace
+{
+/** The modifiers of Q that run Simplify: Ctrl, or Ctrl+Shift in the Standalone, whose Ctrl+Q quits. */
+int simplifyModifiers (const RollContext& ctx)
+{
+    const bool standalone =
+        ctx.rollHost != nullptr && ctx.rollHost->preferences().getPluginFormatName() == "Standalone";
+    return standalone ? (KeyMap::ctrlBit | KeyMap::shiftBit) : KeyMap::ctrlBit;
+}
+
+} // namespace
+
+juce::String simplifyShortcutText (const RollContext& ctx)
+{
+    return simplifyModifiers (ctx) == KeyMap::ctrlBit ? "Ctrl+Q" : "Ctrl+Shift+Q";
+}
 
 namespace
 {
@@ -144,8 +162,9 @@ bool RollCommandKeys::routeToolWindows (const RollContext& ctx, RollKeysCanvas& 
 
     // Ctrl+Q runs Simplify on the CC lane shown, the selected pitch points or the selected notes. The roll takes it
     // when there was a selection to work on (a selection with nothing to simplify is told why) or a Simplify window
-    // opened; with nothing selected it is passed on (the Standalone's Ctrl+Q quits)
-    if (RollKeys::isExactly (key, 'q', KeyMap::ctrlBit))
+    // opened; with nothing selected it is passed on. In the Standalone, Ctrl+Q is the application's Quit and always
+    // goes on to it, so Simplify takes Ctrl+Shift+Q there
+    if (RollKeys::isExactly (key, 'q', simplifyModifiers (ctx)))
     {
         const bool hadSelection = notes || selection.hasPrimary() || selection.hasPoints();
         const bool opened = canvas.commandsSimplify();

@@ -21,6 +21,11 @@ class RollNoteLayerView;
     follow, the scan layers) and the tool cursor. The roll's key side implements it; every operation has a default
     that does nothing, so a test side overrides only what it needs. Message thread only.
 */
+/** The key that runs Simplify, as the menus name it: "Ctrl+Q", or "Ctrl+Shift+Q" in the Standalone, whose Ctrl+Q
+    quits.
+*/
+juce::String simplifyShortcutText (const RollContext& ctx);
+
 class RollCommandKeysCanvas
 {
 public:

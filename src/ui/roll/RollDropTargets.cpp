@@ -169,8 +169,8 @@ void RollDropTargets::filesDropped (const juce::StringArray& files, int x, int y
     ctx.document.syncNotesFromStore();
 
     if (read.fromMidi && read.bentNoteCount > 0)
-        ctx.services.showToast (juce::String ((int) placed.size()) + " notes imported, "
-                                    + juce::String (read.bentNoteCount) + " with MPE expression",
+        ctx.services.showToast (juce::String ((int) placed.size()) + (placed.size() == 1 ? " note" : " notes")
+                                    + " imported, " + juce::String (read.bentNoteCount) + " with MPE expression",
                                 "Pitch bend read at +/-" + juce::String (juce::roundToInt (read.bendRange)) + " st");
 
     ctx.services.repaintCanvas();

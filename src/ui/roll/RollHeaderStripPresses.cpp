@@ -63,15 +63,16 @@ bool RollHeaderStripPresses::pressHeader (const juce::MouseEvent& e)
     const auto p = e.position;
     const auto& a = areas;
 
+    // The help button opens the Quick Start card and, beside the open card, closes it again
+    if (a.help.contains (p))
+    {
+        helpPanelOpen = ! helpPanelOpen;
+        ctx.services.repaintCanvas();
+        return true;
+    }
+
     if (! helpPanelOpen)
     {
-        if (a.help.contains (p))
-        {
-            helpPanelOpen = true;
-            ctx.services.repaintCanvas();
-            return true;
-        }
-
         if (a.sidePopup.contains (p))
         {
             // The side pop-up is offered the press and closed once the editor supplies it
@@ -181,10 +182,6 @@ bool RollHeaderStripPresses::pressHeader (const juce::MouseEvent& e)
     {
         canvas.showGridMenu (a.gridFeel.getBottomLeft());
         return true;
-    }
-    else if (a.help.contains (p) && helpPanelOpen)
-    {
-        helpPanelOpen = false;
     }
     else
     {

@@ -23,6 +23,16 @@
 namespace velmora::ui
 {
 
+namespace
+{
+/** The Join Settings window's key: Ctrl with the Join key. */
+juce::String joinSettingsKeyText()
+{
+    const auto join = getKeyBindingMap().getKeyText (KeyMap::quickJoin);
+    return join.isEmpty() ? juce::String ("Ctrl+J") : "Ctrl+" + join;
+}
+} // namespace
+
 RollJoinTool::RollJoinTool (const RollContext& context, RollToolWindows& windows, juce::Component& canvasComponent,
                             RollToolLaunchers& launchers, RollToolLauncherCanvas& canvasHooks)
     : ctx (context)
@@ -175,6 +185,16 @@ void RollJoinTool::quickJoin()
 
     if (baked && ! previewRunning)
         ctx.services.showToast ("Expression baked into the joined note", "The notes had different expression groups.",
+                                0.0f);
+
+    // A join that joined nothing says why: with Smart voices the notes of a chord are each a voice of their own
+    if (! anyJoined && ! previewRunning)
+        ctx.services.showToast ("Nothing to join",
+                                settings.smartVoices
+                                    ? "These notes sound together: with Smart voices each is a voice of its own. "
+                                      "Select notes that follow one another, or set Voices to Plain in Join Settings ("
+                                          + joinSettingsKeyText() + ") to join a chord into one note."
+                                    : juce::String ("These notes span no time to join over."),
                                 0.0f);
 
     previewBaked = baked;

@@ -232,8 +232,8 @@ bool RollKeys::routeEscapeEnter (const RollContext& ctx, RollKeysCanvas& canvas,
     if (canvas.keysCancelRampWindow())
         return true;
 
-    // The other tool windows' cancel actions (Strum, Chop, Unison, Tune after the Expression tool) come here, and
-    // then the chord build's anchor.
+    // The other tool windows' cancel actions (Strum, Chop, Unison, Arp, Quantize and Groove, then Tune, after the
+    // Expression tool) come here, and then the chord build's anchor.
 
     if (canvas.keysExpressionToolShowing())
     {
@@ -241,7 +241,7 @@ bool RollKeys::routeEscapeEnter (const RollContext& ctx, RollKeysCanvas& canvas,
         return true;
     }
 
-    if (canvas.keysCancelTuneWindow())
+    if (canvas.keysCancelToolWindow() || canvas.keysCancelTuneWindow())
         return true;
 
     if (canvas.keysDismissChordAnchor())
@@ -251,6 +251,17 @@ bool RollKeys::routeEscapeEnter (const RollContext& ctx, RollKeysCanvas& canvas,
     {
         ctx.services.repaintCanvas();
         return true;
+    }
+
+    // With nothing left to close, Escape lets go of the selection and stops every sounding note
+    const bool selected = ! ctx.selection.isNothingSelected() || ctx.selection.hasPoints();
+
+    if (selected)
+    {
+        canvas.keysClipboard().deselectAll();
+
+        if (ctx.rollHost == nullptr)
+            return true;
     }
 
     if (auto* host = ctx.rollHost)

@@ -94,6 +94,8 @@ public:
 
     /** T and Ctrl+T: the Tune tool's command (RollTuneLauncher::runTuneCommand). */
     virtual void keysRunTuneCommand() {}
+    /** Escape: cancels the open Strum, Chop, Unison, Arp, Quantize or Groove window; false when none is open. */
+    virtual bool keysCancelToolWindow() { return false; }
     /** Escape: closes an open Tune window; false when none is open. */
     virtual bool keysCancelTuneWindow() { return false; }
 

@@ -6,6 +6,7 @@
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollCommandKeys.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollLaneGeometry.h"
@@ -994,7 +995,8 @@ void RollLanePresses::pressPoint (const View& view, const juce::MouseEvent& e, i
 }
 
 //==============================================================================
-juce::PopupMenu RollLanePresses::buildPointMenu (int selected, bool noteLane, double value, double clipboard)
+juce::PopupMenu RollLanePresses::buildPointMenu (int selected, bool noteLane, double value, double clipboard,
+                                                 const juce::String& simplifyKey)
 {
     const auto plural = [] (int n) { return juce::String (n) + " point" + (n >= 2 ? "s" : ""); };
     juce::PopupMenu menu;
@@ -1015,7 +1017,7 @@ juce::PopupMenu RollLanePresses::buildPointMenu (int selected, bool noteLane, do
     }
 
     if (noteLane && selected >= 3)
-        menu.addItem (5, "Simplify " + juce::String (selected) + " points  (Ctrl+Q)");
+        menu.addItem (5, "Simplify " + juce::String (selected) + " points  (" + simplifyKey + ")");
 
     if (noteLane && selected >= 1)
         menu.addItem (6, "Adjust Timing...");
@@ -1044,7 +1046,7 @@ void RollLanePresses::showPointMenu (int target, int kind, std::vector<int> indi
     }
 
     const double clipboard = noteLane ? state.exprValueClipboard : state.laneValueClipboard;
-    auto menu = buildPointMenu ((int) indices.size(), noteLane, value, clipboard);
+    auto menu = buildPointMenu ((int) indices.size(), noteLane, value, clipboard, simplifyShortcutText (ctx));
     canvas.showLaneMenuAtPointer (std::move (menu),
                                   [this, target, kind, indices] (int result)
                                   {

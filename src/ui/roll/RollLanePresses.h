@@ -196,8 +196,9 @@ public:
     /** The segment menu's "Add LFO...": the LFO window on segment's two points (kind 4: a CC lane). */
     void openSegmentLfo (int target, int kind, int segment);
 
-    /** The point menu's model for N selected points; note lanes get items 5 and 6. */
-    static juce::PopupMenu buildPointMenu (int selected, bool noteLane, double value, double clipboard);
+    /** The point menu's model for N selected points; note lanes get items 5 and 6, whose Simplify names simplifyKey. */
+    static juce::PopupMenu buildPointMenu (int selected, bool noteLane, double value, double clipboard,
+                                           const juce::String& simplifyKey = "Ctrl+Q");
 
     /** The value step of a snapped lane value: 0.25 below 180 px of value area, 0.1 from 180, 0.05 from 300. */
     static double valueSnapStep (float bodyHeight) noexcept;

@@ -314,10 +314,11 @@ void RollLinkedNotes::attachKeyswitchesToTheirNotes (int thisNoteId)
                 NoteEdits::attachNotes (sequence, note, keyswitches, false);
         });
 
-    ctx.services.showStatusMessage ("Attached " + juce::String ((int) pairs.size()) + " keyswitches to "
-                                        + juce::String ((int) keyswitchesOf.size())
-                                        + " notes - select a note to see its pair",
-                                    4500);
+    ctx.services.showStatusMessage (
+        "Attached " + juce::String ((int) pairs.size()) + (pairs.size() == 1 ? " keyswitch to " : " keyswitches to ")
+            + juce::String ((int) keyswitchesOf.size()) + (keyswitchesOf.size() == 1 ? " note" : " notes")
+            + " - select a note to see its pair",
+        4500);
     ctx.services.repaintCanvas();
 }
 

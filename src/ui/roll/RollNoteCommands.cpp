@@ -348,8 +348,9 @@ void RollNoteCommands::duplicateNotes (const RollContext& ctx, const std::set<in
 //==============================================================================
 void RollNoteCommands::copyPitch (const RollContext& ctx, int noteId)
 {
+    // The pitch the note starts on, its fine offset and its curve's first point included
     if (const auto* n = ctx.document.findWorkingNote (noteId))
-        ctx.menus.copiedPointPitch = (double) n->pitch + (n->pitchPoints.empty() ? 0.0 : n->pitchPoints.front().value);
+        ctx.menus.copiedPointPitch = n->exactPitch() + (n->pitchPoints.empty() ? 0.0 : n->pitchPoints.front().value);
 }
 
 void RollNoteCommands::pastePitch (const RollContext& ctx, const std::set<int>& ids)
@@ -370,18 +371,22 @@ void RollNoteCommands::pastePitch (const RollContext& ctx, const std::set<int>& 
             if (ids.count (n.id) == 0)
                 continue;
 
+            // A note without a curve takes the nearest key and the cents beyond it as its fine offset
             if (n.pitchPoints.empty())
             {
-                NoteEdits::moveNote (*store, n.id, juce::jlimit (0, 127, (int) std::lround (pitch)), n.start);
+                const int key = juce::jlimit (0, 127, (int) std::lround (pitch));
+                NoteEdits::moveNote (*store, n.id, key, n.start);
+                NoteEdits::setNoteMicro (*store, n.id, juce::jlimit (-0.5, 0.5, pitch - (double) key));
                 continue;
             }
 
+            // The curve's values lie over the note's pitch and fine offset
             editLiveNote (*store, n.id,
                           [pitch] (NoteData& live)
                           {
                               for (auto& p : live.pitchPoints)
                               {
-                                  p.value = pitch - live.pitch;
+                                  p.value = pitch - live.exactPitch();
                                   p.setAuto (false);
                               }
 

@@ -460,6 +460,26 @@ void RollNoteDrags::moveNotesForDrag (double beatDelta, int wholeSteps, double f
 }
 
 //==============================================================================
+double RollNoteDrags::pencilBeatPastNotes (double beat, double rawBeat, double pitch, int drawnId) const
+{
+    // As the press placed it: a beat the grid snapped back inside a note of the row that ends before the pointer
+    // moves to that note's end
+    const double half = ctx.keyScale.getEdoStepSemitones() * 0.5 - 0.000001;
+
+    for (const auto& n : ctx.document.notes)
+    {
+        if (n.id == drawnId || n.ghosted || std::abs (n.pitch + n.micro - pitch) > half)
+            continue;
+
+        const double end = n.start + n.length;
+
+        if (n.start <= beat && beat < end && end <= rawBeat)
+            beat = end;
+    }
+
+    return beat;
+}
+
 void RollNoteDrags::dragPencilNote (const juce::MouseEvent& e)
 {
     auto& draw = gesture.noteDrags().pencilDraw;
@@ -513,10 +533,11 @@ void RollNoteDrags::dragPencilNote (const juce::MouseEvent& e)
         pitch = (double) ctx.keyScale.snapPitch (ctx.viewport.yToNoteNumber (y));
 
     const int whole = (int) std::clamp (std::round (pitch), 0.0, 127.0);
+    const double placed = pencilBeatPastNotes (std::max (0.0, beat), ctx.viewport.xToBeat (x), pitch, draw.noteId);
 
     {
         NoteSequence::ScopedBatch batch (*ctx.document.getStore());
-        NoteEdits::moveNote (*ctx.document.getStore(), draw.noteId, whole, std::max (0.0, beat));
+        NoteEdits::moveNote (*ctx.document.getStore(), draw.noteId, whole, placed);
 
         if (ctrl)
         {

@@ -177,6 +177,10 @@ public:
     // Drag families
     void dragNoteMove (const juce::MouseEvent& e);
     void dragPencilNote (const juce::MouseEvent& e);
+    /** The beat a drawn note takes on its row: past a note of the row that the grid snapped the pointer back into
+        and that ends before the pointer (rawBeat), as the press placed it; the drawn note itself is left out.
+    */
+    double pencilBeatPastNotes (double beat, double rawBeat, double pitch, int drawnId) const;
     void dragPointMove (const juce::MouseEvent& e);
     void dragSegmentMove (const juce::MouseEvent& e);
     void dragNoteResize (const juce::MouseEvent& e);

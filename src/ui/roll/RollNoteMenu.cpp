@@ -6,6 +6,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollClipboard.h"
+#include "ui/roll/RollCommandKeys.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFollow.h"
 #include "ui/roll/RollKeyScale.h"
@@ -76,7 +77,7 @@ RollMenu buildNoteMenu (const NoteMenuFacts& f)
     menu.addItem (copyPitch, "Copy Pitch").addItem (pastePitch, "Paste Pitch", f.pitchCopied);
 
     RollMenu points;
-    points.addItem (simplify, "Simplify Pitch Points  (Ctrl+Q)")
+    points.addItem (simplify, "Simplify Pitch Points  (" + f.simplifyShortcut + ")")
         .addItem (polishTake, "Polish Take", f.anyPitchPoints)
         .addItem (captureVibrato, "Convert vibrato to LFO", f.anyPitchPoints)
         .addItem (alignNoteOn, "Align Note-On  (" + f.alignNoteOnShortcut + ")", f.anyPitchPoints)
@@ -241,6 +242,7 @@ void RollNoteMenu::gatherNoteMenu (int noteId, juce::Point<float> position, Note
     facts.alignNoteOnShortcut = keys.getShortcutText (KeyMap::alignNoteOn);
     facts.quantizeShortcut = keys.getShortcutText (KeyMap::quantizeDialog);
     facts.adjustTimingShortcut = keys.getShortcutText (KeyMap::adjustTiming);
+    facts.simplifyShortcut = simplifyShortcutText (ctx);
     facts.freeTransformShortcutText = keys.getShortcutText (KeyMap::freeTransform);
 
     int soloTargets = 0, soloed = 0;

@@ -55,6 +55,7 @@ struct NoteMenuFacts
     juce::String holdName; ///< the clicked note's name when it is in the store, else empty
 
     // Key texts of the commands the labels name (gathered from the key map; these are its defaults)
+    juce::String simplifyShortcut = "Ctrl+Q"; ///< simplifyShortcutText
     juce::String quickJoinKey = "J", chopKey = "K", unisonKey = "U", alignNoteOnShortcut = "N",
                  quantizeShortcut = "Shift+Q", adjustTimingShortcut = "Ctrl+Shift+T",
                  freeTransformShortcutText = "Ctrl+T";

@@ -3,6 +3,7 @@
 #include "model/notes/CurveEval.h"
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollCommandKeys.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollMenuState.h"
@@ -117,7 +118,7 @@ bool pastePointPitch (NoteData& note, const std::vector<int>& indices, double pi
         if (i >= 0 && i < (int) note.pitchPoints.size())
         {
             auto& p = note.pitchPoints[(size_t) i];
-            const double value = pitch - (double) note.pitch;
+            const double value = pitch - note.exactPitch(); // over the note's pitch and fine offset
 
             if (p.value != value || p.isAuto())
             {
@@ -179,6 +180,7 @@ PitchPointMenuChoice RollPitchPointMenu::gather (const RollContext& ctx, const R
                             || (ctx.tools.currentTool == RollTool::point && ctx.selection.getSegments().empty()));
     f.pitchCopied = ctx.menus.copiedPointPitch >= 0.0;
     f.adjustTimingShortcut = getKeyBindingMap().getShortcutText (KeyMap::adjustTiming);
+    f.simplifyShortcut = simplifyShortcutText (ctx);
 
     if (const auto* note = ctx.document.findWorkingNote (noteId);
         note != nullptr && pointIndex >= 0 && pointIndex < (int) note->pitchPoints.size())
@@ -239,7 +241,7 @@ RollMenu RollPitchPointMenu::build (const PitchPointMenuFacts& f)
         menu.addItem (ids.addLfo, "Add LFO...");
 
     if (ids.simplify > 0)
-        menu.addItem (ids.simplify, "Simplify Pitch Points  (Ctrl+Q)");
+        menu.addItem (ids.simplify, "Simplify Pitch Points  (" + f.simplifyShortcut + ")");
 
     return menu;
 }
@@ -298,7 +300,7 @@ void RollPitchPointMenu::handlePointMenuResult (const RollContext& ctx, RollMenu
 
         if (const auto* note = ctx.document.findWorkingNote (id);
             note != nullptr && index >= 0 && index < (int) note->pitchPoints.size())
-            ctx.menus.copiedPointPitch = (double) note->pitch + note->pitchPoints[(size_t) index].value;
+            ctx.menus.copiedPointPitch = note->exactPitch() + note->pitchPoints[(size_t) index].value;
     }
     else if (result == ids.pastePitch)
     {

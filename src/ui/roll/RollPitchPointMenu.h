@@ -24,6 +24,7 @@ struct PitchPointMenuFacts
     int lfoNoteId = -1, lfoStart = -1, lfoEnd = -1; ///< "Add LFO..." and its span; -1 when not offered
     int simplifyNoteId = -1; ///< "Simplify Pitch Points": the note of 3 or more selected points; -1 when not offered
     juce::String adjustTimingShortcut;
+    juce::String simplifyShortcut = "Ctrl+Q"; ///< simplifyShortcutText
 };
 
 /** The result id of each item; -1 for an item the menu does not have. */

@@ -202,6 +202,7 @@ RollQuickStartCard::Layout RollQuickStartCard::computeLayout (juce::Rectangle<fl
     const float w = std::max (0.0f, std::min (rollWidth - 40.0f, quickStartMaxWidth));
     const float h = 129.0f + (float) rows * 30.0f + (compatibilityRowOpen ? 30.0f : 0.0f);
     l.card = { helpButton.getRight() - w, helpButton.getBottom() - h, w, h };
+    l.help = helpButton;
 
     const float left = l.card.getX(), top = l.card.getY(), right = l.card.getRight();
     l.close = { right - 38.0f, top + 8.0f, 24.0f, 24.0f };
@@ -561,7 +562,8 @@ void RollQuickStartCard::openDocumentation()
 
 bool RollQuickStartCard::pressCard (juce::Point<float> p)
 {
-    if (! isVisible() || ! layout.card.contains (p))
+    // The help button under the card's corner keeps its own presses: it closes the card again
+    if (! isVisible() || ! layout.card.contains (p) || layout.help.contains (p))
         return false;
 
     if (pressedInside)

@@ -75,6 +75,7 @@ public:
     struct Layout
     {
         juce::Rectangle<float> card, close;
+        juce::Rectangle<float> help; ///< the help button the card hangs from, whose presses it leaves to the button
         std::array<juce::Rectangle<float>, 3> headerButtons; ///< "ASK THE DOCS", "ALL SHORTCUTS", "▶  LESSONS"
         juce::Rectangle<float> tabStrip;
         std::array<juce::Rectangle<float>, tabCount> tabs;

@@ -5,6 +5,7 @@
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollClipboard.h"
+#include "ui/roll/RollCommandKeys.h"
 #include "ui/roll/RollContext.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollKeyScale.h"
@@ -50,10 +51,10 @@ RollMenu buildSelectionMenu (const SelectionMenuFacts& f)
                                            + ")");
 
     RollMenu points;
-    points.addItem (simplify, "Simplify Pitch Points  (Ctrl+Q)");
+    points.addItem (simplify, "Simplify Pitch Points  (" + f.simplifyShortcut + ")");
 
     if (f.simplifyLaneName.isNotEmpty())
-        points.addItem (simplifyLane, "Simplify " + f.simplifyLaneName + " points  (Ctrl+Q)");
+        points.addItem (simplifyLane, "Simplify " + f.simplifyLaneName + " points  (" + f.simplifyShortcut + ")");
 
     points.addItem (polishTake, "Polish Take", f.anyPitchPoints)
         .addItem (removePitchPoints, "Remove Pitch Points", f.anyPitchPoints)
@@ -166,6 +167,7 @@ SelectionMenuFacts gatherSelectionMenu (const RollContext& ctx, const RollClipbo
     f.quickJoinKey = keys.getKeyText (KeyMap::quickJoin);
     f.unisonKey = keys.getKeyText (KeyMap::unison);
     f.adjustTimingShortcut = keys.getShortcutText (KeyMap::adjustTiming);
+    f.simplifyShortcut = simplifyShortcutText (ctx);
     f.freeTransformShortcutText = keys.getShortcutText (KeyMap::freeTransform);
     return f;
 }

@@ -24,6 +24,7 @@ struct SelectionMenuFacts
     bool anyRatio = false;
     int pitchDivisions = 12;
     juce::String simplifyLaneName; ///< "Pressure", "Slide" or "Pan" when the expression lane shows that curve
+    juce::String simplifyShortcut = "Ctrl+Q"; ///< simplifyShortcutText
     bool anyPitchPoints = false;
     bool anyLfos = false;
     int keyswitchPairs = 0;

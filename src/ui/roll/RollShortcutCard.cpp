@@ -159,7 +159,7 @@ std::vector<ShortcutRow> RollShortcutCard::buildShortcutRows (const KeyMap& map)
     add (3, text (KeyMap::quickQuantize), "Quantize (last settings)");
     add (3, text (KeyMap::quantizeDialog), "Quantize... (settings)");
     add (3, text (KeyMap::groove), "Groove...");
-    add (3, "Ctrl+Q", "Simplify points (else Quit the Standalone window)");
+    add (3, "Ctrl+Q", "Simplify points (the Standalone: Ctrl+Shift+Q; its Ctrl+Q quits)");
     add (3, "Delete / Bksp", "Delete the selected notes or points");
     add (3, key (KeyMap::quickJoin), "Join / merge selected notes");
     add (3, key (KeyMap::quickJoin) + " (Point)", "Merge selected pitch points");

@@ -101,6 +101,13 @@ bool RollSpaceTransport::handSpaceToHost()
     return true;
 }
 
+void RollSpaceTransport::soundCountInBeat()
+{
+    // Each beat the count reaches clicks: the bar before the take is heard from its second beat, one beat after Space
+    if (ctx.rollHost != nullptr)
+        ctx.rollHost->transport().soundCountInBeat (countIn.countedBeat(), countIn.beatsPerBar);
+}
+
 void RollSpaceTransport::advanceCountIn()
 {
     const auto handsToHost = countIn.handsToHost;
@@ -110,6 +117,7 @@ void RollSpaceTransport::advanceCountIn()
         case RollCountIn::Tick::none:
             return;
         case RollCountIn::Tick::beat:
+            soundCountInBeat();
             ctx.services.repaintCanvas();
             return;
         case RollCountIn::Tick::finished:

@@ -86,6 +86,8 @@ public:
     RollCountIn countIn;
 
 private:
+    void soundCountInBeat();
+
     RollContext ctx;
     RollSpaceTransportCanvas& canvas;
 

@@ -246,6 +246,28 @@ bool RollToolLaunchers::routeUndoToOpenTool (bool redo)
     return true;
 }
 
+bool RollToolLaunchers::cancelToolWindowOnEscape()
+{
+    auto& windows = toolWindows;
+
+    if (windows.strumDialog != nullptr)
+        strumLauncher->cancelStrum();
+    else if (windows.chopDialog != nullptr)
+        chopLauncher->cancelOpenRun();
+    else if (windows.unisonWindow != nullptr)
+        cancelUnison();
+    else if (windows.arpWindow != nullptr)
+        cancelArp();
+    else if (windows.quantizeWindow != nullptr)
+        cancelQuantize();
+    else if (windows.grooveWindow != nullptr)
+        cancelGroove();
+    else
+        return false;
+
+    return true;
+}
+
 void RollToolLaunchers::cancelOpenTools()
 {
     auto& windows = toolWindows;

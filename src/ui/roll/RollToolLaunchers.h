@@ -161,6 +161,11 @@ public:
     */
     void cancelOpenTools();
 
+    /** Escape: cancels the first open window of Strum, Chop, Unison, Arp, Quantize and Groove, in that order (its
+        preview taken back, its kept notes written back); false when none of them is open.
+    */
+    bool cancelToolWindowOnEscape();
+
     /** The two Simplify windows: pitch curves, and expression curves or a CC lane by point count (RollSimplify). */
     RollSimplify& getSimplify() noexcept { return *simplify; }
 

@@ -46,6 +46,7 @@ void RollCountIn::start (double fromBeat, double tempoBpm, int numerator, int de
     startBeat = fromBeat;
     nextTickMs = nowMs + (juce::int64) std::llround (beatMs);
     beatsLeft = juce::jmax (0, numerator - 1);
+    beatsPerBar = juce::jmax (1, numerator);
 }
 
 void RollCountIn::cancel() noexcept

@@ -48,6 +48,10 @@ struct RollCountIn
     juce::int64 nextTickMs = 0;
     double startBeat = 0.0;
     bool handsToHost = false;
+    int beatsPerBar = 4;
+
+    /** The beat of the bar the count has reached (0 its first, counted as it starts). */
+    int countedBeat() const noexcept { return juce::jmax (0, beatsPerBar - 1 - beatsLeft); }
 
     /** One beat of the meter's denominator at the tempo (120 when it is not above 0); beats per bar - 1 to
         count after the first. */

@@ -1,6 +1,7 @@
 #include "engine/instruments/InstrumentTestHelpers.h"
 #include "engine/instruments/SampleTestFiles.h"
 
+#include "engine/instruments/InstrumentLevel.h"
 #include "engine/instruments/KitModulation.h"
 #include "engine/instruments/KitPlayer.h"
 #include "support/TestSupport.h"
@@ -247,7 +248,10 @@ TEST_F (KitPlayerTest, AuxiliaryOutputsOnlyWhenTheBusIsLive)
 
 TEST_F (KitPlayerTest, LoudSumsAreSoftClipped)
 {
-    // Three sines of amplitude 0.5 at full velocity sum to peaks of 1.5.
+    // Three sines of amplitude 0.5 at full velocity sum to peaks of 1.5, with the master level raised by the kit's
+    // headroom.
+    kit.setMasterLevelDb (-instrumentlevel::sampleHeadroomDb);
+
     for (int p = 0; p < 3; ++p)
     {
         load (p);

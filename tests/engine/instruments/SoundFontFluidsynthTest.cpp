@@ -1,3 +1,4 @@
+#include "engine/instruments/InstrumentLevel.h"
 #include "engine/instruments/SoundFontPlayer.h"
 #include "support/TestSupport.h"
 
@@ -418,9 +419,10 @@ SoxLevels soxLevels (const juce::File& wav)
 }
 } // namespace
 
-// The player plays a General MIDI file at FluidSynth's level (its default gain, the font's own attenuation):
-// 32 keys struck again and again on a piano, an organ, a guitar and strings come out within 3 dB of
-// FluidSynth's RMS level, and no sample reaches the player's output limiter (which starts at 0.8).
+// The player plays a General MIDI file at FluidSynth's level (its default gain, the font's own attenuation) raised
+// to the built-in instruments' level standard (FluidSynth plays a font 20 dB down): 32 keys struck again and again
+// on a piano, an organ, a guitar and strings come out within 3 dB of FluidSynth's RMS level raised so, and no sample
+// reaches the player's output limiter (which starts at 0.8).
 TEST (SoundFontFluidsynth, PlaysAtFluidsynthsLevelWithoutTheLimiter)
 {
     if (! fontFile.existsAsFile())
@@ -473,7 +475,8 @@ TEST (SoundFontFluidsynth, PlaysAtFluidsynthsLevelWithoutTheLimiter)
         const auto reference = soxLevels (referenceFile), player = soxLevels (oursFile);
         ASSERT_TRUE (reference.read && player.read) << "sox gave no levels";
 
-        EXPECT_NEAR (player.rmsDb, reference.rmsDb, 3.0)
+        const double raisedBy = instrumentlevel::soundFontGainDb + 20.0;
+        EXPECT_NEAR (player.rmsDb, reference.rmsDb + raisedBy, 3.0)
             << "fluidsynth's peak " << reference.peakDb << " dB, ours " << player.peakDb << " dB";
         EXPECT_LT (player.peakDb, 20.0 * std::log10 (0.8));
         EXPECT_EQ (limited, 0) << "of " << 2 * ours.getNumSamples() << " samples";

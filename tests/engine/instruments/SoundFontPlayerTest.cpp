@@ -169,6 +169,31 @@ TEST (SoundFontPlayer, ASecondFontSwapsAtTheNextBlockAndTheOldOneIsFreedTwoBlock
     EXPECT_EQ (p.render (1), 0.0f);
 }
 
+TEST (SoundFontPlayer, AFontReplacedWhileNoBlockRendersIsFreedAtOnce)
+{
+    // A player that is not the sounding instrument renders no blocks: each replaced or unloaded font is freed as it
+    // goes, however many times the font is read again.
+    Player p;
+
+    for (int cycle = 0; cycle < 5; ++cycle)
+    {
+        ASSERT_TRUE (p.load (sineFont (1 + cycle), "cycle.sf2"));
+        EXPECT_EQ (p.player.getRetiredFontCount(), 0u) << "cycle " << cycle;
+        p.player.unload();
+        EXPECT_EQ (p.player.getRetiredFontCount(), 0u) << "cycle " << cycle;
+    }
+
+    // A font read after one was freed may take its address: it still starts afresh and sounds
+    ASSERT_TRUE (p.load (sineFont (1), "a.sf2"));
+    p.render (1, { juce::MidiMessage::noteOn (1, 69, 1.0f) });
+    p.player.unload();
+    ASSERT_TRUE (p.load (sineFont (1), "b.sf2"));
+    EXPECT_EQ (p.player.getRetiredFontCount(), 0u);
+    EXPECT_EQ (p.render (1), 0.0f) << "the note held in the freed font went with it";
+    EXPECT_GT (p.render (2, { juce::MidiMessage::noteOn (1, 69, 1.0f) }), 0.01f);
+    EXPECT_EQ (p.player.getFontName(), "b");
+}
+
 TEST (SoundFontPlayer, FrettedBendsStepInSemitonesWithHysteresis)
 {
     Player p;

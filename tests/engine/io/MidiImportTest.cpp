@@ -169,6 +169,59 @@ def cc(n, v): t.append(mido.Message('control_change', channel=0, control=n, valu
     }
 }
 
+TEST (MidiImport, WithoutARangeOfItsOwnABendIsReadAtTheMpeDefaultOnlyInAnMpeFile)
+{
+    REQUIRE_MIDO();
+
+    // Each file bends the channel of note 60 up by 4096, half the wheel's upper side: one semitone at +-2 and 24 (two
+    // octaves) at +-48, while notes on other channels sound beside it. None sends a bend range.
+    struct Case
+    {
+        const char* name;
+        const char* messages;
+        double semitones;
+    };
+
+    const Case cases[] {
+        { "a chord on channel 1 and a bass line on channel 2: a plain multi-channel file",
+          "on(0,64); on(1,36); on(0,60); bend(0); wait(); off(0,64); off(1,36); off(0,60)", 1.0 },
+        { "two channels, two notes at once on the second",
+          "on(0,60); on(1,36); on(1,43); bend(0); wait(); off(0,60); "
+          "off(1,36); off(1,43)",
+          1.0 },
+        { "one channel", "on(0,60); bend(0); wait(); off(0,60)", 1.0 },
+        { "member channels, one note at a time each, as MPE writes them",
+          "on(0,60); on(1,64); on(2,67); bend(0); wait(); off(0,60); off(1,64); off(2,67); on(1,65); wait(); "
+          "off(1,65)",
+          24.0 },
+        { "an MPE configuration message on channel 1, a chord on one channel",
+          "cc(0,101,0); cc(0,100,6); cc(0,6,15); on(1,64); on(1,60); bend(1); wait(); off(1,64); off(1,60)", 24.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::String body = R"PY(
+t = mido.MidiTrack(); f.tracks.append(t)
+pending = [0]
+def put(m):
+    m.time = pending[0]; pending[0] = 0; t.append(m)
+def on(ch, n): put(mido.Message('note_on', channel=ch, note=n, velocity=100))
+def off(ch, n): put(mido.Message('note_off', channel=ch, note=n, velocity=0))
+def bend(ch): put(mido.Message('pitchwheel', channel=ch, pitch=4096))
+def cc(ch, n, v): put(mido.Message('control_change', channel=ch, control=n, value=v))
+def wait(): pending[0] += 480
+)PY";
+        body << juce::String (c.messages).replace ("; ", "\n") << "\n";
+
+        const auto result = importWritten (body);
+        const auto bent =
+            std::find_if (result.notes.begin(), result.notes.end(), [] (const NoteData& n) { return n.pitch == 60; });
+        ASSERT_NE (bent, result.notes.end()) << c.name;
+        ASSERT_FALSE (bent->pitchPoints.empty()) << c.name;
+        EXPECT_NEAR (evalPitchCurve (bent->pitchPoints, 0.5), c.semitones, 1.0e-6) << c.name;
+    }
+}
+
 TEST (MidiImport, PressureAtTheNoteOnCountsAndPanNeedsSeveralChannels)
 {
     REQUIRE_MIDO();

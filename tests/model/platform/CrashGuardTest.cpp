@@ -2,17 +2,45 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
+#include <cstdlib>
+#include <future>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 using namespace velmora::model;
+
+/** What a failed assert calls: the C library's, declared here since the tests build without assertions. */
+extern "C" void __assert_fail (const char* assertion, const char* file, unsigned int line,
+                               const char* function) noexcept __attribute__ ((__noreturn__));
 
 namespace
 {
 volatile std::uintptr_t nowhere = 0;
 
 void writeThroughNull() { *reinterpret_cast<volatile int*> (nowhere) = 1; }
+
+volatile int deepest = 1 << 30;
+
+/** Calls itself until the thread's stack runs out. */
+int goDeeper (int depth)
+{
+    volatile char frame[4096];
+    frame[depth % 4096] = (char) depth;
+    return depth < deepest ? goDeeper (depth + 1) + frame[depth % 4096] : 0;
+}
+
+void failAnAssert() { __assert_fail ("value == 1", __FILE__, __LINE__, __func__); }
+
+bool abortBlocked()
+{
+    sigset_t mask;
+    sigemptyset (&mask);
+    pthread_sigmask (SIG_BLOCK, nullptr, &mask);
+    return sigismember (&mask, SIGABRT) == 1;
+}
 } // namespace
 
 TEST (CrashGuard, AFaultInsideAGuardedCallReturnsFalseAndIsRecorded)
@@ -56,6 +84,108 @@ TEST (CrashGuard, GuardedCallsNestAndLanguageExceptionsPassThrough)
     EXPECT_FALSE (crashguard::runGuarded ([] { writeThroughNull(); }));
 }
 
+TEST (CrashGuard, AnAbortInsideAGuardedCallReturnsFalseAndTheNextOneIsCaughtToo)
+{
+    crashguard::install();
+    int after = 0;
+
+    EXPECT_FALSE (crashguard::runGuarded (
+        [&]
+        {
+            std::abort();
+            after = 1;
+        }));
+    EXPECT_EQ (after, 0);
+    EXPECT_EQ (crashguard::lastFaultSignal(), SIGABRT);
+    EXPECT_FALSE (abortBlocked());
+
+    // A failed assert and std::terminate end in abort() as well, and the thread goes on guarding.
+    EXPECT_FALSE (crashguard::runGuarded ([] { failAnAssert(); }));
+    EXPECT_FALSE (crashguard::runGuarded ([] { std::terminate(); }));
+    EXPECT_EQ (crashguard::lastFaultSignal(), SIGABRT);
+    EXPECT_FALSE (abortBlocked());
+    EXPECT_TRUE (crashguard::runGuarded ([] {}));
+    EXPECT_FALSE (crashguard::runGuarded ([] { writeThroughNull(); }));
+    EXPECT_EQ (crashguard::lastFaultSignal(), SIGSEGV);
+}
+
+TEST (CrashGuard, AStackOverflowInsideAGuardedCallIsCaughtOnAPreparedThread)
+{
+    std::atomic<int> caught { -1 }, hadStack { -1 };
+
+    std::thread (
+        [&]
+        {
+            crashguard::prepareThread();
+            hadStack = crashguard::threadHasSignalStack() ? 1 : 0;
+            caught = crashguard::runGuarded ([] { goDeeper (0); }) ? 0 : 1;
+
+            // Once more: the stack the jump left is the thread's own again.
+            if (caught == 1 && crashguard::runGuarded ([] { goDeeper (0); }))
+                caught = 2;
+        })
+        .join();
+
+    EXPECT_EQ (hadStack.load(), 1);
+    EXPECT_EQ (caught.load(), 1);
+    EXPECT_EQ (crashguard::lastFaultSignal(), SIGSEGV);
+}
+
+TEST (CrashGuard, AThreadWhoseFirstGuardedCallOverflowsTakesAReservedStack)
+{
+    // A host's audio thread: nothing of ours ran on it before its first guarded block.
+    crashguard::reserveThreadStacks (2);
+    std::atomic<int> caught { -1 }, hadStackBefore { -1 }, hasStackAfter { -1 };
+
+    std::thread (
+        [&]
+        {
+            hadStackBefore = crashguard::threadHasSignalStack() ? 1 : 0;
+            caught = crashguard::runGuarded ([] { goDeeper (0); }) ? 0 : 1;
+            hasStackAfter = crashguard::threadHasSignalStack() ? 1 : 0;
+        })
+        .join();
+
+    EXPECT_EQ (hadStackBefore.load(), 0);
+    EXPECT_EQ (caught.load(), 1);
+    EXPECT_EQ (hasStackAfter.load(), 1);
+}
+
+TEST (CrashGuard, ThreadsThatMayAllocateLeaveTheReservedStacksToTheAudioThreads)
+{
+    crashguard::reserveThreadStacks (1);
+
+    // More threads of ours (a rack's workers, a host's threads in its preparing calls) than stacks are ever kept
+    // ready, each given its stack and still running.
+    std::promise<void> release;
+    const auto released = release.get_future().share();
+    std::atomic<int> prepared { 0 };
+    std::vector<std::thread> threads;
+
+    for (int i = 0; i < 20; ++i)
+        threads.emplace_back (
+            [&, released]
+            {
+                crashguard::prepareThread();
+                prepared += crashguard::threadHasSignalStack() ? 1 : 0;
+                released.wait();
+            });
+
+    while (prepared.load() < (int) threads.size())
+        std::this_thread::yield();
+
+    // A host's audio thread after them still finds one for its first guarded block.
+    std::atomic<int> caught { -1 };
+    std::thread ([&] { caught = crashguard::runGuarded ([] { goDeeper (0); }) ? 0 : 1; }).join();
+
+    release.set_value();
+
+    for (auto& thread : threads)
+        thread.join();
+
+    EXPECT_EQ (caught.load(), 1);
+}
+
 TEST (CrashGuard, DescribesAddressesOutsideEveryModule)
 {
     EXPECT_EQ (crashguard::describeAddress (0), "?");
@@ -82,4 +212,35 @@ TEST (CrashGuardDeathTest, AFaultOnAnotherThreadThanTheGuardedOneIsNotCaught)
             crashguard::runGuarded ([] { std::thread ([] { writeThroughNull(); }).join(); });
         },
         testing::KilledBySignal (SIGSEGV), "");
+}
+
+TEST (CrashGuardDeathTest, AnAbortOutsideAGuardedCallStillEndsTheProcess)
+{
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    EXPECT_EXIT (
+        {
+            crashguard::install();
+            crashguard::runGuarded ([] {});
+            std::abort();
+        },
+        testing::KilledBySignal (SIGABRT), "");
+}
+
+TEST (CrashGuardDeathTest, TheHeapChecksAbortEndsTheProcessEvenInsideAGuardedCall)
+{
+    // The C library found its heap broken, with an arena's lock perhaps held: nothing of the process is safe to
+    // go on with.
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    EXPECT_EXIT (
+        {
+            crashguard::install();
+            crashguard::runGuarded (
+                []
+                {
+                    char* volatile block = static_cast<char*> (std::malloc (48));
+                    std::free (block);
+                    std::free (block);
+                });
+        },
+        testing::KilledBySignal (SIGABRT), "");
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -296,21 +297,6 @@ Events renderVst3 (const Transport& transport, const std::vector<NoteData>& note
     return events;
 }
 
-/** The LV2's own state text holding the notes, as JUCE's LV2 host saves it. */
-std::optional<juce::String> lv2StateWithNotes (const std::vector<NoteData>& notes)
-{
-    juce::String error;
-    auto instance =
-        testsupport::loadBuiltPlugin (PluginFormatKind::lv2, "Velmora", "Velmora", sampleRate, blockSize, error);
-    EXPECT_NE (instance, nullptr) << error;
-
-    if (instance == nullptr)
-        return std::nullopt;
-
-    return testsupport::lv2PluginStateText (
-        testsupport::loadNotesThroughState (*instance, PluginFormatKind::lv2, {}, notes));
-}
-
 Events renderLv2 (Stream stream, const Transport& transport, const juce::String& state)
 {
     testsupport::Lv2StandInHost host (testsupport::builtLv2Bundle ("Velmora", "Velmora"), sampleRate, blockSize);
@@ -375,7 +361,7 @@ TEST_P (Lv2HostPositionStreams, PlaysTheNotesAnExactHostPuts)
         EXPECT_NEAR ((double) (frames[(size_t) referenceNoteOns[i].block] + referenceNoteOns[i].offset), due[i], 1.0)
             << "note-on " << i << " of the VST3: " << describe (referenceNoteOns[i]);
 
-    const auto state = lv2StateWithNotes (notes);
+    const auto state = testsupport::builtLv2StateWithNotes (notes, sampleRate, blockSize);
     ASSERT_TRUE (state.has_value());
     const auto played = renderLv2 (c.stream, c.transport, *state);
 
@@ -428,6 +414,34 @@ std::string ardourCaseName (const testing::TestParamInfo<ArdourCase>& info) { re
 class ArdourPositionStream : public testing::TestWithParam<ArdourCase>
 {
 };
+
+/** How many of the pattern's note-ons, the pattern repeating, fall before `seconds`; `secondsAt` times a beat. */
+size_t noteOnsDueBefore (const std::vector<NoteData>& notes, double seconds,
+                         const std::function<double (double)>& secondsAt)
+{
+    size_t due = 0;
+
+    for (const auto& note : notes)
+        for (auto beat = note.start; secondsAt (beat) < seconds; beat += patternLengthBeats)
+            ++due;
+
+    return due;
+}
+
+/** The built VST3's component state (what a VST3 host hands its setState) holding the notes; empty, with a test
+    failure, when the plug-in did not load. */
+juce::MemoryBlock builtVst3ComponentWithNotes (const std::vector<NoteData>& notes)
+{
+    juce::String error;
+    auto loader = testsupport::loadBuiltPlugin (PluginFormatKind::vst3, "Velmora", "Velmora", sampleRate, 1024, error);
+    EXPECT_NE (loader, nullptr) << error;
+
+    if (loader == nullptr)
+        return {};
+
+    return testsupport::vst3ComponentState (
+        testsupport::loadNotesThroughState (*loader, PluginFormatKind::vst3, {}, notes));
+}
 } // namespace
 
 // Ardour itself, exporting a session in the meter with the tempo change, plays each format through its own position
@@ -439,19 +453,15 @@ TEST_P (ArdourPositionStream, EachFormatPlaysTheNoteOnsDueInTheExport)
 
     constexpr int seconds = 13; // to quarter note 30.5, clear of any note
     const auto notes = patternNotes();
-    size_t due = 0;
-
-    for (const auto& note : notes)
-        for (auto beat = note.start; changeAtABlock.sampleAtBeat (beat) < seconds * sampleRate;
-             beat += patternLengthBeats)
-            ++due;
+    const auto due =
+        noteOnsDueBefore (notes, seconds, [] (double beat) { return changeAtABlock.sampleAtBeat (beat) / sampleRate; });
 
     testsupport::ArdourExportSession ardour;
     ASSERT_TRUE (ardour.getError().isEmpty()) << ardour.getError();
     ardour.setTempoMap (GetParam().meter, juce::String ((int) changeAtABlock.changeBeat) + ":"
                                               + juce::String ((int) TempoMap::secondBpm));
 
-    const auto state = lv2StateWithNotes (notes);
+    const auto state = testsupport::builtLv2StateWithNotes (notes, sampleRate, blockSize);
     ASSERT_TRUE (state.has_value());
     const auto uris = testsupport::lv2PluginUris (testsupport::builtLv2Bundle ("Velmora", "Velmora"));
     ASSERT_FALSE (uris.isEmpty());
@@ -459,11 +469,7 @@ TEST_P (ArdourPositionStream, EachFormatPlaysTheNoteOnsDueInTheExport)
     ASSERT_TRUE (lv2.ran) << lv2.output;
     EXPECT_EQ ((size_t) lv2.noteOns, due) << "the LV2";
 
-    juce::String error;
-    auto loader = testsupport::loadBuiltPlugin (PluginFormatKind::vst3, "Velmora", "Velmora", sampleRate, 1024, error);
-    ASSERT_NE (loader, nullptr) << error;
-    const auto component = testsupport::vst3ComponentState (
-        testsupport::loadNotesThroughState (*loader, PluginFormatKind::vst3, {}, notes));
+    const auto component = builtVst3ComponentWithNotes (notes);
     ASSERT_FALSE (component.isEmpty());
     const auto vst3 = ardour.exportVst3 (component, seconds);
     ASSERT_TRUE (vst3.ran) << vst3.output;
@@ -482,17 +488,9 @@ TEST (ArdourOddTempoExport, TheVst3PlaysEachNoteOnDueAt97Point3BpmInFiveFour)
     constexpr int seconds = 13;
     constexpr double bpm = 97.3;
     const auto notes = patternNotes();
-    size_t due = 0;
+    const auto due = noteOnsDueBefore (notes, seconds, [] (double beat) { return beat * 60.0 / bpm; });
 
-    for (const auto& note : notes)
-        for (auto beat = note.start; beat * 60.0 / bpm < seconds; beat += patternLengthBeats)
-            ++due;
-
-    juce::String error;
-    auto loader = testsupport::loadBuiltPlugin (PluginFormatKind::vst3, "Velmora", "Velmora", sampleRate, 1024, error);
-    ASSERT_NE (loader, nullptr) << error;
-    const auto component = testsupport::vst3ComponentState (
-        testsupport::loadNotesThroughState (*loader, PluginFormatKind::vst3, {}, notes));
+    const auto component = builtVst3ComponentWithNotes (notes);
     ASSERT_FALSE (component.isEmpty());
 
     testsupport::ArdourExportSession ardour;

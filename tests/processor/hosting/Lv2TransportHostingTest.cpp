@@ -302,21 +302,6 @@ TimedEvents renderVst3InMeter (int beatsPerBar, const std::vector<NoteData>& not
     return events;
 }
 
-/** The LV2's own state text holding the notes, as JUCE's LV2 host saves it. */
-std::optional<juce::String> lv2StateWithNotes (const std::vector<NoteData>& notes)
-{
-    juce::String error;
-    auto instance =
-        testsupport::loadBuiltPlugin (PluginFormatKind::lv2, "Velmora", "Velmora", sampleRate, blockSize, error);
-    EXPECT_NE (instance, nullptr) << error;
-
-    if (instance == nullptr)
-        return std::nullopt;
-
-    return testsupport::lv2PluginStateText (
-        testsupport::loadNotesThroughState (*instance, PluginFormatKind::lv2, {}, notes));
-}
-
 std::vector<NoteData> meterPattern()
 {
     std::vector<NoteData> notes;
@@ -359,7 +344,7 @@ TEST_P (Lv2MeterOfEighths, PlaysTheSameMidiAsTheVst3)
     const auto expected = renderVst3InMeter (c.beatsPerBar, notes);
     ASSERT_GT (expected.size(), 20u);
 
-    const auto state = lv2StateWithNotes (notes);
+    const auto state = testsupport::builtLv2StateWithNotes (notes, sampleRate, blockSize);
     ASSERT_TRUE (state.has_value());
 
     testsupport::Lv2StandInHost host (testsupport::builtLv2Bundle ("Velmora", "Velmora"), sampleRate, blockSize);

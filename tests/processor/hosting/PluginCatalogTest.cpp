@@ -486,6 +486,25 @@ TEST_F (CatalogueFolders, QuickScanProbesKnownNamesThenUsesItsCacheAndTheShare)
     EXPECT_EQ (found.joinIntoString (","), "diva@Maker,Surge@Vendor"); // the vendor copy, once the direct one is gone
 }
 
+TEST_F (CatalogueFolders, QuickScanListsABundleInstalledStraightIntoAScanFolder)
+{
+    // A plug-in no hint names, copied into a scan folder, is listed; one a vendor folder holds waits for a deep scan
+    makeBundle (first, "Velmora");
+    makeBundle (first, "Surge");
+    makeBundle (second, "Fresh Synth");
+    makeBundle (second.getChildFile ("Vendor"), "Tucked Away");
+
+    PluginCatalog catalog;
+    catalog.runQuickScan (true);
+    juce::StringArray found;
+
+    for (const auto& entry : ours (catalog.getEntries()))
+        found.add (entry.name + "@" + entry.path.getParentDirectory().getFileName());
+
+    found.sort (true);
+    EXPECT_EQ (found.joinIntoString (","), "Fresh Synth@Second,Surge@First");
+}
+
 TEST_F (CatalogueFolders, QuickCacheDropsPluginsThatAreGone)
 {
     const auto kept = makeBundle (first, "Kept");

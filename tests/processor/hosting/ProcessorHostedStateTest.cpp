@@ -1,6 +1,8 @@
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
+#include "support/BlockingFiles.h"
+#include "support/StalledPaths.h"
 #include "support/SynthHostTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +71,98 @@ TEST (ProcessorHostedState, AReadPluginIsSavedAsReadUntilItsRestoreRunsThenByThe
     ASSERT_NE (laterHosted, nullptr);
     ASSERT_NE (laterHosted->getChildByName ("PLUGIN"), nullptr);
     EXPECT_EQ (laterHosted->getStringAttribute ("filePath"), savedHosted->getStringAttribute ("filePath"));
+}
+
+// The hosted synth's file lies on a mount that stops answering. A host's load and save, on a thread of its own or on
+// the message thread, return while the mount still holds the question where the plug-in is, and the save names the
+// plug-in as the state did; once the mount answers, the synth loads and plays.
+TEST (ProcessorHostedState, ALoadAndASaveReturnWhileTheMountHoldsTheSynthsFile)
+{
+    using testsupport::StalledPaths;
+
+    VelmoraAudioProcessor source;
+    trustTestPlugins (source);
+    const auto plugin = testsupport::testPlugin ("Velmora Test Sine").getFullPathName();
+    ASSERT_TRUE (testsupport::loadAndWait (source.getSoundSources().getSynthHost(), plugin).ok);
+    const auto saved = stateBlock (source);
+    const auto savedRoot = stateRoot (source);
+    ASSERT_NE (savedRoot, nullptr);
+    const auto* savedHosted = savedRoot->getChildByName ("HostedPlugin");
+    ASSERT_NE (savedHosted, nullptr);
+
+    for (const bool hostThread : { true, false })
+    {
+        SCOPED_TRACE (hostThread ? "a host's thread" : "the message thread");
+        const StalledPaths stalled (plugin);
+        VelmoraAudioProcessor reloaded;
+        trustTestPlugins (reloaded);
+        const auto read = [&] { reloaded.setStateInformation (saved.getData(), (int) saved.getSize()); };
+
+        if (hostThread)
+        {
+            const testsupport::BoundedCall call (read, 20'000, &StalledPaths::release);
+            ASSERT_TRUE (call.returned) << "the load waited for the mount";
+        }
+        else
+        {
+            read();
+        }
+
+        ASSERT_FALSE (StalledPaths::gaveUp()) << "the load waited for the mount";
+
+        // The message thread goes on while the mount holds the question.
+        ASSERT_TRUE (testsupport::pumpUntil ([] { return StalledPaths::isHolding(); }));
+
+        juce::MemoryBlock held;
+        {
+            const testsupport::BoundedCall save ([&] { reloaded.getStateInformation (held); }, 20'000,
+                                                 &StalledPaths::release);
+            ASSERT_TRUE (save.returned) << "the save waited for the mount";
+        }
+        ASSERT_FALSE (StalledPaths::gaveUp()) << "the save waited for the mount";
+        EXPECT_TRUE (StalledPaths::isHolding());
+        const auto early = stateRoot (reloaded);
+        EXPECT_TRUE (StalledPaths::isHolding());
+
+        juce::String error;
+        const auto heldRoot = ScrivetState::parseStateBlock (held.getData(), (int) held.getSize(), error);
+
+        for (const auto* root : { heldRoot.get(), early.get() })
+        {
+            ASSERT_NE (root, nullptr);
+            ASSERT_NE (root->getChildByName ("HostedPlugin"), nullptr);
+            EXPECT_TRUE (root->getChildByName ("HostedPlugin")->isEquivalentTo (savedHosted, false));
+        }
+
+        EXPECT_FALSE (reloaded.getSoundSources().getSynthHost().isPluginReady());
+
+        // The kit, edited on the message thread meanwhile (again, until the read's own kit has been applied), is
+        // saved as it is now: only the instruments' own files hold the engines' settings back.
+        auto& kit = reloaded.getSoundSources().getKitPlayer();
+        const juce::String edited ("Edited while the mount holds the synth");
+        EXPECT_TRUE (testsupport::pumpUntil (
+            [&]
+            {
+                kit.setKitName (edited);
+                const auto root = stateRoot (reloaded);
+                const auto* element = root != nullptr ? root->getChildByName ("BisKit") : nullptr;
+                return element != nullptr && element->getStringAttribute ("name") == edited;
+            }));
+        EXPECT_TRUE (StalledPaths::isHolding());
+
+        StalledPaths::release();
+        auto& host = reloaded.getSoundSources().getSynthHost();
+        ASSERT_TRUE (testsupport::pumpUntil ([&] { return host.isPluginReady(); }));
+        EXPECT_EQ (host.getPluginFilePath(), plugin);
+
+        constexpr int blockSize = 256;
+        host.prepareToPlay (48000.0, blockSize);
+        testsupport::renderPastWarmUp (host, blockSize);
+        juce::MidiBuffer note;
+        note.addEvent (juce::MidiMessage::noteOn (1, 69, (juce::uint8) 100), 0);
+        const auto audio = testsupport::renderBlocks (host, blockSize, 40, note);
+        EXPECT_NEAR (testsupport::centsBetween (testsupport::measureFrequency (audio, 0, 48000.0), 440.0), 0.0, 10.0);
+    }
 }
 
 TEST (ProcessorHostedState, EffectSlotsThatCannotLoadHereStayInTheSavedState)

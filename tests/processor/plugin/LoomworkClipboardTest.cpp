@@ -186,9 +186,9 @@ TEST (LoomworkClipboard, CopySaysHowManyCardsItTookAndKeepsTheOldClipboardWhenIt
         bool result;
         juce::String status;
     } cases[] = {
-        { { "G1", "L2" }, true, "Loomwork: copied 2 cards  -  Cmd+V pastes" },
-        { { "X2_1" }, true, "Loomwork: copied 1 card  -  Cmd+V pastes" },
-        { { "in", "G1", "out" }, true, "Loomwork: copied 1 card  (2 can't be copied - left out)  -  Cmd+V pastes" },
+        { { "G1", "L2" }, true, "Loomwork: copied 2 cards  -  Ctrl+V pastes" },
+        { { "X2_1" }, true, "Loomwork: copied 1 card  -  Ctrl+V pastes" },
+        { { "in", "G1", "out" }, true, "Loomwork: copied 1 card  (2 can't be copied - left out)  -  Ctrl+V pastes" },
         { { "in" }, true, "Loomwork: that card can't be copied" + oneOfAKind },
         { {}, false, "" },
     };
@@ -228,7 +228,7 @@ TEST (LoomworkClipboard, PastesCascadeBy24AtTheMouseAnd40OffTheCanvasOneUndoStep
     juce::StringArray made;
 
     EXPECT_TRUE (r.clipboard.pasteCards ({}, false, made));
-    EXPECT_EQ (r.lastStatus(), "Loomwork: nothing copied yet  (click a card, Cmd+C)");
+    EXPECT_EQ (r.lastStatus(), "Loomwork: nothing copied yet  (click a card, Ctrl+C)");
 
     ASSERT_TRUE (r.clipboard.copyCards ({ "L2" }, r.pageView ({ { "L2", { 100.0f, 100.0f } } })));
 
@@ -304,7 +304,7 @@ TEST (LoomworkClipboard, CardsCopiedBeforeAPresetLoadAreFromAnotherRack)
     EXPECT_TRUE (r.clipboard.pasteCards ({}, false, made));
     EXPECT_EQ (r.lastStatus(), "Loomwork: the copied cards were from another rack  -  copy them again here");
     EXPECT_TRUE (r.clipboard.pasteCards ({}, false, made));
-    EXPECT_EQ (r.lastStatus(), "Loomwork: nothing copied yet  (click a card, Cmd+C)");
+    EXPECT_EQ (r.lastStatus(), "Loomwork: nothing copied yet  (click a card, Ctrl+C)");
     EXPECT_EQ (r.layersInUse(), layers);
 }
 

@@ -1,4 +1,5 @@
 #include "engine/instruments/SynthStateText.h"
+#include "processor/plugin/EditorSide.h"
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "support/BlockingFiles.h"
@@ -233,6 +234,34 @@ TEST (ProcessorInstrumentLoads, MissingFilesEmptyTheInstrumentsAndTheFontKeepsIt
     ASSERT_NE (root, nullptr);
     EXPECT_EQ (root->getStringAttribute ("bisSfFile"), missingFont);
     EXPECT_FALSE (root->hasAttribute ("bisSmpFile"));
+}
+
+TEST (ProcessorInstrumentLoads, ANewScrivetAndAnOpeningFreeTheFontOfTheOneBeforeWhileTheBuiltInSynthPlays)
+{
+    // The processor renders blocks all along, but not through the SoundFont player, which the state does not sound
+    InstrumentFiles files;
+    VelmoraAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> audio (2, 256);
+    juce::MidiBuffer midi;
+    auto& player = processor.getSoundSources().getSoundFontPlayer();
+
+    for (int cycle = 0; cycle < 5; ++cycle)
+    {
+        processor.getEditorSide().resetToNewScrivet();
+        processor.processBlock (audio, midi);
+        EXPECT_FALSE (player.isLoaded());
+        EXPECT_EQ (player.getRetiredFontCount(), 0u) << "cycle " << cycle;
+
+        const auto block = stateBlock ({}, (cycle % 2 == 0 ? files.fontA : files.fontB).getFullPathName(), {});
+        processor.setStateInformation (block.getData(), (int) block.getSize());
+        runUntilLoaded (processor);
+        processor.processBlock (audio, midi);
+        ASSERT_TRUE (player.isLoaded());
+        EXPECT_EQ (player.getRetiredFontCount(), 0u) << "cycle " << cycle;
+    }
+
+    processor.releaseResources();
 }
 
 TEST (ProcessorInstrumentLoads, AFileThatIsNotASoundFontLeavesThePlayerEmpty)

@@ -104,3 +104,53 @@ TEST (ProcessorMetronome, ClickTimeIncludesTheMeasuredOutputLatency)
     EXPECT_NEAR (heardAt[1] - heardAt[0], 250.0, 20.0);
 }
 } // namespace
+
+namespace
+{
+TEST (ProcessorMetronome, ACountInClickSoundsAtTheNextBlockWhileStoppedAndWithTheMetronomeOff)
+{
+    // A count-in's beats: the first accented, as a MIDI click and as the click samples
+    struct Case
+    {
+        int sound, beat, note, velocity;
+    };
+
+    for (const auto& c : { Case { 2, 0, 76, 110 }, Case { 2, 2, 69, 80 }, Case { 0, 0, -1, 0 } })
+    {
+        proctest::ProcessorRig rig (256);
+        rig.processor->getSettings().metroSound.store (c.sound);
+        rig.head.playing = false;
+        ASSERT_FALSE (rig.processor->getMetronome().isOn());
+
+        rig.run();
+        EXPECT_EQ (rig.processor->getMetronome().getClickWriteCount(), 0) << "nothing clicks unasked";
+        EXPECT_LT (rig.audio.getMagnitude (0, 256), 1.0e-6f);
+
+        rig.processor->getMetronome().requestCountInClick (c.beat, 4);
+        int note = -1, velocity = 0, at = -1;
+
+        for (const auto meta : rig.run())
+            if (meta.getMessage().isNoteOn() && meta.getMessage().getChannel() == 16)
+            {
+                note = meta.getMessage().getNoteNumber();
+                velocity = meta.getMessage().getVelocity();
+                at = meta.samplePosition;
+            }
+
+        const auto click = rig.processor->getMetronome().getClickTime (0);
+        EXPECT_EQ (rig.processor->getMetronome().getClickWriteCount(), 1) << c.sound << " " << c.beat;
+        EXPECT_EQ (click.beatInBar, c.beat);
+        EXPECT_EQ (click.beatsPerBar, 4);
+        EXPECT_EQ (note, c.note);
+        EXPECT_EQ (velocity, c.velocity);
+
+        if (c.sound == 2)
+            EXPECT_EQ (at, 0);
+        else
+            EXPECT_GT (rig.audio.getMagnitude (0, 256), 0.01f) << "the click samples are heard";
+
+        rig.run();
+        EXPECT_EQ (rig.processor->getMetronome().getClickWriteCount(), 1) << "one click for one request";
+    }
+}
+} // namespace

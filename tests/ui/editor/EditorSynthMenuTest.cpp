@@ -292,3 +292,42 @@ TEST_F (SynthMenu, TheLoomworkTileTurnsTheRackOnWithoutASynthAndOffAgain)
     page.chooseInstrumentTile (2);
     EXPECT_EQ (processor.getSoundSources().getInstrumentSource(), Source::soundFont);
 }
+
+TEST_F (SynthMenu, APickInTheBrowserReplacesALoadedSynthOnlyAfterSwitchSynth)
+{
+    editor->setEditorView (Editor::Page::sound);
+    auto& host = processor.getSoundSources().getSynthHost();
+    bool finished = false;
+    host.loadPluginFromFile ("velmora:soundfont", [&finished] (bool, const juce::String&) { finished = true; });
+
+    for (int i = 0; i < 2000 && ! finished; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+
+    ASSERT_TRUE (host.isPluginReady()) << "a synth is loaded";
+
+    // A synth the catalogue lists, picked in the browser's list
+    const auto bundle = juce::File::createTempFile (".vst3");
+    bundle.createDirectory();
+    PluginListEntry entry;
+    entry.name = bundle.getFileNameWithoutExtension();
+    entry.path = bundle;
+    processor.getSoundSources().getPluginCatalog().deliverEntries ({ entry });
+    const auto pick = [&] { view().getBrowser().mpeColumn.list.onPick (bundle.getFullPathName()); };
+
+    pick();
+    auto* card = dynamic_cast<ConfirmDialog*> (editor->getInWindowAlert());
+    ASSERT_NE (card, nullptr) << "the loaded synth's settings would be lost";
+    EXPECT_EQ (card->getTitle(), "Switch Synth?");
+    card->answer (false);
+    EXPECT_EQ (editor->getInWindowAlert(), nullptr);
+    EXPECT_TRUE (host.isPluginReady()) << "Cancel keeps the loaded synth";
+    EXPECT_NE (view().getPlaceholderText(), entry.name) << "and loads nothing";
+
+    pick();
+    card = dynamic_cast<ConfirmDialog*> (editor->getInWindowAlert());
+    ASSERT_NE (card, nullptr);
+    card->answer (true);
+    EXPECT_EQ (view().getPlaceholderText(), entry.name) << "Switch loads the picked synth";
+
+    bundle.deleteRecursively();
+}

@@ -148,13 +148,13 @@ TEST_F (LoomworkClipboardBridge, TheCommandKeysCopyPasteAndDuplicateTheSelectedC
 {
     setUpRack();
 
-    // Nothing selected: Cmd+C is not the page's
+    // Nothing selected: Ctrl+C is not the page's
     EXPECT_FALSE (bridge().getPageKeys().handleKey (command ('c')));
 
     click ("G1");
     ASSERT_EQ (canvas().getSelectedCardIds(), juce::StringArray ({ "G1" }));
     EXPECT_TRUE (bridge().getPageKeys().handleKey (command ('c')));
-    EXPECT_EQ (statuses[statuses.size() - 1], "Loomwork: copied 1 card  -  Cmd+V pastes");
+    EXPECT_EQ (statuses[statuses.size() - 1], "Loomwork: copied 1 card  -  Ctrl+V pastes");
 
     EXPECT_TRUE (bridge().getPageKeys().handleKey (command ('v')));
     EXPECT_TRUE (graph().findNodeByLegacyId ("G2").isValid());

@@ -59,6 +59,9 @@ struct LoomworkSynthBrowserBridge : editortest::RackEditorFixture
         RackEditorFixture::SetUp();
         factory.typesByFile["/plugins/Other.vst3"] = { racktest::describe ("Other", "/plugins/Other.vst3") };
         factory.known.add ("/plugins/Other.vst3");
+        // The built-in kit, as the rack's factory stands it in
+        factory.typesByFile["velmora:kit"] = { racktest::describe ("Kit", "velmora:kit") };
+        factory.known.add ("velmora:kit");
         catalogue().deliverEntries (
             { entry ("Recorder", PluginListEntry::unknown), entry ("Other", PluginListEntry::unknown) });
         bridge().getActions().hooks.showStatus = [this] (const juce::String& text, int ms) {
@@ -208,7 +211,7 @@ TEST_F (LoomworkSynthBrowserBridge, TheAddMenusBrowserListsTheCatalogueAndItsPic
     EXPECT_TRUE (processor.getRacks().getRackLayer (1).settings.notes.load());
 }
 
-TEST_F (LoomworkSynthBrowserBridge, ChoosingTheRacksSynthListsOnlyPlugInsAndLoadsThePickAsTheMainSynth)
+TEST_F (LoomworkSynthBrowserBridge, ChoosingTheRacksSynthLoadsAPlugInAsTheMainSynthAndABuiltInAsALayer)
 {
     juce::StringArray loaded;
     auto& hooks = bridge().getActions().hooks;
@@ -223,13 +226,44 @@ TEST_F (LoomworkSynthBrowserBridge, ChoosingTheRacksSynthListsOnlyPlugInsAndLoad
     bridge().onChooseSynth();
     ASSERT_TRUE (picker().isVisible());
     EXPECT_EQ (picker().getTitle(), "Choose a synth for Loomwork");
-    EXPECT_EQ (picker().getFilteredRows().size(), 2u) << "Other, Recorder: no built-ins";
+    EXPECT_EQ (picker().getFilteredRows().size(), 4u) << "Kit, SoundFont, Other, Recorder";
 
     const auto other = itemNamed ("Other");
     ASSERT_GE (other, 0);
     picker().onPick (other);
     EXPECT_EQ (loaded, juce::StringArray ({ "/plugins/Other.vst3" }));
     EXPECT_FALSE (processor.getRacks().isLayerActive (1)) << "no layer is added";
+
+    // The Kit row, clicked, plays as a layer of its own: layer 1 stays the main synth's
+    bridge().onChooseSynth();
+    const auto kit = itemNamed ("Kit");
+    ASSERT_GE (kit, 0);
+    ASSERT_FALSE (picker().rowBounds (kit).isEmpty());
+    picker().mouseUp (
+        testsupport::mouseEventAt (picker(), picker().rowBounds (kit).getCentre().translated (-100.0f, 0.0f)));
+    EXPECT_EQ (loaded.size(), 1) << "the main synth is not asked to load the built-in";
+    EXPECT_TRUE (processor.getRacks().isLayerActive (1));
+    EXPECT_EQ (processor.getRacks().getLayerSynthName (1), "Kit");
+    EXPECT_TRUE (std::none_of (shown.begin(), shown.end(),
+                               [] (const Status& s) { return s.text.contains ("layer 1 is the main synth"); }));
+}
+
+TEST_F (LoomworkSynthBrowserBridge, TheMainSynthsSwapOffersOnlyPlugInsAndALayersSwapTakesABuiltIn)
+{
+    bridge().onSwapSynth (0);
+    ASSERT_TRUE (picker().isVisible());
+    EXPECT_EQ (picker().getFilteredRows().size(), 2u) << "Other, Recorder: nothing the main synth refuses";
+    EXPECT_LT (itemNamed ("Kit"), 0);
+    EXPECT_LT (itemNamed ("SoundFont"), 0);
+
+    juce::String message;
+    ASSERT_EQ (processor.getRacks().addLayer ("/plugins/Recorder.vst3", message), 1) << message;
+    bridge().onSwapSynth (1);
+    ASSERT_EQ (picker().getFilteredRows().size(), 4u);
+    const auto kit = itemNamed ("Kit");
+    ASSERT_GE (kit, 0);
+    picker().onPick (kit);
+    EXPECT_EQ (processor.getRacks().getLayerSynthName (1), "Kit");
 }
 
 TEST_F (LoomworkSynthBrowserBridge, ASwapKeepsTheMappingsFoundByNameAndReportsTheRest)

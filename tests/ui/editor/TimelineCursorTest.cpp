@@ -25,7 +25,7 @@ constexpr double none = -1.0e9;
 } // namespace
 
 // Where the song position lies inside a pattern: tracks and clips in order, muted ones skipped, a clip's end
-// exclusive, a looped pattern or a repeating clip through its passes, the next clip when the first has no pass there.
+// exclusive, a clip that plays its pattern once up to the pattern's end, a looped pattern or a repeating clip through its passes, the next clip when the first has no pass there.
 TEST (TimelineCursor, FindsThePatternBeatUnderTheTimelinePlayhead)
 {
     struct Row
@@ -43,7 +43,7 @@ TEST (TimelineCursor, FindsThePatternBeatUnderTheTimelinePlayhead)
     const ClipSpec plain { 0, 1, 8.0, 8.0, 2.0 };
     ClipSpec muted = plain;
     muted.muted = true;
-    const ClipSpec later { 1, 1, 6.0, 8.0, 1.0 }; // at beat 10: 5
+    const ClipSpec later { 1, 1, 8.0, 8.0, 1.0 }; // at beat 10: 3
     const ClipSpec otherPattern { 0, 2, 8.0, 8.0, 0.0 };
     const ClipSpec twice { 0, 1, 0.0, 16.0, 0.0, 2 }; // passes 0..4 and 4..8 of the 4-beat pattern, then nothing
     const ClipSpec looping { 0, 1, 8.0, 8.0, 0.0, 0 };
@@ -54,14 +54,17 @@ TEST (TimelineCursor, FindsThePatternBeatUnderTheTimelinePlayhead)
         { "inside, through the offset", { plain }, 10.0, 4.0 },
         { "at the start", { plain }, 8.0, 2.0 },
         { "at the end (exclusive)", { plain }, 16.0, none },
+        { "a clip that plays its pattern once: at the pattern's end", { plain }, 10.0, 4.0 },
+        { "past the pattern's end of a clip that plays it once", { plain }, 12.0, none },
+        { "past its pattern's end, a later clip answers", { plain, later }, 11.0, 4.0 },
         { "before the clip", { plain }, 7.5, none },
         { "a muted clip never answers", { muted }, 10.0, none },
-        { "a muted clip, an unmuted one further on does", { muted, later }, 10.0, 5.0 },
+        { "a muted clip, an unmuted one further on does", { muted, later }, 10.0, 3.0 },
         { "the first clip in the order answers", { plain, later }, 10.0, 4.0 },
         { "a clip on a muted track never answers", { plain }, 10.0, none, true, false, true },
-        { "a muted track, the next track's clip answers", { plain, later }, 10.0, 5.0, true, false, true },
+        { "a muted track, the next track's clip answers", { plain, later }, 10.0, 3.0, true, false, true },
         { "a clip of another pattern", { otherPattern }, 10.0, none },
-        { "a repeating clip after its passes, the next clip answers", { twice, later }, 10.0, 5.0 },
+        { "a repeating clip after its passes, the next clip answers", { twice, later }, 10.0, 3.0 },
         { "a repeating clip in its second pass", { twice }, 5.0, 1.0 },
         { "a looped pattern wraps at its loop", { looping }, 11.0, 1.0, true, true },
         { "a looped pattern even when the clip plays once", { plain }, 11.5, 1.5, true, true },

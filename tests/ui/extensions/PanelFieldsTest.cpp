@@ -5,6 +5,8 @@
 #include "ui/extensions/panel/PillRow.h"
 #include "ui/extensions/panel/XYPad.h"
 
+#include "support/GuiTestHelpers.h"
+
 #include <gtest/gtest.h>
 
 using namespace velmora::ui;
@@ -201,6 +203,25 @@ TEST (PillRow, FitsAndSelectsByPress)
     row.mouseDown (mouseAt (row, { 200, 10 }));
     EXPECT_EQ (row.getSelected(), 2);
     EXPECT_EQ (changes, 2);
+}
+
+TEST (PillRow, AStarredPillPaintsItsStarNotAMissingGlyphBox)
+{
+    const Gui gui;
+    PillRow row ({ juce::String::fromUTF8 ("\xe2\x98\x85") }, 0);
+    row.setBounds (0, 0, 40, 26);
+    const auto image = testsupport::paintComponent (row);
+
+    // The white glyph's box, and whether its middle is lit: a star is solid there, a missing-glyph box hollow
+    juce::Rectangle<int> glyph;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt (x, y).getBrightness() > 0.8f)
+                glyph = glyph.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : glyph.getUnion ({ x, y, 1, 1 });
+
+    ASSERT_GT (glyph.getWidth(), 4) << "the star is drawn";
+    EXPECT_GT (image.getPixelAt (glyph.getCentreX(), glyph.getCentreY()).getBrightness(), 0.8f)
+        << "its middle is solid";
 }
 
 TEST (XYPad, PressesMapSnapAndReset)

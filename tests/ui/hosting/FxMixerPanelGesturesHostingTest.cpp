@@ -431,4 +431,34 @@ TEST_F (FxMixerPanelGesturesTest, TheHoverNamesThePartUnderTheMouse)
     EXPECT_EQ (panel->getDragState().hoverSlotIndex, -1);
 }
 
+TEST_F (FxMixerPanelGesturesTest, ASlotsMenuOpensAtThePress)
+{
+    load (0);
+    panel->setTopLeftPosition (200, 150);
+    panel->addToDesktop (0);
+    panel->setVisible (true);
+
+    const auto at = panel->getSlotArea (0).getCentre();
+    panel->mouseDown (event (at, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)));
+
+    const auto menuWindow = []() -> juce::Component*
+    {
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            if (auto* c = juce::Desktop::getInstance().getComponent (i); c->getName() == "menu" && c->isVisible())
+                return c;
+        return nullptr;
+    };
+    ASSERT_TRUE (pumpUntil ([&] { return menuWindow() != nullptr; }, 5000)) << "the slot's menu shows";
+
+    const auto pressed = panel->localPointToGlobal (at).roundToInt();
+    const auto menu = menuWindow()->getScreenBounds();
+    EXPECT_LE (std::abs (menu.getY() - pressed.y), 30)
+        << "menu at " << menu.toString() << ", press at " << pressed.toString();
+    EXPECT_LE (std::abs (menu.getX() - pressed.x), 30);
+
+    juce::PopupMenu::dismissAllActiveMenus();
+    pumpUntil ([&] { return menuWindow() == nullptr; }, 5000);
+    panel->removeFromDesktop();
+}
+
 } // namespace fxmixerpanelgestureshostingtest

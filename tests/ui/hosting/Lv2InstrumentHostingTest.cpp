@@ -406,6 +406,91 @@ TEST (Lv2InstrumentHosting, ZynAddSubFxSoundsInEveryOutputModeWithItsBendsAtTheD
     }
 }
 
+// ZynAddSubFX on a rack layer, the rack playing the Scrivet's note: the layer gets what the instrument can play as the
+// main slot does (one channel, bends at its own range and struck again past its wheel), whether the layer spreads
+// its notes over copies or plays one whole instrument.
+TEST (Lv2InstrumentHosting, ZynAddSubFxOnARackLayerSoundsItsBendsAtTheDepthDrawn)
+{
+    if (! juce::File ("/usr/lib/lv2/ZynAddSubFX.lv2").isDirectory())
+        GTEST_SKIP() << "zynaddsubfx-lv2 is not installed (scripts/setup.sh installs it)";
+
+    juce::PluginDescription zyn;
+
+    {
+        SynthHost host;
+        juce::OwnedArray<juce::PluginDescription> found;
+        findLv2Format (host.getFormatManager())->findAllTypesForFile (found, zynUri);
+        ASSERT_FALSE (found.isEmpty());
+        zyn = *found.getFirst();
+    }
+
+    juce::MemoryBlock saved;
+
+    {
+        VelmoraAudioProcessor processor;
+        processor.prepareToPlay (rate, blockSize);
+        processor.getStateInformation (saved);
+    }
+
+    const auto layerXml = [&] (const juce::String& copies)
+    {
+        return "<Loomwork on=\"1\"><Layer i=\"1\" " + copies + " gain=\"1.0\" out=\"0\" share=\"-1\">"
+               + zyn.createXml()->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
+               + "</Layer></Loomwork>";
+    };
+
+    struct Case
+    {
+        const char* name;
+        juce::String copies;
+        int mode;
+    };
+
+    const Case cases[] = { { "two copies, MPE", "copies=\"2\"", 0 },
+                           { "one whole instrument, MPE", "copies=\"1\" whole=\"1\"", 0 },
+                           { "two copies, Pitch Wheel", "copies=\"2\"", 1 } };
+    TemporaryFolder folder;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto wav = folder.folder.getChildFile ("layer" + juce::String (&c - cases) + ".wav");
+
+        {
+            juce::String error;
+            auto root = ScrivetState::parseStateBlock (saved.getData(), (int) saved.getSize(), error);
+            ASSERT_NE (root, nullptr) << error;
+            root->setAttribute ("midiOutputMode", c.mode);
+            root->deleteAllChildElementsWithTagName ("Notes");
+            root->deleteAllChildElementsWithTagName ("Loomwork");
+            root->createNewChildElement ("Notes")->addChildElement (noteToXml (stepBentNote()).release());
+            root->addChildElement (juce::parseXML (layerXml (c.copies)).release());
+            juce::MemoryBlock scrivet;
+            juce::AudioProcessor::copyXmlToBinary (*root, scrivet);
+
+            VelmoraAudioProcessor opened;
+            opened.prepareToPlay (rate, blockSize);
+            opened.setStateInformation (scrivet.getData(), (int) scrivet.getSize());
+            ASSERT_TRUE (pumpUntil ([&] { return opened.getRacks().getLayerPlugin (1) != nullptr; }, 20000))
+                << "ZynAddSubFX did not load on layer 1";
+            EXPECT_EQ (opened.getRacks().getLayerSynthName (1), "ZynAddSubFX");
+            EXPECT_FALSE (opened.getRacks().getRackLayer (1).settings.instrumentMidi.takesMpe.load());
+            playToWav (opened, wav, 2.2);
+        }
+
+        // It sounds, at A3, then a semitone up, then an octave up.
+        EXPECT_GT (soxIsInstalled() ? soxStat (wav, 0.2, 0.3, "RMS     amplitude") : 1.0, 0.005);
+        const auto base = pitchOf (wav, 0.2, 0.3);
+        const auto semitone = pitchOf (wav, 0.8, 0.3);
+        const auto octave = pitchOf (wav, 1.5, 0.4);
+        std::cout << c.name << ": " << base << " Hz, " << semitone << " Hz, " << octave << " Hz\n";
+        EXPECT_NEAR (base, 220.0, 4.0);
+        ASSERT_GT (base, 0.0);
+        EXPECT_NEAR (1200.0 * std::log2 (semitone / base), 100.0, 15.0);
+        EXPECT_NEAR (1200.0 * std::log2 (octave / base), 1200.0, 15.0);
+    }
+}
+
 // The same through the user's door: the built LV2 in JUCE's LV2 host, its state naming ZynAddSubFX as its synth.
 TEST (Lv2InstrumentHosting, TheBuiltLv2SoundsZynAddSubFxAtTheDrawnBendsInEveryOutputMode)
 {

@@ -210,4 +210,45 @@ TEST_F (SynthDisplays, TheFilterGraphIsFaintWhenTheFilterIsOff)
     EXPECT_GT (brighterOn, 100);
 }
 } // namespace
+TEST_F (SynthDisplays, TheFilterTypeArrowsPaintAsArrowsNotAsMissingGlyphBoxes)
+{
+    engine.setFilterEnabled (true);
+    const auto image = testsupport::paintComponent (panel);
+    const auto box = panel.getFilterTypeBounds().toNearestInt();
+    ASSERT_FALSE (box.isEmpty());
+
+    // The lit pixels of an arrow's cell in the left and right halves of what is lit: a box glyph is as heavy on
+    // both sides, a triangle is heavy on its base's side
+    const auto halves = [&image] (juce::Rectangle<int> cell)
+    {
+        const auto lit = [&image] (int x, int y) { return image.getPixelAt (x, y).getBrightness() > 0.45f; };
+        int from = cell.getRight(), to = cell.getX();
+
+        for (int y = cell.getY(); y < cell.getBottom(); ++y)
+            for (int x = cell.getX(); x < cell.getRight(); ++x)
+                if (lit (x, y))
+                {
+                    from = std::min (from, x);
+                    to = std::max (to, x + 1);
+                }
+
+        std::pair<int, int> count;
+        const float middle = 0.5f * (float) (from + to);
+
+        for (int y = cell.getY(); y < cell.getBottom(); ++y)
+            for (int x = from; x < to; ++x)
+                if (lit (x, y))
+                    ((float) x + 0.5f < middle ? count.first : count.second) += 1;
+
+        return count;
+    };
+
+    const auto left = halves ({ box.getX(), box.getY(), 20, 20 });
+
+    const auto right = halves ({ box.getRight() - 20, box.getY(), 20, 20 });
+    EXPECT_GT (left.first + left.second, 8) << "the left arrow is drawn";
+    EXPECT_GT (10 * left.second, 14 * left.first) << "the left arrow points left";
+    EXPECT_GT (10 * right.first, 14 * right.second) << "the right arrow points right";
+}
+
 } // namespace synthpaneldisplaystest

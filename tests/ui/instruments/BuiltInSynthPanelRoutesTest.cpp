@@ -335,22 +335,100 @@ TEST_F (SynthRoutes, PadDragsShapeTheResponses)
 
 TEST_F (SynthRoutes, TheVelocityPadCountsItsTargets)
 {
+    // The initial patch maps neither velocity nor pressure to anything
     EXPECT_EQ (synthmod::padTargetText (engine, synthmod::velocityPad), "NOT MAPPED");
-    EXPECT_EQ (synthmod::padTargetText (engine, synthmod::pressurePad), "-> CUTOFF");
+    EXPECT_EQ (synthmod::padTargetText (engine, synthmod::pressurePad), "NOT MAPPED");
     EXPECT_EQ (synthmod::padTargetText (engine, synthmod::panPad), "-> VOICE PAN");
+
+    // With the filter off nothing that opens it is heard
     engine.setVelocityToCutoff (1.0);
+    engine.setPressureToCutoff (1.0);
+    EXPECT_EQ (synthmod::padTargetText (engine, synthmod::velocityPad), "NOT HEARD\nFILTER OFF");
+    EXPECT_EQ (synthmod::padTargetText (engine, synthmod::pressurePad), "NOT HEARD\nFILTER OFF");
+
+    engine.setFilterEnabled (true);
     EXPECT_EQ (synthmod::padTargetText (engine, synthmod::velocityPad), "-> CUTOFF");
+    EXPECT_EQ (synthmod::padTargetText (engine, synthmod::pressurePad), "-> CUTOFF");
     engine.modulation().addModRoute (4, 6, 0.5, false);
     engine.modulation().addModRoute (4, 1, 0.5, false);
     EXPECT_EQ (synthmod::padTargetText (engine, synthmod::velocityPad), "-> 3 TARGETS");
     engine.setVelocityToCutoff (0.0);
     engine.modulation().setModRouteEnabled (1, false);
     EXPECT_EQ (synthmod::padTargetText (engine, synthmod::velocityPad), "-> LEVEL");
+
+    // A route into a section that is off is not counted, and says why when it is all there is
+    engine.modulation().setModRouteEnabled (1, true);
+    engine.setFilterEnabled (false);
+    EXPECT_EQ (synthmod::padTargetText (engine, synthmod::velocityPad), "-> LEVEL");
+    engine.modulation().addModRoute (5, 12, 0.5, false);
+    engine.setPressureToCutoff (0.0);
+    EXPECT_EQ (synthmod::padTargetText (engine, synthmod::pressurePad), "NOT HEARD\nOSC B OFF");
+
+    // Without a velocity amount the velocity source is a constant
+    engine.setVelocityAmount (0.0);
+    EXPECT_EQ (synthmod::padTargetText (engine, synthmod::velocityPad), "NOT HEARD\nAMOUNT 0");
+}
+
+TEST_F (SynthRoutes, AVelocityDroppedOnTheCutoffIsHeardOnceTheFilterIsOn)
+{
+    // How bright a note of 8 blocks is: the mean step between neighbouring samples
+    const auto brightnessAtVelocity = [this] (int velocity)
+    {
+        engine.prepareToPlay (48000.0, 512);
+        juce::AudioBuffer<float> block (2, 512);
+        double steps = 0.0;
+
+        for (int b = 0; b < 8; ++b)
+        {
+            juce::MidiBuffer midi;
+            if (b == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 48, (juce::uint8) velocity), 0);
+            if (b == 6)
+                midi.addEvent (juce::MidiMessage::allNotesOff (1), 0);
+            block.clear();
+            engine.renderBlock (block, midi);
+
+            for (int i = 1; i < 512; ++i)
+                steps += std::abs (block.getSample (0, i) - block.getSample (0, i - 1));
+        }
+
+        // Let the note end before the next one
+        for (int b = 0; b < 40; ++b)
+        {
+            block.clear();
+            engine.renderBlock (block, {});
+        }
+
+        return steps / (8.0 * 511.0);
+    };
+
+    // The velocity pad's grip dropped on CUTOFF (knob 15) makes a velocity route into a filter that is off
+    engine.wavetables().setWaveform (1, 0);
+    const auto grip = panel.getSourceGripBounds()[0].getCentre();
+    const auto cutoff = panel.getKnobCentre (15);
+    press (grip);
+    drag (cutoff, grip);
+    release (cutoff, grip);
+    ASSERT_EQ (engine.modulation().getNumModRoutes(), 1);
+    testsupport::paintComponent (panel);
+    EXPECT_EQ (synthmod::padTargetText (engine, synthmod::velocityPad), "NOT HEARD\nFILTER OFF");
+    EXPECT_DOUBLE_EQ (brightnessAtVelocity (47), brightnessAtVelocity (127)) << "the panel says it is not heard";
+
+    // The filter box switches the filter on; then the soft note is darker than the hard one
+    const auto box = panel.getFilterToggleBounds().getCentre();
+    press (box);
+    release (box, box);
+    ASSERT_TRUE (engine.getSettings().filterEnabled);
+    engine.setFilterCutoff (200.0);
+    testsupport::paintComponent (panel);
+    EXPECT_EQ (synthmod::padTargetText (engine, synthmod::velocityPad), "-> CUTOFF");
+    EXPECT_LT (brightnessAtVelocity (47), 0.8 * brightnessAtVelocity (127));
 }
 
 TEST_F (SynthRoutes, ThePadsAndGripsPaintAtOneAndAHalfTimesTheSize)
 {
     engine.modulation().addModRoute (5, 0, 0.5, false);
+    engine.setFilterEnabled (true);
 
     for (const float scale : { 1.0f, 1.5f })
     {
@@ -374,6 +452,22 @@ TEST_F (SynthRoutes, ThePadsAndGripsPaintAtOneAndAHalfTimesTheSize)
         }();
         EXPECT_GT (curvePixels, (int) (40 * scale)) << scale;
     }
+
+    // With the filter off the route is silent and the pressure curve is drawn faint
+    engine.setFilterEnabled (false);
+    panel.setSize (960, 756);
+    const auto image = testsupport::paintComponent (panel);
+    int faint = 0, bright = 0;
+
+    for (int x = 312; x < 396; ++x)
+    {
+        const auto red = image.getPixelAt (x, 718).getRed();
+        faint += red > 60 && red < 160 ? 1 : 0;
+        bright += red > 200 ? 1 : 0;
+    }
+
+    EXPECT_GT (faint, 40);
+    EXPECT_LT (bright, 20) << "only its handles keep their colour";
 }
 
 TEST_F (SynthRoutes, SoundingVoicesGiveOneSourceValueEach)

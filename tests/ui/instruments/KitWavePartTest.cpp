@@ -511,3 +511,69 @@ TEST_F (KitWavePartTest, EnvelopeHandlesDragThroughTheViewAndZoomedInFramesShowA
     EXPECT_GE (squares, 37);
     EXPECT_LE (tallBetween, 2);
 }
+
+TEST_F (KitWavePartTest, SlicingOverALoadedPadAsksFirstAndIsOneUndoStep)
+{
+    const auto kick = tone ("kick.wav");
+    ASSERT_TRUE (kit.loadPadSampleFile (0, kick.getFullPathName()));
+    kit.getPad (0).name = "Kick";
+    kit.publishPadSnapshot();
+    kit.markSaved();
+    const auto padStates = [this]
+    {
+        juce::StringArray names;
+        for (int pad = 0; pad < 3; ++pad)
+            names.add (kit.getPad (pad).name + ":" + juce::File (kit.getPad (pad).filePath).getFileName());
+        return names.joinIntoString (" ");
+    };
+    const auto kickPads = padStates();
+
+    // LOAD SOUND over the Kick pad asks, and Cancel leaves the kit as it was
+    panel.setPage (KitPanelPage::slice);
+    paint();
+    chosenFile = eightHitLoop();
+    click ({ 60.0f, 90.0f }); // "LOAD SOUND…"
+    auto* question = panel.getDialogs().getOverlay();
+    ASSERT_NE (question, nullptr) << "the slices would replace the Kick pad";
+    EXPECT_EQ (kit.getPad (0).name, "Kick") << "nothing is replaced before the answer";
+    question->answer (false);
+    EXPECT_EQ (padStates(), kickPads);
+    EXPECT_EQ (kit.getSliceCount(), 0) << "the new source is given up too";
+
+    // Replace: the slices go onto pads 1 to 8, their notes named as the pads name them
+    click ({ 60.0f, 90.0f });
+    ASSERT_NE (panel.getDialogs().getOverlay(), nullptr);
+    panel.getDialogs().getOverlay()->answer (true);
+    ASSERT_EQ (kit.getSliceCount(), 8);
+    EXPECT_EQ (kit.getPad (0).name, "Slice 1");
+    EXPECT_EQ (kit.getPad (0).note, KitPlayer::firstSliceNote);
+    chosenFile = juce::File();
+    const auto sliced = padStates();
+
+    // Ctrl+Z brings the Kick pad back in one step, playing its sound; Ctrl+Shift+Z slices again
+    EXPECT_TRUE (panel.keyPressed (juce::KeyPress ('z', juce::ModifierKeys::commandModifier, 0)));
+    EXPECT_EQ (padStates(), kickPads);
+    EXPECT_EQ (kit.getSliceCount(), 0);
+    EXPECT_FALSE (panel.keyPressed (juce::KeyPress ('z', juce::ModifierKeys::commandModifier, 0)))
+        << "loading and slicing was one step";
+
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, kit.getPad (0).note, (juce::uint8) 100), 0);
+    juce::AudioBuffer<float> buffer (2, 512);
+    float peak = 0.0f;
+    for (int b = 0; b < 8; ++b)
+    {
+        buffer.clear();
+        kit.renderBlock (buffer, b == 0 ? midi : juce::MidiBuffer());
+        peak = std::max (peak, buffer.getMagnitude (0, 0, 512));
+    }
+    EXPECT_GT (peak, 0.05f) << "the Kick pad plays its sound again";
+
+    EXPECT_TRUE (panel.keyPressed (
+        juce::KeyPress ('z', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_EQ (padStates(), sliced);
+
+    // After the redo the step is there to undo once more, and only once
+    EXPECT_TRUE (panel.undoOrRedo (false));
+    EXPECT_FALSE (panel.undoOrRedo (false));
+}

@@ -2,11 +2,13 @@
 // placement and painting, and the waveform job.
 
 #include "ui/media/video/VideoSurface.h"
+#include "engine/media/GstMediaEngineClock.h"
 #include "engine/media/VideoSync.h"
 #include "support/GuiTestHelpers.h"
 #include "support/TestSupport.h"
 #include "ui/media/video/VideoWindowContent.h"
 
+#include <gst/check/gsttestclock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -120,6 +122,54 @@ TEST (VideoSurfaceLetterbox, KeepsTheAspectCentredWithIntegerHalves)
 
 TEST_F (VideoSurfaceWindow, FollowsAScriptedClockForFiveSecondsAndJumpsAtOnce)
 {
+    // The pipeline and the sync run on a clock the test steps, so the picture is measured against the clock it
+    // follows however busy the machine is: a step waits until the pipeline has caught up with it
+    GstClock* clock = gst_test_clock_new();
+    const auto clockSeconds = [clock] { return (double) gst_clock_get_time (clock) * 1.0e-9; };
+    // Releases the waits the clock has reached (a test clock lets a wait go only when told); true once the
+    // pipeline waits for a later time
+    const auto pipelineCaughtUp = [clock]
+    {
+        auto* testClock = GST_TEST_CLOCK (clock);
+
+        for (;;)
+        {
+            GstClockID next = nullptr;
+
+            if (! gst_test_clock_peek_next_pending_id (testClock, &next))
+                return false;
+
+            const auto due = gst_clock_id_get_time (next);
+            gst_clock_id_unref (next);
+
+            if (due > gst_clock_get_time (clock))
+                return true;
+
+            if (auto* released = gst_test_clock_process_next_clock_id (testClock))
+                gst_clock_id_unref (released);
+        }
+    };
+    // One step of the clock: the pipeline catches up with it, and where that brought a frame of its own the window
+    // paints it
+    const auto stepClock = [&] (double seconds)
+    {
+        const auto framesBefore = content().surface.getFrameCount();
+        const auto frameBefore = std::floor (window->currentVideoTime() * 25.0);
+        gst_test_clock_advance_time (GST_TEST_CLOCK (clock), (GstClockTimeDiff) (seconds * GST_SECOND));
+
+        if (! vsurfPumpUntil ([&] { return ! content().player.isPlaying() || pipelineCaughtUp(); }))
+            return false;
+
+        if (std::floor (window->currentVideoTime() * 25.0) != frameBefore)
+            vsurfPumpUntil ([&] { return content().surface.getFrameCount() > framesBefore; }, 1000);
+
+        return true;
+    };
+    content().player.setEngineFactory (
+        [clock] (std::shared_ptr<VideoPlayerNotify> sink, juce::String& error, std::int32_t& code)
+        { return createGstMediaEngine (std::move (sink), error, code, clock); });
+    window->sync.setClock (clockSeconds);
+
     const auto clip = vsurfVideo (temp.folder, "ten seconds.mp4", 10.0, true);
     ASSERT_TRUE (window->open (clip.getFullPathName()).wasOk());
     EXPECT_TRUE (window->loaded);
@@ -127,40 +177,38 @@ TEST_F (VideoSurfaceWindow, FollowsAScriptedClockForFiveSecondsAndJumpsAtOnce)
     EXPECT_DOUBLE_EQ (window->fps, 25.0); // the box walk
     ASSERT_TRUE (waitReady()) << content().player.errorCode.load();
 
-    // 120 bpm: two beats a second; the clock starts at beat 2 (1 s into the clip) and runs with the wall clock
+    // 120 bpm: two beats a second; the clock starts at beat 2 (1 s into the clip) and runs on in 33 ms steps
     const double frame = 1.0 / 25.0;
-    const auto wallStart = juce::Time::getMillisecondCounterHiRes() * 0.001;
+    const auto clockStart = clockSeconds();
     std::vector<double> offsets; // how far the video was from the clock, each tick
-    double wall = 0.0;
+    double elapsed = 0.0;
     int ticks = 0;
 
-    while ((wall = juce::Time::getMillisecondCounterHiRes() * 0.001 - wallStart) < 5.0)
+    while ((elapsed = clockSeconds() - clockStart) < 5.0)
     {
-        const double videoTarget = 1.0 + wall;
+        const double videoTarget = 1.0 + elapsed;
         window->syncTick (videoTarget * 2.0, true);
         ++ticks;
 
         // the first second starts the pipeline and lets the policy settle
-        if (wall > 1.0)
+        if (elapsed > 1.0)
             offsets.push_back (std::abs (window->currentVideoTime() - videoTarget));
 
-        vsurfPump (33);
+        ASSERT_TRUE (stepClock (0.033)) << "the pipeline did not catch up with the clock at " << elapsed << " s";
     }
 
-    // Within the drift policy's tolerance at nearly every tick (the window seeks only once the picture is further
-    // off than that; a loaded machine's picture lags that far before it does); one tick a little late on a loaded
-    // machine (the pipeline's thread waits for a processor like this one) is not a window that drifts
+    // Within the drift policy's tolerance at every tick once started (the window seeks only once the picture is
+    // further off than that)
     EXPECT_GT (ticks, 100);
     ASSERT_GT (offsets.size(), 50u);
     std::sort (offsets.begin(), offsets.end());
-    EXPECT_LE (offsets[offsets.size() * 95 / 100], SyncPolicy {}.driftTolFrames * frame);
-    EXPECT_LE (offsets.back(), 3.0 * frame);
+    EXPECT_LE (offsets.back(), SyncPolicy {}.driftTolFrames * frame);
     EXPECT_TRUE (content().player.isPlaying());
     EXPECT_GT (content().surface.getFrameCount(), 50);
 
     // the clock jumps 3 s ahead: the next tick seeks there
     const auto seeksBefore = content().player.eventCounts[4].load();
-    const double jumped = 1.0 + (juce::Time::getMillisecondCounterHiRes() * 0.001 - wallStart) + 3.0;
+    const double jumped = 1.0 + (clockSeconds() - clockStart) + 3.0;
     window->syncTick (jumped * 2.0, true);
     EXPECT_EQ (content().player.eventCounts[4].load(), seeksBefore + 1);
     EXPECT_GE (content().player.hrSeek, 0);
@@ -171,6 +219,9 @@ TEST_F (VideoSurfaceWindow, FollowsAScriptedClockForFiveSecondsAndJumpsAtOnce)
     const auto picture = content().surface.getPictureBounds();
     EXPECT_EQ (picture, letterboxVideoRect (content().videoArea, 320, 180));
     EXPECT_TRUE (content().surface.isShown());
+
+    window.reset();
+    gst_object_unref (clock);
 }
 
 TEST_F (VideoSurfaceWindow, AFileThatIsNoVideoFailsWithTheErrorText)

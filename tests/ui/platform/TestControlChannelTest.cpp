@@ -118,7 +118,9 @@ struct WheelPad final : juce::Component
     }
 
     void mouseMove (const juce::MouseEvent&) override { ++moves; }
+    void mouseDown (const juce::MouseEvent& e) override { downAt = e.position; }
 
+    juce::Point<float> downAt { -1.0f, -1.0f };
     int notches = 0, moves = 0;
     bool shiftHeld = false;
 };
@@ -315,6 +317,16 @@ TEST_F (TestControlChannelTest, FindsPressesAndTypesThroughTheWindowsPeer)
     EXPECT_TRUE (
         (bool) client.request ("{\"op\": \"hover\", \"id\": \"dialog.pad\", \"x\": 10, \"y\": 10}")["hovered"]);
     EXPECT_GT (window.pad.moves, movesBefore);
+    EXPECT_EQ (window.clicks, 2);
+
+    // A press at a rectangle the pad keeps in its state lands in its middle, as the pad has it when the press is made;
+    // a rectangle it does not keep is an error
+    auto* spot = new juce::DynamicObject();
+    spot->setProperty ("spot", juce::Array<juce::var> { 30, 10, 20, 10 });
+    window.pad.getProperties().set ("state", juce::var (spot));
+    EXPECT_TRUE ((bool) client.request ("{\"op\": \"press\", \"id\": \"dialog.pad\", \"at\": \"spot\"}")["pressed"]);
+    EXPECT_EQ (window.pad.downAt, juce::Point<float> (40.0f, 15.0f));
+    EXPECT_FALSE ((bool) client.request ("{\"op\": \"press\", \"id\": \"dialog.pad\", \"at\": \"elsewhere\"}")["ok"]);
     EXPECT_EQ (window.clicks, 2);
 
     const auto typed = client.request ("{\"op\": \"type\", \"id\": \"dialog.name\", \"text\": \"Hello\"}");

@@ -210,6 +210,61 @@ TEST_F (PianoRollPressFixture, PitchFollowsTheRowAndTheScaleLock)
     }
 }
 
+TEST_F (PianoRollPressFixture, EveryPencilClickOnARowPlacesItsNoteUnderThePointer)
+{
+    // Three clicks along one row, each pressed and released at the pointer, as the Standalone's clicks arrive
+    const double beats[] = { 2.0, 6.0, 10.0 };
+
+    for (const double beat : beats)
+    {
+        const auto p = at (beat, 60);
+        testsupport::treeMouseDown (roll, pressEvent (roll, p, juce::ModifierKeys::leftButtonModifier));
+        testsupport::treeMouseUp (roll, pressEvent (roll, p, juce::ModifierKeys::leftButtonModifier));
+    }
+
+    auto notes = store.copyNotes();
+    ASSERT_EQ (notes.size(), 3u);
+    std::sort (notes.begin(), notes.end(), [] (const NoteData& a, const NoteData& b) { return a.start < b.start; });
+
+    for (size_t i = 0; i < notes.size(); ++i)
+    {
+        EXPECT_EQ (notes[i].pitch, 60);
+        EXPECT_DOUBLE_EQ (notes[i].start, beats[i]) << "click " << i + 1;
+    }
+}
+
+TEST_F (PianoRollPressFixture, AClickJustPastANoteThatMovesAPixelStaysRightAfterTheNote)
+{
+    // At 10 px per beat the bar grid snaps beat 1.5 back to 0, inside the first note: the press places the new note
+    // right after it, and the pixel the hand moves before the release keeps it there
+    setPixelsPerBeat (10.0f);
+    NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
+    roll.getDocument().syncNotesFromStore();
+
+    const auto p = at (1.5, 60);
+    const int left = juce::ModifierKeys::leftButtonModifier;
+    testsupport::treeMouseDown (roll, pressEvent (roll, p, left));
+
+    const auto dragged = [this, p] (float dx)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p.translated (dx, 0.0f),
+                                 juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f,
+                                 0.0f, &roll, &roll, now, p, now, 1, true);
+    };
+
+    for (const float dx : { 1.0f, 2.0f })
+        testsupport::treeMouseDrag (roll, dragged (dx));
+
+    testsupport::treeMouseUp (roll, dragged (2.0f));
+
+    auto notes = store.copyNotes();
+    ASSERT_EQ (notes.size(), 2u);
+    std::sort (notes.begin(), notes.end(), [] (const NoteData& a, const NoteData& b) { return a.start < b.start; });
+    EXPECT_DOUBLE_EQ (notes[0].start, 0.0);
+    EXPECT_DOUBLE_EQ (notes[1].start, 1.0) << "the drawn note stays where the click placed it";
+}
+
 TEST_F (PianoRollPressFixture, APressOnAnOccupiedCellMovesPastTheNoteOrPlacesNothing)
 {
     struct Case

@@ -420,4 +420,60 @@ TEST_F (RollChopLauncherTest, SimplifyNoteCurvesThinsLongPieceCurves)
     EXPECT_TRUE (tidied.pressureEdited);
 }
 } // namespace
+
+// Cancel and Bake through the window's buttons, on notes with and without pitch points and an LFO: Cancel leaves
+// every note exactly as it was and no undo step; one Ctrl+Z after Bake gives the notes back exactly
+TEST_F (RollChopLauncherTest, CancelLeavesTheNotesExactlyAndOneUndoTakesBakeBack)
+{
+    const int first = *ids.begin();
+    NoteEdits::setPitchPoints (store, first,
+                               { CurvePoint { 0.0, 0.0 }, CurvePoint { 0.5, 1.0 }, CurvePoint { 1.0, 0.0 } });
+    NoteLfo lfo;
+    lfo.t0 = 0.2;
+    lfo.t1 = 0.8;
+    NoteEdits::setPitchLfos (store, first, { lfo });
+    roll->getDocument().syncNotesFromStore();
+    const auto before = store.copyNotes();
+    const auto press = [] (juce::Button& button)
+    {
+        const auto centre = button.getLocalBounds().getCentre().toFloat();
+        const auto now = juce::Time::getCurrentTime();
+        const juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), centre,
+                                  juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f,
+                                  0.0f, &button, &button, now, centre, now, 1, false);
+        static_cast<juce::Component&> (button).mouseDown (e);
+        static_cast<juce::Component&> (button).mouseUp (e.withNewPosition (centre));
+    };
+    const auto keys = [this] (const juce::KeyPress& k) { return static_cast<juce::Component&> (*roll).keyPressed (k); };
+
+    for (const bool bake : { false, true })
+    {
+        SCOPED_TRACE (bake ? "BAKE" : "CANCEL");
+        roll->getSelection().setNoteIds (ids);
+        ASSERT_TRUE (keys (juce::KeyPress ('k', juce::ModifierKeys::ctrlModifier, 0)));
+        ASSERT_NE (window(), nullptr);
+        window()->getSlicesSlider().setValue (6, juce::sendNotificationSync);
+        press (bake ? window()->getBakeButton() : window()->getCancelButton());
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        EXPECT_EQ (window(), nullptr);
+
+        if (bake)
+        {
+            EXPECT_GT (store.copyNotes().size(), before.size());
+            EXPECT_EQ (store.getNumUndoStates(), 1);
+            keys (juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 0));
+        }
+        else
+        {
+            EXPECT_EQ (store.getNumUndoStates(), 0);
+        }
+
+        const auto after = store.copyNotes();
+        ASSERT_EQ (after.size(), before.size());
+
+        for (std::size_t i = 0; i < after.size(); ++i)
+            EXPECT_TRUE (after[i] == before[i]) << "note " << after[i].id << " points " << after[i].pitchPoints.size()
+                                                << " chop " << after[i].hasChop << " lfos " << after[i].lfos.size();
+    }
+}
 } // namespace rollchoplaunchertest

@@ -251,3 +251,56 @@ TEST_F (RollCommandKeysFixture, QuantizeAndGrooveKeysKeepTheirOpenWindowAndQAppl
     EXPECT_TRUE (send (commandKey ('G', commandShift)));
     EXPECT_EQ (windows.grooveWindow.get(), groove);
 }
+
+namespace
+{
+/** A processor link that names the plug-in format it runs in. */
+struct FormatHost : StubRollHost
+{
+    juce::String format;
+    juce::String getPluginFormatName() const override { return format; }
+};
+} // namespace
+
+// In the Standalone Ctrl+Q is the application's Quit: the roll passes it on even with a note selected, and Simplify
+// takes Ctrl+Shift+Q there, as its menu item says; in a host Ctrl+Q runs Simplify
+TEST_F (RollCommandKeysFixture, CtrlQSimplifiesInAHostAndQuitsTheStandaloneWhoseSimplifyIsCtrlShiftQ)
+{
+    NoteEdits::setPitchPoints (store, a,
+                               { CurvePoint { 0.0, 0.0 }, CurvePoint { 0.25, 0.4 }, CurvePoint { 0.5, 0.1 },
+                                 CurvePoint { 0.75, 0.5 }, CurvePoint { 1.0, 0.0 } });
+    roll.getDocument().syncNotesFromStore();
+    FormatHost host;
+    roll.setRollHost (&host);
+
+    const struct
+    {
+        const char* format;
+        bool ctrlQTaken, ctrlShiftQOpens;
+        const char* menuKey;
+    } rows[] = { { "VST3", true, false, "Ctrl+Q" }, { "Standalone", false, true, "Ctrl+Shift+Q" } };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.format);
+        host.format = row.format;
+        auto& windows = roll.getToolWindows();
+        const auto open = [&windows]
+        { return windows.pitchSimplifyDialog != nullptr || windows.simplifyDialog != nullptr; };
+
+        select ({ a });
+        EXPECT_EQ (send (commandKey ('Q', commandCtrl)), row.ctrlQTaken);
+        EXPECT_EQ (open(), row.ctrlQTaken) << "Ctrl+Q opened Simplify";
+        roll.getToolLaunchers().cancelOpenTools();
+        EXPECT_FALSE (open());
+
+        select ({ a });
+        send (commandKey ('Q', commandCtrl | commandShift));
+        EXPECT_EQ (open(), row.ctrlShiftQOpens) << "Ctrl+Shift+Q opened Simplify";
+        roll.getToolLaunchers().cancelOpenTools();
+
+        EXPECT_EQ (simplifyShortcutText (roll.getContext()), row.menuKey);
+    }
+
+    roll.setRollHost (nullptr);
+}

@@ -250,6 +250,16 @@ TEST_F (RollFileDropTest, BentMidiNotesAreAnnouncedWithTheirBendRange)
     EXPECT_EQ (roll.getToast().getText(), "Pitch bend read at +/-48 st");
 }
 
+TEST_F (RollFileDropTest, OneBentMidiNoteIsAnnouncedAsOneNote)
+{
+    const auto path = files.midi ("one.mid", { { 60, 0.0, 1.0, 1 } }, true);
+    drop ({ path }, xOfBeat (0.0), yOfPitch (60));
+
+    ASSERT_EQ (store.copyNotes().size(), 1u);
+    EXPECT_EQ (roll.getToast().getTitle(), "1 note imported, 1 with MPE expression");
+    EXPECT_EQ (roll.getToast().getText(), "Pitch bend read at +/-2 st");
+}
+
 TEST_F (RollFileDropTest, ScrivetAndNotesFilesGoToTheirCallbacksBeforeAnythingElse)
 {
     const auto midi = files.midi ("take.mid", { { 60, 0.0, 1.0, 1 } });

@@ -132,6 +132,32 @@ TEST_F (RollJoinToolTest, OneNoteJoinsNothingAndLeavesNoUndoStep)
     EXPECT_EQ (NoteEdits::noteCount (store), 6);
 }
 
+TEST_F (RollJoinToolTest, JOnAChordWithSmartVoicesJoinsNothingAndSaysWhy)
+{
+    // The first chord alone: three notes that start together are three voices of one note each
+    std::set<int> chord;
+
+    for (const auto& n : store.copyNotes())
+        if (n.start == 0.0)
+            chord.insert (n.id);
+
+    roll->getSelection().setNoteIds (chord);
+    join().getSettings().smartVoices = true;
+    ASSERT_TRUE (key (juce::KeyPress ('j', 0, 'j')));
+
+    EXPECT_EQ (NoteEdits::noteCount (store), 6);
+    EXPECT_EQ (store.getNumUndoStates(), 0);
+    EXPECT_EQ (roll->getToast().getTitle(), "Nothing to join");
+    EXPECT_TRUE (roll->getToast().getText().contains ("Plain")) << roll->getToast().getText();
+    EXPECT_TRUE (roll->getToast().getText().contains ("Ctrl+J")) << roll->getToast().getText();
+
+    // Plain joins the chord into one note
+    join().getSettings().smartVoices = false;
+    ASSERT_TRUE (key (juce::KeyPress ('j', 0, 'j')));
+    EXPECT_EQ (NoteEdits::noteCount (store), 4);
+    EXPECT_EQ (store.getNumUndoStates(), 1);
+}
+
 TEST_F (RollJoinToolTest, TheMenusJoinNotesAndPointsAndVanishedPointsLeaveNoUndoStep)
 {
     roll->getCommands().getNoteMenu().handleSelectionMenuResult (selectionmenu::join, *ids.begin());

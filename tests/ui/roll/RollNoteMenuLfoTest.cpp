@@ -139,3 +139,38 @@ TEST_F (RollNoteMenuLfoTest, TheMenuARightClickOnTheLfoOpensIsTheOneKeptForTheRe
     EXPECT_TRUE (labels.contains ("Bake LFO to Points")) << labels.joinIntoString (";");
     EXPECT_TRUE (labels.contains ("Delete LFO")) << labels.joinIntoString (";");
 }
+
+// Copy Pitch and Paste Pitch carry the cents: a note a third of a semitone sharp (its fine offset and its curve)
+// copies as that pitch, and a note without a curve and one with a curve each sound it after the paste
+TEST_F (RollNoteMenuLfoTest, CopyAndPastePitchKeepTheCents)
+{
+    NoteEdits::setNoteMicro (store, ids[0], 0.25);
+    NoteEdits::setPitchPoints (store, ids[0], { CurvePoint { 0.0, 0.08 }, CurvePoint { 1.0, 0.08 } });
+    NoteEdits::moveNote (store, ids[1], 62, 5.0);
+    NoteEdits::setNoteMicro (store, ids[2], -0.1);
+    NoteEdits::setPitchPoints (store, ids[2], { CurvePoint { 0.0, 3.0 }, CurvePoint { 1.0, 2.0 } });
+    roll.getDocument().syncNotesFromStore();
+
+    const auto pick = [this] (int id, int item)
+    {
+        NoteMenuContext context;
+        const auto facts = factsAt (id, middleOf (NoteEdits::findNote (store, id)->start), context);
+        const auto* entry = buildNoteMenu (facts).findItem (item);
+        ASSERT_NE (entry, nullptr);
+        ASSERT_TRUE (entry->enabled);
+        noteMenu().handleNoteMenuResult (item, context);
+    };
+
+    pick (ids[0], notemenu::copyPitch);
+
+    for (const int id : { ids[1], ids[2] })
+    {
+        roll.getSelection().setNoteIds ({});
+        pick (id, notemenu::pastePitch);
+        const auto n = *NoteEdits::findNote (store, id);
+        const double first = n.pitchPoints.empty() ? 0.0 : n.pitchPoints.front().value;
+        const double last = n.pitchPoints.empty() ? 0.0 : n.pitchPoints.back().value;
+        EXPECT_NEAR (n.exactPitch() + first, 60.33, 1.0e-9) << "note " << id;
+        EXPECT_NEAR (n.exactPitch() + last, 60.33, 1.0e-9) << "note " << id;
+    }
+}

@@ -318,6 +318,13 @@ TEST_F (RollQuickStartCardTest, PressesOnTheCardActInTheirOrderAndAPressBesideIt
     EXPECT_EQ (RollQuickStartCard::getSelectedTab(), 4);
     pressArea (layout().close);
     EXPECT_FALSE (card().isVisible());
+
+    // The help button under the card's corner closes it again
+    openWithHelpButton();
+    const auto help = roll.getPointerRouter().getHeaderStripPresses().areas.help;
+    EXPECT_TRUE (layout().card.intersects (help));
+    pressArea (help);
+    EXPECT_FALSE (card().isVisible());
 }
 
 TEST_F (RollQuickStartCardTest, ANarrowRollGetsACardFortyPixelsNarrowerWithoutTheLink)

@@ -127,6 +127,12 @@ struct TransportRollHost : StubRollHost
     bool isHostTransportPlaying() const override { return hostPlays; }
     bool isOutputEnabled() const override { return output; }
 
+    std::vector<std::pair<int, int>> countInBeats; ///< each count-in click asked for: beat in bar, beats per bar
+    void soundCountInBeat (int beatInBar, int beatsPerBar) override
+    {
+        countInBeats.push_back ({ beatInBar, beatsPerBar });
+    }
+
     std::vector<std::array<int, 3>> sent;
     bool pushPreviewMidi (std::uint8_t status, std::uint8_t data1, std::uint8_t data2) override
     {
@@ -178,6 +184,28 @@ TEST (RollSpaceTransport, ThePerformToolCountsInThenPlaysAndASecondSpaceCancels)
     t.roll.getCommands().getSpaceTransport().countIn.nextTickMs = 0; // the count-in's last beat is due
     t.roll.getCommands().getSpaceTransport().advanceCountIn();
     EXPECT_FALSE (t.roll.getCommands().getSpaceTransport().countIn.active);
+    EXPECT_EQ (t.owner.playbackToggles, std::vector<double> { 3.0 });
+}
+
+TEST (RollSpaceTransport, EachBeatTheCountInReachesClicksFromOneBeatAfterSpace)
+{
+    TransportRoll t;
+    t.roll.getToolState().currentTool = RollTool::perform;
+    auto& transport = t.roll.getCommands().getSpaceTransport();
+
+    EXPECT_TRUE (t.space());
+    EXPECT_TRUE (t.host.countInBeats.empty());
+
+    // The count's beats as they fall due, a beat apart from Space: the second, third and fourth click; then
+    // playback starts, unclicked
+    for (int beat = 1; beat <= 4; ++beat)
+    {
+        transport.countIn.nextTickMs = 0;
+        transport.advanceCountIn();
+    }
+
+    EXPECT_EQ (t.host.countInBeats, (std::vector<std::pair<int, int>> { { 1, 4 }, { 2, 4 }, { 3, 4 } }));
+    EXPECT_FALSE (transport.countIn.active);
     EXPECT_EQ (t.owner.playbackToggles, std::vector<double> { 3.0 });
 }
 

@@ -885,6 +885,15 @@ bool RackElementIO::setLayerCopies (int i, int count, juce::String& message)
     const auto builtIn = record.description.pluginFormatName == "Velmora";
     const auto single = builtIn || record.flags.whole;
     layers[(size_t) i].settings.singleInstrument.store (single);
+
+    // What the layer's instrument can play, as the main slot's: its owner says (a built-in one takes MPE).
+    auto& instrumentMidi = layers[(size_t) i].settings.instrumentMidi;
+
+    if (builtIn || describeInstrumentMidi == nullptr)
+        instrumentMidi.setProfile (true, 1, 2.0);
+    else
+        describeInstrumentMidi (instrumentMidi, record.description, record.plugin.get());
+
     std::vector<std::unique_ptr<juce::AudioProcessor>> instances;
 
     if (auto* source = dynamic_cast<builtin::Plugin*> (record.plugin.get()); builtIn && source != nullptr)

@@ -125,6 +125,11 @@ public:
     /** True when a newly loaded plug-in runs as one whole copy (the catalogue lists it as MPE compatible). */
     std::function<bool (const juce::PluginDescription&)> isMpeCatalogued;
 
+    /** Sets how a layer's newly made instrument hears notes (its MIDI profile), from its description and its
+        instance, as the main slot's instrument is told; unset, every instrument takes MPE. */
+    std::function<void (LayerInstrumentMidi&, const juce::PluginDescription&, const juce::AudioProcessor*)>
+        describeInstrumentMidi;
+
     /** Called after rebindLayerMacros with the layer and the route parameter names kept and lost. */
     std::function<void (int, const juce::StringArray&, const juce::StringArray&)> onRoutesRebound;
 

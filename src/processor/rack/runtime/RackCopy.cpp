@@ -18,7 +18,7 @@ Copy::Copy (std::unique_ptr<juce::AudioProcessor> plugin, int maximumBlock)
     buffer.setSize (channels, (maximumBlockLength + 3) & ~3, false, true, false);
     channelsThisBlock = channels;
 
-    for (auto* midi : { &input, &effectMidi, &replay })
+    for (auto* midi : { &input, &effectMidi, &replay, &adaptedInput })
         midi->ensureSize (16384);
 
     smoothed.fill (-1.0f);

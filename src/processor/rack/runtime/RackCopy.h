@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/notes/HostedMidiAdapter.h"
 #include "processor/platform/PluginGuard.h"
 #include "processor/rack/runtime/RackRoute.h"
 
@@ -78,6 +79,11 @@ struct Copy
     int maximumBlockLength = 4096;
     int channelsThisBlock = 2;
     juce::MidiBuffer input, effectMidi, replay;
+    /** An instrument that takes no MPE hears the input rewritten for its one channel (LayerInstrumentMidi): the
+        adapter follows its notes and bends, and the rewriting is made here and swapped into the input. */
+    engine::HostedMidiAdapter midiAdapter;
+    juce::MidiBuffer adaptedInput;
+    int adapterGeneration = -1;
     std::array<OutputBus, 16> buses {};
     int numBuses = 1;
 

@@ -172,7 +172,10 @@ int Rack::prepareBlock (const juce::MidiBuffer& layerMidi, juce::MidiBuffer* rac
     s.groupTotal = settings.groupTotal.load (std::memory_order_relaxed);
     s.groupOffset = settings.groupOffset.load (std::memory_order_relaxed);
     s.gain = settings.mute.load (std::memory_order_relaxed) ? 0.0f : settings.gain.load (std::memory_order_relaxed);
-    s.bend = settings.bend.load (std::memory_order_relaxed);
+    // An instrument that takes no MPE gets its bends from the adapter, which reaches past its wheel: the layer's
+    // own bend range then says the instrument's range, and the spreading rules leave the wheel as it came.
+    const auto takesMpe = settings.instrumentMidi.takesMpe.load (std::memory_order_relaxed);
+    s.bend = takesMpe ? settings.bend.load (std::memory_order_relaxed) : 0;
     s.sourceBendRange = settings.sourceBendRange.load (std::memory_order_relaxed);
     s.tr = settings.tr.load (std::memory_order_relaxed);
     s.glide = settings.glide.load (std::memory_order_relaxed);
@@ -236,6 +239,9 @@ int Rack::prepareBlock (const juce::MidiBuffer& layerMidi, juce::MidiBuffer* rac
             routeSpreading (layerMidi, *set, allocation, s);
     }
 
+    if (! takesMpe)
+        adaptForInstrument (*set, s);
+
     if (midiBase > 0 && rackMidiOut != nullptr)
     {
         for (int n = 0; n < s.numCopies; ++n)
@@ -285,6 +291,45 @@ int Rack::prepareBlock (const juce::MidiBuffer& layerMidi, juce::MidiBuffer* rac
     handover.sleepEnabled = settings.sleepEnabled.load (std::memory_order_relaxed);
     handover.gain = s.gain;
     return 2;
+}
+
+void Rack::adaptForInstrument (CopySet& set, const BlockSettings& s) noexcept
+{
+    const auto& profile = settings.instrumentMidi;
+    const auto generation = profile.generation.load (std::memory_order_relaxed);
+    const auto userRange = settings.bend.load (std::memory_order_relaxed);
+    const auto range = userRange > 0 ? (double) userRange : profile.bendRange.load (std::memory_order_relaxed);
+    const auto channelOne = profile.channelOneRange.load (std::memory_order_relaxed);
+
+    for (auto& copyPtr : set.copies)
+    {
+        auto& copy = *copyPtr;
+
+        const auto channel = profile.channel.load (std::memory_order_relaxed);
+
+        if (copy.adapterGeneration != generation)
+        {
+            copy.midiAdapter.reset();
+            copy.adapterGeneration = generation;
+        }
+
+        if (copy.midiAdapter.getOutputChannel() != channel || copy.midiAdapter.getOutputRange() != range)
+            copy.midiAdapter.setOutput (channel, range);
+
+        // A copy of the spreading rules hears its note on channel 1 at the engine's member range; the whole
+        // instrument hears the engine's channels, channel 1 at the manager's range (or the one channel's).
+        copy.midiAdapter.setInputRange (0, set.singleInstrument ? channelOne : s.sourceBendRange);
+
+        for (int c = 1; c < 16; ++c)
+            copy.midiAdapter.setInputRange (c, s.sourceBendRange);
+
+        if (copy.input.isEmpty())
+            continue;
+
+        copy.adaptedInput.clear();
+        copy.midiAdapter.process (copy.input, copy.adaptedInput);
+        copy.input.swapWith (copy.adaptedInput);
+    }
 }
 
 void Rack::updateSleep (CopySet& set, double) noexcept

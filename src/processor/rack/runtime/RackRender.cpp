@@ -327,6 +327,8 @@ bool RackRenderer::render (const RackBlock& block) noexcept
             continue;
 
         layer.settings.sourceBendRange.store (juce::jlimit (1, 96, block.pitchBendRange), std::memory_order_relaxed);
+        layer.settings.instrumentMidi.channelOneRange.store (juce::jlimit (1, 96, block.channelOneBendRange),
+                                                             std::memory_order_relaxed);
         const auto leader = leaders[(size_t) k].load();
         const auto* allocation = ranAllocation[(size_t) juce::jlimit (0, numLayers - 1, leader)]
                                      ? &allocators[(size_t) juce::jlimit (0, numLayers - 1, leader)]

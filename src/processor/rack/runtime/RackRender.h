@@ -50,6 +50,7 @@ struct RackBlock
     juce::MidiBuffer* midi = nullptr;
     NoteColumns notes;
     int pitchBendRange = 48;
+    int channelOneBendRange = 2; ///< channel 1's: the MPE manager's, or the one channel's in Pitch Wheel mode
     int keyRoot = 0;
     std::uint16_t scaleMask = 0;
     bool scaleLock = false;

@@ -1,5 +1,6 @@
 #include "processor/rack/runtime/Workers.h"
 
+#include "model/platform/CrashGuard.h"
 #include "model/platform/HighResClock.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -94,6 +95,9 @@ public:
     void run() override
     {
         const juce::ScopedNoDenormals noDenormals;
+        // The plug-ins this worker runs are called behind the crash guard: its handler's stack, made before the
+        // first batch.
+        crashguard::prepareThread();
 #if JUCE_LINUX
         // A timed wait ahead of a batch ends when asked, not up to the default 50 us later.
         prctl (PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);

@@ -241,14 +241,20 @@ void LoomworkSynthBrowser::fillPicker (bool reopen, const juce::String& title)
 void LoomworkSynthBrowser::showChooseSynth()
 {
     juce::WeakReference<LoomworkSynthBrowser> safe (this);
+    // Layer 1 is the main synth, a plug-in; a built-in picked here plays as a layer of its own beside it
     show (
         "Choose a synth for Loomwork",
         [safe] (const juce::String& pick)
         {
-            if (safe != nullptr && safe->actions.hooks.loadMainSynth)
+            if (safe == nullptr)
+                return;
+
+            if (pick.startsWith ("velmora:"))
+                safe->actions.addPickedLayer (pick);
+            else if (safe->actions.hooks.loadMainSynth)
                 safe->actions.hooks.loadMainSynth (pick);
         },
-        false);
+        true);
 }
 
 void LoomworkSynthBrowser::showAddLayer()
@@ -272,6 +278,7 @@ void LoomworkSynthBrowser::showSwap (int layer)
     const auto name = layer == 0 ? editor.getSide().getSoundSources().getSynthHost().getPluginName()
                                  : (actions.isLayerActive (layer) ? actions.getLayerSynthName (layer) : juce::String());
     juce::WeakReference<LoomworkSynthBrowser> safe (this);
+    // The main synth (layer 1) is a plug-in: its list offers no built-in
     show (
         "Swap " + name + " for... (mappings follow by name)",
         [safe, layer] (const juce::String& pick)
@@ -279,7 +286,7 @@ void LoomworkSynthBrowser::showSwap (int layer)
             if (safe != nullptr)
                 safe->swapLayerSynth (layer, pick);
         },
-        true);
+        layer != 0);
 }
 
 void LoomworkSynthBrowser::swapLayerSynth (int layer, const juce::String& pick)

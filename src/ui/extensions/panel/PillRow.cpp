@@ -91,10 +91,14 @@ void PillRow::paint (juce::Graphics& g)
         g.setColour (on ? darkened (20.0f / 31.0f) : edge());
         g.drawRect (pill, 1.0f);
         g.setColour (on ? juce::Colours::white : muted());
-        g.drawFittedText (options[i],
-                          { juce::roundToInt ((float) i * a + 0.5f) + 3, 0, juce::jmax (juce::roundToInt (b) - 6, 0),
-                            juce::roundToInt (hh) },
-                          juce::Justification::centred, 1, 0.85f);
+        const juce::Rectangle<int> textArea { juce::roundToInt ((float) i * a + 0.5f) + 3, 0,
+                                              juce::jmax (juce::roundToInt (b) - 6, 0), juce::roundToInt (hh) };
+
+        // A symbol the UI font lacks (the star of "Starred") comes from the embedded symbol typeface
+        if (textNeedsSymbolFallback (g.getCurrentFont(), options[i]))
+            drawTextWithFallback (g, options[i], g.getCurrentFont(), textArea.toFloat(), juce::Justification::centred);
+        else
+            g.drawFittedText (options[i], textArea, juce::Justification::centred, 1, 0.85f);
     }
 }
 

@@ -660,7 +660,8 @@ void RollChordPlacement::drawCustomStampGhost (juce::Graphics& g)
     }
 
     // The label: the stamp's name and its note count
-    const juce::String text = stamp->name + " | " + juce::String (stamp->noteCount) + " notes";
+    const juce::String text =
+        stamp->name + " | " + juce::String (stamp->noteCount) + (stamp->noteCount == 1 ? " note" : " notes");
     const juce::Font font (12.0f);
     const float w = font.getStringWidthFloat (text) + 16.0f;
     const auto box =

@@ -276,8 +276,9 @@ void RollSaveStampCard::drawSaveStampDialog (juce::Graphics& g, juce::Rectangle<
 
     g.setColour (juce::Colour (saveCardDimText).withAlpha (0.6f));
     g.setFont (makeUiFont (9.5f));
-    g.drawText (juce::String (pendingStamp.noteCount) + " notes | " + juce::String (pendingStamp.totalBeats, 1)
-                    + " beats | " + juce::String (pendingStamp.pitchSpan) + "st span",
+    g.drawText (juce::String (pendingStamp.noteCount) + (pendingStamp.noteCount == 1 ? " note | " : " notes | ")
+                    + juce::String (pendingStamp.totalBeats, 1) + " beats | " + juce::String (pendingStamp.pitchSpan)
+                    + "st span",
                 juce::Rectangle<float> (x, y, 280.0f, 14.0f), juce::Justification::centredLeft, true);
     y += 18.0f;
 

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "engine/instruments/BuiltInSynthEngine.h"
+
+#include "engine/EngineNamespace.h"
+
+namespace velmora::engine
+{
+
+/** What keeps a modulation target from changing the synth's sound in the current patch. */
+enum class SynthTargetSilence
+{
+    none, ///< a route to the target is heard
+    filterOff, ///< cutoff, resonance, drive and filter mix act on the filter, which is switched off
+    oscillatorAOff,
+    oscillatorBOff,
+    subOff,
+    noiseOff,
+    oneUnisonVoice, ///< detune, blend and width spread unison copies, and the oscillator plays one
+    oneFrame, ///< the oscillator's table has a single frame to move through
+    noShapeMode,
+    noCrossMode,
+    atLimit, ///< the setting already sits at the end of its range that the route pushes towards
+    unknownTarget
+};
+
+/** Message thread: whether a route into the target reaches the sound with the engine's settings as they are, and
+    if not, why. Routes do not switch sections on, so a route into a section that is off is silent.
+*/
+SynthTargetSilence synthTargetSilence (const BuiltInSynthEngine& engine, int target);
+
+/** Message thread: whether one route is heard: its target's silence, or atLimit when the route can only push a
+    setting further past the end of its range where it already sits (a unipolar route of positive depth into a level
+    at 1, say).
+*/
+SynthTargetSilence synthRouteSilence (const BuiltInSynthEngine& engine, const SynthModRoute& route);
+
+/** Message thread: what keeps the cutoff amounts of pressure, slide and velocity (the filter's own depths) from
+    being heard: the filter being off, or nothing.
+*/
+SynthTargetSilence synthCutoffAmountSilence (const BuiltInSynthEngine& engine);
+
+} // namespace velmora::engine
