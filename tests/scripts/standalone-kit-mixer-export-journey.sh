@@ -49,7 +49,7 @@ kit_pad_is 0 name Boom || fail "the dialog did not rename pad 1 (it is $(kit_pad
 
 # 2. Its menu'"'"'s Colour opens the colour menu: Blue
 kit_press 50 115 button=right || fail "pad 1 took no right press"
-kit_menu "Colour" || fail "pad 1'"'"'s menu offers no Colour"
+kit_menu "Colour" opens || fail "pad 1'"'"'s menu offers no Colour"
 kit_menu "Blue" || fail "the colour menu offers no Blue"
 kit_pad_is 0 colour ff3f9fd8 || fail "Blue did not colour pad 1 (it is $(kit_pad 0 colour))"
 

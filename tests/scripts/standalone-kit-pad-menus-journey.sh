@@ -58,13 +58,13 @@ kit_pad_is 0 name Boom || fail "the dialog did not rename pad 1 (it is $(kit_pad
 
 # 2. Pad 1: Colour, then Green
 pad_menu 1
-kit_menu "Colour" || fail "pad 1's menu offers no Colour"
+kit_menu "Colour" opens || fail "pad 1's menu offers no Colour"
 kit_menu "Green" || fail "the colour menu offers no Green"
 kit_pad_is 0 colour ff5fd38a || fail "Green did not colour pad 1 (it is $(kit_pad 0 colour))"
 
 # 3. Pad 3 (no sound): Note…, then "Learn: play a key"; the roll's note played learns it
 pad_menu 3
-kit_menu "Note" || fail "pad 3's menu offers no Note…"
+kit_menu "Note" opens || fail "pad 3's menu offers no Note…"
 kit_menu "Learn: play a key" || fail "the note menu offers no Learn: play a key"
 control_press header.play || fail "the header's play button took no press"
 learned() { [ "$(kit_pad 2 note)" = 50 ]; }

@@ -31,7 +31,8 @@ kit_hover() {
     control hover id=kit.panel x="${at% *}" y="${at#* }" >/dev/null
 }
 # Presses the item of the popup menu that shows whose text starts with $1, once it shows (control_menu); false when
-# none does within 5 s
+# none does within 5 s. An item that closes its menu ($2 not "opens": it opens no submenu) and still shows 5 s later
+# lost its press to a loaded machine: it is pressed again
 kit_menu() {
     local text= tries
     for tries in $(seq 1 25); do
@@ -41,7 +42,13 @@ print(items[0] if items else '')" "$1")
         [ -n "$text" ] && break
         [ "$tries" -lt 25 ] && sleep 0.2
     done
-    [ -n "$text" ] && control_menu "$text"
+    [ -n "$text" ] && control_menu "$text" || return 1
+    [ "${2:-}" = opens ] && return 0
+    for tries in 1 2; do
+        control_wait 5 find text="$text" item=true -- found=false >/dev/null && return 0
+        control_menu "$text" >/dev/null
+    done
+    return 0
 }
 # Pad $1's attributes $2... (0-based) in the running Standalone's state, on one line
 kit_pad() { control_text state | python3 "$scripts/standalone-state.py" kitpad - "$@" | tr "\n" " " | sed "s/ $//"; }

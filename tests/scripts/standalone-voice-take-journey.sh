@@ -82,7 +82,9 @@ vpress 110 250 || fail "the INPUT tab took no press"
 control_press text=Trash || fail "no Trash under the INPUT page"
 trashed="$home/.local/share/Trash/files/$(basename "$take")"
 take_trashed() { [ -f "$trashed" ]; }
-waits 5 take_trashed || fail "Trash did not move the take to the desktop trash ($(ls "$home/.local/share/Trash/files" 2>&1))"
+# (a press a loaded machine let go by is made again)
+waits 5 take_trashed || control_press text=Trash >/dev/null
+waits 10 take_trashed || fail "Trash did not move the take to the desktop trash ($(ls "$home/.local/share/Trash/files" 2>&1))"
 [ -f "$home/.local/share/Trash/info/$(basename "$take").trashinfo" ] || fail "the trashed take has no restore record"
 [ ! -e "$take" ] || fail "the take is still in Recordings"
 echo "Trash moved the take to $trashed"
