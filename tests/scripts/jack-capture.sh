@@ -15,6 +15,7 @@
 #   jack_capture_stop             kills a recording still running (for a caller that sets an EXIT trap of its own)
 #   jack_play CLIENT WAV [--loop] plays WAV into the input ports (jack_wait_ports TITLE in first) in the background
 #                                 as the JACK client CLIENT (jack-wav-player.py), its log in $home/player.log
+#   jack_play_played SECONDS      waits until that player has played its WAV once through
 #   jack_play_stop                ends that player, waiting for it
 capture_pid=
 player_pid=
@@ -85,6 +86,17 @@ jack_capture_stop() {
 jack_play() {
     python3 "$scripts/jack-wav-player.py" "$@" $inputs >"$home/player.log" 2>&1 &
     player_pid=$!
+}
+
+# Waits up to $1 seconds until the WAV jack_play plays has gone out once (the player tells it); false when not
+jack_play_played() {
+    local tries
+    for tries in $(seq 1 $(($1 * 10))); do
+        grep -q "^played " "$home/player.log" 2>/dev/null && return 0
+        kill -0 "$player_pid" 2>/dev/null || return 1
+        [ "$tries" -lt $(($1 * 10)) ] && sleep 0.1
+    done
+    return 1
 }
 
 jack_play_stop() {

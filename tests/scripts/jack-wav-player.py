@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """A JACK client that plays a mono 16-bit WAV into the given input ports, from the first process cycle after it
-connects, once or over and over, and stays connected (silent after a single pass) until it gets SIGTERM or SIGINT.
+connects, once or over and over, and stays connected (silent after a single pass, which it tells with a line
+"played WAV") until it gets SIGTERM or SIGINT.
 It talks to libjack through ctypes, so it needs nothing but the JACK library the server ships.
 Usage: jack-wav-player.py CLIENT_NAME WAV [--loop] PORT..."""
 import ctypes
@@ -97,7 +98,11 @@ def main():
     done = threading.Event()
     signal.signal(signal.SIGTERM, lambda *_: done.set())
     signal.signal(signal.SIGINT, lambda *_: done.set())
+    told = False
     while not done.is_set():
+        if not loop and not told and state["pos"] >= total:
+            print("played %s" % path, flush=True)
+            told = True
         time.sleep(0.05)
     jack.jack_deactivate(client)
     jack.jack_client_close(client)

@@ -56,3 +56,46 @@ answer_chooser_folder() {
     xdotool mousemove --window "$chooser_window" $((chooser_width - 48)) $((chooser_height - 24)) sleep 0.3 click 1
     chooser_closed "$1" "the folder $2"
 }
+
+# The same through the Standalone's test control channel (the control helpers of standalone-x-session.sh): the
+# chooser titled $1 once it shows, its file box (right of its "file:" label) pressed (control_focus_chooser), and
+# cleared and given $2 (control_type_into_chooser)
+control_focus_chooser() {
+    local label
+    control_wait 10 find text="$1" -- showing=true >/dev/null || fail "no \"$1\" dialog opened"
+    label=$(control_field size find text="file:")
+    [ -n "$label" ] || fail "the \"$1\" dialog shows no file: box"
+    control press text="file:" x=$(($(python3 -c "import json, sys; print(json.loads(sys.argv[1])[0])" "$label") + 60)) \
+        y=$(python3 -c "import json, sys; print(json.loads(sys.argv[1])[1] // 2)" "$label") >/dev/null
+}
+control_type_into_chooser() {
+    control_focus_chooser "$1"
+    control key key=ctrl+a >/dev/null
+    control key key=Backspace >/dev/null
+    control type text="$2" >/dev/null
+}
+# Waits for the chooser titled $1 to close, else fails with $2
+control_chooser_closed() {
+    control_wait 10 find text="$1" -- showing!=true >/dev/null || fail "the \"$1\" dialog did not take $2"
+}
+# A file by its full path $2: the first Return takes the chooser to the file's folder with its name in the box, the
+# second chooses it
+control_answer_chooser_path() {
+    control_type_into_chooser "$1" "$2"
+    control key key=Return >/dev/null
+    [ "$(control_field showing find text="$1")" = true ] && control key key=Return >/dev/null
+    control_chooser_closed "$1" "$2"
+}
+# A folder $2: Return on its path (ending in /) opens it, the chooser's Open button picks it
+control_answer_chooser_folder() {
+    control_type_into_chooser "$1" "$2/"
+    control key key=Return >/dev/null
+    control_press text=Open || fail "the \"$1\" dialog shows no Open button"
+    control_chooser_closed "$1" "the folder $2"
+}
+# The name $2 typed into the chooser titled $1 and Return; waits for the chooser to close
+control_answer_chooser() {
+    control_type_into_chooser "$1" "$2"
+    control key key=Return >/dev/null
+    control_chooser_closed "$1" "the name $2"
+}

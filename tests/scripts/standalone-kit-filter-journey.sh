@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# The kit pad detail area's filter graph in the Standalone under a virtual X server with openbox, driven with
-# xdotool. A state that plays the built-in kit with a sox-made sound on pad 1 (its filter off and fully open) opens
-# the Sound page's built-in card on the kit panel; the cutoff handle of pad 1's filter graph (canvas 684, 358,
-# 156 x 76) is dragged from a quarter to half way across, and after quitting the saved state has pad 1's filter on
-# with its cutoff at about 20 Hz x 1000^0.5 (632 Hz, not the press point's 112 Hz) and no resonance (the lower part of the graph).
-# The panel is found in the window's picture by its LOAD button (standalone-picture.py kitcanvas).
+# The kit pad detail area's filter graph in the Standalone under a virtual X server with openbox, driven through its
+# test control channel (the drag with xdotool). A state that plays the built-in kit with a sox-made sound on pad 1 (its
+# filter off and fully open) opens the Sound page's built-in card on the kit panel; the cutoff handle of pad 1's filter
+# graph (canvas 684, 358, 156 x 76) is dragged from a quarter to half way across, and after quitting the saved state has
+# pad 1's filter on with its cutoff at about 20 Hz x 1000^0.5 (632 Hz, not the press point's 112 Hz) and no resonance
+# (the lower part of the graph). Where the canvas lies comes from the panel's place and size (standalone-kit-panel.sh).
 # Usage: standalone-kit-filter-journey.sh BINARY TITLE
 set -uo pipefail
 binary="$1"
@@ -16,28 +16,30 @@ standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3 sox
 standalone_journey 120 <<'JOURNEY'
 fail() { echo "FAIL: $*"; exit 1; }
 
-first_launch
+control_first_launch
 sox -n -r 48000 -c 1 "$home/kick.wav" synth 1 sine 110 vol 0.5 || fail "sox made no sound"
 python3 "$scripts/standalone-state.py" kit "$settings" \
     "0:name=Kick:note=36:file=$home/kick.wav:filtOn=0:cutoff=20000:reso=0" || fail "the state could not be written"
 
-launch_window "$home/standalone.log"
+control_launch "$home/standalone.log"
+source "$scripts/standalone-kit-panel.sh"
 
 # The Sound page shows the built-in card with the kit panel.
-show_builtin_card kit
-at() { python3 -c "print(round($ox + $1 * $scale), round($oy + $2 * $scale))"; }
+control_show_kit kit
 
 # The graph's inner area runs from x 686 to 838 and y 360 to 432: the press at a quarter across switches the
-# filter on at 112 Hz, the drag ends half way across, in the lower 45 % (no resonance).
-read -r x0 y0 <<<"$(at 724 420)"
-xdotool mousemove --window "$w" "$x0" "$y0" sleep 0.3 mousedown 1
+# filter on at 112 Hz, the drag (through the X server) ends half way across, in the lower 45 % (no resonance).
+read -r x0 y0 <<<"$(kit_window 724 420)"
+xdotool mousemove --window "$w" "$x0" "$y0" mousedown 1
 for x in 734 744 754 762; do
-    read -r mx my <<<"$(at $x 414)"
-    xdotool mousemove --window "$w" "$mx" "$my" sleep 0.1
+    read -r mx my <<<"$(kit_window $x 414)"
+    xdotool mousemove --window "$w" "$mx" "$my"
 done
 xdotool mouseup 1
-sleep 0.5
-quit "$w" || fail "the Standalone did not quit cleanly"
+pad_filter() { control_text state | python3 "$scripts/standalone-state.py" kitpad - 0 filtOn cutoff | tr "\n" " "; }
+filter_moved() { read -r on cutoff <<<"$(pad_filter)"; [ "$on" = 1 ] && [ "${cutoff%.*}" -lt 1000 ]; }
+waits 5 filter_moved || fail "the drag left pad 1's filter at $(pad_filter)"
+control_quit || fail "the Standalone did not quit cleanly"
 
 read -r on cutoff reso <<<"$(python3 "$scripts/standalone-state.py" kitpad "$settings" 0 filtOn cutoff reso | tr "\n" " ")"
 echo "pad 1 saved: filtOn $on, cutoff $cutoff, reso $reso"

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# The kit panel's pad menus, MIXER and export in the Standalone under a virtual X server with openbox, driven with
-# xdotool, in one launch on a state that plays the built-in kit with two sox-made sounds on pads 1 and 2:
+# The kit panel's pad menus, MIXER and export in the Standalone under a virtual X server with openbox, driven through
+# its test control channel (each menu item pressed by its text, the fader drags through the X server), in one launch
+# on a state that plays the built-in kit with two sox-made sounds on pads 1 and 2:
 # - pad 1's right-click menu -> "Rename…" opens the panel's own text dialog: the typed name and Return rename it;
 # - its menu -> "Colour" -> "Blue" (the seventh colour) colours it;
 # - the detail area's "OUTPUT ▾" -> "Out 5-6" (the third item below the menu's heading) sends it to bus 2;
-# - on the MIXER page, row 1's level and pan faders are dragged to the left and a click on its "S" solos it (the
-#   button is lit in the painted panel, and not before);
+# - on the MIXER page, row 1's level and pan faders are dragged to the left and a press on its "S" solos it (the
+#   pad is soloed then, and not before);
 # - "SAVE ▾" -> "Export kit with sounds…" (the second enabled item: "Save kit" is off for a kit never saved)
 #   through JUCE's own file dialog, given a name without extension, writes a .vlkitz package.
 # The saved state holds pad 1's new name, colour, output, level, pan and solo; the package (python3 zipfile) holds
@@ -26,97 +27,79 @@ package="$home/journey-export.vlkitz"
 source "$scripts/standalone-x-session.sh"
 fail() { echo "FAIL: $*"; exit 1; }
 
-first_launch
+control_first_launch
 sox -n -r 48000 -c 1 "$home/kick.wav" synth 0.5 sine 110 vol 0.5 || fail "sox made no kick"
 sox -R -n -r 48000 -c 1 "$home/snare.wav" synth 0.3 whitenoise fade 0 0.3 0.25 || fail "sox made no snare"
 python3 "$scripts/standalone-state.py" kit "$settings" "0:name=Kick:note=36:file=$home/kick.wav" \
     "1:name=Snare:note=38:file=$home/snare.wav" || fail "the state could not be written"
 
-launch_window "$home/standalone.log"
-show_builtin_card kit
-at() { python3 -c "print(round($ox + $1 * $scale), round($oy + $2 * $scale))"; }
-press() { read -r px py <<<"$(at "$1" "$2")"; xdotool mousemove --window "$w" "$px" "$py" sleep 0.3 click "${3:-1}"; }
-# Picks the item the keys reach in the menu the last press opened
-pick() {
-    waits 5 popup_menu_shown || fail "no menu opened for $1"
-    sleep 0.4
-    shift
-    xdotool key --delay 120 "$@" Return
-    sleep 0.5
-}
+control_launch "$home/standalone.log"
+source "$scripts/standalone-kit-panel.sh"
+control_show_kit kit
 
-# 1. Pad 1 (canvas cell 12, 80, 85.5 x 70): Rename… is the second item of its menu
-press 50 115 3
-pick "the pad" Down Down
-sleep 0.5
-xdotool type --delay 40 "Boom"
-xdotool key Return
-sleep 0.5
+# 1. Pad 1 (canvas cell 12, 80, 85.5 x 70): Rename… in its menu, the name typed into the text dialog
+kit_press 50 115 button=right || fail "pad 1 took no right press"
+kit_menu "Rename" || fail "pad 1'"'"'s menu offers no Rename…"
+control_wait 5 find id=dialog.field -- showing=true >/dev/null || fail "Rename… opened no text dialog"
+control type id=dialog.field text= >/dev/null
+control key key=ctrl+a >/dev/null
+control type text="Boom
+" >/dev/null
+kit_pad_is 0 name Boom || fail "the dialog did not rename pad 1 (it is $(kit_pad 0 name))"
 
-# 2. Its menu'"'"'s fourth item, Colour, opens the colour menu: Blue is its seventh
-press 50 115 3
-pick "the pad" Down Down Down Down
-pick "the colour" Down Down Down Down Down Down Down
+# 2. Its menu'"'"'s Colour opens the colour menu: Blue
+kit_press 50 115 button=right || fail "pad 1 took no right press"
+kit_menu "Colour" opens || fail "pad 1'"'"'s menu offers no Colour"
+kit_menu "Blue" || fail "the colour menu offers no Blue"
+kit_pad_is 0 colour ff3f9fd8 || fail "Blue did not colour pad 1 (it is $(kit_pad 0 colour))"
 
-# 3. The detail area'"'"'s OUTPUT button (808, 224, 140 x 20): Main, Out 3-4, Out 5-6
-press 878 234
-pick "OUTPUT" Down Down Down
+# 3. The detail area'"'"'s OUTPUT button (808, 224, 140 x 20): Out 5-6
+kit_press 878 234 || fail "the OUTPUT button took no press"
+kit_menu "Out 5-6" || fail "the OUTPUT menu offers no Out 5-6"
+kit_pad_is 0 output 2 || fail "Out 5-6 left pad 1 on output $(kit_pad 0 output)"
 
-# 4. MIXER (74, 48, 58 x 22); row 1'"'"'s level fader runs 156 to 274 and its pan fader 282 to 330 at y 93, its
-# solo button is (359, 86, 9 x 15)
-press 103 59
-sleep 0.5
+# 4. MIXER (74, 48, 58 x 22); row 1'"'"'s level fader runs 156 to 274 and its pan fader 282 to 330 at y 93 (each
+# dragged through the X server), its solo button is (359, 86, 9 x 15)
+kit_press 103 59 || fail "the MIXER tab took no press"
+kit_page_is mixer || fail "the MIXER tab did not show the MIXER page"
 drag() {
-    read -r px py <<<"$(at "$1" 93)"
-    xdotool mousemove --window "$w" "$px" "$py" sleep 0.3 mousedown 1
+    read -r px py <<<"$(kit_window "$1" 93)"
+    xdotool mousemove --window "$w" "$px" "$py" mousedown 1
     for x in $2; do
-        read -r mx my <<<"$(at "$x" 93)"
-        xdotool mousemove --window "$w" "$mx" "$my" sleep 0.1
+        read -r mx my <<<"$(kit_window "$x" 93)"
+        xdotool mousemove --window "$w" "$mx" "$my"
     done
     xdotool mouseup 1
-    sleep 0.3
 }
+moved() { [ "$(kit_pad 0 "$1")" != "$2" ]; }
+level_before=$(kit_pad 0 level)
 drag 215 "205 195 185 180"
+waits 5 moved level "$level_before" || fail "the level drag left pad 1'"'"'s level at $level_before"
+pan_before=$(kit_pad 0 pan)
 drag 306 "300 296 294"
-# The button is lit once clicked: its sides are drawn in the accent green (a faint grey outline before), counted on
-# three rows across it
-solo_greens() {
-    local y sx sy ex count=0
-    for y in 92 94 96; do
-        read -r sx sy <<<"$(at 358 "$y")"
-        read -r ex _ <<<"$(at 369 "$y")"
-        count=$((count + $(picture green "$sy" "$sx" "$ex" | wc -w)))
-    done
-    echo "$count"
-}
-unlit=$(solo_greens)
-press 363.5 93.5
-solo_lit() { [ "$(solo_greens)" -ge $((unlit + 4)) ]; }
-waits 3 solo_lit || fail "the S button of row 1 is not lit after the click ($unlit green pixels before, $(solo_greens) after)"
-echo "row 1 solo lit: $unlit green pixels across the button before the click, $(solo_greens) after"
+waits 5 moved pan "$pan_before" || fail "the pan drag left pad 1'"'"'s pan at $pan_before"
+[ "$(kit_pad 0 solo)" = 1 ] && fail "pad 1 is soloed before its S was pressed"
+kit_press 363.5 93.5 || fail "row 1'"'"'s S took no press"
+kit_pad_is 0 solo 1 || fail "the S button of row 1 did not solo pad 1"
+echo "row 1 soloed by its S"
 
-# 5. SAVE ▾ (72, 8, 66 x 22): Export kit with sounds… through the file dialog, its "file:" box 63 above its foot
-press 105 19
-pick "SAVE" Down Down
-chooser_shown() { [ -n "$(xdotool search --onlyvisible --name "Export kit with sounds" 2>/dev/null | head -n 1)" ]; }
-waits 10 chooser_shown || fail "Export kit with sounds… opened no chooser"
-chooser=$(xdotool search --onlyvisible --name "Export kit with sounds" | head -n 1)
-xdotool windowactivate --sync "$chooser" 2>/dev/null
-sleep 0.5
-chooser_height=$(xdotool getwindowgeometry "$chooser" | sed -n "s/.*Geometry: [0-9]*x//p")
-chooser_width=$(xdotool getwindowgeometry "$chooser" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")
-xdotool mousemove --window "$chooser" $((chooser_width / 2)) $((chooser_height - 63)) sleep 0.3 click 1
-sleep 0.3
-xdotool key ctrl+a
-xdotool type --delay 20 "${package%.vlkitz}"
+# 5. SAVE ▾ (72, 8, 66 x 22): Export kit with sounds… through the file dialog: its file box (right of its "file:"
+# label) takes the name
+kit_press 105 19 || fail "SAVE took no press"
+kit_menu "Export kit with sounds" || fail "SAVE offers no Export kit with sounds…"
+control_wait 10 find text="Export kit with sounds" -- showing=true >/dev/null || fail "Export kit with sounds… opened no chooser"
+label=$(control_field size find text="file:")
+[ -n "$label" ] || fail "the chooser shows no file: box"
+control press text="file:" x=$(($(python3 -c "import json, sys; print(json.loads(sys.argv[1])[0])" "$label") + 60)) \
+    y=$(python3 -c "import json, sys; print(json.loads(sys.argv[1])[1] // 2)" "$label") >/dev/null
+control key key=ctrl+a >/dev/null
+control type text="${package%.vlkitz}" >/dev/null
 # The first Return takes the dialog to the folder with the name in the box, the second saves
-xdotool key Return
-sleep 0.5
-chooser_shown && xdotool key Return
+control key key=Return >/dev/null
+[ "$(control_field showing find text="Export kit with sounds")" = true ] && control key key=Return >/dev/null
 package_written() { [ -s "$package" ]; }
 waits 10 package_written || fail "the export wrote no $package"
-sleep 0.5
-quit "$w" || fail "the Standalone did not quit cleanly"
+control_quit || fail "the Standalone did not quit cleanly"
 
 read -r name colour output level pan solo <<<"$(python3 "$scripts/standalone-state.py" kitpad "$settings" 0 \
     name colour output level pan solo | tr "\n" " ")"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The kit panel's pad menus in the Standalone under a virtual X server with openbox, driven with xdotool, on a
-# private dummy JACK server (the kit hears notes only while audio runs), in one launch on a state that plays the
-# built-in kit with sox-made sounds on pads 1, 2 and 4 and one roll note (pitch 50 at beat 0.5):
+# The kit panel's pad menus in the Standalone under a virtual X server with openbox, driven through its test control
+# channel (each menu item pressed by its text), on a private dummy JACK server (the kit hears notes only while audio
+# runs), in one launch on a state that plays the built-in kit with sox-made sounds on pads 1, 2 and 4 and one roll
+# note (pitch 50 at beat 0.5):
 # - pad 1's right-click menu -> "Rename…" -> "Boom" and Return in the panel's text dialog;
 # - its menu -> "Colour" -> "Green" (the ninth colour);
 # - pad 3's menu -> "Note…" -> "Learn: play a key", then the header's play button: the roll's note is learned;
@@ -26,7 +27,7 @@ source "$scripts/jack-capture.sh"
 
 fail() { echo "FAIL: $*"; exit 1; }
 
-first_launch
+control_first_launch
 sox -n -r 48000 -c 1 "$home/kick.wav" synth 0.5 sine 110 vol 0.5 || fail "sox made no kick"
 sox -R -n -r 48000 -c 1 "$home/snare.wav" synth 0.3 whitenoise fade 0 0.3 0.25 || fail "sox made no snare"
 sox -R -n -r 48000 -c 1 "$home/hat.wav" synth 0.1 pinknoise fade 0 0.1 0.09 || fail "sox made no hat"
@@ -36,75 +37,60 @@ python3 "$scripts/standalone-state.py" kit "$settings" "0:name=Kick:note=36:file
     "3:name=Temp:note=70:colour=ff112233:file=$home/hat.wav" || fail "the kit could not be written"
 python3 "$scripts/standalone-jack-audio.py" device "$settings" || fail "the JACK device could not be written"
 
-launch_window "$home/standalone.log"
+control_launch "$home/standalone.log"
 jack_wait_ports "$title" || fail "the Standalone opened no JACK output ports"
-show_builtin_card kit
-at() { python3 -c "print(round($ox + $1 * $scale), round($oy + $2 * $scale))"; }
-press() { read -r px py <<<"$(at "$1" "$2")"; xdotool mousemove --window "$w" "$px" "$py" sleep 0.3 click "${3:-1}"; }
-park() { xdotool mousemove --window "$w" 40 $((height - 40)); }
-# Picks the item the keys reach in the menu the last press opened
-pick() {
-    waits 5 popup_menu_shown || fail "no menu opened for $1"
-    sleep 0.4
-    shift
-    xdotool key --delay 120 "$@" Return
-    sleep 0.5
-}
+source "$scripts/standalone-kit-panel.sh"
+control_show_kit kit
 # The middle of pad n's cell (1-based; cells of 85.5 x 70 from 12, 80, every 91.5 across and 76 down)
 pad_x() { python3 -c "print(12 + 91.5 * (($1 - 1) % 4) + 42.75)"; }
 pad_y() { python3 -c "print(80 + 76 * (($1 - 1) // 4) + 35)"; }
-pad_menu() { press "$(pad_x "$1")" "$(pad_y "$1")" 3; }
+pad_menu() { kit_press "$(pad_x "$1")" "$(pad_y "$1")" button=right || fail "pad $1 took no right press"; }
 
-# The header's play button, from the window report, before anything waits on it
-shown=$(window_report)
-read -r play_x play_y <<<"$(sed -n "s/^header_play \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\) .*/\1 \2 \3 \4/p" \
-    <<<"$shown" | head -n 1 | awk "NF == 4 { print \$1 + int(\$3 / 2), \$2 + int(\$4 / 2) }")"
-[ -n "${play_y:-}" ] || fail "the report names no play button: $(grep "^header_play" <<<"$shown")"
-park
-
-# 1. Pad 1: Rename… (the second item) in the panel's text dialog
+# 1. Pad 1: Rename… in the panel's text dialog
 pad_menu 1
-pick "pad 1" Down Down
-sleep 0.5
-xdotool key ctrl+a
-xdotool type --delay 40 "Boom"
-xdotool key Return
-sleep 0.5
+kit_menu "Rename" || fail "pad 1's menu offers no Rename…"
+control_wait 5 find id=dialog.field -- showing=true >/dev/null || fail "Rename… opened no text dialog"
+control type id=dialog.field text= >/dev/null
+control key key=ctrl+a >/dev/null
+control type text="Boom
+" >/dev/null
+kit_pad_is 0 name Boom || fail "the dialog did not rename pad 1 (it is $(kit_pad 0 name))"
 
-# 2. Pad 1: Colour (the fourth item), then Green (the ninth colour)
+# 2. Pad 1: Colour, then Green
 pad_menu 1
-pick "pad 1" Down Down Down Down
-pick "the colour" Down Down Down Down Down Down Down Down Down
+kit_menu "Colour" opens || fail "pad 1's menu offers no Colour"
+kit_menu "Green" || fail "the colour menu offers no Green"
+kit_pad_is 0 colour ff5fd38a || fail "Green did not colour pad 1 (it is $(kit_pad 0 colour))"
 
-# 3. Pad 3 (no sound: Load, Rename, Note…): Note…, then "Learn: play a key"; the roll's note plays it
+# 3. Pad 3 (no sound): Note…, then "Learn: play a key"; the roll's note played learns it
 pad_menu 3
-pick "pad 3" Down Down Down
-pick "the note" Down
-xdotool mousemove --window "$w" "$play_x" "$play_y" sleep 0.2 click 1
-sleep 2
-xdotool mousemove --window "$w" "$play_x" "$play_y" sleep 0.2 click 1
-park
-sleep 0.5
+kit_menu "Note" opens || fail "pad 3's menu offers no Note…"
+kit_menu "Learn: play a key" || fail "the note menu offers no Learn: play a key"
+control_press header.play || fail "the header's play button took no press"
+learned() { [ "$(kit_pad 2 note)" = 50 ]; }
+waits 10 learned
+control_press header.play || fail "the header's play button took no second press"
+learned || fail "pad 3 learned no note 50 from the roll (it is $(kit_pad 2 note))"
 
-# 4. Pad 2: Clear sound (the fifth item), confirmed with Return on its card
+# 4. Pad 2: Clear sound, confirmed with Return on its card
 pad_menu 2
-pick "pad 2" Down Down Down Down Down
-sleep 0.5
-xdotool key Return
-sleep 0.5
+kit_menu "Clear sound" || fail "pad 2's menu offers no Clear sound"
+control_wait 5 report -- "text~kit_dialog Clear sound" >/dev/null || fail "Clear sound opened no card"
+control key key=Return >/dev/null
+kit_pad_is 1 file "" || fail "Return on the card left pad 2 with $(kit_pad 1 file)"
 
-# 5. Pad 4: Reset pad (the sixth item), confirmed with Return on its card
+# 5. Pad 4: Reset pad, confirmed with Return on its card
 pad_menu 4
-pick "pad 4" Down Down Down Down Down Down
-sleep 0.5
-xdotool key Return
-sleep 0.5
+kit_menu "Reset pad" || fail "pad 4's menu offers no Reset pad"
+control_wait 5 report -- "text~kit_dialog Reset pad" >/dev/null || fail "Reset pad opened no card"
+control key key=Return >/dev/null
+kit_pad_is 3 name Clap || fail "Return on the card did not reset pad 4 (it is $(kit_pad 3 name))"
 
 # 6. OUTPUTS ▾ (242, 426, 130 x 22): Each pad to its own output
-press 307 437
-pick "OUTPUTS" Down
-sleep 0.5
-quit "$w" || fail "the Standalone did not quit cleanly"
+kit_press 307 437 || fail "OUTPUTS took no press"
+kit_menu "Each pad to its own output" || fail "OUTPUTS offers no Each pad to its own output"
+kit_pad_is 15 output 15 || fail "pad 16 is on output $(kit_pad 15 output), not 15"
+control_quit || fail "the Standalone did not quit cleanly"
 
 pad() { python3 "$scripts/standalone-state.py" kitpad "$settings" "$@" | tr "\n" " " | sed "s/ $//"; }
 echo "pad 1: $(pad 0 name colour output)"

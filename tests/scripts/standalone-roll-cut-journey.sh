@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The Cut tool in the Standalone, under a virtual X server with openbox, driven with xdotool: the state holds three
+# The Cut tool in the Standalone, under a virtual X server with openbox, driven through its test control channel (the
+# drag itself with xdotool, where the roll's report puts the beats): the state holds three
 # notes on row 72 (beats 1, 6 and 11, three beats long). With the pointer on the canvas the C key picks the Cut
 # tool; a left drag along the row from beat 2 (inside the first note) to beat 7.5 (inside the second) cuts both
 # where the line runs through them (each at the middle of the line's part inside it: beats 3 and 6.75). Ctrl+Q saves
@@ -17,34 +18,29 @@ source "$scripts/standalone-three-notes.sh"
 
 fail() { echo "FAIL: $*"; exit 1; }
 
-launch_with_three_notes "$home/cut.log"
+control_launch_with_three_notes "$home/cut.log"
 
-# The first note's run spans beats 1 to 4: beats map to x from it
-first=$(echo "$now" | cut -d" " -f1)
-left=${first%-*}
-right=${first#*-}
-x_at() { python3 -c "print(int(round($left + ($1 - 1.0) * ($right - $left) / 3.0)))"; }
-x0=$(x_at 2.0)
-x1=$(x_at 7.5)
+read -r x0 y < <(roll_xy 2.0 72)
+read -r x1 _ < <(roll_xy 7.5 72)
 echo "the line runs from x $x0 to $x1 on row $y"
 
 # C picks the Cut tool with the pointer on the canvas
-xdotool mousemove --window "$w" "$x0" $((y - 60)) sleep 0.3
-xdotool key --delay 200 c
-sleep 0.5
+control hover id=roll $(roll_local 2.0 78 | sed "s/^/x=/; s/ / y=/") >/dev/null
+control key key=c >/dev/null
+control_wait 5 state -- 'text~uiTool="3"' >/dev/null || fail "C did not pick the Cut tool"
 
-xdotool mousemove --window "$w" "$x0" "$y" sleep 0.3 mousedown 1 sleep 0.2
+# The drag itself goes through the X server, point by point along the row
+xdotool mousemove --window "$w" "$x0" "$y" mousedown 1
 x=$x0
 while [ "$x" -lt "$x1" ]; do
     x=$((x + 8))
     [ "$x" -gt "$x1" ] && x=$x1
-    xdotool mousemove --window "$w" "$x" "$y" sleep 0.02
+    xdotool mousemove --window "$w" "$x" "$y"
 done
-sleep 0.2
 xdotool mouseup 1
-sleep 0.8
+notes_are 5 || fail "the cut left the roll with the notes $(tr "\n" ";" <<<"$notes")"
 
-quit "$w" || fail "Ctrl+Q did not end the Standalone cleanly"
+control_quit || fail "Ctrl+Q did not end the Standalone cleanly"
 
 notes=$(python3 "$scripts/standalone-state.py" notes "$settings")
 echo "saved notes: $(echo "$notes" | tr "\n" ";")"

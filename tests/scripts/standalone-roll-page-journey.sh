@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # The roll's selection menu, command after command, in one launch of the Standalone under a virtual X server with
-# openbox, driven with xdotool, on the five notes of standalone-roll-page.sh (a chord at beat 1: 67, 72 and 77; 72 at
-# beat 6 with five pitch points; 72 at beat 11). Each command is picked by its label: Ctrl+A selects every note, a
-# right-click on the note under beat 2.5 opens the selection menu, and the window report's roll_menu_item lines give
-# the keys that reach the item. Each effect is read from the report's roll_note, roll_tool_window and roll_commands
-# lines:
+# openbox, driven through its test control channel, on the five notes of standalone-roll-page.sh (a chord at beat 1:
+# 67, 72 and 77; 72 at beat 6 with five pitch points; 72 at beat 11). Each command is picked by its label: Ctrl+A
+# selects every note, a right press on the note under beat 2.5 opens the selection menu, and the window report's
+# roll_menu_item lines give the items on the way to it, each pressed by its label. Each effect is read from the report's
+# roll_note, roll_tool_window and roll_commands lines:
 # 1. "Strum 5 notes" opens the Strum window; its Apply spreads the chord's starts and leaves the other notes.
 # 2. "Flip Vertical" mirrors the pitches over 67..77: 67 and 77 trade places, the 72s stay.
 # 3. "Flip Horizontal (Reverse)" mirrors the starts over the selection's span from beat 1.
-# 4. "Time-Stretch (BPM match)..." asks for two tempos (120, then 60): Stretch doubles every start from beat 1 and
-#    every length.
+# 4. "Time-Stretch (BPM match)..." asks for two tempos (120, then 60, typed into its fields): Stretch doubles every
+#    start from beat 1 and every length.
 # 5. "Pitch Points" > "Simplify Pitch Points" opens the pitch Simplify window on the note with points; Return applies
 #    it and closes the window, the note keeping fewer points or as many.
 # 6. "Tune 5 notes" opens the Tune window; "Apply Tuning" closes it.
@@ -54,21 +54,17 @@ echo "3. Flip Horizontal mirrored the starts"
 # 4. Time-Stretch from 120 to 60 BPM in its prompt (its source field takes the keys, Tab moves on; Stretch lies
 #    along the foot, left of the middle)
 pick "Time-Stretch"
-waits 10 prompt_shown || fail "Time-Stretch opened no prompt"
-sleep 1
-prompt=$(prompt_window)
-geometry=$(xdotool getwindowgeometry "$prompt" | sed -n "s/.*Geometry: //p")
-pw=${geometry%x*}; ph=${geometry#*x}
-xdotool type --delay 40 "120"
-xdotool key Tab
-sleep 0.2
-xdotool type --delay 40 "60"
-sleep 0.2
-prompt_shown || fail "the prompt closed while its tempos were typed"
-xdotool mousemove --window "$prompt" $((pw / 2 - 65)) $((ph - 41)) sleep 0.2 click 1
-waits 10 prompt_gone || fail "the prompt did not close with Stretch"
-xdotool windowactivate --sync "$w" 2>/dev/null
-sleep 0.5
+control_wait 10 find text="Time-Stretch Selection" -- showing=true >/dev/null || fail "Time-Stretch opened no prompt"
+# Each tempo field pressed, its text selected and the tempo typed over it
+for field in src:120 dst:60; do
+    control_press "text=${field%:*}" || fail "the prompt's ${field%:*} field took no press"
+    control key key=ctrl+a >/dev/null
+    control type text="${field#*:}" >/dev/null
+    control_wait 5 find text="${field%:*}" -- "text=\"${field#*:}\"" >/dev/null \
+        || fail "the prompt's ${field%:*} field does not read ${field#*:}"
+done
+control_press text=Stretch || fail "the prompt's Stretch button took no press"
+control_wait 10 find text="Time-Stretch Selection" -- found=false >/dev/null || fail "the prompt did not close with Stretch"
 read_report
 check_notes "all(near(n[i][1], 1 + 2 * (before[i][1] - 1)) and near(n[i][2], 2 * before[i][2]) for i in n)" \
     "Time-Stretch did not double the starts and lengths"
@@ -77,7 +73,7 @@ echo "4. Time-Stretch doubled the starts and lengths"
 # 5. Simplify Pitch Points: the pitch Simplify window on note 4, Return applies it
 pick "Simplify Pitch Points"
 wait_window pitch_simplify 1 || fail "\"Simplify Pitch Points\" opened no pitch Simplify window"
-xdotool key Return
+control key key=Return >/dev/null
 wait_window pitch_simplify 0 || fail "Return left the pitch Simplify window open"
 check_notes "1 <= n[4][3] <= before[4][3]" "the Simplify left note 4 with more points or none"
 echo "5. Simplify applied: note 4 keeps $(sed -n "s/^4 [0-9]* [0-9.]* [0-9.]* \([0-9]*\).*/\1/p" <<<"$previous") points"
@@ -91,26 +87,21 @@ check_notes "len(n) == 5" "the tuning lost notes"
 echo "6. Tune applied"
 
 # 7. Transform starts the free transform, Escape ends it
+commands_show() { read_report; grep -q "^roll_commands $1" <<<"$report"; }
 pick "Transform"
-read_report
-grep -q "^roll_commands transform=1 " <<<"$report" || fail "Transform showed no stretch box: $(grep "^roll_commands" <<<"$report")"
-xdotool key Escape
-sleep 0.5
-read_report
-grep -q "^roll_commands transform=0 " <<<"$report" || fail "Escape did not end the transform"
+waits 5 commands_show "transform=1 " || fail "Transform showed no stretch box: $(grep "^roll_commands" <<<"$report")"
+control key key=Escape >/dev/null
+waits 5 commands_show "transform=0 " || fail "Escape did not end the transform"
 echo "7. Transform showed its stretch box"
 
 # 8. Adjust Timing opens its panel, Escape closes it
 pick "Adjust Timing"
-read_report
-grep -q "^roll_commands .*adjust_timing=1" <<<"$report" || fail "Adjust Timing opened no panel: $(grep "^roll_commands" <<<"$report")"
-xdotool key Escape
-sleep 0.5
-read_report
-grep -q "^roll_commands .*adjust_timing=0" <<<"$report" || fail "Escape did not close the Adjust Timing panel"
+waits 5 commands_show ".*adjust_timing=1" || fail "Adjust Timing opened no panel: $(grep "^roll_commands" <<<"$report")"
+control key key=Escape >/dev/null
+waits 5 commands_show ".*adjust_timing=0" || fail "Escape did not close the Adjust Timing panel"
 echo "8. Adjust Timing opened its panel"
 
-quit "$w" || fail "Ctrl+Q did not end the Standalone cleanly"
+control_quit || fail "Ctrl+Q did not end the Standalone cleanly"
 saved=$(state notes "$settings")
 python3 - "$saved" "$previous" <<"PY" || fail "the saved notes are not the ones the roll showed last: $(tr "\n" ";" <<<"$saved")"
 import sys

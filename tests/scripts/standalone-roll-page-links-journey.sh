@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The roll's selection menu, its file and link commands and the commands that cut and join, in one launch of the
-# Standalone under a virtual X server with openbox, driven with xdotool, on the five notes of standalone-roll-page.sh
-# (a chord at beat 1: 67, 72 and 77; 72 at beat 6 with five pitch points; 72 at beat 11). Each command is picked by
-# its label as in standalone-roll-page-journey.sh; each effect is read from the window report's roll_note and
-# roll_tool_window lines or from the file written:
+# Standalone under a virtual X server with openbox, driven through its test control channel, on the five notes of
+# standalone-roll-page.sh (a chord at beat 1: 67, 72 and 77; 72 at beat 6 with five pitch points; 72 at beat 11).
+# Each command is picked by its label as in standalone-roll-page-journey.sh; each effect is read from the window
+# report's roll_note and roll_tool_window lines or from the file written:
 # 1. "Save as Stamp..." takes "Page Stamp" and Return: the Stamps folder holds "Page_Stamp.vlmstamp" with 5 notes.
 # 2. "Save as Chop Rhythm..." takes "Page Beat" and Return: the Rhythms folder holds "Page Beat.mid".
 # 3. "Link" > "Smart copies of this note" makes the notes one link group; "Link" > "Unlink 5 smart copies" ends it.
@@ -26,10 +26,10 @@ source "$scripts/standalone-roll-page.sh"
 
 # 1. Save as Stamp
 pick "Save as Stamp"
-sleep 0.5
-xdotool type --delay 30 "Page Stamp"
-sleep 0.3
-xdotool key Return
+stamp_card() { read_report; grep -q "^roll_save_stamp_card " <<<"$report"; }
+waits 5 stamp_card || fail "\"Save as Stamp...\" opened no card"
+control type text="Page Stamp
+" >/dev/null
 stamp_saved() { find "$home" -name "Page_Stamp.vlmstamp" -path "*/Stamps/*" | grep -q .; }
 waits 10 stamp_saved || fail "no \"Page_Stamp.vlmstamp\" in a Stamps folder"
 stamp_notes=$(python3 -c 'import json, sys; print(len(json.load(open(sys.argv[1]))["notes"]))' \
@@ -39,10 +39,11 @@ echo "1. Save as Stamp wrote a stamp of 5 notes"
 
 # 2. Save as Chop Rhythm
 pick "Save as Chop Rhythm"
-sleep 0.5
-xdotool key ctrl+a
-xdotool type --delay 30 "Page Beat"
-xdotool key Return
+control_wait 5 find id=dialog.field -- showing=true >/dev/null || fail "\"Save as Chop Rhythm...\" opened no name field"
+control type id=dialog.field text= >/dev/null
+control key key=ctrl+a >/dev/null
+control type text="Page Beat
+" >/dev/null
 rhythm_saved() { find "$home" -name "Page Beat.mid" -path "*/Rhythms/*" | grep -q .; }
 waits 10 rhythm_saved || fail "no \"Page Beat.mid\" in a Rhythms folder"
 echo "2. Save as Chop Rhythm wrote Page Beat.mid"
@@ -88,7 +89,7 @@ read_report
 check_notes "0 < len(n) < 20" "Join joined no notes"
 echo "7. Join left $(wc -l <<<"$previous") notes"
 
-quit "$w" || fail "Ctrl+Q did not end the Standalone cleanly"
+control_quit || fail "Ctrl+Q did not end the Standalone cleanly"
 saved=$(state notes "$settings")
 python3 - "$saved" "$previous" <<"PY" || fail "the saved notes are not the ones the roll showed last: $(tr "\n" ";" <<<"$saved")"
 import sys

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Right presses on the empty canvas, in the Standalone under a virtual X server with openbox, driven with xdotool, on
+# Right presses on the empty canvas, in the Standalone under a virtual X server with openbox, driven through its test
+# control channel (the right drag with xdotool, where the roll's report puts the beats), on
 # three notes on one row (beats 1, 6 and 11, three beats long). A right drag that starts in the gap after the first
-# note and runs along the row past the third erases the middle and the third notes (the row then shows one run). A
-# right click on the empty row after the first note opens the Grid & Feel menu at its release: the screen beside the
-# click is unchanged while the button is down and changes once it is up; Escape closes the menu. The
+# note and runs along the row past the third erases the middle and the third notes (the state then holds one note). A
+# right click on the empty row after the first note opens the Grid & Feel menu at its release: no menu shows while the
+# button is held down, the menu shows once it is up; Escape closes the menu. The
 # state Ctrl+Q saves holds the first note alone: the click deleted nothing.
 # Usage: standalone-roll-right-erase-journey.sh BINARY TITLE
 set -uo pipefail
@@ -18,62 +19,37 @@ source "$scripts/standalone-three-notes.sh"
 
 fail() { echo "FAIL: $*"; exit 1; }
 
-launch_with_three_notes "$home/right-erase.log"
+control_launch_with_three_notes "$home/right-erase.log"
 
-first=$(echo "$now" | cut -d" " -f1)
-middle=$(echo "$now" | cut -d" " -f2)
-third=$(echo "$now" | cut -d" " -f3)
-fr=${first#*-}
-ml=${middle%-*}
-tr=${third#*-}
-
-# The right drag: from the gap between the first and the middle note along the row to past the third
-start=$(((fr + ml) / 2))
-end=$((tr + 12))
-xdotool mousemove --window "$w" "$start" "$y"
-sleep 0.3
-xdotool mousedown 3
-sleep 0.2
+# The right drag through the X server: from the gap between the first and the middle note along the row to past the
+# third
+read -r start y < <(roll_xy 5 72)
+read -r end _ < <(roll_xy 15 72)
+xdotool mousemove --window "$w" "$start" "$y" mousedown 3
 for x in $(seq "$start" 8 "$end") "$end"; do
     xdotool mousemove --window "$w" "$x" "$y"
-    sleep 0.02
 done
-sleep 0.2
 xdotool mouseup 3
-sleep 0.5
+notes_are 1 || fail "the right drag did not erase the middle and the third note (notes: $(tr "\n" ";" <<<"$notes"))"
+echo "the right drag erased two notes: $notes"
 
-one() { [ $# -eq 1 ]; }
-wait_runs one || fail "the right drag did not erase the middle and the third note (runs: $now)"
-echo "the right drag erased two notes: $now"
-
-# A right click on the empty row after the first note: the menu opens at the release
-x=$((fr + 40))
-origin=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p")
-ox=${origin% *}
-oy=${origin#* }
-# The menu opens beside the pointer, below it or (short of room) above it
-beside="$((ox + x + 2)) $((oy + y - 120)) 120 240"
-digest() { xwd -silent -root | python3 "$scripts/standalone-picture.py" region $beside; }
-
-xdotool mousemove --window "$w" "$x" "$y"
-sleep 0.5
-before=$(digest)
-xdotool mousedown 3
-sleep 0.4
-during=$(digest)
+# A right press on the empty row after the first note, held through the X server: no menu while the button is down
+# (asked five times), the Grid & Feel menu once it is up
+menu_item() { control_field found find text="Time Snapping" item=true; }
+read -r x _ < <(roll_xy 4.6 72)
+xdotool mousemove --window "$w" "$x" "$y" mousedown 3
+for _ in 1 2 3 4 5; do
+    [ "$(menu_item)" = false ] || { xdotool mouseup 3; fail "a menu opened while the right button was down"; }
+done
 xdotool mouseup 3
-sleep 0.6
-after=$(digest)
-[ "$during" = "$before" ] || fail "something opened beside the press while the right button was down"
-[ "$after" != "$before" ] || fail "no Grid & Feel menu beside the click after its release"
+control_wait 5 find text="Time Snapping" item=true -- showing=true >/dev/null \
+    || fail "no Grid & Feel menu after the right click's release"
 echo "the Grid & Feel menu opened at the release"
 
-xdotool key Escape
-sleep 0.5
-closed=$(digest)
-[ "$closed" = "$before" ] || fail "Escape did not close the menu"
+control key key=Escape >/dev/null
+control_wait 5 find text="Time Snapping" item=true -- found=false >/dev/null || fail "Escape did not close the menu"
 
-quit "$w" || fail "Ctrl+Q did not end the Standalone cleanly"
+control_quit || fail "Ctrl+Q did not end the Standalone cleanly"
 
 notes=$(python3 "$scripts/standalone-state.py" notes "$settings")
 echo "saved notes: $(echo "$notes" | tr "\n" ";")"

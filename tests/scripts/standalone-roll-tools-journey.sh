@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Every tool of the roll's toolbar in one launch of the Standalone under a virtual X server with openbox, driven with
-# xdotool, on three notes on row 72 (beats 1, 6 and 11, three beats long; pitch 72 shown alone over the whole roll,
-# beats 0 to 32). Each tool is picked by a click on its toolbar button (the window report's roll_tool_button lines)
-# and used once; the window report's roll_notes and roll_selection lines tell what each gesture did:
-# 1. Pencil: a click on empty grid at beat 17 places a note.
+# Every tool of the roll's toolbar in one launch of the Standalone under a virtual X server with openbox, driven through
+# its test control channel (the drags with xdotool, where the report's roll_view line puts the beats), on three notes
+# on row 72 (beats 1, 6 and 11, three beats long; pitch 72 shown alone over the whole roll, beats 0 to 32). Each tool is
+# picked by a press on its toolbar button (the window report's roll_tool_button lines) and used once; the window
+# report's roll_notes and roll_selection lines tell what each gesture did:
+# 1. Pencil: a press on empty grid at beat 17 places a note.
 # 2. Stamp: its side panel's "7ths" chip chooses Dom7; on empty grid at beat 15.5 a press drops the chord anchor
 #    (the Pencil's note, still selected) and the next places Dom7.
 # 3. Point: a double click on the second note adds a pitch point to it.
-# 4. Highlight: a drag from empty grid at beat 0.3 to beat 10 selects the first two notes.
+# 4. Highlight: a drag from empty grid at beat 0.3 to beat 10 (a little lower) selects the first two notes.
 # 5. Cut: a drag along the row from beat 11.5 to beat 13.5 cuts the third note in two there (on the grid).
 # 6. Brush: a drag across empty grid from beat 20 to beat 25 paints a note.
 # 7. Perform: its button shows the Perform panel (roll_perform).
@@ -26,56 +27,51 @@ source "$scripts/standalone-three-notes.sh"
 fail() { echo "FAIL: $*"; exit 1; }
 state() { python3 "$scripts/standalone-state.py" "$@"; }
 
-launch_with_three_notes "$home/roll-tools.log" \
+control_launch_with_three_notes "$home/roll-tools.log" \
     '{"uiScale": 100, "uiScaleChosen": true, "viewTipDismissed": true, "pillCalloutDismissed": true}'
-width=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")
-# The File button at a UI scale of 100 %
-file_button_x=256; file_button_y=23
 points_before=$(state points "$settings" | awk '$1 == 2' | wc -l)
+read -r _ y < <(roll_xy 0 72)
 
-# The first note's run spans beats 1 to 4: beats map to x from it
-first=$(echo "$now" | cut -d" " -f1)
-left=${first%-*}
-right=${first#*-}
-x_at() { python3 -c "print(int(round($left + ($1 - 1.0) * ($right - $left) / 3.0)))"; }
 report=
 read_report() { report=$(window_report); }
 notes_shown() { sed -n "s/^roll_notes count=\([0-9]*\).*/\1/p" <<<"$report"; }
-# Picks tool $1 by a click on its toolbar button
+# Picks tool $1 by a press on its toolbar button and waits until it is the roll's tool
 pick_tool() {
-    local button
+    local button at
     read_report
     button=$(sed -n "s/^roll_tool_button $1 at \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\)$/\1 \2 \3 \4/p" <<<"$report")
     [ -n "$button" ] || fail "the window report places no tool button $1"
     read -r bx by bw bh <<<"$button"
-    xdotool mousemove --window "$w" $((bx + bw / 2)) $((by + bh / 2)) sleep 0.3 click 1 sleep 0.4
+    roll_press_at $((bx + bw / 2)) $((by + bh / 2)) || fail "the tool button $1 took no press"
+    control_wait 5 state -- "text~uiTool=\"$1\"" >/dev/null || fail "the tool button $1 did not pick its tool"
     # The pointer leaves the button for the row, clear of the notes
-    xdotool mousemove --window "$w" "$(x_at 31)" $((y - 40)) sleep 0.3
+    at=$(roll_local 31 72.4)
+    control hover id=roll x="${at% *}" y="${at#* }" >/dev/null
 }
-# A left drag along row $3 from beat $1 to beat $2 in steps
+# A left drag through the X server along the row from beat $1 to beat $2 in steps, ending $drop px below the row (0
+# unless set); a check given after them ($3 and on) is waited for before the button comes up
 drag_beats() {
     local x0 x1 x
-    x0=$(x_at "$1"); x1=$(x_at "$2")
-    xdotool mousemove --window "$w" "$x0" "$3" sleep 0.3 mousedown 1 sleep 0.2
+    read -r x0 _ < <(roll_xy "$1" 72)
+    read -r x1 _ < <(roll_xy "$2" 72)
+    xdotool mousemove --window "$w" "$x0" "$y" mousedown 1
     x=$x0
     while [ "$x" -lt "$x1" ]; do
         x=$((x + 8))
         [ "$x" -gt "$x1" ] && x=$x1
-        xdotool mousemove --window "$w" "$x" "$3" sleep 0.02
+        xdotool mousemove --window "$w" "$x" "$y"
     done
-    sleep 0.2
+    xdotool mousemove --window "$w" "$x1" $((y + ${drop:-0}))
+    [ $# -le 2 ] || waits 5 "${@:3}"
     xdotool mouseup 1
-    sleep 0.8
 }
-expect_notes() {
-    read_report
-    [ "$(notes_shown)" = "$1" ] || fail "$2 (the roll shows $(notes_shown) notes, not $1)"
-}
+shows_notes() { read_report; [ "$(notes_shown)" = "$1" ]; }
+expect_notes() { waits 5 shows_notes "$1" || fail "$2 (the roll shows $(notes_shown) notes, not $1)"; }
 
 # 1. Pencil
 pick_tool 0
-xdotool mousemove --window "$w" "$(x_at 17.2)" "$y" sleep 0.3 click 1 sleep 0.6
-expect_notes 4 "the Pencil's click placed no note"
+roll_press 17.2 72 || fail "the grid took no press at beat 17"
+expect_notes 4 "the Pencil's press placed no note"
 echo "1. the Pencil placed a note at beat 17"
 
 # 2. Stamp on empty grid, left of the side panel the tool shows
@@ -85,56 +81,57 @@ read_report
 chip=$(sed -n "s/^roll_stamp_chip 0 3 [01] 7ths at \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p" <<<"$report")
 [ -n "$chip" ] || fail "the report gives no 7ths chip: $(grep "^roll_stamp" <<<"$report")"
 read -r cx cy cw ch <<<"$chip"
-xdotool mousemove --window "$w" $((cx + cw / 2)) $((cy + ch / 2)) sleep 0.3 click 1 sleep 0.5
-xdotool mousemove --window "$w" "$(x_at 15.5)" "$y" sleep 0.5 click 1 sleep 0.8
+roll_press_at $((cx + cw / 2)) $((cy + ch / 2)) || fail "the 7ths chip took no press"
+chosen() { read_report; grep -q "^roll_stamp_chip 0 3 1 7ths " <<<"$report"; }
+waits 5 chosen || fail "the 7ths chip is not chosen: $(grep "^roll_stamp_chip 0 3 " <<<"$report")"
+roll_press 15.5 72 || fail "the grid took no press at beat 15.5"
 read_report
 stamped=$(notes_shown)
 # The Pencil's new note, still selected, became the chord's anchor: the first press on empty grid drops the anchor
 # and places nothing, the next one places the chord
+# (a quarter beat aside, so that the two presses are not taken for a double click)
 if [ "$stamped" = 4 ]; then
     echo "the first press dropped the chord anchor"
-    xdotool mousemove --window "$w" "$(x_at 15.5)" "$y" sleep 0.5 click 1 sleep 0.8
-    read_report
-    stamped=$(notes_shown)
+    roll_press 15.25 72 || fail "the grid took no second press at beat 15.25"
 fi
-[ "${stamped:-0}" = 8 ] || fail "the Stamp's click placed no chord (the roll shows $stamped notes)"
+waits 5 shows_notes 8 || fail "the Stamp's press placed no chord (the roll shows $(notes_shown) notes)"
+stamped=$(notes_shown)
 echo "2. the Stamp placed a chord: the roll shows $stamped notes"
 
 # 3. Point: a double click on the second note
 pick_tool 1
-xdotool mousemove --window "$w" "$(x_at 7.5)" "$y" sleep 0.3 click --repeat 2 --delay 80 1
-sleep 0.6
+roll_press 7.5 72 clicks=2 || fail "the second note took no double click"
 echo "3. the Point tool's double click on the second note"
 
 # 4. Highlight: a rubber band from empty grid over the first two notes
 pick_tool 2
-drag_beats 0.3 10 "$y"
-read_report
-selected=$(sed -n "s/^roll_selection notes=\([0-9]*\).*/\1/p" <<<"$report")
-[ "$selected" = 2 ] || fail "the Highlight drag selected $selected notes, not the first two: $(grep "^roll_selection" <<<"$report")"
+selected_are() { read_report; [ "$(sed -n "s/^roll_selection notes=\([0-9]*\).*/\1/p" <<<"$report")" = "$1" ]; }
+# (the box selects as it is drawn; it ends a little below the row, a box of some height)
+drop=20 drag_beats 0.3 10 selected_are 2
+waits 5 selected_are 2 \
+    || fail "the Highlight drag did not select the first two notes: $(grep "^roll_selection" <<<"$report")"
 echo "4. the Highlight box selected the first two notes"
-xdotool key Escape
-sleep 0.4
+control key key=Escape >/dev/null
 
 # 5. Cut along the third note
 pick_tool 3
-drag_beats 11.5 13.5 "$y"
+drag_beats 11.5 13.5
 expect_notes 9 "the Cut drag did not cut the third note in two"
 echo "5. the Cut tool cut the third note"
 
 # 6. Brush across empty grid
 pick_tool 4
-drag_beats 20 25 "$y"
+drag_beats 20 25
 expect_notes 10 "the Brush stroke painted no note"
 echo "6. the Brush painted a note"
 
 # 7. Perform
 pick_tool 6
-read_report
-grep -q "^roll_perform " <<<"$report" || fail "the Perform button showed no Perform panel"
+perform_shown() { read_report; grep -q "^roll_perform " <<<"$report"; }
+waits 5 perform_shown || fail "the Perform button showed no Perform panel"
 echo "7. the Perform tool is the roll's tool"
 
-quit "$w" || fail "Ctrl+Q did not end the Standalone cleanly"
+control_quit || fail "Ctrl+Q did not end the Standalone cleanly"
 notes=$(state notes "$settings")
 echo "saved notes: $(echo "$notes" | tr "\n" ";")"
 python3 - "$notes" "$stamped" <<"PY" || fail "the saved notes are not what the tools made"

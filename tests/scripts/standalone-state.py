@@ -3,7 +3,8 @@
 JUCE's MemoryBlock text ("size.chars", six bits a character, lowest bits first) of the processor's binary XML
 block ("VC2!", a 32-bit length, the text).
 Usage: standalone-state.py notes FILE                   prints the notes, one "id pitch start len" a line: of a
-                                                         Scrivet file or of the state in a settings file
+                                                         Scrivet file, of the state in a settings file or, for
+                                                         FILE "-", of the state's XML on the standard input
        standalone-state.py view SETTINGS_FILE           prints the roll's view: "viewScrollX viewScrollY
                                                          viewZoomX viewZoomY"
        standalone-state.py put SETTINGS_FILE NOTE...     sets the notes ("id:pitch:start:len", then any
@@ -236,7 +237,7 @@ def main():
             print(root.get(name, ""))
         return
 
-    if command == "notes" and open(path, "rb").read(4) == b"VC2!":
+    if command == "notes" and path != "-" and open(path, "rb").read(4) == b"VC2!":
         root = state_root(path)
         for note in root.find("Notes") if root.find("Notes") is not None else []:
             print(note.get("id"), note.get("pitch"), note.get("start"), note.get("len"))

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The guided set-up's VOLUME in the Standalone, on a private dummy JACK server with its inputs open, under a virtual X
-# server with openbox, driven with xdotool. The mic button opens "Voice / Input Settings" on CAL; START GUIDED SETUP
-# opens the VOLUME card, whose record button takes the room (silence), the quietest note (a soft sox-made tone played
-# into the inputs) and the loudest note (a loud one), each pressed once to start and once to stop; PITCH follows, its
-# two takes (a held A2, then a held A4) ending by themselves. The window report's voice_track line then holds the
+# server with openbox, driven through its test control channel. The mic button opens "Voice / Input Settings" on
+# CAL; START GUIDED SETUP opens the VOLUME card, whose record button takes the room (silence), the quietest note (a
+# soft sox-made tone played into the inputs) and the loudest note (a loud one), each pressed once to start and once
+# to stop once its sound has played through; PITCH follows, its two takes (a held A2, then a held A4) ending by
+# themselves. The window report's voice_track line then holds the
 # gates, the loudness range and the trusted range set from the voice, and they agree with the working profile
 # "VoiceProfile.xml" the set-up saved (gateOn = 10^(gateOnDb/20), quietDb = loudFloorDb, loudDb = 0, rangeLo and
 # rangeHi = the sung notes less 3 and plus 5).
@@ -26,13 +27,13 @@ standalone_journey 150 jack-capture.sh <<'EOF'
 fail() { echo "FAIL: $*"; exit 1; }
 
 source "$scripts/standalone-voice-session.sh"
-voice_jack_launch
+control_voice_jack_launch
 before=$(window_report | sed -n "s/^voice_track //p")
 echo "before: $before"
-voice_settings_open
+control_voice_settings_open
 
 # START GUIDED SETUP: VOLUME, then PITCH
-guided_volume_and_pitch
+control_guided_volume_and_pitch
 
 w=$main
 track=$(window_report | sed -n "s/^voice_track //p")
@@ -65,6 +66,7 @@ print("pitch range %.1f..%.1f, tracker %s..%s" % (lo, hi, track["rangeLo"], trac
 assert abs(lo - 42) <= 1 and abs(hi - 74) <= 1, "the range is A2 - 3 to A4 + 5"
 assert abs(float(track["rangeLo"]) - lo) < 0.01 and abs(float(track["rangeHi"]) - hi) < 0.01, "the tracker range"
 PY
-quit "$main" || fail "Ctrl+Q did not end the Standalone cleanly"
+control type id=editor text= >/dev/null
+control_quit || fail "Ctrl+Q did not end the Standalone cleanly"
 echo "PASS"
 EOF

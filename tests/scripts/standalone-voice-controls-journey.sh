@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # The voice panel's INPUT, TRACK and TUNE controls in the Standalone under a virtual X server with openbox, driven
-# with xdotool. The header's mic button, right-clicked, opens "Voice / Input Settings" (positions below are the
-# panel's at UI scale 1, where it is 480 wide; the window's width gives the scale; the tab strip is found in the
-# picture). On INPUT the LOW CUT knob dragged up ends at 200 Hz, HIGH CUT dragged down at 800 Hz and up again at
-# 20 kHz, which is off (0), and the curve box picks another input curve; on TRACK the SPLIT knob dragged down ends at 3
-# semitones and the Note Entry box picks another mode; on TUNE the "Presets..." box picks "Smooth glides" (Auto-Tune
-# 70 %, Retune 140 ms, Flex 90 %, Humanize 30 %, Smooth 9) and the Key box a root. The window report (File > Help >
-# Copy Window Report, read with xclip) gives the recorder's and the tracker's settings under their preset keys
-# before and after (python3). (The voice bus box shows only inside a host.)
+# through its test control channel (the knob drags through the X server). The header's mic button, right-pressed,
+# opens "Voice / Input Settings" (positions below are the panel's at UI scale 1, where it is 480 wide; the panel's
+# width gives the scale). On INPUT the LOW CUT knob dragged up ends at 200 Hz, HIGH CUT dragged down at 800 Hz and up
+# again at 20 kHz, which is off (0), and the curve box picks another input curve; on TRACK the SPLIT knob dragged down
+# ends at 3 semitones and the Note Entry box picks another mode; on TUNE the "Presets..." box picks "Smooth glides"
+# (Auto-Tune 70 %, Retune 140 ms, Flex 90 %, Humanize 30 %, Smooth 9) and the Key box a root. The window report gives
+# the recorder's and the tracker's settings under their preset keys before and after (python3). (The voice bus box shows
+# only inside a host.)
 # Usage: standalone-voice-controls-journey.sh BINARY TITLE
 set -uo pipefail
 binary="$1"
@@ -23,83 +23,64 @@ settings="$home/.config/$title.settings"
 source "$scripts/standalone-x-session.sh"
 fail() { echo "FAIL: $*"; exit 1; }
 
-first_launch
-launch_window "$home/standalone.log"
+control_first_launch
+control_launch "$home/standalone.log"
+source "$scripts/standalone-voice-session.sh"
 main=$w
-read -r width height <<<"$(xdotool getwindowgeometry "$main" | sed -n "s/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p")"
 
 # A value of the window report: line $1, key $2
 value_of() { tr " " "\n" <<<"$(grep "^$1 " <<<"$3")" | sed -n "s/^$2=//p"; }
 before=$(window_report)
 grep -q "^voice_track " <<<"$before" || fail "the window report has no voice lines: $(tail -n 5 <<<"$before")"
 
-open_voice_settings_from_mic 3
-vw=$settings_window
-vwidth=$(xdotool getwindowgeometry "$vw" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")
-echo "the voice settings window is $vw, $vwidth px wide"
-sleep 1
+control_voice_settings_open right
+vw=$(voice_window)
+[ -n "$vw" ] || fail "no window titled Voice / Input Settings"
 
-# Panel positions are design lengths at UI scale 1, the panel 480 wide
-at() {
-    local IFS=,
-    python3 -c "s = $vwidth / 480; print(*(round(v * s) for v in ($*,)))"
-}
-press() {
-    read -r px py <<<"$(at "$1" "$2")"
-    xdotool mousemove --window "$vw" "$px" "$py" sleep 0.2 click 1 sleep 0.5
-}
-# A knob at design x $1 y $2 dragged by $3 steps of 20 px (negative: up)
+# A knob at design x $1 y $2 dragged through the X server by $3 steps of 20 px (negative: up)
 drag() {
-    read -r px py <<<"$(at "$1" "$2")"
+    read -r px py <<<"$(vwindow "$1" "$2")"
     local steps=${3#-} dy=20
     [ "$3" -lt 0 ] && dy=-20
-    xdotool mousemove --window "$vw" "$px" "$py" sleep 0.2 mousedown 1 sleep 0.1
-    for _ in $(seq "$steps"); do xdotool mousemove_relative -- 0 "$dy" sleep 0.03; done
-    xdotool mouseup 1 sleep 0.4
+    xdotool mousemove --window "$vw" "$px" "$py" mousedown 1
+    for _ in $(seq "$steps"); do xdotool mousemove_relative -- 0 "$dy"; done
+    xdotool mouseup 1
 }
-# A combo box at design x $1 y $2: opened, then the keys $3... (the popup menu is driven with keys)
+# A box at design x $1 y $2: opened, then the item $3 places after the chosen one picked from its list
 pick() {
-    press "$1" "$2"
-    waits 5 popup_menu_shown || fail "the box at $1,$2 opened no menu"
-    sleep 0.4
-    shift 2
-    xdotool key --delay 150 "$@"
-    sleep 0.5
+    vpress "$1" "$2" || fail "the box at $1,$2 took no press"
+    control_menu_after_ticked "$3" || fail "the box at $1,$2 opened no list with an item $3 after its chosen one"
 }
+# Waits until the report'"'"'s line $1 holds the key and value $2
+reads() { local line="$1" want="$2"; holds() { window_report | grep -q "^$line .*$want"; }; waits 5 holds; }
 
-# The tab strip: the first row with six idle tabs (CAL is the chosen one): INPUT, TRACK, TUNE...
-tabs=$(xwd -silent -id "$vw" | python3 "$scripts/standalone-picture.py" runs 0 "$vwidth" 0a0a10 6 40)
-read -r tab_y <<<"$(cut -d " " -f 1 <<<"$tabs")"
-[ -n "$tab_y" ] || fail "no tab strip in the panel"
-tab() {
-    local run
-    run=$(cut -d " " -f $(( $1 + 1 )) <<<"$tabs")
-    xdotool mousemove --window "$vw" $(( (${run%-*} + ${run#*-}) / 2 )) $((tab_y + 8)) sleep 0.2 click 1 sleep 0.6
-}
-
+# The tab strip at design y 250: INPUT, TRACK and TUNE at 110, 175 and 240
 # INPUT: LOW CUT (334, 297) up to its top, HIGH CUT (398, 297) down to its bottom and up again, the curve box
 # (22, 525) two down
-tab 1
+vpress 110 250 || fail "the INPUT tab took no press"
 drag 364 322 -15
+reads voice_input "hpfHz=200.0000" || fail "LOW CUT at its top stored $(value_of voice_input hpfHz "$(window_report)")"
 drag 428 322 15
+reads voice_input "lpfHz=800.0000" || fail "HIGH CUT at its bottom stored $(value_of voice_input lpfHz "$(window_report)")"
 mid=$(window_report)
 drag 428 322 -15
-pick 140 536 Down Down Return
+reads voice_input "lpfHz=0.0000" || fail "HIGH CUT at its top stored $(value_of voice_input lpfHz "$(window_report)")"
+pick 140 536 2
 
 # TRACK: SPLIT (206, 492) down to its bottom; Note Entry (94, 417) one down
-tab 2
+vpress 175 250 || fail "the TRACK tab took no press"
 drag 232 517 15
-pick 189 427 Down Return
+reads voice_track "splitInterval=3.0000" || fail "SPLIT at its bottom stored $(value_of voice_track splitInterval "$(window_report)")"
+pick 189 427 1
 
-# TUNE: "Presets..." (66, 277) to its fifth item, Smooth glides; Key (52, 307) down from Roll
-tab 3
-# The preset pick is read back from the report: a loaded machine may drop the keys of a menu, which is then picked again
-for attempt in 1 2 3; do
-    pick 141 287 Down Down Down Down Down Return
-    window_report | grep -q "^voice_tune .*autoTuneAmount=0.7000" && break
-    [ "$attempt" -eq 3 ] && echo "the Presets menu did not reach the tune settings"
-done
-pick 77 317 Down Down Return
+# TUNE: "Presets..." (66, 277) to Smooth glides; Key (52, 307) two down from Roll
+vpress 240 250 || fail "the TUNE tab took no press"
+vpress 141 287 || fail "the Presets box took no press"
+control_menu "Smooth glides" || fail "the Presets box offers no Smooth glides"
+reads voice_tune "autoTuneAmount=0.7000" || fail "Smooth glides did not reach the tune settings"
+pick 77 317 2
+key_picked() { [ "$(value_of voice_panel keyChoice "$(window_report)")" != "$(value_of voice_panel keyChoice "$before")" ]; }
+waits 5 key_picked || fail "the Key box did not change"
 
 after=$(window_report)
 echo "before: $(grep "^voice_" <<<"$before" | tr "\n" "|")"
@@ -140,6 +121,6 @@ print("engine values:", {k: after[k] for k in expect}, "noteEntryMode", after["v
       "keyChoice", after["voice_panel.keyChoice"])
 EOF
 
-quit "$main" || fail "Ctrl+Q did not end the Standalone cleanly"
+control_quit || fail "Ctrl+Q did not end the Standalone cleanly"
 echo "PASS"
 ' bash "$binary" "$title" "$home" "$scripts"

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Key detection and the round-trip beep of the voice panel in the Standalone, on a private dummy JACK server with its
-# inputs open, under a virtual X server with openbox, driven with xdotool. On TUNE, DETECT pressed twice with nothing
-# sung names no key and says "Not enough to go on"; then DETECT starts listening ("Key detect"), a sox-made
-# phrase of held notes is sung into the inputs (the outputs stay silent: singing for key detection plays no notes),
-# DETECT again ranks the keys and a click on the first one sets the key and scale boxes: for a phrase in D major the
-# window report names D major first and the tracker's key is D with the major scale, for one in B minor (the same notes)
-# B minor and B with the natural minor. Then the Standalone's outputs are wired back into its inputs, first straight,
-# then through a JACK client that delays them by 250 ms (jack-delay-line.py): "Measure round-trip (beep)" measures each
-# loop, the straight one well under a timer tick, and the window report's round-trip times differ by the added delay
-# within 20 ms (the raw beep and the synth one alike); the clarity is put back.
+# inputs open, under a virtual X server with openbox, driven through its test control channel. On TUNE, DETECT pressed
+# twice with nothing sung names no key and says "Not enough to go on"; then DETECT starts listening ("Key detect"), a
+# sox-made phrase of held notes is sung into the inputs (the outputs stay silent: singing for key detection plays no
+# notes), DETECT again ranks the keys and a press on the first one sets the key and scale boxes: for a phrase in D major
+# the window report names D major first and the tracker's key is D with the major scale, for one in B minor (the same
+# notes) B minor and B with the natural minor. Then the Standalone's outputs are wired back into its inputs, first
+# straight, then through a JACK client that delays them by 250 ms (jack-delay-line.py): "Measure round-trip (beep)"
+# measures each loop, the straight one well under a timer tick, and the window report's round-trip times differ by the
+# added delay within 20 ms (the raw beep and the synth one alike); the clarity is put back.
 # Exits 77 (skipped) when jackd cannot start here.
 # Usage: standalone-voice-key-trip-journey.sh BINARY TITLE
 set -uo pipefail
@@ -48,40 +48,34 @@ fail() {
 }
 
 source "$scripts/standalone-voice-session.sh"
-voice_jack_launch
+control_voice_jack_launch
 value_of() { tr " " "\n" <<<"$(grep "^$1 " <<<"$3")" | sed -n "s/^$2=//p"; }
-voice_settings_open 3
+control_voice_settings_open right
 
-# The tab strip: the first row with six idle tabs (CAL is the chosen one): INPUT, TRACK, TUNE...
-tabs=$(xwd -silent -id "$vw" | python3 "$scripts/standalone-picture.py" runs 0 "$vwidth" 0a0a10 6 40)
-read -r tab_y <<<"$(cut -d " " -f 1 <<<"$tabs")"
-[ -n "$tab_y" ] || fail "no tab strip in the panel"
-tab() {
-    local run
-    run=$(cut -d " " -f $(( $1 + 1 )) <<<"$tabs")
-    xdotool mousemove --window "$vw" $(( (${run%-*} + ${run#*-}) / 2 )) $((tab_y + 8)) sleep 0.2 click 1 sleep 0.6
-}
-# TUNE: DETECT (design 235, 319) listens while a phrase is sung and ranks the keys when pressed again; the first
-# ranked key is the leftmost of the KEYS line (96, 375). Singing for key detection plays no notes: the outputs stay
-# silent meanwhile. detect PHRASE KEY ROOT MASK: the phrase ranks KEY first, and its click sets the tracker's root and
-# scale (the scale's pitch classes from the root)
-tab 3
+# TUNE (the tab at 240, 250)
+vpress 240 250 || fail "the TUNE tab took no press"
+# Reads reports until the line $1 holds $2; the report in report
+report=
+reads() { report=$(window_report); grep -q "^$1 .*$2" <<<"$report"; }
 detect() {
     local seconds ranked notes
     seconds=$(python3 -c "print(round($(soxi -D "$home/$1.wav") + 0.4, 1))")
     w=$main
-    press 235 319
+    vpress 235 319 || fail "DETECT took no press"
+    waits 5 reads voice_key_detect "listening=1" || fail "DETECT does not listen"
     jack_play phrase "$home/$1.wav"
     jack_record "$seconds" "$home/$1-listening.wav" || fail "nothing recorded"
     jack_play_stop
     python3 "$scripts/standalone-jack-audio.py" silent "$home/$1-listening.wav" || fail "the $1 phrase sounded"
-    press 235 319
-    ranked=$(window_report)
-    press 96 375
-    keyed=$(window_report)
+    vpress 235 319 || fail "DETECT took no second press"
+    waits 5 reads voice_key_detect "listening=0" || fail "DETECT still listens after the second press"
+    ranked=$report
+    vpress 96 375 || fail "the first ranked key took no press"
+    keyed_to() { reads voice_tune "tuneRoot=$1 " && [ "$(toasts "$report")" = "Key detect|Key set" ]; }
+    waits 5 keyed_to "$3"
+    keyed=$report
     echo "$1: $(grep "^voice_key_detect " <<<"$ranked") | tuneRoot=$(value_of voice_tune tuneRoot "$keyed")" \
         "tuneScaleMask=$(value_of voice_tune tuneScaleMask "$keyed")"
-    [ "$(value_of voice_key_detect listening "$ranked")" = 0 ] || fail "DETECT still listens after the second press"
     notes=$(value_of voice_key_detect notes "$ranked")
     [ "${notes:-0}" -ge 8 ] || fail "key detection heard ${notes:-no} notes of the eleven of the $1 phrase"
     [ "$(value_of voice_key_detect keys "$ranked" | cut -d , -f 1)" = "$2" ] || fail "the first key ranked is not $2"
@@ -89,14 +83,16 @@ detect() {
     [ "$(value_of voice_tune tuneScaleMask "$keyed")" = "$4" ] || fail "the chosen key did not set the scale $4"
     [ "$(toasts "$keyed")" = "Key detect|Key set" ] || fail "the toasts were $(toasts "$keyed")"
 }
-# The titles of the last two toasts, joined with "|"
 toasts() { sed -n "s/^toast_shown //p" <<<"$1" | tail -n 2 | paste -sd "|"; }
 
 # Stopped before anything was sung: no key, and the toast says why
 w=$main
-press 235 319
-press 235 319
-empty=$(window_report)
+vpress 235 319 || fail "DETECT took no press"
+waits 5 reads voice_key_detect "listening=1" || fail "DETECT does not listen"
+vpress 235 319 || fail "DETECT took no second press"
+told() { reads voice_key_detect "listening=0" && [ "$(toasts "$report")" = "Key detect|Not enough to go on" ]; }
+waits 5 told
+empty=$report
 echo "empty: $(grep "^voice_key_detect " <<<"$empty") | toasts $(toasts "$empty")"
 [ "$(value_of voice_key_detect keys "$empty")" = "-,-,-" ] || fail "a key was named with nothing sung"
 [ "$(toasts "$empty")" = "Key detect|Not enough to go on" ] || fail "the toasts were $(toasts "$empty")"
@@ -107,15 +103,13 @@ detect minor B_minor 11 1453
 # Round trip: the outputs wired straight into the inputs, then through a 250 ms delay; the button (206, 74) measures
 # the raw beep and the synth one, each within a few seconds
 pair_ports() { paste -d " " <(tr " " "\n" <<<"$ports" | sed "/^$/d") <(tr " " "\n" <<<"$inputs" | sed "/^$/d"); }
+# A measurement, done once the report tells it no longer runs with times other than the last ones
 measure() {
-    local report
-    press 206 74
-    local rounds
-    rounds=$(report_time 12)
-    while report_round "$rounds"; do
-        report=$(window_report)
-        [ "$(value_of voice_round_trip active "$report")" = 0 ] && break
-    done
+    local last
+    last=$(window_report | grep "^voice_round_trip ")
+    vpress 206 74 || fail "the round trip took no press"
+    measured() { reads voice_round_trip "active=0" && [ "$(grep "^voice_round_trip " <<<"$report")" != "$last" ]; }
+    waits 12 measured
     grep "^voice_round_trip " <<<"$report"
 }
 while read -r out in; do
@@ -126,8 +120,11 @@ echo "straight: $straight"
 unplug_inputs
 python3 "$scripts/jack-delay-line.py" delay 250 $ports -- $inputs >"$home/delay.log" 2>&1 &
 delay_pid=$!
-sleep 1
-kill -0 "$delay_pid" 2>/dev/null || fail "the delay line did not start: $(cat "$home/delay.log")"
+# Once it tells it is wired in
+delay_wired() { grep -q " samples later, into " "$home/delay.log" || ! kill -0 "$delay_pid" 2>/dev/null; }
+waits 10 delay_wired
+kill -0 "$delay_pid" 2>/dev/null && grep -q " samples later, into " "$home/delay.log" \
+    || fail "the delay line did not start: $(cat "$home/delay.log")"
 delayed=$(measure)
 echo "delayed: $delayed"
 kill "$delay_pid"

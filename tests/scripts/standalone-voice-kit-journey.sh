@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The TRIG page's kit files as a user meets them, in the Standalone on a private dummy JACK server with its inputs
-# open, under a virtual X server with openbox, driven with xdotool. On TRIG "Sounds active" goes on and twelve
-# sox-made kicks teach the first sound; SAVE KIT opens "Save kit" at "Kit.vlkit" in the profiles folder's "Kits",
-# and Return writes it ("Kit saved"). The written kit, read with python3, is a VLKit whose one Trig element holds the
-# twelve taught takes: their levels, 32-value banks and take audio (22050 Hz, as long as the take the first pad
-# plays). The sound is then changed (renamed, CLEAR throws its takes away) and LOAD KIT of the saved kit brings it
-# back: name, twelve takes, the Kick's guard, and the first take playing again in its one-shot slot. Read back from
-# the window report's voice_sounds line and the file.
+# open, under a virtual X server with openbox, driven through its test control channel. On TRIG "Sounds active" goes
+# on and twelve sox-made kicks teach the first sound; SAVE KIT opens "Save kit" at "Kit.vlkit" in the profiles
+# folder's "Kits", and Return writes it ("Kit saved"). The written kit, read with python3, is a VLKit whose one Trig
+# element holds the twelve taught takes: their levels, 32-value banks and take audio (22050 Hz, as long as the take the
+# first pad plays). The sound is then changed (renamed, CLEAR throws its takes away) and LOAD KIT of the saved kit
+# brings it back: name, twelve takes, the Kick's guard, and the first take playing again in its one-shot slot. Read back
+# from the window report's voice_sounds line and the file.
 # Exits 77 (skipped) when jackd cannot start here.
 # Usage: standalone-voice-kit-journey.sh BINARY TITLE
 set -uo pipefail
@@ -20,14 +20,15 @@ standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd xclip python3
 source "$(dirname "$0")/jack-dummy-server.sh"
 jack_journey_start "velmora-voice-kit"
 
-standalone_journey 110 jack-capture.sh standalone-voice-session.sh standalone-voice-trig-session.sh <<'EOF'
+standalone_journey 110 jack-capture.sh standalone-voice-session.sh standalone-voice-trig-session.sh \
+    standalone-chooser-session.sh <<'EOF'
 report=
 fail() { echo "FAIL: $*"; grep "^voice_sounds\|^toast" <<<"$report"; exit 1; }
-window_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
+
 
 make_hits || fail "sox could not make the hits"
-open_trig
-teach "$home/kicks.wav"
+control_open_trig
+control_teach "$home/kicks.wav"
 vreport
 taught=$(sounds_line)
 echo "taught: $taught"
@@ -37,19 +38,15 @@ slot=$(sed -n "s/.* slots=\([0-9]*\),.*/\1/p" <<<"$taught")
 [ "${slot:-0}" -gt 0 ] || fail "the first take is not the first pad's sample"
 
 # SAVE KIT (37 right of the grid's left edge, 297 under its top): "Save kit" proposes Kit.vlkit, Return keeps it
-click_page 37 297
-chooser_shown() { [ -n "$(window_named "Save kit")" ]; }
-waits 10 chooser_shown || fail "SAVE KIT opened no \"Save kit\" dialog"
-xdotool windowactivate --sync "$(window_named "Save kit")" 2>/dev/null
-sleep 0.3
-xdotool key Return
+control_click_page 37 297 || fail "SAVE KIT took no press"
+control_focus_chooser "Save kit"
+control key key=End >/dev/null
+control key key=Return >/dev/null
 kit="$home/Documents/Harrowfen/Velmora/Voice Profiles/Kits/Kit.vlkit"
 kit_written() { [ -s "$kit" ]; }
 waits 10 kit_written || fail "SAVE KIT wrote no Kit.vlkit ($(find "$home" -name "*.vlkit"))"
-sleep 0.5
-vreport
-grep -q "^toast_shown Kit saved\$" <<<"$report" || fail "no \"Kit saved\" toast"
-grep -q " kit=Kit.vlkit " <<<"$(sounds_line)" || fail "Kit.vlkit is not the open kit"
+kit_saved() { vreport; grep -q "^toast_shown Kit saved\$" <<<"$report" && grep -q " kit=Kit.vlkit " <<<"$(sounds_line)"; }
+waits 5 kit_saved || fail "no \"Kit saved\" toast, or Kit.vlkit is not the open kit"
 
 python3 - "$kit" "$slot" "$names" <<'PY' || fail "the written kit does not hold the taught takes"
 import sys
@@ -85,28 +82,22 @@ PY
 
 # The sound changed: a letter more in its name (the name box, 150 right, 97 under), CLEAR (94 left of the grid's
 # right edge, 149 under) throws its takes away
-click_page 150 97
-xdotool key End type --delay 40 "x"
-xdotool key Return
-click_page -94 149
-vreport
+control_click_page 150 97 || fail "the sound's name took no press"
+control key key=End >/dev/null
+control type text="x
+" >/dev/null
+control_click_page -94 149 || fail "CLEAR took no press"
+changed() { vreport; grep -q " pads=0:0:- " <<<"$(sounds_line)" && grep -q " names=${names}x\$" <<<"$(sounds_line)"; }
+waits 5 changed
 echo "changed: $(sounds_line)"
 grep -q " pads=0:0:- " <<<"$(sounds_line)" || fail "CLEAR kept the takes"
 grep -q " names=${names}x\$" <<<"$(sounds_line)" || fail "the sound was not renamed"
 
 # LOAD KIT (115 right, 297 under): "Load kit" in the Kits folder, Kit.vlkit typed into its file box
-click_page 115 297
-load_shown() { [ -n "$(window_named "Load kit")" ]; }
-waits 10 load_shown || fail "LOAD KIT opened no \"Load kit\" dialog"
-chooser=$(window_named "Load kit")
-xdotool windowactivate --sync "$chooser" 2>/dev/null
-eval "$(xdotool getwindowgeometry --shell "$chooser" | sed -n "s/^WIDTH=/cw=/p; s/^HEIGHT=/ch=/p")"
-xdotool mousemove --window "$chooser" $((cw / 2)) $((ch - 63)) sleep 0.3 click 1 sleep 0.2 type --delay 20 "Kit.vlkit"
-xdotool key Return
-load_gone() { [ -z "$(window_named "Load kit")" ]; }
-waits 10 load_gone || fail "the \"Load kit\" dialog did not close"
-sleep 0.5
-vreport
+control_click_page 115 297 || fail "LOAD KIT took no press"
+control_answer_chooser "Load kit" "Kit.vlkit"
+kit_loaded() { vreport; grep -q " kit=Kit.vlkit pads=0:12:- " <<<"$(sounds_line)"; }
+waits 5 kit_loaded
 loaded=$(sounds_line)
 echo "loaded: $loaded"
 grep -q " count=1 selected=0 kit=Kit.vlkit pads=0:12:- " <<<"$loaded" || fail "LOAD KIT did not bring the takes back"
@@ -116,7 +107,9 @@ reslot=$(sed -n "s/.* slots=\([0-9]*\),.*/\1/p" <<<"$loaded")
 [ "${reslot:-0}" -gt $((slot - 6)) ] && [ "${reslot:-0}" -lt $((slot + 6)) ] \
     || fail "the loaded sound does not play its first take again"
 
+# Ctrl+Q to the main window: the editor takes the keys first
 w=$main
-quit "$main" || fail "Ctrl+Q did not end the Standalone cleanly"
+control type id=editor text= >/dev/null
+control_quit || fail "Ctrl+Q did not end the Standalone cleanly"
 echo "PASS: Kit.vlkit kept the twelve taught takes, and LOAD KIT brought the changed sound back"
 EOF

@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
 # The voice panel's ROUTES, OUT and TRIG pages as a user meets them, in the Standalone under a virtual X server with
-# openbox, driven with xdotool. The header's mic button, right-clicked, opens "Voice / Input Settings" (positions
-# below are the panel's at UI scale 1, where it is 480 wide; the window's width gives the scale).
+# openbox, driven through its test control channel. The header's mic button, right-pressed, opens "Voice / Input
+# Settings" (positions below are the panel's at UI scale 1, where it is 480 wide; the panel's width gives the scale).
 # ROUTES: "+ ADD ROUTE" under the rows gives the first signal without a row a row of its own; the first row's signal
-# box, set to that same signal by keys, swaps the two rows. OUT: the Notes box set to "Plain notes - no bends" enables
-# Timing, whose list is walked by keys from the "1/32" it then shows up to "1/4 dotted"; "Polish printed notes" is
-# clicked. TRIG: "Sounds active" is clicked. Read back: the window report (File > Help > Copy Window Report, with
-# the voice window closed) gives plain notes on a 1.5-beat grid and the sounds active (the tracker not yet listening: no
-# sound is taught); settings.json keeps the flipped polish switch; and Ctrl+Q saves the state whose route rows show
-# the swap.
+# box, set to that same signal from its list, swaps the two rows. OUT: the Notes box set to "Plain notes - no bends"
+# enables Timing, whose list gives "1/4 dotted"; "Polish printed notes" is pressed. TRIG: "Sounds active" is pressed.
+# Read back: the window report gives plain notes on a 1.5-beat grid and the sounds active (the tracker not yet
+# listening: no sound is taught); settings.json keeps the flipped polish switch; and Ctrl+Q saves the state whose route
+# rows show the swap.
 # Usage: standalone-voice-pages-journey.sh BINARY TITLE
 set -uo pipefail
 binary="$1"
@@ -25,7 +24,7 @@ source "$scripts/standalone-x-session.sh"
 fail() { echo "FAIL: $*"; exit 1; }
 routes() { python3 "$scripts/standalone-state.py" routes "$settings"; }
 
-first_launch
+control_first_launch
 
 # The rows a fresh panel shows: its saved rows, else the switched-on routes, in route order
 fresh=$(routes | python3 -c "
@@ -51,73 +50,45 @@ added=$(sed -n 2p <<<"$expected")
 polish_before=$(json voicePolishPass)
 echo "expected rows after the add and the swap: $expected_slots; polish starts as $polish_before"
 
-launch_window "$home/standalone.log"
-width=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")
-height=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: [0-9]*x\([0-9]*\).*/\1/p")
+control_launch "$home/standalone.log"
+source "$scripts/standalone-voice-session.sh"
+control_voice_settings_open right
 
-open_voice_settings_from_mic 3
-vw=$settings_window
-vwidth=$(xdotool getwindowgeometry "$vw" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")
-echo "the voice settings window is $vw, $vwidth px wide"
-sleep 1
+# ROUTES (the tab at 305, 250): "+ ADD ROUTE" under the rows, its first item
+vpress 305 250 || fail "the ROUTES tab took no press"
+control_press text="+ ADD ROUTE" || fail "+ ADD ROUTE took no press"
+control_menu_nth 1 || fail "+ ADD ROUTE opened no menu"
+route_rows() { control_text state | python3 "$scripts/standalone-state.py" routes - | sed -n "s/^slots //p"; }
+# The first row'"'"'s signal box (51, 411, 96 x 20) lists the eleven signals in route order: the added one
+vpress 99 421 || fail "the first row'"'"'s signal box took no press"
+control_menu_nth $((added + 1)) || fail "the first row'"'"'s signal box opened no list"
+swapped() { [ "$(route_rows)" = "$expected_slots" ]; }
+waits 5 swapped || fail "the rows read $(route_rows), not the added and swapped $expected_slots"
 
-# A design length on the panel in the window'"'"'s pixels, and a click there
-at() { awk -v v="$1" -v s="$vwidth" "BEGIN { printf \"%d\", v * s / 480 }"; }
-press() { xdotool mousemove --window "$vw" "$(at "$1")" "$(at "$2")" sleep 0.2 click 1 sleep 0.5; }
-# A click that opens a menu (a box'"'"'s list or a button'"'"'s menu), then keys into it
-choose() {
-    local attempt
-    for attempt in 1 2 3; do
-        press "$1" "$2"
-        waits 5 popup_menu_shown && break
-        xdotool key Escape
-        refocus
-    done
-    popup_menu_shown || fail "$3 opened no menu"
-    sleep 0.4
-    shift 3
-    xdotool key --delay 150 "$@"
-    sleep 0.8
-}
-
-# ROUTES (the tab at 305, 250): the rows start at 409, 26 apart; "+ ADD ROUTE" sits under the last
-press 305 250
-choose 82 $((409 + 26 * rows + 12)) "+ ADD ROUTE" Down Return
-# The first row'"'"'s signal box (51, 411, 96 x 20) lists the eleven signals from its own: down to the added one
-keys=$(python3 -c "n = $added - int(\"$fresh\".split(\",\")[0]); print(\" \".join([\"Down\"] * n if n > 0 else [\"Up\"] * -n))")
-choose 99 421 "the first row'"'"'s signal box" $keys Return
-
-# OUT (the tab at 435, 250): Notes (29, 290, 190 x 26) to plain notes, then Timing (310, 350, 141 x 26) from "1/32"
-# (id 17) eight items up to "1/4 dotted" (id 9); "Polish printed notes" sits at 29, 479 once plain notes show
-press 435 250
-choose 124 303 "the Notes box" Down Return
-sleep 0.5
-choose 380 363 "the Timing box" Up Up Up Up Up Up Up Up Return
-press 60 489
+# OUT (the tab at 435, 250): Notes (29, 290, 190 x 26) to plain notes, then Timing (310, 350, 141 x 26) to
+# "1/4 dotted"; "Polish printed notes" sits at 29, 479 once plain notes show
+vpress 435 250 || fail "the OUT tab took no press"
+vpress 124 303 || fail "the Notes box took no press"
+control_menu "Plain notes - no bends" || fail "the Notes box offers no plain notes"
+report_has() { window_report | grep -q "$1"; }
+waits 5 report_has "^voice_out plain=1 " || fail "the Notes box did not switch to plain notes"
+vpress 380 363 || fail "the Timing box took no press"
+control_menu "1/4 dotted" || fail "the Timing box offers no 1/4 dotted"
+waits 5 report_has "^voice_out .* timing_beats=1.500000 " || fail "Timing \"1/4 dotted\" did not give a 1.5-beat grid"
+vpress 60 489 || fail "Polish printed notes took no press"
+polish_flipped() { [ "$(json voicePolishPass)" != "$polish_before" ]; }
+waits 5 polish_flipped || fail "\"Polish printed notes\" did not flip the saved setting"
 
 # TRIG (the tab at 370, 250): "Sounds active" at 22, 275
-press 370 250
-press 60 286
-
-# The window report, with the voice window closed so that the File menu is in reach
-wmctrl -i -c "$vw"
-settings_gone() { [ -z "$(xdotool search --onlyvisible --name "^Voice / Input Settings\$" 2>/dev/null)" ]; }
-waits 5 settings_gone || fail "the voice settings window did not close"
-xdotool windowactivate --sync "$w" 2>/dev/null
-report=$(window_report)
-out=$(grep "^voice_out " <<<"$report")
-sounds=$(grep "^voice_sounds " <<<"$report")
-echo "$out"
-echo "$sounds"
-grep -q " plain=1 " <<<"$out" || fail "the Notes box did not switch to plain notes"
-grep -q " timing_beats=1.500000 " <<<"$out" || fail "Timing \"1/4 dotted\" did not give a 1.5-beat grid"
+vpress 370 250 || fail "the TRIG tab took no press"
+vpress 60 286 || fail "Sounds active took no press"
 # No sound is taught yet: the sounds are on, but the tracker listens only once one of them can fire
-grep -q "^voice_sounds active=1 listening=0 " <<<"$sounds" || fail "\"Sounds active\" did not switch the sounds on"
-polish_after=$(json voicePolishPass)
-echo "settings.json keeps voicePolishPass $polish_after (it was $polish_before)"
-[ "$polish_after" != "$polish_before" ] || fail "\"Polish printed notes\" did not flip the saved setting"
+waits 5 report_has "^voice_sounds active=1 listening=0 " || fail "\"Sounds active\" did not switch the sounds on"
+report=$(window_report)
+grep "^voice_out \|^voice_sounds " <<<"$report" | cut -c1-160
+echo "settings.json keeps voicePolishPass $(json voicePolishPass) (it was $polish_before)"
 
-quit "$w" || fail "Ctrl+Q did not end the Standalone cleanly"
+control_quit || fail "Ctrl+Q did not end the Standalone cleanly"
 saved=$(routes)
 slots=$(sed -n "s/^slots //p" <<<"$saved")
 echo "the saved route rows: $slots"

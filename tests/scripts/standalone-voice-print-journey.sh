@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # A sox-made glide printed to notes in the Standalone, on a private dummy JACK server (for its stream rate) under a
-# virtual X server with openbox, driven with xdotool. The saved state puts the play cursor at beat 4 and switches
-# the JAW route on (to CC 76). The mic button opens "Voice / Input Settings"; on its TUNE page the AUTO-TUNE dial is
-# dragged down to 0 (read from the picture) and the polish of printed curves is off (settings.json), so that the print
-# keeps the sung pitch. A two-second exponential glide
-# from 110 Hz to 440 Hz, dropped on the panel (XDND), becomes the voice file, and "PRINT to notes" prints it. The
-# state saved at the quit holds one note at beat 4 whose pitch curve rises with the glide and stays within 20 cents
-# of what aubiopitch hears in the file (once the two analysers' window stamps are aligned), and the lane
-# "Voice JAW (global CC76)" with at most 4000 points within the printed beats.
+# virtual X server with openbox, driven through its test control channel (the knob drag and the drop through the X
+# server). The saved state puts the play cursor at beat 4 and switches the JAW route on (to CC 76). The mic button
+# opens "Voice / Input Settings"; on its TUNE page the AUTO-TUNE dial is dragged down to 0 (its value read through
+# the channel) and the polish of printed curves is off (settings.json), so that the print keeps the sung pitch. A
+# two-second exponential glide from 110 Hz to 440 Hz, dropped on the panel (XDND), becomes the voice file (the
+# report's voice_input line tells FILE chosen), and "PRINT to notes" prints it. The state saved at the quit holds
+# one note at beat 4 whose pitch curve rises with the glide and stays within 20 cents of what aubiopitch hears in
+# the file (once the two analysers' window stamps are aligned), and the lane "Voice JAW (global CC76)" with at most
+# 4000 points within the printed beats.
 # Exits 77 (skipped) when jackd cannot start here.
 # Usage: standalone-voice-print-journey.sh BINARY TITLE FILE_DRAG
 set -uo pipefail
@@ -34,71 +35,43 @@ sox -n -r 48000 -c 1 -b 16 "$home/glide.wav" synth 2 sine 110/440 vol 0.5 || fai
 aubiopitch -i "$home/glide.wav" -u midi -p yin -B 1024 -H 128 >"$home/aubio.txt" 2>/dev/null \
     || fail "aubiopitch read no pitch"
 
-first_launch
+control_first_launch
 python3 "$scripts/standalone-jack-audio.py" device "$settings" inputs || fail "the JACK device could not be set"
 python3 -c "import json, sys; p = sys.argv[1]; v = json.load(open(p)); v.update(pillCalloutDismissed=True, voicePolishPass=False)
 json.dump(v, open(p, \"w\"))" "$(find "$home/.config" -name settings.json | head -n 1)" || fail "settings.json"
 python3 "$scripts/standalone-state.py" set "$settings" uiMarker=4 || fail "the play cursor could not be set"
 python3 "$scripts/standalone-state.py" voiceroute "$settings" jaw 1 76 || fail "the JAW route could not be set"
-launch_window "$home/standalone.log"
-sleep 1
-
-open_voice_settings_from_mic
+control_launch "$home/standalone.log"
+source "$scripts/standalone-voice-session.sh"
+control_voice_settings_open
 main=$w
-w=$settings_window
-sleep 1
-panel_width=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")
-at() { python3 -c "print(round($1 * $panel_width / 480), round($2 * $panel_width / 480))"; }
-click_at() { xdotool mousemove --window "$w" $(at "$1" "$2") sleep 0.2 click 1 sleep 0.4; }
-region_at() {
-    read -r rx ry <<<"$(at "$1" "$2")"
-    read -r rw rh <<<"$(at "$3" "$4")"
-    picture region "$rx" "$ry" "$rw" "$rh"
-}
+w=$(voice_window)
+[ -n "$w" ] || fail "no window titled Voice / Input Settings"
 
-# TUNE, the third of the tab strip'"'"'s idle tabs; its knob row: SMOOTH, AUTO-TUNE, RETUNE, FLEX, HUMANIZE, LOW, HIGH
-tabs=$(picture runs 0 "$panel_width" 0a0a10 6 40)
-tune=$(cut -d " " -f 4 <<<"$tabs")
-[ -n "$tune" ] || fail "no tab strip in the panel"
-read -r tab_y <<<"$(cut -d " " -f 1 <<<"$tabs")"
-xdotool mousemove --window "$w" $(( (${tune%-*} + ${tune#*-}) / 2 )) $((tab_y + 8)) sleep 0.2 click 1 sleep 0.6
-dials() { picture dials 0 $((tab_y + 30)) "$panel_width" $((300 * panel_width / 480)); }
-auto_tune() {
-    dials | python3 -c "
-import sys
-dials = [tuple(map(float, d.split(\",\"))) for d in sys.stdin.read().split()]
-rows = {}
-for cx, cy, p in dials:
-    rows.setdefault(round(cy), []).append((cx, cy, p))
-row = next((sorted(r) for r in rows.values() if len(r) == 7), None)
-print(\"%d %d %.3f\" % row[1] if row else \"\")"
-}
-read -r knob_x knob_y knob_p <<<"$(auto_tune)"
-[ -n "${knob_x:-}" ] || fail "no row of seven dials on TUNE ($(dials))"
-echo "AUTO-TUNE dial at $knob_x $knob_y, part $knob_p"
-for _ in 1 2 3; do
-    xdotool mousemove --window "$w" "$knob_x" "$knob_y" sleep 0.2 mousedown 1
-    for step in $(seq 1 12); do xdotool mousemove --window "$w" "$knob_x" $((knob_y + step * 40)) sleep 0.05; done
-    xdotool mouseup 1 sleep 0.4
-    read -r _ _ knob_p <<<"$(auto_tune)"
-    python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) < 0.02 else 1)" "${knob_p:-1}" && break
-done
-python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) < 0.02 else 1)" "${knob_p:-1}" \
-    || fail "the AUTO-TUNE dial did not come down to 0 (part $knob_p)"
+# TUNE (the tab at 240, 250): the AUTO-TUNE knob dragged down through the X server to 0
+vpress 240 250 || fail "the TUNE tab took no press"
+control_wait 5 find text=AUTO-TUNE -- showing=true >/dev/null || fail "no AUTO-TUNE knob on TUNE"
+read -r knob_x knob_y <<<"$(control find text=AUTO-TUNE | python3 -c "import json, sys
+x, y, w, h = json.load(sys.stdin)[\"in_window\"]; print(x + w // 2, y + h // 2)")"
+echo "AUTO-TUNE knob at $knob_x $knob_y, at $(control_field value find text=AUTO-TUNE)"
+xdotool mousemove --window "$w" "$knob_x" "$knob_y" mousedown 1
+for step in $(seq 1 12); do xdotool mousemove --window "$w" "$knob_x" $((knob_y + step * 40)); done
+xdotool mouseup 1
+control_wait 5 find text=AUTO-TUNE -- value=0 >/dev/null \
+    || fail "the AUTO-TUNE knob did not come down to 0 ($(control_field value find text=AUTO-TUNE))"
 
-# The glide dropped on the panel becomes the voice file: the source line shows it
-source_line() { region_at 100 64 240 20; }
-mic_line=$(source_line)
-xdotool mousemove 200 200
-file_drop $(at 240 600) "$home/glide.wav" || fail "the drag did not end"
-file_shown() { [ "$(source_line)" != "$mic_line" ]; }
-waits 5 file_shown || fail "the dropped WAV did not become the input"
-# The range analysis of the load runs on the background worker first: PRINT waits until it is free
-sleep 3
-click_at 328 74
-sleep 4
+# The glide dropped from outside on the panel becomes the input (FILE is chosen), PRINT prints it once it can
+read -r drop_x drop_y <<<"$(vwindow 240 600)"
+file_drop "$drop_x" "$drop_y" "$home/glide.wav" || fail "the drag did not end"
+file_input() { window_report | grep "^voice_input " | grep " fileInput=1 " | grep -qv " fileLength=0"; }
+waits 5 file_input || fail "the dropped WAV did not become the input: $(window_report | grep "^voice_input ")"
+control_wait 10 find text="PRINT to notes" -- showing=true enabled=true >/dev/null || fail "PRINT to notes is not offered"
+control_press text="PRINT to notes" || fail "PRINT to notes took no press"
+printed() { [ "$(control_text state | python3 "$scripts/standalone-state.py" notes - | grep -c .)" -ge 1 ]; }
+waits 10 printed || fail "PRINT placed no note"
 
-quit "$main" || fail "Ctrl+Q did not end the Standalone cleanly"
+control type id=editor text= >/dev/null
+control_quit || fail "Ctrl+Q did not end the Standalone cleanly"
 python3 "$scripts/standalone-state.py" notes "$settings" >"$home/notes.txt"
 python3 "$scripts/standalone-state.py" points "$settings" >"$home/points.txt"
 python3 "$scripts/standalone-state.py" lanes "$settings" >"$home/lanes.txt"

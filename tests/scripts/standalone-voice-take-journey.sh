@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # A recorded voice take in the Standalone, on a private dummy JACK server with its inputs open, under a virtual X
-# server with openbox, driven with xdotool. The mic button opens "Voice / Input Settings" with voice input on; RECORD
-# in the panel's header arms the takes; Space plays while a sox-made 440 Hz then 660 Hz tone is played into the
-# inputs by a JACK client, and Space stops. The take file in Documents/Recordings is read by soxi (mono, 24-bit), the
-# window report gives the take's summary ("2 notes placed from voice  (...s take)"), and the state the Standalone
-# saves when it quits holds the two sung notes, A4 (69) and E5 (76), with flat pitch curves. The INPUT page's Trash
-# then moves the take to the desktop trash (~/.local/share/Trash, with its .trashinfo). A take the server missed a
-# cycle of, and that placed other notes, is undone and sung again.
+# server with openbox, driven through its test control channel. The mic button opens "Voice / Input Settings" with
+# voice input on; RECORD in the panel's header arms the takes; Space plays while a sox-made 440 Hz then 660 Hz tone
+# is played into the inputs by a JACK client, once through, and Space stops. The take file in Documents/Recordings is
+# read by soxi (mono, 24-bit), the window report gives the take's summary ("2 notes placed from voice  (...s take)"),
+# and the state the Standalone saves when it quits holds the two sung notes, A4 (69) and E5 (76), with flat pitch
+# curves. The INPUT page's Trash then moves the take to the desktop trash (~/.local/share/Trash, with its .trashinfo). A
+# take the server missed a cycle of, and that placed other notes, is undone and sung again.
 # Exits 77 (skipped) when jackd cannot start here.
 # Usage: standalone-voice-take-journey.sh BINARY TITLE
 set -uo pipefail
@@ -30,36 +30,37 @@ standalone_journey 150 jack-capture.sh <<'EOF'
 fail() { echo "FAIL: $*"; exit 1; }
 
 source "$scripts/standalone-voice-session.sh"
-voice_jack_launch
-open_voice_settings_from_mic
-sleep 1
+control_voice_jack_launch
+control_voice_settings_open
 
-# RECORD sits at the right of the panel's header row: design x 394..468, y 38..60 of a panel 480 units wide
-panel_width=$(xdotool getwindowgeometry "$settings_window" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")
-read -r rx ry <<<"$(python3 -c "print(round(431 * $panel_width / 480), round(49 * $panel_width / 480))")"
-xdotool mousemove --window "$settings_window" "$rx" "$ry" sleep 0.3 click 1 sleep 0.5
+# RECORD (design 431, 49) arms the takes
+vpress 431 49 || fail "RECORD took no press"
 
-# Play, with the tones coming in, then stop
 w=$main
+placed() { window_report | sed -n "s/^voice_take .* | notes //p"; }
+# The take: the transport plays while the line is sung into the inputs, once through; Space stops it and the take's
+# notes come
 sing_take() {
-    play_and_sing "$home/sung.wav"
-    sleep 5.5
-    xdotool key space
+    local before
+    before=$(window_report | grep "^voice_take ")
+    control_play_and_sing "$home/sung.wav"
+    jack_play_played 15 || fail "the sung line did not play through"
+    control key key=space >/dev/null
     jack_play_stop
-    sleep 1.5
+    taken() { [ "$(window_report | grep "^voice_take ")" != "$before" ] && [ -n "$(placed)" ]; }
+    waits 10 taken || fail "the take placed no notes: $(window_report | grep "^voice_take ")"
 }
-# A take the server missed a cycle of heard a broken line: when its notes are not the two sung ones, Ctrl+Z takes
-# them away and the line is sung again (up to twice)
 for attempt in 1 2 3; do
     xruns=$(jack_xruns)
     sing_take
     [ "$(jack_xruns)" = "$xruns" ] && break
-    placed=$(window_report | sed -n "s/^voice_take .* | notes //p")
-    [[ "$placed" =~ ^69@[0-9.]+,76@[0-9.]+$ ]] && break
+    [[ "$(placed)" =~ ^69@[0-9.]+,76@[0-9.]+$ ]] && break
     [ "$attempt" = 3 ] && break
-    echo "the server missed a cycle during take $attempt (notes $placed): it is undone and sung again"
-    xdotool key ctrl+z
-    sleep 1
+    echo "the server missed a cycle during take $attempt (notes $(placed)): it is undone and sung again"
+    control type id=editor text= >/dev/null
+    control key key=ctrl+z >/dev/null
+    undone() { [ "$(control_text state | python3 "$scripts/standalone-state.py" notes - | grep -c .)" = 0 ]; }
+    waits 5 undone || fail "Ctrl+Z did not undo the take"
 done
 
 take=$(find "$home" -path "*Recordings/take_*.wav" -type f | sort | tail -n 1)
@@ -76,27 +77,21 @@ grep -q "^2 notes placed from voice  ([0-9.]*s take) | file .*take_.*\.wav" <<<"
 
 # On INPUT the latest take has its row under the page, with a red Trash at its right: the take goes to the
 # desktop trash with its restore record, and nothing of it stays in Recordings
-w=$settings_window
-# The tab strip: the first row with six idle tabs (CAL, where the panel opens, is the chosen one); INPUT is the first
-tabs=$(picture runs 0 "$panel_width" 0a0a10 6 40)
-input_tab=$(cut -d " " -f 2 <<<"$tabs")
-[ -n "$input_tab" ] || fail "no tab strip in the panel"
-xdotool mousemove --window "$w" $(( (${input_tab%-*} + ${input_tab#*-}) / 2 )) $(( $(cut -d " " -f 1 <<<"$tabs") + 8 )) \
-    sleep 0.2 click 1
-sleep 1
-panel_height=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: [0-9]*x\([0-9]*\).*/\1/p")
-read -r count tx ty <<<"$(picture nearmiddle $((panel_width * 3 / 4)) $((panel_height * 3 / 4)) \
-    $((panel_width / 4)) $((panel_height / 4)) f87171)"
-[ -n "${count:-}" ] || fail "no red Trash under the INPUT page"
-xdotool mousemove --window "$w" "$tx" "$ty" sleep 0.3 click 1 sleep 1
+# INPUT (the tab at 110, 250): its red Trash
+vpress 110 250 || fail "the INPUT tab took no press"
+control_press text=Trash || fail "no Trash under the INPUT page"
 trashed="$home/.local/share/Trash/files/$(basename "$take")"
-[ -f "$trashed" ] || fail "Trash did not move the take to the desktop trash ($(ls "$home/.local/share/Trash/files" 2>&1))"
+take_trashed() { [ -f "$trashed" ]; }
+# (a press a loaded machine let go by is made again)
+waits 5 take_trashed || control_press text=Trash >/dev/null
+waits 10 take_trashed || fail "Trash did not move the take to the desktop trash ($(ls "$home/.local/share/Trash/files" 2>&1))"
 [ -f "$home/.local/share/Trash/info/$(basename "$take").trashinfo" ] || fail "the trashed take has no restore record"
 [ ! -e "$take" ] || fail "the take is still in Recordings"
 echo "Trash moved the take to $trashed"
 w=$main
 
-quit "$main" || fail "Ctrl+Q did not end the Standalone cleanly"
+control type id=editor text= >/dev/null
+control_quit || fail "Ctrl+Q did not end the Standalone cleanly"
 
 notes=$(python3 "$scripts/standalone-state.py" notes "$settings")
 echo "saved notes:"; echo "$notes"

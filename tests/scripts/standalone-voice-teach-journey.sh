@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The TRIG page's teaching as a user meets it, in the Standalone on a private dummy JACK server with its inputs open,
-# under a virtual X server with openbox, driven with xdotool. The mic button switches voice input on and opens
-# "Voice / Input Settings"; on TRIG "Sounds active" goes on, the teach button (its dot drawn, no missing-glyph box) is
-# armed and twelve sox-made kicks (120 ms of 60 Hz falling fast, soft to hard) are played into the inputs: each lands
-# as a take (a filled chip), and the twelfth ends teaching with "Taught - sounds are LIVE" ("12 takes learned. Sounds
-# like a Kick. Play it!"); a click on the third chip and one more kick redo just that take ("Take 3 redone"). A second
-# sound from the grid's "+" tile learns twelve noise bursts, a Hi-hat. Played live, the kick and
+# under a virtual X server with openbox, driven through its test control channel. The mic button switches voice input on
+# and opens "Voice / Input Settings"; on TRIG "Sounds active" goes on, the teach button (its dot drawn, no missing-glyph
+# box) is armed and twelve sox-made kicks (120 ms of 60 Hz falling fast, soft to hard) are played into the inputs: each
+# lands as a take (a filled chip), and the twelfth ends teaching with "Taught - sounds are LIVE" ("12 takes learned.
+# Sounds like a Kick. Play it!"); a click on the third chip and one more kick redo just that take ("Take 3 redone"). A
+# second sound from the grid's "+" tile learns twelve noise bursts, a Hi-hat. Played live, the kick and
 # the hat each fire their own sound, and the status strip explains the last hit (its verdict, score and bar, level
 # and the pad), every decision a line of "trig_diag.log". GUARD's right-click "Set from your two fastest hits..."
 # then hears two kicks 150 ms apart: the first sound's guard becomes 0.8 of that ("GUARD set from your hands"). Read
@@ -36,18 +36,19 @@ sox "$home/gap.wav" "$home/kick.wav" "$home/hat.wav" "$home/gap.wav" "$home/live
     && sox "$home/gap.wav" "$home/kick.wav" "$home/again.wav" \
     || fail "sox could not join the hits"
 
-open_trig
+control_open_trig
+w=$vw
 
 # The teach button draws its dot
-read -r bx by <<<"$(page 6 134)"
-read -r bx2 by2 <<<"$(page 40 164)"
+read -r bx by <<<"$(control_page_px 6 134)"
+read -r bx2 by2 <<<"$(control_page_px 40 164)"
 boxes=$(picture boxes "$bx" "$by" $((bx2 - bx)) $((by2 - by)))
 [ -z "$boxes" ] || fail "the teach button shows a missing-glyph box ($boxes)"
 
 # The kicks teach the first sound: twelve takes (each one a filled chip), and teaching ends by itself
-empty_chips=$(chip_colours)
-teach "$home/kicks.wav"
-taught_chips=$(chip_colours)
+empty_chips=$(control_chip_colours)
+control_teach "$home/kicks.wav"
+taught_chips=$(control_chip_colours)
 echo "the chips before: $empty_chips"
 echo "the chips after:  $taught_chips"
 python3 -c "
@@ -71,10 +72,11 @@ teach_log=$(find "$home" -name trig_teach.log | head -n 1)
     || fail "the teach log has not a line for each of the twelve takes"
 
 # A click on the third chip arms its retake: the next kick replaces just that take, and teaching stops
-read -r cx cy <<<"$(chip_middles | sed -n 3p)"
-xdotool mousemove --window "$vw" "$cx" "$cy" sleep 0.2 click 1 sleep 0.4
+read -r cx cy <<<"$(control_chip_middles | sed -n 3p)"
+control_press_in_window voice.settings "$cx" "$cy" || fail "the third take chip took no press"
 jack_play again "$home/again.wav"
-sleep 1.4
+redone() { vreport; grep -q "^voice_trig_said Take 3 redone: " <<<"$report"; }
+waits 10 redone
 jack_play_stop
 vreport
 grep -q "^voice_trig_said Take 3 redone: Replaced just that take. The bank re-learned.\$" <<<"$report" \
@@ -84,8 +86,13 @@ grep -q " pads=0:12:- " <<<"$(sounds_line)" || fail "the retake changed the numb
 [ "$(wc -l <"$teach_log")" -eq 12 ] || fail "the retake wrote a teach log line"
 
 # A second sound from the "+" tile learns the hats
-xdotool mousemove --window "$vw" "$plus_x" "$plus_y" sleep 0.2 click 1 sleep 0.6
-teach "$home/hats.wav"
+read -r plus_x plus_y <<<"$(sed -n "s/^voice_pad_cells .* plus \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p" \
+    <<<"$(window_report)" | awk "{ print \$1 + int(\$3 / 2), \$2 + int(\$4 / 2) }")"
+[ -n "${plus_y:-}" ] || fail "the report places no + tile"
+control press id=voice.settings x="$plus_x" y="$plus_y" >/dev/null
+added() { vreport; grep -q " count=2 " <<<"$(sounds_line)"; }
+waits 5 added || fail "the + tile added no sound: $(sounds_line)"
+control_teach "$home/hats.wav"
 vreport
 echo "after the hats: $(sounds_line)"
 grep -q " count=2 selected=1 .* pads=0:12:-,0:12:- " <<<"$(sounds_line)" \
@@ -99,7 +106,9 @@ second=$(cut -d , -f 2 <<<"$names" | tr _ " ")
 
 # Played live, each fires its own sound; the status strip explains the last hit
 jack_play live "$home/live.wav"
-sleep 2.2
+jack_play_played 10 || fail "the live hits did not play through"
+diag_fired() { [ "$(grep -c "FIRED" "$(find "$home" -name trig_diag.log | head -n 1)" 2>/dev/null)" -ge 2 ]; }
+waits 5 diag_fired
 jack_play_stop
 vreport
 echo "the status strip: $(trig_line)"
@@ -114,14 +123,12 @@ grep -q "^voice_trig teaching=0 status=FIRED   score [01]\.[0-9][0-9] / bar 0\.[
 
 # GUARD of the first sound from two fast hits: the pad, GUARD's right-click menu (its knob right of the teach line),
 # then two kicks 150 ms apart
-click_page 10 26
-click_page -32 157 3
-menu_shown() { [ -n "$(xdotool search --onlyvisible --name "^menu\$" 2>/dev/null | head -n 1)" ]; }
-waits 5 menu_shown || fail "GUARD opened no menu on a right-click"
-xdotool key --delay 150 Down Return
-sleep 0.3
+control_click_page 10 26 || fail "the first sound took no press"
+control_click_page -32 157 button=right || fail "GUARD took no right press"
+control_menu_nth 1 || fail "GUARD opened no menu on a right press"
 jack_play roll "$home/roll.wav"
-sleep 1.8
+guard_set() { vreport; grep -q "^toast_shown GUARD set from your hands\$" <<<"$report"; }
+waits 10 guard_set
 jack_play_stop
 vreport
 echo "after the roll: $(sounds_line)"
@@ -131,6 +138,7 @@ python3 -c "import sys; sys.exit(0 if 0.8 * 140 <= float(sys.argv[1]) <= 0.8 * 1
     || fail "the guard ($guard ms) is not 0.8 of the 150 ms between the hits"
 
 w=$main
-quit "$main" || fail "Ctrl+Q did not end the Standalone cleanly"
+control type id=editor text= >/dev/null
+control_quit || fail "Ctrl+Q did not end the Standalone cleanly"
 echo "PASS: twelve kicks and twelve hats taught two live sounds, the status strip told the hits, GUARD $guard ms"
 EOF

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The live voice trace over the roll in the Standalone, on a private dummy JACK server with its inputs open, under a
-# virtual X server with openbox, driven with xdotool. The mic button opens "Voice / Input Settings" with voice input
-# on ("Live trace" is on in a new instance); Space plays while a sox-made 440 Hz tone is played into the inputs by a
-# JACK client. The window report's roll_voice_trace line then holds the trace's samples, their newest sung pitch
-# (A4, 69) and A4's row on the window, and the picture of that row holds the trace's green line. Nothing is
-# recorded: no take starts without RECORD armed.
+# virtual X server with openbox, driven through its test control channel. The mic button opens "Voice / Input
+# Settings" with voice input on ("Live trace" is on in a new instance); Space plays while a sox-made 440 Hz tone is
+# played into the inputs by a JACK client. The window report's roll_voice_trace line then holds the trace's samples,
+# their newest sung pitch (A4, 69) and A4's row on the window, and the picture of that row holds the trace's green line.
+# Nothing is recorded: no take starts without RECORD armed.
 # Exits 77 (skipped) when jackd cannot start here.
 # Usage: standalone-voice-trace-journey.sh BINARY TITLE
 set -uo pipefail
@@ -26,51 +26,54 @@ fail() { echo "FAIL: $*"; exit 1; }
 area() { sed -n "s/.* $1 \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p" <<<"$2"; }
 
 source "$scripts/standalone-voice-session.sh"
-voice_jack_launch
-open_voice_settings_from_mic
-sleep 1
+control_voice_jack_launch
+control_voice_settings_open
 
-# Nothing was sung yet: no trace
 w=$main
 [ -z "$(window_report | grep "^roll_voice_trace ")" ] || fail "a trace before anything was sung"
 
-# Play, with the tone coming in, and look while the transport still plays
-play_and_sing "$home/a4.wav"
-sleep 3
+# The tone sung into a playing transport, until the trace holds its sung samples at A4 and the tone has ended (the
+# key column's marker of the pitch sung now goes, -1)
+control_play_and_sing "$home/a4.wav"
+trace=
+sung() {
+    trace=$(window_report | grep "^roll_voice_trace ")
+    pitched=$(sed -n "s/.* pitched=\([0-9]*\) .*/\1/p" <<<"$trace")
+    last=$(sed -n "s/.* last_pitch=\([0-9.-]*\) .*/\1/p" <<<"$trace")
+    [ "${pitched:-0}" -ge 20 ] && grep -q " marker=-1.00 " <<<"$trace" \
+        && python3 -c "import sys; sys.exit(0 if abs(float(sys.argv[1]) - 69) < 0.5 else 1)" "$last"
+}
+waits 10 sung
 jack_play_stop
-
-trace=$(window_report | grep "^roll_voice_trace ")
 echo "window report: $trace"
 [ -n "$trace" ] || fail "the roll has no voice trace"
 samples=$(sed -n "s/.* samples=\([0-9]*\) .*/\1/p" <<<"$trace")
-pitched=$(sed -n "s/.* pitched=\([0-9]*\) .*/\1/p" <<<"$trace")
-last=$(sed -n "s/.* last_pitch=\([0-9.-]*\) .*/\1/p" <<<"$trace")
 [ "${pitched:-0}" -ge 20 ] || fail "the trace holds too few sung samples ($pitched of $samples)"
 python3 -c "import sys; sys.exit(0 if abs(float(sys.argv[1]) - 69) < 0.5 else 1)" "$last" \
     || fail "the newest sung pitch of the trace is $last, not A4 (69)"
 
-# The picture: A4's row across the note area holds the trace's green line (under its bands), the rows four above
-# and below do not. The voice settings window covers part of the roll: only the roll left of it is read
 read -r ax ay aw ah <<<"$(area a4_row "$trace")"
 [ -n "${ah:-}" ] && [ "$ay" -gt $((4 * ah)) ] && [ $((ay + 5 * ah)) -lt "$height" ] \
     || fail "A4's row is not in the window: $trace"
 left_of() { xdotool getwindowgeometry "$1" | sed -n "s/.*Position: \([0-9-]*\),.*/\1/p"; }
-covered=$(( $(left_of "$settings_window") - $(left_of "$main") ))
+covered=$(( $(left_of "$(voice_window)") - $(left_of "$main") ))
 [ "$covered" -gt "$ax" ] && [ "$covered" -lt $((ax + aw)) ] && aw=$((covered - ax))
 # A loaded machine may show the picture before the roll painted the newest samples: it is looked at a few times
-for _ in 1 2 3 4 5; do
+drawn() {
     green=$(picture greenishcount "$ax" "$ay" "$aw" "$ah")
     above=$(picture greenishcount "$ax" $((ay - 4 * ah)) "$aw" "$ah")
     below=$(picture greenishcount "$ax" $((ay + 4 * ah)) "$aw" "$ah")
-    echo "green pixels: A4's row $green, four rows above $above, four below $below"
-    [ "$green" -ge 60 ] && [ "$green" -gt $((above + below)) ] && break
-    sleep 0.5
-done
+    [ "$green" -ge 60 ] && [ "$green" -gt $((above + below)) ]
+}
+waits 5 drawn
+echo "green pixels: A4's row $green, four rows above $above, four below $below"
 [ "$green" -ge 60 ] || fail "A4's row shows no green line of the trace"
 [ "$green" -gt $((above + below)) ] || fail "the green line is not on A4's row"
 
-xdotool key space
-sleep 0.5
-quit "$main" || fail "Ctrl+Q did not end the Standalone cleanly"
+control type id=editor text= >/dev/null
+control key key=space >/dev/null
+stopped() { window_report | grep -q "^header_play .* playing=0"; }
+waits 5 stopped || fail "Space did not stop the transport"
+control_quit || fail "Ctrl+Q did not end the Standalone cleanly"
 echo "PASS"
 EOF

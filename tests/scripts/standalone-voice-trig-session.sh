@@ -123,3 +123,72 @@ vreport() {
 }
 sounds_line() { sed -n "s/^voice_sounds //p" <<<"$report"; }
 trig_line() { sed -n "s/^voice_trig //p" <<<"$report"; }
+
+# The same through the Standalone's test control channel (the control helpers of standalone-x-session.sh and
+# standalone-voice-session.sh):
+#   control_open_trig           open_trig: the pad grid's place from the window report's voice_pad_cells line (the
+#                               first pad's cell: grid_left, grid_cell, grid_top in the panel's own coordinates)
+#   control_click_page DX DY [NAME=VALUE...]  click_page, pressed through the panel
+#   control_teach WAV           teach, waiting until one more sound holds twelve takes
+control_open_trig() {
+    control_voice_jack_launch
+    control_voice_settings_open
+    vpress 370 250 || fail "the TRIG tab took no press"
+    vpress 60 286 || fail "Sounds active took no press"
+    trig_on() { vreport; grep -q "^voice_sounds active=1 " <<<"$report" && grep -q "^voice_pad_cells pad " <<<"$report"; }
+    waits 5 trig_on || fail "the sounds are not active: $(sounds_line)"
+    read -r grid_left grid_top grid_cell <<<"$(sed -n "s/^voice_pad_cells pad \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p" \
+        <<<"$report" | awk "{ print \$1, \$2 + \$4 / 2, \$3 }")"
+    [ -n "${grid_cell:-}" ] || fail "the report places no pad grid: $(grep "^voice_pad_cells" <<<"$report")"
+    vw=$(voice_window)
+}
+control_click_page() {
+    local at
+    at=$(control find id=voice.settings | python3 -c "import json, sys
+s = json.load(sys.stdin)['size'][0] / 480.0
+left, top, cell = $grid_left, $grid_top - 26 * s, $grid_cell
+right = left + 4 * cell + 18 * s
+dx, dy = float(sys.argv[1]), float(sys.argv[2])
+print(round((left if dx >= 0 else right) + dx * s, 2), round(top + dy * s, 2))" "$1" "$2") || return 1
+    control press id=voice.settings x="${at% *}" y="${at#* }" "${@:3}" | grep -q '"pressed": true'
+}
+control_teach() {
+    local seconds before
+    # The sounds that hold twelve takes, one more once this one is taught
+    taught_count() { sed -n "s/^voice_sounds .* pads=\([^ ]*\).*/\1/p" <<<"$report" | tr "," "\n" | grep -c ":12:"; }
+    vreport
+    before=$(taught_count)
+    control_click_page 23 149 || fail "the teach button took no press"
+    jack_play hits "$1"
+    seconds=$(soxi -D "$1" | awk "{ print int(\$1 + 5) }")
+    twelve() { vreport; [ "$(taught_count)" -gt "$before" ]; }
+    waits "$seconds" twelve
+    jack_play_stop
+}
+#   control_page_px DX DY       the point control_click_page presses, in the voice window's pixels
+#   control_chip_middles, control_chip_colours   chip_middles and chip_colours from the grid's place in the report
+control_page_px() {
+    control find id=voice.settings | python3 -c "import json, sys
+a = json.load(sys.stdin); bx, by, bw, bh = a['in_window']; sw, sh = a['size']; s = sw / 480.0
+left, top, cell = $grid_left, $grid_top - 26 * s, $grid_cell
+right = left + 4 * cell + 18 * s
+dx, dy = float(sys.argv[1]), float(sys.argv[2])
+x, y = (left if dx >= 0 else right) + dx * s, top + dy * s
+print(round(bx + x * bw / sw), round(by + y * bh / sh))" "$1" "$2"
+}
+control_chip_middles() {
+    control find id=voice.settings | python3 -c "import json, sys
+a = json.load(sys.stdin); bx, by, bw, bh = a['in_window']; sw, sh = a['size']; s = sw / 480.0
+left, top, cell = $grid_left, $grid_top - 26 * s, $grid_cell
+right = left + 4 * cell + 18 * s
+x0, q = left + 100 * s, (right - 128 * s - (left + 100 * s)) / 12
+for i in range(12):
+    print(round(bx + (x0 + i * q + q / 2) * bw / sw), round(by + (top + 149 * s) * bh / sh))"
+}
+control_chip_colours() {
+    local x y
+    xwd -silent -id "$vw" >"$home/chips.xwd"
+    control_chip_middles | while read -r x y; do
+        python3 "$scripts/standalone-picture.py" pixel "$x" "$y" <"$home/chips.xwd" | tr " " ","
+    done | tr "\n" " "
+}

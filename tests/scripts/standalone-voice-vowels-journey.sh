@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # The guided set-up's VOWELS in the Standalone, on a private dummy JACK server with its inputs open, under a virtual X
-# server with openbox, driven with xdotool. START GUIDED SETUP on CAL runs VOLUME (the room, a soft and a loud sox
-# tone) and PITCH (a held A2, then a held A4) as a singer meets them; VOWELS then opens by itself. One press of its
-# record button takes all ten holds from one sox-made line of sung vowels (OO OH AH EH EE, each on A2 and then on E3:
-# a sawtooth shaped by two formant peaks at the vowel's typical F1 and F2, with a pause between the holds), each
-# hold filling and arming the next by itself: part way through the line, the window report's voice_cal line
-# has the holds heard so far in and the next one recording. At the end it has every measurement complete, all ten
-# holds valid, the guided mode ended with no card open and the VOWELS summary line with its score and hint; "Setup
-# complete" was shown; the working profile "VoiceProfile.xml" holds the five vowels with both registers (the F1 and F2
-# near the shaped peaks, each register at the pitch it was sung), and the score follows from its stored values. A
-# click on one hold's circle then takes only that hold again ("Take replaced").
+# server with openbox, driven through its test control channel. START GUIDED SETUP on CAL runs VOLUME (the room, a soft
+# and a loud sox tone) and PITCH (a held A2, then a held A4) as a singer meets them; VOWELS then opens by itself. One
+# press of its record button takes all ten holds from one sox-made line of sung vowels, played once through (OO OH AH EH
+# EE, each on A2 and then on E3: a sawtooth shaped by two formant peaks at the vowel's typical F1 and F2, with a pause
+# between the holds), each hold filling and arming the next by itself: part way through the line, the window report's
+# voice_cal line has the holds heard so far in and the next one recording. At the end it has every measurement complete,
+# all ten holds valid, the guided mode ended with no card open and the VOWELS summary line with its score and hint;
+# "Setup complete" was shown; the working profile "VoiceProfile.xml" holds the five vowels with both registers (the F1
+# and F2 near the shaped peaks, each register at the pitch it was sung), and the score follows from its stored values. A
+# press on one hold's circle then takes only that hold again ("Take replaced").
 # Exits 77 (skipped) when jackd cannot start here.
 # Usage: standalone-voice-vowels-journey.sh BINARY TITLE
 set -uo pipefail
@@ -44,27 +44,23 @@ standalone_journey 110 jack-capture.sh <<'EOF'
 fail() { echo "FAIL: $*"; exit 1; }
 
 source "$scripts/standalone-voice-session.sh"
-voice_jack_launch
-voice_settings_open
+control_voice_jack_launch
+control_voice_settings_open
 
-# START GUIDED SETUP: VOLUME, then PITCH
-guided_volume_and_pitch
+control_guided_volume_and_pitch
 
-# VOWELS opens under the two closed cards: its names row with the hold circles, then its one take, whose record
-# button starts the holds; the line of ten holds plays once (14 s). Part way through, the holds heard so far are in
-# and the next one records by itself
-press 58 549
+# VOWELS: its record button (58, 549) and the ten holds sung into the inputs once through
+vpress 58 549 || fail "the VOWELS record button took no press"
 jack_play tone "$home/vowels.wav"
-started=$(date +%s%N)
-sleep 5
-partway=$(window_report | sed -n "s/^voice_cal //p")
-echo "part way: $partway"
 heard=" open=2 guided=1 done=110 box=[^ ]* saved=[^ ]* progress=1.00,1.00,0.[2-8]0 holds=V{2,8}-{2,8} recording=1 score=-1 "
-printf "%s\n" "$partway" | grep -Eq "$heard" \
-    || fail "part way through, the holds heard are not in or the next one does not record"
-sleep "$(python3 -c "import sys, time; print(max(0.0, 14.6 - (time.time_ns() - int(sys.argv[1])) / 1e9))" "$started")"
+partway=
+part_heard() { partway=$(window_report | sed -n "s/^voice_cal //p"); printf "%s\n" "$partway" | grep -Eq "$heard"; }
+waits 10 part_heard || fail "part way through, the holds heard are not in or the next one does not record: $partway"
+echo "part way: $partway"
+jack_play_played 20 || fail "the vowel holds did not play through"
 jack_play_stop
-sleep 0.8
+complete() { window_report | grep -qx "toast_shown Setup complete"; }
+waits 5 complete
 
 report=$(window_report)
 calibration=$(printf "%s\n" "$report" | sed -n "s/^voice_cal //p")
@@ -128,11 +124,12 @@ PY
 # names row, which puts the circles' middle at 427. A click on the EE high circle (417, 427) takes that hold again by
 # itself, and only it: the single redo ends with "Take replaced", keeps the score and saves the working profile
 saved=$(python3 -c "import os, sys; print(os.stat(sys.argv[1]).st_mtime_ns)" "$profile")
-press 240 380
-sleep 0.4
-press 417 427
+vpress 240 380 || fail "the VOWELS card took no press"
+vpress 417 427 || fail "the redo of the last hold took no press"
 jack_play tone "$home/hold-ee-165.wav"
-sleep 1.6
+jack_play_played 10 || fail "the redone hold did not play through"
+replaced() { window_report | grep -qx "toast_shown Take replaced" && window_report | grep -q "^voice_cal .* recording=0 "; }
+waits 5 replaced
 jack_play_stop
 report=$(window_report)
 redo=$(printf "%s\n" "$report" | sed -n "s/^voice_cal //p")
@@ -147,6 +144,7 @@ assert cal["holds"] == "V" * 10 and cal["recording"] == "0", "the redo left a ho
 assert re.search(r"    score %s/100 - " % cal["score"], summary) and int(cal["score"]) >= 0, "the score"
 assert os.stat(sys.argv[3]).st_mtime_ns > int(sys.argv[2]), "the redone hold was not saved"
 PY
-quit "$main" || fail "Ctrl+Q did not end the Standalone cleanly"
+control type id=editor text= >/dev/null
+control_quit || fail "Ctrl+Q did not end the Standalone cleanly"
 echo "PASS"
 EOF

@@ -179,6 +179,21 @@ control_menu() {
     done
 }
 
+# Presses the item $1 (counted from 1 among the items, in the order they show) of the popup menu that shows, once it
+# shows, as control_menu does; false when the menu shows no such item within 5 s
+control_menu_nth() {
+    local text= tries
+    for tries in $(seq 1 25); do
+        text=$(control list all=true | python3 -c "import json, sys
+items = [c['text'] for c in json.load(sys.stdin)['components'] if c.get('menu_item')]
+n = int(sys.argv[1])
+print(items[n - 1] if 0 < n <= len(items) else '')" "$1")
+        [ -n "$text" ] && break
+        [ "$tries" -lt 25 ] && sleep 0.2
+    done
+    [ -n "$text" ] && control_menu "$text"
+}
+
 # Ctrl+Q through the window's peer, then waits up to 20 s for the Standalone to end; false when it did not end with
 # code 0 (killed when it did not end). When the Standalone still runs 3 s later (a window that keeps the keys),
 # Escape cancels that window and the window is closed as its close button does (the state is saved the same way)
@@ -266,6 +281,14 @@ first_launch() {
     width=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")
     waits 10 header_drawn || echo "the first launch shows no header after 10 s: it is quit all the same"
     quit "$w" || { echo "FAIL: the first launch did not quit cleanly"; exit 1; }
+}
+
+# A first launch through the control channel (control_launch), quit untouched once its editor shows
+# (control_quit), writes the settings file with the default state; exits the script on failure
+control_first_launch() {
+    : >"$home/first.log"
+    control_launch "$home/first.log"
+    control_quit || { echo "FAIL: the first launch did not quit cleanly"; exit 1; }
 }
 
 # Waits up to the seconds given for a check (a command and its arguments) to pass

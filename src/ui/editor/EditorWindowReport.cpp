@@ -482,6 +482,20 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
                    << onWindow ({ x0, y, std::max (1.0f, x1 - x0), std::max (1.0f, view.getRowHeight()) }) << " trace "
                    << onWindow (roll.getPanels().getScanPanel().getHitAreas().trace)
                    << " tracing=" << (roll.getTools().getScanTrace().traceEnabled ? 1 : 0);
+
+            // The same view with its fractions, for a point at any beat and row: beat 0's x and one beat's width, the
+            // top of pitch 60's row and one row's height, the note area, all in the window, and the window's physical
+            // pixels for each of its own (a picture of the window and the pointer's events count in those)
+            const auto origin = window->getLocalPoint (&roll, juce::Point<float> (x0, y));
+            const auto beyond = window->getLocalPoint (&roll, juce::Point<float> (x1, y + view.getRowHeight()));
+            auto* peer = window->getPeer();
+            const auto scale =
+                window->getDesktopScaleFactor() * (peer != nullptr ? (float) peer->getPlatformScaleFactor() : 1.0f);
+            report << "\nroll_view beat0_x=" << juce::String (origin.x, 3)
+                   << " beat_width=" << juce::String (beyond.x - origin.x, 4)
+                   << " pitch60_y=" << juce::String (origin.y, 3)
+                   << " row_height=" << juce::String (beyond.y - origin.y, 4) << " note_area "
+                   << onWindow (view.getNoteArea()) << " scale=" << juce::String (scale, 4);
         }
 
         // The ruler's drags: the play cursor's beat, the loop's start, its hand-set end (-1 none) and switch, the start

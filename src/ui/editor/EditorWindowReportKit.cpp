@@ -27,6 +27,15 @@ juce::String writeKitReportLines (const VelmoraAudioProcessorEditor& editor)
           << " loaded=" << kit->countLoadedPads() << " missing=" << kit->countMissingSamples()
           << " slices=" << kit->getSliceCount() << " unsaved=" << (kit->hasUnsavedChanges() ? 1 : 0);
 
+    // The pads sounding as the audio thread's last block left them (a pad held down, a hit ringing out)
+    juce::StringArray sounding;
+
+    for (int pad = 0; pad < KitPlayer::numPads; ++pad)
+        if (kit->isPadActive (pad))
+            sounding.add (juce::String (pad + 1));
+
+    lines << "\nkit_sounding pads=" << (sounding.isEmpty() ? juce::String ("-") : sounding.joinIntoString (","));
+
     auto& dialogs = panel.getDialogs();
 
     for (const auto& shown : dialogs.getRecentStatuses())

@@ -33,6 +33,7 @@
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollPreferences.h"
+#include "ui/roll/RollPreviews.h"
 #include "ui/roll/RollScaleHighlight.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSelectionBoxes.h"
@@ -140,6 +141,28 @@ juce::String writeRollPanelReportLines (const VelmoraAudioProcessorEditor& edito
 
     for (int i = 0; i < toolButtons.count; ++i)
         lines << "\nroll_tool_button " << i << " at " << onWindow (toolButtons.button (i));
+
+    // The playback bar's grid-menu, TRIGGER and gear buttons as last painted
+    {
+        const auto& bar = roll.getPaintPass().getCanvasChrome().getPlaybackBarLayout();
+        lines << "\nroll_playback_bar grid_menu " << onWindow (bar.gridMenu) << " trigger " << onWindow (bar.trigger)
+              << " gear " << onWindow (bar.gear);
+    }
+
+    // Where the playhead stands while the roll plays (a take's beats pass under it)
+    lines << "\nroll_playhead beat=" << juce::String (roll.getPlayback().getPlayheadBeat(), 3);
+
+    // The notes the scrub audition (Alt + right drag) sounds, and its beat (-1 while it sounds nothing)
+    {
+        const auto& previews = roll.getPointerRouter().getPreviews();
+        juce::StringArray scrubbed;
+
+        for (const auto& voice : previews.scrubNotes)
+            scrubbed.add (juce::String (voice.note));
+
+        lines << "\nroll_scrub beat=" << juce::String (previews.lastScrubBeat, 3)
+              << " notes=" << (scrubbed.isEmpty() ? juce::String ("-") : scrubbed.joinIntoString (","));
+    }
 
     // The ruler-sound toggle and whether the ruler is heard
     lines << "\nroll_ruler_sound on=" << (getAppSettings().getBool ("rulerSound") ? 1 : 0) << " at "

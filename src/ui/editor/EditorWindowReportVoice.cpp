@@ -3,6 +3,8 @@
 
 #include "ui/editor/EditorWindowReport.h"
 
+#include <algorithm>
+
 #include "engine/settings/AppSettings.h"
 #include "engine/voice/InputRecorder.h"
 #include "engine/voice/VoiceCalibrator.h"
@@ -16,6 +18,7 @@
 #include "ui/editor/voicepanel/VoicePanelKeyDetect.h"
 #include "ui/editor/voicepanel/VoicePanelRoundTrip.h"
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
+#include "ui/platform/HostVisibleArea.h"
 
 #include "ui/UiNamespace.h"
 
@@ -40,6 +43,10 @@ juce::String writeVoiceReportLines (const VelmoraAudioProcessorEditor& editor)
     add ("hpfHz", real (r.hpfHz.load()));
     add ("lpfHz", real (r.lpfHz.load()));
     add ("levelWindowMs", real (r.levelWindowMs.load()));
+    // The voice file as the input (FILE chosen), its length in samples (0 none loaded) and its name ("-" none)
+    add ("fileInput", r.fileInputMode.load() ? "1" : "0");
+    add ("fileLength", juce::String (r.fileLength.load()));
+    add ("file", r.loadedFile == juce::File() ? juce::String ("-") : r.loadedFile.getFileName().replace (" ", "_"));
 
     line << "\nvoice_track";
     add ("sensitivity", real (t.sensitivity.load()));
@@ -155,12 +162,33 @@ juce::String writeVoiceReportLines (const VelmoraAudioProcessorEditor& editor)
              << " status=" << sounds.getDiagLine().replaceCharacters ("\r\n", "  ")
              << (sounds.getDiagAdvice().isNotEmpty() ? " | " + sounds.getDiagAdvice() : juce::String());
         line << "\nvoice_trig_said " << sounds.getLastTeachMessage();
+
+        // The TRIG page's pad grid in the panel's own coordinates: each sound's pad, then the "+" tile and, while no
+        // sound is the reject pad, the "+ REJECT" tile
+        {
+            const auto& cells = panel->getGeometry().padCellBounds;
+            const auto count = std::min (s.sounds.size(), cells.size());
+            const bool rejectPad =
+                std::any_of (s.sounds.begin(), s.sounds.end(),
+                             [] (const auto& sound) { return sound.kind == (int) VoiceSoundKind::reject; });
+            line << "\nvoice_pad_cells";
+
+            for (size_t i = 0; i < count; ++i)
+                line << " pad " << platform::formatRectangleText (cells[i]);
+
+            if (count < cells.size())
+                line << " plus " << platform::formatRectangleText (cells[count]);
+
+            if (! rejectPad && count + 1 < cells.size())
+                line << " reject " << platform::formatRectangleText (cells[count + 1]);
+        }
     }
 
     // The CAL page: the current profile's name, and while the panel is open its calibration (the open card, guided
     // mode, measurements done, the profile box's entry and the saved profiles it lists, each measurement's progress,
-    // the ten vowel holds: V valid, d done without averages, - open; whether a hold records, the vowel score and,
-    // last, the VOWELS summary line); spaces in names written as "_", "-" for none
+    // the ten vowel holds: V valid, d done without averages, - open; whether a hold records, the vowel score, the
+    // measurement a take records for (-1 none) and, last, the VOWELS summary line); spaces in names written as "_",
+    // "-" for none
     const auto word = [] (const juce::String& text)
     { return text.isEmpty() ? juce::String ("-") : text.replace (" ", "_"); };
     line << "\nvoice_cal profile=" << word (owner.getVoice().profiles.getCurrent().name);
@@ -191,6 +219,7 @@ juce::String writeVoiceReportLines (const VelmoraAudioProcessorEditor& editor)
                 line << (calib.isVowelHoldDone (h) ? (calib.isHoldResultValid (h) ? "V" : "d") : "-");
 
             line << " recording=" << (calib.isVowelHoldActive() ? 1 : 0) << " score=" << calib.getVowelScore()
+                 << " capture=" << calib.getCaptureMeasurement()
                  << " summary=" << VoicePanelGuidedView::vowelSummaryText (cal.guidedView.currentState());
         }
 

@@ -444,6 +444,7 @@ void VelmoraAudioProcessorEditor::addChildrenAndHints()
         { parts->statusBar.get(), "status_bar" },
         { &parts->pages->roll->pianoRoll, "roll" },
         { &parts->pages->playlist->playlistView, "playlist" },
+        { &parts->pages->sound->builtInKitPanel, "kit.panel" },
     };
 
     for (const auto& [component, id] : componentIds)

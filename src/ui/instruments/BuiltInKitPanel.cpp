@@ -314,6 +314,17 @@ void BuiltInKitPanel::paint (juce::Graphics& g)
     for (auto& part : parts)
         part->paintPage (g, page);
 
+    // The page last painted, whose regions now take the presses, for a test to wait on (the Standalone's test
+    // control channel reads a component's "state")
+    static const juce::StringArray pageNames { "pads", "mixer", "slice" };
+
+    if (const auto& painted = pageNames[(int) page]; getProperties()["state"]["page"].toString() != painted)
+    {
+        auto* state = new juce::DynamicObject();
+        state->setProperty ("page", painted);
+        getProperties().set ("state", juce::var (state));
+    }
+
     paintOverlays (g);
 
     if (pointer.fileDragOver)

@@ -378,6 +378,14 @@ juce::var TestControlRequests::describe (juce::Component* component) const
         answer->setProperty ("text", slider->getTextFromValue (slider->getValue()));
         answer->setProperty ("value", slider->getValue());
     }
+    else if (auto* tooltip = dynamic_cast<juce::TooltipWindow*> (component))
+    {
+        // A tooltip keeps its text to itself: while it shows, the tip of the component under the pointer
+        auto* under = juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
+
+        if (tooltip->isShowing() && under != nullptr)
+            answer->setProperty ("text", tooltip->getTipFor (*under));
+    }
     else if (auto* handler = component->isShowing() ? component->getAccessibilityHandler() : nullptr)
     {
         if (const auto title = handler->getTitle(); title.isNotEmpty())

@@ -55,6 +55,7 @@ void RollCanvasChrome::paintPlaybackBar (juce::Graphics& g)
     auto layout = RollPlaybackBar::computeLayout (in);
     canvas.chromePlacePatternPill (layout);
     canvas.chromePlaybackBarLaidOut (layout, state.rulerHeight);
+    playbackBarLayout = layout;
 
     RollPlaybackBar::Look look;
     look.base = juce::Colour (theme.getToolbarColour());

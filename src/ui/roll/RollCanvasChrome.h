@@ -138,6 +138,9 @@ public:
     RollQuickActionRail& getQuickActionRail() noexcept { return rail; }
     const RollModePills& getModePills() const noexcept { return pills; }
 
+    /** Where the playback bar's controls were last painted. */
+    const RollPlaybackBar::Layout& getPlaybackBarLayout() const noexcept { return playbackBarLayout; }
+
 private:
     const RollContext& ctx;
     const RollNotePainter& notePainter;
@@ -146,6 +149,7 @@ private:
     RollToolButtons& toolButtons;
     RollCanvasChromeCanvas& canvas;
     RollPlaybackBar::BackgroundCache playbackBarBackground;
+    RollPlaybackBar::Layout playbackBarLayout;
 };
 
 } // namespace velmora::ui

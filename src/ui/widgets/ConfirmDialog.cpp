@@ -164,6 +164,8 @@ void ConfirmDialog::addTextField (const juce::String& initialText, const juce::S
         textField->setReturnKeyStartsNewLine (false);
         textField->setEscapeAndReturnKeysConsumed (true);
         textField->setJustification (juce::Justification::centredLeft);
+        // The name a test finds the field by (the Standalone's test control channel)
+        textField->setComponentID ("dialog.field");
         addAndMakeVisible (*textField);
     }
 

@@ -38,6 +38,9 @@ VoiceSettingsComponent::VoiceSettingsComponent (VelmoraAudioProcessorEditor& own
     , statusPart (context, *this, geometry, inputPart, trackPart, tunePart, sourcePart)
     , fileInputPart (context, *this, sourcePart, tunePart)
 {
+    // The names a test finds the panel and its help cards by (the Standalone's test control channel)
+    setComponentID ("voice.settings");
+    tooltipWindow.setComponentID ("voice.tooltip");
     setLookAndFeel (&voiceLnF);
     setUpTabs();
     setUpCardButtons();
