@@ -109,19 +109,6 @@ void SoundPage::refreshSoundPage()
     SoundPageFaces::updateParamStripVisibility (editor); // shown with a ready synth or a guide title
 }
 
-void SoundPage::showSoundChange (bool stateRead)
-{
-    if (stateRead)
-        builtInTabRequestPending = false;
-
-    if (! isVisible())
-        return;
-
-    refreshSoundPage();
-    placeMappingControls();
-    resized();
-}
-
 juce::String SoundPage::currentSoundLabel() const
 {
     if (side.getRacks().getRackDocument().rackDrivesSound.load())
