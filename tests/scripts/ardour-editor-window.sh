@@ -171,28 +171,8 @@ if [ "$mode" = keys ]; then
 fi
 
 if [ "$mode" = typing ]; then
-    # The header'"'"'s page button shows the Sound page, whose first visit opens the sound setup card: "Not now"
-    xdotool mousemove --window "$editor" 1317 26 sleep 0.3 click 1 sleep 1.5
-    xdotool mousemove --window "$editor" 542 591 sleep 0.3 click 1 sleep 1
-    # The light glyphs on the search field'"'"'s line of text (its grey placeholder has none; the caret is a run of a
-    # few pixels): their total width
-    text_width() {
-        xwd -silent -id "$editor" | python3 "$scripts/standalone-picture.py" glyphs 116 130 392 1060 \
-            | tr " " "\n" | awk -F- '"'"'NF == 2 { total += $2 - $1 + 1 } END { print total + 0 }'"'"'
-    }
-    wait_width() {
-        for _ in $(seq 1 25); do now=$(text_width); [ "$now" "$1" "$2" ] && return 0; sleep 0.2; done
-        return 1
-    }
-    wait_width -le 4 || { echo "FAIL: the search field shows text before any typing (glyphs $now px wide)"; exit 1; }
-    xdotool mousemove --window "$editor" 600 123 sleep 0.3 click 1 sleep 0.5
-    echo "the click went into the search field; the X focus is on $(printf "0x%x" "$(xdotool getwindowfocus -f)")"
-    xdotool type --delay 60 velmora
-    wait_width -ge 30 || { echo "FAIL: typing did not reach the search field (its text is $now px wide)"; exit 1; }
-    echo "typing put text $now px wide into the search field"
-    xdotool key --delay 60 BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
-    wait_width -le 4 || { echo "FAIL: BackSpace did not empty the search field (its text is $now px wide)"; exit 1; }
-    echo "BackSpace took the text away again"
+    source "$scripts/editor-search-typing.sh"
+    editor_search_typing "$editor" || exit 1
     exit 0
 fi
 
