@@ -306,7 +306,9 @@ void RollRazor::selectNotesInBox (float x1, float y1, float x2, float y2, bool a
             const float top = view.pitchToY (note.exactPitch());
             const auto inner = juce::Rectangle<float>::leftTopRightBottom (left + 2.0f, top + 2.0f, right - 2.0f,
                                                                            top + rowHeight - 2.0f);
-            touched = ! inner.isEmpty() && box.intersects (inner);
+            // A box dragged flat along a row (or straight down) has no height (or width) and still crosses the note
+            touched = ! inner.isEmpty() && box.getX() < inner.getRight() && box.getRight() > inner.getX()
+                      && box.getY() < inner.getBottom() && box.getBottom() > inner.getY();
         }
         else
         {

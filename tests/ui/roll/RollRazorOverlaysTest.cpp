@@ -209,6 +209,8 @@ TEST_F (RollRazorOverlaysTest, TheBoxSelectsNotesItTouchesInsideTheirTwoPixelMar
         { { 60.0f, 300.0f, 20.0f, 31.0f }, true, false, "reaching past the margin" },
         { { x (5.8), rowTop (51), 10.0f, 10.0f }, false, true, "over the curve's high end, off the body" },
         { { x (5.8), rowTop (48), 10.0f, 20.0f }, false, false, "the body row under the risen curve" },
+        { { 60.0f, 338.0f, 100.0f, 0.0f }, true, false, "dragged flat along the note's row" },
+        { { 100.0f, 300.0f, 0.0f, 100.0f }, true, false, "dragged straight down through the note" },
     };
 
     for (const auto& c : cases)
