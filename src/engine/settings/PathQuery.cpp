@@ -42,7 +42,8 @@ juce::String askFileSystem (const juce::String& path, Kind kind)
 juce::String ask (const juce::String& path, Kind kind)
 {
     if (replaying != nullptr)
-        return replaying->find (path, kind);
+        if (auto answer = replaying->find (path, kind))
+            return *answer;
 
     const auto query = replacement.load();
     auto answer = query != nullptr ? query (path, kind) : askFileSystem (path, kind);
@@ -78,11 +79,11 @@ void Answers::keep (const juce::String& path, Kind kind, const juce::String& ans
     kept[{ (int) kind, path }] = answer;
 }
 
-juce::String Answers::find (const juce::String& path, Kind kind) const
+std::optional<juce::String> Answers::find (const juce::String& path, Kind kind) const
 {
     const std::lock_guard<std::mutex> sl (lock);
     const auto found = kept.find ({ (int) kind, path });
-    return found != kept.end() ? found->second : juce::String();
+    return found != kept.end() ? std::optional<juce::String> (found->second) : std::nullopt;
 }
 
 RecordScope::RecordScope (Answers& answers) noexcept

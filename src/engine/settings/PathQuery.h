@@ -4,6 +4,7 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 #include "engine/EngineNamespace.h"
@@ -17,8 +18,8 @@ namespace velmora::engine
     - while a DeferScope is alive on a thread, the state code on it keeps the stored text and leaves the queries
       to a loader thread;
     - a loader thread inside a RecordScope keeps every answer it gets in an Answers table, and the message thread,
-      inside a ReplayScope over that table, is answered from it and never asks the file system (a query the table
-      does not hold finds nothing there).
+      inside a ReplayScope over that table, is answered from it without asking the file system again (a query the
+      table does not hold, such as one the LV2 world asks on the message thread, goes to the file system).
 */
 namespace pathquery
 {
@@ -72,8 +73,8 @@ class Answers
 public:
     void keep (const juce::String& path, Kind kind, const juce::String& answer);
 
-    /** The kept answer; empty (nothing there) for a query that was never asked. */
-    juce::String find (const juce::String& path, Kind kind) const;
+    /** The kept answer (empty: nothing there); nothing for a query that was never asked. */
+    std::optional<juce::String> find (const juce::String& path, Kind kind) const;
 
 private:
     mutable std::mutex lock;
