@@ -302,9 +302,7 @@ void BuiltInSynthPanel::paintExpressionPads (juce::Graphics& g)
             const auto p = at (u, synthmod::padCurve (*engine, pad, u));
             i == 0 ? curve.startNewSubPath (p) : curve.lineTo (p);
         }
-        // A response no route carries to the sound is drawn faint, so it does not look as though it plays
-        const bool heard = synthmod::padReach (*engine, pad).heard > 0;
-        g.setColour (c.withAlpha ((juce::uint8) (heard ? 235 : 80)));
+        g.setColour (c.withAlpha ((juce::uint8) 235));
         g.strokePath (curve, juce::PathStrokeType (2.2f));
 
         const auto& s = engine->getSettings();

@@ -452,22 +452,6 @@ TEST_F (SynthRoutes, ThePadsAndGripsPaintAtOneAndAHalfTimesTheSize)
         }();
         EXPECT_GT (curvePixels, (int) (40 * scale)) << scale;
     }
-
-    // With the filter off the route is silent and the pressure curve is drawn faint
-    engine.setFilterEnabled (false);
-    panel.setSize (960, 756);
-    const auto image = testsupport::paintComponent (panel);
-    int faint = 0, bright = 0;
-
-    for (int x = 312; x < 396; ++x)
-    {
-        const auto red = image.getPixelAt (x, 718).getRed();
-        faint += red > 60 && red < 160 ? 1 : 0;
-        bright += red > 200 ? 1 : 0;
-    }
-
-    EXPECT_GT (faint, 40);
-    EXPECT_LT (bright, 20) << "only its handles keep their colour";
 }
 
 TEST_F (SynthRoutes, SoundingVoicesGiveOneSourceValueEach)
