@@ -144,6 +144,8 @@ control key key=ctrl+c >/dev/null
 report_with "^status_message Loomwork:" \
     || fail "Ctrl+C on the layer card left no message of the rack: \"$(sed -n "s/^status_message //p" <<<"$shown")\""
 message=$(sed -n "s/^status_message //p" <<<"$shown")
+# The status line takes the message at the editor's next tick
+report_with "^status_line Loomwork:" >/dev/null
 line=$(sed -n "s/^status_line //p" <<<"$shown")
 shown_now=$(sed -n "s/^status_line_shown //p" <<<"$shown")
 [ "$line" = "$message" ] && [ "$shown_now" = yes ] \

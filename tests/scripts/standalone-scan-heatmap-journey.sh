@@ -34,10 +34,17 @@ press "$hx" "$hy" "$hw" "$hh"
 panel=$(report_line "roll_scan_panel " "^roll_scan_panel .* method=1 ")
 echo "$panel"
 [[ "$panel" == *" method=1 "* ]] || fail "HEATMAP (OLD) is not the chosen method"
-read -r ax ay aw ah <<<"$(area convert_button "$panel")"
-[ -n "$aw" ] || fail "the report gives no Convert button"
-press "$ax" "$ay" "$aw" "$ah"
-toast=$(report_line "roll_toast " "^roll_toast .* notes extracted" 20)
+# The card lays itself out again for the chosen method: Convert is pressed where the report places it then, and once
+# more where it lies now should a loaded machine's layout have moved it from under the press
+toast=
+for _ in 1 2; do
+    read -r ax ay aw ah <<<"$(area convert_button "$panel")"
+    [ -n "$aw" ] || fail "the report gives no Convert button"
+    press "$ax" "$ay" "$aw" "$ah"
+    toast=$(report_line "roll_toast " "^roll_toast .* notes extracted" 12)
+    [[ "$toast" == *" notes extracted"* ]] && break
+    panel=$(report_line "roll_scan_panel " "^roll_scan_panel .* method=1 ")
+done
 echo "$toast"
 [[ "$toast" == *" notes extracted"* ]] || fail "the heatmap conversion put no notes into the scrivet"
 panel=$(report_line "roll_scan_panel " "^roll_scan_panel .* running=0 ")

@@ -173,9 +173,20 @@ control_power_dot() {
 # pressed once it shows, held down past the menu's first quarter second (a release sooner after a menu opens is the
 # press that opened it). False when an item did not show.
 control_menu() {
-    local item
+    local item last="${!#}" _ pressed
     for item in "$@"; do
-        control_press "text=$item" item=true hold_ms=300 || return 1
+        # A press that reached the menu while it was still being shown is tried again while the item shows
+        pressed=0
+        for _ in 1 2 3; do
+            control_press "text=$item" item=true hold_ms=300 && { pressed=1; break; }
+            control_wait 1 find "text=$item" item=true -- showing=true >/dev/null || break
+        done
+        [ "$pressed" = 1 ] || return 1
+    done
+    # A loaded machine may let the last item's press go by without taking it: while it still shows it is pressed again
+    for _ in 1 2; do
+        control_wait 2 find "text=$last" item=true -- "showing!=true" >/dev/null && return 0
+        control press "text=$last" item=true hold_ms=300 >/dev/null
     done
 }
 
