@@ -130,8 +130,18 @@ rack_report() {
 
 # The page switch's right-click: the synth's name, "Open in Loomwork  (linked copies, settings kept)", "Unload Synth"
 open_in_loomwork() {
-    control_press header.page button=right || fail "the page switch took no right-click"
-    control_menu "Open in Loomwork  (linked copies, settings kept)" || fail "the page switch's menu shows no Open in Loomwork"
+    local _ items=
+    # The menu is made from what the editor has taken in of the loaded synth at the press: a menu opened on a loaded
+    # machine before the editor's tick took the synth in lacks the item, and is closed and opened again
+    for _ in 1 2 3; do
+        control_press header.page button=right || fail "the page switch took no right-click"
+        control_menu "Open in Loomwork  (linked copies, settings kept)" && { items=ok; break; }
+        items=$(control list all=true | python3 -c "import json, sys
+print('; '.join(c['text'] for c in json.load(sys.stdin)['components'] if c.get('menu_item')))")
+        echo "the page switch's menu showed: $items"
+        control key key=Escape >/dev/null
+    done
+    [ "$items" = ok ] || fail "the page switch's menu shows no Open in Loomwork"
     park
     rack_report || fail "Open in Loomwork showed no rack page: $(grep "^status_line" <<<"$shown")"
 }
