@@ -109,17 +109,8 @@ waits() {
 top=
 plugin_window() { top=$(xdotool search --onlyvisible --name "^Velmora: Velmora" 2>/dev/null | head -n 1); [ -n "$top" ]; }
 waits 90 plugin_window || { echo "FAIL: Ardour showed no window of the plug-in"; wmctrl -l; report; exit 1; }
-editor_window() {
-    local w=$top child depth=0
-    while [ $depth -lt 6 ]; do
-        child=$(xwininfo -children -id "$w" | awk '"'"'$1 ~ /^0x/ && match($0, /[0-9]+x[0-9]+\+/) {
-            split(substr($0, RSTART, RLENGTH - 1), wh, "x"); if (wh[1] * wh[2] > best) { best = wh[1] * wh[2]; found = $1 } }
-            END { print found }'"'"')
-        [ -n "$child" ] || break
-        w=$child; depth=$((depth + 1))
-    done
-    [ $depth -ge 2 ] && echo "$w"
-}
+source "$scripts/host-editor-window.sh"
+editor_window() { deepest_window "$top" 2; }
 editor=
 editor_shown() { editor=$(editor_window); [ -n "$editor" ]; }
 waits 30 editor_shown || { echo "FAIL: no editor window inside the plug-in'"'"'s window"; xwininfo -tree -id "$top"; report
@@ -171,7 +162,6 @@ if [ "$mode" = keys ]; then
 fi
 
 if [ "$mode" = typing ]; then
-    source "$scripts/editor-search-typing.sh"
     editor_search_typing "$editor" || exit 1
     exit 0
 fi

@@ -78,17 +78,8 @@ for _ in 1 2 3; do
     echo "jalv could not open its JACK client: started again"
 done
 [ -n "$top" ] || { echo "FAIL: jalv.gtk3 showed no window"; jalv_report "$home/jalv.log"; exit 1; }
-editor_window() {
-    local w=$top child depth=0
-    while [ $depth -lt 6 ]; do
-        child=$(xwininfo -children -id "$w" | awk '"'"'$1 ~ /^0x/ && match($0, /[0-9]+x[0-9]+\+/) {
-            split(substr($0, RSTART, RLENGTH - 1), wh, "x"); if (wh[1] * wh[2] > best) { best = wh[1] * wh[2]; found = $1 } }
-            END { print found }'"'"')
-        [ -n "$child" ] || break
-        w=$child; depth=$((depth + 1))
-    done
-    [ $depth -ge 3 ] && echo "$w"
-}
+source "$scripts/host-editor-window.sh"
+editor_window() { deepest_window "$top" 3; }
 editor=
 editor_shown() { editor=$(editor_window); [ -n "$editor" ]; }
 shown=$(date +%s%N)
@@ -163,7 +154,6 @@ fi
 
 if [ "$mode" = typing ]; then
     [ "$(size_of "$editor")" = 1400x850 ] || { echo "FAIL: the editor opened at $(size_of "$editor"), not 1400x850"; exit 1; }
-    source "$scripts/editor-search-typing.sh"
     editor_search_typing "$editor" || exit 1
     exit 0
 fi

@@ -1,5 +1,21 @@
 #!/usr/bin/env bash
-# Sourced by the host editor journeys (jalv, Ardour): typing into the plug-in editor's "Search plugins..." field.
+# Sourced by the host editor journeys (jalv, Ardour).
+
+# deepest_window WINDOW DEPTH: the window below WINDOW reached by going down through the largest child each time (the
+# host's socket, then the editor's own window), printed when it lies at least DEPTH levels down
+deepest_window() {
+    local w="$1" child depth=0
+    while [ $depth -lt 6 ]; do
+        child=$(xwininfo -children -id "$w" | awk '$1 ~ /^0x/ && match($0, /[0-9]+x[0-9]+\+/) {
+            split(substr($0, RSTART, RLENGTH - 1), wh, "x"); if (wh[1] * wh[2] > best) { best = wh[1] * wh[2]; found = $1 } }
+            END { print found }')
+        [ -n "$child" ] || break
+        w=$child; depth=$((depth + 1))
+    done
+    [ $depth -ge "$2" ] && echo "$w"
+}
+
+# Typing into the plug-in editor's "Search plugins..." field.
 # editor_search_typing WINDOW: the header's page button shows the Sound page, whose first visit opens the sound setup
 # card ("Not now"); a click goes into the synth browser's search field, "velmora" typed shows in it and seven
 # BackSpaces empty it again. The text is measured as the light glyphs on the field's line of text (its grey
