@@ -210,6 +210,25 @@ double pitchOf (const juce::File& wav, double from, double length)
     return 0.0;
 }
 
+/** The step-bent note as it sounds in a WAV file: A3, then a semitone up, then an octave up (YIN, in cents). */
+void expectStepBendSounds (const juce::File& wav, const juce::String& what)
+{
+    const auto base = pitchOf (wav, 0.2, 0.3);
+    const auto semitone = pitchOf (wav, 0.8, 0.3);
+    const auto octave = pitchOf (wav, 1.5, 0.4);
+    std::cout << what << ": " << base << " Hz, " << semitone << " Hz, " << octave << " Hz\n";
+    EXPECT_NEAR (base, 220.0, 4.0) << what;
+
+    if (base <= 0.0)
+    {
+        ADD_FAILURE() << what << ": no pitch at the start";
+        return;
+    }
+
+    EXPECT_NEAR (1200.0 * std::log2 (semitone / base), 100.0, 15.0) << what;
+    EXPECT_NEAR (1200.0 * std::log2 (octave / base), 1200.0, 15.0) << what;
+}
+
 /** A processor that opens the Scrivet of a hosted synth with one note in a MIDI output mode, at its default bend
     ranges. */
 void openWithNote (VelmoraAudioProcessor& opened, const juce::MemoryBlock& saved, const NoteData& note, int mode)
@@ -395,14 +414,7 @@ TEST (Lv2InstrumentHosting, ZynAddSubFxSoundsInEveryOutputModeWithItsBendsAtTheD
 
         // It sounds, at A3, then a semitone up, then an octave up.
         EXPECT_GT (soxIsInstalled() ? soxStat (wav, 0.2, 0.3, "RMS     amplitude") : 1.0, 0.005);
-        const auto base = pitchOf (wav, 0.2, 0.3);
-        const auto semitone = pitchOf (wav, 0.8, 0.3);
-        const auto octave = pitchOf (wav, 1.5, 0.4);
-        std::cout << "mode " << mode << ": " << base << " Hz, " << semitone << " Hz, " << octave << " Hz\n";
-        EXPECT_NEAR (base, 220.0, 4.0);
-        ASSERT_GT (base, 0.0);
-        EXPECT_NEAR (1200.0 * std::log2 (semitone / base), 100.0, 15.0);
-        EXPECT_NEAR (1200.0 * std::log2 (octave / base), 1200.0, 15.0);
+        expectStepBendSounds (wav, juce::String ("mode ") + juce::String (mode));
     }
 }
 
@@ -480,14 +492,7 @@ TEST (Lv2InstrumentHosting, ZynAddSubFxOnARackLayerSoundsItsBendsAtTheDepthDrawn
 
         // It sounds, at A3, then a semitone up, then an octave up.
         EXPECT_GT (soxIsInstalled() ? soxStat (wav, 0.2, 0.3, "RMS     amplitude") : 1.0, 0.005);
-        const auto base = pitchOf (wav, 0.2, 0.3);
-        const auto semitone = pitchOf (wav, 0.8, 0.3);
-        const auto octave = pitchOf (wav, 1.5, 0.4);
-        std::cout << c.name << ": " << base << " Hz, " << semitone << " Hz, " << octave << " Hz\n";
-        EXPECT_NEAR (base, 220.0, 4.0);
-        ASSERT_GT (base, 0.0);
-        EXPECT_NEAR (1200.0 * std::log2 (semitone / base), 100.0, 15.0);
-        EXPECT_NEAR (1200.0 * std::log2 (octave / base), 1200.0, 15.0);
+        expectStepBendSounds (wav, c.name);
     }
 }
 
@@ -588,14 +593,7 @@ TEST (Lv2InstrumentHosting, TheBuiltLv2SoundsZynAddSubFxAtTheDrawnBendsInEveryOu
         }
 
         EXPECT_GT (out.getRMSLevel (0, (int) (0.2 * rate), (int) (0.3 * rate)), 0.005f);
-        const auto base = pitchOf (wav, 0.2, 0.3);
-        const auto semitone = pitchOf (wav, 0.8, 0.3);
-        const auto octave = pitchOf (wav, 1.5, 0.4);
-        std::cout << "built LV2, mode " << mode << ": " << base << " Hz, " << semitone << " Hz, " << octave << " Hz\n";
-        EXPECT_NEAR (base, 220.0, 4.0);
-        ASSERT_GT (base, 0.0);
-        EXPECT_NEAR (1200.0 * std::log2 (semitone / base), 100.0, 15.0);
-        EXPECT_NEAR (1200.0 * std::log2 (octave / base), 1200.0, 15.0);
+        expectStepBendSounds (wav, juce::String ("built LV2, mode ") + juce::String (mode));
     }
 }
 
