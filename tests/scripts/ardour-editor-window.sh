@@ -91,9 +91,20 @@ trap cleanup EXIT
 source "$scripts/window-manager.sh"
 start_window_manager "$home/openbox.log"
 
-ardour -n -a "$session/velmora-editor.ardour" </dev/null >"$home/ardour.log" 2>&1 &
+# Ardour runs in its own folder with core dumps on: when it crashes, the report shows where
+mkdir -p "$home/run"
+(cd "$home/run" && ulimit -c unlimited && exec ardour -n -a "$session/velmora-editor.ardour") </dev/null \
+    >"$home/ardour.log" 2>&1 &
 ardour_pid=$!
-report() { echo "--- Ardour printed:"; tail -30 "$home/ardour.log"; }
+report() {
+    echo "--- Ardour printed:"; tail -30 "$home/ardour.log"
+    local core
+    core=$(ls "$home"/run/core* 2>/dev/null | head -n 1)
+    if [ -n "$core" ] && command -v gdb >/dev/null; then
+        echo "--- where Ardour crashed:"
+        gdb -batch -ex "thread apply all bt 12" /usr/lib/ardour7/ardour-7.3.0~ds0 "$core" 2>/dev/null | grep -E "^(Thread|#)" | head -120
+    fi
+}
 # Waits up to $1 seconds for the check $2 to pass while Ardour runs
 waits() {
     local limit=$(( $1 * 5 )) i
