@@ -6,6 +6,7 @@
 #include "../tests/support/RackTestSupport.h"
 #include "processor/plugin/LoomworkActions.h"
 #include "processor/plugin/LoomworkCopies.h"
+#include "processor/plugin/ProcessorRacks.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
 #include <benchmark/benchmark.h>

@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "engine/notes/InstanceSettings.h"
 #include "engine/platform/MidiPorts.h"
 #include "processor/plugin/MidiIo.h"
 #include "processor/plugin/ProcessorMidiInputs.h"

@@ -1,8 +1,10 @@
 #include <benchmark/benchmark.h>
 
+#include "engine/notes/InstanceSettings.h"
 #include "processor/plugin/HostParameters.h"
 #include "processor/plugin/MidiBridgeOut.h"
 #include "processor/plugin/ProcessorTriggers.h"
+#include "processor/plugin/RollHost.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
 

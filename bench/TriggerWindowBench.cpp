@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "processor/plugin/RollHost.h"
 #include "processor/plugin/TriggerDialogHost.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "ui/midi/MidiTriggerDialog.h"

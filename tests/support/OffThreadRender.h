@@ -2,6 +2,7 @@
 
 #include "support/SynthHostTestSupport.h"
 
+#include "engine/io/AudioRender.h"
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 

@@ -16,7 +16,9 @@
 
 #include <cstdio>
 
+#include "model/notes/NoteSequence.h"
 #include "processor/ProcessorNamespace.h"
+#include "processor/plugin/ProcessorParts.h"
 
 namespace velmora::processor
 {

@@ -13,7 +13,9 @@
 
 #include <cmath>
 
+#include "model/notes/NoteSequence.h"
 #include "processor/ProcessorNamespace.h"
+#include "processor/plugin/ProcessorParts.h"
 
 namespace velmora::processor
 {

@@ -4,7 +4,9 @@
 #include "processor/plugin/BlockPipelineWindow.h"
 #include "processor/plugin/MidiIo.h"
 
+#include "model/notes/NoteSequence.h"
 #include "processor/ProcessorNamespace.h"
+#include "processor/plugin/ProcessorParts.h"
 
 namespace velmora::processor
 {

@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "processor/ProcessorNamespace.h"
+#include "processor/plugin/ProcessorParts.h"
 
 namespace velmora::processor
 {
@@ -146,7 +147,7 @@ void BlockPipeline::renderRackBlock (juce::AudioBuffer<float>& audio, juce::Midi
 
 void BlockPipeline::keepIdleLayersAlive (int numSamples) noexcept
 {
-    for (int layer = 1; layer < p.numRackLayers; ++layer)
+    for (int layer = 1; layer < ProcessorRacks::numLayers; ++layer)
     {
         if (! parts.rackSet.keepAlive[(size_t) layer].load (std::memory_order_relaxed))
             continue;
@@ -367,9 +368,9 @@ void BlockPipeline::instrumentRenderAndOutput (juce::AudioBuffer<float>& audio, 
                                const std::uint8_t on[] = { (std::uint8_t) (0x90 | ((channel - 1) & 0x0f)),
                                                            (std::uint8_t) note, (std::uint8_t) velocity };
                                pipeline.buffers.outMidi.addEvent (on, 3, 0);
-                               processor.parts.midiIo->getInputs().recordNoteSource (processor.parts.playedNotes, on, 3,
-                                                                                     channel, -1);
-                               processor.parts.soundingNotes.noteOn (channel, note);
+                               processor.parts->midiIo->getInputs().recordNoteSource (processor.parts->playedNotes, on,
+                                                                                      3, channel, -1);
+                               processor.parts->soundingNotes.noteOn (channel, note);
                            } };
         parts.capture->getMidiRecorder().recordBlock (capture);
     }

@@ -7,7 +7,9 @@
 #include "engine/analysis/spectral/SpectralAnalyzer.h"
 #include "processor/plugin/BlockPipelineWindow.h"
 
+#include "model/notes/NoteSequence.h"
 #include "processor/ProcessorNamespace.h"
+#include "processor/plugin/ProcessorParts.h"
 
 namespace velmora::processor
 {

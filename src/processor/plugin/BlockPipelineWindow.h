@@ -5,6 +5,7 @@
 #include "processor/plugin/TriggerEngine.h"
 #include "processor/plugin/VelmoraAudioProcessorNested.h"
 
+#include "model/notes/NoteSequence.h"
 #include "processor/ProcessorNamespace.h"
 
 namespace velmora::processor

@@ -7,6 +7,7 @@
 #include "processor/rack/page/RackCardIds.h"
 
 #include "processor/ProcessorNamespace.h"
+#include "processor/plugin/ProcessorRacks.h"
 
 namespace velmora::processor
 {

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "processor/ProcessorNamespace.h"
+#include "processor/plugin/ProcessorRacks.h"
 
 namespace velmora::processor
 {

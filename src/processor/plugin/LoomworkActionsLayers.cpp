@@ -7,6 +7,7 @@
 #include <string>
 
 #include "processor/ProcessorNamespace.h"
+#include "processor/plugin/ProcessorRacks.h"
 
 namespace velmora::processor
 {

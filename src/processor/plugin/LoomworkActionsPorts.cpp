@@ -3,6 +3,7 @@
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
 #include "processor/ProcessorNamespace.h"
+#include "processor/plugin/ProcessorRacks.h"
 
 namespace velmora::processor
 {

@@ -9,6 +9,7 @@
 #include <array>
 
 #include "processor/ProcessorNamespace.h"
+#include "processor/plugin/ProcessorRacks.h"
 
 namespace velmora::processor
 {

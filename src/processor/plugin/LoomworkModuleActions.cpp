@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "processor/ProcessorNamespace.h"
+#include "processor/plugin/ProcessorRacks.h"
 
 namespace velmora::processor
 {

@@ -5,6 +5,8 @@
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
 #include "processor/ProcessorNamespace.h"
+#include "processor/plugin/ProcessorRacks.h"
+#include "processor/rack/layers/RackPresets.h"
 
 namespace velmora::processor
 {

@@ -14,7 +14,9 @@
 #include "processor/plugin/VoiceInput.h"
 #include "processor/plugin/VoiceLiveInput.h"
 
+#include "engine/io/AudioRender.h"
 #include "processor/ProcessorNamespace.h"
+#include "processor/plugin/ProcessorParts.h"
 
 namespace velmora::processor
 {
@@ -30,9 +32,9 @@ MidiIo& ProcessorEditorSide::getMidiIo() { return processor.getMidiIo(); }
 MidiCapture& ProcessorEditorSide::getMidiCapture() { return processor.getMidiCapture(); }
 ProcessorTriggers& ProcessorEditorSide::getTriggers() { return processor.getTriggers(); }
 VoiceInput& ProcessorEditorSide::getVoiceInput() { return processor.getVoiceInput(); }
-VoiceKitShots& ProcessorEditorSide::getVoiceKitShots() { return processor.parts.voiceKitShots; }
+VoiceKitShots& ProcessorEditorSide::getVoiceKitShots() { return processor.parts->voiceKitShots; }
 ProcessorMetronome& ProcessorEditorSide::getMetronome() { return processor.getMetronome(); }
-std::atomic<bool>& ProcessorEditorSide::getOutputMute() { return processor.parts.requests.muteOutput; }
+std::atomic<bool>& ProcessorEditorSide::getOutputMute() { return processor.parts->requests.muteOutput; }
 
 void ProcessorEditorSide::scaleTriggerCueTimes (double factor)
 {
@@ -51,20 +53,20 @@ std::unique_ptr<LoomworkActions> ProcessorEditorSide::makeLoomworkActions()
     return std::make_unique<LoomworkActions> (processor);
 }
 
-int ProcessorEditorSide::getStateReadCount() const { return processor.parts.loadGenerations.stateReadCount.load(); }
+int ProcessorEditorSide::getStateReadCount() const { return processor.parts->loadGenerations.stateReadCount.load(); }
 bool ProcessorEditorSide::reportLatency() { return processor.reportLatency(); }
 
 void ProcessorEditorSide::updateLatency() { processor.updateLatency(); }
 
 HostParameters& ProcessorEditorSide::getHostParameters() { return processor.getHostParameters(); }
-const DisplayValues& ProcessorEditorSide::getDisplayValues() const { return processor.parts.display; }
-const ReceivedControls& ProcessorEditorSide::getReceivedControls() const { return processor.parts.receivedControls; }
-int ProcessorEditorSide::getHeldInputCount() const { return processor.parts.heldInputNotes.getCount(); }
-MidiMonitorTap& ProcessorEditorSide::getMidiMonitor() { return processor.parts.midiMonitor; }
+const DisplayValues& ProcessorEditorSide::getDisplayValues() const { return processor.parts->display; }
+const ReceivedControls& ProcessorEditorSide::getReceivedControls() const { return processor.parts->receivedControls; }
+int ProcessorEditorSide::getHeldInputCount() const { return processor.parts->heldInputNotes.getCount(); }
+MidiMonitorTap& ProcessorEditorSide::getMidiMonitor() { return processor.parts->midiMonitor; }
 bool ProcessorEditorSide::isOutputEnabled() const { return processor.isOutputEnabled(); }
 double ProcessorEditorSide::getCurrentSampleRate() const { return processor.getCurrentSampleRate(); }
-BlockStatistics& ProcessorEditorSide::getBlockStatistics() { return processor.parts.blockStatistics; }
-StageCosts& ProcessorEditorSide::getStageCosts() { return processor.parts.pipeline.getStageCosts(); }
+BlockStatistics& ProcessorEditorSide::getBlockStatistics() { return processor.parts->blockStatistics; }
+StageCosts& ProcessorEditorSide::getStageCosts() { return processor.parts->pipeline.getStageCosts(); }
 
 void ProcessorEditorSide::setOutputEnabled (bool shouldBeEnabled) { processor.setOutputEnabled (shouldBeEnabled); }
 void ProcessorEditorSide::resetToNewScrivet() { processor.resetToNewScrivet(); }
@@ -109,7 +111,7 @@ void ProcessorEditorSide::applyStateSelectively (const void* data, int sizeInByt
 bool ProcessorEditorSide::isBitwigHost() const { return VelmoraAudioProcessor::isBitwigHost(); }
 void ProcessorEditorSide::startTestTone (int numSamples)
 {
-    processor.parts.requests.testToneSamples.store (juce::jmax (0, numSamples));
+    processor.parts->requests.testToneSamples.store (juce::jmax (0, numSamples));
 }
 
 bool ProcessorEditorSide::renderNotesOffline (const juce::File& file, const NoteSequence::NoteList& notes,
@@ -119,9 +121,9 @@ bool ProcessorEditorSide::renderNotesOffline (const juce::File& file, const Note
     return processor.renderNotesOffline (file, notes, settings, includeEffects, cancel);
 }
 
-bool ProcessorEditorSide::runWaitingRenderWork() { return processor.parts.renderHandOff.runWaiting(); }
+bool ProcessorEditorSide::runWaitingRenderWork() { return processor.parts->renderHandOff.runWaiting(); }
 
-engine::spectral::ScanLayerList& ProcessorEditorSide::getScanLayers() { return *processor.parts.scanLayers; }
-std::atomic<bool>& ProcessorEditorSide::getScanAudioOnly() { return processor.parts.scanAudioOnly; }
+engine::spectral::ScanLayerList& ProcessorEditorSide::getScanLayers() { return *processor.parts->scanLayers; }
+std::atomic<bool>& ProcessorEditorSide::getScanAudioOnly() { return processor.parts->scanAudioOnly; }
 
 } // namespace velmora::processor

@@ -4,6 +4,8 @@
 #include "processor/plugin/VelmoraDocument.h"
 
 #include "processor/ProcessorNamespace.h"
+#include "processor/plugin/InstanceLinks.h"
+#include "processor/plugin/ScrivetState.h"
 
 namespace velmora::processor
 {

@@ -23,6 +23,8 @@
 #include <utility>
 
 #include "processor/ProcessorNamespace.h"
+#include "processor/plugin/HeldInputNotes.h"
+#include "processor/plugin/ProcessorMetronome.h"
 
 namespace velmora::processor
 {

@@ -181,7 +181,7 @@ struct LoadGenerations
     */
     std::atomic<int> instrumentSettingsPending { 0 };
 
-    /** The hosted plug-ins' restores: their generation, and one bit per element (`ScrivetState::LiveElement`)
+    /** The hosted plug-ins' restores: their generation, and one bit per element (`ScrivetLiveElement`)
         read from a state whose restore has not started yet; a save then writes the element as read.
     */
     std::atomic<int> hostedRestoreGeneration { 0 };

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "engine/notes/InstanceSettings.h"
 #include "processor/ProcessorNamespace.h"
 
 namespace velmora::processor

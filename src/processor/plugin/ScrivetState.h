@@ -7,6 +7,7 @@
 #include "model/notes/SharedNoteList.h"
 #include "processor/plugin/ScrivetCustomNote.h"
 #include "processor/plugin/ScrivetDesigns.h"
+#include "processor/plugin/ScrivetLiveElement.h"
 
 #include <juce_core/juce_core.h>
 
@@ -160,22 +161,10 @@ public:
     */
     std::function<std::unique_ptr<juce::XmlElement>()> arrangementSource;
 
-    /** The elements of the hosted plug-ins, which their running owners write. */
-    enum class LiveElement
-    {
-        hostedPlugin,
-        fxChain,
-        midiGenerator,
-        voiceRoutes,
-        paramMappings,
-        synthMacros,
-        kit ///< the built-in kit's `BisKit`
-    };
-
     /** When set, a write asks it for each live element (in its place among the owners' elements); when it gives
         none, the element of the last read is written. Called on the writing thread.
     */
-    std::function<std::unique_ptr<juce::XmlElement> (LiveElement)> liveElementSource;
+    std::function<std::unique_ptr<juce::XmlElement> (ScrivetLiveElement)> liveElementSource;
 
     /** When set, a write asks it to add the built-in synth's attributes and elements (after the SoundFont player's
         keys); when it adds nothing (false), those of the last read are written. Called on the writing thread.
@@ -294,7 +283,7 @@ private:
     void apply (Staged& staged, NoteSequence& mainSequence);
 
     void writeCarried (juce::XmlElement& root, Slot slot) const;
-    void writeLiveOrCarried (juce::XmlElement& root, LiveElement element, Slot slot) const;
+    void writeLiveOrCarried (juce::XmlElement& root, ScrivetLiveElement element, Slot slot) const;
     void writeCarriedAttributes (juce::XmlElement& root, bool routeAttributes) const;
 
     /** The kept attributes that close the root's list: those of absent owners and newer versions that the root

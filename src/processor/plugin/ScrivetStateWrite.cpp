@@ -240,7 +240,7 @@ std::shared_ptr<const ScrivetState::HeldNotes> ScrivetState::heldMainNotes() con
     return heldNotes;
 }
 
-void ScrivetState::writeLiveOrCarried (juce::XmlElement& root, LiveElement element, Slot slot) const
+void ScrivetState::writeLiveOrCarried (juce::XmlElement& root, ScrivetLiveElement element, Slot slot) const
 {
     if (liveElementSource)
     {
@@ -433,9 +433,9 @@ std::unique_ptr<juce::XmlElement>
     root->setAttribute ("voiceBus", voiceBus.load());
 
     // Owners' elements, notes and states
-    writeLiveOrCarried (*root, LiveElement::hostedPlugin, Slot::hostedPlugin);
+    writeLiveOrCarried (*root, ScrivetLiveElement::hostedPlugin, Slot::hostedPlugin);
 
-    if (auto mappings = liveElementSource ? liveElementSource (LiveElement::paramMappings) : nullptr)
+    if (auto mappings = liveElementSource ? liveElementSource (ScrivetLiveElement::paramMappings) : nullptr)
     {
         root->addChildElement (mappings.release());
     }
@@ -452,7 +452,7 @@ std::unique_ptr<juce::XmlElement>
     }
 
     // The macros' element is written only while a macro is in use.
-    if (auto macros = liveElementSource ? liveElementSource (LiveElement::synthMacros) : nullptr)
+    if (auto macros = liveElementSource ? liveElementSource (ScrivetLiveElement::synthMacros) : nullptr)
     {
         if (macros->getNumChildElements() > 0)
             root->addChildElement (macros.release());
@@ -461,9 +461,9 @@ std::unique_ptr<juce::XmlElement>
     {
         writeCarried (*root, Slot::synthMacros);
     }
-    writeLiveOrCarried (*root, LiveElement::fxChain, Slot::fxChain);
-    writeLiveOrCarried (*root, LiveElement::midiGenerator, Slot::midiGenerator);
-    writeLiveOrCarried (*root, LiveElement::voiceRoutes, Slot::voiceRoutes);
+    writeLiveOrCarried (*root, ScrivetLiveElement::fxChain, Slot::fxChain);
+    writeLiveOrCarried (*root, ScrivetLiveElement::midiGenerator, Slot::midiGenerator);
+    writeLiveOrCarried (*root, ScrivetLiveElement::voiceRoutes, Slot::voiceRoutes);
 
     if (mainNotesElement != nullptr)
     {
@@ -518,7 +518,7 @@ std::unique_ptr<juce::XmlElement>
     if (mode == InstanceSettings::InstrumentMode::kit)
         root->setAttribute ("useKitMode", "1");
 
-    writeLiveOrCarried (*root, LiveElement::kit, Slot::bisKit);
+    writeLiveOrCarried (*root, ScrivetLiveElement::kit, Slot::bisKit);
     writeInstanceSettingsGroup (*root, s, G::soundFont);
 
     if (! synthStateWriter || ! synthStateWriter (*root))

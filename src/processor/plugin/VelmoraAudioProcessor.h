@@ -1,45 +1,48 @@
 #pragma once
 
-#include "processor/plugin/ProcessorParts.h"
+#include "processor/plugin/InstrumentSource.h"
+#include "processor/plugin/ScrivetLiveElement.h"
 
-#include "engine/io/AudioRender.h"
-#include "engine/notes/MpeInputRemapper.h"
-#include "engine/tuning/NoteNames.h"
-#include "engine/voice/InputRecorder.h"
-#include "engine/voice/VoiceBus.h"
-#include "engine/voice/VoiceTracker.h"
-#include "model/notes/NoteData.h"
-#include "model/notes/NoteSequence.h"
-#include "processor/hosting/FxChain.h"
-#include "processor/hosting/MidiGeneratorSlot.h"
-#include "processor/hosting/SynthHost.h"
-#include "processor/plugin/ArrangementPlaybackSource.h"
-#include "processor/plugin/ArrangementSnapshot.h"
-#include "processor/plugin/VoiceControlNote.h"
-#include "processor/plugin/VoiceInputFeed.h"
-#include "processor/rack/Rack.h"
-
-#include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <bitset>
-#include <cstdint>
-#include <deque>
+#include <atomic>
+#include <memory>
+#include <vector>
 
 #include "processor/ProcessorNamespace.h"
 
-namespace velmora::engine::spectral
+namespace velmora::model
 {
-class ScanLayerList;
-} // namespace velmora::engine::spectral
+struct NoteData;
+} // namespace velmora::model
+
+namespace velmora::engine
+{
+struct AudioRenderSettings;
+struct InstanceSettings;
+class NoteEngine;
+} // namespace velmora::engine
 
 class VelmoraAudioProcessorTestAccess;
 
 namespace velmora::processor
 {
 
+struct BlockCounters;
+class HeldInputNotes;
 class HostParameters;
+class InstanceLinks;
 class MidiCapture;
+class MidiLearnSlot;
+struct OutputSettingsCopy;
+struct ProcessorParts;
+class ProcessorMetronome;
+class ProcessorPreview;
+struct ProcessorRacks;
+class RollHost;
+class ScopeCapture;
+class ScrivetState;
+class VoiceKitShots;
 class MidiIo;
 class EditorSide;
 class ProcessorEditorSide;
@@ -72,7 +75,6 @@ public:
     };
 
     static constexpr int numMappableParameters = 128;
-    static constexpr int numRackLayers = ProcessorRacks::numLayers;
     static constexpr double tailLengthSeconds = 10.0;
 
     //==============================================================================
@@ -108,22 +110,22 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
-    ScrivetState& getScrivetState() noexcept { return parts.scrivetState; }
+    ScrivetState& getScrivetState() noexcept;
 
     /** The live Scrivet: the sequences, the arrangement and its playlist view, its snapshot for saves, the
         playback rebuild and the state read and write (VelmoraDocument). */
-    VelmoraDocument& getDocument() noexcept { return *parts.document; }
+    VelmoraDocument& getDocument() noexcept;
 
     /** The hosted synth, effect chain, MIDI generator, built-in instruments and their loads, aux outputs, plug-in
         catalogue and the instrument choice (SoundSources; a state read's files load in ...InstrumentLoads.cpp). */
-    SoundSources& getSoundSources() noexcept { return *parts.sources; }
-    InstanceSettings& getSettings() noexcept { return parts.scrivetState.settings; }
+    SoundSources& getSoundSources() noexcept;
+    InstanceSettings& getSettings() noexcept;
 
     /** The MIDI paths: output bridge, input devices, the rings filled for the block, the MPE allocator (MidiIo). */
-    MidiIo& getMidiIo() noexcept { return *parts.midiIo; }
+    MidiIo& getMidiIo() noexcept;
 
     /** The header's output dot (the editor side switches it). */
-    bool isOutputEnabled() const noexcept { return parts.scrivetState.settings.outputEnabled.load(); }
+    bool isOutputEnabled() const noexcept;
 
     /** True when auxiliary bus `bus` (1..15) exists, is enabled, is stereo and fits a buffer of maxChannels. */
     bool isAuxOutReady (int bus, int maxChannels) const;
@@ -131,20 +133,20 @@ public:
     //==============================================================================
     /** The loop and play ranges, the host's position, loop and metre, the play head of the hosted plug-ins, the
         own clock and arrangement playback (ProcessorTransport). */
-    ProcessorTransport& getTransport() noexcept { return *parts.transport; }
-    const ProcessorTransport& getTransport() const noexcept { return *parts.transport; }
+    ProcessorTransport& getTransport() noexcept;
+    const ProcessorTransport& getTransport() const noexcept;
 
     /** The trigger cues and routes, TRIGGER mode's keys and windows and the parameters' switch
         (ProcessorTriggers); the editor's timer polls the recorded notes and the learn there. */
-    ProcessorTriggers& getTriggers() noexcept { return *parts.triggers; }
+    ProcessorTriggers& getTriggers() noexcept;
 
     /** The MIDI capture: recording slots, the recording preview and the recorder (MidiCapture). */
-    MidiCapture& getMidiCapture() noexcept { return *parts.capture; }
+    MidiCapture& getMidiCapture() noexcept;
     /** The host parameters: the mappable slots and their bindings, the undo guard, "Play Trigger" and "State"
         (HostParameters). */
-    HostParameters& getHostParameters() noexcept { return *parts.hostParameters; }
+    HostParameters& getHostParameters() noexcept;
     /** The last controller-like message received, for the roll's lane learn. */
-    const MidiLearnSlot& getControllerLearn() const noexcept { return parts.liveInput.controllerLearn; }
+    const MidiLearnSlot& getControllerLearn() const noexcept;
 
     //==============================================================================
     // Lane playback and block utilities (VelmoraAudioProcessorLanes.cpp).
@@ -174,8 +176,8 @@ public:
     void applyRackStateElement (const juce::XmlElement& element);
 
     /** The rack: its layers, records, edits, routing and render (ProcessorRacks). */
-    ProcessorRacks& getRacks() noexcept { return parts.rackSet; }
-    const ProcessorRacks& getRacks() const noexcept { return parts.rackSet; }
+    ProcessorRacks& getRacks() noexcept;
+    const ProcessorRacks& getRacks() const noexcept;
 
     /** True when the catalogue lists the plug-in's name (letters and digits, lower case) as MPE compatible. */
     bool isCatalogedPlugin (const juce::PluginDescription& description);
@@ -184,48 +186,48 @@ public:
     int effectivePitchBendRange() const noexcept;
     /** The number of solo notes of the main sequence; refresh makes the engine re-evaluate what sounds. */
     void setSoloCount (int count, bool refresh) noexcept;
-    NoteEngine& getNoteEngine() noexcept { return parts.noteEngine; }
+    NoteEngine& getNoteEngine() noexcept;
 
     /** Sums the effect chain's latency (its loaded, unbypassed slots) and reports the total (ProcessorLatency). */
     void updateLatency();
 
-    double getCurrentSampleRate() const noexcept { return parts.currentSampleRate.load(); }
+    double getCurrentSampleRate() const noexcept;
 
     /** The metronome: its switch (header button) and the ring of clicks the editor shows. */
-    ProcessorMetronome& getMetronome() noexcept { return parts.metronome; }
+    ProcessorMetronome& getMetronome() noexcept;
     /** The header scope's capture of the output (the block writes it while the scope wants it). */
-    ScopeCapture& getScopeCapture() noexcept { return parts.scopeCapture; }
+    ScopeCapture& getScopeCapture() noexcept;
     /** Asks the next block for an all-notes-off. */
-    void requestPanic() noexcept { parts.requests.panicPending.store (true); }
+    void requestPanic() noexcept;
 
     /** Chooses the voice bus (0..7, clamped) the voice input reads; inside a host the reader re-opens on it
         while processing is suspended, unless that bus is already mapped. A failed open leaves it closed. */
     void setVoiceBus (int bus);
 
     /** The voice input: recorder, voice bus reader and feed, tracker and routes, control note (VoiceInput). */
-    VoiceInput& getVoiceInput() noexcept { return *parts.voiceInput; }
+    VoiceInput& getVoiceInput() noexcept;
     /** The voice kit's one-shots the block mixes in: the panel's auditions and the voice tracker's hits. */
-    VoiceKitShots& getVoiceKitShots() noexcept { return parts.voiceKitShots; }
+    VoiceKitShots& getVoiceKitShots() noexcept;
 
     /** True when the host is Bitwig Studio. */
     static bool isBitwigHost();
     /** The copies of output settings the block reads: live keys, the set-up-changed flag, the block's set-up. */
-    OutputSettingsCopy& getOutputCopies() noexcept { return parts.outputCopies; }
+    OutputSettingsCopy& getOutputCopies() noexcept;
 
     /** What the piano roll reaches this processor through (lives as long as the processor). */
-    RollHost& getRollHost() noexcept { return parts.rollHost; }
+    RollHost& getRollHost() noexcept;
     /** The notes held at the MIDI input (their count and mask are read from any thread). */
-    const HeldInputNotes& getHeldInputNotes() const noexcept { return parts.heldInputNotes; }
+    const HeldInputNotes& getHeldInputNotes() const noexcept;
 
     /** What the editor asks of the processor beyond its parts (lives as long as the processor). */
     EditorSide& getEditorSide() noexcept;
 
     /** Previews on the processor's own clock and the merged overlay, and the own playback's start and stop
         (ProcessorPreview; message thread). */
-    ProcessorPreview& getPreviewControl() noexcept { return parts.previewControl; }
+    ProcessorPreview& getPreviewControl() noexcept;
 
     /** Links to the other instances: mirroring one's main pattern, borrowing one's sound (InstanceLinks). */
-    InstanceLinks& getInstanceLinks() noexcept { return *parts.instanceLinks; }
+    InstanceLinks& getInstanceLinks() noexcept;
 
 private:
     // One program, which hosts reach through juce::AudioProcessor.
@@ -240,22 +242,22 @@ private:
     void resetToNewScrivet(); // besides resetDocumentSections: notes, lanes, cues, instruments, mappings
     void applyPendingRackRestore (const juce::XmlElement* expected = nullptr);
     bool reportLatency();
-    bool renderNotesOffline (const juce::File& file, const NoteSequence::NoteList& notes, AudioRenderSettings settings,
+    bool renderNotesOffline (const juce::File& file, const std::vector<NoteData>& notes, AudioRenderSettings settings,
                              bool includeEffects, const std::atomic<bool>* cancel); // ...OfflineRender.cpp
     bool changeBitwigPerNote (bool on); // switches the own sound off while per-note expression is on
 
     // For the block's stages, the parts of the processor and the tests.
-    float getBuiltInLaneParameter (int slot) const noexcept { return parts.laneAutomation.getBuiltInParameter (slot); }
+    float getBuiltInLaneParameter (int slot) const noexcept;
     int patternChannelOverride() const noexcept; // 0 while the playlist drives playback
     bool dedupLeftOutputUnchanged() const noexcept; // the output merge has no echo lists
-    int getCurrentBlockSize() const noexcept { return parts.currentBlockSize.load(); }
-    bool getBitwigPerNote() const noexcept { return parts.scrivetState.settings.bitwigPerNote.load(); }
+    int getCurrentBlockSize() const noexcept;
+    bool getBitwigPerNote() const noexcept;
     void setBitwigPerNote (bool on); // sets the per-note switch (on only inside Bitwig Studio)
     /** Audio thread, single-channel output: a note-on on channel 1 after a bend that the engine wants reset
         is preceded in the block's output by a pitch-bend centre; a bend on channel 1 clears the request. */
     void insertBendResetBeforeNote (const juce::uint8* data, int size, int samplePosition, bool skip) noexcept;
     int instrumentLatencySamples() const;
-    const BlockCounters& getBlockCounters() const noexcept { return parts.pipeline.getCounters(); }
+    const BlockCounters& getBlockCounters() const noexcept;
 
     class StateSwitchAsync;
     void applyRequestedState(); // the "State" parameter's switch (VelmoraAudioProcessorParameters.cpp)
@@ -271,10 +273,10 @@ private:
     void queueSynthStateRead (const juce::XmlElement& root);
     bool writeSynthState (juce::XmlElement& root);
     std::unique_ptr<juce::XmlElement> writeLiveKit();
-    std::unique_ptr<juce::XmlElement> writeLiveElement (ScrivetState::LiveElement element);
+    std::unique_ptr<juce::XmlElement> writeLiveElement (ScrivetLiveElement element);
 
     //==============================================================================
-    ProcessorParts parts; // the owned parts and the block state (ProcessorParts.h)
+    std::unique_ptr<ProcessorParts> parts; // the owned parts and the block state (ProcessorParts.h), never null
 
     friend class BlockPipeline;
     friend struct ProcessorParts;

@@ -1,6 +1,7 @@
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
 #include "processor/ProcessorNamespace.h"
+#include "processor/plugin/ProcessorParts.h"
 
 namespace velmora::processor
 {
@@ -8,12 +9,12 @@ namespace velmora::processor
 //==============================================================================
 void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    parts.pipeline.run (buffer, midi);
+    parts->pipeline.run (buffer, midi);
 }
 
 void VelmoraAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    parts.pipeline.runBypassed (buffer, midi);
+    parts->pipeline.runBypassed (buffer, midi);
 }
 
 bool VelmoraAudioProcessor::isAuxOutReady (int bus, int maxChannels) const
@@ -33,14 +34,14 @@ void VelmoraAudioProcessor::setOutputEnabled (bool shouldBeEnabled)
 {
     if (shouldBeEnabled)
     {
-        parts.requests.fadeOutPending.store (false);
-        parts.requests.fadeInPending.store (true);
-        parts.scrivetState.settings.outputEnabled.store (true);
+        parts->requests.fadeOutPending.store (false);
+        parts->requests.fadeInPending.store (true);
+        parts->scrivetState.settings.outputEnabled.store (true);
         return;
     }
 
-    parts.previewControl.stopLocalPlayback();
-    parts.requests.fadeOutPending.store (true);
+    parts->previewControl.stopLocalPlayback();
+    parts->requests.fadeOutPending.store (true);
 }
 
 } // namespace velmora::processor

@@ -16,6 +16,8 @@
 #include <unordered_map>
 
 #include "processor/ProcessorNamespace.h"
+#include "processor/plugin/ProcessorParts.h"
+#include "processor/plugin/ProcessorSharedState.h"
 
 namespace velmora::processor
 {
@@ -54,17 +56,17 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
 
     // Kit: the element (a shared copy, the block's tree is gone by the time the job runs) or a new kit.
     {
-        const int generation = parts.loadGenerations.kitLoadGeneration.fetch_add (1) + 1;
+        const int generation = parts->loadGenerations.kitLoadGeneration.fetch_add (1) + 1;
         const auto isCurrent = [this, generation]
-        { return parts.loadGenerations.kitLoadGeneration.load() == generation; };
+        { return parts->loadGenerations.kitLoadGeneration.load() == generation; };
 
-        parts.loadGenerations.instrumentSettingsPending.fetch_add (1);
+        parts->loadGenerations.instrumentSettingsPending.fetch_add (1);
 
         if (auto* element = root.getChildByName ("BisKit"))
         {
             auto kit = std::make_shared<const juce::XmlElement> (*element);
 
-            parts.sources->getInstrumentFiles().start (
+            parts->sources->getInstrumentFiles().start (
                 [this, isCurrent, kit] (Load& load)
                 {
                     auto cache = std::make_shared<KitSampleCache> (KitSampleCache::prepare (
@@ -83,16 +85,16 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
                     return Finish (
                         [this, isCurrent, kit, cache, path]
                         {
-                            settleInstrumentStep (parts.loadGenerations);
+                            settleInstrumentStep (parts->loadGenerations);
 
                             if (! isCurrent())
                                 return;
 
-                            parts.sources->getKitPlayer().readKitDocument (*kit, {}, *cache);
-                            parts.sources->getKitPlayer().setKitFilePath (path);
+                            parts->sources->getKitPlayer().readKitDocument (*kit, {}, *cache);
+                            parts->sources->getKitPlayer().setKitFilePath (path);
 
                             for (const auto& [file, reason] : cache->getUnreadable())
-                                parts.sources->getInstrumentFiles().reportUnreadable (file, reason);
+                                parts->sources->getInstrumentFiles().reportUnreadable (file, reason);
                         });
                 },
                 isCurrent, true);
@@ -100,13 +102,13 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
         else
         {
             runOnMessageThread (
-                parts.lifetimeHandle,
+                parts->lifetimeHandle,
                 [this, isCurrent]
                 {
-                    settleInstrumentStep (parts.loadGenerations);
+                    settleInstrumentStep (parts->loadGenerations);
 
                     if (isCurrent())
-                        parts.sources->getKitPlayer().resetToNewKit();
+                        parts->sources->getKitPlayer().resetToNewKit();
                 },
                 false);
         }
@@ -114,51 +116,51 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
 
     // SoundFont: the plain values were set by the read; the font always loads later.
     {
-        const int generation = parts.loadGenerations.soundFontLoadGeneration.fetch_add (1) + 1;
+        const int generation = parts->loadGenerations.soundFontLoadGeneration.fetch_add (1) + 1;
         const auto isCurrent = [this, generation]
-        { return parts.loadGenerations.soundFontLoadGeneration.load() == generation; };
+        { return parts->loadGenerations.soundFontLoadGeneration.load() == generation; };
 
         if (root.hasAttribute ("bisSfPreset"))
         {
             const auto storedPath = root.getStringAttribute ("bisSfFile");
             const int preset = intAttribute (root, "bisSfPreset", 0);
-            parts.loadGenerations.instrumentSettingsPending.fetch_add (1);
+            parts->loadGenerations.instrumentSettingsPending.fetch_add (1);
 
             runOnMessageThread (
-                parts.lifetimeHandle,
+                parts->lifetimeHandle,
                 [this, isCurrent, storedPath, preset]
                 {
                     if (! isCurrent())
                     {
-                        settleInstrumentStep (parts.loadGenerations);
+                        settleInstrumentStep (parts->loadGenerations);
                         return;
                     }
 
-                    instrumentsettings::applySoundFontPlaySettings (parts.scrivetState.settings,
-                                                                    parts.sources->getSoundFontPlayer());
+                    instrumentsettings::applySoundFontPlaySettings (parts->scrivetState.settings,
+                                                                    parts->sources->getSoundFontPlayer());
 
                     if (storedPath.isEmpty())
                     {
-                        parts.sources->getSoundFontPlayer().unload();
-                        parts.sources->getSoundFontPlayer().selectPreset (juce::jmax (0, preset));
-                        parts.sources->getSoundFontPlayer().markChanged();
-                        settleInstrumentStep (parts.loadGenerations);
+                        parts->sources->getSoundFontPlayer().unload();
+                        parts->sources->getSoundFontPlayer().selectPreset (juce::jmax (0, preset));
+                        parts->sources->getSoundFontPlayer().markChanged();
+                        settleInstrumentStep (parts->loadGenerations);
                         return;
                     }
 
-                    if (parts.sources->getSoundFontPlayer().isLoaded()
-                        && parts.sources->getSoundFontPlayer().getFilePath().equalsIgnoreCase (storedPath))
+                    if (parts->sources->getSoundFontPlayer().isLoaded()
+                        && parts->sources->getSoundFontPlayer().getFilePath().equalsIgnoreCase (storedPath))
                     {
-                        parts.sources->getSoundFontPlayer().selectPreset (preset);
-                        settleInstrumentStep (parts.loadGenerations);
+                        parts->sources->getSoundFontPlayer().selectPreset (preset);
+                        settleInstrumentStep (parts->loadGenerations);
                         return;
                     }
 
-                    const auto loadedPath = parts.sources->getSoundFontPlayer().isLoaded()
-                                                ? parts.sources->getSoundFontPlayer().getFilePath()
+                    const auto loadedPath = parts->sources->getSoundFontPlayer().isLoaded()
+                                                ? parts->sources->getSoundFontPlayer().getFilePath()
                                                 : juce::String();
 
-                    parts.sources->getInstrumentFiles().start (
+                    parts->sources->getInstrumentFiles().start (
                         [this, isCurrent, storedPath, preset, loadedPath] (Load& load)
                         {
                             load.findingFile (true);
@@ -169,10 +171,10 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
                                 return Finish (
                                     [this, isCurrent, preset]
                                     {
-                                        settleInstrumentStep (parts.loadGenerations);
+                                        settleInstrumentStep (parts->loadGenerations);
 
                                         if (isCurrent())
-                                            parts.sources->getSoundFontPlayer().selectPreset (preset);
+                                            parts->sources->getSoundFontPlayer().selectPreset (preset);
                                     });
 
                             const juce::File file (juce::File::isAbsolutePath (path) ? path : juce::String());
@@ -185,25 +187,25 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
                             return Finish (
                                 [this, isCurrent, storedPath, preset, file, font, error]
                                 {
-                                    settleInstrumentStep (parts.loadGenerations);
+                                    settleInstrumentStep (parts->loadGenerations);
 
                                     if (! isCurrent())
                                         return;
 
-                                    if (parts.sources->getSoundFontPlayer().adoptFont (file, std::move (*font)))
+                                    if (parts->sources->getSoundFontPlayer().adoptFont (file, std::move (*font)))
                                     {
-                                        parts.sources->getSoundFontPlayer().selectPreset (preset);
+                                        parts->sources->getSoundFontPlayer().selectPreset (preset);
                                         return;
                                     }
 
                                     // The font is missing or unreadable: the player stays empty but keeps the path,
                                     // so the next save still names it.
-                                    parts.sources->getSoundFontPlayer().unload();
-                                    parts.sources->getSoundFontPlayer().setFilePath (storedPath);
+                                    parts->sources->getSoundFontPlayer().unload();
+                                    parts->sources->getSoundFontPlayer().setFilePath (storedPath);
 
                                     if (file != juce::File() && error != "file not found")
-                                        parts.sources->getInstrumentFiles().reportUnreadable (file.getFullPathName(),
-                                                                                              error);
+                                        parts->sources->getInstrumentFiles().reportUnreadable (file.getFullPathName(),
+                                                                                               error);
                                 });
                         },
                         isCurrent, false);
@@ -214,9 +216,9 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
 
     // Sampler: the play settings were set by the read; the sample file loads later.
     {
-        const int generation = parts.loadGenerations.samplerLoadGeneration.fetch_add (1) + 1;
+        const int generation = parts->loadGenerations.samplerLoadGeneration.fetch_add (1) + 1;
         const auto isCurrent = [this, generation]
-        { return parts.loadGenerations.samplerLoadGeneration.load() == generation; };
+        { return parts->loadGenerations.samplerLoadGeneration.load() == generation; };
         const auto storedPath = root.getStringAttribute ("bisSmpFile");
 
         struct SampleSettings
@@ -234,17 +236,17 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
         // The engine settings (level, tuning, envelope, filter) apply with or without a sample.
         if (root.hasAttribute ("bisSmpLevel"))
         {
-            parts.loadGenerations.instrumentSettingsPending.fetch_add (1);
+            parts->loadGenerations.instrumentSettingsPending.fetch_add (1);
 
             runOnMessageThread (
-                parts.lifetimeHandle,
+                parts->lifetimeHandle,
                 [this, isCurrent]
                 {
-                    settleInstrumentStep (parts.loadGenerations);
+                    settleInstrumentStep (parts->loadGenerations);
 
                     if (isCurrent())
-                        instrumentsettings::applySamplerEngineSettings (parts.scrivetState.settings,
-                                                                        parts.sources->getSampler());
+                        instrumentsettings::applySamplerEngineSettings (parts->scrivetState.settings,
+                                                                        parts->sources->getSampler());
                 },
                 false);
         }
@@ -252,19 +254,19 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
         // No sample, or one that can't be read: the sampler is emptied and saves no file.
         const auto empty = [this]
         {
-            parts.sources->getSampler().unloadSample();
-            parts.scrivetState.settings.setText (&InstanceSettings::bisSmpFile, {});
+            parts->sources->getSampler().unloadSample();
+            parts->scrivetState.settings.setText (&InstanceSettings::bisSmpFile, {});
         };
 
-        parts.loadGenerations.instrumentSettingsPending.fetch_add (1);
+        parts->loadGenerations.instrumentSettingsPending.fetch_add (1);
 
         if (storedPath.isEmpty())
         {
             runOnMessageThread (
-                parts.lifetimeHandle,
+                parts->lifetimeHandle,
                 [this, isCurrent, empty]
                 {
-                    settleInstrumentStep (parts.loadGenerations);
+                    settleInstrumentStep (parts->loadGenerations);
 
                     if (isCurrent())
                         empty();
@@ -273,9 +275,9 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
         }
         else
         {
-            const bool clean = parts.sources->getSampler().getSettings().getInterpolation() == 2;
+            const bool clean = parts->sources->getSampler().getSettings().getInterpolation() == 2;
 
-            parts.sources->getInstrumentFiles().start (
+            parts->sources->getInstrumentFiles().start (
                 [this, isCurrent, empty, storedPath, settings, clean] (Load& load)
                 {
                     load.findingFile (true);
@@ -291,7 +293,7 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
                     return Finish (
                         [this, isCurrent, empty, settings, file, sample, error]
                         {
-                            settleInstrumentStep (parts.loadGenerations);
+                            settleInstrumentStep (parts->loadGenerations);
 
                             if (! isCurrent())
                                 return;
@@ -301,24 +303,24 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
                                 empty();
 
                                 if (file != juce::File() && error != "file not found")
-                                    parts.sources->getInstrumentFiles().reportUnreadable (file.getFullPathName(),
-                                                                                          error);
+                                    parts->sources->getInstrumentFiles().reportUnreadable (file.getFullPathName(),
+                                                                                           error);
 
                                 return;
                             }
 
-                            parts.sources->getSampler().adoptSample (file, std::move (*sample));
-                            parts.sources->getSampler().setRootNote (settings.root);
-                            parts.sources->getSampler().setLoopMode (settings.loopMode);
+                            parts->sources->getSampler().adoptSample (file, std::move (*sample));
+                            parts->sources->getSampler().setRootNote (settings.root);
+                            parts->sources->getSampler().setLoopMode (settings.loopMode);
 
                             if (settings.loopStart < settings.loopEnd)
-                                parts.sources->getSampler().setLoopRange (settings.loopStart, settings.loopEnd);
+                                parts->sources->getSampler().setLoopRange (settings.loopStart, settings.loopEnd);
 
                             if (settings.start < settings.end)
-                                parts.sources->getSampler().setPlayRange (settings.start, settings.end);
+                                parts->sources->getSampler().setPlayRange (settings.start, settings.end);
 
                             if (settings.crossfade >= 0)
-                                parts.sources->getSampler().setLoopCrossfade (settings.crossfade);
+                                parts->sources->getSampler().setLoopCrossfade (settings.crossfade);
                         });
                 },
                 isCurrent, true);
@@ -331,12 +333,12 @@ void VelmoraAudioProcessor::findScrivetFile()
 {
     // The read kept the stored path; a loader thread looks for the file (or where the folder move put it), and the
     // message thread takes the answer unless the document changed meanwhile.
-    const auto stored = parts.scrivetState.getScrivetFile();
+    const auto stored = parts->scrivetState.getScrivetFile();
 
     if (stored == juce::File())
         return;
 
-    parts.sources->getInstrumentFiles().start (
+    parts->sources->getInstrumentFiles().start (
         [this, stored] (InstrumentFileLoader::Load& load) -> InstrumentFileLoader::Finish
         {
             load.findingFile (true);
@@ -346,18 +348,18 @@ void VelmoraAudioProcessor::findScrivetFile()
 
             return [this, stored, found, usable]
             {
-                if (parts.scrivetState.getScrivetFile() == stored)
-                    parts.scrivetState.setScrivetFile (usable ? found : juce::File());
+                if (parts->scrivetState.getScrivetFile() == stored)
+                    parts->scrivetState.setScrivetFile (usable ? found : juce::File());
             };
         },
-        [this, stored] { return parts.scrivetState.getScrivetFile() == stored; }, true, false);
+        [this, stored] { return parts->scrivetState.getScrivetFile() == stored; }, true, false);
 }
 
 //==============================================================================
 void VelmoraAudioProcessor::queueHostedRestores (const juce::XmlElement& root)
 {
-    using Live = ScrivetState::LiveElement;
-    const int generation = parts.loadGenerations.hostedRestoreGeneration.fetch_add (1) + 1;
+    using Live = ScrivetLiveElement;
+    const int generation = parts->loadGenerations.hostedRestoreGeneration.fetch_add (1) + 1;
     const auto bit = [] (Live element) { return 1u << (unsigned) element; };
 
     std::shared_ptr<const juce::XmlElement> hosted, chain, generator;
@@ -370,7 +372,7 @@ void VelmoraAudioProcessor::queueHostedRestores (const juce::XmlElement& root)
         if (const auto* rack = root.getChildByName ("Loomwork"))
             for (const auto* layer : rack->getChildWithTagNameIterator ("Layer"))
                 if (layer->getIntAttribute ("i", -1) == 0)
-                    parts.rackSet.skipNextCopyCheck.store (true);
+                    parts->rackSet.skipNextCopyCheck.store (true);
     }
 
     if (auto* e = root.getChildByName ("FxChain"))
@@ -383,29 +385,29 @@ void VelmoraAudioProcessor::queueHostedRestores (const juce::XmlElement& root)
     const auto pending = (hosted != nullptr ? bit (Live::hostedPlugin) : 0u)
                          | (chain != nullptr ? bit (Live::fxChain) : 0u)
                          | (generator != nullptr ? bit (Live::midiGenerator) : 0u);
-    parts.loadGenerations.hostedRestoresPending.store (pending);
+    parts->loadGenerations.hostedRestoresPending.store (pending);
 
     if (pending == 0)
         return;
 
     const auto restore = [this, generation, hosted, chain, generator]
     {
-        if (parts.loadGenerations.hostedRestoreGeneration.load() != generation)
+        if (parts->loadGenerations.hostedRestoreGeneration.load() != generation)
             return;
 
-        auto& formats = parts.sources->getSynthHost().getFormatManager();
+        auto& formats = parts->sources->getSynthHost().getFormatManager();
 
         if (generator != nullptr)
-            parts.sources->getMidiGenerator().restoreState (*generator, formats, {});
+            parts->sources->getMidiGenerator().restoreState (*generator, formats, {});
 
         if (chain != nullptr)
-            parts.sources->getFxChain().restoreState (
-                *chain, formats, ProcessorLifetime::guard (parts.lifetimeHandle, [this] { updateLatency(); }));
+            parts->sources->getFxChain().restoreState (
+                *chain, formats, ProcessorLifetime::guard (parts->lifetimeHandle, [this] { updateLatency(); }));
 
         if (hosted != nullptr)
-            parts.sources->getSynthHost().restoreState (*hosted);
+            parts->sources->getSynthHost().restoreState (*hosted);
 
-        parts.loadGenerations.hostedRestoresPending.store (0);
+        parts->loadGenerations.hostedRestoresPending.store (0);
         updateLatency();
     };
 
@@ -415,13 +417,13 @@ void VelmoraAudioProcessor::queueHostedRestores (const juce::XmlElement& root)
     const bool insideTheRead = isMessageThread();
 
     runOnMessageThread (
-        parts.lifetimeHandle,
+        parts->lifetimeHandle,
         [this, generation, hosted, chain, generator, restore, insideTheRead]
         {
-            if (parts.loadGenerations.hostedRestoreGeneration.load() != generation)
+            if (parts->loadGenerations.hostedRestoreGeneration.load() != generation)
                 return;
 
-            auto& synthHost = parts.sources->getSynthHost();
+            auto& synthHost = parts->sources->getSynthHost();
             pluginrestore::Questions questions;
 
             if (hosted != nullptr)
@@ -443,9 +445,9 @@ void VelmoraAudioProcessor::queueHostedRestores (const juce::XmlElement& root)
 
             questions.relocationFolders = pluginrestore::relocationFolders (synthHost.getScanFolders);
             questions.trustFolders = pluginrestore::trustFolders (synthHost.getScanFolders);
-            questions.catalogueFiles = parts.sources->getPluginCatalog().getFileEntries();
+            questions.catalogueFiles = parts->sources->getPluginCatalog().getFileEntries();
 
-            parts.sources->getInstrumentFiles().start (
+            parts->sources->getInstrumentFiles().start (
                 [questions = std::move (questions),
                  restore] (InstrumentFileLoader::Load& load) -> InstrumentFileLoader::Finish
                 {
@@ -465,33 +467,33 @@ void VelmoraAudioProcessor::queueHostedRestores (const juce::XmlElement& root)
                         restore();
                     };
                 },
-                [this, generation] { return parts.loadGenerations.hostedRestoreGeneration.load() == generation; },
+                [this, generation] { return parts->loadGenerations.hostedRestoreGeneration.load() == generation; },
                 insideTheRead, false);
         },
         false);
 }
 
-std::unique_ptr<juce::XmlElement> VelmoraAudioProcessor::writeLiveElement (ScrivetState::LiveElement element)
+std::unique_ptr<juce::XmlElement> VelmoraAudioProcessor::writeLiveElement (ScrivetLiveElement element)
 {
-    using Live = ScrivetState::LiveElement;
+    using Live = ScrivetLiveElement;
 
-    if ((parts.loadGenerations.hostedRestoresPending.load() & (1u << (unsigned) element)) != 0)
+    if ((parts->loadGenerations.hostedRestoresPending.load() & (1u << (unsigned) element)) != 0)
         return {};
 
     switch (element)
     {
         case Live::hostedPlugin:
-            return parts.sources->getSynthHost().saveState();
+            return parts->sources->getSynthHost().saveState();
         case Live::fxChain:
-            return parts.sources->getFxChain().writeState();
+            return parts->sources->getFxChain().writeState();
         case Live::midiGenerator:
-            return parts.sources->getMidiGenerator().writeState();
+            return parts->sources->getMidiGenerator().writeState();
         case Live::voiceRoutes:
-            return parts.voiceInput->writeRoutes();
+            return parts->voiceInput->writeRoutes();
         case Live::paramMappings:
-            return parts.hostParameters->getParameterMapping().writeParamMappings();
+            return parts->hostParameters->getParameterMapping().writeParamMappings();
         case Live::synthMacros:
-            return parts.hostParameters->getParameterMapping().writeSynthMacros();
+            return parts->hostParameters->getParameterMapping().writeSynthMacros();
         case Live::kit:
             return writeLiveKit();
     }
@@ -503,10 +505,10 @@ std::unique_ptr<juce::XmlElement> VelmoraAudioProcessor::writeLiveElement (Scriv
 // are still being applied, writes the element of the last read (if any).
 std::unique_ptr<juce::XmlElement> VelmoraAudioProcessor::writeLiveKit()
 {
-    const auto& kit = parts.sources->getKitPlayer();
+    const auto& kit = parts->sources->getKitPlayer();
 
-    if (! isMessageThread() || parts.loadGenerations.instrumentSettingsPending.load() != 0
-        || parts.sources->getInstrumentFiles().countRunning() > 0)
+    if (! isMessageThread() || parts->loadGenerations.instrumentSettingsPending.load() != 0
+        || parts->sources->getInstrumentFiles().countRunning() > 0)
         return {};
 
     auto element = kit.writeKitDocument ({});
@@ -522,16 +524,16 @@ std::unique_ptr<juce::XmlElement> VelmoraAudioProcessor::writeLiveKit()
     return element;
 }
 
-void VelmoraAudioProcessor::updateLatency() { parts.latency.update(); }
+void VelmoraAudioProcessor::updateLatency() { parts->latency.update(); }
 
-bool VelmoraAudioProcessor::reportLatency() { return parts.latency.report(); }
+bool VelmoraAudioProcessor::reportLatency() { return parts->latency.report(); }
 
 int VelmoraAudioProcessor::instrumentLatencySamples() const
 {
     // The hosted synth's own latency counts while its sound is heard.
     const auto* hosted =
-        parts.sources->getSynthHost().isPluginReady() ? parts.sources->getSynthHost().getPluginInstance() : nullptr;
-    return hosted != nullptr && parts.scrivetState.settings.internalAudioEnabled.load()
+        parts->sources->getSynthHost().isPluginReady() ? parts->sources->getSynthHost().getPluginInstance() : nullptr;
+    return hosted != nullptr && parts->scrivetState.settings.internalAudioEnabled.load()
                ? juce::jmax (0, hosted->getLatencySamples())
                : 0;
 }
@@ -539,7 +541,7 @@ int VelmoraAudioProcessor::instrumentLatencySamples() const
 //==============================================================================
 void VelmoraAudioProcessor::queueSynthStateRead (const juce::XmlElement& root)
 {
-    const int generation = parts.loadGenerations.synthStateGeneration.fetch_add (1) + 1;
+    const int generation = parts->loadGenerations.synthStateGeneration.fetch_add (1) + 1;
 
     // The synth reads its root attributes (the "bis" keys) and its two elements: a copy of those, not of the whole
     // document, made in one pass (a state may carry many thousands of attributes).
@@ -567,33 +569,33 @@ void VelmoraAudioProcessor::queueSynthStateRead (const juce::XmlElement& root)
     notesxml::appendLinearly (copy, attributes, std::move (children));
     std::shared_ptr<juce::XmlElement> settings (std::move (copy));
 
-    parts.loadGenerations.pendingSynthSettings = settings;
-    parts.loadGenerations.synthStatePending.store (true);
+    parts->loadGenerations.pendingSynthSettings = settings;
+    parts->loadGenerations.synthStatePending.store (true);
 
     runOnMessageThread (
-        parts.lifetimeHandle,
+        parts->lifetimeHandle,
         [this, generation, settings]
         {
-            if (parts.loadGenerations.synthStateGeneration.load() != generation)
+            if (parts->loadGenerations.synthStateGeneration.load() != generation)
                 return;
 
-            parts.sources->getBuiltInSynth().readState (*settings);
-            parts.loadGenerations.pendingSynthSettings.reset();
-            parts.loadGenerations.synthStatePending.store (false);
+            parts->sources->getBuiltInSynth().readState (*settings);
+            parts->loadGenerations.pendingSynthSettings.reset();
+            parts->loadGenerations.synthStatePending.store (false);
         },
         false);
 }
 
 bool VelmoraAudioProcessor::writeSynthState (juce::XmlElement& root)
 {
-    if (parts.loadGenerations.synthStatePending.load())
+    if (parts->loadGenerations.synthStatePending.load())
     {
         // The settings as read, in the places the synth writes them, so that the text is the same as after the
         // read; the state's writer adds the synth's elements as read.
-        if (const auto pending = parts.loadGenerations.pendingSynthSettings)
+        if (const auto pending = parts->loadGenerations.pendingSynthSettings)
         {
             juce::XmlElement order (root.getTagName());
-            parts.sources->getBuiltInSynth().writeState (order);
+            parts->sources->getBuiltInSynth().writeState (order);
 
             for (int i = 0; i < order.getNumAttributes(); ++i)
                 if (const auto& name = order.getAttributeName (i); pending->hasAttribute (name))
@@ -603,7 +605,7 @@ bool VelmoraAudioProcessor::writeSynthState (juce::XmlElement& root)
         return false;
     }
 
-    parts.sources->getBuiltInSynth().writeState (root);
+    parts->sources->getBuiltInSynth().writeState (root);
     return true;
 }
 

@@ -10,6 +10,8 @@
 // the solo count and the single-channel bend reset.
 
 #include "processor/ProcessorNamespace.h"
+#include "processor/plugin/LaneAutomationPlayer.h"
+#include "processor/plugin/ProcessorParts.h"
 
 namespace velmora::processor
 {
@@ -41,58 +43,58 @@ void VelmoraAudioProcessor::renderLaneAutomation (double startBeat, double lengt
     const LaneAutomationPlayer::MappedSlotSink mappedSlots { this, [] (void* context, int slot, float value)
                                                              {
                                                                  static_cast<VelmoraAudioProcessor*> (context)
-                                                                     ->parts.hostParameters->getParameterMapping()
+                                                                     ->parts->hostParameters->getParameterMapping()
                                                                      .slotValueChanged (slot, value);
                                                              } };
 
-    parts.laneAutomation.render (parts.document->getMainSequence(), startBeat, lengthBeats, numSamples, out,
-                                 mappedSlots);
+    parts->laneAutomation.render (parts->document->getMainSequence(), startBeat, lengthBeats, numSamples, out,
+                                  mappedSlots);
 }
 
 //==============================================================================
 juce::String VelmoraAudioProcessor::getLaneName (int index) const
 {
     const auto field = laneNameField (index);
-    return field != nullptr ? parts.scrivetState.settings.getText (field) : juce::String();
+    return field != nullptr ? parts->scrivetState.settings.getText (field) : juce::String();
 }
 
 void VelmoraAudioProcessor::setLaneName (int index, const juce::String& name)
 {
     if (const auto field = laneNameField (index))
-        parts.scrivetState.settings.setText (field, blockutil::trimmedLaneName (name));
+        parts->scrivetState.settings.setText (field, blockutil::trimmedLaneName (name));
 }
 
 int VelmoraAudioProcessor::effectivePitchBendRange() const noexcept
 {
-    const auto& s = parts.scrivetState.settings;
+    const auto& s = parts->scrivetState.settings;
     return blockutil::effectivePitchBendRange (0, (int) s.midiOutputMode.load(), (int) s.monoBendRange.load(),
                                                (int) s.mpePitchBendRange.load());
 }
 
 int VelmoraAudioProcessor::patternChannelOverride() const noexcept
 {
-    return parts.transport->getArrangementPlayback().followArrangement.load()
+    return parts->transport->getArrangementPlayback().followArrangement.load()
                ? 0
-               : juce::jmax (0, parts.patternChannel.load());
+               : juce::jmax (0, parts->patternChannel.load());
 }
 
 void VelmoraAudioProcessor::setSoloCount (int count, bool refresh) noexcept
 {
-    parts.noteEngine.soloCount.store (count);
+    parts->noteEngine.soloCount.store (count);
 
     if (refresh)
-        parts.noteEngine.requestRetrigger();
+        parts->noteEngine.requestRetrigger();
 }
 
 bool VelmoraAudioProcessor::dedupLeftOutputUnchanged() const noexcept
 {
-    return parts.echoConsumed.isEmpty() && parts.echoPrefix.isEmpty();
+    return parts->echoConsumed.isEmpty() && parts->echoPrefix.isEmpty();
 }
 
 void VelmoraAudioProcessor::insertBendResetBeforeNote (const juce::uint8* data, int size, int samplePosition,
                                                        bool skip) noexcept
 {
-    if (skip || data == nullptr || size < 1 || (int) parts.scrivetState.settings.midiOutputMode.load() != 1)
+    if (skip || data == nullptr || size < 1 || (int) parts->scrivetState.settings.midiOutputMode.load() != 1)
         return;
 
     const auto status = data[0];
@@ -102,15 +104,15 @@ void VelmoraAudioProcessor::insertBendResetBeforeNote (const juce::uint8* data, 
 
     if ((status & 0xF0) == 0xE0)
     {
-        parts.noteEngine.clearMonoBendResetPending();
+        parts->noteEngine.clearMonoBendResetPending();
         return;
     }
 
-    if ((status & 0xF0) == 0x90 && size >= 3 && data[2] > 0 && parts.noteEngine.isMonoBendResetPending())
+    if ((status & 0xF0) == 0x90 && size >= 3 && data[2] > 0 && parts->noteEngine.isMonoBendResetPending())
     {
         const juce::uint8 centre[3] = { 0xE0, 0x00, 0x40 };
-        parts.pipeline.getBuffers().outMidi.addEvent (centre, 3, samplePosition);
-        parts.noteEngine.clearMonoBendResetPending();
+        parts->pipeline.getBuffers().outMidi.addEvent (centre, 3, samplePosition);
+        parts->noteEngine.clearMonoBendResetPending();
     }
 }
 

@@ -28,7 +28,9 @@
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VoiceInput.h"
 
+#include "engine/tuning/NoteNames.h"
 #include "processor/ProcessorNamespace.h"
+#include "processor/plugin/ProcessorParts.h"
 
 namespace velmora::processor
 {
@@ -113,16 +115,16 @@ ProcessorParts::~ProcessorParts() = default;
 //==============================================================================
 VelmoraAudioProcessor::VelmoraAudioProcessor()
     : juce::AudioProcessor (makeBuses())
-    , parts (*this)
+    , parts (std::make_unique<ProcessorParts> (*this))
 {
     // What the rack asks of the processor.
-    parts.rackSet.hostedSynth = &parts.sources->getSynthHost();
-    parts.rackSet.latencyChanged = [this] { updateLatency(); };
-    parts.rackSet.sourceOfPort = [this] (const juce::String& name)
-    { return parts.midiIo->getInputs().sourceOfPort (name); };
+    parts->rackSet.hostedSynth = &parts->sources->getSynthHost();
+    parts->rackSet.latencyChanged = [this] { updateLatency(); };
+    parts->rackSet.sourceOfPort = [this] (const juce::String& name)
+    { return parts->midiIo->getInputs().sourceOfPort (name); };
 
-    parts.scanLayers = std::make_unique<velmora::engine::spectral::ScanLayerList>();
-    parts.editorSide = std::make_unique<ProcessorEditorSide> (*this);
+    parts->scanLayers = std::make_unique<velmora::engine::spectral::ScanLayerList>();
+    parts->editorSide = std::make_unique<ProcessorEditorSide> (*this);
 
     // The curve evaluator's shape hooks, and the reader of typed ratios that the note reader re-reads them with.
     installNoteSequenceHooks();
@@ -137,60 +139,60 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     // (a processor may be built where there is no display at all).
 
     // The editor hears of effects about to go, so that no window shows a removed effect.
-    parts.rackSet.rackEffects.onEffectsChanging = [this] (int target)
+    parts->rackSet.rackEffects.onEffectsChanging = [this] (int target)
     {
-        if (parts.rackSet.onEffectsRemoving)
-            parts.rackSet.onEffectsRemoving (target);
+        if (parts->rackSet.onEffectsRemoving)
+            parts->rackSet.onEffectsRemoving (target);
     };
-    parts.rackSet.routingCompiler.onRackPluginRemoved = [this] (juce::AudioProcessor& instance)
+    parts->rackSet.routingCompiler.onRackPluginRemoved = [this] (juce::AudioProcessor& instance)
     {
-        if (parts.rackSet.onEffectInstanceRemoving)
-            parts.rackSet.onEffectInstanceRemoving (&instance);
+        if (parts->rackSet.onEffectInstanceRemoving)
+            parts->rackSet.onEffectInstanceRemoving (&instance);
     };
 
     // Callbacks of the hosted synth and the rack layers.
-    parts.sources->getSynthHost().onPluginLoaded = [this, handle = parts.lifetimeHandle]
+    parts->sources->getSynthHost().onPluginLoaded = [this, handle = parts->lifetimeHandle]
     {
         if (! handle->isAlive())
             return;
 
         // The synth macros find their parameters in the new plug-in and take their values again.
-        parts.hostParameters->getParameterMapping().rebindSynthMacros();
+        parts->hostParameters->getParameterMapping().rebindSynthMacros();
 
         // What the instrument can play: MPE as it is, or one channel at its own bend range.
         {
-            auto& host = parts.sources->getSynthHost();
+            auto& host = parts->sources->getSynthHost();
             const auto note =
-                parts.sources->getPluginCatalog().findSynthMpeNote (host.getPluginName(), host.getPluginFilePath());
+                parts->sources->getPluginCatalog().findSynthMpeNote (host.getPluginName(), host.getPluginFilePath());
             const auto profile =
                 midiProfileFor (host.getLoadedDescription().pluginFormatName, note, host.getPluginInstance());
-            parts.sources->setHostedMidiProfile (profile);
+            parts->sources->setHostedMidiProfile (profile);
             // The rack's layer of the hosted synth plays it the same way.
-            parts.rackSet.getRackLayer (0).settings.instrumentMidi.setProfile (profile.takesMpe, profile.channel,
-                                                                               profile.bendRange);
+            parts->rackSet.getRackLayer (0).settings.instrumentMidi.setProfile (profile.takesMpe, profile.channel,
+                                                                                profile.bendRange);
         }
 
         // A rack preset that waited for this synth is applied now (dropped when another synth loaded).
-        if (parts.rackSet.presets.applyPendingPreset())
+        if (parts->rackSet.presets.applyPendingPreset())
             return;
 
-        if (! parts.rackSet.rackDocument.rackDrivesSound.load())
+        if (! parts->rackSet.rackDocument.rackDrivesSound.load())
             return;
 
         // With the rack on, a synth the catalogue does not know plays as one copy, unless the user chose the
         // layer's mode; a synth that a read state brought keeps the copies it saved.
-        auto& doc = parts.rackSet.rackDocument;
+        auto& doc = parts->rackSet.rackDocument;
 
-        if (! parts.rackSet.skipNextCopyCheck.exchange (false) && ! doc.layers[0].flags.modeSet)
+        if (! parts->rackSet.skipNextCopyCheck.exchange (false) && ! doc.layers[0].flags.modeSet)
         {
             juce::PluginDescription description;
 
-            if (auto* instance = parts.sources->getSynthHost().getPluginInstance();
+            if (auto* instance = parts->sources->getSynthHost().getPluginInstance();
                 instance == nullptr || ! pluginguard::getDescription (*instance, description))
-                description.name = parts.sources->getSynthHost().getPluginName();
+                description.name = parts->sources->getSynthHost().getPluginName();
 
             const auto whole = isCatalogedPlugin (description);
-            const juce::ScopedLock sl (parts.rackSet.rackLock);
+            const juce::ScopedLock sl (parts->rackSet.rackLock);
             doc.mainWhole = whole;
 
             if (! whole)
@@ -198,96 +200,98 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
         }
 
         juce::String dropped;
-        parts.rackSet.setMainLayerCopies (doc.mainCopies, dropped);
+        parts->rackSet.setMainLayerCopies (doc.mainCopies, dropped);
     };
 
-    parts.rackSet.presets.host.hostedDescription = [this] (juce::PluginDescription& out)
+    parts->rackSet.presets.host.hostedDescription = [this] (juce::PluginDescription& out)
     {
-        auto* instance =
-            parts.sources->getSynthHost().isPluginReady() ? parts.sources->getSynthHost().getPluginInstance() : nullptr;
+        auto* instance = parts->sources->getSynthHost().isPluginReady()
+                             ? parts->sources->getSynthHost().getPluginInstance()
+                             : nullptr;
         return instance != nullptr && pluginguard::getDescription (*instance, out);
     };
-    parts.rackSet.presets.host.hostedInstance = [this] {
-        return parts.sources->getSynthHost().isPluginReady() ? parts.sources->getSynthHost().getPluginInstance()
-                                                             : nullptr;
+    parts->rackSet.presets.host.hostedInstance = [this]
+    {
+        return parts->sources->getSynthHost().isPluginReady() ? parts->sources->getSynthHost().getPluginInstance()
+                                                              : nullptr;
     };
-    parts.rackSet.presets.host.writeRack = [this] (juce::XmlElement& parent) { writeRackState (parent, true); };
-    parts.rackSet.presets.host.loadRackState = [this] (const juce::XmlElement& root) { loadRackState (root); };
-    parts.rackSet.presets.host.isTrustedSynthPath = [this] (const juce::String& path)
-    { return parts.sources->getSynthHost().isTrustedRestorePath (path); };
+    parts->rackSet.presets.host.writeRack = [this] (juce::XmlElement& parent) { writeRackState (parent, true); };
+    parts->rackSet.presets.host.loadRackState = [this] (const juce::XmlElement& root) { loadRackState (root); };
+    parts->rackSet.presets.host.isTrustedSynthPath = [this] (const juce::String& path)
+    { return parts->sources->getSynthHost().isTrustedRestorePath (path); };
 
     // The rack's layers and copies come from the hosted synth's format manager, behind the load guard.
-    parts.rackSet.setRackPluginFactory (&parts.sources->getSynthHost());
-    parts.rackSet.rackEffects.onCompensationNeeded = [this] { parts.rackSet.updateRackLatencyCompensation(); };
-    parts.rackSet.routingCompiler.touchCapture.liveValues = &parts.rackSet.liveValues;
-    parts.rackSet.rackEffects.syncGraphStates = [this] { parts.rackSet.syncRackGraphStates(); };
+    parts->rackSet.setRackPluginFactory (&parts->sources->getSynthHost());
+    parts->rackSet.rackEffects.onCompensationNeeded = [this] { parts->rackSet.updateRackLatencyCompensation(); };
+    parts->rackSet.routingCompiler.touchCapture.liveValues = &parts->rackSet.liveValues;
+    parts->rackSet.rackEffects.syncGraphStates = [this] { parts->rackSet.syncRackGraphStates(); };
 
     // Rack edits: the rebuild reads the running rack, reloads it whole without losing its history, and compiles
     // the routing again after every change.
-    parts.rackSet.rebuilder.writeRack = [this] (juce::XmlElement& parent, bool withStates)
+    parts->rackSet.rebuilder.writeRack = [this] (juce::XmlElement& parent, bool withStates)
     { writeRackState (parent, withStates); };
-    parts.rackSet.rebuilder.loadWhole = [this] (const juce::XmlElement& element) { applyRackStateElement (element); };
-    parts.rackSet.rebuilder.setMainCopies = [this] (int count)
+    parts->rackSet.rebuilder.loadWhole = [this] (const juce::XmlElement& element) { applyRackStateElement (element); };
+    parts->rackSet.rebuilder.setMainCopies = [this] (int count)
     {
         juce::String dropped;
 
-        if (parts.sources->getSynthHost().isPluginReady())
-            parts.rackSet.setMainLayerCopies (count, dropped);
+        if (parts->sources->getSynthHost().isPluginReady())
+            parts->rackSet.setMainLayerCopies (count, dropped);
     };
-    parts.rackSet.rebuilder.afterChange = [this]
+    parts->rackSet.rebuilder.afterChange = [this]
     {
-        parts.rackSet.rackEffects.createMissingInstances();
-        parts.rackSet.buildRackRouting();
+        parts->rackSet.rackEffects.createMissingInstances();
+        parts->rackSet.buildRackRouting();
     };
 
-    parts.rackSet.mainRack = &parts.rackSet.racks[0];
-    parts.rackSet.racks[0].processorGetter = [this] { return parts.sources->getSynthHost().getPluginInstance(); };
+    parts->rackSet.mainRack = &parts->rackSet.racks[0];
+    parts->rackSet.racks[0].processorGetter = [this] { return parts->sources->getSynthHost().getPluginInstance(); };
 
-    for (auto& r : parts.rackSet.racks)
+    for (auto& r : parts->rackSet.racks)
     {
-        r.keyRange = &parts.rackSet.keyRangeRecord;
-        r.velocityRange = &parts.rackSet.velocityRangeRecord;
+        r.keyRange = &parts->rackSet.keyRangeRecord;
+        r.velocityRange = &parts->rackSet.velocityRangeRecord;
     }
 
     // MIDI work buffers, so that the audio thread does not allocate.
-    parts.channelRotation.prepare (64 * 1024);
-    parts.echoMerged.ensureSize (64 * 1024);
-    parts.echoPrefix.ensureSize (4 * 1024);
-    parts.echoConsumed.ensureSize (4 * 1024);
+    parts->channelRotation.prepare (64 * 1024);
+    parts->echoMerged.ensureSize (64 * 1024);
+    parts->echoPrefix.ensureSize (4 * 1024);
+    parts->echoConsumed.ensureSize (4 * 1024);
 
-    for (int layer = 1; layer < numRackLayers; ++layer)
-        parts.rackSet.racks[(size_t) layer].processorGetter = [this, layer]
-        { return parts.rackSet.rackDocument.layers[(size_t) layer].plugin.get(); };
+    for (int layer = 1; layer < ProcessorRacks::numLayers; ++layer)
+        parts->rackSet.racks[(size_t) layer].processorGetter = [this, layer]
+        { return parts->rackSet.rackDocument.layers[(size_t) layer].plugin.get(); };
 
     // The octave name of middle C for this host.
     autoMiddleC.store (middleCOctaveForHost (wrapperType));
 
     // The metronome's tones at 44100 Hz and its click samples.
-    parts.metronome.sounds.load();
+    parts->metronome.sounds.load();
 
     // Host parameters; a new instance shows the default mappings' names from the start.
-    parts.hostParameters->addParametersTo (*this);
-    parts.hostParameters->getParameterMapping().clearParameterMappings();
+    parts->hostParameters->addParametersTo (*this);
+    parts->hostParameters->getParameterMapping().clearParameterMappings();
 
     // The arrangement playback reads and publishes the trigger cues through these.
-    auto& playbackLinks = parts.document->getPlaybackLinks();
+    auto& playbackLinks = parts->document->getPlaybackLinks();
     playbackLinks.triggerConfiguration = [this] (TriggerConfiguration& configuration)
-    { return parts.triggers->getTriggerCues().fillTriggerConfiguration (configuration); };
+    { return parts->triggers->getTriggerCues().fillTriggerConfiguration (configuration); };
     playbackLinks.publishTriggerCues = [this]
     {
-        const auto prepared = parts.document->cuesForPlayback();
-        parts.triggers->getTriggerCues().publishTriggerCues (&prepared);
+        const auto prepared = parts->document->cuesForPlayback();
+        parts->triggers->getTriggerCues().publishTriggerCues (&prepared);
     };
     playbackLinks.rebindNoteCues = [this] (const PlaybackLinks::NoteCueRebinder& rebind)
     {
         auto changed = false;
 
-        for (auto& cue : parts.triggers->getTriggerCues().getCues())
+        for (auto& cue : parts->triggers->getTriggerCues().getCues())
             if (cue.gNote >= 0)
                 changed = rebind (cue.pat, cue.gRoot, cue.gAt, cue.gNote) || changed;
 
         if (changed)
-            parts.triggers->publishTriggerState();
+            parts->triggers->publishTriggerState();
     };
 
     if (isStandalone (wrapperType))
@@ -300,68 +304,68 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     }
 
     // Output mode for the hosted synth.
-    parts.sources->getSynthHost().setOutputModeSources (&parts.scrivetState.settings.midiOutputMode,
-                                                        &parts.scrivetState.settings.multiChannelOut);
+    parts->sources->getSynthHost().setOutputModeSources (&parts->scrivetState.settings.midiOutputMode,
+                                                         &parts->scrivetState.settings.multiChannelOut);
 
     // Copies of application settings (reading only).
     auto& settings = getAppSettings();
-    parts.scrivetState.settings.bitwigPerNote.store (settings.getBool ("clapNoteExpressions"));
-    parts.outputCopies.livePerNoteExpression.store (parts.scrivetState.settings.bitwigPerNote.load() && isBitwigHost());
-    parts.outputCopies.previewsToMidiOut.store (settings.getInt ("previewsToMidiOut"));
-    parts.outputCopies.previewsOnCh16.store (settings.getBool ("previewsOnCh16"));
-    parts.livePlayer.liveThruMode.store (juce::jlimit (0, 2, settings.getInt ("liveThruMode")));
+    parts->scrivetState.settings.bitwigPerNote.store (settings.getBool ("clapNoteExpressions"));
+    parts->outputCopies.livePerNoteExpression.store (parts->scrivetState.settings.bitwigPerNote.load()
+                                                     && isBitwigHost());
+    parts->outputCopies.previewsToMidiOut.store (settings.getInt ("previewsToMidiOut"));
+    parts->outputCopies.previewsOnCh16.store (settings.getBool ("previewsOnCh16"));
+    parts->livePlayer.liveThruMode.store (juce::jlimit (0, 2, settings.getInt ("liveThruMode")));
 
     // The arrangement-snapshot timer, the live-through-engine copy.
-    parts.outputCopies.mpeAllocForced.store (settings.getBool ("liveThroughEngine"));
-    parts.stateSwitchAsync = std::make_unique<StateSwitchAsync> (*this);
-    parts.scrivetState.arrangementSource = [this] { return parts.document->arrangementElementForSave(); };
-    parts.scrivetState.liveElementSource = [this] (ScrivetState::LiveElement element)
-    { return writeLiveElement (element); };
-    parts.scrivetState.synthStateWriter = [this] (juce::XmlElement& root) { return writeSynthState (root); };
-    parts.scrivetState.rackWriter = [this] (juce::XmlElement& root) { writeRackState (root, true); };
-    parts.scrivetState.triggerCuesWriter = [this] (juce::XmlElement& root)
-    { return parts.triggers->getTriggerCues().writeCuesInto (root, parts.document->getMainSequence()); };
-    parts.scrivetState.triggerModRoutesWriter = [this] (juce::XmlElement& root)
-    { return parts.triggers->getTriggerCues().writeRoutesInto (root); };
+    parts->outputCopies.mpeAllocForced.store (settings.getBool ("liveThroughEngine"));
+    parts->stateSwitchAsync = std::make_unique<StateSwitchAsync> (*this);
+    parts->scrivetState.arrangementSource = [this] { return parts->document->arrangementElementForSave(); };
+    parts->scrivetState.liveElementSource = [this] (ScrivetLiveElement element) { return writeLiveElement (element); };
+    parts->scrivetState.synthStateWriter = [this] (juce::XmlElement& root) { return writeSynthState (root); };
+    parts->scrivetState.rackWriter = [this] (juce::XmlElement& root) { writeRackState (root, true); };
+    parts->scrivetState.triggerCuesWriter = [this] (juce::XmlElement& root)
+    { return parts->triggers->getTriggerCues().writeCuesInto (root, parts->document->getMainSequence()); };
+    parts->scrivetState.triggerModRoutesWriter = [this] (juce::XmlElement& root)
+    { return parts->triggers->getTriggerCues().writeRoutesInto (root); };
 
-    parts.rackSet.rackIO.isMpeCatalogued = [this] (const juce::PluginDescription& d) { return isCatalogedPlugin (d); };
-    parts.rackSet.rackIO.describeInstrumentMidi =
+    parts->rackSet.rackIO.isMpeCatalogued = [this] (const juce::PluginDescription& d) { return isCatalogedPlugin (d); };
+    parts->rackSet.rackIO.describeInstrumentMidi =
         [this] (rack::LayerInstrumentMidi& midi, const juce::PluginDescription& d, const juce::AudioProcessor* instance)
     {
-        const auto note = parts.sources->getPluginCatalog().findSynthMpeNote (d.name, d.fileOrIdentifier);
+        const auto note = parts->sources->getPluginCatalog().findSynthMpeNote (d.name, d.fileOrIdentifier);
         const auto profile = midiProfileFor (d.pluginFormatName, note, instance);
         midi.setProfile (profile.takesMpe, profile.channel, profile.bendRange);
     };
-    parts.rackSet.rackIO.onShareGroups =
+    parts->rackSet.rackIO.onShareGroups =
         [this] (const std::array<int, rack::RackDocument::numLayers>& leaders, std::uint32_t changedGroups)
     {
-        parts.rackSet.rackRenderer.setLeaders (leaders);
+        parts->rackSet.rackRenderer.setLeaders (leaders);
 
         if (changedGroups != 0)
-            parts.rackSet.rackRenderer.markGroupChanged (changedGroups);
+            parts->rackSet.rackRenderer.markGroupChanged (changedGroups);
     };
 
     if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
     {
-        parts.document->startTimer();
-        parts.rackSet.mirrorTimer.startTimer (33);
+        parts->document->startTimer();
+        parts->rackSet.mirrorTimer.startTimer (33);
     }
 
     // The process-wide list of instances: the others read this one's main notes as ghost notes.
     getInstanceRegistry().registerInstance (
-        this, [this] { return parts.document->getMainSequence().getVersion(); },
-        [this] { return parts.instanceLinks->getNotesForSharing(); });
+        this, [this] { return parts->document->getMainSequence().getVersion(); },
+        [this] { return parts->instanceLinks->getNotesForSharing(); });
     getInstanceRegistry().setTintCallback (this,
-                                           [this] (std::uint32_t tint) { parts.scrivetState.setInstanceTint (tint); });
+                                           [this] (std::uint32_t tint) { parts->scrivetState.setInstanceTint (tint); });
     getInstanceRegistry().addListener (this, [this] (InstanceRegistry::Id gone)
-                                       { parts.instanceLinks->instanceRemoved (gone); });
+                                       { parts->instanceLinks->instanceRemoved (gone); });
 
     // "--selftest" in the standalone program: the checks run once the message loop runs, then the process ends.
     const auto arguments =
         isStandalone (wrapperType) ? juce::JUCEApplicationBase::getCommandLineParameterArray() : juce::StringArray();
 
     if (selftest::wantsSelfTest (arguments, isStandalone (wrapperType)))
-        juce::MessageManager::callAsync (ProcessorLifetime::guard (parts.lifetimeHandle, [this, arguments]
+        juce::MessageManager::callAsync (ProcessorLifetime::guard (parts->lifetimeHandle, [this, arguments]
                                                                    { selftest::runSelfTest (*this, arguments); }));
 }
 
@@ -369,17 +373,17 @@ VelmoraAudioProcessor::~VelmoraAudioProcessor()
 {
     // First of all: wait for a posted job that is running on a message thread of the plug-in's own, and let
     // none start after this.
-    parts.lifetimeHandle->end();
+    parts->lifetimeHandle->end();
 
     // The other instances forget this one before anything of it goes.
     getInstanceRegistry().unregisterInstance (this);
 
     // The arrangement-snapshot timer and the rack's mirror stop.
-    parts.document->stopTimerAndAsyncs();
-    parts.rackSet.mirrorTimer.stopTimer();
+    parts->document->stopTimerAndAsyncs();
+    parts->rackSet.mirrorTimer.stopTimer();
 
     // MIDI input devices.
-    parts.midiIo->getInputs().closeAll();
+    parts->midiIo->getInputs().closeAll();
 
     // No audio callback runs past this point.
     {
@@ -388,19 +392,19 @@ VelmoraAudioProcessor::~VelmoraAudioProcessor()
     }
 
     // The voice analysis: its thread plays into the tracker, which emits into the MIDI rings.
-    parts.voiceInput->stopAnalysis();
+    parts->voiceInput->stopAnalysis();
 
     // Parameter callbacks.
-    parts.hostParameters->detachCallbacks();
+    parts->hostParameters->detachCallbacks();
 
     // Pending hosted-synth work.
-    auto& synthHost = parts.sources->getSynthHost();
+    auto& synthHost = parts->sources->getSynthHost();
     synthHost.unloadPlugin();
     synthHost.waitForAudioCallback (500);
     synthHost.releaseResources();
 
-    parts.stateSwitchAsync.reset();
-    parts.midiIo->destroyBridge();
+    parts->stateSwitchAsync.reset();
+    parts->midiIo->destroyBridge();
 }
 
 //==============================================================================
@@ -429,7 +433,7 @@ namespace
 std::atomic<VelmoraAudioProcessor::EditorFactory> editorFactory { nullptr };
 } // namespace
 
-EditorSide& VelmoraAudioProcessor::getEditorSide() noexcept { return *parts.editorSide; }
+EditorSide& VelmoraAudioProcessor::getEditorSide() noexcept { return *parts->editorSide; }
 
 void VelmoraAudioProcessor::setEditorFactory (EditorFactory factory) noexcept { editorFactory.store (factory); }
 

@@ -3,7 +3,9 @@
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
+#include "model/notes/NoteSequence.h"
 #include "processor/ProcessorNamespace.h"
+#include "processor/plugin/ProcessorParts.h"
 
 namespace velmora::processor
 {
@@ -29,13 +31,13 @@ bool VelmoraAudioProcessor::renderNotesOffline (const juce::File& file, const No
                                                 AudioRenderSettings settings, bool includeEffects,
                                                 const std::atomic<bool>* cancel)
 {
-    const juce::ScopedLock sl (parts.renderLock);
-    const OfflineRenderFlag offline (parts.requests.renderBlocked);
+    const juce::ScopedLock sl (parts->renderLock);
+    const OfflineRenderFlag offline (parts->requests.renderBlocked);
 
-    const auto hostRate = parts.currentSampleRate.load() > 0.0 ? parts.currentSampleRate.load() : 44100.0;
-    const auto hostBlock = parts.currentBlockSize.load() >= 1 ? parts.currentBlockSize.load() : 512;
-    const auto source = parts.sources->getInstrumentSource();
-    const auto hosted = parts.sources->getSynthHost().isPluginReady();
+    const auto hostRate = parts->currentSampleRate.load() > 0.0 ? parts->currentSampleRate.load() : 44100.0;
+    const auto hostBlock = parts->currentBlockSize.load() >= 1 ? parts->currentBlockSize.load() : 512;
+    const auto source = parts->sources->getInstrumentSource();
+    const auto hosted = parts->sources->getSynthHost().isPluginReady();
 
     // The instrument (and the effects when they are heard) at a rate and block size; false when the hosted synth or
     // the effects could not be prepared (a render being cancelled stops waiting for that, the return to the host's
@@ -43,24 +45,24 @@ bool VelmoraAudioProcessor::renderNotesOffline (const juce::File& file, const No
     const auto prepareAt = [&] (double rate, int block, const std::atomic<bool>* stop)
     {
         if (hosted)
-            parts.sources->getSynthHost().setPlayHead (&parts.transport->playHead);
+            parts->sources->getSynthHost().setPlayHead (&parts->transport->playHead);
         else if (source == InstrumentSource::sampler)
-            parts.sources->getSampler().prepareToPlay (rate);
+            parts->sources->getSampler().prepareToPlay (rate);
         else if (source == InstrumentSource::kit)
-            parts.sources->getKitPlayer().prepareToPlay (rate, block);
+            parts->sources->getKitPlayer().prepareToPlay (rate, block);
         else if (source == InstrumentSource::soundFont)
-            parts.sources->getSoundFontPlayer().prepareToPlay (rate, block);
+            parts->sources->getSoundFontPlayer().prepareToPlay (rate, block);
         else
-            parts.sources->getBuiltInSynth().prepareToPlay (rate, block);
+            parts->sources->getBuiltInSynth().prepareToPlay (rate, block);
 
         // Outside plug-ins prepare on the message thread: the hosted synth's graph, and a hosted effect that remakes
         // its instance and its window when prepared at another rate.
         if (! hosted && ! includeEffects)
             return true;
 
-        auto& host = parts.sources->getSynthHost();
-        auto& effects = parts.sources->getFxChain();
-        return parts.renderHandOff.runOnMessageThread (
+        auto& host = parts->sources->getSynthHost();
+        auto& effects = parts->sources->getFxChain();
+        return parts->renderHandOff.runOnMessageThread (
             [&host, &effects, hosted, includeEffects, rate, block]
             {
                 if (hosted)
@@ -76,9 +78,9 @@ bool VelmoraAudioProcessor::renderNotesOffline (const juce::File& file, const No
     settings.extraMidi =
         [this, bpm = settings.bpm] (double beat, double beats, int numSamples, bool playing, juce::MidiBuffer& midi)
     {
-        parts.transport->playHead.bpm.store (bpm);
-        parts.transport->playHead.ppqPosition.store (beat);
-        parts.transport->playHead.isPlaying.store (true);
+        parts->transport->playHead.bpm.store (bpm);
+        parts->transport->playHead.ppqPosition.store (beat);
+        parts->transport->playHead.isPlaying.store (true);
 
         if (playing)
             renderLaneAutomation (beat, beats, numSamples, midi);
@@ -86,23 +88,23 @@ bool VelmoraAudioProcessor::renderNotesOffline (const juce::File& file, const No
 
     const auto render = [this, includeEffects] (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
     {
-        parts.pipeline.renderInstrumentBlock (audio, midi);
+        parts->pipeline.renderInstrumentBlock (audio, midi);
 
         if (includeEffects)
-            parts.sources->getFxChain().processBlock (audio, &parts.transport->playHead, &midi);
+            parts->sources->getFxChain().processBlock (audio, &parts->transport->playHead, &midi);
     };
 
     bool ok = false;
 
     try
     {
-        parts.transport->playHead.sampleRate.store (settings.sampleRate);
+        parts->transport->playHead.sampleRate.store (settings.sampleRate);
         ok = prepareAt (settings.sampleRate, settings.blockSize, cancel)
-             && (! hosted || parts.sources->getSynthHost().isPluginReady());
+             && (! hosted || parts->sources->getSynthHost().isPluginReady());
 
         // The hosted synth's muted start after a load would swallow the render's first notes.
         if (ok && hosted)
-            parts.sources->getSynthHost().skipWarmUp();
+            parts->sources->getSynthHost().skipWarmUp();
 
         ok = ok && renderNotesToAudioFile (file, render, notes, settings, cancel);
     }
@@ -111,10 +113,10 @@ bool VelmoraAudioProcessor::renderNotesOffline (const juce::File& file, const No
         ok = false;
     }
 
-    parts.transport->playHead.bpm.store (settings.bpm);
-    parts.transport->playHead.ppqPosition.store (settings.startBeat);
-    parts.transport->playHead.isPlaying.store (false);
-    parts.transport->playHead.sampleRate.store (hostRate);
+    parts->transport->playHead.bpm.store (settings.bpm);
+    parts->transport->playHead.ppqPosition.store (settings.startBeat);
+    parts->transport->playHead.isPlaying.store (false);
+    parts->transport->playHead.sampleRate.store (hostRate);
 
     try
     {

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "processor/ProcessorNamespace.h"
+#include "processor/plugin/ProcessorParts.h"
 
 namespace velmora::processor
 {
@@ -16,20 +17,20 @@ namespace velmora::processor
 //==============================================================================
 void VelmoraAudioProcessor::applyRequestedState()
 {
-    auto& mainSequence = parts.document->getMainSequence();
+    auto& mainSequence = parts->document->getMainSequence();
 
-    if (parts.triggers->getStateSwitch().stateApplyFlag.exchange (false) && getActiveEditor() == nullptr
-        && parts.triggers->getStateSwitch().stateLandedFlag.exchange (false))
+    if (parts->triggers->getStateSwitch().stateApplyFlag.exchange (false) && getActiveEditor() == nullptr
+        && parts->triggers->getStateSwitch().stateLandedFlag.exchange (false))
         NoteEdits::applyPendingStateSwitch (mainSequence);
 
-    const auto index = parts.triggers->getStateSwitch().requestedStateIndex.exchange (0);
+    const auto index = parts->triggers->getStateSwitch().requestedStateIndex.exchange (0);
 
-    if (index <= 0 || parts.document->isStateSwitchingPaused()
-        || parts.transport->getArrangementPlayback().arrangementPlaybackActive.load()
-        || parts.previewControl.isPreviewActive())
+    if (index <= 0 || parts->document->isStateSwitchingPaused()
+        || parts->transport->getArrangementPlayback().arrangementPlaybackActive.load()
+        || parts->previewControl.isPreviewActive())
         return;
 
-    const auto& links = parts.document->getPlaybackLinks();
+    const auto& links = parts->document->getPlaybackLinks();
 
     if (links.stateSwitchBlocker && links.stateSwitchBlocker().isNotEmpty())
         return;
@@ -45,18 +46,18 @@ void VelmoraAudioProcessor::applyRequestedState()
     if (id == mainSequence.getNamedStates().current && mainSequence.getNamedStates().pendingId == 0)
         return;
 
-    parts.document->setLastAppliedState (id);
+    parts->document->setLastAppliedState (id);
 
     // While the transport runs, "Next bar" and "Next loop" queue the switch and mark its notes, so that the beat
     // window lands it on the saved timing's line; otherwise it lands at once
-    const auto timing = parts.scrivetState.settings.stateAutoTiming.load();
+    const auto timing = parts->scrivetState.settings.stateAutoTiming.load();
     const auto running =
-        parts.transport->getHostTransport().playing.load() || parts.transport->isInternalClockRunning();
+        parts->transport->getHostTransport().playing.load() || parts->transport->isInternalClockRunning();
 
     if (timing != 0 && running && target.notes != nullptr)
     {
         if (NoteEdits::requestStateSwitch (mainSequence, id))
-            parts.triggers->getStateSwitch().pendingStateTag.store (target.notes.get());
+            parts->triggers->getStateSwitch().pendingStateTag.store (target.notes.get());
 
         return;
     }

@@ -14,6 +14,7 @@
 #include "processor/plugin/VoiceInput.h"
 
 #include "processor/ProcessorNamespace.h"
+#include "processor/plugin/ProcessorParts.h"
 
 namespace velmora::processor
 {
@@ -33,104 +34,104 @@ void sizeBuffer (juce::AudioBuffer<float>& buffer, int channels, int samples)
 //==============================================================================
 void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
-    auto& buffers = parts.pipeline.getBuffers();
+    auto& buffers = parts->pipeline.getBuffers();
     buffers.carriedHostNoteOffs.ensureSize (16 * 1024);
 
-    const juce::ScopedLock sl (parts.renderLock);
+    const juce::ScopedLock sl (parts->renderLock);
 
-    parts.currentSampleRate.store (sampleRate);
-    parts.currentBlockSize.store (samplesPerBlock);
-    parts.capture->getMidiRecorder().prepare();
-    parts.capture->getMidiRecorder().setCaptureLatencyMs (
+    parts->currentSampleRate.store (sampleRate);
+    parts->currentBlockSize.store (samplesPerBlock);
+    parts->capture->getMidiRecorder().prepare();
+    parts->capture->getMidiRecorder().setCaptureLatencyMs (
         juce::jlimit (-150, 150, getAppSettings().getInt ("recordOffsetMs")));
-    parts.heldInputNotes.reset();
+    parts->heldInputNotes.reset();
 
     const auto renderSamples = juce::jmax (4096, samplesPerBlock);
     sizeBuffer (buffers.renderBuffer, juce::jmax (2, getTotalNumOutputChannels()), renderSamples);
 
     // The note engine starts from silence at the new rate.
-    parts.noteEngine.prepare (sampleRate > 0.0 ? sampleRate : 44100.0);
+    parts->noteEngine.prepare (sampleRate > 0.0 ? sampleRate : 44100.0);
 
-    parts.voiceInput->getFeedbackHistory().prepare (samplesPerBlock);
+    parts->voiceInput->getFeedbackHistory().prepare (samplesPerBlock);
 
     if (wrapperType != wrapperType_Standalone)
     {
         // A posted bus change may run on the plug-in's own message thread meanwhile
-        parts.voiceInput->openBusIfClosed (parts.scrivetState.voiceBus.load());
+        parts->voiceInput->openBusIfClosed (parts->scrivetState.voiceBus.load());
 
-        parts.voiceInput->getFeed().prepare (samplesPerBlock);
+        parts->voiceInput->getFeed().prepare (samplesPerBlock);
 
         // The recorder runs only while a voice input asked for it (started on the message thread); it follows
         // the host's rate: a change of 1 Hz or more restarts it with its analysis switch
-        if (! parts.voiceInput->getRecorder().isRunningOnDevice() && parts.voiceInput->getRecorder().isFeedWanted())
+        if (! parts->voiceInput->getRecorder().isRunningOnDevice() && parts->voiceInput->getRecorder().isFeedWanted())
         {
-            if (parts.voiceInput->getRecorder().isArmed()
-                && std::abs (parts.voiceInput->getRecorder().getSampleRate() - sampleRate) >= 1.0)
+            if (parts->voiceInput->getRecorder().isArmed()
+                && std::abs (parts->voiceInput->getRecorder().getSampleRate() - sampleRate) >= 1.0)
             {
-                const bool analyse = parts.voiceInput->getRecorder().isAnalysisEnabled();
-                parts.voiceInput->getRecorder().stopCapture();
-                parts.voiceInput->getRecorder().startCapture (sampleRate, analyse);
+                const bool analyse = parts->voiceInput->getRecorder().isAnalysisEnabled();
+                parts->voiceInput->getRecorder().stopCapture();
+                parts->voiceInput->getRecorder().startCapture (sampleRate, analyse);
             }
             else
             {
-                parts.voiceInput->getRecorder().startCapture (sampleRate, true);
+                parts->voiceInput->getRecorder().startCapture (sampleRate, true);
             }
         }
     }
 
-    parts.sources->getSynthHost().prepareToPlay (sampleRate, samplesPerBlock);
-    parts.metronome.sounds.renderTones (sampleRate);
-    parts.metronome.sounds.loadClicks (sampleRate);
-    parts.sources->getFxChain().prepareToPlay (sampleRate, samplesPerBlock);
-    parts.sources->getMidiGenerator().prepareToPlay (sampleRate, samplesPerBlock);
+    parts->sources->getSynthHost().prepareToPlay (sampleRate, samplesPerBlock);
+    parts->metronome.sounds.renderTones (sampleRate);
+    parts->metronome.sounds.loadClicks (sampleRate);
+    parts->sources->getFxChain().prepareToPlay (sampleRate, samplesPerBlock);
+    parts->sources->getMidiGenerator().prepareToPlay (sampleRate, samplesPerBlock);
 
-    parts.sources->getBuiltInSynth().prepareToPlay (sampleRate > 0.0 ? sampleRate : 44100.0, samplesPerBlock);
-    parts.sources->getSampler().prepareToPlay (sampleRate);
-    parts.sources->getSoundFontPlayer().prepareToPlay (sampleRate, samplesPerBlock);
-    parts.sources->getKitPlayer().prepareToPlay (sampleRate, samplesPerBlock);
-    parts.sources->getAuxOutputs().prepare (samplesPerBlock);
-    parts.rackSet.rackRenderer.prepare (samplesPerBlock);
-    parts.rackSet.rackIO.setPlaybackDetails (sampleRate, samplesPerBlock);
-    parts.rackSet.routingCompiler.setPlaybackDetails (sampleRate, samplesPerBlock);
-    parts.rackSet.rackEffects.setPlaybackDetails (sampleRate, samplesPerBlock);
+    parts->sources->getBuiltInSynth().prepareToPlay (sampleRate > 0.0 ? sampleRate : 44100.0, samplesPerBlock);
+    parts->sources->getSampler().prepareToPlay (sampleRate);
+    parts->sources->getSoundFontPlayer().prepareToPlay (sampleRate, samplesPerBlock);
+    parts->sources->getKitPlayer().prepareToPlay (sampleRate, samplesPerBlock);
+    parts->sources->getAuxOutputs().prepare (samplesPerBlock);
+    parts->rackSet.rackRenderer.prepare (samplesPerBlock);
+    parts->rackSet.rackIO.setPlaybackDetails (sampleRate, samplesPerBlock);
+    parts->rackSet.routingCompiler.setPlaybackDetails (sampleRate, samplesPerBlock);
+    parts->rackSet.rackEffects.setPlaybackDetails (sampleRate, samplesPerBlock);
 
     // The routing and the effect records hold blocks of at least 4096 samples; a longer one needs them again.
-    if (samplesPerBlock > parts.rackSet.routingCompiler.getPreparedBlockLength())
-        parts.rackSet.buildRackRouting();
+    if (samplesPerBlock > parts->rackSet.routingCompiler.getPreparedBlockLength())
+        parts->rackSet.buildRackRouting();
 
-    sizeBuffer (parts.rackSet.rackScratch, juce::jmax (2, getTotalNumOutputChannels()), renderSamples);
-    sizeBuffer (parts.rackSet.idleScratch, 32, juce::jmax (1, samplesPerBlock));
-    parts.rackSet.idleMidi.ensureSize (1024);
-    parts.rackSet.idleBlockLength = juce::jmax (1, samplesPerBlock);
+    sizeBuffer (parts->rackSet.rackScratch, juce::jmax (2, getTotalNumOutputChannels()), renderSamples);
+    sizeBuffer (parts->rackSet.idleScratch, 32, juce::jmax (1, samplesPerBlock));
+    parts->rackSet.idleMidi.ensureSize (1024);
+    parts->rackSet.idleBlockLength = juce::jmax (1, samplesPerBlock);
 
-    for (int bus = 1; bus < (int) parts.rackSet.hostBusEnabled.size(); ++bus)
+    for (int bus = 1; bus < (int) parts->rackSet.hostBusEnabled.size(); ++bus)
     {
         const auto* output = getBus (false, bus);
         const auto enabled = output != nullptr && output->isEnabled() && output->getNumberOfChannels() >= 2;
-        parts.rackSet.hostBusEnabled[(size_t) bus].store (enabled);
-        parts.rackSet.hostBusChannel[(size_t) bus].store (enabled ? getChannelIndexInProcessBlockBuffer (false, bus, 0)
-                                                                  : 0);
+        parts->rackSet.hostBusEnabled[(size_t) bus].store (enabled);
+        parts->rackSet.hostBusChannel[(size_t) bus].store (enabled ? getChannelIndexInProcessBlockBuffer (false, bus, 0)
+                                                                   : 0);
     }
-    parts.triggers->getHeldKeys().resetHeldKeys();
-    parts.triggers->getTriggerEngine().requestRoomFor (parts.document->getMainSequence().copyNotes());
-    parts.triggers->getTriggerEngine().prepare (1024);
+    parts->triggers->getHeldKeys().resetHeldKeys();
+    parts->triggers->getTriggerEngine().requestRoomFor (parts->document->getMainSequence().copyNotes());
+    parts->triggers->getTriggerEngine().prepare (1024);
 
-    sizeBuffer (parts.pipeline.getInputCopy(), juce::jmax (2, getTotalNumInputChannels()),
+    sizeBuffer (parts->pipeline.getInputCopy(), juce::jmax (2, getTotalNumInputChannels()),
                 juce::jmax (1, samplesPerBlock));
 
     // Everything the block fills is sized here, so that a block never allocates.
     buffers.outMidi.ensureSize (64 * 1024);
-    parts.channelRotation.prepare (64 * 1024);
-    parts.echoMerged.ensureSize (64 * 1024);
+    parts->channelRotation.prepare (64 * 1024);
+    parts->echoMerged.ensureSize (64 * 1024);
     buffers.remapEcho.ensureSize (64 * 1024);
     buffers.splitScratch.ensureSize (64 * 1024);
     buffers.instrumentScratch.ensureSize (64 * 1024);
     buffers.bypassMidi.ensureSize (64 * 1024);
-    parts.sources->getFxChain().midiBuffer.ensureSize (64 * 1024);
+    parts->sources->getFxChain().midiBuffer.ensureSize (64 * 1024);
     buffers.remapScratch.ensureSize (32 * 1024);
-    parts.echoPrefix.ensureSize (4 * 1024);
-    parts.outputMidiCopy.prepare (64 * 1024);
-    parts.echoConsumed.ensureSize (4 * 1024);
+    parts->echoPrefix.ensureSize (4 * 1024);
+    parts->outputMidiCopy.prepare (64 * 1024);
+    parts->echoConsumed.ensureSize (4 * 1024);
 
     // The block's copy of the host's MIDI: room for the host's events, for all that the rings and the carried
     // note-offs may add (a header and three bytes each), and for the block's output; the scale lock rewrites it.
@@ -140,32 +141,32 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
                              + MidiIo::recordKeyCapacity + BlockPipeline::maxCarriedNoteOffs);
     buffers.stagedHostRoom = 64 * 1024;
     buffers.stagedMidi.ensureSize ((size_t) (buffers.stagedHostRoom + ringRoom));
-    parts.midiIo->getInputs().prepareScaleLock (buffers.stagedHostRoom + ringRoom);
+    parts->midiIo->getInputs().prepareScaleLock (buffers.stagedHostRoom + ringRoom);
 }
 
 void VelmoraAudioProcessor::releaseResources()
 {
-    const juce::ScopedLock sl (parts.renderLock);
+    const juce::ScopedLock sl (parts->renderLock);
 
-    parts.sources->getFxChain().releaseResources();
-    parts.sources->getMidiGenerator().releaseResources();
-    parts.noteEngine.release();
-    parts.sources->getBuiltInSynth().releaseResources();
-    parts.sources->getSynthHost().waitForAudioCallback (500);
-    parts.sources->getSynthHost().releaseResources();
+    parts->sources->getFxChain().releaseResources();
+    parts->sources->getMidiGenerator().releaseResources();
+    parts->noteEngine.release();
+    parts->sources->getBuiltInSynth().releaseResources();
+    parts->sources->getSynthHost().waitForAudioCallback (500);
+    parts->sources->getSynthHost().releaseResources();
 }
 
 //==============================================================================
 void VelmoraAudioProcessor::setVoiceBus (int bus)
 {
     const int clamped = juce::jlimit (0, 7, bus);
-    parts.scrivetState.voiceBus.store (clamped);
+    parts->scrivetState.voiceBus.store (clamped);
 
     // The standalone has no other track to send from: its voice comes from its own audio input
     if (wrapperType == wrapperType_Standalone)
         return;
 
-    parts.voiceInput->openBus (clamped, [this] (bool suspend) { suspendProcessing (suspend); });
+    parts->voiceInput->openBus (clamped, [this] (bool suspend) { suspendProcessing (suspend); });
 }
 
 } // namespace velmora::processor

@@ -13,6 +13,8 @@
 #include <optional>
 
 #include "processor/ProcessorNamespace.h"
+#include "processor/plugin/ProcessorParts.h"
+#include "processor/plugin/ProcessorRacks.h"
 
 namespace velmora::processor
 {
@@ -112,8 +114,8 @@ void VelmoraAudioProcessor::writeRackState (juce::XmlElement& parent, bool withP
     if (withPluginStates && RackSaveScope::offTheMessageThread() && RackSaveScope::rackHoldsPlugins (*this))
         messageLock.emplace();
 
-    std::optional<juce::ScopedLock> sl (std::in_place, parts.rackSet.rackLock);
-    const auto inFlight = parts.rackSet.restoreInFlight;
+    std::optional<juce::ScopedLock> sl (std::in_place, parts->rackSet.rackLock);
+    const auto inFlight = parts->rackSet.restoreInFlight;
 
     // The element waiting for its restore is never changed: it is copied without the lock. So is the running rack
     // by the message thread's write without plug-in states (RackElementIO::writeRackState).
@@ -129,7 +131,7 @@ void VelmoraAudioProcessor::writeRackState (juce::XmlElement& parent, bool withP
         return;
     }
 
-    parts.rackSet.rackIO.writeRackState (parent, withPluginStates);
+    parts->rackSet.rackIO.writeRackState (parent, withPluginStates);
 }
 
 void VelmoraAudioProcessor::loadRackState (const juce::XmlElement& stateRoot)
@@ -137,16 +139,16 @@ void VelmoraAudioProcessor::loadRackState (const juce::XmlElement& stateRoot)
     std::shared_ptr<const juce::XmlElement> element = rack::RackElementIO::rackElementOf (&stateRoot);
 
     {
-        const juce::ScopedLock sl (parts.rackSet.rackLock);
-        parts.rackSet.restoreInFlight = element;
-        parts.rackSet.restoreAnswers.reset();
-        parts.rackSet.restoreLookupStarted = false;
+        const juce::ScopedLock sl (parts->rackSet.rackLock);
+        parts->rackSet.restoreInFlight = element;
+        parts->rackSet.restoreAnswers.reset();
+        parts->rackSet.restoreLookupStarted = false;
     }
 
     // Always posted, also from the message thread, so that a restore never runs inside the host's call. When the
     // editor needed the rack first, the posted step finds it restored and does nothing.
     juce::MessageManager::callAsync (
-        ProcessorLifetime::guard (parts.lifetimeHandle, [this, element] { applyPendingRackRestore (element.get()); }));
+        ProcessorLifetime::guard (parts->lifetimeHandle, [this, element] { applyPendingRackRestore (element.get()); }));
 }
 
 void VelmoraAudioProcessor::applyPendingRackRestore (const juce::XmlElement* expected)
@@ -156,10 +158,10 @@ void VelmoraAudioProcessor::applyPendingRackRestore (const juce::XmlElement* exp
     bool lookupStarted = false;
 
     {
-        const juce::ScopedLock sl (parts.rackSet.rackLock);
-        element = parts.rackSet.restoreInFlight;
-        answers = parts.rackSet.restoreAnswers;
-        lookupStarted = parts.rackSet.restoreLookupStarted;
+        const juce::ScopedLock sl (parts->rackSet.rackLock);
+        element = parts->rackSet.restoreInFlight;
+        answers = parts->rackSet.restoreAnswers;
+        lookupStarted = parts->rackSet.restoreLookupStarted;
     }
 
     // Nothing waits, it was restored already, or a newer read waits for its own step.
@@ -181,21 +183,21 @@ void VelmoraAudioProcessor::applyPendingRackRestore (const juce::XmlElement* exp
             if (! lookupStarted)
             {
                 {
-                    const juce::ScopedLock sl (parts.rackSet.rackLock);
+                    const juce::ScopedLock sl (parts->rackSet.rackLock);
 
-                    if (parts.rackSet.restoreInFlight == element)
-                        parts.rackSet.restoreLookupStarted = true;
+                    if (parts->rackSet.restoreInFlight == element)
+                        parts->rackSet.restoreLookupStarted = true;
                 }
 
-                questions.trustFolders = pluginrestore::trustFolders (parts.sources->getSynthHost().getScanFolders);
-                questions.catalogueFiles = parts.sources->getPluginCatalog().getFileEntries();
+                questions.trustFolders = pluginrestore::trustFolders (parts->sources->getSynthHost().getScanFolders);
+                questions.catalogueFiles = parts->sources->getPluginCatalog().getFileEntries();
                 const auto isCurrent = [this, element]
                 {
-                    const juce::ScopedLock sl (parts.rackSet.rackLock);
-                    return parts.rackSet.restoreInFlight == element;
+                    const juce::ScopedLock sl (parts->rackSet.rackLock);
+                    return parts->rackSet.restoreInFlight == element;
                 };
 
-                parts.sources->getInstrumentFiles().start (
+                parts->sources->getInstrumentFiles().start (
                     [this, element, isCurrent, questions = std::move (questions)] (
                         InstrumentFileLoader::Load& load) -> InstrumentFileLoader::Finish
                     {
@@ -214,8 +216,8 @@ void VelmoraAudioProcessor::applyPendingRackRestore (const juce::XmlElement* exp
                                 return;
 
                             {
-                                const juce::ScopedLock sl (parts.rackSet.rackLock);
-                                parts.rackSet.restoreAnswers = found;
+                                const juce::ScopedLock sl (parts->rackSet.rackLock);
+                                parts->rackSet.restoreAnswers = found;
                             }
 
                             applyPendingRackRestore (element.get());
@@ -225,7 +227,7 @@ void VelmoraAudioProcessor::applyPendingRackRestore (const juce::XmlElement* exp
             }
 
             if (forTheEditor)
-                parts.sources->getInstrumentFiles().finishStateReadLoads();
+                parts->sources->getInstrumentFiles().finishStateReadLoads();
 
             return;
         }
@@ -237,32 +239,32 @@ void VelmoraAudioProcessor::applyPendingRackRestore (const juce::XmlElement* exp
         if (answers != nullptr)
             replay.emplace (*answers);
 
-        const rack::RackEditHistory::RebuildScope loading (parts.rackSet.editHistory);
+        const rack::RackEditHistory::RebuildScope loading (parts->rackSet.editHistory);
         applyRackStateElement (*element);
     }
 
     {
-        const juce::ScopedLock sl (parts.rackSet.rackLock);
+        const juce::ScopedLock sl (parts->rackSet.rackLock);
 
-        if (parts.rackSet.restoreInFlight == element)
+        if (parts->rackSet.restoreInFlight == element)
         {
-            parts.rackSet.restoreInFlight.reset();
-            parts.rackSet.restoreAnswers.reset();
+            parts->rackSet.restoreInFlight.reset();
+            parts->rackSet.restoreAnswers.reset();
         }
     }
 
     // A restored rack starts a new history.
-    parts.rackSet.resetRackGraph();
+    parts->rackSet.resetRackGraph();
 }
 
 void VelmoraAudioProcessor::applyRackStateElement (const juce::XmlElement& element)
 {
-    parts.rackSet.rackIO.applyRackStateElement (element);
-    parts.rackSet.rackEffects.createMissingInstances();
-    parts.rackSet.buildRackRouting();
+    parts->rackSet.rackIO.applyRackStateElement (element);
+    parts->rackSet.rackEffects.createMissingInstances();
+    parts->rackSet.buildRackRouting();
 
     // Layers render on the workers while multi-core rendering is on; the pool starts once.
-    parts.rackSet.afterLayerEdit();
+    parts->rackSet.afterLayerEdit();
 }
 
 bool VelmoraAudioProcessor::isCatalogedPlugin (const juce::PluginDescription& description)
@@ -272,7 +274,7 @@ bool VelmoraAudioProcessor::isCatalogedPlugin (const juce::PluginDescription& de
     if (wanted.isEmpty())
         return false;
 
-    for (const auto& entry : collectEntriesById (parts.sources->getPluginCatalog(), PluginListEntry::mpeCompatible))
+    for (const auto& entry : collectEntriesById (parts->sources->getPluginCatalog(), PluginListEntry::mpeCompatible))
         if (rack::reducedName (entry.name) == wanted)
             return true;
 

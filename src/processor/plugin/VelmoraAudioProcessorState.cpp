@@ -11,6 +11,7 @@
 #include "processor/plugin/VelmoraDocument.h"
 
 #include "processor/ProcessorNamespace.h"
+#include "processor/plugin/ProcessorParts.h"
 
 namespace velmora::processor
 {
@@ -23,28 +24,29 @@ void VelmoraAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     // handing the save the message lock its plug-ins need.
     const RackSaveScope rackSave (*this);
 
-    parts.lifetimeHandle->runIfAlive (
+    parts->lifetimeHandle->runIfAlive (
         [&]
         {
             // The sampler's and the SoundFont player's panels change the engines, and the state is written from
             // the settings: they first take what the engines hold. The engines are read on the message thread
             // only (a save on a host's thread writes the settings as last taken), and not while a read's files
             // still load or its settings wait for the message thread (the settings then keep what it read).
-            if (isMessageThread() && parts.sources->getInstrumentFiles().countRunning() == 0
-                && parts.loadGenerations.instrumentSettingsPending.load() == 0)
+            if (isMessageThread() && parts->sources->getInstrumentFiles().countRunning() == 0
+                && parts->loadGenerations.instrumentSettingsPending.load() == 0)
             {
-                instrumentsettings::captureSampler (parts.sources->getSampler(), parts.scrivetState.settings);
-                instrumentsettings::captureSoundFont (parts.sources->getSoundFontPlayer(), parts.scrivetState.settings);
+                instrumentsettings::captureSampler (parts->sources->getSampler(), parts->scrivetState.settings);
+                instrumentsettings::captureSoundFont (parts->sources->getSoundFontPlayer(),
+                                                      parts->scrivetState.settings);
             }
 
-            parts.document->writeStateBlock (destData);
+            parts->document->writeStateBlock (destData);
         });
 }
 
 void VelmoraAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     const notestore::NoteSequenceRestoreScope restoring; // a host may restore the state on its own thread
-    parts.lifetimeHandle->runIfAlive (
+    parts->lifetimeHandle->runIfAlive (
         [&]
         {
             juce::String error;
@@ -53,7 +55,7 @@ void VelmoraAudioProcessor::setStateInformation (const void* data, int sizeInByt
             // as they are, and the loader threads look for the files.
             const engine::pathquery::DeferScope deferPaths;
 
-            if (! parts.document->loadStateBlock (data, sizeInBytes, error))
+            if (! parts->document->loadStateBlock (data, sizeInBytes, error))
             {
                 DBG ("Velmora: state not read (" << error << ")");
             }
@@ -65,7 +67,7 @@ void VelmoraAudioProcessor::setStateInformation (const void* data, int sizeInByt
 
     // On the message thread the sample and the kit's sounds are there when the read returns, unless their files
     // take longer than a moment: the wait holds no lock, and the loads go on without it.
-    parts.sources->getInstrumentFiles().finishStateReadLoads();
+    parts->sources->getInstrumentFiles().finishStateReadLoads();
 }
 
 } // namespace velmora::processor

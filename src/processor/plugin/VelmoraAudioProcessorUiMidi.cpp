@@ -1,13 +1,14 @@
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
 #include "processor/ProcessorNamespace.h"
+#include "processor/plugin/ProcessorParts.h"
 
 namespace velmora::processor
 {
 
 bool VelmoraAudioProcessor::changeBitwigPerNote (bool on)
 {
-    auto& s = parts.scrivetState.settings;
+    auto& s = parts->scrivetState.settings;
     s.bitwigPerNote.store (on);
     setBitwigPerNote (on);
 
@@ -29,7 +30,7 @@ bool VelmoraAudioProcessor::changeBitwigPerNote (bool on)
 
 void VelmoraAudioProcessor::setBitwigPerNote (bool on)
 {
-    parts.outputCopies.livePerNoteExpression.store (on && isBitwigHost());
+    parts->outputCopies.livePerNoteExpression.store (on && isBitwigHost());
 }
 
 } // namespace velmora::processor

@@ -19,6 +19,7 @@
 #include "processor/plugin/VoiceInput.h"
 
 #include "processor/ProcessorNamespace.h"
+#include "processor/plugin/ProcessorParts.h"
 
 namespace velmora::processor
 {
@@ -59,7 +60,7 @@ public:
     // on Linux) rebuilds the arrangement that the snapshot reads.
     void handleAsyncUpdate() override
     {
-        document.processor.parts.lifetimeHandle->runIfAlive ([this] { document.refreshArrangementSnapshot (true); });
+        document.processor.parts->lifetimeHandle->runIfAlive ([this] { document.refreshArrangementSnapshot (true); });
     }
 
 private:
@@ -97,24 +98,24 @@ public:
     void timerCallback() override
     {
         auto& owner = document.processor;
-        owner.parts.lifetimeHandle->runIfAlive ([this] { document.refreshArrangementSnapshot (false); });
+        owner.parts->lifetimeHandle->runIfAlive ([this] { document.refreshArrangementSnapshot (false); });
 
         // Recorded notes join the notes being edited here while no editor takes them, so no take is lost
         // without a window.
-        if (auto& recorder = owner.parts.capture->getMidiRecorder(); ! recorder.isEditorTakingNotes())
+        if (auto& recorder = owner.parts->capture->getMidiRecorder(); ! recorder.isEditorTakingNotes())
             recorder.addFinishedNotesTo (recordedNotesTarget (document));
 
         // A notes link writes this instance's edits back into the instance it mirrors.
-        owner.parts.instanceLinks->pushWhenChanged();
+        owner.parts->instanceLinks->pushWhenChanged();
 
         // The voice bus's block still has its size; one cut short by another process is detached
         owner.getVoiceInput().watchBus();
 
-        const auto& request = owner.parts.triggers->getStateSwitch();
+        const auto& request = owner.parts->triggers->getStateSwitch();
 
         if ((request.requestedStateIndex.load() > 0 || request.stateApplyFlag.load())
-            && owner.parts.stateSwitchAsync != nullptr)
-            owner.parts.stateSwitchAsync->triggerAsyncUpdate();
+            && owner.parts->stateSwitchAsync != nullptr)
+            owner.parts->stateSwitchAsync->triggerAsyncUpdate();
     }
 
 private:
@@ -154,7 +155,7 @@ void VelmoraDocument::postSnapshotRefresh()
 void VelmoraDocument::writeStateBlock (juce::MemoryBlock& destData)
 {
     processor.storeMidiPortSettings();
-    processor.parts.scrivetState.writeStateBlock (mainSequence, destData);
+    processor.parts->scrivetState.writeStateBlock (mainSequence, destData);
 }
 
 bool VelmoraDocument::loadStateBlock (const void* data, int sizeInBytes, juce::String& error)
@@ -163,7 +164,7 @@ bool VelmoraDocument::loadStateBlock (const void* data, int sizeInBytes, juce::S
 
     auto& p = processor;
     auto* const self = &processor; // what the stored and posted functions hold
-    auto& scrivetState = p.parts.scrivetState;
+    auto& scrivetState = p.parts->scrivetState;
 
     if (! scrivetState.loopRangeWriter)
         scrivetState.loopRangeWriter = [self] (double wrapStart, double effectiveEnd)
@@ -179,7 +180,7 @@ bool VelmoraDocument::loadStateBlock (const void* data, int sizeInBytes, juce::S
     resetArrangementSnapshot();
 
     // A read ends a notes link and keeps the mirrored notes (before the read, so they are not written back).
-    p.parts.instanceLinks->finishNotesBorrow();
+    p.parts->instanceLinks->finishNotesBorrow();
 
     if (! scrivetState.readStateBlock (data, sizeInBytes, mainSequence, options, error, &root))
         return false;
@@ -188,23 +189,23 @@ bool VelmoraDocument::loadStateBlock (const void* data, int sizeInBytes, juce::S
     // (adoptReadPlayback).
     {
         const auto* cues = root->getChildByName ("TriggerCues");
-        p.parts.triggers->getTriggerCues().queueReadCues (cues != nullptr ? std::make_unique<juce::XmlElement> (*cues)
-                                                                          : nullptr,
-                                                          root->getChildByName ("Notes") != nullptr);
+        p.parts->triggers->getTriggerCues().queueReadCues (cues != nullptr ? std::make_unique<juce::XmlElement> (*cues)
+                                                                           : nullptr,
+                                                           root->getChildByName ("Notes") != nullptr);
 
         std::vector<TriggerModRoute> routes;
         readTriggerModRoutes (*root, routes, ProcessorTriggerCues::maxRoutes);
-        p.parts.triggers->getTriggerCues().queueReadRoutes (std::move (routes));
+        p.parts->triggers->getTriggerCues().queueReadRoutes (std::move (routes));
     }
 
     // The reader re-opens on the state's bus with processing suspended, which waits for a running block:
     // that happens later on the message thread, so a state read never waits for the audio thread
     if (auto* routes = root->getChildByName ("VoiceRoutes"))
-        p.parts.voiceInput->readRoutes (*routes);
+        p.parts->voiceInput->readRoutes (*routes);
 
     if (root->hasAttribute ("voiceBus"))
         juce::MessageManager::callAsync (ProcessorLifetime::guard (
-            p.parts.lifetimeHandle, [self] { self->setVoiceBus (self->parts.scrivetState.voiceBus.load()); }));
+            p.parts->lifetimeHandle, [self] { self->setVoiceBus (self->parts->scrivetState.voiceBus.load()); }));
 
     // The arrangement: the model is rebuilt from the element the state gave (none: empty), unless the read kept
     // it; either way the message thread refreshes the snapshot afterwards.
@@ -232,23 +233,24 @@ bool VelmoraDocument::loadStateBlock (const void* data, int sizeInBytes, juce::S
     p.queueSynthStateRead (*root);
 
     // The MIDI ports the state names open on the message thread.
-    p.parts.midiIo->getInputs().readPending.store (true);
+    p.parts->midiIo->getInputs().readPending.store (true);
     if (isMessageThread())
         p.applyReadMidiPorts();
     else
         juce::MessageManager::callAsync (
-            ProcessorLifetime::guard (p.parts.lifetimeHandle, [self] { self->applyReadMidiPorts(); }));
+            ProcessorLifetime::guard (p.parts->lifetimeHandle, [self] { self->applyReadMidiPorts(); }));
 
     // The host slots' bindings, values and the synth macros are the state's when the read returns: a host reads
     // the parameters back at once. The macros find their targets in the hosted plug-in on the message thread.
-    p.parts.hostParameters->getParameterMapping().readState (root->getChildByName ("ParamMappings"),
-                                                             root->getChildByName ("SynthMacros"));
+    p.parts->hostParameters->getParameterMapping().readState (root->getChildByName ("ParamMappings"),
+                                                              root->getChildByName ("SynthMacros"));
 
     if (isMessageThread())
-        p.parts.hostParameters->getParameterMapping().rebindSynthMacros();
+        p.parts->hostParameters->getParameterMapping().rebindSynthMacros();
     else
-        juce::MessageManager::callAsync (ProcessorLifetime::guard (
-            p.parts.lifetimeHandle, [self] { self->parts.hostParameters->getParameterMapping().rebindSynthMacros(); }));
+        juce::MessageManager::callAsync (
+            ProcessorLifetime::guard (p.parts->lifetimeHandle, [self]
+                                      { self->parts->hostParameters->getParameterMapping().rebindSynthMacros(); }));
 
     // What plays is decided on the message thread, where the live arrangement belongs.
     if (isMessageThread())
@@ -265,22 +267,22 @@ bool VelmoraDocument::loadStateBlock (const void* data, int sizeInBytes, juce::S
 
     p.setSoloCount (NoteEdits::countSoloedNotes (mainSequence), false);
     p.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withParameterInfoChanged (true));
-    nudgeUndoGuard (p.parts.hostParameters->getInternalParameter());
-    p.parts.loadGenerations.stateReadCount.fetch_add (1);
+    nudgeUndoGuard (p.parts->hostParameters->getInternalParameter());
+    p.parts->loadGenerations.stateReadCount.fetch_add (1);
     return true;
 }
 
 void VelmoraDocument::beginScrivetRevision (const juce::String& kind)
 {
-    processor.parts.scrivetState.beginRevision (kind);
+    processor.parts->scrivetState.beginRevision (kind);
 }
 
 void VelmoraDocument::endScrivetRevision (bool commit)
 {
-    processor.parts.scrivetState.endRevision (commit, mainSequence);
+    processor.parts->scrivetState.endRevision (commit, mainSequence);
 }
 
-void VelmoraDocument::markScrivetSaved() { processor.parts.scrivetState.markSaved (mainSequence); }
+void VelmoraDocument::markScrivetSaved() { processor.parts->scrivetState.markSaved (mainSequence); }
 
 //==============================================================================
 bool VelmoraDocument::hasArrangementClips() const noexcept

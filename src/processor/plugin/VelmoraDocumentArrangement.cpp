@@ -5,6 +5,7 @@
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
 #include "processor/ProcessorNamespace.h"
+#include "processor/plugin/ProcessorParts.h"
 
 namespace velmora::processor
 {
@@ -17,7 +18,7 @@ std::unique_ptr<juce::XmlElement> VelmoraDocument::writeArrangementXml() const
 ArrangementSnapshot VelmoraDocument::buildArrangementSnapshot() const
 {
     ArrangementSnapshot snapshot;
-    snapshot.boundPatternId = processor.parts.scrivetState.boundPattern.load();
+    snapshot.boundPatternId = processor.parts->scrivetState.boundPattern.load();
 
     for (const auto& pattern : arrangement.patterns)
     {
@@ -40,7 +41,7 @@ ArrangementSnapshot VelmoraDocument::buildArrangementSnapshot() const
     else
     {
         // A tool previewing into a pattern's own store leaves the notes it opened with in the save
-        const auto held = processor.parts.rollHost.getHeldPatternNotes();
+        const auto held = processor.parts->rollHost.getHeldPatternNotes();
         snapshot.element = ::velmora::model::writeArrangementXml (arrangement, held.get());
         // The window's bounds as the spin lock holds them
         auto view = playlistView;
@@ -90,14 +91,14 @@ void VelmoraDocument::resetArrangementSnapshot()
 std::uint64_t VelmoraDocument::computeArrangementSignature() const
 {
     return ::velmora::processor::computeArrangementSignature (arrangement,
-                                                              processor.parts.scrivetState.boundPattern.load());
+                                                              processor.parts->scrivetState.boundPattern.load());
 }
 
 void VelmoraDocument::refreshArrangementSnapshot (bool force)
 {
     notestore::assertEditThread();
 
-    if (processor.parts.scrivetState.isLoading() || arrangementLoading.load())
+    if (processor.parts->scrivetState.isLoading() || arrangementLoading.load())
         return;
 
     bool cached = false;

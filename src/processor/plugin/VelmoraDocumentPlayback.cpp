@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "processor/ProcessorNamespace.h"
+#include "processor/plugin/ProcessorParts.h"
 
 namespace velmora::processor
 {
@@ -94,23 +95,23 @@ void VelmoraDocument::updatePlaybackSource()
     notestore::assertEditThread();
 
     // A read in progress (on a host thread) owns the model; it asks for this again when it is done.
-    if (processor.parts.scrivetState.isLoading() || arrangementLoading.load())
+    if (processor.parts->scrivetState.isLoading() || arrangementLoading.load())
         return;
 
     const auto open = playlistView.open >= 0 ? playlistView.open == 1 : getAppSettings().getBool ("playlistOpen");
     const auto source = playlistView.source;
-    const auto songFlag = processor.parts.transport->getArrangementPlayback().songRequested.load();
+    const auto songFlag = processor.parts->transport->getArrangementPlayback().songRequested.load();
     const auto want = source == 1 || (source < 0 ? open || songFlag : songFlag);
     auto follow = false;
 
     if (want)
     {
-        const auto triggerMode = processor.parts.scrivetState.settings.playbackMode.load()
+        const auto triggerMode = processor.parts->scrivetState.settings.playbackMode.load()
                                  == (int) VelmoraAudioProcessor::PlaybackMode::trigger;
         follow = ! ((! open && triggerMode) || (hasPlainArrangement() && ! playlistView.pick));
     }
 
-    processor.parts.transport->getArrangementPlayback().followArrangement.store (follow);
+    processor.parts->transport->getArrangementPlayback().followArrangement.store (follow);
     rebuildArrangementPlayback();
 }
 
@@ -263,11 +264,11 @@ void VelmoraDocument::rebuildArrangementPlayback()
 {
     notestore::assertEditThread();
 
-    if (processor.parts.scrivetState.isLoading() || arrangementLoading.load())
+    if (processor.parts->scrivetState.isLoading() || arrangementLoading.load())
         return;
 
     auto& rebuild = playbackRebuild;
-    const auto song = processor.parts.transport->getArrangementPlayback().followArrangement.load();
+    const auto song = processor.parts->transport->getArrangementPlayback().followArrangement.load();
     const auto real = wantsArrangementPlayback();
 
     // The patterns the trigger cues add to the roll's pattern, and their hash.
@@ -275,11 +276,11 @@ void VelmoraDocument::rebuildArrangementPlayback()
 
     if (! (song && real))
     {
-        if (processor.parts.transport->getArrangementPlayback().arrSeqHasNotes.exchange (false))
+        if (processor.parts->transport->getArrangementPlayback().arrSeqHasNotes.exchange (false))
             NoteEdits::clearNotes (arrangementTriggerSequence);
 
         if (! song
-            && processor.parts.scrivetState.settings.playbackMode.load()
+            && processor.parts->scrivetState.settings.playbackMode.load()
                    == (int) VelmoraAudioProcessor::PlaybackMode::trigger)
             triggerPatterns = collectTriggerPatternIds();
     }
@@ -304,7 +305,7 @@ void VelmoraDocument::rebuildArrangementPlayback()
     {
         if (! real)
         {
-            processor.parts.transport->getArrangementPlayback().arrangementPlaybackActive.store (false);
+            processor.parts->transport->getArrangementPlayback().arrangementPlaybackActive.store (false);
             finishNothingToBuild (rebuild);
             return;
         }
@@ -315,7 +316,7 @@ void VelmoraDocument::rebuildArrangementPlayback()
 
         if (pattern == nullptr || (! pattern->ownsSequence() && triggerPatterns.empty()))
         {
-            processor.parts.transport->getArrangementPlayback().arrangementPlaybackActive.store (false);
+            processor.parts->transport->getArrangementPlayback().arrangementPlaybackActive.store (false);
             finishNothingToBuild (rebuild);
             return;
         }
@@ -327,7 +328,7 @@ void VelmoraDocument::rebuildArrangementPlayback()
     if (build == rebuild.lastBuiltPatternId && triggerHash == rebuild.lastTriggerHash && ! arrangement.changed
         && ! rebuild.cache.rebuildPending && revisionsUnchanged (arrangement, rebuild.cache))
     {
-        processor.parts.transport->getArrangementPlayback().arrangementPlaybackActive.store (true);
+        processor.parts->transport->getArrangementPlayback().arrangementPlaybackActive.store (true);
         return;
     }
 
@@ -340,7 +341,7 @@ void VelmoraDocument::rebuildArrangementPlayback()
                              arrangementSequence);
 
     // The sequence holds what it should before the engine is told to play it.
-    processor.parts.transport->getArrangementPlayback().arrangementPlaybackActive.store (true);
+    processor.parts->transport->getArrangementPlayback().arrangementPlaybackActive.store (true);
 
     if (triggerPatterns.empty() && ! rebuild.patternOffsets.empty())
         rebuild.patternOffsets.clear();
@@ -361,7 +362,7 @@ void VelmoraDocument::rebuildArrangementPlayback()
     else if (NoteEdits::noteCount (arrangementTriggerSequence) > 0)
         NoteEdits::clearNotes (arrangementTriggerSequence);
 
-    processor.parts.transport->getArrangementPlayback().arrSeqHasNotes.store (triggerNotes > 0);
+    processor.parts->transport->getArrangementPlayback().arrSeqHasNotes.store (triggerNotes > 0);
     storeRevisions (arrangement, rebuild.cache);
     arrangement.changed = false;
 }
@@ -387,7 +388,7 @@ void VelmoraDocument::ensureDefaultPattern()
 
     // A bound id that names no pattern is what a state read back binds to the main one: it is that one from now,
     // so the next save already says so and a load of that save gives the same state.
-    auto& bound = processor.parts.scrivetState.boundPattern;
+    auto& bound = processor.parts->scrivetState.boundPattern;
 
     if (arrangement.findPattern (bound.load()) == nullptr)
         if (const auto* main = arrangement.findBoundPattern())
@@ -398,7 +399,7 @@ void VelmoraDocument::ensureDefaultPattern()
 
 NoteSequence::NoteList VelmoraDocument::getNotesForExport()
 {
-    if (! processor.parts.transport->getArrangementPlayback().followArrangement.load()
+    if (! processor.parts->transport->getArrangementPlayback().followArrangement.load()
         || (hasPlainArrangement() && ! playlistView.pick))
         return mainSequence.copyNotes();
 
@@ -414,20 +415,20 @@ void VelmoraDocument::adoptReadPlayback()
     notestore::assertEditThread();
 
     // The state's bound pattern is the one the roll shows (else the one that plays the main sequence).
-    if (arrangement.findPattern (processor.parts.scrivetState.boundPattern.load()) != nullptr)
-        setCurrentPatternId (processor.parts.scrivetState.boundPattern.load());
+    if (arrangement.findPattern (processor.parts->scrivetState.boundPattern.load()) != nullptr)
+        setCurrentPatternId (processor.parts->scrivetState.boundPattern.load());
     else if (const auto* bound = arrangement.findBoundPattern())
         setCurrentPatternId (bound->id);
 
     clearLastAppliedState();
 
     // The read's cues join the list (a state with notes replaces it) and nothing launched keeps playing.
-    const auto cuesRead = processor.parts.triggers->getTriggerCues().applyQueuedReads();
+    const auto cuesRead = processor.parts->triggers->getTriggerCues().applyQueuedReads();
 
     if (cuesRead)
     {
-        processor.parts.triggers->getTriggerEngine().requestStop();
-        processor.parts.triggers->publishTriggerState();
+        processor.parts->triggers->getTriggerEngine().requestStop();
+        processor.parts->triggers->publishTriggerState();
     }
 
     // Note ids are not saved with the notes: the cues that play one note's gesture find their note again.
@@ -447,7 +448,7 @@ void VelmoraDocument::resyncGestureNotes()
     if (! playbackRebuild.links.rebindNoteCues)
         return;
 
-    const auto boundPatternId = processor.parts.scrivetState.boundPattern.load();
+    const auto boundPatternId = processor.parts->scrivetState.boundPattern.load();
     const PatternNotesSource notesOf = [this] (int patternId)
     {
         const auto* pattern = arrangement.findPattern (patternId);

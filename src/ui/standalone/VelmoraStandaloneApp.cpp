@@ -16,6 +16,7 @@
 #include "ui/platform/TestControlChannel.h"
 #include "ui/standalone/X11WindowHints.h"
 
+#include "processor/plugin/ScrivetState.h"
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui

@@ -8,6 +8,7 @@
 #include "support/SynthHostTestSupport.h"
 #include "support/TestSupport.h"
 
+#include "engine/io/AudioRender.h"
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/SoundSources.h"
 

@@ -1,3 +1,5 @@
+#include "processor/plugin/InstanceLinks.h"
+#include "processor/plugin/ScrivetState.h"
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"

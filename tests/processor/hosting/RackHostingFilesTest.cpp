@@ -1,6 +1,7 @@
 // Rack presets, module files and the rack's undo with the outside test instruments: what comes back must sound the
 // same and carry the instruments' parameter values.
 
+#include "support/ProcessorTestAccess.h"
 #include "support/ProcessorTestSupport.h"
 #include "support/SynthHostTestSupport.h"
 

@@ -13,6 +13,7 @@
 #include "model/plugins/PluginListEntry.h"
 #include "processor/hosting/PluginCatalog.h"
 #include "processor/plugin/LoomworkActions.h"
+#include "processor/plugin/ProcessorRacks.h"
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 

@@ -179,6 +179,7 @@ TEST (ChannelRotationStage, SwitchingOnOrChangingTheRangeResetsTheChannelsFirst)
 }
 
 #include "processor/plugin/HostParameters.h"
+#include "processor/plugin/ProcessorPreview.h"
 #include "processor/plugin/ProcessorTransport.h"
 #include "support/AllocationCounter.h"
 #include "support/ProcessorTestSupport.h"

@@ -2,6 +2,7 @@
 
 #include "processor/plugin/HeldInputNotes.h"
 #include "processor/plugin/EditorSide.h"
+#include "processor/plugin/RollHost.h"
 #include "support/ProcessorTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,9 @@
 #include "support/ProcessorTestSupport.h"
 
 #include "processor/plugin/HostParameters.h"
+#include "processor/plugin/InstanceLinks.h"
 #include "processor/plugin/InstanceRegistry.h"
+#include "processor/plugin/RollHost.h"
 #include "processor/plugin/RollLayerSource.h"
 #include "processor/plugin/VelmoraDocument.h"
 

@@ -1,4 +1,5 @@
 #include "processor/plugin/InstanceRegistry.h"
+#include "processor/plugin/ScrivetState.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
 

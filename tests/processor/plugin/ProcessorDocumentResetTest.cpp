@@ -1,5 +1,6 @@
 // A new Scrivet empties the sections of the document the processor owns.
 
+#include "support/ProcessorTestAccess.h"
 #include "support/ProcessorTestSupport.h"
 
 #include "model/notes/NoteEdits.h"

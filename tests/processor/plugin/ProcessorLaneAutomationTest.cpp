@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/AllocationCounter.h"
+#include "support/ProcessorTestAccess.h"
 #include "support/ProcessorTestSupport.h"
 
 #include "processor/plugin/LaneAutomationPlayer.h"

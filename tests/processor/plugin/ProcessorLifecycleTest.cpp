@@ -1,8 +1,10 @@
+#include "support/ProcessorTestAccess.h"
 #include "support/ProcessorTestSupport.h"
 
 #include "engine/notes/InstanceSettings.h"
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
+#include "engine/tuning/NoteNames.h"
 #include "model/notes/NotesXml.h"
 #include "processor/plugin/HostParameters.h"
 #include "processor/plugin/MappableParameter.h"

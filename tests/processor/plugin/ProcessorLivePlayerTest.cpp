@@ -5,6 +5,7 @@
 #include "processor/plugin/ProcessorLivePlayer.h"
 #include "processor/plugin/ProcessorLiveRings.h"
 #include "processor/plugin/ProcessorMidiInputs.h"
+#include "support/ProcessorTestAccess.h"
 #include "support/ProcessorTestSupport.h"
 
 #include <string>

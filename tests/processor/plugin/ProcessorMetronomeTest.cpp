@@ -1,3 +1,4 @@
+#include "processor/plugin/ProcessorMetronome.h"
 #include "support/ProcessorTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -7,6 +7,7 @@
 #include "processor/plugin/SoundSources.h"
 #include "support/AllocationCounter.h"
 #include "support/FakeMidiPorts.h"
+#include "support/ProcessorTestAccess.h"
 #include "support/ProcessorTestSupport.h"
 
 #include <gtest/gtest.h>

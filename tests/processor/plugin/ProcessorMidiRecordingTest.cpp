@@ -1,5 +1,6 @@
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/MidiCapture.h"
+#include "processor/plugin/RollHost.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "support/ProcessorTestSupport.h"

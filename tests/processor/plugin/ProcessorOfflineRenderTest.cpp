@@ -1,6 +1,8 @@
+#include "engine/io/AudioRender.h"
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/SoundSources.h"
+#include "support/ProcessorTestAccess.h"
 #include "support/ProcessorTestSupport.h"
 #include "support/TestSupport.h"
 

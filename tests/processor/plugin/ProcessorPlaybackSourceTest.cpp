@@ -2,6 +2,7 @@
 #include "processor/plugin/HostParameters.h"
 #include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/VelmoraDocument.h"
+#include "support/ProcessorTestAccess.h"
 #include "support/ProcessorTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,9 @@
 
 #include "engine/settings/AppFolders.h"
 #include "model/notes/NoteEdits.h"
+#include "processor/plugin/ProcessorPreview.h"
 #include "processor/plugin/ProcessorTransport.h"
+#include "processor/plugin/RollHost.h"
 #include "processor/plugin/VelmoraDocument.h"
 
 #include <set>

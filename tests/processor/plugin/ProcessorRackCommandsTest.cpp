@@ -1,4 +1,5 @@
 #include "processor/plugin/ProcessorRackCommandRack.h"
+#include "support/ProcessorTestAccess.h"
 
 #include "processor/instruments/BuiltInPluginFormat.h"
 #include "processor/plugin/SoundSources.h"

@@ -1,3 +1,4 @@
+#include "support/ProcessorTestAccess.h"
 #include "support/ProcessorTestSupport.h"
 
 #include "processor/instruments/BuiltInPluginFormat.h"

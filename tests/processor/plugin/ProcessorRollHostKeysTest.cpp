@@ -1,3 +1,4 @@
+#include "engine/notes/InstanceSettings.h"
 #include "processor/plugin/MidiIo.h"
 #include "processor/plugin/ProcessorTriggers.h"
 #include "processor/plugin/RollHost.h"

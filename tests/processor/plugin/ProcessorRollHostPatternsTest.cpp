@@ -1,3 +1,4 @@
+#include "processor/plugin/RollHost.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
 

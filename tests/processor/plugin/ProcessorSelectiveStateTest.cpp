@@ -1,6 +1,7 @@
 // Applying a saved state in part: what the notes-only, sound-only and keep-look edits of a saved root take
 // from it and from the current state, and the processor's apply and add-notes paths on real state blocks.
 
+#include "engine/notes/InstanceSettings.h"
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/SelectiveState.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/plugin/ScrivetState.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
 #include <memory>

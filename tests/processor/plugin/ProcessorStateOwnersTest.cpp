@@ -1,3 +1,4 @@
+#include "processor/plugin/ProcessorRacks.h"
 #include "processor/plugin/ScrivetStateTestSupport.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/rack/graph/TreeDifferences.h"

@@ -1,4 +1,5 @@
 #include "engine/settings/AppFolders.h"
+#include "processor/plugin/ScrivetState.h"
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "support/BlockingFiles.h"

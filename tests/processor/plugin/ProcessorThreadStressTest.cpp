@@ -2,6 +2,7 @@
 
 #include "processor/plugin/HostParameters.h"
 #include "processor/plugin/MidiIo.h"
+#include "processor/plugin/ProcessorPreview.h"
 #include "processor/plugin/ProcessorTriggers.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "support/FakeMidiPorts.h"

@@ -1,4 +1,5 @@
 #include "processor/plugin/ProcessorTransport.h"
+#include "support/ProcessorTestAccess.h"
 #include "support/ProcessorTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 #include "model/notes/NumberText.h"
 #include "processor/plugin/ProcessorStateBlocks.h"
+#include "processor/plugin/ScrivetState.h"
 #include "processor/plugin/ScrivetStateTestSupport.h"
 #include "support/ProcessorTestSupport.h"
 

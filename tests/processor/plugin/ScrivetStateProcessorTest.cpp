@@ -2,6 +2,7 @@
 #include "processor/plugin/ScrivetStateTestSupport.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
+#include "support/ProcessorTestAccess.h"
 #include "support/ProcessorTestSupport.h"
 
 #include <gtest/gtest.h>

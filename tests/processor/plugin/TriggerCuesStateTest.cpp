@@ -1,6 +1,7 @@
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/ProcessorStateBlocks.h"
 #include "processor/plugin/ProcessorTriggers.h"
+#include "processor/plugin/ScrivetState.h"
 #include "processor/plugin/TriggerCuesXml.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"

@@ -1,6 +1,8 @@
+#include "processor/plugin/ProcessorPreview.h"
 #include "processor/plugin/ProcessorStateBlocks.h"
 #include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/ProcessorTriggers.h"
+#include "processor/plugin/ScrivetState.h"
 #include "processor/plugin/TriggerModRoutesXml.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"

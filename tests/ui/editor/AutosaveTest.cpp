@@ -1,4 +1,5 @@
 #include "model/notes/NoteEdits.h"
+#include "processor/plugin/ScrivetState.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/ScrivetAutosave.h"

@@ -2,6 +2,7 @@
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/EditorWindowFrame.h"
 
+#include "engine/notes/InstanceSettings.h"
 #include "ui/editor/PageStack.h"
 #include "ui/editor/RollPage.h"
 #include "ui/editor/SoundPage.h"

@@ -2,6 +2,7 @@
 
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
+#include "processor/plugin/ProcessorRacks.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "support/RackTestSupport.h"
 #include "support/TestSupport.h"

@@ -4,6 +4,7 @@
 #include "engine/instruments/KitFiles.h"
 #include "engine/instruments/SampleTestFiles.h"
 #include "processor/instruments/BuiltInPluginFormat.h"
+#include "processor/plugin/ProcessorRacks.h"
 #include "ui/choosers/ChooserTable.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/LoomworkPageBridge.h"

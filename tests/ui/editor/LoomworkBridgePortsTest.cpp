@@ -1,6 +1,7 @@
 // What the rack page's port menus, port options, effect inserts and kit pads reach through the editor's bridge.
 
 #include "processor/instruments/BuiltInPluginFormat.h"
+#include "processor/plugin/ProcessorRacks.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/LoomworkPageBridge.h"
 #include "ui/rack/LoomworkPage.h"

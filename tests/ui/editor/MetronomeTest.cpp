@@ -1,6 +1,7 @@
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/HeaderTestSupport.h"
 
+#include "processor/plugin/ProcessorMetronome.h"
 #include "ui/editor/EditorHeader.h"
 #include "ui/editor/MetronomePopup.h"
 

@@ -6,6 +6,7 @@
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/MidiBridgeOut.h"
 #include "processor/plugin/MidiIo.h"
+#include "processor/plugin/ProcessorSharedState.h"
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "support/FakeMidiPorts.h"

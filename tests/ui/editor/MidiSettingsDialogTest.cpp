@@ -5,6 +5,7 @@
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/MidiSettingsCommands.h"
 
+#include "engine/notes/InstanceSettings.h"
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/MidiBridgeOut.h"
 #include "processor/plugin/MidiIo.h"

@@ -9,6 +9,7 @@
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/ProcessorTransport.h"
+#include "processor/plugin/ScrivetState.h"
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "ui/hosting/ParamMappingStrip.h"

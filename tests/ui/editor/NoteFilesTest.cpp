@@ -4,6 +4,7 @@
 
 #include "engine/io/MidiImport.h"
 #include "engine/io/NotesFile.h"
+#include "engine/notes/InstanceSettings.h"
 #include "model/arrangement/Arrangement.h"
 #include "model/notes/CurveEval.h"
 #include "model/notes/NoteEdits.h"

@@ -4,6 +4,7 @@
 
 #include "ui/editor/EditorTestSupport.h"
 
+#include "engine/notes/InstanceSettings.h"
 #include "model/arrangement/ArrangementClipOperations.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "ui/editor/EditorHeader.h"

@@ -1,4 +1,5 @@
 #include "model/arrangement/Arrangement.h"
+#include "processor/plugin/ProcessorPreview.h"
 #include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "ui/editor/EditorTestSupport.h"

@@ -1,6 +1,7 @@
 #include "model/arrangement/Arrangement.h"
 #include "model/notes/NoteEdits.h"
 #include "model/notes/NotesXml.h"
+#include "processor/plugin/ScrivetState.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/PlaylistPage.h"

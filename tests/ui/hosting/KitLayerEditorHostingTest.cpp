@@ -12,6 +12,7 @@
 #include "ui/instruments/BuiltInRackEditor.h"
 
 #include "engine/instruments/SampleTestFiles.h"
+#include "processor/plugin/ProcessorRacks.h"
 #include "support/GuiTestHelpers.h"
 #include "support/HostedPluginFixture.h"
 

@@ -11,6 +11,8 @@
 #include "processor/hosting/PluginCatalog.h"
 #include "processor/hosting/PluginCatalogLilv.h"
 #include "processor/hosting/SynthHostFormats.h"
+#include "processor/plugin/ProcessorRacks.h"
+#include "processor/plugin/ScrivetState.h"
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "ui/hosting/HostedPluginEditor.h"

@@ -14,6 +14,7 @@
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/rack/runtime/RackEffects.h"
+#include "support/ProcessorTestAccess.h"
 #include "support/ProcessorTestSupport.h"
 #include "ui/editor/loomwork/LoomworkSnapshotBuilder.h"
 

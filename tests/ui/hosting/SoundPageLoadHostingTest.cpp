@@ -9,6 +9,7 @@
 #include "model/plugins/MpeCompatibility.h"
 #include "processor/hosting/HostLoadFiles.h"
 #include "processor/hosting/PluginCatalog.h"
+#include "processor/plugin/ProcessorRacks.h"
 #include "processor/plugin/SoundSources.h"
 #include "ui/editor/EditorHeader.h"
 #include "ui/editor/SoundPage.h"

@@ -2,6 +2,7 @@
 // pads sent to them, and what a rack read settles once so that the snapshots never change the rack.
 
 #include "processor/instruments/BuiltInPluginFormat.h"
+#include "processor/plugin/ProcessorRacks.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/rack/layers/RackReadDefaults.h"
 #include "ui/editor/loomwork/LoomworkSnapshotBuilder.h"

@@ -1,3 +1,4 @@
+#include "processor/plugin/ProcessorRacks.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "ui/editor/loomwork/LoomworkSnapshotBuilder.h"
 

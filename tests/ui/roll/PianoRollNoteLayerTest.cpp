@@ -19,6 +19,7 @@
 #include "ui/roll/RollTool.h"
 #include "ui/roll/RollToolState.h"
 
+#include "engine/notes/InstanceSettings.h"
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"

@@ -1,3 +1,4 @@
+#include "engine/notes/InstanceSettings.h"
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteEdits.h"

@@ -8,6 +8,7 @@
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/MidiIo.h"
 #include "support/PianoRollTestSupport.h"
+#include "support/ProcessorTestAccess.h"
 #include "support/ProcessorTestSupport.h"
 #include "support/RollComponentTree.h"
 #include "support/TestSupport.h"
