@@ -15,8 +15,10 @@
 #    copies it ("dup", the roll shows one note more); a middle-button drag over empty grid completes "nav"; BACK
 #    returns to "nav" and four wheel notches over the roll complete it again. SKIP passes "bend", "erase" and the
 #    zoom steps; after the last the done card shows (mode=done) and DONE closes the overlay (mode=hidden).
-# 5. The lesson list again from [?]: its second row starts "Sound"; SKIP to its "play" (passing over "back", as the
-#    Piano Roll page shows), where Space completes it ("mpe" follows); the close cross closes the lesson.
+# 5. The lesson list again from [?]: its language button opens the language menu, which lists the eleven languages
+#    by their own names under its heading (Escape closes it). The second row starts "Sound"; SKIP to its "play"
+#    (passing over "back", as the Piano Roll page shows), where Space completes it ("mpe" follows); the close cross
+#    closes the lesson.
 # 6. Ctrl+Q: settings.json holds "lessonsDone" 1 (lesson 0) and "tutorialSeen" true.
 # Usage: standalone-lessons-journey.sh BINARY TITLE
 set -uo pipefail
@@ -83,10 +85,9 @@ case "$(mode_of "$report")" in
         ;;
 esac
 
-# The [?] button, its Quick Start card's "LESSONS" link and the lesson list's row $1, which starts its lesson at the
-# step $2
-start_from_list() {
-    local help link row
+# The [?] button and its Quick Start card's "LESSONS" link open the lesson list
+open_lesson_list() {
+    local help link
     report=$(window_report)
     help=$(area "$(grep "^lesson_help " <<<"$report")" at)
     [ -n "$help" ] || fail "the report gives no [?] button: $(grep "^lesson_" <<<"$report")"
@@ -104,12 +105,17 @@ start_from_list() {
     click_on "$link"
     wait_lesson list - || fail "the lessons link did not open the lesson list: $(overlay_line "$report")"
     grep "^lesson_card \|^lesson_button row_" <<<"$report"
+}
+# The lesson list's row $1 starts its lesson at the step $2
+start_row() {
+    local row
     row=$(lesson_button "$report" "row_$1")
     [ -n "$row" ] || fail "the lesson list gives no row $1"
     click_on "$row"
     wait_lesson step "$2" || fail "the row $1 did not start its lesson at $2: $(overlay_line "$report")"
 }
-start_from_list 0 place
+open_lesson_list
+start_row 0 place
 
 # 2. The first steps on the real roll: a note placed in the grid's row of pitch 60 (or the middle of the window when
 #    that row is off the view, clear of the bubble), then a double-click on it
@@ -201,8 +207,19 @@ grep "^lesson_card \|^lesson_button " <<<"$report"
 click_on "$(lesson_button "$report" dismiss)" || fail "the done card gives no DONE"
 wait_lesson hidden - || fail "DONE did not close the lessons: $(overlay_line "$report")"
 
-# 5. The Sound lesson's "play" by Space
-start_from_list 1 sound
+# 5. The list's language button opens the language menu with every language's own name; Escape closes it. The
+#    second row starts the Sound lesson, whose "play" Space completes.
+open_lesson_list
+click_on "$(lesson_button "$report" language)" || fail "the lesson list gives no language button"
+names=$(control_wait 10 list all=true -- "components~Bahasa Indonesia" | python3 -c "import json, sys
+print('|'.join(c['text'] for c in json.load(sys.stdin)['components'] if c.get('menu_item')))")
+echo "the language menu: $names"
+[ "$names" = "Lessons language (lessons only)|English|简体中文|繁體中文|日本語|한국어|Русский|Español|Português (Brasil)|Tiếng Việt|ภาษาไทย|Bahasa Indonesia" ] \
+    || fail "the language menu does not list the eleven languages by their own names"
+control key key=Escape >/dev/null
+control_wait 10 find text=English item=true -- "showing!=true" >/dev/null || fail "Escape did not close the menu"
+wait_lesson list - || fail "closing the language menu closed the lesson list: $(overlay_line "$report")"
+start_row 1 sound
 # ("back" is passed over: the Piano Roll page shows already)
 for step in instrument play; do
     skip_to "$step"
