@@ -10,8 +10,16 @@
 #    click selects that note and a double-click on it gives it pitch points (the step goes on to "lift").
 # 3. SKIP goes on to "bend", BACK returns to "lift"; a click beside the bubble reaches the roll and places a
 #    second note (the step stays).
-# 4. SKIP through the rest of the lesson shows the done card (mode=done); DONE closes the overlay (mode=hidden).
-# 5. Ctrl+Q: settings.json holds "lessonsDone" 1 (lesson 0) and "tutorialSeen" true.
+# 4. The steps a musician does with the pointer and the keys: dragging the curved note's segment up completes "lift";
+#    on "play" Space (through the control channel) starts playback and completes it; Shift + a drag of the note
+#    copies it ("dup", the roll shows one note more); a middle-button drag over empty grid completes "nav"; BACK
+#    returns to "nav" and four wheel notches over the roll complete it again. SKIP passes "bend", "erase" and the
+#    zoom steps; after the last the done card shows (mode=done) and DONE closes the overlay (mode=hidden).
+# 5. The lesson list again from [?]: its language button opens the language menu, which lists the eleven languages
+#    by their own names under its heading (Escape closes it). The second row starts "Sound"; SKIP to its "play"
+#    (passing over "back", as the Piano Roll page shows), where Space completes it ("mpe" follows); the close cross
+#    closes the lesson.
+# 6. Ctrl+Q: settings.json holds "lessonsDone" 1 (lesson 0) and "tutorialSeen" true.
 # Usage: standalone-lessons-journey.sh BINARY TITLE
 set -uo pipefail
 binary="$1"
@@ -77,26 +85,37 @@ case "$(mode_of "$report")" in
         ;;
 esac
 
-help=$(area "$(grep "^lesson_help " <<<"$report")" at)
-[ -n "$help" ] || fail "the report gives no [?] button: $(grep "^lesson_" <<<"$report")"
-if grep -q "^lesson_quickstart_link " <<<"$report"; then
-    echo "the Quick Start card opened at start: its close box closes it first"
-    click_on "$(area "$(grep "^lesson_quickstart_link " <<<"$report")" close)" || fail "the card gives no close box"
+# The [?] button and its Quick Start card's "LESSONS" link open the lesson list
+open_lesson_list() {
+    local help link
     report=$(window_report)
-    grep -q "^lesson_help open=0 " <<<"$report" || fail "the close box did not close the Quick Start card"
-fi
-click_on "$help"
-report=$(window_report)
-grep "^lesson_help \|^lesson_quickstart_link " <<<"$report"
-link=$(line_area "$report" lesson_quickstart_link)
-[ -n "$link" ] || fail "[?] did not open the Quick Start card with its lessons link"
-click_on "$link"
-wait_lesson list - || fail "the lessons link did not open the lesson list: $(overlay_line "$report")"
-grep "^lesson_card \|^lesson_button row_" <<<"$report"
-row=$(lesson_button "$report" row_0)
-[ -n "$row" ] || fail "the lesson list gives no first row"
-click_on "$row"
-wait_lesson step place || fail "the first row did not start lesson 0 at place: $(overlay_line "$report")"
+    help=$(area "$(grep "^lesson_help " <<<"$report")" at)
+    [ -n "$help" ] || fail "the report gives no [?] button: $(grep "^lesson_" <<<"$report")"
+    if grep -q "^lesson_quickstart_link " <<<"$report"; then
+        echo "the Quick Start card is open: its close box closes it first"
+        click_on "$(area "$(grep "^lesson_quickstart_link " <<<"$report")" close)" || fail "the card gives no close box"
+        report=$(window_report)
+        grep -q "^lesson_help open=0 " <<<"$report" || fail "the close box did not close the Quick Start card"
+    fi
+    click_on "$help"
+    report=$(window_report)
+    grep "^lesson_help \|^lesson_quickstart_link " <<<"$report"
+    link=$(line_area "$report" lesson_quickstart_link)
+    [ -n "$link" ] || fail "[?] did not open the Quick Start card with its lessons link"
+    click_on "$link"
+    wait_lesson list - || fail "the lessons link did not open the lesson list: $(overlay_line "$report")"
+    grep "^lesson_card \|^lesson_button row_" <<<"$report"
+}
+# The lesson list's row $1 starts its lesson at the step $2
+start_row() {
+    local row
+    row=$(lesson_button "$report" "row_$1")
+    [ -n "$row" ] || fail "the lesson list gives no row $1"
+    click_on "$row"
+    wait_lesson step "$2" || fail "the row $1 did not start its lesson at $2: $(overlay_line "$report")"
+}
+open_lesson_list
+start_row 0 place
 
 # 2. The first steps on the real roll: a note placed in the grid's row of pitch 60 (or the middle of the window when
 #    that row is off the view, clear of the bubble), then a double-click on it
@@ -135,18 +154,83 @@ report=$(window_report)
 count=$(sed -n "s/^roll_notes count=//p" <<<"$report")
 [ "$count" = 2 ] || fail "a click beside the bubble did not reach the roll: $count notes, not 2"
 
-# 4. SKIP to the end: the done card, then DONE
-for step in bend play dup erase nav zoomx zoomy; do
-    click_on "$(lesson_button "$report" next)" || fail "no SKIP button before $step"
-    wait_lesson step "$step" || fail "SKIP did not reach $step: $(overlay_line "$report")"
+# 4. The steps done as a musician does them, SKIP past the others
+skip_to() {
+    click_on "$(lesson_button "$report" next)" || fail "no SKIP button before $1"
+    wait_lesson step "$1" || fail "SKIP did not reach $1: $(overlay_line "$report")"
+}
+notes() { sed -n "s/^roll_notes count=//p" <<<"$(window_report)"; }
+# A left-button drag from $1,$2 by $3,$4 in small moves, with the key $5 held when given
+drag_by() {
+    local i
+    [ -z "${5:-}" ] || xdotool keydown "$5"
+    xdotool mousemove --window "$w" "$1" "$2" sleep 0.3 mousedown 1 sleep 0.2
+    for i in 1 2 3 4 5 6; do
+        xdotool mousemove --window "$w" $(($1 + $3 * i / 6)) $(($2 + $4 * i / 6)) sleep 0.05
+    done
+    xdotool sleep 0.2 mouseup 1 sleep 0.3
+    [ -z "${5:-}" ] || xdotool keyup "$5"
+}
+
+# The segment under the first note's middle dragged 30 px up lifts it
+drag_by "$mx" "$ny" 0 -30
+wait_lesson step bend || fail "dragging the note's segment up did not complete lift: $(overlay_line "$report")"
+skip_to play
+control key key=space >/dev/null || fail "the control channel took no Space"
+wait_lesson step dup || fail "Space did not complete play: $(overlay_line "$report")"
+control key key=space >/dev/null
+# The note is pressed where its lifted segment now lies
+before=$(notes)
+drag_by "$mx" $((ny - 30)) 0 $((gh * 3)) shift
+wait_lesson step erase \
+    || fail "Shift + a drag of the note did not complete dup ($(notes) notes, $before before): $(overlay_line "$report")"
+[ "$(notes)" = $((before + 1)) ] || fail "the Shift drag left $(notes) notes, not $((before + 1))"
+
+# A middle-button drag over empty grid above the notes, then (after BACK) the wheel
+skip_to nav
+ey=$((ny - gh * 6))
+[ "$ey" -gt 140 ] || ey=$((ny + gh * 6))
+xdotool mousemove --window "$w" "$nx" "$ey" sleep 0.3 mousedown 2 sleep 0.2
+for i in 1 2 3 4 5 6; do
+    xdotool mousemove --window "$w" $((nx + 10 * i)) "$ey" sleep 0.05
 done
+xdotool sleep 0.2 mouseup 2 sleep 0.3
+wait_lesson step zoomx || fail "a middle-button drag did not complete nav: $(overlay_line "$report")"
+click_on "$(lesson_button "$report" back)" || fail "the bubble gives no BACK link on zoomx"
+wait_lesson step nav || fail "BACK did not return to nav: $(overlay_line "$report")"
+control wheel id=roll steps=-4 >/dev/null || fail "the control channel turned no wheel over the roll"
+wait_lesson step zoomx || fail "four wheel notches did not complete nav: $(overlay_line "$report")"
+skip_to zoomy
 click_on "$(lesson_button "$report" next)" || fail "no SKIP button on the last step"
 wait_lesson done - || fail "SKIP on the last step did not show the done card: $(overlay_line "$report")"
 grep "^lesson_card \|^lesson_button " <<<"$report"
 click_on "$(lesson_button "$report" dismiss)" || fail "the done card gives no DONE"
 wait_lesson hidden - || fail "DONE did not close the lessons: $(overlay_line "$report")"
 
-# 5. What the settings keep
+# 5. The list's language button opens the language menu with every language's own name; Escape closes it. The
+#    second row starts the Sound lesson, whose "play" Space completes.
+open_lesson_list
+click_on "$(lesson_button "$report" language)" || fail "the lesson list gives no language button"
+names=$(control_wait 10 list all=true -- "components~Bahasa Indonesia" | python3 -c "import json, sys
+print('|'.join(c['text'] for c in json.load(sys.stdin)['components'] if c.get('menu_item')))")
+echo "the language menu: $names"
+[ "$names" = "Lessons language (lessons only)|English|简体中文|繁體中文|日本語|한국어|Русский|Español|Português (Brasil)|Tiếng Việt|ภาษาไทย|Bahasa Indonesia" ] \
+    || fail "the language menu does not list the eleven languages by their own names"
+control key key=Escape >/dev/null
+control_wait 10 find text=English item=true -- "showing!=true" >/dev/null || fail "Escape did not close the menu"
+wait_lesson list - || fail "closing the language menu closed the lesson list: $(overlay_line "$report")"
+start_row 1 sound
+# ("back" is passed over: the Piano Roll page shows already)
+for step in instrument play; do
+    skip_to "$step"
+done
+control key key=space >/dev/null || fail "the control channel took no Space"
+wait_lesson step mpe || fail "Space did not complete the Sound lesson's play: $(overlay_line "$report")"
+control key key=space >/dev/null
+click_on "$(lesson_button "$report" close)" || fail "the Sound lesson's bubble has no close cross"
+wait_lesson hidden - || fail "the close cross did not close the Sound lesson: $(overlay_line "$report")"
+
+# 6. What the settings keep
 quit "$w" || fail "the Standalone did not quit cleanly"
 done_bits=$(json lessonsDone)
 seen=$(json tutorialSeen)

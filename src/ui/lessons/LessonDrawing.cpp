@@ -291,21 +291,24 @@ juce::String resolveLessonFontFamily (const juce::String& typefaceList)
     return family;
 }
 
-juce::String getLessonFontFamily()
+juce::String getLessonFontFamily() { return getLessonFontFamilyIn (getLessonLanguageIndex()); }
+
+juce::String getLessonFontFamilyIn (int languageIndex)
 {
     const auto& languages = getLessonLanguages();
-    const int index = getLessonLanguageIndex();
 
-    if (index < 0 || index >= (int) languages.size())
+    if (languageIndex < 0 || languageIndex >= (int) languages.size())
         return {};
 
-    return resolveLessonFontFamily (lessonTypefaceListOf (languages[(size_t) index]));
+    return resolveLessonFontFamily (lessonTypefaceListOf (languages[(size_t) languageIndex]));
 }
 
-juce::Font makeLessonFont (int style, float size)
+juce::Font makeLessonFont (int style, float size) { return makeLessonFontIn (getLessonLanguageIndex(), style, size); }
+
+juce::Font makeLessonFontIn (int languageIndex, int style, float size)
 {
     const float s = getLessonScale();
-    const auto family = getLessonFontFamily();
+    const auto family = getLessonFontFamilyIn (languageIndex);
 
     if (family.isEmpty())
     {
@@ -319,8 +322,8 @@ juce::Font makeLessonFont (int style, float size)
         return style == 0 ? makeUiFont (size * s) : makeUiFontSemiBold (size * s);
 
     const auto& languages = getLessonLanguages();
-    const int index = getLessonLanguageIndex();
-    const bool thai = index >= 0 && index < (int) languages.size() && languages[(size_t) index].code == "th";
+    const bool thai =
+        languageIndex >= 0 && languageIndex < (int) languages.size() && languages[(size_t) languageIndex].code == "th";
     const float pointHeight = size * s / (thai ? 1.27f : 1.4f);
     const auto& face = lessonFaceFor (family, style != 0);
 

@@ -43,6 +43,9 @@ constexpr const char* lessonAppBodyFamily = "@appbody";
 */
 juce::String getLessonFontFamily();
 
+/** getLessonFontFamily for the language at that index of getLessonLanguages (empty for any other index). */
+juce::String getLessonFontFamilyIn (int languageIndex);
+
 /** The same choice for a typeface list given as text ("A|B|C", "@appbody" or empty). */
 juce::String resolveLessonFontFamily (const juce::String& typefaceList);
 
@@ -56,6 +59,11 @@ const juce::StringArray& getInstalledTypefaceNames();
     2), else "Regular" or "Bold".
 */
 juce::Font makeLessonFont (int style, float size);
+
+/** makeLessonFont in the typeface of the language at that index of getLessonLanguages, whichever language the
+    lessons are read in (the program's fonts for an index outside the table).
+*/
+juce::Font makeLessonFontIn (int languageIndex, int style, float size);
 
 /** scaledSize / s x 1.25. */
 float toLessonFontSize (float scaledSize);

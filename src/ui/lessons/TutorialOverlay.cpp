@@ -4,6 +4,7 @@
 #include "ui/lessons/LessonCatalogue.h"
 #include "ui/lessons/LessonDemos.h"
 #include "ui/lessons/LessonDrawing.h"
+#include "ui/lessons/LessonLanguageMenu.h"
 #include "ui/lessons/LessonLanguages.h"
 #include "ui/lessons/LessonWalk.h"
 
@@ -190,19 +191,7 @@ void TutorialOverlay::reportAction (const juce::String& actionId)
 }
 
 //==============================================================================
-juce::PopupMenu TutorialOverlay::buildLanguageMenu() const
-{
-    const auto& languages = getLessonLanguages();
-    const int current = getLessonLanguageIndex();
-
-    juce::PopupMenu menu;
-    menu.addSectionHeader ("Lessons language (lessons only)");
-
-    for (size_t i = 0; i < languages.size(); ++i)
-        menu.addItem ((int) i + 1, languages[i].nativeName, true, (int) i == current);
-
-    return menu;
-}
+juce::PopupMenu TutorialOverlay::buildLanguageMenu() const { return makeLessonLanguageMenu (getLessonLanguageIndex()); }
 
 void TutorialOverlay::showLanguageMenu()
 {

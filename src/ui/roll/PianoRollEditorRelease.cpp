@@ -223,6 +223,10 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
         return;
     }
 
+    // The middle-button hand scroll (or its zoom) ends with the pointer gestures below; a long one is navigation
+    if (router.getGestureQueries().isHandScrollRunning() && distance > 18)
+        getServices().notifyTutorialAction ("nav");
+
     // The expression panel's gestures come before the note gestures
     if (! pressParts->lanePresses->release (pressParts->laneStrip->getLanePressView(), e, distance))
         pressParts->noteReleases->releaseNoteGestures (e, distance);

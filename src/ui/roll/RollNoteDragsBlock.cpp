@@ -61,10 +61,14 @@ bool RollNoteDrags::releaseBlockMove (int releaseDistance)
 {
     auto& block = gesture.noteDrags().blockMove;
 
-    juce::ignoreUnused (releaseDistance);
-
     if (! block.active)
         return false;
+
+    // The lessons hear of a copy the drag made, or of a move of the selection
+    if (block.duplicated)
+        ctx.services.notifyTutorialAction ("dup");
+    else if (releaseDistance > 6)
+        ctx.services.notifyTutorialAction ("move");
 
     // A block move that changed nothing, or came back to where it started, leaves no undo step behind
     if (block.undoTaken && ctx.document.getStore() != nullptr

@@ -136,8 +136,20 @@ bool RollNoteReleases::releaseNoteMove (int releaseDistance)
 
     const bool copied = gesture.noteDrags().noteMove.duplicateDone;
 
-    if (releaseDistance > 6 && ! gesture.noteDrags().noteMove.clickPending)
-        canvas.notifyTutorialAction (copied ? "dup" : "move");
+    // A press on a curved note's segment drags that segment (the note stays): a lift, not a move
+    if (gesture.noteDrags().segmentMove.active)
+    {
+        if (releaseDistance > 3)
+            canvas.notifyTutorialAction ("lift");
+    }
+    else if (copied)
+    {
+        canvas.notifyTutorialAction ("dup");
+    }
+    else if (releaseDistance > 6 && ! gesture.noteDrags().noteMove.clickPending)
+    {
+        canvas.notifyTutorialAction (gesture.noteDrags().noteMove.duplicatePending ? "dup" : "move");
+    }
 
     canvas.clearNoteDragState();
     gesture.setDragMode (RollGesture::DragMode::none);

@@ -91,6 +91,7 @@ void RollSpaceTransport::runTransportAction (RollSpaceAction action, const RollS
             return;
         case RollSpaceAction::play:
             canvas.transportTogglePlayback (startBeat());
+            ctx.services.notifyTutorialAction ("play");
             return;
     }
 }
@@ -124,9 +125,14 @@ void RollSpaceTransport::advanceCountIn()
             countIn.cancel();
 
             if (handsToHost)
+            {
                 handSpaceToHost();
+            }
             else
+            {
                 canvas.transportTogglePlayback (countIn.startBeat);
+                ctx.services.notifyTutorialAction ("play");
+            }
 
             ctx.services.repaintCanvas();
             return;

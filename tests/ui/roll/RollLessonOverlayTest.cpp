@@ -1,5 +1,7 @@
+#include "model/notes/NoteEdits.h"
 #include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
+#include "support/RollComponentTree.h"
 #include "support/StubAudioProcessor.h"
 #include "ui/lessons/TutorialOverlay.h"
 #include "ui/roll/RollHeaderStripPresses.h"
@@ -215,5 +217,64 @@ TEST_F (RollLessonOverlayFixture, TheWelcomeEntryClosesQuickStartAndShowsTheRetu
     lesson.mouseDown (testsupport::mouseEventAt (lesson, { 20.0f, 20.0f }));
     EXPECT_FALSE (roll.getServices().isTutorialActive());
     EXPECT_TRUE (getAppSettings().getBool ("tutorialSeen"));
+}
+// A copying drag of notes completes the step "dup", whichever gesture the press starts: the pencil's Shift drag of
+// a note, or the block move of the highlighted selection with Shift
+TEST_F (RollLessonOverlayFixture, ACopyingDragOfNotesCompletesTheDuplicateStep)
+{
+    struct Case
+    {
+        const char* gesture;
+        RollTool tool;
+        bool bothSelected;
+        int copies;
+    };
+
+    constexpr int dragMods = juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier;
+    const auto eventAt = [this] (juce::Point<float> down, juce::Point<float> at, int mods)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, juce::ModifierKeys (mods), 0.0f,
+                                 0.0f, 0.0f, 0.0f, 0.0f, &roll, &roll, now, down, now, 1, down != at);
+    };
+
+    for (const auto& c : { Case { "the pencil's drag of a note", RollTool::pencil, false, 1 },
+                           Case { "the selection's block move", RollTool::highlight, true, 2 } })
+    {
+        SCOPED_TRACE (c.gesture);
+        NoteEdits::clearNotes (store);
+        NoteData n;
+        n.start = 1.0;
+        n.length = 2.0;
+        n.pitch = 60;
+        const int a = store.addNote (n);
+        n.pitch = 64;
+        const int b = store.addNote (n);
+        roll.getDocument().syncNotesFromStore();
+
+        auto& lesson = overlay();
+        roll.getCommands().getLessonOverlay().startTutorialChapter (0);
+        lesson.goToStep ((int) std::distance (lesson.steps.begin(),
+                                              std::find_if (lesson.steps.begin(), lesson.steps.end(),
+                                                            [] (const LessonStep& s) { return s.id == "dup"; })));
+        ASSERT_EQ (roll.getServices().getCurrentTutorialStepId(), "dup");
+
+        roll.getToolState().currentTool = c.tool;
+        roll.getSelection().setNoteIds (c.bothSelected ? std::set<int> { a, b } : std::set<int> {});
+        const auto& view = roll.getViewport();
+        const juce::Point<float> from (std::round (view.beatToX (2.0)),
+                                       std::floor (view.pitchToY (60.0) + view.getRowHeight() * 0.5f));
+        const auto to = from + juce::Point<float> (0.0f, 3.0f * view.getRowHeight());
+
+        testsupport::treeMouseDown (roll, eventAt (from, from, dragMods));
+        testsupport::treeMouseDrag (roll, eventAt (from, to, dragMods));
+        testsupport::treeMouseUp (roll, eventAt (from, to, 0));
+
+        EXPECT_EQ (NoteEdits::noteCount (store), 2 + c.copies);
+        EXPECT_EQ (roll.getServices().getCurrentTutorialStepId(), "erase");
+        lesson.stop (false);
+    }
+
+    roll.getToolState().currentTool = RollTool::pencil;
 }
 } // namespace
