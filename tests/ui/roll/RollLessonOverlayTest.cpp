@@ -7,6 +7,7 @@
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollQuickStartCard.h"
+#include "ui/roll/RollTool.h"
 
 #include "engine/settings/AppSettings.h"
 
