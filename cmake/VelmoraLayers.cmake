@@ -390,8 +390,8 @@ endforeach()
 set_source_files_properties("${CMAKE_SOURCE_DIR}/src/engine/news/NewsFeedAddresses.cpp" TARGET_DIRECTORY velmora_engine
     PROPERTIES COMPILE_DEFINITIONS "${velmora_news_definitions}" SKIP_UNITY_BUILD_INCLUSION ON)
 
-# The window's and the developer guide's version text: the plug-in targets' JucePlugin_VersionString (the project's
-# version, which juce_add_plugin takes), given to the sources of the drawing library that report it.
-set_source_files_properties("${CMAKE_SOURCE_DIR}/src/ui/editor/BuildInfo.cpp"
-    "${CMAKE_SOURCE_DIR}/src/ui/extensions/library/AboutExtensionsPanel.cpp" TARGET_DIRECTORY velmora_ui
+# The build's version, the one the window, Preferences, the saved files and the reports show: the plug-in targets'
+# JucePlugin_VersionString (the project's version, which juce_add_plugin takes), given to the one source of the
+# lowest library that reports it to the layers above.
+set_source_files_properties("${CMAKE_SOURCE_DIR}/src/model/platform/BuildInfo.cpp" TARGET_DIRECTORY velmora_model
     PROPERTIES COMPILE_DEFINITIONS "JucePlugin_VersionString=\"${PROJECT_VERSION}\"" SKIP_UNITY_BUILD_INCLUSION ON)

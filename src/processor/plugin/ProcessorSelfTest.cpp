@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "model/platform/BuildInfo.h"
 #include "processor/platform/HostedOutputLog.h"
 
 #include "processor/ProcessorNamespace.h"
@@ -47,7 +48,8 @@ juce::File outputFile (const juce::StringArray& arguments)
 SelfTestReport runChecks (juce::AudioProcessor& processor)
 {
     SelfTestReport report;
-    report.addSelfTestResult ("version", juce::String (version).isNotEmpty(), version);
+    const auto version = getBuildVersionShort();
+    report.addSelfTestResult ("version", version.isNotEmpty(), version);
 
     juce::MemoryBlock first, second;
     processor.getStateInformation (first);

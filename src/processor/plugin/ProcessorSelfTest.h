@@ -12,8 +12,6 @@ namespace velmora::processor
 */
 namespace selftest
 {
-static constexpr const char* version = "0.9.108";
-
 /** The result lines and the pass flag. */
 struct SelfTestReport
 {

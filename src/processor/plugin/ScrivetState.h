@@ -65,9 +65,6 @@ struct ScrivetLists
 class ScrivetState
 {
 public:
-    /** The version string written as "version". */
-    static constexpr const char* programVersion = "0.9.10.8";
-
     /** The value of "schema". */
     static constexpr const char* schemaName = "velmora-scrivet/1";
 

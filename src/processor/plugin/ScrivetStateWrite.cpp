@@ -3,6 +3,7 @@
 #include "model/notes/NoteEdits.h"
 #include "model/notes/NotesXml.h"
 #include "model/notes/NotesXmlText.h"
+#include "model/platform/BuildInfo.h"
 #include "model/platform/MemoryAdvice.h"
 #include "processor/plugin/ScrivetStateInternal.h"
 #include "processor/plugin/ScrivetStatePlainCarry.h"
@@ -190,7 +191,7 @@ juce::String ScrivetState::digestOf (notestore::NoteListView notes, std::uint64_
     }
 
     NotesDocumentHeader header;
-    header.programVersion = programVersion;
+    header.programVersion = getBuildVersion();
     header.patternName = patternName;
     header.tempo = settings.tempoBpm.load();
     header.timeSigNumerator = settings.timeSigNum.load();
@@ -313,7 +314,7 @@ std::unique_ptr<juce::XmlElement>
         tint = instanceTint;
     }
 
-    root->setAttribute ("version", programVersion);
+    root->setAttribute ("version", getBuildVersion());
     root->setAttribute ("schema", schemaName);
     root->setAttribute ("scrivetId", written.scrivetId);
     root->setAttribute ("revisionId", written.revisionId);

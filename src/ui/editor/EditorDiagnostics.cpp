@@ -8,6 +8,7 @@
 
 #include "engine/notes/NoteEngine.h"
 #include "engine/settings/AppFolders.h"
+#include "model/platform/BuildInfo.h"
 #include "processor/hosting/SynthHost.h"
 #include "processor/plugin/BlockStatistics.h"
 #include "processor/plugin/EditorSide.h"
@@ -15,7 +16,6 @@
 #include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraDocument.h"
-#include "ui/editor/BuildInfo.h"
 #include "ui/widgets/Fonts.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

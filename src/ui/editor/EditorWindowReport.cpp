@@ -1,5 +1,5 @@
 #include "ui/editor/EditorWindowReport.h"
-#include "ui/editor/BuildInfo.h"
+#include "model/platform/BuildInfo.h"
 #include "ui/platform/HostVisibleArea.h"
 
 #include "ui/editor/EditorHeader.h"

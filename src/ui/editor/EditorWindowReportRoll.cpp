@@ -164,6 +164,11 @@ juce::String writeRollPanelReportLines (const VelmoraAudioProcessorEditor& edito
               << " notes=" << (scrubbed.isEmpty() ? juce::String ("-") : scrubbed.joinIntoString (","));
     }
 
+    // The names the piano keys show, as they were painted
+    for (const auto& row : roll.getPaintPass().getHeaderChrome().getPianoKeys().getRows())
+        if (row.text.isNotEmpty())
+            lines << "\nroll_key_label " << row.note << " " << row.text;
+
     // The ruler-sound toggle and whether the ruler is heard
     lines << "\nroll_ruler_sound on=" << (getAppSettings().getBool ("rulerSound") ? 1 : 0) << " at "
           << onWindow (roll.getPaintPass().getHeaderChrome().getTimelineBar().getRulerSoundButtonRect());

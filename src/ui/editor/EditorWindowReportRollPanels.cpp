@@ -19,6 +19,8 @@
 #include "ui/roll/RollStretchBpm.h"
 #include "ui/tuning/TuneFromPanel.h"
 
+#include <map>
+
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
@@ -172,6 +174,10 @@ juce::String writeRollPanelsReportLines (const VelmoraAudioProcessorEditor& edit
         const auto& a = panels.getSetPitchPanel().getHitAreas();
         at.areas ("set_pitch",
                   { { "close", a.closeBox }, { "field", a.field }, { "cancel", a.cancel }, { "apply", a.apply } });
+
+        // The names it shows: the current pitch, and the label of the reference pitch's field
+        if (a.currentText.isNotEmpty())
+            lines << "\nroll_set_pitch_text " << a.currentText << " | " << a.referenceLabel;
     }
 
     if (at.isOpen<RollPreferences>())
@@ -181,6 +187,18 @@ juce::String writeRollPanelsReportLines (const VelmoraAudioProcessorEditor& edit
 
         for (size_t i = 0; i < a.tabs.size(); ++i)
             at.area ("preferences", "tab" + juce::String ((int) i), a.tabs[i]);
+
+        // The rows in view that write a setting, each choice of a row counted from 0 in its order
+        std::map<juce::String, int> choices;
+
+        for (const auto& element : a.elements)
+            if (element.settingKey.isNotEmpty() && a.viewport.contains (element.area.getCentre()))
+                at.area ("preferences", element.settingKey + "." + juce::String (choices[element.settingKey]++),
+                         element.area);
+
+        // The version line the window's footer shows
+        if (a.versionLine.isNotEmpty())
+            lines << "\nroll_prefs_version " << a.versionLine;
     }
 
     return lines;

@@ -1,6 +1,6 @@
 #include "ui/editor/HeaderPainter.h"
 
-#include "ui/editor/BuildInfo.h"
+#include "model/platform/BuildInfo.h"
 #include "ui/editor/EditorHeader.h"
 #include "ui/editor/HeaderPaint.h"
 
@@ -363,9 +363,12 @@ void HeaderPainter::paintTitle (juce::Graphics& g, float k, const EditorHeader& 
     const float vw = getTextWidthWithFallback (versionFont, version) + 2.0f;
     const float tw = 2.0f + vWidth + vw;
     titleEnd = tw + b;
+    versionText.clear();
 
     if (! header.layout.longTitle)
         return;
+
+    versionText = version;
 
     const float lineHeight = versionFont.getHeight();
     const float badgeHeight = badgeFont.getHeight();

@@ -90,6 +90,7 @@ public:
     float titleEnd = 0.0f, logoEnd = 30.0f;
     bool suffixKept = false;
     juce::String statusText; ///< the status word as the last paint showed it
+    juce::String versionText; ///< the version the last paint showed; empty when the title block was left out
     bool outputEnabledAtPaint = true; ///< the processor's flag as the dot last showed it
 
     /** How many times the wordmark was parsed and recoloured (a change of its colours rebuilds it). */

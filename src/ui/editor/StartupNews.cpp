@@ -1,6 +1,6 @@
 #include "ui/editor/StartupNews.h"
 
-#include "ui/editor/BuildInfo.h"
+#include "model/platform/BuildInfo.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/WindowChrome.h"
 #include "ui/lessons/news/NewsDrawing.h"

@@ -59,8 +59,8 @@ void VelmoraAudioProcessorEditor::paint (juce::Graphics& g)
 
     parts->headerPainter->paintHeader (g, getWidth(), getHeight(), *parts->header, state);
 
-    // What the header painted, for a test to read: the power dot's hit area, whether it is lit and the status word
-    // (kept as they change)
+    // What the header painted, for a test to read: the power dot's hit area, whether it is lit, the status word and
+    // the version (kept as they change)
     {
         const auto dot = parts->headerPainter->getPowerDotHitArea();
         const juce::var area (juce::Array<juce::var> { dot.getX(), dot.getY(), dot.getWidth(), dot.getHeight() });
@@ -69,12 +69,14 @@ void VelmoraAudioProcessorEditor::paint (juce::Graphics& g)
 
         if (painted == nullptr || painted->getProperty ("power_dot") != area
             || (bool) painted->getProperty ("power_lit") != state.outputEnabled
-            || painted->getProperty ("status").toString() != status)
+            || painted->getProperty ("status").toString() != status
+            || painted->getProperty ("version").toString() != parts->headerPainter->versionText)
         {
             auto* now = new juce::DynamicObject();
             now->setProperty ("power_dot", area);
             now->setProperty ("power_lit", state.outputEnabled);
             now->setProperty ("status", status);
+            now->setProperty ("version", parts->headerPainter->versionText);
             getProperties().set ("state", juce::var (now));
         }
     }

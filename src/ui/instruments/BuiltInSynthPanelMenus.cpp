@@ -2,6 +2,7 @@
 #include "ui/instruments/BuiltInSynthPanel.h"
 
 #include "engine/instruments/BuiltInSynthEngine.h"
+#include "engine/tuning/NoteNames.h"
 
 #include "ui/UiNamespace.h"
 
@@ -41,7 +42,7 @@ juce::PopupMenu BuiltInSynthPanel::buildGearMenu() const
     tuning.addSeparator();
     tuning.addItem (nudgeDownItem, "Nudge -0.5 Hz");
     tuning.addItem (nudgeUpItem, "Nudge +0.5 Hz");
-    menu.addSubMenu ("Master tuning  (A4 = " + juce::String (a4, 1) + " Hz)", tuning);
+    menu.addSubMenu ("Master tuning  (" + midiNoteName (69, true) + " = " + juce::String (a4, 1) + " Hz)", tuning);
     return menu;
 }
 

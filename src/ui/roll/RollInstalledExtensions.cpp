@@ -15,6 +15,7 @@
 #include "processor/plugin/RollHost.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "ui/UiNamespace.h"
 
@@ -187,6 +188,40 @@ RollMenu RollInstalledExtensions::buildExtensionsMenu (bool quick)
     record.menuEntries.clear();
     RollMenu menu;
 
+    const auto& loaded = record.library.extensions;
+    const auto entryText = [] (const ExtensionEntry& entry)
+    { return entry.isTool() ? entry.title + "..." : entry.title; };
+
+    // Lists the commands and tools of the extensions that qualify, in load order; with everyHeader, each extension
+    // gets a header with its name, otherwise only one with more than one entry (a single entry follows the header
+    // before it). The entry ids stop below the fixed items' (at most 993 entries are listed).
+    const auto addEntries = [&] (const std::function<bool (const ExtensionHost&)>& qualifies, bool everyHeader)
+    {
+        for (int i = 0; i < (int) loaded.size(); ++i)
+        {
+            const auto& extension = *loaded[(size_t) i];
+
+            if (extension.entries.empty() || ! qualifies (extension))
+                continue;
+
+            if (firstEntryId + (int) record.menuEntries.size() > lastEntryId)
+                break;
+
+            if (everyHeader || extension.entries.size() > 1)
+                menu.addHeader (extension.name);
+
+            for (int j = 0; j < (int) extension.entries.size(); ++j)
+            {
+                if (firstEntryId + (int) record.menuEntries.size() > lastEntryId)
+                    break;
+
+                menu.addItem (firstEntryId + (int) record.menuEntries.size(),
+                              entryText (extension.entries[(size_t) j]));
+                record.menuEntries.emplace_back (i, j);
+            }
+        }
+    };
+
     if (! quick)
     {
         const bool synthLoaded = ctx.rollHost != nullptr && ctx.rollHost->lanes().getHostedSynthInstance() != nullptr;
@@ -195,46 +230,27 @@ RollMenu RollInstalledExtensions::buildExtensionsMenu (bool quick)
             .addItem (reloadId, "Reload Extensions")
             .addItem (logId, "Extension Errors and Messages...")
             .addItem (developerModeId, "Developer Mode (my edits stay on)", true, extensions::isDeveloperModeOn())
-            .addItem (synthMapId, "Synth Map...", synthLoaded)
-            .addSeparator()
-            .addItem (aboutId, "About Extensions...");
+            .addItem (synthMapId, "Synth Map...", synthLoaded);
+
+        // Every extension that is on lists its commands and tools here, under its name: turning one on says so
+        if (std::any_of (loaded.begin(), loaded.end(), [] (const auto& e) { return ! e->entries.empty(); }))
+        {
+            menu.addSeparator();
+            addEntries ([] (const ExtensionHost&) { return true; }, true);
+        }
+
+        menu.addSeparator().addItem (aboutId, "About Extensions...");
         return menu;
     }
 
     const auto starred = extensions::starredExtensionIds (extensions::loadLibrarySettings());
-    const auto& extensions = record.library.extensions;
-    const auto listed = [&starred] (const ExtensionHost& extension)
-    { return starred.contains (extension.id) && ! extension.entries.empty(); };
-    const auto entryText = [] (const ExtensionEntry& entry)
-    { return entry.isTool() ? entry.title + "..." : entry.title; };
+    const auto isStarred = [&starred] (const ExtensionHost& extension) { return starred.contains (extension.id); };
 
-    if (std::any_of (extensions.begin(), extensions.end(), [&listed] (const auto& e) { return listed (*e); }))
+    if (std::any_of (loaded.begin(), loaded.end(),
+                     [&isStarred] (const auto& e) { return isStarred (*e) && ! e->entries.empty(); }))
         menu.addHeader (juce::String::fromUTF8 ("\xe2\x98\x85  Starred"));
 
-    for (int i = 0; i < (int) extensions.size(); ++i)
-    {
-        const auto& extension = *extensions[(size_t) i];
-
-        if (! listed (extension))
-            continue;
-
-        // The entry ids stop below the fixed items' (at most 993 entries are listed)
-        if (firstEntryId + (int) record.menuEntries.size() > lastEntryId)
-            break;
-
-        // A single entry follows the header before it; more get a header with the extension's name
-        if (extension.entries.size() > 1)
-            menu.addHeader (extension.name);
-
-        for (int j = 0; j < (int) extension.entries.size(); ++j)
-        {
-            if (firstEntryId + (int) record.menuEntries.size() > lastEntryId)
-                break;
-
-            menu.addItem (firstEntryId + (int) record.menuEntries.size(), entryText (extension.entries[(size_t) j]));
-            record.menuEntries.emplace_back (i, j);
-        }
-    }
+    addEntries (isStarred, false);
 
     if (record.menuEntries.empty())
         menu.addItem (placeholderId, "Star extensions in the Library to list them here", false);

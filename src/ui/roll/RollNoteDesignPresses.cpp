@@ -4,6 +4,7 @@
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
+#include "engine/tuning/NoteNames.h"
 #include "model/notes/CCLaneTitle.h"
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/RollCanvasServices.h"
@@ -82,8 +83,7 @@ void RollNoteDesignPresses::paint (juce::Graphics& g, juce::Rectangle<float> rol
     view.lanes = &ctx.document.ccLanes;
     view.globalNoteWidth = canvas.getGlobalNoteWidth();
     view.referencePitchHz = canvas.getReferencePitchHz();
-    const int middleC = middleCSetting.load();
-    view.middleCOctave = middleC >= 3 ? middleC : 4;
+    view.middleCOctave = engine::effectiveMiddleCOctave();
     view.accent = juce::Colour (getThemeManager().getAccentColour());
     view.pointer = pointer;
 
@@ -954,7 +954,7 @@ void RollNoteDesignPresses::editDesignRangeBound (bool high)
     commitDesignRangeBound (false);
 
     const auto& st = design.getState();
-    const int middleC = middleCSetting.load() >= 3 ? middleCSetting.load() : 4;
+    const int middleC = engine::effectiveMiddleCOctave();
     const auto chip = high ? getHits().pitchHigh : getHits().pitchLow;
     const auto accent = juce::Colour (getThemeManager().getAccentColour());
 
@@ -1012,7 +1012,7 @@ void RollNoteDesignPresses::commitDesignRangeBound (bool commit)
 bool RollNoteDesignPresses::setPitchRangeBound (bool high, const juce::String& text)
 {
     auto& st = design.getState();
-    const int middleC = middleCSetting.load() >= 3 ? middleCSetting.load() : 4;
+    const int middleC = engine::effectiveMiddleCOctave();
     // A frequency the range reads below pitch 0 ("8hz") is no bound either
     const double pitch = parsePitchEntry (text, st.exprPitchHz, canvas.getReferencePitchHz(), middleC);
 

@@ -78,6 +78,7 @@
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
+#include "engine/tuning/NoteNames.h"
 
 #include <utility>
 
@@ -430,7 +431,7 @@ void RollPaintPass::registerPaintLayers()
                     view.maxPitch = st.exprPitchMax;
                     view.inHz = st.exprPitchHz;
                     view.referenceHz = r.getTuningSnap().getReferencePitchHz();
-                    view.middleCOctave = middleCSetting.load() >= 3 ? middleCSetting.load() : 4;
+                    view.middleCOctave = engine::effectiveMiddleCOctave();
                     view.uiScale = 1.0f; // the editor's transform scales the roll
                     view.hoverLine = st.draggedRangeLine;
 

@@ -238,9 +238,10 @@ void RollPianoKeys::paint (const RollViewport& view, juce::Graphics& g, const In
             const int w0 = black && in.realistic ? blackW - 4 : keyWidth - 4;
             const juce::Rectangle<int> box (2, (int) top, std::max (12, w0), (int) rowH);
             row.label = box.toFloat();
+            row.text = in.rowLabel (n);
             g.setColour (colour);
             g.setFont (makeLabelFontSemiBold (size));
-            g.drawFittedText (in.rowLabel (n), box, juce::Justification::centred, 1, 0.55f);
+            g.drawFittedText (row.text, box, juce::Justification::centred, 1, 0.55f);
         }
 
         // An Auto Color row's colour

@@ -88,6 +88,7 @@ public:
         int note = 0;
         juce::Rectangle<int> key;
         juce::Rectangle<float> label; ///< empty when no label was drawn
+        juce::String text; ///< the label drawn ("" when none)
     };
     const std::vector<Row>& getRows() const noexcept { return rows; }
 

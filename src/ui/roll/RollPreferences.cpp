@@ -58,6 +58,7 @@ void PreferencesLayout::reset()
 {
     frame = viewport = closeGlyph = scrollTrack = scrollThumb = {};
     tabs.fill ({});
+    versionLine.clear();
     resetPage();
 }
 

@@ -48,6 +48,7 @@ struct PreferencesLayout
     std::array<juce::Rectangle<float>, 4> sliders, sliderTracks; ///< trackpad, wheel, zoom, metronome volume
     std::vector<PreferencesElement> elements;
     juce::Rectangle<float> scrollTrack, scrollThumb;
+    juce::String versionLine; ///< the footer's version line as the paint drew it (empty when it drew none)
 
     /** Empties every rectangle (the start of every paint of the window). */
     void reset();

@@ -4,9 +4,9 @@
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
 #include "engine/tuning/NoteNames.h"
+#include "model/platform/BuildInfo.h"
 #include "model/platform/NotAvailableHere.h"
 #include "processor/plugin/RollHost.h"
-#include "processor/plugin/ScrivetState.h"
 #include "ui/platform/GamepadManager.h"
 #include "ui/platform/RendererChoice.h"
 #include "ui/roll/KeyMap.h"
@@ -818,7 +818,7 @@ void RollPreferences::drawFooter (PreferencesPageContext& c)
 
     c.y += 9.0f * c.s + c.divider;
 
-    juce::String version = juce::String ("Velmora v") + ScrivetState::programVersion;
+    juce::String version = "Velmora v" + getBuildVersion();
 
     if (auto* host = canvasSide.getPreferencesRollHost())
         if (const auto format = host->preferences().getPluginFormatName(); format.isNotEmpty())
@@ -830,6 +830,7 @@ void RollPreferences::drawFooter (PreferencesPageContext& c)
         c.g.setFont (c.versionFont);
         c.g.drawText (version, juce::Rectangle<float> (c.left, c.y, c.width, c.versionLineHeight),
                       juce::Justification::centredLeft, true);
+        layout.versionLine = version;
     }
 
     c.y += c.versionLineHeight;

@@ -1,5 +1,6 @@
 #include "ui/roll/RollSetPitchPanel.h"
 
+#include "engine/tuning/NoteNames.h"
 #include "model/tuning/Tuning.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollContext.h"
@@ -292,7 +293,8 @@ void RollSetPitchPanel::drawSetPitchModal (juce::Graphics& g, juce::Rectangle<fl
     const auto inBox = box.reduced (10.0f, 2.0f);
     g.setColour (juce::Colours::white);
     g.setFont (makeUiFontSemiBold (15.0f));
-    g.drawText (formatPitchLabel (ctx.keyScale, setPitchCurrent), inBox, juce::Justification::centredLeft, false);
+    areas.currentText = formatPitchLabel (ctx.keyScale, setPitchCurrent);
+    g.drawText (areas.currentText, inBox, juce::Justification::centredLeft, false);
     g.setColour (juce::Colour (0xff64748b));
     g.setFont (makeUiFont (12.0f));
     g.drawText (setPitchHzText (model::midiNoteToHz (setPitchCurrent, state.setPitchReference)) + " Hz", inBox,
@@ -332,7 +334,9 @@ void RollSetPitchPanel::drawSetPitchModal (juce::Graphics& g, juce::Rectangle<fl
 
     // The reference pitch
     const float referenceTop = hintTop + 20.0f;
-    drawSetPitchLabel (g, "REFERENCE PITCH (A4)", left, referenceTop);
+    // The reference is the A above middle C, named in the user's octave numbering like every other note
+    areas.referenceLabel = "REFERENCE PITCH (" + engine::midiNoteName (69, true) + ")";
+    drawSetPitchLabel (g, areas.referenceLabel, left, referenceTop);
     areas.referenceField = { left, referenceTop + 16.0f, 80.0f, 24.0f };
 
     if (setPitchReferenceField != nullptr)

@@ -39,6 +39,7 @@ public:
     struct HitAreas
     {
         juce::Rectangle<float> panel, closeBox, noteMode, frequencyMode, cancel, apply, field, referenceField;
+        juce::String currentText, referenceLabel; ///< the current pitch and the reference's label as painted
     };
 
     /** The roll's A4 reference (Hz) and how a changed one is applied (the roll re-tunes). */

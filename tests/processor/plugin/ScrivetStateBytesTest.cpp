@@ -1,6 +1,7 @@
 #include "model/notes/NoteEdits.h"
 #include "model/notes/NotesXml.h"
 #include "model/notes/NotesXmlPlain.h"
+#include "model/platform/BuildInfo.h"
 #include "processor/plugin/ScrivetStateTestSupport.h"
 #include "support/TestSupport.h"
 
@@ -138,7 +139,7 @@ TEST (ScrivetStateBytes, TheDigestIsTheNotesDocumentsSha256)
     const auto root = fixed.state.createStateXml (fixed.sequence);
 
     NotesDocumentHeader header;
-    header.programVersion = ScrivetState::programVersion;
+    header.programVersion = getBuildVersion();
     header.tempo = fixed.state.settings.tempoBpm.load();
     header.timeSigNumerator = fixed.state.settings.timeSigNum.load();
     header.timeSigDenominator = fixed.state.settings.timeSigDen.load();
@@ -219,7 +220,7 @@ TEST (ScrivetStateBytes, ASaveAfterEditsWritesTheBytesOfAFreshSave)
         EXPECT_TRUE (block == blockOf (fresh.state, fresh.sequence));
 
         NotesDocumentHeader header;
-        header.programVersion = ScrivetState::programVersion;
+        header.programVersion = getBuildVersion();
         header.tempo = fresh.state.settings.tempoBpm.load();
         header.timeSigNumerator = fresh.state.settings.timeSigNum.load();
         header.timeSigDenominator = fresh.state.settings.timeSigDen.load();

@@ -1,7 +1,7 @@
 #include "ui/editor/EditorWindowReport.h"
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
-#include "ui/editor/BuildInfo.h"
+#include "model/platform/BuildInfo.h"
 #include "ui/editor/EditorMenus.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/EditorWindowFrame.h"
@@ -389,7 +389,7 @@ TEST_F (EditorWindowReportWindow, TheSupportReportNamesThisBuildsVersionAndIsEmp
     const auto lines = writeSupportReport (editor.get());
     ASSERT_GE (lines.size(), 4);
     EXPECT_TRUE (lines[0].startsWith ("app Velmora " + getBuildVersion() + " | exe ")) << lines[0];
-    EXPECT_FALSE (lines[0].contains ("0.9.10.8"));
+    EXPECT_EQ (getBuildVersion(), VELMORA_TEST_PROJECT_VERSION);
     EXPECT_NE (getBuildVersion(), "unknown");
     EXPECT_TRUE (lines[1].startsWith ("wrapper Undefined | host ")) << lines[1];
     EXPECT_EQ (lines[3], "audio_device unknown (plugin: the host owns the device and its output latency)");

@@ -1,7 +1,7 @@
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/HeaderTestSupport.h"
 
-#include "ui/editor/BuildInfo.h"
+#include "model/platform/BuildInfo.h"
 #include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorMenus.h"
 #include "ui/editor/HeaderPainter.h"
@@ -212,7 +212,7 @@ TEST (HeaderPainterRules, TheCalloutNeedsRoomAndTheStatusWordFollowsTheTransport
     EXPECT_EQ (HeaderPainter::makeStatusWord ({}, false, true).colour, juce::Colour (0xff555555));
     EXPECT_EQ (HeaderPainter::makeStatusWord ({}, false, false).colour, juce::Colour (0xff94a3b8));
     EXPECT_FALSE (getBuildVersion().isEmpty());
-    EXPECT_NE (getBuildVersion(), "0.9.10.8");
+    EXPECT_EQ (getBuildVersion(), VELMORA_TEST_PROJECT_VERSION);
 }
 
 TEST (HeaderPainterRules, TheBevelFramesTheWindow)

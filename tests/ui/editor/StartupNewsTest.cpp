@@ -1,7 +1,7 @@
 #include "ui/editor/StartupNews.h"
 #include "engine/news/NewsFeedTestSupport.h"
+#include "model/platform/BuildInfo.h"
 #include "support/GuiTestHelpers.h"
-#include "ui/editor/BuildInfo.h"
 #include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorMenus.h"
 #include "ui/editor/EditorTestSupport.h"
@@ -96,7 +96,7 @@ TEST_F (StartupNewsFixture, TheFirstLaunchRecordsTheRunningVersionAndOpensNothin
     EXPECT_TRUE (news().isWhatsNewChecked());
     EXPECT_FALSE (news().isWhatsNewShowing());
     EXPECT_EQ (getAppSettings().getString ("lastSeenWhatsNewVersion"), getBuildVersion());
-    EXPECT_NE (getBuildVersion(), "0.9.10.8") << "the build's own version, not a literal";
+    EXPECT_EQ (getBuildVersion(), VELMORA_TEST_PROJECT_VERSION) << "the build's own version";
 
     // A new user gets the lesson welcome on the roll's page instead of the Quick Start card
     EXPECT_TRUE (news().isLessonStartHandled());

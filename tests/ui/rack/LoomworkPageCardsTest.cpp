@@ -138,6 +138,39 @@ TEST (LoomworkPageCards, ZoneRangesAreNamedLikeEveryNoteName)
     velmora::engine::middleCSetting.store (setting);
 }
 
+TEST (LoomworkPageCards, KitPadsNameTheirNotesInTheUsersOctaves)
+{
+    auto s = makeSampleRack (1, 1, 0);
+    s.layers[0].isKit = true;
+    s.layers[0].pads.resize (2);
+    s.layers[0].pads[0].note = 60;
+    s.layers[0].pads[1].note = 37;
+    const int setting = velmora::engine::middleCSetting.load();
+    const int host = velmora::engine::autoMiddleC.load();
+
+    // Automatic follows the host's octave, as every other note name does; a chosen octave wins
+    const struct
+    {
+        int setting, host;
+        const char *first, *second;
+    } cases[] = { { -1, 5, "C5", "C#3" }, { -1, 4, "C4", "C#2" }, { 3, 5, "C3", "C#1" }, { 4, 3, "C4", "C#2" } };
+
+    for (const auto& c : cases)
+    {
+        velmora::engine::middleCSetting.store (c.setting);
+        velmora::engine::autoMiddleC.store (c.host);
+        Built b (s);
+        const auto* layer = find (b.cards, "L0");
+        ASSERT_NE (layer, nullptr);
+        ASSERT_EQ (layer->pads.size(), 2u);
+        EXPECT_EQ (layer->pads[0].sample, c.first) << c.setting << " " << c.host;
+        EXPECT_EQ (layer->pads[1].sample, c.second) << c.setting << " " << c.host;
+    }
+
+    velmora::engine::middleCSetting.store (setting);
+    velmora::engine::autoMiddleC.store (host);
+}
+
 TEST (LoomworkPageCards, EmptyLayerAsksForASynth)
 {
     Snapshot s;

@@ -5,7 +5,7 @@
 
 #include "engine/extensions/ExtensionFiles.h"
 #include "model/notes/NoteEdits.h"
-#include "ui/editor/BuildInfo.h"
+#include "model/platform/BuildInfo.h"
 #include "ui/extensions/library/AboutExtensionsPanel.h"
 #include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollToast.h"
@@ -87,14 +87,30 @@ TEST_F (ExtensionMenusAndAbout, TheQuickMenuListsStarredEntriesUnderTheirHeaders
     EXPECT_EQ (
         testsupport::findMissingGlyphs (extensions.buildExtensionsMenu (true).toPopupMenu()).joinIntoString (", "), "");
 
-    // The File submenu's build empties the map: an older quick menu's id no longer runs anything
+    // The File submenu's build makes the map again: every loaded extension's entries, starred or not, each
+    // extension under its name, so an older quick menu's id no longer runs what it listed
     const auto full = extensions.buildExtensionsMenu (false);
-    EXPECT_TRUE (extensions.getExtensionState()->menuEntries.empty());
-    EXPECT_EQ (
-        menuLabels (full),
-        juce::StringArray ({ "30995 Extension Library...", "30998 Open Extensions Folder", "30999 Reload Extensions",
-                             "30996 Extension Errors and Messages...", "30994 Developer Mode (my edits stay on)",
-                             "30993 Synth Map...", "--", "30997 About Extensions..." }));
+    EXPECT_EQ (extensions.getExtensionState()->menuEntries.size(), 7u);
+    EXPECT_EQ (menuLabels (full), juce::StringArray ({ "30995 Extension Library...",
+                                                       "30998 Open Extensions Folder",
+                                                       "30999 Reload Extensions",
+                                                       "30996 Extension Errors and Messages...",
+                                                       "30994 Developer Mode (my edits stay on)",
+                                                       "30993 Synth Map...",
+                                                       "--",
+                                                       "0 A",
+                                                       "30000 a1",
+                                                       "30001 a2...",
+                                                       "0 B",
+                                                       "30002 b1",
+                                                       "0 C",
+                                                       "30003 c1",
+                                                       "30004 c2",
+                                                       "30005 c3...",
+                                                       "0 D",
+                                                       "30006 d1",
+                                                       "--",
+                                                       "30997 About Extensions..." }));
     EXPECT_FALSE (full.findItem (30993)->enabled); // no hosted synth in this roll
 
     star ({ "e", "not-loaded" });

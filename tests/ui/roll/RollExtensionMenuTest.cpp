@@ -148,6 +148,16 @@ TEST_F (RollExtensions, FullMenuAndItsActions)
     broken.getChildFile ("manifest.json").replaceWithText ("{}");
     EXPECT_TRUE (roll.getInstalledExtensions().handleExtensionMenuResult (30999));
     EXPECT_EQ (roll.getStatusLine().read(), "Extensions reloaded: 1 loaded, 1 with errors");
+
+    // An extension that is on lists its commands and tools under its name, between the fixed items and About
+    const auto withAlpha = labels (roll.getInstalledExtensions().buildExtensionsMenu (false));
+    EXPECT_EQ (withAlpha, textList ({ "30995 Extension Library...", "30998 Open Extensions Folder",
+                                      "30999 Reload Extensions", "30996 Extension Errors and Messages...",
+                                      "30994 Developer Mode (my edits stay on)", "30993 Synth Map...", "--", "0 Alpha",
+                                      "30000 Octave Up", "30001 Shape...", "--", "30997 About Extensions..." }));
+    const auto& entries = roll.getInstalledExtensions().getExtensionState()->menuEntries;
+    ASSERT_EQ (entries.size(), 2u);
+    EXPECT_EQ (entries[1], std::make_pair (0, 1));
 }
 
 TEST_F (RollExtensions, TheWatchReloadsAnEditedScriptAndHoldsItForReview)

@@ -1,5 +1,6 @@
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
+#include "support/ScopedMiddleC.h"
 #include "support/TestSupport.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGradients.h"
@@ -395,6 +396,8 @@ TEST (RollNoteDesignCardText, ThicknessAndPitchLabels)
 
 TEST_F (RollNoteDesignCardTest, TheRangeChipsTakeTypedBoundsInPlace)
 {
+    // Auto, in a host that names middle C C4
+    const testsupport::ScopedMiddleC middleC { -1, 4 };
     const int id = addNote (60, 0.0, 0xff123456u, 0xff654321u);
     roll.getPanels().getNoteDesign().openNoteDesignPanel (id);
     paint();
@@ -440,6 +443,7 @@ TEST_F (RollNoteDesignCardTest, TheRangeChipsTakeTypedBoundsInPlace)
 
 TEST_F (RollNoteDesignCardTest, PitchMappingCcLaneScrollAndAPressOutside)
 {
+    const testsupport::ScopedMiddleC middleC { -1, 4 };
     const int id = addNote (60, 0.0, 0xff123456u, 0xff654321u);
     roll.getPanels().getNoteDesign().openNoteDesignPanel (id);
     paint();
@@ -457,6 +461,12 @@ TEST_F (RollNoteDesignCardTest, PitchMappingCcLaneScrollAndAPressOutside)
     auto& presses = roll.getPanels().getNoteDesignPresses();
     EXPECT_TRUE (presses.setPitchRangeBound (true, "G#5"));
     EXPECT_DOUBLE_EQ (state().exprPitchMax, 80.0);
+    // Auto follows the host: where middle C is C5 (the Standalone), G#5 is the G# just above it
+    autoMiddleC.store (5);
+    EXPECT_TRUE (presses.setPitchRangeBound (true, "G#5"));
+    EXPECT_DOUBLE_EQ (state().exprPitchMax, 68.0);
+    autoMiddleC.store (4);
+    EXPECT_TRUE (presses.setPitchRangeBound (true, "G#5"));
     EXPECT_FALSE (presses.setPitchRangeBound (false, "not a pitch"));
     EXPECT_DOUBLE_EQ (state().exprPitchMin, 0.0);
     click (hits().pitchHz.getCentre());

@@ -1,4 +1,5 @@
 #include "ui/roll/RollPreferences.h"
+#include "model/platform/BuildInfo.h"
 #include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
 #include "support/ScopedMiddleC.h"
@@ -172,8 +173,8 @@ TEST_F (RollPreferencesTest, TheWindowShowsItsTabsAndTheStoredPage)
     EXPECT_EQ (RollPreferences::currentPage(), 5);
     auto glyphs = paint();
 
-    for (const char* text : { "User Preferences", "GENERAL", "INPUT", "EDITING", "PREVIEWS", "DISPLAY", "FILES",
-                              "Autosave", "Velmora v0.9.10.8" })
+    for (const auto& text : juce::StringArray { "User Preferences", "GENERAL", "INPUT", "EDITING", "PREVIEWS",
+                                                "DISPLAY", "FILES", "Autosave", "Velmora v" + getBuildVersion() })
         EXPECT_TRUE (glyphs->wrote (text)) << text;
 
     EXPECT_TRUE (prefs().getLayout().tabs[6].isEmpty());

@@ -1,3 +1,4 @@
+#include "support/GlyphAudit.h"
 #include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
 #include "support/ScopedMiddleC.h"
@@ -59,6 +60,16 @@ protected:
     {
         paint();
         pressAt ((panel().getHitAreas().*control).getCentre());
+    }
+
+    /** The texts a paint of the panel's layer wrote. */
+    std::unique_ptr<testsupport::GlyphRecorder> paintedTexts()
+    {
+        juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
+        auto recorder = std::make_unique<testsupport::GlyphRecorder> (image);
+        juce::Graphics g (*recorder);
+        paintRollLayer (roll, "drawSetPitchModal", g);
+        return recorder;
     }
 
     juce::Image paint()
@@ -284,6 +295,10 @@ TEST_F (SetPitchPanelTest, NamesReadAsTheRollsRowsAreNamedUnderEveryMiddleC)
         roll.getCommands().getNoteMenu().handleNoteMenuResult (notemenu::setPitch, context);
         ASSERT_TRUE (panel().isOpen());
         EXPECT_EQ (panel().getNoteField()->getText(), services.getRowLabel (64));
+        // The current pitch and the tuning's reference note (MIDI 69, the A above middle C) in the same numbering
+        const auto painted = paintedTexts();
+        EXPECT_TRUE (painted->wrote ("E" + juce::String (c.octaveOf60)));
+        EXPECT_TRUE (painted->wrote ("REFERENCE PITCH (A" + juce::String (c.octaveOf60) + ")"));
         pressOn (&RollSetPitchPanel::HitAreas::apply);
         EXPECT_EQ (note (flatId).pitch, 64) << "the untouched field names the note's own row";
 

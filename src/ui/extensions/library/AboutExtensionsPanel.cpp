@@ -3,6 +3,7 @@
 
 #include "engine/extensions/ExtensionFiles.h"
 #include "engine/settings/ThemeManager.h"
+#include "model/platform/BuildInfo.h"
 #include "model/platform/DesktopOpen.h"
 #include "ui/widgets/Fonts.h"
 
@@ -71,7 +72,7 @@ juce::String buildDeveloperGuide()
 {
     juce::String guide;
     guide << "Velmora Extensions - developer guide (API level " << extensionApiLevel << ", Velmora "
-          << JucePlugin_VersionString << ")\n"
+          << getBuildVersion() << ")\n"
           << "Everything needed to write an extension: what it is and the rules (Guide), the complete API (vlm.d.ts),\n"
           << "and two working example tools (velocity-shape; step-grid, which draws its own canvas - API level 2).\n"
           << "An extension is a folder in the Extensions folder holding\n"

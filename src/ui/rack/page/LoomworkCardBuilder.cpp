@@ -1,6 +1,6 @@
 #include "ui/rack/page/LoomworkCardBuilder.h"
 
-#include "engine/settings/AppSettings.h"
+#include "engine/tuning/NoteNames.h"
 #include "processor/rack/layers/InputRouteSlots.h"
 #include "processor/rack/page/RackCardIds.h"
 #include "ui/rack/canvas/RackStyle.h"
@@ -21,12 +21,6 @@ using Port = LoomworkCanvas::Port;
 namespace
 {
 juce::String layerCardId (int layer) { return "L" + juce::String (layer); }
-
-int middleCOctave()
-{
-    const int m = middleCSetting.load();
-    return m >= 3 && m <= 5 ? m : 4;
-}
 
 const char* const sourceNames[] = { "", "BEND", "PRESSURE", "SLIDE", "PAN", "VELOCITY", "KEY" };
 } // namespace
@@ -493,7 +487,7 @@ Card LoomworkCardBuilder::buildLayerCard (const Snapshot::Layer& l, LayerPlan& p
         {
             LoomworkCanvas::Pad row;
             row.name = pad.name;
-            row.sample = sharpNoteName (pad.note, middleCOctave());
+            row.sample = sharpNoteName (pad.note, engine::effectiveMiddleCOctave());
             row.colour = pad.colourIndex > 0 ? cardAccentColour (pad.colourIndex % 6) : style.audioColour;
             row.loaded = pad.hasSample;
 

@@ -3,6 +3,7 @@
 #include "engine/analysis/spectral/ScanLayerList.h"
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
+#include "engine/tuning/NoteNames.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollContext.h"
 #include "ui/roll/RollMenuModel.h"
@@ -418,8 +419,8 @@ void RollScanPanel::drawLayerSettings (ScanPanelControls& c, SpectralAnalyzer& a
     drawToggleRow (c, "Snap start to grid", anchorSnap(), &areas.snapStart);
     drawStepperRow (c, "Shift display", (a.octaveShift > 0 ? "+" : "") + juce::String (a.octaveShift) + " oct", 56.0f,
                     &areas.shiftMinus, &areas.shiftPlus);
-    drawStepperRow (c, "A4 tuning", juce::String (std::lround (a.referencePitch)) + " Hz", 56.0f, &areas.tuneMinus,
-                    &areas.tunePlus);
+    drawStepperRow (c, engine::midiNoteName (69, true) + " tuning",
+                    juce::String (std::lround (a.referencePitch)) + " Hz", 56.0f, &areas.tuneMinus, &areas.tunePlus);
     drawPillRow (c, "Channel", { "MONO", "LEFT", "RIGHT" }, juce::jlimit (0, 2, a.channel),
                  { &areas.channel[0], &areas.channel[1], &areas.channel[2] });
 

@@ -1,5 +1,6 @@
 #include "ui/roll/scan/RollScanPanel.h"
 
+#include "engine/tuning/NoteNames.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollContext.h"
 #include "ui/roll/RollHover.h"
@@ -324,8 +325,21 @@ const ScanPanelControlHelp* RollScanPanel::controlHelpAt (juce::Point<float> p, 
     };
 
     for (const auto& [r, index] : controls)
-        if (take (*r))
+    {
+        if (! take (*r))
+            continue;
+
+        if (index != helpTuneMinus && index != helpTunePlus)
             return &scanPanelHelp (index);
+
+        // The tuning's reference note is named as the row says it, in the user's octave numbering
+        const auto& help = scanPanelHelp (index);
+        const auto reference = engine::midiNoteName (69, true);
+        scratch.hint = help.hint.replace ("A4", reference);
+        scratch.title = help.title.replace ("A4", reference);
+        scratch.body = help.body.replace ("A4", reference);
+        return &scratch;
+    }
 
     return nullptr;
 }
