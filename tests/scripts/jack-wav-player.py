@@ -2,8 +2,12 @@
 """A JACK client that plays a mono 16-bit WAV into the given input ports, from the first process cycle after it
 connects, once or over and over, and stays connected (silent after a single pass, which it tells with a line
 "played WAV") until it gets SIGTERM or SIGINT.
+With --cue=PORT[,PORT...] it also hears those output ports and starts the WAV at the first sample of theirs above
+-40 dBFS instead, in the same cycle at the same frame: the WAV's first sample then reaches the input ports one JACK
+period after that sound left its port (the loop from the ports back into the inputs is one cycle). It tells the cue
+with a line "cued PERIOD", the server's period in frames.
 It talks to libjack through ctypes, so it needs nothing but the JACK library the server ships.
-Usage: jack-wav-player.py CLIENT_NAME WAV [--loop] PORT..."""
+Usage: jack-wav-player.py CLIENT_NAME WAV [--loop] [--cue=PORT[,PORT...]] PORT..."""
 import ctypes
 import ctypes.util
 import signal
@@ -14,6 +18,7 @@ import time
 import wave
 
 JACK_DEFAULT_AUDIO_TYPE = b"32 bit float mono audio"
+JACK_PORT_IS_INPUT = 0x1
 JACK_PORT_IS_OUTPUT = 0x2
 JACK_NO_START_SERVER = 0x01
 
@@ -33,7 +38,8 @@ def main():
     name, path = sys.argv[1].encode(), sys.argv[2]
     rest = sys.argv[3:]
     loop = "--loop" in rest
-    targets = [p for p in rest if p != "--loop"]
+    cues = [c for p in rest if p.startswith("--cue=") for c in p[len("--cue="):].split(",") if c]
+    targets = [p for p in rest if p != "--loop" and not p.startswith("--cue=")]
     samples = load_wav(path)
     total = len(samples)
 
@@ -59,7 +65,8 @@ def main():
     if not client:
         sys.exit("no JACK server to connect to (status 0x%x)" % status.value)
     port = jack.jack_port_register(client, b"out", JACK_DEFAULT_AUDIO_TYPE, JACK_PORT_IS_OUTPUT, 0)
-    state = {"pos": 0, "started": False}
+    heard = jack.jack_port_register(client, b"cue", JACK_DEFAULT_AUDIO_TYPE, JACK_PORT_IS_INPUT, 0) if cues else None
+    state = {"pos": 0, "started": False, "cued": not cues, "period": 0}
 
     base = ctypes.addressof(samples)
 
@@ -70,7 +77,15 @@ def main():
         if not state["started"] or total == 0:
             ctypes.memset(out, 0, frames * 4)
             return 0
-        pos, written = state["pos"], 0
+        written = 0
+        if not state["cued"]:
+            cue = jack.jack_port_get_buffer(heard, frames)[:frames]
+            ctypes.memset(out, 0, frames * 4)
+            if max(cue) <= 0.01 and min(cue) >= -0.01:
+                return 0
+            at = next(i for i, v in enumerate(cue) if abs(v) > 0.01)
+            state["cued"], state["period"], written = True, frames, at
+        pos = state["pos"]
         while written < frames:
             if pos >= total:
                 if not loop:
@@ -92,14 +107,20 @@ def main():
     for target in targets:
         if jack.jack_connect(client, own, target.encode()) != 0:
             sys.exit("could not connect %s to %s" % (own.decode(), target))
+    for cue in cues:
+        if jack.jack_connect(client, cue.encode(), jack.jack_port_name(heard)) != 0:
+            sys.exit("could not connect %s to the cue input" % cue)
     state["started"] = True
     print("playing %s (%d samples) into %s" % (path, total, " ".join(targets)), flush=True)
 
     done = threading.Event()
     signal.signal(signal.SIGTERM, lambda *_: done.set())
     signal.signal(signal.SIGINT, lambda *_: done.set())
-    told = False
+    told = cue_told = False
     while not done.is_set():
+        if cues and not cue_told and state["cued"]:
+            print("cued %d" % state["period"], flush=True)
+            cue_told = True
         if not loop and not told and state["pos"] >= total:
             print("played %s" % path, flush=True)
             told = True

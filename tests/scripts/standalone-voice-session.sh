@@ -100,7 +100,8 @@ guided_volume_and_pitch() {
 }
 
 # Through the Standalone's test control channel (the control helpers of standalone-x-session.sh).
-# control_voice_jack_launch does what voice_jack_launch does with the channel. control_voice_settings_open presses
+# control_voice_jack_launch does what voice_jack_launch does with the channel (its NAME=VALUE arguments go into the
+# saved state first, as standalone-state.py set writes them). control_voice_settings_open presses
 # the header's mic button (with the button $1, left unless given: the right one always opens the window) and waits
 # for the "Voice / Input Settings" panel (id voice.settings). vpress X Y [NAME=VALUE...] presses the panel at the
 # design point X, Y (its design is 480 wide), whatever shows there taking the press; vlocal X Y prints the point in
@@ -108,6 +109,7 @@ guided_volume_and_pitch() {
 control_voice_jack_launch() {
     control_first_launch
     python3 "$scripts/standalone-jack-audio.py" device "$settings" inputs || fail "the JACK device could not be set"
+    [ "$#" = 0 ] || python3 "$scripts/standalone-state.py" set "$settings" "$@" || fail "the state could not be set ($*)"
     json _ '{"pillCalloutDismissed": true}' || fail "settings.json"
     control_launch "$home/standalone.log"
     jack_wait_ports "$title" in || fail "the Standalone opened no JACK input ports"
@@ -162,6 +164,21 @@ control_play_and_sing() {
     playing() { window_report | grep -q "^header_play .* playing=1"; }
     waits 5 playing || fail "Space did not start the transport"
     jack_play voice-line "$1"
+}
+# The same with the WAV cued by the transport's first sound: the player (jack_play --cue) hears the Standalone's
+# outputs and starts the WAV at the first sample the metronome's click at the play start puts there, so that the
+# WAV's sample s reaches the inputs s + one period after that beat; cue_period is the server's period in frames
+control_play_and_sing_on_cue() {
+    control type id=editor text= >/dev/null
+    jack_play voice-line "$1" --cue="$(tr -s " " "," <<<"${ports% }")"
+    connected() { grep -q "^playing " "$home/player.log"; }
+    waits 5 connected || fail "the player did not connect: $(cat "$home/player.log")"
+    control key key=space >/dev/null
+    playing() { window_report | grep -q "^header_play .* playing=1"; }
+    waits 5 playing || fail "Space did not start the transport"
+    cued() { grep -q "^cued " "$home/player.log"; }
+    waits 5 cued || fail "no click at the play start cued the sung line: $(cat "$home/player.log")"
+    cue_period=$(sed -n "s/^cued //p" "$home/player.log")
 }
 # guided_volume_and_pitch through the channel, paced by what is played rather than by the clock: each VOLUME take
 # records while a sound goes into the inputs once through (two seconds of silence for the room, then the quiet and

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # A recorded voice take in the Standalone, on a private dummy JACK server with its inputs open, under a virtual X
-# server with openbox, driven through its test control channel. The mic button opens "Voice / Input Settings" with
-# voice input on; RECORD in the panel's header arms the takes; Space plays while a sox-made 440 Hz then 660 Hz tone
-# is played into the inputs by a JACK client, once through, and Space stops. The take file in Documents/Recordings is
-# read by soxi (mono, 24-bit), the window report gives the take's summary ("2 notes placed from voice  (...s take)"),
-# and the state the Standalone saves when it quits holds the two sung notes, A4 (69) and E5 (76), with flat pitch
-# curves. The INPUT page's Trash then moves the take to the desktop trash (~/.local/share/Trash, with its .trashinfo). A
-# take the server missed a cycle of, and that placed other notes, is undone and sung again.
+# server with openbox, driven through its test control channel. The metronome is switched on, the mic button opens
+# "Voice / Input Settings" with voice input on and RECORD in the panel's header arms the takes; Space plays while a
+# sox-made 440 Hz then 660 Hz tone is played into the inputs by a JACK client, once through, and Space stops. The
+# client starts the line at the click of beat 0 it hears in the outputs, so each tone's onset lies at a known beat
+# (its sample in the line, plus the one JACK period of the loop, at the saved tempo). The take file in
+# Documents/Recordings is read by soxi (mono, 24-bit), the window report gives the take's summary ("2 notes placed
+# from voice  (...s take)"), and the state the Standalone saves when it quits holds the two sung notes, A4 (69) and
+# E5 (76), with flat pitch curves, each starting within 15 ms of its onset. The INPUT page's Trash then moves the take
+# to the desktop trash (~/.local/share/Trash, with its .trashinfo). A take the server missed a cycle of, and that
+# placed other notes, is undone and sung again.
 # Exits 77 (skipped) when jackd cannot start here.
 # Usage: standalone-voice-take-journey.sh BINARY TITLE
 set -uo pipefail
@@ -30,7 +33,10 @@ standalone_journey 150 jack-capture.sh <<'EOF'
 fail() { echo "FAIL: $*"; exit 1; }
 
 source "$scripts/standalone-voice-session.sh"
-control_voice_jack_launch
+# The metronome clicks with its sound (not a MIDI note)
+control_voice_jack_launch metroSound=0
+# The metronome's click at the play start cues the sung line
+control_press header.metronome || fail "the metronome button took no press"
 control_voice_settings_open
 
 # RECORD (design 431, 49) arms the takes
@@ -43,7 +49,7 @@ placed() { window_report | sed -n "s/^voice_take .* | notes //p"; }
 sing_take() {
     local before
     before=$(window_report | grep "^voice_take ")
-    control_play_and_sing "$home/sung.wav"
+    control_play_and_sing_on_cue "$home/sung.wav"
     jack_play_played 15 || fail "the sung line did not play through"
     control key key=space >/dev/null
     jack_play_stop
@@ -96,6 +102,21 @@ control_quit || fail "Ctrl+Q did not end the Standalone cleanly"
 notes=$(python3 "$scripts/standalone-state.py" notes "$settings")
 echo "saved notes:"; echo "$notes"
 [ "$(awk "{ print \$2 }" <<<"$notes" | tr "\n" " ")" = "69 76 " ] || fail "the saved notes are not A4 and E5"
+# Each note starts where its tone's onset came in: sample 24000 of the line (A4) and 91200 (E5), one period later
+tempo=$(python3 "$scripts/standalone-state.py" attrs "$settings" tempoBpm)
+echo "tempo $tempo, the loop's period $cue_period frames"
+python3 -c "
+import sys
+tempo, period = float(sys.argv[1]), int(sys.argv[2])
+placed = []
+for line, onset in zip(sys.argv[3].splitlines(), (24000, 91200)):
+    start = float(line.split()[2])
+    sung = (onset + period) / 48000.0 * tempo / 60.0
+    ms = (start - sung) * 60.0 / tempo * 1000.0
+    print('note at %.4f beats, sung at %.4f: %+.1f ms' % (start, sung, ms))
+    placed.append(abs(ms) <= 15.0)
+sys.exit(0 if len(placed) == 2 and all(placed) else 1)
+" "$tempo" "$cue_period" "$notes" || fail "the notes do not start where they were sung"
 python3 "$scripts/standalone-state.py" points "$settings" | python3 -c "
 import collections, sys
 values = collections.defaultdict(list)

@@ -83,7 +83,7 @@ void InputRecorder::processBlock (const float* const* inputs, int numInputs, flo
     if (! takeState.takeStartLatched.load (std::memory_order_relaxed) && takeState.takeStartSource != nullptr
         && takeState.recordingTake.load())
     {
-        takeState.takeStartPos.store (*takeState.takeStartSource);
+        takeState.takeStartPos.store (takeState.takeStartSource->load());
         takeState.takeStartLatched.store (true);
     }
 

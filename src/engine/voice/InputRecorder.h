@@ -152,8 +152,11 @@ public:
         double seconds = 0.0;
     };
 
-    bool startTake (juce::AudioDeviceManager& manager, const juce::File& file, const double* takeStartSource,
-                    bool analyse);
+    /** Starts a take of the device's input into file. takeStartSource (or none) is the caller's position, which
+        another callback of the same device moves on every block: the take's start position is what it holds when
+        the take's first block arrives. */
+    bool startTake (juce::AudioDeviceManager& manager, const juce::File& file,
+                    const std::atomic<double>* takeStartSource, bool analyse);
     TakeResult stopTake();
     bool isRecording() const noexcept { return takeState.recordingTake.load(); }
     /** Fed mode: collects the frames of a take that starts at startPos. */
@@ -229,7 +232,7 @@ public:
         std::atomic<std::int64_t> takeStartSample { 0 }, takeSamples { 0 };
         std::atomic<int> takeFrameCount { 0 };
         std::vector<PitchTracker::Frame> takeFrames;
-        const double* takeStartSource = nullptr;
+        const std::atomic<double>* takeStartSource = nullptr;
     };
 
     const TakeProgress& getTakeProgress() const noexcept { return takeState; }

@@ -11,8 +11,8 @@
 namespace velmora::engine
 {
 
-bool InputRecorder::startTake (juce::AudioDeviceManager& manager, const juce::File& file, const double* startSource,
-                               bool analyse)
+bool InputRecorder::startTake (juce::AudioDeviceManager& manager, const juce::File& file,
+                               const std::atomic<double>* startSource, bool analyse)
 {
     if (takeState.recordingTake.load())
         return true;
@@ -76,7 +76,7 @@ bool InputRecorder::startTake (juce::AudioDeviceManager& manager, const juce::Fi
     sampleRate.store (rate);
     takeState.takeStartSource = startSource;
     takeState.takeStartLatched.store (false);
-    takeState.takeStartPos.store (startSource != nullptr ? *startSource : 0.0);
+    takeState.takeStartPos.store (startSource != nullptr ? startSource->load() : 0.0);
     takeState.takeSamples.store (0);
     published.samplesToAnalysis.store (0);
     published.lastFrameEnd.store (0);

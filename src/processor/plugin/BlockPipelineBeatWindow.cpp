@@ -330,6 +330,7 @@ void BlockPipeline::computeBeatWindow (BlockWindow& w, int numSamples)
                 parts.triggers->getTriggerEngine().addRebaseShift (unwrapped - next);
         }
 
+        parts.preview.blockStart.store (pos);
         parts.preview.position.store (next);
     }
 

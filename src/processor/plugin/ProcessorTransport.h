@@ -96,6 +96,9 @@ public:
     bool isInternalClockRunning() const noexcept { return preview.started.load(); }
     /** The own clock's play position in beats, as the block last wrote it. */
     double getPreviewPosition() const noexcept { return preview.position.load(); }
+    /** The beat the last block of the own clock started at: another callback of the device, after the processor's
+        in the same cycle, reads there where its block starts. */
+    const std::atomic<double>& getPreviewBlockStart() const noexcept { return preview.blockStart; }
 
     /** Arrangement playback and the song loop (the editor sets the song flag). */
     ArrangementPlayback& getArrangementPlayback() noexcept { return arrangementPlay; }

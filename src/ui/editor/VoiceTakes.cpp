@@ -93,6 +93,13 @@ double VoiceTakes::takePosition()
                                               : transport.getHostTransport().position.load();
 }
 
+const std::atomic<double>& VoiceTakes::takeBlockStartSource()
+{
+    auto& transport = side.getTransport();
+    return transport.isInternalClockRunning() ? transport.getPreviewBlockStart()
+                                              : transport.getHostTransport().position;
+}
+
 //==============================================================================
 void VoiceTakes::tickVoiceInput()
 {
@@ -295,9 +302,10 @@ void VoiceTakes::startRecordingTake()
 
     resetTakeState();
     takeFromFile = recorder.fileInputMode.load();
-    takeStartBeat = takePosition();
 
-    if (recorder.startTake (*manager, file, &takeStartBeat, state.voiceInputOn))
+    // The take starts where the block of its first samples starts: the recorder reads it at that block, which the
+    // processor (the device's first callback) has just played
+    if (recorder.startTake (*manager, file, &takeBlockStartSource(), state.voiceInputOn))
     {
         if (takeFromFile)
             recorder.filePlaying.store (true);

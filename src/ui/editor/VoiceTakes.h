@@ -6,6 +6,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -118,6 +119,8 @@ private:
     void refreshHostTiming();
     VoicePrintArgs printArgs();
     double takePosition();
+    /** Where the block the processor played last started: the own clock's while it runs, else the host's. */
+    const std::atomic<double>& takeBlockStartSource();
     void printTakeResults (const juce::File& file, double startBeat, double seconds, std::int64_t dropped);
 
     VelmoraAudioProcessorEditor& editor;
@@ -129,7 +132,6 @@ private:
     bool placedAny = false;
 
     // The standalone's take
-    double takeStartBeat = 0.0; ///< read by the recorder at the take's first block
     bool takeFromFile = false;
     juce::String lastSummary;
 

@@ -265,7 +265,7 @@ TEST (InputRecorderTakes, ATakeWritesTheDeviceInputToAMono24BitWavAndASecondStar
     InputRecorder recorder;
     recorder.hpfHz.store (0.0f);
     recorder.curveEnabled.store (false);
-    double songPos = 4.0;
+    std::atomic<double> songPos { 4.0 };
 
     ASSERT_TRUE (recorder.startTake (hand.manager, file, &songPos, true)) << recorder.getLastError();
     EXPECT_TRUE (recorder.isRecording());

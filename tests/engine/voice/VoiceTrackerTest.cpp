@@ -312,3 +312,62 @@ TEST (VoiceTrackerHelpers, HintsLogPositionsAndAttackFrames)
     EXPECT_EQ (rig.tracker.attackFrames(), 31);
     EXPECT_NEAR (rig.tracker.getHopMs(), 3.0, 1.0e-9);
 }
+
+//==============================================================================
+TEST (VoiceTrackerOnsets, ASungToneIsSentAfterItsConfirmationButDatedBackToItsOnset)
+{
+    // A sine that starts at a known sample, analysed hop by hop as the recorder's analysis thread does; the frame
+    // callback's position is the device sample at the end of each frame's window. The note-on goes out once the
+    // entry mode's attack (at least the 15 ms velocity window) has confirmed the pitch; its note event, where a
+    // recording places the note, lies back at the onset.
+    struct Case
+    {
+        double hz, rate;
+        int entryMode, hop;
+        double sentAtLeastMs;
+    };
+
+    for (const auto& c : { Case { 110.0, 48000.0, 0, 128, 15.0 }, Case { 220.0, 48000.0, 0, 128, 15.0 },
+                           Case { 440.0, 44100.0, 0, 256, 15.0 }, Case { 659.26, 48000.0, 1, 128, 46.0 },
+                           Case { 329.63, 44100.0, 2, 128, 93.0 } })
+    {
+        SCOPED_TRACE (juce::String (c.hz) + " Hz at " + juce::String (c.rate) + ", entry mode "
+                      + juce::String (c.entryMode) + ", hop " + juce::String (c.hop));
+        const std::int64_t onset = 9001;
+        std::vector<float> signal ((size_t) onset + (size_t) c.rate, 0.0f);
+
+        for (size_t i = (size_t) onset; i < signal.size(); ++i)
+            signal[i] =
+                0.5f
+                * (float) std::sin (juce::MathConstants<double>::twoPi * c.hz * (double) (i - (size_t) onset) / c.rate);
+
+        PitchTracker analyser;
+        analyser.prepare (c.rate, c.hop);
+        std::vector<PitchTracker::Frame> frames;
+        analyser.analyseBlock (signal.data(), (int) signal.size(), frames);
+
+        VoiceTracker tracker;
+        tracker.noteEntryMode.store (c.entryMode);
+        std::int64_t sentAt = -1;
+        tracker.begin (c.rate, c.hop, 48.0,
+                       [&] (const juce::MidiMessage& m)
+                       {
+                           if (m.isNoteOn() && sentAt < 0)
+                               sentAt = tracker.framePos.load();
+                       });
+
+        for (const auto& frame : frames)
+        {
+            tracker.framePos.store (frame.samplePos + PitchTracker::windowSize);
+            tracker.processFrame (frame);
+        }
+
+        ASSERT_GE (sentAt, 0) << "the tone starts a note";
+        ASSERT_GE (tracker.getNoteEventCount(), 1);
+        const auto event = tracker.getNoteEvent (0);
+        EXPECT_EQ (event.kind, VoiceTracker::NoteEventKind::on);
+        const auto ms = [&c] (std::int64_t samples) { return (double) samples * 1000.0 / c.rate; };
+        EXPECT_GE (ms (sentAt - onset), c.sentAtLeastMs) << "the note-on waits for its confirmation";
+        EXPECT_LE (std::abs (ms (event.time - onset)), 15.0) << "the note is dated back to the onset";
+    }
+}

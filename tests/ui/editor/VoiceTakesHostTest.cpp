@@ -108,7 +108,9 @@ TEST_F (HostTakes, ARecordingHostTurnsEachSungPhraseIntoNotesAndTheSavedStateKee
     const auto notes = processor.getDocument().getMainSequence().copyNotes();
     ASSERT_EQ (notes.size(), 1u);
     EXPECT_EQ (notes[0].pitch, 69);
-    EXPECT_NEAR (notes[0].start, head.bpm / 60.0 * (0.2 + (double) block / rate), 0.35) << "where it was sung";
+    // The tone came in with the 21st block (one before the loop, then 20 of silence)
+    EXPECT_NEAR (notes[0].start, head.bpm / 60.0 * 21.0 * block / rate, head.bpm / 60.0 * 0.015)
+        << "where it was sung, within 15 ms";
 
     // "recExpr" is on: the JAW route's lane spans the take
     const auto lanes = processor.getDocument().getMainSequence().getCCLanes().copyLanes();
