@@ -334,10 +334,14 @@ void BlockPipeline::computeBeatWindow (BlockWindow& w, int numSamples)
         parts.preview.position.store (next);
     }
 
-    // The voice recorder follows the play position.
+    // The voice recorder follows the play position: the voice it was fed ends at the block's end, or, read from a
+    // voice bus that still holds more, that much earlier.
     if (parts.voiceInput->getRecorder().isArmed())
-        parts.voiceInput->getRecorder().markHostPosition (w.effectivelyPlaying ? pos + w.blockBeats
+    {
+        const auto behind = (double) parts.voiceInput->getFeed().getBacklog() * w.tempo / 60.0 / sampleRate;
+        parts.voiceInput->getRecorder().markHostPosition (w.effectivelyPlaying ? pos + w.blockBeats - behind
                                                                                : parts.preview.position.load());
+    }
 
     // The play head keeps "playing" for a tail after the host stops, so that hosted synths ring out.
     bool headPlaying = w.effectivelyPlaying;

@@ -52,6 +52,7 @@ public:
     void feed (VoiceBus& bus, const VoiceInputView* inputs, int numInputs, Recorder& recorder, int n,
                double sampleRate) noexcept
     {
+        backlog = 0;
         const double sr = sampleRate > 0.0 ? sampleRate : 48000.0;
         const int graceBlocks = std::max (2, (int) (sr * 0.25 / std::max (1, n)));
         const int holdBlocks = std::max (4, (int) (sr / std::max (1, n)));
@@ -153,6 +154,7 @@ public:
         }
 
         const int got = bus.read (scratch, std::min (bus.getNumAvailable(), n));
+        backlog = bus.getNumAvailable();
 
         if (got > 0)
         {
@@ -167,6 +169,10 @@ public:
 
         publish (VoiceSource::voiceBus, anySidechain, senderAlive);
     }
+
+    /** Audio thread: the samples the voice bus still held after this block's read, 0 when the block did not read
+        it. The sender wrote them after the voice this block fed: the voice the recorder got ends that long ago. */
+    int getBacklog() const noexcept { return backlog; }
 
     VoiceSource getVoiceSource() const noexcept { return (VoiceSource) voiceSource.load (std::memory_order_relaxed); }
     bool isSidechainPresent() const noexcept { return sidechainPresent.load (std::memory_order_relaxed); }
@@ -192,6 +198,7 @@ private:
     int busAliveCountdown = 0;
     int sidechainHold = 0;
     bool readingBus = false;
+    int backlog = 0;
     float voiceLevelSum = 0.0f;
     int voiceLevelCount = 0;
 

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <thread>
 
 using namespace velmora::ui;
@@ -128,6 +130,69 @@ TEST_F (HostTakes, ARecordingHostTurnsEachSungPhraseIntoNotesAndTheSavedStateKee
     const auto restored = reopened.getDocument().getMainSequence().copyNotes();
     ASSERT_EQ (restored.size(), 1u);
     EXPECT_EQ (restored[0].pitch, 69);
+}
+
+TEST_F (HostTakes, ASungOnsetIsPlacedWhereItWasSungAtEveryTempoAndBehindASenderThatRunsAhead)
+{
+    // The sender may run ahead of this instance (another thread of the host, a block it wrote twice): the voice the
+    // bus still holds after a block's read was sung later than the voice read, and the note still starts where it
+    // was sung
+    struct Case
+    {
+        double bpm, hz;
+        int aheadBlocks;
+    };
+
+    start();
+    const std::vector<float> silence ((size_t) block, 0.0f);
+
+    for (const auto& c : { Case { 120.0, 440.0, 0 }, Case { 90.0, 220.0, 0 }, Case { 150.0, 659.26, 0 },
+                           Case { 120.0, 329.63, 4 }, Case { 100.0, 440.0, 6 } })
+    {
+        SCOPED_TRACE (juce::String (c.bpm) + " bpm, " + juce::String (c.hz) + " Hz, " + juce::String (c.aheadBlocks)
+                      + " blocks ahead");
+        head.bpm = c.bpm;
+        head.recording = true;
+        runBlock (nullptr, true);
+        editor->runTimerTick();
+        ASSERT_TRUE (recorder().isCapturingTake());
+
+        for (int b = 0; b < c.aheadBlocks; ++b)
+            sender.write (silence.data(), block);
+
+        // 10 blocks of silence, 0.5 s of the tone (sung, as the sender's blocks come, when the position stands at
+        // the block it is written in), 40 blocks of silence
+        const auto tone = voicesignals::sine (c.hz, rate, (int) rate / 2, 0.5f);
+        const int toneBlocks = (int) tone.size() / block;
+        double sungAt = -1.0;
+        const auto before = processor.getDocument().getMainSequence().copyNotes().size();
+
+        for (int b = 0; b < 10 + toneBlocks + 40; ++b)
+        {
+            const bool sounding = b >= 10 && b < 10 + toneBlocks;
+
+            if (b == 10)
+                sungAt = head.ppq;
+
+            runBlock (sounding ? tone.data() + (b - 10) * block : nullptr, true);
+            std::this_thread::sleep_for (std::chrono::milliseconds (8)); // about real time, as behind a host
+
+            if (b % 3 == 2)
+                editor->runTimerTick();
+        }
+
+        head.recording = false;
+        runBlock (nullptr, true);
+        editor->runTimerTick();
+        ASSERT_FALSE (recorder().isCapturingTake());
+
+        auto notes = processor.getDocument().getMainSequence().copyNotes();
+        ASSERT_EQ (notes.size(), before + 1);
+        std::sort (notes.begin(), notes.end(), [] (const NoteData& a, const NoteData& b) { return a.start < b.start; });
+        const auto& placed = notes.back();
+        EXPECT_EQ (placed.pitch, juce::roundToInt (69.0 + 12.0 * std::log2 (c.hz / 440.0)));
+        EXPECT_NEAR ((placed.start - sungAt) * 60.0 / c.bpm * 1000.0, 0.0, 15.0) << "ms from where it was sung";
+    }
 }
 
 TEST_F (HostTakes, AHostWhosePositionStallsClosesTheTakeTwoSecondsAfterItLastMoved)
