@@ -5,11 +5,33 @@
 #include "ui/roll/RollThemeLook.h"
 
 #include "engine/settings/AppSettings.h"
+#include "engine/settings/ThemeManager.h"
 
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
 {
+
+namespace
+{
+/** What the roll's modal painted, for a test to read: each theme cell's rectangle [x, y, w, h] in the panel's
+    coordinates as "theme_" and its theme's name, and the current theme's name as "theme". */
+juce::var paintedThemes (PianoRollEditor& roll, juce::Point<int> origin)
+{
+    const auto& themes = getThemeManager();
+    const auto& cells = roll.getPanels().getDesignModal().getState().areas.themeCells;
+    auto* painted = new juce::DynamicObject();
+
+    for (int i = 0; i < std::min (themes.getNumThemes(), DesignModalState::maxThemeCells); ++i)
+        if (const auto cell = cells[(size_t) i] - origin.toFloat(); ! cell.isEmpty())
+            painted->setProperty (
+                "theme_" + themes.getTheme (i).name,
+                juce::Array<juce::var> { cell.getX(), cell.getY(), cell.getWidth(), cell.getHeight() });
+
+    painted->setProperty ("theme", themes.getTheme (themes.getCurrentThemeIndex()).name);
+    return painted;
+}
+} // namespace
 
 /** The roll's own Design modal: its open flag, theme caches, rectangles and painter; the modal keeps the link. */
 class DesignHostPanel::RollModalSource final : public DesignHostPanel::ModalSource
@@ -82,6 +104,7 @@ DesignHostPanel::DesignHostPanel (PianoRollEditor& rollToHost)
     , ownSource (std::make_unique<RollModalSource> (rollToHost))
     , source (*ownSource)
 {
+    setComponentID ("design.panel");
 }
 
 DesignHostPanel::DesignHostPanel (ModalSource& modalSource)
@@ -145,6 +168,9 @@ void DesignHostPanel::paint (juce::Graphics& g)
 
     g.addTransform (juce::AffineTransform::translation ((float) -modalOrigin.x, (float) -modalOrigin.y));
     source.drawDesignModal (g);
+
+    if (roll != nullptr)
+        getProperties().set ("state", paintedThemes (*roll, modalOrigin));
 }
 
 void DesignHostPanel::handOn (const juce::MouseEvent& e,

@@ -17,7 +17,8 @@ class PianoRollEditor;
     roll's modal into itself, hands every mouse event on to the roll with its positions shifted into the roll's
     frame, and is dragged around by the modal's title strip (top 44 x the UI scale, except its control). The editor opens it from
     its menus (HeaderPaintControl::openDesignPanel); the panel closes itself within one 66 ms tick of the
-    roll reporting the modal closed. It stays at least 80 px inside its parent on either side.
+    roll reporting the modal closed. It stays at least 80 px inside its parent on either side. The roll's panel is
+    "design.panel" to a test, and keeps the theme cells it painted in its "state" property.
 */
 class DesignHostPanel
     : public juce::Component

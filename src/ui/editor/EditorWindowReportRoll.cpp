@@ -1,8 +1,9 @@
-// The window report's lines about the roll's small panels: the number of notes, the Layers card's ghost pattern
-// rows, the Note Design card's Global pitch range, the STATES panel's rows with their note miniatures, the Stamp
-// tool's side panel with its tabs, stamp cards and audition key chip, the Save as Stamp card, the custom chord card
-// with its keys, the selected notes, the Brush tool's floating panel, the tool buttons, the Perform tool's panel
-// and gesture, and the pitch LFOs of the primary note with the one edited on the canvas.
+// The window report's lines about the roll's small panels: the number of notes, whether a pointer button is held on the
+// roll, the Layers card's ghost pattern rows, the Note Design card's Global pitch range, the STATES panel's rows with
+// their note miniatures, the Stamp tool's side panel with its tabs, stamp cards and audition key chip, the Save as
+// Stamp card, the custom chord card with its keys, the selected notes, the Brush tool's floating panel, the tool
+// buttons, the Perform tool's panel and gesture, and the pitch LFOs of the primary note with the one edited on the
+// canvas.
 
 #include "ui/editor/EditorWindowReport.h"
 
@@ -163,6 +164,9 @@ juce::String writeRollPanelReportLines (const VelmoraAudioProcessorEditor& edito
         lines << "\nroll_scrub beat=" << juce::String (previews.lastScrubBeat, 3)
               << " notes=" << (scrubbed.isEmpty() ? juce::String ("-") : scrubbed.joinIntoString (","));
     }
+
+    // Whether a pointer button is held down on the roll: a drag runs until its release has been handled
+    lines << "\nroll_pointer held=" << (roll.isMouseButtonDown (true) ? 1 : 0);
 
     // The names the piano keys show, as they were painted
     for (const auto& row : roll.getPaintPass().getHeaderChrome().getPianoKeys().getRows())
