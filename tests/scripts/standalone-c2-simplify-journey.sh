@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Pitch Simplify in the Standalone under a virtual X server with openbox, driven with xdotool. The saved state holds
-# one recorded note at pitch 72 (the one row in view) with a dense pitch curve of 80 points.
+# Pitch Simplify in the Standalone under a virtual X server with openbox, driven through its test control channel
+# (the slider drags themselves with xdotool, where the windows tell their tracks lie). The saved state holds one
+# recorded note at pitch 72 (the one row in view) with a dense pitch curve of 80 points.
 # The Standalone's Simplify key is Ctrl+Shift+Q (its Ctrl+Q quits).
-# 1. A click on the note selects it and gives the roll the keys; Ctrl+Shift+Q opens the Pitch Simplify window at the
-#    lower right of the roll. Its STRENGTH slider is dragged towards its right end, and APPLY keeps the thinned curve: the
-#    state saved on quitting holds fewer pitch points, still from the start of the note to its end.
+# 1. A press on the note selects it and gives the roll the keys; Ctrl+Shift+Q opens the Pitch Simplify window. Its
+#    STRENGTH slider is dragged towards its right end, and APPLY keeps the thinned curve: the state saved on quitting
+#    holds fewer pitch points, still from the start of the note to its end.
 # 2. A second launch on the same dense note: Ctrl+Shift+Q, the slider, Enter applies and Ctrl+Z takes it back: the
 #    state saved on quitting holds all 80 points again.
 # 3. A note whose pitch curve is a flat line of 2 points and whose pressure curve holds 40 points, the expression
@@ -13,7 +14,7 @@
 #    saved on quitting holds 11 of the 40 pressure points, still from the start of the note to its end. A second
 #    launch opens the window with the panel's SIMP button instead, drags the slider again and Esc cancels: all 40
 #    points are saved as they were.
-# Where the roll lies comes from a paint probe (Ctrl+Shift+Alt click).
+# Where the roll puts its beats, the panel's tabs and buttons come from the window report.
 # Usage: standalone-c2-simplify-journey.sh BINARY TITLE
 set -uo pipefail
 binary="$1"
@@ -23,9 +24,52 @@ source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3
 
 standalone_journey 150 <<'JOURNEY'
+source "$scripts/standalone-three-notes.sh"
+
 fail() { echo "FAIL: $*"; exit 1; }
 state() { python3 "$scripts/standalone-state.py" "$@"; }
 count_points() { state points "$settings" | grep -c "^1 "; }
+# The running Standalone's pitch and pressure points of the note
+live_points() { control_text state | python3 "$scripts/standalone-state.py" points - | grep -c "^1 "; }
+live_pressure() { control_text state | python3 "$scripts/standalone-state.py" pressure - | grep -c "^1 "; }
+# Waits up to 10 s until the count ($1, a function) passes the test ($2 $3, as for [); sets now to the last count
+count_becomes() {
+    local tries
+    for tries in $(seq 1 50); do
+        now=$("$1")
+        [ "${now:-0}" "$2" "$3" ] && return 0
+        [ "$tries" -lt 50 ] && sleep 0.2
+    done
+    return 1
+}
+# Waits up to 10 s until the window report holds a line matching the regular expression $1
+report_has() { control_wait 10 report -- "text=~$1" >/dev/null; }
+# The middle "x y" of the report's rectangle "X,Y WxH" on the line beginning with $1, in the window's units
+report_middle() {
+    window_report | python3 -c "import re, sys
+m = re.search(r'^' + re.escape(sys.argv[1]) + r' at (-?\d+),(-?\d+) (\d+)x(\d+)', sys.stdin.read(), re.M)
+m or sys.exit(1); x, y, w, h = map(int, m.groups()); print(x + w / 2, y + h / 2)" "$1"
+}
+# The point at the fraction $3 along the track $2 (a rectangle of its state) of the tool window $1, at its middle
+# height, in the Standalone window's pixels (xdotool --window w)
+track_point() {
+    control find id="$1" | python3 -c "import json, sys
+a = json.load(sys.stdin); x, y, w, h = a['in_window']; sw, sh = a['size']; tx, ty, tw, th = a['state'][sys.argv[1]]
+f = float(sys.argv[2]); print(round(x + (tx + tw * f) * w / sw), round(y + (ty + th / 2) * h / sh))" "$2" "$3"
+}
+# A pointer drag in the Standalone window through the points "x y" given, held down from the first to the last
+drag_through() {
+    local first=1 point
+    for point in "$@"; do
+        if [ "$first" = 1 ]; then
+            xdotool mousemove --window "$w" ${point% *} ${point#* } mousedown 1
+            first=0
+        else
+            xdotool mousemove --window "$w" ${point% *} ${point#* }
+        fi
+    done
+    xdotool mouseup 1
+}
 
 # The dense note: 80 points of a vibrato over a slow rise
 seed_note() {
@@ -35,31 +79,44 @@ seed_note() {
     [ "$(count_points)" -eq 80 ] || fail "the seeded note does not hold 80 pitch points"
 }
 
-# Launches on the seeded note, selects it and opens the Pitch Simplify window with Ctrl+Shift+Q; sets sx, sy, the
-# window top left in the Standalone window
-open_simplify() {
-    launch_window "$home/standalone.log"
-    xdotool windowsize --sync "$w" 1000 650
-    sleep 1
-    probe_roll_at 500 330 || fail "no roll geometry"
-    # The note spans beats 4 to 12 of the 32 in view: its middle lies at a quarter of the note area
-    nx=$((ox + gx + gw / 4)); ny=$((oy + gy + gh / 2))
-    xdotool mousemove --window "$w" "$nx" "$ny" sleep 0.3 click 1 sleep 0.5
-    xdotool key ctrl+shift+q
-    sleep 1
-    kill -0 "$pid" 2>/dev/null || fail "Ctrl+Shift+Q quit instead of opening the Pitch Simplify window"
-    # The window keeps to the lower right: 440 wide and 216 high at a UI scale of 100, 20 in from the right and 70
-    # up from the bottom
-    sx=$((ox + rw - 440 - 20)); sy=$((oy + rh - 216 - 70))
-    echo "Pitch Simplify window at $sx,$sy"
+# Launches on the seeded notes and reads where the roll puts its beats (view)
+launch() {
+    control_launch "$home/standalone.log"
+    waits 10 roll_view || fail "the window report tells nothing of the roll's view"
 }
 
-# STRENGTH: a drag along its track (96 in, 126 down, 216 wide) from a tenth to its right end
+# Selects the note (beats 4 to 12: a press on its middle) and waits until the roll has it selected
+select_note() {
+    roll_press 8 72 || fail "the press on the note did not reach the roll"
+    report_has "^roll_selection notes=1 ids=1 " || fail "the press on the note did not select it"
+}
+
+# Escape leaves the note unselected, so that the Ctrl+Q of quitting is the Standalone one
+deselect_and_quit() {
+    control key key=Escape >/dev/null
+    report_has "^roll_selection notes=0 " || fail "Escape left the note selected"
+    control_quit || fail "the window did not quit cleanly"
+}
+
+# Launches on the seeded note, selects it and opens the Pitch Simplify window with Ctrl+Shift+Q
+open_simplify() {
+    launch
+    select_note
+    control key key=ctrl+shift+q >/dev/null
+    control_wait 10 find id=roll.pitch_simplify -- showing=true >/dev/null || {
+        standalone_alive "Ctrl+Shift+Q"
+        fail "Ctrl+Shift+Q opened no Pitch Simplify window"
+    }
+    kill -0 "$pid" 2>/dev/null || fail "Ctrl+Shift+Q quit instead of opening the Pitch Simplify window"
+}
+
+# STRENGTH: a drag along its track from a tenth to its right end; the preview thins the curve
 drag_strength() {
-    local y=$((sy + 133))
-    xdotool mousemove --window "$w" $((sx + 96 + 20)) "$y" sleep 0.3 mousedown 1 sleep 0.2 \
-        mousemove --window "$w" $((sx + 96 + 120)) "$y" sleep 0.2 \
-        mousemove --window "$w" $((sx + 96 + 214)) "$y" sleep 0.2 mouseup 1 sleep 0.6
+    drag_through "$(track_point roll.pitch_simplify strength_track 0.09)" \
+        "$(track_point roll.pitch_simplify strength_track 0.55)" "$(track_point roll.pitch_simplify strength_track 0.99)"
+    control_wait 10 find id=roll.pitch_simplify -- "state.strength=~^(0\.9|1)" >/dev/null \
+        || fail "the drag did not take STRENGTH to its right end"
+    count_becomes live_points -lt 80 || fail "the preview did not thin the curve: $now points"
 }
 
 # The pressure note: a 2-point pitch line and 40 pressure points of a swell with a tremolo
@@ -87,62 +144,66 @@ seed_pressure_note() {
 }
 
 # Launches on the pressure note with the expression panel open, shows its Pressure tab, selects the note and opens
-# the count-based Simplify window with Ctrl+Shift+Q, or with the SIMP button of the panel when $1 is "simp"; sets sx,
-# sy, the window top left in the Standalone window
+# the count-based Simplify window with Ctrl+Shift+Q, or with the SIMP button of the panel when $1 is "simp"
 open_count_simplify() {
-    launch_window "$home/standalone.log"
-    xdotool windowsize --sync "$w" 1000 650
-    sleep 1
-    probe_roll_at 500 200 || fail "no roll geometry"
-    grep -q "velocityPanelOpen yes" "$report" || fail "the expression panel is not open: $(sed -n 2p "$report")"
-    # The panel header row, 40 high, starts under the note area. Its tabs follow the EXPRESSION tab (47 wide plus
-    # the title, about 80) 8 further on, 86 wide and 4 apart: Velocity, then Pressure, whose middle lies about 268 in
-    xdotool mousemove --window "$w" $((ox + 268)) $((oy + gy + gh + 20)) sleep 0.3 click 1 sleep 0.5
-    nx=$((ox + gx + gw / 4)); ny=$((oy + gy + gh / 2))
-    xdotool mousemove --window "$w" "$nx" "$ny" sleep 0.3 click 1 sleep 0.5
+    local at
+    launch
+    report_has "^roll_expression open=1 " || fail "the expression panel is not open: $(window_report | grep "^roll_expression")"
+    at=$(report_middle "roll_lane_tab 1") || fail "the panel shows no Pressure tab"
+    roll_press_at ${at% *} ${at#* } || fail "the press on the Pressure tab did not reach the roll"
+    report_has "^roll_expression open=1 tab=1 " || fail "the Pressure tab did not show"
+    select_note
     if [ "${1:-}" = simp ]; then
-        # SIMP: 46 wide, right of it REC (52) and SNAP (48), 4 apart and 8 in from the right edge; 22 high in the row
-        xdotool mousemove --window "$w" $((ox + rw - 8 - 48 - 4 - 52 - 4 - 23)) $((oy + gy + gh + 20)) sleep 0.3 click 1
+        at=$(report_middle "roll_lane_button simp") || fail "the panel shows no SIMP button"
+        roll_press_at ${at% *} ${at#* } || fail "the press on SIMP did not reach the roll"
     else
-        xdotool key ctrl+shift+q
+        control key key=ctrl+shift+q >/dev/null
     fi
-    sleep 1
+    control_wait 10 find id=roll.simplify -- showing=true >/dev/null || {
+        standalone_alive "${1:-Ctrl+Shift+Q}"
+        fail "${1:-Ctrl+Shift+Q} opened no Simplify window"
+    }
     kill -0 "$pid" 2>/dev/null || fail "Ctrl+Shift+Q quit instead of opening the Simplify window"
     # The window is 340 wide and 196 high at a UI scale of 100, centred across the roll with its middle at 72 % of
     # the roll height
-    sx=$((ox + (rw - 340) / 2)); sy=$((oy + (rh * 72 + 50) / 100 - 98))
-    echo "Simplify window at $sx,$sy"
-    waits 3 count_window_shown || fail "${1:-Ctrl+Shift+Q} opened no Simplify window at $sx,$sy: $(picture lines 334155 300 | tr "\n" " ")"
+    python3 - "$(control find id=roll)" "$(control find id=roll.simplify)" <<'PY' || fail "the Simplify window is not in the middle of the roll"
+import json, sys
+roll, window = json.loads(sys.argv[1]), json.loads(sys.argv[2])
+rx, ry, rw, rh = roll["in_window"]; x, y, w, h = window["in_window"]
+expected = ((rw - w) / 2, rh * 0.72 - h / 2)
+print("Simplify window at", x - rx, y - ry, "of the roll, expected", expected)
+assert (w, h) == (340, 196), window
+assert abs(x - rx - expected[0]) <= 2 and abs(y - ry - expected[1]) <= 2, (roll, window)
+PY
 }
 
-# Whether the Simplify window shows at sx, sy: the bottom line of its 0x334155 frame, 195 down, runs from a little
-# in from its left (the rounded corner) across most of its width
-count_window_shown() {
-    picture lines 334155 300 | awk -v x="$sx" -v y=$((sy + 195)) "\$1 >= y - 2 && \$1 <= y + 2 && \$2 >= x && \$2 <= x + 8 \
-        && \$3 - \$2 >= 320 { found = 1 } END { exit !found }"
+# Points: a drag along its track from the first target, 30, down to 11
+target_point() {
+    control find id=roll.simplify | python3 -c "import json, sys
+a = json.load(sys.stdin); x, y, w, h = a['in_window']; sw, sh = a['size']; s = a['state']
+tx, ty, tw, th = s['slider']; u = th / 18
+# The target runs from 2 at 7 units in from the slider's ends to the largest at 7 in from its right
+f = (int(sys.argv[1]) - 2) / (s['max_target'] - 2); px = tx + 7 * u + (tw - 14 * u) * f
+print(round(x + px * w / sw), round(y + (ty + th / 2) * h / sh))" "$1"
 }
-
-# Points: a drag along its track (20 in, 85 down, 300 wide for 2 to 40) from the first target, 30, down to 11
 drag_points() {
-    local y=$((sy + 85))
-    xdotool mousemove --window "$w" $((sx + 241)) "$y" sleep 0.3 mousedown 1 sleep 0.2 \
-        mousemove --window "$w" $((sx + 160)) "$y" sleep 0.2 \
-        mousemove --window "$w" $((sx + 91)) "$y" sleep 0.2 mouseup 1 sleep 0.6
+    control_wait 5 find id=roll.simplify -- state.target=30 >/dev/null || fail "the Simplify window does not start at 30 points"
+    drag_through "$(target_point 30)" "$(target_point 20)" "$(target_point 11)"
+    control_wait 10 find id=roll.simplify -- state.target=11 >/dev/null \
+        || fail "the drag did not take Points to 11: $(control_field state.target find id=roll.simplify)"
+    count_becomes live_pressure -eq 11 || fail "the preview did not thin the pressure curve to 11: $now points"
 }
 
-first_launch
+control_first_launch
 json _ "{\"uiScale\": 100, \"uiScaleChosen\": true, \"viewTipDismissed\": true, \"pillCalloutDismissed\": true, \"showQuickStartOnOpen\": false, \"tutorialSeen\": true}"
 
 # 1. Ctrl+Q, the slider, APPLY
 seed_note
 open_simplify
 drag_strength
-# APPLY: 130 in from the right edge, 112 wide, at 176 down, 26 high
-xdotool mousemove --window "$w" $((sx + 440 - 130 + 56)) $((sy + 176 + 13)) sleep 0.3 click 1 sleep 0.8
-# Escape leaves the note unselected, so that the Ctrl+Q of quitting is the Standalone one
-xdotool key Escape
-sleep 0.3
-quit "$w" || fail "the window did not quit cleanly"
+control press id=roll.pitch_simplify at=apply | grep -q '"pressed": true' || fail "APPLY took no press"
+control_wait 10 find id=roll.pitch_simplify -- "showing!=true" >/dev/null || fail "APPLY left the Pitch Simplify window open"
+deselect_and_quit
 after=$(count_points)
 echo "pitch points after APPLY: $after"
 [ "$after" -ge 2 ] && [ "$after" -lt 80 ] || fail "the saved note does not hold fewer pitch points: $after"
@@ -155,13 +216,12 @@ python3 -c "import sys; sys.exit(0 if abs(float(sys.argv[1])) < 1e-6 and abs(flo
 seed_note
 open_simplify
 drag_strength
-xdotool key Return
-sleep 0.8
-xdotool key ctrl+z
-sleep 0.8
-xdotool key Escape
-sleep 0.3
-quit "$w" || fail "the window did not quit cleanly"
+control key key=Return >/dev/null
+control_wait 10 find id=roll.pitch_simplify -- "showing!=true" >/dev/null || fail "Enter left the Pitch Simplify window open"
+count_becomes live_points -lt 80 || fail "Enter did not keep the thinned curve: $now points"
+control key key=ctrl+z >/dev/null
+count_becomes live_points -eq 80 || fail "Ctrl+Z did not bring the 80 points back to the roll: $now"
+deselect_and_quit
 undone=$(count_points)
 echo "pitch points after Enter and Ctrl+Z: $undone"
 [ "$undone" -eq 80 ] || fail "Ctrl+Z did not bring the 80 points back: $undone"
@@ -170,12 +230,9 @@ echo "pitch points after Enter and Ctrl+Z: $undone"
 seed_pressure_note
 open_count_simplify
 drag_points
-# APPLY: the right one of the two 90 x 28 buttons, 174 in and 132 down
-xdotool mousemove --window "$w" $((sx + 174 + 45)) $((sy + 132 + 14)) sleep 0.3 click 1 sleep 0.8
-! count_window_shown || fail "APPLY left the Simplify window open"
-xdotool key Escape
-sleep 0.3
-quit "$w" || fail "the window did not quit cleanly"
+control press id=roll.simplify at=apply | grep -q '"pressed": true' || fail "APPLY took no press"
+control_wait 10 find id=roll.simplify -- "showing!=true" >/dev/null || fail "APPLY left the Simplify window open"
+deselect_and_quit
 thinned=$(count_pressure)
 echo "pressure points after APPLY: $thinned"
 [ "$thinned" -eq 11 ] || fail "the saved note does not hold 11 pressure points: $thinned"
@@ -186,12 +243,10 @@ pressure_from_seed || fail "the thinned pressure curve is not the seeded points 
 seed_pressure_note
 open_count_simplify simp
 drag_points
-xdotool key Escape
-sleep 0.8
-! count_window_shown || fail "Esc left the Simplify window open"
-xdotool key Escape
-sleep 0.3
-quit "$w" || fail "the window did not quit cleanly"
+control key key=Escape >/dev/null
+control_wait 10 find id=roll.simplify -- "showing!=true" >/dev/null || fail "Esc left the Simplify window open"
+count_becomes live_pressure -eq 40 || fail "Esc did not bring the 40 pressure points back to the roll: $now"
+deselect_and_quit
 echo "pressure points after Esc: $(count_pressure)"
 pressure_from_seed all || fail "Esc did not keep the 40 pressure points as they were: $(pressure_pairs)"
 echo "PASS"

@@ -1,8 +1,8 @@
 // The window report's lines about the roll's commands, in the window's coordinates while the roll shows in it: each
 // item the keyboard reaches in the last note or selection menu shown (with the keys that reach it, so that a script
-// picks an item by its label), the notes the roll holds, the tool windows open over it with their buttons, and
-// the expression panel's lane tabs, and whether the transform (its stretch box or its lattice) and the Adjust
-// Timing panel are on.
+// picks an item by its label), the notes the roll holds, the tool windows open over it with their buttons, the
+// expression panel's lane tabs and header buttons, and whether the transform (its stretch box or its lattice) and
+// the Adjust Timing panel are on.
 
 #include "ui/editor/EditorWindowReport.h"
 
@@ -26,6 +26,8 @@
 #include "ui/tools/StrumDialog.h"
 #include "ui/tools/UnisonDialog.h"
 #include "ui/tuning/TuneDialog.h"
+
+#include <tuple>
 
 #include "ui/UiNamespace.h"
 
@@ -117,6 +119,19 @@ juce::String writeRollMenuReportLines (const VelmoraAudioProcessorEditor& editor
     for (size_t i = 0; i < lanes.ccTabs.size(); ++i)
         if (! lanes.ccTabs[i].isEmpty())
             lines << "\nroll_lane_tab " << (int) (4 + i) << " at " << tabOnWindow (lanes.ccTabs[i]);
+
+    // The buttons at the right of the panel's header row, LOCK and SNAP with whether they are on
+    const auto& panel = roll.getExpressionPanel();
+    const std::tuple<const char*, juce::Rectangle<float>, juce::String> laneButtons[] = {
+        { "simp", lanes.simpButton, {} },
+        { "rec", lanes.recButton, {} },
+        { "lock", lanes.lockButton, panel.isLockOn() ? " on=1" : " on=0" },
+        { "snap", lanes.snapButton, panel.isSnapOn() ? " on=1" : " on=0" },
+    };
+
+    for (const auto& [name, area, on] : laneButtons)
+        if (! area.isEmpty())
+            lines << "\nroll_lane_button " << name << " at " << tabOnWindow (area) << on;
 
     const auto& transform = roll.getTools().getFreeTransform();
     lines << "\nroll_commands transform=" << (transform.isActive() || transform.isStretchMode() ? 1 : 0)

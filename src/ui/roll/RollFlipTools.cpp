@@ -125,6 +125,8 @@ void RollFlipTools::showTimeStretchDialog()
         juce::MessageBoxIconType::NoIcon, &canvas);
     prompt->addTextEditor ("src", tempo, "Selection's source BPM:");
     prompt->addTextEditor ("dst", tempo, "Target BPM (this project):");
+    prompt->getTextEditor ("src")->setComponentID ("roll.stretch_source");
+    prompt->getTextEditor ("dst")->setComponentID ("roll.stretch_target");
     prompt->addButton ("Stretch", 1);
     prompt->addButton ("Cancel", 0);
     timeStretchPrompt = prompt.get();

@@ -175,6 +175,7 @@ bool hasMods (const juce::KeyPress& key)
 //==============================================================================
 PitchSimplifyDialog::PitchSimplifyDialog()
 {
+    setComponentID ("roll.pitch_simplify");
     setWantsKeyboardFocus (true);
     scale = (float) getAppSettings().scale().getUiScalePercent() / 100.0f;
 
@@ -367,6 +368,19 @@ void PitchSimplifyDialog::layOut()
     const float footer = advancedOpen ? 268.0f : 176.0f;
     hits.cancel = { w - 250.0f, footer, 112.0f, 26.0f };
     hits.apply = { w - 130.0f, footer, 112.0f, 26.0f };
+
+    // Where the controls were laid out, in the window's own coordinates, and the strength, for a test to read
+    const auto area = [this] (juce::Rectangle<float> r)
+    {
+        r = r * scale;
+        return juce::var (juce::Array<juce::var> { r.getX(), r.getY(), r.getWidth(), r.getHeight() });
+    };
+    auto* placed = new juce::DynamicObject();
+    placed->setProperty ("apply", area (hits.apply));
+    placed->setProperty ("cancel", area (hits.cancel));
+    placed->setProperty ("strength_track", area (hits.strengthTrack));
+    placed->setProperty ("strength", settings.strength);
+    getProperties().set ("state", juce::var (placed));
 }
 
 void PitchSimplifyDialog::paint (juce::Graphics& g)

@@ -73,6 +73,13 @@ bool rampSnapshotsDiffer (const RampDialog::HistSnap& a, const RampDialog::HistS
 //==============================================================================
 RampDialog::RampDialog()
 {
+    // The names a test finds the window and its parts by
+    setComponentID ("roll.ramp");
+    depthValue.setComponentID ("roll.ramp.depth");
+    timeValue.setComponentID ("roll.ramp.time");
+    applyButton.setComponentID ("roll.ramp.apply");
+    cancelButton.setComponentID ("roll.ramp.cancel");
+
     isMouseButtonDown = [] { return juce::ModifierKeys::getCurrentModifiersRealtime().isAnyMouseButtonDown(); };
     seed = juce::Random::getSystemRandom().nextInt();
 
@@ -125,8 +132,11 @@ RampDialog::RampDialog()
         value->onEditorShow = [value]
         {
             if (auto* editor = value->getCurrentTextEditor())
+            {
+                editor->setComponentID (value->getComponentID() + ".editor");
                 editor->setColour (juce::TextEditor::highlightColourId,
                                    juce::Colour (getThemeManager().getAccentColour()).withAlpha ((juce::uint8) 0x4c));
+            }
         };
     }
 

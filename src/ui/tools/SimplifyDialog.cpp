@@ -26,6 +26,7 @@ bool hasMods (const juce::KeyPress& key)
 
 SimplifyDialog::SimplifyDialog()
 {
+    setComponentID ("roll.simplify");
     setWantsKeyboardFocus (true);
     scale = (float) getAppSettings().scale().getUiScalePercent() / 100.0f;
 
@@ -65,6 +66,20 @@ void SimplifyDialog::layOut()
     const float left = (w - (90.0f * 2.0f + 8.0f)) / 2.0f;
     hits.cancel = { left, 132.0f, 90.0f, 28.0f };
     hits.apply = { left + 98.0f, 132.0f, 90.0f, 28.0f };
+
+    // Where the controls were laid out, in the window's own coordinates, and the target, for a test to read
+    const auto area = [this] (juce::Rectangle<float> r)
+    {
+        r = r * scale;
+        return juce::var (juce::Array<juce::var> { r.getX(), r.getY(), r.getWidth(), r.getHeight() });
+    };
+    auto* placed = new juce::DynamicObject();
+    placed->setProperty ("apply", area (hits.apply));
+    placed->setProperty ("cancel", area (hits.cancel));
+    placed->setProperty ("slider", area (hits.slider));
+    placed->setProperty ("target", target);
+    placed->setProperty ("max_target", maxTarget);
+    getProperties().set ("state", juce::var (placed));
 }
 
 void SimplifyDialog::setTargetFromX (float x)
