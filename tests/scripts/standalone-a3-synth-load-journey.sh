@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Loading, unloading and loading again a hosted synth on the Sound page of the Standalone, under a virtual X server
-# with openbox, driven with xdotool. The test instrument "Vital" (a VST3 built from tests/plugins) is copied into the
+# with openbox, driven through its test control channel. The test instrument "Vital" (a VST3 built from tests/plugins) is copied into the
 # private home's ~/.vst3, where the quick scan finds it by its name. The page switch opens the Sound page and its
-# instrument browser; a click on "Vital" in the MPE COMPATIBLE column loads it, and the load log (read by python3,
+# instrument browser, which lists Vital first in the MPE COMPATIBLE column (the window report places its rows); a click
+# on "Vital" there loads it, and the load log (read by python3,
 # CR LF line ends) shows its editor made and handed to the view. The x of its title bar asks "Switch Synth?": Cancel
 # keeps it, Switch empties the synth view; "Browse..." and the synth menu's detected "Vital" load it again (the log's
 # [8b] line marks the menu's load); a right-click on the page switch and "Unload Synth" unload it, and the state saved
@@ -34,13 +35,13 @@ fail() { echo "FAIL: $*"; exit 1; }
 mkdir -p "$home/.vst3"
 cp -r "$plugins/Vital.vst3" "$home/.vst3/Vital.vst3" || fail "could not copy Vital into $home/.vst3"
 
-first_launch
+control_first_launch
 json _ "{\"uiScale\": 100, \"uiScaleChosen\": true, \"viewTipDismissed\": true, \"pillCalloutDismissed\": true, \"showQuickStartOnOpen\": false, \"tutorialSeen\": true, \"showSynthQuickStart\": false}" \
     || fail "could not write the settings"
-launch_window "$home/standalone.log"
+control_launch "$home/standalone.log"
 xdotool windowsize --sync "$w" 1400 850
 width=1400; height=850
-sleep 0.5
+control_wait 10 find id=editor -- in_window.2=1400 in_window.3=850 >/dev/null || fail "the editor did not take the new window size"
 
 log() { find "$home" -name plugin_load_breadcrumbs.log -type f 2>/dev/null | head -n 1; }
 # The load log'"'"'s steps without their times, read as CR LF lines
@@ -59,11 +60,16 @@ for line in lines:
 }
 editor_adopted() { steps | grep -q "^\[12\] setEditor() complete"; }
 
-# The page switch opens the Sound page: the instrument browser lists Vital first in MPE COMPATIBLE. At 1400 x 850 and
-# 100 % its row of buttons is 123 px down and the column'"'"'s first row 286 px down, 215 px in.
-xdotool mousemove --window "$w" "$(switch_x)" 24 sleep 0.3 click 1
-sleep 1.5
-xdotool mousemove --window "$w" 215 286 sleep 0.3 click 1
+# The page switch opens the Sound page: the instrument browser lists Vital first in MPE COMPATIBLE
+control_press header.page || fail "the page switch took no press"
+vital_row=
+vital_listed() {
+    vital_row=$(window_report | sed -n "s/^synth_row mpe 0 at \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\) Vital\$/\1 \2 \3 \4/p")
+    [ -n "$vital_row" ]
+}
+waits 15 vital_listed || fail "the browser lists no Vital first in MPE COMPATIBLE: $(window_report | grep "^synth_row\|^synth_browse")"
+read -r vx vy vw vh <<<"$vital_row"
+control_press_in_window editor $((vx + vw / 2)) $((vy + vh / 2)) || fail "the Vital row took no press"
 waits 15 editor_adopted || fail "a click on Vital loaded no editor: $(steps | tail -n 6)"
 steps | grep -q "^\[10\] createHostedEditor() returned OK (" || fail "no editor came back: $(steps | tail -n 6)"
 standalone_alive "the load from the browser"
@@ -77,43 +83,53 @@ close_icon() {
 }
 read -r cx cy cw ch <<<"$(close_icon)"
 [ -n "${ch:-}" ] || fail "the window report names no x on the synth'"'"'s title bar: $(window_report | tail -n 4)"
-xdotool mousemove --window "$w" $((cx + cw / 2)) $((cy + ch / 2)) sleep 0.3 click 1
-sleep 1
-xdotool key Escape
-sleep 1
+# The question shows (its Switch button), then goes with the key
+ask_switch() {
+    control_press_in_window editor $((cx + cw / 2)) $((cy + ch / 2)) || fail "the x on the title bar took no press"
+    control_wait 10 find text=Switch -- showing=true >/dev/null || fail "the x on the title bar asked no \"Switch Synth?\""
+}
+answer_switch() {
+    control key key="$1" >/dev/null || fail "\"Switch Synth?\" took no $1"
+    control_wait 10 find text=Switch -- "showing!=true" >/dev/null || fail "$1 left \"Switch Synth?\" open"
+}
+ask_switch
+answer_switch Escape
 standalone_alive "Cancel on \"Switch Synth?\""
 [ -n "$(close_icon)" ] || fail "Cancel on \"Switch Synth?\" took the synth'"'"'s editor away"
 echo "Switch Synth? cancelled: Vital stays"
-xdotool mousemove --window "$w" $((cx + cw / 2)) $((cy + ch / 2)) sleep 0.3 click 1
-sleep 1
-xdotool key Return
-sleep 1.5
+ask_switch
+answer_switch Return
 standalone_alive "Switch on \"Switch Synth?\""
-[ -z "$(close_icon)" ] || fail "Switch on \"Switch Synth?\" left the synth'"'"'s editor docked"
+no_close_icon() { [ -z "$(close_icon)" ]; }
+waits 10 no_close_icon || fail "Switch on \"Switch Synth?\" left the synth'"'"'s editor docked"
 echo "Switch Synth? switched: the synth view is empty"
 
 # Its browser'"'"'s Browse... opens the synth menu: the four built-in instruments, Browse for VST3..., then the
 # detected Vital
 rm -f "$(log)"
-xdotool mousemove --window "$w" 1136 123 sleep 0.3 click 1
-waits 5 popup_menu_shown || fail "Browse... opened no synth menu: the browser does not show, Vital is still loaded"
-sleep 0.5
-xdotool key --delay 150 Down Down Down Down Down Down Return
+control_press text=Browse... || fail "the browser shows no Browse...: Vital is still loaded"
+control_wait 5 list all=true -- "components~'"'"'menu_item'"'"': True" >/dev/null || fail "Browse... opened no synth menu"
+# The menu'"'"'s item naming Vital, after the built-in instruments and Browse for VST3...
+vital_item=$(control list all=true | python3 -c "import json, sys
+items = [c[\"text\"] for c in json.load(sys.stdin)[\"components\"] if c.get(\"menu_item\")]
+print(\"|\".join(items))")
+echo "the synth menu: $vital_item"
+[[ "|$vital_item|" == *"|Browse for VST3...|"*"|Vital|"* ]] || fail "the synth menu lists no detected Vital after Browse for VST3..."
+control_menu Vital || fail "the synth menu took no press on Vital"
 waits 15 editor_adopted || fail "the synth menu loaded no editor: $(steps | tail -n 6)"
 standalone_alive "the load from the synth menu"
 steps | grep -q "^\[8b\] callAsync callback entered (success=true)" || fail "the menu load left no [8b] line"
 echo "the synth menu loaded Vital again"
 
 # The page switch'"'"'s right-click: the synth'"'"'s name, "Open in Loomwork", "Unload Synth"
-xdotool mousemove --window "$w" "$(switch_x)" 24 sleep 0.3 mousedown 3 sleep 0.1 mouseup 3
-waits 5 popup_menu_shown || fail "the page switch opened no menu on a right-click"
-sleep 0.5
-xdotool key --delay 150 Down Down Return
-sleep 1.5
+control_press header.page button=right || fail "the page switch took no right-click"
+control_menu "Unload Synth" || fail "the page switch'"'"'s menu offers no Unload Synth"
+unloaded() { report=$(window_report); [ -n "$report" ] && ! grep -q "^hosted_synth ready " <<<"$report"; }
+waits 10 unloaded || fail "Unload Synth left the synth ready"
 standalone_alive "Unload Synth"
 echo "Unload Synth chosen"
 
-quit "$w" || fail "the Standalone did not quit cleanly"
+control_quit || fail "the Standalone did not quit cleanly"
 name=$(python3 "$scripts/standalone-state.py" hostedname "$settings")
 [ -z "$name" ] || fail "the saved state still hosts \"$name\" after Unload Synth"
 echo "PASS"

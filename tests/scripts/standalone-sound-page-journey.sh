@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# The Sound page's instruments edited and heard in the Standalone under a virtual X server with openbox, driven with
-# xdotool, in one launch on two notes (C4 from beat 0, E4 from beat 2, two beats each). What each one plays is heard
-# through the Export panel's audio render (File > "Export...", its AUDIO page, the render button), whose WAV in the
+# The Sound page's instruments edited and heard in the Standalone under a virtual X server with openbox, driven through
+# its test control channel (the knobs and the fader dragged with xdotool), in one launch on two notes (C4 from beat 0,
+# E4 from beat 2, two beats each). What each one plays is heard through the Export panel's audio render (File > "Export...", its AUDIO page, the render button), whose WAV in the
 # temporary folder sox reads. The window report (File > Help > Copy Window Report) places the engine strip's tiles,
-# the built-in card's close button, the panels' knobs, the synth browser's Browse..., the header's mixer button and
-# the mixer's master fader.
+# the built-in card's close button, the panels' knobs, the synth browser's Browse... and the mixer's master fader; the
+# header's page switch, File button and mixer button are pressed by their ids.
 # 1. Synth: the engine strip's Synth tile; WAVE dragged one step up turns the sine into a saw: the share of the
 #    render above 1.5 kHz grows from under -30 dB of the whole to over -15 dB.
 # 2. Sampler: the card's close button, then the Sampler tile; LOAD takes a sox-made tone; ATTACK dragged up makes the
@@ -40,7 +40,7 @@ fail() { echo "FAIL: $*"; [ -n "${w:-}" ] && xwd -root -silent >"${SOUND_PAGE_SH
 font=/usr/share/sounds/sf2/TimGM6mb.sf2
 state() { python3 "$scripts/standalone-state.py" "$@"; }
 
-first_launch
+control_first_launch
 state put "$settings" 1:60:0:2 2:64:2:2 || fail "the saved state takes no notes"
 sox -n -r 48000 -c 1 "$home/tone.wav" synth 3 sawtooth 262 vol 0.5 || fail "sox made no tone"
 sox -n -r 48000 -c 1 "$home/low.wav" synth 0.8 sine 110 vol 0.6 || fail "sox made no first pad sound"
@@ -55,11 +55,12 @@ json _ '{"uiScale": 100, "uiScaleChosen": true, "viewTipDismissed": true, "pillC
 export TMPDIR="$home/tmp"
 renders="$TMPDIR/Velmora_AudioExport"
 mkdir -p "$TMPDIR"
-launch_window "$home/sound.log"
-file_button_x=256; file_button_y=23
+control_launch "$home/sound.log"
 
+# The pointer off the window's controls after a drag
 park() { xdotool mousemove --window "$w" 40 $((height - 40)); }
-press_at() { xdotool mousemove --window "$w" "$1" "$2" sleep 0.3 mousedown 1 sleep 0.1 mouseup 1; }
+# A press at ($1, $2) of the window (a place the report gives): what lies under it takes it
+press_at() { control_press_in_window editor "$1" "$2" || fail "the window took no press at $1, $2"; }
 # The middle of the "x,y wxh" area after "$2 " on the report line starting "$1 " (right after "$1 " when $2 is empty)
 middle_of() {
     local lead="^$1 .*$2 "
@@ -79,6 +80,11 @@ report_until() {
     echo "the report's last lines: $(tail -n 12 <<<"$report" | tr '\n' '|')"
     return 1
 }
+# Whether the report (one that answers) holds no line matching $1
+report_lacks() {
+    report=$(window_report)
+    [ -n "$report" ] && ! grep -q "$1" <<<"$report"
+}
 # A vertical drag of $3 px (up when negative) from ($1, $2), in ten steps
 drag_by() {
     local x="$1" y="$2" by="$3"
@@ -89,16 +95,19 @@ drag_by() {
     xdotool sleep 0.2 mouseup 1
     park
 }
-page=roll
-# The page switch in the header takes the window from one page to the other
+# The page switch in the header takes the window from one page to the other: the roll shows on the roll page alone
+roll_shows() { control_wait "$1" find id=roll -- "showing=$2" >/dev/null; }
 to_page() {
-    [ "$page" = "$1" ] && return 0
-    xdotool mousemove --window "$w" "$(switch_x)" 24 sleep 0.3 click 1
-    park
-    page="$1"
-    sleep 0.5
+    local roll=false
+    [ "$1" = roll ] && roll=true
+    roll_shows 0 "$roll" && return 0
+    # A press on the page switch while a card of the roll was going may be lost: the switch is pressed again
+    for _ in 1 2; do
+        control_press header.page || fail "the page switch took no press"
+        roll_shows 5 "$roll" && return 0
+    done
+    fail "the page switch did not bring the $1 page"
 }
-file_menu_key_delay=150
 rendered_file() { find "$renders" -name "Velmora_render_*.wav" 2>/dev/null | head -n 1; }
 render_written() { [ -n "$(rendered_file)" ]; }
 # Renders the song through what plays now into $home/$1.wav: the Export panel's AUDIO page and its render button on
@@ -107,7 +116,8 @@ render_written() { [ -n "$(rendered_file)" ]; }
 render_as() {
     rm -rf "$renders"
     to_page roll
-    file_menu_keys Down Down Down Down Down Down Down Down Down Down Return || fail "the File menu did not open for Export..."
+    control_press header.file || fail "the File button took no press"
+    control_menu "Export..." || fail "the File menu offers no Export..."
     report_until "^roll_export open=1" || fail "File > Export... opened no Export panel"
     if ! grep -q "^roll_export open=1 page=1" <<<"$report"; then
         read -r ax ay <<<"$(middle_of roll_export audio)"
@@ -122,14 +132,16 @@ render_as() {
     # takes its name only when whole
     waits 60 render_written || fail "the render of $1 wrote no file into $renders"
     cp "$(rendered_file)" "$home/$1.wav"
-    sleep 1
-    xdotool key Escape
-    sleep 0.5
-    # The alert under the result card takes the keys once clicked (in its middle, away from its OK button)
+    # The result card's Close label closes it
+    control_wait 20 find id=house_modal -- showing=true "state.dismiss.2!=0" >/dev/null || fail "the render of $1 showed no result card"
+    read -r cx cy < <(control_state_middle house_modal dismiss)
+    [ -n "${cy:-}" ] || fail "the result card places no Close label"
+    control press id=house_modal x="$cx" y="$cy" >/dev/null || fail "the result card took no press on its Close label"
+    control_wait 10 find id=house_modal -- "showing!=true" >/dev/null || fail "Close left the result card of $1 open"
+    # The alert under the result card goes with its OK
     if [ "${2:-}" = silent ]; then
-        xdotool mousemove --window "$w" $((width / 2)) $((height / 2 - 30)) sleep 0.3 click 1 sleep 0.3 key Return
-        park
-        sleep 0.5
+        control_press text=OK || fail "the silent render of $1 showed no alert with an OK"
+        control_wait 10 find text=OK -- "showing!=true" >/dev/null || fail "OK left the alert of $1 open"
     fi
     echo "rendered $1: $(soxi -D "$home/$1.wav") s"
 }
@@ -149,23 +161,17 @@ pick_tile() {
     local tile="$1" shows="$2"
     to_page sound
     # A press on the page switch while a card of the roll was going may be lost: the switch is pressed again
-    if ! report_until "$shows\|^engine_strip_tile $tile \|^builtin_shell " 2; then
-        page=roll
-        to_page sound
-        report_until "$shows\|^engine_strip_tile $tile \|^builtin_shell " || fail "the Sound page shows neither the engine strip nor a card"
-    fi
+    report_until "$shows\|^engine_strip_tile $tile \|^builtin_shell " || fail "the Sound page shows neither the engine strip nor a card"
     grep -q "$shows" <<<"$report" && return 0
     if ! grep -q "^engine_strip_tile $tile " <<<"$report"; then
         read -r cx cy <<<"$(middle_of builtin_shell "close at")"
         [ -n "${cy:-}" ] || fail "the report places no close button on the card: $(grep "^builtin_shell" <<<"$report")"
         press_at "$cx" "$cy"
-        park
         report_until "^engine_strip_tile $tile " || fail "the card's close button brought no engine strip back"
     fi
     read -r tx ty <<<"$(middle_of "engine_strip_tile $tile" "")"
     [ -n "${ty:-}" ] || fail "the report places no tile $tile"
     press_at "$tx" "$ty"
-    park
     report_until "$shows" || fail "the tile $tile showed no panel ($shows)"
 }
 
@@ -189,7 +195,7 @@ pick_tile 1 "^builtin_sampler shown=1"
 read -r lx ly <<<"$(middle_of builtin_sampler "load at")"
 [ -n "${ly:-}" ] || fail "the report places no sampler LOAD: $(grep "^builtin_sampler" <<<"$report")"
 press_at "$lx" "$ly"
-answer_chooser_path "Load Sample" "$home/tone.wav"
+control_answer_chooser_path "Load Sample" "$home/tone.wav"
 report_until "^builtin_sampler shown=1 loaded=1" || fail "LOAD did not load $home/tone.wav"
 render_as sharp
 pick_tile 1 "^builtin_sampler_state "
@@ -212,7 +218,7 @@ read -r lx ly <<<"$(middle_of builtin_soundfont "load at")"
 render_as nofont silent
 pick_tile 2 "^builtin_soundfont shown=1"
 press_at "$lx" "$ly"
-answer_chooser_path "Load SoundFont" "$font"
+control_answer_chooser_path "Load SoundFont" "$font"
 report_until "^builtin_soundfont shown=1 loaded=1" 8 || fail "LOAD did not load $font"
 render_as font
 silent=$(level nofont 0 3 "Maximum"); sounding=$(level font 0.1 1.8 "RMS    ")
@@ -238,9 +244,7 @@ holds "$first <= -6 and abs($second) <= 1.5 and $(level kit 0.05 0.6 "RMS    ") 
 
 # 5. The mixer's master fader 100 px left, heard on the kit's second pad
 report_until "^header_mixer " || fail "the report places no mixer button"
-read -r mx my <<<"$(middle_of header_mixer "")"
-press_at "$mx" "$my"
-park
+control_press header.mixer || fail "the header's mixer button took no press"
 report_until "^mixer_master " || fail "the mixer button opened no mixer page"
 read -r fx fy fw fh <<<"$(sed -n "s/^mixer_master fader at \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p" <<<"$report")"
 [ -n "${fh:-}" ] || fail "the report places no master fader"
@@ -257,7 +261,7 @@ gain=$(sed -n "s/^mixer_master .* gain=//p" <<<"$report")
 read -r px py pw ph <<<"$(sed -n "s/^mixer_panel \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p" <<<"$report")"
 [ -n "${ph:-}" ] || fail "the report places no mixer page"
 press_at $((px + pw - 20)) $((py + 15))
-park
+waits 10 report_lacks "^mixer_panel " || fail "the mixer page's close button left it open"
 render_as mixed
 change=$(db "$(level mixed 1.05 0.6 "RMS    ")" "$(level quieter 1.05 0.6 "RMS    ")")
 echo "5. the master gain at $gain: the second pad's note changed by $change dB"
@@ -266,40 +270,45 @@ holds "$change <= -8" || fail "the master fader did not make the render quieter 
 # 6. ZynAddSubFX from the synth menu
 # The card's close button brings the synth browser back
 to_page sound
-if ! report_until "^synth_browse \|^builtin_shell " 2; then
-    page=roll
-    to_page sound
-    report_until "^synth_browse \|^builtin_shell " || fail "the Sound page shows neither the browser nor a card"
-fi
+report_until "^synth_browse \|^builtin_shell " || fail "the Sound page shows neither the browser nor a card"
 if ! grep -q "^synth_browse " <<<"$report"; then
     read -r cx cy <<<"$(middle_of builtin_shell "close at")"
     press_at "$cx" "$cy"
-    park
     report_until "^synth_browse " || fail "the synth browser shows no Browse..."
 fi
 read -r bx by <<<"$(middle_of synth_browse at)"
 loaded() { find "$home" -name plugin_load_breadcrumbs.log -exec cat {} + 2>/dev/null | grep -q "Success callback returned OK"; }
-for attempt in 1 2 3; do
+menu_closed() { control list all=true | grep -vq '"menu_item": true'; }
+# The text of the open menu's item naming ZynAddSubFX, within 3 s; empty when the menu lists none
+zyn_item() {
+    control_wait 3 list all=true -- "components~ZynAddSubFX" 2>/dev/null | python3 -c "import json, sys
+items = [c['text'] for c in json.load(sys.stdin).get('components', []) if c.get('menu_item') and 'ZynAddSubFX' in c['text']]
+print(items[0] if items else '')"
+}
+# The four built-in instruments, Browse for VST3..., then the detected synths: the menu's first opening starts the
+# scan, and until it has listed ZynAddSubFX the menu goes with Escape and opens again
+for attempt in 1 2 3 4 5 6 7 8; do
     press_at "$bx" "$by"
-    waits 5 popup_menu_shown || fail "Browse... opened no synth menu"
-    park
-    sleep 0.5
-    # The four built-in instruments, Browse for VST3..., then the detected synths (the menu's first opening starts
-    # the scan: until it has listed ZynAddSubFX the next item is the scan's own)
-    xdotool key --delay 150 Down Down Down Down Down Down Return
-    waits 20 loaded && break
-    xdotool key Escape Escape
-    sleep 2
+    control_wait 5 list all=true -- "components~'menu_item': True" >/dev/null || fail "Browse... opened no synth menu"
+    item=$(zyn_item)
+    if [ -n "$item" ]; then
+        control_menu "$item" || fail "the synth menu took no press on $item"
+        waits 20 loaded && break
+    else
+        control key key=Escape >/dev/null
+        waits 5 menu_closed
+    fi
 done
 loaded || fail "the synth menu loaded no ZynAddSubFX: $(find "$home" -name plugin_load_breadcrumbs.log -exec tail -n 5 {} +)"
 standalone_alive "the load of ZynAddSubFX"
-sleep 1
 # What ZynAddSubFX prints (its server's port, a line for each message its editor misses) goes to the hosted
-# plug-ins' log in the app-data folder, not to the output the Standalone was started with
+# plug-ins' log in the app-data folder, not to the output the Standalone was started with: once that log holds its
+# server's line, the Standalone's output holds none
+plugin_output() { find "$home" -name hosted_plugin_output.log -exec cat {} + 2>/dev/null; }
+zyn_printed() { plugin_output | grep -q "lo server running on"; }
+waits 10 zyn_printed || fail "the hosted plug-ins' log holds no line of ZynAddSubFX"
 ! grep -q "lo server running on" "$home/sound.log" ||
     fail "ZynAddSubFX printed onto the Standalone's output ($(grep -c "" "$home/sound.log") lines)"
-plugin_output() { find "$home" -name hosted_plugin_output.log -exec cat {} + 2>/dev/null; }
-plugin_output | grep -q "lo server running on" || fail "the hosted plug-ins' log holds no line of ZynAddSubFX"
 echo "6. ZynAddSubFX's output went to its log (line count $(plugin_output | grep -c "")), none to the Standalone's"
 # The render runs the song's length through it, and each of the two notes is heard
 render_as zyn
@@ -310,7 +319,7 @@ holds "abs($(soxi -D "$home/zyn.wav") - 10.0) < 0.1" || fail "the render through
 holds "${zyn_first:-0} > 0.005 and ${zyn_second:-0} > 0.005" \
     || fail "ZynAddSubFX is not heard in the render (RMS $zyn_first, $zyn_second)"
 
-quit "$w" || fail "Ctrl+Q did not end the Standalone cleanly"
+control_quit || fail "Ctrl+Q did not end the Standalone cleanly"
 mapfile -t saved < <(state attrs "$settings" bisSmpFile bisSmpAtk)
 hosted=$(state hostedname "$settings")
 master=$(state fxchain "$settings" masterGain)

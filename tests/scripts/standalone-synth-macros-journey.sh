@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The synth macros panel in the Standalone under a virtual X server with openbox, driven with xdotool. The saved
+# The synth macros panel in the Standalone under a virtual X server with openbox, driven through its test control
+# channel (the knob dragged with xdotool); the panel's state gives each macro's name and value. The saved
 # state hosts "Velmora Test Sine" (copied into the private home's ~/.vst3, a folder the host trusts) with two macros
 # pinned on its "Gain": "Bright" at 50 % and "Warm". On the Sound page the window report gives the place of the title
 # bar's "Macros 2" pill; a click on it opens the panel in a call-out box on the desktop. Dragging the first knob 30 px
@@ -30,7 +31,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 mkdir -p "$home/.vst3"
 cp -r "$plugins/$synth.vst3" "$bundle" || fail "could not copy $synth into $home/.vst3"
 
-first_launch
+control_first_launch
 # The VST3 class id JUCE gives the instrument (two fixed words, then the codes of its maker and of itself)
 unique_id=$(python3 -c "
 words = [0xABCDEF01, 0x9182FAEB, int.from_bytes(b\"Vlmt\", \"big\"), int.from_bytes(b\"Vts0\", \"big\")]
@@ -45,15 +46,14 @@ python3 "$scripts/standalone-state.py" macro "$settings" 0 120 Bright 0.5 gain:G
     && python3 "$scripts/standalone-state.py" macro "$settings" 1 121 Warm 0.25 gain:Gain \
     || fail "could not pin the macros"
 
-launch_window "$home/macros.log"
+control_launch "$home/macros.log"
 
 breadcrumbs() { find "$home" -name plugin_load_breadcrumbs.log -exec cat {} + 2>/dev/null; }
 synth_loaded() { breadcrumbs | grep -q "Success callback returned OK"; }
 waits 15 synth_loaded || fail "$synth did not load: $(breadcrumbs | tail -n 5)"
 
 # The page switch onto the Sound page, where the synth shows under its title bar with the Macros pill
-xdotool mousemove --window "$w" "$(switch_x)" 24 sleep 0.3 click 1
-xdotool mousemove --window "$w" 40 $((height - 40))
+control_press header.page || fail "the page switch took no press"
 
 pill=
 report=
@@ -71,7 +71,10 @@ viewable() { xwininfo -root -children | sed -n "s/^ *\(0x[0-9a-f]*\) .*/\1/p" | 
     xwininfo -id "$id" 2>/dev/null | grep -q "Map State: IsViewable" && echo "$id"; done | sort; }
 before=$(viewable)
 wx=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Position: \([0-9]*\),.*/\1/p")
-xdotool mousemove --window "$w" $((px + pw / 2)) $((py + ph / 2)) sleep 0.3 click 1
+control_press_in_window editor $((px + pw / 2)) $((py + ph / 2)) || fail "the Macros pill took no press"
+control_wait 10 find id=synth_macros -- showing=true state.count=2 >/dev/null || fail "the Macros pill opened no macros panel"
+[ "$(control_field size find id=synth_macros)" = "[208, 150]" ] \
+    || fail "the panel of two macros is $(control_field size find id=synth_macros), not 208 x 150"
 box=
 for _ in $(seq 1 25); do
     sleep 0.2
@@ -82,32 +85,37 @@ for _ in $(seq 1 25); do
     [ -n "$box" ] && break
 done
 [ -n "$box" ] || fail "the Macros pill opened no call-out box"
-ox=$((bx + (bw - 208) / 2)); oy=$((by + (bh - 150) / 2))
+read -r ox oy <<<"$(control_field bounds find id=synth_macros | python3 -c "import json, sys; print(*(int(round(v)) for v in json.load(sys.stdin)[:2]))")"
+[ -n "${oy:-}" ] || fail "the channel places no macros panel"
 echo "the macros panel shows at $ox,$oy in a ${bw}x$bh box"
+# The state of the panel once it holds the conditions given
+macros_hold() { control_wait 10 find id=synth_macros -- "$@" >/dev/null; }
+macros_hold state.macros.0.name=Bright state.macros.0.text=50% state.macros.1.name=Warm \
+    || fail "the panel shows not Bright at 50 % and Warm: $(control_field state find id=synth_macros)"
 
 # The first knob (centre 58, 70 of the panel) dragged 30 px up: 50 % + 30 / 150
 xdotool mousemove $((ox + 58)) $((oy + 70)) sleep 0.3 mousedown 1 sleep 0.1
 for step in 5 10 15 20 25 30; do xdotool mousemove $((ox + 58)) $((oy + 70 - step)) sleep 0.05; done
 xdotool sleep 0.2 mouseup 1
-sleep 0.3
+macros_hold state.dragging=false "state.macros.0.text!=50%" || fail "the drag left Bright at 50 %"
+echo "the first knob dragged 30 px up: $(control_field state.macros.0.text find id=synth_macros)"
 
 # A double click on its name (the line under the knob) opens the rename editor over it; "Air" and Return
-xdotool mousemove $((ox + 58)) $((oy + 111)) sleep 0.3 click --repeat 2 --delay 80 1
-sleep 0.5
-xdotool key ctrl+a type --delay 60 "Air"
-xdotool key Return
-sleep 0.6
+control press id=synth_macros x=58 y=111 clicks=2 | grep -q "\"pressed\": true" || fail "the first name took no double click"
+macros_hold state.renaming=true || fail "a double click on the first name opened no rename editor"
+control key key=ctrl+a >/dev/null
+control type text=Air >/dev/null
+control key key=Return >/dev/null
+macros_hold state.renaming=false state.macros.0.name=Air || fail "Air and Return did not rename the first macro"
 
 # The second macro'"'"'s right-click menu: "Moves 1 setting", "Rename...", "Remove this macro"
-xdotool mousemove $((ox + 150)) $((oy + 70)) sleep 0.3 click 3
-waits 5 popup_menu_shown || fail "a right-click on the second knob opened no menu"
-sleep 0.4
-xdotool key --delay 150 Down Down Down Return
-sleep 0.8
+control press id=synth_macros x=150 y=70 button=right | grep -q "\"pressed\": true" || fail "the second knob took no right-click"
+control_menu "Remove this macro" || fail "a right-click on the second knob opened no menu with Remove this macro"
+macros_hold state.count=1 state.macros.0.name=Air || fail "\"Remove this macro\" left $(control_field state.count find id=synth_macros) macros"
 
-xdotool key Escape
-sleep 0.3
-quit "$w" || fail "the Standalone did not quit cleanly"
+control key key=Escape >/dev/null
+control_wait 10 find id=synth_macros -- "showing!=true" >/dev/null || fail "Escape left the macros panel open"
+control_quit || fail "the Standalone did not quit cleanly"
 macros=$(python3 "$scripts/standalone-state.py" macros "$settings")
 echo "saved macros: $macros"
 read -r index slot value name <<<"$macros"

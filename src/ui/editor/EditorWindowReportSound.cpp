@@ -1,7 +1,7 @@
 // The window report's lines for playing the Sound page's instruments from outside: the hosted instrument once it is
-// ready, the built-in card's tab and close button, the synth browser's Browse..., every knob of the synth, sampler
-// and kit panels with the value a drag changes, the header's mixer button and the mixer page's master fader with its
-// gain, in the window's coordinates while they show.
+// ready, the built-in card's tab and close button, the synth browser's Browse... and rows, every knob of the synth,
+// sampler and kit panels with the value a drag changes, the header's mixer button and the mixer page's master fader
+// with its gain, in the window's coordinates while they show.
 
 #include "ui/editor/EditorWindowReport.h"
 #include "ui/editor/EditorWindowReportLines.h"
@@ -18,6 +18,7 @@
 #include "ui/editor/SoundPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/hosting/FxMixerPanel.h"
+#include "ui/hosting/HostedSynthBrowser.h"
 #include "ui/instruments/BuiltInKitPanel.h"
 #include "ui/instruments/BuiltInSynthShell.h"
 
@@ -41,6 +42,22 @@ juce::String writeSoundReportLines (const VelmoraAudioProcessorEditor& editor, c
 
     if (const auto& browse = page.hostedPluginEditor.getBrowser().browseButton; reportlines::showsIn (browse, window))
         lines << "\nsynth_browse at " << reportlines::areaIn (browse, window, browse.getLocalBounds().toFloat());
+
+    // The browser's rows, by column (mpe, basic, unknown, none) and index, with the plug-in each one picks
+    {
+        const auto& browser = page.hostedPluginEditor.getBrowser();
+        const std::pair<const TierPanel*, const char*> columns[] = { { &browser.mpeColumn, "mpe" },
+                                                                     { &browser.basicColumn, "basic" },
+                                                                     { &browser.unknownColumn, "unknown" },
+                                                                     { &browser.notCompatibleColumn, "none" } };
+
+        for (const auto& [column, key] : columns)
+            if (const auto& list = column->list; reportlines::showsIn (list, window))
+                for (int row = 0; row < list.entries.size(); ++row)
+                    lines << "\nsynth_row " << key << " " << row << " at "
+                          << reportlines::areaIn (list, window, list.getRowBounds (row)) << " "
+                          << list.entries[row].name;
+    }
 
     if (const auto& shell = page.builtInSynthShell; reportlines::showsIn (shell, window))
         lines << "\nbuiltin_shell tab=" << shell.getCurrentTab() << " close at "

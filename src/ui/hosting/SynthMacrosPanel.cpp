@@ -25,6 +25,7 @@ constexpr float fullTurn = 1.5f * juce::MathConstants<float>::pi, startAngle = 1
 SynthMacrosPanel::SynthMacrosPanel (processor::EditorSide& editorSide)
     : side (editorSide)
 {
+    setComponentID ("synth_macros");
     startTimer (50);
     rebuildMacroList();
 
@@ -335,6 +336,35 @@ void SynthMacrosPanel::timerCallback()
 
     if (dragIndex < 0 && renameEditor == nullptr)
         repaint();
+
+    keepShownState();
+}
+
+void SynthMacrosPanel::keepShownState()
+{
+    // What the panel shows, for a test to read: each macro's name, value and the text under its knob, whether a knob
+    // is held and whether a rename runs (kept as they change)
+    juce::Array<juce::var> macros;
+
+    for (const int slot : macroSlots)
+    {
+        auto* macro = new juce::DynamicObject();
+        macro->setProperty ("slot", slot);
+        macro->setProperty ("name", mapping().getMacro (slot).name);
+        macro->setProperty ("value", juce::String (mapping().getSynthMacroValue (slot), 3));
+        macro->setProperty ("text", valueText (slot));
+        macros.add (juce::var (macro));
+    }
+
+    auto* now = new juce::DynamicObject();
+    now->setProperty ("count", (int) macroSlots.size());
+    now->setProperty ("macros", macros);
+    now->setProperty ("dragging", dragIndex >= 0);
+    now->setProperty ("renaming", renameEditor != nullptr);
+    const juce::var state (now);
+
+    if (juce::JSON::toString (state, true) != juce::JSON::toString (getProperties()["state"], true))
+        getProperties().set ("state", state);
 }
 
 //==============================================================================

@@ -88,6 +88,7 @@ public:
 
 private:
     void timerCallback() override;
+    void keepShownState();
     std::vector<int> pinnedSlots() const;
     processor::ProcessorParameterMapping& mapping() const noexcept;
     juce::AudioProcessor* hostedPlugin() const noexcept;
