@@ -7,6 +7,7 @@
 #include "ui/widgets/Fonts.h"
 
 #include "ui/UiNamespace.h"
+#include "ui/widgets/ShownArea.h"
 
 namespace velmora::ui
 {
@@ -27,12 +28,9 @@ public:
     void resized() override
     {
         const auto l = computeLayout (owner.window.getWidth(), owner.window.getHeight());
-        const auto place = [] (juce::Rectangle<float> r) {
-            return juce::var (juce::Array<juce::var> { r.getX(), r.getY(), r.getWidth(), r.getHeight() });
-        };
         auto* state = new juce::DynamicObject();
-        state->setProperty ("button", place (l.button));
-        state->setProperty ("tick", place (l.tickHit));
+        state->setProperty ("button", shownArea (l.button));
+        state->setProperty ("tick", shownArea (l.tickHit));
         state->setProperty ("ticked", owner.dontShowAgain);
         getProperties().set ("state", juce::var (state));
     }

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "ui/UiNamespace.h"
+#include "ui/widgets/ShownArea.h"
 
 namespace velmora::ui
 {
@@ -370,11 +371,7 @@ void PitchSimplifyDialog::layOut()
     hits.apply = { w - 130.0f, footer, 112.0f, 26.0f };
 
     // Where the controls were laid out, in the window's own coordinates, and the strength, for a test to read
-    const auto area = [this] (juce::Rectangle<float> r)
-    {
-        r = r * scale;
-        return juce::var (juce::Array<juce::var> { r.getX(), r.getY(), r.getWidth(), r.getHeight() });
-    };
+    const auto area = [this] (juce::Rectangle<float> r) { return shownArea (r * scale); };
     auto* placed = new juce::DynamicObject();
     placed->setProperty ("apply", area (hits.apply));
     placed->setProperty ("cancel", area (hits.cancel));

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "ui/UiNamespace.h"
+#include "ui/widgets/ShownArea.h"
 
 namespace velmora::ui
 {
@@ -68,11 +69,7 @@ void SimplifyDialog::layOut()
     hits.apply = { left + 98.0f, 132.0f, 90.0f, 28.0f };
 
     // Where the controls were laid out, in the window's own coordinates, and the target, for a test to read
-    const auto area = [this] (juce::Rectangle<float> r)
-    {
-        r = r * scale;
-        return juce::var (juce::Array<juce::var> { r.getX(), r.getY(), r.getWidth(), r.getHeight() });
-    };
+    const auto area = [this] (juce::Rectangle<float> r) { return shownArea (r * scale); };
     auto* placed = new juce::DynamicObject();
     placed->setProperty ("apply", area (hits.apply));
     placed->setProperty ("cancel", area (hits.cancel));
