@@ -58,8 +58,11 @@ a = json.load(sys.stdin); x, y, w, h = a['in_window']; sw, sh = a['size']; tx, t
 f = float(sys.argv[2]); print(round(x + (tx + tw * f) * w / sw), round(y + (ty + th / 2) * h / sh))" "$2" "$3"
 }
 # A pointer drag in the Standalone window through the points "x y" given, held down from the first to the last
+# A drag through the points given after the check $1, released once the check passes (the window has taken the
+# last move in): on a loaded machine the release may otherwise be handled before the last move
 drag_through() {
-    local first=1 point
+    local check="$1" first=1 point status=0
+    shift
     for point in "$@"; do
         if [ "$first" = 1 ]; then
             xdotool mousemove --window "$w" ${point% *} ${point#* } mousedown 1
@@ -68,7 +71,9 @@ drag_through() {
             xdotool mousemove --window "$w" ${point% *} ${point#* }
         fi
     done
+    "$check" || status=$?
     xdotool mouseup 1
+    return "$status"
 }
 
 # The dense note: 80 points of a vibrato over a slow rise
@@ -111,11 +116,12 @@ open_simplify() {
 }
 
 # STRENGTH: a drag along its track from a tenth to its right end; the preview thins the curve
+strength_at_end() { control_wait 10 find id=roll.pitch_simplify -- "state.strength=~^(0\.9|1)" >/dev/null; }
 drag_strength() {
-    drag_through "$(track_point roll.pitch_simplify strength_track 0.09)" \
-        "$(track_point roll.pitch_simplify strength_track 0.55)" "$(track_point roll.pitch_simplify strength_track 0.99)"
-    control_wait 10 find id=roll.pitch_simplify -- "state.strength=~^(0\.9|1)" >/dev/null \
+    drag_through strength_at_end "$(track_point roll.pitch_simplify strength_track 0.09)" \
+        "$(track_point roll.pitch_simplify strength_track 0.55)" "$(track_point roll.pitch_simplify strength_track 0.99)" \
         || fail "the drag did not take STRENGTH to its right end"
+    strength_at_end || fail "the release took STRENGTH off its right end"
     count_becomes live_points -lt 80 || fail "the preview did not thin the curve: $now points"
 }
 
@@ -186,11 +192,12 @@ tx, ty, tw, th = s['slider']; u = th / 18
 f = (int(sys.argv[1]) - 2) / (s['max_target'] - 2); px = tx + 7 * u + (tw - 14 * u) * f
 print(round(x + px * w / sw), round(y + (ty + th / 2) * h / sh))" "$1"
 }
+points_at_11() { control_wait 10 find id=roll.simplify -- state.target=11 >/dev/null; }
 drag_points() {
     control_wait 5 find id=roll.simplify -- state.target=30 >/dev/null || fail "the Simplify window does not start at 30 points"
-    drag_through "$(target_point 30)" "$(target_point 20)" "$(target_point 11)"
-    control_wait 10 find id=roll.simplify -- state.target=11 >/dev/null \
+    drag_through points_at_11 "$(target_point 30)" "$(target_point 20)" "$(target_point 11)" \
         || fail "the drag did not take Points to 11: $(control_field state.target find id=roll.simplify)"
+    points_at_11 || fail "the release took Points off 11: $(control_field state.target find id=roll.simplify)"
     count_becomes live_pressure -eq 11 || fail "the preview did not thin the pressure curve to 11: $now points"
 }
 
