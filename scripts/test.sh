@@ -11,8 +11,7 @@ bash scripts/build.sh
 home="$(mktemp -d)"
 fuzz=""
 alone=""
-compile=""
-trap 'rm -rf "$home"; for group in "$fuzz" "$alone" "$compile"; do [ -z "$group" ] || kill -- -"$group" 2>/dev/null || true; done' EXIT
+trap 'rm -rf "$home"; for group in "$fuzz" "$alone"; do [ -z "$group" ] || kill -- -"$group" 2>/dev/null || true; done' EXIT
 export HOME="$home" XDG_CONFIG_HOME="$home/.config"
 
 # The tests' python3 is the system's, whose modules scripts/setup.sh installs (python3-mido, python3-cbor2): one of a
@@ -78,19 +77,10 @@ set -m
 env -u DISPLAY ctest -L '^alone$' --output-on-failure --timeout 900 >"$alone_log" 2>&1 &
 alone=$!
 set +m
-# The check that every source and header compiles alone (the tests labelled "compile") is processor work and nothing
-# else: it runs beside the whole suite at the fuzz build's low priority, in the processor time the tests leave idle
-# while they wait on windows and timers. Its output follows the suite's.
-compile_log="$root/build/compile-tests.log"
-set -m
-nice -n 19 env -u DISPLAY ctest -L '^compile$' --output-on-failure --parallel "$jobs" --timeout 1800 \
-    >"$compile_log" 2>&1 &
-compile=$!
-set +m
 suite=0
 nice -n 10 env -u DISPLAY ctest -L nodisplay --output-on-failure --parallel "$jobs" --timeout 900 || suite=$?
 nice -n 10 xvfb-run -a -s "-screen 0 1920x1080x24" \
-    ctest -LE '^(nodisplay|alone|compile)$' --output-on-failure --parallel "$((jobs + journey_slots))" --timeout 900 \
+    ctest -LE '^(nodisplay|alone)$' --output-on-failure --parallel "$((jobs + journey_slots))" --timeout 900 \
     --resource-spec-file "$root/build/journey-resources.json" || suite=$?
 # Waits for a background job ($1), shows its output ($2) under its name ($3) and returns its status
 finish_job() {
@@ -105,12 +95,8 @@ finish_job() {
 alone_status=0
 finish_job "$alone" "$alone_log" "the tests that run alone" || alone_status=$?
 alone=""
-compile_status=0
-finish_job "$compile" "$compile_log" "the sources and headers compiled alone" || compile_status=$?
-compile=""
 [ "$suite" = 0 ] || { echo "the suite failed ($suite)"; exit "$suite"; }
 [ "$alone_status" = 0 ] || exit "$alone_status"
-[ "$compile_status" = 0 ] || exit "$compile_status"
 
 if [ -n "$fuzz" ]; then
     status=0
