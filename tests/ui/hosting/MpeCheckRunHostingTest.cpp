@@ -211,7 +211,8 @@ TEST_F (MpeCheckEditor, ZynAddSubFxShowsItsParametersAndItsCheckHearsItOnChannel
     EXPECT_TRUE (view.getFloatWindow()->isOnDesktop());
     ASSERT_NE (view.getFloatWindow()->getPeer(), nullptr);
     EXPECT_NE (view.getFloatWindow()->getPeer()->getNativeHandle(), nullptr); // an X11 window of ours
-    EXPECT_TRUE (parameters->isShowing());
+    // The view is shown in the window once the window's own X window is mapped
+    EXPECT_TRUE (testsupport::pumpUntil ([&] { return parameters->isShowing(); }, 5000));
     view.setEditorDetached (false);
 
     page.refreshMpeCompatibilityNote();
