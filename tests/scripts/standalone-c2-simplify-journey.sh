@@ -42,14 +42,6 @@ count_becomes() {
     done
     return 1
 }
-# Waits up to 10 s until the window report holds a line matching the regular expression $1
-report_has() { control_wait 10 report -- "text=~$1" >/dev/null; }
-# The middle "x y" of the report's rectangle "X,Y WxH" on the line beginning with $1, in the window's units
-report_middle() {
-    window_report | python3 -c "import re, sys
-m = re.search(r'^' + re.escape(sys.argv[1]) + r' at (-?\d+),(-?\d+) (\d+)x(\d+)', sys.stdin.read(), re.M)
-m or sys.exit(1); x, y, w, h = map(int, m.groups()); print(x + w / 2, y + h / 2)" "$1"
-}
 # The point at the fraction $3 along the track $2 (a rectangle of its state) of the tool window $1, at its middle
 # height, in the Standalone window's pixels (xdotool --window w)
 track_point() {

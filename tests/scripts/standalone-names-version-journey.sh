@@ -23,19 +23,6 @@ source "$scripts/standalone-three-notes.sh"
 source "$scripts/standalone-roll-page.sh"
 park() { control hover id=roll x=3 y=300 >/dev/null; }
 
-# The middle of the report's roll_panel_area $1 $2, pressed
-click_area() {
-    local area ax ay aw ah
-    area=$(sed -n "s/^roll_panel_area $1 $2 at \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\)\$/\1 \2 \3 \4/p" <<<"$report" | head -n 1)
-    [ -n "$area" ] || fail "the report places no $2 on the $1 panel: $(grep "^roll_panel" <<<"$report" | tr "\n" ";")"
-    read -r ax ay aw ah <<<"$area"
-    roll_press_at $((ax + aw / 2)) $((ay + ah / 2)) || fail "the $2 of the $1 panel took no press"
-}
-panel_is() {
-    read_report
-    if grep -q "^roll_panel_open $1\$" <<<"$report"; then [ "$2" = 1 ]; else [ "$2" = 0 ]; fi
-}
-wait_panel() { waits 10 panel_is "$1" "$2"; }
 key_label() { read_report; sed -n "s/^roll_key_label 72 //p" <<<"$report"; }
 key_label_is() { [ "$(key_label)" = "$1" ]; }
 set_pitch_text() { sed -n "s/^roll_set_pitch_text //p" <<<"$report"; }

@@ -21,7 +21,6 @@ source "$scripts/standalone-three-notes.sh"
 fail() { echo "FAIL: $*"; exit 1; }
 
 # Waits up to 10 s until the window report holds a line matching the regular expression $1
-report_has() { control_wait 10 report -- "text=~$1" >/dev/null; }
 # How many notes of the running Standalone carry pitch points
 live_ramped() { control_text state | python3 "$scripts/standalone-state.py" points - | awk "{ print \$1 }" | sort -u | grep -c .; }
 ramped_are() {

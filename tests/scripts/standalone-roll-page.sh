@@ -5,8 +5,8 @@
 # report into report), notes_of_report and check_notes (waits for the report's roll_note lines to pass a python check,
 # with before: the notes of the check before), pick_shown (an item of the roll menu that shows by its label, through the
 # report's roll_menu_item lines) and pick (the selection menu's: Ctrl+A, a right press on the note under beat 2.5,
-# pick_shown), click_window_button and wait_window (the report's roll_tool_window lines), and ends with the first report
-# read into previous.
+# pick_shown), click_window_button and wait_window (the report's roll_tool_window lines), panel_open, panel_is,
+# wait_panel and click_area (the report's roll_panel lines), and ends with the first report read into previous.
 fail() { echo "FAIL: $*"; exit 1; }
 state() { python3 "$scripts/standalone-state.py" "$@"; }
 # Whether a popup menu's item shows
@@ -24,6 +24,22 @@ roll_view || fail "the window report tells nothing of the roll's view"
 
 report=
 read_report() { report=$(window_report); }
+# Whether the last report has the roll panel $1 open; panel_is reads a report and says whether that is $2 (1 or 0),
+# and wait_panel reads reports until it is, up to 10 s
+panel_open() { grep -q "^roll_panel_open $1\$" <<<"$report"; }
+panel_is() {
+    read_report
+    if panel_open "$1"; then [ "$2" = 1 ]; else [ "$2" = 0 ]; fi
+}
+wait_panel() { waits 10 panel_is "$1" "$2"; }
+# The middle of the last report's roll_panel_area $1 $2, pressed
+click_area() {
+    local area ax ay aw ah
+    area=$(sed -n "s/^roll_panel_area $1 $2 at \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\)\$/\1 \2 \3 \4/p" <<<"$report" | head -n 1)
+    [ -n "$area" ] || fail "the report places no $2 on the $1 panel: $(grep "^roll_panel" <<<"$report" | tr "\n" ";")"
+    read -r ax ay aw ah <<<"$area"
+    roll_press_at $((ax + aw / 2)) $((ay + ah / 2)) || fail "the $2 of the $1 panel took no press"
+}
 # The notes of the last report as "id pitch start length points chop group att", by id
 notes_of_report() {
     sed -n "s/^roll_note \([0-9]*\) \([0-9]*\) \([0-9.]*\) \([0-9.]*\) points=\([0-9]*\) chop=\([01]\) group=\([0-9]*\) att=\([0-9]*\)$/\1 \2 \3 \4 \5 \6 \7 \8/p" <<<"$report" | sort -n

@@ -30,20 +30,6 @@ source "$scripts/standalone-roll-page.sh"
 # The pointer off the panels, onto the key column
 park() { control hover id=roll x=3 y=300 >/dev/null; }
 
-panel_open() { grep -q "^roll_panel_open $1\$" <<<"$report"; }
-panel_is() {
-    read_report
-    if panel_open "$1"; then [ "$2" = 1 ]; else [ "$2" = 0 ]; fi
-}
-# Reads reports until the panel $1 is open (wanted 1) or closed (wanted 0), up to 10 s
-wait_panel() { waits 10 panel_is "$1" "$2"; }
-click_area() {
-    local area ax ay aw ah
-    area=$(sed -n "s/^roll_panel_area $1 $2 at \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\)\$/\1 \2 \3 \4/p" <<<"$report" | head -n 1)
-    [ -n "$area" ] || fail "the report places no $2 on the $1 panel: $(grep "^roll_panel" <<<"$report" | tr "\n" ";")"
-    read -r ax ay aw ah <<<"$area"
-    roll_press_at $((ax + aw / 2)) $((ay + ah / 2)) || fail "the $2 of the $1 panel took no press"
-}
 type_into_area() {
     click_area "$1" "$2"
     control key key=ctrl+a >/dev/null

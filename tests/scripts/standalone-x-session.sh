@@ -470,6 +470,14 @@ library_on_online_tab() {
 # status_line reads the status line from it: what the status bar was last asked to show.
 window_report() { control_text report 2>/dev/null; }
 status_line() { window_report | sed -n "s/^status_line //p"; }
+# Waits up to 10 s until the window report holds a line matching the regular expression $1
+report_has() { control_wait 10 report -- "text=~$1" >/dev/null; }
+# The middle "x y" of the report's rectangle "X,Y WxH" on the line beginning with $1, in the window's units
+report_middle() {
+    window_report | python3 -c "import re, sys
+m = re.search(r'^' + re.escape(sys.argv[1]) + r' at (-?\d+),(-?\d+) (\d+)x(\d+)', sys.stdin.read(), re.M)
+m or sys.exit(1); x, y, w, h = map(int, m.groups()); print(x + w / 2, y + h / 2)" "$1"
+}
 
 # Paces a loop that reads the window report until a check passes: NAME=$(report_time N) before it gives it the time N
 # readings through the File menu took (1.5 s each); report_round "$NAME", the loop's condition, is true until then,
