@@ -25,8 +25,28 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
-ports() { timeout 5 jack_lsp 2>/dev/null | grep '^velmora:' | sort | tr '\n' ' ' | sed 's/ $//'; }
+# The plug-in's ports as the server lists them. Under load a client now and then fails to connect to the server (as
+# jalv's does, below): jack_lsp then exits non-zero at once, which says nothing about the ports, so it is asked again,
+# up to three times; its last complaint is kept in $HOME/jack_lsp.err for the report.
+ports() {
+    local listing
+    for _ in 1 2 3; do
+        if listing=$(timeout 5 jack_lsp 2>"$HOME/jack_lsp.err"); then
+            printf '%s\n' "$listing" | grep '^velmora:' | sort | tr '\n' ' ' | sed 's/ $//'
+            return 0
+        fi
+        sleep 0.2
+    done
+    return 1
+}
 midi_output_listed() { [[ " $(ports) " == *" velmora:out "* ]]; }
+
+report_server() {
+    echo "jack_lsp's last complaint:"
+    cat "$HOME/jack_lsp.err" 2>/dev/null
+    echo "the server's log:"
+    cat "$HOME/jackd.log"
+}
 
 # A dummy server that dies at its start on a busy machine is started once more.
 for attempt in 1 2; do
@@ -63,6 +83,7 @@ for round in 1 2 3 4 5; do
     if [[ -z "$found" ]]; then
         echo "round $round: jalv did not open the plug-in"
         jalv_report "$HOME/jalv-$round.log"
+        report_server
         exit 1
     fi
 
@@ -91,6 +112,7 @@ for round in 1 2 3 4 5; do
 
     if ! jack_server_answers; then
         echo "round $round: the JACK server no longer answers"
+        report_server
         exit 1
     fi
 
