@@ -4,12 +4,15 @@
 // plug-ins all reach the file system. The host loads a state naming a file on the mount in every slot (the sampler,
 // the SoundFont, the Scrivet file, the kit and its sounds, the hosted synth, an outside one or the built-in SoundFont
 // player, the effect slots, the rack's layer, its effect, its graph node and its built-in SoundFont and kit, the MIDI
-// generator) and saves it, from a thread of its own and from its main thread. Each call returns while the mount
-// still holds the questions, each save names every path as the state did, and only the plug-in's loader threads
-// asked the mount: never the host's threads, never the plug-in's message thread.
+// generator; the user's own plug-in folder lies there too) and saves it, from a thread of its own and from its main
+// thread. Each call returns while the mount still holds the questions, each save names every path as the state did,
+// and only the plug-in's loader threads asked the mount: never the host's threads, never the plug-in's message
+// thread.
 
 #include "support/HostedPluginFixture.h"
 #include "support/SynthHostTestSupport.h"
+
+#include "engine/settings/AppSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -32,8 +35,9 @@ namespace
 constexpr const char* stalledChildVariable = "VELMORA_STALLED_MOUNT_CHILD";
 constexpr int stalledBlockSize = 256;
 
-/** Far above what a load or a save takes, far below the 30 s a held question waits. */
-constexpr double stalledCallBoundMs = 5000.0;
+/** Far above what a load or a save takes, on a busy machine too, and below the 30 s after which the mount answers a
+    held question: a call that waited for the mount returns only once the mount answers. */
+constexpr double stalledCallBoundMs = 20000.0;
 
 long threadId() { return (long) syscall (SYS_gettid); }
 
@@ -209,6 +213,32 @@ bool fileLoaderRuns()
     return false;
 }
 
+/** Runs the message loop until no loader thread runs; false when one still does after a long while. */
+bool waitUntilNoFileLoader()
+{
+    for (int i = 0; fileLoaderRuns(); ++i)
+    {
+        if (i == 4000)
+            return false;
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+
+    return true;
+}
+
+/** Waits until no loader thread runs and the built VST3's message thread has run what the loaders left it, for
+    as many rounds as a restore may start loads of its own (the rack's look-up, after the read's). */
+bool settleVst3Loads()
+{
+    for (int round = 0; round < 2; ++round)
+        if (! waitUntilNoFileLoader()
+            || ! flushBuiltVst3MessageThread ("Velmora", "Velmora", 48000.0, stalledBlockSize))
+            return false;
+
+    return ! fileLoaderRuns();
+}
+
 /** Runs the call on this thread or on one of its own, as a host's; how long it took, or the bound when it took
     longer (the mount is then released, so that the rest of the test goes on). */
 double timedCall (bool ownThread, const std::function<void()>& call, std::atomic<long>& hostThread,
@@ -238,6 +268,94 @@ double timedCall (bool ownThread, const std::function<void()>& call, std::atomic
     host.join();
     return returned ? juce::Time::getMillisecondCounterHiRes() - start : stalledCallBoundMs;
 }
+/** The built plug-in in the format loads and saves the state with a file on the held mount in every slot, as the
+    host's main thread and as a thread of its own, whose ids join hostThreads. */
+void hostOnStalledMount (PluginFormatKind kind, const MountCalls& mount, const juce::String& mountFolder,
+                         std::set<long>& hostThreads)
+{
+    SCOPED_TRACE (kind == PluginFormatKind::vst3 ? "VST3" : "LV2");
+    juce::String error;
+    auto velmora = loadBuiltPlugin (kind, "Velmora", "Velmora", 48000.0, stalledBlockSize, error);
+    ASSERT_NE (velmora, nullptr) << error;
+    velmora->prepareToPlay (48000.0, stalledBlockSize);
+
+    const auto save = [&]
+    {
+        juce::MemoryBlock block;
+        velmora->getStateInformation (block);
+        return block;
+    };
+
+    const auto hostState = save();
+    const auto original = unwrapPluginState (kind, hostState);
+    ASSERT_NE (original, nullptr);
+    std::atomic<long> hostThread { 0 };
+
+    for (const bool builtInSynth : { false, true })
+    {
+        SCOPED_TRACE (builtInSynth ? "the built-in SoundFont player as the synth" : "an outside synth");
+        mount.hold();
+        const auto stored = withMountedPaths (*original, mountFolder, builtInSynth);
+        const auto storedPaths = mountedPathsOf (stored.get(), mountFolder);
+        ASSERT_EQ (storedPaths.size(), builtInSynth ? 16u : 17u) << listed (storedPaths);
+        const auto block = rewrapPluginState (kind, hostState, *stored);
+
+        for (const bool loadOnOwnThread : { true, false })
+        {
+            SCOPED_TRACE (loadOnOwnThread ? "loaded on a host's thread" : "loaded on the host's main thread");
+            const auto loading = timedCall (
+                loadOnOwnThread, [&] { velmora->setStateInformation (block.getData(), (int) block.getSize()); },
+                hostThread, mount);
+            hostThreads.insert (hostThread);
+            EXPECT_LT (loading, stalledCallBoundMs) << "the load waited for the mount";
+
+            // A loader thread asks the mount where the files are; the host goes on meanwhile.
+            ASSERT_TRUE (pumpUntil ([&mount] { return mount.holding() > 0; })) << "nothing asked the mount";
+
+            for (const bool saveOnOwnThread : { true, false })
+            {
+                SCOPED_TRACE (saveOnOwnThread ? "saved on a host's thread" : "saved on the host's main thread");
+                juce::MemoryBlock saved;
+                const auto saving = timedCall (
+                    saveOnOwnThread, [&] { saved = save(); }, hostThread, mount);
+                hostThreads.insert (hostThread);
+                EXPECT_LT (saving, stalledCallBoundMs) << "the save waited for the mount";
+                EXPECT_GT (mount.holding(), 0);
+
+                const auto savedPaths = mountedPathsOf (unwrapPluginState (kind, saved).get(), mountFolder);
+                EXPECT_EQ (savedPaths, storedPaths) << "saved:\n" << listed (savedPaths);
+            }
+        }
+
+        EXPECT_FALSE (mount.gaveUp()) << "a question waited out the mount";
+
+        // The mount answers that none of the files is there. Once the loader threads have ended and the plug-in's
+        // message thread has run the restores they left it, every file stays named as the state had it, but the
+        // sample and the Scrivet file: a sampler saves no sample it could not read, a document no file that is not
+        // there.
+        // (The VST3's message thread is waited for through a second instance; an LV2's is not, so its saves are not
+        // compared then.)
+        mount.release();
+
+        if (kind != PluginFormatKind::vst3)
+        {
+            EXPECT_TRUE (waitUntilNoFileLoader());
+            continue;
+        }
+
+        EXPECT_TRUE (settleVst3Loads());
+        auto expected = storedPaths;
+        expected.erase ("Velmora/@bisSmpFile");
+        expected.erase ("Velmora/@scrivetPath");
+        const auto after = mountedPathsOf (unwrapPluginState (kind, save()).get(), mountFolder);
+        EXPECT_EQ (after, expected) << "saved:\n" << listed (after);
+    }
+
+    velmora->releaseResources();
+    velmora.reset();
+    mount.release();
+}
+
 } // namespace
 
 TEST (BuiltPluginStalledMountHosting, ALoadAndASaveReturnWhileTheMountHoldsAPathInEverySlotAndKeepEveryPath)
@@ -275,80 +393,12 @@ TEST (BuiltPluginStalledMountHosting, ALoadAndASaveReturnWhileTheMountHoldsAPath
     const juce::String mountFolder (std::getenv ("VELMORA_STALLED_MOUNT"));
     const juce::File log (juce::String (std::getenv ("VELMORA_STALLED_MOUNT_LOG")));
 
-    juce::String error;
-    auto velmora = loadBuiltPlugin (PluginFormatKind::vst3, "Velmora", "Velmora", 48000.0, stalledBlockSize, error);
-    ASSERT_NE (velmora, nullptr) << error;
-    velmora->prepareToPlay (48000.0, stalledBlockSize);
-
-    const auto save = [&]
-    {
-        juce::MemoryBlock block;
-        velmora->getStateInformation (block);
-        return block;
-    };
-
-    const auto hostState = save();
-    const auto original = unwrapPluginState (PluginFormatKind::vst3, hostState);
-    ASSERT_NE (original, nullptr);
-    std::atomic<long> hostThread { 0 };
+    // The user's own plug-in folder lies on the mount too.
+    getAppSettings().setStringList ("customScanPaths", { mountFolder + "/Plugins" });
     std::set<long> hostThreads { threadId() };
 
-    for (const bool builtInSynth : { false, true })
-    {
-        SCOPED_TRACE (builtInSynth ? "the built-in SoundFont player as the synth" : "an outside synth");
-        mount.hold();
-        const auto stored = withMountedPaths (*original, mountFolder, builtInSynth);
-        const auto storedPaths = mountedPathsOf (stored.get(), mountFolder);
-        ASSERT_EQ (storedPaths.size(), builtInSynth ? 16u : 17u) << listed (storedPaths);
-        const auto block = rewrapPluginState (PluginFormatKind::vst3, hostState, *stored);
-
-        for (const bool loadOnOwnThread : { true, false })
-        {
-            SCOPED_TRACE (loadOnOwnThread ? "loaded on a host's thread" : "loaded on the host's main thread");
-            const auto loading = timedCall (
-                loadOnOwnThread, [&] { velmora->setStateInformation (block.getData(), (int) block.getSize()); },
-                hostThread, mount);
-            hostThreads.insert (hostThread);
-            EXPECT_LT (loading, stalledCallBoundMs) << "the load waited for the mount";
-
-            // A loader thread asks the mount where the files are; the host goes on meanwhile.
-            ASSERT_TRUE (pumpUntil ([&mount] { return mount.holding() > 0; })) << "nothing asked the mount";
-
-            for (const bool saveOnOwnThread : { true, false })
-            {
-                SCOPED_TRACE (saveOnOwnThread ? "saved on a host's thread" : "saved on the host's main thread");
-                juce::MemoryBlock saved;
-                const auto saving = timedCall (
-                    saveOnOwnThread, [&] { saved = save(); }, hostThread, mount);
-                hostThreads.insert (hostThread);
-                EXPECT_LT (saving, stalledCallBoundMs) << "the save waited for the mount";
-                EXPECT_GT (mount.holding(), 0);
-
-                const auto savedPaths =
-                    mountedPathsOf (unwrapPluginState (PluginFormatKind::vst3, saved).get(), mountFolder);
-                EXPECT_EQ (savedPaths, storedPaths) << "saved:\n" << listed (savedPaths);
-            }
-        }
-
-        EXPECT_FALSE (mount.gaveUp()) << "a question waited out the mount";
-
-        // The mount answers that none of the files is there. Once the loader threads have ended and the plug-in's
-        // message thread has run the restores they left it, every file stays named as the state had it, but the
-        // sample and the Scrivet file: a sampler saves no sample it could not read, a document no file that is not
-        // there.
-        mount.release();
-        EXPECT_TRUE (pumpUntil ([] { return ! fileLoaderRuns(); }));
-        EXPECT_TRUE (flushBuiltVst3MessageThread ("Velmora", "Velmora", 48000.0, stalledBlockSize));
-        EXPECT_TRUE (pumpUntil ([] { return ! fileLoaderRuns(); }));
-        auto expected = storedPaths;
-        expected.erase ("Velmora/@bisSmpFile");
-        expected.erase ("Velmora/@scrivetPath");
-        const auto after = mountedPathsOf (unwrapPluginState (PluginFormatKind::vst3, save()).get(), mountFolder);
-        EXPECT_EQ (after, expected) << "saved:\n" << listed (after);
-    }
-
-    velmora->releaseResources();
-    velmora.reset();
+    for (const auto kind : { PluginFormatKind::vst3, PluginFormatKind::lv2 })
+        hostOnStalledMount (kind, mount, mountFolder, hostThreads);
 
     // Only the plug-in's loader threads asked the mount, the plug-in's message thread never, not even once the
     // mount answered: a dead mount would have held it again.
