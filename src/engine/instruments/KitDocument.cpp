@@ -2,6 +2,7 @@
 
 #include "engine/instruments/SampleFileLoading.h"
 #include "engine/settings/AppFolders.h"
+#include "engine/settings/PathQuery.h"
 #include "model/notes/NumberText.h"
 
 #include <algorithm>
@@ -187,14 +188,14 @@ juce::String resolveKitSamplePath (const juce::String& file, const juce::String&
     {
         const auto p = relocateMovedPath (file);
 
-        if (p.isNotEmpty() && juce::File (p).existsAsFile())
+        if (p.isNotEmpty() && pathquery::isFile (juce::File (p)))
             return p;
     }
 
     if (baseFolder == juce::File() || ! baseFolder.isDirectory())
         return {};
 
-    if (const auto child = childInside (baseFolder, relPath); child.existsAsFile())
+    if (const auto child = childInside (baseFolder, relPath); pathquery::isFile (child))
         return child.getFullPathName();
 
     // Only the name itself is looked for, so nothing outside the kit's folder is reached.
@@ -205,7 +206,7 @@ juce::String resolveKitSamplePath (const juce::String& file, const juce::String&
 
     for (const auto& candidate :
          { baseFolder.getChildFile (name), baseFolder.getChildFile ("Sounds").getChildFile (name) })
-        if (candidate.existsAsFile())
+        if (pathquery::isFile (candidate))
             return candidate.getFullPathName();
 
     return {};

@@ -81,7 +81,8 @@ struct KitVoice : SampleVoice
 SharedSample loadSampleData (const KitPlayer& kit, const juce::String& path);
 
 /** Where a kit document's sound is: the absolute file (relocated), else relPath below baseFolder, else
-    the file name in baseFolder or its "Sounds" subfolder. Empty when none exists.
+    the file name in baseFolder or its "Sounds" subfolder. Empty when none exists. The sounds are looked for through
+    pathquery, so a restore on the message thread can read the answers a loader thread found.
 */
 juce::String resolveKitSamplePath (const juce::String& file, const juce::String& relPath, const juce::File& baseFolder);
 

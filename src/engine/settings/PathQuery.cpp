@@ -42,8 +42,15 @@ juce::String askFileSystem (const juce::String& path, Kind kind)
 juce::String ask (const juce::String& path, Kind kind)
 {
     if (replaying != nullptr)
+    {
         if (auto answer = replaying->find (path, kind))
+        {
+            if (recording != nullptr)
+                recording->keep (path, kind, *answer);
+
             return *answer;
+        }
+    }
 
     const auto query = replacement.load();
     auto answer = query != nullptr ? query (path, kind) : askFileSystem (path, kind);

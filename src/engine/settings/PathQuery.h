@@ -81,7 +81,7 @@ private:
     std::map<std::pair<int, juce::String>, juce::String> kept;
 };
 
-/** While alive, every answer this thread gets is also kept in answers. */
+/** While alive, every answer this thread gets is also kept in answers (a replayed one too). */
 class RecordScope
 {
 public:

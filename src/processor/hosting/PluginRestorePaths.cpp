@@ -3,6 +3,7 @@
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/PathQuery.h"
+#include "processor/instruments/BuiltInPluginFormat.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -46,6 +47,35 @@ juce::StringArray pluginFilesIn (const juce::XmlElement& element)
             files.addIfNotAlreadyThere (file);
 
     return files;
+}
+
+std::vector<juce::MemoryBlock> builtInStatesIn (const juce::XmlElement& element)
+{
+    // A built-in instrument's state is a short XML text: one far longer is no such state.
+    constexpr int maxBuiltInStateText = 16 * 1024 * 1024;
+    std::vector<juce::MemoryBlock> states;
+
+    const auto* description = element.getChildByName ("PLUGIN");
+
+    if (description != nullptr
+        && plugintrust::formOf (description->getStringAttribute ("file")) == plugintrust::Form::builtIn)
+    {
+        const auto* stateElement = element.getChildByName ("PluginState");
+        const auto text = element.hasAttribute ("state") ? element.getStringAttribute ("state")
+                          : stateElement != nullptr      ? stateElement->getAllSubText().trim()
+                                                         : juce::String();
+        juce::MemoryBlock state;
+
+        if (text.isNotEmpty() && text.length() <= maxBuiltInStateText && state.fromBase64Encoding (text)
+            && state.getSize() > 0)
+            states.push_back (std::move (state));
+    }
+
+    for (const auto* child : element.getChildIterator())
+        for (auto& state : builtInStatesIn (*child))
+            states.push_back (std::move (state));
+
+    return states;
 }
 
 juce::String relocate (const juce::String& path, const juce::Array<juce::File>& folders)
@@ -111,6 +141,17 @@ void Questions::ask() const
 
     for (const auto& reference : slotReferences)
         judge (reference);
+
+    for (const auto& state : builtInStates)
+        builtin::Plugin::lookUpFilesOf (state);
+}
+
+juce::String Questions::firstAsked() const
+{
+    if (mainReference.isNotEmpty())
+        return mainReference;
+
+    return slotReferences.isEmpty() ? juce::String ("the built-in instruments' sounds") : slotReferences[0];
 }
 } // namespace pluginrestore
 

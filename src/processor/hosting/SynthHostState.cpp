@@ -1,11 +1,13 @@
 #include "processor/hosting/SynthHost.h"
 
+#include "engine/settings/PathQuery.h"
 #include "model/notes/NumberText.h"
 #include "processor/hosting/GraphGate.h"
 #include "processor/hosting/HostLoadFiles.h"
 #include "processor/hosting/ParameterShownNumber.h"
 #include "processor/hosting/PluginRestorePaths.h"
 #include "processor/hosting/SynthHostFormats.h"
+#include "processor/instruments/BuiltInPluginFormat.h"
 #include "processor/platform/PluginGuard.h"
 
 #include <utility>
@@ -226,14 +228,27 @@ void SynthHost::restoreState (const juce::XmlElement& element)
     loadingName = description.name;
     loaded.suppressDefaultPreset = true;
 
-    LoadCallback restored = [this, life = alive, shared, generation] (bool ok, const juce::String&)
+    // A built-in instrument's state names files of its own, which its restore, after the instance has been made,
+    // looks for: it is answered as they are answered now (on the message thread, from a state read's loader).
+    auto answers = std::make_shared<pathquery::Answers>();
+    {
+        const pathquery::RecordScope record (*answers);
+
+        for (const auto& state : pluginrestore::builtInStatesIn (element))
+            builtin::Plugin::lookUpFilesOf (state);
+    }
+
+    LoadCallback restored = [this, life = alive, shared, generation, answers] (bool ok, const juce::String&)
     {
         if (! life->load() || loadGeneration.load() != generation)
             return;
 
         if (ok)
         {
-            applyRestoredState (*shared, generation);
+            {
+                const pathquery::ReplayScope replay (*answers);
+                applyRestoredState (*shared, generation);
+            }
 
             const juce::ScopedLock lock (graph.getCallbackLock());
             loaded.loadedElement = std::move (loaded.missingPlugin);

@@ -4,6 +4,8 @@
 #include "model/platform/SafeText.h"
 #include "model/platform/SafeXml.h"
 
+#include "engine/settings/PathQuery.h"
+
 #include "processor/ProcessorNamespace.h"
 
 namespace velmora::processor
@@ -302,7 +304,7 @@ void Plugin::captureState()
 
     if (soundFont != nullptr)
     {
-        root.setAttribute ("file", soundFont->getLoadedPath());
+        root.setAttribute ("file", soundFont->getFilePath());
         root.setAttribute ("preset", soundFont->getSelectedPreset());
         root.setAttribute ("level", soundFont->getLevelDb());
         root.setAttribute ("press", soundFont->getPressureAmount());
@@ -329,6 +331,27 @@ void Plugin::getStateInformation (juce::MemoryBlock& destination)
 
     const juce::ScopedLock lock (shared->stateLock);
     destination = shared->cachedState;
+}
+
+void Plugin::lookUpFilesOf (const juce::MemoryBlock& state)
+{
+    const auto root =
+        parseXmlSafely (stringFromUtf8Strictly (static_cast<const char*> (state.getData()), state.getSize()));
+
+    if (root == nullptr || ! root->hasTagName ("BuiltIn"))
+        return;
+
+    // What setStateInformation asks for either kind: the SoundFont's file, the kit document's sounds.
+    if (const auto path = root->getStringAttribute ("file"); juce::File::isAbsolutePath (path))
+        engine::pathquery::isFile (juce::File (path));
+
+    if (const auto* document = root->getFirstChildElement())
+        for (const auto* sound : document->getChildIterator())
+            if (sound->hasTagName ("Pad") || sound->hasTagName ("Slicer"))
+                if (const auto file = sound->getStringAttribute ("file"),
+                    relPath = sound->getStringAttribute ("relPath");
+                    file.isNotEmpty() || relPath.isNotEmpty())
+                    resolveKitSamplePath (file, relPath, {});
 }
 
 void Plugin::setStateInformation (const void* data, int sizeInBytes)
@@ -375,11 +398,16 @@ void Plugin::setStateInformation (const void* data, int sizeInBytes)
         {
             const juce::File file (path);
 
-            if (file.existsAsFile() && (file.getFullPathName() != player.getLoadedPath() || ! player.isLoaded()))
+            if (engine::pathquery::isFile (file)
+                && (file.getFullPathName() != player.getLoadedPath() || ! player.isLoaded()))
             {
                 juce::String error;
                 player.loadFile (file, error);
             }
+
+            // A file that is not there, or could not be read, stays named: the next save keeps it.
+            if (! player.isLoaded())
+                player.setFilePath (path);
         }
 
         player.selectPreset (root->getIntAttribute ("preset", 0));

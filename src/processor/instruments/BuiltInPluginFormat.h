@@ -123,6 +123,11 @@ public:
     void changeProgramName (int, const juce::String&) override {}
     void getStateInformation (juce::MemoryBlock& destination) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+
+    /** Asks, through pathquery, every question about files that setStateInformation with this state asks: a
+        loader thread records the answers, and a restore on the message thread then reads them. Any thread.
+    */
+    static void lookUpFilesOf (const juce::MemoryBlock& state);
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
     void fillInPluginDescription (juce::PluginDescription& description) const override;
 

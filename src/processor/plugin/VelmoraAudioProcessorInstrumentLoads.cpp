@@ -427,7 +427,10 @@ void VelmoraAudioProcessor::queueHostedRestores (const juce::XmlElement& root)
             pluginrestore::Questions questions;
 
             if (hosted != nullptr)
+            {
                 questions.mainReference = pluginrestore::referenceOf (*hosted);
+                questions.builtInStates = pluginrestore::builtInStatesIn (*hosted);
+            }
 
             if (chain != nullptr)
                 for (const auto* slot : chain->getChildWithTagNameIterator ("Slot"))
@@ -452,8 +455,7 @@ void VelmoraAudioProcessor::queueHostedRestores (const juce::XmlElement& root)
                  restore] (InstrumentFileLoader::Load& load) -> InstrumentFileLoader::Finish
                 {
                     auto answers = std::make_shared<pathquery::Answers>();
-                    load.reading (questions.mainReference.isNotEmpty() ? questions.mainReference
-                                                                       : questions.slotReferences[0]);
+                    load.reading (questions.firstAsked());
                     load.findingFile (true);
                     {
                         const pathquery::RecordScope record (*answers);

@@ -168,13 +168,15 @@ void VelmoraAudioProcessor::applyPendingRackRestore (const juce::XmlElement* exp
     if (element == nullptr || (expected != nullptr && element.get() != expected))
         return;
 
-    // The layers' plug-in files may lie on a mount that never answers: a loader thread asks about them first, and
-    // the restore reads its answers (until then a save writes the element as read). The editor, which needs the
-    // rack at once, waits for the answers as a state read waits for its files: not for a mount that holds them.
+    // The layers' plug-in files, and the files their built-in instruments' states name, may lie on a mount that
+    // never answers: a loader thread asks about them first, and the restore reads its answers (until then a save
+    // writes the element as read). The editor, which needs the rack at once, waits for the answers as a state read
+    // waits for its files: not for a mount that holds them.
     if (answers == nullptr)
     {
         pluginrestore::Questions questions;
         questions.slotReferences = pluginrestore::pluginFilesIn (*element);
+        questions.builtInStates = pluginrestore::builtInStatesIn (*element);
 
         if (! questions.isEmpty())
         {
@@ -202,7 +204,7 @@ void VelmoraAudioProcessor::applyPendingRackRestore (const juce::XmlElement* exp
                         InstrumentFileLoader::Load& load) -> InstrumentFileLoader::Finish
                     {
                         auto found = std::make_shared<pathquery::Answers>();
-                        load.reading (questions.slotReferences[0]);
+                        load.reading (questions.firstAsked());
                         load.findingFile (true);
                         {
                             const pathquery::RecordScope record (*found);
