@@ -5,7 +5,11 @@
 # not instrumented: the sanitizer's runtime is preloaded into the tool, so that a write out of bounds, a bad free or
 # undefined behaviour in the plug-in is reported where it happens, and the test fails on any report in the tool's
 # output. Not part of the test run (the instrumented build takes a while, an export about ten seconds). Exits
-# non-zero on any report.
+# non-zero on any report. The sanitizer's allocator replaces the C library's, so the C library's heap aborts that
+# Ardour 7.3's own export causes do not happen here (scripts/ardour-export-heap-control.sh counts those). The LV2 form
+# as well: VELMORA_ASAN_FILTER='ArdourOddTempoExport.*:ArdourPositionStream.*'. Without instrumenting anything, a
+# plain build's hosting test runs the tool under memcheck with
+# VELMORA_ARDOUR_WRAPPER="valgrind --trace-children=yes" (about five minutes for the three exports).
 #   VELMORA_ASAN_DIR     build folder (build-asan-ubsan)
 #   VELMORA_JOBS         build jobs (2)
 #   VELMORA_ASAN_REPEAT  rounds of the test, three exports each (25)

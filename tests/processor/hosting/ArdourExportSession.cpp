@@ -61,13 +61,21 @@ juce::StringArray pluginSanitizerReports (const juce::StringArray& lines)
     {
         const auto& first = lines[i];
 
+        // Valgrind's reports: "==pid== Invalid write of size 4", its stack on the lines after, up to a bare "==pid=="
+        const auto valgrindPrefix = first.upToFirstOccurrenceOf ("== ", true, false);
+        const bool valgrind = first.startsWith ("==") && valgrindPrefix.length() < first.length()
+                              && (first.contains ("== Invalid ") || first.contains ("== Mismatched free")
+                                  || first.contains ("== Source and destination overlap"));
+
         if (! first.contains ("ERROR: AddressSanitizer") && ! first.contains ("runtime error:")
-            && ! first.contains ("WARNING: ThreadSanitizer"))
+            && ! first.contains ("WARNING: ThreadSanitizer") && ! valgrind)
             continue;
 
         bool ours = first.contains (ourSources);
+        const auto endsReport = [&] (const juce::String& line)
+        { return valgrind ? line.trim() == valgrindPrefix.trim() : line.trim().isEmpty(); };
 
-        for (int j = i + 1; j < lines.size() && lines[j].trim().isNotEmpty(); ++j)
+        for (int j = i + 1; j < lines.size() && ! endsReport (lines[j]); ++j)
             ours = ours || lines[j].contains ("/Velmora.so") || lines[j].contains (ourSources);
 
         if (ours)
@@ -88,8 +96,9 @@ ArdourMidiLog parseLog (const juce::String& output)
         if (line.startsWith ("MISPLACED "))
             log.misplaced.add (line.fromFirstOccurrenceOf ("MISPLACED ", false, false));
 
-        if (line.contains ("munmap_chunk(): ") || line.contains ("free(): ")
-            || line.contains ("double free or corruption"))
+        if (line.contains ("munmap_chunk(): ") || line.contains ("free(): ") || line.contains ("malloc(): ")
+            || line.contains ("double free or corruption") || line.contains ("corrupted size vs. prev_size")
+            || line.contains ("corrupted double-linked list") || line.contains ("malloc_consolidate(): "))
             log.heapAborts.add (line.trim());
 
         if (! line.startsWith ("RESULT "))
@@ -170,7 +179,18 @@ juce::String ArdourExportSession::runTool (const juce::StringArray& environment,
         arguments.add ("LD_PRELOAD=" + preload);
 
     arguments.addArray (environment);
-    arguments.addArray ({ "/usr/bin/timeout", "120" });
+
+    // VELMORA_ARDOUR_WRAPPER runs the session tool (not the scanner) under another program, such as a memory checker
+    // ("valgrind --trace-children=yes": ardour7-lua is a shell script that runs the tool), which takes longer: the
+    // tool is then ended after twenty minutes.
+    const auto wrapper = juce::StringArray::fromTokens (
+        juce::SystemStats::getEnvironmentVariable ("VELMORA_ARDOUR_WRAPPER", {}), " ", "\"");
+    const bool wrapped = ! wrapper.isEmpty() && command[0] == sessionTool.getFullPathName();
+    arguments.addArray ({ "/usr/bin/timeout", wrapped ? "1200" : "120" });
+
+    if (wrapped)
+        arguments.addArray (wrapper);
+
     arguments.addArray (command);
 
     juce::ChildProcess process;
@@ -293,7 +313,37 @@ ArdourMidiLog ArdourExportSession::exportVst3 (const juce::MemoryBlock& componen
         return failed;
     }
 
-    return runSession ("load", folder, seconds);
+    // Ardour 7.3 corrupts its own heap now and then in a free-wheeling export at the smaller block sizes, with no
+    // plug-in of ours in the session (scripts/ardour-export-heap-control.sh): the C library's check may end the tool
+    // before it prints its result, at the export's end (ExportGraphBuilder::reset). Such a run is tried again, on a
+    // fresh copy of the saved session, up to three times; a run with a sanitizer's report through the plug-in is not.
+    juce::String abortedRuns;
+    juce::StringArray earlierAborts;
+
+    for (int attempt = 1;; ++attempt)
+    {
+        const auto copy = folder.getSiblingFile (folder.getFileName() + "-load-" + juce::String (attempt));
+
+        if (! folder.copyDirectoryTo (copy))
+        {
+            failed.output << "\ncannot copy the saved session to " << copy.getFullPathName();
+            return failed;
+        }
+
+        auto log = runSession ("load", copy, seconds);
+        const bool endedByArdoursHeap = ! log.ran && ! log.heapAborts.isEmpty() && log.faultReports.isEmpty();
+
+        if (! endedByArdoursHeap || attempt == 3)
+        {
+            log.output = abortedRuns + log.output;
+            earlierAborts.addArray (log.heapAborts);
+            log.heapAborts = earlierAborts;
+            return log;
+        }
+
+        abortedRuns << log.output << "\n";
+        earlierAborts.addArray (log.heapAborts);
+    }
 }
 
 ArdourMidiLog ArdourExportSession::exportUnorderedControl (int seconds)

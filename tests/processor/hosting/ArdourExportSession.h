@@ -22,8 +22,10 @@ struct ArdourMidiLog
     /** The first line of each report of a sanitizer whose stack runs through the plug-in (in a sanitizer's build). */
     juce::StringArray faultReports;
     /** What the C library printed when its heap checks ended the tool. Ardour 7.3 corrupts its own heap in a
-        free-wheeling export now and then, with no plug-in of ours in the session (it frees a PortExportChannel's
-        buffer when the session or the export ends): one of these alone says nothing of the plug-in.
+        free-wheeling export now and then, with no plug-in of ours in the session (the checks fire where it frees
+        its export graph's buffers at the export's end, ExportGraphBuilder::reset, or a PortExportChannel when the
+        session closes; scripts/ardour-export-heap-control.sh counts them): one of these alone says nothing of the
+        plug-in.
     */
     juce::StringArray heapAborts;
     juce::String output; ///< what the session tool printed
@@ -31,7 +33,9 @@ struct ArdourMidiLog
 
 /** Ardour 7's headless session tool (ardour7-lua) on its dummy backend, in a home folder of its own that holds the
     built LV2 and VST3 and the Lua plug-ins of tests/processor/hosting/ardour. Each export is a free-wheeling export of a new
-    session with one MIDI track: the plug-in under test, then the order log.
+    session with one MIDI track: the plug-in under test, then the order log. VELMORA_ARDOUR_WRAPPER runs the session
+    tool under another program ("valgrind --trace-children=yes", whose reports through the plug-in count as the
+    sanitizers' do), with a longer time limit.
 */
 class ArdourExportSession
 {

@@ -479,7 +479,8 @@ TEST_P (ArdourPositionStream, EachFormatPlaysTheNoteOnsDueInTheExport)
 // Ardour exports the VST3 at a tempo whose beats and bars fall on no whole sample (97.3 quarter notes a minute), in
 // 5/4, at three of its block sizes: each export plays each of the pattern's note-ons due in it, and in a sanitizer's
 // build (scripts/asan-ardour-export.sh) the sanitizer reports nothing whose stack runs through the plug-in. The
-// C library's heap aborts that Ardour 7.3's own export channels cause at the session's end are only printed.
+// C library's heap aborts that Ardour 7.3's own export causes (a session without the plug-in has them too,
+// scripts/ardour-export-heap-control.sh) are only printed; an export one ended before its result is run again.
 TEST (ArdourOddTempoExport, TheVst3PlaysEachNoteOnDueAt97Point3BpmInFiveFour)
 {
     if (! testsupport::ArdourExportSession::isAvailable())

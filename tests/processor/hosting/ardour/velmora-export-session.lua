@@ -4,6 +4,7 @@
 --   vst3-save  a new session with the VST3, saved and closed (the state goes into the saved session)
 --   load       the saved session, exported
 --   control    a new session with a source that sends its MIDI out of order, exported
+--   log-only   a new session with the order log alone on its track (no plug-in of ours), exported
 -- VELMORA_ARDOUR_DIR is the session folder, VELMORA_ARDOUR_SECONDS the length exported, VELMORA_ARDOUR_BLOCK the
 -- backend's block size. VELMORA_ARDOUR_METER ("7/8") sets the session's meter from its start and
 -- VELMORA_ARDOUR_TEMPO_CHANGE ("8:150") a tempo of 150 quarter notes a minute from quarter note 8 on ("0:97.3": 97.3
@@ -69,9 +70,13 @@ else
 		source = ARDOUR.LuaAPI.new_plugin (session, "Velmora Unordered MIDI Source", ARDOUR.PluginType.Lua, "")
 	end
 
-	assert (source and not source:isnil (), "no source for step " .. step)
-	track:add_processor_by_index (source, 0, nil, true)
-	log = addLog (session, track, 1)
+	if step == "log-only" then
+		log = addLog (session, track, 0)
+	else
+		assert (source and not source:isnil (), "no source for step " .. step)
+		track:add_processor_by_index (source, 0, nil, true)
+		log = addLog (session, track, 1)
+	end
 
 end
 
