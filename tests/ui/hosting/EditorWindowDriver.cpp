@@ -311,6 +311,15 @@ juce::String pixelOf (const juce::String& pluginWindow, int x, int y)
     return "no picture: " + pixel;
 }
 
+std::optional<juce::String> readPicture (const juce::String& window, const juce::String& query)
+{
+    const auto script = testsupport::sourceFolder().getChildFile ("tests/scripts/standalone-picture.py");
+    const auto read = runKeepingTheLoop ({ "bash", "-c",
+                                           "set -o pipefail; xwd -silent -id " + window + " 2>/dev/null | python3 "
+                                               + script.getFullPathName().quoted() + " " + query + " 2>/dev/null" });
+    return read.has_value() ? std::optional<juce::String> (read->trim()) : std::nullopt;
+}
+
 void clickAt (const juce::String& pluginWindow, int x, int y)
 {
     xdotool ({ "mousemove", "--window", pluginWindow, juce::String (x), juce::String (y) });

@@ -123,6 +123,11 @@ RollGeometry geometryFrom (const juce::String& first, juce::Point<int> firstAt, 
 */
 juce::String pixelOf (const juce::String& pluginWindow, int x, int y);
 
+/** What tests/scripts/standalone-picture.py reads from an X window's picture as the server has it now, for a query
+    of its own ("ink 10 20 0 200"); nothing when the server gave no picture of it.
+*/
+std::optional<juce::String> readPicture (const juce::String& window, const juce::String& query);
+
 /** A left click at (x, y) of the plug-in's window; the pointer then leaves for the window's corner. */
 void clickAt (const juce::String& pluginWindow, int x, int y);
 } // namespace editorwindow

@@ -2,8 +2,10 @@
 // dialog (closed during a run, it opens again with the results), one run at a time, and the dialog's buttons: the
 // synth's bend range adopted, and the switch to one pitch wheel for a synth with MPE off.
 
+#include "support/GuiTestHelpers.h"
 #include "support/SynthHostTestSupport.h"
 #include "ui/editor/EditorTestSupport.h"
+#include "ui/hosting/EditorWindowDriver.h"
 
 #include "engine/notes/InstanceSettings.h"
 #include "processor/hosting/MpeCheck.h"
@@ -34,6 +36,52 @@ juce::StringArray textsOf (const std::vector<MpeCheckRow>& rows)
         texts.add (juce::String (row.state) + " " + row.text);
 
     return texts;
+}
+
+/** The first row of a parameter view in a window of ours as the X server shows the window: the row's name in ink,
+    as wide as its font sets it, on the colour the window paints there.
+*/
+void expectFirstRowOnScreen (juce::Component& window, GenericParameterView& parameters)
+{
+    auto* row = parameters.getSlider (0)->getParentComponent();
+    auto* name = dynamic_cast<juce::Label*> (row->getChildComponent (0));
+    ASSERT_NE (name, nullptr);
+    ASSERT_EQ (name->getText(), "Slot 1");
+
+    const auto scale = (float) window.getPeer()->getPlatformScaleFactor();
+    const auto text = name->getBorderSize().subtractedFrom (name->getLocalBounds());
+    const auto area = (window.getLocalArea (name, text).toFloat() * scale).getSmallestIntegerContainer();
+    const auto corner = window.getLocalPoint (name, text.getPosition());
+    const auto field = testsupport::paintComponent (window).getPixelAt (corner.x, corner.y);
+    const auto fieldText =
+        juce::String (field.getRed()) + " " + juce::String (field.getGreen()) + " " + juce::String (field.getBlue());
+    const auto fontWidth =
+        name->getLookAndFeel().getLabelFont (*name).getStringWidthFloat (name->getText()) * (double) scale;
+    const auto id = "0x" + juce::String::toHexString ((juce::pointer_sized_int) window.getPeer()->getNativeHandle());
+    juce::String pixel, ink;
+
+    // Other tests' windows may share the display: the window is brought to the front for each picture
+    const bool shown = testsupport::pumpUntil (
+        [&]
+        {
+            window.toFront (false);
+            pixel =
+                editorwindow::readPicture (id, "pixel " + juce::String (area.getX()) + " " + juce::String (area.getY()))
+                    .value_or ("no picture");
+            ink = editorwindow::readPicture (
+                      id, "ink " + juce::String (area.getY()) + " " + juce::String (area.getBottom() - 1) + " "
+                              + juce::String (area.getX()) + " " + juce::String (area.getRight() - 1))
+                      .value_or ("no picture");
+            return pixel == fieldText && ink.containsOnly ("0123456789- ") && ink.isNotEmpty();
+        },
+        20000);
+    ASSERT_TRUE (shown) << "the window's picture at " << area.toString() << ": " << pixel << " (painted " << fieldText
+                        << "), ink " << ink;
+
+    const auto runs = juce::StringArray::fromTokens (ink, " ", {});
+    const int inkWidth = runs[runs.size() - 1].fromFirstOccurrenceOf ("-", false, false).getIntValue()
+                         - runs[0].upToFirstOccurrenceOf ("-", false, false).getIntValue() + 1;
+    EXPECT_NEAR (inkWidth, fontWidth, 4.0 * scale) << ink;
 }
 
 struct MpeCheckEditor : editortest::EditorFixture
@@ -207,12 +255,18 @@ TEST_F (MpeCheckEditor, ZynAddSubFxShowsItsParametersAndItsCheckHearsItOnChannel
     EXPECT_EQ (parameters->getRows().front().name, "Slot 1");
 
     view.setEditorDetached (true);
-    ASSERT_NE (view.getFloatWindow(), nullptr);
-    EXPECT_TRUE (view.getFloatWindow()->isOnDesktop());
-    ASSERT_NE (view.getFloatWindow()->getPeer(), nullptr);
-    EXPECT_NE (view.getFloatWindow()->getPeer()->getNativeHandle(), nullptr); // an X11 window of ours
-    // The view is shown in the window once the window's own X window is mapped
-    EXPECT_TRUE (testsupport::pumpUntil ([&] { return parameters->isShowing(); }, 5000));
+    auto* floatWindow = view.getFloatWindow();
+    ASSERT_NE (floatWindow, nullptr);
+    EXPECT_TRUE (floatWindow->isOnDesktop());
+    ASSERT_NE (floatWindow->getPeer(), nullptr);
+    ASSERT_NE (floatWindow->getPeer()->getNativeHandle(), nullptr); // an X11 window of ours
+    // The window has a parameter view of its own: the docked one went on detach (a plug-in has one editor at a time)
+    parameters = dynamic_cast<GenericParameterView*> (view.getPluginEditor());
+    ASSERT_NE (parameters, nullptr);
+    EXPECT_TRUE (floatWindow->isParentOf (parameters));
+    EXPECT_EQ (parameters->getNumRows(), host().getPluginInstance()->getParameters().size());
+    EXPECT_TRUE (parameters->isShowing());
+    expectFirstRowOnScreen (*floatWindow, *parameters);
     view.setEditorDetached (false);
 
     page.refreshMpeCompatibilityNote();
