@@ -4,6 +4,7 @@
 #include "model/notes/CurveEval.h"
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollCommandKeys.h"
 #include "ui/roll/RollCursors.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExpressionPanel.h"
@@ -107,7 +108,7 @@ bool RollPanelHover::hoverHeader (juce::Point<float> p)
         { layout.snapButton, stripButtonTip (StripButton::snap, panel.isSnapOn()) },
         { layout.lockButton, stripButtonTip (StripButton::lock, panel.isLockOn()) },
         { layout.recButton, stripButtonTip (StripButton::record, panel.isRecArmed (tab, laneId)) },
-        { layout.simpButton, stripButtonTip (StripButton::simplify, false) },
+        { layout.simpButton, stripButtonTip (StripButton::simplify, false, simplifyShortcutText (ctx)) },
     };
 
     for (const auto& [area, tip] : buttons)
@@ -388,7 +389,7 @@ juce::String RollPanelHover::bodyHint (int tab, bool hasPrimary, int selectedLan
              "Ruler: Time select";
 }
 
-RollPanelHover::ButtonTip RollPanelHover::stripButtonTip (StripButton button, bool on)
+RollPanelHover::ButtonTip RollPanelHover::stripButtonTip (StripButton button, bool on, const juce::String& simplifyKey)
 {
     switch (button)
     {
@@ -415,10 +416,10 @@ RollPanelHover::ButtonTip RollPanelHover::stripButtonTip (StripButton button, bo
 
         case StripButton::simplify:
         default:
-            return { "Simplify  |  Reduce automation points while preserving shape  |  Ctrl+Q", "Simplify",
+            return { "Simplify  |  Reduce automation points while preserving shape  |  " + simplifyKey, "Simplify",
                      "Thins out the automation points in this lane while keeping its shape, so the curve is easier to "
                      "edit.",
-                     "TIP: Ctrl+Q does the same." };
+                     "TIP: " + simplifyKey + " does the same." };
     }
 }
 } // namespace velmora::ui

@@ -101,8 +101,8 @@ public:
         simplify
     };
 
-    /** on: snapping on, locked or armed (ignored for simplify). */
-    static ButtonTip stripButtonTip (StripButton button, bool on);
+    /** on: snapping on, locked or armed (ignored for simplify); simplifyKey: the key text of Simplify. */
+    static ButtonTip stripButtonTip (StripButton button, bool on, const juce::String& simplifyKey = "Ctrl+Q");
 
 private:
     bool claim (const juce::String& hint);

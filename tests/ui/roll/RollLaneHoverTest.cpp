@@ -320,6 +320,8 @@ TEST_F (PanelHoverFixture, HeaderPlacesAndButtonCards)
           RollPanelHover::stripButtonTip (RollPanelHover::StripButton::snap, false).hint, "Snap" },
         { "REC", layout.recButton.getCentre(), hand,
           RollPanelHover::stripButtonTip (RollPanelHover::StripButton::record, false).hint, "Record arm" },
+        { "SIMP", layout.simpButton.getCentre(), hand,
+          "Simplify  |  Reduce automation points while preserving shape  |  Ctrl+Q", "Simplify" },
         { "header tab", layout.headerTab.getCentre(), hand, RollHoverHints::expressionHeader (true), {} },
     };
 
