@@ -3,6 +3,7 @@
 
 #include "model/notes/CurveEval.h"
 #include "model/notes/NoteEdits.h"
+#include "ui/roll/KeyMap.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollCommandKeys.h"
 #include "ui/roll/RollCursors.h"
@@ -134,9 +135,9 @@ bool RollPanelHover::hoverBody (juce::Point<float> p, RollLaneHover& marks)
     const auto* primary = ctx.document.findWorkingNote (primaryId);
     auto& hover = hoverState;
 
-    hover.setDragHintText (bodyHint (tab, primary != nullptr,
-                                     state.exprPointOwner >= 0 ? (int) state.exprPointSelection.size() : 0,
-                                     (int) ctx.selection.getNoteIds().size()));
+    hover.setDragHintText (
+        bodyHint (tab, primary != nullptr, state.exprPointOwner >= 0 ? (int) state.exprPointSelection.size() : 0,
+                  (int) ctx.selection.getNoteIds().size(), getKeyBindingMap().getKeyText (KeyMap::toolBrush)));
 
     if (tab == RollExpressionPanel::velocityTab)
         marks.velocityNoteId = canvas.hoverVelocityStemAt (p.x, p.y);
@@ -365,15 +366,21 @@ juce::String RollPanelHover::segmentHint (bool ccLane)
                   : "Segment  |  Alt+Drag: Bend curve  |  Alt+Click: clear its handles  |  Click: Add point";
 }
 
-juce::String RollPanelHover::bodyHint (int tab, bool hasPrimary, int selectedLanePoints, int selectedNotes)
+juce::String RollPanelHover::bodyHint (int tab, bool hasPrimary, int selectedLanePoints, int selectedNotes,
+                                       const juce::String& brushKey)
 {
     if (tab == RollExpressionPanel::velocityTab)
         return "Velocity  |  Click/Drag: Set velocity  |  Ctrl+A: Select all";
 
     const juce::String name = tab == 1 ? "Pressure / Z (Aftertouch)" : tab == 2 ? "Slide / Y (CC74)" : "Pan / X (CC10)";
 
+    // The Brush draws the curve by dragging; a press of the other tools adds one point and its drag moves it
+    const bool noteLane = tab >= RollExpressionPanel::pressureTab && tab <= RollExpressionPanel::panTab;
+    const auto drawWithBrush =
+        brushKey.isNotEmpty() && noteLane ? "  |  Brush (" + brushKey + "): Drag to draw" : juce::String();
+
     if (! hasPrimary)
-        return name + "  |  Select a note to edit expression";
+        return name + "  |  Select a note to edit expression" + drawWithBrush;
 
     if (selectedLanePoints >= 2)
         return name + "  |  " + juce::String (selectedLanePoints)
@@ -386,7 +393,8 @@ juce::String RollPanelHover::bodyHint (int tab, bool hasPrimary, int selectedLan
 
     return name
            + "  |  Click: Add point  |  Drag point: Move  |  Ctrl+Click: Select multi  |  RClick: Add LFO (2+ pts)  |  "
-             "Ruler: Time select";
+             "Ruler: Time select"
+           + drawWithBrush;
 }
 
 RollPanelHover::ButtonTip RollPanelHover::stripButtonTip (StripButton button, bool on, const juce::String& simplifyKey)

@@ -84,8 +84,11 @@ public:
     static juce::String pointHint();
     static juce::String segmentHint (bool ccLane);
 
-    /** The value area's line before anything under the pointer replaces it. */
-    static juce::String bodyHint (int tab, bool hasPrimary, int selectedLanePoints, int selectedNotes);
+    /** The value area's line before anything under the pointer replaces it. On a note lane it names the Brush,
+        the tool that draws the curve by dragging, by its key (brushKey, left out when empty).
+    */
+    static juce::String bodyHint (int tab, bool hasPrimary, int selectedLanePoints, int selectedNotes,
+                                  const juce::String& brushKey = {});
 
     /** A header button's hint and card. */
     struct ButtonTip
