@@ -7,7 +7,9 @@
 #  2. Ctrl+A selects the state's one note; Escape lets it go (the report's selection).
 #  3. Shift+Q opens Quantize on the selected note and Escape closes it; Ctrl+K opens Chop and Escape closes it; the
 #     note stays as it was.
-#  4. Ctrl+Q with the note selected ends the Standalone at once (no Simplify window in between), saving its state.
+#  4. With the Brush tool the hint line names Simplify's key as it is in the Standalone, Ctrl+Shift+Q, and never
+#     Ctrl+Q; Ctrl+Shift+Q on the selected note runs Simplify, which says in the status line why it has nothing to do.
+#  5. Ctrl+Q with the note selected ends the Standalone at once (no Simplify window in between), saving its state.
 # Usage: standalone-roll-dismiss-journey.sh BINARY TITLE
 set -uo pipefail
 binary="$1"
@@ -85,7 +87,21 @@ for open in "shift+q quantize" "ctrl+k chop"; do
     echo "Escape closed the $name window"
 done
 
-# 4. Ctrl+Q with the note selected quits at once
+# 4. The Brush's hint names Ctrl+Shift+Q, which runs Simplify
+hint() { window_report | sed -n "s/^status_line //p"; }
+brush_hint() { hint | grep -q "^(B) Brush  |  .*  |  Ctrl+Shift+Q: Simplify\$"; }
+key b
+control hover id=roll x=600 y=300 >/dev/null || fail "the roll took no hover"
+waits 5 brush_hint || fail "the Brush's hint line reads \"$(hint)\""
+echo "the Brush's hint line names Ctrl+Shift+Q for Simplify"
+select_all
+key ctrl+shift+q
+simplify_said() { window_report | grep -q "^status_message Nothing to simplify: "; }
+waits 5 simplify_said || fail "Ctrl+Shift+Q ran no Simplify: $(window_report | grep "^status_message\|^roll_tool_window ")"
+echo "Ctrl+Shift+Q ran Simplify on the selection"
+key v
+
+# 5. Ctrl+Q with the note selected quits at once
 select_all
 key ctrl+q
 timeout 10 tail --pid="$pid" -f /dev/null || fail "Ctrl+Q with a note selected did not quit: $(window_report | grep "^roll_tool_window ")"

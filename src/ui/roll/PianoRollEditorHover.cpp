@@ -9,6 +9,7 @@
 #include "ui/roll/RollCanvasPaintParts.h"
 #include "ui/roll/RollCanvasPressParts.h"
 #include "ui/roll/RollCanvasStateParts.h"
+#include "ui/roll/RollCommandKeys.h"
 #include "ui/roll/RollDesignModal.h"
 #include "ui/roll/RollDropTargets.h"
 #include "ui/roll/RollFreeTransform.h"
@@ -488,6 +489,7 @@ void PianoRollEditor::HoverWalk::hoverMove (const juce::MouseEvent& e)
         context.key = toolKey (tool);
         context.rightClickMode = getAppSettings().getInt ("rightClickMode");
         context.rightClickPointsMode = getAppSettings().getInt ("rightClickPointsMode");
+        context.simplifyKey = simplifyShortcutText (canvas.getContext());
         if (tool == (int) RollTool::stamp)
         {
             const auto& chords = canvas.commandParts->chordTool;

@@ -14,6 +14,7 @@
 #include "model/tuning/ScaleTypeChords.h"
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/KeyMap.h"
+#include "ui/roll/RollCommandKeys.h"
 #include "ui/roll/RollHoldErase.h"
 #include "ui/roll/RollStampAuditionKey.h"
 #include "ui/roll/RollStatusHints.h"
@@ -124,6 +125,9 @@ juce::String PianoRollEditor::Readouts::buildStatusHint (const juce::Image*& pic
         RollStatusHints::modifierLabel (KeyMap::getModifierName (KeyMap::ModifierBinding::highlightSelect));
     in.pointsModifier =
         RollStatusHints::modifierLabel (KeyMap::getModifierName (KeyMap::ModifierBinding::addPitchPoints));
+
+    if (tool == RollTool::brush)
+        in.simplifyKey = simplifyShortcutText (canvas.getContext());
 
     if (tool == RollTool::stamp)
     {

@@ -39,7 +39,8 @@ juce::String toolIcon (int tool, const ToolContext& c)
         case 3:
             return paren (c.key) + "Cut  |  Drag: Slice  |  Alt: Free  |  Ctrl: delete after  |  Shift: delete before";
         case 4:
-            return paren (c.key) + "Brush  |  Click+Drag: Paint  |  +RClick: Note lock  |  Ctrl+Q: Reduce pts";
+            return paren (c.key) + "Brush  |  Click+Drag: Paint  |  +RClick: Note lock  |  " + c.simplifyKey
+                   + ": Reduce pts";
         case 5:
             return paren (c.key) + "Stamp [" + c.stampFamily + " > " + c.stampChord + "]  |  " + c.holdKey
                    + " / Hold Space: Preview active chord  |  Scroll: Chord  |  Ctrl+Scroll: Family  |  "

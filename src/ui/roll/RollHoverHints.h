@@ -20,6 +20,7 @@ struct ToolContext
     int rightClickMode = 0;
     int rightClickPointsMode = 0;
     juce::String stampFamily, stampChord, holdKey;
+    juce::String simplifyKey { "Ctrl+Q" }; ///< the key text of Simplify
 };
 
 /** The hint of the header's tool icon 0..6 (Pencil, Point, Select, Cut, Brush, Stamp, Perform). */

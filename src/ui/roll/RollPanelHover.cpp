@@ -3,7 +3,9 @@
 
 #include "model/notes/CurveEval.h"
 #include "model/notes/NoteEdits.h"
+#include "ui/roll/KeyMap.h"
 #include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollCommandKeys.h"
 #include "ui/roll/RollCursors.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExpressionPanel.h"
@@ -107,7 +109,7 @@ bool RollPanelHover::hoverHeader (juce::Point<float> p)
         { layout.snapButton, stripButtonTip (StripButton::snap, panel.isSnapOn()) },
         { layout.lockButton, stripButtonTip (StripButton::lock, panel.isLockOn()) },
         { layout.recButton, stripButtonTip (StripButton::record, panel.isRecArmed (tab, laneId)) },
-        { layout.simpButton, stripButtonTip (StripButton::simplify, false) },
+        { layout.simpButton, stripButtonTip (StripButton::simplify, false, simplifyShortcutText (ctx)) },
     };
 
     for (const auto& [area, tip] : buttons)
@@ -133,9 +135,9 @@ bool RollPanelHover::hoverBody (juce::Point<float> p, RollLaneHover& marks)
     const auto* primary = ctx.document.findWorkingNote (primaryId);
     auto& hover = hoverState;
 
-    hover.setDragHintText (bodyHint (tab, primary != nullptr,
-                                     state.exprPointOwner >= 0 ? (int) state.exprPointSelection.size() : 0,
-                                     (int) ctx.selection.getNoteIds().size()));
+    hover.setDragHintText (
+        bodyHint (tab, primary != nullptr, state.exprPointOwner >= 0 ? (int) state.exprPointSelection.size() : 0,
+                  (int) ctx.selection.getNoteIds().size(), getKeyBindingMap().getKeyText (KeyMap::toolBrush)));
 
     if (tab == RollExpressionPanel::velocityTab)
         marks.velocityNoteId = canvas.hoverVelocityStemAt (p.x, p.y);
@@ -364,15 +366,21 @@ juce::String RollPanelHover::segmentHint (bool ccLane)
                   : "Segment  |  Alt+Drag: Bend curve  |  Alt+Click: clear its handles  |  Click: Add point";
 }
 
-juce::String RollPanelHover::bodyHint (int tab, bool hasPrimary, int selectedLanePoints, int selectedNotes)
+juce::String RollPanelHover::bodyHint (int tab, bool hasPrimary, int selectedLanePoints, int selectedNotes,
+                                       const juce::String& brushKey)
 {
     if (tab == RollExpressionPanel::velocityTab)
         return "Velocity  |  Click/Drag: Set velocity  |  Ctrl+A: Select all";
 
     const juce::String name = tab == 1 ? "Pressure / Z (Aftertouch)" : tab == 2 ? "Slide / Y (CC74)" : "Pan / X (CC10)";
 
+    // The Brush draws the curve by dragging; a press of the other tools adds one point and its drag moves it
+    const bool noteLane = tab >= RollExpressionPanel::pressureTab && tab <= RollExpressionPanel::panTab;
+    const auto drawWithBrush =
+        brushKey.isNotEmpty() && noteLane ? "  |  Brush (" + brushKey + "): Drag to draw" : juce::String();
+
     if (! hasPrimary)
-        return name + "  |  Select a note to edit expression";
+        return name + "  |  Select a note to edit expression" + drawWithBrush;
 
     if (selectedLanePoints >= 2)
         return name + "  |  " + juce::String (selectedLanePoints)
@@ -385,10 +393,11 @@ juce::String RollPanelHover::bodyHint (int tab, bool hasPrimary, int selectedLan
 
     return name
            + "  |  Click: Add point  |  Drag point: Move  |  Ctrl+Click: Select multi  |  RClick: Add LFO (2+ pts)  |  "
-             "Ruler: Time select";
+             "Ruler: Time select"
+           + drawWithBrush;
 }
 
-RollPanelHover::ButtonTip RollPanelHover::stripButtonTip (StripButton button, bool on)
+RollPanelHover::ButtonTip RollPanelHover::stripButtonTip (StripButton button, bool on, const juce::String& simplifyKey)
 {
     switch (button)
     {
@@ -415,10 +424,10 @@ RollPanelHover::ButtonTip RollPanelHover::stripButtonTip (StripButton button, bo
 
         case StripButton::simplify:
         default:
-            return { "Simplify  |  Reduce automation points while preserving shape  |  Ctrl+Q", "Simplify",
+            return { "Simplify  |  Reduce automation points while preserving shape  |  " + simplifyKey, "Simplify",
                      "Thins out the automation points in this lane while keeping its shape, so the curve is easier to "
                      "edit.",
-                     "TIP: Ctrl+Q does the same." };
+                     "TIP: " + simplifyKey + " does the same." };
     }
 }
 } // namespace velmora::ui

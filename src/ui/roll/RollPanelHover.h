@@ -84,8 +84,11 @@ public:
     static juce::String pointHint();
     static juce::String segmentHint (bool ccLane);
 
-    /** The value area's line before anything under the pointer replaces it. */
-    static juce::String bodyHint (int tab, bool hasPrimary, int selectedLanePoints, int selectedNotes);
+    /** The value area's line before anything under the pointer replaces it. On a note lane it names the Brush,
+        the tool that draws the curve by dragging, by its key (brushKey, left out when empty).
+    */
+    static juce::String bodyHint (int tab, bool hasPrimary, int selectedLanePoints, int selectedNotes,
+                                  const juce::String& brushKey = {});
 
     /** A header button's hint and card. */
     struct ButtonTip
@@ -101,8 +104,8 @@ public:
         simplify
     };
 
-    /** on: snapping on, locked or armed (ignored for simplify). */
-    static ButtonTip stripButtonTip (StripButton button, bool on);
+    /** on: snapping on, locked or armed (ignored for simplify); simplifyKey: the key text of Simplify. */
+    static ButtonTip stripButtonTip (StripButton button, bool on, const juce::String& simplifyKey = "Ctrl+Q");
 
 private:
     bool claim (const juce::String& hint);

@@ -107,8 +107,8 @@ Line toolLine (const Inputs& in)
                          + "Cut  |  Drag: Slice  |  Alt: Free  |  Ctrl: delete after  |  Shift: delete before",
                      RollHintPicture::cut };
         case 4:
-            return { statusHintParen (key)
-                         + "Brush  |  Click+Drag: Paint pitch curve  |  +RClick: Lock to note  |  Ctrl+Q: Simplify",
+            return { statusHintParen (key) + "Brush  |  Click+Drag: Paint pitch curve  |  +RClick: Lock to note  |  "
+                         + in.simplifyKey + ": Simplify",
                      RollHintPicture::brush };
         case 5:
             return { statusHintParen (key) + "Stamp  |  Click: Place  |  " + in.stampAuditionKey

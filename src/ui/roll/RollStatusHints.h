@@ -66,6 +66,7 @@ struct Inputs
     juce::String pointsModifier { "Alt" }; ///< the modifier of add pitch points
 
     juce::String stampAuditionKey { "Shift+Space" }; ///< the text of the Stamp's audition key
+    juce::String simplifyKey { "Ctrl+Q" }; ///< the text of the key that runs Simplify
     int chordFamily = 2;
     juce::String chordTypeName;
 

@@ -76,7 +76,7 @@ TEST_F (RollPanelHoverContextTest, TheValueAreaMarksWhatLiesUnderThePointer)
 
     // Away from the curve, the area's own line
     EXPECT_TRUE (hoverAt (700.0f, 590.0f));
-    EXPECT_EQ (hint(), RollPanelHover::bodyHint (1, true, 0, 0));
+    EXPECT_EQ (hint(), RollPanelHover::bodyHint (1, true, 0, 0, "B"));
     EXPECT_GT (services.cursorChanges, cursorsSet);
 
     // The velocity tab marks the stem the canvas finds

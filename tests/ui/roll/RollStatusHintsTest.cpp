@@ -121,6 +121,12 @@ TEST (RollStatusHintLines, ToolLinesFollowTheToolTheRightClickModeAndTheBoundKey
     in.holdEraseKey.clear();
     EXPECT_EQ (RollStatusHints::compose (in).text,
                "(S) Select  |  Drag: Select  |  Shift: Add  |  Ctrl+A: All  |  Del: Delete");
+
+    // The Brush names Simplify's key as it is where the roll runs (the Standalone's Ctrl+Q quits)
+    in = toolInputs (4, 0, "B");
+    in.simplifyKey = "Ctrl+Shift+Q";
+    EXPECT_EQ (RollStatusHints::compose (in).text,
+               "(B) Brush  |  Click+Drag: Paint pitch curve  |  +RClick: Lock to note  |  Ctrl+Shift+Q: Simplify");
 }
 
 TEST (RollStatusHintLines, TheFirstSourceWithSomethingToSayWins)
