@@ -97,6 +97,53 @@ SynthTargetSilence synthCutoffAmountSilence (const BuiltInSynthEngine& engine)
     return engine.getSettings().filterEnabled ? SynthTargetSilence::none : SynthTargetSilence::filterOff;
 }
 
+SynthSourceReach synthSourceReach (const BuiltInSynthEngine& engine, int source)
+{
+    SynthSourceReach reach;
+    const bool velocity = source == toIndex (ModSource::velocity);
+
+    if (! velocity && source != toIndex (ModSource::pressure) && source != toIndex (ModSource::slide))
+        return reach;
+
+    const auto count = [&reach] (SynthTargetSilence silence, int target)
+    {
+        if (silence == SynthTargetSilence::none)
+        {
+            ++reach.heard;
+            reach.lastHeardTarget = target;
+        }
+        else if (reach.silent++ == 0)
+        {
+            reach.firstSilence = silence;
+        }
+    };
+
+    const auto& matrix = engine.modulation();
+
+    for (int r = 0; r < matrix.getNumModRoutes(); ++r)
+        if (const auto& route = matrix.getModRoutes()[r]; route.enabled && route.source == source)
+            count (synthRouteSilence (engine, route), route.target);
+
+    const auto& s = engine.getSettings();
+    const double cutoffAmount = velocity
+                                    ? s.velocityToCutoff
+                                    : (source == toIndex (ModSource::pressure) ? s.pressureToCutoff : s.slideToCutoff);
+
+    if (cutoffAmount > 0.000001)
+        count (synthCutoffAmountSilence (engine), toIndex (ModTarget::cutoff));
+
+    // With no velocity amount the velocity source stays at 1, whatever the note's velocity
+    if (velocity && s.velocityAmount <= 0.000001 && reach.heard > 0)
+    {
+        reach.silent += reach.heard;
+        reach.heard = 0;
+        reach.lastHeardTarget = -1;
+        reach.amountZero = true;
+    }
+
+    return reach;
+}
+
 SynthTargetSilence synthTargetSilence (const BuiltInSynthEngine& engine, int target)
 {
     const auto& s = engine.getSettings();

@@ -40,4 +40,24 @@ SynthTargetSilence synthRouteSilence (const BuiltInSynthEngine& engine, const Sy
 */
 SynthTargetSilence synthCutoffAmountSilence (const BuiltInSynthEngine& engine);
 
+/** How far one of the note's expressions (the velocity, pressure or slide source) reaches the sound: its enabled
+    routes and its cutoff amount, each counted as heard or silent.
+*/
+struct SynthSourceReach
+{
+    int heard = 0, silent = 0;
+    int lastHeardTarget = -1; ///< the target of the last one heard; the cutoff for the cutoff amount
+    SynthTargetSilence firstSilence = SynthTargetSilence::none; ///< why the first silent one is silent
+    /** Velocity only: with a velocity amount of 0 the source stays at 1 whatever the note's velocity, so what it
+        reaches is counted as silent. */
+    bool amountZero = false;
+
+    bool isHeard() const noexcept { return heard > 0; }
+};
+
+/** Message thread: the reach of the velocity, pressure or slide source (ModSource) in the current patch; any other
+    source reaches nothing.
+*/
+SynthSourceReach synthSourceReach (const BuiltInSynthEngine& engine, int source);
+
 } // namespace velmora::engine

@@ -423,6 +423,17 @@ juce::AudioProcessor* ProcessorRollLanes::getHostedSynthInstance() const
     return synth.isPluginReady() ? synth.getPluginInstance() : nullptr;
 }
 
+const BuiltInSynthEngine* ProcessorRollLanes::getPlayingBuiltInSynth() const
+{
+    auto& sources = processor.getSoundSources();
+
+    if (sources.getSynthHost().isPluginReady()
+        || sources.getInstrumentSource() != VelmoraAudioProcessor::InstrumentSource::builtInSynth)
+        return nullptr;
+
+    return &sources.getBuiltInSynth();
+}
+
 std::vector<RollPatterns::PatternSummary> ProcessorRollPatterns::getPatternSummaries() const
 {
     std::vector<PatternSummary> summaries;

@@ -190,6 +190,7 @@ public:
     juce::String getExpressionLaneName (int lane) const override;
     void setExpressionLaneName (int lane, const juce::String& name) override;
     juce::AudioProcessor* getHostedSynthInstance() const override;
+    const BuiltInSynthEngine* getPlayingBuiltInSynth() const override;
 };
 
 /** The document's arrangement, and the notes held for saving while a tool previews into a pattern's store. */

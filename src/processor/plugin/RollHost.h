@@ -27,6 +27,11 @@ class AudioProcessor;
 class AudioProcessorParameter;
 } // namespace juce
 
+namespace velmora::engine
+{
+class BuiltInSynthEngine;
+} // namespace velmora::engine
+
 #include "processor/ProcessorNamespace.h"
 
 namespace velmora::processor
@@ -75,6 +80,11 @@ public:
 
     /** The hosted synth plug-in while it is loaded and ready; null otherwise. */
     virtual juce::AudioProcessor* getHostedSynthInstance() const { return nullptr; }
+
+    /** The built-in synth while it is the instrument that plays the roll's notes (no hosted synth is ready and
+        the Sound page's source is the synth); null otherwise.
+    */
+    virtual const BuiltInSynthEngine* getPlayingBuiltInSynth() const { return nullptr; }
 };
 
 /** The arrangement's patterns as scripts, the Patterns menu and the Layers card read and change them (the caller

@@ -160,7 +160,8 @@ juce::String writeExportReportLines (const VelmoraAudioProcessorEditor& editor, 
     length, pitch points, chop, link group, attached-to key), one "roll_tool_window" per open tool window (tune,
     strum, chop, simplify, pitch_simplify, lfo) followed by a "roll_tool_window_button" per button with a text (its place
     in the window's coordinates, then the text), one "roll_lane_tab" per lane tab of the expression panel (0
-    velocity, 1 pressure, 2 slide, 3 pan, from 4 the CC lanes) and "roll_commands" (transform: the stretch box or
+    velocity, 1 pressure, 2 slide, 3 pan, from 4 the CC lanes), "roll_lane_not_heard" (the open lane and its notice)
+    while the instrument does not hear the lane the panel shows, and "roll_commands" (transform: the stretch box or
     the lattice shows, adjust_timing: the panel is open; 1 while on). Each line starts with "\n".
 */
 juce::String writeRollMenuReportLines (const VelmoraAudioProcessorEditor& editor, const juce::Component& window);
@@ -191,7 +192,8 @@ juce::String writeKitReportLines (const VelmoraAudioProcessorEditor& editor);
 
 /** The window report's lines about the Sound page's built-in instrument panels (EditorWindowReportPanels.cpp):
     "builtin_synth" (shown, route count), one "builtin_synth_knob" per route target knob (its centre) while the synth
-    panel shows and one "builtin_synth_route" per modulation route (source, target, depth, bipolar, enabled);
+    panel shows, one "builtin_synth_route" per modulation route (source, target, depth, bipolar, enabled) and one
+    "builtin_synth_pad" per expression pad with the text in its corner ("-> LEVEL", "NOT MAPPED", ...);
     "builtin_sampler" (shown, loaded, root and, while it shows, LOAD and the ROOT box); "builtin_soundfont" (shown,
     loaded, presets and, while it shows, LOAD) and "builtin_soundfont_error", the panel's error line ("-" when
     empty); in the window's coordinates. Each line starts with "\n".

@@ -1,6 +1,6 @@
-// The window report's lines about the built-in instrument panels of the Sound page: the synth's modulation routes and
-// the places of its route knobs, the sampler's sample, root, LOAD and ROOT, the SoundFont player's font, its error
-// line and LOAD, in the window's coordinates while a panel shows.
+// The window report's lines about the built-in instrument panels of the Sound page: the synth's modulation routes,
+// what its expression pads say they reach and the places of its route knobs, the sampler's sample, root, LOAD and
+// ROOT, the SoundFont player's font, its error line and LOAD, in the window's coordinates while a panel shows.
 
 #include "ui/editor/EditorWindowReport.h"
 #include "ui/editor/EditorWindowReportLines.h"
@@ -43,6 +43,10 @@ juce::String writeBuiltInPanelReportLines (const VelmoraAudioProcessorEditor& ed
                   << " depth=" << juce::String (route.depth, 4) << " bipolar=" << (route.bipolar ? 1 : 0)
                   << " enabled=" << (route.enabled ? 1 : 0);
         }
+
+        // What each expression pad says it reaches (0 pressure, 1 slide, 2 pan, 3 velocity)
+        for (int pad = synthmod::pressurePad; pad <= synthmod::velocityPad; ++pad)
+            lines << "\nbuiltin_synth_pad " << pad << " " << synthmod::padTargetText (engine, pad).replace ("\n", " ");
     }
 
     if (const auto& sampler = page.builtInSamplerPanel; sampler.getSampler() != nullptr)

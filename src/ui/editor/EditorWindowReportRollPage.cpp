@@ -1,13 +1,15 @@
 // The window report's lines about the roll's commands, in the window's coordinates while the roll shows in it: each
 // item the keyboard reaches in the last note or selection menu shown (with the keys that reach it, so that a script
 // picks an item by its label), the notes the roll holds, the tool windows open over it with their buttons, the
-// expression panel's lane tabs and header buttons, and whether the transform (its stretch box or its lattice) and
-// the Adjust Timing panel are on.
+// expression panel's lane tabs and header buttons, the open lane's notice when the instrument does not hear it, and
+// whether the transform (its stretch box or its lattice) and the Adjust Timing panel are on.
 
 #include "ui/editor/EditorWindowReport.h"
 
+#include "processor/plugin/EditorSide.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/platform/HostVisibleArea.h"
+#include "ui/roll/LaneHearing.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorPanels.h"
 #include "ui/roll/PianoRollEditorTools.h"
@@ -132,6 +134,14 @@ juce::String writeRollMenuReportLines (const VelmoraAudioProcessorEditor& editor
     for (const auto& [name, area, on] : laneButtons)
         if (! area.isEmpty())
             lines << "\nroll_lane_button " << name << " at " << tabOnWindow (area) << on;
+
+    // The open lane's notice when the instrument does not hear what is drawn there
+    if (panel.isOpen())
+        if (const auto notice = LaneHearing::notHeardNotice (
+                panel.getTab(), panel.getVelocitySubTab(),
+                &const_cast<VelmoraAudioProcessorEditor&> (editor).getSide().getRollHost());
+            notice.isNotEmpty())
+            lines << "\nroll_lane_not_heard " << panel.getTab() << " " << notice;
 
     const auto& transform = roll.getTools().getFreeTransform();
     lines << "\nroll_commands transform=" << (transform.isActive() || transform.isStretchMode() ? 1 : 0)

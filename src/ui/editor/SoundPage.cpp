@@ -9,6 +9,7 @@
 #include "ui/editor/MixerPage.h"
 #include "ui/editor/PageStack.h"
 #include "ui/editor/PluginScanPathsMenu.h"
+#include "ui/editor/RackPage.h"
 #include "ui/editor/SoundPageFaces.h"
 #include "ui/editor/SoundPageStripRequests.h"
 #include "ui/editor/SynthCrashFallback.h"
@@ -107,6 +108,22 @@ void SoundPage::refreshSoundPage()
     }
 
     SoundPageFaces::updateParamStripVisibility (editor); // shown with a ready synth or a guide title
+}
+
+void SoundPage::showSoundChange (bool stateRead)
+{
+    if (stateRead)
+        builtInTabRequestPending = false;
+
+    // While the rack drives the sound its page covers this one and the rack step decides what shows over it; the
+    // page takes the change when it is next shown
+    if (! isVisible() || editor.getPages().getRackPage().isVisible()
+        || side.getRacks().getRackDocument().rackDrivesSound.load())
+        return;
+
+    refreshSoundPage();
+    placeMappingControls();
+    resized();
 }
 
 juce::String SoundPage::currentSoundLabel() const

@@ -51,6 +51,12 @@ public:
     /** Shows the hosted plug-in's view or the built-in shell's tab, as the sound source and a tab request say. */
     void refreshSoundPage();
 
+    /** After a state read, or a hosted plug-in that came or went without the page: a tab asked for before
+        (forgotten after a read, whose instrument is the one to show) or the instrument that now sounds shows, with
+        the mapping controls where they belong. Only while the page shows and the rack page does not cover it.
+    */
+    void showSoundChange (bool stateRead);
+
     /** The page switch's label while the Piano Roll page is current: the rack, the plug-in or the instrument. */
     juce::String currentSoundLabel() const;
 

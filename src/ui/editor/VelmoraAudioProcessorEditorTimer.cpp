@@ -208,6 +208,8 @@ void VelmoraAudioProcessorEditor::TimerSteps::updatePlaybackMode()
                 samePattern ? parts->pages->roll->pianoRoll.getPatternSwitch().getPatternOffset() : 0.0);
             // The video window shows the read state's video, or closes when it has none
             parts->videoLink->syncVideoWindow();
+            // The Sound page shows the read instrument
+            parts->pages->sound->showSoundChange (true);
         }
 
         // The read's view (scroll, zoom, scale, tools, loop) shows in the roll before this tick writes it back
@@ -799,15 +801,18 @@ bool VelmoraAudioProcessorEditor::TimerSteps::adoptLoadedPlugin()
         return true;
     }
 
+    // A plug-in that a state read loaded or unloaded shows on the Sound page in place of what it showed
     if (ready && (! state.pluginReady || count != state.pluginLoadCount))
     {
         editor.setSoundName (host.getPluginName());
         parts->pages->sound->adoptEditorOfLoad (count);
+        parts->pages->sound->showSoundChange (false);
     }
     else if (! ready && state.pluginReady)
     {
         editor.setSoundName ("Sound");
         parts->pages->sound->hostedPluginEditor.clearPluginEditor();
+        parts->pages->sound->showSoundChange (false);
     }
 
     state.pluginReady = ready;

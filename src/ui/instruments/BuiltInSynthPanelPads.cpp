@@ -146,12 +146,6 @@ juce::String silenceReason (engine::SynthTargetSilence silence)
 }
 
 int padSource (int pad) noexcept { return pad == pressurePad ? 5 : (pad == slidePad ? 6 : 4); }
-
-double padCutoffAmount (const engine::BuiltInSynthEngine& engine, int pad) noexcept
-{
-    const auto& s = engine.getSettings();
-    return pad == pressurePad ? s.pressureToCutoff : (pad == slidePad ? s.slideToCutoff : s.velocityToCutoff);
-}
 } // namespace
 
 PadReach padReach (const engine::BuiltInSynthEngine& engine, int pad)
@@ -165,42 +159,16 @@ PadReach padReach (const engine::BuiltInSynthEngine& engine, int pad)
         return reach;
     }
 
-    const auto count = [&] (engine::SynthTargetSilence silence, const juce::String& target)
-    {
-        if (silence == engine::SynthTargetSilence::none)
-        {
-            ++reach.heard;
-            reach.onlyTarget = target;
-        }
-        else
-        {
-            ++reach.silent;
+    const auto source = engine::synthSourceReach (engine, padSource (pad));
+    reach.heard = source.heard;
+    reach.silent = source.silent;
 
-            if (reach.reason.isEmpty())
-                reach.reason = silenceReason (silence);
-        }
-    };
-
-    const int source = padSource (pad);
-
-    for (int r = 0; r < engine.modulation().getNumModRoutes(); ++r)
-    {
-        const auto& route = engine.modulation().getModRoutes()[r];
-
-        if (route.enabled && route.source == source)
-            count (engine::synthRouteSilence (engine, route), targetName (route.target).toUpperCase());
-    }
-
-    if (padCutoffAmount (engine, pad) > 0.000001)
-        count (engine::synthCutoffAmountSilence (engine), "CUTOFF");
-
-    // With no velocity amount the velocity source stays at 1, whatever the note's velocity
-    if (pad == velocityPad && engine.getSettings().velocityAmount <= 0.000001 && reach.heard > 0)
-    {
-        reach.silent += reach.heard;
-        reach.heard = 0;
+    if (source.isHeard())
+        reach.onlyTarget = targetName (source.lastHeardTarget).toUpperCase();
+    else if (source.amountZero)
         reach.reason = "AMOUNT 0";
-    }
+    else if (source.silent > 0)
+        reach.reason = silenceReason (source.firstSilence);
 
     return reach;
 }

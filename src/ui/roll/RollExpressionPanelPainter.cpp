@@ -1,6 +1,7 @@
 #include "ui/roll/RollExpressionPanelPainter.h"
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
+#include "ui/roll/LaneHearing.h"
 #include "ui/roll/LaneNames.h"
 #include "ui/roll/LaneValuePrompt.h"
 #include "ui/roll/RollContext.h"
@@ -749,18 +750,44 @@ void RollExpressionPanelPainter::paintLaneView (juce::Graphics& g, const LanePal
     if (c.tab == RollExpressionPanel::velocityTab)
     {
         rolllanes::paintVelocityLane (g, c);
-        return;
+    }
+    else
+    {
+        if (ccLane)
+            rolllanes::paintCCLane (g, c);
+        else
+            rolllanes::paintNoteExpressionLane (g, c);
+
+        // The press-and-hold marker of the lane family shown, inside the value area
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (c.body.toNearestInt());
+        canvas.exprPanelDrawHoldRing (g, ccLane ? 2 : 1);
     }
 
-    if (ccLane)
-        rolllanes::paintCCLane (g, c);
-    else
-        rolllanes::paintNoteExpressionLane (g, c);
+    paintNotHeardNotice (g, c.body, palette);
+}
 
-    // The press-and-hold marker of the lane family shown, inside the value area
+void RollExpressionPanelPainter::paintNotHeardNotice (juce::Graphics& g, juce::Rectangle<float> body,
+                                                      const LanePalette& palette)
+{
+    const auto notice = LaneHearing::notHeardNotice (exprPanel.getTab(), exprPanel.getVelocitySubTab(), ctx.rollHost);
+
+    if (notice.isEmpty() || body.getHeight() < 20.0f)
+        return;
+
+    // One line along the top of the value area, on a plate so that the curves under it stay apart from it
+    const auto font = makeUiFontSemiBold (10.5f);
+    const float width = std::min (body.getWidth() - 16.0f, font.getStringWidthFloat (notice) + 20.0f);
+    const auto plate = juce::Rectangle<float> (body.getX() + 8.0f, body.getY() + 4.0f, width, 18.0f);
     const juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (c.body.toNearestInt());
-    canvas.exprPanelDrawHoldRing (g, ccLane ? 2 : 1);
+    g.reduceClipRegion (body.toNearestInt());
+    g.setColour (juce::Colour (palette.raised).withAlpha (0.92f));
+    g.fillRoundedRectangle (plate, 4.0f);
+    g.setColour (juce::Colour (0xfff59e0b));
+    g.drawRoundedRectangle (plate.reduced (0.5f), 4.0f, 1.0f);
+    g.setColour (juce::Colour (palette.text));
+    g.setFont (font);
+    g.drawText (notice, plate.reduced (10.0f, 0.0f), juce::Justification::centredLeft, true);
 }
 
 } // namespace velmora::ui

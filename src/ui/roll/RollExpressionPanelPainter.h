@@ -125,6 +125,8 @@ public:
 
     /** The lane view of the expression panel's body for the shown tab. */
     void paintLaneView (juce::Graphics& g, const LanePalette& palette);
+    /** The lane's notice, over the top of the value area, while the instrument does not hear the lane. */
+    void paintNotHeardNotice (juce::Graphics& g, juce::Rectangle<float> body, const LanePalette& palette);
 
     /** The expression panel's body under its header row and ruler (lane point holds are drawn in it). */
     juce::Rectangle<float> getBodyBounds() const;

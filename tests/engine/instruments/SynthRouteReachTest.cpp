@@ -182,4 +182,66 @@ TEST (SynthRouteReach, TheCutoffAmountsAreHeardOnlyThroughTheFilter)
         }
 }
 
+TEST (SynthRouteReach, AnExpressionsReachIsHeardExactlyWhenPlayingItChangesTheSound)
+{
+    struct Case
+    {
+        const char* name;
+        size_t expression;
+        std::function<void (BuiltInSynthEngine&)> setUp;
+        int heard, silent;
+    };
+
+    const Case cases[] = {
+        { "nothing mapped", 0, [] (BuiltInSynthEngine&) {}, 0, 0 },
+        { "nothing mapped", 1, [] (BuiltInSynthEngine&) {}, 0, 0 },
+        { "velocity to level", 0,
+          [] (BuiltInSynthEngine& e) { e.modulation().addModRoute (toIndex (ModSource::velocity), 6, 0.5, false); }, 1,
+          0 },
+        { "velocity to level at amount 0", 0,
+          [] (BuiltInSynthEngine& e)
+          {
+              e.modulation().addModRoute (toIndex (ModSource::velocity), 6, 0.5, false);
+              e.setVelocityAmount (0.0);
+          },
+          0, 1 },
+        { "pressure to cutoff with the filter off", 1,
+          [] (BuiltInSynthEngine& e)
+          {
+              e.setPressureToCutoff (1.0);
+              e.modulation().addModRoute (toIndex (ModSource::pressure), 0, 0.5, false);
+          },
+          0, 2 },
+        { "pressure to cutoff with the filter on", 1,
+          [] (BuiltInSynthEngine& e)
+          {
+              e.setFilterEnabled (true);
+              e.setFilterCutoff (300.0);
+              e.setPressureToCutoff (1.0);
+          },
+          1, 0 },
+        { "pressure to level and to the filter that is off", 1,
+          [] (BuiltInSynthEngine& e)
+          {
+              e.setPressureToCutoff (1.0);
+              e.modulation().addModRoute (toIndex (ModSource::pressure), 6, 0.5, false);
+          },
+          1, 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto& e = expressions[c.expression];
+        BuiltInSynthEngine engine;
+        c.setUp (engine);
+        const auto reach = synthSourceReach (engine, e.source);
+        EXPECT_EQ (reach.heard, c.heard) << e.name << ", " << c.name;
+        EXPECT_EQ (reach.silent, c.silent) << e.name << ", " << c.name;
+        EXPECT_EQ (reach.isHeard(), isHeard (patches[0], c.setUp, e)) << e.name << ", " << c.name;
+    }
+
+    // Pan, the envelopes and the LFOs are no expression of the note's that the lanes draw
+    EXPECT_EQ (synthSourceReach (BuiltInSynthEngine(), toIndex (ModSource::lfo1)).heard, 0);
+}
+
 } // namespace synthroutereachtest
