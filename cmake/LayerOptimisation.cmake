@@ -67,20 +67,21 @@ function(velmora_optimise_layer target layer)
     endif()
 
     target_link_libraries(${target} PRIVATE velmora_size_config_flags)
-    # A source with options of its own compiles alone, outside the unity batches, and without the layer's precompiled
-    # header, which was made at -Os.
+    # A source with options of its own compiles alone, outside the unity batches, with a precompiled header made at
+    # its level (the layer's was made at -Oz).
     set_property(SOURCE ${velmora_ui_speed_sources} TARGET_DIRECTORY ${target} APPEND
                  PROPERTY COMPILE_OPTIONS $<$<CONFIG:Release>:-O3>)
     set_source_files_properties(${velmora_ui_speed_sources} TARGET_DIRECTORY ${target}
                                 PROPERTIES SKIP_PRECOMPILE_HEADERS ON SKIP_UNITY_BUILD_INCLUSION ON)
+    velmora_precompile_at_level(${target} ${layer} O3 "${velmora_ui_speed_sources}")
 endfunction()
 
 # The lower layers' folders whose code runs at the pace of the user, not for each block or each note played: the
 # note tools and their previews, the equation and transform windows, the extension runtime, the recipes, the settings
 # and themes, the news feed, the plug-in hints, the hosting's scans, catalogue, loading and state, and the rack's graph
 # (its edits, files and conversions). They compile for size, like the UI; their previews keep their goals (bench/). A
-# unity batch of such a folder compiles with the option, without the layer's precompiled header, which was made at the
-# layer's level; so does a source that compiles alone. Their sources that hand each block to a hosted plug-in on the
+# unity batch of such a folder compiles with the option, with a precompiled header made at -Os (the layer's was made
+# at the layer's level); so does a source that compiles alone. Their sources that hand each block to a hosted plug-in on the
 # audio thread (velmora_size_folder_block_sources) keep the layer's level, in a unity batch of their own
 # (cmake/VelmoraLayers.cmake).
 set(velmora_size_folders
@@ -144,6 +145,8 @@ function(velmora_optimise_size_folders target)
     set_property(SOURCE ${size_sources} TARGET_DIRECTORY ${target} APPEND
                  PROPERTY COMPILE_OPTIONS $<$<CONFIG:Release>:-Os>)
     set_source_files_properties(${size_sources} TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    string(REPLACE "velmora_" "" layer "${target}")
+    velmora_precompile_at_level(${target} ${layer} Os "${size_sources}")
 endfunction()
 
 # The extensions' script engine runs a script per tool call or edit, on the message thread, and compiles for size:

@@ -59,3 +59,54 @@ function(velmora_precompile_own_header target layer)
         target_precompile_headers(${target} PRIVATE ${headers})
     endif()
 endfunction()
+
+# A layer's sources that compile at another optimisation level than the layer (the folders that compile for size, the
+# UI's painters at -O3; cmake/LayerOptimisation.cmake) cannot take its precompiled header: the compiler refuses a
+# header made at another level (__OPTIMIZE_SIZE__ differs), and each such batch parsed every JUCE module header
+# itself. They take one made at their level (-<level>) by a companion target of the layer, which compiles with the
+# layer's include paths, definitions, options and libraries as they stand once the whole project is configured.
+function(velmora_precompile_at_level target layer level sources)
+    if(NOT VELMORA_PCH OR NOT sources)
+        return()
+    endif()
+
+    set(companion ${target}_pch_${level})
+    set(stub "${CMAKE_CURRENT_BINARY_DIR}/${companion}.cpp")
+    file(CONFIGURE OUTPUT "${stub}" CONTENT "// Makes the precompiled header of ${target}'s sources at -${level}\n")
+    add_library(${companion} OBJECT "${stub}")
+    set_target_properties(${companion} PROPERTIES
+        POSITION_INDEPENDENT_CODE ON
+        C_VISIBILITY_PRESET hidden
+        CXX_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN ON)
+    velmora_precompile_own_header(${companion} ${layer})
+    # (A deferred call reads its variables when it runs: the names go in now.)
+    cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL velmora_copy_layer_settings \
+                              ${target} ${companion} ${level})")
+
+    set(header "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${companion}.dir/cmake_pch.hxx")
+    set_property(SOURCE ${sources} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS
+                 -Winvalid-pch -Xclang -include-pch -Xclang "${header}.pch" -Xclang -include -Xclang "${header}")
+    set_property(SOURCE ${sources} TARGET_DIRECTORY ${target} APPEND PROPERTY OBJECT_DEPENDS "${header}.pch")
+    add_dependencies(${target} ${companion})
+endfunction()
+
+# Gives a layer's companion (above) the layer's settings, then its level, after the layer's own.
+function(velmora_copy_layer_settings target companion level)
+    foreach(property IN ITEMS INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS COMPILE_FEATURES LINK_LIBRARIES)
+        get_target_property(value ${target} ${property})
+
+        if(value)
+            set_target_properties(${companion} PROPERTIES ${property} "${value}")
+        else()
+            set_property(TARGET ${companion} PROPERTY ${property} "")
+        endif()
+    endforeach()
+
+    if(NOT TARGET velmora_level_${level})
+        add_library(velmora_level_${level} INTERFACE)
+        target_compile_options(velmora_level_${level} INTERFACE $<$<CONFIG:Release>:-${level}>)
+    endif()
+
+    target_link_libraries(${companion} PRIVATE velmora_level_${level})
+endfunction()

@@ -1,6 +1,7 @@
 #include "processor/plugin/LoomworkKitPads.h"
 
 #include "engine/instruments/KitFiles.h"
+#include "engine/instruments/KitPlayer.h"
 #include "engine/tuning/NoteNames.h"
 #include "processor/instruments/BuiltInPluginFormat.h"
 #include "processor/plugin/LoomworkActions.h"
@@ -129,7 +130,7 @@ int LoomworkKitPads::firstFreeOutput (const KitPlayer& kit)
     {
         bool used = false;
 
-        for (int p = 0; p < numPads && ! used; ++p)
+        for (int p = 0; p < KitPlayer::numPads && ! used; ++p)
             used = kit.getPad (p).output == out;
 
         if (! used)
@@ -154,7 +155,7 @@ bool LoomworkKitPads::editKit (int layer, const std::function<void (KitPlayer&)>
 
     bool changed = kit->getKitName() != nameBefore;
 
-    for (int i = 0; i < numPads && ! changed; ++i)
+    for (int i = 0; i < KitPlayer::numPads && ! changed; ++i)
         changed = ! samePad (before[(size_t) i], kit->getPad (i));
 
     if (changed)
@@ -175,7 +176,7 @@ LoomworkMenu LoomworkKitPads::buildPadMenu (int layer, int pad) const
     if (kit == nullptr)
         return menu;
 
-    const auto& p = kit->getPad (juce::jlimit (0, numPads - 1, pad));
+    const auto& p = kit->getPad (juce::jlimit (0, KitPlayer::numPads - 1, pad));
     menu.addHeader (p.name + "  (" + midiNoteName (p.note, true) + ")");
     menu.addItem (loadSoundId, "Load a sound...");
     menu.addItem (clearSoundId, "Clear its sound", p.hasSample());
@@ -222,7 +223,7 @@ LoomworkKitPads::Pick LoomworkKitPads::handlePadMenuResult (int layer, int pad, 
         case kitWindowId:
             return Pick::openKitWindow;
         case clearSoundId:
-            clearPadSound (layer, juce::jlimit (0, numPads - 1, pad));
+            clearPadSound (layer, juce::jlimit (0, KitPlayer::numPads - 1, pad));
             return Pick::none;
         default:
             break;
@@ -238,7 +239,7 @@ LoomworkKitPads::Pick LoomworkKitPads::handlePadMenuResult (int layer, int pad, 
 
 void LoomworkKitPads::setPadOutput (int layer, int pad, int output)
 {
-    if (! juce::isPositiveAndBelow (pad, numPads))
+    if (! juce::isPositiveAndBelow (pad, KitPlayer::numPads))
         return;
 
     editKit (layer,
@@ -260,7 +261,7 @@ void LoomworkKitPads::setPadOutput (int layer, int pad, int output)
 
 void LoomworkKitPads::setPadChokeGroup (int layer, int pad, int group)
 {
-    if (! juce::isPositiveAndBelow (pad, numPads))
+    if (! juce::isPositiveAndBelow (pad, KitPlayer::numPads))
         return;
 
     editKit (layer,
@@ -274,7 +275,7 @@ void LoomworkKitPads::setPadChokeGroup (int layer, int pad, int group)
 
 void LoomworkKitPads::clearPadSound (int layer, int pad)
 {
-    if (juce::isPositiveAndBelow (pad, numPads))
+    if (juce::isPositiveAndBelow (pad, KitPlayer::numPads))
         editKit (layer, [&] (KitPlayer& kit) { kit.clearPadSample (pad); });
 }
 
@@ -282,7 +283,7 @@ bool LoomworkKitPads::loadPadSound (int layer, int pad, const juce::File& file)
 {
     bool loaded = false;
 
-    if (juce::isPositiveAndBelow (pad, numPads) && file.existsAsFile())
+    if (juce::isPositiveAndBelow (pad, KitPlayer::numPads) && file.existsAsFile())
         editKit (layer, [&] (KitPlayer& kit) { loaded = kit.loadPadSampleFile (pad, file.getFullPathName()); });
 
     return loaded;
@@ -302,7 +303,7 @@ LoomworkKitPads::DropResult LoomworkKitPads::dropFilesOnPads (int layer, int fir
 
                  for (const auto& path : paths)
                  {
-                     if (pad >= numPads)
+                     if (pad >= KitPlayer::numPads)
                          break;
 
                      if (path.isEmpty() || ! juce::File::isAbsolutePath (path))

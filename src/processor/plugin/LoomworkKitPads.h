@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/instruments/KitPlayer.h"
 #include "processor/rack/page/LoomworkMenu.h"
 
 #include <juce_core/juce_core.h>
@@ -9,6 +8,11 @@
 #include <vector>
 
 #include "processor/ProcessorNamespace.h"
+
+namespace velmora::engine
+{
+class KitPlayer;
+}
 
 namespace velmora::processor
 {
@@ -25,8 +29,6 @@ class LoomworkKitPads
 {
 public:
     LoomworkKitPads (VelmoraAudioProcessor& processorToUse, LoomworkActions& actionsToUse);
-
-    static constexpr int numPads = engine::KitPlayer::numPads;
 
     /** The pad menu's item ids. */
     enum MenuId

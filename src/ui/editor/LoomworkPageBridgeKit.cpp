@@ -2,6 +2,7 @@
 #include "ui/editor/LoomworkPageBridge.h"
 
 #include "engine/instruments/KitFiles.h"
+#include "engine/instruments/KitPlayer.h"
 #include "ui/choosers/ChooserTable.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/WindowChrome.h"
@@ -107,7 +108,7 @@ void LoomworkPageBridge::onKitPad (int layer, int action, int pad, int output)
     auto& kitPads = actions->getKitPads();
     auto* kit = kitPads.getKit (layer);
 
-    if (kit == nullptr || ! juce::isPositiveAndBelow (pad, LoomworkKitPads::numPads))
+    if (kit == nullptr || ! juce::isPositiveAndBelow (pad, engine::KitPlayer::numPads))
         return;
 
     if (action == 0)

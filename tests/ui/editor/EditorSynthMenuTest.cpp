@@ -1,4 +1,5 @@
 #include "ui/editor/EditorTestSupport.h"
+#include "ui/editor/RackPage.h"
 #include "ui/editor/SoundPage.h"
 
 #include "processor/hosting/HostLoadFiles.h"

@@ -23,6 +23,7 @@
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollOpenPanels.h"
+#include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollPreferences.h"
 #include "ui/roll/RollPressHolds.h"

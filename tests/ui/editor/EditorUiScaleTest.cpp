@@ -1,6 +1,7 @@
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/RackGuideCommands.h"
+#include "ui/editor/RackPage.h"
 
 #include "engine/settings/AppSettings.h"
 #include "ui/editor/EditorDialogs.h"

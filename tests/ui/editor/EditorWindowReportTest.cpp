@@ -5,6 +5,7 @@
 #include "ui/editor/EditorMenus.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/EditorWindowFrame.h"
+#include "ui/editor/RackPage.h"
 #include "ui/platform/HostVisibleArea.h"
 #include "ui/roll/RollStatusLine.h"
 

@@ -3,6 +3,7 @@
 // macros pinned and opens the macros panel in a call-out box.
 
 #include "ui/editor/EditorTestSupport.h"
+#include "ui/editor/RackPage.h"
 
 #include "processor/plugin/HostParameters.h"
 #include "processor/plugin/ProcessorParameterMapping.h"

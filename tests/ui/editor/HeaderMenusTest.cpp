@@ -1,5 +1,6 @@
 #include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorTestSupport.h"
+#include "ui/editor/PlaylistPage.h"
 
 #include "model/notes/ModelHelpers.h"
 #include "processor/plugin/MidiCapture.h"

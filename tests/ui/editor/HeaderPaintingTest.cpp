@@ -1,5 +1,6 @@
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/HeaderTestSupport.h"
+#include "ui/editor/PlaylistPage.h"
 
 #include "model/platform/BuildInfo.h"
 #include "ui/editor/EditorHeader.h"

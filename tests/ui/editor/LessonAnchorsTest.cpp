@@ -4,6 +4,8 @@
 // strip's first tile, and File > Help > "Help...".
 
 #include "ui/editor/EditorTestSupport.h"
+#include "ui/editor/PlaylistPage.h"
+#include "ui/editor/RackPage.h"
 
 #include "ui/editor/EditorDialogs.h"
 #include "ui/editor/EditorHeader.h"

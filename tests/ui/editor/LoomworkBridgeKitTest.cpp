@@ -8,6 +8,7 @@
 #include "ui/choosers/ChooserTable.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/LoomworkPageBridge.h"
+#include "ui/editor/RackPage.h"
 #include "ui/rack/LoomworkPage.h"
 #include "ui/widgets/ConfirmDialog.h"
 

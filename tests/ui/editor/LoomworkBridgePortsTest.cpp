@@ -4,6 +4,7 @@
 #include "processor/plugin/ProcessorRacks.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/LoomworkPageBridge.h"
+#include "ui/editor/RackPage.h"
 #include "ui/rack/LoomworkPage.h"
 
 using namespace velmora::ui;

@@ -8,6 +8,7 @@
 #include "support/RackTestSupport.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/LoomworkPageBridge.h"
+#include "ui/editor/RackPage.h"
 #include "ui/editor/loomwork/LoomworkLayerWindows.h"
 #include "ui/rack/LoomworkLayerWindow.h"
 #include "ui/widgets/ConfirmDialog.h"

@@ -8,6 +8,7 @@
 #include "support/StubAudioProcessor.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/LoomworkPageBridge.h"
+#include "ui/editor/RackPage.h"
 #include "ui/editor/loomwork/LoomworkEffectWindows.h"
 #include "ui/rack/LoomworkLayerWindow.h"
 #include "ui/rack/LoomworkPage.h"

@@ -8,6 +8,7 @@
 #include "support/ProcessorTestSupport.h"
 #include "support/RackTestSupport.h"
 #include "ui/editor/EditorTestSupport.h"
+#include "ui/editor/RackPage.h"
 
 using namespace velmora::ui;
 

@@ -6,6 +6,7 @@
 #include "support/RackTestSupport.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/LoomworkPageBridge.h"
+#include "ui/editor/RackPage.h"
 #include "ui/rack/LoomworkPage.h"
 #include "ui/rack/canvas/LoomworkCanvasHitAreas.h"
 #include "ui/rack/canvas/LoomworkCanvasWires.h"

@@ -10,6 +10,7 @@
 #include "processor/plugin/SoundSources.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/LoomworkPageBridge.h"
+#include "ui/editor/RackPage.h"
 #include "ui/editor/loomwork/LoomworkChannelsInUse.h"
 #include "ui/editor/loomwork/LoomworkMpeCache.h"
 #include "ui/editor/loomwork/LoomworkRackWide.h"

@@ -7,6 +7,7 @@
 #include "support/RackTestSupport.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/LoomworkPageBridge.h"
+#include "ui/editor/RackPage.h"
 #include "ui/widgets/ConfirmDialog.h"
 
 using namespace velmora::ui;

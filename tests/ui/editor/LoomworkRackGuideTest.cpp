@@ -7,6 +7,7 @@
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/LoomworkPageBridge.h"
 #include "ui/editor/RackGuideCommands.h"
+#include "ui/editor/RackPage.h"
 #include "ui/rack/LoomworkGuideCard.h"
 
 #include "support/GuiTestHelpers.h"

@@ -5,6 +5,7 @@
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/HeaderButtons.h"
 #include "ui/editor/LoomworkPageBridge.h"
+#include "ui/editor/RackPage.h"
 #include "ui/editor/SoundPage.h"
 #include "ui/hosting/HostedPluginEditor.h"
 #include "ui/rack/LoomworkPage.h"

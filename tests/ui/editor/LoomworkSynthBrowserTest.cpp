@@ -10,6 +10,7 @@
 #include "support/RackTestSupport.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/LoomworkPageBridge.h"
+#include "ui/editor/RackPage.h"
 #include "ui/rack/LoomworkPage.h"
 #include "ui/widgets/ConfirmDialog.h"
 

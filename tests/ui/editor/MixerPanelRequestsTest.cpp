@@ -2,6 +2,7 @@
 // "Automate Mix in Expression Lane" mapped opens as an automation lane in the Piano Roll page.
 
 #include "ui/editor/EditorTestSupport.h"
+#include "ui/editor/MixerPage.h"
 
 #include "model/notes/CCAutomationLane.h"
 #include "processor/plugin/VelmoraDocument.h"

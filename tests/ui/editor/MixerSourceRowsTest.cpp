@@ -7,7 +7,9 @@
 #include "support/ProcessorTestSupport.h"
 #include "support/RackTestSupport.h"
 #include "ui/editor/EditorTestSupport.h"
+#include "ui/editor/MixerPage.h"
 #include "ui/editor/MixerPanelRequests.h"
+#include "ui/editor/RackPage.h"
 #include "ui/rack/canvas/RackStyle.h"
 
 #include <cmath>

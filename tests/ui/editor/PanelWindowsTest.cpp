@@ -3,6 +3,8 @@
 // leaving the window over a docked plug-in editor and coming back.
 
 #include "ui/editor/EditorTestSupport.h"
+#include "ui/editor/MixerPage.h"
+#include "ui/editor/PlaylistPage.h"
 
 #include "engine/notes/InstanceSettings.h"
 #include "model/arrangement/ArrangementClipOperations.h"

@@ -1,5 +1,6 @@
 #include "ui/editor/PluginScanPathsMenu.h"
 #include "ui/editor/EditorTestSupport.h"
+#include "ui/editor/RackPage.h"
 #include "ui/editor/SoundPage.h"
 #include "ui/rack/LoomworkPage.h"
 

@@ -4,6 +4,7 @@
 // taking over from a hosted synth that crashed while it played.
 
 #include "ui/editor/EditorTestSupport.h"
+#include "ui/editor/PlaylistPage.h"
 
 #include "support/DisplayInputLock.h"
 

@@ -10,6 +10,7 @@
 #include "ui/editor/VoiceCommands.h"
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollPlayback.h"
 #include "ui/roll/scan/RollScan.h"
 
 #include <gtest/gtest.h>

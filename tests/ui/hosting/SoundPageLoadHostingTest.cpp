@@ -5,6 +5,7 @@
 #include "support/GuiTestHelpers.h"
 #include "support/SynthHostTestSupport.h"
 #include "ui/editor/EditorTestSupport.h"
+#include "ui/editor/RackPage.h"
 
 #include "model/plugins/MpeCompatibility.h"
 #include "processor/hosting/HostLoadFiles.h"

@@ -4,6 +4,7 @@
 
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/LoomworkPageBridge.h"
+#include "ui/editor/RackPage.h"
 #include "ui/rack/LoomworkPage.h"
 #include "ui/rack/canvas/LoomworkCanvasHitAreas.h"
 
