@@ -209,9 +209,9 @@ private:
 
         // The watch starts a spread before the period is due (a batch that comes earlier rings the worker out of its
         // timed sleep), so it takes about the spread and the lead.
-        const auto spread = shared->spreadNanos.load (std::memory_order_relaxed);
+        const auto intervalSpread = shared->spreadNanos.load (std::memory_order_relaxed);
 
-        if ((double) (spread + leadNanos) > watchShareOfWork * workNanos)
+        if ((double) (intervalSpread + leadNanos) > watchShareOfWork * workNanos)
         {
             // A lead that grew with a few late wakes is not learnt again without a watch: it shrinks slowly while
             // the worker does not watch, so that the watch is tried again.
@@ -220,7 +220,7 @@ private:
         }
 
         const auto last = shared->lastPublishNanos.load (std::memory_order_relaxed);
-        const auto watchFrom = last + period - spread - leadNanos;
+        const auto watchFrom = last + period - intervalSpread - leadNanos;
         const auto watchUntil =
             last + shared->longestIntervalNanos.load (std::memory_order_relaxed) + anticipationGraceNanos;
         const auto batchCame = [&]
