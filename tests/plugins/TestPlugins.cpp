@@ -24,7 +24,9 @@
 //                       names exists
 //   TEST_PLUGIN_KIND 13 writes through a null pointer in prepareToPlay while that file exists (the host's next
 //                       preparation, after a release or with a new block size)
-//   Each of kinds 10 to 13 appends what it does and the number of its instance (in the order the process made them)
+//   TEST_PLUGIN_KIND 14 writes through a null pointer in a parameter's text (the text for a value, the value for a
+//                       text) while that file exists
+//   Each of kinds 10 to 14 appends what it does and the number of its instance (in the order the process made them)
 //   to the file VELMORA_TEST_FAULT_LOG names just before it fails.
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -136,6 +138,16 @@ private:
     std::atomic<float> value { 0.5f };
 };
 
+/** The text probe's check in its parameters' texts: faults while the probe is armed, saying so first. */
+[[maybe_unused]] void failIfArmed (int instance)
+{
+    if (faultArmed())
+    {
+        noteFailing ("getText", instance);
+        faultHere();
+    }
+}
+
 class TestInstrument : public juce::AudioProcessor
 {
 public:
@@ -151,14 +163,57 @@ public:
 #endif
 #if TEST_PLUGIN_KIND == 8
         addParameter (gain = poisonGain = new PoisonGain());
+#elif TEST_PLUGIN_KIND == 14
+        addParameter (
+            gain = new juce::AudioParameterFloat ({ "gain", 1 }, "Gain", { 0.0f, 1.0f }, 0.5f, faultingFloatTexts()));
 #else
         addParameter (gain = new juce::AudioParameterFloat ({ "gain", 1 }, "Gain", 0.0f, 1.0f, 0.5f));
 #endif
+#if TEST_PLUGIN_KIND == 14
+        addParameter (bendRange = new juce::AudioParameterInt ({ bendRangeId, 1 }, "Pitch Bend Range", 1, 96, 48,
+                                                               faultingIntTexts()));
+#else
         addParameter (bendRange = new juce::AudioParameterInt ({ bendRangeId, 1 }, "Pitch Bend Range", 1, 96, 48));
+#endif
 #if TEST_PLUGIN_KIND == 4
         addParameter (mpeEnabled = new juce::AudioParameterBool ({ mpeEnabledId, 1 }, "MPE Enabled", false));
         addParameter (polyphony = new juce::AudioParameterInt ({ polyphonyId, 1 }, "Polyphony", 1, 32, 8));
 #endif
+    }
+
+    /** The text probe's texts for its parameters, which fault while it is armed. */
+    [[maybe_unused]] juce::AudioParameterFloatAttributes faultingFloatTexts() const
+    {
+        return juce::AudioParameterFloatAttributes()
+            .withStringFromValueFunction (
+                [this] (float v, int length)
+                {
+                    failIfArmed (serial);
+                    return juce::String (v, 2).substring (0, length);
+                })
+            .withValueFromStringFunction (
+                [this] (const juce::String& text)
+                {
+                    failIfArmed (serial);
+                    return text.getFloatValue();
+                });
+    }
+
+    [[maybe_unused]] juce::AudioParameterIntAttributes faultingIntTexts() const
+    {
+        return juce::AudioParameterIntAttributes()
+            .withStringFromValueFunction (
+                [this] (int v, int length)
+                {
+                    failIfArmed (serial);
+                    return juce::String (v).substring (0, length);
+                })
+            .withValueFromStringFunction (
+                [this] (const juce::String& text)
+                {
+                    failIfArmed (serial);
+                    return text.getIntValue();
+                });
     }
 
     static BusesProperties makeBuses()

@@ -1,6 +1,7 @@
 #include "processor/hosting/HostedMidiProfile.h"
 
 #include "model/plugins/MpeCompatibility.h"
+#include "processor/platform/PluginGuard.h"
 
 #include "processor/ProcessorNamespace.h"
 
@@ -20,18 +21,26 @@ double leadingNumber (const juce::String& text)
     return rest.initialSectionContainingOnly ("0123456789.").getDoubleValue();
 }
 
+/** The names and texts come from the plug-in: read in one guarded call, 0 when it faults. */
 double bendRangeOfParameters (const juce::AudioProcessor& instance)
 {
-    for (auto* parameter : instance.getParameters())
-    {
-        const auto name = parameter->getName (64).toLowerCase();
+    auto& asked = const_cast<juce::AudioProcessor&> (instance);
 
-        if (name.contains ("bend") && name.contains ("range"))
-            if (const auto shown = leadingNumber (parameter->getCurrentValueAsText()); shown >= 1.0)
-                return shown;
-    }
+    return pluginguard::textsOr (asked, 0.0,
+                                 [&]
+                                 {
+                                     for (auto* parameter : asked.getParameters())
+                                     {
+                                         const auto name = parameter->getName (64).toLowerCase();
 
-    return 0.0;
+                                         if (name.contains ("bend") && name.contains ("range"))
+                                             if (const auto shown = leadingNumber (parameter->getCurrentValueAsText());
+                                                 shown >= 1.0)
+                                                 return shown;
+                                     }
+
+                                     return 0.0;
+                                 });
 }
 } // namespace
 

@@ -11,7 +11,8 @@ namespace velmora::processor::shownnumber
 
 /** The number a parameter shows at the normalised value: its text for the value (at most 32 characters), trimmed,
     read as a decimal number; 0 when the text holds none. Called on the message thread, as the parameter's texts
-    are.
+    are. These ask the parameter for its texts directly: for a hosted plug-in's parameter the caller runs them inside
+    pluginguard::callTexts.
 */
 double at (juce::AudioProcessorParameter& parameter, float value);
 

@@ -438,19 +438,24 @@ void SynthHost::applyDefaultPreset (juce::AudioPluginInstance& instance, const j
     if (! description.name.toLowerCase().contains ("vital"))
         return;
 
-    // No saved sound of that synth ships with us: only its MPE switch is turned on.
-    for (auto* parameter : instance.getParameters())
-    {
-        const auto name = parameter->getName (128).toLowerCase();
+    // No saved sound of that synth ships with us: only its MPE switch is turned on. The names come from the
+    // plug-in, and the switch goes to it: one guarded call.
+    pluginguard::call (instance, "getName",
+                       [&]
+                       {
+                           for (auto* parameter : instance.getParameters())
+                           {
+                               const auto name = parameter->getName (128).toLowerCase();
 
-        if (name.contains ("mpe") && name.contains ("enable"))
-        {
-            if (parameter->getValue() < 0.5f)
-                parameter->setValueNotifyingHost (1.0f);
+                               if (name.contains ("mpe") && name.contains ("enable"))
+                               {
+                                   if (parameter->getValue() < 0.5f)
+                                       parameter->setValueNotifyingHost (1.0f);
 
-            return;
-        }
-    }
+                                   return;
+                               }
+                           }
+                       });
 }
 
 void SynthHost::addRecentPath (const juce::String& path)

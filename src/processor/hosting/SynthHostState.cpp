@@ -496,8 +496,8 @@ SynthHost::VitalSettings SynthHost::readVitalSettings() const
     auto& instance = *pluginNode->getProcessor();
     VitalSettings read;
 
-    const auto finished = pluginguard::call (
-        instance, "parameters",
+    const auto finished = pluginguard::callTexts (
+        instance,
         [&]
         {
             const auto& parameters = instance.getParameters();
@@ -570,20 +570,20 @@ bool SynthHost::setVitalVoices (int voices)
     bool set = false;
 
     // The first voices parameter only: when it cannot show the count, nothing changes.
-    pluginguard::call (instance, "parameters",
-                       [&]
-                       {
-                           for (auto* parameter : instance.getParameters())
-                           {
-                               const auto name = parameter->getName (128).toLowerCase();
+    pluginguard::callTexts (instance,
+                            [&]
+                            {
+                                for (auto* parameter : instance.getParameters())
+                                {
+                                    const auto name = parameter->getName (128).toLowerCase();
 
-                               if (name.contains ("polyphony") || name == "voices")
-                               {
-                                   set = shownnumber::setToShow (*parameter, voices);
-                                   return;
-                               }
-                           }
-                       });
+                                    if (name.contains ("polyphony") || name == "voices")
+                                    {
+                                        set = shownnumber::setToShow (*parameter, voices);
+                                        return;
+                                    }
+                                }
+                            });
 
     return set;
 }
@@ -597,25 +597,26 @@ bool SynthHost::setVitalBendAndMpe (double semitones)
     bool bendSet = false;
 
     // The first MPE switch goes on; the first bend-range parameter that can show the range takes it.
-    const auto finished = pluginguard::call (instance, "parameters",
-                                             [&]
-                                             {
-                                                 bool mpeDone = false;
+    const auto finished =
+        pluginguard::callTexts (instance,
+                                [&]
+                                {
+                                    bool mpeDone = false;
 
-                                                 for (auto* parameter : instance.getParameters())
-                                                 {
-                                                     const auto name = parameter->getName (128).toLowerCase();
+                                    for (auto* parameter : instance.getParameters())
+                                    {
+                                        const auto name = parameter->getName (128).toLowerCase();
 
-                                                     if (! mpeDone && name.contains ("mpe") && name.contains ("enable"))
-                                                     {
-                                                         shownnumber::setAndNotify (*parameter, 1.0f);
-                                                         mpeDone = true;
-                                                     }
+                                        if (! mpeDone && name.contains ("mpe") && name.contains ("enable"))
+                                        {
+                                            shownnumber::setAndNotify (*parameter, 1.0f);
+                                            mpeDone = true;
+                                        }
 
-                                                     if (! bendSet && name.contains ("bend") && name.contains ("range"))
-                                                         bendSet = shownnumber::setToShow (*parameter, semitones);
-                                                 }
-                                             });
+                                        if (! bendSet && name.contains ("bend") && name.contains ("range"))
+                                            bendSet = shownnumber::setToShow (*parameter, semitones);
+                                    }
+                                });
 
     return finished && bendSet;
 }

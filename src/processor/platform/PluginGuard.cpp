@@ -233,10 +233,26 @@ juce::String getName (juce::AudioProcessor& instance, const juce::AudioProcessor
     return callOr (instance, "getName", juce::String(), [&] { return parameter.getName (maximumLength); });
 }
 
+juce::String getLabel (juce::AudioProcessor& instance, const juce::AudioProcessorParameter& parameter)
+{
+    return callOr (instance, "getLabel", juce::String(), [&] { return parameter.getLabel(); });
+}
+
 juce::String getText (juce::AudioProcessor& instance, const juce::AudioProcessorParameter& parameter, float value,
                       int maximumLength)
 {
-    return callOr (instance, "getText", juce::String(), [&] { return parameter.getText (value, maximumLength); });
+    return textsOr (instance, juce::String(), [&] { return parameter.getText (value, maximumLength); });
+}
+
+juce::String getCurrentValueAsText (juce::AudioProcessor& instance, const juce::AudioProcessorParameter& parameter)
+{
+    return textsOr (instance, juce::String(), [&] { return parameter.getCurrentValueAsText(); });
+}
+
+float getValueForText (juce::AudioProcessor& instance, const juce::AudioProcessorParameter& parameter,
+                       const juce::String& text, float fallback)
+{
+    return textsOr (instance, fallback, [&] { return parameter.getValueForText (text); });
 }
 
 bool getDescription (juce::AudioProcessor& instance, juce::PluginDescription& description)

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
+#include <utility>
 
 #include "processor/ProcessorNamespace.h"
 
@@ -117,12 +118,38 @@ float getValue (juce::AudioProcessor& instance, const juce::AudioProcessorParame
 /** A parameter of the instance: its setValue; any thread, no allocation. */
 bool setValue (juce::AudioProcessor& instance, juce::AudioProcessorParameter& parameter, float value) noexcept;
 
-/** A parameter of the instance: its name and its text for a value (empty when refused). Message thread: a VST3
-    parameter's text comes from the plug-in's controller under the message manager's lock. */
+/** The one way to a parameter's texts: runs fn, which asks parameters of the instance for their texts (getText,
+    getValueForText, getCurrentValueAsText, with their names, labels and values as it needs), behind the guard as
+    one call. A VST3 parameter's text comes from the plug-in's controller under the message manager's lock: off the
+    message thread the guard takes it first (and refuses the call inside a ScopedMessageLockRefused). A loop over
+    an instance's parameters goes through here whole; the helpers below are made of it. False when the call was
+    refused, faulted or threw. */
+template <typename Fn>
+bool callTexts (juce::AudioProcessor& instance, Fn&& fn) noexcept
+{
+    return call (instance, "getText", fn);
+}
+
+/** callTexts, giving what fn returned; fallback when the call was refused, faulted or threw. */
+template <typename Result, typename Fn>
+Result textsOr (juce::AudioProcessor& instance, Result fallback, Fn&& fn) noexcept
+{
+    return callOr (instance, "getText", std::move (fallback), fn);
+}
+
+/** A parameter of the instance: its name and its label (its units), which a VST3 plug-in's controller gives (empty
+    when refused). */
 juce::String getName (juce::AudioProcessor& instance, const juce::AudioProcessorParameter& parameter,
                       int maximumLength = 128);
+juce::String getLabel (juce::AudioProcessor& instance, const juce::AudioProcessorParameter& parameter);
+
+/** A parameter of the instance: its text for a value, its text for its current value (empty when refused) and its
+    value for a text (fallback when refused), through callTexts. */
 juce::String getText (juce::AudioProcessor& instance, const juce::AudioProcessorParameter& parameter, float value,
                       int maximumLength = 128);
+juce::String getCurrentValueAsText (juce::AudioProcessor& instance, const juce::AudioProcessorParameter& parameter);
+float getValueForText (juce::AudioProcessor& instance, const juce::AudioProcessorParameter& parameter,
+                       const juce::String& text, float fallback = 0.0f);
 
 /** The instance's getPluginDescription (a VST3 asks its module's factory); false when it is no outside instance
     or the call was refused. */

@@ -4,6 +4,7 @@
 #include "engine/recipes/RecipeDescriptions.h"
 #include "engine/recipes/RecipeLibrary.h"
 #include "engine/recipes/RecipeRecord.h"
+#include "processor/platform/PluginGuard.h"
 #include "ui/recipes/RecipeSaveDialog.h"
 #include "ui/widgets/ConfirmDialog.h"
 
@@ -91,6 +92,36 @@ float findBendRangeValue (juce::AudioProcessorParameter& parameter, double bendR
     return best;
 }
 
+namespace
+{
+/** Sets the parameter to the setting's value, to the value that shows its text or to the one nearest the bend range
+    (under 1: 48) when it follows it; false when the parameter is there already. */
+bool setHostSetting (juce::AudioProcessorParameter& parameter, const recipes::RecipeHostParam& setting, int bendRange)
+{
+    auto target = setting.value;
+
+    if (setting.followBendRange)
+    {
+        target = findBendRangeValue (parameter, bendRange < 1 ? 48.0 : (double) bendRange);
+    }
+    else if (setting.valueText.isNotEmpty())
+    {
+        const auto fromText = parameter.getValueForText (setting.valueText);
+
+        if (parameter.getText (fromText, 64).trim().equalsIgnoreCase (setting.valueText.trim()))
+            target = fromText;
+    }
+
+    if (std::abs (parameter.getValue() - target) < recipeValueTolerance)
+        return false;
+
+    parameter.beginChangeGesture();
+    parameter.setValueNotifyingHost (target);
+    parameter.endChangeGesture();
+    return true;
+}
+} // namespace
+
 //==============================================================================
 RecipeActions::RecipeActions (std::unique_ptr<Surroundings> newSurroundings)
     : surroundings (std::move (newSurroundings))
@@ -144,7 +175,7 @@ void RecipeActions::startRecipeRecording()
         return;
 
     recipeBaselineState.reset();
-    instance->getStateInformation (recipeBaselineState);
+    pluginguard::getState (*instance, recipeBaselineState);
     recipeBaselineValues.clear();
 
     for (auto* parameter : instance->getParameters())
@@ -174,30 +205,41 @@ bool RecipeActions::recordHostSettings (juce::AudioProcessor& instance, recipes:
 {
     recipe.synth = recipeRecordingSynth;
     const auto& parameters = instance.getParameters();
+    std::vector<recipes::RecipeHostParam> changed;
 
-    for (int i = 0; i < (int) recipeBaselineValues.size() && i < parameters.size(); ++i)
-    {
-        auto* parameter = parameters[i];
+    // The names and texts come from the plug-in: read in one guarded call; nothing is recorded when it faults.
+    const auto read = pluginguard::callTexts (
+        instance,
+        [&]
+        {
+            for (int i = 0; i < (int) recipeBaselineValues.size() && i < parameters.size(); ++i)
+            {
+                auto* parameter = parameters[i];
 
-        if (! parameter->isAutomatable() || parameter->isMetaParameter())
-            continue;
+                if (! parameter->isAutomatable() || parameter->isMetaParameter())
+                    continue;
 
-        const auto value = parameter->getValue();
+                const auto value = parameter->getValue();
 
-        if (std::abs (value - recipeBaselineValues[(size_t) i]) < recipeValueTolerance)
-            continue;
+                if (std::abs (value - recipeBaselineValues[(size_t) i]) < recipeValueTolerance)
+                    continue;
 
-        recipes::RecipeHostParam setting;
+                recipes::RecipeHostParam setting;
 
-        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
-            setting.id = hosted->getParameterID();
+                if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
+                    setting.id = hosted->getParameterID();
 
-        setting.name = parameter->getName (100);
-        setting.value = value;
-        setting.valueText = parameter->getText (value, 64);
-        recipe.hostParams.push_back (setting);
-    }
+                setting.name = parameter->getName (100);
+                setting.value = value;
+                setting.valueText = parameter->getText (value, 64);
+                changed.push_back (setting);
+            }
+        });
 
+    if (! read)
+        return false;
+
+    recipe.hostParams.insert (recipe.hostParams.end(), changed.begin(), changed.end());
     return ! recipe.hostParams.empty();
 }
 
@@ -217,7 +259,7 @@ void RecipeActions::saveRecipeRecording()
     }
 
     juce::MemoryBlock after;
-    instance->getStateInformation (after);
+    pluginguard::getState (*instance, after);
     auto recipe = std::make_shared<recipes::Recipe>();
 
     if (! recipes::isSerum2Vst3 (recipeRecordingSynth, getHostedPluginFormat (surroundings->getPluginFilePath())))
@@ -383,7 +425,7 @@ bool RecipeActions::applyRecipeToHostedSynth (const recipes::Recipe& recipe, int
     if (hasStatePart (recipe))
     {
         juce::MemoryBlock state, newState;
-        instance->getStateInformation (state);
+        pluginguard::getState (*instance, state);
 
         if (! recipes::applyRecipeToSynthState (state, recipe, newState, added, skipped, error))
             return false;
@@ -405,41 +447,20 @@ void RecipeActions::applyHostSettings (const recipes::Recipe& recipe, int& added
     if (instance == nullptr)
         return;
 
+    const auto bendRange = surroundings->getBendRange();
+
+    // The names and texts come from the plug-in, and the values go to it: each setting in one guarded call. Once
+    // the plug-in faulted, the rest are refused and count as skipped.
     for (const auto& setting : recipe.hostParams)
     {
-        auto* parameter = findHostSettingParameter (*instance, setting);
-
-        if (parameter == nullptr)
-        {
-            ++skipped;
-            continue;
-        }
-
-        auto target = setting.value;
-
-        if (setting.followBendRange)
-        {
-            const auto range = surroundings->getBendRange();
-            target = findBendRangeValue (*parameter, range < 1 ? 48.0 : (double) range);
-        }
-        else if (setting.valueText.isNotEmpty())
-        {
-            const auto fromText = parameter->getValueForText (setting.valueText);
-
-            if (parameter->getText (fromText, 64).trim().equalsIgnoreCase (setting.valueText.trim()))
-                target = fromText;
-        }
-
-        if (std::abs (parameter->getValue() - target) < recipeValueTolerance)
-        {
-            ++skipped;
-            continue;
-        }
-
-        parameter->beginChangeGesture();
-        parameter->setValueNotifyingHost (target);
-        parameter->endChangeGesture();
-        ++added;
+        const auto set =
+            pluginguard::textsOr (*instance, false,
+                                  [&]
+                                  {
+                                      auto* parameter = findHostSettingParameter (*instance, setting);
+                                      return parameter != nullptr && setHostSetting (*parameter, setting, bendRange);
+                                  });
+        ++(set ? added : skipped);
     }
 }
 
@@ -451,7 +472,7 @@ void RecipeActions::applyRecipeFromMenu (std::shared_ptr<const recipes::Recipe> 
         return;
 
     juce::MemoryBlock before;
-    instance->getStateInformation (before);
+    pluginguard::getState (*instance, before);
     int added = 0, skipped = 0;
     juce::String error;
     const auto name = quotedRecipeName (recipe->name);
@@ -504,7 +525,7 @@ juce::var RecipeActions::handleRecipeApiCall (const juce::String& operation, con
     {
         if (auto* instance = surroundings->getPluginInstance(); instance != nullptr && recipeSnapshot.isEmpty())
         {
-            instance->getStateInformation (recipeSnapshot);
+            pluginguard::getState (*instance, recipeSnapshot);
             recipeSnapshotSynth = getSynthName();
         }
 

@@ -115,7 +115,7 @@ int findSynthParameter (juce::AudioProcessor& instance, const juce::String& refe
 
 juce::var describeSynthParameter (juce::AudioProcessor& instance, int index)
 {
-    return pluginguard::callOr (instance, "getName", juce::var(), [&] { return describe (instance, index); });
+    return pluginguard::textsOr (instance, juce::var(), [&] { return describe (instance, index); });
 }
 
 juce::var synthParameterOptions (juce::AudioProcessorParameter& parameter)
@@ -213,8 +213,8 @@ juce::var listIn (juce::AudioProcessor& instance, const juce::var& options)
 
 juce::var listSynthParameters (juce::AudioProcessor& instance, const juce::var& options)
 {
-    return pluginguard::callOr (instance, "getName", juce::var (juce::Array<juce::var>()),
-                                [&] { return listIn (instance, options); });
+    return pluginguard::textsOr (instance, juce::var (juce::Array<juce::var>()),
+                                 [&] { return listIn (instance, options); });
 }
 } // namespace extensions
 

@@ -19,7 +19,8 @@ int findSynthParameter (juce::AudioProcessor& instance, const juce::String& refe
 /** {id, name, value (to 0.0001), text, steps (0 for continuous), group ("Outer / Inner")}. */
 juce::var describeSynthParameter (juce::AudioProcessor& instance, int index);
 
-/** One {value, text} per step for 2..128 steps; empty otherwise. */
+/** One {value, text} per step for 2..128 steps; empty otherwise. This and synthValueForText ask the parameter for
+    its texts directly: the caller runs them inside pluginguard::callTexts. */
 juce::var synthParameterOptions (juce::AudioProcessorParameter& parameter);
 
 /** A value 0..1 for a text (the plug-in's own reading, else the probe whose number is nearest) or a number

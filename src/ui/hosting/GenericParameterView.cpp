@@ -58,7 +58,7 @@ struct GenericParameterView::ParameterRow final : public juce::Component
         }
         else
         {
-            shown.units = parameter.getLabel();
+            shown.units = pluginguard::getLabel (instance, parameter);
             shown.range = pluginguard::getText (instance, parameter, 0.0f) + " to "
                           + pluginguard::getText (instance, parameter, 1.0f);
         }
@@ -84,7 +84,11 @@ struct GenericParameterView::ParameterRow final : public juce::Component
             return shown.units.isNotEmpty() ? text + " " + shown.units : text;
         };
         slider.valueFromTextFunction = [this] (const juce::String& text)
-        { return (double) parameter.getValueForText (text.upToFirstOccurrenceOf (" ", false, false)); };
+        {
+            return (double) pluginguard::getValueForText (instance, parameter,
+                                                          text.upToFirstOccurrenceOf (" ", false, false),
+                                                          pluginguard::getValue (instance, parameter));
+        };
         slider.onDragStart = [this] { parameter.beginChangeGesture(); };
         slider.onDragEnd = [this] { parameter.endChangeGesture(); };
         slider.onValueChange = [this]

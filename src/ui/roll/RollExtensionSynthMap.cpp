@@ -130,7 +130,8 @@ juce::var buildSynthMap (const RollContext& ctx, RollExtensionCanvas& canvas)
                                                            [&] { return parameter.getText ((float) v, 128); }));
 
             object->setProperty ("samples", juce::var (samples));
-            const auto options = extensions::synthParameterOptions (parameter);
+            const auto options = pluginguard::textsOr (*instance, juce::var(),
+                                                       [&] { return extensions::synthParameterOptions (parameter); });
 
             if (options.isArray() && options.size() > 0)
                 object->setProperty ("options", options);

@@ -3,14 +3,16 @@
 // the in-process guard had no answer: abort() and a stack overflow in its audio callback (which the host runs on an
 // audio thread of its own), a fault in its getStateInformation and in the host's second prepareToPlay (which the
 // host calls from its own thread, not the plug-in's message thread, so that JUCE's VST3 host takes the message
-// manager's lock inside the call). Each scene runs in a child run of this executable with a deadline: the host
-// lives through the failure, its saves keep the probe's reference and state as they were before it, and the
-// instance is deleted without waiting for good, after which the child process ends as a host's would.
+// manager's lock inside the call), and a fault in a parameter's text as the host reads it when the user reopens the
+// project. Each scene runs in a child run of this executable with a deadline: the host lives through the failure,
+// its saves keep the probe's reference and state as they were before it, and the instance is deleted without
+// waiting for good, after which the child process ends as a host's would.
 
 #include "support/HostedPluginFixture.h"
 #include "support/SynthHostTestSupport.h"
 
 #include "engine/settings/AppSettings.h"
+#include "processor/hosting/PluginCatalog.h"
 
 #include <gtest/gtest.h>
 
@@ -32,9 +34,14 @@ constexpr int blockSize = 256;
 // document has them (the test sine too), so no probe of theirs runs.
 const juce::StringArray slots { "main", "effect", "fxchain", "generator" };
 
-/** The slots a probe fails in: the host's second preparation does not reach a layer's effect. */
+/** The slots a probe fails in: the host's second preparation does not reach a layer's effect; without a display
+    the host reads a parameter's text only as the main instrument loads, to play one that takes no MPE on one
+    channel at the bend range its "Pitch Bend Range" shows. */
 juce::StringArray slotsFor (const juce::String& probe)
 {
+    if (probe == "text")
+        return { "main" };
+
     return probe == "prepare" ? juce::StringArray { "main", "fxchain", "generator" } : slots;
 }
 
@@ -48,6 +55,9 @@ juce::String probeName (const juce::String& probe)
 
     if (probe == "state")
         return "Velmora Test State Crash";
+
+    if (probe == "text")
+        return "Velmora Test Text Crash";
 
     return "Velmora Test Prepare Crash";
 }
@@ -171,6 +181,12 @@ void runScene (const juce::String& format, const juce::String& slot, const juce:
     const auto kind = format == "lv2" ? PluginFormatKind::lv2 : PluginFormatKind::vst3;
     getAppSettings().setStringList ("customScanPaths", { juce::String (VELMORA_TEST_PLUGIN_DIR) });
 
+    // The synth guides the plug-in keeps from its last download say that the text probe takes no MPE.
+    if (probe == "text")
+        writeSynthGuidesFile (
+            "[{\"name\":\"" + probeName (probe)
+            + "\",\"tier\":\"compatible\",\"notes\":\"No MPE: one channel, bend range set in the synth\"}]");
+
     juce::VST3PluginFormat vst3;
     juce::OwnedArray<juce::PluginDescription> found;
     vst3.findAllTypesForFile (found, testPlugin (probeName (probe)).getFullPathName());
@@ -258,8 +274,25 @@ void runScene (const juce::String& format, const juce::String& slot, const juce:
         audio.join();
     };
 
-    // Past the main instrument's first two seconds, in which the host keeps it silent without running it.
     armed.create();
+
+    // The user reopens the project: the host loads the plug-in again and reads its bend range's text.
+    if (probe == "text")
+    {
+        const auto reopened = save();
+        velmora->setStateInformation (reopened.getData(), (int) reopened.getSize());
+        const juce::File failing (juce::String (std::getenv (failingVariable)));
+        const auto reloaded = pumpUntil (
+            [&]
+            {
+                return failing.loadFileAsString().isNotEmpty()
+                       && slotParts (slot, unwrapPluginState (kind, save()).get()).size() >= 2;
+            },
+            15000);
+        line ("REOPENED", reloaded ? "yes" : "no");
+    }
+
+    // Past the main instrument's first two seconds, in which the host keeps it silent without running it.
     play (blockSize, 48000 * 2 / blockSize + 16);
     line ("PLAYED", "yes");
 
@@ -372,6 +405,7 @@ void expectSurvivedInEverySlot (const juce::String& format, const juce::String& 
         const auto failedAs = probe == "abort"      ? "abort"
                               : probe == "overflow" ? "overflow"
                               : probe == "state"    ? "getStateInformation"
+                              : probe == "text"     ? "getText"
                                                     : "prepareToPlay";
         const auto failures = juce::StringArray::fromLines (result.failing.trimEnd());
         juce::StringArray instancesFailed;
@@ -441,6 +475,16 @@ TEST (BuiltPluginFaultHosting, AProbeOverflowingItsStackInItsAudioCallbackLeaves
 TEST (BuiltPluginFaultHosting, AProbeFaultingInItsStateUnderTheMessageLockLeavesTheLv2HostAliveInEverySlot)
 {
     expectSurvivedInEverySlot ("lv2", "state");
+}
+
+TEST (BuiltPluginFaultHosting, AProbeFaultingInAParameterTextAsTheProjectReopensLeavesTheVst3HostAlive)
+{
+    expectSurvivedInEverySlot ("vst3", "text");
+}
+
+TEST (BuiltPluginFaultHosting, AProbeFaultingInAParameterTextAsTheProjectReopensLeavesTheLv2HostAlive)
+{
+    expectSurvivedInEverySlot ("lv2", "text");
 }
 
 // Through the LV2 in this host the second preparation reaches no slot, so that probe never fails there: it runs

@@ -1,9 +1,9 @@
 // Plug-ins that fault inside the host's calls, hosted by the whole processor as the main instrument, a rack layer, a
 // rack layer's effect, an effect of the rack's graph and an effect slot after the instrument. One faults in its audio
-// callback, one when the host sets a parameter, one in its constructor: the process goes on, the plug-in goes silent
-// and says so, and the saves after the fault keep it as it was before. Each scene runs in a child run of this
-// executable, which ends at once afterwards: the faulted instances are never destroyed, and must not race the exit's
-// static destructors.
+// callback, one when the host sets a parameter, one in a parameter's text (the user types a value into its parameter
+// view), one in its constructor: the process goes on, the plug-in goes silent and says so, and the saves after the
+// fault keep it as it was before. Each scene runs in a child run of this executable, which ends at once afterwards:
+// the faulted instances are never destroyed, and must not race the exit's static destructors.
 
 #include "support/SynthHostTestSupport.h"
 
@@ -17,6 +17,7 @@
 #include "support/ProcessorTestAccess.h"
 #include "support/ProcessorTestSupport.h"
 #include "ui/editor/loomwork/LoomworkSnapshotBuilder.h"
+#include "ui/hosting/GenericParameterView.h"
 
 #include <gtest/gtest.h>
 
@@ -36,18 +37,23 @@ constexpr int blockSize = 256;
 const juce::String blockProbe = "Velmora Test Block 4 Crash";
 const juce::String parameterProbe = "Velmora Test Param Crash";
 const juce::String constructorProbe = "Velmora Test Ctor Crash";
+const juce::String textProbe = "Velmora Test Text Crash";
+
+/** The text probe's parameters fault in their texts while the file this names exists. */
+constexpr const char* armedVariable = "VELMORA_TEST_FAULT_ARMED";
 
 /** The parameter probe faults when the host sets its gain into 0.31 .. 0.32. */
 constexpr float poisonGain = 0.3125f;
 
 /** One child run: the slot the probe sits in and the probe ("block" faults in its audio callback from its fourth
-    block, "parameter" when the host sets its gain). */
+    block, "parameter" when the host sets its gain, "text" in a parameter's text once armed). */
 struct Scene
 {
     juce::String slot, probe;
 
     bool byParameter() const { return probe == "parameter"; }
-    juce::String probeName() const { return byParameter() ? parameterProbe : blockProbe; }
+    bool byText() const { return probe == "text"; }
+    juce::String probeName() const { return byParameter() ? parameterProbe : byText() ? textProbe : blockProbe; }
     bool inRack() const { return slot == "layer" || slot == "effect" || slot == "graph"; }
     juce::String text() const { return slot + ":" + probe; }
 };
@@ -368,6 +374,31 @@ void triggerParameterFault (VelmoraAudioProcessor& p, const Scene& scene)
     pumpUntil ([] { return false; }, 300);
 }
 
+/** The user opens the parameter view of the slot's plug-in, types a value into its first row's text box and leaves
+    it: the box takes the text as its editor closes (as on return, without waiting for the message queue, whose
+    timers would meanwhile see the fault) and the plug-in reads it (armed by then, the text probe faults in it). */
+void typeIntoParameterView (const juce::AudioProcessor* instance)
+{
+    if (instance == nullptr)
+        return;
+
+    GenericParameterView view (const_cast<juce::AudioProcessor&> (*instance));
+    auto* slider = view.getSlider (0);
+    auto* box = slider != nullptr ? dynamic_cast<juce::Label*> (slider->getChildComponent (0)) : nullptr;
+
+    if (box == nullptr)
+        return;
+
+    juce::File (juce::String (std::getenv (armedVariable))).create();
+    box->showEditor();
+
+    if (auto* editor = box->getCurrentTextEditor())
+    {
+        editor->setText ("0.4", false);
+        box->hideEditor (false);
+    }
+}
+
 void runScene (const Scene& scene)
 {
     const auto line = [] (const juce::String& key, const juce::String& value)
@@ -410,6 +441,15 @@ void runScene (const Scene& scene)
 
     line ("SOUNDED", sounded > 0.0f ? "yes" : "no");
     const auto instances = probeInstances (p, scene);
+
+    if (scene.byText())
+    {
+        typeIntoParameterView (instances.empty() ? nullptr : instances.front());
+
+        // The view was the layer leader's: the next mirror pass finds it faulted and silences the copies.
+        if (scene.slot == "layer")
+            pumpUntil ([&] { return p.getRacks().getRackLayer (1).hasFaulted(); }, 10000);
+    }
 
     if (scene.byParameter())
     {
@@ -551,17 +591,21 @@ void runConstructorScene (const juce::String& slot)
 
 juce::String runSceneInChild (const juce::String& scene)
 {
+    const auto armed = juce::File::createTempFile ("armed");
     setenv (sceneVariable, scene.toRawUTF8(), 1);
+    setenv (armedVariable, armed.getFullPathName().toRawUTF8(), 1);
     juce::ChildProcess child;
     const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
     const auto started = child.start (juce::StringArray { self, "--gtest_filter=PluginFaultChild.Scene" });
     unsetenv (sceneVariable);
+    unsetenv (armedVariable);
 
     if (! started)
         return "(not started)";
 
     auto output = child.readAllProcessOutput();
     child.waitForProcessToFinish (60000);
+    armed.deleteFile();
     return output;
 }
 
@@ -627,6 +671,12 @@ TEST (PluginFaultHosting, AProbeFaultingWhenTheHostSetsItsParameterIsSilencedSho
 {
     // The host's setValue reaches the plug-in's parameter through its VST3 controller, on the message thread.
     expectSurvivedInEverySlot ("parameter", { "main", "layer", "effect", "fxchain" }, parameterProbe, "setValue");
+}
+
+TEST (PluginFaultHosting, AProbeFaultingInAParameterTextTypedIntoItsParameterViewIsSilencedShownAndKeptInEverySlot)
+{
+    // The typed text reaches the plug-in's parameter through its VST3 controller (getParamValueByString).
+    expectSurvivedInEverySlot ("text", { "main", "layer", "effect", "graph", "fxchain" }, textProbe, "getText");
 }
 
 TEST (PluginFaultHosting, APlugInFaultingInItsConstructorIsRefusedInEverySlotAndTheHostGoesOn)
