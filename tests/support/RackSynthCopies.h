@@ -32,8 +32,8 @@ public:
     BuiltInSynthEngine engine;
 };
 
-/** A rack of synth copies: by default 8 layers of 4 copies each (every layer takes every note, one note a copy), at
-    48 kHz, on the audio thread alone (no workers) or on a pool of workers. */
+/** A full rack: 8 layers of 4 synth copies each (every layer takes every note, one note a copy), at 48 kHz, on the
+    audio thread alone (no workers) or on a pool of workers. */
 struct SynthRack
 {
     static constexpr double sampleRate = 48000.0;
@@ -45,19 +45,16 @@ struct SynthRack
     juce::AudioBuffer<float> audio { 2, blockSize };
     juce::MidiBuffer midi, empty;
 
-    SynthRack (int workerCount, int blockLength, int layerCount = 8, int copiesPerLayer = 4)
+    SynthRack (int workerCount, int blockLength)
         : blockSize (blockLength)
     {
         renderer.prepare (blockSize);
 
         for (auto& layer : layers)
         {
-            if (&layer - layers.data() >= layerCount)
-                break;
-
             std::vector<std::unique_ptr<juce::AudioProcessor>> copies;
 
-            for (int c = 0; c < copiesPerLayer; ++c)
+            for (int c = 0; c < 4; ++c)
             {
                 auto copy = std::make_unique<SynthCopy>();
                 copy->setPlayConfigDetails (0, 2, sampleRate, blockSize);
@@ -66,7 +63,7 @@ struct SynthRack
             }
 
             layer.settings.sleepEnabled.store (false);
-            layer.setCopies (std::move (copies), sampleRate, blockSize, 0.0, (double) copiesPerLayer);
+            layer.setCopies (std::move (copies), sampleRate, blockSize, 0.0, 4.0);
         }
 
         if (workerCount > 0)

@@ -317,19 +317,14 @@ TEST (Workers, AWorkerThatWillNotEndIsDetachedAndReported)
 
 namespace
 {
-void busyFor (std::chrono::microseconds time)
+void busyTask (void*, int)
 {
-    const auto until = std::chrono::steady_clock::now() + time;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds (30);
 
     while (std::chrono::steady_clock::now() < until)
     {
     }
 }
-
-void busyTask (void*, int) { busyFor (std::chrono::microseconds (30)); }
-
-/** A task long enough that a worker's watch ahead of it costs a small share of its work. */
-void longBusyTask (void*, int) { busyFor (std::chrono::microseconds (400)); }
 } // namespace
 
 TEST (Workers, BatchesAtASteadyPeriodFindTheirWorkersAwakeAndIdleWorkersSleepAgain)
@@ -357,9 +352,9 @@ TEST (Workers, BatchesAtASteadyPeriodFindTheirWorkersAwakeAndIdleWorkersSleepAga
     std::uint64_t ringsBefore = 0;
 
     // Blocks of a host: a batch about every 2 ms, from a realtime thread where the system grants one (as a host's
-    // audio thread is), each task of it worth a watch. Without looking ahead, every batch would ring all three
-    // workers asleep (they do not watch after a batch when the next cannot come within the watch); a thread of the
-    // normal policy on a loaded machine wakes late at times, and its workers with it.
+    // audio thread is). Without looking ahead, every batch would ring all three workers asleep (they watch for a
+    // few tens of microseconds only); a thread of the normal policy on a loaded machine wakes late at times, and
+    // its workers with it.
     bool realtime = false;
 
     std::thread caller (
@@ -376,7 +371,7 @@ TEST (Workers, BatchesAtASteadyPeriodFindTheirWorkersAwakeAndIdleWorkersSleepAga
                 if (i == warmUp)
                     ringsBefore = pool.getSleepingRings();
 
-                pool.runBatch (longBusyTask, nullptr, 4);
+                pool.runBatch (busyTask, nullptr, 4);
                 std::this_thread::sleep_for (std::chrono::milliseconds (2));
             }
         });

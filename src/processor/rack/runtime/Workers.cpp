@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -54,11 +53,6 @@ void pauseHint() noexcept
 /** How long a worker watches for the next batch before it sleeps: long enough to catch the next block's batch
     when blocks follow closely, short enough that idle workers cost next to nothing. */
 constexpr auto watchTime = std::chrono::microseconds (30);
-
-/** A worker watches ahead of an expected batch only while its expected watch (the batches' spread about their
-    period and its wake's lead) is at most this share of the work it takes in a batch: a longer watch would cost
-    more processor time than the wake it saves, and the batch rings the worker awake instead. */
-constexpr double watchShareOfWork = 0.25;
 
 /** Batches that come further apart than this are not waited for ahead of time. */
 constexpr std::int64_t longestAnticipatedPeriodNanos = 50000000;
@@ -150,10 +144,7 @@ public:
             {
                 lastBatch = batch;
                 shared->wakeHelpers (batch, number);
-                const auto from = platform::HighResClock::nowNanos();
                 shared->runClaims (batch, number);
-                const auto took = (double) (platform::HighResClock::nowNanos() - from);
-                workNanos = workNanos <= 0.0 ? took : workNanos + (took - workNanos) / 8.0;
                 followCallerScheduling();
             }
 
@@ -165,21 +156,9 @@ public:
     void signal() noexcept { shared->bells[(size_t) number].ring(); }
 
 private:
-    /** Spins for a moment until a batch other than last is published; false when none came (or on exit). Batches
-        that come at intervals well beyond the watch (a host's blocks) are not watched for: none could come in it. */
+    /** Spins for a moment until a batch other than last is published; false when none came (or on exit). */
     bool watchForBatchAfter (std::uint32_t last) const noexcept
     {
-        if (batchOf (shared->batchWord.load (std::memory_order_relaxed)) != last)
-            return true;
-
-        const auto shortest = shared->shortestIntervalNanos.load (std::memory_order_relaxed);
-        const auto watchNanos = (std::int64_t) std::chrono::duration_cast<std::chrono::nanoseconds> (watchTime).count();
-
-        if (shortest > 0
-            && shared->lastPublishNanos.load (std::memory_order_relaxed) + shortest
-                   > platform::HighResClock::nowNanos() + watchNanos)
-            return false;
-
         const auto until = std::chrono::steady_clock::now() + watchTime;
 
         for (;;)
@@ -207,20 +186,8 @@ private:
         if (period <= 0 || number > shared->helpersWanted.load (std::memory_order_relaxed))
             return false;
 
-        // The watch starts a spread before the period is due (a batch that comes earlier rings the worker out of its
-        // timed sleep), so it takes about the spread and the lead.
-        const auto intervalSpread = shared->spreadNanos.load (std::memory_order_relaxed);
-
-        if ((double) (intervalSpread + leadNanos) > watchShareOfWork * workNanos)
-        {
-            // A lead that grew with a few late wakes is not learnt again without a watch: it shrinks slowly while
-            // the worker does not watch, so that the watch is tried again.
-            leadNanos = juce::jmax (shortestLeadNanos, leadNanos - (leadNanos - shortestLeadNanos) / 16);
-            return false;
-        }
-
         const auto last = shared->lastPublishNanos.load (std::memory_order_relaxed);
-        const auto watchFrom = last + period - intervalSpread - leadNanos;
+        const auto watchFrom = last + shared->shortestIntervalNanos.load (std::memory_order_relaxed) - leadNanos;
         const auto watchUntil =
             last + shared->longestIntervalNanos.load (std::memory_order_relaxed) + anticipationGraceNanos;
         const auto batchCame = [&]
@@ -291,7 +258,6 @@ private:
     const int number;
     const std::uint32_t firstBatch;
     std::int64_t leadNanos = firstLeadNanos;
-    double workNanos = 0.0; ///< the time this worker took in its recent batches
     int appliedPolicy = -1, appliedPriority = 0;
 };
 
@@ -586,13 +552,11 @@ void Workers::learnPeriod (std::int64_t publishedNanos) noexcept
                 first ? interval : std::min (interval, shortestInterval + (periodMean - shortestInterval) / 64.0);
             longestInterval =
                 first ? interval : std::max (interval, longestInterval - (longestInterval - periodMean) / 64.0);
-            spread = first ? 0.0 : spread + (std::abs (interval - periodMean) - spread) / 16.0;
             periodMisfits = 0;
         }
         else if (++periodMisfits >= 4)
         {
             periodMean = shortestInterval = longestInterval = interval;
-            spread = 0.0;
             periodMisfits = 0;
         }
     }
@@ -602,7 +566,6 @@ void Workers::learnPeriod (std::int64_t publishedNanos) noexcept
     s.lastPublishNanos.store (publishedNanos, std::memory_order_relaxed);
     s.shortestIntervalNanos.store ((std::int64_t) shortestInterval, std::memory_order_relaxed);
     s.longestIntervalNanos.store ((std::int64_t) longestInterval, std::memory_order_relaxed);
-    s.spreadNanos.store ((std::int64_t) spread, std::memory_order_relaxed);
     s.periodNanos.store (
         periodMean > 0.0 && periodMean <= (double) longestAnticipatedPeriodNanos ? (std::int64_t) periodMean : 0,
         std::memory_order_relaxed);

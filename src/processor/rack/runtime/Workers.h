@@ -28,8 +28,7 @@ using WorkerTaskFunction = void (*) (void* context, int taskIndex);
     bell, waking at least every 200 ms. While batches come at a steady period (the host's blocks), the workers the
     last batch needed sleep only until shortly before the next one is due and watch for it from then, so that a
     batch seldom waits for a worker to wake; the lead each worker keeps is learnt from how late its timed wakes
-    come. A worker watches only where that costs a small share of the work it takes in a batch: batches whose work
-    is small beside their spread about the period ring their workers awake instead. Workers take the scheduling of the thread that hands them batches (its policy and priority, looked up
+    come. Workers take the scheduling of the thread that hands them batches (its policy and priority, looked up
     now and then), so that a worker watching for a batch never keeps that thread off a processor. The pool
     measures each batch's hand-off: the time from publishing it to a worker's first claim. The pool
     also carries the host's audio workgroup, which every worker joins.
@@ -192,7 +191,6 @@ private:
         alignas (64) std::atomic<std::int64_t> lastPublishNanos { 0 };
         std::atomic<std::int64_t> periodNanos { 0 }; ///< 0: no steady period
         std::atomic<std::int64_t> shortestIntervalNanos { 0 }, longestIntervalNanos { 0 }; ///< of the recent ones
-        std::atomic<std::int64_t> spreadNanos { 0 }; ///< how far the recent intervals lie from the period, on average
         std::atomic<int> callerPolicy { -1 }, callerPriority { 0 }; ///< the caller's scheduling (-1: not known)
 
         alignas (64) std::atomic<std::uint64_t> wakes { 0 };
@@ -227,7 +225,7 @@ private:
 
     // The batches' period as the caller learns it.
     std::int64_t lastPublishedNanos = 0;
-    double periodMean = 0.0, shortestInterval = 0.0, longestInterval = 0.0, spread = 0.0;
+    double periodMean = 0.0, shortestInterval = 0.0, longestInterval = 0.0;
     int periodMisfits = 0;
 
     /** Now and then, hands the workers the calling thread's scheduling policy and priority. */
