@@ -61,9 +61,13 @@ bake_shown() {
     [ -n "${ct:-}" ] || return 1
     cx=$(( (cl + cr) / 2 )); cy=$(( ct + 9 * (tr - tl + 1) / 112 ))
 }
+# Gone once no amber is left where Bake was found: the lane's own amber (its curve, or the notice that the synth
+# does not hear the lane) may show in the region once the window has closed
 bake_gone() {
+    local now
     picture
-    [ -z "$(python3 "$scripts/standalone-picture.py" amberbox $region <"$home/shot.xwd")" ]
+    now=$(python3 "$scripts/standalone-picture.py" amberbox $region <"$home/shot.xwd")
+    [ -z "$now" ] || [ "$now" != "$bl $br $bt $bb" ]
 }
 
 # Selects the note of a run ("left-right") with a click on it and opens the Expression window with D
