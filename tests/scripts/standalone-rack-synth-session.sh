@@ -143,7 +143,9 @@ print('; '.join(c['text'] for c in json.load(sys.stdin)['components'] if c.get('
     done
     [ "$items" = ok ] || fail "the page switch's menu shows no Open in Loomwork"
     park
-    rack_report || fail "Open in Loomwork showed no rack page: $(grep "^status_line" <<<"$shown")"
+    # (the rack's first copy of the synth is made on the message thread, which a loaded machine may hold a while)
+    report_seconds=15 rack_report \
+        || fail "Open in Loomwork showed no rack page: $(grep "^status_\|^toast_shown\|^hosted_synth" <<<"$shown")"
 }
 
 # A press of button $1 (1 left, 3 right) at $2, $3 that opens a pop-up menu, whose items control_menu then picks by
