@@ -4,8 +4,10 @@
 # 1 through "Open in Loomwork" (standalone-rack-synth-session.sh); the catalogue lists it and the test instrument
 # "Vital" from the start (Vital has the sine's "Gain" and "Pitch Bend Range", and "MPE Enabled" and "Polyphony" the sine
 # lacks). + ADD's "Another synth..." picks Vital for layer 2 ("Auto-connect"). Layer 2's + ADD INPUT "Synth
-# parameter...  (search)" maps an input to Vital's Gain, and another to its Polyphony. SWAP on layer 2 opens "Swap Vital
-# for... (mappings follow by name)"; the test sine picked there takes Vital's place. The status line says "Loomwork:
+# parameter...  (search)" maps an input to Vital's Gain, and another to its Polyphony. SWAP on layer 1 (the main synth,
+# a plug-in) lists the two plug-ins and no built-in, and Escape closes it. SWAP on layer 2 opens "Swap Vital for...
+# (mappings follow by name)", which lists the built-ins Kit and SoundFont too; the test sine picked there takes Vital's
+# place. The status line says "Loomwork:
 # layer 2 - 1 mapping kept; no match on the new synth for Polyphony - wire those again", and the state saved on quit
 # holds layer 2 playing the test sine with one input mapped to a parameter, its Gain.
 # Usage: standalone-rack-swap-journey.sh BINARY TITLE TEST_PLUGIN_DIR
@@ -64,13 +66,32 @@ for parameter in Gain Polyphony; do
     echo "layer 2 maps an input to Vital's $parameter"
 done
 
-# SWAP on layer 2: the browser titled for the swap, and the test sine in Vital's place
-report_with "^rack_swap L1 " || fail "layer 2 shows no SWAP: $(grep "^rack_swap" <<<"$shown")"
-read -r sx sy <<<"$(grep "^rack_swap L1 " <<<"$shown" | middle_of 2)"
-[ -n "${sy:-}" ] && [ "$sy" -lt "$height" ] || fail "layer 2 shows no SWAP inside the window: $(grep "^rack_swap" <<<"$shown")"
-rack_at press "$sx" "$sy" || fail "SWAP took no press"
-report_with "^rack_picker - Swap Vital for... (mappings follow by name)$" \
-    || fail "SWAP opened no browser titled \"Swap Vital for... (mappings follow by name)\": $(grep "^rack_picker" <<<"$shown")"
+# SWAP on card $1 (L0, L1...), from a report on the rack page in shown, opens the browser titled $2
+press_swap() {
+    report_with "^rack_swap $1 " || fail "card $1 shows no SWAP: $(grep "^rack_swap" <<<"$shown")"
+    read -r sx sy <<<"$(grep "^rack_swap $1 " <<<"$shown" | middle_of 2)"
+    [ -n "${sy:-}" ] && [ "$sy" -lt "$height" ] || fail "card $1 shows no SWAP inside the window: $(grep "^rack_swap" <<<"$shown")"
+    rack_at press "$sx" "$sy" || fail "SWAP on card $1 took no press"
+    report_with "^rack_picker - $2$" || fail "SWAP on card $1 opened no browser titled \"$2\": $(grep "^rack_picker" <<<"$shown")"
+    report_with "^rack_picker_row [0-9]* .* Velmora Test Sine " || fail "the swap's browser lists no test sine: $(picker_rows)"
+}
+
+# SWAP on layer 1, the main synth, which plays plug-ins only: its browser offers no built-in it would refuse
+press_swap L0 "Swap Velmora Test Sine for... (mappings follow by name)"
+grep -q "^rack_picker_row .*Velmora built-in" <<<"$shown" && fail "layer 1's swap offers built-ins: $(picker_rows)"
+echo "layer 1's swap lists: $(picker_rows)"
+control key key=Escape >/dev/null
+park
+report_matching '\A(?![\s\S]*^rack_picker )[\s\S]*^rack_header ' \
+    || fail "Escape did not close layer 1's swap browser: $(grep "^rack_picker" <<<"$shown")"
+
+# SWAP on layer 2: the browser titled for the swap lists the built-ins a layer can play, and the test sine takes
+# Vital's place
+press_swap L1 "Swap Vital for... (mappings follow by name)"
+for builtin in Kit SoundFont; do
+    grep -q "^rack_picker_row [0-9]* .* $builtin   · Velmora built-in" <<<"$shown" \
+        || fail "layer 2's swap offers no built-in $builtin: $(picker_rows)"
+done
 pick_typed sine "Velmora Test Sine"
 park
 expected="Loomwork: layer 2 - 1 mapping kept; no match on the new synth for Polyphony - wire those again"
