@@ -563,13 +563,10 @@ juce::String applyScriptModulation (NoteSequence& store, int noteId, const juce:
 
     budget -= work;
 
+    // The store's own removal takes the end offsets of tied LFOs that follow their wave off the curve first.
     if (hasLfos)
     {
-        if (auto note = NoteEdits::findNote (store, noteId))
-        {
-            note->lfos.clear();
-            store.replaceNoteById (noteId, *note);
-        }
+        NoteEdits::setPitchLfos (store, noteId, {});
 
         for (const auto& spec : pitchLfos)
             if (! applyNoteLfo (store, noteId, spec, error))
@@ -578,11 +575,7 @@ juce::String applyScriptModulation (NoteSequence& store, int noteId, const juce:
 
     if (hasLaneLfos)
     {
-        if (auto note = NoteEdits::findNote (store, noteId))
-        {
-            note->exprLfos.clear();
-            store.replaceNoteById (noteId, *note);
-        }
+        NoteEdits::setExprLfos (store, noteId, {});
 
         for (const auto& [lane, spec] : laneLfos)
             if (! applyNoteExprLfo (store, noteId, lane, spec, error))

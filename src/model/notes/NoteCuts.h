@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/notes/CurveEval.h"
+#include "model/notes/ExprLfo.h"
 #include "model/notes/NoteData.h"
 
 #include <algorithm>
@@ -37,7 +38,15 @@ bool clipChop (const NoteChop& chop, double lo, double hi, NoteChop& out);
 */
 void copyExpressionRange (const NoteData& source, double a, double b, NoteData& target);
 
-/** Splits an LFO (pitch or lane) of a note cut at split: each half keeps the cycles that fall on its
+/** Splits a lane LFO of a note cut at split (0..1 of the note): each half keeps the cycles that fall on its side
+    and its part of the envelopes; the cut falls at the phase the speed envelope gives it (the left half's shape
+    has a corner there, the right half's shape starts there), and a half that holds the LFO's end keeps its end
+    fade, which the left half takes on too when the cut falls inside it. Both halves' fades become explicit, so
+    that each half renders as its part of the whole wave.
+*/
+void splitLaneLfo (const ExprLfo& lfo, double split, ExprLfo& left, ExprLfo& right);
+
+/** Splits a pitch LFO of a note cut at split: each half keeps the cycles that fall on its
     side, its part of the envelopes, and a shape that starts at the phase where the cut falls.
 */
 template <typename Lfo>

@@ -3,7 +3,6 @@
 #include "model/notes/ChopExpansion.h"
 #include "model/notes/NoteCuts.h"
 #include "model/notes/NoteEditHelpers.h"
-#include "model/notes/NoteSequenceHooks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -134,16 +133,8 @@ std::pair<int, int> NoteEdits::splitNote (Scope scope, int id, double beat)
     divideLfos (whole.lfos, s, left.lfos, right.lfos,
                 [s] (const NoteLfo& lfo, NoteLfo& l, NoteLfo& r) { notecuts::splitLfoBySpan (lfo, s, l, r); });
 
-    const auto splitHook = exprLfoSplitHook.load();
-
     divideLfos (whole.exprLfos, s, left.exprLfos, right.exprLfos,
-                [s, splitHook] (const ExprLfo& lfo, ExprLfo& l, ExprLfo& r)
-                {
-                    if (splitHook != nullptr)
-                        splitHook (lfo, s, 1.0 / s, 1.0 / (1.0 - s), l, r);
-                    else
-                        notecuts::splitLfoBySpan (lfo, s, l, r);
-                });
+                [s] (const ExprLfo& lfo, ExprLfo& l, ExprLfo& r) { notecuts::splitLaneLfo (lfo, s, l, r); });
 
     left.exprLayers = cutLayers (whole.exprLayers, 0.0, s, leftLength);
     right.exprLayers = cutLayers (whole.exprLayers, s, 1.0, rightLength);

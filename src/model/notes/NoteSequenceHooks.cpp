@@ -9,7 +9,6 @@ namespace velmora::model
 
 std::atomic<ExprLayerRenderHook> exprLayerRenderHook { &renderExprLayerPoints };
 std::atomic<ChordPositionHook> chordPositionHook { nullptr };
-std::atomic<ExprLfoSplitHook> exprLfoSplitHook { nullptr };
 
 static_assert (std::atomic<ExprLayerRenderHook>::is_always_lock_free, "hooks must be lock-free");
 

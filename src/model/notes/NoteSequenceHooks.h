@@ -1,7 +1,6 @@
 #pragma once
 
 #include "model/notes/ExprLayer.h"
-#include "model/notes/ExprLfo.h"
 #include "model/notes/NoteData.h"
 
 #include <atomic>
@@ -30,20 +29,11 @@ using ExprLayerRenderHook = void (*) (ExprLayer& layer, double noteLengthBeats);
 using ChordPositionHook = std::map<int, double> (*) (const std::vector<NoteData>& notes, bool byRank,
                                                      bool splitByOnset);
 
-/** Splits a lane LFO whose note is cut at split (0..1 of the note) into the LFOs of the two new notes.
-    scaleLeft and scaleRight convert each half back to 0..1 of its note.
-*/
-using ExprLfoSplitHook = void (*) (const ExprLfo& lfo, double split, double scaleLeft, double scaleRight, ExprLfo& left,
-                                   ExprLfo& right);
-
 /** Set to renderExprLayerPoints when the module loads. */
 extern std::atomic<ExprLayerRenderHook> exprLayerRenderHook;
 
 /** Empty until the playback code installs its chord grouping. */
 extern std::atomic<ChordPositionHook> chordPositionHook;
-
-/** Empty until the lane-LFO splitter is installed; the store then splits lane LFOs by their span only. */
-extern std::atomic<ExprLfoSplitHook> exprLfoSplitHook;
 
 /** Stores the module's hook values again (what every processor constructor calls). */
 void installNoteSequenceHooks();

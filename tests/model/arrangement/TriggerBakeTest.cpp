@@ -351,3 +351,91 @@ TEST (TriggerBake, TheBakedClipGoesBelowAndOneUndoRevertsIt)
     EXPECT_FALSE (s.clip().muted);
     EXPECT_EQ (s.a.tracks[0].clips.size(), 2u);
 }
+
+TEST (TriggerBake, ABakedWindowOfANoteWithLaneLfosPlaysTheirWaveAsTheWholeNoteDid)
+{
+    struct Case
+    {
+        const char* what;
+        ExprLane lane;
+        double cycles;
+        CurvePointList speed;
+        bool tied;
+        double from, to; ///< the trigger's window of the note pattern, which holds the note from 0 to 4
+    };
+
+    const Case cases[] = {
+        { "pressure, speeding up",
+          ExprLane::pressure,
+          4.0,
+          { CurvePoint (0, 0.5), CurvePoint (1, 2.0) },
+          false,
+          1.7,
+          4.0 },
+        { "slide, slowing down, tied",
+          ExprLane::slide,
+          3.0,
+          { CurvePoint (0, 2.5), CurvePoint (0.6, 0.4), CurvePoint (1, 1.0) },
+          true,
+          0.0,
+          0.9 },
+        { "pan, speeding up, tied, cut inside its end fade",
+          ExprLane::pan,
+          2.0,
+          { CurvePoint (0, 1.0), CurvePoint (1, 1.6) },
+          true,
+          0.6,
+          3.3 },
+        { "pressure, even, tied, its end a whole cycle after the cut", ExprLane::pressure, 2.4, {}, true, 2.3, 4.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TriggerSong s;
+        auto& patternNotes = *s.a.patterns[0]->sequence;
+        const int lane = toIndex (c.lane);
+        auto note = patternNotes.copyNotes().front();
+        note.length = 4.0;
+        note.lanePoints (lane) = { CurvePoint (0, 0.3), CurvePoint (1, 0.7) };
+
+        ExprLfo lfo;
+        lfo.type = lane;
+        lfo.t0 = 0.05;
+        lfo.t1 = 0.95;
+        lfo.cycles = c.cycles;
+        lfo.tied = c.tied;
+        lfo.shape = makeDefaultSineShape();
+        lfo.speedEnv = c.speed;
+        note.exprLfos = { renderExprLfo (note.lanePoints (lane), lfo) };
+        patternNotes.replaceNoteById (note.id, note);
+        const auto whole = patternNotes.copyNotes().front();
+        ASSERT_EQ (whole.exprLfos.size(), 1u);
+
+        NoteEdits::addNoteAt (*s.hits().sequence, 60, 0, c.to - c.from); // one pass of the window
+        const auto outcome = bakeTriggerClip (s.a, s.clipId,
+                                              [&c] (TriggerConfiguration& configuration)
+                                              {
+                                                  configuration.cues = { windowCue (60, c.from, c.to) };
+                                                  return true;
+                                              });
+        ASSERT_GE (outcome.clipId, 0) << outcome.message;
+        const auto* baked = s.a.findPattern (s.a.tracks[0].findClip (outcome.clipId)->patternId);
+        ASSERT_NE (baked, nullptr);
+        const auto notes = baked->sequence->copyNotes();
+        ASSERT_EQ (notes.size(), 1u);
+        const auto& cut = notes[0];
+        ASSERT_TRUE (cut.exprLfos.empty()) << "the wave is written into the lane";
+        EXPECT_NEAR (cut.length, c.to - c.from, 1.0e-9);
+        double largest = 0.0;
+
+        for (int i = 0; i <= 400; ++i)
+        {
+            const double beat = c.from + (c.to - c.from) * i / 400.0;
+            const double played = whole.laneValueAtT (lane, beat / whole.length);
+            largest = std::max (largest, std::abs (cut.laneValueAtT (lane, (beat - c.from) / cut.length) - played));
+        }
+
+        EXPECT_LT (largest, 0.002) << "the baked window plays the wave the whole note played there";
+    }
+}

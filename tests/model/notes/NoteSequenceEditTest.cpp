@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -448,6 +449,88 @@ TEST_F (EditFixture, SplittingKeepsTheSoundOfBothParts)
     }
 
     EXPECT_EQ (idsOf (sequence.copyNotes()), (std::vector<int> { left, right }));
+}
+
+TEST_F (EditFixture, SplittingCutsALaneLfoAtThePhaseWhereTheCutFalls)
+{
+    struct Case
+    {
+        const char* what;
+        double cycles;
+        bool tied;
+        double cutBeat; ///< the note spans 0..1
+        double leftCycles, cutPhase;
+        bool leftEndFade, rightEndFade;
+    };
+
+    const Case cases[] = {
+        { "4 cycles cut in the middle", 4.0, false, 0.5, 2.0, 0.0, false, false },
+        { "4 cycles cut at 0.3", 4.0, false, 0.3, 1.2, 0.2, false, false },
+        { "2.5 tied cycles cut inside the last half cycle", 2.5, true, 0.9, 2.25, 0.25, true, true },
+        { "2.5 tied cycles cut before the last half cycle", 2.5, true, 0.3, 0.75, 0.75, false, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        sequence.replaceAllNotes ({});
+        NoteData n = makeNote (60, 0.0, 1.0);
+        n.pressurePoints = { CurvePoint (0, 0.5), CurvePoint (1, 0.5) };
+        ExprLfo lfo;
+        lfo.cycles = c.cycles;
+        lfo.tied = c.tied;
+        lfo.shape = makeDefaultSineShape();
+        n.exprLfos = { lfo };
+        const int id = sequence.addNote (n);
+
+        const auto [leftId, rightId] = NoteEdits::splitNote (sequence, id, c.cutBeat);
+        ASSERT_GT (rightId, 0);
+        const auto left = note (leftId).exprLfos, right = note (rightId).exprLfos;
+        ASSERT_EQ (left.size(), 1u);
+        ASSERT_EQ (right.size(), 1u);
+        EXPECT_NEAR (left[0].cycles, c.leftCycles, 1.0e-9);
+        EXPECT_NEAR (right[0].cycles, c.cycles - c.leftCycles, 1.0e-9);
+        EXPECT_TRUE (left[0].ce && left[0].xe && right[0].cs && right[0].xe);
+        EXPECT_TRUE (left[0].ez && right[0].ez) << "both halves' fades are explicit";
+
+        if (c.cutPhase == 0.0)
+        {
+            EXPECT_EQ (left[0].shape, lfo.shape) << "no corner where a whole cycle ends";
+            EXPECT_EQ (right[0].shape, lfo.shape);
+        }
+        else
+        {
+            const auto& corners = left[0].shape;
+            EXPECT_TRUE (std::any_of (corners.begin(), corners.end(),
+                                      [&c] (const CurvePoint& p) { return std::abs (p.t - c.cutPhase) < 1.0e-6; }))
+                << "a corner where the cut falls";
+
+            for (const double u : { 0.0, 0.1, 0.4, 0.6, 0.95 })
+                EXPECT_NEAR (evaluatePointCurve (right[0].shape, u),
+                             evaluatePointCurve (lfo.shape, std::fmod (u + c.cutPhase, 1.0)), 1.0e-4)
+                    << "the right half's wave starts where the cut falls, at " << u;
+        }
+
+        EXPECT_EQ (right[0].edges.endFade.length > 0.0, c.rightEndFade);
+        EXPECT_EQ (left[0].edges.endFade.length > 0.0, c.leftEndFade);
+        EXPECT_EQ (left[0].edges.startFade.length, 0.0);
+        EXPECT_EQ (right[0].edges.startFade.length, 0.0);
+
+        if (c.rightEndFade)
+        {
+            EXPECT_DOUBLE_EQ (right[0].edges.endFade.length, 0.5);
+            EXPECT_TRUE (right[0].edges.endFade.automatic);
+        }
+
+        if (c.leftEndFade)
+        {
+            // The fade ends at the whole LFO's end, half a cycle long; it lands where the whole wave landed
+            EXPECT_DOUBLE_EQ (left[0].edges.endFade.length, 0.5);
+            EXPECT_NEAR (left[0].edges.endFade.position, c.cycles - c.leftCycles, 1.0e-9);
+            EXPECT_FALSE (left[0].edges.endFade.automatic);
+            EXPECT_DOUBLE_EQ (left[0].edges.endFade.value, 0.0);
+        }
+    }
 }
 
 TEST_F (EditFixture, SplitsTooCloseToAnEndAreRefused)

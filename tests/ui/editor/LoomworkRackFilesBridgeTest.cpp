@@ -8,7 +8,10 @@
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/LoomworkPageBridge.h"
 #include "ui/editor/RackPage.h"
+#include "ui/rack/LoomworkPage.h"
 #include "ui/widgets/ConfirmDialog.h"
+
+#include <optional>
 
 using namespace velmora::ui;
 
@@ -64,6 +67,34 @@ struct LoomworkRackFilesBridge : editortest::RackEditorFixture
         card->addTextField (typed, "Name");
         card->answer (true);
         return true;
+    }
+
+    /** Paints the rack page and clicks its PRESETS button; the menu it opened, or none. */
+    std::optional<LoomworkMenu> pressPresets()
+    {
+        auto& page = editor->getLoomworkPage();
+        page.setSize (1200, 700);
+        juce::Image image (juce::Image::ARGB, page.getWidth(), page.getHeight(), true);
+        juce::Graphics g (image);
+        page.paintEntireComponent (g, false);
+        const auto shown = menus.size();
+        nextPick = 0;
+
+        for (const auto& zone : page.getHeader().getZones())
+        {
+            if (zone.id != 1)
+                continue;
+
+            const auto at = zone.area.getCentre();
+            const auto time = juce::Time (5000);
+            const juce::MouseEvent click (juce::Desktop::getInstance().getMainMouseSource(), at,
+                                          juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, 0.0f,
+                                          0.0f, 0.0f, &page, &page, time, at, time, 1, false);
+            page.mouseDown (click);
+            page.mouseUp (click.withNewPosition (at));
+        }
+
+        return menus.size() > shown ? std::optional<LoomworkMenu> (menus.back()) : std::nullopt;
     }
 
     void startRack()
@@ -169,6 +200,38 @@ TEST_F (LoomworkRackFilesBridge, InitAsksThenEmptiesTheRackAndClosesItsWindows)
     // Nothing to save now: the save item is off.
     pick (0);
     EXPECT_FALSE (menus.back().find (LoomworkRackFiles::saveId)->enabled);
+}
+
+TEST_F (LoomworkRackFilesBridge, ThePresetsButtonOffersInitWhileTheRackIsOnOrItsMainLayerIsInUse)
+{
+    struct Case
+    {
+        const char* what;
+        bool rackOn, mainLayerInUse, initEnabled;
+    };
+
+    const Case cases[] = {
+        { "rack on, main layer unused", true, false, true },
+        { "rack off, main layer in use (as a state restores it)", false, true, true },
+        { "rack on, main layer in use", true, true, true },
+        { "rack off, main layer unused", false, false, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        doc().rackDrivesSound.store (c.rackOn);
+        doc().layers[0].inUse = c.mainLayerInUse;
+        const auto menu = pressPresets();
+        ASSERT_TRUE (menu.has_value()) << "PRESETS opened no menu";
+        const auto* init = menu->find (LoomworkRackFiles::initId);
+        ASSERT_NE (init, nullptr);
+        EXPECT_EQ (init->text, "Init  (back to the default rack)...");
+        EXPECT_EQ (init->enabled, c.initEnabled);
+    }
+
+    doc().layers[0].inUse = false;
+    doc().rackDrivesSound.store (true);
 }
 
 TEST_F (LoomworkRackFilesBridge, ExitAsksOnlyWhileTheRackIsOnAndTurnsItOff)

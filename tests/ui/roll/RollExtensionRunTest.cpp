@@ -4,6 +4,7 @@
 #include "engine/extensions/ExtensionFiles.h"
 #include "engine/extensions/ExtensionLibrary.h"
 #include "engine/extensions/ScriptNotes.h"
+#include "model/notes/LfoRender.h"
 #include "model/notes/NoteEdits.h"
 #include "support/TestSupport.h"
 #include "ui/roll/RollExtensionState.h"
@@ -13,6 +14,8 @@
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollStatusLine.h"
 #include "ui/roll/RollToast.h"
+
+#include <map>
 
 using namespace velmora::ui;
 
@@ -399,6 +402,91 @@ TEST_F (RollExtensionRuns, AMenuPickRunsTheCommand)
 
     EXPECT_EQ (NoteEdits::findNote (store, a)->pitch, 60);
     EXPECT_EQ (store.getNumUndoStates(), undoBefore + 1);
+}
+
+TEST_F (RollExtensionRuns, ACommandThatTakesLfosOffLeavesTheNotesAsTheStoresRemovalDoes)
+{
+    // Notes whose tied pitch LFO follows its wave carry the LFO's end offset (+0.5 semitone) on their end point; a
+    // pressure LFO lies on each too
+    const auto addFollowingNote = [this] (NoteSequence& into, int pitch)
+    {
+        NoteData n;
+        n.pitch = pitch;
+        n.start = pitch - 60.0;
+        n.length = 1.0;
+        n.pitchPoints = { CurvePoint (0.0, 0.0), CurvePoint (1.0, 1.0) };
+        n.pressurePoints = { CurvePoint (0.0, 0.4), CurvePoint (1.0, 0.6) };
+        ExprLfo pressure;
+        pressure.shape = makeDefaultSineShape();
+        n.exprLfos = { renderExprLfo (n.pressurePoints, pressure) };
+        const int id = into.addNote (n);
+
+        NoteLfo lfo;
+        lfo.ai0 = 0;
+        lfo.ai1 = 1;
+        lfo.p1 = 1.0;
+        lfo.cycles = 2.25;
+        lfo.followEnd = true;
+        lfo.followOffset = 0.5;
+        lfo.shape = makeDefaultSineShape();
+        lfo.renderedPoints = renderLfoPoints (lfo, [] (double t) { return t; });
+        NoteEdits::addPitchLfo (into, id, lfo);
+        roll.getDocument().syncNotesFromStore();
+        return id;
+    };
+
+    struct Case
+    {
+        const char* what;
+        int pitch; ///< the note the command gives this update
+        bool laneLfosGo;
+    };
+
+    const Case cases[] = {
+        { "only the emptied lists", 60, true },
+        { "the whole note echoed with its lists emptied", 61, true },
+        { "the pitch LFOs taken off only", 62, false },
+    };
+
+    install ("return {update: ctx.notes.map(function(n){"
+             " if (n.pitch == 60) return {id: n.id, lfos: [], laneLfos: []};"
+             " if (n.pitch == 61) return Object.assign({}, n, {lfos: [], laneLfos: []});"
+             " return {id: n.id, lfos: []}; })};");
+    std::map<int, int> ids;
+
+    for (const auto& c : cases)
+    {
+        ids[c.pitch] = addFollowingNote (store, c.pitch);
+        ASSERT_NEAR (NoteEdits::findNote (store, ids[c.pitch])->pitchPoints.back().value, 1.5, 1.0e-9);
+    }
+
+    const int undoBefore = store.getNumUndoStates();
+    runCommand();
+    EXPECT_EQ (store.getNumUndoStates(), undoBefore + 1) << "one undo step";
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        NoteSequence removed;
+        const int removedId = addFollowingNote (removed, c.pitch);
+        NoteEdits::setPitchLfos (removed, removedId, {});
+
+        if (c.laneLfosGo)
+            NoteEdits::setExprLfos (removed, removedId, {});
+
+        const auto note = *NoteEdits::findNote (store, ids[c.pitch]);
+        const auto want = *NoteEdits::findNote (removed, removedId);
+        EXPECT_TRUE (note.lfos.empty());
+        EXPECT_EQ (note.exprLfos.size(), want.exprLfos.size());
+        ASSERT_EQ (note.pitchPoints.size(), want.pitchPoints.size());
+        EXPECT_NEAR (note.pitchPoints.back().value, 1.0, 1.0e-9) << "the end is back where the LFO found it";
+
+        for (const double t : { 0.25, 0.5, 0.75, 1.0 })
+        {
+            EXPECT_NEAR (note.pitchOffsetAtT (t), want.pitchOffsetAtT (t), 1.0e-9) << "the pitch plays at " << t;
+            EXPECT_NEAR (note.laneValueAtT (0, t), want.laneValueAtT (0, t), 1.0e-9) << "the pressure at " << t;
+        }
+    }
 }
 
 TEST_F (RollExtensionRuns, LfosAndChopsRideOnUpdatesAndAdds)

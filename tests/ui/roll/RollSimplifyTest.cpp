@@ -379,13 +379,32 @@ TEST_F (RollSimplifyTest, TogglesAreRememberedAndChangeNothing)
     roll->getExpressionPanel().showNoteLane (2);
     roll->getCommands().getSimplifyCommands().showExpressionSimplifyDialog();
     ASSERT_NE (countWindow(), nullptr);
-    countWindow()->onChange (6);
+
+    // The window as it is painted: the slider pressed at 6 points, both toggles, then Apply. The toggles are kept
+    // for the next window, and the reduction gives the same points whichever way they stand
+    testsupport::paintComponent (*countWindow());
+    const auto hits = countWindow()->getHitRects();
+    const auto pressAt = [this, scale = countWindow()->getUiScale()] (juce::Point<float> units)
+    {
+        auto* window = countWindow();
+        window->mouseDown (testsupport::mouseEventAt (*window, units * scale));
+        window->mouseUp (testsupport::mouseEventAt (*window, units * scale));
+    };
+    const auto press = [&pressAt] (juce::Rectangle<float> unitsArea) { pressAt (unitsArea.getCentre()); };
+    const float width = (float) countWindow()->getWidth() / countWindow()->getUiScale();
+    const float six = 20.0f + (width - 40.0f) * 4.0f / (float) (countWindow()->maxTarget - 2);
+    pressAt ({ six, hits.slider.getCentreY() });
+    ASSERT_EQ (countWindow()->target, 6);
     const auto plainResult = noteNow (recorded).slidePoints;
-    countWindow()->removeBeziers = true;
-    countWindow()->roundToSemitone = true;
-    countWindow()->onChange (6);
+
+    press (hits.removeBeziers);
+    press (hits.roundToSemitone);
+    EXPECT_TRUE (countWindow()->removeBeziers);
+    EXPECT_TRUE (countWindow()->roundToSemitone);
     EXPECT_EQ (noteNow (recorded).slidePoints, plainResult);
-    countWindow()->onApply();
+    press (hits.apply);
+    EXPECT_EQ (countWindow(), nullptr) << "Apply closes the window";
+    EXPECT_EQ (noteNow (recorded).slidePoints, plainResult);
     EXPECT_TRUE (simplify().getSavedRemoveBeziers());
     EXPECT_EQ (simplify().getSavedTarget(), 6);
 
