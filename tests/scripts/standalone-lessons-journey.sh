@@ -1,20 +1,21 @@
 #!/usr/bin/env bash
-# The lessons from the roll's [?] button, in the Standalone under a virtual X server with openbox, driven with
-# xdotool. The home starts with the lessons never seen ("tutorialSeen" false) and none done; every place clicked
-# comes from the window report (lesson_help, lesson_quickstart_link, lesson_card, lesson_button, roll_grid) and the
-# overlay's state is read back from its lesson_overlay line.
-# 1. A lesson card the start-up may show (the welcome card, a first lesson) is closed by its cross, a Quick Start card it opened by its close box. The
-#    [?] button opens the Quick Start card; its "LESSONS" link opens the lesson list (mode=list), whose first row
-#    starts lesson 0 at "place".
-# 2. On the real roll: a click on empty grid places a note (roll_notes count=1, the step goes on to "convert"); a
-#    click selects that note and a double-click on it gives it pitch points (the step goes on to "lift").
-# 3. SKIP goes on to "bend", BACK returns to "lift"; a click beside the bubble reaches the roll and places a
+# The lessons from the roll's [?] button, in the Standalone under a virtual X server with openbox, driven through its
+# test control channel. The home starts with the lessons never seen ("tutorialSeen" false) and none done; every place
+# pressed comes from the window report (lesson_help, lesson_quickstart_link, lesson_card, lesson_button, roll_grid) and
+# the overlay's state is read back from its lesson_overlay line.
+# 1. The lesson card the start-up shows (the welcome card, a first lesson) is closed by its cross, a Quick Start card
+#    it opened by its close box. The [?] button opens the Quick Start card; its "LESSONS" link opens the lesson list
+#    (mode=list), whose first row starts lesson 0 at "place".
+# 2. On the real roll: a press on empty grid places a note (roll_notes count=1, the step goes on to "convert"); a
+#    press selects that note and a double-click on it gives it pitch points (the step goes on to "lift").
+# 3. SKIP goes on to "bend", BACK returns to "lift"; a press beside the bubble reaches the roll and places a
 #    second note (the step stays).
 # 4. The steps a musician does with the pointer and the keys: dragging the curved note's segment up completes "lift";
-#    on "play" Space (through the control channel) starts playback and completes it; Shift + a drag of the note
-#    copies it ("dup", the roll shows one note more); a middle-button drag over empty grid completes "nav"; BACK
-#    returns to "nav" and four wheel notches over the roll complete it again. SKIP passes "bend", "erase" and the
-#    zoom steps; after the last the done card shows (mode=done) and DONE closes the overlay (mode=hidden).
+#    on "play" Space starts playback and completes it; Shift + a drag of the note copies it ("dup", the roll shows one
+#    note more); a middle-button drag over empty grid completes "nav"; BACK returns to "nav" and four wheel notches
+#    over the roll complete it again. SKIP passes "bend", "erase" and the zoom steps; after the last the done card
+#    shows (mode=done) and DONE closes the overlay (mode=hidden). The drags go through the channel, whose moves follow
+#    the press at once: a press held still on a segment a quarter second grabs the whole note instead.
 # 5. The lesson list again from [?]: its language button opens the language menu, which lists the eleven languages
 #    by their own names under its heading (Escape closes it). The second row starts "Sound"; SKIP to its "play"
 #    (passing over "back", as the Piano Roll page shows), where Space completes it ("mpe" follows); the close cross
@@ -26,9 +27,11 @@ binary="$1"
 title="$2"
 
 source "$(dirname "$0")/standalone-preflight.sh"
-standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd xclip python3
+standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox python3
 
 standalone_journey 260 <<'JOURNEY'
+source "$scripts/standalone-three-notes.sh"
+
 fail() { echo "FAIL: $*"; exit 1; }
 
 # The rectangle after a name ($2) in a report line ($1): "x,y wxh" as "x y w h"
@@ -40,12 +43,23 @@ centre() {
     [ -n "${ch:-}" ] || return 1
     echo "$((cx + cw / 2)) $((cy + ch / 2))"
 }
-click_at() { xdotool mousemove --window "$w" "$1" "$2" sleep 0.4 click 1 sleep 0.6; }
-click_on() {
+# A press at the point $1, $2 of the window (its units, as the report places things) through the channel: whatever
+# shows there takes it; the rest are the press's own NAME=VALUE...
+press_at() { roll_press_at "$@" || fail "the window took no press at $1,$2"; }
+press_on() {
     local point
     point=$(centre "$1") || return 1
     # shellcheck disable=SC2086
-    click_at $point
+    press_at $point
+}
+# A drag from the point $1, $2 of the window by $3, $4 (its units) through the channel, the rest the press's own
+# NAME=VALUE... (modifiers=shift, button=middle)
+drag_by() {
+    local from to
+    from=$(roll_from_window "$1" "$2") && to=$(roll_from_window $(($1 + $3)) $(($2 + $4))) \
+        || fail "the roll's place in the window is not known"
+    control press id=roll x="${from% *}" y="${from#* }" to_x="${to% *}" to_y="${to#* }" steps=6 "${@:5}" \
+        | grep -q '"pressed": true' || fail "the roll took no drag from $1,$2"
 }
 # The first rectangle of the report line that starts with $2 in report $1, as "x y w h"
 line_area() { grep "^$2 " <<<"$1" | head -n 1 | sed -n "s/^[^,]* \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p"; }
@@ -55,35 +69,35 @@ overlay_line() { grep "^lesson_overlay " <<<"$1"; }
 mode_of() { sed -n "s/^lesson_overlay mode=\([a-z]*\) .*/\1/p" <<<"$1"; }
 step_of() { sed -n "s/^lesson_overlay .* step=\([a-z-]*\) .*/\1/p" <<<"$1"; }
 
-# Waits up to 20 s (a few reports) for the overlay to reach a mode and a step ("-" for any); sets report
+# A report in which the Python regular expression $1 (^ and $ at each line) finds a match, within 20 s; sets report
+# (the last one when none came)
+report_matching() {
+    local answer status=0
+    answer=$(control_wait 20 report -- "text=~$1") || status=1
+    report=$(python3 -c "import json, sys; print(json.load(sys.stdin).get('text', ''))" <<<"$answer")
+    return "$status"
+}
+# Waits up to 20 s for the overlay to reach a mode (a regular expression) and a step ("-" for any); sets report
 wait_lesson() {
-    local mode="$1" step="$2"
-    rounds_lessons_journey_1=$(report_time 6)
-    while report_round "$rounds_lessons_journey_1"; do
-        report=$(window_report)
-        [ "$(mode_of "$report")" = "$mode" ] && { [ "$step" = "-" ] || [ "$(step_of "$report")" = "$step" ]; } \
-            && return 0
-    done
-    return 1
+    local step="$2"
+    [ "$step" = "-" ] && step="[a-z-]*"
+    report_matching "^lesson_overlay mode=(?:$1) step=$step "
 }
 
-first_launch
+control_first_launch
 # The lessons were never seen and none was done (the Quick Start card then opens on its own at start)
 json _ '{"tutorialSeen": false, "showQuickStartOnOpen": false, "lessonsDone": 0}' \
     || fail "the settings could not be written"
-launch_window "$home/lessons.log"
-sleep 3
+control_launch "$home/lessons.log"
+roll_view || fail "the window report tells nothing of the roll's view"
 
-# 1. A welcome card of the start-up is closed by its cross; then the [?] path to the lesson list
-report=$(window_report)
+# 1. The start-up shows the lessons, once its delay has passed: their close cross closes them; then the [?] path to
+#    the lesson list
+wait_lesson "welcome|step|list" - || fail "the start-up showed no lesson card: $(overlay_line "$report")"
 overlay_line "$report"
-case "$(mode_of "$report")" in
-    welcome | step | list)
-        echo "the start-up showed the lessons ($(mode_of "$report")): their close cross closes them"
-        click_on "$(lesson_button "$report" close)" || fail "the start-up's lesson card has no close cross"
-        wait_lesson hidden - || fail "the close cross did not close the lessons: $(overlay_line "$report")"
-        ;;
-esac
+echo "the start-up showed the lessons ($(mode_of "$report")): their close cross closes them"
+press_on "$(lesson_button "$report" close)" || fail "the start-up's lesson card has no close cross"
+wait_lesson hidden - || fail "the close cross did not close the lessons: $(overlay_line "$report")"
 
 # The [?] button and its Quick Start card's "LESSONS" link open the lesson list
 open_lesson_list() {
@@ -93,16 +107,14 @@ open_lesson_list() {
     [ -n "$help" ] || fail "the report gives no [?] button: $(grep "^lesson_" <<<"$report")"
     if grep -q "^lesson_quickstart_link " <<<"$report"; then
         echo "the Quick Start card is open: its close box closes it first"
-        click_on "$(area "$(grep "^lesson_quickstart_link " <<<"$report")" close)" || fail "the card gives no close box"
-        report=$(window_report)
-        grep -q "^lesson_help open=0 " <<<"$report" || fail "the close box did not close the Quick Start card"
+        press_on "$(area "$(grep "^lesson_quickstart_link " <<<"$report")" close)" || fail "the card gives no close box"
+        report_matching "^lesson_help open=0 " || fail "the close box did not close the Quick Start card"
     fi
-    click_on "$help"
-    report=$(window_report)
+    press_on "$help"
+    report_matching "^lesson_quickstart_link " || fail "[?] did not open the Quick Start card with its lessons link"
     grep "^lesson_help \|^lesson_quickstart_link " <<<"$report"
     link=$(line_area "$report" lesson_quickstart_link)
-    [ -n "$link" ] || fail "[?] did not open the Quick Start card with its lessons link"
-    click_on "$link"
+    press_on "$link"
     wait_lesson list - || fail "the lessons link did not open the lesson list: $(overlay_line "$report")"
     grep "^lesson_card \|^lesson_button row_" <<<"$report"
 }
@@ -111,7 +123,7 @@ start_row() {
     local row
     row=$(lesson_button "$report" "row_$1")
     [ -n "$row" ] || fail "the lesson list gives no row $1"
-    click_on "$row"
+    press_on "$row"
     wait_lesson step "$2" || fail "the row $1 did not start its lesson at $2: $(overlay_line "$report")"
 }
 open_lesson_list
@@ -129,59 +141,47 @@ if [ "$ny" -lt 140 ] || [ "$ny" -gt $((cardy - 20)) ]; then
     ny=$((cardy / 2 + 60))
 fi
 echo "a note goes at $nx,$ny (bubble at $card, $(grep "^roll_grid " <<<"$report" | cut -d " " -f 1-4))"
-click_at "$nx" "$ny"
+press_at "$nx" "$ny"
 wait_lesson step convert || fail "placing a note did not complete the step place: $(overlay_line "$report")"
 count=$(sed -n "s/^roll_notes count=//p" <<<"$report")
 [ "$count" = 1 ] || fail "the roll shows $count notes after the placement, not 1"
 
-# The note (a bar long while a lesson places it) is selected first, then double-clicked in its middle (a double-click
-# gives points only to the selected note it lands on)
+# The note (a bar long while a lesson places it) is selected first, with a press on its left part (far enough from
+# the double-click for the two not to count as one gesture), then double-clicked in its middle (a double-click gives
+# points only to the selected note it lands on)
 mx=$((nx + gw * 2))
-click_at "$mx" "$ny"
-sleep 0.6
-xdotool mousemove --window "$w" "$mx" "$ny" sleep 0.4 click --repeat 2 --delay 90 1
-sleep 0.8
+press_at $((mx - gw)) "$ny"
+report_matching "^roll_selection notes=1 " || fail "a press on the note did not select it: $(grep "^roll_selection" <<<"$report")"
+press_at "$mx" "$ny" clicks=2
 wait_lesson step lift || fail "the double-click did not complete the step convert: $(overlay_line "$report")"
 
-# 3. SKIP, BACK and a click beside the bubble
-click_on "$(lesson_button "$report" next)" || fail "the bubble gives no SKIP button"
+# 3. SKIP, BACK and a press beside the bubble
+press_on "$(lesson_button "$report" next)" || fail "the bubble gives no SKIP button"
 wait_lesson step bend || fail "SKIP did not go on to bend: $(overlay_line "$report")"
-click_on "$(lesson_button "$report" back)" || fail "the bubble gives no BACK link on the fourth step"
+press_on "$(lesson_button "$report" back)" || fail "the bubble gives no BACK link on the fourth step"
 wait_lesson step lift || fail "BACK did not return to lift: $(overlay_line "$report")"
-click_at $((cardx - 40)) $((cardy + cardh / 2))
-report=$(window_report)
-[ "$(step_of "$report")" = lift ] || fail "a click beside the bubble moved the lesson: $(overlay_line "$report")"
-count=$(sed -n "s/^roll_notes count=//p" <<<"$report")
-[ "$count" = 2 ] || fail "a click beside the bubble did not reach the roll: $count notes, not 2"
+press_at $((cardx - 40)) $((cardy + cardh / 2))
+report_matching "^roll_notes count=2$" || fail "a press beside the bubble did not reach the roll: $(grep "^roll_notes" <<<"$report") notes, not 2"
+[ "$(step_of "$report")" = lift ] || fail "a press beside the bubble moved the lesson: $(overlay_line "$report")"
 
 # 4. The steps done as a musician does them, SKIP past the others
 skip_to() {
-    click_on "$(lesson_button "$report" next)" || fail "no SKIP button before $1"
+    press_on "$(lesson_button "$report" next)" || fail "no SKIP button before $1"
     wait_lesson step "$1" || fail "SKIP did not reach $1: $(overlay_line "$report")"
 }
 notes() { sed -n "s/^roll_notes count=//p" <<<"$(window_report)"; }
-# A left-button drag from $1,$2 by $3,$4 in small moves, with the key $5 held when given
-drag_by() {
-    local i
-    [ -z "${5:-}" ] || xdotool keydown "$5"
-    xdotool mousemove --window "$w" "$1" "$2" sleep 0.3 mousedown 1 sleep 0.2
-    for i in 1 2 3 4 5 6; do
-        xdotool mousemove --window "$w" $(($1 + $3 * i / 6)) $(($2 + $4 * i / 6)) sleep 0.05
-    done
-    xdotool sleep 0.2 mouseup 1 sleep 0.3
-    [ -z "${5:-}" ] || xdotool keyup "$5"
-}
 
-# The segment under the first note's middle dragged 30 px up lifts it
+# The segment under the first note's middle dragged 30 units up lifts it
 drag_by "$mx" "$ny" 0 -30
-wait_lesson step bend || fail "dragging the note's segment up did not complete lift: $(overlay_line "$report")"
+wait_lesson step bend \
+    || fail "dragging the note's segment up did not complete lift: $(overlay_line "$report") $(grep "^roll_note \|^status_line " <<<"$report")"
 skip_to play
 control key key=space >/dev/null || fail "the control channel took no Space"
 wait_lesson step dup || fail "Space did not complete play: $(overlay_line "$report")"
 control key key=space >/dev/null
 # The note is pressed where its lifted segment now lies
 before=$(notes)
-drag_by "$mx" $((ny - 30)) 0 $((gh * 3)) shift
+drag_by "$mx" $((ny - 30)) 0 $((gh * 3)) modifiers=shift
 wait_lesson step erase \
     || fail "Shift + a drag of the note did not complete dup ($(notes) notes, $before before): $(overlay_line "$report")"
 [ "$(notes)" = $((before + 1)) ] || fail "the Shift drag left $(notes) notes, not $((before + 1))"
@@ -190,27 +190,23 @@ wait_lesson step erase \
 skip_to nav
 ey=$((ny - gh * 6))
 [ "$ey" -gt 140 ] || ey=$((ny + gh * 6))
-xdotool mousemove --window "$w" "$nx" "$ey" sleep 0.3 mousedown 2 sleep 0.2
-for i in 1 2 3 4 5 6; do
-    xdotool mousemove --window "$w" $((nx + 10 * i)) "$ey" sleep 0.05
-done
-xdotool sleep 0.2 mouseup 2 sleep 0.3
+drag_by "$nx" "$ey" 60 0 button=middle
 wait_lesson step zoomx || fail "a middle-button drag did not complete nav: $(overlay_line "$report")"
-click_on "$(lesson_button "$report" back)" || fail "the bubble gives no BACK link on zoomx"
+press_on "$(lesson_button "$report" back)" || fail "the bubble gives no BACK link on zoomx"
 wait_lesson step nav || fail "BACK did not return to nav: $(overlay_line "$report")"
 control wheel id=roll steps=-4 >/dev/null || fail "the control channel turned no wheel over the roll"
 wait_lesson step zoomx || fail "four wheel notches did not complete nav: $(overlay_line "$report")"
 skip_to zoomy
-click_on "$(lesson_button "$report" next)" || fail "no SKIP button on the last step"
+press_on "$(lesson_button "$report" next)" || fail "no SKIP button on the last step"
 wait_lesson done - || fail "SKIP on the last step did not show the done card: $(overlay_line "$report")"
 grep "^lesson_card \|^lesson_button " <<<"$report"
-click_on "$(lesson_button "$report" dismiss)" || fail "the done card gives no DONE"
+press_on "$(lesson_button "$report" dismiss)" || fail "the done card gives no DONE"
 wait_lesson hidden - || fail "DONE did not close the lessons: $(overlay_line "$report")"
 
 # 5. The list's language button opens the language menu with every language's own name; Escape closes it. The
 #    second row starts the Sound lesson, whose "play" Space completes.
 open_lesson_list
-click_on "$(lesson_button "$report" language)" || fail "the lesson list gives no language button"
+press_on "$(lesson_button "$report" language)" || fail "the lesson list gives no language button"
 names=$(control_wait 10 list all=true -- "components~Bahasa Indonesia" | python3 -c "import json, sys
 print('|'.join(c['text'] for c in json.load(sys.stdin)['components'] if c.get('menu_item')))")
 echo "the language menu: $names"
@@ -227,11 +223,11 @@ done
 control key key=space >/dev/null || fail "the control channel took no Space"
 wait_lesson step mpe || fail "Space did not complete the Sound lesson's play: $(overlay_line "$report")"
 control key key=space >/dev/null
-click_on "$(lesson_button "$report" close)" || fail "the Sound lesson's bubble has no close cross"
+press_on "$(lesson_button "$report" close)" || fail "the Sound lesson's bubble has no close cross"
 wait_lesson hidden - || fail "the close cross did not close the Sound lesson: $(overlay_line "$report")"
 
 # 6. What the settings keep
-quit "$w" || fail "the Standalone did not quit cleanly"
+control_quit || fail "the Standalone did not quit cleanly"
 done_bits=$(json lessonsDone)
 seen=$(json tutorialSeen)
 echo "lessonsDone=$done_bits tutorialSeen=$seen"

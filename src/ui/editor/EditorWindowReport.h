@@ -159,7 +159,9 @@ juce::String writeExportReportLines (const VelmoraAudioProcessorEditor& editor, 
     (see RollMenu::lastShownKeyPaths); while the roll shows, one "roll_note" per note (the first 64: id, pitch, start,
     length, pitch points, chop, link group, attached-to key), one "roll_tool_window" per open tool window (tune,
     strum, chop, simplify, pitch_simplify, lfo) followed by a "roll_tool_window_button" per button with a text (its place
-    in the window's coordinates, then the text), one "roll_lane_tab" per lane tab of the expression panel (0
+    in the window's coordinates, then the text), "roll_expression_window" while the Expression window shows (its place,
+    the lane it edits, its page, whether it holds an edit and its lane chip, followed by its buttons as
+    "roll_tool_window_button expression"), one "roll_lane_tab" per lane tab of the expression panel (0
     velocity, 1 pressure, 2 slide, 3 pan, from 4 the CC lanes), "roll_lane_not_heard" (the open lane and its notice)
     while the instrument does not hear the lane the panel shows, and "roll_commands" (transform: the stretch box or
     the lattice shows, adjust_timing: the panel is open; 1 while on). Each line starts with "\n".

@@ -1,11 +1,13 @@
 // The window report's lines about the roll's commands, in the window's coordinates while the roll shows in it: each
 // item the keyboard reaches in the last note or selection menu shown (with the keys that reach it, so that a script
 // picks an item by its label), the notes the roll holds, the tool windows open over it with their buttons, the
-// expression panel's lane tabs and header buttons, the open lane's notice when the instrument does not hear it, and
-// whether the transform (its stretch box or its lattice) and the Adjust Timing panel are on.
+// Expression window with its lane chip, the expression panel's lane tabs and header buttons, the open lane's notice
+// when the instrument does not hear it, and whether the transform (its stretch box or its lattice) and the Adjust
+// Timing panel are on.
 
 #include "ui/editor/EditorWindowReport.h"
 
+#include "model/notes/ExprShapeSettings.h"
 #include "processor/plugin/EditorSide.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/platform/HostVisibleArea.h"
@@ -20,6 +22,7 @@
 #include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollToolWindows.h"
 #include "ui/tools/ChopDialog.h"
+#include "ui/tools/ExpressionToolDialog.h"
 #include "ui/tools/GrooveDialog.h"
 #include "ui/tools/LFODialog.h"
 #include "ui/tools/PitchSimplifyDialog.h"
@@ -106,6 +109,21 @@ juce::String writeRollMenuReportLines (const VelmoraAudioProcessorEditor& editor
               << platform::formatRectangleText (
                      window.getLocalArea (component->getParentComponent(), component->getBounds()));
         addRollPageButtons (lines, name, *component, window);
+    }
+
+    // The Expression window: the lane it edits, the page shown and its lane chip (a click opens the lane menu), with
+    // its buttons
+    if (auto* expression = windows.exprToolWindow.get(); expression != nullptr && expression->isShowing())
+    {
+        const auto target = juce::String (expressionTargetName (expression->getSettings().target)).toLowerCase();
+        lines << "\nroll_expression_window at "
+              << platform::formatRectangleText (
+                     window.getLocalArea (expression->getParentComponent(), expression->getBounds()))
+              << " target=" << target << " page=" << expression->getEditPage()
+              << " edited=" << (expression->edited ? 1 : 0) << " chip "
+              << platform::formatRectangleText (
+                     window.getLocalArea (expression, expression->getLayout().targetChip.toNearestInt()));
+        addRollPageButtons (lines, "expression", *expression, window);
     }
 
     // The expression panel's lane tabs as its last layout placed them: 0 velocity, 1 pressure, 2 slide, 3 pan, then

@@ -5,6 +5,7 @@
 #include <cxxabi.h>
 #include <memory>
 #include <typeinfo>
+#include <vector>
 
 #include "ui/UiNamespace.h"
 
@@ -509,6 +510,19 @@ void TestControlRequests::press (juce::Component& target, const juce::var& reque
     const auto clicks = juce::jlimit (1, 3, request.hasProperty ("clicks") ? (int) request["clicks"] : 1);
     const auto holdMs = juce::jlimit (0, 10000, (int) request["hold_ms"]);
 
+    // A drag: the points the pointer goes through, button down, after the press, the last where it comes up
+    std::vector<juce::Point<float>> dragPath;
+
+    if (request.hasProperty ("to_x") && request.hasProperty ("to_y"))
+    {
+        const auto to =
+            window.getLocalPoint (&target, juce::Point<float> ((float) request["to_x"], (float) request["to_y"]));
+        const auto steps = juce::jlimit (1, 100, request.hasProperty ("steps") ? (int) request["steps"] : 8);
+
+        for (int i = 1; i <= steps; ++i)
+            dragPath.push_back ((local + (to - local) * ((float) i / (float) steps)) * window.getDesktopScaleFactor());
+    }
+
     // As the window system would: the pointer moves onto the point, then each click's button goes down and up; the
     // peer is asked again at each step, since a click may close its window
     struct Click
@@ -518,7 +532,11 @@ void TestControlRequests::press (juce::Component& target, const juce::var& reque
         juce::ModifierKeys mods;
         int buttonFlag;
 
-        bool send (juce::ModifierKeys state) const
+        std::vector<juce::Point<float>> dragPath;
+
+        bool send (juce::ModifierKeys state) const { return sendAt (state, at); }
+
+        bool sendAt (juce::ModifierKeys state, juce::Point<float> point) const
         {
             auto* peer = window != nullptr ? window->getPeer() : nullptr;
 
@@ -526,7 +544,7 @@ void TestControlRequests::press (juce::Component& target, const juce::var& reque
                 return false;
 
             juce::ModifierKeys::currentModifiers = state;
-            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, state,
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, point, state,
                                     juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
                                     juce::Time::currentTimeMillis());
             return true;
@@ -554,9 +572,26 @@ void TestControlRequests::press (juce::Component& target, const juce::var& reque
             send (mods);
             juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
         }
+
+        /** The drag's moves with the button down and its release at the last point, all in this one turn of the
+            message thread, so that no timer (a press-and-hold) comes between the press and the first move. */
+        void dragAndUp() const
+        {
+            for (const auto& point : dragPath)
+                if (! sendAt (mods.withFlags (buttonFlag), point))
+                    break;
+
+            sendAt (mods, dragPath.back());
+            juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
+
+            // The system's pointer rests where the drag ended, as a user's would
+            if (window != nullptr)
+                juce::Desktop::setMousePosition (
+                    window->localPointToGlobal (dragPath.back() / window->getDesktopScaleFactor()).roundToInt());
+        }
     };
 
-    const auto click = std::make_shared<Click> (Click { &peer->getComponent(), at, mods, buttonFlag });
+    const auto click = std::make_shared<Click> (Click { &peer->getComponent(), at, mods, buttonFlag, dragPath });
 
     // The system's pointer goes there first, so that what asks the window system where the pointer is (hover, a
     // menu following the pointer) agrees with the events; they follow once the window has heard of the move
@@ -587,6 +622,13 @@ void TestControlRequests::press (juce::Component& target, const juce::var& reque
 
                                      if (! click->down())
                                      {
+                                         reply (answer);
+                                         return;
+                                     }
+
+                                     if (! click->dragPath.empty())
+                                     {
+                                         click->dragAndUp();
                                          reply (answer);
                                          return;
                                      }

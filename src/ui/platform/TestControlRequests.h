@@ -31,6 +31,10 @@ namespace platform
       press   a click through the window's peer at the component's centre (or at "x", "y" inside it, in its own
               coordinates): the system's pointer moves there, then a button goes down and, "hold_ms" later (0 by default), up
               again, "clicks" times (1 by default); "button" left, right or middle; "modifiers" like "shift+ctrl".
+              With "to_x", "to_y" (its own coordinates) the press is a drag: after the button goes down, the
+              pointer moves there in "steps" even moves (8 by default) with the button and the modifiers held, and
+              the button comes up there, all at once (no timer of the application, such as a press-and-hold, runs
+              between them; the last of "clicks" is the drag, and "hold_ms" does not apply).
               The peer hit-tests the point, so a modal window or a component above takes the click as it would a
               user's: "hit" names the component under the point
       hover   the pointer moves onto the component's centre (or "x", "y") and stays, no button pressed

@@ -48,6 +48,7 @@ bool advancedOpenRemembered = false; ///< the Advanced section's state for the n
 
 ExpressionToolDialog::ExpressionToolDialog()
 {
+    setComponentID ("roll.expression");
     viewState.advancedOpen = advancedOpenRemembered;
     buildControls();
     setCanvasPointsQuietly (shapeCanvas, state.settings.shape);

@@ -119,10 +119,16 @@ struct WheelPad final : juce::Component
 
     void mouseMove (const juce::MouseEvent&) override { ++moves; }
     void mouseDown (const juce::MouseEvent& e) override { downAt = e.position; }
+    void mouseDrag (const juce::MouseEvent& e) override
+    {
+        ++drags;
+        dragShift = e.mods.isShiftDown() && e.mods.isMiddleButtonDown();
+    }
+    void mouseUp (const juce::MouseEvent& e) override { upAt = e.position; }
 
-    juce::Point<float> downAt { -1.0f, -1.0f };
-    int notches = 0, moves = 0;
-    bool shiftHeld = false;
+    juce::Point<float> downAt { -1.0f, -1.0f }, upAt { -1.0f, -1.0f };
+    int notches = 0, moves = 0, drags = 0;
+    bool shiftHeld = false, dragShift = false;
 };
 
 /** A window with a button that counts its clicks, a text editor, a wheel pad and a hidden button. */
@@ -327,6 +333,16 @@ TEST_F (TestControlChannelTest, FindsPressesAndTypesThroughTheWindowsPeer)
     EXPECT_TRUE ((bool) client.request ("{\"op\": \"press\", \"id\": \"dialog.pad\", \"at\": \"spot\"}")["pressed"]);
     EXPECT_EQ (window.pad.downAt, juce::Point<float> (40.0f, 15.0f));
     EXPECT_FALSE ((bool) client.request ("{\"op\": \"press\", \"id\": \"dialog.pad\", \"at\": \"elsewhere\"}")["ok"]);
+    EXPECT_EQ (window.clicks, 2);
+
+    // A drag goes down at the press, moves in its steps with the button and the modifiers held, and comes up at its end
+    EXPECT_TRUE ((bool) client.request (
+        "{\"op\": \"press\", \"id\": \"dialog.pad\", \"x\": 10, \"y\": 10, \"to_x\": 60, "
+        "\"to_y\": 30, \"steps\": 5, \"button\": \"middle\", \"modifiers\": \"shift\"}")["pressed"]);
+    EXPECT_EQ (window.pad.downAt, juce::Point<float> (10.0f, 10.0f));
+    EXPECT_EQ (window.pad.drags, 5);
+    EXPECT_TRUE (window.pad.dragShift);
+    EXPECT_EQ (window.pad.upAt, juce::Point<float> (60.0f, 30.0f));
     EXPECT_EQ (window.clicks, 2);
 
     const auto typed = client.request ("{\"op\": \"type\", \"id\": \"dialog.name\", \"text\": \"Hello\"}");
