@@ -41,7 +41,7 @@ public:
     /** Arms the notice when pending is set (the move left its marker), counting from now. */
     FolderMoveNotice (Hooks hooksToUse, bool pending);
 
-    /** Arms it for the editor: the roll's toast, the editor's covers, and the move's marker (hasFolderMovedNotice). */
+    /** The editor's hooks: a monotonic clock, the cards, panels and lessons that cover it, its roll and its toast. */
     static Hooks hooksFor (VelmoraAudioProcessorEditor& editor);
 
     /** One tick of the window's timer (see above). */
