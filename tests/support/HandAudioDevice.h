@@ -8,13 +8,13 @@
 namespace testsupport
 {
 /** An audio device the test drives by hand at 48 kHz: `inputs` input channels (run feeds the first), one
-    output; it opens whichever of its inputs are asked for.
+    output; it opens whichever of its inputs are asked for. Its type is named `typeName` ("ALSA", "JACK"...).
 */
 class HandDevice : public juce::AudioIODevice
 {
 public:
-    explicit HandDevice (int inputs)
-        : juce::AudioIODevice ("Hand", "Hand")
+    explicit HandDevice (int inputs, const juce::String& typeName = "Hand")
+        : juce::AudioIODevice ("Hand", typeName)
         , numInputs (inputs)
     {
     }
@@ -83,8 +83,8 @@ private:
 class HandDeviceType : public juce::AudioIODeviceType
 {
 public:
-    explicit HandDeviceType (int inputs)
-        : juce::AudioIODeviceType ("Hand")
+    explicit HandDeviceType (int inputs, const juce::String& typeName = "Hand")
+        : juce::AudioIODeviceType (typeName)
         , numInputs (inputs)
     {
     }
@@ -96,7 +96,7 @@ public:
     bool hasSeparateInputsAndOutputs() const override { return false; }
     juce::AudioIODevice* createDevice (const juce::String&, const juce::String&) override
     {
-        return new HandDevice (numInputs);
+        return new HandDevice (numInputs, getTypeName());
     }
 
 private:
@@ -104,12 +104,13 @@ private:
 };
 
 /** A device manager on one hand-driven device with `inputs` inputs, chosen as the input device too, of which
-    the first `openInputs` are open at first.
+    the first `openInputs` are open at first; its device type is named `typeName`.
 */
-inline std::unique_ptr<juce::AudioDeviceManager> makeHandDeviceManager (int inputs, int openInputs)
+inline std::unique_ptr<juce::AudioDeviceManager> makeHandDeviceManager (int inputs, int openInputs,
+                                                                        const juce::String& typeName = "Hand")
 {
     auto manager = std::make_unique<juce::AudioDeviceManager>();
-    manager->addAudioDeviceType (std::make_unique<HandDeviceType> (inputs));
+    manager->addAudioDeviceType (std::make_unique<HandDeviceType> (inputs, typeName));
     manager->initialise (2, 2, nullptr, false);
 
     auto setup = manager->getAudioDeviceSetup();

@@ -146,8 +146,8 @@ juce::String SyncTrace::formatCsv (const std::vector<SyncTraceRecord>& recordsTo
            "1 before_start, 2 past_end\n"
         << "# clock: 0 roll/local, 1 playlist, 2 daw cursor, 3 roll marker, 4 other | hr: 2147483647 = not issued | "
            "stat NaN = unsupported\n"
-        << "# ev_*: cumulative Media Foundation event counts (16-bit, wraps); overlapping seeks cannot be matched to "
-           "one request\n"
+        << "# ev_*: cumulative GStreamer playback event counts (16-bit, wraps); overlapping seeks cannot be matched "
+           "to one request\n"
         << syncTraceColumns << "\n";
 
     for (const auto& record : recordsToWrite)

@@ -177,8 +177,8 @@ std::vector<ReleaseNotesSection> makeBuiltInHighlights()
     sections[0].items = {
         "Microtonal overhaul: exact-ratio tunings, Scala keyboard maps (.kbm), an editable reference pitch, EDO chosen "
         "in the Tuning Snap modal, one-click undoable Retune, and MTS-ESP support.",
-        "MIDI FX builds: Velmora as a MIDI effect - Logic AU MIDI FX, plus VST3 and CLAP (use CLAP in Bitwig to keep "
-        "MPE).",
+        "VST3, LV2 and Standalone: Velmora and Velmora Audio Send for Linux - play the built-in and hosted "
+        "instruments, or send MPE or single-channel MIDI to another track.",
         "Dotted and triplet snap from the status bar, with an Auto density choice for how soon finer lines appear.",
         "Hold X and drag to erase notes; duplicate before a selection by dragging the duplicate button left."
     };

@@ -57,6 +57,14 @@ int middleCOctaveForHost (juce::AudioProcessor::WrapperType type)
 
     return 3;
 }
+
+/** The processor's parts, made once the user's folders are where this version keeps them: the one-time move
+    from the old folder layout runs before any part reads a setting or a file. */
+std::unique_ptr<ProcessorParts> makePartsInCurrentFolders (VelmoraAudioProcessor& owner)
+{
+    runFolderMigrationOnce();
+    return std::make_unique<ProcessorParts> (owner);
+}
 } // namespace
 
 bool VelmoraAudioProcessor::isBitwigHost()
@@ -115,7 +123,7 @@ ProcessorParts::~ProcessorParts() = default;
 //==============================================================================
 VelmoraAudioProcessor::VelmoraAudioProcessor()
     : juce::AudioProcessor (makeBuses())
-    , parts (std::make_unique<ProcessorParts> (*this))
+    , parts (makePartsInCurrentFolders (*this))
 {
     // What the rack asks of the processor.
     parts->rackSet.hostedSynth = &parts->sources->getSynthHost();

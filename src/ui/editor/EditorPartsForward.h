@@ -18,6 +18,7 @@ class EditorDiagnostics;
 struct EditorDialogs;
 struct EditorHeader;
 class EditorMenus;
+class FolderMoveNotice;
 class EditorWindowFrame;
 class HeaderPaintControl;
 class HeaderPainter;

@@ -89,7 +89,8 @@ juce::String writeTriggerRouteReportLines (MidiTriggerDialog& dialog,
 juce::String writeTrackpadReportLines (const VelmoraAudioProcessorEditor& editor, const juce::Component& window);
 
 /** The window report's lines about the start-up news (EditorWindowReportNews.cpp): "startup_news", whether the
-    window's What's New check and its start-up prompt are done and the settings they read and write; "update_banner",
+    window's What's New check and its start-up prompt are done and the settings they read and write; "folder_notice",
+    whether the notice of the start-up folder move waits to show and whether it showed; "update_banner",
     whether it shows, where, and its "Get update" button; and while What's New is open, "whatsnew" (the tab, the
     unseen count, the sync state and the start-up box), one "whatsnew_control" per control (the card, the tabs, the
     close cross, the Close button, the start-up box) and one "whatsnew_version" per release-notes version (expanded

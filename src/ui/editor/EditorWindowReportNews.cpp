@@ -1,8 +1,10 @@
-// The window report's lines about the start-up news: the What's New check and the start-up prompt, the update banner
-// and, while What's New is open, its tab, controls and release-notes rows, in the window's coordinates.
+// The window report's lines about the start-up news: the What's New check and the start-up prompt, the notice of
+// the start-up folder move, the update banner and, while What's New is open, its tab, controls and release-notes
+// rows, in the window's coordinates.
 
 #include "ui/editor/EditorWindowReport.h"
 
+#include "ui/editor/FolderMoveNotice.h"
 #include "ui/editor/StartupNews.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/lessons/news/WhatsNewContents.h"
@@ -35,6 +37,10 @@ juce::String writeNewsReportLines (const VelmoraAudioProcessorEditor& editor, co
           << " last_seen=" << word (settings.getString ("lastSeenWhatsNewVersion"))
           << " on_startup=" << yesNo (settings.getBool ("showWhatsNewOnStartup"))
           << " unseen=" << news.getFeed().countUnseen() << " notes=" << yesNo (news.getFeed().hasReleaseNotes());
+
+    const auto& folderNotice = const_cast<VelmoraAudioProcessorEditor&> (editor).getFolderMoveNotice();
+    lines << "\nfolder_notice pending=" << yesNo (folderNotice.isPending())
+          << " shown=" << yesNo (folderNotice.hasShown());
 
     const auto& banner = news.getBanner();
     lines << "\nupdate_banner shown=" << yesNo (banner.isVisible())

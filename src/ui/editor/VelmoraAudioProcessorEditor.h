@@ -111,6 +111,7 @@ public:
     bool isAnyOverlayShowing() const; ///< true while any overlay card or dialog covers the window
     void showPianoRollPage(); ///< the Piano Roll page, when the roll is not the one showing
     StartupNews& getStartupNews() noexcept; ///< the update banner, What's New, lessons
+    FolderMoveNotice& getFolderMoveNotice() noexcept; ///< the notice of the start-up folder move
     bool isStartupOverlayShowing() const noexcept; ///< What's New is open (false before its part exists)
     ScanAudio& getScanAudio() noexcept; ///< the Scan Audio card and its chooser
     /** The lesson overlay's answers (the roll asks through the RollLink). */

@@ -7,6 +7,7 @@
 #include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/EditorWindowReport.h"
 #include "ui/editor/EditorWindowServices.h"
+#include "ui/editor/FolderMoveNotice.h"
 #include "ui/editor/LessonAnchors.h"
 #include "ui/editor/LoomworkPageBridge.h"
 #include "ui/editor/MidiDeviceNotices.h"
@@ -37,6 +38,7 @@
 #include "ui/roll/scan/RollScanPanel.h"
 
 #include "engine/notes/InstanceSettings.h"
+#include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
 #include "engine/voice/VoiceRoutes.h"
 #include "processor/hosting/SynthHost.h"
@@ -409,6 +411,9 @@ void VelmoraAudioProcessorEditor::addChildrenAndHints()
     };
 
     parts->startupNews = std::make_unique<StartupNews> (*this); // adds the hidden update banner
+    // The first window after a start-up folder move that moved files tells of it (it takes the move's marker)
+    parts->folderMoveNotice =
+        std::make_unique<FolderMoveNotice> (FolderMoveNotice::hooksFor (*this), hasFolderMovedNotice());
     parts->header->synthTabButton.label = "SOUND";
     addChildComponent (parts->header->viewSwitchTip);
     addAndMakeVisible (*parts->header);

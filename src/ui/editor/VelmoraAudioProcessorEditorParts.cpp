@@ -32,6 +32,7 @@ VelmoraAudioProcessorEditor::Page VelmoraAudioProcessorEditor::getCurrentPage() 
 }
 const juce::String& VelmoraAudioProcessorEditor::getSoundName() const noexcept { return parts->soundName; }
 StartupNews& VelmoraAudioProcessorEditor::getStartupNews() noexcept { return *parts->startupNews; }
+FolderMoveNotice& VelmoraAudioProcessorEditor::getFolderMoveNotice() noexcept { return *parts->folderMoveNotice; }
 ScanAudio& VelmoraAudioProcessorEditor::getScanAudio() noexcept { return *parts->scanAudio; }
 LessonAnchors& VelmoraAudioProcessorEditor::getLessonAnchors() noexcept { return *parts->lessonAnchors; }
 const LessonAnchors& VelmoraAudioProcessorEditor::getLessonAnchors() const noexcept { return *parts->lessonAnchors; }

@@ -57,6 +57,7 @@ struct VelmoraAudioProcessorEditor::Parts
     // The performance trace and overlay (after the pages: it reads the roll until it goes)
     std::unique_ptr<EditorDiagnostics> diagnostics;
     std::unique_ptr<StartupNews> startupNews; ///< the update banner, What's New and the lesson start
+    std::unique_ptr<FolderMoveNotice> folderMoveNotice; ///< the notice that the start-up folder move moved files
     std::unique_ptr<ScanAudio> scanAudio; ///< the Scan Audio card and its chooser
 
     // The painted header, its hover and power switch, the Synth Section card

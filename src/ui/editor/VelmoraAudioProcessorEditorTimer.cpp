@@ -46,6 +46,7 @@
 #include "processor/plugin/VoiceInput.h"
 #include "ui/editor/EditorKitRows.h"
 #include "ui/editor/EngineStripRequests.h"
+#include "ui/editor/FolderMoveNotice.h"
 #include "ui/editor/MixerPanelRequests.h"
 #include "ui/editor/PanelWindows.h"
 #include "ui/editor/PendingOpenFiles.h"
@@ -401,6 +402,7 @@ void VelmoraAudioProcessorEditor::TimerSteps::tick()
 
     // The update banner, the feed's one fetch, What's New at start-up and the lesson welcome or Quick Start card
     parts->startupNews->timerTick();
+    parts->folderMoveNotice->timerTick(); // once nothing covers the window: the files the start-up move moved
 
     // The first tick ends once it has adopted a plug-in that was loaded before the window opened.
     if (adoptLoadedPlugin())

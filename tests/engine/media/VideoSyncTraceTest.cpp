@@ -204,6 +204,10 @@ TEST_F (VideoSyncTrace, TheRingKeepsTheLast8192RecordsAndTheFileStartsWithTheNin
                          "discontinuitySlack 0.200");
     EXPECT_EQ (lines[7], "# Velmora 1.2.3");
     EXPECT_EQ (lines[8], "# Linux");
+    // The legend names the media engine that counts the events: GStreamer plays the video here
+    EXPECT_EQ (lines[12], "# ev_*: cumulative GStreamer playback event counts (16-bit, wraps); overlapping seeks "
+                          "cannot be matched to one request");
+    EXPECT_EQ (file.loadFileAsString().indexOf ("Media Foundation"), -1);
     EXPECT_EQ (lines[13], SyncTrace::columnLine());
     EXPECT_TRUE (lines[14].startsWith ("0.000000,0.000000,100.000000,1,0,0,8.000000,120.000,0,")) << lines[14];
 

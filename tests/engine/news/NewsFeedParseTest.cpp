@@ -311,4 +311,12 @@ TEST (BuiltInHighlights, AreThreeSectionsInOrder)
     EXPECT_EQ (sections[1].items.size(), 5);
     EXPECT_EQ (sections[2].items.size(), 3);
     EXPECT_EQ (sections[2].items[0], "SoundFont and Sampler played the Synth sound.");
+
+    // The build's formats, and none it lacks (no CLAP, AU or AAX build here)
+    EXPECT_TRUE (sections[0].items[1].startsWith ("VST3, LV2 and Standalone: ")) << sections[0].items[1];
+
+    for (const auto& section : sections)
+        for (const auto& item : section.items)
+            for (const auto* absent : { "CLAP", "AU ", "AAX", "Logic" })
+                EXPECT_FALSE (item.contains (absent)) << item;
 }

@@ -21,10 +21,11 @@ struct StandaloneEditorFixture : EditorFixture
     testsupport::HandDevice* hand = nullptr;
     int settingsOpened = 0;
 
-    /** Builds the application's side on a device of `inputs` input channels, `openInputs` of them open. */
-    void openStandalone (int inputs, int openInputs)
+    /** Builds the application's side on a device of `inputs` input channels, `openInputs` of them open, of the
+        device type named `typeName`. */
+    void openStandalone (int inputs, int openInputs, const juce::String& typeName = "Hand")
     {
-        devices = testsupport::makeHandDeviceManager (inputs, openInputs);
+        devices = testsupport::makeHandDeviceManager (inputs, openInputs, typeName);
         hand = dynamic_cast<testsupport::HandDevice*> (devices->getCurrentAudioDevice());
         standaloneaudio::setDeviceManager (devices.get());
         standaloneaudio::setAudioSettingsOpener ([this] { ++settingsOpened; });

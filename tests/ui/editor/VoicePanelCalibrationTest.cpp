@@ -7,8 +7,10 @@
 #include "engine/voice/VoiceCalibrator.h"
 #include "engine/voice/VoiceTracker.h"
 #include "processor/plugin/VoiceInput.h"
+#include "support/GlyphAudit.h"
 #include "support/GuiTestHelpers.h"
 #include "ui/editor/EditorTestSupport.h"
+#include "ui/editor/StandaloneEditorTestSupport.h"
 #include "ui/editor/VoiceCommands.h"
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
 #include "ui/widgets/Fonts.h"
@@ -354,5 +356,66 @@ TEST_F (CalibrationFixture, VowelsRedoShowsWhileAHoldRecordsAndOnceOneHasFinishe
     {
         record.setButtonText (juce::String::fromUTF8 (glyph));
         EXPECT_FALSE (textNeedsSymbolFallback (lnf.getTextButtonFont (record, 26), record.getButtonText())) << glyph;
+    }
+}
+
+/** The Standalone's own device, of one device type and then another. */
+struct CalibrationStandalone : editortest::StandaloneEditorFixture
+{
+    void closeStandalone()
+    {
+        standaloneEditor->getVoice().setVoiceInputActive (false);
+        standalone->getVoiceInput().getRecorder().stopCapture();
+        standaloneEditor.reset();
+        standalone.reset();
+        standaloneaudio::setDeviceManager (nullptr);
+        devices.reset();
+    }
+};
+
+TEST_F (CalibrationStandalone, TheAdviceLineNamesTheDeviceTypeAndJackForTheLowestDelay)
+{
+    const struct
+    {
+        const char* type;
+        const char* advice; ///< as the page paints it; empty: no advice
+    } cases[] {
+        { "ALSA", "Measuring Hand through ALSA. JACK gives the lowest delay - change it above." },
+        { "JACK", "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.type);
+        openStandalone (1, 1, c.type);
+        auto panel = std::make_unique<VoiceSettingsComponent> (*standaloneEditor);
+        panel->stopTimer();
+        panel->setSize (640, 850);
+        panel->resized();
+
+        juce::Image image (juce::Image::ARGB, panel->getWidth(), panel->getHeight(), true);
+        testsupport::GlyphRecorder recorder (image);
+        {
+            juce::Graphics g (recorder);
+            panel->paintEntireComponent (g, false);
+        }
+
+        const auto advice = panel->cal().calibration().calibrationInputAdvice();
+        EXPECT_EQ (advice.text, juce::String (c.advice));
+        EXPECT_FALSE (recorder.wrote ("ASIO")) << "this system has no ASIO";
+
+        if (*c.advice != 0)
+        {
+            EXPECT_FALSE (panel->getGeometry().calibHintBounds.isEmpty());
+            EXPECT_TRUE (recorder.wrote (c.advice)) << "the advice line is painted in full";
+            EXPECT_EQ (advice.colour, 0xffeab308u) << "amber";
+        }
+        else
+        {
+            EXPECT_FALSE (recorder.wrote ("gives the lowest delay"));
+        }
+
+        panel.reset(); // before the editor it reads
+        closeStandalone();
     }
 }

@@ -402,3 +402,32 @@ TEST_F (Pads, ALoadedKitPutsItsPadsSamplesIntoTheirSlots)
     EXPECT_EQ (shots().soundLength (1), 0) << "a sample file that is gone loads nothing";
     EXPECT_FALSE (panel->trigSounds().isSampleLoaded (1));
 }
+
+TEST_F (Pads, TheSampleButtonsTipSaysAHitPlaysThePadsSample)
+{
+    const auto panel = open();
+    auto& smp = panel->trig().sampleButton;
+    panel->setVisible (true); // the pointer finds only what shows
+    ASSERT_TRUE (smp.isVisible());
+
+    // What the tooltip window shows with the pointer over the button: the tip of the component under it
+    const auto over = panel->getLocalPoint (&smp, smp.getLocalBounds().getCentre());
+    auto* hovered = panel->getComponentAt (over);
+    ASSERT_EQ (hovered, &smp);
+    auto* tip = dynamic_cast<juce::TooltipClient*> (hovered);
+    ASSERT_NE (tip, nullptr);
+    EXPECT_EQ (tip->getTooltip(), "Assign a one-shot sample to this sound. Stored in the kit; each hit plays it from "
+                                  "Velmora's own output, beside the MIDI note the sound sends to your synth.");
+
+    // And so it does: with a sample dropped on the pad, its hit sounds in the processor's output
+    const auto file = writeWav ("hit.wav", 1, 48000.0, 0.2);
+    const auto pad = centre (panel->getGeometry().padCellBounds[0]);
+    panel->filesDropped ({ file.getFullPathName() }, pad.x, pad.y);
+    ASSERT_GT (shots().soundLength (0), 0);
+    shots().noteHit (0, 127, false);
+    shots().takeRequests();
+    juce::AudioBuffer<float> out (2, 512);
+    out.clear();
+    shots().mix (out);
+    EXPECT_GT (out.getMagnitude (0, 0, 512), 0.1f) << "the hit plays the pad's sample";
+}

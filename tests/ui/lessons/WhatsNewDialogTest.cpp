@@ -1,5 +1,6 @@
 #include "ui/lessons/news/WhatsNewDialog.h"
 #include "engine/news/NewsFeedTestSupport.h"
+#include "support/GlyphAudit.h"
 #include "support/GuiTestHelpers.h"
 #include "ui/lessons/news/NewsDrawing.h"
 #include "ui/lessons/news/NewsLinks.h"
@@ -436,4 +437,23 @@ TEST_F (WhatsNewFixture, NoNewsShowsTheEmptyListAndItemsUnseenCarryTheirMark)
 
     feed->markAllSeen();
     EXPECT_NE (testsupport::paintComponent (news).getPixelAt (3, juce::roundToInt (slot.y + slot.height / 2)), accent);
+}
+
+TEST_F (WhatsNewFixture, TheBuiltInHighlightsNameTheFormatsThisBuildHas)
+{
+    // Before the feed has brought release notes, the Release Notes tab paints the build's own highlights
+    auto dialog = open ("1.0.0", false);
+    juce::Image image (juce::Image::ARGB, dialog->getWidth(), dialog->getHeight(), true);
+    testsupport::GlyphRecorder recorder (image);
+    {
+        juce::Graphics g (recorder);
+        dialog->paintEntireComponent (g, false);
+    }
+
+    EXPECT_TRUE (recorder.wrote ("VST3, LV2 and Standalone")) << "the lead-in of the formats' item";
+    EXPECT_TRUE (recorder.wrote ("for Linux")) << "the formats' item";
+    EXPECT_TRUE (recorder.wrote ("Microtonal overhaul")) << "the list is painted";
+
+    for (const auto* absent : { "CLAP", "Logic", "AU MIDI FX", "AAX" })
+        EXPECT_FALSE (recorder.wrote (absent)) << absent << ": a format this build does not have";
 }

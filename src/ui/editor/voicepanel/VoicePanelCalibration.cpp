@@ -127,7 +127,9 @@ VoicePanelCalibration::Advice VoicePanelCalibration::calibrationInputAdvice() co
         if (name.isEmpty())
             name = device->getName();
 
-        return { "Measuring " + name + ". An ASIO device gives the lowest delay - change it above.", amber };
+        return { "Measuring " + name + " through " + device->getTypeName()
+                     + ". JACK gives the lowest delay - change it above.",
+                 amber };
     }
 
     if (auto* panel = dynamic_cast<VoiceSettingsComponent*> (&ctx.getPanel());

@@ -114,9 +114,8 @@ void VoicePanelTrigTab::setUpSoundEditor()
     deleteSoundButton.setButtonText ("DELETE");
     deleteSoundButton.setTooltip ("Remove this sound and its takes.");
     sampleButton.setButtonText ("SMP");
-    sampleButton.setTooltip (
-        "Assign a one-shot sample to this sound. Stored in the kit; the built-in playback engine "
-        "is the next milestone, so for now the sound fires its MIDI note and your synth plays it.");
+    sampleButton.setTooltip ("Assign a one-shot sample to this sound. Stored in the kit; each hit plays it from "
+                             "Velmora's own output, beside the MIDI note the sound sends to your synth.");
     saveKitButton.setButtonText ("SAVE KIT");
     saveKitButton.setTooltip ("Save the open kit (overwrites it). Right-click: Save as a new kit. Kits carry every "
                               "pad's teaching, settings, samples and take audio.");
