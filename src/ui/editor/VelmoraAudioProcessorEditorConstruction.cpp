@@ -65,6 +65,7 @@
 #include "ui/platform/HostMenuBar.h"
 #include "ui/platform/WindowHooks.h"
 #include "ui/widgets/ConfirmDialog.h"
+#include "ui/widgets/PanelTooltipWindow.h"
 #include "ui/widgets/SafeFontLookAndFeel.h"
 
 #include "ui/UiNamespace.h"
@@ -263,7 +264,7 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (juce::AudioProcessor& 
     startTimerHz (30);
 
     // The controls' tooltips (the synth browser's guides among them) show in one window over the editor
-    parts->tooltipWindow = std::make_unique<juce::TooltipWindow> (this, tooltipDelayMs);
+    parts->tooltipWindow = std::make_unique<PanelTooltipWindow> (*this, tooltipDelayMs, this);
     parts->tooltipWindow->setComponentID ("editor.tooltip");
 
     // Under the standalone wrapper the game controller's polls reach the roll while it shows (an unplugging always),

@@ -1,7 +1,8 @@
 // The window's tooltips with the real pointer on the display: the editor in a window on the desktop, the Sound page's
 // synth browser listing one synth with an MPE guide, and the system's pointer moved onto its row. The window's own
 // tooltip window comes up with the row's guide and the right-click note, painted as the look draws that text, and
-// goes when the pointer leaves the list.
+// goes when the pointer leaves the list. The voice settings window, open beside it with a tooltip window of its own,
+// shows no second copy.
 
 #include "ui/editor/EditorTestSupport.h"
 
@@ -11,6 +12,7 @@
 #include "support/DisplayInputLock.h"
 #include "support/GuiTestHelpers.h"
 #include "ui/editor/SoundPage.h"
+#include "ui/editor/VoiceCommands.h"
 #include "ui/hosting/HostedPluginEditor.h"
 #include "ui/hosting/HostedSynthBrowser.h"
 #include "ui/hosting/SynthBrowserColumns.h"
@@ -97,6 +99,20 @@ TEST_F (EditorTooltip, RestingOnASynthRowShowsItsMpeGuideInTheWindowsTooltip)
     ASSERT_TRUE (testsupport::showInFront (*window));
     ASSERT_TRUE (pumpUntil ([this] { return editor->isShowing(); }));
 
+    // The voice settings window, open beside it, has a tooltip window of its own, for its own controls only
+    editor->getVoice().showVoiceSettingsDialog();
+    ASSERT_NE (editor->getVoice().voicePanelState.voiceSettingsWindow, nullptr);
+    const auto otherTipsShowing = []
+    {
+        int shown = 0;
+
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            if (auto* other = dynamic_cast<juce::TooltipWindow*> (juce::Desktop::getInstance().getComponent (i)))
+                shown += other->isVisible() ? 1 : 0;
+
+        return shown;
+    };
+
     const auto [list, row] = rowOf ("Zorblax");
     ASSERT_NE (list, nullptr) << "no column lists the synth";
     ASSERT_TRUE (list->isShowing());
@@ -123,6 +139,7 @@ TEST_F (EditorTooltip, RestingOnASynthRowShowsItsMpeGuideInTheWindowsTooltip)
     }
     EXPECT_EQ (testsupport::differingPixels (testsupport::paintComponent (*tip), drawn), 0)
         << "the tooltip shows another text";
+    EXPECT_EQ (otherTipsShowing(), 0) << "the synth's guide shows twice";
     EXPECT_TRUE (tip->getBounds().intersects (editor->getLocalArea (list, rowBounds.toNearestInt()).expanded (40)))
         << "the tooltip is not at the pointer";
 
