@@ -596,11 +596,7 @@ void LoomworkActions::runRackStep (double nowMs)
             bend.store (2);
     }
 
-    juce::StringArray skipped;
-    {
-        const juce::ScopedLock sl (processor.getRacks().getRackLock());
-        skipped.swapWith (processor.getRacks().getRackDocument().skippedRackPlugins);
-    }
+    const auto skipped = processor.getRacks().takeSkippedRackPlugins();
 
     if (! skipped.isEmpty() && hooks.showToast)
         hooks.showToast ("Loomwork skipped " + skipped.joinIntoString (", "),

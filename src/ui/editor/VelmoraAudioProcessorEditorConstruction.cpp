@@ -67,12 +67,19 @@
 #include "ui/platform/HostMenuBar.h"
 #include "ui/platform/WindowHooks.h"
 #include "ui/widgets/ConfirmDialog.h"
+#include "ui/widgets/PanelTooltipWindow.h"
 #include "ui/widgets/SafeFontLookAndFeel.h"
 
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
 {
+
+namespace
+{
+/** How long the pointer rests on a control before its tooltip shows. */
+constexpr int tooltipDelayMs = 700;
+} // namespace
 
 /* The Velmora plug-in window: a header across the top and two pages below it, the Piano Roll page (the roll, with
    the docked playlist above it and the mixer panel floating over it) and the Sound page.
@@ -257,6 +264,10 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (juce::AudioProcessor& 
 
     attachTraceKeys (true);
     startTimerHz (30);
+
+    // The controls' tooltips (the synth browser's guides among them) show in one window over the editor
+    parts->tooltipWindow = std::make_unique<PanelTooltipWindow> (*this, tooltipDelayMs, this);
+    parts->tooltipWindow->setComponentID ("editor.tooltip");
 
     // Under the standalone wrapper the game controller's polls reach the roll while it shows (an unplugging always),
     // and the switch's setting starts it

@@ -17,8 +17,10 @@
 #include "ui/editor/VelmoraAudioProcessorEditorParts.h"
 #include "ui/editor/scan/ScanAudio.h"
 #include "ui/lessons/news/WhatsNewDialog.h"
+#include "ui/roll/PianoRollEditorCommands.h"
 #include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollComputerKeyboard.h"
+#include "ui/roll/RollStartupPrompts.h"
 
 #include "engine/notes/InstanceSettings.h"
 #include "engine/settings/AppSettings.h"
@@ -32,6 +34,17 @@
 
 namespace velmora::ui
 {
+
+namespace
+{
+/** A lesson shows (its welcome card, its list or a step), or the start-up lesson of a new user is still to come. */
+bool isLessonRunningOrPending (PianoRollEditor& roll)
+{
+    return roll.getServices().isTutorialActive()
+           || (roll.getCommands().getStartupPrompts().isQuickStartPending()
+               && ! getAppSettings().getBool ("tutorialSeen"));
+}
+} // namespace
 
 // The window holds the keyboard focus until a page's component takes it; on the Piano Roll page its keys go to the
 // roll, as the docked playlist's do (save, undo, redo and the roll's commands).
@@ -100,6 +113,11 @@ void VelmoraAudioProcessorEditor::setEditorView (Page page)
     // A running lesson waits for the page switch in its steps "sound" and "back"
     if (newPage != parts->currentPage)
         parts->pages->roll->pianoRoll.getServices().notifyTutorialAction (newPage == Page::sound ? "sound" : "back");
+
+    // A lesson that takes the user to the Sound page has shown them the switch: its tip is not needed again
+    if (newPage == Page::sound && isLessonRunningOrPending (parts->pages->roll->pianoRoll)
+        && ! settings.getBool ("viewTipDismissed"))
+        settings.setBool ("viewTipDismissed", true);
 
     parts->currentPage = newPage;
 
@@ -172,7 +190,8 @@ void VelmoraAudioProcessorEditor::updateViewSwitchTip()
 {
     const auto switchBounds = parts->header->synthTabButton.getBounds();
     const bool wanted = ! getAppSettings().getBool ("viewTipDismissed") && parts->header->synthTabButton.isVisible()
-                        && switchBounds.getWidth() >= 1 && switchBounds.getHeight() >= 1 && ! isAnyOverlayShowing();
+                        && switchBounds.getWidth() >= 1 && switchBounds.getHeight() >= 1 && ! isAnyOverlayShowing()
+                        && ! parts->pages->roll->pianoRoll.getServices().isTutorialActive();
 
     if (wanted)
     {

@@ -76,6 +76,9 @@ struct VelmoraAudioProcessorEditor::Parts
     juce::SharedResourcePointer<platform::WindowEventPump> windowEventPump;
     bool wheelHookInstalled = false;
 
+    /** The tooltips of the window's controls; made last, so it goes first. */
+    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+
     JUCE_DECLARE_NON_COPYABLE (Parts)
 };
 

@@ -314,8 +314,9 @@ void VelmoraAudioProcessorEditor::TimerSteps::tick()
     if (side.getVoiceInput().routesChanged.exchange (false))
         parts->voice->restoreVoicePanelState();
 
-    // The tip under the page switch appears once nothing covers the window, and hides while something does.
-    const bool busy = editor.isAnyOverlayShowing();
+    // The tip under the page switch appears once nothing covers the window, and hides while something does: a
+    // card or dialog, or the lessons (their welcome card, their list and every step).
+    const bool busy = editor.isAnyOverlayShowing() || parts->pages->roll->pianoRoll.getServices().isTutorialActive();
 
     if (parts->header->viewSwitchTip.isVisible() == busy && ! getAppSettings().getBool ("viewTipDismissed"))
         editor.updateViewSwitchTip();

@@ -168,7 +168,8 @@ bool showIfValueMatches (const juce::var& current, const juce::var& wanted)
     return std::abs ((double) wanted - (double) current) < 1e-9;
 }
 
-ExtensionTooltipHost::ExtensionTooltipHost()
+ExtensionTooltipHost::ExtensionTooltipHost (juce::Component& owner)
+    : window (owner, 450)
 {
     if (&window.getLookAndFeel() != &look)
         window.setLookAndFeel (&look);

@@ -2,6 +2,7 @@
 
 #include "ui/tools/ToolWidgets.h"
 #include "ui/widgets/GlowButton.h"
+#include "ui/widgets/PanelTooltipWindow.h"
 #include "ui/widgets/PitchPointSliderLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -18,11 +19,12 @@ namespace velmora::ui
 /** Shows the hints of an extension window as tooltips in the hint-box look while the window is open. */
 struct ExtensionTooltipHost
 {
-    ExtensionTooltipHost();
+    /** The tooltip window of the owner's controls (on the desktop). */
+    explicit ExtensionTooltipHost (juce::Component& owner);
     ~ExtensionTooltipHost();
 
     VoiceStyle::TipLnF look;
-    juce::TooltipWindow window { nullptr, 450 };
+    PanelTooltipWindow window;
 };
 
 /**
@@ -168,7 +170,7 @@ private:
     int contentHeight = 0;
     std::vector<Tab> tabs;
     int currentTab = 0;
-    ExtensionTooltipHost tooltipHost;
+    ExtensionTooltipHost tooltipHost { *this };
     juce::Colour accentColour;
     bool hasAccent = false, wide = false, hasPrimaryButton = false;
     juce::String status;

@@ -2,6 +2,7 @@
 
 #include "processor/plugin/TriggerRecords.h"
 #include "ui/tools/ToolWidgets.h"
+#include "ui/widgets/PanelTooltipWindow.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -189,7 +190,7 @@ private:
     void updateHoverCursor (juce::Point<float> p);
 
     VoiceStyle::TipLnF tipLook;
-    juce::TooltipWindow tooltipWindow { nullptr, 600 };
+    PanelTooltipWindow tooltipWindow { *this, 600 };
     juce::ComponentDragger dragger;
     TriggerDialogHitAreas hits;
     TriggerDialogPalette palette;

@@ -11,6 +11,12 @@ bool offersRendererChoice (const juce::Component& component)
     auto* peer = top != nullptr ? top->getPeer() : nullptr;
     return peer != nullptr && peer->getAvailableRenderingEngines().size() > 1;
 }
+
+void applyRendererChoice (juce::Component& component, bool software)
+{
+    if (offersRendererChoice (component))
+        component.getTopLevelComponent()->getPeer()->setCurrentRenderingEngine (software ? 0 : 1);
+}
 } // namespace platform
 
 } // namespace velmora::ui

@@ -14,6 +14,11 @@ namespace platform
     a component on no window offers no choice. Message thread only.
 */
 bool offersRendererChoice (const juce::Component& component);
+
+/** Puts the native window that holds the component on the software engine (software) or on its other engine,
+    where it offers a choice; nothing elsewhere. Message thread only.
+*/
+void applyRendererChoice (juce::Component& component, bool software);
 } // namespace platform
 
 } // namespace velmora::ui

@@ -79,11 +79,10 @@ std::unique_ptr<RollQuickStartCard> PianoRollEditor::CanvasSides::makeQuickStart
         if (auto* top = rollPtr->getTopLevelComponent())
             top->repaint();
     };
-    card->offersRendererChoice = [rollPtr] { return platform::offersRendererChoice (*rollPtr); };
     card->rendererChanged = [rollPtr] (bool software)
     {
-        if (platform::offersRendererChoice (*rollPtr))
-            rollPtr->getTopLevelComponent()->getPeer()->setCurrentRenderingEngine (software ? 0 : 1);
+        platform::applyRendererChoice (*rollPtr, software);
+        rollPtr->repaint();
     };
     card->openLessons = [rollPtr] { rollPtr->getCommands().getLessonOverlay().showTutorialLessonList(); };
     card->currentCoverings = [rollPtr] { return quickStartCoveringsOf (*rollPtr); };

@@ -5,7 +5,6 @@
 #include "engine/settings/ThemeManager.h"
 #include "engine/tuning/NoteNames.h"
 #include "model/platform/BuildInfo.h"
-#include "model/platform/NotAvailableHere.h"
 #include "processor/plugin/RollHost.h"
 #include "ui/platform/GamepadManager.h"
 #include "ui/platform/RendererChoice.h"
@@ -176,18 +175,17 @@ void RollPreferences::drawGeneralPage (PreferencesPageContext& c)
         c.addElement (hit, {}, [this] { canvasSide.toggleFullscreen(); });
     }
 
-    // Where the window offers one rendering engine (the X11 peer), there is nothing to switch: the row shows why
-    // and takes no press
+    // The compatibility renderer draws the grid and the other cached pictures afresh on every frame; where the
+    // window has a second rendering engine (not the X11 peer, which has the software one only) the switch also
+    // moves the window between them
     c.y += c.rowGap;
-
-    if (platform::offersRendererChoice (canvasSide.getPreferencesOwner()))
-        prefsToggleRow (c, "Compatibility renderer (GDI)", {},
-                        "Leave OFF. Only enable if you see stutter or visual glitches.", "useSoftwareRenderer",
-                        prefsAmber);
-    else
-        c.drawToggleRow ("Compatibility renderer (GDI)", juce::String ("(") + model::platform::notAvailableHere + ")",
-                         "This window draws with one software renderer; there is no other to switch to.", false,
-                         prefsAmber);
+    prefsToggleRow (c, "Compatibility renderer (GDI)", {},
+                    "Leave OFF. Only enable if you see stutter or visual glitches.", "useSoftwareRenderer", prefsAmber,
+                    [&owner = canvasSide.getPreferencesOwner()] (bool software)
+                    {
+                        platform::applyRendererChoice (owner, software);
+                        owner.repaint();
+                    });
 
     // Per-note bends: only the CLAP build inside Bitwig Studio shows it
     if (auto* host = canvasSide.getPreferencesRollHost(); host != nullptr && host->preferences().hasPerNoteBendsRow())

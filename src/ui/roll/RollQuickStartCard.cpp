@@ -2,7 +2,6 @@
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
-#include "model/platform/NotAvailableHere.h"
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollHeaderStripPresses.h"
@@ -534,14 +533,8 @@ void RollQuickStartCard::drawFooter (juce::Graphics& g) const
         g.setColour (separator);
         g.fillRect (
             juce::Rectangle<float> (card.getX() + 16.0f, layout.footerY + 36.0f, card.getWidth() - 32.0f, 1.0f));
-        if (offersRendererChoice != nullptr && offersRendererChoice())
-            drawCheckbox (layout.rendererBox, settings.getBool ("useSoftwareRenderer"),
-                          "Compatibility renderer - slower, fixes rare display glitches", card.getWidth() - 60.0f);
-        else
-            drawCheckbox (layout.rendererBox, false,
-                          juce::String ("Compatibility renderer - ") + model::platform::notAvailableHere
-                              + " (this window has one renderer)",
-                          card.getWidth() - 60.0f);
+        drawCheckbox (layout.rendererBox, settings.getBool ("useSoftwareRenderer"),
+                      "Compatibility renderer - slower, fixes rare display glitches", card.getWidth() - 60.0f);
     }
 }
 
@@ -616,7 +609,7 @@ bool RollQuickStartCard::pressCard (juce::Point<float> p)
     {
         compatibilityRowOpen = ! compatibilityRowOpen;
     }
-    else if (l.rendererRow.contains (p) && offersRendererChoice != nullptr && offersRendererChoice())
+    else if (l.rendererRow.contains (p))
     {
         const bool software = ! settings.getBool ("useSoftwareRenderer");
         settings.setBool ("useSoftwareRenderer", software);

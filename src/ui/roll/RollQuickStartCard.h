@@ -43,9 +43,8 @@ public:
     /** What the card asks of the roll beyond its context (an empty hook is skipped). */
     std::function<void (int percent)> setUiScalePercent; ///< PianoRollEditor::setUiScalePercent
     std::function<void()> themeChanged; ///< repaint the roll and its top-level window
-    std::function<void (bool software)> rendererChanged; ///< the top-level window's rendering engine
-    /** Whether the window offers an engine to switch to; without one the renderer row says so and takes no press. */
-    std::function<bool()> offersRendererChoice;
+    /** The compatibility renderer was switched: the top-level window's rendering engine, where it has two. */
+    std::function<void (bool software)> rendererChanged;
     std::function<void()> pressedInside; ///< keyboard focus and the roll's animation timer
     std::function<void()> openLessons; ///< the lesson list (PianoRollEditor::LessonOverlay::showTutorialLessonList)
 

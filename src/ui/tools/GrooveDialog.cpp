@@ -6,6 +6,7 @@
 #include "ui/tools/ToolWindowFrame.h"
 #include "ui/widgets/DrawingHelpers.h"
 #include "ui/widgets/Fonts.h"
+#include "ui/widgets/PanelTooltipWindow.h"
 
 #include <cmath>
 
@@ -70,7 +71,7 @@ GrooveDialog::GrooveDialog()
     : history (Values {})
 {
     setWantsKeyboardFocus (true);
-    tooltipWindow = std::make_unique<juce::TooltipWindow> (this, 450);
+    tooltipWindow = std::make_unique<PanelTooltipWindow> (*this, 450, this);
     tooltipWindow->setLookAndFeel (&tipLook);
     layOut (520.0f, 286.0f);
 }

@@ -5,6 +5,7 @@
 #include "engine/settings/ThemeManager.h"
 #include "ui/tools/ToolWindowFrame.h"
 #include "ui/widgets/Fonts.h"
+#include "ui/widgets/PanelTooltipWindow.h"
 #include "ui/widgets/ThemeAccent.h"
 
 #include <cmath>
@@ -67,7 +68,7 @@ QuantizeDialog::QuantizeDialog()
     : history (QuantizeSettings {})
 {
     setWantsKeyboardFocus (true);
-    tooltipWindow = std::make_unique<juce::TooltipWindow> (this, 450);
+    tooltipWindow = std::make_unique<PanelTooltipWindow> (*this, 450, this);
     tooltipWindow->setLookAndFeel (&tipLook);
     forceWindowFields();
     layOut (568.0f, 300.0f);

@@ -1,3 +1,5 @@
+#include "support/GlyphAudit.h"
+#include "support/GuiTestHelpers.h"
 #include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/EditorWindowFrame.h"
@@ -7,6 +9,7 @@
 #include "ui/editor/RollPage.h"
 #include "ui/editor/SoundPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
+#include "ui/lessons/TutorialOverlay.h"
 #include "ui/roll/RollContext.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollToast.h"
@@ -428,6 +431,85 @@ TEST_F (EditorShell, ViewSwitchTipPointsAtTheSwitchUntilDismissed)
     EXPECT_TRUE (getAppSettings().getBool ("viewTipDismissed"));
     editor->setSize (1400, 850);
     EXPECT_FALSE (tip.isVisible());
+}
+
+TEST_F (EditorShell, ViewSwitchTipStepsAsideForTheLessonsAndALessonThatVisitsTheSoundPageDismissesIt)
+{
+    getAppSettings().scale().setUiScalePercent (100);
+    getAppSettings().setBool ("tutorialSeen", true); // no start-up lesson waits
+    editor->setSize (1400, 850);
+    auto& lessons = editor->getPianoRoll().getCommands().getLessonOverlay();
+    auto& viewSwitch = headerChild<SynthTabButton>();
+
+    // What the window shows: whether its paint writes the tip's words
+    const auto tipShows = [this]
+    {
+        juce::Image image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
+        testsupport::GlyphRecorder recorder (image);
+        juce::Graphics g (recorder);
+        editor->paintEntireComponent (g, false);
+        return recorder.wrote (ViewSwitchTip::getText());
+    };
+    // The user's press on the page switch
+    const auto pressSwitch = [&viewSwitch]
+    {
+        const auto centre = viewSwitch.getLocalBounds().getCentre().toFloat();
+        viewSwitch.mouseDown (testsupport::mouseEventAt (viewSwitch, centre));
+        viewSwitch.mouseUp (testsupport::mouseEventAt (viewSwitch, centre));
+    };
+
+    editor->runTimerTick();
+    ASSERT_TRUE (tipShows());
+
+    // The welcome card, the lesson list and every step of a lesson: no tip over them; it comes back after them
+    struct Case
+    {
+        const char* what;
+        std::function<void()> open;
+    };
+
+    const Case cases[] = {
+        { "the welcome card", [&] { lessons.showTutorialWelcome (false); } },
+        { "the lesson list", [&] { lessons.showTutorialLessonList(); } },
+        { "a lesson's first step", [&] { lessons.startTutorialChapter (0); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        c.open();
+        editor->runTimerTick();
+        EXPECT_FALSE (tipShows()) << c.what;
+
+        auto* overlay = lessons.getTutorialOverlay();
+        ASSERT_NE (overlay, nullptr) << c.what;
+
+        for (int step = 0; step < 6 && overlay->getCurrentStep() != nullptr && ! overlay->lessonDone; ++step)
+        {
+            overlay->advance();
+            editor->runTimerTick();
+            EXPECT_FALSE (tipShows()) << c.what << ", step " << step + 2;
+        }
+
+        overlay->stop (false);
+        editor->runTimerTick();
+        EXPECT_TRUE (tipShows()) << "after " << c.what;
+    }
+
+    // Without a lesson the Sound page keeps the tip; a lesson that takes the user there dismisses it for good
+    pressSwitch();
+    pressSwitch();
+    ASSERT_FALSE (getAppSettings().getBool ("viewTipDismissed"));
+    EXPECT_TRUE (tipShows());
+
+    lessons.startTutorialChapter (0);
+    pressSwitch();
+    EXPECT_TRUE (getAppSettings().getBool ("viewTipDismissed"));
+    EXPECT_TRUE ((bool) juce::JSON::parse (getAppSettings().getSettingsFile()).getProperty ("viewTipDismissed", false))
+        << "saved";
+    lessons.getTutorialOverlay()->stop (false);
+    pressSwitch();
+    editor->runTimerTick();
+    EXPECT_FALSE (tipShows());
 }
 
 TEST_F (EditorShell, NarrowingTheWindowDropsHeaderElementsInTheirFixedOrder)

@@ -162,3 +162,35 @@ TEST_F (LoomworkRackStep, ChoosingTheMainSynthOpensTheSynthPickerOnTheRackPage)
     EXPECT_TRUE (page().getParamPicker().isVisible());
     EXPECT_EQ (page().getParamPicker().getTitle(), "Choose a synth for Loomwork");
 }
+
+namespace
+{
+struct LoomworkSkippedNotice : editortest::RackEditorFixture
+{
+};
+
+// A Scrivet whose rack names a synth that closed the app the last time it loaded opens without it, and the window
+// says so once, in a toast
+TEST_F (LoomworkSkippedNotice, AScrivetWhoseRackSynthClosedTheAppLastTimeOpensWithoutItAndSaysSoOnce)
+{
+    factory.crashed.add ("Recorder");
+    const auto plugin = racktest::describe ("Recorder")
+                            .createXml()
+                            ->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+    const auto root = juce::parseXML ("<Velmora><Loomwork on=\"1\"><Layer i=\"2\" copies=\"1\" zlo=\"0\" zhi=\"127\" "
+                                      "gain=\"1.0\" out=\"0\" share=\"-1\">"
+                                      + plugin + "</Layer></Loomwork></Velmora>");
+    ASSERT_NE (root, nullptr);
+    processor.loadRackState (*root);
+
+    for (int i = 0; i < 5; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+
+    editor->runTimerTick();
+    editor->runTimerTick();
+    EXPECT_EQ (toasts, juce::StringArray ("Loomwork skipped Recorder|It closed Velmora the last time it loaded, so "
+                                          "this scrivet opened without it (it is kept in the rack - saving is safe). "
+                                          "Reopen the scrivet, or load it again, to retry."));
+    EXPECT_FALSE (processor.getRacks().getRackDocument().layers[2].inUse);
+}
+} // namespace

@@ -5,10 +5,13 @@
 #include "support/ScopedMiddleC.h"
 #include "support/TestSupport.h"
 #include "ui/platform/RendererChoice.h"
+#include "ui/roll/RollGridCache.h"
 #include "ui/roll/RollKeys.h"
 #include "ui/roll/RollOpenPanels.h"
+#include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPreferencesRows.h"
 #include "ui/roll/RollToast.h"
+#include "ui/roll/RollViewMoves.h"
 
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
@@ -101,6 +104,15 @@ protected:
     {
         const auto parsed = juce::JSON::parse (getAppSettings().getSettingsFile());
         return parsed.getProperty (key, {});
+    }
+
+    const PreferencesElement* findSetting (const juce::String& key)
+    {
+        for (const auto& e : roll.getPanels().getPreferences().getLayout().elements)
+            if (e.settingKey == key)
+                return &e;
+
+        return nullptr;
     }
 
     const PreferencesElement* findLabel (const juce::String& label)
@@ -221,30 +233,70 @@ TEST_F (RollPreferencesTest, EveryRowPressSavesItsSetting)
     for (const auto& key : seen)
         EXPECT_EQ (changed.count (key), 1u) << key;
 
-    // One rendering engine on this window: the renderer row says so and takes no press
+    // The renderer row switches its setting on this window too, which has one rendering engine: the setting there
+    // decides only whether the roll keeps its grid as a picture
     EXPECT_FALSE (velmora::ui::platform::offersRendererChoice (roll));
-    EXPECT_EQ (seen.count ("useSoftwareRenderer"), 0u);
-    bool saidWhy = false;
 
-    for (int page = 0; page < 6 && ! saidWhy; ++page)
-    {
-        showPage (page);
-        saidWhy = paint()->wrote ("(not available here)");
-    }
-
-    EXPECT_TRUE (saidWhy);
-
-    for (const char* key :
-         { "navBarVisible",   "showStatusHints",      "usageTelemetryEnabled", "holdEraseHover",
-           "gamepadEnabled",  "segmentHoldWholeNote", "autoExpandTimeline",    "transposeFollow",
-           "middleC",         "pitchLabelsCents",     "previewOnArrows",       "previewsToMidiOut",
-           "previewsOnCh16",  "noteStrikeAnim",       "headerScopeShown",      "nativePlayback",
-           "autosaveEnabled", "autosaveIntervalMin",  "autosaveKeep",          "autosaveNextToScrivet" })
+    for (const char* key : { "navBarVisible",        "showStatusHints", "usageTelemetryEnabled", "holdEraseHover",
+                             "useSoftwareRenderer",  "gamepadEnabled",  "segmentHoldWholeNote",  "autoExpandTimeline",
+                             "transposeFollow",      "middleC",         "pitchLabelsCents",      "previewOnArrows",
+                             "previewsToMidiOut",    "previewsOnCh16",  "noteStrikeAnim",        "headerScopeShown",
+                             "nativePlayback",       "autosaveEnabled", "autosaveIntervalMin",   "autosaveKeep",
+                             "autosaveNextToScrivet" })
         EXPECT_EQ (seen.count (key), 1u) << key;
 
     // The audio thread's copies follow the two routing rows
     EXPECT_EQ (host.routedToMidiOut, getAppSettings().getInt ("previewsToMidiOut"));
     EXPECT_EQ (host.routedCh16, getAppSettings().getBool ("previewsOnCh16"));
+}
+
+TEST_F (RollPreferencesTest, TheRendererRowClearsASavedCompatibilityRendererAndTheGridCacheFollowsIt)
+{
+    // A settings file that turned the compatibility renderer on, on a window with one rendering engine
+    getAppSettings().setBool ("useSoftwareRenderer", true);
+    double clockMs = 0.0;
+    auto& cache = roll.getPaintPass().getGrid().getCache();
+    cache.setClock ([&clockMs] { return clockMs; });
+    const auto frames = [&] (int count)
+    {
+        for (int frame = 0; frame < count; ++frame)
+        {
+            clockMs += 500.0;
+            paint();
+        }
+    };
+
+    const PreferencesElement* row = nullptr;
+
+    for (int page = 0; page < 6 && row == nullptr; ++page)
+    {
+        showPage (page);
+        row = findSetting ("useSoftwareRenderer");
+    }
+
+    ASSERT_NE (row, nullptr) << "no page shows the renderer row";
+    const auto rowCentre = row->area.getCentre();
+    frames (3);
+    EXPECT_EQ (cache.getRenderCount(), 0) << "the compatibility renderer keeps no grid picture";
+    EXPECT_FALSE (cache.getImage().isValid());
+
+    // The press turns it off, in the file too: the grid is kept as a picture once it has settled
+    press (rowCentre);
+    EXPECT_FALSE (getAppSettings().getBool ("useSoftwareRenderer"));
+    EXPECT_EQ (savedValue ("useSoftwareRenderer"), juce::var (false));
+    frames (3);
+    EXPECT_EQ (cache.getRenderCount(), 1);
+    EXPECT_TRUE (cache.getImage().isValid());
+
+    // On again: the grid is drawn afresh, whatever changes, and no picture is made
+    paint();
+    row = findSetting ("useSoftwareRenderer");
+    ASSERT_NE (row, nullptr);
+    press (row->area.getCentre());
+    EXPECT_TRUE (getAppSettings().getBool ("useSoftwareRenderer"));
+    roll.getViewMoves().setView (2.0f, 40.0f, 8.0f, 5.12f);
+    frames (3);
+    EXPECT_EQ (cache.getRenderCount(), 1);
 }
 
 TEST_F (RollPreferencesTest, ChoicesStoreTheirValuesAndLightTheStoredOne)

@@ -255,22 +255,18 @@ TEST_F (RollQuickStartCardTest, PressesOnTheCardActInTheirOrderAndAPressBesideIt
     EXPECT_EQ (getThemeManager().getCurrentThemeIndex(), 0);
     paint();
 
-    // The renderer row only takes presses while open. On a window with one rendering engine (this one) it says
-    // so and stores nothing; where there is a choice it stores the setting and switches the engine
+    // The renderer row only takes presses while open. A press flips the setting and tells the window, which moves
+    // to the software engine where it has a second one (this window has the software one only, and keeps it)
     EXPECT_TRUE (layout().rendererRow.isEmpty());
     pressArea (layout().lagLink);
     EXPECT_TRUE (card().isCompatibilityRowOpen());
-    ASSERT_NE (card().offersRendererChoice, nullptr);
-    EXPECT_FALSE (card().offersRendererChoice());
-    EXPECT_TRUE (paint()->wrote ("Compatibility renderer - not available here (this window has one renderer)"));
-    pressArea (layout().rendererRow);
-    EXPECT_FALSE (settings.getBool ("useSoftwareRenderer"));
-
-    const auto shownChoice = card().offersRendererChoice;
     std::vector<bool> switched;
-    card().offersRendererChoice = [] { return true; };
     const auto switchEngine = card().rendererChanged;
-    card().rendererChanged = [&switched] (bool software) { switched.push_back (software); };
+    card().rendererChanged = [&switched, switchEngine] (bool software)
+    {
+        switched.push_back (software);
+        switchEngine (software);
+    };
     const auto glyphs = paint();
     EXPECT_TRUE (glyphs->wrote ("Compatibility renderer - slower, fixes rare display glitches"));
     pressArea (layout().rendererRow);
@@ -278,7 +274,6 @@ TEST_F (RollQuickStartCardTest, PressesOnTheCardActInTheirOrderAndAPressBesideIt
     pressArea (layout().rendererRow);
     EXPECT_FALSE (settings.getBool ("useSoftwareRenderer"));
     EXPECT_EQ (switched, (std::vector<bool> { true, false }));
-    card().offersRendererChoice = shownChoice;
     card().rendererChanged = switchEngine;
 
     // ASK THE DOCS opens the address in the browser and keeps the card; only web addresses open

@@ -19,6 +19,7 @@
 #include "ui/editor/voicepanel/VoicePanelTrigTab.h"
 #include "ui/voice/panel/GlyphButton.h"
 #include "ui/voice/panel/VoiceLnF.h"
+#include "ui/widgets/PanelTooltipWindow.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -267,7 +268,7 @@ private:
     VelmoraAudioProcessorEditor* editor;
     float uiScale = 1.0f;
     VoiceLnF voiceLnF;
-    juce::TooltipWindow tooltipWindow { nullptr, 500 };
+    PanelTooltipWindow tooltipWindow { *this, 500 };
     int currentTab = 1;
     int audioCardMode = 0, pitchCardMode = 0;
 

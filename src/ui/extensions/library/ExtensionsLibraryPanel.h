@@ -104,7 +104,7 @@ public:
     void filesDropped (const juce::StringArray& files, int x, int y) override;
 
 private:
-    ExtensionTooltipHost tooltipHost;
+    ExtensionTooltipHost tooltipHost { *this };
     juce::TextEditor searchField;
     ViewToggle viewToggle;
     PillRow starFilter { { "All", juce::String::fromUTF8 ("\xe2\x98\x85 Starred") }, 0 };
