@@ -93,7 +93,9 @@ roll_view || fail "the window report tells nothing of the roll's view"
 
 # 1. The start-up shows the lessons, once its delay has passed: their close cross closes them; then the [?] path to
 #    the lesson list
-wait_lesson "welcome|step|list" - || fail "the start-up showed no lesson card: $(overlay_line "$report")"
+# (the card's buttons are placed by its first paint, which may come a report after the overlay shows)
+report_matching '\A(?=[\s\S]*^lesson_overlay mode=(?:welcome|step|list) )(?=[\s\S]*^lesson_button close )' \
+    || fail "the start-up showed no lesson card with its close cross: $(grep "^lesson_" <<<"$report")"
 overlay_line "$report"
 echo "the start-up showed the lessons ($(mode_of "$report")): their close cross closes them"
 press_on "$(lesson_button "$report" close)" || fail "the start-up's lesson card has no close cross"
