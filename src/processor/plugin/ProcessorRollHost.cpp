@@ -181,7 +181,8 @@ void ProcessorRollOutput::setPressureAsPolyAftertouch (bool poly)
 
 bool ProcessorRollOutput::isOutputEnabled() const { return processor.isOutputEnabled(); }
 
-void ProcessorRollOutput::setSoloCount (int count) { processor.getNoteEngine().soloCount.store (count); }
+// The engine looks again at what should sound: a note whose start has passed plays from here once it is heard
+void ProcessorRollOutput::setSoloCount (int count) { processor.setSoloCount (count, true); }
 
 bool ProcessorRollRecording::pushRecordedNote (const NoteData& note)
 {

@@ -166,7 +166,8 @@ public:
     /** The processor's output switch is on. */
     virtual bool isOutputEnabled() const { return true; }
 
-    /** Tells the note engine how many notes are soloed (from 1 on, only soloed notes play). */
+    /** Tells the note engine how many notes are soloed (from 1 on, only soloed notes play); the engine then looks
+        again at which notes sound, so a note that a solo or an unsolo lets through sounds from there on. */
     virtual void setSoloCount (int) {}
 };
 
