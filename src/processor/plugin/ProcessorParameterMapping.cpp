@@ -162,12 +162,49 @@ void ProcessorParameterMapping::slotValueChanged (int slot, float value) noexcep
         return;
     }
 
+    if (applyFromAnotherThread (slot, value))
+        return;
+
     pendingValue[(size_t) slot].store (value, std::memory_order_relaxed);
     pendingMask[(size_t) slot / 64].fetch_or (std::uint64_t (1) << (slot % 64), std::memory_order_release);
 }
 
+bool ProcessorParameterMapping::applyFromAnotherThread (int slotIndex, float v) noexcept
+{
+    const auto* slot = slotAt (slotIndex);
+
+    if (slot == nullptr)
+        return true;
+
+    const auto binding = slot->getBinding();
+
+    if (binding.macroIndex >= 0)
+        return false;
+
+    if (binding.mappedIndex == MappableParameter::effectMix)
+    {
+        if (juce::isPositiveAndBelow (binding.fxSlot, FxChain::numSlots))
+            links.fxChain.getSlot (binding.fxSlot).mix.store (clamp01 (v));
+
+        return true;
+    }
+
+    if (binding.mappedIndex < 0)
+        return true;
+
+    if (binding.fxSlot >= 0 || links.synthHost.isPluginReady())
+        return false;
+
+    if (links.builtInInstrumentSelected && links.builtInInstrumentSelected())
+        applyToBuiltInSynth (binding.mappedIndex, v, false);
+
+    return true;
+}
+
 void ProcessorParameterMapping::applyPendingValues()
 {
+    links.synth.takeAutomatedSettings();
+
     for (size_t word = 0; word < pendingMask.size(); ++word)
     {
         auto bits = pendingMask[word].exchange (0, std::memory_order_acquire);
@@ -221,10 +258,15 @@ void ProcessorParameterMapping::applyMappedParameterValue (int slotIndex, float 
     if (binding.fxSlot < 0)
     {
         if (auto* plugin = hostedPlugin())
+        {
             setPluginValue (*plugin, binding.mappedIndex, v);
+
+            if (links.forwardToCopies)
+                links.forwardToCopies (binding.mappedIndex, v);
+        }
         else if (links.builtInInstrumentSelected && links.builtInInstrumentSelected())
         {
-            applyToBuiltInSynth (binding.mappedIndex, v);
+            applyToBuiltInSynth (binding.mappedIndex, v, true);
         }
 
         return;
@@ -237,70 +279,93 @@ void ProcessorParameterMapping::applyMappedParameterValue (int slotIndex, float 
     }
 }
 
-void ProcessorParameterMapping::applyToBuiltInSynth (int index, float value)
+void ProcessorParameterMapping::applyToBuiltInSynth (int index, float value, bool messageThread) noexcept
 {
-    auto& synth = links.synth;
+    using Setting = BuiltInSynthEngine::AutomatedSetting;
     const double v = clamp01 (value);
+    auto setting = Setting::cutoff;
+    double target = 0.0;
 
     switch (index)
     {
         case 0:
-            synth.setFilterCutoff (20.0 * std::pow (1000.0, v));
+            target = 20.0 * std::pow (1000.0, v);
             break;
         case 1:
-            synth.setFilterResonance (v);
+            setting = Setting::resonance;
+            target = v;
             break;
         case 2:
-            synth.setAttack (v * v * 32.0);
+            setting = Setting::attack;
+            target = v * v * 32.0;
             break;
         case 3:
-            synth.setDecay (v * v * 32.0);
+            setting = Setting::decay;
+            target = v * v * 32.0;
             break;
         case 4:
-            synth.setSustain (v);
+            setting = Setting::sustain;
+            target = v;
             break;
         case 5:
-            synth.setRelease (v * v * 32.0);
+            setting = Setting::release;
+            target = v * v * 32.0;
             break;
         case 6:
-            synth.oscillators().setUnisonDetune (v * 100.0, 0);
+            setting = Setting::unisonDetuneA;
+            target = v * 100.0;
             break;
         case 7:
-            synth.setLevelDb ((float) (v * 66.0 - 60.0));
+            setting = Setting::levelDb;
+            target = v * 66.0 - 60.0;
             break;
         case 8:
         case 9:
         case 10:
         case 11:
-            synth.setMacroValue (index - 8, v);
+            setting = (Setting) ((int) Setting::macro1 + index - 8);
+            target = v;
             break;
         case 12:
-            synth.setGlide (v * v * 2.0);
+            setting = Setting::glide;
+            target = v * v * 2.0;
             break;
         case 13:
-            synth.setFilterEnvAmount ((2.0 * v - 1.0) * 4.0);
+            setting = Setting::filterEnvAmount;
+            target = (2.0 * v - 1.0) * 4.0;
             break;
         case 14:
-            synth.setFilterEnvAttack (v * v * 4.0);
+            setting = Setting::filterEnvAttack;
+            target = v * v * 4.0;
             break;
         case 15:
-            synth.setFilterEnvDecay (v * v * 4.0);
+            setting = Setting::filterEnvDecay;
+            target = v * v * 4.0;
             break;
         case 16:
-            synth.setFilterEnvSustain (v);
+            setting = Setting::filterEnvSustain;
+            target = v;
             break;
         case 17:
-            synth.setFilterEnvRelease (v * v * 4.0);
+            setting = Setting::filterEnvRelease;
+            target = v * v * 4.0;
             break;
         case 18:
-            synth.setVelocityAmount (v);
+            setting = Setting::velocityAmount;
+            target = v;
             break;
         case 19:
-            synth.setVelocityToCutoff (v * 3.0);
+            setting = Setting::velocityToCutoff;
+            target = v * 3.0;
             break;
         default:
-            break;
+            return;
     }
+
+    if (messageThread)
+        links.synth.setAutomatedSetting (setting, target);
+    else
+        links.synth.automate (setting, target);
 }
 
 void ProcessorParameterMapping::applyMacro (const SynthMacroSlot::Resolved& macro, float v)

@@ -79,9 +79,12 @@ struct SynthMacroSlot
     the host's thread (a host reads the parameters back the moment its restore returns). The edit lock and the
     macros' lock are only ever held around the tables, never while a host or a plug-in is called (a macro's targets
     are resolved and set from copies), and the audio thread takes neither. A slot's value may change on any thread: on
-    the message thread it goes to its target at once; from another thread (the host's automation on the audio
-    thread) it is queued in an atomic slot and applied by the message thread's next pass, so the built-in synth
-    keeps its one writer and no plug-in is touched from the audio thread.
+    the message thread it goes to its target at once. From another thread (the host's automation on the audio
+    thread, or from its own thread in an offline render that may run no message loop at all) a setting of the
+    built-in synth and an effect slot's mix take it at once as well, without a lock or an allocation: every value a
+    host sends block by block is heard in its block. A parameter of a plug-in and a macro's targets are queued in an
+    atomic slot and applied by the message thread's next pass, so that no plug-in is touched from there while the
+    message thread may be replacing it.
 */
 class ProcessorParameterMapping : private juce::Timer
 {
@@ -97,6 +100,8 @@ public:
         BuiltInSynthEngine& synth;
         std::function<bool()> builtInInstrumentSelected; ///< the instrument source is not the hosted plug-in
         std::function<void()> notifyHost; ///< parameter info changed
+        /** After a parameter of the hosted instrument was set: the rack hands it on to its copies of it. */
+        std::function<void (int index, float value)> forwardToCopies;
     };
 
     explicit ProcessorParameterMapping (Links linksToUse);
@@ -106,7 +111,8 @@ public:
     /** Any thread: a slot's value changed (the slot's callback, or an automation lane). */
     void slotValueChanged (int slot, float value) noexcept;
 
-    /** Message thread: applies the values queued from other threads. */
+    /** Message thread: applies the values queued from other threads, and writes the built-in synth's automated
+        values into its settings. */
     void applyPendingValues();
 
     /** Message thread: forwards one slot value to its target. */
@@ -165,7 +171,11 @@ private:
     float boundParameterValue (int index, int fxSlot) const;
     void broadcastAndNotify (MappableParameter& slot);
     void setSlotValueInGesture (MappableParameter& slot, float value);
-    void applyToBuiltInSynth (int index, float v);
+    /** Sets the built-in synth's target of parameter index 0..19 (others: nothing): on the message thread as its
+        setter does, from another thread through the synth's automation. */
+    void applyToBuiltInSynth (int index, float v, bool messageThread) noexcept;
+    /** A value from a thread other than the message thread that its target takes there: true when it is done. */
+    bool applyFromAnotherThread (int slot, float value) noexcept;
     void applyMacro (const SynthMacroSlot::Resolved& macro, float v);
     bool clearMacroInEdit (int m);
     void restoreSlotValue (MappableParameter& slot, const juce::XmlElement& e, std::array<bool, numSlots>& named);
