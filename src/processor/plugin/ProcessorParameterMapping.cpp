@@ -8,6 +8,7 @@
 #include "processor/plugin/MessageThread.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "processor/ProcessorNamespace.h"
 
@@ -192,13 +193,46 @@ bool ProcessorParameterMapping::applyFromAnotherThread (int slotIndex, float v) 
     if (binding.mappedIndex < 0)
         return true;
 
-    if (binding.fxSlot >= 0 || links.synthHost.isPluginReady())
+    if (binding.fxSlot >= 0)
         return false;
+
+    if (links.synthHost.isPluginReady())
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, &v, sizeof (bits));
+        instrumentValues[(size_t) (binding.mappedIndex % 256)].store (
+            ((std::uint64_t) (binding.mappedIndex + 1) << 32) | bits, std::memory_order_release);
+        return true;
+    }
 
     if (links.builtInInstrumentSelected && links.builtInInstrumentSelected())
         applyToBuiltInSynth (binding.mappedIndex, v, false);
 
     return true;
+}
+
+void ProcessorParameterMapping::applyInstrumentValuesInBlock() noexcept
+{
+    for (auto& entry : instrumentValues)
+    {
+        if (entry.load (std::memory_order_relaxed) == 0)
+            continue;
+
+        const auto packed = entry.exchange (0, std::memory_order_acquire);
+        const auto index = (int) (packed >> 32) - 1;
+        const auto bits = (std::uint32_t) (packed & 0xffffffffu);
+        float value;
+        std::memcpy (&value, &bits, sizeof (value));
+        auto* plugin = hostedPlugin();
+
+        if (index < 0 || plugin == nullptr)
+            continue;
+
+        setPluginValue (*plugin, index, value);
+
+        if (links.forwardToCopies)
+            links.forwardToCopies (index, value);
+    }
 }
 
 void ProcessorParameterMapping::applyPendingValues()

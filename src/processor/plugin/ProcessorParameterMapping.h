@@ -82,9 +82,10 @@ struct SynthMacroSlot
     the message thread it goes to its target at once. From another thread (the host's automation on the audio
     thread, or from its own thread in an offline render that may run no message loop at all) a setting of the
     built-in synth and an effect slot's mix take it at once as well, without a lock or an allocation: every value a
-    host sends block by block is heard in its block. A parameter of a plug-in and a macro's targets are queued in an
-    atomic slot and applied by the message thread's next pass, so that no plug-in is touched from there while the
-    message thread may be replacing it.
+    host sends block by block is heard in its block. A parameter of the hosted instrument waits in a lock-free table
+    for the start of the next block, which hands it over inside the render lock (the instrument cannot be replaced
+    there). An effect slot's plug-in and a macro's targets are queued in an atomic slot and applied by the message
+    thread's next pass.
 */
 class ProcessorParameterMapping : private juce::Timer
 {
@@ -114,6 +115,10 @@ public:
     /** Message thread: applies the values queued from other threads, and writes the built-in synth's automated
         values into its settings. */
     void applyPendingValues();
+
+    /** Audio thread, inside the render lock: hands the hosted instrument (and the rack's copies of it) the values
+        that other threads set for its parameters since the last block. */
+    void applyInstrumentValuesInBlock() noexcept;
 
     /** Message thread: forwards one slot value to its target. */
     void applyMappedParameterValue (int slot, float value);
@@ -187,6 +192,9 @@ private:
     mutable juce::CriticalSection macrosLock; // the macro table against a save on a host thread (inside editLock)
     std::array<std::uint32_t, numMacros> macroRevisions {}; // under macrosLock: moves whenever a macro's targets do
 
+    // Values for the hosted instrument's parameters from other threads: entry (index mod 256) = ((index + 1) << 32) |
+    // the value's bits, 0 empty.
+    std::array<std::atomic<std::uint64_t>, 256> instrumentValues {};
     std::array<std::atomic<float>, numSlots> pendingValue {};
     std::array<std::atomic<std::uint64_t>, 2> pendingMask {};
 
