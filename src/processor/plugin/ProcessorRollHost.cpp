@@ -181,8 +181,9 @@ void ProcessorRollOutput::setPressureAsPolyAftertouch (bool poly)
 
 bool ProcessorRollOutput::isOutputEnabled() const { return processor.isOutputEnabled(); }
 
-// The engine looks again at what should sound: a note whose start has passed plays from here once it is heard
-void ProcessorRollOutput::setSoloCount (int count) { processor.setSoloCount (count, true); }
+void ProcessorRollOutput::setSoloCount (int count) { processor.setSoloCount (count, false); }
+
+void ProcessorRollOutput::soloChanged (int count) { processor.setSoloCount (count, true); }
 
 bool ProcessorRollRecording::pushRecordedNote (const NoteData& note)
 {

@@ -8,6 +8,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorCommands.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollHeartbeat.h"
 #include "ui/roll/RollNoteSolo.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +96,10 @@ TEST_F (NoteSoloPlaybackTest, ANoteAnUnsoloLetsThroughSoundsAtOnce)
     const auto unsoloed = playBlocks (2);
     EXPECT_TRUE (leftSounding (unsoloed, 64, false));
     EXPECT_TRUE (leftSounding (unsoloed, 60, true));
+
+    // The roll's next tick hands the engine the count again: nothing that sounds is struck again
+    editor->getPianoRoll().getHeartbeat().tick();
+    EXPECT_TRUE (playBlocks (2).empty());
 
     // Soloing the other note mutes the first at once
     solo().toggleSolo (other);
