@@ -424,8 +424,8 @@ void BlockPipeline::processBlockInternal (juce::AudioBuffer<float>& audio, juce:
         return;
     }
 
-    // Values a host set from its own thread for the hosted instrument's parameters reach it before it renders.
-    parts.hostParameters->getParameterMapping().applyInstrumentValuesInBlock();
+    // Values a host set from its own thread for the plug-ins' parameters reach them before they render.
+    parts.hostParameters->getParameterMapping().applyValuesInBlock();
 
     if (numSamples <= 0)
     {

@@ -8,7 +8,6 @@
 #include "processor/plugin/MessageThread.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "processor/ProcessorNamespace.h"
 
@@ -158,19 +157,68 @@ void ProcessorParameterMapping::slotValueChanged (int slot, float value) noexcep
         return;
 
     if (isMessageThread())
-    {
         applyMappedParameterValue (slot, value);
+    else
+        applyFromAnotherThread (slot, value);
+}
+
+void ProcessorParameterMapping::applyFromAnotherThread (int slotIndex, float v) noexcept
+{
+    const auto* slot = slotAt (slotIndex);
+
+    if (slot == nullptr)
+        return;
+
+    const auto binding = slot->getBinding();
+
+    if (binding.macroIndex < 0 && binding.mappedIndex == MappableParameter::effectMix)
+    {
+        if (juce::isPositiveAndBelow (binding.fxSlot, FxChain::numSlots))
+            links.fxChain.getSlot (binding.fxSlot).mix.store (clamp01 (v));
+
         return;
     }
 
-    if (applyFromAnotherThread (slot, value))
+    if (binding.macroIndex < 0 && binding.mappedIndex < 0)
         return;
 
-    pendingValue[(size_t) slot].store (value, std::memory_order_relaxed);
-    pendingMask[(size_t) slot / 64].fetch_or (std::uint64_t (1) << (slot % 64), std::memory_order_release);
+    if (binding.macroIndex < 0 && binding.fxSlot < 0 && ! links.synthHost.isPluginReady())
+    {
+        if (links.builtInInstrumentSelected && links.builtInInstrumentSelected())
+            applyToBuiltInSynth (binding.mappedIndex, v, false);
+
+        return;
+    }
+
+    blockValue[(size_t) slotIndex].store (v, std::memory_order_relaxed);
+    blockMask[(size_t) slotIndex / 64].fetch_or (std::uint64_t (1) << (slotIndex % 64), std::memory_order_release);
 }
 
-bool ProcessorParameterMapping::applyFromAnotherThread (int slotIndex, float v) noexcept
+void ProcessorParameterMapping::applyValuesInBlock() noexcept
+{
+    for (size_t word = 0; word < blockMask.size(); ++word)
+    {
+        if (blockMask[word].load (std::memory_order_relaxed) == 0)
+            continue;
+
+        auto bits = blockMask[word].exchange (0, std::memory_order_acquire);
+        std::uint64_t busy = 0;
+
+        for (int bit = 0; bits != 0; ++bit, bits >>= 1)
+            if ((bits & 1u) != 0)
+            {
+                const auto slot = (int) word * 64 + bit;
+
+                if (! applyToPluginInBlock (slot, blockValue[(size_t) slot].load (std::memory_order_relaxed)))
+                    busy |= std::uint64_t (1) << bit;
+            }
+
+        if (busy != 0)
+            blockMask[word].fetch_or (busy, std::memory_order_release);
+    }
+}
+
+bool ProcessorParameterMapping::applyToPluginInBlock (int slotIndex, float v) noexcept
 {
     const auto* slot = slotAt (slotIndex);
 
@@ -180,13 +228,22 @@ bool ProcessorParameterMapping::applyFromAnotherThread (int slotIndex, float v) 
     const auto binding = slot->getBinding();
 
     if (binding.macroIndex >= 0)
-        return false;
-
-    if (binding.mappedIndex == MappableParameter::effectMix)
     {
-        if (juce::isPositiveAndBelow (binding.fxSlot, FxChain::numSlots))
-            links.fxChain.getSlot (binding.fxSlot).mix.store (clamp01 (v));
+        if (binding.macroIndex >= numMacros)
+            return true;
 
+        SynthMacroSlot::Resolved resolved;
+
+        {
+            const juce::ScopedTryLock sl (macrosLock);
+
+            if (! sl.isLocked())
+                return false;
+
+            resolved = macros[(size_t) binding.macroIndex].resolved;
+        }
+
+        applyMacro (resolved, v);
         return true;
     }
 
@@ -194,63 +251,20 @@ bool ProcessorParameterMapping::applyFromAnotherThread (int slotIndex, float v) 
         return true;
 
     if (binding.fxSlot >= 0)
-        return false;
+        return links.fxChain.trySetParameter (binding.fxSlot, binding.mappedIndex, v);
 
-    if (links.synthHost.isPluginReady())
+    if (auto* plugin = hostedPlugin())
     {
-        std::uint32_t bits;
-        std::memcpy (&bits, &v, sizeof (bits));
-        instrumentValues[(size_t) (binding.mappedIndex % 256)].store (
-            ((std::uint64_t) (binding.mappedIndex + 1) << 32) | bits, std::memory_order_release);
-        return true;
-    }
+        setPluginValue (*plugin, binding.mappedIndex, v);
 
-    if (links.builtInInstrumentSelected && links.builtInInstrumentSelected())
-        applyToBuiltInSynth (binding.mappedIndex, v, false);
+        if (links.forwardToCopies)
+            links.forwardToCopies (binding.mappedIndex, v);
+    }
 
     return true;
 }
 
-void ProcessorParameterMapping::applyInstrumentValuesInBlock() noexcept
-{
-    for (auto& entry : instrumentValues)
-    {
-        if (entry.load (std::memory_order_relaxed) == 0)
-            continue;
-
-        const auto packed = entry.exchange (0, std::memory_order_acquire);
-        const auto index = (int) (packed >> 32) - 1;
-        const auto bits = (std::uint32_t) (packed & 0xffffffffu);
-        float value;
-        std::memcpy (&value, &bits, sizeof (value));
-        auto* plugin = hostedPlugin();
-
-        if (index < 0 || plugin == nullptr)
-            continue;
-
-        setPluginValue (*plugin, index, value);
-
-        if (links.forwardToCopies)
-            links.forwardToCopies (index, value);
-    }
-}
-
-void ProcessorParameterMapping::applyPendingValues()
-{
-    links.synth.takeAutomatedSettings();
-
-    for (size_t word = 0; word < pendingMask.size(); ++word)
-    {
-        auto bits = pendingMask[word].exchange (0, std::memory_order_acquire);
-
-        for (int bit = 0; bits != 0; ++bit, bits >>= 1)
-            if ((bits & 1u) != 0)
-            {
-                const auto slot = (int) word * 64 + bit;
-                applyMappedParameterValue (slot, pendingValue[(size_t) slot].load (std::memory_order_relaxed));
-            }
-    }
-}
+void ProcessorParameterMapping::applyPendingValues() { links.synth.takeAutomatedSettings(); }
 
 void ProcessorParameterMapping::applyMappedParameterValue (int slotIndex, float v)
 {
@@ -945,7 +959,7 @@ std::unique_ptr<juce::XmlElement> ProcessorParameterMapping::writeSynthMacros() 
 void ProcessorParameterMapping::readState (const juce::XmlElement* paramMappings, const juce::XmlElement* synthMacros)
 {
     // A value queued before the read would reach its target after the target restored its own state.
-    for (auto& word : pendingMask)
+    for (auto& word : blockMask)
         word.store (0, std::memory_order_relaxed);
 
     std::array<float, numSlots> before {};

@@ -82,10 +82,10 @@ struct SynthMacroSlot
     the message thread it goes to its target at once. From another thread (the host's automation on the audio
     thread, or from its own thread in an offline render that may run no message loop at all) a setting of the
     built-in synth and an effect slot's mix take it at once as well, without a lock or an allocation: every value a
-    host sends block by block is heard in its block. A parameter of the hosted instrument waits in a lock-free table
-    for the start of the next block, which hands it over inside the render lock (the instrument cannot be replaced
-    there). An effect slot's plug-in and a macro's targets are queued in an atomic slot and applied by the message
-    thread's next pass.
+    host sends block by block is heard in its block. A value for a plug-in (a parameter of the hosted instrument or
+    of an effect slot's plug-in, or a macro's targets) waits in an atomic slot for the start of the next block, which
+    hands it over inside the render lock, where the plug-ins cannot be replaced; a value whose table is busy there
+    (the effect slots', the macros') waits one block more, since the block never waits for a lock.
 */
 class ProcessorParameterMapping : private juce::Timer
 {
@@ -112,13 +112,12 @@ public:
     /** Any thread: a slot's value changed (the slot's callback, or an automation lane). */
     void slotValueChanged (int slot, float value) noexcept;
 
-    /** Message thread: applies the values queued from other threads, and writes the built-in synth's automated
-        values into its settings. */
+    /** Message thread: writes the built-in synth's automated values into its settings. */
     void applyPendingValues();
 
-    /** Audio thread, inside the render lock: hands the hosted instrument (and the rack's copies of it) the values
-        that other threads set for its parameters since the last block. */
-    void applyInstrumentValuesInBlock() noexcept;
+    /** Audio thread, inside the render lock: hands the plug-ins (and the rack's copies of the hosted instrument) the
+        values that other threads set for them since the last block. */
+    void applyValuesInBlock() noexcept;
 
     /** Message thread: forwards one slot value to its target. */
     void applyMappedParameterValue (int slot, float value);
@@ -179,8 +178,11 @@ private:
     /** Sets the built-in synth's target of parameter index 0..19 (others: nothing): on the message thread as its
         setter does, from another thread through the synth's automation. */
     void applyToBuiltInSynth (int index, float v, bool messageThread) noexcept;
-    /** A value from a thread other than the message thread that its target takes there: true when it is done. */
-    bool applyFromAnotherThread (int slot, float value) noexcept;
+    /** A value from a thread other than the message thread: the targets that take it on any thread get it at once;
+        a plug-in's waits for the next block. */
+    void applyFromAnotherThread (int slot, float value) noexcept;
+    /** In the block: one slot's value to its plug-in target; false when a table it needs is busy. */
+    bool applyToPluginInBlock (int slot, float value) noexcept;
     void applyMacro (const SynthMacroSlot::Resolved& macro, float v);
     bool clearMacroInEdit (int m);
     void restoreSlotValue (MappableParameter& slot, const juce::XmlElement& e, std::array<bool, numSlots>& named);
@@ -192,11 +194,9 @@ private:
     mutable juce::CriticalSection macrosLock; // the macro table against a save on a host thread (inside editLock)
     std::array<std::uint32_t, numMacros> macroRevisions {}; // under macrosLock: moves whenever a macro's targets do
 
-    // Values for the hosted instrument's parameters from other threads: entry (index mod 256) = ((index + 1) << 32) |
-    // the value's bits, 0 empty.
-    std::array<std::atomic<std::uint64_t>, 256> instrumentValues {};
-    std::array<std::atomic<float>, numSlots> pendingValue {};
-    std::array<std::atomic<std::uint64_t>, 2> pendingMask {};
+    // Values from other threads that wait for the next block: the newest per slot, and a bit per slot that waits.
+    std::array<std::atomic<float>, numSlots> blockValue {};
+    std::array<std::atomic<std::uint64_t>, 2> blockMask {};
 
     JUCE_DECLARE_NON_COPYABLE (ProcessorParameterMapping)
 };
