@@ -162,36 +162,55 @@ void ProcessorParameterMapping::slotValueChanged (int slot, float value) noexcep
         applyFromAnotherThread (slot, value);
 }
 
-void ProcessorParameterMapping::applyFromAnotherThread (int slotIndex, float v) noexcept
+void ProcessorParameterMapping::slotValueChangedInBlock (int slot, float value) noexcept
+{
+    if (juce::isPositiveAndBelow (slot, numSlots) && ! applyOnAnyThread (slot, value)
+        && ! applyToPluginInBlock (slot, value))
+        waitForNextBlock (slot, value);
+}
+
+void ProcessorParameterMapping::applyFromAnotherThread (int slot, float value) noexcept
+{
+    if (! applyOnAnyThread (slot, value))
+        waitForNextBlock (slot, value);
+}
+
+void ProcessorParameterMapping::waitForNextBlock (int slot, float value) noexcept
+{
+    blockValue[(size_t) slot].store (value, std::memory_order_relaxed);
+    blockMask[(size_t) slot / 64].fetch_or (std::uint64_t (1) << (slot % 64), std::memory_order_release);
+}
+
+bool ProcessorParameterMapping::applyOnAnyThread (int slotIndex, float v) noexcept
 {
     const auto* slot = slotAt (slotIndex);
 
     if (slot == nullptr)
-        return;
+        return true;
 
     const auto binding = slot->getBinding();
 
-    if (binding.macroIndex < 0 && binding.mappedIndex == MappableParameter::effectMix)
+    if (binding.macroIndex >= 0)
+        return false;
+
+    if (binding.mappedIndex == MappableParameter::effectMix)
     {
         if (juce::isPositiveAndBelow (binding.fxSlot, FxChain::numSlots))
             links.fxChain.getSlot (binding.fxSlot).mix.store (clamp01 (v));
 
-        return;
+        return true;
     }
 
-    if (binding.macroIndex < 0 && binding.mappedIndex < 0)
-        return;
+    if (binding.mappedIndex < 0)
+        return true;
 
-    if (binding.macroIndex < 0 && binding.fxSlot < 0 && ! links.synthHost.isPluginReady())
-    {
-        if (links.builtInInstrumentSelected && links.builtInInstrumentSelected())
-            applyToBuiltInSynth (binding.mappedIndex, v, false);
+    if (binding.fxSlot >= 0 || links.synthHost.isPluginReady())
+        return false;
 
-        return;
-    }
+    if (links.builtInInstrumentSelected && links.builtInInstrumentSelected())
+        applyToBuiltInSynth (binding.mappedIndex, v, false);
 
-    blockValue[(size_t) slotIndex].store (v, std::memory_order_relaxed);
-    blockMask[(size_t) slotIndex / 64].fetch_or (std::uint64_t (1) << (slotIndex % 64), std::memory_order_release);
+    return true;
 }
 
 void ProcessorParameterMapping::applyValuesInBlock() noexcept

@@ -115,6 +115,10 @@ public:
     /** Message thread: writes the built-in synth's automated values into its settings. */
     void applyPendingValues();
 
+    /** Audio thread, inside the render lock (an automation lane of the block): the slot's value reaches its target
+        at once, a plug-in's too unless its table is busy (then at the next block). */
+    void slotValueChangedInBlock (int slot, float value) noexcept;
+
     /** Audio thread, inside the render lock: hands the plug-ins (and the rack's copies of the hosted instrument) the
         values that other threads set for them since the last block. */
     void applyValuesInBlock() noexcept;
@@ -181,6 +185,10 @@ private:
     /** A value from a thread other than the message thread: the targets that take it on any thread get it at once;
         a plug-in's waits for the next block. */
     void applyFromAnotherThread (int slot, float value) noexcept;
+    /** The built-in synth, an effect slot's mix, or nothing to drive: the value is handled (true); false for a
+        plug-in's target. */
+    bool applyOnAnyThread (int slot, float value) noexcept;
+    void waitForNextBlock (int slot, float value) noexcept;
     /** In the block: one slot's value to its plug-in target; false when a table it needs is busy. */
     bool applyToPluginInBlock (int slot, float value) noexcept;
     void applyMacro (const SynthMacroSlot::Resolved& macro, float v);
