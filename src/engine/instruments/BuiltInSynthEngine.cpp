@@ -184,12 +184,12 @@ void BuiltInSynthEngine::State::copySettingsInto (SynthVoice& v, const SynthPara
     }
 }
 
-void BuiltInSynthEngine::State::takePendingSettings() noexcept
+bool BuiltInSynthEngine::State::takePendingSettings() noexcept
 {
     const SynthParameterStore* next = settingsHandover.takePending();
 
     if (next == nullptr)
-        return;
+        return false;
 
     live = *next;
     const bool routesChanged = live.routeChanges != liveChanges.liveRouteChanges;
@@ -216,6 +216,7 @@ void BuiltInSynthEngine::State::takePendingSettings() noexcept
     }
 
     writeLfosIntoVoices();
+    return true;
 }
 
 //==============================================================================

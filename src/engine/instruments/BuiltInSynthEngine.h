@@ -151,6 +151,45 @@ public:
         return index >= 0 && index < 4 ? state.store.macros[(size_t) index] : 0.0;
     }
 
+    //==============================================================================
+    /** The settings host automation moves, in the order in which the host slots number them. */
+    enum class AutomatedSetting
+    {
+        cutoff,
+        resonance,
+        attack,
+        decay,
+        sustain,
+        release,
+        unisonDetuneA,
+        levelDb,
+        macro1,
+        macro2,
+        macro3,
+        macro4,
+        glide,
+        filterEnvAmount,
+        filterEnvAttack,
+        filterEnvDecay,
+        filterEnvSustain,
+        filterEnvRelease,
+        velocityAmount,
+        velocityToCutoff
+    };
+
+    /** Any thread (a host's automation, also in an offline render that runs no message loop): the setting takes
+        the value, in its setter's unit, from the next block on. Neither locks nor allocates. The message thread
+        writes it into the settings at its next takeAutomatedSettings(); until then, settings it publishes do not
+        undo it.
+    */
+    void automate (AutomatedSetting setting, double value) noexcept;
+
+    /** Message thread: sets the setting as its setter does, over whatever automation sent before. */
+    void setAutomatedSetting (AutomatedSetting setting, double value) noexcept;
+
+    /** Message thread: writes the values automate() brought since the last call into the settings. */
+    void takeAutomatedSettings() noexcept;
+
     /** Macro names: trimmed and cut to 24 characters; an empty one reads as "Macro <n>". */
     void setMacroName (int index, const juce::String& text);
     juce::String getMacroName (int index) const;
@@ -272,6 +311,15 @@ private:
         int rpnMsb = 127, rpnLsb = 127;
     };
 
+    /** Host automation from any thread: per setting its newest value and how many values were sent; and how many
+        of them the live copy plays (audio thread). */
+    struct HostAutomation
+    {
+        std::array<std::atomic<double>, numAutomatedSynthSettings> values {};
+        std::array<std::atomic<juce::uint32>, numAutomatedSynthSettings> sent {};
+        std::array<juce::uint32, numAutomatedSynthSettings> played {};
+    };
+
     /** The output level: the target the message thread sets and the smoothed value the block plays. */
     struct OutputGain
     {
@@ -308,7 +356,19 @@ private:
         void stopAllNow() noexcept;
         double lfoRate (int index) const noexcept;
         void writeLfosIntoVoices() noexcept;
-        void takePendingSettings() noexcept;
+        /** True when a newer store arrived. */
+        bool takePendingSettings() noexcept;
+        /** Plays the automated values the live copy does not hold yet (after a new store too). */
+        void playAutomation (bool storeArrived) noexcept;
+        /** Writes an automated value into a store, clamped as its setter clamps (the level: only its number). */
+        static void writeAutomated (SynthParameterStore& into, AutomatedSetting setting, double value) noexcept;
+        /** Message thread: the store's value of automated setting i replaces whatever automation sent so far. */
+        void supersedeAutomation (size_t i) noexcept
+        {
+            store.automationTaken[i] = automation.sent[i].load (std::memory_order_acquire);
+        }
+        /** Whether the setting makes oscillator 0, and for a macro also 1, rebuild its unison. */
+        static int rebuildsOf (AutomatedSetting setting) noexcept;
         void copySettingsInto (SynthVoice& voice, const SynthParameterStore& from) const noexcept;
         void publishSettings() noexcept
         {
@@ -367,6 +427,7 @@ private:
         double sampleRate = 44100.0;
 
         std::atomic<bool> allNotesOffRequested { false };
+        HostAutomation automation;
 
         // Last, so that it is the first to go: its destructor waits for a running table build.
         SynthWavetableSources wavetables;

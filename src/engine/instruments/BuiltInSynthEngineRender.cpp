@@ -37,7 +37,7 @@ void BuiltInSynthEngine::renderBlock (juce::AudioBuffer<float>& buffer, const ju
         buffer.clear();
 
     // Settings, routes and tables written since the last block reach the voices here, never mid-block.
-    state.takePendingSettings();
+    state.playAutomation (state.takePendingSettings());
     state.takePendingTables();
 
     if (state.allNotesOffRequested.exchange (false, std::memory_order_acq_rel))

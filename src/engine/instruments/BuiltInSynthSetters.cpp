@@ -13,6 +13,8 @@ namespace velmora::engine
 namespace
 {
 double atLeastZeroOr (double value, double fallback) noexcept { return std::max (0.0, finiteOr (value, fallback)); }
+
+float gainOfLevel (double db) noexcept { return db <= -59.0 ? 0.0f : (float) std::pow (10.0, db / 20.0); }
 } // namespace
 
 //==============================================================================
@@ -94,9 +96,7 @@ void BuiltInSynthEngine::setLevelDb (float db) noexcept
 {
     // The render reads the gain on the audio thread and glides towards it.
     state.store.engine.levelDb = finiteOr (db, -8.0f);
-    const float gain =
-        state.store.engine.levelDb <= -59.0 ? 0.0f : (float) std::pow (10.0, state.store.engine.levelDb / 20.0);
-    state.outputGain.targetGain.exchange (gain);
+    state.outputGain.targetGain.exchange (gainOfLevel (state.store.engine.levelDb));
     state.keepStoreForSaves();
 }
 
@@ -281,6 +281,183 @@ const juce::String& BuiltInSynthEngine::getStoredMacroName (int index) const noe
 {
     static const juce::String none;
     return index >= 0 && index < 4 ? state.labels.macroNames[(size_t) index] : none;
+}
+
+//==============================================================================
+void BuiltInSynthEngine::State::writeAutomated (SynthParameterStore& into, AutomatedSetting setting,
+                                                double value) noexcept
+{
+    auto& s = into.engine;
+
+    switch (setting)
+    {
+        case AutomatedSetting::cutoff:
+            s.cutoff = clampOr (value, 20.0, 20000.0, 20000.0);
+            break;
+        case AutomatedSetting::resonance:
+            s.resonance = clampOr (value, 0.0, 1.0, 0.0);
+            break;
+        case AutomatedSetting::attack:
+            s.attack = finiteOr (value, 0.005);
+            break;
+        case AutomatedSetting::decay:
+            s.decay = finiteOr (value, 0.1);
+            break;
+        case AutomatedSetting::sustain:
+            s.sustain = finiteOr (value, 0.7);
+            break;
+        case AutomatedSetting::release:
+            s.release = finiteOr (value, 0.05);
+            break;
+        case AutomatedSetting::unisonDetuneA:
+            into.osc[0].detune = finiteOr (value, 25.0);
+            break;
+        case AutomatedSetting::levelDb:
+            s.levelDb = finiteOr (value, -8.0);
+            break;
+        case AutomatedSetting::macro1:
+        case AutomatedSetting::macro2:
+        case AutomatedSetting::macro3:
+        case AutomatedSetting::macro4:
+            into.macros[(size_t) ((int) setting - (int) AutomatedSetting::macro1)] = clampOr (value, 0.0, 1.0, 0.0);
+            break;
+        case AutomatedSetting::glide:
+            s.glide = clampOr (value, 0.0, 2.0, 0.0);
+            break;
+        case AutomatedSetting::filterEnvAmount:
+            s.filterEnvAmount = clampOr (value, -4.0, 4.0, 0.0);
+            break;
+        case AutomatedSetting::filterEnvAttack:
+            s.filterEnvAttack = atLeastZeroOr (value, 0.005);
+            break;
+        case AutomatedSetting::filterEnvDecay:
+            s.filterEnvDecay = atLeastZeroOr (value, 0.2);
+            break;
+        case AutomatedSetting::filterEnvSustain:
+            s.filterEnvSustain = clampOr (value, 0.0, 1.0, 0.0);
+            break;
+        case AutomatedSetting::filterEnvRelease:
+            s.filterEnvRelease = atLeastZeroOr (value, 0.1);
+            break;
+        case AutomatedSetting::velocityAmount:
+            s.velocityAmount = clampOr (value, 0.0, 1.0, 1.0);
+            break;
+        case AutomatedSetting::velocityToCutoff:
+            s.velocityToCutoff = clampOr (value, 0.0, 4.0, 0.0);
+            break;
+    }
+}
+
+int BuiltInSynthEngine::State::rebuildsOf (AutomatedSetting setting) noexcept
+{
+    if (setting == AutomatedSetting::unisonDetuneA)
+        return 1;
+
+    const auto macro = (int) setting - (int) AutomatedSetting::macro1;
+    return macro >= 0 && macro < 4 ? 2 : 0;
+}
+
+void BuiltInSynthEngine::automate (AutomatedSetting setting, double value) noexcept
+{
+    const auto i = (size_t) setting;
+
+    if (i >= (size_t) numAutomatedSynthSettings)
+        return;
+
+    state.automation.values[i].store (value, std::memory_order_relaxed);
+    state.automation.sent[i].fetch_add (1, std::memory_order_release);
+}
+
+void BuiltInSynthEngine::setAutomatedSetting (AutomatedSetting setting, double value) noexcept
+{
+    const auto i = (size_t) setting;
+
+    if (i >= (size_t) numAutomatedSynthSettings)
+        return;
+
+    state.supersedeAutomation (i);
+
+    if (setting == AutomatedSetting::levelDb)
+    {
+        setLevelDb ((float) value);
+        return;
+    }
+
+    State::writeAutomated (state.store, setting, value);
+
+    for (int o = 0; o < State::rebuildsOf (setting); ++o)
+        state.markRebuild (o);
+
+    state.publishSettings();
+}
+
+void BuiltInSynthEngine::takeAutomatedSettings() noexcept
+{
+    bool changed = false;
+
+    for (size_t i = 0; i < (size_t) numAutomatedSynthSettings; ++i)
+    {
+        const auto sent = state.automation.sent[i].load (std::memory_order_acquire);
+
+        if (sent == state.store.automationTaken[i])
+            continue;
+
+        const auto setting = (AutomatedSetting) i;
+        state.store.automationTaken[i] = sent;
+        // The level's gain is already where the audio thread put it.
+        State::writeAutomated (state.store, setting, state.automation.values[i].load (std::memory_order_relaxed));
+
+        for (int o = 0; o < State::rebuildsOf (setting); ++o)
+            state.markRebuild (o);
+
+        changed = true;
+    }
+
+    if (changed)
+        state.publishSettings();
+}
+
+void BuiltInSynthEngine::State::playAutomation (bool storeArrived) noexcept
+{
+    bool changed = false;
+    std::array<bool, 2> rebuild {};
+
+    for (size_t i = 0; i < (size_t) numAutomatedSynthSettings; ++i)
+    {
+        const auto sent = automation.sent[i].load (std::memory_order_acquire);
+        const auto held = storeArrived ? live.automationTaken[i] : automation.played[i];
+        automation.played[i] = sent;
+
+        if (sent == held)
+            continue;
+
+        const auto setting = (AutomatedSetting) i;
+        const auto value = automation.values[i].load (std::memory_order_relaxed);
+
+        if (setting == AutomatedSetting::levelDb)
+        {
+            outputGain.targetGain.store (gainOfLevel (finiteOr (value, -8.0)), std::memory_order_relaxed);
+            continue;
+        }
+
+        writeAutomated (live, setting, value);
+        changed = true;
+
+        for (int o = 0; o < rebuildsOf (setting); ++o)
+            rebuild[(size_t) o] = true;
+    }
+
+    if (! changed)
+        return;
+
+    for (auto& voice : voices)
+    {
+        copySettingsInto (*voice, live);
+
+        for (size_t o = 0; o < 2; ++o)
+            if (rebuild[o])
+                voice->osc[o].unisonDirty = true;
+    }
 }
 
 } // namespace velmora::engine

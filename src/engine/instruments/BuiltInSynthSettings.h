@@ -87,6 +87,9 @@ struct SynthOscSettings
     juce::uint32 rebuilds = 0; ///< raised by every change after which the voices rebuild their unison
 };
 
+/** How many of the engine's settings host automation moves (BuiltInSynthEngine::AutomatedSetting). */
+constexpr int numAutomatedSynthSettings = 20;
+
 /** Everything the voices copy from the engine: handed to the audio thread as one record. */
 struct SynthParameterStore
 {
@@ -97,6 +100,9 @@ struct SynthParameterStore
     std::array<SynthModRoute, SynthVoiceModulation::maxRoutes> routes {};
     int routeCount = 0;
     juce::uint32 routeChanges = 0; ///< raised by every change of the routes
+    /** Per automated setting, how many of the values host automation sent this record holds: the audio thread
+        plays a newer one over it. */
+    std::array<juce::uint32, numAutomatedSynthSettings> automationTaken {};
 
     SynthParameterStore()
     {

@@ -266,6 +266,10 @@ bool BuiltInSynthEngine::readState (const juce::XmlElement& root)
     state.holdingHandover = true;
     const HandoverHold hold { *this };
 
+    // What host automation sent before the state was read is not played over it.
+    for (size_t i = 0; i < (size_t) numAutomatedSynthSettings; ++i)
+        state.supersedeAutomation (i);
+
     setOctave (r.i ("bisOct", 0));
     setSemitones (r.i ("bisSemi", 0));
     state.oscillators.setUnisonVoices (r.i ("bisUnison", 1), 0);

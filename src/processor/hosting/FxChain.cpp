@@ -385,6 +385,26 @@ bool FxChain::tryGetLatencySamples (int& total)
     return true;
 }
 
+bool FxChain::trySetParameter (int slot, int index, float value) noexcept
+{
+    if (! juce::isPositiveAndBelow (slot, numSlots))
+        return true;
+
+    if (! fxslots::tryTake (lock))
+        return false;
+
+    if (auto& plugin = slots[(size_t) slot].plugin)
+    {
+        const auto& parameters = plugin->getParameters();
+
+        if (juce::isPositiveAndBelow (index, parameters.size()))
+            pluginguard::setValue (*plugin, *parameters[index], value);
+    }
+
+    fxslots::release (lock);
+    return true;
+}
+
 std::unique_ptr<juce::XmlElement> FxChain::writeState()
 {
     auto element = std::make_unique<juce::XmlElement> ("FxChain");

@@ -86,6 +86,11 @@ public:
 
     /** The same when the slots' lock is free at once (true); false, leaving total alone, when it is busy. */
     bool tryGetLatencySamples (int& total);
+
+    /** Any thread, never waiting: sets parameter index of a slot's plug-in (behind the plug-in guard) when the slots'
+        lock is free at once. False, changing nothing, when it is busy; true otherwise, also when the slot holds no
+        plug-in or the plug-in no such parameter. */
+    bool trySetParameter (int slot, int index, float value) noexcept;
     bool isPrepared() const noexcept { return prepared; }
 
     const FxSlot& getSlot (int slot) const { return slots[(size_t) slot]; }

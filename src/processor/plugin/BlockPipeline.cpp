@@ -1,3 +1,4 @@
+#include "processor/plugin/HostParameters.h"
 #include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/ProcessorTriggers.h"
 #include "processor/plugin/SoundSources.h"
@@ -422,6 +423,9 @@ void BlockPipeline::processBlockInternal (juce::AudioBuffer<float>& audio, juce:
         hostMidi.clear();
         return;
     }
+
+    // Values a host set from its own thread for the plug-ins' parameters reach them before they render.
+    parts.hostParameters->getParameterMapping().applyValuesInBlock();
 
     if (numSamples <= 0)
     {

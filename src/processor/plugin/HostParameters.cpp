@@ -11,7 +11,8 @@ namespace velmora::processor
 
 HostParameters::HostParameters (Links links)
     : parameterMapping ({ mappableParams, links.synthHost, links.fxChain, links.synth,
-                          std::move (links.builtInInstrumentSelected), std::move (links.notifyHost) })
+                          std::move (links.builtInInstrumentSelected), std::move (links.notifyHost),
+                          std::move (links.forwardToCopies) })
 {
 }
 

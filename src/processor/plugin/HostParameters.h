@@ -32,6 +32,7 @@ public:
         BuiltInSynthEngine& synth;
         std::function<bool()> builtInInstrumentSelected;
         std::function<void()> notifyHost;
+        std::function<void (int index, float value)> forwardToCopies;
     };
 
     explicit HostParameters (Links links);

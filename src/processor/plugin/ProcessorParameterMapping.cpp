@@ -157,29 +157,133 @@ void ProcessorParameterMapping::slotValueChanged (int slot, float value) noexcep
         return;
 
     if (isMessageThread())
-    {
         applyMappedParameterValue (slot, value);
-        return;
-    }
-
-    pendingValue[(size_t) slot].store (value, std::memory_order_relaxed);
-    pendingMask[(size_t) slot / 64].fetch_or (std::uint64_t (1) << (slot % 64), std::memory_order_release);
+    else
+        applyFromAnotherThread (slot, value);
 }
 
-void ProcessorParameterMapping::applyPendingValues()
+void ProcessorParameterMapping::slotValueChangedInBlock (int slot, float value) noexcept
 {
-    for (size_t word = 0; word < pendingMask.size(); ++word)
+    if (juce::isPositiveAndBelow (slot, numSlots) && ! applyOnAnyThread (slot, value)
+        && ! applyToPluginInBlock (slot, value))
+        waitForNextBlock (slot, value);
+}
+
+void ProcessorParameterMapping::applyFromAnotherThread (int slot, float value) noexcept
+{
+    if (! applyOnAnyThread (slot, value))
+        waitForNextBlock (slot, value);
+}
+
+void ProcessorParameterMapping::waitForNextBlock (int slot, float value) noexcept
+{
+    blockValue[(size_t) slot].store (value, std::memory_order_relaxed);
+    blockMask[(size_t) slot / 64].fetch_or (std::uint64_t (1) << (slot % 64), std::memory_order_release);
+}
+
+bool ProcessorParameterMapping::applyOnAnyThread (int slotIndex, float v) noexcept
+{
+    const auto* slot = slotAt (slotIndex);
+
+    if (slot == nullptr)
+        return true;
+
+    const auto binding = slot->getBinding();
+
+    if (binding.macroIndex >= 0)
+        return false;
+
+    if (binding.mappedIndex == MappableParameter::effectMix)
     {
-        auto bits = pendingMask[word].exchange (0, std::memory_order_acquire);
+        if (juce::isPositiveAndBelow (binding.fxSlot, FxChain::numSlots))
+            links.fxChain.getSlot (binding.fxSlot).mix.store (clamp01 (v));
+
+        return true;
+    }
+
+    if (binding.mappedIndex < 0)
+        return true;
+
+    if (binding.fxSlot >= 0 || links.synthHost.isPluginReady())
+        return false;
+
+    if (links.builtInInstrumentSelected && links.builtInInstrumentSelected())
+        applyToBuiltInSynth (binding.mappedIndex, v, false);
+
+    return true;
+}
+
+void ProcessorParameterMapping::applyValuesInBlock() noexcept
+{
+    for (size_t word = 0; word < blockMask.size(); ++word)
+    {
+        if (blockMask[word].load (std::memory_order_relaxed) == 0)
+            continue;
+
+        auto bits = blockMask[word].exchange (0, std::memory_order_acquire);
+        std::uint64_t busy = 0;
 
         for (int bit = 0; bits != 0; ++bit, bits >>= 1)
             if ((bits & 1u) != 0)
             {
                 const auto slot = (int) word * 64 + bit;
-                applyMappedParameterValue (slot, pendingValue[(size_t) slot].load (std::memory_order_relaxed));
+
+                if (! applyToPluginInBlock (slot, blockValue[(size_t) slot].load (std::memory_order_relaxed)))
+                    busy |= std::uint64_t (1) << bit;
             }
+
+        if (busy != 0)
+            blockMask[word].fetch_or (busy, std::memory_order_release);
     }
 }
+
+bool ProcessorParameterMapping::applyToPluginInBlock (int slotIndex, float v) noexcept
+{
+    const auto* slot = slotAt (slotIndex);
+
+    if (slot == nullptr)
+        return true;
+
+    const auto binding = slot->getBinding();
+
+    if (binding.macroIndex >= 0)
+    {
+        if (binding.macroIndex >= numMacros)
+            return true;
+
+        SynthMacroSlot::Resolved resolved;
+
+        {
+            const juce::ScopedTryLock sl (macrosLock);
+
+            if (! sl.isLocked())
+                return false;
+
+            resolved = macros[(size_t) binding.macroIndex].resolved;
+        }
+
+        applyMacro (resolved, v);
+        return true;
+    }
+
+    if (binding.mappedIndex < 0)
+        return true;
+
+    if (binding.fxSlot >= 0)
+        return links.fxChain.trySetParameter (binding.fxSlot, binding.mappedIndex, v);
+
+    if (auto* plugin = hostedPlugin())
+    {
+        setPluginValue (*plugin, binding.mappedIndex, v);
+
+        if (links.forwardToCopies)
+            links.forwardToCopies (binding.mappedIndex, v);
+    }
+
+    return true;
+}
+
+void ProcessorParameterMapping::applyPendingValues() { links.synth.takeAutomatedSettings(); }
 
 void ProcessorParameterMapping::applyMappedParameterValue (int slotIndex, float v)
 {
@@ -221,10 +325,15 @@ void ProcessorParameterMapping::applyMappedParameterValue (int slotIndex, float 
     if (binding.fxSlot < 0)
     {
         if (auto* plugin = hostedPlugin())
+        {
             setPluginValue (*plugin, binding.mappedIndex, v);
+
+            if (links.forwardToCopies)
+                links.forwardToCopies (binding.mappedIndex, v);
+        }
         else if (links.builtInInstrumentSelected && links.builtInInstrumentSelected())
         {
-            applyToBuiltInSynth (binding.mappedIndex, v);
+            applyToBuiltInSynth (binding.mappedIndex, v, true);
         }
 
         return;
@@ -237,70 +346,93 @@ void ProcessorParameterMapping::applyMappedParameterValue (int slotIndex, float 
     }
 }
 
-void ProcessorParameterMapping::applyToBuiltInSynth (int index, float value)
+void ProcessorParameterMapping::applyToBuiltInSynth (int index, float value, bool messageThread) noexcept
 {
-    auto& synth = links.synth;
+    using Setting = BuiltInSynthEngine::AutomatedSetting;
     const double v = clamp01 (value);
+    auto setting = Setting::cutoff;
+    double target = 0.0;
 
     switch (index)
     {
         case 0:
-            synth.setFilterCutoff (20.0 * std::pow (1000.0, v));
+            target = 20.0 * std::pow (1000.0, v);
             break;
         case 1:
-            synth.setFilterResonance (v);
+            setting = Setting::resonance;
+            target = v;
             break;
         case 2:
-            synth.setAttack (v * v * 32.0);
+            setting = Setting::attack;
+            target = v * v * 32.0;
             break;
         case 3:
-            synth.setDecay (v * v * 32.0);
+            setting = Setting::decay;
+            target = v * v * 32.0;
             break;
         case 4:
-            synth.setSustain (v);
+            setting = Setting::sustain;
+            target = v;
             break;
         case 5:
-            synth.setRelease (v * v * 32.0);
+            setting = Setting::release;
+            target = v * v * 32.0;
             break;
         case 6:
-            synth.oscillators().setUnisonDetune (v * 100.0, 0);
+            setting = Setting::unisonDetuneA;
+            target = v * 100.0;
             break;
         case 7:
-            synth.setLevelDb ((float) (v * 66.0 - 60.0));
+            setting = Setting::levelDb;
+            target = v * 66.0 - 60.0;
             break;
         case 8:
         case 9:
         case 10:
         case 11:
-            synth.setMacroValue (index - 8, v);
+            setting = (Setting) ((int) Setting::macro1 + index - 8);
+            target = v;
             break;
         case 12:
-            synth.setGlide (v * v * 2.0);
+            setting = Setting::glide;
+            target = v * v * 2.0;
             break;
         case 13:
-            synth.setFilterEnvAmount ((2.0 * v - 1.0) * 4.0);
+            setting = Setting::filterEnvAmount;
+            target = (2.0 * v - 1.0) * 4.0;
             break;
         case 14:
-            synth.setFilterEnvAttack (v * v * 4.0);
+            setting = Setting::filterEnvAttack;
+            target = v * v * 4.0;
             break;
         case 15:
-            synth.setFilterEnvDecay (v * v * 4.0);
+            setting = Setting::filterEnvDecay;
+            target = v * v * 4.0;
             break;
         case 16:
-            synth.setFilterEnvSustain (v);
+            setting = Setting::filterEnvSustain;
+            target = v;
             break;
         case 17:
-            synth.setFilterEnvRelease (v * v * 4.0);
+            setting = Setting::filterEnvRelease;
+            target = v * v * 4.0;
             break;
         case 18:
-            synth.setVelocityAmount (v);
+            setting = Setting::velocityAmount;
+            target = v;
             break;
         case 19:
-            synth.setVelocityToCutoff (v * 3.0);
+            setting = Setting::velocityToCutoff;
+            target = v * 3.0;
             break;
         default:
-            break;
+            return;
     }
+
+    if (messageThread)
+        links.synth.setAutomatedSetting (setting, target);
+    else
+        links.synth.automate (setting, target);
 }
 
 void ProcessorParameterMapping::applyMacro (const SynthMacroSlot::Resolved& macro, float v)
@@ -846,7 +978,7 @@ std::unique_ptr<juce::XmlElement> ProcessorParameterMapping::writeSynthMacros() 
 void ProcessorParameterMapping::readState (const juce::XmlElement* paramMappings, const juce::XmlElement* synthMacros)
 {
     // A value queued before the read would reach its target after the target restored its own state.
-    for (auto& word : pendingMask)
+    for (auto& word : blockMask)
         word.store (0, std::memory_order_relaxed);
 
     std::array<float, numSlots> before {};

@@ -79,9 +79,13 @@ struct SynthMacroSlot
     the host's thread (a host reads the parameters back the moment its restore returns). The edit lock and the
     macros' lock are only ever held around the tables, never while a host or a plug-in is called (a macro's targets
     are resolved and set from copies), and the audio thread takes neither. A slot's value may change on any thread: on
-    the message thread it goes to its target at once; from another thread (the host's automation on the audio
-    thread) it is queued in an atomic slot and applied by the message thread's next pass, so the built-in synth
-    keeps its one writer and no plug-in is touched from the audio thread.
+    the message thread it goes to its target at once. From another thread (the host's automation on the audio
+    thread, or from its own thread in an offline render that may run no message loop at all) a setting of the
+    built-in synth and an effect slot's mix take it at once as well, without a lock or an allocation: every value a
+    host sends block by block is heard in its block. A value for a plug-in (a parameter of the hosted instrument or
+    of an effect slot's plug-in, or a macro's targets) waits in an atomic slot for the start of the next block, which
+    hands it over inside the render lock, where the plug-ins cannot be replaced; a value whose table is busy there
+    (the effect slots', the macros') waits one block more, since the block never waits for a lock.
 */
 class ProcessorParameterMapping : private juce::Timer
 {
@@ -97,6 +101,8 @@ public:
         BuiltInSynthEngine& synth;
         std::function<bool()> builtInInstrumentSelected; ///< the instrument source is not the hosted plug-in
         std::function<void()> notifyHost; ///< parameter info changed
+        /** After a parameter of the hosted instrument was set: the rack hands it on to its copies of it. */
+        std::function<void (int index, float value)> forwardToCopies;
     };
 
     explicit ProcessorParameterMapping (Links linksToUse);
@@ -106,8 +112,16 @@ public:
     /** Any thread: a slot's value changed (the slot's callback, or an automation lane). */
     void slotValueChanged (int slot, float value) noexcept;
 
-    /** Message thread: applies the values queued from other threads. */
+    /** Message thread: writes the built-in synth's automated values into its settings. */
     void applyPendingValues();
+
+    /** Audio thread, inside the render lock (an automation lane of the block): the slot's value reaches its target
+        at once, a plug-in's too unless its table is busy (then at the next block). */
+    void slotValueChangedInBlock (int slot, float value) noexcept;
+
+    /** Audio thread, inside the render lock: hands the plug-ins (and the rack's copies of the hosted instrument) the
+        values that other threads set for them since the last block. */
+    void applyValuesInBlock() noexcept;
 
     /** Message thread: forwards one slot value to its target. */
     void applyMappedParameterValue (int slot, float value);
@@ -165,7 +179,18 @@ private:
     float boundParameterValue (int index, int fxSlot) const;
     void broadcastAndNotify (MappableParameter& slot);
     void setSlotValueInGesture (MappableParameter& slot, float value);
-    void applyToBuiltInSynth (int index, float v);
+    /** Sets the built-in synth's target of parameter index 0..19 (others: nothing): on the message thread as its
+        setter does, from another thread through the synth's automation. */
+    void applyToBuiltInSynth (int index, float v, bool messageThread) noexcept;
+    /** A value from a thread other than the message thread: the targets that take it on any thread get it at once;
+        a plug-in's waits for the next block. */
+    void applyFromAnotherThread (int slot, float value) noexcept;
+    /** The built-in synth, an effect slot's mix, or nothing to drive: the value is handled (true); false for a
+        plug-in's target. */
+    bool applyOnAnyThread (int slot, float value) noexcept;
+    void waitForNextBlock (int slot, float value) noexcept;
+    /** In the block: one slot's value to its plug-in target; false when a table it needs is busy. */
+    bool applyToPluginInBlock (int slot, float value) noexcept;
     void applyMacro (const SynthMacroSlot::Resolved& macro, float v);
     bool clearMacroInEdit (int m);
     void restoreSlotValue (MappableParameter& slot, const juce::XmlElement& e, std::array<bool, numSlots>& named);
@@ -177,8 +202,9 @@ private:
     mutable juce::CriticalSection macrosLock; // the macro table against a save on a host thread (inside editLock)
     std::array<std::uint32_t, numMacros> macroRevisions {}; // under macrosLock: moves whenever a macro's targets do
 
-    std::array<std::atomic<float>, numSlots> pendingValue {};
-    std::array<std::atomic<std::uint64_t>, 2> pendingMask {};
+    // Values from other threads that wait for the next block: the newest per slot, and a bit per slot that waits.
+    std::array<std::atomic<float>, numSlots> blockValue {};
+    std::array<std::atomic<std::uint64_t>, 2> blockMask {};
 
     JUCE_DECLARE_NON_COPYABLE (ProcessorParameterMapping)
 };

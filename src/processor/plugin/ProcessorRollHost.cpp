@@ -181,7 +181,9 @@ void ProcessorRollOutput::setPressureAsPolyAftertouch (bool poly)
 
 bool ProcessorRollOutput::isOutputEnabled() const { return processor.isOutputEnabled(); }
 
-void ProcessorRollOutput::setSoloCount (int count) { processor.getNoteEngine().soloCount.store (count); }
+void ProcessorRollOutput::setSoloCount (int count) { processor.setSoloCount (count, false); }
+
+void ProcessorRollOutput::soloChanged (int count) { processor.setSoloCount (count, true); }
 
 bool ProcessorRollRecording::pushRecordedNote (const NoteData& note)
 {

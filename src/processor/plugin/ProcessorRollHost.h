@@ -98,6 +98,7 @@ public:
     void setPressureAsPolyAftertouch (bool poly) override;
     bool isOutputEnabled() const override;
     void setSoloCount (int count) override;
+    void soloChanged (int count) override;
 };
 
 /** The processor's MIDI recorder, its recorded-note queue and its MIDI inputs. */

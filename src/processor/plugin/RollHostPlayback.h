@@ -168,6 +168,10 @@ public:
 
     /** Tells the note engine how many notes are soloed (from 1 on, only soloed notes play). */
     virtual void setSoloCount (int) {}
+
+    /** A solo or an unsolo: the count as setSoloCount takes it, and the engine looks again at which notes sound, so a
+        note the change lets through sounds from there on rather than from its next start. */
+    virtual void soloChanged (int count) { setSoloCount (count); }
 };
 
 /** The recorder's arms and capture settings, and the MIDI input it records from. */

@@ -44,7 +44,7 @@ void VelmoraAudioProcessor::renderLaneAutomation (double startBeat, double lengt
                                                              {
                                                                  static_cast<VelmoraAudioProcessor*> (context)
                                                                      ->parts->hostParameters->getParameterMapping()
-                                                                     .slotValueChanged (slot, value);
+                                                                     .slotValueChangedInBlock (slot, value);
                                                              } };
 
     parts->laneAutomation.render (parts->document->getMainSequence(), startBeat, lengthBeats, numSamples, out,

@@ -101,8 +101,8 @@ ProcessorParts::ProcessorParts (VelmoraAudioProcessor& owner)
     , hostParameters (std::make_unique<HostParameters> (HostParameters::Links {
           sources->getSynthHost(), sources->getFxChain(), sources->getBuiltInSynth(),
           [this] { return sources->usesBuiltInInstrument(); },
-          [&owner]
-          { owner.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withParameterInfoChanged (true)); } }))
+          [&owner] { owner.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withParameterInfoChanged (true)); },
+          [this] (int index, float value) { rackSet.getRackLayer (0).forwardParameter (index, value); } }))
     , pipeline (owner, *this)
     , rollHost (owner)
     , previewControl ({ preview, document->getPreviewSequence(), document->getMergedSequence(),

@@ -140,8 +140,12 @@ public:
     RangeRecord* keyRange = nullptr;
     RangeRecord* velocityRange = nullptr;
 
-    /** Hosted-instrument parameter forwarding: entry (index mod 256) = ((index + 1) << 32) | value bits. */
+    /** Hosted-instrument parameter forwarding: entry (index mod 256) = ((index + 1) << 32) | value bits, 0 empty. */
     std::array<std::atomic<std::uint64_t>, 256> parameterForwarding {};
+
+    /** Any thread, lock-free: the leader's parameter index was set to value; while the layer has copies they take it
+        at the start of its next block (a parameter a route drives is left to the route). */
+    void forwardParameter (int index, float value) noexcept;
 
     LayerSettings settings;
 

@@ -16,6 +16,7 @@
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollHoldEraseControl.h"
+#include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollLaneLearn.h"
 #include "ui/roll/RollLoop.h"
 #include "ui/roll/RollNoteStrikes.h"
@@ -29,6 +30,8 @@
 #include "ui/roll/RollStatusLine.h"
 #include "ui/roll/RollThemeLook.h"
 
+#include "engine/instruments/BuiltInSampler.h"
+#include "engine/instruments/KitPlayer.h"
 #include "engine/notes/InstanceSettings.h"
 #include "engine/notes/NoteEngine.h"
 #include "engine/settings/AppSettings.h"
@@ -122,6 +125,7 @@ private:
         std::optional<double> startMarker; ///< the roll's play cursor as last seen
         std::optional<int> stateReads; ///< the processor's count of state reads as last seen
         int playlistHeight = 0; ///< the playlist's preferred docked height as last laid out
+        double pitchStep = -1.0; ///< the roll's pitch-grid step (semitones) the built-in players step by
 
         AudioFeedbackDetector feedbackDetector; ///< the own output coming back as voice input
         std::unique_ptr<PlayheadFollowerStep> playheadStep; ///< the roll's playhead between ticks, and the Space lock
@@ -136,6 +140,7 @@ private:
     void updatePlaybackMode();
     void updatePlaylist();
     void updateLivePitchLights();
+    void updatePitchStep();
     void updateTempoDisplay();
     void updateBeatFeed();
     void updateVoiceWarnings();
@@ -350,6 +355,7 @@ void VelmoraAudioProcessorEditor::TimerSteps::tick()
     updatePlaybackMode();
     updatePlaylist();
     state.kitRows.update (side.getSoundSources(), parts->pages->roll->pianoRoll);
+    updatePitchStep();
     parts->trackpadLink->syncTrackpad();
 
     // The playlist shows docked or in its window as wanted; the mixer panel leaves the window over a docked
@@ -626,6 +632,21 @@ void VelmoraAudioProcessorEditor::updateOutputModePill()
     pill.lastChannel = lastChannel;
     pill.repaint();
     resized();
+}
+
+// The sampler's stepped bends and the kit's fretted pads step by one division of the roll's pitch grid
+void VelmoraAudioProcessorEditor::TimerSteps::updatePitchStep()
+{
+    const auto step = parts->pages->roll->pianoRoll.getKeyScale().getEdoStepSemitones();
+
+    if (step == state.pitchStep)
+        return;
+
+    state.pitchStep = step;
+    auto& sources = side.getSoundSources();
+    sources.getSampler().setBendStep (step);
+    sources.getSampler().applyBendStyle();
+    sources.getKitPlayer().setBendStep (step);
 }
 
 void VelmoraAudioProcessorEditor::TimerSteps::updateTempoDisplay()

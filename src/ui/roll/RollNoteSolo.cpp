@@ -59,7 +59,7 @@ void RollNoteSolo::soloNotes (const std::set<int>& ids)
         return;
 
     NoteEdits::setSoloSet (*store, ids);
-    ctx.rollHost->output().setSoloCount (NoteEdits::countSoloedNotes (*store));
+    ctx.rollHost->output().soloChanged (NoteEdits::countSoloedNotes (*store));
     ctx.document.syncNotesFromStore();
 
     ctx.services.showStatusMessage (ids.size() == 1
@@ -78,7 +78,7 @@ void RollNoteSolo::clearSolo()
         return;
 
     NoteEdits::setSoloSet (*store, {});
-    ctx.rollHost->output().setSoloCount (0);
+    ctx.rollHost->output().soloChanged (0);
     ctx.document.syncNotesFromStore();
     ctx.services.showStatusMessage ("Solo off", 1500);
     ctx.services.repaintCanvas();

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <limits>
+#include <thread>
 
 using namespace velmora::engine;
 
@@ -65,6 +66,37 @@ TEST (SynthSetters, FilterCutoffReachesEveryVoice)
 
     for (int v = 0; v < BuiltInSynthEngine::numVoices; ++v)
         EXPECT_DOUBLE_EQ (engine.getVoice (v).modulation.settings.baseCutoff, 800.0) << "voice " << v;
+}
+
+// Host automation from another thread reaches the voices at the next block, stays over settings that the message
+// thread publishes before it has taken the value in, and gives way to a value the message thread sets later.
+TEST (SynthSetters, AutomatedValuesReachTheVoicesAndOutliveOlderPublishedSettings)
+{
+    using Setting = BuiltInSynthEngine::AutomatedSetting;
+    BuiltInSynthEngine engine;
+    const auto voiceCutoff = [&engine] { return engine.getVoice (3).modulation.settings.baseCutoff; };
+
+    std::thread host ([&engine] { engine.automate (Setting::cutoff, 800.0); });
+    host.join();
+    EXPECT_DOUBLE_EQ (voiceCutoff(), 20000.0) << "not before the block";
+    startBlock (engine);
+    EXPECT_DOUBLE_EQ (voiceCutoff(), 800.0);
+
+    engine.setFilterResonance (0.4); // the whole store goes over, with the cutoff it held before
+    startBlock (engine);
+    EXPECT_DOUBLE_EQ (voiceCutoff(), 800.0);
+    EXPECT_DOUBLE_EQ (engine.getVoice (3).modulation.settings.resonanceSetting, 0.4);
+
+    EXPECT_DOUBLE_EQ (engine.getSettings().cutoff, 20000.0);
+    engine.takeAutomatedSettings();
+    EXPECT_DOUBLE_EQ (engine.getSettings().cutoff, 800.0);
+
+    engine.setAutomatedSetting (Setting::cutoff, 1500.0);
+    startBlock (engine);
+    EXPECT_DOUBLE_EQ (voiceCutoff(), 1500.0);
+    engine.automate (Setting::cutoff, 90000.0); // clamped as the setter clamps
+    startBlock (engine);
+    EXPECT_DOUBLE_EQ (voiceCutoff(), 20000.0);
 }
 
 TEST (SynthSetters, MacroValueIgnoresBadIndicesAndClampsValues)

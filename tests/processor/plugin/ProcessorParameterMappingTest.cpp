@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "model/notes/NoteEdits.h"
 #include "processor/plugin/HostParameters.h"
 #include "processor/plugin/SoundSources.h"
+#include "processor/plugin/VelmoraDocument.h"
+#include "support/AllocationCounter.h"
 #include "support/ProcessorTestSupport.h"
 #include "support/StubAudioProcessor.h"
 
@@ -154,20 +157,53 @@ TEST (ProcessorParameterMapping, SlotsDriveTheBuiltInSynthWithoutAHostedPlugin)
     }
 }
 
-TEST (ProcessorParameterMapping, AutomationFromAnotherThreadWaitsForTheMessageThread)
+// An offline bounce: the host's render thread sets the slot before each block and renders the block, and no message
+// loop runs. Every block plays its own value: the synth's level (slot 7) alternates between -7.2 dB and -27 dB block
+// by block, and so does what comes out. Setting the slot takes no lock and allocates nothing on that thread.
+TEST (ProcessorParameterMapping, AutomationFromTheHostsRenderThreadReachesTheSynthInEveryBlock)
 {
-    VelmoraAudioProcessor p;
+    constexpr int blockSize = 2048, blocks = 12, tail = 512;
+    proctest::ProcessorRig rig (blockSize);
+    auto& p = *rig.processor;
     p.getHostParameters().getParameterMapping().clearParameterMappings();
     p.getSoundSources().setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::builtInSynth);
-    const auto& s = p.getSoundSources().getBuiltInSynth().getSettings();
-    setSlot (p, 13, 0.2f);
+    NoteEdits::addNoteAt (p.getDocument().getMainSequence(), 60, 0.0, 64.0);
+    rig.head.playing = true;
 
-    std::thread host ([&p] { setSlot (p, 13, 0.9f); });
+    const float values[] = { 0.8f, 0.5f };
+    std::vector<double> tailDb;
+    std::uint64_t allocations = 0, locks = 0;
+
+    std::thread host (
+        [&]
+        {
+            for (int b = 0; b < blocks; ++b)
+            {
+                {
+                    const testsupport::ScopedAllocationCounter counter (
+                        testsupport::ScopedAllocationCounter::Calls::newAndMalloc);
+                    setSlot (p, 7, values[b % 2]);
+                    allocations += counter.count();
+                    locks += counter.lockCount();
+                }
+
+                rig.run();
+                const auto rms = rig.audio.getRMSLevel (0, blockSize - tail, tail);
+                tailDb.push_back (juce::Decibels::gainToDecibels (rms, -200.0f));
+                rig.advance();
+            }
+        });
     host.join();
-    EXPECT_NEAR (s.velocityAmount, 0.2, 1.0e-6); // the synth has one writer: the message thread
 
-    p.getHostParameters().getParameterMapping().applyPendingValues();
-    EXPECT_NEAR (s.velocityAmount, 0.9, 1.0e-6);
+    ASSERT_EQ ((int) tailDb.size(), blocks);
+    EXPECT_GT (tailDb[1], -100.0); // the note sounds
+
+    for (int b = 2; b < blocks; ++b) // from the block after the note's start on
+        EXPECT_NEAR (tailDb[(size_t) b] - tailDb[(size_t) b - 1], (values[b % 2] - values[(b - 1) % 2]) * 66.0, 3.0)
+            << "block " << b;
+
+    EXPECT_EQ (allocations, 0u);
+    EXPECT_EQ (locks, 0u);
 }
 
 TEST (ProcessorParameterMapping, EffectMixMappingIsFoundAgainAndMovesTheMix)

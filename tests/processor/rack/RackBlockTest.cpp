@@ -405,3 +405,27 @@ TEST (RackRender, OutputEffectsThatTakeMidiHearTheirNoteChannel)
     EXPECT_FLOAT_EQ (r.audio.getSample (0, 3), 0.5f); // the main output ran its chain
     r.outputs = nullptr;
 }
+
+// A value the processor set on the leader's parameter reaches every copy at the start of the layer's next block,
+// without waiting for the mirror's tick; a layer that has no copies keeps none for later.
+TEST (RackParameterForwarding, ALeadersParameterChangeReachesEveryCopyInTheNextBlock)
+{
+    OneLayerRack r (3);
+    const auto levelOf = [] (const racktest::NoteRecorder* copy) { return copy->getParameters()[0]->getValue(); };
+
+    r.layers[1].forwardParameter (0, 0.8f);
+    r.layers[2].forwardParameter (0, 0.3f);
+    EXPECT_FLOAT_EQ (levelOf (r.recorders[0]), 0.5f); // not before the block
+
+    r.block ({});
+
+    for (const auto* copy : r.recorders)
+        EXPECT_FLOAT_EQ (levelOf (copy), 0.8f);
+
+    std::vector<racktest::NoteRecorder*> later;
+    r.layers[2].setCopies (racktest::makeRecorders (2, later), 48000.0, 256, 0.0, 2.0);
+    r.block ({});
+
+    for (const auto* copy : later)
+        EXPECT_FLOAT_EQ (levelOf (copy), 0.5f);
+}

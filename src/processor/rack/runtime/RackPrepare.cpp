@@ -104,6 +104,16 @@ void Rack::sendRouteMidi (Copy& copy, unsigned sourceMask, int time, int firstRo
     }
 }
 
+void Rack::forwardParameter (int index, float value) noexcept
+{
+    if (index < 0 || ! isActive())
+        return;
+
+    std::uint32_t bits;
+    std::memcpy (&bits, &value, sizeof (bits));
+    parameterForwarding[(size_t) (index % 256)].store (((std::uint64_t) (index + 1) << 32) | bits);
+}
+
 void Rack::applyMailbox (CopySet& set) noexcept
 {
     for (auto& cell : parameterForwarding)
