@@ -482,8 +482,18 @@ void PianoRollEditor::HoverWalk::hoverMove (const juce::MouseEvent& e)
 
     // (Export, Adjust Timing and playback settings belong to later parts.)
 
-    // Header tool icons
-    if (const int tool = canvas.paintParts->toolButtons.buttonAt (p); tool >= 0)
+    // Header tool icons: the one under the pointer brightens and tells its tool, its key and what the tool does
+    auto& toolButtons = canvas.paintParts->toolButtons;
+
+    if (const int tool = toolButtons.buttonAt (p); tool != toolButtons.getHoveredButton())
+    {
+        const auto changed =
+            toolButtons.getButtonRect (tool).getUnion (toolButtons.getButtonRect (toolButtons.getHoveredButton()));
+        toolButtons.setHoveredButton (tool);
+        canvas.repaint (changed.getSmallestIntegerContainer().expanded (2));
+    }
+
+    if (const int tool = toolButtons.getHoveredButton(); tool >= 0)
     {
         RollHoverHints::ToolContext context;
         context.key = toolKey (tool);
@@ -499,7 +509,6 @@ void PianoRollEditor::HoverWalk::hoverMove (const juce::MouseEvent& e)
         }
 
         canvas.paintParts->pointerHover.setHoverHintText (RollHoverHints::toolIcon (tool, context));
-        canvas.paintParts->toolButtons.setHoveredButton (tool);
         canvas.setMouseCursor (juce::MouseCursor::PointingHandCursor);
         return;
     }
