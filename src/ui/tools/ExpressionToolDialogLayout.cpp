@@ -448,8 +448,8 @@ void ExpressionToolDialog::paint (juce::Graphics& g)
     const auto accent = juce::Colour (getThemeManager().getAccentColour());
     const auto target = juce::Colour (expressionTargetColour (st.target));
 
-    // Background and title.
-    toolframe::paintBody (g, (float) getWidth(), (float) getHeight(), toolframe::Body::panel, 1.0f);
+    // Background and title. The body is opaque: the notes, lanes and rail under the window would show through it.
+    toolframe::paintBody (g, (float) getWidth(), (float) getHeight(), toolframe::Body::opaque, 1.0f);
     g.setColour (juce::Colours::white);
     g.setFont (makeUiFontSemiBold (18.0f));
     g.drawText ("Expression", layout.title, juce::Justification::centredLeft, false);

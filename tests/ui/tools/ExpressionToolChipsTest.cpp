@@ -356,3 +356,35 @@ TEST (ExpressionToolWindow, ApplyRowStaysInsideAShortRoll)
         window.setAdvancedOpen (false);
     }
 }
+
+// The window hides what lies under it: its body looks the same over a red roll as over a blue one
+TEST (ExpressionToolWindow, TheBodyHidesTheRollUnderIt)
+{
+    struct PlainRoll : juce::Component
+    {
+        juce::Colour colour;
+        void paint (juce::Graphics& g) override { g.fillAll (colour); }
+    } roll;
+    roll.setSize (1024, 652);
+    getAppSettings().scale().setUiScalePercent (100);
+    ExpressionToolDialog window;
+    window.setAdvancedOpen (false);
+    roll.addAndMakeVisible (window);
+    window.setBounds (608, 102, 360, 480);
+
+    const auto paintOver = [&] (juce::Colour colour)
+    {
+        roll.colour = colour;
+        juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
+        juce::Graphics g (image);
+        roll.paintEntireComponent (g, false);
+        return image;
+    };
+    const auto overRed = paintOver (juce::Colours::red), overBlue = paintOver (juce::Colours::blue);
+
+    // The left margin of the body, beside every row, from the title to the bottom row
+    for (int y = window.getY() + 10; y < window.getBottom() - 10; y += 7)
+        EXPECT_EQ (overRed.getPixelAt (window.getX() + 5, y).getARGB(),
+                   overBlue.getPixelAt (window.getX() + 5, y).getARGB())
+            << "at y " << y;
+}
