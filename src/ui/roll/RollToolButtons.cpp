@@ -104,12 +104,7 @@ const juce::Image& RollToolButtons::iconImage (int icon, int pixels)
 void RollToolButtons::paint (juce::Graphics& g, const Layout& layout, float toolbarHeight, float componentWidth,
                              int currentTool, float s)
 {
-    // The buttons' places are the layout's, also when this paint redraws only another part of the canvas: the
-    // hover and press tests read them between paints
     rects.fill ({});
-
-    for (int i = 0; i < juce::jmin (numButtons, layout.count); ++i)
-        rects[(size_t) i] = layout.button (i);
 
     if (! g.getClipBounds().toFloat().intersects (juce::Rectangle<float> (0.0f, 0.0f, componentWidth, toolbarHeight)))
         return;
@@ -143,6 +138,8 @@ void RollToolButtons::drawButton (juce::Graphics& g, const Layout& layout, int i
 
     if (! g.getClipBounds().toFloat().intersects (r.expanded (2.0f)))
         return;
+
+    rects[(size_t) index] = r;
 
     if (active)
     {
