@@ -4,6 +4,7 @@
 #include "ui/roll/PianoRollEditorModTipPoll.h"
 #include "ui/roll/RollBrush.h"
 #include "ui/roll/RollCameraPanel.h"
+#include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollCanvasCommandParts.h"
 #include "ui/roll/RollCanvasOverlays.h"
 #include "ui/roll/RollCanvasPaintParts.h"
@@ -28,6 +29,7 @@
 #include "ui/roll/RollSelectionBoxes.h"
 #include "ui/roll/RollSetPitchPanel.h"
 #include "ui/roll/RollStates.h"
+#include "ui/roll/RollStripPress.h"
 #include "ui/roll/RollTuningPanels.h"
 #include "ui/roll/RollViewport.h"
 #include "ui/roll/scan/RollScanConfirm.h"
@@ -482,8 +484,21 @@ void PianoRollEditor::HoverWalk::hoverMove (const juce::MouseEvent& e)
 
     // (Export, Adjust Timing and playback settings belong to later parts.)
 
-    // Header tool icons
-    if (const int tool = canvas.paintParts->toolButtons.buttonAt (p); tool >= 0)
+    // Header tool icons: the one under the pointer brightens and tells its tool, its key and what the tool does.
+    // They are found where the toolbar lays them out, as a press finds them: the rectangles of the last paint are
+    // empty after a paint of another part of the roll (the playhead's, the status line's)
+    auto& toolButtons = canvas.paintParts->toolButtons;
+    const auto toolLayout = canvas.getPaintPass().getCanvasChrome().getToolButtonLayout();
+
+    if (const int tool = RollStripPress::toolPillAt (toolLayout, p); tool != toolButtons.getHoveredButton())
+    {
+        const auto place = [&toolLayout] (int i) { return i >= 0 ? toolLayout.button (i) : juce::Rectangle<float>(); };
+        const auto changed = place (tool).getUnion (place (toolButtons.getHoveredButton()));
+        toolButtons.setHoveredButton (tool);
+        canvas.repaint (changed.getSmallestIntegerContainer().expanded (2));
+    }
+
+    if (const int tool = toolButtons.getHoveredButton(); tool >= 0)
     {
         RollHoverHints::ToolContext context;
         context.key = toolKey (tool);
@@ -499,7 +514,6 @@ void PianoRollEditor::HoverWalk::hoverMove (const juce::MouseEvent& e)
         }
 
         canvas.paintParts->pointerHover.setHoverHintText (RollHoverHints::toolIcon (tool, context));
-        canvas.paintParts->toolButtons.setHoveredButton (tool);
         canvas.setMouseCursor (juce::MouseCursor::PointingHandCursor);
         return;
     }

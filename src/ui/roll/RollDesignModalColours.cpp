@@ -1,5 +1,6 @@
 #include "ui/roll/RollDesignModal.h"
 
+#include "ui/widgets/ColourChannels.h"
 #include "ui/widgets/Fonts.h"
 
 #include "engine/settings/ThemeManager.h"
@@ -21,6 +22,26 @@ constexpr float designStopGap = 0.01f;
 std::vector<ColourStop> designSlotStops (const Theme& theme, int slot)
 {
     return RollDesignColours::slotStops (theme, slot);
+}
+
+/** The dark ink of a light swatch's label and outline. */
+constexpr juce::uint32 swatchDarkInk = 0xff0b1220;
+
+/** The colour a swatch shows on the whole: the mean of its stops. */
+juce::Colour designSwatchMeanColour (const std::vector<ColourStop>& stops)
+{
+    float r = 0.0f, g = 0.0f, b = 0.0f;
+
+    for (const auto& stop : stops)
+    {
+        const juce::Colour c (stop.colour);
+        r += c.getFloatRed();
+        g += c.getFloatGreen();
+        b += c.getFloatBlue();
+    }
+
+    const float n = (float) std::max<size_t> (1, stops.size());
+    return juce::Colour::fromFloatRGBA (r / n, g / n, b / n, 1.0f);
 }
 
 /** Stops as the bar draws them: the first at 0, the last at 1, inner ones inside 0.001..0.999. */
@@ -244,10 +265,16 @@ float RollDesignModal::layOutCustomColours (juce::Graphics& g, float x, float y,
 
         g.fillRoundedRectangle (box, 3.0f);
         const bool selected = slot == state.editSlot;
-        g.setColour (selected ? juce::Colours::white : juce::Colour (0x30ffffff));
+
+        // A light swatch (a light theme's, the amber playhead's) takes a dark label and outline, so they read
+        const auto fill = designSwatchMeanColour (stops);
+        const auto ink = readableOn (fill, selected ? juce::Colours::white : juce::Colour (0xffcbd5e1),
+                                     juce::Colours::white, juce::Colour (swatchDarkInk));
+        const bool darkInk = ink == juce::Colour (swatchDarkInk);
+        g.setColour (selected ? ink : (darkInk ? juce::Colour (0x300b1220) : juce::Colour (0x30ffffff)));
         g.drawRoundedRectangle (box, 3.0f, selected ? 2.0f : 1.0f);
-        g.setColour (selected ? juce::Colours::white : juce::Colour (0xffcbd5e1));
-        g.setFont (makeUiFont (9.0f));
+        g.setColour (ink);
+        g.setFont (makeUiFontSemiBold (9.0f));
         g.drawText (colourSlotLabel (slot), box.reduced (2.0f, 0.0f), juce::Justification::centred, true);
     }
 

@@ -353,11 +353,13 @@ void RollQuickStartCard::drawQuickStartCard (juce::Graphics& g, float rollWidth)
     const auto& card = layout.card;
 
     // Background and outline
-    g.setGradientFill (juce::ColourGradient (quickStartColour (tintToThemeHue (0xf20e1220)), card.getX(), card.getY(),
-                                             quickStartColour (tintToThemeHue (0xf2060a12)), card.getX(),
-                                             card.getBottom(), false));
+    // A light theme draws the card light, as it does the card's header buttons, so that its dark title and tips read
+    const auto cardTop = light ? juce::Colour (0xfff8fafc) : quickStartColour (tintToThemeHue (0xf20e1220));
+    const auto cardBottom = light ? juce::Colour (0xffeef2f6) : quickStartColour (tintToThemeHue (0xf2060a12));
+    g.setGradientFill (
+        juce::ColourGradient (cardTop, card.getX(), card.getY(), cardBottom, card.getX(), card.getBottom(), false));
     g.fillRoundedRectangle (card, 6.0f);
-    g.setColour (quickStartColour (tintToThemeHue (0xff334155)));
+    g.setColour (light ? juce::Colour (0xffd3d9e1) : quickStartColour (tintToThemeHue (0xff334155)));
     g.drawRoundedRectangle (card.reduced (0.5f), 6.0f, 1.0f);
 
     // Title

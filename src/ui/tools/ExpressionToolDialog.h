@@ -199,6 +199,8 @@ private:
     };
     Controls controls;
     void applyChipChange();
+    /** Places every control and row with the shape canvases that tall; returns the panel's height. */
+    int layOutAll (float canvasHeight);
     void paintSpreadCards (juce::Graphics&, float scale);
     void paintPageTabs (juce::Graphics&, float scale);
     void paintAdvanced (juce::Graphics&, float scale);

@@ -100,6 +100,41 @@ static void drawSegmentedControl (juce::Graphics& g, const juce::Rectangle<float
 void ExpressionToolDialog::resized()
 {
     ++viewState.layoutCount;
+
+    // The shape canvases give up height first when the roll is too short for the whole panel (a small window, the
+    // playlist open above the roll, Advanced open), then the margin under the roll's top, so that the bottom row
+    // with Apply stays on screen; in a roll too short even for that the panel stays under the margin
+    constexpr float fullCanvasHeight = 124.0f, smallestCanvasHeight = 48.0f;
+    constexpr int topMargin = 30, bottomMargin = 10;
+    auto* const parent = getParentComponent();
+    int height = layOutAll (fullCanvasHeight);
+
+    if (parent != nullptr && height > parent->getHeight() - topMargin - bottomMargin)
+    {
+        const auto canvasFor = [&] (int room) { return fullCanvasHeight - (float) (height - room); };
+        const float underMargin = canvasFor (parent->getHeight() - topMargin - bottomMargin);
+        height = layOutAll (underMargin >= smallestCanvasHeight
+                                ? underMargin
+                                : std::max (smallestCanvasHeight, canvasFor (parent->getHeight() - bottomMargin)));
+    }
+
+    // The height follows the layout; near the parent's bottom the panel moves up
+    if (height != getHeight())
+    {
+        int y = getY();
+
+        if (parent != nullptr && y + height > parent->getHeight() - bottomMargin)
+        {
+            const int bottomRowShown = parent->getHeight() - height - bottomMargin;
+            y = bottomRowShown >= 0 ? bottomRowShown : topMargin;
+        }
+
+        setBounds (getX(), y, getWidth(), height); // lays out again at the new height
+    }
+}
+
+int ExpressionToolDialog::layOutAll (float canvasHeight)
+{
     const auto& st = state.settings;
     const float pad = 12.0f;
     const float w = (float) getWidth() - 2.0f * pad;
@@ -156,10 +191,10 @@ void ExpressionToolDialog::resized()
     else
         clearCells (L.spanChips);
     for (auto* canvas : { &shapeCanvas, &depthCanvas, &speedCanvas })
-        canvas->setBounds (truncated (pad, y3 + 26.0f, w, 124.0f));
+        canvas->setBounds (truncated (pad, y3 + 26.0f, w, canvasHeight));
 
     // Tool row.
-    const float y4 = y3 + 26.0f + 124.0f + 4.0f;
+    const float y4 = y3 + 26.0f + canvasHeight + 4.0f;
     const float square = 20.0f;
     const float fitX = pad + w - 30.0f;
     controls.fitButton.setBounds (truncated (fitX, y4, 30.0f, square));
@@ -265,15 +300,7 @@ void ExpressionToolDialog::resized()
         truncated ((float) controls.bakeButton.getX() - 6.0f - 64.0f, bottomY, 64.0f, 28.0f));
     controls.removeGroupButton.setBounds (truncated (pad, bottomY, 100.0f, 28.0f));
 
-    // The height follows the layout; near the parent's bottom the panel moves up.
-    const int height = juce::roundToInt (bottomY + 28.0f + 10.0f);
-    if (height != getHeight())
-    {
-        int y = getY();
-        if (auto* parent = getParentComponent(); parent != nullptr && y + height > parent->getHeight() - 10)
-            y = std::max (30, parent->getHeight() - height - 10);
-        setBounds (getX(), y, getWidth(), height); // lays out again at the new height
-    }
+    return juce::roundToInt (bottomY + 28.0f + 10.0f);
 }
 
 //==============================================================================
@@ -421,8 +448,8 @@ void ExpressionToolDialog::paint (juce::Graphics& g)
     const auto accent = juce::Colour (getThemeManager().getAccentColour());
     const auto target = juce::Colour (expressionTargetColour (st.target));
 
-    // Background and title.
-    toolframe::paintBody (g, (float) getWidth(), (float) getHeight(), toolframe::Body::panel, 1.0f);
+    // Background and title. The body is opaque: the notes, lanes and rail under the window would show through it.
+    toolframe::paintBody (g, (float) getWidth(), (float) getHeight(), toolframe::Body::opaque, 1.0f);
     g.setColour (juce::Colours::white);
     g.setFont (makeUiFontSemiBold (18.0f));
     g.drawText ("Expression", layout.title, juce::Justification::centredLeft, false);

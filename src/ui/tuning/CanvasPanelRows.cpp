@@ -51,9 +51,10 @@ void drawPanelCheckbox (juce::Graphics& g, juce::Rectangle<float> box, bool on, 
 
     if (tick == TickMark::glyph)
     {
+        // The UI font has no check mark: the symbol fallback draws it
         g.setColour (juce::Colours::white);
-        g.setFont (makeUiFontSemiBold (9.0f));
-        g.drawText (juce::String::charToString ((juce::juce_wchar) 0x2713), box, juce::Justification::centred, false);
+        drawTextWithFallback (g, juce::String::charToString ((juce::juce_wchar) 0x2713), makeUiFontSemiBold (9.0f), box,
+                              juce::Justification::centred, false);
         return;
     }
 

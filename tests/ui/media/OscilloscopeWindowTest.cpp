@@ -556,3 +556,40 @@ TEST_F (OscilloscopeRoll, TheOKeyOpensOneThatLearnsTheFirstSelectedNoteAndShiftO
     EXPECT_EQ (vis.getNumOpen(), 0);
     EXPECT_FALSE (tap());
 }
+
+// The title bar's symbols are drawn, not the missing-glyph box of a font that lacks them: the ink of the mode
+// button's arrow and of the close cross reaches the middle of its own bounding box, which a box's outline leaves empty
+TEST_F (OscilloscopeWindow, TheTitleBarsArrowAndCloseCrossAreDrawnNotBoxes)
+{
+    auto w = makeWindow();
+    const auto image = testsupport::paintComponent (*w);
+    const auto mode = w->hits.modeButtonBounds, close = w->hits.closeButtonBounds;
+    ASSERT_FALSE (mode.isEmpty());
+    ASSERT_FALSE (close.isEmpty());
+
+    const struct
+    {
+        const char* glyph;
+        juce::Rectangle<int> area;
+        int ink;
+    } cases[] = { { "the mode arrow", mode.withLeft (mode.getRight() - 16.0f).reduced (2.0f, 3.0f).toNearestInt(),
+                    150 },
+                  { "the close cross", close.reduced (1.0f).toNearestInt(), 70 } };
+
+    for (const auto& c : cases)
+    {
+        juce::Rectangle<int> inked;
+        const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+
+        for (int y = c.area.getY(); y < c.area.getBottom(); ++y)
+            for (int x = c.area.getX(); x < c.area.getRight(); ++x)
+                if (const auto p = data.getPixelColour (x, y);
+                    std::max ({ p.getRed(), p.getGreen(), p.getBlue() }) > c.ink)
+                    inked = inked.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : inked.getUnion ({ x, y, 1, 1 });
+
+        ASSERT_GE (inked.getWidth(), 4) << c.glyph;
+        ASSERT_GE (inked.getHeight(), 3) << c.glyph;
+        const auto middle = juce::Rectangle<int> (3, 3).withCentre (inked.getCentre());
+        EXPECT_GT (oscWinBrightPixels (image, middle, c.ink), 0) << c.glyph << " inked in " << inked.toString();
+    }
+}

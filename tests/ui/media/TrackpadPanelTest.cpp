@@ -1,6 +1,7 @@
 #include "ui/media/trackpad/TrackpadPanel.h"
 #include "engine/media/TrackpadEngine.h"
 #include "engine/tuning/NoteNames.h"
+#include "support/GlyphAudit.h"
 
 #include <gtest/gtest.h>
 
@@ -412,3 +413,29 @@ TEST_F (TrackpadPanelGestures, PaintsThePadTheSelectionAndTheFingers)
 }
 
 } // namespace
+
+// The panel's arrows, crosses and the routes' arrows are drawn, not the UI font's missing-glyph boxes: the layout
+// button's "▾", the close "✕", the kind button's "▾", a route's "✕" and "→"
+TEST_F (TrackpadPanelGestures, ItsSymbolsAreDrawnNotMissingGlyphBoxes)
+{
+    panel.layout.regions.push_back (tpPanelRegion (2, 0.0f, 0.0f, 1.0f, 1.0f));
+    ASSERT_TRUE (click (11, 0)); // a route
+    ASSERT_EQ (panel.layout.regions[0].routes.size(), 1u);
+
+    juce::Image image (juce::Image::ARGB, 640, 420, true);
+    testsupport::GlyphRecorder recorder (image);
+    {
+        juce::Graphics g (recorder);
+        panel.paint (g);
+    }
+
+    const auto glyphs = recorder.getGlyphs();
+    EXPECT_TRUE (testsupport::missingGlyphsOf (glyphs).isEmpty())
+        << testsupport::missingGlyphsOf (glyphs).joinIntoString (", ");
+
+    for (const juce::juce_wchar symbol : { 0x25BE, 0x2715, 0x2192 })
+        EXPECT_TRUE (std::any_of (glyphs.begin(), glyphs.end(),
+                                  [symbol] (const testsupport::DrawnGlyph& glyph)
+                                  { return glyph.character == symbol; }))
+            << "U+" << juce::String::toHexString ((int) symbol);
+}

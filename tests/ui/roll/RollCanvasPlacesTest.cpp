@@ -81,7 +81,6 @@ int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle
 
     return count;
 }
-} // namespace rollcanvasplacestest
 
 using rollcanvasplacestest::CanvasPlacesFixture;
 using rollcanvasplacestest::differingPixels;
@@ -289,3 +288,57 @@ TEST_F (CanvasPlacesFixture, HoverOverTheQuickActionRailTellsWhatAClickDoes)
     EXPECT_EQ (rail.getHoveredIndex(), -1);
     getAppSettings().setBool ("quickBarCollapsed", wasCollapsed, false);
 }
+
+// The tool buttons keep their places when a paint redraws only the notes: hovering one after such a paint tells
+// its tool in the hint line and brightens its icon
+TEST_F (CanvasPlacesFixture, ToolButtonsTellTheirToolAfterAPaintOfTheNotesAlone)
+{
+    const auto layout = roll.getPaintPass().getCanvasChrome().getToolButtonLayout();
+    const auto buttonPixels = [this] (const juce::Image& image, juce::Rectangle<float> r)
+    {
+        std::vector<juce::uint32> pixels;
+        const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+        for (int y = (int) r.getY(); y < (int) r.getBottom(); ++y)
+            for (int x = (int) r.getX(); x < (int) r.getRight(); ++x)
+                pixels.push_back (data.getPixelColour (x, y).getARGB());
+        return pixels;
+    };
+
+    const struct
+    {
+        const char* tool;
+        const char* does;
+    } cases[] = { { "Pencil", "LClick: Draw" },         { "Point", "DblClick: Add pt" },
+                  { "Select", "Drag: Select" },         { "Cut", "Drag: Slice" },
+                  { "Brush", "Click+Drag: Paint" },     { "Stamp", "Scroll: Chord" },
+                  { "Perform", "Play then click+drag" } };
+
+    for (int i = 0; i < layout.count; ++i)
+    {
+        const auto button = layout.button (i);
+        move ({ 600.0f, 400.0f });
+        const auto before = buttonPixels (paint(), button);
+
+        // A paint of the note area alone, as the playhead's and the status line's repaints are
+        {
+            juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
+            juce::Graphics g (image);
+            g.reduceClipRegion (0, roll.getHeight() / 2, roll.getWidth(), roll.getHeight() / 2);
+            roll.paintEntireComponent (g, false);
+        }
+
+        move (button.getCentre());
+        const auto hint = roll.getCommands().getReadouts().getStatusText();
+        EXPECT_TRUE (hint.contains (juce::String (") ") + cases[i].tool) || hint.startsWith (cases[i].tool))
+            << i << ": " << hint;
+        EXPECT_TRUE (hint.contains (cases[i].does)) << i << ": " << hint;
+        EXPECT_TRUE (roll.getMouseCursor() == juce::MouseCursor (juce::MouseCursor::PointingHandCursor)) << i;
+        // The current tool's button (the Pencil's) is lit already
+        if (i != (int) roll.getToolState().currentTool)
+            EXPECT_NE (buttonPixels (paint(), button), before) << "the hovered " << cases[i].tool << " button lights";
+    }
+
+    move ({ 600.0f, 400.0f });
+    EXPECT_FALSE (roll.getCommands().getReadouts().getStatusText().contains ("LClick: Draw"));
+}
+} // namespace rollcanvasplacestest

@@ -5,6 +5,7 @@
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
+#include "ui/widgets/ColourChannels.h"
 
 using namespace velmora::ui;
 
@@ -469,4 +470,39 @@ TEST_F (RollDesignModalTest, WheelScrollsTheContentAndAControlScrolledOutOfTheVi
     // A tab switch scrolls back to the top
     roll.getPanels().getDesignModal().setDesignTab (3);
     EXPECT_EQ (state().scroll, 0.0f);
+}
+
+// Every Custom Colors swatch's label reads on its swatch in every theme of the grid, light and dark, on a display of
+// two pixels a unit, where the label's strokes are whole pixels wide: the strongest label pixel of each column
+// against the swatch's own colour in that column, at its top edge, reaches a contrast of 4.5
+TEST_F (RollDesignModalTest, CustomColorsSwatchLabelsReadOnTheirSwatchInEveryTheme)
+{
+    auto& themes = getThemeManager();
+    constexpr int scale = 2;
+
+    for (const int index : RollDesignModal::themeGridIndexes())
+    {
+        themes.setCurrentThemeIndex (index);
+        roll.getPanels().getDesignModalSwitch().setDesignModalOpen (true);
+        const auto image = paint ((float) scale);
+
+        for (size_t slot = 0; slot < state().areas.swatches.size(); ++slot)
+        {
+            const auto box = (state().areas.swatches[slot] * (float) scale).getSmallestIntegerContainer();
+            ASSERT_FALSE (box.isEmpty());
+            float best = 1.0f;
+
+            for (int x = box.getX() + 4 * scale; x < box.getRight() - 4 * scale; ++x)
+            {
+                const auto fill = image.getPixelAt (x, box.getY() + 3 * scale);
+
+                for (int y = box.getY() + 5 * scale; y < box.getBottom() - 5 * scale; ++y)
+                    best = std::max (best, contrastRatio (image.getPixelAt (x, y), fill));
+            }
+
+            EXPECT_GE (best, 4.5f) << themes.getTheme (index).name << ", swatch " << slot;
+        }
+
+        roll.getPanels().getDesignModalSwitch().setDesignModalOpen (false);
+    }
 }

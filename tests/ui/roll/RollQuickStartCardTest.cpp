@@ -16,6 +16,7 @@
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollShortcutCard.h"
 #include "ui/roll/RollToolWindows.h"
+#include "ui/widgets/ColourChannels.h"
 
 using namespace velmora::ui;
 
@@ -466,6 +467,43 @@ TEST_F (RollQuickStartCardTest, TheCurrentScaleAgainOnlyRepaintsAndWritesNothing
     roll.setUiScalePercent (400);
     EXPECT_EQ (settings.scale().getUiScalePercent(), 200) << "clamped";
     EXPECT_TRUE (settings.getBool ("uiScaleChosen"));
+}
+
+// The card's "Light" switch turns a light theme on, and the card follows it: its title and tips, dark on a light
+// theme, read on its background at a contrast of 4.5 or more, on the dark theme as on the light one (the grey
+// pixels count: the tips' coloured dots and the title's coloured "//" are left out)
+TEST_F (RollQuickStartCardTest, TitleAndTipsReadOnTheCardInTheDarkAndTheLightTheme)
+{
+    openWithHelpButton();
+
+    for (const int theme : { 0, 1 })
+    {
+        if (theme == 1)
+        {
+            pressArea (layout().themeSwitch[1]);
+            ASSERT_TRUE (getThemeManager().isLightTheme()) << "the Light switch";
+            paint();
+        }
+
+        const auto& card = layout().card;
+        const auto background = image.getPixelAt ((int) card.getX() + 6, (int) card.getY() + 40);
+
+        for (const auto& [what, area] : { std::pair<const char*, juce::Rectangle<float>> {
+                                              "title",
+                                              { card.getX() + 16.0f, card.getY() + 8.0f, 120.0f, 26.0f } },
+                                          { "tips", layout().tipsArea } })
+        {
+            float best = 1.0f;
+            const auto box = area.getSmallestIntegerContainer().getIntersection (image.getBounds());
+
+            for (int y = box.getY(); y < box.getBottom(); ++y)
+                for (int x = box.getX(); x < box.getRight(); ++x)
+                    if (const auto pixel = image.getPixelAt (x, y); pixel.getSaturation() < 0.25f) // not the dots
+                        best = std::max (best, contrastRatio (pixel, background));
+
+            EXPECT_GE (best, 4.5f) << what << (theme == 1 ? " on the light theme" : " on the dark theme");
+        }
+    }
 }
 
 } // namespace rollquickstartcardtest

@@ -400,3 +400,24 @@ TEST_F (RollSettingsPanelsTest, StretchPanelKeepsItsPixelSizeAtEveryUiScale)
 
     stretch.closeStretchBpm (0);
 }
+
+// The Camera panel's Right-Click Follow box, ticked, shows its check mark, not the UI font's missing-glyph box
+TEST_F (RollSettingsPanelsTest, TheCameraPanelsTickedBoxShowsACheckMarkNotABox)
+{
+    ASSERT_TRUE (getAppSettings().getBool ("cameraRightClickFollow"));
+    roll.getPanels().getCameraPanel().open();
+    paint();
+    juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
+    testsupport::GlyphRecorder recorder (image);
+    {
+        juce::Graphics g (recorder);
+        roll.paintEntireComponent (g, false);
+    }
+
+    const auto glyphs = recorder.getGlyphs();
+    EXPECT_TRUE (testsupport::missingGlyphsOf (glyphs).isEmpty())
+        << testsupport::missingGlyphsOf (glyphs).joinIntoString (", ");
+    EXPECT_TRUE (std::any_of (glyphs.begin(), glyphs.end(),
+                              [] (const testsupport::DrawnGlyph& glyph) { return glyph.character == 0x2713; }))
+        << "the check mark is drawn";
+}

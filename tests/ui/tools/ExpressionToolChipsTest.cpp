@@ -305,3 +305,86 @@ TEST (ExpressionToolWindow, SavedMenuResultLoadsAndConverts)
     EXPECT_EQ (w.getState().shapePreset, -1);
     shapelib::getShapesFolder().deleteRecursively();
 }
+
+// The panel opened as the roll places it, at the roll's sizes in a 1024 x 700 window: 652 tall, 540 with the
+// playlist open above it, 470 with the playlist dragged taller. Its bottom row, Apply among it, is inside the roll
+// and painted there, and the shape canvas keeps a usable height.
+TEST (ExpressionToolWindow, ApplyRowStaysInsideAShortRoll)
+{
+    const struct
+    {
+        int rollHeight;
+        bool eachNote, advanced;
+    } cases[] = { { 652, false, true }, { 540, false, false }, { 540, true, false },
+                  { 540, false, true }, { 470, false, false }, { 470, true, false } };
+
+    for (const auto& c : cases)
+    {
+        juce::Component roll;
+        roll.setSize (1024, c.rollHeight);
+        getAppSettings().scale().setUiScalePercent (100);
+        ExpressionToolDialog window;
+        window.setAdvancedOpen (false);
+        roll.addAndMakeVisible (window);
+        window.setBounds (1024 - 56 - 360, std::max (30, c.rollHeight - 480 - 70), 360, 480);
+
+        if (c.eachNote)
+            press (window, window.getLayout().spreadCards[0]);
+
+        if (c.advanced)
+            press (window, window.getLayout().advancedToggle);
+
+        const auto where =
+            juce::String (c.rollHeight) + (c.eachNote ? " each note" : "") + (c.advanced ? " advanced" : "");
+        ASSERT_EQ (window.isAdvancedOpen(), c.advanced) << where;
+        EXPECT_GE (window.getY(), 0) << where;
+        EXPECT_LE (window.getBottom(), c.rollHeight) << where;
+        const auto apply = window.getApplyButton().getBounds() + window.getPosition();
+        EXPECT_TRUE (roll.getLocalBounds().contains (apply)) << where << ": Apply at " << apply.toString();
+        EXPECT_GE (window.getShapeCanvas().getHeight(), 48) << where;
+
+        juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
+        {
+            juce::Graphics g (image);
+            roll.paintEntireComponent (g, false);
+        }
+
+        // The button's green body, left of its label
+        const auto body = image.getPixelAt (apply.getX() + 5, apply.getCentreY());
+        EXPECT_GT ((int) body.getGreen(), (int) body.getRed() + 40) << where << ": " << body.toDisplayString (true);
+        EXPECT_GT ((int) body.getGreen(), (int) body.getBlue() + 20) << where << ": " << body.toDisplayString (true);
+        window.setAdvancedOpen (false);
+    }
+}
+
+// The window hides what lies under it: its body looks the same over a red roll as over a blue one
+TEST (ExpressionToolWindow, TheBodyHidesTheRollUnderIt)
+{
+    struct PlainRoll : juce::Component
+    {
+        juce::Colour colour;
+        void paint (juce::Graphics& g) override { g.fillAll (colour); }
+    } roll;
+    roll.setSize (1024, 652);
+    getAppSettings().scale().setUiScalePercent (100);
+    ExpressionToolDialog window;
+    window.setAdvancedOpen (false);
+    roll.addAndMakeVisible (window);
+    window.setBounds (608, 102, 360, 480);
+
+    const auto paintOver = [&] (juce::Colour colour)
+    {
+        roll.colour = colour;
+        juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
+        juce::Graphics g (image);
+        roll.paintEntireComponent (g, false);
+        return image;
+    };
+    const auto overRed = paintOver (juce::Colours::red), overBlue = paintOver (juce::Colours::blue);
+
+    // The left margin of the body, beside every row, from the title to the bottom row
+    for (int y = window.getY() + 10; y < window.getBottom() - 10; y += 7)
+        EXPECT_EQ (overRed.getPixelAt (window.getX() + 5, y).getARGB(),
+                   overBlue.getPixelAt (window.getX() + 5, y).getARGB())
+            << "at y " << y;
+}

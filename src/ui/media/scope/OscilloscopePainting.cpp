@@ -232,16 +232,15 @@ void Oscilloscope::paint (juce::Graphics& g)
     {
         const juce::String title = juce::String (modeName (mode)) + "  " + juce::String::charToString (0x25BE);
         const auto font = makeUiFontSemiBold (10.0f * s);
-        const float tw = font.getStringWidthFloat (title);
+        const float tw = getTextWidthWithFallback (font, title);
         hits.modeButtonBounds = { x + 8.0f * s, y + 6.0f * s, tw + 18.0f * s, 20.0f * s };
         const bool hover = hits.modeButtonBounds.contains (mouse);
         g.setColour (juce::Colour (hover ? 0x26ffffffu : 0x14ffffffu));
         g.fillRoundedRectangle (hits.modeButtonBounds, 3.0f * s);
         g.setColour (accent.withAlpha (hover ? 0.8f : 0.5f));
         g.drawRoundedRectangle (hits.modeButtonBounds, 3.0f * s, 1.0f);
-        g.setFont (font);
         g.setColour (juce::Colours::white.withAlpha (0.92f));
-        g.drawText (title, hits.modeButtonBounds.toNearestInt(), juce::Justification::centred, true);
+        drawTextWithFallback (g, title, font, hits.modeButtonBounds, juce::Justification::centred);
 
         hits.closeButtonBounds = { R - 28.0f * s, y + 6.0f * s, 20.0f * s, 20.0f * s };
         hits.controlsButtonBounds = { hits.closeButtonBounds.getX() - 24.0f * s, y + 8.0f * s, 18.0f * s, 16.0f * s };
@@ -257,9 +256,8 @@ void Oscilloscope::paint (juce::Graphics& g)
                         juce::Colour (hits.controlsButtonBounds.contains (mouse) ? 0xddffffffu : 0x88ffffffu), s);
 
         g.setColour (juce::Colour (0x66ffffffu));
-        g.setFont (makeUiFontSemiBold (12.0f * s));
-        g.drawText (juce::String::charToString (0x2715), hits.closeButtonBounds.toNearestInt(),
-                    juce::Justification::centred, true);
+        drawTextWithFallback (g, juce::String::charToString (0x2715), makeUiFontSemiBold (12.0f * s),
+                              hits.closeButtonBounds, juce::Justification::centred);
     }
 
     // Body and view.

@@ -64,9 +64,9 @@ void TrackpadPanel::drawButton (juce::Graphics& g, juce::Rectangle<float> area, 
     const int inset = area.getWidth() < 26.0f ? 1 : 6;
     box = { box.getX() + inset, box.getY(), juce::jmax (0, box.getWidth() - 2 * inset),
             juce::jmax (0, box.getHeight()) };
-    g.setFont (makeUiFontSemiBold (11.0f));
+    // The labels' arrows and crosses are symbols the UI font lacks: the symbol fallback draws them
     g.setColour (juce::Colour (accent ? 0xff04140au : 0xffc9d1dcu));
-    g.drawFittedText (text, box, juce::Justification::centred, 1, 0.75f);
+    drawTextWithFallback (g, text, makeUiFontSemiBold (11.0f), box.toFloat(), juce::Justification::centred);
 
     addHotSpot (area, kind, value);
 }
@@ -109,9 +109,9 @@ void TrackpadPanel::paint (juce::Graphics& g)
 
     const juce::Rectangle<float> closeArea (right - 36.0f, 8.0f, 24.0f, 22.0f);
     addHotSpot (closeArea, 3, 0);
-    g.setFont (makeUiFontSemiBold (13.0f));
     g.setColour (juce::Colour (0xff8a93a3u));
-    g.drawText (juce::String::fromUTF8 ("\xe2\x9c\x95"), closeArea.toNearestInt(), juce::Justification::centred, false);
+    drawTextWithFallback (g, juce::String::fromUTF8 ("\xe2\x9c\x95"), makeUiFontSemiBold (13.0f), closeArea,
+                          juce::Justification::centred, false);
 
     padArea = { 12.0f, 60.0f, 384.0f, 240.0f };
     g.setColour (juce::Colour (0xff171b23u));

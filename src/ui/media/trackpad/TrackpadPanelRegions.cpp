@@ -225,10 +225,13 @@ void TrackpadPanel::paintRoutes (juce::Graphics& g, int index, juce::Rectangle<f
             g.drawText (valueText, textBox, juce::Justification::centredRight, false);
         }
 
+        // The arrow is a symbol the UI font lacks: the symbol fallback draws it
         g.setColour (juce::Colour (tpTextBright));
-        g.drawText (juce::String (model::trackpad::kGestureSourceNames[juce::jlimit (0, 9, (int) route.source)])
-                        + juce::String::fromUTF8 (" \xe2\x86\x92 ") + model::trackpad::gestureTargetName (route.target),
-                    textBox, juce::Justification::centredLeft, true);
+        drawTextWithFallback (
+            g,
+            juce::String (model::trackpad::kGestureSourceNames[juce::jlimit (0, 9, (int) route.source)])
+                + juce::String::fromUTF8 (" \xe2\x86\x92 ") + model::trackpad::gestureTargetName (route.target),
+            g.getCurrentFont(), textBox.toFloat(), juce::Justification::centredLeft);
     }
 }
 
