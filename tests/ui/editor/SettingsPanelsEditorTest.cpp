@@ -4,6 +4,7 @@
 #include "engine/notes/InstanceSettings.h"
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/EditorSide.h"
+#include "processor/plugin/ProcessorTransport.h"
 #include "ui/editor/EditorMenus.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollDocument.h"
