@@ -14,6 +14,7 @@
 #include <cmath>
 #include <set>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "ui/UiNamespace.h"
@@ -473,6 +474,14 @@ bool RollFreeTransform::hoverStretchBar (juce::Point<float> position, juce::Stri
 
     ctx.services.repaintCanvas();
     return true;
+}
+
+bool RollFreeTransform::leaveStretchBar()
+{
+    if (! mesh.active)
+        lastPointer.reset();
+
+    return std::exchange (stretchBarHovered, false);
 }
 
 bool RollFreeTransform::stretchBarMouseDown (float x, float y)

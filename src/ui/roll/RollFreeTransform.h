@@ -163,6 +163,8 @@ public:
         Keeps the pointer for the bar's hovered pills and repaints on entering, inside and on leaving.
     */
     bool hoverStretchBar (juce::Point<float> position, juce::String& hint);
+    /** The pointer left the roll: no pill of the stretch bar is lit any more; true when one may have been. */
+    bool leaveStretchBar();
     /** Whether the stretch bar is offered for the current tool and selection. */
     bool offersStretchWarpChips() const;
     /** Switches the stretch mode off and empties the hint (Enter, Esc, DONE, Ctrl+T again); false when it was off. */

@@ -104,6 +104,15 @@ TEST_F (SpanAndChipHover, TheRepeatSpansHandlesAndDuplicateButtonShowTheHandThei
             << "the part is drawn lit under the pointer";
     }
 
+    // The pointer leaving the roll over the button leaves nothing lit
+    hover (span().repeatSpanDuplicateRect.getCentre());
+    ASSERT_EQ (span().repeatSpanHoverPart, 3);
+    static_cast<juce::Component&> (roll).mouseExit (moveEvent (roll, { -5.0f, -5.0f }));
+    EXPECT_EQ (span().repeatSpanHoverPart, 0);
+    EXPECT_EQ (testsupport::differingPixels (areaOf (before, span().repeatSpanDuplicateRect),
+                                             areaOf (paintRoll (roll), span().repeatSpanDuplicateRect)),
+               0);
+
     // Away from the span nothing is lit and its hint goes
     const auto away = hover ({ roll.getViewport().beatToX (20.0), roll.getViewport().pitchToY (50.0) });
     EXPECT_EQ (span().repeatSpanHoverPart, 0);
@@ -161,6 +170,13 @@ TEST_F (SpanAndChipHover, TheCtrlTChipAndTheStretchBarShowTheHandAndWhatTheirEnt
         EXPECT_EQ (testsupport::differingPixels (areaOf (plain, c.area), areaOf (shown, c.area)) > 0, c.lights)
             << "a pill that is not selected is drawn lit under the pointer";
     }
+
+    // The pointer leaving the roll over WARP leaves it unlit
+    hover (rects.stretchBarWarpButton.getCentre());
+    static_cast<juce::Component&> (roll).mouseExit (moveEvent (roll, { -5.0f, -5.0f }));
+    EXPECT_EQ (testsupport::differingPixels (areaOf (plain, rects.stretchBarWarpButton),
+                                             areaOf (paintRoll (roll), rects.stretchBarWarpButton)),
+               0);
 }
 
 } // namespace rollspanandchiphovertest
