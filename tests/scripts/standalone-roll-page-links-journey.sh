@@ -7,7 +7,11 @@
 # 1. "Save as Stamp..." takes "Page Stamp" and Return: the Stamps folder holds "Page_Stamp.vlmstamp" with 5 notes.
 # 2. "Save as Chop Rhythm..." takes "Page Beat" and Return: the Rhythms folder holds "Page Beat.mid".
 # 3. "Link" > "Smart copies of this note" makes the notes one link group; "Link" > "Unlink 5 smart copies" ends it.
+#    Linked again, a click on a note's link icon where the report's roll_note_mark line places it opens the smart
+#    copies' menu, whose "Unlink all 5" ends the group.
 # 4. "Link" > "Attach to this note" attaches the four others to the clicked note; "Link" > "Detach" frees them.
+#    Attached again, a click on a note's attach badge opens its menu, whose "Detach" frees the lead's notes (all of
+#    them from the lead's badge, the note alone from an attached note's).
 # 5. "Link" > "Attach keyswitches to their notes" attaches the keyswitch it finds to its note; "Detach" frees it.
 # 6. "Chop..." opens the Chop window; BAKE cuts each of the five notes into four.
 # 7. "Join 20 notes" joins the pieces back: fewer notes than before.
@@ -23,6 +27,18 @@ standalone_preflight "$binary" xvfb-run xdotool xwininfo wmctrl openbox xclip xw
 standalone_journey 300 <<'JOURNEY'
 source "$scripts/standalone-three-notes.sh"
 source "$scripts/standalone-roll-page.sh"
+
+# Presses the middle of the first mark of kind $1 (link or attach) that the last report places, of note $2 when
+# given; marked is its note's id. True once a menu shows.
+click_mark() {
+    local mark mx my mw mh
+    mark=$(sed -n "s/^roll_note_mark \(${2:-[0-9]*}\) $1 at \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\)\$/\1 \2 \3 \4 \5/p" \
+        <<<"$report" | head -n 1)
+    [ -n "$mark" ] || fail "the report places no $1 mark: $(grep "^roll_note_mark" <<<"$report" | tr "\n" ";")"
+    read -r marked mx my mw mh <<<"$mark"
+    roll_press_at $((mx + mw / 2)) $((my + mh / 2)) || fail "the $1 mark of note $marked took no press"
+    waits 5 menu_shows
+}
 
 # 1. Save as Stamp
 pick "Save as Stamp"
@@ -56,6 +72,12 @@ pick "Unlink 5 smart copies"
 read_report
 check_notes "all(n[i][5] == 0 for i in n)" "Unlink left notes in a link group"
 echo "3. the notes became smart copies of one group, then Unlink freed them"
+pick "Smart copies of this note"
+check_notes "len({n[i][5] for i in n}) == 1 and all(n[i][5] > 0 for i in n)" "the smart copies made no one link group"
+click_mark link || fail "a click on the link icon of note $marked opened no menu"
+pick_shown "Unlink all 5"
+check_notes "all(n[i][5] == 0 for i in n)" "the link icon's \"Unlink all 5\" left notes in a link group"
+echo "3. a click on the link icon of note $marked opened the smart copies' menu, whose Unlink all freed them"
 
 # 4. Attach, then Detach
 pick "Attach to this note  (move"
@@ -65,6 +87,20 @@ pick "Detach [0-9]* note"
 read_report
 check_notes "all(n[i][6] == 0 for i in n)" "Detach left notes attached"
 echo "4. Attach attached the four others to the clicked note, Detach freed them"
+pick "Attach to this note  (move"
+check_notes "sum(1 for i in n if n[i][6] > 0) == 4" "Attach did not attach the four others"
+click_mark attach || fail "a click on the attach badge of note $marked opened no menu"
+if grep -q "^roll_note $marked .* att=0\$" <<<"$report"; then
+    pick_shown "Detach all"
+    check_notes "all(n[i][6] == 0 for i in n)" "the lead's badge's \"Detach all\" left notes attached"
+else
+    pick_shown "Detach this note"
+    check_notes "n[$marked][6] == 0 and sum(1 for i in n if n[i][6] > 0) == 3" \
+        "the attached note's badge's \"Detach this note\" did not free that note alone"
+    pick "Detach [0-9]* note"
+    check_notes "all(n[i][6] == 0 for i in n)" "Detach left notes attached"
+fi
+echo "4. a click on the attach badge of note $marked opened its menu, whose Detach freed the notes"
 
 # 5. Attach keyswitches, then Detach
 pick "Attach keyswitches to their notes"

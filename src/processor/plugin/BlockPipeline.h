@@ -68,6 +68,10 @@ private:
     void readHostParameters();
     void computeBeatWindow (BlockWindow& w, int numSamples);
     double wrapIntoRange (const BlockWindow& w, double pos, bool clockAdvance) const noexcept;
+    /** Whether the internal clock's advance from pos to next crosses the end of the last of the pattern loop's
+        counted passes.
+    */
+    bool endsCountedPasses (const BlockWindow& w, double pos, double next) const noexcept;
     notestore::NoteListView buildEngineNoteList (BlockWindow& w);
     void runTriggerKeys (BlockWindow& w, juce::MidiBuffer& hostMidi, const PublishedTriggerCues* cues,
                          const PublishedTriggerModRoutes* routes) noexcept;

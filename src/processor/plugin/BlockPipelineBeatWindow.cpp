@@ -269,6 +269,7 @@ void BlockPipeline::computeBeatWindow (BlockWindow& w, int numSamples)
 
         beatWindow.hostRolledWithoutPosition = rollsWithoutPosition;
         w.clockRunning = w.clockRunning || rollsWithoutPosition;
+        w.clockCountsPasses = w.clockRunning && ! rollsWithoutPosition;
 
         if ((! w.hostIsPlaying || rollsWithoutPosition) && w.clockRunning)
             pos = parts.preview.position.load();
@@ -286,6 +287,16 @@ void BlockPipeline::computeBeatWindow (BlockWindow& w, int numSamples)
 
     // The block's length in beats.
     w.blockBeats = w.tempo / 60.0 * numSamples / sampleRate;
+
+    // The own clock (not one counting for a host that rolls without a position) counts the pattern loop's passes from
+    // its start: with a loop count of n it plays n passes (a fraction rounds up to a whole pass) and stops at the
+    // loop's end; 0 or less loops for ever
+    if (w.clockCountsPasses && ! beatWindow.clockWasRunning)
+        beatWindow.clockPassesPlayed = 0;
+
+    beatWindow.clockWasRunning = w.clockCountsPasses;
+    w.clockPassesLeft =
+        ! w.clockCountsPasses || w.loopCount <= 0.0 || (double) beatWindow.clockPassesPlayed + 1.0 < w.loopCount;
 
     // The internal clock advances.
     if (w.clockRunning
@@ -319,10 +330,25 @@ void BlockPipeline::computeBeatWindow (BlockWindow& w, int numSamples)
             // A clock the trigger keys started follows the playing cue.
             next = parts.triggers->getTriggerEngine().advanceClock (pos, next, w.trigger);
         }
+        else if (endsCountedPasses (w, pos, next))
+        {
+            // The last pass ends: the clock stops at the loop's end, as a press on Stop would
+            next = w.rangeEnd;
+
+            if (parts.preview.started.exchange (false))
+                parts.preview.stopped.store (true);
+
+            beatWindow.clockWasRunning = false;
+        }
         else
         {
             const auto unwrapped = next;
+            const auto playRangeWraps = w.playRangeApplies && w.transport.playRangeEnd > w.transport.playRangeStart
+                                        && next >= w.transport.playRangeEnd;
             next = wrapIntoRange (w, next, true);
+
+            if (next < unwrapped && ! playRangeWraps)
+                ++beatWindow.clockPassesPlayed;
 
             if (next < unwrapped && w.playbackMode == VelmoraAudioProcessor::PlaybackMode::automatic)
                 beatWindow.discontinuity = true;
@@ -383,6 +409,17 @@ void BlockPipeline::computeBeatWindow (BlockWindow& w, int numSamples)
     parts.voiceInput->getTracker().beatPositionValid.store (w.effectivelyPlaying);
 
     w.pos = pos;
+}
+
+bool BlockPipeline::endsCountedPasses (const BlockWindow& w, double pos, double next) const noexcept
+{
+    if (w.clockPassesLeft || w.playbackMode != VelmoraAudioProcessor::PlaybackMode::automatic)
+        return false;
+
+    if (w.playRangeApplies && w.transport.playRangeEnd > w.transport.playRangeStart)
+        return false;
+
+    return w.rangeEnd > 0.0 && pos < w.rangeEnd && next >= w.rangeEnd;
 }
 
 double BlockPipeline::wrapIntoRange (const BlockWindow& w, double pos, bool clockAdvance) const noexcept
@@ -563,8 +600,10 @@ void BlockPipeline::renderNoteWindow (BlockWindow& w, notestore::NoteListView no
             wrapEnd = w.transport.playRangeEnd;
         }
         else if (w.rangeEnd > 0.0 && w.rangeEnd < 1.0e5 && length0 > 1.0e-9
-                 && (w.clockRunning || w.loopCount <= 0.0
-                     || (w.loopCount > 1.0 && unshifted < w.rangeEnd + length0 * (w.loopCount - 1.0))))
+                 && (w.clockRunning
+                         ? w.clockPassesLeft
+                         : (w.loopCount <= 0.0
+                            || (w.loopCount > 1.0 && unshifted < w.rangeEnd + length0 * (w.loopCount - 1.0)))))
         {
             wrapStart = w.rangeStart;
             wrapEnd = w.rangeEnd;

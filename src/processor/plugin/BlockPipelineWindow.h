@@ -48,6 +48,8 @@ struct BlockPipeline::BlockWindow
     double blockBeats = 0.0;
     bool effectivelyPlaying = false;
     bool clockRunning = false;
+    bool clockCountsPasses = false; ///< the own clock runs (AUTO mode): the loop count decides where it stops
+    bool clockPassesLeft = true; ///< the internal clock may still wrap the pattern loop (its loop count allows it)
 
     TriggerBlockContext trigger; // TRIGGER mode: the block's cues, routes and transport for the trigger keys
 };

@@ -45,6 +45,8 @@ struct BeatWindowState
     int stopTailSamples = 0;
     bool wasEffectivelyPlaying = false;
     bool hostRolledWithoutPosition = false; // the last block's host rolled and gave no beat position
+    bool clockWasRunning = false; // the internal clock ran in the last block
+    int clockPassesPlayed = 0; // the pattern loop's passes the internal clock finished since it started
     bool lastMultiChannel = false;
 };
 

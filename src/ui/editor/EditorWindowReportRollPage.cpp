@@ -1,9 +1,9 @@
 // The window report's lines about the roll's commands, in the window's coordinates while the roll shows in it: each
 // item the keyboard reaches in the last note or selection menu shown (with the keys that reach it, so that a script
-// picks an item by its label), the notes the roll holds, the tool windows open over it with their buttons, the
-// Expression window with its lane chip, the expression panel's lane tabs and header buttons, the open lane's notice
-// when the instrument does not hear it, and whether the transform (its stretch box or its lattice) and the Adjust
-// Timing panel are on.
+// picks an item by its label), the notes the roll holds with their link marks, the tool windows open over it with
+// their buttons, the Expression window with its lane chip, the expression panel's lane tabs and header buttons, the
+// open lane's notice when the instrument does not hear it, and whether the transform (its stretch box or its lattice)
+// and the Adjust Timing panel are on.
 
 #include "ui/editor/EditorWindowReport.h"
 
@@ -16,11 +16,16 @@
 #include "ui/roll/PianoRollEditorPanels.h"
 #include "ui/roll/PianoRollEditorTools.h"
 #include "ui/roll/RollAdjustTiming.h"
+#include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollFreeTransform.h"
+#include "ui/roll/RollHitTest.h"
+#include "ui/roll/RollLinkBadges.h"
 #include "ui/roll/RollMenuModel.h"
+#include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollToolWindows.h"
+#include "ui/roll/RollViewport.h"
 #include "ui/tools/ChopDialog.h"
 #include "ui/tools/ExpressionToolDialog.h"
 #include "ui/tools/GrooveDialog.h"
@@ -89,6 +94,30 @@ juce::String writeRollMenuReportLines (const VelmoraAudioProcessorEditor& editor
         lines << "\nroll_note " << note.id << " " << note.pitch << " " << juce::String (note.start, 4) << " "
               << juce::String (note.length, 4) << " points=" << (int) note.pitchPoints.size()
               << " chop=" << (note.hasChop ? 1 : 0) << " group=" << note.stackGroup << " att=" << note.attachedTo;
+    }
+
+    // Where the marks left of those notes' starts lie in the note area, each only while a click at its
+    // middle opens its menu: a linked note's link icon, a lead's or an attached note's badge
+    listed = 0;
+
+    for (const auto& note : roll.getDocument().notes)
+    {
+        if (++listed > 64)
+            break;
+
+        const auto link = RollLinkBadges::linkIconRect (roll.getViewport(), note);
+        const auto badge = roll.getPaintPass().getCanvasChrome().noteBadgeRect (note);
+        const auto area = roll.getViewport().getNoteArea();
+
+        if (note.stackGroup > 0 && area.contains (link)
+            && roll.getHitTest().noteBadgeAt (link.getCentreX(), link.getCentreY()) == note.id)
+            lines << "\nroll_note_mark " << note.id << " link at "
+                  << platform::formatRectangleText (window.getLocalArea (&roll, link.toNearestInt()));
+
+        if (area.contains (badge)
+            && roll.getPaintPass().getCanvasChrome().attachBadgeAt (badge.getCentreX(), badge.getCentreY()) == note.id)
+            lines << "\nroll_note_mark " << note.id << " attach at "
+                  << platform::formatRectangleText (window.getLocalArea (&roll, badge.toNearestInt()));
     }
 
     auto& windows = roll.getToolWindows();

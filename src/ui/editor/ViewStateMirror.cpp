@@ -367,7 +367,7 @@ void ViewStateMirror::writeSnapSettings()
 
 // The loop the ruler draws reaches the block as its play range once the flags are let go; a loop shorter than a
 // 1/32 beat (a click on the ruler) is sent as off, keeping the range the processor had. A loop with a repeat
-// count stays the loop range's alone, which counts its passes.
+// count, the pattern's or the playback settings' loop count, stays the loop range's alone, which counts its passes.
 void ViewStateMirror::sendTransportRange()
 {
     // A range dragged on the ruler or a loop flag being dragged is sent once it is let go
@@ -379,7 +379,10 @@ void ViewStateMirror::sendTransportRange()
     const double end = playback.getLoopEnd();
     auto& processorTransport = side.getTransport();
 
-    if (playback.isLoopOn() && playback.getPatternLoop().repeatCount <= 0.0 && end - start >= shortestTransportRange)
+    const bool counted =
+        playback.getPatternLoop().repeatCount > 0.0 || roll.getPanels().getPlaybackSettings().getPlayLoopCount() > 0.0;
+
+    if (playback.isLoopOn() && ! counted && end - start >= shortestTransportRange)
     {
         processorTransport.setTransportRange (true, start, end);
         return;

@@ -19,6 +19,7 @@
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollHover.h"
 #include "ui/roll/RollJoinTool.h"
+#include "ui/roll/RollLinkedNotes.h"
 #include "ui/roll/RollLoop.h"
 #include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollNoteDesign.h"
@@ -93,6 +94,11 @@ public:
     {
         return roll.getHitTest().isNoteHiddenAttached (note);
     }
+    int attachBadgeAt (float x, float y) const override
+    {
+        return roll.getPaintPass().getCanvasChrome().attachBadgeAt (x, y);
+    }
+    int linkBadgeAt (float x, float y) const override { return roll.getHitTest().noteBadgeAt (x, y); }
     int pitchBendValueAt (const NoteData& note, double t) const override
     {
         return roll.getPitchSnapping().pitchBendValueAt (note, t);
@@ -234,6 +240,42 @@ public:
                         {
                             if (auto* r = safe.getComponent(); r != nullptr && result != 0)
                                 RollPointMenus::handleGhostNoteMenu (r->getContext(), ghostId, result);
+                        });
+    }
+
+    /** The attached-notes menu of the pressed note; its result acts when the roll still exists. */
+    void showAttachedNotesMenu (int noteId, juce::Point<float> position) override
+    {
+        juce::PopupMenu menu;
+        RollLinkedNotes::AttachedNotesMenuState state;
+
+        if (! roll.getCommands().getNoteMenu().getLinkedNotes().buildAttachedNotesMenu (noteId, menu, state))
+            return;
+
+        RollMenu::show (menu, RollMenu::optionsAt (roll, position),
+                        [safe = juce::Component::SafePointer<PianoRollEditor> (&roll), state] (int result)
+                        {
+                            if (auto* r = safe.getComponent(); r != nullptr && result != 0)
+                                r->getCommands().getNoteMenu().getLinkedNotes().handleAttachedNotesMenuResult (state,
+                                                                                                               result);
+                        });
+    }
+
+    /** The smart-copies menu of a linked note, for the notes it acts on. */
+    void showSmartCopiesMenu (int noteId, const std::set<int>& chosenIds, juce::Point<float> position) override
+    {
+        juce::PopupMenu menu;
+        RollLinkedNotes::SmartCopiesMenuState state;
+
+        if (! roll.getCommands().getNoteMenu().getLinkedNotes().buildSmartCopiesMenu (noteId, chosenIds, menu, state))
+            return;
+
+        RollMenu::show (menu, RollMenu::optionsAt (roll, position),
+                        [safe = juce::Component::SafePointer<PianoRollEditor> (&roll), state] (int result)
+                        {
+                            if (auto* r = safe.getComponent(); r != nullptr && result != 0)
+                                r->getCommands().getNoteMenu().getLinkedNotes().handleSmartCopiesMenuResult (state,
+                                                                                                             result);
                         });
     }
 

@@ -26,6 +26,7 @@
 #include "ui/roll/RollQuickStartCard.h"
 #include "ui/roll/RollRecordArmPanel.h"
 #include "ui/roll/RollRecordPanel.h"
+#include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollSelectionBoxes.h"
 #include "ui/roll/RollSetPitchPanel.h"
 #include "ui/roll/RollStates.h"
@@ -343,7 +344,14 @@ void PianoRollEditor::HoverWalk::hoverMove (const juce::MouseEvent& e)
         }
     }
 
-    // (Stack group badges belong to a later part.)
+    // A lead's or an attached note's badge, then a linked note's link icon: a click opens its menu
+    if (canvas.getPaintPass().getCanvasChrome().attachBadgeAt (x, y) >= 0)
+    {
+        canvas.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+        canvas.paintParts->pointerHover.setHoverHintText (RollHoverHints::lfo (Hints::stackGroup));
+        return;
+    }
+
     if (canvas.getHitTest().noteBadgeAt (x, y) >= 0)
     {
         canvas.setMouseCursor (juce::MouseCursor::PointingHandCursor);
@@ -558,7 +566,29 @@ void PianoRollEditor::HoverWalk::hoverCanvas (const juce::MouseEvent& e, std::pa
         }
     }
 
-    // (The repeat span's hover and the transform tip belong to later parts.)
+    // The repeat span's handles and duplicate button: the hand and what a drag or a click on them does
+    if (const auto tip = router.getRepeatSpan().hoverRepeatSpan ({ x, y }); tip.isNotEmpty())
+    {
+        canvas.paintParts->pointerHover.setDragHintText (tip);
+        canvas.repaint();
+        return;
+    }
+
+    // The Ctrl+T chip and the stretch bar: the hand, and what the entry under the pointer does
+    {
+        juce::String tip;
+
+        if (canvas.getTools().getFreeTransform().hoverStretchBar ({ x, y }, tip))
+        {
+            canvas.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+
+            if (tip.isNotEmpty())
+                canvas.paintParts->pointerHover.setDragHintText (tip);
+
+            canvas.repaint();
+            return;
+        }
+    }
 
     // The ruler-sound toggle in the ruler: the hint says whether the ruler is heard and how to hear it
     {

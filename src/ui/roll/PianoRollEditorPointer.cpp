@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorHoverWalk.h"
 #include "ui/roll/PianoRollEditorModTipPoll.h"
+#include "ui/roll/PianoRollEditorTools.h"
 #include "ui/roll/RollAdjustTiming.h"
 #include "ui/roll/RollBaseNotes.h"
 #include "ui/roll/RollBrush.h"
@@ -12,6 +13,7 @@
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollExprCutShape.h"
 #include "ui/roll/RollExpressionTool.h"
+#include "ui/roll/RollFreeTransform.h"
 #include "ui/roll/RollHeartbeat.h"
 #include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollLoop.h"
@@ -75,7 +77,9 @@ void PianoRollEditor::mouseExit (const juce::MouseEvent&)
     const auto left = router.leaveHover();
     paintParts->modTipPoll->hideModifierTip();
 
-    if (left.repeatHandle)
+    const bool stretchBarLit = getTools().getFreeTransform().leaveStretchBar();
+
+    if (left.repeatHandle || stretchBarLit)
         repaint();
 
     if (left.playbackBarButton)

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -58,6 +59,9 @@ public:
         return false;
     }
     virtual bool isNoteHiddenAttached (const NoteData&) const { return false; }
+    /** The note whose drawn attach badge, or whose link icon, lies under the point (-1 none). */
+    virtual int attachBadgeAt (float, float) const { return -1; }
+    virtual int linkBadgeAt (float, float) const { return -1; }
     virtual int pitchBendValueAt (const NoteData&, double) const { return 8192; }
 
     // What the canvas's painters stored on the last paint
@@ -110,6 +114,9 @@ public:
     virtual void showSelectionMenu (int, juce::Point<float>) {}
     virtual void showJoinPointsMenu (juce::Point<float>) {}
     virtual void showGhostNoteMenu (int, juce::Point<float>) {}
+    /** The menus of a note's attach badge and of its link icon (for the notes the latter acts on). */
+    virtual void showAttachedNotesMenu (int, juce::Point<float>) {}
+    virtual void showSmartCopiesMenu (int, const std::set<int>&, juce::Point<float>) {}
     virtual void showLfoDialog (int, int, int) {}
     virtual void showChopDialog (int, int) {}
     /** Opens the note design panel as the Brush's colour form ("Brush Colour"). */
@@ -265,6 +272,8 @@ public:
     bool pressStackedDuplicate (const juce::MouseEvent& e, float x, float y);
     /** The selected segment's chips (0 LFO, 1 Chop): true when the press was on one. */
     bool pressSegmentChips (float x, float y);
+    /** A plain press on a note's attach badge or link icon opens its menu. */
+    bool pressLinkMarks (const juce::MouseEvent& e, float x, float y);
     void pressChopChip();
 
     /** True when the newest undo step is the one the Add Pitch Points press took before flattening a curve. */

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "ui/UiNamespace.h"
 
@@ -77,7 +78,8 @@ bool RollCanvasPresses::pressBeforeToolBranches (const juce::MouseEvent& e, floa
     if (pressSegmentChips (x, y))
         return true;
 
-    // The link marks' menus are opened by the link badges' own press
+    if (pressLinkMarks (e, x, y))
+        return true;
 
     return pressStackedDuplicate (e, x, y);
 }
@@ -341,6 +343,40 @@ void RollCanvasPresses::pressChopChip()
     ctx.selection.setNoteIds ({ id });
     ctx.selection.setPrimaryId (id);
     canvas.showChopDialog (points < 2 ? -1 : 0, points < 2 ? -1 : points - 1);
+}
+
+bool RollCanvasPresses::pressLinkMarks (const juce::MouseEvent& e, float x, float y)
+{
+    const auto& mods = e.mods;
+
+    if (mods.isRightButtonDown() || mods.isMiddleButtonDown() || mods.isShiftDown() || mods.isCtrlDown()
+        || mods.isAltDown())
+        return false;
+
+    if (const int attached = canvas.attachBadgeAt (x, y); attached >= 0)
+    {
+        canvas.showAttachedNotesMenu (attached, { x, y });
+        return true;
+    }
+
+    const int linked = canvas.linkBadgeAt (x, y);
+
+    if (linked < 0)
+        return false;
+
+    // A selected (or primary) note's icon acts on the whole selection with it; any other note's on that note alone
+    std::set<int> chosen { linked };
+
+    if (ctx.selection.isNoteSelected (linked))
+    {
+        chosen.insert (ctx.selection.getNoteIds().begin(), ctx.selection.getNoteIds().end());
+
+        if (ctx.selection.getPrimaryId() >= 0)
+            chosen.insert (ctx.selection.getPrimaryId());
+    }
+
+    canvas.showSmartCopiesMenu (linked, chosen, { x, y });
+    return true;
 }
 
 bool RollCanvasPresses::pressStackedDuplicate (const juce::MouseEvent& e, float x, float y)

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <set>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "ui/UiNamespace.h"
@@ -438,6 +439,51 @@ bool RollFreeTransform::removeMeshSlices (int nodeCol, int nodeRow, int columnLi
 }
 
 //==============================================================================
+bool RollFreeTransform::hoverStretchBar (juce::Point<float> position, juce::String& hint)
+{
+    const auto& r = barRects;
+    const bool overChip = r.transformChipBounds.contains (position);
+    const bool overBar = r.stretchBarBounds.contains (position);
+    const bool over = overChip || overBar;
+    hint = {};
+
+    if (! mesh.active)
+        lastPointer = position;
+
+    if (! over)
+    {
+        if (stretchBarHovered)
+            ctx.services.repaintCanvas();
+
+        stretchBarHovered = false;
+        return false;
+    }
+
+    stretchBarHovered = true;
+
+    if (r.stretchBarWarpButton.contains (position))
+        hint = "Warp: drag mesh nodes, rotate outside a corner, Alt+click a border: slice";
+    else if (r.stretchBarDoneButton.contains (position))
+        hint = "Done (Ctrl+T / Enter / Esc)";
+    else if (r.stretchBarStretchButton.contains (position))
+        hint = "Stretch: drag the box's handles";
+    else if (r.transformChipCloseButton.contains (position))
+        hint = "Hide this tip";
+    else if (overChip)
+        hint = "Open the Transform on this selection";
+
+    ctx.services.repaintCanvas();
+    return true;
+}
+
+bool RollFreeTransform::leaveStretchBar()
+{
+    if (! mesh.active)
+        lastPointer.reset();
+
+    return std::exchange (stretchBarHovered, false);
+}
+
 bool RollFreeTransform::stretchBarMouseDown (float x, float y)
 {
     auto& settings = getAppSettings();

@@ -158,6 +158,13 @@ public:
 
     /** Presses on the Ctrl+T chip and the stretch bar; true when used. */
     bool stretchBarMouseDown (float x, float y);
+    /** The pointer's move over the Ctrl+T chip and the stretch bar, as they were last painted: true over either
+        (the pointing hand shows), with the hint of the entry under it in hint (left empty between the entries).
+        Keeps the pointer for the bar's hovered pills and repaints on entering, inside and on leaving.
+    */
+    bool hoverStretchBar (juce::Point<float> position, juce::String& hint);
+    /** The pointer left the roll: no pill of the stretch bar is lit any more; true when one may have been. */
+    bool leaveStretchBar();
     /** Whether the stretch bar is offered for the current tool and selection. */
     bool offersStretchWarpChips() const;
     /** Switches the stretch mode off and empties the hint (Enter, Esc, DONE, Ctrl+T again); false when it was off. */
@@ -200,6 +207,7 @@ private:
     bool stretchMode = false;
     StretchBarRects barRects;
     std::optional<juce::Point<float>> lastPointer;
+    bool stretchBarHovered = false;
 
     // The store the transform edits and the undo step it took there
     NoteSequence* transformStore = nullptr;

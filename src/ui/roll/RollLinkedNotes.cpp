@@ -48,7 +48,9 @@ bool RollLinkedNotes::buildAttachedNotesMenu (int noteId, juce::PopupMenu& menu,
     }
 
     state.leadId = lead != nullptr ? lead->id : -1;
-    const juce::String leadName = lead != nullptr ? ctx.services.getRowLabel (lead->pitch) : juce::String();
+    // The lead's MIDI name with sharps, middle C as C4, whatever names the rows show
+    const juce::String leadName =
+        lead != nullptr ? juce::MidiMessage::getMidiNoteName (lead->pitch, true, true, 4) : juce::String();
 
     if (! state.isLead)
     {
@@ -167,6 +169,66 @@ void RollLinkedNotes::handleAttachedNotesMenuResult (const AttachedNotesMenuStat
         ctx.document.commit ([&state] (NoteSequence& store) { NoteEdits::detachNotes (store, { state.noteId }); });
         ctx.services.repaintCanvas();
     }
+}
+
+//==============================================================================
+bool RollLinkedNotes::buildSmartCopiesMenu (int noteId, const std::set<int>& chosenIds, juce::PopupMenu& menu,
+                                            SmartCopiesMenuState& state) const
+{
+    const auto* pressed = ctx.document.findWorkingNote (noteId);
+
+    if (pressed == nullptr || pressed->stackGroup == 0)
+        return false;
+
+    state = {};
+
+    for (const auto& note : ctx.document.notes)
+    {
+        if (note.stackGroup == pressed->stackGroup)
+            state.groupIds.insert (note.id);
+
+        if (note.stackGroup > 0 && chosenIds.count (note.id) != 0)
+            state.linkedChoice.insert (note.id);
+    }
+
+    const juce::String n (state.groupIds.size());
+    const int chosen = (int) state.linkedChoice.size();
+    menu.addSectionHeader ("Smart copies  -  " + n + " linked notes");
+    menu.addItem (3, "Shares: length, bend, expression, LFOs, chop", false, true);
+    menu.addSeparator();
+    menu.addItem (1, "Select the " + n + " linked notes");
+    menu.addSeparator();
+    menu.addItem (2, chosen < 2 ? juce::String ("Unlink this note")
+                                : "Unlink " + juce::String (chosen) + " selected notes");
+    menu.addItem (4, "Unlink all " + n);
+    return true;
+}
+
+void RollLinkedNotes::handleSmartCopiesMenuResult (const SmartCopiesMenuState& state, int result)
+{
+    if (result == 1)
+    {
+        ctx.selection.setNoteIds (state.groupIds);
+        ctx.selection.setPrimaryId (state.groupIds.empty() ? -1 : *state.groupIds.begin());
+        ctx.services.repaintCanvas();
+        return;
+    }
+
+    if ((result != 2 && result != 4) || ctx.document.getStore() == nullptr)
+        return;
+
+    const auto& ids = result == 2 ? state.linkedChoice : state.groupIds;
+
+    if (ids.empty())
+        return;
+
+    ctx.document.commit (
+        [&ids] (NoteSequence& store)
+        {
+            for (const int id : ids)
+                NoteEdits::unlinkNote (store, id);
+        });
+    ctx.services.repaintCanvas();
 }
 
 //==============================================================================

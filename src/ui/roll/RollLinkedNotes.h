@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -43,6 +44,23 @@ public:
 
     /** Builds what the menus show (also used by their result callbacks); false when nothing is shown. */
     bool buildAttachedNotesMenu (int noteId, juce::PopupMenu& menu, AttachedNotesMenuState& state) const;
+
+    /** What a smart-copies menu showed, kept by its result callback: the whole link group and the linked notes
+        among the notes it was opened for, both in ascending id.
+    */
+    struct SmartCopiesMenuState
+    {
+        std::set<int> groupIds, linkedChoice;
+    };
+
+    /** The menu of a linked note's link badge, for the notes it acts on (chosenIds); false when the note is gone or
+        not linked.
+    */
+    bool buildSmartCopiesMenu (int noteId, const std::set<int>& chosenIds, juce::PopupMenu& menu,
+                               SmartCopiesMenuState& state) const;
+
+    /** 1 selects the group; 2 unlinks the chosen linked notes, 4 the whole group (one undo step each). */
+    void handleSmartCopiesMenuResult (const SmartCopiesMenuState& state, int result);
 
     /** Note-menu link and attach commands; thisNoteId is the note the menu was opened for. */
     void linkNotesAsSmartCopies (int thisNoteId);

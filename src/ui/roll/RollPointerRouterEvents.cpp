@@ -355,6 +355,10 @@ RollPointerRouter::HoverLeft RollPointerRouter::leaveHover() noexcept
 
     HoverLeft left;
     left.repeatHandle = std::exchange (hover.repeatHandle, 0) != 0;
+
+    // The repeat span's lit handle or button goes dark with the pointer gone
+    if (families.repeatSpan != nullptr && std::exchange (families.repeatSpan->repeatSpanHoverPart, 0) != 0)
+        left.repeatHandle = true;
     left.playbackBarButton = std::exchange (hover.playbackBarButton, 0) != 0;
     left.triggerCell = std::exchange (hover.triggerCell, -1) != -1;
     left.pressedToolPill = std::exchange (hover.pressedToolPill, -1) >= 0;

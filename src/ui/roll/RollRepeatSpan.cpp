@@ -158,6 +158,28 @@ int RollRepeatSpan::repeatSpanCopiesBefore() const
     return juce::jlimit (0, maxRepeatCopies, (int) std::floor (repeatSpanContentStart / length + 1.0e-9));
 }
 
+juce::String RollRepeatSpan::hoverRepeatSpan (juce::Point<float> position)
+{
+    const int part = repeatSpanPartAt (position);
+
+    if (part != repeatSpanHoverPart)
+    {
+        repeatSpanHoverPart = part;
+        ctx.services.repaintCanvas();
+    }
+
+    if (part == 0)
+        return {};
+
+    ctx.services.setCanvasCursor (juce::MouseCursor::PointingHandCursor);
+
+    if (part == 3)
+        return "Duplicate  |  Click: one copy after the span  |  Drag right: more copies  |  Drag left: copies before";
+
+    return juce::String ("Repeat span ") + (part == 1 ? "start" : "end")
+           + "  |  Drag: a gap or an overlap between copies (snaps; Alt = free)";
+}
+
 bool RollRepeatSpan::pressRepeatSpan (const juce::MouseEvent& e)
 {
     auto& spanDrag = gesture.repeatSpanDrag();

@@ -55,6 +55,10 @@ public:
     // Repeat span: a time range around the selection with a handle at each end and a duplicate button
     void syncRepeatSpan();
     int repeatSpanPartAt (juce::Point<float> position) const;
+    /** The pointer's move: keeps the part under it as the hovered part (repainting when that changed) and shows
+        the pointing hand over a part; the part's tip, empty over none.
+    */
+    juce::String hoverRepeatSpan (juce::Point<float> position);
     bool pressRepeatSpan (const juce::MouseEvent& e);
     bool dragRepeatSpan (const juce::MouseEvent& e);
     bool releaseRepeatSpan (const juce::MouseEvent& e);

@@ -4,6 +4,7 @@
 #include "engine/notes/InstanceSettings.h"
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/EditorSide.h"
+#include "processor/plugin/ProcessorTransport.h"
 #include "ui/editor/EditorMenus.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollDocument.h"
@@ -133,4 +134,87 @@ TEST_F (EditorFixture, StretchMidiToBpmOpensFromTheTempoDisplayAndStretchesInOne
     EXPECT_NEAR (notes[0].start, 4.0, 1e-9);
     EXPECT_NEAR (notes[0].length, 1.0, 1e-9);
     EXPECT_DOUBLE_EQ (notes[1].length, 1.0 / 64.0) << "a 0.01-beat note ends up 1/64 beat long";
+}
+
+// "Loop count" of PLAYBACK SETTINGS, applied where the panel paints it, is how many passes of the roll's loop its own
+// playback (the header's Play) plays before it stops by itself: 1 plays once, 2 repeats once, "∞" never stops.
+TEST_F (EditorFixture, TheLoopCountPlaysItsPassesOfTheLoopAndThenPlaybackStops)
+{
+    editor->setSize (1400, 900);
+    auto& roll = editor->getPianoRoll();
+    auto& store = *roll.getDocument().getStore();
+    auto& panel = roll.getPanels().getPlaybackSettings();
+    auto& play = editor->getHeader().playButton;
+    NoteEdits::clearNotes (store);
+    store.addNote (settingsPanelNote (0.0, 1.0)); // at the loop's start: no pass plays it twice
+    processor.getSettings().tempoBpm.store (120.0);
+    processor.prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> audio (2, 512);
+    juce::MidiBuffer midi;
+
+    // A loop over the first bar: one pass is 2 s, about 188 blocks
+    editor->runTimerTick(); // the window's first tick takes the processor's loop in
+    roll.getPlayback().setPatternLoop (RollPatternLoop { 0.0, 4.0, true, false, 0.0 });
+    editor->runTimerTick();
+
+    const auto pressPlay = [&]
+    {
+        const auto at = play.getLocalBounds().toFloat().getCentre();
+        play.mouseDown (settingsPanelEditorMouseAt (play, at));
+        play.mouseUp (settingsPanelEditorMouseAt (play, at));
+    };
+
+    struct Case
+    {
+        const char* typed;
+        int notesPlayed; ///< the note's starts heard before playback stopped; -1: it never stops
+    };
+
+    for (const auto& c : { Case { "1", 1 }, Case { "2", 2 }, Case { "3", 3 }, Case { "", -1 } })
+    {
+        SCOPED_TRACE (juce::String ("loop count \"") + c.typed + "\"");
+        panel.openPlaybackSettings();
+        ASSERT_NE (panel.getLoopCountField(), nullptr);
+        panel.getLoopCountField()->setText (c.typed);
+        paintRoll (roll);
+        clickRollAt (roll, panel.getHitAreas().apply.getCentre());
+        ASSERT_FALSE (panel.isOpen());
+        roll.getPlayback().setCursor (0.0);
+        editor->runTimerTick();
+
+        pressPlay();
+        ASSERT_TRUE (processor.getTransport().isInternalClockRunning()) << "Play starts the roll's playback";
+
+        // Six passes' worth of blocks, or until playback stops by itself
+        int starts = 0, blocks = 0;
+
+        for (; blocks < 6 * 188 && processor.getTransport().isInternalClockRunning(); ++blocks)
+        {
+            audio.clear();
+            midi.clear();
+            processor.processBlock (audio, midi);
+
+            for (const auto meta : midi)
+                if (const auto m = meta.getMessage(); m.isNoteOn() && m.getNoteNumber() == 60)
+                    ++starts;
+        }
+
+        if (c.notesPlayed < 0)
+        {
+            EXPECT_TRUE (processor.getTransport().isInternalClockRunning()) << "an endless loop plays on";
+            EXPECT_GE (starts, 5);
+            pressPlay();
+            EXPECT_FALSE (processor.getTransport().isInternalClockRunning()) << "Play again stops it";
+        }
+        else
+        {
+            EXPECT_FALSE (processor.getTransport().isInternalClockRunning()) << "playback stops after its passes";
+            EXPECT_EQ (starts, c.notesPlayed);
+            EXPECT_NEAR (blocks, 188 * c.notesPlayed, 2) << "it stops at the end of the last pass";
+        }
+
+        editor->runTimerTick();
+    }
+
+    processor.releaseResources();
 }
