@@ -1,6 +1,7 @@
 #include "ui/roll/RollLinkedNotes.h"
 
 #include "engine/settings/AppSettings.h"
+#include "engine/tuning/NoteNames.h"
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDocument.h"
@@ -48,9 +49,8 @@ bool RollLinkedNotes::buildAttachedNotesMenu (int noteId, juce::PopupMenu& menu,
     }
 
     state.leadId = lead != nullptr ? lead->id : -1;
-    // The lead's MIDI name with sharps, middle C as C4, whatever names the rows show
-    const juce::String leadName =
-        lead != nullptr ? juce::MidiMessage::getMidiNoteName (lead->pitch, true, true, 4) : juce::String();
+    // The lead's MIDI name with sharps, in the octave numbering the user chose for every note name
+    const juce::String leadName = lead != nullptr ? engine::midiNoteName (lead->pitch, true) : juce::String();
 
     if (! state.isLead)
     {

@@ -5,6 +5,7 @@
 #include "support/PianoRollTestSupport.h"
 #include "support/RollComponentTree.h"
 
+#include "engine/tuning/NoteNames.h"
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollDocument.h"
@@ -238,17 +239,19 @@ TEST_F (LinkBadgeMenus, AttachBadgesOpenTheAttachedNotesMenuWhoseItemsSelectFoll
     EXPECT_EQ (roll.getSelection().getNoteIds(), (std::set<int> { lead, first, second }));
     EXPECT_EQ (roll.getSelection().getPrimaryId(), lead);
 
-    // An attached note's badge names its lead (middle C is C4) and detaches that note alone
+    // An attached note's badge names its lead as every note name does (the user's octave numbering) and detaches
+    // that note alone
     roll.getSelection().clearNotes();
     roll.getSelection().clearPrimary();
+    const auto selectLead = "Select the lead note (" + velmora::engine::midiNoteName (note (lead).pitch, true) + ")";
     const auto noteMenu = pressMark (attachBadge (second));
-    EXPECT_TRUE (noteMenu.contains ("1 Select the lead note (C4)")) << noteMenu.joinIntoString (" | ");
+    EXPECT_TRUE (noteMenu.contains ("1 " + selectLead)) << noteMenu.joinIntoString (" | ");
     pressItem ("Detach this note");
     EXPECT_EQ (note (second).attachedTo, 0);
     EXPECT_GT (note (first).attachedTo, 0);
 
     pressMark (attachBadge (first));
-    pressItem ("Select the lead note (C4)");
+    pressItem (selectLead);
     EXPECT_EQ (roll.getSelection().getNoteIds(), (std::set<int> { lead }));
 }
 
