@@ -56,12 +56,12 @@ sing_take() {
     taken() { [ "$(window_report | grep "^voice_take ")" != "$before" ] && [ -n "$(placed)" ]; }
     waits 10 taken || fail "the take placed no notes: $(window_report | grep "^voice_take ")"
 }
-for attempt in 1 2 3; do
+for attempt in 1 2 3 4 5; do
     xruns=$(jack_xruns)
     sing_take
     [ "$(jack_xruns)" = "$xruns" ] && break
     [[ "$(placed)" =~ ^69@[0-9.]+,76@[0-9.]+$ ]] && break
-    [ "$attempt" = 3 ] && break
+    [ "$attempt" = 5 ] && break
     echo "the server missed a cycle during take $attempt (notes $(placed)): it is undone and sung again"
     control type id=editor text= >/dev/null
     control key key=ctrl+z >/dev/null
