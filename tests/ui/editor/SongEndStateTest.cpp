@@ -51,3 +51,43 @@ TEST_F (SongEndStateTest, TheEndlessSwitchAndTheExplicitEndComeBackWithTheState)
                           endless ? 999999.0 : 10.0);
     }
 }
+
+// A state written before the song kept its endless switch (no "gh" on the pattern's loop, no "loopMarkerGhosted")
+// reads as such states always did: the song endless, its explicit end and start kept, so nothing wraps
+TEST_F (SongEndStateTest, AStateWithoutTheEndlessSwitchReadsAsAnEndlessSongWithItsEndKept)
+{
+    auto& roll = editor->getPianoRoll();
+    roll.getCommands().getLoop().setLoopRange (2.0, 10.0); // bounded, the end explicit at beat 10
+    editor->runTimerTick();
+    editor->runTimerTick();
+    ASSERT_TRUE (roll.getSongLength().isSongBounded());
+
+    const auto block = state();
+    auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    ASSERT_NE (xml, nullptr);
+    ASSERT_TRUE (xml->hasAttribute ("loopMarkerGhosted"));
+    xml->removeAttribute ("loopMarkerGhosted");
+    int loopsWithTheSwitch = 0;
+
+    for (auto* pattern : xml->getChildByName ("Arrangement")->getChildWithTagNameIterator ("Pattern"))
+        if (auto* loop = pattern->getChildByName ("Loop"); loop != nullptr && loop->hasAttribute ("gh"))
+        {
+            loop->removeAttribute ("gh");
+            ++loopsWithTheSwitch;
+        }
+
+    ASSERT_GT (loopsWithTheSwitch, 0) << "the saved pattern keeps the switch as \"gh\"";
+    juce::MemoryBlock old;
+    juce::AudioProcessor::copyXmlToBinary (*xml, old);
+
+    VelmoraAudioProcessor restored;
+    restored.setStateInformation (old.getData(), (int) old.getSize());
+    VelmoraAudioProcessorEditor window (restored);
+    const auto& song = window.getPianoRoll().getSongLength();
+
+    EXPECT_FALSE (song.isSongBounded());
+    EXPECT_TRUE (song.isSongEndExplicit());
+    EXPECT_DOUBLE_EQ (song.getSongEndBeat(), 10.0);
+    EXPECT_DOUBLE_EQ (window.getPianoRoll().getPlayback().getLoopStart(), 2.0);
+    EXPECT_DOUBLE_EQ (window.getPianoRoll().getCommands().getLoop().getEffectiveSongLengthBeats(), 999999.0);
+}
