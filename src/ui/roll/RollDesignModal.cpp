@@ -630,6 +630,10 @@ void RollDesignModal::drag (juce::Point<float> p)
 
     if (state.headerDrag)
     {
+        // An open hex field does not travel with the panel: moving the panel closes it
+        if (endDesignHexEdit != nullptr)
+            endDesignHexEdit();
+
         state.offset = state.headerDragOffset + (p - state.headerDragStart);
         canvasSide.repaintRoll();
         return;

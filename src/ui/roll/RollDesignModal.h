@@ -231,6 +231,10 @@ public:
 
     /** The hex field's press: set by the part that edits the field (it gets the field's rectangle). */
     std::function<void (juce::Rectangle<float> field)> beginDesignHexEdit;
+    /** Closes an open hex field without applying it (the field stays where it was opened, so moving the panel
+        closes it): set by the same part.
+    */
+    std::function<void()> endDesignHexEdit;
 
     /** Paints the open panel over a roll of the given size (logical lengths) and stores every rectangle. pointer
         lights the hovered tab (far away when the mouse is elsewhere).

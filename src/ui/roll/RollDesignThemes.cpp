@@ -62,6 +62,7 @@ void RollDesignThemes::installIn (RollDesignModal& modal, RollDesignModalCanvas&
 
     // the section lives as long as the modal that owns it
     modal.beginDesignHexEdit = [themes] (juce::Rectangle<float>) { themes->openHexField(); };
+    modal.endDesignHexEdit = [themes] { themes->closeInlineTextEditor (false); };
     modal.setSection (DesignModalSection::savedThemes, std::move (part));
 }
 

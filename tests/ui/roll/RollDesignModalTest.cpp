@@ -506,3 +506,50 @@ TEST_F (RollDesignModalTest, CustomColorsSwatchLabelsReadOnTheirSwatchInEveryThe
         roll.getPanels().getDesignModalSwitch().setDesignModalOpen (false);
     }
 }
+
+// The hex field is placed over its row when it opens and does not travel with the panel: dragging the panel by its
+// header closes it, without applying what was typed, and the panel lands where the pointer took it.
+TEST_F (RollDesignModalTest, DraggingThePanelByItsHeaderClosesAnOpenHexField)
+{
+    getThemeManager().setCurrentThemeIndex (0);
+    roll.setSize (1000, 1000); // tall enough for the colour editor to show without scrolling
+    roll.getPanels().getDesignModalSwitch().setDesignModalOpen (true);
+    paint();
+    click (state().areas.swatches[3].getCentre());
+    paint();
+    paint(); // the panel follows its content
+    ASSERT_FALSE (state().areas.hexField.isEmpty());
+    ASSERT_TRUE (state().areas.viewport.contains (state().areas.hexField));
+
+    auto hexField = [this]() -> juce::TextEditor*
+    {
+        for (auto* child : roll.getChildren())
+            if (child->getName() == "designHex" && child->isVisible())
+                return dynamic_cast<juce::TextEditor*> (child);
+
+        return nullptr;
+    };
+
+    click (state().areas.hexField.getCentre());
+    auto* field = hexField();
+    ASSERT_NE (field, nullptr) << "a press on the hex box opens its field";
+    EXPECT_TRUE (field->getBounds().contains (state().areas.hexField.getCentre().roundToInt()));
+    const auto colourBefore = roll.getPanels().getDesignModal().getDesignGradientStops()[0].colour;
+    field->setText ("#123456", juce::dontSendNotification);
+
+    const auto panelBefore = state().areas.panel;
+    const auto start = state().areas.header.getCentre();
+    const juce::Point<float> delta (-70.0f, 30.0f);
+    auto& c = static_cast<juce::Component&> (roll);
+    c.mouseDown (designModalMouseAt (roll, start, juce::ModifierKeys::leftButtonModifier));
+    EXPECT_NE (hexField(), nullptr) << "the header press alone leaves the field open";
+    c.mouseDrag (designModalMouseAt (roll, start + delta, juce::ModifierKeys::leftButtonModifier));
+    EXPECT_EQ (hexField(), nullptr) << "the field closes as the panel moves";
+    c.mouseUp (designModalMouseAt (roll, start + delta, juce::ModifierKeys::leftButtonModifier));
+
+    paint();
+    EXPECT_EQ (state().areas.panel, panelBefore + delta);
+    EXPECT_EQ (hexField(), nullptr);
+    EXPECT_EQ (roll.getPanels().getDesignModal().getDesignGradientStops()[0].colour, colourBefore)
+        << "what was typed is not applied";
+}
