@@ -93,6 +93,10 @@ std::unique_ptr<RollWidgetDrags> PianoRollEditor::CanvasSides::makeWidgetDrags (
                        auto& previews = r->stateParts->previews;
                        previews.scrubAuditionAt (std::max (0.0, view.xToBeat (x)));
 
+                       // With the Stamp tool the ghost chord goes along with the pointer
+                       if (auto& placement = r->getTools().getChordPlacement(); placement.isStampTool())
+                           placement.pointerMoved (e.position);
+
                        // The scrub's cursor while notes sound under it, the plain one between them
                        r->setMouseCursor (previews.scrubNotes.empty() ? juce::MouseCursor::NormalCursor
                                                                       : juce::MouseCursor::LeftRightResizeCursor);

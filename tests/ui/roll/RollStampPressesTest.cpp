@@ -12,7 +12,9 @@
 #include "support/TestSupport.h"
 #include "ui/roll/RollChordTool.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollGestureQueries.h"
 #include "ui/roll/RollMenuModel.h"
+#include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollTool.h"
@@ -396,6 +398,46 @@ TEST_F (RollStampCanvasPressesTest, NotePressesToggleMoveAndAnchorAndEmptyGridDr
     std::sort (pitches.begin(), pitches.end());
     EXPECT_EQ (pitches, (std::vector<int> { 64, 68, 71 }));
     EXPECT_EQ (store.getNumUndoStates(), 1);
+}
+
+// An Alt + right drag scrubs with the Stamp tool too: the ghost chord on empty grid goes along with the pointer while
+// the scrub sounds what lies under it, and stays where the pointer is when the scrub lets go.
+TEST_F (RollStampCanvasPressesTest, TheGhostChordFollowsAScrubDrag)
+{
+    constexpr int alt = juce::ModifierKeys::altModifier, right = juce::ModifierKeys::rightButtonModifier;
+    auto& comp = static_cast<juce::Component&> (roll);
+    const auto centre = [] (double beat, int pitch)
+    { return juce::Point<float> (46.0f + 31.25f * (float) beat, 328.0f - 20.0f * (float) (pitch - 60)); };
+    const auto ghostAt = [this] (juce::Point<float> p)
+    {
+        juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
+        {
+            juce::Graphics g (image);
+            paintRollLayer (roll, "drawStampPreview", g);
+        }
+        return image.getPixelAt (juce::roundToInt (p.x), juce::roundToInt (p.y)).getAlpha() > 0;
+    };
+
+    const auto from = centre (8.5, 62), to = centre (20.5, 66);
+    const auto oldRoot = centre (9.0, 62), newRoot = centre (21.0, 66);
+    comp.mouseMove (event (from, from, false, 0));
+    ASSERT_TRUE (ghostAt (oldRoot)) << "the ghost chord hangs at the hovered place";
+    ASSERT_FALSE (ghostAt (newRoot));
+
+    ++pressCount;
+    comp.mouseDown (event (from, from, false, right | alt));
+    ASSERT_TRUE (roll.getPointerRouter().getGestureQueries().isScrubRunning());
+
+    for (int i = 1; i <= 8; ++i)
+        comp.mouseDrag (event (from + (to - from) * ((float) i / 8.0f), from, true, right | alt));
+
+    EXPECT_TRUE (ghostAt (newRoot)) << "the ghost follows the scrub";
+    EXPECT_FALSE (ghostAt (oldRoot));
+
+    comp.mouseUp (event (to, from, true, right | alt));
+    EXPECT_FALSE (roll.getPointerRouter().getGestureQueries().isScrubRunning());
+    EXPECT_TRUE (ghostAt (newRoot));
+    EXPECT_EQ (store.copyNotes().size(), 3u) << "the scrub places nothing";
 }
 
 } // namespace rollstamppressestest
