@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 using namespace velmora::ui;
 
 // The IMAGE panel of a placed picture: drawn and sized from its own rule, its sliders and buttons pressed through
@@ -275,4 +278,74 @@ TEST (RollImageOverlayPanel, TheThumbsAndTextsFollowALightOrADarkThemeAndThePane
         EXPECT_FLOAT_EQ (overlay.panelAreas.panel.getY(), c.top) << c.s;
         EXPECT_FLOAT_EQ (overlay.panelAreas.clearButton.getBottom(), overlay.panelAreas.panel.getBottom() - 6.0f * c.s);
     }
+}
+
+// Each slider of the IMAGE panel, pressed on its painted track and dragged with the roll's own mouse handlers:
+// the value follows the pointer's fraction across the track while the button is held, stops at the track's
+// end, reads in the panel as the slider's text, and a locked scale moves both scales together.
+TEST_F (ImageOverlayRollTest, EachSliderDraggedOnTheRollFollowsThePointerAcrossItsTrackAndStopsAtItsEnd)
+{
+    auto& overlay = roll.getCommands().getDropTargets().getImageOverlay();
+    auto& component = static_cast<juce::Component&> (roll);
+    const float visibleBeats = roll.getViewport().getVisibleBeatCount();
+    const float beats = imageOverlayBeatRange (visibleBeats);
+
+    struct Case
+    {
+        int slider;
+        bool locked;
+        float RollImageOverlay::*field;
+        float RollImageOverlay::*other; ///< the other scale: it follows while locked, else it keeps its value
+        std::function<float (float)> valueAt; ///< the value at a fraction of the track
+        juce::String text; ///< what the panel reads at the track's end
+    };
+    const auto scaleAt = [] (float f) { return 0.1f + 9.9f * f; };
+    const Case cases[] = {
+        { 0, false, &RollImageOverlay::opacity, nullptr, [] (float f) { return f; }, "100%" },
+        { 1, false, &RollImageOverlay::beat, nullptr, [beats] (float f) { return beats * f; },
+          juce::String (beats, 1) + "b" },
+        { 2, false, &RollImageOverlay::pitch, nullptr, [] (float f) { return 167.0f * f - 20.0f; }, "147" },
+        { 3, false, &RollImageOverlay::scaleX, &RollImageOverlay::scaleY, scaleAt, "10.00x" },
+        { 4, false, &RollImageOverlay::scaleY, &RollImageOverlay::scaleX, scaleAt, "10.00x" },
+        { 3, true, &RollImageOverlay::scaleX, &RollImageOverlay::scaleY, scaleAt, "10.00x" },
+        { 4, true, &RollImageOverlay::scaleY, &RollImageOverlay::scaleX, scaleAt, "10.00x" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.slider) + (c.locked ? " locked" : ""));
+        overlay = imagepaneltest::shownPicture();
+        overlay.scaleLocked = c.locked;
+        testsupport::paintComponent (roll);
+        const auto track = overlay.panelAreas.sliders[(size_t) c.slider];
+        ASSERT_FALSE (track.isEmpty());
+
+        // Whole pixels across the track, as a pointer gives them, and the fraction each stands at
+        const auto at = [&track] (float f)
+        { return juce::Point<float> (std::round (track.getX() + track.getWidth() * f), track.getCentreY()); };
+        const auto fractionOf = [&track] (juce::Point<float> p) { return (p.x - track.getX()) / track.getWidth(); };
+        const auto press = at (0.25f), held = at (0.75f);
+        const juce::Point<float> beyond (track.getRight() + 80.0f, track.getY() - 30.0f);
+        const float otherBefore = c.other != nullptr ? overlay.*c.other : 0.0f;
+
+        component.mouseDown (testsupport::mouseEventAt (roll, press));
+        EXPECT_NEAR (overlay.*c.field, c.valueAt (fractionOf (press)), 1.0e-3f);
+        component.mouseDrag (testsupport::mouseEventAt (roll, held, press));
+        EXPECT_NEAR (overlay.*c.field, c.valueAt (fractionOf (held)), 1.0e-3f);
+        component.mouseDrag (testsupport::mouseEventAt (roll, beyond, press));
+        EXPECT_NEAR (overlay.*c.field, c.valueAt (1.0f), 1.0e-3f) << "the value stops at the track's end";
+        component.mouseUp (testsupport::mouseEventAt (roll, beyond, press));
+        EXPECT_EQ (overlay.sliderDrag, -1);
+
+        if (c.other != nullptr)
+            EXPECT_NEAR (overlay.*c.other, c.locked ? c.valueAt (1.0f) : otherBefore, 1.0e-3f);
+
+        // The panel reads the value, its thumb at the track's end
+        testsupport::paintComponent (roll);
+        EXPECT_EQ (imageOverlayValueText (overlay, c.slider), c.text);
+        EXPECT_NEAR (imageOverlaySliderFraction (overlay, c.slider, visibleBeats), 1.0f, 1.0e-3f);
+        EXPECT_TRUE (store.copyNotes().empty()) << "the slider drags place no note";
+    }
+
+    overlay = {};
 }
