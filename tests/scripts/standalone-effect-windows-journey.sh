@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # An effect's editor through its docked frame and its floating window in the Standalone, under a virtual X server with
-# openbox, driven through its test control channel (the plug-in's own button and the slot drag through the X server), in
+# openbox, driven through its test control channel (the plug-in's own button through the X server), in
 # one launch. The state puts the test gain effect (a resizable editor that can grow itself) in slot 1 and the test delay
 # in slot 2; the header's mixer button opens the mixer. The window report tells where the mixer, the docked frames and
 # their float buttons lie and which slots float in windows. A click on slot 1 docks the gain's editor in a frame; its
@@ -123,11 +123,9 @@ for pinned in 0 1; do
 done
 echo "PINNED turned AUTO and back"
 
-# Slot 1 dragged onto slot 2 (through the X server: the channel presses but does not drag): the effects change
-# places, the window stays open with the gain
-xdotool mousemove --window "$w" "$slot_x" "$(slot_y 0)" sleep 0.3 mousedown 1 sleep 0.2 \
-    mousemove --window "$w" "$slot_x" $(( $(slot_y 0) + 20 )) sleep 0.2 \
-    mousemove --window "$w" "$slot_x" "$(slot_y 1)" sleep 0.3 mouseup 1
+# Slot 1 dragged onto slot 2 (through the channel, in four steps): the effects change places, the window stays open
+# with the gain
+control_drag_in_window editor "$slot_x" "$(slot_y 0)" "$slot_x" "$(slot_y 1)" steps=4 || fail "slot 1 took no drag"
 report_when "^fx_window 1 pinned=1 "
 moved=$(window_report)
 grep -q "^fx_window 1 pinned=1 $gain" <<<"$moved" || fail "after the reorder the windows are: $(grep "^fx_" <<<"$moved")"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # What a musician does with the cards of the rack page in the Standalone, under a virtual X server with openbox, driven
-# through its test control channel (the drags through the X server with xdotool). The test sine "Velmora Test Sine"
+# through its test control channel (its drags too: rack_drag). The test sine "Velmora Test Sine"
 # (tests/plugins) goes on layer 1 through "Open in Loomwork" (standalone-rack-synth-session.sh) in a window 1050 px
 # tall; the test effects "Velmora Test Delay 64" (no window of its own) and "Velmora Test Gain" are copied into the
 # private home's ~/.vst3 and listed in the saved scan results. Effects: the audio wire's "Insert an effect" puts the
@@ -66,7 +66,8 @@ card_menu() {
     park
 }
 
-# A drag on the empty canvas under the header (through the X server: the channel presses but does not drag) pans the page until card $1 shows its title and its right edge
+# A drag on the empty canvas under the header (through the channel, in ten steps) pans the page until card $1 shows its
+# title and its right edge
 into_view() {
     local bx by bw bh dx=0 dy=0 step
     read -r bx by bw bh <<<"$(card_box "$1" <<<"$shown")"
@@ -75,15 +76,12 @@ into_view() {
     [ "$bx" -lt 30 ] && dx=$((30 - bx))
     [ $((by + 40)) -gt $((height - 30)) ] && dy=$((height - 70 - by))
     [ "$dx" = 0 ] && [ "$dy" = 0 ] && return 0
-    xdotool mousemove --window "$w" $((width / 2)) 250 sleep 0.2 mousedown 1
-    for step in 1 2 3 4 5 6 7 8 9 10; do
-        xdotool mousemove --window "$w" $((width / 2 + dx * step / 10)) $((250 + dy * step / 10)) sleep 0.05
-    done
-    xdotool sleep 0.2 mouseup 1
+    rack_drag $((width / 2)) 250 $((width / 2 + dx)) $((250 + dy)) steps=10 || fail "the empty canvas took no drag"
     park
     # (a report with the card moved)
     report_matching "^rack_card $1 (?!$bx,$by )" && read -r bx by bw bh <<<"$(card_box "$1" <<<"$shown")"
-    [ $((bx + bw)) -le $((width - 10)) ] && [ "$bx" -ge 0 ] && [ $((by + 40)) -le $((height - 10)) ] && return 0
+    [ $((bx + bw)) -le $((width - 10)) ] && [ "$bx" -ge 0 ] && [ $((by + 40)) -le $((height - 10)) ] \
+        && echo "a drag on the canvas brought card $1 into view at $bx,$by" && return 0
     fail "a drag on the canvas did not bring card $1 into view: $(grep "^rack_card $1 " <<<"$shown")"
 }
 
@@ -235,7 +233,7 @@ read -r dx dy dw dh <<<"$(card_box L2 <<<"$shown")"
 [ "$dy" -gt "$ly" ] || fail "the card Ctrl+D made (at $dx,$dy) is not below the layer card (at $lx,$ly)"
 echo "Ctrl+D made a card below the layer card: $(grep "^rack_card L2 " <<<"$shown")"
 
-# A Shift-drag of the layer card (through the X server): the card stays and a copy lands where it is dropped
+# A Shift-drag of the layer card (through the channel, Shift held from the press to the release): the card stays and a copy lands where it is dropped
 read -r lx ly lw lh <<<"$(card_box L0 <<<"$shown")"
 read -r ox oy <<<"$lx $ly"
 # Dropped where the moved card covers no other card: the first such place, in steps of 60 px rightwards, then
@@ -256,11 +254,7 @@ for dy in range(0, height, 60):
 read -r shift_x shift_y <<<"$shift_x"
 [ -n "${shift_y:-}" ] || fail "the page has no room for a copy of the layer card: $(grep "^rack_card" <<<"$shown")"
 sx=$((lx + lw / 3)); sy=$((ly + 12))
-xdotool mousemove --window "$w" "$sx" "$sy" sleep 0.3 keydown shift sleep 0.2 mousedown 1 sleep 0.2
-for step in 1 2 3 4 5 6 7 8 9 10; do
-    xdotool mousemove --window "$w" $((sx + shift_x * step / 10)) $((sy + shift_y * step / 10)) sleep 0.05
-done
-xdotool sleep 0.2 mouseup 1 sleep 0.2 keyup shift
+rack_drag "$sx" "$sy" $((sx + shift_x)) $((sy + shift_y)) modifiers=shift steps=10 || fail "the layer card took no Shift-drag"
 park
 layers_become 4 || fail "a Shift-drag of the layer card gave no fourth layer: \"$header\" $(grep "^status_message" <<<"$shown")"
 read -r nx ny nw nh <<<"$(card_box L3 <<<"$shown")"
@@ -321,11 +315,7 @@ read -r _ _ last_at _ _ <<<"$(grep "^rack_curve_point " <<<"$shown" | tail -n 1)
 [ "$(grep -c "^rack_curve_point " <<<"$shown")" = 2 ] || fail "the curve editor does not show a straight curve: $(grep "^rack_curve" <<<"$shown")"
 x0=${first_at%,*}; y0=${first_at#*,}; x1=${last_at%,*}; y1=${last_at#*,}
 mx=$(((x0 + x1) / 2)); from_y=$((y0 - (y0 - y1) / 4)); to_y=$((y0 - (y0 - y1) * 3 / 4))
-xdotool mousemove --window "$w" "$mx" "$from_y" sleep 0.3 mousedown 1 sleep 0.1
-for step in 1 2 3 4 5 6 7 8 9 10; do
-    xdotool mousemove --window "$w" "$mx" $((from_y + (to_y - from_y) * step / 10)) sleep 0.05
-done
-xdotool sleep 0.2 mouseup 1
+rack_drag "$mx" "$from_y" "$mx" "$to_y" steps=10 || fail "the curve editor took no drag"
 moved=
 report_with "^rack_curve_point 2 " && [ "$(grep -c "^rack_curve_point " <<<"$shown")" = 3 ] \
     && moved=$(grep "^rack_curve_point 1 " <<<"$shown" | cut -d " " -f 5)

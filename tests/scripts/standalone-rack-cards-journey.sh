@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # What a musician does on the rack page's cards, header and wires in the Standalone, under a virtual X server with
-# openbox, driven through its test control channel (the MIX slider dragged with xdotool). The test instrument
+# openbox, driven through its test control channel (the MIX slider dragged through it too). The test instrument
 # "Vital" (tests/plugins) goes on layer 1 through "Open in Loomwork" (standalone-rack-synth-session.sh). Every step
 # is read back from the window report or the state saved on quit:
 # - the header's MULTICORE box: a click turns it off ("OFF"), a second click on again ("AUTO" or "N CORES");
@@ -192,13 +192,8 @@ park
 mix_row() { sed -n "s/^rack_row X0_0 0 [^ ]* [^ ]* MIX | //p" <<<"$shown"; }
 report_until "^rack_row X0_0 0 [^ ]* [^ ]* MIX \\| 100%\$" 100% mix_row || fail "the effect search gave the layer no effect card with MIX at 100%: $(grep "^rack_card\|^rack_row X\|^status_message" <<<"$shown")"
 read -r fx fy fw fh <<<"$(area_of "rack_row X0_0 0" <<<"$shown")"
-# Pressed on the slider under its number, then dragged to a quarter of its track (through the X server: the channel
-# presses but does not drag)
-xdotool mousemove --window "$w" $((fx + fw / 2)) $((fy + fh - 3)) sleep 0.3 mousedown 1 sleep 0.1
-for step in 45 40 35 30 25; do
-    xdotool mousemove --window "$w" $((fx + fw * step / 100)) $((fy + fh - 3)) sleep 0.05
-done
-xdotool sleep 0.2 mouseup 1
+# Pressed on the slider under its number, then dragged to a quarter of its track (through the channel, in five steps)
+rack_drag $((fx + fw / 2)) $((fy + fh - 3)) $((fx + fw / 4)) $((fy + fh - 3)) steps=5 || fail "the MIX slider took no drag"
 park
 report_until_not "^rack_row X0_0 0 [^ ]* [^ ]* MIX \\| (?!100%\$)" 100% mix_row || fail "a drag on the effect's MIX slider left it at 100%"
 mix=${value%\%}

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Values edited on the rack page's cards in the Standalone, under a virtual X server with openbox, driven through its
-# test control channel (the knobs dragged with xdotool), as a musician edits them. The test sine "Velmora Test Sine"
+# test control channel (the knobs dragged through it too), as a musician edits them. The test sine "Velmora Test Sine"
 # (tests/plugins) goes on layer 1 through "Open in Loomwork" (standalone-rack-synth-session.sh); the catalogue does not
 # know it, so it plays as copies. The window report gives each card's rows (rack_row) and steppers (rack_stepper) with
 # what they show, and the copies box of the layer card (rack_copies). The + ADD menu adds a TRANSPOSE notes card ("Add a
@@ -86,14 +86,13 @@ report_until "$(row_line 1 C)" C pan_row \
     || fail "the audio utility in the + ADD menu gave no PAN knob at C: $(grep "^rack_card\|^rack_row U\|^status_message" <<<"$shown")"
 echo "the + ADD menu gave the layer's audio utility, its PAN knob at $px,$py ${pw}x$ph"
 
-# A knob drag: pressed in the middle of the row, 20 px up in steps of 4 px, with the key $1 held (none or shift); one
-# xdotool run, which holds the key from the press to the release (the channel presses but does not drag)
+# A knob drag: pressed in the middle of the row, 20 px up in steps of 4 px, with the key $1 held (none or shift) from
+# the press to the release (a drag through the channel)
 drag_up() {
-    local hold=() release=() moves=()
-    [ -n "$1" ] && hold=(keydown "$1" sleep 0.3) && release=(keyup "$1")
-    for _ in 1 2 3 4 5; do moves+=(mousemove_relative -- 0 -4 sleep 0.05); done
-    xdotool mousemove --window "$w" $(($2 + $4 / 2)) $(($3 + $5 / 2)) sleep 0.3 "${hold[@]}" mousedown 1 sleep 0.2 \
-        "${moves[@]}" sleep 0.2 mouseup 1 "${release[@]}"
+    local hold=()
+    [ -n "$1" ] && hold=(modifiers="$1")
+    local x=$(($2 + $4 / 2)) y=$(($3 + $5 / 2))
+    rack_drag "$x" "$y" "$x" $((y - 20)) steps=5 "${hold[@]}" || fail "the knob at $x,$y took no drag"
     park
 }
 # The percent a pan text ("C", "R 20", "L 5") names, right positive

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A musician's settings of the rack page's layers in the Standalone, under a virtual X server with openbox, driven
-# through its test control channel (the knob's drag with xdotool) and read back from the window report, the settings
+# through its test control channel (the knob's drag too) and read back from the window report, the settings
 # file and the state saved on quit. The test sine "Velmora Test Sine" (tests/plugins) goes on layer 1 through "Open in
 # Loomwork" (standalone-rack-synth-session.sh); the catalogue does not know it, so it plays as copies. First run: layer
 # 1's menu (a right-click on its card) plays it as ONE INSTANCE (the card says so and shows one copy), then as COPIES
@@ -191,11 +191,9 @@ if [ $((gy + gh)) -ge $((height - 40)) ]; then
     [ -n "${gh:-}" ] && [ $((gy + gh)) -lt $((height - 40)) ] || fail "copy 2's GAIN knob stays out of view at $gx,$gy"
 fi
 echo "copy 2's audio utility shows GAIN $value at $gx,$gy"
-# (a drag: through the X server, which the channel does not drag)
-moves=()
-for _ in 1 2 3 4 5; do moves+=(mousemove_relative -- 0 -4 sleep 0.05); done
-xdotool mousemove --window "$w" $((gx + gw / 2)) $((gy + gh / 2)) sleep 0.3 mousedown 1 sleep 0.2 "${moves[@]}" \
-    sleep 0.2 mouseup 1
+# (a drag through the channel, 20 px up in steps of 4 px)
+rack_drag $((gx + gw / 2)) $((gy + gh / 2)) $((gx + gw / 2)) $((gy + gh / 2 - 20)) steps=5 \
+    || fail "copy 2's GAIN knob took no drag"
 park
 until_report "^rack_row U0_1 0 .* GAIN | +[0-9.]* DB\$" \
     || fail "a drag 20 px up on copy 2's GAIN shows \"$(gain_row | cut -d " " -f 5-)\", not a gain above 0 dB"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The mixer page's rack layer rows in the Standalone, under a virtual X server with openbox, driven through its test
-# control channel (a drag through the X server). The test sine "Velmora Test Sine" (tests/plugins) goes on layer 1
+# control channel (its drag too). The test sine "Velmora Test Sine" (tests/plugins) goes on layer 1
 # through "Open in Loomwork" (standalone-rack-synth-session.sh); a click on the layer card's title, Ctrl+C and two
 # Ctrl+V with the pointer on the empty canvas make a rack of three layers (the header reads LAYERS 3). The header's
 # mixer button (left of the page switch) opens the mixer page, whose source reads "Loomwork  -  3 layers" over one row per
@@ -47,13 +47,10 @@ source_line=$(sed -n "s/^mixer_source //p" <<<"$shown")
 [ "$source_line" = "Loomwork  -  3 layers" ] || fail "the mixer's source reads \"$source_line\""
 echo "the mixer reads \"$source_line\" over $(grep -c "^mixer_row " <<<"$shown") rows"
 
-# A drag of 40 px down on layer 1's gain knob, in quick steps (the channel presses but does not drag: the pointer
-# goes down, moves and comes up through the X server)
+# A drag of 40 px down on layer 1's gain knob, in steps of 10 px (through the channel)
 read -r kx ky mx my gain muted <<<"$(row_of 0)"
 [ "$gain" = "1.000" ] || fail "layer 1's row starts at a gain of $gain"
-xdotool mousemove --window "$w" "$kx" "$ky" sleep 0.3 mousedown 1
-for step in 10 20 30 40; do xdotool mousemove --window "$w" "$kx" $((ky + step)) sleep 0.05; done
-xdotool mouseup 1
+rack_drag "$kx" "$ky" "$kx" $((ky + 40)) steps=4 || fail "layer 1's gain knob took no drag"
 park
 # Layer $1's row shows a gain of $2 (and a mute of $3 when given), once the report says so
 row_becomes() {

@@ -1,7 +1,7 @@
 # Sourced by the rack page journeys inside their virtual X server, after standalone-x-session.sh, with binary, title,
 # home, scripts, plugins and settings set. fail prints its reason and ends the script. The Standalone is driven through
 # its test control channel (control and its kin, standalone-x-session.sh): a point of the window, as the window report
-# writes it, is pressed through the editor (rack_at), a menu's items are picked by their text (control_menu) and a
+# writes it, is pressed through the editor (rack_at) or dragged from one to another (rack_drag), a menu's items are picked by their text (control_menu) and a
 # page's state is read from the report as soon as it holds what a step waits for (report_with).
 # rack_synth_launch NAME CODE copies the test instrument NAME (tests/plugins; CODE its plug-in code) into the private
 # home's ~/.vst3 (a copy, not a link: the host trusts a plug-in by its real path), writes a saved state that hosts it
@@ -89,6 +89,17 @@ rack_at() {
     local op="$1" x="$2" y="$3"
     shift 3
     control "$op" id=editor x=$((x - editor_x)) y=$((y - editor_y)) "$@" | grep -q '"ok": true'
+}
+
+# A drag through the editor from the point $1, $2 of the window to $3, $4 (window pixels, as for rack_at): the button
+# goes down at the first, the pointer moves to the second with it held and it comes up there, all in one turn of the
+# message thread (the channel's press with an end point); the rest the request's own NAME=VALUE... (modifiers=shift,
+# steps=10); false when the channel did not take it
+rack_drag() {
+    local x="$1" y="$2" to_x="$3" to_y="$4"
+    shift 4
+    control press id=editor x=$((x - editor_x)) y=$((y - editor_y)) to_x=$((to_x - editor_x)) \
+        to_y=$((to_y - editor_y)) "$@" | grep -q '"ok": true'
 }
 
 # The pointer rests on the rack page's empty canvas under its header, where no hover hint takes the status line

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A zone card on the rack page in the Standalone, under a virtual X server with openbox, driven through its test control
-# channel (the drags through the X server with xdotool). The test sine "Velmora Test Sine" (tests/plugins) goes on layer
+# channel (its drags too: rack_drag). The test sine "Velmora Test Sine" (tests/plugins) goes on layer
 # 1 through "Open in Loomwork" (standalone-rack-synth-session.sh). A quick right-click on the NOTES wire from INPUT into
 # the layer opens the wire menu, whose "Insert a note filter  (keys / velocities)" puts a zone card ("Z" + its id) on
 # that wire with one zone over every key and velocity. The window report gives the zone plane of each zone card on
@@ -61,13 +61,8 @@ echo "the zone card $card shows its plane at $px,$py ${pw}x$ph"
 grep -q "^rack_wire [0-9]* $card:[0-9]* L0:" <<<"$shown" || fail "the zone card $card does not play into layer 1: $(grep "^rack_wire" <<<"$shown")"
 echo "it holds one zone over every key and velocity and plays into layer 1"
 
-# The low-key edge (the plane's left side) dragged to about key 24 (the channel presses but does not drag: the drags
-# go through the X server)
-xdotool mousemove --window "$w" "$((px + 1))" "$mid_y" sleep 0.3 mousedown 1 sleep 0.1
-for step in 4 8 12 16 20 24; do
-    xdotool mousemove --window "$w" "$(key_x "$step")" "$mid_y" sleep 0.05
-done
-xdotool sleep 0.2 mouseup 1
+# The low-key edge (the plane's left side) dragged to about key 24 (through the channel, in six steps)
+rack_drag "$((px + 1))" "$mid_y" "$(key_x 24)" "$mid_y" steps=6 || fail "the low-key edge took no drag"
 park
 lo=
 report_with "^rack_zone $card 0 2[2-6] "
@@ -135,11 +130,7 @@ echo "Unlink marked the line unlinked (key axis, zones 0 and 1)"
 
 # Each side moves alone: the upper zone's edge dragged 8 keys up leaves the lower zone where it was
 moved=$((split + 8))
-xdotool mousemove --window "$w" "$(key_x "$split")" "$mid_y" sleep 0.3 mousedown 1 sleep 0.1
-for step in 2 4 6 8; do
-    xdotool mousemove --window "$w" "$(key_x $((split + step)))" "$mid_y" sleep 0.05
-done
-xdotool sleep 0.2 mouseup 1
+rack_drag "$(key_x "$split")" "$mid_y" "$(key_x "$moved")" "$mid_y" steps=4 || fail "the unlinked edge took no drag"
 park
 upper=
 # (a report whose upper zone starts elsewhere than at the split)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Scan Audio card in the Standalone under a virtual X server with openbox, driven through its test control channel
-# (the drags and the drop through the X server): a sox-made 440 Hz tone of 5 s named "Groove 128bpm take2.wav" dropped
+# (the drop through the X server): a sox-made 440 Hz tone of 5 s named "Groove 128bpm take2.wav" dropped
 # from outside on the roll (XDND, with the test drag source velmora_test_file_drag) opens "Scan Audio" with the file's
 # waveform and 128 in its Audio BPM field (the name's tempo); Escape closes it without a layer; dropped again, the
 # section's ends are dragged to 1 s and 3 s (the end by the half of its handle beyond the waveform box), 100 is typed as
@@ -60,11 +60,9 @@ at() { python3 -c "print(round($bx + $bw * $1 / 5.0))"; }
 middle=$((by + bh / 2))
 
 # 2. The start handle dragged to 1 s, the end handle by its right half (beyond the box, which ends at the file'"'"'s end)
-# to 3 s (drags through the X server: the channel presses but does not drag)
-xdotool mousemove --window "$w" "$(at 0)" "$middle" sleep 0.3 mousedown 1 sleep 0.2 \
-    mousemove --window "$w" "$(at 0.5)" "$middle" sleep 0.2 mousemove --window "$w" "$(at 1)" "$middle" sleep 0.3 mouseup 1
-xdotool mousemove --window "$w" $(($(at 5) + 2)) "$middle" sleep 0.3 mousedown 1 sleep 0.2 \
-    mousemove --window "$w" "$(at 4)" "$middle" sleep 0.2 mousemove --window "$w" "$(at 3)" "$middle" sleep 0.3 mouseup 1
+# to 3 s (drags through the channel)
+window_drag "$(at 0)" "$middle" "$(at 1)" "$middle" steps=4 || fail "the start handle took no drag"
+window_drag $(($(at 5) + 2)) "$middle" "$(at 3)" "$middle" steps=4 || fail "the end handle took no drag"
 
 # 3. 100 typed as the audio'"'"'s BPM
 read -r fx fy fw fh <<<"$(area bpm)"

@@ -4,7 +4,8 @@
 # layer, and once the scan has run its conversion starts by itself on the scan panel's CONVERT page.
 # scan_melody_to_convert_page leaves the card's report line in $card and the panel's in $panel; area NAME LINE gives
 # a report rectangle as "x y w h", press X Y W H presses its middle through the Standalone's test control channel,
-# window_op OP X Y [NAME=VALUE...] asks the channel to hover, press or wheel at a point of the window, and
+# window_op OP X Y [NAME=VALUE...] asks the channel to hover, press or wheel at a point of the window, window_drag X Y
+# TO_X TO_Y [NAME=VALUE...] asks it for a drag from one point of the window to another (steps=N), and
 # report_line START REGEX [SECONDS] prints the report's line that starts with START once the report has a line that
 # the Python regular expression REGEX matches (within 10 s unless SECONDS).
 
@@ -21,6 +22,7 @@ a = json.load(sys.stdin); x, y, w, h = a['in_window']; sw, sh = a['size']
 print(($x - x) * sw / w, ($y - y) * sh / h)") || return 1
     control "$op" id=editor x="${at% *}" y="${at#* }" "$@" | grep -q '"ok": true'
 }
+window_drag() { control_drag_in_window editor "$@"; }
 report_line() {
     control_wait "${3:-10}" report -- "text=~$2" | python3 -c "import json, sys
 text = json.load(sys.stdin).get('text', '')

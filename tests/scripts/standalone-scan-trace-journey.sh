@@ -28,12 +28,8 @@ grid=$(report_line "roll_grid " "^roll_grid .* tracing=1")
 read -r gx gy gw gh <<<"$(area note60_beat0 "$grid")"
 y=$((gy - 9 * gh + gh / 2 - gh / 3))
 x0=$((gx + gw / 5)); x1=$((gx + gw * 4 / 5))
-# (the drag through the X server: the channel presses but does not drag), then the state once it holds the note
-xdotool mousemove --window "$w" "$x0" "$y" sleep 0.3 mousedown 1 sleep 0.2
-for step in $(seq 1 12); do
-    xdotool mousemove --window "$w" $((x0 + (x1 - x0) * step / 12)) "$y" sleep 0.05
-done
-xdotool sleep 0.2 mouseup 1
+# (the drag through the channel, in twelve steps), then the state once it holds the note
+window_drag "$x0" "$y" "$x1" "$y" steps=12 || fail "the roll took no drag from $x0,$y to $x1,$y"
 control_wait 10 state -- "text~pitch=\"69\"" >/dev/null || fail "the drag traced no note into the state"
 
 control_quit || fail "the Standalone did not quit cleanly"

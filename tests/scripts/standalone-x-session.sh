@@ -155,6 +155,20 @@ print(($px - x) * sw / w, ($py - y) * sh / h)") || return 1
     control press id="$id" x="${at% *}" y="${at#* }" "$@" | grep -q '"pressed": true'
 }
 
+# Drags on the component $1 (an id) from the point $2, $3 of its window to $4, $5 (the window's physical pixels, as
+# for control_press_in_window): the button goes down at the first, the pointer moves to the second with it held and it
+# comes up there, in one turn of the message thread; the rest are the press's own NAME=VALUE... (steps=N,
+# modifiers=shift)
+control_drag_in_window() {
+    local id="$1" px="$2" py="$3" qx="$4" qy="$5" at
+    shift 5
+    at=$(control find id="$id" | python3 -c "import json, sys
+a = json.load(sys.stdin); x, y, w, h = a['in_window']; sw, sh = a['size']
+print(($px - x) * sw / w, ($py - y) * sh / h, ($qx - x) * sw / w, ($qy - y) * sh / h)") || return 1
+    read -r px py qx qy <<<"$at"
+    control press id="$id" x="$px" y="$py" to_x="$qx" to_y="$qy" "$@" | grep -q '"pressed": true'
+}
+
 # The middle "x y" of a rectangle [x, y, w, h] that the component $1 (an id) keeps in its "state" as $2, in its own
 # coordinates (where a painted control lies: the editor's "power_dot", the call-out's "close")
 control_state_middle() {
