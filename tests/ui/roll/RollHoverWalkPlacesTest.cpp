@@ -12,6 +12,7 @@
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollHoldErase.h"
+#include "ui/roll/RollHoldEraseControl.h"
 #include "ui/roll/RollHover.h"
 #include "ui/roll/RollNavControls.h"
 #include "ui/roll/RollOpenPanels.h"
