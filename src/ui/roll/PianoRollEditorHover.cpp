@@ -2,6 +2,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorHoverWalk.h"
 #include "ui/roll/PianoRollEditorModTipPoll.h"
+#include "ui/roll/PianoRollEditorTools.h"
 #include "ui/roll/RollBrush.h"
 #include "ui/roll/RollCameraPanel.h"
 #include "ui/roll/RollCanvasChrome.h"
@@ -11,13 +12,17 @@
 #include "ui/roll/RollCanvasPressParts.h"
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollCommandKeys.h"
+#include "ui/roll/RollCursors.h"
 #include "ui/roll/RollDesignModal.h"
 #include "ui/roll/RollDropTargets.h"
+#include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollFreeTransform.h"
 #include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollHitTest.h"
+#include "ui/roll/RollHoldEraseControl.h"
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollMidiExport.h"
+#include "ui/roll/RollNavControls.h"
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPlaybackSettings.h"
@@ -98,11 +103,6 @@ void PianoRollEditor::HoverWalk::hoverMove (const juce::MouseEvent& e)
     auto& marks = canvas.paintParts->pointerHover.marks();
     auto& router = *canvas.pressParts->pointerRouter;
 
-    // (The pinned Design modal and the trigger strip belong to later parts.)
-
-    if (canvas.getTools().getFreeTransform().freeTransformMouseMove (e))
-        return;
-
     if (canvas.commandParts->exportPanel->isOpen())
     {
         canvas.commandParts->exportPanel->move (p);
@@ -168,6 +168,11 @@ void PianoRollEditor::HoverWalk::hoverMove (const juce::MouseEvent& e)
         }
     }
 
+    // The navigation bar's step button under the pointer lights
+    if (auto& nav = router.getNavControls(); nav.lightStepButtonAt (x, y))
+        canvas.repaint (
+            nav.navAreas.barStepBack.getUnion (nav.navAreas.barStepForward).getSmallestIntegerContainer().expanded (2));
+
     // The modifier tip: its poll runs while the pointer is over the canvas
     canvas.paintParts->modTipPoll->startPolling();
     canvas.paintParts->modTipPoll->updateModifierTip();
@@ -217,7 +222,10 @@ void PianoRollEditor::HoverWalk::hoverMove (const juce::MouseEvent& e)
         return;
     }
 
-    if (canvas.commandParts->openPanels->isOverlayOpen())
+    // While the Set Pitch panel is open the roll's own places below still answer first
+    const bool setPitchOpen = canvas.commandParts->openPanels->isOpen<RollSetPitchPanel>();
+
+    if (canvas.commandParts->openPanels->isOverlayOpen() && ! setPitchOpen)
     {
         // The open panels' own hover belongs to their parts; over them the pointer is the plain arrow.
         canvas.setMouseCursor (juce::MouseCursor::NormalCursor);
@@ -232,15 +240,6 @@ void PianoRollEditor::HoverWalk::hoverMove (const juce::MouseEvent& e)
         if (canvas.commandParts->openPanels->isOpen<RollCameraPanel>()
             && canvas.getPanels().getCameraPanel().isOverControl (p))
             canvas.setMouseCursor (juce::MouseCursor::PointingHandCursor);
-
-        // The Set Pitch panel lights its buttons under the pointer
-        if (canvas.commandParts->openPanels->isOpen<RollSetPitchPanel>())
-        {
-            if (canvas.getPanels().getSetPitchPanel().isOverControl (p))
-                canvas.setMouseCursor (juce::MouseCursor::PointingHandCursor);
-
-            canvas.repaint();
-        }
 
         if (canvas.commandParts->openPanels->isOpen<RollPlaybackSettings>())
         {
@@ -263,8 +262,16 @@ void PianoRollEditor::HoverWalk::hoverMove (const juce::MouseEvent& e)
         return;
     }
 
-    // (Free Transform, hold-to-erase and the notice card belong to later parts; a running DETUNE takes the hover in
-    // mouseMove before this walk.)
+    // The Free Transform's box, handles and bar, then hold to erase (a running DETUNE takes the hover in mouseMove
+    // before this walk)
+    if (canvas.getTools().getFreeTransform().freeTransformMouseMove (e))
+        return;
+
+    if (canvas.getTools().getHoldEraseControl().hover (p))
+    {
+        canvas.paintParts->pointerHover.setHoverHintText ({});
+        return;
+    }
 
     // The card goes as soon as the pointer leaves its anchor
     if (canvas.paintParts->pointerHover.hasCard() && ! canvas.paintParts->pointerHover.getCard().anchor.contains (p))
@@ -309,11 +316,44 @@ void PianoRollEditor::HoverWalk::hoverMove (const juce::MouseEvent& e)
     if (canvas.commandParts->stampPanel->hover (p))
         return;
 
-    // (The zoom drag's cursor hold, the Stamp key strip, shortcut overlay, MPE record, record arm,
-    // Set Pitch panel, navigation bar and expression panel header belong to later parts.)
     canvas.paintParts->pointerHover.setDragHintText ({});
 
-    // (The key column edge belongs to a later part.)
+    // The Set Pitch panel lights its buttons under the pointer; the rest of the roll waits while it is open
+    if (setPitchOpen)
+    {
+        canvas.setMouseCursor (canvas.getPanels().getSetPitchPanel().isOverControl (p)
+                                   ? juce::MouseCursor::PointingHandCursor
+                                   : juce::MouseCursor::NormalCursor);
+        canvas.repaint();
+        return;
+    }
+
+    // The navigation bar and its dock, unless the Design modal is up
+    if (! canvas.getPanels().getDesignModalSwitch().isDesignModalOpen())
+        if (const auto cursor = router.getNavControls().navHoverCursor (x, y))
+        {
+            canvas.setMouseCursor (*cursor);
+            canvas.paintParts->pointerHover.setHoverHintText ({});
+            return;
+        }
+
+    // The expression panel's header tab opens and closes the panel
+    if (const auto& expression = canvas.getExpressionPanel(); expression.getLayout().headerTab.contains (p))
+    {
+        canvas.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+        canvas.paintParts->pointerHover.setHoverHintText ({});
+        canvas.paintParts->pointerHover.setDragHintText (RollHoverHints::expressionHeader (expression.isOpen()));
+        canvas.repaint();
+        return;
+    }
+
+    // The key column's right edge resizes the column
+    if (RollCursors::keyStripEdgeAt (canvas.getViewport(), {}, x, y))
+    {
+        canvas.setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
+        canvas.paintParts->pointerHover.setHoverHintText (RollHoverHints::keyColumnEdge());
+        return;
+    }
 
     const auto pointUnder = canvas.getHitTest().pitchPointHit (x, y);
     const bool anyPointUnder = pointUnder.first >= 0;
@@ -443,7 +483,6 @@ void PianoRollEditor::HoverWalk::hoverMove (const juce::MouseEvent& e)
         }
     }
 
-    // (The segment button bar and the envelope's outer handles belong to later parts.)
     canvas.paintParts->pointerHover.setHoverHintText (
         canvas.stateParts->lfoEdit.isOpen() ? RollHoverHints::lfo (Hints::envelopeEdit) : juce::String());
 

@@ -17,6 +17,7 @@
 #include "ui/roll/RollHeartbeat.h"
 #include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollLoop.h"
+#include "ui/roll/RollNavControls.h"
 #include "ui/roll/RollNoteDesign.h"
 #include "ui/roll/RollNoteDragFlag.h"
 #include "ui/roll/RollPaintTrace.h"
@@ -79,7 +80,9 @@ void PianoRollEditor::mouseExit (const juce::MouseEvent&)
 
     const bool stretchBarLit = getTools().getFreeTransform().leaveStretchBar();
 
-    if (left.repeatHandle || stretchBarLit)
+    const bool stepButtonLit = pressParts->pointerRouter->getNavControls().unlightStepButton();
+
+    if (left.repeatHandle || stretchBarLit || stepButtonLit)
         repaint();
 
     if (left.playbackBarButton)

@@ -124,6 +124,7 @@ RollNavigationBar::Input RollHeaderChromePainter::makeNavigationInput() const
     in.playBeat = in.playing ? playback.getPlayheadBeat() : playback.getCursor();
     in.nowMs = juce::Time::getMillisecondCounterHiRes();
     in.notesChanging = juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown();
+    in.scrollHover = canvas.headerNavControls().getLitStepButton();
     return in;
 }
 

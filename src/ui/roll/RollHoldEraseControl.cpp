@@ -76,6 +76,19 @@ bool RollHoldEraseControl::isShortcutDown()
     return false;
 }
 
+bool RollHoldEraseControl::hover (juce::Point<float> pointer)
+{
+    if (! isShortcutDown() || ! context.viewport.getNoteArea().contains (pointer.x, pointer.y))
+        return false;
+
+    canvas.holdEraseShowCursor (cursors.eraseCursor);
+
+    if (getAppSettings().getBool ("holdEraseHover") && ! canvas.holdEraseButtonDown())
+        canvas.holdEraseAlong (pointer.x, pointer.y, state.pendingFlag());
+
+    return true;
+}
+
 void RollHoldEraseControl::keyReleased()
 {
     if (state.isActive() && ! state.isHeldKeyDown())

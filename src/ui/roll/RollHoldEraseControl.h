@@ -64,6 +64,12 @@ public:
     /** A key went up: the release of the held key ends hold to erase (another key's release leaves it running). */
     void keyReleased();
 
+    /** The pointer moved over the canvas with no button down: while the held key is down and the pointer is over
+        the notes, the eraser's cursor and, with "holdEraseHover", an erase along the pointer's path; true then.
+        Otherwise false (a key found up ends hold to erase).
+    */
+    bool hover (juce::Point<float> pointer);
+
 private:
     RollContext& context;
     RollHoldErase& state;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "ui/UiNamespace.h"
 
@@ -87,6 +88,98 @@ juce::Range<int> RollNavControls::getDockPitchRange() const
     }
 
     return { (int) std::clamp (lo - 5.0, 0.0, 127.0), (int) std::clamp (hi + 5.0, 0.0, 127.0) };
+}
+
+//==============================================================================
+std::optional<juce::MouseCursor::StandardCursorType> RollNavControls::navHoverCursor (float x, float y) const
+{
+    using Cursor = juce::MouseCursor::StandardCursorType;
+
+    if (! canvas.navBarVisible())
+        return std::nullopt;
+
+    const auto& a = navAreas;
+
+    // The cursor a press on a viewport box's edge, corner or inside would drag with
+    const auto boxCursor = [] (NavEdge edge)
+    {
+        switch (edge)
+        {
+            case NavEdge::left:
+            case NavEdge::right:
+                return Cursor::LeftRightResizeCursor;
+            case NavEdge::top:
+            case NavEdge::bottom:
+                return Cursor::UpDownResizeCursor;
+            case NavEdge::topLeft:
+                return Cursor::TopLeftCornerResizeCursor;
+            case NavEdge::topRight:
+                return Cursor::TopRightCornerResizeCursor;
+            case NavEdge::bottomLeft:
+                return Cursor::BottomLeftCornerResizeCursor;
+            case NavEdge::bottomRight:
+                return Cursor::BottomRightCornerResizeCursor;
+            case NavEdge::none:
+            default:
+                return Cursor::DraggingHandCursor;
+        }
+    };
+
+    if (navDockOpen)
+    {
+        const juce::Rectangle<float> dock (navDockPos.x, navDockPos.y, navDockWidth, navDockHeight);
+
+        if (a.dockClose.contains (x, y) || a.dockStepBack.contains (x, y) || a.dockStepForward.contains (x, y))
+            return Cursor::PointingHandCursor;
+
+        if (a.dockViewBox.expanded (dockEdgeTolerance).contains (x, y))
+            return boxCursor (boxEdgeAt (a.dockViewBox, x, y, dockEdgeTolerance));
+
+        if (a.dockMap.contains (x, y))
+            return Cursor::PointingHandCursor;
+
+        if (! dock.contains (x, y))
+            return std::nullopt;
+
+        if (y < dock.getY() + 22.0f)
+            return Cursor::DraggingHandCursor;
+
+        if (x >= dock.getRight() - dockResizeCorner && y >= dock.getBottom() - dockResizeCorner)
+            return Cursor::BottomRightCornerResizeCursor;
+
+        return Cursor::NormalCursor;
+    }
+
+    const auto band = canvas.navBarBounds();
+
+    if (band.isEmpty() || y < band.getY() || y >= band.getBottom())
+        return std::nullopt;
+
+    if (a.barDockButton.contains (x, y) || a.barTuningButton.contains (x, y) || a.barSnapButton.contains (x, y)
+        || a.barStepBack.contains (x, y) || a.barStepForward.contains (x, y))
+        return Cursor::PointingHandCursor;
+
+    if (a.barViewBox.contains (x, y))
+    {
+        const bool onEdge = std::abs (x - a.barViewBox.getX()) <= barEdgeTolerance
+                            || std::abs (x - a.barViewBox.getRight()) <= barEdgeTolerance;
+        return onEdge ? Cursor::LeftRightResizeCursor : Cursor::DraggingHandCursor;
+    }
+
+    if (a.barMap.contains (x, y))
+        return Cursor::PointingHandCursor;
+
+    return std::nullopt;
+}
+
+bool RollNavControls::lightStepButtonAt (float x, float y)
+{
+    const bool shown = canvas.navBarVisible() && ! navDockOpen;
+    const int lit = ! shown                                   ? 0
+                    : navAreas.barStepBack.contains (x, y)    ? -1
+                    : navAreas.barStepForward.contains (x, y) ? 1
+                                                              : 0;
+    return std::exchange (litStepButton, lit) != lit;
 }
 
 //==============================================================================

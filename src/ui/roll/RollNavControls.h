@@ -5,6 +5,8 @@
 #include "ui/roll/RollContext.h"
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 #include "ui/UiNamespace.h"
 
@@ -82,6 +84,19 @@ public:
     /** Ends every navigation drag; true when one was running. */
     bool endNavDrag();
 
+    /** The cursor over the bar's and dock's controls, nothing away from them: the resize cursors on a viewport
+        box's edges and corners, the dragging hand inside a box and on the dock's title bar, the pointing hand on
+        buttons and mini-maps, the arrow elsewhere on the dock.
+    */
+    std::optional<juce::MouseCursor::StandardCursorType> navHoverCursor (float x, float y) const;
+
+    /** Lights the bar's step button under the point (-1 back, 1 forward, 0 none); true when that changed. */
+    bool lightStepButtonAt (float x, float y);
+    /** The bar's lit step button: -1 back, 1 forward, 0 none. */
+    int getLitStepButton() const noexcept { return litStepButton; }
+    /** No step button lit (the pointer left the canvas); true when one was. */
+    bool unlightStepButton() noexcept { return std::exchange (litStepButton, 0) != 0; }
+
     /** Rectangles of the bar's and dock's controls, stored by their painters (empty: not drawn). */
     struct NavHitAreas
     {
@@ -112,6 +127,7 @@ private:
     RollViewport& viewport;
     RollGesture& gesture;
     RollNavCanvas& canvas;
+    int litStepButton = 0;
 
     JUCE_DECLARE_NON_COPYABLE (RollNavControls)
 };
