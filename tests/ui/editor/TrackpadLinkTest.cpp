@@ -24,7 +24,10 @@
 #include <cerrno>
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <linux/input.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 using namespace velmora::ui;
@@ -33,6 +36,35 @@ namespace tplink = velmora::model::trackpad;
 
 namespace
 {
+/** While it lives, this thread reads files as their modes say even when run as root (the capabilities that pass
+    over file modes are dropped from its effective set and given back at the end), as an ordinary user does.
+*/
+struct FileModesApply
+{
+    FileModesApply()
+    {
+        header.version = _LINUX_CAPABILITY_VERSION_3;
+        held = ::syscall (SYS_capget, &header, saved) == 0;
+
+        if (held)
+        {
+            __user_cap_data_struct dropped[2] = { saved[0], saved[1] };
+            dropped[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+            held = ::syscall (SYS_capset, &header, dropped) == 0;
+        }
+    }
+
+    ~FileModesApply()
+    {
+        if (held)
+            ::syscall (SYS_capset, &header, saved);
+    }
+
+    __user_cap_header_struct header {};
+    __user_cap_data_struct saved[2] {};
+    bool held = false;
+};
+
 struct TrackpadLinkEditor : EditorFixture
 {
     /** The touchpad is looked for in this tree (dev/input, sys/class/input), empty unless a test fills it. */
@@ -278,8 +310,8 @@ TEST_F (TrackpadLinkEditor, EngineMidiReachesTheTrackpadRing)
     EXPECT_EQ (link().getDroppedMidiCount(), 0);
 }
 
-// The hint line under the pad, painted: no touchpad at all, then a touchpad that sysfs reports whose node cannot be
-// opened (here a plain file), each named with what the user can do.
+// The hint line under the pad, painted: no touchpad at all, a touchpad that sysfs reports whose node cannot be opened
+// (here a plain file), and one this user may not read, each named with what the user can do.
 TEST_F (TrackpadLinkEditor, HintLineTellsWhyTheTouchpadIsNotRead)
 {
     editor->getTrackpadLink().showTrackpadPanel();
@@ -306,6 +338,19 @@ TEST_F (TrackpadLinkEditor, HintLineTellsWhyTheTouchpadIsNotRead)
                              + link().getTouchpadInput().getErrorText() + ". The panel edits layouts."));
     panel()->onPlayToggled (true);
     EXPECT_FALSE (panel()->playing) << "nothing to play with";
+    editor->getTrackpadLink().hideTrackpadPanel();
+
+    // A touchpad node that only its owner's group may read, as a distribution gives the "input" group
+    ASSERT_EQ (::chmod (node.getFullPathName().toRawUTF8(), 0), 0);
+    {
+        const FileModesApply modes;
+        editor->getTrackpadLink().showTrackpadPanel();
+    }
+    ASSERT_NE (panel(), nullptr);
+    EXPECT_EQ (link().getTouchpadInput().getState(), TouchpadInput::State::noPermission);
+    EXPECT_TRUE (panelShows ("The touchpad (" + node.getFullPathName()
+                             + ") cannot be read by this user. To allow it, add yourself to the \"input\" group "
+                               "(sudo usermod -aG input $USER), then log out and in again."));
 }
 
 // Fingers recorded from a touchpad (struct input_event records through a pipe) show on the panel before PLAY and
