@@ -312,6 +312,14 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     target_link_libraries(velmora_ui PUBLIC $<LINK_ONLY:PkgConfig::VELMORA_FONTCONFIG>)
 endif()
 
+# The trackpad panel reads the touchpad's fingers through libevdev (libevdev-dev). Only the reader's source sees
+# libevdev's headers; the UI layer links the library.
+pkg_check_modules(VELMORA_EVDEV REQUIRED IMPORTED_TARGET libevdev)
+target_link_libraries(velmora_ui PUBLIC $<LINK_ONLY:PkgConfig::VELMORA_EVDEV>)
+list(TRANSFORM VELMORA_EVDEV_INCLUDE_DIRS PREPEND "-isystem" OUTPUT_VARIABLE velmora_evdev_include_options)
+set_source_files_properties("${CMAKE_SOURCE_DIR}/src/ui/platform/TouchpadInput.cpp" TARGET_DIRECTORY velmora_ui
+    PROPERTIES COMPILE_OPTIONS "${velmora_evdev_include_options}" SKIP_UNITY_BUILD_INCLUSION ON)
+
 # The game-controller poller reads controllers through SDL2's game-controller layer when the system has it; without
 # it the poller's backend starts nothing and the "Game Controller" switch says so. Only the backend's source sees
 # SDL's headers.

@@ -34,6 +34,8 @@ packages=(
     libzstd-dev zstd python3-cbor2
     # game controllers (the controller poller reads them through SDL2's game-controller layer)
     libsdl2-dev
+    # the trackpad panel's fingers (the touchpad's multitouch slots, read through libevdev)
+    libevdev-dev
     # the video window's player, waveform decode and frame-rate probe (GStreamer: MP4 and MOV with H.264 and AAC),
     # and the test clips made with ffmpeg
     libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The trackpad panel in the Standalone under a virtual X server, driven with xdotool and read back through the window
 # report's trackpad lines and the files the panel writes. File > "Trackpad Layouts..." opens the panel over the
-# editor; its hint line says the trackpad plays nothing here.
+# editor; with no touchpad among the input devices (an empty tree stands for /dev/input and /sys/class/input) its
+# hint line says so, and that the panel edits layouts.
 # 1. The layout button's library menu loads the built-in "Pads + strip"; the pads region is moved and the strip
 #    resized with the mouse (both snap to sixteenths of the pad), a right click on the empty corner adds a Pads
 #    region there, and the inspector's "+" of Columns gives it three columns. Every edit rewrites
@@ -25,7 +26,10 @@ standalone_journey 230 standalone-chooser-session.sh <<'JOURNEY'
 fail() { echo "FAIL: $*"; exit 1; }
 
 layouts="$home/Documents/Harrowfen/Velmora/Trackpad"
-hint="The trackpad controller is Mac-only for now - Windows Precision Touchpad support is next."
+hint="No touchpad found: no input device here reports multitouch fingers. The panel edits layouts."
+# The touchpad is looked for under this empty tree, so the machine's own devices play no part
+export VELMORA_INPUT_TEST_ROOT="$home/no-input"
+mkdir -p "$VELMORA_INPUT_TEST_ROOT"
 
 mkdir -p "$home/Downloads" "$home/Desktop" "$layouts"
 first_launch

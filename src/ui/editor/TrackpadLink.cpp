@@ -81,13 +81,84 @@ void TrackpadLink::showTrackpadPanel()
     panel->toFront (false);
     trackpadPanel = std::move (panel);
     syncTrackpad(); // the panel takes the roll's key and the bend range before it first paints
+    openTouchpad();
+}
+
+void TrackpadLink::openTouchpad()
+{
+    juce::WeakReference<TrackpadLink> safeThis (this);
+
+    touchpadInput.onFrame = [safeThis] (const model::trackpad::Frame& frame)
+    {
+        if (safeThis != nullptr)
+            safeThis->takeTouchFrame (frame);
+    };
+    touchpadInput.onStateChanged = [safeThis]
+    {
+        // The touchpad went away: its fingers are lifted and play stops
+        if (safeThis != nullptr)
+        {
+            safeThis->stopTrackpadPlay (false);
+            safeThis->takeTouchFrame ({});
+        }
+    };
+    touchpadInput.openDevice (getTouchpadFolders());
+
+    if (trackpadPanel != nullptr)
+        trackpadPanel->repaint();
+}
+
+void TrackpadLink::takeTouchFrame (const model::trackpad::Frame& frame)
+{
+    trackpadEngine.processTouchFrame (frame);
+
+    if (trackpadPanel != nullptr)
+        trackpadPanel->repaint();
+}
+
+TouchpadInput::Folders TrackpadLink::getTouchpadFolders()
+{
+    TouchpadInput::Folders folders;
+    const auto root = juce::SystemStats::getEnvironmentVariable ("VELMORA_INPUT_TEST_ROOT", {});
+
+    if (root.isNotEmpty() && juce::File::isAbsolutePath (root))
+    {
+        folders.devices = juce::File (root).getChildFile ("dev/input");
+        folders.classes = juce::File (root).getChildFile ("sys/class/input");
+    }
+
+    return folders;
+}
+
+juce::String TrackpadLink::hintFor (const TouchpadInput& input)
+{
+    switch (input.getState())
+    {
+        case TouchpadInput::State::reading:
+            return "Touchpad: " + input.getDeviceName() + ". Your fingers show on the pad; press PLAY to play them.";
+        case TouchpadInput::State::noPermission:
+            return "The touchpad (" + input.getDevicePath()
+                   + ") cannot be read by this user. To allow it, add yourself to the \"input\" group "
+                     "(sudo usermod -aG input $USER), then log out and in again.";
+        case TouchpadInput::State::failed:
+            return "The touchpad (" + input.getDevicePath() + ") could not be opened: " + input.getErrorText()
+                   + ". The panel edits layouts.";
+        case TouchpadInput::State::lost:
+            return "The touchpad went away. Close and reopen this panel to find it again.";
+        case TouchpadInput::State::noDevice:
+        case TouchpadInput::State::closed:
+        default:
+            break;
+    }
+
+    return "No touchpad found: no input device here reports multitouch fingers. The panel edits layouts.";
 }
 
 void TrackpadLink::installPanelCallbacks (TrackpadPanel& panel)
 {
     juce::WeakReference<TrackpadLink> safeThis (this);
 
-    panel.hintText = [] { return juce::String (hintText); };
+    panel.hintText = [safeThis] { return safeThis != nullptr ? hintFor (safeThis->touchpadInput) : juce::String(); };
     panel.kitPadCells = [safeThis]
     { return safeThis != nullptr ? safeThis->trackpadKitPads : std::vector<model::trackpad::PadCell>(); };
     panel.getRollKeyName = [safeThis] { return safeThis != nullptr ? safeThis->rollKeyName() : juce::String(); };
@@ -122,6 +193,8 @@ void TrackpadLink::hideTrackpadPanel()
         trackpadEngine.releaseAll();
     }
 
+    touchpadInput.close();
+
     if (trackpadPanel == nullptr)
         return;
 
@@ -137,9 +210,25 @@ void TrackpadLink::hideTrackpadPanel()
 
 void TrackpadLink::stopTrackpadPlay (bool start)
 {
-    // There is no touch input on this platform: a start request changes nothing.
+    // Without a touchpad being read a start request changes nothing
     if (start)
+    {
+        if (touchpadInput.getState() != TouchpadInput::State::reading)
+            return;
+
+        {
+            const std::lock_guard<std::mutex> lock (trackpadEngine.mutex);
+            trackpadEngine.playing = true;
+        }
+
+        if (trackpadPanel != nullptr)
+        {
+            trackpadPanel->playing = true;
+            trackpadPanel->repaint();
+        }
+
         return;
+    }
 
     {
         const std::lock_guard<std::mutex> lock (trackpadEngine.mutex);

@@ -4,6 +4,7 @@
 
 #include "engine/media/TrackpadEngine.h"
 #include "model/media/TrackpadLayout.h"
+#include "ui/platform/TouchpadInput.h"
 
 #include <atomic>
 #include <memory>
@@ -28,8 +29,10 @@ class VelmoraAudioProcessorEditor;
     the Kit.
 
     The engine's MIDI goes to the processor's trackpad ring (its output runs inside the engine's lock and never
-    blocks or allocates; a message that finds the ring full is dropped and counted). This platform gives the
-    trackpad no touch input, so PLAY's start request is ignored and the panel works as a layout editor.
+    blocks or allocates; a message that finds the ring full is dropped and counted). While the panel is open the
+    touchpad is read (TouchpadInput) and its frames reach the engine on the message thread: the fingers show on the
+    panel, and once PLAY is on they play. Without a touchpad this user can read, PLAY's start request is ignored,
+    the panel works as a layout editor and its hint line says why and what to do.
     Message thread only, but for the ring writer.
 */
 class TrackpadLink
@@ -38,9 +41,13 @@ public:
     explicit TrackpadLink (VelmoraAudioProcessorEditor& owner);
     ~TrackpadLink();
 
-    /** The text of the panel's hint line. */
-    static constexpr const char* hintText =
-        "The trackpad controller is Mac-only for now - Windows Precision Touchpad support is next.";
+    /** The text of the panel's hint line for the touchpad's state. */
+    static juce::String hintFor (const TouchpadInput& input);
+
+    /** Where the touchpad is looked for: the system's folders, or those under $VELMORA_INPUT_TEST_ROOT
+        (dev/input and sys/class/input) when it is set.
+    */
+    static TouchpadInput::Folders getTouchpadFolders();
 
     /** "Trackpad layout.json" in the app-data folder in use. */
     static juce::File getTrackpadLayoutFile();
@@ -57,10 +64,13 @@ public:
     /** The layout of "Trackpad layout.json" (below 1 MiB), else the built-in one for the instrument that plays. */
     model::trackpad::Layout loadCurrentTrackpadLayout() const;
 
-    /** The panel's PLAY: a start request is ignored (no touch input here); a stop releases every finger. */
+    /** The panel's PLAY: a start request plays while the touchpad is read and is ignored otherwise; a stop releases
+        every finger.
+    */
     void stopTrackpadPlay (bool start);
 
     engine::TrackpadEngine& getEngine() noexcept { return trackpadEngine; }
+    TouchpadInput& getTouchpadInput() noexcept { return touchpadInput; }
     TrackpadPanel* getPanel() const noexcept { return trackpadPanel.get(); }
     const std::vector<model::trackpad::PadCell>& getKitPads() const noexcept { return trackpadKitPads; }
     /** Messages the ring had no room for. */
@@ -70,6 +80,8 @@ public:
 
 private:
     void installPanelCallbacks (TrackpadPanel& panel);
+    void openTouchpad();
+    void takeTouchFrame (const model::trackpad::Frame& frame);
     void commitLayout (const model::trackpad::Layout& layout);
     void writeToRing (const juce::MidiMessage& message) noexcept;
     juce::String rollKeyName() const;
@@ -82,6 +94,7 @@ private:
     juce::int64 lastKitRevision = -1;
     std::atomic<int> droppedMidi { 0 };
     int layoutWrites = 0;
+    TouchpadInput touchpadInput; ///< after the engine: it is stopped before the engine goes
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (TrackpadLink)
     JUCE_DECLARE_NON_COPYABLE (TrackpadLink)
