@@ -297,21 +297,6 @@ int InputRecorder::copyHostMarksFrom (int from, std::int64_t* samples, double* b
     return count;
 }
 
-int InputRecorder::copyHostMarks (std::int64_t* samples, double* beats, int max) const noexcept
-{
-    const int newest = marks.markIndex.load (std::memory_order_acquire);
-    const int count = std::min ({ max, newest, markRingSize });
-
-    for (int i = 0; i < count; ++i)
-    {
-        const auto slot = (size_t) ((newest - 1 - i) & (markRingSize - 1));
-        samples[i] = marks.markSamples[slot].load (std::memory_order_relaxed);
-        beats[i] = marks.markBeats[slot].load (std::memory_order_relaxed);
-    }
-
-    return std::max (count, 0);
-}
-
 void InputRecorder::copyHistory (float* dst) const noexcept
 {
     const int count = historySize / 2;

@@ -190,12 +190,9 @@ public:
     // Meters and published values
     float getInputLevel() const noexcept { return chain.getInputLevel(); }
     float getAutoGainDb() const noexcept { return chain.getAutoGainDb(); }
-    /** Any thread: the newest host position marks, newest first (at most max and markRingSize): each the fed
-        sample count and the host beat of one block. Returns how many were copied.
-    */
-    int copyHostMarks (std::int64_t* samples, double* beats, int max) const noexcept;
-    /** Any thread: the marks from the one numbered from (counted from 0 since the analysis started) on, oldest
-        first, at most max; next gets the number after the newest. Marks the ring no longer holds are skipped.
+    /** Any thread: the host position marks, each the fed sample count and the host beat of one block, from the
+        one numbered from (counted from 0 since the analysis started) on, oldest first, at most max; next gets the
+        number after the newest. Marks the ring no longer holds are skipped.
         Returns how many were copied.
     */
     int copyHostMarksFrom (int from, std::int64_t* samples, double* beats, int max, int& next) const noexcept;
