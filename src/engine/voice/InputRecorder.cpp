@@ -149,12 +149,10 @@ void InputRecorder::processBlock (const float* const* inputs, int numInputs, flo
         std::copy (s, s + size1, feed.fifoBuffer.begin() + start1);
         std::copy (s + size1, s + size1 + size2, feed.fifoBuffer.begin() + start2);
         feed.fifo.finishedWrite (size1 + size2);
+        feed.written.fetch_add (size1 + size2);
 
         if (const int dropped = n - (size1 + size2); dropped > 0)
-        {
-            published.droppedToAnalysis.fetch_add (dropped);
-            published.droppedSinceStart.fetch_add (dropped);
-        }
+            noteDrop (dropped);
     }
 
     runState.blockBusy.store (false);
@@ -262,30 +260,41 @@ void InputRecorder::setAnalysisWindowMs (float ms)
     pitchTracker.levelWindow.store (juce::jlimit (16, 1024, (int) (ms * rate / 1000.0)));
 }
 
-void InputRecorder::markHostPosition (double position) noexcept
+void InputRecorder::markHostPosition (double hostPosition, double lagBeats) noexcept
 {
     const auto fed = published.fedSamples.load();
+    const int index = marks.markIndex.load (std::memory_order_relaxed);
+    double position = hostPosition - lagBeats;
+
+    // Only a host that moved back (a loop, a relocation) moves the marks back
+    if (index > 0 && hostPosition >= marks.lastHostPosition)
+        position = std::max (position, published.lastMarkPos.load (std::memory_order_relaxed));
+
+    marks.lastHostPosition = hostPosition;
     published.lastMarkPos.store (position);
     published.lastMarkFed.store (fed);
-    const int index = marks.markIndex.load (std::memory_order_relaxed);
     marks.markSamples[(size_t) (index & (markRingSize - 1))].store (fed, std::memory_order_relaxed);
     marks.markBeats[(size_t) (index & (markRingSize - 1))].store (position, std::memory_order_relaxed);
     marks.markIndex.store (index + 1, std::memory_order_release);
 }
 
-int InputRecorder::copyHostMarks (std::int64_t* samples, double* beats, int max) const noexcept
+int InputRecorder::copyHostMarksFrom (int from, std::int64_t* samples, double* beats, int max, int& next) const noexcept
 {
     const int newest = marks.markIndex.load (std::memory_order_acquire);
-    const int count = std::min ({ max, newest, markRingSize });
+
+    // A slack of a quarter of the ring: the audio thread may write marks while these are copied
+    const int first = std::max ({ from, 0, newest - markRingSize * 3 / 4 });
+    const int count = std::clamp (newest - first, 0, std::max (max, 0));
 
     for (int i = 0; i < count; ++i)
     {
-        const auto slot = (size_t) ((newest - 1 - i) & (markRingSize - 1));
+        const auto slot = (size_t) ((first + i) & (markRingSize - 1));
         samples[i] = marks.markSamples[slot].load (std::memory_order_relaxed);
         beats[i] = marks.markBeats[slot].load (std::memory_order_relaxed);
     }
 
-    return std::max (count, 0);
+    next = first + count;
+    return count;
 }
 
 void InputRecorder::copyHistory (float* dst) const noexcept

@@ -56,6 +56,7 @@ public:
     static constexpr int maxBlock = 8192;
     static constexpr int maxPass = 2048;
     static constexpr int markRingSize = 1024;
+    static constexpr int dropRingSize = 256;
     static constexpr int takeDrainTimeoutMs = 3000; ///< how long a stopping take waits for the analysis to catch up
 
     InputRecorder();
@@ -102,8 +103,12 @@ public:
     /** Message thread: a new dynamics curve from count values. */
     void publishInputCurve (const float* values, int count) { chain.publishCurve (values, count); }
 
-    /** Audio thread, once per block while armed: the host position against the fed sample count. */
-    void markHostPosition (double position) noexcept;
+    /** Audio thread, once per block while armed: the host position against the fed sample count. The voice fed
+        so far ends lagBeats before position (it waited that long on its way in). While the host's position does
+        not move back, no mark lies before the one before it: a lag that shrinks from one block to the next never
+        makes the voice's timeline run backwards.
+    */
+    void markHostPosition (double position, double lagBeats = 0.0) noexcept;
 
     /** The newest 24000 processed samples, oldest first. */
     void copyHistory (float* dst) const noexcept;
@@ -158,6 +163,9 @@ public:
     bool startTake (juce::AudioDeviceManager& manager, const juce::File& file,
                     const std::atomic<double>* takeStartSource, bool analyse);
     TakeResult stopTake();
+    /** Message thread: waits (timeoutMs at most) until the analysis has delivered the frames of everything fed so
+        far, so that a take that ends gets all its frames whatever the analysis lagged by. */
+    void waitForAnalysis (int timeoutMs);
     bool isRecording() const noexcept { return takeState.recordingTake.load(); }
     /** Fed mode: collects the frames of a take that starts at startPos. */
     void beginTakeCapture (double startPos);
@@ -182,10 +190,12 @@ public:
     // Meters and published values
     float getInputLevel() const noexcept { return chain.getInputLevel(); }
     float getAutoGainDb() const noexcept { return chain.getAutoGainDb(); }
-    /** Any thread: the newest host position marks, newest first (at most max and markRingSize): each the fed
-        sample count and the host beat of one block. Returns how many were copied.
+    /** Any thread: the host position marks, each the fed sample count and the host beat of one block, from the
+        one numbered from (counted from 0 since the analysis started) on, oldest first, at most max; next gets the
+        number after the newest. Marks the ring no longer holds are skipped.
+        Returns how many were copied.
     */
-    int copyHostMarks (std::int64_t* samples, double* beats, int max) const noexcept;
+    int copyHostMarksFrom (int from, std::int64_t* samples, double* beats, int max, int& next) const noexcept;
 
     //==============================================================================
     /** The meters, the analysis's newest values and the counters of the input, published for any thread. */
@@ -218,7 +228,8 @@ public:
     const Readouts& getReadouts() const noexcept { return published; }
 
     /** A take's progress and its frames (message thread; the frames are valid up to the count while the take
-        runs). */
+        runs). A take frame's samplePos is on the input's timeline: audio the analysis dropped still counts,
+        where it was dropped. */
     struct TakeProgress
     {
         int getTakeFrameCount() const noexcept { return takeFrameCount.load(); }
@@ -249,6 +260,10 @@ private:
     void drainAnalysis (int timeoutMs);
     void runAnalysisPass (juce::Thread& thread);
     void deliverFrame (PitchTracker::Frame frame, int waitingInPass);
+    /** Audio thread: count samples were dropped after the FIFO's written ones. */
+    void noteDrop (int count) noexcept;
+    /** Analysis thread: the input timeline's offset for the FIFO sample at index. */
+    std::int64_t offsetAt (std::int64_t index) noexcept;
 
     /** The audio side's switches: armed, running on a device or fed, analysing, and the job flag. */
     struct RunState
@@ -276,6 +291,13 @@ private:
         std::vector<float> fifoBuffer = std::vector<float> ((size_t) fifoCapacity, 0.0f);
         /** Raised before the FIFO is read, lowered once the samples read are analysed. */
         std::atomic<bool> passRunning { false };
+        std::atomic<std::int64_t> written { 0 }, analysed { 0 }; ///< samples into and out of the FIFO
+
+        /** Where audio was dropped: from the FIFO sample at[i] on, the input's timeline runs offset[i] samples
+            ahead of the FIFO's (the audio thread writes them, the analysis thread reads them in order). */
+        std::array<std::atomic<std::int64_t>, dropRingSize> dropAt {}, dropOffset {};
+        std::atomic<int> dropsWritten { 0 }, dropsRead { 0 };
+        std::int64_t offset = 0; ///< analysis thread: the offset of the frames it delivers now
     };
 
     /** Host position marks: a ring of the last markRingSize. */
@@ -284,6 +306,7 @@ private:
         std::array<std::atomic<std::int64_t>, markRingSize> markSamples {};
         std::array<std::atomic<double>, markRingSize> markBeats {};
         std::atomic<int> markIndex { 0 };
+        double lastHostPosition = 0.0; ///< audio thread: the host position of the newest mark
     };
 
     /** The analysis callback and the flags that let it be replaced while the analysis thread runs. */
@@ -315,7 +338,7 @@ private:
     struct TakeWriter;
     int playFile (float* dst, int n) noexcept;
     void writeTakeBlock (const float* samples, int n) noexcept;
-    void addTakeFrame (const PitchTracker::Frame& frame) noexcept;
+    void addTakeFrame (const PitchTracker::Frame& frame, std::int64_t offset) noexcept;
     std::unique_ptr<FileSlots> files;
     std::unique_ptr<TakeWriter> take;
     TakeProgress takeState;

@@ -95,6 +95,11 @@ void InputRecorder::prepareAnalysis()
     published.lastMarkFed.store (-1);
     marks.markIndex.store (0);
     feed.fifo.reset();
+    feed.written.store (0);
+    feed.analysed.store (0);
+    feed.dropsWritten.store (0);
+    feed.dropsRead.store (0);
+    feed.offset = 0;
     pitchMedian.reset();
     published.lastPitchNote.store (0.0f);
     published.lastPitchConfidence.store (0.0f);
@@ -140,6 +145,7 @@ void InputRecorder::runAnalysisPass (juce::Thread& thread)
         if (pitchTracker.pushSample (pass[i]))
             deliverFrame (pitchTracker.analyse(), taken - (i + 1));
 
+    feed.analysed.fetch_add (taken);
     feed.passRunning.store (false);
 }
 
@@ -154,8 +160,11 @@ void InputRecorder::deliverFrame (PitchTracker::Frame frame, int waitingInPass)
     published.lastFrameDevicePos.store (published.samplesToAnalysis.load() - feed.fifo.getNumReady() - waitingInPass);
     published.frameCounter.fetch_add (1);
 
+    // A frame's place on the input's timeline is its newest sample's
     if (takeState.capturingTake.load())
-        addTakeFrame (frame);
+        addTakeFrame (frame, offsetAt (frame.samplePos + PitchTracker::windowSize - 1));
+    else
+        offsetAt (frame.samplePos + PitchTracker::windowSize - 1);
 
     // Busy is raised before the swap flag is read: a swap either sees it and waits, or is seen and skipped
     callbackState.callbackBusy.store (true);
@@ -164,6 +173,58 @@ void InputRecorder::deliverFrame (PitchTracker::Frame frame, int waitingInPass)
         callbackState.analysisCallback (frame);
 
     callbackState.callbackBusy.store (false);
+}
+
+void InputRecorder::noteDrop (int count) noexcept
+{
+    published.droppedToAnalysis.fetch_add (count);
+    const auto total = published.droppedSinceStart.fetch_add (count) + count;
+    const auto at = feed.written.load (std::memory_order_relaxed);
+    const int written = feed.dropsWritten.load (std::memory_order_relaxed);
+    const auto last = (size_t) ((written - 1) & (dropRingSize - 1));
+
+    // Drops with nothing written between them are one drop: the analysis cannot have reached it yet. So is any
+    // drop while the ring is full
+    if (written > 0
+        && (feed.dropAt[last].load (std::memory_order_relaxed) == at
+            || written - feed.dropsRead.load (std::memory_order_acquire) >= dropRingSize))
+    {
+        feed.dropOffset[last].store (total, std::memory_order_release);
+        return;
+    }
+
+    const auto slot = (size_t) (written & (dropRingSize - 1));
+    feed.dropAt[slot].store (at, std::memory_order_relaxed);
+    feed.dropOffset[slot].store (total, std::memory_order_relaxed);
+    feed.dropsWritten.store (written + 1, std::memory_order_release);
+}
+
+std::int64_t InputRecorder::offsetAt (std::int64_t index) noexcept
+{
+    int read = feed.dropsRead.load (std::memory_order_relaxed);
+
+    while (read < feed.dropsWritten.load (std::memory_order_acquire))
+    {
+        const auto slot = (size_t) (read & (dropRingSize - 1));
+
+        if (feed.dropAt[slot].load (std::memory_order_relaxed) > index)
+            break;
+
+        feed.offset = feed.dropOffset[slot].load (std::memory_order_acquire);
+        feed.dropsRead.store (++read, std::memory_order_release);
+    }
+
+    return feed.offset;
+}
+
+void InputRecorder::waitForAnalysis (int timeoutMs)
+{
+    const auto target = feed.written.load();
+    const auto started = juce::Time::getMillisecondCounter();
+
+    while (isAnalysisRunning() && feed.analysed.load() < target
+           && juce::Time::getMillisecondCounter() - started < (juce::uint32) timeoutMs)
+        juce::Thread::sleep (1);
 }
 
 void InputRecorder::setAnalysisCallback (AnalysisCallback callback)

@@ -167,7 +167,7 @@ void InputRecorder::beginTakeCapture (double startPos)
     takeState.capturingTake.store (true);
 }
 
-void InputRecorder::addTakeFrame (const PitchTracker::Frame& frame) noexcept
+void InputRecorder::addTakeFrame (const PitchTracker::Frame& frame, std::int64_t offset) noexcept
 {
     const int count = takeState.takeFrameCount.load (std::memory_order_relaxed);
 
@@ -176,7 +176,7 @@ void InputRecorder::addTakeFrame (const PitchTracker::Frame& frame) noexcept
 
     auto& slot = takeState.takeFrames[(size_t) count];
     slot = frame;
-    slot.samplePos += published.droppedSinceStart.load();
+    slot.samplePos += offset;
     takeState.takeFrameCount.store (count + 1, std::memory_order_release);
 }
 

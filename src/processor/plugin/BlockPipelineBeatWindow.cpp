@@ -365,8 +365,10 @@ void BlockPipeline::computeBeatWindow (BlockWindow& w, int numSamples)
     if (parts.voiceInput->getRecorder().isArmed())
     {
         const auto behind = (double) parts.voiceInput->getFeed().getBacklog() * w.tempo / 60.0 / sampleRate;
-        parts.voiceInput->getRecorder().markHostPosition (w.effectivelyPlaying ? pos + w.blockBeats - behind
-                                                                               : parts.preview.position.load());
+        if (w.effectivelyPlaying)
+            parts.voiceInput->getRecorder().markHostPosition (pos + w.blockBeats, behind);
+        else
+            parts.voiceInput->getRecorder().markHostPosition (parts.preview.position.load());
     }
 
     // The play head keeps "playing" for a tail after the host stops, so that hosted synths ring out.

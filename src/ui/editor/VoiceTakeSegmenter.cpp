@@ -1,5 +1,6 @@
 #include "ui/editor/VoiceTakeSegmenter.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ui/UiNamespace.h"
@@ -19,8 +20,7 @@ double VoiceTakeTiming::wrapTakeBeat (double beat) const noexcept
 
 double VoiceTakeTiming::takeSampleToBeat (std::int64_t samplePos) const noexcept
 {
-    // The centre of the frame's 1024-sample analysis window
-    const double a = (double) samplePos + (1024.0 - (double) std::clamp (hop, 16, 1024) / 2.0);
+    const double a = placedSample (samplePos);
     const double perSample = beatsPerSample();
 
     if (! hostTiming)
@@ -28,21 +28,25 @@ double VoiceTakeTiming::takeSampleToBeat (std::int64_t samplePos) const noexcept
 
     // The newest pair of block stamps around the sample: a loop jump or two stamps at one sample give the
     // earlier stamp's beat, otherwise the beat between them
-    const int pairs = std::min (markCount, maxMarks) - 1;
+    const auto count = std::min (markSamples.size(), markBeats.size());
+    const auto after = std::upper_bound (markSamples.begin(), markSamples.begin() + (std::ptrdiff_t) count, a,
+                                         [] (double x, std::int64_t s) { return x < (double) s; });
+    const auto i1 = (size_t) (after - markSamples.begin());
 
-    for (int i = 0; i < pairs; ++i)
+    if (i1 >= 1 && i1 < count)
     {
-        const double s1 = (double) markSamples[(size_t) i], b1 = markBeats[(size_t) i];
-        const double s0 = (double) markSamples[(size_t) i + 1], b0 = markBeats[(size_t) i + 1];
+        const double s1 = (double) markSamples[i1], b1 = markBeats[i1];
+        const double s0 = (double) markSamples[i1 - 1], b0 = markBeats[i1 - 1];
 
-        if (s0 <= a && a <= s1)
-        {
-            if (b1 < b0 || s1 - s0 <= 0.5)
-                return b0;
+        if (b1 < b0 || s1 - s0 <= 0.5)
+            return b0;
 
-            return b0 + (b1 - b0) * (a - s0) / (s1 - s0);
-        }
+        return b0 + (b1 - b0) * (a - s0) / (s1 - s0);
     }
+
+    // At the newest stamp's sample: that stamp's beat
+    if (i1 >= 1 && i1 == count && (double) markSamples[count - 1] == a)
+        return markBeats[count - 1];
 
     double beat = referenceBeat - ((double) referenceSample - a) * perSample;
     const double length = loopEnd - loopStart;

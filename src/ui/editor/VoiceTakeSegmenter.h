@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "ui/UiNamespace.h"
 
@@ -79,11 +80,13 @@ struct VoiceTakeSegmenter
 };
 
 /** Where a take's frames lie in beats: the take's tempo, rate and start, its loop, and the host's stamps of
-    input sample and beat per block when the input came from a host.
+    input sample and beat per block when the input came from a host. The stamps are the take's own, all of them
+    from its start: a frame is placed by the stamps around its sample whenever it is placed, however late the
+    analysis delivered it or however many blocks the host has played since.
 */
 struct VoiceTakeTiming
 {
-    static constexpr int maxMarks = 1024;
+    static constexpr int maxMarks = 1024; ///< stamps taken from the recorder at once
 
     double takeTempo = 120.0;
     double sampleRate = 0.0;
@@ -93,13 +96,13 @@ struct VoiceTakeTiming
     bool loopOn = false;
     double loopStart = 0.0, loopEnd = -1.0;
 
-    // Host timing: the reference stamp and the newest stamps, newest first
+    // Host timing: the reference stamp (the newest) and the take's stamps, oldest first
     bool hostTiming = false;
     std::int64_t referenceSample = 0;
     double referenceBeat = 0.0;
-    int markCount = 0;
-    std::array<std::int64_t, maxMarks> markSamples {};
-    std::array<double, maxMarks> markBeats {};
+    std::vector<std::int64_t> markSamples;
+    std::vector<double> markBeats;
+    int nextMark = 0; ///< the recorder's number of the next stamp to take
 
     double beatsPerSample() const noexcept
     {
@@ -108,6 +111,28 @@ struct VoiceTakeTiming
 
     /** Folds a beat at or past the take loop's end back into the loop. */
     double wrapTakeBeat (double beat) const noexcept;
+
+    /** The input sample a frame is placed by (the centre of its analysis window's newest hop). */
+    double placedSample (std::int64_t samplePos) const noexcept
+    {
+        return (double) samplePos + (1024.0 - (double) std::clamp (hop, 16, 1024) / 2.0);
+    }
+
+    /** Whether the host's stamps reach a frame's sample already (always without host timing): until then the
+        frame waits, so that it is never placed by stamps older than itself. */
+    bool isStamped (std::int64_t samplePos) const noexcept
+    {
+        return ! hostTiming || (! markSamples.empty() && placedSample (samplePos) <= (double) markSamples.back());
+    }
+
+    /** How many of count frames the host's stamps reach (from the frame numbered from on they are looked at). */
+    int stampedFrames (const PitchTracker::Frame* frames, int count, int from) const noexcept
+    {
+        while (count > from && ! isStamped (frames[count - 1].samplePos))
+            --count;
+
+        return count;
+    }
 
     /** The beat of a frame's input sample position (the centre of its analysis window), not yet wrapped. */
     double takeSampleToBeat (std::int64_t samplePos) const noexcept;

@@ -24,6 +24,7 @@
 #include "ui/roll/VoiceTakeFrames.h"
 #include "ui/roll/scan/RollScan.h"
 
+#include <array>
 #include <cmath>
 
 #include "ui/UiNamespace.h"
@@ -260,6 +261,9 @@ void VoiceTakes::openHostTake()
 void VoiceTakes::closeHostTake()
 {
     auto& recorder = side.getVoiceInput().getRecorder();
+
+    // The take's last frames are placed with the others, however far the analysis lagged behind the host
+    recorder.waitForAnalysis (engine::InputRecorder::takeDrainTimeoutMs);
     segmentTakeFrames (true);
     recorder.endTakeCapture();
 
@@ -458,12 +462,28 @@ void VoiceTakes::refreshHostTiming()
 {
     auto& recorder = side.getVoiceInput().getRecorder();
     timing.hop = juce::jlimit (16, 1024, (int) recorder.hopSize.load());
-    timing.referenceSample = recorder.getReadouts().getLastMarkFed();
-    timing.referenceBeat = recorder.getReadouts().getLastMarkPos();
-    timing.hostTiming = timing.referenceSample >= 0;
-    timing.markCount = timing.hostTiming ? recorder.copyHostMarks (timing.markSamples.data(), timing.markBeats.data(),
-                                                                   VoiceTakeTiming::maxMarks)
-                                         : 0;
+    timing.hostTiming = recorder.getReadouts().getLastMarkFed() >= 0;
+
+    // The host's stamps since the last refresh join the take's; the newest is the reference
+    if (timing.hostTiming)
+    {
+        std::array<std::int64_t, VoiceTakeTiming::maxMarks> samples;
+        std::array<double, VoiceTakeTiming::maxMarks> beats;
+
+        for (int got = -1; got != 0;)
+        {
+            got = recorder.copyHostMarksFrom (timing.nextMark, samples.data(), beats.data(), VoiceTakeTiming::maxMarks,
+                                              timing.nextMark);
+            timing.markSamples.insert (timing.markSamples.end(), samples.begin(), samples.begin() + got);
+            timing.markBeats.insert (timing.markBeats.end(), beats.begin(), beats.begin() + got);
+        }
+
+        if (! timing.markSamples.empty())
+        {
+            timing.referenceSample = timing.markSamples.back();
+            timing.referenceBeat = timing.markBeats.back();
+        }
+    }
 
     timing.startBeat = recorder.getTakeProgress().getTakeStartPos(); // a standalone take's is read at its first block
     timing.firstSample = recorder.getTakeProgress().getTakeStartSample();
@@ -485,9 +505,13 @@ void VoiceTakes::segmentTakeFrames (bool final)
     if (! (timing.sampleRate > 0.0))
         return;
 
+    // Until the final pass, a frame the host's stamps do not reach yet waits for them, and so do the frames after
     const auto& tracker = side.getVoiceInput().getTracker();
-    segmenter.scan (recorder.getTakeProgress().getTakeFrames(), recorder.getTakeProgress().getTakeFrameCount(),
-                    tracker.gateOn.load(), tracker.gateOff.load(), final,
+    const auto* frames = recorder.getTakeProgress().getTakeFrames();
+    const int arrived = recorder.getTakeProgress().getTakeFrameCount();
+    const int count = final ? arrived : timing.stampedFrames (frames, arrived, (int) segmenter.framesDone);
+
+    segmenter.scan (frames, count, tracker.gateOn.load(), tracker.gateOff.load(), final,
                     [this] (int first, int last) { emitTakeSegment (first, last); });
 }
 

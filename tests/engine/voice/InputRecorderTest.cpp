@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <thread>
@@ -197,6 +198,58 @@ TEST (InputRecorder, HostMarksPairThePositionWithTheFedCount)
     EXPECT_EQ (p.recorder.getReadouts().getLastMarkPos(), 12.5);
 }
 
+TEST (InputRecorder, HostMarksRunBackOnlyWhereTheHostDoes)
+{
+    Plain p;
+    const double blockBeats = 512.0 / 48000.0 * 2.0;
+
+    // A lag that jumps between none and two blocks from one block to the next, then a loop back to beat 1
+    struct Block
+    {
+        double host, lag;
+    };
+
+    std::vector<Block> blocks;
+
+    for (int i = 1; i <= 12; ++i)
+        blocks.push_back ({ i * blockBeats, (i % 3) * blockBeats });
+
+    blocks.push_back ({ 1.0, 0.0 });
+    blocks.push_back ({ 1.0 + blockBeats, blockBeats });
+
+    for (const auto& b : blocks)
+    {
+        p.feed (std::vector<float> (512, 0.0f));
+        p.recorder.markHostPosition (b.host, b.lag);
+    }
+
+    std::vector<std::int64_t> samples (64);
+    std::vector<double> beats (64);
+    int next = 0;
+    const int count = p.recorder.copyHostMarksFrom (0, samples.data(), beats.data(), 64, next);
+    ASSERT_EQ (count, (int) blocks.size());
+    EXPECT_EQ (next, count);
+
+    for (int i = 0; i < count; ++i)
+    {
+        EXPECT_EQ (samples[(size_t) i], 512 * (i + 1));
+
+        if (i > 0 && i != 12)
+            EXPECT_GE (beats[(size_t) i], beats[(size_t) i - 1]) << "mark " << i;
+    }
+
+    EXPECT_NEAR (beats[0], blockBeats - blockBeats, 1.0e-12);
+    EXPECT_NEAR (beats[12], 1.0, 1.0e-12) << "the loop moves the marks back";
+    EXPECT_NEAR (beats[13], 1.0, 1.0e-12) << "and they never run back behind the loop's start";
+
+    // Copied again from the last one on: only the new marks
+    p.feed (std::vector<float> (512, 0.0f));
+    p.recorder.markHostPosition (2.0);
+    EXPECT_EQ (p.recorder.copyHostMarksFrom (next, samples.data(), beats.data(), 64, next), 1);
+    EXPECT_EQ (samples[0], 512 * 15);
+    EXPECT_EQ (beats[0], 2.0);
+}
+
 TEST (InputRecorder, LevelWindowFollowsTheRate)
 {
     InputRecorder recorder;
@@ -351,4 +404,81 @@ TEST (InputRecorderAnalysis, PitchMedianOfThreeConfidentFrames)
 
     for (const auto& s : steps)
         EXPECT_EQ (median.apply (s.note, s.confidence), s.published) << s.note;
+}
+
+TEST (InputRecorderAnalysis, TakeFramesKeepTheirPlaceOnTheInputWhereverTheLaggingAnalysisDroppedAudio)
+{
+    InputRecorder recorder;
+    recorder.hopSize.store (256);
+    ASSERT_TRUE (recorder.startCapture (48000.0, true));
+    recorder.beginTakeCapture (0.0);
+
+    // The analysis stops in its first frame's callback, until the FIFO has run over and more has been dropped
+    std::atomic<bool> held { false }, release { false };
+    recorder.setAnalysisCallback (
+        [&] (const PitchTracker::Frame&)
+        {
+            if (held.exchange (true))
+                return;
+
+            while (! release.load())
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        });
+
+    const auto feed = [&recorder] (int blocks)
+    {
+        const std::vector<float> block (512, 0.1f);
+
+        for (int i = 0; i < blocks; ++i)
+        {
+            const float* channel[] = { block.data() };
+            recorder.feedBlock (channel, 1, 512);
+        }
+    };
+
+    // Four blocks hold a few frames: the analysis stops in the first of them before the FIFO could run over
+    feed (4);
+
+    while (! held.load())
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+    const auto& readouts = recorder.getReadouts();
+
+    while (readouts.getDroppedSinceStart() == 0)
+        feed (1);
+
+    // Every sample fed before the first drop went into the FIFO
+    const auto keptBeforeDrop = readouts.getSamplesToAnalysis() - readouts.getDroppedSinceStart();
+    feed (8);
+    const auto dropped = readouts.getDroppedSinceStart();
+    release.store (true);
+    recorder.waitForAnalysis (60000);
+    feed (16);
+    recorder.waitForAnalysis (60000);
+    ASSERT_EQ (readouts.getDroppedSinceStart(), dropped) << "the FIFO had room again";
+    recorder.setAnalysisCallback ({});
+
+    // Hop after hop, but for one step over the dropped audio, at the first frame whose window reaches past it
+    const auto& take = recorder.getTakeProgress();
+    const int count = take.getTakeFrameCount();
+    ASSERT_GT (count, 280);
+    const auto* frames = take.getTakeFrames();
+    int steps = 0;
+
+    for (int i = 1; i < count; ++i)
+    {
+        const auto step = frames[i].samplePos - frames[i - 1].samplePos;
+
+        if (step == 256)
+            continue;
+
+        ++steps;
+        EXPECT_EQ (step, 256 + dropped) << "frame " << i;
+        const auto newestBefore = frames[i - 1].samplePos + PitchTracker::windowSize - 1;
+        EXPECT_LT (newestBefore, keptBeforeDrop) << "frame " << i - 1 << " was analysed before the drop";
+        EXPECT_GE (newestBefore + 256, keptBeforeDrop) << "frame " << i << " reaches past the drop";
+    }
+
+    EXPECT_EQ (steps, 1);
+    recorder.stopCapture();
 }

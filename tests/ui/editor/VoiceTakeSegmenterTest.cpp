@@ -1,11 +1,13 @@
 // The take's phrase cutter, its beat timing, the auto-tune targets and the take file names.
 
 #include "ui/editor/VoiceTakeSegmenter.h"
+#include "engine/voice/InputRecorder.h"
 #include "support/TestSupport.h"
 #include "ui/editor/VoiceTakes.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 using namespace velmora::ui;
@@ -33,6 +35,86 @@ std::vector<std::pair<int, int>> phrasesOf (const std::vector<float>& levels, bo
     for (int p = 1; p <= passes; ++p)
         segmenter.scan (frames.data(), (int) frames.size() * p / passes, 0.5f, 0.2f, final && p == passes, emit);
 
+    return phrases;
+}
+
+/** A take as a host plays it: blocks of 512 at 120 BPM, the voice reaching the recorder no block or two blocks late,
+    by turns; 0.3 s of silence, 1 s of tone, 0.6 s of silence, a frame every 128 samples. Every tick, after every
+    third block, makes phrases of the frames the analysis has delivered by then (arrival of the tick says how many).
+    Returns the placed beats of each phrase.
+*/
+std::vector<std::vector<double>> placedPhrases (const std::function<int (int tick)>& arrival)
+{
+    constexpr int block = 512, blocks = 180, hop = 128;
+    const double blockBeats = block / 48000.0 * 2.0;
+    std::vector<PitchTracker::Frame> frames;
+
+    for (int pos = 0; pos + 1024 <= blocks * block; pos += hop)
+    {
+        PitchTracker::Frame f;
+        f.samplePos = pos;
+        const double centre = (pos + 1024 - hop / 2) / 48000.0;
+        f.peak = centre > 0.3 && centre < 1.3 ? 0.5f : 0.0f;
+        frames.push_back (f);
+    }
+
+    velmora::engine::InputRecorder recorder;
+    recorder.startCapture (48000.0, false);
+    VoiceTakeTiming timing;
+    timing.sampleRate = 48000.0;
+    timing.hop = hop;
+    timing.hostTiming = true;
+    timing.loopOn = true;
+    timing.loopEnd = 16.0;
+    VoiceTakeSegmenter segmenter;
+    std::vector<std::vector<double>> phrases;
+
+    const auto tick = [&] (int delivered, bool final)
+    {
+        std::int64_t samples[VoiceTakeTiming::maxMarks];
+        double beats[VoiceTakeTiming::maxMarks];
+        const int got =
+            recorder.copyHostMarksFrom (timing.nextMark, samples, beats, VoiceTakeTiming::maxMarks, timing.nextMark);
+        timing.markSamples.insert (timing.markSamples.end(), samples, samples + got);
+        timing.markBeats.insert (timing.markBeats.end(), beats, beats + got);
+        timing.referenceSample = timing.markSamples.back();
+        timing.referenceBeat = timing.markBeats.back();
+
+        const int count = std::min (delivered, (int) frames.size());
+        segmenter.scan (frames.data(),
+                        final ? count : timing.stampedFrames (frames.data(), count, (int) segmenter.framesDone), 0.3f,
+                        0.1f, final,
+                        [&] (int first, int last)
+                        {
+                            std::vector<VoiceTakeFrame> placed ((size_t) (last - first + 1));
+
+                            for (int i = first; i <= last; ++i)
+                                placed[(size_t) (i - first)].beat =
+                                    timing.wrapTakeBeat (timing.takeSampleToBeat (frames[(size_t) i].samplePos));
+
+                            for (const auto& piece : VoiceTakes::splitAtLoopWraps (placed, timing))
+                            {
+                                phrases.emplace_back();
+
+                                for (const auto& f : piece)
+                                    phrases.back().push_back (f.beat);
+                            }
+                        });
+    };
+
+    const std::vector<float> silence (block, 0.0f);
+
+    for (int b = 1; b <= blocks; ++b)
+    {
+        const float* channel[] = { silence.data() };
+        recorder.feedBlock (channel, 1, block);
+        recorder.markHostPosition (b * blockBeats, (b % 2) * 2 * blockBeats);
+
+        if (b % 3 == 0)
+            tick (arrival (b / 3), false);
+    }
+
+    tick ((int) frames.size(), true);
     return phrases;
 }
 } // namespace voicetakesegmentertest
@@ -103,10 +185,8 @@ TEST (VoiceTakeTiming, FramesMapToBeatsByTheTakeClockOrTheHostsStampsAndFoldInto
     t.hostTiming = true;
     t.referenceSample = 3000;
     t.referenceBeat = 4.5;
-    t.markCount = 3;
-    t.markSamples[0] = 3000, t.markBeats[0] = 4.1; // after a jump back
-    t.markSamples[1] = 2000, t.markBeats[1] = 7.9;
-    t.markSamples[2] = 1000, t.markBeats[2] = 7.8;
+    t.markSamples = { 1000, 2000, 3000 };
+    t.markBeats = { 7.8, 7.9, 4.1 }; // the last after a jump back
     EXPECT_NEAR (t.takeSampleToBeat (1500 - 960), 7.85, 1.0e-9);
     EXPECT_NEAR (t.takeSampleToBeat (2500 - 960), 7.9, 1.0e-9) << "the loop jump gives the earlier beat";
 
@@ -185,4 +265,23 @@ TEST (VoiceTakes, APhraseThatRunsThroughTheTakeLoopsEndIsCutThereAndItsFirstPiec
 
     loop.loopOn = false;
     EXPECT_EQ (VoiceTakes::splitAtLoopWraps (frames, loop)[0].size(), 2u) << "no loop: no frame added";
+}
+
+TEST (VoiceTakeTiming, APhraseIsPlacedByItsSamplesAndTheHostsStampsHoweverLateOrBurstyTheFramesArrive)
+{
+    // All at once at the end, as fast as they come, ahead of the host's stamps, and late in bursts
+    const auto atTheEnd = placedPhrases ([] (int) { return 0; });
+    const auto ahead = placedPhrases ([] (int tick) { return (tick * 3 + 2) * 4; });
+    const auto bursts = placedPhrases ([] (int tick) { return tick % 7 == 0 ? tick * 12 - 30 : (tick / 7) * 84 - 30; });
+
+    ASSERT_EQ (atTheEnd.size(), 1u) << "one phrase, never cut where the host's stamps wavered";
+    const auto& beats = atTheEnd[0];
+    EXPECT_NEAR (beats.front(), 0.6, 0.05);
+    EXPECT_NEAR (beats.back(), 2.6, 0.05);
+
+    for (size_t i = 1; i < beats.size(); ++i)
+        EXPECT_GE (beats[i], beats[i - 1]) << i;
+
+    EXPECT_EQ (ahead, atTheEnd);
+    EXPECT_EQ (bursts, atTheEnd);
 }

@@ -83,10 +83,10 @@ TEST (VoiceBusChild, Send)
     juce::AudioBuffer<float> block (2, 512);
     juce::MidiBuffer midi;
 
-    // In a host both plug-ins run in the same audio callback, so the sender is never far ahead of the reader.
-    // The two processes here have no shared clock: the sender watches the bus's backlog (bus A, which the Audio
-    // Send opened) and waits while the reader is more than two blocks behind, so that a loaded machine slows
-    // both rather than making the reader drop what it fell behind by.
+    // In a host both plug-ins run in the same audio callback: each block the reader reads is the one the sender
+    // has just sent. The two processes here have no shared clock: the sender watches the bus's backlog (bus A,
+    // which the Audio Send opened) and sends its next block once the reader has taken the last one, so that a
+    // loaded machine slows both rather than changing how far the reader runs behind.
     VoiceBus backlog;
     const bool watching = backlog.open (0);
 
@@ -98,7 +98,7 @@ TEST (VoiceBusChild, Send)
         // Faster than real time, slower than the reader polls
         std::this_thread::sleep_for (std::chrono::milliseconds (3));
 
-        for (int waited = 0; watching && backlog.getNumAvailable() > 2 * 512 && waited < 2000; ++waited)
+        for (int waited = 0; watching && backlog.getNumAvailable() > 0 && waited < 2000; ++waited)
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
     }
 
@@ -347,6 +347,10 @@ TEST (VoiceBusHosting, AHostRecordingWithTheMicArmedKeepsTheAudioSendsToneAsANot
     const auto notes = reopened.getDocument().getMainSequence().copyNotes();
     ASSERT_EQ (notes.size(), 1u);
     EXPECT_EQ (notes[0].pitch, 69);
+
+    // Where the host's positions put the tone: 0.3 s in, 1 s long, at 120 BPM
+    EXPECT_NEAR (notes[0].start, 0.6, 0.1);
+    EXPECT_NEAR (notes[0].length, 2.0, 0.15);
 }
 
 // The mic button is found in the header's picture at the plug-in's own scale: the case runs in a child of its
