@@ -106,7 +106,11 @@ TEST (ProcessorRack, ASaveBeforeThePostedRestoreWritesTheReadElement)
     EXPECT_EQ (rack::graph::describeTreeDifferences (*expected, *early, {}), "");
     EXPECT_FALSE (p.getRacks().getRackDocument().layers[1].inUse);
 
-    runPostedMessages();
+    // The restore is posted, and its plug-in paths are looked up on a loader thread first: a loaded machine may take
+    // more than one turn of the loop
+    for (int turn = 0; turn < 200 && ! p.getRacks().getRackDocument().layers[1].inUse; ++turn)
+        runPostedMessages();
+
     EXPECT_TRUE (p.getRacks().getRackDocument().layers[1].inUse);
     auto late = writtenRack (p);
     ASSERT_NE (late, nullptr);
