@@ -152,7 +152,10 @@ void InputRecorder::processBlock (const float* const* inputs, int numInputs, flo
         feed.written.fetch_add (size1 + size2);
 
         if (const int dropped = n - (size1 + size2); dropped > 0)
-            noteDrop (dropped);
+        {
+            published.droppedToAnalysis.fetch_add (dropped);
+            feed.noteDrop (published.droppedSinceStart.fetch_add (dropped) + dropped);
+        }
     }
 
     runState.blockBusy.store (false);

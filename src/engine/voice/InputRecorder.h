@@ -260,10 +260,6 @@ private:
     void drainAnalysis (int timeoutMs);
     void runAnalysisPass (juce::Thread& thread);
     void deliverFrame (PitchTracker::Frame frame, int waitingInPass);
-    /** Audio thread: count samples were dropped after the FIFO's written ones. */
-    void noteDrop (int count) noexcept;
-    /** Analysis thread: the input timeline's offset for the FIFO sample at index. */
-    std::int64_t offsetAt (std::int64_t index) noexcept;
 
     /** The audio side's switches: armed, running on a device or fed, analysing, and the job flag. */
     struct RunState
@@ -298,6 +294,11 @@ private:
         std::array<std::atomic<std::int64_t>, dropRingSize> dropAt {}, dropOffset {};
         std::atomic<int> dropsWritten { 0 }, dropsRead { 0 };
         std::int64_t offset = 0; ///< analysis thread: the offset of the frames it delivers now
+
+        /** Audio thread: samples were dropped after the FIFO's written ones, total of them since the start. */
+        void noteDrop (std::int64_t total) noexcept;
+        /** Analysis thread: the input timeline's offset for the FIFO sample at index. */
+        std::int64_t offsetAt (std::int64_t index) noexcept;
     };
 
     /** Host position marks: a ring of the last markRingSize. */

@@ -162,9 +162,9 @@ void InputRecorder::deliverFrame (PitchTracker::Frame frame, int waitingInPass)
 
     // A frame's place on the input's timeline is its newest sample's
     if (takeState.capturingTake.load())
-        addTakeFrame (frame, offsetAt (frame.samplePos + PitchTracker::windowSize - 1));
+        addTakeFrame (frame, feed.offsetAt (frame.samplePos + PitchTracker::windowSize - 1));
     else
-        offsetAt (frame.samplePos + PitchTracker::windowSize - 1);
+        feed.offsetAt (frame.samplePos + PitchTracker::windowSize - 1);
 
     // Busy is raised before the swap flag is read: a swap either sees it and waits, or is seen and skipped
     callbackState.callbackBusy.store (true);
@@ -175,46 +175,44 @@ void InputRecorder::deliverFrame (PitchTracker::Frame frame, int waitingInPass)
     callbackState.callbackBusy.store (false);
 }
 
-void InputRecorder::noteDrop (int count) noexcept
+void InputRecorder::AnalysisFeed::noteDrop (std::int64_t total) noexcept
 {
-    published.droppedToAnalysis.fetch_add (count);
-    const auto total = published.droppedSinceStart.fetch_add (count) + count;
-    const auto at = feed.written.load (std::memory_order_relaxed);
-    const int written = feed.dropsWritten.load (std::memory_order_relaxed);
-    const auto last = (size_t) ((written - 1) & (dropRingSize - 1));
+    const auto at = written.load (std::memory_order_relaxed);
+    const int writtenDrops = dropsWritten.load (std::memory_order_relaxed);
+    const auto last = (size_t) ((writtenDrops - 1) & (dropRingSize - 1));
 
     // Drops with nothing written between them are one drop: the analysis cannot have reached it yet. So is any
     // drop while the ring is full
-    if (written > 0
-        && (feed.dropAt[last].load (std::memory_order_relaxed) == at
-            || written - feed.dropsRead.load (std::memory_order_acquire) >= dropRingSize))
+    if (writtenDrops > 0
+        && (dropAt[last].load (std::memory_order_relaxed) == at
+            || writtenDrops - dropsRead.load (std::memory_order_acquire) >= dropRingSize))
     {
-        feed.dropOffset[last].store (total, std::memory_order_release);
+        dropOffset[last].store (total, std::memory_order_release);
         return;
     }
 
-    const auto slot = (size_t) (written & (dropRingSize - 1));
-    feed.dropAt[slot].store (at, std::memory_order_relaxed);
-    feed.dropOffset[slot].store (total, std::memory_order_relaxed);
-    feed.dropsWritten.store (written + 1, std::memory_order_release);
+    const auto slot = (size_t) (writtenDrops & (dropRingSize - 1));
+    dropAt[slot].store (at, std::memory_order_relaxed);
+    dropOffset[slot].store (total, std::memory_order_relaxed);
+    dropsWritten.store (writtenDrops + 1, std::memory_order_release);
 }
 
-std::int64_t InputRecorder::offsetAt (std::int64_t index) noexcept
+std::int64_t InputRecorder::AnalysisFeed::offsetAt (std::int64_t index) noexcept
 {
-    int read = feed.dropsRead.load (std::memory_order_relaxed);
+    int read = dropsRead.load (std::memory_order_relaxed);
 
-    while (read < feed.dropsWritten.load (std::memory_order_acquire))
+    while (read < dropsWritten.load (std::memory_order_acquire))
     {
         const auto slot = (size_t) (read & (dropRingSize - 1));
 
-        if (feed.dropAt[slot].load (std::memory_order_relaxed) > index)
+        if (dropAt[slot].load (std::memory_order_relaxed) > index)
             break;
 
-        feed.offset = feed.dropOffset[slot].load (std::memory_order_acquire);
-        feed.dropsRead.store (++read, std::memory_order_release);
+        offset = dropOffset[slot].load (std::memory_order_acquire);
+        dropsRead.store (++read, std::memory_order_release);
     }
 
-    return feed.offset;
+    return offset;
 }
 
 void InputRecorder::waitForAnalysis (int timeoutMs)
