@@ -17,7 +17,9 @@
 #include "ui/roll/RollDropTargets.h"
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollFreeTransform.h"
+#include "ui/roll/RollGridMenus.h"
 #include "ui/roll/RollHeaderChrome.h"
+#include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollHoldEraseControl.h"
 #include "ui/roll/RollLfoOverlay.h"
@@ -36,6 +38,7 @@
 #include "ui/roll/RollSetPitchPanel.h"
 #include "ui/roll/RollStates.h"
 #include "ui/roll/RollStripPress.h"
+#include "ui/roll/RollTriggerCard.h"
 #include "ui/roll/RollTuningPanels.h"
 #include "ui/roll/RollViewport.h"
 #include "ui/roll/scan/RollScanConfirm.h"
@@ -565,11 +568,61 @@ void PianoRollEditor::HoverWalk::hoverMove (const juce::MouseEvent& e)
         return;
     }
 
-    // (The curve-layer buttons, header buttons, time selection, trigger markers, drag-out tile, help,
-    // shortcut overlay, corner button, help panel, connect card, preferences, note design, camera and layers
-    // panels belong to later parts.)
+    // (This roll draws no curve-layer buttons at its right edge.)
+
+    if (hoverHeaderButton (p))
+        return;
+
+    // (The time selection is kept but not drawn on the ruler: it has no close box or edges to hover.)
 
     hoverCanvas (e, pointUnder);
+}
+
+//==============================================================================
+// The playback bar's buttons in the header strip, right of the tool icons' row: each that contains the pointer
+// sets its hint, a later one over an earlier one, and shows the hand
+bool PianoRollEditor::HoverWalk::hoverHeaderButton (juce::Point<float> p)
+{
+    auto& hover = canvas.paintParts->pointerHover;
+    const auto& strip = *canvas.pressParts->headerStripPresses;
+    const auto& a = strip.areas;
+
+    if (hover.getHoverHintText().isNotEmpty() || p.y < 0.0f || p.y >= (float) canvas.paintParts->toolPillStripHeight
+        || RollHeaderStripPresses::toolRowBounds ((float) canvas.getWidth(),
+                                                  (float) canvas.stateParts->viewport.getHeaderHeight(), 1.0f)
+               .contains (p))
+        return false;
+
+    // (The start-bar and loop-count fields live in the playback settings panel, and the tuning, groove, snapping
+    // and scale pills are not laid out in this header.)
+    const int triggerMode = canvas.commandParts->triggerCard->getTriggerMode();
+    juce::String hint;
+
+    if (a.space.contains (p))
+        hint = RollHoverHints::spaceModeButton (strip.spaceDrivesHost);
+    if (a.trigger.contains (p))
+        hint = RollHoverHints::triggerModeButton (triggerMode);
+    if (a.triggerSettings.contains (p))
+        hint = RollHoverHints::playbackSettingsButton (triggerMode);
+    if (a.patterns.contains (p))
+        hint = RollHoverHints::patternButton();
+
+    for (int i = 0; i < 2; ++i)
+        if (a.source[i].contains (p))
+        {
+            hint = RollHoverHints::playButton (i);
+            canvas.repaint (a.source[0].getUnion (a.source[1]).getSmallestIntegerContainer().expanded (2));
+        }
+
+    if (a.gridFeel.contains (p))
+        hint = RollHoverHints::gridSettingsButton (canvas.getCommands().getGridMenus().gridDivisionLabel());
+
+    if (hint.isEmpty())
+        return false;
+
+    hover.setHoverHintText (hint);
+    canvas.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    return true;
 }
 
 //==============================================================================

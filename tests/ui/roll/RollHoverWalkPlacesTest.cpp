@@ -1,6 +1,6 @@
-// The pointer over the navigation bar and its dock, the expression panel's header tab, the key column's edge and the
-// notes while the hold-to-erase key is down, where the roll paints them: the cursor, the hint line and what the
-// place draws lit or changes under the pointer.
+// The pointer over the navigation bar and its dock, the expression panel's header tab, the key column's edge, the
+// header strip's buttons and the notes while the hold-to-erase key is down, where the roll paints them: the cursor,
+// the hint line and what the place draws lit or changes under the pointer.
 
 #include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
@@ -11,6 +11,7 @@
 #include "ui/roll/RollCursors.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExpressionPanel.h"
+#include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollHoldErase.h"
 #include "ui/roll/RollHoldEraseControl.h"
 #include "ui/roll/RollHover.h"
@@ -85,6 +86,9 @@ protected:
     void moveAway() { testsupport::treeMouseMove (roll, eventAt (roll, { 600.0f, 450.0f })); }
 
     RollNavControls& nav() { return roll.getPointerRouter().getNavControls(); }
+
+    /** The header strip's buttons as last painted. */
+    const RollHeaderStripPresses::HitAreas& header() { return roll.getPointerRouter().getHeaderStripPresses().areas; }
 
     /** Presses and lets go of a place, as a click of the user. */
     void click (juce::Point<float> p)
@@ -239,6 +243,27 @@ TEST_F (HoverWalkPlaces, EachPlaceShowsItsCursorItsHintAndItsLook)
           {},
           {},
           [] { return juce::Rectangle<float> (108.0f, 328.0f, 63.0f, 20.0f); } },
+        { "header: the trigger mode button",
+          nothing,
+          [this] { return header().trigger.getCentre(); },
+          [] { return standard (Cursor::PointingHandCursor); },
+          "Trigger mode OFF (Auto: plays with the transport)  |  Click so MIDI keys start patterns",
+          {},
+          [this] { return header().trigger; } },
+        { "header: the playback settings button",
+          nothing,
+          [this] { return header().triggerSettings.getCentre(); },
+          [] { return standard (Cursor::PointingHandCursor); },
+          "Playback Settings  |  Configure start bar and loop count",
+          {},
+          [this] { return header().triggerSettings; } },
+        { "header: the grid settings button",
+          nothing,
+          [this] { return header().gridFeel.getCentre(); },
+          [] { return standard (Cursor::PointingHandCursor); },
+          "Grid settings  |  Current: Auto 1/4",
+          {},
+          noArea },
     };
 
     for (const auto& place : places)
