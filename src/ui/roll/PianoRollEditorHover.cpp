@@ -62,6 +62,7 @@
 #include "ui/roll/RollStampAuditionKey.h"
 
 #include "model/notes/ChordTypes.h"
+#include "processor/plugin/RollHost.h"
 
 #include <cmath>
 
@@ -1074,21 +1075,35 @@ void PianoRollEditor::HoverWalk::hoverPencilCanvas (const juce::MouseEvent& e, i
             return;
         }
 
-        // (The playhead grip belongs to a later part.)
-        // (The channel prefix asks the processor's routing, which belongs to a later part: no prefix.)
+        // (The playhead is moved from the ruler; over the note area it has no grip to hover.)
+
+        // A note on a channel of its own says so while nothing in the rack picks instruments by channel
+        const auto channelPrefix = [this] (int noteId)
+        {
+            const auto* note = canvas.stateParts->document.findWorkingNote (noteId);
+
+            if (note == nullptr)
+                return juce::String();
+
+            const auto* host = canvas.getContext().rollHost;
+            return RollHoverHints::channelPrefix (note->channel,
+                                                  host != nullptr && host->output().routesNotesByChannel());
+        };
         const auto segment = canvas.getHitTest().segmentHit (x, y);
 
         if (segment.first >= 0)
         {
             canvas.setMouseCursor (canvas.paintParts->cursors.moveCursor);
-            canvas.paintParts->pointerHover.setDragHintText (RollHoverHints::pencilSegment ({}, key));
+            canvas.paintParts->pointerHover.setDragHintText (
+                RollHoverHints::pencilSegment (channelPrefix (segment.first), key));
             return;
         }
 
         if (noteUnder >= 0)
         {
             canvas.setMouseCursor (canvas.paintParts->cursors.moveCursor);
-            canvas.paintParts->pointerHover.setDragHintText (RollHoverHints::pencilNote ({}, key));
+            canvas.paintParts->pointerHover.setDragHintText (
+                RollHoverHints::pencilNote (channelPrefix (noteUnder), key));
             return;
         }
 

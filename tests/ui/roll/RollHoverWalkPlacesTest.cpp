@@ -1,12 +1,13 @@
 // The pointer over the navigation bar and its dock, the expression panel's header tab, the key column's edge, the
-// header strip's buttons and the notes while the hold-to-erase key is down, where the roll paints them: the cursor,
-// the hint line and what the place draws lit or changes under the pointer.
+// header strip's buttons, the notes while the hold-to-erase key is down and a note's channel under the Pencil, where
+// the roll paints them: the cursor, the hint line and what the place draws lit or changes under the pointer.
 
 #include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
 #include "support/RollComponentTree.h"
 
 #include "model/notes/NoteEdits.h"
+#include "ui/roll/KeyMap.h"
 #include "ui/roll/PianoRollEditorTools.h"
 #include "ui/roll/RollCursors.h"
 #include "ui/roll/RollDocument.h"
@@ -135,6 +136,18 @@ TEST_F (HoverWalkPlaces, EachPlaceShowsItsCursorItsHintAndItsLook)
         };
     };
     const juce::String keyColumnHint ("Drag: resize key column  |  Double-click: auto-fit");
+    const auto pencilOnChannel = [this] (int channel)
+    {
+        return [this, channel]
+        {
+            NoteEdits::setNoteChannel (store, noteId, channel);
+            roll.getDocument().syncNotesFromStore();
+            roll.getToolState().currentTool = RollTool::pencil;
+        };
+    };
+    const juce::String pencilNote ("(" + getKeyBindingMap().getKeyText (KeyMap::toolPencil)
+                                   + ") Pencil  |  Note: Drag to move  |  Shift+Drag: Duplicate  |  DblClick: Add "
+                                     "pitch point");
 
     const Place places[] = {
         { "navigation bar: step back",
@@ -264,6 +277,20 @@ TEST_F (HoverWalkPlaces, EachPlaceShowsItsCursorItsHintAndItsLook)
           "Grid settings  |  Current: Auto 1/4",
           {},
           noArea },
+        { "a note on channel 3 under the Pencil, with no rack routing by channel",
+          pencilOnChannel (3),
+          [] { return juce::Point<float> (140.0f, 338.0f); },
+          [this] { return roll.getPainters().getCursors().moveCursor; },
+          {},
+          "Channel 3 picks a synth in Loomwork (NOTES: PER CHANNEL) - nothing uses it now  |  " + pencilNote,
+          [] { return juce::Rectangle<float> (108.0f, 328.0f, 63.0f, 20.0f); } },
+        { "a note on the automatic channel under the Pencil",
+          pencilOnChannel (0),
+          [] { return juce::Point<float> (140.0f, 338.0f); },
+          [this] { return roll.getPainters().getCursors().moveCursor; },
+          {},
+          pencilNote,
+          [] { return juce::Rectangle<float> (108.0f, 328.0f, 63.0f, 20.0f); } },
     };
 
     for (const auto& place : places)
@@ -271,6 +298,7 @@ TEST_F (HoverWalkPlaces, EachPlaceShowsItsCursorItsHintAndItsLook)
         SCOPED_TRACE (place.name);
         roll.getTools().getHoldEraseControl().stop();
         heldKey = -1;
+        roll.getToolState().currentTool = RollTool::point;
         if (nav().navDockOpen)
             click (nav().navAreas.dockClose.getCentre());
         if (! NoteEdits::hasNote (store, noteId))
