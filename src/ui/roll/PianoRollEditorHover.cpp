@@ -3,6 +3,7 @@
 #include "ui/roll/PianoRollEditorHoverWalk.h"
 #include "ui/roll/PianoRollEditorModTipPoll.h"
 #include "ui/roll/PianoRollEditorTools.h"
+#include "ui/roll/RollAdjustTiming.h"
 #include "ui/roll/RollBrush.h"
 #include "ui/roll/RollCameraPanel.h"
 #include "ui/roll/RollCanvasChrome.h"
@@ -181,8 +182,6 @@ void PianoRollEditor::HoverWalk::hoverMove (const juce::MouseEvent& e)
     canvas.paintParts->modTipPoll->startPolling();
     canvas.paintParts->modTipPoll->updateModifierTip();
 
-    // (Time selection edges belong to a later part.)
-
     // The drag-out tile: a drag carries the notes out, a click opens the export options
     if (const bool overTile = canvas.paintParts->dragOutButton.contains (p);
         overTile != canvas.paintParts->dragOutButton.isHovered())
@@ -231,7 +230,8 @@ void PianoRollEditor::HoverWalk::hoverMove (const juce::MouseEvent& e)
 
     if (canvas.commandParts->openPanels->isOverlayOpen() && ! setPitchOpen)
     {
-        // The open panels' own hover belongs to their parts; over them the pointer is the plain arrow.
+        // Over the open panels the pointer is the plain arrow unless a panel's control below says otherwise (the MPE
+        // defaults and Stretch MIDI to BPM panels keep the arrow throughout)
         canvas.setMouseCursor (juce::MouseCursor::NormalCursor);
 
         if (canvas.commandParts->openPanels->isTuningSnapPanelOpen())
@@ -251,6 +251,17 @@ void PianoRollEditor::HoverWalk::hoverMove (const juce::MouseEvent& e)
                 canvas.setMouseCursor (juce::MouseCursor::PointingHandCursor);
 
             canvas.repaint();
+        }
+
+        // The Adjust Timing panel: its top strip drags it, its value box takes typing, the rest of it a click
+        if (canvas.commandParts->openPanels->isOpen<RollAdjustTiming>())
+        {
+            const auto& areas = canvas.getPanels().getAdjustTiming().getHitAreas();
+            const bool onBody = areas.panel.contains (p) && ! areas.field.contains (p);
+            canvas.setMouseCursor (areas.dragStrip.contains (p) ? juce::MouseCursor::DraggingHandCursor
+                                   : onBody                     ? juce::MouseCursor::PointingHandCursor
+                                                                : juce::MouseCursor::NormalCursor);
+            canvas.repaint (areas.panel.getSmallestIntegerContainer().expanded (4));
         }
 
         // The Recording card lights its controls at paint time: it repaints on every move
@@ -490,7 +501,7 @@ void PianoRollEditor::HoverWalk::hoverMove (const juce::MouseEvent& e)
     canvas.paintParts->pointerHover.setHoverHintText (
         canvas.stateParts->lfoEdit.isOpen() ? RollHoverHints::lfo (Hints::envelopeEdit) : juce::String());
 
-    // (Tuning Snap, MPE defaults, Stretch and the Design modal belong to later parts.)
+    // (Tuning Snap, MPE defaults, Stretch MIDI to BPM and the Design modal answered above, before the roll.)
 
     // The quick action rail, unless the shown STATES or Layers panel lies over it: its action buttons, their
     // settings gears and the fold toggle light up and tell what a click does
@@ -533,7 +544,7 @@ void PianoRollEditor::HoverWalk::hoverMove (const juce::MouseEvent& e)
         }
     }
 
-    // (Export, Adjust Timing and playback settings belong to later parts.)
+    // (Export, Adjust Timing and the playback settings answered above with the other open panels.)
 
     // Header tool icons: the one under the pointer brightens and tells its tool, its key and what the tool does.
     // They are found where the toolbar lays them out, as a press finds them: the rectangles of the last paint are
@@ -936,7 +947,7 @@ void PianoRollEditor::HoverWalk::hoverCanvas (const juce::MouseEvent& e, std::pa
     if (canvas.pressParts->panelHover->hover (e))
         return;
 
-    // (The collapsed panel's pills belong to the expression panel's part.)
+    // (The collapsed expression panel's row holds the status line, not mode pills: the pill bar answered above.)
     if (canvas.stateParts->toolState.currentTool == RollTool::shape)
     {
         canvas.setMouseCursor (juce::MouseCursor::CrosshairCursor);

@@ -8,7 +8,9 @@
 
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/KeyMap.h"
+#include "ui/roll/PianoRollEditorServices.h"
 #include "ui/roll/PianoRollEditorTools.h"
+#include "ui/roll/RollAdjustTiming.h"
 #include "ui/roll/RollCursors.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExpressionPanel.h"
@@ -379,6 +381,40 @@ TEST_F (HoverWalkPlaces, WhileTheSetPitchPanelIsOpenItsButtonsShowTheHandAndTheR
     }
 
     roll.getPanels().getSetPitchPanel().closeSetPitchPanel();
+}
+
+TEST_F (HoverWalkPlaces, OverTheAdjustTimingPanelItsStripDragsItsControlsTakeAClickAndTheRollBesideItIsTheArrow)
+{
+    roll.getSelection().setNoteIds ({ noteId });
+    roll.getServices().showAdjustTiming (0);
+    ASSERT_TRUE (roll.getPanels().getAdjustTiming().isOpen());
+    paintRoll (roll);
+    const auto areas = roll.getPanels().getAdjustTiming().getHitAreas();
+    ASSERT_FALSE (areas.apply.isEmpty()) << "the panel is painted";
+
+    const struct
+    {
+        const char* place;
+        juce::Point<float> at;
+        Cursor cursor;
+    } cases[] = {
+        { "its top strip", areas.dragStrip.getCentre(), Cursor::DraggingHandCursor },
+        { "APPLY", areas.apply.getCentre(), Cursor::PointingHandCursor },
+        { "CANCEL", areas.cancel.getCentre(), Cursor::PointingHandCursor },
+        { "its close box", areas.closeBox.getCentre(), Cursor::PointingHandCursor },
+        { "a note beside the panel", { 140.0f, 338.0f }, Cursor::NormalCursor },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.place);
+        ASSERT_TRUE (roll.getLocalBounds().toFloat().contains (c.at));
+        ASSERT_FALSE (areas.panel.contains (140.0f, 338.0f)) << "the note lies beside the panel";
+        hover (c.at);
+        EXPECT_TRUE (roll.getMouseCursor() == standard (c.cursor));
+    }
+
+    roll.getPanels().getAdjustTiming().closeAdjustTiming (false);
 }
 
 } // namespace rollhoverwalkplacestest
