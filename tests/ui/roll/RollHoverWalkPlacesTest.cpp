@@ -25,6 +25,7 @@
 #include "ui/roll/RollSetPitchPanel.h"
 #include "ui/roll/RollTool.h"
 #include "ui/roll/RollToolState.h"
+#include "ui/roll/RollTriggerCard.h"
 
 #include <functional>
 #include <optional>
@@ -70,6 +71,7 @@ protected:
         noteId = NoteEdits::addNoteAt (store, 60, 2.0, 2.0); // x 108.5..171, y 328..348
         roll.getDocument().syncNotesFromStore();
         roll.getToolState().currentTool = RollTool::point;
+        roll.getPanels().getTriggerCard().setTriggerMode (0);
     }
 
     void TearDown() override
@@ -270,6 +272,20 @@ TEST_F (HoverWalkPlaces, EachPlaceShowsItsCursorItsHintAndItsLook)
           [this] { return header().triggerSettings.getCentre(); },
           [] { return standard (Cursor::PointingHandCursor); },
           "Playback Settings  |  Configure start bar and loop count",
+          {},
+          [this] { return header().triggerSettings; } },
+        { "header: the trigger mode button in trigger mode",
+          [this] { roll.getPanels().getTriggerCard().setTriggerMode (1); },
+          [this] { return header().trigger.getCentre(); },
+          [] { return standard (Cursor::PointingHandCursor); },
+          "Trigger mode ON  |  MIDI keys start patterns - click for Auto (plays with the transport)",
+          {},
+          [this] { return header().trigger; } },
+        { "header: the trigger settings button in trigger mode",
+          [this] { roll.getPanels().getTriggerCard().setTriggerMode (1); },
+          [this] { return header().triggerSettings.getCentre(); },
+          [] { return standard (Cursor::PointingHandCursor); },
+          "Configure Triggers  |  Set up MIDI note cues for trigger mode",
           {},
           [this] { return header().triggerSettings; } },
         { "header: the grid settings button",
