@@ -9,6 +9,7 @@
 #include "processor/plugin/MidiCapture.h"
 #include "processor/plugin/MidiIo.h"
 #include "processor/plugin/ProcessorPreview.h"
+#include "processor/plugin/ProcessorRacks.h"
 #include "processor/plugin/ProcessorSharedState.h"
 #include "processor/plugin/ProcessorStageCosts.h"
 #include "processor/plugin/ProcessorTransport.h"
@@ -164,6 +165,12 @@ double ProcessorRollPreview::getPreviewLoopStart() const
 void ProcessorRollPreview::togglePreviewPlayback (double beat) { processor.getPreviewControl().togglePlayback (beat); }
 
 bool ProcessorRollOutput::isSingleChannelOutput() const { return processor.getSettings().midiOutputMode.load() == 1; }
+
+bool ProcessorRollOutput::routesNotesByChannel() const
+{
+    const juce::ScopedLock sl (processor.getRacks().getRackLock());
+    return processor.getRacks().getRackDocument().byChan;
+}
 
 int ProcessorRollOutput::getMpeBendRange() const { return processor.getSettings().mpePitchBendRange.load(); }
 

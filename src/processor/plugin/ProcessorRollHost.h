@@ -92,6 +92,7 @@ public:
     using ProcessorRollPart::ProcessorRollPart;
 
     bool isSingleChannelOutput() const override;
+    bool routesNotesByChannel() const override;
     int getMpeBendRange() const override;
     int getSingleChannelBendRange() const override;
     bool isPressureAsPolyAftertouch() const override;

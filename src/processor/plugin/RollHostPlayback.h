@@ -149,6 +149,9 @@ public:
     /** True when the output plays on one MIDI channel rather than one channel per note (MPE). */
     virtual bool isSingleChannelOutput() const = 0;
 
+    /** True when the rack picks the instruments of each note by its MIDI channel (NOTES: PER CHANNEL). */
+    virtual bool routesNotesByChannel() const { return false; }
+
     /** The MPE pitch-bend range in semitones, as set (not limited). */
     virtual int getMpeBendRange() const = 0;
 

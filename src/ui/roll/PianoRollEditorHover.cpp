@@ -3,6 +3,7 @@
 #include "ui/roll/PianoRollEditorHoverWalk.h"
 #include "ui/roll/PianoRollEditorModTipPoll.h"
 #include "ui/roll/PianoRollEditorTools.h"
+#include "ui/roll/RollAdjustTiming.h"
 #include "ui/roll/RollBrush.h"
 #include "ui/roll/RollCameraPanel.h"
 #include "ui/roll/RollCanvasChrome.h"
@@ -17,7 +18,9 @@
 #include "ui/roll/RollDropTargets.h"
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollFreeTransform.h"
+#include "ui/roll/RollGridMenus.h"
 #include "ui/roll/RollHeaderChrome.h"
+#include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollHoldEraseControl.h"
 #include "ui/roll/RollLfoOverlay.h"
@@ -36,6 +39,7 @@
 #include "ui/roll/RollSetPitchPanel.h"
 #include "ui/roll/RollStates.h"
 #include "ui/roll/RollStripPress.h"
+#include "ui/roll/RollTriggerCard.h"
 #include "ui/roll/RollTuningPanels.h"
 #include "ui/roll/RollViewport.h"
 #include "ui/roll/scan/RollScanConfirm.h"
@@ -59,6 +63,7 @@
 #include "ui/roll/RollStampAuditionKey.h"
 
 #include "model/notes/ChordTypes.h"
+#include "processor/plugin/RollHost.h"
 
 #include <cmath>
 
@@ -177,8 +182,6 @@ void PianoRollEditor::HoverWalk::hoverMove (const juce::MouseEvent& e)
     canvas.paintParts->modTipPoll->startPolling();
     canvas.paintParts->modTipPoll->updateModifierTip();
 
-    // (Time selection edges belong to a later part.)
-
     // The drag-out tile: a drag carries the notes out, a click opens the export options
     if (const bool overTile = canvas.paintParts->dragOutButton.contains (p);
         overTile != canvas.paintParts->dragOutButton.isHovered())
@@ -227,7 +230,8 @@ void PianoRollEditor::HoverWalk::hoverMove (const juce::MouseEvent& e)
 
     if (canvas.commandParts->openPanels->isOverlayOpen() && ! setPitchOpen)
     {
-        // The open panels' own hover belongs to their parts; over them the pointer is the plain arrow.
+        // Over the open panels the pointer is the plain arrow unless a panel's control below says otherwise (the MPE
+        // defaults and Stretch MIDI to BPM panels keep the arrow throughout)
         canvas.setMouseCursor (juce::MouseCursor::NormalCursor);
 
         if (canvas.commandParts->openPanels->isTuningSnapPanelOpen())
@@ -247,6 +251,17 @@ void PianoRollEditor::HoverWalk::hoverMove (const juce::MouseEvent& e)
                 canvas.setMouseCursor (juce::MouseCursor::PointingHandCursor);
 
             canvas.repaint();
+        }
+
+        // The Adjust Timing panel: its top strip drags it, its value box takes typing, the rest of it a click
+        if (canvas.commandParts->openPanels->isOpen<RollAdjustTiming>())
+        {
+            const auto& areas = canvas.getPanels().getAdjustTiming().getHitAreas();
+            const bool onBody = areas.panel.contains (p) && ! areas.field.contains (p);
+            canvas.setMouseCursor (areas.dragStrip.contains (p) ? juce::MouseCursor::DraggingHandCursor
+                                   : onBody                     ? juce::MouseCursor::PointingHandCursor
+                                                                : juce::MouseCursor::NormalCursor);
+            canvas.repaint (areas.panel.getSmallestIntegerContainer().expanded (4));
         }
 
         // The Recording card lights its controls at paint time: it repaints on every move
@@ -486,7 +501,7 @@ void PianoRollEditor::HoverWalk::hoverMove (const juce::MouseEvent& e)
     canvas.paintParts->pointerHover.setHoverHintText (
         canvas.stateParts->lfoEdit.isOpen() ? RollHoverHints::lfo (Hints::envelopeEdit) : juce::String());
 
-    // (Tuning Snap, MPE defaults, Stretch and the Design modal belong to later parts.)
+    // (Tuning Snap, MPE defaults, Stretch MIDI to BPM and the Design modal answered above, before the roll.)
 
     // The quick action rail, unless the shown STATES or Layers panel lies over it: its action buttons, their
     // settings gears and the fold toggle light up and tell what a click does
@@ -529,7 +544,7 @@ void PianoRollEditor::HoverWalk::hoverMove (const juce::MouseEvent& e)
         }
     }
 
-    // (Export, Adjust Timing and playback settings belong to later parts.)
+    // (Export, Adjust Timing and the playback settings answered above with the other open panels.)
 
     // Header tool icons: the one under the pointer brightens and tells its tool, its key and what the tool does.
     // They are found where the toolbar lays them out, as a press finds them: the rectangles of the last paint are
@@ -565,11 +580,61 @@ void PianoRollEditor::HoverWalk::hoverMove (const juce::MouseEvent& e)
         return;
     }
 
-    // (The curve-layer buttons, header buttons, time selection, trigger markers, drag-out tile, help,
-    // shortcut overlay, corner button, help panel, connect card, preferences, note design, camera and layers
-    // panels belong to later parts.)
+    // (This roll draws no curve-layer buttons at its right edge.)
+
+    if (hoverHeaderButton (p))
+        return;
+
+    // (The time selection is kept but not drawn on the ruler: it has no close box or edges to hover.)
 
     hoverCanvas (e, pointUnder);
+}
+
+//==============================================================================
+// The playback bar's buttons in the header strip, right of the tool icons' row: each that contains the pointer
+// sets its hint, a later one over an earlier one, and shows the hand
+bool PianoRollEditor::HoverWalk::hoverHeaderButton (juce::Point<float> p)
+{
+    auto& hover = canvas.paintParts->pointerHover;
+    const auto& strip = *canvas.pressParts->headerStripPresses;
+    const auto& a = strip.areas;
+
+    if (hover.getHoverHintText().isNotEmpty() || p.y < 0.0f || p.y >= (float) canvas.paintParts->toolPillStripHeight
+        || RollHeaderStripPresses::toolRowBounds ((float) canvas.getWidth(),
+                                                  (float) canvas.stateParts->viewport.getHeaderHeight(), 1.0f)
+               .contains (p))
+        return false;
+
+    // (The start-bar and loop-count fields live in the playback settings panel, and the tuning, groove, snapping
+    // and scale pills are not laid out in this header.)
+    const int triggerMode = canvas.commandParts->triggerCard->getTriggerMode();
+    juce::String hint;
+
+    if (a.space.contains (p))
+        hint = RollHoverHints::spaceModeButton (strip.spaceDrivesHost);
+    if (a.trigger.contains (p))
+        hint = RollHoverHints::triggerModeButton (triggerMode);
+    if (a.triggerSettings.contains (p))
+        hint = RollHoverHints::playbackSettingsButton (triggerMode);
+    if (a.patterns.contains (p))
+        hint = RollHoverHints::patternButton();
+
+    for (int i = 0; i < 2; ++i)
+        if (a.source[i].contains (p))
+        {
+            hint = RollHoverHints::playButton (i);
+            canvas.repaint (a.source[0].getUnion (a.source[1]).getSmallestIntegerContainer().expanded (2));
+        }
+
+    if (a.gridFeel.contains (p))
+        hint = RollHoverHints::gridSettingsButton (canvas.getCommands().getGridMenus().gridDivisionLabel());
+
+    if (hint.isEmpty())
+        return false;
+
+    hover.setHoverHintText (hint);
+    canvas.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    return true;
 }
 
 //==============================================================================
@@ -882,7 +947,7 @@ void PianoRollEditor::HoverWalk::hoverCanvas (const juce::MouseEvent& e, std::pa
     if (canvas.pressParts->panelHover->hover (e))
         return;
 
-    // (The collapsed panel's pills belong to the expression panel's part.)
+    // (The collapsed expression panel's row holds the status line, not mode pills: the pill bar answered above.)
     if (canvas.stateParts->toolState.currentTool == RollTool::shape)
     {
         canvas.setMouseCursor (juce::MouseCursor::CrosshairCursor);
@@ -1021,21 +1086,35 @@ void PianoRollEditor::HoverWalk::hoverPencilCanvas (const juce::MouseEvent& e, i
             return;
         }
 
-        // (The playhead grip belongs to a later part.)
-        // (The channel prefix asks the processor's routing, which belongs to a later part: no prefix.)
+        // (The playhead is moved from the ruler; over the note area it has no grip to hover.)
+
+        // A note on a channel of its own says so while nothing in the rack picks instruments by channel
+        const auto channelPrefix = [this] (int noteId)
+        {
+            const auto* note = canvas.stateParts->document.findWorkingNote (noteId);
+
+            if (note == nullptr)
+                return juce::String();
+
+            const auto* host = canvas.getContext().rollHost;
+            return RollHoverHints::channelPrefix (note->channel,
+                                                  host != nullptr && host->output().routesNotesByChannel());
+        };
         const auto segment = canvas.getHitTest().segmentHit (x, y);
 
         if (segment.first >= 0)
         {
             canvas.setMouseCursor (canvas.paintParts->cursors.moveCursor);
-            canvas.paintParts->pointerHover.setDragHintText (RollHoverHints::pencilSegment ({}, key));
+            canvas.paintParts->pointerHover.setDragHintText (
+                RollHoverHints::pencilSegment (channelPrefix (segment.first), key));
             return;
         }
 
         if (noteUnder >= 0)
         {
             canvas.setMouseCursor (canvas.paintParts->cursors.moveCursor);
-            canvas.paintParts->pointerHover.setDragHintText (RollHoverHints::pencilNote ({}, key));
+            canvas.paintParts->pointerHover.setDragHintText (
+                RollHoverHints::pencilNote (channelPrefix (noteUnder), key));
             return;
         }
 

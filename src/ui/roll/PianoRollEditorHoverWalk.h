@@ -28,6 +28,9 @@ public:
     void hoverMove (const juce::MouseEvent& e);
 
 private:
+    /** The header strip's playback bar buttons: true when one takes the pointer. */
+    bool hoverHeaderButton (juce::Point<float> p);
+
     // The canvas places by tool, and the Pencil's canvas
     void hoverCanvas (const juce::MouseEvent& e, std::pair<int, int> pointUnder);
     void hoverPencilCanvas (const juce::MouseEvent& e, int tool, std::pair<int, int> pointUnder, int noteUnder);

@@ -100,6 +100,13 @@ juce::String toolbarToggle (bool collapsed)
                      : "Collapse toolbar  |  Hide action buttons";
 }
 
+juce::String spaceModeButton (bool spaceDrivesHost)
+{
+    const juce::String host ("DAW: Space triggers DAW transport (host-dependent)"),
+        own ("PLUGIN: Space plays in-plugin preview");
+    return spaceDrivesHost ? host + "  |  " + own : own + "  |  " + host;
+}
+
 juce::String triggerModeButton (int triggerMode)
 {
     return triggerMode == 1 ? "Trigger mode ON  |  MIDI keys start patterns - click for Auto (plays with the transport)"

@@ -1,5 +1,6 @@
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/HostParameters.h"
+#include "processor/plugin/LoomworkActions.h"
 #include "processor/plugin/MidiIo.h"
 #include "processor/plugin/ProcessorPreview.h"
 #include "processor/plugin/ProcessorStageCosts.h"
@@ -223,6 +224,19 @@ TEST (ProcessorRollHost, PressureModeIsTheSavedPitchWheelPressureSetting)
     EXPECT_FALSE (host.output().isPressureAsPolyAftertouch());
     settings.pwPressureMode.store (1);
     EXPECT_TRUE (host.output().isPressureAsPolyAftertouch());
+}
+
+TEST (ProcessorRollHost, NotesAreRoutedByChannelWhileTheRacksNotesGoPerChannel)
+{
+    VelmoraAudioProcessor p;
+    LoomworkActions actions (p);
+    auto& host = p.getRollHost();
+
+    EXPECT_FALSE (host.output().routesNotesByChannel());
+    actions.setLayersByChannel (true);
+    EXPECT_TRUE (host.output().routesNotesByChannel());
+    actions.setLayersByChannel (false);
+    EXPECT_FALSE (host.output().routesNotesByChannel());
 }
 
 TEST (ProcessorRollHost, TheTempoIsTheHostsLastOneAndOneHundredTwentyWhenNoneIsKnown)

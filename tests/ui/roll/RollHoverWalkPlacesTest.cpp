@@ -1,16 +1,20 @@
-// The pointer over the navigation bar and its dock, the expression panel's header tab, the key column's edge and the
-// notes while the hold-to-erase key is down, where the roll paints them: the cursor, the hint line and what the
-// place draws lit or changes under the pointer.
+// The pointer over the navigation bar and its dock, the expression panel's header tab, the key column's edge, the
+// header strip's buttons, the notes while the hold-to-erase key is down and a note's channel under the Pencil, where
+// the roll paints them: the cursor, the hint line and what the place draws lit or changes under the pointer.
 
 #include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
 #include "support/RollComponentTree.h"
 
 #include "model/notes/NoteEdits.h"
+#include "ui/roll/KeyMap.h"
+#include "ui/roll/PianoRollEditorServices.h"
 #include "ui/roll/PianoRollEditorTools.h"
+#include "ui/roll/RollAdjustTiming.h"
 #include "ui/roll/RollCursors.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExpressionPanel.h"
+#include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollHoldErase.h"
 #include "ui/roll/RollHoldEraseControl.h"
 #include "ui/roll/RollHover.h"
@@ -21,6 +25,7 @@
 #include "ui/roll/RollSetPitchPanel.h"
 #include "ui/roll/RollTool.h"
 #include "ui/roll/RollToolState.h"
+#include "ui/roll/RollTriggerCard.h"
 
 #include <functional>
 #include <optional>
@@ -66,6 +71,7 @@ protected:
         noteId = NoteEdits::addNoteAt (store, 60, 2.0, 2.0); // x 108.5..171, y 328..348
         roll.getDocument().syncNotesFromStore();
         roll.getToolState().currentTool = RollTool::point;
+        roll.getPanels().getTriggerCard().setTriggerMode (0);
     }
 
     void TearDown() override
@@ -85,6 +91,9 @@ protected:
     void moveAway() { testsupport::treeMouseMove (roll, eventAt (roll, { 600.0f, 450.0f })); }
 
     RollNavControls& nav() { return roll.getPointerRouter().getNavControls(); }
+
+    /** The header strip's buttons as last painted. */
+    const RollHeaderStripPresses::HitAreas& header() { return roll.getPointerRouter().getHeaderStripPresses().areas; }
 
     /** Presses and lets go of a place, as a click of the user. */
     void click (juce::Point<float> p)
@@ -131,6 +140,18 @@ TEST_F (HoverWalkPlaces, EachPlaceShowsItsCursorItsHintAndItsLook)
         };
     };
     const juce::String keyColumnHint ("Drag: resize key column  |  Double-click: auto-fit");
+    const auto pencilOnChannel = [this] (int channel)
+    {
+        return [this, channel]
+        {
+            NoteEdits::setNoteChannel (store, noteId, channel);
+            roll.getDocument().syncNotesFromStore();
+            roll.getToolState().currentTool = RollTool::pencil;
+        };
+    };
+    const juce::String pencilNote ("(" + getKeyBindingMap().getKeyText (KeyMap::toolPencil)
+                                   + ") Pencil  |  Note: Drag to move  |  Shift+Drag: Duplicate  |  DblClick: Add "
+                                     "pitch point");
 
     const Place places[] = {
         { "navigation bar: step back",
@@ -239,6 +260,55 @@ TEST_F (HoverWalkPlaces, EachPlaceShowsItsCursorItsHintAndItsLook)
           {},
           {},
           [] { return juce::Rectangle<float> (108.0f, 328.0f, 63.0f, 20.0f); } },
+        { "header: the trigger mode button",
+          nothing,
+          [this] { return header().trigger.getCentre(); },
+          [] { return standard (Cursor::PointingHandCursor); },
+          "Trigger mode OFF (Auto: plays with the transport)  |  Click so MIDI keys start patterns",
+          {},
+          [this] { return header().trigger; } },
+        { "header: the playback settings button",
+          nothing,
+          [this] { return header().triggerSettings.getCentre(); },
+          [] { return standard (Cursor::PointingHandCursor); },
+          "Playback Settings  |  Configure start bar and loop count",
+          {},
+          [this] { return header().triggerSettings; } },
+        { "header: the trigger mode button in trigger mode",
+          [this] { roll.getPanels().getTriggerCard().setTriggerMode (1); },
+          [this] { return header().trigger.getCentre(); },
+          [] { return standard (Cursor::PointingHandCursor); },
+          "Trigger mode ON  |  MIDI keys start patterns - click for Auto (plays with the transport)",
+          {},
+          [this] { return header().trigger; } },
+        { "header: the trigger settings button in trigger mode",
+          [this] { roll.getPanels().getTriggerCard().setTriggerMode (1); },
+          [this] { return header().triggerSettings.getCentre(); },
+          [] { return standard (Cursor::PointingHandCursor); },
+          "Configure Triggers  |  Set up MIDI note cues for trigger mode",
+          {},
+          [this] { return header().triggerSettings; } },
+        { "header: the grid settings button",
+          nothing,
+          [this] { return header().gridFeel.getCentre(); },
+          [] { return standard (Cursor::PointingHandCursor); },
+          "Grid settings  |  Current: Auto 1/4",
+          {},
+          noArea },
+        { "a note on channel 3 under the Pencil, with no rack routing by channel",
+          pencilOnChannel (3),
+          [] { return juce::Point<float> (140.0f, 338.0f); },
+          [this] { return roll.getPainters().getCursors().moveCursor; },
+          {},
+          "Channel 3 picks a synth in Loomwork (NOTES: PER CHANNEL) - nothing uses it now  |  " + pencilNote,
+          [] { return juce::Rectangle<float> (108.0f, 328.0f, 63.0f, 20.0f); } },
+        { "a note on the automatic channel under the Pencil",
+          pencilOnChannel (0),
+          [] { return juce::Point<float> (140.0f, 338.0f); },
+          [this] { return roll.getPainters().getCursors().moveCursor; },
+          {},
+          pencilNote,
+          [] { return juce::Rectangle<float> (108.0f, 328.0f, 63.0f, 20.0f); } },
     };
 
     for (const auto& place : places)
@@ -246,6 +316,7 @@ TEST_F (HoverWalkPlaces, EachPlaceShowsItsCursorItsHintAndItsLook)
         SCOPED_TRACE (place.name);
         roll.getTools().getHoldEraseControl().stop();
         heldKey = -1;
+        roll.getToolState().currentTool = RollTool::point;
         if (nav().navDockOpen)
             click (nav().navAreas.dockClose.getCentre());
         if (! NoteEdits::hasNote (store, noteId))
@@ -326,6 +397,40 @@ TEST_F (HoverWalkPlaces, WhileTheSetPitchPanelIsOpenItsButtonsShowTheHandAndTheR
     }
 
     roll.getPanels().getSetPitchPanel().closeSetPitchPanel();
+}
+
+TEST_F (HoverWalkPlaces, OverTheAdjustTimingPanelItsStripDragsItsControlsTakeAClickAndTheRollBesideItIsTheArrow)
+{
+    roll.getSelection().setNoteIds ({ noteId });
+    roll.getServices().showAdjustTiming (0);
+    ASSERT_TRUE (roll.getPanels().getAdjustTiming().isOpen());
+    paintRoll (roll);
+    const auto areas = roll.getPanels().getAdjustTiming().getHitAreas();
+    ASSERT_FALSE (areas.apply.isEmpty()) << "the panel is painted";
+
+    const struct
+    {
+        const char* place;
+        juce::Point<float> at;
+        Cursor cursor;
+    } cases[] = {
+        { "its top strip", areas.dragStrip.getCentre(), Cursor::DraggingHandCursor },
+        { "APPLY", areas.apply.getCentre(), Cursor::PointingHandCursor },
+        { "CANCEL", areas.cancel.getCentre(), Cursor::PointingHandCursor },
+        { "its close box", areas.closeBox.getCentre(), Cursor::PointingHandCursor },
+        { "a note beside the panel", { 140.0f, 338.0f }, Cursor::NormalCursor },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.place);
+        ASSERT_TRUE (roll.getLocalBounds().toFloat().contains (c.at));
+        ASSERT_FALSE (areas.panel.contains (140.0f, 338.0f)) << "the note lies beside the panel";
+        hover (c.at);
+        EXPECT_TRUE (roll.getMouseCursor() == standard (c.cursor));
+    }
+
+    roll.getPanels().getAdjustTiming().closeAdjustTiming (false);
 }
 
 } // namespace rollhoverwalkplacestest
