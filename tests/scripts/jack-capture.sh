@@ -106,6 +106,26 @@ jack_play_stop() {
     player_pid=
 }
 
+# The header's play button starts the transport (the Standalone driven through its control channel); once the
+# output is heard, within 20 short recordings, its first 0.3 s is in $home/start.wav and a steady second of the held
+# sound in $home/held.wav. header_play_stop presses the button again and waits for the transport to stop.
+header_playing() { control_wait 10 report -- "text=~^header_play .* playing=$1\$" >/dev/null; }
+header_play_and_hold() {
+    local tries
+    control_press header.play || fail "the play button took no press"
+    header_playing 1 || fail "the play button did not start the transport"
+    for tries in $(seq 1 20); do
+        jack_record 0.3 "$home/start.wav" || fail "jack_capture wrote nothing"
+        python3 "$scripts/standalone-jack-audio.py" silent "$home/start.wav" >/dev/null || break
+    done
+    [ "$tries" -lt 20 ] || fail "the notes are not heard on the JACK output"
+    jack_record_steady 1 "$home/held.wav" || fail "jack_capture wrote nothing"
+}
+header_play_stop() {
+    control_press header.play || fail "the play button took no second press"
+    header_playing 0 || fail "the play button did not stop the transport"
+}
+
 jack_capture_cleanup() {
     jack_capture_stop
     [ -n "$player_pid" ] && kill "$player_pid" 2>/dev/null

@@ -34,24 +34,14 @@ launch() {
     jack_wait_ports "$title" || fail "the Standalone opened no JACK output ports"
     notes_are "$1" || fail "the roll does not hold the notes (notes: $notes)"
 }
-# The header's play button plays the notes; the peak (dBFS) of a second of their held sound goes to peak
-playing() { control_wait 10 report -- "text=~^header_play .* playing=$1\$" >/dev/null; }
+# The header's play button plays the notes; the peak (dBFS) of their start and a second of their held sound goes to peak
 play_peak() {
-    local tries
-    control_press header.play || fail "the play button took no press"
-    playing 1 || fail "the play button did not start the transport"
-    for tries in $(seq 1 20); do
-        jack_record 0.3 "$home/start.wav" || fail "jack_capture wrote nothing"
-        python3 "$scripts/standalone-jack-audio.py" silent "$home/start.wav" >/dev/null || break
-    done
-    [ "$tries" -lt 20 ] || fail "the notes are not heard on the JACK output"
-    jack_record_steady 1 "$home/held.wav" || fail "jack_capture wrote nothing"
+    header_play_and_hold
     # The louder of the note's start and its held second: a sound that fades is measured at its start
     peak=$(for wav in start held; do python3 "$scripts/standalone-jack-audio.py" silent "$home/$wav.wav"; done \
         | sed -n "s/.*peak \([-0-9.]*\) dBFS.*/\1/p" | sort -g | tail -n 1)
     [ -n "$peak" ] || fail "the recording's peak could not be read"
-    control_press header.play || fail "the play button took no second press"
-    playing 0 || fail "the play button did not stop the transport"
+    header_play_stop
 }
 # Plays the state with the instrument settings $@ and the notes the state holds; prints and keeps the peak
 heard_with() {

@@ -58,20 +58,10 @@ middle_of() {
 }
 
 # The header's play button plays the note; the RMS level (dBFS) of a second of its held sound goes to level
-playing() { control_wait 10 report -- "text=~^header_play .* playing=$1\$" >/dev/null; }
 play_level() {
-    local tries
-    control_press header.play || fail "the play button took no press"
-    playing 1 || fail "the play button did not start the transport"
-    for tries in $(seq 1 20); do
-        jack_record 0.3 "$home/start.wav" || fail "jack_capture wrote nothing"
-        python3 "$scripts/standalone-jack-audio.py" silent "$home/start.wav" || break
-    done
-    [ "$tries" -lt 20 ] || fail "the note is not heard on the JACK output"
-    jack_record_steady 1 "$home/held.wav" || fail "jack_capture wrote nothing"
+    header_play_and_hold
     level=$(python3 "$scripts/standalone-jack-audio.py" level "$home/held.wav")
-    control_press header.play || fail "the play button took no second press"
-    playing 0 || fail "the play button did not stop the transport"
+    header_play_stop
 }
 louder() { python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) - float(sys.argv[2]) > float(sys.argv[3]) else 1)" "$@"; }
 
