@@ -206,6 +206,13 @@ std::unique_ptr<juce::AudioPluginInstance> loadBuiltPlugin (PluginFormatKind kin
     return format->createInstanceFromDescription (*types.getFirst(), sampleRate, blockSize, error);
 }
 
+juce::MemoryBlock hostSavedState (juce::AudioProcessor& instance)
+{
+    juce::MemoryBlock block;
+    instance.getStateInformation (block);
+    return block;
+}
+
 std::unique_ptr<juce::XmlElement> unwrapPluginState (PluginFormatKind kind, const juce::MemoryBlock& hostState)
 {
     if (kind == PluginFormatKind::vst3)

@@ -58,6 +58,9 @@ juce::StringArray lv2PluginUris (const juce::File& bundle);
 */
 std::optional<juce::String> lv2PluginStateText (const juce::MemoryBlock& hostState);
 
+/** What a host saves of a plug-in instance: its state block. */
+juce::MemoryBlock hostSavedState (juce::AudioProcessor& instance);
+
 /** The plug-in's own XML state inside what a format's host wraps it in (VST3 component state, LV2 state
     string), or null when it is not found.
 */

@@ -212,14 +212,7 @@ void runScene (const juce::String& format, const juce::String& slot, const juce:
     velmora->enableAllBuses();
     velmora->prepareToPlay (48000.0, blockSize);
 
-    const auto save = [&]
-    {
-        juce::MemoryBlock block;
-        velmora->getStateInformation (block);
-        return block;
-    };
-
-    const auto hostState = save();
+    const auto hostState = hostSavedState (*velmora);
     const auto original = unwrapPluginState (kind, hostState);
 
     if (original == nullptr)
@@ -237,7 +230,7 @@ void runScene (const juce::String& format, const juce::String& slot, const juce:
     const auto loaded = pumpUntil (
         [&]
         {
-            before = slotParts (slot, unwrapPluginState (kind, save()).get());
+            before = slotParts (slot, unwrapPluginState (kind, hostSavedState (*velmora)).get());
             return before.size() >= 2 && before[before.size() - 1].isNotEmpty();
         },
         15000);
@@ -245,7 +238,7 @@ void runScene (const juce::String& format, const juce::String& slot, const juce:
 
     if (! loaded)
     {
-        line ("STATE", singleLine (unwrapPluginState (kind, save()).get()));
+        line ("STATE", singleLine (unwrapPluginState (kind, hostSavedState (*velmora)).get()));
         return;
     }
 
@@ -279,14 +272,14 @@ void runScene (const juce::String& format, const juce::String& slot, const juce:
     // The user reopens the project: the host loads the plug-in again and reads its bend range's text.
     if (probe == "text")
     {
-        const auto reopened = save();
+        const auto reopened = hostSavedState (*velmora);
         velmora->setStateInformation (reopened.getData(), (int) reopened.getSize());
         const juce::File failing (juce::String (std::getenv (failingVariable)));
         const auto reloaded = pumpUntil (
             [&]
             {
                 return failing.loadFileAsString().isNotEmpty()
-                       && slotParts (slot, unwrapPluginState (kind, save()).get()).size() >= 2;
+                       && slotParts (slot, unwrapPluginState (kind, hostSavedState (*velmora)).get()).size() >= 2;
             },
             15000);
         line ("REOPENED", reloaded ? "yes" : "no");
@@ -302,7 +295,7 @@ void runScene (const juce::String& format, const juce::String& slot, const juce:
     play (512, 8);
     line ("PREPARED", "yes");
 
-    const auto after = slotParts (slot, unwrapPluginState (kind, save()).get());
+    const auto after = slotParts (slot, unwrapPluginState (kind, hostSavedState (*velmora)).get());
     line ("SAVED", "yes");
     line ("KEPT", after == before ? "yes" : "no: " + after.joinIntoString (" | "));
     line ("BEFORE", before.joinIntoString (" | "));

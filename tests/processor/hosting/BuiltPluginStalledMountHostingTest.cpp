@@ -279,14 +279,7 @@ void hostOnStalledMount (PluginFormatKind kind, const MountCalls& mount, const j
     ASSERT_NE (velmora, nullptr) << error;
     velmora->prepareToPlay (48000.0, stalledBlockSize);
 
-    const auto save = [&]
-    {
-        juce::MemoryBlock block;
-        velmora->getStateInformation (block);
-        return block;
-    };
-
-    const auto hostState = save();
+    const auto hostState = hostSavedState (*velmora);
     const auto original = unwrapPluginState (kind, hostState);
     ASSERT_NE (original, nullptr);
     std::atomic<long> hostThread { 0 };
@@ -317,7 +310,7 @@ void hostOnStalledMount (PluginFormatKind kind, const MountCalls& mount, const j
                 SCOPED_TRACE (saveOnOwnThread ? "saved on a host's thread" : "saved on the host's main thread");
                 juce::MemoryBlock saved;
                 const auto saving = timedCall (
-                    saveOnOwnThread, [&] { saved = save(); }, hostThread, mount);
+                    saveOnOwnThread, [&] { saved = hostSavedState (*velmora); }, hostThread, mount);
                 hostThreads.insert (hostThread);
                 EXPECT_LT (saving, stalledCallBoundMs) << "the save waited for the mount";
                 EXPECT_GT (mount.holding(), 0);
@@ -347,7 +340,7 @@ void hostOnStalledMount (PluginFormatKind kind, const MountCalls& mount, const j
         auto expected = storedPaths;
         expected.erase ("Velmora/@bisSmpFile");
         expected.erase ("Velmora/@scrivetPath");
-        const auto after = mountedPathsOf (unwrapPluginState (kind, save()).get(), mountFolder);
+        const auto after = mountedPathsOf (unwrapPluginState (kind, hostSavedState (*velmora)).get(), mountFolder);
         EXPECT_EQ (after, expected) << "saved:\n" << listed (after);
     }
 
