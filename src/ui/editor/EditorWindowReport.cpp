@@ -376,6 +376,7 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
                << " body " << onWindow (roll.getPaintPass().getExpressionPanelPainter().getBodyBounds());
 
         report << writeRollPanelReportLines (editor, *window);
+        report << writeRollChromeReportLines (editor, *window);
         report << writeTriggerReportLines (editor, *window);
         report << writeVisualiserReportLines (editor, *window);
 

@@ -186,6 +186,13 @@ juce::String writeRollPanelsReportLines (const VelmoraAudioProcessorEditor& edit
 */
 juce::String writeRollPanels2ReportLines (const VelmoraAudioProcessorEditor& editor, const juce::Component& window);
 
+/** The window report's lines about the roll's chrome (EditorWindowReportRollChrome.cpp), while the roll shows:
+    "roll_loop_dim" (the loop's placeholder flag x, -1 while not drawn, and each dimmed rectangle of the note area
+    outside the loop), "roll_pattern_pill" (the playback bar's pattern pill) and, while the MPE Expression Defaults
+    panel is open, its pressure, slide and pan sliders as "roll_panel_area mpe_defaults". Each line starts with "\n".
+*/
+juce::String writeRollChromeReportLines (const VelmoraAudioProcessorEditor& editor, const juce::Component& window);
+
 /** The window report's lines about the built-in kit (EditorWindowReportKit.cpp): "kit_pads", the kit's name, file,
     loaded and missing pads, slices and whether it has unsaved changes; one "kit_status_shown" per status message
     its panel showed last (oldest first, at most 8); "kit_dialog", the title of the card open over the panel. Each

@@ -1,0 +1,66 @@
+// The window report's lines about the roll's chrome that a test presses or reads without a picture: the loop's
+// placeholder flag and the dimmed note area outside the loop, the playback bar's pattern pill and the sliders of the
+// MPE Expression Defaults panel, in the window's coordinates while the roll shows in it.
+
+#include "ui/editor/EditorWindowReport.h"
+
+#include "ui/editor/EditorWindowReportLines.h"
+#include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorCommands.h"
+#include "ui/roll/PianoRollEditorPanels.h"
+#include "ui/roll/RollCanvasChrome.h"
+#include "ui/roll/RollLoop.h"
+#include "ui/roll/RollMpeDefaults.h"
+#include "ui/roll/RollOpenPanels.h"
+#include "ui/roll/RollPaintPass.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+juce::String writeRollChromeReportLines (const VelmoraAudioProcessorEditor& editor, const juce::Component& window)
+{
+    juce::String lines;
+    auto& roll = const_cast<VelmoraAudioProcessorEditor&> (editor).getPianoRoll();
+
+    if (! reportlines::showsIn (roll, window))
+        return lines;
+
+    const auto onWindow = [&window, &roll] (juce::Rectangle<float> area)
+    { return reportlines::areaIn (roll, window, area); };
+
+    // The placeholder flag that drags out a loop (its x, -1 while not drawn) and each dimmed rectangle of the note
+    // area outside the loop, as painted
+    {
+        auto& loop = roll.getCommands().getLoop();
+        const auto placeholder = loop.getFlagPlace (RollLoop::Flag::placeholder);
+        lines << "\nroll_loop_dim placeholder_x="
+              << (placeholder.shown
+                      ? juce::roundToInt (window.getLocalPoint (&roll, juce::Point<float> (placeholder.x, 0.0f)).x)
+                      : -1);
+
+        for (const auto& area : loop.getLoopDimRegion())
+            lines << " dim " << onWindow (area);
+    }
+
+    // The pattern pill of the playback bar, which opens the Patterns menu
+    if (const auto& bar = roll.getPaintPass().getCanvasChrome().getPlaybackBarLayout(); ! bar.patternPill.isEmpty())
+        lines << "\nroll_pattern_pill at " << onWindow (bar.patternPill);
+
+    // The MPE Expression Defaults panel's three sliders (pressure, slide, pan) while it is open
+    if (auto& panels = roll.getPanels(); panels.getOpenPanels().isOpen<RollMpeDefaults>())
+    {
+        const auto& areas = panels.getMpeDefaults().getHitAreas();
+        const char* names[] = { "pressure", "slide", "pan" };
+
+        for (size_t i = 0; i < areas.sliders.size(); ++i)
+            if (! areas.sliders[i].isEmpty())
+                lines << "\nroll_panel_area mpe_defaults " << names[i] << " at " << onWindow (areas.sliders[i]);
+    }
+
+    return lines;
+}
+
+} // namespace velmora::ui
