@@ -342,6 +342,8 @@ juce::PopupMenu RollPatternsMenu::buildPatternsMenu (std::vector<int>& rowIds)
         const int n = pattern.clipCount;
         auto row = std::make_unique<PatternMenuRow>();
         row->text = pattern.name;
+        // (a test finds the row by the pattern's name)
+        row->setName (pattern.name);
 
         if (n >= 1)
             row->text << "   (" << n << (n == 1 ? " clip)" : " clips)");
