@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The Brush in the Standalone, under a virtual X server with openbox, driven with xdotool: the state holds one note
+# The Brush in the Standalone, under a virtual X server with openbox, driven through its test control channel (the
+# stroke where the window report's roll_view places the beats): the state holds one note
 # (60 at beat 28) and a view that shows row 72 alone over beats 0 to 32. With the pointer on the canvas the B key
 # picks the Brush; a left drag across the empty row from a sixth to a half of the note area paints a stroke. Ctrl+Q
 # saves the state: it holds the old note and one new note on row 72 that starts where the stroke began and lasts
@@ -12,44 +13,35 @@ binary="$1"
 title="$2"
 
 source "$(dirname "$0")/standalone-preflight.sh"
-standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3
+standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox python3
 
 standalone_journey 110 <<'JOURNEY'
+source "$scripts/standalone-three-notes.sh"
 fail() { echo "FAIL: $*"; exit 1; }
 
-first_launch
+control_first_launch
 json _ "{\"uiScale\": 100, \"uiScaleChosen\": true, \"viewTipDismissed\": true, \"pillCalloutDismissed\": true, \"showQuickStartOnOpen\": false, \"tutorialSeen\": true}"
 python3 "$scripts/standalone-state.py" put "$settings" 1:60:28:2 || fail "the note could not be written into $settings"
-launch_window "$home/brush.log"
-sleep 1
-
-# Where the roll and its note area lie: a probe in the middle of the window
-probe_x=$((width / 2)); probe_y=$((height / 2))
-report=$(probe_at "$probe_x" "$probe_y") || fail "the paint probe wrote no report"
-read -r px py rw rh hh gx gy gw gh < <(probe_geometry "$report")
-[ -n "${gh:-}" ] || fail "the probe report has no note area: $(sed -n 2p "$report")"
-ox=$((probe_x - px)); oy=$((probe_y - py))
-echo "roll at $ox,$oy (${rw}x$rh), note area $gx,$gy ${gw}x$gh"
+control_launch "$home/brush.log"
+notes_are 1 || fail "the roll does not hold the note (notes: $notes)"
+roll_view || fail "the window report tells nothing of the roll's view"
+echo "the view: $view"
 
 # B picks the Brush with the pointer on the canvas
-y=$((oy + gy + gh / 2))
-x0=$((ox + gx + gw / 6)); x1=$((ox + gx + gw / 2))
-xdotool mousemove --window "$w" "$x0" $((y - 40)) sleep 0.3
-xdotool key --delay 200 b
-sleep 0.5
+at=$(roll_local "$(python3 -c "print(32 / 6)")" 72.4) || fail "no point of the roll for beat 5.3"
+control hover id=roll x="${at% *}" y="${at#* }" >/dev/null || fail "the pointer could not rest on the roll"
+control key key=b >/dev/null
+control_wait 5 state -- 'text~uiTool="4"' >/dev/null || fail "B did not pick the Brush"
 
-# The stroke: a left drag along the row in 8 px steps
-xdotool mousemove --window "$w" "$x0" "$y" sleep 0.3 mousedown 1 sleep 0.2
-x=$x0
-while [ "$x" -lt "$x1" ]; do
-    x=$((x + 8))
-    xdotool mousemove --window "$w" "$x" "$y" sleep 0.02
-done
-sleep 0.2
-xdotool mouseup 1
-sleep 0.8
+# The stroke: a left drag along the row from a sixth to a half of the view, in steps of about 8 px
+from=$(roll_local "$(python3 -c "print(32 / 6)")" 72) && to=$(roll_local 16 72) || fail "no points of the roll for the stroke"
+steps=$(python3 -c "import sys; a, b = float(sys.argv[1]), float(sys.argv[2]); print(max(8, min(100, round((b - a) / 8))))" "${from% *}" "${to% *}")
+control press id=roll x="${from% *}" y="${from#* }" to_x="${to% *}" to_y="${to#* }" steps="$steps" | grep -q '"pressed": true' \
+    || fail "the roll took no stroke"
+notes_are 2 || fail "the stroke painted no note (notes: $notes)"
+echo "painted: $(tr "\n" ";" <<<"$notes")"
 
-quit "$w" || fail "Ctrl+Q did not end the Standalone cleanly"
+control_quit || fail "Ctrl+Q did not end the Standalone cleanly"
 
 notes=$(python3 "$scripts/standalone-state.py" notes "$settings" | sort -n)
 echo "saved notes: $(echo "$notes" | tr "\n" ";")"
@@ -59,7 +51,7 @@ tool=$(python3 "$scripts/standalone-state.py" attrs "$settings" uiTool)
 echo "saved tool $tool"
 [ "$tool" = "4" ] || fail "B did not leave the Brush (uiTool $tool)"
 
-python3 - "$notes" "$points" "$gw" <<EOF || fail "the saved state does not hold the painted note"
+python3 - "$notes" "$points" <<EOF || fail "the saved state does not hold the painted note"
 import sys
 rows = [l.split() for l in sys.argv[1].splitlines() if l.strip()]
 assert len(rows) == 2, ("the old note and one painted note", rows)
