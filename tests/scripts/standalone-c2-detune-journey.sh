@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# DETUNE in the Standalone, under a virtual X server with openbox, driven with xdotool. The note box with its handles
-# shows on a box selection with the Pencil while "stretchBoxOnSelect" is on; notes are found in the window picture
-# by their green (standalone-note-boxes.py).
+# DETUNE in the Standalone, under a virtual X server with openbox, driven through its test control channel (the drags
+# where the window report's roll_view places the note and its roll_selection line the box). The note box with its
+# handles shows on a box selection with the Pencil while "stretchBoxOnSelect" is on; the notes are read from the
+# report's roll_notes line and the state.
 # 1. One note on 72 (beats 1 to 4, 12.8 rows over the roll): a Ctrl+drag box selects it, a press on the top middle handle of
 #    its box pulled up by one and a half rows spreads it into three voices 2 semitones apart, Enter applies. Quit: the
 #    saved state holds three notes from beat 1 to 4 whose pitch curves reach -2 and +2.
@@ -12,70 +13,63 @@ binary="$1"
 title="$2"
 
 source "$(dirname "$0")/standalone-preflight.sh"
-standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3
+standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox python3
 
 standalone_journey 220 <<'JOURNEY'
+source "$scripts/standalone-three-notes.sh"
 fail() { echo "FAIL: $*"; exit 1; }
 
-# The note boxes of the window picture inside the note area, one "top bottom left right" a line
-boxes() { xwd -silent -id "$w" | python3 "$scripts/standalone-note-boxes.py" $area; }
-count_is() { [ "$(boxes | grep -c .)" -eq "$1" ]; }
-at_least() { [ "$(boxes | grep -c .)" -ge "$1" ]; }
+# How many notes the roll holds, from the report's roll_notes line
+count() { window_report | sed -n "s/^roll_notes count=\([0-9]*\).*/\1/p"; }
+count_is() { [ "$(count)" = "$1" ]; }
+at_least() { [ "$(count)" -ge "$1" ]; }
+selection() { window_report | grep "^roll_selection "; }
+box_shown() { selection | grep -q "^roll_selection notes=1 .* box "; }
+# A point of the window in its own units as physical pixels (control_drag_in_window)
+physical() { python3 -c "import re, sys; s = float(re.search(r'scale=([\d.]+)', sys.argv[1]).group(1)); print(round(float(sys.argv[2]) * s))" "$view" "$1"; }
+# A drag on the roll from BEAT PITCH to BEAT PITCH ($1 to $4; the pitch may have a fraction of a row), the rest the
+# press's own NAME=VALUE...
+roll_drag() {
+    local from to
+    from=$(roll_local "$1" "$2") && to=$(roll_local "$3" "$4") || return 1
+    control press id=roll x="${from% *}" y="${from#* }" to_x="${to% *}" to_y="${to#* }" "${@:5}" | grep -q '"pressed": true'
+}
 
 # Writes the one note and a view of 12.8 rows with 77 at the top, starts the Standalone and waits for the note
 launch_one_note() {
     python3 "$scripts/standalone-state.py" put "$settings" 1:72:1:3 || fail "the note could not be written"
     python3 "$scripts/standalone-state.py" set "$settings" viewZoomY=10 viewScrollY=50 \
         || fail "the view could not be written"
-    "$binary" >"$1" 2>&1 &
-    pid=$!
-    w=$(window_of)
-    [ -n "$w" ] || fail "no window"
-    xdotool windowactivate --sync "$w" 2>/dev/null
-    sleep 1
-    # The note area in window pixels, from a paint probe at the middle of the window
-    local width height report geometry px py gx gy gw gh cx cy
-    read -r width height <<<"$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p")"
-    cx=$((width / 2)); cy=$((height / 2))
-    report=$(probe_at "$cx" "$cy") || fail "no paint probe report"
-    geometry=$(probe_geometry "$report")
-    read -r px py _ _ _ gx gy gw gh <<<"$geometry"
-    [ -n "$gh" ] || fail "the paint probe gave no geometry: $(sed -n 2p "$report")"
-    # (its left half: the Quick Start card of a new home covers the lower right)
-    area="$((cx - px + gx + 2)) $((cy - py + gy + 2)) $((cx - px + gx + gw / 2)) $((cy - py + gy + gh - 2))"
-    echo "note area: $area"
-    waits 15 count_is 1 || fail "the one note is not drawn (boxes: $(boxes | tr "\n" ";"))"
-    read -r top bottom left right <<<"$(boxes)"
-    echo "note drawn at rows $top-$bottom, columns $left-$right"
+    control_launch "$1"
+    notes_are 1 || fail "the roll does not hold the one note (notes: $notes)"
+    roll_view || fail "the window report tells nothing of the roll's view"
 }
 
-# Box-selects the note with Ctrl+drag, pulls the top middle handle of its box up by one and a half rows and applies
+# Box-selects the note with a Ctrl+drag, pulls the top middle handle of its box up by one and a half rows and applies
 pull_and_apply() {
-    local row=$((bottom - top + 1)) beat=$(((right - left) / 3)) mid=$(((top + bottom) / 2))
-    local hx=$(((left + right) / 2)) hy=$((top - 1))
-    xdotool mousemove --window "$w" $((left - beat / 2)) $((mid - 4)) sleep 0.2 keydown ctrl sleep 0.1 mousedown 1
-    for step in 1 2 3 4 5 6; do
-        xdotool mousemove --window "$w" $((left - beat / 2 + (right - left + beat) * step / 6)) $((mid + 4)) sleep 0.05
-    done
-    xdotool sleep 0.1 mouseup 1 sleep 0.1 keyup ctrl sleep 0.4
-    xdotool mousemove --window "$w" "$hx" "$hy" sleep 0.3 mousedown 1
-    for step in 1 2 3 4 5 6 7 8; do
-        xdotool mousemove --window "$w" "$hx" $((hy - row * 3 * step / 16)) sleep 0.05
-    done
-    xdotool sleep 0.2 mouseup 1
-    waits 10 at_least 3 || fail "the pull did not spread the note into voices (boxes: $(boxes | tr "\n" ";"))"
-    echo "voices drawn: $(boxes | tr "\n" ";")"
-    xdotool mousemove 1900 1070 sleep 0.2 key Return
-    sleep 0.5
+    local box bx by bw bh row
+    roll_drag 0.5 72.2 4.5 71.8 modifiers=ctrl steps=6 || fail "the roll took no Ctrl+drag"
+    waits 5 box_shown || fail "the Ctrl+drag selected no note with its box: $(selection)"
+    box=$(selection | sed -n "s/.* box \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p")
+    read -r bx by bw bh <<<"$box"
+    row=$(sed -n "s/.* row_height=\([0-9.]*\) .*/\1/p" <<<"$view")
+    local hx=$((bx + bw / 2)) hy=$((by - 1))
+    local ty
+    ty=$(python3 -c "print(round($hy - 1.5 * $row))")
+    control_drag_in_window roll "$(physical "$hx")" "$(physical "$hy")" "$(physical "$hx")" "$(physical "$ty")" steps=8 \
+        || fail "the box's top handle took no drag"
+    waits 10 at_least 3 || fail "the pull did not spread the note into voices (notes: $(count), $(selection))"
+    echo "voices: $(count) notes"
+    control key key=Return >/dev/null
 }
 
-first_launch
+control_first_launch
 json _ "{\"stretchBoxOnSelect\": true, \"uiScale\": 100, \"uiScaleChosen\": true}"
 
 # 1. The pull spreads the note into three voices; Enter keeps them
 launch_one_note "$home/detune.log"
 pull_and_apply
-quit "$w" || fail "the Standalone did not quit cleanly after the detune"
+control_quit || fail "the Standalone did not quit cleanly after the detune"
 
 notes=$(python3 "$scripts/standalone-state.py" notes "$settings" | tr "\n" ";")
 points=$(python3 "$scripts/standalone-state.py" points "$settings" | tr "\n" ";")
@@ -93,9 +87,9 @@ sys.exit(0 if ok else 1)
 # 2. The same detune, then Ctrl+Z brings the one note back
 launch_one_note "$home/undo.log"
 pull_and_apply
-xdotool key ctrl+z
-waits 10 count_is 1 || fail "Ctrl+Z did not bring the one note back (boxes: $(boxes | tr "\n" ";"))"
-quit "$w" || fail "the Standalone did not quit cleanly after the undo"
+control key key=ctrl+z >/dev/null
+waits 10 count_is 1 || fail "Ctrl+Z did not bring the one note back (notes: $(count))"
+control_quit || fail "the Standalone did not quit cleanly after the undo"
 
 notes=$(python3 "$scripts/standalone-state.py" notes "$settings" | tr "\n" ";")
 echo "saved notes after Ctrl+Z: $notes"
