@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Pitch Simplify in the Standalone under a virtual X server with openbox, driven through its test control channel
-# (the slider drags themselves with xdotool, where the windows tell their tracks lie). The saved state holds one
+# (the slider drags too, where the windows tell their tracks lie). The saved state holds one
 # recorded note at pitch 72 (the one row in view) with a dense pitch curve of 80 points.
 # The Standalone's Simplify key is Ctrl+Shift+Q (its Ctrl+Q quits).
 # 1. A press on the note selects it and gives the roll the keys; Ctrl+Shift+Q opens the Pitch Simplify window. Its
@@ -21,7 +21,7 @@ binary="$1"
 title="$2"
 
 source "$(dirname "$0")/standalone-preflight.sh"
-standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3
+standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox python3
 
 standalone_journey 150 <<'JOURNEY'
 source "$scripts/standalone-three-notes.sh"
@@ -43,29 +43,15 @@ count_becomes() {
     return 1
 }
 # The point at the fraction $3 along the track $2 (a rectangle of its state) of the tool window $1, at its middle
-# height, in the Standalone window's pixels (xdotool --window w)
+# height, in the window's own coordinates
 track_point() {
     control find id="$1" | python3 -c "import json, sys
-a = json.load(sys.stdin); x, y, w, h = a['in_window']; sw, sh = a['size']; tx, ty, tw, th = a['state'][sys.argv[1]]
-f = float(sys.argv[2]); print(round(x + (tx + tw * f) * w / sw), round(y + (ty + th / 2) * h / sh))" "$2" "$3"
+tx, ty, tw, th = json.load(sys.stdin)['state'][sys.argv[1]]
+f = float(sys.argv[2]); print(round(tx + tw * f, 2), round(ty + th / 2, 2))" "$2" "$3"
 }
-# A pointer drag in the Standalone window through the points "x y" given, held down from the first to the last
-# A drag through the points given after the check $1, released once the check passes (the window has taken the
-# last move in): on a loaded machine the release may otherwise be handled before the last move
-drag_through() {
-    local check="$1" first=1 point status=0
-    shift
-    for point in "$@"; do
-        if [ "$first" = 1 ]; then
-            xdotool mousemove --window "$w" ${point% *} ${point#* } mousedown 1
-            first=0
-        else
-            xdotool mousemove --window "$w" ${point% *} ${point#* }
-        fi
-    done
-    "$check" || status=$?
-    xdotool mouseup 1
-    return "$status"
+# A drag on the tool window $1 from the point "x y" $2 to $3 (its own coordinates), in ten moves
+drag_on() {
+    control press id="$1" x="${2% *}" y="${2#* }" to_x="${3% *}" to_y="${3#* }" steps=10 | grep -q '"pressed": true'
 }
 
 # The dense note: 80 points of a vibrato over a slow rise
@@ -110,10 +96,9 @@ open_simplify() {
 # STRENGTH: a drag along its track from a tenth to its right end; the preview thins the curve
 strength_at_end() { control_wait 10 find id=roll.pitch_simplify -- "state.strength=~^(0\.9|1)" >/dev/null; }
 drag_strength() {
-    drag_through strength_at_end "$(track_point roll.pitch_simplify strength_track 0.09)" \
-        "$(track_point roll.pitch_simplify strength_track 0.55)" "$(track_point roll.pitch_simplify strength_track 0.99)" \
-        || fail "the drag did not take STRENGTH to its right end"
-    strength_at_end || fail "the release took STRENGTH off its right end"
+    drag_on roll.pitch_simplify "$(track_point roll.pitch_simplify strength_track 0.09)" \
+        "$(track_point roll.pitch_simplify strength_track 0.99)" || fail "the STRENGTH track took no drag"
+    strength_at_end || fail "the drag did not take STRENGTH to its right end: $(control_field state.strength find id=roll.pitch_simplify)"
     count_becomes live_points -lt 80 || fail "the preview did not thin the curve: $now points"
 }
 
@@ -178,18 +163,17 @@ PY
 # Points: a drag along its track from the first target, 30, down to 11
 target_point() {
     control find id=roll.simplify | python3 -c "import json, sys
-a = json.load(sys.stdin); x, y, w, h = a['in_window']; sw, sh = a['size']; s = a['state']
+s = json.load(sys.stdin)['state']
 tx, ty, tw, th = s['slider']; u = th / 18
 # The target runs from 2 at 7 units in from the slider's ends to the largest at 7 in from its right
 f = (int(sys.argv[1]) - 2) / (s['max_target'] - 2); px = tx + 7 * u + (tw - 14 * u) * f
-print(round(x + px * w / sw), round(y + (ty + th / 2) * h / sh))" "$1"
+print(round(px, 2), round(ty + th / 2, 2))" "$1"
 }
 points_at_11() { control_wait 10 find id=roll.simplify -- state.target=11 >/dev/null; }
 drag_points() {
     control_wait 5 find id=roll.simplify -- state.target=30 >/dev/null || fail "the Simplify window does not start at 30 points"
-    drag_through points_at_11 "$(target_point 30)" "$(target_point 20)" "$(target_point 11)" \
-        || fail "the drag did not take Points to 11: $(control_field state.target find id=roll.simplify)"
-    points_at_11 || fail "the release took Points off 11: $(control_field state.target find id=roll.simplify)"
+    drag_on roll.simplify "$(target_point 30)" "$(target_point 11)" || fail "the Points slider took no drag"
+    points_at_11 || fail "the drag did not take Points to 11: $(control_field state.target find id=roll.simplify)"
     count_becomes live_pressure -eq 11 || fail "the preview did not thin the pressure curve to 11: $now points"
 }
 
