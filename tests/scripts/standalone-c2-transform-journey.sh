@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Stretch / Warp in the Standalone under a virtual X server with openbox, driven with xdotool. The pattern holds two
+# Stretch / Warp in the Standalone under a virtual X server with openbox, driven through its test control channel
+# (the drags where the window report's roll_view places the beats and rows, WARP where its roll_free_transform line
+# places the stretch bar's pill). The pattern holds two
 # notes, 72 at beat 2 and 70 at beat 6 (two beats each), in a view of 8 rows from 75 down and 32 beats. Ctrl+A
 # selects both and Ctrl+T, under the Pencil, starts the stretch mode: the roll's stretch box around them (beats 2 to
 # 8, the rows 72 to 70) with the STRETCH / WARP / DONE bar above it, STRETCH filled in the pill colour. A first run
@@ -15,88 +17,86 @@ binary="$1"
 title="$2"
 
 source "$(dirname "$0")/standalone-preflight.sh"
-standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3
+standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox python3
 
 standalone_journey 150 <<'JOURNEY'
+source "$scripts/standalone-three-notes.sh"
 fail() { echo "FAIL: $*"; exit 1; }
 state() { python3 "$scripts/standalone-state.py" "$@"; }
 start_of() { state notes "$settings" | awk -v id="$1" "\$1 == id { print \$3 }"; }
 length_of() { state notes "$settings" | awk -v id="$1" "\$1 == id { print \$4 }"; }
+# The running Standalone's start of note $1
+live_start() { state_notes | awk -v id="$1" "\$1 == id { print \$3 }"; }
+live_start_near() { awk -v s="$(live_start "$1")" -v t="$2" "BEGIN { exit !(s != \"\" && s > t - 0.5 && s < t + 0.5) }"; }
 
 seed() {
     state put "$settings" 1:72:2:2 2:70:6:2 || fail "the saved state takes no notes"
     state set "$settings" viewScrollY=52 viewZoomY=16 uiFollow=0 uiReveal=0 || fail "the view could not be set"
 }
 
-# "left right top bottom" of the filled STRETCH pill of the stretch bar: the upper part of the accent-green block
-# that starts 5 px right of the box in the band above it (the bar stands 46 px above the box, the repeat span marks
-# at the corners of the box stay below the band, the mode bar of the lattice fills its WARP pill further right);
-# nothing when the bar is not shown. Needs the geometry of a run.
-stretch_pill() {
-    local left right top bottom
-    read -r left right top bottom < <(picture accentbox $((bx - 4)) $((by - 100)) 200 74)
-    [ -n "${bottom:-}" ] && [ "$left" -le $((bx + 10)) ] && echo "$left $right $top $bottom"
+transform() { window_report | grep "^roll_free_transform "; }
+# Whether the stretch bar shows (1) or not (0), with the stretch mode and the lattice as $2 and $3
+transform_is() {
+    shown=$(transform)
+    local bar=0
+    grep -q " bar " <<<"$shown" && bar=1
+    [ "$bar" = "$1" ] && grep -q "^roll_free_transform active=$3 stretch_mode=$2" <<<"$shown"
+}
+# A drag on the roll from BEAT PITCH to BEAT PITCH ($1 to $4)
+roll_drag() {
+    local from to
+    from=$(roll_local "$1" "$2") && to=$(roll_local "$3" "$4") || return 1
+    control press id=roll x="${from% *}" y="${from#* }" to_x="${to% *}" to_y="${to#* }" steps=8 | grep -q '"pressed": true'
 }
 
-# A press on the WARP pill of the bar, just right of the filled STRETCH pill
+# A press on the WARP pill of the stretch bar
 press_warp() {
-    local left right top bottom
-    read -r left right top bottom < <(stretch_pill)
-    [ -n "${bottom:-}" ] || fail "no stretch bar to press WARP on"
-    xdotool mousemove --window "$w" $((right + 14)) $(((top + bottom) / 2)) sleep 0.3 click 1 sleep 0.6
+    local wx wy ww wh
+    read -r wx wy ww wh <<<"$(sed -n "s/.* warp \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p" <<<"$shown")"
+    [ -n "${wh:-}" ] || fail "no stretch bar to press WARP on: $shown"
+    roll_press_at $((wx + ww / 2)) $((wy + wh / 2)) || fail "WARP took no press"
 }
 
 # One run: select both notes, Ctrl+T (the stretch mode), then for "stretch" a drag of the right handle of the box from
-# beat 8 to 12 and for "undo" Enter and Ctrl+T again; WARP, the top left corner node dragged two beats right, Enter,
-# and for "undo" Ctrl+Z
+# beat 8 to 12 and for "undo" Enter and Ctrl+T again; WARP, the top left corner node (beat 2 on the centre of row 72)
+# dragged two beats right, Enter, and for "undo" Ctrl+Z
 transform_run() {
-    launch_window "$home/standalone.log"
-    xdotool windowsize --sync "$w" 1200 800
-    sleep 1
-    probe_roll_at 600 400 || fail "no roll geometry"
-    # 32 beats over the width right of the keys, 8 rows below the header, row 75 on top
-    ppb=$(( (rw - gx) * 1000 / 32 )); row=$(( (rh - hh) * 1000 / 8 ))
-    cx=$((ox + gx + 2 * ppb / 1000)); cy=$((oy + hh + (3 * row + row / 2) / 1000))
-    # The stretch box: left at beat 2, top at the top of row 72; its right handle at beat 8 on the middle of rows 72 to 70
-    bx=$cx; by=$((oy + hh + 3 * row / 1000))
-    hx=$((ox + gx + 8 * ppb / 1000)); hy=$((oy + hh + 9 * row / 2000))
-    echo "roll at $ox,$oy, $rw x $rh; beat $ppb/1000 px, row $row/1000 px; the corner node at $cx,$cy"
-
-    xdotool mousemove --window "$w" $((ox + gx + 20 * ppb / 1000)) $((oy + hh + row / 2000)) sleep 0.4
-    xdotool key --delay 300 ctrl+a ctrl+t
-    sleep 0.8
-    pill=$(stretch_pill)
-    [ -n "$pill" ] || fail "Ctrl+T under the Pencil showed no stretch bar above the selection"
-    echo "the STRETCH pill of the stretch bar: $pill"
+    control_launch "$home/standalone.log"
+    notes_are 2 || fail "the roll does not hold the two notes (notes: $notes)"
+    roll_view || fail "the window report tells nothing of the roll's view"
+    at=$(roll_local 20 75) || fail "no point of the roll at beat 20"
+    control hover id=roll x="${at% *}" y="${at#* }" >/dev/null
+    control key key=ctrl+a >/dev/null
+    control key key=ctrl+t >/dev/null
+    waits 5 transform_is 1 1 0 || fail "Ctrl+T under the Pencil showed no stretch bar above the selection: $shown"
+    echo "the stretch bar: $shown"
 
     if [ "$1" = "stretch" ]; then
-        hto=$((ox + gx + 12 * ppb / 1000))
-        xdotool mousemove --window "$w" "$hx" "$hy" sleep 0.4 mousedown 1 sleep 0.2 \
-            mousemove --window "$w" $((hx + ppb / 1000)) "$hy" sleep 0.2 mousemove --window "$w" "$hto" "$hy" \
-            sleep 0.3 mouseup 1 sleep 0.6
-        [ -n "$(stretch_pill)" ] || fail "the stretch mode ended with the handle drag"
+        # The box's right handle: beat 8 on the middle of rows 72 to 70
+        roll_drag 8 71 12 71 || fail "the box's right handle took no drag"
+        waits 5 live_start_near 2 8.667 || fail "the handle drag did not stretch the note at 70: $(state_notes | tr "\n" ";")"
+        transform_is 1 1 0 || fail "the stretch mode ended with the handle drag: $shown"
     else
-        xdotool key Return
-        sleep 0.8
-        [ -z "$(stretch_pill)" ] || fail "Enter did not end the stretch mode: $(stretch_pill)"
-        xdotool key ctrl+t
-        sleep 0.8
-        [ -n "$(stretch_pill)" ] || fail "Ctrl+T again showed no stretch bar"
+        control key key=Return >/dev/null
+        waits 5 transform_is 0 0 0 || fail "Enter did not end the stretch mode: $shown"
+        control key key=ctrl+t >/dev/null
+        waits 5 transform_is 1 1 0 || fail "Ctrl+T again showed no stretch bar: $shown"
     fi
 
     press_warp
-    [ -z "$(stretch_pill)" ] || fail "WARP left the stretch bar: $(stretch_pill)"
-    to=$((cx + 2 * ppb / 1000))
-    xdotool mousemove --window "$w" "$cx" "$cy" sleep 0.4 mousedown 1 sleep 0.2 \
-        mousemove --window "$w" $((cx + ppb / 1000)) "$cy" sleep 0.2 mousemove --window "$w" "$to" "$cy" sleep 0.3 \
-        mouseup 1 sleep 0.4
-    xdotool key --delay 300 Return
-    [ "$1" = "undo" ] && xdotool key ctrl+z
-    sleep 0.8
-    quit "$w" || fail "the window did not quit cleanly"
+    waits 5 transform_is 0 0 1 || fail "WARP laid no lattice or left the stretch bar: $shown"
+    roll_drag 2 72 4 72 || fail "the corner node took no drag"
+    control key key=Return >/dev/null
+    waits 5 transform_is 0 0 0 || fail "Enter did not apply the lattice: $shown"
+    waits 5 live_start_near 1 4 || fail "the corner drag did not move the note at 72: $(state_notes | tr "\n" ";")"
+    if [ "$1" = "undo" ]; then
+        control key key=ctrl+z >/dev/null
+        waits 5 live_start_near 1 2 || fail "Ctrl+Z did not move the note at 72 back: $(state_notes | tr "\n" ";")"
+    fi
+    control_quit || fail "the window did not quit cleanly"
 }
 
-first_launch
+control_first_launch
 json _ "{\"uiScale\": 100, \"uiScaleChosen\": true, \"viewTipDismissed\": true, \"pillCalloutDismissed\": true, \"showQuickStartOnOpen\": false, \"tutorialSeen\": true, \"transformHintDismissed\": true}"
 
 seed

@@ -189,7 +189,9 @@ juce::String writeRollPanels2ReportLines (const VelmoraAudioProcessorEditor& edi
 /** The window report's lines about the roll's chrome (EditorWindowReportRollChrome.cpp), while the roll shows:
     "roll_loop_dim" (the loop's placeholder flag x, -1 while not drawn, and each dimmed rectangle of the note area
     outside the loop), "roll_pattern_pill" (the playback bar's pattern pill) and, while the MPE Expression Defaults
-    panel is open, its pressure, slide and pan sliders as "roll_panel_area mpe_defaults". Each line starts with "\n".
+    panel is open, its pressure, slide and pan sliders as "roll_panel_area mpe_defaults"; "roll_free_transform"
+    (whether the lattice is laid and the stretch mode runs, the stretch bar and its pills); "roll_computer_keyboard"
+    (the notes its held keys sound). Each line starts with "\n".
 */
 juce::String writeRollChromeReportLines (const VelmoraAudioProcessorEditor& editor, const juce::Component& window);
 

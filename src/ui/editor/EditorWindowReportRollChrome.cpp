@@ -1,6 +1,7 @@
 // The window report's lines about the roll's chrome that a test presses or reads without a picture: the loop's
 // placeholder flag and the dimmed note area outside the loop, the playback bar's pattern pill and the sliders of the
-// MPE Expression Defaults panel, in the window's coordinates while the roll shows in it.
+// MPE Expression Defaults panel, the stretch mode's bar and the lattice's state and
+// the notes the computer keyboard holds, in the window's coordinates while the roll shows in it.
 
 #include "ui/editor/EditorWindowReport.h"
 
@@ -9,7 +10,11 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorCommands.h"
 #include "ui/roll/PianoRollEditorPanels.h"
+#include "ui/roll/PianoRollEditorTools.h"
 #include "ui/roll/RollCanvasChrome.h"
+#include "ui/roll/RollComputerKeyboard.h"
+#include "ui/roll/RollFreeTransform.h"
+#include "ui/roll/RollFreeTransformPainter.h"
 #include "ui/roll/RollLoop.h"
 #include "ui/roll/RollMpeDefaults.h"
 #include "ui/roll/RollOpenPanels.h"
@@ -58,6 +63,28 @@ juce::String writeRollChromeReportLines (const VelmoraAudioProcessorEditor& edit
         for (size_t i = 0; i < areas.sliders.size(); ++i)
             if (! areas.sliders[i].isEmpty())
                 lines << "\nroll_panel_area mpe_defaults " << names[i] << " at " << onWindow (areas.sliders[i]);
+    }
+
+    // The Free Transform: whether its lattice is laid and whether the stretch mode runs, and the stretch bar over the
+    // selection with its STRETCH, WARP and DONE pills as last painted
+    {
+        auto& transform = roll.getTools().getFreeTransform();
+        lines << "\nroll_free_transform active=" << (transform.isActive() ? 1 : 0)
+              << " stretch_mode=" << (transform.isStretchMode() ? 1 : 0);
+
+        if (const auto& bar = transform.getStretchBarRects(); ! bar.stretchBarBounds.isEmpty())
+            lines << " bar " << onWindow (bar.stretchBarBounds) << " stretch " << onWindow (bar.stretchBarStretchButton)
+                  << " warp " << onWindow (bar.stretchBarWarpButton) << " done " << onWindow (bar.stretchBarDoneButton);
+    }
+
+    // The notes the computer keyboard's held keys sound
+    {
+        juce::StringArray held;
+
+        for (const auto& [code, note] : roll.getTools().getComputerKeyboard().heldKeyNotes)
+            held.add (juce::String (note));
+
+        lines << "\nroll_computer_keyboard held=" << (held.isEmpty() ? juce::String ("-") : held.joinIntoString (","));
     }
 
     return lines;
