@@ -1,92 +1,90 @@
 #!/usr/bin/env bash
-# Scale Highlight in the Standalone under a virtual X server with openbox, driven with xdotool. The pattern holds six
-# notes that sound like D major (D longest, then F# and A) with one F natural outside it. The Grid & Feel menu item
-# "Scale..." (its sixth item) opens the window at the roll's lower right, 360 x 176 with the highlight off: its Done
-# button is the lowest accent block. The message there names the guess; switching "Scale" on grows the window to 488
-# and lights the guessed root, D (the third root button), which the roll takes as its key. "Snap to scale" moves the
-# F into D major and "Done" closes the window. The state saved on quit holds the key (scaleRoot 2, scaleMode 0, the
-# highlight on) and the notes read back show the F snapped while the notes in the scale kept their pitches.
-# Window lengths (scale 1): Done 96 x 30 centred, 12 above the bottom; the Scale switch right of its label at y 50 to
-# 78; root buttons at y 104, 27 apart from x 18; Snap to scale at 18, 398, 159 x 26.
+# Scale Highlight in the Standalone under a virtual X server with openbox, driven through its test control channel
+# (its window, "roll.scale_highlight", keeps what it shows and where its controls lie in its state). The pattern holds
+# six notes that sound like D major (D longest, then F# and A) with one F natural outside it. The Grid & Feel menu item
+# "Scale..." opens the window at the roll's lower right, 360 x 176 with the highlight off. The message there names
+# the guess; switching "Scale" on grows the window to 488 and lights the guessed root, D (the third root button),
+# which the roll takes as its key. "Snap to scale" moves the F into D major and "Done" closes the window. The state
+# saved on quit holds the key (scaleRoot 2, scaleMode 0, the highlight on) and the notes read back show the F snapped
+# while the notes in the scale kept their pitches.
 # Usage: standalone-c3-scale-journey.sh BINARY TITLE
 set -uo pipefail
 binary="$1"
 title="$2"
 
 source "$(dirname "$0")/standalone-preflight.sh"
-standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3
+standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox python3
 
 standalone_journey 90 <<'JOURNEY'
+source "$scripts/standalone-three-notes.sh"
 fail() { echo "FAIL: $*"; exit 1; }
 state() { python3 "$scripts/standalone-state.py" "$@"; }
-click_at() { xdotool mousemove --window "$w" "$1" "$2" sleep 0.3 click 1 sleep 0.5; }
+menu_shows() { control list all=true | grep -q '"menu_item": true'; }
+dialog() { control find id=roll.scale_highlight; }
+# The window's place "x y w h" in the roll, in the roll's own units
+place_in_roll() {
+    python3 -c "import json, sys
+roll, window = json.loads(sys.argv[1]), json.loads(sys.argv[2])
+rx, ry, rw, rh = roll['in_window']; x, y, w, h = window['in_window']; sw, sh = window['size']
+s = w / sw
+print(round((x - rx) / s), round((y - ry) / s), sw, sh, round(rw / s), round(rh / s))" "$(control find id=roll)" "$(dialog)"
+}
+press_at() { control press id=roll.scale_highlight at="$1" | grep -q '"pressed": true'; }
 
-first_launch
+control_first_launch
 json _ "{\"uiScale\": 100, \"uiScaleChosen\": true, \"viewTipDismissed\": true, \"pillCalloutDismissed\": true, \"showQuickStartOnOpen\": false, \"tutorialSeen\": true}"
 state put "$settings" 1:62:0:4 2:66:4:2 3:69:6:2 4:71:8:1 5:64:9:1 6:65:10:1 \
     || fail "the saved state takes no notes"
+control_launch "$home/standalone.log"
+notes_are 6 || fail "the roll does not hold the six notes (notes: $notes)"
+roll_view || fail "the window report tells nothing of the roll's view"
+# The note area's top in the roll (below the header)
+header=$(python3 -c "import json, re, sys
+ry, s = json.loads(sys.argv[1])['in_window'][1], float(re.search(r'scale=([\d.]+)', sys.argv[2]).group(1))
+print(round(int(re.search(r'note_area -?\d+,(-?\d+) ', sys.argv[2]).group(1)) - ry / s))" "$(control find id=roll)" "$view")
 
-launch_window "$home/standalone.log"
-xdotool windowsize --sync "$w" 1000 700
-sleep 1
-report=$(probe_at 500 330) || fail "the paint probe wrote no report"
-read -r px py rw rh hh gx gy gw gh < <(probe_geometry "$report")
-[ -n "${gh:-}" ] || fail "the probe report has no roll geometry: $(sed -n 2p "$report")"
-ox=$((500 - px)); oy=$((330 - py))
-echo "roll at $ox,$oy, $rw x $rh"
-
-# The Grid & Feel pill at the left of the playback bar: Grid Division, Time Snapping, Pitch Snapping, Pitch Division,
-# Tuning..., then "Scale..."
-for attempt in 1 2 3; do
-    xdotool mousemove --window "$w" 25 67 sleep 0.2 mousedown 1 sleep 0.1 mouseup 1
-    waits 5 popup_menu_shown && break
-    [ "$attempt" -eq 3 ] && fail "the Grid & Feel pill opened no menu"
-done
-sleep 0.5
-xdotool key --delay 120 Down Down Down Down Down Down Return
-xdotool mousemove --window "$w" $((ox + 60)) $((oy + rh / 2)) sleep 0.6
+# The Grid & Feel button at the left of the playback bar: its "Scale..."
+read -r gx gy gw gh <<<"$(window_report | sed -n "s/^roll_playback_bar grid_menu \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p")"
+[ -n "${gh:-}" ] || fail "the report places no grid-menu button"
+roll_press_at $((gx + gw / 2)) $((gy + gh / 2)) || fail "the grid-menu button took no press"
+waits 5 menu_shows || fail "the grid-menu button opened no menu"
+control_menu "Scale..." || fail "the Grid & Feel menu offers no \"Scale...\""
+control_wait 5 find id=roll.scale_highlight -- showing=true state.done.2!=0 >/dev/null || fail "Scale... opened no Scale Highlight window"
 
 # The short window at the lower right: y = roll height - 246, x = roll width - 380 kept left of the 52 wide side
-# column, so roll width - 412; its Done button 134 down
-wx=$((ox + rw - 412)); wy=$((oy + rh - 246))
-dy=$((wy + 134))
-done_box() { picture accentbox $((wx + 100)) $((dy - 8)) 160 46; }
-done_shown() { [ -n "$(done_box)" ]; }
-waits 5 done_shown || fail "Scale... opened no Scale Highlight window at $wx,$wy"
-read -r left right top bottom < <(done_box)
-echo "Done of the short window at $left-$right, $top-$bottom"
-[ "$((top - dy))" -ge -2 ] && [ "$((top - dy))" -le 2 ] && [ "$((left - wx - 132))" -ge -2 ] \
-    && [ "$((left - wx - 132))" -le 2 ] || fail "the window is not 360 x 176 at the lower right (Done at $left,$top)"
-[ -n "$(picture ink $((wy + 84)) $((wy + 112)) $((wx + 18)) $((wx + 340)))" ] || fail "the window shows no message"
+# column, so roll width - 412
+read -r wx wy ww wh rw rh <<<"$(place_in_roll)"
+echo "the Scale Highlight window at $wx,$wy ${ww}x$wh of the roll (${rw}x$rh)"
+[ "$ww $wh" = "360 176" ] || fail "the window is ${ww}x$wh, not 360 x 176 with the highlight off"
+[ $((wx - (rw - 412))) -ge -2 ] && [ $((wx - (rw - 412))) -le 2 ] && [ $((wy - (rh - 246))) -ge -2 ] \
+    && [ $((wy - (rh - 246))) -le 2 ] || fail "the window is not at the lower right of the roll ($wx,$wy)"
+message=$(control_field state.message find id=roll.scale_highlight)
+[[ "$message" == "Your notes look like D major."* ]] || fail "the window's message names no D major guess: $message"
+echo "the message: $message"
 
 # "Scale" on: the window grows to 488, moved up so that its bottom stays 4 above the roll bottom (never above the
 # header), and lights the guessed root
-click_at $((wx + 95)) $((wy + 64))
-xdotool mousemove --window "$w" $((ox + 60)) $((oy + rh / 2)) sleep 0.6
+press_at scale_switch || fail "the Scale switch took no press"
+control_wait 5 find id=roll.scale_highlight -- state.highlight=true size.1=488 >/dev/null \
+    || fail "switching Scale on did not grow the window to 488: $(dialog)"
+read -r wx wy ww wh rw rh <<<"$(place_in_roll)"
 top_roll=$((rh - 246))
-limit=$((rh - 492 > hh ? rh - 492 : hh))
-new_top=$((top_roll >= hh ? (top_roll < limit ? top_roll : limit) : hh))
-wy=$((oy + new_top))
-dy=$((wy + 446))
-waits 5 done_shown || fail "switching Scale on did not grow the window to 488 (no Done at $((wx + 132)),$dy)"
-read -r left right top bottom < <(done_box)
-echo "the window grew: top now $wy, Done at $left-$right, $top-$bottom"
-read -r rl _ _ _ < <(picture accentbox $((wx + 18)) $((wy + 104)) 324 26)
-[ -n "${rl:-}" ] || fail "no root button is lit"
-root=$(( (rl - wx - 18 + 13) / 27 ))
+limit=$((rh - 492 > header ? rh - 492 : header))
+new_top=$((top_roll >= header ? (top_roll < limit ? top_roll : limit) : header))
+echo "the window grew: at $wx,$wy ${ww}x$wh, expected its top at $new_top"
+[ $((wy - new_top)) -ge -2 ] && [ $((wy - new_top)) -le 2 ] || fail "the grown window's top is at $wy, not $new_top"
+root=$(control_field state.root find id=roll.scale_highlight)
 echo "the lit root button is number $root"
-[ "$root" -eq 2 ] || fail "the guessed root is $root, not D (2)"
+[ "$root" = 2 ] || fail "the guessed root is $root, not D (2)"
 
 # Snap to scale, then Done
-click_at $((wx + 97)) $((wy + 411))
-click_at $((wx + 180)) $((wy + 461))
-xdotool mousemove --window "$w" $((ox + 60)) $((oy + rh / 2)) sleep 0.6
-# The Done button (its own accent block, as found above) goes with the window
-gone() { [ "$(done_box)" != "$left $right $top $bottom" ]; }
-waits 5 gone || fail "Done did not close the window"
-echo "the window closed (the band now shows: $(done_box))"
-sleep 1
-quit "$w" || fail "the window did not quit cleanly"
+press_at snap || fail "Snap to scale took no press"
+snapped_live() { state_notes | awk '$1 == 6 { exit !($2 == 64 || $2 == 66) }'; }
+waits 5 snapped_live || fail "Snap to scale did not move the F: $(state_notes | tr "\n" ";")"
+press_at done || fail "Done took no press"
+control_wait 5 find id=roll.scale_highlight -- "showing!=true" >/dev/null || fail "Done did not close the window"
+echo "the window closed"
+control_quit || fail "the window did not quit cleanly"
 
 read -r highlight sroot mode < <(state attrs "$settings" scaleHighlight scaleRoot scaleMode | tr "\n" " ")
 echo "saved key: highlight $highlight, root $sroot, mode $mode"

@@ -16,6 +16,34 @@ namespace velmora::ui
 
 namespace
 {
+juce::var rectangleState (juce::Rectangle<float> r)
+{
+    return juce::Array<juce::var> { r.getX(), r.getY(), r.getWidth(), r.getHeight() };
+}
+
+/** What the window shows and where its controls lie as last painted, in its own coordinates, kept for a test to read
+    (the test control channel's "state"): the switch, root and key, the message, the Scale switch, Snap to scale,
+    Done and the root buttons. */
+juce::var paintedState (const ScaleHighlightDialog& dialog, const ScaleHighlightDialog::Layout& l)
+{
+    auto* state = new juce::DynamicObject();
+    state->setProperty ("highlight", dialog.scaleHighlight);
+    state->setProperty ("root", dialog.scaleRoot);
+    state->setProperty ("mode", dialog.scaleMode);
+    state->setProperty ("message", dialog.scaleHighlight ? juce::String() : dialog.messageText());
+    const auto scaleSwitch = l.scaleRow.withTrimmedLeft (l.scaleLabelColumn);
+    state->setProperty ("scale_switch", rectangleState (scaleSwitch));
+    state->setProperty ("snap", rectangleState (l.snapButton));
+    state->setProperty ("done", rectangleState (l.doneButton));
+    juce::Array<juce::var> roots;
+
+    for (const auto& root : l.rootButtons)
+        roots.add (rectangleState (root));
+
+    state->setProperty ("roots", roots);
+    return state;
+}
+
 constexpr float margin = 18.0f;
 constexpr float titleBandHeight = 42.0f;
 
@@ -169,6 +197,7 @@ ScaleHighlightDialog::ScaleHighlightDialog()
 {
     setOpaque (false);
     setSize (baseWidth, heightFor (false, false));
+    setComponentID ("roll.scale_highlight");
 }
 
 ScaleHighlightDialog::~ScaleHighlightDialog() = default;
@@ -268,6 +297,7 @@ ScaleHighlightDialog::Layout ScaleHighlightDialog::computeLayout() const
 void ScaleHighlightDialog::paint (juce::Graphics& g)
 {
     layout = computeLayout();
+    getProperties().set ("state", paintedState (*this, layout));
     const auto& l = layout;
     const float s = l.scale;
     const float w = (float) getWidth(), h = (float) getHeight();
