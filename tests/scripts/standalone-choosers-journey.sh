@@ -1,118 +1,106 @@
 #!/usr/bin/env bash
-# The editor's file choosers and the playlist's name field in the Standalone under a virtual X server, driven with
-# xdotool. The File menu (driven with keys) opens the framework's chooser for each command, titled as the command's
+# The editor's file choosers and the playlist's name field in the Standalone under a virtual X server, driven through
+# its test control channel. The File menu opens the framework's chooser for each command, titled as the command's
 # row of the chooser table says: "Open Scrivet...", "Save Scrivet As...", Import > "MIDI / MPE..." and Import >
-# "Merge MIDI / MPE into the roll..."; each is found by its window title and dismissed with Escape, which leaves the
-# document as it was (no file written, the three notes kept). Then the docked playlist's name field: a double click
-# on Pattern 1 in the list opens it, Escape closes it without renaming; the next time the name typed is kept when the
-# field loses the focus (the window's focus goes to the root window and back). The state saved on quitting holds the
-# three notes and "Kept".
+# "Merge MIDI / MPE into the roll..."; each is found by its window's title and dismissed with Escape, which leaves the
+# document as it was (no file written, the three notes kept). Then the docked playlist's name field: a double press
+# on Pattern 1 in the list (its title row 26 high, rows of 24) opens it, Escape closes it without renaming; the next
+# time the name typed is kept when the field loses the focus. That focus change is the window manager's (the window's
+# focus goes to the root window and back through the X server: xdotool windowfocus), which is what the field answers.
+# The state saved on quitting holds the three notes and "Kept".
 # Usage: standalone-choosers-journey.sh BINARY TITLE
 set -uo pipefail
 binary="$1"
 title="$2"
 
 source "$(dirname "$0")/standalone-preflight.sh"
-standalone_preflight "$binary" xvfb-run xdotool xwininfo wmctrl openbox xclip xwd python3
+standalone_preflight "$binary" xvfb-run xdotool xwininfo wmctrl openbox python3
 
-standalone_journey 240 standalone-chooser-session.sh <<'JOURNEY'
+standalone_journey 240 <<'JOURNEY'
 fail() { echo "FAIL: $*"; exit 1; }
 
-first_launch
+control_first_launch
 python3 "$scripts/standalone-state.py" put "$settings" 1:72:1:3 2:72:6:3 3:72:11:3 \
     || fail "the notes could not be written into $settings"
 python3 "$scripts/standalone-arrangement.py" seed "$settings" || fail "the playlist could not be written into $settings"
 json _ '{"uiScale": 100, "uiScaleChosen": true, "viewTipDismissed": true, "pillCalloutDismissed": true, "playlistOpen": false}'
+control_launch "$home/choosers.log"
 
-launch_window "$home/choosers.log"
-# The File button at a UI scale of 100 %
-file_button_x=256; file_button_y=23
-
-# The chooser titled $1 shows; Escape dismisses it and the window comes back
+# The File menu and its items $@ (a submenu, then its item); dismiss_chooser: the chooser titled $1 shows, and
+# Escape dismisses it
+file_menu() {
+    control_press header.file || fail "the File button took no press"
+    control_menu "$@" || fail "the File menu offers no $*"
+}
 dismiss_chooser() {
-    local chooser
-    shown() { [ -n "$(window_named "$1")" ]; }
-    waits 10 shown "$1" || fail "no \"$1\" chooser opened (windows: $(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | tr "\n" ";"))"
-    chooser=$(window_named "$1")
-    xdotool windowactivate --sync "$chooser" 2>/dev/null
-    sleep 0.5
+    control_wait 10 find text="$1" -- showing=true >/dev/null \
+        || fail "no \"$1\" chooser opened (windows: $(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | tr "\n" ";"))"
+    # Escape goes through the X server: the chooser's Cancel takes it as its shortcut, which reads the key state the
+    # window system keeps (a key sent to the window's peer leaves that untouched). The chooser has the keys once it
+    # holds the focus.
+    control_wait 10 type text= -- "focused=juce::FileChooserDialogBox" >/dev/null \
+        || fail "the \"$1\" chooser did not take the focus"
     xdotool key Escape
-    gone() { [ -z "$(window_named "$1")" ]; }
-    waits 10 gone "$1" || fail "Escape did not dismiss the \"$1\" chooser"
-    xdotool windowactivate --sync "$w" 2>/dev/null
-    sleep 0.5
+    control_wait 10 find text="$1" -- "showing!=true" >/dev/null || fail "Escape did not dismiss the \"$1\" chooser"
     echo "\"$1\" opened and was dismissed"
 }
 
-# 1. The File menu: New Workspace (1), Open Scrivet... (2), Open Recent (3), Save Scrivet (4), Save Scrivet As... (5),
-#    Templates (6), Show Velmora Folder (7), Extensions (8), Import (9)
-file_menu_keys Down Down Return || fail "the File menu did not open for Open Scrivet..."
+# 1. The File menu's choosers
+file_menu "Open Scrivet..."
 dismiss_chooser "Open Scrivet"
-file_menu_keys Down Down Down Down Down Return || fail "the File menu did not open for Save Scrivet As..."
+file_menu "Save Scrivet As..."
 dismiss_chooser "Save Scrivet"
-file_menu_keys Down Down Down Down Down Down Down Down Down Right Return || fail "the File menu did not open for Import"
+file_menu Import "MIDI / MPE..."
 dismiss_chooser "Import MIDI / MPE File"
-file_menu_keys Down Down Down Down Down Down Down Down Down Right Down Return \
-    || fail "the File menu did not open for Merge"
+file_menu Import "Merge MIDI / MPE into the roll..."
 dismiss_chooser "Merge MIDI / MPE File"
 written=$(find "$home" \( -name "*.vl" -o -name "*.mid" -o -name "*.mpe" \) -newer "$home/choosers.log" 2>/dev/null)
 [ -z "$written" ] || fail "a dismissed chooser wrote files: $written"
 
-# 2. The playlist's name field. Layout at scale 1: the header is 48 high, the docked playlist below it; its patterns
-#    list has a title row of 26 and rows of 24
-top=48
-pattern_y() { echo $((top + 26 + 24 * ($1 - 1) + 12)); }
-list_x=60
-editor_x=120
-picture() { xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" "$@"; }
-opened() { local rgb; rgb=$(picture pixel 1 "$(pattern_y 1)"); set -- $rgb; [ $(($2 - $1)) -ge 60 ] && [ $(($2 - $3)) -ge 30 ]; }
-editor_open() { local rgb; rgb=$(picture pixel "$1" "$2"); set -- $rgb; [ "$1" -lt 30 ] && [ "$2" -lt 30 ] && [ "$3" -lt 40 ]; }
-editor_closed() { ! editor_open "$@"; }
-park() { xdotool mousemove --window "$w" 700 600 sleep 0.2; }
-
-switch=$(switch_x)
-[ -n "$switch" ] || fail "no page switch found in the header"
-xdotool mousemove --window "$w" $((switch - 4 - 34 + 1 - 17)) 24 sleep 0.3 mousedown 1 sleep 0.2 mouseup 1
-park
-waits 10 opened || fail "the Playlist button did not dock the playlist above the roll"
-
+# 2. The playlist's name field, over the first row of its patterns list (a title row of 26, rows of 24, at scale 1)
+# Whether the field shows (true) or not (false), within $2 seconds (10 unless given)
+editor_shows() {
+    if [ "$1" = true ]; then
+        control_wait "${2:-10}" find text=playlistRename -- showing=true >/dev/null
+    else
+        control_wait "${2:-10}" find text=playlistRename -- "showing!=true" >/dev/null
+    fi
+}
+control_press header.playlist || fail "the Playlist button took no press"
+control_wait 10 find id=playlist -- showing=true >/dev/null || fail "the Playlist button did not dock the playlist above the roll"
 open_name_field() {
     local attempt
     for attempt in 1 2 3; do
-        xdotool mousemove --window "$w" "$list_x" "$(pattern_y 1)" sleep 0.3 click --repeat 2 --delay 80 1
-        waits 10 editor_open "$editor_x" "$(pattern_y 1)" && sleep 0.6 && editor_open "$editor_x" "$(pattern_y 1)" \
-            && return 0
-        echo "no name field stayed open over Pattern 1: Escape, the focus goes round and the double click is made again"
-        xdotool key Escape
-        refocus
+        control press id=playlist x=60 y=38 clicks=2 >/dev/null
+        editor_shows true 5 && return 0
+        echo "no name field opened over Pattern 1: the double press is made again"
     done
     return 1
 }
 
-open_name_field || fail "the double click opened no name field over Pattern 1"
-xdotool type --delay 60 "Lost"
-xdotool key Escape
-waits 10 editor_closed "$editor_x" "$(pattern_y 1)" || fail "Escape did not close the name field"
+open_name_field || fail "the double press opened no name field over Pattern 1"
+control type text=Lost >/dev/null
+control key key=Escape >/dev/null
+editor_shows false || fail "Escape did not close the name field"
 echo "Escape closed the name field"
 
-open_name_field || fail "the second double click opened no name field over Pattern 1"
-xdotool type --delay 60 "Kept"
+open_name_field || fail "the second double press opened no name field over Pattern 1"
+control type text=Kept >/dev/null
 # The keyboard focus leaves the window (for the root window): the field loses it and closes, and the focus comes
-# back. The field is read while the focus is away: on a loaded machine a quick round trip can reach the Standalone
-# as one batch of events. On a loaded machine the first focus change now and then leaves the field open: the focus
-# then comes back and goes away once more.
+# back. On a loaded machine the first focus change now and then leaves the field open: the focus then comes back and
+# goes away once more. (The window has the X focus first: the last chooser's window may have left it elsewhere.)
+timeout 5 xdotool windowfocus --sync "$w" 2>/dev/null
 focus_away
-if ! waits 10 editor_closed "$editor_x" "$(pattern_y 1)"; then
+if ! editor_shows false; then
     echo "the name field stayed open: the focus comes back and leaves again"
-    focus_back
+    timeout 5 xdotool windowfocus --sync "$w" 2>/dev/null
     focus_away
-    waits 10 editor_closed "$editor_x" "$(pattern_y 1)" || fail "the name field did not close when it lost the focus"
+    editor_shows false || fail "the name field did not close when it lost the focus"
 fi
-focus_back
-park
+timeout 5 xdotool windowfocus --sync "$w" 2>/dev/null
 echo "the name field closed when it lost the focus"
 
-quit "$w" || fail "Ctrl+Q did not end the Standalone cleanly"
+control_quit || fail "Ctrl+Q did not end the Standalone cleanly"
 patterns=$(python3 "$scripts/standalone-arrangement.py" show "$settings" | grep "^pattern" | tr "\n" ";")
 [ "$patterns" = "pattern 1 Kept 0 00000000;" ] || fail "saved patterns: $patterns (expected Pattern 1 renamed Kept only)"
 notes=$(python3 "$scripts/standalone-state.py" notes "$settings" | tr "\n" ";")
