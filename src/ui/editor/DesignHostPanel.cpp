@@ -15,7 +15,8 @@ namespace velmora::ui
 namespace
 {
 /** What the roll's modal painted, for a test to read: each theme cell's rectangle [x, y, w, h] in the panel's
-    coordinates as "theme_" and its theme's name, and the current theme's name as "theme". */
+    coordinates as "theme_" and its theme's name, the current theme's name as "theme", and the title strip ("header")
+    and the close button ("close"). */
 juce::var paintedThemes (PianoRollEditor& roll, juce::Point<int> origin)
 {
     const auto& themes = getThemeManager();
@@ -29,6 +30,16 @@ juce::var paintedThemes (PianoRollEditor& roll, juce::Point<int> origin)
                 juce::Array<juce::var> { cell.getX(), cell.getY(), cell.getWidth(), cell.getHeight() });
 
     painted->setProperty ("theme", themes.getTheme (themes.getCurrentThemeIndex()).name);
+
+    // The modal's title strip and close button, where a test drags and closes the panel
+    const auto& areas = roll.getPanels().getDesignModal().getState().areas;
+
+    for (const auto& [name, area] : { std::pair<const char*, juce::Rectangle<float>> { "header", areas.header },
+                                      std::pair<const char*, juce::Rectangle<float>> { "close", areas.closeButton } })
+        if (const auto placed = area - origin.toFloat(); ! area.isEmpty())
+            painted->setProperty (name, juce::Array<juce::var> { placed.getX(), placed.getY(), placed.getWidth(),
+                                                                 placed.getHeight() });
+
     return painted;
 }
 } // namespace
