@@ -191,7 +191,8 @@ juce::String writeRollPanels2ReportLines (const VelmoraAudioProcessorEditor& edi
     outside the loop), "roll_pattern_pill" (the playback bar's pattern pill) and, while the MPE Expression Defaults
     panel is open, its pressure, slide and pan sliders as "roll_panel_area mpe_defaults"; "roll_free_transform"
     (whether the lattice is laid and the stretch mode runs, the stretch bar and its pills); "roll_computer_keyboard"
-    (the notes its held keys sound). Each line starts with "\n".
+    (the notes its held keys sound), "roll_rail_extensions" (the quick action rail's extensions button). Each line
+    starts with "\n".
 */
 juce::String writeRollChromeReportLines (const VelmoraAudioProcessorEditor& editor, const juce::Component& window);
 

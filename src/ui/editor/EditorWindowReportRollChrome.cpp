@@ -1,7 +1,7 @@
 // The window report's lines about the roll's chrome that a test presses or reads without a picture: the loop's
 // placeholder flag and the dimmed note area outside the loop, the playback bar's pattern pill and the sliders of the
 // MPE Expression Defaults panel, the stretch mode's bar and the lattice's state and
-// the notes the computer keyboard holds, in the window's coordinates while the roll shows in it.
+// the notes the computer keyboard holds and the quick action rail's extensions button, in the window's coordinates while the roll shows in it.
 
 #include "ui/editor/EditorWindowReport.h"
 
@@ -19,6 +19,7 @@
 #include "ui/roll/RollMpeDefaults.h"
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollQuickActionRail.h"
 
 #include "ui/UiNamespace.h"
 
@@ -76,6 +77,11 @@ juce::String writeRollChromeReportLines (const VelmoraAudioProcessorEditor& edit
             lines << " bar " << onWindow (bar.stretchBarBounds) << " stretch " << onWindow (bar.stretchBarStretchButton)
                   << " warp " << onWindow (bar.stretchBarWarpButton) << " done " << onWindow (bar.stretchBarDoneButton);
     }
+
+    // The quick action rail's extensions button, where it was last laid out while it shows
+    if (const auto& rail = roll.getPaintPass().getCanvasChrome().getQuickActionRail(); rail.isExtensionsButtonShown())
+        if (const auto button = rail.getButtonRect (RollQuickActionRail::extensionsButton); ! button.isEmpty())
+            lines << "\nroll_rail_extensions at " << onWindow (button);
 
     // The notes the computer keyboard's held keys sound
     {

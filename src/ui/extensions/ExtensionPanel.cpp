@@ -263,6 +263,8 @@ ExtensionPanel::ExtensionPanel (const juce::Array<juce::var>& controls, const ju
             if (const auto hint = control["hint"].toString(); hint.isNotEmpty())
                 client->setTooltip (hint);
 
+        // (a test finds a control by the extension's id for it)
+        items.back()->component->setComponentID ("extension.control." + id);
         body.addAndMakeVisible (*items.back()->component);
     }
 
@@ -304,6 +306,8 @@ ExtensionPanel::ExtensionPanel (const juce::Array<juce::var>& controls, const ju
 
     for (auto* button : { &applyButton, &cancelButton, &hearButton, &presetsButton })
         addAndMakeVisible (*button);
+
+    setComponentID ("extension.panel");
 
     currentTab = savedTab < 0 ? 0 : juce::jmin (savedTab, juce::jmax (0, (int) tabs.size() - 1));
     contentHeight = layOutContent (panelWidth);
