@@ -16,6 +16,8 @@ FxMixerPanel::FxMixerPanel (EditorSide& owner)
     : side (&owner)
     , windows (std::make_unique<MixerEditorWindows>())
 {
+    // (a test finds the panel by it)
+    setComponentID ("mixer.panel");
     auto& fx = chain();
     juce::WeakReference<FxMixerPanel> weak (this);
 

@@ -38,6 +38,65 @@ juce::Colour lt (juce::uint32 l, juce::uint32 d) { return light() ? juce::Colour
 juce::Colour accent() { return juce::Colour (theme().getAccentColour()); }
 juce::Colour mixerColour (juce::uint32 c) { return juce::Colour (theme().adaptColour (c)); }
 
+/** The texts the running paint of a mixer panel drew, by their place (FxMixerPanel::paint sets it while it runs). */
+juce::DynamicObject* paintedTexts = nullptr;
+
+void notePainted (const juce::String& text, juce::Rectangle<float> r)
+{
+    if (paintedTexts != nullptr)
+        paintedTexts->setProperty (r.toString(),
+                                   juce::Array<juce::var> { text, r.getX(), r.getY(), r.getWidth(), r.getHeight() });
+}
+
+juce::var rectangleState (juce::Rectangle<float> r)
+{
+    return juce::Array<juce::var> { r.getX(), r.getY(), r.getWidth(), r.getHeight() };
+}
+
+/** Keeps, for a test to read (the panel's "state"), the texts its paints drew with their rectangles ("labels": [text,
+    x, y, w, h], a paint of part of the panel keeping the rest from the paints before), the close button, the slot rows
+    and the master fader, in the panel's coordinates. */
+class PaintedTextsScope
+{
+public:
+    PaintedTextsScope (juce::Component& panel, const juce::Graphics& g, const MixerPanelLayout& placed)
+        : owner (panel)
+        , layout (placed)
+    {
+        auto& kept = owner.getProperties();
+
+        if (kept["paintedTexts"].getDynamicObject() == nullptr || g.getClipBounds().contains (owner.getLocalBounds()))
+            kept.set ("paintedTexts", juce::var (new juce::DynamicObject()));
+
+        paintedTexts = kept["paintedTexts"].getDynamicObject();
+    }
+
+    ~PaintedTextsScope()
+    {
+        juce::Array<juce::var> labels, slots;
+
+        if (paintedTexts != nullptr)
+            for (const auto& text : paintedTexts->getProperties())
+                labels.add (text.value);
+
+        paintedTexts = nullptr;
+
+        for (const auto& slot : layout.slots)
+            slots.add (rectangleState (slot));
+
+        auto* state = new juce::DynamicObject();
+        state->setProperty ("labels", labels);
+        state->setProperty ("close", rectangleState (layout.closeButton));
+        state->setProperty ("slots", slots);
+        state->setProperty ("master_fader", rectangleState (layout.masterFader));
+        owner.getProperties().set ("state", juce::var (state));
+    }
+
+private:
+    juce::Component& owner;
+    const MixerPanelLayout& layout;
+};
+
 /** The panel's fonts, each size made once (the faces are the embedded ones): a paint makes no font of its own. */
 const juce::Font& panelFont (float height, bool bold)
 {
@@ -275,6 +334,7 @@ void drawLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<flo
 {
     g.setFont (font);
     g.drawText (text, r, j, false);
+    notePainted (text, r);
 }
 } // namespace
 
@@ -324,6 +384,7 @@ struct FxMixerPanel::Painter
 void FxMixerPanel::paint (juce::Graphics& g)
 {
     updateLayout();
+    const PaintedTextsScope painted (*this, g, layout);
     const auto s = layout.scale;
     const auto W = (float) getWidth();
     const auto bounds = getLocalBounds().toFloat();
@@ -656,6 +717,7 @@ void FxMixerPanel::Painter::paintSlot (FxMixerPanel& panel, juce::Graphics& g, i
     {
         g.setColour (bypassed ? lt (0xff8a94a3, 0xff7c8a9c) : ld (0xff1f2937, 0xffffffff));
         g.drawText (slot.name, nameArea, juce::Justification::centredLeft, true);
+        notePainted (slot.name, nameArea);
     }
 
     // Grip
@@ -775,9 +837,11 @@ void FxMixerPanel::Painter::paintMeter (FxMixerPanel& panel, juce::Graphics& g)
 
     for (const auto& [db, text] : { std::pair { -24.0f, "-24" }, std::pair { -12.0f, "-12" }, std::pair { -6.0f, "-6" },
                                     std::pair { 0.0f, "0" } })
-        g.drawText (text,
-                    juce::Rectangle<float> (tickX (db) - 10.0f * s, m.getBottom() + 4.0f * s, 20.0f * s, 10.0f * s),
-                    juce::Justification::centred, false);
+    {
+        const juce::Rectangle<float> place (tickX (db) - 10.0f * s, m.getBottom() + 4.0f * s, 20.0f * s, 10.0f * s);
+        g.drawText (text, place, juce::Justification::centred, false);
+        notePainted (text, place);
+    }
 }
 
 void FxMixerPanel::Painter::paintMeterBar (juce::Graphics& g, juce::Rectangle<float> bar, float level, float peak)

@@ -22,6 +22,9 @@ FxMixerPanel::FxPickerPopup::FxPickerPopup (std::vector<Entry> entriesToShow, bo
     : entries (std::move (entriesToShow))
     , scanRunning (catalogueScanRunning)
 {
+    // (a test finds the picker and its search box by them)
+    setComponentID ("mixer.picker");
+    searchBox.setComponentID ("mixer.picker.search");
     searchBox.setTextToShowWhenEmpty ("Search effects...", juce::Colour (hintText));
     searchBox.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xFF060A12));
     searchBox.setColour (juce::TextEditor::textColourId, juce::Colour (rowText));
