@@ -37,8 +37,8 @@ juce::var paintedThemes (PianoRollEditor& roll, juce::Point<int> origin)
     for (const auto& [name, area] : { std::pair<const char*, juce::Rectangle<float>> { "header", areas.header },
                                       std::pair<const char*, juce::Rectangle<float>> { "close", areas.closeButton } })
         if (const auto placed = area - origin.toFloat(); ! area.isEmpty())
-            painted->setProperty (name, juce::Array<juce::var> { placed.getX(), placed.getY(), placed.getWidth(),
-                                                                 placed.getHeight() });
+            painted->setProperty (
+                name, juce::Array<juce::var> { placed.getX(), placed.getY(), placed.getWidth(), placed.getHeight() });
 
     return painted;
 }
