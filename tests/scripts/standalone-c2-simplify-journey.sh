@@ -34,13 +34,9 @@ live_points() { control_text state | python3 "$scripts/standalone-state.py" poin
 live_pressure() { control_text state | python3 "$scripts/standalone-state.py" pressure - | grep -c "^1 "; }
 # Waits up to 10 s until the count ($1, a function) passes the test ($2 $3, as for [); sets now to the last count
 count_becomes() {
-    local tries
-    for tries in $(seq 1 50); do
-        now=$("$1")
-        [ "${now:-0}" "$2" "$3" ] && return 0
-        [ "$tries" -lt 50 ] && sleep 0.2
-    done
-    return 1
+    local counter="$1" test="$2" wanted="$3"
+    counted() { now=$("$counter"); [ "${now:-0}" "$test" "$wanted" ]; }
+    waits 10 counted
 }
 # The point at the fraction $3 along the track $2 (a rectangle of its state) of the tool window $1, at its middle
 # height, in the window's own coordinates
