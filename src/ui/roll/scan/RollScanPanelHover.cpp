@@ -299,13 +299,16 @@ const ScanPanelControlHelp* RollScanPanel::controlHelpAt (juce::Point<float> p, 
 
     // The drawn points and stops lie over the graph and the strip and belong to them: the card stays while the
     // pointer moves between a point and its graph
+    const auto within = [&anchor, p] (const Rectangle<float>& part, const Rectangle<float>& whole)
+    { return scanPanelHit (part, p) ? (anchor = whole.getUnion (part), true) : false; };
+
     for (const auto& r : areas.curvePoints)
-        if (scanPanelHit (r, p))
-            return (anchor = areas.curveGraph.getUnion (r), &scanPanelHelp (levelCurve));
+        if (within (r, areas.curveGraph))
+            return &scanPanelHelp (levelCurve);
 
     for (const auto& r : areas.stopMarkers)
-        if (scanPanelHit (r, p))
-            return (anchor = areas.colourStrip.getUnion (r), &scanPanelHelp (helpColourStrip));
+        if (within (r, areas.colourStrip))
+            return &scanPanelHelp (helpColourStrip);
 
     for (const auto& row : areas.layers)
     {
@@ -333,8 +336,8 @@ const ScanPanelControlHelp* RollScanPanel::controlHelpAt (juce::Point<float> p, 
     // The two buttons of a stepper are one control: moving between them keeps the card and its time
     for (const auto& [minus, plus, index] : { std::tuple (&areas.shiftMinus, &areas.shiftPlus, helpShift),
                                               std::tuple (&areas.tuneMinus, &areas.tunePlus, helpTune) })
-        if (scanPanelHit (*minus, p) || scanPanelHit (*plus, p))
-            return (anchor = minus->getUnion (*plus), &scanPanelHelp (index));
+        if (within (*minus, minus->getUnion (*plus)) || within (*plus, minus->getUnion (*plus)))
+            return &scanPanelHelp (index);
 
     const std::pair<const Rectangle<float>*, int> controls[] = {
         { &areas.audioTempo, helpAudioTempo },
