@@ -8,10 +8,12 @@
 
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/KeyMap.h"
+#include "ui/roll/PianoRollEditorPainters.h"
 #include "ui/roll/PianoRollEditorServices.h"
 #include "ui/roll/PianoRollEditorTools.h"
 #include "ui/roll/RollAdjustTiming.h"
 #include "ui/roll/RollCursors.h"
+#include "ui/roll/RollDragOutButton.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollHeaderStripPresses.h"
@@ -431,6 +433,26 @@ TEST_F (HoverWalkPlaces, OverTheAdjustTimingPanelItsStripDragsItsControlsTakeACl
     }
 
     roll.getPanels().getAdjustTiming().closeAdjustTiming (false);
+}
+
+TEST_F (HoverWalkPlaces, TheDragOutTileShowsItsTooltipWhileThePointerIsOverIt)
+{
+    paintRoll (roll);
+    const auto tile = roll.getPainters().getDragOutButton().getBounds();
+    ASSERT_FALSE (tile.isEmpty()) << "the drag-out tile is painted";
+
+    const auto tooltipAt = [&] (juce::Point<float> p)
+    {
+        auto* client = dynamic_cast<juce::TooltipClient*> (&testsupport::deepestComponentAt (roll, p));
+        return client != nullptr ? client->getTooltip() : juce::String();
+    };
+
+    hover (tile.getCentre());
+    EXPECT_EQ (tooltipAt (tile.getCentre()), "Drag MIDI into your DAW - uses your last export settings (or the "
+                                             "defaults). Click for all export options.");
+
+    moveAway();
+    EXPECT_EQ (tooltipAt ({ 600.0f, 450.0f }), juce::String());
 }
 
 } // namespace rollhoverwalkplacestest
