@@ -22,6 +22,7 @@
 #include "ui/roll/RollHover.h"
 #include "ui/roll/RollNavControls.h"
 #include "ui/roll/RollOpenPanels.h"
+#include "ui/roll/RollPlaybackSettings.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSetPitchPanel.h"
@@ -453,6 +454,37 @@ TEST_F (HoverWalkPlaces, TheDragOutTileShowsItsTooltipWhileThePointerIsOverIt)
 
     moveAway();
     EXPECT_EQ (tooltipAt ({ 600.0f, 450.0f }), juce::String());
+}
+
+TEST_F (HoverWalkPlaces, ThePlaybackSettingsFieldsSayWhatTheyDoUnderThePointer)
+{
+    paintRoll (roll);
+    ASSERT_FALSE (header().triggerSettings.isEmpty()) << "the header's settings button is painted";
+    click (header().triggerSettings.getCentre());
+    auto& panel = roll.getPanels().getPlaybackSettings();
+    ASSERT_TRUE (panel.isOpen()) << "in Auto mode the settings button opens the playback settings";
+    paintRoll (roll);
+
+    const struct
+    {
+        juce::Rectangle<float> box;
+        const char* tooltip;
+    } cases[] = {
+        { panel.getHitAreas().startBarBox,
+          "Start At Bar  |  Sets when Velmora's playback begins relative to the DAW timeline" },
+        { panel.getHitAreas().loopCountBox, "Loop Count  |  How many times Velmora loops during DAW playback" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.tooltip);
+        ASSERT_FALSE (c.box.isEmpty());
+        auto* client = dynamic_cast<juce::TooltipClient*> (&testsupport::deepestComponentAt (roll, c.box.getCentre()));
+        ASSERT_NE (client, nullptr);
+        EXPECT_EQ (client->getTooltip(), c.tooltip);
+    }
+
+    panel.closePlaybackSettings (false);
 }
 
 } // namespace rollhoverwalkplacestest
