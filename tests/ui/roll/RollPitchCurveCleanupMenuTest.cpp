@@ -4,10 +4,10 @@
 
 #include "support/PianoRollTestSupport.h"
 #include "support/RollComponentTree.h"
+#include "support/RollMenuKeys.h"
 
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/RollDocument.h"
-#include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollStatusLine.h"
 #include "ui/roll/RollViewport.h"
 
@@ -27,27 +27,6 @@ juce::MouseEvent rightButtonAt (juce::Component& c, juce::Point<float> pos)
     return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos,
                              juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
                              &c, &c, now, pos, now, 1, false);
-}
-
-/** The newest pop-up menu window on the desktop, or null. */
-juce::Component* newestMenuWindow()
-{
-    auto& desktop = juce::Desktop::getInstance();
-
-    for (int i = desktop.getNumComponents(); --i >= 0;)
-        if (auto* c = desktop.getComponent (i); c != nullptr && c->isVisible() && c->isAlwaysOnTop())
-            return c;
-
-    return nullptr;
-}
-
-/** Runs the message loop until done() holds; false when it never does within a generous bound. */
-bool runUntil (const std::function<bool()>& done)
-{
-    for (int i = 0; i < 500 && ! done(); ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-
-    return done();
 }
 
 /** One semitone-valued point of a pitch curve. */
@@ -135,36 +114,7 @@ protected:
         roll.handlePress (rightButtonAt (roll, onNote));
         testsupport::treeMouseUp (roll, rightButtonAt (roll, onNote));
 
-        juce::String keys;
-
-        for (const auto& line : RollMenu::lastShownKeyPaths())
-            if (line.fromFirstOccurrenceOf (" ", false, false) == label)
-                keys = line.upToFirstOccurrenceOf (" ", false, false);
-
-        ASSERT_TRUE (keys.isNotEmpty()) << label << " is not in " << RollMenu::lastShownKeyPaths().size() << " notes "
-                                        << store.copyNotes().size() << " status " << status();
-        ASSERT_TRUE (runUntil ([] { return newestMenuWindow() != nullptr; })) << "the right-click opened no menu";
-        auto* window = newestMenuWindow();
-
-        const auto steps = juce::StringArray::fromTokens (keys, ".", {});
-
-        for (int level = 0; level < steps.size(); ++level)
-        {
-            // The first level's items are reached from none highlighted; a submenu opens on its first
-            for (int i = level == 0 ? 0 : 1; i < steps[level].getIntValue(); ++i)
-                window->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
-
-            if (level + 1 < steps.size())
-            {
-                auto* parent = window;
-                window->keyPressed (juce::KeyPress (juce::KeyPress::rightKey));
-                ASSERT_TRUE (runUntil ([&] { return newestMenuWindow() != parent; })) << "no submenu opened";
-                window = newestMenuWindow();
-            }
-        }
-
-        window->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-        ASSERT_TRUE (runUntil ([] { return newestMenuWindow() == nullptr; })) << "the menu stayed open";
+        testsupport::pickFromOpenRollMenu (label);
     }
 
     /** The status line once the chosen command has answered. */
@@ -172,7 +122,7 @@ protected:
     {
         const auto before = status();
         pick (label);
-        runUntil ([&] { return status() != before; });
+        testsupport::runMessagesUntil ([&] { return status() != before; });
         return status();
     }
 
