@@ -268,7 +268,7 @@ void RollGridMenus::showGridMenu (juce::Point<float> position)
     juce::Component::SafePointer<juce::Component> safe (&canvas.gridMenuSurface());
     // Kept as the last menu shown, so that the window report lists its items with the keys that reach them
     const auto menu = buildGridMenu();
-    menu.show (RollMenu::optionsAt (canvas.gridMenuSurface(), position),
+    menu.show (RollMenu::optionsAt (canvas.gridMenuSurface(), position).withMinimumWidth (150),
                [this, safe] (int result)
                {
                    if (safe != nullptr)

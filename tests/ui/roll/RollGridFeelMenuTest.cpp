@@ -88,6 +88,8 @@ protected:
 TEST_F (GridFeelMenu, ItsItemsComeInOrderAndNameTheRollsState)
 {
     const auto lines = openMenu();
+    ASSERT_NE (testsupport::newestMenuWindow(), nullptr);
+    EXPECT_GE (testsupport::newestMenuWindow()->getWidth(), 150);
     juce::PopupMenu::dismissAllActiveMenus();
     const juce::StringArray top ({ "1 Tuning...", "2 Snapping:  Time + Pitch", "3 Groove...        Shift+G",
                                    "4 Scale...", "5 MPE Defaults  (Auto)", "6 Computer Keyboard",
