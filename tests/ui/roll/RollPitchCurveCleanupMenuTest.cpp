@@ -8,6 +8,7 @@
 
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollSelection.h"
 #include "ui/roll/RollStatusLine.h"
 #include "ui/roll/RollViewport.h"
 
@@ -73,7 +74,7 @@ CurvePointList vibrato (int cycles, double depth)
     return points;
 }
 
-/** A note at pitch 60 from beat 2, four beats long, on the known view with tall rows. */
+/** Notes at pitch 60, four beats long (the one picked on from beat 2), on the known view with tall rows. */
 class CleanupMenu : public KnownViewFixture
 {
 protected:
@@ -93,11 +94,11 @@ protected:
         ASSERT_FLOAT_EQ (roll.getViewport().getRowHeight(), 60.0f);
     }
 
-    int addNote (CurvePointList curve)
+    int addNote (CurvePointList curve, double start = 2.0)
     {
         NoteData n;
         n.pitch = 60;
-        n.start = 2.0;
+        n.start = start;
         n.length = 4.0;
         n.pitchPoints = std::move (curve);
         const int id = store.addNote (n);
@@ -180,6 +181,42 @@ TEST_F (CleanupMenu, PolishAndVibratoCaptureSayWhatTheyDidOrWhyNot)
         EXPECT_EQ (store.getNumUndoStates(), c.changes ? 1 : 0);
         EXPECT_EQ ((int) note (id).lfos.size(), c.lfos);
         EXPECT_EQ (! sameCurve (note (id).pitchPoints, before), c.changes);
+    }
+}
+
+// A right-click on one of several selected notes opens the selection's menu: its Polish Take settles every selected
+// note and counts those it changed
+TEST_F (CleanupMenu, PolishOnASelectionCountsTheNotesItSettled)
+{
+    const auto offKey = [] {
+        return CurvePointList { at (0.0, 0.07), at (0.3, 0.05), at (0.6, -0.06), at (1.0, 0.04) };
+    };
+    const auto clean = [] { return CurvePointList { at (0.0, 0.0), at (0.5, 0.0), at (1.0, 3.0) }; };
+    const struct
+    {
+        const char* name;
+        std::function<CurvePointList()> first, second;
+        const char* status;
+        int undoSteps;
+    } cases[] = {
+        { "one of two off the key", offKey, clean, "Polished 1 of 2 notes: clean levels, easy glides", 1 },
+        { "both off the key", offKey, offKey, "Polished 2 of 2 notes: clean levels, easy glides", 1 },
+        { "both clean", clean, clean, "Nothing to polish on these notes", 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        for (const auto& n : store.copyNotes())
+            store.removeNoteById (n.id);
+
+        const int first = addNote (c.first());
+        const int second = addNote (c.second(), 8.0);
+        roll.getSelection().setNoteIds ({ first, second });
+        roll.getSelection().setPrimaryId (first);
+
+        EXPECT_EQ (statusAfterPick ("Polish Take"), c.status);
+        EXPECT_EQ (store.getNumUndoStates(), c.undoSteps);
     }
 }
 
