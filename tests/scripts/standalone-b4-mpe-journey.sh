@@ -51,15 +51,15 @@ wait_runs three || fail "three notes are not drawn on row $y (runs: $now)"
 echo "notes drawn at $now"
 park
 
-# The Grid & Feel pill at the left of the playback bar: Grid Division, Time Snapping, Pitch Snapping, Pitch Division,
-# Tuning..., Scale..., then "MPE Defaults  (Auto)"
+# The Grid & Feel pill at the left of the playback bar: Tuning..., Snapping, Groove..., Scale..., then
+# "MPE Defaults  (Auto)" (Tune Points is disabled without a selection)
 for attempt in 1 2 3; do
     xdotool mousemove --window "$w" 25 67 sleep 0.2 mousedown 1 sleep 0.1 mouseup 1
     waits 5 popup_menu_shown && break
     [ "$attempt" -eq 3 ] && fail "the Grid & Feel pill opened no menu"
 done
 sleep 0.5
-xdotool key --delay 120 Down Down Down Down Down Down Down Return
+xdotool key --delay 120 Down Down Down Down Down Return
 park
 waits 5 frame_shown || { shot panel; fail "MPE Defaults opened no MPE Expression Defaults panel"; }
 read -r frame_y sheen_left sheen_right <<<"$sheen"

@@ -57,15 +57,15 @@ closed_area=$(window_area)
 jack_record 1 "$home/before.wav" || fail "jack_capture wrote nothing"
 python3 "$scripts/standalone-jack-audio.py" silent "$home/before.wav" || fail "the Standalone sounds before any key"
 
-# Grid & Feel: Grid Division, Time Snapping, Pitch Snapping, Pitch Division, Tuning..., Scale..., MPE Defaults, then
-# Computer Keyboard
+# Grid & Feel: Tuning..., Snapping, Groove..., Scale..., MPE Defaults (Tune Points is disabled without a selection),
+# then Computer Keyboard
 for attempt in 1 2 3; do
     xdotool mousemove --window "$w" 25 67 sleep 0.2 mousedown 1 sleep 0.1 mouseup 1
     waits 5 popup_menu_shown && break
     [ "$attempt" -eq 3 ] && fail "the Grid & Feel pill opened no menu"
 done
 sleep 0.5
-xdotool key --delay 120 Down Down Down Down Down Down Down Down Return
+xdotool key --delay 120 Down Down Down Down Down Down Return
 sleep 0.8
 window_shown() { [ "$(window_area)" != "$closed_area" ]; }
 waits 5 window_shown || fail "the Grid & Feel item opened no Computer Keyboard window at $left,$top"

@@ -35,15 +35,14 @@ read -r px py rw rh hh gx gy gw gh < <(probe_geometry "$report")
 ox=$((500 - px)); oy=$((330 - py))
 echo "roll at $ox,$oy, $rw x $rh"
 
-# The Grid & Feel pill at the left of the playback bar: Grid Division, Time Snapping, Pitch Snapping, Pitch Division,
-# Tuning..., then "Scale..."
+# The Grid & Feel pill at the left of the playback bar: Tuning..., Snapping, Groove..., then "Scale..."
 for attempt in 1 2 3; do
     xdotool mousemove --window "$w" 25 67 sleep 0.2 mousedown 1 sleep 0.1 mouseup 1
     waits 5 popup_menu_shown && break
     [ "$attempt" -eq 3 ] && fail "the Grid & Feel pill opened no menu"
 done
 sleep 0.5
-xdotool key --delay 120 Down Down Down Down Down Down Return
+xdotool key --delay 120 Down Down Down Down Return
 xdotool mousemove --window "$w" $((ox + 60)) $((oy + rh / 2)) sleep 0.6
 
 # The short window at the lower right: y = roll height - 246, x = roll width - 380 kept left of the 52 wide side

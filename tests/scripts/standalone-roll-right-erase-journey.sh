@@ -35,19 +35,19 @@ echo "the right drag erased two notes: $notes"
 
 # A right press on the empty row after the first note, held through the X server: no menu while the button is down
 # (asked five times), the Grid & Feel menu once it is up
-menu_item() { control_field found find text="Time Snapping" item=true; }
+menu_item() { control_field found find text="Grid Division" item=true; }
 read -r x _ < <(roll_xy 4.6 72)
 xdotool mousemove --window "$w" "$x" "$y" mousedown 3
 for _ in 1 2 3 4 5; do
     [ "$(menu_item)" = false ] || { xdotool mouseup 3; fail "a menu opened while the right button was down"; }
 done
 xdotool mouseup 3
-control_wait 5 find text="Time Snapping" item=true -- showing=true >/dev/null \
+control_wait 5 find text="Grid Division" item=true -- showing=true >/dev/null \
     || fail "no Grid & Feel menu after the right click's release"
 echo "the Grid & Feel menu opened at the release"
 
 control key key=Escape >/dev/null
-control_wait 5 find text="Time Snapping" item=true -- found=false >/dev/null || fail "Escape did not close the menu"
+control_wait 5 find text="Grid Division" item=true -- found=false >/dev/null || fail "Escape did not close the menu"
 
 control_quit || fail "Ctrl+Q did not end the Standalone cleanly"
 
