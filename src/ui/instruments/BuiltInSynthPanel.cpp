@@ -148,6 +148,29 @@ void BuiltInSynthPanel::paint (juce::Graphics& g)
     paintFooter (g);
     paintSourceDrag (g);
     paintTooltip (g);
+    recordShownCaption();
+}
+
+void BuiltInSynthPanel::recordShownCaption()
+{
+    // The knob whose caption shows its value instead of its label (as drawKnob highlights it), and that value, in
+    // the properties' "state" a test reads
+    int shown = pointer.dragKnob;
+
+    for (int i = 0; shown < 0 && i < hits.knobCount; ++i)
+        if (pointer.hoverPos.getDistanceFrom (hits.knobCentres[(size_t) i]) < 26.0f)
+            shown = i;
+
+    const auto caption = shown >= 0 ? knobValueText (shown) : juce::String();
+
+    if (const auto& now = getProperties()["state"];
+        now.isObject() && (int) now["caption_knob"] == shown && now["caption"].toString() == caption)
+        return;
+
+    auto* state = new juce::DynamicObject();
+    state->setProperty ("caption_knob", shown);
+    state->setProperty ("caption", caption);
+    getProperties().set ("state", juce::var (state));
 }
 
 void BuiltInSynthPanel::paintHeader (juce::Graphics& g)
