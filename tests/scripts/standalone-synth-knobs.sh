@@ -21,15 +21,11 @@ fail() { echo "FAIL: $*"; exit 1; }
 cutoff() { python3 "$scripts/standalone-state.py" attrs "$settings" bisFiltCut; }
 live_cutoff() { control_text state | python3 "$scripts/standalone-state.py" attrs - bisFiltCut; }
 report=
-# Reads the report until it holds a line matching $1 (10 s)
+# Waits up to 10 s for a report holding a line matching the regular expression $1 (Python's), into report
 report_until() {
-    local tries
-    for tries in $(seq 1 50); do
-        report=$(window_report)
-        grep -q "$1" <<<"$report" && return 0
-        [ "$tries" -lt 50 ] && sleep 0.2
-    done
-    return 1
+    local answer
+    answer=$(control_wait 10 report -- "text=~$1") || return 1
+    report=$(python3 -c "import json, sys; print(json.load(sys.stdin)['text'])" <<<"$answer")
 }
 # The middle of the "x,y wxh" area after "$1 at " on a report line, in the window's units
 middle_of() {
@@ -51,7 +47,7 @@ open_synth_panel() {
     if control_wait 0 find id=roll -- showing=true >/dev/null; then
         control_press header.page || fail "the header's page switch took no press"
     fi
-    report_until "^synth_browse at \|^builtin_synth_dial 15 at " || fail "the Sound page shows no synth browser"
+    report_until "^synth_browse at |^builtin_synth_dial 15 at " || fail "the Sound page shows no synth browser"
     if ! grep -q "^builtin_synth_dial 15 at " <<<"$report"; then
         read -r bx by <<<"$(middle_of synth_browse)"
         control_press_in_window editor "$bx" "$by" || fail "Browse... took no press"
