@@ -148,10 +148,10 @@ void BuiltInSynthPanel::paint (juce::Graphics& g)
     paintFooter (g);
     paintSourceDrag (g);
     paintTooltip (g);
-    recordShownCaption();
+    recordPaintedState();
 }
 
-void BuiltInSynthPanel::recordShownCaption()
+void BuiltInSynthPanel::recordPaintedState()
 {
     // The knob whose caption shows its value instead of its label (as drawKnob highlights it) with that value, and
     // the Velocity, Pressure and Slide grips in the panel's own coordinates, in the properties' "state" a test reads
