@@ -508,6 +508,8 @@ void TestControlRequests::press (juce::Component& target, const juce::var& reque
     answer.getDynamicObject()->setProperty (hover ? "hovered" : op == "wheel" ? "wheeled" : "pressed", true);
 
     const auto clicks = juce::jlimit (1, 3, request.hasProperty ("clicks") ? (int) request["clicks"] : 1);
+    const bool keepDown = request.hasProperty ("release") && ! (bool) request["release"];
+    const auto held = heldButton;
     const auto holdMs = juce::jlimit (0, 10000, (int) request["hold_ms"]);
 
     // A drag: the points the pointer goes through, button down, after the press, the last where it comes up
@@ -603,7 +605,7 @@ void TestControlRequests::press (juce::Component& target, const juce::var& reque
             juce::Desktop::getInstance().getDisplays().physicalToLogical (physical).roundToInt());
     }
     juce::Timer::callAfterDelay (pointerSettleMs,
-                                 [click, clicks, holdMs, hover, wheelSteps, answer, reply]
+                                 [click, clicks, holdMs, hover, wheelSteps, answer, reply, keepDown, held]
                                  {
                                      click->send (click->mods);
 
@@ -629,6 +631,13 @@ void TestControlRequests::press (juce::Component& target, const juce::var& reque
                                      if (! click->dragPath.empty())
                                      {
                                          click->dragAndUp();
+                                         reply (answer);
+                                         return;
+                                     }
+
+                                     if (keepDown)
+                                     {
+                                         *held = [click] { click->up(); };
                                          reply (answer);
                                          return;
                                      }
@@ -708,6 +717,23 @@ juce::var TestControlRequests::pressKey (const juce::String& description, int ti
     return answer;
 }
 
+juce::var TestControlRequests::releaseHeldButton()
+{
+    const bool down = *heldButton != nullptr;
+
+    if (down)
+    {
+        const auto up = std::move (*heldButton);
+        *heldButton = nullptr;
+        up();
+    }
+
+    auto* answer = new juce::DynamicObject();
+    answer->setProperty ("ok", true);
+    answer->setProperty ("released", down);
+    return answer;
+}
+
 void TestControlRequests::handle (const juce::var& request, std::function<void (juce::var)> reply)
 {
     if (! request.isObject())
@@ -747,6 +773,8 @@ void TestControlRequests::handle (const juce::var& request, std::function<void (
         reply (id.isNotEmpty() && target == nullptr ? describe (nullptr)
                                                     : typeText (target, request["text"].toString()));
     }
+    else if (op == "release")
+        reply (releaseHeldButton());
     else if (op == "key")
         reply (pressKey (request["key"].toString(), request.hasProperty ("times") ? (int) request["times"] : 1));
     else if (op == "state")

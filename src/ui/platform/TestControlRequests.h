@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
 
 #include "ui/UiNamespace.h"
 
@@ -35,8 +36,12 @@ namespace platform
               pointer moves there in "steps" even moves (8 by default) with the button and the modifiers held, and
               the button comes up there, all at once (no timer of the application, such as a press-and-hold, runs
               between them; the last of "clicks" is the drag, and "hold_ms" does not apply).
+              With "release": false the button stays down once the press is answered (no drag), until a
+              "release" request
               The peer hit-tests the point, so a modal window or a component above takes the click as it would a
               user's: "hit" names the component under the point
+      release the button a press left down ("release": false) comes up where it went down; "released"
+              tells whether one was down
       hover   the pointer moves onto the component's centre (or "x", "y") and stays, no button pressed
       wheel   the pointer moves there and the wheel turns "steps" notches (positive up, negative down) with the
               "modifiers" held
@@ -81,8 +86,13 @@ private:
     void press (juce::Component& target, const juce::var& request, std::function<void (juce::var)> reply);
     juce::var typeText (juce::Component* target, const juce::String& text);
     juce::var pressKey (const juce::String& description, int times);
+    juce::var releaseHeldButton();
 
     Hooks hooks;
+
+    /** What brings up the button of a press left down ("release": false); empty while none is down. Shared with the
+        press's timer, which may outlive a request. */
+    std::shared_ptr<std::function<void()>> heldButton = std::make_shared<std::function<void()>>();
 };
 } // namespace platform
 
