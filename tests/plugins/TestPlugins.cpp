@@ -26,7 +26,8 @@
 //                       preparation, after a release or with a new block size)
 //   TEST_PLUGIN_KIND 14 writes through a null pointer in a parameter's text (the text for a value, the value for a
 //                       text) while that file exists
-//   Each of kinds 10 to 14 appends what it does and the number of its instance (in the order the process made them)
+//   TEST_PLUGIN_KIND 15 never returns from its audio callback from its fourth block on (it spins)
+//   Each of kinds 10 to 15 appends what it does and the number of its instance (in the order the process made them)
 //   to the file VELMORA_TEST_FAULT_LOG names just before it fails.
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -289,6 +290,14 @@ public:
         {
             noteFailing ("overflow", serial);
             blocks += goDeeper (0);
+        }
+#elif TEST_PLUGIN_KIND == 15
+        if (++blocks >= 4)
+        {
+            noteFailing ("hang", serial);
+
+            for (std::atomic<int> spins { 0 };;)
+                spins.fetch_add (1, std::memory_order_relaxed);
         }
 #endif
         if (! passesInput)

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The Stamp tool's custom chords in the Standalone under a virtual X server with openbox, driven with xdotool: with
 # the Stamp tool (S) the side panel's "+ Create" chip opens the Create Custom Chord card (the window report's
-# roll_custom_chord_card and roll_custom_chord_key lines); a name typed into its name field and the major third and
-# the fifth toggled on its keyboard are saved by Save into custom_chords.json beside the settings, as intervals
-# [0, 4, 7], and the Custom family chip shows the chord chosen. Its chip's menu "Edit" opens the card on it again,
-# the major seventh toggled and saved gives [0, 4, 7, 11] under the same name, and "Delete" takes it out of the file.
+# roll_custom_chord_card and roll_custom_chord_key lines); a name typed into the prompt that its name field opens
+# and the major third and the fifth toggled on its keyboard are saved by Save into custom_chords.json beside the
+# settings, as intervals [0, 4, 7], and the Custom family chip shows the chord chosen. Its chip's menu "Edit" opens
+# the card on it again, the major seventh toggled and saved gives [0, 4, 7, 11] under the same name, and "Delete"
+# takes it out of the file.
 # Usage: standalone-c4-custom-chord-journey.sh BINARY TITLE
 set -uo pipefail
 binary="$1"
@@ -71,8 +72,11 @@ echo "$card"
 
 # 2. The name, the major third and the fifth, then Save
 click_on "$(area "$card" name)" || fail "the card gives no name field"
+card_reads() { report=$(window_report); card=$(card_line "$report"); [[ "$card" == $1 ]]; }
+waits 5 card_reads "* prompt=1 *" || fail "the name field opened no prompt for the name: $card"
 xdotool type --delay 80 "Bright"
-sleep 0.3
+xdotool key Return
+waits 5 card_reads "* named=Bright prompt=0 *" || fail "the prompt's OK did not name the chord: $card"
 press_white_key "$(area "$(key_line "$report" 4)" at)" || fail "the card gives no key for the major third"
 press_white_key "$(area "$(key_line "$report" 7)" at)" || fail "the card gives no key for the fifth"
 report=$(window_report)

@@ -331,14 +331,14 @@ waits 5 refused || fail "the status line shows no refusal of a click before bar 
 echo "the status line shows the refusal at $refusal"
 wait_runs scrolled || fail "the refused click changed the notes (runs: $now)"
 
-# 8. The Grid & Feel menu'"'"'s Tuning... (its fifth item) opens the Tuning Snap panel with its BASS (AUTO) root button
+# 8. The Grid & Feel menu'"'"'s Tuning... (its first item) opens the Tuning Snap panel with its BASS (AUTO) root button
 # lit: the line above its buttons says what the bass root does to a one-voice melody; with SCALE KEY as root the line
 # is empty, and BASS (AUTO) brings it back. RETUNE NOTES on Pattern 2'"'"'s one note says the same in the status line.
 # After a Scala scale is imported through the panel'"'"'s IMPORT button the panel still says so.
 tuning_open() { [ -n "$(picture green 186 680 870)" ]; }
 tuning_closed() { ! tuning_open; }
 open_tuning() {
-    menu 25 67 Down Down Down Down Down Return
+    menu 25 67 Down Return
     park
     waits 5 tuning_open || fail "Tuning... did not open the Tuning Snap panel"
 }

@@ -33,7 +33,7 @@ echo "PRESETS at $px,$py, EXIT LOOMWORK at $ex,$ey"
 # The last message the status line was asked to show before the report'"'"'s own (the report lists the last ones,
 # whether or not they have faded), from the report in shown
 last_shown() {
-    sed -n "s/^status_shown //p" <<<"$shown" | grep -v "^Window report copied to the clipboard\$" | tail -n 1
+    sed -n "s/^status_shown //p" <<<"$shown" | grep -v "^Window report copied - paste it to us (Discord or email)\$" | tail -n 1
 }
 # The PRESETS menu's item $1 (the pointer then rests on the canvas)
 presets_menu() {

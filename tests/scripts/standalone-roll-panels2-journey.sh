@@ -106,7 +106,10 @@ waits 5 reads roll_custom_chord_card "*edit=-1 intervals=0 *" \
     || fail "+ Create opened no card for a new chord on the root alone: $line"
 echo "$line"
 click_on "$(area "$line" name)" || fail "the card gives no name field"
+waits 5 reads roll_custom_chord_card "* prompt=1 *" || fail "the name field opened no prompt for the name: $line"
 control type text="Dusk" >/dev/null
+control key key=Return >/dev/null
+waits 5 reads roll_custom_chord_card "* named=Dusk prompt=0 *" || fail "the prompt's OK did not name the chord: $line"
 # A white key's lower quarter, below the black keys over its top; the minor third is a black key: its middle
 white_key() {
     local x y rw rh

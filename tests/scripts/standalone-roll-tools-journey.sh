@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Every tool of the roll's toolbar in one launch of the Standalone under a virtual X server with openbox, driven through
-# its test control channel (the drags with xdotool, where the report's roll_view line puts the beats), on three notes
+# its test control channel (where the report's roll_view line puts the beats), on three notes
 # on row 72 (beats 1, 6 and 11, three beats long; pitch 72 shown alone over the whole roll, beats 0 to 32). Each tool is
 # picked by a press on its toolbar button (the window report's roll_tool_button lines) and used once; the window
 # report's roll_notes and roll_selection lines tell what each gesture did:
@@ -30,7 +30,6 @@ state() { python3 "$scripts/standalone-state.py" "$@"; }
 control_launch_with_three_notes "$home/roll-tools.log" \
     '{"uiScale": 100, "uiScaleChosen": true, "viewTipDismissed": true, "pillCalloutDismissed": true}'
 points_before=$(state points "$settings" | awk '$1 == 2' | wc -l)
-read -r _ y < <(roll_xy 0 72)
 
 report=
 read_report() { report=$(window_report); }
@@ -48,22 +47,15 @@ pick_tool() {
     at=$(roll_local 31 72.4)
     control hover id=roll x="${at% *}" y="${at#* }" >/dev/null
 }
-# A left drag through the X server along the row from beat $1 to beat $2 in steps, ending $drop px below the row (0
-# unless set); a check given after them ($3 and on) is waited for before the button comes up
+# A left drag through the channel along the row from beat $1 to beat $2 in steps of about 8 px, ending $drop px below
+# the row (0 unless set)
 drag_beats() {
-    local x0 x1 x
-    read -r x0 _ < <(roll_xy "$1" 72)
-    read -r x1 _ < <(roll_xy "$2" 72)
-    xdotool mousemove --window "$w" "$x0" "$y" mousedown 1
-    x=$x0
-    while [ "$x" -lt "$x1" ]; do
-        x=$((x + 8))
-        [ "$x" -gt "$x1" ] && x=$x1
-        xdotool mousemove --window "$w" "$x" "$y"
-    done
-    xdotool mousemove --window "$w" "$x1" $((y + ${drop:-0}))
-    [ $# -le 2 ] || waits 5 "${@:3}"
-    xdotool mouseup 1
+    local x0 x1 y0 steps
+    read -r x0 y0 < <(roll_local "$1" 72)
+    read -r x1 _ < <(roll_local "$2" 72)
+    steps=$(python3 -c "print(max(1, round(($x1 - $x0) / 8)))")
+    control press id=roll x="$x0" y="$y0" to_x="$x1" to_y="$(python3 -c "print($y0 + ${drop:-0})")" steps="$steps" \
+        | grep -q '"pressed": true'
 }
 shows_notes() { read_report; [ "$(notes_shown)" = "$1" ]; }
 expect_notes() { waits 5 shows_notes "$1" || fail "$2 (the roll shows $(notes_shown) notes, not $1)"; }
@@ -106,8 +98,8 @@ echo "3. the Point tool's double click on the second note"
 # 4. Highlight: a rubber band from empty grid over the first two notes
 pick_tool 2
 selected_are() { read_report; [ "$(sed -n "s/^roll_selection notes=\([0-9]*\).*/\1/p" <<<"$report")" = "$1" ]; }
-# (the box selects as it is drawn; it ends a little below the row, a box of some height)
-drop=20 drag_beats 0.3 10 selected_are 2
+# (the box ends a little below the row, a box of some height)
+drop=20 drag_beats 0.3 10 || fail "the roll took no Highlight drag"
 waits 5 selected_are 2 \
     || fail "the Highlight drag did not select the first two notes: $(grep "^roll_selection" <<<"$report")"
 echo "4. the Highlight box selected the first two notes"
@@ -115,13 +107,13 @@ control key key=Escape >/dev/null
 
 # 5. Cut along the third note
 pick_tool 3
-drag_beats 11.5 13.5
+drag_beats 11.5 13.5 || fail "the roll took no Cut drag"
 expect_notes 9 "the Cut drag did not cut the third note in two"
 echo "5. the Cut tool cut the third note"
 
 # 6. Brush across empty grid
 pick_tool 4
-drag_beats 20 25
+drag_beats 20 25 || fail "the roll took no Brush stroke"
 expect_notes 10 "the Brush stroke painted no note"
 echo "6. the Brush painted a note"
 

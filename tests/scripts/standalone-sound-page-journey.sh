@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Sound page's instruments edited and heard in the Standalone under a virtual X server with openbox, driven through
-# its test control channel (the knobs and the fader dragged with xdotool), in one launch on two notes (C4 from beat 0,
+# its test control channel (the knobs and the fader dragged through it too), in one launch on two notes (C4 from beat 0,
 # E4 from beat 2, two beats each). What each one plays is heard through the Export panel's audio render (File > "Export...", its AUDIO page, the render button), whose WAV in the
 # temporary folder sox reads. The window report (File > Help > Copy Window Report) places the engine strip's tiles,
 # the built-in card's close button, the panels' knobs, the synth browser's Browse... and the mixer's master fader; the
@@ -57,8 +57,8 @@ renders="$TMPDIR/Velmora_AudioExport"
 mkdir -p "$TMPDIR"
 control_launch "$home/sound.log"
 
-# The pointer off the window's controls after a drag
-park() { xdotool mousemove --window "$w" 40 $((height - 40)); }
+# The pointer off the window's controls after a drag: onto the status bar
+park() { control hover id=status_bar >/dev/null; }
 # A press at ($1, $2) of the window (a place the report gives): what lies under it takes it
 press_at() { control_press_in_window editor "$1" "$2" || fail "the window took no press at $1, $2"; }
 # The middle of the "x,y wxh" area after "$2 " on the report line starting "$1 " (right after "$1 " when $2 is empty)
@@ -85,14 +85,9 @@ report_lacks() {
     report=$(window_report)
     [ -n "$report" ] && ! grep -q "$1" <<<"$report"
 }
-# A vertical drag of $3 px (up when negative) from ($1, $2), in ten steps
+# A vertical drag of $3 px (up when negative) from ($1, $2) of the window, in ten steps, through the channel
 drag_by() {
-    local x="$1" y="$2" by="$3"
-    xdotool mousemove --window "$w" "$x" "$y" sleep 0.3 mousedown 1 sleep 0.1
-    for step in 1 2 3 4 5 6 7 8 9 10; do
-        xdotool mousemove --window "$w" "$x" $((y + by * step / 10)) sleep 0.05
-    done
-    xdotool sleep 0.2 mouseup 1
+    control_drag_in_window editor "$1" "$2" "$1" $(($2 + $3)) steps=10 || fail "the window took no drag at $1, $2"
     park
 }
 # The page switch in the header takes the window from one page to the other: the roll shows on the roll page alone
@@ -249,11 +244,7 @@ report_until "^mixer_master " || fail "the mixer button opened no mixer page"
 read -r fx fy fw fh <<<"$(sed -n "s/^mixer_master fader at \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p" <<<"$report")"
 [ -n "${fh:-}" ] || fail "the report places no master fader"
 from_x=$((fx + fw * 3 / 4)); y=$((fy + fh / 2))
-xdotool mousemove --window "$w" "$from_x" "$y" sleep 0.3 mousedown 1 sleep 0.2
-for step in 1 2 3 4 5 6 7 8 9 10; do
-    xdotool mousemove --window "$w" $((from_x - 10 * step)) "$y" sleep 0.05
-done
-xdotool sleep 0.2 mouseup 1
+control_drag_in_window editor "$from_x" "$y" $((from_x - 100)) "$y" steps=10 || fail "the master fader took no drag"
 park
 report_until "^mixer_master .* gain=0\.[0-4]" || fail "the fader drag did not lower the master gain"
 gain=$(sed -n "s/^mixer_master .* gain=//p" <<<"$report")

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The synth macros panel in the Standalone under a virtual X server with openbox, driven through its test control
-# channel (the knob dragged with xdotool); the panel's state gives each macro's name and value. The saved
+# channel (the knob dragged through it too); the panel's state gives each macro's name and value. The saved
 # state hosts "Velmora Test Sine" (copied into the private home's ~/.vst3, a folder the host trusts) with two macros
 # pinned on its "Gain": "Bright" at 50 % and "Warm". On the Sound page the window report gives the place of the title
 # bar's "Macros 2" pill; a click on it opens the panel in a call-out box on the desktop. Dragging the first knob 30 px
@@ -70,21 +70,21 @@ echo "the Macros pill at $px,$py (${pw}x$ph)"
 viewable() { xwininfo -root -children | sed -n "s/^ *\(0x[0-9a-f]*\) .*/\1/p" | while read -r id; do
     xwininfo -id "$id" 2>/dev/null | grep -q "Map State: IsViewable" && echo "$id"; done | sort; }
 before=$(viewable)
-wx=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Position: \([0-9]*\),.*/\1/p")
 control_press_in_window editor $((px + pw / 2)) $((py + ph / 2)) || fail "the Macros pill took no press"
 control_wait 10 find id=synth_macros -- showing=true state.count=2 >/dev/null || fail "the Macros pill opened no macros panel"
 [ "$(control_field size find id=synth_macros)" = "[208, 150]" ] \
     || fail "the panel of two macros is $(control_field size find id=synth_macros), not 208 x 150"
+# (the window system is asked for the new window until it has mapped it)
 box=
-for _ in $(seq 1 25); do
-    sleep 0.2
+callout_box_mapped() {
+    local id
     for id in $(comm -13 <(echo "$before") <(viewable)); do
         read -r bx by bw bh <<<"$(xwininfo -id "$id" | awk "/Absolute upper-left X/ {x=\$NF} /Absolute upper-left Y/ {y=\$NF} /^ *Width/ {w=\$NF} /^ *Height/ {h=\$NF} END {print x, y, w, h}")"
-        [ "$bw" -gt 208 ] && [ "$bw" -lt 300 ] && [ "$bh" -gt 150 ] && [ "$bh" -lt 260 ] && { box=$id; break; }
+        [ "$bw" -gt 208 ] && [ "$bw" -lt 300 ] && [ "$bh" -gt 150 ] && [ "$bh" -lt 260 ] && { box=$id; return 0; }
     done
-    [ -n "$box" ] && break
-done
-[ -n "$box" ] || fail "the Macros pill opened no call-out box"
+    return 1
+}
+waits 5 callout_box_mapped || fail "the Macros pill opened no call-out box"
 read -r ox oy <<<"$(control_field bounds find id=synth_macros | python3 -c "import json, sys; print(*(int(round(v)) for v in json.load(sys.stdin)[:2]))")"
 [ -n "${oy:-}" ] || fail "the channel places no macros panel"
 echo "the macros panel shows at $ox,$oy in a ${bw}x$bh box"
@@ -93,10 +93,9 @@ macros_hold() { control_wait 10 find id=synth_macros -- "$@" >/dev/null; }
 macros_hold state.macros.0.name=Bright state.macros.0.text=50% state.macros.1.name=Warm \
     || fail "the panel shows not Bright at 50 % and Warm: $(control_field state find id=synth_macros)"
 
-# The first knob (centre 58, 70 of the panel) dragged 30 px up: 50 % + 30 / 150
-xdotool mousemove $((ox + 58)) $((oy + 70)) sleep 0.3 mousedown 1 sleep 0.1
-for step in 5 10 15 20 25 30; do xdotool mousemove $((ox + 58)) $((oy + 70 - step)) sleep 0.05; done
-xdotool sleep 0.2 mouseup 1
+# The first knob (centre 58, 70 of the panel) dragged 30 px up in six steps: 50 % + 30 / 150
+control press id=synth_macros x=58 y=70 to_x=58 to_y=40 steps=6 | grep -q "\"pressed\": true" \
+    || fail "the first knob took no drag"
 macros_hold state.dragging=false "state.macros.0.text!=50%" || fail "the drag left Bright at 50 %"
 echo "the first knob dragged 30 px up: $(control_field state.macros.0.text find id=synth_macros)"
 

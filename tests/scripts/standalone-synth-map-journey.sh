@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The Synth Map in the Standalone under a virtual X server with openbox, driven with xdotool; one launch. The saved
-# state hosts the ZynAddSubFX LV2 synth (skipped, code 77, where zynaddsubfx-lv2 is not installed); once it has
-# loaded, File > Extensions > Synth Map... (the sixth item of the Extensions menu, enabled while a synth is loaded)
+# The Synth Map in the Standalone under a virtual X server with openbox, driven through its test control channel;
+# one launch. The saved state hosts the ZynAddSubFX LV2 synth (skipped, code 77, where zynaddsubfx-lv2 is not
+# installed); once it has loaded (the window report's hosted_synth line), File > Extensions > Synth Map... (enabled
+# while a synth is loaded)
 # opens the chooser "Save the Synth Map" proposing "ZynAddSubFX Synth Map.json" in the Extensions folder; Return
 # in its file name box accepts it, and the file read back with python3's json describes the synth: "format" "LV2",
 # its name and its parameters.
@@ -14,7 +15,7 @@ zyn_uri="http://zynaddsubfx.sourceforge.net"
 [ -d /usr/lib/lv2/ZynAddSubFX.lv2 ] || { echo "zynaddsubfx-lv2 is not installed (scripts/setup.sh installs it)"; exit 77; }
 
 source "$(dirname "$0")/standalone-preflight.sh"
-standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3
+standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox python3
 
 HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 100 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
 binary="$1"; title="$2"; home="$3"; scripts="$4"; zyn_uri="$5"
@@ -22,42 +23,30 @@ settings="$home/.config/$title.settings"
 map="$home/Documents/Harrowfen/Velmora/Extensions/ZynAddSubFX Synth Map.json"
 
 source "$scripts/standalone-x-session.sh"
+source "$scripts/standalone-chooser-session.sh"
 
 fail() { echo "FAIL: $*"; exit 1; }
 
-first_launch
+control_first_launch
 python3 "$scripts/standalone-state.py" hosted "$settings" ZynAddSubFX LV2 "$zyn_uri" || fail "could not write the state"
-launch_window "$home/standalone.log"
+control_launch "$home/standalone.log"
+# The item is on once the synth has loaded
+report_has "^hosted_synth ready ZynAddSubFX" || fail "ZynAddSubFX did not load: $(window_report | grep "^hosted_synth\|^status_line")"
 
-# File > Extensions (the eighth item of the File menu), then the sixth item of its menu. While the synth is still
-# loading the item is disabled and the keys skip it to About Extensions: that panel is closed and the menu tried again.
-chooser_window() { xdotool search --onlyvisible --name "Save the Synth Map" 2>/dev/null | head -n 1; }
-chooser_shown() { [ -n "$(chooser_window)" ]; }
-for attempt in $(seq 1 8); do
-    xdotool mousemove --window "$w" $((width - 320)) 33 sleep 0.2 mousedown 1 sleep 0.1 mouseup 1
-    if waits 5 popup_menu_shown; then
-        sleep 0.6
-        xdotool key --delay 150 Down Down Down Down Down Down Down Down Right Down Down Down Down Down Return
-        waits 3 chooser_shown && break
-    fi
-    xdotool key Escape Escape
-    refocus
-    sleep 1
-done
-chooser=$(chooser_window)
-[ -n "$chooser" ] || fail "File > Extensions > Synth Map... opened no chooser \"Save the Synth Map\""
-echo "Synth Map... opened its chooser (try $attempt)"
+# File > Extensions, then its "Synth Map..."
+control_press header.file || fail "the File button took no press"
+control_menu Extensions || fail "the File menu offers no Extensions"
+control_menu "Synth Map..." || fail "File > Extensions offers no Synth Map..."
+control_wait 10 find text="Save the Synth Map" -- showing=true >/dev/null \
+    || fail "File > Extensions > Synth Map... opened no chooser \"Save the Synth Map\""
+echo "Synth Map... opened its chooser"
 
-# Return in the chooser'"'"'s file name box (along its foot, 63 above its lower edge) accepts the proposed file
-xdotool windowactivate --sync "$chooser" 2>/dev/null
-sleep 0.5
-chooser_height=$(xdotool getwindowgeometry "$chooser" | sed -n "s/.*Geometry: [0-9]*x//p")
-chooser_width=$(xdotool getwindowgeometry "$chooser" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")
-xdotool mousemove --window "$chooser" $((chooser_width / 2)) $((chooser_height - 63)) sleep 0.3 click 1
-sleep 0.3
-xdotool key End Return
-sleep 1
-chooser_shown && xdotool key Return
+# Return in the chooser'"'"'s file name box accepts the proposed file
+control_focus_chooser "Save the Synth Map"
+control key key=End >/dev/null
+control key key=Return >/dev/null
+[ "$(control_field showing find text="Save the Synth Map")" = true ] && control key key=Return >/dev/null
+control_chooser_closed "Save the Synth Map" "the proposed file"
 map_written() { [ -s "$map" ]; }
 waits 10 map_written || fail "no Synth Map at $map: $(ls "$(dirname "$map")" 2>&1)"
 echo "the chooser saved $map"

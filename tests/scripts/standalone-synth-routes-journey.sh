@@ -1,80 +1,67 @@
 #!/usr/bin/env bash
-# The built-in synth's modulation routes in the Standalone under a virtual X server with openbox, driven with xdotool.
-# On the Sound page the synth browser's "Browse" menu picks "Velmora Synth", which shows the synth panel; the PRESSURE
-# grip dragged onto the CUTOFF knob makes a Pressure route to Cutoff, and the state saved on quit holds it.
-# The panel's place and scale are read from the window's picture (the pads' flat response lines), so that the
-# canvas points of the grip and the knob become window points.
+# The built-in synth's modulation routes in the Standalone under a virtual X server with openbox, driven through its
+# test control channel. On the Sound page the synth browser's Browse... (where the window report's synth_browse line
+# puts it) menu picks "Velmora Synth", which shows the synth panel ("synth.panel"); the PRESSURE grip (where the
+# panel's state puts it) dragged onto the CUTOFF knob (canvas 686.5, 527 of the panel's 960 x 756) makes a Pressure
+# route to Cutoff, which the running state and the state saved on quit hold.
 # Usage: standalone-synth-routes-journey.sh BINARY TITLE
 set -uo pipefail
 binary="$1"
 title="$2"
 
 source "$(dirname "$0")/standalone-preflight.sh"
-standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3
+standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox python3
 
 standalone_journey 110 <<'JOURNEY'
 fail() { echo "FAIL: $*"; exit 1; }
 
-launch() {
-    "$binary" >>"$home/standalone.log" 2>&1 &
-    pid=$!
-    w=$(window_of)
-    [ -n "$w" ] || fail "no window titled $title"
-    xdotool windowactivate --sync "$w" 2>/dev/null
-    width=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")
-    height=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: [0-9]*x//p")
-    sleep 2
-    refocus
+report=
+# Waits up to 10 s for a report holding a line matching the regular expression $1 (Python's), into report
+report_until() {
+    local answer
+    answer=$(control_wait 10 report -- "text=~$1") || return 1
+    report=$(python3 -c "import json, sys; print(json.load(sys.stdin)['text'])" <<<"$answer")
 }
-
-first_launch
-launch
-
-# The Sound page (the header's page switch), then Browse > "Velmora Synth" (the menu's first item)
-switch_x=$(xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" green 24 $((width * 3 / 5)) "$width" | cut -d " " -f 1)
-[ -n "$switch_x" ] || fail "the window shows no page switch"
-xdotool mousemove --window "$w" "$switch_x" 24 sleep 0.3 click 1
-sleep 1
-# Browse (100 x 26) stands 134 left of the browser's right edge, which lies 54 inside the window, on the button row
-xdotool mousemove --window "$w" $((width - 54 - 84)) 153 sleep 0.3 click 1
-sleep 1
-xdotool key Down sleep 0.3 key Return
-sleep 2
-
-read -r x0 y0 scale <<< "$(xwd -silent -id "$w" | python3 "$scripts/standalone-synth-panel.py" mapping)"
-[ -n "${scale:-}" ] || fail "the synth panel is not shown"
-echo "the synth panel shows at $x0,$y0 scale $scale"
-at() { python3 -c "print(int(round($x0 + $1 * $scale)), int(round($y0 + $2 * $scale)))"; }
-
-# The PRESSURE grip (12 x 12) stands after the pad's title (canvas y 613..625): find its fill on row 619
-read -r gx gy <<< "$(at 330 619)"
-read -r gx1 _ <<< "$(at 420 619)"
-grip_x=$(xwd -silent -id "$w" | python3 "$scripts/standalone-synth-panel.py" grip "$gx" "$gx1" "$gy")
-[ -n "$grip_x" ] || fail "no PRESSURE grip on the panel"
-grip_x=$((grip_x + 5))
-read -r kx ky <<< "$(at 686.5 527)"
-echo "dragging the PRESSURE grip at $grip_x,$gy onto CUTOFF at $kx,$ky"
-xdotool mousemove --window "$w" "$grip_x" "$gy" sleep 0.3 mousedown 1
-for step in 1 2 3 4 5 6 7 8 9 10; do
-    xdotool mousemove --window "$w" $((grip_x + (kx - grip_x) * step / 10)) $((gy + (ky - gy) * step / 10)) sleep 0.05
-done
-sleep 0.3
-xdotool mouseup 1
-sleep 0.5
-
-quit "$w" || fail "the Standalone did not quit cleanly"
-python3 - "$scripts" "$settings" <<EOF || fail "the saved state holds no Pressure route to Cutoff"
-import sys
-sys.path.insert(0, sys.argv[1])
-import importlib.util
-spec = importlib.util.spec_from_file_location("state", sys.argv[1] + "/standalone-state.py")
+# The routes of a state (the saved one, or "-" for the one on the standard input) as "source target depth", one a line
+routes() {
+    python3 -c "import importlib.util, sys
+spec = importlib.util.spec_from_file_location('state', sys.argv[1] + '/standalone-state.py')
 state = importlib.util.module_from_spec(spec)
 spec.loader.exec_module(state)
-root = state.state_root(sys.argv[2])
-routes = [(r.get("s"), r.get("t"), r.get("d")) for table in root.iter("BisModRoutes") for r in table]
-print("saved routes:", routes)
-sys.exit(0 if any(s == "5" and t == "0" and float(d) == 0.5 for s, t, d in routes) else 1)
-EOF
+for table in state.state_root(sys.argv[2]).iter('BisModRoutes'):
+    for r in table:
+        print(r.get('s'), r.get('t'), r.get('d'))" "$scripts" "$1"
+}
+# Whether the routes on the standard input hold Pressure (5) to Cutoff (0) at depth 0.5
+pressure_to_cutoff() { awk '$1 == "5" && $2 == "0" && $3 + 0 == 0.5 { found = 1 } END { exit !found }'; }
+live_route() { control_text state | routes - | pressure_to_cutoff; }
+
+control_first_launch
+control_launch "$home/standalone.log"
+
+# The Sound page (the header's page switch), then Browse... and its first item, "Velmora Synth"
+control_press header.page || fail "the header's page switch took no press"
+report_until "^synth_browse at " || fail "the Sound page shows no synth browser"
+read -r bx by <<<"$(sed -n "s/^synth_browse at \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p" <<<"$report" \
+    | awk '{ print int($1 + $3 / 2), int($2 + $4 / 2) }')"
+control_press_in_window editor "$bx" "$by" || fail "Browse... took no press"
+control_menu_nth 1 || fail "Browse... opened no synth menu"
+control_wait 10 find id=synth.panel -- showing=true "state.pressure_grip.2!=0" >/dev/null \
+    || fail "the synth panel shows no PRESSURE grip: $(control_field state find id=synth.panel)"
+echo "the synth panel shows at $(control_field in_window find id=synth.panel)"
+
+# The PRESSURE grip dragged onto CUTOFF in ten steps
+read -r kx ky <<<"$(control find id=synth.panel | python3 -c "import json, sys
+a = json.load(sys.stdin); w, h = a['size']
+s = min(h / 756.0, w / 960.0); print(round((w - 960.0 * s) / 2 + 686.5 * s, 2), round(527 * s, 2))")"
+echo "dragging the PRESSURE grip at $(control_field state.pressure_grip find id=synth.panel) onto CUTOFF at $kx,$ky"
+control press id=synth.panel at=pressure_grip to_x="$kx" to_y="$ky" steps=10 | grep -q '"pressed": true' \
+    || fail "the PRESSURE grip took no drag"
+waits 5 live_route || fail "the drag made no Pressure route to Cutoff: $(control_text state | routes - | tr "\n" ";")"
+
+control_quit || fail "the Standalone did not quit cleanly"
+echo "saved routes: $(routes "$settings" | tr "\n" ";")"
+routes "$settings" | pressure_to_cutoff || fail "the saved state holds no Pressure route to Cutoff"
 echo "the saved state holds the Pressure route to Cutoff"
 echo "PASS"
 JOURNEY

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The voice panel's INPUT, TRACK and TUNE controls in the Standalone under a virtual X server with openbox, driven
-# through its test control channel (the knob drags through the X server). The header's mic button, right-pressed,
+# through its test control channel (the knob drags too). The header's mic button, right-pressed,
 # opens "Voice / Input Settings" (positions below are the panel's at UI scale 1, where it is 480 wide; the panel's
 # width gives the scale). On INPUT the LOW CUT knob dragged up ends at 200 Hz, HIGH CUT dragged down at 800 Hz and up
 # again at 20 kHz, which is off (0), and the curve box picks another input curve; on TRACK the SPLIT knob dragged down
@@ -34,17 +34,17 @@ before=$(window_report)
 grep -q "^voice_track " <<<"$before" || fail "the window report has no voice lines: $(tail -n 5 <<<"$before")"
 
 control_voice_settings_open right
-vw=$(voice_window)
-[ -n "$vw" ] || fail "no window titled Voice / Input Settings"
+control_wait 5 find text="Voice / Input Settings" -- showing=true >/dev/null || fail "no window titled Voice / Input Settings"
 
-# A knob at design x $1 y $2 dragged through the X server by $3 steps of 20 px (negative: up)
+# The knob named $1 dragged through the channel from its middle by $2 steps of 20 window pixels (negative: up)
 drag() {
-    read -r px py <<<"$(vwindow "$1" "$2")"
-    local steps=${3#-} dy=20
-    [ "$3" -lt 0 ] && dy=-20
-    xdotool mousemove --window "$vw" "$px" "$py" mousedown 1
-    for _ in $(seq "$steps"); do xdotool mousemove_relative -- 0 "$dy"; done
-    xdotool mouseup 1
+    local to
+    to=$(control find text="$1" within=voice.settings | python3 -c "import json, sys
+a = json.load(sys.stdin); w, h = a[\"size\"]
+print(w / 2, h / 2, round(h / 2 + int(sys.argv[1]) * 20 * h / a[\"in_window\"][3], 2))" "$2") || fail "no knob $1"
+    read -r cx cy ty <<<"$to"
+    control press text="$1" within=voice.settings x="$cx" y="$cy" to_x="$cx" to_y="$ty" steps="${2#-}" \
+        | grep -q "\"pressed\": true" || fail "the knob $1 took no drag"
 }
 # A box at design x $1 y $2: opened, then the item $3 places after the chosen one picked from its list
 pick() {
@@ -58,18 +58,19 @@ reads() { local line="$1" want="$2"; holds() { window_report | grep -q "^$line .
 # INPUT: LOW CUT (334, 297) up to its top, HIGH CUT (398, 297) down to its bottom and up again, the curve box
 # (22, 525) two down
 vpress 110 250 || fail "the INPUT tab took no press"
-drag 364 322 -15
+drag "LOW CUT" -15
 reads voice_input "hpfHz=200.0000" || fail "LOW CUT at its top stored $(value_of voice_input hpfHz "$(window_report)")"
-drag 428 322 15
+drag "HIGH CUT" 15
+window_report | grep "^voice_input" >&2
 reads voice_input "lpfHz=800.0000" || fail "HIGH CUT at its bottom stored $(value_of voice_input lpfHz "$(window_report)")"
 mid=$(window_report)
-drag 428 322 -15
+drag "HIGH CUT" -15
 reads voice_input "lpfHz=0.0000" || fail "HIGH CUT at its top stored $(value_of voice_input lpfHz "$(window_report)")"
 pick 140 536 2
 
 # TRACK: SPLIT (206, 492) down to its bottom; Note Entry (94, 417) one down
 vpress 175 250 || fail "the TRACK tab took no press"
-drag 232 517 15
+drag SPLIT 15
 reads voice_track "splitInterval=3.0000" || fail "SPLIT at its bottom stored $(value_of voice_track splitInterval "$(window_report)")"
 pick 189 427 1
 

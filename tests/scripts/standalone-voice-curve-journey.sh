@@ -1,137 +1,93 @@
 #!/usr/bin/env bash
-# The voice panel's input curve in the Standalone under a virtual X server with openbox, driven with xdotool. A right
-# click on the header's mic button opens "Voice / Input Settings"; its INPUT page shows the input curve pad's straight
-# line (its points found in the window's picture by their light discs). A double click on the bend diamond between
-# the points at 0.5 and 0.75 inserts a point there and a drag takes it up to 0.95: the picture shows the points where
-# the gestures put them, also after the window was closed and opened again (the editor keeps the shape). A right
-# click on the end point deletes nothing, one on the new point deletes it.
+# The voice panel's input curve in the Standalone under a virtual X server with openbox, driven through its test
+# control channel. A right press on the header's mic button opens "Voice / Input Settings"; its INPUT page shows the
+# input curve pad ("voice.input_curve", whose state gives the points as it painted them: each on the unit square and
+# in the pad's own coordinates) with its straight line. A double click on the bend diamond between the points at 0.5
+# and 0.75 inserts a point there and a drag takes it up to 0.95: the pad paints the points where the gestures put
+# them, also after the window was closed (through the window manager) and opened again (the editor keeps the shape).
+# A right press on the end point deletes nothing, one on the new point deletes it.
 # Usage: standalone-voice-curve-journey.sh BINARY TITLE
 set -uo pipefail
 binary="$1"
 title="$2"
 
 source "$(dirname "$0")/standalone-preflight.sh"
-standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3
+standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox python3
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 100 xvfb-run -a -n "${xvfb_first:-99}" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"
-
-source "$scripts/standalone-x-session.sh"
+standalone_journey 100 <<'JOURNEY'
 fail() { echo "FAIL: $*"; exit 1; }
 
-first_launch
-# UI scale 1 and the output pill'"'"'s call-out closed long ago: the header'"'"'s glyphs are read without its text
-python3 - "$(find "$home/.config" -name settings.json | head -n 1)" <<EOF || fail "settings.json"
-import json, sys
-values = json.load(open(sys.argv[1]))
-values.update(uiScale=100, uiScaleChosen=True, pillCalloutDismissed=True)
-json.dump(values, open(sys.argv[1], "w"))
-EOF
+control_first_launch
+json _ '{"uiScale": 100, "uiScaleChosen": true, "pillCalloutDismissed": true}' || fail "settings.json"
+control_launch "$home/standalone.log"
+source "$scripts/standalone-voice-session.sh"
 
-launch_window "$home/standalone.log"
-
-# The voice window, opened by a right click on the mic: the third glyph right of the header'"'"'s first quarter
+# The voice window, opened by a right press on the mic, on its INPUT tab (design 110, 250 of the tab strip)
 open_voice_settings() {
-    local glyphs mic tabs_y
-    v=
-    for _ in 1 2 3; do
-        # The header drawn again where a closed window left it: its transport glyphs back from the first quarter on
-        sleep 1
-        glyphs=$(picture glyphs 20 40 $((width / 4 > 430 ? width / 4 : 430)) "$width")
-        [ "$(wc -w <<<"$glyphs")" -ge 9 ] || continue
-        mic=$(tr " " "\n" <<<"$glyphs" | sed -n 3p)
-        xdotool windowactivate --sync "$w" 2>/dev/null
-        xdotool mousemove --window "$w" $(( (${mic%-*} + ${mic#*-}) / 2 )) 30 sleep 0.3 click 3
-        for _ in $(seq 30); do
-            v=$(xdotool search --onlyvisible --name "^Voice / Input Settings\$" 2>/dev/null | head -n 1)
-            [ -n "$v" ] && break 2
-            sleep 0.1
-        done
-        refocus
-    done
-    [ -n "$v" ] || fail "a right click on the mic opened no voice settings window (header glyphs: $glyphs)"
-    sleep 0.5
-    eval "$(xdotool getwindowgeometry --shell "$v" | sed -n "s/^WIDTH=/vw=/p; s/^HEIGHT=/vh=/p")"
-    # The INPUT tab: the second of seven equal tabs across the panel less 12 each side, their labels found in the
-    # picture
-    tabs_y=$(xwd -silent -id "$v" | python3 "$scripts/standalone-picture.py" tabs 7 60 $((vh - 40)) 12 $((vw - 12)))
-    [ -n "$tabs_y" ] || fail "the voice settings window shows no strip of seven tabs"
-    xdotool mousemove --window "$v" $((12 + (vw - 24) * 3 / 14)) "$tabs_y" sleep 0.2 click 1 sleep 0.2 \
-        mousemove --window "$v" 2 2
-    sleep 0.6
+    control_voice_settings_open right
+    vpress 110 250 || fail "the INPUT tab took no press"
+    control_wait 10 find id=voice.input_curve -- showing=true "state.points.1~," >/dev/null \
+        || fail "the INPUT page shows no input curve pad"
 }
-discs() { xwd -silent -id "$v" | python3 "$scripts/standalone-picture.py" discs 0 0 "$vw" "$vh"; }
+# The painted points as "x,y" on the unit square (two decimals), space-separated
+shape() {
+    control_field state.points find id=voice.input_curve | python3 -c "import json, sys
+print(' '.join('%.2f,%.2f' % (p[0], p[1]) for p in json.load(sys.stdin)))"
+}
+# Waits up to 5 s until the pad paints the points $1 ("x,y ...")
+shows_shape() { local want="$1"; painted() { [ "$(shape)" = "$want" ]; }; waits 5 painted; }
+# "px py" in the pad's own coordinates of the unit point ($1, $2), placed along the straight line through the painted
+# points at 0.25 and 1
+read_line() {
+    read -r ax ay bx by <<<"$(control_field state.points find id=voice.input_curve | python3 -c "import json, sys
+points = {round(p[0], 2): p for p in json.load(sys.stdin)}
+a, b = points[0.25], points[1.0]
+print(a[2], a[3], b[2], b[3])")"
+}
+at() { python3 -c "print(round($ax + ($bx - $ax) * ($1 - 0.25) / 0.75, 2), round($ay + ($by - $ay) * ($2 - 0.25) / 0.75, 2))"; }
 
 open_voice_settings
-found=$(discs)
-# The pad'"'"'s mapping from the straight line'"'"'s points at 0.25, 0.5, 0.75 and 1, evenly up to the right (the
-# point at 0 lies under the input level'"'"'s dot)
-read -r ax ay bx by <<<"$(python3 - "$found" <<EOF
-import sys
-discs = [tuple(map(int, d.split(","))) for d in sys.argv[1].split()]
-near = lambda p: any(abs(p[0] - x) <= 2 and abs(p[1] - y) <= 2 for x, y in discs)
-for a in discs:
-    for b in discs:
-        if b[0] - a[0] > 100 and a[1] - b[1] > 100 and all(
-                near((a[0] + (b[0] - a[0]) * k / 3, a[1] + (b[1] - a[1]) * k / 3)) for k in (1, 2)):
-            print(*a, *b)
-            sys.exit(0)
-EOF
-)"
-[ -n "${by:-}" ] || fail "the INPUT page shows no straight input curve (discs: $found)"
-echo "the input curve'"'"'s points at 0.25 and 1 are at $ax,$ay and $bx,$by"
-at() { python3 -c "print(round($ax + ($bx - $ax) * ($1 - 0.25) / 0.75), round($ay + ($by - $ay) * ($2 - 0.25) / 0.75))"; }
+straight="0.00,0.00 0.25,0.25 0.50,0.50 0.75,0.75 1.00,1.00"
+shows_shape "$straight" || fail "the INPUT page shows no straight input curve: $(shape)"
+read_line
+[ -n "${by:-}" ] || fail "the pad places no points at 0.25 and 1"
+echo "the input curve's points at 0.25 and 1 are at $ax,$ay and $bx,$by"
 
+# The double click on the diamond between 0.5 and 0.75 inserts a point there; the drag takes it up to 0.95
 read -r dx dy <<<"$(at 0.625 0.625)"
-xdotool mousemove --window "$v" "$dx" "$dy" sleep 0.3 click --repeat 2 --delay 120 1
-sleep 0.3
+control press id=voice.input_curve x="$dx" y="$dy" clicks=2 | grep -q '"pressed": true' \
+    || fail "the pad took no double click"
+shows_shape "0.00,0.00 0.25,0.25 0.50,0.50 0.62,0.62 0.75,0.75 1.00,1.00" \
+    || shows_shape "0.00,0.00 0.25,0.25 0.50,0.50 0.63,0.63 0.75,0.75 1.00,1.00" \
+    || fail "the double click inserted no point at 0.625: $(shape)"
 read -r ux uy <<<"$(at 0.625 0.95)"
-xdotool mousemove --window "$v" "$dx" "$dy" sleep 0.2 mousedown 1
-for step in 1 2 3 4 5 6; do
-    xdotool mousemove --window "$v" "$dx" $((dy + (uy - dy) * step / 6)) sleep 0.05
-done
-xdotool mouseup 1 sleep 0.2 mousemove --window "$v" 2 2
-sleep 0.5
+control press id=voice.input_curve x="$dx" y="$dy" to_x="$dx" to_y="$uy" steps=6 | grep -q '"pressed": true' \
+    || fail "the pad took no drag"
+control hover id=voice.settings x=2 y=2 >/dev/null
+raised="0.00,0.00 0.25,0.25 0.50,0.50 $(shape | cut -d " " -f 4 | cut -d , -f 1),0.95 0.75,0.75 1.00,1.00"
+shows_shape "$raised" || fail "the curve does not show the inserted and raised point: $(shape)"
+case "$raised" in *" 0.62,0.95 "* | *" 0.63,0.95 "*) ;; *) fail "the raised point left 0.625: $raised" ;; esac
+echo "the double click and the drag gave the curve a sixth point at 0.625, 0.95: $(shape)"
 
-expected=""
-for point in "0.25 0.25" "0.5 0.5" "0.625 0.95" "0.75 0.75" "1 1"; do
-    expected="$expected $(at $point | tr " " ",")"
-done
-# Only the pad: its plot from the point at 0 to the point at 1, and a disc'"'"'s width around it
-pad_discs() {
-    xwd -silent -id "$v" | python3 "$scripts/standalone-picture.py" discs $((ax - (bx - ax) / 3 - 12)) $((by - 12)) \
-        $(((bx - ax) * 4 / 3 + 24)) $(((ay - by) * 4 / 3 + 24))
-}
-shows_shape() {
-    python3 - "$(pad_discs)" "$expected" <<EOF
-import sys
-found = [tuple(map(int, d.split(","))) for d in sys.argv[1].split()]
-wanted = [tuple(map(int, d.split(","))) for d in sys.argv[2].split()]
-sys.exit(0 if all(any(abs(x - fx) <= 3 and abs(y - fy) <= 3 for fx, fy in found) for x, y in wanted)
-         and len(found) == len(wanted) else 1)
-EOF
-}
-waits 3 shows_shape || fail "the curve does not show the inserted and raised point (discs: $(pad_discs), wanted:$expected)"
-echo "the double click and the drag gave the curve a sixth point at 0.625, 0.95"
-
-wmctrl -i -c "$(printf "0x%x" "$v")"
-window_gone() { [ -z "$(xdotool search --onlyvisible --name "^Voice / Input Settings\$" 2>/dev/null)" ]; }
-waits 5 window_gone || fail "the voice settings window did not close ($(wmctrl -l))"
+# The window closed through the window manager and opened again keeps the shape
+wmctrl -i -c "$(printf "0x%x" "$(voice_window)")"
+control_wait 5 find id=voice.settings -- "showing!=true" >/dev/null || fail "the voice settings window did not close"
 open_voice_settings
-waits 3 shows_shape || fail "the reopened window lost the shape (discs: $(pad_discs), wanted:$expected)"
+shows_shape "$raised" || fail "the reopened window lost the shape: $(shape)"
 echo "the reopened window shows the same six points"
 
-# A right click on the end point at 1 deletes nothing; one on the raised point deletes it: the straight line again
+# A right press on the end point at 1 deletes nothing; one on the raised point deletes it: the straight line again
+read_line
 read -r ex ey <<<"$(at 1 1)"
-xdotool mousemove --window "$v" "$ex" "$ey" sleep 0.2 click 3 sleep 0.2 mousemove --window "$v" "$ux" "$uy" sleep 0.2 \
-    click 3 sleep 0.2 mousemove --window "$v" 2 2
-expected=""
-for point in "0.25 0.25" "0.5 0.5" "0.75 0.75" "1 1"; do
-    expected="$expected $(at $point | tr " " ",")"
-done
-waits 3 shows_shape || fail "the right clicks did not leave the straight line (discs: $(pad_discs), wanted:$expected)"
-echo "a right click deleted the inner point and left the end point"
+control press id=voice.input_curve x="$ex" y="$ey" button=right | grep -q '"pressed": true' \
+    || fail "the end point took no right press"
+shows_shape "$raised" || fail "the right press on the end point changed the curve: $(shape)"
+read -r ux uy <<<"$(at 0.625 0.95)"
+control press id=voice.input_curve x="$ux" y="$uy" button=right | grep -q '"pressed": true' \
+    || fail "the raised point took no right press"
+shows_shape "$straight" || fail "the right presses did not leave the straight line: $(shape)"
+echo "a right press deleted the inner point and left the end point"
 
-quit "$w" || fail "the Standalone did not quit cleanly"
+control_quit || fail "the Standalone did not quit cleanly"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts"
+JOURNEY

@@ -1,119 +1,110 @@
 #!/usr/bin/env bash
-# The Voice / Input Settings window of the Standalone under a virtual X server with openbox, driven with xdotool. A
-# right click on the header's mic button opens it. Dragging the input meter's NOTE ON handle moves the note gate (its
-# accent mark moves to the dropped place, NOTE OFF's linked mark with it); dragging the first card divider widens
-# the AUDIO card by as much (the second divider stays); a double click on the divider puts the cards back; dragging
-# the height grip down grows the window and moves the meter down by the same; a double click on the grip collapses
-# the cards again. The window closed and opened again keeps the gate and the card weights. Every step is read back from the window's picture (the marks are painted from the tracker's gates,
-# the cards from the editor's weights) or its size.
+# The Voice / Input Settings window of the Standalone under a virtual X server with openbox, driven through its test
+# control channel. A right press on the header's mic button opens it. Dragging the input meter's NOTE ON handle moves
+# the note gate (its handle moves to the dropped place, NOTE OFF's linked handle with it); dragging the first card
+# divider widens the AUDIO card by as much (the second divider stays); a double click on the divider puts the cards
+# back; dragging the height grip down grows the window and moves the meter down by the same; a double click on the
+# grip collapses the cards again. The window closed (through the window manager) and opened again keeps the gate and
+# the card weights. Every step is read back from the panel's state ("voice.settings": where its paint put the cards,
+# the dividers, the grip, the meter's bar and the gate's handles, drawn from the tracker's gates and the editor's
+# weights) or its size.
 # Usage: standalone-voice-pointer-journey.sh BINARY TITLE
 set -uo pipefail
 binary="$1"
 title="$2"
 
 source "$(dirname "$0")/standalone-preflight.sh"
-standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3
+standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox python3
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 100 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"
-
-source "$scripts/standalone-x-session.sh"
-
+standalone_journey 100 <<'JOURNEY'
 fail() { echo "FAIL: $*"; exit 1; }
 
-first_launch
-python3 - "$(find "$home/.config" -name settings.json | head -n 1)" <<EOF || fail "settings.json"
-import json, sys
-path = sys.argv[1]
-values = json.load(open(path))
-values.update(uiScale=100, uiScaleChosen=True, viewTipDismissed=True, pillCalloutDismissed=True)
-json.dump(values, open(path, "w"))
-EOF
-launch_window "$home/standalone.log"
+control_first_launch
+json _ '{"uiScale": 100, "uiScaleChosen": true, "viewTipDismissed": true, "pillCalloutDismissed": true}' \
+    || fail "settings.json"
+control_launch "$home/standalone.log"
+source "$scripts/standalone-voice-session.sh"
 
-main=$w
-panel_window() { v=$(xdotool search --onlyvisible --name "^Voice / Input Settings\$" 2>/dev/null | head -n 1); [ -n "$v" ]; }
-no_panel_window() { ! panel_window; }
 open_panel() {
-    w=$main
-    open_voice_settings_from_mic 3
-    w=$settings_window
-    xdotool windowactivate --sync "$w" 2>/dev/null
-    sleep 1
+    control_voice_settings_open right
+    control_wait 10 find id=voice.settings -- "state.meter_bar.2!=0" "state.dividers.0.2!=0" >/dev/null \
+        || fail "the voice window paints no meter or card dividers: $(control_field state find id=voice.settings)"
 }
-open_panel
-size() { xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: //p"; }
-read -r pw ph <<<"$(size | tr x " ")"
-echo "the voice window is $pw x $ph"
-[ "$pw" -eq 480 ] || fail "the voice window is $pw wide, not the panel'"'"'s 480 at UI scale 1"
+# A value of the panel's state ("grip", "dividers.0", "meter_bar.1"...), read now
+st() { control_field "state.$1" find id=voice.settings; }
+# The middle "x y" of the state's rectangle $1
+middle() { python3 -c "import json, sys; x, y, w, h = json.loads(sys.argv[1]); print(x + w / 2, y + h / 2)" "$(st "$1")"; }
+size() { control_field in_window find id=voice.settings | python3 -c "import json, sys; print(*json.load(sys.stdin)[2:])"; }
+# The x of the level $1 dB on the meter's bar; the x of gate handle $1 (0 NOTE ON, 1 NOTE OFF)
+bar_x() { python3 -c "import json, sys; x, y, w, h = json.loads(sys.argv[1]); print(round(x + (float(sys.argv[2]) + 60) / 60 * w))" "$(st meter_bar)" "$1"; }
+handle_x() { python3 -c "import json, sys; x, y, w, h = json.loads(sys.argv[1]); print(round(x + w / 2))" "$(st "gate_handles.$1")"; }
+near() { [ -n "$1" ] && [ -n "$2" ] && [ $(( $1 > $2 ? $1 - $2 : $2 - $1 )) -le 2 ]; }
+# A drag through the channel on the panel from ($1, $2) to ($3, $4), in five steps
+drag() {
+    control press id=voice.settings x="$1" y="$2" to_x="$3" to_y="$4" steps=5 | grep -q '"pressed": true' \
+        || fail "the panel took no drag at $1, $2"
+}
+double() {
+    control press id=voice.settings x="$1" y="$2" clicks=2 | grep -q '"pressed": true' || fail "the panel took no double click at $1, $2"
+}
+park() { control hover id=voice.settings x=2 y=2 >/dev/null; }
 
-# The panel at UI scale 1, its rows found from the tab strip under them (its seven labels read in the picture,
-# TABS_AT design pixels down): the cards'"'"' title row at y 100 and their views round 146 (dividers 8 wide between
-# them), the grip 205..214, the meter 217..231 with its bar from x 14 to 414 (-60..0 dB)
-tabs_y=$(picture tabs 7 60 $((ph - 40)) 12 $((pw - 12)))
-[ -n "$tabs_y" ] || fail "the voice window shows no strip of seven tabs"
-dy=$((tabs_y - 249))
-echo "the tab strip'"'"'s labels are at y $tabs_y"
-at() { echo $(( $1 + dy )); }
-bar_x() { awk -v db="$1" "BEGIN { printf \"%d\", 14 + (db + 60) / 60 * 400 }"; }
-first() { tr " " "\n" | head -n 1; }
-mark_on() { picture green "$1" 14 414 | first; }
-mark_off() { picture amber "$1" 14 | tr " " "\n" | awk "\$1 <= 414" | head -n 1; }
-near() { [ -n "$1" ] && [ $(( $1 > $2 ? $1 - $2 : $2 - $1 )) -le 2 ]; }
-drag() { # x0 y0 x1 y1
-    xdotool mousemove --window "$w" "$1" "$2" sleep 0.3 mousedown 1 sleep 0.15
-    for k in 1 2 3 4 5; do
-        xdotool mousemove --window "$w" $(( $1 + ($3 - $1) * k / 5 )) $(( $2 + ($4 - $2) * k / 5 )) sleep 0.08
-    done
-    xdotool mouseup 1 sleep 0.4
-}
-double() { xdotool mousemove --window "$w" "$1" "$2" sleep 0.3 click --repeat 2 --delay 90 1 sleep 0.5; }
+open_panel
+read -r pw ph <<<"$(size)"
+echo "the voice window is $pw x $ph"
+[ "$pw" -eq 480 ] || fail "the voice window is $pw wide, not the panel's 480 at UI scale 1"
 
 # 1. NOTE ON from its start (-18 dB) to -45 dB; NOTE OFF, linked, follows
-on=$(mark_on $(at 224))
-near "$on" "$(bar_x -18)" || fail "the NOTE ON mark is at x ${on:-nowhere}, not at -18 dB ($(bar_x -18))"
-drag "$on" "$(at 224)" "$(bar_x -45)" "$(at 224)"
-moved() { near "$(mark_on $(at 224))" "$(bar_x -45)"; }
-waits 3 moved || fail "the NOTE ON mark is at x $(mark_on $(at 224)) after the drag, not at -45 dB ($(bar_x -45))"
-# NOTE OFF, linked to NOTE ON, lies under its mark: no amber mark shows elsewhere on the bar
-[ -z "$(mark_off $(at 224))" ] || fail "a NOTE OFF mark shows at x $(mark_off $(at 224)), apart from NOTE ON"
-echo "NOTE ON dragged from x $on to $(mark_on $(at 224)) (-45 dB), NOTE OFF with it"
+on=$(handle_x 0)
+near "$on" "$(bar_x -18)" || fail "the NOTE ON handle is at x ${on:-nowhere}, not at -18 dB ($(bar_x -18))"
+read -r _ my <<<"$(middle meter_bar)"
+drag "$on" "$my" "$(bar_x -45)" "$my"
+park
+moved() { near "$(handle_x 0)" "$(bar_x -45)"; }
+waits 5 moved || fail "the NOTE ON handle is at x $(handle_x 0) after the drag, not at -45 dB ($(bar_x -45))"
+# NOTE OFF, linked to NOTE ON, lies under its handle
+near "$(handle_x 1)" "$(handle_x 0)" || fail "the NOTE OFF handle is at x $(handle_x 1), apart from NOTE ON at $(handle_x 0)"
+echo "NOTE ON dragged from x $on to $(handle_x 0) (-45 dB), NOTE OFF with it"
 
 # 2. The first divider 40 pixels right widens AUDIO by 40; a double click puts the cards back
-gaps() { picture gaps "$(at 100)" 0 479 9; }
-before=$(gaps)
-# Each divider shows as two gaps either side of its grip line: the first divider is g1 g2, the second g3 g4
-read -r g0 g1 g2 g3 g4 _ <<<"$before"
-[ -n "$g4" ] || fail "no card dividers on the cards'"'"' title row (gaps: $before)"
-d0=$(( (${g1%-*} + ${g1#*-}) / 2 ))
-drag "$d0" "$(at 146)" $((d0 + 40)) "$(at 146)"
-widened() {
-    read -r _ h1 h2 h3 _ <<<"$(gaps)"
-    near "${h1%-*}" $(( ${g1%-*} + 40 )) && near "${h2%-*}" $(( ${g2%-*} + 40 )) && [ "$h3" = "$g3" ]
-}
-waits 3 widened || fail "after the divider drag the gaps are $(gaps), before $before"
-echo "the AUDIO card widened by 40: gaps $before -> $(gaps)"
+before=$(st dividers)
+divider_x() { python3 -c "import json, sys; print(json.loads(sys.argv[1])[int(sys.argv[2])][0])" "$(st dividers)" "$1"; }
+d0=$(divider_x 0); d1=$(divider_x 1)
+read -r dx dy <<<"$(middle dividers.0)"
+drag "$dx" "$dy" "$(python3 -c "print($dx + 40)")" "$dy"
+park
+widened() { near "$(divider_x 0)" $((d0 + 40)) && [ "$(divider_x 1)" = "$d1" ]; }
+waits 5 widened || fail "after the divider drag the dividers are $(st dividers), before $before"
+echo "the AUDIO card widened by 40: dividers $before -> $(st dividers)"
 
 # The editor keeps the weights and the tracker the gate: the window closed and opened again shows both
-wmctrl -i -c "$w"
-waits 5 no_panel_window || fail "the voice window did not close"
+wmctrl -i -c "$(printf "0x%x" "$(voice_window)")"
+control_wait 5 find id=voice.settings -- "showing!=true" >/dev/null || fail "the voice window did not close"
 open_panel
-waits 3 widened || fail "the reopened window shows the gaps $(gaps), not the widened AUDIO card"
-near "$(mark_on $(at 224))" "$(bar_x -45)" || fail "the reopened window shows NOTE ON at x $(mark_on $(at 224)), not at -45 dB"
+waits 5 widened || fail "the reopened window shows the dividers $(st dividers), not the widened AUDIO card"
+near "$(handle_x 0)" "$(bar_x -45)" || fail "the reopened window shows NOTE ON at x $(handle_x 0), not at -45 dB"
 echo "closed and opened again, the window keeps the widened card and NOTE ON at -45 dB"
-read -r _ h1 _ <<<"$(gaps)"
-double $(( (${h1%-*} + ${h1#*-}) / 2 )) "$(at 146)"
-back() { [ "$(gaps)" = "$before" ]; }
-waits 3 back || fail "a double click on the divider left the gaps at $(gaps), not $before"
+read -r dx dy <<<"$(middle dividers.0)"
+double "$dx" "$dy"
+park
+back() { [ "$(st dividers)" = "$before" ]; }
+waits 5 back || fail "a double click on the divider left the dividers at $(st dividers), not $before"
 echo "a double click on the divider put the cards back"
 
 # 3. The grip 60 down grows the window and moves the meter down by 60; a double click collapses the cards
-drag 240 "$(at 209)" 240 "$(at 269)"
-grown() { [ "$(size)" = "${pw}x$((ph + 60))" ] && near "$(mark_on $(at 284))" "$(bar_x -45)"; }
-waits 3 grown || fail "after the grip drag the window is $(size) (was ${pw}x$ph), meter mark at $(mark_on $(at 284))"
-echo "the grip grew the window to $(size); the meter moved to y $(at 284)"
-double 240 "$(at 269)"
-collapsed() { near "$(mark_on $(at 224))" "$(bar_x -45)"; }
-waits 3 collapsed || fail "a double click on the grip left the meter away from y $(at 224)"
+meter_y() { python3 -c "import json, sys; print(round(json.loads(sys.argv[1])[1]))" "$(st meter_bar)"; }
+meter0=$(meter_y)
+read -r gx gy <<<"$(middle grip)"
+drag "$gx" "$gy" "$gx" "$(python3 -c "print($gy + 60)")"
+park
+grown() { [ "$(size)" = "$pw $((ph + 60))" ] && near "$(meter_y)" $((meter0 + 60)) && near "$(handle_x 0)" "$(bar_x -45)"; }
+waits 5 grown || fail "after the grip drag the window is $(size) (was $pw $ph), the meter at y $(meter_y) (was $meter0)"
+echo "the grip grew the window to $(size); the meter moved to y $(meter_y)"
+read -r gx gy <<<"$(middle grip)"
+double "$gx" "$gy"
+park
+collapsed() { near "$(meter_y)" "$meter0" && near "$(handle_x 0)" "$(bar_x -45)"; }
+waits 5 collapsed || fail "a double click on the grip left the meter at y $(meter_y), away from $meter0"
 echo "a double click on the grip collapsed the cards"
-' _ "$binary" "$title" "$home" "$scripts"
+echo "PASS"
+JOURNEY

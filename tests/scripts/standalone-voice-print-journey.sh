@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A sox-made glide printed to notes in the Standalone, on a private dummy JACK server (for its stream rate) under a
-# virtual X server with openbox, driven through its test control channel (the knob drag and the drop through the X
-# server). The saved state puts the play cursor at beat 4 and switches the JAW route on (to CC 76). The mic button
-# opens "Voice / Input Settings"; on its TUNE page the AUTO-TUNE dial is dragged down to 0 (its value read through
+# virtual X server with openbox, driven through its test control channel (the drop from outside through the X
+# server's drag and drop). The saved state puts the play cursor at beat 4 and switches the JAW route on (to CC 76).
+# The mic button opens "Voice / Input Settings"; on its TUNE page the AUTO-TUNE dial is dragged down to 0 (its value read through
 # the channel) and the polish of printed curves is off (settings.json), so that the print keeps the sung pitch. A
 # two-second exponential glide from 110 Hz to 440 Hz, dropped on the panel (XDND), becomes the voice file (the
 # report's voice_input line tells FILE chosen), and "PRINT to notes" prints it. The state saved at the quit holds
@@ -48,15 +48,15 @@ main=$w
 w=$(voice_window)
 [ -n "$w" ] || fail "no window titled Voice / Input Settings"
 
-# TUNE (the tab at 240, 250): the AUTO-TUNE knob dragged down through the X server to 0
+# TUNE (the tab at 240, 250): the AUTO-TUNE knob dragged down through the channel to 0 (twelve steps of 40 window
+# pixels)
 vpress 240 250 || fail "the TUNE tab took no press"
 control_wait 5 find text=AUTO-TUNE -- showing=true >/dev/null || fail "no AUTO-TUNE knob on TUNE"
-read -r knob_x knob_y <<<"$(control find text=AUTO-TUNE | python3 -c "import json, sys
-x, y, w, h = json.load(sys.stdin)[\"in_window\"]; print(x + w // 2, y + h // 2)")"
-echo "AUTO-TUNE knob at $knob_x $knob_y, at $(control_field value find text=AUTO-TUNE)"
-xdotool mousemove --window "$w" "$knob_x" "$knob_y" mousedown 1
-for step in $(seq 1 12); do xdotool mousemove --window "$w" "$knob_x" $((knob_y + step * 40)); done
-xdotool mouseup 1
+read -r knob_x knob_y knob_to <<<"$(control find text=AUTO-TUNE | python3 -c "import json, sys
+a = json.load(sys.stdin); w, h = a[\"size\"]; print(w / 2, h / 2, h / 2 + 12 * 40 * h / a[\"in_window\"][3])")"
+echo "AUTO-TUNE knob at $knob_x $knob_y of its own, at $(control_field value find text=AUTO-TUNE)"
+control press text=AUTO-TUNE x="$knob_x" y="$knob_y" to_x="$knob_x" to_y="$knob_to" steps=12 \
+    | grep -q "\"pressed\": true" || fail "the AUTO-TUNE knob took no drag"
 control_wait 5 find text=AUTO-TUNE -- value=0 >/dev/null \
     || fail "the AUTO-TUNE knob did not come down to 0 ($(control_field value find text=AUTO-TUNE))"
 

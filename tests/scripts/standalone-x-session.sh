@@ -207,15 +207,12 @@ control_menu() {
 # Presses the item $1 (counted from 1 among the items, in the order they show) of the popup menu that shows, once it
 # shows, as control_menu does; false when the menu shows no such item within 5 s
 control_menu_nth() {
-    local text= tries
-    for tries in $(seq 1 25); do
-        text=$(control list all=true | python3 -c "import json, sys
-items = [c['text'] for c in json.load(sys.stdin)['components'] if c.get('menu_item')]
+    local text
+    # (the channel is asked until the menu shows that many items)
+    text=$(control_wait 5 list all=true -- "components=~(?:'menu_item': True[\\s\\S]*){$1}" 2>/dev/null | python3 -c "import json, sys
+items = [c['text'] for c in json.load(sys.stdin).get('components', []) if c.get('menu_item')]
 n = int(sys.argv[1])
 print(items[n - 1] if 0 < n <= len(items) else '')" "$1")
-        [ -n "$text" ] && break
-        [ "$tries" -lt 25 ] && sleep 0.2
-    done
     [ -n "$text" ] && control_menu "$text"
 }
 

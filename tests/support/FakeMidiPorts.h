@@ -98,7 +98,8 @@ public:
     std::unique_ptr<velmora::engine::platform::MidiInputPort>
         openInput (const juce::String& identifier, velmora::engine::platform::MidiInputCallback callback) override
     {
-        if (! identifier.startsWith ("in:") || ! inputNames.contains (identifier.substring (3)))
+        if (! identifier.startsWith ("in:") || ! inputNames.contains (identifier.substring (3))
+            || heldInputs.contains (identifier.substring (3)))
             return {};
 
         auto port = std::make_unique<Input> (*this, identifier.substring (3), std::move (callback));
@@ -140,6 +141,9 @@ public:
 
     /** The devices as after plugging some in or out (ports already open stay open). */
     void setInputNames (juce::StringArray names) { inputNames = std::move (names); }
+
+    /** Listed inputs that another program holds: they do not open. */
+    juce::StringArray heldInputs;
 
     int inputOpens = 0, outputOpens = 0;
 

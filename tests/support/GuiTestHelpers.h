@@ -20,6 +20,14 @@ inline juce::MouseEvent mouseEventAt (juce::Component& c, juce::Point<float> p,
                              &c, &c, now, down.value_or (p), now, 1, false);
 }
 
+/** A pointer move over a component at a position, with no button held (what the framework sends a hover). */
+inline juce::MouseEvent moveEventAt (juce::Component& c, juce::Point<float> p)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, juce::ModifierKeys(), 0.0f, 0.0f,
+                             0.0f, 0.0f, 0.0f, &c, &c, now, p, now, 1, false);
+}
+
 /** Puts the window on the desktop and gives it the keyboard focus, as a user's click on it would, waiting (with the
     message loop running) until the framework takes this process for the one in front. A pop-up menu closes itself
     at its first check in a process that is not: whether one is, without this, depends on which of the run's

@@ -80,6 +80,8 @@ std::optional<CurvePointList> namedShape (const juce::String& name)
         return makeSwellShapePoints();
     if (is ({ "tent", "env_triangle" }))
         return makeTriangleEnvelopePoints();
+    if (is ({ "soft_fade_in", "env_fade_in" }))
+        return makeFadeInShapePoints();
 
     return std::nullopt;
 }

@@ -11,6 +11,8 @@
 #include <mutex>
 #include <pthread.h>
 #include <sys/mman.h>
+#include <thread>
+#include <time.h>
 #include <ucontext.h>
 #include <unistd.h>
 
@@ -182,6 +184,142 @@ void adoptThreadStack (bool mayMap) noexcept
     threadStackState = 1;
 }
 
+/** The threads in watched calls: a fixed table a thread claims a row of on its first watched call (no allocation)
+    and gives back as it ends. A row's deadline is set while its thread is inside a watched call; the watchdog
+    marks the call it interrupts by its serial, so that a call that ended just before the signal came, and the
+    next call of that thread, are left alone. */
+struct WatchedThread
+{
+    std::atomic<pthread_t> owner { 0 };
+    std::atomic<juce::uint32> deadline { 0 }; ///< a millisecond counter value; 0 outside a watched call
+    std::atomic<juce::uint32> serial { 0 };
+    std::atomic<juce::uint32> interrupted { 0 }; ///< the serial of the call the watchdog interrupts
+};
+
+constexpr int maxWatchedThreads = 64;
+std::array<WatchedThread, maxWatchedThreads> watchedThreads {};
+std::atomic<bool> watchdogRunning { false };
+pthread_key_t watchKey {};
+bool watchKeyMade = false;
+int hangSignalNumber = 0;
+struct sigaction previousHangAction;
+
+thread_local int watchedRow = -1;
+thread_local sigjmp_buf* watchedJump = nullptr;
+
+juce::uint32 millisecondCounter() noexcept
+{
+    timespec now {};
+    clock_gettime (CLOCK_MONOTONIC, &now);
+    return (juce::uint32) ((juce::uint64) now.tv_sec * 1000u + (juce::uint64) now.tv_nsec / 1000000u);
+}
+
+/** The key's destructor, as a thread that watched a call ends. */
+void watchedThreadEnded (void* row)
+{
+    auto& watched = watchedThreads[(size_t) (reinterpret_cast<std::uintptr_t> (row) - 1)];
+    watched.deadline.store (0);
+    watched.owner.store (0);
+}
+
+int claimWatchedRow() noexcept
+{
+    if (watchedRow >= 0)
+        return watchedRow;
+
+    const auto self = pthread_self();
+
+    for (int i = 0; i < maxWatchedThreads; ++i)
+    {
+        pthread_t empty = 0;
+
+        if (watchedThreads[(size_t) i].owner.compare_exchange_strong (empty, self))
+        {
+            if (watchKeyMade)
+                pthread_setspecific (watchKey, reinterpret_cast<void*> ((std::uintptr_t) i + 1));
+
+            watchedRow = i;
+            return i;
+        }
+    }
+
+    return -1;
+}
+
+/** The processor time a thread has used, in nanoseconds; -1 when it cannot be read. */
+juce::int64 threadProcessorNanoseconds (pthread_t thread) noexcept
+{
+    clockid_t clock {};
+    timespec used {};
+
+    if (pthread_getcpuclockid (thread, &clock) != 0 || clock_gettime (clock, &used) != 0)
+        return -1;
+
+    return (juce::int64) used.tv_sec * 1000000000 + used.tv_nsec;
+}
+
+/** Every 50 ms: interrupts each watched call that passed its deadline, once. A call past it whose thread keeps
+    computing (half the processor time of 100 ms or more) has hung; one whose thread barely runs (a machine too
+    busy to give it time, or a call that waits) is given blockedGraceMs more before it counts as hung. */
+void watchOverrunningCalls()
+{
+    constexpr juce::uint32 sampleMs = 100, blockedGraceMs = 9000;
+
+    struct Sample
+    {
+        juce::uint32 serial = 0, at = 0;
+        juce::int64 processorNs = -1;
+    };
+
+    std::array<Sample, maxWatchedThreads> samples {};
+
+    for (;;)
+    {
+        const timespec pause { 0, 50 * 1000 * 1000 };
+        nanosleep (&pause, nullptr);
+        const auto now = millisecondCounter();
+
+        for (size_t i = 0; i < watchedThreads.size(); ++i)
+        {
+            auto& watched = watchedThreads[i];
+            auto& sample = samples[i];
+            const auto deadline = watched.deadline.load();
+            const auto owner = watched.owner.load();
+
+            if (deadline == 0 || owner == 0 || (juce::int32) (now - deadline) < 0)
+                continue;
+
+            const auto serial = watched.serial.load();
+
+            if (watched.interrupted.load() == serial)
+                continue;
+
+            if (sample.serial != serial || sample.processorNs < 0)
+            {
+                sample = { serial, now, threadProcessorNanoseconds (owner) };
+                continue;
+            }
+
+            if (now - sample.at < sampleMs)
+                continue;
+
+            const auto used = threadProcessorNanoseconds (owner);
+            const bool computing =
+                used >= 0 && (used - sample.processorNs) * 2 >= (juce::int64) (now - sample.at) * 1000000;
+
+            if (computing || now - deadline >= blockedGraceMs)
+            {
+                watched.interrupted.store (serial);
+                pthread_kill (owner, hangSignalNumber);
+            }
+            else
+            {
+                sample = { serial, now, used };
+            }
+        }
+    }
+}
+
 std::uintptr_t instructionAddress (siginfo_t* info, void* context) noexcept
 {
     juce::ignoreUnused (info, context);
@@ -237,6 +375,47 @@ void handleFault (int sig, siginfo_t* info, void* context)
     if (info == nullptr || info->si_code <= 0)
         raise (sig);
 }
+void handleHang (int sig, siginfo_t* info, void* context)
+{
+    if (auto* jump = watchedJump; jump != nullptr && watchedRow >= 0)
+    {
+        auto& watched = watchedThreads[(size_t) watchedRow];
+
+        if (watched.deadline.load() != 0 && watched.interrupted.load() == watched.serial.load())
+        {
+            faultAddress.store (instructionAddress (info, context), std::memory_order_relaxed);
+            faultSignal.store (sig, std::memory_order_relaxed);
+            siglongjmp (*jump, 1);
+        }
+
+        return; // the call ended before the signal came
+    }
+
+    if ((previousHangAction.sa_flags & SA_SIGINFO) != 0 && previousHangAction.sa_sigaction != nullptr)
+        previousHangAction.sa_sigaction (sig, info, context);
+    else if (previousHangAction.sa_handler != SIG_DFL && previousHangAction.sa_handler != SIG_IGN
+             && previousHangAction.sa_handler != nullptr)
+        previousHangAction.sa_handler (sig);
+}
+
+/** Starts the watchdog once; on a thread that may make threads. */
+void startWatchdog()
+{
+    static std::once_flag once;
+
+    std::call_once (once,
+                    []
+                    {
+                        try
+                        {
+                            std::thread (watchOverrunningCalls).detach();
+                            watchdogRunning.store (true);
+                        }
+                        catch (...)
+                        {
+                        }
+                    });
+}
 } // namespace
 
 void crashguard::install()
@@ -265,12 +444,25 @@ void crashguard::install()
 
                         for (int i = 0; i < numGuardedSignals; ++i)
                             sigaction (guardedSignals[i], &action, &previousActions[i]);
+
+                        // A real-time signal no host or plug-in we know of uses; one we did not send goes on to
+                        // whatever handled it before
+                        watchKeyMade = pthread_key_create (&watchKey, watchedThreadEnded) == 0;
+                        hangSignalNumber = SIGRTMIN + 5;
+                        struct sigaction hang
+                        {
+                        };
+                        hang.sa_sigaction = handleHang;
+                        hang.sa_flags = SA_SIGINFO | SA_NODEFER | SA_ONSTACK | SA_RESTART;
+                        sigemptyset (&hang.sa_mask);
+                        sigaction (hangSignalNumber, &hang, &previousHangAction);
                     });
 }
 
 void crashguard::prepareThread()
 {
     install();
+    startWatchdog();
 
     if (threadStackState != 1)
         adoptThreadStack (true);
@@ -279,6 +471,7 @@ void crashguard::prepareThread()
 void crashguard::reserveThreadStacks (int count)
 {
     install();
+    startWatchdog();
     int ready = 0;
 
     for (auto& slot : reservedStacks)
@@ -334,6 +527,57 @@ bool crashguard::callGuarded (void (*fn) (void*), void* context)
     currentJump = outer;
     return true;
 }
+
+bool crashguard::callGuardedWithin (int limitMs, void (*fn) (void*), void* context)
+{
+    const auto row = watchdogRunning.load() ? claimWatchedRow() : -1;
+
+    // Nested in a watched call of this thread: that call's deadline holds
+    if (row < 0 || watchedJump != nullptr)
+        return callGuarded (fn, context);
+
+    auto& watched = watchedThreads[(size_t) row];
+    sigjmp_buf jump;
+    sigjmp_buf* const outer = currentJump;
+
+#if defined(__x86_64__) || defined(__i386__)
+    const unsigned int floatControl = _mm_getcsr();
+#endif
+
+    if (sigsetjmp (jump, 0) != 0)
+    {
+        watched.deadline.store (0);
+        watchedJump = nullptr;
+        currentJump = outer;
+#if defined(__x86_64__) || defined(__i386__)
+        _mm_setcsr (floatControl);
+#endif
+        return false;
+    }
+
+    watched.serial.fetch_add (1);
+    watched.deadline.store (
+        juce::jmax ((juce::uint32) 1, millisecondCounter() + (juce::uint32) juce::jmax (1, limitMs)));
+    watchedJump = &jump;
+    bool ran = false;
+
+    try
+    {
+        ran = callGuarded (fn, context);
+    }
+    catch (...)
+    {
+        watched.deadline.store (0);
+        watchedJump = nullptr;
+        throw;
+    }
+
+    watched.deadline.store (0);
+    watchedJump = nullptr;
+    return ran;
+}
+
+int crashguard::hangSignal() noexcept { return hangSignalNumber; }
 
 std::uintptr_t crashguard::lastFaultAddress() noexcept { return faultAddress.load (std::memory_order_relaxed); }
 

@@ -61,6 +61,16 @@ bool runGuarded (Callable&& callable)
     return callGuarded ([] (void* c) { (*static_cast<std::remove_reference_t<Callable>*> (c))(); }, (void*) &callable);
 }
 
+/** callGuarded, ended as a fault when fn runs longer than limitMs and goes on computing (or longer than limitMs and
+    9 s more in all, when it waits or is given no processor time): a watchdog thread interrupts the calling thread
+    with hangSignal, and the call jumps out as from a fault (what the interrupted code held stays held). The
+    watchdog starts with the first prepareThread or reserveThreadStacks, which may make threads; before it runs, or
+    when the process has more watched threads at once than it keeps track of, the call is only guarded. */
+bool callGuardedWithin (int limitMs, void (*fn) (void*), void* context);
+
+/** The signal the watchdog interrupts an overrunning call with, as lastFaultSignal gives it. */
+int hangSignal() noexcept;
+
 /** The instruction address of the last fault caught by any guarded call of the process; 0 before any. */
 std::uintptr_t lastFaultAddress() noexcept;
 

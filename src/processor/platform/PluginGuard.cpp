@@ -31,6 +31,7 @@ struct Fault
     std::atomic<const void*> instance { nullptr };
     std::uintptr_t address = 0;
     const char* call = nullptr;
+    bool hung = false; ///< it did not return in time
 };
 
 constexpr int maxFaults = 1024;
@@ -70,8 +71,14 @@ juce::String describeFault (const juce::AudioProcessor* instance)
     if (fault == nullptr)
         return {};
 
-    return juce::String (fault->call != nullptr ? fault->call : "a call") + " at "
-           + crashguard::describeAddress (fault->address);
+    return juce::String (fault->call != nullptr ? fault->call : "a call") + (fault->hung ? " (stopped responding)" : "")
+           + " at " + crashguard::describeAddress (fault->address);
+}
+
+bool faultedByHanging (const juce::AudioProcessor* instance) noexcept
+{
+    const auto* fault = findFault (instance);
+    return fault != nullptr && fault->hung;
 }
 
 void recordFault (const juce::AudioProcessor& instance, const char* call) noexcept
@@ -87,6 +94,7 @@ void recordFault (const juce::AudioProcessor& instance, const char* call) noexce
     auto& fault = faults[(size_t) index];
     fault.address = crashguard::lastFaultAddress();
     fault.call = call;
+    fault.hung = crashguard::lastFaultSignal() == crashguard::hangSignal();
     fault.instance.store (&instance, std::memory_order_release);
 }
 
@@ -194,7 +202,8 @@ ScopedMessageLockRefused::ScopedMessageLockRefused() noexcept { ++messageLockRef
 
 ScopedMessageLockRefused::~ScopedMessageLockRefused() { --messageLockRefusals; }
 
-bool callInstance (juce::AudioProcessor& instance, const char* name, void (*fn) (void*), void* context) noexcept
+bool callInstance (juce::AudioProcessor& instance, const char* name, void (*fn) (void*), void* context,
+                   int hangLimitMs) noexcept
 {
     if (hasFaulted (&instance))
         return false;
@@ -211,7 +220,8 @@ bool callInstance (juce::AudioProcessor& instance, const char* name, void (*fn) 
 
     // A guarded call nested in this one (JUCE's parameter dispatcher inside a state call) may have faulted: the
     // instance is done with, whatever the rest of this call did.
-    if (crashguard::callGuarded (fn, context))
+    if (hangLimitMs > 0 ? crashguard::callGuardedWithin (hangLimitMs, fn, context)
+                        : crashguard::callGuarded (fn, context))
         return ! hasFaulted (&instance);
 
     recordFault (instance, name);
@@ -278,7 +288,9 @@ double getTailLengthSeconds (juce::AudioProcessor& instance) noexcept
 
 bool processBlock (juce::AudioProcessor& instance, juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) noexcept
 {
-    if (call (instance, "processBlock", [&] { instance.processBlock (audio, midi); }))
+    if (call (
+            instance, "processBlock", [&] { instance.processBlock (audio, midi); },
+            instance.isNonRealtime() ? offlineHangLimitMs : processHangLimitMs))
         return true;
 
     audio.clear();

@@ -69,13 +69,16 @@ public:
     JUCE_DECLARE_NON_COPYABLE (ScopedMessageLockRefused)
 };
 
-/** The untyped form of call: runs fn (context) behind the crash guard unless the instance faulted before. */
-bool callInstance (juce::AudioProcessor& instance, const char* name, void (*fn) (void*), void* context) noexcept;
+/** The untyped form of call: runs fn (context) behind the crash guard unless the instance faulted before; with a
+    hang limit, a call that runs longer is ended as a fault (crashguard::callGuardedWithin). */
+bool callInstance (juce::AudioProcessor& instance, const char* name, void (*fn) (void*), void* context,
+                   int hangLimitMs = 0) noexcept;
 
 /** Runs fn behind the crash guard unless the instance faulted before. False when it faulted now (then recorded)
-    or before (fn is not called), or when fn threw. */
+    or before (fn is not called), or when fn threw. With a hang limit (milliseconds), a call that does not return
+    within it is ended and recorded as a fault too. */
 template <typename Fn>
-bool call (juce::AudioProcessor& instance, const char* name, Fn&& fn) noexcept
+bool call (juce::AudioProcessor& instance, const char* name, Fn&& fn, int hangLimitMs = 0) noexcept
 {
     struct Context
     {
@@ -98,7 +101,7 @@ bool call (juce::AudioProcessor& instance, const char* name, Fn&& fn) noexcept
                 ctx.threw = true;
             }
         },
-        &context);
+        &context, hangLimitMs);
 
     return ran && ! context.threw;
 }
@@ -159,8 +162,14 @@ bool getDescription (juce::AudioProcessor& instance, juce::PluginDescription& de
 double getTailLengthSeconds (juce::AudioProcessor& instance) noexcept;
 
 /** The instance's processBlock. When it does not run to its end the audio and MIDI are cleared: a faulted
-    instance is silent. Audio thread or rack worker. */
+    instance is silent. One that does not return within processHangLimitMs (offlineHangLimitMs while it renders
+    offline) has stopped responding: the call is ended and the instance faulted. Audio thread or rack worker. */
 bool processBlock (juce::AudioProcessor& instance, juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) noexcept;
+
+constexpr int processHangLimitMs = 1000, offlineHangLimitMs = 10000;
+
+/** True when the instance faulted by not returning from a call in time (a hang, not a crash). */
+bool faultedByHanging (const juce::AudioProcessor* instance) noexcept;
 
 /** setRateAndBufferSizeDetails, then prepareToPlay. */
 bool prepareToPlay (juce::AudioProcessor& instance, double sampleRate, int blockSize) noexcept;

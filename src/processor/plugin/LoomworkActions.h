@@ -318,6 +318,8 @@ public:
     /** The menu's pick; 100 answers the guide text (shown by the caller as "Loomwork outputs"), else empty. */
     juce::String handleLayerOutputResult (int layer, int id);
     static juce::String getOutputsGuideText();
+    /** The guide an output card's menu shows: wiring a layer into an output node, then the DAW steps. */
+    static juce::String getOutputCardGuideText();
 
     //==============================================================================================
     // Zone cards

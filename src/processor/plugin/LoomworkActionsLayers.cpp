@@ -353,12 +353,12 @@ juce::String LoomworkActions::handleLayerOutputResult (int layer, int id)
     return {};
 }
 
-juce::String LoomworkActions::getOutputsGuideText()
+namespace
+{
+/** How each DAW turns a plug-in's extra outputs on, and what an output it leaves off does. */
+juce::String outputsInTheDaw()
 {
     return juce::StringArray {
-        "A layer can play on its own output (or each copy on its own) so it lands on its own mixer track.",
-        "",
-        "1. Pick the layer's OUTPUT here.",
         "2. Turn those outputs on in your DAW:",
         "   FL Studio: plugin wrapper > Processing > Connections (Auto map outputs).",
         "   Bitwig: the device's multi-out button > Add Missing Chains.",
@@ -371,6 +371,21 @@ juce::String LoomworkActions::getOutputsGuideText()
         "DAW's mixer tracks."
     }
         .joinIntoString ("\n");
+}
+} // namespace
+
+juce::String LoomworkActions::getOutputsGuideText()
+{
+    return "A layer can play on its own output (or each copy on its own) so it lands on its own mixer track.\n\n"
+           "1. Pick the layer's OUTPUT here.\n"
+           + outputsInTheDaw();
+}
+
+juce::String LoomworkActions::getOutputCardGuideText()
+{
+    return "Wire a layer's AUDIO into an output node so it lands on its own mixer track (turn that output on in your "
+           "DAW), or its MIDI into a MIDI OUT node to play a plain synth per channel in your DAW.\n"
+           + outputsInTheDaw();
 }
 
 //==================================================================================================================

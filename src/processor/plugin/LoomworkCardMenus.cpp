@@ -350,7 +350,7 @@ void LoomworkCardMenus::handleCardMenuResult (const CardMenu& menu, int id)
             if (id == 1)
                 actions.removeOutputPort (menu.cardId);
             else if (id == 2 && hooks.showOutputsGuide)
-                hooks.showOutputsGuide (LoomworkActions::getOutputsGuideText());
+                hooks.showOutputsGuide (LoomworkActions::getOutputCardGuideText());
             return;
         case Kind::effectCard:
         case Kind::addMenu:

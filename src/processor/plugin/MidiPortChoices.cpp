@@ -33,9 +33,13 @@ std::optional<MidiPortNotice> toggleInput (VelmoraAudioProcessor& processor, con
     else
     {
         selection.failedInputs.addIfNotAlreadyThere (name);
+        // The standalone program has no DAW around it: the port is held by another program beside it
+        const bool standalone = processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
         notice = MidiPortNotice { "Could not open " + name,
-                                  "Another program holds that port - usually your DAW. Free it there, then enable "
-                                  "it here again." };
+                                  standalone ? "Another program holds that port - often a DAW or another standalone "
+                                               "instrument. Close it there, then enable this port again."
+                                             : "Another program holds that port - usually your DAW. Free it there, "
+                                               "then enable it here again." };
     }
 
     selection.enabledInputs = processor.getMidiIo().getInputs().getEnabledNames();

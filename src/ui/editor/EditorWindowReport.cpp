@@ -171,7 +171,7 @@ juce::String writeWindowReport (const juce::Component& editor, const WindowRepor
 
 namespace
 {
-const char* const windowReportCopiedNotice = "Window report copied to the clipboard";
+const char* const windowReportCopiedNotice = "Window report copied - paste it to us (Discord or email)";
 
 const VelmoraAudioProcessorEditor::StatusBar* findStatusBar (const VelmoraAudioProcessorEditor& editor)
 {
@@ -206,7 +206,7 @@ void copyWindowReportToClipboard (VelmoraAudioProcessorEditor& editor)
         bar != nullptr && ! covered)
         bar->lineUnderReportNotice = statusLineText (*bar);
 
-    editor.getServices().showStatus (windowReportCopiedNotice, 3000);
+    editor.getServices().showStatus (windowReportCopiedNotice, 5000);
 }
 
 juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)

@@ -50,6 +50,7 @@
 #include "ui/roll/stamp/RollStampPanel.h"
 #include "ui/tools/stamps/SavedStamp.h"
 #include "ui/tools/stamps/StampLibrary.h"
+#include "ui/widgets/ConfirmDialog.h"
 
 #include "ui/UiNamespace.h"
 
@@ -309,19 +310,25 @@ juce::String writeRollPanelReportLines (const VelmoraAudioProcessorEditor& edito
             lines << "\nroll_save_stamp_chip " << tag.replace (" ", "_") << " at " << onWindow (box);
     }
 
-    // The open Create / Edit Custom Chord card: the chord being edited (-1: a new one), the intervals chosen, its
-    // name field and buttons, then each key of its keyboard with its interval and whether it is lit
+    // The open Create / Edit Custom Chord card: the chord being edited (-1: a new one), the intervals chosen, the
+    // name (spaces as "_", "-" for none), whether the roll's prompt for it shows, its name field and buttons, then
+    // each key of its keyboard with its interval and whether it is lit
     if (roll.getTools().getCustomChordDialog().isCustomChordDialogOpen())
     {
         const auto& card = roll.getTools().getCustomChordCard();
+        const auto* prompt = roll.getPanels().getConfirmDialog();
         juce::StringArray intervals;
 
         for (const int interval : card.customChordDraftIntervals)
             intervals.add (juce::String (interval));
 
         lines << "\nroll_custom_chord_card edit=" << card.customChordEditIndex
-              << " intervals=" << intervals.joinIntoString (",") << " name " << onWindow (card.nameFieldRect())
-              << " cancel " << onWindow (card.cancelRect()) << " save " << onWindow (card.saveRect());
+              << " intervals=" << intervals.joinIntoString (",") << " named="
+              << (card.customChordDraftName.isEmpty() ? juce::String ("-")
+                                                      : card.customChordDraftName.replace (" ", "_"))
+              << " prompt=" << (prompt != nullptr && prompt->isShowing() ? 1 : 0) << " name "
+              << onWindow (card.nameFieldRect()) << " cancel " << onWindow (card.cancelRect()) << " save "
+              << onWindow (card.saveRect());
 
         const auto& chosen = card.customChordDraftIntervals;
 

@@ -369,10 +369,12 @@ void SoundPage::wireSoundPage()
     host.onAudioFault = [this] (const juce::String& report)
     {
         const auto name = SynthCrashFallback::nameInFaultReport (report);
-        editor.getServices().showToast ((name.isEmpty() ? juce::String ("The synth") : name)
-                                            + " crashed and was unloaded",
-                                        "The project keeps it as it was loaded. Load it again to play it.");
-        SynthCrashFallback::takeOver (editor, name);
+        const auto hung = report.contains ("(stopped responding)");
+        editor.getServices().showToast (
+            (name.isEmpty() ? juce::String ("The synth") : name)
+                + (hung ? " stopped responding and was unloaded" : " crashed and was unloaded"),
+            "The project keeps it as it was loaded. Load it again to play it.");
+        SynthCrashFallback::takeOver (editor, name, hung);
     };
     builtInSynthPanel.onEngineTabSelected = [this] (int tab) { useBuiltInInstrument (tab, false); };
     builtInSamplerPanel.onEngineTabSelected = [this] (int tab) { useBuiltInInstrument (tab, false); };

@@ -21,14 +21,16 @@ juce::String SynthCrashFallback::nameInFaultReport (const juce::String& report)
     return report.fromFirstOccurrenceOf ("'", false, false).upToFirstOccurrenceOf ("' faulted", false, false);
 }
 
-juce::String SynthCrashFallback::noticeText (const juce::String& pluginName)
+juce::String SynthCrashFallback::noticeText (const juce::String& pluginName, bool stoppedResponding)
 {
     return (pluginName.isEmpty() ? juce::String ("The synth") : pluginName)
-           + " crashed while processing audio and was unloaded. The built-in synth is active; reload the plugin to "
+           + (stoppedResponding ? " stopped responding" : " crashed")
+           + " while processing audio and was unloaded. The built-in synth is active; reload the plugin to "
              "try again.";
 }
 
-void SynthCrashFallback::takeOver (VelmoraAudioProcessorEditor& editor, const juce::String& pluginName)
+void SynthCrashFallback::takeOver (VelmoraAudioProcessorEditor& editor, const juce::String& pluginName,
+                                   bool stoppedResponding)
 {
     auto& page = editor.getSoundPage();
     editor.getSide().getSoundSources().setInstrumentSource (InstrumentSource::builtInSynth);
@@ -60,7 +62,7 @@ void SynthCrashFallback::takeOver (VelmoraAudioProcessorEditor& editor, const ju
         editor.getHeader().synthTabButton.repaint();
     }
 
-    editor.getServices().showStatus (noticeText (pluginName), noticeMs);
+    editor.getServices().showStatus (noticeText (pluginName, stoppedResponding), noticeMs);
 }
 
 } // namespace velmora::ui

@@ -28,10 +28,11 @@ struct SynthCrashFallback
     static juce::String nameInFaultReport (const juce::String& report);
 
     /** The status line's text for a crashed plug-in of that name. */
-    static juce::String noticeText (const juce::String& pluginName);
+    static juce::String noticeText (const juce::String& pluginName, bool stoppedResponding = false);
 
     /** Switches to the built-in synth and shows the notice (see the class). */
-    static void takeOver (VelmoraAudioProcessorEditor& editor, const juce::String& pluginName);
+    static void takeOver (VelmoraAudioProcessorEditor& editor, const juce::String& pluginName,
+                          bool stoppedResponding = false);
 };
 
 } // namespace velmora::ui

@@ -461,6 +461,8 @@ void VelmoraAudioProcessorEditor::addChildrenAndHints()
         { &parts->pages->roll->pianoRoll, "roll" },
         { &parts->pages->playlist->playlistView, "playlist" },
         { &parts->pages->sound->builtInKitPanel, "kit.panel" },
+        { &parts->pages->sound->builtInSamplerPanel, "sampler.panel" },
+        { &parts->pages->sound->builtInSynthPanel, "synth.panel" },
     };
 
     for (const auto& [component, id] : componentIds)

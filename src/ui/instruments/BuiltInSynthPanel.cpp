@@ -148,6 +148,50 @@ void BuiltInSynthPanel::paint (juce::Graphics& g)
     paintFooter (g);
     paintSourceDrag (g);
     paintTooltip (g);
+    recordPaintedState();
+}
+
+void BuiltInSynthPanel::recordPaintedState()
+{
+    // The knob whose caption shows its value instead of its label (as drawKnob highlights it) with that value, and
+    // the Velocity, Pressure and Slide grips in the panel's own coordinates, in the properties' "state" a test reads
+    int shown = pointer.dragKnob;
+
+    for (int i = 0; shown < 0 && i < hits.knobCount; ++i)
+        if (pointer.hoverPos.getDistanceFrom (hits.knobCentres[(size_t) i]) < 26.0f)
+            shown = i;
+
+    const auto caption = shown >= 0 ? knobValueText (shown) : juce::String();
+    juce::Array<juce::var> grips;
+
+    for (const auto& grip : hits.sourceGripBounds)
+    {
+        const auto placed = grip.transformedBy (view.toComponent());
+        grips.add (juce::Array<juce::var> { placed.getX(), placed.getY(), placed.getWidth(), placed.getHeight() });
+    }
+
+    const char* const gripNames[] = { "velocity_grip", "pressure_grip", "slide_grip" };
+
+    if (const auto& now = getProperties()["state"];
+        now.isObject() && (int) now["caption_knob"] == shown && now["caption"].toString() == caption)
+    {
+        bool same = true;
+
+        for (int i = 0; i < grips.size(); ++i)
+            same = same && now[gripNames[i]] == grips[i];
+
+        if (same)
+            return;
+    }
+
+    auto* state = new juce::DynamicObject();
+    state->setProperty ("caption_knob", shown);
+    state->setProperty ("caption", caption);
+
+    for (int i = 0; i < grips.size(); ++i)
+        state->setProperty (gripNames[i], grips[i]);
+
+    getProperties().set ("state", juce::var (state));
 }
 
 void BuiltInSynthPanel::paintHeader (juce::Graphics& g)

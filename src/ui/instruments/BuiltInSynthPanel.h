@@ -160,6 +160,7 @@ private:
     void paintModulationCard (juce::Graphics&);
     void paintFooter (juce::Graphics&);
     void paintTooltip (juce::Graphics&);
+    void recordPaintedState();
     int controlAt (juce::Point<float> canvasPoint) const;
     void showGearMenu();
     void paintMacroGrips (juce::Graphics&);

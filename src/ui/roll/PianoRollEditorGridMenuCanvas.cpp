@@ -10,6 +10,7 @@
 #include "ui/roll/RollTuneLauncher.h"
 #include "ui/roll/RollTuningCommands.h"
 #include "ui/roll/RollTuningPanels.h"
+#include "ui/roll/RollTuningSnap.h"
 
 #include "ui/UiNamespace.h"
 
@@ -47,6 +48,12 @@ public:
     {
         auto& panels = roll.getPanels().getTuningPanels();
         panels.setPanelOpen (! panels.isPanelOpen());
+    }
+
+    juce::String gridMenuTuningName() const override
+    {
+        const auto& tuning = roll.getTuningSnap();
+        return tuning.isOn() && tuning.isTuningLoaded() ? tuning.getLoadedTuning().name : juce::String();
     }
 
     void gridMenuShowGrooveDialog() override { roll.getToolLaunchers().showGrooveDialog(); }

@@ -187,6 +187,9 @@ void PianoRollEditor::HoverWalk::hoverMove (const juce::MouseEvent& e)
         overTile != canvas.paintParts->dragOutButton.isHovered())
     {
         canvas.paintParts->dragOutButton.setHovered (overTile);
+        canvas.setTooltip (overTile ? "Drag MIDI into your DAW - uses your last export settings (or the defaults). "
+                                      "Click for all export options."
+                                    : "");
         canvas.repaint (canvas.paintParts->dragOutButton.getBounds().getSmallestIntegerContainer().expanded (2));
     }
 

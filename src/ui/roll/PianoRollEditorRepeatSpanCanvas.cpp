@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorCanvasSides.h"
+#include "ui/roll/RollHover.h"
 #include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollRepeatSpan.h"
@@ -29,6 +30,8 @@ public:
     {
         roll.getServices().notifyTutorialAction (action);
     }
+
+    void repeatSpanShowTip (const juce::String& tip) override { roll.getHover().setDragHintText (tip); }
 
 private:
     PianoRollEditor& roll;

@@ -1,8 +1,12 @@
 #include "ui/roll/PitchCurveCleanup.h"
 
 #include "model/notes/CurveEval.h"
+#include "model/notes/NoteEdits.h"
+#include "model/notes/PitchCurvePolish.h"
+#include "model/notes/PitchLfoDetect.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollNoteCommands.h"
 #include "ui/roll/RollNoteLayer.h"
 #include "ui/roll/RollSelection.h"
@@ -89,9 +93,41 @@ int PitchCurveCleanup::polishNotes (const RollContext& ctx, const std::vector<in
     if (store == nullptr)
         return 0;
 
-    // The curve polish comes with the curve tools; until then no note has anything to polish, and a polish that
-    // changes nothing takes no undo step
+    // A polish that changes nothing takes no undo step
     int polished = 0;
+
+    for (const int id : ids)
+    {
+        const auto* working = ctx.document.findWorkingNote (id);
+
+        if (working == nullptr)
+            continue;
+
+        NoteData copy = *working;
+        PolishSettings settings;
+        settings.step = ctx.keyScale.getEdoStepSemitones();
+        settings.offset = ctx.keyScale.getEdoReferenceOffset (copy.pitch + copy.micro);
+
+        if (! polishPitchCurve (copy, 0.25, settings))
+            continue;
+
+        if (polished == 0)
+            store->pushUndoState();
+
+        {
+            const NoteSequence::ScopedBatch batch (*store);
+            NoteEdits::setPitchPoints (*store, id, copy.pitchPoints);
+            NoteEdits::setPitchLfos (*store, id, {});
+
+            // The LFOs the polish left (or made) go back on the settled curve
+            for (const auto& lfo : copy.lfos)
+                NoteEdits::addPitchLfo (*store, id, lfo);
+        }
+
+        NoteEdits::refreshPitchLfos (*store, id);
+        ++polished;
+    }
+
     ctx.document.syncNotesFromStore();
 
     if (polished == 0)
@@ -114,24 +150,75 @@ int PitchCurveCleanup::captureVibrato (const RollContext& ctx, const std::vector
     if (store == nullptr)
         return 0;
 
-    // The vibrato detector comes with the curve tools; until then nothing is captured (and no undo step taken),
-    // and the clicked note's report counts its turning points only
-    int total = 0, turningPoints = 0;
-    for (const int id : ids)
-        if (const auto* note = ctx.document.findWorkingNote (id); note != nullptr && id == clickedNoteId)
-            for (size_t i = 1; i + 1 < note->pitchPoints.size(); ++i)
-            {
-                const double a = note->pitchPoints[i - 1].value, b = note->pitchPoints[i].value,
-                             c = note->pitchPoints[i + 1].value;
-                turningPoints += ((b > a && b > c) || (b < a && b < c)) ? 1 : 0;
-            }
+    // Nothing captured takes no undo step; the clicked note's search says why nothing was found
+    int total = 0, notesWithCapture = 0;
+    LfoDetectStats clickedStats;
 
-    if (total == 0 && ids.size() > 1)
+    for (const int id : ids)
+    {
+        const auto* working = ctx.document.findWorkingNote (id);
+
+        if (working == nullptr)
+            continue;
+
+        NoteData copy = *working;
+        LfoDetectStats stats;
+        const int count = detectPitchLfos (copy, LfoDetectParams::gentle(), &stats);
+
+        if (id == clickedNoteId)
+            clickedStats = stats;
+
+        if (count <= 0)
+            continue;
+
+        if (total == 0)
+            store->pushUndoState();
+
+        {
+            const NoteSequence::ScopedBatch batch (*store);
+            NoteEdits::setPitchPoints (*store, id, copy.pitchPoints);
+
+            for (const auto& lfo : copy.lfos)
+                NoteEdits::addPitchLfo (*store, id, lfo);
+        }
+
+        total += count;
+        ++notesWithCapture;
+    }
+
+    if (total > 0)
+    {
+        ctx.document.syncNotesFromStore();
+        auto message = juce::String (total) + (total == 1 ? " LFO captured" : " LFOs captured");
+
+        if (ids.size() > 1)
+            message << " on " << notesWithCapture << " of " << (int) ids.size() << " notes";
+
+        ctx.services.showStatusMessage (message, 4000);
+    }
+    else if (ids.size() > 1)
+    {
         ctx.services.showStatusMessage ("No capture: no steady vibrato found on the selected notes", 6000);
-    else if (total == 0 && turningPoints < 7)
-        ctx.services.showStatusMessage ("No capture: only " + juce::String (turningPoints) + " swings detected", 6000);
-    else if (total == 0)
-        ctx.services.showStatusMessage ("No capture: no steady vibrato found", 6000);
+    }
+    else
+    {
+        const auto& r = clickedStats;
+        juce::String message;
+
+        if (r.swings < 7)
+            message = "No capture: only " + juce::String ((int) r.swings) + " swings detected";
+        else if (r.candidates == 0 && r.irregularRuns > 0)
+            message = "No capture: wobble too irregular (period spread)";
+        else if (r.candidates == 0)
+            message = "No capture: longest steady run " + juce::String (r.longestRun / 2) + " cycles (need 3)";
+        else if (r.bestFitError < 0.0)
+            message = "No capture: no steady vibrato found";
+        else
+            message = "No capture: fit off by " + juce::String (juce::roundToInt (r.bestFitError * 100.0))
+                      + " cents (allowed " + juce::String (juce::roundToInt (r.allowedFitError * 100.0)) + ")";
+
+        ctx.services.showStatusMessage (message, 6000);
+    }
 
     ctx.services.repaintCanvas();
     return total;

@@ -2,7 +2,9 @@
 
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteEdits.h"
+#include "model/notes/TimeSignature.h"
 #include "model/tuning/ScaleType.h"
+#include "processor/plugin/RollHost.h"
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDocument.h"
@@ -143,6 +145,39 @@ juce::String RollGridMenus::gridDivisionLabel() const
 }
 
 //==============================================================================
+RollMenu buildTimeSignatureMenu (const RollContext& ctx)
+{
+    using namespace gridmenu;
+    const auto* rollHost = ctx.rollHost;
+    const bool follows = rollHost != nullptr && rollHost->transport().isTimeSignatureFollowingHost();
+    const int packed = rollHost != nullptr ? rollHost->transport().getHostTimeSignaturePacked() : 0;
+    juce::String followText = "Auto (follow host)";
+
+    if (packed != 0)
+    {
+        const auto hostMeter = unpackTimeSignature (packed);
+        followText << "  -  host is " << hostMeter.numerator << "/" << hostMeter.denominator;
+    }
+    else
+    {
+        followText << "  -  no host meter";
+    }
+
+    RollMenu menu;
+    menu.addItem (timeSignatureFirst, followText, true, follows).addSeparator();
+
+    for (int i = 0; i < (int) std::size (meters); ++i)
+    {
+        const auto& meter = meters[i];
+        menu.addItem (timeSignatureFirst + 1 + i,
+                      juce::String (meter.numerator) + "/" + juce::String (meter.denominator), true,
+                      ! follows && ctx.snapping.getTimeSigNumerator() == meter.numerator
+                          && ctx.snapping.getTimeSigDenominator() == meter.denominator);
+    }
+
+    return menu;
+}
+
 juce::String RollGridMenus::pitchDivisionMenuTitle() const
 {
     const int divisions = ctx.keyScale.getEdoDivisions();
@@ -180,13 +215,30 @@ RollMenu RollGridMenus::buildGridMenu() const
         .addItem (customDivision, "Custom...")
         .addItem (gridRoot, "Grid starts on...   (" + canvas.gridMenuEdoRootName() + ")", ctx.keyScale.usesEdoGrid());
 
+    const bool timeSnap = ctx.snapping.isTimeSnapEnabled(), pitchSnap = ctx.snapping.isPitchSnapEnabled();
+    RollMenu snapping;
+    snapping.addItem (timeSnapping, "Time Snapping", true, timeSnap)
+        .addItem (pitchSnapping, "Pitch Snapping", true, pitchSnap);
+
+    const auto tuningName = canvas.gridMenuTuningName();
+    const auto& grooveSettings = ctx.snapping.getGroove();
+    const auto grooveLabel =
+        "Groove"
+        + (grooveSettings.isActive()
+               ? ":  swing " + juce::String (juce::roundToInt (grooveSettings.swing * 100.0f)) + "%"
+               : juce::String())
+        + "...        " + getKeyBindingMap().getShortcutText (KeyMap::groove);
+
     RollMenu menu;
     menu.addHeader ("Grid & Feel")
-        .addSubMenu ("Grid Division", buildSnapMenu())
-        .addItem (timeSnapping, "Time Snapping", true, ctx.snapping.isTimeSnapEnabled())
-        .addItem (pitchSnapping, "Pitch Snapping", true, ctx.snapping.isPitchSnapEnabled())
-        .addSubMenu (pitchDivisionMenuTitle(), divisions)
-        .addItem (tuning, "Tuning...")
+        .addItem (tuning, tuningName.isNotEmpty() ? "Tuning:  " + tuningName + "..." : juce::String ("Tuning..."))
+        .addSubMenu (juce::String ("Snapping:  ")
+                         + (timeSnap && pitchSnap ? "Time + Pitch"
+                            : timeSnap            ? "Time"
+                            : pitchSnap           ? "Pitch"
+                                                  : "Off"),
+                     snapping)
+        .addItem (groove, grooveLabel)
         .addItem (scale, scaleItemLabel())
         .addSeparator()
         .addItem (tunePoints, tunePointsLabel(), ctx.selection.hasNotes())
@@ -196,8 +248,17 @@ RollMenu RollGridMenus::buildGridMenu() const
                   canvas.gridMenuComputerKeyboardOn() ? "Computer Keyboard  (On)" : "Computer Keyboard")
         .addItem (togglePoints,
                   juce::String (canvas.gridMenuPitchPointsHidden() ? "Show Points" : "Hide Points") + "        Shift+P")
+        .addSubMenu ("Grid Division", buildSnapMenu())
+        .addSubMenu ("Time Signature  (" + juce::String (ctx.snapping.getTimeSigNumerator()) + "/"
+                         + juce::String (ctx.snapping.getTimeSigDenominator()) + ")",
+                     buildTimeSignatureMenu (ctx))
+        .addSeparator()
         .addItem (unghostAll, "Unghost All Notes", ghosts > 0)
-        .addItem (deleteGhosts, "Delete All Ghost Notes (" + juce::String (ghosts) + ")", ghosts > 0);
+        .addItem (deleteGhosts,
+                  ghosts > 0 ? "Delete All Ghost Notes (" + juce::String (ghosts) + ")"
+                             : juce::String ("Delete All Ghost Notes"),
+                  ghosts > 0)
+        .addSubMenu (pitchDivisionMenuTitle(), divisions);
     return menu;
 }
 
@@ -207,7 +268,7 @@ void RollGridMenus::showGridMenu (juce::Point<float> position)
     juce::Component::SafePointer<juce::Component> safe (&canvas.gridMenuSurface());
     // Kept as the last menu shown, so that the window report lists its items with the keys that reach them
     const auto menu = buildGridMenu();
-    menu.show (RollMenu::optionsAt (canvas.gridMenuSurface(), position),
+    menu.show (RollMenu::optionsAt (canvas.gridMenuSurface(), position).withMinimumWidth (150),
                [this, safe] (int result)
                {
                    if (safe != nullptr)

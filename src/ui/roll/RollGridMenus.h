@@ -33,6 +33,8 @@ public:
     /** The MPE Defaults item's text: "MPE Defaults  (Auto)" or "MPE Defaults  (Manual)" after the mode. */
     virtual juce::String gridMenuMpeDefaultsLabel() const { return "MPE Defaults  (Auto)"; }
     virtual void gridMenuToggleTuningPanel() = 0;
+    /** The name of the tuning notes snap to, while Tuning Snap is on with a tuning loaded; empty otherwise. */
+    virtual juce::String gridMenuTuningName() const { return {}; }
     virtual void gridMenuShowGrooveDialog() = 0;
     /** The Tune Points window on the selected notes. */
     virtual void gridMenuShowTuneDialog() {}
@@ -49,9 +51,14 @@ public:
     virtual void gridMenuShowComputerKeyboard() {}
 };
 
+/** The Time Signature menu: following the host's meter (with the meter the host gives, when it gives one), then the
+    meters 4/4 to 12/8, the current one ticked while the host's is not followed. Result ids 700..712.
+*/
+RollMenu buildTimeSignatureMenu (const RollContext& ctx);
+
 /**
-    The Grid & Feel menu (grid division, time and pitch snapping, pitch division, tuning, MPE defaults, the
-    Computer Keyboard window, points and ghost notes) and its "Snap / grid division" submenu, with the labels the
+    The Grid & Feel menu (tuning, time and pitch snapping, groove, scale, MPE defaults, the Computer Keyboard window,
+    points, grid division, time signature, ghost notes and pitch division) and its "Snap / grid division" submenu, with the labels the
     header shows for them. Result ids are those of RollGridMenu.h. The ghost commands are one undo step each (none when there is no ghost note).
 
     Message thread only.

@@ -69,6 +69,9 @@ public:
     void setHoverCard (juce::Rectangle<float> anchor, const juce::String& title, const juce::String& body,
                        const juce::String& tip, double nowMs);
 
+    /** Where the card is drawn (an empty rectangle: the painter places it by its anchor). */
+    void setCardPlacement (juce::Rectangle<float> placement) noexcept { card.placement = placement; }
+
     /** 0 before the card's time, rising to 1 over 150 ms after it; 0 without a card. */
     float getCardOpacity (double nowMs) const noexcept;
     bool isCardVisible (double nowMs) const noexcept { return getCardOpacity (nowMs) > 0.0f; }

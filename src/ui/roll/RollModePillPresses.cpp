@@ -1,7 +1,5 @@
 #include "ui/roll/RollModePillPresses.h"
 
-#include "model/notes/TimeSignature.h"
-#include "processor/plugin/RollHost.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollGridMenu.h"
 #include "ui/roll/RollGridMenus.h"
@@ -31,38 +29,7 @@ RollModePillPresses::RollModePillPresses (const RollContext& context, const Roll
 
 RollModePillPresses::~RollModePillPresses() = default;
 
-RollMenu RollModePillPresses::buildMeterMenu() const
-{
-    using namespace gridmenu;
-    const auto* rollHost = ctx.rollHost;
-    const bool follows = rollHost != nullptr && rollHost->transport().isTimeSignatureFollowingHost();
-    const int packed = rollHost != nullptr ? rollHost->transport().getHostTimeSignaturePacked() : 0;
-    juce::String followText = "Auto (follow host)";
-
-    if (packed != 0)
-    {
-        const auto hostMeter = unpackTimeSignature (packed);
-        followText << "  -  host is " << hostMeter.numerator << "/" << hostMeter.denominator;
-    }
-    else
-    {
-        followText << "  -  no host meter";
-    }
-
-    RollMenu menu;
-    menu.addItem (timeSignatureFirst, followText, true, follows).addSeparator();
-
-    for (int i = 0; i < (int) std::size (meters); ++i)
-    {
-        const auto& meter = meters[i];
-        menu.addItem (timeSignatureFirst + 1 + i,
-                      juce::String (meter.numerator) + "/" + juce::String (meter.denominator), true,
-                      ! follows && ctx.snapping.getTimeSigNumerator() == meter.numerator
-                          && ctx.snapping.getTimeSigDenominator() == meter.denominator);
-    }
-
-    return menu;
-}
+RollMenu RollModePillPresses::buildMeterMenu() const { return buildTimeSignatureMenu (ctx); }
 
 RollMenu RollModePillPresses::buildSnappingMenu() const
 {

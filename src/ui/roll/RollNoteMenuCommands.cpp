@@ -91,7 +91,10 @@ void RollNoteMenu::handleNoteMenuResult (int result, const NoteMenuContext& cont
             RollNoteCommands::pastePitch (ctx, selectionPlusClicked);
             break;
         case notemenu::polishTake:
-            PitchCurveCleanup::polishNotes (ctx, toVector (focusTargets));
+            // An open LFO window on one of the notes follows its settled curve
+            if (PitchCurveCleanup::polishNotes (ctx, toVector (focusTargets)) > 0)
+                canvas.menuSyncPitchLfoDialog();
+
             ctx.services.repaintCanvas();
             break;
         case notemenu::captureVibrato:
@@ -324,7 +327,9 @@ void RollNoteMenu::handleSelectionMenuResult (int result, int thisNoteId)
             PitchCurveCleanup::convertToStandardMidi (ctx, toVector (selected));
             break;
         case selectionmenu::polishTake:
-            PitchCurveCleanup::polishNotes (ctx, toVector (selected));
+            if (PitchCurveCleanup::polishNotes (ctx, toVector (selected)) > 0)
+                canvas.menuSyncPitchLfoDialog();
+
             ctx.services.repaintCanvas();
             break;
         case selectionmenu::removePitchPoints:

@@ -82,10 +82,12 @@ juce::String RollPlaybackSettings::formatLoopCount (double count)
 void RollPlaybackSettings::openPlaybackSettings()
 {
     panels.open (panelView);
-    showPanelField (fieldOwner, startBarField, "bar", playbackFieldLook)
-        .setText (juce::String (getPlayStartBar(), 2), juce::dontSendNotification);
-    showPanelField (fieldOwner, loopCountField, "loop", playbackFieldLook)
-        .setText (formatLoopCount (playLoopCount), juce::dontSendNotification);
+    auto& bar = showPanelField (fieldOwner, startBarField, "bar", playbackFieldLook);
+    bar.setText (juce::String (getPlayStartBar(), 2), juce::dontSendNotification);
+    bar.setTooltip ("Start At Bar  |  Sets when Velmora's playback begins relative to the DAW timeline");
+    auto& loops = showPanelField (fieldOwner, loopCountField, "loop", playbackFieldLook);
+    loops.setText (formatLoopCount (playLoopCount), juce::dontSendNotification);
+    loops.setTooltip ("Loop Count  |  How many times Velmora loops during DAW playback");
     fieldOwner.repaint();
 }
 

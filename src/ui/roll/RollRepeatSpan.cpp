@@ -19,6 +19,30 @@ namespace velmora::ui
 namespace
 {
 constexpr int maxRepeatCopies = 64;
+constexpr const char* duplicateTip =
+    "Duplicate  |  Click: one copy after the span  |  Drag right: more copies  |  Drag left: copies before";
+
+/** "1 beat", "2.5 beats", "0.063 beats": three decimals at most, no trailing zeros. */
+juce::String spanLengthText (double beats)
+{
+    auto text = juce::String (beats, 3);
+
+    if (text.containsChar ('.'))
+        text = text.trimCharactersAtEnd ("0").trimCharactersAtEnd (".");
+
+    return text + (std::abs (beats - 1.0) <= 1e-9 ? " beat" : " beats");
+}
+
+/** What letting go of the duplicate button now makes; before beat 0 there may be no room at all. */
+juce::String duplicateDragTip (int copies, bool wellLeftOfThePress)
+{
+    if (copies != 0)
+        return "Release: " + juce::String (std::abs (copies)) + (std::abs (copies) == 1 ? " copy" : " copies")
+               + (copies < 0 ? " before" : "");
+
+    return wellLeftOfThePress ? "No room before the song start  |  Drag right for copies after"
+                              : "Drag right: copies after  |  Drag left: copies before  |  Back here: none";
+}
 } // namespace
 
 double RollRepeatSpan::gridStepBeats() const
@@ -174,7 +198,7 @@ juce::String RollRepeatSpan::hoverRepeatSpan (juce::Point<float> position)
     ctx.services.setCanvasCursor (juce::MouseCursor::PointingHandCursor);
 
     if (part == 3)
-        return "Duplicate  |  Click: one copy after the span  |  Drag right: more copies  |  Drag left: copies before";
+        return duplicateTip;
 
     return juce::String ("Repeat span ") + (part == 1 ? "start" : "end")
            + "  |  Drag: a gap or an overlap between copies (snaps; Alt = free)";
@@ -195,6 +219,8 @@ bool RollRepeatSpan::pressRepeatSpan (const juce::MouseEvent& e)
     spanDrag.part = part;
     spanDrag.pendingCopies = 0;
     spanDrag.pressX = e.position.x;
+    canvas.repeatSpanShowTip (part == 3 ? juce::String (duplicateTip)
+                                        : "Repeat span  |  Drag to add a gap or an overlap  |  Alt: no snap");
     ctx.services.repaintCanvas();
     return true;
 }
@@ -212,6 +238,7 @@ bool RollRepeatSpan::dragRepeatSpan (const juce::MouseEvent& e)
         int n = (int) std::floor ((e.position.x - spanDrag.pressX) / w + 0.5f);
         n = std::min (std::max (n, -repeatSpanCopiesBefore()), maxRepeatCopies);
         spanDrag.pendingCopies = n;
+        canvas.repeatSpanShowTip (duplicateDragTip (n, e.position.x < spanDrag.pressX - w * 0.5f));
         ctx.services.repaintCanvas();
         return true;
     }
@@ -233,6 +260,7 @@ bool RollRepeatSpan::dragRepeatSpan (const juce::MouseEvent& e)
     else
         repeatSpanEnd = std::max (repeatSpanStart + minimum, beat);
 
+    canvas.repeatSpanShowTip ("Repeat span: " + spanLengthText (repeatSpanEnd - repeatSpanStart));
     ctx.services.repaintCanvas();
     return true;
 }
@@ -260,6 +288,7 @@ bool RollRepeatSpan::releaseRepeatSpan (const juce::MouseEvent& e)
     }
 
     spanDrag.pendingCopies = 0;
+    canvas.repeatSpanShowTip ({});
     ctx.services.repaintCanvas();
     return true;
 }

@@ -32,6 +32,9 @@ public:
 
     /** Tells the tutorial an action was done. */
     virtual void repeatSpanTutorialAction (const juce::String& action) = 0;
+
+    /** Shows what the press or drag on the span does now (empty when it is over). */
+    virtual void repeatSpanShowTip (const juce::String& tip) { juce::ignoreUnused (tip); }
 };
 
 /**

@@ -54,7 +54,7 @@ RollMenu buildSelectionMenu (const SelectionMenuFacts& f)
     points.addItem (simplify, "Simplify Pitch Points  (" + f.simplifyShortcut + ")");
 
     if (f.simplifyLaneName.isNotEmpty())
-        points.addItem (simplifyLane, "Simplify " + f.simplifyLaneName + " points  (" + f.simplifyShortcut + ")");
+        points.addItem (simplifyLane, "Simplify " + f.simplifyLaneName + " Points  (" + f.simplifyShortcut + ")");
 
     points.addItem (polishTake, "Polish Take", f.anyPitchPoints)
         .addItem (removePitchPoints, "Remove Pitch Points", f.anyPitchPoints)

@@ -186,6 +186,56 @@ TEST (CrashGuard, ThreadsThatMayAllocateLeaveTheReservedStacksToTheAudioThreads)
     EXPECT_EQ (caught.load(), 1);
 }
 
+// A watched call that never returns is ended as a fault, on a thread the watchdog did not start from (a host's audio
+// thread); one that returns in time, one that waits past its limit, a nested call and the thread's next call run on
+TEST (CrashGuard, AWatchedCallThatComputesPastItsLimitIsEndedAndTheOthersRunOn)
+{
+    crashguard::reserveThreadStacks (1); // starts the watchdog, as a host's preparation does
+
+    struct Outcome
+    {
+        bool spun = true, quick = false, waited = false, nested = false, after = false;
+        int signal = 0;
+    };
+
+    auto outcome = std::async (
+        std::launch::async,
+        []
+        {
+            Outcome o;
+            auto spin = [] (void*)
+            {
+                for (std::atomic<int> spins { 0 };;)
+                    spins.fetch_add (1, std::memory_order_relaxed);
+            };
+            o.quick = crashguard::callGuardedWithin (
+                200, [] (void*) {}, nullptr);
+            o.spun = crashguard::callGuardedWithin (200, spin, nullptr);
+            o.signal = crashguard::lastFaultSignal();
+            // Waiting is not computing: 600 ms asleep under a 200 ms limit runs to its end
+            o.waited = crashguard::callGuardedWithin (
+                200, [] (void*) { std::this_thread::sleep_for (std::chrono::milliseconds (600)); }, nullptr);
+            o.nested = crashguard::runGuarded (
+                []
+                {
+                    return crashguard::callGuardedWithin (
+                        200, [] (void*) {}, nullptr);
+                });
+            o.after = crashguard::callGuardedWithin (
+                200, [] (void*) {}, nullptr);
+            return o;
+        });
+
+    // A hang that was not ended would leave this test waiting: the test's time limit ends it then.
+    const auto o = outcome.get();
+    EXPECT_TRUE (o.quick);
+    EXPECT_FALSE (o.spun);
+    EXPECT_EQ (o.signal, crashguard::hangSignal());
+    EXPECT_TRUE (o.waited);
+    EXPECT_TRUE (o.nested);
+    EXPECT_TRUE (o.after);
+}
+
 TEST (CrashGuard, DescribesAddressesOutsideEveryModule)
 {
     EXPECT_EQ (crashguard::describeAddress (0), "?");

@@ -1,6 +1,6 @@
 // The built plug-in (VST3 and LV2) in a test host, with a probe plug-in in one of its slots (the main instrument, a
 // rack layer's effect, an effect slot, the MIDI generator) that fails where
-// the in-process guard had no answer: abort() and a stack overflow in its audio callback (which the host runs on an
+// the in-process guard had no answer: abort(), a stack overflow and a hang (it never returns) in its audio callback (which the host runs on an
 // audio thread of its own), a fault in its getStateInformation and in the host's second prepareToPlay (which the
 // host calls from its own thread, not the plug-in's message thread, so that JUCE's VST3 host takes the message
 // manager's lock inside the call), and a fault in a parameter's text as the host reads it when the user reopens the
@@ -52,6 +52,9 @@ juce::String probeName (const juce::String& probe)
 
     if (probe == "overflow")
         return "Velmora Test Block 4 Overflow";
+
+    if (probe == "hang")
+        return "Velmora Test Block 4 Hang";
 
     if (probe == "state")
         return "Velmora Test State Crash";
@@ -397,6 +400,7 @@ void expectSurvivedInEverySlot (const juce::String& format, const juce::String& 
         // is a new instance too: that one may fail once of its own (made while the probe is armed, or playing).
         const auto failedAs = probe == "abort"      ? "abort"
                               : probe == "overflow" ? "overflow"
+                              : probe == "hang"     ? "hang"
                               : probe == "state"    ? "getStateInformation"
                               : probe == "text"     ? "getText"
                                                     : "prepareToPlay";
@@ -443,6 +447,16 @@ TEST (BuiltPluginFaultHosting, AProbeAbortingInItsAudioCallbackLeavesTheVst3Host
 TEST (BuiltPluginFaultHosting, AProbeOverflowingItsStackInItsAudioCallbackLeavesTheVst3HostAliveInEverySlot)
 {
     expectSurvivedInEverySlot ("vst3", "overflow");
+}
+
+TEST (BuiltPluginFaultHosting, AProbeThatNeverReturnsFromItsAudioCallbackLeavesTheVst3HostAliveInEverySlot)
+{
+    expectSurvivedInEverySlot ("vst3", "hang");
+}
+
+TEST (BuiltPluginFaultHosting, AProbeThatNeverReturnsFromItsAudioCallbackLeavesTheLv2HostAliveInEverySlot)
+{
+    expectSurvivedInEverySlot ("lv2", "hang");
 }
 
 TEST (BuiltPluginFaultHosting, AProbeFaultingInItsStateUnderTheMessageLockLeavesTheVst3HostAliveInEverySlot)

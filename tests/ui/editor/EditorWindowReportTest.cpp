@@ -306,7 +306,7 @@ TEST_F (EditorWindowReportWindow, CopyWindowReportPutsTheReportOnTheClipboard)
     editor->getMenus().handleFileMenuResult (46);
     EXPECT_TRUE (juce::SystemClipboard::getTextFromClipboard().startsWith ("== Velmora window report ==\nhost "))
         << juce::SystemClipboard::getTextFromClipboard();
-    EXPECT_TRUE (statuses.contains ("Window report copied to the clipboard"));
+    EXPECT_TRUE (statuses.contains ("Window report copied - paste it to us (Discord or email)"));
 }
 
 TEST_F (EditorWindowReportWindow, AReportTakenWhileTheLastCopysNoticeIsUpGivesTheMessageItCovered)
@@ -327,8 +327,8 @@ TEST_F (EditorWindowReportWindow, AReportTakenWhileTheLastCopysNoticeIsUpGivesTh
     const auto copyAndShowNotice = [&]
     {
         editor->getMenus().handleFileMenuResult (46);
-        ASSERT_TRUE (statuses.contains ("Window report copied to the clipboard"));
-        line.showAt ("Window report copied to the clipboard", 3000, now());
+        ASSERT_TRUE (statuses.contains ("Window report copied - paste it to us (Discord or email)"));
+        line.showAt ("Window report copied - paste it to us (Discord or email)", 5000, now());
         editor->runTimerTick();
     };
 
@@ -366,7 +366,7 @@ TEST_F (EditorWindowReportWindow, UnderTheCopysNoticeTheReportFollowsTheLineAsIt
     line.showAt ("Saved", 3000, shownAt);
     editor->runTimerTick();
     editor->getMenus().handleFileMenuResult (46);
-    line.showAt ("Window report copied to the clipboard", 60000, now());
+    line.showAt ("Window report copied - paste it to us (Discord or email)", 60000, now());
     editor->runTimerTick();
 
     if (now() - shownAt < 2500)

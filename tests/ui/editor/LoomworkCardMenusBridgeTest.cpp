@@ -90,6 +90,37 @@ TEST_F (LoomworkCardMenusBridge, ARightClickOpensTheMenuOfTheCardsKind)
     EXPECT_EQ (newSteps(), 0);
 }
 
+TEST_F (LoomworkCardMenusBridge, AnOutputCardsGuideTellsHowToWireALayerIntoItAndTurnItOnInTheDaw)
+{
+    const juce::String guide =
+        "Loomwork outputs|Wire a layer's AUDIO into an output node so it lands on its own mixer track (turn that "
+        "output on in your DAW), or its MIDI into a MIDI OUT node to play a plain synth per channel in your DAW.\n"
+        "2. Turn those outputs on in your DAW:\n"
+        "   FL Studio: plugin wrapper > Processing > Connections (Auto map outputs).\n"
+        "   Bitwig: the device's multi-out button > Add Missing Chains.\n"
+        "   Ableton: another track's Audio From > Velmora > Out 3-4 ...\n"
+        "   Logic: load Velmora as Multi Output (16x Stereo), then + on the channel strip.\n"
+        "   Cubase / Studio One: activate the outputs in the instrument rack.\n"
+        "   Reaper: plugin outputs / Pin Connector.\n"
+        "\n"
+        "An output the DAW has off plays on Main, so nothing is ever lost. Outputs go out dry: add effects on the DAW's "
+        "mixer tracks.";
+
+    page().pollSnapshot();
+
+    for (const auto* card : { "out_each", "out_midi3" })
+    {
+        SCOPED_TRACE (card);
+        alerts.clear();
+        const auto menu = rightClick (card, 2);
+        ASSERT_NE (menu.find (2), nullptr);
+        EXPECT_EQ (menu.find (2)->text, "How to use outputs in your DAW...");
+        EXPECT_EQ (alerts, juce::StringArray (guide));
+    }
+
+    EXPECT_EQ (newSteps(), 0);
+}
+
 TEST_F (LoomworkCardMenusBridge, PicksReachTheRackAsOneUndoStepAndAMidiLogKeepsThePagesOwnMenu)
 {
     actions().setTransposeOn (0, true);

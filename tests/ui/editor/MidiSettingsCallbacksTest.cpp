@@ -66,7 +66,8 @@ TEST_F (MidiSettingsCallbacks, PortsRefuseLoopsAndToastWhatHappened)
     EXPECT_TRUE (dialog.outputPortName.isEmpty());
 
     ASSERT_EQ (toasts.size(), 2);
-    EXPECT_TRUE (toasts[0].startsWith ("MIDI out: Synth|"));
+    EXPECT_EQ (toasts[0], "MIDI out: Synth|MPE goes straight to the port, around the host. Thin it below if the "
+                          "receiver chokes on dense data.");
     EXPECT_TRUE (toasts[1].startsWith ("That port is our MIDI OUTPUT|"));
 }
 
@@ -103,7 +104,8 @@ TEST_F (MidiSettingsCallbacks, ChangedValuesReachTheProcessor)
     dialog.onPassthroughChanged (true);
     EXPECT_TRUE (processor.getMidiIo().getBridge().passthrough.load());
     ASSERT_EQ (toasts.size(), 1);
-    EXPECT_TRUE (toasts[0].startsWith ("Passthrough on - watch for loops|"));
+    EXPECT_EQ (toasts[0], "Passthrough on - watch for loops|Incoming MIDI now leaves via the port too. If your DAW "
+                          "also listens on it, that is a feedback loop.");
 
     dialog.onLiveKeysChanged (true);
     EXPECT_TRUE (getAppSettings().getBool ("liveThroughEngine"));

@@ -157,6 +157,58 @@ TEST_F (MidiSettingsDialog, ClicksChangeTheProcessorAndTheSettings)
     closeAndSettle (dialog);
 }
 
+TEST_F (MidiSettingsDialog, AnInputAnotherProgramHoldsStaysOffAndTheToastSaysWhereToFreeIt)
+{
+    ports.heldInputs = { "Pads" };
+
+    // The standalone program beside the plug-in: its own editor, whose toasts land in the same list
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
+    VelmoraAudioProcessor standalone;
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    ScriptedServices standaloneServices;
+    standaloneServices.showToast = [this] (const juce::String& title, const juce::String& text)
+    { toasts.add (title + "|" + text); };
+    auto standaloneEditor = std::make_unique<VelmoraAudioProcessorEditor> (standalone);
+    standaloneServices.install (*standaloneEditor);
+    standaloneEditor->setSize (1100, 800);
+
+    const struct
+    {
+        const char* build;
+        VelmoraAudioProcessor& owner;
+        VelmoraAudioProcessorEditor& window;
+        const char* advice;
+    } cases[] = {
+        { "plug-in", processor, *editor,
+          "Another program holds that port - usually your DAW. Free it there, then enable it here again." },
+        { "standalone", standalone, *standaloneEditor,
+          "Another program holds that port - often a DAW or another standalone instrument. Close it there, then "
+          "enable this port again." },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.build);
+        toasts.clear();
+        c.window.getMidiSettings().showMidiSettings (1);
+        auto* dialog = c.window.getMidiSettings().getMidiSettingsDialog();
+        ASSERT_NE (dialog, nullptr);
+        testsupport::paintComponent (*dialog);
+
+        const int row = dialog->inputNames.indexOf ("Pads");
+        ASSERT_TRUE (juce::isPositiveAndBelow (row, (int) dialog->getHitAreas().inputRows.size()));
+        click (*dialog, dialog->getHitAreas().inputRows[(size_t) row]);
+
+        EXPECT_FALSE (c.owner.getMidiIo().getInputs().getEnabledNames().contains ("Pads"));
+        EXPECT_FALSE (dialog->enabledInputs.contains ("Pads"));
+        EXPECT_EQ (toasts, juce::StringArray (juce::String ("Could not open Pads|") + c.advice));
+        closeAndSettle (*dialog);
+    }
+
+    standalone.getMidiIo().getInputs().closeAll();
+    standaloneEditor.reset();
+}
+
 TEST_F (MidiSettingsDialog, ANewDeviceIsScrolledIntoViewAndMarked)
 {
     auto& dialog = open (1);

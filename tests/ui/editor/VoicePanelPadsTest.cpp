@@ -286,6 +286,8 @@ TEST_F (Pads, TheGridShowsPadsThePlusAndRejectTilesTheFlashAndTheTakeChips)
     ASSERT_EQ (state().sounds.size(), 2u);
     EXPECT_EQ (state().sounds[1].kind, (int) VoiceSoundKind::reject);
     EXPECT_EQ (state().sounds[1].name, "Reject");
+    EXPECT_EQ (toasts[toasts.size() - 1], "Reject pad added|Teach it 12 takes of your NOISES - typing, breathing, "
+                                          "clicks. When it matches one live, the system stays silent.");
     panel->resized();
     image = picture (*panel);
     EXPECT_EQ (at (image, geometry.padCellBounds[2]), juce::Colour (0xff10141b));
@@ -332,6 +334,7 @@ TEST_F (Pads, TheGridShowsPadsThePlusAndRejectTilesTheFlashAndTheTakeChips)
     panel->mouseDown (event (*panel, centre (chips[2]), juce::ModifierKeys::leftButtonModifier));
     EXPECT_EQ (panel->trigSounds().getRetakeIndex(), 2);
     EXPECT_TRUE (panel->trig().isSoundTeachArmed());
+    EXPECT_EQ (toasts[toasts.size() - 1], "Redo take 3|Play the sound once - it replaces just that take.");
     sequence = processor.getVoiceInput().getTracker().getTriggers().getLastTaught().sequence;
     panel->trigSounds().teachHit (nextHit (0.25f, 0.25f, 0.5f));
     EXPECT_FLOAT_EQ (state().sounds[0].banks[2][0], 0.25f);

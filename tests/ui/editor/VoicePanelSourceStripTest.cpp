@@ -41,7 +41,8 @@ TEST_F (VoicePanelSource, TheSourceLineButtonsCarryTheirTextsTooltipsAndColours)
         { src.micSourceButton, "MIC", "Live microphone input (default)." },
         { src.fileSourceButton, "FILE", "Feed an audio file through the same chain" },
         { src.printFileButton, "PRINT to notes", "Render the ENTIRE file" },
-        { src.takeTrashButton, "Trash", "Move this take to the Recycle Bin (recoverable)." },
+        { src.takeTrashButton, "Trash",
+          "Move this take to the Trash (recoverable). The spectrogram already loaded on the roll is unaffected." },
         { src.filePlayButton, "", "Play/pause the file through the chain." },
         { src.inputDeviceButton, "No mic detected - click to select", "Click to change the input device / mic" },
     };

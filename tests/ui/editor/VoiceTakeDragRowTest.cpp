@@ -180,8 +180,7 @@ TEST_F (VoiceTakeRow, TrashMovesTheTakeToTheTrashAndForgetsIt)
     EXPECT_TRUE (trash.getChildFile ("files/take.wav").existsAsFile()) << "recoverable from the trash";
     EXPECT_TRUE (trash.getChildFile ("info/take.wav.trashinfo").existsAsFile()) << "with its restore information";
     EXPECT_TRUE (latestTake().isEmpty()) << "the editor forgets the take";
-    EXPECT_EQ (toasts,
-               juce::StringArray ("Moved to Recycle Bin: take.wav|Recoverable from the Bin if you need it back."));
+    EXPECT_EQ (toasts, juce::StringArray ("Moved to Trash: take.wav|Recoverable from the Trash if you need it back."));
     EXPECT_FALSE (button.isEnabled());
 
     row().trashTake();

@@ -41,12 +41,12 @@ juce::StringArray textsOf (const std::vector<MpeCheckRow>& rows)
 /** The first row of a parameter view in a window of ours as the X server shows the window: the row's name in ink,
     as wide as its font sets it, on the colour the window paints there.
 */
-void expectFirstRowOnScreen (juce::Component& window, GenericParameterView& parameters)
+void expectFirstRowOnScreen (juce::Component& window, GenericParameterView& parameters, const juce::String& first)
 {
     auto* row = parameters.getSlider (0)->getParentComponent();
     auto* name = dynamic_cast<juce::Label*> (row->getChildComponent (0));
     ASSERT_NE (name, nullptr);
-    ASSERT_EQ (name->getText(), "Slot 1");
+    ASSERT_EQ (name->getText(), first);
 
     const auto scale = (float) window.getPeer()->getPlatformScaleFactor();
     const auto text = name->getBorderSize().subtractedFrom (name->getLocalBounds());
@@ -228,10 +228,10 @@ TEST (MpeCheckRunText, AResultBecomesRowsAndButtons)
     }
 }
 
-// ZynAddSubFX on the Sound page: its parameters show where its window would (it has no UI the host can embed) and
-// float in a window of their own; its note says how Velmora plays it; Check MPE hears it on channel 1 and offers the
+// ZynAddSubFX on the Sound page: its editor (its UI opens a window of its own) shows in the view and floats in a
+// window of ours; its note says how Velmora plays it; Check MPE hears it on channel 1 and offers the
 // switch to Pitch Wheel
-TEST_F (MpeCheckEditor, ZynAddSubFxShowsItsParametersAndItsCheckHearsItOnChannelOne)
+TEST_F (MpeCheckEditor, ZynAddSubFxShowsItsEditorAndItsCheckHearsItOnChannelOne)
 {
     if (! juce::File ("/usr/lib/lv2/ZynAddSubFX.lv2").isDirectory())
         GTEST_SKIP() << "zynaddsubfx-lv2 is not installed (scripts/setup.sh installs it)";
@@ -249,10 +249,10 @@ TEST_F (MpeCheckEditor, ZynAddSubFxShowsItsParametersAndItsCheckHearsItOnChannel
     auto& page = editor->getSoundPage();
     auto& view = page.hostedPluginEditor;
     ASSERT_TRUE (testsupport::pumpUntil ([&] { return view.hasPluginEditor(); }, 10000));
-    auto* parameters = dynamic_cast<GenericParameterView*> (view.getPluginEditor());
-    ASSERT_NE (parameters, nullptr);
-    EXPECT_EQ (parameters->getNumRows(), host().getPluginInstance()->getParameters().size());
-    EXPECT_EQ (parameters->getRows().front().name, "Slot 1");
+    // Its UI opens a window of its own (a program of ZynAddSubFX's): the view holds the synth's editor, which says
+    // so, not the parameter list
+    ASSERT_NE (view.getPluginEditor(), nullptr);
+    EXPECT_EQ (dynamic_cast<GenericParameterView*> (view.getPluginEditor()), nullptr);
 
     view.setEditorDetached (true);
     auto* floatWindow = view.getFloatWindow();
@@ -260,13 +260,10 @@ TEST_F (MpeCheckEditor, ZynAddSubFxShowsItsParametersAndItsCheckHearsItOnChannel
     EXPECT_TRUE (floatWindow->isOnDesktop());
     ASSERT_NE (floatWindow->getPeer(), nullptr);
     ASSERT_NE (floatWindow->getPeer()->getNativeHandle(), nullptr); // an X11 window of ours
-    // The window has a parameter view of its own: the docked one went on detach (a plug-in has one editor at a time)
-    parameters = dynamic_cast<GenericParameterView*> (view.getPluginEditor());
-    ASSERT_NE (parameters, nullptr);
-    EXPECT_TRUE (floatWindow->isParentOf (parameters));
-    EXPECT_EQ (parameters->getNumRows(), host().getPluginInstance()->getParameters().size());
-    EXPECT_TRUE (parameters->isShowing());
-    expectFirstRowOnScreen (*floatWindow, *parameters);
+    // The window has an editor of its own: the docked one went on detach (a plug-in has one editor at a time)
+    ASSERT_NE (view.getPluginEditor(), nullptr);
+    EXPECT_TRUE (floatWindow->isParentOf (view.getPluginEditor()));
+    EXPECT_TRUE (view.getPluginEditor()->isShowing());
     view.setEditorDetached (false);
 
     page.refreshMpeCompatibilityNote();
@@ -286,6 +283,44 @@ TEST_F (MpeCheckEditor, ZynAddSubFxShowsItsParametersAndItsCheckHearsItOnChannel
     EXPECT_DOUBLE_EQ (processor.getSoundSources().getHostedMidiRouting().getProfile().bendRange, 2.0);
     EXPECT_FALSE (processor.getSoundSources().getHostedMidiRouting().getProfile().takesMpe);
     dialog()->dismiss();
+    window.clearContentComponent();
+}
+
+// An outside instrument without a UI of its own (mda's JX10): its parameters show where its window would and float
+// in a window of their own, on screen
+TEST_F (MpeCheckEditor, AnInstrumentWithoutAUiShowsItsParametersDockedAndFloating)
+{
+    if (! juce::File ("/usr/lib/lv2/mda.lv2").isDirectory())
+        GTEST_SKIP() << "mda-lv2 is not installed (scripts/setup.sh installs it)";
+
+    juce::DocumentWindow window ("Velmora", juce::Colours::black, 0);
+    window.setUsingNativeTitleBar (true);
+    window.setContentNonOwned (editor.get(), true);
+    window.addToDesktop();
+    window.setVisible (true);
+    editor->setEditorView (VelmoraAudioProcessorEditor::Page::sound);
+    processor.prepareToPlay (48000.0, 512);
+    ASSERT_TRUE (testsupport::loadAndWait (host(), "http://drobilla.net/plugins/mda/JX10").ok);
+
+    auto& view = editor->getSoundPage().hostedPluginEditor;
+    ASSERT_TRUE (testsupport::pumpUntil ([&] { return view.hasPluginEditor(); }, 10000));
+    auto* parameters = dynamic_cast<GenericParameterView*> (view.getPluginEditor());
+    ASSERT_NE (parameters, nullptr);
+    EXPECT_EQ (parameters->getNumRows(), host().getPluginInstance()->getParameters().size());
+    EXPECT_EQ (parameters->getRows().front().name, "OSC Mix");
+
+    view.setEditorDetached (true);
+    auto* floatWindow = view.getFloatWindow();
+    ASSERT_NE (floatWindow, nullptr);
+    EXPECT_TRUE (floatWindow->isOnDesktop());
+    // The window has a parameter view of its own: the docked one went on detach (a plug-in has one editor at a time)
+    parameters = dynamic_cast<GenericParameterView*> (view.getPluginEditor());
+    ASSERT_NE (parameters, nullptr);
+    EXPECT_TRUE (floatWindow->isParentOf (parameters));
+    EXPECT_EQ (parameters->getNumRows(), host().getPluginInstance()->getParameters().size());
+    EXPECT_TRUE (parameters->isShowing());
+    expectFirstRowOnScreen (*floatWindow, *parameters, "OSC Mix");
+    view.setEditorDetached (false);
     window.clearContentComponent();
 }
 

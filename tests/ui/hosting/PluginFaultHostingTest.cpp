@@ -38,6 +38,7 @@ const juce::String blockProbe = "Velmora Test Block 4 Crash";
 const juce::String parameterProbe = "Velmora Test Param Crash";
 const juce::String constructorProbe = "Velmora Test Ctor Crash";
 const juce::String textProbe = "Velmora Test Text Crash";
+const juce::String hangProbe = "Velmora Test Block 4 Hang";
 
 /** The text probe's parameters fault in their texts while the file this names exists. */
 constexpr const char* armedVariable = "VELMORA_TEST_FAULT_ARMED";
@@ -53,7 +54,10 @@ struct Scene
 
     bool byParameter() const { return probe == "parameter"; }
     bool byText() const { return probe == "text"; }
-    juce::String probeName() const { return byParameter() ? parameterProbe : byText() ? textProbe : blockProbe; }
+    juce::String probeName() const
+    {
+        return byParameter() ? parameterProbe : byText() ? textProbe : probe == "hang" ? hangProbe : blockProbe;
+    }
     bool inRack() const { return slot == "layer" || slot == "effect" || slot == "graph"; }
     juce::String text() const { return slot + ":" + probe; }
 };
@@ -665,6 +669,12 @@ TEST (PluginFaultChild, Scene)
 TEST (PluginFaultHosting, AProbeFaultingFromItsFourthBlockIsSilencedShownAndKeptAsItWasInEverySlot)
 {
     expectSurvivedInEverySlot ("block", { "main", "layer", "effect", "graph", "fxchain" }, blockProbe, "processBlock");
+}
+
+TEST (PluginFaultHosting, AProbeThatNeverReturnsFromItsFourthBlockIsSilencedShownAndKeptAsItWasInEverySlot)
+{
+    expectSurvivedInEverySlot ("hang", { "main", "layer", "effect", "graph", "fxchain" }, hangProbe,
+                               "processBlock (stopped responding)");
 }
 
 TEST (PluginFaultHosting, AProbeFaultingWhenTheHostSetsItsParameterIsSilencedShownAndKeptAsItWasInEverySlot)

@@ -228,6 +228,10 @@ TEST_F (VideoWindowFixture, OpensAsVideoVelmoraWithTheRememberedVideoAndDefaults
     EXPECT_EQ (content().stateText, "NO VIDEO");
     EXPECT_EQ (content().timecodeText, "--:--:--.---");
     EXPECT_EQ (editor.changes, 0);
+
+    // The load button says which decoder the videos need here
+    EXPECT_EQ (content().loadButton.getTooltip(),
+               "Open an MP4 / MOV (H.264 or HEVC; both decode through GStreamer's libav plug-in, gstreamer1.0-libav)");
 }
 
 TEST_F (VideoWindowFixture, OpenSetsTheTitleFromTheFileNameAndTheStatusFollowsTheEngine)

@@ -345,6 +345,18 @@ TEST_F (TestControlChannelTest, FindsPressesAndTypesThroughTheWindowsPeer)
     EXPECT_EQ (window.pad.upAt, juce::Point<float> (60.0f, 30.0f));
     EXPECT_EQ (window.clicks, 2);
 
+    // A press left down is answered with its button down; "release" brings it up where it went down, once
+    EXPECT_TRUE ((bool) client.request (
+        "{\"op\": \"press\", \"id\": \"dialog.pad\", \"x\": 20, \"y\": 12, \"button\": \"right\", "
+        "\"release\": false}")["pressed"]);
+    EXPECT_EQ (window.pad.downAt, juce::Point<float> (20.0f, 12.0f));
+    EXPECT_EQ (window.pad.upAt, juce::Point<float> (60.0f, 30.0f));
+    EXPECT_TRUE (juce::ModifierKeys::currentModifiers.isRightButtonDown());
+    EXPECT_TRUE ((bool) client.request ("{\"op\": \"release\"}")["released"]);
+    EXPECT_EQ (window.pad.upAt, juce::Point<float> (20.0f, 12.0f));
+    EXPECT_FALSE (juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown());
+    EXPECT_FALSE ((bool) client.request ("{\"op\": \"release\"}")["released"]);
+
     const auto typed = client.request ("{\"op\": \"type\", \"id\": \"dialog.name\", \"text\": \"Hello\"}");
     EXPECT_EQ ((int) typed["typed"], 5);
     EXPECT_EQ (window.name.getText(), "Hello");

@@ -1,3 +1,4 @@
+#include "processor/rack/page/RackCardIds.h"
 #include "ui/rack/LoomworkPage.h"
 #include "ui/rack/LoomworkPageSamples.h"
 #include "ui/rack/page/LoomworkCardBuilder.h"
@@ -305,6 +306,45 @@ TEST (LoomworkPageCards, TextsOfCardParts)
     lastRackSampleRate = 48000.0;
     EXPECT_TRUE (effectLatencyTooltip (64).contains ("(1.33 MS)"));
     EXPECT_TRUE (effectLatencyTooltip (960).contains ("(20.0 MS)"));
+}
+
+TEST (LoomworkPageCards, TheLatencyMarkOfAnEffectCardExplainsTheDelayUnderThePointer)
+{
+    SnapshotHost host;
+    LoomworkPage page;
+    page.setSize (1400, 850);
+    page.setHost (&host);
+    host.next = makeSampleRack (1, 1, 0); // its layer reverb hands back its sound 64 samples late, at 48 kHz
+    page.pollSnapshot();
+    auto& canvas = page.getCanvas();
+    const auto* reverb = canvas.findCard (velmora::ui::rack::layerEffectCardId (0, 1));
+    ASSERT_NE (reverb, nullptr);
+    ASSERT_EQ (reverb->subtitle, "64 SMP LATENCY");
+    canvas.setView (1.0f, { 200.0f - reverb->x, 200.0f - reverb->y }); // the card in view, at full size
+    juce::Image image (juce::Image::ARGB, page.getWidth(), page.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        page.paintEntireComponent (g, false);
+    }
+
+    // The info mark painted after the card's "64 SMP LATENCY" line, hovered
+    const auto& regions = canvas.getGestureState().tooltipRegions;
+    const auto mark = std::find_if (regions.begin(), regions.end(),
+                                    [] (const auto& r) { return r.second.startsWith ("LATENCY  -  64 SAMPLES"); });
+    ASSERT_NE (mark, regions.end());
+    const auto at = mark->first.getCentre();
+    const auto now = juce::Time::getCurrentTime();
+    canvas.mouseMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 0.0f, 0.0f, 0.0f,
+                                        0.0f, 0.0f, &canvas, &canvas, now, at, now, 1, false));
+
+    EXPECT_EQ (canvas.getGestureState().tipText,
+               "LATENCY  -  64 SAMPLES (1.33 MS)\n"
+               "This effect hands back its sound that much later (lookahead, oversampling...). Loomwork keeps "
+               "everything in time: every other layer, and this effect's dry / bypassed path, waits the same amount.\n"
+               "As a PLUGIN, Velmora tells your DAW its total delay (the slowest chain, plus the synth's own), and the "
+               "DAW plays Velmora's audio that much earlier - it lines up with your other tracks (plugin delay "
+               "compensation).\n"
+               "In the STANDALONE nothing can play early: you hear it that much later as you play live.");
 }
 
 //==============================================================================

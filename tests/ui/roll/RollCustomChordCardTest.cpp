@@ -1,6 +1,7 @@
 // The Create / Edit Custom Chord card over the roll: its painted parts, the keyboard's toggles, Save into
 // custom_chords.json and the Custom family, an edit in place, Delete with the chosen chord kept valid, the limit of
-// 32 intervals, Escape and Enter, a write that fails, and the roll's presses, drags and keys while it is open.
+// 32 intervals, the name prompt, Escape and Enter, a write that fails, and the roll's presses, drags and keys while it
+// is open.
 
 #include "ui/roll/stamp/RollCustomChordCard.h"
 #include "engine/settings/ThemeManager.h"
@@ -10,6 +11,7 @@
 #include "ui/roll/RollChordTool.h"
 #include "ui/roll/RollToast.h"
 #include "ui/roll/RollToolState.h"
+#include "ui/widgets/ConfirmDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -82,11 +84,43 @@ protected:
 
     bool rollKey (int code) { return static_cast<juce::Component&> (roll).keyPressed (juce::KeyPress (code)); }
 
-    void typeName (const juce::String& name)
+    /** The roll's open prompt and its text field, or null. */
+    ConfirmDialog* prompt() { return roll.getPanels().getConfirmDialog(); }
+
+    juce::TextEditor* promptField()
     {
-        ASSERT_NE (card().getNameField(), nullptr);
-        card().getNameField()->setText (name, true);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20); // the field's change message
+        if (auto* dialog = prompt())
+            for (auto* child : dialog->getChildren())
+                if (auto* field = dynamic_cast<juce::TextEditor*> (child))
+                    return field;
+
+        return nullptr;
+    }
+
+    /** A press on the name field, the name typed into its prompt, and Return (or Escape, which keeps the name). */
+    void typeName (const juce::String& name, int key = juce::KeyPress::returnKey)
+    {
+        press (card().nameFieldRect().getCentre());
+        auto* field = promptField();
+        ASSERT_NE (field, nullptr);
+        field->setText (name, false);
+        EXPECT_TRUE (field->keyPressed (juce::KeyPress (key)));
+        EXPECT_EQ (prompt(), nullptr) << "the prompt goes with its answer";
+        paint();
+    }
+
+    /** The brightest pixel of the name field's box: the name is painted white, the placeholder grey. */
+    float nameBrightness()
+    {
+        const auto image = paint();
+        const auto box = card().nameFieldRect().reduced (4.0f).toNearestInt();
+        float brightest = 0.0f;
+
+        for (int y = box.getY(); y < box.getBottom(); ++y)
+            for (int x = box.getX(); x < box.getRight(); ++x)
+                brightest = std::max (brightest, image.getPixelAt (x, y).getBrightness());
+
+        return brightest;
     }
 
     std::vector<std::string> fileNames() const
@@ -134,14 +168,22 @@ TEST_F (RollCustomChordCardTest, ANewCardPaintsItsPartsOverAVeil)
     EXPECT_NE (at (onTick).getARGB(), 0xff1a2236u) << "the tick";
     EXPECT_EQ (at (onTick.translated (6.0f, 2.0f)).getARGB(), 0xff1a2236u) << "the box beside it";
 
-    // The name field is the roll's child in the name box, empty, with its placeholder
-    auto* field = card().getNameField();
-    ASSERT_NE (field, nullptr);
-    EXPECT_EQ (field->getParentComponent(), &roll);
-    EXPECT_TRUE (card().nameFieldRect().contains (field->getBounds().toFloat()));
-    EXPECT_TRUE (field->isEmpty());
-    EXPECT_EQ (field->getTextToShowWhenEmpty(), "Enter chord name...");
+    // The name box shows the grey placeholder; a press on it asks for the name in the roll's prompt
+    const float placeholder = nameBrightness();
+    EXPECT_GT (placeholder, 0.2f);
+    EXPECT_LT (placeholder, 0.7f);
     EXPECT_FALSE (card().canSaveCustomChord());
+    press (card().nameFieldRect().getCentre());
+    ASSERT_NE (prompt(), nullptr);
+    EXPECT_EQ (prompt()->getParentComponent(), &roll);
+    EXPECT_EQ (prompt()->getTitle(), "Chord Name");
+    EXPECT_EQ (prompt()->getMessage(), "A name for your custom chord.");
+    EXPECT_EQ (prompt()->getConfirmButton()->getButtonText(), "OK");
+    ASSERT_NE (promptField(), nullptr);
+    EXPECT_TRUE (promptField()->isEmpty());
+    EXPECT_EQ (promptField()->getTextToShowWhenEmpty(), "Name");
+    prompt()->answer (false);
+    EXPECT_TRUE (roll.getTools().getCustomChordDialog().isCustomChordDialogOpen()) << "the card stays";
 
     press (card().inversionBoxRect().getCentre());
     EXPECT_EQ (paint().getPixelAt ((int) onTick.x, (int) onTick.y).getARGB(), 0xff1a2236u) << "unticked";
@@ -152,6 +194,7 @@ TEST_F (RollCustomChordCardTest, ANewCardPaintsItsPartsOverAVeil)
     typeName ("Mine");
     EXPECT_EQ (card().customChordDraftName, "Mine");
     EXPECT_TRUE (card().canSaveCustomChord());
+    EXPECT_GT (nameBrightness(), 0.9f) << "the name, in white";
     const auto lit = paint();
     EXPECT_NE (lit.getPixelAt ((int) whiteKeyLow (7).x, (int) whiteKeyLow (7).y).getARGB(), 0xffe2e8f0u);
     EXPECT_NE (lit.getPixelAt ((int) card().saveRect().getX() + 4, (int) card().saveRect().getY() + 4).getARGB(),
@@ -163,10 +206,8 @@ TEST_F (RollCustomChordCardTest, ANewCardPaintsItsPartsOverAVeil)
     EXPECT_EQ (paint().getPixelAt ((int) black.x, (int) black.y).getARGB(), light.getARGB());
     pressKey (3);
 
-    // The field goes with the card
     press ({ 2.0f, 2.0f });
     EXPECT_FALSE (roll.getTools().getCustomChordDialog().isCustomChordDialogOpen());
-    EXPECT_EQ (card().getNameField(), nullptr);
 }
 
 TEST_F (RollCustomChordCardTest, TheKeysToggleTheSortedIntervals)
@@ -237,6 +278,15 @@ TEST_F (RollCustomChordCardTest, SaveWritesTheFileAndChoosesTheNewChord)
     EXPECT_EQ (tool().chordTypeIndex, 1);
     EXPECT_EQ (tool().chordInversion, 0);
     EXPECT_STREQ (tool().getSelectedChordType().name, "Minor 7");
+
+    // A name of spaces is a name: it is kept as typed and saved
+    roll.getTools().getCustomChordCard().openCustomChordDialog();
+    paint();
+    pressKey (5);
+    typeName ("   ");
+    press (card().saveRect().getCentre());
+    EXPECT_FALSE (roll.getTools().getCustomChordDialog().isCustomChordDialogOpen());
+    EXPECT_EQ (fileNames(), (std::vector<std::string> { "First", "Minor 7", "   " }));
 }
 
 TEST_F (RollCustomChordCardTest, EditReplacesTheChordInPlaceAndEnterSaves)
@@ -248,9 +298,16 @@ TEST_F (RollCustomChordCardTest, EditReplacesTheChordInPlaceAndEnterSaves)
     ASSERT_TRUE (roll.getTools().getCustomChordCard().openCustomChordDialog (1));
     paint();
     EXPECT_EQ (card().customChordEditIndex, 1);
-    EXPECT_EQ (card().getNameField()->getText(), "Two");
+    EXPECT_EQ (card().customChordDraftName, "Two");
     EXPECT_EQ (card().customChordDraftIntervals, (std::vector<int> { 0, 4, 8 }));
 
+    // The prompt holds the chord's name; Escape there keeps it, OK takes the text as typed
+    press (card().nameFieldRect().getCentre());
+    ASSERT_NE (promptField(), nullptr);
+    EXPECT_EQ (promptField()->getText(), "Two");
+    prompt()->answer (false);
+    typeName ("Dropped", juce::KeyPress::escapeKey);
+    EXPECT_EQ (card().customChordDraftName, "Two");
     typeName ("Two wide");
     pressKey (14);
     EXPECT_TRUE (rollKey (juce::KeyPress::returnKey));
@@ -357,14 +414,7 @@ TEST_F (RollCustomChordCardTest, EscapeClosesWithoutAChange)
     EXPECT_EQ (tool().getCustomChords()[0].name, "One");
     EXPECT_EQ (tool().getCustomChords()[0].intervals, (std::vector<int> { 0, 4, 7 }));
 
-    // The name field's own Escape, and Cancel, do the same
-    ASSERT_TRUE (roll.getTools().getCustomChordCard().openCustomChordDialog (0));
-    paint();
-    typeName ("Again");
-    ASSERT_TRUE (card().getNameField()->onEscapeKey != nullptr);
-    card().getNameField()->onEscapeKey();
-    EXPECT_FALSE (roll.getTools().getCustomChordDialog().isCustomChordDialogOpen());
-
+    // Cancel does the same
     roll.getTools().getCustomChordCard().openCustomChordDialog();
     paint();
     press (card().cancelRect().getCentre());

@@ -6,6 +6,7 @@
 #include "engine/extensions/ScriptNotes.h"
 #include "model/notes/LfoRender.h"
 #include "model/notes/NoteEdits.h"
+#include "model/notes/ShapePresets.h"
 #include "support/TestSupport.h"
 #include "ui/roll/RollExtensionState.h"
 #include "ui/roll/RollInstalledExtensions.h"
@@ -486,6 +487,37 @@ TEST_F (RollExtensionRuns, ACommandThatTakesLfosOffLeavesTheNotesAsTheStoresRemo
             EXPECT_NEAR (note.pitchOffsetAtT (t), want.pitchOffsetAtT (t), 1.0e-9) << "the pitch plays at " << t;
             EXPECT_NEAR (note.laneValueAtT (0, t), want.laneValueAtT (0, t), 1.0e-9) << "the pressure at " << t;
         }
+    }
+}
+
+TEST_F (RollExtensionRuns, AnLfosEnvelopesTakeTheBuiltInEnvelopesByName)
+{
+    const int id = addNote (60, 0.0);
+
+    struct Case
+    {
+        const char* name;
+        CurvePointList points;
+    };
+
+    const Case cases[] = {
+        { "soft_fade_in", makeFadeInShapePoints() },      { "env_fade_in", makeFadeInShapePoints() },
+        { "Soft Fade-In", makeFadeInShapePoints() },      { "swell", makeSwellShapePoints() },
+        { "env_triangle", makeTriangleEnvelopePoints() }, { "decay", makeDecayShapePoints() },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        install ("return {update: [{id: " + juce::String (id) + ", lfos: [{depth: 2, depthEnv: '" + c.name
+                 + "', speedEnv: '" + c.name + "'}]}]};");
+        runCommand();
+
+        const auto note = NoteEdits::findNote (store, id);
+        ASSERT_TRUE (note.has_value());
+        ASSERT_EQ (note->lfos.size(), 1u) << roll.getInstalledExtensions().getExtensionState()->lastMessage;
+        EXPECT_EQ (note->lfos[0].depthEnv, c.points);
+        EXPECT_EQ (note->lfos[0].speedEnv, c.points);
     }
 }
 

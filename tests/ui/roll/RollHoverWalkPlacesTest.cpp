@@ -8,11 +8,13 @@
 
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/KeyMap.h"
+#include "ui/roll/PianoRollEditorPainters.h"
 #include "ui/roll/PianoRollEditorServices.h"
 #include "ui/roll/PianoRollEditorTools.h"
 #include "ui/roll/RollAdjustTiming.h"
 #include "ui/roll/RollCursors.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollDragOutButton.h"
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollHoldErase.h"
@@ -20,6 +22,7 @@
 #include "ui/roll/RollHover.h"
 #include "ui/roll/RollNavControls.h"
 #include "ui/roll/RollOpenPanels.h"
+#include "ui/roll/RollPlaybackSettings.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSetPitchPanel.h"
@@ -431,6 +434,57 @@ TEST_F (HoverWalkPlaces, OverTheAdjustTimingPanelItsStripDragsItsControlsTakeACl
     }
 
     roll.getPanels().getAdjustTiming().closeAdjustTiming (false);
+}
+
+TEST_F (HoverWalkPlaces, TheDragOutTileShowsItsTooltipWhileThePointerIsOverIt)
+{
+    paintRoll (roll);
+    const auto tile = roll.getPainters().getDragOutButton().getBounds();
+    ASSERT_FALSE (tile.isEmpty()) << "the drag-out tile is painted";
+
+    const auto tooltipAt = [&] (juce::Point<float> p)
+    {
+        auto* client = dynamic_cast<juce::TooltipClient*> (&testsupport::deepestComponentAt (roll, p));
+        return client != nullptr ? client->getTooltip() : juce::String();
+    };
+
+    hover (tile.getCentre());
+    EXPECT_EQ (tooltipAt (tile.getCentre()), "Drag MIDI into your DAW - uses your last export settings (or the "
+                                             "defaults). Click for all export options.");
+
+    moveAway();
+    EXPECT_EQ (tooltipAt ({ 600.0f, 450.0f }), juce::String());
+}
+
+TEST_F (HoverWalkPlaces, ThePlaybackSettingsFieldsSayWhatTheyDoUnderThePointer)
+{
+    paintRoll (roll);
+    ASSERT_FALSE (header().triggerSettings.isEmpty()) << "the header's settings button is painted";
+    click (header().triggerSettings.getCentre());
+    auto& panel = roll.getPanels().getPlaybackSettings();
+    ASSERT_TRUE (panel.isOpen()) << "in Auto mode the settings button opens the playback settings";
+    paintRoll (roll);
+
+    const struct
+    {
+        juce::Rectangle<float> box;
+        const char* tooltip;
+    } cases[] = {
+        { panel.getHitAreas().startBarBox,
+          "Start At Bar  |  Sets when Velmora's playback begins relative to the DAW timeline" },
+        { panel.getHitAreas().loopCountBox, "Loop Count  |  How many times Velmora loops during DAW playback" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.tooltip);
+        ASSERT_FALSE (c.box.isEmpty());
+        auto* client = dynamic_cast<juce::TooltipClient*> (&testsupport::deepestComponentAt (roll, c.box.getCentre()));
+        ASSERT_NE (client, nullptr);
+        EXPECT_EQ (client->getTooltip(), c.tooltip);
+    }
+
+    panel.closePlaybackSettings (false);
 }
 
 } // namespace rollhoverwalkplacestest

@@ -340,6 +340,80 @@ TEST_F (PanelHoverFixture, HeaderPlacesAndButtonCards)
     EXPECT_EQ (hint(), RollPanelHover::bodyHint (0, true, 0, 1));
 }
 
+TEST_F (PanelHoverFixture, TheStripButtonsCardsSayWhatAClickWouldDoInTheirState)
+{
+    auto& panel = roll.getExpressionPanel();
+    const int lane = store.getCCLanes().addLane (7, "Volume");
+    const auto snapBody = "Expression points land on the beat grid as you draw and drag them.";
+    const auto lockBody =
+        "CC points travel with their notes when the notes move. Unlocked, the automation stays put in time.";
+    const auto recBody = "Arms this lane for recording. With it armed, press Record on the transport and Play to "
+                         "capture incoming expression here.";
+    const auto simplifyBody =
+        "Thins out the automation points in this lane while keeping its shape, so the curve is easier to edit.";
+    const auto armedHint = "Recording armed  |  Press Record on transport + Play to capture  |  Click to disarm";
+    const auto unarmedHint = "Arm recording for this lane  |  Also enable Record on transport bar to capture";
+
+    struct Case
+    {
+        const char* place;
+        bool ccLane, on;
+        juce::Rectangle<float> RollExpressionPanel::Layout::*button;
+        const char* hint;
+        const char* title;
+        const char* body;
+        const char* tip;
+    };
+
+    using L = RollExpressionPanel::Layout;
+    const Case cases[] = {
+        { "SNAP on", false, true, &L::snapButton, "Snap expression points to beat grid", "Snap", snapBody,
+          "TIP: Click to draw freely, off the grid." },
+        { "SNAP off", false, false, &L::snapButton, "Snap expression points to beat grid", "Snap", snapBody,
+          "TIP: Click to snap points to the grid." },
+        { "LOCK on", true, true, &L::lockButton, "Locked: CC points move with notes  |  Click to unlock",
+          "Lock to notes", lockBody, "TIP: Click to unlock." },
+        { "LOCK off", true, false, &L::lockButton, "Lock CC points to move with notes when dragged", "Lock to notes",
+          lockBody, "TIP: Click to lock." },
+        { "REC armed, note lane", false, true, &L::recButton, armedHint, "Record arm", recBody,
+          "TIP: Click to disarm." },
+        { "REC not armed, note lane", false, false, &L::recButton, unarmedHint, "Record arm", recBody,
+          "TIP: Only armed lanes are written to." },
+        { "REC armed, CC lane", true, true, &L::recButton, armedHint, "Record arm", recBody, "TIP: Click to disarm." },
+        { "REC not armed, CC lane", true, false, &L::recButton, unarmedHint, "Record arm", recBody,
+          "TIP: Only armed lanes are written to." },
+        { "SIMP", true, false, &L::simpButton,
+          "Simplify  |  Reduce automation points while preserving shape  |  Ctrl+Q", "Simplify", simplifyBody,
+          "TIP: Ctrl+Q does the same." },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.place);
+        if (c.ccLane)
+            roll.getServices().showCCLane (lane);
+        else
+            panel.showNoteLane (RollExpressionPanel::pressureTab);
+        panel.setSnapOn (c.on);
+        panel.setLockOn (c.on);
+        panel.setRecArmed (panel.getTab(), panel.getSelectedLaneId(), c.on);
+        layOut();
+
+        const auto button = panel.getLayout().*c.button;
+        ASSERT_FALSE (button.isEmpty());
+        move ({ xOf (20.0), yOf (0.5) });
+        move (button.getCentre());
+
+        const auto& card = roll.getHover().getCard();
+        EXPECT_EQ (hint(), c.hint);
+        EXPECT_EQ (card.title, c.title);
+        EXPECT_EQ (card.body, c.body);
+        EXPECT_EQ (card.tip, c.tip);
+        EXPECT_EQ (card.anchor, button);
+        EXPECT_TRUE (roll.getMouseCursor() == juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
+    }
+}
+
 TEST_F (PanelHoverFixture, ValueAreaTipsAndMarks)
 {
     auto n = NoteData();

@@ -87,6 +87,8 @@ struct WalkRoll
         t.add (juce::String (visibleChildren));
         t.add (juce::String (roll.getContext().snapping.isTimeSnapEnabled() ? 1 : 0)
                + juce::String (roll.getContext().snapping.isPitchSnapEnabled() ? 1 : 0));
+        t.add (juce::String (roll.getContext().snapping.getTimeSigNumerator()) + "/"
+               + juce::String (roll.getContext().snapping.getTimeSigDenominator()));
 
         return t;
     }
@@ -119,6 +121,7 @@ const std::set<std::pair<juce::String, int>>
         { "selection", 28 }, { "grid", 59 }, // the auto grid's triplet flag: the header's label names the auto division alone
         { "grid", 32 },      { "grid", 21 }, // the Tuning and MPE Defaults panels the canvas paints
         { "grid", 23 }, // the pitch points' visibility, painted
+        { "grid", 700 }, // following the host's meter: the processor's
     };
 
 /** Picks each enabled item of the menu a fresh roll builds; returns "id label" of those that changed nothing. */

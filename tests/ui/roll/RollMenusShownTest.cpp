@@ -71,7 +71,7 @@ protected:
     {
         KnownViewFixture::SetUp();
         closeMenus();
-        NoteEdits::addNoteAt (store, 60, 2.0, 3.0);
+        firstNote = NoteEdits::addNoteAt (store, 60, 2.0, 3.0);
         const int ghost = NoteEdits::addNoteAt (store, 64, 8.0, 2.0);
         auto ghosted = *NoteEdits::findNote (store, ghost);
         ghosted.ghosted = true;
@@ -135,6 +135,7 @@ protected:
     }
 
     StubRollHost host;
+    int firstNote = -1;
 };
 
 const RollHeaderStripPresses::HitAreas& headerAreas (PianoRollEditor& roll)
@@ -193,7 +194,8 @@ TEST_F (RollMenusShown, EachControlsMenuIsKeptWithItsItems)
           [] (PianoRollEditor& r) { return headerAreas (r).gridFeel; },
           leftButton,
           0,
-          { "1.1 Auto  (follows zoom)", "2 Time Snapping", "3 Pitch Snapping" } },
+          { "1 Tuning...", "2 Snapping:  Time + Pitch", "2.1 Time Snapping", "2.2 Pitch Snapping",
+            "8.1 Auto  (follows zoom)", "9 Time Signature  (4/4)", "9.2 4/4" } },
         { "grid division pill",
           {},
           [] (PianoRollEditor& r) { return modePill (r, Pill::gridDivision); },
@@ -246,6 +248,24 @@ TEST_F (RollMenusShown, EachControlsMenuIsKeptWithItsItems)
           rightButton,
           4,
           { "1 Switch now", "2 Rename...", "3 Keep this one (drop the others)", "4 Delete" } },
+        { "selection, the Pressure lane shown",
+          [this] (PianoRollEditor& r, NoteSequence& notes)
+          {
+              // The Pressure tab clicked open under the notes, then two notes selected (last: the lanes stay open)
+              openLanesWithHost (r);
+              paintWholeRoll (r);
+              const auto tab =
+                  r.getExpressionPanel().getLayout().fixedTabs[(size_t) RollExpressionPanel::pressureTab].getCentre();
+              testsupport::treeMouseDown (r, buttonEvent (r, tab, leftButton));
+              testsupport::treeMouseUp (r, buttonEvent (r, tab, leftButton));
+              const int second = NoteEdits::addNoteAt (notes, 62, 2.0, 3.0);
+              r.getDocument().syncNotesFromStore();
+              r.getSelection().setNoteIds ({ firstNote, second });
+          },
+          [this] (PianoRollEditor&) { return noteBar (2.0, 5.0, 60); },
+          rightButton,
+          0,
+          { "7.1 Simplify Pitch Points  (Ctrl+Q)", "7.2 Simplify Pressure Points  (Ctrl+Q)" } },
     };
 
     for (const auto& c : cases)

@@ -174,7 +174,7 @@ TEST_F (RightPressFixture, RightClickOnEmptyCanvasOpensTheGridMenuAtTheRelease)
         up (empty + juce::Point<float> (2.0f, 1.0f));
         const auto texts = openMenuTexts();
         EXPECT_TRUE (texts.contains ("Grid & Feel")) << texts.joinIntoString (" | ");
-        EXPECT_TRUE (texts.contains ("Time Snapping"));
+        EXPECT_TRUE (texts.contains ("Grid Division"));
         EXPECT_EQ (store.undoDepth(), undoBefore);
         EXPECT_TRUE (NoteEdits::hasNote (store, id));
         closeOpenMenus();

@@ -151,9 +151,11 @@ TEST_F (RollScanPanelHoverTest, HoverSetsTheHintAndTheDelayedCardOverAControlAnd
     paint();
     const auto clear = hits().clearButton;
     ASSERT_TRUE (panel.hover (clear.getCentre(), pointer));
-    EXPECT_EQ (pointer.getHoverHintText(), "CLEAR: press twice within 3 s to remove every scan layer");
+    EXPECT_EQ (pointer.getDragHintText(),
+               "Clear scan  |  Removes every scan layer and its audio (asks once). The notes "
+               "in the scrivet are untouched.");
     ASSERT_TRUE (pointer.hasCard());
-    EXPECT_EQ (pointer.getCard().title, "Clear all layers");
+    EXPECT_EQ (pointer.getCard().title, "Clear scan");
     EXPECT_EQ (pointer.getCard().anchor, clear);
     EXPECT_DOUBLE_EQ (pointer.getCard().showAtMs, nowMs + RollHover::cardDelayMs);
 
@@ -172,7 +174,7 @@ TEST_F (RollScanPanelHoverTest, HoverSetsTheHintAndTheDelayedCardOverAControlAnd
     // Off the controls on the card: the panel's own line, and its card goes
     const auto blank = juce::Point<float> (hits().card.getX() + 3.0f, hits().card.getBottom() - 3.0f);
     ASSERT_TRUE (panel.hover (blank, pointer));
-    EXPECT_EQ (pointer.getHoverHintText(), RollHoverHints::scanIdle());
+    EXPECT_EQ (pointer.getDragHintText(), RollHoverHints::scanIdle());
     EXPECT_FALSE (pointer.hasCard());
 
     // Off the card the panel does not claim the pointer
@@ -186,7 +188,7 @@ TEST_F (RollScanPanelHoverTest, TheLockedPanelShowsNoCardAndLightsNoTab)
     paint();
     ASSERT_TRUE (panel.hover (hits().convertTab.getCentre(), pointer));
     EXPECT_FALSE (pointer.hasCard());
-    EXPECT_EQ (pointer.getHoverHintText(), RollHoverHints::scanIdle());
+    EXPECT_EQ (pointer.getDragHintText(), RollHoverHints::scanIdle());
     EXPECT_EQ (panel.getHoveredTab(), -1);
 }
 

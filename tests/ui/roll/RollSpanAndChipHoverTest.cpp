@@ -6,6 +6,8 @@
 #include "support/RollComponentTree.h"
 
 #include "model/notes/NoteEdits.h"
+#include "ui/roll/PianoRollEditorCommands.h"
+#include "ui/roll/PianoRollEditorReadouts.h"
 #include "ui/roll/PianoRollEditorTools.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFreeTransform.h"
@@ -177,6 +179,73 @@ TEST_F (SpanAndChipHover, TheCtrlTChipAndTheStretchBarShowTheHandAndWhatTheirEnt
     EXPECT_EQ (testsupport::differingPixels (areaOf (plain, rects.stretchBarWarpButton),
                                              areaOf (paintRoll (roll), rects.stretchBarWarpButton)),
                0);
+}
+
+// A press and a drag on the span's parts say what letting go will do; letting go clears the tip
+TEST_F (SpanAndChipHover, PressingAndDraggingTheSpansPartsSayWhatLettingGoDoes)
+{
+    paintRoll (roll);
+    const auto event = [this] (juce::Point<float> p, juce::Point<float> down, int mods)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p,
+                                 juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | mods), 0.0f, 0.0f, 0.0f,
+                                 0.0f, 0.0f, &roll, &roll, now, down, now, 1, false);
+    };
+    const auto tip = [this] { return roll.getCommands().getReadouts().getStatusText(); };
+
+    // The span holds beats 4..10: 6 beats of 31.25 px, and no whole span fits before the first note
+    const auto button = span().repeatSpanDuplicateRect.getCentre();
+    const float w = 6.0f * 31.25f;
+    testsupport::treeMouseDown (roll, event (button, button, 0));
+    EXPECT_EQ (tip(), "Duplicate  |  Click: one copy after the span  |  Drag right: more copies  |  Drag left: copies "
+                      "before");
+
+    const struct
+    {
+        float dx;
+        const char* tip;
+    } duplicateDrags[] = {
+        { 1.0f, "Release: 1 copy" },
+        { 2.0f, "Release: 2 copies" },
+        { 0.0f, "Drag right: copies after  |  Drag left: copies before  |  Back here: none" },
+        { -0.4f, "Drag right: copies after  |  Drag left: copies before  |  Back here: none" },
+        { -1.0f, "No room before the song start  |  Drag right for copies after" },
+    };
+
+    for (const auto& d : duplicateDrags)
+    {
+        SCOPED_TRACE (d.tip);
+        testsupport::treeMouseDrag (roll, event (button.translated (d.dx * w, 0.0f), button, 0));
+        EXPECT_EQ (tip(), d.tip);
+    }
+
+    testsupport::treeMouseUp (roll, event (button.translated (-w, 0.0f), button, 0));
+    EXPECT_EQ (roll.getHover().getDragHintText(), juce::String()) << "letting go clears the tip";
+    EXPECT_EQ (store.getNumUndoStates(), 0) << "no room before: no copy";
+
+    // The end handle, dragged freely with Alt
+    paintRoll (roll);
+    const auto handle = span().repeatSpanEndHandleRect.getCentre();
+    testsupport::treeMouseDown (roll, event (handle, handle, 0));
+    EXPECT_EQ (tip(), "Repeat span  |  Drag to add a gap or an overlap  |  Alt: no snap");
+
+    const struct
+    {
+        double beat;
+        const char* tip;
+    } handleDrags[] = { { 12.25, "Repeat span: 8.25 beats" }, { 5.0, "Repeat span: 1 beat" } };
+
+    for (const auto& d : handleDrags)
+    {
+        SCOPED_TRACE (d.tip);
+        const juce::Point<float> p ((float) roll.getViewport().beatToX (d.beat), handle.y);
+        testsupport::treeMouseDrag (roll, event (p, handle, juce::ModifierKeys::altModifier));
+        EXPECT_EQ (tip(), d.tip);
+    }
+
+    testsupport::treeMouseUp (roll, event ({ (float) roll.getViewport().beatToX (5.0), handle.y }, handle, 0));
+    EXPECT_EQ (roll.getHover().getDragHintText(), juce::String());
 }
 
 } // namespace rollspanandchiphovertest

@@ -2,6 +2,7 @@
 #include "engine/settings/AppSettings.h"
 #include "model/notes/CurveEval.h"
 #include "model/notes/ShapePresets.h"
+#include "support/DisplayInputLock.h"
 #include "ui/tools/shapes/ShapeDrawing.h"
 
 #include <gtest/gtest.h>
@@ -225,6 +226,54 @@ TEST_F (CanvasFixture, ZoomLimitsAndReadout)
         canvas.zoomAround (centre, 0.5, true, true);
 
     EXPECT_EQ (canvas.getZoomX(), 0.25);
+}
+
+TEST_F (CanvasFixture, CtrlScrollZoomsAsTheGesturesAndTheZoomTipSay)
+{
+    canvas.getSettings().zoomEnabled = true;
+    canvas.getSettings().panEnabled = true;
+    canvas.getSettings().hintText = "Click: add";
+    const juce::Point<float> centre (200, 100);
+    juce::MouseWheelDetails up {};
+    up.deltaY = 0.4f;
+
+    // Ctrl zooms both axes, with Alt time only, with Shift values only; a plain wheel pans
+    struct Case
+    {
+        int mods;
+        bool timeZooms, valuesZoom;
+    };
+
+    for (const auto& c :
+         { Case { Mods::ctrlModifier, true, true }, Case { Mods::ctrlModifier | Mods::altModifier, true, false },
+           Case { Mods::ctrlModifier | Mods::shiftModifier, false, true }, Case { 0, false, false } })
+    {
+        canvas.resetView();
+        canvas.mouseWheelMove (event (centre, c.mods), up);
+        EXPECT_EQ (canvas.getZoomX() > 1.0, c.timeZooms) << c.mods;
+        EXPECT_EQ (canvas.getZoomY() > 1.0, c.valuesZoom) << c.mods;
+    }
+
+    EXPECT_EQ (canvas.getGesturesText(), "Click: add\nCtrl+scroll: zoom  |  Scroll / middle-drag: pan\nHandle: hold = "
+                                         "break / join  |  double-click = remove  |  Shift = lock axis");
+    canvas.resetView();
+    render();
+    ASSERT_FALSE (canvas.getZoomInArea().isEmpty());
+
+    // The zoom buttons' tip, with the pointer on the canvas on the display
+    testsupport::DisplayInputLock input;
+    ASSERT_TRUE (input.isHeld());
+    canvas.addToDesktop (0);
+    canvas.setVisible (true);
+    canvas.setTopLeftPosition (100, 100);
+    juce::Desktop::setMousePosition (canvas.localPointToGlobal (canvas.getZoomInArea().getCentre()).roundToInt());
+    const juce::String tip = "Zoom - Ctrl + scroll (Ctrl+Alt: time only, Ctrl+Shift: values only)";
+
+    for (int i = 0; i < 200 && canvas.getTooltip() != tip; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+    EXPECT_EQ (canvas.getTooltip(), tip);
+    canvas.removeFromDesktop();
 }
 
 TEST_F (CanvasFixture, ShapeEditsFireChanges)

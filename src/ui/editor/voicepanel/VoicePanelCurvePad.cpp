@@ -459,6 +459,7 @@ void VoiceSettingsComponent::bindCurvePads()
 {
     auto& curves = context.panelState().curves;
     inputCurvePad.bindPoints (&curves[0]);
+    inputCurvePad.setComponentID ("voice.input_curve");
 
     // In the order of the pad records: Loud, Mouth, Noise, Tongue, Jaw, Pitch, Growl, Reso, Bend, Clip, Punch
     for (int record = 1; record < (int) curves.size(); ++record)

@@ -136,6 +136,27 @@ void VoiceSettingsComponent::CurvePad::paint (juce::Graphics& g)
     g.drawText (snapToGrid ? "SNAP" : "FREE", toggle, juce::Justification::centred, false);
 
     paintMeterAndTitles (g, plot, level);
+    recordPaintedPoints();
+}
+
+void VoiceSettingsComponent::CurvePad::recordPaintedPoints()
+{
+    // The points as painted, each [x, y] on the unit square and [px, py] in the pad's own coordinates, in the
+    // properties' "state" a test reads
+    juce::Array<juce::var> painted;
+
+    for (const auto& p : points)
+    {
+        const auto at = toScreen (p.x, p.y);
+        painted.add (juce::Array<juce::var> { p.x, p.y, at.x, at.y });
+    }
+
+    if (const auto& now = getProperties()["state"]; now.isObject() && now["points"] == juce::var (painted))
+        return;
+
+    auto* state = new juce::DynamicObject();
+    state->setProperty ("points", painted);
+    getProperties().set ("state", juce::var (state));
 }
 
 void VoiceSettingsComponent::CurvePad::paintThresholds (juce::Graphics& g, juce::Rectangle<float> plot,

@@ -229,6 +229,11 @@ juce::uint32 meterReadoutColour (float db) noexcept
     return db >= -3.0f ? red : db >= -6.0f ? amber : db >= -18.0f ? green : db > -40.0f ? sky : 0xff94a3b8;
 }
 
+juce::Rectangle<float> inputMeterBar (juce::Rectangle<int> outer, float scale) noexcept
+{
+    return outer.withTrimmedRight (scaledBy (scale, 52.0f)).toFloat().reduced (2.0f, 2.5f);
+}
+
 void paintInputMeter (juce::Graphics& g, juce::Rectangle<int> outer, const MeterState& state, float scale,
                       juce::Colour accent, std::array<juce::Rectangle<int>, 2>& gateHandleBounds)
 {
@@ -237,7 +242,7 @@ void paintInputMeter (juce::Graphics& g, juce::Rectangle<int> outer, const Meter
 
     drawWell (g, outer);
     const int readoutWidth = scaledBy (scale, 52.0f);
-    const auto bar = outer.withTrimmedRight (readoutWidth).toFloat().reduced (2.0f, 2.5f);
+    const auto bar = inputMeterBar (outer, scale);
     g.setColour (juce::Colour (meterTrack));
     g.fillRoundedRectangle (bar, 1.5f);
 

@@ -90,6 +90,8 @@ struct MeterState
     std::optional<juce::Point<int>> mouse; ///< where the pointer is over the panel
 };
 
+/** The input meter's level bar (-60 dB at its left, 0 dB at its right) in its outer rectangle. */
+juce::Rectangle<float> inputMeterBar (juce::Rectangle<int> outer, float scale) noexcept;
 /** The input meter in its outer rectangle; stores the hit areas of the note-on and note-off handles. */
 void paintInputMeter (juce::Graphics& g, juce::Rectangle<int> outer, const MeterState& state, float scale,
                       juce::Colour accent, std::array<juce::Rectangle<int>, 2>& gateHandleBounds);

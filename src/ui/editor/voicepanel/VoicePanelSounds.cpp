@@ -323,6 +323,9 @@ void VoicePanelSounds::addRejectPad()
     sound.kind = (int) VoiceSoundKind::reject;
     trigTab.publishVoiceSounds();
     trigTab.selectSound ((int) state.sounds.size() - 1);
+    ctx.editor().getServices().showToast ("Reject pad added", "Teach it 12 takes of your NOISES - typing, breathing, "
+                                                              "clicks. When it matches one live, the system stays "
+                                                              "silent.");
 }
 
 void VoicePanelSounds::syncGridCells (VoicePanelLayout& layout) const
@@ -393,6 +396,8 @@ bool VoicePanelSounds::press (const juce::MouseEvent& e, juce::Point<int> pos)
             teachState.retakeIndex = i;
             teachSound = ctx.panelState().selectedSound;
             wasTeachArmed = trigTab.isSoundTeachArmed();
+            ctx.editor().getServices().showToast ("Redo take " + juce::String (i + 1),
+                                                  "Play the sound once - it replaces just that take.");
         }
 
         ctx.repaintPanel();

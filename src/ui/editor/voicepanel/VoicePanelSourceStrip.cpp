@@ -53,7 +53,7 @@ void VoicePanelSourceStrip::setUpButtons()
           "undo, print again." },
         { inputDeviceButton, "", "Click to change the input device / mic" },
         { takeTrashButton, "Trash",
-          "Move this take to the Recycle Bin (recoverable). The spectrogram already loaded on the roll is "
+          "Move this take to the Trash (recoverable). The spectrogram already loaded on the roll is "
           "unaffected." },
     };
 

@@ -120,7 +120,7 @@ void VoiceSettingsComponent::TakeDragRow::trashTake()
         if (latest.equalsIgnoreCase (file.getFullPathName()))
             latest.clear();
 
-        services.showToast ("Moved to Recycle Bin: " + name, "Recoverable from the Bin if you need it back.");
+        services.showToast ("Moved to Trash: " + name, "Recoverable from the Trash if you need it back.");
     }
     else
     {

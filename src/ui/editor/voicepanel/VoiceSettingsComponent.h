@@ -138,6 +138,7 @@ public:
         void paintThresholds (juce::Graphics&, juce::Rectangle<float> plot, juce::Point<float> mouse);
         void paintOperatingPoint (juce::Graphics&, juce::Rectangle<float> plot, float level);
         void paintMeterAndTitles (juce::Graphics&, juce::Rectangle<float> plot, float level);
+        void recordPaintedPoints();
 
         std::vector<CurvePadPoint> points;
         std::vector<CurvePadPoint>* boundPoints = nullptr;

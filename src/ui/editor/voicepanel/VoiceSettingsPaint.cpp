@@ -24,6 +24,38 @@ namespace velmora::ui
 namespace
 {
 juce::Colour voicePanelAccent() { return juce::Colour (getThemeManager().getAccentColour()); }
+
+juce::var rectangleVar (juce::Rectangle<int> r)
+{
+    return juce::Array<juce::var> { r.getX(), r.getY(), r.getWidth(), r.getHeight() };
+}
+
+/** What a paint placed, in the panel's own coordinates, in the properties' "state" a test reads: the signal cards,
+    their dividers, the height grip, the input meter's bar (-60 dB to 0 dB across) and the note gate's handles. */
+void recordPaintedPlaces (juce::Component& panel, const VoicePanelGeometry& geometry, float scale)
+{
+    auto* state = new juce::DynamicObject();
+    juce::Array<juce::var> cards, dividers, handles;
+
+    for (const auto& card : geometry.cards)
+        cards.add (rectangleVar (card));
+
+    for (const auto& divider : geometry.cardDividers)
+        dividers.add (rectangleVar (divider));
+
+    for (const auto& handle : geometry.gateHandleBounds)
+        handles.add (rectangleVar (handle));
+
+    state->setProperty ("cards", cards);
+    state->setProperty ("dividers", dividers);
+    state->setProperty ("grip", rectangleVar (geometry.heightGrip));
+    const auto bar = geometry.inputMeter.isEmpty() ? juce::Rectangle<float>()
+                                                   : voicepaint::inputMeterBar (geometry.inputMeter, scale);
+    state->setProperty ("meter_bar",
+                        juce::Array<juce::var> { bar.getX(), bar.getY(), bar.getWidth(), bar.getHeight() });
+    state->setProperty ("gate_handles", handles);
+    panel.getProperties().set ("state", juce::var (state));
+}
 } // namespace
 
 /** The panel's own drawing helpers: they read the panel's parts and geometry and draw; nothing is kept. */
@@ -132,6 +164,7 @@ void VoiceSettingsComponent::paint (juce::Graphics& g)
     painter.paintBusStatus (g);
     painter.paintHeightGrip (g);
     painter.paintInputMeter (g);
+    recordPaintedPlaces (*this, geometry, scale);
     fileViewPart.paintFileBox (g);
 
     if (currentTab == tuneTab)

@@ -93,7 +93,8 @@ VideoWindow::Content::Content (VideoWindow& owner)
     setWantsKeyboardFocus (true);
 
     setUpButton (loadButton, "LOAD VIDEO",
-                 "Open an MP4 / MOV (H.264; HEVC needs Microsoft's HEVC Video Extensions on Windows)",
+                 "Open an MP4 / MOV (H.264 or HEVC; both decode through GStreamer's libav plug-in, "
+                 "gstreamer1.0-libav)",
                  [this] { chooseVideoFile (false); });
     setUpButton (reloadButton, {}, "Load the video this scrivet remembers", [this] { pressReload(); });
     setUpButton (locateButton, "LOCATE",

@@ -120,7 +120,8 @@ juce::String effectLatencyTooltip (int samples)
              "everything in time: every other layer, and this effect's dry / bypassed path, waits the same amount.\n"
            + "As a PLUGIN, Velmora tells your DAW its total delay (the slowest chain, plus the synth's own), and "
              "the DAW plays Velmora's audio that much earlier - it lines up with your other tracks (plugin delay "
-             "compensation).";
+             "compensation).\n"
+           + "In the STANDALONE nothing can play early: you hear it that much later as you play live.";
 }
 
 LoomworkCanvas::Port makeCardPort (const juce::String& label, int kind, bool clickable)

@@ -25,10 +25,10 @@ class RollScan;
 class RollScanTrace;
 class RollHover;
 
-/** What the scan panel says about one of its controls: the hint line and the help card's title and body. */
+/** What the scan panel says about one of its controls: the hint line and the help card's title, body and tip. */
 struct ScanPanelControlHelp
 {
-    juce::String hint, title, body;
+    juce::String hint, title, body, tip;
 };
 
 /** Every control's rectangle of the scan panel's last paint (cleared at the start of each paint). */

@@ -1,6 +1,5 @@
 #include "ui/roll/scan/RollScanPanel.h"
 
-#include "engine/tuning/NoteNames.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollContext.h"
 #include "ui/roll/RollHover.h"
@@ -9,6 +8,7 @@
 #include "ui/roll/scan/ScanPanelControls.h"
 
 #include <iterator>
+#include <tuple>
 
 // The scan panel's hover: the pointing hand over its controls, each control's one-line hint and its help card
 // (the roll's delayed card), and the hovered tab's look. Every text lives in one table, so a control that is
@@ -20,6 +20,9 @@ namespace velmora::ui
 namespace
 {
 using juce::Rectangle;
+
+/** The gap between the panel and the card drawn under it (logical pixels: the editor's transform scales the roll). */
+constexpr float cardGap = 6.0f;
 
 // The places of the help table below, in its order
 enum ScanHelpIndex
@@ -38,10 +41,8 @@ enum ScanHelpIndex
     helpStretch,
     helpStartOffset,
     helpSnapStart,
-    helpShiftMinus,
-    helpShiftPlus,
-    helpTuneMinus,
-    helpTunePlus,
+    helpShift,
+    helpTune,
     helpOpacity,
     helpChannel0,
     helpChannel1,
@@ -61,7 +62,8 @@ enum ScanHelpIndex
     helpWholeFile,
     helpHideBelow,
     helpBrightness,
-    helpCurveGraph,
+    helpLevelCurve,
+    helpLevelCurveWholeFile,
     helpColourStrip,
     helpSimple,
     helpCustom,
@@ -71,8 +73,6 @@ enum ScanHelpIndex
     helpLineBlur,
     helpNoise,
     helpLineSmoothing,
-    helpCurvePoint,
-    helpStopMarker,
     helpSound0,
     helpFineTune = helpSound0 + 5,
     helpKeepTuning,
@@ -82,6 +82,7 @@ enum ScanHelpIndex
     helpSnapToKey,
     helpMethod0,
     helpConvert = helpMethod0 + 2,
+    helpAccept,
     helpDiscard,
     helpHearAudio,
     helpHearSynth,
@@ -91,116 +92,157 @@ enum ScanHelpIndex
     scanHelpCount
 };
 
+/** A control that explains itself by its card alone: the hint line is the card's title and body. */
+ScanPanelControlHelp card (const char* title, const char* body, const char* tip)
+{
+    return { juce::String (title) + "  |  " + body, title, body, tip };
+}
+
+/** A control with a hint line of its own and a card without a tip line. */
+ScanPanelControlHelp hinted (const char* hint, const char* title, const char* body)
+{
+    return { hint, title, body, {} };
+}
+
 const ScanPanelControlHelp& scanPanelHelp (int index)
 {
     static const ScanPanelControlHelp scanPanelHelpTexts[] = {
         // Header and tabs
-        { "CLEAR: press twice within 3 s to remove every scan layer", "Clear all layers",
-          "Removes every scan layer from the roll. The first press arms it (\"CLEAR ALL?\"); a second press within "
-          "3 seconds clears." },
-        { "Compare: swap the two layers being compared", "Compare layers",
-          "Swaps which of the two compared layers is shown on top, so you can hear and see one against the other." },
-        { "FFT: the analysis detail and the blend of several sizes", "Analysis detail",
-          "Larger sizes separate close pitches better; smaller ones follow fast notes better. BLEND mixes the sizes." },
-        { "VIEW: the layers, their settings and their look", "View page",
-          "Lists the scan layers and sets how the active one lines up with the roll and how it looks." },
-        { "CONVERT: turn the active layer into notes", "Convert page",
-          "Chooses the kind of sound, fine-tunes the note finding and converts the active layer into notes you can "
-          "accept or discard." },
+        card ("Clear scan",
+              "Removes every scan layer and its audio (asks once). The notes in the scrivet are untouched.",
+              "TIP: One layer goes with Remove in its settings."),
+        card ("Compare layers", "Flips the top two scan layers and follows the newly visible one.",
+              "TIP: Shows with two or more layers."),
+        card ("FFT size",
+              "The analysis window: longer resolves pitch, shorter resolves time; BLEND merges several (re-scans).",
+              "TIP: 2048 is the default; 4096 for bass, 512 for fast runs."),
+        card ("View",
+              "The scanned files and how they're drawn. Each file's tempo, offset, tuning, channel and detail open "
+              "from its row's menu.",
+              "TIP: Up to 8 layers; Compare flips the top two."),
+        card ("Convert",
+              "Audio to notes: pick a sound, convert the active layer, preview on the roll, accept in one step.",
+              "TIP: Sliders update the preview live."),
         // Layer rows
-        { "Show or hide this layer", "Layer visibility",
-          "A hidden layer stays in the list but is not drawn or heard." },
-        { "Layer colours: click to select, right-click for colour maps and custom gradients", "Layer colour",
-          "Right-click for the colour maps, the custom gradient and its stop colours." },
-        { "Click to make this the active layer", "Layer", "The active layer is the one the settings below change." },
-        { "Solo: show only this layer", "Solo", "While a layer is soloed only soloed layers are drawn." },
-        { "Open this layer's settings", "Layer settings", "Tempo, start offset, octave shift, tuning and channel." },
+        hinted ("Show or hide this layer", "Layer visibility",
+                "A hidden layer stays in the list but is not drawn or heard."),
+        hinted ("Layer colours: click to select, right-click for colour maps and custom gradients", "Layer colour",
+                "Right-click for the colour maps, the custom gradient and its stop colours."),
+        hinted ("Click to make this the active layer", "Layer",
+                "The active layer is the one the settings below change."),
+        hinted ("Solo: show only this layer", "Solo", "While a layer is soloed only soloed layers are drawn."),
+        hinted ("Open this layer's settings", "Layer settings",
+                "Tempo, start offset, octave shift, tuning and channel."),
         // Layer settings
-        { "Audio tempo: click to type the file's BPM", "Audio tempo",
-          "The tempo the audio was played at. With it the scan lines up with the roll's beats." },
-        { "Stretch the scan to the project tempo", "Stretch to project tempo",
-          "Needs the file's BPM: the audio is read as if it were played at the project tempo." },
-        { "Start offset: where the audio starts, in beats", "Start offset",
-          "Moves the audio's start on the roll. Click to type a number of beats; 0 = no offset." },
-        { "Snap the layer's start to the grid when it is dragged", "Snap start to grid",
-          "The start handle lands on the grid while this is on." },
-        { "Shift display down one octave (to -4)", "Shift display",
-          "Draws the scan octaves lower or higher, -4 to +4." },
-        { "Shift display up one octave (to +4)", "Shift display", "Draws the scan octaves lower or higher, -4 to +4." },
-        { "A4 tuning down 1 Hz (to 420 Hz)", "A4 tuning",
-          "The pitch of A4 the scan's rows are read against, 420 to 460 Hz, for audio tuned off 440." },
-        { "A4 tuning up 1 Hz (to 460 Hz)", "A4 tuning",
-          "The pitch of A4 the scan's rows are read against, 420 to 460 Hz, for audio tuned off 440." },
-        { "Opacity of the active layer: drag", "Layer opacity", "How strongly the layer is drawn over the roll." },
-        { "Channel: read both channels mixed", "Channel", "MONO mixes the channels; LEFT or RIGHT reads one of them." },
-        { "Channel: read the left channel", "Channel", "MONO mixes the channels; LEFT or RIGHT reads one of them." },
-        { "Channel: read the right channel", "Channel", "MONO mixes the channels; LEFT or RIGHT reads one of them." },
-        { "Move this layer up the list", "Move up", "Layers higher in the list are drawn first." },
-        { "Move this layer down the list", "Move down", "Layers lower in the list are drawn over the others." },
-        { "Remove this layer", "Remove layer", "Removes the layer and any conversion preview made from it." },
+        card ("Audio tempo", "The file's own tempo (BPM). Empty or 0 follows the project.",
+              "TIP: Needed for Stretch to project tempo."),
+        card ("Stretch to project tempo",
+              "Fits this layer to the project tempo from its audio tempo: the picture is re-placed and the monitor "
+              "audio is time-stretched (pitch kept). Follows tempo changes.",
+              "TIP: Per layer."),
+        card ("Start offset", "Where the file starts, in beats.", "TIP: Or drag the tab on the scan's start."),
+        card ("Snap start to grid", "The tab at the scan's start snaps to the grid while you drag it.",
+              "TIP: Hold Alt for the finer step."),
+        card ("Shift display", "Shifts the picture by octaves - playback and your notes are untouched.",
+              "TIP: Use it when a bass scan reads an octave off."),
+        card ("A4 tuning", "The reference pitch the file was played at (re-scans).",
+              "TIP: 440 Hz unless the recording is detuned."),
+        hinted ("Opacity of the active layer: drag", "Layer opacity", "How strongly the layer is drawn over the roll."),
+        card ("Channel: mono", "Scans both channels mixed (re-scans).", "TIP: Left / Right isolate a side."),
+        card ("Channel: left", "Scans the left channel only (re-scans).", "TIP: For stereo-split recordings."),
+        card ("Channel: right", "Scans the right channel only (re-scans).", "TIP: For stereo-split recordings."),
+        hinted ("Move this layer up the list", "Move up", "Layers higher in the list are drawn first."),
+        hinted ("Move this layer down the list", "Move down", "Layers lower in the list are drawn over the others."),
+        hinted ("Remove this layer", "Remove layer", "Removes the layer and any conversion preview made from it."),
         // Display
-        { "Show as pitch lines: one line per found pitch", "Pitch lines",
-          "Draws the pitches the scan found as lines. Needs a scan with peak records." },
-        { "Show as spectrum: the whole picture of the sound", "Spectrum", "Draws the full spectrogram." },
-        { "Draw the scan behind the notes", "Behind notes", "The notes stay on top of the scan." },
-        { "Draw the scan above the notes", "Above notes", "The scan covers the notes, for tracing." },
-        { "Dim the unselected notes while a scan is shown", "Dim unselected notes",
-          "Makes the scan easier to read behind the notes." },
-        { "Trace smoothing: drag", "Trace smoothing", "How much the traced pitch line is smoothed." },
-        { "Trace quantize: drag", "Trace quantize", "How strongly traced notes snap to the grid." },
+        card ("Show as pitch lines", "Draws the scan's peaks as thin lines at their exact pitch, sharp at any zoom.",
+              "TIP: Best for reading melodies and bends."),
+        card ("Show as spectrum", "Draws the full spectrum image - every partial and the noise.",
+              "TIP: Look & colours shapes how it reads."),
+        card ("Draw scan behind notes", "The scan draws under your notes.", "TIP: Roll-wide view setting."),
+        card ("Draw scan above notes", "The scan draws over your notes, for tracing against dense material.",
+              "TIP: Roll-wide view setting."),
+        card ("Dim unselected notes",
+              "Unselected notes recede while a scan is loaded. Visual only - nothing is ghosted or muted.",
+              "TIP: Select a note to bring it forward."),
+        hinted ("Trace smoothing: drag", "Trace smoothing", "How much the traced pitch line is smoothed."),
+        hinted ("Trace quantize: drag", "Trace quantize", "How strongly traced notes snap to the grid."),
         // Look & colours
-        { "Look & colours: the loudness curve and the colour strip", "Look & colours",
-          "Opens the section that sets how loudness turns into brightness and colour." },
-        { "Loudness from each moment: every column at full range", "Each moment",
-          "Each moment is scaled on its own, so quiet passages show as clearly as loud ones." },
-        { "Loudness from the whole file: one range for all", "Whole file",
-          "The whole file shares one range, so quiet passages stay dark." },
-        { "Hide below: drag to hide quiet sound", "Hide below", "Sound quieter than this level is not drawn." },
-        { "Brightness: drag", "Brightness", "Lifts the quiet parts of the scan." },
-        { "Loudness curve: drag a point, click to add, right-click a point for its menu", "Loudness curve",
-          "Maps loudness (left to right) to brightness (bottom to top). Drag a point out of the graph to remove it." },
-        { "Colour strip: drag a stop, right-click a stop to remove it", "Colour strip",
-          "The colours loudness is drawn in. Double-click to add a stop (8 stops maximum)." },
-        { "Simple curve: from the floor and the brightness", "Simple curve",
-          "The curve follows Hide below and Brightness." },
-        { "Custom curve: edit the curve by its points", "Custom curve",
-          "Starts from the simple curve; edit its points in the graph." },
-        { "Pitch range shown: click to limit the band", "Pitch range shown",
-          "Draws only the frequencies between a minimum and a maximum, in Hz." },
-        { "Line blur, noise, smoothing", "Line options",
-          "Opens the line blur, noise suppression and smoothing sliders." },
-        { "Reset the line options", "Reset", "Line blur 0, noise suppression 50 %, smoothing 1." },
-        { "Line blur: drag", "Line blur", "Blurs the found lines across neighbouring pitches." },
-        { "Noise suppression: drag", "Noise suppression", "Removes the hiss between the lines." },
-        { "Line smoothing: drag", "Line smoothing", "Joins the lines over neighbouring moments." },
-        { "Drag this point; right-click for its menu", "Curve point", "Drag it out of the graph to remove it." },
-        { "Drag this stop; right-click to remove it", "Colour stop", "Double-click the stop to pick its colour." },
+        card ("Look & colours",
+              "Loudness reference, Hide below, Brightness, the level curve and colours, and line blur / noise / "
+              "smoothing.",
+              "TIP: CHANGED means something is off its default."),
+        hinted ("Loudness from each moment: every column at full range", "Each moment",
+                "Each moment is scaled on its own, so quiet passages show as clearly as loud ones."),
+        hinted ("Loudness from the whole file: one range for all", "Whole file",
+                "The whole file shares one range, so quiet passages stay dark."),
+        hinted ("Hide below: drag to hide quiet sound", "Hide below", "Sound quieter than this level is not drawn."),
+        hinted ("Brightness: drag", "Brightness", "Lifts the quiet parts of the scan."),
+        card ("Level curve",
+              "x = dB below the moment's peak, y = how strongly it draws, painted in the layer's colours.",
+              "TIP: Click to add a point, drag one out of the box to remove it."),
+        card ("Level curve",
+              "x = dB below the layer's loudest, y = how strongly it draws, painted in the layer's colours.",
+              "TIP: Click to add a point, drag one out of the box to remove it."),
+        card ("Colour strip",
+              "The gradient along the level axis. Click a stop to pick its colour, drag to move it, right-click to "
+              "remove; click the strip to add one.",
+              "TIP: The first click keeps the preset's colours."),
+        card ("Simple curve", "Hide below and Brightness shape the curve.",
+              "TIP: This is the way back from a custom curve."),
+        card ("Custom curve", "Edit the curve by its points; the sliders hide.",
+              "TIP: Starts from the current slider curve, nothing changes until you drag."),
+        card ("Pitch range shown", "Clips what the layer shows on the keyboard. Display only - not a conversion band.",
+              "TIP: Full range = 0 / 0."),
+        card ("Line blur, noise, smoothing", "Representation controls a level curve cannot express.",
+              "TIP: RESET puts them back."),
+        card ("Reset", "Puts line blur, noise suppression, line smoothing and the hidden knee back to their defaults.",
+              "TIP: Only these four change."),
+        hinted ("Line blur: drag", "Line blur", "Blurs the found lines across neighbouring pitches."),
+        hinted ("Noise suppression: drag", "Noise suppression", "Removes the hiss between the lines."),
+        hinted ("Line smoothing: drag", "Line smoothing", "Joins the lines over neighbouring moments."),
         // Convert page
-        { "Sound: voice", "Voice", "For singing and other single melodic lines with vibrato." },
-        { "Sound: bass", "Bass", "For bass lines: low notes, no cents off the grid." },
-        { "Sound: lead", "Lead", "For a lead instrument: clean melodic lines." },
-        { "Sound: all", "All", "For a full mix: finds the strongest line." },
-        { "Sound: polyphonic", "Polyphonic", "For chords: finds several notes at once." },
-        { "Fine-tune: the note finding settings", "Fine-tune", "Opens the eight sliders of the note finding." },
-        { "Keep tuning: notes keep their cents off the grid", "Keep tuning",
-          "Off: every note lands exactly on the pitch grid." },
-        { "Vibrato as an LFO you can edit", "Vibrato as an LFO",
-          "The found vibrato becomes an editable LFO on the note." },
-        { "Vibrato from the audio", "Vibrato from the audio", "The notes' pitch curves follow the audio's vibrato." },
-        { "Slides from the audio", "Slides from the audio", "The notes' pitch curves follow the audio's slides." },
-        { "Snap the found notes to the key", "Snap to the key", "Needs a key set on the roll." },
-        { "Method: pitch tracker", "Pitch tracker", "Follows the pitch directly; best for single lines." },
-        { "Method: heatmap (old)", "Heatmap (old)", "The older method that reads notes from the picture." },
-        { "Convert, accept the notes, or cancel a running conversion", "Convert",
-          "Converts the active layer into preview notes; press again to accept them." },
-        { "Discard the preview notes", "Discard", "Removes the preview without adding notes." },
+        hinted ("Sound: voice", "Voice", "For singing and other single melodic lines with vibrato."),
+        hinted ("Sound: bass", "Bass", "For bass lines: low notes, no cents off the grid."),
+        hinted ("Sound: lead", "Lead", "For a lead instrument: clean melodic lines."),
+        hinted ("Sound: all", "All", "For a full mix: finds the strongest line."),
+        hinted ("Sound: polyphonic", "Polyphonic", "For chords: finds several notes at once."),
+        card ("Fine-tune", "The other conversion settings and the method.",
+              "TIP: CHANGED means the sliders left their preset."),
+        hinted ("Keep tuning: notes keep their cents off the grid", "Keep tuning",
+                "Off: every note lands exactly on the pitch grid."),
+        card ("Vibrato as an LFO",
+              "A sustained vibrato becomes one editable LFO (rate, depth and their envelopes) instead of points - as "
+              "recording does.",
+              "TIP: Off keeps it as drawn points."),
+        card ("Vibrato from the audio",
+              "Polyphonic reads pitch in 1/3-semitone steps - too coarse for vibrato. Each note's vibrato is traced "
+              "from the audio itself and added to its curve; steady notes stay steady.",
+              "TIP: Turn off if a pad or chorus makes notes wobble."),
+        card ("Slides from the audio",
+              "A slide or scoop into a note, and a fall off its end, followed in the audio itself - the model loses "
+              "them in a mix, so notes started at the top of their slide.",
+              "TIP: Off keeps notes to what the model found."),
+        hinted ("Snap the found notes to the key", "Snap to the key", "Needs a key set on the roll."),
+        card ("Pitch tracker",
+              "The current engine: pitch evidence + note segmenter (or the polyphonic model), previewed before "
+              "anything enters the scrivet.",
+              "TIP: The default."),
+        card ("Heatmap (old)", "The previous extractor: reads the heatmap on screen and inserts notes straight away.",
+              "TIP: Undo reverts the whole insertion."),
+        card ("Convert", "Converts the active layer in the background; the notes preview on the roll.",
+              "TIP: Click again to cancel."),
+        card ("Accept", "Inserts the previewed notes into the scrivet as one undo step.",
+              "TIP: Ctrl+Z removes all of them."),
+        card ("Discard", "Drops the preview and cancels any conversion still running.",
+              "TIP: Nothing in the scrivet changes."),
         // Hear strip
-        { "Hear the audio only", "Hear audio", "Plays the scanned audio without the synth." },
-        { "Hear the synth only", "Hear synth", "Plays the notes without the scanned audio." },
-        { "Hear audio and synth", "Hear both", "Plays the scanned audio together with the notes." },
-        { "Audio level: drag", "Audio level", "The level the scanned audio plays at." },
-        { "Trace: press over the scan to trace its pitch", "Trace",
-          "While on, a press over the scan layer traces its pitch into notes." },
+        card ("Hear: audio", "You hear the scanned audio alone.", "TIP: The slider sets its level."),
+        card ("Hear: synth", "You hear Velmora's own output alone.", "TIP: Both stacks them to compare."),
+        card ("Hear: both", "The scanned audio and Velmora's output together.", "TIP: Balance with the level slider."),
+        card ("Audio level", "Volume of the scanned audio while you listen.", "TIP: Not a master mix."),
+        card ("Trace", "Pitch-point drags snap onto the scan's lines.",
+              "TIP: Its smoothing and quantize appear on VIEW while it's on."),
     };
     static_assert (std::size (scanPanelHelpTexts) == (size_t) scanHelpCount);
     return scanPanelHelpTexts[juce::jlimit (0, scanHelpCount - 1, index)];
@@ -224,30 +266,49 @@ const ScanPanelControlHelp* RollScanPanel::controlHelpAt (juce::Point<float> p, 
     const auto take = [&anchor, p] (const Rectangle<float>& r)
     { return scanPanelHit (r, p) ? (anchor = r, true) : false; };
 
+    // The footer's left button converts, or accepts the preview it made
+    const bool accepting = scan.extractMethod != 1 && ! scan.isExtractRunning() && ! scan.getPreviewNotes().empty();
+
     // The header, the tabs, the footer and the hear strip lie outside the scrolled page body
     const std::pair<const Rectangle<float>*, int> frameControls[] = {
-        { &areas.clearButton, helpClear }, { &areas.compare, helpCompare },       { &areas.fft, helpFft },
-        { &areas.viewTab, helpViewTab },   { &areas.convertTab, helpConvertTab }, { &areas.convert, helpConvert },
-        { &areas.discard, helpDiscard },   { &areas.hearAudio, helpHearAudio },   { &areas.hearSynth, helpHearSynth },
-        { &areas.hearBoth, helpHearBoth }, { &areas.level, helpLevel },           { &areas.trace, helpTrace },
+        { &areas.clearButton, helpClear },
+        { &areas.compare, helpCompare },
+        { &areas.fft, helpFft },
+        { &areas.viewTab, helpViewTab },
+        { &areas.convertTab, helpConvertTab },
+        { &areas.convert, accepting ? helpAccept : helpConvert },
+        { &areas.discard, helpDiscard },
+        { &areas.hearAudio, helpHearAudio },
+        { &areas.hearSynth, helpHearSynth },
+        { &areas.hearBoth, helpHearBoth },
+        { &areas.level, helpLevel },
+        { &areas.trace, helpTrace },
     };
 
     for (const auto& [r, index] : frameControls)
         if (take (*r))
             return &scanPanelHelp (index);
 
-    // A page control scrolled out of the body is not under the pointer
+    // A page control scrolled out of the body (or a row of a closed section that kept its place) is not under the
+    // pointer
     if (! areas.body.contains (p))
         return nullptr;
 
-    // The drawn points and stops lie over the graph and the strip: they answer first
+    const auto a = analyser();
+    const int levelCurve = a != nullptr && a->wholeFileLoudness ? helpLevelCurveWholeFile : helpLevelCurve;
+
+    // The drawn points and stops lie over the graph and the strip and belong to them: the card stays while the
+    // pointer moves between a point and its graph
+    const auto within = [&anchor, p] (const Rectangle<float>& part, const Rectangle<float>& whole)
+    { return scanPanelHit (part, p) ? (anchor = whole.getUnion (part), true) : false; };
+
     for (const auto& r : areas.curvePoints)
-        if (take (r))
-            return &scanPanelHelp (helpCurvePoint);
+        if (within (r, areas.curveGraph))
+            return &scanPanelHelp (levelCurve);
 
     for (const auto& r : areas.stopMarkers)
-        if (take (r))
-            return &scanPanelHelp (helpStopMarker);
+        if (within (r, areas.colourStrip))
+            return &scanPanelHelp (helpColourStrip);
 
     for (const auto& row : areas.layers)
     {
@@ -267,19 +328,22 @@ const ScanPanelControlHelp* RollScanPanel::controlHelpAt (juce::Point<float> p, 
             scratch.hint = "Drag to set this Fine-tune value";
             scratch.title = fineTuneLabel ((int) i, scan.extractPolyphonic);
             scratch.body = fineTuneHelpBodies[i];
+            scratch.tip = {};
             return &scratch;
         }
     }
+
+    // The two buttons of a stepper are one control: moving between them keeps the card and its time
+    for (const auto& [minus, plus, index] : { std::tuple (&areas.shiftMinus, &areas.shiftPlus, helpShift),
+                                              std::tuple (&areas.tuneMinus, &areas.tunePlus, helpTune) })
+        if (within (*minus, minus->getUnion (*plus)) || within (*plus, minus->getUnion (*plus)))
+            return &scanPanelHelp (index);
 
     const std::pair<const Rectangle<float>*, int> controls[] = {
         { &areas.audioTempo, helpAudioTempo },
         { &areas.stretch, helpStretch },
         { &areas.startOffset, helpStartOffset },
         { &areas.snapStart, helpSnapStart },
-        { &areas.shiftMinus, helpShiftMinus },
-        { &areas.shiftPlus, helpShiftPlus },
-        { &areas.tuneMinus, helpTuneMinus },
-        { &areas.tunePlus, helpTunePlus },
         { &areas.opacity, helpOpacity },
         { &areas.channel[0], helpChannel0 },
         { &areas.channel[1], helpChannel1 },
@@ -299,7 +363,7 @@ const ScanPanelControlHelp* RollScanPanel::controlHelpAt (juce::Point<float> p, 
         { &areas.wholeFile, helpWholeFile },
         { &areas.hideBelow, helpHideBelow },
         { &areas.brightness, helpBrightness },
-        { &areas.curveGraph, helpCurveGraph },
+        { &areas.curveGraph, levelCurve },
         { &areas.colourStrip, helpColourStrip },
         { &areas.simple, helpSimple },
         { &areas.custom, helpCustom },
@@ -325,21 +389,8 @@ const ScanPanelControlHelp* RollScanPanel::controlHelpAt (juce::Point<float> p, 
     };
 
     for (const auto& [r, index] : controls)
-    {
-        if (! take (*r))
-            continue;
-
-        if (index != helpTuneMinus && index != helpTunePlus)
+        if (take (*r))
             return &scanPanelHelp (index);
-
-        // The tuning's reference note is named as the row says it, in the user's octave numbering
-        const auto& help = scanPanelHelp (index);
-        const auto reference = engine::midiNoteName (69, true);
-        scratch.hint = help.hint.replace ("A4", reference);
-        scratch.title = help.title.replace ("A4", reference);
-        scratch.body = help.body.replace ("A4", reference);
-        return &scratch;
-    }
 
     return nullptr;
 }
@@ -377,12 +428,17 @@ bool RollScanPanel::hover (juce::Point<float> p, RollHover& pointer)
     context.services.setCanvasCursor (help != nullptr ? juce::MouseCursor::PointingHandCursor
                                                       : juce::MouseCursor::NormalCursor);
 
+    // The panel's lines are the panels' hint line; a header or timeline hint left from before would hide it
+    pointer.setHoverHintText ({});
+
     if (help == nullptr)
     {
-        pointer.setHoverHintText (RollHoverHints::scanIdle());
+        pointer.setDragHintText (RollHoverHints::scanIdle());
 
-        // Off the controls this panel's card goes (another place's card is not the panel's to drop)
-        if (pointer.hasCard() && areas.card.contains (pointer.getCard().anchor.getCentre()))
+        // Off the controls this panel's card goes (another place's card is not the panel's to drop); the gap inside
+        // a stepper's two buttons keeps it
+        if (pointer.hasCard() && ! pointer.getCard().anchor.contains (p)
+            && areas.card.contains (pointer.getCard().anchor.getCentre()))
         {
             pointer.clearCard();
             repaint();
@@ -391,8 +447,14 @@ bool RollScanPanel::hover (juce::Point<float> p, RollHover& pointer)
         return true;
     }
 
-    pointer.setHoverHintText (help->hint);
-    pointer.setHoverCard (anchor, help->title, help->body, {}, nowMs());
+    pointer.setDragHintText (help->hint);
+    pointer.setHoverCard (anchor, help->title, help->body, help->tip, nowMs());
+
+    // The card is drawn under the panel at its width (above it where the roll ends first)
+    const auto& panelArea = areas.card;
+    pointer.setCardPlacement (
+        { panelArea.getX(), panelArea.getBottom() + cardGap, panelArea.getWidth(), panelArea.getHeight() + cardGap });
+    repaint();
     return true;
 }
 

@@ -3,7 +3,6 @@
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollChordTool.h"
 #include "ui/roll/RollOpenPanels.h"
-#include "ui/widgets/DeferredDelete.h"
 #include "ui/widgets/Fonts.h"
 
 #include <algorithm>
@@ -47,11 +46,7 @@ RollCustomChordCard::RollCustomChordCard (RollChordTool& tool, RollOpenPanels& o
 {
 }
 
-RollCustomChordCard::~RollCustomChordCard()
-{
-    if (nameField != nullptr)
-        fieldOwner.removeChildComponent (nameField.get());
-}
+RollCustomChordCard::~RollCustomChordCard() = default;
 
 void RollCustomChordCard::openCustomChordDialog() { openWith ({}, { 0 }, true, -1); }
 
@@ -84,11 +79,7 @@ void RollCustomChordCard::openWith (juce::String name, std::vector<int> interval
     customChordDialogOpen = true;
     panels.open (panelView);
 
-    // A field left from an earlier opening shows this chord's name
-    if (nameField != nullptr)
-        nameField->setText (customChordDraftName, false);
-
-    // The roll takes the keys while the card is up (Escape closes it, Enter saves) until the name field has them
+    // The roll takes the keys while the card is up (Escape closes it, Enter saves)
     if (fieldOwner.isShowing() && fieldOwner.getWantsKeyboardFocus())
         fieldOwner.grabKeyboardFocus();
 
@@ -102,84 +93,26 @@ void RollCustomChordCard::closeCustomChordDialog()
     customChordEditIndex = -1;
     customChordDialogMessage.clear();
     panels.close (panelView);
-    dropNameField();
     fieldOwner.repaint();
 }
 
 //==============================================================================
-void RollCustomChordCard::makeNameField()
+void RollCustomChordCard::askForName()
 {
-    nameField = std::make_unique<juce::TextEditor>();
-    auto& field = *nameField;
-    field.setFont (makeUiFont (12.0f));
-    field.setIndents (4, 6);
-    field.setColour (juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
-    field.setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
-    field.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentBlack);
-    field.setColour (juce::TextEditor::textColourId, juce::Colours::white);
-    field.setTextToShowWhenEmpty ("Enter chord name...", juce::Colour (0xff64748b));
-    field.setText (customChordDraftName, false);
-
     const juce::WeakReference<RollCustomChordCard> card (this);
-    field.onTextChange = [card]
-    {
-        if (auto* target = card.get(); target != nullptr && target->nameField != nullptr)
-        {
-            target->customChordDraftName = target->nameField->getText();
-            target->customChordDialogMessage.clear();
-            target->fieldOwner.repaint();
-        }
-    };
-    // The field keeps the keys while it has the focus: Enter saves and Escape closes, as they do on the roll
-    field.onReturnKey = [card]
-    {
-        if (auto* target = card.get(); target != nullptr && target->isOpen())
-            target->saveCustomChord();
-    };
-    field.onEscapeKey = [card]
-    {
-        if (auto* target = card.get(); target != nullptr && target->isOpen())
-            target->closeCustomChordDialog();
-    };
+    canvasServices.showConfirmDialog ("Chord Name", "A name for your custom chord.", "OK", customChordDraftName, "Name",
+                                      [card] (const juce::String& entered)
+                                      {
+                                          auto* target = card.get();
 
-    fieldOwner.addAndMakeVisible (field);
-    placeNameField();
+                                          if (target == nullptr || ! target->isOpen())
+                                              return;
 
-    // A new chord is named first: the field takes the keys once it shows
-    juce::Component::SafePointer<juce::TextEditor> safe (nameField.get());
-    juce::MessageManager::callAsync (
-        [safe]
-        {
-            if (auto* f = safe.getComponent(); f != nullptr && f->isShowing())
-                f->grabKeyboardFocus();
-        });
-}
-
-void RollCustomChordCard::dropNameField()
-{
-    if (nameField == nullptr)
-        return;
-
-    const bool hadFocus = nameField->hasKeyboardFocus (true);
-    nameField->setVisible (false);
-    fieldOwner.removeChildComponent (nameField.get());
-    deleteLater (std::move (nameField));
-
-    // The roll takes the keys back from the field it held
-    if (hadFocus && fieldOwner.isShowing() && fieldOwner.getWantsKeyboardFocus())
-        fieldOwner.grabKeyboardFocus();
-}
-
-void RollCustomChordCard::placeNameField()
-{
-    if (nameField == nullptr)
-        return;
-
-    // The text starts 8 px into the field's box, the editor's own indent included
-    const auto bounds = nameFieldRect().withTrimmedLeft (4.0f).reduced (0.0f, 1.0f).toNearestInt();
-
-    if (nameField->getBounds() != bounds)
-        nameField->setBounds (bounds);
+                                          // Taken as typed: a name of spaces is a name
+                                          target->customChordDraftName = entered;
+                                          target->customChordDialogMessage.clear();
+                                          target->fieldOwner.repaint();
+                                      });
 }
 
 //==============================================================================
@@ -203,12 +136,7 @@ bool RollCustomChordCard::handleCustomChordDialogPress (juce::Point<float> p)
 
     if (nameFieldRect().contains (p))
     {
-        if (nameField == nullptr)
-            makeNameField();
-
-        if (nameField->isShowing())
-            nameField->grabKeyboardFocus();
-
+        askForName();
         return true;
     }
 
@@ -322,15 +250,9 @@ void RollCustomChordCard::toggleCustomChordInterval (int interval)
     fieldOwner.repaint();
 }
 
-juce::String RollCustomChordCard::currentName() const
-{
-    // The field's change message comes a moment after its text changed: the field holds the name as typed
-    return nameField != nullptr ? nameField->getText() : customChordDraftName;
-}
-
 bool RollCustomChordCard::canSaveCustomChord() const
 {
-    return currentName().isNotEmpty() && customChordDraftIntervals.size() >= 2
+    return customChordDraftName.isNotEmpty() && customChordDraftIntervals.size() >= 2
            && (int) customChordDraftIntervals.size() <= maxCustomChordIntervals;
 }
 
@@ -338,8 +260,6 @@ bool RollCustomChordCard::saveCustomChord()
 {
     if (! customChordDialogOpen || ! canSaveCustomChord())
         return false;
-
-    customChordDraftName = currentName();
 
     const auto before = chordTool.getCustomChords();
     auto chords = before;

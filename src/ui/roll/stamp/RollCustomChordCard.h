@@ -27,9 +27,9 @@ class RollOpenPanels;
     open with everything as the user left it, and the chord list stays as it was on disk.
 
     The card is drawn whole on each paint at a fixed pixel size (340 x 360), which records its rectangle; while it
-    is open it takes every press, drag and key of the roll. Its name field is a text editor owned by the roll,
-    made on the card's first paint and dropped when the card closes. Also here: deleting a custom chord and the
-    result of a custom chord chip's menu ("Edit", "Delete"). Message thread only.
+    is open it takes every press, drag and key of the roll. Its name field shows the pending name; a press on it
+    opens the roll's prompt for the name. Also here: deleting a custom chord and the result of a custom chord
+    chip's menu ("Edit", "Delete"). Message thread only.
 */
 class RollCustomChordCard
 {
@@ -44,7 +44,7 @@ public:
     /** The menu ids of a custom chord chip's menu. */
     static constexpr int menuEdit = 1, menuDelete = 2;
 
-    /** owner is the roll: it paints the card, takes the name field as its child and is repainted; services show
+    /** owner is the roll: it paints the card and is repainted; services show the prompt that names the chord and
         the toast of a delete that could not be written. */
     RollCustomChordCard (RollChordTool& chordTool, RollOpenPanels& openPanels, juce::Component& owner,
                          RollCanvasServices& services);
@@ -61,7 +61,7 @@ public:
     void closeCustomChordDialog();
 
     /** Paints the card over roll (a veil over all of it first), placed in the middle moved by the card's offset
-        and kept inside panelArea's right and top; records its rectangle and places the name field. */
+        and kept inside panelArea's right and top; records its rectangle. */
     void drawCustomChordCard (juce::Graphics& g, juce::Rectangle<int> roll, juce::Rectangle<int> panelArea,
                               juce::Colour accent);
 
@@ -105,7 +105,6 @@ public:
     juce::Rectangle<float> cancelRect() const noexcept;
     juce::Rectangle<float> saveRect() const noexcept;
 
-    juce::TextEditor* getNameField() const noexcept { return nameField.get(); }
     /** The theme's accent lightened as the card draws its lit keys. */
     static juce::Colour lightenedAccent (juce::Colour accent) noexcept;
 
@@ -122,11 +121,9 @@ public:
     juce::String customChordDialogMessage; ///< what went wrong with the last save or toggle, shown in the card
 
 private:
-    juce::String currentName() const;
     void openWith (juce::String name, std::vector<int> intervals, bool allowInversions, int editIndex);
-    void makeNameField();
-    void dropNameField();
-    void placeNameField();
+    /** The roll's prompt for the chord's name, holding the pending one; OK takes the text as entered. */
+    void askForName();
     /** Keeps the chosen chord inside the family's list, and the inversion inside the chord. */
     void clampChordSelection();
     juce::Rectangle<float> at (float x, float y, float w, float h) const noexcept;
@@ -140,7 +137,6 @@ private:
     RollPanelView<RollCustomChordCard> panelView { "Custom Chord" };
     juce::Component& fieldOwner;
     RollCanvasServices& canvasServices;
-    std::unique_ptr<juce::TextEditor> nameField;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (RollCustomChordCard)
     JUCE_DECLARE_NON_COPYABLE (RollCustomChordCard)

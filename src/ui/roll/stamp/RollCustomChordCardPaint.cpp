@@ -136,11 +136,16 @@ void RollCustomChordCard::drawCustomChordCard (juce::Graphics& g, juce::Rectangl
     g.setFont (makeUiFont (10.0f));
     g.drawText ("Name", at (20.0f, 44.0f, 300.0f, 14.0f), juce::Justification::centredLeft, false);
 
-    // The name's box; the name field's editor shows the text (or the placeholder) in it
+    // The name's box with the name, or the placeholder while there is none
     g.setColour (chordCardFieldFill);
     g.fillRoundedRectangle (nameFieldRect(), 3.0f);
     g.setColour (chordCardFieldOutline);
     g.drawRoundedRectangle (nameFieldRect().reduced (0.5f), 3.0f, 1.0f);
+    const bool named = customChordDraftName.isNotEmpty();
+    g.setColour (named ? juce::Colours::white : chordCardDimText);
+    g.setFont (makeUiFont (12.0f));
+    g.drawText (named ? customChordDraftName : juce::String ("Enter chord name..."),
+                nameFieldRect().withTrimmedLeft (8.0f).withTrimmedRight (8.0f), juce::Justification::centredLeft, true);
 
     g.setColour (chordCardLabelColour);
     g.setFont (makeUiFont (10.0f));
@@ -184,11 +189,6 @@ void RollCustomChordCard::drawCustomChordCard (juce::Graphics& g, juce::Rectangl
         g.drawFittedText (customChordDialogMessage, at (20.0f, 266.0f, 300.0f, 40.0f).toNearestInt(),
                           juce::Justification::topLeft, 3);
     }
-
-    if (nameField == nullptr)
-        makeNameField();
-    else
-        placeNameField();
 }
 
 void RollCustomChordCard::paintKeyboard (juce::Graphics& g, juce::Colour light) const

@@ -290,7 +290,7 @@ juce::String WaveformCanvas::getGesturesText() const
         juce::StringArray parts;
 
         if (settings.zoomEnabled)
-            parts.add ("Pinch / Cmd+scroll: zoom");
+            parts.add ("Ctrl+scroll: zoom"); // Linux delivers no pinch; Ctrl is the command key here
 
         if (settings.panEnabled)
             parts.add ("Scroll / middle-drag: pan");
@@ -326,7 +326,7 @@ juce::String WaveformCanvas::getTooltip()
 
     if (overlay.zoomOut.contains (position) || overlay.zoomIn.contains (position)
         || overlay.zoomReadout.contains (position))
-        return "Zoom - pinch or Cmd/Ctrl + scroll (Cmd+Alt: time only, Cmd+Shift: values only)";
+        return "Zoom - Ctrl + scroll (Ctrl+Alt: time only, Ctrl+Shift: values only)";
 
     return {};
 }
