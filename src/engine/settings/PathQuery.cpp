@@ -161,15 +161,25 @@ juce::String probe (const juce::String& path, Kind kind, int deadlineMs)
     const std::pair<int, juce::String> key { (int) kind, path };
     std::unique_lock<std::mutex> sl (probes.lock);
     const auto now = juce::Time::getMillisecondCounter();
-    auto& entry = probes.entries[key];
 
-    if (entry.open)
-        return unknownAnswer();
+    // A mount that holds one question about the path holds the next as well.
+    for (const auto other : { Kind::exists, Kind::isFile, Kind::realPath })
+        if (const auto found = probes.entries.find ({ (int) other, path });
+            found != probes.entries.end() && found->second.open)
+            return unknownAnswer();
 
-    if (entry.answered && now - entry.answeredMs < Probes::keptMs)
-        return entry.answer;
+    // An answer that came after its probe gave up is the next probe's, while it is recent.
+    if (const auto found = probes.entries.find (key); found != probes.entries.end())
+    {
+        const auto late = found->second;
+        probes.entries.erase (found);
+
+        if (now - late.answeredMs < Probes::keptMs)
+            return late.answer;
+    }
 
     probes.prune (now);
+    auto& entry = probes.entries[key];
     entry.open = true;
     entry.answered = false;
     std::thread asker;
@@ -193,13 +203,17 @@ juce::String probe (const juce::String& path, Kind kind, int deadlineMs)
     }
     catch (...)
     {
-        entry.open = false;
+        probes.entries.erase (key);
         return unknownAnswer();
     }
 
     const bool answered = probes.answeredSignal.wait_for (sl, std::chrono::milliseconds (juce::jmax (0, deadlineMs)),
                                                           [&entry] { return ! entry.open; });
     const auto answer = answered ? entry.answer : unknownAnswer();
+
+    if (answered)
+        probes.entries.erase (key); // its thread is done with it
+
     sl.unlock();
 
     if (answered)

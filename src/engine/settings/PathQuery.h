@@ -91,9 +91,9 @@ constexpr int probeDeadlineMs = 25;
 
 /** Asks on a thread of its own and waits for the answer at most deadlineMs, for a thread that must not wait on a
     mount (the message thread). A question that the deadline leaves open is answered unknownAnswer() and goes on by
-    itself: until it ends, every probe of the same question is answered unknownAnswer() at once, and its answer,
-    once it comes, is the next probe's. Answers are kept for a second. Any thread; a ReplayScope's table answers
-    first, as for ask().
+    itself: until it ends, every probe about the same path is answered unknownAnswer() at once, and its answer,
+    once it comes, is the next probe's (within a second; later the question is asked again). Any thread; a
+    ReplayScope's table answers first, as for ask().
 */
 juce::String probe (const juce::String& path, Kind kind, int deadlineMs = probeDeadlineMs);
 
