@@ -115,6 +115,23 @@ void synthEngineDefaultPatch (benchmark::State& state)
 
 BENCHMARK (synthEngineDefaultPatch)->Unit (benchmark::kMicrosecond);
 
+/** The initial patch as a new engine has it, sixteen notes held at full velocity on channel 1: the chord's
+    headroom holds the mix below the soft clipper in every block.
+*/
+void synthEngineFullVelocityChord (benchmark::State& state)
+{
+    BuiltInSynthEngine engine;
+    engine.prepareToPlay (benchRate, blockSize);
+    juce::MidiBuffer midi;
+
+    for (int i = 0; i < 16; ++i)
+        midi.addEvent (juce::MidiMessage::noteOn (1, 36 + 3 * i, (juce::uint8) 127), 0);
+
+    renderHeldNotes (state, engine, midi);
+}
+
+BENCHMARK (synthEngineFullVelocityChord)->Unit (benchmark::kMicrosecond);
+
 /** Sixteen voices rendered directly (one more than the engine holds), 2 oscillators x 8 copies. */
 void synthSixteenVoices (benchmark::State& state)
 {

@@ -264,6 +264,12 @@ void BuiltInSampler::unloadSample()
     publish (nullptr);
 }
 
+void BuiltInSampler::nameUnreadSample (const juce::File& file)
+{
+    publish (nullptr);
+    path = file;
+}
+
 void BuiltInSampler::publish (std::unique_ptr<SampleData> record)
 {
     retireSampleData (current.exchange (record.release()));

@@ -170,6 +170,11 @@ public:
     /** Forgets the path and retires the sample. */
     void unloadSample();
 
+    /** Retires the sample and keeps file as the path: a file the sampler could not read because its mount could not
+        tell about it stays named, and a save keeps it. Message thread.
+    */
+    void nameUnreadSample (const juce::File& file);
+
     void setRootNote (int note);
     void setLoopMode (int mode);
     void setLoopRange (int start, int end);

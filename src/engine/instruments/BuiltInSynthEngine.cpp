@@ -78,6 +78,8 @@ void BuiltInSynthEngine::prepareToPlay (double newSampleRate, int /*maxBlockSize
     state.voicing.voiceNote.fill (-1);
     state.voicing.keyDown.fill (false);
     state.outputGain.currentGain = state.outputGain.targetGain.load();
+    state.outputGain.chordGain = 1.0f;
+    state.outputGain.chordRecovery = (float) (1.0 - std::exp (-1.0 / (0.1 * state.sampleRate)));
 }
 
 void BuiltInSynthEngine::releaseResources() noexcept

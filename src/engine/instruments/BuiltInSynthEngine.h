@@ -29,8 +29,8 @@ namespace velmora::engine
 /** The built-in synth: 14 voices that channel 1 plays polyphonically (with voice stealing and one
     shared pitch bend), voices that MIDI channels 2..15 each drive by themselves (MPE member channels:
     per-note bend, pressure, CC 74 slide and CC 10 pan reach only that channel's voice), and a spare
-    voice for channel 16. After the voices come the master effects, the output level and a soft
-    clipper.
+    voice for channel 16. After the voices come the master effects, the output level, the headroom of a
+    chord (see OutputGain) and a soft clipper.
 
     Threads: the message thread constructs the engine, calls the setters and publishes tables and
     effect configurations; the audio thread calls prepareToPlay()/renderBlock(). Factory wavetables are
@@ -320,11 +320,26 @@ private:
         std::array<juce::uint32, numAutomatedSynthSettings> played {};
     };
 
-    /** The output level: the target the message thread sets and the smoothed value the block plays. */
+    /** The output level: the target the message thread sets and the smoothed value the block plays; and the
+        headroom of a chord (audio thread). Up to three voices of the initial patch at full velocity stay below the
+        soft clipper at the initial level; a mix of more voices is held below the clipper's knee by a gain that
+        falls at once to what the loudest sample allows and recovers over about a tenth of a second. The level
+        above the initial one still drives the clipper, as the user asked.
+    */
     struct OutputGain
     {
-        std::atomic<float> targetGain { 0.3981072f };
-        float currentGain = 0.3981072f;
+        static constexpr float initialGain = 0.3981072f; ///< 10^(-8/20)
+        static constexpr int freeVoices = 3; ///< voices that mix without the headroom gain
+        static constexpr float chordCeiling = 0.79f; ///< below the soft clipper's knee (0.8)
+
+        std::atomic<float> targetGain { initialGain };
+        float currentGain = initialGain;
+        float chordGain = 1.0f;
+        float chordRecovery = 0.0002083f; ///< per sample, set for the rate
+        int voicesThisBlock = 0; ///< the most voices that sounded together in the block
+
+        /** The block's last step: level, headroom and clipper over both channels. */
+        void render (float* left, float* right, int n) noexcept;
     };
 
     //==============================================================================

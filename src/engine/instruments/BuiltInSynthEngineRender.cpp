@@ -104,22 +104,47 @@ void BuiltInSynthEngine::renderBlock (juce::AudioBuffer<float>& buffer, const ju
     for (auto& voice : state.voices)
         voice->effects = nullptr;
 
-    // Output level, then a soft clipper; nothing that is not finite leaves the synth.
-    const float target = state.outputGain.targetGain.load (std::memory_order_relaxed);
+    // Output level, the headroom of a chord, then a soft clipper; nothing that is not finite leaves the synth.
+    state.outputGain.render (left, right, n);
+}
+
+void BuiltInSynthEngine::OutputGain::render (float* left, float* right, int n) noexcept
+{
+    const float target = targetGain.load (std::memory_order_relaxed);
+    const bool chord = voicesThisBlock > freeVoices;
+    voicesThisBlock = 0;
 
     for (int i = 0; i < n; ++i)
     {
-        state.outputGain.currentGain += (target - state.outputGain.currentGain) * 0.004999995f;
+        currentGain += (target - currentGain) * 0.004999995f;
 
-        float l = left[i] * state.outputGain.currentGain;
-        float r = right[i] * state.outputGain.currentGain;
+        float l = left[i] * currentGain;
+        float r = right[i] * currentGain;
+
+        if (chord || chordGain < 1.0f)
+        {
+            // At or below the initial level the chord stays under the knee; above it, the mix is held where the
+            // initial level would hold it, and the rest of the level drives the clipper.
+            const float ceiling = chordCeiling * std::max (1.0f, currentGain * (1.0f / initialGain));
+            const float peak = std::max (std::abs (l), std::abs (r));
+
+            if (chord && std::isfinite (peak) && peak * chordGain > ceiling)
+                chordGain = ceiling / peak;
+
+            l *= chordGain;
+            r *= chordGain;
+            chordGain += (1.0f - chordGain) * chordRecovery;
+
+            if (chordGain > 0.99999f || ! std::isfinite (chordGain))
+                chordGain = 1.0f;
+        }
 
         left[i] = std::isfinite (l) ? softClip (l) : 0.0f;
         right[i] = std::isfinite (r) ? softClip (r) : 0.0f;
     }
 
-    if (! std::isfinite (state.outputGain.currentGain))
-        state.outputGain.currentGain = target;
+    if (! std::isfinite (currentGain))
+        currentGain = target;
 }
 
 void BuiltInSynthEngine::State::renderRange (float* left, float* right, int numSamples) noexcept
@@ -143,16 +168,20 @@ void BuiltInSynthEngine::State::renderRange (float* left, float* right, int numS
     }
 
     const auto offset = (size_t) (left - send.blockLeft);
+    int sounding = 0;
 
     for (auto& voice : voices)
     {
         if (! voice->isActive())
             continue;
 
+        ++sounding;
         voice->sendLeft = send.sendActive ? send.sendLeft.data() + offset : nullptr;
         voice->sendRight = send.sendActive ? send.sendRight.data() + offset : nullptr;
         voice->render (left, right, numSamples);
     }
+
+    outputGain.voicesThisBlock = std::max (outputGain.voicesThisBlock, sounding);
 }
 
 //==============================================================================

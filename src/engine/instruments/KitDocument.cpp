@@ -188,7 +188,8 @@ juce::String resolveKitSamplePath (const juce::String& file, const juce::String&
     {
         const auto p = relocateMovedPath (file);
 
-        if (p.isNotEmpty() && pathquery::isFile (juce::File (p)))
+        // A sound whose mount could not tell stays where it was: a file of its name elsewhere is not it.
+        if (p.isNotEmpty() && pathquery::reach (juce::File (p), pathquery::Kind::isFile) != pathquery::Reach::absent)
             return p;
     }
 

@@ -415,7 +415,8 @@ bool conditionHolds (const RootAttributes& root, R condition)
                 return juce::File::isAbsolutePath (root.get ("bisSmpFile"));
 
             const auto path = relocateMovedPath (root.get ("bisSmpFile"));
-            return path.isNotEmpty() && juce::File::isAbsolutePath (path) && pathquery::isFile (juce::File (path));
+            return path.isNotEmpty() && juce::File::isAbsolutePath (path)
+                   && pathquery::reach (juce::File (path), pathquery::Kind::isFile) != pathquery::Reach::absent;
         }
         case R::never:
             break;

@@ -104,7 +104,8 @@ juce::File getFolderOverrideRoot();
 //==============================================================================
 /** Maps a stored full path (from settings, a Scrivet, a kit file...) to where the folder move put it.
 
-    Returns the path unchanged when it exists, when it is not an absolute path, or when nothing matches; an
+    Returns the path unchanged when it exists, when the file system cannot tell whether it does (an error such as
+    EIO, or a probe's deadline: see pathquery), when it is not an absolute path, or when nothing matches; an
     empty path for an empty one. When the path lies inside one of the old folders (Documents/"Velmora",
     "Velmora Templates", "Velmora Recordings", or the old app-data folder) and the same relative place exists
     inside the matching new folder, returns that place.

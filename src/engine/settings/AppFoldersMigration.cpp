@@ -385,7 +385,9 @@ juce::String relocateMovedPath (const juce::String& storedPath)
     if (storedPath.isEmpty())
         return {};
 
-    if (! juce::File::isAbsolutePath (storedPath) || pathquery::exists (juce::File (storedPath)))
+    // A path the file system could not tell about (its mount failed) stays as stored: it may well be there.
+    if (! juce::File::isAbsolutePath (storedPath)
+        || pathquery::reach (juce::File (storedPath)) != pathquery::Reach::absent)
         return storedPath;
 
     // A stored path may come from someone else's file: one that climbs with ".." is never mapped.

@@ -31,24 +31,85 @@ enum class Kind
 };
 
 /** The answer to one query: for exists and isFile the path itself when it holds, for realPath the resolved path;
-    empty when there is nothing there.
+    empty when there is nothing there; unknownAnswer() when the file system could not tell.
 */
 using Query = juce::String (*) (const juce::String& path, Kind kind);
 
-/** Asks the file system (or the query a test put in its place, or the table of a ReplayScope). */
+/** The answer when the file system could not tell: it failed with an error that says nothing of the path (EIO,
+    ESTALE, EACCES and the like, unlike ENOENT), or a probe's deadline passed first. Never a path's text (the
+    queries are about absolute paths).
+*/
+inline juce::String unknownAnswer() { return "?"; }
+
+/** What an answer says of the path. Code that moves, relocates or forgets a stored path does so only on absent:
+    an unknown path is kept as it was stored.
+*/
+enum class Reach
+{
+    there,
+    absent,
+    unknown
+};
+
+inline Reach reachOf (const juce::String& answer)
+{
+    return answer.isEmpty() ? Reach::absent : (answer == unknownAnswer() ? Reach::unknown : Reach::there);
+}
+
+/** Asks the file system (or the query a test put in its place, or the table of a ReplayScope). Inside a
+    ProbeScope the file system is asked through probe().
+*/
 juce::String ask (const juce::String& path, Kind kind);
 
 /** The file system's own answer, whatever stands in for it: what a test's stand-in hands on once it answers. */
 juce::String askFileSystem (const juce::String& path, Kind kind);
 
-inline bool exists (const juce::File& file) { return ask (file.getFullPathName(), Kind::exists).isNotEmpty(); }
-inline bool isFile (const juce::File& file) { return ask (file.getFullPathName(), Kind::isFile).isNotEmpty(); }
+inline Reach reach (const juce::File& file, Kind kind = Kind::exists)
+{
+    return reachOf (ask (file.getFullPathName(), kind));
+}
+inline bool exists (const juce::File& file) { return reach (file, Kind::exists) == Reach::there; }
+inline bool isFile (const juce::File& file) { return reach (file, Kind::isFile) == Reach::there; }
 
-/** realpath(3) of an absolute path; File() when it does not exist. */
+/** realpath(3) of an absolute path; File() when it does not exist or the file system could not tell. */
 juce::File realFileOf (const juce::String& absolutePath);
 
 /** Tests: replaces the file system's answers; nullptr puts them back. */
 void replaceForTests (Query query) noexcept;
+
+/** What askFileSystem() asks of a path: stat(2)'s 0, with whether the path is a folder, or the errno it failed
+    with.
+*/
+using Stat = int (*) (const char* path, bool& isFolder);
+
+/** Tests: replaces stat(2) under askFileSystem() (a mount that fails with an error); nullptr puts it back. */
+void replaceStatForTests (Stat stat) noexcept;
+
+//==============================================================================
+/** How long probe() waits for an answer by default: a message thread's look-up waits no longer. */
+constexpr int probeDeadlineMs = 25;
+
+/** Asks on a thread of its own and waits for the answer at most deadlineMs, for a thread that must not wait on a
+    mount (the message thread). A question that the deadline leaves open is answered unknownAnswer() and goes on by
+    itself: until it ends, every probe about the same path is answered unknownAnswer() at once, and its answer,
+    once it comes, is the next probe's (within a second; later the question is asked again). Any thread; a
+    ReplayScope's table answers first, as for ask().
+*/
+juce::String probe (const juce::String& path, Kind kind, int deadlineMs = probeDeadlineMs);
+
+/** While alive, every query on this thread goes to the file system through probe(). */
+class ProbeScope
+{
+public:
+    ProbeScope() noexcept;
+    ~ProbeScope();
+
+    ProbeScope (const ProbeScope&) = delete;
+    ProbeScope& operator= (const ProbeScope&) = delete;
+
+private:
+    bool previous;
+};
 
 /** Whether this thread is inside a DeferScope. */
 bool deferred() noexcept;

@@ -83,7 +83,8 @@ juce::String relocate (const juce::String& path, const juce::Array<juce::File>& 
     if (plugintrust::formOf (path) != plugintrust::Form::file)
         return path;
 
-    if (juce::File::isAbsolutePath (path) && pathquery::exists (juce::File (path)))
+    // A plug-in whose mount could not tell is kept where it was: another copy by its name is not it.
+    if (juce::File::isAbsolutePath (path) && pathquery::reach (juce::File (path)) != pathquery::Reach::absent)
         return path;
 
     const auto name = path.fromLastOccurrenceOf ("/", false, false);

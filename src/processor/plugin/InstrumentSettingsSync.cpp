@@ -13,7 +13,8 @@ void captureSampler (const BuiltInSampler& sampler, InstanceSettings& settings)
     // travel with a sample only.
     if (sampler.getSample() == nullptr || sampler.getSampleFile() == juce::File())
     {
-        settings.setText (&InstanceSettings::bisSmpFile, {});
+        // A file kept named without its sample (its mount could not tell) is saved as it was named.
+        settings.setText (&InstanceSettings::bisSmpFile, sampler.getSampleFile().getFullPathName());
     }
     else
     {

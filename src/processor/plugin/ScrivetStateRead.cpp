@@ -142,8 +142,10 @@ void readSpecialSettings (const juce::XmlElement& root, InstanceSettings& s, con
     // A sample that is not there leaves the sampler empty (deferred, the sampler's loader finds that out).
     const auto storedSample = root.getStringAttribute ("bisSmpFile");
     const auto samplePath = pathquery::deferred() ? storedSample : relocateMovedPath (storedSample);
-    const bool sampleUsable = samplePath.isNotEmpty() && juce::File::isAbsolutePath (samplePath)
-                              && (pathquery::deferred() || pathquery::isFile (juce::File (samplePath)));
+    const bool sampleUsable =
+        samplePath.isNotEmpty() && juce::File::isAbsolutePath (samplePath)
+        && (pathquery::deferred()
+            || pathquery::reach (juce::File (samplePath), pathquery::Kind::isFile) != pathquery::Reach::absent);
     s.setText (&InstanceSettings::bisSmpFile, sampleUsable ? samplePath : juce::String());
 
     juce::StringArray inputs;
@@ -167,8 +169,11 @@ juce::File scrivetFileFromPath (const juce::String& storedPath)
     if (! juce::File::isAbsolutePath (path))
         return {};
 
+    // A file whose mount could not tell stays named.
     const juce::File file (path);
-    return pathquery::deferred() || pathquery::isFile (file) ? file : juce::File();
+    return pathquery::deferred() || pathquery::reach (file, pathquery::Kind::isFile) != pathquery::Reach::absent
+               ? file
+               : juce::File();
 }
 } // namespace
 

@@ -77,7 +77,7 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
                     load.findingFile (true);
 
                     if (path.isEmpty() || ! juce::File::isAbsolutePath (path)
-                        || ! pathquery::isFile (juce::File (path)))
+                        || pathquery::reach (juce::File (path), pathquery::Kind::isFile) == pathquery::Reach::absent)
                         path.clear();
 
                     load.findingFile (false);
@@ -282,8 +282,11 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
                 {
                     load.findingFile (true);
                     const auto path = relocateMovedPath (storedPath);
-                    load.findingFile (false);
                     const juce::File file (juce::File::isAbsolutePath (path) ? path : juce::String());
+                    const bool unknown =
+                        file != juce::File()
+                        && pathquery::reach (file, pathquery::Kind::isFile) == pathquery::Reach::unknown;
+                    load.findingFile (false);
                     load.reading (path);
 
                     juce::String error;
@@ -291,12 +294,22 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
                         BuiltInSampler::decodeForSampler (file, clean, error));
 
                     return Finish (
-                        [this, isCurrent, empty, settings, file, sample, error]
+                        [this, isCurrent, empty, settings, file, sample, error, unknown]
                         {
                             settleInstrumentStep (parts->loadGenerations);
 
                             if (! isCurrent())
                                 return;
+
+                            if (*sample == nullptr && unknown)
+                            {
+                                // Its mount could not tell: the sample stays named, so the next save keeps it.
+                                parts->sources->getSampler().nameUnreadSample (file);
+                                parts->scrivetState.settings.setText (&InstanceSettings::bisSmpFile,
+                                                                      file.getFullPathName());
+                                parts->sources->getInstrumentFiles().reportUnreadable (file.getFullPathName(), error);
+                                return;
+                            }
 
                             if (*sample == nullptr)
                             {
@@ -343,13 +356,16 @@ void VelmoraAudioProcessor::findScrivetFile()
         {
             load.findingFile (true);
             const juce::File found (relocateMovedPath (stored.getFullPathName()));
-            const bool usable = pathquery::isFile (found);
+            const auto reach = pathquery::reach (found, pathquery::Kind::isFile);
             load.findingFile (false);
 
-            return [this, stored, found, usable]
+            // A file whose mount could not tell stays named as stored.
+            return [this, stored, found, reach]
             {
                 if (parts->scrivetState.getScrivetFile() == stored)
-                    parts->scrivetState.setScrivetFile (usable ? found : juce::File());
+                    parts->scrivetState.setScrivetFile (reach == pathquery::Reach::there    ? found
+                                                        : reach == pathquery::Reach::absent ? juce::File()
+                                                                                            : stored);
             };
         },
         [this, stored] { return parts->scrivetState.getScrivetFile() == stored; }, true, false);

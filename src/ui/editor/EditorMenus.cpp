@@ -18,6 +18,7 @@
 #include "engine/news/NewsFeed.h"
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
+#include "engine/settings/PathQuery.h"
 #include "model/notes/CCLaneTitle.h"
 #include "model/platform/DesktopOpen.h"
 #include "processor/plugin/EditorSide.h"
@@ -134,7 +135,7 @@ juce::String recentItemText (const juce::String& path)
 
 bool isExistingFile (const juce::String& path)
 {
-    return path.isNotEmpty() && juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile();
+    return path.isNotEmpty() && juce::File::isAbsolutePath (path) && pathquery::isFile (juce::File (path));
 }
 } // namespace
 
@@ -156,9 +157,14 @@ juce::PopupMenu EditorMenus::buildFileMenu()
     juce::PopupMenu recent;
     const auto paths = getAppSettings().paths().getRecentScrivets();
 
-    for (int i = 0; i < paths.size(); ++i)
-        recent.addItem (filemenu::firstRecent + i, recentItemText (paths[i]),
-                        isExistingFile (relocateMovedPath (paths[i])));
+    // Each file is asked about within a probe's deadline: one on a mount that does not answer shows disabled.
+    {
+        const pathquery::ProbeScope probing;
+
+        for (int i = 0; i < paths.size(); ++i)
+            recent.addItem (filemenu::firstRecent + i, recentItemText (paths[i]),
+                            isExistingFile (relocateMovedPath (paths[i])));
+    }
 
     if (paths.isEmpty())
     {

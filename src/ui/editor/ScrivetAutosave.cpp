@@ -7,6 +7,7 @@
 
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
+#include "engine/settings/PathQuery.h"
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/ScrivetState.h"
@@ -62,7 +63,10 @@ juce::File ScrivetAutosave::getAutosaveTargetFolder() const
 {
     const auto document = side.getScrivetState().getScrivetFile();
 
-    if (getAppSettings().getBool ("autosaveNextToScrivet") && document != juce::File() && document.existsAsFile())
+    // The document's folder only when it answers within a probe's deadline; else the autosave folder.
+    if (getAppSettings().getBool ("autosaveNextToScrivet") && document != juce::File()
+        && pathquery::reachOf (pathquery::probe (document.getFullPathName(), pathquery::Kind::isFile))
+               == pathquery::Reach::there)
         return document.getParentDirectory();
 
     return getAutosaveFolder();

@@ -140,7 +140,11 @@ VideoState VideoLink::getVideoSettings() const
     const auto stored = settings.getText (&InstanceSettings::videoPath);
 
     VideoState state;
-    state.path = stored.isNotEmpty() ? relocateMovedPath (stored) : juce::String();
+    // Asked within a probe's deadline: a mount that does not answer keeps the stored path and holds nothing.
+    {
+        const engine::pathquery::ProbeScope probing;
+        state.path = stored.isNotEmpty() ? relocateMovedPath (stored) : juce::String();
+    }
     state.anchorBeat = settings.videoAnchorBeat.load();
     state.anchorTime = settings.videoAnchorSec.load();
     state.fps = settings.videoFps.load();

@@ -8,6 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 using namespace velmora::processor;
@@ -25,24 +31,14 @@ struct MovedDocuments
 
     juce::File oldFolder() const { return getUserDocumentsFolder().getParentDirectory().getSiblingFile ("Velmora"); }
     juce::File newFolder() const { return getUserDocumentsFolder(); }
-};
+    juce::String old (const char* name) const { return oldFolder().getChildFile (name).getFullPathName(); }
 
-/** A mount with the moved documents on it, whose every query waits until released. */
-struct HeldMount
-{
-    juce::File folder { testsupport::createUniqueTemporaryFolder ("velmora-held-mount") };
-    testsupport::StalledPaths stalled { folder.getFullPathName() };
-    MovedDocuments documents { folder };
-
-    HeldMount()
+    /** The sample and the Scrivet file where the folder move put them. */
+    void writeMovedFiles() const
     {
-        writeWav (documents.newFolder().getChildFile ("Samples/moved.wav"));
-        documents.newFolder().getChildFile ("song.vl").replaceWithText ("x");
+        writeWav (newFolder().getChildFile ("Samples/moved.wav"));
+        newFolder().getChildFile ("song.vl").replaceWithText ("x");
     }
-
-    ~HeldMount() { folder.deleteRecursively(); }
-
-    juce::String old (const char* name) const { return documents.oldFolder().getChildFile (name).getFullPathName(); }
 
     static void writeWav (const juce::File& file)
     {
@@ -60,10 +56,99 @@ struct HeldMount
     }
 };
 
+/** A mount with the moved documents on it, whose every query waits until released. */
+struct HeldMount
+{
+    juce::File folder { testsupport::createUniqueTemporaryFolder ("velmora-held-mount") };
+    testsupport::StalledPaths stalled { folder.getFullPathName() };
+    MovedDocuments documents { folder };
+
+    HeldMount() { documents.writeMovedFiles(); }
+    ~HeldMount() { folder.deleteRecursively(); }
+
+    juce::String old (const char* name) const { return documents.old (name); }
+};
+
+/** A mount whose old Documents folder fails every stat(2) with one error, in place of the file system under
+    velmora::engine::pathquery; the new folder, with the moved files, answers. It counts the questions about each
+    path it fails.
+*/
+struct ErroringMount
+{
+    juce::File folder { testsupport::createUniqueTemporaryFolder ("velmora-erroring-mount") };
+    MovedDocuments documents { folder };
+
+    explicit ErroringMount (int errorNumber)
+    {
+        documents.writeMovedFiles();
+        const std::lock_guard<std::mutex> sl (lock());
+        failing() = documents.oldFolder().getFullPathName();
+        error() = errorNumber;
+        asked().clear();
+        velmora::engine::pathquery::replaceStatForTests (&stat);
+    }
+
+    ~ErroringMount()
+    {
+        velmora::engine::pathquery::replaceStatForTests (nullptr);
+        folder.deleteRecursively();
+    }
+
+    static int timesAsked (const juce::String& path)
+    {
+        const std::lock_guard<std::mutex> sl (lock());
+        return asked()[path].getIntValue();
+    }
+
+private:
+    static std::mutex& lock()
+    {
+        static std::mutex m;
+        return m;
+    }
+    static juce::String& failing()
+    {
+        static juce::String s;
+        return s;
+    }
+    static int& error()
+    {
+        static int e = 0;
+        return e;
+    }
+    static juce::StringPairArray& asked()
+    {
+        static juce::StringPairArray a;
+        return a;
+    }
+
+    static int stat (const char* path, bool& isFolder)
+    {
+        const auto text = juce::String::fromUTF8 (path);
+        {
+            const std::lock_guard<std::mutex> sl (lock());
+
+            if (text == failing() || text.startsWith (failing() + "/"))
+            {
+                asked().set (text, juce::String (asked()[text].getIntValue() + 1));
+                return error();
+            }
+        }
+
+        struct ::stat info;
+
+        if (::stat (path, &info) != 0)
+            return errno;
+
+        isFolder = S_ISDIR (info.st_mode);
+        return 0;
+    }
+};
+
 /** A state each of whose paths lies on the held mount: the sampler's sample and the Scrivet file sit where the
     folder move put them, the SoundFont, the kit's sound and the plug-ins are gone.
 */
-std::unique_ptr<juce::XmlElement> stateOnHeldMount (const HeldMount& mount, bool withScrivetPath)
+std::unique_ptr<juce::XmlElement> stateOnHeldMount (const MovedDocuments& mount, bool withScrivetPath)
 {
     auto root = std::make_unique<juce::XmlElement> ("Velmora");
     root->setAttribute ("schema", "velmora-scrivet/1");
@@ -206,7 +291,7 @@ TEST (ProcessorStatePaths, ALoadAndASaveReturnWhileTheMountHoldsEveryPathOfTheSt
     {
         SCOPED_TRACE (hostThread ? "a host's thread" : "the message thread");
         const HeldMount mount;
-        const auto stored = stateOnHeldMount (mount, true);
+        const auto stored = stateOnHeldMount (mount.documents, true);
         const auto block = mountedBlockOf (*stored);
         VelmoraAudioProcessor processor;
 
@@ -273,7 +358,7 @@ TEST (ProcessorStatePaths, ALoadAndASaveReturnWhileTheMountHoldsEveryPathOfTheSt
 TEST (ProcessorStatePaths, AStateThatNamesNoScrivetFileKeepsTheDocumentsFile)
 {
     const HeldMount mount;
-    const auto block = mountedBlockOf (*stateOnHeldMount (mount, false));
+    const auto block = mountedBlockOf (*stateOnHeldMount (mount.documents, false));
     const auto documentFile = mount.documents.newFolder().getChildFile ("Unsaved.vl");
 
     VelmoraAudioProcessor processor;
@@ -284,4 +369,66 @@ TEST (ProcessorStatePaths, AStateThatNamesNoScrivetFileKeepsTheDocumentsFile)
     testsupport::StalledPaths::release();
     runUntilPathsFound (processor);
     EXPECT_EQ (processor.getScrivetState().getScrivetFile(), documentFile);
+}
+
+// The mount fails with an error instead of answering (a network share gone stale, a disk that reports I/O errors, a
+// folder that lost its permissions): nothing can tell whether the state's files are there, so every path is kept as
+// the state named it, none is moved to where the folder move put a file of its name, and the next save names them
+// all as stored. A mount that says the files are not there (ENOENT) moves the sample and the Scrivet file, as before.
+TEST (ProcessorStatePaths, AMountThatFailsWithAnErrorKeepsEveryPathAsTheStateNamedIt)
+{
+    struct Case
+    {
+        int error;
+        bool kept;
+    };
+
+    for (const auto& c : { Case { EIO, true }, Case { ESTALE, true }, Case { EACCES, true }, Case { ENOENT, false } })
+    {
+        SCOPED_TRACE (std::strerror (c.error));
+        const ErroringMount mount (c.error);
+        const auto stored = stateOnHeldMount (mount.documents, true);
+        const auto block = mountedBlockOf (*stored);
+        const auto movedSample = mount.documents.newFolder().getChildFile ("Samples/moved.wav");
+        const auto movedSong = mount.documents.newFolder().getChildFile ("song.vl");
+        VelmoraAudioProcessor processor;
+        auto& sources = processor.getSoundSources();
+        processor.setStateInformation (block.getData(), (int) block.getSize());
+
+        if (c.kept)
+        {
+            // The Scrivet file's loader asks twice (where it is, then whether it is a file), then answers.
+            const auto song = mount.documents.old ("song.vl");
+            runUntilPathsFound (processor, [&] { return ErroringMount::timesAsked (song) >= 2; });
+            runUntilPathsFound (processor);
+
+            EXPECT_EQ (sources.getSampler().getSampleFile().getFullPathName(),
+                       mount.documents.old ("Samples/moved.wav"));
+            EXPECT_FALSE (sources.getSampler().hasSample());
+            EXPECT_EQ (processor.getScrivetState().getScrivetFile().getFullPathName(), song);
+        }
+        else
+        {
+            runUntilPathsFound (processor, [&] { return processor.getScrivetState().getScrivetFile() == movedSong; });
+            EXPECT_EQ (sources.getSampler().getSampleFile().getFullPathName(), movedSample.getFullPathName());
+        }
+
+        juce::MemoryBlock saved;
+        processor.getStateInformation (saved);
+        const auto root = mountedRootOf (saved);
+        ASSERT_NE (root, nullptr);
+        auto expected = mountedPathsOf (*stored);
+
+        if (! c.kept)
+        {
+            expected.set ("sample", movedSample.getFullPathName());
+            expected.set ("Scrivet", movedSong.getFullPathName());
+            expected.remove ("kit");
+        }
+
+        expectSameMountedPaths (mountedPathsOf (*root), expected);
+
+        for (auto* owner : { "HostedPlugin", "Loomwork" })
+            EXPECT_TRUE (root->getChildByName (owner)->isEquivalentTo (stored->getChildByName (owner), false)) << owner;
+    }
 }

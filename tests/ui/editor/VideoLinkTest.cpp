@@ -12,6 +12,8 @@
 #include "processor/plugin/ProcessorPreview.h"
 #include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/ScrivetState.h"
+#include "support/GlyphAudit.h"
+#include "support/StalledPaths.h"
 #include "support/ThemeTestSupport.h"
 #include "ui/choosers/ChooserTable.h"
 #include "ui/editor/EditorMenus.h"
@@ -342,6 +344,58 @@ TEST_F (VideoLinkEditor, AStoredPathThatIsNotThereReachesTheWindowUnchanged)
     EXPECT_FALSE (window()->loaded);
     EXPECT_FALSE (window()->isAlwaysOnTop());
     EXPECT_TRUE (window()->getContent().locateButton.isVisible()) << "LOCATE points at the moved file";
+}
+
+// The remembered video lies on a mount that never answers: the window opens at once, keeps the path as stored and
+// calls it not reachable (not missing), with LOCATE; once the mount answers, the file is remembered as before.
+TEST_F (VideoLinkEditor, AVideoOnAMountThatDoesNotAnswerOpensTheWindowAtOnceAndShowsItNotReachable)
+{
+    using testsupport::StalledPaths;
+    const auto mount = documents.getChildFile ("held mount");
+    const auto clip = mount.getChildFile ("clip.mp4");
+    ASSERT_TRUE (mount.createDirectory());
+    ASSERT_TRUE (clip.replaceWithText ("c"));
+    const StalledPaths stalled (mount.getFullPathName());
+    settings().setText (&InstanceSettings::videoPath, clip.getFullPathName());
+
+    auto paintedLabel = [this] (const juce::String& text)
+    {
+        auto& content = window()->getContent();
+        juce::Image image (juce::Image::ARGB, juce::jmax (1, content.getWidth()), juce::jmax (1, content.getHeight()),
+                           true);
+        testsupport::GlyphRecorder recorder (image);
+        {
+            juce::Graphics g (recorder);
+            content.paintEntireComponent (g, false);
+        }
+        return recorder.wrote (text);
+    };
+
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    editor->getMenus().handleFileMenuResult (40);
+    ASSERT_NE (window(), nullptr);
+    const bool notReachable = paintedLabel ("not reachable:");
+    const auto elapsedMs = juce::Time::getMillisecondCounterHiRes() - started;
+
+    EXPECT_LT (elapsedMs, 100.0) << "the window's opening waited for the mount";
+    EXPECT_TRUE (StalledPaths::isHolding()) << "nothing asked the mount";
+    EXPECT_FALSE (StalledPaths::released());
+    EXPECT_TRUE (notReachable);
+    EXPECT_FALSE (paintedLabel ("missing:"));
+    EXPECT_EQ (window()->videoPath, clip.getFullPathName());
+    EXPECT_TRUE (window()->getContent().locateButton.isVisible());
+    EXPECT_FALSE (window()->getContent().reloadButton.isVisible());
+
+    StalledPaths::release();
+
+    for (int i = 0; i < 2000 && videoFileReach (clip.getFullPathName()) != velmora::engine::pathquery::Reach::there;
+         ++i)
+        pump (10);
+
+    window()->getContent().resized();
+    EXPECT_TRUE (paintedLabel ("remembered by this scrivet"));
+    EXPECT_TRUE (window()->getContent().reloadButton.isVisible());
+    EXPECT_FALSE (StalledPaths::gaveUp());
 }
 
 TEST_F (VideoLinkEditor, TheMarkerHookMovesTheRollMarkerOnlyWhileNothingPlays)

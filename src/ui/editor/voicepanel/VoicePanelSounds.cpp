@@ -4,6 +4,7 @@
 #include "ui/editor/voicepanel/VoicePanelSounds.h"
 
 #include "engine/settings/AppFolders.h"
+#include "engine/settings/PathQuery.h"
 #include "engine/voice/InputRecorder.h"
 #include "engine/voice/VoiceKitModel.h"
 #include "engine/voice/VoiceTracker.h"
@@ -233,7 +234,9 @@ void VoicePanelSounds::reloadPadSamples()
     {
         const auto path = paths[i]; // empty past the list
 
-        if (path.isNotEmpty() && juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile())
+        // A sample on a mount that does not answer within a probe's deadline is not read now; its sound keeps it.
+        if (path.isNotEmpty() && juce::File::isAbsolutePath (path)
+            && pathquery::reachOf (pathquery::probe (path, pathquery::Kind::isFile)) == pathquery::Reach::there)
             assignPadSample (i, juce::File (path));
         else
         {

@@ -4,6 +4,7 @@
 #include "ui/editor/voicepanel/VoicePanelTrigTab.h"
 
 #include "engine/settings/AppFolders.h"
+#include "engine/settings/PathQuery.h"
 #include "engine/voice/VoiceKitModel.h"
 #include "engine/voice/VoiceTracker.h"
 #include "processor/plugin/EditorSide.h"
@@ -156,10 +157,12 @@ void VoicePanelTrigTab::refreshSoundControls()
     cutSelfToggle.setToggleState (sound->cutSelf, juce::dontSendNotification);
     guardKnob.setValue (sound->guardMs, juce::dontSendNotification);
 
-    // The sample button names the sound's sample while it exists
+    // The sample button names the sound's sample while it exists (asked within a probe's deadline)
     const juce::File sample (juce::File::isAbsolutePath (sound->sample) ? sound->sample : juce::String());
-    sampleButton.setButtonText (sample.existsAsFile() ? sample.getFileName()
-                                                      : juce::String ("SMP - drop or click to load"));
+    const bool there = sample != juce::File()
+                       && pathquery::reachOf (pathquery::probe (sample.getFullPathName(), pathquery::Kind::isFile))
+                              == pathquery::Reach::there;
+    sampleButton.setButtonText (there ? sample.getFileName() : juce::String ("SMP - drop or click to load"));
     sampleButton.setColour (juce::TextButton::textColourOffId,
                             juce::Colour (sound->sample.isNotEmpty() ? 0xff22c55eu : 0xffcbd5e1u));
 }

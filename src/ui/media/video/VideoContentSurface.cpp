@@ -31,8 +31,7 @@ void VideoWindow::Content::attachSurface()
     player.placement = {};
     player.surfaceBounds = {};
 
-    if (hadEngine && window->loaded && window->videoPath.isNotEmpty() && juce::File::isAbsolutePath (window->videoPath)
-        && juce::File (window->videoPath).existsAsFile())
+    if (hadEngine && window->loaded && videoFileReach (window->videoPath) == engine::pathquery::Reach::there)
     {
         const bool wasSuppressed = window->suppressChanged;
         window->suppressChanged = true;

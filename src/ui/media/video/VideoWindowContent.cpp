@@ -59,11 +59,18 @@ juce::Path videoStepIcon (juce::Rectangle<float> box, bool forward)
     return p;
 }
 
-bool videoFileExists (const juce::String& path)
-{
-    return path.isNotEmpty() && juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile();
-}
+bool videoFileExists (const juce::String& path) { return videoFileReach (path) == engine::pathquery::Reach::there; }
 } // namespace
+
+engine::pathquery::Reach videoFileReach (const juce::String& path)
+{
+    using namespace engine::pathquery;
+
+    if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
+        return Reach::absent;
+
+    return reachOf (probe (path, Kind::isFile));
+}
 
 //==============================================================================
 VideoWindow::Content::ChromeButton::ChromeButton()

@@ -9,12 +9,19 @@
 #include <vector>
 
 #include "engine/media/VideoPlayerWin.h"
+#include "engine/settings/PathQuery.h"
 #include "ui/UiNamespace.h"
 #include "ui/media/video/VideoSurface.h"
 #include "ui/media/video/VideoWindow.h"
 
 namespace velmora::ui
 {
+
+/** Whether the video file at path is there, asked within a probe's deadline (the message thread never waits on a
+    mount that does not answer): unknown while the question is open or when the file system could not tell.
+    Absent for an empty or relative path.
+*/
+engine::pathquery::Reach videoFileReach (const juce::String& path);
 
 /** The video window's content: the picture, the top bar with the file buttons and the file name, the timeline
     strip (waveform, alignment handle, markers, position) and the bottom bar of frame, alignment and view buttons

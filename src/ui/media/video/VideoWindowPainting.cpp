@@ -22,10 +22,6 @@ juce::Font videoLabelFontSemiBold (float height)
 
 float videoTextWidth (const juce::Font& font, const juce::String& text) { return font.getStringWidthFloat (text); }
 
-bool videoFileExistsForLabel (const juce::String& path)
-{
-    return path.isNotEmpty() && juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile();
-}
 } // namespace
 
 //==============================================================================
@@ -115,14 +111,15 @@ void VideoWindow::Content::paint (juce::Graphics& g)
             label = juce::File (path).getFileName();
             colour = p.text;
         }
-        else if (videoFileExistsForLabel (path))
+        else if (const auto reach = videoFileReach (path); reach == engine::pathquery::Reach::there)
         {
             label = "remembered by this scrivet";
             colour = p.textDim;
         }
         else if (path.isNotEmpty())
         {
-            label = "missing: " + path;
+            // A mount that does not answer, or fails, may still hold the file: it is not called missing.
+            label = (reach == engine::pathquery::Reach::unknown ? "not reachable: " : "missing: ") + path;
             colour = p.error;
         }
         else
