@@ -168,13 +168,14 @@ juce::String probe (const juce::String& path, Kind kind, int deadlineMs)
             found != probes.entries.end() && found->second.open)
             return unknownAnswer();
 
-    // An answer that came after its probe gave up is the next probe's, while it is recent.
+    // An answer that came after its probe gave up is the next probe's, while it is recent, unless it says the path
+    // is not there: a stored path is forgotten only on a fresh answer (the mount may have changed since, held again)
     if (const auto found = probes.entries.find (key); found != probes.entries.end())
     {
         const auto late = found->second;
         probes.entries.erase (found);
 
-        if (now - late.answeredMs < Probes::keptMs)
+        if (now - late.answeredMs < Probes::keptMs && reachOf (late.answer) != Reach::absent)
             return late.answer;
     }
 
