@@ -87,11 +87,11 @@ silent_soon "$home/off.wav" || fail "the hover chord still sounds with the point
 echo "off the note area the hover chord ends"
 
 # Above the note area the held audition hears the chord of the middle row of the note area
-xdotool keydown shift sleep 0.1 keydown space
+xdotool keydown shift keydown space
 waits 5 audition_reads " key_held=1 " || { xdotool keyup space keyup shift; fail "holding Shift+Space holds no chord: $audition"; }
 echo "$audition"
 jack_record 1 "$home/held.wav" || fail "jack_capture wrote nothing"
-xdotool keyup space sleep 0.1 keyup shift
+xdotool keyup space keyup shift
 python3 "$scripts/standalone-jack-audio.py" silent "$home/held.wav" \
     && fail "holding Shift+Space with the Stamp tool sounds no chord"
 echo "Shift+Space held with the Stamp tool sounds the chord under the pointer"

@@ -55,13 +55,8 @@ launch() {
     jack_wait_ports "$title" || fail "the Standalone opened no JACK output ports"
     # The note row, once it is drawn
     row=
-    for _ in $(seq 50); do
-        shot
-        row=$(strike row 60 $((width - 60)))
-        [ -n "$row" ] && break
-        sleep 0.2
-    done
-    [ -n "$row" ] || fail "no note row is drawn"
+    row_drawn() { shot; row=$(strike row 60 $((width - 60))); [ -n "$row" ]; }
+    waits 10 row_drawn || fail "no note row is drawn"
     top=${row% *}; bottom=${row#* }
     echo "the note row spans y $top to $bottom"
     [ "$top" -gt 140 ] || fail "the note row is not below the view'"'"'s top rows (y $top)"
