@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The Stamp tool's chord audition in the Standalone on a private dummy JACK server under a virtual X server (openbox),
-# driven with xdotool: S picks the Stamp tool; hovering empty grid in the middle of the note area sounds the chord a
-# click would place, and moving above the note area ends it; there, holding Shift+Space (the default audition key)
-# sounds the chord of the note area's middle row through the built-in instrument (the preview player plays it while
-# the song is stopped); releasing the keys silences it again. The Standalone has
-# no MIDI output port here (that needs an ALSA sequencer, which a machine without a sound card lacks), so the chord
-# is heard on its JACK output; its MIDI is read by python3-mido at the processor's output instead
-# (chord-audition-midi.sh). The saved state afterwards holds no note: an audition places nothing.
+# driven through its test control channel (the hovers where the window report's roll_view line places the note area,
+# waiting on its roll_stamp_audition line; the held keys through the X server, whose key state the audition reads): S
+# picks the Stamp tool; hovering empty grid in the middle of the note area sounds the chord a press would place, and
+# moving above the note area ends it; there, holding Shift+Space (the default audition key) sounds the chord of the
+# note area's middle row through the built-in instrument (the preview player plays it while the song is stopped);
+# releasing the keys silences it again. The Standalone has no MIDI output port here (that needs an ALSA sequencer,
+# which a machine without a sound card lacks), so the chord is heard on its JACK output; its MIDI is read by
+# python3-mido at the processor's output instead (chord-audition-midi.sh). The saved state afterwards holds no note:
+# an audition places nothing.
 # Exits 77 (skipped) when jackd cannot start here. Everything it starts is killed when it ends.
 # Usage: standalone-c4-audition-journey.sh BINARY TITLE
 set -uo pipefail
@@ -28,60 +30,81 @@ source "$scripts/jack-capture.sh"
 
 fail() { xdotool keyup space keyup shift 2>/dev/null; echo "FAIL: $*"; exit 1; }
 
-first_launch
+control_first_launch
 json _ "{\"uiScale\": 100, \"uiScaleChosen\": true, \"viewTipDismissed\": true, \"pillCalloutDismissed\": true, \"showQuickStartOnOpen\": false, \"tutorialSeen\": true, \"stampAuditionKey\": \"\"}"
 python3 "$scripts/standalone-jack-audio.py" device "$settings" || fail "the JACK device could not be written into $settings"
-launch_window "$home/standalone.log"
+control_launch "$home/standalone.log"
 jack_wait_ports "$title" || fail "the Standalone opened no JACK output ports"
-sleep 1
 
-# Where the note area lies: a probe in the middle of the window
-probe_x=$((width / 2)); probe_y=$((height / 2))
-report=$(probe_at "$probe_x" "$probe_y") || fail "the paint probe wrote no report"
-read -r px py rw rh hh _ < <(probe_geometry "$report")
-[ -n "${hh:-}" ] || fail "the probe report has no roll geometry: $(sed -n 2p "$report")"
-ox=$((probe_x - px)); oy=$((probe_y - py))
-gx=$((ox + rw / 2)); gy=$((oy + hh + (rh - hh) / 2))
-echo "roll at $ox,$oy (${rw}x$rh, header $hh); the pointer rests at $gx,$gy"
+# Where the note area lies (the roll_view line of the report, in window units): the pointer rests in its middle,
+# and above it on the roll header; both as points of the roll
+source "$scripts/standalone-three-notes.sh"
+roll_view || fail "the window report tells nothing of the roll view"
+read -r ax ay aw ah <<<"$(sed -n "s/.* note_area \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p" <<<"$view")"
+[ -n "${ah:-}" ] || fail "the report places no note area: $view"
+read -r gx gy <<<"$(roll_from_window $((ax + aw / 2)) $((ay + ah / 2)))"
+read -r _ top <<<"$(roll_from_window $((ax + aw / 2)) "$ay")"
+above=$(python3 -c "print(round(float(\"$top\") / 2, 2))")
+echo "note area at $ax,$ay (${aw}x$ah); the pointer rests at $gx,$gy of the roll, above the note area at $above"
+hover() { control hover id=roll x="$1" y="$2" | grep -q "\"hovered\": true"; }
+# True once a report roll_stamp_audition line matches $1 (grep -E); the line in audition
+audition=
+audition_reads() { audition=$(window_report | grep "^roll_stamp_audition "); grep -Eq "$1" <<<"$audition"; }
+# Records a second of the output into $1 until it is silent, up to three times (a chord that ended may still ring out)
+silent_soon() {
+    local _
+    for _ in 1 2 3; do
+        jack_record 1 "$1" || fail "jack_capture wrote nothing"
+        python3 "$scripts/standalone-jack-audio.py" silent "$1" && return 0
+    done
+    return 1
+}
 
 # Keys held down without the auto-repeat of the X server
 xset r off 2>/dev/null
 xdotool windowactivate --sync "$w" 2>/dev/null
-xdotool mousemove --window "$w" "$gx" "$gy" sleep 0.3 key s sleep 0.5
+# (the pointer on the header above the note area while the tool is picked: no hover chord yet)
+hover "$gx" "$above" || fail "the roll took no hover"
+control key key=s >/dev/null
+control_wait 5 state -- "text~uiTool=\"5\"" >/dev/null || fail "S did not pick the Stamp tool"
+waits 5 audition_reads "^roll_stamp_audition hover=- " || fail "the Stamp tool shows no side panel, or sounds a hover chord off the grid: $audition"
 
 jack_record 1 "$home/before.wav" || fail "jack_capture wrote nothing"
 python3 "$scripts/standalone-jack-audio.py" silent "$home/before.wav" || fail "the Standalone sounds before the audition"
 
 # Hovering the grid with the Stamp tool sounds the chord a click would place; off the note area it ends
-xdotool mousemove --window "$w" $((gx + 3)) "$gy" sleep 0.6
+hover "$gx" "$gy" || fail "the roll took no hover"
+waits 5 audition_reads "^roll_stamp_audition hover=[0-9]" || fail "hovering the grid sounds no chord: $audition"
+echo "$audition"
 jack_record 1 "$home/hover.wav" || fail "jack_capture wrote nothing"
 python3 "$scripts/standalone-jack-audio.py" silent "$home/hover.wav" \
     && fail "hovering the grid with the Stamp tool sounds no chord"
 echo "hovering the grid with the Stamp tool sounds the chord under the pointer"
-xdotool mousemove --window "$w" "$gx" $((oy + hh / 2)) sleep 0.8
-jack_record 1 "$home/off.wav" || fail "jack_capture wrote nothing"
-python3 "$scripts/standalone-jack-audio.py" silent "$home/off.wav" \
-    || fail "the hover chord still sounds with the pointer off the note area"
+hover "$gx" "$above" || fail "the roll took no hover above the note area"
+waits 5 audition_reads "^roll_stamp_audition hover=- " || fail "the hover chord goes on off the note area: $audition"
+echo "$audition"
+silent_soon "$home/off.wav" || fail "the hover chord still sounds with the pointer off the note area"
 echo "off the note area the hover chord ends"
 
 # Above the note area the held audition hears the chord of the middle row of the note area
-xdotool keydown shift sleep 0.1 keydown space
-sleep 0.4
+xdotool keydown shift keydown space
+waits 5 audition_reads " key_held=1 " || { xdotool keyup space keyup shift; fail "holding Shift+Space holds no chord: $audition"; }
+echo "$audition"
 jack_record 1 "$home/held.wav" || fail "jack_capture wrote nothing"
-xdotool keyup space sleep 0.1 keyup shift
+xdotool keyup space keyup shift
 python3 "$scripts/standalone-jack-audio.py" silent "$home/held.wav" \
     && fail "holding Shift+Space with the Stamp tool sounds no chord"
 echo "Shift+Space held with the Stamp tool sounds the chord under the pointer"
 
-sleep 1.2
-jack_record 1 "$home/released.wav" || fail "jack_capture wrote nothing"
-python3 "$scripts/standalone-jack-audio.py" silent "$home/released.wav" \
-    || fail "the chord still sounds after the keys came up"
+waits 5 audition_reads " key_held=0 preview=0 live=0$" || fail "the chord is still held after the keys came up: $audition"
+echo "$audition"
+silent_soon "$home/released.wav" || fail "the chord still sounds after the keys came up"
 echo "releasing the keys silenced it"
 
-quit "$w" || fail "Ctrl+Q did not end the Standalone cleanly"
+control_quit || fail "Ctrl+Q did not end the Standalone cleanly"
 notes=$(python3 "$scripts/standalone-state.py" notes "$settings")
 [ -z "$notes" ] || fail "the audition placed notes: $notes"
 echo "the saved state holds no note"
 echo "PASS"
 ' _ "$binary" "$title" "$home" "$scripts"
+

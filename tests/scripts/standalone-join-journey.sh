@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Join in the Standalone, under a virtual X server with openbox, driven with xdotool. Each step waits, by reading the
-# window's picture, until the notes are drawn as it leaves them (the roll shows pitch 72 alone over its height).
+# Join in the Standalone, under a virtual X server with openbox, its keys sent through its test control channel. Each
+# step waits, by reading the window's picture, until the notes are drawn as it leaves them (the roll shows pitch 72
+# alone over its height), and the state holds as many notes (the preview of Join Settings among them).
 # 1. Three notes on 72 (beats 1, 6 and 11, three beats each): Ctrl+A, Ctrl+J opens Join Settings, which previews the
 #    join live (one run on the row); Esc cancels it (three runs again).
 # 2. Ctrl+A, J joins them into one note; Ctrl+Z brings the three back. Quit: the saved state holds the originals.
@@ -22,34 +23,34 @@ fail() { echo "FAIL: $*"; exit 1; }
 one() { [ $# -eq 1 ]; }
 two() { [ $# -eq 2 ]; }
 
-# Sends keys and waits for the runs to pass the check; a key a loaded X server lost (the runs still as before) is
-# sent once more
+# Sends the keys $1 (one after the other, through the window's peer) and waits for the runs to pass the check $2 and
+# the state to hold $3 notes
 key_then() {
-    local keys="$1" check="$2" before="$3"
-    xdotool key --delay 150 $keys
-    wait_runs "$check" && return 0
-    "$before" $now || fail "after $keys the notes are neither as before nor as expected (runs: $now)"
-    echo "$keys changed nothing in 10 s: sent again"
-    xdotool key --delay 150 $keys
-    wait_runs "$check" || fail "$keys did not leave the notes as expected (runs: $now)"
+    local key
+    for key in $1; do
+        control key key="$key" >/dev/null || fail "the channel took no $key"
+    done
+    wait_runs "$2" || fail "$1 did not leave the notes drawn as expected (runs: $now)"
+    notes_are "$3" || fail "after $1 the state does not hold $3 notes (notes: $(tr "\n" ";" <<<"$notes"))"
 }
+settings_json='{"uiScale": 100, "uiScaleChosen": true, "viewTipDismissed": true, "pillCalloutDismissed": true}'
 
-launch_with_three_notes "$home/join.log"
-# The keys go where the window put the focus: the pointer stays outside the window
-xdotool mousemove 1900 1070
+control_launch_with_three_notes "$home/join.log" "$settings_json"
+y=$((height * 3 / 5))
+wait_runs three || fail "three notes are not drawn on row $y (runs: $now)"
 
 # 1. Join Settings previews the join while it is open; Esc takes the preview back
-key_then "ctrl+a ctrl+j" one three
+key_then "ctrl+a ctrl+j" one 1
 echo "Join Settings preview: $now"
-key_then Escape three one
+key_then Escape three 3
 echo "after Esc: $now"
 
 # 2. J joins, Ctrl+Z brings the originals back
-key_then "ctrl+a j" one three
+key_then "ctrl+a j" one 1
 echo "after J: $now"
-key_then ctrl+z three one
+key_then ctrl+z three 3
 echo "after Ctrl+Z: $now"
-quit "$w" || fail "the Standalone did not quit cleanly after the undo"
+control_quit || fail "the Standalone did not quit cleanly after the undo"
 
 notes=$(python3 "$scripts/standalone-state.py" notes "$settings" | tr "\n" ";")
 echo "saved notes: $notes"
@@ -63,19 +64,14 @@ sys.exit(0 if got == [(72, 1.0, 3.0), (72, 6.0, 3.0), (72, 11.0, 3.0)] else 1)
 # 3. A note on 74 between two on 72: the join glides up to it and back
 python3 "$scripts/standalone-state.py" put "$settings" 1:72:1:3 2:74:6:3 3:72:11:3 \
     || fail "the notes could not be written into $settings"
-"$binary" >"$home/glide.log" 2>&1 &
-pid=$!
-w=$(window_of)
-[ -n "$w" ] || fail "no window on the glide launch"
-xdotool windowactivate --sync "$w" 2>/dev/null
-xdotool mousemove 1900 1070
+control_launch "$home/glide.log"
+notes_are 3 || fail "the roll does not hold the three notes (notes: $notes)"
 wait_runs two || fail "the two notes on 72 are not drawn (runs: $now)"
 launched="$now"
 changed() { [ "$*" != "$launched" ]; }
-unchanged() { [ "$*" = "$launched" ]; }
-key_then "ctrl+a j" changed unchanged
+key_then "ctrl+a j" changed 1
 echo "after J: $now"
-quit "$w" || fail "the Standalone did not quit cleanly after the join"
+control_quit || fail "the Standalone did not quit cleanly after the join"
 
 notes=$(python3 "$scripts/standalone-state.py" notes "$settings")
 echo "saved notes: $notes"

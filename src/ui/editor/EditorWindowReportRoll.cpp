@@ -285,6 +285,22 @@ juce::String writeRollPanelReportLines (const VelmoraAudioProcessorEditor& edito
             }
         }
 
+        // What the chord audition sounds: the hover chord's pitches ("-" none), whether the audition key holds a
+        // chord and whether the preview player or live notes play one
+        {
+            const auto& audition = roll.getTools().getChordAudition();
+            juce::StringArray hovered;
+
+            for (const auto& voice : roll.getPointerRouter().getPreviews().stampHoverNotes)
+                hovered.add (juce::String (voice.pitch));
+
+            lines << "\nroll_stamp_audition hover="
+                  << (hovered.isEmpty() ? juce::String ("-") : hovered.joinIntoString (","))
+                  << " key_held=" << (audition.chordAuditionKeyHeld ? 1 : 0)
+                  << " preview=" << (audition.chordPreviewPlaying ? 1 : 0)
+                  << " live=" << (audition.chordLiveNotesHeld ? 1 : 0);
+        }
+
         // The audition key chip ("capturing=1" while it waits for a key) and its Reset chip, shown beside a key the
         // user chose
         if (! areas.keyChip.isEmpty())

@@ -79,6 +79,10 @@ ChopDialog::ChopDialog()
 {
     presetPrompts = makeDefaultPresetPrompts (this);
     const auto& theme = getThemeManager();
+    setComponentID ("roll.chop");
+    controls.applyButton.setComponentID ("roll.chop.apply");
+    controls.bakeButton.setComponentID ("roll.chop.bake");
+    controls.cancelButton.setComponentID ("roll.chop.cancel");
 
     controls.slicesSlider.setRange (2.0, 256.0, 1.0);
     controls.slicesSlider.setValue (4.0, juce::dontSendNotification);

@@ -153,6 +153,9 @@ juce::String StrumDialog::amountTimeText (double ms)
 StrumDialog::StrumDialog()
     : history (HistSnap { 0, 0, 0.125, false, 42, {}, 0 })
 {
+    setComponentID ("roll.strum");
+    applyButton.setComponentID ("roll.strum.apply");
+    cancelButton.setComponentID ("roll.strum.cancel");
     shapeCanvas.getSettings().timeDivisions = 8;
     shapeCanvas.getSettings().valueDivisions = 4;
     shapeCanvas.setPoints (strumPresetPoints (0));

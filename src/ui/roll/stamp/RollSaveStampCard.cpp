@@ -83,6 +83,7 @@ void RollSaveStampCard::makeNameField()
 
     stampNameEditor = std::make_unique<juce::TextEditor> ("stampName");
     auto& field = *stampNameEditor;
+    field.setComponentID ("roll.stamp_name");
     const juce::Colour accent (getThemeManager().getAccentColour());
     field.setMultiLine (false);
     field.setFont (makeUiFont (12.0f));
