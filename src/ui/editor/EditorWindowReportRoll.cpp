@@ -173,6 +173,21 @@ juce::String writeRollPanelReportLines (const VelmoraAudioProcessorEditor& edito
         if (row.text.isNotEmpty())
             lines << "\nroll_key_label " << row.note << " " << row.text;
 
+    // The rows the piano keys were painted for, as NOTE:Y:HEIGHT (the key's top and height in the window) from the
+    // top down (a fold to the scale leaves some out)
+    {
+        juce::StringArray painted;
+
+        for (const auto& row : roll.getPaintPass().getHeaderChrome().getPianoKeys().getRows())
+        {
+            const auto key = window.getLocalArea (&roll, row.key);
+            painted.add (juce::String (row.note) + ":" + juce::String (key.getY()) + ":"
+                         + juce::String (key.getHeight()));
+        }
+
+        lines << "\nroll_key_rows " << (painted.isEmpty() ? juce::String ("-") : painted.joinIntoString (","));
+    }
+
     // The ruler-sound toggle and whether the ruler is heard
     lines << "\nroll_ruler_sound on=" << (getAppSettings().getBool ("rulerSound") ? 1 : 0) << " at "
           << onWindow (roll.getPaintPass().getHeaderChrome().getTimelineBar().getRulerSoundButtonRect());

@@ -508,6 +508,8 @@ void TestControlRequests::press (juce::Component& target, const juce::var& reque
     answer.getDynamicObject()->setProperty (hover ? "hovered" : op == "wheel" ? "wheeled" : "pressed", true);
 
     const auto clicks = juce::jlimit (1, 3, request.hasProperty ("clicks") ? (int) request["clicks"] : 1);
+    const bool keepDown = request.hasProperty ("release") && ! (bool) request["release"];
+    const auto held = heldButton;
     const auto holdMs = juce::jlimit (0, 10000, (int) request["hold_ms"]);
 
     // A drag: the points the pointer goes through, button down, after the press, the last where it comes up
@@ -603,7 +605,7 @@ void TestControlRequests::press (juce::Component& target, const juce::var& reque
             juce::Desktop::getInstance().getDisplays().physicalToLogical (physical).roundToInt());
     }
     juce::Timer::callAfterDelay (pointerSettleMs,
-                                 [click, clicks, holdMs, hover, wheelSteps, answer, reply]
+                                 [click, clicks, holdMs, hover, wheelSteps, answer, reply, keepDown, held]
                                  {
                                      click->send (click->mods);
 
@@ -629,6 +631,13 @@ void TestControlRequests::press (juce::Component& target, const juce::var& reque
                                      if (! click->dragPath.empty())
                                      {
                                          click->dragAndUp();
+                                         reply (answer);
+                                         return;
+                                     }
+
+                                     if (keepDown)
+                                     {
+                                         *held = [click] { click->up(); };
                                          reply (answer);
                                          return;
                                      }
@@ -689,6 +698,45 @@ juce::var TestControlRequests::typeText (juce::Component* target, const juce::St
     return answer;
 }
 
+juce::var TestControlRequests::moveHeld (juce::Component& target, const juce::var& request)
+{
+    auto answer = describe (&target);
+    auto* peer = target.getPeer();
+    // (the pointer's own idea of its buttons: the window system's events may have read the modifiers afresh since)
+    const auto held = juce::Desktop::getInstance().getMainMouseSource().getCurrentModifiers();
+
+    if (! target.isShowing() || peer == nullptr || ! held.isAnyMouseButtonDown())
+    {
+        answer.getDynamicObject()->setProperty ("moved", false);
+        return answer;
+    }
+
+    const auto inside = request.hasProperty ("x") && request.hasProperty ("y")
+                            ? juce::Point<float> ((float) request["x"], (float) request["y"])
+                            : target.getLocalBounds().toFloat().getCentre();
+    auto& window = peer->getComponent();
+    const auto at = window.getLocalPoint (&target, inside) * window.getDesktopScaleFactor();
+    const bool up = (bool) request["up"];
+    juce::ModifierKeys keys;
+
+    if (! parseModifiers (request["modifiers"], keys))
+        return failure ("unknown modifiers: " + request["modifiers"].toString());
+
+    const auto buttons = held.withOnlyMouseButtons();
+    const auto state = up ? keys : keys.withFlags (buttons.getRawFlags());
+
+    juce::ModifierKeys::currentModifiers = state;
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, state,
+                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                            juce::Time::currentTimeMillis());
+
+    if (up)
+        juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
+
+    answer.getDynamicObject()->setProperty ("moved", true);
+    return answer;
+}
+
 juce::var TestControlRequests::pressKey (const juce::String& description, int times)
 {
     const auto key = parseKey (description);
@@ -705,6 +753,23 @@ juce::var TestControlRequests::pressKey (const juce::String& description, int ti
     auto* answer = new juce::DynamicObject();
     answer->setProperty ("ok", true);
     answer->setProperty ("used", used);
+    return answer;
+}
+
+juce::var TestControlRequests::releaseHeldButton()
+{
+    const bool down = *heldButton != nullptr;
+
+    if (down)
+    {
+        const auto up = std::move (*heldButton);
+        *heldButton = nullptr;
+        up();
+    }
+
+    auto* answer = new juce::DynamicObject();
+    answer->setProperty ("ok", true);
+    answer->setProperty ("released", down);
     return answer;
 }
 
@@ -739,6 +804,13 @@ void TestControlRequests::handle (const juce::var& request, std::function<void (
         else
             reply (describe (nullptr));
     }
+    else if (op == "move_held")
+    {
+        if (auto* target = names ? findComponent (request) : nullptr)
+            reply (moveHeld (*target, request));
+        else
+            reply (names ? describe (nullptr) : failure ("move_held needs an id or a text"));
+    }
     else if (op == "type")
     {
         // Its "text" is what it types: the component is named by its id alone
@@ -747,6 +819,8 @@ void TestControlRequests::handle (const juce::var& request, std::function<void (
         reply (id.isNotEmpty() && target == nullptr ? describe (nullptr)
                                                     : typeText (target, request["text"].toString()));
     }
+    else if (op == "release")
+        reply (releaseHeldButton());
     else if (op == "key")
         reply (pressKey (request["key"].toString(), request.hasProperty ("times") ? (int) request["times"] : 1));
     else if (op == "state")

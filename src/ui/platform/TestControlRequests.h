@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
 
 #include "ui/UiNamespace.h"
 
@@ -35,11 +36,19 @@ namespace platform
               pointer moves there in "steps" even moves (8 by default) with the button and the modifiers held, and
               the button comes up there, all at once (no timer of the application, such as a press-and-hold, runs
               between them; the last of "clicks" is the drag, and "hold_ms" does not apply).
+              With "release": false the button stays down once the press is answered (no drag), until a
+              "release" request
               The peer hit-tests the point, so a modal window or a component above takes the click as it would a
               user's: "hit" names the component under the point
+      release the button a press left down ("release": false) comes up where it went down; "released"
+              tells whether one was down
       hover   the pointer moves onto the component's centre (or "x", "y") and stays, no button pressed
       wheel   the pointer moves there and the wheel turns "steps" notches (positive up, negative down) with the
               "modifiers" held
+      move_held
+              while a press holds its button down ("release": false), the pointer moves with it onto the
+              component's centre (or "x", "y"), as one move the window takes before the answer; with "up": true the
+              button comes up there; "modifiers" are the keys held with it. "moved" is false when no button is held
       type    gives the component ("id"; the focused one without) the keyboard focus, then sends each
               character of "text" as a key press through its window's peer
       key     a key press ("key", such as "ctrl+z", "shift+Tab", "Return", "Down", "F2" or "a") to the focused
@@ -77,12 +86,18 @@ public:
 
 private:
     juce::var describe (juce::Component* component) const;
+    juce::var moveHeld (juce::Component& target, const juce::var& request);
     juce::var list (bool all) const;
     void press (juce::Component& target, const juce::var& request, std::function<void (juce::var)> reply);
     juce::var typeText (juce::Component* target, const juce::String& text);
     juce::var pressKey (const juce::String& description, int times);
+    juce::var releaseHeldButton();
 
     Hooks hooks;
+
+    /** What brings up the button of a press left down ("release": false); empty while none is down. Shared with the
+        press's timer, which may outlive a request. */
+    std::shared_ptr<std::function<void()>> heldButton = std::make_shared<std::function<void()>>();
 };
 } // namespace platform
 
