@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The kit panel in the Standalone under a virtual X server with openbox, driven through its test control channel (the
-# held pad through the X server). A state that plays the built-in kit with two sox-made sounds on pads 1 and 2 opens
-# the Sound page's built-in card on the kit panel, on a private dummy JACK server. Pad 1 (a 220 Hz tone set to Gate)
-# sounds while the mouse holds it down, recorded with jack_capture, and is silent once the button is let go; the MIXER
+# held pad too: a press left down until its release). A state that plays the built-in kit with two sox-made sounds on
+# pads 1 and 2 opens the Sound page's built-in card on the kit panel, on a private dummy JACK server. Pad 1 (a 220 Hz
+# tone set to Gate) sounds while the mouse holds it down, recorded with jack_capture, and is silent once the button is let go; the MIXER
 # tab shows the rows and a press on row 1's "M" mutes the pad (the running state says so, and not before), and the state
 # saved on quitting keeps pad 1 muted.
 # Exits 77 (skipped) when jackd cannot start here.
