@@ -1,5 +1,6 @@
 #include "ui/platform/TestControlRequests.h"
 #include "ui/platform/NativeWindowChain.h"
+#include "ui/platform/WindowEventPump.h"
 
 #include <cstdlib>
 #include <cxxabi.h>
@@ -608,6 +609,12 @@ void TestControlRequests::press (juce::Component& target, const juce::var& reque
                                  [click, clicks, holdMs, hover, wheelSteps, answer, reply, keepDown, held]
                                  {
                                      click->send (click->mods);
+
+                                     // The window system's own report of the pointer's move there is handled before
+                                     // the button goes down: coming later, its state (no button) would end a press
+                                     // left down at once
+                                     syncWithWindowSystem();
+                                     dispatchQueuedWindowEvents();
 
                                      if (hover || wheelSteps != 0)
                                      {
