@@ -29,19 +29,8 @@ black_rows() { key_rows | awk -F: '$1 % 12 == 1 || $1 % 12 == 3 || $1 % 12 == 6 
 black_keys() { black_rows | grep -c .; }
 shows_black_keys() { [ "$(black_keys)" -ge 4 ]; }
 shows_one_black_key() { [ "$(black_keys)" -eq 1 ]; }
-# The point X, Y of the window in the roll's own coordinates
-in_roll() {
-    control find id=roll | python3 -c "import json, sys
-a = json.load(sys.stdin); x, y, w, h = a['in_window']; sw, sh = a['size']
-print(($1 - x) * sw / w, ($2 - y) * sh / h)"
-}
 # The pointer, its button held, moves onto the point X, Y of the window ($3 up=true lets the button go there)
-move_held() {
-    local at answer
-    at=$(in_roll "$1" "$2")
-    answer=$(control move_held id=roll x="${at% *}" y="${at#* }" "${@:3}")
-    grep -q '"moved": true' <<<"$answer" || { echo "move_held: $answer"; return 1; }
-}
+move_held() { control_move_held_in_window roll "$@"; }
 
 control_first_launch
 
@@ -70,11 +59,7 @@ y=$((top + rowh / 2))
 x=$(window_report | sed -n "s/^roll_view beat0_x=\([0-9.-]*\) beat_width=\([0-9.]*\) .*/\1 \2/p" | awk '{ printf "%d", $1 + $2 }')
 [ -n "$x" ] || fail "the report has no roll_view line"
 before=$(key_rows | paste -s -d ",")
-# The pointer rests on the note first, so that the window system's own move onto it comes before the button goes
-# down (the channel answers a request after the input the window system made before it)
-at=$(in_roll "$x" "$y")
-control hover id=roll x="${at% *}" y="${at#* }" >/dev/null
-control_press_in_window roll "$x" "$y" release=false || fail "the note took no press at $x, $y"
+control_hold_in_window roll "$x" "$y" || fail "the note took no press at $x, $y"
 move_held "$x" $((y - rowh / 2)) || fail "the held pointer did not move"
 move_held "$x" $((y - rowh)) || fail "the held pointer did not move"
 control_wait 5 report -- "text~roll_pointer held=1" >/dev/null || fail "the roll does not hold the drag"

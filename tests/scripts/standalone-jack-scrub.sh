@@ -47,27 +47,15 @@ record() { jack_record "$1" "$2" || { echo "FAIL: jack_capture wrote nothing"; e
 # The note covers the whole roll: its middle, below the labels
 x=$((width / 2))
 y=$((height * 3 / 5))
-# The point X, Y of the window in the editor'"'"'s own coordinates
-in_editor() {
-    control find id=editor | python3 -c "import json, sys
-a = json.load(sys.stdin); x, y, w, h = a[\"in_window\"]; sw, sh = a[\"size\"]
-print(($1 - x) * sw / w, ($2 - y) * sh / h)"
-}
 # The pointer, its button held with Alt, moves onto the point X, Y of the window (then up=true lets it go there)
-move_held() {
-    local at
-    at=$(in_editor "$1" "$2")
-    control move_held id=editor x="${at% *}" y="${at#* }" modifiers=alt "${@:3}" | grep -q "\"moved\": true"
-}
+move_held() { control_move_held_in_window editor "$@" modifiers=alt; }
 record 1 "$home/before.wav"
 python3 "$scripts/standalone-jack-audio.py" silent "$home/before.wav" \
     || { echo "FAIL: the Standalone sounds before the scrub"; exit 1; }
 
 # The pointer rests on the note (the window system'"'"'s own move comes first), the right button goes down there with
 # Alt and stays down, and the pointer moves right with it in four steps
-at=$(in_editor "$x" "$y")
-control hover id=editor x="${at% *}" y="${at#* }" >/dev/null
-control_press_in_window editor "$x" "$y" button=right modifiers=alt release=false || fail "the roll took no Alt+right press"
+control_hold_in_window editor "$x" "$y" button=right modifiers=alt || fail "the roll took no Alt+right press"
 for step in 1 2 3 4; do move_held $((x + step * 10)) "$y" || fail "the held pointer did not move"; done
 control_wait 5 report -- "text=~^roll_scrub beat=[0-9.]+ notes=72\$" >/dev/null || fail "the Alt+right drag scrubs no note"
 jack_record_steady 1 "$home/held.wav" || { echo "FAIL: jack_capture wrote nothing"; exit 1; }

@@ -49,19 +49,11 @@ rail_shown() { read_lfo; [ -n "$pull" ]; }
 lfo_made() { read_lfo; [ -n "$lfo" ]; }
 card_open() { read_lfo; grep -q " card " <<<"$lfo"; }
 
-# The point X, Y of the window in the roll's own coordinates
-in_roll() {
-    control find id=roll | python3 -c "import json, sys
-a = json.load(sys.stdin); x, y, w, h = a['in_window']; sw, sh = a['size']
-print(($1 - x) * sw / w, ($2 - y) * sh / h)"
-}
 # The pointer, its button held, moves onto the point X, Y of the window (held_x, held_y: where it is); the rest the
 # request's own NAME=VALUE... (up=true lets the button go there)
 held_to() {
-    local at
-    at=$(in_roll "$1" "$2")
     held_x=$1 held_y=$2
-    control move_held id=roll x="${at% *}" y="${at#* }" "${@:3}" | grep -q '"moved": true'
+    control_move_held_in_window roll "$@"
 }
 # The held button comes up where the pointer is, whatever the roll made of it (before a failure is told)
 up_quietly() { held_to "$held_x" "$held_y" up=true; }
@@ -70,10 +62,7 @@ up_quietly() { held_to "$held_x" "$held_y" up=true; }
 # holds it, moved in 8 steps to X1, Y1 (drag_to X Y X1 Y1); let_go lets it go where the pointer is and returns once
 # the roll has handled the release. drag X0 Y0 X1 Y1 does the three.
 press_down() {
-    local at
-    at=$(in_roll "$1" "$2")
-    control hover id=roll x="${at% *}" y="${at#* }" >/dev/null
-    control_press_in_window roll "$1" "$2" release=false || fail "the roll took no press at $1, $2"
+    control_hold_in_window roll "$1" "$2" || fail "the roll took no press at $1, $2"
     held_x=$1 held_y=$2
     waits 5 held_is 1 || { up_quietly; fail "the roll holds no press at $1, $2"; }
 }

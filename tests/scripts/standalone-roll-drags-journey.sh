@@ -50,29 +50,16 @@ flags_at() {
 flags() { echo "start $(ruler_value start_flag_x), end $(ruler_value end_flag_x)"; }
 cursor_at() { read_ruler; same "$(ruler_value cursor)" "$1"; }
 
-# The point X, Y of the window in the roll's own coordinates
-in_roll() {
-    control find id=roll | python3 -c "import json, sys
-a = json.load(sys.stdin); x, y, w, h = a['in_window']; sw, sh = a['size']
-print(($1 - x) * sw / w, ($2 - y) * sh / h)"
-}
-# The pointer rests on the point X, Y of the window, with no button down
-rest_at() { local at; at=$(in_roll "$1" "$2"); control hover id=roll x="${at% *}" y="${at#* }" >/dev/null; }
 # The pointer, its button held, moves onto the point X, Y of the window; the rest the request's own NAME=VALUE...
 # (up=true lets the button go there, modifiers=alt)
-held_to() {
-    local at
-    at=$(in_roll "$1" "$2")
-    control move_held id=roll x="${at% *}" y="${at#* }" "${@:3}" | grep -q '"moved": true'
-}
+held_to() { control_move_held_in_window roll "$@"; }
 # drag X0 Y X1 BUTTON [CHECK...]: a press at X0, Y (button 1 left, 3 right) that keeps its button down, moved in 6
 # steps to X1 and let go there, once the check (a command and its arguments) passes when one is given: the report
 # shows what the drag moved while it holds
 drag() {
     local step button=left
     [ "$4" = 3 ] && button=right
-    rest_at "$1" "$2"
-    control_press_in_window roll "$1" "$2" button="$button" release=false || fail "the roll took no press at $1, $2"
+    control_hold_in_window roll "$1" "$2" button="$button" || fail "the roll took no press at $1, $2"
     for step in 1 2 3 4 5 6; do
         held_to $(($1 + ($3 - $1) * step / 6)) "$2" || fail "the held pointer did not move"
     done
@@ -130,9 +117,7 @@ scrubbing() {
 }
 # (the right button held with Alt through the channel; let go before a failure is told)
 let_go() { held_to "$(beat_x 31)" "$scrub_y" up=true modifiers=alt; }
-rest_at "$(beat_x 20)" "$scrub_y"
-control_press_in_window roll "$(beat_x 20)" "$scrub_y" button=right modifiers=alt release=false \
-    || fail "the roll took no Alt+right press"
+control_hold_in_window roll "$(beat_x 20)" "$scrub_y" button=right modifiers=alt || fail "the roll took no Alt+right press"
 waits 5 scrubbing 20 - || { let_go; fail "the scrub at beat 20, where no note sounds, reads: $scrub"; }
 for b in 22 24 26 27 28.5; do held_to "$(beat_x "$b")" "$scrub_y" modifiers=alt; done
 waits 5 scrubbing 28.5 72 || { let_go; fail "the scrub over the note does not sound it: $scrub"; }

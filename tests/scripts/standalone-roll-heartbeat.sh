@@ -36,23 +36,13 @@ launch_with_bent_note() {
     echo "$1: the note lies from $left to $right"
 }
 
-# The point X, Y of the window in the roll's own coordinates
-in_roll() {
-    control find id=roll | python3 -c "import json, sys
-a = json.load(sys.stdin); x, y, w, h = a['in_window']; sw, sh = a['size']
-print(($1 - x) * sw / w, ($2 - y) * sh / h)"
-}
 # The pointer, its button held, moves onto the point X, Y of the window (the rest: up=true lets it go there)
-held_to() {
-    local at
-    at=$(in_roll "$1" "$2")
-    control move_held id=roll x="${at% *}" y="${at#* }" "${@:3}" | grep -q '"moved": true'
-}
+held_to() { control_move_held_in_window roll "$@"; }
 # Presses the first segment and drags it two beats to the right, in 8 steps: held (with $1 "held") until the hold
 # has grabbed the whole note (the report's roll_holds: a note move runs), else at once (one press with a path)
 press_drag() {
     local ppb=$(( (right - left) / 12 )) x=$(( left + (right - left) / 5 )) step at
-    at=$(in_roll "$x" "$y")
+    at=$(control_window_point roll "$x" "$y")
     control hover id=roll x="${at% *}" y="${at#* }" >/dev/null
     if [ "$1" = held ]; then
         control_press_in_window roll "$x" "$y" release=false || fail "the segment took no press"

@@ -37,23 +37,13 @@ left=$(roll_xy 2 72 | cut -d " " -f 1 | cut -d . -f 1)
 right=$(roll_xy 14 72 | cut -d " " -f 1 | cut -d . -f 1)
 echo "the window is ${width}x$height, the note lies from $left to $right"
 
-# The point X, Y of the window in the roll's own coordinates
-in_roll() {
-    control find id=roll | python3 -c "import json, sys
-a = json.load(sys.stdin); x, y, w, h = a['in_window']; sw, sh = a['size']
-print(($1 - x) * sw / w, ($2 - y) * sh / h)"
-}
 # The pointer, its button held with Alt, moves onto the point X, Y of the window (the rest: up=true lets it go)
-held_to() {
-    local at
-    at=$(in_roll "$1" "$2")
-    control move_held id=roll x="${at% *}" y="${at#* }" modifiers=alt "${@:3}" | grep -q '"moved": true'
-}
+held_to() { control_move_held_in_window roll "$@" modifiers=alt; }
 scrub_line() { window_report | grep "^roll_scrub "; }
 
 # 1. The scrub, held and released
 xs=$(( left + (right - left) / 3 ))
-at=$(in_roll "$xs" "$y")
+at=$(control_window_point roll "$xs" "$y")
 control hover id=roll x="${at% *}" y="${at#* }" >/dev/null
 before=$(scrub_line)
 [[ "$before" == *" notes=-" ]] || fail "the scrub holds a note before the press: $before"
