@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# A musician's files in the Standalone under a virtual X server with openbox, driven with xdotool, in one launch on
-# three notes played by the built-in synth (C4 at beat 0, E4 at beat 1, G4 from beat 2 for two beats), read back by
-# python3-mido, sox and the state saved on quit. The window report (File > Help > Copy Window Report) places the
-# Export panel's tabs and buttons and the audio result card's Save As.
+# A musician's files in the Standalone under a virtual X server with openbox, driven through its test control
+# channel, in one launch on three notes played by the built-in synth (C4 at beat 0, E4 at beat 1, G4 from beat 2 for
+# two beats), read back by python3-mido, sox and the state saved on quit. The window report places the Export panel's
+# tabs and buttons; the audio result card (export.result) holds its Save As.
 # 1. File > "Save Scrivet As..." writes Music/Song.vl, a Scrivet that names itself and holds the three notes.
 # 2. File > "Export..." opens the Export panel on its MIDI page; its export button closes it, and the chooser writes
 #    Song.mid, whose notes python3-mido reads at the notes' pitches, ticks and lengths.
@@ -19,7 +19,7 @@ binary="$1"
 title="$2"
 
 source "$(dirname "$0")/standalone-preflight.sh"
-standalone_preflight "$binary" xvfb-run xdotool xwininfo wmctrl openbox xclip xwd python3 sox soxi
+standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox python3 sox soxi
 
 standalone_journey 200 standalone-chooser-session.sh <<'JOURNEY'
 fail() { echo "FAIL: $*"; exit 1; }
@@ -27,7 +27,7 @@ state() { python3 "$scripts/standalone-state.py" "$@"; }
 music="$home/Music"
 mkdir -p "$music"
 
-first_launch
+control_first_launch
 state put "$settings" 1:60:0:1 2:64:1:1 3:67:2:2 || fail "the saved state takes no notes"
 state set "$settings" useBuiltInSynth=1 editorW=1400 editorH=850 || fail "could not choose the built-in synth"
 json _ '{"uiScale": 100, "uiScaleChosen": true, "viewTipDismissed": true, "pillCalloutDismissed": true}'
@@ -48,29 +48,25 @@ EOF
 # The render goes to the system's temporary folder: the home's own
 export TMPDIR="$home/tmp"
 mkdir -p "$TMPDIR"
-launch_window "$home/files.log"
-# The File button at a UI scale of 100 %
-file_button_x=256; file_button_y=23
-press_at() { xdotool mousemove --window "$w" "$1" "$2" sleep 0.3 mousedown 1 sleep 0.1 mouseup 1; }
+control_launch "$home/files.log"
+# A press at the point $1, $2 of the window (the report's coordinates: the UI scale is 100 %)
+press_at() { control_press_in_window editor "$1" "$2" || fail "the window took no press at $1, $2"; }
+# The File menu's items $@ (an item with a submenu opens it), once the File button opened the menu
+file_menu() { control_press header.file && control_menu "$@"; }
 # The middle of the rectangle that follows the word $2 on the report line $1 ("x,y wxh")
 middle_of() {
     sed -n "s/.* $2 \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p" <<<"$1" \
         | awk '$3 > 0 && $4 > 0 { print int($1 + $3 / 2), int($2 + $4 / 2) }'
 }
 export_line() { window_report | grep "^roll_export "; }
-# Tries a check that reads the window report up to $1 times
-polls() {
-    local tries="$1"
-    shift
-    for _ in $(seq 1 "$tries"); do "$@" && return 0; done
-    return 1
-}
+# Waits up to $1 seconds for a check that reads the window report
+polls() { waits "$@"; }
 notes_of() { state notes "$1" | cut -d " " -f 2- | tr "\n" ";"; }
 saved_as() { [ -f "$1" ]; }
 
 # 1. Save Scrivet As...
-file_menu_keys Down Down Down Down Down Return || fail "the File menu did not open for Save Scrivet As..."
-answer_chooser_path "Save Scrivet" "$music/Song.vl"
+file_menu "Save Scrivet As..." || fail "the File menu did not open for Save Scrivet As..."
+control_answer_chooser_path "Save Scrivet" "$music/Song.vl"
 waits 10 saved_as "$music/Song.vl" || fail "Save Scrivet As wrote no $music/Song.vl: $(find "$home" -name "*.vl")"
 mapfile -t facts < <(state attrs "$music/Song.vl" displayName scrivetPath)
 [ "${facts[0]-}" = "Song" ] && [ "${facts[1]-}" = "$music/Song.vl" ] \
@@ -80,7 +76,7 @@ mapfile -t facts < <(state attrs "$music/Song.vl" displayName scrivetPath)
 echo "1. saved $music/Song.vl with its three notes"
 
 # 2. Export... on its MIDI page, the export button
-file_menu_keys Down Down Down Down Down Down Down Down Down Down Return || fail "the File menu did not open for Export..."
+file_menu "Export..." || fail "the File menu did not open for Export..."
 line=
 panel_open() { line=$(export_line); grep -q "^roll_export open=1" <<<"$line"; }
 polls 4 panel_open || fail "File > Export... opened no Export panel: $line"
@@ -94,9 +90,13 @@ read -r ex ey <<<"$(middle_of "$line" export)"
 press_at "$ex" "$ey"
 # The chooser's title names the export's format: "Export MIDI File (...)"
 midi_chooser=
-midi_chooser_shown() { midi_chooser=$(xdotool search --onlyvisible --name "^Export MIDI File \(" getwindowname %@ 2>/dev/null | head -n 1); [ -n "$midi_chooser" ]; }
+midi_chooser_shown() {
+    midi_chooser=$(control list all=true | python3 -c "import json, sys
+print(next((c['text'] for c in json.load(sys.stdin)['components'] if c.get('text', '').startswith('Export MIDI File (')), ''))")
+    [ -n "$midi_chooser" ]
+}
 waits 10 midi_chooser_shown || fail "the export button opened no Export MIDI File chooser"
-answer_chooser_path "$midi_chooser" "$music/Song.mid"
+control_answer_chooser_path "$midi_chooser" "$music/Song.mid"
 waits 10 saved_as "$music/Song.mid" || fail "the export wrote no $music/Song.mid"
 /usr/bin/python3 - "$music/Song.mid" <<"PY" || fail "python3-mido does not read the three notes in Song.mid"
 import sys, mido
@@ -121,8 +121,7 @@ PY
 echo "2. exported $music/Song.mid"
 
 # 3. The AUDIO page's render, and the result card's Save As (the export button closed the panel)
-file_menu_keys Down Down Down Down Down Down Down Down Down Down Return \
-    || fail "the File menu did not open for Export... again"
+file_menu "Export..." || fail "the File menu did not open for Export... again"
 polls 4 panel_open || fail "File > Export... opened no Export panel again: $line"
 read -r ax ay <<<"$(middle_of "$line" audio)"
 press_at "$ax" "$ay"
@@ -131,21 +130,14 @@ polls 4 on_audio_page || fail "the Export panel shows no AUDIO page with its ren
 grep -q "can_render=1" <<<"$line" || fail "the AUDIO page says the built-in synth cannot render: $line"
 read -r rx ry <<<"$(middle_of "$line" render)"
 press_at "$rx" "$ry"
-# The progress card and then the result card cover the whole window, the File menu's button too (a press there
-# would cancel the render or close the card), so the render is followed through its file in the temporary folder:
-# it is whole once its size holds still
+# The progress card and then the result card cover the whole window: the render is done once the result card shows,
+# its file in the temporary folder
+control_wait 60 find id=export.result -- showing=true >/dev/null || fail "the render showed no result card"
 rendered_file() { find "$TMPDIR/Velmora_AudioExport" -name "*.wav" -size +10k 2>/dev/null | head -n 1; }
-render_started() { [ -n "$(rendered_file)" ]; }
-waits 30 render_started || fail "the render button wrote no file into $TMPDIR/Velmora_AudioExport"
-size=-1
-render_done() { local now; now=$(stat -c %s "$(rendered_file)"); [ "$now" = "$size" ] || { size=$now; return 1; }; }
-waits 30 render_done || fail "the render's file kept growing"
-sleep 1.5
-# The result card's Save As: the card's content (380 x 190, its footer's left half) stands in the middle of the
-# window under the card's 44 high title row, above its 52 high footer
-content_x=$(( 18 + (width - 36 - 380) / 2 )); content_y=$(( 44 + (height - 190 - 96) / 2 ))
-press_at $((content_x + 93)) $((content_y + 190 - 14))
-answer_chooser_path "Save Audio As" "$music/Song.wav"
+[ -n "$(rendered_file)" ] || fail "the render button wrote no file into $TMPDIR/Velmora_AudioExport"
+# The result card's Save As: the left half of its lowest 28 px (the card's content is 380 x 190)
+control press id=export.result x=93 y=176 | grep -q '"pressed": true' || fail "the result card took no press"
+control_answer_chooser_path "Save Audio As" "$music/Song.wav"
 waits 10 saved_as "$music/Song.wav" || fail "Save As wrote no $music/Song.wav: $(find "$home" -name "*.wav")"
 channels=$(soxi -c "$music/Song.wav"); seconds=$(soxi -D "$music/Song.wav")
 echo "Song.wav: $channels channels, $seconds s at $(soxi -r "$music/Song.wav") Hz"
@@ -158,39 +150,38 @@ awk -v d="$during" -v a="$after" 'BEGIN { exit !(d > 0.005 && a < 0.01) }' \
     || fail "Song.wav does not sound while the notes play and stop after them (RMS $during, peak after $after)"
 echo "3. rendered and saved $music/Song.wav"
 # Escape closes the result card (the render button closed the panel): the File menu opens again
-xdotool key Escape
-sleep 0.5
+# (a press on the card between its drag area and its buttons gives the window back the keys the chooser had)
+control press id=export.result x=190 y=140 >/dev/null
+control key key=Escape >/dev/null
+control_wait 5 find id=export.result -- "showing!=true" >/dev/null || fail "Escape left the result card open"
 panel_closed() { grep -q "^roll_export open=0" <<<"$(export_line)"; }
-polls 2 panel_closed || fail "the result card or the Export panel stayed open"
+polls 2 panel_closed || fail "the Export panel stayed open"
 
 # 4. Import > MIDI / MPE..., which asks before it replaces the three notes
-file_menu_keys Down Down Down Down Down Down Down Down Down Right Return || fail "the File menu did not open for Import"
-answer_chooser_path "Import MIDI / MPE File" "$home/Riff.mid"
-reds=0
-asked() { read -r reds red_x red_y <<<"$(picture red 0 60 "$width" $((height - 60)))"; [ "$reds" -ge 200 ]; }
-waits 10 asked || fail "the import replaced the notes without asking (red pixels: $reds)"
-press_at "$red_x" "$red_y"
-answered() { [ "$(picture red 0 60 "$width" $((height - 60)) | cut -d " " -f 1)" -lt 200 ]; }
-waits 10 answered || fail "Replace did not close the question"
-sleep 0.5
-file_menu_keys Down Down Down Down Down Return || fail "the File menu did not open for Save Scrivet As... after the import"
-answer_chooser_path "Save Scrivet" "$music/Imported.vl"
+file_menu "Import" "MIDI / MPE..." || fail "the File menu did not open for Import"
+control_answer_chooser_path "Import MIDI / MPE File" "$home/Riff.mid"
+control_wait 10 find text="Import Riff.mid?" -- showing=true >/dev/null \
+    || fail "the import replaced the notes without asking: $(notes_of "$settings")"
+control_press text=Replace || fail "the question shows no Replace"
+control_wait 10 find text="Import Riff.mid?" -- "showing!=true" >/dev/null || fail "Replace did not close the question"
+file_menu "Save Scrivet As..." || fail "the File menu did not open for Save Scrivet As... after the import"
+control_answer_chooser_path "Save Scrivet" "$music/Imported.vl"
 waits 10 saved_as "$music/Imported.vl" || fail "Save Scrivet As wrote no $music/Imported.vl"
 [ "$(notes_of "$music/Imported.vl")" = "74 2 1;76 4 1;" ] \
     || fail "after the import Imported.vl holds the notes $(notes_of "$music/Imported.vl")"
 echo "4. imported Riff.mid and saved $music/Imported.vl with its two notes"
 
 # 5. Open Scrivet... of Song.vl
-file_menu_keys Down Down Return || fail "the File menu did not open for Open Scrivet..."
-answer_chooser_path "Open Scrivet" "$music/Song.vl"
-sleep 1
-# A click on the question's title (centred on the window, 157 px above its middle) gives it the keys
-xdotool mousemove --window "$w" $((width / 2)) $((height / 2 - 157)) sleep 0.3 click 1 sleep 0.3
-xdotool key Return
-titled_song() { [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "Song - $title" ]; }
-waits 10 titled_song || fail "the window is titled \"$(xdotool getwindowname "$w")\" after opening Song.vl"
-sleep 0.5
-quit "$w" || fail "Ctrl+Q did not end the Standalone cleanly"
+file_menu "Open Scrivet..." || fail "the File menu did not open for Open Scrivet..."
+control_answer_chooser_path "Open Scrivet" "$music/Song.vl"
+control_wait 10 find id=dialog.open_scrivet -- showing=true >/dev/null || fail "opening Song.vl asked no question"
+# A press on the question's title (its 390 x 367 card sits centred, 45 % of the free height down) gives it the keys
+read -r qw qh < <(control_field size find id=dialog.open_scrivet | python3 -c "import json, sys; print(*json.load(sys.stdin))")
+control press id=dialog.open_scrivet x=$((qw / 2)) y=$(((qh - 367) * 45 / 100 + 25)) >/dev/null
+control key key=Return >/dev/null
+control_wait 10 find text="Song - $title" -- showing=true >/dev/null \
+    || fail "the window is not titled \"Song - $title\" after opening Song.vl"
+control_quit || fail "Ctrl+Q did not end the Standalone cleanly"
 [ "$(notes_of "$settings")" = "60 0 1;64 1 1;67 2 2;" ] \
     || fail "after opening Song.vl the saved state holds the notes $(notes_of "$settings")"
 echo "5. opened $music/Song.vl: its three notes are back"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The Highlight tool and the Brush panel in the Standalone, under a virtual X server with openbox, driven with
-# xdotool. The state holds three two-beat notes on row 72 (beats 4, 8 and 20) and a view that shows row 72 alone
+# The Highlight tool and the Brush panel in the Standalone, under a virtual X server with openbox, driven through
+# its test control channel (each drag one press with a path; where the roll lies from the report's roll_view). The state holds three two-beat notes on row 72 (beats 4, 8 and 20) and a view that shows row 72 alone
 # over beats 0 to 32; the settings show the box round a selection. With the pointer on the canvas E picks the
 # Highlight tool. A drag from empty space at beat 2 to beat 11 draws a rubber band that selects the first two notes
 # (the window report's roll_selection line, with the box round them); a drag of the first note four beats right
@@ -16,50 +16,47 @@ binary="$1"
 title="$2"
 
 source "$(dirname "$0")/standalone-preflight.sh"
-standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd xclip python3
+standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox python3
 
 standalone_journey 170 <<'JOURNEY'
 fail() { echo "FAIL: $*"; exit 1; }
 
-first_launch
+control_first_launch
 json _ "{\"uiScale\": 100, \"uiScaleChosen\": true, \"viewTipDismissed\": true, \"pillCalloutDismissed\": true, \"showQuickStartOnOpen\": false, \"tutorialSeen\": true, \"playlistOpen\": false, \"stretchBoxOnSelect\": true, \"brushSimplify\": 0.5, \"brushSnapStart2\": false}"
 python3 "$scripts/standalone-state.py" put "$settings" 1:72:4:2 2:72:8:2 3:72:20:2 \
     || fail "the notes could not be written into $settings"
-launch_window "$home/highlight.log"
-# The File button at a UI scale of 100 %
-file_button_x=256; file_button_y=23
-sleep 1
+control_launch "$home/highlight.log"
 
 # The rectangle after a name ($2) in a report line ($1): "x,y wxh" as "x y w h"
 area() { sed -n "s/.* $2 \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p" <<<"$1"; }
-click_at() { xdotool mousemove --window "$w" "$1" "$2" sleep 0.4 click 1 sleep 0.5; }
-# A left drag from ($1, $2) to ($3, $4) in 8 px steps along x
+# A press at the point $1, $2 of the window (the report's coordinates: the UI scale is 100 %)
+click_at() { control_press_in_window editor "$1" "$2" || fail "the window took no press at $1, $2"; }
+# A left drag on the roll from ($1, $2) to ($3, $4) of the window, one move for each 8 px along x
 drag_along() {
-    local x=$1 step=8
-    [ "$3" -lt "$1" ] && step=-8
-    xdotool mousemove --window "$w" "$1" "$2" sleep 0.3 mousedown 1 sleep 0.2
-    while [ $(( (x - $3) * step )) -lt 0 ]; do
-        x=$((x + step))
-        [ $(( (x - $3) * step )) -gt 0 ] && x=$3
-        xdotool mousemove --window "$w" "$x" "$4" sleep 0.02
-    done
-    xdotool mousemove --window "$w" "$3" "$4" sleep 0.2
-    xdotool mouseup 1
-    sleep 0.6
+    local steps=$((($3 > $1 ? $3 - $1 : $1 - $3) / 8 + 1))
+    control_drag_in_window roll "$1" "$2" "$3" "$4" steps="$steps" || fail "the roll took no drag from $1, $2"
+}
+# The report once it holds a line matching $1, in shown
+shown_with() { shown=$(control_wait 10 report -- "text=~$1" | python3 -c "import json, sys; print(json.load(sys.stdin).get('text', ''))"); }
+
+# Where the note area lies and one beat's width (the report's roll_view): the view shows beats 0 to 32 across it
+view=$(window_report | grep "^roll_view ")
+read -r gx gy gw gh <<<"$(area "$view" note_area)"
+[ -n "${gh:-}" ] || fail "the report gives no roll_view: $view"
+echo "$view"
+bx() { awk "BEGIN { printf \"%d\", $gx + $1 * $gw / 32.0 }"; }
+y=$((gy + gh / 2))
+# E and B go to the roll with the pointer resting on the canvas at beat $2
+roll_key() {
+    control hover id=editor x="$(bx "$2")" y="$y" >/dev/null
+    control type id=roll text="$1" >/dev/null
 }
 
-# Where the roll and its note area lie: a probe in the middle of the window
-probe_roll_at $((width / 2)) $((height / 2)) || fail "no roll geometry"
-# The view shows beats 0 to 32 across the note area
-bx() { awk "BEGIN { printf \"%d\", $ox + $gx + $1 * $gw / 32.0 }"; }
-y=$((oy + gy + gh / 2))
-
 # 1. E picks the Highlight tool; a rubber band from beat 2 to beat 11 selects the first two notes
-xdotool mousemove --window "$w" "$(bx 14)" "$y" sleep 0.3
-xdotool key --delay 200 e
-sleep 0.5
-drag_along "$(bx 2)" $((oy + gy + gh / 4)) "$(bx 11)" $((oy + gy + gh * 3 / 4))
-selection=$(window_report | grep "^roll_selection ")
+roll_key e 14
+drag_along "$(bx 2)" $((gy + gh / 4)) "$(bx 11)" $((gy + gh * 3 / 4))
+shown_with "^roll_selection notes=2 "
+selection=$(grep "^roll_selection " <<<"$shown")
 echo "$selection"
 [[ "$selection" == *"roll_selection notes=2 "* ]] || fail "the rubber band did not select the first two notes"
 read -r sx sy sw sh <<<"$(area "$selection" box)"
@@ -67,7 +64,8 @@ read -r sx sy sw sh <<<"$(area "$selection" box)"
 
 # 2. A drag of the first note four beats right moves the block
 drag_along "$(bx 5)" "$y" "$(bx 9)" "$y"
-selection=$(window_report | grep "^roll_selection ")
+shown_with "^roll_selection notes=2 .* box (?!$sx,$sy $sw""x$sh)"
+selection=$(grep "^roll_selection " <<<"$shown")
 echo "$selection"
 [[ "$selection" == *"roll_selection notes=2 "* ]] || fail "the block move lost the selection"
 read -r sx sy sw sh <<<"$(area "$selection" box)"
@@ -78,10 +76,9 @@ hx=$((sx + sw)); hy=$((sy + sh / 2))
 drag_along "$hx" "$hy" $((hx + 4 * gw / 32)) "$hy"
 
 # 4. B picks the Brush: its panel shows, and its controls set the Brush settings
-xdotool mousemove --window "$w" "$(bx 16)" "$y" sleep 0.3
-xdotool key --delay 200 b
-sleep 0.5
-panel=$(window_report | grep "^roll_brush_panel ")
+roll_key b 16
+shown_with "^roll_brush_panel shown=1 "
+panel=$(grep "^roll_brush_panel " <<<"$shown")
 echo "$panel"
 [[ "$panel" == *"roll_brush_panel shown=1 "* ]] || fail "the Brush shows no panel"
 read -r lx ly lw lh <<<"$(area "$panel" slider)"
@@ -90,7 +87,8 @@ click_at $((lx + 1)) $((ly + lh / 2))
 read -r tx ty tw th <<<"$(area "$panel" snap_toggle)"
 click_at $((tx + tw / 2)) $((ty + th / 2))
 read -r cx cy cw ch <<<"$(area "$panel" colour_button)"
-panel=$(window_report | grep "^roll_brush_panel ")
+shown_with "^roll_brush_panel .* snap=1 "
+panel=$(grep "^roll_brush_panel " <<<"$shown")
 echo "$panel"
 simplify=$(sed -n "s/.* simplify=\([0-9.]*\) .*/\1/p" <<<"$panel")
 [ -n "$simplify" ] || fail "the report gives no Simplify value"
@@ -99,18 +97,20 @@ awk "BEGIN { exit !($simplify >= 0.05 && $simplify < 0.07) }" || fail "the slide
 
 # The colour button opens the Brush colour form (the panel hides under it); a click far outside the form closes it
 click_at $((cx + cw / 2)) $((cy + ch / 2))
-panel=$(window_report | grep "^roll_brush_panel ")
+shown_with "^roll_brush_panel .* colour_form=1 "
+panel=$(grep "^roll_brush_panel " <<<"$shown")
 echo "$panel"
 [[ "$panel" == *" colour_form=1 "* ]] || fail "the colour button did not open the Brush colour form"
-click_at $((ox + gx + 10)) $((oy + gy + gh - 10))
-panel=$(window_report | grep "^roll_brush_panel ")
+click_at $((gx + 10)) $((gy + gh - 10))
+shown_with "^roll_brush_panel shown=1 .* colour_form=0 "
+panel=$(grep "^roll_brush_panel " <<<"$shown")
 echo "$panel"
 [[ "$panel" == *"roll_brush_panel shown=1 "*" colour_form=0 "* ]] || fail "the colour form stayed open"
 
 # 5. A stroke on the empty stretch of the row from beat 24 to beat 30 paints a note
 drag_along "$(bx 24)" "$y" "$(bx 30)" "$y"
 
-quit "$w" || fail "Ctrl+Q did not end the Standalone cleanly"
+control_quit || fail "Ctrl+Q did not end the Standalone cleanly"
 
 notes=$(python3 "$scripts/standalone-state.py" notes "$settings" | sort -n)
 echo "saved notes: $(echo "$notes" | tr "\n" ";")"

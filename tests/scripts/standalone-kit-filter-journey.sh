@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The kit pad detail area's filter graph in the Standalone under a virtual X server with openbox, driven through its
-# test control channel (the drag with xdotool). A state that plays the built-in kit with a sox-made sound on pad 1 (its
+# test control channel (the drag too: one press with a path). A state that plays the built-in kit with a sox-made sound on pad 1 (its
 # filter off and fully open) opens the Sound page's built-in card on the kit panel; the cutoff handle of pad 1's filter
 # graph (canvas 684, 358, 156 x 76) is dragged from a quarter to half way across, and after quitting the saved state has
 # pad 1's filter on with its cutoff at about 20 Hz x 1000^0.5 (632 Hz, not the press point's 112 Hz) and no resonance
@@ -11,7 +11,7 @@ binary="$1"
 title="$2"
 
 source "$(dirname "$0")/standalone-preflight.sh"
-standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3 sox
+standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox python3 sox
 
 standalone_journey 120 <<'JOURNEY'
 fail() { echo "FAIL: $*"; exit 1; }
@@ -28,14 +28,10 @@ source "$scripts/standalone-kit-panel.sh"
 control_show_kit kit
 
 # The graph's inner area runs from x 686 to 838 and y 360 to 432: the press at a quarter across switches the
-# filter on at 112 Hz, the drag (through the X server) ends half way across, in the lower 45 % (no resonance).
-read -r x0 y0 <<<"$(kit_window 724 420)"
-xdotool mousemove --window "$w" "$x0" "$y0" mousedown 1
-for x in 734 744 754 762; do
-    read -r mx my <<<"$(kit_window $x 414)"
-    xdotool mousemove --window "$w" "$mx" "$my"
-done
-xdotool mouseup 1
+# filter on at 112 Hz, the drag ends half way across, in the lower 45 % (no resonance).
+from=$(kit_local 724 420); to=$(kit_local 762 414)
+control press id=kit.panel x="${from% *}" y="${from#* }" to_x="${to% *}" to_y="${to#* }" steps=4 \
+    | grep -q '"pressed": true' || fail "the filter graph took no drag"
 pad_filter() { control_text state | python3 "$scripts/standalone-state.py" kitpad - 0 filtOn cutoff | tr "\n" " "; }
 filter_moved() { read -r on cutoff <<<"$(pad_filter)"; [ "$on" = 1 ] && [ "${cutoff%.*}" -lt 1000 ]; }
 waits 5 filter_moved || fail "the drag left pad 1's filter at $(pad_filter)"

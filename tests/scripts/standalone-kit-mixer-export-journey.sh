@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The kit panel's pad menus, MIXER and export in the Standalone under a virtual X server with openbox, driven through
-# its test control channel (each menu item pressed by its text, the fader drags through the X server), in one launch
+# its test control channel (each menu item pressed by its text, the fader drags one press with a path each), in one launch
 # on a state that plays the built-in kit with two sox-made sounds on pads 1 and 2:
 # - pad 1's right-click menu -> "Rename…" opens the panel's own text dialog: the typed name and Return rename it;
 # - its menu -> "Colour" -> "Blue" (the seventh colour) colours it;
@@ -17,7 +17,7 @@ binary="$1"
 title="$2"
 
 source "$(dirname "$0")/standalone-preflight.sh"
-standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3 sox
+standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox python3 sox
 
 HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 150 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
 binary="$1"; title="$2"; home="$3"; scripts="$4"
@@ -59,17 +59,15 @@ kit_menu "Out 5-6" || fail "the OUTPUT menu offers no Out 5-6"
 kit_pad_is 0 output 2 || fail "Out 5-6 left pad 1 on output $(kit_pad 0 output)"
 
 # 4. MIXER (74, 48, 58 x 22); row 1'"'"'s level fader runs 156 to 274 and its pan fader 282 to 330 at y 93 (each
-# dragged through the X server), its solo button is (359, 86, 9 x 15)
+# dragged through the channel, one press with a path), its solo button is (359, 86, 9 x 15)
 kit_press 103 59 || fail "the MIXER tab took no press"
 kit_page_is mixer || fail "the MIXER tab did not show the MIXER page"
+# From the canvas x $1 along the row through the points $2 (the last where it lets go), one move for each
 drag() {
-    read -r px py <<<"$(kit_window "$1" 93)"
-    xdotool mousemove --window "$w" "$px" "$py" mousedown 1
-    for x in $2; do
-        read -r mx my <<<"$(kit_window "$x" 93)"
-        xdotool mousemove --window "$w" "$mx" "$my"
-    done
-    xdotool mouseup 1
+    local from to
+    from=$(kit_local "$1" 93); to=$(kit_local "${2##* }" 93)
+    control press id=kit.panel x="${from% *}" y="${from#* }" to_x="${to% *}" to_y="${to#* }" steps="$(wc -w <<<"$2")" \
+        | grep -q "\"pressed\": true" || fail "the fader took no drag from $1"
 }
 moved() { [ "$(kit_pad 0 "$1")" != "$2" ]; }
 level_before=$(kit_pad 0 level)

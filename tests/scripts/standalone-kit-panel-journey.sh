@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The kit panel in the Standalone under a virtual X server with openbox, driven through its test control channel (the
-# held pad through the X server). A state that plays the built-in kit with two sox-made sounds on pads 1 and 2 opens
-# the Sound page's built-in card on the kit panel, on a private dummy JACK server. Pad 1 (a 220 Hz tone set to Gate)
-# sounds while the mouse holds it down, recorded with jack_capture, and is silent once the button is let go; the MIXER
+# held pad too: a press left down until its release). A state that plays the built-in kit with two sox-made sounds on
+# pads 1 and 2 opens the Sound page's built-in card on the kit panel, on a private dummy JACK server. Pad 1 (a 220 Hz
+# tone set to Gate) sounds while the mouse holds it down, recorded with jack_capture, and is silent once the button is let go; the MIXER
 # tab shows the rows and a press on row 1's "M" mutes the pad (the running state says so, and not before), and the state
 # saved on quitting keeps pad 1 muted.
 # Exits 77 (skipped) when jackd cannot start here.
@@ -13,7 +13,7 @@ binary="$1"
 title="$2"
 
 source "$(dirname "$0")/standalone-preflight.sh"
-standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3 sox jackd jack_capture jack_lsp
+standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox python3 sox jackd jack_capture jack_lsp
 
 source "$(dirname "$0")/jack-dummy-server.sh"
 jack_journey_start "velmora-kit-panel"
@@ -61,18 +61,20 @@ record() { jack_record "$1" "$2" || fail "jack_capture wrote nothing"; }
 # The Sound page shows the built-in card with the kit panel.
 control_show_kit kit
 
-# Pad 1 (canvas 12, 80, 85.5 x 70) sounds while it is held down (through the X server), and stops when let go.
-read -r px py <<<"$(kit_window 50 115)"
+# Pad 1 (canvas 12, 80, 85.5 x 70) sounds while it is held down (a press of the channel that keeps its button down
+# until a release), and stops when let go.
 record 1 "$home/before.wav"
 python3 "$scripts/standalone-jack-audio.py" silent "$home/before.wav" || fail "the kit sounds before a pad is pressed"
-xdotool mousemove --window "$w" "$px" "$py" mousedown 1
+# (the pointer rests on the pad first, so that the window system's own move onto it comes before the button)
+kit_hover 50 115
+kit_press 50 115 release=false || fail "pad 1 took no press"
 # Recordings, still inside the 4 s tone, until one hears it (a loaded machine may take a moment with the press)
 sounded=0
 for _ in 1 2 3; do
     record 1 "$home/held.wav"
     python3 "$scripts/standalone-jack-audio.py" pitch "$home/held.wav" 220 && { sounded=1; break; }
 done
-xdotool mouseup 1
+control release | grep -q '"released": true' || fail "no button was held on pad 1"
 [ "$sounded" = 1 ] || fail "pad 1 held down does not sound"
 # Once the kit tells no pad sounds (the release rung out)
 control_wait 5 report -- "text~kit_sounding pads=-" >/dev/null || fail "pad 1 sounds on after the release: $(window_report | grep "^kit_sounding")"

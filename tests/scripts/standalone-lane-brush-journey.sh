@@ -16,7 +16,7 @@ binary="$1"
 title="$2"
 
 source "$(dirname "$0")/standalone-preflight.sh"
-standalone_preflight "$binary" xvfb-run xdotool xwininfo wmctrl openbox xclip xwd python3
+standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3
 
 standalone_journey 200 <<'JOURNEY'
 source "$scripts/standalone-three-notes.sh"
@@ -86,11 +86,7 @@ x0=$(x_at 0.8)
 x1=$(x_at 14.2)
 y0=$((by + bh * 4 / 5))
 y1=$((by + bh / 5))
-xdotool mousemove --window "$w" "$x0" "$y0" mousedown 1
-for step in $(seq 1 24); do
-    xdotool mousemove --window "$w" $((x0 + (x1 - x0) * step / 24)) $((y0 + (y1 - y0) * step / 24))
-done
-xdotool mouseup 1
+control_drag_in_window roll "$x0" "$y0" "$x1" "$y1" steps=24 || fail "the lane took no Brush drag"
 waits 5 drawn_rising || fail "the Brush drag drew no rising pressure on the three notes: $(pressure)"
 echo "the Brush drag drew the pressure of the three notes: $(pressure)"
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The pitch LFO edited on the canvas, in the Standalone under a virtual X server, driven through its test control
-# channel, the drags themselves with xdotool. The state holds one note at pitch 72 (beats 8 to 16, a flat pitch
+# channel, the drags too (a press that keeps its button down, moves with it held and lets go, move_held). The state holds one note at pitch 72 (beats 8 to 16, a flat pitch
 # curve) in a view of beats 0 to 32 and 16 rows; where the note lies comes from the window report's "roll_view" line,
 # the LFO's rails, post and depth points from its "roll_lfo_pull", "roll_lfo" and "roll_lfo_point" lines, and whether
 # a drag's button is still held from its "roll_pointer" line.
@@ -16,7 +16,7 @@ binary="$1"
 title="$2"
 
 source "$(dirname "$0")/standalone-preflight.sh"
-standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd xclip python3
+standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox python3
 
 standalone_journey 180 <<'JOURNEY'
 source "$scripts/standalone-three-notes.sh"
@@ -49,21 +49,31 @@ rail_shown() { read_lfo; [ -n "$pull" ]; }
 lfo_made() { read_lfo; [ -n "$lfo" ]; }
 card_open() { read_lfo; grep -q " card " <<<"$lfo"; }
 
-# press_down X Y: a left press through the X server at X, Y of the window, once the roll holds it, moved in 8 steps to
-# X1, Y1 (drag_to X Y X1 Y1); let_go lets it go and returns once the roll has handled the release. drag X0 Y0 X1 Y1
-# does the three.
+# The pointer, its button held, moves onto the point X, Y of the window (held_x, held_y: where it is); the rest the
+# request's own NAME=VALUE... (up=true lets the button go there)
+held_to() {
+    held_x=$1 held_y=$2
+    control_move_held_in_window roll "$@"
+}
+# The held button comes up where the pointer is, whatever the roll made of it (before a failure is told)
+up_quietly() { held_to "$held_x" "$held_y" up=true; }
+
+# press_down X Y: a left press through the channel at X, Y of the window that keeps its button down, once the roll
+# holds it, moved in 8 steps to X1, Y1 (drag_to X Y X1 Y1); let_go lets it go where the pointer is and returns once
+# the roll has handled the release. drag X0 Y0 X1 Y1 does the three.
 press_down() {
-    xdotool mousemove --window "$w" "$1" "$2" mousedown 1
-    waits 5 held_is 1 || { xdotool mouseup 1; fail "the roll holds no press at $1, $2"; }
+    control_hold_in_window roll "$1" "$2" || fail "the roll took no press at $1, $2"
+    held_x=$1 held_y=$2
+    waits 5 held_is 1 || { up_quietly; fail "the roll holds no press at $1, $2"; }
 }
 drag_to() {
     local step
     for step in 1 2 3 4 5 6 7 8; do
-        xdotool mousemove --window "$w" $(($1 + ($3 - $1) * step / 8)) $(($2 + ($4 - $2) * step / 8))
+        held_to $(($1 + ($3 - $1) * step / 8)) $(($2 + ($4 - $2) * step / 8)) || fail "the held pointer did not move"
     done
 }
 let_go() {
-    xdotool mouseup 1
+    up_quietly || fail "the held button did not come up"
     waits 5 held_is 0 || fail "the roll did not take the release of its press"
 }
 drag() {
@@ -140,11 +150,11 @@ rail_x1=$(lfo_field rail 2)
 bar_x=$((rail_x0 + (rail_x1 - rail_x0) / 4))
 bar_y=$(lfo_field rail 3)
 press_down "$bar_x" "$bar_y"
-for step in 1 2 3 4 5 6; do xdotool mousemove --window "$w" "$bar_x" $((bar_y - step * 10)); done
-waits 5 depth_not "$depth1" || { xdotool mouseup 1; fail "the region bar dragged 60 px up does not change the depth while held"; }
+for step in 1 2 3 4 5 6; do held_to "$bar_x" $((bar_y - step * 10)) || fail "the held pointer did not move"; done
+waits 5 depth_not "$depth1" || { up_quietly; fail "the region bar dragged 60 px up does not change the depth while held"; }
 echo "the held region drag shows the depth $(lfo_value depth)"
-control key key=Escape >/dev/null || { xdotool mouseup 1; fail "the channel took no Escape"; }
-waits 5 depth_is "$depth1" || { xdotool mouseup 1; fail "Escape left the held region drag's depth at $(lfo_value depth)"; }
+control key key=Escape >/dev/null || { up_quietly; fail "the channel took no Escape"; }
+waits 5 depth_is "$depth1" || { up_quietly; fail "Escape left the held region drag's depth at $(lfo_value depth)"; }
 let_go
 read_lfo
 same "$(lfo_value depth)" "$depth1" || fail "the region drag given up with Escape left the depth at $(lfo_value depth)"

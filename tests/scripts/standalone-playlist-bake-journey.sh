@@ -1,115 +1,82 @@
 #!/usr/bin/env bash
-# "Bake to notes" in the Standalone under a virtual X server with openbox, driven with xdotool. The saved song holds
-# three notes in the roll's pattern (72 at beats 1, 6 and 11, three beats long), two clips of that pattern on the
-# first row (beats 0 to 4 and 16 to 20, which tell the playlist's zoom), a trigger pattern "Hits" whose one hit is key
-# 60 from beat 0 to 3, its trigger clip on the second row from beat 8 to 12, and one trigger cue: key 60 plays the
-# roll's pattern from beat 1 to 4. The user docks the playlist above the roll, right-clicks the trigger clip and picks
-# "Bake to notes" (the sixth item the keys reach: Play this pattern from here, Open in Roll, Duplicate, Mute, Loop;
-# Make Unique is off for a pattern of one clip). The state saved on quitting holds the baked pattern "Hits (baked)"
-# with the note the hit played (72 from the clip's start) on a clip of its own.
+# "Bake to notes" in the Standalone under a virtual X server with openbox, driven through its test control channel.
+# The saved song holds three notes in the roll's pattern (72 at beats 1, 6 and 11, three beats long), two clips of
+# that pattern on the first row (beats 0 to 4 and 16 to 20), a trigger pattern "Hits" whose one hit is key 60 from
+# beat 0 to 3, its trigger clip on the second row from beat 8 to 12, and one trigger cue: key 60 plays the roll's
+# pattern from beat 1 to 4. The user docks the playlist above the roll (the header's Playlist button), right-clicks
+# the trigger clip (where the playlist's last paint put it: its "state") and picks "Bake to notes" (the sixth item the
+# keys reach: Play this pattern from here, Open in Roll, Duplicate, Mute, Loop; Make Unique is off for a pattern of
+# one clip). The state saved on quitting holds the baked pattern "Hits (baked)" with the note the hit played (72 from
+# the clip's start) on a clip of its own.
 # Usage: standalone-playlist-bake-journey.sh BINARY TITLE
 set -uo pipefail
 binary="$1"
 title="$2"
 
 source "$(dirname "$0")/standalone-preflight.sh"
-standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3
+standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox python3
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 170 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"
-settings="$home/.config/$title.settings"
-
-source "$scripts/standalone-x-session.sh"
-
+standalone_journey 170 <<'JOURNEY'
 fail() { echo "FAIL: $*"; exit 1; }
 
-launch() {
-    start_standalone "$home/standalone.log"
-    w=$(window_of)
-    [ -n "$w" ] || fail "no window titled $title"
-    xdotool windowactivate --sync "$w" 2>/dev/null
-    waits 10 header_drawn || fail "the window shows no header"
-    refocus
-}
-
-header_drawn() { [ -n "$(switch_x)" ]; }
-switch_x() {
-    local width
-    width=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")
-    picture "$w" green 24 $((width * 3 / 5)) "$width" | cut -d " " -f 1
-}
-
-picture() { local id=$1; shift; xwd -silent -id "$id" | python3 "$scripts/standalone-picture.py" "$@"; }
-
-# The application settings (settings.json): UI scale 100 %, no view-switch tip, the playlist closed
-prepare_settings() {
-    json _ "{\"uiScale\": 100, \"uiScaleChosen\": true, \"viewTipDismissed\": true, \"playlistOpen\": false}" \
-        || fail "the settings could not be written"
-}
-
-# At scale 1 the docked playlist lies below the 48-high header: a patterns list 168 wide whose title row is 26 high,
-# then pattern rows of 24; right of the list a ruler of 24 and the track'"'"'s rows of 40. The zoom is read from the
-# clips of the first row: the second starts 16 beats after the first.
-top=48
-list_width=168
-ppb=24
-row_y() { echo $((top + 24 + 40 * $1 + 20)); }
-beat_x() { echo $((list_width + ppb * $1)); }
-pattern_y() { echo $((top + 26 + 12)); }
-opened() { local rgb; rgb=$(picture "$w" pixel 1 "$(pattern_y)"); set -- $rgb; [ $(($2 - $1)) -ge 60 ] && [ $(($2 - $3)) -ge 30 ]; }
-
-press() { xdotool mousemove --window "$w" "$1" "$2" sleep 0.3 mousedown 1 sleep 0.2 mouseup 1; }
-park() { xdotool mousemove --window "$w" 700 600 sleep 0.2; }
-
-# The song: the notes, the playlist, the trigger clip and its cue
-first_launch
+# The song: the notes, the playlist, the trigger clip and its cue; UI scale 100 %, no view-switch tip, the playlist
+# closed
+control_first_launch
 python3 "$scripts/standalone-state.py" put "$settings" 1:72:1:3 2:72:6:3 3:72:11:3 \
     && python3 "$scripts/standalone-arrangement.py" seed "$settings" \
     && python3 "$scripts/standalone-arrangement.py" clips "$settings" 1:0:4 1:16:4 \
     && python3 "$scripts/standalone-arrangement.py" trigger "$settings" 8:4 60:0:3 60:1:4 \
     || fail "the song could not be written into $settings"
-prepare_settings
+json _ "{\"uiScale\": 100, \"uiScaleChosen\": true, \"viewTipDismissed\": true, \"playlistOpen\": false}" \
+    || fail "the settings could not be written"
+control_launch "$home/standalone.log"
 
-launch
-switch=$(switch_x)
-[ -n "$switch" ] || fail "no page switch found in the header"
-press $((switch - 4 - 34 + 1 - 17)) 24
-park
-waits 10 opened || fail "the Playlist button did not dock the playlist above the roll"
+# The running song's patterns ("pattern ID NAME") and clips ("clip TRACK ID PATTERN"), read from its state
+song() {
+    control_text state | python3 -c "import sys, xml.etree.ElementTree as ET
+arrangement = ET.fromstring(sys.stdin.read().encode()).find('Arrangement')
+for pattern in arrangement.iter('Pattern'):
+    print('pattern', pattern.get('id'), pattern.get('name') or '-')
+for track in arrangement.iter('Track'):
+    for clip in track.iter('Clip'):
+        print('clip', track.get('id'), clip.get('id'), clip.get('pat', '1'))"
+}
+# The rectangle "x y w h" the playlist last painted clip $1 in, in its own coordinates (empty while not painted)
+clip_area() {
+    control_field state.clips find id=playlist | python3 -c "import json, sys
+clips = json.loads(sys.stdin.read() or '[]')
+print(next((' '.join(str(int(v)) for v in c[1:]) for c in clips if str(c[0]) == sys.argv[1]), ''))" "$1"
+}
+# The trigger clip: the one that plays Hits
+hits=$(song | awk '$1 == "pattern" && $3 == "Hits" { print $2 }')
+[ -n "$hits" ] || fail "the running song holds no pattern Hits: $(song | tr "\n" ";")"
+trigger_clip=$(song | awk -v p="$hits" '$1 == "clip" && $4 == p { print $3 }')
+[ -n "$trigger_clip" ] || fail "no clip plays Hits: $(song | tr "\n" ";")"
 
-# The zoom: the two clips of the first row are two runs, 16 beats apart
-two_runs() { runs=$(picture "$w" clips $(($(row_y 0) + 8)) "$list_width"); set -- $runs; [ $# -eq 2 ]; }
-waits 10 two_runs || fail "the clips of the first row are not drawn (runs: $runs)"
-set -- $runs
-first=${1%%-*}; second=${2%%-*}
-ppb=$(( (second - first + 8) / 16 ))
-[ "$ppb" -ge 4 ] || fail "the clips are drawn $((second - first)) px apart: no zoom to read"
-echo "the playlist shows the clips at $ppb px per beat"
+control_press header.playlist || fail "the Playlist button took no press"
+clip_painted() { area=$(clip_area "$trigger_clip"); [ -n "$area" ]; }
+waits 10 clip_painted || fail "the Playlist button did not dock the playlist with the trigger clip drawn"
+read -r cx cy cw ch <<<"$area"
+echo "the trigger clip is drawn at $cx,$cy ${cw}x$ch in the playlist"
+# Two clips of the first row and the trigger clip: three drawn
+drawn=$(control_field state.clips find id=playlist | python3 -c "import json, sys; print(len(json.load(sys.stdin)))")
+[ "$drawn" = 3 ] || fail "the playlist draws $drawn clips, not 3"
 
-# The trigger clip'"'"'s menu, opened by a right-click in its middle; its sixth reachable item is "Bake to notes"
-for attempt in 1 2 3; do
-    xdotool mousemove --window "$w" "$(beat_x 10)" "$(row_y 1)" sleep 0.3 click 3
-    if waits 5 popup_menu_shown; then
-        sleep 0.5
-        popup_menu_shown && break
-    fi
-    [ "$attempt" = 3 ] && fail "the right-click on the trigger clip opened no menu"
-    xdotool key Escape
-    refocus
-done
+# The trigger clip's menu, opened by a right-click in its middle; its sixth reachable item is "Bake to notes"
+menu_shown() { control_wait 5 list all=true -- "components~'menu_item': True" >/dev/null; }
+control press id=playlist x=$((cx + cw / 2)) y=$((cy + ch / 2)) button=right >/dev/null
+menu_shown || fail "the right-click on the trigger clip opened no menu"
 # Off the menu, onto the patterns list: the keys walk it
-xdotool mousemove --window "$w" 40 400 sleep 0.4
-xdotool key --delay 120 Down Down Down Down Down Down Return
-menu_gone() { ! popup_menu_shown; }
+control hover id=editor x=40 y=400 >/dev/null
+for key in Down Down Down Down Down Down Return; do control key key="$key" >/dev/null; done
+menu_gone() { ! control list all=true | grep -q '"menu_item": true'; }
 waits 5 menu_gone || fail "the clip menu stayed open"
-sleep 1
-# The toast the bake shows names what it made (or why it made nothing)
-width=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")
-file_button_x=256; file_button_y=23
-toast=$(window_report | sed -n "s/^roll_toast shown=[01] //p")
-echo "the toast: $toast"
+baked() { song | grep -q "^pattern [0-9]* Hits (baked)$"; }
+waits 10 baked || fail "Bake to notes made no pattern \"Hits (baked)\": $(song | tr "\n" ";")"
+# The toast the bake shows names what it made
+echo "the toast: $(window_report | sed -n "s/^roll_toast shown=[01] //p")"
+control_quit || fail "Ctrl+Q did not end the Standalone cleanly"
 
-quit "$w" || fail "Ctrl+Q did not end the Standalone cleanly"
 shown=$(python3 "$scripts/standalone-arrangement.py" show "$settings")
 echo "saved: $(tr "\n" ";" <<<"$shown")"
 baked=$(awk "\$1 == \"pattern\" && \$3 == \"Hits\" && \$4 == \"(baked)\" { print \$2 }" <<<"$shown")
@@ -124,4 +91,4 @@ PY
 awk -v p="$baked" "\$1 == \"clip\" && \$4 == p { found = 1 } END { exit !found }" <<<"$shown" \
     || fail "no clip plays the baked pattern"
 echo "PASS: Bake to notes made the pattern of the note the hit played"
-' _ "$binary" "$title" "$home" "$scripts"
+JOURNEY

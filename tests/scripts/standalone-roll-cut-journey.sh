@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Cut tool in the Standalone, under a virtual X server with openbox, driven through its test control channel (the
-# drag itself with xdotool, where the roll's report puts the beats): the state holds three
+# drag one press with a path, where the roll's report puts the beats): the state holds three
 # notes on row 72 (beats 1, 6 and 11, three beats long). With the pointer on the canvas the C key picks the Cut
 # tool; a left drag along the row from beat 2 (inside the first note) to beat 7.5 (inside the second) cuts both
 # where the line runs through them (each at the middle of the line's part inside it: beats 3 and 6.75). Ctrl+Q saves
@@ -29,15 +29,8 @@ control hover id=roll $(roll_local 2.0 78 | sed "s/^/x=/; s/ / y=/") >/dev/null
 control key key=c >/dev/null
 control_wait 5 state -- 'text~uiTool="3"' >/dev/null || fail "C did not pick the Cut tool"
 
-# The drag itself goes through the X server, point by point along the row
-xdotool mousemove --window "$w" "$x0" "$y" mousedown 1
-x=$x0
-while [ "$x" -lt "$x1" ]; do
-    x=$((x + 8))
-    [ "$x" -gt "$x1" ] && x=$x1
-    xdotool mousemove --window "$w" "$x" "$y"
-done
-xdotool mouseup 1
+# The drag goes through the channel as one press with a path along the row, a move for each 8 px
+control_drag_in_window roll "$x0" "$y" "$x1" "$y" steps=$(((x1 - x0) / 8 + 1)) || fail "the roll took no drag"
 notes_are 5 || fail "the cut left the roll with the notes $(tr "\n" ";" <<<"$notes")"
 
 control_quit || fail "Ctrl+Q did not end the Standalone cleanly"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The roll's ruler, scrub and key column drags in the Standalone under a virtual X server (openbox without its
 # Alt+right drag, a window resize that would take the scrub), driven through its test control channel, the drags
-# themselves with xdotool. The state holds one note at pitch 72 (beats 28 to 29) and a view of beats 0 to 32 over the
+# too: a press that keeps its button down, moves with it held (move_held) and lets go at the end. The state holds one note at pitch 72 (beats 28 to 29) and a view of beats 0 to 32 over the
 # note area; where the note area and the beats lie comes from the window report's "roll_view" line, the flags, the
 # play cursor and the key column from its "roll_ruler" line and what the scrub sounds from its "roll_scrub" line.
 #  - The loop menu's "Set loop markers on bar 3" loops beats 8 to 12; the start flag dragged to beat 4 and the end
@@ -19,7 +19,7 @@ binary="$1"
 title="$2"
 
 source "$(dirname "$0")/standalone-preflight.sh"
-standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd xclip python3
+standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3
 
 # The system openbox configuration without its Alt+right bindings
 sed '/<mousebind button="A-Right"/,/<\/mousebind>/d' /etc/xdg/openbox/rc.xml >"$home/openbox-rc.xml" \
@@ -50,16 +50,21 @@ flags_at() {
 flags() { echo "start $(ruler_value start_flag_x), end $(ruler_value end_flag_x)"; }
 cursor_at() { read_ruler; same "$(ruler_value cursor)" "$1"; }
 
-# drag X0 Y X1 BUTTON [CHECK...]: a press through the X server at X0, Y moved in 6 steps to X1 and let go, once the
-# check (a command and its arguments) passes when one is given: the report shows what the drag moved while it holds
+# The pointer, its button held, moves onto the point X, Y of the window; the rest the request's own NAME=VALUE...
+# (up=true lets the button go there, modifiers=alt)
+held_to() { control_move_held_in_window roll "$@"; }
+# drag X0 Y X1 BUTTON [CHECK...]: a press at X0, Y (button 1 left, 3 right) that keeps its button down, moved in 6
+# steps to X1 and let go there, once the check (a command and its arguments) passes when one is given: the report
+# shows what the drag moved while it holds
 drag() {
-    local step
-    xdotool mousemove --window "$w" "$1" "$2" mousedown "$4"
+    local step button=left
+    [ "$4" = 3 ] && button=right
+    control_hold_in_window roll "$1" "$2" button="$button" || fail "the roll took no press at $1, $2"
     for step in 1 2 3 4 5 6; do
-        xdotool mousemove --window "$w" $(($1 + ($3 - $1) * step / 6)) "$2"
+        held_to $(($1 + ($3 - $1) * step / 6)) "$2" || fail "the held pointer did not move"
     done
     [ $# -le 4 ] || waits 5 "${@:5}"
-    xdotool mouseup "$4"
+    held_to "$3" "$2" up=true || fail "the held button did not come up"
 }
 
 control_first_launch
@@ -110,13 +115,15 @@ scrubbing() {
     python3 -c "import re, sys; b = float(re.search(r'beat=([-\d.]+)', sys.argv[1]).group(1)); sys.exit(0 if abs(b - float(sys.argv[2])) < 0.6 else 1)" "$scrub" "$1" \
         && grep -q " notes=$2\$" <<<"$scrub"
 }
-xdotool mousemove --window "$w" "$(beat_x 20)" "$scrub_y" keydown alt mousedown 3
-waits 5 scrubbing 20 - || { xdotool mouseup 3 keyup alt; fail "the scrub at beat 20, where no note sounds, reads: $scrub"; }
-for b in 22 24 26 27 28.5; do xdotool mousemove --window "$w" "$(beat_x "$b")" "$scrub_y"; done
-waits 5 scrubbing 28.5 72 || { xdotool mouseup 3 keyup alt; fail "the scrub over the note does not sound it: $scrub"; }
-for b in 30 31; do xdotool mousemove --window "$w" "$(beat_x "$b")" "$scrub_y"; done
-waits 5 scrubbing 31 - || { xdotool mouseup 3 keyup alt; fail "the scrub past the note still sounds: $scrub"; }
-xdotool mouseup 3 keyup alt
+# (the right button held with Alt through the channel; let go before a failure is told)
+let_go() { held_to "$(beat_x 31)" "$scrub_y" up=true modifiers=alt; }
+control_hold_in_window roll "$(beat_x 20)" "$scrub_y" button=right modifiers=alt || fail "the roll took no Alt+right press"
+waits 5 scrubbing 20 - || { let_go; fail "the scrub at beat 20, where no note sounds, reads: $scrub"; }
+for b in 22 24 26 27 28.5; do held_to "$(beat_x "$b")" "$scrub_y" modifiers=alt; done
+waits 5 scrubbing 28.5 72 || { let_go; fail "the scrub over the note does not sound it: $scrub"; }
+for b in 30 31; do held_to "$(beat_x "$b")" "$scrub_y" modifiers=alt; done
+waits 5 scrubbing 31 - || { let_go; fail "the scrub past the note still sounds: $scrub"; }
+let_go || fail "the held right button did not come up"
 echo "the scrub sounded the note only while over it"
 
 # The key column's right edge dragged 60 px right

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Right clicks on notes in press-and-hold mode ("rightClickMode" 1 in settings.json), in the Standalone under a
-# virtual X server with openbox, driven with xdotool, on three notes on one row (beats 1, 6 and 11, three beats long).
-# The right button held half a second on the middle note opens the note menu while the button is still down (the
-# screen below and right of the press changes before the release); the release picks nothing, so the note stays.
+# virtual X server with openbox, driven through its test control channel (the held press is one left down until a
+# release, whose hold the menu's timer measures as it would a user's), on three notes on one row (beats 1, 6 and 11, three beats long).
+# The right button held on the middle note opens the note menu while the button is still down (the channel lists its
+# items before the release); the release picks nothing, so the note stays.
 # The keys then pick "Duplicate After" (Down to Copy, Cut, then past the disabled Paste) and the saved state gains
 # the copy at beat 9. A quick right click on the first note deletes it: the state Ctrl+Q saves holds the notes at
 # beats 6, 9 and 11.
@@ -19,46 +20,32 @@ source "$scripts/standalone-three-notes.sh"
 
 fail() { echo "FAIL: $*"; exit 1; }
 
-launch_with_three_notes "$home/hold-menu.log" '{"rightClickMode": 1}'
+control_launch_with_three_notes "$home/hold-menu.log" '{"rightClickMode": 1}'
+notes_are 3 || fail "the roll does not hold the three notes (notes: $notes)"
+roll_view || fail "the window report tells nothing of the roll's view"
 
-# The press goes a third into the middle note; the menu opens beside it, below and to the right
-first=$(echo "$now" | cut -d" " -f1)
-middle=$(echo "$now" | cut -d" " -f2)
-left=${middle%-*}
-right=${middle#*-}
-x=$((left + (right - left) / 3))
-origin=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p")
-ox=${origin% *}
-oy=${origin#* }
-beside="$((ox + x + 2)) $((oy + y + 4)) 120 80"
-digest() { xwd -silent -root | python3 "$scripts/standalone-picture.py" region $beside; }
+# Whether a popup menu shows, asked of the channel
+menu_shows() { control list all=true | grep -q "'menu_item': True\|\"menu_item\": true"; }
 
-xdotool mousemove --window "$w" "$x" "$y"
-sleep 0.5
-before=$(digest)
-
-xdotool mousedown 3
-sleep 0.5
-during=$(digest)
-xdotool mouseup 3
-sleep 0.5
-[ "$during" != "$before" ] || fail "no menu beside the press while the right button was held"
+# The press goes a third into the middle note (beats 6 to 9): the pointer rests there first, then the right button
+# goes down and stays down (a press of the channel left down) while the menu is waited for
+at=$(roll_local 7 72)
+control hover id=roll x="${at% *}" y="${at#* }" >/dev/null
+roll_press 7 72 button=right release=false || fail "the middle note took no right press"
+waits 5 menu_shows || { control release >/dev/null; fail "no menu opened while the right button was held"; }
 echo "the note menu opened while the button was held"
-after=$(digest)
-[ "$after" != "$before" ] || fail "the menu closed at the release (the release picked an item)"
+control release | grep -q '"released": true' || fail "no right button was held"
+menu_shows || fail "the menu closed at the release (the release picked an item)"
 echo "the release picked nothing: the menu stays (the saved state below shows the note kept)"
 
 # Down to Copy, Cut and (past the disabled Paste) Duplicate After, then Return
-xdotool key --delay 250 Down Down Down Return
-sleep 0.8
+for key in Down Down Down Return; do control key key="$key" >/dev/null; done
+notes_are 4 || fail "Duplicate After added no note (notes: $notes)"
 
-# A quick right click on the first note deletes it
-fl=${first%-*}
-fr=${first#*-}
-xdotool mousemove --window "$w" $(((fl + fr) / 2)) "$y" sleep 0.3 click 3
-sleep 0.8
-
-quit "$w" || fail "Ctrl+Q did not end the Standalone cleanly"
+# A quick right click on the first note (beats 1 to 4) deletes it
+roll_press 2.5 72 button=right || fail "the first note took no right click"
+notes_are 3 || fail "the quick right click deleted no note (notes: $notes)"
+control_quit || fail "Ctrl+Q did not end the Standalone cleanly"
 
 notes=$(python3 "$scripts/standalone-state.py" notes "$settings")
 echo "saved notes: $(echo "$notes" | tr "\n" ";")"

@@ -169,6 +169,35 @@ print(($px - x) * sw / w, ($py - y) * sh / h, ($qx - x) * sw / w, ($qy - y) * sh
     control press id="$id" x="$px" y="$py" to_x="$qx" to_y="$qy" "$@" | grep -q '"pressed": true'
 }
 
+# A press on the component $1 (an id) at the point $2, $3 of its window (as for control_press_in_window) that keeps its
+# button down until control_move_held_in_window lets it go (or a release request): the pointer rests there first, so
+# that the window system's own move onto the point comes before the button (the channel answers a request after the
+# input the window system made before it); the rest are the press's own NAME=VALUE... (button=right, modifiers=alt)
+control_hold_in_window() {
+    local id="$1" px="$2" py="$3" at
+    shift 3
+    at=$(control_window_point "$id" "$px" "$py") || return 1
+    control hover id="$id" x="${at% *}" y="${at#* }" >/dev/null
+    control_press_in_window "$id" "$px" "$py" release=false "$@"
+}
+
+# While a press holds its button down, the pointer moves with it onto the point $2, $3 of the window over the component
+# $1 (an id); the rest are the request's own NAME=VALUE... (up=true lets the button go there, modifiers=alt: the keys
+# held with it); false when no button was held
+control_move_held_in_window() {
+    local id="$1" px="$2" py="$3" at
+    shift 3
+    at=$(control_window_point "$id" "$px" "$py") || return 1
+    control move_held id="$id" x="${at% *}" y="${at#* }" "$@" | grep -q '"moved": true'
+}
+
+# The point $2, $3 of the window (its physical pixels) in the own coordinates of the component $1 (an id), "x y"
+control_window_point() {
+    control find id="$1" | python3 -c "import json, sys
+a = json.load(sys.stdin); x, y, w, h = a['in_window']; sw, sh = a['size']
+print(($2 - x) * sw / w, ($3 - y) * sh / h)"
+}
+
 # The middle "x y" of a rectangle [x, y, w, h] that the component $1 (an id) keeps in its "state" as $2, in its own
 # coordinates (where a painted control lies: the editor's "power_dot", the call-out's "close")
 control_state_middle() {

@@ -2,7 +2,8 @@
 // pointer and, once a mouse button pressed in it starts to drag, hands the files to JUCE's external drag (XDND on
 // Linux). It quits with code 0 when the drag ends, dropped or refused (the journeys read the result from the target),
 // 1 when the drag did not start or did not end within the time limit, 2 on a bad command line. The journeys press,
-// move and release with xdotool.
+// move and release with xdotool, and wait on the lines it prints as it goes (shown, pressed, the drag started, the
+// drag ended).
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace velmora::testtools
@@ -28,6 +29,8 @@ public:
 
     void paint (juce::Graphics& g) override { g.fillAll (dragStarted ? juce::Colours::orange : juce::Colours::teal); }
 
+    void mouseDown (const juce::MouseEvent&) override { say ("pressed"); }
+
     void mouseDrag (const juce::MouseEvent&) override
     {
         if (dragStarted)
@@ -41,6 +44,7 @@ public:
             quit (1);
         }
 
+        say ("the drag started");
         repaint();
     }
 
@@ -53,9 +57,14 @@ private:
 
     void finish()
     {
-        std::fprintf (stdout, "velmora_test_file_drag: the drag ended\n");
-        std::fflush (stdout);
+        say ("the drag ended");
         quit (0);
+    }
+
+    static void say (const char* what)
+    {
+        std::fprintf (stdout, "velmora_test_file_drag: %s\n", what);
+        std::fflush (stdout);
     }
 
     static void quit (int code)

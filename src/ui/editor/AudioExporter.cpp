@@ -365,6 +365,7 @@ void AudioExporter::finishAudioExport (bool ok, const juce::File& file, double e
     auto result = std::make_unique<AudioExportResultComp> (file, formatLengthText (expectedSeconds),
                                                            formatSizeText (file.getSize()), description,
                                                            formatInfoLine (events, peak));
+    result->setComponentID ("export.result"); // the name a test finds the card by
     const auto isFlac = file.getFileExtension().equalsIgnoreCase (".flac");
     result->onSaveAs = [safe = juce::WeakReference<AudioExporter> (this), file, isFlac]
     {

@@ -225,6 +225,7 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
     report << writeVideoReportLines (editor);
     report << writeBuiltInPanelReportLines (editor, *editor.getTopLevelComponent());
     report << writeExportReportLines (editor, *editor.getTopLevelComponent());
+    report << writePlaylistReportLines (editor);
     report << writeRollMenuReportLines (editor, *editor.getTopLevelComponent());
     report << writeSoundReportLines (editor, *editor.getTopLevelComponent());
     report << writeRollPanelsReportLines (editor, *editor.getTopLevelComponent());

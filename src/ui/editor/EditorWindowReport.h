@@ -155,6 +155,13 @@ juce::String writeScanReportLines (const VelmoraAudioProcessorEditor& editor, co
 */
 juce::String writeExportReportLines (const VelmoraAudioProcessorEditor& editor, const juce::Component& window);
 
+/** The window report's lines about the playlist (EditorWindowReportPlaylist.cpp): "playlist_view", whether it shows,
+    the pattern the roll edits (its open pattern, -1 for none) and whether it shows in the editor's window (docked);
+    while its own window exists, "playlist_window", whether that shows and whether it still holds its place against
+    the window manager (placing). Each line starts with "\n".
+*/
+juce::String writePlaylistReportLines (const VelmoraAudioProcessorEditor& editor);
+
 /** The window report's lines about the roll's commands (EditorWindowReportRollPage.cpp): one "roll_menu_item" per
     item the keyboard reaches in the last menu the roll showed, with the keys that reach it and its label
     (see RollMenu::lastShownKeyPaths); while the roll shows, one "roll_note" per note (the first 64: id, pitch, start,

@@ -15,13 +15,18 @@
 #include "ui/platform/HostVisibleArea.h"
 #include "ui/roll/PerformOverlay.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorPainters.h"
 #include "ui/roll/RollBrush.h"
 #include "ui/roll/RollCanvasChrome.h"
+#include "ui/roll/RollCanvasOverlays.h"
 #include "ui/roll/RollChordTool.h"
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollGamepadCursor.h"
+#include "ui/roll/RollGestureQueries.h"
 #include "ui/roll/RollHeaderChrome.h"
+#include "ui/roll/RollHeartbeat.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollLayersPanel.h"
 #include "ui/roll/RollLfoEdit.h"
@@ -173,6 +178,47 @@ juce::String writeRollPanelReportLines (const VelmoraAudioProcessorEditor& edito
     for (const auto& row : roll.getPaintPass().getHeaderChrome().getPianoKeys().getRows())
         if (row.text.isNotEmpty())
             lines << "\nroll_key_label " << row.note << " " << row.text;
+
+    // The rows the piano keys were painted for, as NOTE:Y:HEIGHT (the key's top and height in the window) from the
+    // top down (a fold to the scale leaves some out)
+    {
+        juce::StringArray painted;
+
+        for (const auto& row : roll.getPaintPass().getHeaderChrome().getPianoKeys().getRows())
+        {
+            const auto key = window.getLocalArea (&roll, row.key);
+            painted.add (juce::String (row.note) + ":" + juce::String (key.getY()) + ":"
+                         + juce::String (key.getHeight()));
+        }
+
+        lines << "\nroll_key_rows " << (painted.isEmpty() ? juce::String ("-") : painted.joinIntoString (","));
+    }
+
+    // The holds a press arms (a handle's tap, a curve segment's whole-note grab) and whether a note move runs
+    {
+        const auto queries = roll.getPointerRouter().getGestureQueries();
+        lines << "\nroll_holds point=" << (queries.isPointHoldArmed() ? 1 : 0)
+              << " segment=" << (roll.getHeartbeat().getPendingHold().armed ? 1 : 0)
+              << " note_move=" << (queries.isNoteDragRunning() ? 1 : 0);
+    }
+
+    // The open Tuning Snap panel's controls as last painted, and the line that says what the bass root does
+    // (0,0 0x0 while it is not drawn)
+    if (roll.getPanels().getTuningPanels().isPanelOpen())
+    {
+        const auto& tuning = roll.getPanels().getTuningPanels().getPanel().getAreas();
+        lines << "\nroll_tuning_panel panel " << onWindow (tuning.panel) << " bass_auto " << onWindow (tuning.bassAuto)
+              << " scale_key " << onWindow (tuning.scaleKey) << " import " << onWindow (tuning.importButton)
+              << " action " << onWindow (tuning.action) << " close " << onWindow (tuning.close) << " rule "
+              << onWindow (tuning.rootRule);
+    }
+
+    // The expression panel's "+" that adds a CC lane, after its lane tabs (0,0 0x0 while the panel is closed)
+    lines << "\nroll_lane_add at " << onWindow (roll.getExpressionPanel().getLayout().addLaneTab);
+
+    // The playback offset's badge over the note area's top left as last painted (0,0 0x0 while it is not drawn)
+    lines << "\nroll_offset_badge at "
+          << onWindow (roll.getPainters().getCanvasOverlays().getPlaybackOffsetBadgeBounds());
 
     // The ruler-sound toggle and whether the ruler is heard
     lines << "\nroll_ruler_sound on=" << (getAppSettings().getBool ("rulerSound") ? 1 : 0) << " at "

@@ -1,5 +1,6 @@
 #include "ui/platform/TestControlRequests.h"
 #include "ui/platform/NativeWindowChain.h"
+#include "ui/platform/WindowEventPump.h"
 
 #include <cstdlib>
 #include <cxxabi.h>
@@ -609,6 +610,12 @@ void TestControlRequests::press (juce::Component& target, const juce::var& reque
                                  {
                                      click->send (click->mods);
 
+                                     // The window system's own report of the pointer's move there is handled before
+                                     // the button goes down: coming later, its state (no button) would end a press
+                                     // left down at once
+                                     syncWithWindowSystem();
+                                     dispatchQueuedWindowEvents();
+
                                      if (hover || wheelSteps != 0)
                                      {
                                          for (int i = 0; i < std::abs (wheelSteps); ++i)
@@ -698,6 +705,45 @@ juce::var TestControlRequests::typeText (juce::Component* target, const juce::St
     return answer;
 }
 
+juce::var TestControlRequests::moveHeld (juce::Component& target, const juce::var& request)
+{
+    auto answer = describe (&target);
+    auto* peer = target.getPeer();
+    // (the pointer's own idea of its buttons: the window system's events may have read the modifiers afresh since)
+    const auto held = juce::Desktop::getInstance().getMainMouseSource().getCurrentModifiers();
+
+    if (! target.isShowing() || peer == nullptr || ! held.isAnyMouseButtonDown())
+    {
+        answer.getDynamicObject()->setProperty ("moved", false);
+        return answer;
+    }
+
+    const auto inside = request.hasProperty ("x") && request.hasProperty ("y")
+                            ? juce::Point<float> ((float) request["x"], (float) request["y"])
+                            : target.getLocalBounds().toFloat().getCentre();
+    auto& window = peer->getComponent();
+    const auto at = window.getLocalPoint (&target, inside) * window.getDesktopScaleFactor();
+    const bool up = (bool) request["up"];
+    juce::ModifierKeys keys;
+
+    if (! parseModifiers (request["modifiers"], keys))
+        return failure ("unknown modifiers: " + request["modifiers"].toString());
+
+    const auto buttons = held.withOnlyMouseButtons();
+    const auto state = up ? keys : keys.withFlags (buttons.getRawFlags());
+
+    juce::ModifierKeys::currentModifiers = state;
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, state,
+                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                            juce::Time::currentTimeMillis());
+
+    if (up)
+        juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
+
+    answer.getDynamicObject()->setProperty ("moved", true);
+    return answer;
+}
+
 juce::var TestControlRequests::pressKey (const juce::String& description, int times)
 {
     const auto key = parseKey (description);
@@ -764,6 +810,13 @@ void TestControlRequests::handle (const juce::var& request, std::function<void (
             press (*target, request, std::move (reply));
         else
             reply (describe (nullptr));
+    }
+    else if (op == "move_held")
+    {
+        if (auto* target = names ? findComponent (request) : nullptr)
+            reply (moveHeld (*target, request));
+        else
+            reply (names ? describe (nullptr) : failure ("move_held needs an id or a text"));
     }
     else if (op == "type")
     {

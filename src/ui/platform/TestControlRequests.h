@@ -45,6 +45,10 @@ namespace platform
       hover   the pointer moves onto the component's centre (or "x", "y") and stays, no button pressed
       wheel   the pointer moves there and the wheel turns "steps" notches (positive up, negative down) with the
               "modifiers" held
+      move_held
+              while a press holds its button down ("release": false), the pointer moves with it onto the
+              component's centre (or "x", "y"), as one move the window takes before the answer; with "up": true the
+              button comes up there; "modifiers" are the keys held with it. "moved" is false when no button is held
       type    gives the component ("id"; the focused one without) the keyboard focus, then sends each
               character of "text" as a key press through its window's peer
       key     a key press ("key", such as "ctrl+z", "shift+Tab", "Return", "Down", "F2" or "a") to the focused
@@ -82,6 +86,7 @@ public:
 
 private:
     juce::var describe (juce::Component* component) const;
+    juce::var moveHeld (juce::Component& target, const juce::var& request);
     juce::var list (bool all) const;
     void press (juce::Component& target, const juce::var& request, std::function<void (juce::var)> reply);
     juce::var typeText (juce::Component* target, const juce::String& text);

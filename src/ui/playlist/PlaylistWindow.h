@@ -39,6 +39,9 @@ public:
     /** True while a placement waits for the window manager (its moves are put back, nothing is reported). */
     bool isPlacementPending() const noexcept { return placement.has_value(); }
 
+    /** True while a placed window is still watched for the window manager's late moves, which are put back. */
+    bool isPlacementWatched() const noexcept { return watched.has_value(); }
+
     /** Draws the view at a scale (the editor's UI scale) as a transform on it; the view is laid out in logical
         units and fills the window.
     */

@@ -48,8 +48,10 @@ void PianoRollEditor::updateRowFolding()
     const auto* layers = state.scan != nullptr ? state.scan->getScanLayers() : nullptr;
     in.hasScanLayers = layers != nullptr && ! layers->getLayers().empty();
     in.rowsFolded = state.viewport.hasFoldedRows();
-    // A release reaches the watcher after the button left the modifiers
-    in.mouseButtonHeld = juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown();
+    // A release reaches the watcher after the button left the modifiers and the pointer. The pointer that drags is
+    // asked too: a query of the window system's own buttons refreshes the modifiers from the buttons it knows of
+    in.mouseButtonHeld = juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown()
+                         || juce::Desktop::getInstance().getNumDraggingMouseSources() > 0;
 
     std::vector<int> kept;
 

@@ -14,6 +14,8 @@ bool RollGestureQueries::isNoteDragRunning() const noexcept { return gesture.not
 
 bool RollGestureQueries::isNoteResizeRunning() const noexcept { return gesture.noteDrags().resize.active; }
 
+bool RollGestureQueries::isPointHoldArmed() const noexcept { return gesture.isHoldArmed(); }
+
 int RollGestureQueries::noteDragPressedNoteId() const noexcept { return gesture.noteDrags().noteMove.noteId; }
 
 bool RollGestureQueries::noteDragMoves (int noteId) const

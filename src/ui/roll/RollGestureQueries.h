@@ -45,6 +45,9 @@ public:
     /** True while a note move runs and moves the note (the pressed note or one it carries along). */
     bool noteDragMoves (int noteId) const;
 
+    /** True while a press-and-hold on a point or a handle waits for its time (a second click disarms it). */
+    bool isPointHoldArmed() const noexcept;
+
     //==============================================================================
     // Pitch point moves
     /** True while a pitch point move runs. */

@@ -67,6 +67,7 @@ int indexIn (const std::array<juce::Rectangle<float>, N>& row, juce::Point<float
 QuantizeDialog::QuantizeDialog()
     : history (QuantizeSettings {})
 {
+    setComponentID ("roll.quantize"); // the name a test finds the window by
     setWantsKeyboardFocus (true);
     tooltipWindow = std::make_unique<PanelTooltipWindow> (*this, 450, this);
     tooltipWindow->setLookAndFeel (&tipLook);

@@ -388,3 +388,46 @@ TEST_F (TestControlChannelTest, FindsPressesAndTypesThroughTheWindowsPeer)
         blocker.exitModalState (0);
     }
 }
+
+TEST_F (TestControlChannelTest, APressLeftDownMovesWithItsButtonHeldAndComesUpWhereThePointerIs)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs a display";
+
+    ControlledWindow window;
+    pumpChannel (200);
+
+    juce::String error;
+    auto channel = TestControlChannel::open (socketPath, hooks, error);
+    ASSERT_NE (channel, nullptr) << error;
+    ChannelClient client (socketPath);
+    ASSERT_TRUE (client.connected);
+
+    const auto moveTo = [&client] (int x, int y, const juce::String& rest = {})
+    {
+        return (bool) client.request ("{\"op\": \"move_held\", \"id\": \"dialog.pad\", \"x\": " + juce::String (x)
+                                      + ", \"y\": " + juce::String (y) + rest + "}")["moved"];
+    };
+
+    // Without a button held nothing moves with it
+    EXPECT_FALSE (moveTo (30, 20));
+    EXPECT_EQ (window.pad.drags, 0);
+
+    // The press stays down once answered; each move is a drag with the button held, the last one lets it go there
+    EXPECT_TRUE ((bool) client.request (
+        "{\"op\": \"press\", \"id\": \"dialog.pad\", \"x\": 10, \"y\": 10, \"release\": false}")["pressed"]);
+    EXPECT_EQ (window.pad.downAt, juce::Point<float> (10.0f, 10.0f));
+    EXPECT_EQ (window.pad.upAt, juce::Point<float> (-1.0f, -1.0f));
+    EXPECT_TRUE (moveTo (30, 20));
+    EXPECT_EQ (window.pad.drags, 1);
+    EXPECT_TRUE (moveTo (45, 25, ", \"modifiers\": \"shift\""));
+    EXPECT_EQ (window.pad.drags, 2);
+    EXPECT_EQ (window.pad.upAt, juce::Point<float> (-1.0f, -1.0f));
+    EXPECT_TRUE (moveTo (60, 30, ", \"up\": true"));
+    EXPECT_EQ (window.pad.upAt, juce::Point<float> (60.0f, 30.0f));
+
+    // Once it is up nothing is held
+    EXPECT_FALSE (moveTo (20, 20));
+    EXPECT_EQ (window.clicks, 0);
+    client.request ("{\"op\": \"release\"}");
+}
