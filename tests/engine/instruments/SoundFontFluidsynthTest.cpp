@@ -484,4 +484,109 @@ TEST (SoundFontFluidsynth, PlaysAtFluidsynthsLevelWithoutTheLimiter)
 
     folder.deleteRecursively();
 }
+
+//==============================================================================
+namespace
+{
+// One key (middle C) struck at velocity 100 and held for two beats at 120 BPM.
+const char* singleNoteScript = R"(
+import sys, mido
+f = mido.MidiFile(ticks_per_beat=480)
+t = mido.MidiTrack(); f.tracks.append(t)
+t.append(mido.MetaMessage('set_tempo', tempo=500000, time=0))
+t.append(mido.Message('program_change', program=int(sys.argv[2]), time=0))
+t.append(mido.Message('note_on', note=60, velocity=100, time=0))
+t.append(mido.Message('note_off', note=60, velocity=0, time=960))
+t.append(mido.MetaMessage('end_of_track', time=480))
+f.save(sys.argv[1])
+)";
+
+/** The RMS level (dB) of both channels together over the first 0.9 s. */
+double openingRmsDb (const juce::AudioBuffer<float>& audio)
+{
+    const int length = std::min (audio.getNumSamples(), (int) (0.9 * rate));
+    double sum = 0.0;
+
+    for (int c = 0; c < audio.getNumChannels(); ++c)
+        for (int i = 0; i < length; ++i)
+            sum += (double) audio.getSample (c, i) * audio.getSample (c, i);
+
+    return 10.0 * std::log10 (sum / std::max (1, length * audio.getNumChannels()) + 1e-30);
+}
+
+juce::AudioBuffer<float> readStereo (const juce::File& file)
+{
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+
+    if (reader == nullptr)
+        return {};
+
+    juce::AudioBuffer<float> audio ((int) reader->numChannels, (int) reader->lengthInSamples);
+    reader->read (&audio, 0, (int) reader->lengthInSamples, 0, true, true);
+    return audio;
+}
+} // namespace
+
+// A font's presets keep their levels relative to one another as FluidSynth plays them: middle C held on each
+// preset of the table comes out, relative to the piano's, within 1.5 dB of FluidSynth's render of the same note.
+TEST (SoundFontFluidsynth, KeepsThePresetsLevelsRelativeToThePiano)
+{
+    if (! fontFile.existsAsFile())
+        GTEST_SKIP() << "the General MIDI font " << fontFile.getFullPathName()
+                     << " is not installed (timgm6mb-soundfont)";
+
+    juce::String output;
+
+    if (! run ({ "fluidsynth", "--version" }, output))
+        GTEST_SKIP() << "fluidsynth is not installed";
+
+    if (! run ({ python(), "-c", "import mido" }, output))
+        GTEST_SKIP() << "python3-mido is not installed";
+
+    const auto folder = testsupport::createUniqueTemporaryFolder ("velmora-fluidsynth-presets");
+    const auto levels = [&] (int program, double& reference, double& ours)
+    {
+        const auto midiFile = folder.getChildFile ("note" + juce::String (program) + ".mid");
+        const auto wavFile = folder.getChildFile ("fluidsynth" + juce::String (program) + ".wav");
+        ASSERT_TRUE (
+            run ({ python(), "-c", singleNoteScript, midiFile.getFullPathName(), juce::String (program) }, output))
+            << output;
+        ASSERT_TRUE (run ({ "fluidsynth", "-ni", "-q", "-g", "1.0", "-R", "0", "-C", "0", "-r", "48000", "-o",
+                            "audio.file.format=float", "-F", wavFile.getFullPathName(), fontFile.getFullPathName(),
+                            midiFile.getFullPathName() },
+                          output))
+            << output;
+
+        const auto fluid = readStereo (wavFile);
+        ASSERT_GT (fluid.getNumSamples(), 0);
+        juce::String problem;
+        const auto player = renderStereoWithPlayer (midiFile, program, problem);
+        ASSERT_GT (player.getNumSamples(), 0) << problem;
+        reference = openingRmsDb (fluid);
+        ours = openingRmsDb (player);
+    };
+
+    double pianoReference = 0.0, pianoOurs = 0.0;
+    levels (0, pianoReference, pianoOurs);
+
+    if (HasFatalFailure())
+        return;
+
+    for (int program : { 16, 19 })
+    {
+        SCOPED_TRACE ("program " + std::to_string (program));
+        double reference = 0.0, ours = 0.0;
+        levels (program, reference, ours);
+
+        if (HasFatalFailure())
+            break;
+
+        EXPECT_NEAR (ours - pianoOurs, reference - pianoReference, 1.5)
+            << "fluidsynth: piano " << pianoReference << " dB, this preset " << reference << " dB; the player: piano "
+            << pianoOurs << " dB, this preset " << ours << " dB";
+    }
+
+    folder.deleteRecursively();
+}
 } // namespace soundfontfluidsynthtest
