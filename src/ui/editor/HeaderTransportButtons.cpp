@@ -187,6 +187,15 @@ void SoundButton::paint (juce::Graphics& g)
     if (unit <= 0.0f)
         return;
 
+    // Whether the speaker is painted lit (in the play colour, while the output sounds), for a test to read
+    if (const bool lit = soundOn && sounding;
+        ! getProperties().contains ("state") || (bool) getProperties()["state"]["lit"] != lit)
+    {
+        auto* painted = new juce::DynamicObject();
+        painted->setProperty ("lit", lit);
+        getProperties().set ("state", juce::var (painted));
+    }
+
     const bool hovered = isHovered();
     const auto toPixels =
         juce::AffineTransform::scale (unit).translated (s.w2 / 2.0f + 1.0f - 1.4f * unit, s.h2 / 2.0f + 1.0f);
