@@ -186,6 +186,15 @@ juce::String writeRollPanelsReportLines (const VelmoraAudioProcessorEditor& edit
 */
 juce::String writeRollPanels2ReportLines (const VelmoraAudioProcessorEditor& editor, const juce::Component& window);
 
+/** The window report's lines about the roll's shortcut card while it is open (EditorWindowReportShortcuts.cpp):
+    "roll_shortcut_card" (whether it shows the key editor, the editor's tab, the rows listed, whether a key is awaited,
+    the search and, after " | ", the editor's status line), one "roll_shortcut_area" per button and editor tab (close,
+    customize, done, reset, tab0, tab1) and, on the editor's Keys tab, one "roll_shortcut_row" per row in view (its
+    place, whether its key is the default one, the key, and after " | " the command's name). Each line starts with
+    "\n".
+*/
+juce::String writeShortcutReportLines (const VelmoraAudioProcessorEditor& editor, const juce::Component& window);
+
 /** The window report's lines about the built-in kit (EditorWindowReportKit.cpp): "kit_pads", the kit's name, file,
     loaded and missing pads, slices and whether it has unsaved changes; one "kit_status_shown" per status message
     its panel showed last (oldest first, at most 8); "kit_dialog", the title of the card open over the panel. Each
