@@ -42,8 +42,10 @@ juce::String writeRackReportLines (const VelmoraAudioProcessorEditor& editor, co
 /** The window report's lines about the roll's small panels (EditorWindowReportRoll.cpp), in the window's
     coordinates while the roll shows in it: "roll_layers_pattern", each ghost pattern's colour chip while the Layers
     card is open; "roll_design_range", the open Note Design card's Global pitch mapping, its bounds and its MIN and
-    MAX chips; "roll_state_row", each row of the shown STATES panel and the miniature of its notes. Each line starts
-    with "\n".
+    MAX chips, and one "roll_design_area" per control of that card a test presses (panel, the FILL row's three,
+    source.N and gradient_preset.N in view, cancel, apply); "roll_state_row", each row of the shown STATES panel and the miniature of its notes; "roll_states_button",
+    the STATES button; "roll_states_panel" (the panel, its close and log buttons and, after " | ", its subtitle) and
+    one "roll_states_timing" per DAW switch timing segment while the panel shows. Each line starts with "\n".
 */
 juce::String writeRollPanelReportLines (const VelmoraAudioProcessorEditor& editor, const juce::Component& window);
 
