@@ -209,7 +209,7 @@ juce::String writeKitReportLines (const VelmoraAudioProcessorEditor& editor);
     panel shows, one "builtin_synth_route" per modulation route (source, target, depth, bipolar, enabled) and one
     "builtin_synth_pad" per expression pad with the text in its corner ("-> LEVEL", "NOT MAPPED", ...);
     "builtin_sampler" (shown, loaded, root and, while it shows, LOAD and the ROOT box); "builtin_soundfont" (shown,
-    loaded, presets and, while it shows, LOAD) and "builtin_soundfont_error", the panel's error line ("-" when
+    loaded, presets and, while it shows, LOAD and the gear) and "builtin_soundfont_error", the panel's error line ("-" when
     empty); in the window's coordinates. Each line starts with "\n".
 */
 juce::String writeBuiltInPanelReportLines (const VelmoraAudioProcessorEditor& editor, const juce::Component& window);
