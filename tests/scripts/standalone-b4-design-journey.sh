@@ -1,13 +1,12 @@
 #!/usr/bin/env bash
-# A note coloured by expression in the Standalone under a virtual X server with openbox, driven with xdotool: two
-# notes drawn with the Pencil on the one row in view (pitch 72, which the saved view stretches over the whole roll),
-# the first one's menu > "Change Design..." opens the Note Design card; FILL "By expression", the source Vel, the
-# "Sunset" gradient preset and Apply colour that note by its velocity. Quitting saves the Scrivet into the settings
-# file: the note keeps "exprCol" 1 and Sunset's four "ExprGS" stops, the other note has neither; after a relaunch the
-# note is drawn exactly as before.
-# Where the roll lies comes from a paint probe (Ctrl+Shift+Alt click). The card is 420 wide and min(roll height - 20,
-# 500) high, centred on the roll; from its corner FILL's "By expression" lies at 343, 260, Vel at 50, 325, Sunset at
-# 355, 381 (the block that "By expression" opens) and Apply at 307, 470.
+# A note coloured by expression in the Standalone under a virtual X server with openbox, driven through its test
+# control channel: two notes drawn with the Pencil on the one row in view (pitch 72, which the saved view stretches
+# over the whole roll), the first one's menu > "Change Design..." opens the Note Design card; FILL "By expression",
+# the source Vel, the "Sunset" gradient preset and Apply colour that note by its velocity. Quitting saves the Scrivet
+# into the settings file: the note keeps "exprCol" 1 and Sunset's four "ExprGS" stops, the other note has neither;
+# after a relaunch the note is drawn exactly as before.
+# The window report gives the roll's view, the notes and the card's controls ("roll_design_area"); the note's colour
+# and its drawing are read from the window's picture (what is painted is what this proves).
 # Usage: standalone-b4-design-journey.sh BINARY TITLE
 set -uo pipefail
 binary="$1"
@@ -19,65 +18,69 @@ standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3
 standalone_journey 100 <<'JOURNEY'
 fail() { echo "FAIL: $*"; exit 1; }
 state() { python3 "$scripts/standalone-state.py" "$@"; }
-click_at() { xdotool mousemove --window "$w" "$1" "$2" sleep 0.3 click 1 sleep 0.4; }
-note_runs() { xwd -silent -id "$w" | python3 "$scripts/standalone-note-runs.py" "$y"; }
-# The pointer rests on the key strip, clear of the notes and their hover looks
-rest() { xdotool mousemove --window "$w" $((ox + 10)) $((oy + gy + 10)) sleep 0.6; }
-
-# The window at 1000 x 700, its roll found by a paint probe; sets ox, oy, rw, rh, gx, gy, gw, gh and y (the row)
-open_roll() {
-    launch_window "$home/standalone.log"
-    xdotool windowsize --sync "$w" 1000 700
-    sleep 1
-    local report px py
-    report=$(probe_at 500 330) || fail "the paint probe wrote no report"
-    read -r px py rw rh _ gx gy gw gh < <(probe_geometry "$report")
-    [ -n "${gh:-}" ] || fail "the probe report has no roll geometry: $(sed -n 2p "$report")"
-    ox=$((500 - px)); oy=$((330 - py))
-    y=$((oy + gy + gh / 2))
+# The pointer rests on the status bar, clear of the notes and their hover looks, once the roll shows no hover
+rest() { control hover id=status_bar >/dev/null; report_has "^roll_pointer held=0"; }
+# A press on the roll at the middle of the report's area on the line beginning with $1, once the report shows it
+press_area() {
+    local x y
+    report_has "^$1 at " || fail "the window report places no \"$1\": $(window_report | grep "^roll_design" | paste -s -d "|")"
+    read -r x y <<<"$(report_middle "$1")"
+    control_press_in_window roll "$x" "$y" "${@:2}" || fail "the roll took no press on \"$1\""
 }
 
-first_launch
+# The window at 1000 x 700 (the editor at that size, as the report tells); sets nx, ny, nw, nh (the note area), y (the
+# row's middle), beat0 and beat_width
+open_roll() {
+    control_launch "$home/standalone.log"
+    xdotool windowsize --sync "$w" 1000 700
+    report_has "^peer bounds [0-9-]+,[0-9-]+ 1000x700" || fail "the window did not take 1000 x 700"
+    local view
+    view=$(window_report | grep "^roll_view ")
+    read -r beat0 beat_width nx ny nw nh <<<"$(sed -n "s/^roll_view beat0_x=\([0-9.]*\) beat_width=\([0-9.]*\) .* note_area \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4 \5 \6/p" <<<"$view")"
+    [ -n "${nh:-}" ] || fail "the report has no roll view: $view"
+    y=$((ny + nh / 2))
+}
+# "LEFT RIGHT" in the window of note $1 (its id) from the report
+note_span() {
+    window_report | sed -n "s/^roll_note $1 [0-9]* \([0-9.]*\) \([0-9.]*\) .*/\1 \2/p" \
+        | awk -v b0="$beat0" -v bw="$beat_width" '{ printf "%d %d\n", b0 + $1 * bw, b0 + ($1 + $2) * bw }'
+}
+
+control_first_launch
 json _ "{\"uiScale\": 100, \"uiScaleChosen\": true, \"viewTipDismissed\": true, \"pillCalloutDismissed\": true, \"showQuickStartOnOpen\": false, \"tutorialSeen\": true}"
 state put "$settings" || fail "the saved state takes no view"
 open_roll
-echo "roll at $ox,$oy (${rw}x$rh), grid $gx $gy $gw $gh"
+echo "note area $nx,$ny ${nw}x$nh"
 
 # Two notes drawn with the Pencil, a fifth and three fifths into the note area
 for part in 1 3; do
-    click_at $((ox + gx + gw * part / 5)) "$y"
+    control_press_in_window roll $((nx + nw * part / 5)) "$y" || fail "the roll took no press"
 done
 rest
-runs=$(note_runs)
-[ "$(wc -w <<<"$runs")" -eq 2 ] || fail "the two clicks did not draw two notes (runs: $runs)"
-first=${runs%% *}
-left=${first%-*}; right=${first#*-}
-echo "notes drawn at $runs"
+report_has "^roll_notes count=2" || fail "the two presses did not draw two notes: $(window_report | grep "^roll_note")"
+first=$(window_report | sed -n "s/^roll_note \([0-9]*\) .*/\1/p" | head -n 1)
+read -r left right <<<"$(note_span "$first")"
+echo "notes: $(window_report | grep "^roll_note " | paste -s -d ",")"
 
 # The first note's menu > "Change Design..."
-note_menu_change_design $(( (left + right) / 2 )) "$y" || fail "the note menu did not open"
-sleep 0.6
-
-cx=$((ox + (rw - 420) / 2))
-card_h=$((rh - 20 < 500 ? rh - 20 : 500))
-cy=$((oy + (rh - card_h) / 2))
-picture ink $((cy + 20)) $((cy + 40)) $((cx + 16)) $((cx + 200)) | grep -q . \
-    || fail "no Note Design card drew at $cx,$cy"
-echo "the Note Design card is open at $cx,$cy"
-click_at $((cx + 343)) $((cy + 260))
-click_at $((cx + 50)) $((cy + 325))
-click_at $((cx + 355)) $((cy + 381))
-click_at $((cx + 307)) $((cy + 470))
+control_press_in_window roll $(( (left + right) / 2 )) "$y" button=right || fail "the note took no right press"
+control_menu "Change Design..." || fail "the note menu offers no Change Design..."
+report_has "^roll_design_area panel at " || fail "no Note Design card opened"
+echo "the Note Design card is open at $(window_report | sed -n "s/^roll_design_area panel at //p")"
+press_area "roll_design_area fill_by_expression"
+press_area "roll_design_area source.0"
+press_area "roll_design_area gradient_preset.3"
+press_area "roll_design_area apply"
 rest
-picture ink $((cy + 20)) $((cy + 40)) $((cx + 16)) $((cx + 200)) | grep -q . && fail "Apply did not close the card"
+report_has "\\A(?![\\s\\S]*^roll_design_area )" || fail "Apply did not close the card"
 
-# The note's body below its label band, inside its outline
-note_picture() { picture region $((left + 3)) $((oy + gy + gh / 3)) $((right - left - 5)) $((gh / 2)); }
+# The note's body below its label band, inside its outline (the window's picture)
+note_picture() { picture region $((left + 3)) $((ny + nh / 3)) $((right - left - 5)) $((nh / 2)); }
 before=$(note_picture)
 read -r r g b < <(picture pixel $(( (left + right) / 2 )) "$y")
 echo "the note is drawn in $r $g $b"
 [ "$r" -gt $((g + 40)) ] && [ "$r" -gt $((b + 40)) ] || fail "the note does not show the Sunset colour: $r $g $b"
-quit "$w" || fail "the window did not quit cleanly"
+control_quit || fail "the window did not quit cleanly"
 
 ids=$(state notes "$settings" | cut -d " " -f 1 | tr "\n" " ")
 read -r one two <<<"$ids"
@@ -92,9 +95,11 @@ echo "its gradient: $stops"
 
 open_roll
 rest
+report_has "^roll_notes count=2" || fail "the relaunch does not show the two notes"
+read -r left right <<<"$(note_span "$first")"
 after=$(note_picture)
 [ "$after" = "$before" ] || fail "the note is drawn otherwise after the relaunch"
 echo "after the relaunch the note is drawn as before"
-quit "$w" || fail "the relaunched window did not quit cleanly"
+control_quit || fail "the relaunched window did not quit cleanly"
 echo "PASS"
 JOURNEY

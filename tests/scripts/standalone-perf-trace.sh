@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The performance trace as a user meets it: a fresh Standalone under a virtual X server with openbox, driven with
-# xdotool. F10 shows the live overlay over the roll (read back from the window's picture: its outlined box) and
+# The performance trace as a user meets it: a fresh Standalone under a virtual X server with openbox, driven through
+# its test control channel. F10 shows the live overlay over the roll (read back from the window's picture, its
+# outlined box: what is painted is what this proves) and
 # starts perf-trace.txt in the settings folder with its header; once a second an entry is appended, and python3 reads
 # the file as CR LF lines; "c" puts the report, headed "=== Velmora perf report ===", on the clipboard (read with
 # xclip); F10 again hides the overlay and the file stops growing. (F11's full screen has a journey of its own.)
@@ -12,61 +13,28 @@ title="$2"
 source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd xclip python3
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 150 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"
-
-source "$scripts/standalone-x-session.sh"
-
+standalone_journey 150 <<'JOURNEY'
 fail() { echo "FAIL: $*"; exit 1; }
-
 overlay() { xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" overlay; }
 trace_file() { find "$home" -name perf-trace.txt 2>/dev/null | head -n 1; }
 entries() { local f; f=$(trace_file); [ -n "$f" ] && grep -c " | blk " "$f" || echo 0; }
 
-# Sends key $1 to the window until check $2 passes (a loaded X server now and then loses a key sent right after the
-# window was activated); false after three tries of 5 s
-key_until() {
-    for _ in 1 2 3; do
-        xdotool key "$1"
-        for _ in $(seq 1 25); do
-            "$2" && return 0
-            sleep 0.2
-        done
-        echo "$1 changed nothing in 5 s: sent again"
-        refocus
-    done
-    return 1
-}
-
-"$binary" >"$home/perf.log" 2>&1 &
-pid=$!
-w=$(window_of)
-[ -n "$w" ] || fail "no window titled $title"
-xdotool windowactivate --sync "$w" 2>/dev/null
-sleep 1
-# The pointer stays outside the window
-xdotool mousemove 1900 1070
-
+control_launch "$home/perf.log"
+# The pointer stays outside the window (control_launch leaves it in the screen's corner)
 [ -z "$(overlay)" ] || fail "an overlay shows before F10: $(overlay)"
 [ -z "$(trace_file)" ] || fail "perf-trace.txt exists before F10"
-
 shown() { [ -n "$(overlay)" ]; }
-key_until F10 shown || fail "F10 showed no overlay"
+control key key=F10 >/dev/null
+waits 5 shown || fail "F10 showed no overlay"
 echo "F10 shows the overlay: $(overlay)"
-
 file=$(trace_file)
 [ -n "$file" ] || fail "F10 wrote no perf-trace.txt"
 head -n 1 "$file" | grep -q "^Velmora perf trace - v[0-9.]* Standalone in " \
     || fail "the header does not name the build and the wrapper: $(head -n 1 "$file")"
-
 # Entries come once a second
-for _ in $(seq 1 40); do
-    [ "$(entries)" -ge 2 ] && break
-    sleep 0.2
-done
-[ "$(entries)" -ge 2 ] || fail "no entries after 8 s: $(cat "$file")"
+two_entries() { [ "$(entries)" -ge 2 ]; }
+waits 8 two_entries || fail "no entries after 8 s: $(cat "$file")"
 echo "entries after a few seconds: $(entries)"
-
 python3 - "$file" <<PY || fail "python3 does not read the trace as CR LF lines"
 import sys
 lines = open(sys.argv[1], newline="").read().split("\r\n")
@@ -79,20 +47,22 @@ assert " | publishes " in entry, entry
 assert any(line.startswith("      vblank ") for line in body), "no frames line"
 print("python3 read %d CR LF lines" % len(body))
 PY
-
+# The report goes to the system's clipboard (read with xclip)
 printf "before" | xclip -selection clipboard
 copied() { xclip -o -selection clipboard 2>/dev/null | head -n 1 | grep -q "^=== Velmora perf report ===\$"; }
-key_until c copied || fail "c put no report on the clipboard: $(xclip -o -selection clipboard 2>/dev/null | head -n 3)"
+control key key=c >/dev/null
+waits 5 copied || fail "c put no report on the clipboard: $(xclip -o -selection clipboard 2>/dev/null | head -n 3)"
 xclip -o -selection clipboard | grep -q "^TRACE (last 120 s, newest last; full file: .*perf-trace.txt)\$" \
     || fail "the report names no trace"
 echo "c copied the report"
-
 hidden() { [ -z "$(overlay)" ]; }
-key_until F10 hidden || fail "F10 again left the overlay: $(overlay)"
+control key key=F10 >/dev/null
+waits 5 hidden || fail "F10 again left the overlay: $(overlay)"
 stopped=$(entries)
-sleep 2.5
-[ "$(entries)" -eq "$stopped" ] || fail "the trace went on after F10: $stopped then $(entries)"
+# (three seconds in which the file, once a second before, gains no entry)
+grew() { [ "$(entries)" -ne "$stopped" ]; }
+waits 3 grew && fail "the trace went on after F10: $stopped then $(entries)"
 echo "F10 again hides the overlay and stops the trace at $stopped entries"
-
+control_quit || fail "the Standalone did not quit cleanly"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts"
+JOURNEY

@@ -15,8 +15,10 @@ namespace velmora::ui
 namespace
 {
 /** What the roll's modal painted, for a test to read: each theme cell's rectangle [x, y, w, h] in the panel's
-    coordinates as "theme_" and its theme's name, the current theme's name as "theme", and the title strip ("header")
-    and the close button ("close"). */
+    coordinates as "theme_" and its theme's name, the current theme's name as "theme", and the rectangles of the
+    title strip ("header"), the close button, the tabs ("tab_" and the tab's index), the Custom Colors swatches ("swatch_" and the slot's label,
+    with "colour_" and the label giving the colour it shows as RRGGBB), the H track and the eyedropper, and the slot
+    the colour editor edits ("edit_slot", -1 for none). */
 juce::var paintedThemes (PianoRollEditor& roll, juce::Point<int> origin)
 {
     const auto& themes = getThemeManager();
@@ -31,14 +33,34 @@ juce::var paintedThemes (PianoRollEditor& roll, juce::Point<int> origin)
 
     painted->setProperty ("theme", themes.getTheme (themes.getCurrentThemeIndex()).name);
 
-    // The modal's title strip and close button, where a test drags and closes the panel
-    const auto& areas = roll.getPanels().getDesignModal().getState().areas;
+    // The title strip and the close button (where a test drags and closes the panel), the tabs, the Custom Colors swatches (each with the colour it shows), the colour editor's H
+    // track and eyedropper, and the slot being edited
+    const auto& modalState = roll.getPanels().getDesignModal().getState();
+    const auto keep = [&] (const juce::String& name, juce::Rectangle<float> area)
+    {
+        if (const auto r = area - origin.toFloat(); ! area.isEmpty())
+            painted->setProperty (name, juce::Array<juce::var> { r.getX(), r.getY(), r.getWidth(), r.getHeight() });
+    };
+    keep ("header", modalState.areas.header);
+    keep ("close", modalState.areas.closeButton);
 
-    for (const auto& [name, area] : { std::pair<const char*, juce::Rectangle<float>> { "header", areas.header },
-                                      std::pair<const char*, juce::Rectangle<float>> { "close", areas.closeButton } })
-        if (const auto placed = area - origin.toFloat(); ! area.isEmpty())
+    for (size_t i = 0; i < modalState.areas.tabs.size(); ++i)
+        keep ("tab_" + juce::String ((int) i), modalState.areas.tabs[i]);
+
+    const auto& theme = themes.getTheme (themes.getCurrentThemeIndex());
+
+    for (int slot = 0; slot < RollDesignColours::numColourSlots; ++slot)
+        if (! modalState.areas.swatches[(size_t) slot].isEmpty())
+        {
+            keep ("swatch_" + RollDesignColours::slotLabel (slot), modalState.areas.swatches[(size_t) slot]);
             painted->setProperty (
-                name, juce::Array<juce::var> { placed.getX(), placed.getY(), placed.getWidth(), placed.getHeight() });
+                "colour_" + RollDesignColours::slotLabel (slot),
+                RollDesignColours::slotColour (theme, RollDesignColours::slotKind (slot)).toDisplayString (false));
+        }
+
+    keep ("hue_track", modalState.areas.hueTrack);
+    keep ("eyedropper", modalState.areas.eyedropperButton);
+    painted->setProperty ("edit_slot", modalState.editTarget >= 0 ? modalState.editSlot : -1);
 
     return painted;
 }

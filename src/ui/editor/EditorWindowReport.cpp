@@ -230,6 +230,7 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
     report << writeSoundReportLines (editor, *editor.getTopLevelComponent());
     report << writeRollPanelsReportLines (editor, *editor.getTopLevelComponent());
     report << writeRollPanels2ReportLines (editor, *editor.getTopLevelComponent());
+    report << writeShortcutReportLines (editor, *editor.getTopLevelComponent());
 
     // The roll's status text, which carries the other pages' messages too (on the Sound page the line shows them only
     // over the rack page), whether the status line shows, and what it asks to show: its glyph (the chord readout's)

@@ -42,8 +42,10 @@ juce::String writeRackReportLines (const VelmoraAudioProcessorEditor& editor, co
 /** The window report's lines about the roll's small panels (EditorWindowReportRoll.cpp), in the window's
     coordinates while the roll shows in it: "roll_layers_pattern", each ghost pattern's colour chip while the Layers
     card is open; "roll_design_range", the open Note Design card's Global pitch mapping, its bounds and its MIN and
-    MAX chips; "roll_state_row", each row of the shown STATES panel and the miniature of its notes. Each line starts
-    with "\n".
+    MAX chips, and one "roll_design_area" per control of that card a test presses (panel, the FILL row's three,
+    source.N and gradient_preset.N in view, cancel, apply); "roll_state_row", each row of the shown STATES panel and the miniature of its notes; "roll_states_button",
+    the STATES button; "roll_states_panel" (the panel, its close and log buttons and, after " | ", its subtitle) and
+    one "roll_states_timing" per DAW switch timing segment while the panel shows. Each line starts with "\n".
 */
 juce::String writeRollPanelReportLines (const VelmoraAudioProcessorEditor& editor, const juce::Component& window);
 
@@ -203,6 +205,15 @@ juce::String writeRollPanels2ReportLines (const VelmoraAudioProcessorEditor& edi
 */
 juce::String writeRollChromeReportLines (const VelmoraAudioProcessorEditor& editor, const juce::Component& window);
 
+/** The window report's lines about the roll's shortcut card while it is open (EditorWindowReportShortcuts.cpp):
+    "roll_shortcut_card" (whether it shows the key editor, the editor's tab, the rows listed, whether a key is awaited,
+    the search and, after " | ", the editor's status line), one "roll_shortcut_area" per button and editor tab (close,
+    customize, done, reset, tab0, tab1) and, on the editor's Keys tab, one "roll_shortcut_row" per row in view (its
+    place, whether its key is the default one, the key, and after " | " the command's name). Each line starts with
+    "\n".
+*/
+juce::String writeShortcutReportLines (const VelmoraAudioProcessorEditor& editor, const juce::Component& window);
+
 /** The window report's lines about the built-in kit (EditorWindowReportKit.cpp): "kit_pads", the kit's name, file,
     loaded and missing pads, slices and whether it has unsaved changes; one "kit_status_shown" per status message
     its panel showed last (oldest first, at most 8); "kit_dialog", the title of the card open over the panel. Each
@@ -215,7 +226,7 @@ juce::String writeKitReportLines (const VelmoraAudioProcessorEditor& editor);
     panel shows, one "builtin_synth_route" per modulation route (source, target, depth, bipolar, enabled) and one
     "builtin_synth_pad" per expression pad with the text in its corner ("-> LEVEL", "NOT MAPPED", ...);
     "builtin_sampler" (shown, loaded, root and, while it shows, LOAD and the ROOT box); "builtin_soundfont" (shown,
-    loaded, presets and, while it shows, LOAD) and "builtin_soundfont_error", the panel's error line ("-" when
+    loaded, presets and, while it shows, LOAD and the gear) and "builtin_soundfont_error", the panel's error line ("-" when
     empty); in the window's coordinates. Each line starts with "\n".
 */
 juce::String writeBuiltInPanelReportLines (const VelmoraAudioProcessorEditor& editor, const juce::Component& window);

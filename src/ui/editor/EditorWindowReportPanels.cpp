@@ -68,7 +68,8 @@ juce::String writeBuiltInPanelReportLines (const VelmoraAudioProcessorEditor& ed
               << " presets=" << (player.isLoaded() ? player.getPresetCount() : 0);
 
         if (reportlines::showsIn (soundFont, window))
-            lines << " load at " << reportlines::canvasAreaIn (soundFont, window, soundFont.getLoadButtonBounds());
+            lines << " load at " << reportlines::canvasAreaIn (soundFont, window, soundFont.getLoadButtonBounds())
+                  << " gear at " << reportlines::canvasAreaIn (soundFont, window, soundFont.getGearBounds());
 
         lines << "\nbuiltin_soundfont_error "
               << (soundFont.getStatusText().isEmpty() ? "-" : soundFont.getStatusText());

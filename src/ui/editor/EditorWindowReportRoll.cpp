@@ -26,6 +26,7 @@
 #include "ui/roll/RollGamepadCursor.h"
 #include "ui/roll/RollGestureQueries.h"
 #include "ui/roll/RollHeaderChrome.h"
+#include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollHeartbeat.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollLayersPanel.h"
@@ -280,12 +281,49 @@ juce::String writeRollPanelReportLines (const VelmoraAudioProcessorEditor& edito
         lines << "\nroll_design_range global=" << (st.exprPitchGlobal ? 1 : 0) << " hz=" << (st.exprPitchHz ? 1 : 0)
               << " min=" << juce::String (st.exprPitchMin, 3) << " max=" << juce::String (st.exprPitchMax, 3)
               << " min_chip " << onWindow (hits.pitchLow) << " max_chip " << onWindow (hits.pitchHigh);
+
+        // The card, its FILL row, the expression sources (Vel first) and gradient presets in view (by their number
+        // in the file format), Cancel and Apply
+        const auto area = [&] (const juce::String& name, juce::Rectangle<float> r)
+        {
+            if (! r.isEmpty())
+                lines << "\nroll_design_area " << name << " at " << onWindow (r);
+        };
+        area ("panel", hits.panel);
+        area ("fill_solid", hits.fillSolid);
+        area ("fill_gradient", hits.fillGradient);
+        area ("fill_by_expression", hits.fillByExpression);
+
+        for (size_t i = 0; i < hits.exprSources.size(); ++i)
+            if (hits.inBody (hits.exprSources[i], hits.exprSources[i].getCentre()))
+                area ("source." + juce::String ((int) i), hits.exprSources[i]);
+
+        for (size_t i = 0; i < hits.gradientPresetCells.size(); ++i)
+            if (hits.inBody (hits.gradientPresetCells[i], hits.gradientPresetCells[i].getCentre()))
+                area ("gradient_preset." + juce::String ((int) i), hits.gradientPresetCells[i]);
+
+        area ("cancel", hits.cancel);
+        area ("apply", hits.apply);
     }
 
     // The STATES panel's rows while it shows: each state's row and the miniature of its notes
     for (const auto& row : roll.getPanels().getStates().getHits().rows)
         lines << "\nroll_state_row " << row.stateId << " box " << onWindow (row.bounds) << " thumbnail "
               << onWindow (row.thumbnail);
+
+    // The STATES button and, while the panel shows, its buttons, its DAW switch timing segments and its subtitle
+    if (const auto button = roll.getPointerRouter().getHeaderStripPresses().areas.states; ! button.isEmpty())
+        lines << "\nroll_states_button at " << onWindow (button);
+
+    if (const auto& states = roll.getPanels().getStates(); ! states.getHits().panel.isEmpty())
+    {
+        const auto& hits = states.getHits();
+        lines << "\nroll_states_panel at " << onWindow (hits.panel) << " close " << onWindow (hits.close) << " log "
+              << onWindow (hits.log) << " | " << states.subtitleText();
+
+        for (size_t i = 0; i < hits.timing.size(); ++i)
+            lines << "\nroll_states_timing " << (int) i << " at " << onWindow (hits.timing[i]);
+    }
 
     // The Stamp tool's side panel while it shows: its tab, form and the chord chosen, then each chip of its Chords tab
     if (const auto& stamp = roll.getTools().getStampPanel(); ! stamp.stampPanelBounds.isEmpty())

@@ -196,6 +196,14 @@ juce::String writeRollPanelsReportLines (const VelmoraAudioProcessorEditor& edit
                 at.area ("preferences", element.settingKey + "." + juce::String (choices[element.settingKey]++),
                          element.area);
 
+        // The page shown, and the buttons in view by their text
+        lines << "\nroll_prefs_page " << RollPreferences::currentPage();
+
+        for (const auto& element : a.elements)
+            if (element.settingKey.isEmpty() && element.label.isNotEmpty()
+                && a.viewport.contains (element.area.getCentre()))
+                at.area ("preferences", "button." + element.label.replace (" ", "_"), element.area);
+
         // The version line the window's footer shows
         if (a.versionLine.isNotEmpty())
             lines << "\nroll_prefs_version " << a.versionLine;

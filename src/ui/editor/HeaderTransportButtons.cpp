@@ -179,6 +179,20 @@ void MicButton::paint (juce::Graphics& g)
 void MicButton::mouseUp (const juce::MouseEvent& e) { clickOrRightClick (*this, e, onClick, onRightClick); }
 
 //==============================================================================
+namespace
+{
+/** Keeps whether a button is painted lit in its "state" property ("lit"), for a test to read. */
+void keepLitState (juce::Component& button, bool lit)
+{
+    if (! button.getProperties().contains ("state") || (bool) button.getProperties()["state"]["lit"] != lit)
+    {
+        auto* painted = new juce::DynamicObject();
+        painted->setProperty ("lit", lit);
+        button.getProperties().set ("state", juce::var (painted));
+    }
+}
+} // namespace
+
 void SoundButton::paint (juce::Graphics& g)
 {
     const auto s = glyphSize (*this);
@@ -186,6 +200,9 @@ void SoundButton::paint (juce::Graphics& g)
 
     if (unit <= 0.0f)
         return;
+
+    // Whether the speaker is painted lit (in the play colour, while the output sounds), for a test to read
+    keepLitState (*this, soundOn && sounding);
 
     const bool hovered = isHovered();
     const auto toPixels =
@@ -320,6 +337,7 @@ void MetronomeButton::paint (juce::Graphics& g)
 {
     const float w = (float) getWidth(), h = (float) getHeight();
     const bool hovered = isHovered();
+    keepLitState (*this, isOn);
 
     if (isOn)
     {

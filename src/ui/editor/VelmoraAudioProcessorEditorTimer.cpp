@@ -97,6 +97,10 @@ public:
     {
     }
 
+    /** A theme change made since the last poll (every 15 ticks) reaches the shared theme file as the window goes,
+        so that a colour picked just before the window closes is not lost. */
+    ~TimerSteps() { state.themeFile.poll (getThemeManager(), ThemeManager::getStateFile()); }
+
     /** One tick of the window's timer. */
     void tick();
 

@@ -215,6 +215,7 @@ void RollInstalledExtensions::showShortcutCapture (const juce::String& extension
     auto& slot = state->windows.shortcutCapture;
     slot.reset();
     slot = std::make_unique<ShortcutCapture> (entryTitle, currentText);
+    slot->setComponentID ("extension.shortcut_capture");
 
     juce::Component::SafePointer<juce::Component> roll (parent);
     slot->onChosen = [this, roll, shortcutKey] (const juce::String& keyText)

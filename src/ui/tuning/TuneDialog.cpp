@@ -53,6 +53,7 @@ TuneDialog::TuneDialog()
 TuneDialog::TuneDialog (juce::File userTuningsFolder)
     : folder (std::move (userTuningsFolder))
 {
+    setComponentID ("tune.dialog");
     askPermanentDelete = askWithQuestionBox;
     builtInList = builtInTunings();
     userList = folder == juce::File() ? std::vector<TuningPreset>() : loadUserTunings (folder);

@@ -104,6 +104,28 @@ void TuneDialog::resized()
 //==============================================================================
 void TuneDialog::paint (juce::Graphics& g)
 {
+    // What the window shows, for a test to read: the category, the chosen tuning and the rows in view (their names
+    // and rectangles)
+    {
+        auto* shown = new juce::DynamicObject();
+        shown->setProperty ("category", categories[currentCategory]);
+        const auto* chosen = getChosenTuning();
+        shown->setProperty ("chosen", chosen != nullptr ? chosen->name : juce::String());
+        juce::Array<juce::var> names;
+        const auto& items = currentCategoryItems();
+
+        for (size_t i = 0; i < items.size(); ++i)
+            if (const auto r = rowArea ((int) i); layout.list.contains (r.getCentre()))
+            {
+                names.add (items[i].name);
+                shown->setProperty ("row_" + juce::String ((int) i),
+                                    juce::Array<juce::var> { r.getX(), r.getY(), r.getWidth(), r.getHeight() });
+            }
+
+        shown->setProperty ("rows", names);
+        getProperties().set ("state", juce::var (shown));
+    }
+
     const float s = scale();
     const auto w = (float) getWidth();
     const auto h = (float) getHeight();

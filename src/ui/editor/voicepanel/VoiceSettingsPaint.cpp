@@ -31,8 +31,9 @@ juce::var rectangleVar (juce::Rectangle<int> r)
 }
 
 /** What a paint placed, in the panel's own coordinates, in the properties' "state" a test reads: the signal cards,
-    their dividers, the height grip, the input meter's bar (-60 dB to 0 dB across) and the note gate's handles. */
-void recordPaintedPlaces (juce::Component& panel, const VoicePanelGeometry& geometry, float scale)
+    their dividers, the height grip, the input meter's bar (-60 dB to 0 dB across), the note gate's handles and the
+    tab whose page it painted. */
+void recordPaintedPlaces (juce::Component& panel, const VoicePanelGeometry& geometry, float scale, int tab)
 {
     auto* state = new juce::DynamicObject();
     juce::Array<juce::var> cards, dividers, handles;
@@ -54,6 +55,7 @@ void recordPaintedPlaces (juce::Component& panel, const VoicePanelGeometry& geom
     state->setProperty ("meter_bar",
                         juce::Array<juce::var> { bar.getX(), bar.getY(), bar.getWidth(), bar.getHeight() });
     state->setProperty ("gate_handles", handles);
+    state->setProperty ("tab", tab);
     panel.getProperties().set ("state", juce::var (state));
 }
 } // namespace
@@ -164,7 +166,7 @@ void VoiceSettingsComponent::paint (juce::Graphics& g)
     painter.paintBusStatus (g);
     painter.paintHeightGrip (g);
     painter.paintInputMeter (g);
-    recordPaintedPlaces (*this, geometry, scale);
+    recordPaintedPlaces (*this, geometry, scale, currentTab);
     fileViewPart.paintFileBox (g);
 
     if (currentTab == tuneTab)

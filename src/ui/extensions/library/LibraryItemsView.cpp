@@ -372,6 +372,23 @@ juce::Rectangle<float> LibraryItemsView::actionArea (int index) const
 
 void LibraryItemsView::paint (juce::Graphics& g)
 {
+    // The cards as laid out, for a test to read: "card_N" [x, y, w, h] and their names in "cards"
+    {
+        auto* shown = new juce::DynamicObject();
+        juce::Array<juce::var> names;
+
+        for (size_t i = 0; i < cardRects.size() && i < items.size(); ++i)
+        {
+            const auto& r = cardRects[i];
+            names.add (items[i].name);
+            shown->setProperty ("card_" + juce::String ((int) i),
+                                juce::Array<juce::var> { r.getX(), r.getY(), r.getWidth(), r.getHeight() });
+        }
+
+        shown->setProperty ("cards", names);
+        getProperties().set ("state", juce::var (shown));
+    }
+
     if (items.empty())
     {
         const int width = juce::jmin (560, getWidth() - 40);
