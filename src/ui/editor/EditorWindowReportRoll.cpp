@@ -15,6 +15,7 @@
 #include "ui/platform/HostVisibleArea.h"
 #include "ui/roll/PerformOverlay.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorPainters.h"
 #include "ui/roll/RollBrush.h"
 #include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollChordTool.h"
@@ -27,6 +28,7 @@
 #include "ui/roll/RollLfoEdit.h"
 #include "ui/roll/RollLiveTools.h"
 #include "ui/roll/RollModePills.h"
+#include "ui/roll/RollModifierTip.h"
 #include "ui/roll/RollNoteDesign.h"
 #include "ui/roll/RollNoteDesignPresses.h"
 #include "ui/roll/RollOpenPanels.h"
@@ -35,6 +37,7 @@
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollPreferences.h"
 #include "ui/roll/RollPreviews.h"
+#include "ui/roll/RollRunner.h"
 #include "ui/roll/RollScaleHighlight.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSelectionBoxes.h"
@@ -154,6 +157,19 @@ juce::String writeRollPanelReportLines (const VelmoraAudioProcessorEditor& edito
     // Where the playhead stands while the roll plays (a take's beats pass under it)
     lines << "\nroll_playhead beat=" << juce::String (roll.getPlayback().getPlayheadBeat(), 3);
 
+    // The runner (Ctrl+Shift+R) as it is drawn: whether it shows, the point on the curve under its feet and its side,
+    // and the playhead's x, all in the window
+    {
+        const auto placement = roll.getPainters().getRunner().placeRunner();
+        const auto feet = window.getLocalPoint (&roll, juce::Point<float> (placement.x, placement.y));
+        const auto head = window.getLocalPoint (
+            &roll, juce::Point<float> (roll.getViewport().beatToX (roll.getPlayback().getPlayheadBeat()), 0.0f));
+        lines << "\nroll_runner on=" << (roll.getPainters().getRunner().isRunnerEnabled() ? 1 : 0)
+              << " shown=" << (placement.shown ? 1 : 0) << " x=" << juce::String (feet.x, 1)
+              << " y=" << juce::String (feet.y, 1) << " size=" << juce::String (placement.size, 1)
+              << " playhead_x=" << juce::String (head.x, 1);
+    }
+
     // The notes the scrub audition (Alt + right drag) sounds, and its beat (-1 while it sounds nothing)
     {
         const auto& previews = roll.getPointerRouter().getPreviews();
@@ -168,6 +184,14 @@ juce::String writeRollPanelReportLines (const VelmoraAudioProcessorEditor& edito
 
     // Whether a pointer button is held down on the roll: a drag runs until its release has been handled
     lines << "\nroll_pointer held=" << (roll.isMouseButtonDown (true) ? 1 : 0);
+
+    // The modifier tip while it has text: whether it has been drawn since its text came, where, and its lines
+    if (const auto& tip = roll.getPainters().getModifierTip(); tip.hasTip())
+    {
+        const auto& record = tip.getRecord();
+        lines << "\nroll_modifier_tip drawn=" << (record.modTipShown ? 1 : 0) << " at "
+              << onWindow (tip.getModifierTipBounds()) << " " << record.modTipLine1 << " | " << record.modTipLine2;
+    }
 
     // The names the piano keys show, as they were painted
     for (const auto& row : roll.getPaintPass().getHeaderChrome().getPianoKeys().getRows())
