@@ -23,6 +23,7 @@
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGamepadCursor.h"
 #include "ui/roll/RollHeaderChrome.h"
+#include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollLayersPanel.h"
 #include "ui/roll/RollLfoEdit.h"
@@ -249,7 +250,14 @@ juce::String writeRollPanelReportLines (const VelmoraAudioProcessorEditor& edito
     // The Layers card's pattern rows while it is open: each ghost pattern's colour chip
     if (auto& layers = roll.getPanels().getLayersPanel(); layers.isOpen())
         for (const auto& hit : layers.getAreas().patternSwatches)
-            lines << "\nroll_layers_pattern " << hit.patternId << " swatch " << onWindow (hit.area);
+            lines << "\nroll_layers_pattern " << hit.patternId << " swatch " << onWindow (hit.area)
+                  << " colour=" << juce::String::toHexString ((int) hit.colour).paddedLeft ('0', 8);
+
+    // The corner buttons of the roll's header strip as last painted: STATES and Layers
+    {
+        const auto& strip = roll.getPointerRouter().getHeaderStripPresses().areas;
+        lines << "\nroll_corner_buttons states " << onWindow (strip.states) << " layers " << onWindow (strip.layers);
+    }
 
     // The open Note Design card's Global pitch range: its mapping, both bounds and the MIN and MAX chips
     if (const auto& st = roll.getPanels().getNoteDesign().getState(); st.designPanelOpen)
