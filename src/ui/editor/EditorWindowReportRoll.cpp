@@ -18,6 +18,7 @@
 #include "ui/roll/PianoRollEditorPainters.h"
 #include "ui/roll/RollBrush.h"
 #include "ui/roll/RollCanvasChrome.h"
+#include "ui/roll/RollChannelBadges.h"
 #include "ui/roll/RollChordTool.h"
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollDocument.h"
@@ -35,6 +36,7 @@
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPlayback.h"
+#include "ui/roll/RollPointLabels.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollPreferences.h"
 #include "ui/roll/RollPreviews.h"
@@ -271,7 +273,29 @@ juce::String writeRollPanelReportLines (const VelmoraAudioProcessorEditor& edito
     // The STATES panel's rows while it shows: each state's row and the miniature of its notes
     for (const auto& row : roll.getPanels().getStates().getHits().rows)
         lines << "\nroll_state_row " << row.stateId << " box " << onWindow (row.bounds) << " thumbnail "
-              << onWindow (row.thumbnail);
+              << onWindow (row.thumbnail)
+              << " colour=" << juce::String::toHexString ((int) row.noteColour).paddedLeft ('0', 8)
+              << " note_pixels=" << row.notePixels
+              << " digest=" << juce::String::toHexString ((juce::int64) row.digest);
+
+    // The pitch points' value boxes and the channel badges as the last paint drew them
+    for (const auto& box : roll.getPainters().getPointLabels().getDrawnBoxes())
+        lines << "\nroll_point_box " << box.noteId << " at " << onWindow (box.bounds) << " count=" << box.count
+              << " fade=" << juce::String (box.fade, 2) << " " << box.label.name;
+
+    for (const auto& badge : roll.getPainters().getChannelBadges().getDrawnBadges())
+    {
+        const auto centre = window.getLocalPoint (&roll, badge.centre);
+        lines << "\nroll_channel_badge " << badge.noteId << " channel=" << badge.channel
+              << " round=" << (badge.round ? 1 : 0) << " x=" << juce::String (centre.x, 1)
+              << " y=" << juce::String (centre.y, 1) << " size=" << juce::String (badge.size, 1) << " colour="
+              << juce::String::toHexString ((int) RollChannelBadges::channelColour (badge.channel).getARGB())
+                     .paddedLeft ('0', 8);
+    }
+
+    // The STATES panel's + LOG button while the panel shows
+    if (const auto& states = roll.getPanels().getStates().getHits(); ! states.panel.isEmpty())
+        lines << "\nroll_states_panel at " << onWindow (states.panel) << " log " << onWindow (states.log);
 
     // The Stamp tool's side panel while it shows: its tab, form and the chord chosen, then each chip of its Chords tab
     if (const auto& stamp = roll.getTools().getStampPanel(); ! stamp.stampPanelBounds.isEmpty())
