@@ -32,6 +32,8 @@ juce::URL ExtensionsLibraryPanel::getExtensionsPageUrl()
 
 ExtensionsLibraryPanel::ExtensionsLibraryPanel()
 {
+    setComponentID ("extensions.library");
+    itemsView.setComponentID ("extensions.library.items");
     addAndMakeVisible (searchField);
     searchField.setTextToShowWhenEmpty ("Search extensions", juce::Colour (libraryPanelDim));
     searchField.setFont (makeUiFont (12.0f));
@@ -276,6 +278,11 @@ void ExtensionsLibraryPanel::resized()
 
 void ExtensionsLibraryPanel::paint (juce::Graphics& g)
 {
+    // The tab shown, for a test to read: 0 Installed, 1 Online
+    auto* shown = new juce::DynamicObject();
+    shown->setProperty ("source", source);
+    getProperties().set ("state", juce::var (shown));
+
     const int w = getWidth();
     const auto accent = libraryPanelAccent();
 

@@ -372,6 +372,18 @@ juce::Rectangle<float> LibraryItemsView::actionArea (int index) const
 
 void LibraryItemsView::paint (juce::Graphics& g)
 {
+    // Where the cards lie, for a test to press: "card_0" ... as [x, y, w, h]
+    auto* places = new juce::DynamicObject();
+
+    for (size_t i = 0; i < cardRects.size(); ++i)
+    {
+        const auto& r = cardRects[i];
+        places->setProperty ("card_" + juce::String ((int) i),
+                             juce::Array<juce::var> { r.getX(), r.getY(), r.getWidth(), r.getHeight() });
+    }
+
+    getProperties().set ("state", juce::var (places));
+
     if (items.empty())
     {
         const int width = juce::jmin (560, getWidth() - 40);
