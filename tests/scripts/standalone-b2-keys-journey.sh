@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The roll's arrow and tool keys in the Standalone, under a virtual X server with openbox, driven with xdotool, in
+# The roll's arrow and tool keys in the Standalone, under a virtual X server with openbox, typed on the X keyboard with
+# xdotool (the pointer put on the roll and the window report read through the test control channel), in
 # one launch on three notes (60 at beat 1, one beat long; 64 at beat 2, two beats long; 48 at beat 8, two beats
 # long, bent by the pitch points 0/0 and 1/1): Ctrl+A selects them all, Shift+Up transposes them a semitone,
 # Ctrl+Up an octave, Left nudges them back by one grid step, Shift+Right on by a beat; Ctrl+Shift+Down duplicates
@@ -24,27 +25,27 @@ standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xclip python3
 standalone_journey 150 <<'JOURNEY'
 fail() { echo "FAIL: $*"; exit 1; }
 
-first_launch
+control_first_launch
 python3 "$scripts/standalone-state.py" put "$settings" 1:60:1:1 2:64:2:2 3:48:8:2:PP=0/0,1/1 \
     || fail "the notes could not be written into $settings"
 python3 "$scripts/standalone-state.py" set "$settings" uiFollow=0 uiReveal=0 \
     || fail "follow and Reveal could not be turned off in $settings"
 
-start_standalone "$home/keys.log"
-w=$(window_of)
-[ -n "$w" ] || fail "no window titled $title"
+control_launch "$home/keys.log"
+# The keys are typed on the X keyboard (the path this journey proves reaches the roll), so the Standalone's window
+# is the active one first
 xdotool windowactivate --sync "$w" 2>/dev/null
-read -r width height <<<"$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p")"
-sleep 1.5
+control_wait 10 find text="$title" -- active=true >/dev/null || fail "the Standalone's window is not the active one"
 
 # The keys go to the roll with the pointer on its canvas
-xdotool mousemove --window "$w" $((width / 2)) $((height * 3 / 5)) sleep 0.3
-sleep 0.3
+control_wait 10 find id=roll -- showing=true >/dev/null || fail "the roll does not show"
+control hover id=roll | grep -q '"hovered": true' || fail "the pointer did not stay on the roll"
 xdotool key --delay 250 ctrl+a shift+Up ctrl+Up Left shift+Right
 # The second Ctrl+Shift+Down within 1.5 s of the first moves the copies rather than copying again
 xdotool key --delay 200 ctrl+shift+Down ctrl+shift+Down
 xdotool key --delay 250 p ctrl+a alt+Up f w z shift+p
 
+control_wait 10 report -- "text=~^status_line .*Pitch points hidden  \|  Shift\+P to show" >/dev/null
 hint=$(status_line)
 echo "status line after Shift+P: $hint"
 case "$hint" in
@@ -52,7 +53,7 @@ case "$hint" in
     *) fail "Shift+P did not leave its hint on the status line: $hint" ;;
 esac
 
-quit "$w" || fail "Ctrl+Q did not end the Standalone cleanly"
+control_quit || fail "Ctrl+Q did not end the Standalone cleanly"
 
 notes=$(python3 "$scripts/standalone-state.py" notes "$settings" | sort -n)
 echo "saved notes: $(echo "$notes" | tr "\n" ";")"

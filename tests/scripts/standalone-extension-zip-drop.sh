@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# A zip dropped from outside on the Extensions Library in the Standalone under a virtual X server with openbox: the
+# A zip dropped from outside on the Extensions Library in the Standalone under a virtual X server with openbox, the
+# Library opened, its cards found, the review card and the question read and answered through the test control
+# channel (the drop itself is an X drag from another client, as a file manager's is): the
 # zip of a new extension, dragged through XDND (the test program velmora_test_file_drag as the source) onto the
 # Library, installs and waits on the review card; Turn On trusts it (trust.json read back). A zip of its version 1.1
 # dropped on the Library again asks before it replaces the installed 1.0: the installed folder keeps 1.0 until the
@@ -33,43 +35,32 @@ source "$scripts/standalone-x-session.sh"
 source "$scripts/standalone-file-drop.sh"
 fail() { echo "FAIL: $*"; cat "$home/file-drag.log" 2>/dev/null; exit 1; }
 
-"$binary" >"$home/zip-drop.log" 2>&1 &
-pid=$!
-w=$(window_of)
-[ -n "$w" ] || fail "no window titled $title"
-xdotool windowactivate --sync "$w" 2>/dev/null
-sleep 1.5
-at() { awk -v base="$1" -v offset="$2" -v scale="$scale" "BEGIN { printf \"%d\", base + offset * scale }"; }
+control_launch "$home/zip-drop.log"
 
-# Opens the Library with File > Extensions and drops the zip $1 on the middle of its card area
+# Opens the Library with File > Extensions and drops the zip $1 on the middle of its card area (an XDND drag from
+# another X client, velmora_test_file_drag)
 drop_on_library() {
-    local library left top bottom
-    library=$(open_extensions_library)
-    [ -n "$library" ] || fail "File > Extensions > Extension Library... showed no Library window"
-    read -r left top bottom scale <<<"$library"
-    echo "the Library window spans x $left, y $top to $bottom at a UI scale of $scale"
-    file_drop "$(at "$left" 430)" $(((top + bottom) / 2)) "$1" || fail "the drag of $1 did not end"
+    local at
+    control_press header.file || fail "the File button took no press"
+    control_menu "Extensions" "Extension Library..." || fail "the File menu has no Extensions > Extension Library..."
+    control_wait 10 find id=library.items -- showing=true >/dev/null \
+        || fail "File > Extensions > Extension Library... showed no Library window"
+    at=$(control find id=library.items | python3 -c "import json, sys
+x, y, w, h = json.load(sys.stdin)[\"in_window\"]; print(x + w // 2, y + h // 2)")
+    echo "the Library'"'"'s cards lie around $at"
+    file_drop ${at% *} ${at#* } "$1" || fail "the drag of $1 did not end"
 }
 
-# The review card (560 wide) shows; Turn On at its bottom right, and the card goes
-card=
-card_shown() { card=$(editor_window_box 560); [ -n "$card" ]; }
+# The review card shows; Turn On, and the card goes
+card_shown() { control_wait 8 find text="Turn On" -- showing=true >/dev/null; }
 turn_on() {
-    local cleft ctop cbottom
-    waits 8 card_shown || fail "no review card after the drop"
-    read -r cleft ctop cbottom scale <<<"$card"
-    echo "the review card spans x $cleft, y $ctop to $cbottom"
-    xdotool windowactivate --sync "$w" 2>/dev/null
-    xdotool mousemove --window "$w" "$(at "$cleft" 435)" "$(at "$cbottom" -32)" sleep 0.2 click 1
-    gone() { [ -z "$(editor_window_box 560)" ]; }
-    waits 5 gone || fail "the review card stayed after Turn On"
+    card_shown || fail "no review card after the drop"
+    control_press "text=Turn On" || fail "Turn On took no press"
+    control_wait 5 find text="Turn On" -- "showing!=true" >/dev/null || fail "the review card stayed after Turn On"
 }
-# Whether a question card (420 wide, its notched outline 0x242c3d at its top and bottom) covers the window
-question_shown() {
-    picture lines 242c3d 300 | awk -v s="$scale" "{ n = \$3 - \$2 + 1 }
-        n >= 380 * s && n <= 422 * s { rows++; if (first == \"\") first = \$1; last = \$1 }
-        END { exit !(rows >= 2 && last - first > 100) }"
-}
+# Whether the question "Update Velocity Lift to 1.1?" shows (waiting up to $1 s for it to come, or to go with "gone")
+question="Update Velocity Lift to 1.1?"
+question_shown() { [ "$(control_field showing find text="$question")" = true ]; }
 fingerprint() { python3 -c "import json,sys; print(json.load(open(sys.argv[1])).get(\"velocity-lift\", \"\"))" \
     "$trust" 2>/dev/null; }
 version() { python3 -c "import json,sys; print(json.load(open(sys.argv[1]))[\"version\"])" \
@@ -77,7 +68,7 @@ version() { python3 -c "import json,sys; print(json.load(open(sys.argv[1]))[\"ve
 
 # 1. A new extension dropped on the Library installs and waits for review, untrusted
 drop_on_library "$home/velocity-lift-1.0.zip"
-waits 8 card_shown || fail "no review card after the drop of a new extension"
+card_shown || fail "no review card after the drop of a new extension"
 ! question_shown || fail "the drop of a new extension asked a question"
 folder="$(find "$home" -type d -name velocity-lift -not -path "$home/.local/share/Trash/*" | head -n 1)"
 [ -n "$folder" ] && [ "$(version)" = "1.0" ] || fail "the dropped zip was not installed into an Extensions folder"
@@ -93,15 +84,13 @@ echo "1.0 installed from the drop and trusted with $first"
 
 # 2. Version 1.1 dropped on the Library asks before it replaces 1.0 (Update Velocity Lift to 1.1?)
 drop_on_library "$home/velocity-lift-1.1.zip"
-waits 5 question_shown || fail "the drop of 1.1 over 1.0 asked no question"
+control_wait 5 find text="$question" -- showing=true >/dev/null || fail "the drop of 1.1 over 1.0 asked no question"
 [ "$(version)" = "1.0" ] || fail "the installed 1.0 was replaced before the question was answered"
-[ -z "$(editor_window_box 560)" ] || fail "the review card showed before the question was answered"
-xdotool windowactivate --sync "$w" 2>/dev/null
-sleep 0.3
-xdotool key Return
+[ "$(control_field showing find text="Turn On")" != true ] || fail "the review card showed before the question was answered"
+control key key=Return >/dev/null
 replaced() { [ "$(version)" = "1.1" ]; }
 waits 8 replaced || fail "answering the question did not install 1.1 (the folder holds $(version))"
-! question_shown || fail "the question stayed after it was answered"
+control_wait 5 find text="$question" -- "showing!=true" >/dev/null || fail "the question stayed after it was answered"
 echo "1.1 replaced 1.0 once the question was answered"
 turn_on
 second=
@@ -109,6 +98,6 @@ retrusted() { second=$(fingerprint); [[ "$second" =~ ^[0-9a-f]{64}$ ]] && [ "$se
 waits 8 retrusted || fail "Turn On did not trust the new files: $(cat "$trust" 2>/dev/null)"
 grep -q "Lift 1.1" "$folder/main.js" || fail "the installed folder does not hold the 1.1 files"
 echo "trust.json: $(tr -d "\r\n" <"$trust")"
-quit "$w" || fail "the Standalone did not quit cleanly"
+control_quit || fail "the Standalone did not quit cleanly"
 echo "PASS"
 ' bash "$binary" "$title" "$home" "$scripts" "$file_drag"

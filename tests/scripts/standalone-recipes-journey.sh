@@ -4,7 +4,8 @@
 # Serum 2's, so that its recipes record and change its patch). Each is copied into the private home's ~/.vst3 in turn
 # and the saved state hosts it on the Sound page, with Velmora's output set to one pitch wheel (range 12), so that no
 # advice card covers the window. The Recipes pill on the synth's title bar (placed by the window report) opens the
-# Recipes menu, driven with keys: "Record a New Recipe" starts a recording; the synth's built-in recipe changes the
+# Recipes menu, driven with keys through the Standalone's test control channel (which presses the pill and types the
+# name too): "Record a New Recipe" starts a recording; the synth's built-in recipe changes the
 # synth (Vital's settings, Serum 2's five pan rows); "Save Recording..." opens the Save Recipe dialog, where the name is
 # typed and Return saves a .vlmrecipe file with what changed (CR LF line ends). Recipes > Undo puts the patch back; the
 # saved recipe, applied from "Yours", makes its changes again and Recipes > Undo puts them back. The window report
@@ -31,7 +32,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 # A copy, not a link: the host trusts a plug-in by its real path
 mkdir -p "$home/.vst3"
-first_launch
+control_first_launch
 
 # The VST3 class id JUCE gives a test instrument (two fixed words, then the codes of its maker and of itself)
 class_id() {
@@ -45,23 +46,32 @@ print(format(value, \"x\"))"
 breadcrumbs() { find "$home" -name plugin_load_breadcrumbs.log -exec cat {} + 2>/dev/null; }
 synth_loaded() { breadcrumbs | grep -q "Success callback returned OK"; }
 
-# Opens the Recipes menu at the pill (px, py, pw, ph) and picks its n-th item that can be chosen (section headers and
-# disabled lines are passed over by the keys)
+# Opens the Recipes menu at the pill (px, py, pw, ph) and picks its n-th item that can be chosen with the keys
+# (section headers and disabled lines are passed over by them), the pointer parked off the menu; true once the menu
+# is gone
+menu_shows() { control_wait 5 list all=true -- "components~'"'"'menu_item'"'"': True" >/dev/null; }
+menu_gone() { control_wait 5 list all=true -- "components=~\\A(?![\\s\\S]*'"'"'menu_item'"'"': True)" >/dev/null; }
 pick() {
-    local downs=$1 attempt
-    for attempt in 1 2 3; do
-        xdotool mousemove --window "$w" $((px + pw / 2)) $((py + ph / 2)) sleep 0.3 click 1
-        if waits 5 popup_menu_shown; then
-            xdotool mousemove --window "$w" 40 $((height - 40))
-            sleep 0.5
-            for _ in $(seq 1 "$downs"); do xdotool key --delay 150 Down; done
-            xdotool key --delay 150 Return
-            return 0
-        fi
-        xdotool key Escape
-        refocus
+    local downs=$1
+    control_press_in_window editor $((px + pw / 2)) $((py + ph / 2)) || return 1
+    menu_shows || return 1
+    control hover id=status_bar x=40 y=2 >/dev/null
+    control key key=Down times="$downs" >/dev/null
+    control key key=Return >/dev/null
+    menu_gone
+}
+# Waits up to 10 s until the report has a line that is exactly $1 (grep -x, a basic regular expression when $2 is
+# "re", else a fixed text); report holds the last one read
+report_has_line() {
+    local flag=-qxF
+    [ "${2:-}" = re ] && flag=-qx
+    local deadline=$(($(date +%s) + 10))
+    while :; do
+        report=$(window_report)
+        grep $flag -- "$1" <<<"$report" && return 0
+        [ "$(date +%s)" -lt "$deadline" ] || return 1
+        control_wait 1 report -- "text!=" >/dev/null
     done
-    return 1
 }
 
 # One synth: SYNTH (its bundle name), CODE (its plug-in code), BUILT_IN (the start of its built-in recipe name),
@@ -77,48 +87,38 @@ recipe_journey() {
         || fail "could not choose the hosted synth, the pitch wheel output and the Sound page"
     find "$home" -name plugin_load_breadcrumbs.log -delete
 
-    launch_window "$home/recipes-$code.log"
+    control_launch "$home/recipes-$code.log"
     waits 15 synth_loaded || fail "$synth did not load: $(breadcrumbs | tail -n 5)"
-    # The window may fit itself around the docked synth after the load: its size is read again
-    sleep 1
-    width=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")
-    height=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: [0-9]*x//p")
-    xdotool mousemove --window "$w" 5 $((height - 5))
 
     # The Recipes pill, from the window report (the title bar places it once the docked editor has painted)
-    pill=
-    for _ in 1 2 3 4 5; do
-        report=$(window_report)
-        pill=$(sed -n "s/^recipes_pill \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p" <<<"$report")
-        [ -n "$pill" ] && break
-        sleep 1
-    done
+    control_wait 10 report -- "text=~^recipes_pill -?\\d+,-?\\d+ [1-9]" >/dev/null
+    report=$(window_report)
+    pill=$(sed -n "s/^recipes_pill \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p" <<<"$report")
     [ -n "$pill" ] || fail "the window report gives no Recipes pill for $synth: $(tail -n 5 <<<"$report")"
     read -r px py pw ph <<<"$pill"
     echo "$synth: the Recipes pill at $px,$py (${pw}x$ph)"
 
     # Idle, nothing to undo: the built-in recipe (1), "Record a New Recipe" (2)
     pick 2 || fail "the Recipes menu did not open"
-    report=$(window_report)
-    grep -qx "recipe_recording yes synth=${synth// /_}" <<<"$report" \
+    report_has_line "recipe_recording yes synth=${synth// /_}" \
         || fail "no recording runs: $(grep ^recipe_ <<<"$report")"
     grep -qxF "toast_shown Recording a recipe" <<<"$report" || fail "no Recording a recipe toast"
     echo "$synth: recording a recipe"
 
     # Recording: the built-in recipe (1) changes the synth
     pick 1 || fail "the Recipes menu did not open to apply the built-in recipe"
-    report=$(window_report)
-    grep -qF "toast_shown Applied \"$builtin" <<<"$report" \
+    report_has_line "toast_shown Applied \"$builtin.*" re \
         || fail "the built-in recipe was not applied: $(grep ^toast_shown <<<"$report")"
     grep -q "^recipe_undo [^-]" <<<"$report" || fail "no undo step for the built-in recipe: $(grep ^recipe_ <<<"$report")"
 
     # Recording with an undo step: the built-in (1), "Save Recording..." (2): the Save Recipe dialog takes the name
     # and Return saves
     pick 2 || fail "the Recipes menu did not open to save the recording"
-    sleep 1
-    xdotool type --delay 60 "$name"
-    sleep 0.3
-    xdotool key Return
+    control_wait 10 find id=recipe.name -- showing=true >/dev/null || fail "Save Recording... opened no Save Recipe dialog"
+    # The name field has the keys: the typed name goes to it
+    control type text="$name" >/dev/null
+    control_wait 5 find id=recipe.name -- "text=$name" >/dev/null || fail "the typed name did not reach the name field"
+    control key key=Return >/dev/null
     saved_recipe() { find "$home" -name "$name.vlmrecipe" | head -n 1; }
     has_saved_recipe() { [ -n "$(saved_recipe)" ]; }
     waits 5 has_saved_recipe
@@ -141,27 +141,23 @@ else:
     # Serum 2 records its patch: the five pan rows, no host settings
     assert len(rows) == 5 and not names and all(r.startswith("Expr X (Pan)") for r in rows), rows
 PY
-    report=$(window_report)
-    grep -qxF "toast_shown Recipe saved" <<<"$report" || fail "no Recipe saved toast: $(grep ^toast_shown <<<"$report")"
+    report_has_line "toast_shown Recipe saved" || fail "no Recipe saved toast: $(grep ^toast_shown <<<"$report")"
     grep -qx "recipe_recording no synth=-" <<<"$report" || fail "the recording still runs: $(grep ^recipe_ <<<"$report")"
 
     # Idle with an undo step: the built-in (1), the saved recipe (2), "Record a New Recipe" (3), the undo (4)
     pick 4 || fail "the Recipes menu did not open to undo"
-    report=$(window_report)
-    grep -qx "recipe_undo - synth=-" <<<"$report" || fail "the undo step is still there: $(grep ^recipe_ <<<"$report")"
+    report_has_line "recipe_undo - synth=-" || fail "the undo step is still there: $(grep ^recipe_ <<<"$report")"
 
     # The saved recipe on the patch put back: its changes, then undone
     pick 2 || fail "the Recipes menu did not open to apply $name"
-    report=$(window_report)
-    grep -qxF "toast_shown Applied \"$name\"" <<<"$report" || fail "$name was not applied: $(grep ^toast_shown <<<"$report")"
+    report_has_line "toast_shown Applied \"$name\"" || fail "$name was not applied: $(grep ^toast_shown <<<"$report")"
     grep -qx "recipe_undo ${name// /_} synth=${synth// /_}" <<<"$report" \
         || fail "no undo step for $name: $(grep ^recipe_ <<<"$report")"
     pick 4 || fail "the Recipes menu did not open to undo $name"
-    report=$(window_report)
-    grep -qx "recipe_undo - synth=-" <<<"$report" || fail "$name was not undone: $(grep ^recipe_ <<<"$report")"
+    report_has_line "recipe_undo - synth=-" || fail "$name was not undone: $(grep ^recipe_ <<<"$report")"
     grep -qxF "toast_shown Undone" <<<"$report" || fail "no Undone toast"
 
-    quit "$w" || fail "Ctrl+Q did not end the Standalone cleanly"
+    control_quit || fail "Ctrl+Q did not end the Standalone cleanly"
 }
 
 recipe_journey Vital Vts4 "MPE ready" "Wheel Ready"

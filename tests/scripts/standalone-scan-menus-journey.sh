@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# The Scan Audio card's choices and the Scan panel's menus in the Standalone under a virtual X server with openbox.
+# The Scan Audio card's choices and the Scan panel's menus in the Standalone under a virtual X server with openbox,
+# driven through its test control channel (the presses where the window report places the controls, the menus' keys,
+# the range dialog's fields and the colour picker "scan.stop_colour"); the files come as X drags from another client.
 # sox-made tones dropped from outside on the roll (XDND, with the test drag source velmora_test_file_drag) open
 # "Scan Audio": on the first (a stereo file) the Right channel, "512" (detail 4) and "Replace active" (refused with no
 # layer: "New layer" stays) give a layer of channel 2 and detail 4; on the second "1K" with "Replace active" replaces
@@ -26,26 +28,47 @@ standalone_journey 330 standalone-file-drop.sh <<'JOURNEY'
 file_drag="$plugins"
 fail() { echo "FAIL: $*"; cat "$home/file-drag.log" 2>/dev/null; exit 1; }
 
-first_launch
+control_first_launch
 json _ "{\"uiScale\": 100, \"uiScaleChosen\": true, \"viewTipDismissed\": true, \"pillCalloutDismissed\": true, \"showQuickStartOnOpen\": false, \"playlistOpen\": false, \"scanOverlayOnTop\": false, \"scanPanelTab\": 1}"
 sox -n -r 44100 -c 2 -b 16 "$home/two tones.wav" synth 3 sine 440 sine 660 vol 0.5 || fail "sox made no stereo file"
 sox -n -r 44100 -c 1 -b 16 "$home/tone 660.wav" synth 3 sine 660 vol 0.5 || fail "sox made no tone"
 sox -n -r 44100 -c 1 -b 16 "$home/tone 440.wav" synth 3 sine 440 vol 0.5 || fail "sox made no tone"
 
-launch_window "$home/standalone.log"
-# The File button at a UI scale of 100 %
-file_button_x=256; file_button_y=23
+control_launch "$home/standalone.log"
 
 # Rectangles of a report line ($1): "x,y wxh" after a name ($2), as "x y w h"
 area() { sed -n "s/.* $2 \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p" <<<"$1"; }
 # A value "name=value" of a report line ($1, name $2)
 value() { sed -n "s/.* $2=\([^ ]*\).*/\1/p" <<<"$1"; }
-# A click on the middle of a rectangle "x y w h" (not an empty one)
+# A press on the middle of a rectangle "x y w h" of the window (not an empty one), through the channel; the report
+# read after it
 click_on() {
     local x y rw rh
     read -r x y rw rh <<<"$1"
     [ -n "$rh" ] && [ "$rw" -gt 0 ] || return 1
-    xdotool mousemove --window "$w" $((x + rw / 2)) $((y + rh / 2)) sleep 0.4 click 1 sleep 0.5
+    control_press_in_window editor $((x + rw / 2)) $((y + rh / 2)) "${@:2}"
+}
+menu_shows() { control_wait 5 list all=true -- "components~'menu_item': True" >/dev/null; }
+menu_gone() { control_wait 5 list all=true -- "components=~\\A(?![\\s\\S]*'menu_item': True)" >/dev/null; }
+# The menu a press of button $1 (1 left, 3 right) on the middle of rectangle $2 ("x y w h") opens, and its item $3
+# counted among the items that can be chosen from the top: the pointer goes off the menu, the keys pick the item;
+# true once the menu is gone
+menu_pick() {
+    local button=left
+    [ "$1" = 3 ] && button=right
+    click_on "$2" button="$button" || return 1
+    menu_shows || return 1
+    control hover id=status_bar x=40 y=2 >/dev/null
+    control key key=Down times="$3" >/dev/null
+    control key key=Return >/dev/null
+    menu_gone || { control key key=Escape >/dev/null; return 1; }
+}
+# Reads the report until the line starting "$1" matches the pattern $2 (10 s); report holds it
+report_until() {
+    control_wait 10 report -- "text=~^$1.*$2" >/dev/null
+    local ok=$?
+    report=$(window_report)
+    return $ok
 }
 layer_line() { grep "^roll_scan_layer $2 " <<<"$1"; }
 panel_line() { grep "^roll_scan_panel " <<<"$1"; }
@@ -53,24 +76,15 @@ panel_line() { grep "^roll_scan_panel " <<<"$1"; }
 # A file ($1) dropped on the roll opens its card (the report's card line, duration $2)
 open_card() {
     file_drop $((width / 2)) $((height / 2 + 60)) "$1" || fail "the drag of $1 did not end"
-    card=
-    for _ in 1 2 3 4 5; do
-        card=$(window_report | grep "^roll_scan_card ")
-        [[ "$card" == *" duration=3.000"* ]] && return 0
-        sleep 1
-    done
-    fail "the dropped $1 opened no card with its 3 s waveform"
+    report_until "roll_scan_card " " duration=3\\.000" || fail "the dropped $1 opened no card with its 3 s waveform"
+    card=$(grep "^roll_scan_card " <<<"$report")
 }
 card_line() { window_report | grep "^roll_scan_card "; }
 # The panel analysed its active layer
 analysed() {
-    for _ in 1 2 3 4 5 6 7 8; do
-        report=$(window_report)
-        panel=$(panel_line "$report")
-        [[ "$panel" == *" analysing=0"* ]] && return 0
-        sleep 1
-    done
-    return 1
+    control_wait 16 report -- "text=~^roll_scan_panel .* analysing=0" >/dev/null || return 1
+    report=$(window_report)
+    panel=$(panel_line "$report")
 }
 
 # 1. The stereo file: Off, Right, "512"; "Replace active" with no layer keeps "New layer"
@@ -152,29 +166,17 @@ stops=$(value "$old" stops)
 [ "$(value "$newer" stops)" != "$stops" ] || fail "the other layer had the green stops before any copy"
 
 # "Custom gradient: low colour..." (the seventh) opens the first stop's colour picker beside the pointer, in a
-# window of its own: a press in the middle of its colour square gives the stop another colour
-shown_windows() {
-    local id
-    for id in $(xwininfo -root -children 2>/dev/null | sed -n "s/^ *\(0x[0-9a-f]*\) .*/\1/p"); do
-        xwininfo -id "$id" 2>/dev/null | grep -q "Map State: IsViewable" && echo "$id"
-    done | sort
-}
-before_picker=$(shown_windows)
+# window of its own ("scan.stop_colour"): a press in the middle of its colour square gives the stop another colour
 menu_pick 3 "$(area "$old" swatch)" 7 || fail "no colour-map menu for the low colour"
-picker=
-for _ in $(seq 1 20); do
-    picker=$(comm -13 <(echo "$before_picker") <(shown_windows) | head -n 1)
-    [ -n "$picker" ] && break
-    sleep 0.25
-done
-[ -n "$picker" ] || fail "the low colour opened no colour picker"
-eval "$(xwininfo -id "$picker" | sed -n "s/^ *Absolute upper-left X: *\([0-9-]*\)/px=\1/p; s/^ *Absolute upper-left Y: *\([0-9-]*\)/py=\1/p; s/^ *Width: *\([0-9]*\)/pw=\1/p; s/^ *Height: *\([0-9]*\)/ph=\1/p")"
-echo "the colour picker at $px,$py ${pw}x$ph"
-xdotool mousemove $((px + pw * 2 / 5)) $((py + ph / 2)) sleep 0.4 click 1 sleep 0.6
-xdotool key Escape
-sleep 0.6
-comm -13 <(echo "$before_picker") <(shown_windows) | grep -q . && { xdotool key Escape; sleep 0.6; }
-refocus
+control_wait 5 find id=scan.stop_colour -- showing=true >/dev/null || fail "the low colour opened no colour picker"
+picker=$(control_field size find id=scan.stop_colour)
+echo "the colour picker is $picker"
+read -r sx sy <<<"$(python3 -c "import json, sys; w, h = json.loads(sys.argv[1]); print(w * 2 // 5, h // 2)" "$picker")"
+control press id=scan.stop_colour x="$sx" y="$sy" | grep -q '"pressed": true' || fail "the colour picker took no press"
+control key key=Escape >/dev/null
+control_wait 5 find id=scan.stop_colour -- "showing!=true" >/dev/null \
+    || { control key key=Escape >/dev/null; control_wait 5 find id=scan.stop_colour -- "showing!=true" >/dev/null; } \
+    || fail "Escape left the colour picker open"
 report=$(window_report)
 old=$(layer_line "$report" "$old_id")
 echo "$old"
@@ -223,7 +225,11 @@ read -r _ card_y _ card_h <<<"$(area "$panel" card)"
 read -r px py pw ph <<<"$(area "$panel" curve_point1)"
 for _ in 1 2 3 4 5; do
     [ $((py + ph)) -lt $((card_y + card_h - 40)) ] && break
-    xdotool mousemove --window "$w" $((px + 40)) $((card_y + card_h / 2)) sleep 0.2 click 5 click 5 click 5 sleep 0.4
+    at=$(control find id=editor | python3 -c "import json, sys
+a = json.load(sys.stdin); x, y, w, h = a['in_window']; sw, sh = a['size']
+print(($px + 40 - x) * sw / w, ($card_y + $card_h / 2 - y) * sh / h)")
+    control wheel id=editor x="${at% *}" y="${at#* }" steps=-3 >/dev/null
+    control_wait 2 report -- "text!=" >/dev/null
     report=$(window_report)
     panel=$(panel_line "$report")
     read -r px py pw ph <<<"$(area "$panel" curve_point1)"
@@ -246,27 +252,18 @@ panel=$(panel_line "$report")
 
 # 7. "Scan display range": 100 to 2000 Hz limit the band; 300 to 300 are refused
 range_dialog() {
-    local dialog
     click_on "$(area "$panel" range_chip)" || return 1
-    for _ in $(seq 1 25); do
-        dialog=$(xdotool search --onlyvisible --name "^Scan display range\$" 2>/dev/null | head -n 1)
-        [ -n "$dialog" ] && break
-        sleep 0.2
-    done
-    [ -n "$dialog" ] || return 1
-    xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog"
-    sleep 0.5
-    # The buttons come first in the window's focus order, then "min" and "max" (each selects all when focused)
-    xdotool key --delay 150 Tab Tab
-    xdotool type --delay 80 "$1"
-    xdotool key --delay 150 Tab
-    xdotool type --delay 80 "$2"
-    # Round to OK, the first button
-    xdotool key --delay 150 Tab Return
-    sleep 0.8
-    xdotool search --onlyvisible --name "^Scan display range\$" >/dev/null 2>&1 && return 1
-    refocus
-    return 0
+    control_wait 5 find text=min -- showing=true >/dev/null || return 1
+    # "min" and "max" (each selects all when focused): pressed, their text replaced
+    control press text=min >/dev/null
+    control key key=ctrl+a >/dev/null
+    control type text="$1" >/dev/null
+    control press text=max >/dev/null
+    control key key=ctrl+a >/dev/null
+    control type text="$2" >/dev/null
+    control_wait 2 find text=min -- "text=~^$1\$" >/dev/null && control_wait 2 find text=max -- "text=~^$2\$" >/dev/null || return 1
+    control_press text=OK || return 1
+    control_wait 5 find text=min -- "showing!=true" >/dev/null
 }
 range_dialog 100 2000 || fail "the Scan display range window did not take 100 and 2000"
 report=$(window_report)
@@ -306,7 +303,8 @@ panel=$(panel_line "$report")
 [[ "$panel" == *" locked=1 "* ]] || fail "Lock did not lock the card"
 # The CONVERT tab sits right of VIEW: locked, its press changes no page
 read -r vx vy vw vh <<<"$view"
-xdotool mousemove --window "$w" $((vx + vw * 3 / 2 + 3)) $((vy + vh / 2)) sleep 0.4 click 1 sleep 0.6
+control_press_in_window editor $((vx + vw * 3 / 2 + 3)) $((vy + vh / 2)) || fail "the locked card took no press"
+control_wait 2 report -- "text=~^roll_scan_panel tab=4 " >/dev/null && fail "a press on the locked card changed its page"
 report=$(window_report)
 panel=$(panel_line "$report")
 [[ "$panel" == *"roll_scan_panel tab=1 "* ]] || fail "a press on the locked card changed its page"
@@ -315,11 +313,11 @@ report=$(window_report)
 panel=$(panel_line "$report")
 [[ "$panel" == *" locked=0 "* ]] || fail "Unlock left the card locked"
 # Unlocked, the same press opens the CONVERT page
-xdotool mousemove --window "$w" $((vx + vw * 3 / 2 + 3)) $((vy + vh / 2)) sleep 0.4 click 1 sleep 0.6
-report=$(window_report)
-panel=$(panel_line "$report")
+control_press_in_window editor $((vx + vw * 3 / 2 + 3)) $((vy + vh / 2)) || fail "the unlocked card took no press"
+report_until "roll_scan_panel " "tab=4 "
+[[ "$panel" == *"roll_scan_panel tab=4 "* ]] || panel=$(panel_line "$report")
 [[ "$panel" == *"roll_scan_panel tab=4 "* ]] || fail "a press on the CONVERT tab of the unlocked card opened no CONVERT page"
 
-quit "$w" || fail "the Standalone did not quit cleanly"
+control_quit || fail "the Standalone did not quit cleanly"
 echo "PASS"
 JOURNEY

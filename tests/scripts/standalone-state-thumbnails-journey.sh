@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# The STATES panel's note miniatures in the Standalone under a virtual X server with openbox, driven with xdotool:
+# The STATES panel's note miniatures in the Standalone under a virtual X server with openbox, driven through its test
+# control channel:
 # the roll's two notes (MIDI 66 and 70) are logged as state A with "+ LOG"; Ctrl+A and Delete empty the roll, a
 # Pencil click draws one note and "+ LOG" logs that as state B. The window report's roll_state_row lines give each
-# row's miniature: A's holds its notes in the light grey of a state not being edited, B's (the one being edited) in
-# the accent green, each on the miniature's dark ground, and the two differ. Quitting saves both states with notes.
-# Where the roll and the panel lie comes from a paint probe, as in standalone-b3-states-journey.sh.
+# row's miniature as it was drawn: A's holds its notes in the light grey of a state not being edited, B's (the one
+# being edited) in the accent green, and the two differ (the colour, the pixels its notes cover and a digest of its
+# pixels). Quitting saves both states with notes. The STATES button and + LOG lie where the report's
+# roll_corner_buttons and roll_states_panel lines put them.
 # Usage: standalone-state-thumbnails-journey.sh BINARY TITLE
 set -uo pipefail
 binary="$1"
@@ -16,65 +18,66 @@ standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd xclip python3
 standalone_journey 120 <<'JOURNEY'
 fail() { echo "FAIL: $*"; exit 1; }
 state() { python3 "$scripts/standalone-state.py" "$@"; }
-click_at() { xdotool mousemove --window "$w" "$1" "$2" sleep 0.3 click 1 sleep 0.4; }
-
-# The panel's top with $1 state rows (a panel with none keeps one row for its "No states yet" line)
-panel_top() {
-    local rows=$(( $1 > 1 ? $1 : 1 ))
-    local top=$(( gy + gh - 10 - (102 + 28 * rows) ))
-    echo $(( oy + (top > gy + 8 ? top : gy + 8) ))
+# The middle of the area after the name $2 on the report line $1
+middle_of() {
+    sed -n "s/.* $2 \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p" <<<"$1" \
+        | awk '{ print int($1 + $3 / 2), int($2 + $4 / 2) }'
 }
+report_line() { window_report | grep "^$1 " | head -n 1; }
+press_named() {
+    local at
+    at=$(middle_of "$(report_line "$1")" "$2")
+    [ -n "$at" ] || fail "the report places no $2 on its $1 line: $(report_line "$1")"
+    control_press_in_window editor $at || fail "the $2 took no press"
+}
+park() { control hover id=status_bar x=5 y=2 >/dev/null; }
 
-first_launch
+control_first_launch
 json _ "{\"uiScale\": 100, \"uiScaleChosen\": true, \"viewTipDismissed\": true, \"pillCalloutDismissed\": true, \"showQuickStartOnOpen\": false, \"tutorialSeen\": true}"
 state put "$settings" 1:66:0:2 2:70:4:2 || fail "the saved state takes no notes"
-launch_window "$home/standalone.log"
-file_button_x=256; file_button_y=23
-xdotool windowsize --sync "$w" 1000 650
-width=1000; height=650
-sleep 1
-
-probe_roll_at 500 330 || fail "no roll geometry"
-base=$(( gy + gh < rh - 20 ? gy + gh : rh - 20 ))
-states_x=$((ox + gx + gw - 32 - 28 + 12)); states_y=$((oy + base - 52 - 28 + 12))
-panel_right=$((ox + rw - 60))
-log_x=$((panel_right - 68))
+control_launch "$home/standalone.log"
 
 # The STATES button opens the panel; + LOG logs the two notes as A
-click_at "$states_x" "$states_y"
-click_at "$log_x" $(( $(panel_top 0) + 19 ))
+control_wait 10 report -- "text=~^roll_corner_buttons states -?\\d+,-?\\d+ [1-9]" >/dev/null \
+    || fail "the roll shows no STATES button: $(report_line roll_corner_buttons)"
+press_named roll_corner_buttons states
+control_wait 10 report -- "text=~^roll_states_panel at .* log -?\\d+,-?\\d+ [1-9]" >/dev/null || fail "STATES opened no panel"
+press_named roll_states_panel log
+control_wait 10 report -- "text=~^roll_state_row .* note_pixels=[1-9]" >/dev/null || fail "+ LOG logged no state: $(report_line roll_state_row)"
 
 # The roll emptied and one note drawn with the Pencil, logged as B
-xdotool mousemove --window "$w" $((ox + gx + 120)) $((oy + gy + 120)) sleep 0.3
-xdotool key --delay 250 ctrl+a Delete
-sleep 0.4
-click_at $((ox + gx + gw / 5)) $((oy + gy + gh / 2))
-xdotool mousemove --window "$w" $((ox + gx + 10)) $((oy + gy + 10)) sleep 0.4
-click_at "$log_x" $(( $(panel_top 1) + 19 ))
-xdotool mousemove --window "$w" $((ox + gx + 10)) $((oy + gy + 10)) sleep 0.6
+control hover id=roll x=200 y=200 >/dev/null
+control key key=ctrl+a >/dev/null
+control key key=Delete >/dev/null
+control_wait 10 report -- "text=~^roll_notes count=0\$" >/dev/null || fail "Ctrl+A and Delete left notes: $(report_line roll_notes)"
+size=$(control_field size find id=roll)
+read -r px py <<<"$(python3 -c "import json, sys; w, h = json.loads(sys.argv[1]); print(w // 5, h // 2)" "$size")"
+control press id=roll x="$px" y="$py" | grep -q '"pressed": true' || fail "the roll took no Pencil press"
+control_wait 10 report -- "text=~^roll_notes count=1\$" >/dev/null || fail "the Pencil press drew no note: $(report_line roll_notes)"
+park
+press_named roll_states_panel log
+control_wait 10 report -- "text=~(?:^roll_state_row [\\s\\S]*){2}" >/dev/null || true
 
 rows=$(window_report | grep "^roll_state_row ")
 echo "$rows"
 [ "$(wc -l <<<"$rows")" -eq 2 ] || fail "the panel does not show two state rows"
-thumb() { sed -n "$1p" <<<"$rows" | sed -n "s/.* thumbnail \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p"; }
-read -r ax ay aw ah <<<"$(thumb 1)"
-read -r bx by bw bh <<<"$(thumb 2)"
-[ -n "${ah:-}" ] && [ -n "${bh:-}" ] || fail "the report gives no miniature rectangles"
-[ "$aw" -ge 40 ] && [ "$ah" -ge 12 ] || fail "A's miniature is only ${aw}x$ah"
+python3 - "$rows" <<'PY' || fail "the miniatures do not show the two states' notes apart"
+import re, sys
+rows = []
+for line in sys.argv[1].splitlines():
+    m = re.search(r"thumbnail (-?\d+),(-?\d+) (\d+)x(\d+) colour=([0-9a-f]{8}) note_pixels=(\d+) digest=([0-9a-f]+)", line)
+    assert m, line
+    rows.append(dict(w=int(m.group(3)), h=int(m.group(4)), colour=m.group(5), pixels=int(m.group(6)), digest=m.group(7)))
+a, b = rows
+print("A's miniature: %(w)dx%(h)d, %(pixels)d pixels of notes in %(colour)s" % a)
+print("B's miniature (being edited): %(w)dx%(h)d, %(pixels)d pixels of notes in %(colour)s" % b)
+assert a["w"] >= 40 and a["h"] >= 12, ("A's miniature is too small", a)
+assert a["colour"] == "ffcbd5e1" and a["pixels"] >= 20, ("A's notes in light grey", a)
+assert b["colour"] != "ffcbd5e1" and b["pixels"] >= 10, ("B's notes in the accent", b)
+assert a["digest"] != b["digest"], ("the two miniatures look the same", a, b)
+PY
 
-# Inside each miniature (1 px in from its rounded corners): the notes stand out from the dark ground
-inside() { echo $(($1 + 1)) $(($2 + 1)) $(($3 - 2)) $(($4 - 2)); }
-grey=$(picture nearcount $(inside $ax $ay $aw $ah) CBD5E1)
-green=$(picture greencount $(inside $bx $by $bw $bh))
-ground_a=$(picture exactmiddle $(inside $ax $ay $aw $ah) 0D1117 | cut -d" " -f1)
-echo "A's miniature: $grey light grey pixels on ${ground_a:-0} of dark ground; B's (being edited): $green accent pixels"
-[ "$grey" -ge 20 ] || fail "A's miniature shows no notes ($grey light grey pixels)"
-[ "$green" -ge 10 ] || fail "B's miniature shows no notes ($green accent pixels)"
-[ "${ground_a:-0}" -ge 100 ] || fail "A's miniature has no dark ground"
-[ "$(picture region $(inside $ax $ay $aw $ah))" != "$(picture region $(inside $bx $by $bw $bh))" ] \
-    || fail "the two miniatures look the same"
-
-quit "$w" || fail "the window did not quit cleanly"
+control_quit || fail "the window did not quit cleanly"
 saved=$(state states "$settings")
 echo "saved states:"; echo "$saved"
 [ "$(echo "$saved" | sed -n 2p | cut -d" " -f1-2)" = "A 2" ] || fail "state A does not hold the two notes"

@@ -2,6 +2,9 @@
 
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollDesignModal.h"
+#include "ui/roll/RollDesignModalLook.h"
+#include "ui/roll/RollDesignModalPlayhead.h"
+#include "ui/roll/RollDesignThemes.h"
 #include "ui/roll/RollThemeLook.h"
 
 #include "engine/settings/AppSettings.h"
@@ -62,6 +65,56 @@ juce::var paintedThemes (PianoRollEditor& roll, juce::Point<int> origin)
     keep ("eyedropper", modalState.areas.eyedropperButton);
     painted->setProperty ("edit_slot", modalState.editTarget >= 0 ? modalState.editSlot : -1);
 
+    // The THEMES tab's saved-themes row: its box, "+ Save" and, while a name is asked for, the name row's field and OK
+    auto& modal = roll.getPanels().getDesignModal();
+
+    if (auto* saved = dynamic_cast<RollDesignThemes*> (modal.getSection (DesignModalSection::savedThemes)))
+    {
+        const auto body = modal.getSectionBody (DesignModalSection::savedThemes).getPosition() - origin.toFloat();
+        const auto& areas = saved->getHitAreas();
+        const std::pair<const char*, juce::Rectangle<float>> places[] = { { "saved_box", areas.savedBox },
+                                                                          { "save", areas.saveButton },
+                                                                          { "name_field", areas.nameField },
+                                                                          { "name_ok", areas.confirmButton } };
+
+        for (const auto& [name, area] : places)
+            if (! area.isEmpty())
+            {
+                const auto r = area + body;
+                painted->setProperty (name, juce::Array<juce::var> { r.getX(), r.getY(), r.getWidth(), r.getHeight() });
+            }
+    }
+
+    // The NOTES tab's Curve Thickness slider, and the PLAYHEAD section's shape cells ("shape_0" ...), its picture box and the picture drawn in it
+    const auto put = [painted] (const juce::String& name, juce::Rectangle<float> r)
+    {
+        if (! r.isEmpty())
+            painted->setProperty (name, juce::Array<juce::var> { r.getX(), r.getY(), r.getWidth(), r.getHeight() });
+    };
+
+    if (auto* look = dynamic_cast<RollDesignModalLook*> (modal.getSection (DesignModalSection::notes)))
+    {
+        const auto body = modal.getSectionBody (DesignModalSection::notes).getPosition() - origin.toFloat();
+
+        for (const auto& hit : look->getHits())
+            if (hit.control == RollDesignModalLook::Control::curveThickness)
+                put ("curve_thickness", hit.area + body);
+    }
+
+    if (auto* playhead = dynamic_cast<RollDesignModalPlayhead*> (modal.getSection (DesignModalSection::playhead)))
+    {
+        const auto body = modal.getSectionBody (DesignModalSection::playhead).getPosition() - origin.toFloat();
+
+        for (const auto& hit : playhead->getHits())
+            if (hit.control == RollDesignModalPlayhead::Control::shape)
+                put ("shape_" + juce::String (hit.arg), hit.area + body);
+            else if (hit.control == RollDesignModalPlayhead::Control::pictureBox)
+                put ("picture_box", hit.area + body);
+
+        put ("picture", playhead->getPictureArea() + body);
+    }
+
+    painted->setProperty ("naming", modal.getState().naming);
     return painted;
 }
 } // namespace

@@ -71,6 +71,14 @@ juce::String writeBuiltInPanelReportLines (const VelmoraAudioProcessorEditor& ed
             lines << " load at " << reportlines::canvasAreaIn (soundFont, window, soundFont.getLoadButtonBounds())
                   << " gear at " << reportlines::canvasAreaIn (soundFont, window, soundFont.getGearBounds());
 
+        // The preset the list marks as selected, and each row the list drew with the preset it stands for
+        lines << "\nbuiltin_soundfont_presets selected=" << (player.isLoaded() ? player.getSelectedPreset() : -1);
+
+        if (reportlines::showsIn (soundFont, window))
+            for (size_t i = 0; i < soundFont.getPresetRowBounds().size(); ++i)
+                lines << "\nbuiltin_soundfont_row " << soundFont.getScrollOffset() + (int) i << " at "
+                      << reportlines::canvasAreaIn (soundFont, window, soundFont.getPresetRowBounds()[i]);
+
         lines << "\nbuiltin_soundfont_error "
               << (soundFont.getStatusText().isEmpty() ? "-" : soundFont.getStatusText());
     }

@@ -19,6 +19,7 @@
 #include "ui/roll/RollBrush.h"
 #include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollCanvasOverlays.h"
+#include "ui/roll/RollChannelBadges.h"
 #include "ui/roll/RollChordTool.h"
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollDocument.h"
@@ -33,14 +34,17 @@
 #include "ui/roll/RollLfoEdit.h"
 #include "ui/roll/RollLiveTools.h"
 #include "ui/roll/RollModePills.h"
+#include "ui/roll/RollModifierTip.h"
 #include "ui/roll/RollNoteDesign.h"
 #include "ui/roll/RollNoteDesignPresses.h"
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPlayback.h"
+#include "ui/roll/RollPointLabels.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollPreferences.h"
 #include "ui/roll/RollPreviews.h"
+#include "ui/roll/RollRunner.h"
 #include "ui/roll/RollScaleHighlight.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSelectionBoxes.h"
@@ -160,6 +164,19 @@ juce::String writeRollPanelReportLines (const VelmoraAudioProcessorEditor& edito
     // Where the playhead stands while the roll plays (a take's beats pass under it)
     lines << "\nroll_playhead beat=" << juce::String (roll.getPlayback().getPlayheadBeat(), 3);
 
+    // The runner (Ctrl+Shift+R) as it is drawn: whether it shows, the point on the curve under its feet and its side,
+    // and the playhead's x, all in the window
+    {
+        const auto placement = roll.getPainters().getRunner().placeRunner();
+        const auto feet = window.getLocalPoint (&roll, juce::Point<float> (placement.x, placement.y));
+        const auto head = window.getLocalPoint (
+            &roll, juce::Point<float> (roll.getViewport().beatToX (roll.getPlayback().getPlayheadBeat()), 0.0f));
+        lines << "\nroll_runner on=" << (roll.getPainters().getRunner().isRunnerEnabled() ? 1 : 0)
+              << " shown=" << (placement.shown ? 1 : 0) << " x=" << juce::String (feet.x, 1)
+              << " y=" << juce::String (feet.y, 1) << " size=" << juce::String (placement.size, 1)
+              << " playhead_x=" << juce::String (head.x, 1);
+    }
+
     // The notes the scrub audition (Alt + right drag) sounds, and its beat (-1 while it sounds nothing)
     {
         const auto& previews = roll.getPointerRouter().getPreviews();
@@ -174,6 +191,14 @@ juce::String writeRollPanelReportLines (const VelmoraAudioProcessorEditor& edito
 
     // Whether a pointer button is held down on the roll: a drag runs until its release has been handled
     lines << "\nroll_pointer held=" << (roll.isMouseButtonDown (true) ? 1 : 0);
+
+    // The modifier tip while it has text: whether it has been drawn since its text came, where, and its lines
+    if (const auto& tip = roll.getPainters().getModifierTip(); tip.hasTip())
+    {
+        const auto& record = tip.getRecord();
+        lines << "\nroll_modifier_tip drawn=" << (record.modTipShown ? 1 : 0) << " at "
+              << onWindow (tip.getModifierTipBounds()) << " " << record.modTipLine1 << " | " << record.modTipLine2;
+    }
 
     // The names the piano keys show, as they were painted
     for (const auto& row : roll.getPaintPass().getHeaderChrome().getPianoKeys().getRows())
@@ -272,7 +297,14 @@ juce::String writeRollPanelReportLines (const VelmoraAudioProcessorEditor& edito
     // The Layers card's pattern rows while it is open: each ghost pattern's colour chip
     if (auto& layers = roll.getPanels().getLayersPanel(); layers.isOpen())
         for (const auto& hit : layers.getAreas().patternSwatches)
-            lines << "\nroll_layers_pattern " << hit.patternId << " swatch " << onWindow (hit.area);
+            lines << "\nroll_layers_pattern " << hit.patternId << " swatch " << onWindow (hit.area)
+                  << " colour=" << juce::String::toHexString ((int) hit.colour).paddedLeft ('0', 8);
+
+    // The corner buttons of the roll's header strip as last painted: STATES and Layers
+    {
+        const auto& strip = roll.getPointerRouter().getHeaderStripPresses().areas;
+        lines << "\nroll_corner_buttons states " << onWindow (strip.states) << " layers " << onWindow (strip.layers);
+    }
 
     // The open Note Design card's Global pitch range: its mapping, both bounds and the MIN and MAX chips
     if (const auto& st = roll.getPanels().getNoteDesign().getState(); st.designPanelOpen)
@@ -309,7 +341,29 @@ juce::String writeRollPanelReportLines (const VelmoraAudioProcessorEditor& edito
     // The STATES panel's rows while it shows: each state's row and the miniature of its notes
     for (const auto& row : roll.getPanels().getStates().getHits().rows)
         lines << "\nroll_state_row " << row.stateId << " box " << onWindow (row.bounds) << " thumbnail "
-              << onWindow (row.thumbnail);
+              << onWindow (row.thumbnail)
+              << " colour=" << juce::String::toHexString ((int) row.noteColour).paddedLeft ('0', 8)
+              << " note_pixels=" << row.notePixels
+              << " digest=" << juce::String::toHexString ((juce::int64) row.digest);
+
+    // The pitch points' value boxes and the channel badges as the last paint drew them
+    for (const auto& box : roll.getPainters().getPointLabels().getDrawnBoxes())
+        lines << "\nroll_point_box " << box.noteId << " at " << onWindow (box.bounds) << " count=" << box.count
+              << " fade=" << juce::String (box.fade, 2) << " " << box.label.name;
+
+    for (const auto& badge : roll.getPainters().getChannelBadges().getDrawnBadges())
+    {
+        const auto centre = window.getLocalPoint (&roll, badge.centre);
+        lines << "\nroll_channel_badge " << badge.noteId << " channel=" << badge.channel
+              << " round=" << (badge.round ? 1 : 0) << " x=" << juce::String (centre.x, 1)
+              << " y=" << juce::String (centre.y, 1) << " size=" << juce::String (badge.size, 1) << " colour="
+              << juce::String::toHexString ((int) RollChannelBadges::channelColour (badge.channel).getARGB())
+                     .paddedLeft ('0', 8);
+    }
+
+    // The STATES panel's + LOG button while the panel shows
+    if (const auto& states = roll.getPanels().getStates().getHits(); ! states.panel.isEmpty())
+        lines << "\nroll_states_panel at " << onWindow (states.panel) << " log " << onWindow (states.log);
 
     // The STATES button and, while the panel shows, its buttons, its DAW switch timing segments and its subtitle
     if (const auto button = roll.getPointerRouter().getHeaderStripPresses().areas.states; ! button.isEmpty())

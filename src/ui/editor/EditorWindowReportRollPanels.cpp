@@ -120,6 +120,9 @@ juce::String writeRollPanelsReportLines (const VelmoraAudioProcessorEditor& edit
                                      { "minus", a.minus },
                                      { "plus", a.plus },
                                      { "field", a.field } });
+        // The mode segments: Move by (0) and Move to (1)
+        for (size_t i = 0; i < a.modes.size(); ++i)
+            at.area ("adjust_timing", "mode" + juce::String ((int) i), a.modes[i]);
     }
 
     // The MPE mode shows whether or not the panel is open: its effect outlasts the panel

@@ -165,6 +165,28 @@ juce::Component* findByText (const juce::String& text, juce::Component* within, 
     return showing != nullptr ? showing : hidden;
 }
 
+/** The component a label with the text is attached to (a box's "Input:" on its left), the showing one first. */
+juce::Component* findByLabel (const juce::String& text, juce::Component* within)
+{
+    juce::Component *showing = nullptr, *hidden = nullptr;
+    findMatching (within, showing, hidden,
+                  [&] (juce::Component& c)
+                  {
+                      auto* parent = c.getParentComponent();
+
+                      if (parent == nullptr)
+                          return false;
+
+                      for (auto* sibling : parent->getChildren())
+                          if (auto* label = dynamic_cast<juce::Label*> (sibling);
+                              label != nullptr && label->getAttachedComponent() == &c && label->getText() == text)
+                              return true;
+
+                      return false;
+                  });
+    return showing != nullptr ? showing : hidden;
+}
+
 /** "shift+ctrl" (or an array of names) as modifier flags; false for a name it does not know. */
 bool parseModifiers (const juce::var& value, juce::ModifierKeys& mods)
 {
@@ -336,6 +358,9 @@ juce::Component* TestControlRequests::findComponent (const juce::var& request)
     if (const auto text = request["text"].toString(); text.isNotEmpty())
         return findByText (text, within, (bool) request["item"]);
 
+    if (const auto text = request["label"].toString(); text.isNotEmpty())
+        return findByLabel (text, within);
+
     return nullptr;
 }
 
@@ -399,6 +424,10 @@ juce::var TestControlRequests::describe (juce::Component* component) const
         if (auto* value = handler->getValueInterface())
             answer->setProperty ("value", value->getCurrentValueAsString());
     }
+
+    // A window tells whether it is the active one (the one the keyboard and a list it opens belong to)
+    if (auto* window = dynamic_cast<juce::TopLevelWindow*> (component))
+        answer->setProperty ("active", window->isActiveWindow());
 
     // A component may keep what it shows in its properties for a test to read ("state")
     if (const auto* state = component->getProperties().getVarPointer ("state"))
@@ -796,7 +825,8 @@ void TestControlRequests::handle (const juce::var& request, std::function<void (
         answer->setProperty ("text", hook != nullptr ? hook() : juce::String());
         return juce::var (answer);
     };
-    const bool names = request["id"].toString().isNotEmpty() || request["text"].toString().isNotEmpty();
+    const bool names = request["id"].toString().isNotEmpty() || request["text"].toString().isNotEmpty()
+                       || request["label"].toString().isNotEmpty();
 
     if (op == "find")
         reply (names ? describe (findComponent (request)) : failure ("find needs an id or a text"));

@@ -19,14 +19,15 @@ namespace platform
 
     A request is a JSON object whose "op" names what to do; the answer is an object with "ok" (false with an "error"
     when the request cannot be understood). A component is named by "id" (its componentID) or, without one, by
-    "text": its name, a button's text or its accessibility title (a popup menu item's text); "within" names, by id,
+    "text": its name, a button's text or its accessibility title (a popup menu item's text); "label" names it by the text of the label attached to it (a box's "Input:"); "within" names, by id,
     a component to search inside, and "item": true takes only popup menu items. The showing match is taken before a hidden one. A name that matches nothing answers
     found:false.
 
       find    found, id, type, showing, enabled, "bounds" [x, y, w, h] in the display's physical pixels,
               "in_window" the same in its window's, "size" [w, h] in its own coordinates and, where the
               component has one, "text" (a showing tooltip's: the tip of the component under the pointer),
-              "toggle" (a button's toggle state or an item's tick) and "value"
+              "toggle" (a button's toggle state or an item's tick) and "value"; a window, "active" (whether it is the active
+              window)
       list    "components": the showing components with an id ("all": true adds those with a text), each with its
               id, text, type and bounds, and "menu_item" for a popup menu's item
       press   a click through the window's peer at the component's centre (or at "x", "y" inside it, in its own

@@ -119,6 +119,7 @@ RecipeSaveDialog::RecipeSaveDialog (const juce::String& synth, const juce::Strin
     , ticks ((size_t) changeLines.size(), true)
     , list (*this)
 {
+    nameField.setComponentID ("recipe.name");
     setWantsKeyboardFocus (true);
 
     styleField (nameField, suggestedName);

@@ -12,6 +12,20 @@ LayerSwatchGrid::LayerSwatchGrid()
 {
     setSize (150, 74);
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    setComponentID ("roll.layer_swatches");
+
+    // Where a test presses a colour: "swatch_0" .. "swatch_11" and "auto", each [x, y, w, h]
+    auto* places = new juce::DynamicObject();
+
+    for (int i = 0; i < (int) swatchColours.size(); ++i)
+    {
+        const auto r = swatchBounds (i);
+        places->setProperty ("swatch_" + juce::String (i),
+                             juce::Array<juce::var> { r.getX(), r.getY(), r.getWidth(), r.getHeight() });
+    }
+
+    places->setProperty ("auto", juce::Array<juce::var> { 0, 52, getWidth(), 22 });
+    getProperties().set ("state", juce::var (places));
 }
 
 LayerSwatchGrid::~LayerSwatchGrid() { onPick = nullptr; }

@@ -204,6 +204,11 @@ public:
     /** Installs (or removes, with nullptr) the part that draws one section. */
     void setSection (DesignModalSection where, std::unique_ptr<RollDesignModalSection> part);
     RollDesignModalSection* getSection (DesignModalSection where) const noexcept;
+    /** Where a section was laid out in the last paint (roll coordinates; empty when it was not drawn). */
+    juce::Rectangle<float> getSectionBody (DesignModalSection where) const noexcept
+    {
+        return sectionBodies[(size_t) where];
+    }
 
     /** Clamps to 0..3; a different tab ends naming and the hex field, scrolls to the top and clears editTarget. */
     void setDesignTab (int tab);

@@ -623,9 +623,9 @@ void RollLayersPanel::drawLinkPanel (juce::Graphics& g)
             const bool hidden = hiddenPatterns.count (id) != 0 || ghostMode == 2;
             const juce::Rectangle<float> row (x + 8.0f, y, 244.0f, 22.0f);
             const juce::Rectangle<float> swatchArea (x + 28.0f, y + 2.0f, 18.0f, 18.0f);
-            areas.patternRows.push_back ({ id, row });
-            areas.patternSwatches.push_back ({ id, swatchArea });
             const auto colour = layersColour (patternGhostColour (pattern, index));
+            areas.patternRows.push_back ({ id, row });
+            areas.patternSwatches.push_back ({ id, swatchArea, colour.getARGB() });
 
             if (over (row))
             {

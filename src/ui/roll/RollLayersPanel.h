@@ -128,6 +128,7 @@ public:
     {
         int patternId = 0;
         juce::Rectangle<float> area;
+        juce::uint32 colour = 0; ///< a colour chip's colour as painted (ARGB)
     };
 
     struct LayerInstanceHit

@@ -119,11 +119,15 @@ public:
     bool isPanelOpen() const noexcept;
     void setPanelOpen (bool open);
 
-    /** One drawn row: the state, its box and the miniature of its notes inside it. */
+    /** One drawn row: the state, its box and the miniature of its notes inside it, with the colour the miniature's
+        notes were drawn in, how many of its pixels they cover and a digest of its pixels (0 without notes). */
     struct StateRowHit
     {
         int stateId = 0;
         juce::Rectangle<float> bounds, thumbnail;
+        juce::uint32 noteColour = 0;
+        int notePixels = 0;
+        juce::uint64 digest = 0;
     };
 
     /** The rectangles of the last paint (empty while the panel is hidden). */

@@ -383,11 +383,26 @@ void RollStates::paintRows (juce::Graphics& g, juce::Rectangle<float> rows, cons
         g.fillRoundedRectangle (miniature, 2.0f);
         content.removeFromLeft (8.0f);
 
+        StateRowHit row { state.id, box, miniature };
+
         if (const auto* list = current ? &ctx.document.notes : state.notes.get(); list != nullptr && ! list->empty())
         {
             juce::Image thumbnail (juce::Image::ARGB, (int) miniature.getWidth(), (int) miniature.getHeight(), true);
-            renderNotesThumbnail (thumbnail, *list, maxNoteEnd (*list), current ? accent.getARGB() : 0xffcbd5e1u);
+            row.noteColour = current ? accent.getARGB() : 0xffcbd5e1u;
+            renderNotesThumbnail (thumbnail, *list, maxNoteEnd (*list), row.noteColour);
             g.drawImageAt (thumbnail, (int) miniature.getX(), (int) miniature.getY());
+
+            // What the miniature shows, for the window report
+            const juce::Image::BitmapData pixels (thumbnail, juce::Image::BitmapData::readOnly);
+            row.digest = 1469598103934665603ull;
+
+            for (int y = 0; y < pixels.height; ++y)
+                for (int x = 0; x < pixels.width; ++x)
+                {
+                    const auto argb = pixels.getPixelColour (x, y).getARGB();
+                    row.notePixels += (argb >> 24) != 0 ? 1 : 0;
+                    row.digest = (row.digest ^ argb) * 1099511628211ull;
+                }
         }
 
         const int count =
@@ -410,7 +425,7 @@ void RollStates::paintRows (juce::Graphics& g, juce::Rectangle<float> rows, cons
             g.drawText (state.name, content, juce::Justification::centredLeft, true);
         }
 
-        hits.rows.push_back ({ state.id, box, miniature });
+        hits.rows.push_back (row);
     }
 }
 

@@ -431,3 +431,57 @@ TEST_F (TestControlChannelTest, APressLeftDownMovesWithItsButtonHeldAndComesUpWh
     EXPECT_EQ (window.clicks, 0);
     client.request ("{\"op\": \"release\"}");
 }
+
+TEST_F (TestControlChannelTest, FindsABoxByItsLabelAndTellsWhetherAWindowIsActive)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs a display";
+
+    ControlledWindow window;
+    juce::Label nameLabel ({}, "Name:");
+    window.addAndMakeVisible (nameLabel);
+    nameLabel.attachToComponent (&window.name, false);
+
+    juce::DocumentWindow document ("Settings Window", juce::Colours::black, 0);
+    document.setBounds (400, 100, 200, 120);
+    document.setVisible (true);
+    pumpChannel (200);
+
+    juce::String error;
+    auto channel = TestControlChannel::open (socketPath, hooks, error);
+    ASSERT_NE (channel, nullptr) << error;
+    ChannelClient client (socketPath);
+    ASSERT_TRUE (client.connected);
+
+    // A label names the box it is attached to; a label nobody shows names nothing
+    const struct
+    {
+        const char* request;
+        bool found;
+        const char* id;
+    } finds[] = {
+        { "{\"op\": \"find\", \"label\": \"Name:\"}", true, "dialog.name" },
+        { "{\"op\": \"find\", \"label\": \"Name\"}", false, "" },
+        { "{\"op\": \"find\", \"label\": \"Name:\", \"within\": \"dialog.pad\"}", false, "" },
+    };
+
+    for (const auto& find : finds)
+    {
+        const auto answer = client.request (find.request);
+        EXPECT_TRUE ((bool) answer["ok"]) << find.request;
+        EXPECT_EQ ((bool) answer["found"], find.found) << find.request;
+        EXPECT_EQ (answer["id"].toString(), find.id) << find.request;
+    }
+
+    // A press named by the label goes to its box, which then types what it is given
+    const auto pressed = client.request ("{\"op\": \"press\", \"label\": \"Name:\"}");
+    EXPECT_TRUE ((bool) pressed["pressed"]);
+    EXPECT_EQ (pressed["hit"].toString(), "dialog.name");
+
+    // A window tells whether it is the active one, as the window system has it; a plain component tells nothing
+    const auto documentAnswer = client.request ("{\"op\": \"find\", \"text\": \"Settings Window\"}");
+    ASSERT_TRUE ((bool) documentAnswer["found"]);
+    ASSERT_TRUE (documentAnswer.hasProperty ("active"));
+    EXPECT_EQ ((bool) documentAnswer["active"], document.isActiveWindow());
+    EXPECT_FALSE (client.request ("{\"op\": \"find\", \"id\": \"dialog.ok\"}").hasProperty ("active"));
+}

@@ -597,6 +597,7 @@ void RollScanPanel::openGradientStopSelector (int layerId, int index)
         const auto& stops = layer.analyser->gradientStops;
         const int clamped = juce::jlimit (0, (int) stops.size() - 1, index);
         auto selector = std::make_unique<GradientStopSelector> (juce::Colour (stops[(size_t) clamped].argb));
+        selector->setComponentID ("scan.stop_colour");
         const juce::WeakReference<RollScanPanel> safe (this);
         selector->onColour = [safe, layerId, clamped] (juce::Colour colour)
         {
