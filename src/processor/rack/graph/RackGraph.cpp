@@ -1,8 +1,10 @@
 #include "processor/rack/graph/RackGraph.h"
 
 #include <algorithm>
+#include <deque>
 #include <limits>
 #include <unordered_map>
+#include <utility>
 
 #include "processor/ProcessorNamespace.h"
 
@@ -68,10 +70,63 @@ public:
     struct EdgeEnd
     {
         juce::ValueTree edge;
-        Entry* other;
+        Entry* other = nullptr;
+        EdgeEnd* next = nullptr;
     };
 
-    using EdgeList = std::vector<EdgeEnd>;
+    /** The ends of a node's edges in child order, linked through them (the index owns them all). */
+    class EdgeList
+    {
+    public:
+        struct Iterator
+        {
+            EdgeEnd* at;
+            EdgeEnd& operator*() const { return *at; }
+            Iterator& operator++()
+            {
+                at = at->next;
+                return *this;
+            }
+            bool operator!= (const Iterator& other) const { return at != other.at; }
+        };
+
+        Iterator begin() const { return { first }; }
+        Iterator end() const { return { nullptr }; }
+        size_t size() const { return count; }
+
+        void append (EdgeEnd& end)
+        {
+            end.next = nullptr;
+            (last != nullptr ? last->next : first) = &end;
+            last = &end;
+            ++count;
+        }
+
+        /** Takes the end of this edge out of the list; the end taken, or null when the list has none. */
+        EdgeEnd* remove (const juce::ValueTree& edge)
+        {
+            EdgeEnd* previous = nullptr;
+
+            for (auto* end = first; end != nullptr; previous = end, end = end->next)
+                if (end->edge == edge)
+                {
+                    (previous != nullptr ? previous->next : first) = end->next;
+
+                    if (last == end)
+                        last = previous;
+
+                    --count;
+                    return end;
+                }
+
+            return nullptr;
+        }
+
+    private:
+        EdgeEnd* first = nullptr;
+        EdgeEnd* last = nullptr;
+        size_t count = 0;
+    };
 
     /** What position gives a uid that has none. */
     static constexpr auto noPosition = std::numeric_limits<juce::int64>::min();
@@ -195,9 +250,21 @@ private:
     juce::ValueTree watched;
     bool valid = false;
 
-    // Every uid's entry; the first node with each legacy id, and whether a later child shares a uid or a node a
-    // legacy id, so that a removal knows when another takes its place.
-    std::unordered_map<juce::String, Entry> entries;
+    // Every uid's entry, found through a table of open addressing (a uid's slot, or the next free one after it);
+    // the entries and the edges' ends live in blocks of the index, so that it is made and freed in few allocations.
+    struct Slot
+    {
+        juce::String uid;
+        Entry* entry = nullptr;
+    };
+
+    std::deque<Entry> entries;
+    std::vector<Slot> slots;
+    std::deque<EdgeEnd> ends;
+    std::vector<EdgeEnd*> spareEnds;
+
+    // The first node with each legacy id, and whether a later child shares a uid or a node a legacy id, so that a
+    // removal knows when another takes its place.
     std::unordered_map<juce::String, juce::ValueTree> byLegacy;
     bool legacyIndexed = false, sharedKeys = false;
 
@@ -207,20 +274,95 @@ private:
     bool ordered = false;
     mutable juce::uint32 walks = 0;
 
-    const Entry* find (const juce::String& uid) const
+    /** The slot of the uid, or the free slot where it would go. */
+    size_t slotOf (const juce::String& uid) const
     {
-        const auto it = entries.find (uid);
-        return it != entries.end() ? &it->second : nullptr;
+        // The text's hash is mixed first: uids that differ in their last digits hash close together.
+        auto h = (juce::uint64) uid.hash();
+        h = (h ^ (h >> 33)) * 0xff51afd7ed558ccdULL;
+        h ^= h >> 33;
+
+        const auto mask = slots.size() - 1;
+        auto k = (size_t) h & mask;
+
+        while (slots[k].entry != nullptr && slots[k].uid != uid)
+            k = (k + 1) & mask;
+
+        return k;
     }
 
-    Entry& entryFor (const juce::String& uid) { return entries[uid]; }
+    Entry* find (const juce::String& uid) const
+    {
+        if (slots.empty())
+            return nullptr;
+
+        return slots[slotOf (uid)].entry;
+    }
+
+    /** The uid's entry, made when it has none. */
+    Entry& entryFor (const juce::String& uid)
+    {
+        // At most half the slots are taken.
+        if (slots.size() < 2 * (entries.size() + 1))
+            growSlots (2 * (entries.size() + 1));
+
+        auto& slot = slots[slotOf (uid)];
+
+        if (slot.entry == nullptr)
+        {
+            slot.uid = uid;
+            slot.entry = &entries.emplace_back();
+        }
+
+        return *slot.entry;
+    }
+
+    void growSlots (size_t atLeast)
+    {
+        size_t size = 16;
+
+        while (size < atLeast)
+            size *= 2;
+
+        auto old = std::exchange (slots, std::vector<Slot> (size));
+
+        for (auto& slot : old)
+            if (slot.entry != nullptr)
+                slots[slotOf (slot.uid)] = std::move (slot);
+    }
+
+    EdgeEnd& newEnd (const juce::ValueTree& edge, Entry& other)
+    {
+        EdgeEnd* end = nullptr;
+
+        if (spareEnds.empty())
+            end = &ends.emplace_back();
+        else
+        {
+            end = spareEnds.back();
+            spareEnds.pop_back();
+        }
+
+        end->edge = edge;
+        end->other = &other;
+        return *end;
+    }
+
+    void eraseEdge (EdgeList& list, const juce::ValueTree& edge)
+    {
+        if (auto* end = list.remove (edge))
+        {
+            end->edge = juce::ValueTree();
+            spareEnds.push_back (end);
+        }
+    }
 
     /** A mark for a new walk that no entry holds yet. */
     juce::uint32 nextWalk() const
     {
         if (++walks == 0)
         {
-            for (const auto& [uid, entry] : entries)
+            for (const auto& entry : entries)
                 entry.visit = 0;
 
             walks = 1;
@@ -273,10 +415,10 @@ private:
         auto& b = entryFor (edge[ids::to].toString());
 
         if (edge.hasProperty (ids::from))
-            a.from.push_back ({ edge, &b });
+            a.from.append (newEnd (edge, b));
 
         if (edge.hasProperty (ids::to))
-            b.into.push_back ({ edge, &a });
+            b.into.append (newEnd (edge, a));
 
         return { &a, &b };
     }
@@ -284,13 +426,16 @@ private:
     void rebuild()
     {
         entries.clear();
+        slots.clear();
+        ends.clear();
+        spareEnds.clear();
         byLegacy.clear();
         legacyIndexed = false;
         lowest = highest = 0;
         sharedKeys = false;
         ordered = true;
 
-        entries.reserve ((size_t) watched.getNumChildren());
+        growSlots (2 * (size_t) watched.getNumChildren());
 
         for (const auto& child : watched)
         {
@@ -312,16 +457,16 @@ private:
     /** Positions for every entry in an order of the edges (Kahn's); false when the edges hold a loop. */
     bool orderAll()
     {
-        for (auto& [uid, entry] : entries)
+        for (auto& entry : entries)
             entry.waiting = 0;
 
-        for (auto& [uid, entry] : entries)
+        for (auto& entry : entries)
             for (const auto& end : entry.from)
                 ++end.other->waiting;
 
         std::vector<Entry*> ready;
 
-        for (auto& [uid, entry] : entries)
+        for (auto& entry : entries)
             if (entry.waiting == 0)
                 ready.push_back (&entry);
 
@@ -393,29 +538,21 @@ private:
         std::sort (ahead.begin(), ahead.end(), byPosition);
         std::sort (behind.begin(), behind.end(), byPosition);
 
-        std::vector<juce::int64> slots;
-        slots.reserve (ahead.size() + behind.size());
+        std::vector<juce::int64> places;
+        places.reserve (ahead.size() + behind.size());
 
         for (const auto* part : { &behind, &ahead })
             for (const auto* entry : *part)
-                slots.push_back (entry->position);
+                places.push_back (entry->position);
 
-        std::sort (slots.begin(), slots.end());
+        std::sort (places.begin(), places.end());
         size_t k = 0;
 
         for (const auto* part : { &behind, &ahead })
             for (auto* entry : *part)
-                entry->position = slots[k++];
+                entry->position = places[k++];
 
         return true;
-    }
-
-    static void eraseEdge (EdgeList& list, const juce::ValueTree& edge)
-    {
-        const auto it = std::find_if (list.begin(), list.end(), [&] (const EdgeEnd& end) { return end.edge == edge; });
-
-        if (it != list.end())
-            list.erase (it);
     }
 
     void valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child) override
@@ -447,7 +584,7 @@ private:
         if (! valid || parent != watched)
             return;
 
-        if (const auto it = entries.find (child[ids::uid].toString()); it != entries.end() && it->second.node == child)
+        if (auto* entry = find (child[ids::uid].toString()); entry != nullptr && entry->node == child)
         {
             if (sharedKeys)
             {
@@ -455,7 +592,7 @@ private:
                 return;
             }
 
-            it->second.node = juce::ValueTree();
+            entry->node = juce::ValueTree();
         }
 
         if (const auto it = byLegacy.find (child[ids::legacy].toString()); it != byLegacy.end() && it->second == child)

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "processor/ProcessorNamespace.h"
 
@@ -55,14 +56,31 @@ struct Conversion
 
     juce::ValueTree node (const juce::String& uid) { return g.findNodeByUid (uid); }
 
+    /** Appends a node as the graph's addNode does; the node itself (the last child, its uid new to the graph). */
+    juce::ValueTree newNode (const juce::String& type, const juce::String& legacyId)
+    {
+        g.addNode (type, legacyId);
+        return g.tree.getChild (g.tree.getNumChildren() - 1);
+    }
+
+    /** Appends the edge that connect would make for a wire its rules are known to allow. */
+    juce::ValueTree wire (const juce::String& from, const juce::String& fromPort, const juce::String& to,
+                          const juce::String& toPort)
+    {
+        auto edge = makeEdge (from, fromPort, to, toPort);
+        g.tree.appendChild (edge, nullptr);
+        return edge;
+    }
+
     juce::String outputNode (int n)
     {
         auto& uid = outputs[n];
 
         if (uid.isEmpty())
         {
-            uid = g.addNode (types::output, outputLegacyId (n));
-            node (uid).setProperty (keys::dest, n, nullptr);
+            auto output = newNode (types::output, outputLegacyId (n));
+            uid = output[ids::uid].toString();
+            output.setProperty (keys::dest, n, nullptr);
         }
 
         return uid;
@@ -74,8 +92,9 @@ struct Conversion
 
         if (uid.isEmpty())
         {
-            uid = g.addNode (types::midiout, "out_midi" + juce::String (n));
-            node (uid).setProperty (keys::base, n, nullptr);
+            auto output = newNode (types::midiout, "out_midi" + juce::String (n));
+            uid = output[ids::uid].toString();
+            output.setProperty (keys::base, n, nullptr);
         }
 
         return uid;
@@ -172,7 +191,7 @@ Graph rackXmlToGraph (const juce::XmlElement& element)
         for (int k = 0; k + 1 < chain.size(); ++k)
             g.connect (chain[k], ports::audio, chain[k + 1], ports::in);
 
-        g.connect (chain[chain.size() - 1], "audio", c.outputNode (bus), "in");
+        g.connect (chain[chain.size() - 1], ports::audio, c.outputNode (bus), ports::in);
         c.busEntries[bus] = chain[0];
     }
 
@@ -250,50 +269,57 @@ Graph rackXmlToGraph (const juce::XmlElement& element)
     if (layout.getNumChildren() > 0)
         g.tree.appendChild (layout, nullptr);
 
-    // Layers.
+    // Layers. Each layer's wires join nodes made for it (or the input, an output, a bus's first effect, a MIDI
+    // output and the return, none of which leads back to them) between ports of one signal, none of them twice: every
+    // connect would make its edge. They are appended as connect appends them, without the lookups following each
+    // child (the graph made afresh from the same tree has none), which are made once, on the next lookup.
+    g = Graph (std::as_const (g));
+
     for (const auto* e : element.getChildWithTagNameIterator ("Layer"))
     {
         const auto i = e->getIntAttribute ("i");
         const auto layer = juce::String (i);
-        const auto m = g.addNode (types::instrument, "L" + layer);
+        auto mNode = c.newNode (types::instrument, "L" + layer);
+        const auto m = mNode[ids::uid].toString();
         copyAttributesToProperties (
-            *e, c.node (m), { "noteFilter", "transposer", "tr", "noNotes", "noAudio", "out", "midi", "send", "util" });
-        copyChildElementsByTag (*e, c.node (m), { "CopyAudio", "CopyState", "Bus", "PLUGIN", "Route" });
+            *e, mNode, { "noteFilter", "transposer", "tr", "noNotes", "noAudio", "out", "midi", "send", "util" });
+        copyChildElementsByTag (*e, mNode, { "CopyAudio", "CopyState", "Bus", "PLUGIN", "Route" });
         auto head = m;
 
         if (e->getIntAttribute ("transposer") != 0 || e->getIntAttribute ("tr") != 0)
         {
-            const auto t = g.addNode (types::transpose, "T" + layer);
-            c.node (t).setProperty (keys::tr, e->getIntAttribute ("tr"), nullptr);
+            auto tNode = c.newNode (types::transpose, "T" + layer);
+            const auto t = tNode[ids::uid].toString();
+            tNode.setProperty (keys::tr, e->getIntAttribute ("tr"), nullptr);
 
             if (e->getIntAttribute ("transposer") != 0)
-                c.node (t).setProperty (keys::manual, 1, nullptr);
+                tNode.setProperty (keys::manual, 1, nullptr);
 
-            g.connect (t, ports::notes, head, ports::notes);
+            c.wire (t, ports::notes, head, ports::notes);
             head = t;
         }
 
         if (e->getIntAttribute ("noteFilter") != 0)
         {
-            const auto f = g.addNode (types::filter, "F" + layer);
-            g.connect (f, ports::notes, head, ports::notes);
+            const auto f = c.newNode (types::filter, "F" + layer)[ids::uid].toString();
+            c.wire (f, ports::notes, head, ports::notes);
             head = f;
         }
 
         c.heads[i] = head;
 
         if (e->getIntAttribute ("noNotes") == 0 && zoneLayers.count (i) == 0)
-            g.connect (c.input, ports::notes, head, ports::notes);
+            c.wire (c.input, ports::notes, head, ports::notes);
         else if (e->getIntAttribute ("noNotes") != 0)
-            c.node (m).setProperty (keys::noNotes, 1, nullptr);
+            mNode.setProperty (keys::noNotes, 1, nullptr);
 
-        g.connect (c.input, ports::expr, m, ports::expr);
+        c.wire (c.input, ports::expr, m, ports::expr);
         auto tail = m;
 
         if (e->getIntAttribute ("util") != 0)
         {
-            const auto u = g.addNode (types::utility, "U" + layer);
-            g.connect (tail, ports::audio, u, ports::in);
+            const auto u = c.newNode (types::utility, "U" + layer)[ids::uid].toString();
+            c.wire (tail, ports::audio, u, ports::in);
             tail = u;
         }
 
@@ -301,18 +327,19 @@ Graph rackXmlToGraph (const juce::XmlElement& element)
 
         for (const auto* fx : e->getChildWithTagNameIterator ("Fx"))
         {
-            const auto x = g.addNode (types::fx, "X" + layer + "_" + juce::String (k));
-            copyAttributesToProperties (*fx, c.node (x), {});
-            copyChildElementsByTag (*fx, c.node (x), { "PLUGIN" });
-            c.node (x).setProperty (keys::layer, i, nullptr);
-            c.node (x).setProperty (keys::slot, k, nullptr);
+            auto xNode = c.newNode (types::fx, "X" + layer + "_" + juce::String (k));
+            const auto x = xNode[ids::uid].toString();
+            copyAttributesToProperties (*fx, xNode, {});
+            copyChildElementsByTag (*fx, xNode, { "PLUGIN" });
+            xNode.setProperty (keys::layer, i, nullptr);
+            xNode.setProperty (keys::slot, k, nullptr);
             ++k;
 
             if (fx->getIntAttribute ("perNote") != 0)
-                g.connect (m, ports::voices, x, ports::in);
+                c.wire (m, ports::voices, x, ports::in);
             else
             {
-                g.connect (tail, ports::audio, x, ports::in);
+                c.wire (tail, ports::audio, x, ports::in);
                 tail = x;
             }
         }
@@ -324,21 +351,20 @@ Graph rackXmlToGraph (const juce::XmlElement& element)
         {
             if (e->getIntAttribute ("noAudio") != 0)
             {
-                c.node (m).setProperty (keys::noAudio, 1, nullptr);
-                c.node (m).setProperty (keys::out, o, nullptr);
+                mNode.setProperty (keys::noAudio, 1, nullptr);
+                mNode.setProperty (keys::out, o, nullptr);
             }
             else
             {
-                g.connect (tail, ports::audio, c.busEntryOrOutput (o), ports::in);
+                c.wire (tail, ports::audio, c.busEntryOrOutput (o), ports::in);
             }
         }
 
         if (const auto midi = e->getIntAttribute ("midi"); midi > 0)
-            g.connect (m, ports::midi, c.midiOutNode (midi), ports::midi);
+            c.wire (m, ports::midi, c.midiOutNode (midi), ports::midi);
 
         if (const auto send = readNumberAttribute (*e, "send", 0.0); send > 0.0)
-            if (auto edge = g.connect (tail, ports::audio, c.returnNode(), ports::in); edge.isValid())
-                edge.setProperty (ids::amount, send, nullptr);
+            c.wire (tail, ports::audio, c.returnNode(), ports::in).setProperty (ids::amount, send, nullptr);
     }
 
     for (const auto& entry : zoneEntries)
