@@ -37,10 +37,26 @@ PortKind portSignalKind (const juce::String& name)
     return PortKind::audio;
 }
 
+namespace
+{
+const juce::Identifier freeKey { "free" };
+
+/** The same text; at once when both share it, as a node's type and the type it was made with do. */
+bool sameText (const juce::String& a, const juce::String& b)
+{
+    return a.getCharPointer() == b.getCharPointer() || a == b;
+}
+
+bool isNoteModuleType (const juce::String& type)
+{
+    return sameText (type, types::scalelock) || sameText (type, types::nfilter) || sameText (type, types::ntranspose)
+           || sameText (type, types::nvelocity);
+}
+} // namespace
+
 bool isNoteModule (const juce::ValueTree& node)
 {
-    const auto type = node.isValid() ? node[ids::type].toString() : juce::String();
-    return type == types::scalelock || type == types::nfilter || type == types::ntranspose || type == types::nvelocity;
+    return isNoteModuleType (node.isValid() ? node[ids::type].toString() : juce::String());
 }
 
 bool isFreeNode (const juce::ValueTree& node)
@@ -50,14 +66,14 @@ bool isFreeNode (const juce::ValueTree& node)
 
     const auto type = node[ids::type].toString();
 
-    if (type == types::mix || type == types::module || type == types::lane || type == types::ccin
-        || type == types::devin)
+    if (sameText (type, types::mix) || sameText (type, types::module) || sameText (type, types::lane)
+        || sameText (type, types::ccin) || sameText (type, types::devin))
         return true;
 
-    if (type == types::fx)
-        return node.hasProperty ("free");
+    if (sameText (type, types::fx))
+        return node.hasProperty (freeKey);
 
-    return isNoteModule (node);
+    return isNoteModuleType (type);
 }
 
 //==============================================================================
@@ -285,7 +301,7 @@ private:
         const auto mask = slots.size() - 1;
         auto k = (size_t) h & mask;
 
-        while (slots[k].entry != nullptr && slots[k].uid != uid)
+        while (slots[k].entry != nullptr && ! sameText (slots[k].uid, uid))
             k = (k + 1) & mask;
 
         return k;

@@ -61,6 +61,8 @@ public:
         return items.back().get();
     }
 
+    void reserve (size_t more) { items.reserve (items.size() + more); }
+
     juce::XmlElement* create (const juce::String& tag) { return add (std::make_unique<juce::XmlElement> (tag)); }
 
     void addTrees (const juce::ValueTree& node)
@@ -87,17 +89,22 @@ struct Writer
 {
     const Graph& g;
 
-    // The graph's nodes, all and by type, in child order: gathered in one pass.
-    std::vector<juce::ValueTree> allNodes;
+    // The graph's nodes, all, by type and the free ones, in child order: gathered in one pass.
+    std::vector<juce::ValueTree> allNodes, freeNodes;
     std::map<juce::String, std::vector<juce::ValueTree>> nodesByType;
 
     void gatherNodes()
     {
+        allNodes.reserve ((size_t) g.tree.getNumChildren());
+
         for (const auto& child : g.tree)
             if (child.hasType (ids::node))
             {
                 allNodes.push_back (child);
                 nodesByType[child[ids::type].toString()].push_back (child);
+
+                if (isFreeNode (child))
+                    freeNodes.push_back (child);
             }
     }
 
@@ -363,15 +370,14 @@ std::unique_ptr<juce::XmlElement> graphToRackXml (const Graph& g)
     if (const auto defs = g.tree.getChildWithName (ids::defs); defs.isValid() && defs.getNumChildren() > 0)
         graphElement()->addTrees (defs);
 
-    for (const auto& n : w.nodesOfType ({}))
-        if (isFreeNode (n))
-        {
-            auto* e = graphElement()->create ("Node");
-            e->setAttribute (keys::id, n[ids::legacy].toString());
-            e->setAttribute (ids::type, n[ids::type].toString());
-            copyPropertiesToAttributes (n, *e, { "uid", "type", "legacy", "free" });
-            appendChildTrees (n, *e);
-        }
+    for (const auto& n : w.freeNodes)
+    {
+        auto* e = graphElement()->create ("Node");
+        e->setAttribute (keys::id, n[ids::legacy].toString());
+        e->setAttribute (ids::type, n[ids::type].toString());
+        copyPropertiesToAttributes (n, *e, { "uid", "type", "legacy", "free" });
+        appendChildTrees (n, *e);
+    }
 
     if (graph != nullptr)
         for (const auto& edge : g.edges())
@@ -410,6 +416,8 @@ std::unique_ptr<juce::XmlElement> graphToRackXml (const Graph& g)
 
     std::stable_sort (instruments.begin(), instruments.end(),
                       [] (const auto& a, const auto& b) { return a.first < b.first; });
+
+    children.reserve (instruments.size());
 
     for (const auto& [i, m] : instruments)
     {
@@ -461,7 +469,7 @@ std::unique_ptr<juce::XmlElement> graphToRackXml (const Graph& g)
         if (m.hasProperty (keys::noNotes) || ! fed)
             layer->setAttribute (keys::noNotes, 1);
 
-        auto effects = effectsOfLayer[i];
+        auto& effects = effectsOfLayer[i];
 
         std::stable_sort (effects.begin(), effects.end(),
                           [] (const juce::ValueTree& a, const juce::ValueTree& b)
