@@ -78,7 +78,8 @@ bool edgesReach (const juce::ValueTree& parent, const juce::String& start, const
     return false;
 }
 
-juce::String Graph::addNode (const juce::String& type, const juce::String& legacyId)
+juce::String Graph::addNode (const juce::String& type, const juce::String& legacyId,
+                             const std::function<void (juce::ValueTree&)>& prepare)
 {
     const auto n = tree.hasProperty (ids::next) ? (int) tree[ids::next] : 1;
     tree.setProperty (ids::next, n + 1, undoManager);
@@ -90,6 +91,9 @@ juce::String Graph::addNode (const juce::String& type, const juce::String& legac
 
     if (legacyId.isNotEmpty())
         node.setProperty (ids::legacy, legacyId, nullptr);
+
+    if (prepare)
+        prepare (node);
 
     tree.appendChild (node, undoManager);
     return uid;

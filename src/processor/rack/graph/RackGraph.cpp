@@ -219,10 +219,12 @@ public:
     const EdgeList& edgesFrom (const juce::String& uid) const { return listOf (find (uid), &Entry::from); }
     const EdgeList& edgesInto (const juce::String& uid) const { return listOf (find (uid), &Entry::into); }
 
-    bool reaches (const juce::String& start, const juce::String& target) const
+    bool reaches (const juce::String& start, const juce::String& target)
     {
         if (start == target)
             return true;
+
+        placeIfPending();
 
         const auto* first = find (start);
         const auto* goal = find (target);
@@ -288,6 +290,10 @@ private:
     // and every edge names both ends.
     juce::int64 lowest = 0, highest = 0;
     bool ordered = false;
+
+    // The order is made on the first walk that needs it (a graph only written out needs none); until then, whether
+    // every edge names both ends.
+    bool orderPending = false;
     mutable juce::uint32 walks = 0;
 
     /** The slot of the uid, or the free slot where it would go. */
@@ -449,7 +455,8 @@ private:
         legacyIndexed = false;
         lowest = highest = 0;
         sharedKeys = false;
-        ordered = true;
+        ordered = false;
+        bool allNamed = true;
 
         growSlots (2 * (size_t) watched.getNumChildren());
 
@@ -460,21 +467,37 @@ private:
             if (child.hasType (ids::edge))
             {
                 addEdgeToLists (child);
-                ordered = ordered && namesBothEnds (child);
+                allNamed = allNamed && namesBothEnds (child);
             }
         }
 
         valid = true;
-
-        if (ordered)
-            ordered = orderAll();
+        orderPending = allNamed;
     }
 
-    /** Positions for every entry in an order of the edges (Kahn's); false when the edges hold a loop. */
+    /** Places the entries in order when the index was made again since the last walk that needed it. */
+    void placeIfPending()
+    {
+        if (orderPending)
+        {
+            orderPending = false;
+            ordered = orderAll();
+        }
+    }
+
+    /** Positions for every entry at an edge's end in an order of the edges (Kahn's); false when the edges hold a
+        loop. The others keep none: an edge to or from them later places them before or after all others. */
     bool orderAll()
     {
+        const auto joined = [] (const Entry& entry) { return entry.from.size() > 0 || entry.into.size() > 0; };
+        size_t toPlace = 0;
+
         for (auto& entry : entries)
+        {
             entry.waiting = 0;
+            entry.position = noPosition;
+            toPlace += joined (entry) ? 1 : 0;
+        }
 
         for (auto& entry : entries)
             for (const auto& end : entry.from)
@@ -483,7 +506,7 @@ private:
         std::vector<Entry*> ready;
 
         for (auto& entry : entries)
-            if (entry.waiting == 0)
+            if (joined (entry) && entry.waiting == 0)
                 ready.push_back (&entry);
 
         size_t placed = 0;
@@ -500,7 +523,7 @@ private:
                     ready.push_back (end.other);
         }
 
-        return placed == entries.size();
+        return placed == toPlace;
     }
 
     /** Keeps the order after an edge from a to b was added (Pearce and Kelly's reordering of the part between
@@ -590,8 +613,11 @@ private:
 
         const auto [a, b] = addEdgeToLists (child);
 
-        // Once out of order, the positions are no longer read until the index is made again.
-        if (ordered)
+        // Once out of order, the positions are no longer read until the index is made again; an order still to be
+        // made takes the edge in when it is.
+        if (orderPending)
+            orderPending = namesBothEnds (child);
+        else if (ordered)
             ordered = namesBothEnds (child) && reorderFor (*a, *b);
     }
 

@@ -4,6 +4,7 @@
 #include "processor/rack/graph/ModuleDefinitions.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <utility>
@@ -56,10 +57,12 @@ struct Conversion
 
     juce::ValueTree node (const juce::String& uid) { return g.findNodeByUid (uid); }
 
-    /** Appends a node as the graph's addNode does; the node itself (the last child, its uid new to the graph). */
-    juce::ValueTree newNode (const juce::String& type, const juce::String& legacyId)
+    /** Appends a node as the graph's addNode does (prepared before it joins the tree); the node itself (the last
+        child, its uid new to the graph). */
+    juce::ValueTree newNode (const juce::String& type, const juce::String& legacyId,
+                             const std::function<void (juce::ValueTree&)>& prepare = {})
     {
-        g.addNode (type, legacyId);
+        g.addNode (type, legacyId, prepare);
         return g.tree.getChild (g.tree.getNumChildren() - 1);
     }
 
@@ -78,9 +81,9 @@ struct Conversion
 
         if (uid.isEmpty())
         {
-            auto output = newNode (types::output, outputLegacyId (n));
-            uid = output[ids::uid].toString();
-            output.setProperty (keys::dest, n, nullptr);
+            uid = newNode (types::output, outputLegacyId (n),
+                           [n] (juce::ValueTree& output) { output.setProperty (keys::dest, n, nullptr); })[ids::uid]
+                      .toString();
         }
 
         return uid;
@@ -92,9 +95,9 @@ struct Conversion
 
         if (uid.isEmpty())
         {
-            auto output = newNode (types::midiout, "out_midi" + juce::String (n));
-            uid = output[ids::uid].toString();
-            output.setProperty (keys::base, n, nullptr);
+            uid = newNode (types::midiout, "out_midi" + juce::String (n),
+                           [n] (juce::ValueTree& output) { output.setProperty (keys::base, n, nullptr); })[ids::uid]
+                      .toString();
         }
 
         return uid;
@@ -279,21 +282,29 @@ Graph rackXmlToGraph (const juce::XmlElement& element)
     {
         const auto i = e->getIntAttribute ("i");
         const auto layer = juce::String (i);
-        auto mNode = c.newNode (types::instrument, "L" + layer);
+        auto mNode =
+            c.newNode (types::instrument, "L" + layer,
+                       [e] (juce::ValueTree& node)
+                       {
+                           copyAttributesToProperties (*e, node,
+                                                       { "noteFilter", "transposer", "tr", "noNotes", "noAudio", "out",
+                                                         "midi", "send", "util" });
+                           copyChildElementsByTag (*e, node, { "CopyAudio", "CopyState", "Bus", "PLUGIN", "Route" });
+                       });
         const auto m = mNode[ids::uid].toString();
-        copyAttributesToProperties (
-            *e, mNode, { "noteFilter", "transposer", "tr", "noNotes", "noAudio", "out", "midi", "send", "util" });
-        copyChildElementsByTag (*e, mNode, { "CopyAudio", "CopyState", "Bus", "PLUGIN", "Route" });
         auto head = m;
 
         if (e->getIntAttribute ("transposer") != 0 || e->getIntAttribute ("tr") != 0)
         {
-            auto tNode = c.newNode (types::transpose, "T" + layer);
-            const auto t = tNode[ids::uid].toString();
-            tNode.setProperty (keys::tr, e->getIntAttribute ("tr"), nullptr);
+            const auto t = c.newNode (types::transpose, "T" + layer,
+                                      [e] (juce::ValueTree& node)
+                                      {
+                                          node.setProperty (keys::tr, e->getIntAttribute ("tr"), nullptr);
 
-            if (e->getIntAttribute ("transposer") != 0)
-                tNode.setProperty (keys::manual, 1, nullptr);
+                                          if (e->getIntAttribute ("transposer") != 0)
+                                              node.setProperty (keys::manual, 1, nullptr);
+                                      })[ids::uid]
+                               .toString();
 
             c.wire (t, ports::notes, head, ports::notes);
             head = t;
@@ -327,12 +338,15 @@ Graph rackXmlToGraph (const juce::XmlElement& element)
 
         for (const auto* fx : e->getChildWithTagNameIterator ("Fx"))
         {
-            auto xNode = c.newNode (types::fx, "X" + layer + "_" + juce::String (k));
-            const auto x = xNode[ids::uid].toString();
-            copyAttributesToProperties (*fx, xNode, {});
-            copyChildElementsByTag (*fx, xNode, { "PLUGIN" });
-            xNode.setProperty (keys::layer, i, nullptr);
-            xNode.setProperty (keys::slot, k, nullptr);
+            const auto x = c.newNode (types::fx, "X" + layer + "_" + juce::String (k),
+                                      [fx, i, k] (juce::ValueTree& node)
+                                      {
+                                          copyAttributesToProperties (*fx, node, {});
+                                          copyChildElementsByTag (*fx, node, { "PLUGIN" });
+                                          node.setProperty (keys::layer, i, nullptr);
+                                          node.setProperty (keys::slot, k, nullptr);
+                                      })[ids::uid]
+                               .toString();
             ++k;
 
             if (fx->getIntAttribute ("perNote") != 0)
