@@ -36,12 +36,9 @@ juce::String outputLegacyIdOf (int destination)
 juce::ValueTree makeEdge (const juce::String& from, const juce::String& fromPort, const juce::String& to,
                           const juce::String& toPort)
 {
-    juce::ValueTree edge (ids::edge);
-    edge.setProperty (ids::from, from, nullptr);
-    edge.setProperty (ids::fromPort, fromPort, nullptr);
-    edge.setProperty (ids::to, to, nullptr);
-    edge.setProperty (ids::toPort, toPort, nullptr);
-    return edge;
+    // Made with its properties at once, in this order.
+    return juce::ValueTree (
+        ids::edge, { { ids::from, from }, { ids::fromPort, fromPort }, { ids::to, to }, { ids::toPort, toPort } });
 }
 
 bool edgesReach (const juce::ValueTree& parent, const juce::String& start, const juce::String& target)
@@ -78,18 +75,20 @@ bool edgesReach (const juce::ValueTree& parent, const juce::String& start, const
     return false;
 }
 
-juce::String Graph::addNode (const juce::String& type, const juce::String& legacyId)
+juce::String Graph::addNode (const juce::String& type, const juce::String& legacyId,
+                             const std::function<void (juce::ValueTree&)>& prepare)
 {
     const auto n = tree.hasProperty (ids::next) ? (int) tree[ids::next] : 1;
     tree.setProperty (ids::next, n + 1, undoManager);
     const auto uid = "n" + juce::String (n);
 
-    juce::ValueTree node (ids::node);
-    node.setProperty (ids::uid, uid, nullptr);
-    node.setProperty (ids::type, type, nullptr);
+    // Made with its properties at once: "uid", "type" and "legacy" in this order.
+    auto node = legacyId.isNotEmpty()
+                    ? juce::ValueTree (ids::node, { { ids::uid, uid }, { ids::type, type }, { ids::legacy, legacyId } })
+                    : juce::ValueTree (ids::node, { { ids::uid, uid }, { ids::type, type } });
 
-    if (legacyId.isNotEmpty())
-        node.setProperty (ids::legacy, legacyId, nullptr);
+    if (prepare)
+        prepare (node);
 
     tree.appendChild (node, undoManager);
     return uid;

@@ -1,9 +1,10 @@
 #include "processor/rack/graph/RackGraph.h"
 
 #include <algorithm>
+#include <deque>
 #include <limits>
 #include <unordered_map>
-#include <unordered_set>
+#include <utility>
 
 #include "processor/ProcessorNamespace.h"
 
@@ -36,10 +37,26 @@ PortKind portSignalKind (const juce::String& name)
     return PortKind::audio;
 }
 
+namespace
+{
+const juce::Identifier freeKey { "free" };
+
+/** The same text; at once when both share it, as a node's type and the type it was made with do. */
+bool sameText (const juce::String& a, const juce::String& b)
+{
+    return a.getCharPointer() == b.getCharPointer() || a == b;
+}
+
+bool isNoteModuleType (const juce::String& type)
+{
+    return sameText (type, types::scalelock) || sameText (type, types::nfilter) || sameText (type, types::ntranspose)
+           || sameText (type, types::nvelocity);
+}
+} // namespace
+
 bool isNoteModule (const juce::ValueTree& node)
 {
-    const auto type = node.isValid() ? node[ids::type].toString() : juce::String();
-    return type == types::scalelock || type == types::nfilter || type == types::ntranspose || type == types::nvelocity;
+    return isNoteModuleType (node.isValid() ? node[ids::type].toString() : juce::String());
 }
 
 bool isFreeNode (const juce::ValueTree& node)
@@ -49,28 +66,100 @@ bool isFreeNode (const juce::ValueTree& node)
 
     const auto type = node[ids::type].toString();
 
-    if (type == types::mix || type == types::module || type == types::lane || type == types::ccin
-        || type == types::devin)
+    if (sameText (type, types::mix) || sameText (type, types::module) || sameText (type, types::lane)
+        || sameText (type, types::ccin) || sameText (type, types::devin))
         return true;
 
-    if (type == types::fx)
-        return node.hasProperty ("free");
+    if (sameText (type, types::fx))
+        return node.hasProperty (freeKey);
 
-    return isNoteModule (node);
+    return isNoteModuleType (type);
 }
 
 //==============================================================================
 class Graph::Index final : private juce::ValueTree::Listener
 {
 public:
-    /** An edge as a node's list keeps it, with the uid at its other end. */
+    struct Entry;
+
+    /** An edge as a node's list keeps it, with the entry of the uid at its other end. */
     struct EdgeEnd
     {
         juce::ValueTree edge;
-        juce::String other;
+        Entry* other = nullptr;
+        EdgeEnd* next = nullptr;
     };
 
-    using EdgeList = std::vector<EdgeEnd>;
+    /** The ends of a node's edges in child order, linked through them (the index owns them all). */
+    class EdgeList
+    {
+    public:
+        struct Iterator
+        {
+            EdgeEnd* at;
+            EdgeEnd& operator*() const { return *at; }
+            Iterator& operator++()
+            {
+                at = at->next;
+                return *this;
+            }
+            bool operator!= (const Iterator& other) const { return at != other.at; }
+        };
+
+        Iterator begin() const { return { first }; }
+        Iterator end() const { return { nullptr }; }
+        size_t size() const { return count; }
+
+        void append (EdgeEnd& end)
+        {
+            end.next = nullptr;
+            (last != nullptr ? last->next : first) = &end;
+            last = &end;
+            ++count;
+        }
+
+        /** Takes the end of this edge out of the list; the end taken, or null when the list has none. */
+        EdgeEnd* remove (const juce::ValueTree& edge)
+        {
+            EdgeEnd* previous = nullptr;
+
+            for (auto* end = first; end != nullptr; previous = end, end = end->next)
+                if (end->edge == edge)
+                {
+                    (previous != nullptr ? previous->next : first) = end->next;
+
+                    if (last == end)
+                        last = previous;
+
+                    --count;
+                    return end;
+                }
+
+            return nullptr;
+        }
+
+    private:
+        EdgeEnd* first = nullptr;
+        EdgeEnd* last = nullptr;
+        size_t count = 0;
+    };
+
+    /** What position gives a uid that has none. */
+    static constexpr auto noPosition = std::numeric_limits<juce::int64>::min();
+
+    /** What the index keeps for one uid: the first child with it (as a scan in child order finds it), the edges that
+        leave and enter it, in child order, and its place in the order of the nodes. Entries are made for every uid
+        that a child or an edge's end names, and are kept (an entry that names nothing stands for no node). */
+    struct Entry
+    {
+        juce::ValueTree node;
+        EdgeList from, into;
+        juce::int64 position = noPosition;
+
+        // Scratch for the walks along the edges: the walk that last met this entry, and the edges still to place.
+        mutable juce::uint32 visit = 0;
+        int waiting = 0;
+    };
 
     Index() = default;
 
@@ -93,8 +182,8 @@ public:
 
     juce::ValueTree nodeByUid (const juce::String& uid) const
     {
-        const auto it = byUid.find (uid);
-        return it != byUid.end() ? it->second : juce::ValueTree();
+        const auto* entry = find (uid);
+        return entry != nullptr ? entry->node : juce::ValueTree();
     }
 
     juce::ValueTree nodeByLegacyId (const juce::String& legacyId)
@@ -127,35 +216,48 @@ public:
         return result;
     }
 
-    const EdgeList& edgesFrom (const juce::String& uid) const { return listOf (from, uid); }
-    const EdgeList& edgesInto (const juce::String& uid) const { return listOf (into, uid); }
+    const EdgeList& edgesFrom (const juce::String& uid) const { return listOf (find (uid), &Entry::from); }
+    const EdgeList& edgesInto (const juce::String& uid) const { return listOf (find (uid), &Entry::into); }
 
-    bool reaches (const juce::String& start, const juce::String& target) const
+    bool reaches (const juce::String& start, const juce::String& target)
     {
         if (start == target)
             return true;
 
-        // Along an order that every edge follows, nothing after the target leads back to it.
-        const auto bound = ordered ? positionOf (target) : noPosition;
+        placeIfPending();
 
-        if (ordered && (bound == noPosition || positionOf (start) == noPosition || positionOf (start) > bound))
+        const auto* first = find (start);
+        const auto* goal = find (target);
+
+        // A uid without an entry is at no edge's end.
+        if (first == nullptr || goal == nullptr)
             return false;
 
-        std::vector<juce::String> stack { start };
-        std::unordered_set<juce::String> visited { start };
+        // Along an order that every edge follows, nothing after the target leads back to it.
+        const auto bound = ordered ? goal->position : noPosition;
+
+        if (ordered && (bound == noPosition || first->position == noPosition || first->position > bound))
+            return false;
+
+        const auto walk = nextWalk();
+        std::vector<const Entry*> stack { first };
+        first->visit = walk;
 
         while (! stack.empty())
         {
-            const auto id = stack.back();
+            const auto* entry = stack.back();
             stack.pop_back();
 
-            for (const auto& end : edgesFrom (id))
+            for (const auto& end : entry->from)
             {
-                if (end.other == target)
+                if (end.other == goal)
                     return true;
 
-                if ((! ordered || positionOf (end.other) <= bound) && visited.insert (end.other).second)
+                if ((! ordered || end.other->position <= bound) && end.other->visit != walk)
+                {
+                    end.other->visit = walk;
                     stack.push_back (end.other);
+                }
             }
         }
 
@@ -166,51 +268,157 @@ private:
     juce::ValueTree watched;
     bool valid = false;
 
-    // The first child with each uid, the first node with each legacy id (as a scan in child order finds them), and
-    // whether a later one shares a key, so that a removal knows when another takes its place.
-    std::unordered_map<juce::String, juce::ValueTree> byUid, byLegacy;
+    // Every uid's entry, found through a table of open addressing (a uid's slot, or the next free one after it);
+    // the entries and the edges' ends live in blocks of the index, so that it is made and freed in few allocations.
+    struct Slot
+    {
+        juce::String uid;
+        Entry* entry = nullptr;
+    };
+
+    std::deque<Entry> entries;
+    std::vector<Slot> slots;
+    std::deque<EdgeEnd> ends;
+    std::vector<EdgeEnd*> spareEnds;
+
+    // The first node with each legacy id, and whether a later child shares a uid or a node a legacy id, so that a
+    // removal knows when another takes its place.
+    std::unordered_map<juce::String, juce::ValueTree> byLegacy;
     bool legacyIndexed = false, sharedKeys = false;
 
-    // The edges that leave and enter each uid, in child order.
-    std::unordered_map<juce::String, EdgeList> from, into;
-
-    // A position for each uid that edges join, lower at every edge's start than at its end; kept while the graph
-    // holds no loop and every edge names both ends.
-    std::unordered_map<juce::String, juce::int64> positions;
+    // The entries' positions are lower at every edge's start than at its end; kept while the graph holds no loop
+    // and every edge names both ends.
     juce::int64 lowest = 0, highest = 0;
     bool ordered = false;
 
-    static const EdgeList& listOf (const std::unordered_map<juce::String, EdgeList>& map, const juce::String& uid)
+    // The order is made on the first walk that needs it (a graph only written out needs none); until then, whether
+    // every edge names both ends.
+    bool orderPending = false;
+    mutable juce::uint32 walks = 0;
+
+    /** The slot of the uid, or the free slot where it would go. */
+    size_t slotOf (const juce::String& uid) const
+    {
+        // The text's hash is mixed first: uids that differ in their last digits hash close together.
+        auto h = (juce::uint64) uid.hash();
+        h = (h ^ (h >> 33)) * 0xff51afd7ed558ccdULL;
+        h ^= h >> 33;
+
+        const auto mask = slots.size() - 1;
+        auto k = (size_t) h & mask;
+
+        while (slots[k].entry != nullptr && ! sameText (slots[k].uid, uid))
+            k = (k + 1) & mask;
+
+        return k;
+    }
+
+    Entry* find (const juce::String& uid) const
+    {
+        if (slots.empty())
+            return nullptr;
+
+        return slots[slotOf (uid)].entry;
+    }
+
+    /** The uid's entry, made when it has none. */
+    Entry& entryFor (const juce::String& uid)
+    {
+        // At most half the slots are taken.
+        if (slots.size() < 2 * (entries.size() + 1))
+            growSlots (2 * (entries.size() + 1));
+
+        auto& slot = slots[slotOf (uid)];
+
+        if (slot.entry == nullptr)
+        {
+            slot.uid = uid;
+            slot.entry = &entries.emplace_back();
+        }
+
+        return *slot.entry;
+    }
+
+    void growSlots (size_t atLeast)
+    {
+        size_t size = 16;
+
+        while (size < atLeast)
+            size *= 2;
+
+        auto old = std::exchange (slots, std::vector<Slot> (size));
+
+        for (auto& slot : old)
+            if (slot.entry != nullptr)
+                slots[slotOf (slot.uid)] = std::move (slot);
+    }
+
+    EdgeEnd& newEnd (const juce::ValueTree& edge, Entry& other)
+    {
+        EdgeEnd* end = nullptr;
+
+        if (spareEnds.empty())
+            end = &ends.emplace_back();
+        else
+        {
+            end = spareEnds.back();
+            spareEnds.pop_back();
+        }
+
+        end->edge = edge;
+        end->other = &other;
+        return *end;
+    }
+
+    void eraseEdge (EdgeList& list, const juce::ValueTree& edge)
+    {
+        if (auto* end = list.remove (edge))
+        {
+            end->edge = juce::ValueTree();
+            spareEnds.push_back (end);
+        }
+    }
+
+    /** A mark for a new walk that no entry holds yet. */
+    juce::uint32 nextWalk() const
+    {
+        if (++walks == 0)
+        {
+            for (const auto& entry : entries)
+                entry.visit = 0;
+
+            walks = 1;
+        }
+
+        return walks;
+    }
+
+    static const EdgeList& listOf (const Entry* entry, EdgeList Entry::*list)
     {
         static const EdgeList none;
-        const auto it = map.find (uid);
-        return it != map.end() ? it->second : none;
+        return entry != nullptr ? entry->*list : none;
     }
 
-    /** What positionOf gives for a uid that has none. */
-    static constexpr auto noPosition = std::numeric_limits<juce::int64>::min();
-
-    juce::int64 positionOf (const juce::String& uid) const
+    /** The entry's position; one before (or after) all others for an entry that had none. */
+    juce::int64 positionOrNew (Entry& entry, bool first)
     {
-        const auto it = positions.find (uid);
-        return it != positions.end() ? it->second : noPosition;
-    }
+        if (entry.position == noPosition)
+            entry.position = first ? --lowest : highest++;
 
-    /** The uid's position; one before (or after) all others for a uid that had none. */
-    juce::int64 positionOrNew (const juce::String& uid, bool first)
-    {
-        if (const auto it = positions.find (uid); it != positions.end())
-            return it->second;
-
-        const auto position = first ? --lowest : highest++;
-        positions.emplace (uid, position);
-        return position;
+        return entry.position;
     }
 
     void addKeys (const juce::ValueTree& child)
     {
         if (child.hasProperty (ids::uid))
-            sharedKeys = ! byUid.emplace (child[ids::uid].toString(), child).second || sharedKeys;
+        {
+            auto& entry = entryFor (child[ids::uid].toString());
+
+            if (entry.node.isValid())
+                sharedKeys = true;
+            else
+                entry.node = child;
+        }
 
         if (legacyIndexed && child.hasType (ids::node))
             sharedKeys = ! byLegacy.emplace (child[ids::legacy].toString(), child).second || sharedKeys;
@@ -222,33 +430,35 @@ private:
                && edge[ids::to].toString().isNotEmpty();
     }
 
-    void addEdgeToLists (const juce::ValueTree& edge)
+    /** Puts the edge on its ends' lists; the entries of its source and target. */
+    std::pair<Entry*, Entry*> addEdgeToLists (const juce::ValueTree& edge)
     {
-        const auto a = edge[ids::from].toString(), b = edge[ids::to].toString();
+        auto& a = entryFor (edge[ids::from].toString());
+        auto& b = entryFor (edge[ids::to].toString());
 
         if (edge.hasProperty (ids::from))
-            from[a].push_back ({ edge, b });
+            a.from.append (newEnd (edge, b));
 
         if (edge.hasProperty (ids::to))
-            into[b].push_back ({ edge, a });
+            b.into.append (newEnd (edge, a));
+
+        return { &a, &b };
     }
 
     void rebuild()
     {
-        byUid.clear();
+        entries.clear();
+        slots.clear();
+        ends.clear();
+        spareEnds.clear();
         byLegacy.clear();
         legacyIndexed = false;
-        from.clear();
-        into.clear();
-        positions.clear();
         lowest = highest = 0;
         sharedKeys = false;
-        ordered = true;
+        ordered = false;
+        bool allNamed = true;
 
-        const auto children = (size_t) watched.getNumChildren();
-        byUid.reserve (children);
-        from.reserve (children);
-        into.reserve (children);
+        growSlots (2 * (size_t) watched.getNumChildren());
 
         for (const auto& child : watched)
         {
@@ -257,61 +467,68 @@ private:
             if (child.hasType (ids::edge))
             {
                 addEdgeToLists (child);
-                ordered = ordered && namesBothEnds (child);
+                allNamed = allNamed && namesBothEnds (child);
             }
         }
 
         valid = true;
-
-        if (ordered)
-            ordered = orderAll();
+        orderPending = allNamed;
     }
 
-    /** Positions for every uid in an order of the edges (Kahn's); false when the edges hold a loop. */
+    /** Places the entries in order when the index was made again since the last walk that needed it. */
+    void placeIfPending()
+    {
+        if (orderPending)
+        {
+            orderPending = false;
+            ordered = orderAll();
+        }
+    }
+
+    /** Positions for every entry at an edge's end in an order of the edges (Kahn's); false when the edges hold a
+        loop. The others keep none: an edge to or from them later places them before or after all others. */
     bool orderAll()
     {
-        std::unordered_map<juce::String, int> waiting;
+        const auto joined = [] (const Entry& entry) { return entry.from.size() > 0 || entry.into.size() > 0; };
+        size_t toPlace = 0;
 
-        for (const auto& [uid, list] : from)
+        for (auto& entry : entries)
         {
-            waiting.emplace (uid, 0);
-
-            for (const auto& end : list)
-                ++waiting[end.other];
+            entry.waiting = 0;
+            entry.position = noPosition;
+            toPlace += joined (entry) ? 1 : 0;
         }
 
-        std::vector<juce::String> ready;
+        for (auto& entry : entries)
+            for (const auto& end : entry.from)
+                ++end.other->waiting;
 
-        for (const auto& [uid, count] : waiting)
-            if (count == 0)
-                ready.push_back (uid);
+        std::vector<Entry*> ready;
+
+        for (auto& entry : entries)
+            if (joined (entry) && entry.waiting == 0)
+                ready.push_back (&entry);
 
         size_t placed = 0;
 
         while (! ready.empty())
         {
-            const auto uid = ready.back();
+            auto* entry = ready.back();
             ready.pop_back();
-            positions[uid] = highest++;
+            entry->position = highest++;
             ++placed;
 
-            for (const auto& end : edgesFrom (uid))
-                if (--waiting[end.other] == 0)
+            for (const auto& end : entry->from)
+                if (--end.other->waiting == 0)
                     ready.push_back (end.other);
         }
 
-        if (placed != waiting.size())
-        {
-            positions.clear();
-            return false;
-        }
-
-        return true;
+        return placed == toPlace;
     }
 
     /** Keeps the order after an edge from a to b was added (Pearce and Kelly's reordering of the part between
         them); false when the edge closed a loop. */
-    bool reorderFor (const juce::String& a, const juce::String& b)
+    bool reorderFor (Entry& a, Entry& b)
     {
         const auto upper = positionOrNew (a, true), lower = positionOrNew (b, false);
 
@@ -319,29 +536,32 @@ private:
             return true;
 
         // What b leads to up to a's position, and what leads to a down to b's.
-        std::vector<juce::String> ahead, behind;
-        std::unordered_set<juce::String> seen;
+        std::vector<Entry*> ahead, behind;
+        const auto walk = nextWalk();
 
-        const auto gather = [&] (const juce::String& first, bool forward, std::vector<juce::String>& found)
+        const auto gather = [&] (Entry& first, bool forward, std::vector<Entry*>& found)
         {
-            std::vector<juce::String> stack { first };
-            seen.insert (first);
+            std::vector<Entry*> stack { &first };
+            first.visit = walk;
 
             while (! stack.empty())
             {
-                const auto uid = stack.back();
+                auto* entry = stack.back();
                 stack.pop_back();
-                found.push_back (uid);
+                found.push_back (entry);
 
-                for (const auto& end : forward ? edgesFrom (uid) : edgesInto (uid))
+                for (const auto& end : forward ? entry->from : entry->into)
                 {
-                    const auto position = positionOf (end.other);
+                    const auto position = end.other->position;
 
-                    if (forward && end.other == a)
+                    if (forward && end.other == &a)
                         return false;
 
-                    if ((forward ? position <= upper : position >= lower) && seen.insert (end.other).second)
+                    if ((forward ? position <= upper : position >= lower) && end.other->visit != walk)
+                    {
+                        end.other->visit = walk;
                         stack.push_back (end.other);
+                    }
                 }
             }
 
@@ -353,34 +573,25 @@ private:
 
         gather (a, false, behind);
 
-        const auto byPosition = [this] (const juce::String& x, const juce::String& y)
-        { return positionOf (x) < positionOf (y); };
+        const auto byPosition = [] (const Entry* x, const Entry* y) { return x->position < y->position; };
         std::sort (ahead.begin(), ahead.end(), byPosition);
         std::sort (behind.begin(), behind.end(), byPosition);
 
-        std::vector<juce::int64> slots;
-        slots.reserve (ahead.size() + behind.size());
+        std::vector<juce::int64> places;
+        places.reserve (ahead.size() + behind.size());
 
         for (const auto* part : { &behind, &ahead })
-            for (const auto& uid : *part)
-                slots.push_back (positionOf (uid));
+            for (const auto* entry : *part)
+                places.push_back (entry->position);
 
-        std::sort (slots.begin(), slots.end());
+        std::sort (places.begin(), places.end());
         size_t k = 0;
 
         for (const auto* part : { &behind, &ahead })
-            for (const auto& uid : *part)
-                positions[uid] = slots[k++];
+            for (auto* entry : *part)
+                entry->position = places[k++];
 
         return true;
-    }
-
-    static void eraseEdge (EdgeList& list, const juce::ValueTree& edge)
-    {
-        const auto it = std::find_if (list.begin(), list.end(), [&] (const EdgeEnd& end) { return end.edge == edge; });
-
-        if (it != list.end())
-            list.erase (it);
     }
 
     void valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child) override
@@ -400,13 +611,14 @@ private:
         if (! child.hasType (ids::edge))
             return;
 
-        addEdgeToLists (child);
+        const auto [a, b] = addEdgeToLists (child);
 
-        if (ordered)
-            ordered = namesBothEnds (child) && reorderFor (child[ids::from].toString(), child[ids::to].toString());
-
-        if (! ordered)
-            positions.clear();
+        // Once out of order, the positions are no longer read until the index is made again; an order still to be
+        // made takes the edge in when it is.
+        if (orderPending)
+            orderPending = namesBothEnds (child);
+        else if (ordered)
+            ordered = namesBothEnds (child) && reorderFor (*a, *b);
     }
 
     void valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree& child, int) override
@@ -414,30 +626,36 @@ private:
         if (! valid || parent != watched)
             return;
 
-        for (auto* map : { &byUid, &byLegacy })
+        if (auto* entry = find (child[ids::uid].toString()); entry != nullptr && entry->node == child)
         {
-            const auto key = map == &byUid ? child[ids::uid].toString() : child[ids::legacy].toString();
-
-            if (const auto it = map->find (key); it != map->end() && it->second == child)
+            if (sharedKeys)
             {
-                if (sharedKeys)
-                {
-                    valid = false;
-                    return;
-                }
-
-                map->erase (it);
+                valid = false;
+                return;
             }
+
+            entry->node = juce::ValueTree();
+        }
+
+        if (const auto it = byLegacy.find (child[ids::legacy].toString()); it != byLegacy.end() && it->second == child)
+        {
+            if (sharedKeys)
+            {
+                valid = false;
+                return;
+            }
+
+            byLegacy.erase (it);
         }
 
         // An edge gone leaves the order as it was: it still fits the edges that remain.
         if (child.hasType (ids::edge))
         {
             if (child.hasProperty (ids::from))
-                eraseEdge (from[child[ids::from].toString()], child);
+                eraseEdge (entryFor (child[ids::from].toString()).from, child);
 
             if (child.hasProperty (ids::to))
-                eraseEdge (into[child[ids::to].toString()], child);
+                eraseEdge (entryFor (child[ids::to].toString()).into, child);
         }
     }
 

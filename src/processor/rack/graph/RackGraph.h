@@ -2,6 +2,7 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -118,8 +119,10 @@ public:
     // Edits. Children of the root and the "next" counter change through the undo manager; the properties of a
     // node or edge built for insertion never do. Refusing operations write their message only on refusal.
 
-    /** Appends a node ("legacy" only when not empty); returns its uid, "n" and the root's next number. */
-    juce::String addNode (const juce::String& type, const juce::String& legacyId);
+    /** Appends a node ("legacy" only when not empty); returns its uid, "n" and the root's next number. The node is
+        handed to prepare (when given) before it joins the tree, for the properties and children it is made with. */
+    juce::String addNode (const juce::String& type, const juce::String& legacyId,
+                          const std::function<void (juce::ValueTree&)>& prepare = {});
 
     /** A fresh legacy id for a graph-only node: "G" and one above the highest number after a "G". */
     juce::String nextNodeId() const;

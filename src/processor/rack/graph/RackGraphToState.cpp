@@ -18,19 +18,28 @@ namespace
 constexpr int noDestination = -1000;
 constexpr int anyBus = -999;
 
-void copyPropertiesToAttributes (const juce::ValueTree& node, juce::XmlElement& e, const juce::StringArray& excluded)
+/** True when the name is one of the names given. */
+bool isAmong (const juce::String& name, std::initializer_list<const char*> names)
+{
+    return std::any_of (names.begin(), names.end(), [&] (const char* n) { return name == n; });
+}
+
+void copyPropertiesToAttributes (const juce::ValueTree& node, juce::XmlElement& e,
+                                 std::initializer_list<const char*> excluded)
 {
     for (int i = 0; i < node.getNumProperties(); ++i)
     {
-        const auto name = node.getPropertyName (i).toString();
+        const auto property = node.getPropertyName (i);
+        const auto& name = property.toString();
 
-        if (excluded.contains (name))
+        if (isAmong (name, excluded))
             continue;
 
-        const auto attribute = (name == "_uid" || name == "_type" || name == "_legacy") ? name.substring (1) : name;
-
-        if (juce::XmlElement::isValidXmlName (attribute))
-            e.setAttribute (attribute, node[node.getPropertyName (i)].toString());
+        // The attribute takes the property's own name where it keeps it, without a look-up of the name.
+        if (name == "_uid" || name == "_type" || name == "_legacy")
+            e.setAttribute (name.substring (1), node[property].toString());
+        else if (juce::XmlElement::isValidXmlName (name))
+            e.setAttribute (property, node[property].toString());
     }
 }
 
@@ -51,6 +60,8 @@ public:
         items.push_back (std::move (e));
         return items.back().get();
     }
+
+    void reserve (size_t more) { items.reserve (items.size() + more); }
 
     juce::XmlElement* create (const juce::String& tag) { return add (std::make_unique<juce::XmlElement> (tag)); }
 
@@ -78,17 +89,22 @@ struct Writer
 {
     const Graph& g;
 
-    // The graph's nodes, all and by type, in child order: gathered in one pass.
-    std::vector<juce::ValueTree> allNodes;
+    // The graph's nodes, all, by type and the free ones, in child order: gathered in one pass.
+    std::vector<juce::ValueTree> allNodes, freeNodes;
     std::map<juce::String, std::vector<juce::ValueTree>> nodesByType;
 
     void gatherNodes()
     {
+        allNodes.reserve ((size_t) g.tree.getNumChildren());
+
         for (const auto& child : g.tree)
             if (child.hasType (ids::node))
             {
                 allNodes.push_back (child);
                 nodesByType[child[ids::type].toString()].push_back (child);
+
+                if (isFreeNode (child))
+                    freeNodes.push_back (child);
             }
     }
 
@@ -109,13 +125,13 @@ struct Writer
 
     bool isBusEffectOf (const juce::ValueTree& n, int bus) const
     {
-        return type (n) == types::fx && n.hasProperty ("bus") && (bus == anyBus || (int) n["bus"] == bus);
+        return type (n) == types::fx && n.hasProperty (keys::bus) && (bus == anyBus || (int) n[keys::bus] == bus);
     }
 
     /** The first audio edge without "amount" from a node, as its target; invalid when none. */
     juce::ValueTree nextOnAudio (const juce::ValueTree& from) const
     {
-        for (const auto& e : g.edgesFrom (from[ids::uid].toString(), "audio"))
+        for (const auto& e : g.edgesFrom (from[ids::uid].toString(), ports::audio))
             if (! e.hasProperty (ids::amount))
                 return node (e[ids::to].toString());
 
@@ -149,7 +165,7 @@ struct Writer
     int audioDestinationOf (const juce::ValueTree& u) const
     {
         if (type (u) == types::output)
-            return (int) u["dest"];
+            return (int) u[keys::dest];
 
         if (type (u) == types::fx)
         {
@@ -166,9 +182,9 @@ struct Writer
         for (int step = 0; step < 8 && u.isValid(); ++step)
         {
             if (type (u) == types::instrument)
-                return (int) u["i"];
+                return (int) u[keys::i];
 
-            const auto out = g.edgesFrom (u[ids::uid].toString(), "notes");
+            const auto out = g.edgesFrom (u[ids::uid].toString(), ports::notes);
 
             if (out.empty())
                 return -1;
@@ -187,13 +203,13 @@ struct Writer
             return n[ids::legacy].toString();
 
         if (t == types::output)
-            return outputLegacyId ((int) n["dest"]);
+            return outputLegacyId ((int) n[keys::dest]);
 
         if (t == types::instrument)
-            return "L" + n["i"].toString();
+            return "L" + n[keys::i].toString();
 
-        if (t == types::fx && n.hasProperty ("layer"))
-            return "L" + n["layer"].toString();
+        if (t == types::fx && n.hasProperty (keys::layer))
+            return "L" + n[keys::layer].toString();
 
         if (t == types::input)
             return "in";
@@ -210,7 +226,7 @@ struct Writer
     {
         auto* e = root.create ("BusFx");
         copyPropertiesToAttributes (u, *e, { "uid", "type" });
-        e->setAttribute ("bus", bus);
+        e->setAttribute (keys::bus, bus);
         appendChildTrees (u, *e);
     }
 };
@@ -232,8 +248,8 @@ std::unique_ptr<juce::XmlElement> graphToRackXml (const Graph& g)
             if (input.hasProperty (name))
                 root->setAttribute (name, input[name].toString());
 
-    if (g.tree.hasProperty ("fxReturn"))
-        root->setAttribute ("fxReturn", g.tree["fxReturn"].toString());
+    if (g.tree.hasProperty (keys::fxReturn))
+        root->setAttribute (keys::fxReturn, g.tree[keys::fxReturn].toString());
 
     const auto outputs = w.nodesOfType (types::output);
 
@@ -242,7 +258,7 @@ std::unique_ptr<juce::XmlElement> graphToRackXml (const Graph& g)
         juce::ValueTree output;
 
         for (const auto& o : outputs)
-            if ((int) o["dest"] == bus)
+            if ((int) o[keys::dest] == bus)
                 output = o;
 
         if (! output.isValid())
@@ -290,14 +306,14 @@ std::unique_ptr<juce::XmlElement> graphToRackXml (const Graph& g)
 
     for (const auto* t : { &types::output, &types::midiout })
         for (const auto& n : w.nodesOfType (*t))
-            if (n.hasProperty ("manual"))
-                children.create ("OutNode")->setAttribute ("id", n[ids::legacy].toString());
+            if (n.hasProperty (keys::manual))
+                children.create ("OutNode")->setAttribute (keys::id, n[ids::legacy].toString());
 
     for (const auto& cardNode : w.nodesOfType (types::notes))
     {
         auto* card = children.create ("ZoneCard");
         copyPropertiesToAttributes (cardNode, *card, { "uid", "type", "legacy", "zones" });
-        const auto n = juce::jmax (0, (int) cardNode["zones"]);
+        const auto n = juce::jmax (0, (int) cardNode[keys::zones]);
         std::vector<juce::StringArray> zones ((size_t) n);
 
         for (const auto& e : g.edgesFrom (cardNode[ids::uid].toString(), {}))
@@ -323,7 +339,7 @@ std::unique_ptr<juce::XmlElement> graphToRackXml (const Graph& g)
                 continue;
 
             if (const auto zone = xml->getIntAttribute ("zone"); xml->hasTagName ("Leaf") && zone >= 0 && zone < n)
-                xml->setAttribute ("layers", zones[(size_t) zone].joinIntoString (" "));
+                xml->setAttribute (keys::layers, zones[(size_t) zone].joinIntoString (" "));
 
             if (xml->hasTagName ("Unlinked"))
                 unlinked.push_back (std::move (xml));
@@ -332,7 +348,7 @@ std::unique_ptr<juce::XmlElement> graphToRackXml (const Graph& g)
         }
 
         for (const auto& zone : zones)
-            card->createNewChildElement ("Zone")->setAttribute ("layers", zone.joinIntoString (" "));
+            card->createNewChildElement ("Zone")->setAttribute (keys::layers, zone.joinIntoString (" "));
 
         for (auto& u : unlinked)
             card->addChildElement (u.release());
@@ -354,15 +370,14 @@ std::unique_ptr<juce::XmlElement> graphToRackXml (const Graph& g)
     if (const auto defs = g.tree.getChildWithName (ids::defs); defs.isValid() && defs.getNumChildren() > 0)
         graphElement()->addTrees (defs);
 
-    for (const auto& n : w.nodesOfType ({}))
-        if (isFreeNode (n))
-        {
-            auto* e = graphElement()->create ("Node");
-            e->setAttribute ("id", n[ids::legacy].toString());
-            e->setAttribute ("type", n[ids::type].toString());
-            copyPropertiesToAttributes (n, *e, { "uid", "type", "legacy", "free" });
-            appendChildTrees (n, *e);
-        }
+    for (const auto& n : w.freeNodes)
+    {
+        auto* e = graphElement()->create ("Node");
+        e->setAttribute (keys::id, n[ids::legacy].toString());
+        e->setAttribute (ids::type, n[ids::type].toString());
+        copyPropertiesToAttributes (n, *e, { "uid", "type", "legacy", "free" });
+        appendChildTrees (n, *e);
+    }
 
     if (graph != nullptr)
         for (const auto& edge : g.edges())
@@ -374,13 +389,13 @@ std::unique_ptr<juce::XmlElement> graphToRackXml (const Graph& g)
                 continue;
 
             auto* e = graphChildren.create ("Edge");
-            e->setAttribute ("from", w.cardReferenceOf (from));
-            e->setAttribute ("fromPort", edge[ids::fromPort].toString());
-            e->setAttribute ("to", w.cardReferenceOf (to));
-            e->setAttribute ("toPort", edge[ids::toPort].toString());
+            e->setAttribute (ids::from, w.cardReferenceOf (from));
+            e->setAttribute (ids::fromPort, edge[ids::fromPort].toString());
+            e->setAttribute (ids::to, w.cardReferenceOf (to));
+            e->setAttribute (ids::toPort, edge[ids::toPort].toString());
 
-            if (edge.hasProperty ("level"))
-                e->setAttribute ("level", edge["level"].toString());
+            if (edge.hasProperty (keys::level))
+                e->setAttribute (keys::level, edge[keys::level].toString());
         }
 
     if (graph != nullptr)
@@ -390,17 +405,19 @@ std::unique_ptr<juce::XmlElement> graphToRackXml (const Graph& g)
     std::map<int, std::vector<juce::ValueTree>> effectsOfLayer;
 
     for (const auto& fx : w.nodesOfType (types::fx))
-        if (fx.hasProperty ("layer"))
-            effectsOfLayer[(int) fx["layer"]].push_back (fx);
+        if (fx.hasProperty (keys::layer))
+            effectsOfLayer[(int) fx[keys::layer]].push_back (fx);
 
     // Layers, by layer number.
     std::vector<std::pair<int, juce::ValueTree>> instruments;
 
     for (const auto& m : w.nodesOfType (types::instrument))
-        instruments.emplace_back ((int) m["i"], m);
+        instruments.emplace_back ((int) m[keys::i], m);
 
     std::stable_sort (instruments.begin(), instruments.end(),
                       [] (const auto& a, const auto& b) { return a.first < b.first; });
+
+    children.reserve (instruments.size());
 
     for (const auto& [i, m] : instruments)
     {
@@ -414,23 +431,23 @@ std::unique_ptr<juce::XmlElement> graphToRackXml (const Graph& g)
         {
             juce::ValueTree next;
 
-            for (const auto& e : g.edgesInto (head[ids::uid].toString(), "notes"))
+            for (const auto& e : g.edgesInto (head[ids::uid].toString(), ports::notes))
             {
                 const auto source = w.node (e[ids::from].toString());
 
                 if (w.type (source) == types::transpose)
                 {
-                    if (source.hasProperty ("manual"))
-                        layer->setAttribute ("transposer", 1);
+                    if (source.hasProperty (keys::manual))
+                        layer->setAttribute (keys::transposer, 1);
 
-                    if ((int) source["tr"] != 0)
-                        layer->setAttribute ("tr", (int) source["tr"]);
+                    if ((int) source[keys::tr] != 0)
+                        layer->setAttribute (keys::tr, (int) source[keys::tr]);
 
                     next = source;
                 }
                 else if (w.type (source) == types::filter)
                 {
-                    layer->setAttribute ("noteFilter", 1);
+                    layer->setAttribute (keys::noteFilter, 1);
                     next = source;
                 }
             }
@@ -443,20 +460,20 @@ std::unique_ptr<juce::XmlElement> graphToRackXml (const Graph& g)
 
         bool fed = false;
 
-        for (const auto& e : g.edgesInto (head[ids::uid].toString(), "notes"))
+        for (const auto& e : g.edgesInto (head[ids::uid].toString(), ports::notes))
         {
             const auto source = w.node (e[ids::from].toString());
             fed = fed || (source.isValid() && w.type (source) != types::devin);
         }
 
-        if (m.hasProperty ("noNotes") || ! fed)
-            layer->setAttribute ("noNotes", 1);
+        if (m.hasProperty (keys::noNotes) || ! fed)
+            layer->setAttribute (keys::noNotes, 1);
 
-        auto effects = effectsOfLayer[i];
+        auto& effects = effectsOfLayer[i];
 
         std::stable_sort (effects.begin(), effects.end(),
                           [] (const juce::ValueTree& a, const juce::ValueTree& b)
-                          { return (int) a["slot"] < (int) b["slot"]; });
+                          { return (int) a[keys::slot] < (int) b[keys::slot]; });
 
         for (const auto& fx : effects)
         {
@@ -467,10 +484,10 @@ std::unique_ptr<juce::XmlElement> graphToRackXml (const Graph& g)
 
         auto tail = m;
 
-        for (const auto& e : g.edgesFrom (uid, "audio"))
+        for (const auto& e : g.edgesFrom (uid, ports::audio))
             if (const auto target = w.node (e[ids::to].toString()); w.type (target) == types::utility)
             {
-                layer->setAttribute ("util", 1);
+                layer->setAttribute (keys::util, 1);
                 tail = target;
             }
 
@@ -478,10 +495,10 @@ std::unique_ptr<juce::XmlElement> graphToRackXml (const Graph& g)
         {
             juce::ValueTree next;
 
-            for (const auto& e : g.edgesFrom (tail[ids::uid].toString(), "audio"))
+            for (const auto& e : g.edgesFrom (tail[ids::uid].toString(), ports::audio))
                 if (const auto target = w.node (e[ids::to].toString());
-                    ! e.hasProperty (ids::amount) && w.type (target) == types::fx && target.hasProperty ("layer")
-                    && (int) target["layer"] == i)
+                    ! e.hasProperty (ids::amount) && w.type (target) == types::fx && target.hasProperty (keys::layer)
+                    && (int) target[keys::layer] == i)
                     next = target;
 
             if (! next.isValid())
@@ -490,14 +507,14 @@ std::unique_ptr<juce::XmlElement> graphToRackXml (const Graph& g)
             tail = next;
         }
 
-        auto t = m.hasProperty ("out") ? (int) m["out"] : 0;
+        auto t = m.hasProperty (keys::out) ? (int) m[keys::out] : 0;
         bool found = false;
 
-        for (const auto& e : g.edgesFrom (tail[ids::uid].toString(), "audio"))
+        for (const auto& e : g.edgesFrom (tail[ids::uid].toString(), ports::audio))
         {
             if (e.hasProperty (ids::amount))
             {
-                layer->setAttribute ("send", e[ids::amount].toString());
+                layer->setAttribute (keys::send, e[ids::amount].toString());
                 continue;
             }
 
@@ -515,13 +532,13 @@ std::unique_ptr<juce::XmlElement> graphToRackXml (const Graph& g)
             }
         }
 
-        layer->setAttribute ("out", t);
+        layer->setAttribute (keys::out, t);
 
         if (! found)
-            layer->setAttribute ("noAudio", 1);
+            layer->setAttribute (keys::noAudio, 1);
 
-        for (const auto& e : g.edgesFrom (uid, "midi"))
-            layer->setAttribute ("midi", (int) w.node (e[ids::to].toString())["base"]);
+        for (const auto& e : g.edgesFrom (uid, ports::midi))
+            layer->setAttribute (keys::midi, (int) w.node (e[ids::to].toString())[keys::base]);
 
         appendChildTrees (m, *layer);
     }

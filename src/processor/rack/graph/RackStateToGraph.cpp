@@ -3,8 +3,11 @@
 #include "model/notes/NumberText.h"
 #include "processor/rack/graph/ModuleDefinitions.h"
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "processor/ProcessorNamespace.h"
 
@@ -17,13 +20,20 @@ namespace
 {
 int intOf (const juce::String& text) { return text.getIntValue(); }
 
-void copyAttributesToProperties (const juce::XmlElement& e, juce::ValueTree node, const juce::StringArray& excluded)
+/** True when the name is one of the names given. */
+bool isOneOf (const juce::String& name, std::initializer_list<const char*> names)
+{
+    return std::any_of (names.begin(), names.end(), [&] (const char* n) { return name == n; });
+}
+
+void copyAttributesToProperties (const juce::XmlElement& e, juce::ValueTree node,
+                                 std::initializer_list<const char*> excluded)
 {
     for (int i = 0; i < e.getNumAttributes(); ++i)
     {
         const auto name = e.getAttributeName (i);
 
-        if (excluded.contains (name) || name.isEmpty())
+        if (isOneOf (name, excluded) || name.isEmpty())
             continue;
 
         const auto key = (name == "uid" || name == "type" || name == "legacy") ? "_" + name : name;
@@ -31,10 +41,10 @@ void copyAttributesToProperties (const juce::XmlElement& e, juce::ValueTree node
     }
 }
 
-void copyChildElementsByTag (const juce::XmlElement& e, juce::ValueTree node, const juce::StringArray& tags)
+void copyChildElementsByTag (const juce::XmlElement& e, juce::ValueTree node, std::initializer_list<const char*> tags)
 {
     for (const auto* child : e.getChildIterator())
-        if (tags.contains (child->getTagName()))
+        if (isOneOf (child->getTagName(), tags))
             node.appendChild (juce::ValueTree::fromXml (*child), nullptr);
 }
 
@@ -47,14 +57,33 @@ struct Conversion
 
     juce::ValueTree node (const juce::String& uid) { return g.findNodeByUid (uid); }
 
+    /** Appends a node as the graph's addNode does (prepared before it joins the tree); the node itself (the last
+        child, its uid new to the graph). */
+    juce::ValueTree newNode (const juce::String& type, const juce::String& legacyId,
+                             const std::function<void (juce::ValueTree&)>& prepare = {})
+    {
+        g.addNode (type, legacyId, prepare);
+        return g.tree.getChild (g.tree.getNumChildren() - 1);
+    }
+
+    /** Appends the edge that connect would make for a wire its rules are known to allow. */
+    juce::ValueTree wire (const juce::String& from, const juce::String& fromPort, const juce::String& to,
+                          const juce::String& toPort)
+    {
+        auto edge = makeEdge (from, fromPort, to, toPort);
+        g.tree.appendChild (edge, nullptr);
+        return edge;
+    }
+
     juce::String outputNode (int n)
     {
         auto& uid = outputs[n];
 
         if (uid.isEmpty())
         {
-            uid = g.addNode (types::output, outputLegacyId (n));
-            node (uid).setProperty ("dest", n, nullptr);
+            uid = newNode (types::output, outputLegacyId (n),
+                           [n] (juce::ValueTree& output) { output.setProperty (keys::dest, n, nullptr); })[ids::uid]
+                      .toString();
         }
 
         return uid;
@@ -66,8 +95,9 @@ struct Conversion
 
         if (uid.isEmpty())
         {
-            uid = g.addNode (types::midiout, "out_midi" + juce::String (n));
-            node (uid).setProperty ("base", n, nullptr);
+            uid = newNode (types::midiout, "out_midi" + juce::String (n),
+                           [n] (juce::ValueTree& output) { output.setProperty (keys::base, n, nullptr); })[ids::uid]
+                      .toString();
         }
 
         return uid;
@@ -162,9 +192,9 @@ Graph rackXmlToGraph (const juce::XmlElement& element)
             continue;
 
         for (int k = 0; k + 1 < chain.size(); ++k)
-            g.connect (chain[k], "audio", chain[k + 1], "in");
+            g.connect (chain[k], ports::audio, chain[k + 1], ports::in);
 
-        g.connect (chain[chain.size() - 1], "audio", c.outputNode (bus), "in");
+        g.connect (chain[chain.size() - 1], ports::audio, c.outputNode (bus), ports::in);
         c.busEntries[bus] = chain[0];
     }
 
@@ -175,11 +205,11 @@ Graph rackXmlToGraph (const juce::XmlElement& element)
         if (const auto it = chains.find (16); it != chains.end())
             for (const auto& uid : it->second)
             {
-                g.connect (last, "audio", uid, "in");
+                g.connect (last, ports::audio, uid, ports::in);
                 last = uid;
             }
 
-        g.connect (last, "audio", c.busEntryOrOutput (0), "in");
+        g.connect (last, ports::audio, c.busEntryOrOutput (0), ports::in);
     }
 
     for (const auto* e : element.getChildWithTagNameIterator ("Monitor"))
@@ -195,7 +225,7 @@ Graph rackXmlToGraph (const juce::XmlElement& element)
         else
             uid = c.outputNode (s == "out_each" ? -1 : s.startsWith ("out_p") ? intOf (s.substring (5)) : 0);
 
-        c.node (uid).setProperty ("manual", 1, nullptr);
+        c.node (uid).setProperty (keys::manual, 1, nullptr);
         c.node (uid).setProperty (ids::legacy, s, nullptr);
     }
 
@@ -214,7 +244,7 @@ Graph rackXmlToGraph (const juce::XmlElement& element)
         const auto uid = g.addNode (types::notes, "Z" + e->getStringAttribute ("id"));
         copyAttributesToProperties (*e, c.node (uid), {});
         copyChildElementsByTag (*e, c.node (uid), { "Leaf", "Unlinked" });
-        g.connect (c.input, "notes", uid, "notes");
+        g.connect (c.input, ports::notes, uid, ports::notes);
         int k = 0;
 
         for (const auto* zone : e->getChildWithTagNameIterator ("Zone"))
@@ -231,7 +261,7 @@ Graph rackXmlToGraph (const juce::XmlElement& element)
             zoneEntries.push_back (std::move (entry));
         }
 
-        c.node (uid).setProperty ("zones", k, nullptr);
+        c.node (uid).setProperty (keys::zones, k, nullptr);
     }
 
     juce::ValueTree layout (ids::layout);
@@ -242,50 +272,65 @@ Graph rackXmlToGraph (const juce::XmlElement& element)
     if (layout.getNumChildren() > 0)
         g.tree.appendChild (layout, nullptr);
 
-    // Layers.
+    // Layers. Each layer's wires join nodes made for it (or the input, an output, a bus's first effect, a MIDI
+    // output and the return, none of which leads back to them) between ports of one signal, none of them twice: every
+    // connect would make its edge. They are appended as connect appends them, without the lookups following each
+    // child (the graph made afresh from the same tree has none), which are made once, on the next lookup.
+    g = Graph (std::as_const (g));
+
     for (const auto* e : element.getChildWithTagNameIterator ("Layer"))
     {
         const auto i = e->getIntAttribute ("i");
         const auto layer = juce::String (i);
-        const auto m = g.addNode (types::instrument, "L" + layer);
-        copyAttributesToProperties (
-            *e, c.node (m), { "noteFilter", "transposer", "tr", "noNotes", "noAudio", "out", "midi", "send", "util" });
-        copyChildElementsByTag (*e, c.node (m), { "CopyAudio", "CopyState", "Bus", "PLUGIN", "Route" });
+        auto mNode =
+            c.newNode (types::instrument, "L" + layer,
+                       [e] (juce::ValueTree& node)
+                       {
+                           copyAttributesToProperties (*e, node,
+                                                       { "noteFilter", "transposer", "tr", "noNotes", "noAudio", "out",
+                                                         "midi", "send", "util" });
+                           copyChildElementsByTag (*e, node, { "CopyAudio", "CopyState", "Bus", "PLUGIN", "Route" });
+                       });
+        const auto m = mNode[ids::uid].toString();
         auto head = m;
 
         if (e->getIntAttribute ("transposer") != 0 || e->getIntAttribute ("tr") != 0)
         {
-            const auto t = g.addNode (types::transpose, "T" + layer);
-            c.node (t).setProperty ("tr", e->getIntAttribute ("tr"), nullptr);
+            const auto t = c.newNode (types::transpose, "T" + layer,
+                                      [e] (juce::ValueTree& node)
+                                      {
+                                          node.setProperty (keys::tr, e->getIntAttribute ("tr"), nullptr);
 
-            if (e->getIntAttribute ("transposer") != 0)
-                c.node (t).setProperty ("manual", 1, nullptr);
+                                          if (e->getIntAttribute ("transposer") != 0)
+                                              node.setProperty (keys::manual, 1, nullptr);
+                                      })[ids::uid]
+                               .toString();
 
-            g.connect (t, "notes", head, "notes");
+            c.wire (t, ports::notes, head, ports::notes);
             head = t;
         }
 
         if (e->getIntAttribute ("noteFilter") != 0)
         {
-            const auto f = g.addNode (types::filter, "F" + layer);
-            g.connect (f, "notes", head, "notes");
+            const auto f = c.newNode (types::filter, "F" + layer)[ids::uid].toString();
+            c.wire (f, ports::notes, head, ports::notes);
             head = f;
         }
 
         c.heads[i] = head;
 
         if (e->getIntAttribute ("noNotes") == 0 && zoneLayers.count (i) == 0)
-            g.connect (c.input, "notes", head, "notes");
+            c.wire (c.input, ports::notes, head, ports::notes);
         else if (e->getIntAttribute ("noNotes") != 0)
-            c.node (m).setProperty ("noNotes", 1, nullptr);
+            mNode.setProperty (keys::noNotes, 1, nullptr);
 
-        g.connect (c.input, "expr", m, "expr");
+        c.wire (c.input, ports::expr, m, ports::expr);
         auto tail = m;
 
         if (e->getIntAttribute ("util") != 0)
         {
-            const auto u = g.addNode (types::utility, "U" + layer);
-            g.connect (tail, "audio", u, "in");
+            const auto u = c.newNode (types::utility, "U" + layer)[ids::uid].toString();
+            c.wire (tail, ports::audio, u, ports::in);
             tail = u;
         }
 
@@ -293,18 +338,22 @@ Graph rackXmlToGraph (const juce::XmlElement& element)
 
         for (const auto* fx : e->getChildWithTagNameIterator ("Fx"))
         {
-            const auto x = g.addNode (types::fx, "X" + layer + "_" + juce::String (k));
-            copyAttributesToProperties (*fx, c.node (x), {});
-            copyChildElementsByTag (*fx, c.node (x), { "PLUGIN" });
-            c.node (x).setProperty ("layer", i, nullptr);
-            c.node (x).setProperty ("slot", k, nullptr);
+            const auto x = c.newNode (types::fx, "X" + layer + "_" + juce::String (k),
+                                      [fx, i, k] (juce::ValueTree& node)
+                                      {
+                                          copyAttributesToProperties (*fx, node, {});
+                                          copyChildElementsByTag (*fx, node, { "PLUGIN" });
+                                          node.setProperty (keys::layer, i, nullptr);
+                                          node.setProperty (keys::slot, k, nullptr);
+                                      })[ids::uid]
+                               .toString();
             ++k;
 
             if (fx->getIntAttribute ("perNote") != 0)
-                g.connect (m, "voices", x, "in");
+                c.wire (m, ports::voices, x, ports::in);
             else
             {
-                g.connect (tail, "audio", x, "in");
+                c.wire (tail, ports::audio, x, ports::in);
                 tail = x;
             }
         }
@@ -316,27 +365,26 @@ Graph rackXmlToGraph (const juce::XmlElement& element)
         {
             if (e->getIntAttribute ("noAudio") != 0)
             {
-                c.node (m).setProperty ("noAudio", 1, nullptr);
-                c.node (m).setProperty ("out", o, nullptr);
+                mNode.setProperty (keys::noAudio, 1, nullptr);
+                mNode.setProperty (keys::out, o, nullptr);
             }
             else
             {
-                g.connect (tail, "audio", c.busEntryOrOutput (o), "in");
+                c.wire (tail, ports::audio, c.busEntryOrOutput (o), ports::in);
             }
         }
 
         if (const auto midi = e->getIntAttribute ("midi"); midi > 0)
-            g.connect (m, "midi", c.midiOutNode (midi), "midi");
+            c.wire (m, ports::midi, c.midiOutNode (midi), ports::midi);
 
         if (const auto send = readNumberAttribute (*e, "send", 0.0); send > 0.0)
-            if (auto edge = g.connect (tail, "audio", c.returnNode(), "in"); edge.isValid())
-                edge.setProperty (ids::amount, send, nullptr);
+            c.wire (tail, ports::audio, c.returnNode(), ports::in).setProperty (ids::amount, send, nullptr);
     }
 
     for (const auto& entry : zoneEntries)
         for (const auto layer : entry.layers)
             if (const auto it = c.heads.find (layer); it != c.heads.end())
-                g.connect (entry.card, "z" + juce::String (entry.zone), it->second, "notes");
+                g.connect (entry.card, "z" + juce::String (entry.zone), it->second, ports::notes);
 
     // The graph-only part.
     if (const auto* graph = element.getChildByName ("Graph"))
@@ -352,7 +400,7 @@ Graph rackXmlToGraph (const juce::XmlElement& element)
             copyAttributesToProperties (*n, node, { "id", "type" });
 
             if (type == types::fx)
-                node.setProperty ("free", 1, nullptr);
+                node.setProperty (keys::free, 1, nullptr);
 
             for (const auto* child : n->getChildIterator())
                 node.appendChild (juce::ValueTree::fromXml (*child), nullptr);
@@ -370,12 +418,12 @@ Graph rackXmlToGraph (const juce::XmlElement& element)
                 continue;
 
             if (toPort == "notes" && to.startsWith ("L") && c.node (fromUid)[ids::type].toString() != types::devin)
-                for (const auto& edge : g.edgesInto (toUid, "notes"))
+                for (const auto& edge : g.edgesInto (toUid, ports::notes))
                     if (edge[ids::from].toString() == c.input)
                         g.removeEdge (edge);
 
             if (auto edge = g.connect (fromUid, fromPort, toUid, toPort); edge.isValid() && e->hasAttribute ("level"))
-                edge.setProperty ("level", readNumberAttribute (*e, "level", 0.0), nullptr);
+                edge.setProperty (keys::level, readNumberAttribute (*e, "level", 0.0), nullptr);
         }
     }
 
