@@ -263,7 +263,12 @@ open_tuning
 panel_area=$(area "$(tuning_line)" panel)
 # (inside the card's edges: its frame's shadow falls on what lies round it)
 card() { read -r cx cy cw ch <<<"$panel_area"; picture region $((cx + 5)) $((cy + 10)) $((cw - 10)) $((ch - 18)); }
-empty_card=$(card)
+# The card once the X server shows it still: two pictures in a row that agree (the window's last paint may still be
+# on its way to the server when the report already places the panel)
+card_now=
+card_settled() { local next; next=$(card); [ -n "$card_now" ] && [ "$next" = "$card_now" ] && return 0; card_now=$next; return 1; }
+settled_card() { card_now=; waits 5 card_settled; echo "$card_now"; }
+empty_card=$(settled_card)
 close_tuning
 expression() { window_report | grep "^roll_expression "; }
 press_middle "$(area "$(expression)" header)" || fail "the report places no EXPRESSION tab: $(expression)"
@@ -271,7 +276,7 @@ tabs_shown() { [[ "$(expression)" == "roll_expression open=1 "* ]] && window_rep
 waits 5 tabs_shown || fail "the expression panel did not open with its lane tabs"
 open_tuning
 [ "$(area "$(tuning_line)" panel)" = "$panel_area" ] || fail "the Tuning Snap panel moved to $(area "$(tuning_line)" panel)"
-[ "$(card)" = "$empty_card" ] || fail "the lane tabs show through the Tuning Snap panel"
+[ "$(settled_card)" = "$empty_card" ] || fail "the lane tabs show through the Tuning Snap panel"
 echo "the Tuning Snap panel is opaque over the lane tabs"
 close_tuning
 
