@@ -32,6 +32,10 @@ juce::URL ExtensionsLibraryPanel::getExtensionsPageUrl()
 
 ExtensionsLibraryPanel::ExtensionsLibraryPanel()
 {
+    // The names a test finds the window and its cards by
+    setComponentID ("extensions.library");
+    itemsView.setComponentID ("extensions.library.items");
+    sourceTabs.setComponentID ("extensions.library.tabs");
     addAndMakeVisible (searchField);
     searchField.setTextToShowWhenEmpty ("Search extensions", juce::Colour (libraryPanelDim));
     searchField.setFont (makeUiFont (12.0f));

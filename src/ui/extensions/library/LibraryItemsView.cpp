@@ -326,6 +326,20 @@ int LibraryItemsView::layout (int visibleWidth)
         }
     }
 
+    // Where each card lies and whose it is, for a test to press it: "cards" [[x, y, w, h, name], ...]
+    juce::Array<juce::var> placed;
+
+    for (int i = 0; i < count; ++i)
+    {
+        const auto& card = cardRects[(size_t) i];
+        placed.add (juce::Array<juce::var> { card.getX(), card.getY(), card.getWidth(), card.getHeight(),
+                                             items[(size_t) i].name });
+    }
+
+    auto* state = new juce::DynamicObject();
+    state->setProperty ("cards", placed);
+    getProperties().set ("state", juce::var (state));
+
     return cardRects.empty() ? 120 : cardRects.back().getBottom() + 16;
 }
 
