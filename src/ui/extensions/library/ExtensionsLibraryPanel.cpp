@@ -280,6 +280,14 @@ void ExtensionsLibraryPanel::resized()
 
 void ExtensionsLibraryPanel::paint (juce::Graphics& g)
 {
+    // The tab shown, for a test to read: "source" 0 Installed, 1 Online
+    if ((int) getProperties()["state"]["source"] != source || ! getProperties().contains ("state"))
+    {
+        auto* state = new juce::DynamicObject();
+        state->setProperty ("source", source);
+        getProperties().set ("state", juce::var (state));
+    }
+
     const int w = getWidth();
     const auto accent = libraryPanelAccent();
 

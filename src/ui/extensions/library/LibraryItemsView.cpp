@@ -326,20 +326,6 @@ int LibraryItemsView::layout (int visibleWidth)
         }
     }
 
-    // Where each card lies and whose it is, for a test to press it: "cards" [[x, y, w, h, name], ...]
-    juce::Array<juce::var> placed;
-
-    for (int i = 0; i < count; ++i)
-    {
-        const auto& card = cardRects[(size_t) i];
-        placed.add (juce::Array<juce::var> { card.getX(), card.getY(), card.getWidth(), card.getHeight(),
-                                             items[(size_t) i].name });
-    }
-
-    auto* state = new juce::DynamicObject();
-    state->setProperty ("cards", placed);
-    getProperties().set ("state", juce::var (state));
-
     return cardRects.empty() ? 120 : cardRects.back().getBottom() + 16;
 }
 
@@ -384,8 +370,33 @@ juce::Rectangle<float> LibraryItemsView::actionArea (int index) const
     return { (float) (card.getRight() - 118), (float) card.getY(), 76.0f, (float) card.getHeight() };
 }
 
+void LibraryItemsView::keepPaintedCards()
+{
+    // Where each card lies, whose it is and the colour in the middle of its thumbnail (empty without one), for a test
+    // to press and read it: "cards" [[x, y, w, h, name, colour], ...]
+    juce::Array<juce::var> placed;
+
+    for (int i = 0; i < (int) items.size() && i < (int) cardRects.size(); ++i)
+    {
+        const auto& card = cardRects[(size_t) i];
+        const auto& thumbnail = items[(size_t) i].thumbnail;
+        const auto middle =
+            thumbnail.isValid()
+                ? thumbnail.getPixelAt (thumbnail.getWidth() / 2, thumbnail.getHeight() / 2).toDisplayString (false)
+                : juce::String();
+        placed.add (juce::Array<juce::var> { card.getX(), card.getY(), card.getWidth(), card.getHeight(),
+                                             items[(size_t) i].name, middle });
+    }
+
+    auto* state = new juce::DynamicObject();
+    state->setProperty ("cards", placed);
+    getProperties().set ("state", juce::var (state));
+}
+
 void LibraryItemsView::paint (juce::Graphics& g)
 {
+    keepPaintedCards();
+
     if (items.empty())
     {
         const int width = juce::jmin (560, getWidth() - 40);
