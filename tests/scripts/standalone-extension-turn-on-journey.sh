@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Turning an extension on in the Standalone and then finding its tools where the status line says they are, under a
-# virtual X server with openbox, through the test control channel and xdotool; one launch. A test extension "marker"
+# virtual X server with openbox, through the test control channel; one launch. A test extension "marker"
 # (a command Mark that adds a note on pitch 72 at beat 0, and a tool Shape) lies in the Extensions folder, not yet
 # reviewed. Then:
 # 1. File > Extensions > Extension Library...  (1 to review) opens the Library; a press on the card shows the review
@@ -13,7 +13,7 @@ binary="$1"
 title="$2"
 
 source "$(dirname "$0")/standalone-preflight.sh"
-standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3
+standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox python3
 
 extension="$home/Documents/Harrowfen/Velmora/Extensions/marker"
 mkdir -p "$extension"
@@ -28,19 +28,20 @@ notes() { control_text state | python3 "$scripts/standalone-state.py" notes -; }
 trust="$home/.config/Harrowfen/Velmora/Extensions/trust.json"
 
 control_launch "$home/standalone.log"
-xdotool windowactivate --sync "$w" 2>/dev/null
 [ -z "$(notes)" ] || fail "the roll starts with notes: $(notes)"
 
 # 1. The Library from the File menu; the card of the extension that waits for review opens its review card
 control_press header.file || fail "the File button took no press"
 control_menu "Extensions" "Extension Library...  (1 to review)" || fail "File > Extensions offers no Library to review"
-library=
-library_shown() { library=$(editor_window_box 860); [ -n "$library" ]; }
-waits 8 library_shown || fail "File > Extensions > Extension Library... showed no Library window"
-read -r left top _ scale <<<"$library"
-at() { awk -v base="$1" -v offset="$2" -v scale="$scale" "BEGIN { printf \"%d\", base + offset * scale }"; }
-# The first card starts 16 px into the list, which starts 98 px down the window
-xdotool mousemove --window "$w" "$(at "$left" 60)" "$(at "$top" 150)" sleep 0.3 click 1
+control_wait 8 find id=library.panel -- showing=true >/dev/null \
+    || fail "File > Extensions > Extension Library... showed no Library window"
+# The middle of Marker's card, once the cards view places it
+card=$(control_wait 5 find id=library.items -- showing=true "state.cards=~'Marker'" | python3 -c "import json, sys
+cards = [c for c in json.load(sys.stdin).get('state', {}).get('cards', []) if c[4] == 'Marker']
+print(*(cards and [cards[0][0] + cards[0][2] / 2, cards[0][1] + cards[0][3] / 2] or []))")
+[ -n "$card" ] || fail "the Library shows no card of Marker: $(control_field state find id=library.items)"
+control press id=library.items x="${card% *}" y="${card#* }" | grep -q '"pressed": true' \
+    || fail "Marker's card took no press"
 control_press text="Turn On" || fail "the card showed no review card with Turn On"
 on() { grep -qE "\"marker\": *\"[0-9a-f]{64}\"" "$trust" 2>/dev/null; }
 waits 8 on || fail "Turn On did not trust the extension: $(cat "$trust" 2>/dev/null)"

@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
-# The online catalogue's whole road in the Standalone, one launch under a virtual X server with openbox, driven with
-# xdotool. A local HTTPS server (https-test-server.py, its own certificate) serves the catalogue: an index listing
+# The online catalogue's whole road in the Standalone, one launch under a virtual X server with openbox, driven
+# through its test control channel. A local HTTPS server (https-test-server.py, its own certificate) serves the catalogue: an index listing
 # the developer guide's velocity-shape example (resources/extensions-sdk/examples/velocity-shape) zipped here, with
 # the zip's SHA-256 and a one-colour thumbnail. The Standalone reads it through its test catalogue variables
 # (VELMORA_EXTENSIONS_TEST_INDEX and VELMORA_EXTENSIONS_TEST_CA, honoured for https://127.0.0.1 only). With a
 # private home and no extension installed the rail shows no puzzle button (it shows one once an extension folder
-# exists), so File > Extensions > Extension Library... opens the Library, on its Online tab:
-# 1. the example's card shows the thumbnail (its colour read from the window's picture);
-# 2. a click on the card shows its menu, whose first item, Install, downloads the release, checks its digest and
-#    installs it: the review card waits, the installed folder holds the example's files, nothing is trusted yet and
+# exists), so File > Extensions > Extension Library... opens the Library ("library.panel", whose state gives the
+# tab shown), on its Online tab:
+# 1. the example's card shows the thumbnail (the cards view's state gives the colour in the middle of the thumbnail
+#    it paints);
+# 2. a press on the card shows its menu, whose first item, Install, downloads the release, checks its digest and
+#    installs it: the review card ("extensions.review") waits, the installed folder holds the example's files, nothing is trusted yet and
 #    nothing is left in Downloads;
-# 3. Turn On trusts it (trust.json holds its id with a fingerprint), and a click on its card in the Library (now on
-#    its Installed tab) opens its tool: the tool panel's Apply button shows.
+# 3. Turn On trusts it (trust.json holds its id with a fingerprint), and a press on its card in the Library (now on
+#    its Installed tab) opens its tool: the tool panel's Apply button ("extensions.tool_panel.apply") shows.
 # After Ctrl+Q the fetched index.json and library.json (its next fetch time) are read back.
 # Usage: standalone-extensions-online.sh BINARY TITLE
 set -uo pipefail
@@ -19,7 +21,7 @@ binary="$1"
 title="$2"
 
 source "$(dirname "$0")/standalone-preflight.sh"
-standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3 openssl
+standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox python3 openssl
 
 fixture="$scripts/../../resources/extensions-sdk/examples/velocity-shape"
 mkdir -p "$home/server/files"
@@ -35,89 +37,81 @@ address="https://127.0.0.1:$(cat "$home/server/port")"
 python3 "$scripts/standalone-extension.py" catalogue "$fixture" "$home/server/files" "$address" >/dev/null \
     || { echo "FAIL: the catalogue could not be made"; exit 1; }
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" VELMORA_EXTENSIONS_TEST_INDEX="$address/index.json" \
-    VELMORA_EXTENSIONS_TEST_CA="$home/server/cert.pem" \
-    timeout 100 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"; fixture="$5"
+export VELMORA_EXTENSIONS_TEST_INDEX="$address/index.json" VELMORA_EXTENSIONS_TEST_CA="$home/server/cert.pem"
+standalone_journey 100 <<'JOURNEY'
+fixture="$scripts/../../resources/extensions-sdk/examples/velocity-shape"
 data="$home/.config/Harrowfen/Velmora/Extensions"
 installed="$home/Documents/Harrowfen/Velmora/Extensions/velocity-shape"
 
-source "$scripts/standalone-x-session.sh"
-
 fail() { echo "FAIL: $*"; exit 1; }
-picture() { xwd -silent -id "$w" >"$home/shot.xwd"; }
+cards() { control_field state.cards find id=library.items; }
+# The middle "x y" of the first card's part $1 (picture: its picture, text: the text band under it), in the cards
+# view's own coordinates
+first_card_at() {
+    cards | python3 -c "import json, sys
+cards = json.load(sys.stdin) or []
+cards or sys.exit(1)
+x, y, w, h = cards[0][:4]
+print(x + w / 2, y + (h / 3 if sys.argv[1] == 'picture' else h - 20))" "$1"
+}
+# File > Extensions > Extension Library... opens the Library
+open_library() {
+    control_press header.file || fail "the File button took no press"
+    control_menu "Extensions" "Extension Library..." || fail "File > Extensions offers no Extension Library..."
+    control_wait 8 find id=library.panel -- showing=true >/dev/null \
+        || fail "File > Extensions > Extension Library... showed no Library window"
+    echo "the Library window shows at $(control_field in_window find id=library.panel)"
+}
 
-"$binary" >"$home/online.log" 2>&1 &
-pid=$!
-w=$(window_of)
-[ -n "$w" ] || fail "no window titled $title"
-xdotool windowactivate --sync "$w" 2>/dev/null
-width=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")
-sleep 1.5
-
-library=$(open_extensions_library)
-[ -n "$library" ] || fail "File > Extensions > Extension Library... showed no Library window"
-read -r left top bottom scale <<<"$library"
-echo "the Library window spans x $left, y $top to $bottom at a UI scale of $scale"
-at() { awk -v base="$1" -v offset="$2" -v scale="$scale" "BEGIN { printf \"%d\", base + offset * scale }"; }
+control_launch "$home/online.log"
+open_library
 
 # Nothing is installed, so it opened on the Online tab
-library_on_online_tab "$left" "$top" "$scale" || fail "the Library did not open on its Online tab"
+control_wait 5 find id=library.panel -- state.source=1 >/dev/null \
+    || fail "the Library did not open on its Online tab: $(control_field state find id=library.panel)"
 
-# 1. The list starts 98 px down the window and its first card 16 px into it; the card of an 860-wide window is 266
-#    wide with a 149-high picture on top. Across the middle of the picture nearly every pixel is the thumbnail'"'"'s
-#    colour once it has been downloaded.
-thumbnail_pixels() {
-    xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" near "$(at "$top" 190)" "$(at "$left" 20)" \
-        "$(at "$left" 278)" ff00c8 | wc -w
-}
-shown() { [ "$(thumbnail_pixels)" -ge "$(at 0 200)" ]; }
-waits 10 shown || fail "the card shows no thumbnail ($(thumbnail_pixels) pixels of its colour): $(ls "$data" 2>/dev/null)"
-echo "the card shows the thumbnail: $(thumbnail_pixels) pixels of its colour across it"
+# 1. The example's card shows the thumbnail once it has been downloaded: the middle of the picture it paints is the
+#    thumbnail's colour
+control_wait 10 find id=library.items -- "state.cards.0.5=FF00C8" >/dev/null \
+    || fail "the card shows no thumbnail: $(cards) $(ls "$data" 2>/dev/null)"
+echo "the card shows the thumbnail: $(cards)"
 
-# 2. A click on the card below its picture shows its menu; Install is the first item
-xdotool mousemove --window "$w" "$(at "$left" 100)" "$(at "$top" 300)" sleep 0.3 click 1
-waits 5 popup_menu_shown || fail "a click on the card showed no menu"
-sleep 0.6
-xdotool key --delay 200 Down Return
+# 2. A press on the card below its picture shows its menu, under its heading the item Install
+at=$(first_card_at text) || fail "the Library shows no card"
+control press id=library.items x="${at% *}" y="${at#* }" | grep -q '"pressed": true' || fail "the card took no press"
+control_menu "Install" || fail "a press on the card showed no menu with Install"
 
-card=
-card_shown() { card=$(editor_window_box 560); [ -n "$card" ]; }
-waits 15 card_shown || fail "no review card after Install: $(tail -n 5 "$home/online.log")"
-read -r cleft ctop cbottom scale <<<"$card"
-echo "the review card spans x $cleft, y $ctop to $cbottom"
+control_wait 15 find id=extensions.review -- showing=true >/dev/null || fail "no review card after Install: $(tail -n 5 "$home/online.log")"
+echo "the review card shows at $(control_field in_window find id=extensions.review)"
 for file in manifest.json main.js; do
-    cmp -s "$fixture/$file" "$installed/$file" || fail "the installed folder does not hold the release'"'"'s $file"
+    cmp -s "$fixture/$file" "$installed/$file" || fail "the installed folder does not hold the release's $file"
 done
 [ -z "$(ls -A "$data/Downloads" 2>/dev/null)" ] || fail "the download was left in Downloads: $(ls "$data/Downloads")"
 ! grep -q "velocity-shape" "$data/trust.json" 2>/dev/null || fail "the extension was trusted before Turn On"
 
-# 3. Turn On, at the review card'"'"'s bottom right
-xdotool mousemove --window "$w" "$(at "$cleft" 435)" "$(at "$cbottom" -32)" sleep 0.2 click 1
+# 3. Turn On
+control_press extensions.review.turn_on || fail "the review card's Turn On took no press"
 on() { grep -qE "\"velocity-shape\": *\"[0-9a-f]{64}\"" "$data/trust.json" 2>/dev/null; }
 waits 8 on || fail "Turn On did not trust the extension: $(cat "$data/trust.json" 2>/dev/null)"
-gone() { [ -z "$(editor_window_box 560)" ]; }
-waits 5 gone || fail "the review card stayed after Turn On"
+control_wait 5 find id=extensions.review -- "showing!=true" >/dev/null || fail "the review card stayed after Turn On"
 echo "trust.json: $(tr -d "\r\n" <"$data/trust.json")"
 
-# Its card on the Installed tab runs its one entry at a click: the tool panel opens with its green Apply button
-library=$(open_extensions_library)
-[ -n "$library" ] || fail "the Library did not open again"
-read -r left top bottom scale <<<"$library"
-apply_shown() {
-    picture
-    run=$(python3 "$scripts/standalone-picture.py" greencolumn $((width - 405)) <"$home/shot.xwd" | awk "{ print \$NF }")
-    [ -n "$run" ] && [ $(( ${run#*-} - ${run%-*} )) -ge 20 ]
-}
-xdotool mousemove --window "$w" "$(at "$left" 60)" "$(at "$top" 150)" sleep 0.3 click 1
-waits 8 apply_shown || fail "a click on the installed card opened no tool panel"
-echo "the tool panel is open: Apply at $((width - 405)),$run"
+# Its card on the Installed tab runs its one entry at a press: the tool panel opens with its Apply button
+open_library
+control_wait 5 find id=library.panel -- state.source=0 >/dev/null \
+    || fail "the Library did not open on its Installed tab: $(control_field state find id=library.panel)"
+control_wait 5 find id=library.items -- "state.cards.0.4~" >/dev/null || fail "the Installed tab shows no card: $(cards)"
+at=$(first_card_at picture) || fail "the Installed tab shows no card"
+control press id=library.items x="${at% *}" y="${at#* }" | grep -q '"pressed": true' \
+    || fail "the installed card took no press"
+control_wait 8 find id=extensions.tool_panel.apply -- showing=true >/dev/null || fail "a press on the installed card opened no tool panel"
+echo "the tool panel is open: Apply at $(control_field in_window find id=extensions.tool_panel.apply)"
 
-quit "$w" || fail "the Standalone did not quit cleanly"
+control_quit || fail "the Standalone did not quit cleanly"
 # The fetched catalogue was kept as index.json, and library.json holds when to fetch it next
 grep -q "\"velocity-shape\"" "$data/index.json" 2>/dev/null || fail "the fetched catalogue was not kept in index.json"
 grep -qE "\"indexNext\": *[0-9]+" "$data/library.json" 2>/dev/null \
     || fail "library.json holds no next fetch time: $(cat "$data/library.json" 2>/dev/null)"
 echo "library.json: $(tr -d "\r\n" <"$data/library.json")"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts" "$fixture"
+JOURNEY

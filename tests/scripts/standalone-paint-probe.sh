@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The paint probe as a user meets it: a fresh Standalone under a virtual X server with openbox, driven with xdotool.
-# A left click with Ctrl+Shift+Alt held on the roll writes "paint_probe.txt" into the user's Documents folder
+# The paint probe as a user meets it: a fresh Standalone under a virtual X server with openbox, driven through its
+# test control channel. A left press with Ctrl+Shift+Alt held on the roll (through the window's peer, as the X
+# server's would come) writes "paint_probe.txt" into the user's Documents folder
 # (python3 reads it back as CR LF lines: the roll's paint passes at the pixel, the first marked "  * ", the
 # component walk listing the roll as "(the roll - see [1])", the window's composite pixel) and puts the same report
 # on the clipboard (read with xclip). A second probe elsewhere replaces the file with its own report.
@@ -12,25 +13,11 @@ title="$2"
 source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xclip python3
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 150 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"
-
-source "$scripts/standalone-x-session.sh"
-
+standalone_journey 150 <<'JOURNEY'
 fail() { echo "FAIL: $*"; exit 1; }
 
-probe_file() { find "$home" -name paint_probe.txt -type f 2>/dev/null | head -n 1; }
-
-# A left click at ($1, $2) of the window with Ctrl, Shift and Alt held
-probe_at() {
-    xdotool mousemove --window "$w" "$1" "$2"
-    sleep 0.3
-    xdotool keydown ctrl keydown shift keydown alt
-    sleep 0.1
-    xdotool click 1
-    sleep 0.1
-    xdotool keyup alt keyup shift keyup ctrl
-}
+# A left press at ($1, $2) of the window (its physical pixels) with Ctrl, Shift and Alt held, through the channel
+probe_press() { control_press_in_window editor "$1" "$2" modifiers=ctrl+shift+alt || fail "the window took no press at $1,$2"; }
 
 # Checks the report file: CR LF lines, no byte-order mark, the sections in order; prints its "roll point" line
 check_report() {
@@ -72,19 +59,13 @@ print(body[1])
 PY
 }
 
-"$binary" >"$home/probe.log" 2>&1 &
-pid=$!
-w=$(window_of)
-[ -n "$w" ] || fail "no window titled $title"
-xdotool windowactivate --sync "$w" 2>/dev/null
-sleep 1.5
+control_launch "$home/probe.log"
 
 [ -z "$(probe_file)" ] || fail "paint_probe.txt exists before the probe"
 printf "before" | xclip -selection clipboard
 
-written() { [ -n "$(probe_file)" ]; }
-probe_at 700 520
-waits 10 written || { probe_at 700 520; waits 10 written; } || fail "Ctrl+Shift+Alt click wrote no paint_probe.txt"
+probe_press 700 520
+waits 10 probe_written || fail "Ctrl+Shift+Alt press wrote no paint_probe.txt"
 file=$(probe_file)
 case "$file" in
     */Documents/*) ;;
@@ -99,7 +80,7 @@ xclip -o -selection clipboard | grep -qxF "$first" || fail "the clipboard holds 
 echo "the clipboard holds the same report"
 
 # A second probe elsewhere replaces the file
-probe_at 500 600
+probe_press 500 600
 replaced() { ! check_report "$file" 2>/dev/null | grep -qxF "$first"; }
 waits 10 replaced || fail "a second probe left the first report"
 second=$(check_report "$file") || fail "the second report reads wrong: $(head -c 600 "$file")"
@@ -107,6 +88,6 @@ second=$(check_report "$file") || fail "the second report reads wrong: $(head -c
 grep -c "^Velmora paint probe" "$file" | grep -qx 1 || fail "the file holds more than one report"
 echo "a second probe replaced the file: $second"
 
-quit "$w" || fail "the Standalone did not quit cleanly"
+control_quit || fail "the Standalone did not quit cleanly"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts"
+JOURNEY

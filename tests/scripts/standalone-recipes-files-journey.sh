@@ -22,7 +22,7 @@ plugins="$3"
 [ -d "$plugins/Vital.vst3" ] || { echo "FAIL: no test instrument at $plugins/Vital.vst3"; exit 1; }
 
 source "$(dirname "$0")/standalone-preflight.sh"
-standalone_preflight "$binary" xvfb-run xdotool xwininfo wmctrl openbox xclip xwd python3
+standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox python3
 
 standalone_journey 200 standalone-chooser-session.sh <<'JOURNEY'
 fail() { echo "FAIL: $*"; exit 1; }
@@ -34,7 +34,7 @@ recipes="$home/Documents/Harrowfen/Velmora/Recipes"
 name="Shared Wheel"
 
 mkdir -p "$home/.vst3" "$home/Downloads" "$home/Desktop" "$home/bin"
-first_launch
+control_first_launch
 printf "XDG_DOWNLOAD_DIR=\"\$HOME/Downloads\"\n" >"$home/.config/user-dirs.dirs"
 
 # A stand-in for xdg-open: one line a run, its arguments one a line after it
@@ -74,25 +74,14 @@ print(format(value, \"x\"))"
 breadcrumbs() { find "$home" -name plugin_load_breadcrumbs.log -exec cat {} + 2>/dev/null; }
 synth_loaded() { breadcrumbs | grep -q "Success callback returned OK"; }
 
-# Opens the Recipes menu at the pill (px, py, pw, ph) and presses the keys given (section headers and disabled lines
-# are passed over by the keys; Right opens a submenu on its first item)
-menu_keys() {
-    local attempt
-    for attempt in 1 2 3; do
-        xdotool mousemove --window "$w" $((px + pw / 2)) $((py + ph / 2)) sleep 0.3 click 1
-        if waits 5 popup_menu_shown; then
-            xdotool mousemove --window "$w" 40 $((height - 40))
-            sleep 0.5
-            xdotool key --delay 200 "$@"
-            return 0
-        fi
-        xdotool key Escape
-        refocus
-    done
-    return 1
+# Opens the Recipes menu at the pill (px, py, pw, ph: the report's units, the window's pixels at 100 %) and picks the
+# items given by their text, one after the other (an item with a submenu opens it)
+menu_items() {
+    control_press_in_window editor $((px + pw / 2)) $((py + ph / 2)) || return 1
+    control_menu "$@"
 }
 
-toasted() { window_report | grep -qxF "toast_shown $1"; }
+toasted() { report_has "^toast_shown $1\$"; }
 toasts() { window_report | grep "^toast_shown" | tr "\n" ";"; }
 
 bundle="$home/.vst3/Vital.vst3"
@@ -105,30 +94,20 @@ python3 "$scripts/standalone-state.py" set "$settings" useBuiltInSynth=0 midiOut
     || fail "could not choose the hosted synth, the pitch wheel output and the Sound page"
 find "$home" -name plugin_load_breadcrumbs.log -delete
 
-launch_window "$home/recipes-files.log"
+control_launch "$home/recipes-files.log"
 waits 15 synth_loaded || fail "Vital did not load: $(breadcrumbs | tail -n 5)"
-# The window may fit itself around the docked synth after the load: its size is read again
-sleep 1
-width=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")
-height=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: [0-9]*x//p")
-xdotool mousemove --window "$w" 5 $((height - 5))
 
 # The Recipes pill, from the window report (the title bar places it once the docked editor has painted)
-pill=
-for _ in 1 2 3 4 5; do
-    report=$(window_report)
-    pill=$(sed -n "s/^recipes_pill \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p" <<<"$report")
-    [ -n "$pill" ] && break
-    sleep 1
-done
+control_wait 10 report -- "text=~^recipes_pill [0-9-]+,[0-9-]+ [1-9]" >/dev/null
+report=$(window_report)
+pill=$(sed -n "s/^recipes_pill \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p" <<<"$report")
 [ -n "$pill" ] || fail "the window report gives no Recipes pill: $(tail -n 5 <<<"$report")"
 read -r px py pw ph <<<"$pill"
 echo "the Recipes pill at $px,$py (${pw}x$ph)"
 
-# 1. No recipe of the user's yet: the built-in (1), "Record a New Recipe" (2), "Manage" (3), whose first item is
-#    "Import Recipe..."
-menu_keys Down Down Down Right Return || fail "the Recipes menu did not open to import"
-answer_chooser "Import a Recipe" "wheel-from-a-friend.vlmrecipe"
+# 1. No recipe of the user's yet: "Manage" > "Import Recipe..."
+menu_items "Manage" "Import Recipe..." || fail "the Recipes menu did not open to import"
+control_answer_chooser "Import a Recipe" "wheel-from-a-friend.vlmrecipe"
 imported="$recipes/$name.vlmrecipe"
 is_imported() { [ -f "$imported" ]; }
 waits 5 is_imported || fail "no $imported after the import: $(find "$home/Documents" -type f)"
@@ -136,11 +115,11 @@ waits 5 toasted "Recipe imported" || fail "no Recipe imported toast: $(toasts)"
 [ -f "$home/Downloads/wheel-from-a-friend.vlmrecipe" ] || fail "the import took the file from Downloads"
 echo "imported $imported"
 
-# The imported recipe is a recipe of the user's: the built-in (1), it (2), "Record a New Recipe" (3), "Manage" (4),
-# whose items are "Import Recipe...", "Export Recipe", "Delete Recipe" and "Show Recipes Folder"
+# The imported recipe is a recipe of the user's: the menu lists it under "Yours" ("Manage" then offers "Export Recipe"
+# and "Delete Recipe" too)
 # 2. "Export Recipe" > the recipe, on the chooser that starts on the desktop
-menu_keys Down Down Down Down Right Down Right Return || fail "the Recipes menu did not open to export"
-answer_chooser "Export a Recipe" "Passed On"
+menu_items "Manage" "Export Recipe" "$name" || fail "the Recipes menu did not open to export"
+control_answer_chooser "Export a Recipe" "Passed On"
 exported="$home/Desktop/Passed On.vlmrecipe"
 is_exported() { [ -f "$exported" ]; }
 waits 5 is_exported || fail "no $exported after the export: $(find "$home/Desktop" -type f)"
@@ -161,7 +140,7 @@ PY
 echo "exported $exported"
 
 # 3. "Delete Recipe" > the recipe: into the trash
-menu_keys Down Down Down Down Right Down Down Right Return || fail "the Recipes menu did not open to delete"
+menu_items "Manage" "Delete Recipe" "$name" || fail "the Recipes menu did not open to delete"
 trashed() { [ -f "$trash/files/$name.vlmrecipe" ]; }
 waits 5 trashed || fail "the recipe is not in the trash: $(ls -R "$trash" 2>&1)"
 [ -f "$imported" ] && fail "$imported is still in the Recipes folder"
@@ -176,15 +155,16 @@ assert path == [sys.argv[2]], path
 PY
 echo "deleted: the recipe is in $trash"
 
-# 4. No recipe of the user's again: "Manage" is the third, its items "Import Recipe..." and "Show Recipes Folder"
-menu_keys Down Down Down Right Down Return || fail "the Recipes menu did not open to show the folder"
+# 4. No recipe of the user's again: "Manage" > "Show Recipes Folder"
+menu_items "Manage" "Show Recipes Folder" || fail "the Recipes menu did not open to show the folder"
 opened() { [ -s "$home/xdg-open.log" ]; }
 waits 5 opened || fail "Show Recipes Folder ran no xdg-open"
-sleep 0.5
-printf -- "-- run\n%s\n" "$recipes" | cmp -s - "$home/xdg-open.log" \
+# (the stand-in writes its lines one after the other)
+given_folder() { printf -- "-- run\n%s\n" "$recipes" | cmp -s - "$home/xdg-open.log"; }
+waits 5 given_folder \
     || fail "xdg-open was not given the Recipes folder alone: $(cat "$home/xdg-open.log")"
 echo "Show Recipes Folder ran xdg-open $recipes"
 
-quit "$w" || fail "Ctrl+Q did not end the Standalone cleanly"
+control_quit || fail "Ctrl+Q did not end the Standalone cleanly"
 echo "PASS: a recipe was imported, exported, deleted to the trash and its folder shown from the Recipes menu"
 JOURNEY

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# "Set up your sound" in the Standalone under a virtual X server with openbox, driven with xdotool: the first visit
-# of the Sound page by a fresh instance (no saved state) shows the card over the dimmed window (its 3-px band in
-# the accent green, 404 px wide at 100 %); a click on the "Pitch Wheel" tile switches the output
-# mode, which the saved state then holds ("midiOutputMode" 1); Esc closes the card and turns "showSynthQuickStart"
+# "Set up your sound" in the Standalone under a virtual X server with openbox, driven through its test control
+# channel: the first visit of the Sound page by a fresh instance (no saved state) shows the card ("sound_setup") over
+# the window; a press on the "Pitch Wheel" tile (the second of the two bend tiles the card's state places) switches
+# the output mode (the card then shows it selected), which the saved state then holds ("midiOutputMode" 1); Esc closes the card and turns "showSynthQuickStart"
 # off in settings.json; a relaunch, whose state is read back, shows the Sound page without the card.
 # Usage: standalone-sound-setup-journey.sh BINARY TITLE
 set -uo pipefail
@@ -10,58 +10,57 @@ binary="$1"
 title="$2"
 
 source "$(dirname "$0")/standalone-preflight.sh"
-standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3
+standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox python3
 
 standalone_journey 100 <<'JOURNEY'
 fail() { echo "FAIL: $*"; exit 1; }
-press() { xdotool mousemove --window "$w" "$1" "$2" sleep 0.3 click 1; }
-park() { xdotool mousemove --window "$w" 5 $((height - 5)); }
-
-# The card's top: the first row with a run of 380 pixels or more of the accent green 0x22c55e (its band)
-band_top() { picture lines 22c55e 380 | awk "{ print \$1; exit }"; }
-card_shown() { [ -n "$(band_top)" ]; }
-card_gone() { ! card_shown; }
+park() { control hover id=status_bar >/dev/null; }
+card_shown() { control_wait 5 find id=sound_setup -- showing=true >/dev/null; }
+card_gone() { control_wait 5 find id=sound_setup -- "showing!=true" >/dev/null; }
+# The header's page switch onto the Sound page, unless the window opened on it (the page it was left on)
+to_sound_page() {
+    if [ "$(control_field showing find id=roll)" = true ]; then
+        control_press header.page || fail "the header's page switch took no press"
+        park
+    fi
+    control_wait 5 find id=roll -- "showing!=true" >/dev/null || fail "the window does not show the Sound page"
+}
 
 # A first launch writes settings.json; its saved state goes, so that the next launch is a fresh instance
-first_launch
+control_first_launch
 json _ "{\"uiScale\": 100, \"uiScaleChosen\": true, \"viewTipDismissed\": true, \"pillCalloutDismissed\": true, \"showQuickStartOnOpen\": false, \"tutorialSeen\": true, \"headerScopeShown\": false, \"showSynthQuickStart\": true}"
 rm -f "$settings"
 
-launch_window "$home/standalone.log"
-xdotool windowsize --sync "$w" 1000 650
-sleep 1
-width=1000; height=650
-card_gone || fail "a card shows before the Sound page opens"
-press "$(switch_x)" 24
-park
-waits 5 card_shown || fail "the first visit of the Sound page showed no set-up card"
-top=$(band_top)
-left=$((width / 2 - 202))
-echo "the set-up card shows, its band at y $top"
+control_launch "$home/standalone.log"
+[ "$(control_field showing find id=sound_setup)" = true ] && fail "a card shows before the Sound page opens"
+to_sound_page
+card_shown || fail "the first visit of the Sound page showed no set-up card"
+echo "the set-up card shows at $(control_field in_window find id=sound_setup)"
 
-# The Pitch Wheel tile: the right one of the two, 71 px below the band, 182 wide after 16 + 182 + 8
-press $((left + 16 + 190 + 91)) $((top + 71 + 30))
+# The Pitch Wheel tile: the second of the two bend tiles
+control_wait 5 find id=sound_setup -- state.bend_mode=0 "state.bend_tiles.1.2!=0" >/dev/null \
+    || fail "the card shows no bend tiles with MPE selected: $(control_field state find id=sound_setup)"
+at=$(control_field state.bend_tiles.1 find id=sound_setup | python3 -c "import json, sys; x, y, w, h = json.load(sys.stdin); print(x + w / 2, y + h / 2)")
+control press id=sound_setup x="${at% *}" y="${at#* }" | grep -q '"pressed": true' || fail "the Pitch Wheel tile took no press"
 park
-sleep 0.5
-xdotool key Escape
-waits 5 card_gone || fail "Esc left the card"
+control_wait 5 find id=sound_setup -- state.bend_mode=1 >/dev/null || fail "the Pitch Wheel tile did not switch the output mode"
+control key key=Escape >/dev/null
+card_gone || fail "Esc left the card"
 [ "$(json showSynthQuickStart)" = "False" ] || fail "closing the card left showSynthQuickStart $(json showSynthQuickStart)"
 echo "Esc closed the card and turned the quick start off"
-quit "$w" || fail "the window did not quit cleanly"
+control_quit || fail "the window did not quit cleanly"
 mode=$(python3 "$scripts/standalone-state.py" attrs "$settings" midiOutputMode)
 [ "$mode" = "1" ] || fail "the saved state holds midiOutputMode \"$mode\", not the Pitch Wheel"
 echo "the Pitch Wheel tile switched the output mode (saved midiOutputMode 1)"
 
 # A relaunch reads the state back: the Sound page opens without the card, even with the quick start on again
 json _ "{\"showSynthQuickStart\": true}"
-launch_window "$home/standalone.log"
-xdotool windowsize --sync "$w" 1000 650
-sleep 1
-press "$(switch_x)" 24
-park
-sleep 1.5
-card_gone || fail "the relaunched instance showed the set-up card again"
+control_launch "$home/standalone.log"
+to_sound_page
+# (the Sound page is there: its report line places the synth browser)
+report_has "^synth_browse at |^builtin_synth_dial |^host_fit " || fail "the Sound page did not show"
+[ "$(control_field showing find id=sound_setup)" != true ] || fail "the relaunched instance showed the set-up card again"
 echo "the relaunch shows the Sound page without the card"
-quit "$w" || fail "the relaunched window did not quit cleanly"
+control_quit || fail "the relaunched window did not quit cleanly"
 echo "PASS"
 JOURNEY

@@ -5,14 +5,6 @@
 #   make_hits                   sox-made WAVs in $home: kick.wav (120 ms of 60 Hz falling fast) and hat.wav (50 ms of
 #                               noise between 1.5 and 4 kHz), each hit in 0.6 s; kicks.wav and hats.wav twelve of
 #                               them, soft to hard (each hat noise of its own), after half a second of silence
-#   open_trig                   launches the Standalone on JACK with its inputs fed only by the played sounds, the mic
-#                               button switching voice input on and opening the voice settings (vw, vwidth, vheight),
-#                               TRIG with "Sounds active" on; finds the pad grid's "+" tile by its fill (plus_x,
-#                               plus_y, and pitch, the tiles' spacing) with one sound in the grid
-#   click_page DX DY [BUTTON]   clicks the page DX design lengths right of the grid's left edge (a negative DX: left of
-#                               its right edge) and DY under the grid's top
-#   teach WAV                   the teach button, then the WAV played into the inputs; waits for its twelve hits
-#   chip_middles, chip_colours  the middle of each take chip ("x y" a line) and the colour there ("r,g,b" each)
 #   vreport                     the window report of the main window into report (the voice window stays open)
 #   sounds_line, trig_line      its voice_sounds and voice_trig lines
 make_hits() {
@@ -46,76 +38,6 @@ hat_cut() {
     sox "$home/noise.wav" "$3" trim "$((($1 + 1) * 2400))s" 2400s fade l 0 0.05 0.045 pad 0 0.55 vol "$2"
 }
 
-open_trig() {
-    voice_jack_launch
-    voice_settings_open
-    vheight=$(xdotool getwindowgeometry "$vw" | sed -n "s/.*Geometry: [0-9]*x\([0-9]*\).*/\1/p")
-
-    # TRIG (the tab at 370, 250), "Sounds active" at 60, 286
-    press 370 250
-    press 60 286
-    sleep 0.4
-
-    # The "+ REJECT" tile's fill gives the grid's row, the "+" tile's fill in that row its place: its middle across
-    # from its pixels in the row, its middle down from its pixels in a column clear of its "+"
-    w=$vw
-    local reject_n reject_x reject_y plus_n column_n
-    read -r reject_n reject_x reject_y <<<"$(picture exactmiddle 0 0 "$vwidth" "$vheight" 1a0e10)"
-    [ "${reject_n:-0}" -gt 100 ] || fail "no + REJECT tile in the pad grid"
-    read -r plus_n plus_x _ <<<"$(picture exactmiddle 0 $((reject_y - 12)) "$vwidth" 24 10141b)"
-    [ "${plus_n:-0}" -gt 100 ] || fail "no + tile in the pad grid"
-    pitch=$((reject_x - plus_x))
-    read -r column_n _ plus_y <<<"$(picture exactmiddle $((plus_x - pitch / 3)) $((reject_y - 80)) 1 160 10141b)"
-    [ "${column_n:-0}" -gt 30 ] && [ "$pitch" -gt 20 ] || fail "the + tile has no place in the grid"
-    echo "the voice settings are ${vwidth}x$vheight, the + tile at $plus_x,$plus_y, tiles $pitch apart"
-}
-
-page() {
-    python3 -c "
-import sys
-s = $vwidth / 480
-cell = $pitch - 6 * s
-left = $plus_x - $pitch - cell / 2
-right = left + 4 * cell + 18 * s
-top = $plus_y - 26 * s
-dx, dy = float(sys.argv[1]), float(sys.argv[2])
-print(round((left if dx >= 0 else right) + dx * s), round(top + dy * s))" "$1" "$2"
-}
-
-click_page() {
-    local px py
-    read -r px py <<<"$(page "$1" "$2")"
-    xdotool mousemove --window "$vw" "$px" "$py" sleep 0.2 click "${3:-1}" sleep 0.5
-}
-
-# The teach button sits 23 right of the grid's left edge, 149 under its top (the INPUT box's first line)
-teach() {
-    click_page 23 149
-    jack_play hits "$1"
-    sleep "$(soxi -D "$1" | awk "{ print \$1 + 0.6 }")"
-    jack_play_stop
-}
-
-# The colour at the middle of each of the twelve take chips ("r,g,b" a chip, in order): the strip runs from 48 right
-# of the grid's left edge to 128 left of its right edge on the teach line, its first 52 the count, then twelve chips
-chip_middles() {
-    python3 -c "
-s = $vwidth / 480
-cell = $pitch - 6 * s
-left = $plus_x - $pitch - cell / 2
-right = left + 4 * cell + 18 * s
-x0, q = left + 100 * s, (right - 128 * s - (left + 100 * s)) / 12
-for i in range(12):
-    print(round(x0 + i * q + q / 2), round($plus_y - 26 * s + 149 * s))"
-}
-chip_colours() {
-    local x y
-    xwd -silent -id "$vw" >"$home/chips.xwd"
-    chip_middles | while read -r x y; do
-        python3 "$scripts/standalone-picture.py" pixel "$x" "$y" <"$home/chips.xwd" | tr " " ","
-    done | tr "\n" " "
-}
-
 vreport() {
     w=$main
     report=$(window_report)
@@ -124,12 +46,16 @@ vreport() {
 sounds_line() { sed -n "s/^voice_sounds //p" <<<"$report"; }
 trig_line() { sed -n "s/^voice_trig //p" <<<"$report"; }
 
-# The same through the Standalone's test control channel (the control helpers of standalone-x-session.sh and
+# Through the Standalone's test control channel (the control helpers of standalone-x-session.sh and
 # standalone-voice-session.sh):
-#   control_open_trig           open_trig: the pad grid's place from the window report's voice_pad_cells line (the
+#   control_open_trig           launches the Standalone on JACK with its inputs fed only by the played sounds, the mic
+#                               button switching voice input on and opening the voice settings, TRIG with "Sounds
+#                               active" on; the pad grid's place from the window report's voice_pad_cells line (the
 #                               first pad's cell: grid_left, grid_cell, grid_top in the panel's own coordinates)
-#   control_click_page DX DY [NAME=VALUE...]  click_page, pressed through the panel
-#   control_teach WAV           teach, waiting until one more sound holds twelve takes
+#   control_click_page DX DY [NAME=VALUE...]  presses the page DX design lengths right of the grid's left edge (a
+#                               negative DX: left of its right edge) and DY under the grid's top, through the panel
+#   control_teach WAV           the teach button, then the WAV played into the inputs, waiting until one more sound
+#                               holds twelve takes
 control_open_trig() {
     control_voice_jack_launch
     control_voice_settings_open
@@ -166,7 +92,8 @@ control_teach() {
     jack_play_stop
 }
 #   control_page_px DX DY       the point control_click_page presses, in the voice window's pixels
-#   control_chip_middles, control_chip_colours   chip_middles and chip_colours from the grid's place in the report
+#   control_chip_middles, control_chip_colours   the middle of each take chip ("x y" a line, in the voice window's
+#                               pixels) from the grid's place in the report, and the colour there ("r,g,b" each)
 control_page_px() {
     control find id=voice.settings | python3 -c "import json, sys
 a = json.load(sys.stdin); bx, by, bw, bh = a['in_window']; sw, sh = a['size']; s = sw / 480.0

@@ -616,3 +616,14 @@ open_voice_settings_from_mic() {
     done
     [ -n "$settings_window" ] || fail "the mic button opened no voice settings window"
 }
+
+# A paint probe (a Ctrl+Shift+Alt press through the control channel) at ($1, $2) of the window, in its physical pixels
+# (control_press_in_window): waits for a new report and prints its file, as probe_at does
+control_probe_at() {
+    local before
+    before=$(probe_file)
+    [ -n "$before" ] && rm -f "$before"
+    control_press_in_window editor "$1" "$2" modifiers=ctrl+shift+alt || return 1
+    waits 10 probe_written || return 1
+    probe_file
+}

@@ -306,6 +306,16 @@ juce::String writeRollPanelReportLines (const VelmoraAudioProcessorEditor& edito
         lines << "\nroll_corner_buttons states " << onWindow (strip.states) << " layers " << onWindow (strip.layers);
     }
 
+    // ... and each pattern's row (a press on it hides or shows that pattern's ghost)
+    if (auto& layers = roll.getPanels().getLayersPanel(); layers.isOpen())
+        for (const auto& hit : layers.getAreas().patternRows)
+            lines << "\nroll_layers_row " << hit.patternId << " at " << onWindow (hit.area);
+
+    // The other patterns' ghost notes the roll draws: pitch, start and length in beats
+    for (const auto& ghost : roll.getPanels().getLayersPanel().collectPatternGhostNotes())
+        lines << "\nroll_ghost_note " << ghost.note.pitch << " " << juce::String (ghost.note.start, 3) << " "
+              << juce::String (ghost.note.length, 3) << " " << ghost.name;
+
     // The open Note Design card's Global pitch range: its mapping, both bounds and the MIN and MAX chips
     if (const auto& st = roll.getPanels().getNoteDesign().getState(); st.designPanelOpen)
     {

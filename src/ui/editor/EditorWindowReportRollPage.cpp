@@ -23,6 +23,7 @@
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollLinkBadges.h"
 #include "ui/roll/RollMenuModel.h"
+#include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollToolWindows.h"
 #include "ui/roll/RollViewport.h"
@@ -94,6 +95,9 @@ juce::String writeRollMenuReportLines (const VelmoraAudioProcessorEditor& editor
         lines << "\nroll_note " << note.id << " " << note.pitch << " " << juce::String (note.start, 4) << " "
               << juce::String (note.length, 4) << " points=" << (int) note.pitchPoints.size()
               << " chop=" << (note.hasChop ? 1 : 0) << " group=" << note.stackGroup << " att=" << note.attachedTo;
+        // The colour the note painter gives its middle
+        lines << "\nroll_note_colour " << note.id << " "
+              << roll.getPaintPass().getNotePainter().getNoteColourAt (note, 0.5f).toDisplayString (false);
     }
 
     // Where the marks left of those notes' starts lie in the note area, each only while a click at its

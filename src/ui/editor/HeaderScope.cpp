@@ -298,6 +298,7 @@ void HeaderScope::paint (juce::Graphics& g)
     // Label with its dot and the playback pill.
     float labelSpace = 0.0f;
     playbackPillBounds = {};
+    juce::String pillText;
 
     if (label.isNotEmpty())
     {
@@ -305,6 +306,7 @@ void HeaderScope::paint (juce::Graphics& g)
         const auto parts = splitLabel();
         const float mainW = getTextWidthWithFallback (font, parts.main);
         const bool hasPill = parts.pill.isNotEmpty();
+        pillText = parts.pill;
         const float pillW = hasPill ? getTextWidthWithFallback (font, parts.pill) + 17.0f * s : 0.0f;
         const float slot = hasPill ? 3.0f * s + pillW : 0.0f;
         const float labelW = 4.0f * s + 6.0f * s + mainW + 2.0f + slot;
@@ -365,25 +367,47 @@ void HeaderScope::paint (juce::Graphics& g)
     const float L = juce::jmax (Hh - 8.0f, 0.0f);
 
     if ((int) I <= 1)
+    {
+        keepPaintedState (settings.style, 0, pillText);
         return;
+    }
 
     const juce::Rectangle<float> area (6.0f, 4.0f, I, L);
     juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (area.getSmallestIntegerContainer());
     g.setColour (argb (brightButtonTheme() ? 0x24000000 : 0x16ffffff));
     g.fillRect (juce::Rectangle<float> (6.5f, (float) (int) (L * 0.5f + 4.5f), I, 1.0f));
-    paintTrace (g, area, hovered, settings);
+    keepPaintedState (settings.style, paintTrace (g, area, hovered, settings), pillText);
 }
 
-void HeaderScope::paintTrace (juce::Graphics& g, juce::Rectangle<float> area, bool hovered,
-                              const ScopeSettings& settings) const
+void HeaderScope::keepPaintedState (int style, int offCentre, const juce::String& pillText)
+{
+    const auto pill = playbackPillBounds.getSmallestIntegerContainer();
+    const juce::var pillArea (juce::Array<juce::var> { pill.getX(), pill.getY(), pill.getWidth(), pill.getHeight() });
+    auto* kept = getProperties()["state"].getDynamicObject();
+
+    if (kept != nullptr && (int) kept->getProperty ("style") == style
+        && (int) kept->getProperty ("off_centre") == offCentre && kept->getProperty ("pill").toString() == pillText
+        && kept->getProperty ("pill_area") == pillArea)
+        return;
+
+    auto* now = new juce::DynamicObject();
+    now->setProperty ("style", style);
+    now->setProperty ("off_centre", offCentre);
+    now->setProperty ("pill", pillText);
+    now->setProperty ("pill_area", pillArea);
+    getProperties().set ("state", juce::var (now));
+}
+
+int HeaderScope::paintTrace (juce::Graphics& g, juce::Rectangle<float> area, bool hovered,
+                             const ScopeSettings& settings) const
 {
     const auto& t = trigger;
     const int count = t.getCaptureCount();
     const int shownLength = t.getShownLength();
 
     if (count <= 1 || shownLength <= 1)
-        return;
+        return 0;
 
     const float* capture = t.getCapture();
     const float L = area.getHeight();
@@ -393,6 +417,14 @@ void HeaderScope::paintTrace (juce::Graphics& g, juce::Rectangle<float> area, bo
     const double N = (double) shownLength / (double) K;
     const double offset = t.getShownStart() - t.getCaptureStart();
     const auto yOf = [yc, A] (float v) { return yc - juce::jlimit (-1.0f, 1.0f, v) * A; };
+    // The rows 3 to 7 above and below the centre line that a column's ink from top to bottom covers
+    int offCentre = 0;
+    const auto countOffCentre = [&offCentre, centre = (int) yc] (float top, float bottom)
+    {
+        for (int r = centre - 7; r <= centre + 7; ++r)
+            if (std::abs (r - centre) >= 3 && (float) r + 1.0f > top && (float) r < bottom)
+                ++offCentre;
+    };
 
     auto colour = headerpaint::accentColour();
 
@@ -407,6 +439,7 @@ void HeaderScope::paintTrace (juce::Graphics& g, juce::Rectangle<float> area, bo
     if (settings.style != 1 && (N < 1.5 || (N < 12.0 && t.getShownPeriod() * K / shownLength >= 6.0)))
     {
         juce::Path line;
+        float previousY = yc;
 
         for (int j = 0; j < K; ++j)
         {
@@ -421,11 +454,15 @@ void HeaderScope::paintTrace (juce::Graphics& g, juce::Rectangle<float> area, bo
                 line.startNewSubPath ((float) j + 6.5f, y);
             else
                 line.lineTo ((float) j + 6.5f, y);
+
+            const float from = j == 0 ? y : previousY;
+            countOffCentre (juce::jmin (from, y) - 0.65f, juce::jmax (from, y) + 0.65f);
+            previousY = y;
         }
 
         g.setColour (colour.withMultipliedAlpha (hovered ? 1.0f : 0.92f));
         g.strokePath (line, juce::PathStrokeType (1.3f, juce::PathStrokeType::beveled, juce::PathStrokeType::butt));
-        return;
+        return offCentre;
     }
 
     // Otherwise each column's lowest and highest sample.
@@ -484,6 +521,7 @@ void HeaderScope::paintTrace (juce::Graphics& g, juce::Rectangle<float> area, bo
                 band.lineTo (x, bandTop);
 
             bandBottoms[(size_t) j] = bandBottom;
+            countOffCentre (bandTop, bandBottom);
 
             continue;
         }
@@ -491,6 +529,7 @@ void HeaderScope::paintTrace (juce::Graphics& g, juce::Rectangle<float> area, bo
         if (minIndex < 0)
             continue;
 
+        countOffCentre (yhi - 0.55f, ylo + 0.55f);
         const int first = juce::jmin (minIndex, maxIndex), second = juce::jmax (minIndex, maxIndex);
 
         for (const int index : { first, second })
@@ -524,7 +563,7 @@ void HeaderScope::paintTrace (juce::Graphics& g, juce::Rectangle<float> area, bo
         g.fillPath (band);
         g.setColour (colour.withMultipliedAlpha (hovered ? 1.0f : 0.95f));
         g.strokePath (band, juce::PathStrokeType (0.8f));
-        return;
+        return offCentre;
     }
 
     const juce::PathStrokeType wide (2.6f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
@@ -533,6 +572,7 @@ void HeaderScope::paintTrace (juce::Graphics& g, juce::Rectangle<float> area, bo
     g.strokePath (line, wide);
     g.setColour (colour.withMultipliedAlpha (hovered ? 1.0f : 0.9f));
     g.strokePath (line, thin);
+    return offCentre;
 }
 
 } // namespace velmora::ui

@@ -96,7 +96,12 @@ public:
 
 private:
     void timerCallback() override;
-    void paintTrace (juce::Graphics&, juce::Rectangle<float> area, bool hovered, const ScopeSettings&) const;
+    /** Paints the trace; returns the ink it put 3 to 7 rows off the centre line (rows times columns). */
+    int paintTrace (juce::Graphics&, juce::Rectangle<float> area, bool hovered, const ScopeSettings&) const;
+
+    /** Keeps what the last paint drew in the component's "state" property, for a test to read: the style, the ink
+        off the centre line, the playback pill's text and where it lies. */
+    void keepPaintedState (int style, int offCentre, const juce::String& pillText);
 
     ScopeTrigger trigger;
     bool labelHover = false;

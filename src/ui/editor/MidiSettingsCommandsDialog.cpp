@@ -46,6 +46,7 @@ void MidiSettingsCommands::showMidiSettings (int tab)
     if (editor.getDialogs().routingDialog == nullptr)
     {
         editor.getDialogs().routingDialog = std::make_unique<RoutingDialog>();
+        editor.getDialogs().routingDialog->setComponentID ("midi_settings");
         editor.getDialogs().routingDialog->startTimer (100);
         installMidiSettingsCallbacks (*editor.getDialogs().routingDialog);
     }

@@ -110,6 +110,8 @@ void SynthAdvice::showCard (const processor::vitaladvice::Card& card)
 
     auto dialog =
         std::make_unique<ConfirmDialog> (card.title, card.message, card.confirmLabel, false, card.cancelLabel);
+    // The name a test finds the card by
+    dialog->setComponentID ("synth_advice");
     juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeEditor (&editor);
     auto* shown = dialog.get();
     std::function<void (bool)> onAnswer;

@@ -275,6 +275,9 @@ ExtensionPanel::ExtensionPanel (const juce::Array<juce::var>& controls, const ju
     viewport.getVerticalScrollBar().setColour (juce::ScrollBar::trackColourId, juce::Colours::transparentBlack);
     addAndMakeVisible (viewport);
 
+    // The names a test finds the tool panel and its Apply button by
+    setComponentID ("extensions.tool_panel");
+    applyButton.setComponentID ("extensions.tool_panel.apply");
     applyButton.setPrimary (true);
     applyButton.setGlowColour (themeAccent());
     cancelButton.setGlowColour (juce::Colour (0xff64748bu));

@@ -34,6 +34,10 @@ FxMixerPanel::FxPickerPopup::FxPickerPopup (std::vector<Entry> entriesToShow, bo
     searchBox.addListener (this);
     addAndMakeVisible (searchBox);
 
+    // The names a test finds the picker and its search by
+    setComponentID ("mixer.picker");
+    searchBox.setComponentID ("mixer.picker.search");
+
     refilter();
 
     const auto s = uiScale();

@@ -31,7 +31,12 @@ juce::Font instructionFont() { return makeUiFont (14.375f); }
 
 using namespace soundsetup;
 
-SoundSetupCard::SoundSetupCard() { setWantsKeyboardFocus (true); }
+SoundSetupCard::SoundSetupCard()
+{
+    setWantsKeyboardFocus (true);
+    // The name a test finds the card by
+    setComponentID ("sound_setup");
+}
 
 int SoundSetupCard::getBendMode() const { return isPitchWheel != nullptr && isPitchWheel() == 1 ? 1 : 0; }
 
@@ -159,6 +164,16 @@ void SoundSetupCard::paint (juce::Graphics& g)
 {
     updateLayout();
     paintCard (g);
+
+    // Where the card drew its two bend tiles ([x, y, w, h] each) and which one shows as selected, for a test to read
+    const auto area = [] (juce::Rectangle<float> r) {
+        return juce::var (juce::Array<juce::var> { r.getX(), r.getY(), r.getWidth(), r.getHeight() });
+    };
+    auto* painted = new juce::DynamicObject();
+    painted->setProperty ("bend_tiles",
+                          juce::Array<juce::var> { area (layout.bendTiles[0]), area (layout.bendTiles[1]) });
+    painted->setProperty ("bend_mode", getBendMode());
+    getProperties().set ("state", juce::var (painted));
 }
 
 //==============================================================================

@@ -70,6 +70,10 @@ CustomNoteSettingsDialog::CustomNoteSettingsDialog (int note, const juce::String
     nameField.setColour (juce::TextEditor::focusedOutlineColourId, noteSettingsAccent());
     nameField.setTextToShowWhenEmpty ("leave empty for default", juce::Colour (0xff475569));
     addAndMakeVisible (nameField);
+
+    // The names a test finds the card and its field by
+    setComponentID ("roll.note_settings");
+    nameField.setComponentID ("roll.note_settings.name");
 }
 
 CustomNoteSettingsDialog::~CustomNoteSettingsDialog() = default;
@@ -171,6 +175,22 @@ void CustomNoteSettingsDialog::paint (juce::Graphics& g)
     g.fillRect (hits.apply.getX() + 4.0f, y, 62.0f, 1.0f);
     drawNoteSettingsText (g, noteSettingsCheckMark + " Apply", labelFont, juce::Colours::white, hits.apply,
                           juce::Justification::centred);
+
+    // Where the paint put the controls, for a test to press them: [x, y, w, h] each, the swatches in their order
+    const auto area = [] (juce::Rectangle<float> r) {
+        return juce::var (juce::Array<juce::var> { r.getX(), r.getY(), r.getWidth(), r.getHeight() });
+    };
+    juce::Array<juce::var> swatches;
+
+    for (const auto& swatch : hits.swatches)
+        swatches.add (area (swatch));
+
+    auto* placed = new juce::DynamicObject();
+    placed->setProperty ("toggle", area (hits.toggle));
+    placed->setProperty ("apply", area (hits.apply));
+    placed->setProperty ("swatches", swatches);
+    placed->setProperty ("auto_colour", autoColour);
+    getProperties().set ("state", juce::var (placed));
 }
 
 CustomNoteSettingsDialog::Result CustomNoteSettingsDialog::applyResult() const

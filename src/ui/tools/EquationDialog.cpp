@@ -77,6 +77,11 @@ EquationDialog::EquationDialog (const EquationGen::Settings& initialSettings)
     equationEditor->addKeyListener (this);
     addAndMakeVisible (*equationEditor);
 
+    // The names a test finds the window, its equation box and its Play button by
+    setComponentID ("roll.equation");
+    equationEditor->setComponentID ("roll.equation.box");
+    playButton.setComponentID ("roll.equation.play");
+
     const auto makeNumber = [this]
     {
         auto field = std::make_unique<NumberEditor>();

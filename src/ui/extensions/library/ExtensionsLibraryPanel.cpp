@@ -32,8 +32,10 @@ juce::URL ExtensionsLibraryPanel::getExtensionsPageUrl()
 
 ExtensionsLibraryPanel::ExtensionsLibraryPanel()
 {
+    // The names a test finds the window and its cards by
     setComponentID ("library.panel");
     itemsView.setComponentID ("library.items");
+    sourceTabs.setComponentID ("library.tabs");
     addAndMakeVisible (searchField);
     searchField.setTextToShowWhenEmpty ("Search extensions", juce::Colour (libraryPanelDim));
     searchField.setFont (makeUiFont (12.0f));

@@ -370,24 +370,34 @@ juce::Rectangle<float> LibraryItemsView::actionArea (int index) const
     return { (float) (card.getRight() - 118), (float) card.getY(), 76.0f, (float) card.getHeight() };
 }
 
+void LibraryItemsView::keepPaintedCards()
+{
+    // Where each card lies, whose it is and the colour in the middle of its thumbnail (empty without one), for a test
+    // to press and read it: "cards" [[x, y, w, h, name, colour], ...], and each card's place alone as "card_N"
+    juce::Array<juce::var> placed;
+    auto* state = new juce::DynamicObject();
+
+    for (int i = 0; i < (int) items.size() && i < (int) cardRects.size(); ++i)
+    {
+        const auto& card = cardRects[(size_t) i];
+        const auto& thumbnail = items[(size_t) i].thumbnail;
+        const auto middle =
+            thumbnail.isValid()
+                ? thumbnail.getPixelAt (thumbnail.getWidth() / 2, thumbnail.getHeight() / 2).toDisplayString (false)
+                : juce::String();
+        placed.add (juce::Array<juce::var> { card.getX(), card.getY(), card.getWidth(), card.getHeight(),
+                                             items[(size_t) i].name, middle });
+        state->setProperty ("card_" + juce::String (i),
+                            juce::Array<juce::var> { card.getX(), card.getY(), card.getWidth(), card.getHeight() });
+    }
+
+    state->setProperty ("cards", placed);
+    getProperties().set ("state", juce::var (state));
+}
+
 void LibraryItemsView::paint (juce::Graphics& g)
 {
-    // The cards as laid out, for a test to read: "card_N" [x, y, w, h] and their names in "cards"
-    {
-        auto* shown = new juce::DynamicObject();
-        juce::Array<juce::var> names;
-
-        for (size_t i = 0; i < cardRects.size() && i < items.size(); ++i)
-        {
-            const auto& r = cardRects[i];
-            names.add (items[i].name);
-            shown->setProperty ("card_" + juce::String ((int) i),
-                                juce::Array<juce::var> { r.getX(), r.getY(), r.getWidth(), r.getHeight() });
-        }
-
-        shown->setProperty ("cards", names);
-        getProperties().set ("state", juce::var (shown));
-    }
+    keepPaintedCards();
 
     if (items.empty())
     {

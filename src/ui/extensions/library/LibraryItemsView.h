@@ -69,6 +69,8 @@ public:
     /** The update button's area of item i (empty when it has none). */
     juce::Rectangle<float> actionArea (int index) const;
 
+    /** Keeps where the cards lie and what their thumbnails show in the "state" property, for a test to read. */
+    void keepPaintedCards();
     void paint (juce::Graphics& g) override;
     void mouseMove (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;

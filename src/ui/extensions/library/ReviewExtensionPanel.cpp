@@ -67,6 +67,9 @@ juce::String reviewFilesLine (const PendingExtension& entry)
 ReviewExtensionPanel::ReviewExtensionPanel (const PendingExtension& pending)
     : entry (pending)
 {
+    // The names a test finds the review card and its Turn On by
+    setComponentID ("extensions.review");
+    turnOnButton.setComponentID ("extensions.review.turn_on");
     showFilesButton.setGlowColour (juce::Colour (reviewDimText));
     notNowButton.setGlowColour (juce::Colour (reviewDimText));
     turnOnButton.setGlowColour (reviewAccent());
