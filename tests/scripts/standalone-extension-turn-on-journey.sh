@@ -45,8 +45,10 @@ control press id=library.items x="${card% *}" y="${card#* }" | grep -q '"pressed
 control_press text="Turn On" || fail "the card showed no review card with Turn On"
 on() { grep -qE "\"marker\": *\"[0-9a-f]{64}\"" "$trust" 2>/dev/null; }
 waits 8 on || fail "Turn On did not trust the extension: $(cat "$trust" 2>/dev/null)"
+# The status line follows the trust file's write
+status_on() { [ "$(control_text status)" = "Marker is on - its tools are in File > Extensions" ]; }
+waits 5 status_on || fail "the status line after Turn On: $(control_text status)"
 status=$(control_text status)
-[ "$status" = "Marker is on - its tools are in File > Extensions" ] || fail "the status line after Turn On: $status"
 echo "after Turn On the status line says: $status"
 # The extension's two entries are offered at once; that menu goes untouched
 control_wait 5 find "text=Mark" item=true -- showing=true >/dev/null || fail "Turn On offered no menu of its entries"
