@@ -147,6 +147,31 @@ struct EditorFixture : ::testing::Test
         return block;
     }
 
+    /** A window on the desktop whose content the editor is, as the Standalone shows it; it lets go of the editor as
+        it goes. */
+    struct DesktopWindow final : juce::DocumentWindow
+    {
+        explicit DesktopWindow (juce::Component& content)
+            : juce::DocumentWindow ("Velmora", juce::Colours::black, 0)
+        {
+            setUsingNativeTitleBar (true);
+            setContentNonOwned (&content, true);
+            addToDesktop();
+            setVisible (true);
+        }
+
+        ~DesktopWindow() override { clearContentComponent(); }
+    };
+
+    /** The editor in a window on the desktop, on the Sound page, with the processor prepared (48 kHz, 512). */
+    std::unique_ptr<DesktopWindow> showOnSoundPage()
+    {
+        auto window = std::make_unique<DesktopWindow> (*editor);
+        editor->setEditorView (VelmoraAudioProcessorEditor::Page::sound);
+        processor.prepareToPlay (48000.0, 512);
+        return window;
+    }
+
     /** The in-window confirmation the editor shows, or null. */
     ConfirmDialog* shownConfirmation() const { return dynamic_cast<ConfirmDialog*> (editor->getInWindowAlert()); }
 

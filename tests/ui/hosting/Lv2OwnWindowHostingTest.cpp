@@ -121,14 +121,8 @@ TEST_F (Lv2OwnWindow, LoadingItOpensItsOwnWindowAClickOnTheViewReopensItAndItGoe
     if (juce::SystemStats::getEnvironmentVariable ("VELMORA_DOCKING_DISPLAY", {}).isEmpty())
         GTEST_SKIP() << "runs on a display of its own (hosted_editor_windows_under_openbox)";
 
-    // The editor as the Standalone shows it: the content of a window on the desktop, on the Sound page.
-    juce::DocumentWindow window ("Velmora", juce::Colours::black, 0);
-    window.setUsingNativeTitleBar (true);
-    window.setContentNonOwned (editor.get(), true);
-    window.addToDesktop();
-    window.setVisible (true);
-    editor->setEditorView (VelmoraAudioProcessorEditor::Page::sound);
-    processor.prepareToPlay (48000.0, 512);
+    // The editor as the Standalone shows it, on the Sound page
+    const auto window = showOnSoundPage();
     ASSERT_TRUE (testsupport::loadAndWait (host(), zynUri).ok);
     startAudio();
 
@@ -152,7 +146,7 @@ TEST_F (Lv2OwnWindow, LoadingItOpensItsOwnWindowAClickOnTheViewReopensItAndItGoe
     const testsupport::DisplayInputLock pointer; // other tests on this display drive its pointer too
     ASSERT_TRUE (pointer.isHeld());
     const auto centre = notice->getScreenBounds().getCentre();
-    window.toFront (true);
+    window->toFront (true);
     ASSERT_TRUE (
         editorwindow::xdotool ({ "mousemove", juce::String (centre.x), juce::String (centre.y), "click", "1" }));
     const auto second = waitForUiProgram();
@@ -163,7 +157,6 @@ TEST_F (Lv2OwnWindow, LoadingItOpensItsOwnWindowAClickOnTheViewReopensItAndItGoe
     editor->getSoundPage().useBuiltInInstrument (0, true);
     EXPECT_TRUE (testsupport::pumpUntil ([&] { return childrenRunning ("zynaddsubfx-ext-gui").isEmpty(); }, 10000))
         << "the synth's window outlived the synth";
-    window.clearContentComponent();
 }
 
 } // namespace lv2ownwindowhostingtest

@@ -236,14 +236,8 @@ TEST_F (MpeCheckEditor, ZynAddSubFxShowsItsEditorAndItsCheckHearsItOnChannelOne)
     if (! juce::File ("/usr/lib/lv2/ZynAddSubFX.lv2").isDirectory())
         GTEST_SKIP() << "zynaddsubfx-lv2 is not installed (scripts/setup.sh installs it)";
 
-    // The editor as the Standalone shows it: the content of a window on the desktop.
-    juce::DocumentWindow window ("Velmora", juce::Colours::black, 0);
-    window.setUsingNativeTitleBar (true);
-    window.setContentNonOwned (editor.get(), true);
-    window.addToDesktop();
-    window.setVisible (true);
-    editor->setEditorView (VelmoraAudioProcessorEditor::Page::sound);
-    processor.prepareToPlay (48000.0, 512);
+    // The editor as the Standalone shows it, on the Sound page
+    const auto window = showOnSoundPage();
     ASSERT_TRUE (testsupport::loadAndWait (host(), "http://zynaddsubfx.sourceforge.net").ok);
 
     auto& page = editor->getSoundPage();
@@ -283,7 +277,6 @@ TEST_F (MpeCheckEditor, ZynAddSubFxShowsItsEditorAndItsCheckHearsItOnChannelOne)
     EXPECT_DOUBLE_EQ (processor.getSoundSources().getHostedMidiRouting().getProfile().bendRange, 2.0);
     EXPECT_FALSE (processor.getSoundSources().getHostedMidiRouting().getProfile().takesMpe);
     dialog()->dismiss();
-    window.clearContentComponent();
 }
 
 // An outside instrument without a UI of its own (mda's JX10): its parameters show where its window would and float
@@ -293,13 +286,7 @@ TEST_F (MpeCheckEditor, AnInstrumentWithoutAUiShowsItsParametersDockedAndFloatin
     if (! juce::File ("/usr/lib/lv2/mda.lv2").isDirectory())
         GTEST_SKIP() << "mda-lv2 is not installed (scripts/setup.sh installs it)";
 
-    juce::DocumentWindow window ("Velmora", juce::Colours::black, 0);
-    window.setUsingNativeTitleBar (true);
-    window.setContentNonOwned (editor.get(), true);
-    window.addToDesktop();
-    window.setVisible (true);
-    editor->setEditorView (VelmoraAudioProcessorEditor::Page::sound);
-    processor.prepareToPlay (48000.0, 512);
+    const auto window = showOnSoundPage();
     ASSERT_TRUE (testsupport::loadAndWait (host(), "http://drobilla.net/plugins/mda/JX10").ok);
 
     auto& view = editor->getSoundPage().hostedPluginEditor;
@@ -321,7 +308,6 @@ TEST_F (MpeCheckEditor, AnInstrumentWithoutAUiShowsItsParametersDockedAndFloatin
     EXPECT_TRUE (parameters->isShowing());
     expectFirstRowOnScreen (*floatWindow, *parameters, "OSC Mix");
     view.setEditorDetached (false);
-    window.clearContentComponent();
 }
 
 // Closing the dialog during a run opens it again with the results; a second start during a run does nothing; the
