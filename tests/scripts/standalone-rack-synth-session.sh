@@ -154,7 +154,11 @@ print('; '.join(c['text'] for c in json.load(sys.stdin)['components'] if c.get('
     done
     [ "$items" = ok ] || fail "the page switch's menu shows no Open in Loomwork"
     park
-    # (the rack's first copy of the synth is made on the message thread, which a loaded machine may hold a while)
+    # (the rack's first copy of the synth is made on the message thread, which a loaded machine may hold a while; a
+    # press the closing menu lost leaves the roll showing, and the item is pressed once more)
+    report_seconds=15 rack_report && return 0
+    echo "no rack page 15 s after Open in Loomwork: $(grep "^status_\|^toast_shown\|^hosted_synth" <<<"$shown")"
+    control_press header.page button=right && control_menu "Open in Loomwork  (linked copies, settings kept)" && park
     report_seconds=15 rack_report \
         || fail "Open in Loomwork showed no rack page: $(grep "^status_\|^toast_shown\|^hosted_synth" <<<"$shown")"
 }
