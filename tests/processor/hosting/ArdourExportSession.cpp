@@ -101,6 +101,12 @@ ArdourMidiLog parseLog (const juce::String& output)
             || line.contains ("corrupted double-linked list") || line.contains ("malloc_consolidate(): "))
             log.heapAborts.add (line.trim());
 
+        if (line.startsWith ("(exit status "))
+        {
+            const auto status = line.fromFirstOccurrenceOf ("(exit status ", false, false).getIntValue();
+            log.signal = status > 128 ? status - 128 : 0;
+        }
+
         if (! line.startsWith ("RESULT "))
             continue;
 
@@ -193,14 +199,19 @@ juce::String ArdourExportSession::runTool (const juce::StringArray& environment,
 
     arguments.addArray (command);
 
+    // JUCE gives 0 as the exit code of a process a signal ended: a shell around the tool prints the status it
+    // really ended with (128 + the signal's number for a signal; timeout passes its tool's signal on).
+    juce::StringArray shell { "/bin/sh", "-c", "\"$@\"; echo \"(exit status $?)\"", "sh" };
+    shell.addArray (arguments);
+
     juce::ChildProcess process;
 
-    if (! process.start (arguments))
+    if (! process.start (shell))
         return "did not start: " + command.joinIntoString (" ");
 
     auto output = process.readAllProcessOutput();
     process.waitForProcessToFinish (5000);
-    return output + "\n(exit code " + juce::String ((int) process.getExitCode()) + ")";
+    return output;
 }
 
 ArdourMidiLog ArdourExportSession::runSession (const juce::String& step, const juce::File& sessionFolder, int seconds,
@@ -260,8 +271,27 @@ ArdourMidiLog ArdourExportSession::exportLv2 (const juce::String& pluginUri, con
     juce::StringPairArray extra;
     extra.set ("VELMORA_ARDOUR_PRESET", presetLabel);
     extra.set ("VELMORA_ARDOUR_LV2_URI", pluginUri);
-    return runSession ("lv2", home.folder.getChildFile ("lv2-session-" + juce::String (++sessionCount)), seconds,
-                       extra);
+    return runNewSession ("lv2", "lv2-session", seconds, extra);
+}
+
+ArdourMidiLog ArdourExportSession::runNewSession (const juce::String& step, const juce::String& folderName, int seconds,
+                                                  const juce::StringPairArray& extra)
+{
+    juce::String endedRuns;
+
+    for (int attempt = 1;; ++attempt)
+    {
+        auto log = runSession (step, home.folder.getChildFile (folderName + "-" + juce::String (++sessionCount)),
+                               seconds, extra);
+
+        if (log.ran || log.signal == 0 || ! log.faultReports.isEmpty() || attempt == 3)
+        {
+            log.output = endedRuns + log.output;
+            return log;
+        }
+
+        endedRuns << log.output << "\n(ended by signal " << log.signal << " before its result: run again)\n";
+    }
 }
 
 ArdourMidiLog ArdourExportSession::exportVst3 (const juce::MemoryBlock& componentState, int seconds)
@@ -269,13 +299,15 @@ ArdourMidiLog ArdourExportSession::exportVst3 (const juce::MemoryBlock& componen
     ArdourMidiLog failed;
 
     // Ardour finds a VST3 only through its scanner's cache. On a loaded machine the scan now and then ends before
-    // the plug-in is cached and the saved session holds no plug-in: the scan and the save are tried a second time.
+    // the plug-in is cached and the saved session holds no plug-in, and the tool's own race between adding the
+    // plug-in and updating latencies (ArdourMidiLog::signal) now and then ends it before it saves: the scan and the
+    // save are tried again, up to four times in all.
     const auto bundle = home.folder.getChildFile (".vst3/Velmora.vst3");
     juce::File folder, sessionFile;
     juce::String text;
     int start = -1, end = -1;
 
-    for (int attempt = 0; attempt < 2 && (start < 0 || end < 0); ++attempt)
+    for (int attempt = 0; attempt < 4 && (start < 0 || end < 0); ++attempt)
     {
         failed.output << runTool ({}, { vst3Scanner.getFullPathName(), "-q", bundle.getFullPathName() });
         folder = home.folder.getChildFile ("vst3-session-" + juce::String (++sessionCount));
@@ -315,8 +347,10 @@ ArdourMidiLog ArdourExportSession::exportVst3 (const juce::MemoryBlock& componen
 
     // Ardour 7.3 corrupts its own heap now and then in a free-wheeling export at the smaller block sizes, with no
     // plug-in of ours in the session (scripts/ardour-export-heap-control.sh): the C library's check may end the tool
-    // before it prints its result, at the export's end (ExportGraphBuilder::reset). Such a run is tried again, on a
-    // fresh copy of the saved session, up to three times; a run with a sanitizer's report through the plug-in is not.
+    // before it prints its result, at the export's end (ExportGraphBuilder::reset); its latency race
+    // (ArdourMidiLog::signal) may end it as the session loads. Such a run is tried again, on a fresh copy of the saved
+    // session, up to three times (a fault of the plug-in's own ends every try); a run with a sanitizer's report
+    // through the plug-in is not.
     juce::String abortedRuns;
     juce::StringArray earlierAborts;
 
@@ -331,9 +365,10 @@ ArdourMidiLog ArdourExportSession::exportVst3 (const juce::MemoryBlock& componen
         }
 
         auto log = runSession ("load", copy, seconds);
-        const bool endedByArdoursHeap = ! log.ran && ! log.heapAborts.isEmpty() && log.faultReports.isEmpty();
+        const bool endedByArdour =
+            ! log.ran && (! log.heapAborts.isEmpty() || log.signal != 0) && log.faultReports.isEmpty();
 
-        if (! endedByArdoursHeap || attempt == 3)
+        if (! endedByArdour || attempt == 3)
         {
             log.output = abortedRuns + log.output;
             earlierAborts.addArray (log.heapAborts);

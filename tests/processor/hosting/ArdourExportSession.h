@@ -28,6 +28,12 @@ struct ArdourMidiLog
         plug-in.
     */
     juce::StringArray heapAborts;
+    /** The signal that ended the tool (0 when it exited). Ardour 7.3's session thread that connects ports and
+        updates latencies reads a route's ports while the script's thread reconfigures them as it adds a plug-in, and
+        now and then faults there (ARDOUR::Port::physically_connected, seen with the machine loaded): such a run
+        says nothing of the plug-in.
+    */
+    int signal = 0;
     juce::String output; ///< what the session tool printed
 };
 
@@ -71,6 +77,11 @@ public:
 private:
     ArdourMidiLog runSession (const juce::String& step, const juce::File& sessionFolder, int seconds,
                               const juce::StringPairArray& extra = {});
+    /** A new session of this step in a folder of its own; one a signal ended before its result, with no
+        sanitizer's report through the plug-in, is run again in a fresh folder, up to three times in all.
+    */
+    ArdourMidiLog runNewSession (const juce::String& step, const juce::String& folderName, int seconds,
+                                 const juce::StringPairArray& extra = {});
     juce::String runTool (const juce::StringArray& environment, const juce::StringArray& command);
 
     TemporaryFolder home;
