@@ -43,7 +43,6 @@ struct PianoRollEditor::CanvasSides
     static std::unique_ptr<RollModePillPressCanvas> makeModePillPressCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollHoldEraseCanvas> makeHoldEraseCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollHistoryCanvas> makeHistoryCanvas (PianoRollEditor& canvas);
-    static std::unique_ptr<RollLoopCanvas> makeLoopCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollQuickStartCard> makeQuickStartCard (PianoRollEditor& canvas);
     static std::unique_ptr<RollGridMenuCanvas> makeGridMenuCanvas (PianoRollEditor& canvas);
     /** Makes the Stamp tool's chord audition with its builder, pointer and key hooks
@@ -52,7 +51,6 @@ struct PianoRollEditor::CanvasSides
     /** Makes the Perform tool's live gesture with its pointer and song hooks (PianoRollEditorLiveToolsCanvas.cpp). */
     static void makeLiveTools (PianoRollEditor& canvas);
     static std::unique_ptr<RollSpaceTransportCanvas> makeSpaceTransportCanvas (PianoRollEditor& canvas);
-    static std::unique_ptr<RollTriggersCanvas> makeTriggersCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollFreeTransformCanvas> makeFreeTransformCanvas (PianoRollEditor& canvas);
     // The heartbeat's side (PianoRollEditorHeartbeat.cpp)
     static std::unique_ptr<RollHeartbeatCanvas> makeHeartbeatCanvas (PianoRollEditor& canvas);

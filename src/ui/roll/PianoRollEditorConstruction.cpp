@@ -185,9 +185,6 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     commandParts->exportPanelCanvas = CanvasSides::makeExportPanelCanvas (*this);
     commandParts->exportPanel =
         std::make_unique<RollExportPanel> (stateParts->partContext, *commandParts->exportPanelCanvas);
-    commandParts->loopCanvas = CanvasSides::makeLoopCanvas (*this);
-    commandParts->loop =
-        std::make_unique<RollLoop> (stateParts->partContext, stateParts->playback, *commandParts->loopCanvas);
     commandParts->midiExportCanvas = CanvasSides::makeMidiExportCanvas (*this);
     commandParts->midiExport =
         std::make_unique<RollMidiExport> (stateParts->partContext, *commandParts->midiExportCanvas);
@@ -198,14 +195,16 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     pressParts->exprTool = std::make_unique<RollExpressionTool> (stateParts->partContext, commandParts->toolWindows,
                                                                  stateParts->playback, *pressParts->exprToolCanvas);
     commandParts->triggerCard = std::make_unique<RollTriggerCard> (stateParts->partContext, *this);
-    commandParts->triggersCanvas = CanvasSides::makeTriggersCanvas (*this);
-    commandParts->triggers = std::make_unique<RollTriggers> (stateParts->partContext, *commandParts->triggersCanvas,
-                                                             *commandParts->triggerCard, commandParts->toolWindows);
     commandParts->installedExtensions = std::make_unique<RollInstalledExtensions> (
         stateParts->partContext, paintParts->quickActionRail, CanvasSides::makeInstalledExtensionsCanvas (*this));
     pressParts->modePillPresses = std::make_unique<RollModePillPresses> (stateParts->partContext, paintParts->modePills,
                                                                          CanvasSides::makeModePillPressCanvas (*this));
     paintParts->headerChrome = std::make_unique<RollHeaderChrome>();
+    commandParts->triggers = std::make_unique<RollTriggers> (stateParts->partContext, *this, *paintParts->headerChrome,
+                                                             *commandParts->triggerCard, commandParts->toolWindows);
+    commandParts->loop =
+        std::make_unique<RollLoop> (stateParts->partContext, stateParts->playback, *this, *paintParts->headerChrome,
+                                    stateParts->headerBands, *commandParts->triggers);
     stateParts->scan = std::make_unique<RollScan> (stateParts->partContext);
     stateParts->scan->startHeartbeat = [this] { stateParts->playback.startTimerIfStopped (33); };
     stateParts->scanRange = std::make_unique<RollScanRange> (stateParts->partContext, this);
