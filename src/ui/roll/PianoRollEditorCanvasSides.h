@@ -50,7 +50,6 @@ struct PianoRollEditor::CanvasSides
     static void makeChordAudition (PianoRollEditor& canvas);
     /** Makes the Perform tool's live gesture with its pointer and song hooks (PianoRollEditorLiveToolsCanvas.cpp). */
     static void makeLiveTools (PianoRollEditor& canvas);
-    static std::unique_ptr<RollSpaceTransportCanvas> makeSpaceTransportCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollFreeTransformCanvas> makeFreeTransformCanvas (PianoRollEditor& canvas);
     // The heartbeat's side (PianoRollEditorHeartbeat.cpp)
     static std::unique_ptr<RollHeartbeatCanvas> makeHeartbeatCanvas (PianoRollEditor& canvas);

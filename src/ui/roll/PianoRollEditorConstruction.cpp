@@ -388,9 +388,9 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     commandParts->noteSolo = std::make_unique<RollNoteSolo> (stateParts->partContext);
     pressParts->pitchPointDeletion = std::make_unique<RollPitchPointDeletion> (
         stateParts->partContext, gestureQueries, commandParts->toolWindows, *commandParts->pitchLfoBinding);
-    pressParts->spaceTransportCanvas = CanvasSides::makeSpaceTransportCanvas (*this);
-    pressParts->spaceTransport =
-        std::make_unique<RollSpaceTransport> (stateParts->partContext, *pressParts->spaceTransportCanvas);
+    pressParts->spaceTransport = std::make_unique<RollSpaceTransport> (
+        stateParts->partContext, stateParts->playback, *pressParts->headerStripPresses, *commandParts->triggerCard,
+        stateParts->follow, stateParts->toast, *this, [this] (double beat) { getHost().togglePlayback (beat); });
     commandParts->gridMenuCanvas = CanvasSides::makeGridMenuCanvas (*this);
     commandParts->gridMenus = std::make_unique<RollGridMenus> (stateParts->partContext, *commandParts->gridMenuCanvas);
     commandParts->pitchLfoMenu =

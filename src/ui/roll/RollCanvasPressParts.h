@@ -59,8 +59,6 @@ struct RollCanvasPressParts
     std::unique_ptr<RollPitchPointDeletion> pitchPointDeletion;
     std::unique_ptr<RollSpaceTransport> spaceTransport;
 
-    std::unique_ptr<RollSpaceTransportCanvas> spaceTransportCanvas;
-
     std::unique_ptr<RollCurvePointPresses> curvePointPresses;
     std::unique_ptr<RollPointHold> pointHold;
     std::unique_ptr<RollBaseNotes> baseNotes;

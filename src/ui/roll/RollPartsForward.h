@@ -192,7 +192,6 @@ class RollSelectionBoxes;
 class RollSnapping;
 class RollSongLength;
 class RollSpaceTransport;
-class RollSpaceTransportCanvas;
 class RollSpanLfoBinding;
 class RollStartupPrompts;
 class RollStates;
