@@ -57,7 +57,6 @@ struct PianoRollEditor::CanvasSides
     static std::unique_ptr<juce::Timer> makeHeartbeatTimer (PianoRollEditor& canvas);
     // The press holds' side (PianoRollEditorPressHolds.cpp)
     static std::unique_ptr<RollPressHoldsCanvas> makePressHoldsCanvas (PianoRollEditor& canvas);
-    static std::unique_ptr<RollNavCanvas> makeNavCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollPanelHoverCanvas> makePanelHoverCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollExpressionToolCanvas> makeExpressionToolCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollRepeatSpanCanvas> makeRepeatSpanCanvas (PianoRollEditor& canvas);

@@ -334,9 +334,11 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     pressParts->widgetPressesCanvas = CanvasSides::makeWidgetPressesCanvas (*this);
     pressParts->widgetPresses = router.makeFamily<RollWidgetPresses> (stateParts->partContext, gesture, router,
                                                                       *pressParts->widgetPressesCanvas);
-    pressParts->navCanvas = CanvasSides::makeNavCanvas (*this);
-    pressParts->navControls = router.makeFamily<RollNavControls> (stateParts->partContext, stateParts->viewport,
-                                                                  gesture, *pressParts->navCanvas);
+    pressParts->navControls = router.makeFamily<RollNavControls> (
+        stateParts->partContext, stateParts->viewport, gesture, stateParts->headerBands, *stateParts->canvasLayout,
+        *stateParts->songLength, *stateParts->viewMoves, *this,
+        RollNavControls::Links { [this] { computeHeaderHeight(); },
+                                 [this] { getPanels().getTuningPanels().setPanelOpen (true); } });
     pressParts->panelHoverCanvas = CanvasSides::makePanelHoverCanvas (*this);
     pressParts->panelHover =
         std::make_unique<RollPanelHover> (stateParts->partContext, paintParts->pointerHover, stateParts->exprPanel,

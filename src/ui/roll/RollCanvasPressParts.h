@@ -86,7 +86,6 @@ struct RollCanvasPressParts
     // The widgets over the note area a press meets before the panels, and their side of the canvas
     std::unique_ptr<RollWidgetPressesCanvas> widgetPressesCanvas;
     std::unique_ptr<RollWidgetPresses> widgetPresses;
-    std::unique_ptr<RollNavCanvas> navCanvas;
     std::unique_ptr<RollNavControls> navControls;
 
     std::unique_ptr<RollPanelHoverCanvas> panelHoverCanvas;

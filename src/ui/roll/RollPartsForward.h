@@ -139,7 +139,6 @@ class RollMidiExportCanvas;
 class RollModePillPressCanvas;
 class RollModePillPresses;
 class RollModifierTip;
-class RollNavCanvas;
 class RollNavControls;
 class RollNoteDesignPresses;
 class RollNoteDragCanvas;
