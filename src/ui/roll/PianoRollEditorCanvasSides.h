@@ -11,8 +11,6 @@ namespace velmora::ui
 
 class RollDesignModal;
 class RollPaintProbeCanvas;
-class RollHeaderCanvas;
-class RollKeyboardCanvas;
 class RollWidgetDrags;
 class RollWidgetPressesCanvas;
 class RollCanvasOverlaysCanvas;
@@ -93,8 +91,6 @@ struct PianoRollEditor::CanvasSides
 
     // The paint probe report's side of the canvas
     static std::unique_ptr<RollPaintProbeCanvas> makePaintProbeCanvas (PianoRollEditor& canvas);
-    static std::unique_ptr<RollKeyboardCanvas> makeKeyboardCanvas (PianoRollEditor& canvas);
-    static std::unique_ptr<RollHeaderCanvas> makeHeaderCanvas (PianoRollEditor& canvas);
 };
 
 } // namespace velmora::ui

@@ -6,6 +6,7 @@
 #include "ui/roll/PianoRollEditorFoldReleaseWatcher.h"
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/PianoRollEditorModTipPoll.h"
+#include "ui/roll/PianoRollEditorNoteSettings.h"
 #include "ui/roll/RollBaseNotes.h"
 #include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollCanvasCommandParts.h"
@@ -20,6 +21,7 @@
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollCurvePointPresses.h"
 #include "ui/roll/RollDeletePopAnimation.h"
+#include "ui/roll/RollDesignModal.h"
 #include "ui/roll/RollDesignPanelHits.h"
 #include "ui/roll/RollDropTargets.h"
 #include "ui/roll/RollEditHooks.h"
@@ -589,12 +591,43 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     }
 
     jassert (open.headerBegin < open.headerEnd && open.headerEnd <= open.keysBegin && open.keysBegin < open.keysEnd);
-    paintParts->keyboardCanvas = CanvasSides::makeKeyboardCanvas (*this);
-    paintParts->keyboard = std::make_unique<RollKeyboard> (getContext(), *paintParts->keyboardCanvas);
-    paintParts->upperLayers = std::make_unique<RollUpperLayers> (*paintParts->keyboardCanvas);
-    paintParts->headerCanvas = CanvasSides::makeHeaderCanvas (*this);
-    paintParts->header = std::make_unique<RollHeader> (getContext(), *paintParts->headerCanvas);
-    paintParts->canvasLayers = std::make_unique<RollCanvasLayers> (*paintParts->headerCanvas);
+    // Each child paints its range of the paint pass's layers as steps of the frame the roll's paint opened; the
+    // upper layers close it
+    const auto paintFrameRange = [this] (juce::Graphics& g, size_t RollOpenFrame::*begin, size_t RollOpenFrame::*end)
+    {
+        auto& frame = paintParts->openFrame;
+        frame.paintSteps (getPaintPass().getLayers(), *this, g, frame.*begin, frame.*end);
+    };
+    paintParts->keyboard = std::make_unique<RollKeyboard> (
+        getContext(), *this, *pressParts->canvasPresses,
+        RollKeyboard::Links { [paintFrameRange] (juce::Graphics& g)
+                              { paintFrameRange (g, &RollOpenFrame::keysBegin, &RollOpenFrame::keysEnd); },
+                              [this] (float x, float y) { return pressCustomNoteSettingsKey (*this, x, y); } });
+    paintParts->upperLayers = std::make_unique<RollUpperLayers> (
+        [this] (juce::Graphics& g)
+        {
+            auto& frame = paintParts->openFrame;
+            const bool wasOpen = frame.open;
+            const auto clip = g.getClipBounds();
+            frame.paintSteps (getPaintPass().getLayers(), *this, g, frame.keysEnd,
+                              getPaintPass().getLayers().getLayers().size());
+
+            if (! wasOpen)
+                return;
+
+            // The old theme's frame fading out over this one after a theme switch
+            if (getPanels().getDesignModalSwitch().isDesignModalOpen())
+                getPanels().getDesignModal().getThemeCrossFade().paintOver (g);
+
+            frame.close (getPaintPass().getFrames().perf, clip, getLocalBounds());
+        });
+    paintParts->header =
+        std::make_unique<RollHeader> (getContext(), *this,
+                                      [paintFrameRange] (juce::Graphics& g)
+                                      { paintFrameRange (g, &RollOpenFrame::headerBegin, &RollOpenFrame::headerEnd); });
+    paintParts->canvasLayers = std::make_unique<RollCanvasLayers> (
+        [paintFrameRange] (juce::Graphics& g)
+        { paintFrameRange (g, &RollOpenFrame::headerEnd, &RollOpenFrame::keysBegin); });
     addAndMakeVisible (*paintParts->header);
     addAndMakeVisible (*paintParts->canvasLayers);
     addAndMakeVisible (*paintParts->keyboard);
