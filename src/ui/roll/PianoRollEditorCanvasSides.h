@@ -11,8 +11,6 @@ namespace velmora::ui
 
 class RollDesignModal;
 class RollPaintProbeCanvas;
-class RollHeaderCanvas;
-class RollKeyboardCanvas;
 class RollWidgetDrags;
 class RollWidgetPressesCanvas;
 class RollCanvasOverlaysCanvas;
@@ -43,7 +41,6 @@ struct PianoRollEditor::CanvasSides
     static std::unique_ptr<RollModePillPressCanvas> makeModePillPressCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollHoldEraseCanvas> makeHoldEraseCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollHistoryCanvas> makeHistoryCanvas (PianoRollEditor& canvas);
-    static std::unique_ptr<RollLoopCanvas> makeLoopCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollQuickStartCard> makeQuickStartCard (PianoRollEditor& canvas);
     static std::unique_ptr<RollGridMenuCanvas> makeGridMenuCanvas (PianoRollEditor& canvas);
     /** Makes the Stamp tool's chord audition with its builder, pointer and key hooks
@@ -51,8 +48,6 @@ struct PianoRollEditor::CanvasSides
     static void makeChordAudition (PianoRollEditor& canvas);
     /** Makes the Perform tool's live gesture with its pointer and song hooks (PianoRollEditorLiveToolsCanvas.cpp). */
     static void makeLiveTools (PianoRollEditor& canvas);
-    static std::unique_ptr<RollSpaceTransportCanvas> makeSpaceTransportCanvas (PianoRollEditor& canvas);
-    static std::unique_ptr<RollTriggersCanvas> makeTriggersCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollFreeTransformCanvas> makeFreeTransformCanvas (PianoRollEditor& canvas);
     // The heartbeat's side (PianoRollEditorHeartbeat.cpp)
     static std::unique_ptr<RollHeartbeatCanvas> makeHeartbeatCanvas (PianoRollEditor& canvas);
@@ -60,7 +55,6 @@ struct PianoRollEditor::CanvasSides
     static std::unique_ptr<juce::Timer> makeHeartbeatTimer (PianoRollEditor& canvas);
     // The press holds' side (PianoRollEditorPressHolds.cpp)
     static std::unique_ptr<RollPressHoldsCanvas> makePressHoldsCanvas (PianoRollEditor& canvas);
-    static std::unique_ptr<RollNavCanvas> makeNavCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollPanelHoverCanvas> makePanelHoverCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollExpressionToolCanvas> makeExpressionToolCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollRepeatSpanCanvas> makeRepeatSpanCanvas (PianoRollEditor& canvas);
@@ -97,8 +91,6 @@ struct PianoRollEditor::CanvasSides
 
     // The paint probe report's side of the canvas
     static std::unique_ptr<RollPaintProbeCanvas> makePaintProbeCanvas (PianoRollEditor& canvas);
-    static std::unique_ptr<RollKeyboardCanvas> makeKeyboardCanvas (PianoRollEditor& canvas);
-    static std::unique_ptr<RollHeaderCanvas> makeHeaderCanvas (PianoRollEditor& canvas);
 };
 
 } // namespace velmora::ui

@@ -6,6 +6,7 @@
 #include "ui/roll/PianoRollEditorFoldReleaseWatcher.h"
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/PianoRollEditorModTipPoll.h"
+#include "ui/roll/PianoRollEditorNoteSettings.h"
 #include "ui/roll/RollBaseNotes.h"
 #include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollCanvasCommandParts.h"
@@ -20,6 +21,7 @@
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollCurvePointPresses.h"
 #include "ui/roll/RollDeletePopAnimation.h"
+#include "ui/roll/RollDesignModal.h"
 #include "ui/roll/RollDesignPanelHits.h"
 #include "ui/roll/RollDropTargets.h"
 #include "ui/roll/RollEditHooks.h"
@@ -185,9 +187,6 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     commandParts->exportPanelCanvas = CanvasSides::makeExportPanelCanvas (*this);
     commandParts->exportPanel =
         std::make_unique<RollExportPanel> (stateParts->partContext, *commandParts->exportPanelCanvas);
-    commandParts->loopCanvas = CanvasSides::makeLoopCanvas (*this);
-    commandParts->loop =
-        std::make_unique<RollLoop> (stateParts->partContext, stateParts->playback, *commandParts->loopCanvas);
     commandParts->midiExportCanvas = CanvasSides::makeMidiExportCanvas (*this);
     commandParts->midiExport =
         std::make_unique<RollMidiExport> (stateParts->partContext, *commandParts->midiExportCanvas);
@@ -198,14 +197,16 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     pressParts->exprTool = std::make_unique<RollExpressionTool> (stateParts->partContext, commandParts->toolWindows,
                                                                  stateParts->playback, *pressParts->exprToolCanvas);
     commandParts->triggerCard = std::make_unique<RollTriggerCard> (stateParts->partContext, *this);
-    commandParts->triggersCanvas = CanvasSides::makeTriggersCanvas (*this);
-    commandParts->triggers = std::make_unique<RollTriggers> (stateParts->partContext, *commandParts->triggersCanvas,
-                                                             *commandParts->triggerCard, commandParts->toolWindows);
     commandParts->installedExtensions = std::make_unique<RollInstalledExtensions> (
         stateParts->partContext, paintParts->quickActionRail, CanvasSides::makeInstalledExtensionsCanvas (*this));
     pressParts->modePillPresses = std::make_unique<RollModePillPresses> (stateParts->partContext, paintParts->modePills,
                                                                          CanvasSides::makeModePillPressCanvas (*this));
     paintParts->headerChrome = std::make_unique<RollHeaderChrome>();
+    commandParts->triggers = std::make_unique<RollTriggers> (stateParts->partContext, *this, *paintParts->headerChrome,
+                                                             *commandParts->triggerCard, commandParts->toolWindows);
+    commandParts->loop =
+        std::make_unique<RollLoop> (stateParts->partContext, stateParts->playback, *this, *paintParts->headerChrome,
+                                    stateParts->headerBands, *commandParts->triggers);
     stateParts->scan = std::make_unique<RollScan> (stateParts->partContext);
     stateParts->scan->startHeartbeat = [this] { stateParts->playback.startTimerIfStopped (33); };
     stateParts->scanRange = std::make_unique<RollScanRange> (stateParts->partContext, this);
@@ -335,9 +336,11 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     pressParts->widgetPressesCanvas = CanvasSides::makeWidgetPressesCanvas (*this);
     pressParts->widgetPresses = router.makeFamily<RollWidgetPresses> (stateParts->partContext, gesture, router,
                                                                       *pressParts->widgetPressesCanvas);
-    pressParts->navCanvas = CanvasSides::makeNavCanvas (*this);
-    pressParts->navControls = router.makeFamily<RollNavControls> (stateParts->partContext, stateParts->viewport,
-                                                                  gesture, *pressParts->navCanvas);
+    pressParts->navControls = router.makeFamily<RollNavControls> (
+        stateParts->partContext, stateParts->viewport, gesture, stateParts->headerBands, *stateParts->canvasLayout,
+        *stateParts->songLength, *stateParts->viewMoves, *this,
+        RollNavControls::Links { [this] { computeHeaderHeight(); },
+                                 [this] { getPanels().getTuningPanels().setPanelOpen (true); } });
     pressParts->panelHoverCanvas = CanvasSides::makePanelHoverCanvas (*this);
     pressParts->panelHover =
         std::make_unique<RollPanelHover> (stateParts->partContext, paintParts->pointerHover, stateParts->exprPanel,
@@ -389,9 +392,9 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     commandParts->noteSolo = std::make_unique<RollNoteSolo> (stateParts->partContext);
     pressParts->pitchPointDeletion = std::make_unique<RollPitchPointDeletion> (
         stateParts->partContext, gestureQueries, commandParts->toolWindows, *commandParts->pitchLfoBinding);
-    pressParts->spaceTransportCanvas = CanvasSides::makeSpaceTransportCanvas (*this);
-    pressParts->spaceTransport =
-        std::make_unique<RollSpaceTransport> (stateParts->partContext, *pressParts->spaceTransportCanvas);
+    pressParts->spaceTransport = std::make_unique<RollSpaceTransport> (
+        stateParts->partContext, stateParts->playback, *pressParts->headerStripPresses, *commandParts->triggerCard,
+        stateParts->follow, stateParts->toast, *this, [this] (double beat) { getHost().togglePlayback (beat); });
     commandParts->gridMenuCanvas = CanvasSides::makeGridMenuCanvas (*this);
     commandParts->gridMenus = std::make_unique<RollGridMenus> (stateParts->partContext, *commandParts->gridMenuCanvas);
     commandParts->pitchLfoMenu =
@@ -588,12 +591,43 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     }
 
     jassert (open.headerBegin < open.headerEnd && open.headerEnd <= open.keysBegin && open.keysBegin < open.keysEnd);
-    paintParts->keyboardCanvas = CanvasSides::makeKeyboardCanvas (*this);
-    paintParts->keyboard = std::make_unique<RollKeyboard> (getContext(), *paintParts->keyboardCanvas);
-    paintParts->upperLayers = std::make_unique<RollUpperLayers> (*paintParts->keyboardCanvas);
-    paintParts->headerCanvas = CanvasSides::makeHeaderCanvas (*this);
-    paintParts->header = std::make_unique<RollHeader> (getContext(), *paintParts->headerCanvas);
-    paintParts->canvasLayers = std::make_unique<RollCanvasLayers> (*paintParts->headerCanvas);
+    // Each child paints its range of the paint pass's layers as steps of the frame the roll's paint opened; the
+    // upper layers close it
+    const auto paintFrameRange = [this] (juce::Graphics& g, size_t RollOpenFrame::*begin, size_t RollOpenFrame::*end)
+    {
+        auto& frame = paintParts->openFrame;
+        frame.paintSteps (getPaintPass().getLayers(), *this, g, frame.*begin, frame.*end);
+    };
+    paintParts->keyboard = std::make_unique<RollKeyboard> (
+        getContext(), *this, *pressParts->canvasPresses,
+        RollKeyboard::Links { [paintFrameRange] (juce::Graphics& g)
+                              { paintFrameRange (g, &RollOpenFrame::keysBegin, &RollOpenFrame::keysEnd); },
+                              [this] (float x, float y) { return pressCustomNoteSettingsKey (*this, x, y); } });
+    paintParts->upperLayers = std::make_unique<RollUpperLayers> (
+        [this] (juce::Graphics& g)
+        {
+            auto& frame = paintParts->openFrame;
+            const bool wasOpen = frame.open;
+            const auto clip = g.getClipBounds();
+            frame.paintSteps (getPaintPass().getLayers(), *this, g, frame.keysEnd,
+                              getPaintPass().getLayers().getLayers().size());
+
+            if (! wasOpen)
+                return;
+
+            // The old theme's frame fading out over this one after a theme switch
+            if (getPanels().getDesignModalSwitch().isDesignModalOpen())
+                getPanels().getDesignModal().getThemeCrossFade().paintOver (g);
+
+            frame.close (getPaintPass().getFrames().perf, clip, getLocalBounds());
+        });
+    paintParts->header =
+        std::make_unique<RollHeader> (getContext(), *this,
+                                      [paintFrameRange] (juce::Graphics& g)
+                                      { paintFrameRange (g, &RollOpenFrame::headerBegin, &RollOpenFrame::headerEnd); });
+    paintParts->canvasLayers = std::make_unique<RollCanvasLayers> (
+        [paintFrameRange] (juce::Graphics& g)
+        { paintFrameRange (g, &RollOpenFrame::headerEnd, &RollOpenFrame::keysBegin); });
     addAndMakeVisible (*paintParts->header);
     addAndMakeVisible (*paintParts->canvasLayers);
     addAndMakeVisible (*paintParts->keyboard);

@@ -87,7 +87,6 @@ struct RollCanvasCommandParts
 
     std::unique_ptr<RollExportPanelCanvas> exportPanelCanvas;
     std::unique_ptr<RollExportPanel> exportPanel;
-    std::unique_ptr<RollLoopCanvas> loopCanvas;
     std::unique_ptr<RollLoop> loop;
     std::unique_ptr<RollQuickStartCard> quickStartCard;
     std::unique_ptr<RollStatesCanvas> statesCanvas;
@@ -97,7 +96,6 @@ struct RollCanvasCommandParts
     std::unique_ptr<RollLayersPanel> layersPanel;
 
     std::unique_ptr<RollTriggerCard> triggerCard;
-    std::unique_ptr<RollTriggersCanvas> triggersCanvas;
     std::unique_ptr<RollTriggers> triggers;
     std::unique_ptr<RollPatternsMenuCanvas> patternsMenuCanvas;
     std::unique_ptr<RollPatternsMenu> patternsMenu; ///< made on first use
