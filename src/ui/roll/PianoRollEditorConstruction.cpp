@@ -342,9 +342,8 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     pressParts->panelHover =
         std::make_unique<RollPanelHover> (stateParts->partContext, paintParts->pointerHover, stateParts->exprPanel,
                                           paintParts->cursors, *pressParts->panelHoverCanvas);
-    pressParts->repeatSpanCanvas = CanvasSides::makeRepeatSpanCanvas (*this);
-    pressParts->repeatSpan =
-        router.makeFamily<RollRepeatSpan> (stateParts->partContext, gesture, *pressParts->repeatSpanCanvas);
+    pressParts->repeatSpan = router.makeFamily<RollRepeatSpan> (stateParts->partContext, gesture,
+                                                                *paintParts->notePainter, paintParts->pointerHover);
     RollPointerRouter::Families routedFamilies { pressParts->canvasPresses.get(),
                                                  pressParts->noteDrags.get(),
                                                  pressParts->noteReleases.get(),

@@ -175,7 +175,6 @@ class RollPointerRouter;
 class RollPreviews;
 class RollQuickStartCard;
 class RollRepeatSpan;
-class RollRepeatSpanCanvas;
 class RollScan;
 class RollScanRange;
 class RollScanConfirm;
