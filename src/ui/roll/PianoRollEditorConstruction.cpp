@@ -179,9 +179,6 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     commandParts->keyboardLauncher =
         std::make_unique<RollKeyboardLauncher> (commandParts->toolWindows, *this, *stateParts->computerKeyboard);
     paintParts->noteLayerView = std::make_unique<RollNoteLayerView>();
-    paintParts->deletePopCanvas = CanvasSides::makeDeletePopCanvas (*this);
-    paintParts->deletePopAnimation = std::make_unique<RollDeletePopAnimation> (
-        stateParts->partContext, paintParts->deletePops, *paintParts->deletePopCanvas);
     commandParts->exportPanelCanvas = CanvasSides::makeExportPanelCanvas (*this);
     commandParts->exportPanel =
         std::make_unique<RollExportPanel> (stateParts->partContext, *commandParts->exportPanelCanvas);
@@ -280,6 +277,9 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     paintParts->noteLayer = std::make_unique<RollNoteLayer> (stateParts->partContext, gestureQueries,
                                                              paintParts->pointerHover, *paintParts->notePainter,
                                                              paintParts->notePictures, *paintParts->noteLayerCanvas);
+    paintParts->deletePopAnimation = std::make_unique<RollDeletePopAnimation> (
+        stateParts->partContext, paintParts->deletePops, *paintParts->notePainter, *paintParts->noteLayer,
+        *paintParts->noteLayerView, *this);
     commandParts->menuCanvas = CanvasSides::makeMenuCanvas (*this);
     commandParts->noteMenu = std::make_unique<RollNoteMenu> (stateParts->partContext, *commandParts->clipboard,
                                                              *commandParts->linkedNotes, *commandParts->menuCanvas);

@@ -57,7 +57,6 @@ class RollCurveGestureCanvas;
 class RollCurveGestures;
 class RollCurvePointPresses;
 class RollDeletePopAnimation;
-class RollDeletePopCanvas;
 struct RollDesignPanelHits;
 class RollNoteDesign;
 class RollDesignSliders;
