@@ -200,8 +200,6 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
                                                              *commandParts->triggerCard, commandParts->toolWindows);
     commandParts->installedExtensions = std::make_unique<RollInstalledExtensions> (
         stateParts->partContext, paintParts->quickActionRail, CanvasSides::makeInstalledExtensionsCanvas (*this));
-    pressParts->modePillPresses = std::make_unique<RollModePillPresses> (stateParts->partContext, paintParts->modePills,
-                                                                         CanvasSides::makeModePillPressCanvas (*this));
     paintParts->headerChrome = std::make_unique<RollHeaderChrome>();
     stateParts->scan = std::make_unique<RollScan> (stateParts->partContext);
     stateParts->scan->startHeartbeat = [this] { stateParts->playback.startTimerIfStopped (33); };
@@ -393,6 +391,10 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
         std::make_unique<RollSpaceTransport> (stateParts->partContext, *pressParts->spaceTransportCanvas);
     commandParts->gridMenuCanvas = CanvasSides::makeGridMenuCanvas (*this);
     commandParts->gridMenus = std::make_unique<RollGridMenus> (stateParts->partContext, *commandParts->gridMenuCanvas);
+    pressParts->modePillPresses = std::make_unique<RollModePillPresses> (stateParts->partContext, paintParts->modePills,
+                                                                         *commandParts->gridMenus, *this);
+    pressParts->modePillPresses->showScaleHighlightDialog = [this] { showScaleHighlightDialog(); };
+    pressParts->modePillPresses->openTuningSnapPanel = [this] { getPanels().getTuningPanels().setPanelOpen (true); };
     commandParts->pitchLfoMenu =
         std::make_unique<RollPitchLfoMenu> (stateParts->partContext, *commandParts->pitchLfoBinding, *this);
     commandParts->editHooks =

@@ -136,7 +136,6 @@ class RollLiveVoice;
 class RollMenuCanvas;
 class RollMidiExport;
 class RollMidiExportCanvas;
-class RollModePillPressCanvas;
 class RollModePillPresses;
 class RollModifierTip;
 class RollNavCanvas;
