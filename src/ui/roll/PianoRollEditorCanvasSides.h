@@ -51,7 +51,6 @@ struct PianoRollEditor::CanvasSides
     static void makeLiveTools (PianoRollEditor& canvas);
     static std::unique_ptr<RollSpaceTransportCanvas> makeSpaceTransportCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollTriggersCanvas> makeTriggersCanvas (PianoRollEditor& canvas);
-    static std::unique_ptr<RollFreeTransformCanvas> makeFreeTransformCanvas (PianoRollEditor& canvas);
     // The heartbeat's side (PianoRollEditorHeartbeat.cpp)
     static std::unique_ptr<RollHeartbeatCanvas> makeHeartbeatCanvas (PianoRollEditor& canvas);
     /** The roll's own timer: each tick runs the heartbeat's tick, timed as the roll's timer step. */

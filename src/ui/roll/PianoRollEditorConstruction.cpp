@@ -366,9 +366,10 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     commandParts->statesCanvas = CanvasSides::makeStatesCanvas (*this);
     commandParts->states = std::make_unique<RollStates> (stateParts->partContext, *pressParts->headerStripPresses,
                                                          *commandParts->statesCanvas);
-    commandParts->freeTransformCanvas = CanvasSides::makeFreeTransformCanvas (*this);
-    commandParts->freeTransform =
-        std::make_unique<RollFreeTransform> (stateParts->partContext, *commandParts->freeTransformCanvas);
+    commandParts->freeTransform = std::make_unique<RollFreeTransform> (
+        stateParts->partContext, *commandParts->toolLaunchers, commandParts->toolWindows, router,
+        *pressParts->selectionBoxes, pressParts->boxGestures, stateParts->headerBands, stateParts->statusLine);
+    commandParts->freeTransform->restoreToolCursor = [this] { restoreToolCursor(); };
     commandParts->layersPanel =
         std::make_unique<RollLayersPanel> (stateParts->partContext, *pressParts->headerStripPresses, *this);
     pressParts->historyCanvas = CanvasSides::makeHistoryCanvas (*this);

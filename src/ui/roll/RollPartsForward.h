@@ -195,7 +195,6 @@ class RollSpanLfoBinding;
 class RollStartupPrompts;
 class RollStates;
 class RollFreeTransform;
-class RollFreeTransformCanvas;
 class RollStatesCanvas;
 class RollStatusLine;
 struct RollStripPress;
