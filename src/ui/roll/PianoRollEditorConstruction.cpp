@@ -181,9 +181,6 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     commandParts->keyboardLauncher =
         std::make_unique<RollKeyboardLauncher> (commandParts->toolWindows, *this, *stateParts->computerKeyboard);
     paintParts->noteLayerView = std::make_unique<RollNoteLayerView>();
-    paintParts->deletePopCanvas = CanvasSides::makeDeletePopCanvas (*this);
-    paintParts->deletePopAnimation = std::make_unique<RollDeletePopAnimation> (
-        stateParts->partContext, paintParts->deletePops, *paintParts->deletePopCanvas);
     commandParts->exportPanelCanvas = CanvasSides::makeExportPanelCanvas (*this);
     commandParts->exportPanel =
         std::make_unique<RollExportPanel> (stateParts->partContext, *commandParts->exportPanelCanvas);
@@ -199,8 +196,6 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     commandParts->triggerCard = std::make_unique<RollTriggerCard> (stateParts->partContext, *this);
     commandParts->installedExtensions = std::make_unique<RollInstalledExtensions> (
         stateParts->partContext, paintParts->quickActionRail, CanvasSides::makeInstalledExtensionsCanvas (*this));
-    pressParts->modePillPresses = std::make_unique<RollModePillPresses> (stateParts->partContext, paintParts->modePills,
-                                                                         CanvasSides::makeModePillPressCanvas (*this));
     paintParts->headerChrome = std::make_unique<RollHeaderChrome>();
     commandParts->triggers = std::make_unique<RollTriggers> (stateParts->partContext, *this, *paintParts->headerChrome,
                                                              *commandParts->triggerCard, commandParts->toolWindows);
@@ -281,6 +276,9 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     paintParts->noteLayer = std::make_unique<RollNoteLayer> (stateParts->partContext, gestureQueries,
                                                              paintParts->pointerHover, *paintParts->notePainter,
                                                              paintParts->notePictures, *paintParts->noteLayerCanvas);
+    paintParts->deletePopAnimation = std::make_unique<RollDeletePopAnimation> (
+        stateParts->partContext, paintParts->deletePops, *paintParts->notePainter, *paintParts->noteLayer,
+        *paintParts->noteLayerView, *this);
     commandParts->menuCanvas = CanvasSides::makeMenuCanvas (*this);
     commandParts->noteMenu = std::make_unique<RollNoteMenu> (stateParts->partContext, *commandParts->clipboard,
                                                              *commandParts->linkedNotes, *commandParts->menuCanvas);
@@ -345,9 +343,8 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     pressParts->panelHover =
         std::make_unique<RollPanelHover> (stateParts->partContext, paintParts->pointerHover, stateParts->exprPanel,
                                           paintParts->cursors, *pressParts->panelHoverCanvas);
-    pressParts->repeatSpanCanvas = CanvasSides::makeRepeatSpanCanvas (*this);
-    pressParts->repeatSpan =
-        router.makeFamily<RollRepeatSpan> (stateParts->partContext, gesture, *pressParts->repeatSpanCanvas);
+    pressParts->repeatSpan = router.makeFamily<RollRepeatSpan> (stateParts->partContext, gesture,
+                                                                *paintParts->notePainter, paintParts->pointerHover);
     RollPointerRouter::Families routedFamilies { pressParts->canvasPresses.get(),
                                                  pressParts->noteDrags.get(),
                                                  pressParts->noteReleases.get(),
@@ -372,9 +369,10 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     commandParts->statesCanvas = CanvasSides::makeStatesCanvas (*this);
     commandParts->states = std::make_unique<RollStates> (stateParts->partContext, *pressParts->headerStripPresses,
                                                          *commandParts->statesCanvas);
-    commandParts->freeTransformCanvas = CanvasSides::makeFreeTransformCanvas (*this);
-    commandParts->freeTransform =
-        std::make_unique<RollFreeTransform> (stateParts->partContext, *commandParts->freeTransformCanvas);
+    commandParts->freeTransform = std::make_unique<RollFreeTransform> (
+        stateParts->partContext, *commandParts->toolLaunchers, commandParts->toolWindows, router,
+        *pressParts->selectionBoxes, pressParts->boxGestures, stateParts->headerBands, stateParts->statusLine);
+    commandParts->freeTransform->restoreToolCursor = [this] { restoreToolCursor(); };
     commandParts->layersPanel =
         std::make_unique<RollLayersPanel> (stateParts->partContext, *pressParts->headerStripPresses, *this);
     pressParts->historyCanvas = CanvasSides::makeHistoryCanvas (*this);
@@ -397,6 +395,10 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
         stateParts->follow, stateParts->toast, *this, [this] (double beat) { getHost().togglePlayback (beat); });
     commandParts->gridMenuCanvas = CanvasSides::makeGridMenuCanvas (*this);
     commandParts->gridMenus = std::make_unique<RollGridMenus> (stateParts->partContext, *commandParts->gridMenuCanvas);
+    pressParts->modePillPresses = std::make_unique<RollModePillPresses> (stateParts->partContext, paintParts->modePills,
+                                                                         *commandParts->gridMenus, *this);
+    pressParts->modePillPresses->showScaleHighlightDialog = [this] { showScaleHighlightDialog(); };
+    pressParts->modePillPresses->openTuningSnapPanel = [this] { getPanels().getTuningPanels().setPanelOpen (true); };
     commandParts->pitchLfoMenu =
         std::make_unique<RollPitchLfoMenu> (stateParts->partContext, *commandParts->pitchLfoBinding, *this);
     commandParts->editHooks =

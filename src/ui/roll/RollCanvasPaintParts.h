@@ -49,7 +49,6 @@ struct RollCanvasPaintParts
     std::unique_ptr<RollExpressionPanelPainter> expressionPanelPainter;
 
     std::unique_ptr<RollNoteLayerView> noteLayerView;
-    std::unique_ptr<RollDeletePopCanvas> deletePopCanvas;
     std::unique_ptr<RollDeletePopAnimation> deletePopAnimation;
 
     std::array<juce::Rectangle<float>, 2> segmentButtonRects {};

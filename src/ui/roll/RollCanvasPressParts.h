@@ -94,7 +94,6 @@ struct RollCanvasPressParts
     std::unique_ptr<RollExpressionToolCanvas> exprToolCanvas;
     std::unique_ptr<RollExpressionTool> exprTool;
 
-    std::unique_ptr<RollRepeatSpanCanvas> repeatSpanCanvas;
     std::unique_ptr<RollRepeatSpan> repeatSpan;
 
     /** The points box, the Pencil's curve presses and the Point tool's segment clicks. */

@@ -1,5 +1,6 @@
 #include "support/RollContextFixture.h"
 
+#include "ui/roll/RollGridMenus.h"
 #include "ui/roll/RollModePillPresses.h"
 #include "ui/roll/RollModePills.h"
 
@@ -12,38 +13,33 @@ using namespace velmora::test;
 
 namespace
 {
-/** The pills' side of a canvas that keeps the last menu it was asked to show and counts the commands. */
-struct RecordingPillCanvas : RollModePillPressCanvas
+/** The grid menus' side of a canvas that runs nothing: the pills' presses only reach their grid-division menu. */
+struct IdlePillGridMenuCanvas : RollGridMenuCanvas
 {
-    void showPillMenu (const RollMenu& menu, juce::Point<float>, int, std::function<void (int)> onResult) override
-    {
-        shown = menu;
-        choose = std::move (onResult);
-    }
-    RollMenu buildPillSnapMenu() const override { return RollMenu().addItem (42, "grid"); }
-    void handlePillSnapMenuResult (int id) override { snapResults.push_back (id); }
-    void runPillTimeSignatureCommand (int id) override { meterCommands.push_back (id); }
-    void showPillScaleHighlightDialog() override { ++scaleDialogs; }
-    void openPillTuningSnapPanel() override { ++tuningPanels; }
+    juce::Component& gridMenuSurface() override { return surface; }
+    juce::String gridMenuEdoRootName() const override { return "C"; }
+    bool gridMenuPitchPointsHidden() const override { return false; }
+    void gridMenuTogglePitchPoints() override {}
+    void gridMenuRunTimeSignature (int) override {}
+    void gridMenuOpenMpeDefaults() override {}
+    void gridMenuToggleTuningPanel() override {}
+    void gridMenuShowGrooveDialog() override {}
+    void gridMenuShowEdoRootDialog() override {}
+    void gridMenuShowPitchDivisionDialog() override {}
+    void gridMenuSetEdoDivisions (int) override {}
 
-    RollMenu shown;
-    std::function<void (int)> choose;
-    std::vector<int> snapResults, meterCommands;
-    int scaleDialogs = 0, tuningPanels = 0;
+    juce::Component surface;
 };
 
 class ModePillPressesContext : public RollContextFixture
 {
 protected:
-    ModePillPressesContext()
-    {
-        auto owned = std::make_unique<RecordingPillCanvas>();
-        side = owned.get();
-        presses = std::make_unique<RollModePillPresses> (context, pills, std::move (owned));
-    }
+    ModePillPressesContext() { presses = std::make_unique<RollModePillPresses> (context, pills, gridMenus, menuOwner); }
 
     RollModePills pills;
-    RecordingPillCanvas* side = nullptr;
+    IdlePillGridMenuCanvas gridSide;
+    RollGridMenus gridMenus { context, gridSide };
+    juce::Component menuOwner;
     std::unique_ptr<RollModePillPresses> presses;
 };
 } // namespace
@@ -80,5 +76,5 @@ TEST_F (ModePillPressesContext, WithoutAHostTheMeterMenuTicksTheContextsMeterAnd
 
     // The pills were never drawn: their bar is empty and takes no press
     EXPECT_FALSE (presses->pressModePills (eventAt ({ 100.0f, 100.0f }), { 100.0f, 100.0f }));
-    EXPECT_FALSE (side->choose);
+    EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus()) << "no menu opened";
 }
