@@ -289,22 +289,7 @@ void GrooveDialog::mouseDoubleClick (const juce::MouseEvent& e)
         setKnobValue (k, 0.0f);
 }
 
-bool GrooveDialog::keyPressed (const juce::KeyPress& key)
-{
-    if (isPlainKey (key, juce::KeyPress::escapeKey))
-    {
-        if (onCancel)
-            onCancel();
-        return true;
-    }
-    if (isPlainKey (key, juce::KeyPress::returnKey))
-    {
-        if (onApply)
-            onApply();
-        return true;
-    }
-    return false;
-}
+bool GrooveDialog::keyPressed (const juce::KeyPress& key) { return cancelOrApplyKey (key, onCancel, onApply); }
 
 juce::String GrooveDialog::getTooltip() { return tooltipAt (getMouseXYRelative().toFloat()); }
 

@@ -237,22 +237,7 @@ void QuantizeDialog::mouseUp (const juce::MouseEvent&)
     windowDrag.stop();
 }
 
-bool QuantizeDialog::keyPressed (const juce::KeyPress& key)
-{
-    if (isPlainKey (key, juce::KeyPress::escapeKey))
-    {
-        if (onCancel)
-            onCancel();
-        return true;
-    }
-    if (isPlainKey (key, juce::KeyPress::returnKey))
-    {
-        if (onApply)
-            onApply();
-        return true;
-    }
-    return false;
-}
+bool QuantizeDialog::keyPressed (const juce::KeyPress& key) { return cancelOrApplyKey (key, onCancel, onApply); }
 
 juce::String QuantizeDialog::getTooltip() { return tooltipAt (getMouseXYRelative().toFloat()); }
 
