@@ -75,7 +75,6 @@ struct PianoRollEditor::CanvasSides
     static std::unique_ptr<RollLaneStripCanvas> makeLaneStripCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollNotePaintCanvas> makeNotePaintCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollNoteLayerCanvas> makeNoteLayerCanvas (PianoRollEditor& canvas);
-    static std::unique_ptr<RollOpenPanelsCanvas> makeOpenPanelsCanvas (const PianoRollEditor& canvas);
     static std::unique_ptr<RollExportPanelCanvas> makeExportPanelCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollStatesCanvas> makeStatesCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollTuningPanelsCanvas> makeTuningPanelsCanvas (PianoRollEditor& canvas);

@@ -164,8 +164,8 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     stateParts->viewMoves =
         std::make_unique<RollViewMoves> (stateParts->partContext, stateParts->viewport, stateParts->follow);
     stateParts->songLength = std::make_unique<RollSongLength> (stateParts->partContext);
-    commandParts->openPanelsCanvas = CanvasSides::makeOpenPanelsCanvas (*this);
-    commandParts->openPanels = std::make_unique<RollOpenPanels> (*commandParts->openPanelsCanvas, *this);
+    commandParts->openPanels =
+        std::make_unique<RollOpenPanels> (*this, commandParts->exportPanel, commandParts->tuningPanels);
     stateParts->patternSwitchCanvas = CanvasSides::makePatternSwitchCanvas (*this);
     stateParts->patternSwitch = std::make_unique<RollPatternSwitch> (
         stateParts->partContext, stateParts->playback, stateParts->lfoEdit, *stateParts->patternSwitchCanvas);

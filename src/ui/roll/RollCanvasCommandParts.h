@@ -82,7 +82,6 @@ struct RollCanvasCommandParts
     std::unique_ptr<PerformOverlay> performOverlay;
     std::unique_ptr<RollLiveTools> liveTools;
 
-    std::unique_ptr<RollOpenPanelsCanvas> openPanelsCanvas;
     std::unique_ptr<RollOpenPanels> openPanels;
 
     std::unique_ptr<RollExportPanelCanvas> exportPanelCanvas;

@@ -155,7 +155,6 @@ class RollNoteReleaseCanvas;
 class RollNoteReleases;
 class RollNoteSolo;
 class RollOpenPanels;
-class RollOpenPanelsCanvas;
 struct RollPaintFrames;
 class RollPaintPass;
 class RollPanelHover;
