@@ -338,10 +338,6 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     pressParts->navCanvas = CanvasSides::makeNavCanvas (*this);
     pressParts->navControls = router.makeFamily<RollNavControls> (stateParts->partContext, stateParts->viewport,
                                                                   gesture, *pressParts->navCanvas);
-    pressParts->panelHoverCanvas = CanvasSides::makePanelHoverCanvas (*this);
-    pressParts->panelHover =
-        std::make_unique<RollPanelHover> (stateParts->partContext, paintParts->pointerHover, stateParts->exprPanel,
-                                          paintParts->cursors, *pressParts->panelHoverCanvas);
     pressParts->repeatSpanCanvas = CanvasSides::makeRepeatSpanCanvas (*this);
     pressParts->repeatSpan =
         router.makeFamily<RollRepeatSpan> (stateParts->partContext, gesture, *pressParts->repeatSpanCanvas);
@@ -526,6 +522,9 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     paintParts->expressionPanelPainter = std::make_unique<RollExpressionPanelPainter> (
         stateParts->partContext, stateParts->exprPanel, paintParts->modePills, pressParts->laneRuler,
         *pressParts->lanePresses, *paintParts->expressionPanelPaintCanvas);
+    pressParts->panelHover = std::make_unique<RollPanelHover> (
+        stateParts->partContext, paintParts->pointerHover, stateParts->exprPanel, paintParts->cursors,
+        *stateParts->canvasLayout, *paintParts->expressionPanelPainter, *pressParts->hitTests);
     paintParts->canvasChromeCanvas = CanvasSides::makeCanvasChromeCanvas (*this);
     paintParts->canvasChrome = std::make_unique<RollCanvasChrome> (
         stateParts->partContext, *paintParts->notePainter, paintParts->quickActionRail, paintParts->modePills,

@@ -91,7 +91,6 @@ struct RollCanvasPressParts
     std::unique_ptr<RollNavCanvas> navCanvas;
     std::unique_ptr<RollNavControls> navControls;
 
-    std::unique_ptr<RollPanelHoverCanvas> panelHoverCanvas;
     std::unique_ptr<RollPanelHover> panelHover;
 
     std::unique_ptr<RollExpressionToolCanvas> exprToolCanvas;

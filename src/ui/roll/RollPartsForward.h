@@ -158,7 +158,6 @@ class RollOpenPanels;
 struct RollPaintFrames;
 class RollPaintPass;
 class RollPanelHover;
-class RollPanelHoverCanvas;
 class RollPatternSwitch;
 class RollPatternSwitchCanvas;
 class RollPatternsMenu;
