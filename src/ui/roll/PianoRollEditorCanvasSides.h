@@ -29,7 +29,6 @@ struct PianoRollEditor::CanvasSides
 {
     static std::unique_ptr<RollPatternSwitchCanvas> makePatternSwitchCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollPatternsMenuCanvas> makePatternsMenuCanvas (PianoRollEditor& canvas);
-    static std::unique_ptr<RollExpressionPanelPaintCanvas> makeExpressionPanelPaintCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollDeletePopCanvas> makeDeletePopCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollToolLauncherCanvas> makeToolLauncherCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollLfoBindingCanvas> makeLfoBindingCanvas (PianoRollEditor& canvas);

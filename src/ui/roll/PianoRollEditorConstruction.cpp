@@ -518,10 +518,9 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     paintParts->headerChromeCanvas = CanvasSides::makeHeaderChromeCanvas (*this);
     paintParts->headerChromePainter = std::make_unique<RollHeaderChromePainter> (
         stateParts->partContext, *paintParts->notePainter, *paintParts->headerChrome, *paintParts->headerChromeCanvas);
-    paintParts->expressionPanelPaintCanvas = CanvasSides::makeExpressionPanelPaintCanvas (*this);
     paintParts->expressionPanelPainter = std::make_unique<RollExpressionPanelPainter> (
         stateParts->partContext, stateParts->exprPanel, paintParts->modePills, pressParts->laneRuler,
-        *pressParts->lanePresses, *paintParts->expressionPanelPaintCanvas);
+        *pressParts->lanePresses, *this, *stateParts->canvasLayout, *stateParts->songLength, *paintParts->noteLayer);
     pressParts->panelHover = std::make_unique<RollPanelHover> (
         stateParts->partContext, paintParts->pointerHover, stateParts->exprPanel, paintParts->cursors,
         *stateParts->canvasLayout, *paintParts->expressionPanelPainter, *pressParts->hitTests);

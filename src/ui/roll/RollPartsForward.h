@@ -85,7 +85,6 @@ class RollSetPitchPanel;
 class RollAdjustTiming;
 class RollPreferencesCanvas;
 class RollExpressionPanel;
-class RollExpressionPanelPaintCanvas;
 class RollExpressionPanelPainter;
 class RollExpressionTool;
 class RollQuickDetune;
