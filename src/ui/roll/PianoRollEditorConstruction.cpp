@@ -7,6 +7,7 @@
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/PianoRollEditorModTipPoll.h"
 #include "ui/roll/RollBaseNotes.h"
+#include "ui/roll/RollCameraPanel.h"
 #include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollCanvasCommandParts.h"
 #include "ui/roll/RollCanvasLayout.h"
@@ -74,6 +75,7 @@
 #include "ui/roll/RollPitchLfoMenu.h"
 #include "ui/roll/RollPitchPointDeletion.h"
 #include "ui/roll/RollPitchSnapping.h"
+#include "ui/roll/RollPlaybackSettings.h"
 #include "ui/roll/RollPointHold.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollPressHolds.h"
@@ -86,17 +88,20 @@
 #include "ui/roll/RollScanTrace.h"
 #include "ui/roll/RollScriptedRun.h"
 #include "ui/roll/RollSelectionBoxes.h"
+#include "ui/roll/RollSetPitchPanel.h"
 #include "ui/roll/RollSongLength.h"
 #include "ui/roll/RollSpaceTransport.h"
 #include "ui/roll/RollSpanLfoBinding.h"
 #include "ui/roll/RollStartupPrompts.h"
 #include "ui/roll/RollStates.h"
+#include "ui/roll/RollStretchBpm.h"
 #include "ui/roll/RollThemeLook.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollTriggerCard.h"
 #include "ui/roll/RollTriggers.h"
 #include "ui/roll/RollTuningCommands.h"
 #include "ui/roll/RollTuningPanels.h"
+#include "ui/roll/RollTuningSnap.h"
 #include "ui/roll/RollViewMoves.h"
 #include "ui/roll/RollWidgetDrags.h"
 #include "ui/roll/RollWidgetPresses.h"
@@ -112,6 +117,7 @@
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/ModelHelpers.h"
+#include "ui/tuning/ReferencePitchMenu.h"
 #include "ui/widgets/ConfirmDialog.h"
 #include "ui/widgets/ThemeLibrary.h"
 
@@ -653,6 +659,61 @@ PianoRollEditor::Host& PianoRollEditor::getHost() const noexcept
     // Stateless, so one answers for every canvas without an owner
     static NullHost noOwner;
     return stateParts->host != nullptr ? *stateParts->host : noOwner;
+}
+
+//==============================================================================
+// The settings panels, made on first use
+RollCameraPanel& PianoRollEditor::Panels::getCameraPanel()
+{
+    if (canvas.commandParts->cameraPanel == nullptr)
+        canvas.commandParts->cameraPanel = std::make_unique<RollCameraPanel> (*canvas.commandParts->openPanels);
+
+    return *canvas.commandParts->cameraPanel;
+}
+
+RollPlaybackSettings& PianoRollEditor::Panels::getPlaybackSettings()
+{
+    if (canvas.commandParts->playbackSettings == nullptr)
+    {
+        canvas.commandParts->playbackSettings = std::make_unique<RollPlaybackSettings> (
+            *canvas.commandParts->openPanels, canvas.stateParts->playback, canvas, getTuningPanels().getSharedScroll());
+        canvas.commandParts->playbackSettings->showStatusMessage = [this] (const juce::String& text, int ms)
+        { canvas.getServices().showStatusMessage (text, ms); };
+    }
+
+    return *canvas.commandParts->playbackSettings;
+}
+
+RollStretchBpm& PianoRollEditor::Panels::getStretchBpm()
+{
+    if (canvas.commandParts->stretchBpm == nullptr)
+    {
+        canvas.commandParts->stretchBpm = std::make_unique<RollStretchBpm> (*canvas.commandParts->openPanels, canvas);
+        canvas.commandParts->stretchBpm->showStatusMessage = [this] (const juce::String& text, int ms)
+        { canvas.getServices().showStatusMessage (text, ms); };
+    }
+
+    return *canvas.commandParts->stretchBpm;
+}
+
+RollSetPitchPanel& PianoRollEditor::Panels::getSetPitchPanel()
+{
+    if (canvas.commandParts->setPitchPanel == nullptr)
+    {
+        // A reference changed on Apply becomes the roll's A4 (kept in the range the reference menu allows), and the
+        // roll re-tunes as a reference change does
+        RollSetPitchPanel::Reference reference;
+        reference.get = [this] { return canvas.getTuningSnap().getReferencePitchHz(); };
+        reference.set = [this] (double hz)
+        {
+            canvas.getTuningSnap().setReferencePitchHz (clampReferencePitch (hz));
+            canvas.getCommands().getTuningCommands().warnStaleTuning();
+        };
+        canvas.commandParts->setPitchPanel = std::make_unique<RollSetPitchPanel> (
+            canvas.getContext(), *canvas.commandParts->openPanels, canvas, std::move (reference));
+    }
+
+    return *canvas.commandParts->setPitchPanel;
 }
 
 } // namespace velmora::ui
