@@ -101,7 +101,6 @@ struct RollCanvasCommandParts
     std::unique_ptr<RollPatternsMenuCanvas> patternsMenuCanvas;
     std::unique_ptr<RollPatternsMenu> patternsMenu; ///< made on first use
 
-    std::unique_ptr<RollTuningPanelsCanvas> tuningPanelsCanvas;
     std::unique_ptr<RollTuningPanels> tuningPanels;
 
     std::unique_ptr<RollPreferencesCanvas> preferencesCanvas;

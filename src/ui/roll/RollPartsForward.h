@@ -214,7 +214,6 @@ class RollScaleHighlightCanvas;
 class RollTuningCommands;
 class RollTuningCommandsCanvas;
 class RollTuningPanels;
-class RollTuningPanelsCanvas;
 class RollTuningSnap;
 class RollViewMoves;
 class RollViewport;
