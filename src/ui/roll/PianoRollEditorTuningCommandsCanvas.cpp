@@ -87,10 +87,9 @@ RollTuningPanels& PianoRollEditor::Panels::getTuningPanels()
 {
     if (canvas.commandParts->tuningPanels == nullptr)
     {
-        canvas.commandParts->tuningPanelsCanvas = CanvasSides::makeTuningPanelsCanvas (canvas);
-        canvas.commandParts->tuningPanels =
-            std::make_unique<RollTuningPanels> (canvas.stateParts->partContext, canvas.stateParts->tuningSnap,
-                                                canvas.stateParts->keyScale, *canvas.commandParts->tuningPanelsCanvas);
+        canvas.commandParts->tuningPanels = std::make_unique<RollTuningPanels> (
+            canvas.stateParts->partContext, canvas.stateParts->tuningSnap, canvas.stateParts->keyScale, canvas,
+            canvas.getCommands().getTuningCommands());
     }
 
     return *canvas.commandParts->tuningPanels;

@@ -4,6 +4,7 @@
 
 #include "model/notes/NoteEdits.h"
 #include "model/tuning/TuningLibrary.h"
+#include "ui/roll/RollTuningCommands.h"
 #include "ui/roll/RollTuningPanels.h"
 #include "ui/roll/RollTuningSnap.h"
 #include "ui/tuning/TuneFromPanel.h"
@@ -12,27 +13,20 @@ using namespace velmora::ui;
 
 namespace
 {
-/** The panels go over a plain component; the canvas's own commands are only counted. */
-struct RecordingTuningPanelsCanvas : RollTuningPanelsCanvas
+/** The tuning commands' side of a canvas: its tuning panels, with every stale warning (each looks them up once)
+    counted. */
+struct CountingTuningCommandsCanvas : RollTuningCommandsCanvas
 {
-    explicit RecordingTuningPanelsCanvas (juce::Component& c)
-        : surface (c)
+    RollTuningPanels* findTuningPanels() override
     {
+        ++staleWarnings;
+        return panels;
     }
 
-    juce::Component& tuningSurface() override { return surface; }
-    void tuningWarnStale() override { ++staleWarnings; }
-    void tuningRebuildRowLabels() override { ++labelRebuilds; }
-    void tuningSetEdoDivisions (int divisions) override { divisionsSet.push_back (divisions); }
-    void tuningChangeEdoGrid (const juce::String&) override {}
-    juce::String tuningEdoRootName() const override { return "C"; }
-    juce::String tuningRatioRowLabel (double) const override { return {}; }
-    void tuningApplyRatioEdits (const std::vector<jilink::Edit>&) override {}
-    void tuningCloseCard (std::unique_ptr<TuneFromPanel>& card) override { card.reset(); }
+    void offerConform (const juce::String&, const juce::String&, std::function<void()>) override {}
 
-    juce::Component& surface;
-    int staleWarnings = 0, labelRebuilds = 0;
-    std::vector<int> divisionsSet;
+    RollTuningPanels* panels = nullptr;
+    int staleWarnings = 0;
 };
 
 class RollTuningPanelsContextTest : public velmora::test::RollContextFixture
@@ -42,6 +36,7 @@ protected:
     {
         RollContextFixture::SetUp();
         surface.setSize (1040, 600);
+        canvas.panels = &panels;
         tuningSnap.setUserTuningsFolder (root.getChildFile ("tunings"));
         tuningSnap.setMtsEspLibraryCandidates ({ root.getChildFile ("libMTS.so").getFullPathName() });
     }
@@ -74,8 +69,9 @@ protected:
     juce::File root = temp.folder.getChildFile ("Root");
     PrivateFolders folders { root };
     RollTuningSnap tuningSnap { keyScale };
-    RecordingTuningPanelsCanvas canvas { surface };
-    RollTuningPanels panels { context, tuningSnap, keyScale, canvas };
+    CountingTuningCommandsCanvas canvas;
+    RollTuningCommands commands { context, tuningSnap, keyScale, viewport, canvas };
+    RollTuningPanels panels { context, tuningSnap, keyScale, surface, commands };
 };
 } // namespace
 
