@@ -17,7 +17,6 @@ class RollWidgetDrags;
 class RollWidgetPressesCanvas;
 class RollCanvasOverlaysCanvas;
 class RollOverlaysCanvas;
-class RollScriptedRunCanvas;
 
 /**
     The factories of the canvas's sides of its parts: each makes the narrow interface one part reaches the canvas
@@ -86,8 +85,6 @@ struct PianoRollEditor::CanvasSides
 
     // The drag table's rows over the canvas's parts
     static std::unique_ptr<RollWidgetDrags> makeWidgetDrags (PianoRollEditor& canvas);
-    // The scripted run's side (PianoRollEditorScriptedRunCanvas.cpp)
-    static std::unique_ptr<RollScriptedRunCanvas> makeScriptedRunCanvas (PianoRollEditor& canvas);
     // The canvas overlays' side (PianoRollEditorCanvasOverlaysCanvas.cpp)
     static std::unique_ptr<RollCanvasOverlaysCanvas> makeCanvasOverlaysCanvas (PianoRollEditor& canvas);
     // The overlays' side (PianoRollEditorOverlaysCanvas.cpp)

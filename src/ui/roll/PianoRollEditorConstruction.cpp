@@ -147,9 +147,6 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     // painters read its queries
     auto& router = *pressParts->pointerRouter;
     constexpr auto gesture = RollPointerRouter::sharedState;
-    commandParts->scriptedRunCanvas = CanvasSides::makeScriptedRunCanvas (*this);
-    commandParts->scriptedRun = std::make_unique<RollScriptedRun> (stateParts->partContext, stateParts->viewport, *this,
-                                                                   *commandParts->scriptedRunCanvas);
     paintParts->canvasOverlaysCanvas = CanvasSides::makeCanvasOverlaysCanvas (*this);
     paintParts->canvasOverlays =
         std::make_unique<RollCanvasOverlays> (stateParts->partContext, router, *paintParts->canvasOverlaysCanvas);
@@ -542,6 +539,9 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
                                   *paintParts->canvasChrome, *paintParts->expressionPanelPainter,
                                   *paintParts->themeLook });
     paintParts->paintPass->registerPaintLayers();
+    commandParts->scriptedRun = std::make_unique<RollScriptedRun> (
+        stateParts->partContext, stateParts->viewport, *this, *pressParts->hitTests, *stateParts->songLength,
+        paintParts->paintPass->getFrames(), *paintParts->deletePopAnimation);
 
     // The trace of the paint pass's steps and the pixel probe
     paintParts->paintProbeCanvas = CanvasSides::makePaintProbeCanvas (*this);
