@@ -6,6 +6,7 @@
 #include "ui/roll/PianoRollEditorFoldReleaseWatcher.h"
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/PianoRollEditorModTipPoll.h"
+#include "ui/roll/RollAdjustTiming.h"
 #include "ui/roll/RollBaseNotes.h"
 #include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollCanvasCommandParts.h"
@@ -91,6 +92,7 @@
 #include "ui/roll/RollSpanLfoBinding.h"
 #include "ui/roll/RollStartupPrompts.h"
 #include "ui/roll/RollStates.h"
+#include "ui/roll/RollStatusLine.h"
 #include "ui/roll/RollThemeLook.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollTriggerCard.h"
@@ -655,6 +657,35 @@ PianoRollEditor::Host& PianoRollEditor::getHost() const noexcept
     // Stateless, so one answers for every canvas without an owner
     static NullHost noOwner;
     return stateParts->host != nullptr ? *stateParts->host : noOwner;
+}
+
+//==============================================================================
+// The Adjust Timing panel: the canvas makes it on first use and gives it the status line's hint and the LFO
+// window's follow-up
+RollAdjustTiming& PianoRollEditor::Panels::getAdjustTiming()
+{
+    auto& slot = canvas.commandParts->adjustTiming;
+
+    if (slot == nullptr)
+    {
+        slot = std::make_unique<RollAdjustTiming> (canvas.getContext(), *canvas.commandParts->openPanels, canvas);
+        slot->blockedByOtherTool = [this] { return canvas.getToolLaunchers().blockedByOpenTool ("Adjust Timing"); };
+        slot->onPitchPointsMoved = [this] { canvas.commandParts->pitchLfoBinding->syncLfoDialogToNote(); };
+        slot->setToolHint = [this] (const juce::String& hint) { canvas.getStatusLine().setToolHintOverride (hint); };
+        slot->clearToolHint = [this] { canvas.getStatusLine().clearToolHintOverride(); };
+    }
+
+    return *slot;
+}
+
+void PianoRollEditor::Services::showAdjustTiming (int kind)
+{
+    canvas.getPanels().getAdjustTiming().showAdjustTiming (kind);
+}
+
+void PianoRollEditor::Services::showAdjustTimingOnLanePoints (int noteId, int lane, const std::vector<int>& indices)
+{
+    canvas.getPanels().getAdjustTiming().showForLanePoints (noteId, lane, indices);
 }
 
 } // namespace velmora::ui
