@@ -193,9 +193,9 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     pressParts->dropTargetsCanvas = CanvasSides::makeDropTargetsCanvas (*this);
     pressParts->dropTargets =
         std::make_unique<RollDropTargets> (stateParts->partContext, *pressParts->dropTargetsCanvas);
-    pressParts->exprToolCanvas = CanvasSides::makeExpressionToolCanvas (*this);
     pressParts->exprTool = std::make_unique<RollExpressionTool> (stateParts->partContext, commandParts->toolWindows,
-                                                                 stateParts->playback, *pressParts->exprToolCanvas);
+                                                                 stateParts->playback, *this, paintParts->pointerHover,
+                                                                 stateParts->exprPanel, stateParts->viewport);
     commandParts->triggerCard = std::make_unique<RollTriggerCard> (stateParts->partContext, *this);
     commandParts->triggersCanvas = CanvasSides::makeTriggersCanvas (*this);
     commandParts->triggers = std::make_unique<RollTriggers> (stateParts->partContext, *commandParts->triggersCanvas,

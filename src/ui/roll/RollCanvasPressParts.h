@@ -94,7 +94,6 @@ struct RollCanvasPressParts
     std::unique_ptr<RollPanelHoverCanvas> panelHoverCanvas;
     std::unique_ptr<RollPanelHover> panelHover;
 
-    std::unique_ptr<RollExpressionToolCanvas> exprToolCanvas;
     std::unique_ptr<RollExpressionTool> exprTool;
 
     std::unique_ptr<RollRepeatSpanCanvas> repeatSpanCanvas;

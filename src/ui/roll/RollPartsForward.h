@@ -96,7 +96,6 @@ class RollPressHoldsCanvas;
 class RollScanTrace;
 class RollScanPanel;
 class RollStampPanel;
-class RollExpressionToolCanvas;
 class RollFollow;
 class RollFreeCurve;
 class RollGesture;
