@@ -103,6 +103,7 @@
 #include "ui/roll/RollWidgetDrags.h"
 #include "ui/roll/RollWidgetPresses.h"
 #include "ui/roll/scan/RollScan.h"
+#include "ui/roll/scan/RollScanConfirm.h"
 #include "ui/roll/scan/RollScanPanel.h"
 #include "ui/roll/scan/RollScanRange.h"
 #include "ui/roll/stamp/RollChordBuilder.h"
@@ -190,9 +191,6 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     commandParts->midiExportCanvas = CanvasSides::makeMidiExportCanvas (*this);
     commandParts->midiExport =
         std::make_unique<RollMidiExport> (stateParts->partContext, *commandParts->midiExportCanvas);
-    pressParts->dropTargetsCanvas = CanvasSides::makeDropTargetsCanvas (*this);
-    pressParts->dropTargets =
-        std::make_unique<RollDropTargets> (stateParts->partContext, *pressParts->dropTargetsCanvas);
     pressParts->exprTool = std::make_unique<RollExpressionTool> (stateParts->partContext, commandParts->toolWindows,
                                                                  stateParts->playback, *this, paintParts->pointerHover,
                                                                  stateParts->exprPanel, stateParts->viewport);
@@ -207,6 +205,12 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     paintParts->headerChrome = std::make_unique<RollHeaderChrome>();
     stateParts->scan = std::make_unique<RollScan> (stateParts->partContext);
     stateParts->scan->startHeartbeat = [this] { stateParts->playback.startTimerIfStopped (33); };
+    pressParts->dropTargets =
+        std::make_unique<RollDropTargets> (stateParts->partContext, paintParts->playheadPicture, *stateParts->scan);
+    pressParts->dropTargets->setDesignModalQuery ([this]
+                                                  { return getPanels().getDesignModalSwitch().isDesignModalOpen(); });
+    pressParts->dropTargets->setScanAudioHandler (
+        [this] (const juce::File& audio) { getPanels().getScanConfirm().openScanConfirm (audio.getFullPathName()); });
     stateParts->scanRange = std::make_unique<RollScanRange> (stateParts->partContext, this);
     commandParts->linkedNotes = std::make_unique<RollLinkedNotes> (stateParts->partContext);
     commandParts->clipboard = std::make_unique<RollClipboard> (stateParts->partContext);

@@ -35,7 +35,6 @@ struct RollCanvasPressParts
     */
     std::unique_ptr<RollPointerRouter> pointerRouter;
 
-    std::unique_ptr<RollDropTargetsCanvas> dropTargetsCanvas;
     std::unique_ptr<RollDropTargets> dropTargets;
 
     RollLaneRuler laneRuler;

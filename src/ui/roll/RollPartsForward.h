@@ -65,7 +65,6 @@ class RollDocument;
 class RollDragOutButton;
 class RollDropTargets;
 class RollEquationLauncher;
-class RollDropTargetsCanvas;
 class RollEditHooks;
 class RollExportPanel;
 class RollExportPanelCanvas;
