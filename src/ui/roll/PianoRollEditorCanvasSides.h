@@ -47,8 +47,6 @@ struct PianoRollEditor::CanvasSides
     /** Makes the Stamp tool's chord audition with its builder, pointer and key hooks
         (PianoRollEditorChordAuditionCanvas.cpp). */
     static void makeChordAudition (PianoRollEditor& canvas);
-    /** Makes the Perform tool's live gesture with its pointer and song hooks (PianoRollEditorLiveToolsCanvas.cpp). */
-    static void makeLiveTools (PianoRollEditor& canvas);
     static std::unique_ptr<RollSpaceTransportCanvas> makeSpaceTransportCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollTriggersCanvas> makeTriggersCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollFreeTransformCanvas> makeFreeTransformCanvas (PianoRollEditor& canvas);

@@ -2,10 +2,12 @@
 #include "ui/roll/stamp/RollCustomChordCard.h"
 
 #include "ui/lessons/TutorialOverlay.h"
+#include "ui/roll/PerformOverlay.h"
 #include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/PianoRollEditorFoldReleaseWatcher.h"
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/PianoRollEditorModTipPoll.h"
+#include "ui/roll/RecordedCurveCleanup.h"
 #include "ui/roll/RollAdjustTiming.h"
 #include "ui/roll/RollBaseNotes.h"
 #include "ui/roll/RollCanvasChrome.h"
@@ -17,6 +19,7 @@
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollClipboard.h"
+#include "ui/roll/RollCommandKeys.h"
 #include "ui/roll/RollComputerKeyboard.h"
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollCurvePointPresses.h"
@@ -41,6 +44,7 @@
 #include "ui/roll/RollHoldEraseControl.h"
 #include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollKeyboardLauncher.h"
+#include "ui/roll/RollKeys.h"
 #include "ui/roll/RollLanePresses.h"
 #include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollLayerList.h"
@@ -48,6 +52,7 @@
 #include "ui/roll/RollLfoBindingCanvas.h"
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollLinkedNotes.h"
+#include "ui/roll/RollLiveTools.h"
 #include "ui/roll/RollLiveVoice.h"
 #include "ui/roll/RollLoop.h"
 #include "ui/roll/RollMenuCanvas.h"
@@ -496,7 +501,52 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
         placementHooks.getChosenStamp = [this] { return getTools().getStampBrowser().getChosenStamp(); };
     }
     CanvasSides::makeChordAudition (*this);
-    CanvasSides::makeLiveTools (*this);
+    // The Perform tool's live gesture with its pointer and song hooks
+    {
+        auto& state = *stateParts;
+        auto& commands = *commandParts;
+
+        commands.performOverlay = std::make_unique<PerformOverlay>();
+        commands.liveTools = std::make_unique<RollLiveTools> (state.partContext, state.previews, state.playback,
+                                                              *commands.performOverlay);
+        auto& live = *commands.liveTools;
+
+        // The pointer over the roll, with the keys and the button that round or free its pitch
+        live.pointer = [this]
+        {
+            const auto at = getMouseXYRelative().toFloat();
+            const auto mods = juce::ModifierKeys::currentModifiers;
+            PerformPointer p;
+            p.position = at;
+            p.belowHeader =
+                getLocalBounds().toFloat().contains (at) && at.y >= stateParts->viewport.getNoteArea().getY();
+            p.shift = mods.isShiftDown();
+            p.ctrl = mods.isCtrlDown();
+            p.rightButton = mods.isRightButtonDown();
+            return p;
+        };
+
+        // The W key's wheel axis is the expression the gesture sends and records
+        live.expressionTarget = [this] { return pressParts->keys.getCommandKeys().getWheelAxis(); };
+        live.songLengthBeats = [this] { return commandParts->loop->getEffectiveSongLengthBeats(); };
+
+        // Escape drops a recording gesture: no note, and the live note ends
+        pressParts->keys.onPerformEscape = [&live]
+        {
+            if (! (live.performActive || live.performPending))
+                return false;
+
+            live.endPerform (false);
+            return true;
+        };
+
+        // A recorded curve goes through the recordings' clean-up (vibrato as LFOs when the setting asks for it)
+        live.cleanNoteCurve = [this] (int noteId)
+        {
+            if (auto* notes = stateParts->document.getStore())
+                velmora::ui::cleanNoteCurve (*notes, noteId, false, getAppSettings().getBool ("recordCaptureLFOs"));
+        };
+    }
 
     // Process-wide hooks: the last canvas built wins, and nothing removes them
     settings.look().setThemeNameProvider ([] { return getThemeManager().getCurrentThemeName(); });
