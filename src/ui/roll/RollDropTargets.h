@@ -64,6 +64,7 @@ public:
 
     /** The Design modal's picture box while the modal is open. */
     void setPlayheadPictureDropArea (juce::Rectangle<int> area) noexcept { playheadPictureDropArea = area; }
+    juce::Rectangle<int> getPlayheadPictureDropArea() const noexcept { return playheadPictureDropArea; }
 
     /** The picture placed over the canvas. */
     RollImageOverlay& getImageOverlay() noexcept { return imageOverlay; }
