@@ -1,9 +1,11 @@
+#include "ui/roll/PerformOverlay.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollCanvasCommandParts.h"
 #include "ui/roll/RollCanvasPaintParts.h"
 #include "ui/roll/RollCanvasPressParts.h"
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollCanvasStateParts.h"
+#include "ui/roll/RollLiveTools.h"
 #include "ui/roll/RollOverlays.h"
 #include "ui/roll/RollQuickDetune.h"
 #include "ui/roll/RollRazor.h"
@@ -85,6 +87,9 @@ RollChordPlacement& PianoRollEditor::Tools::getChordPlacement() noexcept
     return *canvas.commandParts->chordPlacement;
 }
 RollChordAudition& PianoRollEditor::Tools::getChordAudition() noexcept { return *canvas.commandParts->chordAudition; }
+RollLiveTools& PianoRollEditor::Tools::getLiveTools() noexcept { return *canvas.commandParts->liveTools; }
+
+PerformOverlay& PianoRollEditor::Tools::getPerformOverlay() noexcept { return *canvas.commandParts->performOverlay; }
 RollStatusLine& PianoRollEditor::getStatusLine() noexcept { return stateParts->statusLine; }
 RollQuickDetune& PianoRollEditor::Tools::getQuickDetune() noexcept { return *canvas.pressParts->quickDetune; }
 RollRazor& PianoRollEditor::Tools::getRazor() noexcept { return *canvas.pressParts->razor; }
