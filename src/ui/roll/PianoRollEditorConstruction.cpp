@@ -3,6 +3,7 @@
 
 #include "ui/lessons/TutorialOverlay.h"
 #include "ui/roll/PianoRollEditorCanvasSides.h"
+#include "ui/roll/PianoRollEditorCommands.h"
 #include "ui/roll/PianoRollEditorFoldReleaseWatcher.h"
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/PianoRollEditorModTipPoll.h"
@@ -320,10 +321,11 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
         const auto row = rows.find (juce::jlimit (0, 127, pitch));
         return row != rows.end() && row->second.autoColour ? row->second.colour : 0u;
     };
-    pressParts->noteReleaseCanvas = CanvasSides::makeNoteReleaseCanvas (*this);
     pressParts->noteReleases = router.makeFamily<RollNoteReleases> (
         stateParts->partContext, gesture, pressParts->boxGestures, stateParts->previews, *pressParts->freeCurve,
-        *pressParts->noteReleaseCanvas);
+        *pressParts->curveGestures, *pressParts->selectionBoxes, *pressParts->noteDrags, *pressParts->razor,
+        *commandParts->noteMenu, getCommands().getTuningCommands());
+    pressParts->noteReleases->restoreToolCursor = [this] { restoreToolCursor(); };
     pressParts->headerStripCanvas = CanvasSides::makeHeaderStripCanvas (*this);
     pressParts->headerStripPresses =
         std::make_unique<RollHeaderStripPresses> (stateParts->partContext, *pressParts->headerStripCanvas);

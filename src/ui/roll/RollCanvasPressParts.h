@@ -76,7 +76,6 @@ struct RollCanvasPressParts
     std::unique_ptr<RollFreeCurve> freeCurve;
     std::unique_ptr<RollCanvasPressCanvas> canvasPressCanvas;
     std::unique_ptr<RollCanvasPresses> canvasPresses;
-    std::unique_ptr<RollNoteReleaseCanvas> noteReleaseCanvas;
     std::unique_ptr<RollNoteReleases> noteReleases;
     std::unique_ptr<RollHeaderStripCanvas> headerStripCanvas;
     std::unique_ptr<RollHeaderStripPresses> headerStripPresses;

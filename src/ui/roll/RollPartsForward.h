@@ -151,7 +151,6 @@ class RollNoteLayerView;
 class RollNoteMenu;
 class RollNotePaintCanvas;
 class RollNotePainter;
-class RollNoteReleaseCanvas;
 class RollNoteReleases;
 class RollNoteSolo;
 class RollOpenPanels;
