@@ -379,9 +379,9 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     pressParts->historyCanvas = CanvasSides::makeHistoryCanvas (*this);
     pressParts->history = std::make_unique<RollHistory> (stateParts->partContext, *pressParts->freeCurve,
                                                          pressParts->boxGestures, *pressParts->historyCanvas);
-    pressParts->holdEraseCanvas = CanvasSides::makeHoldEraseCanvas (*this);
     pressParts->holdEraseControl = router.makeFamily<RollHoldEraseControl> (
-        stateParts->partContext, pressParts->holdErase, gesture, paintParts->cursors, *pressParts->holdEraseCanvas);
+        stateParts->partContext, pressParts->holdErase, gesture, paintParts->cursors, *this, *commandParts->openPanels,
+        pressParts->keys, *pressParts->noteDrags);
     commandParts->lfoBindingCanvas = CanvasSides::makeLfoBindingCanvas (*this);
     commandParts->pitchLfoBinding = std::make_unique<RollPitchLfoBinding> (
         stateParts->partContext, commandParts->toolWindows, *commandParts->lfoBindingCanvas);

@@ -50,7 +50,6 @@ struct RollCanvasPressParts
 
     RollHoldErase holdErase;
 
-    std::unique_ptr<RollHoldEraseCanvas> holdEraseCanvas;
     std::unique_ptr<RollHoldEraseControl> holdEraseControl;
 
     std::unique_ptr<RollHistoryCanvas> historyCanvas;

@@ -114,7 +114,6 @@ class RollHitTest;
 class RollHitTestCanvas;
 class RollHoldErase;
 class RollHeldFragment;
-class RollHoldEraseCanvas;
 class RollHoldEraseControl;
 class RollHover;
 class RollInstalledExtensions;
