@@ -341,11 +341,6 @@ public:
     double songLengthBeats() const override { return roll.getSongLength().getSongLengthBeats(); }
     void applyMpeDefaultsToNote (int noteId) override { roll.getServices().applyMpeDefaultsToNote (noteId); }
     void applyActiveDesignToNote (int noteId) override { roll.getServices().applyActiveDesignToNote (noteId); }
-    void applyRowColourToNote (int noteId, int pitch) override
-    {
-        velmora::ui::applyRowColourToNote (roll.getPaintPass().getHeaderChrome().getRowSettings(),
-                                           roll.getDocument().getStore(), noteId, pitch);
-    }
     void sendLiveExpressionState (int channel) override { roll.getServices().sendLiveExpressionState (channel); }
     void setMpeAutoExpression (const std::array<double, 3>& values) override
     {

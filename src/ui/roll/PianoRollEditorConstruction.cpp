@@ -313,14 +313,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     pressParts->canvasPressCanvas = CanvasSides::makeCanvasPressCanvas (*this);
     pressParts->canvasPresses = router.makeFamily<RollCanvasPresses> (
         stateParts->partContext, gesture, pressParts->boxGestures, stateParts->previews, *pressParts->freeCurve,
-        *pressParts->canvasPressCanvas);
-    // The Brush paints in the loaded row table's colour of a row that has one
-    pressParts->canvasPresses->getBrush().rowColourFor = [this] (int pitch) -> std::uint32_t
-    {
-        const auto& rows = getPaintPass().getHeaderChrome().getRowSettings();
-        const auto row = rows.find (juce::jlimit (0, 127, pitch));
-        return row != rows.end() && row->second.autoColour ? row->second.colour : 0u;
-    };
+        *paintParts->headerChrome, *pressParts->canvasPressCanvas);
     pressParts->noteReleases = router.makeFamily<RollNoteReleases> (
         stateParts->partContext, gesture, pressParts->boxGestures, stateParts->previews, *pressParts->freeCurve,
         *pressParts->curveGestures, *pressParts->selectionBoxes, *pressParts->noteDrags, *pressParts->razor,

@@ -9,9 +9,11 @@
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFreeCurve.h"
 #include "ui/roll/RollGesture.h"
+#include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPreviews.h"
+#include "ui/roll/RollRowSettings.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollToolState.h"
@@ -320,7 +322,7 @@ void RollCanvasPresses::placeNewNote (int noteNumber, double pitch, double beat,
 
     canvas.applyMpeDefaultsToNote (id);
     canvas.applyActiveDesignToNote (id);
-    canvas.applyRowColourToNote (id, noteNumber);
+    applyRowColourToNote (headerChrome.getRowSettings(), ctx.document.getStore(), id, noteNumber);
     canvas.snapNoteAndNeighboursToTuning (id);
     ctx.document.syncNotesFromStore();
 

@@ -25,6 +25,7 @@ class RollFreeCurve;
 class RollLiveTools;
 class PerformOverlay;
 class RollGesture;
+class RollHeaderChrome;
 class RollPreviews;
 class RollViewport;
 struct RollBoxGestures;
@@ -157,7 +158,6 @@ public:
     virtual double songLengthBeats() const { return 0.0; }
     virtual void applyMpeDefaultsToNote (int) {}
     virtual void applyActiveDesignToNote (int) {}
-    virtual void applyRowColourToNote (int, int) {}
     virtual void sendLiveExpressionState (int) {}
     virtual void setMpeAutoExpression (const std::array<double, 3>&) {}
 
@@ -185,15 +185,18 @@ class RollCanvasPresses : public RollPointerFamily
 {
 public:
     /** Edits the context's document and selection, arms the gesture's and the box gestures' drags, sounds through the
-        previews, presses the free curve and asks the rest of the canvas (all must outlive it).
+        previews, presses the free curve, colours the notes it places by the header chrome's rows and asks the rest
+        of the canvas (all must outlive it).
     */
     RollCanvasPresses (const RollContext& context, RollGesture& gestureState, RollBoxGestures& boxes,
-                       RollPreviews& previewVoices, RollFreeCurve& curve, RollCanvasPressCanvas& canvasSide) noexcept
+                       RollPreviews& previewVoices, RollFreeCurve& curve, const RollHeaderChrome& rows,
+                       RollCanvasPressCanvas& canvasSide) noexcept
         : ctx (context)
         , gesture (gestureState)
         , boxGestures (boxes)
         , previews (previewVoices)
         , freeCurve (curve)
+        , headerChrome (rows)
         , canvas (canvasSide)
     {
     }
@@ -395,9 +398,10 @@ private:
     RollBoxGestures& boxGestures;
     RollPreviews& previews;
     RollFreeCurve& freeCurve;
+    const RollHeaderChrome& headerChrome;
     RollCanvasPressCanvas& canvas;
     RollStripPress stripPress;
-    RollBrush brush { ctx, gesture, previews, canvas, stripPress };
+    RollBrush brush { ctx, gesture, previews, headerChrome, stripPress };
     int tutorialFirstNoteId = -1; ///< the first note the tutorial placed (-1 until it places one)
     int curveTailPressNoteId = -1; ///< the note whose curve tail a Point press took last (-1 none yet)
 

@@ -15,6 +15,7 @@
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFreeCurve.h"
 #include "ui/roll/RollGesture.h"
+#include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollNoteDesign.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollPreviews.h"
@@ -93,8 +94,9 @@ protected:
     velmora::ui::RollBoxGestures boxGestures;
     velmora::ui::RollPreviews previews { context };
     velmora::ui::RollFreeCurve freeCurve { context };
+    velmora::ui::RollHeaderChrome rowChrome;
     ToolCanvas canvasSide;
-    velmora::ui::RollCanvasPresses presses { context, gesture, boxGestures, previews, freeCurve, canvasSide };
+    velmora::ui::RollCanvasPresses presses { context, gesture, boxGestures, previews, freeCurve, rowChrome, canvasSide };
 };
 
 /** Puts the Brush settings back as a test found them. */
