@@ -347,10 +347,6 @@ public:
         roll.getToolState().mpeAutoExpression = values;
     }
 
-    RollChordPlacement* stampPlacement() override { return &roll.getTools().getChordPlacement(); }
-    RollLiveTools* liveTools() override { return &roll.getTools().getLiveTools(); }
-    PerformOverlay* performOverlay() override { return &roll.getTools().getPerformOverlay(); }
-
     bool isTutorialActive() const override { return roll.getServices().isTutorialActive(); }
     void notifyTutorialAction (const juce::String& action) override
     {

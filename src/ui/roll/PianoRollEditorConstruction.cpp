@@ -489,6 +489,8 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     }
     CanvasSides::makeChordAudition (*this);
     CanvasSides::makeLiveTools (*this);
+    pressParts->canvasPresses->setToolParts (*commandParts->chordPlacement, *commandParts->liveTools,
+                                             *commandParts->performOverlay);
 
     // Process-wide hooks: the last canvas built wins, and nothing removes them
     settings.look().setThemeNameProvider ([] { return getThemeManager().getCurrentThemeName(); });

@@ -161,14 +161,6 @@ public:
     virtual void sendLiveExpressionState (int) {}
     virtual void setMpeAutoExpression (const std::array<double, 3>&) {}
 
-    /** The Stamp tool's placements (its anchor, ghost chord and stamp placement, and the hooks to its panel and
-        card); none without a canvas.
-    */
-    virtual RollChordPlacement* stampPlacement() { return nullptr; }
-    /** The Perform tool's live gesture and its panel; none without a canvas. */
-    virtual RollLiveTools* liveTools() { return nullptr; }
-    virtual PerformOverlay* performOverlay() { return nullptr; }
-
     // The tutorial's first note and its actions (no tutorial without a canvas)
     virtual bool isTutorialActive() const { return false; }
     virtual void notifyTutorialAction (const juce::String&) {}
@@ -381,6 +373,18 @@ public:
     /** Starts a box selection at (x, y) in beats and rows (the box record says what it selects). */
     void beginRubberBand (float x, float y);
 
+
+    /** The Stamp tool's placements (its anchor, ghost chord and stamp placement, and the hooks to its panel and
+        card), the Perform tool's live gesture and its panel: the roll makes them after the presses and hands them
+        over here (they must outlive the presses). Until then the Stamp and Perform presses do nothing.
+    */
+    void setToolParts (RollChordPlacement& placement, RollLiveTools& live, PerformOverlay& overlay) noexcept
+    {
+        stampPlacement = &placement;
+        liveTools = &live;
+        performOverlay = &overlay;
+    }
+
 private:
     /** Arms the drag of a whole pitch LFO span of the note, pressed at (x, y), keeping the LFO and the curve as
         they were (the caller has taken the undo step).
@@ -400,6 +404,9 @@ private:
     RollFreeCurve& freeCurve;
     const RollHeaderChrome& headerChrome;
     RollCanvasPressCanvas& canvas;
+    RollChordPlacement* stampPlacement = nullptr;
+    RollLiveTools* liveTools = nullptr;
+    PerformOverlay* performOverlay = nullptr;
     RollStripPress stripPress;
     RollBrush brush { ctx, gesture, previews, headerChrome, stripPress };
     int tutorialFirstNoteId = -1; ///< the first note the tutorial placed (-1 until it places one)
