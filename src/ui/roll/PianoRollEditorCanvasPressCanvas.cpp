@@ -339,19 +339,7 @@ public:
     }
     void scrollRowsTo (float row) override { roll.getViewport().setScrollRow (row); }
     double songLengthBeats() const override { return roll.getSongLength().getSongLengthBeats(); }
-    void applyMpeDefaultsToNote (int noteId) override { roll.getServices().applyMpeDefaultsToNote (noteId); }
-    void applyActiveDesignToNote (int noteId) override { roll.getServices().applyActiveDesignToNote (noteId); }
-    void sendLiveExpressionState (int channel) override { roll.getServices().sendLiveExpressionState (channel); }
-    void setMpeAutoExpression (const std::array<double, 3>& values) override
-    {
-        roll.getToolState().mpeAutoExpression = values;
-    }
 
-    bool isTutorialActive() const override { return roll.getServices().isTutorialActive(); }
-    void notifyTutorialAction (const juce::String& action) override
-    {
-        roll.getServices().notifyTutorialAction (action);
-    }
 
 private:
     PianoRollEditor& roll;

@@ -297,7 +297,7 @@ void RollCanvasPresses::placeNewNote (int noteNumber, double pitch, double beat,
 
     double length = alt ? shortestDrawnLength : std::max (shortestDrawnLength, ctx.tools.noteLengthSetting);
 
-    if (canvas.isTutorialActive() && tutorialFirstNoteId < 0)
+    if (ctx.services.isTutorialActive() && tutorialFirstNoteId < 0)
         length = ctx.snapping.getBeatsPerBar();
 
     const int id = NoteEdits::addNoteAt (*store, noteNumber, beat, length);
@@ -309,19 +309,19 @@ void RollCanvasPresses::placeNewNote (int noteNumber, double pitch, double beat,
         return;
     }
 
-    if (canvas.isTutorialActive())
+    if (ctx.services.isTutorialActive())
     {
         if (tutorialFirstNoteId < 0)
             tutorialFirstNoteId = id;
 
-        canvas.notifyTutorialAction ("place");
+        ctx.services.notifyTutorialAction ("place");
     }
 
     if (ctx.keyScale.usesEdoGrid())
         NoteEdits::setNoteMicro (*store, id, pitch - noteNumber);
 
-    canvas.applyMpeDefaultsToNote (id);
-    canvas.applyActiveDesignToNote (id);
+    ctx.services.applyMpeDefaultsToNote (id);
+    ctx.services.applyActiveDesignToNote (id);
     applyRowColourToNote (headerChrome.getRowSettings(), ctx.document.getStore(), id, noteNumber);
     canvas.snapNoteAndNeighboursToTuning (id);
     ctx.document.syncNotesFromStore();
@@ -344,7 +344,7 @@ void RollCanvasPresses::placeNewNote (int noteNumber, double pitch, double beat,
     const double wheel = std::round (ctx.getBendUnitsPerSemitone() * (pitch - noteNumber)) + 8192.0;
     const int w = std::isfinite (wheel) ? (int) std::clamp (wheel, 0.0, 16383.0) : 8192;
     previews.sendPreviewMidi (0xef, (std::uint8_t) (w & 0x7f), (std::uint8_t) ((w >> 7) & 0x7f));
-    canvas.sendLiveExpressionState (16);
+    ctx.services.sendLiveExpressionState (16);
     previews.auditionNoteOn (noteNumber, 0, -1);
 }
 

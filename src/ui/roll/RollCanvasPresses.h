@@ -156,14 +156,7 @@ public:
     virtual void scrollRowsTo (float) {}
     /** The song's length in beats (the window end of a pattern marker without an end stays inside it). */
     virtual double songLengthBeats() const { return 0.0; }
-    virtual void applyMpeDefaultsToNote (int) {}
-    virtual void applyActiveDesignToNote (int) {}
-    virtual void sendLiveExpressionState (int) {}
-    virtual void setMpeAutoExpression (const std::array<double, 3>&) {}
 
-    // The tutorial's first note and its actions (no tutorial without a canvas)
-    virtual bool isTutorialActive() const { return false; }
-    virtual void notifyTutorialAction (const juce::String&) {}
 };
 
 /**

@@ -209,8 +209,8 @@ bool RollCanvasPresses::pressAddPointInEmptySpace (const juce::MouseEvent& e, fl
         if (ctx.keyScale.usesEdoGrid())
             NoteEdits::setNoteMicro (*ctx.document.getStore(), id, pitch - noteNumber);
 
-        canvas.applyMpeDefaultsToNote (id);
-        canvas.applyActiveDesignToNote (id);
+        ctx.services.applyMpeDefaultsToNote (id);
+        ctx.services.applyActiveDesignToNote (id);
         applyRowColourToNote (headerChrome.getRowSettings(), ctx.document.getStore(), id, noteNumber);
         NoteEdits::insertPitchPoint (*ctx.document.getStore(), id, 0.0, 0.0);
         canvas.snapNoteAndNeighboursToTuning (id);

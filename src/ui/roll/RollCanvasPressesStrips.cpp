@@ -271,7 +271,7 @@ void RollCanvasPresses::pressBrush (const juce::MouseEvent& e, float x, float y)
         previews.stopAuditionNote();
         const int n = juce::jlimit (0, 127, (int) std::lround (pitch));
         previews.sendPreviewMidi (0xef, 0x00, 0x40);
-        canvas.sendLiveExpressionState (16);
+        ctx.services.sendLiveExpressionState (16);
 
         if (previews.previewAllowedFor (0))
             previews.sendPreviewMidi (0x9f, (std::uint8_t) n, (std::uint8_t) brushPreviewVelocity);
