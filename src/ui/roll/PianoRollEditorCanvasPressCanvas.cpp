@@ -311,23 +311,6 @@ public:
     void cancelLoopFlagPress() noexcept override { roll.getCommands().getLoop().cancelFlagPress(); }
 
     void noteEdited (int noteId) override { roll.getCommands().getEditHooks().noteEdited (noteId); }
-    void snapPitchPointAtT (int noteId, double t) override
-    {
-        roll.getCommands().getTuningCommands().snapPitchPointAtT (noteId, t);
-    }
-    void snapNoteAndNeighboursToTuning (int noteId) override
-    {
-        roll.getCommands().getTuningCommands().snapNoteAndNeighboursToTuning (noteId);
-    }
-    int keyboardTuningBend (int midiNote) override
-    {
-        // The live position while the processor plays, else where the stopped cursor stands
-        const auto& playback = roll.getPlayback();
-        const double live = playback.getPlayheadBeat();
-        const double beat = playback.isRunning() && live >= 0.0 ? live : playback.getCursor();
-        return roll.getTuningSnap().keyboardTuningBend (midiNote, beat, roll.getDocument().notes,
-                                                        roll.getContext().getBendUnitsPerSemitone());
-    }
     bool isKeyStripEdge (float x, float y) const override
     {
         return RollCursors::keyStripEdgeAt (roll.getViewport(), {}, x, y);

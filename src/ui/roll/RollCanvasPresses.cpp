@@ -17,6 +17,7 @@
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollToolState.h"
+#include "ui/roll/RollTuningCommands.h"
 #include "ui/roll/RollViewport.h"
 
 #include <algorithm>
@@ -323,7 +324,7 @@ void RollCanvasPresses::placeNewNote (int noteNumber, double pitch, double beat,
     ctx.services.applyMpeDefaultsToNote (id);
     ctx.services.applyActiveDesignToNote (id);
     applyRowColourToNote (headerChrome.getRowSettings(), ctx.document.getStore(), id, noteNumber);
-    canvas.snapNoteAndNeighboursToTuning (id);
+    tuningCommands.snapNoteAndNeighboursToTuning (id);
     ctx.document.syncNotesFromStore();
 
     ctx.selection.setPrimaryId (id);

@@ -27,6 +27,7 @@ class PerformOverlay;
 class RollGesture;
 class RollHeaderChrome;
 class RollPreviews;
+class RollTuningCommands;
 class RollViewport;
 struct RollBoxGestures;
 
@@ -144,10 +145,6 @@ public:
 
     // The hooks after a press placed or edited a note
     virtual void noteEdited (int) {}
-    virtual void snapPitchPointAtT (int, double) {}
-    virtual void snapNoteAndNeighboursToTuning (int) {}
-    /** The bend that sounds a key of the key strip at its tuned pitch (RollTuningSnap::keyboardTuningBend). */
-    virtual int keyboardTuningBend (int) { return 8192; }
     /** The key column's right edge lies under the point (RollCursors::keyStripEdgeAt). */
     virtual bool isKeyStripEdge (float, float) const { return false; }
     /** "pianoKeyUserWidth" changed: the key column takes its new width. */
@@ -170,18 +167,20 @@ class RollCanvasPresses : public RollPointerFamily
 {
 public:
     /** Edits the context's document and selection, arms the gesture's and the box gestures' drags, sounds through the
-        previews, presses the free curve, colours the notes it places by the header chrome's rows and asks the rest
-        of the canvas (all must outlive it).
+        previews, presses the free curve, colours the notes it places by the header chrome's rows, snaps them and
+        bends the key strip's keys through the tuning commands and asks the rest of the canvas (all must outlive
+        it).
     */
     RollCanvasPresses (const RollContext& context, RollGesture& gestureState, RollBoxGestures& boxes,
                        RollPreviews& previewVoices, RollFreeCurve& curve, const RollHeaderChrome& rows,
-                       RollCanvasPressCanvas& canvasSide) noexcept
+                       RollTuningCommands& tuning, RollCanvasPressCanvas& canvasSide) noexcept
         : ctx (context)
         , gesture (gestureState)
         , boxGestures (boxes)
         , previews (previewVoices)
         , freeCurve (curve)
         , headerChrome (rows)
+        , tuningCommands (tuning)
         , canvas (canvasSide)
     {
     }
@@ -396,6 +395,7 @@ private:
     RollPreviews& previews;
     RollFreeCurve& freeCurve;
     const RollHeaderChrome& headerChrome;
+    RollTuningCommands& tuningCommands;
     RollCanvasPressCanvas& canvas;
     RollChordPlacement* stampPlacement = nullptr;
     RollLiveTools* liveTools = nullptr;

@@ -17,6 +17,7 @@
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollToolState.h"
+#include "ui/roll/RollTuningCommands.h"
 #include "ui/roll/RollViewport.h"
 
 #include <algorithm>
@@ -213,7 +214,7 @@ bool RollCanvasPresses::pressAddPointInEmptySpace (const juce::MouseEvent& e, fl
         ctx.services.applyActiveDesignToNote (id);
         applyRowColourToNote (headerChrome.getRowSettings(), ctx.document.getStore(), id, noteNumber);
         NoteEdits::insertPitchPoint (*ctx.document.getStore(), id, 0.0, 0.0);
-        canvas.snapNoteAndNeighboursToTuning (id);
+        tuningCommands.snapNoteAndNeighboursToTuning (id);
         ctx.document.syncNotesFromStore();
         ctx.selection.setPrimaryId (id);
         ctx.services.repaintCanvas();
@@ -246,7 +247,7 @@ bool RollCanvasPresses::pressAddPointInEmptySpace (const juce::MouseEvent& e, fl
     {
         const NoteSequence::ScopedBatch batch (*ctx.document.getStore());
         NoteEdits::insertPitchPoint (*ctx.document.getStore(), id, t, offset);
-        canvas.snapPitchPointAtT (id, t);
+        tuningCommands.snapPitchPointAtT (id, t);
     }
 
     ctx.document.syncNotesFromStore();

@@ -15,6 +15,7 @@
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollToolState.h"
+#include "ui/roll/RollTuningCommands.h"
 #include "ui/roll/RollViewport.h"
 
 #include <algorithm>
@@ -207,7 +208,7 @@ bool RollCanvasPresses::addPitchPointAtPointer (int noteId, const juce::MouseEve
     {
         const NoteSequence::ScopedBatch batch (*ctx.document.getStore());
         NoteEdits::addPitchPointAt (*ctx.document.getStore(), noteId, t, offset);
-        canvas.snapPitchPointAtT (noteId, t);
+        tuningCommands.snapPitchPointAtT (noteId, t);
     }
 
     ctx.document.syncNotesFromStore();

@@ -15,6 +15,7 @@
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollToolState.h"
+#include "ui/roll/RollTuningCommands.h"
 #include "ui/roll/RollViewport.h"
 
 #include <algorithm>
@@ -93,7 +94,7 @@ void RollCanvasPresses::pressKeyStrip (const juce::MouseEvent& e, float x, float
         previews.sendPreviewMidi (0x8f, (std::uint8_t) previews.auditionNote, 0);
 
     // The key sounds at its tuned pitch: its bend goes out on channel 16 before the note-on
-    const int bend = std::clamp (canvas.keyboardTuningBend (key), 0, 16383);
+    const int bend = std::clamp (tuningCommands.keyboardTuningBend (key), 0, 16383);
     previews.sendPreviewMidi (0xef, (std::uint8_t) (bend & 0x7f), (std::uint8_t) ((bend >> 7) & 0x7f));
 
     if (previews.previewAllowedFor (4))
@@ -154,7 +155,7 @@ bool RollCanvasPresses::dragKeyStrip (const juce::MouseEvent& e)
     previews.sendPreviewMidi (0x8f, (std::uint8_t) previews.auditionNote, 0);
     previews.auditionNote = -1;
 
-    const int bend = std::clamp (canvas.keyboardTuningBend (key), 0, 16383);
+    const int bend = std::clamp (tuningCommands.keyboardTuningBend (key), 0, 16383);
     previews.sendPreviewMidi (0xef, (std::uint8_t) (bend & 0x7f), (std::uint8_t) ((bend >> 7) & 0x7f));
 
     if (previews.previewAllowedFor (4))

@@ -8,6 +8,7 @@
 
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteEdits.h"
+#include "ui/roll/PianoRollEditorCommands.h"
 #include "ui/roll/RollBoxGestures.h"
 #include "ui/roll/RollBrush.h"
 #include "ui/roll/RollBrushPanel.h"
@@ -95,8 +96,12 @@ protected:
     velmora::ui::RollPreviews previews { context };
     velmora::ui::RollFreeCurve freeCurve { context };
     velmora::ui::RollHeaderChrome rowChrome;
+    // The tuning commands are a roll's, with Tuning Snap off: they leave the notes and keys as they are
+    velmora::model::NoteSequence rollStore;
+    PianoRollEditor roll { rollStore };
     ToolCanvas canvasSide;
-    velmora::ui::RollCanvasPresses presses { context, gesture, boxGestures, previews, freeCurve, rowChrome, canvasSide };
+    velmora::ui::RollCanvasPresses presses { context,   gesture, boxGestures, previews, freeCurve, rowChrome,
+                                             roll.getCommands().getTuningCommands(), canvasSide };
 };
 
 /** Puts the Brush settings back as a test found them. */

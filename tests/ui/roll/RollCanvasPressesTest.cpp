@@ -2,6 +2,8 @@
 #include "support/RollContextFixture.h"
 
 #include "model/notes/NoteEdits.h"
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorCommands.h"
 #include "ui/roll/RollBoxGestures.h"
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollFreeCurve.h"
@@ -43,8 +45,12 @@ protected:
     RollPreviews previews { context };
     RollFreeCurve freeCurve { context };
     RollHeaderChrome rowChrome;
+    // The tuning commands are a roll's, with Tuning Snap off: they leave the notes and keys as they are
+    NoteSequence rollStore;
+    PianoRollEditor roll { rollStore };
     RecordingCanvasPressCanvas canvasSide;
-    RollCanvasPresses presses { context, gesture, boxGestures, previews, freeCurve, rowChrome, canvasSide };
+    RollCanvasPresses presses { context,   gesture, boxGestures, previews, freeCurve, rowChrome,
+                                roll.getCommands().getTuningCommands(), canvasSide };
 };
 
 TEST_F (RollCanvasPressesFixture, APencilPressOnEmptySpacePlacesOneSnappedNoteInOneUndoStepWithoutACanvas)
