@@ -104,23 +104,9 @@ public:
         return roll.getPitchSnapping().pitchBendValueAt (note, t);
     }
 
-    int getCanvasWidth() const override { return roll.getWidth(); }
-    int getCanvasHeight() const override { return roll.getHeight(); }
     juce::Rectangle<int> getBottomBarBounds() const override { return roll.getLayout().getBottomBarBounds(); }
     juce::Rectangle<int> getLanesAreaBounds() const override { return roll.getLayout().getLanesAreaBounds(); }
     int getRulerStripHeight() const override { return roll.getHeaderBands().getStripHeight(); }
-    juce::Rectangle<float> getRulerSoundButtonRect() const override
-    {
-        return roll.getPaintPass().getHeaderChrome().getTimelineBar().getRulerSoundButtonRect();
-    }
-    juce::Rectangle<float> getSelectionClearRect() const override
-    {
-        return roll.getPaintPass().getHeaderChrome().getTimelineBar().getSelectionClearRect();
-    }
-    const std::array<juce::Rectangle<float>, 2>& getSelectionHandleRects() const override
-    {
-        return roll.getPaintPass().getHeaderChrome().getTimelineBar().getSelectionHandleRects();
-    }
     const std::array<juce::Rectangle<float>, 2>& getSegmentButtonRects() const override
     {
         return roll.getPainters().getSegmentButtonRects();

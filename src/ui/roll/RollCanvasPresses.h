@@ -67,14 +67,9 @@ public:
     virtual int pitchBendValueAt (const NoteData&, double) const { return 8192; }
 
     // What the canvas's painters stored on the last paint
-    virtual int getCanvasWidth() const { return 0; }
-    virtual int getCanvasHeight() const { return 0; }
     virtual juce::Rectangle<int> getBottomBarBounds() const { return {}; }
     virtual juce::Rectangle<int> getLanesAreaBounds() const { return {}; }
     virtual int getRulerStripHeight() const { return 0; }
-    virtual juce::Rectangle<float> getSelectionClearRect() const { return {}; }
-    virtual juce::Rectangle<float> getRulerSoundButtonRect() const { return {}; }
-    virtual const std::array<juce::Rectangle<float>, 2>& getSelectionHandleRects() const;
     virtual const std::array<juce::Rectangle<float>, 2>& getSegmentButtonRects() const;
     virtual int toolPillAt (juce::Point<float>) const { return -1; }
     virtual float getSongEndX() const { return -1.0e9f; }
@@ -167,9 +162,9 @@ class RollCanvasPresses : public RollPointerFamily
 {
 public:
     /** Edits the context's document and selection, arms the gesture's and the box gestures' drags, sounds through the
-        previews, presses the free curve, colours the notes it places by the header chrome's rows, snaps them and
-        bends the key strip's keys through the tuning commands and asks the rest of the canvas (all must outlive
-        it).
+        previews, presses the free curve, colours the notes it places by the header chrome's rows and reads the
+        rectangles its timeline bar drew, snaps notes and bends the key strip's keys through the tuning commands
+        and asks the rest of the canvas (all must outlive it).
     */
     RollCanvasPresses (const RollContext& context, RollGesture& gestureState, RollBoxGestures& boxes,
                        RollPreviews& previewVoices, RollFreeCurve& curve, const RollHeaderChrome& rows,

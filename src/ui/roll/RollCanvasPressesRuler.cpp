@@ -7,6 +7,7 @@
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFreeCurve.h"
 #include "ui/roll/RollGesture.h"
+#include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollPatternMarkerDrag.h"
 #include "ui/roll/RollPlayback.h"
@@ -31,12 +32,6 @@ constexpr float songEndMarkerReach = 12.0f;
 } // namespace
 
 //==============================================================================
-const std::array<juce::Rectangle<float>, 2>& RollCanvasPressCanvas::getSelectionHandleRects() const
-{
-    static const std::array<juce::Rectangle<float>, 2> none {};
-    return none;
-}
-
 const std::array<juce::Rectangle<float>, 2>& RollCanvasPressCanvas::getSegmentButtonRects() const
 {
     static const std::array<juce::Rectangle<float>, 2> none {};
@@ -163,7 +158,7 @@ bool RollCanvasPresses::pressRuler (const juce::MouseEvent& e, float x, float y)
     auto& strip = stripPress;
 
     // The ruler-sound toggle: turns the ruler's scrub audition on or off; off silences what it still sounds
-    if (! right && canvas.getRulerSoundButtonRect().contains (x, y))
+    if (! right && headerChrome.getTimelineBar().getRulerSoundButtonRect().contains (x, y))
     {
         auto& settings = getAppSettings();
         const bool on = ! settings.getBool ("rulerSound");
@@ -187,7 +182,7 @@ bool RollCanvasPresses::pressRuler (const juce::MouseEvent& e, float x, float y)
     const double selectionStart = ctx.playback.getLoopStart();
     const double selectionEnd = ctx.playback.getLoopEnd();
 
-    if (! right && selectionOn && canvas.getSelectionClearRect().contains (x, y))
+    if (! right && selectionOn && headerChrome.getTimelineBar().getSelectionClearRect().contains (x, y))
     {
         canvas.setLoopRange (false, selectionStart, selectionEnd);
         strip.rangeSelectActive = false;
@@ -197,7 +192,7 @@ bool RollCanvasPresses::pressRuler (const juce::MouseEvent& e, float x, float y)
 
     if (! right && ! strip.songEndStripPress && selectionOn && selectionEnd > selectionStart)
     {
-        const auto& handles = canvas.getSelectionHandleRects();
+        const auto& handles = headerChrome.getTimelineBar().getSelectionHandleRects();
 
         for (int side = 0; side < 2; ++side)
         {
