@@ -115,9 +115,6 @@ public:
     {
         return RollStripPress::toolPillAt (roll.getPaintPass().getCanvasChrome().getToolButtonLayout(), p);
     }
-    float getSongEndX() const override { return roll.getSongLength().getSongEndLineX(); }
-    bool hasSongEndHandle() const override { return roll.getSongLength().hasSongEndHandle(); }
-    float getSongEndFlagX() const override { return roll.getSongLength().getSongEndFlagX(); }
     void flipSongUnbounded() override { roll.getCommands().getLoop().flipSongUnbounded(); }
     int hoveredCurveTailNoteId() const override { return roll.getHover().marks().curveTailNoteId; }
 
@@ -307,7 +304,6 @@ public:
         roll.repaint();
     }
     void scrollRowsTo (float row) override { roll.getViewport().setScrollRow (row); }
-    double songLengthBeats() const override { return roll.getSongLength().getSongLengthBeats(); }
 
 
 private:

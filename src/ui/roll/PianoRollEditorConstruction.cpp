@@ -313,7 +313,8 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     pressParts->canvasPressCanvas = CanvasSides::makeCanvasPressCanvas (*this);
     pressParts->canvasPresses = router.makeFamily<RollCanvasPresses> (
         stateParts->partContext, gesture, pressParts->boxGestures, stateParts->previews, *pressParts->freeCurve,
-        *paintParts->headerChrome, getCommands().getTuningCommands(), *pressParts->canvasPressCanvas);
+        *paintParts->headerChrome, getCommands().getTuningCommands(), *stateParts->songLength,
+        *pressParts->canvasPressCanvas);
     pressParts->noteReleases = router.makeFamily<RollNoteReleases> (
         stateParts->partContext, gesture, pressParts->boxGestures, stateParts->previews, *pressParts->freeCurve,
         *pressParts->curveGestures, *pressParts->selectionBoxes, *pressParts->noteDrags, *pressParts->razor,

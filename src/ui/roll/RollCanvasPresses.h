@@ -27,6 +27,7 @@ class PerformOverlay;
 class RollGesture;
 class RollHeaderChrome;
 class RollPreviews;
+class RollSongLength;
 class RollTuningCommands;
 class RollViewport;
 struct RollBoxGestures;
@@ -72,10 +73,6 @@ public:
     virtual int getRulerStripHeight() const { return 0; }
     virtual const std::array<juce::Rectangle<float>, 2>& getSegmentButtonRects() const;
     virtual int toolPillAt (juce::Point<float>) const { return -1; }
-    virtual float getSongEndX() const { return -1.0e9f; }
-    /** The song end's own marker (RollSongLength): whether it has one and its flag's x. */
-    virtual bool hasSongEndHandle() const { return false; }
-    virtual float getSongEndFlagX() const { return -1.0e9f; }
     /** Flips the song between endless and bounded (the loop's switch) and repaints. */
     virtual void flipSongUnbounded() {}
     /** The note whose curve tail handle the hover found under the pointer (-1 none). */
@@ -146,8 +143,6 @@ public:
     virtual void keyStripWidthChanged() {}
     /** Shows the rows from this (already clamped) scroll row on. */
     virtual void scrollRowsTo (float) {}
-    /** The song's length in beats (the window end of a pattern marker without an end stays inside it). */
-    virtual double songLengthBeats() const { return 0.0; }
 
 };
 
@@ -163,12 +158,12 @@ class RollCanvasPresses : public RollPointerFamily
 public:
     /** Edits the context's document and selection, arms the gesture's and the box gestures' drags, sounds through the
         previews, presses the free curve, colours the notes it places by the header chrome's rows and reads the
-        rectangles its timeline bar drew, snaps notes and bends the key strip's keys through the tuning commands
-        and asks the rest of the canvas (all must outlive it).
+        rectangles its timeline bar drew, snaps notes and bends the key strip's keys through the tuning commands,
+        finds the song's end and length in the song length and asks the rest of the canvas (all must outlive it).
     */
     RollCanvasPresses (const RollContext& context, RollGesture& gestureState, RollBoxGestures& boxes,
                        RollPreviews& previewVoices, RollFreeCurve& curve, const RollHeaderChrome& rows,
-                       RollTuningCommands& tuning, RollCanvasPressCanvas& canvasSide) noexcept
+                       RollTuningCommands& tuning, const RollSongLength& song, RollCanvasPressCanvas& canvasSide) noexcept
         : ctx (context)
         , gesture (gestureState)
         , boxGestures (boxes)
@@ -176,6 +171,7 @@ public:
         , freeCurve (curve)
         , headerChrome (rows)
         , tuningCommands (tuning)
+        , songLength (song)
         , canvas (canvasSide)
     {
     }
@@ -391,6 +387,7 @@ private:
     RollFreeCurve& freeCurve;
     const RollHeaderChrome& headerChrome;
     RollTuningCommands& tuningCommands;
+    const RollSongLength& songLength;
     RollCanvasPressCanvas& canvas;
     RollChordPlacement* stampPlacement = nullptr;
     RollLiveTools* liveTools = nullptr;

@@ -14,6 +14,7 @@
 #include "ui/roll/RollPreviews.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollSongLength.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollViewport.h"
 
@@ -110,7 +111,7 @@ bool RollCanvasPresses::dragPatternMarker (const juce::MouseEvent& e)
 
     const double beat = ctx.snapBeat (ctx.viewport.xToBeat (e.position.x), e.mods.isAltDown());
     dragPatternMarkerEdge (cues[(size_t) marker.cue], (PatternMarkerEdge) juce::jlimit (0, 2, marker.edge), beat,
-                           canvas.songLengthBeats());
+                           songLength.getSongLengthBeats());
     ctx.rollHost->triggers().setTriggerCues (cues);
     ctx.rollHost->triggers().publishTriggerState();
     ctx.services.repaintCanvas();
@@ -217,12 +218,12 @@ bool RollCanvasPresses::pressRuler (const juce::MouseEvent& e, float x, float y)
     // press goes on to the song markers, the range and the playhead below
     const bool pencilOrPoint = ctx.tools.currentTool == RollTool::pencil || ctx.tools.currentTool == RollTool::point;
     {
-        const float endX = canvas.getSongEndX();
+        const float endX = songLength.getSongEndLineX();
         const double startBeat = ctx.playback.getLoopStart();
         const bool nearStart = ctx.playback.isLoopOn() && startBeat > 0.001
                                && std::abs (x - ctx.viewport.beatToX (startBeat)) < songEndMarkerReach;
 
-        if (right && strip.songEndStripPress && canvas.hasSongEndHandle()
+        if (right && strip.songEndStripPress && songLength.hasSongEndHandle()
             && (std::abs (x - endX) < songEndMarkerReach || nearStart))
         {
             if (! pencilOrPoint)

@@ -15,6 +15,7 @@
 #include "ui/roll/RollPreviews.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollSongLength.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollViewport.h"
 
@@ -177,8 +178,8 @@ float RollCanvasPresses::moveSongEndStripPress (float x, float y)
 
     // A press just below the ruler on the song-end line, or on the end's own marker, is the ruler's song-end press
     const bool inStrip = y >= area.getY() && y < area.getY() + songEndStripHeight && x >= area.getX();
-    const bool nearEnd = std::abs (x - canvas.getSongEndX()) <= songEndReach
-                         || (canvas.hasSongEndHandle() && std::abs (x - canvas.getSongEndFlagX()) < songEndReach);
+    const bool nearEnd = std::abs (x - songLength.getSongEndLineX()) <= songEndReach
+                         || (songLength.hasSongEndHandle() && std::abs (x - songLength.getSongEndFlagX()) < songEndReach);
 
     // The loop flags hang from the ruler: a press on one is the ruler's
     if (! (inStrip && nearEnd))

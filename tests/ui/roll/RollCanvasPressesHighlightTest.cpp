@@ -22,6 +22,7 @@
 #include "ui/roll/RollPreviews.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSelectionBoxes.h"
+#include "ui/roll/RollSongLength.h"
 #include "ui/roll/RollStripPress.h"
 #include "ui/roll/RollTool.h"
 #include "ui/roll/RollToolState.h"
@@ -99,9 +100,10 @@ protected:
     // The tuning commands are a roll's, with Tuning Snap off: they leave the notes and keys as they are
     velmora::model::NoteSequence rollStore;
     PianoRollEditor roll { rollStore };
+    velmora::ui::RollSongLength songLength { context };
     ToolCanvas canvasSide;
     velmora::ui::RollCanvasPresses presses { context,   gesture, boxGestures, previews, freeCurve, rowChrome,
-                                             roll.getCommands().getTuningCommands(), canvasSide };
+                                             roll.getCommands().getTuningCommands(), songLength, canvasSide };
 };
 
 /** Puts the Brush settings back as a test found them. */

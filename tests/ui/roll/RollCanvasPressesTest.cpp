@@ -11,6 +11,7 @@
 #include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollPreviews.h"
+#include "ui/roll/RollSongLength.h"
 
 #include <gtest/gtest.h>
 
@@ -48,9 +49,10 @@ protected:
     // The tuning commands are a roll's, with Tuning Snap off: they leave the notes and keys as they are
     NoteSequence rollStore;
     PianoRollEditor roll { rollStore };
+    RollSongLength songLength { context };
     RecordingCanvasPressCanvas canvasSide;
     RollCanvasPresses presses { context,   gesture, boxGestures, previews, freeCurve, rowChrome,
-                                roll.getCommands().getTuningCommands(), canvasSide };
+                                roll.getCommands().getTuningCommands(), songLength, canvasSide };
 };
 
 TEST_F (RollCanvasPressesFixture, APencilPressOnEmptySpacePlacesOneSnappedNoteInOneUndoStepWithoutACanvas)
