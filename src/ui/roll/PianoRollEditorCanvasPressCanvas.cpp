@@ -104,9 +104,6 @@ public:
         return roll.getPitchSnapping().pitchBendValueAt (note, t);
     }
 
-    juce::Rectangle<int> getBottomBarBounds() const override { return roll.getLayout().getBottomBarBounds(); }
-    juce::Rectangle<int> getLanesAreaBounds() const override { return roll.getLayout().getLanesAreaBounds(); }
-    int getRulerStripHeight() const override { return roll.getHeaderBands().getStripHeight(); }
     const std::array<juce::Rectangle<float>, 2>& getSegmentButtonRects() const override
     {
         return roll.getPainters().getSegmentButtonRects();

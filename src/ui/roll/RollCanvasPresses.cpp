@@ -5,6 +5,7 @@
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/RollBoxGestures.h"
+#include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFreeCurve.h"
@@ -43,7 +44,7 @@ void RollCanvasPresses::handleNoteAreaPress (const juce::MouseEvent& e, float x,
         return;
 
     // The strips below the note area are not note space
-    if (canvas.getBottomBarBounds().toFloat().contains (x, y) || canvas.getLanesAreaBounds().toFloat().contains (x, y))
+    if (layout.getBottomBarBounds().toFloat().contains (x, y) || layout.getLanesAreaBounds().toFloat().contains (x, y))
         return;
 
     // The Stamp tool's custom chord card and side panel lie over everything on the canvas

@@ -21,7 +21,9 @@ namespace velmora::ui
 {
 
 class RollChordPlacement;
+class RollCanvasLayout;
 class RollFreeCurve;
+class RollHeaderBands;
 class RollLiveTools;
 class PerformOverlay;
 class RollGesture;
@@ -68,9 +70,6 @@ public:
     virtual int pitchBendValueAt (const NoteData&, double) const { return 8192; }
 
     // What the canvas's painters stored on the last paint
-    virtual juce::Rectangle<int> getBottomBarBounds() const { return {}; }
-    virtual juce::Rectangle<int> getLanesAreaBounds() const { return {}; }
-    virtual int getRulerStripHeight() const { return 0; }
     virtual const std::array<juce::Rectangle<float>, 2>& getSegmentButtonRects() const;
     virtual int toolPillAt (juce::Point<float>) const { return -1; }
     /** Flips the song between endless and bounded (the loop's switch) and repaints. */
@@ -159,11 +158,13 @@ public:
     /** Edits the context's document and selection, arms the gesture's and the box gestures' drags, sounds through the
         previews, presses the free curve, colours the notes it places by the header chrome's rows and reads the
         rectangles its timeline bar drew, snaps notes and bends the key strip's keys through the tuning commands,
-        finds the song's end and length in the song length and asks the rest of the canvas (all must outlive it).
+        finds the song's end and length in the song length, the bottom bar, the lanes and the ruler's strip in the
+        layout and the header bands and asks the rest of the canvas (all must outlive it).
     */
     RollCanvasPresses (const RollContext& context, RollGesture& gestureState, RollBoxGestures& boxes,
                        RollPreviews& previewVoices, RollFreeCurve& curve, const RollHeaderChrome& rows,
-                       RollTuningCommands& tuning, const RollSongLength& song, RollCanvasPressCanvas& canvasSide) noexcept
+                       RollTuningCommands& tuning, const RollSongLength& song, const RollCanvasLayout& canvasLayout,
+                       const RollHeaderBands& bands, RollCanvasPressCanvas& canvasSide) noexcept
         : ctx (context)
         , gesture (gestureState)
         , boxGestures (boxes)
@@ -172,6 +173,8 @@ public:
         , headerChrome (rows)
         , tuningCommands (tuning)
         , songLength (song)
+        , layout (canvasLayout)
+        , headerBands (bands)
         , canvas (canvasSide)
     {
     }
@@ -388,6 +391,8 @@ private:
     const RollHeaderChrome& headerChrome;
     RollTuningCommands& tuningCommands;
     const RollSongLength& songLength;
+    const RollCanvasLayout& layout;
+    const RollHeaderBands& headerBands;
     RollCanvasPressCanvas& canvas;
     RollChordPlacement* stampPlacement = nullptr;
     RollLiveTools* liveTools = nullptr;

@@ -7,6 +7,7 @@
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFreeCurve.h"
 #include "ui/roll/RollGesture.h"
+#include "ui/roll/RollHeaderBands.h"
 #include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollPatternMarkerDrag.h"
@@ -173,7 +174,7 @@ bool RollCanvasPresses::pressRuler (const juce::MouseEvent& e, float x, float y)
     }
 
     // The ruler band: the strip of beat numbers right above the note area
-    const float bandTop = area.getY() - (float) canvas.getRulerStripHeight();
+    const float bandTop = area.getY() - (float) headerBands.getStripHeight();
 
     if (! (y >= bandTop && y < area.getY() && x >= area.getX()) || ! std::isfinite (x))
         return false;

@@ -12,10 +12,12 @@
 #include "ui/roll/RollBoxGestures.h"
 #include "ui/roll/RollBrush.h"
 #include "ui/roll/RollBrushPanel.h"
+#include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFreeCurve.h"
 #include "ui/roll/RollGesture.h"
+#include "ui/roll/RollHeaderBands.h"
 #include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollNoteDesign.h"
 #include "ui/roll/RollPointerRouter.h"
@@ -101,9 +103,20 @@ protected:
     velmora::model::NoteSequence rollStore;
     PianoRollEditor roll { rollStore };
     velmora::ui::RollSongLength songLength { context };
+    velmora::ui::RollHeaderBands headerBands;
+    velmora::ui::RollCanvasLayout layout { surface, viewport, headerBands };
     ToolCanvas canvasSide;
-    velmora::ui::RollCanvasPresses presses { context,   gesture, boxGestures, previews, freeCurve, rowChrome,
-                                             roll.getCommands().getTuningCommands(), songLength, canvasSide };
+    velmora::ui::RollCanvasPresses presses { context,
+                                             gesture,
+                                             boxGestures,
+                                             previews,
+                                             freeCurve,
+                                             rowChrome,
+                                             roll.getCommands().getTuningCommands(),
+                                             songLength,
+                                             layout,
+                                             headerBands,
+                                             canvasSide };
 };
 
 /** Puts the Brush settings back as a test found them. */

@@ -5,9 +5,11 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorCommands.h"
 #include "ui/roll/RollBoxGestures.h"
+#include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollFreeCurve.h"
 #include "ui/roll/RollGesture.h"
+#include "ui/roll/RollHeaderBands.h"
 #include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollPreviews.h"
@@ -28,7 +30,6 @@ struct RecordingCanvasPressCanvas : RollCanvasPressCanvas
 {
     bool isPitchCellOccupied (double, double) const override { return false; }
     double yToRowCentrePitch (float) const override { return 0.0; }
-    int getRulerStripHeight() const override { return 20; }
     void armPencilDraw (int noteId) override { pencilDraws.push_back (noteId); }
     void setLoopRange (bool on, double start, double end) override { loops.emplace_back (on, start, end); }
     /** A range dragged open is a loop turned on with its end placed by hand: kept with the others. */
@@ -50,9 +51,20 @@ protected:
     NoteSequence rollStore;
     PianoRollEditor roll { rollStore };
     RollSongLength songLength { context };
+    RollHeaderBands headerBands; ///< the ruler's strip 26 px high
+    RollCanvasLayout layout { surface, viewport, headerBands };
     RecordingCanvasPressCanvas canvasSide;
-    RollCanvasPresses presses { context,   gesture, boxGestures, previews, freeCurve, rowChrome,
-                                roll.getCommands().getTuningCommands(), songLength, canvasSide };
+    RollCanvasPresses presses { context,
+                                gesture,
+                                boxGestures,
+                                previews,
+                                freeCurve,
+                                rowChrome,
+                                roll.getCommands().getTuningCommands(),
+                                songLength,
+                                layout,
+                                headerBands,
+                                canvasSide };
 };
 
 TEST_F (RollCanvasPressesFixture, APencilPressOnEmptySpacePlacesOneSnappedNoteInOneUndoStepWithoutACanvas)
