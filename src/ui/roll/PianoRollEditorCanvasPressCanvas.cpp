@@ -302,7 +302,6 @@ public:
     }
     void scrollRowsTo (float row) override { roll.getViewport().setScrollRow (row); }
 
-
 private:
     PianoRollEditor& roll;
 };

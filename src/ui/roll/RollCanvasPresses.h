@@ -142,7 +142,6 @@ public:
     virtual void keyStripWidthChanged() {}
     /** Shows the rows from this (already clamped) scroll row on. */
     virtual void scrollRowsTo (float) {}
-
 };
 
 /**
@@ -358,7 +357,6 @@ public:
 
     /** Starts a box selection at (x, y) in beats and rows (the box record says what it selects). */
     void beginRubberBand (float x, float y);
-
 
     /** The Stamp tool's placements (its anchor, ghost chord and stamp placement, and the hooks to its panel and
         card), the Perform tool's live gesture and its panel: the roll makes them after the presses and hands them

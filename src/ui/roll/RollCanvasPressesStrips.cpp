@@ -178,8 +178,9 @@ float RollCanvasPresses::moveSongEndStripPress (float x, float y)
 
     // A press just below the ruler on the song-end line, or on the end's own marker, is the ruler's song-end press
     const bool inStrip = y >= area.getY() && y < area.getY() + songEndStripHeight && x >= area.getX();
-    const bool nearEnd = std::abs (x - songLength.getSongEndLineX()) <= songEndReach
-                         || (songLength.hasSongEndHandle() && std::abs (x - songLength.getSongEndFlagX()) < songEndReach);
+    const bool nearEnd =
+        std::abs (x - songLength.getSongEndLineX()) <= songEndReach
+        || (songLength.hasSongEndHandle() && std::abs (x - songLength.getSongEndFlagX()) < songEndReach);
 
     // The loop flags hang from the ruler: a press on one is the ruler's
     if (! (inStrip && nearEnd))

@@ -71,8 +71,8 @@ void RollHoldEraseControl::stop()
     {
         const int tool = (int) context.tools.currentTool;
         RollCursors::show (canvas, tool >= (int) RollTool::point && tool <= (int) RollTool::shape
-                                        ? cursors.forTool (tool)
-                                        : cursors.pencilCursor);
+                                       ? cursors.forTool (tool)
+                                       : cursors.pencilCursor);
     }
 
     context.services.repaintCanvas();

@@ -36,8 +36,8 @@ public:
     */
     RollNoteReleases (const RollContext& context, RollGesture& gestureState, RollBoxGestures& boxes,
                       RollPreviews& previewVoices, RollFreeCurve& curve, RollCurveGestures& curves,
-                      RollSelectionBoxes& noteBoxes, RollNoteDrags& drags, RollRazor& noteRazor,
-                      RollNoteMenu& menu, RollTuningCommands& tuning) noexcept
+                      RollSelectionBoxes& noteBoxes, RollNoteDrags& drags, RollRazor& noteRazor, RollNoteMenu& menu,
+                      RollTuningCommands& tuning) noexcept
         : ctx (context)
         , gesture (gestureState)
         , boxGestures (boxes)

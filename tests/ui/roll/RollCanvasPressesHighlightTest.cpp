@@ -106,17 +106,10 @@ protected:
     velmora::ui::RollHeaderBands headerBands;
     velmora::ui::RollCanvasLayout layout { surface, viewport, headerBands };
     ToolCanvas canvasSide;
-    velmora::ui::RollCanvasPresses presses { context,
-                                             gesture,
-                                             boxGestures,
-                                             previews,
-                                             freeCurve,
-                                             rowChrome,
-                                             roll.getCommands().getTuningCommands(),
-                                             songLength,
-                                             layout,
-                                             headerBands,
-                                             canvasSide };
+    velmora::ui::RollCanvasPresses presses {
+        context,    gesture, boxGestures, previews,  freeCurve, rowChrome, roll.getCommands().getTuningCommands(),
+        songLength, layout,  headerBands, canvasSide
+    };
 };
 
 /** Puts the Brush settings back as a test found them. */

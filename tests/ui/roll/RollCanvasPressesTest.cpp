@@ -54,17 +54,10 @@ protected:
     RollHeaderBands headerBands; ///< the ruler's strip 26 px high
     RollCanvasLayout layout { surface, viewport, headerBands };
     RecordingCanvasPressCanvas canvasSide;
-    RollCanvasPresses presses { context,
-                                gesture,
-                                boxGestures,
-                                previews,
-                                freeCurve,
-                                rowChrome,
-                                roll.getCommands().getTuningCommands(),
-                                songLength,
-                                layout,
-                                headerBands,
-                                canvasSide };
+    RollCanvasPresses presses {
+        context,    gesture, boxGestures, previews,  freeCurve, rowChrome, roll.getCommands().getTuningCommands(),
+        songLength, layout,  headerBands, canvasSide
+    };
 };
 
 TEST_F (RollCanvasPressesFixture, APencilPressOnEmptySpacePlacesOneSnappedNoteInOneUndoStepWithoutACanvas)

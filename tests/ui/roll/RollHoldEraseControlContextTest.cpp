@@ -64,22 +64,19 @@ protected:
     int noteId = -1;
     RecordingServices services;
     const RollContext& rollContext = roll.getContext();
-    RollContext context { rollContext.document, rollContext.viewport, rollContext.selection, rollContext.snapping,
-                          rollContext.tools,    services,            rollContext.rollHost,  rollContext.playback,
-                          rollContext.menus,    rollContext.keyScale };
+    RollContext context { rollContext.document, rollContext.viewport, rollContext.selection,
+                          rollContext.snapping, rollContext.tools,    services,
+                          rollContext.rollHost, rollContext.playback, rollContext.menus,
+                          rollContext.keyScale };
     RollHoldErase state;
     RollGesture gesture;
     RollCursors cursors;
     RollKeys keys;
     juce::Component surface;
-    RollHoldEraseControl control { context,
-                                   state,
-                                   gesture,
-                                   cursors,
-                                   surface,
-                                   roll.getPanels().getOpenPanels(),
-                                   keys,
-                                   roll.getPointerRouter().getNoteDrags() };
+    RollHoldEraseControl control { context, state,
+                                   gesture, cursors,
+                                   surface, roll.getPanels().getOpenPanels(),
+                                   keys,    roll.getPointerRouter().getNoteDrags() };
 };
 } // namespace
 
