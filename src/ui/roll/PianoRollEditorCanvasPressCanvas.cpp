@@ -113,7 +113,6 @@ public:
         return RollStripPress::toolPillAt (roll.getPaintPass().getCanvasChrome().getToolButtonLayout(), p);
     }
     void flipSongUnbounded() override { roll.getCommands().getLoop().flipSongUnbounded(); }
-    int hoveredCurveTailNoteId() const override { return roll.getHover().marks().curveTailNoteId; }
 
     bool pressTriggerCard (juce::Point<float> p) override { return roll.getPanels().getTriggerCard().press (p); }
     void pressCurvePoints (const juce::MouseEvent& e) override
@@ -291,10 +290,6 @@ public:
     void cancelLoopFlagPress() noexcept override { roll.getCommands().getLoop().cancelFlagPress(); }
 
     void noteEdited (int noteId) override { roll.getCommands().getEditHooks().noteEdited (noteId); }
-    bool isKeyStripEdge (float x, float y) const override
-    {
-        return RollCursors::keyStripEdgeAt (roll.getViewport(), {}, x, y);
-    }
     void keyStripWidthChanged() override
     {
         roll.updateKeyStripWidth();

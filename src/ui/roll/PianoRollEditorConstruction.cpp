@@ -314,7 +314,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     pressParts->canvasPresses = router.makeFamily<RollCanvasPresses> (
         stateParts->partContext, gesture, pressParts->boxGestures, stateParts->previews, *pressParts->freeCurve,
         *paintParts->headerChrome, getCommands().getTuningCommands(), *stateParts->songLength,
-        *stateParts->canvasLayout, stateParts->headerBands, *pressParts->canvasPressCanvas);
+        *stateParts->canvasLayout, stateParts->headerBands, paintParts->pointerHover, *pressParts->canvasPressCanvas);
     pressParts->noteReleases = router.makeFamily<RollNoteReleases> (
         stateParts->partContext, gesture, pressParts->boxGestures, stateParts->previews, *pressParts->freeCurve,
         *pressParts->curveGestures, *pressParts->selectionBoxes, *pressParts->noteDrags, *pressParts->razor,

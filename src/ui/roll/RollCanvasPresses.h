@@ -28,6 +28,7 @@ class RollLiveTools;
 class PerformOverlay;
 class RollGesture;
 class RollHeaderChrome;
+class RollHover;
 class RollPreviews;
 class RollSongLength;
 class RollTuningCommands;
@@ -74,8 +75,6 @@ public:
     virtual int toolPillAt (juce::Point<float>) const { return -1; }
     /** Flips the song between endless and bounded (the loop's switch) and repaints. */
     virtual void flipSongUnbounded() {}
-    /** The note whose curve tail handle the hover found under the pointer (-1 none). */
-    virtual int hoveredCurveTailNoteId() const { return -1; }
 
     // Presses handed to the families that still live on the canvas; true when one took the press
     virtual bool pressTriggerCard (juce::Point<float>) { return false; }
@@ -136,8 +135,6 @@ public:
 
     // The hooks after a press placed or edited a note
     virtual void noteEdited (int) {}
-    /** The key column's right edge lies under the point (RollCursors::keyStripEdgeAt). */
-    virtual bool isKeyStripEdge (float, float) const { return false; }
     /** "pianoKeyUserWidth" changed: the key column takes its new width. */
     virtual void keyStripWidthChanged() {}
     /** Shows the rows from this (already clamped) scroll row on. */
@@ -158,12 +155,14 @@ public:
         previews, presses the free curve, colours the notes it places by the header chrome's rows and reads the
         rectangles its timeline bar drew, snaps notes and bends the key strip's keys through the tuning commands,
         finds the song's end and length in the song length, the bottom bar, the lanes and the ruler's strip in the
-        layout and the header bands and asks the rest of the canvas (all must outlive it).
+        layout and the header bands, the curve tail under the pointer in the hover marks and asks the rest of the
+        canvas (all must outlive it).
     */
     RollCanvasPresses (const RollContext& context, RollGesture& gestureState, RollBoxGestures& boxes,
                        RollPreviews& previewVoices, RollFreeCurve& curve, const RollHeaderChrome& rows,
                        RollTuningCommands& tuning, const RollSongLength& song, const RollCanvasLayout& canvasLayout,
-                       const RollHeaderBands& bands, RollCanvasPressCanvas& canvasSide) noexcept
+                       const RollHeaderBands& bands, const RollHover& pointerHover,
+                       RollCanvasPressCanvas& canvasSide) noexcept
         : ctx (context)
         , gesture (gestureState)
         , boxGestures (boxes)
@@ -174,6 +173,7 @@ public:
         , songLength (song)
         , layout (canvasLayout)
         , headerBands (bands)
+        , hover (pointerHover)
         , canvas (canvasSide)
     {
     }
@@ -391,6 +391,7 @@ private:
     const RollSongLength& songLength;
     const RollCanvasLayout& layout;
     const RollHeaderBands& headerBands;
+    const RollHover& hover;
     RollCanvasPressCanvas& canvas;
     RollChordPlacement* stampPlacement = nullptr;
     RollLiveTools* liveTools = nullptr;

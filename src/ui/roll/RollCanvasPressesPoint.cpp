@@ -9,6 +9,7 @@
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFreeCurve.h"
 #include "ui/roll/RollGesture.h"
+#include "ui/roll/RollHover.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPreviews.h"
@@ -71,7 +72,7 @@ bool RollCanvasPresses::pressPointTool (const juce::MouseEvent& e, float x, floa
     }
 
     // A press on a curve tail the hover found remembers that note
-    if (const int tail = canvas.hoveredCurveTailNoteId(); tail >= 0)
+    if (const int tail = hover.marks().curveTailNoteId; tail >= 0)
         curveTailPressNoteId = tail;
 
     const int id = noteAt (x, y);

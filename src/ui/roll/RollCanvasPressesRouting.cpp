@@ -6,6 +6,7 @@
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/RollBoxGestures.h"
 #include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollCursors.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFreeCurve.h"
 #include "ui/roll/RollGesture.h"
@@ -66,7 +67,7 @@ void RollCanvasPresses::pressKeyStrip (const juce::MouseEvent& e, float x, float
     keys = {};
 
     // The column's right edge: a double press gives the keys their automatic width back, a single one resizes them
-    if (canvas.isKeyStripEdge (x, y))
+    if (RollCursors::keyStripEdgeAt (ctx.viewport, {}, x, y))
     {
         if (e.getNumberOfClicks() >= 2)
         {

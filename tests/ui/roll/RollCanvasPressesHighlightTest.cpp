@@ -19,6 +19,7 @@
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHeaderBands.h"
 #include "ui/roll/RollHeaderChrome.h"
+#include "ui/roll/RollHover.h"
 #include "ui/roll/RollNoteDesign.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollPreviews.h"
@@ -105,10 +106,11 @@ protected:
     velmora::ui::RollSongLength songLength { context };
     velmora::ui::RollHeaderBands headerBands;
     velmora::ui::RollCanvasLayout layout { surface, viewport, headerBands };
+    velmora::ui::RollHover hover;
     ToolCanvas canvasSide;
     velmora::ui::RollCanvasPresses presses {
-        context,    gesture, boxGestures, previews,  freeCurve, rowChrome, roll.getCommands().getTuningCommands(),
-        songLength, layout,  headerBands, canvasSide
+        context,    gesture, boxGestures, previews, freeCurve, rowChrome, roll.getCommands().getTuningCommands(),
+        songLength, layout,  headerBands, hover,    canvasSide
     };
 };
 

@@ -11,6 +11,7 @@
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHeaderBands.h"
 #include "ui/roll/RollHeaderChrome.h"
+#include "ui/roll/RollHover.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollPreviews.h"
 #include "ui/roll/RollSongLength.h"
@@ -53,10 +54,11 @@ protected:
     RollSongLength songLength { context };
     RollHeaderBands headerBands; ///< the ruler's strip 26 px high
     RollCanvasLayout layout { surface, viewport, headerBands };
+    RollHover hover;
     RecordingCanvasPressCanvas canvasSide;
     RollCanvasPresses presses {
-        context,    gesture, boxGestures, previews,  freeCurve, rowChrome, roll.getCommands().getTuningCommands(),
-        songLength, layout,  headerBands, canvasSide
+        context,    gesture, boxGestures, previews, freeCurve, rowChrome, roll.getCommands().getTuningCommands(),
+        songLength, layout,  headerBands, hover,    canvasSide
     };
 };
 
