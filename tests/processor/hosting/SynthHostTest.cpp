@@ -1,7 +1,9 @@
 // The hosted synth with real outside VST3 instruments (tests/plugins) and a Debian LV2 synth.
 
 #include "support/SynthHostTestSupport.h"
+#include "support/TestSupport.h"
 
+#include "engine/settings/AppFolders.h"
 #include "processor/hosting/HostLoadFiles.h"
 
 #include <gtest/gtest.h>
@@ -397,5 +399,44 @@ TEST (SynthHost, LoadsADebianLv2SynthAndPlaysANote)
     const auto frequency = measureFundamental (audio, 0, rate);
     std::cout << "JX10 note 57 measured at " << frequency << " Hz\n";
     EXPECT_NEAR (centsBetween (frequency, 220.0), 0.0, 10.0);
+}
+TEST (SynthHost, ItsLoadLogIsRotatedAtItsFirstLineOnlyOnceItHasGrownPastTwoMebibytes)
+{
+    constexpr juce::int64 limit = 2097152;
+    const auto path = testPlugin ("Velmora Test Sine").getFullPathName();
+
+    struct Case
+    {
+        juce::int64 size;
+        bool rotated;
+    };
+
+    for (const auto& c : { Case { limit, false }, Case { limit + 1, true } })
+    {
+        // A folder of its own gives the log a new path, so the next load's first line is its first line
+        TemporaryFolder temporary;
+        velmora::engine::setFolderOverrideRoot (temporary.folder);
+        const auto log = getBreadcrumbLogFile();
+        log.getParentDirectory().createDirectory();
+        juce::MemoryBlock old ((size_t) c.size);
+        std::fill_n (static_cast<char*> (old.getData()), old.getSize(), 'o');
+        ASSERT_TRUE (log.replaceWithData (old.getData(), old.getSize()));
+
+        {
+            PreparedHost prepared;
+            const auto result = loadAndWait (prepared.host, path);
+            EXPECT_TRUE (result.ok) << result.message;
+        }
+
+        const auto text = log.loadFileAsString();
+        EXPECT_EQ (text.startsWith ("(rotated - older breadcrumbs discarded)\r\n"), c.rotated) << c.size;
+        EXPECT_EQ (log.getSize() > c.size, ! c.rotated) << c.size;
+        EXPECT_TRUE (text.contains ("Load complete")) << c.size;
+
+        // Later lines of the same run append, whatever the size
+        writeHostBreadcrumb ("after the load");
+        EXPECT_TRUE (log.loadFileAsString().startsWith (c.rotated ? "(rotated" : "oooo")) << c.size;
+        velmora::engine::setFolderOverrideRoot ({});
+    }
 }
 } // namespace synthhosttest
