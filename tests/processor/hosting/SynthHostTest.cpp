@@ -370,6 +370,47 @@ TEST (SynthHost, ParameterLearnFindsTheMovedParameter)
     EXPECT_EQ (host.pollParamLearn (name), 3);
 }
 
+TEST (SynthHost, AParameterThatMovesOnItsOwnWhileLearnCalibratesNeedsALargerMoveToBeLearned)
+{
+    PreparedHost prepared;
+    auto& host = prepared.host;
+    juce::String name;
+    ASSERT_TRUE (loadAndWait (host, testPlugin ("Vital").getFullPathName()).ok);
+    auto& parameters = host.getPluginInstance()->getParameters();
+    ASSERT_GE (parameters.size(), 4);
+
+    for (auto* parameter : parameters)
+        parameter->setValue (0.5f);
+
+    struct Move
+    {
+        int parameter;
+        float by;
+        int learned;
+    };
+
+    // A drifting parameter is learned only past 0.2; a steady one past 0.02, the one that moved once included
+    for (const auto& m : { Move { 2, 0.15f, -1 }, Move { 2, 0.21f, 2 }, Move { 3, 0.03f, 3 } })
+    {
+        host.startParamLearn();
+
+        // While the first eight polls calibrate, parameter 2 drifts at two polls in a row and parameter 3 moves
+        // at one poll only
+        for (int poll = 0; poll < 8; ++poll)
+        {
+            parameters[2]->setValue (0.5f + 0.002f * (float) juce::jmin (poll + 1, 2));
+            parameters[3]->setValue (poll < 4 ? 0.5f : 0.501f);
+            EXPECT_EQ (host.pollParamLearn (name), -1) << poll;
+        }
+
+        const auto before = parameters[m.parameter]->getValue();
+        parameters[m.parameter]->setValue (before + m.by);
+        EXPECT_EQ (host.pollParamLearn (name), m.learned) << m.parameter << " by " << m.by;
+        EXPECT_EQ (host.learnActive, m.learned < 0) << m.parameter << " by " << m.by;
+        parameters[m.parameter]->setValue (before);
+    }
+}
+
 TEST (SynthHost, LoadsADebianLv2SynthAndPlaysANote)
 {
     const juce::String jx10 = "http://drobilla.net/plugins/mda/JX10";
