@@ -69,6 +69,44 @@ TEST (SynthHost, LoadsTheTestInstrumentScansOnceAndPlaysANoteAtPitch)
     EXPECT_EQ (host.loadCount.load(), 2);
 }
 
+TEST (SynthHost, RecentFilesKeepTheTenLatestDistinctLoadsNewestFirst)
+{
+    PreparedHost prepared;
+    auto& host = prepared.host;
+    TemporaryFolder temporary;
+    const auto bundle = testPlugin ("Velmora Test Sine");
+    juce::StringArray paths;
+
+    // Eleven copies of one instrument, each in a folder of its own
+    for (int i = 0; i < 11; ++i)
+    {
+        const auto copy = temporary.folder.getChildFile (juce::String (i)).getChildFile (bundle.getFileName());
+        ASSERT_TRUE (copy.getParentDirectory().createDirectory());
+        ASSERT_TRUE (bundle.createSymbolicLink (copy, true));
+        paths.add (copy.getFullPathName());
+    }
+
+    for (int i = 0; i < 10; ++i)
+    {
+        const auto result = loadAndWait (host, paths[i]);
+        ASSERT_TRUE (result.ok) << i << ": " << result.message;
+    }
+
+    // Loading one again moves it to the front without a copy of it
+    ASSERT_TRUE (loadAndWait (host, paths[3]).ok);
+    EXPECT_EQ (host.recentPaths.size(), 10);
+    EXPECT_EQ (host.recentPaths[0], paths[3]);
+    EXPECT_EQ (host.recentPaths.indexOf (paths[3], false, 1), -1);
+
+    // The eleventh distinct file drops the one loaded longest ago
+    ASSERT_TRUE (loadAndWait (host, paths[10]).ok);
+    EXPECT_EQ (host.recentPaths.size(), 10);
+    EXPECT_EQ (host.recentPaths[0], paths[10]);
+    EXPECT_EQ (host.recentPaths[1], paths[3]);
+    EXPECT_FALSE (host.recentPaths.contains (paths[0]));
+    EXPECT_TRUE (host.recentPaths.contains (paths[1]));
+}
+
 TEST (SynthHost, MpeConfigurationPitchBendAndParameters)
 {
     PreparedHost prepared;
