@@ -107,6 +107,29 @@ TEST (SynthHost, RecentFilesKeepTheTenLatestDistinctLoadsNewestFirst)
     EXPECT_TRUE (host.recentPaths.contains (paths[1]));
 }
 
+TEST (SynthHost, AStateWithoutAPluginKeepsOnlyTheRecentFilesAndRestoringItUnloads)
+{
+    PreparedHost saving, restoring;
+    const auto sine = testPlugin ("Velmora Test Sine").getFullPathName();
+    const auto vital = testPlugin ("Vital").getFullPathName();
+    ASSERT_TRUE (loadAndWait (saving.host, sine).ok);
+    ASSERT_TRUE (loadAndWait (saving.host, vital).ok);
+    saving.host.unloadPlugin();
+
+    const auto saved = saving.host.saveState();
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->getTagName(), "HostedPlugin");
+    EXPECT_EQ (saved->getNumChildElements(), 1);
+    EXPECT_FALSE (saved->hasAttribute ("filePath"));
+    ASSERT_NE (saved->getChildByName ("RecentPaths"), nullptr);
+
+    ASSERT_TRUE (loadAndWait (restoring.host, sine).ok);
+    restoring.host.restoreState (*saved);
+    EXPECT_EQ (restoring.host.getPluginInstance(), nullptr);
+    EXPECT_FALSE (restoring.host.isPluginReady());
+    EXPECT_EQ (restoring.host.recentPaths, juce::StringArray (vital, sine));
+}
+
 TEST (SynthHost, MpeConfigurationPitchBendAndParameters)
 {
     PreparedHost prepared;
