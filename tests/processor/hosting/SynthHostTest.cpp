@@ -518,6 +518,7 @@ TEST (SynthHost, ItsLoadLogIsRotatedAtItsFirstLineOnlyOnceItHasGrownPastTwoMebib
         // A folder of its own gives the log a new path, so the next load's first line is its first line
         TemporaryFolder temporary;
         velmora::engine::setFolderOverrideRoot (temporary.folder);
+        const juce::ScopeGuard backToTheUsualFolders { [] { velmora::engine::setFolderOverrideRoot ({}); } };
         const auto log = getBreadcrumbLogFile();
         log.getParentDirectory().createDirectory();
         juce::MemoryBlock old ((size_t) c.size);
@@ -538,7 +539,6 @@ TEST (SynthHost, ItsLoadLogIsRotatedAtItsFirstLineOnlyOnceItHasGrownPastTwoMebib
         // Later lines of the same run append, whatever the size
         writeHostBreadcrumb ("after the load");
         EXPECT_TRUE (log.loadFileAsString().startsWith (c.rotated ? "(rotated" : "oooo")) << c.size;
-        velmora::engine::setFolderOverrideRoot ({});
     }
 }
 } // namespace synthhosttest
