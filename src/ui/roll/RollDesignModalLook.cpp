@@ -166,9 +166,9 @@ std::uint64_t RollDesignModalLook::computePageKey (juce::Rectangle<float> body, 
         case Page::notes:
         {
             const auto theme = getCurrentThemeName();
-            const bool light = getThemeManager().isLightTheme();
+            const bool lightTheme = getThemeManager().isLightTheme();
             mixText (theme);
-            mixInt (light ? 1 : 0);
+            mixInt (lightTheme ? 1 : 0);
 
             for (const float v :
                  { canvas.getCurveThickness(), canvas.getPointSize(), settings.look().getThemeShadingDepth (theme),
