@@ -188,9 +188,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     commandParts->loopCanvas = CanvasSides::makeLoopCanvas (*this);
     commandParts->loop =
         std::make_unique<RollLoop> (stateParts->partContext, stateParts->playback, *commandParts->loopCanvas);
-    commandParts->midiExportCanvas = CanvasSides::makeMidiExportCanvas (*this);
-    commandParts->midiExport =
-        std::make_unique<RollMidiExport> (stateParts->partContext, *commandParts->midiExportCanvas);
+    commandParts->midiExport = std::make_unique<RollMidiExport> (stateParts->partContext);
     pressParts->dropTargetsCanvas = CanvasSides::makeDropTargetsCanvas (*this);
     pressParts->dropTargets =
         std::make_unique<RollDropTargets> (stateParts->partContext, *pressParts->dropTargetsCanvas);
@@ -374,9 +372,13 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
         std::make_unique<RollFreeTransform> (stateParts->partContext, *commandParts->freeTransformCanvas);
     commandParts->layersPanel =
         std::make_unique<RollLayersPanel> (stateParts->partContext, *pressParts->headerStripPresses, *this);
-    pressParts->historyCanvas = CanvasSides::makeHistoryCanvas (*this);
-    pressParts->history = std::make_unique<RollHistory> (stateParts->partContext, *pressParts->freeCurve,
-                                                         pressParts->boxGestures, *pressParts->historyCanvas);
+    pressParts->history = std::make_unique<RollHistory> (
+        stateParts->partContext, *pressParts->freeCurve, pressParts->boxGestures, *pressParts->quickDetune,
+        *commandParts->toolLaunchers, *commandParts->freeTransform, *paintParts->deletePopAnimation,
+        RollHistory::Owner { [this] (bool redo) { return getHost().getArrangementHistoryStamp (redo); },
+                             [this] (bool redo) { getHost().stepArrangementHistory (redo); },
+                             [this] (std::uint64_t serial, bool redo)
+                             { getHost().noteSequenceStepped (serial, redo); } });
     pressParts->holdEraseCanvas = CanvasSides::makeHoldEraseCanvas (*this);
     pressParts->holdEraseControl = router.makeFamily<RollHoldEraseControl> (
         stateParts->partContext, pressParts->holdErase, gesture, paintParts->cursors, *pressParts->holdEraseCanvas);

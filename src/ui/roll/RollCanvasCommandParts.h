@@ -49,7 +49,6 @@ struct RollCanvasCommandParts
     std::unique_ptr<RollPitchLfoBinding> pitchLfoBinding;
     std::unique_ptr<RollSpanLfoBinding> spanLfoBinding;
 
-    std::unique_ptr<RollMidiExportCanvas> midiExportCanvas;
     std::unique_ptr<RollMidiExport> midiExport;
 
     std::unique_ptr<RollDesignModalCanvas> designModalCanvas;
@@ -99,7 +98,6 @@ struct RollCanvasCommandParts
     std::unique_ptr<RollTriggerCard> triggerCard;
     std::unique_ptr<RollTriggersCanvas> triggersCanvas;
     std::unique_ptr<RollTriggers> triggers;
-    std::unique_ptr<RollPatternsMenuCanvas> patternsMenuCanvas;
     std::unique_ptr<RollPatternsMenu> patternsMenu; ///< made on first use
 
     std::unique_ptr<RollTuningPanelsCanvas> tuningPanelsCanvas;
@@ -126,7 +124,6 @@ struct RollCanvasCommandParts
     std::unique_ptr<RollVisualisersCanvas> visualisersCanvas;
     std::unique_ptr<RollVisualisers> visualisers; ///< made on first use
 
-    std::unique_ptr<RollTuningCommandsCanvas> tuningCommandsCanvas;
     std::unique_ptr<RollTuningCommands> tuningCommands;
 
     std::unique_ptr<RollPitchSnapping> pitchSnappingPart;
