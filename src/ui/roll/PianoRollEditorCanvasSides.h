@@ -27,7 +27,6 @@ class RollScriptedRunCanvas;
 */
 struct PianoRollEditor::CanvasSides
 {
-    static std::unique_ptr<RollPatternSwitchCanvas> makePatternSwitchCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollExpressionPanelPaintCanvas> makeExpressionPanelPaintCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollDeletePopCanvas> makeDeletePopCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollToolLauncherCanvas> makeToolLauncherCanvas (PianoRollEditor& canvas);

@@ -166,9 +166,10 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     stateParts->songLength = std::make_unique<RollSongLength> (stateParts->partContext);
     commandParts->openPanelsCanvas = CanvasSides::makeOpenPanelsCanvas (*this);
     commandParts->openPanels = std::make_unique<RollOpenPanels> (*commandParts->openPanelsCanvas, *this);
-    stateParts->patternSwitchCanvas = CanvasSides::makePatternSwitchCanvas (*this);
-    stateParts->patternSwitch = std::make_unique<RollPatternSwitch> (
-        stateParts->partContext, stateParts->playback, stateParts->lfoEdit, *stateParts->patternSwitchCanvas);
+    stateParts->patternSwitch =
+        std::make_unique<RollPatternSwitch> (stateParts->partContext, stateParts->playback, stateParts->lfoEdit);
+    // The parts a switch ends are made after it: the roll ends them
+    stateParts->patternSwitch->endTransientEdits = [this] { endTransientEdits(); };
     pressParts->hitTestsCanvas = CanvasSides::makeHitTestCanvas (*this);
     pressParts->hitTests = std::make_unique<RollHitTest> (stateParts->partContext, *pressParts->hitTestsCanvas);
     commandParts->toolLauncherCanvas = CanvasSides::makeToolLauncherCanvas (*this);

@@ -159,7 +159,6 @@ class RollPaintPass;
 class RollPanelHover;
 class RollPanelHoverCanvas;
 class RollPatternSwitch;
-class RollPatternSwitchCanvas;
 class RollPatternsMenu;
 class RollPitchLfoBinding;
 class RollPitchLfoMenu;
