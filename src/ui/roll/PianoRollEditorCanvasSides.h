@@ -41,7 +41,6 @@ struct PianoRollEditor::CanvasSides
     static std::unique_ptr<RollHoldEraseCanvas> makeHoldEraseCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollLoopCanvas> makeLoopCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollQuickStartCard> makeQuickStartCard (PianoRollEditor& canvas);
-    static std::unique_ptr<RollGridMenuCanvas> makeGridMenuCanvas (PianoRollEditor& canvas);
     /** Makes the Stamp tool's chord audition with its builder, pointer and key hooks
         (PianoRollEditorChordAuditionCanvas.cpp). */
     static void makeChordAudition (PianoRollEditor& canvas);

@@ -395,8 +395,14 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     pressParts->spaceTransportCanvas = CanvasSides::makeSpaceTransportCanvas (*this);
     pressParts->spaceTransport =
         std::make_unique<RollSpaceTransport> (stateParts->partContext, *pressParts->spaceTransportCanvas);
-    commandParts->gridMenuCanvas = CanvasSides::makeGridMenuCanvas (*this);
-    commandParts->gridMenus = std::make_unique<RollGridMenus> (stateParts->partContext, *commandParts->gridMenuCanvas);
+    commandParts->gridMenus = std::make_unique<RollGridMenus> (
+        stateParts->partContext, *this, *paintParts->noteLayerView, stateParts->tuningSnap,
+        *commandParts->toolLaunchers, *stateParts->computerKeyboard,
+        RollGridMenus::MadeOnFirstUse { [this]() -> RollMpeDefaults& { return getPanels().getMpeDefaults(); },
+                                        [this]() -> RollTuningPanels& { return getPanels().getTuningPanels(); },
+                                        [this]() -> RollTuningCommands& { return getCommands().getTuningCommands(); },
+                                        [this] { showScaleHighlightDialog(); },
+                                        [this] { showComputerKeyboardDialog(); } });
     commandParts->pitchLfoMenu =
         std::make_unique<RollPitchLfoMenu> (stateParts->partContext, *commandParts->pitchLfoBinding, *this);
     commandParts->editHooks =

@@ -64,7 +64,6 @@ struct RollCanvasCommandParts
     std::unique_ptr<RollNoteSolo> noteSolo;
 
     std::unique_ptr<RollGridMenus> gridMenus;
-    std::unique_ptr<RollGridMenuCanvas> gridMenuCanvas;
 
     std::unique_ptr<RollPitchLfoMenu> pitchLfoMenu;
     std::unique_ptr<RollEditHooks> editHooks;

@@ -100,7 +100,6 @@ class RollExpressionToolCanvas;
 class RollFollow;
 class RollFreeCurve;
 class RollGesture;
-class RollGridMenuCanvas;
 class RollGridMenus;
 class RollHeaderBands;
 class RollHeaderChrome;
