@@ -15,6 +15,7 @@ namespace velmora::ui
 class RollClipboard;
 class RollLinkedNotes;
 class RollMenuCanvas;
+class RollToolLaunchers;
 
 /** What the note menu captured when it was built; handed unchanged to its result handler. */
 struct NoteMenuContext
@@ -69,17 +70,18 @@ RollMenu buildNoteMenu (const NoteMenuFacts& facts);
     shows them over the canvas and carries out the item chosen, each edit one undo step and one publish. A note
     deleted while the menu was open is not acted on.
 
-    Edits the context's document through the note commands; the clipboard, the linked notes and the canvas's
-    side must outlive it. Message thread only.
+    Edits the context's document through the note commands; the tool items open the tool launchers' windows. The
+    clipboard, the linked notes, the tool launchers and the canvas's side must outlive it. Message thread only.
 */
 class RollNoteMenu
 {
 public:
     RollNoteMenu (const RollContext& context, RollClipboard& clipboardPart, RollLinkedNotes& linkedNotesPart,
-                  RollMenuCanvas& canvasSide) noexcept
+                  RollToolLaunchers& toolLaunchersPart, RollMenuCanvas& canvasSide) noexcept
         : ctx (context)
         , clipboard (clipboardPart)
         , linkedNotes (linkedNotesPart)
+        , toolLaunchers (toolLaunchersPart)
         , canvas (canvasSide)
     {
     }
@@ -107,6 +109,7 @@ private:
     const RollContext& ctx;
     RollClipboard& clipboard;
     RollLinkedNotes& linkedNotes;
+    RollToolLaunchers& toolLaunchers;
     RollMenuCanvas& canvas;
 };
 
