@@ -280,9 +280,9 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
                                                              paintParts->pointerHover, *paintParts->notePainter,
                                                              paintParts->notePictures, *paintParts->noteLayerCanvas);
     commandParts->menuCanvas = CanvasSides::makeMenuCanvas (*this);
-    commandParts->noteMenu =
-        std::make_unique<RollNoteMenu> (stateParts->partContext, *commandParts->clipboard, *commandParts->linkedNotes,
-                                        *commandParts->toolLaunchers, *commandParts->menuCanvas);
+    commandParts->noteMenu = std::make_unique<RollNoteMenu> (
+        stateParts->partContext, *commandParts->clipboard, *commandParts->linkedNotes, *commandParts->toolLaunchers,
+        *commandParts->triggers, *commandParts->installedExtensions, *commandParts->menuCanvas);
     pressParts->curvePointPresses =
         router.makeFamily<RollCurvePointPresses> (stateParts->partContext, gesture, stateParts->previews);
     pressParts->pointHold = router.makeFamily<RollPointHold> (stateParts->partContext, gesture);

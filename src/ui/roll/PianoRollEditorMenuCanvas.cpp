@@ -5,7 +5,6 @@
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollFreeTransform.h"
 #include "ui/roll/RollHitTest.h"
-#include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollNoteDesign.h"
 #include "ui/roll/RollNoteLayer.h"
@@ -19,7 +18,6 @@
 #include "ui/roll/RollSpanLfoBinding.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolWindows.h"
-#include "ui/roll/RollTriggers.h"
 #include "ui/roll/RollTuneLauncher.h"
 #include "ui/roll/RollTuningCommands.h"
 #include "ui/roll/RollTuningPanels.h"
@@ -44,25 +42,6 @@ public:
     juce::Component& getMenuTarget() noexcept override { return roll; }
     juce::StringArray menuRackMacroNames() override { return roll.getHost().getRackMacroNames(); }
     void menuAddMacroLane (int index) override { roll.getHost().addMacroLane (index); }
-
-    void menuAddExtensionsSubmenu (RollMenu& menu) override
-    {
-        roll.getInstalledExtensions().addExtensionsSubmenu (menu);
-    }
-
-    bool menuRunExtensionItem (int itemId, int noteId, double beat, int pitch) override
-    {
-        auto& extensions = roll.getInstalledExtensions();
-
-        if (itemId < 30000 || itemId > 31999)
-            return false;
-
-        // The place exists for this run only
-        extensions.setExtensionClickContext (noteId, beat, pitch);
-        extensions.handleExtensionMenuResult (itemId);
-        extensions.setExtensionClickContext (-1, 0.0, 0);
-        return true;
-    }
 
     const std::set<int>& menuHiddenDuplicates() override
     {
@@ -122,10 +101,6 @@ public:
     void menuSaveSelectionAsStamp() override { roll.getTools().getSaveStampCard().openSaveStampCard(); }
 
     void menuToggleSolo (int noteId) override { roll.getCommands().getNoteSolo().toggleSolo (noteId); }
-    void menuAddGestureTrigger (int noteId, bool everyKey, bool adds) override
-    {
-        roll.getTriggers().addGestureTrigger (noteId, everyKey, adds);
-    }
     void menuShowJiRatioDialog (const std::set<int>& ids) override
     {
         roll.getPanels().getTuningPanels().showJiRatioDialog (ids);

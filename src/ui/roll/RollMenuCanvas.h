@@ -38,18 +38,6 @@ public:
     virtual juce::StringArray menuRackMacroNames() { return {}; }
     virtual void menuAddMacroLane (int index) { juce::ignoreUnused (index); }
 
-    /** Adds the installed extensions' note-menu entries (nothing without any). */
-    virtual void menuAddExtensionsSubmenu (RollMenu& menu) { juce::ignoreUnused (menu); }
-
-    /** Runs the extension entry behind a note-menu item with the clicked place as ctx.clicked; false for an item
-        that is no extension entry.
-    */
-    virtual bool menuRunExtensionItem (int itemId, int noteId, double beat, int pitch)
-    {
-        juce::ignoreUnused (itemId, noteId, beat, pitch);
-        return false;
-    }
-
     /** The notes drawn hidden under a duplicate, brought up to date with the selection first. */
     virtual const std::set<int>& menuHiddenDuplicates() = 0;
 
@@ -106,11 +94,6 @@ public:
 
     /** Solo of a note or of the selection it is in, the just-ratio window and the ratio removal. */
     virtual void menuToggleSolo (int noteId) = 0;
-    /** Makes a trigger cue that plays a note's gesture: on every key, on its own key, or added to what plays. */
-    virtual void menuAddGestureTrigger (int noteId, bool everyKey, bool adds)
-    {
-        juce::ignoreUnused (noteId, everyKey, adds);
-    }
     virtual void menuShowJiRatioDialog (const std::set<int>& ids) = 0;
     /** Opens the Note Design panel on a note (its changes go to the selection too). */
     virtual void menuOpenNoteDesign (int noteId) { juce::ignoreUnused (noteId); }

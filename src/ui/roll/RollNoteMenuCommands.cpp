@@ -7,6 +7,7 @@
 #include "ui/roll/RollClipboard.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFlipTools.h"
+#include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollJoinTool.h"
 #include "ui/roll/RollLinkedNotes.h"
 #include "ui/roll/RollMenuCanvas.h"
@@ -15,6 +16,7 @@
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSelectionMenu.h"
 #include "ui/roll/RollToolLaunchers.h"
+#include "ui/roll/RollTriggers.h"
 #include "ui/roll/RollTuneLauncher.h"
 
 #include "ui/UiNamespace.h"
@@ -32,9 +34,14 @@ void RollNoteMenu::handleNoteMenuResult (int result, const NoteMenuContext& cont
     if (ctx.document.getStore() == nullptr)
         return;
 
-    // An extension entry runs with the clicked place as its context's "clicked"
-    if (canvas.menuRunExtensionItem (result, context.clickedNoteId, context.beatAtPointer, context.noteNumberAtPointer))
+    // An extension entry runs with the clicked place as its context's "clicked" (the place exists for this run only)
+    if (result >= 30000 && result <= 31999)
+    {
+        extensions.setExtensionClickContext (context.clickedNoteId, context.beatAtPointer, context.noteNumberAtPointer);
+        extensions.handleExtensionMenuResult (result);
+        extensions.setExtensionClickContext (-1, 0.0, 0);
         return;
+    }
 
     // A note deleted while the menu was open must not be acted on
     ctx.document.syncNotesFromStore();
@@ -230,8 +237,8 @@ void RollNoteMenu::handleNoteMenuResult (int result, const NoteMenuContext& cont
         case notemenu::keyFromOwn:
         case notemenu::keyAddToPlaying:
             if (clickedExists)
-                canvas.menuAddGestureTrigger (clicked, result == notemenu::keyFromAny,
-                                              result == notemenu::keyAddToPlaying);
+                triggers.addGestureTrigger (clicked, result == notemenu::keyFromAny,
+                                            result == notemenu::keyAddToPlaying);
             break;
         case notemenu::follow:
             RollNoteCommands::toggleFollow (ctx, canvas.menuFollow(), clicked);

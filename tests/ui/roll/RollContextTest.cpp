@@ -675,14 +675,16 @@ TEST_F (RollContextFixture, TheNoteMenusItemsEditTheContextsDocumentOneUndoStepE
     RollClipboard clipboard (context);
     RollLinkedNotes linkedNotes (context);
     RecordingMenuCanvas canvasSide;
-    // The tool windows are a real roll's, on a store of its own with a selected note for them to open on
+    // The tool windows, the trigger cues and the extensions are a real roll's, on a store of its own with a selected
+    // note for the tools to open on
     NoteSequence toolStore;
     PianoRollEditor tools (toolStore);
     tools.setSize (1046, 588);
     tools.getSelection().setNoteIds ({ NoteEdits::addNoteAt (toolStore, 60, 1.0, 1.0) });
     tools.getDocument().syncNotesFromStore();
     const auto& toolWindows = tools.getToolWindows();
-    RollNoteMenu menu (context, clipboard, linkedNotes, tools.getToolLaunchers(), canvasSide);
+    RollNoteMenu menu (context, clipboard, linkedNotes, tools.getToolLaunchers(), tools.getTriggers(),
+                       tools.getInstalledExtensions(), canvasSide);
 
     // What the menu opened on the unselected note c, halfway along it, captures and offers
     NoteMenuContext clicked;
