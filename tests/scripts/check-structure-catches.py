@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Checks the structure check itself: on a copy of src/, the copy as it is passes, and breaks planted in it
-(a file over 1,200 lines, a class over 100 members, a type at the global scope, a roll part taking the canvas,
-the canvas's public face growing past its limit) each make it fail with its own message.
+(a file over 1,200 lines, an interface of over 12 virtual methods, a file of one-line forwarders, a header whose
+closure holds over 40 of our headers, a type at the global scope, a roll part taking the canvas, the canvas's public
+face growing past its limit) each make it fail with its own message.
 
 Usage: check-structure-catches.py <source root>
 """
@@ -40,10 +41,17 @@ def main():
 
         engine = root / "src/engine/notes"
         (engine / "PlantedLongFile.cpp").write_text("\n".join(["// a line"] * 1201) + "\n")
-        members = "\n".join(f"    int plantedField{i} = 0;" for i in range(101))
-        (engine / "PlantedBigClass.h").write_text(
-            "#pragma once\n\nnamespace velmora::engine\n{\nclass PlantedBigClass\n{\npublic:\n" + members
-            + "\n};\n} // namespace velmora::engine\n")
+        virtuals = "\n".join(f"    virtual int plantedQuery{i}() const = 0;" for i in range(13))
+        (engine / "PlantedWideInterface.h").write_text(
+            "#pragma once\n\nnamespace velmora::engine\n{\nclass PlantedWideInterface\n{\npublic:\n"
+            "    virtual ~PlantedWideInterface() = default;\n" + virtuals + "\n};\n} // namespace velmora::engine\n")
+        passes = "".join(f"int PlantedForwarder::pass{i}() const {{ return other.pass{i}(); }}\n" for i in range(8))
+        (engine / "PlantedForwarder.cpp").write_text("namespace velmora::engine\n{\n" + passes
+                                                     + "} // namespace velmora::engine\n")
+        # a chain of 42 headers: the first one's closure holds the other 41
+        for i in range(42):
+            below = f'#include "engine/notes/PlantedChain{i + 1}.h"\n' if i < 41 else ""
+            (engine / f"PlantedChain{i}.h").write_text("#pragma once\n\n" + below)
         (engine / "PlantedGlobal.h").write_text("#pragma once\n\nstruct PlantedGlobalType\n{\n    int a = 0;\n};\n")
         (root / "src/ui/roll/RollPlantedPart.h").write_text(
             "#pragma once\n\nnamespace velmora::ui\n{\nclass PianoRollEditor;\n"
@@ -63,7 +71,10 @@ def main():
 
         expected = {
             "a file over 1,200 lines": "PlantedLongFile.cpp: a file's lines: 1201",
-            "a class over 100 members": "PlantedBigClass: members: 101",
+            "an interface of 13 virtual methods": "PlantedWideInterface: virtual methods: 13",
+            "a file of forwarders": "PlantedForwarder.cpp: one-statement forwarders of its 8 function bodies: 8",
+            "a header including 41 of ours": "PlantedChain0.h: headers of ours it includes, directly or through "
+                                              "others: 41",
             "a type at the global scope": "PlantedGlobalType: struct PlantedGlobalType at the global scope",
             "a roll part taking the canvas": "RollPlantedPart.h: declarations taking the canvas",
             "the canvas's public methods past their limit": "PianoRollEditor: public methods:",

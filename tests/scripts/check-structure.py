@@ -5,8 +5,11 @@ Usage: check-structure.py <source root> [--report]
 
 The check fails when
   - a file under src/ is over 1,200 lines, or a header over 600;
-  - a class or struct declares over 100 members (methods and fields; nested types, friends and using
-    declarations are not members);
+  - a class or struct declares over 12 virtual methods (its destructor aside): an interface is small, like a
+    listener, or the classes on either side of it are too tied to each other;
+  - a source file is a file of forwarders: of its 8 or more function bodies, three in five or more are one
+    statement that calls on into another object (a class that only passes calls on between two others);
+  - a header's closure, the headers of ours it includes directly or through others, holds over 40 of them;
   - a type is declared at the global scope rather than inside a namespace;
   - one of the big classes outgrows its face (FACES: lines of its header, public methods, public fields,
     friends, all methods);
@@ -28,7 +31,10 @@ import sys
 
 MAX_FILE_LINES = 1200
 MAX_HEADER_LINES = 600
-MAX_CLASS_MEMBERS = 100
+MAX_VIRTUAL_METHODS = 12
+MAX_HEADER_CLOSURE = 40
+FORWARDER_FILE_BODIES = 8  # a file with fewer function bodies is never a file of forwarders
+FORWARDER_SHARE = 0.6
 
 # header, class name: limits (None: not checked)
 FACES = {
@@ -138,6 +144,7 @@ class ClassInfo:
         self.methods = {"public": 0, "protected": 0, "private": 0}
         self.fields = {"public": 0, "protected": 0, "private": 0}
         self.friends = 0
+        self.virtuals = 0  # virtual methods it declares, its destructor aside
 
     @property
     def members(self):
@@ -187,6 +194,9 @@ def classify(statement, cls, access):
 
     if top_level_paren_before_assign(text):
         cls.methods[access] += 1
+
+        if re.match(r"^(?:\[\[[^\]]*\]\]\s*)?virtual\b", text) and "~" not in text.split("(", 1)[0]:
+            cls.virtuals += 1
     else:
         # int a, b; counts two fields
         depth = 0
@@ -350,6 +360,72 @@ def faces_table(classes, root):
     return rows
 
 
+INCLUDE_LINE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
+FUNCTION_BODY = re.compile(r"\)\s*(?:const\s*)?(?:noexcept\s*)?(?:override\s*)?(?:final\s*)?\{")
+CALL_ON = re.compile(r"(?:\.|->)\s*~?[A-Za-z_]\w*\s*(?:<[^;()]*>)?\s*\(")
+DECISION = re.compile(r"\b(?:if|for|while|switch|do|try|catch)\b|\?")
+
+
+def header_closures(root):
+    """For each header of ours under src/: the headers of ours it includes, directly or through others."""
+    src = root / "src"
+    headers = {f.relative_to(src).as_posix(): f for f in src.rglob("*.h")}
+    direct = {}
+
+    for name, file in headers.items():
+        found = []
+
+        for include in INCLUDE_LINE.findall(file.read_text(errors="replace")):
+            if include in headers:
+                found.append(include)
+                continue
+
+            beside = (file.parent / include).resolve()
+
+            if beside.is_relative_to(src) and beside.relative_to(src).as_posix() in headers:
+                found.append(beside.relative_to(src).as_posix())
+
+        direct[name] = found
+
+    closures = {}
+
+    for name in headers:
+        seen, stack = set(), [name]
+
+        while stack:
+            for include in direct[stack.pop()]:
+                if include not in seen and include != name:
+                    seen.add(include)
+                    stack.append(include)
+
+        closures["src/" + name] = len(seen)
+
+    return closures
+
+
+def forwarder_bodies(code):
+    """(function bodies, bodies that are one statement calling on into another object) of a source's code."""
+    bodies = forwarders = 0
+
+    for match in FUNCTION_BODY.finditer(code):
+        start = match.end()
+        depth, i = 1, start
+
+        while i < len(code) and depth:
+            depth += {"{": 1, "}": -1}.get(code[i], 0)
+            i += 1
+
+        body = code[start:i - 1].strip()
+        bodies += 1
+
+        # One statement, no decision, a call through another object: it only passes the call on.
+        if "{" not in body and body.count(";") == 1 and body.endswith(";") and CALL_ON.search(body) \
+                and not DECISION.search(body):
+            forwarders += 1
+
+    return bodies, forwarders
+
+
 def read_baseline(path):
     """The entries of the baseline file: (file, class, measure) -> today's figure."""
     entries = {}
@@ -385,6 +461,13 @@ def measure_all(root):
 
         parse(file, relative, classes, globals_found)
 
+        if file.suffix == ".cpp":
+            bodies, forwarders = forwarder_bodies(strip_code(file.read_text(errors="replace")))
+
+            if bodies >= FORWARDER_FILE_BODIES and forwarders >= FORWARDER_SHARE * bodies:
+                over[(relative, "-", "forwarders")] = (forwarders, int(FORWARDER_SHARE * bodies),
+                                                       f"one-statement forwarders of its {bodies} function bodies")
+
         if file.suffix == ".h" and "/ui/roll/" in relative and file.name not in CANVAS_STORAGE \
                 and not file.name.startswith("PianoRollEditor"):
             code = strip_code(file.read_text(errors="replace"))
@@ -401,8 +484,13 @@ def measure_all(root):
             over[(relative, name, "global_scope")] = (1, 0, f"{kind} {name} at the global scope (line {line})")
 
     for info in classes:
-        if info.members > MAX_CLASS_MEMBERS:
-            over[(info.path, info.name, "members")] = (info.members, MAX_CLASS_MEMBERS, "members")
+        if info.virtuals > MAX_VIRTUAL_METHODS:
+            over[(info.path, info.name, "virtuals")] = (info.virtuals, MAX_VIRTUAL_METHODS, "virtual methods")
+
+    for header, size in header_closures(root).items():
+        if size > MAX_HEADER_CLOSURE:
+            over[(header, "-", "closure")] = (size, MAX_HEADER_CLOSURE, "headers of ours it includes, directly or "
+                                                                         "through others")
 
     faces = faces_table(classes, root)
 

@@ -58,10 +58,16 @@ Verdict checkFile (const juce::String& path, const Sources& sources)
     if (! isPlainAbsolutePath (path))
         return refused (Form::file, "not a plain absolute path (empty, \".\" or \"..\" parts)");
 
-    const auto real = realFileOf (path);
+    // A mount that errs or does not answer says nothing of whether the plug-in is there: the refusal says so.
+    const auto answer = pathquery::ask (path, pathquery::Kind::realPath);
 
-    if (real == juce::File())
+    if (pathquery::reachOf (answer) == pathquery::Reach::unknown)
+        return refused (Form::file, "its drive or network folder does not answer, so it cannot be checked");
+
+    if (pathquery::reachOf (answer) == pathquery::Reach::absent)
         return refused (Form::file, "no such file");
+
+    const juce::File real (answer);
 
     for (const auto& folder : sources.folders)
     {

@@ -185,6 +185,7 @@ RollEditHooks& PianoRollEditor::Commands::getEditHooks() noexcept { return *canv
 RollPaintPass& PianoRollEditor::getPaintPass() noexcept { return *paintParts->paintPass; }
 RollFollow& PianoRollEditor::getFollow() noexcept { return stateParts->follow; }
 RollExpressionTool& PianoRollEditor::Tools::getExpressionTool() noexcept { return *canvas.pressParts->exprTool; }
+RollFreeTransform& PianoRollEditor::Tools::getFreeTransform() noexcept { return *canvas.commandParts->freeTransform; }
 RollNoteMenu& PianoRollEditor::Commands::getNoteMenu() noexcept { return *canvas.commandParts->noteMenu; }
 PianoRollEditor::LessonOverlay& PianoRollEditor::Commands::getLessonOverlay() noexcept
 {

@@ -11,8 +11,6 @@ namespace velmora::ui
 
 class RollDesignModal;
 class RollPaintProbeCanvas;
-class RollHeaderCanvas;
-class RollKeyboardCanvas;
 class RollWidgetDrags;
 class RollWidgetPressesCanvas;
 class RollCanvasOverlaysCanvas;
@@ -28,7 +26,6 @@ class RollScriptedRunCanvas;
 struct PianoRollEditor::CanvasSides
 {
     static std::unique_ptr<RollExpressionPanelPaintCanvas> makeExpressionPanelPaintCanvas (PianoRollEditor& canvas);
-    static std::unique_ptr<RollDeletePopCanvas> makeDeletePopCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollToolLauncherCanvas> makeToolLauncherCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollLfoBindingCanvas> makeLfoBindingCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollDropTargetsCanvas> makeDropTargetsCanvas (PianoRollEditor& canvas);
@@ -37,28 +34,21 @@ struct PianoRollEditor::CanvasSides
     static std::unique_ptr<RollHitTestCanvas> makeHitTestCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollCanvasChromeCanvas> makeCanvasChromeCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollInstalledExtensionsCanvas> makeInstalledExtensionsCanvas (PianoRollEditor& canvas);
-    static std::unique_ptr<RollModePillPressCanvas> makeModePillPressCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollHoldEraseCanvas> makeHoldEraseCanvas (PianoRollEditor& canvas);
-    static std::unique_ptr<RollLoopCanvas> makeLoopCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollQuickStartCard> makeQuickStartCard (PianoRollEditor& canvas);
     /** Makes the Stamp tool's chord audition with its builder, pointer and key hooks
         (PianoRollEditorChordAuditionCanvas.cpp). */
     static void makeChordAudition (PianoRollEditor& canvas);
     /** Makes the Perform tool's live gesture with its pointer and song hooks (PianoRollEditorLiveToolsCanvas.cpp). */
     static void makeLiveTools (PianoRollEditor& canvas);
-    static std::unique_ptr<RollSpaceTransportCanvas> makeSpaceTransportCanvas (PianoRollEditor& canvas);
-    static std::unique_ptr<RollTriggersCanvas> makeTriggersCanvas (PianoRollEditor& canvas);
-    static std::unique_ptr<RollFreeTransformCanvas> makeFreeTransformCanvas (PianoRollEditor& canvas);
     // The heartbeat's side (PianoRollEditorHeartbeat.cpp)
     static std::unique_ptr<RollHeartbeatCanvas> makeHeartbeatCanvas (PianoRollEditor& canvas);
     /** The roll's own timer: each tick runs the heartbeat's tick, timed as the roll's timer step. */
     static std::unique_ptr<juce::Timer> makeHeartbeatTimer (PianoRollEditor& canvas);
     // The press holds' side (PianoRollEditorPressHolds.cpp)
     static std::unique_ptr<RollPressHoldsCanvas> makePressHoldsCanvas (PianoRollEditor& canvas);
-    static std::unique_ptr<RollNavCanvas> makeNavCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollPanelHoverCanvas> makePanelHoverCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollExpressionToolCanvas> makeExpressionToolCanvas (PianoRollEditor& canvas);
-    static std::unique_ptr<RollRepeatSpanCanvas> makeRepeatSpanCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollLanePressCanvas> makeLanePressCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollSelectionBoxCanvas> makeSelectionBoxCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollNoteDragCanvas> makeNoteDragCanvas (PianoRollEditor& canvas);
@@ -91,8 +81,6 @@ struct PianoRollEditor::CanvasSides
 
     // The paint probe report's side of the canvas
     static std::unique_ptr<RollPaintProbeCanvas> makePaintProbeCanvas (PianoRollEditor& canvas);
-    static std::unique_ptr<RollKeyboardCanvas> makeKeyboardCanvas (PianoRollEditor& canvas);
-    static std::unique_ptr<RollHeaderCanvas> makeHeaderCanvas (PianoRollEditor& canvas);
 };
 
 } // namespace velmora::ui

@@ -6,6 +6,7 @@
 #include "ui/roll/PianoRollEditorFoldReleaseWatcher.h"
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/PianoRollEditorModTipPoll.h"
+#include "ui/roll/PianoRollEditorNoteSettings.h"
 #include "ui/roll/RollBaseNotes.h"
 #include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollCanvasCommandParts.h"
@@ -20,6 +21,7 @@
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollCurvePointPresses.h"
 #include "ui/roll/RollDeletePopAnimation.h"
+#include "ui/roll/RollDesignModal.h"
 #include "ui/roll/RollDesignPanelHits.h"
 #include "ui/roll/RollDropTargets.h"
 #include "ui/roll/RollEditHooks.h"
@@ -180,15 +182,9 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     commandParts->keyboardLauncher =
         std::make_unique<RollKeyboardLauncher> (commandParts->toolWindows, *this, *stateParts->computerKeyboard);
     paintParts->noteLayerView = std::make_unique<RollNoteLayerView>();
-    paintParts->deletePopCanvas = CanvasSides::makeDeletePopCanvas (*this);
-    paintParts->deletePopAnimation = std::make_unique<RollDeletePopAnimation> (
-        stateParts->partContext, paintParts->deletePops, *paintParts->deletePopCanvas);
     commandParts->exportPanelCanvas = CanvasSides::makeExportPanelCanvas (*this);
     commandParts->exportPanel =
         std::make_unique<RollExportPanel> (stateParts->partContext, *commandParts->exportPanelCanvas);
-    commandParts->loopCanvas = CanvasSides::makeLoopCanvas (*this);
-    commandParts->loop =
-        std::make_unique<RollLoop> (stateParts->partContext, stateParts->playback, *commandParts->loopCanvas);
     commandParts->midiExport = std::make_unique<RollMidiExport> (stateParts->partContext);
     pressParts->dropTargetsCanvas = CanvasSides::makeDropTargetsCanvas (*this);
     pressParts->dropTargets =
@@ -197,14 +193,14 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     pressParts->exprTool = std::make_unique<RollExpressionTool> (stateParts->partContext, commandParts->toolWindows,
                                                                  stateParts->playback, *pressParts->exprToolCanvas);
     commandParts->triggerCard = std::make_unique<RollTriggerCard> (stateParts->partContext, *this);
-    commandParts->triggersCanvas = CanvasSides::makeTriggersCanvas (*this);
-    commandParts->triggers = std::make_unique<RollTriggers> (stateParts->partContext, *commandParts->triggersCanvas,
-                                                             *commandParts->triggerCard, commandParts->toolWindows);
     commandParts->installedExtensions = std::make_unique<RollInstalledExtensions> (
         stateParts->partContext, paintParts->quickActionRail, CanvasSides::makeInstalledExtensionsCanvas (*this));
-    pressParts->modePillPresses = std::make_unique<RollModePillPresses> (stateParts->partContext, paintParts->modePills,
-                                                                         CanvasSides::makeModePillPressCanvas (*this));
     paintParts->headerChrome = std::make_unique<RollHeaderChrome>();
+    commandParts->triggers = std::make_unique<RollTriggers> (stateParts->partContext, *this, *paintParts->headerChrome,
+                                                             *commandParts->triggerCard, commandParts->toolWindows);
+    commandParts->loop =
+        std::make_unique<RollLoop> (stateParts->partContext, stateParts->playback, *this, *paintParts->headerChrome,
+                                    stateParts->headerBands, *commandParts->triggers);
     stateParts->scan = std::make_unique<RollScan> (stateParts->partContext);
     stateParts->scan->startHeartbeat = [this] { stateParts->playback.startTimerIfStopped (33); };
     stateParts->scanRange = std::make_unique<RollScanRange> (stateParts->partContext, this);
@@ -279,6 +275,9 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     paintParts->noteLayer = std::make_unique<RollNoteLayer> (stateParts->partContext, gestureQueries,
                                                              paintParts->pointerHover, *paintParts->notePainter,
                                                              paintParts->notePictures, *paintParts->noteLayerCanvas);
+    paintParts->deletePopAnimation = std::make_unique<RollDeletePopAnimation> (
+        stateParts->partContext, paintParts->deletePops, *paintParts->notePainter, *paintParts->noteLayer,
+        *paintParts->noteLayerView, *this);
     commandParts->menuCanvas = CanvasSides::makeMenuCanvas (*this);
     commandParts->noteMenu = std::make_unique<RollNoteMenu> (
         stateParts->partContext, *commandParts->clipboard, *commandParts->linkedNotes, *commandParts->toolLaunchers,
@@ -335,16 +334,17 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     pressParts->widgetPressesCanvas = CanvasSides::makeWidgetPressesCanvas (*this);
     pressParts->widgetPresses = router.makeFamily<RollWidgetPresses> (stateParts->partContext, gesture, router,
                                                                       *pressParts->widgetPressesCanvas);
-    pressParts->navCanvas = CanvasSides::makeNavCanvas (*this);
-    pressParts->navControls = router.makeFamily<RollNavControls> (stateParts->partContext, stateParts->viewport,
-                                                                  gesture, *pressParts->navCanvas);
+    pressParts->navControls = router.makeFamily<RollNavControls> (
+        stateParts->partContext, stateParts->viewport, gesture, stateParts->headerBands, *stateParts->canvasLayout,
+        *stateParts->songLength, *stateParts->viewMoves, *this,
+        RollNavControls::Links { [this] { computeHeaderHeight(); },
+                                 [this] { getPanels().getTuningPanels().setPanelOpen (true); } });
     pressParts->panelHoverCanvas = CanvasSides::makePanelHoverCanvas (*this);
     pressParts->panelHover =
         std::make_unique<RollPanelHover> (stateParts->partContext, paintParts->pointerHover, stateParts->exprPanel,
                                           paintParts->cursors, *pressParts->panelHoverCanvas);
-    pressParts->repeatSpanCanvas = CanvasSides::makeRepeatSpanCanvas (*this);
-    pressParts->repeatSpan =
-        router.makeFamily<RollRepeatSpan> (stateParts->partContext, gesture, *pressParts->repeatSpanCanvas);
+    pressParts->repeatSpan = router.makeFamily<RollRepeatSpan> (stateParts->partContext, gesture,
+                                                                *paintParts->notePainter, paintParts->pointerHover);
     RollPointerRouter::Families routedFamilies { pressParts->canvasPresses.get(),
                                                  pressParts->noteDrags.get(),
                                                  pressParts->noteReleases.get(),
@@ -369,9 +369,10 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     commandParts->statesCanvas = CanvasSides::makeStatesCanvas (*this);
     commandParts->states = std::make_unique<RollStates> (stateParts->partContext, *pressParts->headerStripPresses,
                                                          *commandParts->statesCanvas);
-    commandParts->freeTransformCanvas = CanvasSides::makeFreeTransformCanvas (*this);
-    commandParts->freeTransform =
-        std::make_unique<RollFreeTransform> (stateParts->partContext, *commandParts->freeTransformCanvas);
+    commandParts->freeTransform = std::make_unique<RollFreeTransform> (
+        stateParts->partContext, *commandParts->toolLaunchers, commandParts->toolWindows, router,
+        *pressParts->selectionBoxes, pressParts->boxGestures, stateParts->headerBands, stateParts->statusLine);
+    commandParts->freeTransform->restoreToolCursor = [this] { restoreToolCursor(); };
     commandParts->layersPanel =
         std::make_unique<RollLayersPanel> (stateParts->partContext, *pressParts->headerStripPresses, *this);
     pressParts->history = std::make_unique<RollHistory> (
@@ -393,17 +394,21 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     commandParts->noteSolo = std::make_unique<RollNoteSolo> (stateParts->partContext);
     pressParts->pitchPointDeletion = std::make_unique<RollPitchPointDeletion> (
         stateParts->partContext, gestureQueries, commandParts->toolWindows, *commandParts->pitchLfoBinding);
-    pressParts->spaceTransportCanvas = CanvasSides::makeSpaceTransportCanvas (*this);
-    pressParts->spaceTransport =
-        std::make_unique<RollSpaceTransport> (stateParts->partContext, *pressParts->spaceTransportCanvas);
+    pressParts->spaceTransport = std::make_unique<RollSpaceTransport> (
+        stateParts->partContext, stateParts->playback, *pressParts->headerStripPresses, *commandParts->triggerCard,
+        stateParts->follow, stateParts->toast, *this, [this] (double beat) { getHost().togglePlayback (beat); });
     commandParts->gridMenus = std::make_unique<RollGridMenus> (
         stateParts->partContext, *this, *paintParts->noteLayerView, stateParts->tuningSnap,
         *commandParts->toolLaunchers, *stateParts->computerKeyboard,
-        RollGridMenus::MadeOnFirstUse { [this]() -> RollMpeDefaults& { return getPanels().getMpeDefaults(); },
-                                        [this]() -> RollTuningPanels& { return getPanels().getTuningPanels(); },
-                                        [this]() -> RollTuningCommands& { return getCommands().getTuningCommands(); },
-                                        [this] { showScaleHighlightDialog(); },
-                                        [this] { showComputerKeyboardDialog(); } });
+        RollGridMenus::RollCalls { [this]() -> RollMpeDefaults& { return getPanels().getMpeDefaults(); },
+                                   [this]() -> RollTuningPanels& { return getPanels().getTuningPanels(); },
+                                   [this]() -> RollTuningCommands& { return getCommands().getTuningCommands(); },
+                                   [this] { showScaleHighlightDialog(); }, [this] { showComputerKeyboardDialog(); },
+                                   [this] (int id) { return runTimeSignatureCommand (id); } });
+    pressParts->modePillPresses = std::make_unique<RollModePillPresses> (stateParts->partContext, paintParts->modePills,
+                                                                         *commandParts->gridMenus, *this);
+    pressParts->modePillPresses->showScaleHighlightDialog = [this] { showScaleHighlightDialog(); };
+    pressParts->modePillPresses->openTuningSnapPanel = [this] { getPanels().getTuningPanels().setPanelOpen (true); };
     commandParts->pitchLfoMenu =
         std::make_unique<RollPitchLfoMenu> (stateParts->partContext, *commandParts->pitchLfoBinding, *this);
     commandParts->editHooks =
@@ -598,12 +603,43 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     }
 
     jassert (open.headerBegin < open.headerEnd && open.headerEnd <= open.keysBegin && open.keysBegin < open.keysEnd);
-    paintParts->keyboardCanvas = CanvasSides::makeKeyboardCanvas (*this);
-    paintParts->keyboard = std::make_unique<RollKeyboard> (getContext(), *paintParts->keyboardCanvas);
-    paintParts->upperLayers = std::make_unique<RollUpperLayers> (*paintParts->keyboardCanvas);
-    paintParts->headerCanvas = CanvasSides::makeHeaderCanvas (*this);
-    paintParts->header = std::make_unique<RollHeader> (getContext(), *paintParts->headerCanvas);
-    paintParts->canvasLayers = std::make_unique<RollCanvasLayers> (*paintParts->headerCanvas);
+    // Each child paints its range of the paint pass's layers as steps of the frame the roll's paint opened; the
+    // upper layers close it
+    const auto paintFrameRange = [this] (juce::Graphics& g, size_t RollOpenFrame::*begin, size_t RollOpenFrame::*end)
+    {
+        auto& frame = paintParts->openFrame;
+        frame.paintSteps (getPaintPass().getLayers(), *this, g, frame.*begin, frame.*end);
+    };
+    paintParts->keyboard = std::make_unique<RollKeyboard> (
+        getContext(), *this, *pressParts->canvasPresses,
+        RollKeyboard::Links { [paintFrameRange] (juce::Graphics& g)
+                              { paintFrameRange (g, &RollOpenFrame::keysBegin, &RollOpenFrame::keysEnd); },
+                              [this] (float x, float y) { return pressCustomNoteSettingsKey (*this, x, y); } });
+    paintParts->upperLayers = std::make_unique<RollUpperLayers> (
+        [this] (juce::Graphics& g)
+        {
+            auto& frame = paintParts->openFrame;
+            const bool wasOpen = frame.open;
+            const auto clip = g.getClipBounds();
+            frame.paintSteps (getPaintPass().getLayers(), *this, g, frame.keysEnd,
+                              getPaintPass().getLayers().getLayers().size());
+
+            if (! wasOpen)
+                return;
+
+            // The old theme's frame fading out over this one after a theme switch
+            if (getPanels().getDesignModalSwitch().isDesignModalOpen())
+                getPanels().getDesignModal().getThemeCrossFade().paintOver (g);
+
+            frame.close (getPaintPass().getFrames().perf, clip, getLocalBounds());
+        });
+    paintParts->header =
+        std::make_unique<RollHeader> (getContext(), *this,
+                                      [paintFrameRange] (juce::Graphics& g)
+                                      { paintFrameRange (g, &RollOpenFrame::headerBegin, &RollOpenFrame::headerEnd); });
+    paintParts->canvasLayers = std::make_unique<RollCanvasLayers> (
+        [paintFrameRange] (juce::Graphics& g)
+        { paintFrameRange (g, &RollOpenFrame::headerEnd, &RollOpenFrame::keysBegin); });
     addAndMakeVisible (*paintParts->header);
     addAndMakeVisible (*paintParts->canvasLayers);
     addAndMakeVisible (*paintParts->keyboard);

@@ -132,4 +132,11 @@ void PianoRollEditor::paint (juce::Graphics& g)
     RollOpenFrame::paintRange (pass.getLayers(), *this, g, trace, 0, open.headerBegin);
 }
 
+// Starts the pops of notes about to be deleted (ids still in the working copy; 1 to 64 per call).
+void PianoRollEditor::Services::spawnDeletePops (const std::vector<int>& ids)
+{
+    const RollPerfScope timed (*canvas.paintParts->paintTrace, rollsteps::deletePopSpawn);
+    canvas.paintParts->deletePopAnimation->spawn (ids);
+}
+
 } // namespace velmora::ui

@@ -1,7 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 
-#include "ui/roll/RollCanvasCommandParts.h"
-#include "ui/roll/RollGridMenus.h"
+#include "ui/roll/RollCanvasPressParts.h"
+#include "ui/roll/RollModePillPresses.h"
 
 #include "ui/UiNamespace.h"
 
@@ -9,9 +9,10 @@ namespace velmora::ui
 {
 
 //==============================================================================
+// The time signature commands are the mode pills' (their meter menu runs them); the Grid & Feel menu runs them here
 bool PianoRollEditor::runTimeSignatureCommand (int commandId)
 {
-    return commandParts->gridMenus->runTimeSignatureCommand (commandId);
+    return pressParts->modePillPresses->runTimeSignatureCommand (commandId);
 }
 
 } // namespace velmora::ui

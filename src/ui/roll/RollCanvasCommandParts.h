@@ -85,17 +85,14 @@ struct RollCanvasCommandParts
 
     std::unique_ptr<RollExportPanelCanvas> exportPanelCanvas;
     std::unique_ptr<RollExportPanel> exportPanel;
-    std::unique_ptr<RollLoopCanvas> loopCanvas;
     std::unique_ptr<RollLoop> loop;
     std::unique_ptr<RollQuickStartCard> quickStartCard;
     std::unique_ptr<RollStatesCanvas> statesCanvas;
     std::unique_ptr<RollStates> states;
-    std::unique_ptr<RollFreeTransformCanvas> freeTransformCanvas;
     std::unique_ptr<RollFreeTransform> freeTransform;
     std::unique_ptr<RollLayersPanel> layersPanel;
 
     std::unique_ptr<RollTriggerCard> triggerCard;
-    std::unique_ptr<RollTriggersCanvas> triggersCanvas;
     std::unique_ptr<RollTriggers> triggers;
     std::unique_ptr<RollPatternsMenu> patternsMenu; ///< made on first use
 

@@ -1,15 +1,15 @@
 #include "ui/roll/RollCanvasLayers.h"
 
-#include "ui/roll/RollHeader.h"
+#include <utility>
 
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
 {
 
-RollCanvasLayers::RollCanvasLayers (RollHeaderCanvas& headerCanvas)
+RollCanvasLayers::RollCanvasLayers (std::function<void (juce::Graphics&)> paintLayersToUse)
     : juce::Component ("canvas layers")
-    , canvas (headerCanvas)
+    , paintLayers (std::move (paintLayersToUse))
 {
     setInterceptsMouseClicks (false, false);
     setWantsKeyboardFocus (false);
@@ -17,6 +17,6 @@ RollCanvasLayers::RollCanvasLayers (RollHeaderCanvas& headerCanvas)
     setPaintingIsUnclipped (true);
 }
 
-void RollCanvasLayers::paint (juce::Graphics& g) { canvas.paintCanvasLayers (g); }
+void RollCanvasLayers::paint (juce::Graphics& g) { paintLayers (g); }
 
 } // namespace velmora::ui

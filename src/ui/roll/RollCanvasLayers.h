@@ -2,12 +2,12 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
 {
-
-class RollHeaderCanvas;
 
 /**
     The paint pass's layers between the header's and the keyboard's (the loop marker, the notes and what sits on
@@ -19,12 +19,16 @@ class RollHeaderCanvas;
 class RollCanvasLayers final : public juce::Component
 {
 public:
-    explicit RollCanvasLayers (RollHeaderCanvas& canvas);
+    /** paintLayers paints the layers between the header's and the keyboard's, as steps of the roll's open frame: the
+        loop marker, the notes and what sits on them, the header's shadow, the quick action rail and the playback
+        cursor.
+    */
+    explicit RollCanvasLayers (std::function<void (juce::Graphics&)> paintLayers);
 
     void paint (juce::Graphics& g) override;
 
 private:
-    RollHeaderCanvas& canvas;
+    std::function<void (juce::Graphics&)> paintLayers;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RollCanvasLayers)
 };

@@ -49,7 +49,6 @@ struct RollCanvasPaintParts
     std::unique_ptr<RollExpressionPanelPainter> expressionPanelPainter;
 
     std::unique_ptr<RollNoteLayerView> noteLayerView;
-    std::unique_ptr<RollDeletePopCanvas> deletePopCanvas;
     std::unique_ptr<RollDeletePopAnimation> deletePopAnimation;
 
     std::array<juce::Rectangle<float>, 2> segmentButtonRects {};
@@ -130,10 +129,8 @@ struct RollCanvasPaintParts
     // The frame the paint opens, the header, the canvas layers over it, the keyboard over the key column, the
     // layers over the keyboard and their sides of the roll (made by the constructor, gone first)
     RollOpenFrame openFrame;
-    std::unique_ptr<RollKeyboardCanvas> keyboardCanvas;
     std::unique_ptr<RollKeyboard> keyboard;
     std::unique_ptr<RollUpperLayers> upperLayers;
-    std::unique_ptr<RollHeaderCanvas> headerCanvas;
     std::unique_ptr<RollHeader> header;
     std::unique_ptr<RollCanvasLayers> canvasLayers;
 

@@ -58,8 +58,6 @@ struct RollCanvasPressParts
     std::unique_ptr<RollPitchPointDeletion> pitchPointDeletion;
     std::unique_ptr<RollSpaceTransport> spaceTransport;
 
-    std::unique_ptr<RollSpaceTransportCanvas> spaceTransportCanvas;
-
     std::unique_ptr<RollCurvePointPresses> curvePointPresses;
     std::unique_ptr<RollPointHold> pointHold;
     std::unique_ptr<RollBaseNotes> baseNotes;
@@ -87,7 +85,6 @@ struct RollCanvasPressParts
     // The widgets over the note area a press meets before the panels, and their side of the canvas
     std::unique_ptr<RollWidgetPressesCanvas> widgetPressesCanvas;
     std::unique_ptr<RollWidgetPresses> widgetPresses;
-    std::unique_ptr<RollNavCanvas> navCanvas;
     std::unique_ptr<RollNavControls> navControls;
 
     std::unique_ptr<RollPanelHoverCanvas> panelHoverCanvas;
@@ -96,7 +93,6 @@ struct RollCanvasPressParts
     std::unique_ptr<RollExpressionToolCanvas> exprToolCanvas;
     std::unique_ptr<RollExpressionTool> exprTool;
 
-    std::unique_ptr<RollRepeatSpanCanvas> repeatSpanCanvas;
     std::unique_ptr<RollRepeatSpan> repeatSpan;
 
     /** The points box, the Pencil's curve presses and the Point tool's segment clicks. */

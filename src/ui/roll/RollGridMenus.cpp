@@ -52,52 +52,15 @@ std::vector<int> ghostedNoteIds (const NoteSequence::NoteList& notes)
 //==============================================================================
 RollGridMenus::RollGridMenus (const RollContext& context, juce::Component& menuSurface, RollNoteLayerView& layer,
                               const RollTuningSnap& snap, RollToolLaunchers& launchers,
-                              const RollComputerKeyboard& keyboard, MadeOnFirstUse madeOnFirstUse)
+                              const RollComputerKeyboard& keyboard, RollCalls rollCalls)
     : ctx (context)
     , surface (menuSurface)
     , noteLayer (layer)
     , tuningSnap (snap)
     , toolLaunchers (launchers)
     , keyboardState (keyboard)
-    , made (std::move (madeOnFirstUse))
+    , roll (std::move (rollCalls))
 {
-}
-
-bool RollGridMenus::runTimeSignatureCommand (int id)
-{
-    auto* host = ctx.rollHost;
-
-    if (id == 700)
-    {
-        if (host != nullptr)
-        {
-            const bool nowOn = host->transport().toggleTimeSignatureFollowsHost();
-            const int packed = host->transport().getHostTimeSignaturePacked();
-
-            if (nowOn && packed != 0)
-            {
-                const auto sig = unpackTimeSignature (packed);
-                ctx.snapping.setTimeSignature (sig.numerator, sig.denominator);
-            }
-        }
-
-        surface.repaint();
-        return true;
-    }
-
-    if (id < 701 || id > 712)
-        return false;
-
-    // The processor plays and saves the meter: it changes only while stopped. A canvas without a processor keeps
-    // a meter of its own
-    const auto meter = gridmenu::meters[id - 701];
-
-    if (host != nullptr)
-        ctx.setMeter (meter.numerator, meter.denominator);
-    else
-        ctx.snapping.setTimeSignature (meter.numerator, meter.denominator);
-
-    return true;
 }
 
 juce::String RollGridMenus::tuningName() const
@@ -304,7 +267,7 @@ RollMenu RollGridMenus::buildGridMenu() const
         .addSeparator()
         .addItem (tunePoints, tunePointsLabel(), ctx.selection.hasNotes())
         .addSeparator()
-        .addItem (mpeDefaults, made.mpeDefaults().getMenuLabel())
+        .addItem (mpeDefaults, roll.mpeDefaults().getMenuLabel())
         .addItem (computerKeyboard, keyboardState.keyboardMidiOn ? "Computer Keyboard  (On)" : "Computer Keyboard")
         .addItem (togglePoints,
                   juce::String (noteLayer.arePitchPointsHidden() ? "Show Points" : "Hide Points") + "        Shift+P")
@@ -353,7 +316,7 @@ void RollGridMenus::handleGridMenuResult (int id)
 
     if (id >= timeSignatureFirst && id <= timeSignatureLast)
     {
-        runTimeSignatureCommand (id);
+        roll.runTimeSignature (id);
         return;
     }
 
@@ -415,7 +378,7 @@ void RollGridMenus::handleGridMenuResult (int id)
             break;
         }
         case mpeDefaults:
-            made.mpeDefaults().open();
+            roll.mpeDefaults().open();
             ctx.services.repaintCanvas();
             break;
         case togglePoints:
@@ -432,7 +395,7 @@ void RollGridMenus::handleGridMenuResult (int id)
             break;
         case tuning:
         {
-            auto& panels = made.tuningPanels();
+            auto& panels = roll.tuningPanels();
             panels.setPanelOpen (! panels.isPanelOpen());
             ctx.services.repaintCanvas();
             break;
@@ -445,21 +408,21 @@ void RollGridMenus::handleGridMenuResult (int id)
             toolLaunchers.showGrooveDialog();
             break;
         case scale:
-            made.showScaleHighlight();
+            roll.showScaleHighlight();
             ctx.services.repaintCanvas();
             break;
         case computerKeyboard:
-            made.showComputerKeyboard();
+            roll.showComputerKeyboard();
             break;
         case gridRoot:
-            made.tuningPanels().showEdoRootDialog();
+            roll.tuningPanels().showEdoRootDialog();
             break;
         case customDivision:
-            made.tuningPanels().showPitchDivisionDialog();
+            roll.tuningPanels().showPitchDivisionDialog();
             break;
         default:
             if (id >= divisionFirst && id <= divisionLast)
-                made.tuningCommands().setEdoDivisions (divisionPresets[id - divisionFirst]);
+                roll.tuningCommands().setEdoDivisions (divisionPresets[id - divisionFirst]);
 
             break;
     }

@@ -36,8 +36,10 @@ RollMenu buildTimeSignatureMenu (const RollContext& ctx);
 class RollGridMenus
 {
 public:
-    /** The parts the roll makes on first use, each through its maker, and the windows the roll opens itself. */
-    struct MadeOnFirstUse
+    /** The parts the roll makes on first use, each through its maker, the windows the roll opens itself, and its
+        time signature commands (the mode pills', which are made after the menus and take them).
+    */
+    struct RollCalls
     {
         std::function<RollMpeDefaults&()> mpeDefaults;
         std::function<RollTuningPanels&()> tuningPanels;
@@ -46,17 +48,14 @@ public:
         std::function<void()> showScaleHighlight;
         /** The Computer Keyboard window. */
         std::function<void()> showComputerKeyboard;
+        /** Runs a time signature item (700 follows the host, 701..712 the meters). */
+        std::function<bool (int id)> runTimeSignature;
     };
 
     /** The surface and the parts must outlive it. */
     RollGridMenus (const RollContext& context, juce::Component& surface, RollNoteLayerView& noteLayer,
                    const RollTuningSnap& tuningSnap, RollToolLaunchers& toolLaunchers,
-                   const RollComputerKeyboard& computerKeyboard, MadeOnFirstUse madeOnFirstUse);
-
-    /** Runs a time signature item: 700 switches following the host's meter (taking the meter the host gives), 701..712
-        set the meters; false for another id.
-    */
-    bool runTimeSignatureCommand (int id);
+                   const RollComputerKeyboard& computerKeyboard, RollCalls rollCalls);
 
     RollMenu buildSnapMenu() const;
 
@@ -88,7 +87,7 @@ private:
     const RollTuningSnap& tuningSnap;
     RollToolLaunchers& toolLaunchers;
     const RollComputerKeyboard& keyboardState;
-    MadeOnFirstUse made;
+    RollCalls roll;
 
     JUCE_DECLARE_NON_COPYABLE (RollGridMenus)
 };

@@ -3,15 +3,19 @@
 #include "ui/roll/RollContext.h"
 #include "ui/roll/RollViewport.h"
 
+#include <utility>
+
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
 {
 
-RollHeader::RollHeader (const RollContext& context, RollHeaderCanvas& headerCanvas)
+RollHeader::RollHeader (const RollContext& context, juce::Component& rollToUse,
+                        std::function<void (juce::Graphics&)> paintLayers)
     : RollPointerStage ("header")
     , ctx (context)
-    , canvas (headerCanvas)
+    , roll (rollToUse)
+    , paintHeaderLayers (std::move (paintLayers))
 {
 }
 
@@ -22,8 +26,8 @@ bool RollHeader::hitTest (int x, int y)
     return px >= area.getX() && px < (float) getWidth() && py >= 0.0f && py < area.getY();
 }
 
-void RollHeader::paint (juce::Graphics& g) { canvas.paintHeaderLayers (g); }
+void RollHeader::paint (juce::Graphics& g) { paintHeaderLayers (g); }
 
-juce::Component& RollHeader::pointerRoll() { return canvas.headerRoll(); }
+juce::Component& RollHeader::pointerRoll() { return roll; }
 
 } // namespace velmora::ui

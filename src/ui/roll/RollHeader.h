@@ -2,30 +2,14 @@
 
 #include "ui/roll/RollPointerStage.h"
 
+#include <functional>
+
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
 {
 
 struct RollContext;
-
-/** What the header and the canvas layers over it ask of the roll they sit on (PianoRollEditorKeyboardCanvas.cpp). */
-class RollHeaderCanvas
-{
-public:
-    virtual ~RollHeaderCanvas() = default;
-
-    /** The roll as a component: the header's parent, whose pointer slots its pointer is. */
-    virtual juce::Component& headerRoll() = 0;
-    /** Paints the paint pass's header layers (beat numbers, the playback bar with its tool buttons, the timeline
-        bar with the song span, the navigation bar) in the roll's coordinates, as steps of the roll's open frame.
-    */
-    virtual void paintHeaderLayers (juce::Graphics& g) = 0;
-    /** Paints the layers between the header's and the keyboard's (RollCanvasLayers.h): the loop marker, the notes
-        and what sits on them, the header's shadow, the quick action rail and the playback cursor.
-    */
-    virtual void paintCanvasLayers (juce::Graphics& g) = 0;
-};
 
 /**
     The roll's header: the bands over the note area (the beat numbers' strip, the timeline bar and ruler, the
@@ -47,7 +31,11 @@ public:
 class RollHeader final : public RollPointerStage
 {
 public:
-    RollHeader (const RollContext& context, RollHeaderCanvas& canvas);
+    /** Paints the layers of the roll's open frame its paintLayers is given (RollOpenFrame): the paint pass's
+        header layers (beat numbers, the playback bar with its tool buttons, the timeline bar with the song span,
+        the navigation bar) in the roll's coordinates. roll is its parent, whose pointer slots its pointer is.
+    */
+    RollHeader (const RollContext& context, juce::Component& roll, std::function<void (juce::Graphics&)> paintLayers);
 
     /** True for a point of the header's bands: above the note area, right of the key column. */
     bool hitTest (int x, int y) override;
@@ -59,7 +47,8 @@ protected:
 
 private:
     const RollContext& ctx;
-    RollHeaderCanvas& canvas;
+    juce::Component& roll;
+    std::function<void (juce::Graphics&)> paintHeaderLayers;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RollHeader)
 };

@@ -1,26 +1,30 @@
 #include "ui/roll/RollKeyboard.h"
 
+#include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollContext.h"
 #include "ui/roll/RollHeader.h"
 #include "ui/roll/RollViewport.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
 {
 
-RollKeyboard::RollKeyboard (const RollContext& context, RollKeyboardCanvas& keyboardCanvas)
+RollKeyboard::RollKeyboard (const RollContext& context, juce::Component& rollToUse,
+                            RollCanvasPresses& canvasPressesToUse, Links linksToUse)
     : RollPointerStage ("keyboard")
     , ctx (context)
-    , canvas (keyboardCanvas)
+    , roll (rollToUse)
+    , canvasPresses (canvasPressesToUse)
+    , links (std::move (linksToUse))
 {
 }
 
 juce::Rectangle<int> RollKeyboard::boundsInRoll() const
 {
-    const auto& roll = canvas.keyboardRoll();
     const int width = std::min (roll.getWidth(), std::max (0, ctx.viewport.getKeyWidth()) + markerOverhang);
     return { 0, 0, std::max (0, width), roll.getHeight() };
 }
@@ -45,7 +49,7 @@ bool isPointerOverRollOrKeys (const juce::Component& roll)
     return false;
 }
 
-void RollKeyboard::paint (juce::Graphics& g) { canvas.paintKeyboardLayers (g); }
+void RollKeyboard::paint (juce::Graphics& g) { links.paintLayers (g); }
 
 void RollKeyboard::pressKeys (const juce::MouseEvent& rollEvent)
 {
@@ -53,13 +57,13 @@ void RollKeyboard::pressKeys (const juce::MouseEvent& rollEvent)
     const float y = (float) rollEvent.getPosition().y;
 
     // A right press on a piano key opens that row's Note Settings
-    if ((rollEvent.mods.isRightButtonDown() || rollEvent.mods.isPopupMenu()) && canvas.pressNoteSettingsKey (x, y))
+    if ((rollEvent.mods.isRightButtonDown() || rollEvent.mods.isPopupMenu()) && links.pressNoteSettingsKey (x, y))
         return;
 
-    canvas.pressKeyStrip (rollEvent, x, y);
+    canvasPresses.pressKeyStrip (rollEvent, x, y);
 }
 
-juce::Component& RollKeyboard::pointerRoll() { return canvas.keyboardRoll(); }
+juce::Component& RollKeyboard::pointerRoll() { return roll; }
 
 void RollKeyboard::mouseDown (const juce::MouseEvent& e)
 {

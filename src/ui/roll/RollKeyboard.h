@@ -2,32 +2,15 @@
 
 #include "ui/roll/RollPointerStage.h"
 
+#include <functional>
+
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
 {
 
+class RollCanvasPresses;
 struct RollContext;
-
-/** What the keyboard asks of the roll it sits on (PianoRollEditorKeyboardCanvas.cpp). */
-class RollKeyboardCanvas
-{
-public:
-    virtual ~RollKeyboardCanvas() = default;
-
-    /** The roll as a component: the keyboard's parent, whose pointer slots its pointer is. */
-    virtual juce::Component& keyboardRoll() = 0;
-    /** Paints the paint pass's keyboard layers (piano keys, scrub trace ticks, pitch ticks, edge markers) in the
-        roll's coordinates, as steps of the roll's open frame.
-    */
-    virtual void paintKeyboardLayers (juce::Graphics& g) = 0;
-    /** Paints the layers after the keyboard's (RollUpperLayers.h) and closes the roll's open frame. */
-    virtual void paintUpperLayers (juce::Graphics& g) = 0;
-    /** A right press on a piano key: opens that row's Note Settings; false when the point is no key. */
-    virtual bool pressNoteSettingsKey (float x, float y) = 0;
-    /** A left press on the column: plays the key, or resizes the column on its right edge. */
-    virtual void pressKeyStrip (const juce::MouseEvent& rollEvent, float x, float y) = 0;
-};
 
 /**
     The roll's keyboard: the piano-key column left of the note area as a child component of the roll.
@@ -47,7 +30,21 @@ public:
 class RollKeyboard final : public RollPointerStage
 {
 public:
-    RollKeyboard (const RollContext& context, RollKeyboardCanvas& canvas);
+    /** What the keyboard asks of the roll it sits on: paintLayers paints the paint pass's keyboard layers (piano
+        keys, scrub trace ticks, pitch ticks, edge markers) in the roll's coordinates, as steps of the roll's open
+        frame; pressNoteSettingsKey opens the Note Settings of the piano key under a right press (false when the
+        point is no key).
+    */
+    struct Links
+    {
+        std::function<void (juce::Graphics&)> paintLayers;
+        std::function<bool (float x, float y)> pressNoteSettingsKey;
+    };
+
+    /** roll is its parent, whose pointer slots its pointer is; a left press on the column goes to the canvas
+        presses (the key plays, or the column resizes on its right edge). Both must outlive it.
+    */
+    RollKeyboard (const RollContext& context, juce::Component& roll, RollCanvasPresses& canvasPresses, Links links);
 
     /** How far past the key column the keyboard paints: the input and voice markers reach 26 px over the notes. */
     static constexpr int markerOverhang = 32;
@@ -77,7 +74,9 @@ protected:
 
 private:
     const RollContext& ctx;
-    RollKeyboardCanvas& canvas;
+    juce::Component& roll;
+    RollCanvasPresses& canvasPresses;
+    Links links;
     bool takingPress = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RollKeyboard)

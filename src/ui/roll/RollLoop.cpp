@@ -4,10 +4,13 @@
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollHeaderBands.h"
+#include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollTriggers.h"
 #include "ui/roll/RollViewport.h"
 #include "ui/widgets/Fonts.h"
 
@@ -44,11 +47,22 @@ enum LoopMenuItem
 juce::String loopBeats1 (double beats) { return juce::String (beats, 1); }
 } // namespace
 
-RollLoop::RollLoop (const RollContext& context, RollPlayback& playbackToUse, RollLoopCanvas& canvasSide) noexcept
+RollLoop::RollLoop (const RollContext& context, RollPlayback& playbackToUse, juce::Component& menuOwner,
+                    const RollHeaderChrome& headerChromeToUse, const RollHeaderBands& headerBandsToUse,
+                    RollTriggers& triggersToUse) noexcept
     : ctx (context)
     , playback (playbackToUse)
-    , canvas (canvasSide)
+    , owner (menuOwner)
+    , headerChrome (headerChromeToUse)
+    , headerBands (headerBandsToUse)
+    , triggers (triggersToUse)
 {
+}
+
+RollLoop::TimeRange RollLoop::loopTimeSelection() const noexcept
+{
+    const auto& selection = headerChrome.getTimeSelection();
+    return { selection.on, selection.startBeat, selection.endBeat };
 }
 
 //==============================================================================
@@ -171,7 +185,7 @@ double RollLoop::shownEndBeats() const noexcept
 
 bool RollLoop::selectionDiffersFromLoop() const noexcept
 {
-    const auto selection = canvas.loopTimeSelection();
+    const auto selection = loopTimeSelection();
 
     if (! (selection.on && selection.end > selection.start + loopSelectionEpsilon))
         return false;
@@ -196,7 +210,7 @@ RollMenu RollLoop::buildLoopMenu (double beat, LoopMenuFacts& facts) const
     facts.barLength = bar;
     facts.triggerKey = -1;
 
-    const auto selection = canvas.loopTimeSelection();
+    const auto selection = loopTimeSelection();
     const bool hasSelection = selection.on && selection.end > selection.start + loopSelectionEpsilon;
     const auto barText = juce::String ((int) k + 1);
     const bool anyLoop = areLoopMarkersSet() || ! isLoopOff();
@@ -216,9 +230,9 @@ RollMenu RollLoop::buildLoopMenu (double beat, LoopMenuFacts& facts) const
     if (hasSelection && ctx.rollHost != nullptr)
     {
         menu.addSeparator();
-        const int key = canvas.loopFreeTriggerKey();
+        const int key = triggers.findFreeTriggerKey();
 
-        if (key >= 0 && canvas.loopTriggerCueCount() < maxLoopMenuTriggerCues)
+        if (key >= 0 && triggers.getTriggerCueCount() < maxLoopMenuTriggerCues)
         {
             facts.triggerKey = key;
             menu.addItem (loopTrigger, "Make MIDI trigger from the selection (" + ctx.keyScale.noteName (key) + ")");
@@ -238,7 +252,7 @@ void RollLoop::handleLoopMenuResult (int result, const LoopMenuFacts& facts)
     switch (result)
     {
         case loopToSelection:
-            if (const auto selection = canvas.loopTimeSelection(); selection.on)
+            if (const auto selection = loopTimeSelection(); selection.on)
                 setLoopRange (selection.start, selection.end);
             break;
         case loopOnBar:
@@ -258,11 +272,11 @@ void RollLoop::handleLoopMenuResult (int result, const LoopMenuFacts& facts)
             break;
         case loopTrigger:
         {
-            const auto selection = canvas.loopTimeSelection();
+            const auto selection = loopTimeSelection();
 
             if (facts.triggerKey >= 0 && selection.on && selection.end > selection.start + loopSelectionEpsilon
-                && canvas.loopTriggerCueCount() < maxLoopMenuTriggerCues)
-                canvas.loopAddRegionTrigger (facts.triggerKey);
+                && triggers.getTriggerCueCount() < maxLoopMenuTriggerCues)
+                triggers.addRegionTrigger (facts.triggerKey);
             break;
         }
         default:
@@ -274,7 +288,6 @@ void RollLoop::showLoopMenu (float x, float y)
 {
     LoopMenuFacts facts;
     const auto menu = buildLoopMenu (ctx.viewport.xToBeat (x), facts);
-    auto& owner = canvas.loopMenuOwner();
     juce::Component::SafePointer<juce::Component> safe (&owner);
 
     menu.show (RollMenu::optionsAt (owner, { x, y }),
@@ -313,7 +326,7 @@ juce::String RollLoop::getLoopButtonTooltip() const
 
     if (selectionDiffersFromLoop())
     {
-        const auto selection = canvas.loopTimeSelection();
+        const auto selection = loopTimeSelection();
         return "Loop the selection (" + loopBeats1 (selection.start) + " - " + loopBeats1 (selection.end) + " b)";
     }
 
@@ -331,7 +344,7 @@ void RollLoop::toggleLoopFromButton()
 {
     if (selectionDiffersFromLoop())
     {
-        const auto selection = canvas.loopTimeSelection();
+        const auto selection = loopTimeSelection();
         setLoopRange (selection.start, selection.end);
         return;
     }
@@ -354,7 +367,7 @@ void RollLoop::toggleLoopFromButton()
 RollLoop::FlagPlace RollLoop::getFlagPlace (Flag flag) const
 {
     const float left = ctx.viewport.getNoteArea().getX();
-    const float width = (float) canvas.loopMenuOwner().getWidth();
+    const float width = (float) owner.getWidth();
     const bool markers = areLoopMarkersSet(), off = isLoopOff();
     const float xs = ctx.viewport.beatToX (getLoopStartBeats());
     FlagPlace place;
@@ -528,8 +541,8 @@ juce::RectangleList<float> RollLoop::getLoopDimRegion() const
 
     const auto area = ctx.viewport.getNoteArea();
     const float left = area.getX(), top = area.getY();
-    const float width = (float) canvas.loopMenuOwner().getWidth();
-    const float height = (float) canvas.loopMenuOwner().getHeight() - top;
+    const float width = (float) owner.getWidth();
+    const float height = (float) owner.getHeight() - top;
 
     if (height <= 0.0f)
         return region;
@@ -585,18 +598,15 @@ void RollLoop::drawLoopMarker (juce::Graphics& g) const
     const auto& theme = themes.getCurrentTheme();
     const auto accent = juce::Colour (theme.accent);
     const float y0 = ctx.viewport.getNoteArea().getY();
-    const float bottom = (float) canvas.loopMenuOwner().getHeight();
+    const float bottom = (float) owner.getHeight();
     const bool markers = areLoopMarkersSet(), off = isLoopOff();
 
-    if (! canvas.loopDimmingSuppressed())
-    {
-        const bool darkPlayable =
-            juce::Colour (theme.bg).getBrightness() < 0.5f && getAppSettings().getBool ("darkPlayable");
-        g.setColour (juce::Colour (darkPlayable ? 0x2b7a808cu : 0x50000000u));
+    const bool darkPlayable =
+        juce::Colour (theme.bg).getBrightness() < 0.5f && getAppSettings().getBool ("darkPlayable");
+    g.setColour (juce::Colour (darkPlayable ? 0x2b7a808cu : 0x50000000u));
 
-        for (const auto& r : getLoopDimRegion())
-            g.fillRect (r);
-    }
+    for (const auto& r : getLoopDimRegion())
+        g.fillRect (r);
 
     if (const auto start = getFlagPlace (Flag::start); start.shown)
     {
@@ -640,7 +650,7 @@ void RollLoop::drawLoopMarker (juce::Graphics& g) const
 
     if (isHostPlaying())
     {
-        const float rulerHeight = canvas.loopRulerHeight();
+        const float rulerHeight = (float) headerBands.getStripHeight();
         g.setColour (juce::Colour (0xe694a3b8u));
         g.setFont (makeLabelFontSemiBold (8.0f));
         g.drawText ("HOST", juce::Rectangle<float> (xb + 4.0f, y0 - rulerHeight, 34.0f, rulerHeight),
@@ -651,7 +661,7 @@ void RollLoop::drawLoopMarker (juce::Graphics& g) const
 void RollLoop::drawSongSpan (juce::Graphics& g) const
 {
     const auto area = ctx.viewport.getNoteArea();
-    const float endX = std::min (ctx.viewport.beatToX (shownEndBeats()), (float) canvas.loopMenuOwner().getWidth());
+    const float endX = std::min (ctx.viewport.beatToX (shownEndBeats()), (float) owner.getWidth());
     const float startX = std::max (ctx.viewport.beatToX (getLoopStartBeats()), area.getX());
 
     if (! (endX > startX + 1.0f))

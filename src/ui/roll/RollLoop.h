@@ -12,36 +12,10 @@
 namespace velmora::ui
 {
 
+class RollHeaderBands;
+class RollHeaderChrome;
 class RollMenu;
-
-/** What the loop asks of the canvas it lives on: the ruler's geometry, the time selection, the menu's owner and
-    the trigger cues the loop menu makes. A test implements it over a plain component.
-*/
-class RollLoopCanvas
-{
-public:
-    virtual ~RollLoopCanvas() = default;
-
-    /** The ruler's time selection (beats); on is its flag. */
-    struct TimeRange
-    {
-        bool on = false;
-        double start = 0.0, end = 0.0;
-    };
-    virtual TimeRange loopTimeSelection() const = 0;
-
-    /** The component the loop menu opens over (its coordinates are the roll's). */
-    virtual juce::Component& loopMenuOwner() noexcept = 0;
-    /** The ruler strip's height above the note area. */
-    virtual float loopRulerHeight() const = 0;
-    /** Set while something over the note area asks the loop not to dim it. */
-    virtual bool loopDimmingSuppressed() const { return false; }
-
-    /** The key the next trigger cue gets (-1 none), the number of cues and the region cue over the selection. */
-    virtual int loopFreeTriggerKey() const { return -1; }
-    virtual int loopTriggerCueCount() const { return 0; }
-    virtual void loopAddRegionTrigger (int key) { juce::ignoreUnused (key); }
-};
+class RollTriggers;
 
 /**
     The roll's loop range as the user meets it: the operations that set it (with their status messages), the
@@ -54,7 +28,13 @@ public:
 class RollLoop
 {
 public:
-    RollLoop (const RollContext& context, RollPlayback& playbackToUse, RollLoopCanvas& canvasSide) noexcept;
+    /** The loop over the roll's playback; the menu opens over menuOwner (in its coordinates, the roll's), the ruler's
+        time selection is the header chrome's, its strip height the header bands', and the loop menu makes its
+        trigger cues through the triggers. All of them must outlive it.
+    */
+    RollLoop (const RollContext& context, RollPlayback& playbackToUse, juce::Component& menuOwner,
+              const RollHeaderChrome& headerChromeToUse, const RollHeaderBands& headerBandsToUse,
+              RollTriggers& triggersToUse) noexcept;
 
     //==============================================================================
     // Loop state
@@ -192,7 +172,10 @@ public:
 private:
     const RollContext& ctx;
     RollPlayback& playback;
-    RollLoopCanvas& canvas;
+    juce::Component& owner;
+    const RollHeaderChrome& headerChrome;
+    const RollHeaderBands& headerBands;
+    RollTriggers& triggers;
     FlagHover flagHover;
     Flag pressedFlag = Flag::none;
     struct KeptLoop
@@ -202,6 +185,13 @@ private:
         RollPatternLoop pattern;
     } keptLoop;
 
+    /** The ruler's time selection (beats); on is its flag. */
+    struct TimeRange
+    {
+        bool on = false;
+        double start = 0.0, end = 0.0;
+    };
+    TimeRange loopTimeSelection() const noexcept;
     double notesEndInBars() const noexcept;
     /** The end the flags and the strip show: the effective end while looping, else where the song would end. */
     double shownEndBeats() const noexcept;

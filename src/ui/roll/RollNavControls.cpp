@@ -1,9 +1,15 @@
 #include "ui/roll/RollNavControls.h"
 
+#include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGesture.h"
+#include "ui/roll/RollHeaderBands.h"
+#include "ui/roll/RollMenuModel.h"
+#include "ui/roll/RollScrollLimits.h"
 #include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollSongLength.h"
+#include "ui/roll/RollViewMoves.h"
 #include "ui/roll/RollViewport.h"
 
 #include <algorithm>
@@ -43,18 +49,39 @@ NavEdge boxEdgeAt (const juce::Rectangle<float>& box, float x, float y, float to
 }
 } // namespace
 
+RollNavControls::RollNavControls (const RollContext& context, RollViewport& view, RollGesture& gestureState,
+                                  const RollHeaderBands& headerBandsToUse, const RollCanvasLayout& layoutToUse,
+                                  RollSongLength& songLengthToUse, RollViewMoves& viewMovesToUse,
+                                  juce::Component& menuOwner, Links linksToUse) noexcept
+    : ctx (context)
+    , viewport (view)
+    , gesture (gestureState)
+    , headerBands (headerBandsToUse)
+    , layout (layoutToUse)
+    , songLength (songLengthToUse)
+    , viewMoves (viewMovesToUse)
+    , owner (menuOwner)
+    , links (std::move (linksToUse))
+{
+}
+
+float RollNavControls::clampScrollBeat (float beat) const
+{
+    return clampHorizontalScroll (viewport, beat, viewMoves.getMaxHorizontalScroll());
+}
+
 void RollNavControls::jumpNavTo (double fraction)
 {
-    const double target = fraction * canvas.navSongEndBeat() - viewport.getVisibleBeatCount() / 2.0;
-    viewport.setScrollBeat (canvas.navClampScrollBeat ((float) target));
+    const double target = fraction * songLength.computeContentEndBeat() - viewport.getVisibleBeatCount() / 2.0;
+    viewport.setScrollBeat (clampScrollBeat ((float) target));
 }
 
 void RollNavControls::scrollByBeats (float beats)
 {
-    if (canvas.navFollowsPlayhead())
+    if (viewMoves.isViewFollowingPlayhead())
         return;
 
-    viewport.setScrollBeat (canvas.navClampScrollBeat (viewport.getScrollBeat() + beats));
+    viewport.setScrollBeat (clampScrollBeat (viewport.getScrollBeat() + beats));
     ctx.services.repaintCanvas();
 }
 
@@ -95,7 +122,7 @@ std::optional<juce::MouseCursor::StandardCursorType> RollNavControls::navHoverCu
 {
     using Cursor = juce::MouseCursor::StandardCursorType;
 
-    if (! canvas.navBarVisible())
+    if (! headerBands.isNavBarVisible())
         return std::nullopt;
 
     const auto& a = navAreas;
@@ -150,7 +177,7 @@ std::optional<juce::MouseCursor::StandardCursorType> RollNavControls::navHoverCu
         return Cursor::NormalCursor;
     }
 
-    const auto band = canvas.navBarBounds();
+    const auto band = layout.getNavBarBounds().toFloat();
 
     if (band.isEmpty() || y < band.getY() || y >= band.getBottom())
         return std::nullopt;
@@ -174,7 +201,7 @@ std::optional<juce::MouseCursor::StandardCursorType> RollNavControls::navHoverCu
 
 bool RollNavControls::lightStepButtonAt (float x, float y)
 {
-    const bool shown = canvas.navBarVisible() && ! navDockOpen;
+    const bool shown = headerBands.isNavBarVisible() && ! navDockOpen;
     const int lit = ! shown                                   ? 0
                     : navAreas.barStepBack.contains (x, y)    ? -1
                     : navAreas.barStepForward.contains (x, y) ? 1
@@ -185,7 +212,7 @@ bool RollNavControls::lightStepButtonAt (float x, float y)
 //==============================================================================
 bool RollNavControls::navBarPress (float x, float y)
 {
-    if (! canvas.navBarVisible())
+    if (! headerBands.isNavBarVisible())
         return false;
 
     const auto& a = navAreas;
@@ -198,7 +225,8 @@ bool RollNavControls::navBarPress (float x, float y)
         if (a.dockClose.contains (x, y))
         {
             navDockOpen = false;
-            canvas.navDockToggled();
+            if (links.dockToggled != nullptr)
+                links.dockToggled();
         }
         else if (a.dockStepBack.contains (x, y) || a.dockStepForward.contains (x, y))
         {
@@ -223,7 +251,7 @@ bool RollNavControls::navBarPress (float x, float y)
         }
         else if (a.dockMap.contains (x, y))
         {
-            if (! canvas.navFollowsPlayhead())
+            if (! viewMoves.isViewFollowingPlayhead())
             {
                 const auto range = getDockPitchRange();
                 const double fx = (x - a.dockMap.getX()) / std::max (1.0f, a.dockMap.getWidth());
@@ -256,7 +284,7 @@ bool RollNavControls::navBarPress (float x, float y)
         return true;
     }
 
-    const auto band = canvas.navBarBounds();
+    const auto band = layout.getNavBarBounds().toFloat();
 
     if (band.isEmpty() || y < band.getY() || y >= band.getBottom())
         return false;
@@ -264,13 +292,15 @@ bool RollNavControls::navBarPress (float x, float y)
     if (a.barDockButton.contains (x, y))
     {
         navDockOpen = true;
-        canvas.navDockToggled();
+        if (links.dockToggled != nullptr)
+            links.dockToggled();
         const auto area = viewport.getNoteArea();
         navDockPos = { area.getRight() - navDockWidth - 8.0f, area.getY() + 8.0f };
     }
     else if (a.barTuningButton.contains (x, y))
     {
-        canvas.navOpenTuningPanel();
+        if (links.openTuningPanel != nullptr)
+            links.openTuningPanel();
     }
     else if (a.barSnapButton.contains (x, y))
     {
@@ -298,7 +328,7 @@ bool RollNavControls::navBarPress (float x, float y)
     }
     else if (a.barMap.contains (x, y))
     {
-        if (! canvas.navFollowsPlayhead())
+        if (! viewMoves.isViewFollowingPlayhead())
         {
             const float span = a.barMap.getWidth() - 2.0f * barMapInset;
             const float f = span > 0.0f ? (x - (a.barMap.getX() + barMapInset)) / span : 0.0f;
@@ -314,18 +344,35 @@ bool RollNavControls::navBarPress (float x, float y)
     return true;
 }
 
-void RollNavControls::showNavSnapMenu()
+juce::PopupMenu RollNavControls::buildNavSnapMenu() const
 {
     juce::PopupMenu menu;
     menu.addItem (1, juce::String ("Time Snapping  (") + (ctx.snapping.isTimeSnapEnabled() ? "On" : "Off") + ")");
     menu.addItem (2, juce::String ("Pitch Snapping  (") + (ctx.snapping.isPitchSnapEnabled() ? "On" : "Off") + ")");
+    return menu;
+}
 
-    canvas.navShowMenuUnder (std::move (menu), navAreas.barSnapButton.getSmallestIntegerContainer(),
-                             [this] (int result)
-                             {
-                                 if (result != 0)
-                                     applyNavSnapChoice (result);
-                             });
+void RollNavControls::handleNavSnapMenuResult (int result)
+{
+    if (result != 0)
+        applyNavSnapChoice (result);
+}
+
+void RollNavControls::showNavSnapMenu()
+{
+    // Under the button, while the owner still exists
+    const auto button = navAreas.barSnapButton.getSmallestIntegerContainer();
+    const auto target = owner.localAreaToGlobal (button.withY (button.getBottom()).withHeight (1));
+    juce::Component::SafePointer<juce::Component> safe (&owner);
+
+    RollMenu::show (
+        buildNavSnapMenu(),
+        juce::PopupMenu::Options().withTargetComponent (&owner).withTargetScreenArea (target).withMinimumWidth (180),
+        [this, safe] (int result)
+        {
+            if (safe != nullptr)
+                handleNavSnapMenuResult (result);
+        });
 }
 
 void RollNavControls::applyNavSnapChoice (int item)
@@ -346,17 +393,17 @@ bool RollNavControls::navBarDrag (float x, float y)
 
     if (nav.panActive)
     {
-        if (canvas.navFollowsPlayhead())
+        if (viewMoves.isViewFollowingPlayhead())
         {
             nav.panActive = false;
             return true;
         }
 
         const auto map = nav.panInDock ? a.dockMap : a.barMap;
-        const double song = canvas.navSongEndBeat();
+        const double song = songLength.computeContentEndBeat();
         const float travel = x - nav.pressPos.x;
         const double beats = map.getWidth() > 0.0f ? travel * song / map.getWidth() : 0.0;
-        viewport.setScrollBeat (canvas.navClampScrollBeat ((float) (nav.panScrollBeat + beats)));
+        viewport.setScrollBeat (clampScrollBeat ((float) (nav.panScrollBeat + beats)));
 
         if (nav.panInDock && map.getHeight() > 10.0f)
         {
@@ -372,14 +419,14 @@ bool RollNavControls::navBarDrag (float x, float y)
 
     if (nav.edgeDrag)
     {
-        if (canvas.navFollowsPlayhead())
+        if (viewMoves.isViewFollowingPlayhead())
         {
             nav.edgeDrag = false;
             return true;
         }
 
         const auto map = a.dockMap.isEmpty() || ! navDockOpen ? a.barMap : a.dockMap;
-        const double song = canvas.navSongEndBeat();
+        const double song = songLength.computeContentEndBeat();
         const double f = map.getWidth() > 0.0f ? (x - map.getX()) / map.getWidth() : 0.0;
         const double beat = std::clamp (f * song, 0.0, song);
         const double left = viewport.getScrollBeat();
@@ -397,7 +444,7 @@ bool RollNavControls::navBarDrag (float x, float y)
             const float zoom =
                 std::clamp ((float) (viewport.getTimelineBeats() / (newRight - newLeft)), 1.0f, viewport.getMaxZoomX());
             viewport.setZoomX (zoom);
-            viewport.setScrollBeat (canvas.navClampScrollBeat ((float) newLeft));
+            viewport.setScrollBeat (clampScrollBeat ((float) newLeft));
         }
 
         // Top and bottom edges change the visible rows against the dock's pitch range
@@ -415,7 +462,7 @@ bool RollNavControls::navBarDrag (float x, float y)
             const double newBottom = bottom ? row : bottomRow;
 
             if (newBottom - newTop > 2.0)
-                canvas.navSetView (viewport.getScrollBeat(), (float) newTop, viewport.getZoomX(),
+                viewMoves.setView (viewport.getScrollBeat(), (float) newTop, viewport.getZoomX(),
                                    (float) (128.0 / (newBottom - newTop)));
         }
 

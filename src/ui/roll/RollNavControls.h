@@ -13,48 +13,12 @@
 namespace velmora::ui
 {
 
+class RollCanvasLayout;
 class RollGesture;
+class RollHeaderBands;
+class RollSongLength;
+class RollViewMoves;
 class RollViewport;
-
-/**
-    What the navigation bar's and dock's controls ask of the canvas beyond its services: the bar's place and
-    whether it shows, the song's extent and the scroll limits, the follow mode, the dock's pitch range, the
-    header's recompute, the whole-view set, the Tuning Snap panel and a menu under a button. The canvas
-    implements it. Message thread only.
-*/
-class RollNavCanvas
-{
-public:
-    virtual ~RollNavCanvas() = default;
-
-    /** Whether the navigation bar shows, and its band (canvas coordinates). */
-    virtual bool navBarVisible() const = 0;
-    virtual juce::Rectangle<float> navBarBounds() const = 0;
-
-    /** The header bands again after the dock opened or closed. */
-    virtual void navDockToggled() = 0;
-
-    /** The song length the mini-maps show, in beats. */
-    virtual double navSongEndBeat() const = 0;
-
-    /** A horizontal scroll kept inside the canvas's scroll limits. */
-    virtual float navClampScrollBeat (float beat) const = 0;
-
-    /** True while a follow mode is on and the transport position is known. */
-    virtual bool navFollowsPlayhead() const = 0;
-
-    /** Sets scroll and zoom at once, as the canvas's own view set does. */
-    virtual void navSetView (float scrollBeat, float scrollRow, float zoomX, float zoomY) = 0;
-
-    /** Opens the Tuning Snap panel. */
-    virtual void navOpenTuningPanel() = 0;
-
-    /** Shows a menu under a canvas rectangle; onResult gets the chosen item (0: dismissed) while the canvas
-        still exists.
-    */
-    virtual void navShowMenuUnder (juce::PopupMenu menu, juce::Rectangle<int> button,
-                                   std::function<void (int)> onResult) = 0;
-};
 
 /**
     The navigation bar's and dock's controls: their hit areas (stored by the painters), the dock's place and
@@ -64,17 +28,23 @@ public:
 class RollNavControls
 {
 public:
+    /** What the controls ask of the roll's owner: the header's bands again after the dock opened or closed, and
+        the Tuning Snap panel opened.
+    */
+    struct Links
+    {
+        std::function<void()> dockToggled, openTuningPanel;
+    };
+
     /** Moves the view's scroll and zoom, flips the context's snapping; the drag state is the gesture's
-        navigation record (all must outlive it).
+        navigation record. The bar shows as the header bands say, in the layout's band; the mini-maps span the
+        song length's content, the view moves keep the scroll limits and follow mode, and the snapping menu
+        opens over menuOwner (all must outlive it).
     */
     RollNavControls (const RollContext& context, RollViewport& view, RollGesture& gestureState,
-                     RollNavCanvas& canvasSide) noexcept
-        : ctx (context)
-        , viewport (view)
-        , gesture (gestureState)
-        , canvas (canvasSide)
-    {
-    }
+                     const RollHeaderBands& headerBandsToUse, const RollCanvasLayout& layoutToUse,
+                     RollSongLength& songLengthToUse, RollViewMoves& viewMovesToUse, juce::Component& menuOwner,
+                     Links linksToUse) noexcept;
 
     // Navigation bar and dock
     /** The bar's and dock's press: true when it took the press. */
@@ -114,6 +84,10 @@ public:
 
     /** Both mini-maps: the horizontal jump of a press (f 0..1 across the song). */
     void jumpNavTo (double fraction);
+    /** The bar's snapping menu: time (item 1) and pitch (item 2) snapping, each with its state. */
+    juce::PopupMenu buildNavSnapMenu() const;
+    /** Runs the snapping menu's choice (0, the menu closed without one, does nothing). */
+    void handleNavSnapMenuResult (int result);
     /** The bar's snapping menu under its button. */
     void showNavSnapMenu();
 
@@ -122,11 +96,18 @@ private:
     void scrollByBeats (float beats);
     /** The dock's pitch range from the working notes and their curves, widened by 5 and kept in 0..127. */
     juce::Range<int> getDockPitchRange() const;
+    /** A horizontal scroll kept inside the view's scroll limits. */
+    float clampScrollBeat (float beat) const;
 
     const RollContext& ctx;
     RollViewport& viewport;
     RollGesture& gesture;
-    RollNavCanvas& canvas;
+    const RollHeaderBands& headerBands;
+    const RollCanvasLayout& layout;
+    RollSongLength& songLength;
+    RollViewMoves& viewMoves;
+    juce::Component& owner;
+    Links links;
     int litStepButton = 0;
 
     JUCE_DECLARE_NON_COPYABLE (RollNavControls)

@@ -2,11 +2,18 @@
 
 #include "engine/settings/AppSettings.h"
 #include "processor/plugin/RollHost.h"
+#include "ui/platform/HostKeyForwarding.h"
 #include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollFollow.h"
+#include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollToast.h"
 #include "ui/roll/RollTool.h"
 #include "ui/roll/RollToolState.h"
+#include "ui/roll/RollTriggerCard.h"
+
+#include <utility>
 
 #include "ui/UiNamespace.h"
 
@@ -14,6 +21,22 @@ namespace velmora::ui
 {
 
 //==============================================================================
+RollSpaceTransport::RollSpaceTransport (const RollContext& context, RollPlayback& playbackToUse,
+                                        const RollHeaderStripPresses& headerStripToUse,
+                                        const RollTriggerCard& triggerCardToUse, const RollFollow& followToUse,
+                                        RollToast& toastToUse, juce::Component& roll,
+                                        TogglePlayback togglePlaybackOnOwner) noexcept
+    : ctx (context)
+    , playback (playbackToUse)
+    , headerStrip (headerStripToUse)
+    , triggerCard (triggerCardToUse)
+    , follow (followToUse)
+    , toast (toastToUse)
+    , hostWindowSource (roll)
+    , toggleOwnerPlayback (std::move (togglePlaybackOnOwner))
+{
+}
+
 RollSpaceFacts RollSpaceTransport::transportFacts (bool fromHeader) const
 {
     const auto* host = ctx.rollHost;
@@ -28,8 +51,8 @@ RollSpaceFacts RollSpaceTransport::transportFacts (bool fromHeader) const
         f.processorPlaying = host->transport().isTransportRunning() && ! f.hostPlaying;
     }
 
-    f.spaceGoesToDaw = canvas.transportSpaceDrivesHost();
-    f.triggerPlayback = canvas.transportTriggerPlayback();
+    f.spaceGoesToDaw = headerStrip.spaceDrivesHost;
+    f.triggerPlayback = triggerCard.getTriggerMode() != 0;
     f.countInActive = countIn.active;
     f.countInWanted =
         ctx.tools.currentTool == RollTool::perform
@@ -58,17 +81,17 @@ void RollSpaceTransport::runTransportAction (RollSpaceAction action, const RollS
 {
     const auto startBeat = [this]
     {
-        return rollTransportStartBeat (ctx.playback.getPlayStartBeat(), canvas.transportFollowsPlayback(),
+        return rollTransportStartBeat (ctx.playback.getPlayStartBeat(), follow.getMode() != 0,
                                        getAppSettings().getDouble ("followOffset"));
     };
 
     switch (action)
     {
         case RollSpaceAction::outputDisabled:
-            canvas.transportToastOutputDisabled();
+            toast.toastOutputDisabled();
             return;
         case RollSpaceAction::stop:
-            canvas.transportTogglePlayback (0.0);
+            toggleOwnerPlayback (0.0);
             return;
         case RollSpaceAction::cancelCountIn:
             countIn.cancel();
@@ -79,18 +102,18 @@ void RollSpaceTransport::runTransportAction (RollSpaceAction action, const RollS
                            ctx.snapping.getTimeSigNumerator(), ctx.snapping.getTimeSigDenominator(),
                            ! facts.fromHeader && facts.spaceGoesToDaw && ! facts.standalone,
                            juce::Time::currentTimeMillis());
-            canvas.transportStartTimer();
+            playback.startTimerIfStopped (33);
             ctx.services.repaintCanvas();
             return;
         case RollSpaceAction::handToHost:
             handSpaceToHost();
             return;
         case RollSpaceAction::stoppedDaw:
-            canvas.transportToastStoppedDaw();
+            toast.toastStoppedDaw();
             handSpaceToHost();
             return;
         case RollSpaceAction::play:
-            canvas.transportTogglePlayback (startBeat());
+            toggleOwnerPlayback (startBeat());
             ctx.services.notifyTutorialAction ("play");
             return;
     }
@@ -98,7 +121,7 @@ void RollSpaceTransport::runTransportAction (RollSpaceAction action, const RollS
 
 bool RollSpaceTransport::handSpaceToHost()
 {
-    canvas.transportPostSpaceToHost();
+    platform::postSpaceToHostWindow (hostWindowSource);
     return true;
 }
 
@@ -130,7 +153,7 @@ void RollSpaceTransport::advanceCountIn()
             }
             else
             {
-                canvas.transportTogglePlayback (countIn.startBeat);
+                toggleOwnerPlayback (countIn.startBeat);
                 ctx.services.notifyTutorialAction ("play");
             }
 

@@ -3,6 +3,8 @@
 #include "ui/roll/RollContext.h"
 #include "ui/roll/RollTransport.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include <functional>
 
 #include "ui/UiNamespace.h"
@@ -10,34 +12,11 @@
 namespace velmora::ui
 {
 
-/** What the Space key and the Play button ask of the canvas they run on. */
-class RollSpaceTransportCanvas
-{
-public:
-    virtual ~RollSpaceTransportCanvas() = default;
-
-    /** The playback bar's Space switch is set to DAW. */
-    virtual bool transportSpaceDrivesHost() const = 0;
-
-    /** Playback is switched to TRIGGER (MIDI keys start patterns). */
-    virtual bool transportTriggerPlayback() const = 0;
-
-    /** The view follows playback. */
-    virtual bool transportFollowsPlayback() const = 0;
-
-    /** The owner's play/stop from a beat (0 stops the processor's own playback). */
-    virtual void transportTogglePlayback (double beat) = 0;
-
-    /** Starts the canvas's timer, which clocks the count-in, when it is stopped. */
-    virtual void transportStartTimer() = 0;
-
-    /** Posts one Space press to the host's top-level window. */
-    virtual void transportPostSpaceToHost() = 0;
-
-    /** The roll's notices of Space with the output switched off and of Space stopping the host (RollToast). */
-    virtual void transportToastOutputDisabled() = 0;
-    virtual void transportToastStoppedDaw() = 0;
-};
+class RollFollow;
+class RollHeaderStripPresses;
+class RollPlayback;
+class RollToast;
+class RollTriggerCard;
 
 /**
     Play/stop from the Space key and the header's Play button: stops the processor's own playback, cancels a
@@ -50,12 +29,17 @@ public:
 class RollSpaceTransport
 {
 public:
-    /** The canvas side must outlive it. */
-    RollSpaceTransport (const RollContext& context, RollSpaceTransportCanvas& canvasSide) noexcept
-        : ctx (context)
-        , canvas (canvasSide)
-    {
-    }
+    /** The owner's play/stop from a beat (0 stops the processor's own playback). */
+    using TogglePlayback = std::function<void (double beat)>;
+
+    /** The parts it reads: the header strip's Space switch, the trigger card's playback mode, the follow mode,
+        the playback (whose timer clocks the count-in) and the toast; Space goes to the host window holding
+        roll. All of them must outlive it.
+    */
+    RollSpaceTransport (const RollContext& context, RollPlayback& playbackToUse,
+                        const RollHeaderStripPresses& headerStripToUse, const RollTriggerCard& triggerCardToUse,
+                        const RollFollow& followToUse, RollToast& toastToUse, juce::Component& roll,
+                        TogglePlayback togglePlaybackOnOwner) noexcept;
 
     /** Play/stop (the header's Play button and commands): stops the processor's own playback, cancels a
         running count-in, else counts in (Perform tool, or armed with "recordCountIn") or plays from the play
@@ -89,7 +73,13 @@ private:
     void soundCountInBeat();
 
     RollContext ctx;
-    RollSpaceTransportCanvas& canvas;
+    RollPlayback& playback;
+    const RollHeaderStripPresses& headerStrip;
+    const RollTriggerCard& triggerCard;
+    const RollFollow& follow;
+    RollToast& toast;
+    juce::Component& hostWindowSource;
+    TogglePlayback toggleOwnerPlayback;
 
     JUCE_DECLARE_NON_COPYABLE (RollSpaceTransport)
 };

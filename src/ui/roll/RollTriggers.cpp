@@ -1,11 +1,14 @@
 #include "ui/roll/RollTriggers.h"
 
+#include "engine/settings/AppSettings.h"
 #include "processor/plugin/RollHost.h"
 #include "processor/plugin/TriggerDialogHost.h"
 #include "ui/midi/MidiTriggerDialog.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollToolWindows.h"
@@ -43,10 +46,12 @@ juce::Rectangle<int> triggerDialogBounds (int rollWidth, int rollHeight, int dia
 }
 
 //==============================================================================
-RollTriggers::RollTriggers (const RollContext& context, RollTriggersCanvas& canvasSide, RollTriggerCard& triggerCard,
+RollTriggers::RollTriggers (const RollContext& context, juce::Component& dialogParentToUse,
+                            const RollHeaderChrome& headerChromeToUse, RollTriggerCard& triggerCard,
                             RollToolWindows& toolWindows)
     : ctx (context)
-    , canvas (canvasSide)
+    , dialogParent (dialogParentToUse)
+    , headerChrome (headerChromeToUse)
     , card (triggerCard)
     , windows (toolWindows)
     , dialogMaker ([] { return std::make_unique<MidiTriggerDialog>(); })
@@ -146,8 +151,25 @@ void RollTriggers::refreshOpenDialog (bool setSwitch)
 
 void RollTriggers::repaintAll()
 {
-    canvas.repaintTopLevel();
+    // The window the roll sits in, then the roll
+    if (auto* top = dialogParent.getTopLevelComponent(); top != nullptr && top != &dialogParent)
+        top->repaint();
+
     ctx.services.repaintCanvas();
+}
+
+bool RollTriggers::getTimeSelection (double& start, double& end) const
+{
+    const auto& selection = headerChrome.getTimeSelection();
+    start = selection.startBeat;
+    end = selection.endBeat;
+    return selection.on;
+}
+
+int RollTriggers::getTriggerCueCount() const
+{
+    const auto* host = ctx.rollHost;
+    return host != nullptr ? (int) host->triggers().copyTriggerCues().size() : 0;
 }
 
 int RollTriggers::addPatternTrigger (int patternId)
@@ -286,7 +308,7 @@ void RollTriggers::addRegionTrigger (int key)
     auto* host = ctx.rollHost;
     double start = 0.0, end = 0.0;
 
-    if (host == nullptr || key < 0 || key > 127 || ! canvas.getTimeSelection (start, end) || ! (end > start + 1.0e-6))
+    if (host == nullptr || key < 0 || key > 127 || ! getTimeSelection (start, end) || ! (end > start + 1.0e-6))
         return;
 
     auto cues = host->triggers().copyTriggerCues();
@@ -325,7 +347,7 @@ std::pair<double, double> RollTriggers::getSelectionRange() const
 {
     double start = 0.0, end = 0.0;
 
-    if (canvas.getTimeSelection (start, end) && start < end)
+    if (getTimeSelection (start, end) && start < end)
         return { start, end };
 
     if (ctx.selection.hasNotes() && ctx.rollHost != nullptr && ctx.document.getStore() != nullptr)
@@ -350,10 +372,10 @@ std::pair<double, double> RollTriggers::getSelectionRange() const
 
 void RollTriggers::placeDialog (MidiTriggerDialog& dialog)
 {
-    auto& parent = canvas.getDialogParent();
+    auto& parent = dialogParent;
     dialog.updateSize();
-    dialog.setBounds (
-        triggerDialogBounds (parent.getWidth(), parent.getHeight(), dialog.getHeight(), canvas.getUiScale()));
+    dialog.setBounds (triggerDialogBounds (parent.getWidth(), parent.getHeight(), dialog.getHeight(),
+                                           (float) getAppSettings().scale().getUiScalePercent() / 100.0f));
 }
 
 void RollTriggers::toggleMidiTriggerDialog()
@@ -380,7 +402,7 @@ void RollTriggers::toggleMidiTriggerDialog()
         dialog->triggerEnabled = switches.enabled;
         dialog->loopWhileHeld = switches.loopWhileHeld;
         dialog->tieAtLoop = switches.tieAtLoop;
-        dialog->barOffsetBeats = (canvas.getPlayStartBar() - 1.0) * beatsPerBar();
+        dialog->barOffsetBeats = (ctx.playback.getStartBar() - 1.0) * beatsPerBar();
         dialog->processor = host;
     }
 
@@ -414,7 +436,7 @@ void RollTriggers::toggleMidiTriggerDialog()
     windows.midiTriggerDialog = std::move (dialog);
     auto& open = *windows.midiTriggerDialog;
     open.setVisible (true);
-    canvas.getDialogParent().addAndMakeVisible (open);
+    dialogParent.addAndMakeVisible (open);
     placeDialog (open);
     open.toFront (false);
     ctx.services.repaintCanvas();
@@ -494,7 +516,7 @@ void RollTriggers::popOutTriggerDialog()
     if (triggerPopout == nullptr)
     {
         dialog->poppedOut = false;
-        canvas.getDialogParent().addAndMakeVisible (*dialog);
+        dialogParent.addAndMakeVisible (*dialog);
         placeDialog (*dialog);
         return;
     }
@@ -521,7 +543,7 @@ void RollTriggers::dockTriggerDialog()
         dialog->poppedOut = false;
         dialog->setVisible (true);
         dialog->repaint();
-        canvas.getDialogParent().addAndMakeVisible (*dialog);
+        dialogParent.addAndMakeVisible (*dialog);
         placeDialog (*dialog);
         dialog->toFront (false);
     }

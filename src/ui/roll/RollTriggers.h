@@ -15,6 +15,7 @@ namespace velmora::ui
 {
 
 class MidiTriggerDialog;
+class RollHeaderChrome;
 class RollTriggerCard;
 struct RollToolWindows;
 
@@ -28,24 +29,6 @@ juce::String formatBarNumber (double beat, double beatsPerBar);
 */
 juce::Rectangle<int> triggerDialogBounds (int rollWidth, int rollHeight, int dialogHeight, float uiScale);
 
-/** What RollTriggers needs of the canvas besides the context. */
-class RollTriggersCanvas
-{
-public:
-    virtual ~RollTriggersCanvas() = default;
-    /** The component the embedded dialog is a child of. */
-    virtual juce::Component& getDialogParent() = 0;
-    /** The ruler's time selection, when one is shown. */
-    virtual bool getTimeSelection (double& start, double& end) const = 0;
-    virtual double getSongLengthBeats() const = 0;
-    /** The number of the bar playback starts at (1-based, fractions allowed). */
-    virtual double getPlayStartBar() const = 0;
-    /** The user's UI scale (1.5 at 150 %). */
-    virtual float getUiScale() const { return 1.0f; }
-    /** Repaints the window the roll sits in. */
-    virtual void repaintTopLevel() {}
-};
-
 /**
     The trigger cues the roll makes without the trigger dialog (a whole pattern, a note's gesture, the time
     selection), the search for a free key, and the hosting of the trigger dialog: opening and closing it at the
@@ -53,7 +36,8 @@ public:
 
     Every cue that plays notes switches playback to TRIGGER (the roll's mode first, then the processor's) and says
     so in a toast. None of it records an undo step. Works through the context's processor link (nothing without
-    one); the canvas side, the trigger card and the tool windows must outlive it. Message thread only.
+    one); the dialog's parent, the header chrome (whose ruler time selection a region cue spans), the trigger card
+    and the tool windows must outlive it. Message thread only.
 */
 class RollTriggers
 {
@@ -66,13 +50,16 @@ public:
     using PopoutMaker =
         std::function<std::unique_ptr<juce::DocumentWindow> (juce::Component& content, std::function<void()> onClose)>;
 
-    RollTriggers (const RollContext& context, RollTriggersCanvas& canvasSide, RollTriggerCard& triggerCard,
+    RollTriggers (const RollContext& context, juce::Component& dialogParentToUse,
+                  const RollHeaderChrome& headerChromeToUse, RollTriggerCard& triggerCard,
                   RollToolWindows& toolWindows);
     ~RollTriggers();
 
     //==============================================================================
     /** The key a new pattern cue gets (48..127, the first no cue occupies), or -1. */
     int findFreeTriggerKey() const;
+    /** The cues the processor holds (0 without one). */
+    int getTriggerCueCount() const;
 
     /** Appends a cue that plays a whole pattern; its key, or -1 when none was made. */
     int addPatternTrigger (int patternId);
@@ -114,9 +101,12 @@ private:
     void takeDialogEdits (MidiTriggerDialog& dialog);
     void placeDialog (MidiTriggerDialog& dialog);
     void repaintAll();
+    /** The ruler's time selection (beats), when one is shown. */
+    bool getTimeSelection (double& start, double& end) const;
 
     const RollContext& ctx;
-    RollTriggersCanvas& canvas;
+    juce::Component& dialogParent;
+    const RollHeaderChrome& headerChrome;
     RollTriggerCard& card;
     RollToolWindows& windows;
     DialogMaker dialogMaker;

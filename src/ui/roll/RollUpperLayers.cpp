@@ -1,15 +1,17 @@
 #include "ui/roll/RollUpperLayers.h"
 
-#include "ui/roll/RollKeyboard.h"
+#include "ui/roll/RollPerfRecords.h"
+
+#include <utility>
 
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
 {
 
-RollUpperLayers::RollUpperLayers (RollKeyboardCanvas& keyboardCanvas)
+RollUpperLayers::RollUpperLayers (std::function<void (juce::Graphics&)> paintLayersToUse)
     : juce::Component ("upper layers")
-    , canvas (keyboardCanvas)
+    , paintLayers (std::move (paintLayersToUse))
 {
     setInterceptsMouseClicks (false, false);
     setWantsKeyboardFocus (false);
@@ -17,6 +19,22 @@ RollUpperLayers::RollUpperLayers (RollKeyboardCanvas& keyboardCanvas)
     setPaintingIsUnclipped (true);
 }
 
-void RollUpperLayers::paint (juce::Graphics& g) { canvas.paintUpperLayers (g); }
+void RollUpperLayers::paint (juce::Graphics& g) { paintLayers (g); }
+
+void RollOpenFrame::close (RollPerfRecords& perf, juce::Rectangle<int> clip, juce::Rectangle<int> targetBounds)
+{
+    if (recordPerf)
+    {
+        const auto nowMs = juce::Time::getMillisecondCounterHiRes();
+        const auto area = (double) targetBounds.getWidth() * (double) targetBounds.getHeight();
+        const auto painted = clip.getIntersection (targetBounds);
+        const auto fraction = area > 0.0 ? (double) painted.getWidth() * (double) painted.getHeight() / area : 0.0;
+        perf.addPaint ({ frameStartMs, (float) (nowMs - frameStartMs), (float) juce::jlimit (0.0, 1.0, fraction) });
+    }
+
+    averageProbe.reset();
+    open = false;
+    trace = nullptr;
+}
 
 } // namespace velmora::ui

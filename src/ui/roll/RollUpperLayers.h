@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <optional>
 
 #include "ui/UiNamespace.h"
@@ -13,8 +14,8 @@
 namespace velmora::ui
 {
 
-class RollKeyboardCanvas;
 class RollPaintTrace;
+struct RollPerfRecords;
 
 /**
     One frame of the roll's paint pass while it is open. The roll's paint opens it and paints the layers under the
@@ -36,6 +37,27 @@ struct RollOpenFrame
     double frameStartMs = 0.0;
     RollPaintTrace* trace = nullptr;
     std::optional<PaintAverageProbe> averageProbe;
+
+    /** Paints the layers of a paint pass's list [begin, end) as steps of this frame: told to its trace while it is
+        open, untraced otherwise (a child painted alone).
+    */
+    template <typename Layers, typename Target>
+    void paintSteps (const Layers& layers, Target& target, juce::Graphics& g, size_t begin, size_t end) const
+    {
+        if (open && trace != nullptr)
+            return paintRange (layers, target, g, *trace, begin, end);
+
+        struct Untraced
+        {
+            void tracePaintStep (const char*) noexcept {}
+        } untraced;
+        paintRange (layers, target, g, untraced, begin, end);
+    }
+
+    /** Closes the frame after its last layer: when it records the performance, the paint's time and the share of
+        the target's area the clip covered go to perf; the probe and the trace are let go.
+    */
+    void close (RollPerfRecords& perf, juce::Rectangle<int> clip, juce::Rectangle<int> targetBounds);
 
     /** Paints the layers of a paint pass's list from begin up to (not including) end, telling the trace after each
         one, as the list's paintAll does for all of them.
@@ -64,12 +86,13 @@ struct RollOpenFrame
 class RollUpperLayers final : public juce::Component
 {
 public:
-    explicit RollUpperLayers (RollKeyboardCanvas& canvas);
+    /** paintLayers paints the layers after the keyboard's and closes the roll's open frame. */
+    explicit RollUpperLayers (std::function<void (juce::Graphics&)> paintLayers);
 
     void paint (juce::Graphics& g) override;
 
 private:
-    RollKeyboardCanvas& canvas;
+    std::function<void (juce::Graphics&)> paintLayers;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RollUpperLayers)
 };

@@ -5,6 +5,8 @@
 #include "support/SynthHostTestSupport.h"
 #include "support/TestSupport.h"
 
+#include "engine/settings/PathQuery.h"
+
 #include "processor/hosting/FxChain.h"
 #include "processor/hosting/HostLoadFiles.h"
 #include "processor/hosting/MidiGeneratorSlot.h"
@@ -265,4 +267,33 @@ TEST (PluginTrust, EachFormOfReferenceIsJudgedByItsOwnRule)
         EXPECT_EQ (verdict.trusted, c.trusted) << "'" << c.reference << "' as " << c.format << ": " << verdict.reason;
         EXPECT_EQ (verdict.reason.isEmpty(), c.trusted) << c.reference;
     }
+}
+
+// A bundle on a mount that errs is refused for what it is, not as a file that is not there.
+TEST (PluginTrust, ABundleOnAMountThatErrsIsRefusedAsUncheckableNotAsMissing)
+{
+    TemporaryFolder root;
+    const auto scan = root.folder.getChildFile ("scan");
+    scan.getChildFile ("Synth.vst3").createDirectory();
+    plugintrust::Sources sources;
+    sources.folders = { scan };
+
+    static juce::String erring;
+    erring = scan.getChildFile ("Synth.vst3").getFullPathName();
+    velmora::engine::pathquery::replaceForTests (
+        [] (const juce::String& path, velmora::engine::pathquery::Kind kind)
+        {
+            return path == erring ? velmora::engine::pathquery::unknownAnswer()
+                                  : velmora::engine::pathquery::askFileSystem (path, kind);
+        });
+
+    const auto uncheckable = plugintrust::check (erring, "VST3", sources);
+    const auto missing = plugintrust::check (scan.getChildFile ("Missing.vst3").getFullPathName(), "VST3", sources);
+    velmora::engine::pathquery::replaceForTests (nullptr);
+    const auto reachable = plugintrust::check (erring, "VST3", sources);
+
+    EXPECT_FALSE (uncheckable.trusted);
+    EXPECT_EQ (uncheckable.reason, "its drive or network folder does not answer, so it cannot be checked");
+    EXPECT_EQ (missing.reason, "no such file");
+    EXPECT_TRUE (reachable.trusted) << reachable.reason;
 }

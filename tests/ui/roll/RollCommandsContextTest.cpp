@@ -3,6 +3,7 @@
 #include "support/CombinedRollHost.h"
 #include "support/PianoRollTestSupport.h"
 #include "support/RollContextFixture.h"
+#include "ui/roll/PianoRollEditorCommands.h"
 #include "ui/roll/RollComputerKeyboard.h"
 #include "ui/roll/RollEditHooks.h"
 #include "ui/roll/RollGesture.h"
@@ -18,6 +19,7 @@
 #include "ui/roll/RollPitchPointDeletion.h"
 #include "ui/roll/RollSpaceTransport.h"
 #include "ui/roll/RollSpanLfoBinding.h"
+#include "ui/roll/RollTool.h"
 #include "ui/roll/RollToolWindows.h"
 #include "ui/roll/RollTuningCommands.h"
 #include "ui/roll/RollTuningPanels.h"
@@ -52,22 +54,6 @@ struct CountingRollHost : velmora::processor::CombinedRollHost
     void setSoloCount (int count) override { soloCount = count; }
 
     int soloCount = -1;
-};
-
-/** The transport's side of a canvas that keeps the beats playback was toggled at and counts the timer starts. */
-struct RecordingSpaceTransportCanvas : RollSpaceTransportCanvas
-{
-    bool transportSpaceDrivesHost() const override { return false; }
-    bool transportTriggerPlayback() const override { return false; }
-    bool transportFollowsPlayback() const override { return false; }
-    void transportTogglePlayback (double beat) override { toggles.push_back (beat); }
-    void transportStartTimer() override { ++timerStarts; }
-    void transportPostSpaceToHost() override { ++spacesPosted; }
-    void transportToastOutputDisabled() override { ++toasts; }
-    void transportToastStoppedDaw() override { ++toasts; }
-
-    std::vector<double> toggles;
-    int timerStarts = 0, spacesPosted = 0, toasts = 0;
 };
 
 /** The LFO binding's side of a canvas that does nothing: no LFO window opens in these tests. */
@@ -171,32 +157,42 @@ TEST_F (RollCommandsContextTest, PointDeletionKeepsTheEndPointsAndTakesOneUndoSt
 
 TEST_F (RollCommandsContextTest, TheCountInStartsPlaybackAtTheStartBeatWhenItEnds)
 {
-    RecordingSpaceTransportCanvas canvasSide;
-    RollSpaceTransport transport { context, canvasSide };
+    // A roll of its own: its owner keeps the beats playback was toggled at, its playback's timer clocks the count-in
+    NoteSequence rollStore;
+    PianoRollEditor roll { rollStore };
+    TestRollOwner owner;
+    roll.setHost (&owner);
+    auto& transport = roll.getCommands().getSpaceTransport();
+    auto& toggles = owner.playbackToggles;
+    roll.getPlayback().setTimerInterval (0);
 
     // The Pencil plays at once from the play start beat
     transport.togglePlayback();
-    ASSERT_EQ (canvasSide.toggles.size(), 1u);
-    EXPECT_EQ (canvasSide.toggles[0], 0.0);
+    ASSERT_EQ (toggles.size(), 1u);
+    EXPECT_EQ (toggles[0], 0.0);
     EXPECT_FALSE (transport.countIn.active);
+    EXPECT_EQ (roll.getPlayback().getTimerInterval(), 0);
 
     // The Perform tool counts in first: nothing plays until the count-in's last beat is due
-    tools.currentTool = RollTool::perform;
+    roll.getToolState().currentTool = RollTool::perform;
     int cancels = 0;
     transport.onCancelChordPreview = [&cancels] { ++cancels; };
     transport.togglePlayback();
     EXPECT_EQ (cancels, 1);
     ASSERT_TRUE (transport.countIn.active);
-    EXPECT_EQ (canvasSide.timerStarts, 1);
-    EXPECT_EQ (canvasSide.toggles.size(), 1u);
+    EXPECT_EQ (roll.getPlayback().getTimerInterval(), 33) << "the count-in started the timer";
+    EXPECT_EQ (toggles.size(), 1u);
 
+    // Space is not handed to the host when the count-in ends: playback starts at the count-in's start beat
+    EXPECT_FALSE (transport.countIn.handsToHost);
     transport.countIn.beatsLeft = 0;
     transport.countIn.nextTickMs = 0;
     transport.advanceCountIn();
     EXPECT_FALSE (transport.countIn.active);
-    ASSERT_EQ (canvasSide.toggles.size(), 2u);
-    EXPECT_EQ (canvasSide.toggles[1], transport.countIn.startBeat);
-    EXPECT_EQ (canvasSide.spacesPosted, 0);
+    ASSERT_EQ (toggles.size(), 2u);
+    EXPECT_EQ (toggles[1], transport.countIn.startBeat);
+    transport.onCancelChordPreview = nullptr;
+    roll.setHost (nullptr);
 }
 
 TEST_F (RollCommandsContextTest, GridMenuUnghostsInOneUndoStepAndSetsTheGrid)
@@ -218,19 +214,20 @@ TEST_F (RollCommandsContextTest, GridMenuUnghostsInOneUndoStepAndSetsTheGrid)
     RollTuningCommands tuningCommands { context,      tuningSnap,     keyScale, viewport,
                                         headerChrome, noTuningPanels, surface,  confirmDialog };
     NoteSequence toolStore;
-    PianoRollEditor tools { toolStore };
+    PianoRollEditor toolRoll { toolStore };
     RollGridMenus menus { context,
                           surface,
                           noteLayer,
                           tuningSnap,
-                          tools.getToolLaunchers(),
-                          tools.getTools().getComputerKeyboard(),
-                          RollGridMenus::MadeOnFirstUse {
-                              [&tools]() -> RollMpeDefaults& { return tools.getPanels().getMpeDefaults(); },
-                              [&tools]() -> RollTuningPanels& { return tools.getPanels().getTuningPanels(); },
+                          toolRoll.getToolLaunchers(),
+                          toolRoll.getTools().getComputerKeyboard(),
+                          RollGridMenus::RollCalls {
+                              [&toolRoll]() -> RollMpeDefaults& { return toolRoll.getPanels().getMpeDefaults(); },
+                              [&toolRoll]() -> RollTuningPanels& { return toolRoll.getPanels().getTuningPanels(); },
                               [&tuningCommands]() -> RollTuningCommands& { return tuningCommands; },
-                              [&tools] { tools.showScaleHighlightDialog(); },
-                              [&tools] { tools.showComputerKeyboardDialog(); } } };
+                              [&toolRoll] { toolRoll.showScaleHighlightDialog(); },
+                              [&toolRoll] { toolRoll.showComputerKeyboardDialog(); },
+                              [&toolRoll] (int id) { return toolRoll.runTimeSignatureCommand (id); } } };
     EXPECT_TRUE (menus.buildGridMenu().findItem (gridmenu::unghostAll)->enabled);
 
     menus.handleGridMenuResult (gridmenu::unghostAll);

@@ -678,13 +678,13 @@ TEST_F (RollContextFixture, TheNoteMenusItemsEditTheContextsDocumentOneUndoStepE
     // The tool windows, the trigger cues and the extensions are a real roll's, on a store of its own with a selected
     // note for the tools to open on
     NoteSequence toolStore;
-    PianoRollEditor tools (toolStore);
-    tools.setSize (1046, 588);
-    tools.getSelection().setNoteIds ({ NoteEdits::addNoteAt (toolStore, 60, 1.0, 1.0) });
-    tools.getDocument().syncNotesFromStore();
-    const auto& toolWindows = tools.getToolWindows();
-    RollNoteMenu menu (context, clipboard, linkedNotes, tools.getToolLaunchers(), tools.getTriggers(),
-                       tools.getInstalledExtensions(), canvasSide);
+    PianoRollEditor toolRoll (toolStore);
+    toolRoll.setSize (1046, 588);
+    toolRoll.getSelection().setNoteIds ({ NoteEdits::addNoteAt (toolStore, 60, 1.0, 1.0) });
+    toolRoll.getDocument().syncNotesFromStore();
+    const auto& toolWindows = toolRoll.getToolWindows();
+    RollNoteMenu menu (context, clipboard, linkedNotes, toolRoll.getToolLaunchers(), toolRoll.getTriggers(),
+                       toolRoll.getInstalledExtensions(), canvasSide);
 
     // What the menu opened on the unselected note c, halfway along it, captures and offers
     NoteMenuContext clicked;
@@ -725,7 +725,7 @@ TEST_F (RollContextFixture, TheNoteMenusItemsEditTheContextsDocumentOneUndoStepE
     EXPECT_EQ (canvasSide.setPitchNotes, std::set<int> { c });
 
     // Ramp opens on the selection the same way (once Quantize's window is gone: an open tool blocks another)
-    tools.getToolLaunchers().cancelOpenTools();
+    toolRoll.getToolLaunchers().cancelOpenTools();
     ASSERT_EQ (toolWindows.quantizeWindow, nullptr);
     selection.setNoteIds ({ a });
     menu.handleNoteMenuResult (notemenu::ramp, clicked);

@@ -3,6 +3,7 @@
 #include "support/RollContextFixture.h"
 #include "support/ScopedMiddleC.h"
 #include "ui/roll/RollCanvasLayout.h"
+#include "ui/roll/RollFollow.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHeaderBands.h"
 #include "ui/roll/RollHeaderChrome.h"
@@ -12,6 +13,8 @@
 #include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollNotePictures.h"
 #include "ui/roll/RollPreviews.h"
+#include "ui/roll/RollSongLength.h"
+#include "ui/roll/RollViewMoves.h"
 
 #include <gtest/gtest.h>
 
@@ -19,20 +22,6 @@ namespace velmora::test
 {
 namespace
 {
-/** A navigation bar's side of a canvas that nothing presses here. */
-struct QuietNavCanvas : RollNavCanvas
-{
-    bool navBarVisible() const override { return true; }
-    juce::Rectangle<float> navBarBounds() const override { return {}; }
-    void navDockToggled() override {}
-    double navSongEndBeat() const override { return 32.0; }
-    float navClampScrollBeat (float beat) const override { return beat; }
-    bool navFollowsPlayhead() const override { return false; }
-    void navSetView (float, float, float, float) override {}
-    void navOpenTuningPanel() override {}
-    void navShowMenuUnder (juce::PopupMenu, juce::Rectangle<int>, std::function<void (int)>) override {}
-};
-
 /** The header chrome's side of a canvas over the fixture's parts: a 1040 x 600 canvas, a 32-beat song. */
 struct PlainHeaderChromeCanvas : RollHeaderChromeCanvas
 {
@@ -68,8 +57,14 @@ protected:
     RollNotePictures pictures;
     PlainNotePaintCanvas paintSide;
     RollNotePainter notePainter { context, RollGestureQueries (gesture), hover, pictures, paintSide };
-    QuietNavCanvas navSide;
-    RollNavControls nav { context, viewport, gesture, navSide };
+    // The navigation bar's controls over parts of their own: nothing presses them here
+    juce::Component navSurface;
+    RollHeaderBands navBands;
+    RollCanvasLayout navLayout { navSurface, viewport, navBands };
+    RollSongLength songLength { context };
+    RollFollow follow;
+    RollViewMoves viewMoves { context, viewport, follow };
+    RollNavControls nav { context, viewport, gesture, navBands, navLayout, songLength, viewMoves, navSurface, {} };
     RollPreviews previews { context };
     RollHeaderChrome chrome;
     PlainHeaderChromeCanvas canvasSide { viewport, nav, previews };

@@ -49,37 +49,37 @@ protected:
     /** Starts DETUNE on the tool roll's one note, so that it runs as an open tool. */
     void startDetune()
     {
-        tools.setSize (1046, 588);
+        toolRoll.setSize (1046, 588);
         const int id = NoteEdits::addNoteAt (toolStore, 60, 1.0, 2.0);
-        tools.getDocument().syncNotesFromStore();
-        tools.getSelection().setNoteIds ({ id });
-        tools.getSelection().setPrimaryId (id);
-        ASSERT_TRUE (tools.getTools().getQuickDetune().startQuickDetune (1));
+        toolRoll.getDocument().syncNotesFromStore();
+        toolRoll.getSelection().setNoteIds ({ id });
+        toolRoll.getSelection().setPrimaryId (id);
+        ASSERT_TRUE (toolRoll.getTools().getQuickDetune().startQuickDetune (1));
     }
 
     /** Starts a pop of a deleted note on the tool roll. */
     void spawnPop()
     {
-        tools.setSize (1046, 588);
+        toolRoll.setSize (1046, 588);
         const int id = NoteEdits::addNoteAt (toolStore, 62, 4.0, 2.0);
-        tools.getDocument().syncNotesFromStore();
-        tools.getPainters().getDeletePopAnimation().spawnAt ({ id }, 0.0);
-        ASSERT_EQ (tools.getPainters().getDeletePopAnimation().getPops().size(), 1u);
+        toolRoll.getDocument().syncNotesFromStore();
+        toolRoll.getPainters().getDeletePopAnimation().spawnAt ({ id }, 0.0);
+        ASSERT_EQ (toolRoll.getPainters().getDeletePopAnimation().getPops().size(), 1u);
     }
 
     RollFreeCurve freeCurve { context };
     RollBoxGestures boxGestures;
     RecordingOwner owner;
-    // The running tools and the pops of deleted notes are a real roll's, on a store of its own
+    // The running toolRoll and the pops of deleted notes are a real roll's, on a store of its own
     NoteSequence toolStore;
-    PianoRollEditor tools { toolStore };
+    PianoRollEditor toolRoll { toolStore };
     RollHistory history { context,
                           freeCurve,
                           boxGestures,
-                          tools.getTools().getQuickDetune(),
-                          tools.getToolLaunchers(),
-                          tools.getTools().getFreeTransform(),
-                          tools.getPainters().getDeletePopAnimation(),
+                          toolRoll.getTools().getQuickDetune(),
+                          toolRoll.getToolLaunchers(),
+                          toolRoll.getTools().getFreeTransform(),
+                          toolRoll.getPainters().getDeletePopAnimation(),
                           RollHistory::Owner { [this] (bool) { return owner.arrangementStamp; },
                                                [this] (bool redo) { owner.arrangementSteps.push_back (redo); },
                                                [this] (std::uint64_t serial, bool redo) {
@@ -107,7 +107,7 @@ TEST_F (RollHistoryContextTest, UndoTakesTheNoteOutOfTheWorkingCopyAndTheSelecti
     EXPECT_TRUE (boxGestures.selectionJustBoxed) << "the selection left behind answers as a boxed one";
     ASSERT_EQ (owner.stepped.size(), 1u);
     EXPECT_EQ (owner.stepped[0], std::make_pair (serial, false));
-    EXPECT_TRUE (tools.getPainters().getDeletePopAnimation().getPops().empty()) << "the step ended the pops";
+    EXPECT_TRUE (toolRoll.getPainters().getDeletePopAnimation().getPops().empty()) << "the step ended the pops";
     EXPECT_GE (services.repaints, 1);
 
     selection.setNoteIds ({});
@@ -125,7 +125,7 @@ TEST_F (RollHistoryContextTest, TheNewerArrangementStepAndAnOpenToolTakeTheUndoB
     startDetune();
     EXPECT_TRUE (history.undoOrRedo (false));
     EXPECT_EQ (document.notes.size(), 1u) << "the open tool took the step";
-    EXPECT_FALSE (tools.getTools().getQuickDetune().isActive()) << "undo cancelled the running DETUNE";
+    EXPECT_FALSE (toolRoll.getTools().getQuickDetune().isActive()) << "undo cancelled the running DETUNE";
 
     owner.arrangementStamp = store.newestUndoSerial() + 1;
     EXPECT_TRUE (history.undoOrRedo (false));

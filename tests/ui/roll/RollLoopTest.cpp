@@ -20,6 +20,7 @@
 #include "ui/roll/RollSongLength.h"
 #include "ui/roll/RollStatusLine.h"
 #include "ui/roll/RollToolState.h"
+#include "ui/roll/RollTriggers.h"
 #include "ui/roll/RollViewport.h"
 
 using namespace velmora::ui;
@@ -32,6 +33,9 @@ struct LoopRollHost : StubRollHost
 {
     bool inHost = false, hostPlaying = false;
     std::map<int, juce::String> mapped;
+    std::vector<velmora::processor::TriggerCue> cues;
+    std::vector<velmora::processor::TriggerCue> copyTriggerCues() const override { return cues; }
+    void setTriggerCues (const std::vector<velmora::processor::TriggerCue>& list) override { cues = list; }
     bool isRunningInHost() const override { return inHost; }
     bool isHostTransportPlaying() const override { return hostPlaying; }
     juce::String mappedParameterName (int slot) const override
@@ -539,45 +543,52 @@ TEST_F (RollLoopTest, ARackMacroChoiceAddsTheMacroLaneThroughTheOwner)
 
 TEST_F (RollLoopTest, TheTriggerItemMakesARegionCueUntilSixteenAreInUse)
 {
-    struct CueCanvas : RollLoopCanvas
-    {
-        juce::Component owner;
-        int cues = 0, key = 50;
-        std::vector<int> made;
-        TimeRange loopTimeSelection() const override { return { true, 4.0, 8.0 }; }
-        juce::Component& loopMenuOwner() noexcept override { return owner; }
-        float loopRulerHeight() const override { return 20.0f; }
-        int loopFreeTriggerKey() const override { return key; }
-        int loopTriggerCueCount() const override { return cues; }
-        void loopAddRegionTrigger (int k) override { made.push_back (k); }
-    } cueCanvas;
-
     roll.setRollHost (&host);
-    RollLoop cueLoop (roll.getContext(), playback(), cueCanvas);
+    selectTime (4.0, 8.0);
+    auto& cueLoop = loop();
     RollLoop::LoopMenuFacts facts;
 
+    // The cues the processor holds: count cues on keys 48 up, or (allOctaves) one on each of the 12 pitch classes,
+    // which leaves the roll no free key; key is the one the roll's triggers find free
     const struct
     {
-        int cues, key;
+        int cues;
+        bool everyPitchClass;
+        int key;
         const char* label;
         bool enabled;
-    } cases[] = { { 0, 50, "Make MIDI trigger from the selection (", true },
-                  { 15, 50, "Make MIDI trigger from the selection (", true },
-                  { 16, 50, "Make MIDI trigger (all 16 in use)", false },
-                  { 3, -1, "Make MIDI trigger (all 16 in use)", false } };
+    } cases[] = { { 0, false, 48, "Make MIDI trigger from the selection (", true },
+                  { 15, false, 63, "Make MIDI trigger from the selection (", true },
+                  { 16, false, 64, "Make MIDI trigger (all 16 in use)", false },
+                  { 12, true, -1, "Make MIDI trigger (all 16 in use)", false } };
 
     for (const auto& c : cases)
     {
-        cueCanvas.cues = c.cues;
-        cueCanvas.key = c.key;
-        cueCanvas.made.clear();
+        host.cues.clear();
+
+        for (int i = 0; i < c.cues; ++i)
+        {
+            velmora::processor::TriggerCue cue;
+            cue.note = c.everyPitchClass ? i : 48 + i;
+            cue.allOctaves = c.everyPitchClass;
+            cue.enabled = true;
+            host.cues.push_back (cue);
+        }
+
+        ASSERT_EQ (roll.getTriggers().getTriggerCueCount(), c.cues);
+        ASSERT_EQ (roll.getTriggers().findFreeTriggerKey(), c.key) << c.cues;
         const auto menu = cueLoop.buildLoopMenu (5.0, facts);
         ASSERT_NE (menu.findItem (6), nullptr) << c.cues;
         EXPECT_TRUE (menu.findItem (6)->label.startsWith (c.label)) << menu.findItem (6)->label;
         EXPECT_EQ (menu.findItem (6)->enabled, c.enabled) << c.cues;
 
         cueLoop.handleLoopMenuResult (6, facts);
-        EXPECT_EQ (cueCanvas.made, c.enabled ? std::vector<int> { c.key } : std::vector<int> {}) << c.cues;
+        std::vector<int> made;
+
+        for (size_t i = (size_t) c.cues; i < host.cues.size(); ++i)
+            made.push_back (host.cues[i].note);
+
+        EXPECT_EQ (made, c.enabled ? std::vector<int> { c.key } : std::vector<int> {}) << c.cues;
     }
 }
 
