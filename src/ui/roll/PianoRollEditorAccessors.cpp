@@ -1,5 +1,4 @@
 #include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/RollCanvasCommandParts.h"
 #include "ui/roll/RollCanvasPaintParts.h"
@@ -232,10 +231,9 @@ RollTuningPanels& PianoRollEditor::Panels::getTuningPanels()
 {
     if (canvas.commandParts->tuningPanels == nullptr)
     {
-        canvas.commandParts->tuningPanelsCanvas = CanvasSides::makeTuningPanelsCanvas (canvas);
-        canvas.commandParts->tuningPanels =
-            std::make_unique<RollTuningPanels> (canvas.stateParts->partContext, canvas.stateParts->tuningSnap,
-                                                canvas.stateParts->keyScale, *canvas.commandParts->tuningPanelsCanvas);
+        canvas.commandParts->tuningPanels = std::make_unique<RollTuningPanels> (
+            canvas.stateParts->partContext, canvas.stateParts->tuningSnap, canvas.stateParts->keyScale, canvas,
+            canvas.getCommands().getTuningCommands());
     }
 
     return *canvas.commandParts->tuningPanels;

@@ -25,7 +25,6 @@ class RollScriptedRunCanvas;
 */
 struct PianoRollEditor::CanvasSides
 {
-    static std::unique_ptr<RollExpressionPanelPaintCanvas> makeExpressionPanelPaintCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollToolLauncherCanvas> makeToolLauncherCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollLfoBindingCanvas> makeLfoBindingCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollDropTargetsCanvas> makeDropTargetsCanvas (PianoRollEditor& canvas);
@@ -47,7 +46,6 @@ struct PianoRollEditor::CanvasSides
     static std::unique_ptr<juce::Timer> makeHeartbeatTimer (PianoRollEditor& canvas);
     // The press holds' side (PianoRollEditorPressHolds.cpp)
     static std::unique_ptr<RollPressHoldsCanvas> makePressHoldsCanvas (PianoRollEditor& canvas);
-    static std::unique_ptr<RollPanelHoverCanvas> makePanelHoverCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollExpressionToolCanvas> makeExpressionToolCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollLanePressCanvas> makeLanePressCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollSelectionBoxCanvas> makeSelectionBoxCanvas (PianoRollEditor& canvas);
@@ -60,10 +58,8 @@ struct PianoRollEditor::CanvasSides
     static std::unique_ptr<RollLaneStripCanvas> makeLaneStripCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollNotePaintCanvas> makeNotePaintCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollNoteLayerCanvas> makeNoteLayerCanvas (PianoRollEditor& canvas);
-    static std::unique_ptr<RollOpenPanelsCanvas> makeOpenPanelsCanvas (const PianoRollEditor& canvas);
     static std::unique_ptr<RollExportPanelCanvas> makeExportPanelCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollStatesCanvas> makeStatesCanvas (PianoRollEditor& canvas);
-    static std::unique_ptr<RollTuningPanelsCanvas> makeTuningPanelsCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollPreferencesCanvas> makePreferencesCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollHeaderChromeCanvas> makeHeaderChromeCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollMenuCanvas> makeMenuCanvas (PianoRollEditor& canvas);

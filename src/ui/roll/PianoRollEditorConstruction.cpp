@@ -8,6 +8,7 @@
 #include "ui/roll/PianoRollEditorModTipPoll.h"
 #include "ui/roll/PianoRollEditorNoteSettings.h"
 #include "ui/roll/RollBaseNotes.h"
+#include "ui/roll/RollCameraPanel.h"
 #include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollCanvasCommandParts.h"
 #include "ui/roll/RollCanvasLayout.h"
@@ -76,6 +77,7 @@
 #include "ui/roll/RollPitchLfoMenu.h"
 #include "ui/roll/RollPitchPointDeletion.h"
 #include "ui/roll/RollPitchSnapping.h"
+#include "ui/roll/RollPlaybackSettings.h"
 #include "ui/roll/RollPointHold.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollPressHolds.h"
@@ -88,17 +90,20 @@
 #include "ui/roll/RollScanTrace.h"
 #include "ui/roll/RollScriptedRun.h"
 #include "ui/roll/RollSelectionBoxes.h"
+#include "ui/roll/RollSetPitchPanel.h"
 #include "ui/roll/RollSongLength.h"
 #include "ui/roll/RollSpaceTransport.h"
 #include "ui/roll/RollSpanLfoBinding.h"
 #include "ui/roll/RollStartupPrompts.h"
 #include "ui/roll/RollStates.h"
+#include "ui/roll/RollStretchBpm.h"
 #include "ui/roll/RollThemeLook.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollTriggerCard.h"
 #include "ui/roll/RollTriggers.h"
 #include "ui/roll/RollTuningCommands.h"
 #include "ui/roll/RollTuningPanels.h"
+#include "ui/roll/RollTuningSnap.h"
 #include "ui/roll/RollViewMoves.h"
 #include "ui/roll/RollWidgetDrags.h"
 #include "ui/roll/RollWidgetPresses.h"
@@ -114,6 +119,7 @@
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/ModelHelpers.h"
+#include "ui/tuning/ReferencePitchMenu.h"
 #include "ui/widgets/ConfirmDialog.h"
 #include "ui/widgets/ThemeLibrary.h"
 
@@ -166,8 +172,8 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     stateParts->viewMoves =
         std::make_unique<RollViewMoves> (stateParts->partContext, stateParts->viewport, stateParts->follow);
     stateParts->songLength = std::make_unique<RollSongLength> (stateParts->partContext);
-    commandParts->openPanelsCanvas = CanvasSides::makeOpenPanelsCanvas (*this);
-    commandParts->openPanels = std::make_unique<RollOpenPanels> (*commandParts->openPanelsCanvas, *this);
+    commandParts->openPanels =
+        std::make_unique<RollOpenPanels> (*this, commandParts->exportPanel, commandParts->tuningPanels);
     stateParts->patternSwitch =
         std::make_unique<RollPatternSwitch> (stateParts->partContext, stateParts->playback, stateParts->lfoEdit);
     // The parts a switch ends are made after it: the roll ends them
@@ -339,10 +345,6 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
         *stateParts->songLength, *stateParts->viewMoves, *this,
         RollNavControls::Links { [this] { computeHeaderHeight(); },
                                  [this] { getPanels().getTuningPanels().setPanelOpen (true); } });
-    pressParts->panelHoverCanvas = CanvasSides::makePanelHoverCanvas (*this);
-    pressParts->panelHover =
-        std::make_unique<RollPanelHover> (stateParts->partContext, paintParts->pointerHover, stateParts->exprPanel,
-                                          paintParts->cursors, *pressParts->panelHoverCanvas);
     pressParts->repeatSpan = router.makeFamily<RollRepeatSpan> (stateParts->partContext, gesture,
                                                                 *paintParts->notePainter, paintParts->pointerHover);
     RollPointerRouter::Families routedFamilies { pressParts->canvasPresses.get(),
@@ -537,10 +539,12 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     paintParts->headerChromeCanvas = CanvasSides::makeHeaderChromeCanvas (*this);
     paintParts->headerChromePainter = std::make_unique<RollHeaderChromePainter> (
         stateParts->partContext, *paintParts->notePainter, *paintParts->headerChrome, *paintParts->headerChromeCanvas);
-    paintParts->expressionPanelPaintCanvas = CanvasSides::makeExpressionPanelPaintCanvas (*this);
     paintParts->expressionPanelPainter = std::make_unique<RollExpressionPanelPainter> (
         stateParts->partContext, stateParts->exprPanel, paintParts->modePills, pressParts->laneRuler,
-        *pressParts->lanePresses, *paintParts->expressionPanelPaintCanvas);
+        *pressParts->lanePresses, *this, *stateParts->canvasLayout, *stateParts->songLength, *paintParts->noteLayer);
+    pressParts->panelHover = std::make_unique<RollPanelHover> (
+        stateParts->partContext, paintParts->pointerHover, stateParts->exprPanel, paintParts->cursors,
+        *stateParts->canvasLayout, *paintParts->expressionPanelPainter, *pressParts->hitTests);
     paintParts->canvasChromeCanvas = CanvasSides::makeCanvasChromeCanvas (*this);
     paintParts->canvasChrome = std::make_unique<RollCanvasChrome> (
         stateParts->partContext, *paintParts->notePainter, paintParts->quickActionRail, paintParts->modePills,
@@ -701,6 +705,61 @@ PianoRollEditor::Host& PianoRollEditor::getHost() const noexcept
     // Stateless, so one answers for every canvas without an owner
     static NullHost noOwner;
     return stateParts->host != nullptr ? *stateParts->host : noOwner;
+}
+
+//==============================================================================
+// The settings panels, made on first use
+RollCameraPanel& PianoRollEditor::Panels::getCameraPanel()
+{
+    if (canvas.commandParts->cameraPanel == nullptr)
+        canvas.commandParts->cameraPanel = std::make_unique<RollCameraPanel> (*canvas.commandParts->openPanels);
+
+    return *canvas.commandParts->cameraPanel;
+}
+
+RollPlaybackSettings& PianoRollEditor::Panels::getPlaybackSettings()
+{
+    if (canvas.commandParts->playbackSettings == nullptr)
+    {
+        canvas.commandParts->playbackSettings = std::make_unique<RollPlaybackSettings> (
+            *canvas.commandParts->openPanels, canvas.stateParts->playback, canvas, getTuningPanels().getSharedScroll());
+        canvas.commandParts->playbackSettings->showStatusMessage = [this] (const juce::String& text, int ms)
+        { canvas.getServices().showStatusMessage (text, ms); };
+    }
+
+    return *canvas.commandParts->playbackSettings;
+}
+
+RollStretchBpm& PianoRollEditor::Panels::getStretchBpm()
+{
+    if (canvas.commandParts->stretchBpm == nullptr)
+    {
+        canvas.commandParts->stretchBpm = std::make_unique<RollStretchBpm> (*canvas.commandParts->openPanels, canvas);
+        canvas.commandParts->stretchBpm->showStatusMessage = [this] (const juce::String& text, int ms)
+        { canvas.getServices().showStatusMessage (text, ms); };
+    }
+
+    return *canvas.commandParts->stretchBpm;
+}
+
+RollSetPitchPanel& PianoRollEditor::Panels::getSetPitchPanel()
+{
+    if (canvas.commandParts->setPitchPanel == nullptr)
+    {
+        // A reference changed on Apply becomes the roll's A4 (kept in the range the reference menu allows), and the
+        // roll re-tunes as a reference change does
+        RollSetPitchPanel::Reference reference;
+        reference.get = [this] { return canvas.getTuningSnap().getReferencePitchHz(); };
+        reference.set = [this] (double hz)
+        {
+            canvas.getTuningSnap().setReferencePitchHz (clampReferencePitch (hz));
+            canvas.getCommands().getTuningCommands().warnStaleTuning();
+        };
+        canvas.commandParts->setPitchPanel = std::make_unique<RollSetPitchPanel> (
+            canvas.getContext(), *canvas.commandParts->openPanels, canvas, std::move (reference));
+    }
+
+    return *canvas.commandParts->setPitchPanel;
 }
 
 } // namespace velmora::ui

@@ -80,7 +80,6 @@ struct RollCanvasCommandParts
     std::unique_ptr<PerformOverlay> performOverlay;
     std::unique_ptr<RollLiveTools> liveTools;
 
-    std::unique_ptr<RollOpenPanelsCanvas> openPanelsCanvas;
     std::unique_ptr<RollOpenPanels> openPanels;
 
     std::unique_ptr<RollExportPanelCanvas> exportPanelCanvas;
@@ -96,7 +95,6 @@ struct RollCanvasCommandParts
     std::unique_ptr<RollTriggers> triggers;
     std::unique_ptr<RollPatternsMenu> patternsMenu; ///< made on first use
 
-    std::unique_ptr<RollTuningPanelsCanvas> tuningPanelsCanvas;
     std::unique_ptr<RollTuningPanels> tuningPanels;
 
     std::unique_ptr<RollPreferencesCanvas> preferencesCanvas;

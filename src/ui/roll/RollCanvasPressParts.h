@@ -87,7 +87,6 @@ struct RollCanvasPressParts
     std::unique_ptr<RollWidgetPresses> widgetPresses;
     std::unique_ptr<RollNavControls> navControls;
 
-    std::unique_ptr<RollPanelHoverCanvas> panelHoverCanvas;
     std::unique_ptr<RollPanelHover> panelHover;
 
     std::unique_ptr<RollExpressionToolCanvas> exprToolCanvas;

@@ -14,6 +14,7 @@
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollCurvePointPresses.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollFollow.h"
 #include "ui/roll/RollFreeCurve.h"
 #include "ui/roll/RollGesture.h"
@@ -53,6 +54,7 @@
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollToolWindows.h"
+#include "ui/roll/RollTuningPanels.h"
 #include "ui/roll/RollTuningSnap.h"
 #include "ui/roll/RollViewport.h"
 
@@ -323,12 +325,6 @@ namespace RollContextTesttest
 /** The Set Pitch panel over a bare component and a context without a canvas. */
 struct SetPitchHarness
 {
-    struct NoOtherPanels : RollOpenPanelsCanvas
-    {
-        bool isExportPanelOpen() const override { return false; }
-        bool isTuningSnapPanelOpen() const override { return false; }
-    };
-
     explicit SetPitchHarness (const RollContext& context)
         : panel (context, panels, owner, { [this] { return referenceHz; }, [this] (double hz) { referenceHz = hz; } })
     {
@@ -344,8 +340,9 @@ struct SetPitchHarness
 
     double referenceHz = 440.0;
     juce::Component owner;
-    NoOtherPanels canvas;
-    RollOpenPanels panels { canvas, owner };
+    const std::unique_ptr<RollExportPanel> noExportPanel;
+    const std::unique_ptr<RollTuningPanels> noTuningPanels;
+    RollOpenPanels panels { owner, noExportPanel, noTuningPanels };
     RollSetPitchPanel panel;
 };
 } // namespace RollContextTesttest
