@@ -1,3 +1,4 @@
+#include "ui/roll/PerformOverlay.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/RollCanvasCommandParts.h"
@@ -6,6 +7,7 @@
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollHeaderStripPresses.h"
+#include "ui/roll/RollLiveTools.h"
 #include "ui/roll/RollOverlays.h"
 #include "ui/roll/RollPatternsMenu.h"
 #include "ui/roll/RollQuickDetune.h"
@@ -90,6 +92,9 @@ RollChordPlacement& PianoRollEditor::Tools::getChordPlacement() noexcept
     return *canvas.commandParts->chordPlacement;
 }
 RollChordAudition& PianoRollEditor::Tools::getChordAudition() noexcept { return *canvas.commandParts->chordAudition; }
+RollLiveTools& PianoRollEditor::Tools::getLiveTools() noexcept { return *canvas.commandParts->liveTools; }
+
+PerformOverlay& PianoRollEditor::Tools::getPerformOverlay() noexcept { return *canvas.commandParts->performOverlay; }
 RollStatusLine& PianoRollEditor::getStatusLine() noexcept { return stateParts->statusLine; }
 RollQuickDetune& PianoRollEditor::Tools::getQuickDetune() noexcept { return *canvas.pressParts->quickDetune; }
 RollRazor& PianoRollEditor::Tools::getRazor() noexcept { return *canvas.pressParts->razor; }

@@ -2,11 +2,14 @@
 #include "ui/roll/stamp/RollCustomChordCard.h"
 
 #include "ui/lessons/TutorialOverlay.h"
+#include "ui/roll/PerformOverlay.h"
 #include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/PianoRollEditorFoldReleaseWatcher.h"
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/PianoRollEditorModTipPoll.h"
 #include "ui/roll/PianoRollEditorNoteSettings.h"
+#include "ui/roll/RecordedCurveCleanup.h"
+#include "ui/roll/RollAdjustTiming.h"
 #include "ui/roll/RollBaseNotes.h"
 #include "ui/roll/RollCameraPanel.h"
 #include "ui/roll/RollCanvasChrome.h"
@@ -17,7 +20,9 @@
 #include "ui/roll/RollCanvasPressParts.h"
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollCanvasStateParts.h"
+#include "ui/roll/RollChordTool.h"
 #include "ui/roll/RollClipboard.h"
+#include "ui/roll/RollCommandKeys.h"
 #include "ui/roll/RollComputerKeyboard.h"
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollCurvePointPresses.h"
@@ -43,6 +48,7 @@
 #include "ui/roll/RollHoldEraseControl.h"
 #include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollKeyboardLauncher.h"
+#include "ui/roll/RollKeys.h"
 #include "ui/roll/RollLanePresses.h"
 #include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollLayerList.h"
@@ -50,6 +56,7 @@
 #include "ui/roll/RollLfoBindingCanvas.h"
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollLinkedNotes.h"
+#include "ui/roll/RollLiveTools.h"
 #include "ui/roll/RollLiveVoice.h"
 #include "ui/roll/RollLoop.h"
 #include "ui/roll/RollMenuCanvas.h"
@@ -96,6 +103,7 @@
 #include "ui/roll/RollSpanLfoBinding.h"
 #include "ui/roll/RollStartupPrompts.h"
 #include "ui/roll/RollStates.h"
+#include "ui/roll/RollStatusLine.h"
 #include "ui/roll/RollStretchBpm.h"
 #include "ui/roll/RollThemeLook.h"
 #include "ui/roll/RollToolLaunchers.h"
@@ -108,8 +116,10 @@
 #include "ui/roll/RollWidgetDrags.h"
 #include "ui/roll/RollWidgetPresses.h"
 #include "ui/roll/scan/RollScan.h"
+#include "ui/roll/scan/RollScanConfirm.h"
 #include "ui/roll/scan/RollScanPanel.h"
 #include "ui/roll/scan/RollScanRange.h"
+#include "ui/roll/stamp/RollChordAudition.h"
 #include "ui/roll/stamp/RollChordBuilder.h"
 #include "ui/roll/stamp/RollChordPlacement.h"
 #include "ui/roll/stamp/RollStampBrowser.h"
@@ -155,9 +165,6 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     // painters read its queries
     auto& router = *pressParts->pointerRouter;
     constexpr auto gesture = RollPointerRouter::sharedState;
-    commandParts->scriptedRunCanvas = CanvasSides::makeScriptedRunCanvas (*this);
-    commandParts->scriptedRun = std::make_unique<RollScriptedRun> (stateParts->partContext, stateParts->viewport, *this,
-                                                                   *commandParts->scriptedRunCanvas);
     paintParts->canvasOverlaysCanvas = CanvasSides::makeCanvasOverlaysCanvas (*this);
     paintParts->canvasOverlays =
         std::make_unique<RollCanvasOverlays> (stateParts->partContext, router, *paintParts->canvasOverlaysCanvas);
@@ -192,12 +199,9 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     commandParts->exportPanel =
         std::make_unique<RollExportPanel> (stateParts->partContext, *commandParts->exportPanelCanvas);
     commandParts->midiExport = std::make_unique<RollMidiExport> (stateParts->partContext);
-    pressParts->dropTargetsCanvas = CanvasSides::makeDropTargetsCanvas (*this);
-    pressParts->dropTargets =
-        std::make_unique<RollDropTargets> (stateParts->partContext, *pressParts->dropTargetsCanvas);
-    pressParts->exprToolCanvas = CanvasSides::makeExpressionToolCanvas (*this);
     pressParts->exprTool = std::make_unique<RollExpressionTool> (stateParts->partContext, commandParts->toolWindows,
-                                                                 stateParts->playback, *pressParts->exprToolCanvas);
+                                                                 stateParts->playback, *this, paintParts->pointerHover,
+                                                                 stateParts->exprPanel, stateParts->viewport);
     commandParts->triggerCard = std::make_unique<RollTriggerCard> (stateParts->partContext, *this);
     commandParts->installedExtensions = std::make_unique<RollInstalledExtensions> (
         stateParts->partContext, paintParts->quickActionRail, CanvasSides::makeInstalledExtensionsCanvas (*this));
@@ -209,6 +213,12 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
                                     stateParts->headerBands, *commandParts->triggers);
     stateParts->scan = std::make_unique<RollScan> (stateParts->partContext);
     stateParts->scan->startHeartbeat = [this] { stateParts->playback.startTimerIfStopped (33); };
+    pressParts->dropTargets =
+        std::make_unique<RollDropTargets> (stateParts->partContext, paintParts->playheadPicture, *stateParts->scan);
+    pressParts->dropTargets->setDesignModalQuery ([this]
+                                                  { return getPanels().getDesignModalSwitch().isDesignModalOpen(); });
+    pressParts->dropTargets->setScanAudioHandler (
+        [this] (const juce::File& audio) { getPanels().getScanConfirm().openScanConfirm (audio.getFullPathName()); });
     stateParts->scanRange = std::make_unique<RollScanRange> (stateParts->partContext, this);
     commandParts->linkedNotes = std::make_unique<RollLinkedNotes> (stateParts->partContext);
     commandParts->clipboard = std::make_unique<RollClipboard> (stateParts->partContext);
@@ -509,8 +519,155 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
         placementHooks.stampPanelMode = [this] { return commandParts->stampPanel->stampPanelTab; };
         placementHooks.getChosenStamp = [this] { return getTools().getStampBrowser().getChosenStamp(); };
     }
-    CanvasSides::makeChordAudition (*this);
-    CanvasSides::makeLiveTools (*this);
+    // The Stamp tool's chord audition with its builder, pointer and key hooks
+    {
+        auto& state = *stateParts;
+        auto& commands = *commandParts;
+
+        commands.chordAuditionBuilder = makeChordAuditionBuilder (*commands.chordBuilder, commands.chordTool);
+        commands.chordAudition =
+            std::make_unique<RollChordAudition> (state.partContext, state.previews, state.playback, commands.chordTool);
+
+        auto& audition = *commands.chordAudition;
+        audition.builder = commands.chordAuditionBuilder.get();
+        audition.computerKeyboard = state.computerKeyboard.get();
+
+        // The pointer: the row and snapped beat under it; above the note area, or outside the roll, the note area's
+        // middle row
+        audition.pointer = [this]
+        {
+            auto& view = stateParts->viewport;
+            const auto area = view.getNoteArea();
+            auto at = getMouseXYRelative().toFloat();
+
+            if (! getLocalBounds().toFloat().contains (at) || at.y < area.getY())
+                at.y = area.getCentreY();
+
+            RollChordAudition::Pointer p;
+            p.row = view.yToNoteNumber (at.y);
+            p.beat = stateParts->partContext.snapBeatClamped (view.xToBeat (at.x), false);
+            p.buttonDown = juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown() && isMouseOverOrDragging (true);
+            return p;
+        };
+
+        // The keys: the capture first, then the audition key and Space with the Stamp tool
+        auto& keys = pressParts->keys;
+        keys.onAuditionKeyCapture = [&audition] (const juce::KeyPress& key)
+        { return audition.captureAuditionKey (key); };
+        keys.onStampAuditionKey = [&audition] (const juce::KeyPress& key) { return audition.auditionKeyPressed (key); };
+        keys.onStampSpace = [&audition] { return audition.spacePressed(); };
+
+        // The placement's anchor and ghost length are what the audition hears; a new anchor sounds its chord and a
+        // dismissed one ends it
+        auto& placement = *commands.chordPlacement;
+        audition.anchorNoteId = [&placement] { return placement.chordAnchorNoteId; };
+        audition.ghostLength = [&placement] { return placement.chordGhostLength; };
+        placement.hooks.previewChord = [&audition]
+        {
+            audition.chordAuditionSignature = 0;
+            audition.previewChord();
+        };
+        placement.hooks.cancelChordPreview = [&audition] { audition.cancelChordPreview(); };
+        placement.hooks.buildChordPreviewNotes = [&audition]
+        {
+            std::vector<NoteData> notes;
+            double start = 0.0, length = 0.0;
+            audition.buildChordPreviewNotes (notes, start, length);
+            return notes;
+        };
+
+        // The previews hear the chord tool: the hover chord under the pointer, and the anchor's chord after an
+        // arrow-key move
+        auto& links = state.previews.chordLinks;
+        links.buildChordPreviewNotes = [&audition] (std::vector<NoteData>& out, double& start, double& length)
+        { return audition.buildChordPreviewNotes (out, start, length); };
+        links.stampHoverAllowed = [this, &placement]
+        {
+            const auto& panel = *commandParts->stampPanel;
+            const auto at = getMouseXYRelative().toFloat();
+            return stateParts->toolState.currentTool == RollTool::stamp && ! panel.isDragging()
+                   && stateParts->viewport.getNoteArea().contains (at) && ! placement.panelContains (at.x, at.y);
+        };
+        links.anchorPreviewOn = [&audition, &placement]
+        { return audition.chordPreviewEnabled && placement.getChordToolAnchorNote() != nullptr; };
+        links.refreshChordAnchor = [&placement]
+        {
+            const int before = placement.chordAnchorNoteId;
+            placement.updateChordAnchorFocus();
+            return placement.chordAnchorNoteId != before;
+        };
+        links.startChordPreviewPlayback = [&audition] { return audition.startChordPreviewPlayback (false, false); };
+        links.playChordOnce = [&audition] (const std::vector<NoteData>& notes) { audition.playChordLiveOnce (notes); };
+
+        // The side panel's preview toggle, key chip and Reset
+        auto& panelLinks = commands.stampPanel->links;
+        panelLinks.isChordPreviewOn = [&audition] { return audition.chordPreviewEnabled; };
+        panelLinks.setChordPreviewOn = [&audition] (bool on) { audition.setChordPreviewEnabled (on); };
+        panelLinks.releaseAuditionNotes = [&audition] { audition.releaseAuditionNotes(); };
+        panelLinks.cancelChordPreview = [&audition] { audition.cancelChordPreview(); };
+        panelLinks.isCapturingAuditionKey = [&audition] { return audition.auditionKeyCapturing; };
+        panelLinks.toggleAuditionKeyCapture = [this, &audition]
+        {
+            audition.beginAuditionKeyCapture();
+
+            if (audition.auditionKeyCapturing)
+                grabKeyboardFocus();
+        };
+        panelLinks.resetAuditionKey = [&audition] { audition.resetAuditionKey(); };
+
+        // Play, stop and the roll hidden end the preview and the follow notes
+        pressParts->spaceTransport->onCancelChordPreview = [&audition]
+        {
+            audition.cancelChordPreview();
+            audition.releaseAuditionNotes();
+        };
+    }
+    // The Perform tool's live gesture with its pointer and song hooks
+    {
+        auto& state = *stateParts;
+        auto& commands = *commandParts;
+
+        commands.performOverlay = std::make_unique<PerformOverlay>();
+        commands.liveTools = std::make_unique<RollLiveTools> (state.partContext, state.previews, state.playback,
+                                                              *commands.performOverlay);
+        auto& live = *commands.liveTools;
+
+        // The pointer over the roll, with the keys and the button that round or free its pitch
+        live.pointer = [this]
+        {
+            const auto at = getMouseXYRelative().toFloat();
+            const auto mods = juce::ModifierKeys::currentModifiers;
+            PerformPointer p;
+            p.position = at;
+            p.belowHeader =
+                getLocalBounds().toFloat().contains (at) && at.y >= stateParts->viewport.getNoteArea().getY();
+            p.shift = mods.isShiftDown();
+            p.ctrl = mods.isCtrlDown();
+            p.rightButton = mods.isRightButtonDown();
+            return p;
+        };
+
+        // The W key's wheel axis is the expression the gesture sends and records
+        live.expressionTarget = [this] { return pressParts->keys.getCommandKeys().getWheelAxis(); };
+        live.songLengthBeats = [this] { return commandParts->loop->getEffectiveSongLengthBeats(); };
+
+        // Escape drops a recording gesture: no note, and the live note ends
+        pressParts->keys.onPerformEscape = [&live]
+        {
+            if (! (live.performActive || live.performPending))
+                return false;
+
+            live.endPerform (false);
+            return true;
+        };
+
+        // A recorded curve goes through the recordings' clean-up (vibrato as LFOs when the setting asks for it)
+        live.cleanNoteCurve = [this] (int noteId)
+        {
+            if (auto* notes = stateParts->document.getStore())
+                velmora::ui::cleanNoteCurve (*notes, noteId, false, getAppSettings().getBool ("recordCaptureLFOs"));
+        };
+    }
 
     // Process-wide hooks: the last canvas built wins, and nothing removes them
     settings.look().setThemeNameProvider ([] { return getThemeManager().getCurrentThemeName(); });
@@ -561,6 +718,9 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
                                   *paintParts->canvasChrome, *paintParts->expressionPanelPainter,
                                   *paintParts->themeLook });
     paintParts->paintPass->registerPaintLayers();
+    commandParts->scriptedRun = std::make_unique<RollScriptedRun> (
+        stateParts->partContext, stateParts->viewport, *this, *pressParts->hitTests, *stateParts->songLength,
+        paintParts->paintPass->getFrames(), *paintParts->deletePopAnimation);
 
     // The trace of the paint pass's steps and the pixel probe
     paintParts->paintProbeCanvas = CanvasSides::makePaintProbeCanvas (*this);
@@ -760,6 +920,34 @@ RollSetPitchPanel& PianoRollEditor::Panels::getSetPitchPanel()
     }
 
     return *canvas.commandParts->setPitchPanel;
+}
+
+// The Adjust Timing panel: the canvas makes it on first use and gives it the status line's hint and the LFO
+// window's follow-up
+RollAdjustTiming& PianoRollEditor::Panels::getAdjustTiming()
+{
+    auto& slot = canvas.commandParts->adjustTiming;
+
+    if (slot == nullptr)
+    {
+        slot = std::make_unique<RollAdjustTiming> (canvas.getContext(), *canvas.commandParts->openPanels, canvas);
+        slot->blockedByOtherTool = [this] { return canvas.getToolLaunchers().blockedByOpenTool ("Adjust Timing"); };
+        slot->onPitchPointsMoved = [this] { canvas.commandParts->pitchLfoBinding->syncLfoDialogToNote(); };
+        slot->setToolHint = [this] (const juce::String& hint) { canvas.getStatusLine().setToolHintOverride (hint); };
+        slot->clearToolHint = [this] { canvas.getStatusLine().clearToolHintOverride(); };
+    }
+
+    return *slot;
+}
+
+void PianoRollEditor::Services::showAdjustTiming (int kind)
+{
+    canvas.getPanels().getAdjustTiming().showAdjustTiming (kind);
+}
+
+void PianoRollEditor::Services::showAdjustTimingOnLanePoints (int noteId, int lane, const std::vector<int>& indices)
+{
+    canvas.getPanels().getAdjustTiming().showForLanePoints (noteId, lane, indices);
 }
 
 } // namespace velmora::ui

@@ -15,7 +15,6 @@ namespace velmora::ui
 {
 
 class RollLessonCanvas;
-class RollScriptedRunCanvas;
 
 /** The commands, menus, panels and tool windows: tool launchers, LFO bindings, exports, tuning, menus, note
     solo, clipboard and linked notes, the installed extensions and the open panels.
@@ -131,7 +130,6 @@ struct RollCanvasCommandParts
     std::unique_ptr<RollNoteMenu> noteMenu;
 
     /** The scripted view run of the performance trace (made on first use). */
-    std::unique_ptr<RollScriptedRunCanvas> scriptedRunCanvas;
     std::unique_ptr<RollScriptedRun> scriptedRun;
 
     /** The lesson overlay's hooks (made on first use). */

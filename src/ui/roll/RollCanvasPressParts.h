@@ -35,7 +35,6 @@ struct RollCanvasPressParts
     */
     std::unique_ptr<RollPointerRouter> pointerRouter;
 
-    std::unique_ptr<RollDropTargetsCanvas> dropTargetsCanvas;
     std::unique_ptr<RollDropTargets> dropTargets;
 
     RollLaneRuler laneRuler;
@@ -89,7 +88,6 @@ struct RollCanvasPressParts
 
     std::unique_ptr<RollPanelHover> panelHover;
 
-    std::unique_ptr<RollExpressionToolCanvas> exprToolCanvas;
     std::unique_ptr<RollExpressionTool> exprTool;
 
     std::unique_ptr<RollRepeatSpan> repeatSpan;
