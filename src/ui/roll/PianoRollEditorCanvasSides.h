@@ -31,7 +31,6 @@ struct PianoRollEditor::CanvasSides
     static std::unique_ptr<RollHitTestCanvas> makeHitTestCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollCanvasChromeCanvas> makeCanvasChromeCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollInstalledExtensionsCanvas> makeInstalledExtensionsCanvas (PianoRollEditor& canvas);
-    static std::unique_ptr<RollHoldEraseCanvas> makeHoldEraseCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollQuickStartCard> makeQuickStartCard (PianoRollEditor& canvas);
     // The heartbeat's side (PianoRollEditorHeartbeat.cpp)
     static std::unique_ptr<RollHeartbeatCanvas> makeHeartbeatCanvas (PianoRollEditor& canvas);
@@ -45,7 +44,6 @@ struct PianoRollEditor::CanvasSides
     static std::unique_ptr<RollCurveGestureCanvas> makeCurveGestureCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollLfoOverlayCanvas> makeLfoOverlayCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollCanvasPressCanvas> makeCanvasPressCanvas (PianoRollEditor& canvas);
-    static std::unique_ptr<RollNoteReleaseCanvas> makeNoteReleaseCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollHeaderStripCanvas> makeHeaderStripCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollLaneStripCanvas> makeLaneStripCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollNotePaintCanvas> makeNotePaintCanvas (PianoRollEditor& canvas);

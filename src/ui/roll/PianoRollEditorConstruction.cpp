@@ -4,6 +4,7 @@
 #include "ui/lessons/TutorialOverlay.h"
 #include "ui/roll/PerformOverlay.h"
 #include "ui/roll/PianoRollEditorCanvasSides.h"
+#include "ui/roll/PianoRollEditorCommands.h"
 #include "ui/roll/PianoRollEditorFoldReleaseWatcher.h"
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/PianoRollEditorModTipPoll.h"
@@ -327,18 +328,13 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     pressParts->canvasPressCanvas = CanvasSides::makeCanvasPressCanvas (*this);
     pressParts->canvasPresses = router.makeFamily<RollCanvasPresses> (
         stateParts->partContext, gesture, pressParts->boxGestures, stateParts->previews, *pressParts->freeCurve,
-        *pressParts->canvasPressCanvas);
-    // The Brush paints in the loaded row table's colour of a row that has one
-    pressParts->canvasPresses->getBrush().rowColourFor = [this] (int pitch) -> std::uint32_t
-    {
-        const auto& rows = getPaintPass().getHeaderChrome().getRowSettings();
-        const auto row = rows.find (juce::jlimit (0, 127, pitch));
-        return row != rows.end() && row->second.autoColour ? row->second.colour : 0u;
-    };
-    pressParts->noteReleaseCanvas = CanvasSides::makeNoteReleaseCanvas (*this);
+        *paintParts->headerChrome, getCommands().getTuningCommands(), *stateParts->songLength,
+        *stateParts->canvasLayout, stateParts->headerBands, paintParts->pointerHover, *pressParts->canvasPressCanvas);
     pressParts->noteReleases = router.makeFamily<RollNoteReleases> (
         stateParts->partContext, gesture, pressParts->boxGestures, stateParts->previews, *pressParts->freeCurve,
-        *pressParts->noteReleaseCanvas);
+        *pressParts->curveGestures, *pressParts->selectionBoxes, *pressParts->noteDrags, *pressParts->razor,
+        *commandParts->noteMenu, getCommands().getTuningCommands());
+    pressParts->noteReleases->restoreToolCursor = [this] { restoreToolCursor(); };
     pressParts->headerStripCanvas = CanvasSides::makeHeaderStripCanvas (*this);
     pressParts->headerStripPresses =
         std::make_unique<RollHeaderStripPresses> (stateParts->partContext, *pressParts->headerStripCanvas);
@@ -394,9 +390,9 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
                              [this] (bool redo) { getHost().stepArrangementHistory (redo); },
                              [this] (std::uint64_t serial, bool redo)
                              { getHost().noteSequenceStepped (serial, redo); } });
-    pressParts->holdEraseCanvas = CanvasSides::makeHoldEraseCanvas (*this);
     pressParts->holdEraseControl = router.makeFamily<RollHoldEraseControl> (
-        stateParts->partContext, pressParts->holdErase, gesture, paintParts->cursors, *pressParts->holdEraseCanvas);
+        stateParts->partContext, pressParts->holdErase, gesture, paintParts->cursors, *this, *commandParts->openPanels,
+        pressParts->keys, *pressParts->noteDrags);
     commandParts->lfoBindingCanvas = CanvasSides::makeLfoBindingCanvas (*this);
     commandParts->pitchLfoBinding = std::make_unique<RollPitchLfoBinding> (
         stateParts->partContext, commandParts->toolWindows, *commandParts->lfoBindingCanvas);
@@ -668,6 +664,8 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
                 velmora::ui::cleanNoteCurve (*notes, noteId, false, getAppSettings().getBool ("recordCaptureLFOs"));
         };
     }
+    pressParts->canvasPresses->setToolParts (*commandParts->chordPlacement, *commandParts->liveTools,
+                                             *commandParts->performOverlay);
 
     // Process-wide hooks: the last canvas built wins, and nothing removes them
     settings.look().setThemeNameProvider ([] { return getThemeManager().getCurrentThemeName(); });

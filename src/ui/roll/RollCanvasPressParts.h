@@ -49,7 +49,6 @@ struct RollCanvasPressParts
 
     RollHoldErase holdErase;
 
-    std::unique_ptr<RollHoldEraseCanvas> holdEraseCanvas;
     std::unique_ptr<RollHoldEraseControl> holdEraseControl;
 
     std::unique_ptr<RollHistory> history;
@@ -72,7 +71,6 @@ struct RollCanvasPressParts
     std::unique_ptr<RollFreeCurve> freeCurve;
     std::unique_ptr<RollCanvasPressCanvas> canvasPressCanvas;
     std::unique_ptr<RollCanvasPresses> canvasPresses;
-    std::unique_ptr<RollNoteReleaseCanvas> noteReleaseCanvas;
     std::unique_ptr<RollNoteReleases> noteReleases;
     std::unique_ptr<RollHeaderStripCanvas> headerStripCanvas;
     std::unique_ptr<RollHeaderStripPresses> headerStripPresses;

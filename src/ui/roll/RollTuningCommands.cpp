@@ -5,6 +5,7 @@
 #include "ui/roll/RollGestureQueries.h"
 #include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollTool.h"
 #include "ui/roll/RollToolState.h"
@@ -220,6 +221,13 @@ void RollTuningCommands::snapSelectionToTuning (const std::set<int>& ids)
 
     const NoteSequence::ScopedBatch batch (*ctx.document.getStore());
     tuningSnap.snapSelectionToTuning (*ctx.document.getStore(), ids);
+}
+
+int RollTuningCommands::keyboardTuningBend (int midiNote)
+{
+    const double live = ctx.playback.getPlayheadBeat();
+    const double beat = ctx.playback.isRunning() && live >= 0.0 ? live : ctx.playback.getCursor();
+    return tuningSnap.keyboardTuningBend (midiNote, beat, ctx.document.notes, ctx.getBendUnitsPerSemitone());
 }
 
 void RollTuningCommands::snapPitchPointAtT (int noteId, double t)

@@ -78,6 +78,10 @@ public:
     void snapSelectionToTuning (const std::set<int>& ids);
     /** The pitch point of the note nearest t (within 1e-6), as a new point is placed. */
     void snapPitchPointAtT (int noteId, double t);
+    /** The bend that sounds a key of the key strip at its tuned pitch (RollTuningSnap::keyboardTuningBend): at the
+        live position while the processor plays, else where the stopped cursor stands.
+    */
+    int keyboardTuningBend (int midiNote);
     /** The selected pitch points and both end points of each selected segment. */
     void snapPointSelectionToTuning();
     /** One step of a pitch-point drag (nothing for a handle or time-only drag): the point selection while a group
