@@ -174,7 +174,7 @@ std::uint64_t RollDesignModalLook::computePageKey (juce::Rectangle<float> body, 
                  { canvas.getCurveThickness(), canvas.getPointSize(), settings.look().getThemeShadingDepth (theme),
                    settings.look().getThemeShadeStrength (theme), settings.look().getThemeMpeShadingDepth (theme),
                    settings.look().getThemeMpeShadeStrength (theme), settings.look().getThemeBendRound (theme),
-                   settings.look().getThemeNoteShadow (theme, light), settings.look().getThemeShadowDist (theme) })
+                   settings.look().getThemeNoteShadow (theme, lightTheme), settings.look().getThemeShadowDist (theme) })
                 mixFloat (v);
 
             for (const int v :
