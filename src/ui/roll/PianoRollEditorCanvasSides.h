@@ -14,7 +14,6 @@ class RollPaintProbeCanvas;
 class RollWidgetDrags;
 class RollWidgetPressesCanvas;
 class RollCanvasOverlaysCanvas;
-class RollOverlaysCanvas;
 
 /**
     The factories of the canvas's sides of its parts: each makes the narrow interface one part reaches the canvas
@@ -58,8 +57,6 @@ struct PianoRollEditor::CanvasSides
     static std::unique_ptr<RollWidgetDrags> makeWidgetDrags (PianoRollEditor& canvas);
     // The canvas overlays' side (PianoRollEditorCanvasOverlaysCanvas.cpp)
     static std::unique_ptr<RollCanvasOverlaysCanvas> makeCanvasOverlaysCanvas (PianoRollEditor& canvas);
-    // The overlays' side (PianoRollEditorOverlaysCanvas.cpp)
-    static std::unique_ptr<RollOverlaysCanvas> makeOverlaysCanvas (PianoRollEditor& canvas);
     // The widget presses' side (PianoRollEditorWidgetPressesCanvas.cpp)
     static std::unique_ptr<RollWidgetPressesCanvas> makeWidgetPressesCanvas (PianoRollEditor& canvas);
 

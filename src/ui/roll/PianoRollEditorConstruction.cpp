@@ -169,9 +169,6 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     paintParts->canvasOverlaysCanvas = CanvasSides::makeCanvasOverlaysCanvas (*this);
     paintParts->canvasOverlays =
         std::make_unique<RollCanvasOverlays> (stateParts->partContext, router, *paintParts->canvasOverlaysCanvas);
-    paintParts->overlaysCanvas = CanvasSides::makeOverlaysCanvas (*this);
-    paintParts->overlays = std::make_unique<RollOverlays> (stateParts->partContext, router, stateParts->follow,
-                                                           *paintParts->overlaysCanvas);
     const auto gestureQueries = pressParts->pointerRouter->getGestureQueries();
 
     stateParts->canvasLayout =
@@ -381,6 +378,8 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
         stateParts->partContext, *commandParts->toolLaunchers, commandParts->toolWindows, router,
         *pressParts->selectionBoxes, pressParts->boxGestures, stateParts->headerBands, stateParts->statusLine);
     commandParts->freeTransform->restoreToolCursor = [this] { restoreToolCursor(); };
+    paintParts->overlays = std::make_unique<RollOverlays> (stateParts->partContext, router, stateParts->follow,
+                                                           *commandParts->freeTransform, *pressParts->razor);
     commandParts->layersPanel =
         std::make_unique<RollLayersPanel> (stateParts->partContext, *pressParts->headerStripPresses, *this);
     pressParts->history = std::make_unique<RollHistory> (

@@ -30,7 +30,6 @@ namespace velmora::ui
 {
 
 class RollCanvasOverlaysCanvas;
-class RollOverlaysCanvas;
 
 /** The painters and the chrome: the note painter and layer, the paint pass's layers and frames, the header
     chrome, the grid image, note pictures, hover marks, cursors and icons, and the rectangles the painters keep.
@@ -114,7 +113,6 @@ struct RollCanvasPaintParts
     std::unique_ptr<RollCanvasOverlays> canvasOverlays;
 
     /** The marquee, the selection boxes, the camera path and the razor line. */
-    std::unique_ptr<RollOverlaysCanvas> overlaysCanvas;
     std::unique_ptr<RollOverlays> overlays;
 
     // The modifier tip beside the pointer and its poll (made by the constructor)
