@@ -7,6 +7,7 @@
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollHeaderStripPresses.h"
+#include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollLiveTools.h"
 #include "ui/roll/RollOverlays.h"
 #include "ui/roll/RollPatternsMenu.h"
@@ -54,6 +55,12 @@ void PianoRollEditor::setRollHost (RollHost* newRollHost) noexcept
 }
 RollCanvasServices& PianoRollEditor::getServices() noexcept { return stateParts->services; }
 void PianoRollEditor::Services::repaintCanvas() { canvas.repaint(); }
+
+int PianoRollEditor::Services::noteIdAt (float x, float y, bool bodyOnly, bool includeGhosted) const
+{
+    return canvas.pressParts->hitTests->noteIndexAt (x, y, bodyOnly, includeGhosted);
+}
+
 void PianoRollEditor::Services::repaintCanvasArea (juce::Rectangle<int> area) { canvas.repaint (area); }
 void PianoRollEditor::Services::setCanvasCursor (const juce::MouseCursor& newCursor)
 {

@@ -27,7 +27,6 @@ struct PianoRollEditor::CanvasSides
     static std::unique_ptr<RollLfoBindingCanvas> makeLfoBindingCanvas (PianoRollEditor& canvas);
     /** Gives the Design modal its NOTES, GRID, ROLL and PLAYHEAD sections (PianoRollEditorDesignLookCanvas.cpp). */
     static void installDesignLookSections (RollDesignModal& modal, PianoRollEditor& canvas);
-    static std::unique_ptr<RollHitTestCanvas> makeHitTestCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollCanvasChromeCanvas> makeCanvasChromeCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollInstalledExtensionsCanvas> makeInstalledExtensionsCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollQuickStartCard> makeQuickStartCard (PianoRollEditor& canvas);

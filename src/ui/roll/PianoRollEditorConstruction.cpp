@@ -183,8 +183,6 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
         std::make_unique<RollPatternSwitch> (stateParts->partContext, stateParts->playback, stateParts->lfoEdit);
     // The parts a switch ends are made after it: the roll ends them
     stateParts->patternSwitch->endTransientEdits = [this] { endTransientEdits(); };
-    pressParts->hitTestsCanvas = CanvasSides::makeHitTestCanvas (*this);
-    pressParts->hitTests = std::make_unique<RollHitTest> (stateParts->partContext, *pressParts->hitTestsCanvas);
     commandParts->toolLauncherCanvas = CanvasSides::makeToolLauncherCanvas (*this);
     commandParts->toolLaunchers = std::make_unique<RollToolLaunchers> (
         stateParts->partContext, commandParts->toolWindows, *this, *commandParts->toolLauncherCanvas);
@@ -285,6 +283,8 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     paintParts->notePainter =
         std::make_unique<RollNotePainter> (stateParts->partContext, gestureQueries, paintParts->pointerHover,
                                            paintParts->notePictures, *paintParts->notePaintCanvas);
+    pressParts->hitTests = std::make_unique<RollHitTest> (stateParts->partContext, stateParts->lfoEdit, gestureQueries,
+                                                          *paintParts->notePainter, *this, stateParts->exprPanel);
     paintParts->noteLayerCanvas = CanvasSides::makeNoteLayerCanvas (*this);
     paintParts->noteLayer = std::make_unique<RollNoteLayer> (stateParts->partContext, gestureQueries,
                                                              paintParts->pointerHover, *paintParts->notePainter,

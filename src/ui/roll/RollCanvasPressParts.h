@@ -39,7 +39,6 @@ struct RollCanvasPressParts
 
     RollLaneRuler laneRuler;
 
-    std::unique_ptr<RollHitTestCanvas> hitTestsCanvas;
     std::unique_ptr<RollHitTest> hitTests;
 
     std::unique_ptr<RollModePillPresses> modePillPresses;

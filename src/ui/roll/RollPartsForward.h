@@ -105,7 +105,6 @@ class RollHeaderStripCanvas;
 class RollHeaderStripPresses;
 class RollHistory;
 class RollHitTest;
-class RollHitTestCanvas;
 class RollHoldErase;
 class RollHeldFragment;
 class RollHoldEraseControl;
