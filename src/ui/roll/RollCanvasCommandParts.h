@@ -121,7 +121,6 @@ struct RollCanvasCommandParts
 
     std::unique_ptr<RollPitchSnapping> pitchSnappingPart;
 
-    std::unique_ptr<RollScaleHighlightCanvas> scaleHighlightCanvas;
     std::unique_ptr<RollScaleHighlight> scaleHighlight; ///< made on first use
 
     std::unique_ptr<RollLinkedNotes> linkedNotes;

@@ -192,7 +192,6 @@ struct RollToolWindows;
 class RollTriggerCard;
 class RollTriggers;
 class RollScaleHighlight;
-class RollScaleHighlightCanvas;
 class RollTuningCommands;
 class RollTuningPanels;
 class RollTuningSnap;
