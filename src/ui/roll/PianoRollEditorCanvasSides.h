@@ -49,7 +49,6 @@ struct PianoRollEditor::CanvasSides
     static std::unique_ptr<RollExportPanelCanvas> makeExportPanelCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollStatesCanvas> makeStatesCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollPreferencesCanvas> makePreferencesCanvas (PianoRollEditor& canvas);
-    static std::unique_ptr<RollHeaderChromeCanvas> makeHeaderChromeCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollMenuCanvas> makeMenuCanvas (PianoRollEditor& canvas);
 
     // The drag table's rows over the canvas's parts

@@ -690,9 +690,12 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
 
     stateParts->playback.setTimerInterval (canvasTimerMs);
 
-    paintParts->headerChromeCanvas = CanvasSides::makeHeaderChromeCanvas (*this);
     paintParts->headerChromePainter = std::make_unique<RollHeaderChromePainter> (
-        stateParts->partContext, *paintParts->notePainter, *paintParts->headerChrome, *paintParts->headerChromeCanvas);
+        stateParts->partContext, *paintParts->notePainter, *paintParts->headerChrome,
+        RollHeaderChromePainter::Parts { *stateParts->canvasLayout, stateParts->headerBands, *stateParts->songLength,
+                                         *pressParts->navControls, paintParts->playheadPicture, stateParts->previews,
+                                         commandParts->chordAudition.get(), *paintParts->noteLayerView,
+                                         paintParts->pointerHover });
     paintParts->expressionPanelPainter = std::make_unique<RollExpressionPanelPainter> (
         stateParts->partContext, stateParts->exprPanel, paintParts->modePills, pressParts->laneRuler,
         *pressParts->lanePresses, *this, *stateParts->canvasLayout, *stateParts->songLength, *paintParts->noteLayer);

@@ -93,7 +93,6 @@ struct RollCanvasPaintParts
 
     std::unique_ptr<RollHeaderChrome> headerChrome;
 
-    std::unique_ptr<RollHeaderChromeCanvas> headerChromeCanvas;
     std::unique_ptr<RollHeaderChromePainter> headerChromePainter;
 
     // The paint steps' trace and pixel probe (made after the paint pass, whose records it times into)

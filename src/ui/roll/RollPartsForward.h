@@ -99,7 +99,6 @@ class RollGesture;
 class RollGridMenus;
 class RollHeaderBands;
 class RollHeaderChrome;
-class RollHeaderChromeCanvas;
 class RollHeaderChromePainter;
 class RollHeaderStripCanvas;
 class RollHeaderStripPresses;
