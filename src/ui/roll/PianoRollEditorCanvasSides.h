@@ -13,7 +13,6 @@ class RollDesignModal;
 class RollPaintProbeCanvas;
 class RollWidgetDrags;
 class RollWidgetPressesCanvas;
-class RollCanvasOverlaysCanvas;
 
 /**
     The factories of the canvas's sides of its parts: each makes the narrow interface one part reaches the canvas
@@ -53,8 +52,6 @@ struct PianoRollEditor::CanvasSides
 
     // The drag table's rows over the canvas's parts
     static std::unique_ptr<RollWidgetDrags> makeWidgetDrags (PianoRollEditor& canvas);
-    // The canvas overlays' side (PianoRollEditorCanvasOverlaysCanvas.cpp)
-    static std::unique_ptr<RollCanvasOverlaysCanvas> makeCanvasOverlaysCanvas (PianoRollEditor& canvas);
     // The widget presses' side (PianoRollEditorWidgetPressesCanvas.cpp)
     static std::unique_ptr<RollWidgetPressesCanvas> makeWidgetPressesCanvas (PianoRollEditor& canvas);
 

@@ -166,9 +166,6 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     // painters read its queries
     auto& router = *pressParts->pointerRouter;
     constexpr auto gesture = RollPointerRouter::sharedState;
-    paintParts->canvasOverlaysCanvas = CanvasSides::makeCanvasOverlaysCanvas (*this);
-    paintParts->canvasOverlays =
-        std::make_unique<RollCanvasOverlays> (stateParts->partContext, router, *paintParts->canvasOverlaysCanvas);
     const auto gestureQueries = pressParts->pointerRouter->getGestureQueries();
 
     stateParts->canvasLayout =
@@ -452,6 +449,12 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     paintParts->themeLook = std::make_unique<RollThemeLook> (stateParts->partContext);
     paintParts->themeLook->setPlayheadLookTarget (&paintParts->playheadPicture);
     stateParts->liveVoice = std::make_unique<RollLiveVoice> (stateParts->partContext);
+    paintParts->canvasOverlays = std::make_unique<RollCanvasOverlays> (
+        stateParts->partContext, router,
+        RollCanvasOverlays::Parts { *pressParts->dropTargets, *stateParts->scan, *stateParts->liveVoice,
+                                    *pressParts->pressHolds, *this, *stateParts->computerKeyboard,
+                                    *commandParts->keyboardLauncher, pressParts->keys, commandParts->designModal,
+                                    *commandParts->quickStartCard, *commandParts->openPanels, stateParts->exprPanel });
     stateParts->noteDesign = std::make_unique<RollNoteDesign> (stateParts->partContext);
     paintParts->playheadPicture.restoreFromSettings();
     defaultBaseNoteRule.store (settings.getMpeBaseMode());

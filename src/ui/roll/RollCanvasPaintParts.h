@@ -29,8 +29,6 @@
 namespace velmora::ui
 {
 
-class RollCanvasOverlaysCanvas;
-
 /** The painters and the chrome: the note painter and layer, the paint pass's layers and frames, the header
     chrome, the grid image, note pictures, hover marks, cursors and icons, and the rectangles the painters keep.
 
@@ -108,7 +106,6 @@ struct RollCanvasPaintParts
     std::unique_ptr<RollRunner> runner;
 
     /** The small overlays the paint pass draws from their own state records, and their rectangles. */
-    std::unique_ptr<RollCanvasOverlaysCanvas> canvasOverlaysCanvas;
     std::unique_ptr<RollCanvasOverlays> canvasOverlays;
 
     /** The marquee, the selection boxes, the camera path and the razor line. */
