@@ -10,7 +10,6 @@ namespace velmora::ui
 {
 
 class RollDesignModal;
-class RollPaintProbeCanvas;
 class RollWidgetDrags;
 class RollWidgetPressesCanvas;
 
@@ -54,9 +53,6 @@ struct PianoRollEditor::CanvasSides
     static std::unique_ptr<RollWidgetDrags> makeWidgetDrags (PianoRollEditor& canvas);
     // The widget presses' side (PianoRollEditorWidgetPressesCanvas.cpp)
     static std::unique_ptr<RollWidgetPressesCanvas> makeWidgetPressesCanvas (PianoRollEditor& canvas);
-
-    // The paint probe report's side of the canvas
-    static std::unique_ptr<RollPaintProbeCanvas> makePaintProbeCanvas (PianoRollEditor& canvas);
 };
 
 } // namespace velmora::ui

@@ -726,9 +726,9 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
         paintParts->paintPass->getFrames(), *paintParts->deletePopAnimation);
 
     // The trace of the paint pass's steps and the pixel probe
-    paintParts->paintProbeCanvas = CanvasSides::makePaintProbeCanvas (*this);
-    paintParts->paintTrace = std::make_unique<RollPaintTrace> (paintParts->paintPass->getFrames().perf,
-                                                               *paintParts->paintProbeCanvas, stateParts->rollHost);
+    paintParts->paintTrace =
+        std::make_unique<RollPaintTrace> (paintParts->paintPass->getFrames().perf, *this, stateParts->viewport,
+                                          stateParts->exprPanel, paintParts->quickActionRail, stateParts->rollHost);
 
     // The icon pictures and the cursors, built once; the Pencil's cursor to start with
     paintParts->icons.build (getThemeManager().getCurrentTheme().header);

@@ -94,7 +94,6 @@ struct RollCanvasPaintParts
     std::unique_ptr<RollHeaderChromePainter> headerChromePainter;
 
     // The paint steps' trace and pixel probe (made after the paint pass, whose records it times into)
-    std::unique_ptr<RollPaintProbeCanvas> paintProbeCanvas;
     std::unique_ptr<RollPaintTrace> paintTrace;
 
     // The value boxes over worked-on pitch points and the markers of notes with their own channel
