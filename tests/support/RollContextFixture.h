@@ -7,6 +7,7 @@
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollLanePresses.h"
 #include "ui/roll/RollMenuState.h"
+#include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollSelection.h"
@@ -16,8 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
+#include <set>
 #include <vector>
 
 namespace velmora::test
@@ -112,6 +115,45 @@ struct RecordingLanePressCanvas : RollLanePressCanvas
     std::vector<int> expressionEdits, laneEdits;
     std::array<double, 3> mpe { { -1.0, -1.0, -1.0 } };
     int windows = 0, menus = 0;
+};
+
+/** The note drags' side of a canvas with no tuning snap and no scale rules: it keeps the view scrolls and
+    counts the auto-scrolls and the moved notes handed to the tuning. */
+struct RecordingNoteDragCanvas : RollNoteDragCanvas
+{
+    explicit RecordingNoteDragCanvas (RollViewport& view)
+        : viewport (view)
+    {
+    }
+
+    bool dragTuningSnapIsOn() const override { return false; }
+    void dragSnapMovedNotesToTuning (const std::set<int>& ids) override { tunedMoves.push_back (ids); }
+    void dragSnapPitchPointsToTuning() override {}
+    double dragSnapPitchOffsetToScale (int, double offset) const override { return offset; }
+    std::pair<int, double> dragEdoTransposedPitch (const NoteData& note, int steps) const override
+    {
+        return { note.pitch + steps, 0.0 };
+    }
+    std::pair<int, int> dragPitchPointAt (float, float) const override { return pointHit; }
+    void dragAutoScrollAtEdges (float, float, bool) override { ++autoScrolls; }
+    void dragZoomHorizontalAt (float, float) override {}
+    void dragZoomVerticalAt (float, float) override {}
+    float dragMaxHorizontalScroll() const override { return 16.0f; }
+    float dragClampHorizontalScroll (float beat, float maxScroll) const override
+    {
+        return std::clamp (beat, 0.0f, maxScroll);
+    }
+    void dragScrollViewTo (float beat, float row) override { viewport.setScroll (beat, row); }
+    void dragRestoreToolCursor() override {}
+    int dragLaneFollowingNotes() const override { return -1; }
+    int dragLfoWindowNoteId() const override { return -1; }
+    void dragFollowNoteInLfoDialog (int, double) override {}
+    void dragNoteEdited (int) override {}
+
+    RollViewport& viewport;
+    std::pair<int, int> pointHit { -1, -1 }; ///< the pitch point every press finds
+    int autoScrolls = 0;
+    std::vector<std::set<int>> tunedMoves;
 };
 
 /** The note painter's side of a canvas: frame 1, no tint, no LFO preview, an empty note layer. */

@@ -176,7 +176,6 @@ class RollVisualisers;
 class RollBrush;
 class RollScriptedRun;
 class RollSelection;
-class RollSelectionBoxCanvas;
 class RollSelectionBoxes;
 class RollSnapping;
 class RollSongLength;
