@@ -312,9 +312,10 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     commandParts->editHooks =
         std::make_unique<RollEditHooks> (stateParts->partContext, commandParts->toolWindows,
                                          *commandParts->pitchLfoBinding, *commandParts->spanLfoBinding);
-    pressParts->lanePressCanvas = CanvasSides::makeLanePressCanvas (*this);
     pressParts->lanePresses = router.makeFamily<RollLanePresses> (
-        stateParts->partContext, gesture, *pressParts->pointHold, stateParts->menuState, *pressParts->lanePressCanvas);
+        stateParts->partContext, gesture, *pressParts->pointHold, stateParts->menuState, *pressParts->hitTests,
+        *commandParts->editHooks, *commandParts->spanLfoBinding, *commandParts->menuCanvas,
+        commandParts->toolLaunchers->getSimplify(), *this);
     pressParts->noteDragCanvas = CanvasSides::makeNoteDragCanvas (*this);
     pressParts->noteDrags = router.makeFamily<RollNoteDrags> (stateParts->partContext, gesture, stateParts->previews,
                                                               *pressParts->noteDragCanvas);

@@ -60,7 +60,6 @@ struct RollCanvasPressParts
     std::unique_ptr<RollCurvePointPresses> curvePointPresses;
     std::unique_ptr<RollPointHold> pointHold;
     std::unique_ptr<RollBaseNotes> baseNotes;
-    std::unique_ptr<RollLanePressCanvas> lanePressCanvas;
     std::unique_ptr<RollLanePresses> lanePresses;
     std::unique_ptr<RollSelectionBoxes> selectionBoxes;
     std::unique_ptr<RollNoteDragCanvas> noteDragCanvas;

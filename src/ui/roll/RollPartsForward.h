@@ -116,7 +116,6 @@ class RollInstalledExtensions;
 class RollInstalledExtensionsCanvas;
 class RollKeyScale;
 class RollKeys;
-class RollLanePressCanvas;
 class RollLanePresses;
 class RollLaneStripCanvas;
 class RollLaneStripPresses;

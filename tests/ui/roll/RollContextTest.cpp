@@ -484,8 +484,9 @@ TEST_F (RollContextFixture, LanePressesAddAPointOnEverySelectedNoteAndDragItWith
     RollGesture gesture;
     RollPointHold hold (context, gesture);
     RollMenuState menuState;
-    RecordingLanePressCanvas canvasSide;
-    RollLanePresses presses (context, gesture, hold, menuState, canvasSide);
+    RollLanePressSiblings siblings { context };
+    RollLanePresses presses = siblings.makeLanePresses (context, gesture, hold, menuState);
+    tools.mpeAutoExpression = { -1.0, -1.0, -1.0 };
 
     document.commit (
         [] (NoteSequence& s)
@@ -531,15 +532,24 @@ TEST_F (RollContextFixture, LanePressesAddAPointOnEverySelectedNoteAndDragItWith
     const auto copy = pressureOf (b)[(size_t) presses.addedLanePoints[0].second];
     EXPECT_NEAR (copy.t, 0.5, 1.0e-6);
     EXPECT_NEAR (copy.value, 0.75, 1.0e-2);
-    EXPECT_NEAR (canvasSide.mpe[0], curve[(size_t) index].value, 1.0e-9);
+    EXPECT_NEAR (tools.mpeAutoExpression[0], curve[(size_t) index].value, 1.0e-9);
 
-    // The release reports the edit through the canvas side and the gesture ends; no menu or window opened
+    // A pressure LFO on the note whose span ends are stale: the edit hook after an expression edit lays it on the
+    // lane again
+    ExprLfo lfo;
+    lfo.type = 0;
+    lfo.v0 = lfo.v1 = -1.0;
+    ASSERT_TRUE (NoteEdits::setExprLfos (store, a, { lfo }));
+
+    // The release reports the edit to the edit hooks and the gesture ends; no menu or window opened
     presses.release (view, eventAt (at (4.0, 0.75)), 40);
     presses.endGesture();
     EXPECT_FALSE (presses.isGestureActive());
-    EXPECT_NE (std::find (canvasSide.expressionEdits.begin(), canvasSide.expressionEdits.end(), a),
-               canvasSide.expressionEdits.end());
-    EXPECT_EQ (canvasSide.menus + canvasSide.windows, 0);
+    const auto refitted = NoteEdits::findNote (store, a)->exprLfos.front();
+    EXPECT_NE (refitted.v0, -1.0) << "the release refits the lane LFOs of the edited note";
+    EXPECT_NE (refitted.v1, -1.0);
+    EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
+    EXPECT_EQ (siblings.windows.lfoWindow, nullptr);
     EXPECT_EQ (pressureOf (a), document.findWorkingNote (a)->pressurePoints) << "the working copy follows the store";
 }
 
