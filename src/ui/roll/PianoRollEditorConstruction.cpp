@@ -182,9 +182,10 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     stateParts->songLength = std::make_unique<RollSongLength> (stateParts->partContext);
     commandParts->openPanels =
         std::make_unique<RollOpenPanels> (*this, commandParts->exportPanel, commandParts->tuningPanels);
-    stateParts->patternSwitchCanvas = CanvasSides::makePatternSwitchCanvas (*this);
-    stateParts->patternSwitch = std::make_unique<RollPatternSwitch> (
-        stateParts->partContext, stateParts->playback, stateParts->lfoEdit, *stateParts->patternSwitchCanvas);
+    stateParts->patternSwitch =
+        std::make_unique<RollPatternSwitch> (stateParts->partContext, stateParts->playback, stateParts->lfoEdit);
+    // The parts a switch ends are made after it: the roll ends them
+    stateParts->patternSwitch->endTransientEdits = [this] { endTransientEdits(); };
     pressParts->hitTestsCanvas = CanvasSides::makeHitTestCanvas (*this);
     pressParts->hitTests = std::make_unique<RollHitTest> (stateParts->partContext, *pressParts->hitTestsCanvas);
     commandParts->toolLauncherCanvas = CanvasSides::makeToolLauncherCanvas (*this);
@@ -198,9 +199,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     commandParts->exportPanelCanvas = CanvasSides::makeExportPanelCanvas (*this);
     commandParts->exportPanel =
         std::make_unique<RollExportPanel> (stateParts->partContext, *commandParts->exportPanelCanvas);
-    commandParts->midiExportCanvas = CanvasSides::makeMidiExportCanvas (*this);
-    commandParts->midiExport =
-        std::make_unique<RollMidiExport> (stateParts->partContext, *commandParts->midiExportCanvas);
+    commandParts->midiExport = std::make_unique<RollMidiExport> (stateParts->partContext);
     pressParts->exprTool = std::make_unique<RollExpressionTool> (stateParts->partContext, commandParts->toolWindows,
                                                                  stateParts->playback, *this, paintParts->pointerHover,
                                                                  stateParts->exprPanel, stateParts->viewport);
@@ -297,8 +296,9 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
         stateParts->partContext, paintParts->deletePops, *paintParts->notePainter, *paintParts->noteLayer,
         *paintParts->noteLayerView, *this);
     commandParts->menuCanvas = CanvasSides::makeMenuCanvas (*this);
-    commandParts->noteMenu = std::make_unique<RollNoteMenu> (stateParts->partContext, *commandParts->clipboard,
-                                                             *commandParts->linkedNotes, *commandParts->menuCanvas);
+    commandParts->noteMenu = std::make_unique<RollNoteMenu> (
+        stateParts->partContext, *commandParts->clipboard, *commandParts->linkedNotes, *commandParts->toolLaunchers,
+        *commandParts->triggers, *commandParts->installedExtensions, *commandParts->menuCanvas);
     pressParts->curvePointPresses =
         router.makeFamily<RollCurvePointPresses> (stateParts->partContext, gesture, stateParts->previews);
     pressParts->pointHold = router.makeFamily<RollPointHold> (stateParts->partContext, gesture);
@@ -396,9 +396,13 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     commandParts->freeTransform->restoreToolCursor = [this] { restoreToolCursor(); };
     commandParts->layersPanel =
         std::make_unique<RollLayersPanel> (stateParts->partContext, *pressParts->headerStripPresses, *this);
-    pressParts->historyCanvas = CanvasSides::makeHistoryCanvas (*this);
-    pressParts->history = std::make_unique<RollHistory> (stateParts->partContext, *pressParts->freeCurve,
-                                                         pressParts->boxGestures, *pressParts->historyCanvas);
+    pressParts->history = std::make_unique<RollHistory> (
+        stateParts->partContext, *pressParts->freeCurve, pressParts->boxGestures, *pressParts->quickDetune,
+        *commandParts->toolLaunchers, *commandParts->freeTransform, *paintParts->deletePopAnimation,
+        RollHistory::Owner { [this] (bool redo) { return getHost().getArrangementHistoryStamp (redo); },
+                             [this] (bool redo) { getHost().stepArrangementHistory (redo); },
+                             [this] (std::uint64_t serial, bool redo)
+                             { getHost().noteSequenceStepped (serial, redo); } });
     pressParts->holdEraseControl = router.makeFamily<RollHoldEraseControl> (
         stateParts->partContext, pressParts->holdErase, gesture, paintParts->cursors, *this, *commandParts->openPanels,
         pressParts->keys, *pressParts->noteDrags);
@@ -408,8 +412,14 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     pressParts->spaceTransport = std::make_unique<RollSpaceTransport> (
         stateParts->partContext, stateParts->playback, *pressParts->headerStripPresses, *commandParts->triggerCard,
         stateParts->follow, stateParts->toast, *this, [this] (double beat) { getHost().togglePlayback (beat); });
-    commandParts->gridMenuCanvas = CanvasSides::makeGridMenuCanvas (*this);
-    commandParts->gridMenus = std::make_unique<RollGridMenus> (stateParts->partContext, *commandParts->gridMenuCanvas);
+    commandParts->gridMenus = std::make_unique<RollGridMenus> (
+        stateParts->partContext, *this, *paintParts->noteLayerView, stateParts->tuningSnap,
+        *commandParts->toolLaunchers, *stateParts->computerKeyboard,
+        RollGridMenus::RollCalls { [this]() -> RollMpeDefaults& { return getPanels().getMpeDefaults(); },
+                                   [this]() -> RollTuningPanels& { return getPanels().getTuningPanels(); },
+                                   [this]() -> RollTuningCommands& { return getCommands().getTuningCommands(); },
+                                   [this] { showScaleHighlightDialog(); }, [this] { showComputerKeyboardDialog(); },
+                                   [this] (int id) { return runTimeSignatureCommand (id); } });
     pressParts->modePillPresses = std::make_unique<RollModePillPresses> (stateParts->partContext, paintParts->modePills,
                                                                          *commandParts->gridMenus, *this);
     pressParts->modePillPresses->showScaleHighlightDialog = [this] { showScaleHighlightDialog(); };

@@ -51,7 +51,6 @@ struct RollCanvasPressParts
 
     std::unique_ptr<RollHoldEraseControl> holdEraseControl;
 
-    std::unique_ptr<RollHistoryCanvas> historyCanvas;
     std::unique_ptr<RollHistory> history;
 
     std::unique_ptr<RollPitchPointDeletion> pitchPointDeletion;

@@ -55,7 +55,9 @@
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollStatusLine.h"
 #include "ui/roll/RollToast.h"
+#include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolState.h"
+#include "ui/roll/RollToolWindows.h"
 #include "ui/roll/RollTuningPanels.h"
 #include "ui/roll/RollTuningSnap.h"
 #include "ui/roll/RollViewport.h"
@@ -616,7 +618,7 @@ TEST_F (RollContextFixture, APointToolRubberBandSelectsThePitchPointsInsideItWit
     EXPECT_EQ (noteDragSide.autoScrolls, 2);
 }
 
-/** The menus' side of a canvas: the component they open over, and a record of the windows they ask for. */
+/** The menus' side of a canvas: the component they open over, and a record of the windows they ask it for. */
 struct RecordingMenuCanvas : RollMenuCanvas
 {
     juce::Component& getMenuTarget() noexcept override { return target; }
@@ -646,15 +648,6 @@ struct RecordingMenuCanvas : RollMenuCanvas
     bool menuPointsFromBox() const noexcept override { return false; }
     int menuExpressionTab() const noexcept override { return 4; }
     int menuExpressionLane() const noexcept override { return -1; }
-    void menuShowQuantizeDialog() override { dialogs.push_back ("quantize"); }
-    void menuShowArpDialog() override { dialogs.push_back ("arpeggio"); }
-    void menuShowUnisonDialog() override { dialogs.push_back ("unison"); }
-    void menuShowStrumDialog() override { dialogs.push_back ("strum"); }
-    void menuShowRampDialog() override { dialogs.push_back ("ramp"); }
-    void menuJoinNotes() override { dialogs.push_back ("join"); }
-    void menuJoinSelectedPoints() override { dialogs.push_back ("join points"); }
-    void menuShowChopDialog() override { dialogs.push_back ("chop"); }
-    void menuSaveSelectionAsChopRhythm() override { dialogs.push_back ("chop rhythm"); }
     void menuToggleSolo (int noteId) override { soloed.push_back (noteId); }
     void menuShowJiRatioDialog (const std::set<int>&) override { dialogs.push_back ("ratio"); }
     void menuConformNotesToGrid (const std::set<int>&, bool) override { dialogs.push_back ("conform"); }
@@ -686,7 +679,16 @@ TEST_F (RollContextFixture, TheNoteMenusItemsEditTheContextsDocumentOneUndoStepE
     RollClipboard clipboard (context);
     RollLinkedNotes linkedNotes (context);
     RecordingMenuCanvas canvasSide;
-    RollNoteMenu menu (context, clipboard, linkedNotes, canvasSide);
+    // The tool windows, the trigger cues and the extensions are a real roll's, on a store of its own with a selected
+    // note for the tools to open on
+    NoteSequence toolStore;
+    PianoRollEditor toolRoll (toolStore);
+    toolRoll.setSize (1046, 588);
+    toolRoll.getSelection().setNoteIds ({ NoteEdits::addNoteAt (toolStore, 60, 1.0, 1.0) });
+    toolRoll.getDocument().syncNotesFromStore();
+    const auto& toolWindows = toolRoll.getToolWindows();
+    RollNoteMenu menu (context, clipboard, linkedNotes, toolRoll.getToolLaunchers(), toolRoll.getTriggers(),
+                       toolRoll.getInstalledExtensions(), canvasSide);
 
     // What the menu opened on the unselected note c, halfway along it, captures and offers
     NoteMenuContext clicked;
@@ -718,18 +720,22 @@ TEST_F (RollContextFixture, TheNoteMenusItemsEditTheContextsDocumentOneUndoStepE
     EXPECT_EQ (canvasSide.lfoDialog, (std::array<int, 3> { c, 0, 1 }));
     EXPECT_FALSE (document.findWorkingNote (c)->pitchPoints.empty()) << "a new LFO gives a flat note its start point";
     EXPECT_EQ (store.getNumUndoStates(), 2);
-    EXPECT_EQ (canvasSide.dialogs, std::vector<juce::String> { "quantize" });
+    EXPECT_NE (toolWindows.quantizeWindow, nullptr) << "the tool launchers opened Quantize";
+    EXPECT_TRUE (canvasSide.dialogs.empty());
 
     // "Set Pitch..." hands the canvas's panel the clicked note (the selection then holds it alone) and no points
     menu.handleNoteMenuResult (notemenu::setPitch, clicked);
     EXPECT_TRUE (canvasSide.setPitchPoints.empty());
     EXPECT_EQ (canvasSide.setPitchNotes, std::set<int> { c });
 
-    // Ramp opens on the selection the same way
+    // Ramp opens on the selection the same way (once Quantize's window is gone: an open tool blocks another)
+    toolRoll.getToolLaunchers().cancelOpenTools();
+    ASSERT_EQ (toolWindows.quantizeWindow, nullptr);
     selection.setNoteIds ({ a });
     menu.handleNoteMenuResult (notemenu::ramp, clicked);
     EXPECT_EQ (selection.getNoteIds(), std::set<int> { c }) << "the clicked note outside the selection is taken";
-    EXPECT_EQ (canvasSide.dialogs, (std::vector<juce::String> { "quantize", "ramp" }));
+    EXPECT_NE (toolWindows.rampDialog, nullptr) << "the tool launchers opened Ramp";
+    EXPECT_TRUE (canvasSide.dialogs.empty());
 
     // The selection menu's Delete takes the selected notes away with their pops, as one undo step
     selection.setNoteIds ({ a, b });
