@@ -34,8 +34,6 @@ struct PianoRollEditor::CanvasSides
     static std::unique_ptr<juce::Timer> makeHeartbeatTimer (PianoRollEditor& canvas);
     // The press holds' side (PianoRollEditorPressHolds.cpp)
     static std::unique_ptr<RollPressHoldsCanvas> makePressHoldsCanvas (PianoRollEditor& canvas);
-    static std::unique_ptr<RollLanePressCanvas> makeLanePressCanvas (PianoRollEditor& canvas);
-    static std::unique_ptr<RollSelectionBoxCanvas> makeSelectionBoxCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollNoteDragCanvas> makeNoteDragCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollCurveGestureCanvas> makeCurveGestureCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollLfoOverlayCanvas> makeLfoOverlayCanvas (PianoRollEditor& canvas);

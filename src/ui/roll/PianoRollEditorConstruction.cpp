@@ -297,16 +297,29 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
         router.makeFamily<RollCurvePointPresses> (stateParts->partContext, gesture, stateParts->previews);
     pressParts->pointHold = router.makeFamily<RollPointHold> (stateParts->partContext, gesture);
     pressParts->baseNotes = router.makeFamily<RollBaseNotes> (stateParts->partContext, gesture, *this);
-    pressParts->lanePressCanvas = CanvasSides::makeLanePressCanvas (*this);
+    commandParts->lfoBindingCanvas = CanvasSides::makeLfoBindingCanvas (*this);
+    commandParts->pitchLfoBinding = std::make_unique<RollPitchLfoBinding> (
+        stateParts->partContext, commandParts->toolWindows, *commandParts->lfoBindingCanvas);
+    commandParts->spanLfoBinding =
+        std::make_unique<RollSpanLfoBinding> (stateParts->partContext, commandParts->toolWindows,
+                                              *commandParts->pitchLfoBinding, *commandParts->lfoBindingCanvas);
+    commandParts->editHooks =
+        std::make_unique<RollEditHooks> (stateParts->partContext, commandParts->toolWindows,
+                                         *commandParts->pitchLfoBinding, *commandParts->spanLfoBinding);
     pressParts->lanePresses = router.makeFamily<RollLanePresses> (
-        stateParts->partContext, gesture, *pressParts->pointHold, stateParts->menuState, *pressParts->lanePressCanvas);
-    pressParts->selectionBoxCanvas = CanvasSides::makeSelectionBoxCanvas (*this);
-    pressParts->selectionBoxes = router.makeFamily<RollSelectionBoxes> (
-        stateParts->partContext, gesture, pressParts->boxGestures, stateParts->keyScale, stateParts->previews,
-        *pressParts->selectionBoxCanvas);
+        stateParts->partContext, gesture, *pressParts->pointHold, stateParts->menuState, *pressParts->hitTests,
+        *commandParts->editHooks, *commandParts->spanLfoBinding, *commandParts->menuCanvas,
+        commandParts->toolLaunchers->getSimplify(), *this);
     pressParts->noteDragCanvas = CanvasSides::makeNoteDragCanvas (*this);
     pressParts->noteDrags = router.makeFamily<RollNoteDrags> (stateParts->partContext, gesture, stateParts->previews,
                                                               *pressParts->noteDragCanvas);
+    pressParts->selectionBoxes = router.makeFamily<RollSelectionBoxes> (
+        stateParts->partContext, gesture, pressParts->boxGestures, stateParts->keyScale, stateParts->previews,
+        *pressParts->razor, *pressParts->noteDrags, *commandParts->editHooks, *pressParts->hitTests,
+        *commandParts->pitchSnappingPart);
+    pressParts->selectionBoxes->restoreToolCursor = [this] { restoreToolCursor(); };
+    pressParts->selectionBoxes->freeTransformRunning = [this] { return commandParts->freeTransform->isActive(); };
+    pressParts->selectionBoxes->stretchModeOn = [this] { return commandParts->freeTransform->isStretchMode(); };
     pressParts->curveGestureCanvas = CanvasSides::makeCurveGestureCanvas (*this);
     pressParts->curveGestures = router.makeFamily<RollCurveGestures> (
         stateParts->partContext, gesture, pressParts->boxGestures, stateParts->lfoEdit, *pressParts->pointHold,
@@ -389,12 +402,6 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     pressParts->holdEraseControl = router.makeFamily<RollHoldEraseControl> (
         stateParts->partContext, pressParts->holdErase, gesture, paintParts->cursors, *this, *commandParts->openPanels,
         pressParts->keys, *pressParts->noteDrags);
-    commandParts->lfoBindingCanvas = CanvasSides::makeLfoBindingCanvas (*this);
-    commandParts->pitchLfoBinding = std::make_unique<RollPitchLfoBinding> (
-        stateParts->partContext, commandParts->toolWindows, *commandParts->lfoBindingCanvas);
-    commandParts->spanLfoBinding =
-        std::make_unique<RollSpanLfoBinding> (stateParts->partContext, commandParts->toolWindows,
-                                              *commandParts->pitchLfoBinding, *commandParts->lfoBindingCanvas);
     commandParts->noteSolo = std::make_unique<RollNoteSolo> (stateParts->partContext);
     pressParts->pitchPointDeletion = std::make_unique<RollPitchPointDeletion> (
         stateParts->partContext, gestureQueries, commandParts->toolWindows, *commandParts->pitchLfoBinding);
@@ -415,9 +422,6 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     pressParts->modePillPresses->openTuningSnapPanel = [this] { getPanels().getTuningPanels().setPanelOpen (true); };
     commandParts->pitchLfoMenu =
         std::make_unique<RollPitchLfoMenu> (stateParts->partContext, *commandParts->pitchLfoBinding, *this);
-    commandParts->editHooks =
-        std::make_unique<RollEditHooks> (stateParts->partContext, commandParts->toolWindows,
-                                         *commandParts->pitchLfoBinding, *commandParts->spanLfoBinding);
     // The heartbeat: the roll's own timer runs at the playback part's interval and ticks it
     pressParts->heartbeatCanvas = CanvasSides::makeHeartbeatCanvas (*this);
     pressParts->heartbeat = router.makeFamily<RollHeartbeat> (

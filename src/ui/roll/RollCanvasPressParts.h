@@ -58,9 +58,7 @@ struct RollCanvasPressParts
     std::unique_ptr<RollCurvePointPresses> curvePointPresses;
     std::unique_ptr<RollPointHold> pointHold;
     std::unique_ptr<RollBaseNotes> baseNotes;
-    std::unique_ptr<RollLanePressCanvas> lanePressCanvas;
     std::unique_ptr<RollLanePresses> lanePresses;
-    std::unique_ptr<RollSelectionBoxCanvas> selectionBoxCanvas;
     std::unique_ptr<RollSelectionBoxes> selectionBoxes;
     std::unique_ptr<RollNoteDragCanvas> noteDragCanvas;
     std::unique_ptr<RollNoteDrags> noteDrags;

@@ -56,15 +56,6 @@ struct CountingRollHost : velmora::processor::CombinedRollHost
     int soloCount = -1;
 };
 
-/** The LFO binding's side of a canvas that does nothing: no LFO window opens in these tests. */
-struct QuietLfoBindingCanvas : RollLfoBindingCanvas
-{
-    bool lfoBlockedByExpressionTool() override { return false; }
-    void lfoShowWindow (LFODialog&) override {}
-    void lfoCloseWindow (std::unique_ptr<LFODialog>& slot) override { slot.reset(); }
-    void lfoTutorialAction (const juce::String&) override {}
-};
-
 class RollCommandsContextTest : public RollContextFixture
 {
 protected:
