@@ -52,7 +52,7 @@ void PianoRollEditor::CanvasSides::makeChordAudition (PianoRollEditor& canvas)
     };
 
     // The keys: the capture first, then the audition key and Space with the Stamp tool
-    auto& keys = canvas.pressParts->keys;
+    auto& keys = *canvas.pressParts->keys;
     keys.onAuditionKeyCapture = [&audition] (const juce::KeyPress& key) { return audition.captureAuditionKey (key); };
     keys.onStampAuditionKey = [&audition] (const juce::KeyPress& key) { return audition.auditionKeyPressed (key); };
     keys.onStampSpace = [&audition] { return audition.spacePressed(); };

@@ -368,7 +368,6 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
                                                  nullptr,
                                                  pressParts->widgetDrags.get() };
     pressParts->pointerRouter->setFamilies (stateParts->partContext, routedFamilies);
-    commandParts->quickStartCard = CanvasSides::makeQuickStartCard (*this);
     commandParts->statesCanvas = CanvasSides::makeStatesCanvas (*this);
     commandParts->states = std::make_unique<RollStates> (stateParts->partContext, *pressParts->headerStripPresses,
                                                          *commandParts->statesCanvas);
@@ -424,8 +423,14 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
             pressParts->heartbeatTimer->stopTimer();
     };
     router.setOnHoldArmed ([this] { stateParts->playback.startTimerIfStopped (canvasTimerMs); });
+    pressParts->keys = std::make_unique<RollKeys> (RollArrowKeys::Parts {
+        stateParts->viewport, *stateParts->viewMoves, stateParts->tuningSnap, stateParts->previews,
+        *stateParts->heldFragment, *commandParts->editHooks, *commandParts->pitchLfoBinding,
+        [this] (const std::set<int>& ids) { getCommands().getTuningCommands().snapSelectionToTuning (ids); } });
+    // The quick start card opens the keys' shortcut card
+    commandParts->quickStartCard = CanvasSides::makeQuickStartCard (*this);
     // Alt+1 to Alt+9 open the patterns the Patterns menu lists with those shortcuts
-    pressParts->keys.onNumberKey = [this] (int slot)
+    pressParts->keys->onNumberKey = [this] (int slot)
     { return getCommands().getPatternsMenu().selectPatternSlot (slot); };
     // The start-up options read from the settings, and the process-wide hooks
     auto& settings = getAppSettings();

@@ -214,55 +214,6 @@ public:
     }
 
     //==============================================================================
-    // The arrow keys' side
-    RollViewport* arrowsViewport() noexcept override { return &roll.getViewport(); }
-    void arrowsScrollRows (float steps) override { roll.getViewMoves().scrollRowsBy (steps); }
-
-    void arrowsScrollBeats (float beats) override
-    {
-        auto& moves = roll.getViewMoves();
-
-        if (moves.isViewFollowingPlayhead())
-            return;
-
-        auto& view = roll.getViewport();
-        view.setScrollBeat (clampHorizontalScroll (view, view.getScrollBeat() + beats, moves.getMaxHorizontalScroll()));
-        roll.repaint();
-    }
-
-    bool arrowsTuningSnapOn() const override { return roll.getTuningSnap().isOn(); }
-    void arrowsSnapNotesToTuning (const std::set<int>& ids) override
-    {
-        roll.getCommands().getTuningCommands().snapSelectionToTuning (ids);
-    }
-
-    void arrowsSnapPointsToTuning (const std::set<std::pair<int, int>>& points) override
-    {
-        if (auto* store = roll.getDocument().getStore(); store != nullptr && ! points.empty())
-            roll.getTuningSnap().snapPitchPointsToTuning (*store, points);
-    }
-
-    void arrowsSnapSpanToTuning (double from, double to, const std::set<int>& leaveOut) override
-    {
-        if (auto* store = roll.getDocument().getStore())
-            roll.getTuningSnap().snapNotesToTuning (*store, from, to, leaveOut);
-    }
-
-    void arrowsNoteEdited (int noteId) override { roll.getCommands().getEditHooks().noteEdited (noteId); }
-    void arrowsSyncLfoDialog() override { roll.getTools().getPitchLfoBinding().syncLfoDialogToNote(); }
-    void auditionTransposedSelection() override { roll.getPointerRouter().getPreviews().auditionTransposedSelection(); }
-    bool arrowsHeldFragmentTakesArrows() const override { return roll.getTools().getHeldFragment().takesArrowKeys(); }
-    void transposeHeldFragment (int delta) override { roll.getTools().getHeldFragment().transposeHeldFragment (delta); }
-    bool arrowsAuditionTransposable() const override
-    {
-        return roll.getTools().getHeldFragment().auditionTransposable();
-    }
-    void transposeAudition (int semitones) override
-    {
-        roll.getTools().getHeldFragment().transposeHeldFragment (semitones);
-    }
-
-    //==============================================================================
     // The tool and command keys' side
     void commandsQuickRamp() override { roll.getToolLaunchers().quickRamp(); }
     void commandsShowRampDialog() override { roll.getToolLaunchers().showRampDialog(); }
@@ -315,7 +266,7 @@ bool PianoRollEditor::keyPressed (const juce::KeyPress& key)
         return true;
 
     KeysCanvas canvasSide (*this);
-    return pressParts->keys.route (stateParts->partContext, canvasSide, key);
+    return pressParts->keys->route (stateParts->partContext, canvasSide, key);
 }
 
 } // namespace velmora::ui

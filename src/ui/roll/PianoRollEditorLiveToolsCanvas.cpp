@@ -44,11 +44,11 @@ void PianoRollEditor::CanvasSides::makeLiveTools (PianoRollEditor& canvas)
     };
 
     // The W key's wheel axis is the expression the gesture sends and records
-    live.expressionTarget = [&canvas] { return canvas.pressParts->keys.getCommandKeys().getWheelAxis(); };
+    live.expressionTarget = [&canvas] { return canvas.pressParts->keys->getCommandKeys().getWheelAxis(); };
     live.songLengthBeats = [&canvas] { return canvas.commandParts->loop->getEffectiveSongLengthBeats(); };
 
     // Escape drops a recording gesture: no note, and the live note ends
-    canvas.pressParts->keys.onPerformEscape = [&live]
+    canvas.pressParts->keys->onPerformEscape = [&live]
     {
         if (! (live.performActive || live.performPending))
             return false;

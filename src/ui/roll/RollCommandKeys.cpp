@@ -95,7 +95,7 @@ bool RollCommandKeys::route (const RollContext& ctx, RollKeysCanvas& canvas, Rol
 
     if (commandMatches (KeyMap::zoomToFit, key))
     {
-        keys.getArrowKeys().zoomToFit (ctx, canvas);
+        keys.getArrowKeys().zoomToFit (ctx);
         return true;
     }
 
@@ -383,7 +383,7 @@ void RollCommandKeys::runLfo (const RollContext& ctx, RollKeysCanvas& canvas, bo
 bool RollCommandKeys::routeAfterZoom (const RollContext& ctx, RollKeysCanvas& canvas, RollKeys& keys,
                                       const juce::KeyPress& key)
 {
-    if (keys.getArrowKeys().route (ctx, canvas, key))
+    if (keys.getArrowKeys().route (ctx, key))
         return true;
 
     // J joins the selected notes (J with one note does nothing); Ctrl+J opens Join Settings, even with nothing

@@ -45,8 +45,9 @@ void saveSettings() { getAppSettings().save(); }
 } // namespace
 
 //==============================================================================
-RollKeys::RollKeys()
+RollKeys::RollKeys (RollArrowKeys::Parts arrowParts)
     : shortcutCard (std::make_unique<RollShortcutCard> (*this))
+    , arrowKeys (std::move (arrowParts))
 {
 }
 

@@ -21,12 +21,10 @@ class RollShortcutCard;
     What the key routing asks of the canvas beyond the context: the clipboard its commands run on, the panels
     and windows that take or close on a key (Adjust Timing, the export panel, the design modal, the in-canvas
     panels, the Expression tool), hold to erase, Space's transport, the undo history, the previews and the tool
-    dialogs, and what the arrow keys and the tool and command keys ask of it. The canvas implements it. Message
+    dialogs, and what the tool and command keys ask of it. The canvas implements it. Message
     thread only.
 */
-class RollKeysCanvas
-    : public RollArrowKeysCanvas
-    , public RollCommandKeysCanvas
+class RollKeysCanvas : public RollCommandKeysCanvas
 {
 public:
     ~RollKeysCanvas() override = default;
@@ -150,7 +148,8 @@ public:
 class RollKeys
 {
 public:
-    RollKeys();
+    /** The arrow keys' parts (see RollArrowKeys::Parts). */
+    explicit RollKeys (RollArrowKeys::Parts arrowParts);
     ~RollKeys();
 
     /** Routes one key press; true when it was consumed. */

@@ -1018,7 +1018,10 @@ TEST_F (RollContextFixture, TheKeysRunTheSelectionAndClipboardCommandsOnTheConte
     store.clearUndoHistory();
     RollClipboard clipboard (context);
     RecordingKeysCanvas canvasSide (clipboard);
-    RollKeys keys;
+    // The key routing of a real roll, run here on the context's document
+    NoteSequence rollStore;
+    PianoRollEditor roll { rollStore };
+    RollKeys& keys = roll.getCommands().getKeys();
     const auto press = [&] (int code, juce::ModifierKeys mods = {}, juce::juce_wchar text = 0)
     { return keys.route (context, canvasSide, juce::KeyPress (code, mods, text)); };
     const auto ctrl = juce::ModifierKeys::ctrlModifier;
