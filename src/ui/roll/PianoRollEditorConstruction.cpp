@@ -7,6 +7,8 @@
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/PianoRollEditorModTipPoll.h"
 #include "ui/roll/PianoRollEditorNoteSettings.h"
+#include "ui/roll/PianoRollEditorSimplifyCommands.h"
+#include "ui/roll/RollAdjustTiming.h"
 #include "ui/roll/RollBaseNotes.h"
 #include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollCanvasCommandParts.h"
@@ -100,6 +102,7 @@
 #include "ui/roll/RollTuningCommands.h"
 #include "ui/roll/RollTuningPanels.h"
 #include "ui/roll/RollViewMoves.h"
+#include "ui/roll/RollVisualisers.h"
 #include "ui/roll/RollWidgetDrags.h"
 #include "ui/roll/RollWidgetPresses.h"
 #include "ui/roll/scan/RollScan.h"
@@ -423,10 +426,20 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
             pressParts->heartbeatTimer->stopTimer();
     };
     router.setOnHoldArmed ([this] { stateParts->playback.startTimerIfStopped (canvasTimerMs); });
-    pressParts->keys = std::make_unique<RollKeys> (RollArrowKeys::Parts {
-        stateParts->viewport, *stateParts->viewMoves, stateParts->tuningSnap, stateParts->previews,
-        *stateParts->heldFragment, *commandParts->editHooks, *commandParts->pitchLfoBinding,
-        [this] (const std::set<int>& ids) { getCommands().getTuningCommands().snapSelectionToTuning (ids); } });
+    pressParts->keys = std::make_unique<RollKeys> (
+        RollArrowKeys::Parts {
+            stateParts->viewport, *stateParts->viewMoves, stateParts->tuningSnap, stateParts->previews,
+            *stateParts->heldFragment, *commandParts->editHooks, *commandParts->pitchLfoBinding,
+            [this] (const std::set<int>& ids) { getCommands().getTuningCommands().snapSelectionToTuning (ids); } },
+        RollCommandKeys::Parts { *commandParts->toolLaunchers, commandParts->toolWindows,
+                                 *commandParts->equationLauncher, *pressParts->exprTool, *commandParts->freeTransform,
+                                 *commandParts->pitchLfoBinding, *paintParts->noteLayerView, stateParts->follow,
+                                 *stateParts->scan },
+        RollCommandKeys::Links {
+            [this] { return getCommands().getSimplifyCommands().runSimplifyCommand(); },
+            [this] { getPanels().getAdjustTiming().repeatAdjustTiming(); }, [this] { restoreToolCursor(); },
+            [this] { getTools().getVisualisers().openForSelection(); }, [this] { closeAllOscilloscopes(); },
+            [this] { getPainters().getRunner().toggleRunner(); } });
     // The quick start card opens the keys' shortcut card
     commandParts->quickStartCard = CanvasSides::makeQuickStartCard (*this);
     // Alt+1 to Alt+9 open the patterns the Patterns menu lists with those shortcuts

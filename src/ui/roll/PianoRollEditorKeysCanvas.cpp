@@ -78,8 +78,6 @@ public:
     {
         return roll.getPanels().getAdjustTiming().keyPressed (key);
     }
-    void commandsShowAdjustTiming (bool points) override { roll.getServices().showAdjustTiming (points ? 1 : 0); }
-    void commandsRepeatAdjustTiming() override { roll.getPanels().getAdjustTiming().repeatAdjustTiming(); }
 
     bool keysHoldEraseActive() const noexcept override { return roll.getTools().getHoldErase().isActive(); }
     void keysBeginHoldErase (int keyCode) override { roll.getTools().getHoldEraseControl().start (keyCode); }
@@ -144,8 +142,6 @@ public:
         ramp->onCancel();
         return true;
     }
-    void keysShowExpressionTool() override { roll.getTools().getExpressionTool().showExpressionTool(); }
-    void keysShowEquationDialog() override { roll.getTools().getEquationLauncher().showEquationDialog(); }
     bool keysCloseEquationDialog() override
     {
         auto& equation = roll.getTools().getEquationLauncher();
@@ -169,11 +165,6 @@ public:
         previews.stampHoverFingerprint = 0;
         roll.getTools().getComputerKeyboard().forgetHeldKeys();
     }
-    void keysShowQuantizeDialog() override { roll.getToolLaunchers().showQuantizeDialog(); }
-    void keysQuickQuantize() override { roll.getToolLaunchers().quickQuantize(); }
-    void keysShowUnisonDialog() override { roll.getToolLaunchers().showUnisonDialog(); }
-    void keysShowGrooveDialog() override { roll.getToolLaunchers().showGrooveDialog(); }
-    void keysRunTuneCommand() override { roll.getToolLaunchers().getTuneLauncher().runTuneCommand(); }
     bool keysCancelToolWindow() override { return roll.getToolLaunchers().cancelToolWindowOnEscape(); }
     bool keysCancelTuneWindow() override
     {
@@ -189,20 +180,7 @@ public:
     {
         return roll.getTools().getFreeTransform().freeTransformKeyPressed (key);
     }
-    void keysStartStretch() override { roll.getTools().getFreeTransform().startStretch(); }
     bool keysEndStretchMode() override { return roll.getTools().getFreeTransform().endStretchMode(); }
-
-    void keysJoin (bool points) override
-    {
-        auto& join = roll.getToolLaunchers().getJoinTool();
-
-        if (points)
-            join.joinSelectedPoints();
-        else
-            join.quickJoin();
-    }
-    void keysShowJoinSettings() override { roll.getToolLaunchers().showJoinSettingsDialog(); }
-    void keysToggleRunner() override { roll.getPainters().getRunner().toggleRunner(); }
     bool keysPlayComputerKeyboard (const juce::KeyPress& key) override
     {
         return roll.getTools().getComputerKeyboard().routeKey (key);
@@ -212,35 +190,6 @@ public:
     {
         return roll.getInstalledExtensions().handleExtensionShortcut (key);
     }
-
-    //==============================================================================
-    // The tool and command keys' side
-    void commandsQuickRamp() override { roll.getToolLaunchers().quickRamp(); }
-    void commandsShowRampDialog() override { roll.getToolLaunchers().showRampDialog(); }
-    void commandsRunStrum() override { roll.getToolLaunchers().getStrumLauncher().runStrumCommand(); }
-    void commandsShowStrumDialog() override { roll.getToolLaunchers().showStrumDialog(); }
-    bool commandsGrooveWindowOpen() const override { return roll.getToolWindows().grooveWindow != nullptr; }
-    bool commandsQuantizeWindowOpen() const override { return roll.getToolWindows().quantizeWindow != nullptr; }
-
-    void commandsApplyQuantizeWindow() override
-    {
-        if (auto* window = roll.getToolWindows().quantizeWindow.get(); window != nullptr && window->onApply)
-            window->onApply();
-    }
-
-    void commandsQuickChop() override { roll.getToolLaunchers().quickChop(); }
-    void commandsShowChopDialog() override { roll.getToolLaunchers().showChopDialog (-1, -1); }
-    bool commandsSimplify() override { return roll.getCommands().getSimplifyCommands().runSimplifyCommand(); }
-
-    bool commandsLfoApplied() const override { return roll.getTools().getPitchLfoBinding().hasLastLfo(); }
-    void commandsQuickLfo() override { roll.getTools().getPitchLfoBinding().quickLfo(); }
-    void commandsOpenLfoWindow() override { roll.getTools().getPitchLfoBinding().openOnFirstSelectedNote(); }
-    void commandsRestoreToolCursor() override { roll.restoreToolCursor(); }
-    RollNoteLayerView* commandsNoteLayerView() noexcept override { return &roll.getPainters().getNoteLayerView(); }
-    void commandsOpenVisualiser() override { roll.getTools().getVisualisers().openForSelection(); }
-    void commandsCloseVisualisers() override { roll.closeAllOscilloscopes(); }
-    RollFollow* commandsFollow() noexcept override { return &roll.getFollow(); }
-    bool commandsSwapScanLayers() override { return roll.getTools().getScan().swapScanLayerAB(); }
 
 private:
     PianoRollEditor& roll;

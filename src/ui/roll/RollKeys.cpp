@@ -45,9 +45,11 @@ void saveSettings() { getAppSettings().save(); }
 } // namespace
 
 //==============================================================================
-RollKeys::RollKeys (RollArrowKeys::Parts arrowParts)
+RollKeys::RollKeys (RollArrowKeys::Parts arrowParts, RollCommandKeys::Parts commandParts,
+                    RollCommandKeys::Links commandLinks)
     : shortcutCard (std::make_unique<RollShortcutCard> (*this))
     , arrowKeys (std::move (arrowParts))
+    , commandKeys (commandParts, std::move (commandLinks))
 {
 }
 
@@ -460,7 +462,7 @@ bool RollKeys::routeCommands (const RollContext& ctx, RollKeysCanvas& canvas, co
     }
 
     // The tool keys, the tool windows, the view toggles and the arrows, in their order
-    if (commandKeys.route (ctx, canvas, *this, key))
+    if (commandKeys.route (ctx, *this, key))
         return true;
 
     return canvas.keysForwardToEditor (key);

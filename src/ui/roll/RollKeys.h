@@ -21,13 +21,13 @@ class RollShortcutCard;
     What the key routing asks of the canvas beyond the context: the clipboard its commands run on, the panels
     and windows that take or close on a key (Adjust Timing, the export panel, the design modal, the in-canvas
     panels, the Expression tool), hold to erase, Space's transport, the undo history, the previews and the tool
-    dialogs, and what the tool and command keys ask of it. The canvas implements it. Message
+    windows Escape closes. The canvas implements it. Message
     thread only.
 */
-class RollKeysCanvas : public RollCommandKeysCanvas
+class RollKeysCanvas
 {
 public:
-    ~RollKeysCanvas() override = default;
+    virtual ~RollKeysCanvas() = default;
 
     /** The clipboard and selection commands. */
     virtual RollClipboard& keysClipboard() noexcept = 0;
@@ -61,11 +61,10 @@ public:
     virtual bool keysCloseDesignModal() = 0;
     virtual bool keysCloseInCanvasPanel() = 0;
 
-    /** The Expression tool: whether it shows, its apply, its cancel and its window. */
+    /** The Expression tool: whether it shows, its apply and its cancel. */
     virtual bool keysExpressionToolShowing() const = 0;
     virtual void keysRequestExpressionApply() = 0;
     virtual void keysCancelExpressionTool() = 0;
-    virtual void keysShowExpressionTool() = 0;
 
     /** Gives back a drag of the LFO edited on the canvas that is under way; false when none runs. */
     virtual bool keysCancelLfoDrag() { return false; }
@@ -73,25 +72,12 @@ public:
     /** Runs the open Ramp window's Cancel; false when no Ramp window with a Cancel is open. */
     virtual bool keysCancelRampWindow() = 0;
 
-    /** The Equation window: opens it (or brings it to the front), and closes it; false when none was open. */
-    virtual void keysShowEquationDialog() {}
+    /** The Equation window: closes it; false when none was open. */
     virtual bool keysCloseEquationDialog() { return false; }
 
     /** Forgets the previews the roll sounds (after an all-notes-off). */
     virtual void keysForgetSoundingPreviews() = 0;
 
-    /** The tool dialogs and the quick quantize. */
-    virtual void keysShowQuantizeDialog() = 0;
-    virtual void keysQuickQuantize() = 0;
-    virtual void keysShowUnisonDialog() = 0;
-    virtual void keysShowGrooveDialog() = 0;
-
-    /** J: the points' join (points true) or the quick join of the selection; Ctrl+J: the Join Settings window. */
-    virtual void keysJoin (bool points) = 0;
-    virtual void keysShowJoinSettings() = 0;
-
-    /** T and Ctrl+T: the Tune tool's command (RollTuneLauncher::runTuneCommand). */
-    virtual void keysRunTuneCommand() {}
     /** Escape: cancels the open Strum, Chop, Unison, Arp, Quantize or Groove window; false when none is open. */
     virtual bool keysCancelToolWindow() { return false; }
     /** Escape: closes an open Tune window; false when none is open. */
@@ -100,9 +86,6 @@ public:
     /** The Stamp tool's chord on its anchor: Enter adds it, Escape dismisses the anchor; false without an anchor. */
     virtual bool keysCommitChordOnAnchor() { return false; }
     virtual bool keysDismissChordAnchor() { return false; }
-
-    /** Ctrl+Shift+R: the runner on the focused note, on or off. */
-    virtual void keysToggleRunner() = 0;
 
     /** Computer-keyboard MIDI's step: true when it played the key or took it (RollComputerKeyboard::routeKey). */
     virtual bool keysPlayComputerKeyboard (const juce::KeyPress& key)
@@ -124,8 +107,6 @@ public:
         juce::ignoreUnused (key);
         return false;
     }
-    /** Ctrl+T: Stretch / Warp the selection. */
-    virtual void keysStartStretch() {}
     /** Enter or Esc in the stretch mode: switches it off and empties its hint; false when it was off. */
     virtual bool keysEndStretchMode() { return false; }
 
@@ -148,8 +129,11 @@ public:
 class RollKeys
 {
 public:
-    /** The arrow keys' parts (see RollArrowKeys::Parts). */
-    explicit RollKeys (RollArrowKeys::Parts arrowParts);
+    /** The arrow keys' parts, and the tool and command keys' parts and links (see RollArrowKeys::Parts and
+        RollCommandKeys::Parts).
+    */
+    RollKeys (RollArrowKeys::Parts arrowParts, RollCommandKeys::Parts commandParts,
+              RollCommandKeys::Links commandLinks);
     ~RollKeys();
 
     /** Routes one key press; true when it was consumed. */

@@ -18,6 +18,7 @@
 #include "ui/roll/RollFreeCurve.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHover.h"
+#include "ui/roll/RollJoinTool.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollKeys.h"
 #include "ui/roll/RollLaneGeometry.h"
@@ -50,7 +51,9 @@
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollStatusLine.h"
 #include "ui/roll/RollToast.h"
+#include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolState.h"
+#include "ui/roll/RollToolWindows.h"
 #include "ui/roll/RollTuningSnap.h"
 #include "ui/roll/RollViewport.h"
 
@@ -991,15 +994,7 @@ struct RecordingKeysCanvas : RollKeysCanvas
     void keysRequestExpressionApply() override {}
     void keysCancelExpressionTool() override {}
     bool keysCancelRampWindow() override { return false; }
-    void keysShowExpressionTool() override { asked.push_back ("expression"); }
     void keysForgetSoundingPreviews() override {}
-    void keysShowQuantizeDialog() override { asked.push_back ("quantize"); }
-    void keysQuickQuantize() override { asked.push_back ("quick quantize"); }
-    void keysShowUnisonDialog() override { asked.push_back ("unison"); }
-    void keysShowGrooveDialog() override { asked.push_back ("groove"); }
-    void keysJoin (bool points) override { asked.push_back (points ? "join points" : "join"); }
-    void keysShowJoinSettings() override { asked.push_back ("join settings"); }
-    void keysToggleRunner() override { asked.push_back ("runner"); }
 
     RollClipboard& clipboard;
     bool panelTakesKeys = false;
@@ -1063,20 +1058,40 @@ TEST_F (RollContextFixture, TheKeysRunTheSelectionAndClipboardCommandsOnTheConte
     EXPECT_FALSE (press (juce::KeyPress::escapeKey));
 
     // J joins more than one selected note, or the selected points with the Point tool; J with one note does
-    // nothing; Ctrl+J opens Join Settings even with nothing selected
-    canvasSide.asked.clear();
-    selection.setNoteIds ({ document.notes[0].id });
-    EXPECT_TRUE (press ('j', {}, 'j'));
-    EXPECT_TRUE (canvasSide.asked.empty());
-    selection.setNoteIds ({ document.notes[0].id, document.notes[1].id });
-    EXPECT_TRUE (press ('j', {}, 'j'));
-    tools.currentTool = RollTool::point;
-    selection.setPoints ({ { document.notes[0].id, 0 }, { document.notes[0].id, 1 } });
-    EXPECT_TRUE (press ('j', {}, 'j'));
-    selection.clearNotes();
-    selection.clearPoints();
-    EXPECT_TRUE (press ('J', ctrl, 0));
-    EXPECT_EQ (canvasSide.asked, (std::vector<juce::String> { "join", "join points", "join settings" }));
+    // nothing; Ctrl+J opens Join Settings even with nothing selected. The tool keys run on the roll's own parts,
+    // so these run on the roll's notes and selection
+    const int first = NoteEdits::addNoteAt (rollStore, 60, 0.0, 1.0);
+    const int second = NoteEdits::addNoteAt (rollStore, 62, 1.0, 1.0);
+    const int third = NoteEdits::addNoteAt (rollStore, 64, 3.0, 1.0);
+    const int fourth = NoteEdits::addNoteAt (rollStore, 66, 4.0, 1.0);
+    NoteEdits::setPitchPoints (rollStore, third, { CurvePoint (0.0, 0.0), CurvePoint (1.0, 0.0) });
+    NoteEdits::setPitchPoints (rollStore, fourth, { CurvePoint (0.0, 0.0), CurvePoint (1.0, 0.0) });
+    rollStore.clearUndoHistory();
+    roll.getDocument().syncNotesFromStore();
+    roll.getToolLaunchers().getJoinTool().getSettings().smartVoices = false;
+    auto& rollSelection = roll.getSelection();
+    const auto rollPress = [&] (int code, juce::ModifierKeys mods = {}, juce::juce_wchar text = 0)
+    { return static_cast<juce::Component&> (roll).keyPressed (juce::KeyPress (code, mods, text)); };
+
+    rollSelection.setNoteIds ({ first });
+    EXPECT_TRUE (rollPress ('j', {}, 'j'));
+    EXPECT_EQ (NoteEdits::noteCount (rollStore), 4);
+    EXPECT_EQ (rollStore.getNumUndoStates(), 0);
+    rollSelection.setNoteIds ({ first, second });
+    EXPECT_TRUE (rollPress ('j', {}, 'j'));
+    EXPECT_EQ (NoteEdits::noteCount (rollStore), 3);
+    EXPECT_EQ (rollStore.getNumUndoStates(), 1);
+    roll.getToolState().currentTool = RollTool::point;
+    rollSelection.clearNotes();
+    rollSelection.setPoints ({ { third, 1 }, { fourth, 0 } });
+    EXPECT_TRUE (rollPress ('j', {}, 'j'));
+    EXPECT_EQ (NoteEdits::noteCount (rollStore), 2);
+    EXPECT_EQ (rollStore.getNumUndoStates(), 2);
+    rollSelection.clearNotes();
+    rollSelection.clearPoints();
+    EXPECT_EQ (roll.getToolWindows().joinSettingsDialog, nullptr);
+    EXPECT_TRUE (rollPress ('J', ctrl, 0));
+    EXPECT_NE (roll.getToolWindows().joinSettingsDialog, nullptr);
 }
 
 /** The canvas is its parts' services and builds their context over its own parts. */
