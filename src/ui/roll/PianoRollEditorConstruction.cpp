@@ -427,6 +427,12 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     };
     router.setOnHoldArmed ([this] { stateParts->playback.startTimerIfStopped (canvasTimerMs); });
     pressParts->keys = std::make_unique<RollKeys> (
+        RollKeys::Parts { *commandParts->installedExtensions, *commandParts->freeTransform,
+                          *stateParts->computerKeyboard, pressParts->holdErase, *pressParts->holdEraseControl,
+                          *commandParts->exportPanel, *pressParts->exprTool, *pressParts->curveGestures,
+                          *commandParts->toolLaunchers, commandParts->toolWindows, *commandParts->equationLauncher },
+        RollKeys::Links { [this] (const juce::KeyPress& key) { return getPanels().getAdjustTiming().keyPressed (key); },
+                          [this] (const juce::KeyPress& key) { return getHost().forwardKeyToEditor (key); } },
         RollArrowKeys::Parts {
             stateParts->viewport, *stateParts->viewMoves, stateParts->tuningSnap, stateParts->previews,
             *stateParts->heldFragment, *commandParts->editHooks, *commandParts->pitchLfoBinding,

@@ -74,18 +74,8 @@ public:
                || roll.getPanels().getOpenPanels().isOpen<RollAdjustTiming>();
     }
 
-    bool keysAdjustTimingKey (const juce::KeyPress& key) override
-    {
-        return roll.getPanels().getAdjustTiming().keyPressed (key);
-    }
-
-    bool keysHoldEraseActive() const noexcept override { return roll.getTools().getHoldErase().isActive(); }
-    void keysBeginHoldErase (int keyCode) override { roll.getTools().getHoldEraseControl().start (keyCode); }
     void keysPressSpace() override { roll.getCommands().getSpaceTransport().pressSpaceForTransport(); }
     bool keysUndoOrRedo (bool redo) override { return roll.getCommands().getHistory().undoOrRedo (redo); }
-    void keysOpenExportScrivet() override { roll.getPanels().getExportPanel().open (ExportPage::scrivet); }
-    bool keysExportPanelOpen() const noexcept override { return roll.getPanels().getExportPanel().isOpen(); }
-    void keysCloseExportPanel() override { roll.getPanels().getExportPanel().close(); }
 
     bool keysCloseDesignModal() override
     {
@@ -123,35 +113,6 @@ public:
         return false;
     }
 
-    bool keysExpressionToolShowing() const override
-    {
-        return roll.getTools().getExpressionTool().isExpressionToolShowing();
-    }
-    void keysRequestExpressionApply() override { roll.getTools().getExpressionTool().requestExpressionApply(); }
-    void keysCancelExpressionTool() override { roll.getTools().getExpressionTool().cancelExpressionTool(); }
-
-    bool keysCancelLfoDrag() override { return roll.getPointerRouter().getCurveGestures().cancelLfoDrag(); }
-
-    bool keysCancelRampWindow() override
-    {
-        auto* ramp = roll.getToolWindows().rampDialog.get();
-
-        if (ramp == nullptr || ! ramp->onCancel)
-            return false;
-
-        ramp->onCancel();
-        return true;
-    }
-    bool keysCloseEquationDialog() override
-    {
-        auto& equation = roll.getTools().getEquationLauncher();
-
-        if (! equation.isOpen())
-            return false;
-
-        equation.closeEquationDialog();
-        return true;
-    }
     /** The previews the roll sounds are forgotten without note-offs (an all-notes-off silences them). */
     void keysForgetSoundingPreviews() override
     {
@@ -165,31 +126,8 @@ public:
         previews.stampHoverFingerprint = 0;
         roll.getTools().getComputerKeyboard().forgetHeldKeys();
     }
-    bool keysCancelToolWindow() override { return roll.getToolLaunchers().cancelToolWindowOnEscape(); }
-    bool keysCancelTuneWindow() override
-    {
-        if (roll.getToolWindows().tuneDialog == nullptr)
-            return false;
-
-        roll.getToolLaunchers().getTuneLauncher().cancelTune();
-        return true;
-    }
     bool keysCommitChordOnAnchor() override { return roll.getTools().getChordPlacement().commitChordOnAnchor(); }
     bool keysDismissChordAnchor() override { return roll.getTools().getChordPlacement().dismissAnchor(); }
-    bool keysFreeTransformKey (const juce::KeyPress& key) override
-    {
-        return roll.getTools().getFreeTransform().freeTransformKeyPressed (key);
-    }
-    bool keysEndStretchMode() override { return roll.getTools().getFreeTransform().endStretchMode(); }
-    bool keysPlayComputerKeyboard (const juce::KeyPress& key) override
-    {
-        return roll.getTools().getComputerKeyboard().routeKey (key);
-    }
-    bool keysForwardToEditor (const juce::KeyPress& key) override { return roll.getHost().forwardKeyToEditor (key); }
-    bool keysRunExtensionShortcut (const juce::KeyPress& key) override
-    {
-        return roll.getInstalledExtensions().handleExtensionShortcut (key);
-    }
 
 private:
     PianoRollEditor& roll;

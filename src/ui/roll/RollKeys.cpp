@@ -5,9 +5,22 @@
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollClipboard.h"
+#include "ui/roll/RollComputerKeyboard.h"
+#include "ui/roll/RollCurveGestures.h"
+#include "ui/roll/RollEquationLauncher.h"
+#include "ui/roll/RollExportPanel.h"
+#include "ui/roll/RollExpressionTool.h"
+#include "ui/roll/RollFreeTransform.h"
+#include "ui/roll/RollHoldErase.h"
+#include "ui/roll/RollHoldEraseControl.h"
+#include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollShortcutCard.h"
+#include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolState.h"
+#include "ui/roll/RollToolWindows.h"
+#include "ui/roll/RollTuneLauncher.h"
+#include "ui/tools/RampDialog.h"
 
 #include "ui/UiNamespace.h"
 
@@ -45,15 +58,46 @@ void saveSettings() { getAppSettings().save(); }
 } // namespace
 
 //==============================================================================
-RollKeys::RollKeys (RollArrowKeys::Parts arrowParts, RollCommandKeys::Parts commandParts,
-                    RollCommandKeys::Links commandLinks)
-    : shortcutCard (std::make_unique<RollShortcutCard> (*this))
+RollKeys::RollKeys (Parts partsToUse, Links linksToUse, RollArrowKeys::Parts arrowParts,
+                    RollCommandKeys::Parts commandParts, RollCommandKeys::Links commandLinks)
+    : parts (partsToUse)
+    , links (std::move (linksToUse))
+    , shortcutCard (std::make_unique<RollShortcutCard> (*this))
     , arrowKeys (std::move (arrowParts))
     , commandKeys (commandParts, std::move (commandLinks))
 {
 }
 
 RollKeys::~RollKeys() = default;
+
+bool RollKeys::cancelRampWindow()
+{
+    auto* ramp = parts.toolWindows.rampDialog.get();
+
+    if (ramp == nullptr || ! ramp->onCancel)
+        return false;
+
+    ramp->onCancel();
+    return true;
+}
+
+bool RollKeys::cancelTuneWindow()
+{
+    if (parts.toolWindows.tuneDialog == nullptr)
+        return false;
+
+    parts.toolLaunchers.getTuneLauncher().cancelTune();
+    return true;
+}
+
+bool RollKeys::closeEquationWindow()
+{
+    if (! parts.equationLauncher.isOpen())
+        return false;
+
+    parts.equationLauncher.closeEquationDialog();
+    return true;
+}
 
 bool RollKeys::isExactly (const juce::KeyPress& key, int keyCode, int modifiers) noexcept
 {
@@ -99,7 +143,7 @@ bool RollKeys::route (const RollContext& ctx, RollKeysCanvas& canvas, const juce
     // While the Adjust Timing panel is open it takes every key (Enter applies, Escape cancels, Up and Down
     // step its value, through the panel's own operations); a key that edited the notes beneath it would be
     // undone by the panel's Cancel or Apply, which write its kept notes back
-    if (canvas.keysAdjustTimingKey (key) || canvas.keysPanelTakesEveryKey())
+    if (links.adjustTimingKey (key) || canvas.keysPanelTakesEveryKey())
         return true;
 
     if (held == altBit && code >= '1' && code <= '9' && onNumberKey && onNumberKey (code - '0'))
@@ -109,7 +153,7 @@ bool RollKeys::route (const RollContext& ctx, RollKeysCanvas& canvas, const juce
         return true;
 
     // Ctrl+Alt keys bound to extension entries run them ahead of the roll's own bindings
-    if ((held & ctrlBit) != 0 && (held & altBit) != 0 && canvas.keysRunExtensionShortcut (key))
+    if ((held & ctrlBit) != 0 && (held & altBit) != 0 && parts.installedExtensions.handleExtensionShortcut (key))
         return true;
 
     if (helpOverlayOpen)
@@ -117,11 +161,11 @@ bool RollKeys::route (const RollContext& ctx, RollKeysCanvas& canvas, const juce
 
     // A running Free Transform takes its keys first (DETUNE takes its keys in the roll's keyPressed, before this
     // routing)
-    if (canvas.keysFreeTransformKey (key))
+    if (parts.freeTransform.freeTransformKeyPressed (key))
         return true;
 
     // Enter or Esc switch the stretch mode off
-    if ((code == juce::KeyPress::returnKey || isEscape (key)) && canvas.keysEndStretchMode())
+    if ((code == juce::KeyPress::returnKey || isEscape (key)) && parts.freeTransform.endStretchMode())
         return true;
 
     if (stretchHintShown && (code == juce::KeyPress::returnKey || isEscape (key)))
@@ -141,14 +185,14 @@ bool RollKeys::route (const RollContext& ctx, RollKeysCanvas& canvas, const juce
     if (stampWithProcessor && onStampAuditionKey && onStampAuditionKey (key))
         return true;
 
-    if (canvas.keysPlayComputerKeyboard (key))
+    if (parts.computerKeyboard.routeKey (key))
         return true;
 
     // Hold to erase runs from the key's press until it is found up; with Alt the key goes on down the list.
     if ((held & altBit) == 0 && getKeyBindingMap().matches (KeyMap::holdErase, key))
     {
-        if (! canvas.keysHoldEraseActive())
-            canvas.keysBeginHoldErase (code);
+        if (! parts.holdErase.isActive())
+            parts.holdEraseControl.start (code);
 
         return true;
     }
@@ -168,7 +212,7 @@ bool RollKeys::route (const RollContext& ctx, RollKeysCanvas& canvas, const juce
         if (onSaveShortcut)
             onSaveShortcut();
         else
-            canvas.keysOpenExportScrivet();
+            parts.exportPanel.open (ExportPage::scrivet);
 
         return true;
     }
@@ -191,9 +235,9 @@ bool RollKeys::route (const RollContext& ctx, RollKeysCanvas& canvas, const juce
 //==============================================================================
 bool RollKeys::routeEscapeEnter (const RollContext& ctx, RollKeysCanvas& canvas, const juce::KeyPress& key)
 {
-    if (isEnter (key) && canvas.keysExpressionToolShowing())
+    if (isEnter (key) && parts.expressionTool.isExpressionToolShowing())
     {
-        canvas.keysRequestExpressionApply();
+        parts.expressionTool.requestExpressionApply();
         return true;
     }
 
@@ -204,16 +248,16 @@ bool RollKeys::routeEscapeEnter (const RollContext& ctx, RollKeysCanvas& canvas,
         return false; // the tool windows' apply keys come here
 
     // A drag of the LFO edited on the canvas is given back first
-    if (canvas.keysCancelLfoDrag())
+    if (parts.curveGestures.cancelLfoDrag())
         return true;
 
     // The Perform tool's gesture is dropped
     if (onPerformEscape && onPerformEscape())
         return true;
 
-    if (canvas.keysExportPanelOpen())
+    if (parts.exportPanel.isOpen())
     {
-        canvas.keysCloseExportPanel();
+        parts.exportPanel.close();
         ctx.services.repaintCanvas();
         return true;
     }
@@ -232,25 +276,25 @@ bool RollKeys::routeEscapeEnter (const RollContext& ctx, RollKeysCanvas& canvas,
     }
 
     // Escape cancels the open tool windows in their order: the LFO window (routed here with the key rows), then Ramp
-    if (canvas.keysCancelRampWindow())
+    if (cancelRampWindow())
         return true;
 
     // The other tool windows' cancel actions (Strum, Chop, Unison, Arp, Quantize and Groove, then Tune, after the
     // Expression tool) come here, and then the chord build's anchor.
 
-    if (canvas.keysExpressionToolShowing())
+    if (parts.expressionTool.isExpressionToolShowing())
     {
-        canvas.keysCancelExpressionTool();
+        parts.expressionTool.cancelExpressionTool();
         return true;
     }
 
-    if (canvas.keysCancelToolWindow() || canvas.keysCancelTuneWindow())
+    if (parts.toolLaunchers.cancelToolWindowOnEscape() || cancelTuneWindow())
         return true;
 
     if (canvas.keysDismissChordAnchor())
         return true;
 
-    if (canvas.keysCloseEquationDialog())
+    if (closeEquationWindow())
     {
         ctx.services.repaintCanvas();
         return true;
@@ -456,7 +500,7 @@ bool RollKeys::routeCommands (const RollContext& ctx, RollKeysCanvas& canvas, co
     if (isDeleteKey (key))
     {
         if (! clipboard.deleteSelection())
-            canvas.keysForwardToEditor (key);
+            links.forwardToEditor (key);
 
         return true;
     }
@@ -465,7 +509,7 @@ bool RollKeys::routeCommands (const RollContext& ctx, RollKeysCanvas& canvas, co
     if (commandKeys.route (ctx, *this, key))
         return true;
 
-    return canvas.keysForwardToEditor (key);
+    return links.forwardToEditor (key);
 }
 
 } // namespace velmora::ui

@@ -15,14 +15,24 @@ namespace velmora::ui
 {
 
 class RollClipboard;
+class RollComputerKeyboard;
+class RollCurveGestures;
+class RollEquationLauncher;
+class RollExportPanel;
+class RollExpressionTool;
+class RollFreeTransform;
+class RollHoldErase;
+class RollHoldEraseControl;
+class RollInstalledExtensions;
 class RollShortcutCard;
+class RollToolLaunchers;
+struct RollToolWindows;
 
 /**
-    What the key routing asks of the canvas beyond the context: the clipboard its commands run on, the panels
-    and windows that take or close on a key (Adjust Timing, the export panel, the design modal, the in-canvas
-    panels, the Expression tool), hold to erase, Space's transport, the undo history, the previews and the tool
-    windows Escape closes. The canvas implements it. Message
-    thread only.
+    What the key routing asks of the canvas beyond the context and its parts: the clipboard its commands run on,
+    whether a panel takes every key, Space's transport, the undo history, the design modal and the in-canvas
+    panels Escape closes, the previews it forgets and the Stamp tool's chord anchor. The canvas implements it.
+    Message thread only.
 */
 class RollKeysCanvas
 {
@@ -35,87 +45,22 @@ public:
     /** True while the Adjust Timing panel is open (it takes every key). */
     virtual bool keysPanelTakesEveryKey() const noexcept = 0;
 
-    /** The open Adjust Timing panel's keys (Return, Escape, Up, Down; the others consumed); false while closed. */
-    virtual bool keysAdjustTimingKey (const juce::KeyPress& key)
-    {
-        juce::ignoreUnused (key);
-        return false;
-    }
-
-    /** Hold to erase: whether it runs, and its start from a key. */
-    virtual bool keysHoldEraseActive() const noexcept = 0;
-    virtual void keysBeginHoldErase (int keyCode) = 0;
-
     /** Space's play and stop with the host hand-over. */
     virtual void keysPressSpace() = 0;
 
     /** Steps the history back (or forward); true when something changed. */
     virtual bool keysUndoOrRedo (bool redo) = 0;
 
-    /** The export panel: open on its SCRIVET page, whether it is open, closed. */
-    virtual void keysOpenExportScrivet() = 0;
-    virtual bool keysExportPanelOpen() const noexcept = 0;
-    virtual void keysCloseExportPanel() = 0;
-
     /** Closes the design modal, else the MPE record or Set Pitch panel; false when none was open. */
     virtual bool keysCloseDesignModal() = 0;
     virtual bool keysCloseInCanvasPanel() = 0;
 
-    /** The Expression tool: whether it shows, its apply and its cancel. */
-    virtual bool keysExpressionToolShowing() const = 0;
-    virtual void keysRequestExpressionApply() = 0;
-    virtual void keysCancelExpressionTool() = 0;
-
-    /** Gives back a drag of the LFO edited on the canvas that is under way; false when none runs. */
-    virtual bool keysCancelLfoDrag() { return false; }
-
-    /** Runs the open Ramp window's Cancel; false when no Ramp window with a Cancel is open. */
-    virtual bool keysCancelRampWindow() = 0;
-
-    /** The Equation window: closes it; false when none was open. */
-    virtual bool keysCloseEquationDialog() { return false; }
-
     /** Forgets the previews the roll sounds (after an all-notes-off). */
     virtual void keysForgetSoundingPreviews() = 0;
-
-    /** Escape: cancels the open Strum, Chop, Unison, Arp, Quantize or Groove window; false when none is open. */
-    virtual bool keysCancelToolWindow() { return false; }
-    /** Escape: closes an open Tune window; false when none is open. */
-    virtual bool keysCancelTuneWindow() { return false; }
 
     /** The Stamp tool's chord on its anchor: Enter adds it, Escape dismisses the anchor; false without an anchor. */
     virtual bool keysCommitChordOnAnchor() { return false; }
     virtual bool keysDismissChordAnchor() { return false; }
-
-    /** Computer-keyboard MIDI's step: true when it played the key or took it (RollComputerKeyboard::routeKey). */
-    virtual bool keysPlayComputerKeyboard (const juce::KeyPress& key)
-    {
-        juce::ignoreUnused (key);
-        return false;
-    }
-
-    /** Offers a key the roll does not use to the window around it; true when the window used it. */
-    virtual bool keysForwardToEditor (const juce::KeyPress& key)
-    {
-        juce::ignoreUnused (key);
-        return false;
-    }
-
-    /** A running Free Transform's keys (Enter, Esc, Tab, Ctrl+Z ...); false when none runs or the key is Space. */
-    virtual bool keysFreeTransformKey (const juce::KeyPress& key)
-    {
-        juce::ignoreUnused (key);
-        return false;
-    }
-    /** Enter or Esc in the stretch mode: switches it off and empties its hint; false when it was off. */
-    virtual bool keysEndStretchMode() { return false; }
-
-    /** Runs the extension entry a Ctrl+Alt shortcut is bound to; false when the key runs none. */
-    virtual bool keysRunExtensionShortcut (const juce::KeyPress& key)
-    {
-        juce::ignoreUnused (key);
-        return false;
-    }
 };
 
 /**
@@ -129,10 +74,39 @@ public:
 class RollKeys
 {
 public:
-    /** The arrow keys' parts, and the tool and command keys' parts and links (see RollArrowKeys::Parts and
-        RollCommandKeys::Parts).
+    /** The parts the routing hands its keys to before the commands: the extension shortcuts, Free Transform and
+        its stretch, computer-keyboard MIDI, hold to erase, the export panel, the Expression tool, the LFO drag,
+        the Ramp, Tune, Equation and other tool windows Escape closes. All of them must outlive the keys.
     */
-    RollKeys (RollArrowKeys::Parts arrowParts, RollCommandKeys::Parts commandParts,
+    struct Parts
+    {
+        RollInstalledExtensions& installedExtensions;
+        RollFreeTransform& freeTransform;
+        RollComputerKeyboard& computerKeyboard;
+        RollHoldErase& holdErase;
+        RollHoldEraseControl& holdEraseControl;
+        RollExportPanel& exportPanel;
+        RollExpressionTool& expressionTool;
+        RollCurveGestures& curveGestures;
+        RollToolLaunchers& toolLaunchers;
+        RollToolWindows& toolWindows;
+        RollEquationLauncher& equationLauncher;
+    };
+
+    /** What the roll makes on first use or holds itself: the open Adjust Timing panel's keys (Return, Escape, Up,
+        Down; the others consumed; false while closed), and the window around the roll, offered a key the roll
+        does not use (true when it used it).
+    */
+    struct Links
+    {
+        std::function<bool (const juce::KeyPress&)> adjustTimingKey;
+        std::function<bool (const juce::KeyPress&)> forwardToEditor;
+    };
+
+    /** Its own parts and links, the arrow keys' parts, and the tool and command keys' parts and links (see
+        RollArrowKeys::Parts and RollCommandKeys::Parts).
+    */
+    RollKeys (Parts partsToUse, Links linksToUse, RollArrowKeys::Parts arrowParts, RollCommandKeys::Parts commandParts,
               RollCommandKeys::Links commandLinks);
     ~RollKeys();
 
@@ -188,7 +162,13 @@ public:
     static bool isExactly (const juce::KeyPress& key, int keyCode, int modifiers) noexcept;
 
 private:
+    Parts parts;
+    Links links;
     std::unique_ptr<RollShortcutCard> shortcutCard;
+
+    bool cancelRampWindow();
+    bool cancelTuneWindow();
+    bool closeEquationWindow();
 
     bool routeOverlayKey (const RollContext& ctx, const juce::KeyPress& key);
     bool routeCaptureKey (const RollContext& ctx, const juce::KeyPress& key);

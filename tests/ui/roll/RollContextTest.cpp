@@ -975,8 +975,6 @@ struct RecordingKeysCanvas : RollKeysCanvas
 
     RollClipboard& keysClipboard() noexcept override { return clipboard; }
     bool keysPanelTakesEveryKey() const noexcept override { return panelTakesKeys; }
-    bool keysHoldEraseActive() const noexcept override { return false; }
-    void keysBeginHoldErase (int) override { asked.push_back ("hold erase"); }
     void keysPressSpace() override { asked.push_back ("space"); }
 
     bool keysUndoOrRedo (bool redo) override
@@ -985,15 +983,8 @@ struct RecordingKeysCanvas : RollKeysCanvas
         return true;
     }
 
-    void keysOpenExportScrivet() override { asked.push_back ("export"); }
-    bool keysExportPanelOpen() const noexcept override { return false; }
-    void keysCloseExportPanel() override {}
     bool keysCloseDesignModal() override { return false; }
     bool keysCloseInCanvasPanel() override { return false; }
-    bool keysExpressionToolShowing() const override { return false; }
-    void keysRequestExpressionApply() override {}
-    void keysCancelExpressionTool() override {}
-    bool keysCancelRampWindow() override { return false; }
     void keysForgetSoundingPreviews() override {}
 
     RollClipboard& clipboard;
