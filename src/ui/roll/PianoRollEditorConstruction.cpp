@@ -427,12 +427,19 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     };
     router.setOnHoldArmed ([this] { stateParts->playback.startTimerIfStopped (canvasTimerMs); });
     pressParts->keys = std::make_unique<RollKeys> (
-        RollKeys::Parts { *commandParts->installedExtensions, *commandParts->freeTransform,
-                          *stateParts->computerKeyboard, pressParts->holdErase, *pressParts->holdEraseControl,
-                          *commandParts->exportPanel, *pressParts->exprTool, *pressParts->curveGestures,
-                          *commandParts->toolLaunchers, commandParts->toolWindows, *commandParts->equationLauncher },
+        RollKeys::Parts { *commandParts->clipboard, *commandParts->openPanels, *pressParts->spaceTransport,
+                          *pressParts->history, stateParts->previews, *commandParts->installedExtensions,
+                          *commandParts->freeTransform, *stateParts->computerKeyboard, pressParts->holdErase,
+                          *pressParts->holdEraseControl, *commandParts->exportPanel, *pressParts->exprTool,
+                          *pressParts->curveGestures, *commandParts->toolLaunchers, commandParts->toolWindows,
+                          *commandParts->equationLauncher },
         RollKeys::Links { [this] (const juce::KeyPress& key) { return getPanels().getAdjustTiming().keyPressed (key); },
-                          [this] (const juce::KeyPress& key) { return getHost().forwardKeyToEditor (key); } },
+                          [this] { return getPanels().getAdjustTiming().isOpen(); },
+                          [this] (const juce::KeyPress& key) { return getHost().forwardKeyToEditor (key); },
+                          [this] { return getPanels().closeDesignModal(); },
+                          [this] { return getPanels().closeInCanvasPanel(); },
+                          [this] { return commandParts->chordPlacement->commitChordOnAnchor(); },
+                          [this] { return commandParts->chordPlacement->dismissAnchor(); } },
         RollArrowKeys::Parts {
             stateParts->viewport, *stateParts->viewMoves, stateParts->tuningSnap, stateParts->previews,
             *stateParts->heldFragment, *commandParts->editHooks, *commandParts->pitchLfoBinding,

@@ -3,6 +3,7 @@
 #include "engine/settings/AppSettings.h"
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/KeyMap.h"
+#include "ui/roll/RollAdjustTiming.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollClipboard.h"
 #include "ui/roll/RollComputerKeyboard.h"
@@ -11,11 +12,15 @@
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollExpressionTool.h"
 #include "ui/roll/RollFreeTransform.h"
+#include "ui/roll/RollHistory.h"
 #include "ui/roll/RollHoldErase.h"
 #include "ui/roll/RollHoldEraseControl.h"
 #include "ui/roll/RollInstalledExtensions.h"
+#include "ui/roll/RollOpenPanels.h"
+#include "ui/roll/RollPreviews.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollShortcutCard.h"
+#include "ui/roll/RollSpaceTransport.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollToolWindows.h"
@@ -129,7 +134,7 @@ void RollKeys::beginShortcutCapture (int command, bool alt) noexcept
 }
 
 //==============================================================================
-bool RollKeys::route (const RollContext& ctx, RollKeysCanvas& canvas, const juce::KeyPress& key)
+bool RollKeys::route (const RollContext& ctx, const juce::KeyPress& key)
 {
     const int held = heldBits (key);
     const int code = key.getKeyCode();
@@ -143,13 +148,13 @@ bool RollKeys::route (const RollContext& ctx, RollKeysCanvas& canvas, const juce
     // While the Adjust Timing panel is open it takes every key (Enter applies, Escape cancels, Up and Down
     // step its value, through the panel's own operations); a key that edited the notes beneath it would be
     // undone by the panel's Cancel or Apply, which write its kept notes back
-    if (links.adjustTimingKey (key) || canvas.keysPanelTakesEveryKey())
+    if (links.adjustTimingKey (key) || links.adjustTimingOpen() || parts.openPanels.isOpen<RollAdjustTiming>())
         return true;
 
     if (held == altBit && code >= '1' && code <= '9' && onNumberKey && onNumberKey (code - '0'))
         return true;
 
-    if ((held & ctrlBit) != 0 && (held & altBit) == 0 && canvas.keysClipboard().applyChannelKey (key))
+    if ((held & ctrlBit) != 0 && (held & altBit) == 0 && parts.clipboard.applyChannelKey (key))
         return true;
 
     // Ctrl+Alt keys bound to extension entries run them ahead of the roll's own bindings
@@ -176,7 +181,7 @@ bool RollKeys::route (const RollContext& ctx, RollKeysCanvas& canvas, const juce
         return true;
     }
 
-    if (routeEscapeEnter (ctx, canvas, key))
+    if (routeEscapeEnter (ctx, key))
         return true;
 
     const bool stampWithProcessor = ctx.tools.currentTool == RollTool::stamp && ctx.rollHost != nullptr;
@@ -201,7 +206,7 @@ bool RollKeys::route (const RollContext& ctx, RollKeysCanvas& canvas, const juce
     if (code == juce::KeyPress::spaceKey)
     {
         if (! (stampWithProcessor && onStampSpace && onStampSpace()))
-            canvas.keysPressSpace();
+            parts.spaceTransport.pressSpaceForTransport();
 
         return true;
     }
@@ -219,21 +224,21 @@ bool RollKeys::route (const RollContext& ctx, RollKeysCanvas& canvas, const juce
 
     if (isCtrl (key, 'Z'))
     {
-        canvas.keysUndoOrRedo (false);
+        parts.history.undoOrRedo (false);
         return true;
     }
 
     if (isCtrlShift (key, 'Z') || isCtrl (key, 'Y'))
     {
-        canvas.keysUndoOrRedo (true);
+        parts.history.undoOrRedo (true);
         return true;
     }
 
-    return routeCommands (ctx, canvas, key);
+    return routeCommands (ctx, key);
 }
 
 //==============================================================================
-bool RollKeys::routeEscapeEnter (const RollContext& ctx, RollKeysCanvas& canvas, const juce::KeyPress& key)
+bool RollKeys::routeEscapeEnter (const RollContext& ctx, const juce::KeyPress& key)
 {
     if (isEnter (key) && parts.expressionTool.isExpressionToolShowing())
     {
@@ -241,7 +246,7 @@ bool RollKeys::routeEscapeEnter (const RollContext& ctx, RollKeysCanvas& canvas,
         return true;
     }
 
-    if (isEnter (key) && canvas.keysCommitChordOnAnchor())
+    if (isEnter (key) && links.commitChordOnAnchor())
         return true;
 
     if (! isEscape (key))
@@ -262,14 +267,14 @@ bool RollKeys::routeEscapeEnter (const RollContext& ctx, RollKeysCanvas& canvas,
         return true;
     }
 
-    if (canvas.keysCloseDesignModal())
+    if (links.closeDesignModal())
     {
         ctx.services.repaintCanvas();
         return true;
     }
 
     // The camera panel closes with the in-canvas panels below
-    if (canvas.keysCloseInCanvasPanel())
+    if (links.closeInCanvasPanel())
     {
         ctx.services.repaintCanvas();
         return true;
@@ -291,7 +296,7 @@ bool RollKeys::routeEscapeEnter (const RollContext& ctx, RollKeysCanvas& canvas,
     if (parts.toolLaunchers.cancelToolWindowOnEscape() || cancelTuneWindow())
         return true;
 
-    if (canvas.keysDismissChordAnchor())
+    if (links.dismissChordAnchor())
         return true;
 
     if (closeEquationWindow())
@@ -305,7 +310,7 @@ bool RollKeys::routeEscapeEnter (const RollContext& ctx, RollKeysCanvas& canvas,
 
     if (selected)
     {
-        canvas.keysClipboard().deselectAll();
+        parts.clipboard.deselectAll();
 
         if (ctx.rollHost == nullptr)
             return true;
@@ -314,7 +319,8 @@ bool RollKeys::routeEscapeEnter (const RollContext& ctx, RollKeysCanvas& canvas,
     if (auto* host = ctx.rollHost)
     {
         host->preview().requestAllNotesOff();
-        canvas.keysForgetSoundingPreviews();
+        parts.previews.forgetSoundingPreviews();
+        parts.computerKeyboard.forgetHeldKeys();
         ctx.services.repaintCanvas();
         return true;
     }
@@ -449,10 +455,10 @@ bool RollKeys::routeCaptureKey (const RollContext& ctx, const juce::KeyPress& ke
 }
 
 //==============================================================================
-bool RollKeys::routeCommands (const RollContext& ctx, RollKeysCanvas& canvas, const juce::KeyPress& key)
+bool RollKeys::routeCommands (const RollContext& ctx, const juce::KeyPress& key)
 {
     auto& map = getKeyBindingMap();
-    auto& clipboard = canvas.keysClipboard();
+    auto& clipboard = parts.clipboard;
 
     if (isCtrl (key, 'A'))
     {

@@ -23,45 +23,14 @@ class RollExpressionTool;
 class RollFreeTransform;
 class RollHoldErase;
 class RollHoldEraseControl;
+class RollHistory;
 class RollInstalledExtensions;
+class RollOpenPanels;
+class RollPreviews;
 class RollShortcutCard;
+class RollSpaceTransport;
 class RollToolLaunchers;
 struct RollToolWindows;
-
-/**
-    What the key routing asks of the canvas beyond the context and its parts: the clipboard its commands run on,
-    whether a panel takes every key, Space's transport, the undo history, the design modal and the in-canvas
-    panels Escape closes, the previews it forgets and the Stamp tool's chord anchor. The canvas implements it.
-    Message thread only.
-*/
-class RollKeysCanvas
-{
-public:
-    virtual ~RollKeysCanvas() = default;
-
-    /** The clipboard and selection commands. */
-    virtual RollClipboard& keysClipboard() noexcept = 0;
-
-    /** True while the Adjust Timing panel is open (it takes every key). */
-    virtual bool keysPanelTakesEveryKey() const noexcept = 0;
-
-    /** Space's play and stop with the host hand-over. */
-    virtual void keysPressSpace() = 0;
-
-    /** Steps the history back (or forward); true when something changed. */
-    virtual bool keysUndoOrRedo (bool redo) = 0;
-
-    /** Closes the design modal, else the MPE record or Set Pitch panel; false when none was open. */
-    virtual bool keysCloseDesignModal() = 0;
-    virtual bool keysCloseInCanvasPanel() = 0;
-
-    /** Forgets the previews the roll sounds (after an all-notes-off). */
-    virtual void keysForgetSoundingPreviews() = 0;
-
-    /** The Stamp tool's chord on its anchor: Enter adds it, Escape dismisses the anchor; false without an anchor. */
-    virtual bool keysCommitChordOnAnchor() { return false; }
-    virtual bool keysDismissChordAnchor() { return false; }
-};
 
 /**
     The roll's key routing: the one order in which a key press reaches the main editor's hooks, the open
@@ -69,17 +38,23 @@ public:
 
     It holds the hooks the main editor installs, the overlay's state and the roll's hint line. The commands
     themselves are the roll's clipboard and selection operations (RollClipboard) and its undo. A key reads the
-    context (tool, selection, processor link, repaints) and acts through the canvas's side.
+    context (tool, selection, processor link, repaints) and acts on the parts it is given.
 */
 class RollKeys
 {
 public:
-    /** The parts the routing hands its keys to before the commands: the extension shortcuts, Free Transform and
-        its stretch, computer-keyboard MIDI, hold to erase, the export panel, the Expression tool, the LFO drag,
-        the Ramp, Tune, Equation and other tool windows Escape closes. All of them must outlive the keys.
+    /** The parts the routing runs its keys on: the clipboard and selection commands, the open panels, Space's
+        transport, the history, the previews it forgets, the extension shortcuts, Free Transform and its stretch,
+        computer-keyboard MIDI, hold to erase, the export panel, the Expression tool, the LFO drag, and the Ramp,
+        Tune, Equation and other tool windows Escape closes. All of them must outlive the keys.
     */
     struct Parts
     {
+        RollClipboard& clipboard;
+        RollOpenPanels& openPanels;
+        RollSpaceTransport& spaceTransport;
+        RollHistory& history;
+        RollPreviews& previews;
         RollInstalledExtensions& installedExtensions;
         RollFreeTransform& freeTransform;
         RollComputerKeyboard& computerKeyboard;
@@ -93,14 +68,21 @@ public:
         RollEquationLauncher& equationLauncher;
     };
 
-    /** What the roll makes on first use or holds itself: the open Adjust Timing panel's keys (Return, Escape, Up,
-        Down; the others consumed; false while closed), and the window around the roll, offered a key the roll
-        does not use (true when it used it).
+    /** What the roll makes on first use, after the keys, or holds itself: the open Adjust Timing panel's keys
+        (Return, Escape, Up, Down; the others consumed; false while closed) and whether it is open, the window
+        around the roll, offered a key the roll does not use (true when it used it), the design modal's and the
+        in-canvas panels' close on Escape (false when none was open), and the Stamp tool's chord on its anchor
+        (Enter adds it, Escape dismisses the anchor; false without an anchor).
     */
     struct Links
     {
         std::function<bool (const juce::KeyPress&)> adjustTimingKey;
+        std::function<bool()> adjustTimingOpen;
         std::function<bool (const juce::KeyPress&)> forwardToEditor;
+        std::function<bool()> closeDesignModal;
+        std::function<bool()> closeInCanvasPanel;
+        std::function<bool()> commitChordOnAnchor;
+        std::function<bool()> dismissChordAnchor;
     };
 
     /** Its own parts and links, the arrow keys' parts, and the tool and command keys' parts and links (see
@@ -111,7 +93,7 @@ public:
     ~RollKeys();
 
     /** Routes one key press; true when it was consumed. */
-    bool route (const RollContext& ctx, RollKeysCanvas& canvas, const juce::KeyPress& key);
+    bool route (const RollContext& ctx, const juce::KeyPress& key);
 
     //==============================================================================
     // Hooks of the main editor (an empty hook is skipped)
@@ -172,8 +154,8 @@ private:
 
     bool routeOverlayKey (const RollContext& ctx, const juce::KeyPress& key);
     bool routeCaptureKey (const RollContext& ctx, const juce::KeyPress& key);
-    bool routeEscapeEnter (const RollContext& ctx, RollKeysCanvas& canvas, const juce::KeyPress& key);
-    bool routeCommands (const RollContext& ctx, RollKeysCanvas& canvas, const juce::KeyPress& key);
+    bool routeEscapeEnter (const RollContext& ctx, const juce::KeyPress& key);
+    bool routeCommands (const RollContext& ctx, const juce::KeyPress& key);
 
     RollArrowKeys arrowKeys;
     RollCommandKeys commandKeys;
