@@ -34,6 +34,7 @@ struct RecordingServices : RollCanvasServices
     void showToast (const juce::String& title, const juce::String&, float) override { toast = title; }
     void spawnDeletePops (const std::vector<int>& ids) override { pops.insert (pops.end(), ids.begin(), ids.end()); }
     void setHintLine (const juce::String& text) override { hint = text; }
+    void notifyTutorialAction (const juce::String& action) override { tutorialActions.add (action); }
     void showConfirmDialog (const juce::String& title, const juce::String& message, const juce::String&,
                             const juce::String& initialText, const juce::String&,
                             std::function<void (const juce::String&)> onConfirm) override
@@ -49,6 +50,7 @@ struct RecordingServices : RollCanvasServices
     std::vector<int> pops;
     juce::String status, toast, hint, dialogTitle, dialogMessage, dialogText;
     std::function<void (const juce::String&)> confirm;
+    juce::StringArray tutorialActions;
 };
 
 /** A context over parts of its own: no canvas anywhere. The view maps beat b to x 40 + 31.25 b. */

@@ -15,6 +15,14 @@ namespace velmora::engine
 namespace
 {
 
+/** The transform of one frame, shared by every table built. */
+const Fft& frameFft()
+{
+    static const Fft fft (11);
+    jassert (fft.getSize() == Wavetable::frameSize);
+    return fft;
+}
+
 /** Catmull-Rom read of one 2048-sample cycle at x = phase x 2048 (phase already in 0..1). */
 inline float cubicRead (const float* s, double phase) noexcept { return Wavetable::readCubic (s, s, 0.0f, phase); }
 
@@ -84,7 +92,7 @@ Wavetable Wavetable::fromSamples (const float* samples, size_t numSamples, const
             spectrum[(size_t) n] = { std::isfinite (v) ? (double) v : 0.0, 0.0 };
         }
 
-        fftInPlace (spectrum, false);
+        frameFft().perform (spectrum.data(), false);
     }
 
     return fromSpectra (spectra, tableName);
@@ -133,13 +141,14 @@ Wavetable Wavetable::fromSpectra (const std::vector<WavetableSpectrum>& spectra,
                     work[(size_t) (frameSize - k)] = finiteBin (spectrum[(size_t) (frameSize - k)]);
             }
 
-            fftInPlace (work, true);
+            frameFft().perform (work.data(), true);
 
             float* out = level < 0 ? table.rawFrames.data() + (size_t) f * (size_t) frameSize
                                    : table.frames[(size_t) f].samples + level * frameSize;
 
+            // The inverse transform does not scale: a frame is the sum of its bins over the frame size
             for (int n = 0; n < frameSize; ++n)
-                out[n] = (float) work[(size_t) n].real();
+                out[n] = (float) (work[(size_t) n].real() * (1.0 / (double) frameSize));
         }
     }
 

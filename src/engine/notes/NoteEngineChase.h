@@ -1,6 +1,7 @@
 #pragma once
 
-// The chase that keeps voices, shared by the MPE and the MonoBend paths (their source files include it).
+// The chase that keeps voices and the hand-over of a note to a voice, shared by the MPE and the MonoBend paths
+// (their source files include it).
 
 #include "engine/notes/NoteEngine.h"
 
@@ -8,6 +9,21 @@
 
 namespace velmora::engine
 {
+
+namespace noteengine
+{
+/** Gives a voice the note at index i of the list: it sounds that note from now on. */
+template <typename Voice>
+void holdNote (Voice& v, const NoteData& note, int i) noexcept
+{
+    v.active = true;
+    v.noteId = note.id;
+    v.note = note.pitch;
+    v.start = note.start;
+    v.end = note.endBeat();
+    v.noteIndexHint = i;
+}
+} // namespace noteengine
 
 template <typename Voice, std::size_t numVoices, typename OnKept>
 void NoteEngine::keepChasedVoices (Voice (&pool)[numVoices], double startBeat,

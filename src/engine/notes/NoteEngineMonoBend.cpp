@@ -126,12 +126,7 @@ void NoteEngine::monoChase (juce::MidiBuffer& out, double startBeat, int numSamp
 
         const int k = mono.take (out, 0);
         auto& v = mono[k];
-        v.active = true;
-        v.noteId = note.id;
-        v.note = note.pitch;
-        v.start = note.start;
-        v.end = note.endBeat();
-        v.noteIndexHint = i;
+        noteengine::holdNote (v, note, i);
 
         // A stolen voice may have been one started in this chase.
         for (int j = 0; j < numStarted; ++j)
@@ -250,12 +245,7 @@ int NoteEngine::monoNoteOnPass (juce::MidiBuffer& out, double windowStart, doubl
 
         const int k = mono.take (out, o);
         auto& voice = mono[k];
-        voice.active = true;
-        voice.noteId = note.id;
-        voice.note = note.pitch;
-        voice.start = note.start;
-        voice.end = note.endBeat();
-        voice.noteIndexHint = i;
+        noteengine::holdNote (voice, note, i);
 
         const int u = o < 1 ? std::max (std::min (1, numSamples - 1), 0) : o;
         const int bendSample = std::max (o - 1, 0);

@@ -213,12 +213,7 @@ void NoteEngine::chaseNotes (juce::MidiBuffer& out, double startBeat, int numSam
 
         auto& v = voices[slot];
         v.allocSeq = voices.nextAllocSeq();
-        v.active = true;
-        v.noteId = note.id;
-        v.note = note.pitch;
-        v.start = note.start;
-        v.end = note.endBeat();
-        v.noteIndexHint = i;
+        noteengine::holdNote (v, note, i);
         v.noteOnSample = 1;
         v.refreshAt = 129 - ((output.segmentOffset() + 1) % 128);
 
@@ -428,12 +423,7 @@ void NoteEngine::startNote (juce::MidiBuffer& out, int i, double windowStart, do
     v.allocSeq = voices.nextAllocSeq();
     Counters::traceNoteOn (note, slot + 2, s, startBeat, endBeat);
 
-    v.active = true;
-    v.noteId = note.id;
-    v.note = note.pitch;
-    v.start = note.start;
-    v.end = note.endBeat();
-    v.noteIndexHint = i;
+    noteengine::holdNote (v, note, i);
 
     if (s < 1)
         s = std::max (std::min (1, numSamples - 1), 0);

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/dsp/Fft.h"
 #include "engine/voice/TwoSlot.h"
-#include "engine/voice/VoiceFft.h"
 #include "engine/voice/VowelTemplateBank.h"
 
 #include <juce_core/juce_core.h>
@@ -134,7 +134,7 @@ private:
     std::array<float, windowSize> decimatedWindow {};
     std::array<float, windowSize> spectrumRe {}, spectrumIm {};
     std::array<float, windowSize> hann {};
-    VoiceFft fft { 10 };
+    Fft fft { 10 };
 
     // Carried from hop to hop
     float slowPeak = 0.0f;

@@ -2,8 +2,8 @@
 
 // The stages of the per-hop analyser; only PitchTracker's sources include this.
 
+#include "engine/dsp/Fft.h"
 #include "engine/voice/PitchTracker.h"
-#include "engine/voice/VoiceFft.h"
 
 #include <array>
 
@@ -43,7 +43,7 @@ private:
     double peakNear (const float* x, int lag, int radius) const noexcept;
     float updateGrowl (const float* x, int chosen) noexcept;
 
-    VoiceFft fft { 11 };
+    Fft fft { 11 };
     std::array<float, 2 * PitchTracker::windowSize> workRe {}, workIm {};
     std::array<double, 513> n {};
     std::array<double, maxKeyMaxima> keyValue {};

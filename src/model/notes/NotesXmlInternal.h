@@ -6,6 +6,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -328,6 +329,41 @@ void readLfoPoints (const juce::XmlElement& e, Lfo& lfo, const LfoPointTags& tag
     finishPoints (lfo.depthEnv);
     finishPoints (lfo.speedEnv);
     finishPoints (lfo.renderedPoints);
+}
+
+/** An LFO's span, its two end values (named by its kind: p0/p1 for pitch, v0/v1 for a lane), anchors, cycles,
+    depth, tied and the perpendicular flag, in the order every kind of LFO writes them.
+*/
+template <typename Lfo>
+void writeSpan (juce::XmlElement& e, const Lfo& lfo, const juce::Identifier& startValue, double v0,
+                const juce::Identifier& endValue, double v1)
+{
+    setReal (e, key::t0, lfo.t0);
+    setReal (e, key::t1, lfo.t1);
+    setReal (e, startValue, v0);
+    setReal (e, endValue, v1);
+    setInt (e, key::ai0, lfo.ai0);
+    setInt (e, key::ai1, lfo.ai1);
+    setReal (e, key::cy, lfo.cycles);
+    setReal (e, key::dp, lfo.depth);
+    setBool (e, key::tied, lfo.tied);
+
+    if (lfo.perp)
+        setFlag (e, key::perp);
+}
+
+/** Reads what writeSpan writes but the end values; the span is clamped to tMin..tMax. */
+template <typename Lfo>
+void readSpan (const juce::XmlElement& e, Lfo& lfo, double tMin, double tMax)
+{
+    lfo.t0 = readReal (e, key::t0, 0.0, tMin, tMax);
+    lfo.t1 = readReal (e, key::t1, 1.0, tMin, tMax);
+    lfo.ai0 = readInt (e, key::ai0, -1, -1, INT_MAX);
+    lfo.ai1 = readInt (e, key::ai1, -1, -1, INT_MAX);
+    lfo.cycles = readReal (e, key::cy, 2.0, 0.0, 4096.0);
+    lfo.depth = readReal (e, key::dp, 2.0, -128.0, 128.0);
+    lfo.tied = readFlag (e, key::tied, true);
+    lfo.perp = readFlag (e, key::perp);
 }
 
 /** Resets an anchor pair to -1 unless both are -1 or 0 <= a0 < a1 < pointCount. */

@@ -15,18 +15,7 @@ namespace
 std::unique_ptr<juce::XmlElement> regionToXml (const CCLaneLfo& region)
 {
     auto e = std::make_unique<juce::XmlElement> (key::LfoRegion);
-    setReal (*e, key::t0, region.t0);
-    setReal (*e, key::t1, region.t1);
-    setReal (*e, key::v0, region.v0);
-    setReal (*e, key::v1, region.v1);
-    setInt (*e, key::ai0, region.ai0);
-    setInt (*e, key::ai1, region.ai1);
-    setReal (*e, key::cy, region.cycles);
-    setReal (*e, key::dp, region.depth);
-    setBool (*e, key::tied, region.tied);
-
-    if (region.perp)
-        setFlag (*e, key::perp);
+    writeSpan (*e, region, key::v0, region.v0, key::v1, region.v1);
 
     ChildList children;
     writeLfoPoints (children, region, { key::CSP, key::CDP, key::CEP, key::CGP });
@@ -37,16 +26,9 @@ std::unique_ptr<juce::XmlElement> regionToXml (const CCLaneLfo& region)
 CCLaneLfo regionFromXml (const juce::XmlElement& e)
 {
     CCLaneLfo region;
-    region.t0 = readReal (e, key::t0, 0.0, beatRange.tMin, beatRange.tMax);
-    region.t1 = readReal (e, key::t1, 1.0, beatRange.tMin, beatRange.tMax);
+    readSpan (e, region, beatRange.tMin, beatRange.tMax);
     region.v0 = readReal (e, key::v0, 0.5, 0.0, 1.0);
     region.v1 = readReal (e, key::v1, 0.5, 0.0, 1.0);
-    region.ai0 = readInt (e, key::ai0, -1, -1, INT_MAX);
-    region.ai1 = readInt (e, key::ai1, -1, -1, INT_MAX);
-    region.cycles = readReal (e, key::cy, 2.0, 0.0, 4096.0);
-    region.depth = readReal (e, key::dp, 2.0, -128.0, 128.0);
-    region.tied = readFlag (e, key::tied, true);
-    region.perp = readFlag (e, key::perp);
 
     readLfoPoints (e, region, { key::CSP, key::CDP, key::CEP, key::CGP }, beatRange, maxLanePoints);
     return region;

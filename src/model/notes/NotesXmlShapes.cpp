@@ -75,20 +75,6 @@ void readCutsAndEdges (const juce::XmlElement& e, Lfo& lfo)
     }
 }
 
-/** Span, anchors, cycles, depth and tied, in the order both kinds of note LFO write them. */
-template <typename Lfo>
-void readSpan (const juce::XmlElement& e, Lfo& lfo)
-{
-    lfo.t0 = readReal (e, key::t0, 0.0, 0.0, 1.0);
-    lfo.t1 = readReal (e, key::t1, 1.0, 0.0, 1.0);
-    lfo.ai0 = readInt (e, key::ai0, -1, -1, INT_MAX);
-    lfo.ai1 = readInt (e, key::ai1, -1, -1, INT_MAX);
-    lfo.cycles = readReal (e, key::cy, 2.0, 0.0, maxCycles);
-    lfo.depth = readReal (e, key::dp, 2.0, -maxSemitones, maxSemitones);
-    lfo.tied = readFlag (e, key::tied, true);
-    lfo.perp = readFlag (e, key::perp);
-}
-
 int layerTargetFromText (const juce::String& text)
 {
     static const char* const words[] = { "pressure", "slide", "pan", "velocity" };
@@ -129,18 +115,8 @@ namespace notesxml
 std::unique_ptr<juce::XmlElement> pitchLfoToXml (const NoteLfo& lfo)
 {
     auto e = std::make_unique<juce::XmlElement> (key::Lfo);
-    setReal (*e, key::t0, lfo.t0);
-    setReal (*e, key::t1, lfo.t1);
-    setReal (*e, key::p0, lfo.p0);
-    setReal (*e, key::p1, lfo.p1);
-    setInt (*e, key::ai0, lfo.ai0);
-    setInt (*e, key::ai1, lfo.ai1);
-    setReal (*e, key::cy, lfo.cycles);
-    setReal (*e, key::dp, lfo.depth);
-    setBool (*e, key::tied, lfo.tied);
+    writeSpan (*e, lfo, key::p0, lfo.p0, key::p1, lfo.p1);
 
-    if (lfo.perp)
-        setFlag (*e, key::perp);
     if (lfo.speedAnchor != 0)
         setInt (*e, key::sa, lfo.speedAnchor);
     if (lfo.followEnd)
@@ -159,7 +135,7 @@ std::unique_ptr<juce::XmlElement> pitchLfoToXml (const NoteLfo& lfo)
 NoteLfo pitchLfoFromXml (const juce::XmlElement& e)
 {
     NoteLfo lfo;
-    readSpan (e, lfo);
+    readSpan (e, lfo, 0.0, 1.0);
     lfo.p0 = readReal (e, key::p0, 0.0, -maxSemitones, maxSemitones);
     lfo.p1 = readReal (e, key::p1, 0.0, -maxSemitones, maxSemitones);
     lfo.speedAnchor = readEnum (e, key::sa, toInt (LfoSpeedAnchor::start), toInt (LfoSpeedAnchor::start),
@@ -177,19 +153,7 @@ std::unique_ptr<juce::XmlElement> exprLfoToXml (const ExprLfo& lfo)
 {
     auto e = std::make_unique<juce::XmlElement> (key::ExprLfo);
     setInt (*e, key::type, lfo.type);
-    setReal (*e, key::t0, lfo.t0);
-    setReal (*e, key::t1, lfo.t1);
-    setReal (*e, key::v0, lfo.v0);
-    setReal (*e, key::v1, lfo.v1);
-    setInt (*e, key::ai0, lfo.ai0);
-    setInt (*e, key::ai1, lfo.ai1);
-    setReal (*e, key::cy, lfo.cycles);
-    setReal (*e, key::dp, lfo.depth);
-    setBool (*e, key::tied, lfo.tied);
-
-    if (lfo.perp)
-        setFlag (*e, key::perp);
-
+    writeSpan (*e, lfo, key::v0, lfo.v0, key::v1, lfo.v1);
     writeCutsAndEdges (*e, lfo);
 
     ChildList children;
@@ -203,7 +167,7 @@ ExprLfo exprLfoFromXml (const juce::XmlElement& e)
     ExprLfo lfo;
     lfo.type =
         readEnum (e, key::type, toIndex (ExprLane::pressure), toIndex (ExprLane::pressure), toIndex (ExprLane::pan));
-    readSpan (e, lfo);
+    readSpan (e, lfo, 0.0, 1.0);
     lfo.v0 = readReal (e, key::v0, 0.5, 0.0, 1.0);
     lfo.v1 = readReal (e, key::v1, 0.5, 0.0, 1.0);
     readCutsAndEdges (e, lfo);

@@ -1,14 +1,21 @@
+#include "ui/roll/PerformOverlay.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/RollCanvasCommandParts.h"
 #include "ui/roll/RollCanvasPaintParts.h"
 #include "ui/roll/RollCanvasPressParts.h"
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollCanvasStateParts.h"
+#include "ui/roll/RollHeaderStripPresses.h"
+#include "ui/roll/RollLiveTools.h"
 #include "ui/roll/RollOverlays.h"
+#include "ui/roll/RollPatternsMenu.h"
 #include "ui/roll/RollQuickDetune.h"
 #include "ui/roll/RollRazor.h"
 #include "ui/roll/RollRecordArmPanel.h"
 #include "ui/roll/RollScanTrace.h"
+#include "ui/roll/RollTuningCommands.h"
+#include "ui/roll/RollTuningPanels.h"
 #include "ui/roll/scan/RollScanPanel.h"
 #include "ui/roll/stamp/RollChordPlacement.h"
 
@@ -85,6 +92,9 @@ RollChordPlacement& PianoRollEditor::Tools::getChordPlacement() noexcept
     return *canvas.commandParts->chordPlacement;
 }
 RollChordAudition& PianoRollEditor::Tools::getChordAudition() noexcept { return *canvas.commandParts->chordAudition; }
+RollLiveTools& PianoRollEditor::Tools::getLiveTools() noexcept { return *canvas.commandParts->liveTools; }
+
+PerformOverlay& PianoRollEditor::Tools::getPerformOverlay() noexcept { return *canvas.commandParts->performOverlay; }
 RollStatusLine& PianoRollEditor::getStatusLine() noexcept { return stateParts->statusLine; }
 RollQuickDetune& PianoRollEditor::Tools::getQuickDetune() noexcept { return *canvas.pressParts->quickDetune; }
 RollRazor& PianoRollEditor::Tools::getRazor() noexcept { return *canvas.pressParts->razor; }
@@ -179,6 +189,7 @@ RollEditHooks& PianoRollEditor::Commands::getEditHooks() noexcept { return *canv
 RollPaintPass& PianoRollEditor::getPaintPass() noexcept { return *paintParts->paintPass; }
 RollFollow& PianoRollEditor::getFollow() noexcept { return stateParts->follow; }
 RollExpressionTool& PianoRollEditor::Tools::getExpressionTool() noexcept { return *canvas.pressParts->exprTool; }
+RollFreeTransform& PianoRollEditor::Tools::getFreeTransform() noexcept { return *canvas.commandParts->freeTransform; }
 RollNoteMenu& PianoRollEditor::Commands::getNoteMenu() noexcept { return *canvas.commandParts->noteMenu; }
 PianoRollEditor::LessonOverlay& PianoRollEditor::Commands::getLessonOverlay() noexcept
 {
@@ -194,5 +205,43 @@ PianoRollEditor::PostedCalls& PianoRollEditor::Commands::getPostedCalls() noexce
     return canvas.commandParts->postedCalls;
 }
 RollMenuCanvas& PianoRollEditor::Commands::getMenuCanvas() noexcept { return *canvas.commandParts->menuCanvas; }
+
+RollPatternsMenu& PianoRollEditor::Commands::getPatternsMenu() noexcept
+{
+    if (canvas.commandParts->patternsMenu == nullptr)
+    {
+        auto& roll = canvas;
+        canvas.commandParts->patternsMenu = std::make_unique<RollPatternsMenu> (
+            canvas.stateParts->partContext, *canvas.pressParts->headerStripPresses, *canvas.stateParts->patternSwitch,
+            *canvas.commandParts->triggers, *canvas.commandParts->states, canvas,
+            RollPatternsMenu::Owner { [&roll] { roll.getHost().arrangementChanged(); },
+                                      [&roll] (int patternId) { roll.getHost().selectPattern (patternId); } });
+    }
+
+    return *canvas.commandParts->patternsMenu;
+}
+
+RollTuningCommands& PianoRollEditor::Commands::getTuningCommands()
+{
+    if (canvas.commandParts->tuningCommands == nullptr)
+        canvas.commandParts->tuningCommands = std::make_unique<RollTuningCommands> (
+            canvas.stateParts->partContext, canvas.stateParts->tuningSnap, canvas.stateParts->keyScale,
+            canvas.stateParts->viewport, canvas.paintParts->headerChrome, canvas.commandParts->tuningPanels, canvas,
+            canvas.commandParts->confirmDialog);
+
+    return *canvas.commandParts->tuningCommands;
+}
+
+RollTuningPanels& PianoRollEditor::Panels::getTuningPanels()
+{
+    if (canvas.commandParts->tuningPanels == nullptr)
+    {
+        canvas.commandParts->tuningPanels = std::make_unique<RollTuningPanels> (
+            canvas.stateParts->partContext, canvas.stateParts->tuningSnap, canvas.stateParts->keyScale, canvas,
+            canvas.getCommands().getTuningCommands());
+    }
+
+    return *canvas.commandParts->tuningPanels;
+}
 
 } // namespace velmora::ui

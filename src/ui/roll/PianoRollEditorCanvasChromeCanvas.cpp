@@ -6,6 +6,7 @@
 #include "ui/roll/RollCanvasPressParts.h"
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollExportPanel.h"
+#include "ui/roll/RollExpressionPanelPainter.h"
 #include "ui/roll/RollFlipTools.h"
 #include "ui/roll/RollGridMenus.h"
 #include "ui/roll/RollHeaderStripPresses.h"
@@ -156,7 +157,10 @@ std::unique_ptr<RollCanvasChromeCanvas> PianoRollEditor::CanvasSides::makeCanvas
             return roll.getCommands().getGridMenus().gridDivisionLabel();
         }
         const RollTuningSnap& chromeTuningSnap() const override { return roll.stateParts->tuningSnap; }
-        float chromeVelocityPanelRight() const override { return roll.paintParts->velocityPanelRight; }
+        float chromeVelocityPanelRight() const override
+        {
+            return roll.paintParts->expressionPanelPainter->getHeaderTabRight();
+        }
         float chromeBottomControlsBase() const override
         {
             return RollDragOutButton::getBottomControlsBase (roll.stateParts->viewport.getNoteArea(), roll.getHeight());

@@ -104,23 +104,6 @@ public:
         return roll.getPitchSnapping().pitchBendValueAt (note, t);
     }
 
-    int getCanvasWidth() const override { return roll.getWidth(); }
-    int getCanvasHeight() const override { return roll.getHeight(); }
-    juce::Rectangle<int> getBottomBarBounds() const override { return roll.getLayout().getBottomBarBounds(); }
-    juce::Rectangle<int> getLanesAreaBounds() const override { return roll.getLayout().getLanesAreaBounds(); }
-    int getRulerStripHeight() const override { return roll.getHeaderBands().getStripHeight(); }
-    juce::Rectangle<float> getRulerSoundButtonRect() const override
-    {
-        return roll.getPaintPass().getHeaderChrome().getTimelineBar().getRulerSoundButtonRect();
-    }
-    juce::Rectangle<float> getSelectionClearRect() const override
-    {
-        return roll.getPaintPass().getHeaderChrome().getTimelineBar().getSelectionClearRect();
-    }
-    const std::array<juce::Rectangle<float>, 2>& getSelectionHandleRects() const override
-    {
-        return roll.getPaintPass().getHeaderChrome().getTimelineBar().getSelectionHandleRects();
-    }
     const std::array<juce::Rectangle<float>, 2>& getSegmentButtonRects() const override
     {
         return roll.getPainters().getSegmentButtonRects();
@@ -129,11 +112,7 @@ public:
     {
         return RollStripPress::toolPillAt (roll.getPaintPass().getCanvasChrome().getToolButtonLayout(), p);
     }
-    float getSongEndX() const override { return roll.getSongLength().getSongEndLineX(); }
-    bool hasSongEndHandle() const override { return roll.getSongLength().hasSongEndHandle(); }
-    float getSongEndFlagX() const override { return roll.getSongLength().getSongEndFlagX(); }
     void flipSongUnbounded() override { roll.getCommands().getLoop().flipSongUnbounded(); }
-    int hoveredCurveTailNoteId() const override { return roll.getHover().marks().curveTailNoteId; }
 
     bool pressTriggerCard (juce::Point<float> p) override { return roll.getPanels().getTriggerCard().press (p); }
     void pressCurvePoints (const juce::MouseEvent& e) override
@@ -311,56 +290,12 @@ public:
     void cancelLoopFlagPress() noexcept override { roll.getCommands().getLoop().cancelFlagPress(); }
 
     void noteEdited (int noteId) override { roll.getCommands().getEditHooks().noteEdited (noteId); }
-    void snapPitchPointAtT (int noteId, double t) override
-    {
-        roll.getCommands().getTuningCommands().snapPitchPointAtT (noteId, t);
-    }
-    void snapNoteAndNeighboursToTuning (int noteId) override
-    {
-        roll.getCommands().getTuningCommands().snapNoteAndNeighboursToTuning (noteId);
-    }
-    int keyboardTuningBend (int midiNote) override
-    {
-        // The live position while the processor plays, else where the stopped cursor stands
-        const auto& playback = roll.getPlayback();
-        const double live = playback.getPlayheadBeat();
-        const double beat = playback.isRunning() && live >= 0.0 ? live : playback.getCursor();
-        return roll.getTuningSnap().keyboardTuningBend (midiNote, beat, roll.getDocument().notes,
-                                                        roll.getContext().getBendUnitsPerSemitone());
-    }
-    bool isKeyStripEdge (float x, float y) const override
-    {
-        return RollCursors::keyStripEdgeAt (roll.getViewport(), {}, x, y);
-    }
     void keyStripWidthChanged() override
     {
         roll.updateKeyStripWidth();
         roll.repaint();
     }
     void scrollRowsTo (float row) override { roll.getViewport().setScrollRow (row); }
-    double songLengthBeats() const override { return roll.getSongLength().getSongLengthBeats(); }
-    void applyMpeDefaultsToNote (int noteId) override { roll.getServices().applyMpeDefaultsToNote (noteId); }
-    void applyActiveDesignToNote (int noteId) override { roll.getServices().applyActiveDesignToNote (noteId); }
-    void applyRowColourToNote (int noteId, int pitch) override
-    {
-        velmora::ui::applyRowColourToNote (roll.getPaintPass().getHeaderChrome().getRowSettings(),
-                                           roll.getDocument().getStore(), noteId, pitch);
-    }
-    void sendLiveExpressionState (int channel) override { roll.getServices().sendLiveExpressionState (channel); }
-    void setMpeAutoExpression (const std::array<double, 3>& values) override
-    {
-        roll.getToolState().mpeAutoExpression = values;
-    }
-
-    RollChordPlacement* stampPlacement() override { return &roll.getTools().getChordPlacement(); }
-    RollLiveTools* liveTools() override { return &roll.getTools().getLiveTools(); }
-    PerformOverlay* performOverlay() override { return &roll.getTools().getPerformOverlay(); }
-
-    bool isTutorialActive() const override { return roll.getServices().isTutorialActive(); }
-    void notifyTutorialAction (const juce::String& action) override
-    {
-        roll.getServices().notifyTutorialAction (action);
-    }
 
 private:
     PianoRollEditor& roll;

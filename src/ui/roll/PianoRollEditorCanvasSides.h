@@ -15,7 +15,6 @@ class RollWidgetDrags;
 class RollWidgetPressesCanvas;
 class RollCanvasOverlaysCanvas;
 class RollOverlaysCanvas;
-class RollScriptedRunCanvas;
 
 /**
     The factories of the canvas's sides of its parts: each makes the narrow interface one part reaches the canvas
@@ -25,63 +24,38 @@ class RollScriptedRunCanvas;
 */
 struct PianoRollEditor::CanvasSides
 {
-    static std::unique_ptr<RollPatternSwitchCanvas> makePatternSwitchCanvas (PianoRollEditor& canvas);
-    static std::unique_ptr<RollPatternsMenuCanvas> makePatternsMenuCanvas (PianoRollEditor& canvas);
-    static std::unique_ptr<RollExpressionPanelPaintCanvas> makeExpressionPanelPaintCanvas (PianoRollEditor& canvas);
-    static std::unique_ptr<RollDeletePopCanvas> makeDeletePopCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollToolLauncherCanvas> makeToolLauncherCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollLfoBindingCanvas> makeLfoBindingCanvas (PianoRollEditor& canvas);
-    static std::unique_ptr<RollDropTargetsCanvas> makeDropTargetsCanvas (PianoRollEditor& canvas);
     /** Gives the Design modal its NOTES, GRID, ROLL and PLAYHEAD sections (PianoRollEditorDesignLookCanvas.cpp). */
     static void installDesignLookSections (RollDesignModal& modal, PianoRollEditor& canvas);
-    static std::unique_ptr<RollMidiExportCanvas> makeMidiExportCanvas (const PianoRollEditor& canvas);
     static std::unique_ptr<RollHitTestCanvas> makeHitTestCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollCanvasChromeCanvas> makeCanvasChromeCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollInstalledExtensionsCanvas> makeInstalledExtensionsCanvas (PianoRollEditor& canvas);
-    static std::unique_ptr<RollModePillPressCanvas> makeModePillPressCanvas (PianoRollEditor& canvas);
-    static std::unique_ptr<RollHoldEraseCanvas> makeHoldEraseCanvas (PianoRollEditor& canvas);
-    static std::unique_ptr<RollHistoryCanvas> makeHistoryCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollQuickStartCard> makeQuickStartCard (PianoRollEditor& canvas);
-    static std::unique_ptr<RollGridMenuCanvas> makeGridMenuCanvas (PianoRollEditor& canvas);
-    /** Makes the Stamp tool's chord audition with its builder, pointer and key hooks
-        (PianoRollEditorChordAuditionCanvas.cpp). */
-    static void makeChordAudition (PianoRollEditor& canvas);
-    /** Makes the Perform tool's live gesture with its pointer and song hooks (PianoRollEditorLiveToolsCanvas.cpp). */
-    static void makeLiveTools (PianoRollEditor& canvas);
-    static std::unique_ptr<RollFreeTransformCanvas> makeFreeTransformCanvas (PianoRollEditor& canvas);
     // The heartbeat's side (PianoRollEditorHeartbeat.cpp)
     static std::unique_ptr<RollHeartbeatCanvas> makeHeartbeatCanvas (PianoRollEditor& canvas);
     /** The roll's own timer: each tick runs the heartbeat's tick, timed as the roll's timer step. */
     static std::unique_ptr<juce::Timer> makeHeartbeatTimer (PianoRollEditor& canvas);
     // The press holds' side (PianoRollEditorPressHolds.cpp)
     static std::unique_ptr<RollPressHoldsCanvas> makePressHoldsCanvas (PianoRollEditor& canvas);
-    static std::unique_ptr<RollPanelHoverCanvas> makePanelHoverCanvas (PianoRollEditor& canvas);
-    static std::unique_ptr<RollExpressionToolCanvas> makeExpressionToolCanvas (PianoRollEditor& canvas);
-    static std::unique_ptr<RollRepeatSpanCanvas> makeRepeatSpanCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollLanePressCanvas> makeLanePressCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollSelectionBoxCanvas> makeSelectionBoxCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollNoteDragCanvas> makeNoteDragCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollCurveGestureCanvas> makeCurveGestureCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollLfoOverlayCanvas> makeLfoOverlayCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollCanvasPressCanvas> makeCanvasPressCanvas (PianoRollEditor& canvas);
-    static std::unique_ptr<RollNoteReleaseCanvas> makeNoteReleaseCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollHeaderStripCanvas> makeHeaderStripCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollLaneStripCanvas> makeLaneStripCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollNotePaintCanvas> makeNotePaintCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollNoteLayerCanvas> makeNoteLayerCanvas (PianoRollEditor& canvas);
-    static std::unique_ptr<RollOpenPanelsCanvas> makeOpenPanelsCanvas (const PianoRollEditor& canvas);
     static std::unique_ptr<RollExportPanelCanvas> makeExportPanelCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollStatesCanvas> makeStatesCanvas (PianoRollEditor& canvas);
-    static std::unique_ptr<RollTuningPanelsCanvas> makeTuningPanelsCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollPreferencesCanvas> makePreferencesCanvas (PianoRollEditor& canvas);
-    static std::unique_ptr<RollTuningCommandsCanvas> makeTuningCommandsCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollHeaderChromeCanvas> makeHeaderChromeCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollMenuCanvas> makeMenuCanvas (PianoRollEditor& canvas);
 
     // The drag table's rows over the canvas's parts
     static std::unique_ptr<RollWidgetDrags> makeWidgetDrags (PianoRollEditor& canvas);
-    // The scripted run's side (PianoRollEditorScriptedRunCanvas.cpp)
-    static std::unique_ptr<RollScriptedRunCanvas> makeScriptedRunCanvas (PianoRollEditor& canvas);
     // The canvas overlays' side (PianoRollEditorCanvasOverlaysCanvas.cpp)
     static std::unique_ptr<RollCanvasOverlaysCanvas> makeCanvasOverlaysCanvas (PianoRollEditor& canvas);
     // The overlays' side (PianoRollEditorOverlaysCanvas.cpp)

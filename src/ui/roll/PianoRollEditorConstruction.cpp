@@ -2,14 +2,18 @@
 #include "ui/roll/stamp/RollCustomChordCard.h"
 
 #include "ui/lessons/TutorialOverlay.h"
+#include "ui/roll/PerformOverlay.h"
 #include "ui/roll/PianoRollEditorCanvasSides.h"
+#include "ui/roll/PianoRollEditorCommands.h"
 #include "ui/roll/PianoRollEditorFoldReleaseWatcher.h"
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/PianoRollEditorModTipPoll.h"
 #include "ui/roll/PianoRollEditorNoteSettings.h"
 #include "ui/roll/PianoRollEditorSimplifyCommands.h"
+#include "ui/roll/RecordedCurveCleanup.h"
 #include "ui/roll/RollAdjustTiming.h"
 #include "ui/roll/RollBaseNotes.h"
+#include "ui/roll/RollCameraPanel.h"
 #include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollCanvasCommandParts.h"
 #include "ui/roll/RollCanvasLayout.h"
@@ -18,7 +22,9 @@
 #include "ui/roll/RollCanvasPressParts.h"
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollCanvasStateParts.h"
+#include "ui/roll/RollChordTool.h"
 #include "ui/roll/RollClipboard.h"
+#include "ui/roll/RollCommandKeys.h"
 #include "ui/roll/RollComputerKeyboard.h"
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollCurvePointPresses.h"
@@ -44,6 +50,7 @@
 #include "ui/roll/RollHoldEraseControl.h"
 #include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollKeyboardLauncher.h"
+#include "ui/roll/RollKeys.h"
 #include "ui/roll/RollLanePresses.h"
 #include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollLayerList.h"
@@ -51,6 +58,7 @@
 #include "ui/roll/RollLfoBindingCanvas.h"
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollLinkedNotes.h"
+#include "ui/roll/RollLiveTools.h"
 #include "ui/roll/RollLiveVoice.h"
 #include "ui/roll/RollLoop.h"
 #include "ui/roll/RollMenuCanvas.h"
@@ -78,6 +86,7 @@
 #include "ui/roll/RollPitchLfoMenu.h"
 #include "ui/roll/RollPitchPointDeletion.h"
 #include "ui/roll/RollPitchSnapping.h"
+#include "ui/roll/RollPlaybackSettings.h"
 #include "ui/roll/RollPointHold.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollPressHolds.h"
@@ -90,24 +99,30 @@
 #include "ui/roll/RollScanTrace.h"
 #include "ui/roll/RollScriptedRun.h"
 #include "ui/roll/RollSelectionBoxes.h"
+#include "ui/roll/RollSetPitchPanel.h"
 #include "ui/roll/RollSongLength.h"
 #include "ui/roll/RollSpaceTransport.h"
 #include "ui/roll/RollSpanLfoBinding.h"
 #include "ui/roll/RollStartupPrompts.h"
 #include "ui/roll/RollStates.h"
+#include "ui/roll/RollStatusLine.h"
+#include "ui/roll/RollStretchBpm.h"
 #include "ui/roll/RollThemeLook.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollTriggerCard.h"
 #include "ui/roll/RollTriggers.h"
 #include "ui/roll/RollTuningCommands.h"
 #include "ui/roll/RollTuningPanels.h"
+#include "ui/roll/RollTuningSnap.h"
 #include "ui/roll/RollViewMoves.h"
 #include "ui/roll/RollVisualisers.h"
 #include "ui/roll/RollWidgetDrags.h"
 #include "ui/roll/RollWidgetPresses.h"
 #include "ui/roll/scan/RollScan.h"
+#include "ui/roll/scan/RollScanConfirm.h"
 #include "ui/roll/scan/RollScanPanel.h"
 #include "ui/roll/scan/RollScanRange.h"
+#include "ui/roll/stamp/RollChordAudition.h"
 #include "ui/roll/stamp/RollChordBuilder.h"
 #include "ui/roll/stamp/RollChordPlacement.h"
 #include "ui/roll/stamp/RollStampBrowser.h"
@@ -117,6 +132,7 @@
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/ModelHelpers.h"
+#include "ui/tuning/ReferencePitchMenu.h"
 #include "ui/widgets/ConfirmDialog.h"
 #include "ui/widgets/ThemeLibrary.h"
 
@@ -152,9 +168,6 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     // painters read its queries
     auto& router = *pressParts->pointerRouter;
     constexpr auto gesture = RollPointerRouter::sharedState;
-    commandParts->scriptedRunCanvas = CanvasSides::makeScriptedRunCanvas (*this);
-    commandParts->scriptedRun = std::make_unique<RollScriptedRun> (stateParts->partContext, stateParts->viewport, *this,
-                                                                   *commandParts->scriptedRunCanvas);
     paintParts->canvasOverlaysCanvas = CanvasSides::makeCanvasOverlaysCanvas (*this);
     paintParts->canvasOverlays =
         std::make_unique<RollCanvasOverlays> (stateParts->partContext, router, *paintParts->canvasOverlaysCanvas);
@@ -169,11 +182,12 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     stateParts->viewMoves =
         std::make_unique<RollViewMoves> (stateParts->partContext, stateParts->viewport, stateParts->follow);
     stateParts->songLength = std::make_unique<RollSongLength> (stateParts->partContext);
-    commandParts->openPanelsCanvas = CanvasSides::makeOpenPanelsCanvas (*this);
-    commandParts->openPanels = std::make_unique<RollOpenPanels> (*commandParts->openPanelsCanvas, *this);
-    stateParts->patternSwitchCanvas = CanvasSides::makePatternSwitchCanvas (*this);
-    stateParts->patternSwitch = std::make_unique<RollPatternSwitch> (
-        stateParts->partContext, stateParts->playback, stateParts->lfoEdit, *stateParts->patternSwitchCanvas);
+    commandParts->openPanels =
+        std::make_unique<RollOpenPanels> (*this, commandParts->exportPanel, commandParts->tuningPanels);
+    stateParts->patternSwitch =
+        std::make_unique<RollPatternSwitch> (stateParts->partContext, stateParts->playback, stateParts->lfoEdit);
+    // The parts a switch ends are made after it: the roll ends them
+    stateParts->patternSwitch->endTransientEdits = [this] { endTransientEdits(); };
     pressParts->hitTestsCanvas = CanvasSides::makeHitTestCanvas (*this);
     pressParts->hitTests = std::make_unique<RollHitTest> (stateParts->partContext, *pressParts->hitTestsCanvas);
     commandParts->toolLauncherCanvas = CanvasSides::makeToolLauncherCanvas (*this);
@@ -184,26 +198,16 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     commandParts->keyboardLauncher =
         std::make_unique<RollKeyboardLauncher> (commandParts->toolWindows, *this, *stateParts->computerKeyboard);
     paintParts->noteLayerView = std::make_unique<RollNoteLayerView>();
-    paintParts->deletePopCanvas = CanvasSides::makeDeletePopCanvas (*this);
-    paintParts->deletePopAnimation = std::make_unique<RollDeletePopAnimation> (
-        stateParts->partContext, paintParts->deletePops, *paintParts->deletePopCanvas);
     commandParts->exportPanelCanvas = CanvasSides::makeExportPanelCanvas (*this);
     commandParts->exportPanel =
         std::make_unique<RollExportPanel> (stateParts->partContext, *commandParts->exportPanelCanvas);
-    commandParts->midiExportCanvas = CanvasSides::makeMidiExportCanvas (*this);
-    commandParts->midiExport =
-        std::make_unique<RollMidiExport> (stateParts->partContext, *commandParts->midiExportCanvas);
-    pressParts->dropTargetsCanvas = CanvasSides::makeDropTargetsCanvas (*this);
-    pressParts->dropTargets =
-        std::make_unique<RollDropTargets> (stateParts->partContext, *pressParts->dropTargetsCanvas);
-    pressParts->exprToolCanvas = CanvasSides::makeExpressionToolCanvas (*this);
+    commandParts->midiExport = std::make_unique<RollMidiExport> (stateParts->partContext);
     pressParts->exprTool = std::make_unique<RollExpressionTool> (stateParts->partContext, commandParts->toolWindows,
-                                                                 stateParts->playback, *pressParts->exprToolCanvas);
+                                                                 stateParts->playback, *this, paintParts->pointerHover,
+                                                                 stateParts->exprPanel, stateParts->viewport);
     commandParts->triggerCard = std::make_unique<RollTriggerCard> (stateParts->partContext, *this);
     commandParts->installedExtensions = std::make_unique<RollInstalledExtensions> (
         stateParts->partContext, paintParts->quickActionRail, CanvasSides::makeInstalledExtensionsCanvas (*this));
-    pressParts->modePillPresses = std::make_unique<RollModePillPresses> (stateParts->partContext, paintParts->modePills,
-                                                                         CanvasSides::makeModePillPressCanvas (*this));
     paintParts->headerChrome = std::make_unique<RollHeaderChrome>();
     commandParts->triggers = std::make_unique<RollTriggers> (stateParts->partContext, *this, *paintParts->headerChrome,
                                                              *commandParts->triggerCard, commandParts->toolWindows);
@@ -212,6 +216,12 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
                                     stateParts->headerBands, *commandParts->triggers);
     stateParts->scan = std::make_unique<RollScan> (stateParts->partContext);
     stateParts->scan->startHeartbeat = [this] { stateParts->playback.startTimerIfStopped (33); };
+    pressParts->dropTargets =
+        std::make_unique<RollDropTargets> (stateParts->partContext, paintParts->playheadPicture, *stateParts->scan);
+    pressParts->dropTargets->setDesignModalQuery ([this]
+                                                  { return getPanels().getDesignModalSwitch().isDesignModalOpen(); });
+    pressParts->dropTargets->setScanAudioHandler (
+        [this] (const juce::File& audio) { getPanels().getScanConfirm().openScanConfirm (audio.getFullPathName()); });
     stateParts->scanRange = std::make_unique<RollScanRange> (stateParts->partContext, this);
     commandParts->linkedNotes = std::make_unique<RollLinkedNotes> (stateParts->partContext);
     commandParts->clipboard = std::make_unique<RollClipboard> (stateParts->partContext);
@@ -284,9 +294,13 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     paintParts->noteLayer = std::make_unique<RollNoteLayer> (stateParts->partContext, gestureQueries,
                                                              paintParts->pointerHover, *paintParts->notePainter,
                                                              paintParts->notePictures, *paintParts->noteLayerCanvas);
+    paintParts->deletePopAnimation = std::make_unique<RollDeletePopAnimation> (
+        stateParts->partContext, paintParts->deletePops, *paintParts->notePainter, *paintParts->noteLayer,
+        *paintParts->noteLayerView, *this);
     commandParts->menuCanvas = CanvasSides::makeMenuCanvas (*this);
-    commandParts->noteMenu = std::make_unique<RollNoteMenu> (stateParts->partContext, *commandParts->clipboard,
-                                                             *commandParts->linkedNotes, *commandParts->menuCanvas);
+    commandParts->noteMenu = std::make_unique<RollNoteMenu> (
+        stateParts->partContext, *commandParts->clipboard, *commandParts->linkedNotes, *commandParts->toolLaunchers,
+        *commandParts->triggers, *commandParts->installedExtensions, *commandParts->menuCanvas);
     pressParts->curvePointPresses =
         router.makeFamily<RollCurvePointPresses> (stateParts->partContext, gesture, stateParts->previews);
     pressParts->pointHold = router.makeFamily<RollPointHold> (stateParts->partContext, gesture);
@@ -316,18 +330,13 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     pressParts->canvasPressCanvas = CanvasSides::makeCanvasPressCanvas (*this);
     pressParts->canvasPresses = router.makeFamily<RollCanvasPresses> (
         stateParts->partContext, gesture, pressParts->boxGestures, stateParts->previews, *pressParts->freeCurve,
-        *pressParts->canvasPressCanvas);
-    // The Brush paints in the loaded row table's colour of a row that has one
-    pressParts->canvasPresses->getBrush().rowColourFor = [this] (int pitch) -> std::uint32_t
-    {
-        const auto& rows = getPaintPass().getHeaderChrome().getRowSettings();
-        const auto row = rows.find (juce::jlimit (0, 127, pitch));
-        return row != rows.end() && row->second.autoColour ? row->second.colour : 0u;
-    };
-    pressParts->noteReleaseCanvas = CanvasSides::makeNoteReleaseCanvas (*this);
+        *paintParts->headerChrome, getCommands().getTuningCommands(), *stateParts->songLength,
+        *stateParts->canvasLayout, stateParts->headerBands, paintParts->pointerHover, *pressParts->canvasPressCanvas);
     pressParts->noteReleases = router.makeFamily<RollNoteReleases> (
         stateParts->partContext, gesture, pressParts->boxGestures, stateParts->previews, *pressParts->freeCurve,
-        *pressParts->noteReleaseCanvas);
+        *pressParts->curveGestures, *pressParts->selectionBoxes, *pressParts->noteDrags, *pressParts->razor,
+        *commandParts->noteMenu, getCommands().getTuningCommands());
+    pressParts->noteReleases->restoreToolCursor = [this] { restoreToolCursor(); };
     pressParts->headerStripCanvas = CanvasSides::makeHeaderStripCanvas (*this);
     pressParts->headerStripPresses =
         std::make_unique<RollHeaderStripPresses> (stateParts->partContext, *pressParts->headerStripCanvas);
@@ -344,13 +353,8 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
         *stateParts->songLength, *stateParts->viewMoves, *this,
         RollNavControls::Links { [this] { computeHeaderHeight(); },
                                  [this] { getPanels().getTuningPanels().setPanelOpen (true); } });
-    pressParts->panelHoverCanvas = CanvasSides::makePanelHoverCanvas (*this);
-    pressParts->panelHover =
-        std::make_unique<RollPanelHover> (stateParts->partContext, paintParts->pointerHover, stateParts->exprPanel,
-                                          paintParts->cursors, *pressParts->panelHoverCanvas);
-    pressParts->repeatSpanCanvas = CanvasSides::makeRepeatSpanCanvas (*this);
-    pressParts->repeatSpan =
-        router.makeFamily<RollRepeatSpan> (stateParts->partContext, gesture, *pressParts->repeatSpanCanvas);
+    pressParts->repeatSpan = router.makeFamily<RollRepeatSpan> (stateParts->partContext, gesture,
+                                                                *paintParts->notePainter, paintParts->pointerHover);
     RollPointerRouter::Families routedFamilies { pressParts->canvasPresses.get(),
                                                  pressParts->noteDrags.get(),
                                                  pressParts->noteReleases.get(),
@@ -374,17 +378,19 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     commandParts->statesCanvas = CanvasSides::makeStatesCanvas (*this);
     commandParts->states = std::make_unique<RollStates> (stateParts->partContext, *pressParts->headerStripPresses,
                                                          *commandParts->statesCanvas);
-    commandParts->freeTransformCanvas = CanvasSides::makeFreeTransformCanvas (*this);
-    commandParts->freeTransform =
-        std::make_unique<RollFreeTransform> (stateParts->partContext, *commandParts->freeTransformCanvas);
+    commandParts->freeTransform = std::make_unique<RollFreeTransform> (
+        stateParts->partContext, *commandParts->toolLaunchers, commandParts->toolWindows, router,
+        *pressParts->selectionBoxes, pressParts->boxGestures, stateParts->headerBands, stateParts->statusLine);
+    commandParts->freeTransform->restoreToolCursor = [this] { restoreToolCursor(); };
     commandParts->layersPanel =
         std::make_unique<RollLayersPanel> (stateParts->partContext, *pressParts->headerStripPresses, *this);
-    pressParts->historyCanvas = CanvasSides::makeHistoryCanvas (*this);
-    pressParts->history = std::make_unique<RollHistory> (stateParts->partContext, *pressParts->freeCurve,
-                                                         pressParts->boxGestures, *pressParts->historyCanvas);
-    pressParts->holdEraseCanvas = CanvasSides::makeHoldEraseCanvas (*this);
-    pressParts->holdEraseControl = router.makeFamily<RollHoldEraseControl> (
-        stateParts->partContext, pressParts->holdErase, gesture, paintParts->cursors, *pressParts->holdEraseCanvas);
+    pressParts->history = std::make_unique<RollHistory> (
+        stateParts->partContext, *pressParts->freeCurve, pressParts->boxGestures, *pressParts->quickDetune,
+        *commandParts->toolLaunchers, *commandParts->freeTransform, *paintParts->deletePopAnimation,
+        RollHistory::Owner { [this] (bool redo) { return getHost().getArrangementHistoryStamp (redo); },
+                             [this] (bool redo) { getHost().stepArrangementHistory (redo); },
+                             [this] (std::uint64_t serial, bool redo)
+                             { getHost().noteSequenceStepped (serial, redo); } });
     commandParts->lfoBindingCanvas = CanvasSides::makeLfoBindingCanvas (*this);
     commandParts->pitchLfoBinding = std::make_unique<RollPitchLfoBinding> (
         stateParts->partContext, commandParts->toolWindows, *commandParts->lfoBindingCanvas);
@@ -397,8 +403,18 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     pressParts->spaceTransport = std::make_unique<RollSpaceTransport> (
         stateParts->partContext, stateParts->playback, *pressParts->headerStripPresses, *commandParts->triggerCard,
         stateParts->follow, stateParts->toast, *this, [this] (double beat) { getHost().togglePlayback (beat); });
-    commandParts->gridMenuCanvas = CanvasSides::makeGridMenuCanvas (*this);
-    commandParts->gridMenus = std::make_unique<RollGridMenus> (stateParts->partContext, *commandParts->gridMenuCanvas);
+    commandParts->gridMenus = std::make_unique<RollGridMenus> (
+        stateParts->partContext, *this, *paintParts->noteLayerView, stateParts->tuningSnap,
+        *commandParts->toolLaunchers, *stateParts->computerKeyboard,
+        RollGridMenus::RollCalls { [this]() -> RollMpeDefaults& { return getPanels().getMpeDefaults(); },
+                                   [this]() -> RollTuningPanels& { return getPanels().getTuningPanels(); },
+                                   [this]() -> RollTuningCommands& { return getCommands().getTuningCommands(); },
+                                   [this] { showScaleHighlightDialog(); }, [this] { showComputerKeyboardDialog(); },
+                                   [this] (int id) { return runTimeSignatureCommand (id); } });
+    pressParts->modePillPresses = std::make_unique<RollModePillPresses> (stateParts->partContext, paintParts->modePills,
+                                                                         *commandParts->gridMenus, *this);
+    pressParts->modePillPresses->showScaleHighlightDialog = [this] { showScaleHighlightDialog(); };
+    pressParts->modePillPresses->openTuningSnapPanel = [this] { getPanels().getTuningPanels().setPanelOpen (true); };
     commandParts->pitchLfoMenu =
         std::make_unique<RollPitchLfoMenu> (stateParts->partContext, *commandParts->pitchLfoBinding, *this);
     commandParts->editHooks =
@@ -430,16 +446,16 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
         RollKeys::Parts { *commandParts->clipboard, *commandParts->openPanels, *pressParts->spaceTransport,
                           *pressParts->history, stateParts->previews, *commandParts->installedExtensions,
                           *commandParts->freeTransform, *stateParts->computerKeyboard, pressParts->holdErase,
-                          *pressParts->holdEraseControl, *commandParts->exportPanel, *pressParts->exprTool,
-                          *pressParts->curveGestures, *commandParts->toolLaunchers, commandParts->toolWindows,
-                          *commandParts->equationLauncher },
+                          *commandParts->exportPanel, *pressParts->exprTool, *pressParts->curveGestures,
+                          *commandParts->toolLaunchers, commandParts->toolWindows, *commandParts->equationLauncher },
         RollKeys::Links { [this] (const juce::KeyPress& key) { return getPanels().getAdjustTiming().keyPressed (key); },
                           [this] { return getPanels().getAdjustTiming().isOpen(); },
                           [this] (const juce::KeyPress& key) { return getHost().forwardKeyToEditor (key); },
                           [this] { return getPanels().closeDesignModal(); },
                           [this] { return getPanels().closeInCanvasPanel(); },
                           [this] { return commandParts->chordPlacement->commitChordOnAnchor(); },
-                          [this] { return commandParts->chordPlacement->dismissAnchor(); } },
+                          [this] { return commandParts->chordPlacement->dismissAnchor(); },
+                          [this] (int keyCode) { pressParts->holdEraseControl->start (keyCode); } },
         RollArrowKeys::Parts {
             stateParts->viewport, *stateParts->viewMoves, stateParts->tuningSnap, stateParts->previews,
             *stateParts->heldFragment, *commandParts->editHooks, *commandParts->pitchLfoBinding,
@@ -453,6 +469,10 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
             [this] { getPanels().getAdjustTiming().repeatAdjustTiming(); }, [this] { restoreToolCursor(); },
             [this] { getTools().getVisualisers().openForSelection(); }, [this] { closeAllOscilloscopes(); },
             [this] { getPainters().getRunner().toggleRunner(); } });
+    // Hold to erase reads the keys' help overlay (it is made after them; the keys start it through a callback)
+    pressParts->holdEraseControl = router.makeFamily<RollHoldEraseControl> (
+        stateParts->partContext, pressParts->holdErase, gesture, paintParts->cursors, *this, *commandParts->openPanels,
+        *pressParts->keys, *pressParts->noteDrags);
     // The quick start card opens the keys' shortcut card
     commandParts->quickStartCard = CanvasSides::makeQuickStartCard (*this);
     // Alt+1 to Alt+9 open the patterns the Patterns menu lists with those shortcuts
@@ -526,8 +546,157 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
         placementHooks.stampPanelMode = [this] { return commandParts->stampPanel->stampPanelTab; };
         placementHooks.getChosenStamp = [this] { return getTools().getStampBrowser().getChosenStamp(); };
     }
-    CanvasSides::makeChordAudition (*this);
-    CanvasSides::makeLiveTools (*this);
+    // The Stamp tool's chord audition with its builder, pointer and key hooks
+    {
+        auto& state = *stateParts;
+        auto& commands = *commandParts;
+
+        commands.chordAuditionBuilder = makeChordAuditionBuilder (*commands.chordBuilder, commands.chordTool);
+        commands.chordAudition =
+            std::make_unique<RollChordAudition> (state.partContext, state.previews, state.playback, commands.chordTool);
+
+        auto& audition = *commands.chordAudition;
+        audition.builder = commands.chordAuditionBuilder.get();
+        audition.computerKeyboard = state.computerKeyboard.get();
+
+        // The pointer: the row and snapped beat under it; above the note area, or outside the roll, the note area's
+        // middle row
+        audition.pointer = [this]
+        {
+            auto& view = stateParts->viewport;
+            const auto area = view.getNoteArea();
+            auto at = getMouseXYRelative().toFloat();
+
+            if (! getLocalBounds().toFloat().contains (at) || at.y < area.getY())
+                at.y = area.getCentreY();
+
+            RollChordAudition::Pointer p;
+            p.row = view.yToNoteNumber (at.y);
+            p.beat = stateParts->partContext.snapBeatClamped (view.xToBeat (at.x), false);
+            p.buttonDown = juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown() && isMouseOverOrDragging (true);
+            return p;
+        };
+
+        // The keys: the capture first, then the audition key and Space with the Stamp tool
+        auto& keys = *pressParts->keys;
+        keys.onAuditionKeyCapture = [&audition] (const juce::KeyPress& key)
+        { return audition.captureAuditionKey (key); };
+        keys.onStampAuditionKey = [&audition] (const juce::KeyPress& key) { return audition.auditionKeyPressed (key); };
+        keys.onStampSpace = [&audition] { return audition.spacePressed(); };
+
+        // The placement's anchor and ghost length are what the audition hears; a new anchor sounds its chord and a
+        // dismissed one ends it
+        auto& placement = *commands.chordPlacement;
+        audition.anchorNoteId = [&placement] { return placement.chordAnchorNoteId; };
+        audition.ghostLength = [&placement] { return placement.chordGhostLength; };
+        placement.hooks.previewChord = [&audition]
+        {
+            audition.chordAuditionSignature = 0;
+            audition.previewChord();
+        };
+        placement.hooks.cancelChordPreview = [&audition] { audition.cancelChordPreview(); };
+        placement.hooks.buildChordPreviewNotes = [&audition]
+        {
+            std::vector<NoteData> notes;
+            double start = 0.0, length = 0.0;
+            audition.buildChordPreviewNotes (notes, start, length);
+            return notes;
+        };
+
+        // The previews hear the chord tool: the hover chord under the pointer, and the anchor's chord after an
+        // arrow-key move
+        auto& links = state.previews.chordLinks;
+        links.buildChordPreviewNotes = [&audition] (std::vector<NoteData>& out, double& start, double& length)
+        { return audition.buildChordPreviewNotes (out, start, length); };
+        links.stampHoverAllowed = [this, &placement]
+        {
+            const auto& panel = *commandParts->stampPanel;
+            const auto at = getMouseXYRelative().toFloat();
+            return stateParts->toolState.currentTool == RollTool::stamp && ! panel.isDragging()
+                   && stateParts->viewport.getNoteArea().contains (at) && ! placement.panelContains (at.x, at.y);
+        };
+        links.anchorPreviewOn = [&audition, &placement]
+        { return audition.chordPreviewEnabled && placement.getChordToolAnchorNote() != nullptr; };
+        links.refreshChordAnchor = [&placement]
+        {
+            const int before = placement.chordAnchorNoteId;
+            placement.updateChordAnchorFocus();
+            return placement.chordAnchorNoteId != before;
+        };
+        links.startChordPreviewPlayback = [&audition] { return audition.startChordPreviewPlayback (false, false); };
+        links.playChordOnce = [&audition] (const std::vector<NoteData>& notes) { audition.playChordLiveOnce (notes); };
+
+        // The side panel's preview toggle, key chip and Reset
+        auto& panelLinks = commands.stampPanel->links;
+        panelLinks.isChordPreviewOn = [&audition] { return audition.chordPreviewEnabled; };
+        panelLinks.setChordPreviewOn = [&audition] (bool on) { audition.setChordPreviewEnabled (on); };
+        panelLinks.releaseAuditionNotes = [&audition] { audition.releaseAuditionNotes(); };
+        panelLinks.cancelChordPreview = [&audition] { audition.cancelChordPreview(); };
+        panelLinks.isCapturingAuditionKey = [&audition] { return audition.auditionKeyCapturing; };
+        panelLinks.toggleAuditionKeyCapture = [this, &audition]
+        {
+            audition.beginAuditionKeyCapture();
+
+            if (audition.auditionKeyCapturing)
+                grabKeyboardFocus();
+        };
+        panelLinks.resetAuditionKey = [&audition] { audition.resetAuditionKey(); };
+
+        // Play, stop and the roll hidden end the preview and the follow notes
+        pressParts->spaceTransport->onCancelChordPreview = [&audition]
+        {
+            audition.cancelChordPreview();
+            audition.releaseAuditionNotes();
+        };
+    }
+    // The Perform tool's live gesture with its pointer and song hooks
+    {
+        auto& state = *stateParts;
+        auto& commands = *commandParts;
+
+        commands.performOverlay = std::make_unique<PerformOverlay>();
+        commands.liveTools = std::make_unique<RollLiveTools> (state.partContext, state.previews, state.playback,
+                                                              *commands.performOverlay);
+        auto& live = *commands.liveTools;
+
+        // The pointer over the roll, with the keys and the button that round or free its pitch
+        live.pointer = [this]
+        {
+            const auto at = getMouseXYRelative().toFloat();
+            const auto mods = juce::ModifierKeys::currentModifiers;
+            PerformPointer p;
+            p.position = at;
+            p.belowHeader =
+                getLocalBounds().toFloat().contains (at) && at.y >= stateParts->viewport.getNoteArea().getY();
+            p.shift = mods.isShiftDown();
+            p.ctrl = mods.isCtrlDown();
+            p.rightButton = mods.isRightButtonDown();
+            return p;
+        };
+
+        // The W key's wheel axis is the expression the gesture sends and records
+        live.expressionTarget = [this] { return pressParts->keys->getCommandKeys().getWheelAxis(); };
+        live.songLengthBeats = [this] { return commandParts->loop->getEffectiveSongLengthBeats(); };
+
+        // Escape drops a recording gesture: no note, and the live note ends
+        pressParts->keys->onPerformEscape = [&live]
+        {
+            if (! (live.performActive || live.performPending))
+                return false;
+
+            live.endPerform (false);
+            return true;
+        };
+
+        // A recorded curve goes through the recordings' clean-up (vibrato as LFOs when the setting asks for it)
+        live.cleanNoteCurve = [this] (int noteId)
+        {
+            if (auto* notes = stateParts->document.getStore())
+                velmora::ui::cleanNoteCurve (*notes, noteId, false, getAppSettings().getBool ("recordCaptureLFOs"));
+        };
+    }
+    pressParts->canvasPresses->setToolParts (*commandParts->chordPlacement, *commandParts->liveTools,
+                                             *commandParts->performOverlay);
 
     // Process-wide hooks: the last canvas built wins, and nothing removes them
     settings.look().setThemeNameProvider ([] { return getThemeManager().getCurrentThemeName(); });
@@ -556,10 +725,12 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     paintParts->headerChromeCanvas = CanvasSides::makeHeaderChromeCanvas (*this);
     paintParts->headerChromePainter = std::make_unique<RollHeaderChromePainter> (
         stateParts->partContext, *paintParts->notePainter, *paintParts->headerChrome, *paintParts->headerChromeCanvas);
-    paintParts->expressionPanelPaintCanvas = CanvasSides::makeExpressionPanelPaintCanvas (*this);
     paintParts->expressionPanelPainter = std::make_unique<RollExpressionPanelPainter> (
         stateParts->partContext, stateParts->exprPanel, paintParts->modePills, pressParts->laneRuler,
-        *pressParts->lanePresses, *paintParts->expressionPanelPaintCanvas);
+        *pressParts->lanePresses, *this, *stateParts->canvasLayout, *stateParts->songLength, *paintParts->noteLayer);
+    pressParts->panelHover = std::make_unique<RollPanelHover> (
+        stateParts->partContext, paintParts->pointerHover, stateParts->exprPanel, paintParts->cursors,
+        *stateParts->canvasLayout, *paintParts->expressionPanelPainter, *pressParts->hitTests);
     paintParts->canvasChromeCanvas = CanvasSides::makeCanvasChromeCanvas (*this);
     paintParts->canvasChrome = std::make_unique<RollCanvasChrome> (
         stateParts->partContext, *paintParts->notePainter, paintParts->quickActionRail, paintParts->modePills,
@@ -576,6 +747,9 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
                                   *paintParts->canvasChrome, *paintParts->expressionPanelPainter,
                                   *paintParts->themeLook });
     paintParts->paintPass->registerPaintLayers();
+    commandParts->scriptedRun = std::make_unique<RollScriptedRun> (
+        stateParts->partContext, stateParts->viewport, *this, *pressParts->hitTests, *stateParts->songLength,
+        paintParts->paintPass->getFrames(), *paintParts->deletePopAnimation);
 
     // The trace of the paint pass's steps and the pixel probe
     paintParts->paintProbeCanvas = CanvasSides::makePaintProbeCanvas (*this);
@@ -720,6 +894,89 @@ PianoRollEditor::Host& PianoRollEditor::getHost() const noexcept
     // Stateless, so one answers for every canvas without an owner
     static NullHost noOwner;
     return stateParts->host != nullptr ? *stateParts->host : noOwner;
+}
+
+//==============================================================================
+// The settings panels, made on first use
+RollCameraPanel& PianoRollEditor::Panels::getCameraPanel()
+{
+    if (canvas.commandParts->cameraPanel == nullptr)
+        canvas.commandParts->cameraPanel = std::make_unique<RollCameraPanel> (*canvas.commandParts->openPanels);
+
+    return *canvas.commandParts->cameraPanel;
+}
+
+RollPlaybackSettings& PianoRollEditor::Panels::getPlaybackSettings()
+{
+    if (canvas.commandParts->playbackSettings == nullptr)
+    {
+        canvas.commandParts->playbackSettings = std::make_unique<RollPlaybackSettings> (
+            *canvas.commandParts->openPanels, canvas.stateParts->playback, canvas, getTuningPanels().getSharedScroll());
+        canvas.commandParts->playbackSettings->showStatusMessage = [this] (const juce::String& text, int ms)
+        { canvas.getServices().showStatusMessage (text, ms); };
+    }
+
+    return *canvas.commandParts->playbackSettings;
+}
+
+RollStretchBpm& PianoRollEditor::Panels::getStretchBpm()
+{
+    if (canvas.commandParts->stretchBpm == nullptr)
+    {
+        canvas.commandParts->stretchBpm = std::make_unique<RollStretchBpm> (*canvas.commandParts->openPanels, canvas);
+        canvas.commandParts->stretchBpm->showStatusMessage = [this] (const juce::String& text, int ms)
+        { canvas.getServices().showStatusMessage (text, ms); };
+    }
+
+    return *canvas.commandParts->stretchBpm;
+}
+
+RollSetPitchPanel& PianoRollEditor::Panels::getSetPitchPanel()
+{
+    if (canvas.commandParts->setPitchPanel == nullptr)
+    {
+        // A reference changed on Apply becomes the roll's A4 (kept in the range the reference menu allows), and the
+        // roll re-tunes as a reference change does
+        RollSetPitchPanel::Reference reference;
+        reference.get = [this] { return canvas.getTuningSnap().getReferencePitchHz(); };
+        reference.set = [this] (double hz)
+        {
+            canvas.getTuningSnap().setReferencePitchHz (clampReferencePitch (hz));
+            canvas.getCommands().getTuningCommands().warnStaleTuning();
+        };
+        canvas.commandParts->setPitchPanel = std::make_unique<RollSetPitchPanel> (
+            canvas.getContext(), *canvas.commandParts->openPanels, canvas, std::move (reference));
+    }
+
+    return *canvas.commandParts->setPitchPanel;
+}
+
+// The Adjust Timing panel: the canvas makes it on first use and gives it the status line's hint and the LFO
+// window's follow-up
+RollAdjustTiming& PianoRollEditor::Panels::getAdjustTiming()
+{
+    auto& slot = canvas.commandParts->adjustTiming;
+
+    if (slot == nullptr)
+    {
+        slot = std::make_unique<RollAdjustTiming> (canvas.getContext(), *canvas.commandParts->openPanels, canvas);
+        slot->blockedByOtherTool = [this] { return canvas.getToolLaunchers().blockedByOpenTool ("Adjust Timing"); };
+        slot->onPitchPointsMoved = [this] { canvas.commandParts->pitchLfoBinding->syncLfoDialogToNote(); };
+        slot->setToolHint = [this] (const juce::String& hint) { canvas.getStatusLine().setToolHintOverride (hint); };
+        slot->clearToolHint = [this] { canvas.getStatusLine().clearToolHintOverride(); };
+    }
+
+    return *slot;
+}
+
+void PianoRollEditor::Services::showAdjustTiming (int kind)
+{
+    canvas.getPanels().getAdjustTiming().showAdjustTiming (kind);
+}
+
+void PianoRollEditor::Services::showAdjustTimingOnLanePoints (int noteId, int lane, const std::vector<int>& indices)
+{
+    canvas.getPanels().getAdjustTiming().showForLanePoints (noteId, lane, indices);
 }
 
 } // namespace velmora::ui

@@ -110,40 +110,6 @@ private:
     RollDesignPreview preview;
 };
 
-/** The canvas's side of the PLAYHEAD section: its playhead picture and the drop targets' picture loader. */
-class DesignPlayheadRollCanvas final : public RollDesignPlayheadCanvas
-{
-public:
-    DesignPlayheadRollCanvas (PianoRollEditor& canvas, RollPlayheadPicture& picture) noexcept
-        : roll (canvas)
-        , playheadPicture (picture)
-    {
-    }
-
-    RollPlayheadPicture& getRollPlayheadPicture() override { return playheadPicture; }
-    bool loadPlayheadImage (const juce::File& picture) override
-    {
-        return roll.getCommands().getDropTargets().loadPlayheadImage (picture);
-    }
-    bool didPlayheadPictureLoadFail() const override
-    {
-        return roll.getCommands().getDropTargets().didPlayheadPictureLoadFail();
-    }
-    void setPlayheadPictureLoadFailed (bool failed) override
-    {
-        roll.getCommands().getDropTargets().setPlayheadPictureLoadFailed (failed);
-    }
-    void setPlayheadPictureDropArea (juce::Rectangle<int> area) override
-    {
-        roll.getCommands().getDropTargets().setPlayheadPictureDropArea (area);
-    }
-    void repaintRoll() override { roll.repaint(); }
-
-private:
-    PianoRollEditor& roll;
-    RollPlayheadPicture& playheadPicture;
-};
-
 /** Holds a section's canvas side ahead of the section, so that the side outlives it. */
 template <typename Side>
 struct DesignSectionSideHolder
@@ -169,15 +135,11 @@ public:
     }
 };
 
-class RollOwnedDesignPlayheadSection final
-    : private DesignSectionSideHolder<DesignPlayheadRollCanvas>
-    , public RollDesignModalPlayhead
+class RollOwnedDesignPlayheadSection final : public RollDesignModalPlayhead
 {
 public:
     RollOwnedDesignPlayheadSection (RollDesignModal& modal, PianoRollEditor& roll, RollPlayheadPicture& picture)
-        : DesignSectionSideHolder<DesignPlayheadRollCanvas> { std::make_unique<DesignPlayheadRollCanvas> (roll,
-                                                                                                          picture) }
-        , RollDesignModalPlayhead (modal.getState(), *side)
+        : RollDesignModalPlayhead (modal.getState(), picture, roll.getCommands().getDropTargets(), roll)
     {
     }
 

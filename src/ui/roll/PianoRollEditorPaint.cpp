@@ -1,3 +1,4 @@
+#include "ui/roll/PerformOverlay.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollCanvasPaintParts.h"
@@ -13,6 +14,7 @@
 #include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollLayerList.h"
 #include "ui/roll/RollLfoOverlay.h"
+#include "ui/roll/RollLiveTools.h"
 #include "ui/roll/RollNoteLayer.h"
 #include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollPaintFrames.h"
@@ -130,6 +132,58 @@ void PianoRollEditor::paint (juce::Graphics& g)
     open.trace = &trace;
     trace.beginPaintSteps (recordPerf, frames.paintRecursing);
     RollOpenFrame::paintRange (pass.getLayers(), *this, g, trace, 0, open.headerBegin);
+}
+
+// Starts the pops of notes about to be deleted (ids still in the working copy; 1 to 64 per call).
+void PianoRollEditor::Services::spawnDeletePops (const std::vector<int>& ids)
+{
+    const RollPerfScope timed (*canvas.paintParts->paintTrace, rollsteps::deletePopSpawn);
+    canvas.paintParts->deletePopAnimation->spawn (ids);
+}
+
+//==============================================================================
+void PianoRollEditor::paintPerformOverlay (juce::Graphics& g)
+{
+    auto& overlay = getTools().getPerformOverlay();
+    const auto& view = stateParts->viewport;
+
+    if (stateParts->toolState.currentTool != RollTool::perform)
+    {
+        overlay.hits = {};
+        return;
+    }
+
+    const auto& live = getTools().getLiveTools();
+    const auto& settings = getAppSettings();
+    const float rowHeight = view.getRowHeight();
+
+    PerformOverlayView v;
+    v.performTool = true;
+    v.stroke = &overlay.performSamples;
+    v.recording = live.performActive;
+    v.playing = stateParts->playback.isRunning();
+    v.settingsOpen = overlay.performPanelOpen;
+    v.playheadBeat = stateParts->playback.getPlayheadBeat();
+    v.noteArea = view.getNoteArea().toNearestInt();
+    v.componentWidth = getWidth();
+    v.rowHeight = rowHeight;
+    v.xOfBeat = [&view] (double beat) { return view.beatToX (beat); };
+    v.yOfPitch = [&view, rowHeight] (double pitch) { return view.pitchToY (pitch) + rowHeight * 0.5f; };
+    v.noteAtY = [&view] (float y) { return view.yToNoteNumber (y); };
+    v.noteName = [this] (int note) { return getServices().getRowLabel (note); };
+
+    if (const auto at = getMouseXYRelative().toFloat(); isMouseOverOrDragging (true))
+    {
+        v.pointer = at;
+        v.pointerPitch = live.pitchAt (at, false, false);
+    }
+
+    v.simplifyMode = settings.getInt ("recordSimplifyMode");
+    v.simplifyStrength = settings.getFloat ("recordSimplifyStrength");
+    v.simplifyStrengthExpr = settings.getFloat ("recordSimplifyStrengthExpr");
+    v.captureLfos = settings.getBool ("recordCaptureLFOs");
+
+    overlay.hits = drawPerformOverlay (g, v);
 }
 
 } // namespace velmora::ui

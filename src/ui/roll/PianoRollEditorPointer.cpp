@@ -11,6 +11,7 @@
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollCurveGestures.h"
+#include "ui/roll/RollDropTargets.h"
 #include "ui/roll/RollExprCutShape.h"
 #include "ui/roll/RollExpressionTool.h"
 #include "ui/roll/RollFreeTransform.h"
@@ -274,6 +275,30 @@ void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
 
     if (hoverAfter && ! isMouseButtonDown() && isShowing() && getLocalBounds().toFloat().contains (e.position))
         mouseMove (e);
+}
+
+//==============================================================================
+// The framework's file drag slots hand the drag to the drop targets
+bool PianoRollEditor::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    return pressParts->dropTargets->isInterestedInFileDrag (files);
+}
+
+void PianoRollEditor::fileDragEnter (const juce::StringArray& files, int x, int y)
+{
+    pressParts->dropTargets->fileDragEnter (files, x, y);
+}
+
+void PianoRollEditor::fileDragMove (const juce::StringArray&, int x, int y)
+{
+    pressParts->dropTargets->fileDragMove (x, y);
+}
+
+void PianoRollEditor::fileDragExit (const juce::StringArray&) { pressParts->dropTargets->fileDragExit(); }
+
+void PianoRollEditor::filesDropped (const juce::StringArray& files, int x, int y)
+{
+    pressParts->dropTargets->filesDropped (files, x, y);
 }
 
 } // namespace velmora::ui

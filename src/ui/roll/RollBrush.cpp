@@ -9,8 +9,10 @@
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGesture.h"
+#include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollPreviews.h"
+#include "ui/roll/RollRowSettings.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollStripPress.h"
 #include "ui/roll/RollViewport.h"
@@ -41,11 +43,11 @@ std::uint32_t mixColours (std::uint32_t a, std::uint32_t b) noexcept
 } // namespace
 
 RollBrush::RollBrush (const RollContext& context, RollGesture& gestureState, RollPreviews& previewVoices,
-                      RollCanvasPressCanvas& canvasSide, RollStripPress& strip) noexcept
+                      const RollHeaderChrome& rows, RollStripPress& strip) noexcept
     : ctx (context)
     , gesture (gestureState)
     , previews (previewVoices)
-    , canvas (canvasSide)
+    , headerChrome (rows)
     , stripPress (strip)
 {
 }
@@ -191,7 +193,7 @@ std::vector<int> RollBrush::finishPitchStroke()
             if (colour != 0)
                 NoteEdits::setNoteColours (edit, id, colour, colour);
             else
-                canvas.applyRowColourToNote (id, shaped.pitch);
+                applyRowColourToNote (headerChrome.getRowSettings(), store, id, shaped.pitch);
 
             NoteEdits::setPitchPoints (edit, id, shaped.pitchPoints);
             ids.push_back (id);
@@ -388,9 +390,12 @@ std::uint32_t RollBrush::brushColourForPitch (int pitch) const
     if (const auto colour = (std::uint32_t) getAppSettings().getBrushColour(); colour != 0)
         return colour;
 
-    if (rowColourFor)
-        if (const auto row = rowColourFor (juce::jlimit (0, 127, pitch)); row != 0)
-            return row;
+    // The loaded row table's colour of a row that takes colour
+    const auto& rows = headerChrome.getRowSettings();
+
+    if (const auto row = rows.find (juce::jlimit (0, 127, pitch));
+        row != rows.end() && row->second.autoColour && row->second.colour != 0)
+        return row->second.colour;
 
     return mixColours (getThemeNoteTopColour(), getThemeNoteBottomColour());
 }

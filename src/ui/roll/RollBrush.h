@@ -15,8 +15,8 @@
 namespace velmora::ui
 {
 
-class RollCanvasPressCanvas;
 class RollGesture;
+class RollHeaderChrome;
 class RollPreviews;
 struct RollStripPress;
 
@@ -33,8 +33,11 @@ struct RollStripPress;
 class RollBrush
 {
 public:
+    /** Paints on the context's document, sounds its stroke through the previews and colours its notes by the
+        header chrome's rows (all must outlive it).
+    */
     RollBrush (const RollContext& context, RollGesture& gestureState, RollPreviews& previewVoices,
-               RollCanvasPressCanvas& canvasSide, RollStripPress& strip) noexcept;
+               const RollHeaderChrome& rows, RollStripPress& strip) noexcept;
 
     /** A drag of a running pitch or lane stroke; false when no stroke runs. */
     bool drag (const juce::MouseEvent& e);
@@ -81,9 +84,6 @@ public:
     /** The floating Brush panel (its settings and colour). */
     RollBrushPanel& getPanel() noexcept { return panel; }
 
-    /** The loaded row table's colour of a row (0 when the row has none); unset, no row has one. */
-    std::function<std::uint32_t (int pitch)> rowColourFor;
-
     /** "brushSimplify", clamped to 0.05..1. */
     static double simplifySetting();
 
@@ -95,7 +95,7 @@ private:
     const RollContext ctx;
     RollGesture& gesture;
     RollPreviews& previews;
-    RollCanvasPressCanvas& canvas;
+    const RollHeaderChrome& headerChrome;
     RollStripPress& stripPress;
 
     bool laneActive = false;

@@ -15,7 +15,6 @@ namespace velmora::ui
 {
 
 class RollLessonCanvas;
-class RollScriptedRunCanvas;
 
 /** The commands, menus, panels and tool windows: tool launchers, LFO bindings, exports, tuning, menus, note
     solo, clipboard and linked notes, the installed extensions and the open panels.
@@ -49,7 +48,6 @@ struct RollCanvasCommandParts
     std::unique_ptr<RollPitchLfoBinding> pitchLfoBinding;
     std::unique_ptr<RollSpanLfoBinding> spanLfoBinding;
 
-    std::unique_ptr<RollMidiExportCanvas> midiExportCanvas;
     std::unique_ptr<RollMidiExport> midiExport;
 
     std::unique_ptr<RollDesignModalCanvas> designModalCanvas;
@@ -65,7 +63,6 @@ struct RollCanvasCommandParts
     std::unique_ptr<RollNoteSolo> noteSolo;
 
     std::unique_ptr<RollGridMenus> gridMenus;
-    std::unique_ptr<RollGridMenuCanvas> gridMenuCanvas;
 
     std::unique_ptr<RollPitchLfoMenu> pitchLfoMenu;
     std::unique_ptr<RollEditHooks> editHooks;
@@ -82,7 +79,6 @@ struct RollCanvasCommandParts
     std::unique_ptr<PerformOverlay> performOverlay;
     std::unique_ptr<RollLiveTools> liveTools;
 
-    std::unique_ptr<RollOpenPanelsCanvas> openPanelsCanvas;
     std::unique_ptr<RollOpenPanels> openPanels;
 
     std::unique_ptr<RollExportPanelCanvas> exportPanelCanvas;
@@ -91,16 +87,13 @@ struct RollCanvasCommandParts
     std::unique_ptr<RollQuickStartCard> quickStartCard;
     std::unique_ptr<RollStatesCanvas> statesCanvas;
     std::unique_ptr<RollStates> states;
-    std::unique_ptr<RollFreeTransformCanvas> freeTransformCanvas;
     std::unique_ptr<RollFreeTransform> freeTransform;
     std::unique_ptr<RollLayersPanel> layersPanel;
 
     std::unique_ptr<RollTriggerCard> triggerCard;
     std::unique_ptr<RollTriggers> triggers;
-    std::unique_ptr<RollPatternsMenuCanvas> patternsMenuCanvas;
     std::unique_ptr<RollPatternsMenu> patternsMenu; ///< made on first use
 
-    std::unique_ptr<RollTuningPanelsCanvas> tuningPanelsCanvas;
     std::unique_ptr<RollTuningPanels> tuningPanels;
 
     std::unique_ptr<RollPreferencesCanvas> preferencesCanvas;
@@ -124,7 +117,6 @@ struct RollCanvasCommandParts
     std::unique_ptr<RollVisualisersCanvas> visualisersCanvas;
     std::unique_ptr<RollVisualisers> visualisers; ///< made on first use
 
-    std::unique_ptr<RollTuningCommandsCanvas> tuningCommandsCanvas;
     std::unique_ptr<RollTuningCommands> tuningCommands;
 
     std::unique_ptr<RollPitchSnapping> pitchSnappingPart;
@@ -138,7 +130,6 @@ struct RollCanvasCommandParts
     std::unique_ptr<RollNoteMenu> noteMenu;
 
     /** The scripted view run of the performance trace (made on first use). */
-    std::unique_ptr<RollScriptedRunCanvas> scriptedRunCanvas;
     std::unique_ptr<RollScriptedRun> scriptedRun;
 
     /** The lesson overlay's hooks (made on first use). */

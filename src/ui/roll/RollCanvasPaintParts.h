@@ -45,11 +45,9 @@ struct RollCanvasPaintParts
 
     RollPlayheadPicture playheadPicture;
 
-    std::unique_ptr<RollExpressionPanelPaintCanvas> expressionPanelPaintCanvas;
     std::unique_ptr<RollExpressionPanelPainter> expressionPanelPainter;
 
     std::unique_ptr<RollNoteLayerView> noteLayerView;
-    std::unique_ptr<RollDeletePopCanvas> deletePopCanvas;
     std::unique_ptr<RollDeletePopAnimation> deletePopAnimation;
 
     std::array<juce::Rectangle<float>, 2> segmentButtonRects {};
@@ -64,7 +62,6 @@ struct RollCanvasPaintParts
     RollModePills modePills;
 
     RollToolButtons toolButtons;
-    float velocityPanelRight = 0.0f; ///< right edge of the velocity panel (set by its painter)
 
     std::unique_ptr<RollLfoOverlayCanvas> lfoOverlayCanvas;
     std::unique_ptr<RollLfoOverlay> lfoOverlay;

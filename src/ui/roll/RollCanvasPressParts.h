@@ -35,7 +35,6 @@ struct RollCanvasPressParts
     */
     std::unique_ptr<RollPointerRouter> pointerRouter;
 
-    std::unique_ptr<RollDropTargetsCanvas> dropTargetsCanvas;
     std::unique_ptr<RollDropTargets> dropTargets;
 
     RollLaneRuler laneRuler;
@@ -50,10 +49,8 @@ struct RollCanvasPressParts
 
     RollHoldErase holdErase;
 
-    std::unique_ptr<RollHoldEraseCanvas> holdEraseCanvas;
     std::unique_ptr<RollHoldEraseControl> holdEraseControl;
 
-    std::unique_ptr<RollHistoryCanvas> historyCanvas;
     std::unique_ptr<RollHistory> history;
 
     std::unique_ptr<RollPitchPointDeletion> pitchPointDeletion;
@@ -74,7 +71,6 @@ struct RollCanvasPressParts
     std::unique_ptr<RollFreeCurve> freeCurve;
     std::unique_ptr<RollCanvasPressCanvas> canvasPressCanvas;
     std::unique_ptr<RollCanvasPresses> canvasPresses;
-    std::unique_ptr<RollNoteReleaseCanvas> noteReleaseCanvas;
     std::unique_ptr<RollNoteReleases> noteReleases;
     std::unique_ptr<RollHeaderStripCanvas> headerStripCanvas;
     std::unique_ptr<RollHeaderStripPresses> headerStripPresses;
@@ -88,13 +84,10 @@ struct RollCanvasPressParts
     std::unique_ptr<RollWidgetPresses> widgetPresses;
     std::unique_ptr<RollNavControls> navControls;
 
-    std::unique_ptr<RollPanelHoverCanvas> panelHoverCanvas;
     std::unique_ptr<RollPanelHover> panelHover;
 
-    std::unique_ptr<RollExpressionToolCanvas> exprToolCanvas;
     std::unique_ptr<RollExpressionTool> exprTool;
 
-    std::unique_ptr<RollRepeatSpanCanvas> repeatSpanCanvas;
     std::unique_ptr<RollRepeatSpan> repeatSpan;
 
     /** The points box, the Pencil's curve presses and the Point tool's segment clicks. */

@@ -5,16 +5,20 @@
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/RollBoxGestures.h"
+#include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFreeCurve.h"
 #include "ui/roll/RollGesture.h"
+#include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPreviews.h"
+#include "ui/roll/RollRowSettings.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollToolState.h"
+#include "ui/roll/RollTuningCommands.h"
 #include "ui/roll/RollViewport.h"
 
 #include <algorithm>
@@ -40,7 +44,7 @@ void RollCanvasPresses::handleNoteAreaPress (const juce::MouseEvent& e, float x,
         return;
 
     // The strips below the note area are not note space
-    if (canvas.getBottomBarBounds().toFloat().contains (x, y) || canvas.getLanesAreaBounds().toFloat().contains (x, y))
+    if (layout.getBottomBarBounds().toFloat().contains (x, y) || layout.getLanesAreaBounds().toFloat().contains (x, y))
         return;
 
     // The Stamp tool's custom chord card and side panel lie over everything on the canvas
@@ -295,7 +299,7 @@ void RollCanvasPresses::placeNewNote (int noteNumber, double pitch, double beat,
 
     double length = alt ? shortestDrawnLength : std::max (shortestDrawnLength, ctx.tools.noteLengthSetting);
 
-    if (canvas.isTutorialActive() && tutorialFirstNoteId < 0)
+    if (ctx.services.isTutorialActive() && tutorialFirstNoteId < 0)
         length = ctx.snapping.getBeatsPerBar();
 
     const int id = NoteEdits::addNoteAt (*store, noteNumber, beat, length);
@@ -307,21 +311,21 @@ void RollCanvasPresses::placeNewNote (int noteNumber, double pitch, double beat,
         return;
     }
 
-    if (canvas.isTutorialActive())
+    if (ctx.services.isTutorialActive())
     {
         if (tutorialFirstNoteId < 0)
             tutorialFirstNoteId = id;
 
-        canvas.notifyTutorialAction ("place");
+        ctx.services.notifyTutorialAction ("place");
     }
 
     if (ctx.keyScale.usesEdoGrid())
         NoteEdits::setNoteMicro (*store, id, pitch - noteNumber);
 
-    canvas.applyMpeDefaultsToNote (id);
-    canvas.applyActiveDesignToNote (id);
-    canvas.applyRowColourToNote (id, noteNumber);
-    canvas.snapNoteAndNeighboursToTuning (id);
+    ctx.services.applyMpeDefaultsToNote (id);
+    ctx.services.applyActiveDesignToNote (id);
+    applyRowColourToNote (headerChrome.getRowSettings(), ctx.document.getStore(), id, noteNumber);
+    tuningCommands.snapNoteAndNeighboursToTuning (id);
     ctx.document.syncNotesFromStore();
 
     ctx.selection.setPrimaryId (id);
@@ -342,7 +346,7 @@ void RollCanvasPresses::placeNewNote (int noteNumber, double pitch, double beat,
     const double wheel = std::round (ctx.getBendUnitsPerSemitone() * (pitch - noteNumber)) + 8192.0;
     const int w = std::isfinite (wheel) ? (int) std::clamp (wheel, 0.0, 16383.0) : 8192;
     previews.sendPreviewMidi (0xef, (std::uint8_t) (w & 0x7f), (std::uint8_t) ((w >> 7) & 0x7f));
-    canvas.sendLiveExpressionState (16);
+    ctx.services.sendLiveExpressionState (16);
     previews.auditionNoteOn (noteNumber, 0, -1);
 }
 

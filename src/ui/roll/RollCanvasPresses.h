@@ -21,11 +21,17 @@ namespace velmora::ui
 {
 
 class RollChordPlacement;
+class RollCanvasLayout;
 class RollFreeCurve;
+class RollHeaderBands;
 class RollLiveTools;
 class PerformOverlay;
 class RollGesture;
+class RollHeaderChrome;
+class RollHover;
 class RollPreviews;
+class RollSongLength;
+class RollTuningCommands;
 class RollViewport;
 struct RollBoxGestures;
 
@@ -65,24 +71,10 @@ public:
     virtual int pitchBendValueAt (const NoteData&, double) const { return 8192; }
 
     // What the canvas's painters stored on the last paint
-    virtual int getCanvasWidth() const { return 0; }
-    virtual int getCanvasHeight() const { return 0; }
-    virtual juce::Rectangle<int> getBottomBarBounds() const { return {}; }
-    virtual juce::Rectangle<int> getLanesAreaBounds() const { return {}; }
-    virtual int getRulerStripHeight() const { return 0; }
-    virtual juce::Rectangle<float> getSelectionClearRect() const { return {}; }
-    virtual juce::Rectangle<float> getRulerSoundButtonRect() const { return {}; }
-    virtual const std::array<juce::Rectangle<float>, 2>& getSelectionHandleRects() const;
     virtual const std::array<juce::Rectangle<float>, 2>& getSegmentButtonRects() const;
     virtual int toolPillAt (juce::Point<float>) const { return -1; }
-    virtual float getSongEndX() const { return -1.0e9f; }
-    /** The song end's own marker (RollSongLength): whether it has one and its flag's x. */
-    virtual bool hasSongEndHandle() const { return false; }
-    virtual float getSongEndFlagX() const { return -1.0e9f; }
     /** Flips the song between endless and bounded (the loop's switch) and repaints. */
     virtual void flipSongUnbounded() {}
-    /** The note whose curve tail handle the hover found under the pointer (-1 none). */
-    virtual int hoveredCurveTailNoteId() const { return -1; }
 
     // Presses handed to the families that still live on the canvas; true when one took the press
     virtual bool pressTriggerCard (juce::Point<float>) { return false; }
@@ -143,35 +135,10 @@ public:
 
     // The hooks after a press placed or edited a note
     virtual void noteEdited (int) {}
-    virtual void snapPitchPointAtT (int, double) {}
-    virtual void snapNoteAndNeighboursToTuning (int) {}
-    /** The bend that sounds a key of the key strip at its tuned pitch (RollTuningSnap::keyboardTuningBend). */
-    virtual int keyboardTuningBend (int) { return 8192; }
-    /** The key column's right edge lies under the point (RollCursors::keyStripEdgeAt). */
-    virtual bool isKeyStripEdge (float, float) const { return false; }
     /** "pianoKeyUserWidth" changed: the key column takes its new width. */
     virtual void keyStripWidthChanged() {}
     /** Shows the rows from this (already clamped) scroll row on. */
     virtual void scrollRowsTo (float) {}
-    /** The song's length in beats (the window end of a pattern marker without an end stays inside it). */
-    virtual double songLengthBeats() const { return 0.0; }
-    virtual void applyMpeDefaultsToNote (int) {}
-    virtual void applyActiveDesignToNote (int) {}
-    virtual void applyRowColourToNote (int, int) {}
-    virtual void sendLiveExpressionState (int) {}
-    virtual void setMpeAutoExpression (const std::array<double, 3>&) {}
-
-    /** The Stamp tool's placements (its anchor, ghost chord and stamp placement, and the hooks to its panel and
-        card); none without a canvas.
-    */
-    virtual RollChordPlacement* stampPlacement() { return nullptr; }
-    /** The Perform tool's live gesture and its panel; none without a canvas. */
-    virtual RollLiveTools* liveTools() { return nullptr; }
-    virtual PerformOverlay* performOverlay() { return nullptr; }
-
-    // The tutorial's first note and its actions (no tutorial without a canvas)
-    virtual bool isTutorialActive() const { return false; }
-    virtual void notifyTutorialAction (const juce::String&) {}
 };
 
 /**
@@ -185,15 +152,28 @@ class RollCanvasPresses : public RollPointerFamily
 {
 public:
     /** Edits the context's document and selection, arms the gesture's and the box gestures' drags, sounds through the
-        previews, presses the free curve and asks the rest of the canvas (all must outlive it).
+        previews, presses the free curve, colours the notes it places by the header chrome's rows and reads the
+        rectangles its timeline bar drew, snaps notes and bends the key strip's keys through the tuning commands,
+        finds the song's end and length in the song length, the bottom bar, the lanes and the ruler's strip in the
+        layout and the header bands, the curve tail under the pointer in the hover marks and asks the rest of the
+        canvas (all must outlive it).
     */
     RollCanvasPresses (const RollContext& context, RollGesture& gestureState, RollBoxGestures& boxes,
-                       RollPreviews& previewVoices, RollFreeCurve& curve, RollCanvasPressCanvas& canvasSide) noexcept
+                       RollPreviews& previewVoices, RollFreeCurve& curve, const RollHeaderChrome& rows,
+                       RollTuningCommands& tuning, const RollSongLength& song, const RollCanvasLayout& canvasLayout,
+                       const RollHeaderBands& bands, const RollHover& pointerHover,
+                       RollCanvasPressCanvas& canvasSide) noexcept
         : ctx (context)
         , gesture (gestureState)
         , boxGestures (boxes)
         , previews (previewVoices)
         , freeCurve (curve)
+        , headerChrome (rows)
+        , tuningCommands (tuning)
+        , songLength (song)
+        , layout (canvasLayout)
+        , headerBands (bands)
+        , hover (pointerHover)
         , canvas (canvasSide)
     {
     }
@@ -378,6 +358,17 @@ public:
     /** Starts a box selection at (x, y) in beats and rows (the box record says what it selects). */
     void beginRubberBand (float x, float y);
 
+    /** The Stamp tool's placements (its anchor, ghost chord and stamp placement, and the hooks to its panel and
+        card), the Perform tool's live gesture and its panel: the roll makes them after the presses and hands them
+        over here (they must outlive the presses). Until then the Stamp and Perform presses do nothing.
+    */
+    void setToolParts (RollChordPlacement& placement, RollLiveTools& live, PerformOverlay& overlay) noexcept
+    {
+        stampPlacement = &placement;
+        liveTools = &live;
+        performOverlay = &overlay;
+    }
+
 private:
     /** Arms the drag of a whole pitch LFO span of the note, pressed at (x, y), keeping the LFO and the curve as
         they were (the caller has taken the undo step).
@@ -395,9 +386,18 @@ private:
     RollBoxGestures& boxGestures;
     RollPreviews& previews;
     RollFreeCurve& freeCurve;
+    const RollHeaderChrome& headerChrome;
+    RollTuningCommands& tuningCommands;
+    const RollSongLength& songLength;
+    const RollCanvasLayout& layout;
+    const RollHeaderBands& headerBands;
+    const RollHover& hover;
     RollCanvasPressCanvas& canvas;
+    RollChordPlacement* stampPlacement = nullptr;
+    RollLiveTools* liveTools = nullptr;
+    PerformOverlay* performOverlay = nullptr;
     RollStripPress stripPress;
-    RollBrush brush { ctx, gesture, previews, canvas, stripPress };
+    RollBrush brush { ctx, gesture, previews, headerChrome, stripPress };
     int tutorialFirstNoteId = -1; ///< the first note the tutorial placed (-1 until it places one)
     int curveTailPressNoteId = -1; ///< the note whose curve tail a Point press took last (-1 none yet)
 

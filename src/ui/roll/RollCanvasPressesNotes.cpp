@@ -182,11 +182,11 @@ bool RollCanvasPresses::pressOnNote (const juce::MouseEvent& e)
                                   (std::uint8_t) ((wheel >> 7) & 0x7f));
 
         if (updateAutoExpression)
-            canvas.setMpeAutoExpression ({ note.pressurePoints.empty() ? 1.0 : note.pressurePoints.front().value,
-                                           note.slidePoints.empty() ? 0.5 : note.slidePoints.front().value,
-                                           note.panPoints.empty() ? 0.5 : note.panPoints.front().value });
+            ctx.tools.mpeAutoExpression = { note.pressurePoints.empty() ? 1.0 : note.pressurePoints.front().value,
+                                            note.slidePoints.empty() ? 0.5 : note.slidePoints.front().value,
+                                            note.panPoints.empty() ? 0.5 : note.panPoints.front().value };
 
-        canvas.sendLiveExpressionState (16);
+        ctx.services.sendLiveExpressionState (16);
         previews.auditionNoteOn (note.pitch, 1, note.velocity);
     };
 

@@ -9,12 +9,15 @@
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFreeCurve.h"
 #include "ui/roll/RollGesture.h"
+#include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPreviews.h"
+#include "ui/roll/RollRowSettings.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollToolState.h"
+#include "ui/roll/RollTuningCommands.h"
 #include "ui/roll/RollViewport.h"
 
 #include <algorithm>
@@ -207,11 +210,11 @@ bool RollCanvasPresses::pressAddPointInEmptySpace (const juce::MouseEvent& e, fl
         if (ctx.keyScale.usesEdoGrid())
             NoteEdits::setNoteMicro (*ctx.document.getStore(), id, pitch - noteNumber);
 
-        canvas.applyMpeDefaultsToNote (id);
-        canvas.applyActiveDesignToNote (id);
-        canvas.applyRowColourToNote (id, noteNumber);
+        ctx.services.applyMpeDefaultsToNote (id);
+        ctx.services.applyActiveDesignToNote (id);
+        applyRowColourToNote (headerChrome.getRowSettings(), ctx.document.getStore(), id, noteNumber);
         NoteEdits::insertPitchPoint (*ctx.document.getStore(), id, 0.0, 0.0);
-        canvas.snapNoteAndNeighboursToTuning (id);
+        tuningCommands.snapNoteAndNeighboursToTuning (id);
         ctx.document.syncNotesFromStore();
         ctx.selection.setPrimaryId (id);
         ctx.services.repaintCanvas();
@@ -244,7 +247,7 @@ bool RollCanvasPresses::pressAddPointInEmptySpace (const juce::MouseEvent& e, fl
     {
         const NoteSequence::ScopedBatch batch (*ctx.document.getStore());
         NoteEdits::insertPitchPoint (*ctx.document.getStore(), id, t, offset);
-        canvas.snapPitchPointAtT (id, t);
+        tuningCommands.snapPitchPointAtT (id, t);
     }
 
     ctx.document.syncNotesFromStore();

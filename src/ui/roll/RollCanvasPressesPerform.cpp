@@ -10,7 +10,7 @@ namespace velmora::ui
 
 bool RollCanvasPresses::pressPerformPanel (const juce::MouseEvent& e, float x, float y)
 {
-    auto* overlay = canvas.performOverlay();
+    auto* overlay = performOverlay;
 
     if (overlay == nullptr || ! e.mods.isLeftButtonDown())
         return false;
@@ -26,7 +26,7 @@ bool RollCanvasPresses::pressPerformPanel (const juce::MouseEvent& e, float x, f
 
 void RollCanvasPresses::pressPerform (const juce::MouseEvent& e, float x, float y)
 {
-    if (auto* live = canvas.liveTools(); live != nullptr && e.mods.isLeftButtonDown())
+    if (auto* live = liveTools; live != nullptr && e.mods.isLeftButtonDown())
         live->pressPerform ({ x, y }, e.mods);
 }
 

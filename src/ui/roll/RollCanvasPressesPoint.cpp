@@ -9,12 +9,14 @@
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFreeCurve.h"
 #include "ui/roll/RollGesture.h"
+#include "ui/roll/RollHover.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPreviews.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollToolState.h"
+#include "ui/roll/RollTuningCommands.h"
 #include "ui/roll/RollViewport.h"
 
 #include <algorithm>
@@ -70,7 +72,7 @@ bool RollCanvasPresses::pressPointTool (const juce::MouseEvent& e, float x, floa
     }
 
     // A press on a curve tail the hover found remembers that note
-    if (const int tail = canvas.hoveredCurveTailNoteId(); tail >= 0)
+    if (const int tail = hover.marks().curveTailNoteId; tail >= 0)
         curveTailPressNoteId = tail;
 
     const int id = noteAt (x, y);
@@ -207,7 +209,7 @@ bool RollCanvasPresses::addPitchPointAtPointer (int noteId, const juce::MouseEve
     {
         const NoteSequence::ScopedBatch batch (*ctx.document.getStore());
         NoteEdits::addPitchPointAt (*ctx.document.getStore(), noteId, t, offset);
-        canvas.snapPitchPointAtT (noteId, t);
+        tuningCommands.snapPitchPointAtT (noteId, t);
     }
 
     ctx.document.syncNotesFromStore();

@@ -6,6 +6,7 @@
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/RollBoxGestures.h"
 #include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollCursors.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFreeCurve.h"
 #include "ui/roll/RollGesture.h"
@@ -15,6 +16,7 @@
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollToolState.h"
+#include "ui/roll/RollTuningCommands.h"
 #include "ui/roll/RollViewport.h"
 
 #include <algorithm>
@@ -65,7 +67,7 @@ void RollCanvasPresses::pressKeyStrip (const juce::MouseEvent& e, float x, float
     keys = {};
 
     // The column's right edge: a double press gives the keys their automatic width back, a single one resizes them
-    if (canvas.isKeyStripEdge (x, y))
+    if (RollCursors::keyStripEdgeAt (ctx.viewport, {}, x, y))
     {
         if (e.getNumberOfClicks() >= 2)
         {
@@ -93,7 +95,7 @@ void RollCanvasPresses::pressKeyStrip (const juce::MouseEvent& e, float x, float
         previews.sendPreviewMidi (0x8f, (std::uint8_t) previews.auditionNote, 0);
 
     // The key sounds at its tuned pitch: its bend goes out on channel 16 before the note-on
-    const int bend = std::clamp (canvas.keyboardTuningBend (key), 0, 16383);
+    const int bend = std::clamp (tuningCommands.keyboardTuningBend (key), 0, 16383);
     previews.sendPreviewMidi (0xef, (std::uint8_t) (bend & 0x7f), (std::uint8_t) ((bend >> 7) & 0x7f));
 
     if (previews.previewAllowedFor (4))
@@ -154,7 +156,7 @@ bool RollCanvasPresses::dragKeyStrip (const juce::MouseEvent& e)
     previews.sendPreviewMidi (0x8f, (std::uint8_t) previews.auditionNote, 0);
     previews.auditionNote = -1;
 
-    const int bend = std::clamp (canvas.keyboardTuningBend (key), 0, 16383);
+    const int bend = std::clamp (tuningCommands.keyboardTuningBend (key), 0, 16383);
     previews.sendPreviewMidi (0xef, (std::uint8_t) (bend & 0x7f), (std::uint8_t) ((bend >> 7) & 0x7f));
 
     if (previews.previewAllowedFor (4))

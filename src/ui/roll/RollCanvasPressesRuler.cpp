@@ -7,12 +7,15 @@
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFreeCurve.h"
 #include "ui/roll/RollGesture.h"
+#include "ui/roll/RollHeaderBands.h"
+#include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollPatternMarkerDrag.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPreviews.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollSongLength.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollViewport.h"
 
@@ -31,12 +34,6 @@ constexpr float songEndMarkerReach = 12.0f;
 } // namespace
 
 //==============================================================================
-const std::array<juce::Rectangle<float>, 2>& RollCanvasPressCanvas::getSelectionHandleRects() const
-{
-    static const std::array<juce::Rectangle<float>, 2> none {};
-    return none;
-}
-
 const std::array<juce::Rectangle<float>, 2>& RollCanvasPressCanvas::getSegmentButtonRects() const
 {
     static const std::array<juce::Rectangle<float>, 2> none {};
@@ -115,7 +112,7 @@ bool RollCanvasPresses::dragPatternMarker (const juce::MouseEvent& e)
 
     const double beat = ctx.snapBeat (ctx.viewport.xToBeat (e.position.x), e.mods.isAltDown());
     dragPatternMarkerEdge (cues[(size_t) marker.cue], (PatternMarkerEdge) juce::jlimit (0, 2, marker.edge), beat,
-                           canvas.songLengthBeats());
+                           songLength.getSongLengthBeats());
     ctx.rollHost->triggers().setTriggerCues (cues);
     ctx.rollHost->triggers().publishTriggerState();
     ctx.services.repaintCanvas();
@@ -163,7 +160,7 @@ bool RollCanvasPresses::pressRuler (const juce::MouseEvent& e, float x, float y)
     auto& strip = stripPress;
 
     // The ruler-sound toggle: turns the ruler's scrub audition on or off; off silences what it still sounds
-    if (! right && canvas.getRulerSoundButtonRect().contains (x, y))
+    if (! right && headerChrome.getTimelineBar().getRulerSoundButtonRect().contains (x, y))
     {
         auto& settings = getAppSettings();
         const bool on = ! settings.getBool ("rulerSound");
@@ -177,7 +174,7 @@ bool RollCanvasPresses::pressRuler (const juce::MouseEvent& e, float x, float y)
     }
 
     // The ruler band: the strip of beat numbers right above the note area
-    const float bandTop = area.getY() - (float) canvas.getRulerStripHeight();
+    const float bandTop = area.getY() - (float) headerBands.getStripHeight();
 
     if (! (y >= bandTop && y < area.getY() && x >= area.getX()) || ! std::isfinite (x))
         return false;
@@ -187,7 +184,7 @@ bool RollCanvasPresses::pressRuler (const juce::MouseEvent& e, float x, float y)
     const double selectionStart = ctx.playback.getLoopStart();
     const double selectionEnd = ctx.playback.getLoopEnd();
 
-    if (! right && selectionOn && canvas.getSelectionClearRect().contains (x, y))
+    if (! right && selectionOn && headerChrome.getTimelineBar().getSelectionClearRect().contains (x, y))
     {
         canvas.setLoopRange (false, selectionStart, selectionEnd);
         strip.rangeSelectActive = false;
@@ -197,7 +194,7 @@ bool RollCanvasPresses::pressRuler (const juce::MouseEvent& e, float x, float y)
 
     if (! right && ! strip.songEndStripPress && selectionOn && selectionEnd > selectionStart)
     {
-        const auto& handles = canvas.getSelectionHandleRects();
+        const auto& handles = headerChrome.getTimelineBar().getSelectionHandleRects();
 
         for (int side = 0; side < 2; ++side)
         {
@@ -222,12 +219,12 @@ bool RollCanvasPresses::pressRuler (const juce::MouseEvent& e, float x, float y)
     // press goes on to the song markers, the range and the playhead below
     const bool pencilOrPoint = ctx.tools.currentTool == RollTool::pencil || ctx.tools.currentTool == RollTool::point;
     {
-        const float endX = canvas.getSongEndX();
+        const float endX = songLength.getSongEndLineX();
         const double startBeat = ctx.playback.getLoopStart();
         const bool nearStart = ctx.playback.isLoopOn() && startBeat > 0.001
                                && std::abs (x - ctx.viewport.beatToX (startBeat)) < songEndMarkerReach;
 
-        if (right && strip.songEndStripPress && canvas.hasSongEndHandle()
+        if (right && strip.songEndStripPress && songLength.hasSongEndHandle()
             && (std::abs (x - endX) < songEndMarkerReach || nearStart))
         {
             if (! pencilOrPoint)

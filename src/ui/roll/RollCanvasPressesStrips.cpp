@@ -15,6 +15,7 @@
 #include "ui/roll/RollPreviews.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollSongLength.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollViewport.h"
 
@@ -177,8 +178,9 @@ float RollCanvasPresses::moveSongEndStripPress (float x, float y)
 
     // A press just below the ruler on the song-end line, or on the end's own marker, is the ruler's song-end press
     const bool inStrip = y >= area.getY() && y < area.getY() + songEndStripHeight && x >= area.getX();
-    const bool nearEnd = std::abs (x - canvas.getSongEndX()) <= songEndReach
-                         || (canvas.hasSongEndHandle() && std::abs (x - canvas.getSongEndFlagX()) < songEndReach);
+    const bool nearEnd =
+        std::abs (x - songLength.getSongEndLineX()) <= songEndReach
+        || (songLength.hasSongEndHandle() && std::abs (x - songLength.getSongEndFlagX()) < songEndReach);
 
     // The loop flags hang from the ruler: a press on one is the ruler's
     if (! (inStrip && nearEnd))
@@ -271,7 +273,7 @@ void RollCanvasPresses::pressBrush (const juce::MouseEvent& e, float x, float y)
         previews.stopAuditionNote();
         const int n = juce::jlimit (0, 127, (int) std::lround (pitch));
         previews.sendPreviewMidi (0xef, 0x00, 0x40);
-        canvas.sendLiveExpressionState (16);
+        ctx.services.sendLiveExpressionState (16);
 
         if (previews.previewAllowedFor (0))
             previews.sendPreviewMidi (0x9f, (std::uint8_t) n, (std::uint8_t) brushPreviewVelocity);

@@ -6,8 +6,12 @@
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDeletePops.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollNoteLayer.h"
+#include "ui/roll/RollNoteLayerView.h"
+#include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/widgets/Fonts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -92,18 +96,34 @@ juce::Image makeOutlineImage (const juce::Image& snapshot, int reach)
 
 //==============================================================================
 RollDeletePopAnimation::RollDeletePopAnimation (const RollContext& context, RollDeletePops& popList,
-                                                RollDeletePopCanvas& canvasSide) noexcept
+                                                RollNotePainter& notePainter, RollNoteLayer& noteLayer,
+                                                const RollNoteLayerView& noteLayerView,
+                                                juce::Component& canvasComponent) noexcept
     : ctx (context)
     , pops (popList)
-    , canvas (canvasSide)
+    , painter (notePainter)
+    , layer (noteLayer)
+    , layerView (noteLayerView)
+    , canvas (canvasComponent)
 {
+}
+
+void RollDeletePopAnimation::paintNote (juce::Graphics& g, const NoteData& note, bool selected, bool soloActive)
+{
+    painter.drawNote (g, note, selected);
+
+    if (! layerView.arePitchPointsHidden())
+    {
+        g.setFont (makeUiFont (9.0f));
+        layer.drawPitchPoints (g, note, painter.getPointLayout(), soloActive);
+    }
 }
 
 //==============================================================================
 void RollDeletePopAnimation::spawn (const std::vector<int>& ids)
 {
     // A roll that is not on screen has nobody to show the pops to
-    if (canvas.popCanvasShowing())
+    if (canvas.isShowing())
         spawnAt (ids, nowMs());
 }
 
@@ -126,13 +146,13 @@ void RollDeletePopAnimation::spawnAt (const std::vector<int>& ids, double now)
                       { return a->start != b->start ? a->start < b->start : a->exactPitch() < b->exactPitch(); });
 
     const auto area = ctx.viewport.getNoteArea();
-    const float height = (float) canvas.popCanvasHeight();
+    const float height = (float) canvas.getHeight();
     const float clipTop = std::min (height, area.getY());
     const float clipBottom = height;
     const float R = ctx.viewport.getRowHeight();
     const float P = ctx.viewport.getPixelsPerBeat();
     const float oversample = juce::jlimit (1.0f, 3.0f, ctx.viewport.getDisplayScale());
-    const bool soloActive = canvas.popSoloActive();
+    const bool soloActive = layer.isSoloActive();
     const double pixelBudget = std::min (8.0e6 / (double) targets.size(), 4.0e6);
     int created = 0;
 
@@ -192,7 +212,7 @@ void RollDeletePopAnimation::spawnAt (const std::vector<int>& ids, double now)
         {
             juce::Graphics sg (pop.snapshot);
             sg.addTransform (juce::AffineTransform::translation (-left, -regionTop).scaled (s));
-            canvas.popPaintNote (sg, note, ctx.selection.isNoteSelected (note.id), soloActive);
+            paintNote (sg, note, ctx.selection.isNoteSelected (note.id), soloActive);
         }
 
         pop.outline = makeOutlineImage (pop.snapshot, std::max (1, juce::roundToInt (s)));
@@ -212,7 +232,7 @@ void RollDeletePopAnimation::spawnAt (const std::vector<int>& ids, double now)
     }
 
     pops.dropOldestBeyond (maxPops, [this] (juce::Rectangle<int> r) { ctx.services.repaintCanvasArea (r); });
-    pops.startRefresh (&canvas.popRefreshOwner(), [this] { tick(); });
+    pops.startRefresh (&canvas, [this] { tick(); });
 }
 
 //==============================================================================
@@ -273,7 +293,7 @@ void RollDeletePopAnimation::drawAt (juce::Graphics& g, double now)
 
     const juce::Graphics::ScopedSaveState saved (g);
     const auto area = ctx.viewport.getNoteArea();
-    const float height = (float) canvas.popCanvasHeight();
+    const float height = (float) canvas.getHeight();
     const float clipTop = std::min (height, area.getY());
     g.reduceClipRegion (
         juce::Rectangle<float> (area.getX(), clipTop, area.getWidth(), height - clipTop).getSmallestIntegerContainer());

@@ -13,31 +13,10 @@ namespace velmora::ui
 {
 
 class RollDeletePops;
+class RollNoteLayer;
+class RollNoteLayerView;
+class RollNotePainter;
 struct RollDeletePop;
-
-/** What the pops of deleted notes ask of the canvas beyond the context. */
-class RollDeletePopCanvas
-{
-public:
-    virtual ~RollDeletePopCanvas() = default;
-
-    /** Whether the canvas is on screen: a canvas that is not has nobody to show the pops to. */
-    virtual bool popCanvasShowing() const = 0;
-
-    /** The canvas's height in pixels: the pops are clipped to the note area down to it. */
-    virtual int popCanvasHeight() const = 0;
-
-    /** Whether any note is soloed (the pops of the other notes are faint). */
-    virtual bool popSoloActive() const = 0;
-
-    /** Paints a note into a pop's picture as the note layer shows it: its body and, unless the pitch points
-        are hidden, its points.
-    */
-    virtual void popPaintNote (juce::Graphics& g, const NoteData& note, bool selected, bool soloActive) = 0;
-
-    /** The component whose display refresh steps the pops. */
-    virtual juce::Component& popRefreshOwner() = 0;
-};
 
 /**
     The pops of deleted notes: a picture of each note taken as it goes, shrinking and fading for 260 ms under a
@@ -50,7 +29,13 @@ public:
 class RollDeletePopAnimation
 {
 public:
-    RollDeletePopAnimation (const RollContext& context, RollDeletePops& pops, RollDeletePopCanvas& canvas) noexcept;
+    /** Paints each pop's note as the note layer shows it (the painter's body, then the layer's pitch points
+        unless the view hides them; faint beside a soloed note), clips to the canvas's height and steps on the
+        canvas's display refresh; all must outlive it.
+    */
+    RollDeletePopAnimation (const RollContext& context, RollDeletePops& pops, RollNotePainter& notePainter,
+                            RollNoteLayer& noteLayer, const RollNoteLayerView& noteLayerView,
+                            juce::Component& canvas) noexcept;
 
     /** Starts the pops of notes about to be deleted (ids still in the working copy), unless the canvas is not
         on screen.
@@ -75,9 +60,15 @@ public:
     const std::vector<RollDeletePop>& getPops() const noexcept;
 
 private:
+    /** Paints a note into a pop's picture: its body and, unless the pitch points are hidden, its points. */
+    void paintNote (juce::Graphics& g, const NoteData& note, bool selected, bool soloActive);
+
     const RollContext& ctx;
     RollDeletePops& pops;
-    RollDeletePopCanvas& canvas;
+    RollNotePainter& painter;
+    RollNoteLayer& layer;
+    const RollNoteLayerView& layerView;
+    juce::Component& canvas;
 };
 
 } // namespace velmora::ui

@@ -1,6 +1,7 @@
 #include "ui/roll/RollDesignModalPlayhead.h"
 
 #include "ui/roll/RollDesignModalRows.h"
+#include "ui/roll/RollDropTargets.h"
 #include "ui/roll/RollPlayheadPicture.h"
 #include "ui/widgets/Fonts.h"
 
@@ -46,23 +47,20 @@ float snapPlayheadAnchor (float fraction) noexcept
 float playheadUnit (float v) noexcept { return std::isfinite (v) ? std::clamp (v, 0.0f, 1.0f) : 0.0f; }
 } // namespace
 
-RollDesignModalPlayhead::RollDesignModalPlayhead (DesignModalState& modalState, RollDesignPlayheadCanvas& canvasSide)
+RollDesignModalPlayhead::RollDesignModalPlayhead (DesignModalState& modalState, RollPlayheadPicture& picture,
+                                                  RollDropTargets& drops, juce::Component& rollComponent)
     : state (modalState)
-    , canvas (canvasSide)
+    , rollPicture (picture)
+    , dropTargets (drops)
+    , roll (rollComponent)
 {
 }
 
 RollDesignModalPlayhead::~RollDesignModalPlayhead() { *alive = false; }
 
-RollPlayheadPicture::Look RollDesignModalPlayhead::getPlayheadLook() const
-{
-    return canvas.getRollPlayheadPicture().getLook();
-}
+RollPlayheadPicture::Look RollDesignModalPlayhead::getPlayheadLook() const { return rollPicture.getLook(); }
 
-void RollDesignModalPlayhead::setPlayheadLook (const RollPlayheadPicture::Look& look)
-{
-    canvas.getRollPlayheadPicture().setLook (look);
-}
+void RollDesignModalPlayhead::setPlayheadLook (const RollPlayheadPicture::Look& look) { rollPicture.setLook (look); }
 
 juce::String RollDesignModalPlayhead::shapeName (int shape)
 {
@@ -109,11 +107,10 @@ void RollDesignModalPlayhead::paint (juce::Graphics& g, juce::Rectangle<float> b
     auto& settings = getAppSettings();
     const auto& themes = getThemeManager();
     const auto accent = juce::Colour (themes.getAccentColour());
-    auto& rollPicture = canvas.getRollPlayheadPicture();
     const auto& look = rollPicture.getLook();
     const auto playheadColour = juce::Colour (look.colour);
     const bool hasPicture = rollPicture.isValid();
-    canvas.setPlayheadPictureDropArea (state.areas.panel.getSmallestIntegerContainer());
+    dropTargets.setPlayheadPictureDropArea (state.areas.panel.getSmallestIntegerContainer());
 
     juce::Graphics::ScopedSaveState saved (g);
     g.addTransform (juce::AffineTransform::translation (body.getX(), body.getY()));
@@ -213,7 +210,7 @@ void RollDesignModalPlayhead::paint (juce::Graphics& g, juce::Rectangle<float> b
     }
 
     const float textTop = box.getY() + buttonHeight + 5.0f * s;
-    const bool failed = canvas.didPlayheadPictureLoadFail();
+    const bool failed = dropTargets.didPlayheadPictureLoadFail();
     g.setColour (juce::Colour (failed ? 0xfff87171 : 0xff64748b));
     g.setFont (makeUiFont (9.5f * s));
     g.drawFittedText (pictureHintText (failed, hasPicture),
@@ -293,7 +290,7 @@ bool RollDesignModalPlayhead::press (juce::Point<float> local, const juce::Modif
 
             case Control::tint:
                 getAppSettings().setBool ("playheadImageTint", ! getAppSettings().getBool ("playheadImageTint"));
-                canvas.repaintRoll();
+                roll.repaint();
                 return true;
 
             case Control::shape:
@@ -301,7 +298,7 @@ bool RollDesignModalPlayhead::press (juce::Point<float> local, const juce::Modif
                 return true;
 
             case Control::pictureBox:
-                if (! canvas.getRollPlayheadPicture().isValid())
+                if (! rollPicture.isValid())
                 {
                     choosePlayheadImage();
                     return true;
@@ -334,7 +331,7 @@ void RollDesignModalPlayhead::release()
     if (dragged.control == Control::pictureSize || dragged.control == Control::pictureBox)
         getAppSettings().save();
 
-    canvas.repaintRoll();
+    roll.repaint();
 }
 
 bool RollDesignModalPlayhead::isOverControl (juce::Point<float> local) const
@@ -350,7 +347,6 @@ void RollDesignModalPlayhead::endEditing()
 
 void RollDesignModalPlayhead::writePosition (const Hit& hit, juce::Point<float> local, bool save)
 {
-    auto& rollPicture = canvas.getRollPlayheadPicture();
     auto look = rollPicture.getLook();
 
     switch (hit.control)
@@ -376,14 +372,14 @@ void RollDesignModalPlayhead::writePosition (const Hit& hit, juce::Point<float> 
             return;
     }
 
-    canvas.repaintRoll();
+    roll.repaint();
 }
 
 //==============================================================================
 // The roll keeps one failure flag for every way a picture comes (the drop targets'); the modal's state shows it too
 void RollDesignModalPlayhead::setLoadFailed (bool failed)
 {
-    canvas.setPlayheadPictureLoadFailed (failed);
+    dropTargets.setPlayheadPictureLoadFailed (failed);
     state.pictureLoadFailed = failed;
 }
 
@@ -405,8 +401,8 @@ void RollDesignModalPlayhead::choosePlayheadImage()
 
                               if (file != juce::File() && ! file.isDirectory())
                               {
-                                  setLoadFailed (! canvas.loadPlayheadImage (file));
-                                  canvas.repaintRoll();
+                                  setLoadFailed (! dropTargets.loadPlayheadImage (file));
+                                  roll.repaint();
                               }
                           });
 }
@@ -417,9 +413,9 @@ void RollDesignModalPlayhead::removePlayheadImage()
     RollPlayheadPicture::deletePictureFile (settings.paths().getPlayheadFolder(),
                                             settings.getString ("playheadImageFile"));
     settings.setString ("playheadImageFile", {});
-    canvas.getRollPlayheadPicture().clear();
+    rollPicture.clear();
     setLoadFailed (false);
-    canvas.repaintRoll();
+    roll.repaint();
 }
 
 void RollDesignModalPlayhead::useBuiltInPlayheadShape (int shape)
@@ -448,10 +444,10 @@ void RollDesignModalPlayhead::useBuiltInPlayheadShape (int shape)
         }
     }
 
-    if (! written || ! canvas.getRollPlayheadPicture().take (target))
+    if (! written || ! rollPicture.take (target))
     {
         setLoadFailed (true);
-        canvas.repaintRoll();
+        roll.repaint();
         return;
     }
 
@@ -463,7 +459,7 @@ void RollDesignModalPlayhead::useBuiltInPlayheadShape (int shape)
     settings.setDouble ("playheadImageAnchorX", 0.5, false);
     settings.setDouble ("playheadImageAnchorY", 0.0);
     settings.setBool ("playheadImageTint", true);
-    canvas.repaintRoll();
+    roll.repaint();
 }
 
 void RollDesignModalPlayhead::setPlayheadImageSize (float x, bool save)
@@ -473,7 +469,7 @@ void RollDesignModalPlayhead::setPlayheadImageSize (float x, bool save)
 
     const float fraction = playheadUnit ((x - pictureSizeTrack.getX()) / pictureSizeTrack.getWidth());
     getAppSettings().setFloat ("playheadImageSize", 8.0f + 120.0f * fraction, save);
-    canvas.repaintRoll();
+    roll.repaint();
 }
 
 void RollDesignModalPlayhead::setPlayheadImageAnchor (float x, float y, bool save)
@@ -486,7 +482,7 @@ void RollDesignModalPlayhead::setPlayheadImageAnchor (float x, float y, bool sav
     auto& settings = getAppSettings();
     settings.setDouble ("playheadImageAnchorX", fx, false);
     settings.setDouble ("playheadImageAnchorY", fy, save);
-    canvas.repaintRoll();
+    roll.repaint();
 }
 
 } // namespace velmora::ui

@@ -15,29 +15,7 @@
 namespace velmora::ui
 {
 
-/** What the PLAYHEAD section asks of the roll: its playhead picture and look, the built picture loader and its
-    repaint. The canvas implements it. Message thread only.
-*/
-class RollDesignPlayheadCanvas
-{
-public:
-    virtual ~RollDesignPlayheadCanvas() = default;
-
-    /** The roll's playhead picture and its look (opacity, size, colour). */
-    virtual RollPlayheadPicture& getRollPlayheadPicture() = 0;
-
-    /** Takes a picture file for the playhead: copied into the Playhead folder first (RollDropTargets). */
-    virtual bool loadPlayheadImage (const juce::File& picture) = 0;
-
-    /** Whether the last picture taken (chosen, dropped or a built-in shape) failed: the red text shows. */
-    virtual bool didPlayheadPictureLoadFail() const = 0;
-    virtual void setPlayheadPictureLoadFailed (bool failed) = 0;
-
-    /** Where a dropped picture becomes the playhead's: the open modal's panel (roll coordinates). */
-    virtual void setPlayheadPictureDropArea (juce::Rectangle<int> area) = 0;
-
-    virtual void repaintRoll() = 0;
-};
+class RollDropTargets;
 
 /**
     The PLAYHEAD section of the Design modal's MORE tab and the operations behind it: the playhead's opacity and
@@ -49,8 +27,12 @@ public:
 class RollDesignModalPlayhead : public RollDesignModalSection
 {
 public:
-    /** All must outlive it. */
-    RollDesignModalPlayhead (DesignModalState& modalState, RollDesignPlayheadCanvas& canvasSide);
+    /** Edits the roll's playhead picture and its look; a chosen picture goes through the drop targets' loader
+        (copied into the Playhead folder first), which also keep whether the last picture failed and where a
+        dropped picture lands; rollComponent repaints. All must outlive it.
+    */
+    RollDesignModalPlayhead (DesignModalState& modalState, RollPlayheadPicture& picture, RollDropTargets& drops,
+                             juce::Component& rollComponent);
     ~RollDesignModalPlayhead() override;
 
     void paint (juce::Graphics& g, juce::Rectangle<float> body, float scale) override;
@@ -130,7 +112,9 @@ private:
     void ensureShapePictures();
 
     DesignModalState& state;
-    RollDesignPlayheadCanvas& canvas;
+    RollPlayheadPicture& rollPicture;
+    RollDropTargets& dropTargets;
+    juce::Component& roll;
 
     std::array<PlayheadPicture, numShapes> shapePictures;
     bool shapePicturesLoaded = false;

@@ -9,6 +9,7 @@
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollPlayheadPicture.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/scan/RollScan.h"
 #include "ui/widgets/PlayheadPicture.h"
 
 #include <algorithm>
@@ -53,10 +54,23 @@ FileNotes readDroppedNotes (const juce::File& file)
 }
 } // namespace
 
-RollDropTargets::RollDropTargets (const RollContext& context, RollDropTargetsCanvas& canvasSide) noexcept
+RollDropTargets::RollDropTargets (const RollContext& context, RollPlayheadPicture& picture,
+                                  const RollScan& scan) noexcept
     : ctx (context)
-    , canvas (canvasSide)
+    , playheadPicture (picture)
+    , scanLayers (scan)
 {
+}
+
+bool RollDropTargets::openScanAudio (const juce::File& audio)
+{
+    if (scanLayers.getScanLayers() == nullptr)
+        return false;
+
+    if (onScanAudio)
+        onScanAudio (audio);
+
+    return true;
 }
 
 RollFileDrop::Placement RollDropTargets::placementAt (int x, int y, int lowestPitch) const
@@ -67,7 +81,7 @@ RollFileDrop::Placement RollDropTargets::placementAt (int x, int y, int lowestPi
 
 bool RollDropTargets::isInterestedInFileDrag (const juce::StringArray& files) const
 {
-    return RollFileDrop::acceptsAny (files, canvas.dropDesignModalOpen());
+    return RollFileDrop::acceptsAny (files, designModalOpen());
 }
 
 void RollDropTargets::fileDragEnter (const juce::StringArray& files, int x, int y)
@@ -114,7 +128,7 @@ void RollDropTargets::filesDropped (const juce::StringArray& files, int x, int y
     }
 
     // A picture dropped on the open Design modal's picture box becomes the playhead picture
-    if (canvas.dropDesignModalOpen() && playheadPictureDropArea.contains (x, y))
+    if (designModalOpen() && playheadPictureDropArea.contains (x, y))
     {
         for (auto& f : files)
         {
@@ -134,7 +148,7 @@ void RollDropTargets::filesDropped (const juce::StringArray& files, int x, int y
     // Audio opens the Scan Audio card when the roll has its scan layers
     for (auto& f : files)
         if (RollFileDrop::hasExtension (f, { ".wav", ".mp3", ".ogg", ".flac", ".aiff", ".aif" })
-            && canvas.dropOpenScanAudio (juce::File (f)))
+            && openScanAudio (juce::File (f)))
             return;
 
     const auto notesFile = std::find_if (files.begin(), files.end(),
@@ -208,7 +222,7 @@ bool RollDropTargets::loadPlayheadImage (const juce::File& picture)
 
     playheadPictureLoadFailed = false;
 
-    if (! canvas.dropLoadPlayheadPicture (target))
+    if (! playheadPicture.take (target))
         return failed();
 
     settings.paths().setPlayheadImageFile (target.getFileName());

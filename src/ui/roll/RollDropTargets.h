@@ -13,23 +13,8 @@
 namespace velmora::ui
 {
 
-/** What the drop targets ask of the canvas beyond its context: whether the Design modal is open and its
-    playhead picture. The canvas implements it. Message thread only.
-*/
-class RollDropTargetsCanvas
-{
-public:
-    virtual ~RollDropTargetsCanvas() = default;
-
-    /** Whether the Design modal is open (its picture box takes pictures, ".svg" files count). */
-    virtual bool dropDesignModalOpen() const = 0;
-
-    /** Loads the copied picture as the canvas's playhead picture, named "Playhead"; false when it cannot. */
-    virtual bool dropLoadPlayheadPicture (const juce::File& picture) = 0;
-
-    /** Opens the Scan Audio card for the audio file; false (nothing opened) while the roll has no scan layers. */
-    virtual bool dropOpenScanAudio (const juce::File& audio) = 0;
-};
+class RollPlayheadPicture;
+class RollScan;
 
 /**
     Files dragged onto the roll and where they go: a MIDI or ".mpe" file previews its notes where they would land
@@ -40,7 +25,10 @@ public:
 class RollDropTargets
 {
 public:
-    RollDropTargets (const RollContext& context, RollDropTargetsCanvas& canvasSide) noexcept;
+    /** A dropped picture becomes picture's; audio goes to the Scan Audio card only while scan has its layers. Both
+        must outlive the drop targets.
+    */
+    RollDropTargets (const RollContext& context, RollPlayheadPicture& picture, const RollScan& scan) noexcept;
 
     /** True when any file is one the roll takes. */
     bool isInterestedInFileDrag (const juce::StringArray& files) const;
@@ -59,6 +47,12 @@ public:
     }
     void setNotesFileHandler (std::function<void (const juce::File&)> handler) { onNotesFile = std::move (handler); }
 
+    /** Whether the Design modal is open (its picture box takes pictures, ".svg" files count); without it, never. */
+    void setDesignModalQuery (std::function<bool()> query) { isDesignModalOpen = std::move (query); }
+
+    /** Where dropped audio goes while the roll has its scan layers (the Scan Audio card). */
+    void setScanAudioHandler (std::function<void (const juce::File&)> handler) { onScanAudio = std::move (handler); }
+
     /** Makes the picture (PNG, JPG, GIF or SVG) the playhead picture: copied into the Playhead folder as "head"
         with its extension and remembered in the settings. False, with the failure flag set, when it cannot be
         read or copied.
@@ -70,6 +64,7 @@ public:
 
     /** The Design modal's picture box while the modal is open. */
     void setPlayheadPictureDropArea (juce::Rectangle<int> area) noexcept { playheadPictureDropArea = area; }
+    juce::Rectangle<int> getPlayheadPictureDropArea() const noexcept { return playheadPictureDropArea; }
 
     /** The picture placed over the canvas. */
     RollImageOverlay& getImageOverlay() noexcept { return imageOverlay; }
@@ -78,11 +73,16 @@ public:
 private:
     RollFileDrop::Placement placementAt (int x, int y, int lowestPitch) const;
 
+    bool designModalOpen() const { return isDesignModalOpen != nullptr && isDesignModalOpen(); }
+    bool openScanAudio (const juce::File& audio);
+
     RollContext ctx;
-    RollDropTargetsCanvas& canvas;
+    RollPlayheadPicture& playheadPicture;
+    const RollScan& scanLayers;
     RollFileDrop fileDrop;
     RollImageOverlay imageOverlay;
-    std::function<void (const juce::File&)> onScrivetFile, onNotesFile;
+    std::function<void (const juce::File&)> onScrivetFile, onNotesFile, onScanAudio;
+    std::function<bool()> isDesignModalOpen;
     bool playheadPictureLoadFailed = false;
     juce::Rectangle<int> playheadPictureDropArea;
 };

@@ -4,17 +4,21 @@
 #include "ui/roll/LaneHearing.h"
 #include "ui/roll/LaneNames.h"
 #include "ui/roll/LaneValuePrompt.h"
+#include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollContext.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollKeyboard.h"
 #include "ui/roll/RollLaneGeometry.h"
 #include "ui/roll/RollLanePresses.h"
 #include "ui/roll/RollLaneRuler.h"
 #include "ui/roll/RollLaneViews.h"
 #include "ui/roll/RollMenuState.h"
 #include "ui/roll/RollModePills.h"
+#include "ui/roll/RollNoteLayer.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollSongLength.h"
 
 #include "engine/settings/Theme.h"
 #include "ui/roll/RollViewport.h"
@@ -551,13 +555,18 @@ void paintFrame (juce::Graphics& g, const FrameInput& in)
 RollExpressionPanelPainter::RollExpressionPanelPainter (const RollContext& context, RollExpressionPanel& panel,
                                                         const RollModePills& pills, const RollLaneRuler& ruler,
                                                         const RollLanePresses& presses,
-                                                        RollExpressionPanelPaintCanvas& canvasSide) noexcept
+                                                        const juce::Component& canvasComponent,
+                                                        const RollCanvasLayout& canvasLayout, RollSongLength& length,
+                                                        RollNoteLayer& notes) noexcept
     : ctx (context)
     , exprPanel (panel)
     , modePills (pills)
     , laneRuler (ruler)
     , lanePresses (presses)
-    , canvas (canvasSide)
+    , canvas (canvasComponent)
+    , rollLayout (canvasLayout)
+    , songLength (length)
+    , noteLayer (notes)
 {
 }
 
@@ -611,7 +620,7 @@ void RollExpressionPanelPainter::paintPanel (juce::Graphics& g)
     }
 
     exprPanel.layOut (in);
-    canvas.exprPanelHeaderLaidOut (exprPanel.getLayout().headerTab.getRight());
+    headerTabRight = exprPanel.getLayout().headerTab.getRight();
 
     if (exprPanel.collapsedRowChanged() && exprPanel.onCollapsedRowChanged)
         exprPanel.onCollapsedRowChanged (exprPanel.getCollapsedRowBounds());
@@ -630,13 +639,13 @@ void RollExpressionPanelPainter::paintPanel (juce::Graphics& g)
     frame.fixedLabels = fixedNames;
     // No tab is locked (frame.lockedTabs) until the Expression tool, which locks the lanes it doesn't edit, exists
 
-    if (const auto pointer = canvas.exprPanelPointer())
-        frame.pointer = *pointer;
+    if (isPointerOverRollOrKeys (canvas))
+        frame.pointer = canvas.getMouseXYRelative().toFloat();
 
-    frame.ruler = expanded ? canvas.exprPanelRulerBounds() : juce::Rectangle<float>();
+    frame.ruler = expanded ? rollLayout.getLaneRulerBounds() : juce::Rectangle<float>();
     frame.meterNumerator = snapping.getTimeSigNumerator();
     frame.meterDenominator = snapping.getTimeSigDenominator();
-    frame.contentEndBeat = expanded ? canvas.exprPanelContentEndBeat() : 0.0;
+    frame.contentEndBeat = expanded ? songLength.computeContentEndBeat() : 0.0;
 
     if (const auto* focused = document.findWorkingNote (selection.getPrimaryId()))
     {
@@ -761,7 +770,7 @@ void RollExpressionPanelPainter::paintLaneView (juce::Graphics& g, const LanePal
         // The press-and-hold marker of the lane family shown, inside the value area
         const juce::Graphics::ScopedSaveState saved (g);
         g.reduceClipRegion (c.body.toNearestInt());
-        canvas.exprPanelDrawHoldRing (g, ccLane ? 2 : 1);
+        noteLayer.drawHoldRing (g, ccLane ? 2 : 1);
     }
 
     paintNotHeardNotice (g, c.body, palette);

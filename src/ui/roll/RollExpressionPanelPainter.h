@@ -79,33 +79,12 @@ void paintFrame (juce::Graphics& g, const FrameInput& in);
 } // namespace rollpanelpaint
 
 struct RollContext;
+class RollCanvasLayout;
 class RollLanePresses;
 class RollLaneRuler;
 class RollModePills;
-
-/**
-    What the expression panel's painter reads from the canvas and hands back to it: the pointer, the lane
-    ruler's strip, the content's end, where the panel's header tab ends (the mode pills sit right of it) and the
-    note layer's press-and-hold ring. The canvas implements it (PianoRollEditorExpressionPanelPaintCanvas.cpp).
-*/
-class RollExpressionPanelPaintCanvas
-{
-public:
-    virtual ~RollExpressionPanelPaintCanvas() = default;
-
-    /** The pointer over the canvas, in its coordinates; none while it is elsewhere. */
-    virtual std::optional<juce::Point<float>> exprPanelPointer() const = 0;
-    virtual juce::Rectangle<float> exprPanelRulerBounds() const = 0;
-
-    /** The song length the mini-maps show: the last note end or the song end, whole bars, at least one bar. */
-    virtual double exprPanelContentEndBeat() const = 0;
-
-    /** The panel's header was laid out: its tab ends at headerTabRight. */
-    virtual void exprPanelHeaderLaidOut (float headerTabRight) = 0;
-
-    /** The press-and-hold ring of a lane family (1 note expression, 2 CC lane) over the panel's value area. */
-    virtual void exprPanelDrawHoldRing (juce::Graphics& g, int layer) = 0;
-};
+class RollNoteLayer;
+class RollSongLength;
 
 /**
     The painter of the expression panel under the roll on a RollContext: its header row, tabs and ruler (laid out
@@ -116,9 +95,13 @@ public:
 class RollExpressionPanelPainter
 {
 public:
+    /** Paints over canvas (the pointer is read over it and its keys); the ruler strip is the layout's, the
+        mini-maps' length the song length's and the press-and-hold ring the note layer's (all must outlive it).
+    */
     RollExpressionPanelPainter (const RollContext& context, RollExpressionPanel& panel, const RollModePills& modePills,
                                 const RollLaneRuler& laneRuler, const RollLanePresses& lanePresses,
-                                RollExpressionPanelPaintCanvas& canvas) noexcept;
+                                const juce::Component& canvas, const RollCanvasLayout& canvasLayout,
+                                RollSongLength& songLength, RollNoteLayer& noteLayer) noexcept;
 
     /** Paints the expression panel: its header row, ruler and the lane view of its body. */
     void paintPanel (juce::Graphics& g);
@@ -131,13 +114,20 @@ public:
     /** The expression panel's body under its header row and ruler (lane point holds are drawn in it). */
     juce::Rectangle<float> getBodyBounds() const;
 
+    /** Where the panel's header tab ended in the last paint (the mode pills sit right of it); 0 before. */
+    float getHeaderTabRight() const noexcept { return headerTabRight; }
+
 private:
     const RollContext& ctx;
     RollExpressionPanel& exprPanel;
     const RollModePills& modePills;
     const RollLaneRuler& laneRuler;
     const RollLanePresses& lanePresses;
-    RollExpressionPanelPaintCanvas& canvas;
+    const juce::Component& canvas;
+    const RollCanvasLayout& rollLayout;
+    RollSongLength& songLength;
+    RollNoteLayer& noteLayer;
+    float headerTabRight = 0.0f;
 };
 
 } // namespace velmora::ui

@@ -4,7 +4,9 @@
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExprCutShape.h"
+#include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollExpressionWriteBack.h"
+#include "ui/roll/RollHover.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollToolWindows.h"
@@ -34,11 +36,15 @@ juce::Point<int> exprToolOpenPos { -1, -1 };
 } // namespace
 
 RollExpressionTool::RollExpressionTool (const RollContext& context, RollToolWindows& windows,
-                                        RollPlayback& playbackState, RollExpressionToolCanvas& canvasSide) noexcept
+                                        RollPlayback& playbackState, juce::Component& surface, RollHover& hover,
+                                        RollExpressionPanel& panel, RollViewport& view) noexcept
     : ctx (context)
     , toolWindows (windows)
     , playback (playbackState)
-    , canvas (canvasSide)
+    , windowParent (surface)
+    , pointerHover (hover)
+    , exprPanel (panel)
+    , viewport (view)
 {
 }
 
@@ -49,7 +55,7 @@ ExpressionToolDialog* RollExpressionTool::getWindow() const noexcept { return to
 RollExprCutShape& RollExpressionTool::getCutShape()
 {
     if (cutShape == nullptr)
-        cutShape = std::make_unique<RollExprCutShape> (ctx, canvas.exprSurface());
+        cutShape = std::make_unique<RollExprCutShape> (ctx, windowParent);
 
     return *cutShape;
 }
@@ -331,10 +337,10 @@ void RollExpressionTool::closeExpressionTool()
     if (auto* store = ctx.document.getStore())
         NoteEdits::clearToolMarks (*store);
 
-    canvas.exprClearHover();
+    pointerHover.clearTransient();
 
     // The window may be inside its own callback: it leaves the roll now and is deleted later
-    canvas.exprCloseWindow (slot);
+    closeToolWindowOf (windowParent, slot);
 
     ctx.document.syncNotesFromStore();
     ctx.services.repaintCanvas();
@@ -494,9 +500,9 @@ void RollExpressionTool::openWindow()
     placeWindow (*w);
 
     auto& slot = toolWindows.exprToolWindow;
-    canvas.exprCloseWindow (slot);
+    closeToolWindowOf (windowParent, slot);
     slot = std::move (window);
-    canvas.exprSurface().addAndMakeVisible (*w);
+    windowParent.addAndMakeVisible (*w);
     w->toFront (false);
 
     chooseLaneAndShape (*w);
@@ -504,8 +510,12 @@ void RollExpressionTool::openWindow()
     ctx.services.showNoteLane (exprLaneToPanelLane (w->getSettings().target));
 
     // A hidden lane area opens with its animation
-    if (! canvas.exprPanelOpen())
-        canvas.exprOpenPanel();
+    if (! exprPanel.isOpen())
+    {
+        exprPanel.setOpen (true);
+        viewport.setDockSlide (1.0f);
+        playback.kickAnimation (juce::Time::getMillisecondCounter());
+    }
 
     opening = false;
     shapeExpressionNotes();
@@ -517,7 +527,7 @@ void RollExpressionTool::openWindow()
 void RollExpressionTool::placeWindow (ExpressionToolDialog& window)
 {
     const int w = 360, h = 480;
-    const auto& surface = canvas.exprSurface();
+    const auto& surface = windowParent;
     const int rollW = surface.getWidth(), rollH = surface.getHeight();
     int x = 0, y = 0;
 
@@ -571,7 +581,7 @@ void RollExpressionTool::loadGroupShape (ExpressionToolDialog& window, int group
 
 void RollExpressionTool::chooseLaneAndShape (ExpressionToolDialog& window)
 {
-    const int startLane = canvas.exprPanelOpen() ? panelLaneToExprLane (canvas.exprPanelTab()) : -1;
+    const int startLane = exprPanel.isOpen() ? panelLaneToExprLane (exprPanel.getTab()) : -1;
 
     for (int target = 0; target < 4; ++target)
     {

@@ -26,35 +26,11 @@ namespace velmora::ui
 
 class ExpressionToolDialog;
 class RollExprCutShape;
+class RollExpressionPanel;
+class RollHover;
 class RollPlayback;
+class RollViewport;
 struct RollToolWindows;
-
-/**
-    What the Expression tool asks of the canvas beyond its context: the component its window opens on, the
-    close of the window, the hover's transient marks and the expression panel's state. The canvas implements it.
-    Message thread only.
-*/
-class RollExpressionToolCanvas
-{
-public:
-    virtual ~RollExpressionToolCanvas() = default;
-
-    /** The component the window is a child of; its size places the window. */
-    virtual juce::Component& exprSurface() = 0;
-
-    /** Closes the window of the slot: it leaves the surface at once and is deleted later, never inside the call. */
-    virtual void exprCloseWindow (std::unique_ptr<ExpressionToolDialog>& slot) = 0;
-
-    /** Clears the hover's transient marks. */
-    virtual void exprClearHover() = 0;
-
-    /** Whether the expression panel is open, and its tab. */
-    virtual bool exprPanelOpen() const = 0;
-    virtual int exprPanelTab() const = 0;
-
-    /** Opens the expression panel with its animation. */
-    virtual void exprOpenPanel() = 0;
-};
 
 /** One addition of notes to the open Expression tool: the ids asked for, and those whose base copies it made. */
 struct ExprAddStep
@@ -75,11 +51,13 @@ struct ExprAddStep
 class RollExpressionTool
 {
 public:
-    /** Edits the context's document and selection; the window lives in the tool windows' slot, the preview's
-        timer is the playback's (all must outlive it).
+    /** Edits the context's document and selection; the window lives in the tool windows' slot and is a child of
+        surface (whose size places it), the preview's timer is the playback's. Opening clears the hover's transient
+        marks and opens the expression panel (sliding the view's dock) on the window's lane. All must outlive it.
     */
     RollExpressionTool (const RollContext& context, RollToolWindows& windows, RollPlayback& playbackState,
-                        RollExpressionToolCanvas& canvasSide) noexcept;
+                        juce::Component& surface, RollHover& hover, RollExpressionPanel& panel,
+                        RollViewport& view) noexcept;
     ~RollExpressionTool();
 
     //==============================================================================
@@ -199,7 +177,10 @@ private:
     const RollContext ctx;
     RollToolWindows& toolWindows;
     RollPlayback& playback;
-    RollExpressionToolCanvas& canvas;
+    juce::Component& windowParent;
+    RollHover& pointerHover;
+    RollExpressionPanel& exprPanel;
+    RollViewport& viewport;
 
     std::vector<NoteData> exprBaseNotes;
     std::set<int> exprNoteIds;

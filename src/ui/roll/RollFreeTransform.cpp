@@ -3,10 +3,17 @@
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/KeyMap.h"
+#include "ui/roll/RollBoxGestures.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollHeaderBands.h"
+#include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollSelection.h"
+#include "ui/roll/RollSelectionBoxes.h"
+#include "ui/roll/RollStatusLine.h"
+#include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolState.h"
+#include "ui/roll/RollToolWindows.h"
 #include "ui/roll/RollUndoGiveBack.h"
 #include "ui/roll/RollViewport.h"
 
@@ -61,10 +68,33 @@ std::unordered_map<int, const NoteData*> findWorkingNotes (const RollDocument& d
 }
 } // namespace
 
-RollFreeTransform::RollFreeTransform (const RollContext& context, RollFreeTransformCanvas& canvasSide)
+RollFreeTransform::RollFreeTransform (const RollContext& context, RollToolLaunchers& toolLaunchers,
+                                      RollToolWindows& toolWindows, RollPointerRouter& pointerRouter,
+                                      RollSelectionBoxes& selectionBoxes, RollBoxGestures& boxGestures,
+                                      const RollHeaderBands& headerBands, RollStatusLine& statusLine)
     : ctx (context)
-    , canvas (canvasSide)
+    , launchers (toolLaunchers)
+    , windows (toolWindows)
+    , router (pointerRouter)
+    , selectionBoxPart (selectionBoxes)
+    , boxGestureState (boxGestures)
+    , bands (headerBands)
+    , status (statusLine)
 {
+}
+
+juce::Rectangle<float> RollFreeTransform::rulerBounds() const
+{
+    // The ruler is 26 px at 100 % UI scale (the top band is 40 at that scale)
+    const auto area = ctx.viewport.getNoteArea();
+    const float height = 26.0f * (float) bands.getRulerHeight() / 40.0f;
+    return { area.getX(), area.getY() - height, area.getWidth(), height };
+}
+
+void RollFreeTransform::restoreCursor()
+{
+    if (restoreToolCursor != nullptr)
+        restoreToolCursor();
 }
 
 RollFreeTransform::~RollFreeTransform()
@@ -90,13 +120,19 @@ void RollFreeTransform::writeBackSourceNotes()
     giveBackUnchangedUndoStep (transformStore, undoSerial, mesh.sourceNotes);
 }
 
-void RollFreeTransform::setHint (const juce::String& text) { canvas.transformSetHint (text); }
+void RollFreeTransform::setHint (const juce::String& text)
+{
+    if (text.isEmpty())
+        status.clearToolHintOverride();
+    else
+        status.setToolHintOverride (text);
+}
 
 bool RollFreeTransform::pointsInFocus() const
 {
     const auto tool = ctx.tools.currentTool;
     return ctx.selection.pointCount() >= 2
-           && (tool == RollTool::point || canvas.transformPointFocus() || ! ctx.selection.hasNotes());
+           && (tool == RollTool::point || boxGestureState.pointsFromBox || ! ctx.selection.hasNotes());
 }
 
 bool RollFreeTransform::offersStretchWarpChips() const
@@ -128,8 +164,8 @@ void RollFreeTransform::startStretch()
 
     // Two or more points with no note beside them take the focus, outside the Point tool too
     if (ctx.selection.pointCount() >= 2 && ! ctx.selection.hasNotes() && ctx.tools.currentTool != RollTool::point
-        && ! canvas.transformPointFocus())
-        canvas.transformSetPointFocus();
+        && ! boxGestureState.pointsFromBox)
+        boxGestureState.pointsFromBox = true;
 
     // The stretch mode shows the roll's own stretch box around the selection; with the box already shown on
     // every selection Ctrl+T goes straight to the lattice
@@ -139,7 +175,7 @@ void RollFreeTransform::startStretch()
         {
             setHint ("Select notes or 2+ points first - Ctrl+T stretches or warps a selection");
         }
-        else if (! canvas.transformBlockedByExpressionTool ("Stretch"))
+        else if (! launchers.blockedByExpressionTool ("Stretch"))
         {
             stretchMode = true;
             ctx.services.notifyTutorialAction ("stretch");
@@ -158,7 +194,7 @@ void RollFreeTransform::startStretch()
 
 void RollFreeTransform::startFreeTransform()
 {
-    if (canvas.transformBlockedByExpressionTool ("Free Transform"))
+    if (launchers.blockedByExpressionTool ("Free Transform"))
         return;
 
     if (mesh.active)
@@ -167,7 +203,7 @@ void RollFreeTransform::startFreeTransform()
         return;
     }
 
-    if (canvas.transformLfoDialogOpen())
+    if (windows.lfoWindow != nullptr)
     {
         setHint ("Close the LFO Generator before transforming");
         ctx.services.repaintCanvas();
@@ -289,7 +325,7 @@ void RollFreeTransform::finish()
     undoSerial = 0;
     ctx.document.syncNotesFromStore();
     setHint ({});
-    canvas.transformRestoreToolCursor();
+    restoreCursor();
     ctx.services.repaintCanvas();
 }
 
@@ -544,7 +580,7 @@ bool RollFreeTransform::stretchModePress (float x, float y)
     juce::Rectangle<float> shown;
     bool withCentre = false;
 
-    if (canvas.transformStretchBox (shown, withCentre))
+    if (selectionBoxPart.getShownBox (shown, withCentre))
         kept = kept.isEmpty() ? shown : kept.getUnion (shown);
 
     if (kept.expanded (8.0f).contains (x, y))
@@ -694,7 +730,7 @@ void RollFreeTransform::paintStretchBar (juce::Graphics& g)
     juce::Rectangle<float> box;
     bool withCentre = false;
 
-    if (stretchMode && ! mesh.active && canvas.transformStretchBox (box, withCentre))
+    if (stretchMode && ! mesh.active && selectionBoxPart.getShownBox (box, withCentre))
     {
         const juce::Graphics::ScopedSaveState saved (g);
         g.reduceClipRegion (ctx.viewport.getNoteArea().getSmallestIntegerContainer());
@@ -705,7 +741,7 @@ void RollFreeTransform::paintStretchBar (juce::Graphics& g)
     view.noteArea = ctx.viewport.getNoteArea();
     view.selectionBox = getTransformBarBounds();
     view.transformActive = mesh.active;
-    view.boxSelecting = canvas.transformBoxSelecting();
+    view.boxSelecting = router.getGestureQueries().isBoxSelecting();
     view.stretchMode = stretchMode;
     view.offersStretchWarpChips = offersStretchWarpChips();
     view.lessonRunning = ctx.services.isTutorialActive();

@@ -17,53 +17,13 @@
 namespace velmora::ui
 {
 
-/**
-    What Free Transform asks of the canvas beyond its context: the guards that refuse a start (the Expression
-    tool, the LFO Generator), the ruler band, the roll's own drag and pan, and the cursor of the current tool.
-    Message thread only.
-*/
-class RollFreeTransformCanvas
-{
-public:
-    virtual ~RollFreeTransformCanvas() = default;
-
-    /** True while the roll's box selection runs (the stretch bar and the chip hide meanwhile). */
-    virtual bool transformBoxSelecting() const { return false; }
-
-    /** The roll's stretch box around the selection as its handles take presses (withCentre for the points box);
-        false when the roll shows none.
-    */
-    virtual bool transformStretchBox (juce::Rectangle<float>& box, bool& withCentre) const
-    {
-        juce::ignoreUnused (box, withCentre);
-        return false;
-    }
-
-    /** True while the selected pitch points are the active selection beside selected notes; the setter gives
-        them that focus.
-    */
-    virtual bool transformPointFocus() const { return false; }
-    virtual void transformSetPointFocus() {}
-
-    /** True (and the user told) while the Expression tool window refuses toolName. */
-    virtual bool transformBlockedByExpressionTool (const juce::String& toolName) = 0;
-    virtual bool transformLfoDialogOpen() const = 0;
-
-    /** The ruler above the note area, right of the keys (a click there moves the playhead). */
-    virtual juce::Rectangle<float> transformRulerBounds() const = 0;
-
-    /** True while the roll runs a drag operation of its own, or its pan of the view. */
-    virtual bool transformRollDragInProgress() const { return false; }
-    virtual bool transformPanInProgress() const { return false; }
-    /** Starts the roll's pan of the view at a press (the middle button away from the lattice). */
-    virtual void transformStartPan (const juce::MouseEvent&) {}
-
-    /** Shows text in the status line in place of the tool's key hints; empty text ends that. */
-    virtual void transformSetHint (const juce::String& text) = 0;
-
-    /** The roll's cursor for its current tool. */
-    virtual void transformRestoreToolCursor() = 0;
-};
+struct RollBoxGestures;
+class RollHeaderBands;
+class RollPointerRouter;
+class RollSelectionBoxes;
+class RollStatusLine;
+class RollToolLaunchers;
+struct RollToolWindows;
 
 //==============================================================================
 /** What lies under a point of the lattice (every field -1 or false when nothing). Column lines run 0..C+1 and
@@ -127,8 +87,18 @@ void findNearestBorder (const MeshToScreen& toScreen, const model::FreeTransform
 class RollFreeTransform
 {
 public:
-    RollFreeTransform (const RollContext& context, RollFreeTransformCanvas& canvasSide);
+    /** The parts it reads and drives: the tool launchers (the Expression tool refuses a start), the tool windows
+        (so does an open LFO Generator), the pointer router (the roll's box selection, drags and pan), the
+        selection boxes (the stretch box around the selection) and their box gestures (the pitch points' focus),
+        the header bands (the ruler band) and the status line (its hints). All must outlive it.
+    */
+    RollFreeTransform (const RollContext& context, RollToolLaunchers& toolLaunchers, RollToolWindows& toolWindows,
+                       RollPointerRouter& pointerRouter, RollSelectionBoxes& selectionBoxes,
+                       RollBoxGestures& boxGestures, const RollHeaderBands& headerBands, RollStatusLine& statusLine);
     ~RollFreeTransform();
+
+    /** Sets the roll's cursor for its current tool (null: the cursor stays). */
+    std::function<void()> restoreToolCursor;
 
     //==============================================================================
     /** Ctrl+T, the note menu's "Transform (Stretch / Warp)..." and the Ctrl+T chip: applies a running transform,
@@ -201,8 +171,18 @@ public:
     bool getRightEdgeMidpoint (juce::Point<float>& out) const;
 
 private:
+    /** The ruler above the note area, right of the keys (a click there moves the playhead). */
+    juce::Rectangle<float> rulerBounds() const;
+    void restoreCursor();
+
     const RollContext& ctx;
-    RollFreeTransformCanvas& canvas;
+    RollToolLaunchers& launchers;
+    RollToolWindows& windows;
+    RollPointerRouter& router;
+    RollSelectionBoxes& selectionBoxPart;
+    RollBoxGestures& boxGestureState;
+    const RollHeaderBands& bands;
+    RollStatusLine& status;
     model::FreeTransformMesh mesh;
     bool stretchMode = false;
     StretchBarRects barRects;

@@ -1,6 +1,7 @@
 #include "engine/settings/AppSettings.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollFreeTransform.h"
+#include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollViewport.h"
 
@@ -394,7 +395,7 @@ bool RollFreeTransform::freeTransformMouseDown (const juce::MouseEvent& e)
     if (mesh.hintBounds.contains (x, y))
         return true;
 
-    if (! rightButton && canvas.transformRulerBounds().contains (x, y))
+    if (! rightButton && rulerBounds().contains (x, y))
         return false;
 
     const auto hit = hitTestMesh (screenMapping(), mesh, x, y);
@@ -441,7 +442,8 @@ bool RollFreeTransform::freeTransformMouseDown (const juce::MouseEvent& e)
 
     if (mods.isMiddleButtonDown())
     {
-        canvas.transformStartPan (e);
+        router.startHandScroll ({ (float) e.x, (float) e.y });
+        ctx.services.setCanvasCursor (juce::MouseCursor::DraggingHandCursor);
         return true;
     }
 
@@ -732,7 +734,7 @@ void RollFreeTransform::dragHandle (float x, float y, const juce::ModifierKeys& 
 
 bool RollFreeTransform::freeTransformMouseDrag (const juce::MouseEvent& e)
 {
-    if (! mesh.active || canvas.transformPanInProgress())
+    if (! mesh.active || router.getGestureQueries().isHandScrollRunning())
         return false;
 
     const float x = e.position.x, y = e.position.y;
@@ -740,7 +742,7 @@ bool RollFreeTransform::freeTransformMouseDrag (const juce::MouseEvent& e)
     switch ((MeshDrag) mesh.dragKind)
     {
         case MeshDrag::None:
-            return ! canvas.transformRollDragInProgress();
+            return ! router.getGestureQueries().isRollDragRunning();
         case MeshDrag::Node:
             dragNode (x, y, e.mods);
             break;
@@ -815,13 +817,13 @@ bool RollFreeTransform::freeTransformMouseUp (const juce::MouseEvent& e)
         && juce::roundToInt (e.getDistanceFromDragStart()) > 3)
         ctx.services.notifyTutorialAction ("stretchdrag");
 
-    if (canvas.transformPanInProgress())
+    if (router.getGestureQueries().isHandScrollRunning())
         return false;
 
     if (kind == MeshDrag::Handle)
         releaseHandleClick (e.position.x, e.position.y);
 
-    if (kind == MeshDrag::None && canvas.transformRollDragInProgress())
+    if (kind == MeshDrag::None && router.getGestureQueries().isRollDragRunning())
         return false;
 
     if (! mesh.undoSteps.empty())
@@ -854,12 +856,12 @@ void RollFreeTransform::hoverHint (const MeshHit& hit, const juce::MouseEvent& e
     const auto show = [this] (const juce::MouseCursor& cursor, const juce::String& text)
     {
         ctx.services.setCanvasCursor (cursor);
-        canvas.transformSetHint (text);
+        setHint (text);
     };
     const auto toolCursor = [this] (const juce::String& text)
     {
-        canvas.transformRestoreToolCursor();
-        canvas.transformSetHint (text);
+        restoreCursor();
+        setHint (text);
     };
 
     if (mesh.barBounds.contains (x, y) || mesh.hintBounds.contains (x, y))
@@ -879,12 +881,12 @@ void RollFreeTransform::hoverHint (const MeshHit& hit, const juce::MouseEvent& e
 
         for (const auto& [rect, text] : pills)
             if (rect->contains (x, y))
-                canvas.transformSetHint (text);
+                setHint (text);
 
         return;
     }
 
-    if (canvas.transformRulerBounds().contains (x, y))
+    if (rulerBounds().contains (x, y))
         return toolCursor ("Ruler: click to move the playhead  |  Enter: apply  |  Esc: cancel");
 
     if (hit.handle >= 0)

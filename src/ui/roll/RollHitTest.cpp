@@ -30,7 +30,7 @@ constexpr float badgeMinPixelsPerBeat = 8.0f;
 float distance (juce::Point<float> a, juce::Point<float> b) noexcept { return a.getDistanceFrom (b); }
 
 /** The distance from p to the straight segment a..b; a negative result for a segment too short to test. */
-float distanceToSegment (juce::Point<float> p, juce::Point<float> a, juce::Point<float> b) noexcept
+float distanceToCurveSegment (juce::Point<float> p, juce::Point<float> a, juce::Point<float> b) noexcept
 {
     const float dx = b.x - a.x, dy = b.y - a.y;
     const float lengthSquared = dx * dx + dy * dy;
@@ -87,8 +87,8 @@ bool RollHitTest::noteContains (const RollViewport& view, const NoteData& note, 
 
     for (size_t i = 0; i + 1 < note.pitchPoints.size(); ++i)
     {
-        const float d = distanceToSegment (pos, pitchPointScreenPos (view, note, (int) i, false),
-                                           pitchPointScreenPos (view, note, (int) i + 1, false));
+        const float d = distanceToCurveSegment (pos, pitchPointScreenPos (view, note, (int) i, false),
+                                                pitchPointScreenPos (view, note, (int) i + 1, false));
         if (d >= 0.0f && d < tolerance)
             return true;
     }

@@ -3,6 +3,9 @@
 #include "ui/roll/RollCursors.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHoldErase.h"
+#include "ui/roll/RollKeys.h"
+#include "ui/roll/RollNoteDrags.h"
+#include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollTool.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollViewport.h"
@@ -17,18 +20,29 @@ namespace velmora::ui
 
 RollHoldEraseControl::RollHoldEraseControl (RollContext& rollContext, RollHoldErase& holdState,
                                             RollGesture& rollGesture, const RollCursors& rollCursors,
-                                            RollHoldEraseCanvas& holdCanvas) noexcept
+                                            juce::Component& rollCanvas, const RollOpenPanels& openPanels,
+                                            const RollKeys& rollKeys, RollNoteDrags& drags) noexcept
     : context (rollContext)
     , state (holdState)
     , gesture (rollGesture)
     , cursors (rollCursors)
-    , canvas (holdCanvas)
+    , canvas (rollCanvas)
+    , panels (openPanels)
+    , keys (rollKeys)
+    , noteDrags (drags)
 {
+}
+
+bool RollHoldEraseControl::isBlocked() const { return panels.isOverlayOpen() || keys.helpOverlayOpen; }
+
+std::optional<juce::Point<float>> RollHoldEraseControl::pointerOverCanvas() const
+{
+    return state.pointerOver ? state.pointerOver (canvas) : std::nullopt;
 }
 
 void RollHoldEraseControl::start (int keyCode)
 {
-    if (canvas.holdEraseBlocked())
+    if (isBlocked())
         return;
 
     state.begin (keyCode);
@@ -36,13 +50,13 @@ void RollHoldEraseControl::start (int keyCode)
 
     // The Stamp tool's panel and the roll's settings panel are left out of the edit area once they are drawn over
     // the notes
-    if (const auto pointer = canvas.holdErasePointer();
+    if (const auto pointer = pointerOverCanvas();
         pointer.has_value() && context.viewport.getNoteArea().contains (pointer->x, pointer->y))
     {
-        canvas.holdEraseShowCursor (cursors.eraseCursor);
+        RollCursors::show (canvas, cursors.eraseCursor);
 
-        if (getAppSettings().getBool ("holdEraseHover") && ! canvas.holdEraseButtonDown())
-            canvas.holdEraseAlong (pointer->x, pointer->y, state.pendingFlag());
+        if (getAppSettings().getBool ("holdEraseHover") && ! canvas.isMouseButtonDown (true))
+            noteDrags.eraseAlong (pointer->x, pointer->y, state.pendingFlag());
     }
 
     context.services.repaintCanvas();
@@ -56,9 +70,9 @@ void RollHoldEraseControl::stop()
     if (! gesture.erase().strokeActive)
     {
         const int tool = (int) context.tools.currentTool;
-        canvas.holdEraseShowCursor (tool >= (int) RollTool::point && tool <= (int) RollTool::shape
-                                        ? cursors.forTool (tool)
-                                        : cursors.pencilCursor);
+        RollCursors::show (canvas, tool >= (int) RollTool::point && tool <= (int) RollTool::shape
+                                       ? cursors.forTool (tool)
+                                       : cursors.pencilCursor);
     }
 
     context.services.repaintCanvas();
@@ -69,7 +83,7 @@ bool RollHoldEraseControl::isShortcutDown()
     if (! state.isActive())
         return false;
 
-    if (state.isHeldKeyDown() && ! canvas.holdEraseBlocked())
+    if (state.isHeldKeyDown() && ! isBlocked())
         return true;
 
     stop();
@@ -81,10 +95,10 @@ bool RollHoldEraseControl::hover (juce::Point<float> pointer)
     if (! isShortcutDown() || ! context.viewport.getNoteArea().contains (pointer.x, pointer.y))
         return false;
 
-    canvas.holdEraseShowCursor (cursors.eraseCursor);
+    RollCursors::show (canvas, cursors.eraseCursor);
 
-    if (getAppSettings().getBool ("holdEraseHover") && ! canvas.holdEraseButtonDown())
-        canvas.holdEraseAlong (pointer.x, pointer.y, state.pendingFlag());
+    if (getAppSettings().getBool ("holdEraseHover") && ! canvas.isMouseButtonDown (true))
+        noteDrags.eraseAlong (pointer.x, pointer.y, state.pendingFlag());
 
     return true;
 }

@@ -12,33 +12,10 @@ namespace velmora::ui
 class RollCursors;
 class RollGesture;
 class RollHoldErase;
+class RollKeys;
+class RollNoteDrags;
+class RollOpenPanels;
 struct RollContext;
-
-/**
-    What hold to erase asks of the canvas beyond its context: whether a panel or the help overlay takes the keys,
-    the pointer over it, its mouse buttons, the cursor it shows and the note drags' eraser. The canvas implements
-    it. Message thread only.
-*/
-class RollHoldEraseCanvas
-{
-public:
-    virtual ~RollHoldEraseCanvas() = default;
-
-    /** True while an overlay, a panel or the help overlay is open (hold to erase does not run then). */
-    virtual bool holdEraseBlocked() const = 0;
-
-    /** The pointer's position over the canvas, or nothing while it is elsewhere. */
-    virtual std::optional<juce::Point<float>> holdErasePointer() const = 0;
-
-    /** True while a mouse button is down on the canvas or one of its children. */
-    virtual bool holdEraseButtonDown() const = 0;
-
-    /** Shows the cursor (again when it is already shown, so that one lost to another window comes back). */
-    virtual void holdEraseShowCursor (const juce::MouseCursor& cursor) = 0;
-
-    /** Erases along the pointer's path to (x, y); undoTaken is the hold's flag, set once its undo step is taken. */
-    virtual void holdEraseAlong (float x, float y, bool& undoTaken) = 0;
-};
 
 /**
     Hold to erase driven by its key: the key press starts it (the eraser's cursor, and with the setting
@@ -49,8 +26,13 @@ public:
 class RollHoldEraseControl
 {
 public:
+    /** Shows its cursors on the canvas and reads the pointer over it (through the state's pointerOver) and its
+        mouse buttons; it does not run while the panels show an overlay or the keys their help overlay; it erases
+        through the note drags' eraser.
+    */
     RollHoldEraseControl (RollContext& context, RollHoldErase& state, RollGesture& gesture, const RollCursors& cursors,
-                          RollHoldEraseCanvas& canvas) noexcept;
+                          juce::Component& canvas, const RollOpenPanels& panels, const RollKeys& keys,
+                          RollNoteDrags& noteDrags) noexcept;
 
     /** Starts hold to erase for the key (nothing while a panel or the help overlay is open). */
     void start (int keyCode);
@@ -75,7 +57,16 @@ private:
     RollHoldErase& state;
     RollGesture& gesture;
     const RollCursors& cursors;
-    RollHoldEraseCanvas& canvas;
+    juce::Component& canvas;
+    const RollOpenPanels& panels;
+    const RollKeys& keys;
+    RollNoteDrags& noteDrags;
+
+    /** True while an overlay, a panel or the help overlay is open (hold to erase does not run then). */
+    bool isBlocked() const;
+
+    /** The pointer's position over the canvas, or nothing while it is elsewhere. */
+    std::optional<juce::Point<float>> pointerOverCanvas() const;
 };
 
 } // namespace velmora::ui

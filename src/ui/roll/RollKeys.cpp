@@ -14,7 +14,6 @@
 #include "ui/roll/RollFreeTransform.h"
 #include "ui/roll/RollHistory.h"
 #include "ui/roll/RollHoldErase.h"
-#include "ui/roll/RollHoldEraseControl.h"
 #include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPreviews.h"
@@ -197,7 +196,7 @@ bool RollKeys::route (const RollContext& ctx, const juce::KeyPress& key)
     if ((held & altBit) == 0 && getKeyBindingMap().matches (KeyMap::holdErase, key))
     {
         if (! parts.holdErase.isActive())
-            parts.holdEraseControl.start (code);
+            links.beginHoldErase (code);
 
         return true;
     }

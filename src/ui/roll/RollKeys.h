@@ -22,7 +22,6 @@ class RollExportPanel;
 class RollExpressionTool;
 class RollFreeTransform;
 class RollHoldErase;
-class RollHoldEraseControl;
 class RollHistory;
 class RollInstalledExtensions;
 class RollOpenPanels;
@@ -59,7 +58,6 @@ public:
         RollFreeTransform& freeTransform;
         RollComputerKeyboard& computerKeyboard;
         RollHoldErase& holdErase;
-        RollHoldEraseControl& holdEraseControl;
         RollExportPanel& exportPanel;
         RollExpressionTool& expressionTool;
         RollCurveGestures& curveGestures;
@@ -72,7 +70,8 @@ public:
         (Return, Escape, Up, Down; the others consumed; false while closed) and whether it is open, the window
         around the roll, offered a key the roll does not use (true when it used it), the design modal's and the
         in-canvas panels' close on Escape (false when none was open), and the Stamp tool's chord on its anchor
-        (Enter adds it, Escape dismisses the anchor; false without an anchor).
+        (Enter adds it, Escape dismisses the anchor; false without an anchor), and hold to erase's start from a key
+        (its control reads the keys' help overlay, so it is made after them).
     */
     struct Links
     {
@@ -83,6 +82,7 @@ public:
         std::function<bool()> closeInCanvasPanel;
         std::function<bool()> commitChordOnAnchor;
         std::function<bool()> dismissChordAnchor;
+        std::function<void (int keyCode)> beginHoldErase;
     };
 
     /** Its own parts and links, the arrow keys' parts, and the tool and command keys' parts and links (see

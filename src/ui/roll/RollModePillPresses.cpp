@@ -1,5 +1,7 @@
 #include "ui/roll/RollModePillPresses.h"
 
+#include "model/notes/TimeSignature.h"
+#include "processor/plugin/RollHost.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollGridMenu.h"
 #include "ui/roll/RollGridMenus.h"
@@ -20,16 +22,68 @@ constexpr int snappingMenuWidth = 180;
 
 //==============================================================================
 RollModePillPresses::RollModePillPresses (const RollContext& context, const RollModePills& pills,
-                                          std::unique_ptr<RollModePillPressCanvas> canvasSide)
+                                          RollGridMenus& gridMenus, juce::Component& menuOwner)
     : ctx (context)
     , modePills (pills)
-    , canvas (std::move (canvasSide))
+    , grid (gridMenus)
+    , owner (menuOwner)
 {
 }
 
 RollModePillPresses::~RollModePillPresses() = default;
 
+void RollModePillPresses::showPillMenu (const RollMenu& menu, juce::Point<float> position, int minimumWidth,
+                                        std::function<void (int)> onResult)
+{
+    const auto screen = owner.localPointToGlobal (position.roundToInt());
+    juce::Component::SafePointer<juce::Component> safe (&owner);
+    menu.show (juce::PopupMenu::Options()
+                   .withTargetComponent (&owner)
+                   .withTargetScreenArea ({ screen.x, screen.y, 1, 1 })
+                   .withMinimumWidth (minimumWidth),
+               [safe, onResult = std::move (onResult)] (int result)
+               {
+                   if (safe.getComponent() != nullptr && result != 0)
+                       onResult (result);
+               });
+}
+
 RollMenu RollModePillPresses::buildMeterMenu() const { return buildTimeSignatureMenu (ctx); }
+
+bool RollModePillPresses::runTimeSignatureCommand (int commandId)
+{
+    if (commandId == 700)
+    {
+        if (ctx.rollHost != nullptr)
+        {
+            const bool nowOn = ctx.rollHost->transport().toggleTimeSignatureFollowsHost();
+            const int packed = ctx.rollHost->transport().getHostTimeSignaturePacked();
+
+            if (nowOn && packed != 0)
+            {
+                const auto sig = unpackTimeSignature (packed);
+                ctx.snapping.setTimeSignature (sig.numerator, sig.denominator);
+            }
+        }
+
+        ctx.services.repaintCanvas();
+        return true;
+    }
+
+    if (commandId < 701 || commandId > 712)
+        return false;
+
+    // The processor plays and saves the meter: it changes only while stopped. A canvas without a processor keeps
+    // a meter of its own
+    const auto meter = gridmenu::meters[commandId - 701];
+
+    if (ctx.rollHost != nullptr)
+        ctx.setMeter (meter.numerator, meter.denominator);
+    else
+        ctx.snapping.setTimeSignature (meter.numerator, meter.denominator);
+
+    return true;
+}
 
 RollMenu RollModePillPresses::buildSnappingMenu() const
 {
@@ -75,8 +129,8 @@ bool RollModePillPresses::pressModePills (const juce::MouseEvent& e, juce::Point
         {
             if (mods.isRightButtonDown())
             {
-                canvas->showPillMenu (buildSnappingMenu(), position, snappingMenuWidth,
-                                      [this] (int id) { handleSnappingMenuResult (id); });
+                showPillMenu (buildSnappingMenu(), position, snappingMenuWidth,
+                              [this] (int id) { handleSnappingMenuResult (id); });
                 break;
             }
 
@@ -85,20 +139,24 @@ bool RollModePillPresses::pressModePills (const juce::MouseEvent& e, juce::Point
             break;
         }
         case RollModePills::gridDivision:
-            canvas->showPillMenu (canvas->buildPillSnapMenu(), position, divisionMenuWidth,
-                                  [this] (int id) { canvas->handlePillSnapMenuResult (id); });
+            showPillMenu (grid.buildSnapMenu(), position, divisionMenuWidth,
+                          [this] (int id) { grid.handleSnapMenuResult (id); });
             break;
         case RollModePills::meter:
-            canvas->showPillMenu (buildMeterMenu(), position, divisionMenuWidth,
-                                  [this] (int id) { canvas->runPillTimeSignatureCommand (id); });
+            showPillMenu (buildMeterMenu(), position, divisionMenuWidth,
+                          [this] (int id) { runTimeSignatureCommand (id); });
             break;
         case RollModePills::tuningGrid:
         case RollModePills::tuningPreset:
-            canvas->openPillTuningSnapPanel();
+            if (openTuningSnapPanel != nullptr)
+                openTuningSnapPanel();
+
             ctx.services.repaintCanvas();
             break;
         case RollModePills::keyScale:
-            canvas->showPillScaleHighlightDialog();
+            if (showScaleHighlightDialog != nullptr)
+                showScaleHighlightDialog();
+
             ctx.services.repaintCanvas();
             break;
         default:

@@ -6,43 +6,14 @@
 #include "ui/roll/RollMenuModel.h"
 
 #include <functional>
-#include <memory>
 
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
 {
 
+class RollGridMenus;
 class RollModePills;
-
-/**
-    What the mode pills' presses ask of the canvas: a pill's menu at the press, and the grid and metre commands
-    the canvas runs. The canvas implements it. Message thread only.
-*/
-class RollModePillPressCanvas
-{
-public:
-    virtual ~RollModePillPressCanvas() = default;
-
-    /** Shows a pill's menu at a canvas point, at least minimumWidth wide; a choice other than 0 goes to onResult
-        while the canvas lives.
-    */
-    virtual void showPillMenu (const RollMenu& menu, juce::Point<float> position, int minimumWidth,
-                               std::function<void (int)> onResult) = 0;
-
-    /** The grid-division menu and its result. */
-    virtual RollMenu buildPillSnapMenu() const = 0;
-    virtual void handlePillSnapMenuResult (int id) = 0;
-
-    /** Runs a time signature command (700 follows the host, 701..712 the meters). */
-    virtual void runPillTimeSignatureCommand (int id) = 0;
-
-    /** Opens the key and scale window (the scale highlight dialog). */
-    virtual void showPillScaleHighlightDialog() = 0;
-
-    /** Opens the Tuning Snap panel. */
-    virtual void openPillTuningSnapPanel() = 0;
-};
 
 /**
     The presses on the mode pills' bar at the bottom of the canvas: the snapping pills toggle time and pitch
@@ -53,23 +24,42 @@ public:
 class RollModePillPresses
 {
 public:
-    /** The context and the pills must outlive the part; the part keeps the canvas side. */
-    RollModePillPresses (const RollContext& context, const RollModePills& pills,
-                         std::unique_ptr<RollModePillPressCanvas> canvasSide);
+    /** Opens the pills' menus over the menu owner and the grid-division menu of the grid menus; the context, the
+        pills, the grid menus and the menu owner must outlive the part.
+    */
+    RollModePillPresses (const RollContext& context, const RollModePills& pills, RollGridMenus& gridMenus,
+                         juce::Component& menuOwner);
     ~RollModePillPresses();
+
+    /** What the key and scale pill and the tuning pills open: the key and scale window and the Tuning Snap panel,
+        made on their first use (null: nothing opens).
+    */
+    std::function<void()> showScaleHighlightDialog, openTuningSnapPanel;
 
     /** A press on the pills' bar runs its pill; true when the press was on the bar. */
     bool pressModePills (const juce::MouseEvent& e, juce::Point<float> position);
     /** The time signature menu (700 follows the host, 701..712 the meters); its ids go to runTimeSignatureCommand. */
     RollMenu buildMeterMenu() const;
+
+    /** Runs a time signature command: 700 toggles following the host's meter, 701..712 set a meter (the
+        processor's, which changes only while stopped, or without one the roll's own); false for other ids.
+    */
+    bool runTimeSignatureCommand (int commandId);
     /** The snapping pills' menu: 1 toggles time snapping, 2 pitch snapping. */
     RollMenu buildSnappingMenu() const;
     void handleSnappingMenuResult (int id);
 
 private:
+    /** Shows a pill's menu at a point of the menu owner, at least minimumWidth wide; a choice other than 0 goes
+        to onResult while the owner lives.
+    */
+    void showPillMenu (const RollMenu& menu, juce::Point<float> position, int minimumWidth,
+                       std::function<void (int)> onResult);
+
     const RollContext ctx;
     const RollModePills& modePills;
-    std::unique_ptr<RollModePillPressCanvas> canvas;
+    RollGridMenus& grid;
+    juce::Component& owner;
 
     JUCE_DECLARE_NON_COPYABLE (RollModePillPresses)
 };

@@ -4,14 +4,20 @@
 #include "model/notes/NoteSequence.h"
 #include "ui/roll/RollBoxGestures.h"
 #include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFreeCurve.h"
 #include "ui/roll/RollGesture.h"
+#include "ui/roll/RollNoteDrags.h"
+#include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollPressHolds.h"
 #include "ui/roll/RollPreviews.h"
+#include "ui/roll/RollRazor.h"
 #include "ui/roll/RollSelection.h"
+#include "ui/roll/RollSelectionBoxes.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollToolState.h"
+#include "ui/roll/RollTuningCommands.h"
 #include "ui/roll/RollViewport.h"
 
 #include <algorithm>
@@ -29,7 +35,7 @@ void RollNoteReleases::resetPointerGestures()
     if (gesture.erase().strokeActive)
     {
         if (gesture.erase().undoTaken)
-            canvas.notifyTutorialAction ("erase");
+            ctx.services.notifyTutorialAction ("erase");
 
         gesture.erase().strokeActive = false;
         gesture.erase().undoTaken = false;
@@ -40,7 +46,7 @@ void RollNoteReleases::resetPointerGestures()
     if (gesture.noteDrags().pencilDraw.active || gesture.noteDrags().pointMove.active
         || gesture.noteDrags().segmentMove.active || gesture.noteDrags().noteMove.active)
     {
-        canvas.clearNoteDragState();
+        noteDrags.clearNoteDragState();
         ctx.document.syncNotesFromStore();
     }
 
@@ -53,36 +59,36 @@ void RollNoteReleases::resetPointerGestures()
 //==============================================================================
 bool RollNoteReleases::releaseNoteGestures (const juce::MouseEvent& e, int releaseDistance)
 {
-    canvas.releaseSegmentClick (e);
+    curveGestures.releaseSegmentClick (e);
 
-    if (canvas.releaseNoteBoxStretch())
+    if (selectionBoxes.releaseNoteBoxStretch())
         return true;
 
-    if (canvas.releasePointBox())
+    if (selectionBoxes.releasePointBox())
         return true;
 
-    if (canvas.releaseLfoPoints())
+    if (curveGestures.releaseLfoPoints())
         return true;
 
-    if (canvas.releasePitchCurve (e, releaseDistance))
+    if (curveGestures.releasePitchCurve (e, releaseDistance))
         return true;
 
-    canvas.releasePointAdd (e);
+    curveGestures.releasePointAdd (e);
 
     bool handled = releaseNoteResize();
-    handled = canvas.releaseBlockMove (releaseDistance) || handled;
+    handled = noteDrags.releaseBlockMove (releaseDistance) || handled;
     handled = releaseNoteMove (releaseDistance) || handled;
 
     if (handled)
         return true;
 
-    if (canvas.releasePointRightClick())
+    if (curveGestures.releasePointRightClick())
         return true;
 
     if (releaseNoteRightClick (e))
         return true;
 
-    if (canvas.releasePointSelectionBox (e))
+    if (curveGestures.releasePointSelectionBox (e))
         return true;
 
     if (releaseNoteBox (e))
@@ -109,7 +115,8 @@ bool RollNoteReleases::releaseNoteResize()
             ctx.tools.noteLengthSetting = std::max (0.03125, note->length);
 
     gesture.setDragMode (RollGesture::DragMode::none);
-    canvas.restoreToolCursor();
+    if (restoreToolCursor)
+        restoreToolCursor();
     ctx.services.repaintCanvas();
     return true;
 }
@@ -125,7 +132,7 @@ void RollNoteReleases::giveBackUnusedUndoStep()
     // undo step behind
     if (ctx.document.getStore()->newestUndoSerial() == gesture.noteDrags().resize.undoSerial
         && (ctx.document.getStore()->getVersion() == gesture.noteDrags().resize.undoVersion
-            || canvas.resizeLeftNotesAsTheyWere()))
+            || noteDrags.resizeLeftNotesAsTheyWere()))
         ctx.document.getStore()->revertToLastUndoState();
 }
 
@@ -140,21 +147,22 @@ bool RollNoteReleases::releaseNoteMove (int releaseDistance)
     if (gesture.noteDrags().segmentMove.active)
     {
         if (releaseDistance > 3)
-            canvas.notifyTutorialAction ("lift");
+            ctx.services.notifyTutorialAction ("lift");
     }
     else if (copied)
     {
-        canvas.notifyTutorialAction ("dup");
+        ctx.services.notifyTutorialAction ("dup");
     }
     else if (releaseDistance > 6 && ! gesture.noteDrags().noteMove.clickPending)
     {
-        canvas.notifyTutorialAction (gesture.noteDrags().noteMove.duplicatePending ? "dup" : "move");
+        ctx.services.notifyTutorialAction (gesture.noteDrags().noteMove.duplicatePending ? "dup" : "move");
     }
 
-    canvas.clearNoteDragState();
+    noteDrags.clearNoteDragState();
     gesture.setDragMode (RollGesture::DragMode::none);
     ctx.document.syncNotesFromStore();
-    canvas.restoreToolCursor();
+    if (restoreToolCursor)
+        restoreToolCursor();
     ctx.services.repaintCanvas();
     return true;
 }
@@ -202,7 +210,7 @@ bool RollNoteReleases::releaseNoteRightClick (const juce::MouseEvent&)
         return false;
 
     rightPress.menuPending = false;
-    canvas.showNoteContextMenu (rightPress.menuNoteId, rightPress.menuPos);
+    noteMenu.showNoteContextMenu (rightPress.menuNoteId, rightPress.menuPos);
     rightPress.menuNoteId = -1;
     return true;
 }
@@ -222,11 +230,11 @@ bool RollNoteReleases::releaseNoteBox (const juce::MouseEvent& e)
                                      (float) ((box.startRow - ctx.viewport.getScrollRow())
                                               * ctx.viewport.getRowHeight())
                                          + ctx.viewport.getNoteArea().getY() };
-    canvas.selectNotesInBox (start, e.position, e.mods.isShiftDown());
+    razor.selectNotesInBox (start.x, start.y, e.position.x, e.position.y, e.mods.isShiftDown());
     boxGestures.selectionJustBoxed = ctx.selection.hasNotes();
 
     if (ctx.selection.hasNotes())
-        canvas.notifyTutorialAction ("select");
+        ctx.services.notifyTutorialAction ("select");
 
     ctx.services.repaintCanvas();
     return true;
@@ -261,9 +269,9 @@ bool RollNoteReleases::releaseClickAdd (const juce::MouseEvent& e, int releaseDi
         return true;
     }
 
-    canvas.applyMpeDefaultsToNote (id);
-    canvas.applyActiveDesignToNote (id);
-    canvas.snapNoteAndNeighboursToTuning (id);
+    ctx.services.applyMpeDefaultsToNote (id);
+    ctx.services.applyActiveDesignToNote (id);
+    tuningCommands.snapNoteAndNeighboursToTuning (id);
 
     ctx.selection.setPrimaryId (id);
     ctx.selection.setNoteIds ({ id });

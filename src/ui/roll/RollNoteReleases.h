@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 #include "ui/roll/RollContext.h"
 
 #include "ui/UiNamespace.h"
@@ -9,48 +11,16 @@
 namespace velmora::ui
 {
 
+class RollCurveGestures;
 class RollFreeCurve;
 class RollGesture;
+class RollNoteDrags;
+class RollNoteMenu;
 class RollPreviews;
+class RollRazor;
+class RollSelectionBoxes;
+class RollTuningCommands;
 struct RollBoxGestures;
-
-/**
-    What the release's note steps ask of the canvas beyond their context: the releases of the families that still
-    live on the canvas (curve gestures, note drags, selection boxes), its note box and menus, the tool cursor and
-    the hooks after a note was added. Without a canvas no such release runs and every action does nothing.
-    Message thread only.
-*/
-class RollNoteReleaseCanvas
-{
-public:
-    virtual ~RollNoteReleaseCanvas() = default;
-
-    // The releases of the families on the canvas, in the order the release tries them; true when one took it
-    virtual void releaseSegmentClick (const juce::MouseEvent&) {}
-    virtual bool releaseNoteBoxStretch() { return false; }
-    virtual bool releasePointBox() { return false; }
-    virtual bool releaseLfoPoints() { return false; }
-    virtual bool releasePitchCurve (const juce::MouseEvent&, int) { return false; }
-    virtual bool releasePointAdd (const juce::MouseEvent&) { return false; }
-    virtual bool releaseBlockMove (int) { return false; }
-    virtual bool releasePointRightClick() { return false; }
-    virtual bool releasePointSelectionBox (const juce::MouseEvent&) { return false; }
-
-    /** Forgets the note drags' state; whether a resize left its notes as they were. */
-    virtual void clearNoteDragState() {}
-    virtual bool resizeLeftNotesAsTheyWere() const { return false; }
-
-    /** Selects the notes the box between two canvas corners touches (add: to the selection). */
-    virtual void selectNotesInBox (juce::Point<float>, juce::Point<float>, bool) {}
-    virtual void showNoteContextMenu (int, juce::Point<float>) {}
-    virtual void restoreToolCursor() {}
-    virtual void notifyTutorialAction (const juce::String&) {}
-
-    // The hooks after a click added a note
-    virtual void applyMpeDefaultsToNote (int) {}
-    virtual void applyActiveDesignToNote (int) {}
-    virtual void snapNoteAndNeighboursToTuning (int) {}
-};
 
 /**
     The release's note steps: finishing a note move, resize, box, click-add or right click, giving back an undo
@@ -60,18 +30,30 @@ class RollNoteReleases
 {
 public:
     /** Edits the context's document and selection, ends the gesture's and the box gestures' drags, releases the
-        previews' held notes and the free curve's drag and asks the rest of the canvas (all must outlive it).
+        previews' held notes and the free curve's drag, hands a release on to the curve gestures, the selection
+        boxes and the note drags (in that order), selects through the razor's box, opens the note menu and snaps
+        a note it added through the tuning commands (all must outlive it).
     */
     RollNoteReleases (const RollContext& context, RollGesture& gestureState, RollBoxGestures& boxes,
-                      RollPreviews& previewVoices, RollFreeCurve& curve, RollNoteReleaseCanvas& canvasSide) noexcept
+                      RollPreviews& previewVoices, RollFreeCurve& curve, RollCurveGestures& curves,
+                      RollSelectionBoxes& noteBoxes, RollNoteDrags& drags, RollRazor& noteRazor, RollNoteMenu& menu,
+                      RollTuningCommands& tuning) noexcept
         : ctx (context)
         , gesture (gestureState)
         , boxGestures (boxes)
         , previews (previewVoices)
         , freeCurve (curve)
-        , canvas (canvasSide)
+        , curveGestures (curves)
+        , selectionBoxes (noteBoxes)
+        , noteDrags (drags)
+        , razor (noteRazor)
+        , noteMenu (menu)
+        , tuningCommands (tuning)
     {
     }
+
+    /** Gives the tool its cursor back once a move or resize ends (the canvas sets it; nothing happens without). */
+    std::function<void()> restoreToolCursor;
 
     // Release helpers
     bool releaseNoteGestures (const juce::MouseEvent& e, int releaseDistance);
@@ -91,7 +73,12 @@ private:
     RollBoxGestures& boxGestures;
     RollPreviews& previews;
     RollFreeCurve& freeCurve;
-    RollNoteReleaseCanvas& canvas;
+    RollCurveGestures& curveGestures;
+    RollSelectionBoxes& selectionBoxes;
+    RollNoteDrags& noteDrags;
+    RollRazor& razor;
+    RollNoteMenu& noteMenu;
+    RollTuningCommands& tuningCommands;
 
     JUCE_DECLARE_NON_COPYABLE (RollNoteReleases)
 };

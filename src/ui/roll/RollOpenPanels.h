@@ -2,23 +2,15 @@
 
 #include "ui/roll/RollPanelComponent.h"
 
+#include <memory>
+
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
 {
 
-/** The rest of the canvas as the open panels see it: the panels that keep their own open flag. */
-class RollOpenPanelsCanvas
-{
-public:
-    virtual ~RollOpenPanelsCanvas() = default;
-
-    /** True while the Export panel is open. */
-    virtual bool isExportPanelOpen() const = 0;
-
-    /** True while the Tuning Snap panel is open (without creating the tuning panels). */
-    virtual bool isTuningSnapPanelOpen() const = 0;
-};
+class RollExportPanel;
+class RollTuningPanels;
 
 /**
     Which in-canvas panels are open, asked of the roll's children: each panel is a component (RollPanelComponent)
@@ -29,10 +21,15 @@ public:
 class RollOpenPanels
 {
 public:
-    /** Opens panels over owner and asks canvas about the panels that keep their own flag (both must outlive this). */
-    RollOpenPanels (const RollOpenPanelsCanvas& canvas, juce::Component& owner) noexcept
-        : canvasSide (canvas)
-        , panelOwner (owner)
+    /** Opens panels over owner and asks the Export panel and the tuning panels, which keep their own open flags,
+        through their slots: either may be empty (the tuning panels are made on first use). The owner and the slots
+        must outlive this.
+    */
+    RollOpenPanels (juce::Component& owner, const std::unique_ptr<RollExportPanel>& exportPanelSlot,
+                    const std::unique_ptr<RollTuningPanels>& tuningPanelsSlot) noexcept
+        : panelOwner (owner)
+        , exportPanel (exportPanelSlot)
+        , tuningPanels (tuningPanelsSlot)
     {
     }
 
@@ -62,17 +59,18 @@ public:
     }
 
     /** True while the Tuning Snap panel is open (without creating the tuning panels). */
-    bool isTuningSnapPanelOpen() const noexcept { return canvasSide.isTuningSnapPanelOpen(); }
+    bool isTuningSnapPanelOpen() const noexcept;
+
+    /** True while the Export panel is open. */
+    bool isExportPanelOpen() const noexcept;
 
     /** True while any in-canvas panel is open: the guard of the mouse, wheel and key handlers. */
-    bool isOverlayOpen() const noexcept
-    {
-        return isAnyOpen() || canvasSide.isExportPanelOpen() || canvasSide.isTuningSnapPanelOpen();
-    }
+    bool isOverlayOpen() const noexcept { return isAnyOpen() || isExportPanelOpen() || isTuningSnapPanelOpen(); }
 
 private:
-    const RollOpenPanelsCanvas& canvasSide;
     juce::Component& panelOwner;
+    const std::unique_ptr<RollExportPanel>& exportPanel;
+    const std::unique_ptr<RollTuningPanels>& tuningPanels; ///< made on first use
 };
 
 } // namespace velmora::ui

@@ -4,11 +4,14 @@
 #include "model/notes/CurveEval.h"
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/KeyMap.h"
+#include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollCommandKeys.h"
 #include "ui/roll/RollCursors.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExpressionPanel.h"
+#include "ui/roll/RollExpressionPanelPainter.h"
+#include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollHover.h"
 #include "ui/roll/RollHoverHints.h"
 #include "ui/roll/RollLaneGeometry.h"
@@ -129,7 +132,7 @@ bool RollPanelHover::hoverBody (juce::Point<float> p, RollLaneHover& marks)
 {
     const auto& view = ctx.viewport;
     const auto& state = ctx.menus;
-    const auto body = canvas.hoverPanelBodyBounds();
+    const auto body = painter.getBodyBounds();
     const int tab = panel.getTab(), laneId = panel.getSelectedLaneId();
     const int primaryId = ctx.selection.getPrimaryId();
     const auto* primary = ctx.document.findWorkingNote (primaryId);
@@ -140,7 +143,7 @@ bool RollPanelHover::hoverBody (juce::Point<float> p, RollLaneHover& marks)
                   (int) ctx.selection.getNoteIds().size(), getKeyBindingMap().getKeyText (KeyMap::toolBrush)));
 
     if (tab == RollExpressionPanel::velocityTab)
-        marks.velocityNoteId = canvas.hoverVelocityStemAt (p.x, p.y);
+        marks.velocityNoteId = hits.velocityStemAt (p.x, p.y);
 
     const CCAutomationLane* lane = nullptr;
 
@@ -237,7 +240,7 @@ bool RollPanelHover::hover (const juce::MouseEvent& e)
 {
     const juce::Point<float> p ((float) e.x, (float) e.y);
     const float top = ctx.viewport.getNoteArea().getBottom();
-    const auto ruler = canvas.hoverLaneRulerBounds();
+    const auto ruler = canvasLayoutPart.getLaneRulerBounds();
     RollLaneHover marks;
     bool claimed = false;
 

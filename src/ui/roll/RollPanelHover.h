@@ -15,28 +15,12 @@ struct NoteData;
 namespace velmora::ui
 {
 
+class RollCanvasLayout;
 class RollCursors;
 class RollExpressionPanel;
+class RollExpressionPanelPainter;
+class RollHitTest;
 class RollHover;
-
-/**
-    What the expression panel's hover asks of the canvas beyond its services: the panel's ruler strip and body
-    and the velocity stem under the pointer. The canvas implements it. Message thread only.
-*/
-class RollPanelHoverCanvas
-{
-public:
-    virtual ~RollPanelHoverCanvas() = default;
-
-    /** The panel's ruler strip, between its header row and its body. */
-    virtual juce::Rectangle<float> hoverLaneRulerBounds() const = 0;
-
-    /** The panel's body under its header row and ruler. */
-    virtual juce::Rectangle<float> hoverPanelBodyBounds() const = 0;
-
-    /** The note whose velocity stem top lies near (x, y) in the panel's body, or -1. */
-    virtual int hoverVelocityStemAt (float x, float y) const = 0;
-};
 
 /**
     The hover walk's place for the expanded expression panel under the notes, asked first by the Pencil
@@ -48,15 +32,19 @@ class RollPanelHover
 {
 public:
     /** Reads the context's document, view, selection and menus; sets the hint line and the card on the pointer
-        hover and the marks on the expression panel; the cursors are the canvas's (all must outlive it).
+        hover and the marks on the expression panel; the cursors are the canvas's; the ruler strip is the layout's,
+        the panel's body the painter's and the velocity stems the hit test's (all must outlive it).
     */
     RollPanelHover (const RollContext& context, RollHover& pointerHover, RollExpressionPanel& expressionPanel,
-                    const RollCursors& canvasCursors, RollPanelHoverCanvas& canvasSide) noexcept
+                    const RollCursors& canvasCursors, const RollCanvasLayout& canvasLayout,
+                    const RollExpressionPanelPainter& panelPainter, const RollHitTest& hitTest) noexcept
         : ctx (context)
         , hoverState (pointerHover)
         , panel (expressionPanel)
         , cursors (canvasCursors)
-        , canvas (canvasSide)
+        , canvasLayoutPart (canvasLayout)
+        , painter (panelPainter)
+        , hits (hitTest)
     {
     }
 
@@ -116,7 +104,9 @@ private:
     RollHover& hoverState;
     RollExpressionPanel& panel;
     const RollCursors& cursors;
-    RollPanelHoverCanvas& canvas;
+    const RollCanvasLayout& canvasLayoutPart;
+    const RollExpressionPanelPainter& painter;
+    const RollHitTest& hits;
 
     JUCE_DECLARE_NON_COPYABLE (RollPanelHover)
 };

@@ -4,6 +4,8 @@
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGesture.h"
+#include "ui/roll/RollHover.h"
+#include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollRepeatSpanPainter.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSnapping.h"
@@ -219,8 +221,8 @@ bool RollRepeatSpan::pressRepeatSpan (const juce::MouseEvent& e)
     spanDrag.part = part;
     spanDrag.pendingCopies = 0;
     spanDrag.pressX = e.position.x;
-    canvas.repeatSpanShowTip (part == 3 ? juce::String (duplicateTip)
-                                        : "Repeat span  |  Drag to add a gap or an overlap  |  Alt: no snap");
+    hover.setDragHintText (part == 3 ? juce::String (duplicateTip)
+                                     : "Repeat span  |  Drag to add a gap or an overlap  |  Alt: no snap");
     ctx.services.repaintCanvas();
     return true;
 }
@@ -238,7 +240,7 @@ bool RollRepeatSpan::dragRepeatSpan (const juce::MouseEvent& e)
         int n = (int) std::floor ((e.position.x - spanDrag.pressX) / w + 0.5f);
         n = std::min (std::max (n, -repeatSpanCopiesBefore()), maxRepeatCopies);
         spanDrag.pendingCopies = n;
-        canvas.repeatSpanShowTip (duplicateDragTip (n, e.position.x < spanDrag.pressX - w * 0.5f));
+        hover.setDragHintText (duplicateDragTip (n, e.position.x < spanDrag.pressX - w * 0.5f));
         ctx.services.repaintCanvas();
         return true;
     }
@@ -260,7 +262,7 @@ bool RollRepeatSpan::dragRepeatSpan (const juce::MouseEvent& e)
     else
         repeatSpanEnd = std::max (repeatSpanStart + minimum, beat);
 
-    canvas.repeatSpanShowTip ("Repeat span: " + spanLengthText (repeatSpanEnd - repeatSpanStart));
+    hover.setDragHintText ("Repeat span: " + spanLengthText (repeatSpanEnd - repeatSpanStart));
     ctx.services.repaintCanvas();
     return true;
 }
@@ -280,15 +282,15 @@ bool RollRepeatSpan::releaseRepeatSpan (const juce::MouseEvent& e)
     if (part == 3)
     {
         makeRepeatCopies (d < 4 ? 1 : spanDrag.pendingCopies);
-        canvas.repeatSpanTutorialAction ("repeat");
+        ctx.services.notifyTutorialAction ("repeat");
     }
     else if (d > 3)
     {
-        canvas.repeatSpanTutorialAction ("repeatspan");
+        ctx.services.notifyTutorialAction ("repeatspan");
     }
 
     spanDrag.pendingCopies = 0;
-    canvas.repeatSpanShowTip ({});
+    hover.setDragHintText ({});
     ctx.services.repaintCanvas();
     return true;
 }
@@ -410,7 +412,7 @@ void RollRepeatSpan::drawRepeatSpan (juce::Graphics& g)
 
             auto copy = note;
             copy.start += shift;
-            canvas.repeatSpanDrawNote (ghostGraphics, copy, false);
+            notePainter.drawNote (ghostGraphics, copy, false);
         }
     };
 

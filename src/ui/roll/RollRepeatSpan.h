@@ -17,25 +17,8 @@ namespace velmora::ui
 {
 
 class RollGesture;
-
-/**
-    What the repeat span asks of the canvas beyond its services: the note painter for its ghost copies and the
-    tutorial's hook. The canvas implements it. Message thread only.
-*/
-class RollRepeatSpanCanvas
-{
-public:
-    virtual ~RollRepeatSpanCanvas() = default;
-
-    /** Paints one note as the canvas paints its notes. */
-    virtual void repeatSpanDrawNote (juce::Graphics& g, const NoteData& note, bool selected) = 0;
-
-    /** Tells the tutorial an action was done. */
-    virtual void repeatSpanTutorialAction (const juce::String& action) = 0;
-
-    /** Shows what the press or drag on the span does now (empty when it is over). */
-    virtual void repeatSpanShowTip (const juce::String& tip) { juce::ignoreUnused (tip); }
-};
+class RollHover;
+class RollNotePainter;
 
 /**
     The repeat span: a time range around the selection with a handle at each end and a duplicate button. Keeps
@@ -46,11 +29,15 @@ public:
 class RollRepeatSpan
 {
 public:
-    /** The context, the gesture state and the canvas side must outlive it. */
-    RollRepeatSpan (const RollContext& context, RollGesture& gestureState, RollRepeatSpanCanvas& canvasSide) noexcept
+    /** Paints its ghost copies with the roll's note painter and shows its tips as the hover's drag hint; the
+        context, the gesture state, the painter and the hover must outlive it.
+    */
+    RollRepeatSpan (const RollContext& context, RollGesture& gestureState, RollNotePainter& notePainterPart,
+                    RollHover& hoverPart) noexcept
         : ctx (context)
         , gesture (gestureState)
-        , canvas (canvasSide)
+        , notePainter (notePainterPart)
+        , hover (hoverPart)
     {
     }
 
@@ -93,7 +80,8 @@ private:
 
     const RollContext ctx;
     RollGesture& gesture;
-    RollRepeatSpanCanvas& canvas;
+    RollNotePainter& notePainter;
+    RollHover& hover;
 
     JUCE_DECLARE_NON_COPYABLE (RollRepeatSpan)
 };

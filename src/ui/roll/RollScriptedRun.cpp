@@ -4,11 +4,13 @@
 #include "ui/roll/RollCanvasLayers.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollContext.h"
+#include "ui/roll/RollDeletePopAnimation.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHeader.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollPaintFrames.h"
 #include "ui/roll/RollPlayback.h"
+#include "ui/roll/RollSongLength.h"
 #include "ui/roll/RollViewZoom.h"
 #include "ui/roll/RollViewport.h"
 
@@ -76,11 +78,15 @@ constexpr int scriptLfoStepCodes[] = { 0, 1, 2, 3, 4, 5, 3, 4, 6, 7, 8, 3, 9, 5 
 
 //==============================================================================
 RollScriptedRun::RollScriptedRun (const RollContext& context, RollViewport& view, juce::Component& canvasComponent,
-                                  RollScriptedRunCanvas& canvasSide) noexcept
+                                  const RollHitTest& hitTest, const RollSongLength& songLength,
+                                  RollPaintFrames& paintFrames, RollDeletePopAnimation& deletePops) noexcept
     : ctx (context)
     , viewport (view)
     , component (canvasComponent)
-    , canvas (canvasSide)
+    , hits (hitTest)
+    , song (songLength)
+    , frames (paintFrames)
+    , pops (deletePops)
 {
 }
 
@@ -146,7 +152,7 @@ int RollScriptedRun::pickScriptTarget (int index)
         const juce::Point<float> point { left + std::min (0.3f * width, 12.0f),
                                          view.noteNumberToY (note.pitch) + rowHeight * 0.5f };
 
-        if (width > 6.0f && area.contains (point) && canvas.scriptHitTest().noteIndexAt (point.x, point.y) == note.id)
+        if (width > 6.0f && area.contains (point) && hits.noteIndexAt (point.x, point.y) == note.id)
             candidates.emplace_back (note.id, point);
     }
 
@@ -194,7 +200,7 @@ void RollScriptedRun::stepView (int kind, int frame)
     if (kind == 0)
     {
         if (view.getTimelineBeats() <= 0)
-            view.setTimelineBeats (std::max (1, (int) std::ceil (canvas.scriptSongLengthBeats())));
+            view.setTimelineBeats (std::max (1, (int) std::ceil (song.getSongLengthBeats())));
 
         view.setScrollBeat (view.getScrollBeat()
                             + (float) view.getTimelineBeats() / std::max (view.getZoomX(), 0.01f)
@@ -207,7 +213,7 @@ void RollScriptedRun::stepView (int kind, int frame)
     }
     else if (kind == 2)
     {
-        zoomViewHorizontallyAt (view, component.getWidth(), canvas.scriptSongLengthBeats(), area.getCentreX(),
+        zoomViewHorizontallyAt (view, component.getWidth(), song.getSongLengthBeats(), area.getCentreX(),
                                 scriptZoomFactor (frame));
     }
     else
@@ -348,7 +354,7 @@ void RollScriptedRun::addNoteProbes (const juce::Rectangle<float>& inner)
         const juce::Point<float> body { x0 + std::min (0.3f * (x1 - x0), 12.0f), yc };
 
         // A note hidden under another one at its probe point gets no hover probes
-        if (! inner.contains (body) || x1 - x0 < 8.0f || canvas.scriptHitTest().noteIndexAt (body.x, body.y) != note.id)
+        if (! inner.contains (body) || x1 - x0 < 8.0f || hits.noteIndexAt (body.x, body.y) != note.id)
             continue;
 
         ++hoverNotes;
@@ -387,7 +393,6 @@ void RollScriptedRun::buildProbeTour()
     addHoverProbe ("grid centre", inner.getCentre());
 
     // The capture keeps the playhead's x of every frame painted from now on: the positions the check skips
-    auto& frames = canvas.scriptPaintFrames();
     frames.captureImage =
         juce::Image (juce::Image::ARGB, std::max (1, component.getWidth()), std::max (1, component.getHeight()), true);
     frames.captureArmed = true;
@@ -404,7 +409,6 @@ void RollScriptedRun::checkStalePaint()
         return;
 
     juce::Image render (juce::Image::ARGB, component.getWidth(), component.getHeight(), true);
-    auto& frames = canvas.scriptPaintFrames();
 
     {
         juce::Graphics g (render);
@@ -556,7 +560,6 @@ void RollScriptedRun::runLfoProbeStep (int noteId, int code)
         return;
 
     auto& view = viewport;
-    const auto& hits = canvas.scriptHitTest();
     float hx = 0.0f, top = 0.0f, bottom = 0.0f;
 
     if (! hits.lfoDepthHandle (view, *note, 0, hx, top, bottom))
@@ -637,7 +640,6 @@ void RollScriptedRun::runLfoProbeStep (int noteId, int code)
 void RollScriptedRun::endTour()
 {
     runActive = false;
-    auto& frames = canvas.scriptPaintFrames();
     frames.captureArmed = false;
     frames.captureImage = {};
     frames.capturePlayheadXs.clear();
@@ -666,7 +668,7 @@ void RollScriptedRun::finishScriptedViewStep (int kind)
     }
 
     if (kind == 5)
-        canvas.scriptClearDeletePops();
+        pops.clear();
 }
 
 } // namespace velmora::ui

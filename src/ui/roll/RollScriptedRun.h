@@ -11,24 +11,12 @@
 namespace velmora::ui
 {
 
+class RollDeletePopAnimation;
 class RollHitTest;
+class RollSongLength;
 struct RollPaintFrames;
 class RollViewport;
 struct RollContext;
-
-/** What a scripted run asks of the canvas beyond its context: its hit test, the song's length, the paint pass's
-    frames and the delete pops. The canvas implements it.
-*/
-class RollScriptedRunCanvas
-{
-public:
-    virtual ~RollScriptedRunCanvas() = default;
-
-    virtual const RollHitTest& scriptHitTest() const = 0;
-    virtual double scriptSongLengthBeats() const = 0;
-    virtual RollPaintFrames& scriptPaintFrames() = 0;
-    virtual void scriptClearDeletePops() = 0;
-};
 
 /**
     A scripted run of the roll: the editor's performance trace (or a test) calls runScriptedViewStep (kind, frame)
@@ -50,11 +38,13 @@ public:
 class RollScriptedRun
 {
 public:
-    /** The run pans and zooms view, sends its pointer events to canvasComponent and renders it; each part must
+    /** The run pans and zooms view, sends its pointer events to canvasComponent and renders it; it finds notes
+        through hitTest, reads the song's length, the paint pass's frames and clears the delete pops. Each part must
         outlive the run.
     */
     RollScriptedRun (const RollContext& context, RollViewport& view, juce::Component& canvasComponent,
-                     RollScriptedRunCanvas& canvasSide) noexcept;
+                     const RollHitTest& hitTest, const RollSongLength& songLength, RollPaintFrames& paintFrames,
+                     RollDeletePopAnimation& deletePops) noexcept;
     ~RollScriptedRun();
 
     /** One frame of a run of kind 0..7 (other kinds do nothing). */
@@ -131,7 +121,10 @@ private:
     const RollContext& ctx;
     RollViewport& viewport;
     juce::Component& component;
-    RollScriptedRunCanvas& canvas;
+    const RollHitTest& hits;
+    const RollSongLength& song;
+    RollPaintFrames& frames;
+    RollDeletePopAnimation& pops;
 
     juce::Point<float> targetPos;
     int pressedTarget = -1;

@@ -3,6 +3,9 @@
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollPitchLabels.h"
+#include "ui/roll/RollToolWindows.h"
+#include "ui/roll/RollTuningCommands.h"
 #include "ui/roll/RollTuningSnap.h"
 
 #include "engine/settings/AppSettings.h"
@@ -21,13 +24,14 @@ namespace velmora::ui
 {
 
 RollTuningPanels::RollTuningPanels (const RollContext& context, RollTuningSnap& snap, RollKeyScale& scale,
-                                    RollTuningPanelsCanvas& canvasSide)
+                                    juce::Component& surface, RollTuningCommands& tuningCommands)
     : ctx (context)
     , tuningSnap (snap)
     , keyScale (scale)
-    , canvas (canvasSide)
-    , referenceMenu (*this, canvasSide.tuningSurface())
-    , importChooser (*this, canvasSide.tuningSurface(), getTuningsFolder())
+    , roll (surface)
+    , commands (tuningCommands)
+    , referenceMenu (*this, surface)
+    , importChooser (*this, surface, getTuningsFolder())
 {
     setInterceptsMouseClicks (false, false);
 }
@@ -39,7 +43,6 @@ void RollTuningPanels::syncOpenFlags()
 {
     const bool open = panel.isOpen();
     tuningSnap.setPanelOpen (open);
-    auto& roll = canvas.tuningSurface();
 
     if (open && getParentComponent() != &roll)
     {
@@ -65,7 +68,7 @@ void RollTuningPanels::setPanelOpen (bool open)
         panel.open();
         syncOpenFlags();
         tuningSnap.ensureLoaded();
-        canvas.tuningWarnStale();
+        commands.warnStaleTuning();
     }
     else
     {
@@ -84,7 +87,6 @@ void RollTuningPanels::paintPanel (juce::Graphics& g)
         return;
     }
 
-    const auto& roll = canvas.tuningSurface();
     panel.paint (g, roll.getLocalBounds().toFloat(), roll.getMouseXYRelative().toFloat(), 1.0f, sharedScroll);
 }
 
@@ -135,9 +137,9 @@ int RollTuningPanels::countStaleTunedNotes()
 }
 
 void RollTuningPanels::loadActiveTuning() { tuningSnap.loadActiveTuning(); }
-void RollTuningPanels::warnStaleTuning() { canvas.tuningWarnStale(); }
+void RollTuningPanels::warnStaleTuning() { commands.warnStaleTuning(); }
 
-void RollTuningPanels::rebuildRowLabels() { canvas.tuningRebuildRowLabels(); }
+void RollTuningPanels::rebuildRowLabels() { commands.rebuildRowLabels(); }
 
 void RollTuningPanels::resetNotesToGrid()
 {
@@ -150,12 +152,11 @@ void RollTuningPanels::resetNotesToGrid()
     ctx.services.repaintCanvas();
 }
 
-void RollTuningPanels::setEdoDivisions (int divisions) { canvas.tuningSetEdoDivisions (divisions); }
+void RollTuningPanels::setEdoDivisions (int divisions) { commands.setEdoDivisions (divisions); }
 
 void RollTuningPanels::showPitchDivisionDialog()
 {
     // The dialog deletes itself after its one result; only a safe pointer to these panels is kept
-    auto& roll = canvas.tuningSurface();
     auto* dialog = new PitchDivisionDialog (keyScale.getEdoDivisions());
     dialog->onResult = [safe = juce::Component::SafePointer<RollTuningPanels> (this)] (int divisions)
     {
@@ -181,7 +182,7 @@ void RollTuningPanels::setReferencePitch (double hz)
         return;
 
     tuningSnap.setReferencePitchHz (clamped);
-    canvas.tuningWarnStale();
+    commands.warnStaleTuning();
     ctx.services.repaintCanvas();
 }
 
@@ -206,7 +207,7 @@ void RollTuningPanels::selectImportedTuning (int index)
     tuningSnap.setActiveTuningIndex (index);
     tuningSnap.setOn (true);
     tuningSnap.loadActiveTuning();
-    canvas.tuningWarnStale();
+    commands.warnStaleTuning();
     rebuildRowLabels();
     panel.refreshTuningList();
 }
@@ -236,7 +237,7 @@ void RollTuningPanels::showJiRatioDialog (std::set<int> ids)
     };
 
     const auto rowName = [this] (double pitch, bool hasRoot)
-    { return hasRoot ? ctx.services.getRowLabel ((int) std::lround (pitch)) : canvas.tuningRatioRowLabel (pitch); };
+    { return hasRoot ? ctx.services.getRowLabel ((int) std::lround (pitch)) : formatRatioRowLabel (ctx, pitch); };
 
     auto made = makeTuneFromRows (notes, std::move (ids), rootOf, rowName);
 
@@ -248,7 +249,6 @@ void RollTuningPanels::showJiRatioDialog (std::set<int> ids)
                                         3000);
 
     // A card still open goes at once: the new one replaces it
-    auto& roll = canvas.tuningSurface();
 
     if (jiRatioDialog != nullptr)
     {
@@ -268,7 +268,7 @@ void RollTuningPanels::showJiRatioDialog (std::set<int> ids)
         if (safe == nullptr)
             return;
 
-        safe->canvas.tuningApplyRatioEdits (withoutKeptLinks (std::move (edits), kept));
+        safe->commands.applyRatioEdits (withoutKeptLinks (std::move (edits), kept));
         safe->closeJiRatioDialog();
     };
 
@@ -284,14 +284,13 @@ void RollTuningPanels::closeJiRatioDialog()
         return;
 
     jiRatioDialog->setVisible (false);
-    canvas.tuningCloseCard (jiRatioDialog);
+    closeToolWindowOf (roll, jiRatioDialog);
 }
 
 //==============================================================================
 void RollTuningPanels::showEdoRootDialog()
 {
     // The window deletes itself after its one result; only a safe pointer to these panels is kept
-    auto& roll = canvas.tuningSurface();
     auto* dialog = new EdoRootDialog (keyScale.getEdoReferencePitch(), keyScale.getEdoDivisions(),
                                       tuningSnap.getReferencePitchHz(), sharpPitchClassName);
     dialog->onResult = [safe = juce::Component::SafePointer<RollTuningPanels> (this)] (double pitch)
@@ -302,7 +301,7 @@ void RollTuningPanels::showEdoRootDialog()
 
         auto& keys = safe->keyScale;
         keys.setEdoGrid (keys.getEdoDivisions(), pitch);
-        safe->canvas.tuningChangeEdoGrid ("Grid now starts on " + safe->canvas.tuningEdoRootName());
+        safe->commands.changeEdoGrid ("Grid now starts on " + formatEdoRootName (safe->ctx));
         safe->ctx.services.repaintCanvas();
     };
 

@@ -14,47 +14,9 @@
 namespace velmora::ui
 {
 
+class RollTuningCommands;
 class RollTuningSnap;
 class TuneFromPanel;
-
-/**
-    What the tuning panels ask of the canvas beyond its services: the component they and their windows go
-    over, the stale-tuning warning, the key strip's labels, the pitch grid's division and root changes with
-    their offer to conform, the ratio edits of the Tune from card and the card's close. The canvas implements
-    it. Message thread only.
-*/
-class RollTuningPanelsCanvas
-{
-public:
-    virtual ~RollTuningPanelsCanvas() = default;
-
-    /** The component the panel, its menus and its windows are shown over. */
-    virtual juce::Component& tuningSurface() = 0;
-
-    /** Recounts the notes a tuning change left stale, tells the open panel and the status line. */
-    virtual void tuningWarnStale() = 0;
-
-    /** Sizes the key strip for the row labels of the loaded tuning. */
-    virtual void tuningRebuildRowLabels() = 0;
-
-    /** Sets the pitch grid's division (2..128) and offers to conform the notes when it changed. */
-    virtual void tuningSetEdoDivisions (int divisions) = 0;
-
-    /** Offers to conform the notes after the pitch grid changed, under a headline. */
-    virtual void tuningChangeEdoGrid (const juce::String& headline) = 0;
-
-    /** The name of the pitch grid's root, as the grid menu shows it. */
-    virtual juce::String tuningEdoRootName() const = 0;
-
-    /** The row label of a fractional pitch that follows no root. */
-    virtual juce::String tuningRatioRowLabel (double pitch) const = 0;
-
-    /** Applies the Tune from card's ratio edits as one undo step. */
-    virtual void tuningApplyRatioEdits (const std::vector<jilink::Edit>& edits) = 0;
-
-    /** Takes the card off the surface at once and deletes it after the current call. */
-    virtual void tuningCloseCard (std::unique_ptr<TuneFromPanel>& card) = 0;
-};
 
 /**
     The roll's side of the tuning panels: the Tuning Snap panel it paints over its canvas, the REFERENCE menu and
@@ -74,11 +36,12 @@ class RollTuningPanels final
     , public ScalaImportChooser::Host
 {
 public:
-    /** Reads the context's document and services; edits the tuning snap and the key scale's pitch grid (all must
+    /** Reads the context's document and services; edits the tuning snap and the key scale's pitch grid; opens
+        over surface and hands the tuning commands the warnings, labels, grid changes and ratio edits (all must
         outlive it).
     */
-    RollTuningPanels (const RollContext& context, RollTuningSnap& snap, RollKeyScale& scale,
-                      RollTuningPanelsCanvas& canvasSide);
+    RollTuningPanels (const RollContext& context, RollTuningSnap& snap, RollKeyScale& scale, juce::Component& surface,
+                      RollTuningCommands& tuningCommands);
     ~RollTuningPanels() override;
 
     /** Opens or closes the panel and keeps the roll's open flags in step. */
@@ -147,7 +110,8 @@ private:
     const RollContext& ctx;
     RollTuningSnap& tuningSnap;
     RollKeyScale& keyScale;
-    RollTuningPanelsCanvas& canvas;
+    juce::Component& roll; ///< the panel, its menus and its windows are shown over it
+    RollTuningCommands& commands; ///< the stale warning, the row labels, the pitch grid and the ratio edits
     TuningSnapPanel panel { *this };
     ReferencePitchMenu referenceMenu;
     ScalaImportChooser importChooser;

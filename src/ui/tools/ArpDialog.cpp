@@ -283,13 +283,11 @@ void ArpDialog::mouseMove (const juce::MouseEvent& e)
 
 void ArpDialog::mouseDown (const juce::MouseEvent& e)
 {
-    draggingWindow = false;
+    windowDrag.stop();
 
     if (e.position.y < titleHeight)
     {
-        draggingWindow = true;
-        constrainer.setMinimumOnscreenAmounts (40, 60, 40, 60);
-        dragger.startDraggingComponent (this, e);
+        windowDrag.start (*this, e);
         return;
     }
 
@@ -314,13 +312,9 @@ void ArpDialog::mouseDown (const juce::MouseEvent& e)
     }
 }
 
-void ArpDialog::mouseDrag (const juce::MouseEvent& e)
-{
-    if (draggingWindow)
-        dragger.dragComponent (this, e, &constrainer);
-}
+void ArpDialog::mouseDrag (const juce::MouseEvent& e) { windowDrag.drag (*this, e); }
 
-void ArpDialog::mouseUp (const juce::MouseEvent&) { draggingWindow = false; }
+void ArpDialog::mouseUp (const juce::MouseEvent&) { windowDrag.stop(); }
 
 void ArpDialog::resized()
 {

@@ -4,6 +4,7 @@
 #include "model/tools/ArpEngine.h"
 #include "ui/tools/SettingsHistory.h"
 #include "ui/tools/ToolWidgets.h"
+#include "ui/tools/ToolWindowFrame.h"
 #include "ui/widgets/GlowButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -143,9 +144,7 @@ private:
     GlowButton applyGlow { "Apply" }, cancelGlow { "Cancel" };
     juce::Point<float> hoverPoint { -1.0f, -1.0f };
 
-    bool draggingWindow = false;
-    juce::ComponentDragger dragger;
-    juce::ComponentBoundsConstrainer constrainer;
+    toolframe::WindowDrag windowDrag;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ArpDialog)
 };

@@ -219,7 +219,7 @@ void GrooveDialog::mouseMove (const juce::MouseEvent& e)
 void GrooveDialog::mouseDown (const juce::MouseEvent& e)
 {
     dragKnob = 0;
-    draggingWindow = false;
+    windowDrag.stop();
     const auto hit = hitAt (e.position);
 
     switch (hit.what)
@@ -262,18 +262,13 @@ void GrooveDialog::mouseDown (const juce::MouseEvent& e)
             break;
     }
 
-    draggingWindow = true;
-    constrainer.setMinimumOnscreenAmounts (40, 60, 40, 60);
-    dragger.startDraggingComponent (this, e);
+    windowDrag.start (*this, e);
 }
 
 void GrooveDialog::mouseDrag (const juce::MouseEvent& e)
 {
-    if (draggingWindow)
-    {
-        dragger.dragComponent (this, e, &constrainer);
+    if (windowDrag.drag (*this, e))
         return;
-    }
     if (dragKnob == 0)
         return;
 
@@ -285,7 +280,7 @@ void GrooveDialog::mouseDrag (const juce::MouseEvent& e)
 void GrooveDialog::mouseUp (const juce::MouseEvent&)
 {
     dragKnob = 0;
-    draggingWindow = false;
+    windowDrag.stop();
 }
 
 void GrooveDialog::mouseDoubleClick (const juce::MouseEvent& e)
@@ -294,22 +289,7 @@ void GrooveDialog::mouseDoubleClick (const juce::MouseEvent& e)
         setKnobValue (k, 0.0f);
 }
 
-bool GrooveDialog::keyPressed (const juce::KeyPress& key)
-{
-    if (isPlainKey (key, juce::KeyPress::escapeKey))
-    {
-        if (onCancel)
-            onCancel();
-        return true;
-    }
-    if (isPlainKey (key, juce::KeyPress::returnKey))
-    {
-        if (onApply)
-            onApply();
-        return true;
-    }
-    return false;
-}
+bool GrooveDialog::keyPressed (const juce::KeyPress& key) { return cancelOrApplyKey (key, onCancel, onApply); }
 
 juce::String GrooveDialog::getTooltip() { return tooltipAt (getMouseXYRelative().toFloat()); }
 

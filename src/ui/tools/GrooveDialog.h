@@ -2,6 +2,7 @@
 
 #include "ui/tools/SettingsHistory.h"
 #include "ui/tools/ToolWidgets.h"
+#include "ui/tools/ToolWindowFrame.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -107,9 +108,7 @@ private:
     int dragKnob = 0; ///< 0 none, 1..4 the knob held
     float dragStartY = 0.0f;
     float dragStartValue = 0.0f;
-    bool draggingWindow = false;
-    juce::ComponentDragger dragger;
-    juce::ComponentBoundsConstrainer constrainer;
+    toolframe::WindowDrag windowDrag;
     juce::Point<float> hoverPoint { -1.0f, -1.0f };
 
     juce::Rectangle<float> closeBox, cancelButton, bakeButton, applyButton;

@@ -240,26 +240,7 @@ int JoinSettingsDialog::lengthStopAt (juce::Point<float> position, int row) cons
 }
 
 //==============================================================================
-bool JoinSettingsDialog::keyPressed (const juce::KeyPress& key)
-{
-    if (isPlainKey (key, juce::KeyPress::returnKey))
-    {
-        if (onApply)
-            onApply();
-
-        return true;
-    }
-
-    if (isPlainKey (key, juce::KeyPress::escapeKey))
-    {
-        if (onCancel)
-            onCancel();
-
-        return true;
-    }
-
-    return false;
-}
+bool JoinSettingsDialog::keyPressed (const juce::KeyPress& key) { return cancelOrApplyKey (key, onCancel, onApply); }
 
 void JoinSettingsDialog::mouseDown (const juce::MouseEvent& e)
 {

@@ -170,7 +170,7 @@ void QuantizeDialog::mouseMove (const juce::MouseEvent& e)
 void QuantizeDialog::mouseDown (const juce::MouseEvent& e)
 {
     knobDrag = 0;
-    draggingWindow = false;
+    windowDrag.stop();
     const auto hit = hitAt (e.position);
 
     switch (hit.what)
@@ -215,18 +215,13 @@ void QuantizeDialog::mouseDown (const juce::MouseEvent& e)
             break;
     }
 
-    draggingWindow = true;
-    constrainer.setMinimumOnscreenAmounts (40, 60, 40, 60);
-    dragger.startDraggingComponent (this, e);
+    windowDrag.start (*this, e);
 }
 
 void QuantizeDialog::mouseDrag (const juce::MouseEvent& e)
 {
-    if (draggingWindow)
-    {
-        dragger.dragComponent (this, e, &constrainer);
+    if (windowDrag.drag (*this, e))
         return;
-    }
 
     if (knobDrag == 0)
         return;
@@ -239,25 +234,10 @@ void QuantizeDialog::mouseDrag (const juce::MouseEvent& e)
 void QuantizeDialog::mouseUp (const juce::MouseEvent&)
 {
     knobDrag = 0;
-    draggingWindow = false;
+    windowDrag.stop();
 }
 
-bool QuantizeDialog::keyPressed (const juce::KeyPress& key)
-{
-    if (isPlainKey (key, juce::KeyPress::escapeKey))
-    {
-        if (onCancel)
-            onCancel();
-        return true;
-    }
-    if (isPlainKey (key, juce::KeyPress::returnKey))
-    {
-        if (onApply)
-            onApply();
-        return true;
-    }
-    return false;
-}
+bool QuantizeDialog::keyPressed (const juce::KeyPress& key) { return cancelOrApplyKey (key, onCancel, onApply); }
 
 juce::String QuantizeDialog::getTooltip() { return tooltipAt (getMouseXYRelative().toFloat()); }
 

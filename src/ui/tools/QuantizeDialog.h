@@ -3,6 +3,7 @@
 #include "model/tools/QuantizeEngine.h"
 #include "ui/tools/SettingsHistory.h"
 #include "ui/tools/ToolWidgets.h"
+#include "ui/tools/ToolWindowFrame.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -93,9 +94,7 @@ private:
     int knobDrag = 0;
     float knobDragStartY = 0.0f;
     float knobDragStartValue = 0.0f;
-    bool draggingWindow = false;
-    juce::ComponentDragger dragger;
-    juce::ComponentBoundsConstrainer constrainer;
+    toolframe::WindowDrag windowDrag;
     juce::Point<float> hoverPoint { -1.0f, -1.0f };
 
     juce::Rectangle<float> closeBox, cancelButton, applyButton, startKnob, endKnob;

@@ -38,6 +38,34 @@ void paintGripDots (juce::Graphics&, juce::Point<float> firstDot);
 
 /** The close box's cross, white while hovered, else 0xff64748b. */
 void paintCloseBox (juce::Graphics&, juce::Rectangle<float> box, bool hovered);
+/** Moves a window by a press on its body, keeping 40 px of it on screen sideways and 60 px up and down. */
+class WindowDrag
+{
+public:
+    void start (juce::Component& window, const juce::MouseEvent& e)
+    {
+        dragging = true;
+        constrainer.setMinimumOnscreenAmounts (40, 60, 40, 60);
+        dragger.startDraggingComponent (&window, e);
+    }
+
+    /** Moves the window while a drag begun by start is held; false (and nothing moved) when none is. */
+    bool drag (juce::Component& window, const juce::MouseEvent& e)
+    {
+        if (! dragging)
+            return false;
+
+        dragger.dragComponent (&window, e, &constrainer);
+        return true;
+    }
+
+    void stop() noexcept { dragging = false; }
+
+private:
+    bool dragging = false;
+    juce::ComponentDragger dragger;
+    juce::ComponentBoundsConstrainer constrainer;
+};
 } // namespace toolframe
 
 } // namespace velmora::ui

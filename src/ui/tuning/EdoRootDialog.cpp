@@ -69,19 +69,7 @@ EdoRootDialog::EdoRootDialog (double currentRootPitch, int divisionCount, double
 
 double EdoRootDialog::rootPitch() const noexcept { return 60.0 + pitchClass + fine / 100.0; }
 
-void EdoRootDialog::finish (double result)
-{
-    if (finished)
-        return;
-
-    finished = true;
-    setVisible (false);
-
-    if (onResult)
-        onResult (result);
-
-    griddialog::detachAndDeleteLater (*this);
-}
+void EdoRootDialog::finish (double result) { griddialog::finishOnce (*this, finished, onResult, result); }
 
 void EdoRootDialog::setFineText()
 {
@@ -243,10 +231,6 @@ void EdoRootDialog::visibilityChanged()
         grabKeyboardFocus();
 }
 
-void EdoRootDialog::parentSizeChanged()
-{
-    if (auto* parent = getParentComponent())
-        setBounds (0, 0, parent->getWidth(), parent->getHeight());
-}
+void EdoRootDialog::parentSizeChanged() { griddialog::fillParent (*this); }
 
 } // namespace velmora::ui

@@ -54,6 +54,12 @@ void detachAndDeleteLater (juce::Component& window)
     juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<juce::Component> (&window)]
                                      { delete safe.getComponent(); });
 }
+
+void fillParent (juce::Component& window)
+{
+    if (auto* parent = window.getParentComponent())
+        window.setBounds (0, 0, parent->getWidth(), parent->getHeight());
+}
 } // namespace griddialog
 
 } // namespace velmora::ui

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
@@ -23,6 +25,27 @@ void styleField (juce::TextEditor& field, const juce::Font& font);
 
 /** Hides the window, takes it out of its parent and deletes it once the current message has been handled. */
 void detachAndDeleteLater (juce::Component& window);
+
+/** The windows' one-shot finish: the first call hides the window, hands the result to onResult, then detaches
+    the window and deletes it later; any later call does nothing.
+*/
+template <typename Result>
+void finishOnce (juce::Component& window, bool& finished, const std::function<void (Result)>& onResult, Result result)
+{
+    if (finished)
+        return;
+
+    finished = true;
+    window.setVisible (false);
+
+    if (onResult)
+        onResult (result);
+
+    detachAndDeleteLater (window);
+}
+
+/** Sizes the window to cover the whole of its parent (it dims the roll under the card). */
+void fillParent (juce::Component& window);
 } // namespace griddialog
 
 } // namespace velmora::ui

@@ -45,19 +45,7 @@ PitchDivisionDialog::PitchDivisionDialog (int currentDivisions)
 
 int PitchDivisionDialog::parsedValue() const { return field.getText().trim().getIntValue(); }
 
-void PitchDivisionDialog::finish (int result)
-{
-    if (finished)
-        return;
-
-    finished = true;
-    setVisible (false);
-
-    if (onResult)
-        onResult (result);
-
-    griddialog::detachAndDeleteLater (*this);
-}
+void PitchDivisionDialog::finish (int result) { griddialog::finishOnce (*this, finished, onResult, result); }
 
 void PitchDivisionDialog::focusField()
 {
@@ -176,10 +164,6 @@ void PitchDivisionDialog::visibilityChanged()
         focusField();
 }
 
-void PitchDivisionDialog::parentSizeChanged()
-{
-    if (auto* parent = getParentComponent())
-        setBounds (0, 0, parent->getWidth(), parent->getHeight());
-}
+void PitchDivisionDialog::parentSizeChanged() { griddialog::fillParent (*this); }
 
 } // namespace velmora::ui

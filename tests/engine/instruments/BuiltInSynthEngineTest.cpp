@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/dsp/Fft.h"
 #include <algorithm>
-#include <juce_dsp/juce_dsp.h>
 
 #include <atomic>
 #include <cmath>
@@ -89,7 +89,7 @@ std::vector<float> spectrum (const std::vector<float>& signal)
 {
     constexpr int order = 15;
     constexpr int size = 1 << order;
-    juce::dsp::FFT fft (order);
+    const velmora::engine::Fft fft (order);
     std::vector<float> work ((size_t) (2 * size), 0.0f);
     const int count = std::min (size, (int) signal.size());
 
@@ -97,7 +97,7 @@ std::vector<float> spectrum (const std::vector<float>& signal)
         work[(size_t) i] = signal[(size_t) i]
                            * (float) (0.5 - 0.5 * std::cos (2.0 * juce::MathConstants<double>::pi * i / (count - 1)));
 
-    fft.performFrequencyOnlyForwardTransform (work.data(), true);
+    fft.performMagnitudes (work.data());
     work.resize ((size_t) size / 2);
     return work;
 }

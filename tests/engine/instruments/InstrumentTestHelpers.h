@@ -1,6 +1,8 @@
 #pragma once
 
-#include <juce_dsp/juce_dsp.h>
+#include "engine/dsp/Fft.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cmath>
 #include <vector>
@@ -12,10 +14,10 @@ inline std::vector<double> harmonicAmplitudes (const float* cycle)
 {
     constexpr int order = 11;
     constexpr int size = 1 << order;
-    juce::dsp::FFT fft (order);
+    const velmora::engine::Fft fft (order);
     std::vector<float> work ((size_t) (2 * size), 0.0f);
     std::copy (cycle, cycle + size, work.begin());
-    fft.performFrequencyOnlyForwardTransform (work.data(), true);
+    fft.performMagnitudes (work.data());
 
     std::vector<double> amplitudes ((size_t) (size / 2 + 1));
 

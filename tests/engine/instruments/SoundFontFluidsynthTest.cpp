@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/dsp/Fft.h"
 #include <juce_audio_formats/juce_audio_formats.h>
-#include <juce_dsp/juce_dsp.h>
 
 using namespace velmora::engine;
 
@@ -171,13 +171,13 @@ std::vector<float> renderWithPlayer (const juce::File& midiFile, int program, ju
 std::vector<float> spectrum (const std::vector<float>& audio, size_t start, size_t length)
 {
     constexpr int order = 16;
-    juce::dsp::FFT fft (order);
+    const velmora::engine::Fft fft (order);
     std::vector<float> work ((size_t) 2 << order, 0.0f);
 
     for (size_t i = 0; i < length && start + i < audio.size(); ++i)
         work[i] = audio[start + i] * (float) (0.5 - 0.5 * std::cos (2.0 * M_PI * (double) i / (double) length));
 
-    fft.performFrequencyOnlyForwardTransform (work.data(), true);
+    fft.performMagnitudes (work.data());
     work.resize ((size_t) 1 << (order - 1));
     return work;
 }

@@ -1,8 +1,8 @@
 #include "engine/instruments/SynthVoice.h"
 #include "engine/instruments/SynthWavetables.h"
 
+#include "engine/dsp/Fft.h"
 #include <gtest/gtest.h>
-#include <juce_dsp/juce_dsp.h>
 
 #include <cmath>
 #include <vector>
@@ -21,7 +21,7 @@ double dominantFrequency (const std::vector<float>& signal, double sampleRate)
 {
     constexpr int order = 15;
     constexpr int size = 1 << order;
-    juce::dsp::FFT fft (order);
+    const velmora::engine::Fft fft (order);
     std::vector<float> work ((size_t) (2 * size), 0.0f);
     const int count = std::min (size, (int) signal.size());
 
@@ -29,7 +29,7 @@ double dominantFrequency (const std::vector<float>& signal, double sampleRate)
         work[(size_t) i] = signal[(size_t) i]
                            * (float) (0.5 - 0.5 * std::cos (2.0 * juce::MathConstants<double>::pi * i / (count - 1)));
 
-    fft.performFrequencyOnlyForwardTransform (work.data(), true);
+    fft.performMagnitudes (work.data());
 
     int peak = 1;
 

@@ -4,6 +4,7 @@
 #include "engine/dsp/Wavetable.h"
 
 #include <gtest/gtest.h>
+#include <juce_dsp/juce_dsp.h>
 
 #include <limits>
 
@@ -48,7 +49,8 @@ TEST (OwnFft, MatchesTheFrameworkTransformAndInvertsExactly)
         in[i] = { (float) data[i].real(), (float) data[i].imag() };
 
     juce::dsp::FFT (10).perform (in.data(), out.data(), false);
-    fftInPlace (data, false);
+    const Fft fft (10);
+    fft.perform (data.data(), false);
 
     for (size_t i = 0; i < data.size(); ++i)
     {
@@ -56,10 +58,10 @@ TEST (OwnFft, MatchesTheFrameworkTransformAndInvertsExactly)
         EXPECT_NEAR (data[i].imag(), out[i].imag(), 1e-3);
     }
 
-    fftInPlace (data, true);
+    fft.perform (data.data(), true);
 
     for (size_t i = 0; i < data.size(); ++i)
-        EXPECT_NEAR (std::abs (data[i] - original[i]), 0.0, 1e-12);
+        EXPECT_NEAR (std::abs (data[i] / (double) data.size() - original[i]), 0.0, 1e-12);
 }
 
 TEST (WavetableConstruction, NewTableIsOneSilentFrameWithoutFullBandFrames)

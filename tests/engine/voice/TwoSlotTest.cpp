@@ -1,5 +1,5 @@
 #include "engine/voice/TwoSlot.h"
-#include "engine/voice/VoiceFft.h"
+#include "engine/dsp/Fft.h"
 
 #include <gtest/gtest.h>
 
@@ -68,11 +68,11 @@ TEST (TwoSlot, EmptyPublishShowsNothing)
     EXPECT_EQ (slots.acquire(), -1);
 }
 
-TEST (VoiceFft, ForwardThenInverseGivesTheInputTimesTheSize)
+TEST (Fft, ForwardThenInverseGivesTheInputTimesTheSize)
 {
     for (int order : { 3, 10, 11 })
     {
-        VoiceFft fft (order);
+        Fft fft (order);
         const int n = fft.getSize();
         std::vector<float> re ((size_t) n), im ((size_t) n, 0.0f);
 
@@ -92,7 +92,7 @@ TEST (VoiceFft, ForwardThenInverseGivesTheInputTimesTheSize)
     }
 
     // A cosine at bin 1 shows up in bins 1 and n-1 only
-    VoiceFft fft (4);
+    Fft fft (4);
     std::vector<float> re (16), im (16, 0.0f);
 
     for (int i = 0; i < 16; ++i)

@@ -5,7 +5,7 @@
 #include "model/notes/NoteData.h"
 #include "model/notes/NotesXml.h"
 
-#include <juce_dsp/juce_dsp.h>
+#include "engine/dsp/Fft.h"
 
 #include <algorithm>
 #include <cmath>
@@ -168,7 +168,7 @@ TEST_F (PatternPlaybackHosting, BuiltInSynthSoundsThePatternNoteAtItsPitchVst3)
         spectrum[(size_t) i] =
             during[(size_t) i] * (0.5f - 0.5f * std::cos (juce::MathConstants<float>::twoPi * (float) i / fftSize));
 
-    juce::dsp::FFT (fftOrder).performFrequencyOnlyForwardTransform (spectrum.data());
+    velmora::engine::Fft (fftOrder).performMagnitudes (spectrum.data());
 
     const auto binHz = sampleRate / fftSize;
     int strongest = 1;
@@ -235,7 +235,7 @@ TEST_F (PatternPlaybackHosting, TheFirstSlotOpensTheBuiltInSynthsFilterVst3)
                 s * (0.5f - 0.5f * std::cos (juce::MathConstants<float>::twoPi * (float) i / fftSize));
         }
 
-        juce::dsp::FFT (fftOrder).performFrequencyOnlyForwardTransform (spectrum.data());
+        velmora::engine::Fft (fftOrder).performMagnitudes (spectrum.data());
         double weighted = 0.0, total = 0.0;
 
         for (int bin = 1; bin < fftSize / 2; ++bin)

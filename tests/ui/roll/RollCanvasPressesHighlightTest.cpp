@@ -8,18 +8,24 @@
 
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteEdits.h"
+#include "ui/roll/PianoRollEditorCommands.h"
 #include "ui/roll/RollBoxGestures.h"
 #include "ui/roll/RollBrush.h"
 #include "ui/roll/RollBrushPanel.h"
+#include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFreeCurve.h"
 #include "ui/roll/RollGesture.h"
+#include "ui/roll/RollHeaderBands.h"
+#include "ui/roll/RollHeaderChrome.h"
+#include "ui/roll/RollHover.h"
 #include "ui/roll/RollNoteDesign.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollPreviews.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSelectionBoxes.h"
+#include "ui/roll/RollSongLength.h"
 #include "ui/roll/RollStripPress.h"
 #include "ui/roll/RollTool.h"
 #include "ui/roll/RollToolState.h"
@@ -93,8 +99,19 @@ protected:
     velmora::ui::RollBoxGestures boxGestures;
     velmora::ui::RollPreviews previews { context };
     velmora::ui::RollFreeCurve freeCurve { context };
+    velmora::ui::RollHeaderChrome rowChrome;
+    // The tuning commands are a roll's, with Tuning Snap off: they leave the notes and keys as they are
+    velmora::model::NoteSequence rollStore;
+    PianoRollEditor roll { rollStore };
+    velmora::ui::RollSongLength songLength { context };
+    velmora::ui::RollHeaderBands headerBands;
+    velmora::ui::RollCanvasLayout layout { surface, viewport, headerBands };
+    velmora::ui::RollHover hover;
     ToolCanvas canvasSide;
-    velmora::ui::RollCanvasPresses presses { context, gesture, boxGestures, previews, freeCurve, canvasSide };
+    velmora::ui::RollCanvasPresses presses {
+        context,    gesture, boxGestures, previews, freeCurve, rowChrome, roll.getCommands().getTuningCommands(),
+        songLength, layout,  headerBands, hover,    canvasSide
+    };
 };
 
 /** Puts the Brush settings back as a test found them. */

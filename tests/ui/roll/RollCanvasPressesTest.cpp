@@ -2,12 +2,19 @@
 #include "support/RollContextFixture.h"
 
 #include "model/notes/NoteEdits.h"
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorCommands.h"
 #include "ui/roll/RollBoxGestures.h"
+#include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollFreeCurve.h"
 #include "ui/roll/RollGesture.h"
+#include "ui/roll/RollHeaderBands.h"
+#include "ui/roll/RollHeaderChrome.h"
+#include "ui/roll/RollHover.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollPreviews.h"
+#include "ui/roll/RollSongLength.h"
 
 #include <gtest/gtest.h>
 
@@ -24,15 +31,12 @@ struct RecordingCanvasPressCanvas : RollCanvasPressCanvas
 {
     bool isPitchCellOccupied (double, double) const override { return false; }
     double yToRowCentrePitch (float) const override { return 0.0; }
-    int getRulerStripHeight() const override { return 20; }
     void armPencilDraw (int noteId) override { pencilDraws.push_back (noteId); }
-    void applyRowColourToNote (int noteId, int pitch) override { rowColours.emplace_back (noteId, pitch); }
     void setLoopRange (bool on, double start, double end) override { loops.emplace_back (on, start, end); }
     /** A range dragged open is a loop turned on with its end placed by hand: kept with the others. */
     void setDraggedLoop (double start, double end) override { loops.emplace_back (true, start, end); }
 
     std::vector<int> pencilDraws;
-    std::vector<std::pair<int, int>> rowColours;
     std::vector<std::tuple<bool, double, double>> loops;
 };
 
@@ -43,8 +47,19 @@ protected:
     RollBoxGestures boxGestures;
     RollPreviews previews { context };
     RollFreeCurve freeCurve { context };
+    RollHeaderChrome rowChrome;
+    // The tuning commands are a roll's, with Tuning Snap off: they leave the notes and keys as they are
+    NoteSequence rollStore;
+    PianoRollEditor roll { rollStore };
+    RollSongLength songLength { context };
+    RollHeaderBands headerBands; ///< the ruler's strip 26 px high
+    RollCanvasLayout layout { surface, viewport, headerBands };
+    RollHover hover;
     RecordingCanvasPressCanvas canvasSide;
-    RollCanvasPresses presses { context, gesture, boxGestures, previews, freeCurve, canvasSide };
+    RollCanvasPresses presses {
+        context,    gesture, boxGestures, previews, freeCurve, rowChrome, roll.getCommands().getTuningCommands(),
+        songLength, layout,  headerBands, hover,    canvasSide
+    };
 };
 
 TEST_F (RollCanvasPressesFixture, APencilPressOnEmptySpacePlacesOneSnappedNoteInOneUndoStepWithoutACanvas)
@@ -53,6 +68,9 @@ TEST_F (RollCanvasPressesFixture, APencilPressOnEmptySpacePlacesOneSnappedNoteIn
     tools.currentTool = RollTool::pencil;
     tools.noteLengthSetting = 2.0;
     ASSERT_TRUE (document.notes.empty());
+    auto& row64 = rowChrome.getRowSettings()[64];
+    row64.autoColour = true;
+    row64.colour = 0xff3366ccu;
 
     // A press at beat 3.3 on key 64's row places a note of the remembered length at beat 3
     const float y = viewport.pitchToY (64.0) + viewport.getRowHeight() * 0.5f;
@@ -69,8 +87,11 @@ TEST_F (RollCanvasPressesFixture, APencilPressOnEmptySpacePlacesOneSnappedNoteIn
     EXPECT_EQ (selection.getPrimaryId(), note.id);
     EXPECT_TRUE (selection.isNoteSelected (note.id));
     EXPECT_EQ (canvasSide.pencilDraws, std::vector<int> { note.id });
-    ASSERT_EQ (canvasSide.rowColours.size(), 1u);
-    EXPECT_EQ (canvasSide.rowColours.front(), std::make_pair (note.id, 64));
+    const auto coloured = NoteEdits::findNote (store, note.id);
+    ASSERT_TRUE (coloured.has_value());
+    EXPECT_EQ (coloured->colourTop, 0xff3366ccu) << "the note takes its row's colour";
+    EXPECT_EQ (coloured->colourBottom, 0xff3366ccu);
+    EXPECT_TRUE (coloured->customColours);
     EXPECT_EQ (gesture.noteDrags().pencilDraw.pressPos, juce::Point<float> (xOf (3.3), y));
     EXPECT_GT (services.cursorChanges, 0);
 

@@ -1,11 +1,15 @@
 #include "support/RollContextFixture.h"
 
 #include "model/notes/NoteEdits.h"
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorCommands.h"
+#include "ui/roll/PianoRollEditorTools.h"
 #include "ui/roll/RollBoxGestures.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFreeCurve.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollNoteReleases.h"
+#include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollPreviews.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollViewport.h"
@@ -19,7 +23,9 @@ using namespace velmora::test;
 
 namespace
 {
-/** The release's note steps on a context of their own, with a press state of their own: no canvas. */
+/** The release's note steps on a context of their own, with a press state of their own; the families they hand
+    a release on to are a roll's, whose gestures are idle (so that none of them takes it).
+*/
 class RollContextReleases : public RollContextFixture
 {
 protected:
@@ -57,8 +63,20 @@ protected:
     RollBoxGestures boxes;
     RollPreviews previews { context };
     RollFreeCurve freeCurve { context };
-    RollNoteReleaseCanvas canvasSide;
-    RollNoteReleases releases { context, gesture, boxes, previews, freeCurve, canvasSide };
+    NoteSequence rollStore;
+    PianoRollEditor roll { rollStore };
+    RollPointerRouter& families = roll.getPointerRouter();
+    RollNoteReleases releases { context,
+                                gesture,
+                                boxes,
+                                previews,
+                                freeCurve,
+                                families.getCurveGestures(),
+                                families.getSelectionBoxes(),
+                                families.getNoteDrags(),
+                                roll.getTools().getRazor(),
+                                roll.getCommands().getNoteMenu(),
+                                roll.getCommands().getTuningCommands() };
 };
 } // namespace
 

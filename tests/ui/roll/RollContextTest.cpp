@@ -19,6 +19,7 @@
 #include "ui/roll/RollDeletePopAnimation.h"
 #include "ui/roll/RollDeletePops.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollFollow.h"
 #include "ui/roll/RollFreeCurve.h"
 #include "ui/roll/RollGesture.h"
@@ -59,6 +60,7 @@
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollToolWindows.h"
+#include "ui/roll/RollTuningPanels.h"
 #include "ui/roll/RollTuningSnap.h"
 #include "ui/roll/RollViewport.h"
 
@@ -329,12 +331,6 @@ namespace RollContextTesttest
 /** The Set Pitch panel over a bare component and a context without a canvas. */
 struct SetPitchHarness
 {
-    struct NoOtherPanels : RollOpenPanelsCanvas
-    {
-        bool isExportPanelOpen() const override { return false; }
-        bool isTuningSnapPanelOpen() const override { return false; }
-    };
-
     explicit SetPitchHarness (const RollContext& context)
         : panel (context, panels, owner, { [this] { return referenceHz; }, [this] (double hz) { referenceHz = hz; } })
     {
@@ -350,8 +346,9 @@ struct SetPitchHarness
 
     double referenceHz = 440.0;
     juce::Component owner;
-    NoOtherPanels canvas;
-    RollOpenPanels panels { canvas, owner };
+    const std::unique_ptr<RollExportPanel> noExportPanel;
+    const std::unique_ptr<RollTuningPanels> noTuningPanels;
+    RollOpenPanels panels { owner, noExportPanel, noTuningPanels };
     RollSetPitchPanel panel;
 };
 } // namespace RollContextTesttest
@@ -620,7 +617,7 @@ TEST_F (RollContextFixture, APointToolRubberBandSelectsThePitchPointsInsideItWit
     EXPECT_EQ (canvasSide.dragEnds, 2);
 }
 
-/** The menus' side of a canvas: the component they open over, and a record of the windows they ask for. */
+/** The menus' side of a canvas: the component they open over, and a record of the windows they ask it for. */
 struct RecordingMenuCanvas : RollMenuCanvas
 {
     juce::Component& getMenuTarget() noexcept override { return target; }
@@ -650,15 +647,6 @@ struct RecordingMenuCanvas : RollMenuCanvas
     bool menuPointsFromBox() const noexcept override { return false; }
     int menuExpressionTab() const noexcept override { return 4; }
     int menuExpressionLane() const noexcept override { return -1; }
-    void menuShowQuantizeDialog() override { dialogs.push_back ("quantize"); }
-    void menuShowArpDialog() override { dialogs.push_back ("arpeggio"); }
-    void menuShowUnisonDialog() override { dialogs.push_back ("unison"); }
-    void menuShowStrumDialog() override { dialogs.push_back ("strum"); }
-    void menuShowRampDialog() override { dialogs.push_back ("ramp"); }
-    void menuJoinNotes() override { dialogs.push_back ("join"); }
-    void menuJoinSelectedPoints() override { dialogs.push_back ("join points"); }
-    void menuShowChopDialog() override { dialogs.push_back ("chop"); }
-    void menuSaveSelectionAsChopRhythm() override { dialogs.push_back ("chop rhythm"); }
     void menuToggleSolo (int noteId) override { soloed.push_back (noteId); }
     void menuShowJiRatioDialog (const std::set<int>&) override { dialogs.push_back ("ratio"); }
     void menuConformNotesToGrid (const std::set<int>&, bool) override { dialogs.push_back ("conform"); }
@@ -690,7 +678,16 @@ TEST_F (RollContextFixture, TheNoteMenusItemsEditTheContextsDocumentOneUndoStepE
     RollClipboard clipboard (context);
     RollLinkedNotes linkedNotes (context);
     RecordingMenuCanvas canvasSide;
-    RollNoteMenu menu (context, clipboard, linkedNotes, canvasSide);
+    // The tool windows, the trigger cues and the extensions are a real roll's, on a store of its own with a selected
+    // note for the tools to open on
+    NoteSequence toolStore;
+    PianoRollEditor toolRoll (toolStore);
+    toolRoll.setSize (1046, 588);
+    toolRoll.getSelection().setNoteIds ({ NoteEdits::addNoteAt (toolStore, 60, 1.0, 1.0) });
+    toolRoll.getDocument().syncNotesFromStore();
+    const auto& toolWindows = toolRoll.getToolWindows();
+    RollNoteMenu menu (context, clipboard, linkedNotes, toolRoll.getToolLaunchers(), toolRoll.getTriggers(),
+                       toolRoll.getInstalledExtensions(), canvasSide);
 
     // What the menu opened on the unselected note c, halfway along it, captures and offers
     NoteMenuContext clicked;
@@ -722,18 +719,22 @@ TEST_F (RollContextFixture, TheNoteMenusItemsEditTheContextsDocumentOneUndoStepE
     EXPECT_EQ (canvasSide.lfoDialog, (std::array<int, 3> { c, 0, 1 }));
     EXPECT_FALSE (document.findWorkingNote (c)->pitchPoints.empty()) << "a new LFO gives a flat note its start point";
     EXPECT_EQ (store.getNumUndoStates(), 2);
-    EXPECT_EQ (canvasSide.dialogs, std::vector<juce::String> { "quantize" });
+    EXPECT_NE (toolWindows.quantizeWindow, nullptr) << "the tool launchers opened Quantize";
+    EXPECT_TRUE (canvasSide.dialogs.empty());
 
     // "Set Pitch..." hands the canvas's panel the clicked note (the selection then holds it alone) and no points
     menu.handleNoteMenuResult (notemenu::setPitch, clicked);
     EXPECT_TRUE (canvasSide.setPitchPoints.empty());
     EXPECT_EQ (canvasSide.setPitchNotes, std::set<int> { c });
 
-    // Ramp opens on the selection the same way
+    // Ramp opens on the selection the same way (once Quantize's window is gone: an open tool blocks another)
+    toolRoll.getToolLaunchers().cancelOpenTools();
+    ASSERT_EQ (toolWindows.quantizeWindow, nullptr);
     selection.setNoteIds ({ a });
     menu.handleNoteMenuResult (notemenu::ramp, clicked);
     EXPECT_EQ (selection.getNoteIds(), std::set<int> { c }) << "the clicked note outside the selection is taken";
-    EXPECT_EQ (canvasSide.dialogs, (std::vector<juce::String> { "quantize", "ramp" }));
+    EXPECT_NE (toolWindows.rampDialog, nullptr) << "the tool launchers opened Ramp";
+    EXPECT_TRUE (canvasSide.dialogs.empty());
 
     // The selection menu's Delete takes the selected notes away with their pops, as one undo step
     selection.setNoteIds ({ a, b });

@@ -4,9 +4,17 @@
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/RollDeletePopAnimation.h"
 #include "ui/roll/RollDeletePops.h"
+#include "ui/roll/RollGesture.h"
+#include "ui/roll/RollHover.h"
+#include "ui/roll/RollNoteLayer.h"
+#include "ui/roll/RollNoteLayerView.h"
+#include "ui/roll/RollNotePainter.h"
+#include "ui/roll/RollNotePictures.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <vector>
 
 using namespace velmora::ui;
@@ -14,25 +22,39 @@ using namespace velmora::test;
 
 namespace
 {
-/** The pops' side of a canvas that is not on screen: notes painted as plain white bars, no solo. */
-struct PlainPopCanvas : RollDeletePopCanvas
+/** The note layer's side of a canvas that paints its notes plainly: no tool window, preview, grip or hold. */
+struct PlainPopLayerCanvas : RollNoteLayerCanvas
 {
-    bool popCanvasShowing() const override { return showing; }
-    int popCanvasHeight() const override { return 600; }
-    bool popSoloActive() const override { return false; }
-
-    void popPaintNote (juce::Graphics& g, const NoteData&, bool, bool) override
+    juce::Rectangle<int> noteLayerBounds() const override { return { 0, 0, 1040, 600 }; }
+    float noteLayerPointSize() const noexcept override { return 8.0f; }
+    bool noteLayerPointsHidden() const noexcept override { return false; }
+    bool noteLayerRevealMode() const noexcept override { return false; }
+    double noteLayerTransientMarkBeat() const noexcept override { return -1.0; }
+    bool noteLayerLfoWindowShown() const override { return false; }
+    const std::map<int, std::vector<NoteLfo>>& noteLayerLfoPreviews() const override { return noPreviews; }
+    const std::set<int>* noteLayerExpressionPlan() const override { return nullptr; }
+    juce::Colour noteLayerExpressionColour() const override { return {}; }
+    bool noteLayerEndGrip (const NoteData&, juce::Rectangle<float>&, juce::Rectangle<float>&) const override
     {
-        ++painted;
-        g.fillAll (juce::Colours::white);
+        return false;
     }
+    const std::vector<NoteData>* noteLayerOldPositions() const override { return nullptr; }
+    juce::uint32 noteLayerHoldNow() const override { return 0; }
+    juce::Rectangle<float> noteLayerExpressionPanelBounds() const override { return {}; }
 
-    juce::Component& popRefreshOwner() override { return owner; }
-
-    bool showing = false;
-    int painted = 0;
-    juce::Component owner;
+    std::map<int, std::vector<NoteLfo>> noPreviews;
 };
+
+/** Whether a pop's picture holds anything painted. */
+bool holdsPaint (const RollDeletePop& pop)
+{
+    for (int y = 0; y < pop.snapshot.getHeight(); ++y)
+        for (int x = 0; x < pop.snapshot.getWidth(); ++x)
+            if (pop.snapshot.getPixelAt (x, y).getAlpha() != 0)
+                return true;
+
+    return false;
+}
 
 class RollDeletePopContextTest : public RollContextFixture
 {
@@ -40,13 +62,22 @@ protected:
     void SetUp() override
     {
         RollContextFixture::SetUp();
+        canvas.setSize (1040, 600);
         getAppSettings().setBool ("deleteAnimation", true, false);
     }
 
-    // The canvas side owns the component the pops' display refresh listens to: it goes after the list
-    PlainPopCanvas canvasSide;
+    // The canvas, never on screen, is the component the pops' display refresh listens to: it goes after the list
+    juce::Component canvas;
+    RollGesture gesture;
+    RollHover hover;
+    RollNotePictures pictures;
+    PlainNotePaintCanvas paintSide;
+    PlainPopLayerCanvas layerSide;
+    RollNotePainter painter { context, RollGestureQueries (gesture), hover, pictures, paintSide };
+    RollNoteLayer layer { context, RollGestureQueries (gesture), hover, painter, pictures, layerSide };
+    RollNoteLayerView layerView;
     RollDeletePops list;
-    RollDeletePopAnimation pops { context, list, canvasSide };
+    RollDeletePopAnimation pops { context, list, painter, layer, layerView, canvas };
 };
 } // namespace
 
@@ -63,7 +94,7 @@ TEST_F (RollDeletePopContextTest, PopsTakeTheDeletedNotesInTimeOrderAndRetireAft
 
     pops.spawnAt ({ late, early }, 500.0);
     ASSERT_EQ (pops.getPops().size(), 2u);
-    EXPECT_EQ (canvasSide.painted, 2);
+    EXPECT_TRUE (holdsPaint (pops.getPops()[0]) && holdsPaint (pops.getPops()[1])) << "each pop pictures its note";
     EXPECT_DOUBLE_EQ (pops.getPops()[0].startMs, 500.0);
     EXPECT_DOUBLE_EQ (pops.getPops()[1].startMs, 512.0);
     EXPECT_TRUE (

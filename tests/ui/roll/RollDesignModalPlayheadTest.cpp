@@ -5,8 +5,11 @@
 
 #include "support/ThemeTestSupport.h"
 
+#include "support/RollContextFixture.h"
 #include "ui/roll/RollDesignModalPlayhead.h"
+#include "ui/roll/RollDropTargets.h"
 #include "ui/roll/RollPlayheadPicture.h"
+#include "ui/roll/scan/RollScan.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,20 +18,29 @@ using namespace velmora::ui;
 
 namespace
 {
-class FakeDesignPlayheadCanvas final : public RollDesignPlayheadCanvas
+/** The parts the PLAYHEAD section edits: the roll's playhead picture and the drop targets it loads pictures
+    through, on a context of their own (no canvas anywhere).
+*/
+struct PlayheadSectionParts
 {
-public:
-    RollPlayheadPicture& getRollPlayheadPicture() override { return picture; }
-    bool loadPlayheadImage (const juce::File& file) override { return picture.take (file); }
-    bool didPlayheadPictureLoadFail() const override { return failed; }
-    void setPlayheadPictureLoadFailed (bool f) override { failed = f; }
-    void setPlayheadPictureDropArea (juce::Rectangle<int> area) override { dropArea = area; }
-    void repaintRoll() override { ++repaints; }
-
+    NoteSequence store;
+    RollDocument document { store };
+    RollViewport viewport;
+    RollSelection selection;
+    RollSnapping snapping;
+    RollToolState tools;
+    velmora::test::RecordingServices services;
+    RollHost* rollHost = nullptr;
+    RollPlayback playback;
+    RollMenuState menus;
+    RollKeyScale keyScale;
+    RollContext context {
+        document, viewport, selection, snapping, tools, services, rollHost, playback, menus, keyScale
+    };
+    RollScan scan { context };
     RollPlayheadPicture picture;
-    juce::Rectangle<int> dropArea;
-    bool failed = false;
-    int repaints = 0;
+    RollDropTargets drops { context, picture, scan };
+    juce::Component roll;
 };
 
 class RollDesignModalPlayheadTest : public themetest::IsolatedSettings
@@ -88,13 +100,15 @@ protected:
         settings.paths().setPlayheadImageFile ("logo.png");
         settings.setDouble ("playheadImageAnchorX", 0.25);
         settings.setBool ("playheadImageTint", false);
-        canvas.picture.restoreFromSettings();
+        picture.restoreFromSettings();
         return logo;
     }
 
+    PlayheadSectionParts parts;
+    RollPlayheadPicture& picture = parts.picture;
+    RollDropTargets& drops = parts.drops;
     DesignModalState state;
-    FakeDesignPlayheadCanvas canvas;
-    RollDesignModalPlayhead section { state, canvas };
+    RollDesignModalPlayhead section { state, picture, drops, parts.roll };
 };
 } // namespace
 
@@ -107,7 +121,7 @@ TEST_F (RollDesignModalPlayheadTest, SectionWithoutAPicture)
         const auto image = paintSection (s);
 
         // A picture dropped anywhere on the open modal becomes the playhead's
-        EXPECT_EQ (canvas.dropArea, state.areas.panel.getSmallestIntegerContainer());
+        EXPECT_EQ (drops.getPlayheadPictureDropArea(), state.areas.panel.getSmallestIntegerContainer());
 
         const auto* choose = find (RollDesignModalPlayhead::Control::choosePicture);
         ASSERT_NE (choose, nullptr);
@@ -140,7 +154,7 @@ TEST_F (RollDesignModalPlayheadTest, SectionWithoutAPicture)
 TEST_F (RollDesignModalPlayheadTest, SectionWithAPicture)
 {
     placeUserPicture();
-    ASSERT_TRUE (canvas.picture.isValid());
+    ASSERT_TRUE (picture.isValid());
 
     for (const float s : { 1.0f, 2.0f })
     {
@@ -188,7 +202,7 @@ TEST_F (RollDesignModalPlayheadTest, ShapeIsWrittenBeforeTheOldPictureGoes)
     EXPECT_DOUBLE_EQ (getAppSettings().getFloat ("playheadImageAnchorY"), 0.0);
     EXPECT_TRUE (getAppSettings().getBool ("playheadImageTint"));
     EXPECT_FALSE (state.pictureLoadFailed);
-    EXPECT_TRUE (canvas.picture.isValid());
+    EXPECT_TRUE (picture.isValid());
 
     // Out of range does nothing
     section.useBuiltInPlayheadShape (8);
@@ -206,12 +220,12 @@ TEST_F (RollDesignModalPlayheadTest, FailedShapeWriteKeepsThePreviousPictureAndS
     section.useBuiltInPlayheadShape (2);
 
     EXPECT_TRUE (state.pictureLoadFailed);
-    EXPECT_TRUE (canvas.failed);
+    EXPECT_TRUE (drops.didPlayheadPictureLoadFail());
     EXPECT_TRUE (logo.existsAsFile());
     EXPECT_EQ (getAppSettings().paths().getPlayheadImageFile(), logo);
     EXPECT_DOUBLE_EQ (getAppSettings().getFloat ("playheadImageAnchorX"), 0.25);
     EXPECT_FALSE (getAppSettings().getBool ("playheadImageTint"));
-    EXPECT_TRUE (canvas.picture.isValid());
+    EXPECT_TRUE (picture.isValid());
 
     // After a restart the previous picture is still there
     RollPlayheadPicture restarted;
@@ -278,24 +292,24 @@ TEST_F (RollDesignModalPlayheadTest, OpacityAndSizeShapeThePlayheadAndItsHeadroo
     ASSERT_TRUE (
         section.press ({ opacity->area.getX() + 0.3f * opacity->area.getWidth(), opacity->area.getCentreY() }, {}));
     section.release();
-    EXPECT_NEAR (canvas.picture.getLook().opacity, 0.3f, 1.0e-4f);
+    EXPECT_NEAR (picture.getLook().opacity, 0.3f, 1.0e-4f);
 
-    const int before = canvas.picture.getPlayheadHeadroom (canvas.picture.getLook().size, 28.0f, 0.0f);
+    const int before = picture.getPlayheadHeadroom (picture.getLook().size, 28.0f, 0.0f);
     ASSERT_TRUE (section.press (size->area.getCentre(), {}));
     section.drag ({ size->area.getRight() + 20.0f, size->area.getCentreY() });
     section.release();
-    EXPECT_FLOAT_EQ (canvas.picture.getLook().size, 5.0f);
-    EXPECT_EQ (canvas.picture.getPlayheadHeadroom (canvas.picture.getLook().size, 28.0f, 0.0f), 8 + 20);
+    EXPECT_FLOAT_EQ (picture.getLook().size, 5.0f);
+    EXPECT_EQ (picture.getPlayheadHeadroom (picture.getLook().size, 28.0f, 0.0f), 8 + 20);
     EXPECT_LT (before, 8 + 20);
 }
 
 TEST_F (RollDesignModalPlayheadTest, RemoveDeletesThePictureAndForgetsIt)
 {
     const auto logo = placeUserPicture();
-    canvas.failed = true;
+    drops.setPlayheadPictureLoadFailed (true);
     section.removePlayheadImage();
     EXPECT_FALSE (logo.existsAsFile());
     EXPECT_EQ (getAppSettings().paths().getPlayheadImageFile(), juce::File());
-    EXPECT_FALSE (canvas.picture.isValid());
-    EXPECT_FALSE (canvas.failed);
+    EXPECT_FALSE (picture.isValid());
+    EXPECT_FALSE (drops.didPlayheadPictureLoadFail());
 }

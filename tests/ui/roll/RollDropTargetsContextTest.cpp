@@ -1,5 +1,7 @@
 #include "support/RollContextFixture.h"
 #include "ui/roll/RollDropTargets.h"
+#include "ui/roll/RollPlayheadPicture.h"
+#include "ui/roll/scan/RollScan.h"
 
 #include <gtest/gtest.h>
 
@@ -9,16 +11,6 @@ namespace velmora::test
 {
 namespace
 {
-/** The drop targets' side of a canvas with a Design modal flag, no playhead picture and no scan layers. */
-struct RecordingDropCanvas : RollDropTargetsCanvas
-{
-    bool dropDesignModalOpen() const override { return designOpen; }
-    bool dropLoadPlayheadPicture (const juce::File&) override { return false; }
-    bool dropOpenScanAudio (const juce::File&) override { return false; }
-
-    bool designOpen = false;
-};
-
 class RollDropTargetsContextTest : public RollContextFixture
 {
 protected:
@@ -28,6 +20,7 @@ protected:
         snapping.setGridDivision (1, false, false);
         snapping.setTimeSnapEnabled (true);
         folder.createDirectory();
+        drops.setDesignModalQuery ([this] { return designOpen; });
     }
 
     void TearDown() override { folder.deleteRecursively(); }
@@ -55,8 +48,11 @@ protected:
 
     juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory)
                             .getChildFile ("velmora-drop-targets-" + juce::Uuid().toString()) };
-    RecordingDropCanvas canvasSide;
-    RollDropTargets drops { context, canvasSide };
+    // No playhead picture and no scan layers; the Design modal's flag is the test's
+    RollPlayheadPicture playheadPicture;
+    RollScan scan { context };
+    bool designOpen = false;
+    RollDropTargets drops { context, playheadPicture, scan };
 };
 } // namespace
 
@@ -96,7 +92,7 @@ TEST_F (RollDropTargetsContextTest, ScrivetFilesGoToTheirHandlerAndSvgCountsOnly
     EXPECT_TRUE (store.copyNotes().empty());
 
     EXPECT_FALSE (drops.isInterestedInFileDrag ({ "/a/head.svg" }));
-    canvasSide.designOpen = true;
+    designOpen = true;
     EXPECT_TRUE (drops.isInterestedInFileDrag ({ "/a/head.svg" }));
 }
 

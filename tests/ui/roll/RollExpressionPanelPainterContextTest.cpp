@@ -6,6 +6,7 @@
 #include "ui/roll/RollModePills.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPointHold.h"
+#include "ui/roll/RollSongLength.h"
 
 #include <gtest/gtest.h>
 
@@ -15,19 +16,6 @@ namespace velmora::test
 {
 namespace
 {
-/** The expression panel painter's side of a canvas that keeps where the header tab ended and counts hold rings. */
-struct RecordingPanelPaintCanvas : RollExpressionPanelPaintCanvas
-{
-    std::optional<juce::Point<float>> exprPanelPointer() const override { return std::nullopt; }
-    juce::Rectangle<float> exprPanelRulerBounds() const override { return {}; }
-    double exprPanelContentEndBeat() const override { return 32.0; }
-    void exprPanelHeaderLaidOut (float right) override { headerTabRight = right; }
-    void exprPanelDrawHoldRing (juce::Graphics&, int) override { ++holdRings; }
-
-    float headerTabRight = -1.0f;
-    int holdRings = 0;
-};
-
 class RollExpressionPanelPainterContextTest : public RollContextFixture
 {
 protected:
@@ -38,15 +26,18 @@ protected:
     RollPointHold hold { context, gesture };
     RecordingLanePressCanvas laneSide;
     RollLanePresses presses { context, gesture, hold, menus, laneSide };
-    RecordingPanelPaintCanvas canvasSide;
-    RollExpressionPanelPainter painter { context, panel, pills, laneRuler, presses, canvasSide };
+    // The canvas the painter paints over, its layout and note layer, and the song length of the fixture's notes
+    NoteSequence canvasStore;
+    PianoRollEditor roll { canvasStore };
+    RollSongLength songLength { context };
+    RollExpressionPanelPainter painter { context,          panel,      pills,
+                                         laneRuler,        presses,    roll,
+                                         roll.getLayout(), songLength, roll.getPaintPass().getNoteLayer() };
 };
 } // namespace
 
-TEST_F (RollExpressionPanelPainterContextTest, PaintsTheCanvassPanelHeaderAndHandsTheTabsEdgeToItsCanvasSide)
+TEST_F (RollExpressionPanelPainterContextTest, PaintsTheCanvassPanelHeaderAndKeepsTheTabsEdge)
 {
-    NoteSequence canvasStore;
-    PianoRollEditor roll (canvasStore);
     roll.setBounds (0, 0, 1040, 600);
     viewport = roll.getViewport();
 
@@ -63,7 +54,7 @@ TEST_F (RollExpressionPanelPainterContextTest, PaintsTheCanvassPanelHeaderAndHan
         return image;
     };
     const auto image = paint ([this] (juce::Graphics& g) { painter.paintPanel (g); });
-    const auto canvasImage = paint ([&roll] (juce::Graphics& g) { paintRollLayer (roll, "expression panel", g); });
+    const auto canvasImage = paint ([this] (juce::Graphics& g) { paintRollLayer (roll, "expression panel", g); });
 
     int differing = 0, opaque = 0;
     for (int y = 0; y < 600; y += 2)
@@ -75,10 +66,17 @@ TEST_F (RollExpressionPanelPainterContextTest, PaintsTheCanvassPanelHeaderAndHan
     EXPECT_EQ (differing, 0) << "the part on the fixture's context paints the canvas's panel";
     EXPECT_GT (opaque, 0) << "the header row is painted";
 
-    // The header was laid out on the panel, and its tab's edge went to the canvas side
-    EXPECT_FLOAT_EQ (canvasSide.headerTabRight, panel.getLayout().headerTab.getRight());
-    EXPECT_GT (canvasSide.headerTabRight, viewport.getNoteArea().getX());
-    EXPECT_EQ (canvasSide.holdRings, 0) << "a closed panel paints no lane view";
+    // The header was laid out on the panel, and the painter keeps its tab's edge for the mode pills
+    EXPECT_FLOAT_EQ (painter.getHeaderTabRight(), panel.getLayout().headerTab.getRight());
+    EXPECT_GT (painter.getHeaderTabRight(), viewport.getNoteArea().getX());
+
+    // Nothing lands in the body, its lane view and hold ring included
+    ASSERT_GT (body.getHeight(), 10.0f);
+    int bodyPainted = 0;
+    for (int y = juce::roundToInt (body.getY()) + 1; y < juce::roundToInt (body.getBottom()) - 1; ++y)
+        for (int x = juce::roundToInt (body.getX()) + 1; x < juce::roundToInt (body.getRight()) - 1; ++x)
+            bodyPainted += image.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
+    EXPECT_EQ (bodyPainted, 0) << "a closed panel paints no lane view";
 }
 
 } // namespace velmora::test

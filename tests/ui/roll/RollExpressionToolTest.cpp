@@ -11,6 +11,7 @@
 #include "ui/roll/RollExpressionGroups.h"
 #include "ui/roll/RollExpressionTool.h"
 #include "ui/roll/RollExpressionWriteBack.h"
+#include "ui/roll/RollHover.h"
 #include "ui/roll/RollToast.h"
 #include "ui/roll/RollToolWindows.h"
 #include "ui/tools/ExpressionToolDialog.h"
@@ -954,41 +955,16 @@ TEST (RollExpressionWriteBack, MovedNotesReplaceTheirIdsInOnePublish)
 //==============================================================================
 namespace
 {
-/** The Expression tool's side of a canvas: a plain component as the window's parent, the closed windows kept
-    until the end of the test (a window may close from its own callback), the panel's state held here.
+/** The Expression tool on a context: the fixture's surface as the window's parent, with a hover and an
+    expression panel of its own.
 */
-struct RecordingExpressionToolCanvas : RollExpressionToolCanvas
-{
-    RecordingExpressionToolCanvas() { surface.setSize (1040, 600); }
-
-    juce::Component& exprSurface() override { return surface; }
-
-    void exprCloseWindow (std::unique_ptr<ExpressionToolDialog>& slot) override
-    {
-        if (slot == nullptr)
-            return;
-
-        surface.removeChildComponent (slot.get());
-        closed.push_back (std::move (slot));
-    }
-
-    void exprClearHover() override { ++hoverClears; }
-    bool exprPanelOpen() const override { return panelOpen; }
-    int exprPanelTab() const override { return 1; }
-    void exprOpenPanel() override { panelOpen = true; }
-
-    juce::Component surface;
-    std::vector<std::unique_ptr<ExpressionToolDialog>> closed;
-    bool panelOpen = false;
-    int hoverClears = 0;
-};
-
 class ExpressionToolOnAContext : public velmora::test::RollContextFixture
 {
 protected:
     void SetUp() override
     {
         RollContextFixture::SetUp();
+        surface.setSize (1040, 600);
         RollExpressionTool::forgetRememberedPosition();
     }
 
@@ -1003,9 +979,10 @@ protected:
         return groups;
     }
 
+    RollHover hover;
+    RollExpressionPanel panel;
     RollToolWindows windows;
-    RecordingExpressionToolCanvas canvasSide;
-    RollExpressionTool tool { context, windows, playback, canvasSide };
+    RollExpressionTool tool { context, windows, playback, surface, hover, panel, viewport };
 };
 } // namespace
 
@@ -1024,8 +1001,9 @@ TEST_F (ExpressionToolOnAContext, AShapeAppliedToTheSelectedNotesIsOneUndoStepWi
     tool.showExpressionTool();
     auto* w = tool.getWindow();
     ASSERT_NE (w, nullptr);
-    EXPECT_EQ (w->getParentComponent(), &canvasSide.surface);
-    EXPECT_TRUE (canvasSide.panelOpen);
+    EXPECT_EQ (w->getParentComponent(), &surface);
+    EXPECT_TRUE (panel.isOpen());
+    EXPECT_EQ (viewport.getDockSlide(), 1.0f);
     EXPECT_EQ (tool.getNoteIds(), (std::set<int> { ids[0], ids[2] }));
 
     // The preview shapes exactly the selected notes, one publish per change
@@ -1038,11 +1016,12 @@ TEST_F (ExpressionToolOnAContext, AShapeAppliedToTheSelectedNotesIsOneUndoStepWi
     EXPECT_EQ (groupsOn (ids[2]), std::vector<int> { group });
 
     // Apply keeps the shape as one undo step and closes the window; the working copy follows the store
+    hover.marks().modePill = 2;
     w->onApply();
     EXPECT_EQ (store.getNumUndoStates() - undo, 1);
     EXPECT_EQ (tool.getWindow(), nullptr);
-    EXPECT_EQ (canvasSide.closed.size(), 1u);
-    EXPECT_GT (canvasSide.hoverClears, 0);
+    EXPECT_EQ (surface.getNumChildComponents(), 0);
+    EXPECT_EQ (hover.marks().modePill, -1);
     EXPECT_EQ (groupsOn (ids[2]), std::vector<int> { group });
     EXPECT_EQ (document.notes.size(), 3u);
     for (const auto& note : document.notes)

@@ -1,108 +1,133 @@
 #include "engine/settings/AppSettings.h"
+#include "model/notes/NoteEdits.h"
+#include "support/PianoRollTestSupport.h"
 #include "support/RollContextFixture.h"
+#include "ui/roll/PianoRollEditorCommands.h"
+#include "ui/roll/PianoRollEditorPanels.h"
+#include "ui/roll/RollContext.h"
 #include "ui/roll/RollCursors.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHoldErase.h"
 #include "ui/roll/RollHoldEraseControl.h"
 #include "ui/roll/RollIcons.h"
+#include "ui/roll/RollKeys.h"
+#include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollToolState.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
-#include <vector>
 
 namespace velmora::test
 {
 namespace
 {
-/** Hold to erase's side of a canvas that keeps the cursor it shows and where it is asked to erase. */
-struct RecordingHoldEraseCanvas : RollHoldEraseCanvas
-{
-    bool holdEraseBlocked() const override { return blocked; }
-    std::optional<juce::Point<float>> holdErasePointer() const override { return pointer; }
-    bool holdEraseButtonDown() const override { return buttonDown; }
-    void holdEraseShowCursor (const juce::MouseCursor& cursor) override { shown = cursor; }
-
-    void holdEraseAlong (float x, float y, bool& undoTaken) override
-    {
-        erasedAt.push_back ({ x, y });
-        flags.push_back (&undoTaken);
-        undoTaken = true;
-    }
-
-    bool blocked = false, buttonDown = false;
-    std::optional<juce::Point<float>> pointer;
-    juce::MouseCursor shown;
-    std::vector<juce::Point<float>> erasedAt;
-    std::vector<bool*> flags;
-};
-
-class RollHoldEraseControlContextTest : public RollContextFixture
+/** Hold to erase on a roll's document and view with services of its own that count the repaints: it shows its
+    cursors on a component of its own, blocks on the help overlay of the roll's keys and erases through the roll's
+    note drags. The roll holds one note under the pointer's (140, 300) (pitch 62, beats 2 to 4).
+*/
+class RollHoldEraseControlContextTest : public KnownViewFixture
 {
 protected:
     void SetUp() override
     {
-        RollContextFixture::SetUp();
+        KnownViewFixture::SetUp();
         cursors.build (0xff52ba63u, 0xff00ff00u, RollIcons::makeHandPicture());
         state.keyIsDown = [this] (int code) { return code == heldKey; };
+        pointAt (juce::Point<float> { 140.0f, 300.0f });
         getAppSettings().setBool ("holdEraseHover", true, false);
+        noteId = NoteEdits::addNoteAt (store, 62, 2.0, 2.0);
+        store.clearUndoHistory();
+        roll.getDocument().syncNotesFromStore();
     }
 
-    void TearDown() override { getAppSettings().setBool ("holdEraseHover", false, false); }
+    void TearDown() override
+    {
+        getAppSettings().setBool ("holdEraseHover", false, false);
+        KnownViewFixture::TearDown();
+    }
+
+    void pointAt (std::optional<juce::Point<float>> position)
+    {
+        state.pointerOver = [position] (const juce::Component&) { return position; };
+    }
+
+    bool hasNote (int id) const
+    {
+        const auto notes = store.copyNotes();
+        return std::any_of (notes.begin(), notes.end(), [id] (const NoteData& n) { return n.id == id; });
+    }
+
+    bool shows (const juce::MouseCursor& cursor) { return surface.getMouseCursor() == cursor; }
 
     int heldKey = 'x';
+    int noteId = -1;
+    RecordingServices services;
+    const RollContext& rollContext = roll.getContext();
+    RollContext context { rollContext.document, rollContext.viewport, rollContext.selection,
+                          rollContext.snapping, rollContext.tools,    services,
+                          rollContext.rollHost, rollContext.playback, rollContext.menus,
+                          rollContext.keyScale };
     RollHoldErase state;
     RollGesture gesture;
     RollCursors cursors;
-    RecordingHoldEraseCanvas canvasSide;
-    RollHoldEraseControl control { context, state, gesture, cursors, canvasSide };
+    RollKeys& keys = roll.getCommands().getKeys();
+    juce::Component surface;
+    RollHoldEraseControl control { context, state,
+                                   gesture, cursors,
+                                   surface, roll.getPanels().getOpenPanels(),
+                                   keys,    roll.getPointerRouter().getNoteDrags() };
 };
 } // namespace
 
 TEST_F (RollHoldEraseControlContextTest, TheKeyShowsTheEraserAndErasesAtThePointerWithOneUndoFlagPerHold)
 {
-    canvasSide.pointer = juce::Point<float> { 140.0f, 300.0f }; // over the note area (key column ends at x 40)
+    // (140, 300) is over the note area (the key column ends at x 46)
     control.start ('x');
 
     ASSERT_TRUE (state.isActive());
     EXPECT_EQ (state.getKey(), 'x');
-    EXPECT_TRUE (canvasSide.shown == cursors.eraseCursor);
-    ASSERT_EQ (canvasSide.erasedAt.size(), 1u);
-    EXPECT_EQ (canvasSide.erasedAt[0], (juce::Point<float> { 140.0f, 300.0f }));
-    EXPECT_EQ (canvasSide.flags[0], &state.pendingFlag()) << "the erase shares the hold's undo flag";
-    EXPECT_TRUE (state.pendingFlag());
+    EXPECT_TRUE (shows (cursors.eraseCursor));
+    ASSERT_FALSE (hasNote (noteId)) << "the note under the pointer is erased";
+    EXPECT_TRUE (store.copyNotes().empty());
+    EXPECT_TRUE (state.pendingFlag()) << "the erase shares the hold's undo flag";
+    EXPECT_EQ (store.getNumUndoStates(), 1);
     EXPECT_GE (services.repaints, 1);
 
     // Over the key column nothing is erased and the cursor stays as it was
     control.stop();
-    canvasSide.shown = juce::MouseCursor();
-    canvasSide.pointer = juce::Point<float> { 20.0f, 300.0f };
+    surface.setMouseCursor (juce::MouseCursor());
+    const int keptId = NoteEdits::addNoteAt (store, 62, 0.0, 8.0); // under the pointer's row across the view
+    roll.getDocument().syncNotesFromStore();
+    const int undoStates = store.getNumUndoStates();
+    pointAt (juce::Point<float> { 20.0f, 300.0f });
     control.start ('x');
     EXPECT_TRUE (state.isActive());
     EXPECT_FALSE (state.pendingFlag()) << "a new hold starts with its own undo step";
-    EXPECT_EQ (canvasSide.erasedAt.size(), 1u);
-    EXPECT_TRUE (canvasSide.shown == juce::MouseCursor());
+    EXPECT_TRUE (hasNote (keptId));
+    EXPECT_EQ (store.getNumUndoStates(), undoStates);
+    EXPECT_TRUE (shows (juce::MouseCursor()));
 
     // An open panel blocks the key, and a hold whose key is found up ends with the tool's cursor back
     control.stop();
-    canvasSide.blocked = true;
+    keys.helpOverlayOpen = true;
     control.start ('x');
     EXPECT_FALSE (state.isActive());
-    canvasSide.blocked = false;
+    keys.helpOverlayOpen = false;
 
-    tools.currentTool = RollTool::point;
-    canvasSide.pointer = juce::Point<float> { 140.0f, 300.0f };
+    context.tools.currentTool = RollTool::point;
+    pointAt (juce::Point<float> { 140.0f, 300.0f });
     control.start ('x');
     EXPECT_TRUE (control.isShortcutDown());
     heldKey = 0;
     EXPECT_FALSE (control.isShortcutDown());
     EXPECT_FALSE (state.isActive());
-    EXPECT_TRUE (canvasSide.shown == cursors.forTool ((int) RollTool::point));
+    EXPECT_TRUE (shows (cursors.forTool ((int) RollTool::point)));
 }
 
 TEST_F (RollHoldEraseControlContextTest, OnlyTheHeldKeysReleaseEndsTheHoldAndARunningEraseKeepsItsCursor)
 {
-    canvasSide.pointer = juce::Point<float> { 140.0f, 300.0f };
     control.start ('x');
 
     control.keyReleased(); // another key went up: x is still down
@@ -112,7 +137,7 @@ TEST_F (RollHoldEraseControlContextTest, OnlyTheHeldKeysReleaseEndsTheHoldAndARu
     heldKey = 0;
     control.keyReleased();
     EXPECT_FALSE (state.isActive());
-    EXPECT_TRUE (canvasSide.shown == cursors.eraseCursor) << "the erase drag keeps the eraser until its release";
+    EXPECT_TRUE (shows (cursors.eraseCursor)) << "the erase drag keeps the eraser until its release";
 }
 
 } // namespace velmora::test

@@ -1,7 +1,14 @@
+#include "support/PianoRollTestSupport.h"
 #include "support/RollContextFixture.h"
 
+#include "ui/roll/RollGridMenus.h"
 #include "ui/roll/RollModePillPresses.h"
 #include "ui/roll/RollModePills.h"
+#include "ui/roll/RollMpeDefaults.h"
+#include "ui/roll/RollNoteLayerView.h"
+#include "ui/roll/RollTuningCommands.h"
+#include "ui/roll/RollTuningPanels.h"
+#include "ui/roll/RollTuningSnap.h"
 
 #include <gtest/gtest.h>
 
@@ -12,38 +19,34 @@ using namespace velmora::test;
 
 namespace
 {
-/** The pills' side of a canvas that keeps the last menu it was asked to show and counts the commands. */
-struct RecordingPillCanvas : RollModePillPressCanvas
-{
-    void showPillMenu (const RollMenu& menu, juce::Point<float>, int, std::function<void (int)> onResult) override
-    {
-        shown = menu;
-        choose = std::move (onResult);
-    }
-    RollMenu buildPillSnapMenu() const override { return RollMenu().addItem (42, "grid"); }
-    void handlePillSnapMenuResult (int id) override { snapResults.push_back (id); }
-    void runPillTimeSignatureCommand (int id) override { meterCommands.push_back (id); }
-    void showPillScaleHighlightDialog() override { ++scaleDialogs; }
-    void openPillTuningSnapPanel() override { ++tuningPanels; }
-
-    RollMenu shown;
-    std::function<void (int)> choose;
-    std::vector<int> snapResults, meterCommands;
-    int scaleDialogs = 0, tuningPanels = 0;
-};
-
 class ModePillPressesContext : public RollContextFixture
 {
 protected:
-    ModePillPressesContext()
-    {
-        auto owned = std::make_unique<RecordingPillCanvas>();
-        side = owned.get();
-        presses = std::make_unique<RollModePillPresses> (context, pills, std::move (owned));
-    }
+    ModePillPressesContext() { presses = std::make_unique<RollModePillPresses> (context, pills, gridMenus, menuOwner); }
 
     RollModePills pills;
-    RecordingPillCanvas* side = nullptr;
+    // The pills' presses only reach the grid menus' grid-division menu: their other parts are a real roll's, on a
+    // store of its own
+    juce::Component surface;
+    RollNoteLayerView noteLayer;
+    RollTuningSnap tuningSnap { keyScale };
+    NoteSequence toolStore;
+    PianoRollEditor toolRoll { toolStore };
+    RollGridMenus gridMenus {
+        context,
+        surface,
+        noteLayer,
+        tuningSnap,
+        toolRoll.getToolLaunchers(),
+        toolRoll.getTools().getComputerKeyboard(),
+        RollGridMenus::RollCalls {
+            [this]() -> RollMpeDefaults& { return toolRoll.getPanels().getMpeDefaults(); },
+            [this]() -> RollTuningPanels& { return toolRoll.getPanels().getTuningPanels(); },
+            [this]() -> RollTuningCommands& { return toolRoll.getCommands().getTuningCommands(); },
+            [this] { toolRoll.showScaleHighlightDialog(); }, [this] { toolRoll.showComputerKeyboardDialog(); },
+            [this] (int id) { return toolRoll.runTimeSignatureCommand (id); } }
+    };
+    juce::Component menuOwner;
     std::unique_ptr<RollModePillPresses> presses;
 };
 } // namespace
@@ -80,5 +83,5 @@ TEST_F (ModePillPressesContext, WithoutAHostTheMeterMenuTicksTheContextsMeterAnd
 
     // The pills were never drawn: their bar is empty and takes no press
     EXPECT_FALSE (presses->pressModePills (eventAt ({ 100.0f, 100.0f }), { 100.0f, 100.0f }));
-    EXPECT_FALSE (side->choose);
+    EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus()) << "no menu opened";
 }

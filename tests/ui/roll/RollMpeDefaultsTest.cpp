@@ -3,11 +3,13 @@
 #include "support/PianoRollTestSupport.h"
 #include "support/RollComponentTree.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollGridMenu.h"
 #include "ui/roll/RollGridMenus.h"
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollTool.h"
 #include "ui/roll/RollToolState.h"
+#include "ui/roll/RollTuningPanels.h"
 #include "ui/roll/RollViewport.h"
 
 #include <array>
@@ -284,13 +286,10 @@ TEST_F (RollMpeDefaultsTest, AZeroManualValueStillDrawsAShortFill)
 
 TEST (RollMpeDefaultsValues, LiveStateRoundsAndClampsEachValue)
 {
-    struct NoPanels : RollOpenPanelsCanvas
-    {
-        bool isExportPanelOpen() const override { return false; }
-        bool isTuningSnapPanelOpen() const override { return false; }
-    } canvas;
     juce::Component owner;
-    RollOpenPanels panels (canvas, owner);
+    const std::unique_ptr<RollExportPanel> noExportPanel;
+    const std::unique_ptr<RollTuningPanels> noTuningPanels;
+    RollOpenPanels panels (owner, noExportPanel, noTuningPanels);
     RollMpeDefaults::Values inherited { 1.0, 0.5, 0.5 };
     RollMpeDefaults defaults (panels, inherited);
     LiveMidiHost host;

@@ -2,10 +2,14 @@
 #include "support/RollContextFixture.h"
 
 #include "model/notes/NoteEdits.h"
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorCommands.h"
+#include "ui/roll/PianoRollEditorTools.h"
 #include "ui/roll/RollBoxGestures.h"
 #include "ui/roll/RollFreeCurve.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollNoteReleases.h"
+#include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollPreviews.h"
 
 #include <gtest/gtest.h>
@@ -15,23 +19,37 @@ using namespace velmora::test;
 
 namespace
 {
-/** The note releases' side of a canvas that only counts the cursor restores: no other family runs. */
-struct RecordingNoteReleaseCanvas : RollNoteReleaseCanvas
-{
-    void restoreToolCursor() override { ++cursorRestores; }
-
-    int cursorRestores = 0;
-};
-
+/** The note releases on a context of their own; the families they hand a release on to are a roll's, whose
+    gestures are idle (so that none of them takes it), and the cursor restores are counted.
+*/
 class RollNoteReleasesFixture : public RollContextFixture
 {
 protected:
+    void SetUp() override
+    {
+        RollContextFixture::SetUp();
+        releases.restoreToolCursor = [this] { ++cursorRestores; };
+    }
+
     RollGesture gesture;
     RollBoxGestures boxGestures;
     RollPreviews previews { context };
     RollFreeCurve freeCurve { context };
-    RecordingNoteReleaseCanvas canvasSide;
-    RollNoteReleases releases { context, gesture, boxGestures, previews, freeCurve, canvasSide };
+    NoteSequence rollStore;
+    PianoRollEditor roll { rollStore };
+    RollPointerRouter& families = roll.getPointerRouter();
+    RollNoteReleases releases { context,
+                                gesture,
+                                boxGestures,
+                                previews,
+                                freeCurve,
+                                families.getCurveGestures(),
+                                families.getSelectionBoxes(),
+                                families.getNoteDrags(),
+                                roll.getTools().getRazor(),
+                                roll.getCommands().getNoteMenu(),
+                                roll.getCommands().getTuningCommands() };
+    int cursorRestores = 0;
 };
 
 TEST_F (RollNoteReleasesFixture, AClickThatAddsANotePlacesItAtThePointersRowAndBeatInOneUndoStepWithoutACanvas)
@@ -83,6 +101,6 @@ TEST_F (RollNoteReleasesFixture, AResizeThatChangedNothingGivesItsUndoStepBackAn
     EXPECT_EQ (gesture.getDragMode(), RollGesture::DragMode::none);
     EXPECT_DOUBLE_EQ (document.findWorkingNote (id)->length, 3.0);
     EXPECT_DOUBLE_EQ (tools.noteLengthSetting, 3.0);
-    EXPECT_EQ (canvasSide.cursorRestores, 1);
+    EXPECT_EQ (cursorRestores, 1);
 }
 } // namespace

@@ -1,18 +1,17 @@
 #include "ui/roll/RollOpenPanels.h"
 
+#include "support/PianoRollTestSupport.h"
+#include "ui/roll/PianoRollEditorPanels.h"
+#include "ui/roll/RollExportPanel.h"
+#include "ui/roll/RollTuningPanels.h"
+
 #include <gtest/gtest.h>
 
 using namespace velmora::ui;
 
 namespace
 {
-struct FlagPanels : RollOpenPanelsCanvas
-{
-    bool isExportPanelOpen() const override { return exportOpen; }
-    bool isTuningSnapPanelOpen() const override { return tuningOpen; }
-
-    bool exportOpen = false, tuningOpen = false;
-};
+using OpenPanelsFixture = PianoRollFixture;
 
 // Three panel types, as the roll's panels name theirs
 struct OpenPanelsTestSetPitch;
@@ -22,12 +21,10 @@ struct OpenPanelsTestAdjustTiming;
 
 // Each panel opens and closes alone; the overlay guard is on while any of them, the Export panel or the Tuning
 // Snap panel is open; a child of the roll that is no panel is no open panel
-TEST (RollOpenPanels, PanelsOpenAndCloseOneByOneAndTheGuardSeesEveryPanel)
+TEST_F (OpenPanelsFixture, PanelsOpenAndCloseOneByOneAndTheGuardSeesEveryPanel)
 {
-    FlagPanels canvas;
-    juce::Component roll;
     roll.setSize (800, 500);
-    RollOpenPanels panels { canvas, roll };
+    auto& panels = roll.getPanels().getOpenPanels();
     RollPanelView<OpenPanelsTestSetPitch> setPitch { "Set Pitch" };
     RollPanelView<OpenPanelsTestPreferences> preferences { "User Preferences" };
     EXPECT_FALSE (panels.isOverlayOpen());
@@ -52,11 +49,13 @@ TEST (RollOpenPanels, PanelsOpenAndCloseOneByOneAndTheGuardSeesEveryPanel)
     EXPECT_FALSE (panels.isAnyOpen());
     EXPECT_FALSE (panels.isOverlayOpen());
 
-    canvas.exportOpen = true;
+    auto& exportPanel = roll.getPanels().getExportPanel();
+    exportPanel.open();
     EXPECT_TRUE (panels.isOverlayOpen());
     EXPECT_FALSE (panels.isAnyOpen());
-    canvas.exportOpen = false;
-    canvas.tuningOpen = true;
+    exportPanel.close();
+    EXPECT_FALSE (panels.isOverlayOpen());
+    roll.getPanels().getTuningPanels().setPanelOpen (true);
     EXPECT_TRUE (panels.isTuningSnapPanelOpen());
     EXPECT_TRUE (panels.isOverlayOpen());
 }
@@ -65,11 +64,12 @@ TEST (RollOpenPanels, PanelsOpenAndCloseOneByOneAndTheGuardSeesEveryPanel)
 // place among the roll's children while open, follows the roll's size, and leaves the roll as it closes or goes
 TEST (RollOpenPanels, AnOpenPanelCoversTheRollAndLetsPressesThrough)
 {
-    FlagPanels canvas;
     juce::Component roll;
     roll.setBounds (0, 0, 800, 500);
     roll.setVisible (true);
-    RollOpenPanels panels { canvas, roll };
+    const std::unique_ptr<RollExportPanel> noExportPanel;
+    const std::unique_ptr<RollTuningPanels> noTuningPanels;
+    RollOpenPanels panels { roll, noExportPanel, noTuningPanels };
     juce::Component field;
     auto camera = std::make_unique<RollPanelView<OpenPanelsTestSetPitch>> ("Camera Settings");
 

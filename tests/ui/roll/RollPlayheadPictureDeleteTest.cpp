@@ -4,26 +4,40 @@
 
 #include "support/ThemeTestSupport.h"
 
+#include "support/RollContextFixture.h"
 #include "ui/roll/RollDesignModal.h"
 #include "ui/roll/RollDesignModalPlayhead.h"
+#include "ui/roll/RollDropTargets.h"
 #include "ui/roll/RollPlayheadPicture.h"
+#include "ui/roll/scan/RollScan.h"
 
 using namespace velmora::ui;
 
 namespace
 {
-class FakePlayheadCanvas final : public RollDesignPlayheadCanvas
+/** The parts the PLAYHEAD section edits: the roll's playhead picture and the drop targets it loads pictures
+    through, on a context of their own (no canvas anywhere).
+*/
+struct PlayheadSectionParts
 {
-public:
-    RollPlayheadPicture& getRollPlayheadPicture() override { return picture; }
-    bool loadPlayheadImage (const juce::File& file) override { return picture.take (file); }
-    bool didPlayheadPictureLoadFail() const override { return failed; }
-    void setPlayheadPictureLoadFailed (bool f) override { failed = f; }
-    void setPlayheadPictureDropArea (juce::Rectangle<int>) override {}
-    void repaintRoll() override {}
-
+    NoteSequence store;
+    RollDocument document { store };
+    RollViewport viewport;
+    RollSelection selection;
+    RollSnapping snapping;
+    RollToolState tools;
+    velmora::test::RecordingServices services;
+    RollHost* rollHost = nullptr;
+    RollPlayback playback;
+    RollMenuState menus;
+    RollKeyScale keyScale;
+    RollContext context {
+        document, viewport, selection, snapping, tools, services, rollHost, playback, menus, keyScale
+    };
+    RollScan scan { context };
     RollPlayheadPicture picture;
-    bool failed = false;
+    RollDropTargets drops { context, picture, scan };
+    juce::Component roll;
 };
 } // namespace
 
@@ -94,8 +108,8 @@ TEST_F (RollPlayheadPictureDeleteTest, RemovingAndAShapeDeleteOnlyTheStoredPlain
     logo.replaceWithText ("x");
 
     DesignModalState state;
-    FakePlayheadCanvas canvas;
-    RollDesignModalPlayhead section (state, canvas);
+    PlayheadSectionParts parts;
+    RollDesignModalPlayhead section (state, parts.picture, parts.drops, parts.roll);
 
     // A built-in shape replaces logo.png, which goes only once head.svg is written
     ASSERT_TRUE (settings.paths().setPlayheadImageFile ("logo.png"));
@@ -108,7 +122,7 @@ TEST_F (RollPlayheadPictureDeleteTest, RemovingAndAShapeDeleteOnlyTheStoredPlain
     section.removePlayheadImage();
     EXPECT_FALSE (folder.getChildFile ("head.svg").exists());
     EXPECT_EQ (settings.getString ("playheadImageFile"), "");
-    EXPECT_FALSE (canvas.picture.isValid());
+    EXPECT_FALSE (parts.picture.isValid());
 
     // A name that leads out of the folder (stored around the settings' own check) deletes nothing
     const auto outside = folder.getParentDirectory().getChildFile ("keep.png");

@@ -1,6 +1,9 @@
 #include "model/notes/NoteEdits.h"
 #include "support/RollContextFixture.h"
 #include "ui/roll/RollGesture.h"
+#include "ui/roll/RollHover.h"
+#include "ui/roll/RollNotePainter.h"
+#include "ui/roll/RollNotePictures.h"
 #include "ui/roll/RollRepeatSpan.h"
 
 #include <gtest/gtest.h>
@@ -12,22 +15,6 @@ namespace velmora::test
 {
 namespace
 {
-/** The repeat span's side of a canvas that only counts the ghost notes it is asked to paint. */
-struct RecordingRepeatSpanCanvas : RollRepeatSpanCanvas
-{
-    void repeatSpanDrawNote (juce::Graphics&, const NoteData& note, bool selected) override
-    {
-        ghostStarts.push_back (note.start);
-        anySelected = anySelected || selected;
-    }
-
-    void repeatSpanTutorialAction (const juce::String& action) override { actions.add (action); }
-
-    std::vector<double> ghostStarts;
-    bool anySelected = false;
-    juce::StringArray actions;
-};
-
 class RollRepeatSpanContextTest : public RollContextFixture
 {
 protected:
@@ -47,16 +34,64 @@ protected:
                                  0.0f, &surface, &surface, time, down, time, 1, down != now);
     }
 
-    void paint()
+    juce::Image paint()
     {
         juce::Image image (juce::Image::ARGB, 1040, 600, true);
         juce::Graphics g (image);
         span.drawRepeatSpan (g);
+        return image;
+    }
+
+    /** The middle of a note's bar (a quarter beat in from each end, the middle third of its row). */
+    juce::Rectangle<int> barMiddle (int pitch, double start, double length) const
+    {
+        const auto top = viewport.pitchToY (pitch), row = viewport.getRowHeight();
+        return juce::Rectangle<float>::leftTopRightBottom (viewport.beatToX (start + 0.25), top + row / 3.0f,
+                                                           viewport.beatToX (start + length - 0.25),
+                                                           top + row * 2.0f / 3.0f)
+            .getSmallestIntegerContainer();
+    }
+
+    /** The ghost the roll's note painter makes of a note moved to start: drawn in the span's 40% layer. */
+    juce::Image ghostOf (int id, double start, bool selected)
+    {
+        juce::Image image (juce::Image::ARGB, 1040, 600, true);
+        juce::Graphics g (image);
+        auto copy = *document.findWorkingNote (id);
+        copy.start = start;
+        g.reduceClipRegion (viewport.getNoteArea().getSmallestIntegerContainer());
+        g.beginTransparencyLayer (0.4f);
+        painter.drawNote (g, copy, selected);
+        g.endTransparencyLayer();
+        return image;
+    }
+
+    static bool samePixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+    {
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+
+        return true;
+    }
+
+    static bool blank (const juce::Image& image, juce::Rectangle<int> area)
+    {
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (image.getPixelAt (x, y).getAlpha() != 0)
+                    return false;
+
+        return true;
     }
 
     RollGesture gesture;
-    RecordingRepeatSpanCanvas canvasSide;
-    RollRepeatSpan span { context, gesture, canvasSide };
+    RollHover hover;
+    RollNotePictures pictures;
+    PlainNotePaintCanvas paintSide;
+    RollNotePainter painter { context, RollGestureQueries (gesture), hover, pictures, paintSide };
+    RollRepeatSpan span { context, gesture, painter, hover };
 };
 
 TEST_F (RollRepeatSpanContextTest, DraggingTheDuplicateButtonRepeatsTheSelectedNotesInOneUndoStep)
@@ -85,15 +120,34 @@ TEST_F (RollRepeatSpanContextTest, DraggingTheDuplicateButtonRepeatsTheSelectedN
     const auto to = button.translated (2.0f * 4.0f * viewport.getPixelsPerBeat(), 0.0f);
     ASSERT_TRUE (span.dragRepeatSpan (eventFrom (button, to, left)));
     EXPECT_EQ (gesture.repeatSpanDrag().pendingCopies, 2);
-    paint();
-    std::sort (canvasSide.ghostStarts.begin(), canvasSide.ghostStarts.end());
-    EXPECT_EQ (canvasSide.ghostStarts, (std::vector<double> { 4.0, 6.0, 8.0, 10.0 }));
-    EXPECT_FALSE (canvasSide.anySelected);
+    const auto dragged = paint();
+
+    // The ghosts are the note painter's unselected notes at starts 4, 6, 8 and 10, and nothing else
+    const std::vector<std::pair<int, double>> ghosts { { a, 4.0 }, { b, 6.0 }, { a, 8.0 }, { b, 10.0 } };
+
+    for (const auto& [id, start] : ghosts)
+    {
+        const auto& note = *document.findWorkingNote (id);
+        const auto middle = barMiddle (note.pitch, start, note.length);
+        ASSERT_FALSE (blank (dragged, middle)) << "a ghost at " << start;
+        EXPECT_TRUE (samePixels (dragged, ghostOf (id, start, false), middle)) << "an unselected ghost at " << start;
+        EXPECT_FALSE (samePixels (dragged, ghostOf (id, start, true), middle)) << "not a selected one at " << start;
+    }
+
+    for (const auto& [pitch, start] : std::vector<std::pair<int, double>> { { 64, 4.0 },
+                                                                            { 60, 6.0 },
+                                                                            { 64, 8.0 },
+                                                                            { 60, 10.0 },
+                                                                            { 60, 12.0 },
+                                                                            { 64, 12.0 },
+                                                                            { 67, 4.0 } })
+        EXPECT_TRUE (blank (dragged, barMiddle (pitch, start, 2.0))) << "no ghost at " << pitch << ", " << start;
+
     EXPECT_EQ (NoteEdits::noteCount (store), 3) << "nothing is written while dragging";
 
     ASSERT_TRUE (span.releaseRepeatSpan (eventFrom (button, to, {})));
     EXPECT_EQ (store.getNumUndoStates(), 1);
-    EXPECT_TRUE (canvasSide.actions.contains ("repeat"));
+    EXPECT_TRUE (services.tutorialActions.contains ("repeat"));
 
     std::vector<std::pair<int, double>> shapes;
 

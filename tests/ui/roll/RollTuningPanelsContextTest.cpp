@@ -4,37 +4,18 @@
 
 #include "model/notes/NoteEdits.h"
 #include "model/tuning/TuningLibrary.h"
+#include "ui/roll/RollHeaderChrome.h"
+#include "ui/roll/RollTuningCommands.h"
 #include "ui/roll/RollTuningPanels.h"
 #include "ui/roll/RollTuningSnap.h"
 #include "ui/tuning/TuneFromPanel.h"
+#include "ui/tuning/TuningSnapPanel.h"
+#include "ui/widgets/ConfirmDialog.h"
 
 using namespace velmora::ui;
 
 namespace
 {
-/** The panels go over a plain component; the canvas's own commands are only counted. */
-struct RecordingTuningPanelsCanvas : RollTuningPanelsCanvas
-{
-    explicit RecordingTuningPanelsCanvas (juce::Component& c)
-        : surface (c)
-    {
-    }
-
-    juce::Component& tuningSurface() override { return surface; }
-    void tuningWarnStale() override { ++staleWarnings; }
-    void tuningRebuildRowLabels() override { ++labelRebuilds; }
-    void tuningSetEdoDivisions (int divisions) override { divisionsSet.push_back (divisions); }
-    void tuningChangeEdoGrid (const juce::String&) override {}
-    juce::String tuningEdoRootName() const override { return "C"; }
-    juce::String tuningRatioRowLabel (double) const override { return {}; }
-    void tuningApplyRatioEdits (const std::vector<jilink::Edit>&) override {}
-    void tuningCloseCard (std::unique_ptr<TuneFromPanel>& card) override { card.reset(); }
-
-    juce::Component& surface;
-    int staleWarnings = 0, labelRebuilds = 0;
-    std::vector<int> divisionsSet;
-};
-
 class RollTuningPanelsContextTest : public velmora::test::RollContextFixture
 {
 protected:
@@ -74,8 +55,18 @@ protected:
     juce::File root = temp.folder.getChildFile ("Root");
     PrivateFolders folders { root };
     RollTuningSnap tuningSnap { keyScale };
-    RecordingTuningPanelsCanvas canvas { surface };
-    RollTuningPanels panels { context, tuningSnap, keyScale, canvas };
+    /** Marks the open panel's stale count so that a stale warning, which hands the panel the count, shows. */
+    void markStaleCount() { panels.getPanel().setStaleTuningCount (-1); }
+    bool staleWarned() const { return panels.getPanel().getStaleTuningCount() == tuningSnap.getStaleCount(); }
+
+    // The commands reach the panels through their slot, as the roll's do
+    std::unique_ptr<RollHeaderChrome> headerChrome;
+    std::unique_ptr<RollTuningPanels> panelsSlot;
+    std::unique_ptr<ConfirmDialog> confirmDialog;
+    RollTuningCommands commands { context,      tuningSnap, keyScale, viewport,
+                                  headerChrome, panelsSlot, surface,  confirmDialog };
+    RollTuningPanels& panels { *(
+        panelsSlot = std::make_unique<RollTuningPanels> (context, tuningSnap, keyScale, surface, commands)) };
 };
 } // namespace
 
@@ -88,11 +79,12 @@ TEST_F (RollTuningPanelsContextTest, TheChosenTuningRetunesTheNotesInOneUndoStep
     const int g = add (67, 0.0);
     document.syncNotesFromStore();
 
+    markStaleCount();
     panels.setPanelOpen (true);
     ASSERT_TRUE (panels.isPanelOpen());
     EXPECT_TRUE (tuningSnap.isPanelOpen());
     EXPECT_EQ (panels.getParentComponent(), &surface);
-    EXPECT_EQ (canvas.staleWarnings, 1);
+    EXPECT_TRUE (staleWarned()) << "opening warns of stale notes";
 
     // The panel's list choice, through the panels' host calls
     panels.setActiveTuningIndex (findTuningIndexByName (builtInTunings(), {}, "5-Limit Major"));
@@ -124,12 +116,13 @@ TEST_F (RollTuningPanelsContextTest, TheChosenTuningRetunesTheNotesInOneUndoStep
     EXPECT_DOUBLE_EQ (flat (e), 0.0);
 
     // The REFERENCE field's value retunes the snap's reference and warns once; the same value does nothing
-    const int warnings = canvas.staleWarnings;
+    markStaleCount();
     panels.setReferencePitch (432.0);
     EXPECT_DOUBLE_EQ (tuningSnap.getReferencePitchHz(), 432.0);
-    EXPECT_EQ (canvas.staleWarnings, warnings + 1);
+    EXPECT_TRUE (staleWarned());
+    markStaleCount();
     panels.setReferencePitch (432.0);
-    EXPECT_EQ (canvas.staleWarnings, warnings + 1);
+    EXPECT_FALSE (staleWarned()) << "the same value warns no more";
 
     panels.setPanelOpen (false);
     EXPECT_FALSE (tuningSnap.isPanelOpen());

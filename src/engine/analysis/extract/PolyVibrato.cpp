@@ -1,6 +1,6 @@
 #include "engine/analysis/extract/PolyVibrato.h"
 
-#include <juce_dsp/juce_dsp.h>
+#include "engine/dsp/Fft.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,7 +58,6 @@ public:
         , fft (orderOf (size))
         , window (hann (size))
         , slope ((size_t) size)
-        , in ((size_t) size)
         , out ((size_t) size)
         , outSlope ((size_t) size)
     {
@@ -79,16 +78,16 @@ public:
             return false;
 
         for (int j = 0; j < n; ++j)
-            in[(size_t) j] = { audio[(size_t) (start + j)] * window[(size_t) j], 0.0f };
+            out[(size_t) j] = { audio[(size_t) (start + j)] * window[(size_t) j], 0.0f };
 
-        fft.perform (in.data(), out.data(), false);
+        fft.perform (out.data(), false);
 
         if (withSlope)
         {
             for (int j = 0; j < n; ++j)
-                in[(size_t) j] = { audio[(size_t) (start + j)] * slope[(size_t) j], 0.0f };
+                outSlope[(size_t) j] = { audio[(size_t) (start + j)] * slope[(size_t) j], 0.0f };
 
-            fft.perform (in.data(), outSlope.data(), false);
+            fft.perform (outSlope.data(), false);
         }
 
         return true;
@@ -111,9 +110,9 @@ public:
     const int n;
 
 private:
-    juce::dsp::FFT fft;
+    Fft fft;
     std::vector<float> window, slope;
-    std::vector<juce::dsp::Complex<float>> in, out, outSlope;
+    std::vector<std::complex<float>> out, outSlope;
 };
 
 /** The fundamental near an expected frequency, from up to four harmonics' reassigned frequencies. */

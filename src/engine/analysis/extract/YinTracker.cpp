@@ -1,6 +1,6 @@
 #include "engine/analysis/extract/YinTracker.h"
 
-#include "engine/voice/VoiceFft.h"
+#include "engine/dsp/Fft.h"
 
 #include <algorithm>
 #include <cmath>
@@ -184,7 +184,7 @@ public:
 
 private:
     int length, order, fftLength, half;
-    VoiceFft fft;
+    Fft fft;
     int minLag, maxLag;
     double sampleRate;
     YinOptions options;

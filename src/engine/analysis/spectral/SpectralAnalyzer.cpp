@@ -3,7 +3,7 @@
 #include "engine/analysis/spectral/SpectralColours.h"
 #include "engine/settings/ThemeManager.h"
 
-#include <juce_dsp/juce_dsp.h>
+#include "engine/dsp/Fft.h"
 
 #include <algorithm>
 #include <cmath>
@@ -220,7 +220,7 @@ bool SpectralAnalyzer::analyse (const float* samples, int sampleCount, double sa
                - mp3Offset;
     };
 
-    juce::dsp::FFT fft (fftOrder);
+    const Fft fft (fftOrder);
     std::vector<float> a (2 * (size_t) n), b (2 * (size_t) n), reassigned ((size_t) n / 2 + 1);
     std::vector<SpectralPeak> framePeaks, storedPeaks;
     framePeaks.reserve (peaksPerFrame * 4);
@@ -270,8 +270,8 @@ bool SpectralAnalyzer::analyse (const float* samples, int sampleCount, double sa
             b[(size_t) i] = samples[position + i] * slope[(size_t) i];
         }
 
-        fft.performRealOnlyForwardTransform (a.data(), true);
-        fft.performRealOnlyForwardTransform (b.data(), true);
+        fft.performRealForward (a.data());
+        fft.performRealForward (b.data());
 
         auto power = [&] (int k) {
             return (double) a[2 * (size_t) k] * a[2 * (size_t) k]

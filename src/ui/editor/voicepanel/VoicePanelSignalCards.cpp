@@ -1,5 +1,6 @@
 #include "ui/editor/voicepanel/VoicePanelSignalCards.h"
 
+#include "engine/dsp/Fft.h"
 #include "engine/settings/ThemeManager.h"
 #include "engine/tuning/NoteNames.h"
 #include "engine/voice/InputRecorder.h"
@@ -38,7 +39,7 @@ VoicePanelSignalCards::VoicePanelSignalCards (InputRecorder& rec, VoiceTracker& 
     , tracker (t)
     , uiScale (scale)
     , sampleScratch ((size_t) std::max (maxScopeSamples, 2 * fftSize), 0.0f)
-    , fft (std::make_unique<juce::dsp::FFT> (fftOrder))
+    , fft (std::make_unique<Fft> (fftOrder))
     , hannWindow (std::make_unique<juce::dsp::WindowingFunction<float>> (
           (size_t) fftSize, juce::dsp::WindowingFunction<float>::hann, true))
 {
@@ -371,7 +372,7 @@ const std::array<float, VoicePanelSignalCards::numBands>&
     std::copy (newestSamples, newestSamples + fftSize, buffer);
     hannWindow->multiplyWithWindowingTable (buffer, (size_t) fftSize);
     std::fill (buffer + fftSize, buffer + 2 * fftSize, 0.0f);
-    fft->performFrequencyOnlyForwardTransform (buffer);
+    fft->performMagnitudes (buffer);
 
     for (int j = 0; j < numBands; ++j)
     {

@@ -12,13 +12,13 @@
 
 namespace juce::dsp
 {
-class FFT;
 template <typename>
 class WindowingFunction;
 } // namespace juce::dsp
 
 namespace velmora::engine
 {
+class Fft;
 class InputRecorder;
 class VoiceTracker;
 } // namespace velmora::engine
@@ -166,7 +166,7 @@ private:
     Hover hover;
 
     std::vector<float> sampleScratch; ///< the scope's samples, then the spectrum's transform buffer
-    std::unique_ptr<juce::dsp::FFT> fft;
+    std::unique_ptr<Fft> fft;
     std::unique_ptr<juce::dsp::WindowingFunction<float>> hannWindow;
     std::array<float, numBands> spectrumBandDb {}, bandLevels {};
     juce::Rectangle<float> spectrumBounds;

@@ -36,7 +36,7 @@ void stampDeselectNote (RollSelection& selection, int id)
 //==============================================================================
 bool RollCanvasPresses::pressStampOverlays (const juce::MouseEvent& e, float x, float y)
 {
-    auto* placement = canvas.stampPlacement();
+    auto* placement = stampPlacement;
 
     if (placement == nullptr || ctx.tools.currentTool != RollTool::stamp)
         return false;
@@ -66,7 +66,7 @@ bool RollCanvasPresses::pressStampOverlays (const juce::MouseEvent& e, float x, 
 
 void RollCanvasPresses::pressStamp (const juce::MouseEvent& e, float x, float y)
 {
-    auto* placement = canvas.stampPlacement();
+    auto* placement = stampPlacement;
     auto* store = ctx.document.getStore();
 
     if (placement == nullptr || store == nullptr)
@@ -174,7 +174,7 @@ void RollCanvasPresses::pressStamp (const juce::MouseEvent& e, float x, float y)
 
 bool RollCanvasPresses::pressStampRight (float x, float y)
 {
-    auto* placement = canvas.stampPlacement();
+    auto* placement = stampPlacement;
 
     // A right press on empty grid with an anchor drops it and ends the chord preview
     if (placement != nullptr && noteAt (x, y) < 0 && placement->getChordToolAnchorNote() != nullptr)
