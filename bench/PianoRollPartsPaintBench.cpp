@@ -140,7 +140,9 @@ BENCHMARK (BM_PlaybackBarBackgroundFromCache)->Arg (1)->Arg (2)->Unit (benchmark
 // category or theme changed, or at 150 %).
 static void runShortcutCardFrame (benchmark::State& state, bool keptLayer)
 {
-    RollKeys keys;
+    NoteSequence sequence;
+    PianoRollEditor roll (sequence);
+    RollKeys& keys = roll.getCommands().getKeys();
     keys.toggleHelpOverlay();
     keys.helpFilter = state.range (0) != 0 ? "drag" : "";
     auto& card = keys.getShortcutCard();

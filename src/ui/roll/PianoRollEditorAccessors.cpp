@@ -169,7 +169,7 @@ RollModePillPresses& PianoRollEditor::Commands::getModePillPresses() noexcept
 {
     return *canvas.pressParts->modePillPresses;
 }
-RollKeys& PianoRollEditor::Commands::getKeys() noexcept { return canvas.pressParts->keys; }
+RollKeys& PianoRollEditor::Commands::getKeys() noexcept { return *canvas.pressParts->keys; }
 RollHistory& PianoRollEditor::Commands::getHistory() noexcept { return *canvas.pressParts->history; }
 RollSpaceTransport& PianoRollEditor::Commands::getSpaceTransport() noexcept
 {

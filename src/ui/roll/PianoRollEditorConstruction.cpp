@@ -9,6 +9,7 @@
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/PianoRollEditorModTipPoll.h"
 #include "ui/roll/PianoRollEditorNoteSettings.h"
+#include "ui/roll/PianoRollEditorSimplifyCommands.h"
 #include "ui/roll/RecordedCurveCleanup.h"
 #include "ui/roll/RollAdjustTiming.h"
 #include "ui/roll/RollBaseNotes.h"
@@ -114,6 +115,7 @@
 #include "ui/roll/RollTuningPanels.h"
 #include "ui/roll/RollTuningSnap.h"
 #include "ui/roll/RollViewMoves.h"
+#include "ui/roll/RollVisualisers.h"
 #include "ui/roll/RollWidgetDrags.h"
 #include "ui/roll/RollWidgetPresses.h"
 #include "ui/roll/scan/RollScan.h"
@@ -380,7 +382,6 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
                                                  nullptr,
                                                  pressParts->widgetDrags.get() };
     pressParts->pointerRouter->setFamilies (stateParts->partContext, routedFamilies);
-    commandParts->quickStartCard = CanvasSides::makeQuickStartCard (*this);
     commandParts->statesCanvas = CanvasSides::makeStatesCanvas (*this);
     commandParts->states = std::make_unique<RollStates> (stateParts->partContext, *pressParts->headerStripPresses,
                                                          *commandParts->statesCanvas);
@@ -399,9 +400,6 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
                              [this] (bool redo) { getHost().stepArrangementHistory (redo); },
                              [this] (std::uint64_t serial, bool redo)
                              { getHost().noteSequenceStepped (serial, redo); } });
-    pressParts->holdEraseControl = router.makeFamily<RollHoldEraseControl> (
-        stateParts->partContext, pressParts->holdErase, gesture, paintParts->cursors, *this, *commandParts->openPanels,
-        pressParts->keys, *pressParts->noteDrags);
     commandParts->noteSolo = std::make_unique<RollNoteSolo> (stateParts->partContext);
     pressParts->pitchPointDeletion = std::make_unique<RollPitchPointDeletion> (
         stateParts->partContext, gestureQueries, commandParts->toolWindows, *commandParts->pitchLfoBinding);
@@ -444,8 +442,41 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
             pressParts->heartbeatTimer->stopTimer();
     };
     router.setOnHoldArmed ([this] { stateParts->playback.startTimerIfStopped (canvasTimerMs); });
+    pressParts->keys = std::make_unique<RollKeys> (
+        RollKeys::Parts { *commandParts->clipboard, *commandParts->openPanels, *pressParts->spaceTransport,
+                          *pressParts->history, stateParts->previews, *commandParts->installedExtensions,
+                          *commandParts->freeTransform, *stateParts->computerKeyboard, pressParts->holdErase,
+                          *commandParts->exportPanel, *pressParts->exprTool, *pressParts->curveGestures,
+                          *commandParts->toolLaunchers, commandParts->toolWindows, *commandParts->equationLauncher },
+        RollKeys::Links { [this] (const juce::KeyPress& key) { return getPanels().getAdjustTiming().keyPressed (key); },
+                          [this] { return getPanels().getAdjustTiming().isOpen(); },
+                          [this] (const juce::KeyPress& key) { return getHost().forwardKeyToEditor (key); },
+                          [this] { return getPanels().closeDesignModal(); },
+                          [this] { return getPanels().closeInCanvasPanel(); },
+                          [this] { return commandParts->chordPlacement->commitChordOnAnchor(); },
+                          [this] { return commandParts->chordPlacement->dismissAnchor(); },
+                          [this] (int keyCode) { pressParts->holdEraseControl->start (keyCode); } },
+        RollArrowKeys::Parts {
+            stateParts->viewport, *stateParts->viewMoves, stateParts->tuningSnap, stateParts->previews,
+            *stateParts->heldFragment, *commandParts->editHooks, *commandParts->pitchLfoBinding,
+            [this] (const std::set<int>& ids) { getCommands().getTuningCommands().snapSelectionToTuning (ids); } },
+        RollCommandKeys::Parts { *commandParts->toolLaunchers, commandParts->toolWindows,
+                                 *commandParts->equationLauncher, *pressParts->exprTool, *commandParts->freeTransform,
+                                 *commandParts->pitchLfoBinding, *paintParts->noteLayerView, stateParts->follow,
+                                 *stateParts->scan },
+        RollCommandKeys::Links {
+            [this] { return getCommands().getSimplifyCommands().runSimplifyCommand(); },
+            [this] { getPanels().getAdjustTiming().repeatAdjustTiming(); }, [this] { restoreToolCursor(); },
+            [this] { getTools().getVisualisers().openForSelection(); }, [this] { closeAllOscilloscopes(); },
+            [this] { getPainters().getRunner().toggleRunner(); } });
+    // Hold to erase reads the keys' help overlay (it is made after them; the keys start it through a callback)
+    pressParts->holdEraseControl = router.makeFamily<RollHoldEraseControl> (
+        stateParts->partContext, pressParts->holdErase, gesture, paintParts->cursors, *this, *commandParts->openPanels,
+        *pressParts->keys, *pressParts->noteDrags);
+    // The quick start card opens the keys' shortcut card
+    commandParts->quickStartCard = CanvasSides::makeQuickStartCard (*this);
     // Alt+1 to Alt+9 open the patterns the Patterns menu lists with those shortcuts
-    pressParts->keys.onNumberKey = [this] (int slot)
+    pressParts->keys->onNumberKey = [this] (int slot)
     { return getCommands().getPatternsMenu().selectPatternSlot (slot); };
     // The start-up options read from the settings, and the process-wide hooks
     auto& settings = getAppSettings();
@@ -457,7 +488,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
         stateParts->partContext, router,
         RollCanvasOverlays::Parts { *pressParts->dropTargets, *stateParts->scan, *stateParts->liveVoice,
                                     *pressParts->pressHolds, *this, *stateParts->computerKeyboard,
-                                    *commandParts->keyboardLauncher, pressParts->keys, commandParts->designModal,
+                                    *commandParts->keyboardLauncher, *pressParts->keys, commandParts->designModal,
                                     *commandParts->quickStartCard, *commandParts->openPanels, stateParts->exprPanel });
     stateParts->noteDesign = std::make_unique<RollNoteDesign> (stateParts->partContext);
     paintParts->playheadPicture.restoreFromSettings();
@@ -553,7 +584,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
         };
 
         // The keys: the capture first, then the audition key and Space with the Stamp tool
-        auto& keys = pressParts->keys;
+        auto& keys = *pressParts->keys;
         keys.onAuditionKeyCapture = [&audition] (const juce::KeyPress& key)
         { return audition.captureAuditionKey (key); };
         keys.onStampAuditionKey = [&audition] (const juce::KeyPress& key) { return audition.auditionKeyPressed (key); };
@@ -650,11 +681,11 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
         };
 
         // The W key's wheel axis is the expression the gesture sends and records
-        live.expressionTarget = [this] { return pressParts->keys.getCommandKeys().getWheelAxis(); };
+        live.expressionTarget = [this] { return pressParts->keys->getCommandKeys().getWheelAxis(); };
         live.songLengthBeats = [this] { return commandParts->loop->getEffectiveSongLengthBeats(); };
 
         // Escape drops a recording gesture: no note, and the live note ends
-        pressParts->keys.onPerformEscape = [&live]
+        pressParts->keys->onPerformEscape = [&live]
         {
             if (! (live.performActive || live.performPending))
                 return false;

@@ -32,7 +32,7 @@ void PianoRollEditor::ModTipPoll::updateModifierTip()
     s.heldModifiers = readModifiers();
     s.overlayOpen =
         roll->commandParts->openPanels->isOverlayOpen() || roll->getPanels().getDesignModalSwitch().isDesignModalOpen();
-    s.helpOverlayVisible = roll->pressParts->keys.helpOverlayOpen;
+    s.helpOverlayVisible = roll->pressParts->keys->helpOverlayOpen;
     s.pointerOverRoll = roll->isMouseOver (true);
     s.buttonDown = roll->isMouseButtonDown (true);
     s.tool = roll->stateParts->toolState.currentTool;

@@ -73,6 +73,12 @@ public:
     /** Which in-canvas panels are open, asked of the roll's children (RollOpenPanels.h). */
     RollOpenPanels& getOpenPanels() noexcept;
 
+    /** Escape's closes: the Design modal (its own Escape), else the open Scan Audio card (its file dropped, as
+        Cancel does), camera, Set Pitch or MPE record panel; false when none was open.
+    */
+    bool closeDesignModal();
+    bool closeInCanvasPanel();
+
 private:
     PianoRollEditor& canvas;
 

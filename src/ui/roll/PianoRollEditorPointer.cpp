@@ -54,7 +54,7 @@ void PianoRollEditor::mouseMove (const juce::MouseEvent& e)
     if (pressParts->quickDetune->mouseMove (e))
         return;
 
-    if (pressParts->keys.getShortcutCard().hover (e.position))
+    if (pressParts->keys->getShortcutCard().hover (e.position))
         repaint();
 
     paintParts->hoverWalk->hoverMove (e);
@@ -224,7 +224,7 @@ void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
         repaint();
 
     // A press the shortcut card took ends there
-    if (pressParts->keys.getShortcutCard().release())
+    if (pressParts->keys->getShortcutCard().release())
     {
         repaint();
         return;

@@ -80,14 +80,14 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
     }
 
     // The open shortcut card lies over everything and takes every press
-    if (pressParts->keys.helpOverlayOpen)
+    if (pressParts->keys->helpOverlayOpen)
     {
         if (! hasKeyboardFocus (true))
             grabKeyboardFocus();
 
         router.pressOffNotes();
-        pressParts->keys.getShortcutCard().press ({ x, y }, mods.isRightButtonDown() || mods.isPopupMenu(),
-                                                  (float) getWidth(), (float) getHeight());
+        pressParts->keys->getShortcutCard().press ({ x, y }, mods.isRightButtonDown() || mods.isPopupMenu(),
+                                                   (float) getWidth(), (float) getHeight());
         repaint();
         return;
     }

@@ -36,7 +36,7 @@ void PianoRollEditor::Services::showStatusMessage (const juce::String& text, int
     canvas.repaint();
 }
 
-void PianoRollEditor::Services::setHintLine (const juce::String& text) { canvas.pressParts->keys.hintLine = text; }
+void PianoRollEditor::Services::setHintLine (const juce::String& text) { canvas.pressParts->keys->hintLine = text; }
 
 void PianoRollEditor::Services::showCCLane (int laneId)
 {
@@ -105,7 +105,7 @@ juce::String PianoRollEditor::Readouts::buildStatusHint (const juce::Image*& pic
     in.holdEraseHover = settings.getBool ("holdEraseHover");
     in.holdEraseKey = keyMap.isBound (KeyMap::holdErase) ? keyMap.getKeyText (KeyMap::holdErase) : juce::String();
     in.hoverTip = hover.getHoverHintText();
-    in.canvasHint = hover.getDragHintText().isNotEmpty() ? hover.getDragHintText() : canvas.pressParts->keys.hintLine;
+    in.canvasHint = hover.getDragHintText().isNotEmpty() ? hover.getDragHintText() : canvas.pressParts->keys->hintLine;
     in.canvasHintIsDrop = false; // (The drag-out tile's and the drop targets' hints arrive with the drag-out part.)
     in.toolHintOverride = canvas.stateParts->statusLine.getToolHintOverride();
     in.tool = statusToolNumber (tool);

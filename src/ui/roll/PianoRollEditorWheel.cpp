@@ -46,7 +46,7 @@ void PianoRollEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
         return;
 
     // The open shortcut card scrolls its list
-    if (pressParts->keys.getShortcutCard().wheel (dy))
+    if (pressParts->keys->getShortcutCard().wheel (dy))
     {
         repaint();
         return;

@@ -161,7 +161,7 @@ std::unique_ptr<RollWidgetDrags> PianoRollEditor::CanvasSides::makeWidgetDrags (
     drags->setRow (Row::shortcutThumb,
                    [r] (const juce::MouseEvent& e)
                    {
-                       if (! r->pressParts->keys.getShortcutCard().drag (e.position.y))
+                       if (! r->pressParts->keys->getShortcutCard().drag (e.position.y))
                            return false;
 
                        r->repaint();

@@ -5,10 +5,16 @@
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollEditHooks.h"
+#include "ui/roll/RollHeldFragment.h"
 #include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollPitchSnapping.h"
+#include "ui/roll/RollPreviews.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollTuningSnap.h"
+#include "ui/roll/RollViewMoves.h"
 #include "ui/roll/RollViewport.h"
 
 #include <algorithm>
@@ -70,7 +76,25 @@ int arrowScaleStep (const RollKeyScale& scale, int pitch, int direction) noexcep
 //==============================================================================
 juce::uint32 RollArrowKeys::now() const { return clock ? clock() : juce::Time::getMillisecondCounter(); }
 
-bool RollArrowKeys::route (const RollContext& ctx, RollArrowKeysCanvas& canvas, const juce::KeyPress& key)
+RollArrowKeys::RollArrowKeys (Parts partsToUse)
+    : parts (std::move (partsToUse))
+{
+}
+
+void RollArrowKeys::snapPointsToTuning (const RollContext& ctx, const std::set<std::pair<int, int>>& points)
+{
+    if (auto* store = ctx.document.getStore(); store != nullptr && ! points.empty())
+        parts.tuningSnap.snapPitchPointsToTuning (*store, points);
+}
+
+void RollArrowKeys::snapSpanToTuning (const RollContext& ctx, double from, double to, const std::set<int>& leaveOut)
+{
+    if (auto* store = ctx.document.getStore())
+        parts.tuningSnap.snapNotesToTuning (*store, from, to, leaveOut);
+}
+
+//==============================================================================
+bool RollArrowKeys::route (const RollContext& ctx, const juce::KeyPress& key)
 {
     const int code = key.getKeyCode();
     const bool up = code == juce::KeyPress::upKey, down = code == juce::KeyPress::downKey;
@@ -99,42 +123,42 @@ bool RollArrowKeys::route (const RollContext& ctx, RollArrowKeysCanvas& canvas, 
                 return false;
 
             const double beats = shift ? ctx.snapping.getBeatsPerBar() : ctx.snapping.getBeatUnitLength();
-            canvas.arrowsScrollBeats ((float) (sign * beats));
+            parts.viewMoves.scrollBeatsBy ((float) (sign * beats));
             return true;
         }
 
         const double grid = ctx.getGridStepBeats();
         const double step = shift ? 1.0 : (ctrl ? grid * 0.25 : grid);
-        nudgeSelection (ctx, canvas, sign * step);
+        nudgeSelection (ctx, sign * step);
         return true;
     }
 
     const int direction = up ? 1 : -1;
 
     // A held fragment takes Up and Down first (while it is held and nothing is selected, or it asks to)
-    if (canvas.arrowsHeldFragmentTakesArrows())
+    if (parts.heldFragment.takesArrowKeys())
     {
-        canvas.transposeHeldFragment (direction);
+        parts.heldFragment.transposeHeldFragment (direction);
         return true;
     }
 
     if (held == 0)
     {
-        canvas.arrowsScrollRows ((float) -direction);
+        parts.viewMoves.scrollRowsBy ((float) -direction);
         return true;
     }
 
     if (ctrl && shift && ! alt)
     {
-        if (canvas.arrowsAuditionTransposable())
+        if (parts.heldFragment.auditionTransposable())
         {
-            canvas.transposeAudition (direction);
+            parts.heldFragment.transposeHeldFragment (direction);
             return true;
         }
 
         if (selection.hasNotes() || selection.hasPrimary())
         {
-            duplicateAndMove (ctx, canvas, direction);
+            duplicateAndMove (ctx, direction);
             return true;
         }
     }
@@ -142,13 +166,13 @@ bool RollArrowKeys::route (const RollContext& ctx, RollArrowKeysCanvas& canvas, 
     if ((shift || ctrl || (alt && anyCurveParts)) && ! arrowPointSet (selection).empty())
     {
         const double step = alt ? 0.1 : (ctrl ? 12.0 : ctx.keyScale.getEdoStepSemitones());
-        movePitchPoints (ctx, canvas, step * direction);
+        movePitchPoints (ctx, step * direction);
         return true;
     }
 
     if ((shift || ctrl) && ! anyCurveParts)
     {
-        transpose (ctx, canvas, direction, shift, ctrl);
+        transpose (ctx, direction, shift, ctrl);
         return true;
     }
 
@@ -156,8 +180,7 @@ bool RollArrowKeys::route (const RollContext& ctx, RollArrowKeysCanvas& canvas, 
 }
 
 //==============================================================================
-bool RollArrowKeys::transpose (const RollContext& ctx, RollArrowKeysCanvas& canvas, int direction, bool shift,
-                               bool octave)
+bool RollArrowKeys::transpose (const RollContext& ctx, int direction, bool shift, bool octave)
 {
     auto* store = ctx.document.getStore();
 
@@ -243,17 +266,17 @@ bool RollArrowKeys::transpose (const RollContext& ctx, RollArrowKeysCanvas& canv
     const int change = moves.front().newPitch - moves.front().oldPitch;
 
     if (change != 0 && ctx.viewport.shouldFollowTransposition (oldLow, oldHigh, newLow, newHigh))
-        followMove (ctx, canvas, change, oldLow, newLow);
+        followMove (ctx, change, oldLow, newLow);
 
-    canvas.arrowsSnapNotesToTuning (ids);
+    parts.snapNotesToTuning (ids);
     ctx.document.syncNotesFromStore();
-    canvas.auditionTransposedSelection();
+    parts.previews.auditionTransposedSelection();
     ctx.services.repaintCanvas();
     return true;
 }
 
 //==============================================================================
-bool RollArrowKeys::duplicateAndMove (const RollContext& ctx, RollArrowKeysCanvas& canvas, int direction)
+bool RollArrowKeys::duplicateAndMove (const RollContext& ctx, int direction)
 {
     auto* store = ctx.document.getStore();
 
@@ -325,8 +348,8 @@ bool RollArrowKeys::duplicateAndMove (const RollContext& ctx, RollArrowKeysCanva
         }
     }
 
-    if (canvas.arrowsTuningSnapOn())
-        canvas.arrowsSnapNotesToTuning (result);
+    if (parts.tuningSnap.isOn())
+        parts.snapNotesToTuning (result);
 
     auto& selection = ctx.selection;
     selection.setNoteIds (result);
@@ -336,7 +359,7 @@ bool RollArrowKeys::duplicateAndMove (const RollContext& ctx, RollArrowKeysCanva
     lastDuplicateTime = pressTime;
 
     if (high >= low && ctx.viewport.shouldFollowTransposition (low, high, low + direction, high + direction))
-        followMove (ctx, canvas, direction, low, low + direction);
+        followMove (ctx, direction, low, low + direction);
 
     ctx.document.syncNotesFromStore();
     ctx.services.repaintCanvas();
@@ -344,7 +367,7 @@ bool RollArrowKeys::duplicateAndMove (const RollContext& ctx, RollArrowKeysCanva
 }
 
 //==============================================================================
-bool RollArrowKeys::movePitchPoints (const RollContext& ctx, RollArrowKeysCanvas& canvas, double step)
+bool RollArrowKeys::movePitchPoints (const RollContext& ctx, double step)
 {
     auto* store = ctx.document.getStore();
 
@@ -371,7 +394,7 @@ bool RollArrowKeys::movePitchPoints (const RollContext& ctx, RollArrowKeysCanvas
         }
     }
 
-    if (canvas.arrowsTuningSnapOn())
+    if (parts.tuningSnap.isOn())
     {
         ctx.document.syncNotesFromStore();
         std::set<int> flat;
@@ -397,13 +420,13 @@ bool RollArrowKeys::movePitchPoints (const RollContext& ctx, RollArrowKeysCanvas
                         curved.insert (point);
         }
 
-        canvas.arrowsSnapNotesToTuning (flat);
-        canvas.arrowsSnapPointsToTuning (curved);
+        parts.snapNotesToTuning (flat);
+        snapPointsToTuning (ctx, curved);
     }
 
     for (const int id : moved)
     {
-        canvas.arrowsNoteEdited (id);
+        parts.editHooks.noteEdited (id);
         NoteEdits::updateStackGroup (*store, id);
     }
 
@@ -413,13 +436,9 @@ bool RollArrowKeys::movePitchPoints (const RollContext& ctx, RollArrowKeysCanvas
 }
 
 //==============================================================================
-void RollArrowKeys::followMove (const RollContext& ctx, RollArrowKeysCanvas& canvas, int change, int lowBefore,
-                                int lowAfter)
+void RollArrowKeys::followMove (const RollContext& ctx, int change, int lowBefore, int lowAfter)
 {
-    auto* view = canvas.arrowsViewport();
-
-    if (view == nullptr)
-        return;
+    auto* view = &parts.view;
 
     if (view->hasFoldedRows())
     {
@@ -436,7 +455,7 @@ void RollArrowKeys::followMove (const RollContext& ctx, RollArrowKeysCanvas& can
 }
 
 //==============================================================================
-bool RollArrowKeys::nudgeSelection (const RollContext& ctx, RollArrowKeysCanvas& canvas, double beats)
+bool RollArrowKeys::nudgeSelection (const RollContext& ctx, double beats)
 {
     auto* store = ctx.document.getStore();
 
@@ -511,7 +530,7 @@ bool RollArrowKeys::nudgeSelection (const RollContext& ctx, RollArrowKeysCanvas&
         }
 
         ctx.document.syncNotesFromStore();
-        canvas.arrowsSyncLfoDialog();
+        parts.pitchLfoBinding.syncLfoDialogToNote();
         ctx.services.repaintCanvas();
         return true;
     }
@@ -550,20 +569,20 @@ bool RollArrowKeys::nudgeSelection (const RollContext& ctx, RollArrowKeysCanvas&
         }
     }
 
-    canvas.arrowsSnapNotesToTuning (ids);
-    canvas.arrowsSnapSpanToTuning (earliest, latest, ids);
+    parts.snapNotesToTuning (ids);
+    snapSpanToTuning (ctx, earliest, latest, ids);
     ctx.document.syncNotesFromStore();
     ctx.services.repaintCanvas();
     return true;
 }
 
 //==============================================================================
-void RollArrowKeys::zoomToFit (const RollContext& ctx, RollArrowKeysCanvas& canvas)
+void RollArrowKeys::zoomToFit (const RollContext& ctx)
 {
-    auto* view = canvas.arrowsViewport();
+    auto* view = &parts.view;
     const auto& notes = ctx.document.notes;
 
-    if (view == nullptr || notes.empty())
+    if (notes.empty())
         return;
 
     const bool onlySelected = ! ctx.selection.isNothingSelected();

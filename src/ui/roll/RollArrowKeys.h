@@ -13,57 +13,13 @@
 namespace velmora::ui
 {
 
+class RollEditHooks;
+class RollHeldFragment;
+class RollPitchLfoBinding;
+class RollPreviews;
+class RollTuningSnap;
 class RollViewport;
 class RollViewMoves;
-
-/**
-    What the arrow keys ask of the canvas beyond the context: the view they scroll and zoom, the tuning snap that
-    follows a move, the edit hooks of a changed note, and the short preview of moved notes. The roll's key side
-    implements it; every operation has a default that does nothing, so a test side overrides only what it needs.
-    Message thread only.
-*/
-class RollArrowKeysCanvas
-{
-public:
-    virtual ~RollArrowKeysCanvas() = default;
-
-    /** The view the keys scroll and frame; null when there is none to move. */
-    virtual RollViewport* arrowsViewport() noexcept { return nullptr; }
-
-    /** Scrolls by a tenth of the visible rows per step (negative up); nothing while the view follows playback. */
-    virtual void arrowsScrollRows (float steps) { juce::ignoreUnused (steps); }
-
-    /** Scrolls the view by beats within its limits; nothing while the view follows playback. */
-    virtual void arrowsScrollBeats (float beats) { juce::ignoreUnused (beats); }
-
-    /** Whether tuning snap is on, and its snaps of moved notes, of moved pitch points and of the notes around a
-        span.
-    */
-    virtual bool arrowsTuningSnapOn() const { return false; }
-    virtual void arrowsSnapNotesToTuning (const std::set<int>& ids) { juce::ignoreUnused (ids); }
-    virtual void arrowsSnapPointsToTuning (const std::set<std::pair<int, int>>& points) { juce::ignoreUnused (points); }
-    virtual void arrowsSnapSpanToTuning (double from, double to, const std::set<int>& leaveOut)
-    {
-        juce::ignoreUnused (from, to, leaveOut);
-    }
-
-    /** The edit hooks of a note whose pitch curve changed, and the LFO window kept in step with its note. */
-    virtual void arrowsNoteEdited (int noteId) { juce::ignoreUnused (noteId); }
-    virtual void arrowsSyncLfoDialog() {}
-
-    /** The brief preview of the notes a transposition moved. */
-    virtual void auditionTransposedSelection() {}
-
-    /** Whether Up and Down move the held fragment of the held-fragment audition first, and that move by a semitone. */
-    virtual bool arrowsHeldFragmentTakesArrows() const { return false; }
-    virtual void transposeHeldFragment (int delta) { juce::ignoreUnused (delta); }
-
-    /** Whether the roll's audition plays and may be transposed by Ctrl+Shift+Up/Down, and that transposition by a
-        semitone up or down.
-    */
-    virtual bool arrowsAuditionTransposable() const { return false; }
-    virtual void transposeAudition (int semitones) { juce::ignoreUnused (semitones); }
-};
 
 /**
     The roll's arrow keys and zoom to fit: Up and Down transpose notes (a semitone or scale step with Shift, an
@@ -78,16 +34,35 @@ public:
 class RollArrowKeys
 {
 public:
+    /** The parts the keys move and follow: the view they scroll and frame with its moves, the tuning snap that
+        follows a move, the previews of moved notes, the held fragment that takes Up and Down first, the edit hooks
+        of a changed note and the LFO window kept in step with it. The tuning commands are made on first use, so
+        their snap of the moved notes comes as a callback. All of them must outlive the keys.
+    */
+    struct Parts
+    {
+        RollViewport& view;
+        RollViewMoves& viewMoves;
+        RollTuningSnap& tuningSnap;
+        RollPreviews& previews;
+        RollHeldFragment& heldFragment;
+        RollEditHooks& editHooks;
+        RollPitchLfoBinding& pitchLfoBinding;
+        std::function<void (const std::set<int>&)> snapNotesToTuning;
+    };
+
+    explicit RollArrowKeys (Parts partsToUse);
+
     /** The arrow keys' branch; true when the key was consumed. Keys other than the four arrows are not. */
-    bool route (const RollContext& ctx, RollArrowKeysCanvas& canvas, const juce::KeyPress& key);
+    bool route (const RollContext& ctx, const juce::KeyPress& key);
 
     /** Frames the selected notes (all when none is selected) with a beat and two rows around them; nothing when the
         roll has no notes.
     */
-    void zoomToFit (const RollContext& ctx, RollArrowKeysCanvas& canvas);
+    void zoomToFit (const RollContext& ctx);
 
     /** Moves the selected pitch points, else the selected notes, in time by beats; false when nothing moved. */
-    bool nudgeSelection (const RollContext& ctx, RollArrowKeysCanvas& canvas, double beats);
+    bool nudgeSelection (const RollContext& ctx, double beats);
 
     /** The copies made by the last Ctrl+Shift+Up/Down and the time of that press (the millisecond counter). */
     const std::set<int>& getLastDuplicateIds() const noexcept { return lastDuplicateIds; }
@@ -97,11 +72,15 @@ public:
     std::function<juce::uint32()> clock;
 
 private:
-    bool transpose (const RollContext& ctx, RollArrowKeysCanvas& canvas, int direction, bool shift, bool octave);
-    bool duplicateAndMove (const RollContext& ctx, RollArrowKeysCanvas& canvas, int direction);
-    bool movePitchPoints (const RollContext& ctx, RollArrowKeysCanvas& canvas, double step);
-    void followMove (const RollContext& ctx, RollArrowKeysCanvas& canvas, int change, int lowBefore, int lowAfter);
+    bool transpose (const RollContext& ctx, int direction, bool shift, bool octave);
+    bool duplicateAndMove (const RollContext& ctx, int direction);
+    bool movePitchPoints (const RollContext& ctx, double step);
+    void followMove (const RollContext& ctx, int change, int lowBefore, int lowAfter);
     juce::uint32 now() const;
+    void snapPointsToTuning (const RollContext& ctx, const std::set<std::pair<int, int>>& points);
+    void snapSpanToTuning (const RollContext& ctx, double from, double to, const std::set<int>& leaveOut);
+
+    Parts parts;
 
     std::set<int> lastDuplicateIds;
     juce::uint32 lastDuplicateTime = 0;

@@ -90,7 +90,7 @@ struct RollCanvasPressParts
     /** The points box, the Pencil's curve presses and the Point tool's segment clicks. */
     RollBoxGestures boxGestures;
 
-    RollKeys keys;
+    std::unique_ptr<RollKeys> keys; ///< made after the parts its keys move
 
     /** The wheel's zoom gesture and navigation count. */
     RollWheel wheelState;

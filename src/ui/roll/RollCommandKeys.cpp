@@ -5,12 +5,23 @@
 
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollEquationLauncher.h"
+#include "ui/roll/RollExpressionTool.h"
 #include "ui/roll/RollFollow.h"
+#include "ui/roll/RollFreeTransform.h"
+#include "ui/roll/RollJoinTool.h"
 #include "ui/roll/RollKeys.h"
 #include "ui/roll/RollNoteCommands.h"
 #include "ui/roll/RollNoteLayerView.h"
+#include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollSelection.h"
+#include "ui/roll/RollStrumLauncher.h"
+#include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolState.h"
+#include "ui/roll/RollToolWindows.h"
+#include "ui/roll/RollTuneLauncher.h"
+#include "ui/roll/scan/RollScan.h"
+#include "ui/tools/QuantizeDialog.h"
 
 #include "ui/UiNamespace.h"
 
@@ -70,41 +81,51 @@ juce::String RollCommandKeys::pitchPointsHint (bool hidden)
 }
 
 //==============================================================================
-bool RollCommandKeys::route (const RollContext& ctx, RollKeysCanvas& canvas, RollKeys& keys, const juce::KeyPress& key)
+RollCommandKeys::RollCommandKeys (Parts partsToUse, Links linksToUse)
+    : parts (partsToUse)
+    , links (std::move (linksToUse))
+{
+}
+
+void RollCommandKeys::applyQuantizeWindow()
+{
+    if (auto* window = parts.toolWindows.quantizeWindow.get(); window != nullptr && window->onApply)
+        window->onApply();
+}
+
+//==============================================================================
+bool RollCommandKeys::route (const RollContext& ctx, RollKeys& keys, const juce::KeyPress& key)
 {
     bool consumed = false;
 
-    if (routeToolWindows (ctx, canvas, key, consumed))
+    if (routeToolWindows (ctx, key, consumed))
         return consumed;
 
     // Shift+P never reaches the tool keys (P alone picks the Point tool)
     if (RollKeys::isExactly (key, 'P', KeyMap::shiftBit))
     {
-        if (auto* layer = canvas.commandsNoteLayerView())
-        {
-            layer->setPitchPointsHidden (! layer->arePitchPointsHidden());
-            ctx.services.setHintLine (pitchPointsHint (layer->arePitchPointsHidden()));
-        }
+        auto& layer = parts.noteLayerView;
+        layer.setPitchPointsHidden (! layer.arePitchPointsHidden());
+        ctx.services.setHintLine (pitchPointsHint (layer.arePitchPointsHidden()));
 
         ctx.services.repaintCanvas();
         return true;
     }
 
-    if (routeToolsAndView (ctx, canvas, keys, key))
+    if (routeToolsAndView (ctx, keys, key))
         return true;
 
     if (commandMatches (KeyMap::zoomToFit, key))
     {
-        keys.getArrowKeys().zoomToFit (ctx, canvas);
+        keys.getArrowKeys().zoomToFit (ctx);
         return true;
     }
 
-    return routeAfterZoom (ctx, canvas, keys, key);
+    return routeAfterZoom (ctx, keys, key);
 }
 
 //==============================================================================
-bool RollCommandKeys::routeToolWindows (const RollContext& ctx, RollKeysCanvas& canvas, const juce::KeyPress& key,
-                                        bool& consumed)
+bool RollCommandKeys::routeToolWindows (const RollContext& ctx, const juce::KeyPress& key, bool& consumed)
 {
     const auto& selection = ctx.selection;
     const bool notes = selection.hasNotes();
@@ -114,7 +135,7 @@ bool RollCommandKeys::routeToolWindows (const RollContext& ctx, RollKeysCanvas& 
     {
         if (notes)
         {
-            canvas.commandsQuickRamp();
+            parts.toolLaunchers.quickRamp();
             ctx.services.repaintCanvas();
         }
 
@@ -125,7 +146,7 @@ bool RollCommandKeys::routeToolWindows (const RollContext& ctx, RollKeysCanvas& 
     {
         if (notes)
         {
-            canvas.commandsShowRampDialog();
+            parts.toolLaunchers.showRampDialog();
             ctx.services.repaintCanvas();
         }
 
@@ -136,26 +157,26 @@ bool RollCommandKeys::routeToolWindows (const RollContext& ctx, RollKeysCanvas& 
     // window or repeats its last Apply
     if (commandMatches (KeyMap::groove, key))
     {
-        if (! canvas.commandsGrooveWindowOpen())
-            canvas.keysShowGrooveDialog();
+        if (! (parts.toolWindows.grooveWindow != nullptr))
+            parts.toolLaunchers.showGrooveDialog();
 
         return true;
     }
 
     if (commandMatches (KeyMap::quantizeDialog, key))
     {
-        if (! canvas.commandsQuantizeWindowOpen() && notes)
-            canvas.keysShowQuantizeDialog();
+        if (! (parts.toolWindows.quantizeWindow != nullptr) && notes)
+            parts.toolLaunchers.showQuantizeDialog();
 
         return true;
     }
 
     if (commandMatches (KeyMap::quickQuantize, key))
     {
-        if (canvas.commandsQuantizeWindowOpen())
-            canvas.commandsApplyQuantizeWindow();
+        if ((parts.toolWindows.quantizeWindow != nullptr))
+            applyQuantizeWindow();
         else if (notes)
-            canvas.keysQuickQuantize();
+            parts.toolLaunchers.quickQuantize();
 
         return true;
     }
@@ -167,7 +188,7 @@ bool RollCommandKeys::routeToolWindows (const RollContext& ctx, RollKeysCanvas& 
     if (RollKeys::isExactly (key, 'q', simplifyModifiers (ctx)))
     {
         const bool hadSelection = notes || selection.hasPrimary() || selection.hasPoints();
-        const bool opened = canvas.commandsSimplify();
+        const bool opened = links.simplify();
         ctx.services.repaintCanvas();
 
         if (opened || hadSelection)
@@ -189,9 +210,9 @@ bool RollCommandKeys::routeToolWindows (const RollContext& ctx, RollKeysCanvas& 
         if (notes)
         {
             if (isCtrlWithKeyOf (key, KeyMap::strum))
-                canvas.commandsShowStrumDialog();
+                parts.toolLaunchers.showStrumDialog();
             else
-                canvas.commandsRunStrum();
+                parts.toolLaunchers.getStrumLauncher().runStrumCommand();
 
             ctx.services.repaintCanvas();
         }
@@ -204,9 +225,9 @@ bool RollCommandKeys::routeToolWindows (const RollContext& ctx, RollKeysCanvas& 
         if (notes)
         {
             if (isCtrlWithKeyOf (key, KeyMap::chop))
-                canvas.commandsShowChopDialog();
+                parts.toolLaunchers.showChopDialog (-1, -1);
             else
-                canvas.commandsQuickChop();
+                parts.toolLaunchers.quickChop();
 
             ctx.services.repaintCanvas();
         }
@@ -217,19 +238,19 @@ bool RollCommandKeys::routeToolWindows (const RollContext& ctx, RollKeysCanvas& 
     // Adjust Timing: on the selected pitch points (or segments), else on the notes; and the repeat of its Move by
     if (commandMatches (KeyMap::adjustTiming, key))
     {
-        canvas.commandsShowAdjustTiming (ctx.selection.hasPoints() || ctx.selection.hasSegments());
+        ctx.services.showAdjustTiming (ctx.selection.hasPoints() || ctx.selection.hasSegments() ? 1 : 0);
         return true;
     }
 
     if (commandMatches (KeyMap::repeatTimingAdjust, key))
     {
-        canvas.commandsRepeatAdjustTiming();
+        links.repeatAdjustTiming();
         return true;
     }
 
     if (commandMatches (KeyMap::equation, key))
     {
-        canvas.keysShowEquationDialog();
+        parts.equationLauncher.showEquationDialog();
         ctx.services.repaintCanvas();
         return true;
     }
@@ -237,7 +258,7 @@ bool RollCommandKeys::routeToolWindows (const RollContext& ctx, RollKeysCanvas& 
     if (commandMatches (KeyMap::expressionTool, key))
     {
         // While the tool shows this only brings its window to the front
-        canvas.keysShowExpressionTool();
+        parts.expressionTool.showExpressionTool();
         ctx.services.repaintCanvas();
         return true;
     }
@@ -246,7 +267,7 @@ bool RollCommandKeys::routeToolWindows (const RollContext& ctx, RollKeysCanvas& 
     {
         if (notes)
         {
-            canvas.keysShowUnisonDialog();
+            parts.toolLaunchers.showUnisonDialog();
             ctx.services.repaintCanvas();
         }
 
@@ -256,7 +277,7 @@ bool RollCommandKeys::routeToolWindows (const RollContext& ctx, RollKeysCanvas& 
     // Ctrl+T: Stretch / Warp, while the "freeTransformShortcut" setting leaves the key to it
     if (commandMatches (KeyMap::freeTransform, key) && getAppSettings().getBool ("freeTransformShortcut"))
     {
-        canvas.keysStartStretch();
+        parts.freeTransform.startStretch();
         ctx.services.repaintCanvas();
         return true;
     }
@@ -264,7 +285,7 @@ bool RollCommandKeys::routeToolWindows (const RollContext& ctx, RollKeysCanvas& 
     // The repeat of the last tuning, or the Tune Points window
     if (commandMatches (KeyMap::tune, key) || isCtrlWithKeyOf (key, KeyMap::tune))
     {
-        canvas.keysRunTuneCommand();
+        parts.toolLaunchers.getTuneLauncher().runTuneCommand();
         ctx.services.repaintCanvas();
         return true;
     }
@@ -272,7 +293,7 @@ bool RollCommandKeys::routeToolWindows (const RollContext& ctx, RollKeysCanvas& 
     if (commandMatches (KeyMap::quickJoin, key) && ctx.tools.currentTool == RollTool::point
         && selection.pointCount() > 1)
     {
-        canvas.keysJoin (true);
+        parts.toolLaunchers.getJoinTool().joinSelectedPoints();
         ctx.services.repaintCanvas();
         return true;
     }
@@ -282,23 +303,22 @@ bool RollCommandKeys::routeToolWindows (const RollContext& ctx, RollKeysCanvas& 
 }
 
 //==============================================================================
-void RollCommandKeys::pickTool (const RollContext& ctx, RollKeysCanvas& canvas, RollTool tool, bool remember)
+void RollCommandKeys::pickTool (const RollContext& ctx, RollTool tool, bool remember)
 {
     if (remember)
         previousTool = ctx.tools.currentTool;
 
     ctx.tools.currentTool = tool;
     ctx.services.setHintLine ({});
-    canvas.commandsRestoreToolCursor();
+    links.restoreToolCursor();
     ctx.services.repaintCanvas();
 }
 
-bool RollCommandKeys::routeToolsAndView (const RollContext& ctx, RollKeysCanvas& canvas, RollKeys& keys,
-                                         const juce::KeyPress& key)
+bool RollCommandKeys::routeToolsAndView (const RollContext& ctx, RollKeys& keys, const juce::KeyPress& key)
 {
     if (commandMatches (KeyMap::toolPoint, key))
     {
-        pickTool (ctx, canvas, RollTool::point, false);
+        pickTool (ctx, RollTool::point, false);
         return true;
     }
 
@@ -312,7 +332,7 @@ bool RollCommandKeys::routeToolsAndView (const RollContext& ctx, RollKeysCanvas&
     {
         if (commandMatches (command, key))
         {
-            pickTool (ctx, canvas, tool, true);
+            pickTool (ctx, tool, true);
             return true;
         }
     }
@@ -326,7 +346,7 @@ bool RollCommandKeys::routeToolsAndView (const RollContext& ctx, RollKeysCanvas&
     }
 
     // Without a second scan layer the key goes on down the chain
-    if (commandMatches (KeyMap::toggleScanAB, key) && canvas.commandsSwapScanLayers())
+    if (commandMatches (KeyMap::toggleScanAB, key) && parts.scan.swapScanLayerAB())
     {
         ctx.services.repaintCanvas();
         return true;
@@ -341,17 +361,16 @@ bool RollCommandKeys::routeToolsAndView (const RollContext& ctx, RollKeysCanvas&
 
     if (commandMatches (KeyMap::cycleFollow, key))
     {
-        if (auto* follow = canvas.commandsFollow())
+        auto& follow = parts.follow;
+
+        if (follow.getMode() != 0)
         {
-            if (follow->getMode() != 0)
-            {
-                follow->setMode (0);
-                follow->setNoteId (-1);
-            }
-            else
-            {
-                follow->setMode (1);
-            }
+            follow.setMode (0);
+            follow.setNoteId (-1);
+        }
+        else
+        {
+            follow.setMode (1);
         }
 
         ctx.services.repaintCanvas();
@@ -362,7 +381,7 @@ bool RollCommandKeys::routeToolsAndView (const RollContext& ctx, RollKeysCanvas&
 }
 
 //==============================================================================
-void RollCommandKeys::runLfo (const RollContext& ctx, RollKeysCanvas& canvas, bool quick)
+void RollCommandKeys::runLfo (const RollContext& ctx, bool quick)
 {
     auto& selection = ctx.selection;
 
@@ -372,18 +391,17 @@ void RollCommandKeys::runLfo (const RollContext& ctx, RollKeysCanvas& canvas, bo
     if (! selection.hasNotes())
         return;
 
-    if (quick && canvas.commandsLfoApplied())
-        canvas.commandsQuickLfo();
+    if (quick && parts.pitchLfoBinding.hasLastLfo())
+        parts.pitchLfoBinding.quickLfo();
     else
-        canvas.commandsOpenLfoWindow();
+        parts.pitchLfoBinding.openOnFirstSelectedNote();
 
     ctx.services.repaintCanvas();
 }
 
-bool RollCommandKeys::routeAfterZoom (const RollContext& ctx, RollKeysCanvas& canvas, RollKeys& keys,
-                                      const juce::KeyPress& key)
+bool RollCommandKeys::routeAfterZoom (const RollContext& ctx, RollKeys& keys, const juce::KeyPress& key)
 {
-    if (keys.getArrowKeys().route (ctx, canvas, key))
+    if (keys.getArrowKeys().route (ctx, key))
         return true;
 
     // J joins the selected notes (J with one note does nothing); Ctrl+J opens Join Settings, even with nothing
@@ -391,7 +409,7 @@ bool RollCommandKeys::routeAfterZoom (const RollContext& ctx, RollKeysCanvas& ca
     if (commandMatches (KeyMap::quickJoin, key))
     {
         if (ctx.selection.noteCount() > 1)
-            canvas.keysJoin (false);
+            parts.toolLaunchers.getJoinTool().quickJoin();
 
         ctx.services.repaintCanvas();
         return true;
@@ -399,20 +417,20 @@ bool RollCommandKeys::routeAfterZoom (const RollContext& ctx, RollKeysCanvas& ca
 
     if (isCtrlWithKeyOf (key, KeyMap::quickJoin))
     {
-        canvas.keysShowJoinSettings();
+        parts.toolLaunchers.showJoinSettingsDialog();
         ctx.services.repaintCanvas();
         return true;
     }
 
     if (commandMatches (KeyMap::quickLFO, key))
     {
-        runLfo (ctx, canvas, true);
+        runLfo (ctx, true);
         return true;
     }
 
     if (isCtrlWithKeyOf (key, KeyMap::quickLFO) || commandMatches (KeyMap::openLFODialog, key))
     {
-        runLfo (ctx, canvas, false);
+        runLfo (ctx, false);
         return true;
     }
 
@@ -420,17 +438,16 @@ bool RollCommandKeys::routeAfterZoom (const RollContext& ctx, RollKeysCanvas& ca
     if (commandMatches (KeyMap::toggleOscilloscope, key))
     {
         if ((key.getModifiers().getRawFlags() & KeyMap::shiftBit) != 0)
-            canvas.commandsCloseVisualisers();
+            links.closeVisualisers();
         else
-            canvas.commandsOpenVisualiser();
+            links.openVisualiser();
 
         return true;
     }
 
     if (commandMatches (KeyMap::toggleReveal, key))
     {
-        if (auto* layer = canvas.commandsNoteLayerView())
-            layer->setRevealMode (! layer->isRevealMode());
+        parts.noteLayerView.setRevealMode (! parts.noteLayerView.isRevealMode());
 
         ctx.services.repaintCanvas();
         return true;
@@ -439,7 +456,7 @@ bool RollCommandKeys::routeAfterZoom (const RollContext& ctx, RollKeysCanvas& ca
     // The view toggles' last: Ctrl+Shift+R runs the runner on the focused note or stops it
     if (RollKeys::isExactly (key, 'R', KeyMap::ctrlBit | KeyMap::shiftBit))
     {
-        canvas.keysToggleRunner();
+        links.toggleRunner();
         return true;
     }
 

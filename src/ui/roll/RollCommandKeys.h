@@ -5,79 +5,28 @@
 #include "ui/roll/RollContext.h"
 #include "ui/roll/RollTool.h"
 
+#include <functional>
+
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
 {
 
+class RollEquationLauncher;
+class RollExpressionTool;
 class RollFollow;
+class RollFreeTransform;
 class RollKeys;
-class RollKeysCanvas;
 class RollNoteLayerView;
+class RollPitchLfoBinding;
+class RollScan;
+class RollToolLaunchers;
+struct RollToolWindows;
 
-/**
-    What the tool and command keys ask of the canvas beyond the key routing's side: the tool launchers they run
-    (Ramp, Strum, Chop, the LFO window), the view aids they switch (the note layer's pitch points and reveal mode,
-    follow, the scan layers) and the tool cursor. The roll's key side implements it; every operation has a default
-    that does nothing, so a test side overrides only what it needs. Message thread only.
-*/
 /** The key that runs Simplify, as the menus name it: "Ctrl+Q", or "Ctrl+Shift+Q" in the Standalone, whose Ctrl+Q
     quits.
 */
 juce::String simplifyShortcutText (const RollContext& ctx);
-
-class RollCommandKeysCanvas
-{
-public:
-    virtual ~RollCommandKeysCanvas() = default;
-
-    /** Quick Ramp on the selection, and the Ramp window. */
-    virtual void commandsQuickRamp() {}
-    virtual void commandsShowRampDialog() {}
-
-    /** The Strum key's run (the window before its first Apply, the quick strum after), and the Strum window. */
-    virtual void commandsRunStrum() {}
-    virtual void commandsShowStrumDialog() {}
-
-    /** Whether a Groove or a Quantize window is open, and the open Quantize window's Apply (nothing without one). */
-    virtual bool commandsGrooveWindowOpen() const { return false; }
-    virtual bool commandsQuantizeWindowOpen() const { return false; }
-    virtual void commandsApplyQuantizeWindow() {}
-
-    /** The last applied chop baked at once (the window before any Apply), and the Chop window on no segment. */
-    virtual void commandsQuickChop() {}
-    virtual void commandsShowChopDialog() {}
-
-    /** Ctrl+Q: the Simplify windows on the CC lane shown, the selected pitch points or the selected notes; true
-        when a Simplify window is open afterwards.
-    */
-    virtual bool commandsSimplify() { return false; }
-
-    /** The LFO window: whether it was applied once, the quick LFO, and the window on the first selected note. */
-    virtual bool commandsLfoApplied() const { return false; }
-    virtual void commandsQuickLfo() {}
-    virtual void commandsOpenLfoWindow() {}
-
-    /** The Adjust Timing panel on the selected pitch points (points) or notes, and the repeat of its last Move by. */
-    virtual void commandsShowAdjustTiming (bool points) { juce::ignoreUnused (points); }
-    virtual void commandsRepeatAdjustTiming() {}
-
-    /** The cursor of the current tool. */
-    virtual void commandsRestoreToolCursor() {}
-
-    /** The note layer's view switches (pitch points hidden, reveal mode); null when there is none. */
-    virtual RollNoteLayerView* commandsNoteLayerView() noexcept { return nullptr; }
-
-    /** The visualiser key: open a window that learns the first selected note; close every window. */
-    virtual void commandsOpenVisualiser() {}
-    virtual void commandsCloseVisualisers() {}
-
-    /** The roll's follow mode; null when there is none. */
-    virtual RollFollow* commandsFollow() noexcept { return nullptr; }
-
-    /** Shows the other scan layer of the A/B pair; false without a pair. */
-    virtual bool commandsSwapScanLayers() { return false; }
-};
 
 /**
     The roll's tool and command keys, the chain a key takes after the clipboard keys: run a note tool with its
@@ -92,8 +41,42 @@ public:
 class RollCommandKeys
 {
 public:
+    /** The parts the keys run and switch: the tool launchers and their windows, the Equation window, the Expression
+        tool, the stretch of Free Transform, the LFO window, the note layer's view switches, follow and the scan
+        layers. All of them must outlive the keys.
+    */
+    struct Parts
+    {
+        RollToolLaunchers& toolLaunchers;
+        RollToolWindows& toolWindows;
+        RollEquationLauncher& equationLauncher;
+        RollExpressionTool& expressionTool;
+        RollFreeTransform& freeTransform;
+        RollPitchLfoBinding& pitchLfoBinding;
+        RollNoteLayerView& noteLayerView;
+        RollFollow& follow;
+        RollScan& scan;
+    };
+
+    /** What the roll makes on first use or does itself: Ctrl+Q's Simplify windows (true when one is open
+        afterwards), the repeat of the Adjust Timing panel's last Move by, the cursor of the current tool, and the
+        visualiser windows (one that learns the first selected note; all of them closed), and the runner on the
+        focused note, on or off (the runner is made after the keys).
+    */
+    struct Links
+    {
+        std::function<bool()> simplify;
+        std::function<void()> repeatAdjustTiming;
+        std::function<void()> restoreToolCursor;
+        std::function<void()> openVisualiser;
+        std::function<void()> closeVisualisers;
+        std::function<void()> toggleRunner;
+    };
+
+    RollCommandKeys (Parts partsToUse, Links linksToUse);
+
     /** The chain; true when the key was consumed. */
-    bool route (const RollContext& ctx, RollKeysCanvas& canvas, RollKeys& keys, const juce::KeyPress& key);
+    bool route (const RollContext& ctx, RollKeys& keys, const juce::KeyPress& key);
 
     /** The Perform tool's scroll-wheel axis (0..3), and whether a change of it is still to be shown. */
     int getWheelAxis() const noexcept { return wheelAxis; }
@@ -114,12 +97,16 @@ public:
     static juce::String pitchPointsHint (bool hidden);
 
 private:
-    bool routeToolWindows (const RollContext& ctx, RollKeysCanvas& canvas, const juce::KeyPress& key, bool& consumed);
-    bool routeToolsAndView (const RollContext& ctx, RollKeysCanvas& canvas, RollKeys& keys, const juce::KeyPress& key);
-    bool routeAfterZoom (const RollContext& ctx, RollKeysCanvas& canvas, RollKeys& keys, const juce::KeyPress& key);
-    void pickTool (const RollContext& ctx, RollKeysCanvas& canvas, RollTool tool, bool remember);
-    void runLfo (const RollContext& ctx, RollKeysCanvas& canvas, bool quick);
+    bool routeToolWindows (const RollContext& ctx, const juce::KeyPress& key, bool& consumed);
+    bool routeToolsAndView (const RollContext& ctx, RollKeys& keys, const juce::KeyPress& key);
+    bool routeAfterZoom (const RollContext& ctx, RollKeys& keys, const juce::KeyPress& key);
+    void pickTool (const RollContext& ctx, RollTool tool, bool remember);
+    void runLfo (const RollContext& ctx, bool quick);
 
+    void applyQuantizeWindow();
+
+    Parts parts;
+    Links links;
     RollTool previousTool = RollTool::pencil;
     int wheelAxis = 0;
     bool wheelAxisPending = false;

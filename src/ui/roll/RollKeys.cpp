@@ -3,11 +3,28 @@
 #include "engine/settings/AppSettings.h"
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/KeyMap.h"
+#include "ui/roll/RollAdjustTiming.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollClipboard.h"
+#include "ui/roll/RollComputerKeyboard.h"
+#include "ui/roll/RollCurveGestures.h"
+#include "ui/roll/RollEquationLauncher.h"
+#include "ui/roll/RollExportPanel.h"
+#include "ui/roll/RollExpressionTool.h"
+#include "ui/roll/RollFreeTransform.h"
+#include "ui/roll/RollHistory.h"
+#include "ui/roll/RollHoldErase.h"
+#include "ui/roll/RollInstalledExtensions.h"
+#include "ui/roll/RollOpenPanels.h"
+#include "ui/roll/RollPreviews.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollShortcutCard.h"
+#include "ui/roll/RollSpaceTransport.h"
+#include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolState.h"
+#include "ui/roll/RollToolWindows.h"
+#include "ui/roll/RollTuneLauncher.h"
+#include "ui/tools/RampDialog.h"
 
 #include "ui/UiNamespace.h"
 
@@ -45,12 +62,46 @@ void saveSettings() { getAppSettings().save(); }
 } // namespace
 
 //==============================================================================
-RollKeys::RollKeys()
-    : shortcutCard (std::make_unique<RollShortcutCard> (*this))
+RollKeys::RollKeys (Parts partsToUse, Links linksToUse, RollArrowKeys::Parts arrowParts,
+                    RollCommandKeys::Parts commandParts, RollCommandKeys::Links commandLinks)
+    : parts (partsToUse)
+    , links (std::move (linksToUse))
+    , shortcutCard (std::make_unique<RollShortcutCard> (*this))
+    , arrowKeys (std::move (arrowParts))
+    , commandKeys (commandParts, std::move (commandLinks))
 {
 }
 
 RollKeys::~RollKeys() = default;
+
+bool RollKeys::cancelRampWindow()
+{
+    auto* ramp = parts.toolWindows.rampDialog.get();
+
+    if (ramp == nullptr || ! ramp->onCancel)
+        return false;
+
+    ramp->onCancel();
+    return true;
+}
+
+bool RollKeys::cancelTuneWindow()
+{
+    if (parts.toolWindows.tuneDialog == nullptr)
+        return false;
+
+    parts.toolLaunchers.getTuneLauncher().cancelTune();
+    return true;
+}
+
+bool RollKeys::closeEquationWindow()
+{
+    if (! parts.equationLauncher.isOpen())
+        return false;
+
+    parts.equationLauncher.closeEquationDialog();
+    return true;
+}
 
 bool RollKeys::isExactly (const juce::KeyPress& key, int keyCode, int modifiers) noexcept
 {
@@ -82,7 +133,7 @@ void RollKeys::beginShortcutCapture (int command, bool alt) noexcept
 }
 
 //==============================================================================
-bool RollKeys::route (const RollContext& ctx, RollKeysCanvas& canvas, const juce::KeyPress& key)
+bool RollKeys::route (const RollContext& ctx, const juce::KeyPress& key)
 {
     const int held = heldBits (key);
     const int code = key.getKeyCode();
@@ -96,17 +147,17 @@ bool RollKeys::route (const RollContext& ctx, RollKeysCanvas& canvas, const juce
     // While the Adjust Timing panel is open it takes every key (Enter applies, Escape cancels, Up and Down
     // step its value, through the panel's own operations); a key that edited the notes beneath it would be
     // undone by the panel's Cancel or Apply, which write its kept notes back
-    if (canvas.keysAdjustTimingKey (key) || canvas.keysPanelTakesEveryKey())
+    if (links.adjustTimingKey (key) || links.adjustTimingOpen() || parts.openPanels.isOpen<RollAdjustTiming>())
         return true;
 
     if (held == altBit && code >= '1' && code <= '9' && onNumberKey && onNumberKey (code - '0'))
         return true;
 
-    if ((held & ctrlBit) != 0 && (held & altBit) == 0 && canvas.keysClipboard().applyChannelKey (key))
+    if ((held & ctrlBit) != 0 && (held & altBit) == 0 && parts.clipboard.applyChannelKey (key))
         return true;
 
     // Ctrl+Alt keys bound to extension entries run them ahead of the roll's own bindings
-    if ((held & ctrlBit) != 0 && (held & altBit) != 0 && canvas.keysRunExtensionShortcut (key))
+    if ((held & ctrlBit) != 0 && (held & altBit) != 0 && parts.installedExtensions.handleExtensionShortcut (key))
         return true;
 
     if (helpOverlayOpen)
@@ -114,11 +165,11 @@ bool RollKeys::route (const RollContext& ctx, RollKeysCanvas& canvas, const juce
 
     // A running Free Transform takes its keys first (DETUNE takes its keys in the roll's keyPressed, before this
     // routing)
-    if (canvas.keysFreeTransformKey (key))
+    if (parts.freeTransform.freeTransformKeyPressed (key))
         return true;
 
     // Enter or Esc switch the stretch mode off
-    if ((code == juce::KeyPress::returnKey || isEscape (key)) && canvas.keysEndStretchMode())
+    if ((code == juce::KeyPress::returnKey || isEscape (key)) && parts.freeTransform.endStretchMode())
         return true;
 
     if (stretchHintShown && (code == juce::KeyPress::returnKey || isEscape (key)))
@@ -129,7 +180,7 @@ bool RollKeys::route (const RollContext& ctx, RollKeysCanvas& canvas, const juce
         return true;
     }
 
-    if (routeEscapeEnter (ctx, canvas, key))
+    if (routeEscapeEnter (ctx, key))
         return true;
 
     const bool stampWithProcessor = ctx.tools.currentTool == RollTool::stamp && ctx.rollHost != nullptr;
@@ -138,14 +189,14 @@ bool RollKeys::route (const RollContext& ctx, RollKeysCanvas& canvas, const juce
     if (stampWithProcessor && onStampAuditionKey && onStampAuditionKey (key))
         return true;
 
-    if (canvas.keysPlayComputerKeyboard (key))
+    if (parts.computerKeyboard.routeKey (key))
         return true;
 
     // Hold to erase runs from the key's press until it is found up; with Alt the key goes on down the list.
     if ((held & altBit) == 0 && getKeyBindingMap().matches (KeyMap::holdErase, key))
     {
-        if (! canvas.keysHoldEraseActive())
-            canvas.keysBeginHoldErase (code);
+        if (! parts.holdErase.isActive())
+            links.beginHoldErase (code);
 
         return true;
     }
@@ -154,7 +205,7 @@ bool RollKeys::route (const RollContext& ctx, RollKeysCanvas& canvas, const juce
     if (code == juce::KeyPress::spaceKey)
     {
         if (! (stampWithProcessor && onStampSpace && onStampSpace()))
-            canvas.keysPressSpace();
+            parts.spaceTransport.pressSpaceForTransport();
 
         return true;
     }
@@ -165,89 +216,89 @@ bool RollKeys::route (const RollContext& ctx, RollKeysCanvas& canvas, const juce
         if (onSaveShortcut)
             onSaveShortcut();
         else
-            canvas.keysOpenExportScrivet();
+            parts.exportPanel.open (ExportPage::scrivet);
 
         return true;
     }
 
     if (isCtrl (key, 'Z'))
     {
-        canvas.keysUndoOrRedo (false);
+        parts.history.undoOrRedo (false);
         return true;
     }
 
     if (isCtrlShift (key, 'Z') || isCtrl (key, 'Y'))
     {
-        canvas.keysUndoOrRedo (true);
+        parts.history.undoOrRedo (true);
         return true;
     }
 
-    return routeCommands (ctx, canvas, key);
+    return routeCommands (ctx, key);
 }
 
 //==============================================================================
-bool RollKeys::routeEscapeEnter (const RollContext& ctx, RollKeysCanvas& canvas, const juce::KeyPress& key)
+bool RollKeys::routeEscapeEnter (const RollContext& ctx, const juce::KeyPress& key)
 {
-    if (isEnter (key) && canvas.keysExpressionToolShowing())
+    if (isEnter (key) && parts.expressionTool.isExpressionToolShowing())
     {
-        canvas.keysRequestExpressionApply();
+        parts.expressionTool.requestExpressionApply();
         return true;
     }
 
-    if (isEnter (key) && canvas.keysCommitChordOnAnchor())
+    if (isEnter (key) && links.commitChordOnAnchor())
         return true;
 
     if (! isEscape (key))
         return false; // the tool windows' apply keys come here
 
     // A drag of the LFO edited on the canvas is given back first
-    if (canvas.keysCancelLfoDrag())
+    if (parts.curveGestures.cancelLfoDrag())
         return true;
 
     // The Perform tool's gesture is dropped
     if (onPerformEscape && onPerformEscape())
         return true;
 
-    if (canvas.keysExportPanelOpen())
+    if (parts.exportPanel.isOpen())
     {
-        canvas.keysCloseExportPanel();
+        parts.exportPanel.close();
         ctx.services.repaintCanvas();
         return true;
     }
 
-    if (canvas.keysCloseDesignModal())
+    if (links.closeDesignModal())
     {
         ctx.services.repaintCanvas();
         return true;
     }
 
     // The camera panel closes with the in-canvas panels below
-    if (canvas.keysCloseInCanvasPanel())
+    if (links.closeInCanvasPanel())
     {
         ctx.services.repaintCanvas();
         return true;
     }
 
     // Escape cancels the open tool windows in their order: the LFO window (routed here with the key rows), then Ramp
-    if (canvas.keysCancelRampWindow())
+    if (cancelRampWindow())
         return true;
 
     // The other tool windows' cancel actions (Strum, Chop, Unison, Arp, Quantize and Groove, then Tune, after the
     // Expression tool) come here, and then the chord build's anchor.
 
-    if (canvas.keysExpressionToolShowing())
+    if (parts.expressionTool.isExpressionToolShowing())
     {
-        canvas.keysCancelExpressionTool();
+        parts.expressionTool.cancelExpressionTool();
         return true;
     }
 
-    if (canvas.keysCancelToolWindow() || canvas.keysCancelTuneWindow())
+    if (parts.toolLaunchers.cancelToolWindowOnEscape() || cancelTuneWindow())
         return true;
 
-    if (canvas.keysDismissChordAnchor())
+    if (links.dismissChordAnchor())
         return true;
 
-    if (canvas.keysCloseEquationDialog())
+    if (closeEquationWindow())
     {
         ctx.services.repaintCanvas();
         return true;
@@ -258,7 +309,7 @@ bool RollKeys::routeEscapeEnter (const RollContext& ctx, RollKeysCanvas& canvas,
 
     if (selected)
     {
-        canvas.keysClipboard().deselectAll();
+        parts.clipboard.deselectAll();
 
         if (ctx.rollHost == nullptr)
             return true;
@@ -267,7 +318,8 @@ bool RollKeys::routeEscapeEnter (const RollContext& ctx, RollKeysCanvas& canvas,
     if (auto* host = ctx.rollHost)
     {
         host->preview().requestAllNotesOff();
-        canvas.keysForgetSoundingPreviews();
+        parts.previews.forgetSoundingPreviews();
+        parts.computerKeyboard.forgetHeldKeys();
         ctx.services.repaintCanvas();
         return true;
     }
@@ -402,10 +454,10 @@ bool RollKeys::routeCaptureKey (const RollContext& ctx, const juce::KeyPress& ke
 }
 
 //==============================================================================
-bool RollKeys::routeCommands (const RollContext& ctx, RollKeysCanvas& canvas, const juce::KeyPress& key)
+bool RollKeys::routeCommands (const RollContext& ctx, const juce::KeyPress& key)
 {
     auto& map = getKeyBindingMap();
-    auto& clipboard = canvas.keysClipboard();
+    auto& clipboard = parts.clipboard;
 
     if (isCtrl (key, 'A'))
     {
@@ -453,16 +505,16 @@ bool RollKeys::routeCommands (const RollContext& ctx, RollKeysCanvas& canvas, co
     if (isDeleteKey (key))
     {
         if (! clipboard.deleteSelection())
-            canvas.keysForwardToEditor (key);
+            links.forwardToEditor (key);
 
         return true;
     }
 
     // The tool keys, the tool windows, the view toggles and the arrows, in their order
-    if (commandKeys.route (ctx, canvas, *this, key))
+    if (commandKeys.route (ctx, *this, key))
         return true;
 
-    return canvas.keysForwardToEditor (key);
+    return links.forwardToEditor (key);
 }
 
 } // namespace velmora::ui

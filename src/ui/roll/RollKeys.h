@@ -15,129 +15,21 @@ namespace velmora::ui
 {
 
 class RollClipboard;
+class RollComputerKeyboard;
+class RollCurveGestures;
+class RollEquationLauncher;
+class RollExportPanel;
+class RollExpressionTool;
+class RollFreeTransform;
+class RollHoldErase;
+class RollHistory;
+class RollInstalledExtensions;
+class RollOpenPanels;
+class RollPreviews;
 class RollShortcutCard;
-
-/**
-    What the key routing asks of the canvas beyond the context: the clipboard its commands run on, the panels
-    and windows that take or close on a key (Adjust Timing, the export panel, the design modal, the in-canvas
-    panels, the Expression tool), hold to erase, Space's transport, the undo history, the previews and the tool
-    dialogs, and what the arrow keys and the tool and command keys ask of it. The canvas implements it. Message
-    thread only.
-*/
-class RollKeysCanvas
-    : public RollArrowKeysCanvas
-    , public RollCommandKeysCanvas
-{
-public:
-    ~RollKeysCanvas() override = default;
-
-    /** The clipboard and selection commands. */
-    virtual RollClipboard& keysClipboard() noexcept = 0;
-
-    /** True while the Adjust Timing panel is open (it takes every key). */
-    virtual bool keysPanelTakesEveryKey() const noexcept = 0;
-
-    /** The open Adjust Timing panel's keys (Return, Escape, Up, Down; the others consumed); false while closed. */
-    virtual bool keysAdjustTimingKey (const juce::KeyPress& key)
-    {
-        juce::ignoreUnused (key);
-        return false;
-    }
-
-    /** Hold to erase: whether it runs, and its start from a key. */
-    virtual bool keysHoldEraseActive() const noexcept = 0;
-    virtual void keysBeginHoldErase (int keyCode) = 0;
-
-    /** Space's play and stop with the host hand-over. */
-    virtual void keysPressSpace() = 0;
-
-    /** Steps the history back (or forward); true when something changed. */
-    virtual bool keysUndoOrRedo (bool redo) = 0;
-
-    /** The export panel: open on its SCRIVET page, whether it is open, closed. */
-    virtual void keysOpenExportScrivet() = 0;
-    virtual bool keysExportPanelOpen() const noexcept = 0;
-    virtual void keysCloseExportPanel() = 0;
-
-    /** Closes the design modal, else the MPE record or Set Pitch panel; false when none was open. */
-    virtual bool keysCloseDesignModal() = 0;
-    virtual bool keysCloseInCanvasPanel() = 0;
-
-    /** The Expression tool: whether it shows, its apply, its cancel and its window. */
-    virtual bool keysExpressionToolShowing() const = 0;
-    virtual void keysRequestExpressionApply() = 0;
-    virtual void keysCancelExpressionTool() = 0;
-    virtual void keysShowExpressionTool() = 0;
-
-    /** Gives back a drag of the LFO edited on the canvas that is under way; false when none runs. */
-    virtual bool keysCancelLfoDrag() { return false; }
-
-    /** Runs the open Ramp window's Cancel; false when no Ramp window with a Cancel is open. */
-    virtual bool keysCancelRampWindow() = 0;
-
-    /** The Equation window: opens it (or brings it to the front), and closes it; false when none was open. */
-    virtual void keysShowEquationDialog() {}
-    virtual bool keysCloseEquationDialog() { return false; }
-
-    /** Forgets the previews the roll sounds (after an all-notes-off). */
-    virtual void keysForgetSoundingPreviews() = 0;
-
-    /** The tool dialogs and the quick quantize. */
-    virtual void keysShowQuantizeDialog() = 0;
-    virtual void keysQuickQuantize() = 0;
-    virtual void keysShowUnisonDialog() = 0;
-    virtual void keysShowGrooveDialog() = 0;
-
-    /** J: the points' join (points true) or the quick join of the selection; Ctrl+J: the Join Settings window. */
-    virtual void keysJoin (bool points) = 0;
-    virtual void keysShowJoinSettings() = 0;
-
-    /** T and Ctrl+T: the Tune tool's command (RollTuneLauncher::runTuneCommand). */
-    virtual void keysRunTuneCommand() {}
-    /** Escape: cancels the open Strum, Chop, Unison, Arp, Quantize or Groove window; false when none is open. */
-    virtual bool keysCancelToolWindow() { return false; }
-    /** Escape: closes an open Tune window; false when none is open. */
-    virtual bool keysCancelTuneWindow() { return false; }
-
-    /** The Stamp tool's chord on its anchor: Enter adds it, Escape dismisses the anchor; false without an anchor. */
-    virtual bool keysCommitChordOnAnchor() { return false; }
-    virtual bool keysDismissChordAnchor() { return false; }
-
-    /** Ctrl+Shift+R: the runner on the focused note, on or off. */
-    virtual void keysToggleRunner() = 0;
-
-    /** Computer-keyboard MIDI's step: true when it played the key or took it (RollComputerKeyboard::routeKey). */
-    virtual bool keysPlayComputerKeyboard (const juce::KeyPress& key)
-    {
-        juce::ignoreUnused (key);
-        return false;
-    }
-
-    /** Offers a key the roll does not use to the window around it; true when the window used it. */
-    virtual bool keysForwardToEditor (const juce::KeyPress& key)
-    {
-        juce::ignoreUnused (key);
-        return false;
-    }
-
-    /** A running Free Transform's keys (Enter, Esc, Tab, Ctrl+Z ...); false when none runs or the key is Space. */
-    virtual bool keysFreeTransformKey (const juce::KeyPress& key)
-    {
-        juce::ignoreUnused (key);
-        return false;
-    }
-    /** Ctrl+T: Stretch / Warp the selection. */
-    virtual void keysStartStretch() {}
-    /** Enter or Esc in the stretch mode: switches it off and empties its hint; false when it was off. */
-    virtual bool keysEndStretchMode() { return false; }
-
-    /** Runs the extension entry a Ctrl+Alt shortcut is bound to; false when the key runs none. */
-    virtual bool keysRunExtensionShortcut (const juce::KeyPress& key)
-    {
-        juce::ignoreUnused (key);
-        return false;
-    }
-};
+class RollSpaceTransport;
+class RollToolLaunchers;
+struct RollToolWindows;
 
 /**
     The roll's key routing: the one order in which a key press reaches the main editor's hooks, the open
@@ -145,16 +37,63 @@ public:
 
     It holds the hooks the main editor installs, the overlay's state and the roll's hint line. The commands
     themselves are the roll's clipboard and selection operations (RollClipboard) and its undo. A key reads the
-    context (tool, selection, processor link, repaints) and acts through the canvas's side.
+    context (tool, selection, processor link, repaints) and acts on the parts it is given.
 */
 class RollKeys
 {
 public:
-    RollKeys();
+    /** The parts the routing runs its keys on: the clipboard and selection commands, the open panels, Space's
+        transport, the history, the previews it forgets, the extension shortcuts, Free Transform and its stretch,
+        computer-keyboard MIDI, hold to erase, the export panel, the Expression tool, the LFO drag, and the Ramp,
+        Tune, Equation and other tool windows Escape closes. All of them must outlive the keys.
+    */
+    struct Parts
+    {
+        RollClipboard& clipboard;
+        RollOpenPanels& openPanels;
+        RollSpaceTransport& spaceTransport;
+        RollHistory& history;
+        RollPreviews& previews;
+        RollInstalledExtensions& installedExtensions;
+        RollFreeTransform& freeTransform;
+        RollComputerKeyboard& computerKeyboard;
+        RollHoldErase& holdErase;
+        RollExportPanel& exportPanel;
+        RollExpressionTool& expressionTool;
+        RollCurveGestures& curveGestures;
+        RollToolLaunchers& toolLaunchers;
+        RollToolWindows& toolWindows;
+        RollEquationLauncher& equationLauncher;
+    };
+
+    /** What the roll makes on first use, after the keys, or holds itself: the open Adjust Timing panel's keys
+        (Return, Escape, Up, Down; the others consumed; false while closed) and whether it is open, the window
+        around the roll, offered a key the roll does not use (true when it used it), the design modal's and the
+        in-canvas panels' close on Escape (false when none was open), and the Stamp tool's chord on its anchor
+        (Enter adds it, Escape dismisses the anchor; false without an anchor), and hold to erase's start from a key
+        (its control reads the keys' help overlay, so it is made after them).
+    */
+    struct Links
+    {
+        std::function<bool (const juce::KeyPress&)> adjustTimingKey;
+        std::function<bool()> adjustTimingOpen;
+        std::function<bool (const juce::KeyPress&)> forwardToEditor;
+        std::function<bool()> closeDesignModal;
+        std::function<bool()> closeInCanvasPanel;
+        std::function<bool()> commitChordOnAnchor;
+        std::function<bool()> dismissChordAnchor;
+        std::function<void (int keyCode)> beginHoldErase;
+    };
+
+    /** Its own parts and links, the arrow keys' parts, and the tool and command keys' parts and links (see
+        RollArrowKeys::Parts and RollCommandKeys::Parts).
+    */
+    RollKeys (Parts partsToUse, Links linksToUse, RollArrowKeys::Parts arrowParts, RollCommandKeys::Parts commandParts,
+              RollCommandKeys::Links commandLinks);
     ~RollKeys();
 
     /** Routes one key press; true when it was consumed. */
-    bool route (const RollContext& ctx, RollKeysCanvas& canvas, const juce::KeyPress& key);
+    bool route (const RollContext& ctx, const juce::KeyPress& key);
 
     //==============================================================================
     // Hooks of the main editor (an empty hook is skipped)
@@ -205,12 +144,18 @@ public:
     static bool isExactly (const juce::KeyPress& key, int keyCode, int modifiers) noexcept;
 
 private:
+    Parts parts;
+    Links links;
     std::unique_ptr<RollShortcutCard> shortcutCard;
+
+    bool cancelRampWindow();
+    bool cancelTuneWindow();
+    bool closeEquationWindow();
 
     bool routeOverlayKey (const RollContext& ctx, const juce::KeyPress& key);
     bool routeCaptureKey (const RollContext& ctx, const juce::KeyPress& key);
-    bool routeEscapeEnter (const RollContext& ctx, RollKeysCanvas& canvas, const juce::KeyPress& key);
-    bool routeCommands (const RollContext& ctx, RollKeysCanvas& canvas, const juce::KeyPress& key);
+    bool routeEscapeEnter (const RollContext& ctx, const juce::KeyPress& key);
+    bool routeCommands (const RollContext& ctx, const juce::KeyPress& key);
 
     RollArrowKeys arrowKeys;
     RollCommandKeys commandKeys;

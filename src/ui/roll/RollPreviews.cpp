@@ -259,6 +259,17 @@ void RollPreviews::releaseArrowAudition()
     arrowAuditionNotes.clear();
 }
 
+void RollPreviews::forgetSoundingPreviews() noexcept
+{
+    auditionNote = -1;
+    scrubNotes.clear();
+    lastScrubBeat = -1.0;
+    chordPreviewVoices.clear();
+    arrowAuditionNotes.clear();
+    stampHoverNotes.clear();
+    stampHoverFingerprint = 0;
+}
+
 void RollPreviews::auditionTransposedSelection()
 {
     if (ctx.rollHost == nullptr)

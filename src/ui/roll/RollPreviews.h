@@ -93,6 +93,9 @@ public:
     void auditionTransposedSelection();
     /** Silences the arrow-key preview's notes. */
     void releaseArrowAudition();
+
+    /** Forgets the notes the previews sound, without note-offs (after an all-notes-off has silenced them). */
+    void forgetSoundingPreviews() noexcept;
     std::vector<PreviewVoice> arrowAuditionNotes; ///< the arrow-key preview's notes still sounding
     int arrowAuditionGeneration = 0; ///< moved on by each arrow-key preview; older delayed note-offs do nothing
 

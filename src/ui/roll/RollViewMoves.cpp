@@ -131,6 +131,15 @@ void RollViewMoves::scrollRowsBy (float steps)
     ctx.services.repaintCanvas();
 }
 
+void RollViewMoves::scrollBeatsBy (float beats)
+{
+    if (isViewFollowingPlayhead())
+        return;
+
+    view.setScrollBeat (clampHorizontalScroll (view, view.getScrollBeat() + beats, getMaxHorizontalScroll()));
+    ctx.services.repaintCanvas();
+}
+
 void RollViewMoves::centreViewOnBeat (double beat)
 {
     if (isViewFollowingPlayhead() || ! std::isfinite (beat))

@@ -35,6 +35,9 @@ public:
     /** Scrolls by a tenth of the visible rows per step and repaints (not while following the playhead). */
     void scrollRowsBy (float steps);
 
+    /** Scrolls by beats within the limits and repaints (not while following the playhead). */
+    void scrollBeatsBy (float beats);
+
     /** Centres the view on a beat, or on a beat and a pitch, and repaints (not while following the playhead). */
     void centreViewOnBeat (double beat);
     void centreViewOn (double beat, double pitch);

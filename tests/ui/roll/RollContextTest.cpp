@@ -6,13 +6,18 @@
 #include "engine/settings/AppSettings.h"
 #include "model/notes/LfoRender.h"
 #include "model/notes/NoteEdits.h"
+#include "ui/roll/PianoRollEditorPainters.h"
+#include "ui/roll/PianoRollEditorPanels.h"
 #include "ui/roll/PitchCurveCleanup.h"
+#include "ui/roll/RollAdjustTiming.h"
 #include "ui/roll/RollBoxGestures.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollClipboard.h"
 #include "ui/roll/RollContext.h"
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollCurvePointPresses.h"
+#include "ui/roll/RollDeletePopAnimation.h"
+#include "ui/roll/RollDeletePops.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollEditHooks.h"
 #include "ui/roll/RollExportPanel.h"
@@ -21,6 +26,7 @@
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollHover.h"
+#include "ui/roll/RollJoinTool.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollKeys.h"
 #include "ui/roll/RollLaneGeometry.h"
@@ -972,90 +978,61 @@ TEST_F (RollContextFixture, TheNoteLayerPaintsTheSelectedNoteOnTopInsideTheNoteA
     playback.setRunning (false);
 }
 
-/** The key routing's side of a canvas: the context's clipboard and a record of what the keys ask for. */
-struct RecordingKeysCanvas : RollKeysCanvas
-{
-    explicit RecordingKeysCanvas (RollClipboard& clipboardPart) noexcept
-        : clipboard (clipboardPart)
-    {
-    }
-
-    RollClipboard& keysClipboard() noexcept override { return clipboard; }
-    bool keysPanelTakesEveryKey() const noexcept override { return panelTakesKeys; }
-    bool keysHoldEraseActive() const noexcept override { return false; }
-    void keysBeginHoldErase (int) override { asked.push_back ("hold erase"); }
-    void keysPressSpace() override { asked.push_back ("space"); }
-
-    bool keysUndoOrRedo (bool redo) override
-    {
-        asked.push_back (redo ? "redo" : "undo");
-        return true;
-    }
-
-    void keysOpenExportScrivet() override { asked.push_back ("export"); }
-    bool keysExportPanelOpen() const noexcept override { return false; }
-    void keysCloseExportPanel() override {}
-    bool keysCloseDesignModal() override { return false; }
-    bool keysCloseInCanvasPanel() override { return false; }
-    bool keysExpressionToolShowing() const override { return false; }
-    void keysRequestExpressionApply() override {}
-    void keysCancelExpressionTool() override {}
-    bool keysCancelRampWindow() override { return false; }
-    void keysShowExpressionTool() override { asked.push_back ("expression"); }
-    void keysForgetSoundingPreviews() override {}
-    void keysShowQuantizeDialog() override { asked.push_back ("quantize"); }
-    void keysQuickQuantize() override { asked.push_back ("quick quantize"); }
-    void keysShowUnisonDialog() override { asked.push_back ("unison"); }
-    void keysShowGrooveDialog() override { asked.push_back ("groove"); }
-    void keysJoin (bool points) override { asked.push_back (points ? "join points" : "join"); }
-    void keysShowJoinSettings() override { asked.push_back ("join settings"); }
-    void keysToggleRunner() override { asked.push_back ("runner"); }
-
-    RollClipboard& clipboard;
-    bool panelTakesKeys = false;
-    std::vector<juce::String> asked;
-};
-
 TEST_F (RollContextFixture, TheKeysRunTheSelectionAndClipboardCommandsOnTheContextsDocumentWithoutACanvas)
 {
-    document.commit (
-        [] (NoteSequence& s)
-        {
-            NoteEdits::addNoteAt (s, 60, 0.0, 1.0);
-            NoteEdits::addNoteAt (s, 64, 1.0, 1.0);
-            NoteEdits::addNoteAt (s, 67, 2.0, 1.0);
-        });
-    store.clearUndoHistory();
-    RollClipboard clipboard (context);
-    RecordingKeysCanvas canvasSide (clipboard);
-    RollKeys keys;
+    // The key routing of a real roll on its own notes; its owner keeps the beats playback was toggled at
+    NoteSequence rollStore;
+    TestRollOwner owner;
+    PianoRollEditor roll { rollStore };
+    roll.setHost (&owner);
+    // On screen, so that the deleted notes pop
+    roll.setSize (1046, 588);
+    roll.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    roll.setVisible (true);
+    RollKeys& keys = roll.getCommands().getKeys();
+    auto& rollSelection = roll.getSelection();
+    NoteEdits::addNoteAt (rollStore, 60, 0.0, 1.0);
+    NoteEdits::addNoteAt (rollStore, 64, 1.0, 1.0);
+    NoteEdits::addNoteAt (rollStore, 67, 2.0, 1.0);
+    rollStore.clearUndoHistory();
+    roll.getDocument().syncNotesFromStore();
+    const auto rollPress = [&] (int code, juce::ModifierKeys mods = {}, juce::juce_wchar text = 0)
+    { return static_cast<juce::Component&> (roll).keyPressed (juce::KeyPress (code, mods, text)); };
+    // The overlay's keys, routed on this context (its services count the repaints)
     const auto press = [&] (int code, juce::ModifierKeys mods = {}, juce::juce_wchar text = 0)
-    { return keys.route (context, canvasSide, juce::KeyPress (code, mods, text)); };
+    { return keys.route (context, juce::KeyPress (code, mods, text)); };
     const auto ctrl = juce::ModifierKeys::ctrlModifier;
 
     // Ctrl+A selects every note; Delete takes them away with their pops as one undo step
-    EXPECT_TRUE (press ('A', ctrl, 'a'));
-    EXPECT_EQ (selection.noteCount(), 3u);
-    EXPECT_TRUE (press (juce::KeyPress::deleteKey));
-    EXPECT_TRUE (document.notes.empty());
-    EXPECT_EQ (services.pops.size(), 3u);
-    EXPECT_EQ (store.getNumUndoStates(), 1);
+    EXPECT_TRUE (rollPress ('A', ctrl, 'a'));
+    EXPECT_EQ (rollSelection.noteCount(), 3u);
+    EXPECT_TRUE (rollPress (juce::KeyPress::deleteKey));
+    EXPECT_TRUE (roll.getDocument().notes.empty());
+    EXPECT_EQ (roll.getPainters().getDeletePopAnimation().getPops().size(), 3u);
+    EXPECT_EQ (rollStore.getNumUndoStates(), 1);
 
-    // Ctrl+Z and Ctrl+Y step the canvas's history; the dialogs the keys open are the canvas's
-    EXPECT_TRUE (press ('Z', ctrl, 'z'));
-    EXPECT_TRUE (press ('Y', ctrl, 'y'));
-    EXPECT_TRUE (press (' ', {}, ' '));
-    EXPECT_EQ (canvasSide.asked, (std::vector<juce::String> { "undo", "redo", "space" }));
+    // Ctrl+Z and Ctrl+Y step the roll's history; Space plays through the roll's owner
+    EXPECT_TRUE (rollPress ('Z', ctrl, 'z'));
+    EXPECT_EQ (roll.getDocument().notes.size(), 3u);
+    EXPECT_TRUE (rollPress ('Y', ctrl, 'y'));
+    EXPECT_TRUE (roll.getDocument().notes.empty());
+    EXPECT_TRUE (rollPress (' ', {}, ' '));
+    EXPECT_EQ (owner.playbackToggles.size(), 1u);
 
-    // A panel that takes every key leaves the commands alone
-    store.undo();
-    document.syncNotesFromStore();
-    ASSERT_EQ (document.notes.size(), 3u);
-    selection.clearNotes();
-    canvasSide.panelTakesKeys = true;
-    EXPECT_TRUE (press ('A', ctrl, 'a'));
-    EXPECT_EQ (selection.noteCount(), 0u);
-    canvasSide.panelTakesKeys = false;
+    // A panel that takes every key (Adjust Timing) leaves the commands alone
+    rollStore.undo();
+    roll.getDocument().syncNotesFromStore();
+    ASSERT_EQ (roll.getDocument().notes.size(), 3u);
+    rollSelection.setNoteIds ({ roll.getDocument().notes[0].id });
+    rollSelection.setPrimaryId (roll.getDocument().notes[0].id);
+    roll.getServices().showAdjustTiming (0);
+    ASSERT_TRUE (roll.getPanels().getAdjustTiming().isOpen());
+    rollSelection.clearNotes();
+    EXPECT_TRUE (rollPress ('A', ctrl, 'a'));
+    EXPECT_EQ (rollSelection.noteCount(), 0u);
+    roll.getPanels().getAdjustTiming().closeAdjustTiming (false);
+    rollSelection.clearNotes();
+    rollSelection.setPrimaryId (-1);
 
     // With the help overlay open, typed text goes to its filter and repaints; Escape closes it
     keys.toggleHelpOverlay();
@@ -1067,23 +1044,40 @@ TEST_F (RollContextFixture, TheKeysRunTheSelectionAndClipboardCommandsOnTheConte
     EXPECT_FALSE (keys.helpOverlayOpen);
 
     // Without a processor and with nothing open, Escape is not taken
-    EXPECT_FALSE (press (juce::KeyPress::escapeKey));
+    EXPECT_FALSE (rollPress (juce::KeyPress::escapeKey));
 
     // J joins more than one selected note, or the selected points with the Point tool; J with one note does
-    // nothing; Ctrl+J opens Join Settings even with nothing selected
-    canvasSide.asked.clear();
-    selection.setNoteIds ({ document.notes[0].id });
-    EXPECT_TRUE (press ('j', {}, 'j'));
-    EXPECT_TRUE (canvasSide.asked.empty());
-    selection.setNoteIds ({ document.notes[0].id, document.notes[1].id });
-    EXPECT_TRUE (press ('j', {}, 'j'));
-    tools.currentTool = RollTool::point;
-    selection.setPoints ({ { document.notes[0].id, 0 }, { document.notes[0].id, 1 } });
-    EXPECT_TRUE (press ('j', {}, 'j'));
-    selection.clearNotes();
-    selection.clearPoints();
-    EXPECT_TRUE (press ('J', ctrl, 0));
-    EXPECT_EQ (canvasSide.asked, (std::vector<juce::String> { "join", "join points", "join settings" }));
+    // nothing; Ctrl+J opens Join Settings even with nothing selected. The tool keys run on the roll's own parts,
+    // so these run on the roll's notes and selection
+    NoteEdits::clearNotes (rollStore);
+    const int first = NoteEdits::addNoteAt (rollStore, 60, 0.0, 1.0);
+    const int second = NoteEdits::addNoteAt (rollStore, 62, 1.0, 1.0);
+    const int third = NoteEdits::addNoteAt (rollStore, 64, 3.0, 1.0);
+    const int fourth = NoteEdits::addNoteAt (rollStore, 66, 4.0, 1.0);
+    NoteEdits::setPitchPoints (rollStore, third, { CurvePoint (0.0, 0.0), CurvePoint (1.0, 0.0) });
+    NoteEdits::setPitchPoints (rollStore, fourth, { CurvePoint (0.0, 0.0), CurvePoint (1.0, 0.0) });
+    rollStore.clearUndoHistory();
+    roll.getDocument().syncNotesFromStore();
+    roll.getToolLaunchers().getJoinTool().getSettings().smartVoices = false;
+    rollSelection.setNoteIds ({ first });
+    EXPECT_TRUE (rollPress ('j', {}, 'j'));
+    EXPECT_EQ (NoteEdits::noteCount (rollStore), 4);
+    EXPECT_EQ (rollStore.getNumUndoStates(), 0);
+    rollSelection.setNoteIds ({ first, second });
+    EXPECT_TRUE (rollPress ('j', {}, 'j'));
+    EXPECT_EQ (NoteEdits::noteCount (rollStore), 3);
+    EXPECT_EQ (rollStore.getNumUndoStates(), 1);
+    roll.getToolState().currentTool = RollTool::point;
+    rollSelection.clearNotes();
+    rollSelection.setPoints ({ { third, 1 }, { fourth, 0 } });
+    EXPECT_TRUE (rollPress ('j', {}, 'j'));
+    EXPECT_EQ (NoteEdits::noteCount (rollStore), 2);
+    EXPECT_EQ (rollStore.getNumUndoStates(), 2);
+    rollSelection.clearNotes();
+    rollSelection.clearPoints();
+    EXPECT_EQ (roll.getToolWindows().joinSettingsDialog, nullptr);
+    EXPECT_TRUE (rollPress ('J', ctrl, 0));
+    EXPECT_NE (roll.getToolWindows().joinSettingsDialog, nullptr);
 }
 
 /** The canvas is its parts' services and builds their context over its own parts. */

@@ -2,6 +2,7 @@
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "support/RollContextFixture.h"
+#include "ui/roll/PianoRollEditorCommands.h"
 #include "ui/roll/PianoRollEditorPanels.h"
 #include "ui/roll/RollContext.h"
 #include "ui/roll/RollCursors.h"
@@ -23,7 +24,7 @@ namespace velmora::test
 namespace
 {
 /** Hold to erase on a roll's document and view with services of its own that count the repaints: it shows its
-    cursors on a component of its own, blocks on a help overlay of its own keys and erases through the roll's
+    cursors on a component of its own, blocks on the help overlay of the roll's keys and erases through the roll's
     note drags. The roll holds one note under the pointer's (140, 300) (pitch 62, beats 2 to 4).
 */
 class RollHoldEraseControlContextTest : public KnownViewFixture
@@ -71,7 +72,7 @@ protected:
     RollHoldErase state;
     RollGesture gesture;
     RollCursors cursors;
-    RollKeys keys;
+    RollKeys& keys = roll.getCommands().getKeys();
     juce::Component surface;
     RollHoldEraseControl control { context, state,
                                    gesture, cursors,

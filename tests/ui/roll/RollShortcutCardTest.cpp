@@ -50,13 +50,17 @@ juce::MouseEvent pressAt (juce::Component& c, juce::Point<float> pos, bool right
                              &c, &c, now, pos, now, 1, false);
 }
 
-/** Puts the process-wide key table back to its defaults after each case. */
+/** The key routing of a real roll with its card; puts the process-wide key table back to its defaults after each
+    case.
+*/
 class ShortcutCardTest : public ::testing::Test
 {
 protected:
     void TearDown() override { getKeyBindingMap().resetToDefaults(); }
 
-    RollKeys keys;
+    NoteSequence store;
+    PianoRollEditor roll { store };
+    RollKeys& keys = roll.getCommands().getKeys();
     RollShortcutCard& card = keys.getShortcutCard();
 };
 } // namespace
