@@ -102,6 +102,7 @@ ConfirmDialog* PianoRollEditor::Panels::getConfirmDialog() const noexcept
     return canvas.commandParts->confirmDialog.get();
 }
 RollOpenPanels& PianoRollEditor::Panels::getOpenPanels() noexcept { return *canvas.commandParts->openPanels; }
+RollStates& PianoRollEditor::Panels::getStates() noexcept { return *canvas.commandParts->states; }
 RollPlayback& PianoRollEditor::getPlayback() noexcept { return stateParts->playback; }
 RollLoop& PianoRollEditor::Commands::getLoop() noexcept { return *canvas.commandParts->loop; }
 RollDocument& PianoRollEditor::getDocument() noexcept { return stateParts->document; }

@@ -54,7 +54,6 @@ struct PianoRollEditor::CanvasSides
     static std::unique_ptr<RollNotePaintCanvas> makeNotePaintCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollNoteLayerCanvas> makeNoteLayerCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollExportPanelCanvas> makeExportPanelCanvas (PianoRollEditor& canvas);
-    static std::unique_ptr<RollStatesCanvas> makeStatesCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollPreferencesCanvas> makePreferencesCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollTuningCommandsCanvas> makeTuningCommandsCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollHeaderChromeCanvas> makeHeaderChromeCanvas (PianoRollEditor& canvas);

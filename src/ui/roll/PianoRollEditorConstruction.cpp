@@ -374,9 +374,6 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
                                                  pressParts->widgetDrags.get() };
     pressParts->pointerRouter->setFamilies (stateParts->partContext, routedFamilies);
     commandParts->quickStartCard = CanvasSides::makeQuickStartCard (*this);
-    commandParts->statesCanvas = CanvasSides::makeStatesCanvas (*this);
-    commandParts->states = std::make_unique<RollStates> (stateParts->partContext, *pressParts->headerStripPresses,
-                                                         *commandParts->statesCanvas);
     commandParts->freeTransform = std::make_unique<RollFreeTransform> (
         stateParts->partContext, *commandParts->toolLaunchers, commandParts->toolWindows, router,
         *pressParts->selectionBoxes, pressParts->boxGestures, stateParts->headerBands, stateParts->statusLine);
@@ -656,6 +653,12 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     }
     pressParts->canvasPresses->setToolParts (*commandParts->chordPlacement, *commandParts->liveTools,
                                              *commandParts->performOverlay);
+    // The named states come once the edits that block a switch (the Perform tool's recording last) exist
+    commandParts->states =
+        std::make_unique<RollStates> (stateParts->partContext, *pressParts->headerStripPresses, *this,
+                                      RollStates::Blockers { *commandParts->freeTransform, commandParts->toolWindows,
+                                                             *pressParts->exprTool, *commandParts->liveTools },
+                                      *stateParts->canvasLayout);
 
     // Process-wide hooks: the last canvas built wins, and nothing removes them
     settings.look().setThemeNameProvider ([] { return getThemeManager().getCurrentThemeName(); });

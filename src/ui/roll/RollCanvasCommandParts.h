@@ -87,7 +87,6 @@ struct RollCanvasCommandParts
     std::unique_ptr<RollExportPanel> exportPanel;
     std::unique_ptr<RollLoop> loop;
     std::unique_ptr<RollQuickStartCard> quickStartCard;
-    std::unique_ptr<RollStatesCanvas> statesCanvas;
     std::unique_ptr<RollStates> states;
     std::unique_ptr<RollFreeTransform> freeTransform;
     std::unique_ptr<RollLayersPanel> layersPanel;

@@ -185,7 +185,6 @@ class RollSpanLfoBinding;
 class RollStartupPrompts;
 class RollStates;
 class RollFreeTransform;
-class RollStatesCanvas;
 class RollStatusLine;
 struct RollStripPress;
 class RollThemeLook;
