@@ -195,9 +195,6 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     commandParts->keyboardLauncher =
         std::make_unique<RollKeyboardLauncher> (commandParts->toolWindows, *this, *stateParts->computerKeyboard);
     paintParts->noteLayerView = std::make_unique<RollNoteLayerView>();
-    commandParts->exportPanelCanvas = CanvasSides::makeExportPanelCanvas (*this);
-    commandParts->exportPanel =
-        std::make_unique<RollExportPanel> (stateParts->partContext, *commandParts->exportPanelCanvas);
     commandParts->midiExportCanvas = CanvasSides::makeMidiExportCanvas (*this);
     commandParts->midiExport =
         std::make_unique<RollMidiExport> (stateParts->partContext, *commandParts->midiExportCanvas);
@@ -213,6 +210,8 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     commandParts->loop =
         std::make_unique<RollLoop> (stateParts->partContext, stateParts->playback, *this, *paintParts->headerChrome,
                                     stateParts->headerBands, *commandParts->triggers);
+    commandParts->exportPanel = std::make_unique<RollExportPanel> (
+        stateParts->partContext, *this, *commandParts->midiExport, *commandParts->loop, paintParts->pointerHover);
     stateParts->scan = std::make_unique<RollScan> (stateParts->partContext);
     stateParts->scan->startHeartbeat = [this] { stateParts->playback.startTimerIfStopped (33); };
     pressParts->dropTargets =

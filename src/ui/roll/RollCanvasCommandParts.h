@@ -83,7 +83,6 @@ struct RollCanvasCommandParts
 
     std::unique_ptr<RollOpenPanels> openPanels;
 
-    std::unique_ptr<RollExportPanelCanvas> exportPanelCanvas;
     std::unique_ptr<RollExportPanel> exportPanel;
     std::unique_ptr<RollLoop> loop;
     std::unique_ptr<RollQuickStartCard> quickStartCard;

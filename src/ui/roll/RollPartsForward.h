@@ -66,7 +66,6 @@ class RollDropTargets;
 class RollEquationLauncher;
 class RollEditHooks;
 class RollExportPanel;
-class RollExportPanelCanvas;
 class RollLayersPanel;
 class RollPreferences;
 class RollCameraPanel;
