@@ -97,7 +97,6 @@ struct RollCanvasCommandParts
 
     std::unique_ptr<RollTuningPanels> tuningPanels;
 
-    std::unique_ptr<RollPreferencesCanvas> preferencesCanvas;
     std::unique_ptr<RollPreferences> preferences; ///< made on first use
 
     std::unique_ptr<RollCameraPanel> cameraPanel; ///< made on first use

@@ -80,7 +80,6 @@ class RollPlaybackSettings;
 class RollStretchBpm;
 class RollSetPitchPanel;
 class RollAdjustTiming;
-class RollPreferencesCanvas;
 class RollExpressionPanel;
 class RollExpressionPanelPainter;
 class RollExpressionTool;
