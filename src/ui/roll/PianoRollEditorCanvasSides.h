@@ -12,7 +12,6 @@ namespace velmora::ui
 class RollDesignModal;
 class RollPaintProbeCanvas;
 class RollWidgetDrags;
-class RollWidgetPressesCanvas;
 class RollCanvasOverlaysCanvas;
 class RollOverlaysCanvas;
 
@@ -64,7 +63,6 @@ struct PianoRollEditor::CanvasSides
     // The overlays' side (PianoRollEditorOverlaysCanvas.cpp)
     static std::unique_ptr<RollOverlaysCanvas> makeOverlaysCanvas (PianoRollEditor& canvas);
     // The widget presses' side (PianoRollEditorWidgetPressesCanvas.cpp)
-    static std::unique_ptr<RollWidgetPressesCanvas> makeWidgetPressesCanvas (PianoRollEditor& canvas);
 
     // The paint probe report's side of the canvas
     static std::unique_ptr<RollPaintProbeCanvas> makePaintProbeCanvas (PianoRollEditor& canvas);

@@ -5,10 +5,13 @@
 #include "ui/roll/PerformOverlay.h"
 #include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/PianoRollEditorCommands.h"
+#include "ui/roll/PianoRollEditorDesignModalSwitch.h"
 #include "ui/roll/PianoRollEditorFoldReleaseWatcher.h"
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/PianoRollEditorModTipPoll.h"
 #include "ui/roll/PianoRollEditorNoteSettings.h"
+#include "ui/roll/PianoRollEditorPanels.h"
+#include "ui/roll/PianoRollEditorRecordCards.h"
 #include "ui/roll/RecordedCurveCleanup.h"
 #include "ui/roll/RollAdjustTiming.h"
 #include "ui/roll/RollBaseNotes.h"
@@ -342,9 +345,6 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
         stateParts->partContext, gesture, *pressParts->lanePresses, *pressParts->headerStripPresses,
         pressParts->laneRuler, stateParts->exprPanel, *pressParts->laneStripCanvas);
     pressParts->widgetDrags = CanvasSides::makeWidgetDrags (*this);
-    pressParts->widgetPressesCanvas = CanvasSides::makeWidgetPressesCanvas (*this);
-    pressParts->widgetPresses = router.makeFamily<RollWidgetPresses> (stateParts->partContext, gesture, router,
-                                                                      *pressParts->widgetPressesCanvas);
     pressParts->navControls = router.makeFamily<RollNavControls> (
         stateParts->partContext, stateParts->viewport, gesture, stateParts->headerBands, *stateParts->canvasLayout,
         *stateParts->songLength, *stateParts->viewMoves, *this,
@@ -696,6 +696,25 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     paintParts->canvasChrome = std::make_unique<RollCanvasChrome> (
         stateParts->partContext, *paintParts->notePainter, paintParts->quickActionRail, paintParts->modePills,
         paintParts->toolButtons, *paintParts->canvasChromeCanvas);
+    // The widget presses come once every widget they meet over the note area is made
+    pressParts->widgetPresses = router.makeFamily<RollWidgetPresses> (
+        stateParts->partContext, gesture, router,
+        RollWidgetPresses::Parts { *this, stateParts->playback, *commandParts->freeTransform, *pressParts->hitTests,
+                                   *stateParts->canvasLayout, pressParts->holdErase, *pressParts->holdEraseControl,
+                                   *commandParts->quickStartCard, *commandParts->performOverlay, stateParts->lfoEdit,
+                                   *paintParts->lfoOverlay, *stateParts->scan, *pressParts->scanPanel,
+                                   *commandParts->toolLaunchers, *commandParts->loop, commandParts->chordTool,
+                                   *commandParts->stampPanel, *paintParts->canvasChrome, *pressParts->modePillPresses },
+        RollWidgetPresses::Links { [this] (juce::Point<float> p, bool popupMenu)
+                                   { return getPanels().getRecordCards().pressRecordArmCards (p, popupMenu); },
+                                   [this] (juce::Point<float> p)
+                                   {
+                                       auto& panels = getPanels();
+                                       return panels.getDesignModalSwitch().isDesignModalOpen()
+                                              && panels.getDesignModal().acceptsInput()
+                                              && (panels.getDesignModal().getState().areas.panel.contains (p)
+                                                  || panels.getDesignModalSwitch().isEyedropperActive());
+                                   } });
     // The strike labels, and the runner with the scrub trace (they read the previews and the note painter)
     paintParts->noteStrikes = std::make_unique<RollNoteStrikes> (stateParts->partContext);
     paintParts->runner =
