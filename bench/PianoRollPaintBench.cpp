@@ -16,6 +16,7 @@
 #include "ui/roll/RollCanvasOverlays.h"
 #include "ui/roll/RollDesignModal.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollFollow.h"
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollImageOverlay.h"
@@ -35,6 +36,7 @@
 #include "ui/roll/RollPlaybackBar.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollPreferences.h"
+#include "ui/roll/RollQuickActionRail.h"
 #include "ui/roll/RollRazor.h"
 #include "ui/roll/RollRecordArmPanel.h"
 #include "ui/roll/RollRecordPanel.h"
@@ -673,18 +675,13 @@ BENCHMARK (BM_PaintRollChromeLayersOnly)->Unit (benchmark::kMillisecond);
 // the timed input step around a pointer event
 namespace
 {
-struct BenchProbeCanvas final : RollPaintProbeCanvas
+/** The roll the trace reports on: a bare component and the parts its report heading reads. */
+struct BenchProbeRoll
 {
-    juce::Component& probeComponent() override { return component; }
-    void paintRollInto (juce::Graphics&) override {}
-    int probeHeaderHeight() const override { return 0; }
-    juce::Rectangle<float> probeNoteArea() const override { return {}; }
-    bool isVelocityPanelOpen() const override { return false; }
-    juce::uint32 probeBackgroundArgb() const override { return 0; }
-    int probeThemeIndex() const override { return 0; }
-    bool isQuickBarCollapsed() const override { return false; }
-
     juce::Component component;
+    RollViewport viewport;
+    RollExpressionPanel exprPanel;
+    RollQuickActionRail quickActionRail;
 };
 
 /** A processor side whose performance-trace switch the benchmark sets. */
@@ -713,9 +710,10 @@ static void BM_PaintTraceFrameStepsWhileTiming (benchmark::State& state)
 {
     RollPerfRecords perf;
     perf.recording = true;
-    BenchProbeCanvas canvas;
+    BenchProbeRoll probeRoll;
     RollHost* const noHost = nullptr;
-    RollPaintTrace trace (perf, canvas, noHost);
+    RollPaintTrace trace (perf, probeRoll.component, probeRoll.viewport, probeRoll.exprPanel, probeRoll.quickActionRail,
+                          noHost);
 
     for (auto _ : state)
     {
@@ -732,11 +730,12 @@ BENCHMARK (BM_PaintTraceFrameStepsWhileTiming)->Unit (benchmark::kMicrosecond);
 static void BM_PaintTraceInputScope (benchmark::State& state)
 {
     RollPerfRecords perf;
-    BenchProbeCanvas canvas;
+    BenchProbeRoll probeRoll;
     PaintTraceBenchHost processor;
     processor.traceOn = state.range (0) != 0;
     RollHost* const host = &processor;
-    RollPaintTrace trace (perf, canvas, host);
+    RollPaintTrace trace (perf, probeRoll.component, probeRoll.viewport, probeRoll.exprPanel, probeRoll.quickActionRail,
+                          host);
 
     for (auto _ : state)
     {

@@ -1,23 +1,36 @@
 #pragma once
 
 #include "model/notes/NoteSequence.h"
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorCommands.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollContext.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollEditHooks.h"
+#include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollLanePresses.h"
+#include "ui/roll/RollLfoBindingCanvas.h"
 #include "ui/roll/RollMenuState.h"
+#include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollNotePainter.h"
+#include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollSpanLfoBinding.h"
+#include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolState.h"
+#include "ui/roll/RollToolWindows.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/tools/LFODialog.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
+#include <set>
 #include <vector>
 
 namespace velmora::test
@@ -94,24 +107,88 @@ protected:
     juce::Component surface; ///< only the events' source: nothing is drawn on it
 };
 
-/** The lane presses' side of a canvas that keeps what they hand it: no stems, no menus, the edit hooks counted. */
-struct RecordingLanePressCanvas : RollLanePressCanvas
+/** The LFO binding's side of a canvas that does nothing: no LFO window opens in these tests. */
+struct QuietLfoBindingCanvas : RollLfoBindingCanvas
 {
-    int laneVelocityStemAtX (float) const override { return -1; }
-    int laneVelocityStemAt (float, float) const override { return -1; }
-    void laneExpressionEdited (int noteId) override { expressionEdits.push_back (noteId); }
-    void laneCcEdited (int laneId) override { laneEdits.push_back (laneId); }
-    std::array<double, 3>& laneMpeAutoExpression() noexcept override { return mpe; }
-    void showLaneLfoDialogForExpression (int, int, int, int, int) override { ++windows; }
-    void showLaneLfoDialogForCcLane (int, int, int, int) override { ++windows; }
-    void showLaneExprLfoMenu (int, int, juce::Point<int>) override { ++menus; }
-    void showLaneCcLfoMenu (int, int, juce::Point<int>) override { ++menus; }
-    void showLaneMenuAtPointer (juce::PopupMenu, std::function<void (int)>) override { ++menus; }
-    void lanePointMenuChosen (int, int, const std::vector<int>&, int) override { ++menus; }
+    bool lfoBlockedByExpressionTool() override { return false; }
+    void lfoShowWindow (LFODialog&) override {}
+    void lfoCloseWindow (std::unique_ptr<LFODialog>& slot) override { slot.reset(); }
+    void lfoTutorialAction (const juce::String&) override {}
+};
 
-    std::vector<int> expressionEdits, laneEdits;
-    std::array<double, 3> mpe { { -1.0, -1.0, -1.0 } };
-    int windows = 0, menus = 0;
+/** The parts the lane presses take: the edit hooks and the LFO bindings behind them, real and over the fixture's
+    context (no LFO window opens); the hit test, the LFO menus' canvas and the simplify window are an empty roll's (no
+    velocity stem lies under any point). */
+struct RollLanePressSiblings
+{
+    explicit RollLanePressSiblings (const RollContext& context)
+        : pitchLfo { context, windows, lfoSide }
+        , spanLfo { context, windows, pitchLfo, lfoSide }
+        , editHooks { context, windows, pitchLfo, spanLfo }
+    {
+    }
+
+    RollLanePresses makeLanePresses (const RollContext& context, RollGesture& gesture, RollPointHold& hold,
+                                     RollMenuState& menus)
+    {
+        return { context,
+                 gesture,
+                 hold,
+                 menus,
+                 roll.getHitTest(),
+                 editHooks,
+                 spanLfo,
+                 roll.getCommands().getMenuCanvas(),
+                 roll.getToolLaunchers().getSimplify(),
+                 roll };
+    }
+
+    RollToolWindows windows;
+    QuietLfoBindingCanvas lfoSide;
+    RollPitchLfoBinding pitchLfo;
+    RollSpanLfoBinding spanLfo;
+    RollEditHooks editHooks;
+    NoteSequence rollStore;
+    PianoRollEditor roll { rollStore };
+};
+
+/** The note drags' side of a canvas with no tuning snap and no scale rules: it keeps the view scrolls and
+    counts the auto-scrolls and the moved notes handed to the tuning. */
+struct RecordingNoteDragCanvas : RollNoteDragCanvas
+{
+    explicit RecordingNoteDragCanvas (RollViewport& view)
+        : viewport (view)
+    {
+    }
+
+    bool dragTuningSnapIsOn() const override { return false; }
+    void dragSnapMovedNotesToTuning (const std::set<int>& ids) override { tunedMoves.push_back (ids); }
+    void dragSnapPitchPointsToTuning() override {}
+    double dragSnapPitchOffsetToScale (int, double offset) const override { return offset; }
+    std::pair<int, double> dragEdoTransposedPitch (const NoteData& note, int steps) const override
+    {
+        return { note.pitch + steps, 0.0 };
+    }
+    std::pair<int, int> dragPitchPointAt (float, float) const override { return pointHit; }
+    void dragAutoScrollAtEdges (float, float, bool) override { ++autoScrolls; }
+    void dragZoomHorizontalAt (float, float) override {}
+    void dragZoomVerticalAt (float, float) override {}
+    float dragMaxHorizontalScroll() const override { return 16.0f; }
+    float dragClampHorizontalScroll (float beat, float maxScroll) const override
+    {
+        return std::clamp (beat, 0.0f, maxScroll);
+    }
+    void dragScrollViewTo (float beat, float row) override { viewport.setScroll (beat, row); }
+    void dragRestoreToolCursor() override {}
+    int dragLaneFollowingNotes() const override { return -1; }
+    int dragLfoWindowNoteId() const override { return -1; }
+    void dragFollowNoteInLfoDialog (int, double) override {}
+    void dragNoteEdited (int) override {}
+
+    RollViewport& viewport;
+    std::pair<int, int> pointHit { -1, -1 }; ///< the pitch point every press finds
+    int autoScrolls = 0;
+    std::vector<std::set<int>> tunedMoves;
 };
 
 /** The note painter's side of a canvas: frame 1, no tint, no LFO preview, an empty note layer. */

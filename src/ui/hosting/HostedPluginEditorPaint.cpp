@@ -17,7 +17,15 @@ namespace velmora::ui
 
 namespace hostedview
 {
-juce::Font pillFont() { return makeUiFontSemiBold (10.0f); }
+namespace
+{
+/** Above 100 % the title bar's text does not grow with the UI scale. */
+float titleTextScale() { return 1.0f / juce::jmax (1.0f, getAppSettings().scale().getUiScale()); }
+} // namespace
+
+juce::Font pillFont() { return makeUiFontSemiBold (10.0f * titleTextScale()); }
+
+juce::Font badgeFont() { return makeUiFontSemiBold (11.0f * titleTextScale()); }
 
 float pillWidth (const juce::String& text) { return pillFont().getStringWidthFloat (text) + 18.0f; }
 
@@ -405,7 +413,7 @@ void HostedPluginEditor::paintEditorFrame (juce::Graphics& g)
         g.fillEllipse (r.reduced (1.0f));
         g.setColour (colour);
         g.drawEllipse (r.reduced (1.5f), 1.2f);
-        g.setFont (makeUiFontSemiBold (11.0f));
+        g.setFont (badgeFont());
         g.setColour (themeOverlayColour (0xffffffff).withAlpha ((juce::uint8) 235));
         g.drawText ("?", r, juce::Justification::centred);
     }

@@ -31,13 +31,18 @@ struct HostedPluginEditor::BrowserSteps
 
 namespace hostedview
 {
-/** The pill text font (10 units high whatever the UI scale: the editor's transform scales it). */
+/** The pill text font: 10 units divided by the UI scale when that is above 1, so that under the editor's
+    transform the pill text stays 10 pixels high at large scales and shrinks with the scale below 100 %.
+*/
 juce::Font pillFont();
 
 /** A pill's width for its text. */
 float pillWidth (const juce::String& text);
 
 juce::String spaceLockText();
+
+/** The tier badge's "?" font: 11 units, held like the pill font. */
+juce::Font badgeFont();
 
 /** The tier's colour: 0 green, 1 amber, 2 red, else grey. */
 juce::uint32 tierColour (int tier);

@@ -243,6 +243,9 @@ private:
     // The pointer slots' helpers
     /** Adds a depth point to the edited pitch LFO at x (one undo step); false when no LFO is edited. */
     bool addLfoDepthPoint (float x);
+    /** Ends what the roll has under way on its store: the first step of a pattern switch
+        (PianoRollEditorPatternSwitch.cpp). */
+    void endTransientEdits();
 
     /** The factories of the canvas's sides of its parts (PianoRollEditorCanvasSides.h). */
     struct CanvasSides;

@@ -9,12 +9,17 @@
 #include "ui/roll/RollCanvasPressParts.h"
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollCanvasStateParts.h"
+#include "ui/roll/RollHeaderStripPresses.h"
+#include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollLiveTools.h"
 #include "ui/roll/RollOverlays.h"
+#include "ui/roll/RollPatternsMenu.h"
 #include "ui/roll/RollQuickDetune.h"
 #include "ui/roll/RollRazor.h"
 #include "ui/roll/RollRecordArmPanel.h"
 #include "ui/roll/RollScanTrace.h"
+#include "ui/roll/RollTuningCommands.h"
+#include "ui/roll/RollTuningPanels.h"
 #include "ui/roll/scan/RollScanPanel.h"
 #include "ui/roll/stamp/RollChordPlacement.h"
 
@@ -55,6 +60,12 @@ void PianoRollEditor::setRollHost (RollHost* newRollHost) noexcept
 }
 RollCanvasServices& PianoRollEditor::getServices() noexcept { return stateParts->services; }
 void PianoRollEditor::Services::repaintCanvas() { canvas.repaint(); }
+
+int PianoRollEditor::Services::noteIdAt (float x, float y, bool bodyOnly, bool includeGhosted) const
+{
+    return canvas.pressParts->hitTests->noteIndexAt (x, y, bodyOnly, includeGhosted);
+}
+
 void PianoRollEditor::Services::repaintCanvasArea (juce::Rectangle<int> area) { canvas.repaint (area); }
 void PianoRollEditor::Services::setCanvasCursor (const juce::MouseCursor& newCursor)
 {
@@ -234,5 +245,43 @@ PianoRollEditor::PostedCalls& PianoRollEditor::Commands::getPostedCalls() noexce
     return canvas.commandParts->postedCalls;
 }
 RollMenuCanvas& PianoRollEditor::Commands::getMenuCanvas() noexcept { return *canvas.commandParts->menuCanvas; }
+
+RollPatternsMenu& PianoRollEditor::Commands::getPatternsMenu() noexcept
+{
+    if (canvas.commandParts->patternsMenu == nullptr)
+    {
+        auto& roll = canvas;
+        canvas.commandParts->patternsMenu = std::make_unique<RollPatternsMenu> (
+            canvas.stateParts->partContext, *canvas.pressParts->headerStripPresses, *canvas.stateParts->patternSwitch,
+            *canvas.commandParts->triggers, *canvas.commandParts->states, canvas,
+            RollPatternsMenu::Owner { [&roll] { roll.getHost().arrangementChanged(); },
+                                      [&roll] (int patternId) { roll.getHost().selectPattern (patternId); } });
+    }
+
+    return *canvas.commandParts->patternsMenu;
+}
+
+RollTuningCommands& PianoRollEditor::Commands::getTuningCommands()
+{
+    if (canvas.commandParts->tuningCommands == nullptr)
+        canvas.commandParts->tuningCommands = std::make_unique<RollTuningCommands> (
+            canvas.stateParts->partContext, canvas.stateParts->tuningSnap, canvas.stateParts->keyScale,
+            canvas.stateParts->viewport, canvas.paintParts->headerChrome, canvas.commandParts->tuningPanels, canvas,
+            canvas.commandParts->confirmDialog);
+
+    return *canvas.commandParts->tuningCommands;
+}
+
+RollTuningPanels& PianoRollEditor::Panels::getTuningPanels()
+{
+    if (canvas.commandParts->tuningPanels == nullptr)
+    {
+        canvas.commandParts->tuningPanels = std::make_unique<RollTuningPanels> (
+            canvas.stateParts->partContext, canvas.stateParts->tuningSnap, canvas.stateParts->keyScale, canvas,
+            canvas.getCommands().getTuningCommands());
+    }
+
+    return *canvas.commandParts->tuningPanels;
+}
 
 } // namespace velmora::ui

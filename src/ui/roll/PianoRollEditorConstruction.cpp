@@ -169,12 +169,6 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     // painters read its queries
     auto& router = *pressParts->pointerRouter;
     constexpr auto gesture = RollPointerRouter::sharedState;
-    paintParts->canvasOverlaysCanvas = CanvasSides::makeCanvasOverlaysCanvas (*this);
-    paintParts->canvasOverlays =
-        std::make_unique<RollCanvasOverlays> (stateParts->partContext, router, *paintParts->canvasOverlaysCanvas);
-    paintParts->overlaysCanvas = CanvasSides::makeOverlaysCanvas (*this);
-    paintParts->overlays = std::make_unique<RollOverlays> (stateParts->partContext, router, stateParts->follow,
-                                                           *paintParts->overlaysCanvas);
     const auto gestureQueries = pressParts->pointerRouter->getGestureQueries();
 
     stateParts->canvasLayout =
@@ -185,11 +179,10 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     stateParts->songLength = std::make_unique<RollSongLength> (stateParts->partContext);
     commandParts->openPanels =
         std::make_unique<RollOpenPanels> (*this, commandParts->exportPanel, commandParts->tuningPanels);
-    stateParts->patternSwitchCanvas = CanvasSides::makePatternSwitchCanvas (*this);
-    stateParts->patternSwitch = std::make_unique<RollPatternSwitch> (
-        stateParts->partContext, stateParts->playback, stateParts->lfoEdit, *stateParts->patternSwitchCanvas);
-    pressParts->hitTestsCanvas = CanvasSides::makeHitTestCanvas (*this);
-    pressParts->hitTests = std::make_unique<RollHitTest> (stateParts->partContext, *pressParts->hitTestsCanvas);
+    stateParts->patternSwitch =
+        std::make_unique<RollPatternSwitch> (stateParts->partContext, stateParts->playback, stateParts->lfoEdit);
+    // The parts a switch ends are made after it: the roll ends them
+    stateParts->patternSwitch->endTransientEdits = [this] { endTransientEdits(); };
     commandParts->toolLauncherCanvas = CanvasSides::makeToolLauncherCanvas (*this);
     commandParts->toolLaunchers = std::make_unique<RollToolLaunchers> (
         stateParts->partContext, commandParts->toolWindows, *this, *commandParts->toolLauncherCanvas);
@@ -198,9 +191,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     commandParts->keyboardLauncher =
         std::make_unique<RollKeyboardLauncher> (commandParts->toolWindows, *this, *stateParts->computerKeyboard);
     paintParts->noteLayerView = std::make_unique<RollNoteLayerView>();
-    commandParts->midiExportCanvas = CanvasSides::makeMidiExportCanvas (*this);
-    commandParts->midiExport =
-        std::make_unique<RollMidiExport> (stateParts->partContext, *commandParts->midiExportCanvas);
+    commandParts->midiExport = std::make_unique<RollMidiExport> (stateParts->partContext);
     pressParts->exprTool = std::make_unique<RollExpressionTool> (stateParts->partContext, commandParts->toolWindows,
                                                                  stateParts->playback, *this, paintParts->pointerHover,
                                                                  stateParts->exprPanel, stateParts->viewport);
@@ -291,6 +282,8 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     paintParts->notePainter =
         std::make_unique<RollNotePainter> (stateParts->partContext, gestureQueries, paintParts->pointerHover,
                                            paintParts->notePictures, *paintParts->notePaintCanvas);
+    pressParts->hitTests = std::make_unique<RollHitTest> (stateParts->partContext, stateParts->lfoEdit, gestureQueries,
+                                                          *paintParts->notePainter, *this, stateParts->exprPanel);
     paintParts->noteLayerCanvas = CanvasSides::makeNoteLayerCanvas (*this);
     paintParts->noteLayer = std::make_unique<RollNoteLayer> (stateParts->partContext, gestureQueries,
                                                              paintParts->pointerHover, *paintParts->notePainter,
@@ -299,22 +292,36 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
         stateParts->partContext, paintParts->deletePops, *paintParts->notePainter, *paintParts->noteLayer,
         *paintParts->noteLayerView, *this);
     commandParts->menuCanvas = CanvasSides::makeMenuCanvas (*this);
-    commandParts->noteMenu = std::make_unique<RollNoteMenu> (stateParts->partContext, *commandParts->clipboard,
-                                                             *commandParts->linkedNotes, *commandParts->menuCanvas);
+    commandParts->noteMenu = std::make_unique<RollNoteMenu> (
+        stateParts->partContext, *commandParts->clipboard, *commandParts->linkedNotes, *commandParts->toolLaunchers,
+        *commandParts->triggers, *commandParts->installedExtensions, *commandParts->menuCanvas);
     pressParts->curvePointPresses =
         router.makeFamily<RollCurvePointPresses> (stateParts->partContext, gesture, stateParts->previews);
     pressParts->pointHold = router.makeFamily<RollPointHold> (stateParts->partContext, gesture);
     pressParts->baseNotes = router.makeFamily<RollBaseNotes> (stateParts->partContext, gesture, *this);
-    pressParts->lanePressCanvas = CanvasSides::makeLanePressCanvas (*this);
+    commandParts->lfoBindingCanvas = CanvasSides::makeLfoBindingCanvas (*this);
+    commandParts->pitchLfoBinding = std::make_unique<RollPitchLfoBinding> (
+        stateParts->partContext, commandParts->toolWindows, *commandParts->lfoBindingCanvas);
+    commandParts->spanLfoBinding =
+        std::make_unique<RollSpanLfoBinding> (stateParts->partContext, commandParts->toolWindows,
+                                              *commandParts->pitchLfoBinding, *commandParts->lfoBindingCanvas);
+    commandParts->editHooks =
+        std::make_unique<RollEditHooks> (stateParts->partContext, commandParts->toolWindows,
+                                         *commandParts->pitchLfoBinding, *commandParts->spanLfoBinding);
     pressParts->lanePresses = router.makeFamily<RollLanePresses> (
-        stateParts->partContext, gesture, *pressParts->pointHold, stateParts->menuState, *pressParts->lanePressCanvas);
-    pressParts->selectionBoxCanvas = CanvasSides::makeSelectionBoxCanvas (*this);
-    pressParts->selectionBoxes = router.makeFamily<RollSelectionBoxes> (
-        stateParts->partContext, gesture, pressParts->boxGestures, stateParts->keyScale, stateParts->previews,
-        *pressParts->selectionBoxCanvas);
+        stateParts->partContext, gesture, *pressParts->pointHold, stateParts->menuState, *pressParts->hitTests,
+        *commandParts->editHooks, *commandParts->spanLfoBinding, *commandParts->menuCanvas,
+        commandParts->toolLaunchers->getSimplify(), *this);
     pressParts->noteDragCanvas = CanvasSides::makeNoteDragCanvas (*this);
     pressParts->noteDrags = router.makeFamily<RollNoteDrags> (stateParts->partContext, gesture, stateParts->previews,
                                                               *pressParts->noteDragCanvas);
+    pressParts->selectionBoxes = router.makeFamily<RollSelectionBoxes> (
+        stateParts->partContext, gesture, pressParts->boxGestures, stateParts->keyScale, stateParts->previews,
+        *pressParts->razor, *pressParts->noteDrags, *commandParts->editHooks, *pressParts->hitTests,
+        *commandParts->pitchSnappingPart);
+    pressParts->selectionBoxes->restoreToolCursor = [this] { restoreToolCursor(); };
+    pressParts->selectionBoxes->freeTransformRunning = [this] { return commandParts->freeTransform->isActive(); };
+    pressParts->selectionBoxes->stretchModeOn = [this] { return commandParts->freeTransform->isStretchMode(); };
     pressParts->curveGestureCanvas = CanvasSides::makeCurveGestureCanvas (*this);
     pressParts->curveGestures = router.makeFamily<RollCurveGestures> (
         stateParts->partContext, gesture, pressParts->boxGestures, stateParts->lfoEdit, *pressParts->pointHold,
@@ -377,37 +384,40 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
         stateParts->partContext, *commandParts->toolLaunchers, commandParts->toolWindows, router,
         *pressParts->selectionBoxes, pressParts->boxGestures, stateParts->headerBands, stateParts->statusLine);
     commandParts->freeTransform->restoreToolCursor = [this] { restoreToolCursor(); };
+    paintParts->overlays = std::make_unique<RollOverlays> (stateParts->partContext, router, stateParts->follow,
+                                                           *commandParts->freeTransform, *pressParts->razor);
     commandParts->layersPanel =
         std::make_unique<RollLayersPanel> (stateParts->partContext, *pressParts->headerStripPresses, *this);
-    pressParts->historyCanvas = CanvasSides::makeHistoryCanvas (*this);
-    pressParts->history = std::make_unique<RollHistory> (stateParts->partContext, *pressParts->freeCurve,
-                                                         pressParts->boxGestures, *pressParts->historyCanvas);
+    pressParts->history = std::make_unique<RollHistory> (
+        stateParts->partContext, *pressParts->freeCurve, pressParts->boxGestures, *pressParts->quickDetune,
+        *commandParts->toolLaunchers, *commandParts->freeTransform, *paintParts->deletePopAnimation,
+        RollHistory::Owner { [this] (bool redo) { return getHost().getArrangementHistoryStamp (redo); },
+                             [this] (bool redo) { getHost().stepArrangementHistory (redo); },
+                             [this] (std::uint64_t serial, bool redo)
+                             { getHost().noteSequenceStepped (serial, redo); } });
     pressParts->holdEraseControl = router.makeFamily<RollHoldEraseControl> (
         stateParts->partContext, pressParts->holdErase, gesture, paintParts->cursors, *this, *commandParts->openPanels,
         pressParts->keys, *pressParts->noteDrags);
-    commandParts->lfoBindingCanvas = CanvasSides::makeLfoBindingCanvas (*this);
-    commandParts->pitchLfoBinding = std::make_unique<RollPitchLfoBinding> (
-        stateParts->partContext, commandParts->toolWindows, *commandParts->lfoBindingCanvas);
-    commandParts->spanLfoBinding =
-        std::make_unique<RollSpanLfoBinding> (stateParts->partContext, commandParts->toolWindows,
-                                              *commandParts->pitchLfoBinding, *commandParts->lfoBindingCanvas);
     commandParts->noteSolo = std::make_unique<RollNoteSolo> (stateParts->partContext);
     pressParts->pitchPointDeletion = std::make_unique<RollPitchPointDeletion> (
         stateParts->partContext, gestureQueries, commandParts->toolWindows, *commandParts->pitchLfoBinding);
     pressParts->spaceTransport = std::make_unique<RollSpaceTransport> (
         stateParts->partContext, stateParts->playback, *pressParts->headerStripPresses, *commandParts->triggerCard,
         stateParts->follow, stateParts->toast, *this, [this] (double beat) { getHost().togglePlayback (beat); });
-    commandParts->gridMenuCanvas = CanvasSides::makeGridMenuCanvas (*this);
-    commandParts->gridMenus = std::make_unique<RollGridMenus> (stateParts->partContext, *commandParts->gridMenuCanvas);
+    commandParts->gridMenus = std::make_unique<RollGridMenus> (
+        stateParts->partContext, *this, *paintParts->noteLayerView, stateParts->tuningSnap,
+        *commandParts->toolLaunchers, *stateParts->computerKeyboard,
+        RollGridMenus::RollCalls { [this]() -> RollMpeDefaults& { return getPanels().getMpeDefaults(); },
+                                   [this]() -> RollTuningPanels& { return getPanels().getTuningPanels(); },
+                                   [this]() -> RollTuningCommands& { return getCommands().getTuningCommands(); },
+                                   [this] { showScaleHighlightDialog(); }, [this] { showComputerKeyboardDialog(); },
+                                   [this] (int id) { return runTimeSignatureCommand (id); } });
     pressParts->modePillPresses = std::make_unique<RollModePillPresses> (stateParts->partContext, paintParts->modePills,
                                                                          *commandParts->gridMenus, *this);
     pressParts->modePillPresses->showScaleHighlightDialog = [this] { showScaleHighlightDialog(); };
     pressParts->modePillPresses->openTuningSnapPanel = [this] { getPanels().getTuningPanels().setPanelOpen (true); };
     commandParts->pitchLfoMenu =
         std::make_unique<RollPitchLfoMenu> (stateParts->partContext, *commandParts->pitchLfoBinding, *this);
-    commandParts->editHooks =
-        std::make_unique<RollEditHooks> (stateParts->partContext, commandParts->toolWindows,
-                                         *commandParts->pitchLfoBinding, *commandParts->spanLfoBinding);
     // The heartbeat: the roll's own timer runs at the playback part's interval and ticks it
     pressParts->heartbeatCanvas = CanvasSides::makeHeartbeatCanvas (*this);
     pressParts->heartbeat = router.makeFamily<RollHeartbeat> (
@@ -439,6 +449,12 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     paintParts->themeLook = std::make_unique<RollThemeLook> (stateParts->partContext);
     paintParts->themeLook->setPlayheadLookTarget (&paintParts->playheadPicture);
     stateParts->liveVoice = std::make_unique<RollLiveVoice> (stateParts->partContext);
+    paintParts->canvasOverlays = std::make_unique<RollCanvasOverlays> (
+        stateParts->partContext, router,
+        RollCanvasOverlays::Parts { *pressParts->dropTargets, *stateParts->scan, *stateParts->liveVoice,
+                                    *pressParts->pressHolds, *this, *stateParts->computerKeyboard,
+                                    *commandParts->keyboardLauncher, pressParts->keys, commandParts->designModal,
+                                    *commandParts->quickStartCard, *commandParts->openPanels, stateParts->exprPanel });
     stateParts->noteDesign = std::make_unique<RollNoteDesign> (stateParts->partContext);
     paintParts->playheadPicture.restoreFromSettings();
     defaultBaseNoteRule.store (settings.getMpeBaseMode());
@@ -683,9 +699,12 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
 
     stateParts->playback.setTimerInterval (canvasTimerMs);
 
-    paintParts->headerChromeCanvas = CanvasSides::makeHeaderChromeCanvas (*this);
     paintParts->headerChromePainter = std::make_unique<RollHeaderChromePainter> (
-        stateParts->partContext, *paintParts->notePainter, *paintParts->headerChrome, *paintParts->headerChromeCanvas);
+        stateParts->partContext, *paintParts->notePainter, *paintParts->headerChrome,
+        RollHeaderChromePainter::Parts { *stateParts->canvasLayout, stateParts->headerBands, *stateParts->songLength,
+                                         *pressParts->navControls, paintParts->playheadPicture, stateParts->previews,
+                                         commandParts->chordAudition.get(), *paintParts->noteLayerView,
+                                         paintParts->pointerHover });
     paintParts->expressionPanelPainter = std::make_unique<RollExpressionPanelPainter> (
         stateParts->partContext, stateParts->exprPanel, paintParts->modePills, pressParts->laneRuler,
         *pressParts->lanePresses, *this, *stateParts->canvasLayout, *stateParts->songLength, *paintParts->noteLayer);
@@ -732,9 +751,9 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
         paintParts->paintPass->getFrames(), *paintParts->deletePopAnimation);
 
     // The trace of the paint pass's steps and the pixel probe
-    paintParts->paintProbeCanvas = CanvasSides::makePaintProbeCanvas (*this);
-    paintParts->paintTrace = std::make_unique<RollPaintTrace> (paintParts->paintPass->getFrames().perf,
-                                                               *paintParts->paintProbeCanvas, stateParts->rollHost);
+    paintParts->paintTrace =
+        std::make_unique<RollPaintTrace> (paintParts->paintPass->getFrames().perf, *this, stateParts->viewport,
+                                          stateParts->exprPanel, paintParts->quickActionRail, stateParts->rollHost);
 
     // The icon pictures and the cursors, built once; the Pencil's cursor to start with
     paintParts->icons.build (getThemeManager().getCurrentTheme().header);

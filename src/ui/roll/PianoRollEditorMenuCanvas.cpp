@@ -2,12 +2,9 @@
 #include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/RollBoxGestures.h"
-#include "ui/roll/RollChopRhythmSaver.h"
 #include "ui/roll/RollExpressionPanel.h"
-#include "ui/roll/RollFlipTools.h"
 #include "ui/roll/RollFreeTransform.h"
 #include "ui/roll/RollHitTest.h"
-#include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollNoteDesign.h"
 #include "ui/roll/RollNoteLayer.h"
@@ -21,14 +18,12 @@
 #include "ui/roll/RollSpanLfoBinding.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolWindows.h"
-#include "ui/roll/RollTriggers.h"
 #include "ui/roll/RollTuneLauncher.h"
 #include "ui/roll/RollTuningCommands.h"
 #include "ui/roll/RollTuningPanels.h"
 #include "ui/roll/stamp/RollSaveStampCard.h"
 
 #include "ui/UiNamespace.h"
-#include "ui/roll/RollJoinTool.h"
 
 namespace velmora::ui
 {
@@ -47,25 +42,6 @@ public:
     juce::Component& getMenuTarget() noexcept override { return roll; }
     juce::StringArray menuRackMacroNames() override { return roll.getHost().getRackMacroNames(); }
     void menuAddMacroLane (int index) override { roll.getHost().addMacroLane (index); }
-
-    void menuAddExtensionsSubmenu (RollMenu& menu) override
-    {
-        roll.getInstalledExtensions().addExtensionsSubmenu (menu);
-    }
-
-    bool menuRunExtensionItem (int itemId, int noteId, double beat, int pitch) override
-    {
-        auto& extensions = roll.getInstalledExtensions();
-
-        if (itemId < 30000 || itemId > 31999)
-            return false;
-
-        // The place exists for this run only
-        extensions.setExtensionClickContext (noteId, beat, pitch);
-        extensions.handleExtensionMenuResult (itemId);
-        extensions.setExtensionClickContext (-1, 0.0, 0);
-        return true;
-    }
 
     const std::set<int>& menuHiddenDuplicates() override
     {
@@ -105,22 +81,13 @@ public:
     bool menuPointsFromBox() const noexcept override { return roll.getPointerRouter().getBoxGestures().pointsFromBox; }
     int menuExpressionTab() const noexcept override { return roll.getExpressionPanel().getTab(); }
     int menuExpressionLane() const noexcept override { return roll.getExpressionPanel().getSelectedLaneId(); }
-    void menuShowQuantizeDialog() override { roll.getToolLaunchers().showQuantizeDialog(); }
-    void menuShowArpDialog() override { roll.getToolLaunchers().showArpDialog(); }
-    void menuShowUnisonDialog() override { roll.getToolLaunchers().showUnisonDialog(); }
-    void menuShowStrumDialog() override { roll.getToolLaunchers().showStrumDialog(); }
-    void menuShowTuneDialog() override { roll.getToolLaunchers().getTuneLauncher().showTuneDialog(); }
     void menuShowTuneDialogForPoints() override { roll.getToolLaunchers().getTuneLauncher().showTuneDialogForPoints(); }
     void menuOpenSetPitchPanel (const std::set<std::pair<int, int>>& points, const std::set<int>& notes) override
     {
         roll.getPanels().getSetPitchPanel().openSetPitchPanel (points, notes);
     }
-    void menuShowRampDialog() override { roll.getToolLaunchers().showRampDialog(); }
-    void menuJoinNotes() override { roll.getToolLaunchers().quickJoin(); }
-    void menuJoinSelectedPoints() override { roll.getToolLaunchers().getJoinTool().joinSelectedPoints(); }
     void menuStartStretch() override { roll.getTools().getFreeTransform().startStretch(); }
 
-    void menuShowChopDialog() override { roll.getToolLaunchers().showChopDialog (-1, -1); }
     void menuSimplifySelection() override { roll.getCommands().getSimplifyCommands().simplifySelection(); }
     void menuSimplifyExpressionLane() override
     {
@@ -130,29 +97,10 @@ public:
     {
         roll.getCommands().getSimplifyCommands().showPitchSimplifyDialog (noteId, { points.begin(), points.end() });
     }
-    void menuSaveSelectionAsChopRhythm() override
-    {
-        roll.getToolLaunchers().getChopRhythmSaver().saveSelectionAsChopRhythm();
-    }
 
     void menuSaveSelectionAsStamp() override { roll.getTools().getSaveStampCard().openSaveStampCard(); }
 
-    void menuFlipSelection (bool horizontal) override
-    {
-        auto& flip = roll.getToolLaunchers().getFlipTools();
-
-        if (horizontal)
-            flip.flipSelectionHorizontal();
-        else
-            flip.flipSelectionVertical();
-    }
-
-    void menuShowTimeStretchDialog() override { roll.getToolLaunchers().getFlipTools().showTimeStretchDialog(); }
     void menuToggleSolo (int noteId) override { roll.getCommands().getNoteSolo().toggleSolo (noteId); }
-    void menuAddGestureTrigger (int noteId, bool everyKey, bool adds) override
-    {
-        roll.getTriggers().addGestureTrigger (noteId, everyKey, adds);
-    }
     void menuShowJiRatioDialog (const std::set<int>& ids) override
     {
         roll.getPanels().getTuningPanels().showJiRatioDialog (ids);

@@ -48,7 +48,6 @@ struct RollCanvasCommandParts
     std::unique_ptr<RollPitchLfoBinding> pitchLfoBinding;
     std::unique_ptr<RollSpanLfoBinding> spanLfoBinding;
 
-    std::unique_ptr<RollMidiExportCanvas> midiExportCanvas;
     std::unique_ptr<RollMidiExport> midiExport;
 
     std::unique_ptr<RollDesignModalCanvas> designModalCanvas;
@@ -64,7 +63,6 @@ struct RollCanvasCommandParts
     std::unique_ptr<RollNoteSolo> noteSolo;
 
     std::unique_ptr<RollGridMenus> gridMenus;
-    std::unique_ptr<RollGridMenuCanvas> gridMenuCanvas;
 
     std::unique_ptr<RollPitchLfoMenu> pitchLfoMenu;
     std::unique_ptr<RollEditHooks> editHooks;
@@ -92,7 +90,6 @@ struct RollCanvasCommandParts
 
     std::unique_ptr<RollTriggerCard> triggerCard;
     std::unique_ptr<RollTriggers> triggers;
-    std::unique_ptr<RollPatternsMenuCanvas> patternsMenuCanvas;
     std::unique_ptr<RollPatternsMenu> patternsMenu; ///< made on first use
 
     std::unique_ptr<RollTuningPanels> tuningPanels;
@@ -117,12 +114,10 @@ struct RollCanvasCommandParts
     std::unique_ptr<RollVisualisersCanvas> visualisersCanvas;
     std::unique_ptr<RollVisualisers> visualisers; ///< made on first use
 
-    std::unique_ptr<RollTuningCommandsCanvas> tuningCommandsCanvas;
     std::unique_ptr<RollTuningCommands> tuningCommands;
 
     std::unique_ptr<RollPitchSnapping> pitchSnappingPart;
 
-    std::unique_ptr<RollScaleHighlightCanvas> scaleHighlightCanvas;
     std::unique_ptr<RollScaleHighlight> scaleHighlight; ///< made on first use
 
     std::unique_ptr<RollLinkedNotes> linkedNotes;

@@ -34,17 +34,17 @@ constexpr float overlayHoldRingSpanMs = 2200.0f;
 } // namespace
 
 RollCanvasOverlays::RollCanvasOverlays (const RollContext& context, const RollPointerRouter& pointerRouter,
-                                        RollCanvasOverlaysCanvas& canvasSide) noexcept
+                                        const Parts& canvasParts) noexcept
     : ctx (context)
     , router (pointerRouter)
-    , canvas (canvasSide)
+    , parts (canvasParts)
 {
 }
 
 //==============================================================================
 void RollCanvasOverlays::paintImageOverlay (juce::Graphics& g)
 {
-    const auto& overlay = canvas.overlaysDropTargets().getImageOverlay();
+    const auto& overlay = parts.dropTargets.getImageOverlay();
 
     if (! overlay.shown || ! overlay.image.isValid())
         return;
@@ -52,7 +52,7 @@ void RollCanvasOverlays::paintImageOverlay (juce::Graphics& g)
     const auto& view = ctx.viewport;
     const auto area = view.getNoteArea();
     const juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (area.withBottom ((float) canvas.overlaysCanvasHeight()).toNearestInt());
+    g.reduceClipRegion (area.withBottom ((float) parts.canvas.getHeight()).toNearestInt());
 
     // The picture keeps its place on the grid: it grows and shrinks with the zoom against the one it was placed at
     const float zoomX = view.getZoomX() / std::max (overlay.zoomX, 0.0001f);
@@ -73,7 +73,7 @@ void RollCanvasOverlays::paintImageOverlay (juce::Graphics& g)
 void RollCanvasOverlays::paintScanCard (juce::Graphics& g)
 {
     scanCancelBounds = {};
-    const auto analyser = canvas.overlaysScan().getActiveAnalyser();
+    const auto analyser = parts.scan.getActiveAnalyser();
 
     if (analyser == nullptr)
         return;
@@ -150,7 +150,7 @@ void RollCanvasOverlays::drawScanFailureCard (juce::Graphics& g, juce::Point<flo
 void RollCanvasOverlays::paintKeyStripMarkers (juce::Graphics& g)
 {
     const auto& view = ctx.viewport;
-    const float top = (float) view.getHeaderHeight(), bottom = (float) canvas.overlaysCanvasHeight();
+    const float top = (float) view.getHeaderHeight(), bottom = (float) parts.canvas.getHeight();
 
     // The pitches sounding at the processor's input
     const auto* host = ctx.rollHost;
@@ -164,7 +164,7 @@ void RollCanvasOverlays::paintKeyStripMarkers (juce::Graphics& g)
                 drawInputMarker (g, (float) view.getKeyWidth(), y, accent);
 
     // The live voice: the pitch played is the marker, the pitch sung the ghost
-    const auto& liveVoice = canvas.overlaysLiveVoice();
+    const auto& liveVoice = parts.liveVoice;
     const float marker = liveVoice.getVoiceMarkerPitch();
     const float ghost = liveVoice.getVoiceGhostPitch();
 
@@ -220,7 +220,7 @@ RollHoldRingState RollCanvasOverlays::getHoldRingState() const
     RollHoldRingState state;
 
     // The ring fills over the segment hold's 2.2 s (the right-button holds open their menus long before it shows)
-    if (const auto& segment = canvas.overlaysPressHolds().getSegmentHold(); segment.armed && segment.noteId >= 0)
+    if (const auto& segment = parts.pressHolds.getSegmentHold(); segment.armed && segment.noteId >= 0)
         state = { true, segment.noteId, segment.pressMs, segment.position.x, segment.position.y };
     else if (right.hold && right.holdNoteId >= 0)
         state = { true, right.holdNoteId, (juce::uint32) right.holdTimeMs, right.holdPos.x, right.holdPos.y };
@@ -281,7 +281,7 @@ void RollCanvasOverlays::repaintAnimatedOverlays()
             same = (mask & (1u << slot)) == 0 || pitches[slot] == shownInputPitches[slot];
 
         if (! same)
-            ctx.services.repaintCanvasArea ({ 0, 0, ctx.viewport.getKeyWidth() + 24, canvas.overlaysCanvasHeight() });
+            ctx.services.repaintCanvasArea ({ 0, 0, ctx.viewport.getKeyWidth() + 24, parts.canvas.getHeight() });
     }
 
     if (const auto hold = getHoldRingState(); hold.active)
@@ -289,7 +289,7 @@ void RollCanvasOverlays::repaintAnimatedOverlays()
                                             .withCentre ({ hold.x + 16.0f, hold.y - 16.0f })
                                             .getSmallestIntegerContainer());
 
-    if (const auto analyser = canvas.overlaysScan().getActiveAnalyser(); analyser != nullptr && analyser->isAnalysing())
+    if (const auto analyser = parts.scan.getActiveAnalyser(); analyser != nullptr && analyser->isAnalysing())
         ctx.services.repaintCanvasArea (juce::Rectangle<float> (300.0f, 50.0f)
                                             .withCentre (ctx.viewport.getNoteArea().getCentre())
                                             .getSmallestIntegerContainer());

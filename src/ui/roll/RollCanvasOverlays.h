@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <utility>
 
 #include "ui/UiNamespace.h"
@@ -11,36 +12,19 @@
 namespace velmora::ui
 {
 
+class RollComputerKeyboard;
+class RollDesignModal;
 class RollDropTargets;
+class RollExpressionPanel;
+class RollKeyboardLauncher;
+class RollKeys;
 class RollLiveVoice;
+class RollOpenPanels;
 class RollPointerRouter;
 class RollPressHolds;
+class RollQuickStartCard;
 class RollScan;
 struct RollContext;
-
-/** What the canvas overlays read on the canvas beyond its context: the parts whose records they draw, the
-    canvas's height and the computer keyboard's banner state. The canvas implements it.
-*/
-class RollCanvasOverlaysCanvas
-{
-public:
-    virtual ~RollCanvasOverlaysCanvas() = default;
-
-    virtual RollDropTargets& overlaysDropTargets() = 0;
-    virtual RollScan& overlaysScan() = 0;
-    virtual const RollLiveVoice& overlaysLiveVoice() = 0;
-    virtual const RollPressHolds& overlaysPressHolds() = 0;
-    virtual int overlaysCanvasHeight() const = 0;
-
-    /** True while the computer keyboard plays and no card, modal or panel the banner must not cover is open. */
-    virtual bool overlaysKeyboardBannerShows() = 0;
-    /** True while the expression panel's dock is open. */
-    virtual bool overlaysDockOpen() const = 0;
-    /** The banner's close area: the computer keyboard stops playing (its held notes released). */
-    virtual void overlaysStopComputerKeyboard() = 0;
-    /** The rest of the banner: the Computer Keyboard window opens. */
-    virtual void overlaysShowComputerKeyboardWindow() = 0;
-};
 
 /** A press-and-hold being timed on a note (the ring that fills over 2.2 s beside where it began). */
 struct RollHoldRingState
@@ -64,9 +48,35 @@ struct RollHoldRingState
 class RollCanvasOverlays
 {
 public:
-    /** Each part must outlive the overlays. */
+    /** The canvas's parts the overlays read: the parts whose records they draw, the canvas (its height), and
+        what the computer keyboard's banner shows over and acts on. Each must outlive the overlays.
+    */
+    struct Parts
+    {
+        RollDropTargets& dropTargets;
+        RollScan& scan;
+        const RollLiveVoice& liveVoice;
+        const RollPressHolds& pressHolds;
+        const juce::Component& canvas;
+
+        /** The banner shows while the computer keyboard plays; its close area turns the keyboard off and the rest
+            opens the Computer Keyboard window (the Quick Start card hidden first).
+        */
+        const RollComputerKeyboard& computerKeyboard;
+        RollKeyboardLauncher& keyboardLauncher;
+
+        /** What the banner never covers: the shortcut reference, the Design modal (made on first use), the Quick
+            Start card and the preferences; it stands above the expression panel's dock while that is open.
+        */
+        RollKeys& keys;
+        const std::unique_ptr<RollDesignModal>& designModal;
+        RollQuickStartCard& quickStart;
+        const RollOpenPanels& openPanels;
+        const RollExpressionPanel& exprPanel;
+    };
+
     RollCanvasOverlays (const RollContext& context, const RollPointerRouter& pointerRouter,
-                        RollCanvasOverlaysCanvas& canvasSide) noexcept;
+                        const Parts& canvasParts) noexcept;
 
     //==============================================================================
     // The paint pass's layers
@@ -144,7 +154,10 @@ public:
 private:
     const RollContext& ctx;
     const RollPointerRouter& router;
-    RollCanvasOverlaysCanvas& canvas;
+    const Parts parts;
+
+    /** True while the computer keyboard plays and no card, modal or panel the banner must not cover is open. */
+    bool keyboardBannerShows() const;
 
     juce::Rectangle<float> scanCancelBounds, playbackOffsetBadgeBounds;
     juce::Rectangle<float> keyboardBannerBounds, keyboardBannerCloseBounds;

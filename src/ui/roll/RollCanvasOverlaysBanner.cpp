@@ -2,7 +2,16 @@
 
 #include "engine/settings/AppSettings.h"
 #include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollComputerKeyboard.h"
 #include "ui/roll/RollContext.h"
+#include "ui/roll/RollDesignModal.h"
+#include "ui/roll/RollExpressionPanel.h"
+#include "ui/roll/RollKeyboardLauncher.h"
+#include "ui/roll/RollKeys.h"
+#include "ui/roll/RollOpenPanels.h"
+#include "ui/roll/RollPreferences.h"
+#include "ui/roll/RollQuickStartCard.h"
+#include "ui/roll/RollShortcutCard.h"
 #include "ui/roll/RollViewport.h"
 #include "ui/widgets/Fonts.h"
 
@@ -55,17 +64,24 @@ std::pair<juce::Rectangle<float>, juce::Rectangle<float>>
     return { box, close };
 }
 
+// The banner never covers the shortcut reference, the Design modal, the quick guide or the preferences
+bool RollCanvasOverlays::keyboardBannerShows() const
+{
+    return parts.computerKeyboard.keyboardMidiOn && ! parts.keys.getShortcutCard().isOpen()
+           && ! (parts.designModal != nullptr && parts.designModal->isOpen()) && ! parts.quickStart.isVisible()
+           && ! parts.openPanels.isOpen<RollPreferences>();
+}
+
 void RollCanvasOverlays::paintKeyboardBanner (juce::Graphics& g)
 {
     keyboardBannerBounds = keyboardBannerCloseBounds = {};
 
-    // The banner never covers the shortcut reference, the Design modal, the quick guide or the preferences
-    if (! canvas.overlaysKeyboardBannerShows())
+    if (! keyboardBannerShows())
         return;
 
     std::tie (keyboardBannerBounds, keyboardBannerCloseBounds) =
-        drawKeyboardBanner (g, ctx.viewport.getNoteArea(), (float) canvas.overlaysCanvasHeight(),
-                            canvas.overlaysDockOpen(), 1.0f, keyboardBannerCloseHovered);
+        drawKeyboardBanner (g, ctx.viewport.getNoteArea(), (float) parts.canvas.getHeight(), parts.exprPanel.isOpen(),
+                            1.0f, keyboardBannerCloseHovered);
 }
 
 bool RollCanvasOverlays::pressKeyboardBanner (juce::Point<float> p)
@@ -75,12 +91,13 @@ bool RollCanvasOverlays::pressKeyboardBanner (juce::Point<float> p)
 
     if (keyboardBannerCloseBounds.contains (p))
     {
-        canvas.overlaysStopComputerKeyboard();
+        parts.keyboardLauncher.setKeyboardMidiOn (false);
         keyboardBannerCloseHovered = false;
     }
     else
     {
-        canvas.overlaysShowComputerKeyboardWindow();
+        parts.quickStart.hide();
+        parts.keyboardLauncher.showComputerKeyboardDialog();
     }
 
     ctx.services.repaintCanvas();

@@ -29,9 +29,6 @@
 namespace velmora::ui
 {
 
-class RollCanvasOverlaysCanvas;
-class RollOverlaysCanvas;
-
 /** The painters and the chrome: the note painter and layer, the paint pass's layers and frames, the header
     chrome, the grid image, note pictures, hover marks, cursors and icons, and the rectangles the painters keep.
 
@@ -94,11 +91,9 @@ struct RollCanvasPaintParts
 
     std::unique_ptr<RollHeaderChrome> headerChrome;
 
-    std::unique_ptr<RollHeaderChromeCanvas> headerChromeCanvas;
     std::unique_ptr<RollHeaderChromePainter> headerChromePainter;
 
     // The paint steps' trace and pixel probe (made after the paint pass, whose records it times into)
-    std::unique_ptr<RollPaintProbeCanvas> paintProbeCanvas;
     std::unique_ptr<RollPaintTrace> paintTrace;
 
     // The value boxes over worked-on pitch points and the markers of notes with their own channel
@@ -110,11 +105,9 @@ struct RollCanvasPaintParts
     std::unique_ptr<RollRunner> runner;
 
     /** The small overlays the paint pass draws from their own state records, and their rectangles. */
-    std::unique_ptr<RollCanvasOverlaysCanvas> canvasOverlaysCanvas;
     std::unique_ptr<RollCanvasOverlays> canvasOverlays;
 
     /** The marquee, the selection boxes, the camera path and the razor line. */
-    std::unique_ptr<RollOverlaysCanvas> overlaysCanvas;
     std::unique_ptr<RollOverlays> overlays;
 
     // The modifier tip beside the pointer and its poll (made by the constructor)

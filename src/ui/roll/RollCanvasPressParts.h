@@ -38,7 +38,6 @@ struct RollCanvasPressParts
 
     RollLaneRuler laneRuler;
 
-    std::unique_ptr<RollHitTestCanvas> hitTestsCanvas;
     std::unique_ptr<RollHitTest> hitTests;
 
     std::unique_ptr<RollModePillPresses> modePillPresses;
@@ -50,7 +49,6 @@ struct RollCanvasPressParts
 
     std::unique_ptr<RollHoldEraseControl> holdEraseControl;
 
-    std::unique_ptr<RollHistoryCanvas> historyCanvas;
     std::unique_ptr<RollHistory> history;
 
     std::unique_ptr<RollPitchPointDeletion> pitchPointDeletion;
@@ -59,9 +57,7 @@ struct RollCanvasPressParts
     std::unique_ptr<RollCurvePointPresses> curvePointPresses;
     std::unique_ptr<RollPointHold> pointHold;
     std::unique_ptr<RollBaseNotes> baseNotes;
-    std::unique_ptr<RollLanePressCanvas> lanePressCanvas;
     std::unique_ptr<RollLanePresses> lanePresses;
-    std::unique_ptr<RollSelectionBoxCanvas> selectionBoxCanvas;
     std::unique_ptr<RollSelectionBoxes> selectionBoxes;
     std::unique_ptr<RollNoteDragCanvas> noteDragCanvas;
     std::unique_ptr<RollNoteDrags> noteDrags;

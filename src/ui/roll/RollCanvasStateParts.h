@@ -51,7 +51,6 @@ struct RollCanvasStateParts
     std::unique_ptr<RollCanvasLayout> canvasLayout;
     std::unique_ptr<RollStartupPrompts> startupPrompts;
 
-    std::unique_ptr<RollPatternSwitchCanvas> patternSwitchCanvas;
     std::unique_ptr<RollPatternSwitch> patternSwitch;
 
     std::unique_ptr<RollViewMoves> viewMoves;

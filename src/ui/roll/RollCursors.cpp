@@ -14,8 +14,8 @@ namespace velmora::ui
 
 namespace
 {
-constexpr std::uint32_t ink = 0xff04140a;
-constexpr std::uint32_t light = 0xffe2e8f0;
+constexpr std::uint32_t cursorInk = 0xff04140a;
+constexpr std::uint32_t cursorLight = 0xffe2e8f0;
 constexpr std::uint32_t paper = 0xfff8fafc;
 constexpr std::uint32_t bright = 0xfff1f5f9;
 constexpr std::uint32_t slate = 0xff94a3b8;
@@ -53,8 +53,8 @@ void fill (juce::Graphics& g, const juce::Path& p, std::uint32_t colour)
 
 void halo (juce::Graphics& g, const juce::Path& p, float width)
 {
-    stroke (g, p, ink, width + 1.6f);
-    stroke (g, p, light, width);
+    stroke (g, p, cursorInk, width + 1.6f);
+    stroke (g, p, cursorLight, width);
 }
 
 juce::Path poly (std::initializer_list<float> xy, bool close = true)
@@ -82,8 +82,8 @@ void line (juce::Path& p, float x0, float y0, float x1, float y1)
 void arrowPointer (juce::Graphics& g)
 {
     const auto arrow = poly ({ 3, 2, 3, 17, 7.2f, 13, 13.4f, 12.8f });
-    fill (g, arrow, light);
-    stroke (g, arrow, ink, 1.0f);
+    fill (g, arrow, cursorLight);
+    stroke (g, arrow, cursorInk, 1.0f);
 }
 
 juce::MouseCursor cursorOf (const juce::Image& image, int hotX, int hotY)
@@ -103,10 +103,10 @@ juce::Image pencilImage (std::uint32_t noteColour)
                     {
                         const auto tip = poly ({ 2.4f, 21.6f, 3.41f, 14.51f, 9.49f, 20.59f });
                         fill (g, tip, noteColour);
-                        stroke (g, tip, ink, 0.9f, Joint::mitered, Cap::butt);
+                        stroke (g, tip, cursorInk, 0.9f, Joint::mitered, Cap::butt);
                         const auto body = poly ({ 4.41f, 13.01f, 13.52f, 3.9f, 19.6f, 9.98f, 10.49f, 19.09f });
-                        fill (g, body, light);
-                        stroke (g, body, ink, 0.9f, Joint::mitered, Cap::butt);
+                        fill (g, body, cursorLight);
+                        stroke (g, body, cursorInk, 0.9f, Joint::mitered, Cap::butt);
                     });
 }
 
@@ -118,12 +118,12 @@ juce::Image pointImage()
                         juce::Path lines;
                         line (lines, 5.1f, 4.7f, 21.6f, 12.1f);
                         line (lines, 4.7f, 5.1f, 12.1f, 21.6f);
-                        stroke (g, lines, ink, 3.2f);
-                        stroke (g, lines, light, 1.6f);
+                        stroke (g, lines, cursorInk, 3.2f);
+                        stroke (g, lines, cursorLight, 1.6f);
                         juce::Path dot;
                         dot.addEllipse (1.4f, 1.4f, 5.2f, 5.2f);
                         fill (g, dot, amber);
-                        stroke (g, dot, ink, 0.9f);
+                        stroke (g, dot, cursorInk, 0.9f);
                     });
 }
 
@@ -148,7 +148,7 @@ juce::Image highlightImage (std::uint32_t noteColour)
                         juce::Path box;
                         box.addRoundedRectangle (18.5f, 19.5f, 6.0f, 5.0f, 1.0f);
                         fill (g, box, noteColour);
-                        stroke (g, box, ink, 0.8f);
+                        stroke (g, box, cursorInk, 0.8f);
                     });
 }
 
@@ -159,12 +159,12 @@ juce::Image cutImage()
                     {
                         const auto blade = poly ({ 1.6f, 3.4f, 12.6f, 3.4f, 12.6f, 13.9f });
                         fill (g, blade, paper);
-                        stroke (g, blade, ink, 0.9f, Joint::mitered, Cap::butt);
+                        stroke (g, blade, cursorInk, 0.9f, Joint::mitered, Cap::butt);
                         auto handle = poly ({ 13.6f, 3.4f, 18.8f, 3.4f, 22.1f, 6.7f, 22.1f, 18.8f, 20.3f, 20.6f, 15.8f,
                                               20.6f, 13.6f, 18.4f });
                         handle.addRoundedRectangle (16.9f, 9.0f, 2.3f, 6.8f, 0.6f);
-                        fill (g, handle, light);
-                        stroke (g, handle, ink, 0.9f, Joint::mitered, Cap::butt);
+                        fill (g, handle, cursorLight);
+                        stroke (g, handle, cursorInk, 0.9f, Joint::mitered, Cap::butt);
                     });
 }
 
@@ -175,11 +175,11 @@ juce::Image eraseImage()
                     {
                         // A tilted eraser block: a light body and a darker tip that touches the hotspot
                         const auto body = poly ({ 9.0f, 12.0f, 17.0f, 4.0f, 22.0f, 9.0f, 14.0f, 17.0f });
-                        fill (g, body, light);
-                        stroke (g, body, ink, 0.9f, Joint::mitered, Cap::butt);
+                        fill (g, body, cursorLight);
+                        stroke (g, body, cursorInk, 0.9f, Joint::mitered, Cap::butt);
                         const auto tip = poly ({ 4.0f, 17.0f, 9.0f, 12.0f, 14.0f, 17.0f, 9.0f, 22.0f });
                         fill (g, tip, amber);
-                        stroke (g, tip, ink, 0.9f, Joint::mitered, Cap::butt);
+                        stroke (g, tip, cursorInk, 0.9f, Joint::mitered, Cap::butt);
                     });
 }
 
@@ -203,13 +203,13 @@ juce::Image brushImage (std::uint32_t brushColour)
             bristles.lineTo (9.4f, 17.4f);
             bristles.quadraticTo (6.6f, 21.4f, 2.2f, 21.8f);
             bristles.closeSubPath();
-            const std::pair<const juce::Path*, std::uint32_t> parts[] = { { &handle, light },
+            const std::pair<const juce::Path*, std::uint32_t> parts[] = { { &handle, cursorLight },
                                                                           { &ferrule, slate },
                                                                           { &bristles, opaque (brushColour) } };
             for (const auto& [path, colour] : parts)
             {
                 fill (g, *path, colour);
-                stroke (g, *path, ink, 0.9f);
+                stroke (g, *path, cursorInk, 0.9f);
             }
         });
 }
@@ -223,7 +223,7 @@ juce::Image stampImage (std::uint32_t noteColour)
                         juce::Path box;
                         box.addRoundedRectangle (14.0f, 15.0f, 15.0f, 14.0f, 2.5f);
                         fill (g, box, badge);
-                        stroke (g, box, ink, 1.0f);
+                        stroke (g, box, cursorInk, 1.0f);
                         for (float y : { 17.6f, 21.0f, 24.4f })
                         {
                             juce::Path bar;
@@ -240,19 +240,19 @@ juce::Image performImage (std::uint32_t)
                     {
                         juce::Path ring;
                         ring.addEllipse (9.5f, 9.5f, 13.0f, 13.0f);
-                        stroke (g, ring, ink, 2.9f);
-                        stroke (g, ring, light, 1.3f);
+                        stroke (g, ring, cursorInk, 2.9f);
+                        stroke (g, ring, cursorLight, 1.3f);
                         juce::Path cross;
                         line (cross, 16, 2, 16, 8);
                         line (cross, 16, 24, 16, 30);
                         line (cross, 2, 16, 8, 16);
                         line (cross, 24, 16, 30, 16);
-                        stroke (g, cross, ink, 2.9f);
-                        stroke (g, cross, light, 1.3f);
+                        stroke (g, cross, cursorInk, 2.9f);
+                        stroke (g, cross, cursorLight, 1.3f);
                         juce::Path dot;
                         dot.addEllipse (14.7f, 14.7f, 2.6f, 2.6f);
                         fill (g, dot, amber);
-                        stroke (g, dot, ink, 0.7f);
+                        stroke (g, dot, cursorInk, 0.7f);
                     });
 }
 
@@ -317,8 +317,8 @@ juce::Image iconPathImage (const juce::String& svgPath)
                     [&] (juce::Graphics& g)
                     {
                         const juce::Rectangle<float> square (1.0f, 1.0f, 22.0f, 22.0f);
-                        drawIconPath (g, svgPath, square, ink, 3.6f);
-                        drawIconPath (g, svgPath, square, light, 1.8f);
+                        drawIconPath (g, svgPath, square, cursorInk, 3.6f);
+                        drawIconPath (g, svgPath, square, cursorLight, 1.8f);
                     });
 }
 
@@ -328,7 +328,7 @@ juce::Image speakerImage (bool soundOn, std::uint32_t accent)
                     [&] (juce::Graphics& g)
                     {
                         const auto speaker = poly ({ 2, 8.5f, 5.5f, 8.5f, 11, 4, 11, 20, 5.5f, 15.5f, 2, 15.5f });
-                        stroke (g, speaker, ink, 2.6f, Joint::mitered, Cap::butt);
+                        stroke (g, speaker, cursorInk, 2.6f, Joint::mitered, Cap::butt);
                         fill (g, speaker, soundOn ? bright : slate);
 
                         if (! soundOn)
@@ -337,7 +337,7 @@ juce::Image speakerImage (bool soundOn, std::uint32_t accent)
                         juce::Path waves;
                         waves.addCentredArc (11.5f, 12.0f, 5.0f, 5.0f, 0.0f, 0.5f, 2.64f, true);
                         waves.addCentredArc (11.5f, 12.0f, 9.0f, 9.0f, 0.0f, 0.55f, 2.59f, true);
-                        stroke (g, waves, ink, 3.6f);
+                        stroke (g, waves, cursorInk, 3.6f);
                         stroke (g, waves, accent, 1.9f);
                     });
 }

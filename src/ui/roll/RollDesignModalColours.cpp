@@ -268,12 +268,12 @@ float RollDesignModal::layOutCustomColours (juce::Graphics& g, float x, float y,
 
         // A light swatch (a light theme's, the amber playhead's) takes a dark label and outline, so they read
         const auto fill = designSwatchMeanColour (stops);
-        const auto ink = readableOn (fill, selected ? juce::Colours::white : juce::Colour (0xffcbd5e1),
-                                     juce::Colours::white, juce::Colour (swatchDarkInk));
-        const bool darkInk = ink == juce::Colour (swatchDarkInk);
-        g.setColour (selected ? ink : (darkInk ? juce::Colour (0x300b1220) : juce::Colour (0x30ffffff)));
+        const auto labelInk = readableOn (fill, selected ? juce::Colours::white : juce::Colour (0xffcbd5e1),
+                                          juce::Colours::white, juce::Colour (swatchDarkInk));
+        const bool darkInk = labelInk == juce::Colour (swatchDarkInk);
+        g.setColour (selected ? labelInk : (darkInk ? juce::Colour (0x300b1220) : juce::Colour (0x30ffffff)));
         g.drawRoundedRectangle (box, 3.0f, selected ? 2.0f : 1.0f);
-        g.setColour (ink);
+        g.setColour (labelInk);
         g.setFont (makeUiFontSemiBold (9.0f));
         g.drawText (colourSlotLabel (slot), box.reduced (2.0f, 0.0f), juce::Justification::centred, true);
     }

@@ -166,15 +166,15 @@ std::uint64_t RollDesignModalLook::computePageKey (juce::Rectangle<float> body, 
         case Page::notes:
         {
             const auto theme = getCurrentThemeName();
-            const bool light = getThemeManager().isLightTheme();
+            const bool lightTheme = getThemeManager().isLightTheme();
             mixText (theme);
-            mixInt (light ? 1 : 0);
+            mixInt (lightTheme ? 1 : 0);
 
             for (const float v :
                  { canvas.getCurveThickness(), canvas.getPointSize(), settings.look().getThemeShadingDepth (theme),
                    settings.look().getThemeShadeStrength (theme), settings.look().getThemeMpeShadingDepth (theme),
                    settings.look().getThemeMpeShadeStrength (theme), settings.look().getThemeBendRound (theme),
-                   settings.look().getThemeNoteShadow (theme, light), settings.look().getThemeShadowDist (theme) })
+                   settings.look().getThemeNoteShadow (theme, lightTheme), settings.look().getThemeShadowDist (theme) })
                 mixFloat (v);
 
             for (const int v :

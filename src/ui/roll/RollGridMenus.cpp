@@ -7,18 +7,24 @@
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollComputerKeyboard.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGridMenu.h"
 #include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollMpeDefaults.h"
 #include "ui/roll/RollNoteCommands.h"
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollPitchLabels.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollToolLaunchers.h"
+#include "ui/roll/RollTuneLauncher.h"
 #include "ui/roll/RollTuningCommands.h"
 #include "ui/roll/RollTuningPanels.h"
+#include "ui/roll/RollTuningSnap.h"
 #include "ui/roll/RollViewport.h"
+
+#include <utility>
 
 #include "ui/UiNamespace.h"
 
@@ -44,6 +50,24 @@ std::vector<int> ghostedNoteIds (const NoteSequence::NoteList& notes)
 } // namespace
 
 //==============================================================================
+RollGridMenus::RollGridMenus (const RollContext& context, juce::Component& menuSurface, RollNoteLayerView& layer,
+                              const RollTuningSnap& snap, RollToolLaunchers& launchers,
+                              const RollComputerKeyboard& keyboard, RollCalls rollCalls)
+    : ctx (context)
+    , surface (menuSurface)
+    , noteLayer (layer)
+    , tuningSnap (snap)
+    , toolLaunchers (launchers)
+    , keyboardState (keyboard)
+    , roll (std::move (rollCalls))
+{
+}
+
+juce::String RollGridMenus::tuningName() const
+{
+    return tuningSnap.isOn() && tuningSnap.isTuningLoaded() ? tuningSnap.getLoadedTuning().name : juce::String();
+}
+
 RollMenu RollGridMenus::buildSnapMenu() const
 {
     using namespace gridmenu;
@@ -213,14 +237,14 @@ RollMenu RollGridMenus::buildGridMenu() const
 
     divisions.addSeparator()
         .addItem (customDivision, "Custom...")
-        .addItem (gridRoot, "Grid starts on...   (" + canvas.gridMenuEdoRootName() + ")", ctx.keyScale.usesEdoGrid());
+        .addItem (gridRoot, "Grid starts on...   (" + formatEdoRootName (ctx) + ")", ctx.keyScale.usesEdoGrid());
 
     const bool timeSnap = ctx.snapping.isTimeSnapEnabled(), pitchSnap = ctx.snapping.isPitchSnapEnabled();
     RollMenu snapping;
     snapping.addItem (timeSnapping, "Time Snapping", true, timeSnap)
         .addItem (pitchSnapping, "Pitch Snapping", true, pitchSnap);
 
-    const auto tuningName = canvas.gridMenuTuningName();
+    const auto loadedTuning = tuningName();
     const auto& grooveSettings = ctx.snapping.getGroove();
     const auto grooveLabel =
         "Groove"
@@ -231,7 +255,7 @@ RollMenu RollGridMenus::buildGridMenu() const
 
     RollMenu menu;
     menu.addHeader ("Grid & Feel")
-        .addItem (tuning, tuningName.isNotEmpty() ? "Tuning:  " + tuningName + "..." : juce::String ("Tuning..."))
+        .addItem (tuning, loadedTuning.isNotEmpty() ? "Tuning:  " + loadedTuning + "..." : juce::String ("Tuning..."))
         .addSubMenu (juce::String ("Snapping:  ")
                          + (timeSnap && pitchSnap ? "Time + Pitch"
                             : timeSnap            ? "Time"
@@ -243,11 +267,10 @@ RollMenu RollGridMenus::buildGridMenu() const
         .addSeparator()
         .addItem (tunePoints, tunePointsLabel(), ctx.selection.hasNotes())
         .addSeparator()
-        .addItem (mpeDefaults, canvas.gridMenuMpeDefaultsLabel())
-        .addItem (computerKeyboard,
-                  canvas.gridMenuComputerKeyboardOn() ? "Computer Keyboard  (On)" : "Computer Keyboard")
+        .addItem (mpeDefaults, roll.mpeDefaults().getMenuLabel())
+        .addItem (computerKeyboard, keyboardState.keyboardMidiOn ? "Computer Keyboard  (On)" : "Computer Keyboard")
         .addItem (togglePoints,
-                  juce::String (canvas.gridMenuPitchPointsHidden() ? "Show Points" : "Hide Points") + "        Shift+P")
+                  juce::String (noteLayer.arePitchPointsHidden() ? "Show Points" : "Hide Points") + "        Shift+P")
         .addSubMenu ("Grid Division", buildSnapMenu())
         .addSubMenu ("Time Signature  (" + juce::String (ctx.snapping.getTimeSigNumerator()) + "/"
                          + juce::String (ctx.snapping.getTimeSigDenominator()) + ")",
@@ -265,10 +288,10 @@ RollMenu RollGridMenus::buildGridMenu() const
 void RollGridMenus::showGridMenu (juce::Point<float> position)
 {
     // The menu belongs to the surface's owner: while the surface lives, so does this part
-    juce::Component::SafePointer<juce::Component> safe (&canvas.gridMenuSurface());
+    juce::Component::SafePointer<juce::Component> safe (&surface);
     // Kept as the last menu shown, so that the window report lists its items with the keys that reach them
     const auto menu = buildGridMenu();
-    menu.show (RollMenu::optionsAt (canvas.gridMenuSurface(), position).withMinimumWidth (150),
+    menu.show (RollMenu::optionsAt (surface, position).withMinimumWidth (150),
                [this, safe] (int result)
                {
                    if (safe != nullptr)
@@ -293,7 +316,7 @@ void RollGridMenus::handleGridMenuResult (int id)
 
     if (id >= timeSignatureFirst && id <= timeSignatureLast)
     {
-        canvas.gridMenuRunTimeSignature (id);
+        roll.runTimeSignature (id);
         return;
     }
 
@@ -355,11 +378,11 @@ void RollGridMenus::handleGridMenuResult (int id)
             break;
         }
         case mpeDefaults:
-            canvas.gridMenuOpenMpeDefaults();
+            roll.mpeDefaults().open();
             ctx.services.repaintCanvas();
             break;
         case togglePoints:
-            canvas.gridMenuTogglePitchPoints();
+            noteLayer.setPitchPointsHidden (! noteLayer.arePitchPointsHidden());
             ctx.services.repaintCanvas();
             break;
         case timeSnapping:
@@ -371,32 +394,35 @@ void RollGridMenus::handleGridMenuResult (int id)
             ctx.services.repaintCanvas();
             break;
         case tuning:
-            canvas.gridMenuToggleTuningPanel();
+        {
+            auto& panels = roll.tuningPanels();
+            panels.setPanelOpen (! panels.isPanelOpen());
             ctx.services.repaintCanvas();
             break;
+        }
         case tunePoints:
-            canvas.gridMenuShowTuneDialog();
+            toolLaunchers.getTuneLauncher().showTuneDialog();
             ctx.services.repaintCanvas();
             break;
         case groove:
-            canvas.gridMenuShowGrooveDialog();
+            toolLaunchers.showGrooveDialog();
             break;
         case scale:
-            canvas.gridMenuShowScaleHighlightDialog();
+            roll.showScaleHighlight();
             ctx.services.repaintCanvas();
             break;
         case computerKeyboard:
-            canvas.gridMenuShowComputerKeyboard();
+            roll.showComputerKeyboard();
             break;
         case gridRoot:
-            canvas.gridMenuShowEdoRootDialog();
+            roll.tuningPanels().showEdoRootDialog();
             break;
         case customDivision:
-            canvas.gridMenuShowPitchDivisionDialog();
+            roll.tuningPanels().showPitchDivisionDialog();
             break;
         default:
             if (id >= divisionFirst && id <= divisionLast)
-                canvas.gridMenuSetEdoDivisions (divisionPresets[id - divisionFirst]);
+                roll.tuningCommands().setEdoDivisions (divisionPresets[id - divisionFirst]);
 
             break;
     }

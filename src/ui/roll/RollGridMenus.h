@@ -5,51 +5,20 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
 {
 
-/** What the Grid & Feel menu asks of the canvas beyond its context: its panels, dialogs and view switches. */
-class RollGridMenuCanvas
-{
-public:
-    virtual ~RollGridMenuCanvas() = default;
-
-    /** The component the menus open over. */
-    virtual juce::Component& gridMenuSurface() = 0;
-
-    /** The name of the equal-division grid's first step ("C", "D +12.0 c"). */
-    virtual juce::String gridMenuEdoRootName() const = 0;
-
-    /** Shift+P: the pitch points are hidden. */
-    virtual bool gridMenuPitchPointsHidden() const = 0;
-    virtual void gridMenuTogglePitchPoints() = 0;
-
-    /** Runs a time signature item (700 follows the host, 701..712 the meters). */
-    virtual void gridMenuRunTimeSignature (int id) = 0;
-
-    virtual void gridMenuOpenMpeDefaults() = 0;
-    /** The MPE Defaults item's text: "MPE Defaults  (Auto)" or "MPE Defaults  (Manual)" after the mode. */
-    virtual juce::String gridMenuMpeDefaultsLabel() const { return "MPE Defaults  (Auto)"; }
-    virtual void gridMenuToggleTuningPanel() = 0;
-    /** The name of the tuning notes snap to, while Tuning Snap is on with a tuning loaded; empty otherwise. */
-    virtual juce::String gridMenuTuningName() const { return {}; }
-    virtual void gridMenuShowGrooveDialog() = 0;
-    /** The Tune Points window on the selected notes. */
-    virtual void gridMenuShowTuneDialog() {}
-    virtual void gridMenuShowEdoRootDialog() = 0;
-    virtual void gridMenuShowPitchDivisionDialog() = 0;
-
-    /** Sets the equal divisions of the octave of the pitch grid. */
-    virtual void gridMenuSetEdoDivisions (int divisions) = 0;
-
-    /** "Scale...": the Scale Highlight window. */
-    virtual void gridMenuShowScaleHighlightDialog() {}
-    /** The Computer Keyboard item: whether typing plays notes now, and the window it opens. */
-    virtual bool gridMenuComputerKeyboardOn() const { return false; }
-    virtual void gridMenuShowComputerKeyboard() {}
-};
+class RollComputerKeyboard;
+class RollMpeDefaults;
+class RollNoteLayerView;
+class RollToolLaunchers;
+class RollTuningCommands;
+class RollTuningPanels;
+class RollTuningSnap;
 
 /** The Time Signature menu: following the host's meter (with the meter the host gives, when it gives one), then the
     meters 4/4 to 12/8, the current one ticked while the host's is not followed. Result ids 700..712.
@@ -61,17 +30,32 @@ RollMenu buildTimeSignatureMenu (const RollContext& ctx);
     points, grid division, time signature, ghost notes and pitch division) and its "Snap / grid division" submenu, with the labels the
     header shows for them. Result ids are those of RollGridMenu.h. The ghost commands are one undo step each (none when there is no ghost note).
 
-    Message thread only.
+    The menus open over the surface; their items reach the note layer's pitch points switch, Tuning Snap, the tool
+    launchers' windows, the computer keyboard and the parts the roll makes on first use. Message thread only.
 */
 class RollGridMenus
 {
 public:
-    /** The canvas side must outlive it. */
-    RollGridMenus (const RollContext& context, RollGridMenuCanvas& canvasSide) noexcept
-        : ctx (context)
-        , canvas (canvasSide)
+    /** The parts the roll makes on first use, each through its maker, the windows the roll opens itself, and its
+        time signature commands (the mode pills', which are made after the menus and take them).
+    */
+    struct RollCalls
     {
-    }
+        std::function<RollMpeDefaults&()> mpeDefaults;
+        std::function<RollTuningPanels&()> tuningPanels;
+        std::function<RollTuningCommands&()> tuningCommands;
+        /** "Scale...": the Scale Highlight window. */
+        std::function<void()> showScaleHighlight;
+        /** The Computer Keyboard window. */
+        std::function<void()> showComputerKeyboard;
+        /** Runs a time signature item (700 follows the host, 701..712 the meters). */
+        std::function<bool (int id)> runTimeSignature;
+    };
+
+    /** The surface and the parts must outlive it. */
+    RollGridMenus (const RollContext& context, juce::Component& surface, RollNoteLayerView& noteLayer,
+                   const RollTuningSnap& tuningSnap, RollToolLaunchers& toolLaunchers,
+                   const RollComputerKeyboard& computerKeyboard, RollCalls rollCalls);
 
     RollMenu buildSnapMenu() const;
 
@@ -94,8 +78,16 @@ public:
     void handleGridMenuResult (int id);
 
 private:
+    /** The name of the tuning notes snap to, while Tuning Snap is on with a tuning loaded; empty otherwise. */
+    juce::String tuningName() const;
+
     RollContext ctx;
-    RollGridMenuCanvas& canvas;
+    juce::Component& surface;
+    RollNoteLayerView& noteLayer;
+    const RollTuningSnap& tuningSnap;
+    RollToolLaunchers& toolLaunchers;
+    const RollComputerKeyboard& keyboardState;
+    RollCalls roll;
 
     JUCE_DECLARE_NON_COPYABLE (RollGridMenus)
 };

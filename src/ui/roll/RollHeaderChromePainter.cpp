@@ -6,14 +6,18 @@
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHeaderBands.h"
 #include "ui/roll/RollHeaderChrome.h"
+#include "ui/roll/RollHover.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollNavControls.h"
+#include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPreviews.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollSongLength.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/stamp/RollChordAudition.h"
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
@@ -33,13 +37,19 @@ constexpr std::uint32_t defaultButtonHighlight = 0x15ffffff, defaultButtonOutlin
 } // namespace
 
 RollHeaderChromePainter::RollHeaderChromePainter (const RollContext& context, const RollNotePainter& painter,
-                                                  RollHeaderChrome& headerChrome,
-                                                  RollHeaderChromeCanvas& canvasSide) noexcept
+                                                  RollHeaderChrome& headerChrome, const Parts& canvasParts) noexcept
     : ctx (context)
     , notePainter (painter)
     , chrome (headerChrome)
-    , canvas (canvasSide)
+    , parts (canvasParts)
 {
+}
+
+double RollHeaderChromePainter::contentEndBeat() const { return parts.songLength.computeContentEndBeat(); }
+
+PlayheadPicture* RollHeaderChromePainter::playheadPicture() const
+{
+    return parts.playheadPicture.isValid() ? &parts.playheadPicture.getPicture() : nullptr;
 }
 
 //==============================================================================
@@ -60,16 +70,16 @@ void RollHeaderChromePainter::paintBeatNumbers (juce::Graphics& g)
 
     // The bands above the ruler take the header colour until their own painters cover them
     g.setColour (juce::Colour (theme.header));
-    g.fillRect (canvas.headerLayout().getHeaderBounds());
+    g.fillRect (parts.layout.getHeaderBounds());
 
     RollRuler::Input in;
-    in.rulerHeight = canvas.headerBands().getStripHeight();
+    in.rulerHeight = parts.bands.getStripHeight();
     in.numerator = snapping.getTimeSigNumerator();
     in.denominator = snapping.getTimeSigDenominator();
     in.startBar = playback.getStartBar();
     in.gridDivisions = ctx.getGridDivisionsPerBeat();
     in.triplet = snapping.isTripletGrid();
-    in.contentEndBeat = std::max (canvas.headerContentEndBeat(), (double) viewport.getTimelineBeats());
+    in.contentEndBeat = std::max (contentEndBeat(), (double) viewport.getTimelineBeats());
     in.background = juce::Colour (theme.getRulerBackground());
     in.baseline = juce::Colour (themes.applyLightnessOffset (theme.getGridColour()));
     in.lightTheme = themes.isLightTheme();
@@ -84,16 +94,16 @@ void RollHeaderChromePainter::paintTimelineBar (juce::Graphics& g)
     const auto& theme = themes.getCurrentTheme();
 
     RollTimelineBar::Input in;
-    in.rulerHeight = canvas.headerBands().getStripHeight();
+    in.rulerHeight = parts.bands.getStripHeight();
     in.rulerBackground = juce::Colour (theme.getRulerBackground());
     in.accent = juce::Colour (theme.accent);
     in.playheadBeat = playback.getCursor();
-    in.playheadColour = juce::Colour (canvas.headerPlayheadLook().colour); // the document's playhead colour
+    in.playheadColour = juce::Colour (parts.playheadPicture.getLook().colour); // the document's playhead colour
     in.selectionOn = playback.isLoopOn();
     in.selectionStart = playback.getLoopStart();
     in.selectionEnd = playback.getLoopEnd();
     in.rulerSoundOn = getAppSettings().getBool ("rulerSound");
-    in.rulerSoundHovered = canvas.headerRulerSoundHovered();
+    in.rulerSoundHovered = parts.hover.marks().rulerSoundHovered;
     chrome.getTimelineBar().paint (viewport, g, in, chrome.getRuler().getTicks());
 }
 
@@ -107,14 +117,13 @@ RollNavigationBar::Input RollHeaderChromePainter::makeNavigationInput() const
     RollNavigationBar::Input in;
     in.notes = &document.notes;
     in.notesVersion = document.getVersion();
-    in.contentEndBeat = canvas.headerContentEndBeat();
-    in.bar = canvas.headerNavControls().navDockOpen ? juce::Rectangle<float>()
-                                                    : canvas.headerLayout().getNavBarBounds().toFloat();
+    in.contentEndBeat = contentEndBeat();
+    in.bar = parts.navControls.navDockOpen ? juce::Rectangle<float>() : parts.layout.getNavBarBounds().toFloat();
     in.navColour = juce::Colour (theme.getNavBarColour());
     in.toolbarColour = juce::Colour (theme.getToolbarColour());
     in.accent = juce::Colour (theme.accent);
     in.accentOnLight = juce::Colour (themes.darkenForLightTheme (theme.accent));
-    in.playheadColour = juce::Colour (canvas.headerPlayheadLook().colour); // the document's playhead colour
+    in.playheadColour = juce::Colour (parts.playheadPicture.getLook().colour); // the document's playhead colour
     in.buttonTop = juce::Colour (themes.getButtonColour (defaultButtonTop));
     in.buttonBottom = juce::Colour (themes.getButtonTextColour (defaultButtonBottom));
     in.buttonHighlight = juce::Colour (themes.getButtonLabelColour (defaultButtonHighlight));
@@ -124,44 +133,44 @@ RollNavigationBar::Input RollHeaderChromePainter::makeNavigationInput() const
     in.playBeat = in.playing ? playback.getPlayheadBeat() : playback.getCursor();
     in.nowMs = juce::Time::getMillisecondCounterHiRes();
     in.notesChanging = juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown();
-    in.scrollHover = canvas.headerNavControls().getLitStepButton();
+    in.scrollHover = parts.navControls.getLitStepButton();
     return in;
 }
 
 void RollHeaderChromePainter::paintNavBar (juce::Graphics& g)
 {
     const auto& viewport = ctx.viewport;
-    if (! canvas.headerBands().isNavBarVisible())
+    if (! parts.bands.isNavBarVisible())
         return;
 
     chrome.getNavigationBar().paintBar (viewport, g, makeNavigationInput());
 
     // The press code reads the bar's controls from these rectangles
     const auto& a = chrome.getNavigationBar().getAreas();
-    canvas.headerNavControls().navAreas.barMap = a.overview;
-    canvas.headerNavControls().navAreas.barViewBox = a.viewport;
-    canvas.headerNavControls().navAreas.barDockButton = a.popupButton;
-    canvas.headerNavControls().navAreas.barStepBack = a.scrollLeft;
-    canvas.headerNavControls().navAreas.barStepForward = a.scrollRight;
-    canvas.headerNavControls().navAreas.barTuningButton = canvas.headerNavControls().navAreas.barSnapButton = {};
+    parts.navControls.navAreas.barMap = a.overview;
+    parts.navControls.navAreas.barViewBox = a.viewport;
+    parts.navControls.navAreas.barDockButton = a.popupButton;
+    parts.navControls.navAreas.barStepBack = a.scrollLeft;
+    parts.navControls.navAreas.barStepForward = a.scrollRight;
+    parts.navControls.navAreas.barTuningButton = parts.navControls.navAreas.barSnapButton = {};
 }
 
 void RollHeaderChromePainter::paintNavPopup (juce::Graphics& g)
 {
     const auto& viewport = ctx.viewport;
-    if (! canvas.headerBands().isNavBarVisible() || ! canvas.headerNavControls().navDockOpen)
+    if (! parts.bands.isNavBarVisible() || ! parts.navControls.navDockOpen)
         return;
 
-    juce::Rectangle<float> popup (canvas.headerNavControls().navDockPos.x, canvas.headerNavControls().navDockPos.y,
-                                  canvas.headerNavControls().navDockWidth, canvas.headerNavControls().navDockHeight);
+    juce::Rectangle<float> popup (parts.navControls.navDockPos.x, parts.navControls.navDockPos.y,
+                                  parts.navControls.navDockWidth, parts.navControls.navDockHeight);
     chrome.getNavigationBar().paintPopup (viewport, g, makeNavigationInput(), popup);
-    canvas.headerNavControls().navDockPos = popup.getPosition();
+    parts.navControls.navDockPos = popup.getPosition();
 
     const auto& a = chrome.getNavigationBar().getAreas();
-    canvas.headerNavControls().navAreas.dockMap = a.popupOverview;
-    canvas.headerNavControls().navAreas.dockViewBox = a.viewport;
-    canvas.headerNavControls().navAreas.dockClose = a.popupDock;
-    canvas.headerNavControls().navAreas.dockStepBack = canvas.headerNavControls().navAreas.dockStepForward = {};
+    parts.navControls.navAreas.dockMap = a.popupOverview;
+    parts.navControls.navAreas.dockViewBox = a.viewport;
+    parts.navControls.navAreas.dockClose = a.popupDock;
+    parts.navControls.navAreas.dockStepBack = parts.navControls.navAreas.dockStepForward = {};
 }
 
 //==============================================================================
@@ -176,11 +185,11 @@ void RollHeaderChromePainter::paintPlaybackCursor (juce::Graphics& g)
     in.playing = playback.isRunning();
     in.playheadBeat = playback.getDrawnPlayheadBeat(); // ahead of the shown beat while the view moves
     in.mappedBeat = playback.wrapIntoLoop (in.playheadBeat);
-    in.contentEndBeat = std::max (canvas.headerContentEndBeat(), (double) viewport.getTimelineBeats());
+    in.contentEndBeat = std::max (contentEndBeat(), (double) viewport.getTimelineBeats());
     in.noteArea = viewport.getNoteArea();
     // The document's colour, opacity and size (2 draws the standard width) draw the line; a tinted picture takes
     // the same colour
-    const auto look = canvas.headerPlayheadLook();
+    const auto look = parts.playheadPicture.getLook();
     in.style = { juce::Colour (look.colour), look.opacity,
                  RollPlaybackCursor::lineWidth * look.size / RollPlayheadPicture::defaultPlayheadSize };
     in.standalone = juce::JUCEApplicationBase::isStandaloneApp();
@@ -188,7 +197,7 @@ void RollHeaderChromePainter::paintPlaybackCursor (juce::Graphics& g)
     in.showStartLine = settings.showStartLine;
     in.playStartBeat = playback.getPlayStartBeat();
     in.accent = juce::Colour (themes.getAccentColour());
-    in.picture = canvas.headerPlayheadPicture();
+    in.picture = playheadPicture();
     in.pictureSize = settings.playheadImageSize;
     in.anchorX = settings.playheadImageAnchorX;
     in.anchorY = settings.playheadImageAnchorY;
@@ -206,8 +215,9 @@ void RollHeaderChromePainter::collectSoundingPitches (std::vector<RollPianoKeys:
     if (! playback.isRunning())
         return;
 
-    const double beat = canvas.headerTransientMarkBeat() >= 0.0 ? canvas.headerTransientMarkBeat()
-                                                                : playback.wrapIntoLoop (playback.getPlayheadBeat());
+    const double beat = parts.noteLayerView.getTransientMarkBeat() >= 0.0
+                            ? parts.noteLayerView.getTransientMarkBeat()
+                            : playback.wrapIntoLoop (playback.getPlayheadBeat());
     RollPianoKeys::collectSoundingPitches (document.notes, beat, list);
 }
 
@@ -230,21 +240,23 @@ void RollHeaderChromePainter::fillPianoKeysInput (RollPianoKeys::Input& in) cons
 
     in.auditioned.reset();
 
-    if (canvas.headerPreviews().auditionNote >= 0 && canvas.headerPreviews().auditionNote <= 127)
-        in.auditioned.set ((size_t) canvas.headerPreviews().auditionNote);
+    if (parts.previews.auditionNote >= 0 && parts.previews.auditionNote <= 127)
+        in.auditioned.set ((size_t) parts.previews.auditionNote);
 
     in.scrubNotes.clear();
 
-    for (const auto& voice : canvas.headerPreviews().scrubNotes)
+    for (const auto& voice : parts.previews.scrubNotes)
         in.scrubNotes.push_back (voice.note);
 
     in.chordNotes.clear();
 
-    for (const auto& voice : canvas.headerPreviews().chordPreviewVoices)
+    for (const auto& voice : parts.previews.chordPreviewVoices)
         in.chordNotes.push_back (voice.note);
 
-    for (const int pitch : canvas.headerChordPreviewPitches())
-        in.chordNotes.push_back (pitch);
+    // The pitches the chord tool's preview sounds now
+    if (parts.chordAudition != nullptr)
+        for (const int pitch : parts.chordAudition->keyboardHighlightPitches)
+            in.chordNotes.push_back (pitch);
 
     collectSoundingPitches (in.sounding);
 
@@ -257,7 +269,7 @@ void RollHeaderChromePainter::fillPianoKeysInput (RollPianoKeys::Input& in) cons
 void RollHeaderChromePainter::paintPianoKeys (juce::Graphics& g)
 {
     const auto& viewport = ctx.viewport;
-    const auto column = canvas.headerLayout().getKeyColumnBounds();
+    const auto column = parts.layout.getKeyColumnBounds();
 
     if (column.isEmpty())
         return;
@@ -276,7 +288,7 @@ void RollHeaderChromePainter::paintKeyPitchTicks (juce::Graphics& g)
         return;
 
     const juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (canvas.headerLayout().getKeyColumnBounds());
+    g.reduceClipRegion (parts.layout.getKeyColumnBounds());
     chrome.getPianoKeys().paintPitchTicks (viewport, g, chrome.getPianoKeysInput(), viewport.getNoteArea().getY());
 }
 
@@ -319,11 +331,11 @@ double RollHeaderChromePainter::computeScrollExtentBeats()
 juce::Rectangle<int> RollHeaderChromePainter::navBarMarkerRect (double beat) const
 {
     const auto& viewport = ctx.viewport;
-    const auto bar = canvas.headerLayout().getNavBarBounds();
-    const double end = canvas.headerContentEndBeat();
+    const auto bar = parts.layout.getNavBarBounds();
+    const double end = contentEndBeat();
 
-    if (! canvas.headerBands().isNavBarVisible() || canvas.headerNavControls().navDockOpen || bar.isEmpty()
-        || end < 0.01 || ! (beat >= 0.0) || beat > end)
+    if (! parts.bands.isNavBarVisible() || parts.navControls.navDockOpen || bar.isEmpty() || end < 0.01
+        || ! (beat >= 0.0) || beat > end)
         return {};
 
     const double span = (double) (viewport.getCanvasWidth() - viewport.getKeyWidth() - 36);

@@ -20,58 +20,45 @@ struct RollContext;
 class RollCanvasLayout;
 class RollHeaderBands;
 class RollHeaderChrome;
+class RollChordAudition;
+class RollHover;
 class RollNavControls;
+class RollNoteLayerView;
 class RollNotePainter;
 class RollPreviews;
-
-/**
-    What the header chrome's painters read from the canvas and hand back to it: its rectangles and header bands,
-    the content's end, the navigation controls (the painters store the bar's and dock's hit areas there), the
-    playhead picture, the previews that light keys and the note layer's transient mark. The canvas implements it
-    (PianoRollEditorHeaderChromeCanvas.cpp).
-*/
-class RollHeaderChromeCanvas
-{
-public:
-    virtual ~RollHeaderChromeCanvas() = default;
-
-    virtual const RollCanvasLayout& headerLayout() const = 0;
-    virtual const RollHeaderBands& headerBands() const = 0;
-
-    /** The song length the mini-maps show: the last note end or the song end, whole bars, at least one bar. */
-    virtual double headerContentEndBeat() const = 0;
-
-    virtual RollNavControls& headerNavControls() const = 0;
-
-    /** The picked playhead picture, or null while the built-in playhead is drawn. */
-    virtual PlayheadPicture* headerPlayheadPicture() const = 0;
-
-    /** The playhead's opacity and size the document keeps. */
-    virtual RollPlayheadPicture::Look headerPlayheadLook() const = 0;
-
-    virtual const RollPreviews& headerPreviews() const = 0;
-    /** The pitches the chord tool's preview sounds now (lit on the key strip with the chord preview's notes). */
-    virtual std::vector<int> headerChordPreviewPitches() const { return {}; }
-
-    /** The note layer's transient mark (a beat, or below 0 while none). */
-    virtual double headerTransientMarkBeat() const = 0;
-
-    /** The pointer rests on the ruler-sound toggle. */
-    virtual bool headerRulerSoundHovered() const { return false; }
-};
+class RollSongLength;
 
 /**
     The painters of the header, the key column and the playhead on a RollContext: the scroll apron, the ruler's
     beat numbers, the timeline bar, the navigation bar and its pop-up, the playback cursor, the piano keys and
     their pitch ticks, and the shadows the key column and the header cast. They paint through the header chrome
-    (RollHeaderChrome), which keeps what they drew last, and read the rest through RollHeaderChromeCanvas.
+    (RollHeaderChrome), which keeps what they drew last, and read the rest from the canvas's parts.
     Message thread only.
 */
 class RollHeaderChromePainter
 {
 public:
+    /** The canvas's parts the painters read: its rectangles and header bands, the song length (the content's end
+        the mini-maps show), the navigation controls (the painters store the bar's and dock's hit areas there), the
+        playhead picture, the previews that light keys, the chord audition (null: none) whose pitches light keys
+        too, the note layer's transient mark and the hover marks (the ruler-sound toggle). Each must outlive the
+        painters.
+    */
+    struct Parts
+    {
+        const RollCanvasLayout& layout;
+        const RollHeaderBands& bands;
+        RollSongLength& songLength;
+        RollNavControls& navControls;
+        RollPlayheadPicture& playheadPicture;
+        const RollPreviews& previews;
+        const RollChordAudition* chordAudition;
+        const RollNoteLayerView& noteLayerView;
+        const RollHover& hover;
+    };
+
     RollHeaderChromePainter (const RollContext& context, const RollNotePainter& notePainter, RollHeaderChrome& chrome,
-                             RollHeaderChromeCanvas& canvas) noexcept;
+                             const Parts& canvasParts) noexcept;
 
     void paintScrollApron (juce::Graphics& g);
     void paintBeatNumbers (juce::Graphics& g);
@@ -109,7 +96,12 @@ private:
     const RollContext& ctx;
     const RollNotePainter& notePainter;
     RollHeaderChrome& chrome;
-    RollHeaderChromeCanvas& canvas;
+    const Parts parts;
+
+    /** The song length the mini-maps show: the last note end or the song end, whole bars, at least one bar. */
+    double contentEndBeat() const;
+    /** The picked playhead picture, or null while the built-in playhead is drawn. */
+    PlayheadPicture* playheadPicture() const;
 };
 
 } // namespace velmora::ui

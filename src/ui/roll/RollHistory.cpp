@@ -2,14 +2,19 @@
 #include "ui/roll/RollBoxGestures.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollContext.h"
+#include "ui/roll/RollDeletePopAnimation.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFreeCurve.h"
+#include "ui/roll/RollFreeTransform.h"
 #include "ui/roll/RollMenuState.h"
+#include "ui/roll/RollQuickDetune.h"
 #include "ui/roll/RollSelection.h"
+#include "ui/roll/RollToolLaunchers.h"
 
 #include "model/notes/NoteSequence.h"
 
 #include <set>
+#include <utility>
 
 #include "ui/UiNamespace.h"
 
@@ -17,19 +22,46 @@ namespace velmora::ui
 {
 
 RollHistory::RollHistory (RollContext& rollContext, RollFreeCurve& curve, RollBoxGestures& boxes,
-                          RollHistoryCanvas& canvasSide) noexcept
+                          RollQuickDetune& detune, RollToolLaunchers& launchers, RollFreeTransform& transform,
+                          RollDeletePopAnimation& pops, Owner ownerHistory) noexcept
     : context (rollContext)
     , freeCurve (curve)
     , boxGestures (boxes)
-    , canvas (canvasSide)
+    , quickDetune (detune)
+    , toolLaunchers (launchers)
+    , freeTransform (transform)
+    , deletePops (pops)
+    , owner (std::move (ownerHistory))
 {
+}
+
+bool RollHistory::stepOpenTool (bool redo)
+{
+    // While DETUNE runs, undo cancels it and redo is ignored
+    if (quickDetune.isActive())
+    {
+        if (! redo)
+            quickDetune.cancelDetuneTool();
+
+        return true;
+    }
+
+    if (toolLaunchers.routeUndoToOpenTool (redo))
+        return true;
+
+    // Inside a running Free Transform, Undo and Redo step its mesh
+    if (! freeTransform.isActive())
+        return false;
+
+    freeTransform.stepMeshHistory (redo);
+    return true;
 }
 
 bool RollHistory::undoOrRedo (bool redo)
 {
     // An open tool window gets the step first. Of the store's history and the arrangement's, undo takes the
     // newer step and redo the older one, so both stay in the order they were made.
-    if (canvas.historyStepOpenTool (redo))
+    if (stepOpenTool (redo))
         return true;
 
     auto& document = context.document;
@@ -39,7 +71,7 @@ bool RollHistory::undoOrRedo (bool redo)
         const std::uint64_t own = document.getStore() == nullptr ? 0
                                   : redo                         ? document.getStore()->newestRedoSerial()
                                                                  : document.getStore()->newestUndoSerial();
-        const auto other = canvas.historyArrangementStamp (redo);
+        const std::uint64_t other = owner.newestStamp != nullptr ? owner.newestStamp (redo) : 0;
         const auto curve = freeCurve.newestSerial (redo);
         const auto first = [redo] (std::uint64_t a, std::uint64_t b)
         { return a != 0 && (b == 0 || (redo ? a < b : a > b)); };
@@ -49,7 +81,9 @@ bool RollHistory::undoOrRedo (bool redo)
 
         if (first (other, own))
         {
-            canvas.historyStepArrangement (redo);
+            if (owner.step != nullptr)
+                owner.step (redo);
+
             context.services.repaintCanvas();
             return true;
         }
@@ -58,7 +92,7 @@ bool RollHistory::undoOrRedo (bool redo)
     if (document.getStore() == nullptr || ! (redo ? document.getStore()->canRedo() : document.getStore()->canUndo()))
         return false;
 
-    canvas.historyClearDeletePops();
+    deletePops.clear();
 
     // A step keeps its serial in either history: the owner finds what it tied to the step by it
     const auto serial = redo ? document.getStore()->newestRedoSerial() : document.getStore()->newestUndoSerial();
@@ -69,7 +103,9 @@ bool RollHistory::undoOrRedo (bool redo)
         document.getStore()->undo();
 
     document.syncNotesFromStore();
-    canvas.historyNoteSequenceStepped (serial, redo);
+
+    if (owner.storeStepped != nullptr)
+        owner.storeStepped (serial, redo);
 
     pruneSelection();
 

@@ -6,6 +6,7 @@
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollLaneGeometry.h"
 #include "ui/roll/RollLfoEdit.h"
+#include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollTool.h"
 #include "ui/roll/RollToolState.h"
@@ -30,7 +31,7 @@ constexpr float badgeMinPixelsPerBeat = 8.0f;
 float distance (juce::Point<float> a, juce::Point<float> b) noexcept { return a.getDistanceFrom (b); }
 
 /** The distance from p to the straight segment a..b; a negative result for a segment too short to test. */
-float distanceToSegment (juce::Point<float> p, juce::Point<float> a, juce::Point<float> b) noexcept
+float distanceToCurveSegment (juce::Point<float> p, juce::Point<float> a, juce::Point<float> b) noexcept
 {
     const float dx = b.x - a.x, dy = b.y - a.y;
     const float lengthSquared = dx * dx + dy * dy;
@@ -87,8 +88,8 @@ bool RollHitTest::noteContains (const RollViewport& view, const NoteData& note, 
 
     for (size_t i = 0; i + 1 < note.pitchPoints.size(); ++i)
     {
-        const float d = distanceToSegment (pos, pitchPointScreenPos (view, note, (int) i, false),
-                                           pitchPointScreenPos (view, note, (int) i + 1, false));
+        const float d = distanceToCurveSegment (pos, pitchPointScreenPos (view, note, (int) i, false),
+                                                pitchPointScreenPos (view, note, (int) i + 1, false));
         if (d >= 0.0f && d < tolerance)
             return true;
     }
@@ -160,13 +161,13 @@ bool RollHitTest::handlesShown (const NoteData& note, int index) const
         return false;
 
     // The point itself is selected, so the note has a selected point
-    if (note.id == canvas.hitLfoEdit().getNoteId() || note.id == canvas.hitGesture().lfoSpanDragNoteId())
+    if (note.id == lfoEdit.getNoteId() || note.id == gesture.lfoSpanDragNoteId())
         return false;
 
     if (! showsPointHandles (ctx.tools.currentTool))
         return false;
 
-    if (canvas.hitGesture().isSegmentBentAt (note.id, index))
+    if (gesture.isSegmentBentAt (note.id, index))
         return false;
 
     return true;
@@ -179,7 +180,7 @@ int RollHitTest::pitchPointAt (const RollViewport& view, int noteId, float x, fl
     if (note == nullptr)
         return -1;
 
-    const float radius = std::max (4.8f * canvas.hitNoteLabelScale(), 3.5f) + 3.0f;
+    const float radius = std::max (4.8f * notePainter.getNoteLabelScale(), 3.5f) + 3.0f;
     const float nw = noteScreenWidth (view, *note);
     const float rowHeight = view.getRowHeight();
     const juce::Point<float> pos (x, y);
@@ -191,8 +192,8 @@ int RollHitTest::pitchPointAt (const RollViewport& view, int noteId, float x, fl
         if (! p.hasHandles())
             continue;
 
-        const bool armed = canvas.hitGesture().isPointDragRunning() && noteId == ctx.selection.getPrimaryId()
-                           && i == canvas.hitGesture().pointDragIndex();
+        const bool armed =
+            gesture.isPointDragRunning() && noteId == ctx.selection.getPrimaryId() && i == gesture.pointDragIndex();
 
         if (! armed && ! handlesShown (*note, i))
             continue;
@@ -351,7 +352,7 @@ bool RollHitTest::curveEndBadgeRect (const RollViewport& view, const NoteData& n
 
     if (mode != 0)
     {
-        const float scale = canvas.hitNoteLabelScale();
+        const float scale = notePainter.getNoteLabelScale();
         size = 19.0f * scale;
         gap = 11.0f * scale;
     }
@@ -473,26 +474,34 @@ bool RollHitTest::isPitchCellOccupied (double pitch, double beat) const
 //==============================================================================
 namespace
 {
-rolllanes::StemQuery makeStemQuery (const RollContext& ctx, const RollHitTestCanvas& canvas)
+rolllanes::StemQuery makeStemQuery (const RollContext& ctx, const juce::Component& canvas,
+                                    const RollExpressionPanel& exprPanel)
 {
+    const auto& viewport = ctx.viewport;
     rolllanes::StemQuery q;
     q.notes = &ctx.document.notes;
     q.selection = &ctx.selection;
-    q.viewport = &ctx.viewport;
-    q.body = canvas.hitExpressionPanelBody();
-    q.keyWidth = (float) ctx.viewport.getKeyWidth();
-    q.rollWidth = (float) canvas.hitCanvasWidth();
-    q.panelOpen = canvas.hitExpressionPanel().isOpen();
-    q.releaseVelocity = canvas.hitExpressionPanel().getVelocitySubTab() == 1;
+    q.viewport = &viewport;
+    // The panel's body as its painter lays it out
+    q.body = rolllanes::lanePanelBodyBounds (viewport.getNoteArea(), (float) viewport.getKeyWidth(),
+                                             (float) viewport.getCanvasWidth(), (float) viewport.getBottomBarHeight(),
+                                             (float) viewport.getDockHeight());
+    q.keyWidth = (float) viewport.getKeyWidth();
+    q.rollWidth = (float) canvas.getWidth();
+    q.panelOpen = exprPanel.isOpen();
+    q.releaseVelocity = exprPanel.getVelocitySubTab() == 1;
     return q;
 }
 } // namespace
 
-int RollHitTest::velocityStemAtX (float x) const { return rolllanes::velocityStemAtX (makeStemQuery (ctx, canvas), x); }
+int RollHitTest::velocityStemAtX (float x) const
+{
+    return rolllanes::velocityStemAtX (makeStemQuery (ctx, canvas, exprPanel), x);
+}
 
 int RollHitTest::velocityStemAt (float x, float y) const
 {
-    return rolllanes::velocityStemAt (makeStemQuery (ctx, canvas), x, y);
+    return rolllanes::velocityStemAt (makeStemQuery (ctx, canvas, exprPanel), x, y);
 }
 
 //==============================================================================

@@ -17,32 +17,7 @@ namespace velmora::ui
 
 class RollExpressionPanel;
 class RollLfoEdit;
-
-/**
-    What the hit tests read of the canvas beyond the context: the pitch LFO edited on the canvas (its boxes and
-    the rails' placement it remembers), the gesture under way, the note painter's label scale and line width, the
-    canvas's width and the expression panel. The canvas implements it. Message thread only.
-*/
-class RollHitTestCanvas
-{
-public:
-    virtual ~RollHitTestCanvas() = default;
-
-    virtual const RollLfoEdit& hitLfoEdit() const = 0;
-    virtual RollGestureQueries hitGesture() const = 0;
-
-    /** The note painter's label scale (the size of pitch point handles and badges). */
-    virtual float hitNoteLabelScale() const = 0;
-
-    /** The line width a note without one of its own is drawn with, in rows. */
-    virtual float hitDefaultNoteLineWidth() const = 0;
-
-    virtual int hitCanvasWidth() const = 0;
-
-    /** The expression panel (open or not, its velocity sub-tab) and its body's rectangle. */
-    virtual const RollExpressionPanel& hitExpressionPanel() const = 0;
-    virtual juce::Rectangle<float> hitExpressionPanelBody() const = 0;
-};
+class RollNotePainter;
 
 /**
     Hit testing of the working copy under the context's view: notes, pitch points and their handles, curve
@@ -54,10 +29,19 @@ public:
 class RollHitTest
 {
 public:
-    /** The context and the canvas side must outlive it. */
-    RollHitTest (const RollContext& context, const RollHitTestCanvas& canvasSide) noexcept
+    /** Each part must outlive it: the pitch LFO edited on the canvas (its boxes and the rails' placement it
+        remembers), the gesture under way, the note painter (its label scale and line width), the canvas component
+        (its width) and the expression panel.
+    */
+    RollHitTest (const RollContext& context, const RollLfoEdit& lfoEditPart, RollGestureQueries gestureState,
+                 const RollNotePainter& notePainterPart, const juce::Component& canvasComponent,
+                 const RollExpressionPanel& expressionPanel) noexcept
         : ctx (context)
-        , canvas (canvasSide)
+        , lfoEdit (lfoEditPart)
+        , gesture (gestureState)
+        , notePainter (notePainterPart)
+        , canvas (canvasComponent)
+        , exprPanel (expressionPanel)
     {
     }
 
@@ -116,7 +100,11 @@ public:
 
 private:
     const RollContext& ctx;
-    const RollHitTestCanvas& canvas;
+    const RollLfoEdit& lfoEdit;
+    RollGestureQueries gesture;
+    const RollNotePainter& notePainter;
+    const juce::Component& canvas;
+    const RollExpressionPanel& exprPanel;
 };
 
 } // namespace velmora::ui

@@ -3,6 +3,7 @@
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollLfoEdit.h"
+#include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollTool.h"
 #include "ui/roll/RollToolState.h"
@@ -80,7 +81,7 @@ bool RollHitTest::isLfoRailBelow (const NoteData& note, int lfo) const
 
     // Two thresholds, so that a wave near the balance does not flip its rail between frames
     const auto key = std::make_pair (note.id, lfo);
-    auto& sides = canvas.hitLfoEdit().getRailSides();
+    auto& sides = lfoEdit.getRailSides();
     const auto previous = sides.find (key);
     const bool wasBelow = previous != sides.end() && previous->second;
     const bool below = -down > 0.000001 && -down > (wasBelow ? 1.15 : 1.5) * up;
@@ -146,7 +147,7 @@ bool RollHitTest::lfoRail (const RollViewport& view, const NoteData& note, int l
     x1 = nx + (float) l.t1 * nw;
 
     const bool below = isLfoRailBelow (note, lfo);
-    const auto& cache = canvas.hitLfoEdit().getRailYs (below);
+    const auto& cache = lfoEdit.getRailYs (below);
 
     if (const auto painted = cache.find ({ note.id, lfo }); painted != cache.end())
     {
@@ -154,7 +155,7 @@ bool RollHitTest::lfoRail (const RollViewport& view, const NoteData& note, int l
         return true;
     }
 
-    const float width = note.lineWidth >= 0.0f ? note.lineWidth : canvas.hitDefaultNoteLineWidth();
+    const float width = note.lineWidth >= 0.0f ? note.lineWidth : notePainter.defaultNoteLineWidth;
     const float s = view.getRowHeight() * width / 2.0f;
     y = below ? peakY + s : peakY - s;
     return true;
@@ -185,7 +186,7 @@ bool RollHitTest::lfoDepthHandle (const RollViewport& view, const NoteData& note
     if (! lfoRail (view, note, lfo, x0, x1, railY))
         return false;
 
-    const float left = (float) view.getKeyWidth() + 16.0f, right = (float) canvas.hitCanvasWidth() - 16.0f;
+    const float left = (float) view.getKeyWidth() + 16.0f, right = (float) canvas.getWidth() - 16.0f;
 
     if (x1 < left || x0 > right)
         return false;
@@ -204,7 +205,7 @@ bool RollHitTest::lfoDepthHandle (const RollViewport& view, const NoteData& note
     bottom = e;
 
     // Keep the handle clear of the speed box drawn above it
-    if (const auto speedBox = canvas.hitLfoEdit().getSpeedBox();
+    if (const auto speedBox = lfoEdit.getSpeedBox();
         speedBox.getWidth() > 0.0f && speedBox.getHeight() > 0.0f && top < speedBox.getBottom() + 4.0f)
     {
         top = std::min (speedBox.getBottom() + 4.0f, e - 8.0f);
@@ -264,7 +265,7 @@ std::pair<int, int> RollHitTest::activePitchLfoAt (float x, float y) const
 
         for (int i = 0; i < (int) n.lfos.size(); ++i)
         {
-            const bool edited = canvas.hitLfoEdit().isEdited (n.id, i);
+            const bool edited = lfoEdit.isEdited (n.id, i);
             float x0 = 0.0f, x1 = 0.0f, railY = 0.0f;
 
             if (! (edited || isLfoHighlighted (n, i)) || ! lfoRail (ctx.viewport, n, i, x0, x1, railY))
@@ -283,8 +284,8 @@ bool RollHitTest::isLfoHighlighted (const NoteData& note, int lfo) const
     if (! validLfo (note, lfo))
         return false;
 
-    if (canvas.hitLfoEdit().isEdited (note.id, lfo)
-        || (note.id == canvas.hitGesture().lfoSpanDragNoteId() && lfo == canvas.hitGesture().lfoSpanDragIndex()))
+    if (lfoEdit.isEdited (note.id, lfo)
+        || (note.id == gesture.lfoSpanDragNoteId() && lfo == gesture.lfoSpanDragIndex()))
         return true;
 
     if (! ctx.selection.hasSegments())
@@ -330,15 +331,15 @@ std::pair<int, int> RollHitTest::lfoDepthHandleAt (float x, float y) const
                && y >= top - 5.0f && y <= bottom + 5.0f;
     };
 
-    if (canvas.hitLfoEdit().isOpen())
+    if (lfoEdit.isOpen())
     {
-        if (const auto rateBox = canvas.hitLfoEdit().getRateBox();
+        if (const auto rateBox = lfoEdit.getRateBox();
             rateBox.getWidth() > 0.0f && rateBox.getHeight() > 0.0f && rateBox.expanded (3.0f).contains (x, y))
-            return { canvas.hitLfoEdit().getNoteId(), canvas.hitLfoEdit().getIndex() };
+            return { lfoEdit.getNoteId(), lfoEdit.getIndex() };
 
-        if (const auto* edited = ctx.document.findWorkingNote (canvas.hitLfoEdit().getNoteId());
-            edited != nullptr && handleHit (*edited, canvas.hitLfoEdit().getIndex()))
-            return { canvas.hitLfoEdit().getNoteId(), canvas.hitLfoEdit().getIndex() };
+        if (const auto* edited = ctx.document.findWorkingNote (lfoEdit.getNoteId());
+            edited != nullptr && handleHit (*edited, lfoEdit.getIndex()))
+            return { lfoEdit.getNoteId(), lfoEdit.getIndex() };
     }
 
     if (ctx.selection.isNothingSelected())
@@ -346,7 +347,7 @@ std::pair<int, int> RollHitTest::lfoDepthHandleAt (float x, float y) const
 
     for (const auto& n : ctx.document.notes)
     {
-        if (n.id == canvas.hitLfoEdit().getNoteId() || n.ghosted || ! ctx.selection.isNoteSelected (n.id))
+        if (n.id == lfoEdit.getNoteId() || n.ghosted || ! ctx.selection.isNoteSelected (n.id))
             continue;
 
         for (int i = 0; i < (int) n.lfos.size(); ++i)
@@ -359,14 +360,12 @@ std::pair<int, int> RollHitTest::lfoDepthHandleAt (float x, float y) const
 
 bool RollHitTest::isOverActiveLfoZone (float x, float y) const
 {
-    const auto* note =
-        canvas.hitLfoEdit().isOpen() ? ctx.document.findWorkingNote (canvas.hitLfoEdit().getNoteId()) : nullptr;
+    const auto* note = lfoEdit.isOpen() ? ctx.document.findWorkingNote (lfoEdit.getNoteId()) : nullptr;
 
-    if (note == nullptr || ! validLfo (*note, canvas.hitLfoEdit().getIndex())
-        || noteScreenWidth (ctx.viewport, *note) < 1.0f)
+    if (note == nullptr || ! validLfo (*note, lfoEdit.getIndex()) || noteScreenWidth (ctx.viewport, *note) < 1.0f)
         return false;
 
-    const auto& l = note->lfos[(size_t) canvas.hitLfoEdit().getIndex()];
+    const auto& l = note->lfos[(size_t) lfoEdit.getIndex()];
     const float nx = noteScreenX (ctx.viewport, *note), nw = noteScreenWidth (ctx.viewport, *note);
     const float centre = noteRowCentreY (ctx.viewport, *note);
     float highest = std::numeric_limits<float>::max(), lowest = std::numeric_limits<float>::lowest();

@@ -271,7 +271,7 @@ void RollLanePresses::dragNoteLanePoint (const View& view, juce::Point<float> p,
     auto& curve = curveOf (*note, kind);
     curve[(size_t) index].t = clampBetweenNeighbours (curve, index, t, 0.0, 1.0);
     curve[(size_t) index].value = value;
-    canvas.laneMpeAutoExpression()[(size_t) lane] = value;
+    ctx.tools.mpeAutoExpression[(size_t) lane] = value;
 
     const bool due = gesture.isLaneApplyDue (nowMs(), false);
 

@@ -8,11 +8,19 @@
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollCommandKeys.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollEditHooks.h"
 #include "ui/roll/RollGesture.h"
+#include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollLaneGeometry.h"
+#include "ui/roll/RollMenuCanvas.h"
+#include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollMenuState.h"
 #include "ui/roll/RollPointHold.h"
+#include "ui/roll/RollPointMenus.h"
 #include "ui/roll/RollSelection.h"
+#include "ui/roll/RollSimplify.h"
+#include "ui/roll/RollSpanLfoBinding.h"
+#include "ui/roll/RollSpanLfoMenus.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollViewport.h"
 
@@ -242,10 +250,10 @@ void RollLanePresses::pressVelocity (const View& view, const juce::MouseEvent& e
     auto* store = ctx.document.getStore();
     const bool release = view.velocityMode == 1;
 
-    int noteId = canvas.laneVelocityStemAtX (x);
+    int noteId = hitTest.velocityStemAtX (x);
 
     if (noteId < 0)
-        noteId = canvas.laneVelocityStemAt (x, y);
+        noteId = hitTest.velocityStemAt (x, y);
 
     velocity.layerNoteIds.clear();
 
@@ -522,7 +530,8 @@ void RollLanePresses::pressNoteLane (const View& view, const juce::MouseEvent& e
                 if (const auto& lfo = primary->exprLfos[(size_t) i];
                     lfo.type == laneOfKind (kind) && t >= lfo.t0 && t <= lfo.t1)
                 {
-                    canvas.showLaneExprLfoMenu (primary->id, i, juce::Desktop::getMousePosition());
+                    rollspanlfomenus::showExprLfoMenu (ctx, menuCanvas, primary->id, i,
+                                                       juce::Desktop::getMousePosition());
                     return;
                 }
         }
@@ -808,7 +817,7 @@ void RollLanePresses::pressCcLane (const View& view, const juce::MouseEvent& e)
         for (int i = 0; i < (int) copy.regions.size(); ++i)
             if (beat >= copy.regions[(size_t) i].t0 && beat <= copy.regions[(size_t) i].t1)
             {
-                canvas.showLaneCcLfoMenu (laneId, i, juce::Desktop::getMousePosition());
+                rollspanlfomenus::showCcLaneLfoMenu (ctx, menuCanvas, laneId, i, juce::Desktop::getMousePosition());
                 return;
             }
 
@@ -1047,33 +1056,67 @@ void RollLanePresses::showPointMenu (int target, int kind, std::vector<int> indi
 
     const double clipboard = noteLane ? state.exprValueClipboard : state.laneValueClipboard;
     auto menu = buildPointMenu ((int) indices.size(), noteLane, value, clipboard, simplifyShortcutText (ctx));
-    canvas.showLaneMenuAtPointer (std::move (menu),
-                                  [this, target, kind, indices] (int result)
-                                  {
-                                      if (result > 0)
-                                          canvas.lanePointMenuChosen (target, kind, indices, result);
-                                  });
+    showMenuAtPointer (std::move (menu),
+                       [this, target, kind, indices] (int result)
+                       {
+                           if (result > 0)
+                               pointMenuChosen (target, kind, indices, result);
+                       });
 }
 
 void RollLanePresses::showSegmentMenu (int target, int kind, int segment)
 {
     juce::PopupMenu menu;
     menu.addItem (1, "Add LFO...");
-    canvas.showLaneMenuAtPointer (std::move (menu),
-                                  [this, target, kind, segment] (int result)
-                                  {
-                                      if (result == 1)
-                                          openSegmentLfo (target, kind, segment);
-                                  });
+    showMenuAtPointer (std::move (menu),
+                       [this, target, kind, segment] (int result)
+                       {
+                           if (result == 1)
+                               openSegmentLfo (target, kind, segment);
+                       });
 }
 
 void RollLanePresses::openSegmentLfo (int target, int kind, int segment)
 {
     // The LFO window on the segment's two points
     if (kind == 4)
-        canvas.showLaneLfoDialogForCcLane (target, segment, segment + 1, -1);
+        spanLfo.showLfoDialogForCcLane (target, segment, segment + 1, -1);
     else
-        canvas.showLaneLfoDialogForExpression (target, kind, segment, segment + 1, -1);
+        spanLfo.showLfoDialogForExpression (target, kind, segment, segment + 1, -1);
+}
+
+void RollLanePresses::showMenuAtPointer (juce::PopupMenu menu, std::function<void (int)> onResult)
+{
+    juce::Component::SafePointer<juce::Component> safe (&menuTarget);
+    const auto screen = juce::Desktop::getMousePosition();
+
+    RollMenu::show (menu,
+                    juce::PopupMenu::Options()
+                        .withTargetComponent (&menuTarget)
+                        .withTargetScreenArea ({ screen.x, screen.y, 1, 1 }),
+                    [safe, onResult = std::move (onResult)] (int result)
+                    {
+                        if (safe != nullptr)
+                            onResult (result);
+                    });
+}
+
+void RollLanePresses::pointMenuChosen (int target, int kind, const std::vector<int>& indices, int result)
+{
+    if (kind == 4)
+    {
+        RollPointMenus::handleLanePointMenu (ctx, target, indices, result);
+    }
+    else if (result == 5)
+    {
+        // "Simplify n points": the count-based window on this curve of the selection and the pressed note
+        if (! ctx.selection.isNoteSelected (target))
+            ctx.selection.setPrimaryId (target);
+
+        simplify.showExpressionSimplifyDialog (kind);
+    }
+    else
+        RollPointMenus::handleExpressionPointMenu (ctx, target, kind, indices, result);
 }
 
 } // namespace velmora::ui

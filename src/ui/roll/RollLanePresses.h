@@ -18,46 +18,14 @@
 namespace velmora::ui
 {
 
+class RollEditHooks;
 class RollGesture;
+class RollHitTest;
+class RollMenuCanvas;
 class RollPointHold;
+class RollSimplify;
+class RollSpanLfoBinding;
 struct RollMenuState;
-
-/**
-    What the lane presses ask of the canvas beyond its services: the velocity stems under the pointer, the
-    edit hooks that follow a lane change, the MPE expression a lane drag writes, and the menus and LFO windows
-    the presses open (all of which act on the canvas). The canvas implements it. Message thread only.
-*/
-class RollLanePressCanvas
-{
-public:
-    virtual ~RollLanePressCanvas() = default;
-
-    /** The note whose velocity stem lies under x (any height), and under (x, y); -1 for none. */
-    virtual int laneVelocityStemAtX (float x) const = 0;
-    virtual int laneVelocityStemAt (float x, float y) const = 0;
-
-    /** The hooks after an edit of a note's expression curves or of a CC lane. */
-    virtual void laneExpressionEdited (int noteId) = 0;
-    virtual void laneCcEdited (int laneId) = 0;
-
-    /** The MPE expression values (pressure, slide, pan) a drag on the lane writes. */
-    virtual std::array<double, 3>& laneMpeAutoExpression() noexcept = 0;
-
-    /** The LFO window on points of a note's curve (curve 1..3) or of a CC lane. */
-    virtual void showLaneLfoDialogForExpression (int noteId, int curve, int startIndex, int endIndex,
-                                                 int editIndex) = 0;
-    virtual void showLaneLfoDialogForCcLane (int laneId, int startIndex, int endIndex, int editIndex) = 0;
-
-    /** The menu of a lane LFO (of a note's curve, or of a CC lane) at a screen position. */
-    virtual void showLaneExprLfoMenu (int noteId, int index, juce::Point<int> screen) = 0;
-    virtual void showLaneCcLfoMenu (int laneId, int index, juce::Point<int> screen) = 0;
-
-    /** Shows a menu at the pointer over the canvas; onResult is called with the choice while the canvas exists. */
-    virtual void showLaneMenuAtPointer (juce::PopupMenu menu, std::function<void (int)> onResult) = 0;
-
-    /** The point menu's choice for the selected points of a curve (kind 1..3) or of a CC lane (kind 4). */
-    virtual void lanePointMenuChosen (int target, int kind, const std::vector<int>& indices, int result) = 0;
-};
 
 /**
     Presses in the value area of the expression panel under the roll: velocity painting, the Brush on a lane,
@@ -71,15 +39,24 @@ class RollLanePresses
 {
 public:
     /** Edits the context's document; the handle drags and the hold are the gesture's and the point hold's, the
-        point selections and clipboards the menu state's (all must outlive it).
+        point selections and clipboards the menu state's. The velocity stems under the pointer are the hit
+        test's, an edit is reported to the edit hooks, the lane LFO windows are the span LFO binding's, the lane
+        LFO menus open through the menu canvas and the point and segment menus over the menu owner; the point
+        menu's "Simplify" opens the simplify window (all must outlive it).
     */
     RollLanePresses (const RollContext& context, RollGesture& gestureState, RollPointHold& hold, RollMenuState& menus,
-                     RollLanePressCanvas& canvasSide) noexcept
+                     const RollHitTest& hits, RollEditHooks& hooks, RollSpanLfoBinding& spanLfoBinding,
+                     RollMenuCanvas& lfoMenuCanvas, RollSimplify& simplifyPart, juce::Component& menuOwner) noexcept
         : ctx (context)
         , gesture (gestureState)
         , pointHold (hold)
         , menuState (menus)
-        , canvas (canvasSide)
+        , hitTest (hits)
+        , editHooks (hooks)
+        , spanLfo (spanLfoBinding)
+        , menuCanvas (lfoMenuCanvas)
+        , simplify (simplifyPart)
+        , menuTarget (menuOwner)
     {
     }
 
@@ -228,7 +205,17 @@ private:
     RollGesture& gesture;
     RollPointHold& pointHold;
     RollMenuState& menuState;
-    RollLanePressCanvas& canvas;
+    const RollHitTest& hitTest;
+    RollEditHooks& editHooks;
+    RollSpanLfoBinding& spanLfo;
+    RollMenuCanvas& menuCanvas;
+    RollSimplify& simplify;
+    juce::Component& menuTarget;
+
+    /** Shows a menu at the pointer over the menu owner; onResult is called with the choice while it exists. */
+    void showMenuAtPointer (juce::PopupMenu menu, std::function<void (int)> onResult);
+    /** The point menu's choice for the selected points of a curve (kind 1..3) or of a CC lane (kind 4). */
+    void pointMenuChosen (int target, int kind, const std::vector<int>& indices, int result);
 
     void pressVelocity (const View& view, const juce::MouseEvent& e);
     void pressNoteLane (const View& view, const juce::MouseEvent& e);

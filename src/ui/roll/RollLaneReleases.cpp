@@ -4,6 +4,7 @@
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollEditHooks.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollLaneGeometry.h"
 #include "ui/roll/RollMenuState.h"
@@ -129,14 +130,14 @@ bool RollLanePresses::release (const View& view, const juce::MouseEvent& e, int 
     {
         // The last refresh a throttled drag may have skipped, for every note the drag moved
         for (const auto& [id, index] : addedLanePoints)
-            canvas.laneExpressionEdited (id);
+            editHooks.expressionEdited (id);
 
         addedLanePoints.clear();
-        canvas.laneExpressionEdited (noteLanePoint.active ? noteLanePoint.target : noteLaneGroup.target);
+        editHooks.expressionEdited (noteLanePoint.active ? noteLanePoint.target : noteLaneGroup.target);
     }
     else if (ccPoint.active || ccGroup.active)
     {
-        canvas.laneCcEdited (ccPoint.active ? ccPoint.target : ccGroup.target);
+        editHooks.laneEdited (ccPoint.active ? ccPoint.target : ccGroup.target);
         ctx.document.ccLanes = ctx.document.getStore()->getCCLanes().copyLanes();
     }
     else
@@ -237,7 +238,7 @@ void RollLanePresses::releaseClick (const View& view, bool click)
                                                          clearHandle (lane.points, ccHandle.index, ccHandle.isIn);
                                                  });
 
-        canvas.laneCcEdited (laneId);
+        editHooks.laneEdited (laneId);
         ctx.document.ccLanes = store->getCCLanes().copyLanes();
         return;
     }
@@ -253,7 +254,7 @@ void RollLanePresses::releaseClick (const View& view, bool click)
                        { clearHandle (curve, noteHandle.index, noteHandle.isIn); });
 
     if (NoteEdits::hasNote (*store, noteId))
-        canvas.laneExpressionEdited (noteId);
+        editHooks.expressionEdited (noteId);
     else
         ctx.document.syncNotesFromStore();
 }

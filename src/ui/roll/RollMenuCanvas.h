@@ -38,18 +38,6 @@ public:
     virtual juce::StringArray menuRackMacroNames() { return {}; }
     virtual void menuAddMacroLane (int index) { juce::ignoreUnused (index); }
 
-    /** Adds the installed extensions' note-menu entries (nothing without any). */
-    virtual void menuAddExtensionsSubmenu (RollMenu& menu) { juce::ignoreUnused (menu); }
-
-    /** Runs the extension entry behind a note-menu item with the clicked place as ctx.clicked; false for an item
-        that is no extension entry.
-    */
-    virtual bool menuRunExtensionItem (int itemId, int noteId, double beat, int pitch)
-    {
-        juce::ignoreUnused (itemId, noteId, beat, pitch);
-        return false;
-    }
-
     /** The notes drawn hidden under a duplicate, brought up to date with the selection first. */
     virtual const std::set<int>& menuHiddenDuplicates() = 0;
 
@@ -81,29 +69,14 @@ public:
     virtual int menuExpressionTab() const noexcept = 0;
     virtual int menuExpressionLane() const noexcept = 0;
 
-    /** The tool dialogs on the selection. */
-    virtual void menuShowQuantizeDialog() = 0;
-    virtual void menuShowArpDialog() = 0;
-    virtual void menuShowUnisonDialog() = 0;
-    virtual void menuShowStrumDialog() = 0;
-    virtual void menuShowRampDialog() = 0;
-    /** The Tune Points window on the selected notes (and the notes of the selected points), or on the selected
-        points alone.
-    */
-    virtual void menuShowTuneDialog() {}
+    /** The Tune Points window on the selected points alone. */
     virtual void menuShowTuneDialogForPoints() {}
 
     /** "Set Pitch...": the Set Pitch panel on pitch points (note id, index), or on whole notes when there are none. */
     virtual void menuOpenSetPitchPanel (const std::set<std::pair<int, int>>& points, const std::set<int>& notes) = 0;
 
-    /** "Join n notes" (the quick join of the selection) and "Join Points" (the points' join). */
-    virtual void menuJoinNotes() = 0;
-    virtual void menuJoinSelectedPoints() = 0;
-
     /** "Transform (Stretch / Warp)...": the Ctrl+T entry on the selection. */
     virtual void menuStartStretch() {}
-
-    virtual void menuShowChopDialog() = 0;
 
     /** "Simplify Pitch Points": the pitch window on the selected notes (or the expression window when their pitch
         is simple); "Simplify <lane> Points": the count-based window on the shown lane's curves of the selection.
@@ -116,23 +89,11 @@ public:
         juce::ignoreUnused (noteId, points);
     }
 
-    /** "Save as Chop Rhythm": asks for a name and saves the selected notes' timing as a rhythm file. */
-    virtual void menuSaveSelectionAsChopRhythm() = 0;
-
     /** "Save as Stamp...": the Save as Stamp card on the selected notes (nothing without a selected note). */
     virtual void menuSaveSelectionAsStamp() {}
 
-    /** Flip of the selection in time (horizontal) or in pitch, and the Time-Stretch prompt on it. */
-    virtual void menuFlipSelection (bool horizontal) { juce::ignoreUnused (horizontal); }
-    virtual void menuShowTimeStretchDialog() {}
-
     /** Solo of a note or of the selection it is in, the just-ratio window and the ratio removal. */
     virtual void menuToggleSolo (int noteId) = 0;
-    /** Makes a trigger cue that plays a note's gesture: on every key, on its own key, or added to what plays. */
-    virtual void menuAddGestureTrigger (int noteId, bool everyKey, bool adds)
-    {
-        juce::ignoreUnused (noteId, everyKey, adds);
-    }
     virtual void menuShowJiRatioDialog (const std::set<int>& ids) = 0;
     /** Opens the Note Design panel on a note (its changes go to the selection too). */
     virtual void menuOpenNoteDesign (int noteId) { juce::ignoreUnused (noteId); }

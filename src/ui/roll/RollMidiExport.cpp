@@ -15,9 +15,8 @@
 namespace velmora::ui
 {
 
-RollMidiExport::RollMidiExport (const RollContext& context, const RollMidiExportCanvas& canvasSide) noexcept
+RollMidiExport::RollMidiExport (const RollContext& context) noexcept
     : ctx (context)
-    , canvas (canvasSide)
 {
 }
 
@@ -35,7 +34,7 @@ MidiExportSources RollMidiExport::sources() const
     if (ctx.playback.isLoopOn())
         s.effectiveSongLength = ctx.playback.getLoopEnd();
 
-    s.hasSelection = canvas.exportSelectionBeatRange (s.selectionStart, s.selectionEnd);
+    s.hasSelection = ctx.getSelectionBeatRange (s.selectionStart, s.selectionEnd);
     return s;
 }
 

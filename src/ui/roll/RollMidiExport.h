@@ -13,18 +13,6 @@
 namespace velmora::ui
 {
 
-/** What the MIDI export asks of the canvas beyond its context: the selection's beat range. The canvas
-    implements it. Message thread only.
-*/
-class RollMidiExportCanvas
-{
-public:
-    virtual ~RollMidiExportCanvas() = default;
-
-    /** The selected notes' beat range in the store; false without a selection. */
-    virtual bool exportSelectionBeatRange (double& start, double& end) const = 0;
-};
-
 /**
     The roll's MIDI export: the notes the export settings choose (or a request's selection) written with the
     pattern's lanes, the export's mode, options and ranges from the settings, the processor's values and the
@@ -34,7 +22,7 @@ public:
 class RollMidiExport
 {
 public:
-    RollMidiExport (const RollContext& context, const RollMidiExportCanvas& canvasSide) noexcept;
+    explicit RollMidiExport (const RollContext& context) noexcept;
 
     /** Writes the notes the export settings choose (or the request's selection) to a temporary MIDI file; its
         path, or empty when nothing was written.
@@ -83,7 +71,6 @@ private:
     MidiExportSources sources() const;
 
     RollContext ctx;
-    const RollMidiExportCanvas& canvas;
     std::function<MidiExportProcessorValues()> processorValues;
     std::function<std::vector<NoteData>()> songNotes;
 };

@@ -1,5 +1,7 @@
 #include "ui/roll/RollNoteMenu.h"
 
+#include "ui/roll/RollInstalledExtensions.h"
+
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/KeyMap.h"
@@ -288,7 +290,7 @@ void RollNoteMenu::showNoteContextMenu (int noteId, juce::Point<float> position)
 
     auto& target = canvas.getMenuTarget();
     auto menu = buildNoteMenu (facts);
-    canvas.menuAddExtensionsSubmenu (menu);
+    extensions.addExtensionsSubmenu (menu);
     menu.show (RollMenu::optionsBeside (target, position, menu.toPopupMenu()),
                [safe = juce::Component::SafePointer<juce::Component> (&target), this, context] (int result)
                {

@@ -15,6 +15,9 @@ namespace velmora::ui
 class RollClipboard;
 class RollLinkedNotes;
 class RollMenuCanvas;
+class RollToolLaunchers;
+class RollTriggers;
+class RollInstalledExtensions;
 
 /** What the note menu captured when it was built; handed unchanged to its result handler. */
 struct NoteMenuContext
@@ -69,17 +72,22 @@ RollMenu buildNoteMenu (const NoteMenuFacts& facts);
     shows them over the canvas and carries out the item chosen, each edit one undo step and one publish. A note
     deleted while the menu was open is not acted on.
 
-    Edits the context's document through the note commands; the clipboard, the linked notes and the canvas's
-    side must outlive it. Message thread only.
+    Edits the context's document through the note commands; the tool items open the tool launchers' windows, the
+    key items make the trigger cues and the installed extensions add and run their entries. The parts and the
+    canvas's side must outlive it. Message thread only.
 */
 class RollNoteMenu
 {
 public:
     RollNoteMenu (const RollContext& context, RollClipboard& clipboardPart, RollLinkedNotes& linkedNotesPart,
-                  RollMenuCanvas& canvasSide) noexcept
+                  RollToolLaunchers& toolLaunchersPart, RollTriggers& triggersPart,
+                  RollInstalledExtensions& extensionsPart, RollMenuCanvas& canvasSide) noexcept
         : ctx (context)
         , clipboard (clipboardPart)
         , linkedNotes (linkedNotesPart)
+        , toolLaunchers (toolLaunchersPart)
+        , triggers (triggersPart)
+        , extensions (extensionsPart)
         , canvas (canvasSide)
     {
     }
@@ -107,6 +115,9 @@ private:
     const RollContext& ctx;
     RollClipboard& clipboard;
     RollLinkedNotes& linkedNotes;
+    RollToolLaunchers& toolLaunchers;
+    RollTriggers& triggers;
+    RollInstalledExtensions& extensions;
     RollMenuCanvas& canvas;
 };
 

@@ -3,14 +3,21 @@
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/PitchCurveCleanup.h"
 #include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollChopRhythmSaver.h"
 #include "ui/roll/RollClipboard.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollFlipTools.h"
+#include "ui/roll/RollInstalledExtensions.h"
+#include "ui/roll/RollJoinTool.h"
 #include "ui/roll/RollLinkedNotes.h"
 #include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollNoteCommands.h"
 #include "ui/roll/RollNoteMenuIds.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSelectionMenu.h"
+#include "ui/roll/RollToolLaunchers.h"
+#include "ui/roll/RollTriggers.h"
+#include "ui/roll/RollTuneLauncher.h"
 
 #include "ui/UiNamespace.h"
 
@@ -27,9 +34,14 @@ void RollNoteMenu::handleNoteMenuResult (int result, const NoteMenuContext& cont
     if (ctx.document.getStore() == nullptr)
         return;
 
-    // An extension entry runs with the clicked place as its context's "clicked"
-    if (canvas.menuRunExtensionItem (result, context.clickedNoteId, context.beatAtPointer, context.noteNumberAtPointer))
+    // An extension entry runs with the clicked place as its context's "clicked" (the place exists for this run only)
+    if (result >= 30000 && result <= 31999)
+    {
+        extensions.setExtensionClickContext (context.clickedNoteId, context.beatAtPointer, context.noteNumberAtPointer);
+        extensions.handleExtensionMenuResult (result);
+        extensions.setExtensionClickContext (-1, 0.0, 0);
         return;
+    }
 
     // A note deleted while the menu was open must not be acted on
     ctx.document.syncNotesFromStore();
@@ -145,26 +157,26 @@ void RollNoteMenu::handleNoteMenuResult (int result, const NoteMenuContext& cont
             break;
         case notemenu::quantize:
             selectIfNeeded();
-            canvas.menuShowQuantizeDialog();
+            toolLaunchers.showQuantizeDialog();
             break;
         case notemenu::arpeggiate:
             selectIfNeeded();
-            canvas.menuShowArpDialog();
+            toolLaunchers.showArpDialog();
             break;
         case notemenu::unison:
             selectIfNeeded();
-            canvas.menuShowUnisonDialog();
+            toolLaunchers.showUnisonDialog();
             break;
         case notemenu::ramp:
             selectIfNeeded();
-            canvas.menuShowRampDialog();
+            toolLaunchers.showRampDialog();
             break;
         case notemenu::joinPoints:
-            canvas.menuJoinSelectedPoints();
+            toolLaunchers.getJoinTool().joinSelectedPoints();
             break;
         case notemenu::chop:
             selectIfNeeded();
-            canvas.menuShowChopDialog();
+            toolLaunchers.showChopDialog (-1, -1);
             break;
         case notemenu::simplify:
             selectIfNeeded();
@@ -183,14 +195,14 @@ void RollNoteMenu::handleNoteMenuResult (int result, const NoteMenuContext& cont
         case notemenu::saveChopRhythm:
             selectIfNeeded();
             ctx.services.repaintCanvas();
-            canvas.menuSaveSelectionAsChopRhythm();
+            toolLaunchers.getChopRhythmSaver().saveSelectionAsChopRhythm();
             break;
         case notemenu::editChop:
             if (clickedExists)
             {
                 ctx.selection.setNoteIds ({ clicked });
                 ctx.selection.setPrimaryId (clicked);
-                canvas.menuShowChopDialog();
+                toolLaunchers.showChopDialog (-1, -1);
             }
 
             ctx.services.repaintCanvas();
@@ -225,14 +237,14 @@ void RollNoteMenu::handleNoteMenuResult (int result, const NoteMenuContext& cont
         case notemenu::keyFromOwn:
         case notemenu::keyAddToPlaying:
             if (clickedExists)
-                canvas.menuAddGestureTrigger (clicked, result == notemenu::keyFromAny,
-                                              result == notemenu::keyAddToPlaying);
+                triggers.addGestureTrigger (clicked, result == notemenu::keyFromAny,
+                                            result == notemenu::keyAddToPlaying);
             break;
         case notemenu::follow:
             RollNoteCommands::toggleFollow (ctx, canvas.menuFollow(), clicked);
             break;
         case notemenu::tuneJust:
-            canvas.menuShowTuneDialog();
+            toolLaunchers.getTuneLauncher().showTuneDialog();
             break;
         case notemenu::tuneFrom:
             canvas.menuShowJiRatioDialog (selectionPlusClicked);
@@ -344,19 +356,19 @@ void RollNoteMenu::handleSelectionMenuResult (int result, int thisNoteId)
             canvas.menuOpenSetPitchPanel ({}, selected);
             break;
         case selectionmenu::arpeggiate:
-            canvas.menuShowArpDialog();
+            toolLaunchers.showArpDialog();
             break;
         case selectionmenu::unison:
-            canvas.menuShowUnisonDialog();
+            toolLaunchers.showUnisonDialog();
             break;
         case selectionmenu::strum:
-            canvas.menuShowStrumDialog();
+            toolLaunchers.showStrumDialog();
             break;
         case selectionmenu::ramp:
-            canvas.menuShowRampDialog();
+            toolLaunchers.showRampDialog();
             break;
         case selectionmenu::join:
-            canvas.menuJoinNotes();
+            toolLaunchers.quickJoin();
             break;
 
         case selectionmenu::transform:
@@ -364,10 +376,10 @@ void RollNoteMenu::handleSelectionMenuResult (int result, int thisNoteId)
             break;
 
         case selectionmenu::chop:
-            canvas.menuShowChopDialog();
+            toolLaunchers.showChopDialog (-1, -1);
             break;
         case selectionmenu::saveChopRhythm:
-            canvas.menuSaveSelectionAsChopRhythm();
+            toolLaunchers.getChopRhythmSaver().saveSelectionAsChopRhythm();
             break;
         case selectionmenu::saveStamp:
             canvas.menuSaveSelectionAsStamp();
@@ -375,10 +387,14 @@ void RollNoteMenu::handleSelectionMenuResult (int result, int thisNoteId)
 
         case selectionmenu::flipHorizontal:
         case selectionmenu::flipVertical:
-            canvas.menuFlipSelection (result == selectionmenu::flipHorizontal);
+            if (result == selectionmenu::flipHorizontal)
+                toolLaunchers.getFlipTools().flipSelectionHorizontal();
+            else
+                toolLaunchers.getFlipTools().flipSelectionVertical();
+
             break;
         case selectionmenu::timeStretch:
-            canvas.menuShowTimeStretchDialog();
+            toolLaunchers.getFlipTools().showTimeStretchDialog();
             break;
         case selectionmenu::adjustTiming:
             ctx.services.showAdjustTiming (0);
@@ -387,7 +403,7 @@ void RollNoteMenu::handleSelectionMenuResult (int result, int thisNoteId)
             canvas.menuToggleSolo (thisNoteId);
             break;
         case selectionmenu::tune:
-            canvas.menuShowTuneDialog();
+            toolLaunchers.getTuneLauncher().showTuneDialog();
             break;
         case selectionmenu::tuneFrom:
             canvas.menuShowJiRatioDialog (selected);

@@ -5,6 +5,7 @@
 #include "ui/roll/RollContext.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFollow.h"
+#include "ui/roll/RollFreeTransform.h"
 #include "ui/roll/RollGestureQueries.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPointerRouter.h"
@@ -163,7 +164,7 @@ void RollOverlays::drawPointSelectionBoundingBox (juce::Graphics& g)
     auto& boxes = router.getSelectionBoxes();
     std::array<double, 4> bounds;
 
-    if (! boxes.wantsPointBox() || canvas.overlaysFreeTransformActive())
+    if (! boxes.wantsPointBox() || freeTransform.isActive())
         return;
 
     if (getAppSettings().getBool ("stretchBoxOnSelect") && boxes.wantsNoteBox() && ctx.selection.hasNotes())
@@ -301,8 +302,7 @@ void RollOverlays::drawRazorLine (juce::Graphics& g)
     const auto& view = ctx.viewport;
     const auto& document = ctx.document;
 
-    for (const auto& cut :
-         canvas.overlaysRazor().razorCrossings (strip.cutStart.x, strip.cutStart.y, strip.cutEnd.x, strip.cutEnd.y))
+    for (const auto& cut : razor.razorCrossings (strip.cutStart.x, strip.cutStart.y, strip.cutEnd.x, strip.cutEnd.y))
     {
         const auto* note = document.findWorkingNote (cut.noteId);
 

@@ -8,22 +8,10 @@ namespace velmora::ui
 {
 
 class RollFollow;
+class RollFreeTransform;
 class RollPointerRouter;
 class RollRazor;
 struct RollContext;
-
-/** What the overlays read on the canvas beyond the roll's context: the Free Transform's state and the razor. */
-class RollOverlaysCanvas
-{
-public:
-    virtual ~RollOverlaysCanvas() = default;
-
-    /** True while the Free Transform runs (the point box then stays hidden). */
-    virtual bool overlaysFreeTransformActive() const = 0;
-
-    /** The Cut tool's razor, whose crossings the razor line marks. */
-    virtual RollRazor& overlaysRazor() = 0;
-};
 
 /**
     The overlays the roll paints over its notes while the user selects and cuts: the marquee of a box selection,
@@ -39,13 +27,16 @@ public:
 class RollOverlays
 {
 public:
-    /** Each part must outlive the overlays. */
+    /** Each part must outlive the overlays. The point box stays hidden while the Free Transform runs; the razor
+        line marks the Cut tool's razor's crossings.
+    */
     RollOverlays (const RollContext& context, RollPointerRouter& pointerRouter, const RollFollow& followPart,
-                  RollOverlaysCanvas& canvasSide) noexcept
+                  const RollFreeTransform& freeTransformPart, const RollRazor& razorPart) noexcept
         : ctx (context)
         , router (pointerRouter)
         , follow (followPart)
-        , canvas (canvasSide)
+        , freeTransform (freeTransformPart)
+        , razor (razorPart)
     {
     }
 
@@ -79,7 +70,8 @@ private:
     const RollContext& ctx;
     RollPointerRouter& router;
     const RollFollow& follow;
-    RollOverlaysCanvas& canvas;
+    const RollFreeTransform& freeTransform;
+    const RollRazor& razor;
 
     JUCE_DECLARE_NON_COPYABLE (RollOverlays)
 };

@@ -1,8 +1,12 @@
 #include "ui/roll/RollPaintTrace.h"
 
+#include "engine/settings/ThemeManager.h"
 #include "model/platform/HighResClock.h"
 #include "processor/plugin/RollHost.h"
+#include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollPerfRecords.h"
+#include "ui/roll/RollQuickActionRail.h"
+#include "ui/roll/RollViewport.h"
 
 #include <typeinfo>
 
@@ -31,10 +35,14 @@ juce::String paintTraceYesNo (bool yes) { return yes ? "yes" : "no"; }
 } // namespace
 
 //==============================================================================
-RollPaintTrace::RollPaintTrace (RollPerfRecords& records, RollPaintProbeCanvas& probeCanvas,
-                                RollHost* const& rollHost) noexcept
+RollPaintTrace::RollPaintTrace (RollPerfRecords& records, juce::Component& rollComponent,
+                                const RollViewport& rollViewport, const RollExpressionPanel& expressionPanel,
+                                const RollQuickActionRail& rail, RollHost* const& rollHost) noexcept
     : perf (records)
-    , canvas (probeCanvas)
+    , roll (rollComponent)
+    , viewport (rollViewport)
+    , exprPanel (expressionPanel)
+    , quickActionRail (rail)
     , host (rollHost)
 {
 }
@@ -124,17 +132,17 @@ juce::String RollPaintTrace::typeNameOf (const juce::Component& component)
 //==============================================================================
 juce::String RollPaintTrace::buildPaintProbeReport (juce::Point<int> point)
 {
-    auto& roll = canvas.probeComponent();
+    const auto& themes = getThemeManager();
     juce::String report;
 
     report << "Velmora paint probe  " << juce::Time::getCurrentTime().toString (true, true, true, false) << "\n";
     report << "roll point " << point.x << ", " << point.y << "   roll size " << roll.getWidth() << "x"
-           << roll.getHeight() << "   headerHeight " << canvas.probeHeaderHeight() << "   grid "
-           << paintTraceRectText (canvas.probeNoteArea().toNearestInt()) << "   velocityPanelOpen "
-           << paintTraceYesNo (canvas.isVelocityPanelOpen()) << "\n";
-    report << "PianoColors::background() = " << pixelText (canvas.probeBackgroundArgb()) << "   theme index "
-           << canvas.probeThemeIndex() << "   quickBarCollapsed " << paintTraceYesNo (canvas.isQuickBarCollapsed())
-           << "\n\n";
+           << roll.getHeight() << "   headerHeight " << viewport.getHeaderHeight() << "   grid "
+           << paintTraceRectText (viewport.getNoteArea().toNearestInt()) << "   velocityPanelOpen "
+           << paintTraceYesNo (exprPanel.isOpen()) << "\n";
+    report << "PianoColors::background() = " << pixelText (themes.getCurrentTheme().bg) << "   theme index "
+           << themes.getCurrentThemeIndex() << "   quickBarCollapsed "
+           << paintTraceYesNo (quickActionRail.isCollapsed()) << "\n\n";
 
     // The roll painted once more into an image of its own, with the probe recording every pass
     juce::Image image (juce::Image::ARGB, juce::jmax (1, roll.getWidth()), juce::jmax (1, roll.getHeight()), true,
@@ -144,7 +152,7 @@ juce::String RollPaintTrace::buildPaintProbeReport (juce::Point<int> point)
 
     {
         juce::Graphics g (image);
-        canvas.paintRollInto (g);
+        roll.paintEntireComponent (g, true);
     }
 
     disarmProbe();

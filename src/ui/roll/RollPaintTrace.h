@@ -14,6 +14,9 @@ class RollHost;
 namespace velmora::ui
 {
 
+class RollExpressionPanel;
+class RollQuickActionRail;
+class RollViewport;
 struct RollPerfRecords;
 
 /** The labels of the roll's timed input and timer steps. Each is one inline array, so that every file that
@@ -31,29 +34,6 @@ inline constexpr char rollTimer[] = "timer: roll";
 } // namespace rollsteps
 
 /**
-    What the paint probe report asks of the roll: the component, its own paint routine and the figures of the
-    report's heading. Message thread only.
-*/
-class RollPaintProbeCanvas
-{
-public:
-    virtual ~RollPaintProbeCanvas() = default;
-
-    /** The roll itself, whose parents the component walk climbs to the top-level component. */
-    virtual juce::Component& probeComponent() = 0;
-
-    /** Runs the roll's own paint routine on a graphics context (the probe's off-screen image). */
-    virtual void paintRollInto (juce::Graphics& g) = 0;
-
-    virtual int probeHeaderHeight() const = 0;
-    virtual juce::Rectangle<float> probeNoteArea() const = 0;
-    virtual bool isVelocityPanelOpen() const = 0;
-    virtual juce::uint32 probeBackgroundArgb() const = 0;
-    virtual int probeThemeIndex() const = 0;
-    virtual bool isQuickBarCollapsed() const = 0;
-};
-
-/**
     The trace of the roll's paint steps: called after every layer of a paint pass with the layer's name, it
     keeps the worst time of each step while the performance trace runs (in the paint records' step table, at
     most 256 labels, matched by address) and, while the pixel probe is armed, one line per step with the colour
@@ -65,10 +45,14 @@ public:
 class RollPaintTrace
 {
 public:
-    /** perf is the paint pass's records (its step table and sections); canvas answers the report's questions;
-        host is the roll's processor pointer (null in a bare roll), whose performance-trace switch times the steps.
+    /** perf is the paint pass's records (its step table and sections); roll is the roll itself, whose own paint
+        routine the probe report runs on an off-screen image and whose parents the component walk climbs; the
+        viewport, the expression panel and the quick action rail give the report's heading; host is the roll's
+        processor pointer (null in a bare roll), whose performance-trace switch times the steps.
     */
-    RollPaintTrace (RollPerfRecords& perf, RollPaintProbeCanvas& canvas, RollHost* const& host) noexcept;
+    RollPaintTrace (RollPerfRecords& perf, juce::Component& roll, const RollViewport& viewport,
+                    const RollExpressionPanel& exprPanel, const RollQuickActionRail& quickActionRail,
+                    RollHost* const& host) noexcept;
 
     /** Called by the paint pass before its first layer: times the layers when timing is set, and records probe
         lines only for a pass that is not nested (the capture render of a scripted run paints a frame inside one).
@@ -123,7 +107,10 @@ private:
     static void listComponentsAtPoint (ComponentWalk& walk, juce::Component& parent, int depth);
 
     RollPerfRecords& perf;
-    RollPaintProbeCanvas& canvas;
+    juce::Component& roll;
+    const RollViewport& viewport;
+    const RollExpressionPanel& exprPanel;
+    const RollQuickActionRail& quickActionRail;
     RollHost* const& host;
 
     bool traceTimingOn = false;

@@ -12,12 +12,11 @@
 namespace velmora::ui
 {
 
-RollPatternSwitch::RollPatternSwitch (const RollContext& context, RollPlayback& playbackState, RollLfoEdit& edited,
-                                      RollPatternSwitchCanvas& canvasSide) noexcept
+RollPatternSwitch::RollPatternSwitch (const RollContext& context, RollPlayback& playbackState,
+                                      RollLfoEdit& edited) noexcept
     : ctx (context)
     , playback (playbackState)
     , lfoEdit (edited)
-    , canvas (canvasSide)
 {
 }
 
@@ -29,7 +28,8 @@ void RollPatternSwitch::setSequence (NoteSequence& store, double offsetBeats)
     if (&store == ctx.document.getStore() && offsetBeats == patternOffset)
         return;
 
-    canvas.endTransientEdits();
+    if (endTransientEdits != nullptr)
+        endTransientEdits();
 
     ctx.document.setStore (store);
     patternOffset = offsetBeats;

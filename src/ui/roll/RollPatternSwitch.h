@@ -2,6 +2,8 @@
 
 #include "ui/roll/RollContext.h"
 
+#include <functional>
+
 #include "ui/UiNamespace.h"
 
 namespace velmora::model
@@ -15,18 +17,6 @@ namespace velmora::ui
 class RollLfoEdit;
 struct RollPatternLoop;
 
-/** The rest of the canvas as a pattern switch sees it. */
-class RollPatternSwitchCanvas
-{
-public:
-    virtual ~RollPatternSwitchCanvas() = default;
-
-    /** Ends what the canvas has under way on its store (tool windows, kept copies of notes, selection and hover
-        marks, previews): the first step of showing another pattern.
-    */
-    virtual void endTransientEdits() = 0;
-};
-
 /**
     The pattern the roll shows: its store and the timeline beat at which its beat 0 sits, its loop and its
     trigger-pattern mark, as the owner hands them over. Works on the context's document, the playback state and the
@@ -36,8 +26,13 @@ class RollPatternSwitch
 {
 public:
     /** All of them must outlive it. */
-    RollPatternSwitch (const RollContext& context, RollPlayback& playback, RollLfoEdit& lfoEdit,
-                       RollPatternSwitchCanvas& canvas) noexcept;
+    RollPatternSwitch (const RollContext& context, RollPlayback& playback, RollLfoEdit& lfoEdit) noexcept;
+
+    /** Ends what the roll has under way on its store (tool windows, kept copies of notes, selection and hover
+        marks, previews): the first step of showing another pattern. The roll sets it once its parts are made;
+        unset, there is nothing to end.
+    */
+    std::function<void()> endTransientEdits;
 
     /** Shows another pattern: when the store or the offset differs from what the canvas shows, ends the transient
         edits of the old store first (tool windows, kept copies of notes, selection and hover marks, previews), then
@@ -64,7 +59,6 @@ private:
     const RollContext& ctx;
     RollPlayback& playback;
     RollLfoEdit& lfoEdit;
-    RollPatternSwitchCanvas& canvas;
     double patternOffset = 0.0;
     int patternChannel = 0;
 

@@ -5,11 +5,16 @@
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollMenuModel.h"
+#include "ui/roll/RollPatternSwitch.h"
+#include "ui/roll/RollStates.h"
+#include "ui/roll/RollTriggers.h"
 #include "ui/widgets/Fonts.h"
 
 #include "engine/settings/ThemeManager.h"
 
 #include <cmath>
+#include <utility>
 
 #include "ui/UiNamespace.h"
 
@@ -53,15 +58,32 @@ void drawPatternPillBadge (juce::Graphics& g, juce::Rectangle<float> r, const ju
 } // namespace
 
 RollPatternsMenu::RollPatternsMenu (const RollContext& context, RollHeaderStripPresses& headerStrip,
-                                    RollPatternsMenuCanvas& canvasSide)
+                                    RollPatternSwitch& rollPatternSwitch, RollTriggers& rollTriggers,
+                                    RollStates& rollStates, juce::Component& menuSurface, Owner patternOwner)
     : ctx (context)
     , strip (headerStrip)
-    , canvas (canvasSide)
+    , patternSwitch (rollPatternSwitch)
+    , triggers (rollTriggers)
+    , namedStates (rollStates)
+    , surface (menuSurface)
+    , ownerCalls (std::move (patternOwner))
     , self (std::make_shared<RollPatternsMenu*> (this))
 {
 }
 
 RollPatternsMenu::~RollPatternsMenu() = default;
+
+void RollPatternsMenu::arrangementChanged() const
+{
+    if (ownerCalls.arrangementChanged != nullptr)
+        ownerCalls.arrangementChanged();
+}
+
+void RollPatternsMenu::selectPattern (int patternId) const
+{
+    if (ownerCalls.selectPattern != nullptr)
+        ownerCalls.selectPattern (patternId);
+}
 
 juce::Colour RollPatternsMenu::channelColour (int channel) noexcept
 {
@@ -382,7 +404,7 @@ juce::PopupMenu RollPatternsMenu::buildPatternsMenu (std::vector<int>& rowIds)
         menu.addItem (patternsMenuDuplicateId, "Duplicate \"" + current->name + "\"");
         menu.addItem (patternsMenuRenameId, "Rename...");
 
-        const int key = canvas.findFreeTriggerKey();
+        const int key = triggers.findFreeTriggerKey();
 
         if (key >= 0)
             menu.addItem (patternsMenuPlayFromKeyId, "Play from a key (" + ctx.keyScale.noteName (key) + ")");
@@ -430,13 +452,20 @@ void RollPatternsMenu::showPatternsMenu()
     strip.patternsMenuShowing = true;
     ctx.services.repaintCanvas();
 
+    // The result reaches the menu while the surface and this part exist
     const std::weak_ptr<RollPatternsMenu*> weak = self;
-    canvas.showPatternsPopup (std::move (menu), strip.areas.patterns,
-                              [weak, rowIds] (int result)
-                              {
-                                  if (const auto owner = weak.lock())
-                                      (*owner)->patternsMenuClosed (result, rowIds);
-                              });
+    juce::Component::SafePointer<juce::Component> safe (&surface);
+    RollMenu::show (menu,
+                    juce::PopupMenu::Options().withTargetComponent (&surface).withTargetScreenArea (
+                        surface.localAreaToGlobal (strip.areas.patterns.getSmallestIntegerContainer())),
+                    [safe, weak, rowIds] (int result)
+                    {
+                        if (safe == nullptr)
+                            return;
+
+                        if (const auto menuPart = weak.lock())
+                            (*menuPart)->patternsMenuClosed (result, rowIds);
+                    });
 }
 
 void RollPatternsMenu::patternsMenuClosed (int result, const std::vector<int>& rowIds)
@@ -468,8 +497,8 @@ void RollPatternsMenu::handlePatternsMenuResult (int result, const std::vector<i
 
         if (host->patterns().setPatternChannel (current->id, channel))
         {
-            canvas.patternChannelChanged (channel);
-            canvas.arrangementChanged();
+            patternSwitch.setPatternChannel (channel);
+            arrangementChanged();
         }
 
         ctx.services.showStatusMessage (channel == 0
@@ -483,7 +512,8 @@ void RollPatternsMenu::handlePatternsMenuResult (int result, const std::vector<i
 
     if (result >= patternsMenuStateBase && result < patternsMenuChannelBase)
     {
-        canvas.switchToState (result - patternsMenuStateBase);
+        // A state chosen in the menu switches as a click on its row does: at the next loop while playing
+        namedStates.switchToState (result - patternsMenuStateBase, true);
         return;
     }
 
@@ -492,7 +522,7 @@ void RollPatternsMenu::handlePatternsMenuResult (int result, const std::vector<i
         const auto index = (size_t) (result - patternsMenuRowBase);
 
         if (index < patternIds.size())
-            canvas.selectPattern (patternIds[index]);
+            selectPattern (patternIds[index]);
 
         return;
     }
@@ -511,8 +541,8 @@ void RollPatternsMenu::handlePatternsMenuResult (int result, const std::vector<i
 
             if (id > 0)
             {
-                canvas.arrangementChanged();
-                canvas.selectPattern (id);
+                arrangementChanged();
+                selectPattern (id);
             }
 
             break;
@@ -534,11 +564,11 @@ void RollPatternsMenu::handlePatternsMenuResult (int result, const std::vector<i
             break;
         }
         case patternsMenuLogStateId:
-            canvas.logCurrentAsState ({});
+            namedStates.logCurrentAsState ({});
             break;
         case patternsMenuPlayFromKeyId:
             if (current.has_value())
-                canvas.addPatternTrigger (current->id);
+                triggers.addPatternTrigger (current->id);
             break;
         default:
             break;
@@ -555,7 +585,7 @@ bool RollPatternsMenu::selectPatternSlot (int slot)
     if ((size_t) slot > all.size())
         return false;
 
-    canvas.selectPattern (all[(size_t) slot - 1].id);
+    selectPattern (all[(size_t) slot - 1].id);
     return true;
 }
 
@@ -568,7 +598,7 @@ void RollPatternsMenu::renamePattern (int patternId, const juce::String& text)
 
     if (ctx.rollHost->patterns().renamePattern (patternId, name))
     {
-        canvas.arrangementChanged();
+        arrangementChanged();
         ctx.services.repaintCanvas();
     }
 }

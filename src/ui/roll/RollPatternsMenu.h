@@ -17,43 +17,9 @@ namespace velmora::ui
 {
 
 class RollHeaderStripPresses;
-
-/**
-    What the Patterns menu asks of the canvas beyond its context: the owner's arrangement and pattern calls, the
-    trigger cues and named states the roll makes, and the menu's showing. Without a canvas nothing is shown and
-    nothing is asked. Message thread only.
-*/
-class RollPatternsMenuCanvas
-{
-public:
-    virtual ~RollPatternsMenuCanvas() = default;
-
-    /** The owner rebuilds playback and its views after the arrangement changed. */
-    virtual void arrangementChanged() {}
-    /** The owner opens that pattern in the roll. */
-    virtual void selectPattern (int patternId) { juce::ignoreUnused (patternId); }
-    /** The open pattern's channel changed (1..15, 0 none): the roll's note labels follow it. */
-    virtual void patternChannelChanged (int channel) { juce::ignoreUnused (channel); }
-
-    /** The key a new pattern cue would get, or -1 when every key is in use. */
-    virtual int findFreeTriggerKey() const { return -1; }
-    /** Adds a cue that plays the pattern from a free key. */
-    virtual void addPatternTrigger (int patternId) { juce::ignoreUnused (patternId); }
-
-    /** Switches the open pattern's notes to a named state (queued while the transport plays). */
-    virtual void switchToState (int stateId) { juce::ignoreUnused (stateId); }
-    /** Saves the open pattern's notes as a new named state (an empty name takes the next letter). */
-    virtual void logCurrentAsState (const juce::String& name) { juce::ignoreUnused (name); }
-
-    /** Shows the menu under a canvas rectangle; onClosed gets its result (0 when dismissed) while the canvas
-        exists.
-    */
-    virtual void showPatternsPopup (juce::PopupMenu menu, juce::Rectangle<float> under,
-                                    std::function<void (int)> onClosed)
-    {
-        juce::ignoreUnused (menu, under, onClosed);
-    }
-};
+class RollPatternSwitch;
+class RollStates;
+class RollTriggers;
 
 /**
     The pattern pill of the playback bar and the Patterns menu it opens.
@@ -63,13 +29,24 @@ public:
     Duplicate, Rename..., Play from a key, Channel) and the States submenu. The arrangement is read and changed
     through the context's RollHost; each add, duplicate and rename is one undo step of the arrangement, a channel
     change none. Whether the menu shows and when it last closed are the header strip's patternsMenuShowing and
-    patternsMenuClosedAt. Message thread only.
+    patternsMenuClosedAt. The menu shows over the surface; a chosen state, trigger cue or channel goes to the roll's
+    named states, trigger cues and pattern switch. Message thread only.
 */
 class RollPatternsMenu
 {
 public:
-    RollPatternsMenu (const RollContext& context, RollHeaderStripPresses& headerStrip,
-                      RollPatternsMenuCanvas& canvasSide);
+    /** The owner's pattern calls (unset: not asked). */
+    struct Owner
+    {
+        /** The owner rebuilds playback and its views after the arrangement changed. */
+        std::function<void()> arrangementChanged;
+        /** The owner opens that pattern in the roll. */
+        std::function<void (int patternId)> selectPattern;
+    };
+
+    /** The parts and the surface must outlive it. */
+    RollPatternsMenu (const RollContext& context, RollHeaderStripPresses& headerStrip, RollPatternSwitch& patternSwitch,
+                      RollTriggers& triggers, RollStates& states, juce::Component& surface, Owner owner);
     ~RollPatternsMenu();
 
     //==============================================================================
@@ -141,10 +118,16 @@ private:
     std::optional<RollPatterns::PatternSummary>
         findCurrentPattern (const std::vector<RollPatterns::PatternSummary>& all) const;
     juce::PopupMenu buildStatesMenu() const;
+    void arrangementChanged() const;
+    void selectPattern (int patternId) const;
 
     const RollContext ctx;
     RollHeaderStripPresses& strip;
-    RollPatternsMenuCanvas& canvas;
+    RollPatternSwitch& patternSwitch;
+    RollTriggers& triggers;
+    RollStates& namedStates;
+    juce::Component& surface;
+    Owner ownerCalls;
     std::shared_ptr<RollPatternsMenu*> self; ///< rows and the menu's callback hold it weakly
     std::optional<PillContent> placedContent; ///< what the pill placed last shows
 

@@ -7,9 +7,13 @@
 #include "model/tuning/ScaleTypeKeys.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollQuickStartCard.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolWindows.h"
+#include "ui/roll/RollTuningCommands.h"
+#include "ui/roll/RollTuningSnap.h"
 #include "ui/roll/RollViewport.h"
 #include "ui/tuning/ScaleHighlightDialog.h"
 
@@ -21,12 +25,17 @@ namespace velmora::ui
 {
 
 RollScaleHighlight::RollScaleHighlight (const RollContext& context, RollKeyScale& scale, RollToolWindows& windows,
-                                        juce::Component& canvasComponent, RollScaleHighlightCanvas& side) noexcept
+                                        juce::Component& canvasComponent, RollTuningCommands& tuningCommands,
+                                        RollHeaderChrome& headerChrome, const RollTuningSnap& tuningSnap,
+                                        RollQuickStartCard& quickStartCard) noexcept
     : ctx (context)
     , keyScale (scale)
     , toolWindows (windows)
     , canvas (canvasComponent)
-    , canvasSide (side)
+    , tuning (tuningCommands)
+    , chrome (headerChrome)
+    , snap (tuningSnap)
+    , quickStart (quickStartCard)
 {
 }
 
@@ -41,7 +50,7 @@ int RollScaleHighlight::windowHeight (bool highlightOn) const noexcept
 
 void RollScaleHighlight::showScaleHighlightDialog()
 {
-    canvasSide.hideQuickStart();
+    quickStart.hide();
     closeToolWindowOf (canvas, toolWindows.scaleHighlightDialog);
 
     toolWindows.scaleHighlightDialog = std::make_unique<ScaleHighlightDialog>();
@@ -67,7 +76,7 @@ void RollScaleHighlight::showScaleHighlightDialog()
     window.scaleLock = keyScale.isLocked();
     window.liveScaleLock = keyScale.isLiveLocked();
     window.scaleFold = keyScale.isFolded();
-    window.nameRows = canvasSide.getNameRows();
+    window.nameRows = chrome.getNameRowsByDegree();
     window.brightness = juce::jlimit (0.0f, 3.0f, getAppSettings().getFloat ("scaleWashBrightness"));
     window.showOutOfScaleSection = ! keyScale.usesEdoGrid();
 
@@ -79,8 +88,8 @@ void RollScaleHighlight::showScaleHighlightDialog()
     window.onDone = [this] { commitAndClose(); };
     window.onScaleToggled = [this] (bool on) { resizeFor (on); };
     window.countOutOfScale = [this] (int root, int scaleRow, bool& ofSelection)
-    { return canvasSide.countNotesOutsideScale (root, scaleRow, ofSelection); };
-    window.fixOutOfScale = [this] (bool deleteNotes) { canvasSide.foldNotesToScale (deleteNotes); };
+    { return tuning.countOutOfScaleNotes (root, scaleRow, ofSelection, nullptr); };
+    window.fixOutOfScale = [this] (bool deleteNotes) { tuning.snapOutOfScaleNotes (deleteNotes); };
 
     canvas.addAndMakeVisible (window);
     window.setBounds (RollToolLaunchers::placeBottomRight (
@@ -94,7 +103,7 @@ void RollScaleHighlight::copyOptions (const ScaleHighlightDialog& window)
     keyScale.setLocked (window.scaleLock);
     keyScale.setLiveLocked (window.liveScaleLock);
     keyScale.setFolded (window.scaleFold);
-    canvasSide.setNameRows (window.nameRows);
+    chrome.setNameRowsByDegree (window.nameRows);
 }
 
 void RollScaleHighlight::applyLive()
@@ -140,8 +149,9 @@ void RollScaleHighlight::commitAndClose()
 
     copyOptions (*window);
 
-    if (canvasSide.tuningFollowsKey() && keyScale.getRoot() != scaleKeyAtLaunch)
-        canvasSide.warnStaleTuning();
+    // Tuning Snap's root follows the key: a new root leaves the tuned notes on the old one
+    if (snap.isOn() && snap.getRootMode() == RollTuningSnap::rootFromKey && keyScale.getRoot() != scaleKeyAtLaunch)
+        tuning.warnStaleTuning();
 
     getAppSettings().setFloat ("scaleWashBrightness", juce::jlimit (0.0f, 3.0f, window->brightness), true);
     closeToolWindowOf (canvas, toolWindows.scaleHighlightDialog);

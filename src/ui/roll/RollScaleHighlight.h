@@ -9,33 +9,13 @@
 namespace velmora::ui
 {
 
+class RollHeaderChrome;
 class RollKeyScale;
+class RollQuickStartCard;
+class RollTuningCommands;
+class RollTuningSnap;
 class ScaleHighlightDialog;
 struct RollToolWindows;
-
-/** What the Scale Highlight window's launcher asks of the canvas beyond its context. The canvas implements it. */
-class RollScaleHighlightCanvas
-{
-public:
-    virtual ~RollScaleHighlightCanvas() = default;
-
-    /** The notes outside the scale on root and scaleRow, of the selection while there is one (usedSelection). */
-    virtual int countNotesOutsideScale (int root, int scaleRow, bool& usedSelection) = 0;
-
-    /** Snaps the notes outside the roll's highlighted scale into it, or deletes them: one undo step. */
-    virtual void foldNotesToScale (bool deleteNotes) = 0;
-
-    /** "Name rows 1-7": rows without a custom name are labelled by scale degree. */
-    virtual bool getNameRows() const = 0;
-    virtual void setNameRows (bool on) = 0;
-
-    /** True while Tuning Snap is on and takes its root from the key. */
-    virtual bool tuningFollowsKey() const = 0;
-    virtual void warnStaleTuning() = 0;
-
-    /** Hides the Quick Start card before a window opens over it. */
-    virtual void hideQuickStart() {}
-};
 
 /**
     The roll's side of the Scale Highlight window: it fills the window from the roll's key, scale and switches
@@ -48,9 +28,14 @@ public:
 class RollScaleHighlight
 {
 public:
-    /** The references must outlive it. */
+    /** The references must outlive it. The tuning commands count and fold the notes outside the scale and warn of
+        a stale tuning, the header chrome keeps "Name rows 1-7", Tuning Snap says whether its root follows the key,
+        and the Quick Start card hides before the window opens over it.
+    */
     RollScaleHighlight (const RollContext& context, RollKeyScale& keyScale, RollToolWindows& windows,
-                        juce::Component& canvasComponent, RollScaleHighlightCanvas& canvasSide) noexcept;
+                        juce::Component& canvasComponent, RollTuningCommands& tuningCommands,
+                        RollHeaderChrome& headerChrome, const RollTuningSnap& tuningSnap,
+                        RollQuickStartCard& quickStartCard) noexcept;
     ~RollScaleHighlight();
 
     void showScaleHighlightDialog();
@@ -74,7 +59,10 @@ private:
     RollKeyScale& keyScale;
     RollToolWindows& toolWindows;
     juce::Component& canvas;
-    RollScaleHighlightCanvas& canvasSide;
+    RollTuningCommands& tuning;
+    RollHeaderChrome& chrome;
+    const RollTuningSnap& snap;
+    RollQuickStartCard& quickStart;
 
     int scaleKeyAtLaunch = 0;
     int boundRoot = 0, boundScale = 0; ///< the key the live change compares with: the guess, else the roll's

@@ -6,6 +6,7 @@
 #include "ui/roll/RollContext.h"
 
 #include <array>
+#include <functional>
 
 #include "ui/UiNamespace.h"
 
@@ -13,53 +14,19 @@ namespace velmora::ui
 {
 
 struct RollBoxGestures;
+class RollEditHooks;
 class RollGesture;
+class RollHitTest;
 class RollKeyScale;
+class RollNoteDrags;
+class RollPitchSnapping;
 class RollPreviews;
+class RollRazor;
 
 namespace RollHeaderMetrics
 {
 struct SelectionState;
 }
-
-/**
-    What the selection boxes ask of the canvas beyond its services: the tool's cursor, the note box of the
-    rubber band, the edit hooks and the auto-scrolling end of a drag. The canvas implements it. Message thread
-    only.
-*/
-class RollSelectionBoxCanvas
-{
-public:
-    virtual ~RollSelectionBoxCanvas() = default;
-
-    /** Puts back the current tool's cursor. */
-    virtual void boxRestoreToolCursor() = 0;
-    /** True while a Free Transform runs (the action bars give way to its lattice). */
-    virtual bool boxFreeTransformRunning() const { return false; }
-    /** True while the stretch mode shows the box around the selection. */
-    virtual bool boxStretchModeOn() const { return false; }
-
-    /** Selects the notes the box between two canvas corners touches (add: to the selection). */
-    virtual void boxSelectNotesInBox (juce::Point<float> cornerA, juce::Point<float> cornerB, bool add) = 0;
-
-    /** The hooks after an edit of a note and of its expression. */
-    virtual void boxNoteEdited (int noteId) = 0;
-    virtual void boxExpressionEdited (int noteId) = 0;
-
-    /** Ends a drag, scrolling the view while the pointer is past its edge. */
-    virtual void boxFinishDragWithAutoScroll (float x, float y, bool horizontalOnly) = 0;
-
-    /** The end badge of a note's pitch curve and the rectangle that takes its presses; false when it has none. */
-    virtual bool boxCurveEndBadgeRect (const NoteData& note, juce::Rectangle<float>& badge,
-                                       juce::Rectangle<float>& hitRect) const = 0;
-
-    /** Arms the block move of the selection from a press on one of its notes (duplicate: Shift). */
-    virtual void boxArmBlockMove (int pressedId, float x, float y, bool duplicate) = 0;
-
-    /** The pitch-wheel value of a note at t (0..1 along it), and the live expression state sent on a channel. */
-    virtual int boxPitchBendValueAt (const NoteData& note, double t) const = 0;
-    virtual void boxSendLiveExpressionState (int channel) = 0;
-};
 
 /**
     The boxes around the selected pitch points and the selected notes: their extent, the handle under the
@@ -70,20 +37,36 @@ class RollSelectionBoxes
 {
 public:
     /** Edits the context's document and selection; the drags are the box gestures', the drag mode the
-        gesture's, the pitch snapping the key scale's; a press sounds through the previews (all must
-        outlive it).
+        gesture's, the pitch snapping the key scale's; a press sounds through the previews. The Pencil's band
+        selects its notes with the razor, a drag ends through the note drags (which scroll at the edges and arm
+        the block move), an edit is reported to the edit hooks, the curve end badges are the hit test's and the
+        live pitch the pitch snapping's (all must outlive it).
     */
     RollSelectionBoxes (const RollContext& context, RollGesture& gestureState, RollBoxGestures& boxes,
-                        const RollKeyScale& scale, RollPreviews& previewVoices,
-                        RollSelectionBoxCanvas& canvasSide) noexcept
+                        const RollKeyScale& scale, RollPreviews& previewVoices, RollRazor& razorPart,
+                        RollNoteDrags& noteDragsPart, RollEditHooks& hooks, const RollHitTest& hits,
+                        const RollPitchSnapping& pitchSnappingPart) noexcept
         : ctx (context)
         , gesture (gestureState)
         , boxGestures (boxes)
         , keyScale (scale)
         , previews (previewVoices)
-        , canvas (canvasSide)
+        , razor (razorPart)
+        , noteDrags (noteDragsPart)
+        , editHooks (hooks)
+        , hitTest (hits)
+        , pitchSnapping (pitchSnappingPart)
     {
     }
+
+    /** Puts back the current tool's cursor (the roll's); called at the end of every box drag. */
+    std::function<void()> restoreToolCursor;
+
+    /** True while a Free Transform runs (the action bars give way to its lattice) and while its stretch mode shows
+        the box around the selection; unset, neither. The Free Transform is made after the boxes and takes them.
+    */
+    std::function<bool()> freeTransformRunning;
+    std::function<bool()> stretchModeOn;
 
     /** The selected-points box: (min beat, max beat, min pitch, max pitch), its handle under the pointer (0..7
         clockwise from the top-left, 8 the centre, -1 none) and the start of a drag by one of its handles.
@@ -136,7 +119,11 @@ private:
     RollBoxGestures& boxGestures;
     const RollKeyScale& keyScale;
     RollPreviews& previews;
-    RollSelectionBoxCanvas& canvas;
+    RollRazor& razor;
+    RollNoteDrags& noteDrags;
+    RollEditHooks& editHooks;
+    const RollHitTest& hitTest;
+    const RollPitchSnapping& pitchSnapping;
 
     JUCE_DECLARE_NON_COPYABLE (RollSelectionBoxes)
 };

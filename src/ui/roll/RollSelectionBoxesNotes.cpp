@@ -6,7 +6,10 @@
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHeaderMetrics.h"
+#include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollNoteDrags.h"
+#include "ui/roll/RollPitchSnapping.h"
 #include "ui/roll/RollPreviews.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSnapping.h"
@@ -314,7 +317,8 @@ bool RollSelectionBoxes::endBoxDrag()
 {
     ctx.document.syncNotesFromStore();
     gesture.setDragMode (RollGesture::DragMode::none);
-    canvas.boxRestoreToolCursor();
+    if (restoreToolCursor != nullptr)
+        restoreToolCursor();
     ctx.services.repaintCanvas();
     return true;
 }
@@ -363,7 +367,7 @@ bool RollSelectionBoxes::pressInsideBoxedSelection (const juce::MouseEvent& e, f
 
         juce::Rectangle<float> badge, badgeHit;
 
-        if (canvas.boxCurveEndBadgeRect (n, badge, badgeHit) && badgeHit.contains (x, y))
+        if (hitTest.curveEndBadgeRect (ctx.viewport, n, badge, badgeHit) && badgeHit.contains (x, y))
             return false;
 
         double lastT = 0.0;
@@ -377,7 +381,7 @@ bool RollSelectionBoxes::pressInsideBoxedSelection (const juce::MouseEvent& e, f
             return false;
     }
 
-    canvas.boxArmBlockMove (id, x, y, mods.isShiftDown());
+    noteDrags.armBlockMove (id, x, y, mods.isShiftDown());
     previews.auditionSelectionAt (x);
     ctx.selection.setPrimaryId (id);
     ctx.services.setCanvasCursor (juce::MouseCursor::DraggingHandCursor);
@@ -393,9 +397,9 @@ bool RollSelectionBoxes::pressInsideBoxedSelection (const juce::MouseEvent& e, f
             const float width = (float) n->length * ctx.viewport.getPixelsPerBeat();
             const double t =
                 width > 0.0f ? std::clamp ((double) ((x - ctx.viewport.beatToX (n->start)) / width), 0.0, 1.0) : 0.0;
-            const int wheel = std::clamp (canvas.boxPitchBendValueAt (*n, t), 0, 16383);
+            const int wheel = std::clamp (pitchSnapping.pitchBendValueAt (*n, t), 0, 16383);
             previews.sendPreviewMidi (0xef, (std::uint8_t) (wheel & 0x7f), (std::uint8_t) ((wheel >> 7) & 0x7f));
-            canvas.boxSendLiveExpressionState (16);
+            ctx.services.sendLiveExpressionState (16);
             previews.auditionNoteOn (n->pitch, 1, n->velocity);
         }
 

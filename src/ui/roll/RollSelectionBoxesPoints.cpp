@@ -3,9 +3,12 @@
 #include "ui/roll/RollBoxGestures.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollEditHooks.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHeaderMetrics.h"
 #include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollNoteDrags.h"
+#include "ui/roll/RollRazor.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollToolState.h"
@@ -51,8 +54,8 @@ RollHeaderMetrics::SelectionState RollSelectionBoxes::getBoxSelectionState() con
     state.pointsBoxSelected = boxGestures.pointsFromBox;
     state.notesBoxSelectedWithPencil = boxGestures.selectionJustBoxed;
     state.stretchBoxOnSelect = getAppSettings().getBool ("stretchBoxOnSelect");
-    state.freeTransformRunning = canvas.boxFreeTransformRunning();
-    state.stretchBoxActive = canvas.boxStretchModeOn();
+    state.freeTransformRunning = freeTransformRunning != nullptr && freeTransformRunning();
+    state.stretchBoxActive = stretchModeOn != nullptr && stretchModeOn();
     return state;
 }
 
@@ -315,8 +318,8 @@ void RollSelectionBoxes::dragPointBox (const juce::MouseEvent& e)
             if (! NoteEdits::hasNote (*ctx.document.getStore(), id))
                 continue;
 
-            canvas.boxNoteEdited (id);
-            canvas.boxExpressionEdited (id);
+            editHooks.noteEdited (id);
+            editHooks.expressionEdited (id);
         }
     }
 
@@ -386,10 +389,10 @@ void RollSelectionBoxes::dragRubberBand (const juce::MouseEvent& e)
     }
     else
     {
-        canvas.boxSelectNotesInBox (start, e.position, e.mods.isShiftDown());
+        razor.selectNotesInBox (start.x, start.y, e.position.x, e.position.y, e.mods.isShiftDown());
     }
 
-    canvas.boxFinishDragWithAutoScroll (x, y, false);
+    noteDrags.finishDragWithAutoScroll (x, y, false);
 }
 
 } // namespace velmora::ui

@@ -3,14 +3,17 @@
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGestureQueries.h"
+#include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollTool.h"
 #include "ui/roll/RollToolState.h"
+#include "ui/roll/RollToolWindows.h"
 #include "ui/roll/RollTuningPanels.h"
 #include "ui/roll/RollTuningSnap.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/widgets/ConfirmDialog.h"
 
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteEdits.h"
@@ -48,13 +51,50 @@ void giveBackUnusedUndoStep (NoteSequence& store, std::uint64_t version)
 } // namespace
 
 RollTuningCommands::RollTuningCommands (const RollContext& context, RollTuningSnap& snap, RollKeyScale& scale,
-                                        RollViewport& view, RollTuningCommandsCanvas& canvasSide)
+                                        RollViewport& view, const std::unique_ptr<RollHeaderChrome>& chrome,
+                                        const std::unique_ptr<RollTuningPanels>& panels, juce::Component& over,
+                                        std::unique_ptr<ConfirmDialog>& confirm)
     : ctx (context)
     , tuningSnap (snap)
     , keyScale (scale)
     , viewport (view)
-    , canvas (canvasSide)
+    , headerChrome (chrome)
+    , tuningPanels (panels)
+    , surface (over)
+    , confirmDialog (confirm)
 {
+}
+
+const std::map<int, RowSetting>* RollTuningCommands::getRowSettings() const
+{
+    return headerChrome != nullptr ? &headerChrome->getRowSettings() : nullptr;
+}
+
+void RollTuningCommands::offerConform (const juce::String& headline, const juce::String& message,
+                                       std::function<void()> onConform)
+{
+    closeToolWindowOf (surface, confirmDialog);
+    confirmDialog = std::make_unique<ConfirmDialog> (headline, message, "Conform notes", false, "Don't conform");
+
+    auto* dialog = confirmDialog.get();
+    // The surface owns the slot and these commands: while it lives, so do they
+    dialog->onResult = [this, safe = juce::Component::SafePointer<juce::Component> (&surface), dialog,
+                        onConform = std::move (onConform)] (bool conform)
+    {
+        if (safe == nullptr)
+            return;
+
+        if (conform)
+            onConform();
+
+        if (confirmDialog.get() == dialog)
+            closeToolWindowOf (surface, confirmDialog);
+
+        surface.repaint();
+    };
+
+    surface.addAndMakeVisible (*dialog);
+    dialog->setBounds (surface.getLocalBounds());
 }
 
 void RollTuningCommands::tickTuningSnap()
@@ -112,7 +152,7 @@ void RollTuningCommands::updateKeyStripWidth()
 
     float widestRowName = 0.0f;
 
-    if (const auto* rows = canvas.getRowSettings(); rows != nullptr)
+    if (const auto* rows = getRowSettings(); rows != nullptr)
     {
         const juce::Font font (10.0f);
 
@@ -127,7 +167,7 @@ void RollTuningCommands::updateKeyStripWidth()
 void RollTuningCommands::syncRowTableToProcessor()
 {
     auto* host = ctx.rollHost;
-    const auto* rows = canvas.getRowSettings();
+    const auto* rows = getRowSettings();
 
     if (host == nullptr)
         return;
@@ -155,8 +195,8 @@ void RollTuningCommands::warnStaleTuning()
 
     const auto message = tuningSnap.warnStaleTuning (*ctx.document.getStore());
 
-    if (auto* panels = canvas.findTuningPanels(); panels != nullptr && panels->isPanelOpen())
-        panels->getPanel().setStaleTuningCount (tuningSnap.getStaleCount());
+    if (tuningPanels != nullptr && tuningPanels->isPanelOpen())
+        tuningPanels->getPanel().setStaleTuningCount (tuningSnap.getStaleCount());
 
     if (message.text.isNotEmpty())
         ctx.services.showStatusMessage (message.text, message.durationMs);
@@ -275,16 +315,16 @@ void RollTuningCommands::changeEdoGrid (const juce::String& headline)
     const int n = keyScale.getEdoDivisions();
     const juce::String gridName = n == 12 ? juce::String ("12-TET") : juce::String (n) + "-EDO";
 
-    canvas.offerConform (headline.isNotEmpty() ? headline : "Grid changed to " + gridName,
-                         "Keep everything sounding as it is, or conform existing notes to the nearest " + gridName
-                             + " degree?  Conform is one undoable step; pitch curves ride along unchanged.",
-                         [this]
-                         {
-                             conformNotesToNewGrid();
+    offerConform (headline.isNotEmpty() ? headline : "Grid changed to " + gridName,
+                  "Keep everything sounding as it is, or conform existing notes to the nearest " + gridName
+                      + " degree?  Conform is one undoable step; pitch curves ride along unchanged.",
+                  [this]
+                  {
+                      conformNotesToNewGrid();
 
-                             if (auto* store = ctx.document.getStore())
-                                 tuningSnap.setStaleCount (tuningSnap.countStaleTunedNotes (*store));
-                         });
+                      if (auto* store = ctx.document.getStore())
+                          tuningSnap.setStaleCount (tuningSnap.countStaleTunedNotes (*store));
+                  });
 }
 
 void RollTuningCommands::conformNotesToNewGrid()

@@ -4,10 +4,11 @@
 #include "ui/roll/RollContext.h"
 #include "ui/roll/RollRowSettings.h"
 
-#include <juce_core/juce_core.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -16,33 +17,13 @@
 namespace velmora::ui
 {
 
+class ConfirmDialog;
 class RollGestureQueries;
+class RollHeaderChrome;
 class RollKeyScale;
 class RollTuningPanels;
 class RollTuningSnap;
 class RollViewport;
-
-/**
-    What the tuning commands ask of the canvas beyond its services: the tuning panels when it has made them, and
-    the offer to conform the notes after the pitch grid changed. The canvas implements it. Message thread only.
-*/
-class RollTuningCommandsCanvas
-{
-public:
-    virtual ~RollTuningCommandsCanvas() = default;
-
-    /** The tuning panels when the canvas has made them, else nullptr (they are not made for this). */
-    virtual RollTuningPanels* findTuningPanels() = 0;
-
-    /** Shows the conform offer over the canvas in place of any confirm window; its Conform button calls
-        onConform, and either answer closes it and repaints.
-    */
-    virtual void offerConform (const juce::String& headline, const juce::String& message,
-                               std::function<void()> onConform) = 0;
-
-    /** The roll's row table (custom names and colours by MIDI note), or null when the canvas has none. */
-    virtual const std::map<int, RowSetting>* getRowSettings() const { return nullptr; }
-};
 
 /**
     The roll's tuning commands: Tuning Snap's timer and MTS-ESP poll, the stale-tuning warning, the key strip's
@@ -57,10 +38,14 @@ class RollTuningCommands
 {
 public:
     /** Works on the context's document, selection, tools and services; edits the tuning snap, the key scale's
-        pitch grid and the view's key width (all must outlive it).
+        pitch grid and the view's key width. Reads the roll's row table from the header chrome and tells the tuning
+        panels of stale notes, each once its slot holds it (neither is made for this), and shows the conform offer
+        over the surface in the confirm window's slot, in place of any window there. All must outlive it.
     */
     RollTuningCommands (const RollContext& context, RollTuningSnap& snap, RollKeyScale& scale, RollViewport& view,
-                        RollTuningCommandsCanvas& canvasSide);
+                        const std::unique_ptr<RollHeaderChrome>& headerChrome,
+                        const std::unique_ptr<RollTuningPanels>& tuningPanels, juce::Component& surface,
+                        std::unique_ptr<ConfirmDialog>& confirmDialog);
 
     /** The roll timer's tick, and the MTS-ESP poll: a reloaded tuning rebuilds the row labels and warns. */
     void tickTuningSnap();
@@ -128,11 +113,22 @@ public:
     void conformNotesToGrid (const std::set<int>& ids, bool snapToGrid);
 
 private:
+    /** The roll's row table (custom names and colours by MIDI note), or null before the header chrome is made. */
+    const std::map<int, RowSetting>* getRowSettings() const;
+
+    /** Shows the conform offer over the surface in place of any confirm window; its Conform button calls
+        onConform, and either answer closes it and repaints.
+    */
+    void offerConform (const juce::String& headline, const juce::String& message, std::function<void()> onConform);
+
     const RollContext& ctx;
     RollTuningSnap& tuningSnap;
     RollKeyScale& keyScale;
     RollViewport& viewport;
-    RollTuningCommandsCanvas& canvas;
+    const std::unique_ptr<RollHeaderChrome>& headerChrome;
+    const std::unique_ptr<RollTuningPanels>& tuningPanels;
+    juce::Component& surface;
+    std::unique_ptr<ConfirmDialog>& confirmDialog;
 
     JUCE_DECLARE_NON_COPYABLE (RollTuningCommands)
 };

@@ -1,7 +1,9 @@
 // The hosted synth with real outside VST3 instruments (tests/plugins) and a Debian LV2 synth.
 
 #include "support/SynthHostTestSupport.h"
+#include "support/TestSupport.h"
 
+#include "engine/settings/AppFolders.h"
 #include "processor/hosting/HostLoadFiles.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +67,67 @@ TEST (SynthHost, LoadsTheTestInstrumentScansOnceAndPlaysANoteAtPitch)
     EXPECT_TRUE (readBreadcrumbs().contains ("[0a] Cached description hit ('Velmora Test Sine')"));
     EXPECT_EQ (host.recentPaths.size(), 1);
     EXPECT_EQ (host.loadCount.load(), 2);
+}
+
+TEST (SynthHost, RecentFilesKeepTheTenLatestDistinctLoadsNewestFirst)
+{
+    PreparedHost prepared;
+    auto& host = prepared.host;
+    TemporaryFolder temporary;
+    const auto bundle = testPlugin ("Velmora Test Sine");
+    juce::StringArray paths;
+
+    // Eleven copies of one instrument, each in a folder of its own
+    for (int i = 0; i < 11; ++i)
+    {
+        const auto copy = temporary.folder.getChildFile (juce::String (i)).getChildFile (bundle.getFileName());
+        ASSERT_TRUE (copy.getParentDirectory().createDirectory());
+        ASSERT_TRUE (bundle.createSymbolicLink (copy, true));
+        paths.add (copy.getFullPathName());
+    }
+
+    for (int i = 0; i < 10; ++i)
+    {
+        const auto result = loadAndWait (host, paths[i]);
+        ASSERT_TRUE (result.ok) << i << ": " << result.message;
+    }
+
+    // Loading one again moves it to the front without a copy of it
+    ASSERT_TRUE (loadAndWait (host, paths[3]).ok);
+    EXPECT_EQ (host.recentPaths.size(), 10);
+    EXPECT_EQ (host.recentPaths[0], paths[3]);
+    EXPECT_EQ (host.recentPaths.indexOf (paths[3], false, 1), -1);
+
+    // The eleventh distinct file drops the one loaded longest ago
+    ASSERT_TRUE (loadAndWait (host, paths[10]).ok);
+    EXPECT_EQ (host.recentPaths.size(), 10);
+    EXPECT_EQ (host.recentPaths[0], paths[10]);
+    EXPECT_EQ (host.recentPaths[1], paths[3]);
+    EXPECT_FALSE (host.recentPaths.contains (paths[0]));
+    EXPECT_TRUE (host.recentPaths.contains (paths[1]));
+}
+
+TEST (SynthHost, AStateWithoutAPluginKeepsOnlyTheRecentFilesAndRestoringItUnloads)
+{
+    PreparedHost saving, restoring;
+    const auto sine = testPlugin ("Velmora Test Sine").getFullPathName();
+    const auto vital = testPlugin ("Vital").getFullPathName();
+    ASSERT_TRUE (loadAndWait (saving.host, sine).ok);
+    ASSERT_TRUE (loadAndWait (saving.host, vital).ok);
+    saving.host.unloadPlugin();
+
+    const auto saved = saving.host.saveState();
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->getTagName(), "HostedPlugin");
+    EXPECT_EQ (saved->getNumChildElements(), 1);
+    EXPECT_FALSE (saved->hasAttribute ("filePath"));
+    ASSERT_NE (saved->getChildByName ("RecentPaths"), nullptr);
+
+    ASSERT_TRUE (loadAndWait (restoring.host, sine).ok);
+    restoring.host.restoreState (*saved);
+    EXPECT_EQ (restoring.host.getPluginInstance(), nullptr);
+    EXPECT_FALSE (restoring.host.isPluginReady());
+    EXPECT_EQ (restoring.host.recentPaths, juce::StringArray (vital, sine));
 }
 
 TEST (SynthHost, MpeConfigurationPitchBendAndParameters)
@@ -368,6 +431,47 @@ TEST (SynthHost, ParameterLearnFindsTheMovedParameter)
     EXPECT_EQ (host.pollParamLearn (name), 3);
 }
 
+TEST (SynthHost, AParameterThatMovesOnItsOwnWhileLearnCalibratesNeedsALargerMoveToBeLearned)
+{
+    PreparedHost prepared;
+    auto& host = prepared.host;
+    juce::String name;
+    ASSERT_TRUE (loadAndWait (host, testPlugin ("Vital").getFullPathName()).ok);
+    auto& parameters = host.getPluginInstance()->getParameters();
+    ASSERT_GE (parameters.size(), 4);
+
+    for (auto* parameter : parameters)
+        parameter->setValue (0.5f);
+
+    struct Move
+    {
+        int parameter;
+        float by;
+        int learned;
+    };
+
+    // A drifting parameter is learned only past 0.2; a steady one past 0.02, the one that moved once included
+    for (const auto& m : { Move { 2, 0.15f, -1 }, Move { 2, 0.21f, 2 }, Move { 3, 0.03f, 3 } })
+    {
+        host.startParamLearn();
+
+        // While the first eight polls calibrate, parameter 2 drifts at two polls in a row and parameter 3 moves
+        // at one poll only
+        for (int poll = 0; poll < 8; ++poll)
+        {
+            parameters[2]->setValue (0.5f + 0.002f * (float) juce::jmin (poll + 1, 2));
+            parameters[3]->setValue (poll < 4 ? 0.5f : 0.501f);
+            EXPECT_EQ (host.pollParamLearn (name), -1) << poll;
+        }
+
+        const auto before = parameters[m.parameter]->getValue();
+        parameters[m.parameter]->setValue (before + m.by);
+        EXPECT_EQ (host.pollParamLearn (name), m.learned) << m.parameter << " by " << m.by;
+        EXPECT_EQ (host.learnActive, m.learned < 0) << m.parameter << " by " << m.by;
+        parameters[m.parameter]->setValue (before);
+    }
+}
+
 TEST (SynthHost, LoadsADebianLv2SynthAndPlaysANote)
 {
     const juce::String jx10 = "http://drobilla.net/plugins/mda/JX10";
@@ -397,5 +501,44 @@ TEST (SynthHost, LoadsADebianLv2SynthAndPlaysANote)
     const auto frequency = measureFundamental (audio, 0, rate);
     std::cout << "JX10 note 57 measured at " << frequency << " Hz\n";
     EXPECT_NEAR (centsBetween (frequency, 220.0), 0.0, 10.0);
+}
+TEST (SynthHost, ItsLoadLogIsRotatedAtItsFirstLineOnlyOnceItHasGrownPastTwoMebibytes)
+{
+    constexpr juce::int64 limit = 2097152;
+    const auto path = testPlugin ("Velmora Test Sine").getFullPathName();
+
+    struct Case
+    {
+        juce::int64 size;
+        bool rotated;
+    };
+
+    for (const auto& c : { Case { limit, false }, Case { limit + 1, true } })
+    {
+        // A folder of its own gives the log a new path, so the next load's first line is its first line
+        TemporaryFolder temporary;
+        velmora::engine::setFolderOverrideRoot (temporary.folder);
+        const juce::ScopeGuard backToTheUsualFolders { [] { velmora::engine::setFolderOverrideRoot ({}); } };
+        const auto log = getBreadcrumbLogFile();
+        log.getParentDirectory().createDirectory();
+        juce::MemoryBlock old ((size_t) c.size);
+        std::fill_n (static_cast<char*> (old.getData()), old.getSize(), 'o');
+        ASSERT_TRUE (log.replaceWithData (old.getData(), old.getSize()));
+
+        {
+            PreparedHost prepared;
+            const auto result = loadAndWait (prepared.host, path);
+            EXPECT_TRUE (result.ok) << result.message;
+        }
+
+        const auto text = log.loadFileAsString();
+        EXPECT_EQ (text.startsWith ("(rotated - older breadcrumbs discarded)\r\n"), c.rotated) << c.size;
+        EXPECT_EQ (log.getSize() > c.size, ! c.rotated) << c.size;
+        EXPECT_TRUE (text.contains ("Load complete")) << c.size;
+
+        // Later lines of the same run append, whatever the size
+        writeHostBreadcrumb ("after the load");
+        EXPECT_TRUE (log.loadFileAsString().startsWith (c.rotated ? "(rotated" : "oooo")) << c.size;
+    }
 }
 } // namespace synthhosttest

@@ -462,3 +462,57 @@ TEST_F (HostedView, EveryEnabledItemOfTheRerateMenuMovesTheSynth)
     EXPECT_EQ (walked, 2 + 2 + 2) << "MPE and basic from no override; the other column and the rating from each";
     view.applyRerate ("Qz Walked", 3);
 }
+
+TEST_F (HostedView, TitleBarTextStaysTenPixelsHighAboveFullScaleAndShrinksBelowIt)
+{
+    adopt (600, 400);
+
+    // Rows of the view, drawn through the editor's transform at the given scale, that hold bright text in the
+    // central strip of the rectangle (pill and badge outlines stay out of it)
+    const auto inkRows = [this] (int percent, Item item, float halfWidth)
+    {
+        getAppSettings().scale().setUiScalePercent (percent);
+        testsupport::paintComponent (view); // lays the title bar out at this scale
+        const float k = (float) percent / 100.0f;
+        const auto r = view.getTitleItemBounds (item);
+        juce::Image image (juce::Image::ARGB, juce::roundToInt (1200 * k), juce::roundToInt (800 * k), true);
+        {
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (k));
+            view.paintEntireComponent (g, false);
+        }
+
+        int rows = 0;
+
+        for (int y = juce::roundToInt ((r.getY() + 2.0f) * k); y < juce::roundToInt ((r.getBottom() - 2.0f) * k); ++y)
+        {
+            bool ink = false;
+
+            for (int x = juce::roundToInt ((r.getCentreX() - halfWidth) * k);
+                 x < juce::roundToInt ((r.getCentreX() + halfWidth) * k); ++x)
+                ink = ink || image.getPixelAt (x, y).getBrightness() > 0.6f;
+
+            rows += ink ? 1 : 0;
+        }
+
+        return rows;
+    };
+
+    struct Case
+    {
+        Item item;
+        float halfWidth;
+    };
+
+    for (const auto& c : { Case { Item::checkMpe, 16.0f }, Case { Item::badge, 3.0f } })
+    {
+        const int atFull = inkRows (100, c.item, c.halfWidth);
+        ASSERT_GT (atFull, 4) << (int) c.item;
+        EXPECT_NEAR (inkRows (150, c.item, c.halfWidth), atFull, 1) << (int) c.item << ": as high as at 100 %";
+        EXPECT_NEAR (inkRows (200, c.item, c.halfWidth), atFull, 1) << (int) c.item << ": as high as at 100 %";
+        EXPECT_NEAR (inkRows (75, c.item, c.halfWidth), 0.75f * (float) atFull, 1.5f)
+            << (int) c.item << ": shrinks with the scale";
+    }
+
+    getAppSettings().scale().setUiScalePercent (100);
+}

@@ -4,11 +4,15 @@
 #include "support/PianoRollTestSupport.h"
 #include "support/RollContextFixture.h"
 #include "ui/roll/PianoRollEditorCommands.h"
+#include "ui/roll/RollComputerKeyboard.h"
 #include "ui/roll/RollEditHooks.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollGridMenu.h"
 #include "ui/roll/RollGridMenus.h"
+#include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollLfoBindingCanvas.h"
+#include "ui/roll/RollMpeDefaults.h"
+#include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollNoteSolo.h"
 #include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollPitchLfoMenu.h"
@@ -17,7 +21,11 @@
 #include "ui/roll/RollSpanLfoBinding.h"
 #include "ui/roll/RollTool.h"
 #include "ui/roll/RollToolWindows.h"
+#include "ui/roll/RollTuningCommands.h"
+#include "ui/roll/RollTuningPanels.h"
+#include "ui/roll/RollTuningSnap.h"
 #include "ui/tools/LFODialog.h"
+#include "ui/widgets/ConfirmDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -46,40 +54,6 @@ struct CountingRollHost : velmora::processor::CombinedRollHost
     void setSoloCount (int count) override { soloCount = count; }
 
     int soloCount = -1;
-};
-
-/** The LFO binding's side of a canvas that does nothing: no LFO window opens in these tests. */
-struct QuietLfoBindingCanvas : RollLfoBindingCanvas
-{
-    bool lfoBlockedByExpressionTool() override { return false; }
-    void lfoShowWindow (LFODialog&) override {}
-    void lfoCloseWindow (std::unique_ptr<LFODialog>& slot) override { slot.reset(); }
-    void lfoTutorialAction (const juce::String&) override {}
-};
-
-/** The Grid & Feel menu's side of a canvas that keeps the pitch points switch and counts the rest. */
-struct RecordingGridMenuCanvas : RollGridMenuCanvas
-{
-    explicit RecordingGridMenuCanvas (juce::Component& c) noexcept
-        : surface (c)
-    {
-    }
-
-    juce::Component& gridMenuSurface() override { return surface; }
-    juce::String gridMenuEdoRootName() const override { return "C"; }
-    bool gridMenuPitchPointsHidden() const override { return pointsHidden; }
-    void gridMenuTogglePitchPoints() override { pointsHidden = ! pointsHidden; }
-    void gridMenuRunTimeSignature (int) override { ++others; }
-    void gridMenuOpenMpeDefaults() override { ++others; }
-    void gridMenuToggleTuningPanel() override { ++others; }
-    void gridMenuShowGrooveDialog() override { ++others; }
-    void gridMenuShowEdoRootDialog() override { ++others; }
-    void gridMenuShowPitchDivisionDialog() override { ++others; }
-    void gridMenuSetEdoDivisions (int divisions) override { edoDivisions = divisions; }
-
-    juce::Component& surface;
-    bool pointsHidden = false;
-    int others = 0, edoDivisions = 0;
 };
 
 class RollCommandsContextTest : public RollContextFixture
@@ -221,8 +195,30 @@ TEST_F (RollCommandsContextTest, GridMenuUnghostsInOneUndoStepAndSetsTheGrid)
     document.syncNotesFromStore();
     store.clearUndoHistory();
 
-    RecordingGridMenuCanvas canvasSide { surface };
-    RollGridMenus menus { context, canvasSide };
+    // The pitch points switch, Tuning Snap and the tuning commands are real parts on this context; the tool windows,
+    // the computer keyboard and the panels made on first use are a real roll's, on a store of its own
+    RollNoteLayerView noteLayer;
+    RollTuningSnap tuningSnap { keyScale };
+    std::unique_ptr<RollHeaderChrome> headerChrome;
+    std::unique_ptr<RollTuningPanels> noTuningPanels;
+    std::unique_ptr<ConfirmDialog> confirmDialog;
+    RollTuningCommands tuningCommands { context,      tuningSnap,     keyScale, viewport,
+                                        headerChrome, noTuningPanels, surface,  confirmDialog };
+    NoteSequence toolStore;
+    PianoRollEditor toolRoll { toolStore };
+    RollGridMenus menus { context,
+                          surface,
+                          noteLayer,
+                          tuningSnap,
+                          toolRoll.getToolLaunchers(),
+                          toolRoll.getTools().getComputerKeyboard(),
+                          RollGridMenus::RollCalls {
+                              [&toolRoll]() -> RollMpeDefaults& { return toolRoll.getPanels().getMpeDefaults(); },
+                              [&toolRoll]() -> RollTuningPanels& { return toolRoll.getPanels().getTuningPanels(); },
+                              [&tuningCommands]() -> RollTuningCommands& { return tuningCommands; },
+                              [&toolRoll] { toolRoll.showScaleHighlightDialog(); },
+                              [&toolRoll] { toolRoll.showComputerKeyboardDialog(); },
+                              [&toolRoll] (int id) { return toolRoll.runTimeSignatureCommand (id); } } };
     EXPECT_TRUE (menus.buildGridMenu().findItem (gridmenu::unghostAll)->enabled);
 
     menus.handleGridMenuResult (gridmenu::unghostAll);
@@ -246,10 +242,10 @@ TEST_F (RollCommandsContextTest, GridMenuUnghostsInOneUndoStepAndSetsTheGrid)
     EXPECT_FALSE (menus.handleSnapMenuResult (gridmenu::togglePoints));
 
     menus.handleGridMenuResult (gridmenu::togglePoints);
-    EXPECT_TRUE (canvasSide.pointsHidden);
+    EXPECT_TRUE (noteLayer.arePitchPointsHidden());
     EXPECT_TRUE (menus.buildGridMenu().findItem (gridmenu::togglePoints)->label.startsWith ("Show Points"));
     menus.handleGridMenuResult (gridmenu::divisionFirst + 4);
-    EXPECT_EQ (canvasSide.edoDivisions, 24);
+    EXPECT_EQ (keyScale.getEdoDivisions(), 24);
 }
 
 TEST_F (RollCommandsContextTest, PitchLfoMenuDeletesTheLfoInOneUndoStep)

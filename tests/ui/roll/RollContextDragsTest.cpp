@@ -60,45 +60,6 @@ using namespace velmora::test;
 
 namespace
 {
-/** The note drags' side of a canvas with no tuning snap and no scale rules: it keeps the view scrolls and
-    counts the auto-scrolls and the moved notes handed to the tuning. */
-struct RecordingNoteDragCanvas : RollNoteDragCanvas
-{
-    explicit RecordingNoteDragCanvas (RollViewport& view)
-        : viewport (view)
-    {
-    }
-
-    bool dragTuningSnapIsOn() const override { return false; }
-    void dragSnapMovedNotesToTuning (const std::set<int>& ids) override { tunedMoves.push_back (ids); }
-    void dragSnapPitchPointsToTuning() override {}
-    double dragSnapPitchOffsetToScale (int, double offset) const override { return offset; }
-    std::pair<int, double> dragEdoTransposedPitch (const NoteData& note, int steps) const override
-    {
-        return { note.pitch + steps, 0.0 };
-    }
-    std::pair<int, int> dragPitchPointAt (float, float) const override { return pointHit; }
-    void dragAutoScrollAtEdges (float, float, bool) override { ++autoScrolls; }
-    void dragZoomHorizontalAt (float, float) override {}
-    void dragZoomVerticalAt (float, float) override {}
-    float dragMaxHorizontalScroll() const override { return 16.0f; }
-    float dragClampHorizontalScroll (float beat, float maxScroll) const override
-    {
-        return std::clamp (beat, 0.0f, maxScroll);
-    }
-    void dragScrollViewTo (float beat, float row) override { viewport.setScroll (beat, row); }
-    void dragRestoreToolCursor() override {}
-    int dragLaneFollowingNotes() const override { return -1; }
-    int dragLfoWindowNoteId() const override { return -1; }
-    void dragFollowNoteInLfoDialog (int, double) override {}
-    void dragNoteEdited (int) override {}
-
-    RollViewport& viewport;
-    std::pair<int, int> pointHit { -1, -1 }; ///< the pitch point every press finds
-    int autoScrolls = 0;
-    std::vector<std::set<int>> tunedMoves;
-};
-
 TEST_F (RollContextFixture, NoteDragsMoveTheSelectionOnTheGridInOneUndoStepWithoutACanvas)
 {
     snapping.setGridDivision (1, false, false); // beats

@@ -14,10 +14,12 @@
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollCurvePointPresses.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollEditHooks.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollFollow.h"
 #include "ui/roll/RollFreeCurve.h"
 #include "ui/roll/RollGesture.h"
+#include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollHover.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollKeys.h"
@@ -40,10 +42,12 @@
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPitchLabels.h"
 #include "ui/roll/RollPitchPointMenu.h"
+#include "ui/roll/RollPitchSnapping.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPointHold.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollPreviews.h"
+#include "ui/roll/RollRazor.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSelectionBoxes.h"
 #include "ui/roll/RollSelectionMenu.h"
@@ -51,7 +55,9 @@
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollStatusLine.h"
 #include "ui/roll/RollToast.h"
+#include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolState.h"
+#include "ui/roll/RollToolWindows.h"
 #include "ui/roll/RollTuningPanels.h"
 #include "ui/roll/RollTuningSnap.h"
 #include "ui/roll/RollViewport.h"
@@ -480,8 +486,9 @@ TEST_F (RollContextFixture, LanePressesAddAPointOnEverySelectedNoteAndDragItWith
     RollGesture gesture;
     RollPointHold hold (context, gesture);
     RollMenuState menuState;
-    RecordingLanePressCanvas canvasSide;
-    RollLanePresses presses (context, gesture, hold, menuState, canvasSide);
+    RollLanePressSiblings siblings { context };
+    RollLanePresses presses = siblings.makeLanePresses (context, gesture, hold, menuState);
+    tools.mpeAutoExpression = { -1.0, -1.0, -1.0 };
 
     document.commit (
         [] (NoteSequence& s)
@@ -527,36 +534,26 @@ TEST_F (RollContextFixture, LanePressesAddAPointOnEverySelectedNoteAndDragItWith
     const auto copy = pressureOf (b)[(size_t) presses.addedLanePoints[0].second];
     EXPECT_NEAR (copy.t, 0.5, 1.0e-6);
     EXPECT_NEAR (copy.value, 0.75, 1.0e-2);
-    EXPECT_NEAR (canvasSide.mpe[0], curve[(size_t) index].value, 1.0e-9);
+    EXPECT_NEAR (tools.mpeAutoExpression[0], curve[(size_t) index].value, 1.0e-9);
 
-    // The release reports the edit through the canvas side and the gesture ends; no menu or window opened
+    // A pressure LFO on the note whose span ends are stale: the edit hook after an expression edit lays it on the
+    // lane again
+    ExprLfo lfo;
+    lfo.type = 0;
+    lfo.v0 = lfo.v1 = -1.0;
+    ASSERT_TRUE (NoteEdits::setExprLfos (store, a, { lfo }));
+
+    // The release reports the edit to the edit hooks and the gesture ends; no menu or window opened
     presses.release (view, eventAt (at (4.0, 0.75)), 40);
     presses.endGesture();
     EXPECT_FALSE (presses.isGestureActive());
-    EXPECT_NE (std::find (canvasSide.expressionEdits.begin(), canvasSide.expressionEdits.end(), a),
-               canvasSide.expressionEdits.end());
-    EXPECT_EQ (canvasSide.menus + canvasSide.windows, 0);
+    const auto refitted = NoteEdits::findNote (store, a)->exprLfos.front();
+    EXPECT_NE (refitted.v0, -1.0) << "the release refits the lane LFOs of the edited note";
+    EXPECT_NE (refitted.v1, -1.0);
+    EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
+    EXPECT_EQ (siblings.windows.lfoWindow, nullptr);
     EXPECT_EQ (pressureOf (a), document.findWorkingNote (a)->pressurePoints) << "the working copy follows the store";
 }
-
-/** The selection boxes' side of a canvas that only counts what they hand it. */
-struct RecordingSelectionBoxCanvas : RollSelectionBoxCanvas
-{
-    void boxRestoreToolCursor() override { ++cursorRestores; }
-    void boxSelectNotesInBox (juce::Point<float>, juce::Point<float>, bool) override { ++noteBoxes; }
-    void boxNoteEdited (int) override { ++edits; }
-    void boxExpressionEdited (int) override { ++edits; }
-    void boxFinishDragWithAutoScroll (float, float, bool) override { ++dragEnds; }
-    bool boxCurveEndBadgeRect (const NoteData&, juce::Rectangle<float>&, juce::Rectangle<float>&) const override
-    {
-        return false;
-    }
-    void boxArmBlockMove (int, float, float, bool) override { ++blockMoves; }
-    int boxPitchBendValueAt (const NoteData&, double) const override { return 8192; }
-    void boxSendLiveExpressionState (int) override {}
-
-    int cursorRestores = 0, noteBoxes = 0, edits = 0, dragEnds = 0, blockMoves = 0;
-};
 
 TEST_F (RollContextFixture, APointToolRubberBandSelectsThePitchPointsInsideItWithoutACanvas)
 {
@@ -564,16 +561,28 @@ TEST_F (RollContextFixture, APointToolRubberBandSelectsThePitchPointsInsideItWit
     RollBoxGestures boxGestures;
     RollKeyScale keyScale;
     RollPreviews previews (context);
-    RecordingSelectionBoxCanvas canvasSide;
-    RollSelectionBoxes boxes (context, gesture, boxGestures, keyScale, previews, canvasSide);
+    // The Pencil's band selects notes with a razor, a drag ends through note drags that count their auto-scrolls;
+    // the edit hooks and the curve end badges are a roll's (a band reports no edit and asks for no badge)
+    RollRazor razor (context);
+    RollPitchSnapping pitchSnapping (context);
+    RecordingNoteDragCanvas noteDragSide (viewport);
+    RollNoteDrags noteDrags (context, gesture, previews, noteDragSide);
+    NoteSequence rollStore;
+    PianoRollEditor roll { rollStore };
+    RollSelectionBoxes boxes (context, gesture, boxGestures, keyScale, previews, razor, noteDrags,
+                              roll.getCommands().getEditHooks(), roll.getHitTest(), pitchSnapping);
     tools.currentTool = RollTool::point;
 
+    // A note with a curve through pitch 62 at beat 4, and a flat note on pitch 62 under the band
+    int bandNoteId = -1;
     document.commit (
-        [] (NoteSequence& s)
+        [&bandNoteId] (NoteSequence& s)
         {
             const int id = NoteEdits::addNoteAt (s, 60, 2.0, 4.0);
             NoteEdits::setPitchPoints (s, id, { CurvePoint (0.0, 0.0), CurvePoint (0.5, 2.0), CurvePoint (1.0, 0.0) });
+            bandNoteId = NoteEdits::addNoteAt (s, 62, 3.5, 1.0);
         });
+    ASSERT_NE (document.findWorkingNote (bandNoteId), nullptr);
     const auto& note = document.notes.front();
     ASSERT_EQ (note.pitchPoints.size(), 3u);
     const float half = viewport.getRowHeight() * 0.5f;
@@ -590,8 +599,8 @@ TEST_F (RollContextFixture, APointToolRubberBandSelectsThePitchPointsInsideItWit
     EXPECT_FALSE (selection.containsPoint (note.id, 0));
     EXPECT_FALSE (selection.containsPoint (note.id, 2));
     EXPECT_TRUE (boxGestures.pointsFromBox);
-    EXPECT_EQ (canvasSide.noteBoxes, 0) << "the Point tool's band takes points, not notes";
-    EXPECT_EQ (canvasSide.dragEnds, 1);
+    EXPECT_FALSE (selection.isNoteSelected (bandNoteId)) << "the Point tool's band takes points, not notes";
+    EXPECT_EQ (noteDragSide.autoScrolls, 1);
 
     // The box around the selected point: its beat and its pitch
     std::array<double, 4> box {};
@@ -601,15 +610,15 @@ TEST_F (RollContextFixture, APointToolRubberBandSelectsThePitchPointsInsideItWit
     EXPECT_NEAR (box[2], 62.0, 1.0e-9);
     EXPECT_NEAR (box[3], 62.0, 1.0e-9);
 
-    // With the Pencil the band is the canvas's note box
+    // With the Pencil the band is the razor's note box
     tools.currentTool = RollTool::pencil;
     band.selectsPoints = false;
     boxes.dragRubberBand (eventAt (middle + juce::Point<float> (10.0f, 10.0f)));
-    EXPECT_EQ (canvasSide.noteBoxes, 1);
-    EXPECT_EQ (canvasSide.dragEnds, 2);
+    EXPECT_TRUE (selection.isNoteSelected (bandNoteId));
+    EXPECT_EQ (noteDragSide.autoScrolls, 2);
 }
 
-/** The menus' side of a canvas: the component they open over, and a record of the windows they ask for. */
+/** The menus' side of a canvas: the component they open over, and a record of the windows they ask it for. */
 struct RecordingMenuCanvas : RollMenuCanvas
 {
     juce::Component& getMenuTarget() noexcept override { return target; }
@@ -639,15 +648,6 @@ struct RecordingMenuCanvas : RollMenuCanvas
     bool menuPointsFromBox() const noexcept override { return false; }
     int menuExpressionTab() const noexcept override { return 4; }
     int menuExpressionLane() const noexcept override { return -1; }
-    void menuShowQuantizeDialog() override { dialogs.push_back ("quantize"); }
-    void menuShowArpDialog() override { dialogs.push_back ("arpeggio"); }
-    void menuShowUnisonDialog() override { dialogs.push_back ("unison"); }
-    void menuShowStrumDialog() override { dialogs.push_back ("strum"); }
-    void menuShowRampDialog() override { dialogs.push_back ("ramp"); }
-    void menuJoinNotes() override { dialogs.push_back ("join"); }
-    void menuJoinSelectedPoints() override { dialogs.push_back ("join points"); }
-    void menuShowChopDialog() override { dialogs.push_back ("chop"); }
-    void menuSaveSelectionAsChopRhythm() override { dialogs.push_back ("chop rhythm"); }
     void menuToggleSolo (int noteId) override { soloed.push_back (noteId); }
     void menuShowJiRatioDialog (const std::set<int>&) override { dialogs.push_back ("ratio"); }
     void menuConformNotesToGrid (const std::set<int>&, bool) override { dialogs.push_back ("conform"); }
@@ -679,7 +679,16 @@ TEST_F (RollContextFixture, TheNoteMenusItemsEditTheContextsDocumentOneUndoStepE
     RollClipboard clipboard (context);
     RollLinkedNotes linkedNotes (context);
     RecordingMenuCanvas canvasSide;
-    RollNoteMenu menu (context, clipboard, linkedNotes, canvasSide);
+    // The tool windows, the trigger cues and the extensions are a real roll's, on a store of its own with a selected
+    // note for the tools to open on
+    NoteSequence toolStore;
+    PianoRollEditor toolRoll (toolStore);
+    toolRoll.setSize (1046, 588);
+    toolRoll.getSelection().setNoteIds ({ NoteEdits::addNoteAt (toolStore, 60, 1.0, 1.0) });
+    toolRoll.getDocument().syncNotesFromStore();
+    const auto& toolWindows = toolRoll.getToolWindows();
+    RollNoteMenu menu (context, clipboard, linkedNotes, toolRoll.getToolLaunchers(), toolRoll.getTriggers(),
+                       toolRoll.getInstalledExtensions(), canvasSide);
 
     // What the menu opened on the unselected note c, halfway along it, captures and offers
     NoteMenuContext clicked;
@@ -711,18 +720,22 @@ TEST_F (RollContextFixture, TheNoteMenusItemsEditTheContextsDocumentOneUndoStepE
     EXPECT_EQ (canvasSide.lfoDialog, (std::array<int, 3> { c, 0, 1 }));
     EXPECT_FALSE (document.findWorkingNote (c)->pitchPoints.empty()) << "a new LFO gives a flat note its start point";
     EXPECT_EQ (store.getNumUndoStates(), 2);
-    EXPECT_EQ (canvasSide.dialogs, std::vector<juce::String> { "quantize" });
+    EXPECT_NE (toolWindows.quantizeWindow, nullptr) << "the tool launchers opened Quantize";
+    EXPECT_TRUE (canvasSide.dialogs.empty());
 
     // "Set Pitch..." hands the canvas's panel the clicked note (the selection then holds it alone) and no points
     menu.handleNoteMenuResult (notemenu::setPitch, clicked);
     EXPECT_TRUE (canvasSide.setPitchPoints.empty());
     EXPECT_EQ (canvasSide.setPitchNotes, std::set<int> { c });
 
-    // Ramp opens on the selection the same way
+    // Ramp opens on the selection the same way (once Quantize's window is gone: an open tool blocks another)
+    toolRoll.getToolLaunchers().cancelOpenTools();
+    ASSERT_EQ (toolWindows.quantizeWindow, nullptr);
     selection.setNoteIds ({ a });
     menu.handleNoteMenuResult (notemenu::ramp, clicked);
     EXPECT_EQ (selection.getNoteIds(), std::set<int> { c }) << "the clicked note outside the selection is taken";
-    EXPECT_EQ (canvasSide.dialogs, (std::vector<juce::String> { "quantize", "ramp" }));
+    EXPECT_NE (toolWindows.rampDialog, nullptr) << "the tool launchers opened Ramp";
+    EXPECT_TRUE (canvasSide.dialogs.empty());
 
     // The selection menu's Delete takes the selected notes away with their pops, as one undo step
     selection.setNoteIds ({ a, b });

@@ -24,8 +24,8 @@ protected:
     RollLaneRuler laneRuler;
     RollGesture gesture;
     RollPointHold hold { context, gesture };
-    RecordingLanePressCanvas laneSide;
-    RollLanePresses presses { context, gesture, hold, menus, laneSide };
+    RollLanePressSiblings laneSiblings { context };
+    RollLanePresses presses = laneSiblings.makeLanePresses (context, gesture, hold, menus);
     // The canvas the painter paints over, its layout and note layer, and the song length of the fixture's notes
     NoteSequence canvasStore;
     PianoRollEditor roll { canvasStore };

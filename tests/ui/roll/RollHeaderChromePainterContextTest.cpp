@@ -10,8 +10,10 @@
 #include "ui/roll/RollHeaderChromePainter.h"
 #include "ui/roll/RollHover.h"
 #include "ui/roll/RollNavControls.h"
+#include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollNotePictures.h"
+#include "ui/roll/RollPlayheadPicture.h"
 #include "ui/roll/RollPreviews.h"
 #include "ui/roll/RollSongLength.h"
 #include "ui/roll/RollViewMoves.h"
@@ -22,33 +24,6 @@ namespace velmora::test
 {
 namespace
 {
-/** The header chrome's side of a canvas over the fixture's parts: a 1040 x 600 canvas, a 32-beat song. */
-struct PlainHeaderChromeCanvas : RollHeaderChromeCanvas
-{
-    PlainHeaderChromeCanvas (const RollViewport& view, RollNavControls& navControls, const RollPreviews& previewParts)
-        : layout (surface, view, bands)
-        , nav (navControls)
-        , previews (previewParts)
-    {
-        surface.setSize (1040, 600);
-    }
-
-    const RollCanvasLayout& headerLayout() const override { return layout; }
-    const RollHeaderBands& headerBands() const override { return bands; }
-    double headerContentEndBeat() const override { return 32.0; }
-    RollNavControls& headerNavControls() const override { return nav; }
-    PlayheadPicture* headerPlayheadPicture() const override { return nullptr; }
-    RollPlayheadPicture::Look headerPlayheadLook() const override { return {}; }
-    const RollPreviews& headerPreviews() const override { return previews; }
-    double headerTransientMarkBeat() const override { return -1.0; }
-
-    juce::Component surface;
-    RollHeaderBands bands;
-    RollCanvasLayout layout;
-    RollNavControls& nav;
-    const RollPreviews& previews;
-};
-
 class RollHeaderChromePainterContextTest : public RollContextFixture
 {
 protected:
@@ -67,8 +42,23 @@ protected:
     RollNavControls nav { context, viewport, gesture, navBands, navLayout, songLength, viewMoves, navSurface, {} };
     RollPreviews previews { context };
     RollHeaderChrome chrome;
-    PlainHeaderChromeCanvas canvasSide { viewport, nav, previews };
-    RollHeaderChromePainter painter { context, notePainter, chrome, canvasSide };
+    // The canvas's parts over the fixture's: a 1040 x 600 canvas, a song of 64 beats (the song length's floor with
+    // no notes), no playhead picture, no chord audition, no transient mark
+    juce::Component surface;
+    RollHeaderBands bands;
+    RollCanvasLayout layout { surface, viewport, bands };
+    RollPlayheadPicture playheadPicture;
+    RollNoteLayerView noteLayerView;
+    RollHeaderChromePainter painter { context, notePainter, chrome,
+                                      RollHeaderChromePainter::Parts { layout, bands, songLength, nav, playheadPicture,
+                                                                       previews, nullptr, noteLayerView, hover } };
+
+    void SetUp() override
+    {
+        RollContextFixture::SetUp();
+        surface.setSize (1040, 600);
+        ASSERT_EQ (songLength.computeContentEndBeat(), 64);
+    }
 };
 } // namespace
 
@@ -80,9 +70,9 @@ TEST_F (RollHeaderChromePainterContextTest, PaintsTheCanvassKeyColumnAndLightsTh
     PianoRollEditor roll (canvasStore);
     roll.setBounds (0, 0, 1040, 600);
     viewport = roll.getViewport();
-    canvasSide.bands = roll.getHeaderBands();
-    ASSERT_FALSE (canvasSide.layout.getKeyColumnBounds().isEmpty());
-    ASSERT_EQ (canvasSide.layout.getKeyColumnBounds(), roll.getLayout().getKeyColumnBounds());
+    bands = roll.getHeaderBands();
+    ASSERT_FALSE (layout.getKeyColumnBounds().isEmpty());
+    ASSERT_EQ (layout.getKeyColumnBounds(), roll.getLayout().getKeyColumnBounds());
 
     const auto paintKeys = [] (const std::function<void (juce::Graphics&)>& paint)
     {
@@ -94,7 +84,7 @@ TEST_F (RollHeaderChromePainterContextTest, PaintsTheCanvassKeyColumnAndLightsTh
     const auto image = paintKeys ([this] (juce::Graphics& g) { painter.paintPianoKeys (g); });
     const auto canvasImage = paintKeys ([&roll] (juce::Graphics& g) { paintRollLayer (roll, "piano keys", g); });
 
-    const auto column = canvasSide.layout.getKeyColumnBounds();
+    const auto column = layout.getKeyColumnBounds();
     int differing = 0, opaque = 0;
     for (int y = column.getY(); y < column.getBottom(); y += 2)
         for (int x = column.getX(); x < column.getRight(); ++x)
@@ -122,20 +112,20 @@ TEST_F (RollHeaderChromePainterContextTest, PaintsTheCanvassKeyColumnAndLightsTh
 
 TEST_F (RollHeaderChromePainterContextTest, TheNavigationBarsMarkerFollowsTheBeatAcrossTheContentAndHidesWhileDocked)
 {
-    canvasSide.bands.setNavBarVisible (true);
-    canvasSide.bands.compute (22);
-    ASSERT_FALSE (canvasSide.layout.getNavBarBounds().isEmpty());
+    bands.setNavBarVisible (true);
+    bands.compute (22);
+    ASSERT_FALSE (layout.getNavBarBounds().isEmpty());
 
-    // The bar spans the canvas less the key column and 36 px of margins: 964 px for 32 beats
-    const auto middle = painter.navBarMarkerRect (16.0);
-    EXPECT_EQ (middle.getX(), (int) (16.0 / 32.0 * 964.0 + 40.0 + 18.0) - 2);
+    // The bar spans the canvas less the key column and 36 px of margins: 964 px for the song's 64 beats
+    const auto middle = painter.navBarMarkerRect (32.0);
+    EXPECT_EQ (middle.getX(), (int) (32.0 / 64.0 * 964.0 + 40.0 + 18.0) - 2);
     EXPECT_EQ (middle.getWidth(), 5);
-    EXPECT_EQ (middle.getY(), canvasSide.layout.getNavBarBounds().getY());
-    EXPECT_GT (middle.getX(), painter.navBarMarkerRect (4.0).getX());
-    EXPECT_TRUE (painter.navBarMarkerRect (40.0).isEmpty()) << "past the content's end";
+    EXPECT_EQ (middle.getY(), layout.getNavBarBounds().getY());
+    EXPECT_GT (middle.getX(), painter.navBarMarkerRect (8.0).getX());
+    EXPECT_TRUE (painter.navBarMarkerRect (80.0).isEmpty()) << "past the content's end";
 
     nav.navDockOpen = true;
-    EXPECT_TRUE (painter.navBarMarkerRect (16.0).isEmpty());
+    EXPECT_TRUE (painter.navBarMarkerRect (32.0).isEmpty());
 }
 
 } // namespace velmora::test

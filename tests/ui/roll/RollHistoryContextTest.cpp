@@ -1,8 +1,17 @@
+#include "model/notes/NoteEdits.h"
 #include "model/notes/NoteSequence.h"
+#include "support/PianoRollTestSupport.h"
 #include "support/RollContextFixture.h"
+#include "ui/roll/PianoRollEditorPainters.h"
+#include "ui/roll/PianoRollEditorTools.h"
 #include "ui/roll/RollBoxGestures.h"
+#include "ui/roll/RollDeletePopAnimation.h"
+#include "ui/roll/RollDeletePops.h"
+#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFreeCurve.h"
 #include "ui/roll/RollHistory.h"
+#include "ui/roll/RollQuickDetune.h"
+#include "ui/roll/RollSelection.h"
 
 #include <gtest/gtest.h>
 
@@ -14,20 +23,12 @@ namespace velmora::test
 {
 namespace
 {
-/** Undo's side of a canvas with no tool window open and an arrangement history whose stamps the test sets. */
-struct RecordingHistoryCanvas : RollHistoryCanvas
+/** The owner's side of undo: an arrangement history whose stamps the test sets, and the steps it was told of. */
+struct RecordingOwner
 {
-    bool historyStepOpenTool (bool) override { return toolTakesStep; }
-    std::uint64_t historyArrangementStamp (bool) override { return arrangementStamp; }
-    void historyStepArrangement (bool redo) override { arrangementSteps.push_back (redo); }
-    void historyNoteSequenceStepped (std::uint64_t serial, bool redo) override { stepped.push_back ({ serial, redo }); }
-    void historyClearDeletePops() override { ++popClears; }
-
-    bool toolTakesStep = false;
     std::uint64_t arrangementStamp = 0;
     std::vector<bool> arrangementSteps;
     std::vector<std::pair<std::uint64_t, bool>> stepped;
-    int popClears = 0;
 };
 
 class RollHistoryContextTest : public RollContextFixture
@@ -45,10 +46,45 @@ protected:
         return id;
     }
 
+    /** Starts DETUNE on the tool roll's one note, so that it runs as an open tool. */
+    void startDetune()
+    {
+        toolRoll.setSize (1046, 588);
+        const int id = NoteEdits::addNoteAt (toolStore, 60, 1.0, 2.0);
+        toolRoll.getDocument().syncNotesFromStore();
+        toolRoll.getSelection().setNoteIds ({ id });
+        toolRoll.getSelection().setPrimaryId (id);
+        ASSERT_TRUE (toolRoll.getTools().getQuickDetune().startQuickDetune (1));
+    }
+
+    /** Starts a pop of a deleted note on the tool roll. */
+    void spawnPop()
+    {
+        toolRoll.setSize (1046, 588);
+        const int id = NoteEdits::addNoteAt (toolStore, 62, 4.0, 2.0);
+        toolRoll.getDocument().syncNotesFromStore();
+        toolRoll.getPainters().getDeletePopAnimation().spawnAt ({ id }, 0.0);
+        ASSERT_EQ (toolRoll.getPainters().getDeletePopAnimation().getPops().size(), 1u);
+    }
+
     RollFreeCurve freeCurve { context };
     RollBoxGestures boxGestures;
-    RecordingHistoryCanvas canvasSide;
-    RollHistory history { context, freeCurve, boxGestures, canvasSide };
+    RecordingOwner owner;
+    // The running toolRoll and the pops of deleted notes are a real roll's, on a store of its own
+    NoteSequence toolStore;
+    PianoRollEditor toolRoll { toolStore };
+    RollHistory history { context,
+                          freeCurve,
+                          boxGestures,
+                          toolRoll.getTools().getQuickDetune(),
+                          toolRoll.getToolLaunchers(),
+                          toolRoll.getTools().getFreeTransform(),
+                          toolRoll.getPainters().getDeletePopAnimation(),
+                          RollHistory::Owner { [this] (bool) { return owner.arrangementStamp; },
+                                               [this] (bool redo) { owner.arrangementSteps.push_back (redo); },
+                                               [this] (std::uint64_t serial, bool redo) {
+                                                   owner.stepped.push_back ({ serial, redo });
+                                               } } };
 };
 } // namespace
 
@@ -60,6 +96,7 @@ TEST_F (RollHistoryContextTest, UndoTakesTheNoteOutOfTheWorkingCopyAndTheSelecti
     selection.setPrimaryId (added);
     menus.exprPointOwner = added;
     const auto serial = store.newestUndoSerial();
+    spawnPop();
 
     ASSERT_TRUE (history.undoOrRedo (false));
     ASSERT_EQ (document.notes.size(), 1u);
@@ -68,9 +105,9 @@ TEST_F (RollHistoryContextTest, UndoTakesTheNoteOutOfTheWorkingCopyAndTheSelecti
     EXPECT_EQ (selection.getPrimaryId(), kept) << "the first kept note becomes primary";
     EXPECT_EQ (menus.exprPointOwner, -1);
     EXPECT_TRUE (boxGestures.selectionJustBoxed) << "the selection left behind answers as a boxed one";
-    ASSERT_EQ (canvasSide.stepped.size(), 1u);
-    EXPECT_EQ (canvasSide.stepped[0], std::make_pair (serial, false));
-    EXPECT_EQ (canvasSide.popClears, 1);
+    ASSERT_EQ (owner.stepped.size(), 1u);
+    EXPECT_EQ (owner.stepped[0], std::make_pair (serial, false));
+    EXPECT_TRUE (toolRoll.getPainters().getDeletePopAnimation().getPops().empty()) << "the step ended the pops";
     EXPECT_GE (services.repaints, 1);
 
     selection.setNoteIds ({});
@@ -78,24 +115,24 @@ TEST_F (RollHistoryContextTest, UndoTakesTheNoteOutOfTheWorkingCopyAndTheSelecti
     ASSERT_TRUE (history.undoOrRedo (true));
     EXPECT_EQ (document.notes.size(), 2u);
     EXPECT_FALSE (boxGestures.selectionJustBoxed);
-    EXPECT_EQ (canvasSide.stepped.back().second, true);
+    EXPECT_EQ (owner.stepped.back().second, true);
 }
 
 TEST_F (RollHistoryContextTest, TheNewerArrangementStepAndAnOpenToolTakeTheUndoBeforeTheStore)
 {
     addNoteAsOneStep (60, 0.0);
 
-    canvasSide.toolTakesStep = true;
+    startDetune();
     EXPECT_TRUE (history.undoOrRedo (false));
     EXPECT_EQ (document.notes.size(), 1u) << "the open tool took the step";
-    canvasSide.toolTakesStep = false;
+    EXPECT_FALSE (toolRoll.getTools().getQuickDetune().isActive()) << "undo cancelled the running DETUNE";
 
-    canvasSide.arrangementStamp = store.newestUndoSerial() + 1;
+    owner.arrangementStamp = store.newestUndoSerial() + 1;
     EXPECT_TRUE (history.undoOrRedo (false));
-    EXPECT_EQ (canvasSide.arrangementSteps, (std::vector<bool> { false }));
+    EXPECT_EQ (owner.arrangementSteps, (std::vector<bool> { false }));
     EXPECT_EQ (document.notes.size(), 1u) << "the arrangement's newer step went first";
 
-    canvasSide.arrangementStamp = 0;
+    owner.arrangementStamp = 0;
     EXPECT_TRUE (history.undoOrRedo (false));
     EXPECT_TRUE (document.notes.empty());
     EXPECT_FALSE (history.undoOrRedo (false)) << "nothing left to undo";

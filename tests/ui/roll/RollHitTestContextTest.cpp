@@ -4,7 +4,10 @@
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHeaderBands.h"
 #include "ui/roll/RollHitTest.h"
+#include "ui/roll/RollHover.h"
 #include "ui/roll/RollLfoEdit.h"
+#include "ui/roll/RollNotePainter.h"
+#include "ui/roll/RollNotePictures.h"
 
 #include <gtest/gtest.h>
 
@@ -12,23 +15,6 @@ namespace velmora::test
 {
 namespace
 {
-/** The hit tests' side of a canvas with nothing edited, no gesture under way, the painter's defaults and the
-    expression panel closed. */
-struct QuietHitTestCanvas : RollHitTestCanvas
-{
-    const RollLfoEdit& hitLfoEdit() const override { return lfoEdit; }
-    RollGestureQueries hitGesture() const override { return RollGestureQueries (gesture); }
-    float hitNoteLabelScale() const override { return 1.0f; }
-    float hitDefaultNoteLineWidth() const override { return 0.34f; }
-    int hitCanvasWidth() const override { return 1040; }
-    const RollExpressionPanel& hitExpressionPanel() const override { return panel; }
-    juce::Rectangle<float> hitExpressionPanelBody() const override { return {}; }
-
-    RollLfoEdit lfoEdit;
-    RollGesture gesture;
-    RollExpressionPanel panel;
-};
-
 class RollHitTestContextTest : public RollContextFixture
 {
 protected:
@@ -46,8 +32,22 @@ protected:
 
     float rowCentre (int pitch) const { return viewport.pitchToY ((double) pitch) + viewport.getRowHeight() * 0.5f; }
 
-    QuietHitTestCanvas canvasSide;
-    RollHitTest hits { context, canvasSide };
+    // A canvas with nothing edited, no gesture under way, the painter's defaults and the expression panel closed
+    RollLfoEdit lfoEdit;
+    RollGesture gesture;
+    RollExpressionPanel panel;
+    RollHover hover;
+    RollNotePictures pictures;
+    PlainNotePaintCanvas paintSide;
+    RollNotePainter painter { context, RollGestureQueries (gesture), hover, pictures, paintSide };
+    juce::Component canvas;
+    RollHitTest hits { context, lfoEdit, RollGestureQueries (gesture), painter, canvas, panel };
+
+    void SetUp() override
+    {
+        RollContextFixture::SetUp();
+        canvas.setSize (1040, 600);
+    }
 };
 
 TEST_F (RollHitTestContextTest, TheNoteUnderAPointIsPickedFromTheDocumentBySelectionThenStart)

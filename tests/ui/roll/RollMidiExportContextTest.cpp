@@ -12,23 +12,6 @@ namespace velmora::test
 {
 namespace
 {
-/** The MIDI export's side of a canvas that reports a fixed selection range. */
-struct FixedRangeCanvas : RollMidiExportCanvas
-{
-    bool exportSelectionBeatRange (double& start, double& end) const override
-    {
-        if (! hasRange)
-            return false;
-
-        start = rangeStart;
-        end = rangeEnd;
-        return true;
-    }
-
-    bool hasRange = false;
-    double rangeStart = 0.0, rangeEnd = 0.0;
-};
-
 class RollMidiExportContextTest : public RollContextFixture
 {
 protected:
@@ -59,8 +42,7 @@ protected:
         return starts;
     }
 
-    FixedRangeCanvas canvasSide;
-    RollMidiExport midiExport { context, canvasSide };
+    RollMidiExport midiExport { context };
 };
 } // namespace
 
@@ -76,11 +58,12 @@ TEST_F (RollMidiExportContextTest, ScopesReadTheSelectionTheLoopAndTheSongThroug
     EXPECT_FALSE (midiExport.isExportRangeAvailable (MidiExportScope::selection));
     EXPECT_EQ (midiExport.countDraggedNotes(), 0);
 
-    // The selection comes from the context's selection, its range from the canvas side
+    // The selection and its range (beats 5 to 7 of the selected notes) come from the context's selection
     selection.setNoteIds ({ a, b });
-    canvasSide.hasRange = true;
-    canvasSide.rangeStart = 5.0;
-    canvasSide.rangeEnd = 7.0;
+    double rangeStart = 0.0, rangeEnd = 0.0;
+    ASSERT_TRUE (context.getSelectionBeatRange (rangeStart, rangeEnd));
+    EXPECT_DOUBLE_EQ (rangeStart, 5.0);
+    EXPECT_DOUBLE_EQ (rangeEnd, 7.0);
     EXPECT_TRUE (midiExport.isExportRangeAvailable (MidiExportScope::selection));
     EXPECT_EQ (midiExport.countSelectedForExport(), 2);
     EXPECT_EQ (midiExport.countDraggedNotes(), 2);

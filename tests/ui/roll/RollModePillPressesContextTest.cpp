@@ -1,8 +1,14 @@
+#include "support/PianoRollTestSupport.h"
 #include "support/RollContextFixture.h"
 
 #include "ui/roll/RollGridMenus.h"
 #include "ui/roll/RollModePillPresses.h"
 #include "ui/roll/RollModePills.h"
+#include "ui/roll/RollMpeDefaults.h"
+#include "ui/roll/RollNoteLayerView.h"
+#include "ui/roll/RollTuningCommands.h"
+#include "ui/roll/RollTuningPanels.h"
+#include "ui/roll/RollTuningSnap.h"
 
 #include <gtest/gtest.h>
 
@@ -13,32 +19,33 @@ using namespace velmora::test;
 
 namespace
 {
-/** The grid menus' side of a canvas that runs nothing: the pills' presses only reach their grid-division menu. */
-struct IdlePillGridMenuCanvas : RollGridMenuCanvas
-{
-    juce::Component& gridMenuSurface() override { return surface; }
-    juce::String gridMenuEdoRootName() const override { return "C"; }
-    bool gridMenuPitchPointsHidden() const override { return false; }
-    void gridMenuTogglePitchPoints() override {}
-    void gridMenuRunTimeSignature (int) override {}
-    void gridMenuOpenMpeDefaults() override {}
-    void gridMenuToggleTuningPanel() override {}
-    void gridMenuShowGrooveDialog() override {}
-    void gridMenuShowEdoRootDialog() override {}
-    void gridMenuShowPitchDivisionDialog() override {}
-    void gridMenuSetEdoDivisions (int) override {}
-
-    juce::Component surface;
-};
-
 class ModePillPressesContext : public RollContextFixture
 {
 protected:
     ModePillPressesContext() { presses = std::make_unique<RollModePillPresses> (context, pills, gridMenus, menuOwner); }
 
     RollModePills pills;
-    IdlePillGridMenuCanvas gridSide;
-    RollGridMenus gridMenus { context, gridSide };
+    // The pills' presses only reach the grid menus' grid-division menu: their other parts are a real roll's, on a
+    // store of its own
+    juce::Component surface;
+    RollNoteLayerView noteLayer;
+    RollTuningSnap tuningSnap { keyScale };
+    NoteSequence toolStore;
+    PianoRollEditor toolRoll { toolStore };
+    RollGridMenus gridMenus {
+        context,
+        surface,
+        noteLayer,
+        tuningSnap,
+        toolRoll.getToolLaunchers(),
+        toolRoll.getTools().getComputerKeyboard(),
+        RollGridMenus::RollCalls {
+            [this]() -> RollMpeDefaults& { return toolRoll.getPanels().getMpeDefaults(); },
+            [this]() -> RollTuningPanels& { return toolRoll.getPanels().getTuningPanels(); },
+            [this]() -> RollTuningCommands& { return toolRoll.getCommands().getTuningCommands(); },
+            [this] { toolRoll.showScaleHighlightDialog(); }, [this] { toolRoll.showComputerKeyboardDialog(); },
+            [this] (int id) { return toolRoll.runTimeSignatureCommand (id); } }
+    };
     juce::Component menuOwner;
     std::unique_ptr<RollModePillPresses> presses;
 };

@@ -5,11 +5,15 @@
 #include "engine/settings/AppSettings.h"
 #include "support/PianoRollTestSupport.h"
 #include "support/TestSupport.h"
+#include "support/ThemeTestSupport.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollLayerList.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPerfRecords.h"
+#include "ui/roll/RollQuickActionRail.h"
 #include "ui/roll/RollStatusLine.h"
+#include "ui/roll/RollViewport.h"
 
 #include <gtest/gtest.h>
 
@@ -28,12 +32,16 @@ namespace
 /** A stand-in roll: a component whose paint routine walks three layers through the trace. Only "grid" and
     "cursor" touch the pixel at (10, 10); "notes" paints elsewhere.
 */
-struct FakeRoll final
-    : juce::Component
-    , RollPaintProbeCanvas
+struct FakeRoll final : juce::Component
 {
     FakeRoll()
     {
+        // The report's heading: an 88 px header over a 100 x 50 grid right of a 46 px key column, the theme's
+        // background and index, the quick action rail open
+        viewport.setKeyWidth (46);
+        viewport.setHeaderHeight (88);
+        viewport.setBottomBarHeight (0);
+        viewport.setCanvasSize (146, 138);
         layers.add ("grid", [] (FakeRoll& r, juce::Graphics& g) { g.fillAll (juce::Colour (r.gridArgb)); });
         layers.add ("notes",
                     [] (FakeRoll&, juce::Graphics& g)
@@ -52,15 +60,6 @@ struct FakeRoll final
                     });
     }
 
-    juce::Component& probeComponent() override { return *this; }
-    void paintRollInto (juce::Graphics& g) override { paint (g); }
-    int probeHeaderHeight() const override { return 88; }
-    juce::Rectangle<float> probeNoteArea() const override { return { 46.0f, 88.0f, 100.0f, 50.0f }; }
-    bool isVelocityPanelOpen() const override { return velocityOpen; }
-    juce::uint32 probeBackgroundArgb() const override { return 0xff0f172a; }
-    int probeThemeIndex() const override { return 3; }
-    bool isQuickBarCollapsed() const override { return false; }
-
     void paint (juce::Graphics& g) override
     {
         if (trace == nullptr)
@@ -75,7 +74,10 @@ struct FakeRoll final
     juce::uint32 gridArgb = 0xff202020;
     bool drawCursor = true;
     bool timing = false;
-    bool velocityOpen = false;
+
+    RollViewport viewport;
+    RollExpressionPanel exprPanel;
+    RollQuickActionRail quickActionRail;
 };
 
 /** A plain component with a name, for the component walk. */
@@ -131,7 +133,7 @@ TEST (RollPaintTrace, StepTableKeepsTheWorstTimeOfEachLabelByAddressUpTo256Label
 {
     RollPerfRecords perf;
     FakeRoll roll;
-    RollPaintTrace trace (perf, roll, paintTraceNoHost);
+    RollPaintTrace trace (perf, roll, roll.viewport, roll.exprPanel, roll.quickActionRail, paintTraceNoHost);
 
     // Two texts that read the same are two labels: the table matches addresses, not text
     static constexpr char sameTextA[] = "step";
@@ -163,7 +165,7 @@ TEST (RollPaintTrace, PerfScopeTimesOnlyWhileTheTraceRuns)
     FakeRoll roll;
     PerfTraceRollHost processor;
     RollHost* host = nullptr;
-    RollPaintTrace trace (perf, roll, host);
+    RollPaintTrace trace (perf, roll, roll.viewport, roll.exprPanel, roll.quickActionRail, host);
 
     {
         RollPerfScope scope (trace, rollsteps::mouseDown);
@@ -208,7 +210,7 @@ TEST (RollPaintTrace, LayerStepsAreTimedIntoTheirSectionsWhileTimingIsOn)
     RollPerfRecords perf;
     FakeRoll roll;
     roll.setSize (50, 50);
-    RollPaintTrace trace (perf, roll, paintTraceNoHost);
+    RollPaintTrace trace (perf, roll, roll.viewport, roll.exprPanel, roll.quickActionRail, paintTraceNoHost);
     roll.trace = &trace;
     juce::Image image (juce::Image::ARGB, 50, 50, true);
 
@@ -278,7 +280,7 @@ TEST (RollPaintTrace, ProbeMarksTheStepsThatChangedThePixel)
         RollPerfRecords perf;
         FakeRoll roll;
         roll.setSize (50, 50);
-        RollPaintTrace trace (perf, roll, paintTraceNoHost);
+        RollPaintTrace trace (perf, roll, roll.viewport, roll.exprPanel, roll.quickActionRail, paintTraceNoHost);
         roll.trace = &trace;
         roll.drawCursor = c.drawCursor;
 
@@ -308,9 +310,11 @@ TEST (RollPaintTrace, ReportHeadingAndComponentWalk)
 {
     RollPerfRecords perf;
     FakeRoll roll;
-    RollPaintTrace trace (perf, roll, paintTraceNoHost);
+    RollPaintTrace trace (perf, roll, roll.viewport, roll.exprPanel, roll.quickActionRail, paintTraceNoHost);
     roll.trace = &trace;
-    roll.velocityOpen = true;
+    roll.exprPanel.setOpen (true);
+    // The fourth built-in theme (Graphite) is the current one while the report is built
+    getThemeManager().setCurrentThemeIndex (3);
 
     // The window: a panel behind the roll, the roll, a hidden cover over both and a panel elsewhere
     Panel window (juce::Colours::black);
@@ -341,7 +345,8 @@ TEST (RollPaintTrace, ReportHeadingAndComponentWalk)
     EXPECT_TRUE (lines[0].startsWith ("Velmora paint probe  ")) << lines[0];
     EXPECT_EQ (lines[1], "roll point 10, 10   roll size 100x100   headerHeight 88   grid 46 88 100 50   "
                          "velocityPanelOpen yes");
-    EXPECT_EQ (lines[2], "PianoColors::background() = FF0F172A   theme index 3   quickBarCollapsed no");
+    EXPECT_EQ (lines[2], "PianoColors::background() = FF1C1D20   theme index 3   quickBarCollapsed no");
+    themetest::resetThemeTable();
     EXPECT_TRUE (report.contains ("    roll final: FF00FF00\n\n"));
     EXPECT_TRUE (report.contains ("[2] components whose bounds contain the point (top-level coords 30, 40; listed in "
                                   "paint order, LATER WINS; pixel = that component's own snapshot)\n"));

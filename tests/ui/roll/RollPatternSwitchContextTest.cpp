@@ -10,12 +10,6 @@ namespace
 class RollPatternSwitchContextTest : public velmora::test::RollContextFixture
 {
 };
-
-struct CountingSwitchCanvas : RollPatternSwitchCanvas
-{
-    void endTransientEdits() override { ++ends; }
-    int ends = 0;
-};
 } // namespace
 
 // Showing another store (or the same at another offset) ends the canvas's transient edits once, takes the store and
@@ -24,11 +18,12 @@ struct CountingSwitchCanvas : RollPatternSwitchCanvas
 TEST_F (RollPatternSwitchContextTest, APatternSwitchEndsTheEditsOnceAndLoadsTheOtherStore)
 {
     RollLfoEdit lfoEdit;
-    CountingSwitchCanvas canvas;
-    RollPatternSwitch patterns { context, playback, lfoEdit, canvas };
+    int ends = 0;
+    RollPatternSwitch patterns { context, playback, lfoEdit };
+    patterns.endTransientEdits = [&ends] { ++ends; };
 
     patterns.setSequence (store, 0.0);
-    EXPECT_EQ (canvas.ends, 0);
+    EXPECT_EQ (ends, 0);
     EXPECT_EQ (services.repaints, 0);
 
     NoteSequence other;
@@ -39,7 +34,7 @@ TEST_F (RollPatternSwitchContextTest, APatternSwitchEndsTheEditsOnceAndLoadsTheO
     other.addNote (note);
 
     patterns.setSequence (other, 16.0);
-    EXPECT_EQ (canvas.ends, 1);
+    EXPECT_EQ (ends, 1);
     EXPECT_EQ (document.getStore(), &other);
     ASSERT_EQ (document.notes.size(), 1u);
     EXPECT_EQ (document.notes.front().pitch, 64);
@@ -47,9 +42,9 @@ TEST_F (RollPatternSwitchContextTest, APatternSwitchEndsTheEditsOnceAndLoadsTheO
     EXPECT_EQ (services.repaints, 1);
 
     patterns.setSequence (other, 16.0);
-    EXPECT_EQ (canvas.ends, 1);
+    EXPECT_EQ (ends, 1);
     patterns.setSequence (other, 8.0);
-    EXPECT_EQ (canvas.ends, 2);
+    EXPECT_EQ (ends, 2);
     EXPECT_DOUBLE_EQ (patterns.getPatternOffset(), 8.0);
 
     RollPatternLoop loop;

@@ -6,11 +6,14 @@
 #include "support/PianoRollTestSupport.h"
 #include "support/RollComponentTree.h"
 #include "ui/roll/PatternMenuRow.h"
+#include "ui/roll/PianoRollEditorPanels.h"
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollPatternSwitch.h"
 #include "ui/roll/RollPlaybackBar.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollStatusLine.h"
+#include "ui/roll/RollTriggers.h"
 
 #include <gtest/gtest.h>
 
@@ -21,19 +24,11 @@ namespace rollpatternsmenutest
 {
 namespace
 {
-/** The Patterns menu's canvas side as a test sees it: the free trigger key it is told, and what was asked. */
-struct RecordingPatternsCanvas : RollPatternsMenuCanvas
+/** The owner's pattern calls as a test sees them. */
+struct RecordingPatternsOwner
 {
-    int freeKey = 48;
-    std::vector<int> selected, triggers, switchedStates;
-    int arrangementChanges = 0, logged = 0;
-
-    void arrangementChanged() override { ++arrangementChanges; }
-    void selectPattern (int id) override { selected.push_back (id); }
-    int findFreeTriggerKey() const override { return freeKey; }
-    void addPatternTrigger (int id) override { triggers.push_back (id); }
-    void switchToState (int id) override { switchedStates.push_back (id); }
-    void logCurrentAsState (const juce::String&) override { ++logged; }
+    std::vector<int> selected;
+    int arrangementChanges = 0;
 };
 
 /** A processor with an arrangement of patterns named as given, a roll on it and the Patterns menu part. */
@@ -46,8 +41,11 @@ protected:
         arrangement().clearAll();
         arrangement().undoStack.clear();
         roll.setRollHost (&processor.getRollHost());
-        menu = std::make_unique<RollPatternsMenu> (roll.getContext(), roll.getPointerRouter().getHeaderStripPresses(),
-                                                   canvas);
+        menu = std::make_unique<RollPatternsMenu> (
+            roll.getContext(), roll.getPointerRouter().getHeaderStripPresses(), roll.getPatternSwitch(),
+            roll.getTriggers(), roll.getPanels().getStates(), roll,
+            RollPatternsMenu::Owner { [this] { ++owner.arrangementChanges; },
+                                      [this] (int id) { owner.selected.push_back (id); } });
     }
 
     void TearDown() override
@@ -58,6 +56,8 @@ protected:
     }
 
     Arrangement& arrangement() { return processor.getDocument().getArrangement(); }
+
+    std::vector<TriggerCue> cues() { return processor.getRollHost().triggers().copyTriggerCues(); }
 
     int addPattern (const juce::String& name, int clips = 0)
     {
@@ -109,7 +109,7 @@ protected:
     }
 
     VelmoraAudioProcessor processor;
-    RecordingPatternsCanvas canvas;
+    RecordingPatternsOwner owner;
     std::unique_ptr<RollPatternsMenu> menu;
     juce::PopupMenu builtMenu;
 };
@@ -166,8 +166,19 @@ TEST_F (PatternsMenuFixture, RowsCarryClipCountsShortcutsTicksAndEyes)
     EXPECT_NE (findItem (built, 3015), nullptr);
     EXPECT_EQ (findItem (built, 3016), nullptr);
 
-    // Every key in use: the item says so and cannot be chosen
-    canvas.freeKey = -1;
+    // Every key in use (a cue on each of the twelve pitch classes in every octave): the item says so and cannot be
+    // chosen
+    std::vector<TriggerCue> everyKey (12);
+
+    for (int i = 0; i < 12; ++i)
+    {
+        everyKey[(size_t) i].note = 48 + i;
+        everyKey[(size_t) i].allOctaves = true;
+        everyKey[(size_t) i].enabled = true;
+    }
+
+    processor.getRollHost().triggers().setTriggerCues (everyKey);
+    ASSERT_EQ (roll.getTriggers().findFreeTriggerKey(), -1);
     const auto full = build();
     ASSERT_NE (findItem (full, 5), nullptr);
     EXPECT_EQ (findItem (full, 5)->text, juce::String ("Play from a key (all in use)"));
@@ -222,7 +233,7 @@ TEST_F (PatternsMenuFixture, NewDuplicateAndRenameAreOneUndoStepEach)
     const auto& first = *arrangement().patterns.front();
     EXPECT_EQ (first.name, "Pattern " + juce::String (first.id));
     EXPECT_DOUBLE_EQ (first.length, 16.0);
-    EXPECT_EQ (canvas.selected, (std::vector<int> { first.id }));
+    EXPECT_EQ (owner.selected, (std::vector<int> { first.id }));
     EXPECT_EQ (arrangement().undoStack.size(), 1u);
 
     const int lead = addPattern ("Lead", 2);
@@ -231,7 +242,7 @@ TEST_F (PatternsMenuFixture, NewDuplicateAndRenameAreOneUndoStepEach)
     menu->handlePatternsMenuResult (2, {});
     ASSERT_EQ (arrangement().patterns.size(), 3u);
     EXPECT_EQ (arrangement().patterns.back()->name, juce::String ("Lead copy"));
-    EXPECT_EQ (canvas.selected.back(), arrangement().patterns.back()->id);
+    EXPECT_EQ (owner.selected.back(), arrangement().patterns.back()->id);
     EXPECT_EQ (arrangement().undoStack.size(), 2u);
 
     // Renaming trims, and takes along the clips named as the pattern was; the same name records nothing
@@ -274,7 +285,7 @@ TEST_F (PatternsMenuFixture, ChannelResultsSetTheChannelWithAStatusLineAndNoUndo
     }
 
     EXPECT_TRUE (arrangement().undoStack.empty());
-    EXPECT_EQ (canvas.arrangementChanges, 3);
+    EXPECT_EQ (owner.arrangementChanges, 3);
 
     const auto built = build();
     ASSERT_NE (findItem (built, 3015), nullptr);
@@ -297,19 +308,16 @@ TEST_F (PatternsMenuFixture, RowsStatesAndTriggerResultsReachTheirCommands)
 
     menu->handlePatternsMenuResult (1001, { a, b });
     menu->handlePatternsMenuResult (1007, { a, b }); // outside the captured rows
-    EXPECT_EQ (canvas.selected, (std::vector<int> { b }));
+    EXPECT_EQ (owner.selected, (std::vector<int> { b }));
 
     // Alt+2 opens the second pattern; there is no third
     EXPECT_TRUE (menu->selectPatternSlot (2));
     EXPECT_FALSE (menu->selectPatternSlot (3));
-    EXPECT_EQ (canvas.selected, (std::vector<int> { b, b }));
+    EXPECT_EQ (owner.selected, (std::vector<int> { b, b }));
 
     menu->handlePatternsMenuResult (5, {});
-    EXPECT_EQ (canvas.triggers, (std::vector<int> { a }));
-    menu->handlePatternsMenuResult (2003, {});
-    EXPECT_EQ (canvas.switchedStates, (std::vector<int> { 3 }));
-    menu->handlePatternsMenuResult (4, {});
-    EXPECT_EQ (canvas.logged, 1);
+    ASSERT_EQ (cues().size(), 1u);
+    EXPECT_EQ (cues()[0].pat, a) << "a cue plays the open pattern from a free key";
 
     // The States submenu lists the roll's states, ticks the current one and refuses a ninth
     NoteData note;
@@ -327,6 +335,15 @@ TEST_F (PatternsMenuFixture, RowsStatesAndTriggerResultsReachTheirCommands)
     EXPECT_TRUE (findItem (built, 2000 + current)->isTicked);
     ASSERT_NE (findItem (built, 4), nullptr);
     EXPECT_FALSE (findItem (built, 4)->isEnabled);
+
+    // A state's row switches the open pattern to it (at once while stopped), and Log State saves a new one
+    ASSERT_NE (store.getNamedStates().find (3), nullptr);
+    menu->handlePatternsMenuResult (2003, {});
+    EXPECT_EQ (store.getNamedStates().current, 3);
+    ASSERT_TRUE (NoteEdits::deleteState (store, current));
+    const auto before = store.getNamedStates().list->size();
+    menu->handlePatternsMenuResult (4, {});
+    EXPECT_EQ (store.getNamedStates().list->size(), before + 1);
 }
 
 TEST (PatternMenuRowPaint, TheRowShowsItsSwatchTickAndEyeAndDimsWhileItsGhostsAreHidden)

@@ -6,9 +6,13 @@
 #include "ui/roll/RollGridMenu.h"
 #include "ui/roll/RollGridMenus.h"
 #include "ui/roll/RollHeaderChrome.h"
+#include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollQuickStartCard.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollStatusLine.h"
 #include "ui/roll/RollToolLaunchers.h"
+#include "ui/roll/RollTuningCommands.h"
+#include "ui/roll/RollTuningSnap.h"
 #include "ui/tuning/ScaleHighlightDialog.h"
 
 using testsupport::mouseEventAt;
@@ -220,28 +224,6 @@ TEST_F (RollScaleHighlightTest, TheGridMenuOffersTheWindow)
     runLoop();
 }
 
-namespace
-{
-/** A canvas side that only counts: Tuning Snap follows the key as told. */
-struct CountingSide : RollScaleHighlightCanvas
-{
-    int countNotesOutsideScale (int, int, bool& usedSelection) override
-    {
-        usedSelection = false;
-        return 0;
-    }
-    void foldNotesToScale (bool) override { ++folds; }
-    bool getNameRows() const override { return nameRows; }
-    void setNameRows (bool on) override { nameRows = on; }
-    bool tuningFollowsKey() const override { return follows; }
-    void warnStaleTuning() override { ++warnings; }
-    void hideQuickStart() override { ++quickStartHidden; }
-
-    bool follows = true, nameRows = false;
-    int warnings = 0, folds = 0, quickStartHidden = 0;
-};
-} // namespace
-
 TEST_F (RollScaleHighlightTest, DoneWarnsOfStaleTuningOnlyAfterANewRoot)
 {
     struct Case
@@ -255,13 +237,22 @@ TEST_F (RollScaleHighlightTest, DoneWarnsOfStaleTuningOnlyAfterANewRoot)
     {
         roll.getKeyScale().setKeyAndScale (true, 0, 0, false);
         roll.getKeyScale().setKeyChosen (true);
-        CountingSide side;
-        side.follows = c.follows;
-        RollScaleHighlight part (roll.getContext(), roll.getKeyScale(), roll.getToolWindows(), roll, side);
+        // Tuning Snap follows the key as told; a warning of stale tuning recounts the stale notes (none here), so
+        // a count left at -1 means no warning came
+        auto& snap = roll.getTuningSnap();
+        snap.setOn (c.follows);
+        snap.setRootMode (RollTuningSnap::rootFromKey);
+        snap.setStaleCount (-1);
+        auto& quickStart = roll.getPanels().getQuickStartCard();
+        quickStart.show();
+        ASSERT_TRUE (quickStart.isVisible());
+        RollScaleHighlight part (roll.getContext(), roll.getKeyScale(), roll.getToolWindows(), roll,
+                                 roll.getCommands().getTuningCommands(), roll.getPaintPass().getHeaderChrome(), snap,
+                                 quickStart);
         part.showScaleHighlightDialog();
         auto* window = part.getWindow();
         ASSERT_NE (window, nullptr);
-        EXPECT_EQ (side.quickStartHidden, 1);
+        EXPECT_FALSE (quickStart.isVisible()) << "the Quick Start card hides before the window opens over it";
         EXPECT_EQ (window->getHeight(), 488);
 
         const auto l = window->computeLayout();
@@ -271,7 +262,7 @@ TEST_F (RollScaleHighlightTest, DoneWarnsOfStaleTuningOnlyAfterANewRoot)
 
         click (*window, l.doneButton.getCentre());
         EXPECT_EQ (part.getWindow(), nullptr);
-        EXPECT_EQ (side.warnings, c.warnings) << c.follows << " " << c.newRoot;
+        EXPECT_EQ (snap.getStaleCount() >= 0 ? 1 : 0, c.warnings) << c.follows << " " << c.newRoot;
         runLoop();
     }
 }

@@ -59,8 +59,8 @@ class RollStripPressesFixture : public RollContextFixture
 protected:
     RollGesture gesture;
     RollPointHold pointHold { context, gesture };
-    RecordingLanePressCanvas lanePressSide;
-    RollLanePresses lanePresses { context, gesture, pointHold, menus, lanePressSide };
+    RollLanePressSiblings lanePressSiblings { context };
+    RollLanePresses lanePresses = lanePressSiblings.makeLanePresses (context, gesture, pointHold, menus);
     RecordingHeaderStripCanvas headerSide;
     RollHeaderStripPresses header { context, headerSide };
     RollLaneRuler laneRuler;

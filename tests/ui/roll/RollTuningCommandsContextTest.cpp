@@ -2,8 +2,11 @@
 #include "support/TestSupport.h"
 
 #include "model/notes/NoteEdits.h"
+#include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollTuningCommands.h"
+#include "ui/roll/RollTuningPanels.h"
 #include "ui/roll/RollTuningSnap.h"
+#include "ui/widgets/ConfirmDialog.h"
 
 #include <functional>
 
@@ -12,21 +15,6 @@ using namespace velmora::ui;
 // The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
 namespace rolltuningcommandscontexttest
 {
-/** The canvas side keeps the conform offer it is handed; there are no tuning panels. */
-struct RecordingTuningCommandsCanvas : RollTuningCommandsCanvas
-{
-    RollTuningPanels* findTuningPanels() override { return nullptr; }
-
-    void offerConform (const juce::String& headline, const juce::String&, std::function<void()> onConform) override
-    {
-        offered = headline;
-        conform = std::move (onConform);
-    }
-
-    juce::String offered;
-    std::function<void()> conform;
-};
-
 class RollTuningCommandsContextTest : public velmora::test::RollContextFixture
 {
 protected:
@@ -42,8 +30,13 @@ protected:
     }
 
     RollTuningSnap tuningSnap { keyScale };
-    RecordingTuningCommandsCanvas canvas;
-    RollTuningCommands commands { context, tuningSnap, keyScale, viewport, canvas };
+    // No header chrome and no tuning panels made; the conform offer opens over a surface of its own
+    std::unique_ptr<RollHeaderChrome> headerChrome;
+    std::unique_ptr<RollTuningPanels> tuningPanels;
+    juce::Component surface;
+    std::unique_ptr<ConfirmDialog> confirmDialog;
+    RollTuningCommands commands { context,      tuningSnap,   keyScale, viewport,
+                                  headerChrome, tuningPanels, surface,  confirmDialog };
 };
 
 TEST_F (RollTuningCommandsContextTest, ScaleSnapMovesTheNotesOutsideTheKeyInOneUndoStep)
@@ -76,17 +69,19 @@ TEST_F (RollTuningCommandsContextTest, ANewPitchGridOffersAConformThatMovesTheNo
     const int note = add (61, 0.0);
 
     commands.setEdoDivisions (12);
-    EXPECT_TRUE (canvas.offered.isEmpty()) << "the grid in use asks nothing";
+    EXPECT_EQ (confirmDialog, nullptr) << "the grid in use asks nothing";
 
     commands.setEdoDivisions (24);
     EXPECT_EQ (keyScale.getEdoDivisions(), 24);
-    EXPECT_EQ (canvas.offered, "Grid changed to 24-EDO");
-    ASSERT_TRUE (canvas.conform != nullptr);
+    ASSERT_NE (confirmDialog, nullptr);
+    EXPECT_EQ (confirmDialog->getTitle(), "Grid changed to 24-EDO");
+    EXPECT_EQ (confirmDialog->getParentComponent(), &surface);
 
     // Accepting conforms every note as one undo step: 61 - 0.3 goes to the quarter tone below 61
     NoteEdits::setNoteMicro (store, note, -0.3);
     const int undo = store.getNumUndoStates();
-    canvas.conform();
+    confirmDialog->answer (true);
+    EXPECT_EQ (confirmDialog, nullptr) << "the answer closes the offer";
     EXPECT_EQ (store.getNumUndoStates() - undo, 1);
     EXPECT_EQ (NoteEdits::findNote (store, note)->pitch, 61);
     EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, note)->micro, -0.5);

@@ -4,31 +4,18 @@
 
 #include "model/notes/NoteEdits.h"
 #include "model/tuning/TuningLibrary.h"
+#include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollTuningCommands.h"
 #include "ui/roll/RollTuningPanels.h"
 #include "ui/roll/RollTuningSnap.h"
 #include "ui/tuning/TuneFromPanel.h"
+#include "ui/tuning/TuningSnapPanel.h"
+#include "ui/widgets/ConfirmDialog.h"
 
 using namespace velmora::ui;
 
 namespace
 {
-/** The tuning commands' side of a canvas: its tuning panels, with every stale warning (each looks them up once)
-    counted. */
-struct CountingTuningCommandsCanvas : RollTuningCommandsCanvas
-{
-    RollTuningPanels* findTuningPanels() override
-    {
-        ++staleWarnings;
-        return panels;
-    }
-
-    void offerConform (const juce::String&, const juce::String&, std::function<void()>) override {}
-
-    RollTuningPanels* panels = nullptr;
-    int staleWarnings = 0;
-};
-
 class RollTuningPanelsContextTest : public velmora::test::RollContextFixture
 {
 protected:
@@ -36,7 +23,6 @@ protected:
     {
         RollContextFixture::SetUp();
         surface.setSize (1040, 600);
-        canvas.panels = &panels;
         tuningSnap.setUserTuningsFolder (root.getChildFile ("tunings"));
         tuningSnap.setMtsEspLibraryCandidates ({ root.getChildFile ("libMTS.so").getFullPathName() });
     }
@@ -69,9 +55,18 @@ protected:
     juce::File root = temp.folder.getChildFile ("Root");
     PrivateFolders folders { root };
     RollTuningSnap tuningSnap { keyScale };
-    CountingTuningCommandsCanvas canvas;
-    RollTuningCommands commands { context, tuningSnap, keyScale, viewport, canvas };
-    RollTuningPanels panels { context, tuningSnap, keyScale, surface, commands };
+    /** Marks the open panel's stale count so that a stale warning, which hands the panel the count, shows. */
+    void markStaleCount() { panels.getPanel().setStaleTuningCount (-1); }
+    bool staleWarned() const { return panels.getPanel().getStaleTuningCount() == tuningSnap.getStaleCount(); }
+
+    // The commands reach the panels through their slot, as the roll's do
+    std::unique_ptr<RollHeaderChrome> headerChrome;
+    std::unique_ptr<RollTuningPanels> panelsSlot;
+    std::unique_ptr<ConfirmDialog> confirmDialog;
+    RollTuningCommands commands { context,      tuningSnap, keyScale, viewport,
+                                  headerChrome, panelsSlot, surface,  confirmDialog };
+    RollTuningPanels& panels { *(
+        panelsSlot = std::make_unique<RollTuningPanels> (context, tuningSnap, keyScale, surface, commands)) };
 };
 } // namespace
 
@@ -84,11 +79,12 @@ TEST_F (RollTuningPanelsContextTest, TheChosenTuningRetunesTheNotesInOneUndoStep
     const int g = add (67, 0.0);
     document.syncNotesFromStore();
 
+    markStaleCount();
     panels.setPanelOpen (true);
     ASSERT_TRUE (panels.isPanelOpen());
     EXPECT_TRUE (tuningSnap.isPanelOpen());
     EXPECT_EQ (panels.getParentComponent(), &surface);
-    EXPECT_EQ (canvas.staleWarnings, 1);
+    EXPECT_TRUE (staleWarned()) << "opening warns of stale notes";
 
     // The panel's list choice, through the panels' host calls
     panels.setActiveTuningIndex (findTuningIndexByName (builtInTunings(), {}, "5-Limit Major"));
@@ -120,12 +116,13 @@ TEST_F (RollTuningPanelsContextTest, TheChosenTuningRetunesTheNotesInOneUndoStep
     EXPECT_DOUBLE_EQ (flat (e), 0.0);
 
     // The REFERENCE field's value retunes the snap's reference and warns once; the same value does nothing
-    const int warnings = canvas.staleWarnings;
+    markStaleCount();
     panels.setReferencePitch (432.0);
     EXPECT_DOUBLE_EQ (tuningSnap.getReferencePitchHz(), 432.0);
-    EXPECT_EQ (canvas.staleWarnings, warnings + 1);
+    EXPECT_TRUE (staleWarned());
+    markStaleCount();
     panels.setReferencePitch (432.0);
-    EXPECT_EQ (canvas.staleWarnings, warnings + 1);
+    EXPECT_FALSE (staleWarned()) << "the same value warns no more";
 
     panels.setPanelOpen (false);
     EXPECT_FALSE (tuningSnap.isPanelOpen());
