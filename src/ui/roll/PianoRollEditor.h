@@ -211,8 +211,6 @@ public:
     // Heartbeat and refresh (RollHeartbeat.h)
     /** The roll's heartbeat: the tick of everything that moves without a mouse event. */
     RollHeartbeat& getHeartbeat() noexcept;
-    /** Brings the roll back in step after the store replaced its notes wholesale (a state switch); repaints. */
-    void refreshAfterStateChange();
 
     // Calls the roll posts to its own message queue (PianoRollEditorPostedCalls.h)
     class PostedCalls;

@@ -1,6 +1,9 @@
 #include "ui/roll/PerformOverlay.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorCommands.h"
 #include "ui/roll/PianoRollEditorHost.h"
+#include "ui/roll/PianoRollEditorPainters.h"
+#include "ui/roll/PianoRollEditorPanels.h"
 #include "ui/roll/RollCanvasCommandParts.h"
 #include "ui/roll/RollCanvasPaintParts.h"
 #include "ui/roll/RollCanvasPressParts.h"
@@ -23,6 +26,8 @@
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/RollComputerKeyboard.h"
 #include "ui/roll/RollHeldFragment.h"
+#include "ui/roll/RollKeys.h"
+#include "ui/roll/RollPreferences.h"
 #include "ui/roll/RollStates.h"
 #include "ui/roll/RollTriggers.h"
 #include "ui/roll/scan/RollScanRange.h"
@@ -114,6 +119,34 @@ ConfirmDialog* PianoRollEditor::Panels::getConfirmDialog() const noexcept
     return canvas.commandParts->confirmDialog.get();
 }
 RollOpenPanels& PianoRollEditor::Panels::getOpenPanels() noexcept { return *canvas.commandParts->openPanels; }
+RollStates& PianoRollEditor::Panels::getStates() noexcept { return *canvas.commandParts->states; }
+
+// The User Preferences window, made on first use over the roll and the parts its rows change
+RollPreferences& PianoRollEditor::Panels::getPreferences()
+{
+    if (canvas.commandParts->preferences == nullptr)
+    {
+        auto& roll = canvas;
+        canvas.commandParts->preferences = std::make_unique<RollPreferences> (
+            canvas.stateParts->partContext, canvas,
+            RollPreferences::Parts { canvas.stateParts->headerBands, canvas.getSongLength(), canvas.getViewport(),
+                                     canvas.getPainters().getDeletePopAnimation(),
+                                     canvas.getCommands().getKeys().getShortcutCard() },
+            RollPreferences::Links {
+                [&roll] { roll.restoreToolCursor(); }, [&roll] (int percent) { roll.setUiScalePercent (percent); },
+                [&roll]
+                {
+                    roll.computeHeaderHeight();
+                    roll.resized();
+                },
+                [&roll] { return roll.hasHost() && juce::JUCEApplicationBase::isStandaloneApp(); },
+                [&roll] { return roll.getHost().isFullscreen(); }, [&roll] { roll.getHost().toggleFullscreen(); },
+                // The editor lays out its header again, which shows or hides the output scope by "headerScopeShown"
+                [&roll] { roll.getHost().requestEditorLayout(); } });
+    }
+
+    return *canvas.commandParts->preferences;
+}
 RollPlayback& PianoRollEditor::getPlayback() noexcept { return stateParts->playback; }
 RollLoop& PianoRollEditor::Commands::getLoop() noexcept { return *canvas.commandParts->loop; }
 RollDocument& PianoRollEditor::getDocument() noexcept { return stateParts->document; }

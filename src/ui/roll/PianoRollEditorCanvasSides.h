@@ -11,7 +11,6 @@ namespace velmora::ui
 
 class RollDesignModal;
 class RollWidgetDrags;
-class RollWidgetPressesCanvas;
 
 /**
     The factories of the canvas's sides of its parts: each makes the narrow interface one part reaches the canvas
@@ -42,15 +41,10 @@ struct PianoRollEditor::CanvasSides
     static std::unique_ptr<RollLaneStripCanvas> makeLaneStripCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollNotePaintCanvas> makeNotePaintCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollNoteLayerCanvas> makeNoteLayerCanvas (PianoRollEditor& canvas);
-    static std::unique_ptr<RollExportPanelCanvas> makeExportPanelCanvas (PianoRollEditor& canvas);
-    static std::unique_ptr<RollStatesCanvas> makeStatesCanvas (PianoRollEditor& canvas);
-    static std::unique_ptr<RollPreferencesCanvas> makePreferencesCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollMenuCanvas> makeMenuCanvas (PianoRollEditor& canvas);
 
     // The drag table's rows over the canvas's parts
     static std::unique_ptr<RollWidgetDrags> makeWidgetDrags (PianoRollEditor& canvas);
-    // The widget presses' side (PianoRollEditorWidgetPressesCanvas.cpp)
-    static std::unique_ptr<RollWidgetPressesCanvas> makeWidgetPressesCanvas (PianoRollEditor& canvas);
 };
 
 } // namespace velmora::ui

@@ -5,10 +5,13 @@
 #include "ui/roll/PerformOverlay.h"
 #include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/PianoRollEditorCommands.h"
+#include "ui/roll/PianoRollEditorDesignModalSwitch.h"
 #include "ui/roll/PianoRollEditorFoldReleaseWatcher.h"
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/PianoRollEditorModTipPoll.h"
 #include "ui/roll/PianoRollEditorNoteSettings.h"
+#include "ui/roll/PianoRollEditorPanels.h"
+#include "ui/roll/PianoRollEditorRecordCards.h"
 #include "ui/roll/PianoRollEditorSimplifyCommands.h"
 #include "ui/roll/RecordedCurveCleanup.h"
 #include "ui/roll/RollAdjustTiming.h"
@@ -190,9 +193,6 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     commandParts->keyboardLauncher =
         std::make_unique<RollKeyboardLauncher> (commandParts->toolWindows, *this, *stateParts->computerKeyboard);
     paintParts->noteLayerView = std::make_unique<RollNoteLayerView>();
-    commandParts->exportPanelCanvas = CanvasSides::makeExportPanelCanvas (*this);
-    commandParts->exportPanel =
-        std::make_unique<RollExportPanel> (stateParts->partContext, *commandParts->exportPanelCanvas);
     commandParts->midiExport = std::make_unique<RollMidiExport> (stateParts->partContext);
     pressParts->exprTool = std::make_unique<RollExpressionTool> (stateParts->partContext, commandParts->toolWindows,
                                                                  stateParts->playback, *this, paintParts->pointerHover,
@@ -206,6 +206,8 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     commandParts->loop =
         std::make_unique<RollLoop> (stateParts->partContext, stateParts->playback, *this, *paintParts->headerChrome,
                                     stateParts->headerBands, *commandParts->triggers);
+    commandParts->exportPanel = std::make_unique<RollExportPanel> (
+        stateParts->partContext, *this, *commandParts->midiExport, *commandParts->loop, paintParts->pointerHover);
     stateParts->scan = std::make_unique<RollScan> (stateParts->partContext);
     stateParts->scan->startHeartbeat = [this] { stateParts->playback.startTimerIfStopped (33); };
     pressParts->dropTargets =
@@ -352,9 +354,6 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
         stateParts->partContext, gesture, *pressParts->lanePresses, *pressParts->headerStripPresses,
         pressParts->laneRuler, stateParts->exprPanel, *pressParts->laneStripCanvas);
     pressParts->widgetDrags = CanvasSides::makeWidgetDrags (*this);
-    pressParts->widgetPressesCanvas = CanvasSides::makeWidgetPressesCanvas (*this);
-    pressParts->widgetPresses = router.makeFamily<RollWidgetPresses> (stateParts->partContext, gesture, router,
-                                                                      *pressParts->widgetPressesCanvas);
     pressParts->navControls = router.makeFamily<RollNavControls> (
         stateParts->partContext, stateParts->viewport, gesture, stateParts->headerBands, *stateParts->canvasLayout,
         *stateParts->songLength, *stateParts->viewMoves, *this,
@@ -382,9 +381,6 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
                                                  nullptr,
                                                  pressParts->widgetDrags.get() };
     pressParts->pointerRouter->setFamilies (stateParts->partContext, routedFamilies);
-    commandParts->statesCanvas = CanvasSides::makeStatesCanvas (*this);
-    commandParts->states = std::make_unique<RollStates> (stateParts->partContext, *pressParts->headerStripPresses,
-                                                         *commandParts->statesCanvas);
     commandParts->freeTransform = std::make_unique<RollFreeTransform> (
         stateParts->partContext, *commandParts->toolLaunchers, commandParts->toolWindows, router,
         *pressParts->selectionBoxes, pressParts->boxGestures, stateParts->headerBands, stateParts->statusLine);
@@ -703,6 +699,12 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     }
     pressParts->canvasPresses->setToolParts (*commandParts->chordPlacement, *commandParts->liveTools,
                                              *commandParts->performOverlay);
+    // The named states come once the edits that block a switch (the Perform tool's recording last) exist
+    commandParts->states =
+        std::make_unique<RollStates> (stateParts->partContext, *pressParts->headerStripPresses, *this,
+                                      RollStates::Blockers { *commandParts->freeTransform, commandParts->toolWindows,
+                                                             *pressParts->exprTool, *commandParts->liveTools },
+                                      *stateParts->canvasLayout);
 
     // Process-wide hooks: the last canvas built wins, and nothing removes them
     settings.look().setThemeNameProvider ([] { return getThemeManager().getCurrentThemeName(); });
@@ -744,6 +746,25 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     paintParts->canvasChrome = std::make_unique<RollCanvasChrome> (
         stateParts->partContext, *paintParts->notePainter, paintParts->quickActionRail, paintParts->modePills,
         paintParts->toolButtons, *paintParts->canvasChromeCanvas);
+    // The widget presses come once every widget they meet over the note area is made
+    pressParts->widgetPresses = router.makeFamily<RollWidgetPresses> (
+        stateParts->partContext, gesture, router,
+        RollWidgetPresses::Parts { *this, stateParts->playback, *commandParts->freeTransform, *pressParts->hitTests,
+                                   *stateParts->canvasLayout, pressParts->holdErase, *pressParts->holdEraseControl,
+                                   *commandParts->quickStartCard, *commandParts->performOverlay, stateParts->lfoEdit,
+                                   *paintParts->lfoOverlay, *stateParts->scan, *pressParts->scanPanel,
+                                   *commandParts->toolLaunchers, *commandParts->loop, commandParts->chordTool,
+                                   *commandParts->stampPanel, *paintParts->canvasChrome, *pressParts->modePillPresses },
+        RollWidgetPresses::Links { [this] (juce::Point<float> p, bool popupMenu)
+                                   { return getPanels().getRecordCards().pressRecordArmCards (p, popupMenu); },
+                                   [this] (juce::Point<float> p)
+                                   {
+                                       auto& panels = getPanels();
+                                       return panels.getDesignModalSwitch().isDesignModalOpen()
+                                              && panels.getDesignModal().acceptsInput()
+                                              && (panels.getDesignModal().getState().areas.panel.contains (p)
+                                                  || panels.getDesignModalSwitch().isEyedropperActive());
+                                   } });
     // The strike labels, and the runner with the scrub trace (they read the previews and the note painter)
     paintParts->noteStrikes = std::make_unique<RollNoteStrikes> (stateParts->partContext);
     paintParts->runner =

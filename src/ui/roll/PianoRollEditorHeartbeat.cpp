@@ -32,8 +32,6 @@
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/NoteSequence.h"
 
-#include <set>
-
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
@@ -201,49 +199,5 @@ std::unique_ptr<juce::Timer> PianoRollEditor::CanvasSides::makeHeartbeatTimer (P
 }
 
 RollHeartbeat& PianoRollEditor::getHeartbeat() noexcept { return *pressParts->heartbeat; }
-
-// After a state switch: the groove values the store keeps, the working copy, and the selections of notes that are
-// gone.
-void PianoRollEditor::refreshAfterStateChange()
-{
-    auto& document = stateParts->document;
-
-    // The groove values the store keeps with each state; the roll's other groove fields stay
-    if (auto* store = document.getStore())
-        stateParts->snapping.takeStoredGroove (store->getGroove());
-
-    document.syncNotesFromStore();
-
-    std::set<int> present;
-
-    for (const auto& note : document.notes)
-        present.insert (note.id);
-
-    auto& selection = stateParts->selection;
-    const auto isGone = [&present] (int id) { return present.count (id) == 0; };
-
-    auto ids = selection.getNoteIds();
-
-    for (auto it = ids.begin(); it != ids.end();)
-        it = isGone (*it) ? ids.erase (it) : std::next (it);
-
-    selection.setNoteIds (std::move (ids));
-
-    if (selection.getPrimaryId() >= 0 && isGone (selection.getPrimaryId()))
-        selection.clearPrimary();
-
-    const auto keepPresent = [&isGone] (RollSelection::PointSet set)
-    {
-        for (auto it = set.begin(); it != set.end();)
-            it = isGone (it->first) ? set.erase (it) : std::next (it);
-
-        return set;
-    };
-
-    selection.setPoints (keepPresent (selection.getPoints()));
-    selection.setSegments (keepPresent (selection.getSegments()));
-
-    repaint();
-}
 
 } // namespace velmora::ui

@@ -81,11 +81,9 @@ struct RollCanvasCommandParts
 
     std::unique_ptr<RollOpenPanels> openPanels;
 
-    std::unique_ptr<RollExportPanelCanvas> exportPanelCanvas;
     std::unique_ptr<RollExportPanel> exportPanel;
     std::unique_ptr<RollLoop> loop;
     std::unique_ptr<RollQuickStartCard> quickStartCard;
-    std::unique_ptr<RollStatesCanvas> statesCanvas;
     std::unique_ptr<RollStates> states;
     std::unique_ptr<RollFreeTransform> freeTransform;
     std::unique_ptr<RollLayersPanel> layersPanel;
@@ -96,7 +94,6 @@ struct RollCanvasCommandParts
 
     std::unique_ptr<RollTuningPanels> tuningPanels;
 
-    std::unique_ptr<RollPreferencesCanvas> preferencesCanvas;
     std::unique_ptr<RollPreferences> preferences; ///< made on first use
 
     std::unique_ptr<RollCameraPanel> cameraPanel; ///< made on first use

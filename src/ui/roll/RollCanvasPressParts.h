@@ -17,7 +17,6 @@ namespace velmora::ui
 
 class RollWidgetDrags;
 class RollWidgetPresses;
-class RollWidgetPressesCanvas;
 
 /** The press, drag and release families, their canvas sides and what they keep between events (gesture
     helpers, lane ruler, hold to erase, keys, wheel, drop targets).
@@ -77,7 +76,6 @@ struct RollCanvasPressParts
     /** The drags that are not notes or curves, in their fixed order (made after the parts its rows ask). */
     std::unique_ptr<RollWidgetDrags> widgetDrags;
     // The widgets over the note area a press meets before the panels, and their side of the canvas
-    std::unique_ptr<RollWidgetPressesCanvas> widgetPressesCanvas;
     std::unique_ptr<RollWidgetPresses> widgetPresses;
     std::unique_ptr<RollNavControls> navControls;
 

@@ -1,5 +1,6 @@
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollExportPanelStyle.h"
+#include "ui/roll/RollHover.h"
 
 #include "ui/widgets/DrawingHelpers.h"
 #include "ui/widgets/Fonts.h"
@@ -254,7 +255,7 @@ void RollExportPanel::pressAudioPage (juce::Point<float> p)
             }
             else
             {
-                canvas.showExportHint (j == 1 ? "Set a loop first (drag on the ruler)" : "Select some notes first");
+                hover.setDragHintText (j == 1 ? "Set a loop first (drag on the ruler)" : "Select some notes first");
             }
 
             return;

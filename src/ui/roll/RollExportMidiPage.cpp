@@ -1,6 +1,7 @@
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollExportPanelStyle.h"
+#include "ui/roll/RollMidiExport.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollSelection.h"
 
@@ -131,7 +132,7 @@ float RollExportPanel::drawMidiExportOptions (juce::Graphics* g, juce::Rectangle
     const auto& themes = getThemeManager();
     const auto& settings = getAppSettings();
     const float x = content.getX(), y0 = content.getY(), w = content.getWidth();
-    const int f = format >= 0 && format <= 4 ? format : canvas.exportFormat();
+    const int f = format >= 0 && format <= 4 ? format : midiExport.exportMode();
     const auto play = themes.getPlayColour();
     const auto primary = exportpanel::primaryText();
     float y = y0;
@@ -234,7 +235,7 @@ float RollExportPanel::drawMidiExportOptions (juce::Graphics* g, juce::Rectangle
     for (int i = 0; i < 4; ++i)
     {
         segments[(size_t) i] = { x + (float) i * w / 4.0f, y, w / 4.0f, 26.0f };
-        enabled[i] = canvas.exportRangeAvailable ((MidiExportScope) i);
+        enabled[i] = midiExport.isExportRangeAvailable ((MidiExportScope) i);
 
         if (i == stored && enabled[i])
             shown = i;
@@ -375,9 +376,9 @@ float RollExportPanel::drawMidiExportOptions (juce::Graphics* g, juce::Rectangle
     }
 
     // Where Auto notes go in Multi-channel
-    if (f == 4 && canvas.hasExportProcessorValues())
+    if (f == 4 && midiExport.hasProcessorValues())
     {
-        const auto values = canvas.readExportProcessorValues();
+        const auto values = midiExport.readProcessorValues();
         y += 8.0f;
         y += exportpanel::drawWrappedText (g,
                                            "Notes on Auto rotate over channels " + juce::String (values.multiChLo) + "-"
@@ -406,7 +407,7 @@ void RollExportPanel::pressMidiPage (juce::Point<float> p)
     {
         if (areas.rangeSegments[(size_t) i].contains (p))
         {
-            if (canvas.exportRangeAvailable ((MidiExportScope) i))
+            if (midiExport.isExportRangeAvailable ((MidiExportScope) i))
             {
                 settings.setInt ("exportMidiRange", i);
                 midiRangeHint = -1;
@@ -451,7 +452,7 @@ void RollExportPanel::pressMidiPage (juce::Point<float> p)
         close();
 
         if (onExportMidiFile != nullptr)
-            onExportMidiFile (canvas.exportFormat());
+            onExportMidiFile (midiExport.exportMode());
     }
 }
 
@@ -461,10 +462,10 @@ juce::String RollExportPanel::dragChipSummary (float width) const
     const auto& settings = getAppSettings();
     int range = settings.getInt ("exportMidiRange");
 
-    if (! canvas.exportRangeAvailable ((MidiExportScope) range))
+    if (! midiExport.isExportRangeAvailable ((MidiExportScope) range))
         range = 0;
 
-    const int mode = canvas.exportFormat();
+    const int mode = midiExport.exportMode();
     static const char* const words[5] = { "notes only", "note steps", "bend lane ", "MPE ", "multi-channel " };
     static const char* const ranges[4] = { "whole scrivet", "loop", "selection", "the song" };
     auto formatPart = juce::String (words[std::clamp (mode, 0, 4)]);

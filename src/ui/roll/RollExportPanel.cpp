@@ -1,6 +1,8 @@
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollExportPanelStyle.h"
+#include "ui/roll/RollLoop.h"
+#include "ui/roll/RollMidiExport.h"
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
@@ -27,9 +29,14 @@ void ExportPanelAreas::clearMidi() noexcept
 }
 
 //==============================================================================
-RollExportPanel::RollExportPanel (const RollContext& context, RollExportPanelCanvas& canvasSide)
+RollExportPanel::RollExportPanel (const RollContext& context, juce::Component& roll,
+                                  const RollMidiExport& midiExportToUse, const RollLoop& loopToRead,
+                                  RollHover& hoverToUse)
     : ctx (context)
-    , canvas (canvasSide)
+    , surface (roll)
+    , midiExport (midiExportToUse)
+    , loop (loopToRead)
+    , hover (hoverToUse)
 {
     setInterceptsMouseClicks (false, false);
 }
@@ -38,8 +45,6 @@ void RollExportPanel::open (std::optional<ExportPage> shown)
 {
     if (shown.has_value())
         page = *shown;
-
-    auto& surface = canvas.exportSurface();
 
     if (getParentComponent() != &surface)
         surface.addChildComponent (this);
@@ -54,7 +59,7 @@ void RollExportPanel::close()
     panelOpen = false;
     dragChipHovered = false;
 
-    if (auto& surface = canvas.exportSurface(); getParentComponent() == &surface)
+    if (getParentComponent() == &surface)
         surface.removeChildComponent (this);
 
     ctx.services.repaintCanvas();
@@ -62,18 +67,18 @@ void RollExportPanel::close()
 
 bool RollExportPanel::canRenderAudio() const
 {
-    return canvas.hasExportProcessorValues() && instrumentReady != nullptr && instrumentReady();
+    return midiExport.hasProcessorValues() && instrumentReady != nullptr && instrumentReady();
 }
 
 bool RollExportPanel::isRenderRangeAvailable (int range) const
 {
     if (range == 1)
-        return canvas.exportSongLengthBeats() <= exportpanel::unboundedSongBeats;
+        return loop.getEffectiveSongLengthBeats() <= exportpanel::unboundedSongBeats;
 
     if (range == 2)
     {
         double start = 0.0, end = 0.0;
-        return canvas.exportSelectionBeatRange (start, end);
+        return ctx.getSelectionBeatRange (start, end);
     }
 
     return true;
@@ -82,7 +87,6 @@ bool RollExportPanel::isRenderRangeAvailable (int range) const
 //==============================================================================
 juce::Rectangle<float> RollExportPanel::getExportPanelBounds() const
 {
-    const auto& surface = canvas.exportSurface();
     const float width = (float) surface.getWidth(), height = (float) surface.getHeight();
 
     if (page == ExportPage::scrivet)
@@ -115,7 +119,7 @@ void RollExportPanel::paint (juce::Graphics& g)
     const auto& theme = themes.getCurrentTheme();
 
     g.setColour (juce::Colour (0xbb0a0a14));
-    g.fillRect (canvas.exportSurface().getLocalBounds());
+    g.fillRect (surface.getLocalBounds());
 
     const auto panel = getExportPanelBounds();
     const float x = panel.getX(), y = panel.getY(), w = panel.getWidth(), h = panel.getHeight();
@@ -321,14 +325,14 @@ void RollExportPanel::drag (juce::Point<float> down, juce::Point<float> now)
         return;
 
     dragOutStarted = true;
-    const auto path = canvas.writeExportMidiFile (MidiExportRequest::followScope);
+    const auto path = midiExport.writeExportMidi (MidiExportRequest::followScope);
 
     if (path.isEmpty() || ! juce::File (path).existsAsFile())
         return;
 
     startExternalFileDrag ({ path });
 
-    if (auto* top = canvas.exportSurface().getTopLevelComponent(); top != nullptr && top->isShowing())
+    if (auto* top = surface.getTopLevelComponent(); top != nullptr && top->isShowing())
         top->grabKeyboardFocus();
 }
 

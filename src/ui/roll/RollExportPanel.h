@@ -14,37 +14,9 @@
 namespace velmora::ui
 {
 
-/**
-    What the export panel asks of the canvas beyond its context: the component it covers, the MIDI export's
-    answers (its format, ranges, song length and the processor's values), the written file of a drag-out and
-    the hover's hint line. The canvas implements it. Message thread only.
-*/
-class RollExportPanelCanvas
-{
-public:
-    virtual ~RollExportPanelCanvas() = default;
-
-    /** The component the panel covers and is a child of while it is open. */
-    virtual juce::Component& exportSurface() = 0;
-
-    /** Whether the processor's values can be read (a processor is linked), and the values. */
-    virtual bool hasExportProcessorValues() const = 0;
-    virtual MidiExportProcessorValues readExportProcessorValues() const = 0;
-
-    /** The effective MIDI format (0..4) and whether a range can be exported now. */
-    virtual int exportFormat() const = 0;
-    virtual bool exportRangeAvailable (MidiExportScope scope) const = 0;
-
-    /** The song's length in beats, and the selection's beat range (false without a selection). */
-    virtual double exportSongLengthBeats() const = 0;
-    virtual bool exportSelectionBeatRange (double& start, double& end) const = 0;
-
-    /** Writes the MIDI file a drag-out hands over; its path, empty when nothing was written. */
-    virtual juce::String writeExportMidiFile (MidiExportRequest request) = 0;
-
-    /** Shows a hint next to the pointer. */
-    virtual void showExportHint (const juce::String& text) = 0;
-};
+class RollHover;
+class RollLoop;
+class RollMidiExport;
 
 /** The main editor's audio render settings, which the export panel reads and writes in place (it never owns
     them). Null until the editor binds them.
@@ -108,10 +80,13 @@ enum class ExportPage
 class RollExportPanel final : public juce::Component
 {
 public:
-    /** Reads the context's notes, selection and playback, repaints and sets the cursor through its services;
-        the canvas side must outlive it.
+    /** Reads the context's notes, selection and playback, repaints and sets the cursor through its services. It
+        covers the roll (a child of it while open), reads the format, the ranges and the processor's values from
+        the MIDI export, which writes the file of a drag-out, the song's length from the loop and shows its hints
+        on the hover's hint line; all must outlive it.
     */
-    RollExportPanel (const RollContext& context, RollExportPanelCanvas& canvasSide);
+    RollExportPanel (const RollContext& context, juce::Component& roll, const RollMidiExport& midiExport,
+                     const RollLoop& loop, RollHover& hover);
 
     bool isOpen() const noexcept { return panelOpen; }
 
@@ -179,7 +154,10 @@ private:
     bool overAnyControl (juce::Point<float> p) const;
 
     const RollContext ctx;
-    RollExportPanelCanvas& canvas;
+    juce::Component& surface;
+    const RollMidiExport& midiExport;
+    const RollLoop& loop;
+    RollHover& hover;
     bool panelOpen = false;
     ExportPage page = ExportPage::midi;
     ExportPanelAreas areas;

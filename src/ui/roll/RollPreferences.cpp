@@ -3,6 +3,8 @@
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
 #include "processor/plugin/RollHost.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollKeyboard.h"
 #include "ui/roll/RollPaintPrimitives.h"
 #include "ui/roll/RollPreferencesRows.h"
 #include "ui/widgets/Fonts.h"
@@ -73,12 +75,52 @@ void PreferencesLayout::resetPage()
 }
 
 //==============================================================================
-RollPreferences::RollPreferences (RollPreferencesCanvas& canvas)
+RollPreferences::RollPreferences (const RollContext& context, juce::Component& rollToCover, Parts partsToChange,
+                                  Links linksToUse)
     : clock ([] { return juce::Time::getMillisecondCounterHiRes(); })
     , folderOpener ([] (const juce::File& folder) { folder.revealToUser(); })
     , urlOpener ([] (const juce::URL& url) { url.launchInDefaultBrowser(); })
-    , canvasSide (canvas)
+    , ctx (context)
+    , roll (rollToCover)
+    , parts (partsToChange)
+    , links (std::move (linksToUse))
 {
+}
+
+juce::Point<float> RollPreferences::mousePosition() const
+{
+    return isPointerOverRollOrKeys (roll) ? roll.getMouseXYRelative().toFloat() : juce::Point<float> (-1.0e6f, -1.0e6f);
+}
+
+void RollPreferences::repaintAfter (int delayMs)
+{
+    juce::Timer::callAfterDelay (delayMs,
+                                 [safe = juce::Component::SafePointer<juce::Component> (&roll)]
+                                 {
+                                     if (safe != nullptr)
+                                         safe->repaint();
+                                 });
+}
+
+void RollPreferences::repaintWindowTop()
+{
+    roll.repaint();
+
+    if (auto* top = roll.getTopLevelComponent(); top != nullptr && top != &roll)
+        top->repaint();
+}
+
+void RollPreferences::setCursor (bool pointingHand)
+{
+    if (! isOpen())
+    {
+        if (links.restoreToolCursor != nullptr)
+            links.restoreToolCursor();
+    }
+    else
+    {
+        roll.setMouseCursor (pointingHand ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
+    }
 }
 
 int RollPreferences::currentPage() { return juce::jlimit (0, 5, getAppSettings().getInt ("prefsTab2")); }
@@ -86,8 +128,8 @@ int RollPreferences::currentPage() { return juce::jlimit (0, 5, getAppSettings()
 void RollPreferences::open()
 {
     prefsScroll = 0.0f;
-    panelView.openOver (canvasSide.getPreferencesOwner());
-    canvasSide.repaintPreferences();
+    panelView.openOver (roll);
+    roll.repaint();
 }
 
 void RollPreferences::close()
@@ -97,8 +139,8 @@ void RollPreferences::close()
     prefsScroll = 0.0f;
     prefsThumbDragging = false;
     prefsSliderDrag = -1;
-    canvasSide.setPreferencesCursor (false);
-    canvasSide.repaintPreferences();
+    setCursor (false);
+    roll.repaint();
 }
 
 //==============================================================================
@@ -106,8 +148,8 @@ void RollPreferences::drawPreferencesModal (juce::Graphics& g)
 {
     constexpr float s = 1.0f;
     const float L = std::max (s, 1.0f);
-    const auto bounds = canvasSide.getPreferencesRollBounds();
-    const auto mouse = canvasSide.getPreferencesMousePosition();
+    const auto bounds = roll.getLocalBounds().toFloat();
+    const auto mouse = mousePosition();
     const auto accent = juce::Colour (getThemeManager().getAccentColour());
     const auto m = preferencesFrameMetrics();
     const int page = currentPage();
@@ -316,7 +358,7 @@ void RollPreferences::press (juce::Point<float> p)
 
         prefsThumbGrab = juce::jlimit (0.0f, th, p.y - thumb.getY());
         prefsThumbDragging = true;
-        canvasSide.repaintPreferences();
+        roll.repaint();
         return;
     }
 
@@ -326,7 +368,7 @@ void RollPreferences::press (juce::Point<float> p)
         {
             getAppSettings().setInt ("prefsTab2", i);
             prefsScroll = 0.0f;
-            canvasSide.repaintPreferences();
+            roll.repaint();
             return;
         }
     }
@@ -343,7 +385,7 @@ void RollPreferences::press (juce::Point<float> p)
             else
                 continue;
 
-            canvasSide.repaintPreferences();
+            roll.repaint();
             return;
         }
 
@@ -351,8 +393,8 @@ void RollPreferences::press (juce::Point<float> p)
         {
             if (preferencesHit (layout.uiScaleButtons[i], p))
             {
-                canvasSide.setUiScalePercent (layout.uiScaleValues[i]);
-                canvasSide.repaintPreferences();
+                links.setUiScalePercent (layout.uiScaleValues[i]);
+                roll.repaint();
                 return;
             }
         }
@@ -364,7 +406,7 @@ void RollPreferences::press (juce::Point<float> p)
                 prefsSliderDrag = i;
                 const auto& track = layout.sliderTracks[(size_t) i];
                 setPrefsSliderValue (i, (p.x - track.getX()) / std::max (1.0f, track.getWidth()));
-                canvasSide.repaintPreferences();
+                roll.repaint();
                 return;
             }
         }
@@ -381,7 +423,7 @@ void RollPreferences::press (juce::Point<float> p)
                     action();
 
                 if (repaintAfter)
-                    canvasSide.repaintPreferences();
+                    roll.repaint();
 
                 return;
             }
@@ -401,7 +443,7 @@ void RollPreferences::setPrefsSliderValue (int index, float fraction)
     if (index >= 0 && index < 3)
         getAppSettings().setFloat (keys[index], value, false);
     else if (index == 3)
-        if (auto* host = canvasSide.getPreferencesRollHost())
+        if (auto* host = ctx.rollHost)
             host->preferences().setMetronomeGain (value);
 }
 
@@ -414,7 +456,7 @@ void RollPreferences::drag (juce::Point<float> p)
         prefsScroll = juce::jlimit (0.0f, prefsScrollMax,
                                     (p.y - prefsThumbGrab - track.getY()) / std::max (1.0f, track.getHeight() - th)
                                         * prefsScrollMax);
-        canvasSide.repaintPreferences();
+        roll.repaint();
         return;
     }
 
@@ -422,7 +464,7 @@ void RollPreferences::drag (juce::Point<float> p)
     {
         const auto& track = layout.sliderTracks[(size_t) prefsSliderDrag];
         setPrefsSliderValue (prefsSliderDrag, (p.x - track.getX()) / std::max (1.0f, track.getWidth()));
-        canvasSide.repaintPreferences();
+        roll.repaint();
     }
 }
 
@@ -433,7 +475,7 @@ void RollPreferences::release()
 
     prefsSliderDrag = -1;
     prefsThumbDragging = false;
-    canvasSide.repaintPreferences();
+    roll.repaint();
 }
 
 void RollPreferences::move (juce::Point<float> p)
@@ -462,8 +504,8 @@ void RollPreferences::move (juce::Point<float> p)
             overControl = overControl || preferencesHit (r, p);
     }
 
-    canvasSide.setPreferencesCursor (overControl);
-    canvasSide.repaintPreferences();
+    setCursor (overControl);
+    roll.repaint();
 }
 
 void RollPreferences::wheel (float deltaY)
@@ -472,7 +514,7 @@ void RollPreferences::wheel (float deltaY)
         return;
 
     prefsScroll = juce::jlimit (0.0f, prefsScrollMax, prefsScroll - deltaY * 60.0f);
-    canvasSide.repaintPreferences();
+    roll.repaint();
 }
 
 } // namespace velmora::ui

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "engine/settings/AppFolders.h"
+#include "ui/roll/RollContext.h"
 #include "ui/roll/RollLayerImage.h"
 #include "ui/roll/RollPanelComponent.h"
 
@@ -22,6 +23,11 @@ namespace velmora::ui
 {
 
 class PreferencesPageContext;
+class RollDeletePopAnimation;
+class RollHeaderBands;
+class RollShortcutCard;
+class RollSongLength;
+class RollViewport;
 
 /** One hit rectangle of a page: where a press lands, the setting it writes and what it does. */
 struct PreferencesElement
@@ -57,44 +63,6 @@ struct PreferencesLayout
     void resetPage();
 };
 
-/** What the User Preferences window needs of the roll that paints it. */
-class RollPreferencesCanvas
-{
-public:
-    virtual ~RollPreferencesCanvas() = default;
-
-    /** The component the window opens over: the roll. */
-    virtual juce::Component& getPreferencesOwner() = 0;
-
-    /** The roll's size and the mouse position relative to it (far outside when the mouse is not over it). */
-    virtual juce::Rectangle<float> getPreferencesRollBounds() const = 0;
-    virtual juce::Point<float> getPreferencesMousePosition() const = 0;
-
-    virtual void repaintPreferences() = 0;
-    /** Repaints the roll after delayMs through a safe pointer (nothing when the roll is gone). */
-    virtual void repaintPreferencesAfter (int delayMs) = 0;
-    /** Repaints the editor's top-level component as well as the roll. */
-    virtual void repaintPreferencesWindowTop() = 0;
-    virtual void setPreferencesCursor (bool pointingHand) = 0;
-    virtual void showPreferencesToast (const juce::String& title, const juce::String& text, float level) = 0;
-
-    /** The processor's side, or null when the roll has none. */
-    virtual processor::RollHost* getPreferencesRollHost() const = 0;
-
-    // What rows do beyond their setting
-    virtual void setUiScalePercent (int percent) = 0;
-    virtual bool hasFullscreenToggle() const = 0;
-    virtual bool isFullscreen() const = 0;
-    virtual void toggleFullscreen() = 0;
-    virtual void navigationBarChanged (bool visible) = 0;
-    virtual void timelineAutoExpandTurnedOff() = 0;
-    virtual void viewBeforeBarOneTurnedOff() = 0;
-    virtual void deleteAnimationTurnedOff() = 0;
-    virtual void headerScopeChanged() = 0;
-    /** Opens the shortcut reference (editPage: on its key editor page) with empty texts, scrolled to the top. */
-    virtual void openShortcutCard (bool editPage) = 0;
-};
-
 /**
     The User Preferences window: painted by the roll over its canvas while it is open, with six tabs ("GENERAL",
     "INPUT", "EDITING", "PREVIEWS", "DISPLAY", "FILES") and a scrolling page of rows. Every row applies at once and
@@ -108,7 +76,32 @@ public:
 class RollPreferences
 {
 public:
-    explicit RollPreferences (RollPreferencesCanvas& canvas);
+    /** The parts of the roll that rows change beyond their setting. */
+    struct Parts
+    {
+        RollHeaderBands& headerBands; ///< the navigation bar's row
+        RollSongLength& songLength; ///< the timeline's auto-expand
+        RollViewport& viewport; ///< the view before bar one
+        RollDeletePopAnimation& deletePops; ///< the delete animation
+        RollShortcutCard& shortcutCard; ///< the shortcut reference the INPUT page opens
+    };
+
+    /** The roll's and its editor's own steps the rows ask for. */
+    struct Links
+    {
+        std::function<void()> restoreToolCursor; ///< the roll's cursor for its tool, once the window closed
+        std::function<void (int)> setUiScalePercent;
+        std::function<void()> relayoutHeader; ///< the roll's header height and layout after the nav bar changed
+        std::function<bool()> hasFullscreenToggle; ///< a standalone editor that can go fullscreen
+        std::function<bool()> isFullscreen;
+        std::function<void()> toggleFullscreen;
+        std::function<void()> requestEditorLayout; ///< the editor's header, which shows or hides the output scope
+    };
+
+    /** Opens over the roll and repaints it, shows toasts through the context's services and reads its processor;
+        the context, the roll and the parts must outlive it.
+    */
+    RollPreferences (const RollContext& context, juce::Component& roll, Parts parts, Links links);
 
     void open();
     void close();
@@ -176,7 +169,19 @@ private:
     void pressPerNoteBends();
     void openFolder (const juce::File& folder, bool createFirst);
 
-    RollPreferencesCanvas& canvasSide;
+    /** The mouse position over the roll (far outside when the mouse is not over it or its keys). */
+    juce::Point<float> mousePosition() const;
+    /** The roll repainted after delayMs (nothing when the roll is gone). */
+    void repaintAfter (int delayMs);
+    /** The editor's top-level component repainted as well as the roll. */
+    void repaintWindowTop();
+    /** The pointing hand over a control while open; the roll's tool cursor once closed. */
+    void setCursor (bool pointingHand);
+
+    const RollContext ctx;
+    juce::Component& roll;
+    const Parts parts;
+    const Links links;
     RollPanelView<RollPreferences> panelView { "User Preferences" };
     PreferencesLayout layout;
     RollLayerImage backdropLayer;

@@ -9,7 +9,12 @@
 #include "ui/platform/GamepadManager.h"
 #include "ui/platform/RendererChoice.h"
 #include "ui/roll/KeyMap.h"
+#include "ui/roll/RollDeletePopAnimation.h"
+#include "ui/roll/RollHeaderBands.h"
 #include "ui/roll/RollPreferencesRows.h"
+#include "ui/roll/RollShortcutCard.h"
+#include "ui/roll/RollSongLength.h"
+#include "ui/roll/RollViewport.h"
 #include "ui/widgets/Fonts.h"
 
 #include <algorithm>
@@ -160,19 +165,24 @@ void RollPreferences::drawGeneralPage (PreferencesPageContext& c)
     c.drawSectionHeader ("Window");
     prefsToggleRow (c, "Navigation Bar", {},
                     "The mini-map strip under the transport. Its colour is the Nav well in Custom Colors.",
-                    "navBarVisible", c.accent, [this] (bool on) { canvasSide.navigationBarChanged (on); });
+                    "navBarVisible", c.accent,
+                    [this] (bool on)
+                    {
+                        parts.headerBands.setNavBarVisible (on);
+                        links.relayoutHeader();
+                    });
     c.y += c.rowGap;
     prefsToggleRow (c, "Status Hints", {}, "The tool tips on the bottom line, right of the EXPRESSION tab.",
                     "showStatusHints", c.accent);
 
     // Full screen exists only where the editor can toggle it (the standalone program)
-    if (canvasSide.hasFullscreenToggle())
+    if (links.hasFullscreenToggle != nullptr && links.hasFullscreenToggle())
     {
         c.y += c.rowGap;
         const auto hit =
             c.drawToggleRow ("Fullscreen", "(F11)", "Borderless full-screen view. Press F11 or Esc to exit.",
-                             canvasSide.isFullscreen(), prefsAmber);
-        c.addElement (hit, {}, [this] { canvasSide.toggleFullscreen(); });
+                             links.isFullscreen(), prefsAmber);
+        c.addElement (hit, {}, [this] { links.toggleFullscreen(); });
     }
 
     // The compatibility renderer draws the grid and the other cached pictures afresh on every frame; where the
@@ -181,14 +191,14 @@ void RollPreferences::drawGeneralPage (PreferencesPageContext& c)
     c.y += c.rowGap;
     prefsToggleRow (c, "Compatibility renderer (GDI)", {},
                     "Leave OFF. Only enable if you see stutter or visual glitches.", "useSoftwareRenderer", prefsAmber,
-                    [&owner = canvasSide.getPreferencesOwner()] (bool software)
+                    [&owner = roll] (bool software)
                     {
                         platform::applyRendererChoice (owner, software);
                         owner.repaint();
                     });
 
     // Per-note bends: only the CLAP build inside Bitwig Studio shows it
-    if (auto* host = canvasSide.getPreferencesRollHost(); host != nullptr && host->preferences().hasPerNoteBendsRow())
+    if (auto* host = ctx.rollHost; host != nullptr && host->preferences().hasPerNoteBendsRow())
     {
         c.y += c.rowGap;
         const bool on = host->preferences().getPerNoteBends();
@@ -263,7 +273,7 @@ void RollPreferences::drawGeneralPage (PreferencesPageContext& c)
 
 void RollPreferences::pressPerNoteBends()
 {
-    auto* host = canvasSide.getPreferencesRollHost();
+    auto* host = ctx.rollHost;
 
     if (host == nullptr)
         return;
@@ -273,13 +283,13 @@ void RollPreferences::pressPerNoteBends()
     const bool switched = host->preferences().setPerNoteBends (on);
 
     if (switched)
-        canvasSide.showPreferencesToast (
+        ctx.services.showToast (
             on ? "Velmora's own synth is off" : "Velmora's own synth is back on",
             on ? "The Bitwig device after it plays your notes. Internal Audio: MIDI Settings > MIDI OUT."
                : "Internal Audio is on again.",
             0.0f);
     else
-        canvasSide.showPreferencesToast (
+        ctx.services.showToast (
             on ? "Per-note bends on for this Velmora" : "Per-note bends off for this Velmora",
             on ? "Bitwig devices and CLAP synths (Phase Plant) bend each note. A VST3 MPE synth after it (Pigments) "
                  "needs Use MPE on in Bitwig."
@@ -325,7 +335,7 @@ void RollPreferences::drawInputPage (PreferencesPageContext& c)
         "pad plays a hosted generator.",
         "gamepadEnabled", c.accent,
         [this] (bool on)
-        { canvasSide.showPreferencesToast ("Game Controller", GamepadManager::getInstance().applySwitch (on), 0.0f); });
+        { ctx.services.showToast ("Game Controller", GamepadManager::getInstance().applySwitch (on), 0.0f); });
     c.y += c.rowGap;
 
     const auto buttons = c.drawButtonRow ("Shortcuts", { "VIEW ALL", "EDIT KEYS" }, -1);
@@ -336,7 +346,8 @@ void RollPreferences::drawInputPage (PreferencesPageContext& c)
             [this, edit = i == 1]
             {
                 close();
-                canvasSide.openShortcutCard (edit);
+                parts.shortcutCard.open (edit);
+                roll.repaint();
             },
             true, i == 1 ? "EDIT KEYS" : "VIEW ALL");
 }
@@ -352,13 +363,13 @@ void RollPreferences::drawEditingPage (PreferencesPageContext& c)
                        [this] (bool on)
                        {
                            if (! on)
-                               canvasSide.timelineAutoExpandTurnedOff();
+                               parts.songLength.resetTimelineHighWater();
                        }),
         prefsGridItem ("View Before Bar 1", "Scroll a little before bar 1.", "viewBeforeBarOne",
                        [this] (bool on)
                        {
                            if (! on)
-                               canvasSide.viewBeforeBarOneTurnedOff();
+                               parts.viewport.setScrollBeat (std::max (0.0f, parts.viewport.getScrollBeat()));
                        }),
         prefsGridItem ("Transform (" + getKeyBindingMap().getShortcutText (KeyMap::freeTransform) + ")",
                        "Stretch / Warp a selection.", "freeTransformShortcut"),
@@ -397,7 +408,7 @@ void RollPreferences::drawEditingPage (PreferencesPageContext& c)
                      [this] (int octave)
                      {
                          getAppSettings().setMiddleC (octave);
-                         canvasSide.repaintPreferencesWindowTop();
+                         repaintWindowTop();
                      });
 }
 
@@ -405,7 +416,7 @@ void RollPreferences::drawEditingPage (PreferencesPageContext& c)
 void RollPreferences::drawPreviewsPage (PreferencesPageContext& c)
 {
     auto& settings = getAppSettings();
-    auto* host = canvasSide.getPreferencesRollHost();
+    auto* host = ctx.rollHost;
 
     c.drawSectionHeader ("Hear Notes When You");
     struct Chip
@@ -424,7 +435,7 @@ void RollPreferences::drawPreviewsPage (PreferencesPageContext& c)
         { "Piano keys", "previewOnPianoKeys", "Piano keys: clicking the keyboard on the left of the roll." },
     };
 
-    const auto mouse = canvasSide.getPreferencesMousePosition();
+    const auto mouse = mousePosition();
     const bool mouseInView = layout.viewport.contains (mouse);
     const auto chipFont = makeUiFont (12.5f);
     const auto litChipFont = makeUiFontSemiBold (12.5f);
@@ -518,7 +529,7 @@ void RollPreferences::drawPreviewsPage (PreferencesPageContext& c)
         c.addElement (soundSegments[i], {},
                       [this, value = (int) i]
                       {
-                          if (auto* h = canvasSide.getPreferencesRollHost())
+                          if (auto* h = ctx.rollHost)
                               h->preferences().setMetronomeSound (value);
                       });
 
@@ -570,12 +581,12 @@ void RollPreferences::drawDisplayPage (PreferencesPageContext& c)
                        [this] (bool on)
                        {
                            if (! on)
-                               canvasSide.deleteAnimationTurnedOff();
+                               parts.deletePops.clear();
                        }),
         prefsGridItem ("Dark Playable Area", "Dark themes: the loop stays deep, what won't play turns grey.",
                        "darkPlayable"),
         prefsGridItem ("Header Waveform", "The output scope. Right-click it for options.", "headerScopeShown",
-                       [this] (bool) { canvasSide.headerScopeChanged(); }),
+                       [this] (bool) { links.requestEditorLayout(); }),
     });
 
     c.drawSectionHeader ("Drawing");
@@ -734,7 +745,7 @@ void RollPreferences::drawOldFolderNotice (PreferencesPageContext& c)
     const bool armed = moveArmedTime > 0.0 && now - moveArmedTime < 4000.0;
 
     if (armed && c.drawsText)
-        canvasSide.repaintPreferencesAfter (juce::jmax (1, (int) (4100.0 - (now - moveArmedTime))));
+        repaintAfter (juce::jmax (1, (int) (4100.0 - (now - moveArmedTime))));
 
     const auto showLink = [this] (int index)
     {
@@ -750,7 +761,7 @@ void RollPreferences::drawOldFolderNotice (PreferencesPageContext& c)
                         [this]
                         {
                             pressMoveThemIn();
-                            canvasSide.repaintPreferences();
+                            roll.repaint();
                         } },
                       showLink (0) },
                     prefsNoticeYellow);
@@ -783,15 +794,13 @@ void RollPreferences::pressMoveThemIn()
     oldFoldersScanTime = now;
 
     if (moved < 0)
-        canvasSide.showPreferencesToast ("The folders are busy",
-                                         "Another Velmora is moving them. Try again in a moment.", 0.0f);
+        ctx.services.showToast ("The folders are busy", "Another Velmora is moving them. Try again in a moment.", 0.0f);
     else if (oldFolders.isEmpty())
-        canvasSide.showPreferencesToast (juce::String (moved) + (moved == 1 ? " file moved in" : " files moved in"),
-                                         getUserDocumentsFolder().getFullPathName(), 0.0f);
+        ctx.services.showToast (juce::String (moved) + (moved == 1 ? " file moved in" : " files moved in"),
+                                getUserDocumentsFolder().getFullPathName(), 0.0f);
     else
-        canvasSide.showPreferencesToast (juce::String (moved) + " moved - some files couldn't be moved",
-                                         "They may be open in another app. Show the old folder to see what's left.",
-                                         6.0f);
+        ctx.services.showToast (juce::String (moved) + " moved - some files couldn't be moved",
+                                "They may be open in another app. Show the old folder to see what's left.", 6.0f);
 }
 
 void RollPreferences::openFolder (const juce::File& folder, bool createFirst)
@@ -818,7 +827,7 @@ void RollPreferences::drawFooter (PreferencesPageContext& c)
 
     juce::String version = "Velmora v" + getBuildVersion();
 
-    if (auto* host = canvasSide.getPreferencesRollHost())
+    if (auto* host = ctx.rollHost)
         if (const auto format = host->preferences().getPluginFormatName(); format.isNotEmpty())
             version << juce::String::fromUTF8 ("  \xc2\xb7  ") << format;
 

@@ -3,15 +3,23 @@
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/RollHost.h"
+#include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollExpressionTool.h"
+#include "ui/roll/RollFreeTransform.h"
 #include "ui/roll/RollHeaderStripPresses.h"
+#include "ui/roll/RollLiveTools.h"
 #include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollPlayback.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollToolWindows.h"
 #include "ui/widgets/Fonts.h"
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "ui/UiNamespace.h"
 
@@ -40,10 +48,13 @@ double maxNoteEnd (const NoteSequence::NoteList& notes) noexcept
     return end;
 }
 
-RollStates::RollStates (const RollContext& context, RollHeaderStripPresses& headerPresses, RollStatesCanvas& canvasSide)
+RollStates::RollStates (const RollContext& context, RollHeaderStripPresses& headerPresses,
+                        juce::Component& surfaceToUse, Blockers blockersToRead, const RollCanvasLayout& layoutToRead)
     : ctx (context)
     , header (headerPresses)
-    , canvas (canvasSide)
+    , surface (surfaceToUse)
+    , blockers (blockersToRead)
+    , layout (layoutToRead)
 {
 }
 
@@ -87,16 +98,58 @@ void RollStates::setPanelOpen (bool open)
     ctx.services.repaintCanvas();
 }
 
+void RollStates::refreshAfterChange()
+{
+    auto& document = ctx.document;
+
+    // The groove values the store keeps with each state; the roll's other groove fields stay
+    if (auto* store = document.getStore())
+        ctx.snapping.takeStoredGroove (store->getGroove());
+
+    document.syncNotesFromStore();
+
+    std::set<int> present;
+
+    for (const auto& note : document.notes)
+        present.insert (note.id);
+
+    auto& selection = ctx.selection;
+    const auto isGone = [&present] (int id) { return present.count (id) == 0; };
+
+    auto ids = selection.getNoteIds();
+
+    for (auto it = ids.begin(); it != ids.end();)
+        it = isGone (*it) ? ids.erase (it) : std::next (it);
+
+    selection.setNoteIds (std::move (ids));
+
+    if (selection.getPrimaryId() >= 0 && isGone (selection.getPrimaryId()))
+        selection.clearPrimary();
+
+    const auto keepPresent = [&isGone] (RollSelection::PointSet set)
+    {
+        for (auto it = set.begin(); it != set.end();)
+            it = isGone (it->first) ? set.erase (it) : std::next (it);
+
+        return set;
+    };
+
+    selection.setPoints (keepPresent (selection.getPoints()));
+    selection.setSegments (keepPresent (selection.getSegments()));
+
+    surface.repaint();
+}
+
 //==============================================================================
 juce::String RollStates::stateSwitchBlocker() const
 {
-    if (canvas.statesFreeTransformActive())
+    if (blockers.freeTransform.isActive())
         return "Apply or cancel Free Transform first (Enter / Esc)";
 
-    if (canvas.statesLfoGeneratorOpen())
+    if (blockers.toolWindows.lfoWindow != nullptr)
         return "Close the LFO Generator first";
 
-    if (canvas.statesExpressionEditOpen())
+    if (blockers.expressionTool.isExpressionToolShowing())
         return "Apply or cancel the Expression panel first";
 
     auto* h = host();
@@ -104,7 +157,7 @@ juce::String RollStates::stateSwitchBlocker() const
     if (h != nullptr && h->stateSwitches().isEditingLinkedNotes())
         return "Switch back from the Link edit first - states are per instance";
 
-    if (canvas.statesPerformRecording() || (h != nullptr && h->recording().isRecording()))
+    if (blockers.liveTools.performActive || (h != nullptr && h->recording().isRecording()))
         return "Stop recording first";
 
     return {};
@@ -167,7 +220,7 @@ bool RollStates::switchToState (int stateId, bool timed)
 
     if (NoteEdits::switchStateNow (*s, stateId))
     {
-        canvas.statesRefreshAfterChange();
+        refreshAfterChange();
         showKept (readBook());
         return true;
     }
@@ -347,13 +400,10 @@ void RollStates::beginStateRename (int stateId)
     field.setBounds (x, y, std::max (0, juce::roundToInt (row.getRight()) - x - 50),
                      std::max (0, juce::roundToInt (row.getHeight()) - 4));
 
-    if (auto* surface = canvas.statesSurface())
-    {
-        surface->addAndMakeVisible (field);
+    surface.addAndMakeVisible (field);
 
-        if (surface->isShowing())
-            field.grabKeyboardFocus();
-    }
+    if (surface.isShowing())
+        field.grabKeyboardFocus();
 }
 
 void RollStates::commitStateRename (bool commit)
@@ -382,11 +432,6 @@ void RollStates::commitStateRename (bool commit)
 //==============================================================================
 void RollStates::showStateRowMenu (int stateId)
 {
-    auto* surface = canvas.statesSurface();
-
-    if (surface == nullptr)
-        return;
-
     juce::PopupMenu menu;
     menu.addItem (1, "Switch now");
     menu.addItem (2, "Rename...");
@@ -395,7 +440,7 @@ void RollStates::showStateRowMenu (int stateId)
     menu.addItem (4, "Delete");
 
     juce::WeakReference<RollStates> weak (this);
-    RollMenu::show (menu, juce::PopupMenu::Options().withTargetComponent (surface).withMousePosition(),
+    RollMenu::show (menu, juce::PopupMenu::Options().withTargetComponent (&surface).withMousePosition(),
                     [weak, stateId] (int result)
                     {
                         if (auto* states = weak.get(); states != nullptr && result != 0)
@@ -420,11 +465,11 @@ void RollStates::handleStateRowMenuResult (int stateId, int itemId)
             break;
         case 3:
             if (NoteEdits::keepOnlyState (*s, stateId))
-                canvas.statesRefreshAfterChange();
+                refreshAfterChange();
             break;
         case 4:
             if (NoteEdits::deleteState (*s, stateId))
-                canvas.statesRefreshAfterChange();
+                refreshAfterChange();
             break;
         default:
             break;
@@ -492,7 +537,7 @@ void RollStates::pollStatesPanel()
     {
         if (NoteEdits::applyPendingStateSwitch (*s))
         {
-            canvas.statesRefreshAfterChange();
+            refreshAfterChange();
             showKept (readBook());
         }
 
@@ -500,7 +545,7 @@ void RollStates::pollStatesPanel()
     }
 
     if (! ctx.playback.isRunning() && readBook().pendingId != 0 && NoteEdits::applyPendingStateSwitch (*s))
-        canvas.statesRefreshAfterChange();
+        refreshAfterChange();
 }
 
 //==============================================================================

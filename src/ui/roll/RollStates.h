@@ -15,34 +15,12 @@
 namespace velmora::ui
 {
 
+class RollCanvasLayout;
+class RollExpressionTool;
+class RollFreeTransform;
 class RollHeaderStripPresses;
-
-/**
-    What the named states ask of the canvas beyond their context: the edits in progress that block a switch,
-    the refresh after a wholesale note change, where the panel goes, and the component the rename field and the
-    row menu attach to. A canvas that answers nothing blocks nothing and has nowhere to attach. Message thread.
-*/
-class RollStatesCanvas
-{
-public:
-    virtual ~RollStatesCanvas() = default;
-
-    /** The edits in progress that hold copies of the notes a switch would replace. */
-    virtual bool statesFreeTransformActive() const { return false; }
-    virtual bool statesLfoGeneratorOpen() const { return false; }
-    virtual bool statesExpressionEditOpen() const { return false; }
-    virtual bool statesPerformRecording() const { return false; }
-
-    /** The roll's refresh after the store replaced its notes wholesale (RollStates switches, keeps, deletes). */
-    virtual void statesRefreshAfterChange() {}
-
-    /** The note area and the area panels are kept inside (canvas pixels). */
-    virtual juce::Rectangle<float> statesNoteArea() const { return {}; }
-    virtual juce::Rectangle<float> statesPanelArea() const { return {}; }
-
-    /** The component the rename field is added to and the row menu is shown on; null: neither is shown. */
-    virtual juce::Component* statesSurface() { return nullptr; }
-};
+class RollLiveTools;
+struct RollToolWindows;
 
 /** The latest start + length over the notes, in beats; 0 for none. */
 double maxNoteEnd (const NoteSequence::NoteList& notes) noexcept;
@@ -61,8 +39,21 @@ double maxNoteEnd (const NoteSequence::NoteList& notes) noexcept;
 class RollStates
 {
 public:
-    /** The context, the header's presses and the canvas side must outlive it. */
-    RollStates (const RollContext& context, RollHeaderStripPresses& headerPresses, RollStatesCanvas& canvasSide);
+    /** The edits in progress that hold copies of the notes a switch would replace, and so block it. */
+    struct Blockers
+    {
+        const RollFreeTransform& freeTransform; ///< its active edit comes first
+        const RollToolWindows& toolWindows; ///< the LFO Generator's window
+        const RollExpressionTool& expressionTool; ///< the Expression panel's edit
+        const RollLiveTools& liveTools; ///< the Perform tool's recording
+    };
+
+    /** The context, the header's presses, the roll (the surface the rename field is added to and the row menu is
+        shown on), the blockers and the layout (the area the panel is kept inside) must outlive it. The blockers and
+        the layout are read only once a switch or a paint asks.
+    */
+    RollStates (const RollContext& context, RollHeaderStripPresses& headerPresses, juce::Component& surface,
+                Blockers blockers, const RollCanvasLayout& layout);
     ~RollStates();
 
     //==============================================================================
@@ -79,6 +70,11 @@ public:
 
     /** Logs the notes as a new current state (an empty name takes the next letter); its id, 0 when refused. */
     int logCurrentAsState (const juce::String& name);
+
+    /** Brings the roll back in step after the store replaced its notes wholesale (a switch, a keep, a delete): the
+        groove values the store keeps, the working copy, the selections of notes that are gone, and a repaint.
+    */
+    void refreshAfterChange();
 
     /** Hands the processor the roll's blocker (the previous host loses it). */
     void installBlocker (RollHost* previousHost, RollHost* newHost);
@@ -188,7 +184,9 @@ private:
 
     const RollContext ctx;
     RollHeaderStripPresses& header;
-    RollStatesCanvas& canvas;
+    juce::Component& surface;
+    const Blockers blockers;
+    const RollCanvasLayout& layout;
 
     juce::Image panelPicture;
     PanelKey panelPictureKey;

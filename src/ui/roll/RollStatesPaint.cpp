@@ -3,9 +3,11 @@
 #include "engine/settings/ThemeManager.h"
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/NotesThumbnail.h"
+#include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollPlayback.h"
+#include "ui/roll/RollViewport.h"
 #include "ui/widgets/DrawingHelpers.h"
 #include "ui/widgets/Fonts.h"
 
@@ -91,8 +93,8 @@ juce::Rectangle<float> RollStates::panelBoundsFor (const notestore::NamedStateBo
     const int n = book.list != nullptr ? (int) book.list->size() : 0;
     const float height =
         ((float) std::max (n, 1) * rowHeight + (helpShown ? helpHeight : 0.0f) + 22.0f + 52.0f + 6.0f + 12.0f + 10.0f);
-    const auto panelArea = canvas.statesPanelArea();
-    const auto noteArea = canvas.statesNoteArea();
+    const auto panelArea = layout.getPanelArea().toFloat();
+    const auto noteArea = ctx.viewport.getNoteArea();
     const float x = panelArea.getRight() - panelWidth - 8.0f;
     const float y = std::max (noteArea.getBottom() - height - 10.0f, noteArea.getY() + 8.0f);
     return { x, y, panelWidth, height };

@@ -5,6 +5,7 @@
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/PerformOverlay.h"
 #include "ui/roll/RollBoxGestures.h"
+#include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollCanvasServices.h"
@@ -20,8 +21,10 @@
 #include "ui/roll/RollLfoEdit.h"
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollLoop.h"
+#include "ui/roll/RollModePillPresses.h"
 #include "ui/roll/RollNavControls.h"
 #include "ui/roll/RollNoteDrags.h"
+#include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollQuickStartCard.h"
 #include "ui/roll/RollRepeatSpan.h"
@@ -74,11 +77,11 @@ bool RollWidgetPresses::press (const juce::MouseEvent& e)
 
     // 1. A running Free Transform takes the presses on its lattice and mode bar (a running DETUNE tool has had the
     // press first, in the pointer slot); then the hold key's erase sweep
-    if (canvas.widgetFreeTransform().freeTransformMouseDown (e) || pressHoldKeySweep (e))
+    if (parts.freeTransform.freeTransformMouseDown (e) || pressHoldKeySweep (e))
         return ended();
 
     // 2. The stretch bar and the Ctrl+T chip
-    if (! right && canvas.widgetFreeTransform().stretchBarMouseDown (x, y))
+    if (! right && parts.freeTransform.stretchBarMouseDown (x, y))
         return ended();
 
     // 3. Leaving the stretch mode: a press away from its box, its handles, a repeat-span handle and the selected
@@ -94,13 +97,16 @@ bool RollWidgetPresses::press (const juce::MouseEvent& e)
 
     // 6. The note under the press; the roll takes the keyboard focus and its timer runs
     const auto area = ctx.viewport.getNoteArea();
-    gesture.press().noteId = y >= area.getY() ? canvas.widgetHitTest().noteIndexAt (x, y) : -1;
+    gesture.press().noteId = y >= area.getY() ? parts.hitTest.noteIndexAt (x, y) : -1;
 
-    canvas.widgetFocusAndRun (widgetTimerMs);
+    if (! parts.roll.hasKeyboardFocus (true))
+        parts.roll.grabKeyboardFocus();
+
+    parts.playback.startTimerIfStopped (widgetTimerMs);
 
     // 7, 8. The open record-arm card, then the REC ARMED pill above it (its right press opens the Recording panel
     // and leaves the card as it is)
-    if (canvas.widgetPressRecordArmCards ({ x, y }, mods.isPopupMenu() || mods.isRightButtonDown()))
+    if (links.pressRecordArmCards ({ x, y }, mods.isPopupMenu() || mods.isRightButtonDown()))
         return ended();
 
     // 9. What the last press armed on the pitch curve goes
@@ -129,7 +135,7 @@ bool RollWidgetPresses::press (const juce::MouseEvent& e)
     clearStaleDrags();
 
     // 16. The quick action rail, then the mode pills beside it
-    if (canvas.widgetPressRailOrPills (e, { x, y }))
+    if (parts.canvasChrome.pressQuickActionRail ({ x, y }) || parts.modePillPresses.pressModePills (e, { x, y }))
         return ended();
 
     // 17. The Save as Stamp card is one of the open panels: the panel guard has handed its presses on to it
@@ -149,7 +155,7 @@ bool RollWidgetPresses::press (const juce::MouseEvent& e)
 bool RollWidgetPresses::inNoteArea (juce::Point<float> p) const
 {
     const auto area = ctx.viewport.getNoteArea();
-    const auto& layout = canvas.widgetLayout();
+    const auto& layout = parts.layout;
 
     return p.x >= area.getX() && p.y >= area.getY() && ! layout.getBottomBarBounds().toFloat().contains (p)
            && ! layout.getLanesAreaBounds().toFloat().contains (p);
@@ -160,16 +166,15 @@ bool RollWidgetPresses::pressHoldKeySweep (const juce::MouseEvent& e)
     const auto mods = e.mods;
 
     if (! mods.isLeftButtonDown() || mods.isRightButtonDown() || mods.isMiddleButtonDown() || ! inNoteArea (e.position)
-        || ! canvas.widgetHoldEraseControl().isShortcutDown())
+        || ! parts.holdEraseControl.isShortcutDown())
         return false;
 
     // The Quick Start card over the notes keeps its presses
-    if (const auto& help = canvas.widgetQuickStartCard();
-        help.isVisible() && help.getLayout().card.contains (e.position))
+    if (const auto& help = parts.quickStartCard; help.isVisible() && help.getLayout().card.contains (e.position))
         return false;
 
     // So does the Perform tool's panel: its settings button and, while open, its card
-    if (const auto& perform = canvas.widgetPerformOverlay();
+    if (const auto& perform = parts.performOverlay;
         ctx.tools.currentTool == RollTool::perform
         && (perform.hits.button.toFloat().contains (e.position)
             || (perform.performPanelOpen && perform.hits.card.toFloat().contains (e.position))))
@@ -177,7 +182,7 @@ bool RollWidgetPresses::pressHoldKeySweep (const juce::MouseEvent& e)
 
     // The sweep erases from the press on; one hold of the key is one undo step however many strokes it makes
     auto& erase = gesture.erase();
-    auto& undoTaken = canvas.widgetHoldErase().pendingFlag();
+    auto& undoTaken = parts.holdErase.pendingFlag();
     erase.mouseDown = false;
     router.getNoteDrags().eraseAlong (e.position.x, e.position.y, undoTaken);
     erase.undoTaken = undoTaken;
@@ -191,7 +196,7 @@ bool RollWidgetPresses::pressHoldKeySweep (const juce::MouseEvent& e)
 
 bool RollWidgetPresses::pressStretchModeEnd (const juce::MouseEvent& e)
 {
-    auto& transform = canvas.widgetFreeTransform();
+    auto& transform = parts.freeTransform;
     const auto mods = e.mods;
 
     if (! transform.isStretchMode() || isRightPress (mods) || mods.isShiftDown())
@@ -220,10 +225,10 @@ void RollWidgetPresses::rememberPressedSegment (const juce::MouseEvent& e)
 
     if (! mods.isLeftButtonDown() || mods.isRightButtonDown() || mods.isMiddleButtonDown() || mods.isShiftDown()
         || mods.isCtrlDown() || mods.isAltDown() || gesture.getCurveLayer() != RollGesture::CurveLayer::pitch
-        || canvas.widgetLfoEdit().isOpen() || ! inNoteArea (e.position))
+        || parts.lfoEdit.isOpen() || ! inNoteArea (e.position))
         return;
 
-    const auto& hits = canvas.widgetHitTest();
+    const auto& hits = parts.hitTest;
     auto segment = hits.segmentHit (x, y);
 
     if (segment.first < 0)
@@ -245,7 +250,7 @@ bool RollWidgetPresses::pressScanLayerMove (const juce::MouseEvent& e)
     const auto mods = e.mods;
 
     if (! mods.isLeftButtonDown() || mods.isRightButtonDown() || mods.isPopupMenu()
-        || canvas.widgetScanPanel().contains (e.position) || ! canvas.widgetScan().pressScanHandle (e.position))
+        || parts.scanPanel.contains (e.position) || ! parts.scan.pressScanHandle (e.position))
         return false;
 
     gesture.setDragMode (RollGesture::DragMode::scanLayerMove);
@@ -261,7 +266,7 @@ bool RollWidgetPresses::pressAltClickJoin (const juce::MouseEvent& e)
     auto* store = document.getStore();
 
     if (! mods.isLeftButtonDown() || mods.isRightButtonDown() || ! mods.isAltDown() || mods.isCtrlDown()
-        || mods.isShiftDown() || store == nullptr || canvas.widgetLfoEdit().isOpen()
+        || mods.isShiftDown() || store == nullptr || parts.lfoEdit.isOpen()
         || gesture.getCurveLayer() != RollGesture::CurveLayer::pitch || ! selection.hasPoints()
         || ! inNoteArea (e.position))
         return false;
@@ -277,7 +282,7 @@ bool RollWidgetPresses::pressAltClickJoin (const juce::MouseEvent& e)
             break;
         }
 
-    const int targetId = canvas.widgetHitTest().noteIndexAt (e.position.x, e.position.y);
+    const int targetId = parts.hitTest.noteIndexAt (e.position.x, e.position.y);
     const auto* target = targetId >= 0 ? document.findWorkingNote (targetId) : nullptr;
 
     if (source == nullptr || target == nullptr || target->id == source->id)
@@ -305,7 +310,7 @@ bool RollWidgetPresses::pressAltClickJoin (const juce::MouseEvent& e)
         return true;
 
     store->pushUndoState();
-    auto& launchers = canvas.widgetToolLaunchers();
+    auto& launchers = parts.toolLaunchers;
     const int joined =
         launchers.joinNotes ({ *first, *second }, (std::uint32_t) launchers.getJoinTool().getSettings().seed);
 
@@ -333,7 +338,7 @@ bool RollWidgetPresses::pressPointBox (const juce::MouseEvent& e)
     const auto mods = e.mods;
 
     if (! KeyMap::isModifierHeld (KeyMap::ModifierBinding::highlightSelect, mods) || ! mods.isRightButtonDown()
-        || canvas.widgetLfoEdit().isOpen() || gesture.getCurveLayer() != RollGesture::CurveLayer::pitch
+        || parts.lfoEdit.isOpen() || gesture.getCurveLayer() != RollGesture::CurveLayer::pitch
         || ! inNoteArea (e.position))
         return false;
 
@@ -352,16 +357,16 @@ bool RollWidgetPresses::pressPointBox (const juce::MouseEvent& e)
 bool RollWidgetPresses::pressLfoEditor (const juce::MouseEvent& e)
 {
     // A second click of a double press belongs to the double-click handler, except the middle button's
-    if (! canvas.widgetLfoEdit().isOpen() || ! inNoteArea (e.position)
+    if (! parts.lfoEdit.isOpen() || ! inNoteArea (e.position)
         || (e.getNumberOfClicks() >= 2 && ! e.mods.isMiddleButtonDown()))
         return false;
 
-    return canvas.widgetLfoOverlay().pressLfoWidgets (e, e.position.x, e.position.y);
+    return parts.lfoOverlay.pressLfoWidgets (e, e.position.x, e.position.y);
 }
 
 void RollWidgetPresses::clearStaleDrags()
 {
-    auto& loop = canvas.widgetLoop();
+    auto& loop = parts.loop;
     auto& strip = router.getCanvasPresses().getStripPress();
 
     if (! (gesture.noteDrags().pointMove.active || gesture.noteDrags().noteMove.active
@@ -397,7 +402,7 @@ bool RollWidgetPresses::pressNavigationBar (const juce::MouseEvent& e)
 {
     // The Design modal lies over the bar: a press on it is the modal's, and so is every press while its screen colour
     // picker is on
-    if (canvas.widgetDesignModalOwns (e.position))
+    if (links.designModalOwns (e.position))
         return false;
 
     return router.getNavControls().navBarPress (e.position.x, e.position.y);
@@ -406,11 +411,11 @@ bool RollWidgetPresses::pressNavigationBar (const juce::MouseEvent& e)
 bool RollWidgetPresses::pressCustomChordMenu (const juce::MouseEvent& e)
 {
     if (ctx.tools.currentTool != RollTool::stamp || ! isRightPress (e.mods)
-        || canvas.widgetChordTool().chordFamilyIndex != RollChordTool::customFamily)
+        || parts.chordTool.chordFamilyIndex != RollChordTool::customFamily)
         return false;
 
     // The Stamp panel's chips: a right press on a custom chord opens its menu
-    return canvas.widgetStampPanel().pressStampPanel (e, e.position.x, e.position.y);
+    return parts.stampPanel.pressStampPanel (e, e.position.x, e.position.y);
 }
 
 } // namespace velmora::ui

@@ -2,12 +2,15 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
 {
 
 class PerformOverlay;
+class RollCanvasChrome;
 class RollCanvasLayout;
 class RollChordTool;
 class RollFreeTransform;
@@ -17,6 +20,8 @@ class RollHoldEraseControl;
 class RollLfoEdit;
 class RollLfoOverlay;
 class RollLoop;
+class RollModePillPresses;
+class RollPlayback;
 class RollPointerRouter;
 class RollQuickStartCard;
 class RollScan;
@@ -25,42 +30,6 @@ class RollStampPanel;
 class RollToolLaunchers;
 class RollGesture;
 struct RollContext;
-
-/**
-    What the widget presses reach on the canvas beyond the roll's context: the widgets and tools over the note
-    area, the keyboard focus and the canvas's own press steps (the record-arm cards, the quick action rail and
-    mode pills, the Design modal). The canvas implements it. Message thread only.
-*/
-class RollWidgetPressesCanvas
-{
-public:
-    virtual ~RollWidgetPressesCanvas() = default;
-
-    virtual RollFreeTransform& widgetFreeTransform() = 0;
-    virtual const RollHitTest& widgetHitTest() const = 0;
-    virtual const RollCanvasLayout& widgetLayout() const = 0;
-    virtual RollHoldErase& widgetHoldErase() = 0;
-    virtual RollHoldEraseControl& widgetHoldEraseControl() = 0;
-    virtual const RollQuickStartCard& widgetQuickStartCard() = 0;
-    virtual const PerformOverlay& widgetPerformOverlay() = 0;
-    virtual const RollLfoEdit& widgetLfoEdit() const = 0;
-    virtual RollLfoOverlay& widgetLfoOverlay() = 0;
-    virtual RollScan& widgetScan() = 0;
-    virtual RollScanPanel& widgetScanPanel() = 0;
-    virtual RollToolLaunchers& widgetToolLaunchers() = 0;
-    virtual RollLoop& widgetLoop() = 0;
-    virtual const RollChordTool& widgetChordTool() = 0;
-    virtual RollStampPanel& widgetStampPanel() = 0;
-
-    /** The canvas takes the keyboard focus (unless it has it) and its timer runs at timerMs. */
-    virtual void widgetFocusAndRun (int timerMs) = 0;
-    /** The open record-arm card, then the REC ARMED pill above it; true when one took the press. */
-    virtual bool widgetPressRecordArmCards (juce::Point<float> p, bool popupMenu) = 0;
-    /** The quick action rail, then the mode pills beside it; true when one took the press. */
-    virtual bool widgetPressRailOrPills (const juce::MouseEvent& e, juce::Point<float> p) = 0;
-    /** True when the open Design modal owns a press at p (on its panel, or anywhere while its eyedropper is on). */
-    virtual bool widgetDesignModalOwns (juce::Point<float> p) = 0;
-};
 
 /**
     The widgets that float over the note area, in the order a press meets them while no panel is open: the Free
@@ -78,15 +47,51 @@ public:
 class RollWidgetPresses
 {
 public:
+    /** The widgets and tools a press meets over the note area, and the roll that takes the keyboard focus and
+        whose timer runs (at the playback part's interval) once a press lands.
+    */
+    struct Parts
+    {
+        juce::Component& roll;
+        RollPlayback& playback;
+        RollFreeTransform& freeTransform;
+        const RollHitTest& hitTest;
+        const RollCanvasLayout& layout;
+        RollHoldErase& holdErase;
+        RollHoldEraseControl& holdEraseControl;
+        const RollQuickStartCard& quickStartCard;
+        const PerformOverlay& performOverlay;
+        const RollLfoEdit& lfoEdit;
+        RollLfoOverlay& lfoOverlay;
+        RollScan& scan;
+        RollScanPanel& scanPanel;
+        RollToolLaunchers& toolLaunchers;
+        RollLoop& loop;
+        const RollChordTool& chordTool;
+        RollStampPanel& stampPanel;
+        RollCanvasChrome& canvasChrome; ///< the quick action rail
+        RollModePillPresses& modePillPresses;
+    };
+
+    /** The roll's own press steps, whose panels it makes on first use. */
+    struct Links
+    {
+        /** The open record-arm card, then the REC ARMED pill above it; true when one took the press. */
+        std::function<bool (juce::Point<float>, bool popupMenu)> pressRecordArmCards;
+        /** True when the open Design modal owns a press at p (on its panel, or anywhere while its eyedropper is on). */
+        std::function<bool (juce::Point<float>)> designModalOwns;
+    };
+
     /** The press state is the pointer router's (made through RollPointerRouter::makeFamily); each part must
         outlive it.
     */
     RollWidgetPresses (const RollContext& context, RollGesture& pressState, RollPointerRouter& pointerRouter,
-                       RollWidgetPressesCanvas& canvasSide) noexcept
+                       Parts partsToUse, Links linksToUse) noexcept
         : ctx (context)
         , gesture (pressState)
         , router (pointerRouter)
-        , canvas (canvasSide)
+        , parts (partsToUse)
+        , links (std::move (linksToUse))
     {
     }
 
@@ -115,7 +120,8 @@ private:
     const RollContext& ctx;
     RollGesture& gesture;
     RollPointerRouter& router;
-    RollWidgetPressesCanvas& canvas;
+    const Parts parts;
+    const Links links;
 
     JUCE_DECLARE_NON_COPYABLE (RollWidgetPresses)
 };

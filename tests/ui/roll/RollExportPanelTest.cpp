@@ -10,7 +10,10 @@
 #include "support/GlyphAudit.h"
 #include "support/RollComponentTree.h"
 #include "ui/roll/CapturedDrags.h"
+#include "ui/roll/PianoRollEditorCommands.h"
+#include "ui/roll/PianoRollEditorPanels.h"
 #include "ui/roll/RollExportPanel.h"
+#include "ui/roll/RollLoop.h"
 #include "ui/roll/RollMidiExport.h"
 #include "ui/widgets/Fonts.h"
 
@@ -566,47 +569,43 @@ TEST_F (RollExportPanelTest, StepperNumbersReadOnTheirBoxesInEveryTheme)
 //==============================================================================
 namespace
 {
-/** The export panel's side of a canvas: a plain component to cover, the export's answers set by the test and
-    what the panel handed over kept.
+/** The export panel on a context, over a plain component to cover, with a real roll's MIDI export (its format,
+    ranges and processor), loop and hint line.
 */
-struct RecordingExportPanelCanvas : RollExportPanelCanvas
-{
-    RecordingExportPanelCanvas() { surface.setSize (1046, 760); }
-
-    juce::Component& exportSurface() override { return surface; }
-    bool hasExportProcessorValues() const override { return processorLinked; }
-    MidiExportProcessorValues readExportProcessorValues() const override { return {}; }
-    int exportFormat() const override { return format; }
-    bool exportRangeAvailable (MidiExportScope scope) const override
-    {
-        return scope != MidiExportScope::selection || hasSelection;
-    }
-    double exportSongLengthBeats() const override { return 16.0; }
-
-    bool exportSelectionBeatRange (double& start, double& end) const override
-    {
-        start = 1.0;
-        end = 3.0;
-        return hasSelection;
-    }
-
-    juce::String writeExportMidiFile (MidiExportRequest) override
-    {
-        ++writes;
-        return {};
-    }
-
-    void showExportHint (const juce::String& text) override { hint = text; }
-
-    juce::Component surface;
-    bool processorLinked = true, hasSelection = false;
-    int format = 3, writes = 0;
-    juce::String hint;
-};
-
 class ExportPanelOnAContext : public velmora::test::RollContextFixture
 {
 protected:
+    void SetUp() override
+    {
+        RollContextFixture::SetUp();
+        exportSurface.setSize (1046, 760);
+        getAppSettings().setInt ("exportMidiFormat", 3, false);
+        linkProcessor (true);
+    }
+
+    /** A processor linked to the roll's MIDI export, or none. */
+    void linkProcessor (bool linked)
+    {
+        auto& midiExport = roll.getPanels().getMidiExport();
+
+        if (linked)
+            midiExport.setProcessorValues ([] { return MidiExportProcessorValues {}; });
+        else
+            midiExport.setProcessorValues (nullptr);
+    }
+
+    /** A note from beat 1 to 3 selected, on the context and on the roll whose MIDI export the panel asks. */
+    void selectANote()
+    {
+        const int id = NoteEdits::addNoteAt (store, 72, 1.0, 2.0);
+        document.syncNotesFromStore();
+        selection.setNoteIds ({ id });
+
+        const int rollId = NoteEdits::addNoteAt (rollStore, 72, 1.0, 2.0);
+        roll.getDocument().syncNotesFromStore();
+        roll.getSelection().setNoteIds ({ rollId });
+    }
+
     void TearDown() override
     {
         auto& settings = getAppSettings();
@@ -629,8 +628,11 @@ protected:
         paint();
     }
 
-    RecordingExportPanelCanvas canvasSide;
-    RollExportPanel panel { context, canvasSide };
+    juce::Component exportSurface;
+    NoteSequence rollStore;
+    PianoRollEditor roll { rollStore };
+    RollExportPanel panel { context, exportSurface, roll.getPanels().getMidiExport(), roll.getCommands().getLoop(),
+                            roll.getHover() };
 };
 } // namespace
 
@@ -645,7 +647,7 @@ TEST_F (ExportPanelOnAContext, TheAudioChoicesSetTheRenderAndRenderHandsItOverWi
     panel.instrumentReady = [] { return true; };
 
     panel.open (ExportPage::audio);
-    EXPECT_EQ (panel.getParentComponent(), &canvasSide.surface);
+    EXPECT_EQ (panel.getParentComponent(), &exportSurface);
     EXPECT_GT (services.repaints, 0);
     paint();
 
@@ -664,17 +666,17 @@ TEST_F (ExportPanelOnAContext, TheAudioChoicesSetTheRenderAndRenderHandsItOverWi
     // The selection range needs a selection: a hint first, the range once there is one
     press (areas.audioSegments[3 * 3 + 2]);
     EXPECT_EQ (range, 0);
-    EXPECT_EQ (canvasSide.hint, "Select some notes first");
-    canvasSide.hasSelection = true;
+    EXPECT_EQ (roll.getHover().getDragHintText(), "Select some notes first");
+    selectANote();
     press (areas.audioSegments[3 * 3 + 2]);
     EXPECT_EQ (range, 2);
 
     // Render: only with a processor; then the panel closes and leaves the surface
-    canvasSide.processorLinked = false;
+    linkProcessor (false);
     press (areas.renderButton);
     EXPECT_EQ (renders, 0);
     EXPECT_TRUE (panel.isOpen());
-    canvasSide.processorLinked = true;
+    linkProcessor (true);
     press (areas.renderButton);
     EXPECT_EQ (renders, 1);
     EXPECT_FALSE (panel.isOpen());

@@ -27,6 +27,7 @@
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollSpaceTransport.h"
+#include "ui/roll/RollStates.h"
 #include "ui/roll/RollStatusLine.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolWindows.h"
@@ -803,7 +804,7 @@ TEST_F (HeartbeatFixture, AfterAStateSwitchTheSelectionKeepsOnlyNotesThatStillEx
 
     store.removeNoteById (gone);
     store.publish();
-    roll.refreshAfterStateChange();
+    roll.getPanels().getStates().refreshAfterChange();
 
     EXPECT_EQ (roll.getSelection().getNoteIds(), std::set<int> { kept });
     EXPECT_EQ (roll.getSelection().getPrimaryId(), -1);

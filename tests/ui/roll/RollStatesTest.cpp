@@ -5,9 +5,19 @@
 
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/NoteEdits.h"
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorPanels.h"
+#include "ui/roll/PianoRollEditorTools.h"
+#include "ui/roll/RollExpressionTool.h"
+#include "ui/roll/RollFreeTransform.h"
 #include "ui/roll/RollHeaderStripPresses.h"
+#include "ui/roll/RollLiveTools.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollSelection.h"
 #include "ui/roll/RollStates.h"
+#include "ui/roll/RollToolWindows.h"
+#include "ui/tools/ExpressionToolDialog.h"
+#include "ui/tools/LFODialog.h"
 
 #include <optional>
 
@@ -54,21 +64,6 @@ struct StatesHost : StubRollHost
     std::function<juce::String()> blocker;
 };
 
-/** The canvas side: blockers as the test sets them and a count of refreshes. */
-struct StatesCanvas : RollStatesCanvas
-{
-    bool statesFreeTransformActive() const override { return freeTransform; }
-    bool statesLfoGeneratorOpen() const override { return lfo; }
-    bool statesExpressionEditOpen() const override { return expression; }
-    bool statesPerformRecording() const override { return performRecording; }
-    void statesRefreshAfterChange() override { ++refreshes; }
-    juce::Rectangle<float> statesNoteArea() const override { return { 40.0f, 0.0f, 1000.0f, 600.0f }; }
-    juce::Rectangle<float> statesPanelArea() const override { return { 40.0f, 0.0f, 948.0f, 600.0f }; }
-
-    bool freeTransform = false, lfo = false, expression = false, performRecording = false;
-    int refreshes = 0;
-};
-
 NoteData statesNote (int id, double start, int pitch = 60)
 {
     NoteData n;
@@ -86,6 +81,73 @@ protected:
     {
         RollContextFixture::SetUp();
         store.setNotes ({ statesNote (1, 0.0) });
+        roll.setSize (1040, 600);
+
+        // The roll's own edits that block a switch run on a note of its own, selected
+        rollStore.setNotes ({ statesNote (1, 0.0) });
+        roll.getDocument().syncNotesFromStore();
+        roll.getSelection().setNoteIds ({ 1 });
+    }
+
+    void TearDown() override
+    {
+        setBlockers (false, false, false, false);
+
+        if (juce::PopupMenu::dismissAllActiveMenus())
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+        RollContextFixture::TearDown();
+    }
+
+    /** Starts or ends the roll's edits in progress that block a switch: a Free Transform on its selection, an open
+        LFO Generator, the Expression panel's edit and a Perform recording.
+    */
+    void setBlockers (bool freeTransform, bool lfo, bool expression, bool performRecording)
+    {
+        auto& transform = roll.getTools().getFreeTransform();
+
+        if (freeTransform && ! transform.isActive())
+            transform.startFreeTransform();
+        else if (! freeTransform && transform.isActive())
+            transform.cancelFreeTransform();
+
+        ASSERT_EQ (transform.isActive(), freeTransform);
+
+        auto& windows = roll.getToolWindows();
+
+        if (lfo && windows.lfoWindow == nullptr)
+            windows.lfoWindow = std::make_unique<LFODialog>();
+        else if (! lfo)
+            windows.lfoWindow.reset();
+
+        auto& expressionTool = roll.getTools().getExpressionTool();
+
+        if (expression && ! expressionTool.isExpressionToolShowing())
+            expressionTool.showExpressionTool();
+        else if (! expression && windows.exprToolWindow != nullptr)
+            windows.exprToolWindow->onCancel();
+
+        ASSERT_EQ (expressionTool.isExpressionToolShowing(), expression);
+
+        roll.getTools().getLiveTools().performActive = performRecording;
+    }
+
+    /** Puts a note the store never had in the working copy, which a refresh from the store drops. */
+    void markWorkingCopy() { document.notes = { statesNote (999, 50.0) }; }
+
+    /** Whether the working copy was refreshed from the store since it was marked. */
+    bool workingCopyRefreshed() const
+    {
+        const auto stored = store.copyNotes();
+
+        if (document.notes.size() != stored.size())
+            return false;
+
+        for (size_t i = 0; i < stored.size(); ++i)
+            if (document.notes[i].id != stored[i].id || document.notes[i].start != stored[i].start)
+                return false;
+
+        return true;
     }
 
     /** Logs count states straight in the store (A, B, C...), each with notes, the last one current. */
@@ -130,8 +192,12 @@ protected:
                                 statesServices, rollHost, playback,  menus,    keyScale };
     RollHeaderStripCanvas stripCanvas;
     RollHeaderStripPresses header { statesContext, stripCanvas };
-    StatesCanvas canvas;
-    RollStates states { statesContext, header, canvas };
+    NoteSequence rollStore;
+    PianoRollEditor roll { rollStore };
+    RollStates states { statesContext, header, surface,
+                        RollStates::Blockers { roll.getTools().getFreeTransform(), roll.getToolWindows(),
+                                               roll.getTools().getExpressionTool(), roll.getTools().getLiveTools() },
+                        roll.getLayout() };
     StatesHost host;
 };
 
@@ -158,10 +224,7 @@ TEST_F (RollStatesTest, BlockersAnswerInTheirOrderAndTheFirstWins)
 
     for (const auto& c : cases)
     {
-        canvas.freeTransform = c.freeTransform;
-        canvas.lfo = c.lfo;
-        canvas.expression = c.expression;
-        canvas.performRecording = c.performRecording;
+        setBlockers (c.freeTransform, c.lfo, c.expression, c.performRecording);
         host.linked = c.linked;
         host.recording = c.hostRecording;
         EXPECT_EQ (states.stateSwitchBlocker(), juce::String (c.text)) << c.text;
@@ -169,7 +232,7 @@ TEST_F (RollStatesTest, BlockersAnswerInTheirOrderAndTheFirstWins)
 
     // Without a processor only the roll's own edits block
     rollHost = nullptr;
-    canvas = {};
+    setBlockers (false, false, false, false);
     EXPECT_TRUE (states.stateSwitchBlocker().isEmpty());
 }
 
@@ -177,7 +240,7 @@ TEST_F (RollStatesTest, TheProcessorAsksTheRollsBlockerUntilTheHostChanges)
 {
     states.installBlocker (nullptr, &host);
     ASSERT_TRUE (host.blocker != nullptr);
-    canvas.lfo = true;
+    setBlockers (false, true, false, false);
     EXPECT_EQ (host.blocker(), "Close the LFO Generator first");
 
     states.installBlocker (&host, nullptr);
@@ -199,7 +262,7 @@ TEST_F (RollStatesTest, ABlockerShowsStatesArePausedWithItsReasonAndChangesNothi
 {
     logStates (2);
     const int a = idAt (0);
-    canvas.lfo = true;
+    setBlockers (false, true, false, false);
 
     EXPECT_FALSE (states.switchToState (a, true));
     EXPECT_EQ (statesServices.toast, "States are paused");
@@ -217,13 +280,14 @@ TEST_F (RollStatesTest, UnloggedNotesAreKeptAsANewStateOrRefusedWhenEightExist)
     const int a = idAt (0);
     store.setNotes ({ statesNote (1, 9.0) });
     NoteEdits::setNamedStates (store, store.getNamedStates().list, 0, store.getNamedStates().nextId);
+    markWorkingCopy();
 
     ASSERT_TRUE (states.switchToState (a, false));
     EXPECT_EQ (statesServices.status, "Your notes were kept as state H before switching");
     EXPECT_EQ (statesServices.statusMs, 3000);
     EXPECT_EQ (stateCount(), 8);
     EXPECT_EQ (currentId(), a);
-    EXPECT_EQ (canvas.refreshes, 1);
+    EXPECT_TRUE (workingCopyRefreshed());
 
     // Eight states and unlogged notes: nowhere to keep them
     store.setNotes ({ statesNote (1, 11.0) });
@@ -273,23 +337,28 @@ TEST_F (RollStatesTest, TheTimerAppliesADueSwitchOrAQueuedOneOnceStopped)
     logStates (2);
     const int a = idAt (0), b = idAt (1);
     playback.setRunning (true);
+    markWorkingCopy();
     ASSERT_TRUE (states.switchToState (a, true));
 
     states.pollStatesPanel();
     EXPECT_EQ (currentId(), b) << "playing and not due: still waiting";
+    EXPECT_FALSE (workingCopyRefreshed()) << "a queued switch refreshes nothing yet";
 
     host.due = true;
     states.pollStatesPanel();
     EXPECT_EQ (currentId(), a);
     EXPECT_EQ (pendingId(), 0);
     EXPECT_FALSE (host.due);
+    EXPECT_TRUE (workingCopyRefreshed()) << "the due switch refreshed";
 
+    markWorkingCopy();
     ASSERT_TRUE (states.switchToState (b, true));
     playback.setRunning (false);
     EXPECT_EQ (states.subtitleText(), "Switching to B when playback starts");
+    EXPECT_FALSE (workingCopyRefreshed());
     states.pollStatesPanel();
     EXPECT_EQ (currentId(), b);
-    EXPECT_EQ (canvas.refreshes, 2);
+    EXPECT_TRUE (workingCopyRefreshed()) << "the queued switch refreshed once stopped";
 }
 
 TEST_F (RollStatesTest, LoggingNamesTheNewStateAndIsRefusedAtEight)
@@ -462,11 +531,11 @@ TEST_F (RollStatesTest, KeepAndDeleteFromTheRowMenuAreUndoneAsOneStep)
         ASSERT_TRUE (states.switchToState (idAt (1), false));
         const auto before = store.getNamedStates();
         const int target = idAt (c.target);
-        const int refreshes = canvas.refreshes;
+        markWorkingCopy();
 
         states.handleStateRowMenuResult (target, c.item);
         EXPECT_EQ (stateCount(), c.statesAfter) << c.item << " " << c.target;
-        EXPECT_EQ (canvas.refreshes, refreshes + 1);
+        EXPECT_TRUE (workingCopyRefreshed());
 
         if (c.currentAfterIsTarget)
             EXPECT_EQ (currentId(), target);
@@ -480,10 +549,10 @@ TEST_F (RollStatesTest, KeepAndDeleteFromTheRowMenuAreUndoneAsOneStep)
     }
 
     // A state that went away: nothing happens
-    const int refreshes = canvas.refreshes;
+    markWorkingCopy();
     states.handleStateRowMenuResult (999, 4);
     states.handleStateRowMenuResult (999, 3);
-    EXPECT_EQ (canvas.refreshes, refreshes);
+    EXPECT_FALSE (workingCopyRefreshed());
 }
 
 TEST_F (RollStatesTest, SubtitleAndAutomationDot)
