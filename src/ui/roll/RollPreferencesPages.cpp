@@ -9,6 +9,7 @@
 #include "ui/platform/GamepadManager.h"
 #include "ui/platform/RendererChoice.h"
 #include "ui/roll/KeyMap.h"
+#include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDeletePopAnimation.h"
 #include "ui/roll/RollHeaderBands.h"
 #include "ui/roll/RollPreferencesRows.h"
