@@ -125,7 +125,6 @@ class RollLfoBindingCanvas;
 class RollLfoEdit;
 class RollLfoOverlay;
 class RollLoop;
-class RollLfoOverlayCanvas;
 class RollLinkedNotes;
 class RollLiveVoice;
 class RollMenuCanvas;
