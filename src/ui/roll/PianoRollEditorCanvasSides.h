@@ -9,7 +9,6 @@
 namespace velmora::ui
 {
 
-class RollDesignModal;
 class RollPaintProbeCanvas;
 class RollWidgetDrags;
 class RollWidgetPressesCanvas;
@@ -28,8 +27,6 @@ struct PianoRollEditor::CanvasSides
     static std::unique_ptr<RollPatternsMenuCanvas> makePatternsMenuCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollToolLauncherCanvas> makeToolLauncherCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollLfoBindingCanvas> makeLfoBindingCanvas (PianoRollEditor& canvas);
-    /** Gives the Design modal its NOTES, GRID, ROLL and PLAYHEAD sections (PianoRollEditorDesignLookCanvas.cpp). */
-    static void installDesignLookSections (RollDesignModal& modal, PianoRollEditor& canvas);
     static std::unique_ptr<RollMidiExportCanvas> makeMidiExportCanvas (const PianoRollEditor& canvas);
     static std::unique_ptr<RollHitTestCanvas> makeHitTestCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollCanvasChromeCanvas> makeCanvasChromeCanvas (PianoRollEditor& canvas);

@@ -75,6 +75,7 @@ class RollConnectCard;
 class RollRecordArmPanel;
 class RollRecordPanel;
 class RollDesignModal;
+class RollDesignPreview;
 class EyedropperOverlay;
 class RollDesignModalCanvas;
 class RollPlaybackSettings;
