@@ -2,12 +2,16 @@
 
 #include "model/notes/NoteSequence.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorPainters.h"
 #include "ui/roll/RollDesignModal.h"
 #include "ui/roll/RollDesignPreview.h"
 #include "ui/roll/RollGesture.h"
+#include "ui/roll/RollHeaderChrome.h"
+#include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollToolState.h"
 #include "ui/roll/RollViewMoves.h"
 #include "ui/widgets/PlayheadPicture.h"
 
@@ -20,24 +24,13 @@ using namespace velmora::ui;
 
 namespace
 {
-class BenchPreviewCanvas final : public RollDesignPreviewCanvas
+/** The preview of two sample notes over a roll's own parts. */
+RollDesignPreview makePreview (PianoRollEditor& roll)
 {
-public:
-    explicit BenchPreviewCanvas (PianoRollEditor& canvas) noexcept
-        : roll (canvas)
-    {
-    }
-
-    void drawPreviewNote (juce::Graphics& g, const NoteData& note) override
-    {
-        roll.getPaintPass().getNotePainter().drawNote (g, note, false);
-    }
-
-    int exchangeHoveredNoteId (int noteId) override { return roll.getPointerRouter().hoverNote (noteId); }
-
-private:
-    PianoRollEditor& roll;
-};
+    return RollDesignPreview (roll.getViewport(), roll.getSelection(), roll.getPaintPass().getNotePainter(),
+                              roll.getPointerRouter(), roll.getPainters().getNoteLayerView(), roll.getToolState(),
+                              roll.getPaintPass().getHeaderChrome());
+}
 
 void BM_DesignPreviewAtScale2 (benchmark::State& state)
 {
@@ -45,8 +38,7 @@ void BM_DesignPreviewAtScale2 (benchmark::State& state)
     PianoRollEditor roll (sequence);
     roll.setSize (1400, 850);
     roll.getViewMoves().setView (0.0f, 42.0f, 2.0f, 3.2f);
-    BenchPreviewCanvas canvas (roll);
-    RollDesignPreview preview (roll.getViewport(), roll.getSelection(), canvas);
+    auto preview = makePreview (roll);
     juce::Image image (juce::Image::ARGB, 880, 184, true);
 
     for (auto _ : state)
@@ -59,21 +51,13 @@ void BM_DesignPreviewAtScale2 (benchmark::State& state)
 }
 BENCHMARK (BM_DesignPreviewAtScale2)->Unit (benchmark::kMillisecond);
 
-class BenchEmptyPreviewCanvas final : public RollDesignPreviewCanvas
-{
-public:
-    void drawPreviewNote (juce::Graphics&, const NoteData&) override {}
-    int exchangeHoveredNoteId (int) override { return -1; }
-};
-
 void BM_DesignPreviewFrameOnlyAtScale2 (benchmark::State& state)
 {
     NoteSequence sequence;
     PianoRollEditor roll (sequence);
     roll.setSize (1400, 850);
     roll.getViewMoves().setView (0.0f, 42.0f, 2.0f, 3.2f);
-    BenchEmptyPreviewCanvas canvas;
-    RollDesignPreview preview (roll.getViewport(), roll.getSelection(), canvas);
+    auto preview = makePreview (roll);
     juce::Image image (juce::Image::ARGB, 880, 184, true);
 
     for (auto _ : state)

@@ -9,7 +9,6 @@
 namespace velmora::ui
 {
 
-class RollDesignModal;
 class RollWidgetDrags;
 
 /**
@@ -22,8 +21,6 @@ struct PianoRollEditor::CanvasSides
 {
     static std::unique_ptr<RollToolLauncherCanvas> makeToolLauncherCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollLfoBindingCanvas> makeLfoBindingCanvas (PianoRollEditor& canvas);
-    /** Gives the Design modal its NOTES, GRID, ROLL and PLAYHEAD sections (PianoRollEditorDesignLookCanvas.cpp). */
-    static void installDesignLookSections (RollDesignModal& modal, PianoRollEditor& canvas);
     static std::unique_ptr<RollCanvasChromeCanvas> makeCanvasChromeCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollInstalledExtensionsCanvas> makeInstalledExtensionsCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollQuickStartCard> makeQuickStartCard (PianoRollEditor& canvas);
@@ -35,7 +32,6 @@ struct PianoRollEditor::CanvasSides
     static std::unique_ptr<RollPressHoldsCanvas> makePressHoldsCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollNoteDragCanvas> makeNoteDragCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollCurveGestureCanvas> makeCurveGestureCanvas (PianoRollEditor& canvas);
-    static std::unique_ptr<RollLfoOverlayCanvas> makeLfoOverlayCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollCanvasPressCanvas> makeCanvasPressCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollHeaderStripCanvas> makeHeaderStripCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollLaneStripCanvas> makeLaneStripCanvas (PianoRollEditor& canvas);

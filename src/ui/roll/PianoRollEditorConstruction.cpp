@@ -328,10 +328,6 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     pressParts->curveGestures = router.makeFamily<RollCurveGestures> (
         stateParts->partContext, gesture, pressParts->boxGestures, stateParts->lfoEdit, *pressParts->pointHold,
         stateParts->tuningSnap, stateParts->previews, *pressParts->curveGestureCanvas);
-    paintParts->lfoOverlayCanvas = CanvasSides::makeLfoOverlayCanvas (*this);
-    paintParts->lfoOverlay = router.makeFamily<RollLfoOverlay> (
-        stateParts->partContext, gesture, paintParts->pointerHover, stateParts->lfoEdit, *paintParts->notePainter,
-        *pressParts->curveGestures, *paintParts->lfoOverlayCanvas);
     paintParts->pointLabels = std::make_unique<RollPointLabels> (
         stateParts->partContext, gestureQueries, stateParts->lfoEdit, *paintParts->noteLayerView,
         stateParts->tuningSnap, paintParts->noteLayer.get(), pressParts->selectionBoxes.get());
@@ -770,6 +766,12 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     paintParts->runner =
         std::make_unique<RollRunner> (stateParts->partContext, stateParts->previews, *paintParts->notePainter);
 
+    // The LFO overlay, once the pitch LFO binding and the edit hooks it calls exist
+    paintParts->lfoOverlay = router.makeFamily<RollLfoOverlay> (
+        stateParts->partContext, gesture, paintParts->pointerHover, stateParts->lfoEdit, *paintParts->notePainter,
+        *pressParts->curveGestures, *pressParts->hitTests, *paintParts->noteLayer, paintParts->cursors,
+        commandParts->toolWindows, *commandParts->pitchLfoBinding, *commandParts->editHooks, *pressParts->noteDrags,
+        *this);
     paintParts->paintPass = std::make_unique<RollPaintPass> (
         stateParts->partContext,
         RollPaintPass::Painters { *paintParts->notePainter, paintParts->notePictures, *paintParts->noteLayer,

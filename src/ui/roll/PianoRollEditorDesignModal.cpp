@@ -1,10 +1,25 @@
 #include "ui/platform/ScreenPixel.h"
 #include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/PianoRollEditorCanvasSides.h"
+#include "ui/roll/PianoRollEditorCommands.h"
+#include "ui/roll/PianoRollEditorPainters.h"
+#include "ui/roll/PianoRollEditorPanels.h"
 #include "ui/roll/RollCanvasCommandParts.h"
+#include "ui/roll/RollCanvasPaintParts.h"
 #include "ui/roll/RollDesignModal.h"
+#include "ui/roll/RollDesignModalLook.h"
+#include "ui/roll/RollDesignModalPlayhead.h"
+#include "ui/roll/RollDesignPreview.h"
 #include "ui/roll/RollDesignThemes.h"
+#include "ui/roll/RollDropTargets.h"
+#include "ui/roll/RollGridCache.h"
+#include "ui/roll/RollGridPainter.h"
+#include "ui/roll/RollHeaderChrome.h"
+#include "ui/roll/RollNoteLayerView.h"
+#include "ui/roll/RollNotePainter.h"
+#include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollThemeLook.h"
+#include "ui/roll/RollToolState.h"
 #include "ui/widgets/DeferredDelete.h"
 
 #include "engine/settings/ThemeManager.h"
@@ -68,6 +83,35 @@ public:
 private:
     PianoRollEditor& roll;
 };
+
+/** A NOTES, GRID or ROLL page of the Design modal. The editor's transform applies the UI scale to everything the
+    roll draws: lengths stay logical here.
+*/
+class RollOwnedDesignLookSection final : public RollDesignModalLook
+{
+public:
+    using RollDesignModalLook::RollDesignModalLook;
+
+    void paint (juce::Graphics& g, juce::Rectangle<float> body, float) override
+    {
+        RollDesignModalLook::paint (g, body, 1.0f);
+    }
+};
+
+class RollOwnedDesignPlayheadSection final : public RollDesignModalPlayhead
+{
+public:
+    RollOwnedDesignPlayheadSection (RollDesignModal& modal, PianoRollEditor& roll, RollPlayheadPicture& picture)
+        : RollDesignModalPlayhead (modal.getState(), picture, roll.getCommands().getDropTargets(), roll)
+    {
+    }
+
+    // The editor's transform applies the UI scale to everything the roll draws: lengths stay logical here
+    void paint (juce::Graphics& g, juce::Rectangle<float> body, float) override
+    {
+        RollDesignModalPlayhead::paint (g, body, 1.0f);
+    }
+};
 } // namespace
 
 RollDesignModal& PianoRollEditor::Panels::getDesignModal()
@@ -79,7 +123,28 @@ RollDesignModal& PianoRollEditor::Panels::getDesignModal()
         // The saved-themes rows, the NOTES, GRID and MORE settings and the PLAYHEAD section install their sections
         RollDesignThemes::installIn (*canvas.commandParts->designModal, *canvas.commandParts->designModalCanvas,
                                      canvas);
-        CanvasSides::installDesignLookSections (*canvas.commandParts->designModal, canvas);
+        auto& modal = *canvas.commandParts->designModal;
+        canvas.commandParts->designPreview = std::make_unique<RollDesignPreview> (
+            canvas.getViewport(), canvas.getSelection(), canvas.getPaintPass().getNotePainter(),
+            canvas.getPointerRouter(), canvas.getPainters().getNoteLayerView(), canvas.getToolState(),
+            canvas.getPaintPass().getHeaderChrome());
+        const RollDesignModalLook::RollParts lookParts { *canvas.commandParts->designPreview,
+                                                         canvas.getPaintPass().getNotePainter(),
+                                                         canvas.getPainters().getNoteLayerView(),
+                                                         canvas.getPainters().getThemeLook(),
+                                                         canvas.getToolState(),
+                                                         canvas.getPaintPass().getGrid().getCache(),
+                                                         canvas };
+        auto& sliders = canvas.getPanels().getDesignSliders();
+        using Page = RollDesignModalLook::Page;
+        modal.setSection (DesignModalSection::notes, std::make_unique<RollOwnedDesignLookSection> (
+                                                         Page::notes, modal.getState(), lookParts, sliders));
+        modal.setSection (DesignModalSection::grid, std::make_unique<RollOwnedDesignLookSection> (
+                                                        Page::grid, modal.getState(), lookParts, sliders));
+        modal.setSection (DesignModalSection::more, std::make_unique<RollOwnedDesignLookSection> (
+                                                        Page::roll, modal.getState(), lookParts, sliders));
+        modal.setSection (DesignModalSection::playhead, std::make_unique<RollOwnedDesignPlayheadSection> (
+                                                            modal, canvas, canvas.paintParts->playheadPicture));
     }
 
     return *canvas.commandParts->designModal;

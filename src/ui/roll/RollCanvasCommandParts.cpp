@@ -10,6 +10,7 @@
 #include "ui/roll/RollClipboard.h"
 #include "ui/roll/RollConnectCard.h"
 #include "ui/roll/RollDesignModal.h"
+#include "ui/roll/RollDesignPreview.h"
 #include "ui/roll/RollEditHooks.h"
 #include "ui/roll/RollEquationLauncher.h"
 #include "ui/roll/RollExportPanel.h"

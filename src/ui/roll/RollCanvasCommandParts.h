@@ -51,6 +51,7 @@ struct RollCanvasCommandParts
     std::unique_ptr<RollMidiExport> midiExport;
 
     std::unique_ptr<RollDesignModalCanvas> designModalCanvas;
+    std::unique_ptr<RollDesignPreview> designPreview; ///< made with the Design modal, whose NOTES tab shows it
     std::unique_ptr<RollDesignModal> designModal; ///< made on first use
 
     // Opening and closing the Design modal, and its screen colour picker

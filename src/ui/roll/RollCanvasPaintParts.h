@@ -60,7 +60,6 @@ struct RollCanvasPaintParts
 
     RollToolButtons toolButtons;
 
-    std::unique_ptr<RollLfoOverlayCanvas> lfoOverlayCanvas;
     std::unique_ptr<RollLfoOverlay> lfoOverlay;
 
     std::unique_ptr<RollNotePaintCanvas> notePaintCanvas;

@@ -1,7 +1,13 @@
 #include "ui/roll/RollDesignModalLook.h"
 
 #include "ui/roll/RollDesignModalRows.h"
+#include "ui/roll/RollDesignPreview.h"
+#include "ui/roll/RollGridCache.h"
+#include "ui/roll/RollNoteLayerView.h"
+#include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollSettingsSliders.h"
+#include "ui/roll/RollThemeLook.h"
+#include "ui/roll/RollToolState.h"
 #include "ui/widgets/Fonts.h"
 #include "ui/widgets/ThemeLibrary.h"
 
@@ -45,11 +51,11 @@ void setThemeLookValue (const juce::String& theme, const char* name, int value)
 const char* const gridDivisionLabels[] = { "1/8  (1/3)", "1/16  (1/6)", "1/32  (1/12)", "1/64  (1/24)", "1/128" };
 } // namespace
 
-RollDesignModalLook::RollDesignModalLook (Page p, DesignModalState& modalState, RollDesignLookCanvas& canvasSide,
+RollDesignModalLook::RollDesignModalLook (Page p, DesignModalState& modalState, const RollParts& rollParts,
                                           RollDesignSliders& designSliders) noexcept
     : page (p)
     , state (modalState)
-    , canvas (canvasSide)
+    , roll (rollParts)
     , sliders (designSliders)
 {
 }
@@ -105,7 +111,7 @@ float RollDesignModalLook::themeDefaultShadowOpacity()
 float RollDesignModalLook::gridRowPosition (int row) const
 {
     if (row == gridOpacityRow)
-        return designLookClamp (canvas.getGridOpacity(), 0.0f, 1.0f);
+        return designLookClamp (roll.themeLook.getGridOpacity(), 0.0f, 1.0f);
 
     return RollSettingsSliders::gridAppearancePosition (row);
 }
@@ -115,7 +121,7 @@ juce::String RollDesignModalLook::gridRowText (int row) const
     const auto& settings = getAppSettings();
 
     if (row == gridOpacityRow)
-        return percentText (canvas.getGridOpacity());
+        return percentText (roll.themeLook.getGridOpacity());
 
     if (row == 3)
         return juce::String (settings.getFloat ("gridDetail"), 2) + "x";
@@ -171,10 +177,11 @@ std::uint64_t RollDesignModalLook::computePageKey (juce::Rectangle<float> body, 
             mixInt (lightTheme ? 1 : 0);
 
             for (const float v :
-                 { canvas.getCurveThickness(), canvas.getPointSize(), settings.look().getThemeShadingDepth (theme),
-                   settings.look().getThemeShadeStrength (theme), settings.look().getThemeMpeShadingDepth (theme),
-                   settings.look().getThemeMpeShadeStrength (theme), settings.look().getThemeBendRound (theme),
-                   settings.look().getThemeNoteShadow (theme, lightTheme), settings.look().getThemeShadowDist (theme) })
+                 { roll.notePainter.defaultNoteLineWidth, roll.noteLayerView.getPointSize(),
+                   settings.look().getThemeShadingDepth (theme), settings.look().getThemeShadeStrength (theme),
+                   settings.look().getThemeMpeShadingDepth (theme), settings.look().getThemeMpeShadeStrength (theme),
+                   settings.look().getThemeBendRound (theme), settings.look().getThemeNoteShadow (theme, lightTheme),
+                   settings.look().getThemeShadowDist (theme) })
                 mixFloat (v);
 
             for (const int v :
@@ -183,7 +190,7 @@ std::uint64_t RollDesignModalLook::computePageKey (juce::Rectangle<float> body, 
                    settings.look().getThemeMpeOutline (theme) ? 1 : 0, settings.look().getThemeBentGradient (theme) })
                 mixInt (v);
 
-            mixInt ((std::int64_t) canvas.getDesignPreviewKey());
+            mixInt ((std::int64_t) roll.preview.getKey());
 
             const auto link = std::find_if (hits.begin(), hits.end(),
                                             [] (const Hit& hit) { return hit.control == Control::resetLook; });
@@ -201,7 +208,7 @@ std::uint64_t RollDesignModalLook::computePageKey (juce::Rectangle<float> body, 
 
             break;
         case Page::roll:
-            mixInt ((canvas.isCleanUi() ? 1 : 0) | (canvas.isFlatBackground() ? 2 : 0)
+            mixInt ((roll.tools.cleanUi ? 1 : 0) | (roll.gridCache.isFlatBackground() ? 2 : 0)
                     | (settings.getBool ("realisticPianoKeys") ? 4 : 0));
             break;
     }
@@ -237,18 +244,6 @@ void RollDesignModalLook::paint (juce::Graphics& g, juce::Rectangle<float> body,
     }
 }
 
-void RollDesignModalLook::paintLive (juce::Graphics& g, juce::Rectangle<float> body, float scale)
-{
-    if (page != Page::notes || canvas.getDesignPreviewKey() != 0)
-        return;
-
-    // A preview the canvas cannot key is drawn every frame over the rows
-    const float s = std::isfinite (scale) && scale > 0.0f ? scale : 1.0f;
-    const juce::Graphics::ScopedSaveState saved (g);
-    g.addTransform (juce::AffineTransform::translation (body.getX(), body.getY()));
-    canvas.drawDesignPreview (g, { 0.0f, 0.0f, body.getWidth(), 92.0f * s });
-}
-
 void RollDesignModalLook::paintNotes (juce::Graphics& g, float width, float s)
 {
     auto& settings = getAppSettings();
@@ -256,20 +251,19 @@ void RollDesignModalLook::paintNotes (juce::Graphics& g, float width, float s)
     DesignModalRows rows (g, 0.0f, width, 0.0f, s, juce::Colour (getThemeManager().getAccentColour()));
     rows.pointer = hoverPoint;
 
-    // The preview fills the top 92: drawn here when the canvas keys it, else by paintLive every frame
-    if (canvas.getDesignPreviewKey() != 0)
-        canvas.drawDesignPreview (g, { 0.0f, 0.0f, width, 92.0f * s });
+    // The preview fills the top 92 (the page's key holds the preview's)
+    roll.preview.drawDesignPreview (g, { 0.0f, 0.0f, width, 92.0f * s });
 
     rows.y += 92.0f * s + 10.0f * s;
 
     rows.drawSectionHeader ("SIZE", juce::CharPointer_UTF8 ("\xc2\xb7  all themes"), false, false, false);
 
-    const float thickness = canvas.getCurveThickness();
+    const float thickness = roll.notePainter.defaultNoteLineWidth;
     addHit (Control::curveThickness, 0,
             rows.drawSliderRow ("Curve Thickness", curveThicknessPosition (thickness), curveThicknessText (thickness),
                                 0.0f, width, false));
 
-    const float pointSize = canvas.getPointSize();
+    const float pointSize = roll.noteLayerView.getPointSize();
     addHit (Control::pointSize, 0,
             rows.drawSliderRow ("Point Size", designLookClamp (pointSize / 24.0f, 0.0f, 1.0f),
                                 pointSizeText (pointSize), 0.0f, width, false));
@@ -445,9 +439,9 @@ void RollDesignModalLook::paintRoll (juce::Graphics& g, float width, float s)
                           juce::Justification::centredLeft);
     rows.y += 18.0f * s;
 
-    addHit (Control::cleanUi, 0, rows.drawToggleRow ("Clean UI", "Hide labels & baselines", canvas.isCleanUi()));
+    addHit (Control::cleanUi, 0, rows.drawToggleRow ("Clean UI", "Hide labels & baselines", roll.tools.cleanUi));
     addHit (Control::flatBackground, 0,
-            rows.drawToggleRow ("Flat Background", "Uniform row colors", canvas.isFlatBackground()));
+            rows.drawToggleRow ("Flat Background", "Uniform row colors", roll.gridCache.isFlatBackground()));
     addHit (Control::realisticKeys, 0,
             rows.drawToggleRow ("Realistic Keys", "White & black piano keyboard",
                                 getAppSettings().getBool ("realisticPianoKeys")));
@@ -490,12 +484,12 @@ bool RollDesignModalLook::press (juce::Point<float> local, const juce::ModifierK
 
             case Control::advancedGrid:
                 state.showAdvancedGrid = ! state.showAdvancedGrid;
-                canvas.repaintRoll();
+                roll.rollComponent.repaint();
                 return true;
 
             case Control::gridReset:
                 getAppSettings().resetGridDefaults();
-                canvas.repaintRoll();
+                roll.rollComponent.repaint();
                 return true;
 
             case Control::cleanUi:
@@ -536,7 +530,7 @@ void RollDesignModalLook::release()
     {
         // The opacity's release writes the theme's value and the global one again; every row saves once
         if (dragged.arg == gridOpacityRow)
-            settings.look().setThemeGridOpacity (getCurrentThemeName(), canvas.getGridOpacity());
+            settings.look().setThemeGridOpacity (getCurrentThemeName(), roll.themeLook.getGridOpacity());
         else
             settings.save();
 
@@ -545,10 +539,10 @@ void RollDesignModalLook::release()
     else
     {
         sliders.commit();
-        canvas.resetPreviewState();
+        roll.rollComponent.repaint();
     }
 
-    canvas.repaintRoll();
+    roll.rollComponent.repaint();
 }
 
 bool RollDesignModalLook::isOverControl (juce::Point<float> local) const
@@ -574,7 +568,7 @@ void RollDesignModalLook::writeSlider (const Hit& hit, float position, bool pres
     {
         if (hit.arg == gridOpacityRow)
         {
-            canvas.setGridOpacity (position);
+            roll.themeLook.setGridOpacity (juce::jlimit (0.0f, 1.0f, position));
 
             if (pressed)
                 settings.look().setThemeGridOpacity (theme, position);
@@ -584,25 +578,25 @@ void RollDesignModalLook::writeSlider (const Hit& hit, float position, bool pres
             RollSettingsSliders::setGridAppearance (hit.arg, position);
         }
 
-        canvas.repaintRoll();
+        roll.rollComponent.repaint();
         return;
     }
 
     if (hit.control == Control::curveThickness)
     {
         const float thickness = curveThicknessAt (position);
-        canvas.setCurveThickness (thickness);
+        roll.notePainter.defaultNoteLineWidth = juce::jlimit (0.02f, 2.0f, thickness);
         sliders.set (RollDesignSliders::noteThickness, { thickness, true });
-        canvas.repaintRoll();
+        roll.rollComponent.repaint();
         return;
     }
 
     if (hit.control == Control::pointSize)
     {
         const float size = 24.0f * position;
-        canvas.setPointSize (size);
+        roll.noteLayerView.setPointSize (size);
         sliders.set (RollDesignSliders::pointSize, { size, true });
-        canvas.repaintRoll();
+        roll.rollComponent.repaint();
         return;
     }
 
@@ -648,8 +642,7 @@ void RollDesignModalLook::writeSlider (const Hit& hit, float position, bool pres
     }
 
     sliders.set (slider, { value, true });
-    canvas.resetPreviewState();
-    canvas.repaintRoll();
+    roll.rollComponent.repaint();
 }
 
 void RollDesignModalLook::pressChoice (const Hit& hit)
@@ -674,20 +667,19 @@ void RollDesignModalLook::pressChoice (const Hit& hit)
     else
         return;
 
-    canvas.resetPreviewState();
-    canvas.repaintRoll();
+    roll.rollComponent.repaint();
 }
 
 void RollDesignModalLook::pressToggle (const Hit& hit)
 {
     if (hit.control == Control::cleanUi)
-        canvas.setCleanUi (! canvas.isCleanUi());
+        roll.tools.cleanUi = ! roll.tools.cleanUi;
     else if (hit.control == Control::flatBackground)
-        canvas.setFlatBackground (! canvas.isFlatBackground());
+        roll.gridCache.setFlatBackground (! roll.gridCache.isFlatBackground());
     else if (hit.control == Control::realisticKeys)
         getAppSettings().setBool ("realisticPianoKeys", ! getAppSettings().getBool ("realisticPianoKeys"));
 
-    canvas.repaintRoll();
+    roll.rollComponent.repaint();
 }
 
 void RollDesignModalLook::resetThemeLookToDefaults()
@@ -704,15 +696,13 @@ void RollDesignModalLook::resetThemeLookToDefaults()
             saved != nullptr && saved->look.isObject() && saved->look.getDynamicObject()->getProperties().size() > 0)
         {
             settings.look().setThemeLook (theme, saved->look);
-            canvas.resetPreviewState();
-            canvas.repaintRoll();
+            roll.rollComponent.repaint();
             return;
         }
     }
 
     settings.look().resetThemeLook (theme);
-    canvas.resetPreviewState();
-    canvas.repaintRoll();
+    roll.rollComponent.repaint();
 }
 
 } // namespace velmora::ui

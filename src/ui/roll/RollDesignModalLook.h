@@ -13,42 +13,12 @@
 namespace velmora::ui
 {
 
-/** What the Design modal's look settings ask of the roll: the look values it keeps as members, its preview
-    painter and its repaint. The canvas implements it. Message thread only.
-*/
-class RollDesignLookCanvas
-{
-public:
-    virtual ~RollDesignLookCanvas() = default;
-
-    /** The line width factor of note curves (0.02..2) and the pitch-point size (0..24 px) the roll draws with. */
-    virtual float getCurveThickness() const = 0;
-    virtual void setCurveThickness (float thickness) = 0;
-    virtual float getPointSize() const = 0;
-    virtual void setPointSize (float size) = 0;
-
-    /** The strength of the bar lines (0..1) the roll draws with. */
-    virtual float getGridOpacity() const = 0;
-    virtual void setGridOpacity (float opacity) = 0;
-
-    virtual bool isCleanUi() const = 0;
-    virtual void setCleanUi (bool clean) = 0;
-    virtual bool isFlatBackground() const = 0;
-    virtual void setFlatBackground (bool flat) = 0;
-
-    /** Forgets the note pictures and look the roll keeps, so the next paint shows the changed look. */
-    virtual void resetPreviewState() = 0;
-
-    /** The two sample notes with the current look (RollDesignPreview). */
-    virtual void drawDesignPreview (juce::Graphics& g, juce::Rectangle<float> box) = 0;
-
-    /** A key of everything the preview shows (the roll's view, theme, note look and settings), or 0 when the
-        canvas cannot tell: the preview is then drawn every frame instead of being kept with the rows.
-    */
-    virtual std::uint64_t getDesignPreviewKey() const { return 0; }
-
-    virtual void repaintRoll() = 0;
-};
+class RollDesignPreview;
+class RollGridCache;
+class RollNoteLayerView;
+class RollNotePainter;
+class RollThemeLook;
+struct RollToolState;
 
 /**
     The Design modal's look settings: the NOTES tab (a live preview, SIZE, the theme's LOOK of straight and curve
@@ -74,13 +44,28 @@ public:
     */
     static constexpr int gridOpacityRow = 14;
 
+    /** The roll's parts the settings read and write: the preview of two sample notes, the note painter's curve
+        thickness, the note layer view's point size, the theme look's bar line strength, the tool state's Clean UI,
+        the grid cache's flat background, and the roll component they repaint (the note look is read again at
+        every paint, and the note pictures key on it: a repaint shows a change).
+    */
+    struct RollParts
+    {
+        RollDesignPreview& preview;
+        RollNotePainter& notePainter;
+        RollNoteLayerView& noteLayerView;
+        RollThemeLook& themeLook;
+        RollToolState& tools;
+        RollGridCache& gridCache;
+        juce::Component& rollComponent;
+    };
+
     /** All must outlive it. */
-    RollDesignModalLook (Page page, DesignModalState& modalState, RollDesignLookCanvas& canvasSide,
+    RollDesignModalLook (Page page, DesignModalState& modalState, const RollParts& rollParts,
                          RollDesignSliders& designSliders) noexcept;
 
-    /** Draws the page's rows, with the NOTES preview when the canvas keys it (else paintLive draws it). */
+    /** Draws the page's rows, with the NOTES preview (kept with the rows by its key). */
     void paint (juce::Graphics& g, juce::Rectangle<float> body, float scale) override;
-    void paintLive (juce::Graphics& g, juce::Rectangle<float> body, float scale) override;
     std::uint64_t getPaintKey (juce::Rectangle<float> body, float scale) const override;
     float getContentHeight() const override { return contentHeight; }
     bool press (juce::Point<float> local, const juce::ModifierKeys& mods) override;
@@ -168,7 +153,7 @@ private:
 
     Page page;
     DesignModalState& state;
-    RollDesignLookCanvas& canvas;
+    const RollParts roll;
     RollDesignSliders& sliders;
 
     juce::Point<float> bodyOrigin;

@@ -1,8 +1,15 @@
 #include "ui/roll/RollDesignPreview.h"
 
+#include "ui/roll/RollHeaderChrome.h"
+#include "ui/roll/RollLayerImage.h"
+#include "ui/roll/RollNoteLayerView.h"
+#include "ui/roll/RollNotePainter.h"
+#include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollSelection.h"
+#include "ui/roll/RollToolState.h"
 #include "ui/roll/RollViewport.h"
 
+#include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
 
 #include <algorithm>
@@ -19,22 +26,22 @@ namespace
 /** Puts the roll's selection and hover mark back when the sample notes are done, also after a throw. */
 struct DesignPreviewMarksSwap
 {
-    DesignPreviewMarksSwap (RollSelection& selectionToEmpty, RollDesignPreviewCanvas& canvasSide)
+    DesignPreviewMarksSwap (RollSelection& selectionToEmpty, RollPointerRouter& pointerRouter)
         : selection (selectionToEmpty)
-        , canvas (canvasSide)
+        , router (pointerRouter)
     {
         std::swap (selection, kept);
-        keptHover = canvas.exchangeHoveredNoteId (-1);
+        keptHover = router.hoverNote (-1);
     }
 
     ~DesignPreviewMarksSwap()
     {
         std::swap (selection, kept);
-        canvas.exchangeHoveredNoteId (keptHover);
+        router.hoverNote (keptHover);
     }
 
     RollSelection& selection;
-    RollDesignPreviewCanvas& canvas;
+    RollPointerRouter& router;
     RollSelection kept;
     int keptHover = -1;
 
@@ -66,6 +73,7 @@ std::array<NoteData, 2> RollDesignPreview::makeSampleNotes (int pitch, float m, 
 void RollDesignPreview::drawDesignPreview (juce::Graphics& g, juce::Rectangle<float> box)
 {
     lastLayout = {};
+    lastLayout.box = box;
 
     const float r = viewport.getRowHeight();
     const float p = viewport.getPixelsPerBeat();
@@ -136,10 +144,11 @@ void RollDesignPreview::drawDesignPreview (juce::Graphics& g, juce::Rectangle<fl
                     ig.addTransform (juce::AffineTransform::translation (-left, -c).scaled (k));
 
                     const auto notes = makeSampleNotes (pitch, m, left, area.getX(), p, viewport.getScrollBeat());
-                    DesignPreviewMarksSwap marks (rollSelection, canvas);
+                    DesignPreviewMarksSwap marks (rollSelection, router);
 
+                    // The roll's note painter, unselected, in roll coordinates
                     for (const auto& note : notes)
-                        canvas.drawPreviewNote (ig, note);
+                        painter.drawNote (ig, note, false);
                 }
 
                 // The image was made at the display's resolution: one of its pixels is one device pixel of (x + 8,
@@ -155,6 +164,33 @@ void RollDesignPreview::drawDesignPreview (juce::Graphics& g, juce::Rectangle<fl
 
     g.setColour (juce::Colour (0xff2b3240));
     g.drawRoundedRectangle (x + 0.5f, y + 0.5f, std::max (0.0f, w - 1.0f), std::max (0.0f, h - 1.0f), 4.0f, 1.0f);
+}
+
+std::uint64_t RollDesignPreview::getKey() const
+{
+    const auto area = viewport.getNoteArea();
+    auto key = painter.computeNoteSpriteContext();
+
+    for (const float v : { viewport.getRowHeight(), viewport.getPixelsPerBeat(), viewport.getScrollBeat(),
+                           viewport.getScrollRow(), area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                           layerView.getPointSize(), painter.defaultNoteLineWidth })
+        key = RollLayerImage::mixKey (key, v);
+
+    const auto& themes = getThemeManager();
+
+    for (const std::uint64_t v :
+         { (std::uint64_t) getAppSettings().getChangeCount(), (std::uint64_t) themes.getCurrentTheme().bg,
+           (std::uint64_t) themes.getCurrentTheme().note, (std::uint64_t) themes.getRaisedColour(),
+           (std::uint64_t) (themes.isLightTheme() ? 1 : 0), (std::uint64_t) (tools.cleanUi ? 1 : 0) })
+        key = RollLayerImage::mixKey (key, v);
+
+    // The note labels can show the rows' own names
+    for (const auto& [note, row] : chrome.getRowSettings())
+        for (const std::uint64_t v : { (std::uint64_t) note, (std::uint64_t) row.customName.hashCode64(),
+                                       (std::uint64_t) row.colour, (std::uint64_t) (row.autoColour ? 1 : 0) })
+            key = RollLayerImage::mixKey (key, v);
+
+    return key | 1u;
 }
 
 } // namespace velmora::ui

@@ -5,27 +5,20 @@
 #include "model/notes/NoteData.h"
 
 #include <array>
+#include <cstdint>
 
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
 {
 
+class RollHeaderChrome;
+class RollNoteLayerView;
+class RollNotePainter;
+class RollPointerRouter;
 class RollSelection;
 class RollViewport;
-
-/** What the design preview asks of the canvas: its note painter and its hover mark. The canvas implements it. */
-class RollDesignPreviewCanvas
-{
-public:
-    virtual ~RollDesignPreviewCanvas() = default;
-
-    /** Draws the note with the roll's note painter, unselected, in roll coordinates. */
-    virtual void drawPreviewNote (juce::Graphics& g, const NoteData& note) = 0;
-
-    /** Makes noteId (-1: none) the note the roll shows hovered and returns the one it showed before. */
-    virtual int exchangeHoveredNoteId (int noteId) = 0;
-};
+struct RollToolState;
 
 /**
     The Design modal's preview box: two sample notes on four rows of the grid at the roll's current zoom, the
@@ -36,11 +29,20 @@ public:
 class RollDesignPreview
 {
 public:
-    /** Reads the roll's view and swaps its selection out while the sample notes draw (all must outlive it). */
-    RollDesignPreview (const RollViewport& view, RollSelection& selection, RollDesignPreviewCanvas& canvasSide) noexcept
+    /** Reads the roll's view, draws with its note painter and swaps its selection and the pointer router's hover
+        mark out while the sample notes draw; its key reads the point size of the note layer view, the Clean UI
+        switch of the tool state and the rows' names and colours in the header chrome (all must outlive it).
+    */
+    RollDesignPreview (const RollViewport& view, RollSelection& selection, RollNotePainter& notePainter,
+                       RollPointerRouter& pointerRouter, const RollNoteLayerView& noteLayerView,
+                       const RollToolState& toolState, const RollHeaderChrome& headerChrome) noexcept
         : viewport (view)
         , rollSelection (selection)
-        , canvas (canvasSide)
+        , painter (notePainter)
+        , router (pointerRouter)
+        , layerView (noteLayerView)
+        , tools (toolState)
+        , chrome (headerChrome)
     {
     }
 
@@ -49,17 +51,24 @@ public:
     */
     void drawDesignPreview (juce::Graphics& g, juce::Rectangle<float> box);
 
+    /** A key of everything the preview shows: what the note pictures key on (view, theme, note look, labels), with
+        the view's place, the point size, the curve thickness, the theme's colours, Clean UI, the rows' own names
+        and colours and the settings' change count on top. Never 0.
+    */
+    std::uint64_t getKey() const;
+
     /** The two sample notes (ids -9001 and -9002) on pitch for a preview m roll pixels wide whose left edge is
         the roll x left, with the roll's pixels per beat, key strip width and first visible beat.
     */
     static std::array<NoteData, 2> makeSampleNotes (int pitch, float m, float left, float keyboardWidth,
                                                     float pixelsPerBeat, float firstVisibleBeat);
 
-    /** Where the last preview put things, for tests: the band's scale u (1 unless zoomed out), its rectangle in
-        the box and the offscreen image's pixel size (empty when nothing was drawn).
+    /** Where the last preview put things, for tests: the box it was given, the band's scale u (1 unless zoomed
+        out), its rectangle in the box and the offscreen image's pixel size (empty when nothing was drawn).
     */
     struct Layout
     {
+        juce::Rectangle<float> box;
         float bandScale = 0.0f;
         juce::Rectangle<float> band;
         juce::Rectangle<int> imageSize;
@@ -70,7 +79,11 @@ public:
 private:
     const RollViewport& viewport;
     RollSelection& rollSelection;
-    RollDesignPreviewCanvas& canvas;
+    RollNotePainter& painter;
+    RollPointerRouter& router;
+    const RollNoteLayerView& layerView;
+    const RollToolState& tools;
+    const RollHeaderChrome& chrome;
     Layout lastLayout;
     juce::Image offscreen; ///< the sample notes' image, painted over by every paint of its size
 };

@@ -6,10 +6,14 @@
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGesture.h"
+#include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollLfoEdit.h"
 #include "ui/roll/RollNoteGeometry.h"
+#include "ui/roll/RollNoteLayer.h"
 #include "ui/roll/RollNotePainter.h"
+#include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollSelection.h"
+#include "ui/roll/RollToolWindows.h"
 #include "ui/roll/RollViewport.h"
 
 #include <algorithm>
@@ -44,9 +48,9 @@ struct NoteFrame
 } // namespace
 
 //==============================================================================
-int RollLfoOverlay::canvasWidth() const { return canvas.lfoCanvasBounds().getWidth(); }
+int RollLfoOverlay::canvasWidth() const { return canvas.getLocalBounds().getWidth(); }
 
-int RollLfoOverlay::canvasHeight() const { return canvas.lfoCanvasBounds().getHeight(); }
+int RollLfoOverlay::canvasHeight() const { return canvas.getLocalBounds().getHeight(); }
 
 void RollLfoOverlay::drawLfoEditOverlay (juce::Graphics& g)
 {
@@ -70,11 +74,11 @@ void RollLfoOverlay::drawLfoEditOverlay (juce::Graphics& g)
     juce::Graphics::ScopedSaveState saved (g);
     const auto area = ctx.viewport.getNoteArea().toFloat();
     g.reduceClipRegion (area.toNearestInt());
-    canvas.lfoApplyRevealClip (g); // the notes' reveal while playing hides their LFOs with them
+    noteLayer.applyRevealClip (g); // the notes' reveal while playing hides their LFOs with them
 
     // Pull-up rails over the stretches a new LFO could cover; none while the LFO or Chop window is open
     if (getAppSettings().getBool ("showLfoGenesis") && lfoEdit.draggedPullUpRail < 0 && ! lfoEdit.isOpen()
-        && gesture.curveDrags().lfoSpanDrag.noteId < 0 && ! canvas.lfoWindowOpen() && ! canvas.lfoChopWindowOpen())
+        && gesture.curveDrags().lfoSpanDrag.noteId < 0 && windows.lfoWindow == nullptr && windows.chopDialog == nullptr)
     {
         if (ctx.selection.hasSegments())
         {
@@ -132,7 +136,7 @@ void RollLfoOverlay::drawLfoEditOverlay (juce::Graphics& g)
             float hx = 0.0f, hy = 0.0f;
             double ht = 0.0;
 
-            if (! canvas.lfoRailPeak (ctx.viewport, note, b, hx, hy, ht)
+            if (! hitTest.lfoRailPeak (ctx.viewport, note, b, hx, hy, ht)
                 || hx < (float) ctx.viewport.getKeyWidth() - 1.0f || hx > (float) canvasWidth() || hy < area.getY())
                 continue;
 
@@ -236,7 +240,7 @@ bool RollLfoOverlay::drawLfoBand (juce::Graphics& g, const NoteData& note, int i
     g.fillPath (band);
 
     // The band's outer extreme widens what the ribbon painter recorded for the depth line
-    const bool inverted = canvas.lfoRailBelow (note, index);
+    const bool inverted = hitTest.isLfoRailBelow (note, index);
     const std::pair<int, int> key { note.id, index };
 
     if (inverted)
@@ -279,7 +283,7 @@ bool RollLfoOverlay::drawLfoBand (juce::Graphics& g, const NoteData& note, int i
 void RollLfoOverlay::drawLfoOtherPreviews (juce::Graphics& g)
 {
     // The LFOs the open LFO window would give the further notes, faint over their curves
-    const auto& previews = canvas.lfoOtherPreviews();
+    const auto& previews = pitchLfoBinding.getLfoOtherPreviews();
 
     for (const auto& [id, lfos] : previews)
     {

@@ -6,84 +6,24 @@
 #include "model/notes/NoteLfo.h"
 #include "ui/roll/RollContext.h"
 
-#include <map>
-#include <utility>
-#include <vector>
-
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
 {
 
+class RollCursors;
 class RollCurveGestures;
+class RollEditHooks;
 class RollGesture;
+class RollHitTest;
 class RollHover;
 class RollLfoEdit;
+class RollNoteDrags;
+class RollNoteLayer;
 class RollNotePainter;
+class RollPitchLfoBinding;
+struct RollToolWindows;
 class RollViewport;
-
-/**
-    What the LFO overlay asks of the canvas beyond its services: the hit tests of the pitch LFOs, pitch points and
-    end badges drawn on it, its size and the pointer over it, the notes' reveal while playing, the LFO and Chop
-    windows, the edit hook after a note changed, the LFO speed lock, the note drags' point pick-up and the
-    tutorial's progress. The canvas implements it. Message thread only.
-*/
-class RollLfoOverlayCanvas
-{
-public:
-    virtual ~RollLfoOverlayCanvas() = default;
-
-    /** Where a pitch LFO is drawn: below the curve or above, its rail (the depth line), its highest point, its
-        speed post, its band's edge at x, and whether it is highlighted.
-    */
-    virtual bool lfoRailBelow (const NoteData& note, int lfo) const = 0;
-    virtual bool lfoRail (const RollViewport& view, const NoteData& note, int lfo, float& x0, float& x1,
-                          float& y) const = 0;
-    virtual bool lfoRailPeak (const RollViewport& view, const NoteData& note, int lfo, float& x, float& y,
-                              double& t) const = 0;
-    virtual bool lfoDepthHandle (const RollViewport& view, const NoteData& note, int lfo, float& x, float& top,
-                                 float& bottom) const = 0;
-    virtual float lfoBandEdgeY (const RollViewport& view, const NoteData& note, int lfo, float x) const = 0;
-    virtual bool lfoHighlighted (const NoteData& note, int lfo) const = 0;
-
-    /** The pitch LFO whose band being edited lies under a position ((-1, -1) none), the pitch point of a note
-        whose handle lies under it (-1 none), the pitch point under it, and the end badge under it (-1 none).
-    */
-    virtual std::pair<int, int> lfoActiveAt (float x, float y) const = 0;
-    virtual int lfoPitchPointAt (const RollViewport& view, int noteId, float x, float y, bool& isInHandle) const = 0;
-    virtual std::pair<int, int> lfoPitchPointHit (float x, float y) const = 0;
-    virtual int lfoEndBadgeAt (float x, float y) const = 0;
-
-    /** The canvas's own bounds, and the pointer's position over it. */
-    virtual juce::Rectangle<int> lfoCanvasBounds() const = 0;
-    virtual juce::Point<int> lfoPointerPosition() const = 0;
-
-    /** Clips g to the notes' reveal while playing. */
-    virtual void lfoApplyRevealClip (juce::Graphics& g) = 0;
-
-    /** The roll's own move cursor. */
-    virtual juce::MouseCursor lfoMoveCursor() const = 0;
-
-    /** Whether the LFO window, and the Chop window, are open. */
-    virtual bool lfoWindowOpen() const = 0;
-    virtual bool lfoChopWindowOpen() const = 0;
-
-    /** The LFOs the open LFO window would give its further notes, by note id. */
-    virtual const std::map<int, std::vector<NoteLfo>>& lfoOtherPreviews() const = 0;
-
-    /** Opens the LFO window on a pitch LFO between two pitch points, and selects the span an open one shows. */
-    virtual void lfoEditInWindow (int noteId, int lfo, int startIndex, int endIndex) = 0;
-    virtual void lfoSelectDialogSpan (int noteId, int lfo) = 0;
-
-    /** The hook after an edit of a note's pitch curve or LFOs. */
-    virtual void lfoNoteEdited (int noteId) = 0;
-
-    /** Arms the note drags' pitch point drag of the primary note (its gesture's point move). */
-    virtual void lfoArmPointDrag (int index, int x, int y, bool groupArmed) = 0;
-
-    /** The tutorial: an action it may wait for. */
-    virtual void lfoNotifyTutorialAction (const juce::String& action) = 0;
-};
 
 /**
     Paints the pitch LFO edited on the canvas: its band and depth points, its widgets (speed card, shape chip,
@@ -94,19 +34,33 @@ class RollLfoOverlay
 {
 public:
     /** Works on the context's notes, view, selection and services, with the gesture records, the hover's marks,
-        the LFO edit state, the note painter's depth line extremes, the curve gestures' LFO drags and the canvas's
-        side (all must outlive it).
+        the LFO edit state, the note painter's depth line extremes and the curve gestures' LFO drags. It finds the
+        LFO rails, posts, bands, pitch points and end badges under a position in the hit test, clips to the notes'
+        reveal in the note layer, shows the roll's move cursor, asks the tool windows whether the LFO and Chop
+        windows are open, opens and reads the LFO window through the pitch LFO binding, runs the edit hook after a
+        note changed, arms the note drags' point drag, and takes the canvas's size and the pointer over it from the
+        canvas component (all must outlive it).
     */
     RollLfoOverlay (const RollContext& context, RollGesture& gestureState, const RollHover& hoverState,
                     RollLfoEdit& lfoEditState, RollNotePainter& notePainter, RollCurveGestures& curveGestureFamily,
-                    RollLfoOverlayCanvas& canvasSide) noexcept
+                    const RollHitTest& hitTests, RollNoteLayer& noteLayerPart, const RollCursors& rollCursors,
+                    const RollToolWindows& toolWindows, RollPitchLfoBinding& pitchLfoBindingPart,
+                    RollEditHooks& editHookPart, RollNoteDrags& noteDragFamily,
+                    juce::Component& canvasComponent) noexcept
         : ctx (context)
         , gesture (gestureState)
         , hover (hoverState)
         , lfoEdit (lfoEditState)
         , painter (notePainter)
         , curveGestures (curveGestureFamily)
-        , canvas (canvasSide)
+        , hitTest (hitTests)
+        , noteLayer (noteLayerPart)
+        , cursors (rollCursors)
+        , windows (toolWindows)
+        , pitchLfoBinding (pitchLfoBindingPart)
+        , editHooks (editHookPart)
+        , noteDrags (noteDragFamily)
+        , canvas (canvasComponent)
     {
     }
 
@@ -188,7 +142,14 @@ private:
     RollLfoEdit& lfoEdit;
     RollNotePainter& painter;
     RollCurveGestures& curveGestures;
-    RollLfoOverlayCanvas& canvas;
+    const RollHitTest& hitTest;
+    RollNoteLayer& noteLayer;
+    const RollCursors& cursors;
+    const RollToolWindows& windows;
+    RollPitchLfoBinding& pitchLfoBinding;
+    RollEditHooks& editHooks;
+    RollNoteDrags& noteDrags;
+    juce::Component& canvas;
 
     JUCE_DECLARE_NON_COPYABLE (RollLfoOverlay)
 };

@@ -6,12 +6,18 @@
 #include "model/notes/NoteSequence.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollCursors.h"
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollEditHooks.h"
 #include "ui/roll/RollGesture.h"
+#include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollLfoEdit.h"
+#include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollNoteGeometry.h"
+#include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollSelection.h"
+#include "ui/roll/RollToolWindows.h"
 #include "ui/roll/RollViewport.h"
 #include "ui/tools/LFODialog.h"
 
@@ -49,7 +55,7 @@ bool RollLfoOverlay::depthHandleEnd (const NoteData& note, int index, int point,
     const auto& lfo = note.lfos[(size_t) index];
     const auto& p = lfo.depthEnv[(size_t) point];
     const float spanWidth = noteScreenWidth (ctx.viewport, note) * (float) (lfo.t1 - lfo.t0);
-    const float direction = canvas.lfoRailBelow (note, index) ? -1.0f : 1.0f;
+    const float direction = hitTest.isLfoRailBelow (note, index) ? -1.0f : 1.0f;
     const double hx = side < 0 ? p.inX() : p.outX(), hy = side < 0 ? p.inY() : p.outY();
     end = { at.x + (float) hx * spanWidth, at.y - direction * (float) (hy * lfo.depth) * ctx.viewport.getRowHeight() };
     return std::isfinite (end.x) && std::isfinite (end.y);
@@ -113,7 +119,7 @@ int RollLfoOverlay::speedPointNear (juce::Point<float> at) const
 void RollLfoOverlay::showMoveCursor()
 {
     // The roll's own move cursor, so that the release refreshes the hover cursor as after any move
-    ctx.services.setCanvasCursor (canvas.lfoMoveCursor());
+    ctx.services.setCanvasCursor (cursors.moveCursor);
 }
 
 void RollLfoOverlay::writeDepthPoints (int noteId, int index, CurvePointList points, bool pushUndo)
@@ -122,7 +128,7 @@ void RollLfoOverlay::writeDepthPoints (int noteId, int index, CurvePointList poi
         ctx.document.getStore()->pushUndoState();
 
     NoteEdits::setPitchLfoPoints (*ctx.document.getStore(), noteId, index, std::move (points));
-    canvas.lfoNoteEdited (noteId);
+    editHooks.noteEdited (noteId);
     ctx.document.syncNotesFromStore();
     ctx.services.repaintCanvas();
 }
@@ -133,7 +139,7 @@ void RollLfoOverlay::writeSpeedPoints (int noteId, int index, CurvePointList poi
         ctx.document.getStore()->pushUndoState();
 
     NoteEdits::setPitchLfoEnvelopePoints (*ctx.document.getStore(), noteId, index, std::move (points));
-    canvas.lfoNoteEdited (noteId);
+    editHooks.noteEdited (noteId);
     ctx.document.syncNotesFromStore();
     ctx.services.repaintCanvas();
 }
@@ -277,7 +283,7 @@ bool RollLfoOverlay::pressSpanGrips (const juce::MouseEvent& e, const NoteData& 
     {
         // The cycles grip: the handle bar at the middle of the region, or the cycles handle's box when one is drawn
         float gripX = 0.0f, top = 0.0f, bottom = 0.0f;
-        const bool onBar = canvas.lfoDepthHandle (ctx.viewport, note, index, gripX, top, bottom)
+        const bool onBar = hitTest.lfoDepthHandle (ctx.viewport, note, index, gripX, top, bottom)
                            && std::abs (at.x - gripX) <= 7.0f && at.y >= std::min (top, bottom) - 5.0f
                            && at.y <= std::max (top, bottom) + 5.0f;
 
@@ -290,7 +296,7 @@ bool RollLfoOverlay::pressSpanGrips (const juce::MouseEvent& e, const NoteData& 
         // The region bar
         float x0 = 0.0f, x1 = 0.0f, railY = 0.0f;
 
-        if (canvas.lfoRail (ctx.viewport, note, index, x0, x1, railY) && std::abs (at.y - railY) <= 7.0f
+        if (hitTest.lfoRail (ctx.viewport, note, index, x0, x1, railY) && std::abs (at.y - railY) <= 7.0f
             && at.x >= x0 - 4.0f && at.x <= x1 + 4.0f)
         {
             armSpanDrag (note, index, 0, at);
@@ -311,7 +317,7 @@ bool RollLfoOverlay::pressSpanGrips (const juce::MouseEvent& e, const NoteData& 
 
         curveGestures.takeCurveUndo ({ note.id });
         ctx.selection.setPrimaryId (note.id);
-        canvas.lfoArmPointDrag (anchor, juce::roundToInt (at.x), juce::roundToInt (at.y), false);
+        noteDrags.armPointDrag (anchor, juce::roundToInt (at.x), juce::roundToInt (at.y), false);
         auto& move = gesture.noteDrags().pointMove;
         move.undoPushed = true;
         move.originalPoints.clear();
@@ -351,9 +357,9 @@ bool RollLfoOverlay::pressFixedWidgets (const juce::MouseEvent& e, const NoteDat
         {
             store->pushUndoState();
             NoteEdits::setPitchLfoShape (*store, noteId, index, std::move (shape));
-            canvas.lfoNoteEdited (noteId);
+            editHooks.noteEdited (noteId);
             ctx.document.syncNotesFromStore();
-            canvas.lfoSelectDialogSpan (noteId, index);
+            pitchLfoBinding.selectLfoDialogSpan (noteId, index);
         }
 
         ctx.services.repaintCanvas();
@@ -366,10 +372,10 @@ bool RollLfoOverlay::pressFixedWidgets (const juce::MouseEvent& e, const NoteDat
         const auto& lfo = note.lfos[(size_t) index];
         const int last = (int) note.pitchPoints.size() - 1;
         const bool anchored = lfo.ai0 >= 0 && lfo.ai0 < lfo.ai1 && lfo.ai1 <= last;
-        canvas.lfoEditInWindow (noteId, index, anchored ? lfo.ai0 : 0, anchored ? lfo.ai1 : last);
+        pitchLfoBinding.editPitchLfo (noteId, index, anchored ? lfo.ai0 : 0, anchored ? lfo.ai1 : last);
 
-        if (canvas.lfoWindowOpen())
-            canvas.lfoNotifyTutorialAction ("shape");
+        if (windows.lfoWindow != nullptr)
+            ctx.services.notifyTutorialAction ("shape");
 
         return true;
     }
@@ -453,7 +459,7 @@ bool RollLfoOverlay::pressBand (const juce::MouseEvent& e, const NoteData& note,
     const float width = noteScreenWidth (ctx.viewport, note);
 
     if (e.mods.isRightButtonDown() || width <= 1.0f
-        || canvas.lfoActiveAt (at.x, at.y) != std::make_pair (note.id, index))
+        || hitTest.activePitchLfoAt (at.x, at.y) != std::make_pair (note.id, index))
         return false;
 
     const auto& lfo = note.lfos[(size_t) index];
@@ -483,7 +489,7 @@ bool RollLfoOverlay::pressBand (const juce::MouseEvent& e, const NoteData& note,
     const int added = (int) (std::find_if (points.begin(), points.end(), [u] (const CurvePoint& p) { return p.t == u; })
                              - points.begin());
     writeDepthPoints (note.id, index, std::move (points), true);
-    canvas.lfoNotifyTutorialAction ("depthpt");
+    ctx.services.notifyTutorialAction ("depthpt");
 
     auto& drag = gesture.curveDrags().lfoPointDrag;
     drag = {};
@@ -528,10 +534,10 @@ bool RollLfoOverlay::pressLfoWidgets (const juce::MouseEvent& e, float x, float 
 
         if (! right)
             for (const auto& n : ctx.document.notes)
-                if (canvas.lfoPitchPointAt (ctx.viewport, n.id, x, y, isIn) >= 0)
+                if (hitTest.pitchPointAt (ctx.viewport, n.id, x, y, isIn) >= 0)
                     return false;
 
-        if (! hits (edit.getSpeedBox(), at, 6.0f) && canvas.lfoPitchPointHit (x, y).first >= 0)
+        if (! hits (edit.getSpeedBox(), at, 6.0f) && hitTest.pitchPointHit (x, y).first >= 0)
             return false;
 
         if (pressSpanGrips (e, note, index, at) || pressFixedWidgets (e, note, index, at)
@@ -567,8 +573,8 @@ bool RollLfoOverlay::pressLfoWidgets (const juce::MouseEvent& e, float x, float 
     if (e.mods.isMiddleButtonDown())
         return false;
 
-    const bool onBadge = canvas.lfoEndBadgeAt (x, y) >= 0;
-    const bool onBand = canvas.lfoActiveAt (x, y).first >= 0;
+    const bool onBadge = hitTest.endBadgeAt (x, y) >= 0;
+    const bool onBand = hitTest.activePitchLfoAt (x, y).first >= 0;
 
     if (onBadge || ! onBand)
     {

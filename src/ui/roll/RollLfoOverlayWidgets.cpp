@@ -7,6 +7,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollGesture.h"
+#include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollHover.h"
 #include "ui/roll/RollLfoEdit.h"
 #include "ui/roll/RollNoteGeometry.h"
@@ -104,7 +105,7 @@ void RollLfoOverlay::drawLfoWidgets (juce::Graphics& g, const NoteData& note, in
     const NoteData* n = &note;
     const float canvasLeft = (float) ctx.viewport.getKeyWidth(), width = (float) canvasWidth();
     const float areaTop = (float) ctx.viewport.getNoteArea().getY();
-    const bool inverted = canvas.lfoRailBelow (note, index);
+    const bool inverted = hitTest.isLfoRailBelow (note, index);
     const float x0 = noteScreenX (ctx.viewport, note) + (float) lfo.t0 * noteScreenWidth (ctx.viewport, note);
     const float x1 = noteScreenX (ctx.viewport, note) + (float) lfo.t1 * noteScreenWidth (ctx.viewport, note);
     const auto& span = gesture.curveDrags().lfoSpanDrag;
@@ -114,7 +115,7 @@ void RollLfoOverlay::drawLfoWidgets (juce::Graphics& g, const NoteData& note, in
     const bool postDragged = span.lfoCyclesGripNoteId() == note.id && span.index == index;
     const auto accent2 = juce::Colour (getThemeManager().getAccent2Colour());
     float lineX0 = 0.0f, lineX1 = 0.0f, lineY = 0.0f;
-    const bool hasLine = canvas.lfoRail (ctx.viewport, note, index, lineX0, lineX1, lineY);
+    const bool hasLine = hitTest.lfoRail (ctx.viewport, note, index, lineX0, lineX1, lineY);
     float postX = 0.0f, postTop = 0.0f, postBottom = 0.0f;
 
     if (active)
@@ -130,7 +131,7 @@ void RollLfoOverlay::drawLfoWidgets (juce::Graphics& g, const NoteData& note, in
         // The shape chip, over the card or the speed post
         const float chipWidth = std::min (56.0f, x1 - x0);
         const auto card = lfoEdit.widgets.speedCard;
-        const bool hasPost = canvas.lfoDepthHandle (ctx.viewport, note, index, postX, postTop, postBottom);
+        const bool hasPost = hitTest.lfoDepthHandle (ctx.viewport, note, index, postX, postTop, postBottom);
         float anchorX = (x0 + x1) * 0.5f, anchorTop = std::max (top - 32.0f, areaTop + 1.0f);
 
         if (! card.isEmpty())
@@ -189,7 +190,7 @@ void RollLfoOverlay::drawLfoWidgets (juce::Graphics& g, const NoteData& note, in
                 ax = lineX1;
                 ay = lineY;
             }
-            else if (! canvas.lfoRailPeak (ctx.viewport, note, index, ax, peakY, peakT))
+            else if (! hitTest.lfoRailPeak (ctx.viewport, note, index, ax, peakY, peakT))
                 ax = ay = std::numeric_limits<float>::quiet_NaN();
             else
                 ay = peakY;
@@ -209,11 +210,11 @@ void RollLfoOverlay::drawLfoWidgets (juce::Graphics& g, const NoteData& note, in
     const bool depthLineActive = (dragged && ! postDragged) || marks.lfoBand == note.id;
     const bool postActive = postDragged || marks.lfoDepthHandle == note.id;
 
-    if (hasLine && canvas.lfoHighlighted (note, index))
+    if (hasLine && hitTest.isLfoHighlighted (note, index))
         drawLfoDepthLine (g, note, index, bandDrawn, hovered, depthLineActive, lineX0, lineX1, lineY);
 
-    if (hasLine && canvas.lfoHighlighted (note, index)
-        && canvas.lfoDepthHandle (ctx.viewport, note, index, postX, postTop, postBottom))
+    if (hasLine && hitTest.isLfoHighlighted (note, index)
+        && hitTest.lfoDepthHandle (ctx.viewport, note, index, postX, postTop, postBottom))
     {
         const float thickness = postActive ? 2.4f : 1.6f;
 
@@ -325,7 +326,7 @@ void RollLfoOverlay::drawLfoShapeChip (juce::Graphics& g, const NoteData& note, 
                                        juce::Rectangle<float> chip)
 {
     lfoEdit.widgets.shapeChip = chip;
-    const auto mouse = canvas.lfoPointerPosition().toFloat();
+    const auto mouse = canvas.getMouseXYRelative().toFloat();
     const bool hovered = chip.expanded (3.0f).contains (mouse);
     const auto d = chipColour (note);
 
@@ -405,7 +406,7 @@ void RollLfoOverlay::drawLfoSpeedLocks (juce::Graphics& g, int speedAnchor, juce
     const float wanted[2] = { box.getX() - 14.0f, box.getRight() + 14.0f };
     const float placed[2] = { std::max (wanted[0], canvasLeft + 10.0f), std::min (wanted[1], width - 10.0f) };
     const float y = box.getY() + 22.0f;
-    const auto mouse = canvas.lfoPointerPosition().toFloat();
+    const auto mouse = canvas.getMouseXYRelative().toFloat();
 
     for (int end = 0; end < 2; ++end)
     {
@@ -433,7 +434,7 @@ void RollLfoOverlay::drawLfoDepthLine (juce::Graphics& g, const NoteData& note, 
                                        bool active, float x0, float x1, float y)
 {
     const auto& lfo = note.lfos[(size_t) index];
-    const bool inverted = canvas.lfoRailBelow (note, index);
+    const bool inverted = hitTest.isLfoRailBelow (note, index);
     const auto colour = bandDrawn ? lightAmber : amber;
     const float thickness = active ? 2.4f : 1.6f;
     const float from = std::max ((float) ctx.viewport.getKeyWidth() + 2.0f, x0);
@@ -469,7 +470,7 @@ void RollLfoOverlay::drawLfoDepthLine (juce::Graphics& g, const NoteData& note, 
             if (x < from || x > to)
                 continue;
 
-            const juce::Point<float> p { x, canvas.lfoBandEdgeY (ctx.viewport, note, index, x) };
+            const juce::Point<float> p { x, hitTest.lfoBandEdgeY (ctx.viewport, note, index, x) };
 
             if (! started)
                 line.startNewSubPath (p);
@@ -502,7 +503,7 @@ void RollLfoOverlay::drawLfoDepthLine (juce::Graphics& g, const NoteData& note, 
     for (int end = 0; end < 2; ++end)
     {
         const float x = end == 0 ? from + thickness * 0.5f : to - thickness * 0.5f;
-        const float top = lfo.depthEnv.empty() ? y : canvas.lfoBandEdgeY (ctx.viewport, note, index, x);
+        const float top = lfo.depthEnv.empty() ? y : hitTest.lfoBandEdgeY (ctx.viewport, note, index, x);
         float length = 6.0f;
         juce::Point<float> point;
 
@@ -523,7 +524,7 @@ void RollLfoOverlay::drawLfoDepthPoints (juce::Graphics& g, const NoteData& note
 {
     const auto& lfo = note.lfos[(size_t) index];
     const float spanWidth = noteScreenWidth (ctx.viewport, note) * (float) (lfo.t1 - lfo.t0);
-    const bool inverted = canvas.lfoRailBelow (note, index);
+    const bool inverted = hitTest.isLfoRailBelow (note, index);
     const auto& drag = gesture.curveDrags().lfoPointDrag;
     const int last = (int) lfo.depthEnv.size() - 1;
 

@@ -1,6 +1,8 @@
 #include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
 #include "support/RollContextFixture.h"
+#include "ui/roll/PianoRollEditorPainters.h"
+#include "ui/roll/PianoRollEditorTools.h"
 
 #include "engine/settings/AppSettings.h"
 #include "model/notes/LfoRender.h"
@@ -10,6 +12,7 @@
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollClipboard.h"
 #include "ui/roll/RollContext.h"
+#include "ui/roll/RollCursors.h"
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollCurvePointPresses.h"
 #include "ui/roll/RollDocument.h"
@@ -35,6 +38,8 @@
 #include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollNotePictures.h"
 #include "ui/roll/RollNoteSolo.h"
+#include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollPitchPointMenu.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPointHold.h"
@@ -47,8 +52,10 @@
 #include "ui/roll/RollStatusLine.h"
 #include "ui/roll/RollToast.h"
 #include "ui/roll/RollToolState.h"
+#include "ui/roll/RollToolWindows.h"
 #include "ui/roll/RollTuningSnap.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/tools/LFODialog.h"
 
 #include <gtest/gtest.h>
 
@@ -474,69 +481,42 @@ TEST_F (RollContextFixture, CurveGesturesPullHandlesOutOfAPitchPointThroughTheRo
     EXPECT_FALSE (router.drag (eventAt ({ xOf (12.5), 40.0f }, alt)));
 }
 
-/** The LFO overlay's side of a canvas with no LFO rail, post, badge or pitch point to hit, its hooks counted. */
-struct RecordingLfoOverlayCanvas : RollLfoOverlayCanvas
+/** The LFO overlay of a real roll over the fixture's store, its view laid out as the fixture's (beat b at x
+    40 + 31.25 b) on an empty canvas of 1040 x 600: no rail, post, badge or pitch point of another note to hit.
+*/
+class RollLfoOverlayOnRoll : public RollContextFixture
 {
-    bool lfoRailBelow (const NoteData&, int) const override { return false; }
-    bool lfoRail (const RollViewport&, const NoteData&, int, float&, float&, float&) const override { return false; }
-    bool lfoRailPeak (const RollViewport&, const NoteData&, int, float&, float&, double&) const override
+protected:
+    void SetUp() override
     {
-        return false;
+        RollContextFixture::SetUp();
+        roll = std::make_unique<PianoRollEditor> (store);
+        roll->setSize (1040, 600);
+        auto& view = roll->getViewport();
+        view.setCanvasSize (1040, 600);
+        view.setKeyWidth (40);
+        view.setHeaderHeight (0);
+        view.setTimelineBeats (32);
+        view.setZoomX (1.0f);
+        view.setScroll (0.0f, 0.0f);
+        ASSERT_FLOAT_EQ (view.getPixelsPerBeat(), 31.25f);
     }
-    bool lfoDepthHandle (const RollViewport&, const NoteData&, int, float&, float&, float&) const override
-    {
-        return false;
-    }
-    float lfoBandEdgeY (const RollViewport&, const NoteData&, int, float) const override { return 0.0f; }
-    bool lfoHighlighted (const NoteData&, int) const override { return false; }
-    std::pair<int, int> lfoActiveAt (float, float) const override { return { -1, -1 }; }
-    int lfoPitchPointAt (const RollViewport&, int, float, float, bool&) const override { return -1; }
-    std::pair<int, int> lfoPitchPointHit (float, float) const override { return { -1, -1 }; }
-    int lfoEndBadgeAt (float, float) const override { return -1; }
-    juce::Rectangle<int> lfoCanvasBounds() const override { return { 0, 0, 1040, 600 }; }
-    juce::Point<int> lfoPointerPosition() const override { return {}; }
-    void lfoApplyRevealClip (juce::Graphics&) override {}
-    juce::MouseCursor lfoMoveCursor() const override { return juce::MouseCursor::UpDownLeftRightResizeCursor; }
-    bool lfoWindowOpen() const override { return false; }
-    bool lfoChopWindowOpen() const override { return false; }
-    const std::map<int, std::vector<NoteLfo>>& lfoOtherPreviews() const override { return previews; }
-    void lfoEditInWindow (int noteId, int lfo, int startIndex, int endIndex) override
-    {
-        ++windows;
-        window = { noteId, lfo, startIndex, endIndex };
-    }
-    void lfoSelectDialogSpan (int noteId, int lfo) override { spans.push_back ({ noteId, lfo }); }
-    void lfoNoteEdited (int noteId) override { edits.push_back (noteId); }
-    void lfoArmPointDrag (int, int, int, bool) override {}
-    void lfoNotifyTutorialAction (const juce::String& action) override { actions.add (action); }
 
-    std::map<int, std::vector<NoteLfo>> previews;
-    std::vector<std::pair<int, int>> spans;
-    std::vector<int> edits;
-    int windows = 0;
-    std::array<int, 4> window { -1, -1, -1, -1 }; ///< the last window opened: note, LFO, first and last point
-    juce::StringArray actions;
+    RollDocument& notes() { return roll->getDocument(); }
+    RollViewport& view() { return roll->getViewport(); }
+    RollLfoOverlay& overlay() { return roll->getPaintPass().getLfoOverlay(); }
+    RollCurveGestures& gestures() { return roll->getPointerRouter().getCurveGestures(); }
+    const RollGesture& gesture() { return roll->getPointerRouter().inspectRecords(); }
+    RollLfoEdit& lfoEdit() { return roll->getLfoEdit(); }
+    RollPitchLfoBinding& binding() { return roll->getTools().getPitchLfoBinding(); }
+
+    std::unique_ptr<PianoRollEditor> roll;
 };
 
-TEST_F (RollContextFixture, TheLfoOverlaysPressesPullHandlesFlipTheWaveAndCloseTheEditorWithoutACanvas)
+TEST_F (RollLfoOverlayOnRoll, TheLfoOverlaysPressesPullHandlesFlipTheWaveAndCloseTheEditorWithoutACanvas)
 {
-    RollGesture gesture;
-    RollBoxGestures boxGestures;
-    RollHover hover;
-    RollLfoEdit lfoEdit;
-    RollPointHold pointHold (context, gesture);
-    RollTuningSnap tuningSnap (keyScale);
-    RollPreviews previews (context);
-    RollNotePictures pictures;
-    PlainNotePaintCanvas paintSide;
-    RollNotePainter painter (context, RollGestureQueries (gesture), hover, pictures, paintSide);
-    RecordingCurveGestureCanvas curveSide;
-    RollCurveGestures gestures (context, gesture, boxGestures, lfoEdit, pointHold, tuningSnap, previews, curveSide);
-    RecordingLfoOverlayCanvas canvasSide;
-    RollLfoOverlay overlay (context, gesture, hover, lfoEdit, painter, gestures, canvasSide);
-
     // A four-beat note at beat 2 with a flat curve and an LFO over all of it: depth 2, depth points at 0, 0.5, 1
-    document.commit (
+    notes().commit (
         [] (NoteSequence& s)
         {
             const int id = NoteEdits::addNoteAt (s, 60, 2.0, 4.0);
@@ -549,55 +529,56 @@ TEST_F (RollContextFixture, TheLfoOverlaysPressesPullHandlesFlipTheWaveAndCloseT
             lfo.depthEnv = { CurvePoint (0.0, 1.0), CurvePoint (0.5, 0.5), CurvePoint (1.0, 1.0) };
             NoteEdits::addPitchLfo (s, id, lfo);
         });
-    const int id = document.notes.front().id;
-    ASSERT_EQ (document.notes.front().lfos.size(), 1u);
-    const auto before = document.notes.front().lfos.front();
-    lfoEdit.setTarget (id, 0, document.getStore());
-    ASSERT_TRUE (lfoEdit.isOpen());
+    const int id = notes().notes.front().id;
+    ASSERT_EQ (notes().notes.front().lfos.size(), 1u);
+    const auto before = notes().notes.front().lfos.front();
+    lfoEdit().setTarget (id, 0, notes().getStore());
+    ASSERT_TRUE (lfoEdit().isOpen());
     const int undoStates = store.getNumUndoStates();
 
     // The middle depth point: at beat 4, half the depth above the note's row centre
     juce::Point<float> spot;
-    ASSERT_TRUE (gestures.lfoPointPosition (viewport, document.notes.front(), 0, 1, spot));
+    ASSERT_TRUE (gestures().lfoPointPosition (view(), notes().notes.front(), 0, 1, spot));
     EXPECT_NEAR (spot.x, xOf (4.0), 1.0e-3);
     const auto alt = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier);
 
     // Alt on it pulls out new handles: the press arms the out handle's drag with the gesture's one undo step
-    const int cursorsBefore = services.cursorChanges;
-    ASSERT_TRUE (overlay.pressLfoWidgets (eventAt (spot, alt), spot.x, spot.y));
-    EXPECT_TRUE (gesture.curveDrags().lfoPointDrag.active());
-    EXPECT_EQ (gesture.curveDrags().lfoPointDrag.point, 1);
-    EXPECT_EQ (gesture.curveDrags().lfoPointDrag.side, 1);
-    EXPECT_EQ (gesture.getDragMode(), RollGesture::DragMode::handleOrSegment);
-    EXPECT_EQ (services.cursorChanges, cursorsBefore + 1) << "the handle drag shows the move cursor";
+    const auto& moveCursor = roll->getPainters().getCursors().moveCursor;
+    ASSERT_NE (roll->getMouseCursor(), moveCursor);
+    ASSERT_TRUE (overlay().pressLfoWidgets (eventAt (spot, alt), spot.x, spot.y));
+    EXPECT_TRUE (gesture().curveDrags().lfoPointDrag.active());
+    EXPECT_EQ (gesture().curveDrags().lfoPointDrag.point, 1);
+    EXPECT_EQ (gesture().curveDrags().lfoPointDrag.side, 1);
+    EXPECT_EQ (gesture().getDragMode(), RollGesture::DragMode::handleOrSegment);
+    EXPECT_EQ (roll->getMouseCursor(), moveCursor) << "the handle drag shows the move cursor";
     EXPECT_EQ (store.getNumUndoStates(), undoStates + 1);
 
     // 25 px right and 10 up: the out handle goes there across the LFO's 125 px, the in handle mirrors it
     const auto to = spot + juce::Point<float> (25.0f, -10.0f);
-    ASSERT_TRUE (gestures.dragLfoPoints (eventAt (to, alt)));
-    const auto& pulled = document.notes.front().lfos.front().depthEnv[1];
+    ASSERT_TRUE (gestures().dragLfoPoints (eventAt (to, alt)));
+    const auto& pulled = notes().notes.front().lfos.front().depthEnv[1];
     EXPECT_NEAR (pulled.outX(), 25.0 / 125.0, 1.0e-6);
-    EXPECT_NEAR (pulled.outY(), viewport.heightToPitchSpanLinear (-10.0f) / 2.0, 1.0e-6);
+    EXPECT_NEAR (pulled.outY(), view().heightToPitchSpanLinear (-10.0f) / 2.0, 1.0e-6);
     EXPECT_GT (pulled.outY(), 0.0) << "up is more depth on an LFO above its curve";
     EXPECT_NEAR (pulled.inX(), -pulled.outX(), 1.0e-9);
     EXPECT_NEAR (pulled.inY(), -pulled.outY(), 1.0e-9);
-    EXPECT_EQ (NoteEdits::findNote (store, id)->lfos.front().depthEnv, document.notes.front().lfos.front().depthEnv);
+    EXPECT_EQ (NoteEdits::findNote (store, id)->lfos.front().depthEnv, notes().notes.front().lfos.front().depthEnv);
 
     // The release keeps the pulled handles in that one step: one undo brings the plain point back
-    EXPECT_TRUE (gestures.releaseLfoPoints());
-    gestures.release (eventAt (to, alt)); // the canvas's release of the curve's drags, after releaseLfoPoints
-    EXPECT_FALSE (gesture.curveDrags().lfoPointDrag.active());
+    EXPECT_TRUE (gestures().releaseLfoPoints());
+    gestures().release (eventAt (to, alt)); // the canvas's release of the curve's drags, after releaseLfoPoints
+    EXPECT_FALSE (gesture().curveDrags().lfoPointDrag.active());
     EXPECT_EQ (store.getNumUndoStates(), undoStates + 1);
     store.undo();
-    document.syncNotesFromStore();
-    EXPECT_EQ (document.notes.front().lfos.front().depthEnv, before.depthEnv);
+    notes().syncNotesFromStore();
+    EXPECT_EQ (notes().notes.front().lfos.front().depthEnv, before.depthEnv);
 
     // The phase button as last drawn turns the wave (the default sine) upside down in one undo step
     const int afterUndo = store.getNumUndoStates();
-    lfoEdit.widgets.phaseButton = { 600.0f, 100.0f, 20.0f, 20.0f };
+    lfoEdit().widgets.phaseButton = { 600.0f, 100.0f, 20.0f, 20.0f };
     const juce::Point<float> button { 610.0f, 110.0f };
-    ASSERT_TRUE (overlay.pressLfoWidgets (eventAt (button), button.x, button.y));
-    const auto flipped = document.notes.front().lfos.front().shape;
+    ASSERT_TRUE (overlay().pressLfoWidgets (eventAt (button), button.x, button.y));
+    const auto flipped = notes().notes.front().lfos.front().shape;
     const auto sine = makeDefaultSineShape();
     ASSERT_EQ (flipped.size(), sine.size());
 
@@ -608,38 +589,35 @@ TEST_F (RollContextFixture, TheLfoOverlaysPressesPullHandlesFlipTheWaveAndCloseT
     }
 
     EXPECT_EQ (store.getNumUndoStates(), afterUndo + 1);
-    EXPECT_EQ (canvasSide.spans, (std::vector<std::pair<int, int>> { { id, 0 } }));
-    EXPECT_FALSE (canvasSide.edits.empty());
+    EXPECT_EQ (notes().notes.front().lfos.front().shape, NoteEdits::findNote (store, id)->lfos.front().shape)
+        << "the edit hook brings the roll's notes in step with the store";
     store.undo();
-    document.syncNotesFromStore();
-    EXPECT_EQ (document.notes.front().lfos.front().shape, before.shape);
+    notes().syncNotesFromStore();
+    EXPECT_EQ (notes().notes.front().lfos.front().shape, before.shape);
 
     // A press off the LFO closes the editor and takes the press; nothing changes
-    lfoEdit.widgets = {};
+    lfoEdit().widgets = {};
     const juce::Point<float> away { xOf (20.0), 40.0f };
-    EXPECT_TRUE (overlay.pressLfoWidgets (eventAt (away), away.x, away.y));
-    EXPECT_FALSE (lfoEdit.isOpen());
-    EXPECT_EQ (document.notes.front().lfos.front(), before);
-    EXPECT_FALSE (overlay.pressLfoWidgets (eventAt (away), away.x, away.y)) << "no LFO is edited any more";
+    EXPECT_TRUE (overlay().pressLfoWidgets (eventAt (away), away.x, away.y));
+    EXPECT_FALSE (lfoEdit().isOpen());
+    EXPECT_EQ (notes().notes.front().lfos.front(), before);
+    EXPECT_FALSE (overlay().pressLfoWidgets (eventAt (away), away.x, away.y)) << "no LFO is edited any more";
+
+    // With the LFO window open on the LFO, a flip loads the flipped wave into the window
+    binding().editPitchLfo (id, 0, 0, 1);
+    ASSERT_NE (roll->getToolWindows().lfoWindow, nullptr);
+    roll->getToolWindows().lfoWindow->setVisible (true);
+    lfoEdit().setTarget (id, 0, notes().getStore());
+    lfoEdit().widgets.phaseButton = { 600.0f, 100.0f, 20.0f, 20.0f };
+    const auto shownBefore = binding().lfoFromDialog().shape;
+    ASSERT_TRUE (overlay().pressLfoWidgets (eventAt (button), button.x, button.y));
+    EXPECT_NE (binding().lfoFromDialog().shape, shownBefore);
+    EXPECT_EQ (binding().lfoFromDialog().shape, NoteEdits::findNote (store, id)->lfos.front().shape);
+    binding().cancel();
 }
 
-TEST_F (RollContextFixture, TheLfoWindowButtonOpensTheWindowBetweenTheAnchorsElseOverTheWholeCurve)
+TEST_F (RollLfoOverlayOnRoll, TheLfoWindowButtonOpensTheWindowBetweenTheAnchorsElseOverTheWholeCurve)
 {
-    RollGesture gesture;
-    RollBoxGestures boxGestures;
-    RollHover hover;
-    RollLfoEdit lfoEdit;
-    RollPointHold pointHold (context, gesture);
-    RollTuningSnap tuningSnap (keyScale);
-    RollPreviews previews (context);
-    RollNotePictures pictures;
-    PlainNotePaintCanvas paintSide;
-    RollNotePainter painter (context, RollGestureQueries (gesture), hover, pictures, paintSide);
-    RecordingCurveGestureCanvas curveSide;
-    RollCurveGestures gestures (context, gesture, boxGestures, lfoEdit, pointHold, tuningSnap, previews, curveSide);
-    RecordingLfoOverlayCanvas canvasSide;
-    RollLfoOverlay overlay (context, gesture, hover, lfoEdit, painter, gestures, canvasSide);
-
     // A note with four pitch points and an LFO anchored as each row says
     const struct
     {
@@ -657,7 +635,7 @@ TEST_F (RollContextFixture, TheLfoWindowButtonOpensTheWindowBetweenTheAnchorsEls
     {
         SCOPED_TRACE (c.what);
         int id = -1;
-        document.commit (
+        notes().commit (
             [&] (NoteSequence& s)
             {
                 NoteEdits::clearNotes (s);
@@ -672,15 +650,20 @@ TEST_F (RollContextFixture, TheLfoWindowButtonOpensTheWindowBetweenTheAnchorsEls
                 lfo.ai1 = c.ai1;
                 NoteEdits::addPitchLfo (s, id, lfo);
             });
-        ASSERT_EQ (document.notes.size(), 1u);
-        ASSERT_EQ (document.notes.front().lfos.front().ai0, c.ai0);
-        lfoEdit.setTarget (id, 0, document.getStore());
-        lfoEdit.widgets.shapeChip = { 600.0f, 100.0f, 56.0f, 20.0f };
+        ASSERT_EQ (notes().notes.size(), 1u);
+        ASSERT_EQ (notes().notes.front().lfos.front().ai0, c.ai0);
+        lfoEdit().setTarget (id, 0, notes().getStore());
+        lfoEdit().widgets.shapeChip = { 600.0f, 100.0f, 56.0f, 20.0f };
         const int undoStates = store.getNumUndoStates();
 
-        ASSERT_TRUE (overlay.pressLfoWidgets (eventAt ({ 620.0f, 110.0f }), 620.0f, 110.0f));
-        EXPECT_EQ (canvasSide.window, (std::array<int, 4> { id, 0, c.first, c.last }));
+        ASSERT_TRUE (overlay().pressLfoWidgets (eventAt ({ 620.0f, 110.0f }), 620.0f, 110.0f));
+        ASSERT_NE (roll->getToolWindows().lfoWindow, nullptr);
+        EXPECT_EQ (roll->getToolWindows().lfoNoteId, id);
+        EXPECT_EQ (binding().getEditIndex(), 0);
+        ASSERT_FALSE (binding().getLfoSpanTable().empty());
+        EXPECT_EQ (binding().getLfoSpanTable().front(), std::make_pair (c.first, c.last));
         EXPECT_EQ (store.getNumUndoStates(), undoStates) << "opening the window changes no note";
+        binding().cancel();
     }
 }
 } // namespace

@@ -5,47 +5,66 @@
 #include "support/GuiTestHelpers.h"
 #include "support/ThemeTestSupport.h"
 
+#include "model/notes/NoteSequence.h"
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorPainters.h"
 #include "ui/roll/RollDesignModalLook.h"
+#include "ui/roll/RollDesignPreview.h"
 #include "ui/roll/RollDesignSliders.h"
+#include "ui/roll/RollGridCache.h"
+#include "ui/roll/RollGridPainter.h"
+#include "ui/roll/RollHeaderChrome.h"
+#include "ui/roll/RollNoteLayerView.h"
+#include "ui/roll/RollNotePainter.h"
+#include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollThemeLook.h"
+#include "ui/roll/RollToolState.h"
 #include "ui/widgets/ThemeLibrary.h"
 
 #include <cmath>
+#include <memory>
 
 using namespace velmora::ui;
 
 namespace
 {
-class FakeDesignLookCanvas final : public RollDesignLookCanvas
-{
-public:
-    float getCurveThickness() const override { return thickness; }
-    void setCurveThickness (float t) override { thickness = t; }
-    float getPointSize() const override { return pointSize; }
-    void setPointSize (float size) override { pointSize = size; }
-    float getGridOpacity() const override { return gridOpacity; }
-    void setGridOpacity (float opacity) override { gridOpacity = opacity; }
-    bool isCleanUi() const override { return cleanUi; }
-    void setCleanUi (bool clean) override { cleanUi = clean; }
-    bool isFlatBackground() const override { return flat; }
-    void setFlatBackground (bool f) override { flat = f; }
-    void resetPreviewState() override { ++previewResets; }
-    void drawDesignPreview (juce::Graphics& g, juce::Rectangle<float> box) override
-    {
-        previewBox = box;
-        g.setColour (juce::Colours::red);
-        g.fillRect (box);
-    }
-    void repaintRoll() override { ++repaints; }
-
-    float thickness = 0.46f, pointSize = 12.0f, gridOpacity = 0.65f;
-    bool cleanUi = false, flat = false;
-    int previewResets = 0, repaints = 0;
-    juce::Rectangle<float> previewBox;
-};
-
 class RollDesignModalLookTest : public themetest::IsolatedSettings
 {
 protected:
+    /** A roll of its own with the look the tests start from: curves 0.46, points 12 px, bar lines 0.65. */
+    void SetUp() override
+    {
+        themetest::IsolatedSettings::SetUp();
+        editor = std::make_unique<PianoRollEditor> (store);
+        editor->setSize (1200, 800);
+        preview = std::make_unique<RollDesignPreview> (editor->getViewport(), editor->getSelection(), painter(),
+                                                       editor->getPointerRouter(), layerView(), editor->getToolState(),
+                                                       editor->getPaintPass().getHeaderChrome());
+        painter().defaultNoteLineWidth = 0.46f;
+        layerView().setPointSize (12.0f);
+        themeLook().setGridOpacity (0.65f);
+        editor->getToolState().cleanUi = false;
+        gridCache().setFlatBackground (false);
+    }
+
+    void TearDown() override
+    {
+        preview.reset();
+        editor.reset();
+        themetest::IsolatedSettings::TearDown();
+    }
+
+    RollNotePainter& painter() { return editor->getPaintPass().getNotePainter(); }
+    RollNoteLayerView& layerView() { return editor->getPainters().getNoteLayerView(); }
+    RollThemeLook& themeLook() { return editor->getPainters().getThemeLook(); }
+    RollGridCache& gridCache() { return editor->getPaintPass().getGrid().getCache(); }
+
+    RollDesignModalLook::RollParts parts()
+    {
+        return { *preview, painter(), layerView(), themeLook(), editor->getToolState(), gridCache(), *editor };
+    }
+
     /** Paints the page (its rows, then its live part) into an image body at scale s; returns the image. */
     juce::Image paintPage (RollDesignModalLook& look, float s)
     {
@@ -75,8 +94,10 @@ protected:
         look.release();
     }
 
+    NoteSequence store;
+    std::unique_ptr<PianoRollEditor> editor;
+    std::unique_ptr<RollDesignPreview> preview;
     DesignModalState state;
-    FakeDesignLookCanvas canvas;
     RollDesignSliders sliders;
 };
 } // namespace
@@ -88,7 +109,7 @@ TEST_F (RollDesignModalLookTest, GridSlidersWriteTheirValuesAtBothScales)
         SCOPED_TRACE (s);
         auto& settings = getAppSettings();
         settings.resetGridDefaults();
-        RollDesignModalLook grid (RollDesignModalLook::Page::grid, state, canvas, sliders);
+        RollDesignModalLook grid (RollDesignModalLook::Page::grid, state, parts(), sliders);
         state.showAdvancedGrid = true;
         paintPage (grid, s);
 
@@ -145,7 +166,7 @@ TEST_F (RollDesignModalLookTest, GridSlidersWriteTheirValuesAtBothScales)
 
 TEST_F (RollDesignModalLookTest, GridOpacityFollowsTheDragAndTheReleaseWritesBothKeys)
 {
-    RollDesignModalLook grid (RollDesignModalLook::Page::grid, state, canvas, sliders);
+    RollDesignModalLook grid (RollDesignModalLook::Page::grid, state, parts(), sliders);
     paintPage (grid, 1.0f);
     const auto* opacity = find (grid, RollDesignModalLook::Control::gridRow, RollDesignModalLook::gridOpacityRow);
     ASSERT_NE (opacity, nullptr);
@@ -157,7 +178,7 @@ TEST_F (RollDesignModalLookTest, GridOpacityFollowsTheDragAndTheReleaseWritesBot
 
     // A drag moves only the roll's opacity
     grid.drag ({ area.getX() + 0.8f * area.getWidth(), area.getCentreY() });
-    EXPECT_NEAR (canvas.gridOpacity, 0.8f, 0.001f);
+    EXPECT_NEAR (themeLook().getGridOpacity(), 0.8f, 0.001f);
     EXPECT_NEAR (getAppSettings().getFloat ("gridOpacity"), 0.2f, 0.001f);
 
     grid.release();
@@ -168,7 +189,7 @@ TEST_F (RollDesignModalLookTest, GridOpacityFollowsTheDragAndTheReleaseWritesBot
 
 TEST_F (RollDesignModalLookTest, AdvancedSwitchShowsTheDivisionsAndResetRestoresDefaults)
 {
-    RollDesignModalLook grid (RollDesignModalLook::Page::grid, state, canvas, sliders);
+    RollDesignModalLook grid (RollDesignModalLook::Page::grid, state, parts(), sliders);
     paintPage (grid, 1.0f);
     EXPECT_EQ (find (grid, RollDesignModalLook::Control::gridRow, 4), nullptr);
     const float closedHeight = grid.getContentHeight();
@@ -196,9 +217,9 @@ TEST_F (RollDesignModalLookTest, NotesSlidersWriteTheThemeWhileDraggingAndSaveOn
         auto& settings = getAppSettings();
         const auto theme = getCurrentThemeName();
         settings.look().setThemeShadingDepth (theme, 0.5f);
-        RollDesignModalLook notes (RollDesignModalLook::Page::notes, state, canvas, sliders);
+        RollDesignModalLook notes (RollDesignModalLook::Page::notes, state, parts(), sliders);
         paintPage (notes, s);
-        EXPECT_NEAR (canvas.previewBox.getHeight(), 92.0f * s, 0.01f);
+        EXPECT_NEAR (preview->getLastLayout().box.getHeight(), 92.0f * s, 0.01f);
 
         const auto* depth = find (notes, RollDesignModalLook::Control::notesSlider, RollDesignSliders::notesDepth);
         ASSERT_NE (depth, nullptr);
@@ -221,13 +242,13 @@ TEST_F (RollDesignModalLookTest, NotesSlidersWriteTheThemeWhileDraggingAndSaveOn
         const auto* thickness = find (notes, RollDesignModalLook::Control::curveThickness);
         ASSERT_NE (thickness, nullptr);
         pressAt (notes, *thickness, 0.5f);
-        EXPECT_NEAR (canvas.thickness, 0.02f + 1.98f * 0.25f, 1.0e-4f);
-        EXPECT_NEAR (settings.getFloat ("noteThickness"), canvas.thickness, 1.0e-4f);
+        EXPECT_NEAR (painter().defaultNoteLineWidth, 0.02f + 1.98f * 0.25f, 1.0e-4f);
+        EXPECT_NEAR (settings.getFloat ("noteThickness"), painter().defaultNoteLineWidth, 1.0e-4f);
 
         const auto* point = find (notes, RollDesignModalLook::Control::pointSize);
         ASSERT_NE (point, nullptr);
         pressAt (notes, *point, 0.0f);
-        EXPECT_EQ (RollDesignModalLook::pointSizeText (canvas.pointSize), "Off");
+        EXPECT_EQ (RollDesignModalLook::pointSizeText (layerView().getPointSize()), "Off");
         EXPECT_EQ (settings.getFloat ("pointSize"), 0.0f);
     }
 }
@@ -240,7 +261,7 @@ TEST_F (RollDesignModalLookTest, ShadingChoicesKeepTheOutlineOfAnOlderBevel)
     settings.look().setThemeNoteOutline (theme, false);
     settings.look().setThemeNoteShading (theme, 2);
 
-    RollDesignModalLook notes (RollDesignModalLook::Page::notes, state, canvas, sliders);
+    RollDesignModalLook notes (RollDesignModalLook::Page::notes, state, parts(), sliders);
     paintPage (notes, 1.0f);
 
     // Stored 2 shows Bevel; Soft stores 3 and turns the outline on
@@ -282,7 +303,7 @@ TEST_F (RollDesignModalLookTest, ValueTexts)
 
 TEST_F (RollDesignModalLookTest, RollSwitchesFlipTheirValues)
 {
-    RollDesignModalLook roll (RollDesignModalLook::Page::roll, state, canvas, sliders);
+    RollDesignModalLook roll (RollDesignModalLook::Page::roll, state, parts(), sliders);
     paintPage (roll, 2.0f);
     const bool keys = getAppSettings().getBool ("realisticPianoKeys");
 
@@ -290,8 +311,8 @@ TEST_F (RollDesignModalLookTest, RollSwitchesFlipTheirValues)
                                 RollDesignModalLook::Control::realisticKeys })
         ASSERT_TRUE (roll.press (find (roll, control)->area.getCentre(), {}));
 
-    EXPECT_TRUE (canvas.cleanUi);
-    EXPECT_TRUE (canvas.flat);
+    EXPECT_TRUE (editor->getToolState().cleanUi);
+    EXPECT_TRUE (gridCache().isFlatBackground());
     EXPECT_NE (getAppSettings().getBool ("realisticPianoKeys"), keys);
     EXPECT_NEAR (roll.getContentHeight(), (18.0f + 3 * 22.0f + 6.0f) * 2.0f, 0.01f);
 }
@@ -315,7 +336,7 @@ TEST_F (RollDesignModalLookTest, ResetOnACustomThemeWearingASavedNameTakesTheSav
     settings.look().setThemeNoteShading ("Harbour", 0);
     settings.look().setThemeBendRound ("Harbour", 0.2f);
 
-    RollDesignModalLook notes (RollDesignModalLook::Page::notes, state, canvas, sliders);
+    RollDesignModalLook notes (RollDesignModalLook::Page::notes, state, parts(), sliders);
     paintPage (notes, 1.0f);
     const auto* reset = find (notes, RollDesignModalLook::Control::resetLook);
     ASSERT_NE (reset, nullptr);
@@ -333,7 +354,7 @@ TEST_F (RollDesignModalLookTest, TheResetLinkLightsUnderThePointer)
     for (const float s : { 1.0f, 2.0f })
     {
         SCOPED_TRACE (s);
-        RollDesignModalLook notes (RollDesignModalLook::Page::notes, state, canvas, sliders);
+        RollDesignModalLook notes (RollDesignModalLook::Page::notes, state, parts(), sliders);
         const auto plain = paintPage (notes, s);
         EXPECT_FALSE (notes.isResetLinkHovered());
         const auto* link = find (notes, RollDesignModalLook::Control::resetLook);
