@@ -48,29 +48,10 @@ void BM_DesignPreviewAtScale2 (benchmark::State& state)
         preview.drawDesignPreview (g, { 0.0f, 0.0f, 440.0f, 92.0f });
         benchmark::DoNotOptimize (image.getPixelAt (40, 90));
     }
-}
-BENCHMARK (BM_DesignPreviewAtScale2)->Unit (benchmark::kMillisecond);
-
-void BM_DesignPreviewFrameOnlyAtScale2 (benchmark::State& state)
-{
-    NoteSequence sequence;
-    PianoRollEditor roll (sequence);
-    roll.setSize (1400, 850);
-    roll.getViewMoves().setView (0.0f, 42.0f, 2.0f, 3.2f);
-    auto preview = makePreview (roll);
-    juce::Image image (juce::Image::ARGB, 880, 184, true);
-
-    for (auto _ : state)
-    {
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (2.0f));
-        preview.drawDesignPreview (g, { 0.0f, 0.0f, 440.0f, 92.0f });
-        benchmark::DoNotOptimize (image.getPixelAt (40, 90));
-    }
     state.counters["imageW"] = (double) preview.getLastLayout().imageSize.getWidth();
     state.counters["imageH"] = (double) preview.getLastLayout().imageSize.getHeight();
 }
-BENCHMARK (BM_DesignPreviewFrameOnlyAtScale2)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_DesignPreviewAtScale2)->Unit (benchmark::kMillisecond);
 
 /** Paints the open modal over a 1400 x 850 roll at a display scale of 2, once per iteration. */
 void runDesignModalFramesAtScale2 (benchmark::State& state, PianoRollEditor& roll)
