@@ -742,6 +742,12 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     paintParts->canvasChrome = std::make_unique<RollCanvasChrome> (
         stateParts->partContext, *paintParts->notePainter, paintParts->quickActionRail, paintParts->modePills,
         paintParts->toolButtons, *paintParts->canvasChromeCanvas);
+    // The LFO overlay, once the pitch LFO binding and the edit hooks it calls exist
+    paintParts->lfoOverlay = router.makeFamily<RollLfoOverlay> (
+        stateParts->partContext, gesture, paintParts->pointerHover, stateParts->lfoEdit, *paintParts->notePainter,
+        *pressParts->curveGestures, *pressParts->hitTests, *paintParts->noteLayer, paintParts->cursors,
+        commandParts->toolWindows, *commandParts->pitchLfoBinding, *commandParts->editHooks, *pressParts->noteDrags,
+        *this);
     // The widget presses come once every widget they meet over the note area is made
     pressParts->widgetPresses = router.makeFamily<RollWidgetPresses> (
         stateParts->partContext, gesture, router,
@@ -766,12 +772,6 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     paintParts->runner =
         std::make_unique<RollRunner> (stateParts->partContext, stateParts->previews, *paintParts->notePainter);
 
-    // The LFO overlay, once the pitch LFO binding and the edit hooks it calls exist
-    paintParts->lfoOverlay = router.makeFamily<RollLfoOverlay> (
-        stateParts->partContext, gesture, paintParts->pointerHover, stateParts->lfoEdit, *paintParts->notePainter,
-        *pressParts->curveGestures, *pressParts->hitTests, *paintParts->noteLayer, paintParts->cursors,
-        commandParts->toolWindows, *commandParts->pitchLfoBinding, *commandParts->editHooks, *pressParts->noteDrags,
-        *this);
     paintParts->paintPass = std::make_unique<RollPaintPass> (
         stateParts->partContext,
         RollPaintPass::Painters { *paintParts->notePainter, paintParts->notePictures, *paintParts->noteLayer,
