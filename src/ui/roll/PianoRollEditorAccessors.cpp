@@ -14,6 +14,7 @@
 #include "ui/roll/RollLiveTools.h"
 #include "ui/roll/RollOverlays.h"
 #include "ui/roll/RollPatternsMenu.h"
+#include "ui/roll/RollPressHolds.h"
 #include "ui/roll/RollQuickDetune.h"
 #include "ui/roll/RollRazor.h"
 #include "ui/roll/RollRecordArmPanel.h"
@@ -83,6 +84,8 @@ RollStartupPrompts& PianoRollEditor::Commands::getStartupPrompts() noexcept
 const RollCanvasLayout& PianoRollEditor::getLayout() const noexcept { return *stateParts->canvasLayout; }
 RollToast& PianoRollEditor::getToast() noexcept { return stateParts->toast; }
 RollPatternSwitch& PianoRollEditor::getPatternSwitch() noexcept { return *stateParts->patternSwitch; }
+RollPressHolds& PianoRollEditor::Tools::getPressHolds() noexcept { return *canvas.pressParts->pressHolds; }
+
 RollScan& PianoRollEditor::Tools::getScan() noexcept { return *canvas.stateParts->scan; }
 RollScanRange& PianoRollEditor::Tools::getScanRange() noexcept { return *canvas.stateParts->scanRange; }
 RollBrush& PianoRollEditor::Tools::getBrush() noexcept { return canvas.pressParts->canvasPresses->getBrush(); }

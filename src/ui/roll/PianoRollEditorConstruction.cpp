@@ -418,9 +418,9 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
         RollHeartbeat::Parts { stateParts->partContext, stateParts->playback, stateParts->viewport, stateParts->follow,
                                stateParts->exprPanel, *pressParts->pointHold, *pressParts->spaceTransport },
         gesture, *pressParts->heartbeatCanvas);
-    pressParts->pressHoldsCanvas = CanvasSides::makePressHoldsCanvas (*this);
-    pressParts->pressHolds =
-        router.makeFamily<RollPressHolds> (stateParts->partContext, gesture, *pressParts->pressHoldsCanvas);
+    pressParts->pressHolds = router.makeFamily<RollPressHolds> (
+        stateParts->partContext, gesture, *commandParts->noteMenu, *commandParts->menuCanvas,
+        *commandParts->freeTransform, router, *pressParts->heartbeat, [this] { restoreToolCursor(); });
     // The heartbeat and the press holds come last: the router is given them once they are made
     routedFamilies.heartbeat = pressParts->heartbeat.get();
     routedFamilies.pressHolds = pressParts->pressHolds.get();

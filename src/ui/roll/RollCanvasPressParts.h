@@ -102,7 +102,6 @@ struct RollCanvasPressParts
     std::unique_ptr<RollRazor> razor;
 
     /** The press-and-hold completions the editor's timer ticks, and their side of the canvas. */
-    std::unique_ptr<RollPressHoldsCanvas> pressHoldsCanvas;
     std::unique_ptr<RollPressHolds> pressHolds;
 
     // The heartbeat the roll's timer ticks, its side of the canvas, and that timer (run at RollPlayback's interval)

@@ -88,7 +88,6 @@ class RollQuickDetune;
 class RollRazor;
 class RollOverlays;
 class RollPressHolds;
-class RollPressHoldsCanvas;
 class RollScanTrace;
 class RollScanPanel;
 class RollStampPanel;

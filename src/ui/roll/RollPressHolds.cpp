@@ -1,22 +1,37 @@
 #include "ui/roll/RollPressHolds.h"
 
+#include "engine/settings/AppSettings.h"
 #include "model/notes/NoteEdits.h"
 #include "model/notes/NoteSequence.h"
+#include "ui/roll/RollBoxGestures.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollFreeTransform.h"
 #include "ui/roll/RollGesture.h"
+#include "ui/roll/RollHeartbeat.h"
+#include "ui/roll/RollNoteMenu.h"
+#include "ui/roll/RollPitchPointMenu.h"
+#include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollSelection.h"
+#include "ui/roll/RollSnapping.h"
 
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
 {
 
-RollPressHolds::RollPressHolds (const RollContext& context, RollGesture& gestureState,
-                                RollPressHoldsCanvas& canvasSide) noexcept
+RollPressHolds::RollPressHolds (const RollContext& context, RollGesture& gestureState, RollNoteMenu& noteMenuToUse,
+                                RollMenuCanvas& menuCanvasToUse, RollFreeTransform& freeTransformToUse,
+                                RollPointerRouter& routerToUse, RollHeartbeat& heartbeatToUse,
+                                std::function<void()> restoreToolCursorToUse) noexcept
     : ctx (context)
     , gesture (gestureState)
-    , canvas (canvasSide)
+    , noteMenu (noteMenuToUse)
+    , menuCanvas (menuCanvasToUse)
+    , freeTransform (freeTransformToUse)
+    , router (routerToUse)
+    , heartbeat (heartbeatToUse)
+    , restoreToolCursor (std::move (restoreToolCursorToUse))
 {
 }
 
@@ -38,7 +53,7 @@ void RollPressHolds::tickPressHolds()
         if (noteIsThere (id))
         {
             right.holdMenuOpened = true;
-            canvas.holdsShowNoteMenu (id, right.holdPos);
+            noteMenu.showNoteContextMenu (id, right.holdPos);
         }
 
         ctx.services.repaintCanvas();
@@ -53,7 +68,7 @@ void RollPressHolds::tickPressHolds()
         if (noteIsThere (id))
         {
             right.holdMenuOpened = true;
-            canvas.holdsShowPointMenu (id, index, right.pointPos);
+            RollPitchPointMenu::showPointMenu (ctx, menuCanvas, id, index, right.pointPos);
         }
 
         ctx.services.repaintCanvas();
@@ -101,7 +116,7 @@ void RollPressHolds::tickSegmentHold()
         while (store->canUndo() && store->newestUndoSerial() > held.undoSerialAtPress)
             store->undo();
 
-        canvas.holdsCopyGrooveFromStore();
+        ctx.snapping.takeStoredGroove (store->getGroove());
     }
 
     // The held note is what the box stands around when nothing else is selected; the points the hold grabbed go
@@ -114,7 +129,12 @@ void RollPressHolds::tickSegmentHold()
     }
 
     selection.clearCurveParts();
-    canvas.holdsShowStretchBox();
+
+    // With the box shown on every selection it is there already; under the Pencil it stands for a boxed one
+    if (! freeTransform.isActive() && ! getAppSettings().getBool ("stretchBoxOnSelect"))
+        freeTransform.setStretchMode (true);
+
+    router.getBoxGestures().selectionJustBoxed = true;
 
     // The press is one step of the history
     if (store != nullptr)
@@ -122,7 +142,11 @@ void RollPressHolds::tickSegmentHold()
 
     ctx.document.invalidate();
     ctx.document.syncNotesFromStore();
-    canvas.holdsEndSegmentDrag();
+    router.endSegmentDrag();
+    heartbeat.cancelPendingHold();
+
+    if (restoreToolCursor)
+        restoreToolCursor();
     ctx.services.repaintCanvas();
 }
 

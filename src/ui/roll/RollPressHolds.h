@@ -5,6 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
+#include <functional>
 
 #include "ui/UiNamespace.h"
 
@@ -16,27 +17,12 @@ class NoteSequence;
 namespace velmora::ui
 {
 
+class RollFreeTransform;
 class RollGesture;
-
-/** What the press holds reach on the canvas besides the context and the gesture. */
-class RollPressHoldsCanvas
-{
-public:
-    virtual ~RollPressHoldsCanvas() = default;
-
-    /** Opens the note menu for a note, its target the note and the press position. */
-    virtual void holdsShowNoteMenu (int noteId, juce::Point<float> position) = 0;
-    /** Opens the menu of a note's pitch point at the press position. */
-    virtual void holdsShowPointMenu (int noteId, int pointIndex, juce::Point<float> position) = 0;
-    /** The store's groove values (as an undo restored them) become the roll's groove. */
-    virtual void holdsCopyGrooveFromStore() = 0;
-    /** Shows the stretch box around the selected notes. */
-    virtual void holdsShowStretchBox() = 0;
-    /** Ends the segment drag and the whole-note move a held segment turned into; the cursor goes back to the
-        roll's default.
-    */
-    virtual void holdsEndSegmentDrag() = 0;
-};
+class RollHeartbeat;
+class RollMenuCanvas;
+class RollNoteMenu;
+class RollPointerRouter;
 
 /**
     The roll's press-and-hold completions, which the editor's 30 Hz timer drives after its toast and voice checks:
@@ -63,8 +49,15 @@ public:
     /** A segment press held still within this many pixels of the press keeps its hold. */
     static constexpr float segmentHoldDriftPx = 3.0f;
 
-    /** The context, the gesture and the canvas side must outlive it. */
-    RollPressHolds (const RollContext& context, RollGesture& gestureState, RollPressHoldsCanvas& canvasSide) noexcept;
+    /** The parts a hold's completion reaches: the note menu and the point menu (through the menu canvas) a held
+        press opens, the Free Transform whose stretch box a held segment shows, and the pointer router and heartbeat
+        whose segment drag and pending hold it ends. restoreToolCursor puts the roll's cursor back. The parts must
+        outlive it.
+    */
+    RollPressHolds (const RollContext& context, RollGesture& gestureState, RollNoteMenu& noteMenuToUse,
+                    RollMenuCanvas& menuCanvasToUse, RollFreeTransform& freeTransformToUse,
+                    RollPointerRouter& routerToUse, RollHeartbeat& heartbeatToUse,
+                    std::function<void()> restoreToolCursorToUse) noexcept;
 
     /** The note and point holds: the menu whose time has come, once. */
     void tickPressHolds();
@@ -95,7 +88,12 @@ public:
 private:
     const RollContext ctx;
     RollGesture& gesture;
-    RollPressHoldsCanvas& canvas;
+    RollNoteMenu& noteMenu;
+    RollMenuCanvas& menuCanvas;
+    RollFreeTransform& freeTransform;
+    RollPointerRouter& router;
+    RollHeartbeat& heartbeat;
+    std::function<void()> restoreToolCursor;
     SegmentHold segment;
 
     JUCE_DECLARE_NON_COPYABLE (RollPressHolds)
