@@ -9,35 +9,14 @@
 namespace velmora::ui
 {
 
-namespace
-{
-/** The visualisers' side of the roll: the host's processor and the Stamp tool's chord. */
-class RollVisualisersCanvasOfRoll final : public RollVisualisersCanvas
-{
-public:
-    explicit RollVisualisersCanvasOfRoll (PianoRollEditor& canvas) noexcept
-        : roll (canvas)
-    {
-    }
-
-    processor::EditorSide* visualiserProcessor() override { return roll.getHost().getVisualiserProcessor(); }
-    std::vector<double> visualiserChordPitches() override
-    {
-        return roll.getTools().getChordPlacement().getStampChordPitches();
-    }
-
-private:
-    PianoRollEditor& roll;
-};
-} // namespace
-
 RollVisualisers& PianoRollEditor::Tools::getVisualisers()
 {
     if (canvas.commandParts->visualisers == nullptr)
     {
-        canvas.commandParts->visualisersCanvas = std::make_unique<RollVisualisersCanvasOfRoll> (canvas);
+        // The host is the roll's owner's, set after the roll is made: the processor is asked of it each time
         canvas.commandParts->visualisers =
-            std::make_unique<RollVisualisers> (canvas.getContext(), canvas, *canvas.commandParts->visualisersCanvas);
+            std::make_unique<RollVisualisers> (canvas.getContext(), canvas, canvas.getTools().getChordPlacement(),
+                                               [roll = &canvas] { return roll->getHost().getVisualiserProcessor(); });
     }
 
     return *canvas.commandParts->visualisers;

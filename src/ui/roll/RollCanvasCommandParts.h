@@ -112,7 +112,6 @@ struct RollCanvasCommandParts
     std::unique_ptr<RollCustomChordCard> customChordCard; ///< made on first use
     std::unique_ptr<RollGamepadCanvas> gamepadCanvas;
     std::unique_ptr<RollGamepadCursor> gamepadCursor; ///< made on first use
-    std::unique_ptr<RollVisualisersCanvas> visualisersCanvas;
     std::unique_ptr<RollVisualisers> visualisers; ///< made on first use
 
     std::unique_ptr<RollTuningCommands> tuningCommands;

@@ -12,6 +12,7 @@
 #include "ui/roll/RollScopeFeeds.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/stamp/RollChordPlacement.h"
 
 #include <algorithm>
 #include <cmath>
@@ -68,10 +69,12 @@ std::function<bool (RollScopeFeeds::NoteSource&)> rollVisualiserTimelineSource (
 } // namespace
 
 RollVisualisers::RollVisualisers (const RollContext& context, juce::Component& canvasComponent,
-                                  RollVisualisersCanvas& canvasSide)
+                                  RollChordPlacement& chordPlacementToUse,
+                                  std::function<processor::EditorSide*()> processorOfRoll)
     : ctx (context)
     , parent (canvasComponent)
-    , canvas (canvasSide)
+    , chordPlacement (chordPlacementToUse)
+    , processorOf (std::move (processorOfRoll))
 {
 }
 
@@ -101,13 +104,12 @@ juce::Rectangle<int> RollVisualisers::boundsFor (juce::Rectangle<float> area, fl
 
 void RollVisualisers::fillCallbacks (Oscilloscope& window)
 {
-    auto* side = &canvas;
     auto feeds = RollScopeFeeds::makeCallbacks (
-        ctx, parent, [side] { return side->visualiserChordPitches(); },
-        rollVisualiserTimelineSource (canvas.visualiserProcessor()),
-        [safeParent = juce::Component::SafePointer<juce::Component> (&parent), side]
+        ctx, parent, [chord = &chordPlacement] { return chord->getStampChordPitches(); },
+        rollVisualiserTimelineSource (processorOf()),
+        [safeParent = juce::Component::SafePointer<juce::Component> (&parent), self = this]
         {
-            auto* processor = safeParent != nullptr ? side->visualiserProcessor() : nullptr;
+            auto* processor = safeParent != nullptr ? self->processorOf() : nullptr;
             return processor != nullptr ? processor->getDisplayValues().soundingPitches() : std::vector<double> {};
         });
     window.getNoteFrequency = std::move (feeds.noteFrequency);
@@ -128,7 +130,7 @@ void RollVisualisers::fillCallbacks (Oscilloscope& window)
 
 Oscilloscope* RollVisualisers::open()
 {
-    auto* processor = canvas.visualiserProcessor();
+    auto* processor = processorOf();
 
     if (processor == nullptr || (int) windows.size() >= maxWindows)
         return nullptr;

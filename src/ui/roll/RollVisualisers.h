@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -16,22 +17,8 @@ namespace velmora::ui
 {
 
 class Oscilloscope;
+class RollChordPlacement;
 struct RollContext;
-
-/** What the visualisers ask of the canvas beyond its context: the processor the windows draw from and the Stamp
-    tool's chord. The canvas implements it.
-*/
-class RollVisualisersCanvas
-{
-public:
-    virtual ~RollVisualisersCanvas() = default;
-
-    /** The processor side the windows draw from and whose scope tap they raise; null without one. */
-    virtual processor::EditorSide* visualiserProcessor() = 0;
-
-    /** The pitches of the Stamp tool's chord, the windows' target pitches. */
-    virtual std::vector<double> visualiserChordPitches() = 0;
-};
 
 /**
     The roll's visualiser windows: up to six Oscilloscope children over the note canvas, each fed by the roll's
@@ -45,8 +32,12 @@ class RollVisualisers
 public:
     static constexpr int maxWindows = 6;
 
-    /** The windows are children of canvasComponent; each part must outlive the visualisers. */
-    RollVisualisers (const RollContext& context, juce::Component& canvasComponent, RollVisualisersCanvas& canvasSide);
+    /** The windows are children of canvasComponent and their target pitches are the Stamp tool's chord;
+        processorOfRoll gives the processor side the windows draw from and whose scope tap they raise (null without
+        one). Each part must outlive the visualisers.
+    */
+    RollVisualisers (const RollContext& context, juce::Component& canvasComponent,
+                     RollChordPlacement& chordPlacementToUse, std::function<processor::EditorSide*()> processorOfRoll);
     ~RollVisualisers();
 
     /** Opens a window cascaded by the number already open; null when six are open or the roll has no processor.
@@ -78,7 +69,8 @@ private:
 
     const RollContext& ctx;
     juce::Component& parent;
-    RollVisualisersCanvas& canvas;
+    RollChordPlacement& chordPlacement;
+    std::function<processor::EditorSide*()> processorOf;
     processor::EditorSide* tapOwner = nullptr; ///< the processor whose tap the windows raised
     std::vector<std::unique_ptr<Oscilloscope>> windows;
 
