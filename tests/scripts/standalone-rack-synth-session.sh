@@ -63,7 +63,7 @@ rack_launch() {
 
 # The window sized to $1 x $2 by the window manager (or as near as the screen lets it), once the editor has taken
 # the size the window got: sets width, height and editor_x, editor_y (where the editor lies in the window, which
-# rack_at needs)
+# rack_at needs), and a report at that size in shown
 rack_window_size() {
     xdotool windowsize --sync "$w" "$1" "$2"
     local geometry at round
@@ -77,6 +77,9 @@ rack_window_size() {
     [ "$round" -lt 3 ] || control_wait 1 find id=editor -- "in_window.2=$width" "in_window.3=$height" >/dev/null \
         || fail "the editor did not take the window's size $width x $height: $at"
     read -r editor_x editor_y < <(python3 -c "import json, sys; print(*json.loads(sys.argv[1])['in_window'][:2])" "$at")
+    # (the rack page fits its cards to the new size until the user moves the view: what an earlier report placed is
+    # placed again, in shown)
+    shown=$(control report | python3 -c "import json, sys; print(json.load(sys.stdin).get('text', ''))")
 }
 editor_x=0
 editor_y=0

@@ -243,6 +243,34 @@ TEST_F (CanvasFixture, PlacementKeepsStoredAndRememberedCardsAndMovesNewOnesClea
     EXPECT_FALSE (rectOf ("N4").intersects (rectOf ("N5")));
 }
 
+TEST_F (CanvasFixture, TheViewFollowsTheWindowsSizeUntilTheUserMovesIt)
+{
+    // The first layout at a small size (a window the window manager sizes again right after it opens)
+    canvas.setSize (400, 300);
+    canvas.setModel ({ makeCard ("A", 0, 0), makeCard ("B", 300, 0) }, {});
+    const auto shownWidth = [this]
+    { return canvas.toScreen ({ 300.0f, 0.0f }).x - canvas.toScreen ({ 0.0f, 0.0f }).x; };
+    const float small = shownWidth();
+
+    canvas.setSize (1400, 800);
+    const float large = shownWidth();
+    EXPECT_GT (large, small * 1.5f) << "the cards stay fitted to the first, smaller size";
+
+    // A zoom by the wheel is the user's view: a resize keeps it
+    juce::MouseWheelDetails wheel {};
+    wheel.deltaY = 1.0f;
+    canvas.mouseWheelMove (testsupport::mouseEventAt (canvas, juce::Point<float> { 700.0f, 400.0f }), wheel);
+    const float zoomed = shownWidth();
+    EXPECT_FLOAT_EQ (zoomed, large * 1.1f);
+    canvas.setSize (1000, 700);
+    EXPECT_FLOAT_EQ (shownWidth(), zoomed);
+
+    // Fit gives the view back to the window's size
+    canvas.fitToCards();
+    canvas.setSize (400, 300);
+    EXPECT_FLOAT_EQ (shownWidth(), small);
+}
+
 TEST_F (CanvasFixture, ANewCardThatAsksForItSlidesClearOfWires)
 {
     canvas.setCardPositions ({ { "A", { 0.0f, 0.0f } }, { "B", { 600.0f, 0.0f } } });

@@ -299,6 +299,8 @@ private:
         juce::Point<float> pan;
         juce::Rectangle<float> visibleArea;
         bool viewFitted = false;
+        // Once the user pans or zooms, a resize keeps their view; until then the view follows the window's size
+        bool viewMovedByUser = false;
     };
 
     /** Where cards are kept and how they move: the remembered and stored positions, and the card drag. */

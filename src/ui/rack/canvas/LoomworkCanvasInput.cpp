@@ -27,6 +27,7 @@ void LoomworkCanvas::zoomAt (juce::Point<float> point, float factor)
 
     viewState.zoom = newZoom;
     viewState.pan = point - (point - viewState.pan) * (newZoom / oldZoom);
+    viewState.viewMovedByUser = true;
     repaint();
 }
 
@@ -54,6 +55,7 @@ void LoomworkCanvas::fitToCards()
         juce::jlimit (minZoom, maxFitZoom, juce::jmin (availableHeight / box.getHeight(), width / box.getWidth()));
     viewState.pan = { width / 2.0f - box.getCentreX() * viewState.zoom,
                       availableHeight / 2.0f - box.getCentreY() * viewState.zoom };
+    viewState.viewMovedByUser = false;
     repaint();
 }
 
@@ -332,6 +334,7 @@ void LoomworkCanvas::mouseWheelMove (const juce::MouseEvent& e, const juce::Mous
     if (wheel.isSmooth && ! e.mods.isCtrlDown())
     {
         viewState.pan += { wheel.deltaX * 600.0f, wheel.deltaY * 600.0f };
+        viewState.viewMovedByUser = true;
         repaint();
     }
     else if (wheel.isSmooth)
@@ -348,7 +351,9 @@ void LoomworkCanvas::mouseMagnify (const juce::MouseEvent& e, float scaleFactor)
 
 void LoomworkCanvas::resized()
 {
-    if (! viewState.viewFitted && ! cards.empty())
+    // A window that the window manager sizes again after the first layout (a restored size, a maximise) shows the
+    // cards fitted to the size it ends at
+    if ((! viewState.viewFitted || ! viewState.viewMovedByUser) && ! cards.empty())
     {
         fitToCards();
         viewState.viewFitted = true;

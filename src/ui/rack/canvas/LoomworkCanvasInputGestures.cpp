@@ -320,6 +320,7 @@ void LoomworkCanvas::Pointer::dragCards (const juce::MouseEvent& e)
     if (canvas.cardDrag.pressedCard < 0)
     {
         canvas.viewState.pan = g.panAtPress + (p - g.pressPoint);
+        canvas.viewState.viewMovedByUser = true;
         canvas.repaint();
         return;
     }

@@ -291,6 +291,7 @@ void LoomworkCanvas::setView (float newZoom, juce::Point<float> newPan)
 {
     viewState.zoom = juce::jlimit (0.1f, 4.0f, newZoom);
     viewState.pan = newPan;
+    viewState.viewMovedByUser = true;
     repaint();
 }
 
