@@ -248,8 +248,9 @@ TEST_F (CanvasFixture, TheViewFollowsTheWindowsSizeUntilTheUserMovesIt)
     // The first layout at a small size (a window the window manager sizes again right after it opens)
     canvas.setSize (400, 300);
     canvas.setModel ({ makeCard ("A", 0, 0), makeCard ("B", 300, 0) }, {});
-    const auto shownWidth = [this]
-    { return canvas.toScreen ({ 300.0f, 0.0f }).x - canvas.toScreen ({ 0.0f, 0.0f }).x; };
+    const auto shownWidth = [this] {
+        return canvas.toScreen ({ 300.0f, 0.0f }).x - canvas.toScreen ({ 0.0f, 0.0f }).x;
+    };
     const float small = shownWidth();
 
     canvas.setSize (1400, 800);
