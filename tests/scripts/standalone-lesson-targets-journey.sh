@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The lesson "Sound" pointing at the window's own controls, in the Standalone under a virtual X server with openbox,
-# driven with xdotool, the window at 1400 x 850 and the UI scale 100 %. Every place clicked comes from the window
-# report: "lesson_anchor" (the window's answer for each target, in the window's coordinates), "lesson_editor", the
-# overlay's "lesson_overlay" and "lesson_button" lines, "engine_strip_tile" and the MIDI Settings layout
-# "midi_settings_chips" (where a dialog opened now lays out its bend rows). The report comes through the File menu,
-# which an open MIDI Settings dialog covers: while it is open the window's picture (xwd) is read instead.
+# driven through its test control channel, the window at 1400 x 850 and the UI scale 100 %. Every place pressed comes
+# from the window report: "lesson_anchor" (the window's answer for each target, in the window's coordinates),
+# "lesson_editor", the overlay's "lesson_overlay" and "lesson_button" lines, "engine_strip_tile" and the MIDI Settings
+# layout "midi_settings_chips" (where a dialog opened now lays out its bend rows). What the lesson paints over the open
+# MIDI Settings dialog (its bubble, its outline round the bend rows) is read from the window's picture (xwd).
 # 1. File > Help > Learn > "Sound" starts lesson 1 at "sound"; its target is the header's page switch (its green
 #    pixels lie inside it) and a click there opens the Sound page, which finishes the step.
 # 2. "instrument" points at the engine strip's first tile; SKIP goes on to "back", whose target is the page switch
@@ -36,7 +36,12 @@ centre() {
     [ -n "${ch:-}" ] && [ "$cw" -gt 0 ] && [ "$ch" -gt 0 ] || return 1
     echo "$((cx + cw / 2)) $((cy + ch / 2))"
 }
-click_at() { xdotool mousemove --window "$w" "$1" "$2" sleep 0.4 click 1 sleep 0.6; }
+# A press at the point $1, $2 of the window (its pixels: the UI scale is 100 %) through the channel: whatever shows
+# there takes it, as under a user's pointer
+click_at() {
+    control press id=editor x=$(($1 - editor_x)) y=$(($2 - editor_y)) | grep -q '"ok": true' \
+        || fail "the window took no press at $1,$2"
+}
 click_on() {
     local point
     point=$(centre "$1") || return 1
@@ -49,18 +54,40 @@ mode_of() { sed -n "s/^lesson_overlay mode=\([a-z]*\) .*/\1/p" <<<"$1"; }
 step_of() { sed -n "s/^lesson_overlay .* step=\([a-z.-]*\) .*/\1/p" <<<"$1"; }
 lesson_of() { sed -n "s/^lesson_overlay .* lesson=\([0-9]*\) .*/\1/p" <<<"$1"; }
 
+# A report in which the Python regular expression $1 (^ and $ at each line) finds a match, within 10 s; sets report
+# (the last one when none came)
+report_matching() {
+    local answer status=0
+    answer=$(control_wait 10 report -- "text=~$1") || status=1
+    report=$(python3 -c "import json, sys; print(json.load(sys.stdin).get('text', ''))" <<<"$answer")
+    return "$status"
+}
 # Waits for the overlay to reach a mode and a step ("-" for any); sets report
 wait_lesson() {
-    local mode="$1" step="$2"
-    rounds_lesson_targets_journey_1=$(report_time 6)
-    while report_round "$rounds_lesson_targets_journey_1"; do
-        report=$(window_report)
-        [ "$(mode_of "$report")" = "$mode" ] && { [ "$step" = "-" ] || [ "$(step_of "$report")" = "$step" ]; } \
-            && return 0
+    local step="$2"
+    [ "$step" = "-" ] && step='[a-z.-]*'
+    report_matching "^lesson_overlay mode=$1( .*)? step=$step "
+}
+# The region above the bend rows once two pictures in a row show it the same (the dialog drawn whole)
+settled_ring() {
+    local a b
+    a=$(ring)
+    for _ in $(seq 1 40); do
+        b=$(ring)
+        [ "$a" = "$b" ] && { echo "$b"; return 0; }
+        a=$b
     done
     return 1
 }
-file_menu_key_delay=150
+# The window's picture is read until the region above the bend rows ($1: "x y w h") differs from $2 (within $3
+# seconds, false when it stayed the same)
+ring_changes() {
+    local until=$(($(date +%s) + $3))
+    while [ "$(date +%s)" -lt "$until" ]; do
+        [ "$(picture region $1)" != "$2" ] && return 0
+    done
+    return 1
+}
 
 # Two rectangles ("x y w h") within a pixel of each other
 near_rect() {
@@ -78,14 +105,16 @@ json _ '{"uiScale": 100, "uiScaleChosen": true, "viewTipDismissed": true, "pillC
     || fail "the settings could not be written"
 file_button_x=256
 file_button_y=23
-launch_window "$home/lesson-targets.log"
+control_launch "$home/lesson-targets.log"
 xdotool windowsize --sync "$w" 1400 850
-sleep 0.8
 width=1400
 height=850
+at=$(control_wait 10 find id=editor -- "in_window.2=$width" "in_window.3=$height") \
+    || fail "the editor did not take the window's size $width x $height"
+read -r editor_x editor_y < <(python3 -c "import json, sys; print(*json.loads(sys.argv[1])['in_window'][:2])" "$at")
 
-# 1. File > Help > Learn > Sound: Help... first in Help, then the Learn sub-menu, whose second lesson is Sound
-file_menu_keys Up Right Down Right Down Return || fail "the File menu did not open"
+# 1. File > Help > Learn > Sound
+control_press header.file && control_menu "Help" "Learn" "Sound" || fail "the File menu offers no Help > Learn > Sound"
 wait_lesson step sound || fail "File > Help > Learn > Sound did not start at sound: $(overlay_line "$report")"
 [ "$(lesson_of "$report")" = 1 ] || fail "the lesson started is not lesson 1: $(overlay_line "$report")"
 grep "^editor bounds \|^lesson_anchor \|^lesson_editor " <<<"$report"
@@ -143,56 +172,47 @@ ring() { picture region $((ux - 8)) $((uy - 7)) $((uw + 16)) 6; }
 bubble_contrast() { picture contrast "$bx" "$by" "$bw" "$bh"; }
 before=$(bubble_contrast)
 click_on "$pill"
-sleep 1
-first=$(ring)
-sleep 0.7
-second=$(ring)
-sleep 0.7
-third=$(ring)
+control_wait 10 find id=midi_settings -- showing=true >/dev/null || fail "the output pill opened no MIDI Settings on play"
+report_matching "^lesson_editor stand_aside=1 " || fail "the lesson does not stand aside for MIDI Settings on play"
+# Stood aside, nothing of the lesson moves over the bend rows: their edge stays the same for 1.4 s (the outline's
+# pulse, where it shows, changes it within 0.9 s)
+first=$(settled_ring) || fail "the bend rows' edge never stays still on play"
+ring_changes "$((ux - 8)) $((uy - 7)) $((uw + 16)) 6" "$first" 2 && fail "something of the lesson moves over the bend rows on play"
 aside=$(bubble_contrast)
-echo "MIDI Settings on play: bubble contrast $before before, $aside now; the rows' edge ${first%% *} ${second%% *} ${third%% *}"
-[ "$first" = "$second" ] && [ "$second" = "$third" ] || fail "something of the lesson moves over the bend rows on play"
+echo "MIDI Settings on play: bubble contrast $before before, $aside now; the rows' edge ${first%% *} stays"
 panel_left=$(((width - 500) / 2))
 if [ $((bx + bw)) -le "$panel_left" ] || [ "$bx" -ge $((panel_left + 500)) ]; then
     [ "$aside" -lt "$before" ] || fail "the bubble still shows over the window while MIDI Settings is open"
 fi
-xdotool key Escape
-sleep 0.8
+control key key=Escape >/dev/null
+report_matching "^midi_settings open=0 " || fail "Escape left MIDI Settings open"
 wait_lesson step play || fail "Escape did not bring the lesson back on play: $(overlay_line "$report")"
-grep -q "^midi_settings open=0 " <<<"$report" || fail "Escape left MIDI Settings open"
-grep -q "^lesson_editor stand_aside=0 " <<<"$report" || fail "the lesson still stands aside"
+report_matching "^lesson_editor stand_aside=0 " || fail "the lesson still stands aside"
 
 # 4. SKIP passes over mpe to bendrange; the pill opens MIDI Settings on it
 click_on "$(lesson_button "$report" next)" || fail "the bubble gives no SKIP on play"
 wait_lesson step bendrange || fail "SKIP on play did not pass over mpe to bendrange: $(overlay_line "$report")"
 grep -q "^lesson_editor stand_aside=0 bendrange_needed=1 " <<<"$report" || fail "bendrange does not ask for MIDI Settings"
 click_on "$pill"
-sleep 1
+control_wait 10 find id=midi_settings -- showing=true >/dev/null || fail "the output pill opened no MIDI Settings on bendrange"
 first=$(ring)
-moved=
-for _ in 1 2 3 4 5 6; do
-    sleep 0.45
-    [ "$(ring)" != "$first" ] && { moved=yes; break; }
-done
-[ -n "$moved" ] || fail "no lesson outline pulses round the bend rows on bendrange"
+ring_changes "$((ux - 8)) $((uy - 7)) $((uw + 16)) 6" "$first" 4 \
+    || fail "no lesson outline pulses round the bend rows on bendrange"
 echo "on bendrange the lesson's outline pulses round the bend rows"
-xdotool key Escape
-sleep 0.8
+control key key=Escape >/dev/null
 wait_lesson done - || fail "Done in MIDI Settings did not finish the lesson: $(overlay_line "$report")"
-grep -q "^midi_settings open=0 " <<<"$report" || fail "Escape left MIDI Settings open"
+report_matching "^midi_settings open=0 " || fail "Escape left MIDI Settings open"
 click_on "$(lesson_button "$report" dismiss)" || fail "the done card gives no DONE"
 wait_lesson hidden - || fail "DONE did not close the lessons: $(overlay_line "$report")"
 
 # 5. File > Help > Help... opens the Quick Start card
 grep -q "^lesson_help open=0 " <<<"$report" || fail "the Quick Start card is open before Help..."
-file_menu_keys Up Right Return || fail "the File menu did not open for Help..."
-sleep 0.8
-report=$(window_report)
+control_press header.file && control_menu "Help" "Help..." || fail "the File menu offers no Help > Help..."
+report_matching "^lesson_help open=1 " || fail "Help... did not open the Quick Start card"
 grep "^lesson_help \|^lesson_quickstart_link " <<<"$report"
-grep -q "^lesson_help open=1 " <<<"$report" || fail "Help... did not open the Quick Start card"
 grep -q "^lesson_quickstart_link " <<<"$report" || fail "the Quick Start card shows no lessons link"
 
-quit "$w" || fail "the Standalone did not quit cleanly"
+control_quit || fail "the Standalone did not quit cleanly"
 done_bits=$(json lessonsDone)
 [ $((done_bits & 2)) -eq 2 ] || fail "settings.json holds lessonsDone $done_bits, without lesson 1"
 echo "PASS"
