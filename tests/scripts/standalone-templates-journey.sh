@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
-# Templates in the Standalone under a virtual X server with openbox, driven with xdotool at 100 % and 1400 x 850.
-# The File menu is driven with keys: its sixth item is the "Templates" submenu, whose items are "Open Template..." and
-# "Save as Template...".
+# Templates in the Standalone under a virtual X server with openbox, driven through its test control channel at 100 %
+# and 1400 x 850. The File menu's "Templates" submenu holds "Open Template..." and "Save as Template...".
 # 1. A document of 12 notes with an MPE bend range of 24: "Save as Template..." opens "Save Template", where the name
 #    typed writes "Wide Bends.vlt" in Documents/Harrowfen/Velmora/Templates, with the toast "Template saved: Wide
 #    Bends". python3 reads the file: the root Velmora marked isTemplate="1", CR LF line ends, the bend range, and no
@@ -27,16 +26,16 @@ template="$templates/Wide Bends.vlt"
 first_launch
 json _ '{"uiScale": 100, "uiScaleChosen": true, "viewTipDismissed": true, "pillCalloutDismissed": true, "showSynthQuickStart": false}' \
     || fail "could not write the settings"
-# At 100 % the File button sits 256 px left of the right edge, 23 down
-file_button_x=256; file_button_y=23
-
 launch() {
-    launch_window "$home/templates.log"
+    control_launch "$home/templates.log"
     xdotool windowsize --sync "$w" 1400 850
     width=1400; height=850
-    sleep 1.5
+    control_wait 10 find id=editor -- "in_window.2=$width" "in_window.3=$height" >/dev/null \
+        || fail "the editor did not take the window's size $width x $height"
 }
-toasted() { window_report | grep -qxF "toast_shown $1"; }
+# File > Templates > $1
+templates_menu() { control_press header.file && control_menu "Templates" "$1"; }
+toasted() { control_wait 10 report -- "text=~^toast_shown $(sed 's/[][().*+?^$|\\]/\\&/g' <<<"$1")\$" >/dev/null; }
 toasts() { window_report | grep "^toast_shown" | tr "\n" ";"; }
 notes_of() { state notes "$settings" | wc -l; }
 bend_of() { state attrs "$settings" mpePitchBendRange | tr -d "\r"; }
@@ -49,11 +48,10 @@ state set "$settings" mpePitchBendRange=24 || fail "could not set the bend range
 [ "$(notes_of)" -eq 12 ] || fail "the state holds $(notes_of) notes, not 12"
 
 launch
-file_menu_keys Down Down Down Down Down Down Right Down Return || fail "the File menu did not open to save a template"
-answer_chooser "Save Template" "Wide Bends"
-saved() { [ -f "$template" ]; }
-waits 10 saved || fail "no $template: $(find "$home/Documents" -type f 2>/dev/null)"
-waits 5 toasted "Template saved: Wide Bends" || fail "no \"Template saved\" toast: $(toasts)"
+templates_menu "Save as Template..." || fail "the File menu offers no Templates > Save as Template..."
+control_answer_chooser "Save Template" "Wide Bends"
+toasted "Template saved: Wide Bends" || fail "no \"Template saved\" toast: $(toasts)"
+[ -f "$template" ] || fail "no $template: $(find "$home/Documents" -type f 2>/dev/null)"
 python3 - "$template" <<"PY" || fail "the template is not the document's settings without its music"
 import sys, xml.etree.ElementTree as ET
 raw = open(sys.argv[1], "rb").read()
@@ -70,7 +68,7 @@ for name in ("scrivetPath", "noteCount", "patternCount", "boundPattern", "liveSt
 print("the template keeps", len(root.attrib), "attributes and", [c.tag for c in root][:8], "...")
 PY
 echo "saved $template"
-quit "$w" || fail "the Standalone did not quit cleanly after the save"
+control_quit || fail "the Standalone did not quit cleanly after the save"
 [ "$(notes_of)" -eq 12 ] || fail "saving the template changed the notes: $(notes_of)"
 
 # 2. Another document: three notes, bend range 48; the template applies its settings and keeps the notes
@@ -78,10 +76,10 @@ state put "$settings" "1:50:0:2" "2:52:2:2" "3:55:4:2" || fail "could not write 
 state set "$settings" mpePitchBendRange=48 || fail "could not set the other bend range"
 before=$(state notes "$settings")
 launch
-file_menu_keys Down Down Down Down Down Down Right Return || fail "the File menu did not open to open a template"
-answer_chooser "Open Template" "Wide Bends.vlt"
-waits 10 toasted "Template applied: Wide Bends" || fail "no \"Template applied\" toast: $(toasts)"
-quit "$w" || fail "the Standalone did not quit cleanly after the template"
+templates_menu "Open Template..." || fail "the File menu offers no Templates > Open Template..."
+control_answer_chooser "Open Template" "Wide Bends.vlt"
+toasted "Template applied: Wide Bends" || fail "no \"Template applied\" toast: $(toasts)"
+control_quit || fail "the Standalone did not quit cleanly after the template"
 [ "$(state notes "$settings")" = "$before" ] || fail "the notes changed: $(state notes "$settings") (were $before)"
 [ "$(bend_of)" = 24 ] || fail "the bend range is $(bend_of), not the template's 24"
 echo "the template applied: bend range 24, the 3 notes kept"
@@ -90,7 +88,7 @@ echo "the template applied: bend range 24, the 3 notes kept"
 cp "$template" "$templates/Default.vlt" || fail "could not make Default.vlt"
 rm -f "$settings"
 launch
-quit "$w" || fail "the new instance did not quit cleanly"
+control_quit || fail "the new instance did not quit cleanly"
 [ -f "$settings" ] || fail "the new instance saved no state"
 [ "$(bend_of)" = 24 ] || fail "the new instance's bend range is $(bend_of), not Default.vlt's 24"
 [ "$(notes_of)" -eq 0 ] || fail "the new instance has $(notes_of) notes"
@@ -98,7 +96,7 @@ echo "a new instance started from Default.vlt"
 
 state set "$settings" mpePitchBendRange=12 || fail "could not set the bend range again"
 launch
-quit "$w" || fail "the restored instance did not quit cleanly"
+control_quit || fail "the restored instance did not quit cleanly"
 [ "$(bend_of)" = 12 ] || fail "Default.vlt was applied over a restored state: bend range $(bend_of)"
 echo "a restored instance kept its own settings"
 
