@@ -580,4 +580,45 @@ TEST (SimplifyDialogWindow, SliderTogglesAndTexts)
     EXPECT_GT (apply.getGreen(), apply.getRed()) << "Apply is drawn green";
 }
 
+TEST (SimplifyDialogWindow, TheTitleZoneMovesTheWindowInsideItsParentAndItsCrossCloses)
+{
+    juce::Component parent;
+    parent.setSize (500, 300);
+    SimplifyDialog window;
+    window.setUiScale (1.0f);
+    parent.addAndMakeVisible (window);
+    window.setBounds (80, 50, 340, 196);
+    window.layOut();
+    int cancels = 0;
+    window.onCancel = [&cancels] { ++cancels; };
+
+    // The cross lies in the 42-unit title zone: a press there closes and starts no move
+    const auto cross = window.getHitRects().close.getCentre();
+    ASSERT_LT (cross.y, 42.0f);
+    window.mouseDown (testsupport::mouseEventAt (window, cross));
+    EXPECT_EQ (cancels, 1);
+    window.mouseDrag (testsupport::mouseEventAt (window, cross + juce::Point<float> (-50.0f, 30.0f), cross));
+    EXPECT_EQ (window.getPosition(), juce::Point<int> (80, 50));
+    window.mouseUp (testsupport::mouseEventAt (window, cross));
+
+    struct Case
+    {
+        juce::Point<float> by;
+        juce::Point<int> lands;
+    };
+
+    for (const auto& c : { Case { { 30.0f, 20.0f }, { 110, 70 } }, Case { { 1000.0f, 1000.0f }, { 160, 104 } },
+                           Case { { -1000.0f, -1000.0f }, { 0, 0 } } })
+    {
+        window.setTopLeftPosition (80, 50);
+        const juce::Point<float> grip (120.0f, 20.0f);
+        window.mouseDown (testsupport::mouseEventAt (window, grip));
+        window.mouseDrag (testsupport::mouseEventAt (window, grip + c.by, grip));
+        window.mouseUp (testsupport::mouseEventAt (window, grip + c.by, grip));
+        EXPECT_EQ (window.getPosition(), c.lands) << c.by.toString();
+    }
+
+    EXPECT_EQ (cancels, 1);
+}
+
 } // namespace rollsimplifytest
