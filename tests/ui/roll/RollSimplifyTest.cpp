@@ -417,6 +417,69 @@ TEST_F (RollSimplifyTest, TogglesAreRememberedAndChangeNothing)
     countWindow()->onCancel();
 }
 
+TEST_F (RollSimplifyTest, TheAdvancedControlsPressedOnThePitchWindowReachTheNotes)
+{
+    PitchSimplifyDialog::advancedOpen = false;
+    roll->getCommands().getSimplifyCommands().simplifySelection();
+    ASSERT_NE (pitchWindow(), nullptr);
+    auto& window = *pitchWindow();
+    // Takes the rectangle by reference: it is read after the window lays itself out for its current state
+    const auto press = [&window] (const juce::Rectangle<float>& units)
+    {
+        window.layOut();
+        const auto at = units.getCentre() * window.getUiScale();
+        window.mouseDown (testsupport::mouseEventAt (window, at));
+        window.mouseUp (testsupport::mouseEventAt (window, at));
+    };
+    const auto& hits = window.getHitRects();
+    const auto values = [this]
+    {
+        std::vector<double> out;
+        for (const auto& p : noteNow (recorded).pitchPoints)
+            out.push_back (p.value);
+        return out;
+    };
+
+    press (hits.advanced);
+    ASSERT_TRUE (PitchSimplifyDialog::advancedOpen);
+    press (hits.mode[1]);
+    EXPECT_EQ (window.settings.method, 1);
+
+    // SEMI puts every kept point of the recorded note on a whole semitone; the 2-point note is left as it was
+    press (hits.quantize[3]);
+    EXPECT_DOUBLE_EQ (window.settings.quantizeStep, 1.0);
+    for (const double v : values())
+        EXPECT_EQ (v, std::round (v));
+    EXPECT_EQ (noteNow (plain).pitchPoints, noteAtStart (plain).pitchPoints);
+
+    // LEVELS ONLY without a curve fit quantizes nothing: the notes read as with the quantize off
+    press (hits.levelsOnly);
+    EXPECT_TRUE (window.settings.levelsOnly);
+    const auto levelsOnly = values();
+    press (hits.quantize[0]);
+    EXPECT_EQ (window.settings.quantizeStep, 0.0);
+    EXPECT_EQ (values(), levelsOnly);
+    EXPECT_NE (values(), (std::vector<double> (levelsOnly.size(), std::round (levelsOnly.front()))));
+
+    // TIME SNAP 1/8 at the middle reach, then the reach dragged past its right end: half a grid step
+    press (hits.timeSnap[3]);
+    EXPECT_DOUBLE_EQ (window.settings.timeSnapGrid, 0.5);
+    EXPECT_DOUBLE_EQ (window.settings.timeSnapReach, 0.125);
+    const auto from = hits.reachTrack.getCentre() * window.getUiScale();
+    const auto past = from.translated (hits.reachTrack.getWidth() * window.getUiScale(), 0.0f);
+    window.mouseDown (testsupport::mouseEventAt (window, from));
+    window.mouseDrag (testsupport::mouseEventAt (window, past, from));
+    window.mouseUp (testsupport::mouseEventAt (window, past, from));
+    EXPECT_EQ (window.reachText(), "up to 0.250 beats");
+
+    press (hits.apply);
+    EXPECT_EQ (pitchWindow(), nullptr);
+    EXPECT_EQ (store.getNumUndoStates(), 1);
+    store.undo();
+    EXPECT_EQ (store.copyNotes(), original);
+    PitchSimplifyDialog::advancedOpen = false;
+}
+
 TEST (RollSimplifyPlacing, WindowBoundsAndFirstTargets)
 {
     EXPECT_EQ (RollSimplify::simplifyWindowBounds (1000, 600, 100), juce::Rectangle<int> (330, 334, 340, 196));
