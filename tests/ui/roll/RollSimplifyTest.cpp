@@ -5,6 +5,7 @@
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExpressionPanel.h"
+#include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollPatternSwitch.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollStatusLine.h"
@@ -478,6 +479,35 @@ TEST_F (RollSimplifyTest, TheAdvancedControlsPressedOnThePitchWindowReachTheNote
     store.undo();
     EXPECT_EQ (store.copyNotes(), original);
     PitchSimplifyDialog::advancedOpen = false;
+}
+
+TEST_F (RollSimplifyTest, OnAnEqualDivisionGridTheQuantizeFollowsItsStepsAndItsReference)
+{
+    // A quarter-tone step chosen on the twelve-tone grid is remembered
+    roll->getCommands().getSimplifyCommands().simplifySelection();
+    ASSERT_NE (pitchWindow(), nullptr);
+    pitchWindow()->settings.quantizeStep = 0.25;
+    pitchWindow()->notifyChanged();
+    pitchWindow()->onCancel();
+
+    // On 19 divisions that step is not offered: the next window quantizes by one step of 12/19 semitone, with the
+    // grid lines on the reference pitch half a semitone above the note
+    roll->getKeyScale().setEdoGrid (19, 60.5);
+    roll->getCommands().getSimplifyCommands().simplifySelection();
+    ASSERT_NE (pitchWindow(), nullptr);
+    EXPECT_TRUE (pitchWindow()->edoMode);
+    EXPECT_DOUBLE_EQ (pitchWindow()->settings.quantizeStep, 12.0 / 19.0);
+    EXPECT_EQ (pitchWindow()->quantizeLabel (pitchWindow()->quantizeIndex()), "1 STEP");
+
+    const double step = 12.0 / 19.0;
+    for (const auto& p : noteNow (recorded).pitchPoints)
+    {
+        const double steps = (p.value - 0.5) / step;
+        EXPECT_NEAR (steps, std::round (steps), 1e-9) << p.value;
+    }
+
+    pitchWindow()->onCancel();
+    EXPECT_EQ (store.copyNotes(), original);
 }
 
 TEST (RollSimplifyPlacing, WindowBoundsAndFirstTargets)
