@@ -108,7 +108,10 @@ int RollMidiExport::countSelectedForExport() const
         if (const auto* note = store->findNoteLocked (id); note != nullptr && ! note->ghosted)
             ++count;
 
-    return count;
+    // A lone selected note is usually just the last one clicked: it is exported alone only when the
+    // selection is the export range
+    const bool oneCounts = getAppSettings().getInt ("exportMidiRange") == (int) MidiExportScope::selection;
+    return count >= 2 || (count == 1 && oneCounts) ? count : 0;
 }
 
 // One selected note is dragged alone only with the selection as the export range

@@ -42,7 +42,9 @@ public:
     juce::String buildExportMidiFile (const MidiExportOptions& options, const std::vector<NoteData>& exportNotes,
                                       const juce::String& baseName) const;
 
-    /** Selected notes still in the store that are not ghosted. */
+    /** Selected notes still in the store that are not ghosted, when there are two or more, or one with the
+        selection as the export range; otherwise 0.
+    */
     int countSelectedForExport() const;
     /** How many selected unghosted notes a MIDI drag takes; 0 for the whole Scrivet. */
     int countDraggedNotes() const;

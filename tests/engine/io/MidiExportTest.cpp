@@ -629,4 +629,145 @@ TEST (MidiExport, FileBytesAreWhatTheFrameworksWriterWrites)
             EXPECT_EQ (exportMidiFileBytes (notes, { lane }, o), framework.getMemoryBlock()) << mode << split;
         }
 }
+
+namespace
+{
+/** The events of one channel of a dumped track as "tick type value" lines, the bend-range writes left out. */
+juce::StringArray channelEvents (const juce::Array<juce::var>& track, int channel)
+{
+    juce::StringArray out;
+
+    for (auto& m : track)
+    {
+        if (! m.hasProperty ("channel") || (int) m["channel"] != channel)
+            continue;
+
+        const auto type = m["type"].toString();
+        const int cc = m["control"];
+
+        if (type == "control_change" && (cc == 101 || cc == 100 || cc == 6 || cc == 38))
+            continue;
+
+        juce::String value;
+
+        if (type == "pitchwheel")
+            value = juce::String ((int) m["pitch"] + 8192);
+        else if (type == "control_change")
+            value = "cc" + juce::String (cc) + "=" + m["value"].toString();
+        else if (type == "note_on" || type == "note_off")
+            value = m["note"].toString() + "/" + m["velocity"].toString();
+        else if (type == "polytouch")
+            value = m["note"].toString() + "=" + m["value"].toString();
+        else
+            value = m["value"].toString();
+
+        out.add (m["tick"].toString() + " " + type + " " + value);
+    }
+
+    return out;
+}
+} // namespace
+
+TEST (MidiExport, MpeNoteSendsItsFlatCurvesOnceAndClosesOnlyWhatChanged)
+{
+    REQUIRE_MIDO();
+
+    // Flat slide and pan, pressure flat until it jumps to full at the very end, no pitch curve
+    auto n = note (60, 0, 1);
+    n.velocity = 90;
+    n.releaseVelocity = 33;
+    n.pressurePoints = { { 0.0, 0.5 }, { 0.99, 0.5 }, { 1.0, 1.0 } };
+    n.slidePoints = { { 0.0, 0.5 }, { 1.0, 0.5 } };
+    n.panPoints = { { 0.0, 0.25 }, { 1.0, 0.25 } };
+    n.pressureEdited = n.slideEdited = n.panEdited = true;
+
+    auto o = optionsFor (MidiExportMode::mpe);
+    auto w = exportAndRead ({ n }, o);
+    ASSERT_NE (w, nullptr);
+
+    // At the note-on: bend, slide, pressure, pan, then the note; the first sample (one curve step on) sends
+    // every quantity again; the closing sample one tick before the end sends only the pressure that moved
+    const juce::StringArray expected { "0 pitchwheel 8192",         "0 control_change cc74=64",
+                                       "0 aftertouch 64",           "0 control_change cc10=32",
+                                       "0 note_on 60/90",           "12 pitchwheel 8192",
+                                       "12 control_change cc74=64", "12 aftertouch 64",
+                                       "12 control_change cc10=32", "479 aftertouch 127",
+                                       "480 note_off 60/33" };
+    EXPECT_EQ (channelEvents (w->track (0), 2).joinIntoString (" | "), expected.joinIntoString (" | "));
+}
+
+TEST (MidiExport, BendLanePolyPressureNeedsBothSwitchesAndHoldsTheBendBetweenNotes)
+{
+    REQUIRE_MIDO();
+
+    auto bent = note (60, 0, 1);
+    bent.pitchPoints = { { 0.0, 0.0 }, { 1.0, 1.0 } };
+    bent.pressurePoints = { { 0.0, 0.7 }, { 1.0, 0.7 } };
+    bent.pressureEdited = true;
+    const auto plain = note (64, 2, 1);
+
+    struct Case
+    {
+        bool pressure, poly;
+        const char* polytouch;
+    };
+
+    for (const auto& c :
+         { Case { true, true, "0 polytouch 60=88" }, Case { true, false, "" }, Case { false, true, "" } })
+    {
+        auto o = optionsFor (MidiExportMode::bendLane);
+        o.bendRange = 2;
+        o.includePressure = c.pressure;
+        o.polyAftertouch = c.poly;
+        auto w = exportAndRead ({ bent, plain }, o);
+        ASSERT_NE (w, nullptr);
+        const auto events = channelEvents (w->track (0), 1);
+
+        // 0.7 x 127 = 88.9 is cut to 88, sent once for the flat curve; the plain note sends none
+        juce::StringArray touches;
+        for (auto& e : events)
+            if (e.contains ("polytouch"))
+                touches.add (e);
+        EXPECT_EQ (touches.joinIntoString (" | "), juce::String (c.polytouch)) << c.pressure << c.poly;
+
+        // Between the notes no bend is sent; the plain note recentres it at its start and the track ends centred
+        juce::StringArray bends;
+        for (auto& e : events)
+            if (e.contains ("pitchwheel") && e.getIntValue() > 480)
+                bends.add (e);
+        EXPECT_EQ (bends.joinIntoString (" | "), "960 pitchwheel 8192 | 1440 pitchwheel 8192");
+    }
+}
+
+TEST (MidiExport, MultiChannelSendsAChannellessControllerLaneToEveryNoteChannel)
+{
+    REQUIRE_MIDO();
+
+    CCAutomationLane controller;
+    controller.cc = 1;
+    controller.channel = 0;
+    controller.points = { { 0.0, 0.5 }, { 1.0, 0.5 } };
+    CCAutomationLane bend = controller;
+    bend.cc = lanecc::pitchBend;
+    CCAutomationLane own = controller;
+    own.cc = 7;
+    own.channel = 20;
+
+    auto o = optionsFor (MidiExportMode::multiChannel);
+    o.channelLow = 3;
+    o.channelHigh = 4;
+    auto w = exportAndRead ({ note (60, 0, 2), note (62, 0, 2) }, o, { controller, bend, own });
+    ASSERT_NE (w, nullptr);
+
+    std::map<int, juce::StringArray> lanes;
+    for (int ch = 1; ch <= 16; ++ch)
+        for (auto& e : channelEvents (w->track (0), ch))
+            if (e.contains ("cc1=") || e.contains ("cc7=") || (e.contains ("pitchwheel") && ch == 1))
+                lanes[ch].add (e);
+
+    EXPECT_EQ (lanes[3].joinIntoString (" | "), "0 control_change cc1=64");
+    EXPECT_EQ (lanes[4].joinIntoString (" | "), "0 control_change cc1=64");
+    EXPECT_EQ (lanes[1].joinIntoString (" | "), "0 pitchwheel 8192") << "a bend lane goes to channel 1";
+    EXPECT_EQ (lanes[16].joinIntoString (" | "), "0 control_change cc7=64") << "a lane's own channel is capped at 16";
+}
 } // namespace midiexporttest

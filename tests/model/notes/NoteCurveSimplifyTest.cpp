@@ -201,6 +201,37 @@ TEST (NoteCurveSimplify, AnchoredPointsStay)
     }
 }
 
+TEST (NoteCurveSimplify, ADroppedAnchorReturnsWithItsExactValueAfterTheQuantize)
+{
+    // A flat line keeps only its ends; the LFO hangs on the middle point and the chop on the first one
+    auto note = noteWith ({ CurvePoint (0.0, 0.3), CurvePoint (0.25, 0.3), CurvePoint (0.5, 0.3, -0.1, 0.2, 0.1, 0.2),
+                            CurvePoint (0.75, 0.3), CurvePoint (1.0, 0.3) });
+    NoteLfo lfo;
+    lfo.ai0 = 2;
+    lfo.t0 = 0.5;
+    lfo.ai1 = 4;
+    lfo.t1 = 1.0;
+    note.lfos.push_back (lfo);
+    note.hasChop = true;
+    note.chop->ra0 = 0;
+    note.chop->rangeStart = 0.0;
+    note.chop->ra1 = -1;
+    note.chop->rangeEnd = 1.0;
+
+    PitchSimplifySettings settings;
+    settings.method = 1;
+    settings.quantizeStep = 1.0;
+    const auto result = simplifyNotePitchPoints (note, settings);
+
+    // The kept ends are quantized like the rest; the restored middle keeps 0.3 and loses its handles
+    ASSERT_EQ (result.size(), 3u);
+    EXPECT_EQ (result[0].value, 0.0);
+    EXPECT_EQ (result[1].t, 0.5);
+    EXPECT_EQ (result[1].value, 0.3);
+    EXPECT_FALSE (result[1].hasHandles());
+    EXPECT_EQ (result[2].value, 0.0);
+}
+
 //==============================================================================
 TEST (ReduceCurveToPointCount, EdgeCases)
 {

@@ -185,6 +185,25 @@ TEST_F (RollAdjustTimingTest, EveryWayOfClosingLeavesTheNotesAndTheUndoHistoryAs
         }
 }
 
+TEST_F (RollAdjustTimingTest, ItsKeyWithNothingToWorkOnOnlySaysSo)
+{
+    const juce::KeyPress ctrlShiftT ('t', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 0);
+    roll->getSelection().clearNotes();
+    roll->getSelection().setPrimaryId (-1);
+    const auto notes = store.copyNotes();
+    canvas().keyPressed (ctrlShiftT);
+    EXPECT_FALSE (timing().isOpen());
+    EXPECT_TRUE (roll->getStatusLine().read().startsWith ("Select notes or points first."))
+        << roll->getStatusLine().read();
+    EXPECT_EQ (store.copyNotes(), notes);
+    EXPECT_EQ (store.getNumUndoStates(), 0);
+
+    roll->getSelection().setNoteIds ({ b });
+    EXPECT_TRUE (canvas().keyPressed (ctrlShiftT));
+    EXPECT_TRUE (timing().isOpen()) << "the same key opens the panel on a selection";
+    roll->getPanels().getAdjustTiming().closeAdjustTiming (false);
+}
+
 TEST_F (RollAdjustTimingTest, AnApplyThatChangesNothingOrFailsLeavesNoUndoStep)
 {
     roll->getSelection().setNoteIds ({ a });

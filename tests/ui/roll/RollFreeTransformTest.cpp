@@ -9,11 +9,13 @@
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFreeTransformPainter.h"
 #include "ui/roll/RollPatternSwitch.h"
+#include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSelectionBoxes.h"
 #include "ui/roll/RollStatusLine.h"
 #include "ui/roll/RollToolState.h"
+#include "ui/roll/RollToolWindows.h"
 #include "ui/roll/RollViewport.h"
 
 #include <gtest/gtest.h>
@@ -416,6 +418,55 @@ TEST_F (RollFreeTransformTest, RightClickOnAnInteriorNodeRemovesBothItsLines)
     // Delete with no grabbed node explains itself
     EXPECT_TRUE (key (juce::KeyPress (juce::KeyPress::deleteKey)));
     EXPECT_TRUE (roll->getStatusLine().getToolHintOverride().startsWith ("Delete removes the slices"));
+}
+
+TEST_F (RollFreeTransformTest, DeleteRemovesTheGrabbedNodesSlicesAsOneMeshStep)
+{
+    roll->getTools().getFreeTransform().startStretch();
+    ASSERT_TRUE (tool().isActive());
+    mesh().addDivision (true, 0.5);
+    mesh().addDivision (false, 0.5);
+    ASSERT_EQ (mesh().nodes.size(), 9u);
+
+    // A click on the interior node grabs it without changing the lattice
+    const auto node = nodeOnScreen (1, 1);
+    dragFromTo (node, node);
+    ASSERT_EQ (mesh().grabbedCol, 1);
+    ASSERT_EQ (mesh().grabbedRow, 1);
+    ASSERT_EQ (mesh().nodes.size(), 9u);
+
+    EXPECT_TRUE (key (juce::KeyPress (juce::KeyPress::deleteKey)));
+    EXPECT_EQ (mesh().nodes.size(), 4u);
+    EXPECT_EQ (roll->getStatusLine().getToolHintOverride(), "Slices removed");
+
+    const juce::KeyPress ctrlZ ('z', juce::ModifierKeys::ctrlModifier, 0),
+        ctrlY ('y', juce::ModifierKeys::ctrlModifier, 0);
+    EXPECT_TRUE (key (ctrlY));
+    EXPECT_EQ (roll->getStatusLine().getToolHintOverride(), "Nothing to redo in this transform");
+    EXPECT_TRUE (key (ctrlZ));
+    EXPECT_EQ (mesh().nodes.size(), 9u) << "one mesh step brings both lines back";
+    EXPECT_EQ (roll->getStatusLine().getToolHintOverride(), "Undo (mesh step)");
+    EXPECT_TRUE (key (ctrlY));
+    EXPECT_EQ (mesh().nodes.size(), 4u);
+    EXPECT_EQ (roll->getStatusLine().getToolHintOverride(), "Redo (mesh step)");
+    EXPECT_TRUE (tool().isActive());
+}
+
+TEST_F (RollFreeTransformTest, AnOpenLfoGeneratorKeepsTheTransformFromStarting)
+{
+    NoteEdits::setPitchPoints (store, a, { CurvePoint (0.0, 0.0), CurvePoint (0.5, 1.0), CurvePoint (1.0, 0.0) });
+    roll->getDocument().syncNotesFromStore();
+    roll->getTools().getPitchLfoBinding().showLfoDialog (a, 0, 2);
+    ASSERT_NE (roll->getToolWindows().lfoWindow, nullptr);
+    const auto notes = store.copyNotes();
+    const int undoBefore = store.getNumUndoStates();
+
+    roll->getTools().getFreeTransform().startFreeTransform();
+    EXPECT_FALSE (tool().isActive());
+    EXPECT_EQ (roll->getStatusLine().getToolHintOverride(), "Close the LFO Generator before transforming");
+    EXPECT_EQ (store.getNumUndoStates(), undoBefore);
+    EXPECT_EQ (store.copyNotes(), notes);
+    roll->getToolWindows().lfoWindow->onCancel();
 }
 
 TEST_F (RollFreeTransformTest, ANodeShiftDragMirrorsItsPartnerAcross)

@@ -454,6 +454,19 @@ TEST_F (HoverWalkPlaces, TheDragOutTileShowsItsTooltipWhileThePointerIsOverIt)
 
     moveAway();
     EXPECT_EQ (tooltipAt ({ 600.0f, 450.0f }), juce::String());
+
+    // Over the tile: the dragging hand and the tile's text while there is something to drag, the pointing hand
+    // and the nothing-to-export text once the only note is ghosted
+    hover (tile.getCentre());
+    EXPECT_TRUE (roll.getMouseCursor() == standard (Cursor::DraggingHandCursor));
+    EXPECT_TRUE (roll.getHover().getHoverHintText().startsWith ("Drag into your DAW: the whole scrivet, "))
+        << roll.getHover().getHoverHintText();
+
+    ASSERT_TRUE (NoteEdits::setNoteGhosted (store, noteId, true));
+    roll.getDocument().syncNotesFromStore();
+    hover (tile.getCentre());
+    EXPECT_TRUE (roll.getMouseCursor() == standard (Cursor::PointingHandCursor));
+    EXPECT_EQ (roll.getHover().getHoverHintText(), "DRAG MIDI  |  Nothing to export yet  |  Click: export options");
 }
 
 TEST_F (HoverWalkPlaces, ThePlaybackSettingsFieldsSayWhatTheyDoUnderThePointer)

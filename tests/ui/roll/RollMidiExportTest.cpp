@@ -152,14 +152,43 @@ TEST_F (RollMidiExportTest, TheDragTileCarriesThePatternOutOnlyAfterAMoveOfMoreT
     EXPECT_TRUE (drags.dragged[0].endsWithIgnoreCase (".mid"));
     EXPECT_EQ (readBack (drags.dragged[0]).size(), 2u) << "the whole pattern but its ghost";
 
-    // With a selection the drag carries the selected notes alone
-    getAppSettings().setInt ("exportMidiRange", 1, false);
-    roll.getSelection().setNoteIds ({ a });
-    EXPECT_TRUE (
-        roll.getPanels().getMidiExport().dragTileText().startsWith ("Drag into your DAW: 1 selected note, MPE "));
-    pressMoveRelease (8.0f);
-    ASSERT_EQ (drags.dragged.size(), 2);
-    EXPECT_EQ (readBack (drags.dragged[1]).size(), 1u);
+    // One selected note with another scope (the loop, unset here) is carried with the whole pattern; with the
+    // selection as the scope it goes alone, and two selected notes always go alone
+    const juce::String tail = juce::String::fromUTF8 (", MPE \xc2\xb1")
+                              + juce::String (getAppSettings().getInt ("exportBendRange"))
+                              + "  |  Click: export options";
+    const int c = NoteEdits::addNoteAt (store, 65, 9.0, 1.0);
+    roll.getDocument().syncNotesFromStore();
+
+    struct Case
+    {
+        std::set<int> selected;
+        int range;
+        const char* scope;
+        size_t exported;
+    };
+
+    const Case cases[] = {
+        { { a }, 1, "the whole scrivet", 3 },
+        { { a }, 0, "the whole scrivet", 3 },
+        { { a }, 2, "1 selected note", 1 },
+        { { a, c }, 0, "2 selected notes", 2 },
+    };
+
+    for (const auto& k : cases)
+    {
+        getAppSettings().setInt ("exportMidiRange", k.range, false);
+        roll.getSelection().setNoteIds (k.selected);
+        EXPECT_EQ (roll.getPanels().getMidiExport().dragTileText(),
+                   "Drag into your DAW: " + juce::String (k.scope) + tail);
+        const int before = drags.dragged.size();
+        pressMoveRelease (8.0f);
+        ASSERT_EQ (drags.dragged.size(), before + 1);
+        const auto written = readBack (drags.dragged[before]);
+        EXPECT_EQ (written.size(), k.exported) << k.scope << ", range " << k.range;
+        if (k.exported < 3 && ! written.empty())
+            EXPECT_DOUBLE_EQ (written.front().start, 0.0) << "the earliest selected note starts the file";
+    }
 }
 
 TEST_F (RollMidiExportTest, ADragTakesTwoOrMoreSelectedNotesAndOneOnlyWithTheSelectionAsItsRange)

@@ -5,6 +5,7 @@
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExpressionPanel.h"
+#include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollPatternSwitch.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollStatusLine.h"
@@ -417,6 +418,98 @@ TEST_F (RollSimplifyTest, TogglesAreRememberedAndChangeNothing)
     countWindow()->onCancel();
 }
 
+TEST_F (RollSimplifyTest, TheAdvancedControlsPressedOnThePitchWindowReachTheNotes)
+{
+    PitchSimplifyDialog::advancedOpen = false;
+    roll->getCommands().getSimplifyCommands().simplifySelection();
+    ASSERT_NE (pitchWindow(), nullptr);
+    auto& window = *pitchWindow();
+    // Takes the rectangle by reference: it is read after the window lays itself out for its current state
+    const auto press = [&window] (const juce::Rectangle<float>& units)
+    {
+        window.layOut();
+        const auto at = units.getCentre() * window.getUiScale();
+        window.mouseDown (testsupport::mouseEventAt (window, at));
+        window.mouseUp (testsupport::mouseEventAt (window, at));
+    };
+    const auto& hits = window.getHitRects();
+    const auto values = [this]
+    {
+        std::vector<double> out;
+        for (const auto& p : noteNow (recorded).pitchPoints)
+            out.push_back (p.value);
+        return out;
+    };
+
+    press (hits.advanced);
+    ASSERT_TRUE (PitchSimplifyDialog::advancedOpen);
+    press (hits.mode[1]);
+    EXPECT_EQ (window.settings.method, 1);
+
+    // SEMI puts every kept point of the recorded note on a whole semitone; the 2-point note is left as it was
+    press (hits.quantize[3]);
+    EXPECT_DOUBLE_EQ (window.settings.quantizeStep, 1.0);
+    for (const double v : values())
+        EXPECT_EQ (v, std::round (v));
+    EXPECT_EQ (noteNow (plain).pitchPoints, noteAtStart (plain).pitchPoints);
+
+    // LEVELS ONLY without a curve fit quantizes nothing: the notes read as with the quantize off
+    press (hits.levelsOnly);
+    EXPECT_TRUE (window.settings.levelsOnly);
+    const auto levelsOnly = values();
+    press (hits.quantize[0]);
+    EXPECT_EQ (window.settings.quantizeStep, 0.0);
+    EXPECT_EQ (values(), levelsOnly);
+    EXPECT_NE (values(), (std::vector<double> (levelsOnly.size(), std::round (levelsOnly.front()))));
+
+    // TIME SNAP 1/8 at the middle reach, then the reach dragged past its right end: half a grid step
+    press (hits.timeSnap[3]);
+    EXPECT_DOUBLE_EQ (window.settings.timeSnapGrid, 0.5);
+    EXPECT_DOUBLE_EQ (window.settings.timeSnapReach, 0.125);
+    const auto from = hits.reachTrack.getCentre() * window.getUiScale();
+    const auto past = from.translated (hits.reachTrack.getWidth() * window.getUiScale(), 0.0f);
+    window.mouseDown (testsupport::mouseEventAt (window, from));
+    window.mouseDrag (testsupport::mouseEventAt (window, past, from));
+    window.mouseUp (testsupport::mouseEventAt (window, past, from));
+    EXPECT_EQ (window.reachText(), "up to 0.250 beats");
+
+    press (hits.apply);
+    EXPECT_EQ (pitchWindow(), nullptr);
+    EXPECT_EQ (store.getNumUndoStates(), 1);
+    store.undo();
+    EXPECT_EQ (store.copyNotes(), original);
+    PitchSimplifyDialog::advancedOpen = false;
+}
+
+TEST_F (RollSimplifyTest, OnAnEqualDivisionGridTheQuantizeFollowsItsStepsAndItsReference)
+{
+    // A quarter-tone step chosen on the twelve-tone grid is remembered
+    roll->getCommands().getSimplifyCommands().simplifySelection();
+    ASSERT_NE (pitchWindow(), nullptr);
+    pitchWindow()->settings.quantizeStep = 0.25;
+    pitchWindow()->notifyChanged();
+    pitchWindow()->onCancel();
+
+    // On 19 divisions that step is not offered: the next window quantizes by one step of 12/19 semitone, with the
+    // grid lines on the reference pitch half a semitone above the note
+    roll->getKeyScale().setEdoGrid (19, 60.5);
+    roll->getCommands().getSimplifyCommands().simplifySelection();
+    ASSERT_NE (pitchWindow(), nullptr);
+    EXPECT_TRUE (pitchWindow()->edoMode);
+    EXPECT_DOUBLE_EQ (pitchWindow()->settings.quantizeStep, 12.0 / 19.0);
+    EXPECT_EQ (pitchWindow()->quantizeLabel (pitchWindow()->quantizeIndex()), "1 STEP");
+
+    const double step = 12.0 / 19.0;
+    for (const auto& p : noteNow (recorded).pitchPoints)
+    {
+        const double steps = (p.value - 0.5) / step;
+        EXPECT_NEAR (steps, std::round (steps), 1e-9) << p.value;
+    }
+
+    pitchWindow()->onCancel();
+    EXPECT_EQ (store.copyNotes(), original);
+}
+
 TEST (RollSimplifyPlacing, WindowBoundsAndFirstTargets)
 {
     EXPECT_EQ (RollSimplify::simplifyWindowBounds (1000, 600, 100), juce::Rectangle<int> (330, 334, 340, 196));
@@ -578,6 +671,47 @@ TEST (SimplifyDialogWindow, SliderTogglesAndTexts)
     EXPECT_EQ (hits.apply, juce::Rectangle<float> (174.0f, 132.0f, 90.0f, 28.0f));
     const auto apply = image.getPixelAt ((int) hits.apply.getX() + 3, (int) hits.apply.getCentreY());
     EXPECT_GT (apply.getGreen(), apply.getRed()) << "Apply is drawn green";
+}
+
+TEST (SimplifyDialogWindow, TheTitleZoneMovesTheWindowInsideItsParentAndItsCrossCloses)
+{
+    juce::Component parent;
+    parent.setSize (500, 300);
+    SimplifyDialog window;
+    window.setUiScale (1.0f);
+    parent.addAndMakeVisible (window);
+    window.setBounds (80, 50, 340, 196);
+    window.layOut();
+    int cancels = 0;
+    window.onCancel = [&cancels] { ++cancels; };
+
+    // The cross lies in the 42-unit title zone: a press there closes and starts no move
+    const auto cross = window.getHitRects().close.getCentre();
+    ASSERT_LT (cross.y, 42.0f);
+    window.mouseDown (testsupport::mouseEventAt (window, cross));
+    EXPECT_EQ (cancels, 1);
+    window.mouseDrag (testsupport::mouseEventAt (window, cross + juce::Point<float> (-50.0f, 30.0f), cross));
+    EXPECT_EQ (window.getPosition(), juce::Point<int> (80, 50));
+    window.mouseUp (testsupport::mouseEventAt (window, cross));
+
+    struct Case
+    {
+        juce::Point<float> by;
+        juce::Point<int> lands;
+    };
+
+    for (const auto& c : { Case { { 30.0f, 20.0f }, { 110, 70 } }, Case { { 1000.0f, 1000.0f }, { 160, 104 } },
+                           Case { { -1000.0f, -1000.0f }, { 0, 0 } } })
+    {
+        window.setTopLeftPosition (80, 50);
+        const juce::Point<float> grip (120.0f, 20.0f);
+        window.mouseDown (testsupport::mouseEventAt (window, grip));
+        window.mouseDrag (testsupport::mouseEventAt (window, grip + c.by, grip));
+        window.mouseUp (testsupport::mouseEventAt (window, grip + c.by, grip));
+        EXPECT_EQ (window.getPosition(), c.lands) << c.by.toString();
+    }
+
+    EXPECT_EQ (cancels, 1);
 }
 
 } // namespace rollsimplifytest
