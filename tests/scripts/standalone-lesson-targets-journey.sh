@@ -103,8 +103,6 @@ near_rect() {
 first_launch
 json _ '{"uiScale": 100, "uiScaleChosen": true, "viewTipDismissed": true, "pillCalloutDismissed": true, "showQuickStartOnOpen": false, "tutorialSeen": true, "showWhatsNewOnStartup": false, "showSynthQuickStart": false, "lessonsDone": 0}' \
     || fail "the settings could not be written"
-file_button_x=256
-file_button_y=23
 control_launch "$home/lesson-targets.log"
 xdotool windowsize --sync "$w" 1400 850
 width=1400

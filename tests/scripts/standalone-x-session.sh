@@ -375,27 +375,6 @@ editor_window_box() {
 # Whether a popup menu is showing
 popup_menu_shown() { [ -n "$(xdotool search --onlyvisible --name "^menu\$" 2>/dev/null | head -n 1)" ]; }
 
-# Opens the header's File menu and presses the keys given. The items: New Workspace (1), Open Scrivet... (2), Open
-# Recent (3), Save Scrivet (4), Save Scrivet As... (5), Templates (6), Show Velmora Folder (7), Extensions (8), Import
-# (9), Export... (10). The File button sits where window_report finds it (file_button_x from the window's right edge,
-# file_button_y down); file_menu_key_delay (ms, 200 unless set) spaces the keys.
-file_menu_keys() {
-    local attempt
-    for attempt in 1 2 3; do
-        xdotool mousemove --window "$w" $((width - ${file_button_x:-320})) "${file_button_y:-33}" sleep 0.2 \
-            mousedown 1 sleep 0.1 mouseup 1
-        if waits 5 popup_menu_shown; then
-            xdotool mousemove --window "$w" $((width / 4)) $((height * 2 / 3))
-            sleep 0.6
-            xdotool key --delay "${file_menu_key_delay:-200}" "$@"
-            return 0
-        fi
-        xdotool key Escape Escape
-        refocus
-    done
-    return 1
-}
-
 # The popup menu's window (empty when none shows)
 menu_window() { xdotool search --onlyvisible --name "^menu\$" 2>/dev/null | head -n 1; }
 
