@@ -3,10 +3,10 @@
 #include "model/tools/BrushEngine.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollBrush.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollStripPress.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <cmath>
 

@@ -3,9 +3,9 @@
 #include "model/notes/ExprShapeSettings.h"
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExpressionTool.h"
 #include "ui/roll/RollSelection.h"
+#include "ui/roll/RollWorkingCopy.h"
 #include "ui/tools/ExpressionToolDialog.h"
 
 #include <vector>

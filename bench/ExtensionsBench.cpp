@@ -13,10 +13,10 @@
 #include "ui/extensions/library/ExtensionsLibraryPanel.h"
 #include "ui/extensions/panel/CanvasField.h"
 #include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExtensionState.h"
 #include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollToolWindows.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,13 +2,13 @@
 
 #include "model/notes/NoteSequence.h"
 #include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGradients.h"
 #include "ui/roll/RollNoteDesign.h"
 #include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollViewMoves.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 using namespace velmora::ui;
 

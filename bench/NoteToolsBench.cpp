@@ -15,11 +15,11 @@
 #include "model/tools/StrumEngine.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollChopLauncher.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollStrumLauncher.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolWindows.h"
+#include "ui/roll/RollWorkingCopy.h"
 #include "ui/tools/ChopDialog.h"
 #include "ui/tools/RampDialog.h"
 

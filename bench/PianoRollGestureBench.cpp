@@ -7,7 +7,6 @@
 #include "model/notes/NoteEdits.h"
 #include "model/notes/NoteSequence.h"
 #include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollLiveTools.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollSelection.h"
@@ -15,6 +14,7 @@
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollViewMoves.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 #include "ui/roll/stamp/RollChordAudition.h"
 
 using namespace velmora::ui;

@@ -8,11 +8,11 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorHoverWalk.h"
 #include "ui/roll/RollCanvasServices.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHeartbeat.h"
 #include "ui/roll/RollModifierTip.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollToolState.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 using namespace velmora::ui;
 

@@ -15,7 +15,6 @@
 #include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollCanvasOverlays.h"
 #include "ui/roll/RollDesignModal.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollFollow.h"
 #include "ui/roll/RollHeaderStripPresses.h"
@@ -53,6 +52,7 @@
 #include "ui/roll/RollViewMoves.h"
 #include "ui/roll/RollViewport.h"
 #include "ui/roll/RollVoiceTrace.h"
+#include "ui/roll/RollWorkingCopy.h"
 #include <algorithm>
 #include <array>
 #include <cstdio>

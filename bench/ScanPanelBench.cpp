@@ -5,7 +5,6 @@
 #include "model/notes/NoteSequence.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollContext.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollMenuState.h"
 #include "ui/roll/RollPlayback.h"
@@ -14,6 +13,7 @@
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 #include "ui/roll/scan/RollScan.h"
 #include "ui/roll/scan/RollScanPanel.h"
 
@@ -62,7 +62,7 @@ struct PanelRig
     }
 
     NoteSequence store;
-    RollDocument document { store };
+    RollWorkingCopy document { store };
     RollViewport viewport;
     RollSelection selection;
     RollSnapping snapping;

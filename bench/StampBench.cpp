@@ -3,9 +3,9 @@
 #include "model/notes/NoteSequence.h"
 #include "model/tuning/TuningLibrary.h"
 #include "ui/roll/RollChordTool.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollTuningSnap.h"
+#include "ui/roll/RollWorkingCopy.h"
 #include "ui/roll/stamp/RollChordBuilder.h"
 
 using namespace velmora::ui;
@@ -20,7 +20,7 @@ namespace
 struct StampBenchRoll
 {
     NoteSequence store;
-    RollDocument document { store };
+    RollWorkingCopy document { store };
     RollChordTool tool;
     RollKeyScale keyScale;
     RollTuningSnap tuningSnap { keyScale };

@@ -5,7 +5,6 @@
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollChordTool.h"
 #include "ui/roll/RollContext.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollMenuState.h"
 #include "ui/roll/RollPlayback.h"
@@ -14,6 +13,7 @@
 #include "ui/roll/RollTool.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 #include "ui/roll/stamp/RollStampPanel.h"
 
 using namespace velmora::ui;
@@ -50,7 +50,7 @@ struct StampPanelRig
     }
 
     NoteSequence store;
-    RollDocument document { store };
+    RollWorkingCopy document { store };
     RollViewport viewport;
     RollSelection selection;
     RollSnapping snapping;

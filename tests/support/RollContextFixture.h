@@ -5,7 +5,6 @@
 #include "ui/roll/PianoRollEditorCommands.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollContext.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollEditHooks.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollKeyScale.h"
@@ -23,6 +22,7 @@
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollToolWindows.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 #include "ui/tools/LFODialog.h"
 
 #include <gtest/gtest.h>
@@ -91,7 +91,7 @@ protected:
     static float xOf (double beat) { return 40.0f + (float) beat * 31.25f; }
 
     NoteSequence store;
-    RollDocument document { store };
+    RollWorkingCopy document { store };
     RollViewport viewport;
     RollSelection selection;
     RollSnapping snapping;

@@ -3,10 +3,10 @@
 #include "engine/settings/AppSettings.h"
 #include "processor/plugin/SoundSources.h"
 #include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollTuningCommands.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include "ui/UiNamespace.h"
 

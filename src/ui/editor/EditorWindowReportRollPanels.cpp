@@ -10,13 +10,13 @@
 #include "ui/roll/PianoRollEditorPanels.h"
 #include "ui/roll/RollAdjustTiming.h"
 #include "ui/roll/RollCameraPanel.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollMpeDefaults.h"
 #include "ui/roll/RollPanelComponent.h"
 #include "ui/roll/RollPlaybackSettings.h"
 #include "ui/roll/RollPreferences.h"
 #include "ui/roll/RollSetPitchPanel.h"
 #include "ui/roll/RollStretchBpm.h"
+#include "ui/roll/RollWorkingCopy.h"
 #include "ui/tuning/TuneFromPanel.h"
 
 #include <map>

@@ -1,9 +1,9 @@
 #include "ui/editor/PlaylistPage.h"
 #include "ui/roll/RollCursors.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollPatternSwitch.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include "ui/editor/PageStack.h"
 #include "ui/editor/PanelWindows.h"

@@ -16,12 +16,12 @@
 #include "processor/plugin/RecordedNotesTarget.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollRecordArmPanel.h"
 #include "ui/roll/RollRowSettings.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,8 +4,8 @@
 #include "ui/editor/PageStack.h"
 #include "ui/editor/RollPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollDropTargets.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include "engine/io/NotesFile.h"
 #include "engine/notes/InstanceSettings.h"

@@ -11,10 +11,10 @@
 #include "processor/plugin/ProcessorPreview.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollLoop.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollSongLength.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <cmath>
 

@@ -13,7 +13,6 @@
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorParts.h"
 #include "ui/roll/RollCanvasOverlays.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollHoldEraseControl.h"
 #include "ui/roll/RollKeyScale.h"
@@ -29,6 +28,7 @@
 #include "ui/roll/RollRunner.h"
 #include "ui/roll/RollStatusLine.h"
 #include "ui/roll/RollThemeLook.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include "engine/instruments/BuiltInSampler.h"
 #include "engine/instruments/KitPlayer.h"

@@ -5,7 +5,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollDesignModal.h"
 #include "ui/roll/RollDesignModalPlayhead.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollFollow.h"
 #include "ui/roll/RollGridCache.h"
@@ -32,6 +31,7 @@
 #include "ui/roll/RollTuningSnap.h"
 #include "ui/roll/RollViewMoves.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include "engine/notes/InstanceSettings.h"
 #include "engine/settings/AppSettings.h"

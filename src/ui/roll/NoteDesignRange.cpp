@@ -3,10 +3,10 @@
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/PitchText.h"
 #include "ui/roll/RollContext.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollNoteDesign.h"
 #include "ui/roll/RollNoteDesignPainter.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 #include "ui/widgets/Fonts.h"
 
 #include <cmath>

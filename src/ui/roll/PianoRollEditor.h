@@ -107,7 +107,7 @@ public:
     class FoldReleaseWatcher;
 
     // Document, selection and gesture
-    RollDocument& getDocument() noexcept;
+    RollWorkingCopy& getDocument() noexcept;
     RollPatternSwitch& getPatternSwitch() noexcept;
     RollSongLength& getSongLength() noexcept;
 

@@ -152,7 +152,7 @@ RollPreferences& PianoRollEditor::Panels::getPreferences()
 }
 RollPlayback& PianoRollEditor::getPlayback() noexcept { return stateParts->playback; }
 RollLoop& PianoRollEditor::Commands::getLoop() noexcept { return *canvas.commandParts->loop; }
-RollDocument& PianoRollEditor::getDocument() noexcept { return stateParts->document; }
+RollWorkingCopy& PianoRollEditor::getDocument() noexcept { return stateParts->document; }
 RollLiveVoice& PianoRollEditor::getLiveVoice() noexcept { return *stateParts->liveVoice; }
 const RollHeaderBands& PianoRollEditor::getHeaderBands() const noexcept { return stateParts->headerBands; }
 const RollPlayheadPicture& PianoRollEditor::Painters::getPlayheadPicture() const noexcept

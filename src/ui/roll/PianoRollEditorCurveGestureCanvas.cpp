@@ -3,7 +3,6 @@
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollCursors.h"
 #include "ui/roll/RollCurveGestures.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollEditHooks.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollHover.h"
@@ -16,6 +15,7 @@
 #include "ui/roll/RollPitchSnapping.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollViewMoves.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include "ui/UiNamespace.h"
 

@@ -1,10 +1,10 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollCanvasCommandParts.h"
 #include "ui/roll/RollContext.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollMpeDefaults.h"
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollToolState.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include "ui/UiNamespace.h"
 

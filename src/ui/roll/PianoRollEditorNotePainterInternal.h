@@ -2,7 +2,6 @@
 
 #include "model/notes/Maths.h"
 #include "ui/roll/RollCanvasServices.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHover.h"
 #include "ui/roll/RollKeyScale.h"
@@ -10,6 +9,7 @@
 #include "ui/roll/RollNotePictures.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollToolState.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -1,7 +1,6 @@
 #include "ui/roll/PianoRollEditorNoteSettings.h"
 
 #include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollPaintPass.h"
@@ -10,6 +9,7 @@
 #include "ui/roll/RollToolWindows.h"
 #include "ui/roll/RollTuningCommands.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include "model/notes/NoteEdits.h"
 #include "model/notes/NoteSequence.h"

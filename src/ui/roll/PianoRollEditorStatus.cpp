@@ -3,10 +3,10 @@
 #include "ui/roll/RollCanvasPaintParts.h"
 #include "ui/roll/RollCanvasPressParts.h"
 #include "ui/roll/RollCanvasStateParts.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollLiveTools.h"
 #include "ui/roll/RollTuningPanels.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"

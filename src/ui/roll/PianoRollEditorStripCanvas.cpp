@@ -3,7 +3,6 @@
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollCanvasLayout.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollExpressionPanelPainter.h"
 #include "ui/roll/RollExpressionTool.h"
@@ -28,6 +27,7 @@
 #include "ui/roll/RollTriggers.h"
 #include "ui/roll/RollTuningPanels.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include "ui/UiNamespace.h"
 

@@ -5,11 +5,11 @@
 #include "model/notes/PitchCurvePolish.h"
 #include "model/notes/PitchLfoDetect.h"
 #include "ui/roll/RollCanvasServices.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollNoteCommands.h"
 #include "ui/roll/RollNoteLayer.h"
 #include "ui/roll/RollSelection.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,12 +2,12 @@
 
 #include "ui/roll/PianoRollEditor.h" // the note geometry of the hit tests (static)
 #include "ui/roll/RollCanvasServices.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollNoteGeometry.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include "model/notes/CurveEval.h"
 #include "model/notes/ModelHelpers.h"

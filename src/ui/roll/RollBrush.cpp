@@ -7,7 +7,6 @@
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollCanvasServices.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollKeyScale.h"
@@ -16,6 +15,7 @@
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollStripPress.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 #include "ui/widgets/NoteStyle.h"
 
 #include <algorithm>

@@ -1,7 +1,6 @@
 #include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollContext.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollLinkBadges.h"
 #include "ui/roll/RollModePills.h"
@@ -13,6 +12,7 @@
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollTuningSnap.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include "engine/extensions/ExtensionFiles.h"
 #include "engine/settings/AppSettings.h"

@@ -7,7 +7,6 @@
 #include "ui/roll/RollBoxGestures.h"
 #include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollCanvasServices.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFreeCurve.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHeaderChrome.h"
@@ -20,6 +19,7 @@
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollTuningCommands.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <algorithm>
 #include <cmath>

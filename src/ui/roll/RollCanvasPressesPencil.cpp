@@ -6,7 +6,6 @@
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/RollBoxGestures.h"
 #include "ui/roll/RollCanvasServices.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFreeCurve.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHeaderChrome.h"
@@ -19,6 +18,7 @@
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollTuningCommands.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,6 @@
 #include "ui/roll/RollBoxGestures.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollCursors.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFreeCurve.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollKeyScale.h"
@@ -18,6 +17,7 @@
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollTuningCommands.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <algorithm>
 #include <cmath>

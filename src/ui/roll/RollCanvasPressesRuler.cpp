@@ -4,7 +4,6 @@
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/RollBoxGestures.h"
 #include "ui/roll/RollCanvasServices.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFreeCurve.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHeaderBands.h"
@@ -18,6 +17,7 @@
 #include "ui/roll/RollSongLength.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <algorithm>
 #include <cmath>

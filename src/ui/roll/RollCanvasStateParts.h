@@ -2,7 +2,6 @@
 
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollContext.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollFollow.h"
 #include "ui/roll/RollHeaderBands.h"
@@ -19,6 +18,7 @@
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollTuningSnap.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <memory>
 
@@ -68,7 +68,7 @@ struct RollCanvasStateParts
     RollPreviews previews { partContext };
 
     /** The linked store and the working copy of its notes. */
-    RollDocument document;
+    RollWorkingCopy document;
 
     /** Scroll, zoom, the canvas's size and bands, and the folded rows. */
     RollViewport viewport;

@@ -6,12 +6,12 @@
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/RollCanvasServices.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHeaderMetrics.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolWindows.h"
 #include "ui/roll/RollUndoGiveBack.h"
+#include "ui/roll/RollWorkingCopy.h"
 #include "ui/tools/ChopDialog.h"
 
 #include <algorithm>

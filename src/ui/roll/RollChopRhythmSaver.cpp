@@ -3,9 +3,9 @@
 #include "engine/io/ChopRhythmLibrary.h"
 #include "model/notes/NoteSequence.h"
 #include "ui/roll/RollContext.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollToolWindows.h"
+#include "ui/roll/RollWorkingCopy.h"
 #include "ui/widgets/ConfirmDialog.h"
 
 #include <algorithm>

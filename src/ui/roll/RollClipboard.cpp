@@ -3,10 +3,10 @@
 #include "model/notes/NoteEdits.h"
 #include "model/notes/NoteLinks.h"
 #include "ui/roll/RollCanvasServices.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollToolState.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <algorithm>
 #include <limits>

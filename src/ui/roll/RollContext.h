@@ -16,7 +16,7 @@ namespace velmora::ui
 {
 
 class RollCanvasServices;
-class RollDocument;
+class RollWorkingCopy;
 class RollKeyScale;
 class RollPlayback;
 class RollSelection;
@@ -37,7 +37,7 @@ struct RollMenuState;
 */
 struct RollContext
 {
-    RollDocument& document;
+    RollWorkingCopy& document;
     const RollViewport& viewport;
     RollSelection& selection;
     RollSnapping& snapping;

@@ -5,7 +5,6 @@
 #include "model/notes/NoteSequence.h"
 #include "ui/roll/RollBoxGestures.h"
 #include "ui/roll/RollCanvasServices.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollPressHolds.h"
@@ -13,6 +12,7 @@
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollTuningSnap.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,8 +4,8 @@
 #include "model/notes/NoteSequence.h"
 #include "ui/roll/RollBoxGestures.h"
 #include "ui/roll/RollCanvasServices.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGesture.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <cmath>
 

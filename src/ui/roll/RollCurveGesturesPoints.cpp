@@ -5,11 +5,11 @@
 #include "model/notes/NoteSequence.h"
 #include "ui/roll/RollBoxGestures.h"
 #include "ui/roll/RollCanvasServices.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollPointHold.h"
 #include "ui/roll/RollPreviews.h"
 #include "ui/roll/RollToolState.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <algorithm>
 #include <cmath>

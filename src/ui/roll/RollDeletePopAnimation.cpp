@@ -5,12 +5,12 @@
 #include "ui/roll/PianoRollEditorNoteLayerShared.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDeletePops.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollNoteLayer.h"
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 #include "ui/widgets/Fonts.h"
 
 #include <algorithm>

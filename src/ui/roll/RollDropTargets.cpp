@@ -6,9 +6,9 @@
 #include "model/notes/NoteSequence.h"
 #include "model/platform/SafeFileCopy.h"
 #include "ui/roll/RollCanvasServices.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollPlayheadPicture.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 #include "ui/roll/scan/RollScan.h"
 #include "ui/widgets/PlayheadPicture.h"
 

@@ -2,12 +2,12 @@
 
 #include "model/notes/LfoRender.h"
 #include "model/notes/NoteEdits.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollLfoSpanScale.h"
 #include "ui/roll/RollNoteCommands.h"
 #include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollSpanLfoBinding.h"
 #include "ui/roll/RollToolWindows.h"
+#include "ui/roll/RollWorkingCopy.h"
 #include "ui/tools/LFODialog.h"
 
 #include <cmath>

@@ -5,7 +5,6 @@
 #include "model/notes/PitchText.h"
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/RollCanvasServices.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollPitchLabels.h"
 #include "ui/roll/RollPlayback.h"
@@ -14,6 +13,7 @@
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollToolWindows.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 #include "ui/tools/EquationDialog.h"
 #include "ui/tools/EquationText.h"
 

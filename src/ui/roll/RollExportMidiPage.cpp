@@ -1,9 +1,9 @@
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollExportPanelStyle.h"
 #include "ui/roll/RollMidiExport.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollSelection.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include "ui/widgets/DrawingHelpers.h"
 #include "ui/widgets/Fonts.h"

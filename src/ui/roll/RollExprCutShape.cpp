@@ -2,8 +2,8 @@
 
 #include "ui/roll/ExprShapeChips.h"
 #include "ui/roll/RollCanvasServices.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteEdits.h"

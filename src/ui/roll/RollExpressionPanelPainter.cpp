@@ -6,7 +6,6 @@
 #include "ui/roll/LaneValuePrompt.h"
 #include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollContext.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollKeyboard.h"
 #include "ui/roll/RollLaneGeometry.h"
 #include "ui/roll/RollLanePresses.h"
@@ -19,6 +18,7 @@
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollSongLength.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include "engine/settings/Theme.h"
 #include "ui/roll/RollViewport.h"

@@ -2,7 +2,6 @@
 
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/RollCanvasServices.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExprCutShape.h"
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollExpressionWriteBack.h"
@@ -11,6 +10,7 @@
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollToolWindows.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include "engine/settings/AppSettings.h"
 #include "model/notes/ExprShapeSettings.h"

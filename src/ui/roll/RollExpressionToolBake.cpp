@@ -1,9 +1,9 @@
 #include "ui/roll/RollExpressionTool.h"
 
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExpressionWriteBack.h"
 #include "ui/roll/RollToolWindows.h"
 #include "ui/roll/RollUndoGiveBack.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include "model/notes/ExprLayerRender.h"
 #include "model/notes/ExprShapeSettings.h"

@@ -1,11 +1,11 @@
 #include "ui/roll/RollExpressionTool.h"
 
 #include "ui/roll/RollCanvasServices.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExpressionWriteBack.h"
 #include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollToolWindows.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include "engine/settings/AppSettings.h"
 #include "model/notes/CurveEval.h"

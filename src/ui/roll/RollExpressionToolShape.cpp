@@ -1,10 +1,10 @@
 #include "ui/roll/RollExpressionTool.h"
 
 #include "ui/roll/RollCanvasServices.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExpressionWriteBack.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollToolWindows.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include "model/notes/ExprShapeSettings.h"
 #include "model/notes/NoteEdits.h"

@@ -11,8 +11,8 @@
 #include "processor/plugin/RollHost.h"
 #include "ui/extensions/ExtensionSynthParams.h"
 #include "ui/roll/RollCanvasServices.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include "ui/UiNamespace.h"
 

@@ -5,7 +5,6 @@
 #include "processor/plugin/RollHost.h"
 #include "ui/extensions/ExtensionPanel.h"
 #include "ui/roll/RollCanvasServices.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExtensionState.h"
 #include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollPatternSwitch.h"
@@ -13,6 +12,7 @@
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolWindows.h"
+#include "ui/roll/RollWorkingCopy.h"
 #include "ui/widgets/DeferredDelete.h"
 
 #include <chrono>

@@ -4,9 +4,9 @@
 #include "model/tools/TimeStretchEngine.h"
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/RollCanvasServices.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollToolLaunchers.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <memory>
 

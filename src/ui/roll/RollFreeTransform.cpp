@@ -5,7 +5,6 @@
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/RollBoxGestures.h"
 #include "ui/roll/RollCanvasServices.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHeaderBands.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollSelection.h"
@@ -16,6 +15,7 @@
 #include "ui/roll/RollToolWindows.h"
 #include "ui/roll/RollUndoGiveBack.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,11 +35,11 @@ const juce::String stretchHint = "Stretch: drag a handle  |  Ctrl+T / Enter / Es
 const juce::String transformKeysHint = "drag a node  |  outside a corner: rotate  |  Alt+click a border: add slice  |  "
                                        "Ctrl+Z: undo a step  |  Enter: apply  |  Esc: cancel";
 
-/** The working copy's note of each of these ids (sorted and unique), as RollDocument::findWorkingNote finds it.
+/** The working copy's note of each of these ids (sorted and unique), as RollWorkingCopy::findWorkingNote finds it.
     A big selection is found in one walk over the notes: a look-up per id walks them all once per id while the
     hit tests' index is out of date, which every paint of the selection's bar would pay.
 */
-std::unordered_map<int, const NoteData*> findWorkingNotes (const RollDocument& document, const std::vector<int>& ids)
+std::unordered_map<int, const NoteData*> findWorkingNotes (const RollWorkingCopy& document, const std::vector<int>& ids)
 {
     std::unordered_map<int, const NoteData*> found;
     found.reserve (ids.size());

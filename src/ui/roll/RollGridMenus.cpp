@@ -8,7 +8,6 @@
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollComputerKeyboard.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGridMenu.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollMpeDefaults.h"
@@ -23,6 +22,7 @@
 #include "ui/roll/RollTuningPanels.h"
 #include "ui/roll/RollTuningSnap.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <utility>
 

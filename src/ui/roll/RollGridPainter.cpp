@@ -1,7 +1,6 @@
 #include "ui/roll/RollGridPainter.h"
 #include "ui/roll/RollColours.h"
 #include "ui/roll/RollContext.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollPlayback.h"
@@ -9,6 +8,7 @@
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollThemeLook.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"

@@ -3,7 +3,6 @@
 #include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollContext.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHeaderBands.h"
 #include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollHover.h"
@@ -17,6 +16,7 @@
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollSongLength.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 #include "ui/roll/stamp/RollChordAudition.h"
 
 #include "engine/settings/AppSettings.h"

@@ -8,7 +8,6 @@
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollContext.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollFollow.h"
 #include "ui/roll/RollGesture.h"
@@ -20,6 +19,7 @@
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollSpaceTransport.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 #include "ui/roll/scan/RollScan.h"
 #include "ui/roll/stamp/RollChordAudition.h"
 

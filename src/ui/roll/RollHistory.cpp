@@ -3,13 +3,13 @@
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollContext.h"
 #include "ui/roll/RollDeletePopAnimation.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFreeCurve.h"
 #include "ui/roll/RollFreeTransform.h"
 #include "ui/roll/RollMenuState.h"
 #include "ui/roll/RollQuickDetune.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollToolLaunchers.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include "model/notes/NoteSequence.h"
 

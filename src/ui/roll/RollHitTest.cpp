@@ -1,7 +1,6 @@
 #include "ui/roll/RollHitTest.h"
 
 #include "ui/roll/RollCanvasPresses.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollLaneGeometry.h"
@@ -11,6 +10,7 @@
 #include "ui/roll/RollTool.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include "engine/settings/AppSettings.h"
 #include "model/notes/CurveEval.h"

@@ -1,6 +1,6 @@
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include "model/notes/CurveEval.h"
 

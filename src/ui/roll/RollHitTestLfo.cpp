@@ -1,6 +1,5 @@
 #include "ui/roll/RollHitTest.h"
 
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollLfoEdit.h"
 #include "ui/roll/RollNotePainter.h"
@@ -8,6 +7,7 @@
 #include "ui/roll/RollTool.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include "model/notes/CurveEval.h"
 

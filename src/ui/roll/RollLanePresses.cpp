@@ -7,7 +7,6 @@
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollCommandKeys.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollEditHooks.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHitTest.h"
@@ -23,6 +22,7 @@
 #include "ui/roll/RollSpanLfoMenus.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,12 +4,12 @@
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollContext.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollLaneLearn.h"
 #include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollMenuState.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
 

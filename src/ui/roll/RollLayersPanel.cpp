@@ -9,10 +9,10 @@
 #include "processor/plugin/RollLayerSource.h"
 #include "ui/roll/LayerSwatchGrid.h"
 #include "ui/roll/RollCanvasServices.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollStates.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 #include "ui/widgets/Fonts.h"
 
 #include <algorithm>

@@ -5,7 +5,6 @@
 #include "ui/midi/MidiTriggerDialog.h"
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/RollContext.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollRepeatSpan.h"
@@ -13,6 +12,7 @@
 #include "ui/roll/RollSelectionBoxes.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 #include "ui/tools/LFODialog.h"
 
 #include "engine/settings/AppSettings.h"
@@ -32,7 +32,7 @@ namespace velmora::ui
 namespace
 {
 /** A copy of the live note with that id in the store (taken under the store's mutex), or none. */
-std::optional<NoteData> findLessonNote (const RollDocument& document, int id)
+std::optional<NoteData> findLessonNote (const RollWorkingCopy& document, int id)
 {
     auto* store = document.getStore();
 

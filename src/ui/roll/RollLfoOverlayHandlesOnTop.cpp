@@ -1,11 +1,11 @@
 #include "ui/roll/RollLfoOverlay.h"
 
 #include "ui/roll/RollContext.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollLfoEdit.h"
 #include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <set>
 

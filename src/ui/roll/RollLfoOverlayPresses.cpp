@@ -8,7 +8,6 @@
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollCursors.h"
 #include "ui/roll/RollCurveGestures.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollEditHooks.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHitTest.h"
@@ -19,6 +18,7 @@
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollToolWindows.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 #include "ui/tools/LFODialog.h"
 
 #include <algorithm>

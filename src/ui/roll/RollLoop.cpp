@@ -3,7 +3,6 @@
 #include "model/arrangement/ArrangementTypes.h"
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/RollCanvasServices.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHeaderBands.h"
 #include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollKeyScale.h"
@@ -12,6 +11,7 @@
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollTriggers.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 #include "ui/widgets/Fonts.h"
 
 #include "engine/settings/AppSettings.h"

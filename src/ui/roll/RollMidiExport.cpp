@@ -3,10 +3,10 @@
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteSequence.h"
 #include "ui/platform/ExternalFileDrag.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <algorithm>
 

@@ -2,7 +2,6 @@
 
 #include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollCanvasServices.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHeaderBands.h"
 #include "ui/roll/RollMenuModel.h"
@@ -11,6 +10,7 @@
 #include "ui/roll/RollSongLength.h"
 #include "ui/roll/RollViewMoves.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,9 +5,9 @@
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollContext.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGradients.h"
 #include "ui/roll/RollSelection.h"
+#include "ui/roll/RollWorkingCopy.h"
 #include "ui/widgets/NoteStyle.h"
 
 #include <algorithm>

@@ -10,11 +10,11 @@
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollContext.h"
 #include "ui/roll/RollDesignPanelHits.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGradients.h"
 #include "ui/roll/RollNoteDesign.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 #include "ui/widgets/DeferredDelete.h"
 #include "ui/widgets/Fonts.h"
 

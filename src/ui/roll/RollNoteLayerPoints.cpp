@@ -1,11 +1,11 @@
 #include "ui/roll/RollNoteLayer.h"
 
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGestureQueries.h"
 #include "ui/roll/RollHover.h"
 #include "ui/roll/RollNotePictures.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollToolState.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"

@@ -5,7 +5,6 @@
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollChopRhythmSaver.h"
 #include "ui/roll/RollClipboard.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFlipTools.h"
 #include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollJoinTool.h"
@@ -18,6 +17,7 @@
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollTriggers.h"
 #include "ui/roll/RollTuneLauncher.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include "ui/UiNamespace.h"
 

@@ -3,7 +3,6 @@
 #include "engine/settings/AppSettings.h"
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollContext.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFollow.h"
 #include "ui/roll/RollFreeTransform.h"
 #include "ui/roll/RollGestureQueries.h"
@@ -16,6 +15,7 @@
 #include "ui/roll/RollTool.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <array>
 #include <cmath>

@@ -8,7 +8,6 @@
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollCommandKeys.h"
 #include "ui/roll/RollCursors.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollExpressionPanelPainter.h"
 #include "ui/roll/RollHitTest.h"
@@ -18,6 +17,7 @@
 #include "ui/roll/RollMenuState.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <cmath>
 

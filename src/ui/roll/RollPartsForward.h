@@ -60,7 +60,7 @@ class RollDeletePopAnimation;
 struct RollDesignPanelHits;
 class RollNoteDesign;
 class RollDesignSliders;
-class RollDocument;
+class RollWorkingCopy;
 class RollDragOutButton;
 class RollDropTargets;
 class RollEquationLauncher;

@@ -2,10 +2,10 @@
 
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/RollCanvasServices.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollLfoEdit.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include "ui/UiNamespace.h"
 

@@ -2,13 +2,13 @@
 
 #include "ui/roll/PatternMenuRow.h"
 #include "ui/roll/RollCanvasServices.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollPatternSwitch.h"
 #include "ui/roll/RollStates.h"
 #include "ui/roll/RollTriggers.h"
+#include "ui/roll/RollWorkingCopy.h"
 #include "ui/widgets/Fonts.h"
 
 #include "engine/settings/ThemeManager.h"

@@ -7,13 +7,13 @@
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/RollCanvasServices.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollLfoBindingCanvas.h"
 #include "ui/roll/RollLfoDialogSync.h"
 #include "ui/roll/RollLfoEdit.h"
 #include "ui/roll/RollLfoSpanScale.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollToolWindows.h"
+#include "ui/roll/RollWorkingCopy.h"
 #include "ui/tools/LFODialog.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "ui/roll/RollPitchLfoMenu.h"
 
 #include "ui/roll/RollCanvasServices.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollNoteCommands.h"
 #include "ui/roll/RollPitchLfoBinding.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include "ui/UiNamespace.h"
 

@@ -2,11 +2,11 @@
 
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/RollCanvasServices.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollTool.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollToolWindows.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <algorithm>
 #include <map>

@@ -1,10 +1,10 @@
 #include "ui/roll/RollPitchSnapping.h"
 
 #include "model/notes/NoteData.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,9 +5,9 @@
 #include "model/notes/LfoRender.h"
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/RollCanvasServices.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollSelection.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include "ui/UiNamespace.h"
 

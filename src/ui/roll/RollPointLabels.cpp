@@ -5,7 +5,6 @@
 #include "model/tuning/IntervalNames.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollContext.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollLfoEdit.h"
 #include "ui/roll/RollNoteLayer.h"
@@ -15,6 +14,7 @@
 #include "ui/roll/RollSelectionBoxes.h"
 #include "ui/roll/RollTuningSnap.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 #include "ui/widgets/Fonts.h"
 
 #include <algorithm>

@@ -4,7 +4,6 @@
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollContext.h"
 #include "ui/roll/RollCurveGestures.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFreeCurve.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHeartbeat.h"
@@ -22,6 +21,7 @@
 #include "ui/roll/RollSelectionBoxes.h"
 #include "ui/roll/RollViewport.h"
 #include "ui/roll/RollWidgetDrags.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include "engine/settings/AppSettings.h"
 

@@ -5,7 +5,6 @@
 #include "model/notes/NoteSequence.h"
 #include "ui/roll/RollBoxGestures.h"
 #include "ui/roll/RollCanvasServices.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFreeTransform.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHeartbeat.h"
@@ -14,6 +13,7 @@
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include "ui/UiNamespace.h"
 

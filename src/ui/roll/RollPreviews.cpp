@@ -4,11 +4,11 @@
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollComputerKeyboard.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollPitchSnapping.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <algorithm>
 #include <array>

@@ -5,11 +5,11 @@
 #include "model/notes/NoteSequence.h"
 #include "model/tools/UnisonEngine.h"
 #include "ui/roll/RollCanvasServices.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollStatusLine.h"
 #include "ui/roll/RollUndoGiveBack.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 #include "ui/widgets/Fonts.h"
 
 #include <algorithm>

@@ -5,11 +5,11 @@
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/RollCanvasServices.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolWindows.h"
 #include "ui/roll/RollUndoGiveBack.h"
+#include "ui/roll/RollWorkingCopy.h"
 #include "ui/tools/RampDialog.h"
 
 #include <map>

@@ -3,13 +3,13 @@
 #include "engine/settings/ThemeManager.h"
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/RollCanvasServices.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPreviews.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <algorithm>
 #include <cmath>

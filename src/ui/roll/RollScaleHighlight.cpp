@@ -6,7 +6,6 @@
 #include "model/tuning/ScaleType.h"
 #include "model/tuning/ScaleTypeKeys.h"
 #include "ui/roll/RollCanvasServices.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollQuickStartCard.h"
@@ -15,6 +14,7 @@
 #include "ui/roll/RollTuningCommands.h"
 #include "ui/roll/RollTuningSnap.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 #include "ui/tuning/ScaleHighlightDialog.h"
 
 #include <algorithm>

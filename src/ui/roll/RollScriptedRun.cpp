@@ -5,7 +5,6 @@
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollContext.h"
 #include "ui/roll/RollDeletePopAnimation.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHeader.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollPaintFrames.h"
@@ -13,6 +12,7 @@
 #include "ui/roll/RollSongLength.h"
 #include "ui/roll/RollViewZoom.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <algorithm>
 #include <cmath>

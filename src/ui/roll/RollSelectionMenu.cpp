@@ -7,11 +7,11 @@
 #include "ui/roll/RollClipboard.h"
 #include "ui/roll/RollCommandKeys.h"
 #include "ui/roll/RollContext.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollNoteCommands.h"
 #include "ui/roll/RollNoteMenuIds.h"
 #include "ui/roll/RollSelection.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <cmath>
 

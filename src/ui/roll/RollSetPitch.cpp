@@ -7,9 +7,9 @@
 #include "model/tuning/Tuning.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollContext.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollNoteCommands.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <cmath>
 #include <map>

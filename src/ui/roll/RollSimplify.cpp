@@ -3,7 +3,6 @@
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/RollCanvasServices.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollTool.h"
@@ -11,6 +10,7 @@
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollToolWindows.h"
 #include "ui/roll/RollUndoGiveBack.h"
+#include "ui/roll/RollWorkingCopy.h"
 #include "ui/tools/PitchSimplifyDialog.h"
 #include "ui/tools/SimplifyDialog.h"
 

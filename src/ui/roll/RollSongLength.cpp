@@ -1,9 +1,9 @@
 #include "ui/roll/RollSongLength.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHeaderMetrics.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 #include "ui/roll/scan/RollScan.h"
 
 #include "engine/analysis/spectral/SpectralAnalyzer.h"

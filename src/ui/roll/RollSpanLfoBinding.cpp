@@ -5,13 +5,13 @@
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/RollCanvasServices.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollLfoBindingCanvas.h"
 #include "ui/roll/RollLfoDialogSync.h"
 #include "ui/roll/RollLfoSpanScale.h"
 #include "ui/roll/RollMenuState.h"
 #include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollToolWindows.h"
+#include "ui/roll/RollWorkingCopy.h"
 #include "ui/tools/LFODialog.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 #include "ui/roll/RollSpanLfoMenus.h"
 
 #include "model/notes/NoteEdits.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollSpanLfoBinding.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include "ui/UiNamespace.h"
 

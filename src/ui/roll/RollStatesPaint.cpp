@@ -4,10 +4,10 @@
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/NotesThumbnail.h"
 #include "ui/roll/RollCanvasLayout.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 #include "ui/widgets/DrawingHelpers.h"
 #include "ui/widgets/Fonts.h"
 

@@ -1,10 +1,10 @@
 #include "ui/roll/RollToolLaunchers.h"
 
 #include "processor/plugin/RollHost.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollToolWindows.h"
+#include "ui/roll/RollWorkingCopy.h"
 #include "ui/tools/GrooveDialog.h"
 #include "ui/tools/QuantizeDialog.h"
 

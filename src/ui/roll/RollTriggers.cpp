@@ -5,7 +5,6 @@
 #include "processor/plugin/TriggerDialogHost.h"
 #include "ui/midi/MidiTriggerDialog.h"
 #include "ui/roll/RollCanvasServices.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollPlayback.h"
@@ -13,6 +12,7 @@
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollToolWindows.h"
 #include "ui/roll/RollTriggerCard.h"
+#include "ui/roll/RollWorkingCopy.h"
 #include "ui/widgets/DeferredDelete.h"
 
 #include <algorithm>

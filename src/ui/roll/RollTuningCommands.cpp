@@ -1,7 +1,6 @@
 #include "ui/roll/RollTuningCommands.h"
 
 #include "ui/roll/RollCanvasServices.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGestureQueries.h"
 #include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollKeyScale.h"
@@ -13,6 +12,7 @@
 #include "ui/roll/RollTuningPanels.h"
 #include "ui/roll/RollTuningSnap.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 #include "ui/widgets/ConfirmDialog.h"
 
 #include "engine/settings/AppSettings.h"

@@ -1,12 +1,12 @@
 #include "ui/roll/RollTuningPanels.h"
 
 #include "ui/roll/RollCanvasServices.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollPitchLabels.h"
 #include "ui/roll/RollToolWindows.h"
 #include "ui/roll/RollTuningCommands.h"
 #include "ui/roll/RollTuningSnap.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include "engine/settings/AppSettings.h"
 #include "engine/tuning/UserTunings.h"

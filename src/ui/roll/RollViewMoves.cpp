@@ -1,11 +1,11 @@
 #include "ui/roll/RollViewMoves.h"
 #include "ui/roll/RollCanvasQueries.h"
 #include "ui/roll/RollCanvasServices.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFollow.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollScrollLimits.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include "processor/plugin/RollHost.h"
 

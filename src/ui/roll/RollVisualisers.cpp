@@ -8,10 +8,10 @@
 #include "processor/plugin/VelmoraDocument.h"
 #include "ui/media/scope/Oscilloscope.h"
 #include "ui/roll/RollContext.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollScopeFeeds.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 #include "ui/roll/stamp/RollChordPlacement.h"
 
 #include <algorithm>

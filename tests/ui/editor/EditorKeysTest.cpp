@@ -6,7 +6,7 @@
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/HeaderDisplays.h"
 #include "ui/roll/RollComputerKeyboard.h"
-#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <gtest/gtest.h>
 

@@ -12,9 +12,9 @@
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/SoundPage.h"
 #include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <gtest/gtest.h>
 

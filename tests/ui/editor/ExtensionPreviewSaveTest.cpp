@@ -5,9 +5,9 @@
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "ui/extensions/ExtensionPanel.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollToolWindows.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <thread>
 

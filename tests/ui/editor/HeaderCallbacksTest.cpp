@@ -10,7 +10,6 @@
 #include "ui/playlist/PlaylistView.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollCanvasChrome.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollDropTargets.h"
 #include "ui/roll/RollFollow.h"
 #include "ui/roll/RollInstalledExtensions.h"
@@ -19,6 +18,7 @@
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollStatusLine.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include "support/RollComponentTree.h"
 #include <algorithm>

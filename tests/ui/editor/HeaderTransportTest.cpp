@@ -15,9 +15,9 @@
 #include "ui/editor/OutputLatencyMeter.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 #include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollStatusLine.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <cmath>
 #include <limits>

@@ -10,7 +10,7 @@
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 using namespace velmora::ui;
 

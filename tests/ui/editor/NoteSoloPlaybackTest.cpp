@@ -7,9 +7,9 @@
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorCommands.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHeartbeat.h"
 #include "ui/roll/RollNoteSolo.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <gtest/gtest.h>
 

@@ -29,8 +29,8 @@
 #include "ui/midi/MpeGuideDialog.h"
 #include "ui/playlist/PlaylistWindow.h"
 #include "ui/roll/PianoRollEditorHost.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExportPanel.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 using namespace velmora::ui;
 

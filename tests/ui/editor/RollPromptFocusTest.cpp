@@ -2,9 +2,9 @@
 #include "support/DisplayInputLock.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/roll/RollCanvasServices.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFlipTools.h"
 #include "ui/roll/RollToolLaunchers.h"
+#include "ui/roll/RollWorkingCopy.h"
 #include "ui/widgets/ConfirmDialog.h"
 
 #include <gtest/gtest.h>

@@ -8,8 +8,8 @@
 #include "ui/editor/ScrivetFileCommands.h"
 #include "ui/editor/ScrivetOpenDialog.h"
 #include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollDropTargets.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 using namespace velmora::ui;
 

@@ -7,10 +7,10 @@
 #include "processor/plugin/ProcessorTransport.h"
 #include "ui/editor/EditorMenus.h"
 #include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPlaybackSettings.h"
 #include "ui/roll/RollStretchBpm.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <algorithm>
 

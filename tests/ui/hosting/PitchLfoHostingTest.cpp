@@ -6,9 +6,9 @@
 #include "support/TestSupport.h"
 
 #include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollToolWindows.h"
+#include "ui/roll/RollWorkingCopy.h"
 #include "ui/tools/LFODialog.h"
 
 using namespace velmora::ui;

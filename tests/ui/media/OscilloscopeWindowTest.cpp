@@ -11,10 +11,10 @@
 #include "ui/media/scope/OscilloscopeAnalysis.h"
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/PianoRollEditorHost.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollViewport.h"
 #include "ui/roll/RollVisualisers.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "ui/roll/LaneValueEntry.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollMenuState.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"

@@ -2,9 +2,9 @@
 
 #include "ui/roll/NoteDesignRange.h"
 #include "ui/roll/NotesThumbnail.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollNoteDesign.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,4 @@
 #include "support/PianoRollTestSupport.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHeaderBands.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollSnapping.h"
@@ -9,6 +8,7 @@
 #include "ui/roll/RollToolWindows.h"
 #include "ui/roll/RollTuningSnap.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include "engine/notes/InstanceSettings.h"
 #include "engine/settings/ThemeManager.h"

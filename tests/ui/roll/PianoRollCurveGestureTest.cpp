@@ -1,10 +1,10 @@
 #include "support/PianoRollTestSupport.h"
 #include "support/RollComponentTree.h"
 #include "ui/roll/RollBoxGestures.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include "model/notes/LfoRender.h"
 #include "model/notes/NoteEdits.h"

@@ -1,6 +1,5 @@
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollPitchSnapping.h"
 #include "ui/roll/RollPlayback.h"
@@ -9,6 +8,7 @@
 #include "ui/roll/RollSongLength.h"
 #include "ui/roll/RollViewMoves.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <cmath>
 

@@ -1,7 +1,6 @@
 #include "support/PianoRollTestSupport.h"
 #include "support/RollComponentTree.h"
 #include "ui/roll/RollDesignSliders.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollDragOutButton.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollMidiExport.h"
@@ -16,6 +15,7 @@
 #include "ui/roll/RollTool.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollViewMoves.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/GrooveSettings.h"

@@ -1,6 +1,5 @@
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollBaseNotes.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollLfoEdit.h"
 #include "ui/roll/RollNotePainter.h"
@@ -8,6 +7,7 @@
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollTool.h"
 #include "ui/roll/RollToolState.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 using namespace velmora::ui;
 

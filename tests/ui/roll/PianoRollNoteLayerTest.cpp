@@ -4,7 +4,6 @@
 #include "ui/roll/RollAdjustTiming.h"
 #include "ui/roll/RollDeletePopAnimation.h"
 #include "ui/roll/RollDeletePops.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollGestureRecords.h"
 #include "ui/roll/RollHitTest.h"
@@ -18,6 +17,7 @@
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollTool.h"
 #include "ui/roll/RollToolState.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include "engine/notes/InstanceSettings.h"
 #include "engine/settings/ThemeManager.h"

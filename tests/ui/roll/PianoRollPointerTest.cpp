@@ -3,7 +3,6 @@
 #include "ui/roll/RollBaseNotes.h"
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollCurveGestures.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollGestureRecords.h"
 #include "ui/roll/RollHover.h"
@@ -17,6 +16,7 @@
 #include "ui/roll/RollThemeLook.h"
 #include "ui/roll/RollTool.h"
 #include "ui/roll/RollToolState.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/NoteEdits.h"

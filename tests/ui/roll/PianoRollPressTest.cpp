@@ -10,7 +10,6 @@
 #include "support/TestSupport.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollCanvasLayout.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollNavControls.h"
@@ -28,6 +27,7 @@
 #include "ui/roll/RollTriggerCard.h"
 #include "ui/roll/RollTuningSnap.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,6 @@
 #include "support/PianoRollTestSupport.h"
 #include "support/RollComponentTree.h"
 #include "ui/roll/RollBoxGestures.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHistory.h"
@@ -15,6 +14,7 @@
 #include "ui/roll/RollTuningSnap.h"
 #include "ui/roll/RollViewMoves.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <array>
 #include <cmath>

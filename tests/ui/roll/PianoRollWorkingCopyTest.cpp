@@ -1,7 +1,7 @@
 #include "support/PianoRollTestSupport.h"
 
 #include "model/notes/NoteEdits.h"
-#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 using namespace velmora::ui;
 
@@ -144,10 +144,10 @@ TEST_F (PianoRollWorkingCopyTest, DesignSourceFollowsItsNoteInThisStoreOnly)
     EXPECT_FALSE (roll.getDocument().getDesignSource().valid);
 }
 // The document on its own, without a canvas
-TEST (RollDocument, CommitIsOneUndoStepThatPublishesOnceAndRefreshesTheCopy)
+TEST (RollWorkingCopy, CommitIsOneUndoStepThatPublishesOnceAndRefreshesTheCopy)
 {
     NoteSequence store;
-    RollDocument document (store);
+    RollWorkingCopy document (store);
     document.syncNotesFromStore();
     const auto version = store.getVersion();
 
@@ -172,14 +172,14 @@ TEST (RollDocument, CommitIsOneUndoStepThatPublishesOnceAndRefreshesTheCopy)
     EXPECT_FALSE (document.isPitchRowUsed (64));
 }
 
-TEST (RollDocument, AnotherStoreIsCopiedWhateverItsVersion)
+TEST (RollWorkingCopy, AnotherStoreIsCopiedWhateverItsVersion)
 {
     NoteSequence first, second;
     NoteEdits::addNoteAt (first, 60, 0.0, 1.0);
     NoteEdits::addNoteAt (second, 70, 0.0, 1.0);
 
     // Both stores have published once: their own counts are equal, the copies must still differ
-    RollDocument document (first);
+    RollWorkingCopy document (first);
     document.syncNotesFromStore();
     ASSERT_EQ (document.notes.size(), 1u);
     const auto firstVersion = document.getVersion();

@@ -3,7 +3,6 @@
 #include "model/notes/NoteEdits.h"
 #include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollNoteMenuIds.h"
 #include "ui/roll/RollOpenPanels.h"
@@ -14,6 +13,7 @@
 #include "ui/roll/RollStatusLine.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolWindows.h"
+#include "ui/roll/RollWorkingCopy.h"
 #include "ui/tools/UnisonDialog.h"
 
 #include <gtest/gtest.h>

@@ -12,7 +12,6 @@
 #include "support/ProcessorTestSupport.h"
 #include "support/RollComponentTree.h"
 #include "support/TestSupport.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollLaneStripPresses.h"
@@ -25,6 +24,7 @@
 #include "ui/roll/RollTool.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <array>
 #include <map>

@@ -2,7 +2,6 @@
 #include "support/RollComponentTree.h"
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/RollCanvasChrome.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGridMenus.h"
 #include "ui/roll/RollModePills.h"
 #include "ui/roll/RollNoteMenu.h"
@@ -10,6 +9,7 @@
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <functional>
 

@@ -4,11 +4,11 @@
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/RollCanvasOverlays.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollDropTargets.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollPerfRecords.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 using namespace velmora::ui;
 

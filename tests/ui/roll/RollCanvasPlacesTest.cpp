@@ -2,7 +2,6 @@
 #include "support/RollComponentTree.h"
 #include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollCanvasPresses.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollHover.h"
@@ -14,6 +13,7 @@
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollTimelineBar.h"
 #include "ui/roll/RollToolState.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 namespace rollcanvasplacestest
 {

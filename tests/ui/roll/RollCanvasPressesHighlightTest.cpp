@@ -14,7 +14,6 @@
 #include "ui/roll/RollBrushPanel.h"
 #include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollCanvasPresses.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFreeCurve.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHeaderBands.h"
@@ -30,6 +29,7 @@
 #include "ui/roll/RollTool.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "ui/roll/RollChannelBadges.h"
 #include "support/PianoRollTestSupport.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollSelection.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <cmath>
 

@@ -3,7 +3,6 @@
 #include "model/notes/ChopExpansion.h"
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollNoteMenuIds.h"
 #include "ui/roll/RollPatternSwitch.h"
@@ -11,6 +10,7 @@
 #include "ui/roll/RollToast.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolWindows.h"
+#include "ui/roll/RollWorkingCopy.h"
 #include "ui/tools/ChopDialog.h"
 
 #include <gtest/gtest.h>

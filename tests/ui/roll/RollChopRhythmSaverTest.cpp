@@ -6,12 +6,12 @@
 #include "engine/io/ChopRhythmLibrary.h"
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollNoteMenuIds.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolWindows.h"
+#include "ui/roll/RollWorkingCopy.h"
 #include "ui/tools/ChopDialog.h"
 #include "ui/widgets/ConfirmDialog.h"
 

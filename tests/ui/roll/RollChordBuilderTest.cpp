@@ -1,9 +1,9 @@
 #include "ui/roll/stamp/RollChordBuilder.h"
 
 #include "ui/roll/RollChordTool.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollTuningSnap.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ using namespace velmora::ui;
 struct Bench
 {
     NoteSequence store;
-    RollDocument document { store };
+    RollWorkingCopy document { store };
     RollChordTool tool;
     RollKeyScale keyScale;
     RollTuningSnap tuningSnap { keyScale };

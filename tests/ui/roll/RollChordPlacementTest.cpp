@@ -12,13 +12,13 @@
 #include "support/PianoRollTestSupport.h"
 #include "support/TestSupport.h"
 #include "ui/roll/RollChordTool.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollTool.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 #include "ui/tools/stamps/SavedStamp.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollChordTool.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollTool.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 #include "ui/roll/stamp/RollChordBuilder.h"
 
 #include "model/notes/NoteEdits.h"

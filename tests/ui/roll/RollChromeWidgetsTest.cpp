@@ -2,12 +2,12 @@
 #include "support/RollComponentTree.h"
 #include "ui/roll/RailCacheSwitch.h"
 #include "ui/roll/RollCanvasChrome.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHover.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include "engine/settings/ThemeManager.h"
 #include "ui/roll/RollLinkBadges.h"

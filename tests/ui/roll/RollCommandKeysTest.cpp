@@ -2,7 +2,6 @@
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/KeyMap.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollEquationLauncher.h"
 #include "ui/roll/RollFollow.h"
 #include "ui/roll/RollKeys.h"
@@ -13,6 +12,7 @@
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollToolWindows.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 using namespace velmora::ui;
 

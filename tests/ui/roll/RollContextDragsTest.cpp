@@ -15,7 +15,6 @@
 #include "ui/roll/RollCursors.h"
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollCurvePointPresses.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFollow.h"
 #include "ui/roll/RollFreeCurve.h"
 #include "ui/roll/RollGesture.h"
@@ -55,6 +54,7 @@
 #include "ui/roll/RollToolWindows.h"
 #include "ui/roll/RollTuningSnap.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 #include "ui/tools/LFODialog.h"
 
 #include <gtest/gtest.h>
@@ -502,7 +502,7 @@ protected:
         ASSERT_FLOAT_EQ (view.getPixelsPerBeat(), 31.25f);
     }
 
-    RollDocument& notes() { return roll->getDocument(); }
+    RollWorkingCopy& notes() { return roll->getDocument(); }
     RollViewport& view() { return roll->getViewport(); }
     RollLfoOverlay& overlay() { return roll->getPaintPass().getLfoOverlay(); }
     RollCurveGestures& gestures() { return roll->getPointerRouter().getCurveGestures(); }

@@ -5,7 +5,6 @@
 #include "ui/roll/PianoRollEditorCommands.h"
 #include "ui/roll/PianoRollEditorTools.h"
 #include "ui/roll/RollBoxGestures.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFreeCurve.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollNoteReleases.h"
@@ -13,6 +12,7 @@
 #include "ui/roll/RollPreviews.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <gtest/gtest.h>
 

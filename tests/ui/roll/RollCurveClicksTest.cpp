@@ -4,7 +4,6 @@
 #include "ui/roll/RollAdjustTiming.h"
 #include "ui/roll/RollChopLauncher.h"
 #include "ui/roll/RollCurveGestures.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFreeCurve.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHistory.h"
@@ -14,6 +13,7 @@
 #include "ui/roll/RollMenuState.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollSetPitchPanel.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include "model/notes/CurveEval.h"
 #include "model/notes/LfoRender.h"

@@ -2,8 +2,8 @@
 #include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/ExprShapeChips.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExpressionTool.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include "model/notes/ExprShapeSettings.h"
 #include "model/notes/NoteEdits.h"

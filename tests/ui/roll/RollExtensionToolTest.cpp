@@ -1,9 +1,9 @@
 #include "support/PianoRollTestSupport.h"
 #include "support/RollExtensionTestSupport.h"
 #include "ui/roll/RollCanvasLayout.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollPatternSwitch.h"
 #include "ui/roll/RollPlayback.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include "engine/extensions/ExtensionFiles.h"
 #include "engine/extensions/ExtensionLibrary.h"

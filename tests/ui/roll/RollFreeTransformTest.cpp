@@ -6,7 +6,6 @@
 #include "support/PianoRollTestSupport.h"
 #include "support/RollComponentTree.h"
 #include "ui/roll/RollBoxGestures.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFreeTransformPainter.h"
 #include "ui/roll/RollPatternSwitch.h"
 #include "ui/roll/RollPitchLfoBinding.h"
@@ -17,6 +16,8 @@
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollToolWindows.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
+#include "ui/tools/LFODialog.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,6 @@
 #include "model/notes/GrooveSettings.h"
 #include "ui/roll/PianoRollEditorCommands.h"
 #include "ui/roll/PianoRollEditorTools.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGridMenu.h"
 #include "ui/roll/RollGridMenus.h"
 #include "ui/roll/RollHeaderStripPresses.h"
@@ -16,6 +15,7 @@
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollToolWindows.h"
 #include "ui/roll/RollTuningSnap.h"
+#include "ui/roll/RollWorkingCopy.h"
 #include "ui/tools/GrooveDialog.h"
 
 using namespace velmora::ui;

@@ -1,7 +1,6 @@
 #include "ui/roll/RollGridMenu.h"
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGridMenus.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollNoteLayerView.h"
@@ -9,6 +8,7 @@
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollTuningCommands.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 using namespace velmora::ui;
 

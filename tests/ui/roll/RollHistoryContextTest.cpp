@@ -7,11 +7,11 @@
 #include "ui/roll/RollBoxGestures.h"
 #include "ui/roll/RollDeletePopAnimation.h"
 #include "ui/roll/RollDeletePops.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFreeCurve.h"
 #include "ui/roll/RollHistory.h"
 #include "ui/roll/RollQuickDetune.h"
 #include "ui/roll/RollSelection.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,6 @@
 #include "support/RollComponentTree.h"
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/RollCursors.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHistory.h"
 #include "ui/roll/RollHoldEraseControl.h"
@@ -18,6 +17,7 @@
 #include "ui/roll/RollTool.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollTuningPanels.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <gtest/gtest.h>
 

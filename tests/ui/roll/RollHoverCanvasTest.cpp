@@ -1,7 +1,7 @@
 #include "support/PianoRollTestSupport.h"
 #include "support/RollComponentTree.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollNoteGeometry.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include "ui/roll/RollHoverCardPainter.h"
 #include "ui/roll/RollHoverHints.h"

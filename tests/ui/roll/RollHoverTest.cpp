@@ -2,10 +2,10 @@
 #include "support/PianoRollTestSupport.h"
 #include "support/RollComponentTree.h"
 #include "ui/roll/RollBrush.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSelectionBoxes.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/RollCursors.h"

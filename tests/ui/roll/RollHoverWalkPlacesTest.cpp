@@ -13,7 +13,6 @@
 #include "ui/roll/PianoRollEditorTools.h"
 #include "ui/roll/RollAdjustTiming.h"
 #include "ui/roll/RollCursors.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollDragOutButton.h"
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollHeaderStripPresses.h"
@@ -29,6 +28,7 @@
 #include "ui/roll/RollTool.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollTriggerCard.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <functional>
 #include <optional>

@@ -5,7 +5,6 @@
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/RollAdjustTiming.h"
 #include "ui/roll/RollClipboard.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollNoteMenu.h"
@@ -15,6 +14,7 @@
 #include "ui/roll/RollPreviews.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSetPitchPanel.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 using namespace velmora::ui;
 

@@ -3,7 +3,6 @@
 #include "support/RollComponentTree.h"
 #include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollCanvasServices.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollExpressionPanelPainter.h"
 #include "ui/roll/RollGesture.h"
@@ -12,6 +11,7 @@
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPointHold.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include "model/notes/CCAutomationLane.h"
 #include "model/notes/NoteEdits.h"

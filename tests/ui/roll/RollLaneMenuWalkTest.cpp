@@ -9,7 +9,6 @@
 
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/LaneNames.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollGridMenus.h"
 #include "ui/roll/RollHeaderChrome.h"
@@ -30,6 +29,7 @@
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollToolWindows.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <memory>
 #include <set>

@@ -3,7 +3,6 @@
 #include "support/RollComponentTree.h"
 #include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollCurvePointPresses.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollGestureRecords.h"
@@ -24,6 +23,7 @@
 #include "ui/roll/RollTriggerCard.h"
 #include "ui/roll/RollTuningPanels.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include "ui/roll/RollToast.h"
 

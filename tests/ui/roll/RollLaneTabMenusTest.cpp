@@ -3,13 +3,13 @@
 #include "engine/settings/ThemeManager.h"
 #include "support/PianoRollTestSupport.h"
 #include "support/RollComponentTree.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollGestureRecords.h"
 #include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollMenuState.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollWorkingCopy.h"
 #include "ui/widgets/ConfirmDialog.h"
 
 using namespace velmora::ui;

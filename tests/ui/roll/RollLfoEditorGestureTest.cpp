@@ -2,7 +2,6 @@
 #include "support/RollComponentTree.h"
 #include "ui/roll/RollCursors.h"
 #include "ui/roll/RollCurveGestures.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollHover.h"
@@ -11,6 +10,7 @@
 #include "ui/roll/RollNoteGeometry.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include "model/notes/LfoRender.h"
 #include "model/notes/NoteEdits.h"

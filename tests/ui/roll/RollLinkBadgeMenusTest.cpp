@@ -8,7 +8,6 @@
 #include "engine/tuning/NoteNames.h"
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/RollCanvasChrome.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHover.h"
 #include "ui/roll/RollHoverHints.h"
 #include "ui/roll/RollLinkBadges.h"
@@ -18,6 +17,7 @@
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <functional>
 #include <set>

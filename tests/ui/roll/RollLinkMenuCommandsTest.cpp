@@ -4,7 +4,6 @@
 #include "support/PianoRollTestSupport.h"
 
 #include "model/notes/NoteEdits.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollLinkedNotes.h"
 #include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollNoteMenuIds.h"
@@ -12,6 +11,7 @@
 #include "ui/roll/RollStatusLine.h"
 #include "ui/roll/RollToolWindows.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <gtest/gtest.h>
 

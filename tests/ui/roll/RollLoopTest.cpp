@@ -4,7 +4,6 @@
 #include "support/RollComponentTree.h"
 
 #include "engine/settings/ThemeManager.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHeaderBands.h"
 #include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollHeaderChromePainter.h"
@@ -22,6 +21,7 @@
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollTriggers.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 using namespace velmora::ui;
 

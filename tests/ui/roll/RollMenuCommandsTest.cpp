@@ -4,7 +4,6 @@
 
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/PitchCurveCleanup.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollMenuState.h"
 #include "ui/roll/RollNoteCommands.h"
 #include "ui/roll/RollNoteMenu.h"
@@ -15,6 +14,7 @@
 #include "ui/roll/RollSetPitch.h"
 #include "ui/roll/RollSetPitchPanel.h"
 #include "ui/roll/RollStatusLine.h"
+#include "ui/roll/RollWorkingCopy.h"
 #include "ui/widgets/ConfirmDialog.h"
 
 #include <functional>

@@ -1,4 +1,3 @@
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollGridMenus.h"
@@ -9,6 +8,7 @@
 #include "ui/roll/RollPitchLfoMenu.h"
 #include "ui/roll/RollPitchPointMenu.h"
 #include "ui/roll/RollSelectionMenu.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include "model/notes/NoteEdits.h"
 #include "support/GlyphAudit.h"

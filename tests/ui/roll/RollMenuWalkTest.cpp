@@ -5,7 +5,6 @@
 
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/RollClipboard.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFollow.h"
 #include "ui/roll/RollGridMenus.h"
 #include "ui/roll/RollMenuState.h"
@@ -16,6 +15,7 @@
 #include "ui/roll/RollStatusLine.h"
 #include "ui/roll/RollToast.h"
 #include "ui/roll/RollToolWindows.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <memory>
 #include <set>

@@ -8,7 +8,6 @@
 #include "ui/roll/PianoRollEditorPanels.h"
 #include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollCanvasLayout.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollMenuModel.h"
@@ -19,6 +18,7 @@
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollStates.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <functional>
 

@@ -4,12 +4,12 @@
 #include "engine/io/MidiImport.h"
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/CapturedDrags.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollDragOutButton.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollMidiExport.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollSelection.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 using namespace velmora::ui;
 

@@ -2,7 +2,6 @@
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "support/RollComponentTree.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollGridMenu.h"
 #include "ui/roll/RollGridMenus.h"
@@ -11,6 +10,7 @@
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollTuningPanels.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <array>
 #include <vector>

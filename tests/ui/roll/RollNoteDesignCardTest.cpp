@@ -2,13 +2,13 @@
 #include "support/PianoRollTestSupport.h"
 #include "support/ScopedMiddleC.h"
 #include "support/TestSupport.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGradients.h"
 #include "ui/roll/RollNoteDesign.h"
 #include "ui/roll/RollNoteDesignPainter.h"
 #include "ui/roll/RollNoteDesignPresses.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollStatusLine.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include "engine/settings/AppSettings.h"
 

@@ -5,10 +5,10 @@
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "support/PianoRollTestSupport.h"
 #include "support/TestSupport.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollViewMoves.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,6 @@
 #include "ui/roll/PianoRollEditorPainters.h"
 #include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollCursors.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollExpressionPanelPainter.h"
 #include "ui/roll/RollHitTest.h"
@@ -12,6 +11,7 @@
 #include "ui/roll/RollNoteLanes.h"
 #include "ui/roll/RollPanelHover.h"
 #include "ui/roll/RollSelection.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 using namespace velmora::ui;
 

@@ -7,11 +7,11 @@
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/PianoRollEditorPanels.h"
 #include "ui/roll/RollBaseNotes.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollNoteDesign.h"
 #include "ui/roll/RollNoteDesignPresses.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollSelection.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <memory>
 

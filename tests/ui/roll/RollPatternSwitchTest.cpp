@@ -2,7 +2,6 @@
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "support/RollComponentTree.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollHistory.h"
 #include "ui/roll/RollPlayback.h"
@@ -12,6 +11,7 @@
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolWindows.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 #include "ui/tools/ArpDialog.h"
 
 #include <gtest/gtest.h>

@@ -7,10 +7,10 @@
 #include "support/RollMenuKeys.h"
 
 #include "model/notes/NoteEdits.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollStatusLine.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <algorithm>
 #include <cmath>

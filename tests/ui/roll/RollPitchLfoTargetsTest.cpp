@@ -2,12 +2,12 @@
 #include "model/notes/LfoRender.h"
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollPatternSwitch.h"
 #include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollToolWindows.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 #include "ui/roll/ToolRunEndings.h"
 #include "ui/tools/LFODialog.h"
 

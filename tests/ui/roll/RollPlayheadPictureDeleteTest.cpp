@@ -21,7 +21,7 @@ namespace
 struct PlayheadSectionParts
 {
     NoteSequence store;
-    RollDocument document { store };
+    RollWorkingCopy document { store };
     RollViewport viewport;
     RollSelection selection;
     RollSnapping snapping;

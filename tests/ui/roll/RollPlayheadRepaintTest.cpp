@@ -1,9 +1,9 @@
 #include "support/PianoRollTestSupport.h"
 #include "support/RollComponentTree.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFollow.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollViewMoves.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/RollDesignModal.h"

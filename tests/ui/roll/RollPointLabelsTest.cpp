@@ -1,12 +1,12 @@
 #include "ui/roll/RollPointLabels.h"
 #include "support/PianoRollTestSupport.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollLfoEdit.h"
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollToolState.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <cmath>
 

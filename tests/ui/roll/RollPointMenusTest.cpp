@@ -1,7 +1,6 @@
 #include "ui/roll/RollPointMenus.h"
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollLaneLearn.h"
 #include "ui/roll/RollLfoDialogSync.h"
@@ -9,6 +8,7 @@
 #include "ui/roll/RollNoteDesign.h"
 #include "ui/roll/RollNoteDesignPresses.h"
 #include "ui/roll/RollSelection.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 using namespace velmora::ui;
 

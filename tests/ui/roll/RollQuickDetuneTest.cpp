@@ -3,7 +3,6 @@
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHistory.h"
 #include "ui/roll/RollPatternSwitch.h"
 #include "ui/roll/RollSelection.h"
@@ -11,6 +10,7 @@
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolWindows.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 #include "ui/tools/UnisonDialog.h"
 
 #include <gtest/gtest.h>

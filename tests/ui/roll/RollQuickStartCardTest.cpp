@@ -8,7 +8,6 @@
 #include "support/RollComponentTree.h"
 #include "support/TestSupport.h"
 #include "ui/roll/KeyMap.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollKeys.h"
 #include "ui/roll/RollPointerRouter.h"
@@ -16,6 +15,7 @@
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollShortcutCard.h"
 #include "ui/roll/RollToolWindows.h"
+#include "ui/roll/RollWorkingCopy.h"
 #include "ui/widgets/ColourChannels.h"
 
 using namespace velmora::ui;

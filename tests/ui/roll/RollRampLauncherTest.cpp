@@ -1,7 +1,6 @@
 #include "ui/roll/RollRampLauncher.h"
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollNoteMenuIds.h"
@@ -9,6 +8,7 @@
 #include "ui/roll/RollSelectionMenu.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolWindows.h"
+#include "ui/roll/RollWorkingCopy.h"
 #include "ui/tools/RampDialog.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,6 @@
 #include "support/RollComponentTree.h"
 #include "ui/roll/RollBoxGestures.h"
 #include "ui/roll/RollCanvasPresses.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFollow.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollLfoEdit.h"
@@ -20,6 +19,7 @@
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollToolWindows.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,6 @@
 #include "support/TestSupport.h"
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollConnectCard.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollHeartbeat.h"
 #include "ui/roll/RollMpeDefaults.h"
@@ -15,6 +14,7 @@
 #include "ui/roll/RollSetPitchPanel.h"
 #include "ui/roll/RollStretchBpm.h"
 #include "ui/roll/RollTuningPanels.h"
+#include "ui/roll/RollWorkingCopy.h"
 #include "ui/tuning/TuningSnapPanel.h"
 
 #include "engine/settings/AppSettings.h"

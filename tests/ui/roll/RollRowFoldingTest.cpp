@@ -2,7 +2,6 @@
 #include "support/PianoRollTestSupport.h"
 #include "support/RollComponentTree.h"
 #include "ui/roll/PianoRollEditorFoldReleaseWatcher.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollDropTargets.h"
 #include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollKeyScale.h"
@@ -11,6 +10,7 @@
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollSongLength.h"
 #include "ui/roll/RollTuningCommands.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteEdits.h"

@@ -5,13 +5,13 @@
 #include "support/PianoRollTestSupport.h"
 #include "support/TestSupport.h"
 #include "support/TestWavFile.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollPatternSwitch.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollToast.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 #include "ui/roll/scan/RollScan.h"
 
 #include <gtest/gtest.h>

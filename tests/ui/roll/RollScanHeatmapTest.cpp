@@ -4,11 +4,11 @@
 #include "support/PianoRollTestSupport.h"
 #include "support/TestSupport.h"
 #include "support/TestWavFile.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollScanTrace.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollToast.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 #include "ui/roll/scan/RollScan.h"
 
 #include <gtest/gtest.h>

@@ -2,12 +2,12 @@
 
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/RollDeletePopAnimation.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollPaintFrames.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollScriptedRun.h"
 #include "ui/roll/RollSelection.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <cmath>
 

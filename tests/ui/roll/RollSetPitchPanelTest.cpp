@@ -4,7 +4,6 @@
 #include "support/ScopedMiddleC.h"
 
 #include "model/notes/NoteEdits.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollNoteMenuIds.h"
 #include "ui/roll/RollOpenPanels.h"
@@ -14,6 +13,7 @@
 #include "ui/roll/RollSetPitch.h"
 #include "ui/roll/RollSetPitchPanel.h"
 #include "ui/roll/RollTuningSnap.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,6 @@
 #include "model/notes/NoteEdits.h"
 #include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollPatternSwitch.h"
@@ -11,6 +10,7 @@
 #include "ui/roll/RollStatusLine.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolWindows.h"
+#include "ui/roll/RollWorkingCopy.h"
 #include "ui/tools/PitchSimplifyDialog.h"
 #include "ui/tools/SimplifyDialog.h"
 

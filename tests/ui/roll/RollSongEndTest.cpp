@@ -2,7 +2,6 @@
 #include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
 
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollExtensionState.h"
 #include "ui/roll/RollHover.h"
@@ -17,6 +16,7 @@
 #include "ui/roll/RollStripPress.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 using namespace velmora::ui;
 

@@ -9,12 +9,12 @@
 #include "ui/roll/PianoRollEditorCommands.h"
 #include "ui/roll/PianoRollEditorReadouts.h"
 #include "ui/roll/PianoRollEditorTools.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFreeTransform.h"
 #include "ui/roll/RollHover.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollSelection.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 using namespace velmora::ui;
 

@@ -4,9 +4,9 @@
 #include "support/PianoRollTestSupport.h"
 #include "support/TestSupport.h"
 #include "support/TestWavFile.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollStatusLine.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 #include "ui/roll/scan/RollScan.h"
 #include "ui/roll/scan/RollScanRange.h"
 

@@ -3,7 +3,6 @@
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/RollChordTool.h"
 #include "ui/roll/RollCursors.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHover.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollNoteCommands.h"
@@ -11,6 +10,7 @@
 #include "ui/roll/RollStatusLine.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteEdits.h"

@@ -4,7 +4,6 @@
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "support/TestSupport.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGridMenu.h"
 #include "ui/roll/RollGridMenus.h"
 #include "ui/roll/RollNoteMenu.h"
@@ -13,6 +12,7 @@
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolWindows.h"
+#include "ui/roll/RollWorkingCopy.h"
 #include "ui/tuning/TuneDialog.h"
 
 #include <gtest/gtest.h>

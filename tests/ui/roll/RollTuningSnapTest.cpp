@@ -1,6 +1,5 @@
 #include "ui/roll/RollTuningSnap.h"
 #include "support/PianoRollTestSupport.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollGestureQueries.h"
 #include "ui/roll/RollKeyScale.h"
@@ -10,6 +9,7 @@
 #include "ui/roll/RollTool.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollViewMoves.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include "model/notes/NoteEdits.h"
 #include "model/tuning/TuningLibrary.h"

@@ -9,7 +9,6 @@
 #include "ui/roll/CapturedDrags.h"
 #include "ui/roll/NoteDesignRange.h"
 #include "ui/roll/RollCanvasPresses.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollDragOutButton.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollNoteDesign.h"
@@ -21,6 +20,7 @@
 #include "ui/roll/RollTool.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 #include "ui/roll/scan/RollScan.h"
 #include "ui/roll/scan/RollScanPanel.h"
 

@@ -5,7 +5,6 @@
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/RollBoxGestures.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFreeTransform.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHoldErase.h"
@@ -17,6 +16,7 @@
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollViewport.h"
 #include "ui/roll/RollWidgetPresses.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 namespace rollwidgetpressestest
 {

@@ -4,8 +4,8 @@
 #include "ui/roll/RecordedCurveCleanup.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollContext.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollSelection.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <cmath>
 #include <set>

@@ -6,13 +6,13 @@
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollChordTool.h"
 #include "ui/roll/RollComputerKeyboard.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPreviews.h"
 #include "ui/roll/RollStampAuditionKey.h"
 #include "ui/roll/RollTool.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,9 +2,9 @@
 #include "ui/roll/stamp/RollChordAudition.h"
 
 #include "ui/roll/RollChordTool.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollTuningSnap.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include "ui/UiNamespace.h"
 

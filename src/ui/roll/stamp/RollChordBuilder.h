@@ -14,7 +14,7 @@ namespace velmora::ui
 {
 
 class RollChordTool;
-class RollDocument;
+class RollWorkingCopy;
 class RollKeyScale;
 class RollTuningSnap;
 
@@ -39,7 +39,7 @@ public:
     struct Sources
     {
         RollChordTool& tool;
-        const RollDocument& document;
+        const RollWorkingCopy& document;
         const RollKeyScale& keyScale;
         RollTuningSnap& tuningSnap;
         std::function<ChordMpeDefaults()> mpeDefaults;

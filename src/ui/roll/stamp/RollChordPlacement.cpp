@@ -8,12 +8,12 @@
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollChordTool.h"
 #include "ui/roll/RollContext.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollTuningSnap.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWorkingCopy.h"
 #include "ui/roll/stamp/RollChordBuilder.h"
 #include "ui/tools/stamps/SavedStamp.h"
 

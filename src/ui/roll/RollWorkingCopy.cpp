@@ -1,4 +1,4 @@
-#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollWorkingCopy.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,14 +26,14 @@ void markRow (std::array<std::uint64_t, 2>& rows, double pitch) noexcept
 }
 } // namespace
 
-void RollDocument::setStore (NoteSequence& store) noexcept
+void RollWorkingCopy::setStore (NoteSequence& store) noexcept
 {
     noteSequence = &store;
     ++storeSwitches;
     notesVersion = -1;
 }
 
-void RollDocument::syncNotesFromStore()
+void RollWorkingCopy::syncNotesFromStore()
 {
     if (noteSequence == nullptr)
         return;
@@ -93,7 +93,7 @@ void RollDocument::syncNotesFromStore()
     }
 }
 
-bool RollDocument::isPitchRowUsed (int noteNumber) const noexcept
+bool RollWorkingCopy::isPitchRowUsed (int noteNumber) const noexcept
 {
     if (noteNumber < 0 || noteNumber > 127)
         return false;
@@ -101,7 +101,7 @@ bool RollDocument::isPitchRowUsed (int noteNumber) const noexcept
     return ((usedPitchRows[(size_t) (noteNumber / 64)] >> (noteNumber % 64)) & 1u) != 0;
 }
 
-const NoteData* RollDocument::findWorkingNote (int id) const noexcept
+const NoteData* RollWorkingCopy::findWorkingNote (int id) const noexcept
 {
     if (noteReach.isCurrentFor (notes, notesVersion))
     {
@@ -116,7 +116,7 @@ const NoteData* RollDocument::findWorkingNote (int id) const noexcept
     return nullptr;
 }
 
-std::vector<int> RollDocument::notesNear (const RollViewport& view, float x, float margin) const
+std::vector<int> RollWorkingCopy::notesNear (const RollViewport& view, float x, float margin) const
 {
     return noteReach.near (notes, notesVersion, view, x, margin);
 }

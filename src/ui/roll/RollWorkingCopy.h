@@ -27,10 +27,10 @@ class RollViewport;
 
     Message thread only. It never owns the store.
 */
-class RollDocument
+class RollWorkingCopy
 {
 public:
-    explicit RollDocument (NoteSequence& store) noexcept
+    explicit RollWorkingCopy (NoteSequence& store) noexcept
         : noteSequence (&store)
     {
     }
@@ -120,7 +120,7 @@ private:
     mutable RollNoteReach noteReach; ///< the working copy indexed by time reach, for the hit tests
     DesignSource designSource;
 
-    JUCE_DECLARE_NON_COPYABLE (RollDocument)
+    JUCE_DECLARE_NON_COPYABLE (RollWorkingCopy)
 };
 
 } // namespace velmora::ui
