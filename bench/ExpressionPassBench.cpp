@@ -74,7 +74,7 @@ void expressionPreviewStepOnTheRoll (benchmark::State& state)
 
     PianoRollEditor roll (store);
     roll.setSize (1400, 850);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     roll.getSelection().setNoteIds (ids);
     roll.getTools().getExpressionTool().showExpressionTool();
     auto* window = roll.getTools().getExpressionTool().getWindow();

@@ -132,7 +132,7 @@ static void BM_ExtensionToolPreview200NotesInTheRoll (benchmark::State& state)
         store.addNote (note);
     }
 
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     roll.getInstalledExtensions().loadExtensions (true);
     roll.getInstalledExtensions().runExtensionEntry (0, 0, {}, {});
     auto* panel = roll.getToolWindows().extensionPanel.get();

@@ -23,7 +23,7 @@ struct DesignTargets
             NoteEdits::addNoteAt (store, 60 + i % 12, (i / 12) * 0.5, 0.25);
 
         roll.setSize (1400, 850);
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
 
         std::set<int> ids;
         for (const auto& n : store.copyNotes())

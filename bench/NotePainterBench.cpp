@@ -67,14 +67,14 @@ void paintNotes (benchmark::State& state, int noteCount, bool labels, bool byPre
     PianoRollEditor roll (sequence);
     roll.setSize (1400, 850);
     roll.getViewMoves().setView (0.0f, 42.0f, 2.0f, 3.2f); // 32 beats and 40 rows from pitch 85 down
-    roll.getDocument().notes = makeNotes (noteCount);
+    roll.getWorkingCopy().notes = makeNotes (noteCount);
 
     if (byPressure || byGlobalPitch)
-        colourByPressure (roll.getDocument().notes);
+        colourByPressure (roll.getWorkingCopy().notes);
 
     if (byGlobalPitch)
     {
-        for (auto& note : roll.getDocument().notes)
+        for (auto& note : roll.getWorkingCopy().notes)
             note.exprColourSource = toInt (NoteExprSource::pitch);
 
         auto& design = roll.getPanels().getNoteDesign().getState();
@@ -83,10 +83,10 @@ void paintNotes (benchmark::State& state, int noteCount, bool labels, bool byPre
         design.exprPitchMax = 84.0;
     }
 
-    roll.getDocument().markWorkingCopyEdited();
+    roll.getWorkingCopy().markWorkingCopyEdited();
     roll.getToolState().cleanUi = ! labels;
 
-    for (const auto& note : roll.getDocument().notes)
+    for (const auto& note : roll.getWorkingCopy().notes)
         if (note.id % 10 == 0)
             roll.getSelection().selectNote (note.id);
 
@@ -97,7 +97,7 @@ void paintNotes (benchmark::State& state, int noteCount, bool labels, bool byPre
         juce::Graphics g (image);
         g.reduceClipRegion (roll.getViewport().getNoteArea().getSmallestIntegerContainer());
 
-        for (const auto& note : roll.getDocument().notes)
+        for (const auto& note : roll.getWorkingCopy().notes)
             roll.getPaintPass().getNotePainter().drawNote (g, note, roll.getSelection().containsNote (note.id));
 
         benchmark::ClobberMemory();

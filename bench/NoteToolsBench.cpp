@@ -167,7 +167,7 @@ void rampPreview (benchmark::State& state)
 
     PianoRollEditor roll (store);
     roll.setSize (1200, 700);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     roll.getSelection().setNoteIds (ids);
     roll.getSelection().setPrimaryId (*ids.begin());
     roll.getToolLaunchers().showRampDialog();
@@ -356,7 +356,7 @@ void chopPreviewOfFiveHundredNotes (benchmark::State& state)
 
     velmora::ui::PianoRollEditor roll (store);
     roll.setSize (1400, 850);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     roll.getSelection().setNoteIds (ids);
     roll.getSelection().setPrimaryId (*ids.begin());
     roll.getToolLaunchers().showChopDialog (-1, -1);

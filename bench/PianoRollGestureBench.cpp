@@ -41,7 +41,7 @@ struct SelectedNotes
 
         roll.setSize (1400, 850);
         roll.getViewMoves().setView (0.0f, 40.0f, 4.0f, 5.12f);
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
 
         std::set<int> ids;
         for (const auto& n : store.copyNotes())

@@ -31,7 +31,7 @@ void BM_RollHoverMove (benchmark::State& state)
 
     PianoRollEditor roll (store);
     roll.setSize (1400, 850);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
 
     std::vector<juce::MouseEvent> moves;
     const auto now = juce::Time::getCurrentTime();
@@ -148,7 +148,7 @@ void BM_RollPlayheadCrossedNoteEdge (benchmark::State& state)
         NoteEdits::addNoteAt (store, 40 + i % 40, (i / 40) * 0.25, 0.2);
 
     PianoRollEditor roll (store);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     roll.getPlayback().setRunning (true);
     double beat = 0.0;
 
@@ -186,7 +186,7 @@ void runHeartbeatBench (benchmark::State& state, bool playing)
     PianoRollEditor roll (store);
     roll.setSize (1400, 850);
     roll.setRollHost (&host);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     roll.getPlayback().setRunning (playing);
     auto& heartbeat = roll.getHeartbeat();
 

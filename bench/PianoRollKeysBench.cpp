@@ -28,7 +28,7 @@ void routeKey (benchmark::State& state, juce::KeyPress key)
 
     PianoRollEditor roll (store);
     roll.setSize (1400, 850);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     getKeyBindingMap();
 
     for (auto _ : state)
@@ -59,7 +59,7 @@ void BM_RollArrowTransposesAThousandSelectedNotes (benchmark::State& state)
 
     PianoRollEditor roll (store);
     roll.setSize (1400, 850);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     roll.getSelection().setNoteIds (ids);
     getKeyBindingMap();
 
@@ -96,7 +96,7 @@ void BM_RollScrubStepOverFiveThousandNotes (benchmark::State& state)
     PianoRollEditor roll (store);
     roll.setSize (1400, 850);
     roll.setRollHost (&host);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     auto& previews = roll.getPointerRouter().getPreviews();
     double beat = 102.0;
 

@@ -123,7 +123,7 @@ void paintFrames (benchmark::State& state, int noteCount, int bentEvery, int wid
         roll.getViewMoves().setView (0.0f, 42.0f, 2.0f, 3.2f); // 32 beats and 40 rows from pitch 85 down
     roll.getPaintPass().getNotePictures().setEnabled (pictures != Pictures::none);
 
-    for (const auto& note : roll.getDocument().notes)
+    for (const auto& note : roll.getWorkingCopy().notes)
         if (selectEvery > 0 && note.id % selectEvery == 0)
             roll.getSelection().selectNote (note.id);
 
@@ -439,8 +439,8 @@ static void BM_PaintNoteDesignCard (benchmark::State& state)
     fillBenchRollNotes (sequence, 5000, 4);
     PianoRollEditor roll (sequence);
     roll.setSize (1400, 850);
-    roll.getDocument().syncNotesFromStore();
-    const int id = roll.getDocument().notes.front().id;
+    roll.getWorkingCopy().syncNotesFromStore();
+    const int id = roll.getWorkingCopy().notes.front().id;
     {
         const NoteEdits::Scope scope (sequence);
         scope.editNote (id,
@@ -452,7 +452,7 @@ static void BM_PaintNoteDesignCard (benchmark::State& state)
                             return true;
                         });
     }
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     roll.getPanels().getNoteDesign().openNoteDesignPanel (id);
     roll.getPanels().getNoteDesign().getState().designTab = (int) state.range (0);
     roll.getPanels().getNoteDesign().getState().exprPitchGlobal = true;
@@ -488,7 +488,7 @@ static void BM_PaintRollChromeWidgets (benchmark::State& state)
     roll.setSize (1400, 850);
     roll.getViewMoves().setView (0.0f, 42.0f, 2.0f, 3.2f);
 
-    for (const auto& note : roll.getDocument().notes)
+    for (const auto& note : roll.getWorkingCopy().notes)
         if (note.id % 5 == 0)
             roll.getSelection().selectNote (note.id);
 
@@ -770,7 +770,7 @@ void paintLabelsAndBadges (benchmark::State& state, bool labels, bool badges, in
     roll.getViewMoves().setView (0.0f, 8.0f, 1.0f, 1.6f);
     int labelled = 0;
 
-    for (const auto& note : roll.getDocument().notes)
+    for (const auto& note : roll.getWorkingCopy().notes)
     {
         if (note.pitchPoints.empty() || labelled >= labelledNotes || note.id % 7 != 0)
             continue;
@@ -848,7 +848,7 @@ void setUpStrikeFrame (PianoRollEditor& roll)
         roll.getPainters().getNoteStrikes().updateNoteStrikes();
     }
 
-    for (const auto& note : roll.getDocument().notes)
+    for (const auto& note : roll.getWorkingCopy().notes)
         if (note.start == 12.0 && ! note.pitchPoints.empty())
         {
             roll.getSelection().setPrimaryId (note.id);

@@ -177,7 +177,7 @@ static void BM_ComputeContentEndBeatKept (benchmark::State& state)
     fillBenchRollNotes (sequence, 20000, 0);
     PianoRollEditor roll (sequence);
     roll.setSize (1400, 850);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     benchmark::DoNotOptimize (roll.getSongLength().computeContentEndBeat());
 
     for (auto _ : state)
@@ -320,12 +320,12 @@ static void BM_PaintSelectionOverlays (benchmark::State& state)
     fillBenchRollNotes (sequence, 1000, 2);
     PianoRollEditor roll (sequence);
     roll.setSize (1400, 850);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     getAppSettings().setBool ("stretchBoxOnSelect", true, false);
     roll.getToolState().currentTool = RollTool::highlight;
 
     std::set<int> ids;
-    for (const auto& n : roll.getDocument().notes)
+    for (const auto& n : roll.getWorkingCopy().notes)
         ids.insert (n.id);
     roll.getSelection().setNoteIds (ids);
     roll.getFollow().setCameraPath ({ { 0.0, 0.0 }, { 8.0, 2.0, -1.0, 1.0, 1.0, -1.0 }, { 16.0, -2.0 } });
@@ -363,7 +363,7 @@ static void BM_RazorCrossingsFiveThousandNotes (benchmark::State& state)
     fillBenchRollNotes (sequence, 5000, 5);
     PianoRollEditor roll (sequence);
     roll.setSize (1400, 850);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     auto& razor = roll.getTools().getRazor();
     size_t cuts = 0;
 

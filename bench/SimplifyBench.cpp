@@ -54,7 +54,7 @@ void pitchSimplifyPreview (benchmark::State& state)
 
     auto roll = std::make_unique<PianoRollEditor> (store);
     roll->setSize (1200, 700);
-    roll->getDocument().syncNotesFromStore();
+    roll->getWorkingCopy().syncNotesFromStore();
     roll->getSelection().setNoteIds (ids);
     roll->getCommands().getSimplifyCommands().simplifySelection();
     auto* window = roll->getToolWindows().pitchSimplifyDialog.get();

@@ -62,7 +62,7 @@ inline int addRollNote (PianoRollEditor& roll, NoteSequence& store, int pitch, d
     note.length = length;
     note.velocity = velocity;
     const int id = store.addNote (note);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     return id;
 }
 

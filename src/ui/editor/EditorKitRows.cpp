@@ -49,7 +49,7 @@ std::vector<KitPadRow> EditorKitRows::readPads (processor::SoundSources& sources
 
 int EditorKitRows::colourNotesByPad (processor::SoundSources& sources, PianoRollEditor& roll)
 {
-    auto& document = roll.getDocument();
+    auto& document = roll.getWorkingCopy();
     auto* store = document.getStore();
 
     if (store == nullptr)

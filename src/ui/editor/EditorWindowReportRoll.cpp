@@ -92,7 +92,7 @@ void writeLfoReportLines (PianoRollEditor& roll, const juce::Component& window, 
 
     for (const int noteId : { primary, edit.getNoteId() == primary ? -1 : edit.getNoteId() })
     {
-        const auto* note = roll.getDocument().findWorkingNote (noteId);
+        const auto* note = roll.getWorkingCopy().findWorkingNote (noteId);
 
         if (noteId < 0 || note == nullptr)
             continue;
@@ -146,7 +146,7 @@ juce::String writeRollPanelReportLines (const VelmoraAudioProcessorEditor& edito
     { return platform::formatRectangleText (window.getLocalArea (&roll, area.toNearestInt())); };
 
     // How many notes the roll shows (a placement or an erase tells by it)
-    lines << "\nroll_notes count=" << (int) roll.getDocument().notes.size();
+    lines << "\nroll_notes count=" << (int) roll.getWorkingCopy().notes.size();
 
     // Where the tool buttons take their presses, and the Perform tool's panel and gesture while it is the tool
     const auto toolButtons = roll.getPaintPass().getCanvasChrome().getToolButtonLayout();

@@ -87,7 +87,7 @@ juce::String writeRollMenuReportLines (const VelmoraAudioProcessorEditor& editor
     // The notes, the first 64 (a command's effect is read from them)
     int listed = 0;
 
-    for (const auto& note : roll.getDocument().notes)
+    for (const auto& note : roll.getWorkingCopy().notes)
     {
         if (++listed > 64)
             break;
@@ -104,7 +104,7 @@ juce::String writeRollMenuReportLines (const VelmoraAudioProcessorEditor& editor
     // middle opens its menu: a linked note's link icon, a lead's or an attached note's badge
     listed = 0;
 
-    for (const auto& note : roll.getDocument().notes)
+    for (const auto& note : roll.getWorkingCopy().notes)
     {
         if (++listed > 64)
             break;

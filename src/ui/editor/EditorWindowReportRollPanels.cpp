@@ -80,7 +80,7 @@ juce::String writeRollPanelsReportLines (const VelmoraAudioProcessorEditor& edit
     if (! roll.isShowing() || roll.getTopLevelComponent() != &window)
         return lines;
 
-    for (const auto& note : roll.getDocument().notes)
+    for (const auto& note : roll.getWorkingCopy().notes)
         if (! note.lfos.empty() || note.ratioFrom != 0 || note.ratioKey != 0)
             lines << "\nroll_note_tuning " << note.id << " lfos=" << (int) note.lfos.size()
                   << " ratio_key=" << note.ratioKey << " ratio_from=" << note.ratioFrom << " ratio=" << note.ratioNum

@@ -154,7 +154,7 @@ void PlaylistPage::showProcessorsPattern (double offset)
     if (pattern != nullptr)
         selectPattern (pattern->id, offset);
 
-    if (pattern == nullptr || editor.getPages().roll->pianoRoll.getDocument().getStore() != pattern->sequence)
+    if (pattern == nullptr || editor.getPages().roll->pianoRoll.getWorkingCopy().getStore() != pattern->sequence)
         editor.getPages().roll->pianoRoll.getPatternSwitch().setSequence (side.getDocument().getMainSequence(), 0.0);
 
     // The patterns a state read retired may go now that the roll shows none of them
@@ -323,7 +323,7 @@ void PlaylistPage::PlaybackModeLink::setActivePattern (int patternId)
 // The roll, the playlist and the window
 NoteSequence* PlaylistPage::PlaybackModeLink::getShownSequence()
 {
-    return owner.editor.getPages().roll->pianoRoll.getDocument().getStore();
+    return owner.editor.getPages().roll->pianoRoll.getWorkingCopy().getStore();
 }
 
 double PlaylistPage::PlaybackModeLink::getShownOffset()

@@ -52,7 +52,7 @@ public:
     void styleRecordedNote (NoteSequence& store, int noteId, int pitch) override
     {
         // The design and the row colours are the roll's: they apply to notes of the store it shows.
-        if (roll.getDocument().getStore() != &store)
+        if (roll.getWorkingCopy().getStore() != &store)
             return;
 
         roll.getServices().applyActiveDesignToNote (noteId);

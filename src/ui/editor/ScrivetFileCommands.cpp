@@ -72,7 +72,7 @@ void ScrivetFileCommands::installDefaultHandlers()
             if (notes.empty())
                 return;
 
-            auto* shown = safeThis->editor.getPages().roll->pianoRoll.getDocument().getStore();
+            auto* shown = safeThis->editor.getPages().roll->pianoRoll.getWorkingCopy().getStore();
             auto& store = shown != nullptr ? *shown : safeThis->side.getDocument().getMainSequence();
             store.pushUndoState();
 
@@ -83,7 +83,7 @@ void ScrivetFileCommands::installDefaultHandlers()
                     store.addNote (note);
             }
 
-            safeThis->editor.getPages().roll->pianoRoll.getDocument().syncNotesFromStore();
+            safeThis->editor.getPages().roll->pianoRoll.getWorkingCopy().syncNotesFromStore();
         });
 }
 

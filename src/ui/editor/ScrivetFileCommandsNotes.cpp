@@ -159,7 +159,7 @@ void ScrivetFileCommands::addNotesFromFile (const juce::File& file, bool merge)
 
     // The notes go into the pattern the roll shows. An import also takes a MIDI file's tempo in the stand-alone
     // window, where the tempo is the Scrivet's own.
-    auto* shown = editor.getPages().roll->pianoRoll.getDocument().getStore();
+    auto* shown = editor.getPages().roll->pianoRoll.getWorkingCopy().getStore();
     auto* store = shown != nullptr ? shown : &side.getDocument().getMainSequence();
     const auto tempoBefore = (double) side.getSettings().tempoBpm.load();
     std::optional<double> tempo;
@@ -199,7 +199,7 @@ void ScrivetFileCommands::addNotesFromFile (const juce::File& file, bool merge)
                                                    { settings->tempoBpm.store (redone ? after : before); });
         }
 
-        owner.getPages().roll->pianoRoll.getDocument().syncNotesFromStore();
+        owner.getPages().roll->pianoRoll.getWorkingCopy().syncNotesFromStore();
         owner.getPages().roll->pianoRoll.repaint();
 
         // The roll takes the keys, so the Ctrl+Z the question and the status line name reaches it (the editor
@@ -254,7 +254,7 @@ void ScrivetFileCommands::addNotesFromFile (const juce::File& file, bool merge)
             safeThis->editor.getSoundPage().hostedPluginEditor.showPluginEditor();
 
             // Only into the pattern that was asked about, while the roll still shows it
-            if (confirmed && safeThis->editor.getPages().roll->pianoRoll.getDocument().getStore() == shown)
+            if (confirmed && safeThis->editor.getPages().roll->pianoRoll.getWorkingCopy().getStore() == shown)
                 addNotes();
         });
 }

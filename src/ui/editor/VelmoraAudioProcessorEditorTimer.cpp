@@ -524,7 +524,7 @@ void VelmoraAudioProcessorEditor::TimerSteps::updateHeaderFlags()
 {
     // Undo and redo step the store the roll shows, or the kit panel's slicing while it shows. Each button's enabled
     // flag is the copy the timer compares with.
-    auto& sequence = *parts->pages->roll->pianoRoll.getDocument().getStore();
+    auto& sequence = *parts->pages->roll->pianoRoll.getWorkingCopy().getStore();
     const auto& kitPanel = parts->pages->getSoundPage().builtInKitPanel;
     const bool kitShows = kitPanel.isShowing();
 

@@ -414,7 +414,7 @@ void ViewStateMirror::mirrorLoop()
     facts.handSetEnd = shown.handSetEnd;
     facts.endSetByHand = shown.endSetByHand;
     facts.beatsPerBar = loop.getBeatsPerBar();
-    facts.notesVersion = roll.getDocument().getVersion();
+    facts.notesVersion = roll.getWorkingCopy().getVersion();
 
     const bool firstLook = ! mirroredLoop.has_value();
     const bool endFollowsNotes = facts.on && ! (facts.endSetByHand && facts.handSetEnd > 0.0);
@@ -434,7 +434,7 @@ void ViewStateMirror::mirrorLoop()
     auto& arrangement = side.getDocument().getArrangement();
     auto* pattern = arrangement.findPattern (side.getDocument().getCurrentPatternId());
 
-    if (pattern == nullptr || pattern->sequence != roll.getDocument().getStore())
+    if (pattern == nullptr || pattern->sequence != roll.getWorkingCopy().getStore())
         return;
 
     auto& kept = pattern->loop;

@@ -137,7 +137,7 @@ VoiceTraceFeed::Tick VoiceTakes::voiceTraceTick()
         {
             tick.laneId = panel.getSelectedLaneId();
 
-            for (const auto& lane : roll.getDocument().ccLanes)
+            for (const auto& lane : roll.getWorkingCopy().ccLanes)
                 if (lane.id == tick.laneId)
                     tick.laneController = lane.cc;
         }
@@ -403,7 +403,7 @@ void VoiceTakes::printTakeResults (const juce::File& file, double startBeat, dou
                 placedAny = placedAny || hits > 0; // the lanes join the hits' undo step
 
                 if (hits > 0)
-                    roll.getDocument().syncNotesFromStore();
+                    roll.getWorkingCopy().syncNotesFromStore();
             }
 
             if (state.recExpr)

@@ -107,7 +107,7 @@ public:
     class FoldReleaseWatcher;
 
     // Document, selection and gesture
-    RollWorkingCopy& getDocument() noexcept;
+    RollWorkingCopy& getWorkingCopy() noexcept;
     RollPatternSwitch& getPatternSwitch() noexcept;
     RollSongLength& getSongLength() noexcept;
 

@@ -57,7 +57,7 @@ void PianoRollEditor::setRollHost (RollHost* newRollHost) noexcept
 
     // The record arms shown follow the recorder the roll now writes
     if (newRollHost != nullptr && commandParts->recordArmPanel != nullptr)
-        commandParts->recordArmPanel->followRecorder (*newRollHost, getDocument().ccLanes);
+        commandParts->recordArmPanel->followRecorder (*newRollHost, getWorkingCopy().ccLanes);
 }
 RollCanvasServices& PianoRollEditor::getServices() noexcept { return stateParts->services; }
 void PianoRollEditor::Services::repaintCanvas() { canvas.repaint(); }
@@ -152,7 +152,7 @@ RollPreferences& PianoRollEditor::Panels::getPreferences()
 }
 RollPlayback& PianoRollEditor::getPlayback() noexcept { return stateParts->playback; }
 RollLoop& PianoRollEditor::Commands::getLoop() noexcept { return *canvas.commandParts->loop; }
-RollWorkingCopy& PianoRollEditor::getDocument() noexcept { return stateParts->document; }
+RollWorkingCopy& PianoRollEditor::getWorkingCopy() noexcept { return stateParts->document; }
 RollLiveVoice& PianoRollEditor::getLiveVoice() noexcept { return *stateParts->liveVoice; }
 const RollHeaderBands& PianoRollEditor::getHeaderBands() const noexcept { return stateParts->headerBands; }
 const RollPlayheadPicture& PianoRollEditor::Painters::getPlayheadPicture() const noexcept

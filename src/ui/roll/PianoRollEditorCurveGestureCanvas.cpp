@@ -95,7 +95,7 @@ public:
 
     void curveSetLfoEditTarget (int noteId, int lfo) override
     {
-        roll.getLfoEdit().setTarget (noteId, lfo, roll.getDocument().getStore());
+        roll.getLfoEdit().setTarget (noteId, lfo, roll.getWorkingCopy().getStore());
     }
     void curveSelectLfoDialogSpan (int noteId, int lfo) override
     {

@@ -57,7 +57,7 @@ public:
 
     void beatGrabWholeNote (int noteId, juce::Point<float> pressPosition) override
     {
-        const auto* note = roll.getDocument().findWorkingNote (noteId);
+        const auto* note = roll.getWorkingCopy().findWorkingNote (noteId);
 
         if (note == nullptr || note->pitchPoints.empty())
             return;

@@ -22,7 +22,7 @@ RollMpeDefaults& PianoRollEditor::Panels::getMpeDefaults()
 
 void PianoRollEditor::Services::applyMpeDefaultsToNote (int noteId)
 {
-    if (auto* store = canvas.getDocument().getStore())
+    if (auto* store = canvas.getWorkingCopy().getStore())
         canvas.getPanels().getMpeDefaults().applyMpeDefaultsToNote (*store, noteId);
 }
 

@@ -123,7 +123,7 @@ void applyCustomNoteSettings (PianoRollEditor& roll, int noteNumber, const Custo
     commands.updateKeyStripWidth();
     commands.syncRowTableToProcessor();
 
-    auto& document = roll.getDocument();
+    auto& document = roll.getWorkingCopy();
     auto* store = document.getStore();
 
     if (result.clear || ! result.autoColour || store == nullptr)

@@ -29,7 +29,7 @@ RollRecordArmPanel& PianoRollEditor::Panels::getRecordArmPanel()
             std::make_unique<RollRecordArmPanel> (canvas.stateParts->exprPanel.getRecArmLanes());
 
         if (const auto* host = canvas.getContext().rollHost)
-            canvas.commandParts->recordArmPanel->followRecorder (*host, canvas.getDocument().ccLanes);
+            canvas.commandParts->recordArmPanel->followRecorder (*host, canvas.getWorkingCopy().ccLanes);
     }
 
     return *canvas.commandParts->recordArmPanel;
@@ -80,7 +80,7 @@ bool PianoRollEditor::RecordCards::pressRecordArmCards (juce::Point<float> p, bo
 {
     auto& arms = canvas.getPanels().getRecordArmPanel();
     auto* host = canvas.getContext().rollHost;
-    auto& document = canvas.getDocument();
+    auto& document = canvas.getWorkingCopy();
 
     if (const auto press = arms.pressRecArmPanel (p, document.ccLanes, host); press.consumed)
     {

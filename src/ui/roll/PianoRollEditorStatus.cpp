@@ -43,7 +43,7 @@ void PianoRollEditor::Services::showCCLane (int laneId)
     // A lane made outside the roll (a macro drawn in it from the rack page) may be newer than the roll's copy of the
     // lanes, which an idle roll reads again only on a later tick: read them now, or the panel's next layout would
     // not find the lane and fall back to velocity
-    auto& document = canvas.getDocument();
+    auto& document = canvas.getWorkingCopy();
 
     if (auto* store = document.getStore())
         document.ccLanes = store->getCCLanes().copyLanes();

@@ -161,7 +161,7 @@ public:
 
     void writeLaneRecordArm (int laneId, bool armed) override
     {
-        for (const auto& lane : roll.getDocument().ccLanes)
+        for (const auto& lane : roll.getWorkingCopy().ccLanes)
             if (lane.id == laneId)
                 roll.getPanels().getRecordArmPanel().setLaneArm (lane, armed, roll.getContext().rollHost);
     }

@@ -488,7 +488,7 @@ void RollPaintPass::registerPaintLayers()
                     const auto* host = r.getContext().rollHost;
                     const auto pointer = isPointerOverRollOrKeys (r) ? r.getMouseXYRelative().toFloat()
                                                                      : juce::Point<float> (-1.0e6f, -1.0e6f);
-                    panel.drawRecArmPanel (g, r.getDocument().ccLanes,
+                    panel.drawRecArmPanel (g, r.getWorkingCopy().ccLanes,
                                            host == nullptr || ! host->output().isSingleChannelOutput(),
                                            (float) r.getViewport().getKeyWidth(), (float) r.getWidth(),
                                            // (the scale only keeps its hairlines one physical pixel wide)

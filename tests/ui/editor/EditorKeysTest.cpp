@@ -91,11 +91,11 @@ const auto ctrlShift = juce::ModifierKeys (juce::ModifierKeys::commandModifier |
 TEST_F (EditorKeysTest, SelectDeleteUndoRedoAndSaveWorkBeforeTheRollIsClicked)
 {
     auto& roll = editor->getPianoRoll();
-    auto& store = *roll.getDocument().getStore();
+    auto& store = *roll.getWorkingCopy().getStore();
     NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
     NoteEdits::addNoteAt (store, 64, 1.0, 1.0);
     NoteEdits::addNoteAt (store, 67, 2.0, 1.0);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
 
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
         GTEST_SKIP() << "no X display";
@@ -134,9 +134,9 @@ TEST_F (EditorKeysTest, SelectDeleteUndoRedoAndSaveWorkBeforeTheRollIsClicked)
 
 TEST_F (EditorKeysTest, TheSoundPageLeavesTheKeysToItsOwnComponents)
 {
-    auto& store = *editor->getPianoRoll().getDocument().getStore();
+    auto& store = *editor->getPianoRoll().getWorkingCopy().getStore();
     NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
-    editor->getPianoRoll().getDocument().syncNotesFromStore();
+    editor->getPianoRoll().getWorkingCopy().syncNotesFromStore();
     editor->setEditorView (VelmoraAudioProcessorEditor::Page::sound);
 
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)

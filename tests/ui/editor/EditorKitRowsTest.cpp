@@ -91,7 +91,7 @@ TEST_F (EditorKitRowsTest, TheKitPanelColoursTheRollsNotesByPadInOneUndoStep)
 {
     auto& sources = processor.getEditorSide().getSoundSources();
     auto& roll = editor->getPianoRoll();
-    auto* store = roll.getDocument().getStore();
+    auto* store = roll.getWorkingCopy().getStore();
     ASSERT_NE (store, nullptr);
     sources.setInstrumentSource (velmora::processor::InstrumentSource::kit);
     giveKitPadASound (sources.getKitPlayer(), 0, 36, "Kick", 0xffff0000);
@@ -101,7 +101,7 @@ TEST_F (EditorKitRowsTest, TheKitPanelColoursTheRollsNotesByPadInOneUndoStep)
     const int snare = NoteEdits::addNoteAt (*store, 38, 1.0, 1.0);
     const int plain = NoteEdits::addNoteAt (*store, 50, 2.0, 1.0);
     store->clearUndoHistory();
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
 
     auto& kitPanel = editor->getSoundPage().builtInKitPanel;
     ASSERT_TRUE (kitPanel.onColourNotesByPad != nullptr) << "the editor colours its roll";
@@ -109,7 +109,7 @@ TEST_F (EditorKitRowsTest, TheKitPanelColoursTheRollsNotesByPadInOneUndoStep)
 
     const auto colourOf = [&roll] (int id) -> std::uint32_t
     {
-        for (const auto& n : roll.getDocument().notes)
+        for (const auto& n : roll.getWorkingCopy().notes)
             if (n.id == id)
                 return n.customColours ? n.colourTop : 0u;
 

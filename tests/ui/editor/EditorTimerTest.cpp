@@ -478,14 +478,14 @@ TEST_F (EditorTimer, RunsFasterOnlyWhileTheRollPlays)
 TEST_F (EditorTimer, ItsTicksOpenAHeldNotesMenuAt250MsAndEndAHeldSegmentAt2200Ms)
 {
     auto& roll = editor->getPianoRoll();
-    auto* store = roll.getDocument().getStore();
+    auto* store = roll.getWorkingCopy().getStore();
     ASSERT_NE (store, nullptr);
     // The note lies under the middle of the note area, where the press lands
     const auto& view = roll.getViewport();
     const auto middle = view.getNoteArea().getCentre();
     const int pitch = view.yToNoteNumber (middle.y);
     const int id = NoteEdits::addNoteAt (*store, pitch, view.xToBeat (middle.x) - 0.5, 1.0);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
 
     // A right press on the note in the press-and-hold mode arms the hold at the press's time
     juce::uint32 clock = 1000;

@@ -58,7 +58,7 @@ TEST_F (EditorTraceScenarioTest, EveryTickPansTheViewAndANoneScenarioTouchesNoth
 TEST_F (EditorTraceScenarioTest, PostedStepsOfAnEndedRunPressNothing)
 {
     const int id = NoteEdits::addNoteAt (store, 66, 2.0, 2.0);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
 
     // Scenario 6 posts two press-and-drag steps a frame: they run from the message loop
     scenario.begin (6);
@@ -81,7 +81,7 @@ TEST_F (EditorTraceScenarioTest, TheTourEndsWithItsStaleLine)
     ASSERT_TRUE (temporary.getFile().createDirectory());
     const PrivateFolders privateFolders { temporary.getFile() };
     NoteEdits::addNoteAt (store, 66, 2.0, 2.0);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
 
     scenario.begin (10);
 

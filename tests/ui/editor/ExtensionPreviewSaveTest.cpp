@@ -25,7 +25,7 @@ struct ExtensionPreviewSave : EditorFixture
     void SetUp() override
     {
         EditorFixture::SetUp();
-        ASSERT_EQ (roll().getDocument().getStore(), &processor.getDocument().getMainSequence());
+        ASSERT_EQ (roll().getWorkingCopy().getStore(), &processor.getDocument().getMainSequence());
         installApprovedExtension (
             roll(), "shaper", "{\"id\":\"shaper\",\"name\":\"Shaper\"}",
             "vlm.tool({id:'shape', title:'Shape', controls:[{type:'slider', id:'amt', min:0, max:12, step:1}],"
@@ -53,7 +53,7 @@ struct ExtensionPreviewSave : EditorFixture
         note.length = 1.0;
         note.velocity = 90;
         notes().addNote (note);
-        roll().getDocument().syncNotesFromStore();
+        roll().getWorkingCopy().syncNotesFromStore();
     }
 
     /** Opens the tool and previews amt. */
@@ -105,7 +105,7 @@ TEST_F (ExtensionPreviewSave, AStateSavedDuringAPreviewHoldsTheNotesAtOpenAndThe
 {
     addNote();
     notes().getCCLanes().addLane (74, "Brightness");
-    roll().getDocument().syncNotesFromStore();
+    roll().getWorkingCopy().syncNotesFromStore();
     const auto notesAtOpen = notes().copyNotes();
     const auto lanesAtOpen = notes().getCCLanes().copyLanes();
 
@@ -121,7 +121,7 @@ TEST_F (ExtensionPreviewSave, AStateSavedDuringAPreviewHoldsTheNotesAtOpenAndThe
     {
         SCOPED_TRACE (c.name);
         notes().setNotes (notesAtOpen);
-        roll().getDocument().syncNotesFromStore();
+        roll().getWorkingCopy().syncNotesFromStore();
         preview (5.0);
         ASSERT_EQ (NoteEdits::noteCount (notes()), 2);
         ASSERT_EQ (notes().copyNotes().front().velocity, 15);
@@ -169,7 +169,7 @@ TEST_F (ExtensionPreviewSave, APatternOfTheArrangementIsSavedWithTheNotesAtOpenD
     NoteEdits::addNoteAt (store, 67, 1.0, 2.0);
     store.getCCLanes().addLane (74, "Brightness");
     editor->getPlaylistPage().selectPattern (verseId, 0.0);
-    ASSERT_EQ (roll().getDocument().getStore(), &store);
+    ASSERT_EQ (roll().getWorkingCopy().getStore(), &store);
     const SavedNotes atOpen { store.copyNotes(), store.getCCLanes().copyLanes() };
 
     struct Case
@@ -183,7 +183,7 @@ TEST_F (ExtensionPreviewSave, APatternOfTheArrangementIsSavedWithTheNotesAtOpenD
     {
         SCOPED_TRACE (c.name);
         store.setNotes (atOpen.first);
-        roll().getDocument().syncNotesFromStore();
+        roll().getWorkingCopy().syncNotesFromStore();
         preview (5.0);
         ASSERT_EQ (NoteEdits::noteCount (store), 2);
         ASSERT_EQ (store.copyNotes().front().velocity, 15);

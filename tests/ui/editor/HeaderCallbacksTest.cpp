@@ -61,12 +61,12 @@ void click (juce::Component& button)
 
 TEST_F (EditorFixture, UndoAndRedoButtonsStepTheRollsHistory)
 {
-    auto& store = *editor->getPianoRoll().getDocument().getStore();
+    auto& store = *editor->getPianoRoll().getWorkingCopy().getStore();
     NoteData n;
     n.pitch = 60;
     store.pushUndoState();
     store.addNote (n);
-    editor->getPianoRoll().getDocument().syncNotesFromStore();
+    editor->getPianoRoll().getWorkingCopy().syncNotesFromStore();
 
     const auto buttons = childrenOfType<UndoRedoButton> (editor->getHeader());
     ASSERT_EQ (buttons.size(), 2u);
@@ -83,7 +83,7 @@ TEST_F (EditorFixture, UndoAndRedoButtonsStepTheRollsHistory)
     {
         click (*step.button);
         EXPECT_EQ (store.copyNotes().size(), step.notesAfter);
-        EXPECT_EQ (editor->getPianoRoll().getDocument().notes.size(), step.notesAfter);
+        EXPECT_EQ (editor->getPianoRoll().getWorkingCopy().notes.size(), step.notesAfter);
     }
 }
 

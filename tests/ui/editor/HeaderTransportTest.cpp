@@ -193,7 +193,7 @@ TEST_F (EditorFixture, SettingsMenuHoldsSixItemsInAPluginAndEightStandalone)
 //==============================================================================
 TEST_F (EditorFixture, StretchMidiToTempoRetimesTheRollsNotesInOneUndoStep)
 {
-    auto& store = *editor->getPianoRoll().getDocument().getStore();
+    auto& store = *editor->getPianoRoll().getWorkingCopy().getStore();
     const double nan = std::numeric_limits<double>::quiet_NaN();
 
     const struct

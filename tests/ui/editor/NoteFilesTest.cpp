@@ -220,7 +220,7 @@ TEST_F (NoteFiles, ImportGoesIntoTheOpenPatternAndAsksBeforeReplacingItsNotes)
 
     auto& verse = processor.getDocument().getArrangement().addPattern ("Verse", 16.0);
     editor->getPlaylistPage().selectPattern (verse.id, 0.0);
-    ASSERT_EQ (editor->getPianoRoll().getDocument().getStore(), verse.sequence);
+    ASSERT_EQ (editor->getPianoRoll().getWorkingCopy().getStore(), verse.sequence);
     auto& open = *verse.sequence;
 
     nextChoice = writeMidiFile (documents.getChildFile ("riff.mid"), 120.0, { 60, 62, 64 });
@@ -264,7 +264,7 @@ TEST_F (StandaloneNoteFiles, ReplacingTheTempoAsksAndOneUndoBringsBackTheNotesAn
 {
     auto& settings = standalone->getSettings();
     settings.tempoBpm.store (120.0);
-    auto* open = standaloneEditor->getPianoRoll().getDocument().getStore();
+    auto* open = standaloneEditor->getPianoRoll().getWorkingCopy().getStore();
     ASSERT_NE (open, nullptr);
 
     // Same tempo into an empty pattern: nothing is replaced, nothing asked

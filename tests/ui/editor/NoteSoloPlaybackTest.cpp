@@ -84,7 +84,7 @@ TEST_F (NoteSoloPlaybackTest, ANoteAnUnsoloLetsThroughSoundsAtOnce)
     auto& store = processor.getDocument().getMainSequence();
     const auto lead = NoteEdits::addNoteAt (store, 60, 0.0, 8.0);
     const auto other = NoteEdits::addNoteAt (store, 64, 0.0, 8.0);
-    editor->getPianoRoll().getDocument().syncNotesFromStore();
+    editor->getPianoRoll().getWorkingCopy().syncNotesFromStore();
 
     solo().toggleSolo (lead);
     const auto soloed = playBlocks (94); // to beat 1

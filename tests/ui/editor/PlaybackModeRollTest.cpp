@@ -29,7 +29,7 @@ TEST_F (PlaybackModeRollTest, TheWindowOpensOnTheDefaultPatternOfAProcessorWitho
     EXPECT_EQ (first->sequence, &fresh.getDocument().getMainSequence());
     EXPECT_EQ (window.getPlaylistPage().getPlaybackModes().getEditedPatternId(), 1);
     EXPECT_EQ (fresh.getDocument().getCurrentPatternId(), 1);
-    EXPECT_EQ (window.getPianoRoll().getDocument().getStore(), &fresh.getDocument().getMainSequence());
+    EXPECT_EQ (window.getPianoRoll().getWorkingCopy().getStore(), &fresh.getDocument().getMainSequence());
     EXPECT_EQ (window.getPianoRoll().getPatternSwitch().getPatternOffset(), 0.0);
 }
 
@@ -49,18 +49,18 @@ TEST_F (PlaybackModeRollTest, SelectingAPatternShowsItsNotesLoopAndTriggerMarkIn
     auto& roll = editor->getPianoRoll();
 
     editor->getPlaylistPage().selectPattern (verse.id, 16.0);
-    EXPECT_EQ (roll.getDocument().getStore(), verse.sequence);
+    EXPECT_EQ (roll.getWorkingCopy().getStore(), verse.sequence);
     EXPECT_EQ (roll.getPatternSwitch().getPatternOffset(), 16.0);
-    ASSERT_EQ (roll.getDocument().notes.size(), 1u);
-    EXPECT_EQ (roll.getDocument().notes.front().pitch, 67);
+    ASSERT_EQ (roll.getWorkingCopy().notes.size(), 1u);
+    EXPECT_EQ (roll.getWorkingCopy().notes.front().pitch, 67);
     EXPECT_EQ (roll.getPlayback().getPatternLoop(), (RollPatternLoop { 2.0, 6.0, true, false, 3.0 }));
     EXPECT_TRUE (roll.getPlayback().isTriggerPattern());
     EXPECT_EQ (editor->getPlaylistPage().patternBeatToTimeline (2.0), std::nullopt); // no clip places it
 
     // A pattern without a Loop element: loop off from 0, no hand-set end, endless
     editor->getPlaylistPage().selectPattern (bare.id, 0.0);
-    EXPECT_EQ (roll.getDocument().getStore(), bare.sequence);
-    EXPECT_TRUE (roll.getDocument().notes.empty());
+    EXPECT_EQ (roll.getWorkingCopy().getStore(), bare.sequence);
+    EXPECT_TRUE (roll.getWorkingCopy().notes.empty());
     EXPECT_EQ (roll.getPlayback().getPatternLoop(), RollPatternLoop {});
     EXPECT_FALSE (roll.getPlayback().isTriggerPattern());
 }
@@ -92,7 +92,7 @@ TEST_F (PlaybackModeRollTest, AStateReadResetsTheModeAndShowsAPatternOfTheReadAr
     const auto* shown =
         processor.getDocument().getArrangement().findPattern (processor.getDocument().getCurrentPatternId());
     ASSERT_NE (shown, nullptr);
-    EXPECT_EQ (roll.getDocument().getStore(), shown->sequence);
+    EXPECT_EQ (roll.getWorkingCopy().getStore(), shown->sequence);
     EXPECT_EQ (modes.getEditedPatternId(), shown->id);
     EXPECT_TRUE (processor.getDocument().getArrangement().retiredPatterns.empty());
 }
@@ -103,7 +103,7 @@ TEST_F (PlaybackModeRollTest, UndoAndRedoStepTheNewerOfTheNoteAndPlaylistHistori
 {
     auto& arrangement = processor.getDocument().getArrangement();
     auto& roll = editor->getPianoRoll();
-    auto& store = *roll.getDocument().getStore();
+    auto& store = *roll.getWorkingCopy().getStore();
     auto& track = arrangement.tracks.empty() ? arrangement.addTrack ("MAIN") : arrangement.tracks.front();
     const auto trackId = track.id;
     const auto clipsOnTrack = [&]
@@ -114,7 +114,7 @@ TEST_F (PlaybackModeRollTest, UndoAndRedoStepTheNewerOfTheNoteAndPlaylistHistori
 
     store.pushUndoState();
     NoteEdits::addNoteAt (store, 64, 0.0, 1.0);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
 
     auto before = arrangement.captureUndoState();
     arrangement.addClip (track, 1, 4.0, 4.0);
@@ -126,12 +126,12 @@ TEST_F (PlaybackModeRollTest, UndoAndRedoStepTheNewerOfTheNoteAndPlaylistHistori
 
     ASSERT_TRUE (undo());
     EXPECT_EQ (clipsOnTrack(), 0) << "the clip came last";
-    EXPECT_EQ (roll.getDocument().notes.size(), 1u);
+    EXPECT_EQ (roll.getWorkingCopy().notes.size(), 1u);
     ASSERT_TRUE (undo());
-    EXPECT_TRUE (roll.getDocument().notes.empty());
+    EXPECT_TRUE (roll.getWorkingCopy().notes.empty());
 
     ASSERT_TRUE (redo());
-    EXPECT_EQ (roll.getDocument().notes.size(), 1u) << "the note edit came first";
+    EXPECT_EQ (roll.getWorkingCopy().notes.size(), 1u) << "the note edit came first";
     EXPECT_EQ (clipsOnTrack(), 0);
     ASSERT_TRUE (redo());
     EXPECT_EQ (clipsOnTrack(), 1);

@@ -326,7 +326,7 @@ TEST_F (RollLinkRequests, AnArrangementUndoThatRemovesTheEditedPatternOpensTheFi
     link().stepArrangementHistory (false);
     EXPECT_EQ (arrangement.findPattern (added), nullptr);
     EXPECT_EQ (modes.getEditedPatternId(), first);
-    EXPECT_EQ (editor->getPianoRoll().getDocument().getStore(), arrangement.findPattern (first)->sequence);
+    EXPECT_EQ (editor->getPianoRoll().getWorkingCopy().getStore(), arrangement.findPattern (first)->sequence);
 
     link().stepArrangementHistory (true);
     EXPECT_NE (arrangement.findPattern (added), nullptr);

@@ -113,9 +113,9 @@ TEST_F (RollPromptFocusTest, APromptOpenedFromAMenuTakesTheTypedKeysAfterTheMenu
 
     ASSERT_TRUE (inputLock.isHeld());
     auto& roll = editor->getPianoRoll();
-    auto& store = *roll.getDocument().getStore();
+    auto& store = *roll.getWorkingCopy().getStore();
     NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
 
     for (const auto& prompt : promptCases)
     {

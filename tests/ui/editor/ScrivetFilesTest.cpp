@@ -584,7 +584,7 @@ TEST_F (ScrivetFiles, ScrivetAndNotesFilesDroppedOnTheRollOpenAndAdd)
     // With another pattern open the notes go there, and the first pattern keeps its own
     auto& chorus = processor.getDocument().getArrangement().addPattern ("Chorus", 16.0);
     editor->getPlaylistPage().selectPattern (chorus.id, 0.0);
-    ASSERT_EQ (roll.getDocument().getStore(), chorus.sequence);
+    ASSERT_EQ (roll.getWorkingCopy().getStore(), chorus.sequence);
     roll.getCommands().getDropTargets().filesDropped ({ notesFile.getFullPathName() }, 100, 200);
     EXPECT_EQ (NoteEdits::noteCount (*chorus.sequence), 1);
     EXPECT_EQ (NoteEdits::noteCount (store), 1);

@@ -97,7 +97,7 @@ TEST_F (EditorFixture, StretchMidiToBpmOpensFromTheTempoDisplayAndStretchesInOne
 {
     editor->setSize (1400, 900);
     auto& roll = editor->getPianoRoll();
-    auto& store = *roll.getDocument().getStore();
+    auto& store = *roll.getWorkingCopy().getStore();
     NoteEdits::clearNotes (store);
     store.addNote (settingsPanelNote (4.8, 1.2));
     store.addNote (settingsPanelNote (0.0, 0.01));
@@ -142,7 +142,7 @@ TEST_F (EditorFixture, TheLoopCountPlaysItsPassesOfTheLoopAndThenPlaybackStops)
 {
     editor->setSize (1400, 900);
     auto& roll = editor->getPianoRoll();
-    auto& store = *roll.getDocument().getStore();
+    auto& store = *roll.getWorkingCopy().getStore();
     auto& panel = roll.getPanels().getPlaybackSettings();
     auto& play = editor->getHeader().playButton;
     NoteEdits::clearNotes (store);

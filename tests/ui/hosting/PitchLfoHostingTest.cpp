@@ -68,7 +68,7 @@ TEST (PitchLfoHosting, AFourCycleLfoAppliedInTheRollPlaysFourBendPeaks)
     {
         PianoRollEditor roll (store);
         roll.setSize (1046, 588);
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         roll.getTools().getPitchLfoBinding().showLfoDialog (id, 0, 1);
         auto* window = roll.getToolWindows().lfoWindow.get();
         ASSERT_NE (window, nullptr);

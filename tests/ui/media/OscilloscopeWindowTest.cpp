@@ -537,7 +537,7 @@ TEST_F (OscilloscopeRoll, TheOKeyOpensOneThatLearnsTheFirstSelectedNoteAndShiftO
     note.length = 1.0;
     note.velocity = 100;
     const int id = store.addNote (note);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     roll.getSelection().setNoteIds ({ id });
 
     EXPECT_TRUE (rollKey (juce::KeyPress ('O', juce::ModifierKeys(), 'o')));

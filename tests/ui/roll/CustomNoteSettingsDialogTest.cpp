@@ -76,7 +76,7 @@ protected:
         n.start = start;
         n.length = 1.0;
         const int id = store.addNote (n);
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         return id;
     }
 

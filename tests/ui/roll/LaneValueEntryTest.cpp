@@ -58,7 +58,7 @@ protected:
         n.velocity = 100;
         n.pressurePoints = { point (0.0, 0.2), point (1.0, 0.6) };
         const int id = store.addNote (n);
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         return id;
     }
 };
@@ -78,7 +78,7 @@ TEST_F (LaneValueEntryTest, VelocityGoesToTheSelectedNotesWhenThePressedOneIsAmo
 
     EXPECT_EQ (NoteEdits::findNote (store, d)->velocity, 100);
     EXPECT_EQ (store.getNumUndoStates(), 1);
-    EXPECT_EQ (roll.getDocument().notes[0].velocity, 1);
+    EXPECT_EQ (roll.getWorkingCopy().notes[0].velocity, 1);
 
     // A note outside the selection changes alone; no stem, no prompt
     ASSERT_TRUE (openLaneValueEntry (roll.getContext(), viewOf (0, -1, d), 0.0f, 0.0f));
@@ -95,7 +95,7 @@ TEST_F (LaneValueEntryTest, CcPointOutsideTheSelectionChangesAlone)
 {
     const int laneId = store.getCCLanes().addLane (7, "");
     store.getCCLanes().replaceLanePoints (laneId, { point (0.0, 0.2), point (1.0, 0.4), point (2.0, 0.6) });
-    roll.getDocument().ccLanes = store.getCCLanes().copyLanes();
+    roll.getWorkingCopy().ccLanes = store.getCCLanes().copyLanes();
 
     auto& menu = roll.getContext().menus;
     menu.lanePointOwner = laneId;
@@ -120,7 +120,7 @@ TEST_F (LaneValueEntryTest, CcPointOutsideTheSelectionChangesAlone)
     store.getCCLanes().getLane (laneId, lane);
     EXPECT_DOUBLE_EQ (lane.points[0].value, 0.0);
     EXPECT_DOUBLE_EQ (lane.points[1].value, 0.0);
-    EXPECT_EQ (roll.getDocument().ccLanes[0].points[1].value, 0.0);
+    EXPECT_EQ (roll.getWorkingCopy().ccLanes[0].points[1].value, 0.0);
     EXPECT_EQ (store.getNumUndoStates(), 2);
 
     store.undo();

@@ -75,7 +75,7 @@ protected:
         n.length = 2.0;
         n.exprColourSource = toInt (NoteExprSource::pitch);
         const int id = store.addNote (n);
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         return id;
     }
 

@@ -40,7 +40,7 @@ TEST_F (PianoRollConstructionTest, NewCanvasStartsWithoutDisplayOrOwner)
 {
     PianoRollEditor roll (store);
 
-    EXPECT_EQ (roll.getDocument().getStore(), &store);
+    EXPECT_EQ (roll.getWorkingCopy().getStore(), &store);
     EXPECT_EQ (roll.getContext().rollHost, nullptr);
     EXPECT_EQ (roll.getPlayback().getTimerInterval(), 33);
     EXPECT_TRUE (roll.getWantsKeyboardFocus());

@@ -71,7 +71,7 @@ protected:
         for (const double t : ts)
             points.push_back (point (t, 0.0));
         NoteEdits::setPitchPoints (store, id, points);
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
     }
 
     NoteData note() const { return *NoteEdits::findNote (store, id); }
@@ -206,8 +206,8 @@ TEST_F (CurveGestureFixture, NewLfoDepthCatchesWholeSemitonesAndASmallDrawingLea
         // Given up or undone: the notes are exactly as before and no undo step is left
         EXPECT_TRUE (note() == before);
         EXPECT_FALSE (store.canUndo());
-        roll.getLfoEdit().setTarget (-1, -1, roll.getDocument().getStore());
-        roll.getDocument().syncNotesFromStore();
+        roll.getLfoEdit().setTarget (-1, -1, roll.getWorkingCopy().getStore());
+        roll.getWorkingCopy().syncNotesFromStore();
     }
 }
 
@@ -258,7 +258,7 @@ TEST_F (CurveGestureFixture, HandlePullSideIsFixedByTheFirstFourPixels)
         store.undo();
         EXPECT_TRUE (note() == before);
         EXPECT_FALSE (store.canUndo());
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
     }
 }
 
@@ -299,7 +299,7 @@ TEST_F (CurveGestureFixture, SegmentBendIsClampedToFiveAndNinetyFivePercent)
         store.undo();
         EXPECT_TRUE (note() == before);
         EXPECT_FALSE (store.canUndo());
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
     }
 }
 
@@ -321,7 +321,7 @@ TEST_F (CurveGestureFixture, SpeedPostDragSetsCyclesWholeUnlessAlt)
         lfo.depth = 1.0;
         lfo.shape = makeDefaultSineShape();
         NoteEdits::addPitchLfo (store, id, anchorLfoToCurve (note().pitchPoints, lfo));
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         roll.getSelection().setPrimaryId (id);
         roll.getSelection().setNoteIds ({ id });
         const auto before = note();
@@ -341,8 +341,8 @@ TEST_F (CurveGestureFixture, SpeedPostDragSetsCyclesWholeUnlessAlt)
         EXPECT_TRUE (note() == before);
         store.undo();
         store.undo();
-        roll.getLfoEdit().setTarget (-1, -1, roll.getDocument().getStore());
-        roll.getDocument().syncNotesFromStore();
+        roll.getLfoEdit().setTarget (-1, -1, roll.getWorkingCopy().getStore());
+        roll.getWorkingCopy().syncNotesFromStore();
         RollLfoEdit::rememberedLfo() = {};
     }
 }
@@ -371,7 +371,7 @@ TEST_F (CurveGestureFixture, NonFinitePositionsAndANoteDeletedMidDragChangeNothi
     setCurve ({ 0.0, 0.5, 1.0 });
     press (at (0.5), alt);
     store.removeNoteById (id);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     dragTo (at (0.5).translated (20.0f, -10.0f), alt);
     release (at (0.5).translated (20.0f, -10.0f), alt);
     EXPECT_FALSE (NoteEdits::findNote (store, id).has_value());
@@ -401,7 +401,7 @@ TEST_F (CurveGestureFixture, PitchPointPickUpMovesThePointWithOnePublishPerEvent
             auto points = note().pitchPoints;
             points[1].setAuto (true);
             NoteEdits::setPitchPoints (store, id, points);
-            roll.getDocument().syncNotesFromStore();
+            roll.getWorkingCopy().syncNotesFromStore();
         }
 
         roll.getSelection().clearCurveParts();
@@ -427,7 +427,7 @@ TEST_F (CurveGestureFixture, PitchPointPickUpMovesThePointWithOnePublishPerEvent
 
         EXPECT_TRUE (note() == before);
         EXPECT_FALSE (store.canUndo());
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
     }
 }
 
@@ -491,7 +491,7 @@ TEST_F (CurveGestureFixture, PendingSegmentPressBecomesABendAfterFourPixels)
 {
     CurvePointList points { point (0.0, 0.0), point (0.5, 3.0), point (1.0, 0.0) };
     NoteEdits::setPitchPoints (store, id, points);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     const auto before = note();
 
     // A press on the segment that went on to no other gesture, as the add-points press on a note's body leaves it
@@ -564,8 +564,8 @@ TEST_F (CurveGestureFixture, ADraggedPitchPointLandsOnTheTuningInTheEventsOnePub
     EXPECT_EQ (store.getVersion(), published + 1u);
     EXPECT_NEAR (note().pitchPoints[1].value, 4.0 - 0.136863, 1.0e-5);
     EXPECT_DOUBLE_EQ (note().pitchPoints[0].value, 0.0);
-    ASSERT_NE (roll.getDocument().findWorkingNote (id), nullptr);
-    EXPECT_TRUE (*roll.getDocument().findWorkingNote (id) == note()); // the working copy follows within the event
+    ASSERT_NE (roll.getWorkingCopy().findWorkingNote (id), nullptr);
+    EXPECT_TRUE (*roll.getWorkingCopy().findWorkingNote (id) == note()); // the working copy follows within the event
     release (at (0.5, 4.0));
 
     roll.getTuningSnap().setOn (false);

@@ -240,7 +240,7 @@ TEST_F (PianoRollFixture, EdoPitchGrid)
 
 TEST_F (PianoRollFixture, SongLengthAndBars)
 {
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     EXPECT_DOUBLE_EQ (roll.getSongLength().getSongLengthBeats(), 16.0); // an empty pattern is 4 bars
 
     roll.getSnapping().setTimeSignature (3, 4);
@@ -255,7 +255,7 @@ TEST_F (PianoRollFixture, SongLengthAndBars)
 
     roll.getSnapping().setTimeSignature (4, 4);
     ASSERT_GT (NoteEdits::addNoteAt (store, 60, 12.0, 1.0), 0);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     EXPECT_DOUBLE_EQ (roll.getSongLength().getSongLengthBeats(), 16.0);
 
     // A loop end set by hand ends the song (an end of 0 is ignored)

@@ -214,7 +214,7 @@ TEST_F (PianoRollGridTest, PredictorTintFollowsThePrimarySelection)
 {
     const int a = NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
     const int b = NoteEdits::addNoteAt (store, 64, 2.0, 1.0);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     roll.getKeyScale().setPredictorOn (true);
     roll.getSelection().setPrimaryId (a);
     const auto first = roll.getPaintPass().getGrid().computeSignature();
@@ -666,14 +666,14 @@ TEST_F (PianoRollGridTest, DragOutButtonShowsItsStateAndHidesWithThePerformTool)
 
     const int id = NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
     NoteEdits::setNoteGhosted (store, id, true);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     const auto inactive = paintButton();
     EXPECT_FALSE (roll.getPainters().getDragOutButton().getBounds().isEmpty());
     EXPECT_FLOAT_EQ (roll.getPainters().getDragOutButton().getBounds().getWidth(), 24.0f);
     EXPECT_FALSE (roll.getPanels().getMidiExport().hasExportableContent());
 
     NoteEdits::addNoteAt (store, 62, 1.0, 1.0);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     const auto active = paintButton();
     EXPECT_NE (active, inactive);
 

@@ -93,7 +93,7 @@ TEST_F (HitTestFixture, NoteIndexAtPrefersSelectionThenLowerPitchLaterStartShort
 
     for (const auto& c : cases)
     {
-        roll.getDocument().notes = c.notes;
+        roll.getWorkingCopy().notes = c.notes;
         roll.getSelection().setNoteIds (c.selected);
         roll.getSelection().setPrimaryId (c.primary);
         EXPECT_EQ (roll.getHitTest().noteIndexAt (x, c.y), c.expected) << c.name;
@@ -104,7 +104,7 @@ TEST_F (HitTestFixture, GhostedNotesAreHitOnlyWhenAsked)
 {
     auto ghost = makeHitTestNote (7, 60, 4, 2, { CurvePoint (0, 0), CurvePoint (1, 0) });
     ghost.ghosted = true;
-    roll.getDocument().notes = { ghost };
+    roll.getWorkingCopy().notes = { ghost };
 
     EXPECT_EQ (roll.getHitTest().noteIndexAt (xAt (5), 338.0f), -1);
     EXPECT_EQ (roll.getHitTest().noteIndexAt (xAt (5), 338.0f, false, true), 7);
@@ -117,7 +117,7 @@ TEST_F (HitTestFixture, HandleHitNeedsAShownHandleWithinItsRadius)
 {
     // Point 0 at (171, 338) with an out handle 0.5 of the note's width (62.5 px) to the right
     auto note = makeHitTestNote (3, 60, 4, 4, { CurvePoint (0, 0, 0, 0, 0.5, 0), CurvePoint (1, 0) });
-    roll.getDocument().notes = { note };
+    roll.getWorkingCopy().notes = { note };
     roll.getSelection().setPrimaryId (3);
     roll.getToolState().currentTool = RollTool::pencil;
     const float handleX = xAt (4) + 62.5f,
@@ -136,8 +136,8 @@ TEST_F (HitTestFixture, HandleHitNeedsAShownHandleWithinItsRadius)
     EXPECT_EQ (roll.getHitTest().pitchPointAt (roll.getViewport(), 3, handleX, 338.0f, isIn), -1);
 
     roll.getToolState().currentTool = RollTool::pencil;
-    roll.getDocument().notes[0].pitchPoints[0].clearHandles();
-    EXPECT_FALSE (roll.getHitTest().handlesShown (roll.getDocument().notes[0], 0));
+    roll.getWorkingCopy().notes[0].pitchPoints[0].clearHandles();
+    EXPECT_FALSE (roll.getHitTest().handlesShown (roll.getWorkingCopy().notes[0], 0));
     EXPECT_EQ (roll.getHitTest().pitchPointAt (roll.getViewport(), 3, xAt (4), 338.0f, isIn), -1)
         << "a point without handles is never a handle";
     EXPECT_EQ (roll.getHitTest().pitchPointAt (roll.getViewport(), 99, handleX, 338.0f, isIn), -1);
@@ -146,9 +146,9 @@ TEST_F (HitTestFixture, HandleHitNeedsAShownHandleWithinItsRadius)
 TEST_F (HitTestFixture, PitchPointToleranceSharesTheSpaceBetweenNearPoints)
 {
     // Points 25 px apart (0.4 x 25 = 10 px each), a lone far point keeps 12 px
-    roll.getDocument().notes = { makeHitTestNote (4, 60, 4, 4,
-                                                  { CurvePoint (0, 0), CurvePoint (0.2, 0), CurvePoint (1, 0) }),
-                                 makeHitTestNote (5, 40, 20, 1, { CurvePoint (0.5, 0) }) };
+    roll.getWorkingCopy().notes = { makeHitTestNote (4, 60, 4, 4,
+                                                     { CurvePoint (0, 0), CurvePoint (0.2, 0), CurvePoint (1, 0) }),
+                                    makeHitTestNote (5, 40, 20, 1, { CurvePoint (0.5, 0) }) };
     const float p1 = xAt (4) + 25.0f;
     const float lone = xAt (20.5), loneY = 20.0f * (127 - 40 - 55) + 88.0f + 10.0f;
 
@@ -158,16 +158,16 @@ TEST_F (HitTestFixture, PitchPointToleranceSharesTheSpaceBetweenNearPoints)
     EXPECT_EQ (roll.getHitTest().pitchPointHit (lone, loneY + 12.1f), std::make_pair (-1, -1));
 
     // Points 10 px apart keep at least 5 px
-    roll.getDocument().notes = { makeHitTestNote (6, 60, 4, 4,
-                                                  { CurvePoint (0, 0), CurvePoint (0.08, 0), CurvePoint (1, 0) }) };
+    roll.getWorkingCopy().notes = { makeHitTestNote (6, 60, 4, 4,
+                                                     { CurvePoint (0, 0), CurvePoint (0.08, 0), CurvePoint (1, 0) }) };
     EXPECT_EQ (roll.getHitTest().pitchPointHit (xAt (4) + 10.0f, 338.0f + 4.9f), std::make_pair (6, 1));
     EXPECT_EQ (roll.getHitTest().pitchPointHit (xAt (4) + 10.0f, 338.0f + 5.1f), std::make_pair (-1, -1));
 }
 
 TEST_F (HitTestFixture, SegmentHitFindsTheNearestSegmentWithin12Pixels)
 {
-    roll.getDocument().notes = { makeHitTestNote (8, 60, 4, 4,
-                                                  { CurvePoint (0, 0), CurvePoint (0.5, 0), CurvePoint (1, 0) }) };
+    roll.getWorkingCopy().notes = { makeHitTestNote (8, 60, 4, 4,
+                                                     { CurvePoint (0, 0), CurvePoint (0.5, 0), CurvePoint (1, 0) }) };
     const float late = xAt (7);
 
     EXPECT_EQ (roll.getHitTest().segmentHit (late, 338.0f + 11.9f), std::make_pair (8, 1));
@@ -180,15 +180,15 @@ TEST_F (HitTestFixture, SegmentHitFindsTheNearestSegmentWithin12Pixels)
 TEST_F (HitTestFixture, EndBadgeHidesTheNotesPointsUnderIt)
 {
     // One point at the note's end (233.5, 338); the badge's hit rectangle starts 10 px right of it
-    roll.getDocument().notes = { makeHitTestNote (9, 60, 4, 2, { CurvePoint (1, 0) }) };
+    roll.getWorkingCopy().notes = { makeHitTestNote (9, 60, 4, 2, { CurvePoint (1, 0) }) };
     juce::Rectangle<float> badge, hit;
 
-    EXPECT_FALSE (roll.getHitTest().curveEndBadgeRect (roll.getViewport(), roll.getDocument().notes[0], badge, hit))
+    EXPECT_FALSE (roll.getHitTest().curveEndBadgeRect (roll.getViewport(), roll.getWorkingCopy().notes[0], badge, hit))
         << "unselected: no badge";
     EXPECT_EQ (roll.getHitTest().pitchPointHit (244.0f, 338.0f), std::make_pair (9, 0));
 
     roll.getSelection().setPrimaryId (9);
-    ASSERT_TRUE (roll.getHitTest().curveEndBadgeRect (roll.getViewport(), roll.getDocument().notes[0], badge, hit));
+    ASSERT_TRUE (roll.getHitTest().curveEndBadgeRect (roll.getViewport(), roll.getWorkingCopy().notes[0], badge, hit));
     EXPECT_EQ (badge, juce::Rectangle<float> (xAt (6) + 11.0f, 338.0f - 10.5f, 21.0f, 21.0f));
     EXPECT_EQ (hit, juce::Rectangle<float> (badge.getX() - 1.0f, badge.getY() - 4.0f, 26.0f, 29.0f));
 
@@ -202,7 +202,7 @@ TEST_F (HitTestFixture, BadgesCannotBeHitBelow8PixelsPerBeat)
 {
     auto linked = makeHitTestNote (10, 60, 4, 2);
     linked.stackGroup = 2;
-    roll.getDocument().notes = { linked };
+    roll.getWorkingCopy().notes = { linked };
     const float badgeX = xAt (4) - 24.0f + 10.0f;
 
     EXPECT_EQ (roll.getHitTest().noteBadgeAt (badgeX, 338.0f), 10);
@@ -215,8 +215,8 @@ TEST_F (HitTestFixture, BadgesCannotBeHitBelow8PixelsPerBeat)
 
 TEST_F (HitTestFixture, PitchCellOccupancyFollowsTheCurveWithinASemitone)
 {
-    roll.getDocument().notes = { makeHitTestNote (11, 60, 4, 4,
-                                                  { CurvePoint (0, 0), CurvePoint (0.5, 0), CurvePoint (1, 3) }) };
+    roll.getWorkingCopy().notes = { makeHitTestNote (11, 60, 4, 4,
+                                                     { CurvePoint (0, 0), CurvePoint (0.5, 0), CurvePoint (1, 3) }) };
 
     EXPECT_TRUE (roll.getHitTest().isPitchCellOccupied (60.0, 4.0));
     EXPECT_FALSE (roll.getHitTest().isPitchCellOccupied (60.0, 8.0)) << "end excluded";
@@ -227,8 +227,8 @@ TEST_F (HitTestFixture, PitchCellOccupancyFollowsTheCurveWithinASemitone)
 //==============================================================================
 TEST_F (HitTestFixture, BaseLineHitNeedsTheCurveOffItsRow)
 {
-    roll.getDocument().notes = { makeHitTestNote (12, 60, 4, 4, { CurvePoint (0, 0), CurvePoint (1, 0.3) }),
-                                 makeHitTestNote (13, 50, 4, 4, { CurvePoint (0.25, 0), CurvePoint (1, 5) }) };
+    roll.getWorkingCopy().notes = { makeHitTestNote (12, 60, 4, 4, { CurvePoint (0, 0), CurvePoint (1, 0.3) }),
+                                    makeHitTestNote (13, 50, 4, 4, { CurvePoint (0.25, 0), CurvePoint (1, 5) }) };
     const float row50 = 20.0f * (127 - 50 - 55) + 88.0f + 10.0f;
 
     EXPECT_EQ (roll.getPointerRouter().getBaseNotes().baseLineNoteAt (xAt (7), 338.0f), -1) << "curve stays on its row";
@@ -274,8 +274,8 @@ TEST_F (HitTestFixture, LfoRailSideHasHysteresis)
 
 TEST_F (HitTestFixture, LfoBandAndDepthHandleHitsAndTheirLimits)
 {
-    roll.getDocument().notes = { lfoNote (22, { CurvePoint (0, 1), CurvePoint (1, -1) }) };
-    const auto& note = roll.getDocument().notes[0];
+    roll.getWorkingCopy().notes = { lfoNote (22, { CurvePoint (0, 1), CurvePoint (1, -1) }) };
+    const auto& note = roll.getWorkingCopy().notes[0];
     float hx = 0.0f, top = 0.0f, bottom = 0.0f;
 
     ASSERT_TRUE (roll.getHitTest().lfoDepthHandle (roll.getViewport(), note, 0, hx, top, bottom));
@@ -300,17 +300,17 @@ TEST_F (HitTestFixture, LfoBandAndDepthHandleHitsAndTheirLimits)
     // Scrolled so that the span lies left of the keys' edge + 16: no handle
     changeView (roll, [&] (RollViewport& view) { view.setScrollBeat (8.0f); });
     EXPECT_FALSE (
-        roll.getHitTest().lfoDepthHandle (roll.getViewport(), roll.getDocument().notes[0], 0, hx, top, bottom));
+        roll.getHitTest().lfoDepthHandle (roll.getViewport(), roll.getWorkingCopy().notes[0], 0, hx, top, bottom));
 }
 
 TEST_F (HitTestFixture, LfoTestsAnswerNothingBelow8PixelsPerBeatExceptTheEditedZone)
 {
-    roll.getDocument().notes = { lfoNote (23, { CurvePoint (0, 1), CurvePoint (1, -1) }) };
-    roll.getLfoEdit().setTarget (23, 0, roll.getDocument().getStore());
+    roll.getWorkingCopy().notes = { lfoNote (23, { CurvePoint (0, 1), CurvePoint (1, -1) }) };
+    roll.getLfoEdit().setTarget (23, 0, roll.getWorkingCopy().getStore());
     changeView (roll, [&] (RollViewport& view) { view.setZoomX (0.5f); });
     changeView (roll, [&] (RollViewport& view) { view.setScrollBeat (0.0f); });
 
-    const auto& note = roll.getDocument().notes[0];
+    const auto& note = roll.getWorkingCopy().notes[0];
     const float x = noteScreenX (roll.getViewport(), note) + 0.5f * noteScreenWidth (roll.getViewport(), note);
     const float edge = roll.getHitTest().lfoBandEdgeY (roll.getViewport(), note, 0, x);
 

@@ -60,8 +60,8 @@ protected:
         lfo.depthEnv = envelope ({ { 0.0, 1.0 }, { 0.5, 0.5 }, { 1.0, 1.0 } });
         lfo.speedEnv = envelope ({ { 0.0, 1.0 }, { 0.5, 0.5 }, { 1.0, 1.0 } });
         NoteEdits::addPitchLfo (store, id, anchorLfoToCurve ({}, lfo));
-        roll.getDocument().syncNotesFromStore();
-        roll.getLfoEdit().setTarget (id, 0, roll.getDocument().getStore());
+        roll.getWorkingCopy().syncNotesFromStore();
+        roll.getLfoEdit().setTarget (id, 0, roll.getWorkingCopy().getStore());
         roll.getLfoEdit().setSpeedBox ({ 46.0f, 200.0f, 125.0f, 44.0f });
     }
 
@@ -76,7 +76,7 @@ protected:
     {
         juce::Point<float> p;
         EXPECT_TRUE (roll.getPointerRouter().getCurveGestures().lfoPointPosition (
-            roll.getViewport(), *roll.getDocument().findWorkingNote (id), 0, j, p));
+            roll.getViewport(), *roll.getWorkingCopy().findWorkingNote (id), 0, j, p));
         return p;
     }
 
@@ -97,7 +97,7 @@ protected:
         store.undo();
         EXPECT_TRUE (note() == before);
         EXPECT_FALSE (store.canUndo());
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
     }
 
     int id = -1;
@@ -180,7 +180,7 @@ TEST_F (LfoPointDragFixture, DepthHandlesFollowTheSideMirrorSmoothPointsAndStayW
             auto points = lfo().depthEnv;
             points[1].setBroken (true);
             NoteEdits::setPitchLfoPoints (store, id, 0, points);
-            roll.getDocument().syncNotesFromStore();
+            roll.getWorkingCopy().syncNotesFromStore();
         }
 
         const auto before = note();
@@ -253,7 +253,7 @@ TEST_F (LfoPointDragFixture, NoOpBadPositionsAndADeletedNoteLeaveNothingBehind)
     // The note goes away mid-drag
     ASSERT_TRUE (roll.getPointerRouter().getCurveGestures().armLfoPointDrag (1, 0, down));
     store.removeNoteById (id);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     dragTo (down.translated (10.0f, -10.0f));
     release (down.translated (10.0f, -10.0f));
     EXPECT_FALSE (NoteEdits::findNote (store, id).has_value());
@@ -300,7 +300,7 @@ TEST_F (LfoOverlayFixture, PressedDepthPointShowsItsValueLabelAndTheDepthLabel)
     const auto at = depthPoint (1);
     float x0 = 0.0f, x1 = 0.0f, lineY = 0.0f;
     ASSERT_TRUE (
-        roll.getHitTest().lfoRail (roll.getViewport(), *roll.getDocument().findWorkingNote (id), 0, x0, x1, lineY));
+        roll.getHitTest().lfoRail (roll.getViewport(), *roll.getWorkingCopy().findWorkingNote (id), 0, x0, x1, lineY));
     const juce::Point<float> valueLabel { at.x + 8.0f, at.y - 16.0f }, depthLabel { x1 + 9.0f, lineY };
 
     const auto idle = paintOverlay();
@@ -333,14 +333,14 @@ TEST_F (LfoOverlayFixture, HandleEndsOfTheHoveredLfoGetStars)
     points[1].setInX (-0.2);
     points[1].setInY (-0.25);
     NoteEdits::setPitchLfoPoints (store, id, 0, points);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
 
     const auto image = paintOverlay();
     EXPECT_GT (orangePixels (image, outEnd), 8);
     EXPECT_GT (orangePixels (image, inEnd), 8);
 
     // Not hovered: no stars (the depth line's edge may still touch the square)
-    roll.getLfoEdit().setTarget (-1, -1, roll.getDocument().getStore());
+    roll.getLfoEdit().setTarget (-1, -1, roll.getWorkingCopy().getStore());
     roll.getSelection().setNoteIds ({ id });
     EXPECT_LT (orangePixels (paintOverlay(), outEnd), 4);
 }
@@ -356,7 +356,7 @@ TEST_F (LfoOverlayFixture, ShapeChipSitsAboveTheDepthLineAndTheSpeedCardSpansThe
     EXPECT_FALSE (opaque (image, chip.getTopLeft().translated (2.0f, -4.0f)));
     float x0 = 0.0f, x1 = 0.0f, lineY = 0.0f;
     ASSERT_TRUE (
-        roll.getHitTest().lfoRail (roll.getViewport(), *roll.getDocument().findWorkingNote (id), 0, x0, x1, lineY));
+        roll.getHitTest().lfoRail (roll.getViewport(), *roll.getWorkingCopy().findWorkingNote (id), 0, x0, x1, lineY));
     EXPECT_LE (chip.getBottom(), lineY);
     EXPECT_TRUE (roll.getLfoEdit().widgets.speedCard.isEmpty());
 
@@ -374,7 +374,7 @@ TEST_F (LfoOverlayFixture, ShapeChipSitsAboveTheDepthLineAndTheSpeedCardSpansThe
     EXPECT_LE (roll.getLfoEdit().widgets.shapeChip.getBottom(), card.getY());
 
     // Leaving the LFO closes the card
-    roll.getLfoEdit().setTarget (-1, -1, roll.getDocument().getStore());
+    roll.getLfoEdit().setTarget (-1, -1, roll.getWorkingCopy().getStore());
     paintOverlay();
     EXPECT_EQ (roll.getLfoEdit().speedCardNoteId, -1);
     EXPECT_TRUE (roll.getLfoEdit().widgets.speedCard.isEmpty());
@@ -384,8 +384,8 @@ TEST_F (LfoOverlayFixture, DraggedSpeedPostShowsTheCycleCount)
 {
     const auto idle = paintOverlay(); // closes the speed box the fixture set: no card is open
     float x = 0.0f, top = 0.0f, bottom = 0.0f;
-    ASSERT_TRUE (roll.getHitTest().lfoDepthHandle (roll.getViewport(), *roll.getDocument().findWorkingNote (id), 0, x,
-                                                   top, bottom));
+    ASSERT_TRUE (roll.getHitTest().lfoDepthHandle (roll.getViewport(), *roll.getWorkingCopy().findWorkingNote (id), 0,
+                                                   x, top, bottom));
     const juce::Point<float> label { x + 14.0f, top + 6.0f };
     EXPECT_FALSE (opaque (idle, label));
 

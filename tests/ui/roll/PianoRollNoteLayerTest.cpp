@@ -55,7 +55,7 @@ protected:
             store.replaceNoteById (note);
         }
 
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         return id;
     }
 
@@ -65,7 +65,7 @@ protected:
         note.customColours = true;
         note.colourTop = note.colourBottom = colour;
         store.replaceNoteById (note);
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
     }
 
     /** The note layer alone, painted into a cleared image of the roll's size. */
@@ -259,8 +259,8 @@ TEST_F (PianoRollNoteLayerTest, ConflictBandsOnlyInSingleChannelModeWithOverlapp
     EXPECT_GT (paintLayer().getPixelAt (bandPoint.x, bandPoint.y).getAlpha(), 0);
 
     // A single bent note always wins its own wheel
-    store.removeNoteById (roll.getDocument().notes.back().id);
-    roll.getDocument().syncNotesFromStore();
+    store.removeNoteById (roll.getWorkingCopy().notes.back().id);
+    roll.getWorkingCopy().syncNotesFromStore();
     EXPECT_EQ (paintLayer().getPixelAt (bandPoint.x, bandPoint.y).getAlpha(), 0);
 
     roll.setRollHost (nullptr);
@@ -285,7 +285,7 @@ TEST_F (PianoRollNoteLayerTest, DeletePopLivesItsTimeThenVanishes)
     // The notes go; mid-life the pop still shows where the first note was
     store.removeNoteById (a);
     store.removeNoteById (b);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
 
     auto drawPopsAt = [this] (double now)
     {
@@ -342,7 +342,7 @@ TEST_F (PianoRollNoteLayerTest, DrawNotesLeavesTheGraphicsStateAsItFoundIt)
     auto note = *NoteEdits::findNote (store, soloed);
     note.solo = true;
     store.replaceNoteById (note);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     roll.getSelection().selectNote (soloed);
     roll.getPainters().getNoteLayerView().setRevealMode (true);
     roll.getPlayback().setRunning (true);
@@ -402,7 +402,7 @@ TEST_F (PianoRollNoteLayerTest, HoldRingGrowsFrom120MsAndCoversHalfATurnAt260Ms)
     };
 
     // The ring of a handle's hold goes round the handle's end, a quarter of the note to the right of the point
-    const auto& note = *roll.getDocument().findWorkingNote (id);
+    const auto& note = *roll.getWorkingCopy().findWorkingNote (id);
     const float cx = roll.getViewport().beatToX (4.0) + 0.25f * noteScreenWidth (roll.getViewport(), note);
     const float cy = roll.getViewport().pitchToY (60.0) + roll.getViewport().getRowHeight() * 0.5f;
     const float radius = 6.0f + std::max (3.5f, 4.8f * roll.getPaintPass().getNotePainter().getNoteLabelScale());
@@ -534,7 +534,7 @@ TEST_F (PianoRollNoteLayerTest, DuplicateScanRunsAgainOnlyWhenTheNotesOrTheSelec
     auto note = *NoteEdits::findNote (store, second);
     note.start = 5.0;
     store.replaceNoteById (note);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     layer.updateSelectionInfo();
     EXPECT_TRUE (layer.hiddenDuplicateIds.empty());
     EXPECT_TRUE (layer.coveringDuplicateIds.empty());
@@ -550,7 +550,7 @@ TEST_F (PianoRollNoteLayerTest, MarkersShowEndGripsOfBentNotesAndOldPlacesOfMove
     auto gripPixel = [this] (int id)
     {
         juce::Rectangle<float> box, hit;
-        const auto& note = *std::find_if (roll.getDocument().notes.begin(), roll.getDocument().notes.end(),
+        const auto& note = *std::find_if (roll.getWorkingCopy().notes.begin(), roll.getWorkingCopy().notes.end(),
                                           [id] (const NoteData& n) { return n.id == id; });
 
         if (! roll.getHitTest().curveEndBadgeRect (roll.getViewport(), note, box, hit))

@@ -72,8 +72,8 @@ protected:
     /** Makes the notes the roll's working copy (join flags and labels read it). */
     void useNotes (std::vector<NoteData> list)
     {
-        roll.getDocument().notes = std::move (list);
-        roll.getDocument().markWorkingCopyEdited();
+        roll.getWorkingCopy().notes = std::move (list);
+        roll.getWorkingCopy().markWorkingCopyEdited();
     }
 
     juce::Image paintNote (const NoteData& note, bool selected)

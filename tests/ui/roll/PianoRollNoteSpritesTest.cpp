@@ -43,7 +43,7 @@ protected:
         auto note = *NoteEdits::findNote (store, id);
         note.pitchPoints = std::move (points);
         store.replaceNoteById (note);
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         return id;
     }
 
@@ -52,13 +52,13 @@ protected:
         auto note = *NoteEdits::findNote (store, id);
         edit (note);
         store.replaceNoteById (note);
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
     }
 
     /** Moves the pointer (no button down) onto the note at a fraction of its length, where its curve takes it. */
     void hoverNoteBodyAt (int id, double fraction)
     {
-        const auto& note = *roll.getDocument().findWorkingNote (id);
+        const auto& note = *roll.getWorkingCopy().findWorkingNote (id);
         const auto& view = roll.getViewport();
         const juce::Point<float> at { view.beatToX (note.start + fraction * note.length),
                                       view.pitchToY (note.exactPitch()) + view.getRowHeight() * 0.5f
@@ -90,8 +90,8 @@ protected:
         editNote (addNote (58, 0.0, 2.0), [] (NoteData& n) { n.ghosted = true; });
         addNote (56, 1.0, 2.0);
         addNote (56, 1.0, 2.0); // a duplicate: hatched and outlined
-        roll.getSelection().selectNote (roll.getDocument().notes[3].id);
-        roll.getSelection().selectNote (roll.getDocument().notes[0].id);
+        roll.getSelection().selectNote (roll.getWorkingCopy().notes[3].id);
+        roll.getSelection().selectNote (roll.getWorkingCopy().notes[0].id);
     }
 
     juce::Image paintFrame()
@@ -239,7 +239,7 @@ TEST_F (NoteSpritesTest, AnEditedNoteIsPaintedAnewNotFromItsOldPicture)
 
     for (const auto& edit : edits)
     {
-        editNote (roll.getDocument().notes[2].id, edit);
+        editNote (roll.getWorkingCopy().notes[2].id, edit);
         const auto direct = paintDirect();
         EXPECT_LE (compare (direct, paintFrame()).first, 8);
         EXPECT_LE (compare (direct, paintFrame()).first, 8);
@@ -253,15 +253,15 @@ TEST_F (NoteSpritesTest, ViewSelectionAndThemeChangesAreNeverServedFromOldPictur
     paintFrame();
 
     const std::vector<std::function<void()>> changes {
-        [this] { roll.getSelection().selectNote (roll.getDocument().notes[5].id); },
+        [this] { roll.getSelection().selectNote (roll.getWorkingCopy().notes[5].id); },
         [this] { roll.getSelection().clearNotes(); },
-        [this] { roll.getSelection().selectPoint (roll.getDocument().notes[4].id, 1); },
+        [this] { roll.getSelection().selectPoint (roll.getWorkingCopy().notes[4].id, 1); },
         [this] { roll.getToolState().currentTool = RollTool::point; },
         [this]
         {
             // The Point tool keeps the note the Pencil hovered last
             roll.getToolState().currentTool = RollTool::pencil;
-            hoverNoteBodyAt (roll.getDocument().notes[3].id, 0.25);
+            hoverNoteBodyAt (roll.getWorkingCopy().notes[3].id, 0.25);
             roll.getToolState().currentTool = RollTool::point;
         },
         [this] { changeView (roll, [&] (RollViewport& view) { view.setZoomX (4.096f); }); },
@@ -308,7 +308,7 @@ TEST_F (NoteSpritesTest, AKeptNoteLayerIsComposedAgainWhenWhatItShowsChanges)
     // Each change shows in the frames after it as in a layer composed anew. Where everything the layer shows
     // comes from pictures, those frames composite the layer kept from the frame before; hovered dots, and labels
     // of notes under the keys, are painted directly into it on every frame
-    const auto unselectedBentId = roll.getDocument().notes[4].id;
+    const auto unselectedBentId = roll.getWorkingCopy().notes[4].id;
     struct Change
     {
         std::function<void()> apply;
@@ -317,7 +317,7 @@ TEST_F (NoteSpritesTest, AKeptNoteLayerIsComposedAgainWhenWhatItShowsChanges)
     const std::vector<Change> changes {
         { [&]
           {
-              editNote (roll.getDocument().notes[2].id,
+              editNote (roll.getWorkingCopy().notes[2].id,
                         [] (NoteData& n)
                         {
                             n.customColours = true;
@@ -337,7 +337,7 @@ TEST_F (NoteSpritesTest, AKeptNoteLayerIsComposedAgainWhenWhatItShowsChanges)
               roll.getHover().setPoint (-1, -1);
           },
           true },
-        { [&] { roll.getSelection().selectNote (roll.getDocument().notes[5].id); }, true },
+        { [&] { roll.getSelection().selectNote (roll.getWorkingCopy().notes[5].id); }, true },
         { [&] { roll.getSelection().selectPoint (unselectedBentId, 1); }, true },
         { [&] { roll.getSelection().clearNotes(); }, true },
         { [&] { roll.getToolState().currentTool = RollTool::point; }, true },

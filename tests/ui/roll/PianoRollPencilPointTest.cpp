@@ -54,7 +54,7 @@ protected:
         // The DETUNE pull spreads into the shipped three voices, whatever count an earlier test's wheel left
         getAppSettings().setInt ("quickDetuneVoices", 3, false);
         id = NoteEdits::addNoteAt (store, 60, 0.0, 4.0);
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         roll.getPointerRouter().getBoxGestures().clock = [this] { return nowMs; };
     }
 
@@ -79,7 +79,7 @@ protected:
         for (const auto& [t, v] : points)
             list.push_back (point (t, v));
         NoteEdits::setPitchPoints (store, id, list);
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
     }
 
     NoteData note() const { return *NoteEdits::findNote (store, id); }
@@ -136,7 +136,7 @@ TEST_F (PencilPointFixture, AddPitchPointsPressOnAOnePointNoteIsUndoneToTheOrigi
 
         EXPECT_EQ (store.getNumUndoStates(), 1);
         store.undo();
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         EXPECT_TRUE (note() == before);
         EXPECT_FALSE (store.canUndo());
     }
@@ -160,7 +160,7 @@ TEST_F (PencilPointFixture, PointToolDoublePressStraightensASegmentWithin400MsAn
         list[0].setOutX (0.1);
         list[1].setInX (-0.1);
         NoteEdits::setPitchPoints (store, id, list);
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         store.clearUndoHistory();
         const auto before = note();
 
@@ -181,7 +181,7 @@ TEST_F (PencilPointFixture, PointToolDoublePressStraightensASegmentWithin400MsAn
         {
             EXPECT_EQ (store.getNumUndoStates(), 1);
             store.undo();
-            roll.getDocument().syncNotesFromStore();
+            roll.getWorkingCopy().syncNotesFromStore();
             EXPECT_TRUE (note() == before);
         }
         else
@@ -261,7 +261,7 @@ TEST_F (PencilPointFixture, PointBoxHandlesMoveAndScaleTheSelectedPointsOneStepO
         if (c.changes)
         {
             store.undo();
-            roll.getDocument().syncNotesFromStore();
+            roll.getWorkingCopy().syncNotesFromStore();
         }
 
         EXPECT_TRUE (note() == before);
@@ -290,7 +290,7 @@ TEST_F (PencilPointFixture, NonFinitePositionsAndNotesDeletedMidDragDoNotCrash)
         if (deleteNote)
         {
             store.removeNoteById (id);
-            roll.getDocument().syncNotesFromStore();
+            roll.getWorkingCopy().syncNotesFromStore();
         }
 
         dragTo ({ nan, 300.0f });
@@ -327,7 +327,7 @@ TEST_F (PencilPointFixture, AddPitchPointsInEmptySpaceExtendsThePrimaryNoteOrMak
     EXPECT_NEAR (note().pitchPoints.back().value, 2.0, 1.0e-9);
     EXPECT_EQ (store.getNumUndoStates(), 1);
     store.undo();
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     EXPECT_TRUE (note() == before);
 
     // Without one a note of 1/32 beat with a point at (0, 0) is made
@@ -374,7 +374,7 @@ TEST_F (PencilPointFixture, ShiftRightPressDuplicatesTheNoteAsASmartCopyInOneSte
 
     EXPECT_EQ (store.getNumUndoStates(), 1);
     store.undo();
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     EXPECT_EQ (NoteEdits::noteCount (store), 1);
     EXPECT_TRUE (note() == before);
 }
@@ -384,7 +384,7 @@ TEST_F (PencilPointFixture, NoteBoxHandlesStretchTheBoxedSelectionInOneStepAndOn
 {
     getAppSettings().setBool ("stretchBoxOnSelect", true, false);
     const int upper = NoteEdits::addNoteAt (store, 66, 4.0, 2.0); // the box's handles lie clear of the notes' grips
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
 
     const struct
     {
@@ -454,7 +454,7 @@ TEST_F (PencilPointFixture, NoteBoxHandlesStretchTheBoxedSelectionInOneStepAndOn
         if (c.changes)
         {
             store.undo();
-            roll.getDocument().syncNotesFromStore();
+            roll.getWorkingCopy().syncNotesFromStore();
         }
 
         EXPECT_TRUE (note() == lowerBefore);
@@ -482,7 +482,7 @@ TEST_F (PencilPointFixture, APressInAJustBoxedSelectionMovesItAsABlock)
     EXPECT_NEAR (note().start, 2.0, 1.0e-9);
     EXPECT_EQ (store.getNumUndoStates(), 1);
     store.undo();
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     EXPECT_TRUE (note() == before);
 
     // A press off the selection forgets that it was boxed
@@ -495,7 +495,7 @@ TEST_F (PencilPointFixture, APressInAJustBoxedSelectionMovesItAsABlock)
 TEST_F (PencilPointFixture, ARightPressDraggedOffItsNoteOrPointDeletesAndErasesOnInOneStep)
 {
     const int other = NoteEdits::addNoteAt (store, 60, 6.0, 2.0);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
 
     const struct
     {
@@ -531,7 +531,7 @@ TEST_F (PencilPointFixture, ARightPressDraggedOffItsNoteOrPointDeletesAndErasesO
 
         EXPECT_EQ (store.getNumUndoStates(), 1);
         store.undo();
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         const auto after = store.copyNotes();
         ASSERT_EQ (after.size(), before.size());
 

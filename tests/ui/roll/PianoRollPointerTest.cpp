@@ -68,10 +68,10 @@ protected:
     */
     juce::Point<float> pressOutHandle (int id)
     {
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         roll.getSelection().setPrimaryId (id);
         roll.getSelection().selectPoint (id, 0);
-        const auto& note = *roll.getDocument().findWorkingNote (id);
+        const auto& note = *roll.getWorkingCopy().findWorkingNote (id);
         const auto& point = note.pitchPoints[0];
         const auto at = pitchPointScreenPos (roll.getViewport(), note, 0, false)
                         + juce::Point<float> ((float) point.outX() * noteScreenWidth (roll.getViewport(), note),
@@ -198,7 +198,7 @@ TEST_F (PointerViewFixture, RebaseMovesOnlyNotesWhosePointsChanged)
     auto linkedNote = bentNote (60, 4, { CurvePoint (0, 0), CurvePoint (1, 0) }, toInt (BendMode::last));
     linkedNote.stackGroup = 4;
     const int linked = store.addNote (linkedNote);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
 
     roll.getPointerRouter().getBaseNotes().recordPressState();
     EXPECT_EQ (roll.getPointerRouter().inspectRecords().press().pointHashes.size(), 3u);
@@ -245,7 +245,7 @@ TEST_F (PointerViewFixture, GhostSweepFollowsItsFirstNoteAndWritesEachNoteOnce)
     const int a = store.addNote (bentNote (60, 0, {}));
     const int twin = store.addNote (ghostTwin); // exactly on top of a
     const int b = store.addNote (ghosted);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
 
     roll.getPointerRouter().getCanvasPresses().toggleGhostAt (a); // a visible note starts the sweep: it ghosts
     roll.getPointerRouter().getCanvasPresses().toggleGhostAt (b);
@@ -259,7 +259,7 @@ TEST_F (PointerViewFixture, GhostSweepFollowsItsFirstNoteAndWritesEachNoteOnce)
 
     // A new sweep starting on a ghosted note without a visible twin shows everything it crosses
     // (a right double press on B, the ghosted note at beat 1 on pitch 62's row)
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     const juce::Point<float> onB { roll.getViewport().beatToX (1.5), roll.getViewport().pitchToY (62.0) + 10.0f };
     testsupport::treeMouseDown (roll, pressEvent (roll, onB, juce::ModifierKeys::rightButtonModifier, 2));
     roll.getPointerRouter().getCanvasPresses().toggleGhostAt (twin);
@@ -274,8 +274,8 @@ TEST_F (PointerViewFixture, SpeedLockSwitchesNeverLeaveBothOff)
     note.lfos.resize (1);
     note.lfos[0].speedAnchor = toInt (LfoSpeedAnchor::end);
     const int id = store.addNote (note);
-    roll.getDocument().syncNotesFromStore();
-    roll.getLfoEdit().setTarget (id, 0, roll.getDocument().getStore());
+    roll.getWorkingCopy().syncNotesFromStore();
+    roll.getLfoEdit().setTarget (id, 0, roll.getWorkingCopy().getStore());
 
     const int expected[] = { toInt (LfoSpeedAnchor::both), toInt (LfoSpeedAnchor::end), toInt (LfoSpeedAnchor::both) };
     for (const int want : expected)
@@ -362,7 +362,7 @@ TEST_F (PointerViewFixture, ExitWithPerformToolResetsTheMarkedRowItsLabelAndTheH
 
     // The Pencil over a note hovers it; the Perform tool then keeps that hover and marks its row and label
     const int id = store.addNote (bentNote (60, 2, {}));
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     const juce::Point<float> onNote { roll.getViewport().beatToX (2.5), roll.getViewport().pitchToY (60.0) + 10.0f };
     roll.getToolState().currentTool = RollTool::pencil;
     testsupport::treeMouseMove (roll, pressEvent (roll, onNote, 0));
@@ -389,7 +389,7 @@ TEST_F (PointerViewFixture, ReleaseRebasesTheEditedNoteAndALeftBaseLineOpensNoMe
     longNote.length = 4.0;
     const int id = store.addNote (longNote);
     const int other = store.addNote (bentNote (50, 8.0, {}));
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     roll.getSelection().setPrimaryId (other);
 
     // The press hits the note's base line: it saves the selection (no note selected, a primary one) and clears it
@@ -421,7 +421,7 @@ TEST_F (PianoRollFixture, BaseNoteMenuChoicesApplyToTheSelectionAsOneUndoStep)
     auto linkedNote = bentNote (40, 4, { CurvePoint (0, 4), CurvePoint (1, 4) });
     linkedNote.stackGroup = 2;
     const int linked = store.addNote (linkedNote);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     const int undo = store.undoDepth();
 
     // "First point" on a selected note: the whole selection, linked notes left alone

@@ -134,7 +134,7 @@ TEST_F (PianoRollPressFixture, PlacedNoteLengthAndStartFollowZoomGridAndAlt)
     {
         SCOPED_TRACE (testing::Message() << c.pixelsPerBeat << " px per beat, alt " << c.alt);
         NoteEdits::clearNotes (store);
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         setPixelsPerBeat (c.pixelsPerBeat);
         roll.getToolState().noteLengthSetting = 0.75;
 
@@ -197,7 +197,7 @@ TEST_F (PianoRollPressFixture, PitchFollowsTheRowAndTheScaleLock)
     {
         SCOPED_TRACE (testing::Message() << "row " << c.row << " lock " << c.scaleLock);
         NoteEdits::clearNotes (store);
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         roll.getKeyScale().setKeyAndScale (c.scaleLock, 0, 0, false);
         roll.repaint();
         roll.getKeyScale().setLocked (c.scaleLock);
@@ -240,7 +240,7 @@ TEST_F (PianoRollPressFixture, AClickJustPastANoteThatMovesAPixelStaysRightAfter
     // right after it, and the pixel the hand moves before the release keeps it there
     setPixelsPerBeat (10.0f);
     NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
 
     const auto p = at (1.5, 60);
     const int left = juce::ModifierKeys::leftButtonModifier;
@@ -287,7 +287,7 @@ TEST_F (PianoRollPressFixture, APressOnAnOccupiedCellMovesPastTheNoteOrPlacesNot
         NoteEdits::clearNotes (store);
         store.clearUndoHistory();
         NoteEdits::addNoteAt (store, 60, c.noteStart, c.noteLength);
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         setPixelsPerBeat (c.pixelsPerBeat);
 
         press (at (c.pressBeat, 60));
@@ -313,7 +313,7 @@ TEST_F (PianoRollPressFixture, PlacingIsOneUndoStepThatRestoresTheNotesExactly)
     NoteEdits::addNoteAt (store, 62, 0.0, 2.0);
     NoteEdits::addNoteAt (store, 67, 4.0, 1.0);
     store.clearUndoHistory();
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     const auto before = store.copyNotes();
 
     press (at (8.0, 64));
@@ -325,7 +325,7 @@ TEST_F (PianoRollPressFixture, PlacingIsOneUndoStepThatRestoresTheNotesExactly)
 
     // A click that changes nothing (the Highlight tool on empty space) leaves no step
     store.clearUndoHistory();
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     roll.getToolState().currentTool = RollTool::highlight;
     press (at (10.0, 66));
     EXPECT_EQ (store.getNumUndoStates(), 0);
@@ -446,7 +446,7 @@ TEST_F (PianoRollPressFixture, ChordPreviewSoundsAtMostEightSelectedNotesUnderTh
         roll.getSelection().selectNote (NoteEdits::addNoteAt (store, 48 + i, 0.0, 4.0));
 
     NoteEdits::addNoteAt (store, 80, 0.0, 4.0); // under the pointer but not selected
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
 
     roll.getPointerRouter().getPreviews().auditionSelectionAt (roll.getViewport().beatToX (1.0));
     const auto sent = drainRing();
@@ -523,7 +523,7 @@ protected:
         b = addNote (64, { { 0.0, 0.0 }, { 0.5, -1.0 }, { 1.0, 0.0 } });
         c = addNote (69, { { 0.0, 0.0 }, { 1.0, 0.5 } });
         d = addNote (52, {});
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         roll.getSelection().setNoteIds ({ a, b, c, d });
         roll.getSelection().setPrimaryId (a);
     }
@@ -540,7 +540,7 @@ protected:
 
     bool pressPoint (int id, int index)
     {
-        const auto* n = roll.getDocument().findWorkingNote (id);
+        const auto* n = roll.getWorkingCopy().findWorkingNote (id);
         const auto p = pitchPointScreenPos (roll.getViewport(), *n, index, false);
         return roll.getPointerRouter().getNoteDrags().pressSelectionEndPoint (p.x, p.y);
     }
@@ -567,7 +567,7 @@ TEST_F (PianoRollGroupEndsFixture, PressingAnEndPointGrabsThatEndOfEverySelected
         const double length = stored (id).length;
         store.undo();
         store.clearUndoHistory();
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         return length;
     };
     EXPECT_DOUBLE_EQ (lengthAfterStretch (d), 5.0);
@@ -609,7 +609,7 @@ TEST_F (PianoRollGroupEndsFixture, StretchingKeepsTheOtherEndAndNeverGoesBelowAS
 
     // The first points: the start moves (not before 0) and the end stays; without Shift only D changes
     store.undo();
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     ASSERT_TRUE (pressPoint (a, 0));
     roll.getPointerRouter().getNoteDrags().applyGroupEndPointMove (false, -100.0, 0.25, true);
     EXPECT_DOUBLE_EQ (stored (d).start, 0.0);
@@ -676,7 +676,7 @@ TEST_F (PianoRollPressFixture, AnOpenPanelTakesNotePressesAndStartsTheIdleTimer)
 
     // Alt + right goes to the open panel instead of scrubbing: nothing sounds, and a drag plays nothing either
     NoteEdits::addNoteAt (store, 60, 1.0, 2.0);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     drainRing();
     press (at (2.0, 60), juce::ModifierKeys::altModifier | juce::ModifierKeys::rightButtonModifier);
     testsupport::treeMouseDrag (
@@ -684,7 +684,7 @@ TEST_F (PianoRollPressFixture, AnOpenPanelTakesNotePressesAndStartsTheIdleTimer)
         pressEvent (roll, at (2.5, 60), juce::ModifierKeys::altModifier | juce::ModifierKeys::rightButtonModifier));
     EXPECT_TRUE (drainRing().empty());
     NoteEdits::clearNotes (store);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
 
     roll.getPanels().getOpenPanels().close (roll.getPanels().getPreferences().getPanelComponent());
     press (at (2.0, 60));
@@ -698,7 +698,7 @@ TEST_F (PianoRollPressFixture, AltRightPressScrubsTheNotesUnderThePointer)
     NoteEdits::addNoteAt (store, 60, 0.0, 4.0);
     NoteEdits::addNoteAt (store, 64, 1.0, 1.0);
     NoteEdits::addNoteAt (store, 67, 3.0, 1.0);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
 
     press (at (1.5, 70), juce::ModifierKeys::altModifier | juce::ModifierKeys::rightButtonModifier);
     EXPECT_TRUE (roll.getPointerRouter().inspectRecords().scrub().active);
@@ -734,7 +734,7 @@ TEST_F (PianoRollPressFixture, AnAltRightDragScrubsWhereThePointerIsAndItsReleas
 {
     const int held = NoteEdits::addNoteAt (store, 60, 0.0, 4.0);
     const int later = NoteEdits::addNoteAt (store, 67, 3.0, 1.0);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     const int mods = juce::ModifierKeys::altModifier | juce::ModifierKeys::rightButtonModifier;
     auto& component = static_cast<juce::Component&> (roll);
     auto& previews = roll.getPointerRouter().getPreviews();
@@ -774,7 +774,7 @@ TEST_F (PianoRollPressFixture, TheHighlightSelectModifierStartsABoxInsteadOfANot
 {
     const int kept = NoteEdits::addNoteAt (store, 70, 8.0, 1.0);
     const int inside = NoteEdits::addNoteAt (store, 62, 3.0, 1.0);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
 
     struct Case
     {

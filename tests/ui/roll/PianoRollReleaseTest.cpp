@@ -107,7 +107,7 @@ protected:
     int addNote (int pitch, double start, double length)
     {
         const int id = NoteEdits::addNoteAt (store, pitch, start, length);
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         return id;
     }
 
@@ -400,7 +400,7 @@ TEST_F (PianoRollReleaseFixture, WidenedSpanLeavesAGapAndCopiesBeforeStopAtBeatZ
 
     // Dragging the end handle one beat wider makes copies start every 3 beats
     store.undo();
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     roll.getSelection().setNoteIds ({ a });
     roll.getPointerRouter().getRepeatSpan().syncRepeatSpan();
     roll.getPointerRouter().getRepeatSpan().repeatSpanEndHandleRect = { 400.0f, 100.0f, 6.0f, 20.0f };
@@ -477,7 +477,7 @@ TEST_F (PianoRollReleaseFixture, LinkedNotesShareTheLeadsLengthAndAttachedNotesF
     const int c = addNote (67, 8.0, 1.0);
     roll.getSelection().setNoteIds ({ a, c });
     roll.getCommands().getNoteMenu().getLinkedNotes().attachSelectedNotesTo (a, false);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     EXPECT_EQ (NoteEdits::withAttachedNotes (store, { a }), (std::set<int> { a, c }));
 
     juce::PopupMenu menu;
@@ -528,7 +528,7 @@ TEST_F (PianoRollReleaseFixture, ReleaseMovesALinkedPrimaryByTheWholeSemitonesIt
         roll.getSelection().setNoteIds ({ a, b });
         roll.getCommands().getNoteMenu().getLinkedNotes().linkNotesAsSmartCopies (a);
         NoteEdits::setPitchPoints (store, a, { CurvePoint (0.0, c.firstValue), CurvePoint (1.0, c.firstValue) });
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         roll.getSelection().setPrimaryId (a);
 
         const juce::Point<float> p { 900.0f, 400.0f };
@@ -551,7 +551,7 @@ TEST_F (PianoRollReleaseFixture, ReleaseEndsThePencilDrawOfAPlacedNote)
 
         // The Pencil's press on empty canvas places a note: its one undo step and an armed draw
         const auto p = at (2.0, 60);
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         roll.handlePress (mouseEvent (roll, p, p, left));
         ASSERT_EQ (NoteEdits::noteCount (store), 1);
         ASSERT_EQ (store.getNumUndoStates(), 1);
@@ -566,7 +566,7 @@ TEST_F (PianoRollReleaseFixture, ReleaseEndsThePencilDrawOfAPlacedNote)
         expectUndoRestores ({}, 0, 1);
 
         // A later drag without a press draws nothing
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         testsupport::treeMouseDrag (roll, mouseEvent (roll, p, at (9.0, 64), left));
         EXPECT_EQ (NoteEdits::noteCount (store), 0);
         EXPECT_EQ (store.getNumUndoStates(), 0);
@@ -597,7 +597,7 @@ TEST_F (PianoRollReleaseFixture, AClickOnEmptyCanvasPlacesOneNoteOfTheLastLength
         SCOPED_TRACE (juce::String (c.pixelsPerBeat) + " px per beat, moved " + juce::String (c.moveBy) + " px");
         NoteEdits::clearNotes (store);
         store.clearUndoHistory();
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         roll.getSelection().clearNotes();
         setPixelsPerBeat (c.pixelsPerBeat);
         roll.getToolState().noteLengthSetting = c.lastLength;

@@ -88,7 +88,7 @@ protected:
         n.length = length;
         n.pitchPoints = std::move (points);
         const int id = store.addNote (n);
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         return id;
     }
 
@@ -294,7 +294,7 @@ TEST_F (ResizeBlockFixture, BlockMoveClampsEachNoteIn12TetAndStopsTheWholeBlockO
             exact[id] = note (id).exactPitch();
         }
 
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         select ({ top, middle, low });
         roll.getToolState().currentTool = RollTool::highlight;
         const auto before = everything();
@@ -474,7 +474,7 @@ TEST_F (ResizeBlockFixture, ASelectionLeftByUndoMovesAsABlockFromAPencilPress)
     select ({ a });
     store.pushUndoState();
     NoteEdits::moveNote (store, b, 65, 2.0);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     roll.getPointerRouter().getBoxGestures().selectionJustBoxed = false;
 
     ASSERT_TRUE (roll.getCommands().getHistory().undoOrRedo (false));

@@ -225,7 +225,7 @@ TEST_F (PianoRollFixture, ChordBassAndNoteOffsets)
     EXPECT_EQ (bass, 64);
 
     const int id = NoteEdits::addNoteAt (store, 120, 0.0, 1.0);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     EXPECT_DOUBLE_EQ (roll.getPitchSnapping().clampPitchOffsetForNote (id, 12.0), 7.0);
     EXPECT_DOUBLE_EQ (roll.getPitchSnapping().clampPitchOffsetForNote (id, -200.0), -120.0);
     EXPECT_DOUBLE_EQ (roll.getPitchSnapping().clampPitchOffsetForNote (id + 99, 12.0), 12.0);

@@ -109,7 +109,7 @@ protected:
         points[0].setOutX (0.05);
         points[1].setInX (-0.05);
         NoteEdits::setPitchPoints (store, id, points);
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         return id;
     }
 
@@ -202,7 +202,7 @@ TEST_F (StripPressFixture, RightDoublePressGhostsTheNoteInOneUndoStepAndEmptySpa
     EXPECT_FALSE (store.canUndo());
 
     const int id = NoteEdits::addNoteAt (store, 60, 0.0, 4.0);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     click ({ 80.0f, 338.0f }, rightButton, 2);
     EXPECT_TRUE (NoteEdits::findNote (store, id)->ghosted);
     store.undo();
@@ -331,7 +331,7 @@ TEST_F (StripPressFixture, BrushCtrlPressTogglesANoteAndMovesThePrimaryOn)
     roll.getToolState().currentTool = RollTool::brush;
     const int a = NoteEdits::addNoteAt (store, 60, 0.0, 2.0);
     const int b = NoteEdits::addNoteAt (store, 60, 4.0, 2.0);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     roll.getSelection().setNoteIds ({ a, b });
     roll.getSelection().setPrimaryId (a);
 
@@ -385,7 +385,7 @@ TEST_F (StripPressFixture, CutPressStartsItsLineOnTheGridUnlessAlt)
 TEST_F (StripPressFixture, QuickActionPressesRunTheirActionOrSayWhatIsMissing)
 {
     const int id = NoteEdits::addNoteAt (store, 60, 0.0, 2.0);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
 
     juce::Image image (juce::Image::ARGB, 1046, 588, true);
     {

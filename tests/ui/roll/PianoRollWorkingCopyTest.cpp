@@ -13,7 +13,7 @@ std::vector<int> usedRows (PianoRollEditor& roll)
 {
     std::vector<int> rows;
     for (int n = 0; n < 128; ++n)
-        if (roll.getDocument().isPitchRowUsed (n))
+        if (roll.getWorkingCopy().isPitchRowUsed (n))
             rows.push_back (n);
     return rows;
 }
@@ -21,55 +21,55 @@ std::vector<int> usedRows (PianoRollEditor& roll)
 TEST_F (PianoRollWorkingCopyTest, RefreshesOnlyWhenTheStoreVersionMoves)
 {
     const int id = NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
-    roll.getDocument().syncNotesFromStore();
-    ASSERT_EQ (roll.getDocument().notes.size(), 1u);
-    EXPECT_EQ (roll.getDocument().getVersion(), (std::int64_t) store.getVersion());
+    roll.getWorkingCopy().syncNotesFromStore();
+    ASSERT_EQ (roll.getWorkingCopy().notes.size(), 1u);
+    EXPECT_EQ (roll.getWorkingCopy().getVersion(), (std::int64_t) store.getVersion());
 
     // No publish: a change to the working copy survives the next call
-    roll.getDocument().notes.front().pitch = 30;
-    roll.getDocument().syncNotesFromStore();
-    EXPECT_EQ (roll.getDocument().notes.front().pitch, 30);
+    roll.getWorkingCopy().notes.front().pitch = 30;
+    roll.getWorkingCopy().syncNotesFromStore();
+    EXPECT_EQ (roll.getWorkingCopy().notes.front().pitch, 30);
 
     // A publish moves the version and the copy follows the store
     NoteEdits::addNoteAt (store, 64, 1.0, 1.0);
-    roll.getDocument().syncNotesFromStore();
-    ASSERT_EQ (roll.getDocument().notes.size(), 2u);
-    EXPECT_EQ (roll.getDocument().notes.front().id, id);
-    EXPECT_EQ (roll.getDocument().notes.front().pitch, 60);
+    roll.getWorkingCopy().syncNotesFromStore();
+    ASSERT_EQ (roll.getWorkingCopy().notes.size(), 2u);
+    EXPECT_EQ (roll.getWorkingCopy().notes.front().id, id);
+    EXPECT_EQ (roll.getWorkingCopy().notes.front().pitch, 60);
 
     // Forcing: -1 copies whatever the store holds
-    roll.getDocument().notes.clear();
-    roll.getDocument().invalidate();
-    roll.getDocument().syncNotesFromStore();
-    EXPECT_EQ (roll.getDocument().notes.size(), 2u);
+    roll.getWorkingCopy().notes.clear();
+    roll.getWorkingCopy().invalidate();
+    roll.getWorkingCopy().syncNotesFromStore();
+    EXPECT_EQ (roll.getWorkingCopy().notes.size(), 2u);
 }
 
 TEST_F (PianoRollWorkingCopyTest, BatchDefersTheRefreshUntilItPublishes)
 {
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     {
         NoteSequence::ScopedBatch batch (store);
         NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
         NoteEdits::addNoteAt (store, 62, 0.0, 1.0);
-        roll.getDocument().syncNotesFromStore();
-        EXPECT_TRUE (roll.getDocument().notes.empty());
+        roll.getWorkingCopy().syncNotesFromStore();
+        EXPECT_TRUE (roll.getWorkingCopy().notes.empty());
     }
-    roll.getDocument().syncNotesFromStore();
-    EXPECT_EQ (roll.getDocument().notes.size(), 2u);
+    roll.getWorkingCopy().syncNotesFromStore();
+    EXPECT_EQ (roll.getWorkingCopy().notes.size(), 2u);
 }
 
 TEST_F (PianoRollWorkingCopyTest, EmptyStoreLeavesNothingBehind)
 {
     NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
     store.getCCLanes().addLane (74, "Slide");
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     EXPECT_FALSE (usedRows (roll).empty());
 
     store.setNotes ({});
-    roll.getDocument().syncNotesFromStore();
-    EXPECT_TRUE (roll.getDocument().notes.empty());
+    roll.getWorkingCopy().syncNotesFromStore();
+    EXPECT_TRUE (roll.getWorkingCopy().notes.empty());
     EXPECT_TRUE (usedRows (roll).empty());
-    EXPECT_EQ (roll.getDocument().ccLanes.size(), store.getCCLanes().copyLanes().size());
+    EXPECT_EQ (roll.getWorkingCopy().ccLanes.size(), store.getCCLanes().copyLanes().size());
 }
 
 TEST_F (PianoRollWorkingCopyTest, UsedRowsCoverPitchMicroAndBends)
@@ -104,8 +104,8 @@ TEST_F (PianoRollWorkingCopyTest, UsedRowsCoverPitchMicroAndBends)
         }
 
         store.setNotes ({ note });
-        roll.getDocument().syncNotesFromStore();
-        ASSERT_EQ (roll.getDocument().notes.size(), 1u);
+        roll.getWorkingCopy().syncNotesFromStore();
+        ASSERT_EQ (roll.getWorkingCopy().notes.size(), 1u);
         EXPECT_EQ (usedRows (roll), c.expected) << "pitch " << c.pitch << " micro " << c.micro;
     }
 }
@@ -113,35 +113,35 @@ TEST_F (PianoRollWorkingCopyTest, UsedRowsCoverPitchMicroAndBends)
 TEST_F (PianoRollWorkingCopyTest, DesignSourceFollowsItsNoteInThisStoreOnly)
 {
     const int id = NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
 
-    roll.getDocument().getDesignSource().noteId = id;
-    roll.getDocument().getDesignSource().store = &store;
-    roll.getDocument().getDesignSource().valid = false;
+    roll.getWorkingCopy().getDesignSource().noteId = id;
+    roll.getWorkingCopy().getDesignSource().store = &store;
+    roll.getWorkingCopy().getDesignSource().valid = false;
 
     // Nothing published: no refresh, not even of the design source
-    roll.getDocument().syncNotesFromStore();
-    EXPECT_FALSE (roll.getDocument().getDesignSource().valid);
+    roll.getWorkingCopy().syncNotesFromStore();
+    EXPECT_FALSE (roll.getWorkingCopy().getDesignSource().valid);
 
     NoteEdits::setNoteMicro (store, id, 0.25);
-    roll.getDocument().syncNotesFromStore();
-    EXPECT_TRUE (roll.getDocument().getDesignSource().valid);
-    EXPECT_DOUBLE_EQ (roll.getDocument().getDesignSource().note.micro, 0.25);
+    roll.getWorkingCopy().syncNotesFromStore();
+    EXPECT_TRUE (roll.getWorkingCopy().getDesignSource().valid);
+    EXPECT_DOUBLE_EQ (roll.getWorkingCopy().getDesignSource().note.micro, 0.25);
 
     // Deleted: the old copy and flag stay
     store.removeNoteById (id);
-    roll.getDocument().syncNotesFromStore();
-    EXPECT_TRUE (roll.getDocument().getDesignSource().valid);
-    EXPECT_DOUBLE_EQ (roll.getDocument().getDesignSource().note.micro, 0.25);
+    roll.getWorkingCopy().syncNotesFromStore();
+    EXPECT_TRUE (roll.getWorkingCopy().getDesignSource().valid);
+    EXPECT_DOUBLE_EQ (roll.getWorkingCopy().getDesignSource().note.micro, 0.25);
 
     // A source of another store is never refreshed
     NoteSequence other;
     const int otherId = NoteEdits::addNoteAt (store, 61, 0.0, 1.0);
-    roll.getDocument().getDesignSource().noteId = otherId;
-    roll.getDocument().getDesignSource().store = &other;
-    roll.getDocument().getDesignSource().valid = false;
-    roll.getDocument().syncNotesFromStore();
-    EXPECT_FALSE (roll.getDocument().getDesignSource().valid);
+    roll.getWorkingCopy().getDesignSource().noteId = otherId;
+    roll.getWorkingCopy().getDesignSource().store = &other;
+    roll.getWorkingCopy().getDesignSource().valid = false;
+    roll.getWorkingCopy().syncNotesFromStore();
+    EXPECT_FALSE (roll.getWorkingCopy().getDesignSource().valid);
 }
 // The document on its own, without a canvas
 TEST (RollWorkingCopy, CommitIsOneUndoStepThatPublishesOnceAndRefreshesTheCopy)

@@ -35,7 +35,7 @@ protected:
         a = NoteEdits::addNoteAt (store, 60, 1.0, 1.0);
         b = NoteEdits::addNoteAt (store, 64, 2.0, 1.0);
         NoteEdits::setPitchPoints (store, a, { CurvePoint (0.0, 0.0), CurvePoint (0.5, 1.0), CurvePoint (1.0, 0.0) });
-        roll->getDocument().syncNotesFromStore();
+        roll->getWorkingCopy().syncNotesFromStore();
     }
 
     void TearDown() override
@@ -268,7 +268,7 @@ TEST_F (RollAdjustTimingTest, LanePointsMoveInsideTheirNoteAndApplySavesTheSetti
 {
     NoteEdits::setExpressionPoints (store, b, 0,
                                     { CurvePoint (0.0, 0.2), CurvePoint (0.5, 0.8), CurvePoint (1.0, 0.1) });
-    roll->getDocument().syncNotesFromStore();
+    roll->getWorkingCopy().syncNotesFromStore();
     // The expression lane's point menu: its "Adjust Timing..." item opens the panel on the lane's points
     RollPointMenus::handleExpressionPointMenu (roll->getContext(), b, 1, { 1 }, 6);
     ASSERT_TRUE (timing().isOpen());

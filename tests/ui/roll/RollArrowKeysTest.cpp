@@ -47,7 +47,7 @@ protected:
         getAppSettings().setInt ("transposeFollow", 0, false);
         a = NoteEdits::addNoteAt (store, 60, 1.0, 1.0);
         b = NoteEdits::addNoteAt (store, 64, 2.0, 2.0);
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         roll.getCommands().getKeys().getArrowKeys().clock = [this] { return clockMs; };
     }
 
@@ -95,7 +95,7 @@ TEST_F (RollArrowKeysFixture, ShiftAndCtrlUpTransposeTheSelectionOrEveryNoteAndR
 
     // a note at 127: nothing moves and no undo step is taken, the key is still consumed
     const int top = NoteEdits::addNoteAt (store, 127, 8.0, 1.0);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     select ({ top, a });
     const int before = store.undoDepth();
     EXPECT_TRUE (send (arrowPress (arrowUpKey, arrowShift)));
@@ -133,7 +133,7 @@ TEST_F (RollArrowKeysFixture, ScaleLockStepsToTheNextPitchOfTheScale)
     {
         NoteEdits::clearNotes (store);
         const int id = NoteEdits::addNoteAt (store, c.from, 0.0, 1.0);
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         select ({ id });
         EXPECT_TRUE (send (arrowPress (arrowUpKey, arrowShift)));
         EXPECT_EQ (pitchOf (id), c.to) << c.from;
@@ -175,7 +175,7 @@ TEST_F (RollArrowKeysFixture, AltUpMovesSelectedPitchPointsByATenthAndIsPassedOn
         NoteEdits::addPitchStartPoint (edit, a);
         edit.commit();
     }
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     select ({});
     EXPECT_FALSE (send (arrowPress (arrowUpKey, arrowAlt))) << "no points selected";
 
@@ -202,7 +202,7 @@ TEST_F (RollArrowKeysFixture, LeftAndRightNudgeByTheGridAndScrollOrPassOnWithNot
         NoteEdits::addPitchStartPoint (edit, b);
         edit.commit();
     }
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     const auto curve = NoteEdits::findNote (store, b)->pitchPoints;
     ASSERT_GE (curve.size(), 2u);
     select ({});
@@ -221,7 +221,7 @@ TEST_F (RollArrowKeysFixture, LeftAndRightNudgeByTheGridAndScrollOrPassOnWithNot
 
     // a note at 0: Left is consumed and changes nothing, no undo step
     const int zero = NoteEdits::addNoteAt (store, 50, 0.0, 1.0);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     select ({ zero, a });
     const int depth = store.undoDepth();
     EXPECT_TRUE (send (arrowPress (arrowLeftKey)));
@@ -244,7 +244,7 @@ TEST_F (RollArrowKeysFixture, ZoomToFitFramesOneFourBeatNoteInSixBeatsAndFiveRow
 {
     NoteEdits::clearNotes (store);
     NoteEdits::addNoteAt (store, 60, 3.0, 4.0);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     select ({});
 
     EXPECT_TRUE (send (juce::KeyPress ('z', {}, 'z')));
@@ -256,7 +256,7 @@ TEST_F (RollArrowKeysFixture, ZoomToFitFramesOneFourBeatNoteInSixBeatsAndFiveRow
 
     // an empty roll keeps its view
     NoteEdits::clearNotes (store);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     roll.getViewport().setZoomX (3.0f);
     EXPECT_TRUE (send (juce::KeyPress ('z', {}, 'z')));
     EXPECT_FLOAT_EQ (view.getZoomX(), 3.0f);
@@ -302,7 +302,7 @@ TEST_F (RollArrowKeysFixture, NudgingOneEndPointMovesThatEndOfTheNoteAndKeepsThe
         NoteEdits::addPitchStartPoint (edit, b);
         edit.commit();
     }
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     const int last = (int) NoteEdits::findNote (store, b)->pitchPoints.size() - 1;
     ASSERT_GE (last, 1);
 

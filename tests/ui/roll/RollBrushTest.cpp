@@ -317,7 +317,7 @@ TEST_F (RollBrushTest, APressureStrokeRewritesOnlyTheSelectedNoteInOnePublish)
 {
     const int a = NoteEdits::addNoteAt (store, 60, 0.0, 4.0);
     const int b = NoteEdits::addNoteAt (store, 64, 0.0, 4.0);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     roll.getSelection().setNoteIds ({ b });
     const auto before = NoteEdits::findNote (store, a)->pressurePoints;
     const auto version = store.getVersion();
@@ -353,7 +353,7 @@ TEST_F (RollBrushTest, APressureStrokeRemovesTheLaneLfoItMeetsAndKeepsTheOthers)
     slide.t0 = 0.3;
     slide.t1 = 0.6;
     NoteEdits::setExprLfos (store, id, { met, apart, slide });
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     const juce::Rectangle<float> area (46.0f, 450.0f, 900.0f, 110.0f);
     auto& brush = roll.getTools().getBrush();
     brush.beginLaneStroke (46.0f + 31.25f, 520.0f, 1, -1, area);

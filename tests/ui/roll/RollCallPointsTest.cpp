@@ -97,7 +97,7 @@ TEST_F (KnownViewFixture, RightPressOnEmptyCanvasOpensTheGridMenuAndNotOnANote)
     ghost.length = 2.0;
     ghost.ghosted = true;
     store.addNote (ghost);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
 
     const auto& view = roll.getViewport();
     const auto onRow = [&] (double beat, int pitch)
@@ -139,7 +139,7 @@ TEST_F (PianoRollFixture, NoteMenuKeyTextsFollowTheKeyTable)
     NoteData n;
     n.pitch = 60;
     const int id = store.addNote (n);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
 
     const auto labelOf = [&] (int item, std::function<void (NoteMenuFacts&)> adjust = {})
     {

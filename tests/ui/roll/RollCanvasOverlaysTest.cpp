@@ -186,7 +186,7 @@ TEST_F (RollCanvasOverlaysTest, AHeldRightPressOnANoteShowsTheRingUntilItsReleas
     getAppSettings().setInt ("rightClickMode", 1, false);
 
     const int id = NoteEdits::addNoteAt (store, 66, 2.0, 2.0);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     const juce::Point<float> at { roll.getViewport().beatToX (3.0), roll.getViewport().noteNumberToY (66) + 10.0f };
 
     const auto pressTime = juce::Time::getCurrentTime();

@@ -165,12 +165,12 @@ TEST_F (CanvasPlacesFixture, PointPressOnACurveTailRemembersItsNote)
     n.length = 4.0;
     n.pitchPoints = { point (0.0, 0.0), point (0.5, 0.0) };
     const int id = store.addNote (n);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     roll.getToolState().currentTool = RollTool::point;
     auto& presses = roll.getPointerRouter().getCanvasPresses();
     ASSERT_EQ (presses.getCurveTailPressNoteId(), -1);
 
-    const auto& note = roll.getDocument().notes.front();
+    const auto& note = roll.getWorkingCopy().notes.front();
     const auto last = pitchPointScreenPos (roll.getViewport(), note, 1, false);
 
     // Beside the last point but not on its tail: nothing is remembered
@@ -193,7 +193,7 @@ TEST_F (CanvasPlacesFixture, RightDoublePressAfterARightPressThatClearedASelecti
     n.start = 2.0;
     n.length = 4.0;
     const int id = store.addNote (n);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     const juce::Point<float> onNote { 150.0f, 338.0f }, empty { 700.0f, 200.0f };
     // (the first click on empty canvas opens the Grid & Feel menu at its release; the second press goes on)
 
@@ -220,9 +220,9 @@ TEST_F (CanvasPlacesFixture, RightDoublePressAfterARightPressThatClearedASelecti
 
         press (empty, rightButton, 1);
         press (onNote, rightButton, 2);
-        roll.getDocument().syncNotesFromStore();
-        ASSERT_NE (roll.getDocument().findWorkingNote (id), nullptr);
-        EXPECT_EQ (roll.getDocument().findWorkingNote (id)->ghosted, c.ghostedAfter);
+        roll.getWorkingCopy().syncNotesFromStore();
+        ASSERT_NE (roll.getWorkingCopy().findWorkingNote (id), nullptr);
+        EXPECT_EQ (roll.getWorkingCopy().findWorkingNote (id)->ghosted, c.ghostedAfter);
 
         if (juce::PopupMenu::dismissAllActiveMenus())
             juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
@@ -258,7 +258,7 @@ TEST_F (CanvasPlacesFixture, HoverOverTheQuickActionRailTellsWhatAClickDoes)
     n.start = 2.0;
     n.length = 4.0;
     const int id = store.addNote (n);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     roll.getSelection().selectNote (id);
     paint();
     auto& rail = roll.getPaintPass().getCanvasChrome().getQuickActionRail();

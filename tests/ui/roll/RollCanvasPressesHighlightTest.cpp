@@ -387,7 +387,7 @@ protected:
         low = NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
         mid = NoteEdits::addNoteAt (store, 62, 2.0, 1.0);
         high = NoteEdits::addNoteAt (store, 64, 4.0, 1.0);
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         roll.getToolState().currentTool = RollTool::highlight;
     }
 
@@ -487,7 +487,7 @@ TEST_F (HighlightRollFixture, TheHighlightToolsPressesThroughTheRoll)
     EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, high)->start, 4.0);
     EXPECT_EQ (store.getNumUndoStates(), 1);
     store.undo();
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
 
     // A rubber band from empty space over the two higher notes selects them; Shift adds the low one to them
     selection.setNoteIds ({ low });
@@ -566,7 +566,7 @@ TEST_F (HighlightRollFixture, TheBrushPanelsColourButtonThroughTheRollOpensTheBr
 
     // On a pitch point the press picks the point up instead of painting: a drag one row up bends the note there
     NoteEdits::setPitchPoints (store, mid, { point (0.0, 0.0), point (0.5, 0.0), point (1.0, 0.0) });
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     store.clearUndoHistory();
     press (on (mid));
     EXPECT_FALSE (roll.getPointerRouter().getCanvasPresses().getStripPress().brushStroke);

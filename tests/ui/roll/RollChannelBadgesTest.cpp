@@ -52,8 +52,8 @@ protected:
 
     void useNotes (std::vector<NoteData> notes)
     {
-        roll.getDocument().notes = std::move (notes);
-        roll.getDocument().markWorkingCopyEdited();
+        roll.getWorkingCopy().notes = std::move (notes);
+        roll.getWorkingCopy().markWorkingCopyEdited();
     }
 
     /** Rows of the given height: 500 px of rows show 128 / zoom of them. */
@@ -230,7 +230,7 @@ TEST_F (RollChannelBadgesTest, TheEditedDesignFollowsTheFocusedNote)
     auto second = channelNote (2, 7, false, 16.0);
     second.pitch = 64;
     useNotes ({ channelNote (1, 3, true), second });
-    auto& source = roll.getDocument().getDesignSource();
+    auto& source = roll.getWorkingCopy().getDesignSource();
 
     roll.getSelection().setPrimaryId (2);
     paintBadges (1.0f);

@@ -96,7 +96,7 @@ protected:
         note.chop->slicePositions = { 0.0, 1.0 / 3.0, 2.0 / 3.0, 1.0 };
         store.replaceNoteById (note);
 
-        roll->getDocument().syncNotesFromStore();
+        roll->getWorkingCopy().syncNotesFromStore();
         roll->getSelection().setNoteIds (ids);
         roll->getSelection().setPrimaryId (*ids.begin());
     }
@@ -154,7 +154,7 @@ TEST_F (RollChopLauncherTest, ApplyOrBakeRightAfterOpeningKeepTheChopTheFirstPre
     auto note = *NoteEdits::findNote (store, chopped);
     note.chop->slicePositions = { 0.0, 0.1, 0.2, 1.0 };
     store.replaceNoteById (note);
-    roll->getDocument().syncNotesFromStore();
+    roll->getWorkingCopy().syncNotesFromStore();
     const std::vector<double> uneven { 0.0, 0.1, 0.2, 1.0 };
 
     roll->getToolLaunchers().showChopDialog (-1, -1);
@@ -173,7 +173,7 @@ TEST_F (RollChopLauncherTest, ApplyOrBakeRightAfterOpeningKeepTheChopTheFirstPre
     EXPECT_EQ (NoteEdits::findNote (store, chopped)->chop->slicePositions, uneven);
 
     // BAKE at once: the chopped note's pieces start at its own cuts
-    roll->getDocument().syncNotesFromStore();
+    roll->getWorkingCopy().syncNotesFromStore();
     roll->getSelection().setNoteIds (ids);
     roll->getToolLaunchers().showChopDialog (-1, -1);
     ASSERT_NE (window(), nullptr);
@@ -300,7 +300,7 @@ TEST_F (RollChopLauncherTest, APointRangeOfOneNoteIsTheChoppedSegment)
     }
 
     store.replaceNoteById (note);
-    roll->getDocument().syncNotesFromStore();
+    roll->getWorkingCopy().syncNotesFromStore();
     roll->getSelection().setNoteIds ({ first });
     roll->getSelection().setSegments ({ { first, 1 }, { first, 2 } });
 
@@ -361,7 +361,7 @@ TEST_F (RollChopLauncherTest, BakedPiecesKeepTheirCurveShapesWithinTheTolerance)
     }
 
     store.replaceNoteById (note);
-    roll->getDocument().syncNotesFromStore();
+    roll->getWorkingCopy().syncNotesFromStore();
     roll->getSelection().setNoteIds ({ first });
     roll->getToolLaunchers().showChopDialog (-1, -1);
     ASSERT_NE (window(), nullptr);
@@ -432,7 +432,7 @@ TEST_F (RollChopLauncherTest, CancelLeavesTheNotesExactlyAndOneUndoTakesBakeBack
     lfo.t0 = 0.2;
     lfo.t1 = 0.8;
     NoteEdits::setPitchLfos (store, first, { lfo });
-    roll->getDocument().syncNotesFromStore();
+    roll->getWorkingCopy().syncNotesFromStore();
     const auto before = store.copyNotes();
     const auto press = [] (juce::Button& button)
     {

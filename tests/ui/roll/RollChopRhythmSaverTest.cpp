@@ -54,7 +54,7 @@ protected:
         selected = { NoteEdits::addNoteAt (store, 60, 5.25, 0.5), NoteEdits::addNoteAt (store, 62, 6.0, 1.0) };
         NoteEdits::addNoteAt (store, 67, 0.0, 8.0); // not selected
 
-        roll->getDocument().syncNotesFromStore();
+        roll->getWorkingCopy().syncNotesFromStore();
         roll->getSelection().setNoteIds (selected);
         roll->getSelection().setPrimaryId (*selected.begin());
 
@@ -285,7 +285,7 @@ TEST (RollChopRhythmSaverWithChop, ARhythmSavedWhileTheChopWindowIsOpenIsInItsLi
         roll.setSize (1046, 588);
         const std::set<int> ids { NoteEdits::addNoteAt (store, 60, 1.0, 0.5),
                                   NoteEdits::addNoteAt (store, 62, 2.0, 1.0) };
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         roll.getSelection().setNoteIds (ids);
         roll.getToolLaunchers().showChopDialog (-1, -1);
         auto* chop = roll.getToolWindows().chopDialog.get();

@@ -107,7 +107,7 @@ TEST_F (RollChordPlacementTest, AClickPlacesTheGhostLengthAndADragFromAQuarterBe
         SCOPED_TRACE (c.draggedBeats);
         NoteEdits::clearNotes (store);
         store.clearUndoHistory();
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         placement().chordGhostLength = 4.0;
         const auto version = store.getVersion();
 
@@ -139,7 +139,7 @@ TEST_F (RollChordPlacementTest, APressOnANoteMakesItTheAnchorAndEnterAddsTheChor
 {
     const int anchor = NoteEdits::addNoteAt (store, 60, 1.0, 2.0);
     store.clearUndoHistory();
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
 
     pressDragRelease ({ xOfBeat (1.5), yOfRow (60) }, { xOfBeat (1.5), yOfRow (60) });
     ASSERT_NE (placement().getChordToolAnchorNote(), nullptr);
@@ -171,7 +171,7 @@ TEST_F (RollChordPlacementTest, APressOnANoteMakesItTheAnchorAndEnterAddsTheChor
 TEST_F (RollChordPlacementTest, EscapeDismissesTheAnchorUntilAChordSettingChanges)
 {
     const int id = NoteEdits::addNoteAt (store, 62, 0.0, 1.0);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     roll.getSelection().setNoteIds ({ id });
     roll.getSelection().setPrimaryId (id);
 
@@ -198,7 +198,7 @@ TEST_F (RollChordPlacementTest, TheVisualiserReadsTheAnchoredOrHoveredChordsPitc
     EXPECT_TRUE (placement().getStampChordPitches().empty()) << "no anchor, no note under the pointer";
 
     const int id = NoteEdits::addNoteAt (store, 60, 1.0, 2.0);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     placement().pointerMoved ({ xOfBeat (2.0), yOfRow (60) });
     EXPECT_EQ (placement().getStampChordPitches(), (std::vector<double> { 60.0, 64.0, 67.0 })) << "the hovered note";
 
@@ -343,7 +343,7 @@ TEST_F (RollChordPlacementTest, GesturesThatAddNothingLeaveNoUndoStep)
     chords.chordTypeIndex = 0;
     const int id = NoteEdits::addNoteAt (store, 127, 0.0, 1.0);
     store.clearUndoHistory();
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     roll.getSelection().setNoteIds ({ id });
     roll.getSelection().setPrimaryId (id);
     placement().updateChordAnchorFocus();
@@ -365,7 +365,7 @@ TEST_F (RollChordPlacementTest, ARightPressDropsTheAnchorOnEmptyGridAndErasesANo
 {
     const int id = NoteEdits::addNoteAt (store, 60, 1.0, 2.0);
     store.clearUndoHistory();
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     roll.getSelection().setNoteIds ({ id });
     roll.getSelection().setPrimaryId (id);
     placement().updateChordAnchorFocus();
@@ -496,7 +496,7 @@ TEST_F (RollChordPlacementTest, OnATunedEqualDivisionGridTheAnchoredChordsOutlin
 {
     const int anchorId = NoteEdits::addNoteAt (store, 60, 1.0, 2.0);
     store.clearUndoHistory();
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     roll.getKeyScale().setEdoGrid (19, 60.0);
     ASSERT_TRUE (snapToBuiltInTuningOnC (roll, "19-EDO"));
     ASSERT_TRUE (roll.getTuningSnap().edoGridMatchesTuning());
@@ -611,7 +611,7 @@ TEST_F (RollChordPlacementTest, AChoppedAnchorsChordNotesAreOutlinedAsTheirSlice
     // Through the anchor: the chord notes copy its chop and are outlined as slices
     const int anchorId = store.addNote (chopped);
     store.clearUndoHistory();
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     pressDragRelease ({ xOfBeat (1.1), yOfRow (60) }, { xOfBeat (1.1), yOfRow (60) });
     const auto* anchor = placement().getChordToolAnchorNote();
     ASSERT_NE (anchor, nullptr);
@@ -628,7 +628,7 @@ TEST_F (RollChordPlacementTest, TheChordOutlinesAreRebuiltOnlyWhenTheirKeyChange
 {
     NoteEdits::addNoteAt (store, 60, 1.0, 2.0);
     store.clearUndoHistory();
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     pressDragRelease ({ xOfBeat (1.5), yOfRow (60) }, { xOfBeat (1.5), yOfRow (60) });
     ASSERT_NE (placement().getChordToolAnchorNote(), nullptr);
 

@@ -114,8 +114,8 @@ TEST_F (RollChordWheelTest, TheCompactBarsStepAndTheBuilderWorkThroughTheRoll)
     EXPECT_EQ (chosen(), "Min6");
 
     const int id = NoteEdits::addNoteAt (store, 60, 1.0, 1.0);
-    roll.getDocument().syncNotesFromStore();
-    const auto anchor = *roll.getDocument().findWorkingNote (id);
+    roll.getWorkingCopy().syncNotesFromStore();
+    const auto anchor = *roll.getWorkingCopy().findWorkingNote (id);
     const auto chord = roll.getTools().getChordBuilder().getChordNotesFor (anchor);
     ASSERT_EQ (chord.size(), 3u); // 63 67 69
     EXPECT_EQ (chord[0].pitch, 63);

@@ -900,7 +900,7 @@ TEST_F (KnownViewFixture, RollStoresTheRepeatSpanRectanglesItDraws)
         list.push_back (note);
     }
     store.setNotes (std::move (list));
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
 
     auto image = blankImage (1046, 588);
     const auto paintRoll = [&]
@@ -912,7 +912,7 @@ TEST_F (KnownViewFixture, RollStoresTheRepeatSpanRectanglesItDraws)
     paintRoll();
     EXPECT_TRUE (roll.getPointerRouter().getRepeatSpan().repeatSpanDuplicateRect.isEmpty());
 
-    for (const auto& note : roll.getDocument().notes)
+    for (const auto& note : roll.getWorkingCopy().notes)
         roll.getSelection().selectNote (note.id);
 
     paintRoll();

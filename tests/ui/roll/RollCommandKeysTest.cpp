@@ -42,7 +42,7 @@ protected:
         getKeyBindingMap().resetToDefaults();
         a = NoteEdits::addNoteAt (store, 60, 1.0, 1.0);
         b = NoteEdits::addNoteAt (store, 64, 2.0, 2.0);
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
     }
 
     void TearDown() override
@@ -269,7 +269,7 @@ TEST_F (RollCommandKeysFixture, CtrlQSimplifiesInAHostAndQuitsTheStandaloneWhose
     NoteEdits::setPitchPoints (store, a,
                                { CurvePoint { 0.0, 0.0 }, CurvePoint { 0.25, 0.4 }, CurvePoint { 0.5, 0.1 },
                                  CurvePoint { 0.75, 0.5 }, CurvePoint { 1.0, 0.0 } });
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     FormatHost host;
     roll.setRollHost (&host);
 

@@ -502,7 +502,7 @@ protected:
         ASSERT_FLOAT_EQ (view.getPixelsPerBeat(), 31.25f);
     }
 
-    RollWorkingCopy& notes() { return roll->getDocument(); }
+    RollWorkingCopy& notes() { return roll->getWorkingCopy(); }
     RollViewport& view() { return roll->getViewport(); }
     RollLfoOverlay& overlay() { return roll->getPaintPass().getLfoOverlay(); }
     RollCurveGestures& gestures() { return roll->getPointerRouter().getCurveGestures(); }

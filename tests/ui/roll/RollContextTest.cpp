@@ -691,7 +691,7 @@ TEST_F (RollContextFixture, TheNoteMenusItemsEditTheContextsDocumentOneUndoStepE
     PianoRollEditor toolRoll (toolStore);
     toolRoll.setSize (1046, 588);
     toolRoll.getSelection().setNoteIds ({ NoteEdits::addNoteAt (toolStore, 60, 1.0, 1.0) });
-    toolRoll.getDocument().syncNotesFromStore();
+    toolRoll.getWorkingCopy().syncNotesFromStore();
     const auto& toolWindows = toolRoll.getToolWindows();
     RollNoteMenu menu (context, clipboard, linkedNotes, toolRoll.getToolLaunchers(), toolRoll.getTriggers(),
                        toolRoll.getInstalledExtensions(), canvasSide);
@@ -995,7 +995,7 @@ TEST_F (RollContextFixture, TheKeysRunTheSelectionAndClipboardCommandsOnTheConte
     NoteEdits::addNoteAt (rollStore, 64, 1.0, 1.0);
     NoteEdits::addNoteAt (rollStore, 67, 2.0, 1.0);
     rollStore.clearUndoHistory();
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     const auto rollPress = [&] (int code, juce::ModifierKeys mods = {}, juce::juce_wchar text = 0)
     { return static_cast<juce::Component&> (roll).keyPressed (juce::KeyPress (code, mods, text)); };
     // The overlay's keys, routed on this context (its services count the repaints)
@@ -1007,24 +1007,24 @@ TEST_F (RollContextFixture, TheKeysRunTheSelectionAndClipboardCommandsOnTheConte
     EXPECT_TRUE (rollPress ('A', ctrl, 'a'));
     EXPECT_EQ (rollSelection.noteCount(), 3u);
     EXPECT_TRUE (rollPress (juce::KeyPress::deleteKey));
-    EXPECT_TRUE (roll.getDocument().notes.empty());
+    EXPECT_TRUE (roll.getWorkingCopy().notes.empty());
     EXPECT_EQ (roll.getPainters().getDeletePopAnimation().getPops().size(), 3u);
     EXPECT_EQ (rollStore.getNumUndoStates(), 1);
 
     // Ctrl+Z and Ctrl+Y step the roll's history; Space plays through the roll's owner
     EXPECT_TRUE (rollPress ('Z', ctrl, 'z'));
-    EXPECT_EQ (roll.getDocument().notes.size(), 3u);
+    EXPECT_EQ (roll.getWorkingCopy().notes.size(), 3u);
     EXPECT_TRUE (rollPress ('Y', ctrl, 'y'));
-    EXPECT_TRUE (roll.getDocument().notes.empty());
+    EXPECT_TRUE (roll.getWorkingCopy().notes.empty());
     EXPECT_TRUE (rollPress (' ', {}, ' '));
     EXPECT_EQ (owner.playbackToggles.size(), 1u);
 
     // A panel that takes every key (Adjust Timing) leaves the commands alone
     rollStore.undo();
-    roll.getDocument().syncNotesFromStore();
-    ASSERT_EQ (roll.getDocument().notes.size(), 3u);
-    rollSelection.setNoteIds ({ roll.getDocument().notes[0].id });
-    rollSelection.setPrimaryId (roll.getDocument().notes[0].id);
+    roll.getWorkingCopy().syncNotesFromStore();
+    ASSERT_EQ (roll.getWorkingCopy().notes.size(), 3u);
+    rollSelection.setNoteIds ({ roll.getWorkingCopy().notes[0].id });
+    rollSelection.setPrimaryId (roll.getWorkingCopy().notes[0].id);
     roll.getServices().showAdjustTiming (0);
     ASSERT_TRUE (roll.getPanels().getAdjustTiming().isOpen());
     rollSelection.clearNotes();
@@ -1057,7 +1057,7 @@ TEST_F (RollContextFixture, TheKeysRunTheSelectionAndClipboardCommandsOnTheConte
     NoteEdits::setPitchPoints (rollStore, third, { CurvePoint (0.0, 0.0), CurvePoint (1.0, 0.0) });
     NoteEdits::setPitchPoints (rollStore, fourth, { CurvePoint (0.0, 0.0), CurvePoint (1.0, 0.0) });
     rollStore.clearUndoHistory();
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     roll.getToolLaunchers().getJoinTool().getSettings().smartVoices = false;
     rollSelection.setNoteIds ({ first });
     EXPECT_TRUE (rollPress ('j', {}, 'j'));
@@ -1086,7 +1086,7 @@ using RollCanvasContextTest = PianoRollFixture;
 TEST_F (RollCanvasContextTest, TheCanvasServesItsPartsAndTheirContextIsItsOwnParts)
 {
     const auto& context = roll.getContext();
-    EXPECT_EQ (&context.document, &roll.getDocument());
+    EXPECT_EQ (&context.document, &roll.getWorkingCopy());
     EXPECT_EQ (&context.viewport, &roll.getViewport());
     EXPECT_EQ (&context.selection, &roll.getSelection());
     EXPECT_EQ (&context.snapping, &roll.getSnapping());

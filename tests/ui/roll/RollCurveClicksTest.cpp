@@ -66,7 +66,7 @@ protected:
         getAppSettings().setInt ("rightClickPointsMode", 0, false);
         roll.getPointerRouter().setHoldClock ([this] { return clock; });
         id = NoteEdits::addNoteAt (store, 60, 0.0, 4.0);
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
     }
 
     void TearDown() override
@@ -89,7 +89,7 @@ protected:
     void setCurve (CurvePointList points, int noteId = -1)
     {
         NoteEdits::setPitchPoints (store, noteId < 0 ? id : noteId, std::move (points));
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
     }
 
     /** A one-cycle sine LFO of one semitone over t 0.2 .. 0.8 of a flat curve. */
@@ -107,7 +107,7 @@ protected:
         const auto base = note().pitchPoints;
         lfo.renderedPoints = renderLfoPoints (lfo, [&base] (double t) { return evalPitchCurve (base, t); });
         ASSERT_TRUE (NoteEdits::addPitchLfo (store, id, lfo));
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
     }
 
     NoteData note (int noteId = -1) const { return *NoteEdits::findNote (store, noteId < 0 ? id : noteId); }
@@ -197,7 +197,7 @@ TEST_F (CurveClicksFixture, RightPressOnAPitchLfoRegionOpensItsMenuWhoseItemsEdi
         if (c.undoStep)
         {
             store.undo();
-            roll.getDocument().syncNotesFromStore();
+            roll.getWorkingCopy().syncNotesFromStore();
             EXPECT_TRUE (note() == before);
             EXPECT_FALSE (store.canUndo());
         }
@@ -349,7 +349,7 @@ TEST_F (CurveClicksFixture, AnAddPitchPointsClickOnTheNoteBodyAddsAPointInOneSte
         EXPECT_EQ (roll.getSelection().containsPoint (id, 2), (c.mods & shift) != 0);
 
         store.undo();
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         EXPECT_TRUE (note() == before);
     }
 }
@@ -425,7 +425,7 @@ TEST_F (CurveClicksFixture, MiddleOrAltClicksOnHandlesClearOrBreakThemInOneStep)
     roll.getSelection().setPrimaryId (id);
     roll.getSelection().setNoteIds ({ id });
     roll.getSelection().setPoints ({ { id, 1 } }); // handles show on selected points
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     const auto grip = outHandleX();
     ASSERT_GE (grip.x, 0.0f);
     store.clearUndoHistory();
@@ -441,7 +441,7 @@ TEST_F (CurveClicksFixture, MiddleOrAltClicksOnHandlesClearOrBreakThemInOneStep)
     EXPECT_EQ (q.inX(), -0.1);
     EXPECT_EQ (store.getNumUndoStates(), 1);
     store.undo();
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     EXPECT_TRUE (note() == before);
 
     // With the Point tool an Alt press on a handle takes it without breaking the point
@@ -453,7 +453,7 @@ TEST_F (CurveClicksFixture, MiddleOrAltClicksOnHandlesClearOrBreakThemInOneStep)
     release (grip.translated (10.0f, 0.0f), alt);
     EXPECT_FALSE (note().pitchPoints[1].isBroken());
     store.undo();
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     EXPECT_TRUE (note() == before);
     roll.getToolState().currentTool = RollTool::pencil;
 
@@ -488,7 +488,7 @@ TEST_F (CurveClicksFixture, NotesDeletedBeforeTheReleaseAndNonFinitePositionsCha
     // An add click whose note went away mid-press (the Alt press lies on the body, a semitone below the curve)
     press (at (0.5).translated (0.0f, 7.0f), alt);
     store.removeNoteById (id);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     release (at (0.5).translated (0.0f, 7.0f), alt);
     EXPECT_FALSE (NoteEdits::hasNote (store, id));
 
@@ -505,7 +505,7 @@ TEST_F (CurveClicksFixture, NotesDeletedBeforeTheReleaseAndNonFinitePositionsCha
     setCurve ({ point (0.0, 0.0), point (0.5, 1.0), point (1.0, 0.0) });
     press (at (0.5, 1.0), right);
     store.removeNoteById (id);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     release (at (0.5, 1.0), right);
     EXPECT_FALSE (NoteEdits::hasNote (store, id));
     EXPECT_FALSE (roll.getPointerRouter().inspectRecords().rightPress().pointHold);
@@ -519,7 +519,7 @@ TEST_F (CurveClicksFixture, ThePointMenuOffersItsItemsByTheSelectionAndTheTool)
     setCurve ({ point (0.0, 0.0), point (0.3, 1.0), point (0.6, 1.0), point (1.0, 0.0) });
     const int other = NoteEdits::addNoteAt (store, 64, 8.0, 2.0);
     NoteEdits::setPitchPoints (store, other, { point (0.0, 0.0), point (1.0, 0.0) });
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     const juce::String timing = "Adjust Timing...  (" + getKeyBindingMap().getShortcutText (KeyMap::adjustTiming) + ")";
 
     const struct
@@ -638,7 +638,7 @@ TEST_F (CurveClicksFixture, EachPointMenuEditIsOneUndoStepAndAnEditThatChangesNo
     for (int i = 0; i < 6; ++i)
         store.undo();
 
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     EXPECT_TRUE (note().pitchPoints == start);
     EXPECT_FALSE (store.canUndo());
 
@@ -823,7 +823,7 @@ protected:
     {
         CurveClicksFixture::SetUp();
         store.removeNoteById (id);
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         roll.getToolState().currentTool = RollTool::point;
     }
 

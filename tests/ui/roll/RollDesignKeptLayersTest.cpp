@@ -205,7 +205,7 @@ TEST_F (RollDesignKeptLayersTest, TheResetLinkLightsUnderThePointerInTheNextFram
 TEST_F (RollDesignKeptLayersTest, TheNoteDesignCardIsKeptAndAChangeShowsInTheNextFrame)
 {
     const int id = NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     auto& design = roll.getPanels().getNoteDesign();
     design.openNoteDesignPanel (id);
     auto& layer = roll.getPanels().getNoteDesignPresses().getPainter().getCardLayer();
@@ -249,7 +249,7 @@ TEST_F (RollDesignKeptLayersTest, TheNoteDesignCardIsKeptAndAChangeShowsInTheNex
                                   n.lineWidth = 1.5f;
                                   return true;
                               });
-              roll.getDocument().syncNotesFromStore();
+              roll.getWorkingCopy().syncNotesFromStore();
               design.getState().designTab = 1;
           },
           farAway },

@@ -36,7 +36,7 @@ protected:
         roll->setSize (1046, 588);
         ownNote = NoteEdits::addNoteAt (store, 40, 30.0, 1.0);
         store.clearUndoHistory();
-        roll->getDocument().syncNotesFromStore();
+        roll->getWorkingCopy().syncNotesFromStore();
     }
 
     RollEquationLauncher& launcher() { return roll->getTools().getEquationLauncher(); }

@@ -206,7 +206,7 @@ TEST_F (RollExportPanelTest, OpeningClosingAndWhatAPressOutsideDoes)
 
     // The drag tile's click opens the MIDI page
     NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     roll.getPanels().getExportPanel().open (ExportPage::audio);
     roll.getPanels().getExportPanel().close();
     paint();
@@ -348,7 +348,7 @@ TEST_F (RollExportPanelTest, TheChipSummaryCountsWhatTheOptionsChoose)
     NoteEdits::addNoteAt (store, 62, 4.0, 1.0);
     const int ghost = NoteEdits::addNoteAt (store, 64, 5.0, 1.0);
     NoteEdits::setNoteGhosted (store, ghost, true);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     const juce::String dot = juce::String (" ") + juce::String::charToString ((juce::juce_wchar) 0xb7) + " ";
     const juce::String pm = juce::String::charToString ((juce::juce_wchar) 0xb1);
 
@@ -383,7 +383,7 @@ TEST_F (RollExportPanelTest, DraggingTheChipCarriesTheChosenNotesOutOncePerPress
 {
     NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
     NoteEdits::addNoteAt (store, 67, 2.0, 1.0);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     getAppSettings().setInt ("exportMidiFormat", 0, false);
     roll.getPanels().getExportPanel().open (ExportPage::midi);
     paint();
@@ -480,7 +480,7 @@ TEST_F (RollExportPanelTest, AudioOptionsFollowTheirControls)
     EXPECT_EQ (range, 0);
     EXPECT_EQ (roll.getHover().getDragHintText(), "Select some notes first");
     const int id = NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     roll.getSelection().setNoteIds ({ id });
     paint();
     clickArea (segment (3, 2));
@@ -602,7 +602,7 @@ protected:
         selection.setNoteIds ({ id });
 
         const int rollId = NoteEdits::addNoteAt (rollStore, 72, 1.0, 2.0);
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         roll.getSelection().setNoteIds ({ rollId });
     }
 

@@ -63,7 +63,7 @@ protected:
         right.start = start + 1.0;
         right.exprLayers = { perNoteShape (0.5, 1.0, 1.0) };
         const auto pieces = std::make_pair (store.addNote (left), store.addNote (right));
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         return pieces;
     }
 

@@ -108,7 +108,7 @@ protected:
             n.velocity = 90;
             ids.push_back (store.addNote (n));
         }
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         roll.getSelection().setNoteIds (std::set<int> (ids.begin(), ids.end()));
         return ids;
     }
@@ -363,7 +363,7 @@ TEST_F (RollExpressionToolTest, EveryEndingLeavesTheNotesAsItShould)
         for (int i = 0; i < 4; ++i)
             ids.push_back (NoteEdits::addNoteAt (own, 60 + i, i, 1.0));
 
-        canvas->getDocument().syncNotesFromStore();
+        canvas->getWorkingCopy().syncNotesFromStore();
         canvas->getSelection().setNoteIds (std::set<int> (ids.begin(), ids.end()));
         const auto before = factsOf (own);
         const int undo = own.getNumUndoStates();
@@ -766,7 +766,7 @@ TEST_F (RollExpressionToolTest, StackFollowerTargetsTheMateHoldingTheShape)
     follower.exprLayers = { groupLayer (-4, 0, 0.0, 1.0) };
     store.replaceNoteById (holder);
     store.replaceNoteById (follower);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
 
     roll.getSelection().setNoteIds ({ ids[1] });
     EXPECT_EQ (tool().effectiveExprSelection(), std::set<int> { ids[0] });
@@ -887,7 +887,7 @@ TEST_F (RollExpressionToolTest, AClosedWindowWaitingForDeletionCallsNothingBack)
     auto canvas = std::make_unique<PianoRollEditor> (own);
     canvas->setSize (1046, 588);
     const int id = NoteEdits::addNoteAt (own, 60, 0.0, 1.0);
-    canvas->getDocument().syncNotesFromStore();
+    canvas->getWorkingCopy().syncNotesFromStore();
     canvas->getSelection().setNoteIds ({ id });
     canvas->getTools().getExpressionTool().showExpressionTool();
     auto* closed = canvas->getTools().getExpressionTool().getWindow();

@@ -432,7 +432,7 @@ TEST_F (RollExtensionRuns, ACommandThatTakesLfosOffLeavesTheNotesAsTheStoresRemo
         lfo.shape = makeDefaultSineShape();
         lfo.renderedPoints = renderLfoPoints (lfo, [] (double t) { return t; });
         NoteEdits::addPitchLfo (into, id, lfo);
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         return id;
     };
 

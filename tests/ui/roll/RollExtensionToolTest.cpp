@@ -425,7 +425,7 @@ TEST_F (RollExtensionTools, HearLoopsThePreviewedNotesAndFollowsEachPreview)
     ghost.ghosted = true;
     ghost.stackGroup = 4;
     const int a = store.addNote (ghost);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     roll.getSelection().selectNote (a);
     open();
 

@@ -314,7 +314,7 @@ protected:
         first = NoteEdits::addNoteAt (store, 60, 0.0, 2.0);
         second = NoteEdits::addNoteAt (store, 64, 4.0, 2.0);
         third = NoteEdits::addNoteAt (store, 67, 8.0, 2.0);
-        roll->getDocument().syncNotesFromStore();
+        roll->getWorkingCopy().syncNotesFromStore();
     }
 
     void TearDown() override

@@ -133,7 +133,7 @@ protected:
         a = NoteEdits::addNoteAt (store, 60, 1.0, 1.0);
         b = NoteEdits::addNoteAt (store, 64, 2.0, 2.0);
         originals = store.copyNotes();
-        roll->getDocument().syncNotesFromStore();
+        roll->getWorkingCopy().syncNotesFromStore();
         roll->getSelection().setNoteIds ({ a, b });
         roll->getSelection().setPrimaryId (a);
         roll->getToolState().currentTool = RollTool::cut;
@@ -456,7 +456,7 @@ TEST_F (RollFreeTransformTest, DeleteRemovesTheGrabbedNodesSlicesAsOneMeshStep)
 TEST_F (RollFreeTransformTest, AnOpenLfoGeneratorKeepsTheTransformFromStarting)
 {
     NoteEdits::setPitchPoints (store, a, { CurvePoint (0.0, 0.0), CurvePoint (0.5, 1.0), CurvePoint (1.0, 0.0) });
-    roll->getDocument().syncNotesFromStore();
+    roll->getWorkingCopy().syncNotesFromStore();
     roll->getTools().getPitchLfoBinding().showLfoDialog (a, 0, 2);
     ASSERT_NE (roll->getToolWindows().lfoWindow, nullptr);
     const auto notes = store.copyNotes();
@@ -560,7 +560,7 @@ TEST_F (RollFreeTransformTest, PointsModeKeepsThePointSelectionOnTheRefreshedCur
     note.pitchPoints[1].value = 1.0;
     note.pitchPoints[2].t = 1.0;
     store.replaceNoteById (note);
-    roll->getDocument().syncNotesFromStore();
+    roll->getWorkingCopy().syncNotesFromStore();
     roll->getToolState().currentTool = RollTool::point;
     roll->getSelection().clearNotes();
     roll->getSelection().setPoints ({ { b, 1 }, { b, 2 } });
@@ -901,7 +901,7 @@ TEST_F (RollStretchModeTest, TwoPointsUnderThePencilTakeTheFocusAndTheMode)
     note.pitchPoints[1].value = 1.0;
     note.pitchPoints[2].t = 1.0;
     store.replaceNoteById (note);
-    roll->getDocument().syncNotesFromStore();
+    roll->getWorkingCopy().syncNotesFromStore();
     roll->getSelection().clearNotes();
     roll->getSelection().setPoints ({ { b, 1 }, { b, 2 } });
     auto& boxes = roll->getPointerRouter().getBoxGestures();

@@ -423,7 +423,7 @@ TEST (RollGamepadCursorOnTheRoll, StickClicksUndoTheStoreAndAnOpenToolWindowFirs
     ASSERT_EQ (store.copyNotes().size(), 1u);
 
     // With the Chop window open its settings step back, and the notes stay
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     roll.getSelection().setNoteIds ({ id });
     roll.getSelection().setPrimaryId (id);
     roll.getToolLaunchers().showChopDialog (-1, -1);
@@ -585,7 +585,7 @@ TEST (RollGamepadCursorOnTheRoll, EverySelectionMenuItemActsOnTheRoll)
         second.pitch = 61;
         const int a = store.addNote (first);
         const int b = store.addNote (second);
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         roll.getSelection().setNoteIds ({ a, b });
         roll.getSelection().setPrimaryId (a);
 

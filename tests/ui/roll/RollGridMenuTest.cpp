@@ -119,7 +119,7 @@ TEST_F (PianoRollFixture, GhostCommandsTakeAnUndoStepOnlyWhenThereAreGhosts)
 {
     NoteData n;
     const int plain = store.addNote (n);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
 
     roll.getCommands().getGridMenus().handleGridMenuResult (gridmenu::unghostAll);
     roll.getCommands().getGridMenus().handleGridMenuResult (gridmenu::deleteGhosts);
@@ -128,7 +128,7 @@ TEST_F (PianoRollFixture, GhostCommandsTakeAnUndoStepOnlyWhenThereAreGhosts)
     n.ghosted = true;
     const int ghostA = store.addNote (n);
     const int ghostB = store.addNote (n);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     roll.getSelection().setNoteIds ({ ghostA, plain });
     roll.getSelection().setPrimaryId (ghostA);
 
@@ -139,7 +139,7 @@ TEST_F (PianoRollFixture, GhostCommandsTakeAnUndoStepOnlyWhenThereAreGhosts)
     EXPECT_FALSE (NoteEdits::findNote (store, ghostB)->ghosted);
 
     store.undo();
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     version = store.getVersion();
     roll.getCommands().getGridMenus().handleGridMenuResult (gridmenu::deleteGhosts);
     EXPECT_EQ (store.getVersion() - version, 1u);

@@ -174,7 +174,7 @@ TEST_F (LaneRulerFixture, CcRulerSetsTheCursorOrARangeThatSelectsThePointsInside
     const int lane = store.getCCLanes().addLane (7, "Volume");
     for (const double beat : { 1.0, 3.0, 5.0 })
         store.getCCLanes().addLanePoint (lane, beat, 0.5);
-    roll.getDocument().ccLanes = store.getCCLanes().copyLanes();
+    roll.getWorkingCopy().ccLanes = store.getCCLanes().copyLanes();
     roll.getExpressionPanel().showCCLane (lane);
     const auto& ruler = roll.getPointerRouter().getLaneStrip().getLaneRuler();
     auto& menus = roll.getContext().menus;
@@ -218,7 +218,7 @@ TEST_F (LaneRulerFixture, NoteRulerWorksInTAcrossThePrimaryNoteAndNeedsOne)
 {
     const int id = NoteEdits::addNoteAt (store, 60, 4.0, 2.0);
     NoteEdits::setExpressionPoints (store, id, 0, { point (0.25, 0.5), point (0.5, 0.5), point (0.75, 0.5) });
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     roll.getExpressionPanel().showNoteLane (RollExpressionPanel::pressureTab);
     const auto& ruler = roll.getPointerRouter().getLaneStrip().getLaneRuler();
     auto& menus = roll.getContext().menus;
@@ -261,8 +261,8 @@ TEST_F (LaneRulerFixture, TheRangeAndTheCursorArePaintedOnTheRulerAndTheNoteRang
 {
     const int lane = store.getCCLanes().addLane (7, "Volume");
     const int id = NoteEdits::addNoteAt (store, 60, 4.0, 2.0);
-    roll.getDocument().syncNotesFromStore();
-    roll.getDocument().ccLanes = store.getCCLanes().copyLanes();
+    roll.getWorkingCopy().syncNotesFromStore();
+    roll.getWorkingCopy().ccLanes = store.getCCLanes().copyLanes();
     roll.getSelection().setNoteIds ({ id });
     roll.getSelection().setPrimaryId (id);
     auto& ruler = roll.getPointerRouter().getLaneStrip().getLaneRuler();
@@ -318,7 +318,7 @@ TEST_F (KnownViewFixture, DoubleClickOnTheEditedLfoAddsADepthPointAsOneStep)
     lfo.t1 = 0.75;
     lfo.depth = 1.0;
     ASSERT_TRUE (NoteEdits::addPitchLfo (store, id, lfo));
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     roll.getLfoEdit().setTarget (id, 0, &store);
 
     const juce::Point<float> p { roll.getViewport().beatToX (2.5), roll.getViewport().pitchToY (60.0) + 10.0f };

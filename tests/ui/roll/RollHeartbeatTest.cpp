@@ -118,7 +118,7 @@ protected:
         n.length = 4.0;
         n.pitchPoints = { CurvePoint (0.0, 0.0, -0.1, 0.5, 0.2, 1.5, true), CurvePoint (1.0, 0.0) };
         const int id = store.addNote (n);
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         return id;
     }
 
@@ -127,7 +127,7 @@ protected:
     */
     RollGestureRecords::RightPress holdRightPressOn (int id, double beat)
     {
-        const auto* note = roll.getDocument().findWorkingNote (id);
+        const auto* note = roll.getWorkingCopy().findWorkingNote (id);
         jassert (note != nullptr);
         const int mode = getAppSettings().getInt ("rightClickMode");
         getAppSettings().setInt ("rightClickMode", 1, false);
@@ -161,10 +161,10 @@ protected:
     /** Presses the out-handle of point 0 of the note (its point selected, so that the handles show). */
     void pressOutHandle (int id, int clicks)
     {
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         roll.getSelection().setPrimaryId (id);
         roll.getSelection().selectPoint (id, 0);
-        const auto& note = *roll.getDocument().findWorkingNote (id);
+        const auto& note = *roll.getWorkingCopy().findWorkingNote (id);
         const auto& point = note.pitchPoints[0];
         const auto at = pitchPointScreenPos (roll.getViewport(), note, 0, false)
                         + juce::Point<float> ((float) point.outX() * noteScreenWidth (roll.getViewport(), note),
@@ -178,7 +178,7 @@ protected:
     */
     juce::Point<float> pressNoteBody (int id)
     {
-        const auto& note = *roll.getDocument().findWorkingNote (id);
+        const auto& note = *roll.getWorkingCopy().findWorkingNote (id);
         const auto& view = roll.getViewport();
         const double bend = note.pitchPoints.empty() ? 0.0 : note.pitchPoints.front().value;
         const juce::Point<float> at (
@@ -456,7 +456,7 @@ TEST_F (HeartbeatFixture, AnOpenLfoDialogFollowsItsNoteOnTheTick)
     second.ai0 = 1;
     second.ai1 = 2;
     NoteEdits::addPitchLfo (store, id, anchorLfoToCurve (n.pitchPoints, second));
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
 
     roll.getTools().getPitchLfoBinding().showLfoDialog (id, 0, 2);
     auto* window = roll.getToolWindows().lfoWindow.get();
@@ -479,7 +479,7 @@ TEST_F (HeartbeatFixture, TheExpressionToolClosesOnTheTickWhenItsStoreWasReplace
     for (int i = 0; i < 3; ++i)
         ids.insert (NoteEdits::addNoteAt (store, 60 + i, i * 1.0, 1.0));
 
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     roll.getSelection().setNoteIds (ids);
     auto& tool = roll.getTools().getExpressionTool();
     tool.showExpressionTool();
@@ -552,22 +552,22 @@ TEST_F (HeartbeatFixture, TheLanesAreReadAgainWhenTheirVersionMovedButNotDuringA
     n.start = 4.0;
     n.length = 2.0;
     const int id = store.addNote (n);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     beat().syncLanes();
-    ASSERT_TRUE (roll.getDocument().ccLanes.empty());
+    ASSERT_TRUE (roll.getWorkingCopy().ccLanes.empty());
 
     const auto at = pressNoteBody (id);
     ASSERT_TRUE (roll.getPointerRouter().getGestureQueries().isPointerGestureRunning()) << "the press armed a move";
-    const auto notesVersion = roll.getDocument().getVersion();
+    const auto notesVersion = roll.getWorkingCopy().getVersion();
     store.getCCLanes().addLane (7, "Volume");
     beat().syncLanes();
-    EXPECT_TRUE (roll.getDocument().ccLanes.empty()) << "a drag's lanes wait for its release";
+    EXPECT_TRUE (roll.getWorkingCopy().ccLanes.empty()) << "a drag's lanes wait for its release";
 
     releaseAt (at);
     beat().syncLanes();
-    ASSERT_EQ (roll.getDocument().ccLanes.size(), 1u);
-    EXPECT_EQ (roll.getDocument().ccLanes[0].name, "Volume");
-    EXPECT_EQ (roll.getDocument().getVersion(), notesVersion) << "the notes are not copied for a lane change";
+    ASSERT_EQ (roll.getWorkingCopy().ccLanes.size(), 1u);
+    EXPECT_EQ (roll.getWorkingCopy().ccLanes[0].name, "Volume");
+    EXPECT_EQ (roll.getWorkingCopy().getVersion(), notesVersion) << "the notes are not copied for a lane change";
 }
 
 TEST_F (HeartbeatFixture, StackNotesFoldTheirWholeSemitoneStartIntoThePitch)
@@ -601,7 +601,7 @@ TEST_F (HeartbeatFixture, StackNotesFoldTheirWholeSemitoneStartIntoThePitch)
         const int id = store.addNote (n);
         n.start = 4.0;
         store.addNote (n);
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
 
         if (c.armed)
         {
@@ -622,7 +622,7 @@ TEST_F (HeartbeatFixture, StackNotesFoldTheirWholeSemitoneStartIntoThePitch)
         ASSERT_TRUE (folded.has_value());
         EXPECT_EQ (folded->pitch, c.expectedPitch);
         EXPECT_NEAR (folded->pitchPoints.front().value, c.expectedStart, 1.0e-9);
-        EXPECT_EQ (roll.getDocument().findWorkingNote (id)->pitch, c.expectedPitch) << "the working copy follows";
+        EXPECT_EQ (roll.getWorkingCopy().findWorkingNote (id)->pitch, c.expectedPitch) << "the working copy follows";
     }
 
     roll.getSelection().clearPrimary();
@@ -737,7 +737,7 @@ TEST_F (HeartbeatFixture, TheTickPublishesTheSoloCountOnceWhenItChanges)
     n.length = 1.0;
     n.solo = true;
     store.addNote (n);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     beat().tick();
     EXPECT_EQ (host.soloCount, 1);
 
@@ -810,7 +810,7 @@ TEST_F (HeartbeatFixture, AfterAStateSwitchTheSelectionKeepsOnlyNotesThatStillEx
     EXPECT_EQ (roll.getSelection().getPrimaryId(), -1);
     EXPECT_EQ (roll.getSelection().getPoints(), (RollSelection::PointSet { { kept, 0 } }));
     EXPECT_EQ (roll.getSelection().getSegments(), (RollSelection::PointSet { { kept, 0 } }));
-    EXPECT_EQ (roll.getDocument().findWorkingNote (gone), nullptr);
+    EXPECT_EQ (roll.getWorkingCopy().findWorkingNote (gone), nullptr);
 
     const auto& after = roll.getSnapping().getGroove();
     EXPECT_TRUE (after.enabled);
@@ -905,7 +905,7 @@ TEST (RollTearDown, ClosingWithAQuantizeOrGroovePreviewLeavesTheSourceNotesInThe
         for (const auto& [pitch, start] : { std::pair { 60, 0.30 }, { 64, 0.80 }, { 67, 1.22 } })
             ids.insert (NoteEdits::addNoteAt (t.store, pitch, start, 0.5));
 
-        t.roll->getDocument().syncNotesFromStore();
+        t.roll->getWorkingCopy().syncNotesFromStore();
         t.roll->getSelection().setNoteIds (ids);
         t.roll->getSelection().setPrimaryId (*ids.begin());
         const auto keys = [&t]

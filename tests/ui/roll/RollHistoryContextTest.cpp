@@ -51,7 +51,7 @@ protected:
     {
         toolRoll.setSize (1046, 588);
         const int id = NoteEdits::addNoteAt (toolStore, 60, 1.0, 2.0);
-        toolRoll.getDocument().syncNotesFromStore();
+        toolRoll.getWorkingCopy().syncNotesFromStore();
         toolRoll.getSelection().setNoteIds ({ id });
         toolRoll.getSelection().setPrimaryId (id);
         ASSERT_TRUE (toolRoll.getTools().getQuickDetune().startQuickDetune (1));
@@ -62,7 +62,7 @@ protected:
     {
         toolRoll.setSize (1046, 588);
         const int id = NoteEdits::addNoteAt (toolStore, 62, 4.0, 2.0);
-        toolRoll.getDocument().syncNotesFromStore();
+        toolRoll.getWorkingCopy().syncNotesFromStore();
         toolRoll.getPainters().getDeletePopAnimation().spawnAt ({ id }, 0.0);
         ASSERT_EQ (toolRoll.getPainters().getDeletePopAnimation().getPops().size(), 1u);
     }

@@ -39,7 +39,7 @@ protected:
         getAppSettings().setBool ("holdEraseHover", true, false);
         noteId = NoteEdits::addNoteAt (store, 62, 2.0, 2.0);
         store.clearUndoHistory();
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
     }
 
     void TearDown() override
@@ -99,7 +99,7 @@ TEST_F (RollHoldEraseControlContextTest, TheKeyShowsTheEraserAndErasesAtThePoint
     control.stop();
     surface.setMouseCursor (juce::MouseCursor());
     const int keptId = NoteEdits::addNoteAt (store, 62, 0.0, 8.0); // under the pointer's row across the view
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     const int undoStates = store.getNumUndoStates();
     pointAt (juce::Point<float> { 20.0f, 300.0f });
     control.start ('x');

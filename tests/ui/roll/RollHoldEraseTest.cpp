@@ -40,7 +40,7 @@ protected:
     {
         KnownViewFixture::SetUp();
         noteId = NoteEdits::addNoteAt (store, 60, 2.0, 2.0);
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         roll.getTools().getHoldErase().keyIsDown = [this] (int code) { return down.count (code) != 0; };
         pointAt (juce::Point<float> { 140.0f, 338.0f });
         getAppSettings().setBool ("holdEraseHover", false, false);
@@ -126,7 +126,7 @@ TEST_F (RollHoldEraseKeys, TheKeyErasesAtThePointerOnlyWithHoverEraseOnAndOverTh
             store.removeNoteById (noteId);
 
         noteId = NoteEdits::addNoteAt (store, 60, 2.0, 2.0);
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         roll.getTools().getHoldEraseControl().stop();
         roll.setMouseCursor (juce::MouseCursor::NormalCursor);
         getAppSettings().setBool ("holdEraseHover", c.hover, false);
@@ -141,7 +141,7 @@ TEST_F (RollHoldEraseKeys, TheKeyErasesAtThePointerOnlyWithHoverEraseOnAndOverTh
 TEST_F (RollHoldEraseKeys, OneHoldOfTheKeyIsOneUndoStepHoweverManyNotesItErases)
 {
     const int second = NoteEdits::addNoteAt (store, 60, 6.0, 2.0); // x 233.5..296 on the same row
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     getAppSettings().setBool ("holdEraseHover", true, false);
     const int depthBefore = store.undoDepth();
 
@@ -331,7 +331,7 @@ TEST_F (RollHoldEraseKeys, UndoDropsTheSelectionOfNotesItTookBackAndStartsThePoi
 {
     store.pushUndoState();
     const int added = NoteEdits::addNoteAt (store, 62, 8.0, 1.0);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     roll.getSelection().setNoteIds ({ noteId, added });
     roll.getSelection().setPrimaryId (added);
     roll.getContext().menus.exprPointSelection = { 1, 2 };

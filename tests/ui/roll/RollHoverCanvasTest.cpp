@@ -192,7 +192,7 @@ TEST_F (KnownViewFixture, HoverCardLayerPaintsTheRollsCardOnlyOnceItsTimeHasCome
 TEST_F (KnownViewFixture, LoopFlagHoverShowsItsHintAndHand)
 {
     store.addNote (plainNote (60, 0.0, 8.0));
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     const auto area = roll.getViewport().getNoteArea();
     // No loop made yet: the placeholder flag hangs 16 px right of the loop start and says how to make one
     ASSERT_TRUE (roll.getCommands().getLoop().isLoopOff());

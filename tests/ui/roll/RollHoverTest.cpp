@@ -51,7 +51,7 @@ TEST_F (HoverFixture, CursorAndHintPerPlace)
     auto bent = plainNote (64, 8.0, 2.0);
     bent.pitchPoints = { point (0.0, 0.0), point (0.5, 0.0), point (1.0, 0.0) };
     store.addNote (bent);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
 
     const auto& view = roll.getViewport();
     const float rowY = roll.getViewport().pitchToY (60.0) + view.getRowHeight() * 0.5f;
@@ -116,7 +116,7 @@ TEST_F (HoverFixture, TheSelectionBoxesHandlesShowTheirCursorsAndHints)
     auto bent = plainNote (64, 8.0, 4.0);
     bent.pitchPoints = { point (0.0, 0.0), point (0.5, 2.0), point (1.0, 0.0) };
     const int id = store.addNote (bent);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     roll.getSelection().setPoints ({ { id, 0 }, { id, 1 }, { id, 2 } });
     roll.getToolState().currentTool = RollTool::point;
     getAppSettings().setBool ("stretchBoxOnSelect", true, false);
@@ -160,7 +160,7 @@ TEST_F (HoverFixture, JoinedEdgesSplitAtTheirMiddle)
 {
     store.addNote (plainNote (60, 2.0, 2.0));
     store.addNote (plainNote (60, 4.0, 2.0));
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     const auto& view = roll.getViewport();
     const float rowY = view.pitchToY (60.0) + view.getRowHeight() * 0.5f;
     const float join = view.beatToX (4.0);
@@ -205,7 +205,7 @@ TEST_F (HoverFixture, CardShowsAfter500MsFadesIn150AndGoesOutsideItsAnchor)
 TEST_F (HoverFixture, NonFinitePositionsDoNotCrash)
 {
     store.addNote (plainNote (60, 2.0, 2.0));
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
 

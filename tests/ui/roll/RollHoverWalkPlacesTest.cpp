@@ -72,7 +72,7 @@ protected:
         roll.getTools().getHoldErase().pointerOver = [] (const juce::Component&)
         { return std::optional<juce::Point<float>>(); };
         noteId = NoteEdits::addNoteAt (store, 60, 2.0, 2.0); // x 108.5..171, y 328..348
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         roll.getToolState().currentTool = RollTool::point;
         roll.getPanels().getTriggerCard().setTriggerMode (0);
     }
@@ -148,7 +148,7 @@ TEST_F (HoverWalkPlaces, EachPlaceShowsItsCursorItsHintAndItsLook)
         return [this, channel]
         {
             NoteEdits::setNoteChannel (store, noteId, channel);
-            roll.getDocument().syncNotesFromStore();
+            roll.getWorkingCopy().syncNotesFromStore();
             roll.getToolState().currentTool = RollTool::pencil;
         };
     };
@@ -325,7 +325,7 @@ TEST_F (HoverWalkPlaces, EachPlaceShowsItsCursorItsHintAndItsLook)
         if (! NoteEdits::hasNote (store, noteId))
         {
             noteId = NoteEdits::addNoteAt (store, 60, 2.0, 2.0);
-            roll.getDocument().syncNotesFromStore();
+            roll.getWorkingCopy().syncNotesFromStore();
         }
 
         paintRoll (roll);
@@ -463,7 +463,7 @@ TEST_F (HoverWalkPlaces, TheDragOutTileShowsItsTooltipWhileThePointerIsOverIt)
         << roll.getHover().getHoverHintText();
 
     ASSERT_TRUE (NoteEdits::setNoteGhosted (store, noteId, true));
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     hover (tile.getCentre());
     EXPECT_TRUE (roll.getMouseCursor() == standard (Cursor::PointingHandCursor));
     EXPECT_EQ (roll.getHover().getHoverHintText(), "DRAG MIDI  |  Nothing to export yet  |  Click: export options");

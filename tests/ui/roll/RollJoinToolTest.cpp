@@ -40,7 +40,7 @@ protected:
              { std::pair { 60, 0.0 }, { 64, 0.0 }, { 67, 0.0 }, { 62, 1.0 }, { 65, 1.0 }, { 69, 1.0 } })
             ids.insert (NoteEdits::addNoteAt (store, pitch, start, 1.0));
 
-        roll->getDocument().syncNotesFromStore();
+        roll->getWorkingCopy().syncNotesFromStore();
         roll->getSelection().setNoteIds (ids);
         roll->getSelection().setPrimaryId (*ids.begin());
     }
@@ -91,7 +91,7 @@ TEST_F (RollJoinToolTest, TheJoinKeyJoinsEachVoiceInOnePublishAndOneUndoStepThat
     EXPECT_EQ (pitches(), std::vector<int> ({ 60, 62, 64, 65, 67, 69 }));
 
     // Plain folds the whole selection into one note; the quick action runs the same join
-    roll->getDocument().syncNotesFromStore();
+    roll->getWorkingCopy().syncNotesFromStore();
     roll->getSelection().setNoteIds (ids);
     join().getSettings().smartVoices = false;
     roll->getToolLaunchers().runQuickAction (3);
@@ -119,7 +119,7 @@ TEST_F (RollJoinToolTest, OneNoteJoinsNothingAndLeavesNoUndoStep)
     EXPECT_EQ (NoteEdits::noteCount (store), 5);
     EXPECT_EQ (store.getNumUndoStates(), 0);
     store.setNotes (copies);
-    roll->getDocument().syncNotesFromStore();
+    roll->getWorkingCopy().syncNotesFromStore();
 
     // Two lone voices (notes far apart in pitch and time) join nothing: the step is given back
     roll->getSelection().setNoteIds ({ *ids.begin(), *ids.rbegin() });
@@ -168,7 +168,7 @@ TEST_F (RollJoinToolTest, TheMenusJoinNotesAndPointsAndVanishedPointsLeaveNoUndo
     const int id = NoteEdits::addNoteAt (store, 48, 4.0, 1.0);
     NoteEdits::setPitchPoints (
         store, id, { CurvePoint (0.0, 0.0), CurvePoint (0.2, 2.0), CurvePoint (0.4, 4.0), CurvePoint (1.0, 0.0) });
-    roll->getDocument().syncNotesFromStore();
+    roll->getWorkingCopy().syncNotesFromStore();
     roll->getSelection().setPoints ({ { id, 1 }, { id, 2 } });
     NoteMenuContext clicked;
     clicked.clickedNoteId = id;
@@ -202,7 +202,7 @@ TEST_F (RollJoinToolTest, ThePointToolsRightPressOffersJoinPointsOverTwoSelected
     const int id = NoteEdits::addNoteAt (store, 48, 4.0, 1.0);
     NoteEdits::setPitchPoints (
         store, id, { CurvePoint (0.0, 0.0), CurvePoint (0.2, 2.0), CurvePoint (0.4, 4.0), CurvePoint (1.0, 0.0) });
-    roll->getDocument().syncNotesFromStore();
+    roll->getWorkingCopy().syncNotesFromStore();
     roll->getSelection().clearNotes();
     roll->getToolState().currentTool = RollTool::point;
 
@@ -251,7 +251,7 @@ TEST_F (RollJoinToolTest, AnEndPointAndTheNextNotesFirstPointConnectTheTwoNotesI
     const int e = NoteEdits::addNoteAt (store, 60, 0.0, 1.0), f = NoteEdits::addNoteAt (store, 62, 1.0, 1.0);
     NoteEdits::setPitchPoints (store, e, { CurvePoint (0.0, 0.0), CurvePoint (1.0, 0.0) });
     NoteEdits::setPitchPoints (store, f, { CurvePoint (0.0, 0.0), CurvePoint (1.0, 0.0) });
-    roll->getDocument().syncNotesFromStore();
+    roll->getWorkingCopy().syncNotesFromStore();
     join().getSettings().smartVoices = false;
     roll->getSelection().setPoints ({ { e, 1 }, { f, 0 } });
 
@@ -342,7 +342,7 @@ TEST_F (RollJoinToolTest, LayersOfDifferentGroupsAreBakedWithAToastAtApplyNotDur
     }
 
     store.setNotes (notes);
-    roll->getDocument().syncNotesFromStore();
+    roll->getWorkingCopy().syncNotesFromStore();
     join().getSettings().smartVoices = false;
 
     // The store renders each layer over its note; halfway through the first notes the lane takes that value

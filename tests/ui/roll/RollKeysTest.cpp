@@ -78,7 +78,7 @@ protected:
         a = NoteEdits::addNoteAt (store, 60, 1.0, 1.0);
         b = NoteEdits::addNoteAt (store, 64, 2.0, 2.0);
         c = NoteEdits::addNoteAt (store, 67, 6.0, 1.0);
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
     }
 
     void TearDown() override
@@ -309,7 +309,7 @@ TEST_F (RollKeysFixture, SelectionAndClipboardKeys)
         while (store.getNumUndoStates() > undoBefore)
             store.undo();
 
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         EXPECT_TRUE (shapes (store) == original) << "undo restores the notes";
     }
 }
@@ -340,7 +340,7 @@ TEST_F (RollKeysFixture, PasteGoesToThePlaybackCursorAndStackedPastesJoinTheGrou
 
     // select all takes every note but ghosted ones; deselect all empties the selection
     NoteEdits::setNoteGhosted (store, c, true);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     EXPECT_TRUE (send (key ('A', ctrl)));
     EXPECT_EQ (roll.getSelection().noteCount(), 4u);
     EXPECT_TRUE (roll.getCommands().getNoteMenu().getClipboard().isSelectedByAll());

@@ -59,7 +59,7 @@ protected:
     {
         const int lane = store.getCCLanes().addLane (7, "Volume");
         store.getCCLanes().replaceLanePoints (lane, points);
-        roll.getDocument().ccLanes = store.getCCLanes().copyLanes();
+        roll.getWorkingCopy().ccLanes = store.getCCLanes().copyLanes();
         roll.getExpressionPanel().showCCLane (lane);
         return lane;
     }
@@ -68,7 +68,7 @@ protected:
     {
         const int id = NoteEdits::addNoteAt (store, 60, 1.0, 4.0);
         NoteEdits::setExpressionPoints (store, id, 0, { point (0.0, 0.2), point (0.5, 0.5), point (1.0, 0.2) });
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         roll.getSelection().setNoteIds ({ id });
         roll.getSelection().setPrimaryId (id);
         roll.getExpressionPanel().showNoteLane (1);
@@ -138,7 +138,7 @@ TEST_F (LaneDragFixture, CcPointDragsSnapClampAndTakeOneUndoStep)
             c.beat >= 0.0 ? c.beat : roll.getContext().snapBeat (roll.getViewport().xToBeat (xOf (c.toBeat)), false);
         EXPECT_NEAR (points[1].t, beat, 0.02);
         EXPECT_NEAR (points[1].value, c.value, c.snap && ! c.mods ? 1.0e-9 : 0.01);
-        EXPECT_EQ (roll.getDocument().ccLanes, store.getCCLanes().copyLanes());
+        EXPECT_EQ (roll.getWorkingCopy().ccLanes, store.getCCLanes().copyLanes());
         EXPECT_EQ (store.getNumUndoStates(), 1);
 
         store.undo();
@@ -164,7 +164,7 @@ TEST_F (LaneDragFixture, NoteLanePointDragsSnapWithinTheNoteAndTakeOneUndoStep)
                  std::round (0.83 / RollLanePresses::valueSnapStep (body.getHeight()))
                      * RollLanePresses::valueSnapStep (body.getHeight()),
                  1.0e-9);
-    EXPECT_EQ (*roll.getDocument().findWorkingNote (id), *NoteEdits::findNote (store, id));
+    EXPECT_EQ (*roll.getWorkingCopy().findWorkingNote (id), *NoteEdits::findNote (store, id));
     EXPECT_EQ (store.getNumUndoStates(), 1);
 
     store.undo();
@@ -194,7 +194,7 @@ TEST_F (LaneDragFixture, VelocityPaintingPublishesOncePerEventAndUndoRestoresEve
     for (const double beat : { 1.0, 2.0, 3.0, 4.0 })
         NoteEdits::setNoteVelocity (store, NoteEdits::addNoteAt (store, 60, beat, 1.0), 64);
 
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     roll.getExpressionPanel().showNoteLane (0);
     const auto before = store.copyNotes();
     const juce::Point<float> from { xOf (1.0), body.getBottom() - 4.0f };
@@ -280,7 +280,7 @@ TEST_F (LaneDragFixture, NotANumberAndNotesDeletedMidDragChangeNothing)
 
     // Velocity painting through a position that is not a number
     const int v = NoteEdits::addNoteAt (store, 60, 2.0, 1.0);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     roll.getSelection().setNoteIds ({});
     roll.getExpressionPanel().showNoteLane (0);
     gesture ({ xOf (2.0), body.getCentreY() }, { { notANumber, notANumber }, { xOf (2.5), notANumber } });
@@ -295,12 +295,12 @@ TEST_F (KnownViewFixture, NoteBodyPressurePointDragStaysBetweenItsNeighbours)
 {
     const int id = NoteEdits::addNoteAt (store, 60, 1.0, 4.0);
     NoteEdits::setExpressionPoints (store, id, 0, { point (0.0, 0.0), point (0.5, 0.2), point (1.0, 0.0) });
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     roll.getSelection().setNoteIds ({ id });
     roll.getSelection().setPrimaryId (id);
     roll.getPointerRouter().setCurveLayer (RollGestureRecords::CurveLayer::pressure);
     roll.getSnapping().setTimeSnapEnabled (false);
-    const auto& note = *roll.getDocument().findWorkingNote (id);
+    const auto& note = *roll.getWorkingCopy().findWorkingNote (id);
     const auto before = store.copyNotes();
     const juce::Point<float> from { roll.getViewport().beatToX (3.0),
                                     RollCurvePointPresses::valueToY (roll.getViewport(), note, 0.2) };
@@ -318,7 +318,7 @@ TEST_F (KnownViewFixture, NoteBodyPressurePointDragStaysBetweenItsNeighbours)
     EXPECT_EQ (store.getNumUndoStates(), 1);
     store.undo();
     EXPECT_EQ (store.copyNotes(), before);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
 
     // A press on the point that does not move it leaves no undo step
     testsupport::treeMouseDown (roll, laneMouse (roll, from, 0, from));
@@ -335,7 +335,7 @@ TEST_F (LaneDragFixture, ATappedHandleLinksThePointOfTheLaneItWasPressedOn)
     NoteEdits::setExpressionPoints (store, id, 0, pressure);
     NoteEdits::setExpressionPoints (
         store, id, 2, { point (0.0, 0.5), CurvePoint (0.5, 0.5, -0.1, 0.1, 0.1, -0.1, true), point (1.0, 0.5) });
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     store.clearUndoHistory();
 
     juce::uint32 clock = 1000;

@@ -289,7 +289,7 @@ TEST_F (PanelHoverFixture, ALaneShownFromOutsideTheRollIsTheOneThePanelShows)
 TEST_F (PanelHoverFixture, HeaderPlacesAndButtonCards)
 {
     const int id = NoteEdits::addNoteAt (store, 60, 8.0, 2.0);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     roll.getSelection().setNoteIds ({ id });
     roll.getSelection().setPrimaryId (id);
     roll.getExpressionPanel().showNoteLane (1);
@@ -427,7 +427,7 @@ TEST_F (PanelHoverFixture, ValueAreaTipsAndMarks)
     const int lane = store.getCCLanes().addLane (7, "Volume");
     store.getCCLanes().addLanePoint (lane, 24.0, 0.2);
     store.getCCLanes().addLanePoint (lane, 28.0, 0.8);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     (void) thin;
 
     const auto& cursors = roll.getPainters().getCursors();
@@ -526,7 +526,7 @@ TEST_F (PanelHoverFixture, ValueAreaTipsAndMarks)
     }
 
     // A selected CC point's handle; leaving the roll forgets the marks
-    roll.getDocument().ccLanes[0].points[0].setOutX (1.0);
+    roll.getWorkingCopy().ccLanes[0].points[0].setOutX (1.0);
     roll.getContext().menus.lanePointOwner = lane;
     roll.getContext().menus.lanePointSelection = { 0 };
     roll.getExpressionPanel().showCCLane (lane);
@@ -543,8 +543,8 @@ TEST_F (PanelHoverFixture, PressHintRingsTheHeldLaneHandle)
 {
     const int lane = store.getCCLanes().addLane (7, "Volume");
     store.getCCLanes().addLanePoint (lane, 24.0, 0.5);
-    roll.getDocument().syncNotesFromStore();
-    roll.getDocument().ccLanes[0].points[0].setOutX (1.0);
+    roll.getWorkingCopy().syncNotesFromStore();
+    roll.getWorkingCopy().ccLanes[0].points[0].setOutX (1.0);
     roll.getExpressionPanel().showCCLane (lane);
 
     juce::uint32 now = 1000;

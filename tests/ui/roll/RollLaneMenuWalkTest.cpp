@@ -72,8 +72,8 @@ struct LaneWalkRoll
                                             [] (CCAutomationLane& l) {
                                                 l.points = { point (0.0, 0.2), point (1.0, 0.8), point (2.0, 0.5) };
                                             });
-        roll.getDocument().syncNotesFromStore();
-        roll.getDocument().ccLanes = store.getCCLanes().copyLanes();
+        roll.getWorkingCopy().syncNotesFromStore();
+        roll.getWorkingCopy().ccLanes = store.getCCLanes().copyLanes();
         roll.getSelection().setNoteIds ({ note });
         roll.getSelection().setPrimaryId (note);
         roll.getExpressionPanel().showNoteLane (1);

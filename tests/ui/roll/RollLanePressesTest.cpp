@@ -77,7 +77,7 @@ protected:
     {
         const int id = NoteEdits::addNoteAt (store, 60, start, 1.0);
         NoteEdits::setNoteVelocity (store, id, velocity);
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         return id;
     }
 
@@ -173,7 +173,7 @@ TEST_F (LanePressFixture, NoteLanePointsAreAddedOnEverySelectedNoteInOnePublishA
     const int a = addNote (1.0), b = addNote (1.0);
     NoteEdits::setExpressionPoints (store, a, 0, { point (0.0, 0.2), point (1.0, 0.2) });
     NoteEdits::setExpressionPoints (store, b, 0, { point (0.0, 0.2), point (1.0, 0.2) });
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     select ({ a, b }, a);
     showTab (1);
     const int undoBefore = store.getNumUndoStates();
@@ -217,7 +217,7 @@ TEST_F (LanePressFixture, NoteLaneSnapUsesTheValueAreaHeight)
 TEST_F (LanePressFixture, CcLanePointsAreAddedAnywhereAndDeletedDownToOne)
 {
     const int lane = store.getCCLanes().addLane (7, "Volume");
-    roll.getDocument().ccLanes = store.getCCLanes().copyLanes();
+    roll.getWorkingCopy().ccLanes = store.getCCLanes().copyLanes();
     showTab (4, lane);
     const int undoBefore = store.getNumUndoStates();
 
@@ -245,7 +245,7 @@ TEST_F (LanePressFixture, PointAndSegmentMenusOpenOnRightPresses)
     store.getCCLanes().addLanePoint (lane, 1.0, 0.2);
     store.getCCLanes().addLanePoint (lane, 3.0, 0.8);
     store.getCCLanes().addLanePoint (lane, 5.0, 0.2);
-    roll.getDocument().ccLanes = store.getCCLanes().copyLanes();
+    roll.getWorkingCopy().ccLanes = store.getCCLanes().copyLanes();
     showTab (4, lane);
     roll.getContext().menus.lanePointOwner = lane;
     roll.getContext().menus.lanePointSelection = { 0, 1 };
@@ -300,7 +300,7 @@ TEST_F (LanePressFixture, PressesLeftOfBarOneAreRefused)
 TEST_F (KnownViewFixture, DoubleClickAddsAPointOnASelectedNoteAndAThirdClickDoesNotRemoveIt)
 {
     const int id = NoteEdits::addNoteAt (store, 60, 1.0, 4.0);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     roll.getSelection().setPrimaryId (id);
     roll.getSnapping().setTimeSnapEnabled (false);
     const juce::Point<float> p { roll.getViewport().beatToX (3.0), 338.0f };
@@ -317,7 +317,7 @@ TEST_F (KnownViewFixture, DoubleClickAddsAPointOnASelectedNoteAndAThirdClickDoes
 
     // Alt straightens a bent segment; a right double click does nothing
     NoteEdits::setPitchPointHandles (store, id, 0, 0.0, 0.0, 0.1, 0.5);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     testsupport::treeMouseDoubleClick (roll, mouseEvent (roll, p, right, 2, p));
     EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, id)->pitchPoints[0].outY(), 0.5);
 }
@@ -325,7 +325,7 @@ TEST_F (KnownViewFixture, DoubleClickAddsAPointOnASelectedNoteAndAThirdClickDoes
 TEST_F (KnownViewFixture, DoubleClickOnAnUnselectedNoteAddsNothing)
 {
     const int id = NoteEdits::addNoteAt (store, 60, 1.0, 4.0);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     const juce::Point<float> p { roll.getViewport().beatToX (3.0), 338.0f };
     testsupport::treeMouseDoubleClick (roll, mouseEvent (roll, p, 0, 2, p));
     EXPECT_TRUE (NoteEdits::findNote (store, id)->pitchPoints.empty());
@@ -341,7 +341,7 @@ protected:
         KnownViewFixture::SetUp();
         id = NoteEdits::addNoteAt (store, 60, 1.0, 4.0);
         NoteEdits::setExpressionPoints (store, id, 0, { point (0.0, 0.0), point (1.0, 0.0) });
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         roll.getPointerRouter().setCurveLayer (RollGestureRecords::CurveLayer::pressure);
         roll.getSnapping().setTimeSnapEnabled (false);
     }
@@ -354,7 +354,7 @@ protected:
 
     float baseY()
     {
-        return RollCurvePointPresses::baseLineY (roll.getViewport(), *roll.getDocument().findWorkingNote (id));
+        return RollCurvePointPresses::baseLineY (roll.getViewport(), *roll.getWorkingCopy().findWorkingNote (id));
     }
 
     int id = -1;
@@ -398,7 +398,7 @@ TEST_F (CurvePointPressFixture, APressOnEmptyCanvasShowsTheLayerHint)
 
 TEST_F (CurvePointPressFixture, ValuesFollowTheExpressionBox)
 {
-    const auto& note = *roll.getDocument().findWorkingNote (id);
+    const auto& note = *roll.getWorkingCopy().findWorkingNote (id);
     const float rowHeight = roll.getViewport().getRowHeight();
     EXPECT_DOUBLE_EQ (RollCurvePointPresses::yToValue (roll.getViewport(), note, baseY() - 5.0f * rowHeight), 1.0);
     EXPECT_DOUBLE_EQ (RollCurvePointPresses::yToValue (roll.getViewport(), note, baseY() + 3.0f), 0.0);
@@ -464,7 +464,7 @@ TEST_F (KnownViewFixture, GridAndFeelButtonOpensTheGridMenuAndGhostCommandsAreOn
         for (const double start : { 1.0, 2.0, 3.0 })
             NoteEdits::setNoteGhosted (store, NoteEdits::addNoteAt (store, 60, start, 1.0), true);
 
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         const int undoBefore = store.getNumUndoStates();
         const auto versionBefore = store.getVersion();
         roll.getCommands().getGridMenus().handleGridMenuResult (command);

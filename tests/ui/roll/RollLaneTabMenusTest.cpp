@@ -178,7 +178,7 @@ TEST_F (LaneTabMenusTest, CcLaneMenuContents)
 TEST_F (LaneTabMenusTest, CcLaneResultsPublishOnceAndOnlyOnAChange)
 {
     const int id = store.getCCLanes().addLane (7, "Volume");
-    roll.getDocument().ccLanes = store.getCCLanes().copyLanes();
+    roll.getWorkingCopy().ccLanes = store.getCCLanes().copyLanes();
 
     struct Case
     {
@@ -210,7 +210,7 @@ TEST_F (LaneTabMenusTest, CcLaneResultsPublishOnceAndOnlyOnAChange)
     RollLaneTabMenus::handleCcLaneResult (roll.getContext(), roll.getCommands().getMenuCanvas(), id,
                                           RollLaneTabMenus::deleteLaneItem, {});
     EXPECT_TRUE (store.getCCLanes().copyLanes().empty());
-    EXPECT_TRUE (roll.getDocument().ccLanes.empty());
+    EXPECT_TRUE (roll.getWorkingCopy().ccLanes.empty());
     EXPECT_EQ (roll.getExpressionPanel().getTab(), 0);
     EXPECT_EQ (roll.getExpressionPanel().getSelectedLaneId(), -1);
     EXPECT_EQ (roll.getContext().menus.learnTargetLaneId, -1);

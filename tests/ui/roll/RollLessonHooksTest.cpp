@@ -95,7 +95,7 @@ TEST_F (LessonHooksFixture, NewestNoteIsTheHighestLiveIdAndNullWithoutNotes)
         if (i != 3 && i != 9 && i != 4)
             store.removeNoteById (ids[(size_t) i]);
 
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
 
     const auto newest = overlay.getNewestNote();
     ASSERT_TRUE (newest.has_value());
@@ -108,7 +108,7 @@ TEST_F (LessonHooksFixture, FocusNoteFallsBackToTheLowestSelectedLiveNote)
     const int a = NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
     const int b = NoteEdits::addNoteAt (store, 62, 1.0, 1.0);
     const int c = NoteEdits::addNoteAt (store, 64, 2.0, 1.0);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     EXPECT_FALSE (overlay.getFocusNote().has_value()) << "no lesson note and nothing selected";
 
     roll.getSelection().setNoteIds ({ a, c });
@@ -172,7 +172,7 @@ TEST_F (LessonHooksFixture, AnchorsOnScreenCarryTheOffsetAndTriggerZoneSpansTheF
     EXPECT_TRUE (overlay.getControlBounds ("stretchdrag").isEmpty()) << "nothing selected";
     const int a = NoteEdits::addNoteAt (store, 60, 2.0, 2.0);
     const int b = NoteEdits::addNoteAt (store, 64, 4.0, 2.0);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     roll.getSelection().setNoteIds ({ a, b });
     EXPECT_TRUE (overlay.getControlBounds ("stretchdrag").isEmpty()) << "the quick action bar is not shown";
     getAppSettings().setBool ("stretchBoxOnSelect", true, false);

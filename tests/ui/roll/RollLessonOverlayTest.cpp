@@ -254,7 +254,7 @@ TEST_F (RollLessonOverlayFixture, ACopyingDragOfNotesCompletesTheDuplicateStep)
         const int a = store.addNote (n);
         n.pitch = 64;
         const int b = store.addNote (n);
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
 
         auto& lesson = overlay();
         roll.getCommands().getLessonOverlay().startTutorialChapter (0);

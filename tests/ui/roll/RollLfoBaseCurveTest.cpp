@@ -27,7 +27,7 @@ TEST (RollLfoBaseCurve, TheWindowReadsTheNotesPitchCurveAsItWasWhenItOpened)
     n.length = 4.0;
     n.pitchPoints = { CurvePoint (0.0, 0.0), CurvePoint (0.5, 2.0), CurvePoint (1.0, -1.0) };
     const int id = store.addNote (n);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
 
     roll.getTools().getPitchLfoBinding().showLfoDialog (id, 0, 2);
     auto* window = roll.getToolWindows().lfoWindow.get();

@@ -67,14 +67,14 @@ public:
 
     void openEditor()
     {
-        roll.getLfoEdit().setTarget (id, 0, roll.getDocument().getStore());
+        roll.getLfoEdit().setTarget (id, 0, roll.getWorkingCopy().getStore());
         roll.getLfoEdit().setSpeedBox ({ 46.0f, 200.0f, 125.0f, 44.0f });
     }
 
     void settle()
     {
         store.clearUndoHistory();
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
     }
 
     void setDepthPoints (CurvePointList points)
@@ -155,7 +155,7 @@ public:
 
     const NoteData& workingNote() const
     {
-        return *const_cast<PianoRollEditor&> (roll).getDocument().findWorkingNote (id);
+        return *const_cast<PianoRollEditor&> (roll).getWorkingCopy().findWorkingNote (id);
     }
     NoteLfo lfo() const { return NoteEdits::findNote (store, id)->lfos.at (0); }
 
@@ -332,7 +332,7 @@ TEST_F (LfoEditorGestureTest, EscapeTakesBackANewLfoPulledUpFromItsRail)
     const int other = NoteEdits::addNoteAt (store, 66, 8.0, 8.0);
     NoteEdits::setPitchPoints (store, other, { point (0.0, 0.0), point (1.0, 0.0) });
     settle();
-    roll.getLfoEdit().setTarget (-1, -1, roll.getDocument().getStore());
+    roll.getLfoEdit().setTarget (-1, -1, roll.getWorkingCopy().getStore());
     roll.getSelection().setPrimaryId (other);
     const auto before = *NoteEdits::findNote (store, other);
     paintRoll (roll);
@@ -369,7 +369,7 @@ TEST_F (LfoEditorGestureTest, ATapOnTheSpeedPostOpensTheSpeedCardWhosePointsTake
     {
         SCOPED_TRACE (c.what);
         edit.speedCardNoteId = edit.speedCardIndex = -1;
-        edit.setTarget (c.editorOpen ? id : -1, 0, roll.getDocument().getStore());
+        edit.setTarget (c.editorOpen ? id : -1, 0, roll.getWorkingCopy().getStore());
         edit.setSpeedBox ({});
         paintRoll (roll);
         ASSERT_TRUE (edit.getSpeedBox().isEmpty()) << "no speed card before the tap";

@@ -62,8 +62,8 @@ protected:
         lfo.speedEnv = envelope ({ { 0.0, 1.0 }, { 0.5, 0.5 }, { 1.0, 1.0 } });
         NoteEdits::addPitchLfo (store, id, anchorLfoToCurve (NoteEdits::findNote (store, id)->pitchPoints, lfo));
         store.clearUndoHistory();
-        roll.getDocument().syncNotesFromStore();
-        roll.getLfoEdit().setTarget (id, 0, roll.getDocument().getStore());
+        roll.getWorkingCopy().syncNotesFromStore();
+        roll.getLfoEdit().setTarget (id, 0, roll.getWorkingCopy().getStore());
         roll.getLfoEdit().setSpeedBox ({ 46.0f, 200.0f, 125.0f, 44.0f });
     }
 
@@ -71,7 +71,7 @@ protected:
     {
         NoteEdits::setPitchLfoPoints (store, id, 0, std::move (points));
         store.clearUndoHistory();
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
     }
 
     void press (juce::Point<float> at, int mods = leftButton)
@@ -94,7 +94,7 @@ protected:
     {
         juce::Point<float> p;
         EXPECT_TRUE (roll.getPointerRouter().getCurveGestures().lfoPointPosition (
-            roll.getViewport(), *roll.getDocument().findWorkingNote (id), 0, j, p));
+            roll.getViewport(), *roll.getWorkingCopy().findWorkingNote (id), 0, j, p));
         return p;
     }
 
@@ -145,7 +145,7 @@ TEST_F (LfoEditPressTest, HandlesAreClearedByARightPressOnTheirEnd)
     setDepthPoints (points);
     juce::Point<float> end;
     ASSERT_TRUE (
-        roll.getPaintPass().getLfoOverlay().depthHandleEnd (*roll.getDocument().findWorkingNote (id), 0, 1, 1, end));
+        roll.getPaintPass().getLfoOverlay().depthHandleEnd (*roll.getWorkingCopy().findWorkingNote (id), 0, 1, 1, end));
     ASSERT_GT (end.getDistanceFrom (depthPoint (1)), 20.0f);
 
     press (end, rightButton);
@@ -164,7 +164,7 @@ TEST_F (LfoEditPressTest, ANewSpeedPointNeverLandsOnTheBoxEnds)
         SCOPED_TRACE (x);
         NoteEdits::setPitchLfoEnvelopePoints (store, id, 0, envelope ({ { 0.0, 1.0 }, { 1.0, 1.0 } }));
         store.clearUndoHistory();
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         press ({ x, box.getY() + box.getHeight() * 0.75f }, leftButton | altKey);
         releaseAt ({ x, box.getY() + box.getHeight() * 0.75f });
         const auto speed = lfo().speedEnv;
@@ -185,7 +185,7 @@ TEST_F (LfoEditPressTest, ANewSpeedPointNeverLandsOnTheBoxEnds)
 
 TEST_F (LfoEditPressTest, AnAltPressOnTheBandAddsADepthPointOnItsCurve)
 {
-    const auto* note = roll.getDocument().findWorkingNote (id);
+    const auto* note = roll.getWorkingCopy().findWorkingNote (id);
     float x0 = 0.0f, x1 = 0.0f, railY = 0.0f;
     ASSERT_TRUE (roll.getHitTest().lfoRail (roll.getViewport(), *note, 0, x0, x1, railY));
 
@@ -207,7 +207,7 @@ TEST_F (LfoEditPressTest, AnAltPressOnTheBandAddsADepthPointOnItsCurve)
 
 TEST_F (LfoEditPressTest, AnAnchorGripDragsThePitchPointItIsTiedTo)
 {
-    const auto* note = roll.getDocument().findWorkingNote (id);
+    const auto* note = roll.getWorkingCopy().findWorkingNote (id);
     ASSERT_EQ (note->lfos[0].ai1, 1);
     roll.getLfoEdit().widgets.bounds[1] = { 300.0f, 120.0f, 8.0f, 8.0f };
     press ({ 304.0f, 124.0f });
@@ -231,7 +231,7 @@ TEST_F (LfoEditPressTest, AMiddlePressOnTheBandSeedsAnEmptyEnvelopeFirst)
 {
     setDepthPoints ({});
     roll.getLfoEdit().setSpeedBox ({ 300.0f, 150.0f, 125.0f, 44.0f });
-    const auto* note = roll.getDocument().findWorkingNote (id);
+    const auto* note = roll.getWorkingCopy().findWorkingNote (id);
     const float x = noteScreenX (roll.getViewport(), *note) + noteScreenWidth (roll.getViewport(), *note) * 0.75f;
     const float y = roll.getHitTest().lfoBandEdgeY (roll.getViewport(), *note, 0, x);
     ASSERT_EQ (roll.getHitTest().activePitchLfoAt (x, y), std::make_pair (id, 0));
@@ -299,8 +299,8 @@ TEST_F (LfoEditPressTest, HandleDragsShowTheMoveCursor)
         juce::Point<float> at = depthPoint (1);
 
         if (c.onHandleEnd)
-            ASSERT_TRUE (roll.getPaintPass().getLfoOverlay().depthHandleEnd (*roll.getDocument().findWorkingNote (id),
-                                                                             0, 1, 1, at));
+            ASSERT_TRUE (roll.getPaintPass().getLfoOverlay().depthHandleEnd (
+                *roll.getWorkingCopy().findWorkingNote (id), 0, 1, 1, at));
 
         press (at, c.mods);
         EXPECT_TRUE (roll.getPointerRouter().inspectRecords().curveDrags().lfoPointDrag.active());
@@ -322,7 +322,7 @@ TEST_F (LfoEditPressTest, AGrabbedCyclesGripIsHighlightedUntilTheRelease)
     // No depth point in the middle of the region, where the grip is
     setDepthPoints (envelope ({ { 0.0, 1.0 }, { 1.0, 1.0 } }));
     roll.getLfoEdit().setSpeedBox ({ 300.0f, 150.0f, 125.0f, 44.0f });
-    const auto* note = roll.getDocument().findWorkingNote (id);
+    const auto* note = roll.getWorkingCopy().findWorkingNote (id);
     float gripX = 0.0f, top = 0.0f, bottom = 0.0f;
     ASSERT_TRUE (roll.getHitTest().lfoDepthHandle (roll.getViewport(), *note, 0, gripX, top, bottom));
     const juce::Point<float> at { gripX, (top + bottom) * 0.5f };

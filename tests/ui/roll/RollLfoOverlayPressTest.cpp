@@ -40,10 +40,10 @@ protected:
         lfo.speedAnchor = speedLock;
         lfo.shape = std::move (shape);
         NoteEdits::addPitchLfo (store, id, anchorLfoToCurve (NoteEdits::findNote (store, id)->pitchPoints, lfo));
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         roll.getSelection().setNoteIds ({ id });
         roll.getSelection().setPrimaryId (id);
-        roll.getLfoEdit().setTarget (id, 0, roll.getDocument().getStore());
+        roll.getLfoEdit().setTarget (id, 0, roll.getWorkingCopy().getStore());
         roll.getLfoEdit().speedCardNoteId = id;
         roll.getLfoEdit().speedCardIndex = 0;
         paint();

@@ -75,10 +75,10 @@ protected:
         lfo.speedAnchor = speedLock;
         lfo.shape = makeDefaultSineShape();
         NoteEdits::addPitchLfo (store, id, anchorLfoToCurve ({}, lfo));
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         roll.getSelection().setNoteIds ({ id });
         roll.getSelection().setPrimaryId (id);
-        roll.getLfoEdit().setTarget (id, 0, roll.getDocument().getStore());
+        roll.getLfoEdit().setTarget (id, 0, roll.getWorkingCopy().getStore());
         roll.getLfoEdit().speedCardNoteId = id;
         roll.getLfoEdit().speedCardIndex = 0;
     }
@@ -206,7 +206,7 @@ TEST_F (LfoEditOverlayFixture, HoverOverTheDrawnControlsGivesTheirHintsAndCursor
 
     // Closed for editing, the same places say nothing of the controls
     const auto lock = drawn().speedLocks[0].getCentre();
-    roll.getLfoEdit().setTarget (-1, -1, roll.getDocument().getStore());
+    roll.getLfoEdit().setTarget (-1, -1, roll.getWorkingCopy().getStore());
     testsupport::treeMouseMove (roll, moveAt (roll, lock));
     EXPECT_NE (roll.getHover().getHoverHintText(), RollHoverHints::lfo (Lfo::speedLockStart));
 }
@@ -236,7 +236,7 @@ TEST_F (LfoEditOverlayFixture, HoveringTheBandOrThePostThickensTheDepthLineOrThe
 {
     open (4.0);
     roll.getLfoEdit().speedCardNoteId = -1;
-    const auto* note = roll.getDocument().findWorkingNote (id);
+    const auto* note = roll.getWorkingCopy().findWorkingNote (id);
     ASSERT_NE (note, nullptr);
     float x0 = 0.0f, x1 = 0.0f, lineY = 0.0f, postX = 0.0f, postTop = 0.0f, postBottom = 0.0f;
 

@@ -89,7 +89,7 @@ protected:
     int add (int pitch, double start)
     {
         const int id = NoteEdits::addNoteAt (store, pitch, start, 2.0);
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         return id;
     }
 
@@ -100,7 +100,7 @@ protected:
         auto n = note (id);
         change (n);
         store.replaceNoteById (n);
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
     }
 
     void paintRoll()

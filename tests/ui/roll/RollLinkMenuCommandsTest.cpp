@@ -34,7 +34,7 @@ struct LinkMenuRoll
         n.start = start;
         n.length = length;
         const int id = store.addNote (n);
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         return id;
     }
 
@@ -188,7 +188,7 @@ TEST (RollLinkMenuCommands, EditLfoOfTheNoteMenuOpensTheLfoWindowOnThatLfo)
     n.pitchPoints = { point (0.0, 0.0), point (1.0, 0.0) };
     n.lfos.push_back (NoteLfo {});
     const int id = w.store.addNote (n);
-    w.roll.getDocument().syncNotesFromStore();
+    w.roll.getWorkingCopy().syncNotesFromStore();
     w.select ({ id });
 
     const auto& view = w.roll.getViewport();

@@ -63,7 +63,7 @@ protected:
         n.pitch = 60;
         n.start = start;
         n.length = length;
-        roll.getDocument().notes.push_back (n);
+        roll.getWorkingCopy().notes.push_back (n);
     }
 
     void setPattern (bool on, double start, double handEnd, bool markers)
@@ -154,7 +154,7 @@ TEST_F (RollLoopTest, EffectiveSongLengthFollowsTheLoopThenTheNotesInWholeBars)
 
     for (const auto& c : cases)
     {
-        roll.getDocument().notes.clear();
+        roll.getWorkingCopy().notes.clear();
 
         if (c.noteEnd > 0.0)
             addNote (c.noteEnd - 1.0, 1.0);
@@ -165,7 +165,7 @@ TEST_F (RollLoopTest, EffectiveSongLengthFollowsTheLoopThenTheNotesInWholeBars)
     }
 
     // An empty pattern in 4/4: the content ends after 4 bars
-    roll.getDocument().notes.clear();
+    roll.getWorkingCopy().notes.clear();
     roll.getSnapping().setTimeSignature (4, 4);
     EXPECT_DOUBLE_EQ (loop().getContentEndBeats(), 16.0);
 }

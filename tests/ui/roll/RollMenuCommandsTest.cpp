@@ -38,7 +38,7 @@ protected:
         bent.pitchPoints = { point (0.0, 0.0), point (1.0, 2.0) };
         b = store.addNote (bent);
         c = add (67, 2.0);
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
     }
 
     int add (int pitch, double start)
@@ -72,7 +72,7 @@ public:
                                             n.pitchPoints = { point (0.0, offset), point (1.0, 2.0) };
                                             return true;
                                         });
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
     }
 
     NoteData note (int id) { return NoteEdits::findNote (store, id).value_or (NoteData()); }
@@ -401,7 +401,7 @@ TEST_F (MenuCommandFixture, AlignNoteOnWithoutAnOffsetChangesNothing)
 TEST_F (MenuCommandFixture, ResultsForDeletedNotesChangeNothing)
 {
     const int gone = add (50, 4.0);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     auto context = contextFor (gone);
     context.lfoIndex = 0;
     context.lfoSpanStart = 0;
@@ -443,7 +443,7 @@ TEST_F (MenuCommandFixture, ConversionSplitsABendAtTheSemitone)
     bend.start = 4.0;
     bend.pitchPoints = { point (0.0, 0.0), point (0.5, 0.0), point (0.5001, 2.0), point (1.0, 2.0) };
     const int id = store.addNote (bend);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
 
     PitchCurveCleanup::convertToStandardMidi (roll.getContext(), { id });
 
@@ -465,7 +465,7 @@ TEST_F (MenuCommandFixture, DuplicateRemovalDeletesTheGhost)
     twin.start = 2.0;
     twin.ghosted = true;
     const int ghostTwin = store.addNote (twin);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
 
     EXPECT_EQ (PitchCurveCleanup::removeDuplicateNotes (roll.getContext(), {}), 1);
     EXPECT_FALSE (NoteEdits::hasNote (store, ghostTwin));
@@ -484,7 +484,7 @@ TEST_F (MenuCommandFixture, DuplicateRemovalComparesThePitchUpToTheNoteEnds)
     const int bent = store.addNote (bendsAtTheEnd);
     const int first = add (72, 4.0);
     const int second = add (72, 4.0);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
 
     EXPECT_EQ (PitchCurveCleanup::removeDuplicateNotes (roll.getContext(), {}), 1);
     EXPECT_TRUE (NoteEdits::hasNote (store, bent)) << "the bend at the end tells it apart";

@@ -86,7 +86,7 @@ TEST_F (PianoRollFixture, TheRollAndItsPanelsDrawTheirLabelsInFontsThatHaveThem)
     NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
     const int volume = store.getCCLanes().addLane (7, "Volume");
     store.getCCLanes().addLane (74, "Brightness");
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     roll.setExpressionPanelOpen (true);
 
     // The boxes among the roll's glyphs; the texts given must be among what it wrote (the paint reached them)

@@ -38,7 +38,7 @@ struct WalkRoll
         b = add (64, 1.0, { point (0.0, 0.5), point (1.0, 2.0) });
         const int c = add (67, 2.0, {});
         tie (a, c);
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         roll.getSelection().setNoteIds ({ a, b });
         roll.getSelection().setPrimaryId (a);
     }

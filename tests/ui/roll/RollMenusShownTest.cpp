@@ -76,7 +76,7 @@ protected:
         auto ghosted = *NoteEdits::findNote (store, ghost);
         ghosted.ghosted = true;
         store.replaceNoteById (ghosted);
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
     }
 
     void TearDown() override
@@ -176,7 +176,7 @@ TEST_F (RollMenusShown, EachControlsMenuIsKeptWithItsItems)
               bent.length = 3.0;
               bent.pitchPoints = { point (0.0, 3.0), point (1.0, 3.0) };
               notes.addNote (bent);
-              r.getDocument().syncNotesFromStore();
+              r.getWorkingCopy().syncNotesFromStore();
           },
           [this] (PianoRollEditor&) { return noteBar (13.0, 14.0, 67); },
           rightButton,
@@ -259,7 +259,7 @@ TEST_F (RollMenusShown, EachControlsMenuIsKeptWithItsItems)
               testsupport::treeMouseDown (r, buttonEvent (r, tab, leftButton));
               testsupport::treeMouseUp (r, buttonEvent (r, tab, leftButton));
               const int second = NoteEdits::addNoteAt (notes, 62, 2.0, 3.0);
-              r.getDocument().syncNotesFromStore();
+              r.getWorkingCopy().syncNotesFromStore();
               r.getSelection().setNoteIds ({ firstNote, second });
           },
           [this] (PianoRollEditor&) { return noteBar (2.0, 5.0, 60); },

@@ -112,7 +112,7 @@ TEST_F (RollMidiExportTest, TheDragTileCarriesThePatternOutOnlyAfterAMoveOfMoreT
     // Only ghosted notes: nothing to export, and a drag starts nothing
     const int ghost = NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
     NoteEdits::setNoteGhosted (store, ghost, true);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     EXPECT_FALSE (roll.getPanels().getMidiExport().hasExportableContent());
     EXPECT_EQ (roll.getPanels().getMidiExport().dragTileText(),
                "DRAG MIDI  |  Nothing to export yet  |  Click: export options");
@@ -136,7 +136,7 @@ TEST_F (RollMidiExportTest, TheDragTileCarriesThePatternOutOnlyAfterAMoveOfMoreT
 
     const int a = NoteEdits::addNoteAt (store, 62, 4.0, 1.0);
     NoteEdits::addNoteAt (store, 64, 5.0, 1.0);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     ASSERT_TRUE (roll.getPanels().getMidiExport().hasExportableContent());
     EXPECT_TRUE (
         roll.getPanels().getMidiExport().dragTileText().startsWith ("Drag into your DAW: the whole scrivet, MPE "));
@@ -158,7 +158,7 @@ TEST_F (RollMidiExportTest, TheDragTileCarriesThePatternOutOnlyAfterAMoveOfMoreT
                               + juce::String (getAppSettings().getInt ("exportBendRange"))
                               + "  |  Click: export options";
     const int c = NoteEdits::addNoteAt (store, 65, 9.0, 1.0);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
 
     struct Case
     {
@@ -198,7 +198,7 @@ TEST_F (RollMidiExportTest, ADragTakesTwoOrMoreSelectedNotesAndOneOnlyWithTheSel
     const int b = NoteEdits::addNoteAt (store, 62, 1.0, 1.0);
     const int ghost = NoteEdits::addNoteAt (store, 64, 2.0, 1.0);
     ASSERT_TRUE (NoteEdits::setNoteGhosted (store, ghost, true));
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
 
     struct Case
     {

@@ -101,9 +101,9 @@ protected:
     {
         roll.getToolState().currentTool = RollTool::pencil;
         const juce::Point<float> at (46.0f + 31.25f * (float) beat + 2.0f, 338.0f);
-        const auto before = roll.getDocument().notes.size();
+        const auto before = roll.getWorkingCopy().notes.size();
         click (at);
-        EXPECT_EQ (roll.getDocument().notes.size(), before + 1);
+        EXPECT_EQ (roll.getWorkingCopy().notes.size(), before + 1);
         int newest = -1;
         for (const auto& n : store.copyNotes())
             newest = std::max (newest, n.id);
@@ -154,7 +154,7 @@ TEST_F (RollMpeDefaultsTest, TheGridMenuItemOpensThePanelAndNamesTheMode)
     openThroughMenu();
     click ({ 3.0f, 3.0f });
     EXPECT_FALSE (roll.getPanels().getMpeDefaults().mpeDefaultsOpen());
-    EXPECT_TRUE (roll.getDocument().notes.empty()); // neither press reached the canvas
+    EXPECT_TRUE (roll.getWorkingCopy().notes.empty()); // neither press reached the canvas
 }
 
 TEST_F (RollMpeDefaultsTest, ManualSlidersFollowThePointerAndAutoOnesStayStill)
@@ -237,7 +237,7 @@ TEST_F (RollMpeDefaultsTest, AutoInheritsFromTheLastPressedNote)
     NoteEdits::setExpressionPoints (store, source, 0, { CurvePoint { 0.0, 0.3 }, CurvePoint { 1.0, 0.9 } });
     NoteEdits::setExpressionPoints (store, source, 1, { CurvePoint { 0.0, 0.2 }, CurvePoint { 1.0, 0.2 } });
     NoteEdits::setExpressionPoints (store, source, 2, {});
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     ASSERT_TRUE (noteOf (source).panPoints.empty());
 
     // Pressing the note hands its first values on; its empty pan reads as the middle

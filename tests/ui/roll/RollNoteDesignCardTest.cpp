@@ -43,14 +43,14 @@ protected:
         note.colourTop = top;
         note.colourBottom = bottom;
         const int id = store.addNote (note);
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         return id;
     }
 
     const NoteData& stored (int id)
     {
-        roll.getDocument().syncNotesFromStore();
-        const auto* note = roll.getDocument().findWorkingNote (id);
+        roll.getWorkingCopy().syncNotesFromStore();
+        const auto* note = roll.getWorkingCopy().findWorkingNote (id);
         EXPECT_NE (note, nullptr);
         static NoteData none;
         return note != nullptr ? *note : none;
@@ -329,7 +329,7 @@ TEST_F (RollNoteDesignCardTest, WidthByExpressionKeepsEachNotesOwnSource)
         const NoteEdits::Scope scope (store);
         scope.editNote (pressed, [] (NoteData& n) { return std::exchange (n.widthSource, 4) != 4; });
     }
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     roll.getSelection().selectNote (pressed);
     roll.getSelection().selectNote (plain);
     roll.getPanels().getNoteDesign().openNoteDesignPanel (id);

@@ -726,7 +726,7 @@ TEST_F (PianoRollFixture, ChangeDesignFromTheNoteAndSelectionMenusOpensThePanel)
 {
     const int a = NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
     const int b = NoteEdits::addNoteAt (store, 62, 1.0, 1.0);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     auto& design = roll.getPanels().getNoteDesign();
 
     NoteMenuContext context;
@@ -746,11 +746,11 @@ TEST_F (PianoRollFixture, ChangeDesignFromTheNoteAndSelectionMenusOpensThePanel)
     design.getState().designTopColour = 0xff0a0b0c;
     design.saveAsDefaultDesign();
     design.closeNoteDesignPanel();
-    roll.getDocument().getDesignSource() = {};
+    roll.getWorkingCopy().getDesignSource() = {};
     const int placed = NoteEdits::addNoteAt (store, 64, 3.0, 1.0);
     roll.getServices().applyActiveDesignToNote (placed);
-    roll.getDocument().syncNotesFromStore();
-    const auto* n = roll.getDocument().findWorkingNote (placed);
+    roll.getWorkingCopy().syncNotesFromStore();
+    const auto* n = roll.getWorkingCopy().findWorkingNote (placed);
     ASSERT_NE (n, nullptr);
     EXPECT_EQ (n->colourTop, 0xff0a0b0cu);
     EXPECT_TRUE (n->designDefault);

@@ -75,7 +75,7 @@ protected:
 TEST_F (RollNoteDragFlagFixture, DraggingANoteRaisesTheFlagUntilTheRelease)
 {
     const int id = NoteEdits::addNoteAt (store, 80, 4.0, 1.0);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     const auto& view = roll.getViewport();
     const juce::Point<float> down { view.beatToX (4.5), view.pitchToY (80) + view.getRowHeight() * 0.5f };
     auto& component = static_cast<juce::Component&> (roll);

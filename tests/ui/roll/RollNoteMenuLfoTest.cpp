@@ -36,7 +36,7 @@ protected:
         for (const double start : { 0.0, 5.0, 10.0 })
             ids.push_back (NoteEdits::addNoteAt (store, 60, start, 3.0));
 
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
     }
 
     void TearDown() override
@@ -149,7 +149,7 @@ TEST_F (RollNoteMenuLfoTest, CopyAndPastePitchKeepTheCents)
     NoteEdits::moveNote (store, ids[1], 62, 5.0);
     NoteEdits::setNoteMicro (store, ids[2], -0.1);
     NoteEdits::setPitchPoints (store, ids[2], { CurvePoint { 0.0, 3.0 }, CurvePoint { 1.0, 2.0 } });
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
 
     const auto pick = [this] (int id, int item)
     {

@@ -33,7 +33,7 @@ protected:
         n.length = 8.0;
         rollnotelanes::curveOf (n, 1) = { { 0.0, 0.45 }, { 1.0, 1.0 } };
         noteId = store.addNote (n);
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         roll.getSelection().setPrimaryId (noteId);
         panel().setOpen (true);
     }

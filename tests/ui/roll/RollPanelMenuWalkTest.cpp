@@ -33,8 +33,8 @@ struct PanelWalkRoll
         other = add (64, 1.0, { point (0.0, 0.0), point (1.0, 0.5) });
         store.getCCLanes().addLane (7, "Volume");
         store.getCCLanes().addLane (1, "Mod Wheel");
-        roll.getDocument().syncNotesFromStore();
-        roll.getDocument().ccLanes = store.getCCLanes().copyLanes();
+        roll.getWorkingCopy().syncNotesFromStore();
+        roll.getWorkingCopy().ccLanes = store.getCCLanes().copyLanes();
         roll.getSelection().setNoteIds ({ bent, other });
         roll.getSelection().setPrimaryId (bent);
         auto& design = roll.getPanels().getNoteDesign().getState();
@@ -156,7 +156,7 @@ TEST (RollPanelMenuWalk, EveryEnabledItemOfTheDesignCardsLaneMenusAnswers)
 TEST (RollPanelMenuWalk, TheLaneMenuWithoutLanesOffersNothing)
 {
     PanelWalkRoll walk;
-    walk.roll.getDocument().ccLanes.clear();
+    walk.roll.getWorkingCopy().ccLanes.clear();
     EXPECT_TRUE (
         testsupport::walkableMenuItems (walk.roll.getPanels().getNoteDesignPresses().buildLaneMenu (false)).empty());
     walk.roll.getPanels().getNoteDesign().getState().designNoteId = -1;

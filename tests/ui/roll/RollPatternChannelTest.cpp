@@ -140,8 +140,8 @@ TEST_F (RollPatternChannelTest, NoteLabelsShowThePatternChannelOnNotesOfTheAutom
     NoteData own = automatic;
     own.id = 2;
     own.channel = 2;
-    roll.getDocument().notes = { automatic };
-    roll.getDocument().markWorkingCopyEdited();
+    roll.getWorkingCopy().notes = { automatic };
+    roll.getWorkingCopy().markWorkingCopyEdited();
 
     const auto paint = [&] (const NoteData& note)
     {

@@ -70,7 +70,7 @@ protected:
         noteA = NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
         noteB = NoteEdits::addNoteAt (other, 64, 2.0, 1.0);
         ASSERT_EQ (store.getVersion(), other.getVersion());
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         arm();
     }
 
@@ -129,7 +129,7 @@ TEST_F (RollPatternSwitchTest, AnotherStoreOrOffsetEndsTheOldStoresEditsAndShows
 
         roll.getPatternSwitch().setSequence (shown, c.offset);
 
-        EXPECT_EQ (roll.getDocument().getStore(), &shown);
+        EXPECT_EQ (roll.getWorkingCopy().getStore(), &shown);
         EXPECT_EQ (roll.getPatternSwitch().getPatternOffset(), c.offset);
         EXPECT_TRUE (roll.getSelection().getNoteIds().empty());
         EXPECT_FALSE (roll.getSelection().hasPrimary());
@@ -142,8 +142,8 @@ TEST_F (RollPatternSwitchTest, AnotherStoreOrOffsetEndsTheOldStoresEditsAndShows
         EXPECT_EQ (window.getComponent(), nullptr);
 
         // The working copy is the shown store's, even where both stores published equally often
-        ASSERT_EQ (roll.getDocument().notes.size(), 1u);
-        EXPECT_EQ (roll.getDocument().notes.front().pitch, c.otherStore ? 64 : 60);
+        ASSERT_EQ (roll.getWorkingCopy().notes.size(), 1u);
+        EXPECT_EQ (roll.getWorkingCopy().notes.front().pitch, c.otherStore ? 64 : 60);
         roll.getPatternSwitch().setSequence (store, 0.0);
     }
 }
@@ -163,8 +163,8 @@ TEST_F (RollPatternSwitchTest, EditsAfterASwitchGoToTheNewStoreAndItsHistory)
 
     EXPECT_TRUE (roll.getCommands().getHistory().undoOrRedo (false));
     EXPECT_EQ (other.copyNotes().size(), 1u);
-    ASSERT_EQ (roll.getDocument().notes.size(), 1u);
-    EXPECT_EQ (roll.getDocument().notes.front().id, noteB);
+    ASSERT_EQ (roll.getWorkingCopy().notes.size(), 1u);
+    EXPECT_EQ (roll.getWorkingCopy().notes.front().id, noteB);
 }
 
 //==============================================================================

@@ -103,7 +103,7 @@ protected:
         n.pitchPoints = std::move (curve);
         const int id = store.addNote (n);
         store.clearUndoHistory();
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         return id;
     }
 

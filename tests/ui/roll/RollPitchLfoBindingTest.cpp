@@ -46,7 +46,7 @@ protected:
         second.ai0 = 1;
         second.ai1 = 2;
         NoteEdits::addPitchLfo (store, noteId, anchorLfoToCurve (n.pitchPoints, second));
-        roll->getDocument().syncNotesFromStore();
+        roll->getWorkingCopy().syncNotesFromStore();
     }
 
     LFODialog* window() const { return roll->getToolWindows().lfoWindow.get(); }
@@ -323,7 +323,7 @@ TEST_F (RollPitchLfoBindingTest, EndingsLayTheNotesFollowingLfosAnew)
     for (const bool cancel : { true, false })
     {
         SCOPED_TRACE (cancel ? "cancel" : "delete of a new LFO");
-        roll->getDocument().syncNotesFromStore();
+        roll->getWorkingCopy().syncNotesFromStore();
         roll->getTools().getPitchLfoBinding().showLfoDialog (noteId, 0, 1);
         ASSERT_NE (window(), nullptr);
         const auto undoStates = store.getNumUndoStates();
@@ -399,7 +399,7 @@ TEST_F (RollPitchLfoBindingTest, ThePreviewTakesOutTheLfosItOverlapsAndTheEnding
     {
         SCOPED_TRACE (apply ? "apply" : "cancel");
         NoteEdits::setPitchLfos (store, id, three);
-        roll->getDocument().syncNotesFromStore();
+        roll->getWorkingCopy().syncNotesFromStore();
 
         // Editing LFO 1 of 3 moves it to the end while the preview stands
         roll->getTools().getPitchLfoBinding().showLfoDialog (id, 1, 2);
@@ -421,7 +421,7 @@ TEST_F (RollPitchLfoBindingTest, ThePreviewTakesOutTheLfosItOverlapsAndTheEnding
 
     // A new LFO over the second and third span takes both out; Cancel puts both back where they were
     NoteEdits::setPitchLfos (store, id, three);
-    roll->getDocument().syncNotesFromStore();
+    roll->getWorkingCopy().syncNotesFromStore();
     roll->getTools().getPitchLfoBinding().showLfoDialog (id, 1, 3);
     ASSERT_NE (window(), nullptr);
     ASSERT_EQ (NoteEdits::findNote (store, id)->lfos.size(), 2u);

@@ -39,7 +39,7 @@ protected:
         n.pitchPoints = { flat (0.0), flat (0.1), flat (0.2), flat (0.45), flat (1.0) };
         noteId = store.addNote (n);
         otherId = NoteEdits::addNoteAt (store, 64, 0.0, 4.0);
-        roll->getDocument().syncNotesFromStore();
+        roll->getWorkingCopy().syncNotesFromStore();
     }
 
     void TearDown() override { getAppSettings().setBool ("lfoMatchSpeed", false, false); }
@@ -58,7 +58,7 @@ protected:
         lfo.ai0 = first;
         lfo.ai1 = last;
         NoteEdits::addPitchLfo (store, noteId, anchorLfoToCurve (points, lfo));
-        roll->getDocument().syncNotesFromStore();
+        roll->getWorkingCopy().syncNotesFromStore();
     }
 
     /** The window on spans (0, 1) and (2, 3) of the note. */
@@ -224,7 +224,7 @@ TEST_F (RollPitchLfoTargetsTest, ExtraSpansOverAnLfoAreLeftOutAndTheSpansFollowI
 
     // A point inserted in front of the spans moves them on by one
     NoteEdits::insertPitchPoint (store, noteId, 0.05, 0.0);
-    roll->getDocument().syncNotesFromStore();
+    roll->getWorkingCopy().syncNotesFromStore();
     window()->setCyclesValue (5.0);
     EXPECT_EQ (binding().getLfoSpanTable()[0], std::make_pair (0, 2));
     EXPECT_EQ (binding().getLfoSpanTable()[1], std::make_pair (3, 4));
@@ -259,7 +259,7 @@ TEST_F (RollPitchLfoTargetsTest, TheRollPaintsTheFurtherNotesPreviewsUntilTheWin
 {
     setKnownView (*roll);
     NoteEdits::moveNote (store, otherId, 70, 0.0);
-    roll->getDocument().syncNotesFromStore();
+    roll->getWorkingCopy().syncNotesFromStore();
     roll->getSelection().setNoteIds ({ noteId, otherId });
     roll->getTools().getPitchLfoBinding().showLfoDialog (noteId, 0, 1);
     ASSERT_NE (window(), nullptr);

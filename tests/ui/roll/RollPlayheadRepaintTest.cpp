@@ -144,7 +144,7 @@ protected:
         NoteEdits::addNoteAt (store, 64, 1.5, 3.0);
         NoteEdits::addNoteAt (store, 67, 4.0, 1.0);
         NoteEdits::addNoteAt (store, 71, 6.0, 8.0);
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         roll.getPlayback().setRunning (true);
         roll.getPaintPass().getHeaderChrome().getPlayheadRepaint().reset();
     }

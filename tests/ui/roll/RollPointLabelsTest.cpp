@@ -43,8 +43,8 @@ protected:
 
     void useNotes (std::vector<NoteData> notes)
     {
-        roll.getDocument().notes = std::move (notes);
-        roll.getDocument().markWorkingCopyEdited();
+        roll.getWorkingCopy().notes = std::move (notes);
+        roll.getWorkingCopy().markWorkingCopyEdited();
     }
 
     void selectPoints (std::initializer_list<std::pair<int, int>> points)

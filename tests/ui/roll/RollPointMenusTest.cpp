@@ -25,7 +25,7 @@ protected:
             n.pressurePoints.push_back (point (i / (double) std::max (1, points - 1), 0.1 * (i + 1)));
 
         const int id = store.addNote (n);
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         return id;
     }
 
@@ -89,7 +89,7 @@ TEST_F (PointMenuFixture, GhostNoteMenu)
     n.ghosted = true;
     const int ghost = store.addNote (n);
     const int other = store.addNote (NoteData());
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     roll.getSelection().setNoteIds ({ other });
 
     RollPointMenus::handleGhostNoteMenu (roll.getContext(), ghost, 1);
@@ -249,7 +249,7 @@ TEST_F (PointMenuFixture, LanePickers)
     n.widthRange = 5;
     const int a = store.addNote (n);
     const int b = store.addNote (NoteData());
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
 
     // The Note Design panel's pickers set the panel's note and the selected notes
     roll.getPanels().getNoteDesign().openNoteDesignPanel (b);

@@ -118,13 +118,13 @@ class CanvasPointerRouterTest : public KnownViewFixture
 TEST_F (CanvasPointerRouterTest, ACurvePointPressOwnsThePointerUntilItsRelease)
 {
     const int id = NoteEdits::addNoteAt (store, 60, 1.0, 4.0);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     roll.getSelection().setPrimaryId (id);
     roll.getSelection().selectNote (id);
     roll.getPointerRouter().setCurveLayer (RollGestureRecords::CurveLayer::pressure);
     roll.getSnapping().setTimeSnapEnabled (false);
 
-    const auto& note = *roll.getDocument().findWorkingNote (id);
+    const auto& note = *roll.getWorkingCopy().findWorkingNote (id);
     const juce::Point<float> at { roll.getViewport().beatToX (3.0),
                                   RollCurvePointPresses::valueToY (roll.getViewport(), note, 0.5) };
     const juce::Point<float> to { roll.getViewport().beatToX (4.0),

@@ -78,7 +78,7 @@ protected:
         n.length = 4.0;
         n.pitchPoints = { CurvePoint (0.0, 0.0), CurvePoint (0.5, 1.0), CurvePoint (1.0, 0.0) };
         const int id = store.addNote (n);
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         return id;
     }
 
@@ -113,7 +113,7 @@ TEST_F (PressHoldsFixture, ANoteHeld250MsOpensItsMenuBesideThePointerAndItsRelea
         NoteEdits::clearNotes (store);
         store.clearUndoHistory();
         const int id = NoteEdits::addNoteAt (store, 60, 2.0, 2.0);
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         const juce::Point<float> p { roll.getViewport().beatToX (3.0), roll.getViewport().pitchToY (60.0) + 10.0f };
 
         const juce::uint32 pressAt = clock = 0xffffff00u;
@@ -145,7 +145,7 @@ TEST_F (PressHoldsFixture, ANoteHeld250MsOpensItsMenuBesideThePointerAndItsRelea
 TEST_F (PressHoldsFixture, TheHoldsMenuStandsBesideThePointerWhereItFitsNeitherBelowNorRightOfIt)
 {
     const int id = NoteEdits::addNoteAt (store, 60, 2.0, 2.0);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     const juce::Point<float> p { roll.getViewport().beatToX (3.0), roll.getViewport().pitchToY (60.0) + 10.0f };
 
     // The roll's own place on the 1920 x 1080 display: room below; a press in the display's middle, where the
@@ -188,7 +188,7 @@ TEST_F (PressHoldsFixture, APointHeld400MsOpensThePointMenuAndItsReleaseDeletesN
         NoteEdits::clearNotes (store);
         store.clearUndoHistory();
         const int id = addCurvedNote();
-        const auto p = pitchPointScreenPos (roll.getViewport(), *roll.getDocument().findWorkingNote (id), 1, false)
+        const auto p = pitchPointScreenPos (roll.getViewport(), *roll.getWorkingCopy().findWorkingNote (id), 1, false)
                            .roundToInt()
                            .toFloat();
 

@@ -40,7 +40,7 @@ protected:
         roll->setSize (1046, 588);
         other = NoteEdits::addNoteAt (store, 67, 4.0, 1.0);
         source = NoteEdits::addNoteAt (store, 60, 1.0, 2.0);
-        roll->getDocument().syncNotesFromStore();
+        roll->getWorkingCopy().syncNotesFromStore();
         select ({ source });
         original = *NoteEdits::findNote (store, source);
     }
@@ -192,7 +192,7 @@ TEST_F (RollQuickDetuneTest, EveryEndingLeavesTheRightNotesAndOneUndoStepOrNone)
         source = NoteEdits::addNoteAt (store, 60, 1.0, 2.0);
         original = *NoteEdits::findNote (store, source);
         roll->getPatternSwitch().setSequence (store, 0.0);
-        roll->getDocument().syncNotesFromStore();
+        roll->getWorkingCopy().syncNotesFromStore();
         select ({ source });
         const int undoBefore = store.getNumUndoStates();
 
@@ -299,7 +299,7 @@ TEST_F (RollQuickDetuneTest, StartRefusesOtherHandlesSeveralNotesAndABendingNote
     bent.pitchPoints[1].t = 1.0;
     bent.pitchPoints[1].value = 2.0;
     store.replaceNoteById (bent);
-    roll->getDocument().syncNotesFromStore();
+    roll->getWorkingCopy().syncNotesFromStore();
     select ({ source });
     EXPECT_FALSE (roll->getTools().getQuickDetune().startQuickDetune (5));
 

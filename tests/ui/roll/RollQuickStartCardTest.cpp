@@ -95,7 +95,7 @@ protected:
     void openQuantizeOnANewNote()
     {
         const int id = NoteEdits::addNoteAt (store, 60, 1.0, 1.0);
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         roll.getSelection().setNoteIds ({ id });
         roll.getSelection().setPrimaryId (id);
         EXPECT_TRUE (static_cast<juce::Component&> (roll).keyPressed (

@@ -42,7 +42,7 @@ protected:
 
     void select (const std::vector<int>& noteIds)
     {
-        roll->getDocument().syncNotesFromStore();
+        roll->getWorkingCopy().syncNotesFromStore();
         roll->getSelection().setNoteIds ({ noteIds.begin(), noteIds.end() });
         roll->getSelection().setPrimaryId (noteIds.front());
     }

@@ -138,7 +138,7 @@ TEST_F (RollRazorLaneLfoTest, CuttingANoteWithLaneLfosKeepsTheirWaveAcrossTheCut
         lfo.speedEnv = c.speed;
         n.exprLfos = { renderExprLfo (n.lanePoints (lane), lfo) };
         store.addNote (n);
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         const NoteData whole = store.copyNotes().front();
 
         cutAt (c.cutBeat);

@@ -56,7 +56,7 @@ protected:
         n.pitchPoints = std::move (points);
         n.stackGroup = group;
         const int id = store.addNote (n);
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         return id;
     }
 

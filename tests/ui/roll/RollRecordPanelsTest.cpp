@@ -299,7 +299,7 @@ TEST_F (RollRecordPanelsTest, TheRecordArmCardListsArmsAndAddsAnArmedPitchBendLa
 {
     auto& arms = roll.getPanels().getRecordArmPanel();
     const int paramLane = store.getCCLanes().addLane (-500, "Cutoff");
-    roll.getDocument().ccLanes = store.getCCLanes().copyLanes();
+    roll.getWorkingCopy().ccLanes = store.getCCLanes().copyLanes();
 
     paintCards();
     click (arms.getPillBounds().getCentre());
@@ -308,7 +308,7 @@ TEST_F (RollRecordPanelsTest, TheRecordArmCardListsArmsAndAddsAnArmedPitchBendLa
 
     // Notes, four expressions, the header, the parameter lane: seven rows and three chip lines (all six unused)
     EXPECT_FLOAT_EQ (arms.getPanelBounds().getHeight(), 7 * 20.0f + 61.0f + 3 * 20.0f + 15.0f);
-    const auto rows = arms.buildRecArmRows (roll.getDocument().ccLanes, true);
+    const auto rows = arms.buildRecArmRows (roll.getWorkingCopy().ccLanes, true);
     ASSERT_EQ (rows.size(), 7u);
     EXPECT_EQ (rows[6].note, "not recordable - map it to a CC");
     EXPECT_FALSE (rows[6].clickable);
@@ -410,7 +410,7 @@ TEST_F (RollRecordPanelsTest, NotesOffHidesTheExpressionsAndTheArmsReachTheRecor
         if (cardFirst)
             reopened.getPanels().getRecordArmPanel();
 
-        reopened.getDocument().ccLanes = lanes;
+        reopened.getWorkingCopy().ccLanes = lanes;
         reopened.setRollHost (&host);
         const auto& shown = reopened.getPanels().getRecordArmPanel();
         EXPECT_TRUE (shown.isLaneArmed (heldLane));

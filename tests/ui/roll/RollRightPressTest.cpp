@@ -98,7 +98,7 @@ protected:
         n.start = start;
         n.length = length;
         const int id = store.addNote (n);
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         return id;
     }
 

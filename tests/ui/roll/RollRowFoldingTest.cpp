@@ -305,7 +305,7 @@ protected:
         n.start = end - 1.0;
         n.length = 1.0;
         store.addNote (n);
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
     }
 
     TimelineHost host;
@@ -356,7 +356,7 @@ TEST_F (RollTimelineLengthTest, TheLengthTable)
         roll.setRollHost (&host);
         roll.getPlayback().setRunning (c.playhead >= 0.0);
         roll.getPlayback().setPlayheadBeat (std::max (0.0, c.playhead));
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
 
         if (c.noteEnd > 0.0)
             noteEndingAt (c.noteEnd);
@@ -373,7 +373,7 @@ TEST_F (RollTimelineLengthTest, WithoutAutoExpandTheTimelineOnlyGrows)
     EXPECT_EQ (roll.getSongLength().getTimelineHighWater(), 232);
 
     store.setNotes ({});
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     EXPECT_EQ (roll.getSongLength().computeContentEndBeat(), 232) << "deleting every note keeps the length";
 
     getAppSettings().setBool ("autoExpandTimeline", true, false);

@@ -35,7 +35,7 @@ protected:
         StampLibrary::getInstance().reload();
         selected = { NoteEdits::addNoteAt (store, 60, 1.0, 1.0), NoteEdits::addNoteAt (store, 64, 2.5, 1.5) };
         NoteEdits::addNoteAt (store, 72, 8.0, 1.0);
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         roll.getSelection().setNoteIds (selected);
     }
 

@@ -145,7 +145,7 @@ TEST_F (RollScanConversionTest, AVoiceConversionPreviewsReshapesAndAcceptsAsOneU
     EXPECT_EQ (roll.getSelection().getNoteIds().size(), 3u);
     EXPECT_EQ (scan().getStatus(), "Inserted 3 notes (Ctrl+Z undoes all of them).");
     EXPECT_TRUE (scan().getPreviewNotes().empty());
-    EXPECT_NE (roll.getDocument().findWorkingNote (*roll.getSelection().getNoteIds().begin()), nullptr)
+    EXPECT_NE (roll.getWorkingCopy().findWorkingNote (*roll.getSelection().getNoteIds().begin()), nullptr)
         << "the roll's copy follows";
 
     store.undo();

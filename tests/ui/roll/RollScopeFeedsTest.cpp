@@ -122,7 +122,7 @@ TEST (RollScopeFeeds, TheRollsCallablesAnswerFromItsNotesAndPlayheadUntilTheRoll
     auto roll = std::make_unique<velmora::ui::PianoRollEditor> (store);
     const int a = store.addNote (scopeNote (-1, 69, 1.0, 2.0, 127));
     const int b = store.addNote (scopeNote (-1, 64, 2.5, 1.0, 64));
-    roll->getDocument().syncNotesFromStore();
+    roll->getWorkingCopy().syncNotesFromStore();
     roll->getSelection().setNoteIds ({ b });
     roll->getPlayback().setPlayheadBeat (2.75);
 
@@ -165,7 +165,7 @@ TEST (RollScopeFeeds, WhileTheTimelinePlaysItsNotesFeedTheBeatLevelHitsAndSoundi
     velmora::ui::NoteSequence store;
     auto roll = std::make_unique<velmora::ui::PianoRollEditor> (store);
     const int own = store.addNote (scopeNote (-1, 69, 1.0, 2.0, 127));
-    roll->getDocument().syncNotesFromStore();
+    roll->getWorkingCopy().syncNotesFromStore();
     roll->getPlayback().setPlayheadBeat (1.5);
 
     const std::vector<NoteData> timeline { scopeNote (50, 48, 8.0, 4.0, 64), scopeNote (51, 55, 9.5, 1.0, 127) };
@@ -196,7 +196,7 @@ TEST (RollScopeFeeds, WhenNoNoteCoversThePlayheadThePitchesHeldOnTheLiveChannels
     velmora::ui::NoteSequence store;
     auto roll = std::make_unique<velmora::ui::PianoRollEditor> (store);
     const int a = store.addNote (scopeNote (-1, 69, 1.0, 2.0, 127));
-    roll->getDocument().syncNotesFromStore();
+    roll->getWorkingCopy().syncNotesFromStore();
     roll->getSelection().setNoteIds ({ a });
     roll->getPlayback().setPlayheadBeat (6.0);
 

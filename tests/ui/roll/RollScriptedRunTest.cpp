@@ -171,7 +171,7 @@ TEST_F (RollScriptedRunTest, TheTourProbesEightNotesTheGridKeysAndRulerAndEndsCl
     for (int i = 0; i < 10; ++i)
         NoteEdits::addNoteAt (store, 70 - i, 1.0 + 2.0 * i, 1.0);
 
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     roll.getCommands().getScriptedRun().runScriptedViewStep (7, 0);
 
     const auto& probes = run().getProbes();
@@ -215,7 +215,7 @@ TEST_F (RollScriptedRunTest, ANoteHiddenUnderAnotherGetsNoHoverProbes)
 {
     const int lower = NoteEdits::addNoteAt (store, 66, 2.0, 2.0);
     const int upper = NoteEdits::addNoteAt (store, 66, 2.0, 2.0);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     const int shown = roll.getHitTest().noteIndexAt (roll.getViewport().beatToX (2.0) + 12.0f,
                                                      roll.getViewport().noteNumberToY (66) + 10.0f);
     ASSERT_TRUE (shown == lower || shown == upper);
@@ -228,7 +228,7 @@ TEST_F (RollScriptedRunTest, ANoteHiddenUnderAnotherGetsNoHoverProbes)
 TEST_F (RollScriptedRunTest, AStoppedPressAndDragRunReleasesItsNote)
 {
     const int id = NoteEdits::addNoteAt (store, 66, 2.0, 2.0);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
 
     ASSERT_EQ (roll.getCommands().getScriptedRun().pickScriptTarget (0), id);
     const auto target = run().getTargetPos();
@@ -257,7 +257,7 @@ TEST_F (RollScriptedRunTest, AStoppedPressAndDragRunReleasesItsNote)
 TEST_F (RollScriptedRunTest, PressAndDragRunsOnAPatternWithoutVisibleNotesDoNothing)
 {
     NoteEdits::addNoteAt (store, 20, 2.0, 2.0); // far below the view
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
 
     for (int frame = 0; frame <= 100; ++frame)
     {
@@ -310,7 +310,7 @@ TEST_F (RollScriptedRunTest, DeletePopRunsDeleteNothingAndTheirEndClearsThePops)
     for (int i = 0; i < 4; ++i)
         NoteEdits::addNoteAt (store, 68 - i, 1.0 + 2.0 * i, 1.0);
 
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
 
     for (int frame = 0; frame < 16; ++frame)
         roll.getCommands().getScriptedRun().runScriptedViewStep (5, frame);
@@ -346,7 +346,7 @@ int addLfoNote (NoteSequence& store, double start = 2.0)
 TEST_F (RollScriptedRunTest, NotesWithPitchLfosGetTheFourteenLfoStepsForSixNotesAtMost)
 {
     const int first = addLfoNote (store);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     roll.getCommands().getScriptedRun().runScriptedViewStep (7, 0);
 
     const auto& probes = run().getProbes();
@@ -364,7 +364,7 @@ TEST_F (RollScriptedRunTest, NotesWithPitchLfosGetTheFourteenLfoStepsForSixNotes
     for (int i = 1; i < 7; ++i)
         seventh = addLfoNote (store, 2.0 + 4.5 * i);
 
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     roll.getCommands().getScriptedRun().runScriptedViewStep (7, 0);
     ASSERT_EQ (run().getProbes().size(), 6u * 14u + 4u + 9u);
     EXPECT_EQ (run().getProbes()[84].label, "note " + juce::String (seventh) + ": hover body");
@@ -374,15 +374,15 @@ TEST_F (RollScriptedRunTest, LfoStepsCentreTheHandleAndClickTheNoteBody)
 {
     // Far enough right for the view to scroll it to the middle
     const int id = addLfoNote (store, 20.0);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     float hx = 0.0f, top = 0.0f, bottom = 0.0f;
-    ASSERT_TRUE (roll.getHitTest().lfoDepthHandle (roll.getViewport(), *roll.getDocument().findWorkingNote (id), 0, hx,
-                                                   top, bottom));
+    ASSERT_TRUE (roll.getHitTest().lfoDepthHandle (roll.getViewport(), *roll.getWorkingCopy().findWorkingNote (id), 0,
+                                                   hx, top, bottom));
 
     run().runLfoProbeStep (id, 0);
     const auto area = roll.getViewport().getNoteArea();
-    ASSERT_TRUE (roll.getHitTest().lfoDepthHandle (roll.getViewport(), *roll.getDocument().findWorkingNote (id), 0, hx,
-                                                   top, bottom));
+    ASSERT_TRUE (roll.getHitTest().lfoDepthHandle (roll.getViewport(), *roll.getWorkingCopy().findWorkingNote (id), 0,
+                                                   hx, top, bottom));
     EXPECT_NEAR (hx, area.getCentreX(), 1.0f);
     EXPECT_NEAR ((top + bottom) * 0.5f, area.getCentreY() - 80.0f, roll.getViewport().getRowHeight());
 
@@ -403,13 +403,13 @@ TEST_F (RollScriptedRunTest, LfoStepsCentreTheHandleAndClickTheNoteBody)
 TEST_F (RollScriptedRunTest, ANoteThatStaysChangedOnTheCanvasIsLoggedWithThePointerAndASnapshot)
 {
     NoteEdits::addNoteAt (store, 70, 1.0, 2.0);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     roll.getCommands().getScriptedRun().runScriptedViewStep (7, 0);
     ASSERT_TRUE (run().hasBaseline());
 
     // A note that appears after the baseline: the region changes for the checks of frames 1 to 3
     NoteEdits::addNoteAt (store, 64, 10.0, 2.0);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     roll.getCommands().getScriptedRun().runScriptedViewStep (7, 1);
     roll.getCommands().getScriptedRun().runScriptedViewStep (7, 2);
     EXPECT_EQ (run().getCheckLog().size(), 0);
@@ -438,7 +438,7 @@ TEST_F (RollScriptedRunTest, ANoteThatStaysChangedOnTheCanvasIsLoggedWithThePoin
 TEST_F (RollScriptedRunTest, AHeldDragRunPressesOnceAndItsEndReleases)
 {
     const int id = NoteEdits::addNoteAt (store, 66, 2.0, 2.0);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
 
     for (int frame = 0; frame < 30; ++frame)
         roll.getCommands().getScriptedRun().runScriptedViewStep (4, frame);

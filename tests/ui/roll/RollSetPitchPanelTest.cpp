@@ -41,7 +41,7 @@ protected:
         flat.pitch = 64;
         flat.start = 4.0;
         flatId = store.addNote (flat);
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
     }
 
     RollSetPitchPanel& panel() { return roll.getPanels().getSetPitchPanel(); }
@@ -288,7 +288,7 @@ TEST_F (SetPitchPanelTest, NamesReadAsTheRollsRowsAreNamedUnderEveryMiddleC)
                 << services.getRowLabel (row);
 
         NoteEdits::moveNote (store, flatId, 64, 4.0);
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         roll.getSelection().setNoteIds ({ flatId });
         NoteMenuContext context;
         context.clickedNoteId = flatId;

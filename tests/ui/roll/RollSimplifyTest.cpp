@@ -102,7 +102,7 @@ protected:
         store.clearUndoHistory();
         original = store.copyNotes();
         originalLane = lanePoints();
-        roll->getDocument().syncNotesFromStore();
+        roll->getWorkingCopy().syncNotesFromStore();
         roll->getSelection().setNoteIds ({ recorded, plain });
     }
 

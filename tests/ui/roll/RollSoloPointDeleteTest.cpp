@@ -50,7 +50,7 @@ protected:
             ids.push_back (NoteEdits::addNoteAt (store, 60 + i, i, 1.0));
 
         roll.setRollHost (&host);
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
     }
 
     void TearDown() override
@@ -104,7 +104,7 @@ TEST_F (SoloFixture, LabelsAndTargetsFollowTheSelection)
     {
         SCOPED_TRACE (cs.label);
         NoteEdits::setSoloSet (store, cs.soloedBefore);
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         select (cs.selected);
         store.clearUndoHistory();
 
@@ -121,7 +121,7 @@ TEST_F (SoloFixture, LabelsAndTargetsFollowTheSelection)
 
     // The messages: one note, several, and the end of the solo
     NoteEdits::setSoloSet (store, {});
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     select ({});
     roll.getCommands().getNoteSolo().toggleSolo (a);
     EXPECT_EQ (roll.getStatusLine().read(), "Solo: every other note is muted. Right-click to unsolo.");
@@ -207,7 +207,7 @@ protected:
             n.pitchPoints.push_back (point (i / (double) (pointCount - 1), (double) i));
 
         const int id = store.addNote (n);
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         return id;
     }
 
@@ -283,7 +283,7 @@ TEST_F (SoloFixture, ARightPressOnAGhostNoteOpensItsMenuAndChangesNothingYet)
     const auto& view = roll.getViewport();
     NoteEdits::setNoteGhosted (store, ids[3], true);
     store.clearUndoHistory();
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     const auto before = store.copyNotes();
 
     for (const bool withSelection : { false, true })

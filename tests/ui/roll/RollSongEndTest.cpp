@@ -38,7 +38,7 @@ protected:
         n.pitch = 60;
         n.start = start;
         n.length = length;
-        roll.getDocument().notes.push_back (n);
+        roll.getWorkingCopy().notes.push_back (n);
     }
 
     void setSongEnd (bool bounded, double start, double explicitEnd, bool isExplicit)
@@ -113,7 +113,7 @@ TEST_F (RollSongEndTest, TheSongEndMarkerFollowsTheEndlessSwitchTheExplicitEndAn
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        roll.getDocument().notes.clear();
+        roll.getWorkingCopy().notes.clear();
 
         if (c.noteEnd > 0.0)
             addNote (c.noteEnd - 1.0, 1.0);

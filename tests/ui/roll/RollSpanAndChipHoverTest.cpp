@@ -51,7 +51,7 @@ protected:
         getAppSettings().setBool ("transformHintDismissed", false, false);
         a = NoteEdits::addNoteAt (store, 60, 4.0, 2.0);
         b = NoteEdits::addNoteAt (store, 62, 8.0, 2.0);
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         roll.getSelection().setNoteIds ({ a, b });
         roll.getSelection().setPrimaryId (a);
     }

@@ -57,8 +57,8 @@ protected:
         CCAutomationLane lane;
         store.getCCLanes().getLane (laneId, lane);
         store.getCCLanes().setLaneLfos (laneId, { region (lane.points, 0, 1), region (lane.points, 3, 4) });
-        roll->getDocument().syncNotesFromStore();
-        roll->getDocument().ccLanes = store.getCCLanes().copyLanes();
+        roll->getWorkingCopy().syncNotesFromStore();
+        roll->getWorkingCopy().ccLanes = store.getCCLanes().copyLanes();
     }
 
     static ExprLfo laid (const CurvePointList& points, int type, int a, int b)
@@ -130,7 +130,7 @@ TEST_F (RollSpanLfoBindingTest, EveryEndingLeavesTheTargetAsItWasOrOneUndoStepBa
                 ASSERT_EQ (lane().regions.size(), 3u) << "the touching regions stay";
                 EXPECT_DOUBLE_EQ (lane().regions.back().t0, 1.0);
                 EXPECT_DOUBLE_EQ (lane().regions.back().t1, 3.0);
-                EXPECT_EQ (roll->getDocument().ccLanes.back().regions.size(), 3u)
+                EXPECT_EQ (roll->getWorkingCopy().ccLanes.back().regions.size(), 3u)
                     << "the roll's lanes follow the preview";
             }
             else
@@ -568,7 +568,7 @@ TEST_F (RollSpanLfoBindingTest, LaneActionsBakeAndRemoveInOneChangeOnePublishAnd
         EXPECT_EQ (after.points.size() > before.points.size(), c.pointsGrow);
         // The region left lies on the lane's points as they are now
         EXPECT_EQ (after.regions[0], rebakeLaneLfoRegion (after.points, after.regions[0]));
-        EXPECT_EQ (roll->getDocument().ccLanes, store.getCCLanes().copyLanes()) << "the roll's copy is refreshed";
+        EXPECT_EQ (roll->getWorkingCopy().ccLanes, store.getCCLanes().copyLanes()) << "the roll's copy is refreshed";
 
         store.undo();
         EXPECT_EQ (lane(), before);

@@ -176,7 +176,7 @@ TEST_F (RollSpectrogramLayerTest, TheSettingPutsTheLayerOverOrUnderTheNotes)
     n.start = 2.0;
     n.length = 4.0;
     ASSERT_GT (store.addNote (n), 0);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
 
     const juce::Point<int> inNote ((int) roll.getViewport().beatToX (4.0), (int) rowCentre (69.0));
 

@@ -232,7 +232,7 @@ TEST_F (RollStampPressesTest, TheTagFilterAndTheCardMenuThroughTheRollsPresses)
 TEST_F (RollStampPressesTest, TheSaveCardsAddKeepsTagsAsTypedWithDuplicates)
 {
     const auto id = NoteEdits::addNoteAt (store, 60, 1.0, 1.0);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     roll.getSelection().setNoteIds ({ id });
     roll.getTools().getSaveStampCard().openSaveStampCard();
     auto& card = roll.getTools().getSaveStampCard();
@@ -275,7 +275,7 @@ protected:
         b = NoteEdits::addNoteAt (store, 62, 3.0, 1.0);
         c = NoteEdits::addNoteAt (store, 64, 5.0, 1.0);
         store.clearUndoHistory();
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
     }
 
     static juce::Point<float> at (double beat, int pitch)
@@ -359,7 +359,7 @@ TEST_F (RollStampCanvasPressesTest, NotePressesToggleMoveAndAnchorAndEmptyGridDr
     EXPECT_DOUBLE_EQ (startOf (c), 5.0);
     EXPECT_EQ (store.getNumUndoStates(), 1);
     store.undo();
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     EXPECT_EQ (store.copyNotes(), notesBefore);
 
     // A press on a note alone selects it and makes it the chord's anchor; a press on empty grid then only drops the

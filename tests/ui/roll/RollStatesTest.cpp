@@ -85,7 +85,7 @@ protected:
 
         // The roll's own edits that block a switch run on a note of its own, selected
         rollStore.setNotes ({ statesNote (1, 0.0) });
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         roll.getSelection().setNoteIds ({ 1 });
     }
 

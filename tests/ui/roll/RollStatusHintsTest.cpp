@@ -423,7 +423,7 @@ TEST_F (RollStatusHintsTest, ThePlaybackReadoutNamesTheChordAndKeysOnlyWhilePlay
         NoteEdits::addNoteAt (store, pitch, 2.0, 2.0);
 
     NoteEdits::addNoteAt (store, 67, 3.0, 1.0);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
 
     roll.getPlayback().setPlayheadBeat (2.5);
     EXPECT_EQ (roll.getCommands().getReadouts().playbackReadout(), "");
@@ -534,7 +534,7 @@ TEST_F (RollStatusHintsTest, TheKeyStripsGrabBandIsItsLastSixPixels)
 TEST_F (RollStatusHintsTest, InsertedNotesAreOneUndoStepAndStayTiedToEachOther)
 {
     const int outside = NoteEdits::addNoteAt (store, 50, 0.0, 1.0);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     const auto versionBefore = store.getVersion();
     const int undoBefore = store.getNumUndoStates();
 
@@ -552,10 +552,10 @@ TEST_F (RollStatusHintsTest, InsertedNotesAreOneUndoStepAndStayTiedToEachOther)
     ASSERT_EQ (ids.size(), 2u);
     EXPECT_EQ (store.getNumUndoStates(), undoBefore + 1);
     EXPECT_EQ (store.getVersion(), versionBefore + 1); // one publish
-    EXPECT_EQ (roll.getDocument().notes.size(), 3u);
+    EXPECT_EQ (roll.getWorkingCopy().notes.size(), 3u);
 
-    const auto* a = roll.getDocument().findWorkingNote (ids[0]);
-    const auto* b = roll.getDocument().findWorkingNote (ids[1]);
+    const auto* a = roll.getWorkingCopy().findWorkingNote (ids[0]);
+    const auto* b = roll.getWorkingCopy().findWorkingNote (ids[1]);
     ASSERT_NE (a, nullptr);
     ASSERT_NE (b, nullptr);
     EXPECT_NE (a->attachKey, 0);
@@ -563,9 +563,9 @@ TEST_F (RollStatusHintsTest, InsertedNotesAreOneUndoStepAndStayTiedToEachOther)
     EXPECT_EQ (b->attachedTo, a->attachKey);
 
     store.undo();
-    roll.getDocument().syncNotesFromStore();
-    ASSERT_EQ (roll.getDocument().notes.size(), 1u);
-    EXPECT_EQ (roll.getDocument().notes.front().id, outside);
+    roll.getWorkingCopy().syncNotesFromStore();
+    ASSERT_EQ (roll.getWorkingCopy().notes.size(), 1u);
+    EXPECT_EQ (roll.getWorkingCopy().notes.front().id, outside);
 
     // An empty list leaves no undo step
     EXPECT_TRUE (RollNoteCommands::insertNotes (roll.getContext(), {}).empty());

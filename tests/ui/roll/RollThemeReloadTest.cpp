@@ -33,7 +33,7 @@ TEST_F (PianoRollFixture, AReloadedThemeRecoloursTheNotesThatFollowItAndRereadsT
     byHand.colourTop = 0xff123456;
     byHand.colourBottom = 0xff654321;
     const int themedId = store.addNote (themed), handId = store.addNote (byHand);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
 
     // The theme file brought another theme: the editor reloads it and hands the roll the old colours
     themes.setCurrentThemeIndex (after);

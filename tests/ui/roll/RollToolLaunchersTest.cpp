@@ -121,7 +121,7 @@ protected:
         for (const auto& [pitch, start] : { std::pair { 60, 0.30 }, { 64, 0.80 }, { 67, 1.22 } })
             ids.insert (NoteEdits::addNoteAt (store, pitch, start, 0.5));
 
-        roll->getDocument().syncNotesFromStore();
+        roll->getWorkingCopy().syncNotesFromStore();
         roll->getSelection().setNoteIds (ids);
         roll->getSelection().setPrimaryId (*ids.begin());
     }
@@ -177,7 +177,7 @@ protected:
         }
 
         store.clearUndoHistory();
-        roll->getDocument().syncNotesFromStore();
+        roll->getWorkingCopy().syncNotesFromStore();
     }
 
     /** The Remove row starts on notes that carry a velocity group, applied with the window at full depth. */
@@ -512,7 +512,7 @@ TEST_F (RollToolLaunchersTest, TheUnisonKeyMenusAndQuickActionOpenTheWindowBefor
 TEST_F (RollToolLaunchersTest, GrooveOnTheSelectionMovesOnlyTheLaunchSelectionAndLeavesTheGrid)
 {
     const int outside = NoteEdits::addNoteAt (store, 72, 2.25, 0.5);
-    roll->getDocument().syncNotesFromStore();
+    roll->getWorkingCopy().syncNotesFromStore();
     launch (Tool::groove);
     auto& w = *roll->getToolWindows().grooveWindow;
     EXPECT_EQ (w.selectionLabel, "Selection - 3 notes");
@@ -540,7 +540,7 @@ TEST_F (RollToolLaunchersTest, QuickQuantizeOpensTheWindowUntilAnApplyThenRepeat
     auto note = *NoteEdits::findNote (store, moved);
     note.start = 0.30;
     store.replaceNoteById (note);
-    roll->getDocument().syncNotesFromStore();
+    roll->getWorkingCopy().syncNotesFromStore();
     roll->getToolWindows().quantizeWindow.reset();
     roll->getToolLaunchers().quickQuantize();
     EXPECT_EQ (roll->getToolWindows().quantizeWindow, nullptr);
@@ -659,7 +659,7 @@ TEST_F (RollToolLaunchersTest, QuantizeMovesTheLockedLanesPointsWithTheNotesInTh
         ASSERT_TRUE (store.getCCLanes().getLane (lane, after));
         EXPECT_DOUBLE_EQ (after.points[0].t, 0.55);
         EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, first)->start, 0.30);
-        roll->getDocument().syncNotesFromStore();
+        roll->getWorkingCopy().syncNotesFromStore();
         panel.setLockOn (false);
         panel.setOpen (false);
     }
@@ -743,7 +743,7 @@ TEST (RollToolLaunchersArp, AClosedWindowsQueuedKnobChangeReachesNoRoll)
     auto roll = std::make_unique<PianoRollEditor> (store);
     roll->setSize (1046, 588);
     const int id = NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
-    roll->getDocument().syncNotesFromStore();
+    roll->getWorkingCopy().syncNotesFromStore();
     roll->getSelection().setNoteIds ({ id });
     roll->getToolLaunchers().showArpDialog();
     ASSERT_NE (roll->getToolWindows().arpWindow, nullptr);
@@ -829,7 +829,7 @@ TEST_F (RollToolLaunchersTest, StrumOpensFromTheMenuAndTheRailThenTheRailRepeats
 
     // Back to the chord, then the rail strums at once with the applied settings: one more undo step, one publish
     store.undo();
-    roll->getDocument().syncNotesFromStore();
+    roll->getWorkingCopy().syncNotesFromStore();
     const auto chord = keysOf (store);
     const auto before = store.getVersion();
     launchers.runQuickAction (2);
@@ -896,7 +896,7 @@ TEST (RollToolLaunchersStrum, AClosedWindowsQueuedSliderNoticeReachesNoRoll)
     std::set<int> chord;
     for (const int pitch : { 60, 64, 67 })
         chord.insert (NoteEdits::addNoteAt (store, pitch, 0.0, 1.0));
-    roll->getDocument().syncNotesFromStore();
+    roll->getWorkingCopy().syncNotesFromStore();
     roll->getSelection().setNoteIds (chord);
     const auto before = keysOf (store);
     roll->getToolLaunchers().showStrumDialog();
@@ -981,7 +981,7 @@ TEST_F (RollToolLaunchersTest, TheLfoWindowOnAPitchSpanHidesTheQuickStartCard)
     note.pitchPoints.push_back (CurvePoint (0.0, 0.0));
     note.pitchPoints.push_back (CurvePoint (1.0, 0.0));
     store.replaceNoteById (note);
-    roll->getDocument().syncNotesFromStore();
+    roll->getWorkingCopy().syncNotesFromStore();
 
     roll->getPanels().getQuickStartCard().show();
     roll->getTools().getPitchLfoBinding().showLfoDialog (id, 0, 1);

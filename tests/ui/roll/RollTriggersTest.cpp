@@ -104,7 +104,7 @@ protected:
         note.length = length;
         note.pitchPoints = pitchCurve;
         const int id = store.addNote (note);
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         return id;
     }
 

@@ -86,7 +86,7 @@ protected:
         roll->setSize (1046, 588);
         c4 = NoteEdits::addNoteAt (store, 60, 0.0, 4.0);
         e4 = NoteEdits::addNoteAt (store, 64, 0.0, 4.0);
-        roll->getDocument().syncNotesFromStore();
+        roll->getWorkingCopy().syncNotesFromStore();
         roll->getSelection().setNoteIds ({ c4, e4 });
     }
 
@@ -181,7 +181,7 @@ TEST_F (RollTuneLauncherTest, AutoRootOfAPointAtANotesEndIsTakenFromTheNotesEndi
     const int c = NoteEdits::addNoteAt (store, 60, 12.0, 2.0);
     NoteEdits::insertPitchPoint (store, e, 0.0, 0.0);
     NoteEdits::insertPitchPoint (store, e, 1.0, 0.0);
-    roll->getDocument().syncNotesFromStore();
+    roll->getWorkingCopy().syncNotesFromStore();
     roll->getSelection().setNoteIds ({ c });
     roll->getSelection().setPoints ({ { e, 1 } });
 
@@ -204,7 +204,7 @@ TEST_F (RollTuneLauncherTest, PointMenuTunesOnlyTheSelectedPoints)
 {
     NoteEdits::insertPitchPoint (store, e4, 0.0, 0.0);
     NoteEdits::insertPitchPoint (store, e4, 1.0, 0.0);
-    roll->getDocument().syncNotesFromStore();
+    roll->getWorkingCopy().syncNotesFromStore();
     roll->getSelection().setNoteIds ({});
     roll->getSelection().setPoints ({ { e4, 1 } });
 
@@ -247,7 +247,7 @@ TEST_F (RollTuneLauncherTest, RepeatAfterAnImportAppliesTheSameTuningByName)
                      userScale ("Eight", { 0, 80, 180, 280, 380, 480, 580, 680, 780, 880, 980, 1080 }))
                      .wasOk());
     const int g4 = NoteEdits::addNoteAt (store, 67, 0.0, 4.0);
-    roll->getDocument().syncNotesFromStore();
+    roll->getWorkingCopy().syncNotesFromStore();
     roll->getSelection().setNoteIds ({ c4, g4 });
     launcher().runTuneCommand();
     EXPECT_EQ (window(), nullptr);
@@ -256,7 +256,7 @@ TEST_F (RollTuneLauncherTest, RepeatAfterAnImportAppliesTheSameTuningByName)
     // Once the tuning is gone the repeat says so and changes nothing
     ASSERT_TRUE (velmora::engine::getTuningsFolder().getChildFile ("Nine.vltune").deleteFile());
     const int a4 = NoteEdits::addNoteAt (store, 69, 0.0, 4.0);
-    roll->getDocument().syncNotesFromStore();
+    roll->getWorkingCopy().syncNotesFromStore();
     roll->getSelection().setNoteIds ({ a4 });
     const int depth = store.undoDepth();
     launcher().repeatLastTune();
@@ -279,7 +279,7 @@ TEST_F (RollTuneLauncherTest, TheTuneKeyOpensTheWindowEscapeClosesItAndAfterAnAp
     component.keyPressed (t);
     applyTuning ("5-Limit Major");
     const int g4 = NoteEdits::addNoteAt (store, 67, 0.0, 4.0);
-    roll->getDocument().syncNotesFromStore();
+    roll->getWorkingCopy().syncNotesFromStore();
     roll->getSelection().setNoteIds ({ c4, g4 });
     EXPECT_TRUE (component.keyPressed (t));
     EXPECT_EQ (window(), nullptr);

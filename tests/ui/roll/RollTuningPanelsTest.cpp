@@ -279,7 +279,7 @@ TEST_F (TuningPanelsFixture, GridMenuOpensTheGridRootAndDivisionWindows)
     ASSERT_NE (roll.getCommands().getGridMenus().buildGridMenu().findItem (gridmenu::gridRoot), nullptr);
     EXPECT_FALSE (roll.getCommands().getGridMenus().buildGridMenu().findItem (gridmenu::gridRoot)->enabled);
     NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
 
     roll.getCommands().getGridMenus().handleGridMenuResult (gridmenu::divisionFirst + 2);
     EXPECT_EQ (roll.getKeyScale().getEdoDivisions(), 19);

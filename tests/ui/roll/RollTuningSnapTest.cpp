@@ -337,7 +337,7 @@ TEST_F (RollTuningSnapTest, PointSnapsTakeTheSelectionOrTheDraggedPointAndPublis
     {
         NoteEdits::setPitchPoints (
             store, e, { point (0.0, 0.0), point (1.0 / 3.0, 0.0), point (2.0 / 3.0, 0.0), point (1.0, 0.0) });
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
     };
 
     // A selected point and both ends of a selected segment; no undo step, one publish

@@ -110,7 +110,7 @@ TEST_F (RollWidgetDragsTest, TheDragOutStartsAtFivePixelsNeverAtFourAndOncePerGe
     paintRollLayer (roll, "MIDI drag-out button", g);
     const auto tile = roll.getPainters().getDragOutButton().getBounds().getCentre();
     NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     CapturedDrags drags;
 
     struct Case
@@ -401,7 +401,7 @@ TEST_F (RollWidgetDragsTest, AGlobalPitchRangeLineFollowsThePointerOnWholePitche
     n.length = 2.0;
     n.exprColourSource = toInt (NoteExprSource::pitch);
     const int id = store.addNote (n);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     roll.getPanels().getNoteDesign().openNoteDesignPanel (id);
     auto& st = roll.getPanels().getNoteDesign().getState();
     ASSERT_TRUE (st.designPanelOpen);

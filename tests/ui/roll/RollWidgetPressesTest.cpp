@@ -37,7 +37,7 @@ protected:
         KnownViewFixture::SetUp();
         source = NoteEdits::addNoteAt (store, 60, 0.0, 2.0);
         NoteEdits::setPitchPoints (store, source, { point (0.0, 0.0), point (1.0, 0.0) });
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
     }
 
     void TearDown() override
@@ -103,7 +103,7 @@ TEST_P (AltClickJoin, JoinsOnlyFromTheSourceEndOntoTheFrontOfALaterNote)
 {
     const auto& c = GetParam();
     const int target = NoteEdits::addNoteAt (store, 62, c.targetStart, 2.0);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     roll.getSelection().setNoteIds ({ source });
     roll.getSelection().setPrimaryId (source);
 
@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P (Table, AltClickJoin,
 TEST_F (WidgetPressesFixture, APencilClickOnTheCurveThenAltClickOnALaterNoteJoinsThem)
 {
     NoteEdits::addNoteAt (store, 62, 3.0, 2.0);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     roll.getToolState().currentTool = RollTool::pencil;
 
     click ({ xAt (1.0), yAt (60) });
@@ -231,7 +231,7 @@ TEST_F (WidgetPressesFixture, TheRightButtonPointBoxSelectsThePointsItCovers)
 {
     const int boxed = NoteEdits::addNoteAt (store, 60, 4.0, 2.0);
     NoteEdits::setPitchPoints (store, boxed, { point (0.0, 0.0), point (0.5, 1.0), point (1.0, 0.0) });
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
 
     press ({ xAt (3.5), yAt (64) }, ctrlKey | rightButton);
     dragTo ({ xAt (5.5), yAt (58) }, ctrlKey | rightButton);
@@ -253,7 +253,7 @@ TEST_F (WidgetPressesFixture, APlainPressOnASegmentSelectsItsEndPointsOnRelease)
 TEST_F (WidgetPressesFixture, TheHoldKeySweepErasesFromThePressInOneUndoStep)
 {
     const int other = NoteEdits::addNoteAt (store, 64, 0.0, 2.0);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
     auto& hold = roll.getTools().getHoldErase();
     hold.keyIsDown = [] (int) { return true; };
     hold.begin ('E');
@@ -283,7 +283,7 @@ TEST_F (WidgetPressesFixture, APressClearsTheDragsALostReleaseLeftSet)
 
     // A plain note beside the source, with no curve points at its ends
     NoteEdits::addNoteAt (store, 64, 4.0, 2.0);
-    roll.getDocument().syncNotesFromStore();
+    roll.getWorkingCopy().syncNotesFromStore();
 
     for (const auto& c : cases)
     {
