@@ -3,6 +3,7 @@
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/NoteEdits.h"
 #include "ui/editor/HeaderPaintControl.h"
+#include "ui/midi/KeyboardMidiDialog.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorPanels.h"
 #include "ui/roll/PianoRollEditorTools.h"
@@ -16,7 +17,11 @@
 #include "ui/tools/ChopDialog.h"
 #include "ui/tools/ExpressionToolDialog.h"
 #include "ui/tools/GrooveDialog.h"
+#include "ui/tools/JoinSettingsDialog.h"
 #include "ui/tools/QuantizeDialog.h"
+#include "ui/tools/RampDialog.h"
+#include "ui/tools/UnisonDialog.h"
+#include "ui/tuning/ScaleHighlightDialog.h"
 
 #include <set>
 #include <tuple>
@@ -33,7 +38,12 @@ enum class Panel
     chop,
     groove,
     arp,
-    preferences
+    preferences,
+    ramp,
+    unison,
+    joinSettings,
+    scaleHighlight,
+    keyboard
 };
 
 const char* panelName (Panel p)
@@ -54,6 +64,16 @@ const char* panelName (Panel p)
             return "Arpeggiate";
         case Panel::preferences:
             return "Preferences";
+        case Panel::ramp:
+            return "Ramp";
+        case Panel::unison:
+            return "Unison";
+        case Panel::joinSettings:
+            return "Join Settings";
+        case Panel::scaleHighlight:
+            return "Scale Highlight";
+        case Panel::keyboard:
+            return "Computer Keyboard";
     }
 
     return "?";
@@ -152,6 +172,21 @@ struct FloatingPanelBodies
                 const auto frame = preferences.getLayout().frame.toNearestInt();
                 return { &roll, editor->getLocalArea (&roll, frame) };
             }
+            case Panel::ramp:
+                roll.getToolLaunchers().showRampDialog();
+                return inEditor (windows.rampDialog.get());
+            case Panel::unison:
+                roll.getToolLaunchers().showUnisonDialog();
+                return inEditor (windows.unisonWindow.get());
+            case Panel::joinSettings:
+                roll.getToolLaunchers().showJoinSettingsDialog();
+                return inEditor (windows.joinSettingsDialog.get());
+            case Panel::scaleHighlight:
+                roll.showScaleHighlightDialog();
+                return inEditor (windows.scaleHighlightDialog.get());
+            case Panel::keyboard:
+                roll.showComputerKeyboardDialog();
+                return inEditor (windows.keyboardMidiDialog.get());
         }
 
         return { nullptr, {} };
@@ -241,7 +276,8 @@ TEST_P (FloatingPanelBodies, ThePanelsBodyHidesTheNotesUnderIt)
 INSTANTIATE_TEST_SUITE_P (
     DarkAndLightThemes, FloatingPanelBodies,
     ::testing::Combine (::testing::Values (Panel::design, Panel::expression, Panel::quantize, Panel::chop,
-                                           Panel::groove, Panel::arp, Panel::preferences),
+                                           Panel::groove, Panel::arp, Panel::preferences, Panel::ramp, Panel::unison,
+                                           Panel::joinSettings, Panel::scaleHighlight, Panel::keyboard),
                         ::testing::Values (ThemeManager::defaultDarkThemeIndex, ThemeManager::defaultLightThemeIndex)),
     [] (const auto& info)
     {
