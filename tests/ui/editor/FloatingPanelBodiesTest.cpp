@@ -8,6 +8,7 @@
 #include "ui/roll/PianoRollEditorPanels.h"
 #include "ui/roll/PianoRollEditorTools.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollEquationLauncher.h"
 #include "ui/roll/RollExpressionTool.h"
 #include "ui/roll/RollPreferences.h"
 #include "ui/roll/RollSelection.h"
@@ -15,6 +16,7 @@
 #include "ui/roll/RollToolWindows.h"
 #include "ui/tools/ArpDialog.h"
 #include "ui/tools/ChopDialog.h"
+#include "ui/tools/EquationDialog.h"
 #include "ui/tools/ExpressionToolDialog.h"
 #include "ui/tools/GrooveDialog.h"
 #include "ui/tools/JoinSettingsDialog.h"
@@ -43,7 +45,8 @@ enum class Panel
     unison,
     joinSettings,
     scaleHighlight,
-    keyboard
+    keyboard,
+    equation
 };
 
 const char* panelName (Panel p)
@@ -74,6 +77,8 @@ const char* panelName (Panel p)
             return "Scale Highlight";
         case Panel::keyboard:
             return "Computer Keyboard";
+        case Panel::equation:
+            return "Equation";
     }
 
     return "?";
@@ -187,6 +192,9 @@ struct FloatingPanelBodies
             case Panel::keyboard:
                 roll.showComputerKeyboardDialog();
                 return inEditor (windows.keyboardMidiDialog.get());
+            case Panel::equation:
+                roll.getTools().getEquationLauncher().showEquationDialog();
+                return inEditor (windows.equationDialog.get());
         }
 
         return { nullptr, {} };
@@ -277,7 +285,8 @@ INSTANTIATE_TEST_SUITE_P (
     DarkAndLightThemes, FloatingPanelBodies,
     ::testing::Combine (::testing::Values (Panel::design, Panel::expression, Panel::quantize, Panel::chop,
                                            Panel::groove, Panel::arp, Panel::preferences, Panel::ramp, Panel::unison,
-                                           Panel::joinSettings, Panel::scaleHighlight, Panel::keyboard),
+                                           Panel::joinSettings, Panel::scaleHighlight, Panel::keyboard,
+                                           Panel::equation),
                         ::testing::Values (ThemeManager::defaultDarkThemeIndex, ThemeManager::defaultLightThemeIndex)),
     [] (const auto& info)
     {
