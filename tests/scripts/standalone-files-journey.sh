@@ -12,7 +12,8 @@
 # 4. File > Import > "MIDI / MPE..." of a MIDI file of two notes (D5 at beat 2, E5 at beat 4) asks before it
 #    replaces the three notes; its red Replace does, and "Save Scrivet As..." writes Imported.vl with the two notes.
 # 5. File > "Open Scrivet..." of Song.vl, its question answered with Return, brings the three notes back: the state
-#    saved on quitting holds them.
+#    saved on quitting holds them. The header's Playlist button shows after the open, and its press shows or hides
+#    the playlist (the report's playlist_view).
 # Usage: standalone-files-journey.sh BINARY TITLE
 set -uo pipefail
 binary="$1"
@@ -181,6 +182,13 @@ control press id=dialog.open_scrivet x=$((qw / 2)) y=$(((qh - 367) * 45 / 100 + 
 control key key=Return >/dev/null
 control_wait 10 find text="Song - $title" -- showing=true >/dev/null \
     || fail "the window is not titled \"Song - $title\" after opening Song.vl"
+# The header's Playlist button shows after the open, and a press on it shows or hides the playlist
+control_wait 5 find id=header.playlist -- showing=true >/dev/null || fail "the Playlist button is gone after opening Song.vl"
+playlist_shown() { window_report | sed -n "s/^playlist_view shown=\([01]\) .*/\1/p"; }
+shown_before=$(playlist_shown)
+shown_is() { [ "$(playlist_shown)" = "$1" ]; }
+control_press header.playlist || fail "the Playlist button took no press after opening Song.vl"
+polls 4 shown_is "$((1 - ${shown_before:-0}))" || fail "the Playlist button did not show or hide the playlist after opening Song.vl"
 control_quit || fail "Ctrl+Q did not end the Standalone cleanly"
 [ "$(notes_of "$settings")" = "60 0 1;64 1 1;67 2 2;" ] \
     || fail "after opening Song.vl the saved state holds the notes $(notes_of "$settings")"

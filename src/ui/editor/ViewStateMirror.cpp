@@ -27,6 +27,7 @@
 #include "ui/roll/RollThemeLook.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolState.h"
+#include "ui/roll/RollTriggerCard.h"
 #include "ui/roll/RollTuningCommands.h"
 #include "ui/roll/RollTuningSnap.h"
 #include "ui/roll/RollViewMoves.h"
@@ -98,6 +99,8 @@ void ViewStateMirror::pushToRoll (const TransportView& transport)
     roll.getFollow().setMode (juce::jlimit (0, 3, settings.uiFollow.load()));
     roll.getPlayback().setCursor (juce::jmax (0.0, settings.uiMarker.load()));
     roll.getPointerRouter().getHeaderStripPresses().spaceDrivesHost = settings.spaceBarDAW.load();
+    // The playback bar's TRIGGER button shows the mode that was read (a read with cues may have switched it)
+    roll.getPanels().getTriggerCard().setTriggerMode (transport.playbackMode == 1 ? 1 : 0);
     // The playhead's colour, opacity and thickness are the document's; the Design modal's PLAYHEAD section edits them
     if (auto* playhead = dynamic_cast<RollDesignModalPlayhead*> (
             roll.getPanels().getDesignModal().getSection (DesignModalSection::playhead)))

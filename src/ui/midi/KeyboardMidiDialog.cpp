@@ -222,9 +222,9 @@ void KeyboardMidiDialog::paint (juce::Graphics& g)
     const auto accent = juce::Colour (getThemeManager().getAccentColour());
     const int layout = currentLayout();
 
-    // Body
+    // Body, solid: the notes under the window do not show through
     const juce::Rectangle<float> body { 0.0f, 0.0f, w, h };
-    fillVertical (g, body, juce::Colour (0xf20e1220), juce::Colour (0xf2060a12), 6.0f);
+    fillVertical (g, body, juce::Colour (0xff0e1220), juce::Colour (0xff060a12), 6.0f);
     g.setColour (juce::Colour (0xff2a2a3e));
     g.drawRoundedRectangle (body.reduced (0.5f), 6.0f, 1.2f);
     g.setColour (juce::Colour (0x12ffffff));

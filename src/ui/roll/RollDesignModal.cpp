@@ -362,11 +362,12 @@ void RollDesignModal::drawDesignModal (juce::Graphics& g, juce::Rectangle<float>
     frameLayer.draw (g, panel.getSmallestIntegerContainer().expanded (1), key,
                      [&] (juce::Graphics& lg)
                      {
-                         // The body, its top highlight, the title and the close button
+                         // The body (solid: the notes under the panel do not show through), its top highlight,
+                         // the title and the close button
                          juce::Path body;
                          body.addRoundedRectangle (panel, 4.0f);
                          lg.setGradientFill (juce::ColourGradient::vertical (
-                             juce::Colour (0xf20a0a0e), panel.getY(), juce::Colour (0xf2141418), panel.getBottom()));
+                             juce::Colour (0xff0a0a0e), panel.getY(), juce::Colour (0xff141418), panel.getBottom()));
                          lg.fillPath (body);
                          lg.setColour (juce::Colour (0xff334155));
                          lg.strokePath (body, juce::PathStrokeType (1.0f));

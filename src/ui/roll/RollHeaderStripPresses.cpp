@@ -126,8 +126,14 @@ bool RollHeaderStripPresses::pressHeader (const juce::MouseEvent& e)
         const int mode = canvas.getTriggerMode() == 1 ? 0 : 1;
         canvas.setTriggerMode (mode);
 
+        // The trigger switch goes with the mode: a state saved in AUTO then reads back in AUTO
         if (auto* host = ctx.rollHost)
+        {
+            auto switches = host->triggers().getTriggerSwitches();
+            switches.enabled = mode == 1;
+            host->triggers().setTriggerSwitches (switches);
             host->transport().setPlaybackMode (mode);
+        }
 
         ctx.services.showStatusMessage (
             mode == 1 ? "Trigger mode: MIDI keys start patterns" : "Auto: plays with the transport", triggerMessageMs);

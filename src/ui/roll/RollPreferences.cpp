@@ -226,8 +226,9 @@ void RollPreferences::drawPreferencesModal (juce::Graphics& g)
         {
             lg.setColour (backdrop);
             lg.fillRect (frameArea);
-            fillBandedRoundedGradient (lg, layout.frame, 5.0f * s, juce::Colour (0xF20E1220),
-                                       juce::Colour (0xF2060A12));
+            // The frame is solid: the notes under the window do not show through it
+            fillBandedRoundedGradient (lg, layout.frame, 5.0f * s, juce::Colour (0xFF0E1220),
+                                       juce::Colour (0xFF060A12));
             lg.setColour (juce::Colour (0xFF334155));
             lg.drawRoundedRectangle (layout.frame.reduced (L / 2.0f), 5.0f * s, L);
             lg.setColour (juce::Colour (0x12FFFFFF));

@@ -72,8 +72,14 @@ bool RollTriggerCard::press (juce::Point<float> p)
         {
             triggerMode = mode;
 
-            if (ctx.rollHost != nullptr)
-                ctx.rollHost->transport().setPlaybackMode (mode);
+            // The trigger switch goes with the mode, as on the playback bar's TRIGGER button
+            if (auto* host = ctx.rollHost)
+            {
+                auto switches = host->triggers().getTriggerSwitches();
+                switches.enabled = mode == 1;
+                host->triggers().setTriggerSwitches (switches);
+                host->transport().setPlaybackMode (mode);
+            }
 
             ctx.services.repaintCanvas();
         }

@@ -251,8 +251,8 @@ void EquationDialog::paint (juce::Graphics& g)
     const auto bounds = getLocalBounds().toFloat();
     const float W = bounds.getWidth();
 
-    // Background, outline and the top highlight
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xf40e1220), 0.0f, 0.0f, juce::Colour (0xf4060a12), 0.0f,
+    // Background (solid: the notes under the window do not show through), outline and the top highlight
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff0e1220), 0.0f, 0.0f, juce::Colour (0xff060a12), 0.0f,
                                              bounds.getHeight(), false));
     g.fillRoundedRectangle (bounds, 6.0f * s);
     g.setColour (juce::Colour (0xff334155));

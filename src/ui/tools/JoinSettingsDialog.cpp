@@ -422,7 +422,7 @@ void JoinSettingsDialog::paint (juce::Graphics& g)
     const float w = (float) getWidth(), s = scale;
     const auto& l = layout;
 
-    toolframe::paintBody (g, w, (float) getHeight(), toolframe::Body::translucent, s);
+    toolframe::paintBody (g, w, (float) getHeight(), toolframe::Body::lined, s);
 
     const auto titleFont = makeUiFontSemiBold (20.0f);
     g.setFont (titleFont);

@@ -383,7 +383,7 @@ void StrumDialog::paint (juce::Graphics& g)
     const float w = (float) getWidth(), h = (float) getHeight();
     const auto accent = strumAccent();
 
-    toolframe::paintBody (g, w, h, toolframe::Body::translucent);
+    toolframe::paintBody (g, w, h, toolframe::Body::lined);
 
     const juce::String title ("Strum Generator");
     const auto titleFont = makeUiFontSemiBold (20.0f);

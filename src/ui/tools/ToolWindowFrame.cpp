@@ -11,15 +11,13 @@ namespace toolframe
 {
 void paintBody (juce::Graphics& g, float w, float h, Body style, float scale)
 {
-    const bool opaque = style == Body::opaque;
     const float line = scale;
     const juce::Rectangle<float> body (line / 2.0f, line / 2.0f, w - line, h - line);
-    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (opaque ? 0xff0e1220 : 0xf20e1220), 0.0f,
-                                                       juce::Colour (opaque ? 0xff060a12 : 0xf2060a12), h));
+    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff0e1220), 0.0f, juce::Colour (0xff060a12), h));
     g.fillRoundedRectangle (body, 5.0f * scale);
     g.setColour (juce::Colour (0xff334155));
     g.drawRoundedRectangle (body, 5.0f * scale, line);
-    if (style != Body::translucent)
+    if (style != Body::lined)
         return;
     g.setColour (juce::Colour (0x12ffffff));
     g.fillRect (5.0f, 0.0f, std::max (w - 10.0f, 0.0f), 1.0f);

@@ -12,21 +12,20 @@ namespace velmora::ui
 */
 namespace toolframe
 {
-/** translucent: the body lets a little of the roll through and has a highlight line along the top; opaque: solid,
-    no line; panel: translucent, no line.
+/** lined: a highlight line along the top; opaque: none. Both bodies are solid: nothing under the window shows
+    through it.
 */
 enum class Body
 {
-    translucent,
-    opaque,
-    panel
+    lined,
+    opaque
 };
 
-/** The body: a rounded rectangle (corner 5 x scale) over the whole window with a vertical gradient from 0x0e1220
-    to 0x060a12 (alpha 0xf2, or 0xff opaque), an outline in 0xff334155 of 1 x scale inset by half of it and, for
-    translucent, a white highlight at alpha 0x12 along the top edge.
+/** The body: a rounded rectangle (corner 5 x scale) over the whole window with a solid vertical gradient from
+    0xff0e1220 to 0xff060a12, an outline in 0xff334155 of 1 x scale inset by half of it and, for lined, a white
+    highlight at alpha 0x12 along the top edge.
 */
-void paintBody (juce::Graphics&, float width, float height, Body style = Body::translucent, float scale = 1.0f);
+void paintBody (juce::Graphics&, float width, float height, Body style = Body::lined, float scale = 1.0f);
 
 /** The window's title in white, makeUiFontSemiBold 20, left-aligned in the rectangle. */
 void paintTitle (juce::Graphics&, const juce::String& title, juce::Rectangle<float> area);

@@ -303,8 +303,8 @@ void ScaleHighlightDialog::paint (juce::Graphics& g)
     const float w = (float) getWidth(), h = (float) getHeight();
     const auto a = themeAccent();
 
-    // Body, border and the line along the top
-    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xf20e1220), 0.0f, juce::Colour (0xf2060a12), h));
+    // Body (solid: the notes under the window do not show through), border and the line along the top
+    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff0e1220), 0.0f, juce::Colour (0xff060a12), h));
     g.fillRoundedRectangle (getLocalBounds().toFloat(), 6.0f);
     g.setColour (juce::Colour (0xff334155));
     g.drawRoundedRectangle (getLocalBounds().toFloat().reduced (0.5f), 6.0f, 1.0f);

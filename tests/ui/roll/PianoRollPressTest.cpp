@@ -631,6 +631,7 @@ TEST_F (PianoRollPressFixture, TheTriggerCardTakesEveryPressInsideItAndBelowTheN
     press ({ left + 95.0f + 69.0f + 30.0f, buttonY });
     EXPECT_EQ (roll.getPanels().getTriggerCard().getTriggerMode(), 1);
     EXPECT_EQ (processor.getSettings().playbackMode.load(), 1);
+    EXPECT_TRUE (processor.getSettings().triggerEnabled.load()) << "the trigger switch goes with the mode";
     press ({ left + 95.0f + 67.0f, buttonY });
     EXPECT_EQ (roll.getPanels().getTriggerCard().getTriggerMode(), 1);
 
@@ -640,6 +641,8 @@ TEST_F (PianoRollPressFixture, TheTriggerCardTakesEveryPressInsideItAndBelowTheN
 
     press ({ left + 95.0f + 10.0f, buttonY });
     EXPECT_EQ (roll.getPanels().getTriggerCard().getTriggerMode(), 0);
+    EXPECT_EQ (processor.getSettings().playbackMode.load(), 0);
+    EXPECT_FALSE (processor.getSettings().triggerEnabled.load()) << "a state saved in AUTO reads back in AUTO";
     EXPECT_TRUE (store.copyNotes().empty());
 }
 

@@ -195,13 +195,16 @@ TEST_F (RollDesignModalTest, AThemeCellPressFadesTheOldThemesFrameOutOverTheNewO
     const auto newFrame = at (RollThemeCrossFade::durationMs + 1.0);
     EXPECT_FALSE (fade.isRunning());
 
-    // Where the two themes differ most, each frame of the fade lies between them, weighted by the time
+    // Where the two themes differ most in the roll's frame, each frame of the fade lies between them, weighted by the
+    // time (the modal's solid body is left out: it shows the new current cell at once)
     juce::Point<int> where;
     int widest = 0;
+    const auto modalArea = state().areas.panel.expanded (2.0f);
 
     for (int y = 4; y < roll.getHeight(); y += 8)
         for (int x = 4; x < roll.getWidth(); x += 8)
-            if (const int d = closestToColour (oldFrame, { x, y, 1, 1 }, newFrame.getPixelAt (x, y)); d > widest)
+            if (const int d = closestToColour (oldFrame, { x, y, 1, 1 }, newFrame.getPixelAt (x, y));
+                d > widest && ! modalArea.contains ((float) x, (float) y))
             {
                 widest = d;
                 where = { x, y };
