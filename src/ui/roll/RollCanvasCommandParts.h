@@ -122,7 +122,6 @@ struct RollCanvasCommandParts
 
     std::unique_ptr<RollLinkedNotes> linkedNotes;
     std::unique_ptr<RollClipboard> clipboard;
-    std::unique_ptr<RollMenuCanvas> menuCanvas;
     std::unique_ptr<RollNoteMenu> noteMenu;
 
     /** The scripted view run of the performance trace (made on first use). */
