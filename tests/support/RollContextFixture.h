@@ -117,8 +117,8 @@ struct QuietLfoBindingCanvas : RollLfoBindingCanvas
 };
 
 /** The parts the lane presses take: the edit hooks and the LFO bindings behind them, real and over the fixture's
-    context (no LFO window opens); the hit test, the LFO menus' canvas and the simplify window are an empty roll's (no
-    velocity stem lies under any point). */
+    context (no LFO window opens; the lane LFO menus act on them); the hit test, the menus' owner and the simplify
+    window are an empty roll's (no velocity stem lies under any point). */
 struct RollLanePressSiblings
 {
     explicit RollLanePressSiblings (const RollContext& context)
@@ -131,16 +131,10 @@ struct RollLanePressSiblings
     RollLanePresses makeLanePresses (const RollContext& context, RollGesture& gesture, RollPointHold& hold,
                                      RollMenuState& menus)
     {
-        return { context,
-                 gesture,
-                 hold,
-                 menus,
-                 roll.getHitTest(),
-                 editHooks,
-                 spanLfo,
-                 roll.getCommands().getMenuCanvas(),
-                 roll.getToolLaunchers().getSimplify(),
-                 roll };
+        return {
+            context, gesture, hold, menus, roll.getHitTest(), editHooks, spanLfo, roll.getToolLaunchers().getSimplify(),
+            roll
+        };
     }
 
     RollToolWindows windows;

@@ -5,7 +5,6 @@
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollContext.h"
-#include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollMenuModel.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
@@ -68,11 +67,11 @@ private:
     std::function<void()> onClose;
 };
 
-void openColourPick (const RollContext& ctx, RollMenuCanvas& canvas, int slot, juce::Point<int> pointer)
+void openColourPick (const RollContext& ctx, juce::Component& menuTarget, int slot, juce::Point<int> pointer)
 {
     const auto theme = getCurrentThemeName();
     const auto stored = getAppSettings().look().getThemeExprColour (theme, slot);
-    auto& owner = canvas.getMenuTarget();
+    auto& owner = menuTarget;
     juce::Component::SafePointer<juce::Component> safeRoll (&owner);
 
     auto pick = std::make_unique<ExprColourPick> (
@@ -221,7 +220,8 @@ juce::String nameToStore (int lane, const juce::String& typed)
     return name.isEmpty() || name == defaultName (lane) ? juce::String() : name;
 }
 
-bool handleUnitsResult (const RollContext& ctx, RollMenuCanvas& canvas, int id, int exprTab, juce::Point<int> pointer)
+bool handleUnitsResult (const RollContext& ctx, juce::Component& menuTarget, int id, int exprTab,
+                        juce::Point<int> pointer)
 {
     if (id < showPercentItem || id > resetBendColourItem || id == typeHintItem)
         return false;
@@ -251,7 +251,7 @@ bool handleUnitsResult (const RollContext& ctx, RollMenuCanvas& canvas, int id, 
         }
 
         const auto current = host->lanes().getExpressionLaneName (exprTab);
-        juce::Component::SafePointer<juce::Component> safeRoll (&canvas.getMenuTarget());
+        juce::Component::SafePointer<juce::Component> safeRoll (&menuTarget);
 
         ctx.services.showConfirmDialog ("Rename " + defaultName (exprTab), renameMessage (exprTab), "Rename",
                                         current.isNotEmpty() ? current : defaultName (exprTab), "Name",
@@ -272,7 +272,7 @@ bool handleUnitsResult (const RollContext& ctx, RollMenuCanvas& canvas, int id, 
 
     if (id == colourItem || id == bendColourItem)
     {
-        openColourPick (ctx, canvas, slot, pointer);
+        openColourPick (ctx, menuTarget, slot, pointer);
         return true;
     }
 

@@ -11,9 +11,11 @@
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollHitTest.h"
+#include "ui/roll/RollLaneTabMenus.h"
 #include "ui/roll/RollLiveTools.h"
 #include "ui/roll/RollOverlays.h"
 #include "ui/roll/RollPatternsMenu.h"
+#include "ui/roll/RollPitchPointMenu.h"
 #include "ui/roll/RollPressHolds.h"
 #include "ui/roll/RollQuickDetune.h"
 #include "ui/roll/RollRazor.h"
@@ -247,7 +249,23 @@ PianoRollEditor::PostedCalls& PianoRollEditor::Commands::getPostedCalls() noexce
 {
     return canvas.commandParts->postedCalls;
 }
-RollMenuCanvas& PianoRollEditor::Commands::getMenuCanvas() noexcept { return *canvas.commandParts->menuCanvas; }
+RollLaneTabMenuParts PianoRollEditor::Commands::getLaneTabMenuParts()
+{
+    auto& roll = canvas;
+    return { roll, roll.stateParts->exprPanel, [&roll] { return roll.getHost().getRackMacroNames(); },
+             [&roll] (int index) { roll.getHost().addMacroLane (index); } };
+}
+RollPitchPointMenuParts PianoRollEditor::Commands::getPitchPointMenuParts() noexcept
+{
+    auto& parts = *canvas.commandParts;
+    return { canvas,
+             canvas.pressParts->boxGestures,
+             parts.toolWindows,
+             *parts.pitchLfoBinding,
+             *canvas.pressParts->pitchPointDeletion,
+             *parts.setPitchPanel,
+             *parts.toolLaunchers };
+}
 
 RollPatternsMenu& PianoRollEditor::Commands::getPatternsMenu() noexcept
 {
@@ -264,16 +282,7 @@ RollPatternsMenu& PianoRollEditor::Commands::getPatternsMenu() noexcept
     return *canvas.commandParts->patternsMenu;
 }
 
-RollTuningCommands& PianoRollEditor::Commands::getTuningCommands()
-{
-    if (canvas.commandParts->tuningCommands == nullptr)
-        canvas.commandParts->tuningCommands = std::make_unique<RollTuningCommands> (
-            canvas.stateParts->partContext, canvas.stateParts->tuningSnap, canvas.stateParts->keyScale,
-            canvas.stateParts->viewport, canvas.paintParts->headerChrome, canvas.commandParts->tuningPanels, canvas,
-            canvas.commandParts->confirmDialog);
-
-    return *canvas.commandParts->tuningCommands;
-}
+RollTuningCommands& PianoRollEditor::Commands::getTuningCommands() { return *canvas.commandParts->tuningCommands; }
 
 RollTuningPanels& PianoRollEditor::Panels::getTuningPanels()
 {

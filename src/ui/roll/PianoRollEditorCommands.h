@@ -41,7 +41,10 @@ public:
     RollGridMenus& getGridMenus() noexcept;
     RollPitchLfoMenu& getPitchLfoMenu() noexcept;
     RollNoteMenu& getNoteMenu() noexcept;
-    RollMenuCanvas& getMenuCanvas() noexcept;
+    /** What the lane tabs' menus open over and act on: the roll, its expression panel and its owner's rack macros. */
+    RollLaneTabMenuParts getLaneTabMenuParts();
+    /** What the pitch point menu opens over and reaches: the roll and its parts (RollPitchPointMenu.h). */
+    RollPitchPointMenuParts getPitchPointMenuParts() noexcept;
     RollModePillPresses& getModePillPresses() noexcept;
     /** The scripted view runs of the performance trace and the tests (RollScriptedRun.h). */
     RollScriptedRun& getScriptedRun() noexcept;
@@ -59,7 +62,7 @@ public:
     RollLoop& getLoop() noexcept;
     /** The roll's key routing, its hooks and the shortcut help overlay's state (RollKeys.h). */
     RollKeys& getKeys() noexcept;
-    /** The tuning commands (RollTuningCommands.h), made on first use. */
+    /** The tuning commands (RollTuningCommands.h; made with the roll: the note menus take them). */
     RollTuningCommands& getTuningCommands();
 
 private:

@@ -64,7 +64,6 @@
 #include "ui/roll/RollLiveTools.h"
 #include "ui/roll/RollLiveVoice.h"
 #include "ui/roll/RollLoop.h"
-#include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollMidiExport.h"
 #include "ui/roll/RollModePillPresses.h"
 #include "ui/roll/RollMpeDefaults.h"
@@ -128,8 +127,10 @@
 #include "ui/roll/stamp/RollChordAudition.h"
 #include "ui/roll/stamp/RollChordBuilder.h"
 #include "ui/roll/stamp/RollChordPlacement.h"
+#include "ui/roll/stamp/RollSaveStampCard.h"
 #include "ui/roll/stamp/RollStampBrowser.h"
 #include "ui/roll/stamp/RollStampPanel.h"
+#include "ui/tools/stamps/StampLibrary.h"
 
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
@@ -293,10 +294,19 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     paintParts->deletePopAnimation = std::make_unique<RollDeletePopAnimation> (
         stateParts->partContext, paintParts->deletePops, *paintParts->notePainter, *paintParts->noteLayer,
         *paintParts->noteLayerView, *this);
-    commandParts->menuCanvas = CanvasSides::makeMenuCanvas (*this);
-    commandParts->noteMenu = std::make_unique<RollNoteMenu> (
-        stateParts->partContext, *commandParts->clipboard, *commandParts->linkedNotes, *commandParts->toolLaunchers,
-        *commandParts->triggers, *commandParts->installedExtensions, *commandParts->menuCanvas);
+    {
+        // The Set Pitch panel: a reference changed on Apply becomes the roll's A4 (kept in the range the reference
+        // menu allows), and the roll re-tunes as a reference change does
+        RollSetPitchPanel::Reference reference;
+        reference.get = [this] { return stateParts->tuningSnap.getReferencePitchHz(); };
+        reference.set = [this] (double hz)
+        {
+            stateParts->tuningSnap.setReferencePitchHz (clampReferencePitch (hz));
+            getCommands().getTuningCommands().warnStaleTuning();
+        };
+        commandParts->setPitchPanel = std::make_unique<RollSetPitchPanel> (
+            stateParts->partContext, *commandParts->openPanels, *this, std::move (reference));
+    }
     pressParts->curvePointPresses =
         router.makeFamily<RollCurvePointPresses> (stateParts->partContext, gesture, stateParts->previews);
     pressParts->pointHold = router.makeFamily<RollPointHold> (stateParts->partContext, gesture);
@@ -312,8 +322,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
                                          *commandParts->pitchLfoBinding, *commandParts->spanLfoBinding);
     pressParts->lanePresses = router.makeFamily<RollLanePresses> (
         stateParts->partContext, gesture, *pressParts->pointHold, stateParts->menuState, *pressParts->hitTests,
-        *commandParts->editHooks, *commandParts->spanLfoBinding, *commandParts->menuCanvas,
-        commandParts->toolLaunchers->getSimplify(), *this);
+        *commandParts->editHooks, *commandParts->spanLfoBinding, commandParts->toolLaunchers->getSimplify(), *this);
     pressParts->noteDragCanvas = CanvasSides::makeNoteDragCanvas (*this);
     pressParts->noteDrags = router.makeFamily<RollNoteDrags> (stateParts->partContext, gesture, stateParts->previews,
                                                               *pressParts->noteDragCanvas);
@@ -324,6 +333,36 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     pressParts->selectionBoxes->restoreToolCursor = [this] { restoreToolCursor(); };
     pressParts->selectionBoxes->freeTransformRunning = [this] { return commandParts->freeTransform->isActive(); };
     pressParts->selectionBoxes->stretchModeOn = [this] { return commandParts->freeTransform->isStretchMode(); };
+    commandParts->freeTransform = std::make_unique<RollFreeTransform> (
+        stateParts->partContext, *commandParts->toolLaunchers, commandParts->toolWindows, router,
+        *pressParts->selectionBoxes, pressParts->boxGestures, stateParts->headerBands, stateParts->statusLine);
+    commandParts->freeTransform->restoreToolCursor = [this] { restoreToolCursor(); };
+    // The parts the note menu reaches (the tuning commands and the Save as Stamp card among them are made here,
+    // before it; the tuning panels, made on first use, it opens through the roll)
+    commandParts->noteSolo = std::make_unique<RollNoteSolo> (stateParts->partContext);
+    commandParts->pitchLfoMenu =
+        std::make_unique<RollPitchLfoMenu> (stateParts->partContext, *commandParts->pitchLfoBinding, *this);
+    stateParts->noteDesign = std::make_unique<RollNoteDesign> (stateParts->partContext);
+    commandParts->tuningCommands = std::make_unique<RollTuningCommands> (
+        stateParts->partContext, stateParts->tuningSnap, stateParts->keyScale, stateParts->viewport,
+        paintParts->headerChrome, commandParts->tuningPanels, *this, commandParts->confirmDialog);
+    commandParts->saveStampCard = std::make_unique<RollSaveStampCard> (
+        stateParts->partContext, *this, *commandParts->openPanels, StampLibrary::getInstance());
+    // A stamp saved while the Stamp tool is active is chosen at once, on the Stamps tab
+    commandParts->saveStampCard->onStampSaved = [this] (const juce::File& file)
+    {
+        if (stateParts->toolState.currentTool == RollTool::stamp)
+            getTools().getStampBrowser().chooseSavedStamp (file);
+    };
+    commandParts->noteMenu = std::make_unique<RollNoteMenu> (
+        stateParts->partContext, *commandParts->clipboard, *commandParts->linkedNotes, *commandParts->toolLaunchers,
+        *commandParts->triggers, *commandParts->installedExtensions,
+        RollNoteMenu::Parts { *this, stateParts->exprPanel, stateParts->follow, *paintParts->noteLayer,
+                              *pressParts->hitTests, *commandParts->pitchLfoBinding, *commandParts->pitchLfoMenu,
+                              *commandParts->setPitchPanel, *commandParts->saveStampCard, *commandParts->noteSolo,
+                              *commandParts->tuningCommands, *stateParts->noteDesign, *commandParts->freeTransform },
+        RollNoteMenu::Links { [this] (const std::set<int>& ids)
+                              { getPanels().getTuningPanels().showJiRatioDialog (ids); } });
     pressParts->curveGestureCanvas = CanvasSides::makeCurveGestureCanvas (*this);
     pressParts->curveGestures = router.makeFamily<RollCurveGestures> (
         stateParts->partContext, gesture, pressParts->boxGestures, stateParts->lfoEdit, *pressParts->pointHold,
@@ -377,10 +416,6 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
                                                  nullptr,
                                                  pressParts->widgetDrags.get() };
     pressParts->pointerRouter->setFamilies (stateParts->partContext, routedFamilies);
-    commandParts->freeTransform = std::make_unique<RollFreeTransform> (
-        stateParts->partContext, *commandParts->toolLaunchers, commandParts->toolWindows, router,
-        *pressParts->selectionBoxes, pressParts->boxGestures, stateParts->headerBands, stateParts->statusLine);
-    commandParts->freeTransform->restoreToolCursor = [this] { restoreToolCursor(); };
     paintParts->overlays = std::make_unique<RollOverlays> (stateParts->partContext, router, stateParts->follow,
                                                            *commandParts->freeTransform, *pressParts->razor);
     commandParts->layersPanel =
@@ -392,7 +427,6 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
                              [this] (bool redo) { getHost().stepArrangementHistory (redo); },
                              [this] (std::uint64_t serial, bool redo)
                              { getHost().noteSequenceStepped (serial, redo); } });
-    commandParts->noteSolo = std::make_unique<RollNoteSolo> (stateParts->partContext);
     pressParts->pitchPointDeletion = std::make_unique<RollPitchPointDeletion> (
         stateParts->partContext, gestureQueries, commandParts->toolWindows, *commandParts->pitchLfoBinding);
     pressParts->spaceTransport = std::make_unique<RollSpaceTransport> (
@@ -410,8 +444,6 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
                                                                          *commandParts->gridMenus, *this);
     pressParts->modePillPresses->showScaleHighlightDialog = [this] { showScaleHighlightDialog(); };
     pressParts->modePillPresses->openTuningSnapPanel = [this] { getPanels().getTuningPanels().setPanelOpen (true); };
-    commandParts->pitchLfoMenu =
-        std::make_unique<RollPitchLfoMenu> (stateParts->partContext, *commandParts->pitchLfoBinding, *this);
     // The heartbeat: the roll's own timer runs at the playback part's interval and ticks it
     pressParts->heartbeatCanvas = CanvasSides::makeHeartbeatCanvas (*this);
     pressParts->heartbeat = router.makeFamily<RollHeartbeat> (
@@ -419,7 +451,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
                                stateParts->exprPanel, *pressParts->pointHold, *pressParts->spaceTransport },
         gesture, *pressParts->heartbeatCanvas);
     pressParts->pressHolds = router.makeFamily<RollPressHolds> (
-        stateParts->partContext, gesture, *commandParts->noteMenu, *commandParts->menuCanvas,
+        stateParts->partContext, gesture, *commandParts->noteMenu, getCommands().getPitchPointMenuParts(),
         *commandParts->freeTransform, router, *pressParts->heartbeat, [this] { restoreToolCursor(); });
     // The heartbeat and the press holds come last: the router is given them once they are made
     routedFamilies.heartbeat = pressParts->heartbeat.get();
@@ -482,7 +514,6 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
                                     *pressParts->pressHolds, *this, *stateParts->computerKeyboard,
                                     *commandParts->keyboardLauncher, *pressParts->keys, commandParts->designModal,
                                     *commandParts->quickStartCard, *commandParts->openPanels, stateParts->exprPanel });
-    stateParts->noteDesign = std::make_unique<RollNoteDesign> (stateParts->partContext);
     paintParts->playheadPicture.restoreFromSettings();
     defaultBaseNoteRule.store (settings.getMpeBaseMode());
     commandParts->chordTool.loadCustomChords (getSettingsFolder().getChildFile ("custom_chords.json"));
@@ -963,25 +994,7 @@ RollStretchBpm& PianoRollEditor::Panels::getStretchBpm()
     return *canvas.commandParts->stretchBpm;
 }
 
-RollSetPitchPanel& PianoRollEditor::Panels::getSetPitchPanel()
-{
-    if (canvas.commandParts->setPitchPanel == nullptr)
-    {
-        // A reference changed on Apply becomes the roll's A4 (kept in the range the reference menu allows), and the
-        // roll re-tunes as a reference change does
-        RollSetPitchPanel::Reference reference;
-        reference.get = [this] { return canvas.getTuningSnap().getReferencePitchHz(); };
-        reference.set = [this] (double hz)
-        {
-            canvas.getTuningSnap().setReferencePitchHz (clampReferencePitch (hz));
-            canvas.getCommands().getTuningCommands().warnStaleTuning();
-        };
-        canvas.commandParts->setPitchPanel = std::make_unique<RollSetPitchPanel> (
-            canvas.getContext(), *canvas.commandParts->openPanels, canvas, std::move (reference));
-    }
-
-    return *canvas.commandParts->setPitchPanel;
-}
+RollSetPitchPanel& PianoRollEditor::Panels::getSetPitchPanel() { return *canvas.commandParts->setPitchPanel; }
 
 // The Adjust Timing panel: the canvas makes it on first use and gives it the status line's hint and the LFO
 // window's follow-up

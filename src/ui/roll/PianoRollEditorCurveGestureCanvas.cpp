@@ -6,7 +6,6 @@
 #include "ui/roll/RollEditHooks.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollHover.h"
-#include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollPitchLfoMenu.h"
@@ -89,8 +88,8 @@ public:
 
     void curveShowPointMenu (int noteId, int index, juce::Point<float> position) override
     {
-        RollPitchPointMenu::showPointMenu (roll.getContext(), roll.getCommands().getMenuCanvas(), noteId, index,
-                                           position);
+        RollPitchPointMenu::showPointMenu (roll.getContext(), roll.getCommands().getPitchPointMenuParts(), noteId,
+                                           index, position);
     }
 
     void curveSetLfoEditTarget (int noteId, int lfo) override

@@ -24,7 +24,7 @@ public:
     }
 
     RollTriggerCard& getTriggerCard() noexcept;
-    /** The tuning panels and commands, made on first use. */
+    /** The tuning panels, made on first use. */
     RollTuningPanels& getTuningPanels();
     /** The Design modal the roll paints over its canvas (its state, frame and THEMES tab), made on first use. */
     RollDesignModal& getDesignModal();
@@ -43,7 +43,7 @@ public:
     RollCameraPanel& getCameraPanel();
     RollPlaybackSettings& getPlaybackSettings();
     RollStretchBpm& getStretchBpm();
-    /** The Set Pitch panel, made on first use. */
+    /** The Set Pitch panel (made with the roll: the menus take it). */
     RollSetPitchPanel& getSetPitchPanel();
     /** The Adjust Timing panel, made on first use, and its ways in (RollAdjustTiming.h). */
     RollAdjustTiming& getAdjustTiming();

@@ -26,22 +26,6 @@ RollStampBrowser& PianoRollEditor::Tools::getStampBrowser()
     return *canvas.commandParts->stampBrowser;
 }
 
-RollSaveStampCard& PianoRollEditor::Tools::getSaveStampCard()
-{
-    if (canvas.commandParts->saveStampCard == nullptr)
-    {
-        canvas.commandParts->saveStampCard = std::make_unique<RollSaveStampCard> (
-            canvas.getContext(), canvas, *canvas.commandParts->openPanels, StampLibrary::getInstance());
-
-        // A stamp saved while the Stamp tool is active is chosen at once, on the Stamps tab
-        canvas.commandParts->saveStampCard->onStampSaved = [this] (const juce::File& file)
-        {
-            if (canvas.stateParts->toolState.currentTool == RollTool::stamp)
-                getStampBrowser().chooseSavedStamp (file);
-        };
-    }
-
-    return *canvas.commandParts->saveStampCard;
-}
+RollSaveStampCard& PianoRollEditor::Tools::getSaveStampCard() { return *canvas.commandParts->saveStampCard; }
 
 } // namespace velmora::ui

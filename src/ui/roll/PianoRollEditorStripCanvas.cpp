@@ -11,7 +11,6 @@
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollLaneTabMenus.h"
-#include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollModePillPresses.h"
 #include "ui/roll/RollModePills.h"
@@ -135,15 +134,15 @@ public:
     }
     void showPressureTabMenu (juce::Point<int> screen) override
     {
-        RollLaneTabMenus::showPressureTabMenu (roll.getContext(), roll.getCommands().getMenuCanvas(), screen);
+        RollLaneTabMenus::showPressureTabMenu (roll.getContext(), roll.getCommands().getLaneTabMenuParts(), screen);
     }
     void showLaneTabMenu (juce::Point<int> screen) override
     {
-        RollLaneTabMenus::showLaneTabMenu (roll.getContext(), roll.getCommands().getMenuCanvas(), screen);
+        RollLaneTabMenus::showLaneTabMenu (roll.getContext(), roll.getCommands().getLaneTabMenuParts(), screen);
     }
     void showCcLaneMenu (int laneId, juce::Point<int> screen) override
     {
-        RollLaneTabMenus::showCcLaneMenu (roll.getContext(), roll.getCommands().getMenuCanvas(), laneId, screen);
+        RollLaneTabMenus::showCcLaneMenu (roll.getContext(), roll.getCommands().getLaneTabMenuParts(), laneId, screen);
     }
     void pressSimplifyButton (int tab) override
     {
@@ -155,7 +154,7 @@ public:
 
     void showAddLaneMenu (juce::Point<int> screen) override
     {
-        RollLaneTabMenus::showAddLaneMenu (roll.getContext(), roll.getCommands().getMenuCanvas(), screen);
+        RollLaneTabMenus::showAddLaneMenu (roll.getContext(), roll.getCommands().getLaneTabMenuParts(), screen);
     }
     bool pressTriggerCard (juce::Point<float> p) override { return roll.getPanels().getTriggerCard().press (p); }
 

@@ -55,7 +55,7 @@ public:
     RollScanRange& getScanRange() noexcept;
     /** The Stamp tool's Stamps tab (stamp/RollStampBrowser.h; made on first use). */
     RollStampBrowser& getStampBrowser();
-    /** The Save as Stamp card (stamp/RollSaveStampCard.h; made on first use). */
+    /** The Save as Stamp card (stamp/RollSaveStampCard.h; made with the roll: the note menus take it). */
     RollSaveStampCard& getSaveStampCard();
     /** The Create / Edit Custom Chord card of the Stamp tool (stamp/RollCustomChordCard.h, made on first use) and
         the canvas's ways in: a press while it is open, whether it is open, the menu of a chip ("Edit", "Delete"). */

@@ -24,7 +24,6 @@
 #include "ui/roll/RollLfoBindingCanvas.h"
 #include "ui/roll/RollLinkedNotes.h"
 #include "ui/roll/RollLoop.h"
-#include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollMidiExport.h"
 #include "ui/roll/RollMpeDefaults.h"
 #include "ui/roll/RollNoteMenu.h"

@@ -104,11 +104,11 @@ struct RollCanvasCommandParts
     std::unique_ptr<RollConnectCard> connectCard; ///< made on first use
     std::unique_ptr<RollPlaybackSettings> playbackSettings; ///< made on first use
     std::unique_ptr<RollStretchBpm> stretchBpm; ///< made on first use
-    std::unique_ptr<RollSetPitchPanel> setPitchPanel; ///< made on first use
+    std::unique_ptr<RollSetPitchPanel> setPitchPanel;
     std::unique_ptr<RollAdjustTiming> adjustTiming; ///< made on first use
     std::unique_ptr<RollScanConfirm> scanConfirm; ///< made on first use
     std::unique_ptr<RollStampBrowser> stampBrowser; ///< the Stamps tab, made on first use
-    std::unique_ptr<RollSaveStampCard> saveStampCard; ///< made on first use
+    std::unique_ptr<RollSaveStampCard> saveStampCard;
     std::unique_ptr<RollCustomChordCard> customChordCard; ///< made on first use
     std::unique_ptr<RollGamepadCanvas> gamepadCanvas;
     std::unique_ptr<RollGamepadCursor> gamepadCursor; ///< made on first use
@@ -122,7 +122,6 @@ struct RollCanvasCommandParts
 
     std::unique_ptr<RollLinkedNotes> linkedNotes;
     std::unique_ptr<RollClipboard> clipboard;
-    std::unique_ptr<RollMenuCanvas> menuCanvas;
     std::unique_ptr<RollNoteMenu> noteMenu;
 
     /** The scripted view run of the performance trace (made on first use). */

@@ -11,7 +11,6 @@
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollLaneGeometry.h"
-#include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollMenuState.h"
 #include "ui/roll/RollPointHold.h"
@@ -530,7 +529,7 @@ void RollLanePresses::pressNoteLane (const View& view, const juce::MouseEvent& e
                 if (const auto& lfo = primary->exprLfos[(size_t) i];
                     lfo.type == laneOfKind (kind) && t >= lfo.t0 && t <= lfo.t1)
                 {
-                    rollspanlfomenus::showExprLfoMenu (ctx, menuCanvas, primary->id, i,
+                    rollspanlfomenus::showExprLfoMenu (ctx, menuTarget, spanLfo, primary->id, i,
                                                        juce::Desktop::getMousePosition());
                     return;
                 }
@@ -817,7 +816,8 @@ void RollLanePresses::pressCcLane (const View& view, const juce::MouseEvent& e)
         for (int i = 0; i < (int) copy.regions.size(); ++i)
             if (beat >= copy.regions[(size_t) i].t0 && beat <= copy.regions[(size_t) i].t1)
             {
-                rollspanlfomenus::showCcLaneLfoMenu (ctx, menuCanvas, laneId, i, juce::Desktop::getMousePosition());
+                rollspanlfomenus::showCcLaneLfoMenu (ctx, menuTarget, spanLfo, laneId, i,
+                                                     juce::Desktop::getMousePosition());
                 return;
             }
 

@@ -21,7 +21,6 @@ namespace velmora::ui
 class RollEditHooks;
 class RollGesture;
 class RollHitTest;
-class RollMenuCanvas;
 class RollPointHold;
 class RollSimplify;
 class RollSpanLfoBinding;
@@ -41,12 +40,12 @@ public:
     /** Edits the context's document; the handle drags and the hold are the gesture's and the point hold's, the
         point selections and clipboards the menu state's. The velocity stems under the pointer are the hit
         test's, an edit is reported to the edit hooks, the lane LFO windows are the span LFO binding's, the lane
-        LFO menus open through the menu canvas and the point and segment menus over the menu owner; the point
+        LFO menus, the point and the segment menus open over the menu owner; the point
         menu's "Simplify" opens the simplify window (all must outlive it).
     */
     RollLanePresses (const RollContext& context, RollGesture& gestureState, RollPointHold& hold, RollMenuState& menus,
                      const RollHitTest& hits, RollEditHooks& hooks, RollSpanLfoBinding& spanLfoBinding,
-                     RollMenuCanvas& lfoMenuCanvas, RollSimplify& simplifyPart, juce::Component& menuOwner) noexcept
+                     RollSimplify& simplifyPart, juce::Component& menuOwner) noexcept
         : ctx (context)
         , gesture (gestureState)
         , pointHold (hold)
@@ -54,7 +53,6 @@ public:
         , hitTest (hits)
         , editHooks (hooks)
         , spanLfo (spanLfoBinding)
-        , menuCanvas (lfoMenuCanvas)
         , simplify (simplifyPart)
         , menuTarget (menuOwner)
     {
@@ -208,7 +206,6 @@ private:
     const RollHitTest& hitTest;
     RollEditHooks& editHooks;
     RollSpanLfoBinding& spanLfo;
-    RollMenuCanvas& menuCanvas;
     RollSimplify& simplify;
     juce::Component& menuTarget;
 

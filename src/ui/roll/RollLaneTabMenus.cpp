@@ -6,7 +6,6 @@
 #include "ui/roll/RollContext.h"
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollLaneLearn.h"
-#include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollMenuState.h"
 #include "ui/roll/RollWorkingCopy.h"
@@ -35,19 +34,22 @@ juce::PopupMenu::Options menuAt (juce::Component& owner, juce::Point<int> screen
         { screenPos.x, screenPos.y, 1, 1 });
 }
 
-/** Shows a built menu; the handler runs only while the canvas exists, with the pointer in its coordinates. */
-void showMenu (const RollContext& ctx, RollMenuCanvas& canvas, const RollMenu& menu, juce::Point<int> screenPos,
-               std::function<void (const RollContext&, RollMenuCanvas&, int, juce::Point<int>)> handler)
+/** Shows a built menu over the parts' menu target; the handler runs only while the target exists, with the pointer
+    in its coordinates.
+*/
+void showMenu (const RollContext& ctx, const RollLaneTabMenuParts& parts, const RollMenu& menu,
+               juce::Point<int> screenPos,
+               std::function<void (const RollContext&, const RollLaneTabMenuParts&, int, juce::Point<int>)> handler)
 {
-    auto& owner = canvas.getMenuTarget();
+    auto& owner = parts.menuTarget;
     juce::Component::SafePointer<juce::Component> safe (&owner);
     const auto pointer = owner.getLocalPoint (nullptr, screenPos);
 
     menu.show (menuAt (owner, screenPos),
-               [safe, &ctx, &canvas, pointer, handler] (int result)
+               [safe, &ctx, parts, pointer, handler] (int result)
                {
                    if (safe != nullptr && result != 0)
-                       handler (ctx, canvas, result, pointer);
+                       handler (ctx, parts, result, pointer);
                });
 }
 
@@ -152,12 +154,12 @@ RollMenu RollLaneTabMenus::buildPressureTabMenu (const PressureState& pressure, 
     return menu;
 }
 
-void RollLaneTabMenus::handlePressureTabResult (const RollContext& ctx, RollMenuCanvas& canvas, int id,
+void RollLaneTabMenus::handlePressureTabResult (const RollContext& ctx, const RollLaneTabMenuParts& parts, int id,
                                                 juce::Point<int> pointer)
 {
     auto* host = ctx.rollHost;
 
-    if (host == nullptr || LaneNames::handleUnitsResult (ctx, canvas, id, canvas.menuExpressionTab(), pointer))
+    if (host == nullptr || LaneNames::handleUnitsResult (ctx, parts.menuTarget, id, parts.exprPanel.getTab(), pointer))
         return;
 
     if (id == polyAftertouchItem || id == channelAftertouchItem)
@@ -194,7 +196,8 @@ void RollLaneTabMenus::handlePressureTabResult (const RollContext& ctx, RollMenu
     ctx.services.repaintCanvas();
 }
 
-void RollLaneTabMenus::showPressureTabMenu (const RollContext& ctx, RollMenuCanvas& canvas, juce::Point<int> screenPos)
+void RollLaneTabMenus::showPressureTabMenu (const RollContext& ctx, const RollLaneTabMenuParts& parts,
+                                            juce::Point<int> screenPos)
 {
     const auto* host = ctx.rollHost;
 
@@ -203,8 +206,8 @@ void RollLaneTabMenus::showPressureTabMenu (const RollContext& ctx, RollMenuCanv
 
     const PressureState pressure { host->output().isSingleChannelOutput(),
                                    host->output().isPressureAsPolyAftertouch() };
-    const auto units = LaneNames::currentUnitsState (canvas.menuExpressionTab(), host);
-    showMenu (ctx, canvas, buildPressureTabMenu (pressure, units), screenPos,
+    const auto units = LaneNames::currentUnitsState (parts.exprPanel.getTab(), host);
+    showMenu (ctx, parts, buildPressureTabMenu (pressure, units), screenPos,
               &RollLaneTabMenus::handlePressureTabResult);
 }
 
@@ -216,12 +219,13 @@ RollMenu RollLaneTabMenus::buildLaneTabMenu (const LaneNames::UnitsState& units)
     return menu;
 }
 
-void RollLaneTabMenus::showLaneTabMenu (const RollContext& ctx, RollMenuCanvas& canvas, juce::Point<int> screenPos)
+void RollLaneTabMenus::showLaneTabMenu (const RollContext& ctx, const RollLaneTabMenuParts& parts,
+                                        juce::Point<int> screenPos)
 {
-    const int tab = canvas.menuExpressionTab();
-    showMenu (ctx, canvas, buildLaneTabMenu (LaneNames::currentUnitsState (tab, ctx.rollHost)), screenPos,
-              [] (const RollContext& c, RollMenuCanvas& side, int id, juce::Point<int> pointer)
-              { LaneNames::handleUnitsResult (c, side, id, side.menuExpressionTab(), pointer); });
+    const int tab = parts.exprPanel.getTab();
+    showMenu (ctx, parts, buildLaneTabMenu (LaneNames::currentUnitsState (tab, ctx.rollHost)), screenPos,
+              [] (const RollContext& c, const RollLaneTabMenuParts& side, int id, juce::Point<int> pointer)
+              { LaneNames::handleUnitsResult (c, side.menuTarget, id, side.exprPanel.getTab(), pointer); });
 }
 
 //==============================================================================
@@ -264,10 +268,10 @@ RollMenu RollLaneTabMenus::buildCcLaneMenu (const CCAutomationLane& lane, bool l
     return menu;
 }
 
-void RollLaneTabMenus::handleCcLaneResult (const RollContext& ctx, RollMenuCanvas& canvas, int laneId, int id,
-                                           juce::Point<int> pointer)
+void RollLaneTabMenus::handleCcLaneResult (const RollContext& ctx, const RollLaneTabMenuParts& parts, int laneId,
+                                           int id, juce::Point<int> pointer)
 {
-    if (LaneNames::handleUnitsResult (ctx, canvas, id, canvas.menuExpressionTab(), pointer))
+    if (LaneNames::handleUnitsResult (ctx, parts.menuTarget, id, parts.exprPanel.getTab(), pointer))
         return;
 
     auto* store = ctx.document.getStore();
@@ -280,8 +284,8 @@ void RollLaneTabMenus::handleCcLaneResult (const RollContext& ctx, RollMenuCanva
 
     if (id == changeTargetItem)
     {
-        juce::Component::SafePointer<juce::Component> safe (&canvas.getMenuTarget());
-        showTargetMenu (ctx, canvas, canvas.getMenuTarget().localPointToGlobal (pointer),
+        juce::Component::SafePointer<juce::Component> safe (&parts.menuTarget);
+        showTargetMenu (ctx, parts, parts.menuTarget.localPointToGlobal (pointer),
                         [safe, &ctx, laneId] (int code)
                         {
                             if (safe != nullptr)
@@ -295,7 +299,7 @@ void RollLaneTabMenus::handleCcLaneResult (const RollContext& ctx, RollMenuCanva
         removeLane (*store, laneId);
         ctx.document.ccLanes = store->getCCLanes().copyLanes();
 
-        if (canvas.menuExpressionTab() == RollExpressionPanel::ccTab && canvas.menuExpressionLane() == laneId)
+        if (parts.exprPanel.getTab() == RollExpressionPanel::ccTab && parts.exprPanel.getSelectedLaneId() == laneId)
             ctx.services.showNoteLane (RollExpressionPanel::velocityTab);
 
         if (state.learnTargetLaneId == laneId)
@@ -310,7 +314,7 @@ void RollLaneTabMenus::handleCcLaneResult (const RollContext& ctx, RollMenuCanva
     }
     else if (id == axisLabelsItem)
     {
-        juce::Component::SafePointer<juce::Component> safe (&canvas.getMenuTarget());
+        juce::Component::SafePointer<juce::Component> safe (&parts.menuTarget);
         const bool labelled = lane.lowLabel.isNotEmpty() || lane.highLabel.isNotEmpty();
         ctx.services.showConfirmDialog (
             "Axis Labels",
@@ -334,7 +338,7 @@ void RollLaneTabMenus::handleCcLaneResult (const RollContext& ctx, RollMenuCanva
     }
     else if (id == customColourItem)
     {
-        auto& owner = canvas.getMenuTarget();
+        auto& owner = parts.menuTarget;
         juce::Component::SafePointer<juce::Component> safe (&owner);
         auto pick = std::make_unique<LaneColourPick> (
             [safe, &ctx, laneId] (juce::uint32 argb)
@@ -359,7 +363,7 @@ void RollLaneTabMenus::handleCcLaneResult (const RollContext& ctx, RollMenuCanva
     ctx.services.repaintCanvas();
 }
 
-void RollLaneTabMenus::showCcLaneMenu (const RollContext& ctx, RollMenuCanvas& canvas, int laneId,
+void RollLaneTabMenus::showCcLaneMenu (const RollContext& ctx, const RollLaneTabMenuParts& parts, int laneId,
                                        juce::Point<int> screenPos)
 {
     const auto* store = ctx.document.getStore();
@@ -369,9 +373,9 @@ void RollLaneTabMenus::showCcLaneMenu (const RollContext& ctx, RollMenuCanvas& c
         return;
 
     const bool learning = ctx.menus.learnTargetLaneId == laneId;
-    const auto units = LaneNames::currentUnitsState (canvas.menuExpressionTab(), ctx.rollHost);
-    showMenu (ctx, canvas, buildCcLaneMenu (lane, learning, units), screenPos,
-              [laneId] (const RollContext& c, RollMenuCanvas& side, int id, juce::Point<int> pointer)
+    const auto units = LaneNames::currentUnitsState (parts.exprPanel.getTab(), ctx.rollHost);
+    showMenu (ctx, parts, buildCcLaneMenu (lane, learning, units), screenPos,
+              [laneId] (const RollContext& c, const RollLaneTabMenuParts& side, int id, juce::Point<int> pointer)
               { handleCcLaneResult (c, side, laneId, id, pointer); });
 }
 
@@ -489,27 +493,35 @@ int RollLaneTabMenus::targetOfResult (int id) noexcept
     }
 }
 
-void RollLaneTabMenus::showTargetMenu (const RollContext& ctx, RollMenuCanvas& canvas, juce::Point<int> screenPos,
-                                       std::function<void (int)> onTarget)
+void RollLaneTabMenus::showTargetMenu (const RollContext& ctx, const RollLaneTabMenuParts& parts,
+                                       juce::Point<int> screenPos, std::function<void (int)> onTarget)
 {
-    showMenu (ctx, canvas, buildTargetMenu (ctx.rollHost, canvas.menuRackMacroNames()), screenPos,
-              [onTarget] (const RollContext&, RollMenuCanvas& menuCanvas, int id, juce::Point<int>)
-              { handleTargetResult (menuCanvas, id, onTarget); });
+    showMenu (
+        ctx, parts,
+        buildTargetMenu (ctx.rollHost, parts.rackMacroNames != nullptr ? parts.rackMacroNames() : juce::StringArray()),
+        screenPos,
+        [onTarget] (const RollContext&, const RollLaneTabMenuParts& menuParts, int id, juce::Point<int>)
+        { handleTargetResult (menuParts, id, onTarget); });
 }
 
-void RollLaneTabMenus::handleTargetResult (RollMenuCanvas& canvas, int id, const std::function<void (int)>& onTarget)
+void RollLaneTabMenus::handleTargetResult (const RollLaneTabMenuParts& parts, int id,
+                                           const std::function<void (int)>& onTarget)
 {
     // A rack macro is bound by the main editor: the lane turns that knob
     if (id >= 9000 && id < 9400)
-        canvas.menuAddMacroLane (id - 9000);
+    {
+        if (parts.addMacroLane != nullptr)
+            parts.addMacroLane (id - 9000);
+    }
     else if (const int code = targetOfResult (id); code != noTarget && onTarget)
         onTarget (code);
 }
 
-void RollLaneTabMenus::showAddLaneMenu (const RollContext& ctx, RollMenuCanvas& canvas, juce::Point<int> screenPos)
+void RollLaneTabMenus::showAddLaneMenu (const RollContext& ctx, const RollLaneTabMenuParts& parts,
+                                        juce::Point<int> screenPos)
 {
-    juce::Component::SafePointer<juce::Component> safe (&canvas.getMenuTarget());
-    showTargetMenu (ctx, canvas, screenPos,
+    juce::Component::SafePointer<juce::Component> safe (&parts.menuTarget);
+    showTargetMenu (ctx, parts, screenPos,
                     [safe, &ctx] (int code)
                     {
                         if (safe != nullptr)

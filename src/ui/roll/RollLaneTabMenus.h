@@ -16,7 +16,21 @@ class RollHost;
 namespace velmora::ui
 {
 
-class RollMenuCanvas;
+class RollExpressionPanel;
+
+/**
+    What the lane tabs' menus reach besides the context: the component they open over (positions are in its
+    coordinates; a choice is acted on only while it exists), the expression panel whose tab and CC lane they act
+    on, and the roll's owner's rack macros: their names (none when null) and the lane that turns the macro at an
+    index. The parts must outlive a menu shown with them.
+*/
+struct RollLaneTabMenuParts
+{
+    juce::Component& menuTarget;
+    const RollExpressionPanel& exprPanel;
+    std::function<juce::StringArray()> rackMacroNames;
+    std::function<void (int)> addMacroLane;
+};
 
 /**
     The right-click menus of the expression panel's lane tabs: the pressure tab's (how pressure goes out in
@@ -26,8 +40,8 @@ class RollMenuCanvas;
 
     Each menu is built as a RollMenu and handled by a function taking its result id, so what a menu offers and
     what a choice does can be checked without showing it. Lane settings changed here are not undo steps; each
-    choice that changes the lanes publishes them once. They edit the context's document and open over the canvas's
-    side. Message thread only.
+    choice that changes the lanes publishes them once. They edit the context's document and open over the parts'
+    menu target. Message thread only.
 */
 struct RollLaneTabMenus
 {
@@ -50,18 +64,19 @@ struct RollLaneTabMenus
     static RollMenu buildPressureTabMenu (const PressureState& pressure, const LaneNames::UnitsState& units);
 
     /** A result of the pressure tab's menu; pointer (the menu target's coordinates) is where a colour picker points. */
-    static void handlePressureTabResult (const RollContext& ctx, RollMenuCanvas& canvas, int id,
+    static void handlePressureTabResult (const RollContext& ctx, const RollLaneTabMenuParts& parts, int id,
                                          juce::Point<int> pointer);
 
     /** Opens the pressure tab's menu at a screen position; nothing without a processor. */
-    static void showPressureTabMenu (const RollContext& ctx, RollMenuCanvas& canvas, juce::Point<int> screenPos);
+    static void showPressureTabMenu (const RollContext& ctx, const RollLaneTabMenuParts& parts,
+                                     juce::Point<int> screenPos);
 
     //==============================================================================
     // Velocity, slide and pan tabs
     static RollMenu buildLaneTabMenu (const LaneNames::UnitsState& units);
 
     /** Opens the menu of the velocity, slide and pan tabs at a screen position. */
-    static void showLaneTabMenu (const RollContext& ctx, RollMenuCanvas& canvas, juce::Point<int> screenPos);
+    static void showLaneTabMenu (const RollContext& ctx, const RollLaneTabMenuParts& parts, juce::Point<int> screenPos);
 
     //==============================================================================
     // CC lane tab
@@ -81,11 +96,12 @@ struct RollLaneTabMenus
     static RollMenu buildCcLaneMenu (const CCAutomationLane& lane, bool learning, const LaneNames::UnitsState& units);
 
     /** A result of a CC lane's menu. */
-    static void handleCcLaneResult (const RollContext& ctx, RollMenuCanvas& canvas, int laneId, int id,
+    static void handleCcLaneResult (const RollContext& ctx, const RollLaneTabMenuParts& parts, int laneId, int id,
                                     juce::Point<int> pointer);
 
     /** Opens a CC lane's menu at a screen position; nothing when the store has no such lane. */
-    static void showCcLaneMenu (const RollContext& ctx, RollMenuCanvas& canvas, int laneId, juce::Point<int> screenPos);
+    static void showCcLaneMenu (const RollContext& ctx, const RollLaneTabMenuParts& parts, int laneId,
+                                juce::Point<int> screenPos);
 
     /** Gives a lane a new target (a lane number) and its controller name, or with -99 starts learning on it. */
     static void applyLaneTarget (const RollContext& ctx, int laneId, int code);
@@ -105,17 +121,18 @@ struct RollLaneTabMenus
     /** The lane number (or -99, learn) a target menu result stands for; noTarget for none. */
     static int targetOfResult (int id) noexcept;
 
-    /** A target menu's choice: a rack macro asks the canvas for the lane that turns it, any other target goes to
+    /** A target menu's choice: a rack macro asks the owner for the lane that turns it, any other target goes to
         onTarget (nothing for the disabled item or a dismissed menu).
     */
-    static void handleTargetResult (RollMenuCanvas& canvas, int id, const std::function<void (int)>& onTarget);
+    static void handleTargetResult (const RollLaneTabMenuParts& parts, int id,
+                                    const std::function<void (int)>& onTarget);
 
     /** Opens the target menu at a screen position; a chosen target goes to onTarget. */
-    static void showTargetMenu (const RollContext& ctx, RollMenuCanvas& canvas, juce::Point<int> screenPos,
+    static void showTargetMenu (const RollContext& ctx, const RollLaneTabMenuParts& parts, juce::Point<int> screenPos,
                                 std::function<void (int)> onTarget);
 
     /** Opens the "+" tab's menu: the chosen target adds (or shows) a lane. */
-    static void showAddLaneMenu (const RollContext& ctx, RollMenuCanvas& canvas, juce::Point<int> screenPos);
+    static void showAddLaneMenu (const RollContext& ctx, const RollLaneTabMenuParts& parts, juce::Point<int> screenPos);
 
     /** The labels of the lane colour palette, in menu order. */
     static juce::String paletteName (int index);

@@ -9,11 +9,13 @@
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollClipboard.h"
 #include "ui/roll/RollCommandKeys.h"
+#include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollFollow.h"
+#include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollKeyScale.h"
-#include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollMenuState.h"
 #include "ui/roll/RollNoteGeometry.h"
+#include "ui/roll/RollNoteLayer.h"
 #include "ui/roll/RollNoteMenuIds.h"
 #include "ui/roll/RollSelectionMenu.h"
 #include "ui/roll/RollViewport.h"
@@ -206,11 +208,14 @@ void RollNoteMenu::gatherNoteMenu (int noteId, juce::Point<float> position, Note
             }
     }
 
-    const auto& hiddenDuplicates = canvas.menuHiddenDuplicates();
+    // The notes drawn hidden under a duplicate, brought up to date with the selection first
+    parts.noteLayer.updateSelectionInfo();
+    const auto& hiddenDuplicates = parts.noteLayer.hiddenDuplicateIds;
 
     for (const auto& n : ctx.document.notes)
     {
-        if (hiddenDuplicates.count (n.id) == 0 || ! canvas.menuNoteContains (n, position))
+        if (hiddenDuplicates.count (n.id) == 0
+            || ! parts.hitTest.noteContains (ctx.viewport, n, position.x, position.y, false))
             continue;
 
         if (n.id != noteId)
@@ -235,7 +240,7 @@ void RollNoteMenu::gatherNoteMenu (int noteId, juce::Point<float> position, Note
     facts.freeTransformShortcut = getAppSettings().getBool ("freeTransformShortcut");
     facts.opacity = clicked != nullptr ? clicked->opacity : 1.0f;
     facts.channel = clicked != nullptr ? clicked->channel : 0;
-    facts.followsClickedNote = canvas.menuFollow().followsNote() && canvas.menuFollow().getNoteId() == noteId;
+    facts.followsClickedNote = parts.follow.followsNote() && parts.follow.getNoteId() == noteId;
 
     const auto& keys = getKeyBindingMap();
     facts.quickJoinKey = keys.getKeyText (KeyMap::quickJoin);
@@ -288,7 +293,7 @@ void RollNoteMenu::showNoteContextMenu (int noteId, juce::Point<float> position)
     NoteMenuFacts facts;
     gatherNoteMenu (noteId, position, context, facts);
 
-    auto& target = canvas.getMenuTarget();
+    auto& target = parts.menuTarget;
     auto menu = buildNoteMenu (facts);
     extensions.addExtensionsSubmenu (menu);
     menu.show (RollMenu::optionsBeside (target, position, menu.toPopupMenu()),
@@ -303,8 +308,8 @@ void RollNoteMenu::showSelectionMenu (int thisNoteId, juce::Point<float> positio
 {
     auto facts = gatherSelectionMenu (ctx, clipboard, thisNoteId);
     const char* const laneNames[] = { "", "Pressure", "Slide", "Pan", "" };
-    facts.simplifyLaneName = laneNames[juce::jlimit (0, 4, canvas.menuExpressionTab())];
-    auto& target = canvas.getMenuTarget();
+    facts.simplifyLaneName = laneNames[juce::jlimit (0, 4, parts.exprPanel.getTab())];
+    auto& target = parts.menuTarget;
 
     const auto menu = buildSelectionMenu (facts);
     menu.show (RollMenu::optionsAt (target, position),

@@ -5,6 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <set>
 
 #include "ui/UiNamespace.h"
@@ -13,11 +14,22 @@ namespace velmora::ui
 {
 
 class RollClipboard;
+class RollExpressionPanel;
+class RollFollow;
+class RollFreeTransform;
+class RollHitTest;
+class RollInstalledExtensions;
 class RollLinkedNotes;
-class RollMenuCanvas;
+class RollNoteDesign;
+class RollNoteLayer;
+class RollNoteSolo;
+class RollPitchLfoBinding;
+class RollPitchLfoMenu;
+class RollSaveStampCard;
+class RollSetPitchPanel;
 class RollToolLaunchers;
 class RollTriggers;
-class RollInstalledExtensions;
+class RollTuningCommands;
 
 /** What the note menu captured when it was built; handed unchanged to its result handler. */
 struct NoteMenuContext
@@ -73,22 +85,54 @@ RollMenu buildNoteMenu (const NoteMenuFacts& facts);
     deleted while the menu was open is not acted on.
 
     Edits the context's document through the note commands; the tool items open the tool launchers' windows, the
-    key items make the trigger cues and the installed extensions add and run their entries. The parts and the
-    canvas's side must outlive it. Message thread only.
+    key items make the trigger cues and the installed extensions add and run their entries. The parts must outlive
+    it. Message thread only.
 */
 class RollNoteMenu
 {
 public:
+    /** The parts the menus reach besides the clipboard, the linked notes, the tool launchers, the triggers and the
+        extensions: the component they open over (a choice is acted on only while it exists), the expression panel
+        whose tab the lane items name, the follow, the note layer's hidden duplicates and the hit test that finds
+        one under the pointer, the pitch LFO window and its menu, the Set Pitch panel, the Save as Stamp card,
+        solo, the tuning commands, the note design and Free Transform.
+    */
+    struct Parts
+    {
+        juce::Component& menuTarget;
+        const RollExpressionPanel& exprPanel;
+        RollFollow& follow;
+        RollNoteLayer& noteLayer;
+        const RollHitTest& hitTest;
+        RollPitchLfoBinding& pitchLfo;
+        RollPitchLfoMenu& pitchLfoMenu;
+        RollSetPitchPanel& setPitchPanel;
+        RollSaveStampCard& saveStampCard;
+        RollNoteSolo& noteSolo;
+        RollTuningCommands& tuningCommands;
+        RollNoteDesign& noteDesign;
+        RollFreeTransform& freeTransform;
+    };
+
+    /** What the owner does for the menus: "Tune From..." opens the just-ratio window on the notes (the tuning
+        panels are made on first use, with the tunings folder of that time).
+    */
+    struct Links
+    {
+        std::function<void (const std::set<int>&)> showJiRatioDialog;
+    };
+
     RollNoteMenu (const RollContext& context, RollClipboard& clipboardPart, RollLinkedNotes& linkedNotesPart,
                   RollToolLaunchers& toolLaunchersPart, RollTriggers& triggersPart,
-                  RollInstalledExtensions& extensionsPart, RollMenuCanvas& canvasSide) noexcept
+                  RollInstalledExtensions& extensionsPart, const Parts& menuParts, Links ownerLinks) noexcept
         : ctx (context)
         , clipboard (clipboardPart)
         , linkedNotes (linkedNotesPart)
         , toolLaunchers (toolLaunchersPart)
         , triggers (triggersPart)
         , extensions (extensionsPart)
-        , canvas (canvasSide)
+        , parts (menuParts)
+        , links (std::move (ownerLinks))
     {
     }
 
@@ -118,7 +162,8 @@ private:
     RollToolLaunchers& toolLaunchers;
     RollTriggers& triggers;
     RollInstalledExtensions& extensions;
-    RollMenuCanvas& canvas;
+    const Parts parts;
+    const Links links;
 };
 
 } // namespace velmora::ui

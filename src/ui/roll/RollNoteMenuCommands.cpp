@@ -5,19 +5,28 @@
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollChopRhythmSaver.h"
 #include "ui/roll/RollClipboard.h"
+#include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollFlipTools.h"
+#include "ui/roll/RollFreeTransform.h"
 #include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollJoinTool.h"
 #include "ui/roll/RollLinkedNotes.h"
-#include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollNoteCommands.h"
+#include "ui/roll/RollNoteDesign.h"
 #include "ui/roll/RollNoteMenuIds.h"
+#include "ui/roll/RollNoteSolo.h"
+#include "ui/roll/RollPitchLfoBinding.h"
+#include "ui/roll/RollPitchLfoMenu.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSelectionMenu.h"
+#include "ui/roll/RollSetPitchPanel.h"
+#include "ui/roll/RollSimplify.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollTriggers.h"
 #include "ui/roll/RollTuneLauncher.h"
+#include "ui/roll/RollTuningCommands.h"
 #include "ui/roll/RollWorkingCopy.h"
+#include "ui/roll/stamp/RollSaveStampCard.h"
 
 #include "ui/UiNamespace.h"
 
@@ -94,7 +103,7 @@ void RollNoteMenu::handleNoteMenuResult (int result, const NoteMenuContext& cont
             RollNoteCommands::deleteNotes (ctx, ctx.selection.getNoteIds());
             break;
         case notemenu::setPitch:
-            canvas.menuOpenSetPitchPanel ({}, selectionPlusClicked);
+            parts.setPitchPanel.openSetPitchPanel ({}, selectionPlusClicked);
             break;
         case notemenu::copyPitch:
             RollNoteCommands::copyPitch (ctx, clicked);
@@ -105,7 +114,7 @@ void RollNoteMenu::handleNoteMenuResult (int result, const NoteMenuContext& cont
         case notemenu::polishTake:
             // An open LFO window on one of the notes follows its settled curve
             if (PitchCurveCleanup::polishNotes (ctx, toVector (focusTargets)) > 0)
-                canvas.menuSyncPitchLfoDialog();
+                parts.pitchLfo.syncLfoDialogToNote();
 
             ctx.services.repaintCanvas();
             break;
@@ -137,11 +146,11 @@ void RollNoteMenu::handleNoteMenuResult (int result, const NoteMenuContext& cont
                 ctx.document.syncNotesFromStore();
             }
 
-            canvas.menuShowPitchLfoDialog (clicked, context.lfoSpanStart, context.lfoSpanEnd);
+            parts.pitchLfo.showLfoDialog (clicked, context.lfoSpanStart, context.lfoSpanEnd);
             break;
         case notemenu::editLfo:
             if (clickedExists && context.lfoIndex >= 0)
-                canvas.menuEditPitchLfo (clicked, context.lfoIndex);
+                parts.pitchLfoMenu.editLfo (clicked, context.lfoIndex);
             break;
         case notemenu::bakeLfo:
             RollNoteCommands::bakeLfo (ctx, clicked, context.lfoIndex);
@@ -180,7 +189,7 @@ void RollNoteMenu::handleNoteMenuResult (int result, const NoteMenuContext& cont
             break;
         case notemenu::simplify:
             selectIfNeeded();
-            canvas.menuSimplifySelection();
+            toolLaunchers.getSimplify().simplifySelection (parts.exprPanel.getTab());
             ctx.services.repaintCanvas();
             break;
         case notemenu::adjustTiming:
@@ -190,7 +199,7 @@ void RollNoteMenu::handleNoteMenuResult (int result, const NoteMenuContext& cont
         case notemenu::saveStamp:
             selectIfNeeded();
             ctx.services.repaintCanvas();
-            canvas.menuSaveSelectionAsStamp();
+            parts.saveStampCard.openSaveStampCard();
             break;
         case notemenu::saveChopRhythm:
             selectIfNeeded();
@@ -209,12 +218,11 @@ void RollNoteMenu::handleNoteMenuResult (int result, const NoteMenuContext& cont
             break;
         case notemenu::changeDesign:
             if (clickedExists)
-                canvas.menuOpenNoteDesign (clicked);
+                parts.noteDesign.openNoteDesignPanel (clicked);
 
             break;
         case notemenu::defaultDesign:
-            if (! canvas.menuResetDesignOfNotes (selectionPlusClicked))
-                RollNoteCommands::useDefaultDesign (ctx, selectionPlusClicked);
+            parts.noteDesign.resetDesignOfNotes (selectionPlusClicked);
             break;
         case notemenu::opacity100:
         case notemenu::opacity75:
@@ -231,7 +239,7 @@ void RollNoteMenu::handleNoteMenuResult (int result, const NoteMenuContext& cont
             RollNoteCommands::toggleGhost (ctx, ctx.selection.getNoteIds());
             break;
         case notemenu::solo:
-            canvas.menuToggleSolo (clicked);
+            parts.noteSolo.toggleSolo (clicked);
             break;
         case notemenu::keyFromAny:
         case notemenu::keyFromOwn:
@@ -241,21 +249,22 @@ void RollNoteMenu::handleNoteMenuResult (int result, const NoteMenuContext& cont
                                             result == notemenu::keyAddToPlaying);
             break;
         case notemenu::follow:
-            RollNoteCommands::toggleFollow (ctx, canvas.menuFollow(), clicked);
+            RollNoteCommands::toggleFollow (ctx, parts.follow, clicked);
             break;
         case notemenu::tuneJust:
             toolLaunchers.getTuneLauncher().showTuneDialog();
             break;
         case notemenu::tuneFrom:
-            canvas.menuShowJiRatioDialog (selectionPlusClicked);
+            if (links.showJiRatioDialog != nullptr)
+                links.showJiRatioDialog (selectionPlusClicked);
             break;
         case notemenu::removeRatioKeep:
         case notemenu::removeRatioSnap:
-            canvas.menuConformNotesToGrid (selectionPlusClicked, result == notemenu::removeRatioSnap);
+            parts.tuningCommands.conformNotesToGrid (selectionPlusClicked, result == notemenu::removeRatioSnap);
             break;
         case notemenu::transform:
             selectIfNeeded();
-            canvas.menuStartStretch();
+            parts.freeTransform.startStretch();
             break;
         case notemenu::selectUnderneath:
             if (context.underneathNoteId >= 0 && ctx.document.findWorkingNote (context.underneathNoteId) != nullptr)
@@ -301,13 +310,12 @@ void RollNoteMenu::handleSelectionMenuResult (int result, int thisNoteId)
                 designNote = *selected.begin();
 
             if (ctx.document.findWorkingNote (designNote) != nullptr)
-                canvas.menuOpenNoteDesign (designNote);
+                parts.noteDesign.openNoteDesignPanel (designNote);
 
             break;
         }
         case selectionmenu::defaultDesign:
-            if (! canvas.menuResetDesignOfNotes (selected))
-                RollNoteCommands::useDefaultDesign (ctx, selected);
+            parts.noteDesign.resetDesignOfNotes (selected);
             break;
         case selectionmenu::copy:
         case selectionmenu::cut:
@@ -328,11 +336,11 @@ void RollNoteMenu::handleSelectionMenuResult (int result, int thisNoteId)
             clipboard.paste (false);
             break;
         case selectionmenu::simplify:
-            canvas.menuSimplifySelection();
+            toolLaunchers.getSimplify().simplifySelection (parts.exprPanel.getTab());
             ctx.services.repaintCanvas();
             break;
         case selectionmenu::simplifyLane:
-            canvas.menuSimplifyExpressionLane();
+            toolLaunchers.getSimplify().showExpressionSimplifyDialog (parts.exprPanel.getTab());
             ctx.services.repaintCanvas();
             break;
         case selectionmenu::convertToMidi:
@@ -340,7 +348,7 @@ void RollNoteMenu::handleSelectionMenuResult (int result, int thisNoteId)
             break;
         case selectionmenu::polishTake:
             if (PitchCurveCleanup::polishNotes (ctx, toVector (selected)) > 0)
-                canvas.menuSyncPitchLfoDialog();
+                parts.pitchLfo.syncLfoDialogToNote();
 
             ctx.services.repaintCanvas();
             break;
@@ -353,7 +361,7 @@ void RollNoteMenu::handleSelectionMenuResult (int result, int thisNoteId)
             ctx.services.repaintCanvas();
             break;
         case selectionmenu::setPitch:
-            canvas.menuOpenSetPitchPanel ({}, selected);
+            parts.setPitchPanel.openSetPitchPanel ({}, selected);
             break;
         case selectionmenu::arpeggiate:
             toolLaunchers.showArpDialog();
@@ -372,7 +380,7 @@ void RollNoteMenu::handleSelectionMenuResult (int result, int thisNoteId)
             break;
 
         case selectionmenu::transform:
-            canvas.menuStartStretch();
+            parts.freeTransform.startStretch();
             break;
 
         case selectionmenu::chop:
@@ -382,7 +390,7 @@ void RollNoteMenu::handleSelectionMenuResult (int result, int thisNoteId)
             toolLaunchers.getChopRhythmSaver().saveSelectionAsChopRhythm();
             break;
         case selectionmenu::saveStamp:
-            canvas.menuSaveSelectionAsStamp();
+            parts.saveStampCard.openSaveStampCard();
             break;
 
         case selectionmenu::flipHorizontal:
@@ -400,17 +408,18 @@ void RollNoteMenu::handleSelectionMenuResult (int result, int thisNoteId)
             ctx.services.showAdjustTiming (0);
             break;
         case selectionmenu::solo:
-            canvas.menuToggleSolo (thisNoteId);
+            parts.noteSolo.toggleSolo (thisNoteId);
             break;
         case selectionmenu::tune:
             toolLaunchers.getTuneLauncher().showTuneDialog();
             break;
         case selectionmenu::tuneFrom:
-            canvas.menuShowJiRatioDialog (selected);
+            if (links.showJiRatioDialog != nullptr)
+                links.showJiRatioDialog (selected);
             break;
         case selectionmenu::removeRatioKeep:
         case selectionmenu::removeRatioSnap:
-            canvas.menuConformNotesToGrid (selected, result == selectionmenu::removeRatioSnap);
+            parts.tuningCommands.conformNotesToGrid (selected, result == selectionmenu::removeRatioSnap);
             break;
         case selectionmenu::linkFirst:
             linkedNotes.linkNotesAsSmartCopies (thisNoteId);

@@ -2,12 +2,19 @@
 
 #include "model/notes/CurveEval.h"
 #include "ui/roll/KeyMap.h"
+#include "ui/roll/RollBoxGestures.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollCommandKeys.h"
-#include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollMenuState.h"
 #include "ui/roll/RollNoteCommands.h"
+#include "ui/roll/RollPitchLfoBinding.h"
+#include "ui/roll/RollPitchPointDeletion.h"
+#include "ui/roll/RollSetPitchPanel.h"
+#include "ui/roll/RollSimplify.h"
+#include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolState.h"
+#include "ui/roll/RollToolWindows.h"
+#include "ui/roll/RollTuneLauncher.h"
 #include "ui/roll/RollWorkingCopy.h"
 
 #include <algorithm>
@@ -133,7 +140,8 @@ bool pastePointPitch (NoteData& note, const std::vector<int>& indices, double pi
 
 /** Runs change on the points of each note as one undo step and one publish; none when nothing would change. */
 template <typename Change>
-void editPoints (const RollContext& ctx, RollMenuCanvas& canvas, const PointsByNote& points, Change change)
+void editPoints (const RollContext& ctx, const RollPitchPointMenuParts& parts, const PointsByNote& points,
+                 Change change)
 {
     std::vector<int> ids;
 
@@ -156,16 +164,19 @@ void editPoints (const RollContext& ctx, RollMenuCanvas& canvas, const PointsByN
             return true;
         });
 
-    if (const int lfoNote = canvas.menuPitchLfoDialogNote(); edited > 0 && lfoNote >= 0 && points.count (lfoNote) != 0)
-        canvas.menuSyncPitchLfoDialog();
+    // The open LFO window follows an edit of the note it edits
+    const auto& windows = parts.toolWindows;
+
+    if (edited > 0 && windows.lfoWindow != nullptr && points.count (windows.lfoNoteId) != 0)
+        parts.pitchLfo.syncLfoDialogToNote();
 
     ctx.services.repaintCanvas();
 }
 } // namespace
 
 //==============================================================================
-PitchPointMenuChoice RollPitchPointMenu::gather (const RollContext& ctx, const RollMenuCanvas& canvas, int noteId,
-                                                 int pointIndex)
+PitchPointMenuChoice RollPitchPointMenu::gather (const RollContext& ctx, const RollPitchPointMenuParts& parts,
+                                                 int noteId, int pointIndex)
 {
     PitchPointMenuChoice choice;
     choice.noteId = noteId;
@@ -176,7 +187,7 @@ PitchPointMenuChoice RollPitchPointMenu::gather (const RollContext& ctx, const R
     f.selectedCount = (int) choice.points.size();
     f.clickedSelected = choice.points.count ({ noteId, pointIndex }) != 0;
     f.multiDeleteForm = f.selectedCount >= 2 && f.clickedSelected
-                        && (canvas.menuPointsFromBox()
+                        && (parts.boxGestures.pointsFromBox
                             || (ctx.tools.currentTool == RollTool::point && ctx.selection.getSegments().empty()));
     f.pitchCopied = ctx.menus.copiedPointPitch >= 0.0;
     f.adjustTimingShortcut = getKeyBindingMap().getShortcutText (KeyMap::adjustTiming);
@@ -246,25 +257,25 @@ RollMenu RollPitchPointMenu::build (const PitchPointMenuFacts& f)
     return menu;
 }
 
-void RollPitchPointMenu::showPointMenu (const RollContext& ctx, RollMenuCanvas& canvas, int noteId, int pointIndex,
-                                        juce::Point<float> position)
+void RollPitchPointMenu::showPointMenu (const RollContext& ctx, const RollPitchPointMenuParts& parts, int noteId,
+                                        int pointIndex, juce::Point<float> position)
 {
     if (noteId < 0 || pointIndex < 0 || ! std::isfinite (position.x) || ! std::isfinite (position.y))
         return;
 
-    auto choice = gather (ctx, canvas, noteId, pointIndex);
-    auto& owner = canvas.getMenuTarget();
+    auto choice = gather (ctx, parts, noteId, pointIndex);
+    auto& owner = parts.menuTarget;
     juce::Component::SafePointer<juce::Component> safe (&owner);
     const auto menu = build (choice.facts);
     menu.show (RollMenu::optionsBeside (owner, position, menu.toPopupMenu()),
-               [safe, &ctx, &canvas, choice] (int result)
+               [safe, &ctx, parts, choice] (int result)
                {
                    if (safe != nullptr)
-                       handlePointMenuResult (ctx, canvas, choice, result);
+                       handlePointMenuResult (ctx, parts, choice, result);
                });
 }
 
-void RollPitchPointMenu::handlePointMenuResult (const RollContext& ctx, RollMenuCanvas& canvas,
+void RollPitchPointMenu::handlePointMenuResult (const RollContext& ctx, const RollPitchPointMenuParts& parts,
                                                 const PitchPointMenuChoice& choice, int result)
 {
     const auto& ids = choice.ids;
@@ -278,14 +289,14 @@ void RollPitchPointMenu::handlePointMenuResult (const RollContext& ctx, RollMenu
     if (result == ids.deleteClicked || result == ids.deleteSelected)
     {
         const bool all = result == ids.deleteSelected || choice.facts.multiDeleteForm;
-        canvas.menuDeletePitchPoints (all ? choice.points : clicked);
+        parts.pointDeletion.deletePitchPoints (all ? choice.points : clicked);
         ctx.selection.clearCurveParts();
         ctx.services.repaintCanvas();
     }
     else if (result == ids.setPitch)
     {
         // The selected points, or the clicked one when none is selected
-        canvas.menuOpenSetPitchPanel (choice.points.empty() ? clicked : choice.points, {});
+        parts.setPitchPanel.openSetPitchPanel (choice.points.empty() ? clicked : choice.points, {});
     }
     else if (result == ids.adjustTiming)
     {
@@ -307,7 +318,7 @@ void RollPitchPointMenu::handlePointMenuResult (const RollContext& ctx, RollMenu
         const double pitch = ctx.menus.copiedPointPitch;
 
         if (pitch >= 0.0 && std::isfinite (pitch))
-            editPoints (ctx, canvas, byNote (choice.points),
+            editPoints (ctx, parts, byNote (choice.points),
                         [pitch] (NoteData& n, const std::vector<int>& indices)
                         { return pastePointPitch (n, indices, pitch); });
     }
@@ -316,23 +327,23 @@ void RollPitchPointMenu::handlePointMenuResult (const RollContext& ctx, RollMenu
         if (ctx.selection.getPoints().empty())
             ctx.selection.setPoints (clicked);
 
-        canvas.menuShowTuneDialogForPoints();
+        parts.toolLaunchers.getTuneLauncher().showTuneDialogForPoints();
     }
     else if (result == ids.smooth)
     {
         const bool remove = choice.facts.clickedHasHandles;
-        editPoints (ctx, canvas, byNote (choice.facts.multiDeleteForm ? choice.points : clicked),
+        editPoints (ctx, parts, byNote (choice.facts.multiDeleteForm ? choice.points : clicked),
                     [remove] (NoteData& n, const std::vector<int>& indices)
                     { return smoothPoints (n, indices, remove); });
     }
     else if (result == ids.simplify)
     {
-        canvas.menuSimplifyPitchPoints (choice.facts.simplifyNoteId, choice.points);
+        parts.toolLaunchers.getSimplify().showPitchSimplifyDialog (choice.facts.simplifyNoteId, choice.points);
     }
     else if (result == ids.addLfo)
     {
         if (ctx.document.findWorkingNote (choice.facts.lfoNoteId) != nullptr)
-            canvas.menuShowPitchLfoDialog (choice.facts.lfoNoteId, choice.facts.lfoStart, choice.facts.lfoEnd);
+            parts.pitchLfo.showLfoDialog (choice.facts.lfoNoteId, choice.facts.lfoStart, choice.facts.lfoEnd);
     }
 }
 

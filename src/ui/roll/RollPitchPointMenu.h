@@ -11,7 +11,29 @@
 namespace velmora::ui
 {
 
-class RollMenuCanvas;
+struct RollBoxGestures;
+class RollPitchLfoBinding;
+class RollPitchPointDeletion;
+class RollSetPitchPanel;
+class RollToolLaunchers;
+struct RollToolWindows;
+
+/**
+    What the pitch point menu reaches besides the context: the component it opens over (a choice is acted on only
+    while it exists), the box gestures whose rubber band chose the point selection, the LFO window (read from the
+    tool windows, opened and refreshed by the pitch LFO binding), the point deletion, the Set Pitch panel and the
+    tool launchers' Tune Points and Simplify windows. The parts must outlive a menu shown with them.
+*/
+struct RollPitchPointMenuParts
+{
+    juce::Component& menuTarget;
+    const RollBoxGestures& boxGestures;
+    const RollToolWindows& toolWindows;
+    RollPitchLfoBinding& pitchLfo;
+    RollPitchPointDeletion& pointDeletion;
+    RollSetPitchPanel& setPitchPanel;
+    RollToolLaunchers& toolLaunchers;
+};
 
 /** What the pitch point menu offers, read from the clicked point and the point selection when it is built. */
 struct PitchPointMenuFacts
@@ -47,21 +69,23 @@ struct PitchPointMenuChoice
     The menu of one pitch point on a note's curve (a right click on the point): delete the point or the selected
     points, set their pitch, adjust their timing, copy and paste a pitch, tune, smooth, and an LFO over a run of
     selected points. Each edit is one undo step and one publish; a choice that changes nothing pushes none. Edits
-    the context's document and opens over the canvas's side.
+    the context's document and opens over the parts' menu target.
 */
 struct RollPitchPointMenu
 {
-    static PitchPointMenuChoice gather (const RollContext& ctx, const RollMenuCanvas& canvas, int noteId,
+    static PitchPointMenuChoice gather (const RollContext& ctx, const RollPitchPointMenuParts& parts, int noteId,
                                         int pointIndex);
     static PitchPointMenuIds idsFor (const PitchPointMenuFacts& facts) noexcept;
     static RollMenu build (const PitchPointMenuFacts& facts);
 
-    /** Shows the menu at position (roll coordinates) and carries out the item chosen while the roll exists. */
-    static void showPointMenu (const RollContext& ctx, RollMenuCanvas& canvas, int noteId, int pointIndex,
+    /** Shows the menu at position (the menu target's coordinates) and carries out the item chosen while the target
+        exists.
+    */
+    static void showPointMenu (const RollContext& ctx, const RollPitchPointMenuParts& parts, int noteId, int pointIndex,
                                juce::Point<float> position);
 
     /** Carries out one item; 0 or an unknown id does nothing. */
-    static void handlePointMenuResult (const RollContext& ctx, RollMenuCanvas& canvas,
+    static void handlePointMenuResult (const RollContext& ctx, const RollPitchPointMenuParts& parts,
                                        const PitchPointMenuChoice& choice, int result);
 };
 

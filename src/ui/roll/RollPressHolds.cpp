@@ -21,13 +21,13 @@ namespace velmora::ui
 {
 
 RollPressHolds::RollPressHolds (const RollContext& context, RollGesture& gestureState, RollNoteMenu& noteMenuToUse,
-                                RollMenuCanvas& menuCanvasToUse, RollFreeTransform& freeTransformToUse,
+                                const RollPitchPointMenuParts& pointMenuParts, RollFreeTransform& freeTransformToUse,
                                 RollPointerRouter& routerToUse, RollHeartbeat& heartbeatToUse,
                                 std::function<void()> restoreToolCursorToUse) noexcept
     : ctx (context)
     , gesture (gestureState)
     , noteMenu (noteMenuToUse)
-    , menuCanvas (menuCanvasToUse)
+    , pointMenu (pointMenuParts)
     , freeTransform (freeTransformToUse)
     , router (routerToUse)
     , heartbeat (heartbeatToUse)
@@ -68,7 +68,7 @@ void RollPressHolds::tickPressHolds()
         if (noteIsThere (id))
         {
             right.holdMenuOpened = true;
-            RollPitchPointMenu::showPointMenu (ctx, menuCanvas, id, index, right.pointPos);
+            RollPitchPointMenu::showPointMenu (ctx, pointMenu, id, index, right.pointPos);
         }
 
         ctx.services.repaintCanvas();

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "ui/roll/RollPitchPointMenu.h"
+
 #include "ui/UiNamespace.h"
 
 namespace velmora::model
@@ -20,7 +22,6 @@ namespace velmora::ui
 class RollFreeTransform;
 class RollGesture;
 class RollHeartbeat;
-class RollMenuCanvas;
 class RollNoteMenu;
 class RollPointerRouter;
 
@@ -49,13 +50,13 @@ public:
     /** A segment press held still within this many pixels of the press keeps its hold. */
     static constexpr float segmentHoldDriftPx = 3.0f;
 
-    /** The parts a hold's completion reaches: the note menu and the point menu (through the menu canvas) a held
-        press opens, the Free Transform whose stretch box a held segment shows, and the pointer router and heartbeat
+    /** The parts a hold's completion reaches: the note menu and the point menu (with the parts it reaches) a
+        held press opens, the Free Transform whose stretch box a held segment shows, and the pointer router and heartbeat
         whose segment drag and pending hold it ends. restoreToolCursor puts the roll's cursor back. The parts must
         outlive it.
     */
     RollPressHolds (const RollContext& context, RollGesture& gestureState, RollNoteMenu& noteMenuToUse,
-                    RollMenuCanvas& menuCanvasToUse, RollFreeTransform& freeTransformToUse,
+                    const RollPitchPointMenuParts& pointMenuParts, RollFreeTransform& freeTransformToUse,
                     RollPointerRouter& routerToUse, RollHeartbeat& heartbeatToUse,
                     std::function<void()> restoreToolCursorToUse) noexcept;
 
@@ -89,7 +90,7 @@ private:
     const RollContext ctx;
     RollGesture& gesture;
     RollNoteMenu& noteMenu;
-    RollMenuCanvas& menuCanvas;
+    const RollPitchPointMenuParts pointMenu;
     RollFreeTransform& freeTransform;
     RollPointerRouter& router;
     RollHeartbeat& heartbeat;

@@ -10,14 +10,13 @@
 namespace velmora::ui
 {
 
-class RollMenuCanvas;
-
 /**
     The right-click menus of an LFO that already lies on a span of a note's expression curve or of a CC lane:
     "Edit LFO" (the LFO window on it), "Bake LFO to Points" and "Delete LFO", each one undo step. The record is
     found again by its curve and span when the choice arrives, so a record changed meanwhile is left alone; on the
     record the open LFO window is previewing, Bake and Delete run the window's own BAKE and DELETE (CANCEL for a
-    new record). They edit the context's document and open over the canvas's side.
+    new record). They edit the context's document
+    and open over the menu target they are given.
 */
 namespace rollspanlfomenus
 {
@@ -33,15 +32,19 @@ enum class MenuItem
 };
 
 /** The target of a note's lane LFO index or a lane's region index; false when the index addresses none. */
-bool expressionTarget (const RollContext& ctx, RollMenuCanvas& canvas, int noteId, int index, Target& out);
-bool laneTarget (const RollContext& ctx, RollMenuCanvas& canvas, int laneId, int index, Target& out);
+bool expressionTarget (const RollContext& ctx, const RollSpanLfoBinding& spanLfo, int noteId, int index, Target& out);
+bool laneTarget (const RollContext& ctx, const RollSpanLfoBinding& spanLfo, int laneId, int index, Target& out);
 
-/** Shows the menu at a screen point; nothing shows when the index addresses no record. */
-void showExprLfoMenu (const RollContext& ctx, RollMenuCanvas& canvas, int noteId, int index, juce::Point<int> screen);
-void showCcLaneLfoMenu (const RollContext& ctx, RollMenuCanvas& canvas, int laneId, int index, juce::Point<int> screen);
+/** Shows the menu over menuTarget at a screen point; nothing shows when the index addresses no record. The choice is
+    acted on only while menuTarget exists (the binding must live as long).
+*/
+void showExprLfoMenu (const RollContext& ctx, juce::Component& menuTarget, RollSpanLfoBinding& spanLfo, int noteId,
+                      int index, juce::Point<int> screen);
+void showCcLaneLfoMenu (const RollContext& ctx, juce::Component& menuTarget, RollSpanLfoBinding& spanLfo, int laneId,
+                        int index, juce::Point<int> screen);
 
 /** The menu's choice (0: dismissed, nothing happens), handed to the span binding's actions. */
-void handleResult (const RollContext& ctx, RollMenuCanvas& canvas, const Target& target, int result);
+void handleResult (const RollContext& ctx, RollSpanLfoBinding& spanLfo, const Target& target, int result);
 } // namespace rollspanlfomenus
 
 } // namespace velmora::ui

@@ -7,13 +7,13 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorPanels.h"
 #include "ui/roll/PianoRollEditorTools.h"
-#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollEquationLauncher.h"
 #include "ui/roll/RollExpressionTool.h"
 #include "ui/roll/RollPreferences.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolWindows.h"
+#include "ui/roll/RollWorkingCopy.h"
 #include "ui/tools/ArpDialog.h"
 #include "ui/tools/ChopDialog.h"
 #include "ui/tools/EquationDialog.h"
@@ -105,7 +105,7 @@ struct FloatingPanelBodies
         editor->resized();
 
         auto& roll = editor->getPianoRoll();
-        auto& store = *roll.getDocument().getStore();
+        auto& store = *roll.getWorkingCopy().getStore();
 
         for (int pitch = 0; pitch < 128; pitch += 2)
             for (int beat = 0; beat < 64; ++beat)
@@ -114,7 +114,7 @@ struct FloatingPanelBodies
         for (const auto& [pitch, start] : { std::pair { 61, 0.30 }, { 65, 0.80 }, { 69, 1.22 } })
             selected.insert (NoteEdits::addNoteAt (store, pitch, start, 0.5));
 
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         roll.getSelection().setNoteIds (selected);
         roll.getSelection().setPrimaryId (*selected.begin());
     }
@@ -212,7 +212,7 @@ struct FloatingPanelBodies
     void moveTheNotesUnderThePanel()
     {
         auto& roll = editor->getPianoRoll();
-        auto& store = *roll.getDocument().getStore();
+        auto& store = *roll.getWorkingCopy().getStore();
 
         for (auto note : store.copyNotes())
             if (selected.count (note.id) == 0)
@@ -221,7 +221,7 @@ struct FloatingPanelBodies
                 store.replaceNoteById (note);
             }
 
-        roll.getDocument().syncNotesFromStore();
+        roll.getWorkingCopy().syncNotesFromStore();
         roll.repaint();
     }
 };

@@ -3,7 +3,6 @@
 #include "engine/settings/ThemeManager.h"
 #include "processor/plugin/RollHost.h"
 #include "support/PianoRollTestSupport.h"
-#include "ui/roll/RollMenuCanvas.h"
 #include "ui/widgets/ConfirmDialog.h"
 
 #include <array>
@@ -68,7 +67,7 @@ protected:
 
     void rename (int tab, const juce::String& typed)
     {
-        ASSERT_TRUE (handleUnitsResult (roll.getContext(), roll.getCommands().getMenuCanvas(), renameItem, tab, {}));
+        ASSERT_TRUE (handleUnitsResult (roll.getContext(), roll, renameItem, tab, {}));
         auto* dialog = roll.getPanels().getConfirmDialog();
         ASSERT_NE (dialog, nullptr);
         dialog->addTextField (typed, "Name");
@@ -129,7 +128,7 @@ TEST_F (LaneNamesTest, RenameStoresOrClearsTheCustomName)
     rename (2, juce::String::repeatedString ("x", 30));
     EXPECT_EQ (host.names[2].length(), 24);
 
-    EXPECT_TRUE (handleUnitsResult (roll.getContext(), roll.getCommands().getMenuCanvas(), resetNameItem, 2, {}));
+    EXPECT_TRUE (handleUnitsResult (roll.getContext(), roll, resetNameItem, 2, {}));
     EXPECT_TRUE (host.names[2].isEmpty());
     EXPECT_EQ (displayName (2, nullptr), "Slide");
 }
@@ -140,7 +139,7 @@ TEST_F (LaneNamesTest, CcLaneTabIgnoresNamesAndColours)
     getAppSettings().look().setThemeExprColour (theme, panSlot, 0xff112233, false);
 
     for (const int id : { renameItem, resetNameItem, colourItem, resetColourItem, bendColourItem })
-        EXPECT_TRUE (handleUnitsResult (roll.getContext(), roll.getCommands().getMenuCanvas(), id, 4, {}));
+        EXPECT_TRUE (handleUnitsResult (roll.getContext(), roll, id, 4, {}));
 
     EXPECT_EQ (roll.getPanels().getConfirmDialog(), nullptr);
     EXPECT_EQ (host.names[3], "Wide");
@@ -159,17 +158,17 @@ TEST_F (LaneNamesTest, CcLaneTabIgnoresNamesAndColours)
         if (const auto id = it.getItem().itemID; id >= renameItem && id <= resetBendColourItem)
             EXPECT_FALSE (it.getItem().isEnabled) << id;
 
-    EXPECT_FALSE (handleUnitsResult (roll.getContext(), roll.getCommands().getMenuCanvas(), typeHintItem, 0, {}));
-    EXPECT_FALSE (handleUnitsResult (roll.getContext(), roll.getCommands().getMenuCanvas(), 1, 0, {}));
-    EXPECT_FALSE (handleUnitsResult (roll.getContext(), roll.getCommands().getMenuCanvas(), 9010, 0, {}));
+    EXPECT_FALSE (handleUnitsResult (roll.getContext(), roll, typeHintItem, 0, {}));
+    EXPECT_FALSE (handleUnitsResult (roll.getContext(), roll, 1, 0, {}));
+    EXPECT_FALSE (handleUnitsResult (roll.getContext(), roll, 9010, 0, {}));
 }
 
 TEST_F (LaneNamesTest, ShowValuesSettingFollowsTheMenu)
 {
-    EXPECT_TRUE (handleUnitsResult (roll.getContext(), roll.getCommands().getMenuCanvas(), showValuesItem, 4, {}));
+    EXPECT_TRUE (handleUnitsResult (roll.getContext(), roll, showValuesItem, 4, {}));
     EXPECT_TRUE (getAppSettings().getBool ("exprShowValues"));
     EXPECT_TRUE (currentUnitsState (0, &host).showValues);
-    EXPECT_TRUE (handleUnitsResult (roll.getContext(), roll.getCommands().getMenuCanvas(), showPercentItem, 0, {}));
+    EXPECT_TRUE (handleUnitsResult (roll.getContext(), roll, showPercentItem, 0, {}));
     EXPECT_FALSE (getAppSettings().getBool ("exprShowValues"));
 }
 
@@ -191,9 +190,9 @@ TEST_F (LaneNamesTest, ColoursPerThemeResolveAndReset)
     setThemeLaneColour (pitchBendSlot, 0xff00ff00, false);
     EXPECT_TRUE (currentUnitsState (2, &host).hasBendColourOverride);
 
-    EXPECT_TRUE (handleUnitsResult (roll.getContext(), roll.getCommands().getMenuCanvas(), resetColourItem, 0, {}));
+    EXPECT_TRUE (handleUnitsResult (roll.getContext(), roll, resetColourItem, 0, {}));
     EXPECT_EQ (laneColour (velocitySlot).getARGB(), defaultColour (velocitySlot));
-    EXPECT_TRUE (handleUnitsResult (roll.getContext(), roll.getCommands().getMenuCanvas(), resetBendColourItem, 1, {}));
+    EXPECT_TRUE (handleUnitsResult (roll.getContext(), roll, resetBendColourItem, 1, {}));
     EXPECT_EQ (getAppSettings().look().getThemeExprColour (theme, pitchBendSlot), 0u);
 
     // Picking transparent black removes the override

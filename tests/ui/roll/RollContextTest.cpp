@@ -1,3 +1,4 @@
+#include "support/CombinedRollHost.h"
 #include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
 #include "support/RollContextFixture.h"
@@ -6,8 +7,10 @@
 #include "engine/settings/AppSettings.h"
 #include "model/notes/LfoRender.h"
 #include "model/notes/NoteEdits.h"
+#include "ui/roll/PianoRollEditorCommands.h"
 #include "ui/roll/PianoRollEditorPainters.h"
 #include "ui/roll/PianoRollEditorPanels.h"
+#include "ui/roll/PianoRollEditorTools.h"
 #include "ui/roll/PitchCurveCleanup.h"
 #include "ui/roll/RollAdjustTiming.h"
 #include "ui/roll/RollBoxGestures.h"
@@ -20,6 +23,7 @@
 #include "ui/roll/RollDeletePops.h"
 #include "ui/roll/RollEditHooks.h"
 #include "ui/roll/RollExportPanel.h"
+#include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollFollow.h"
 #include "ui/roll/RollFreeCurve.h"
 #include "ui/roll/RollGesture.h"
@@ -34,9 +38,9 @@
 #include "ui/roll/RollLfoEdit.h"
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollLinkedNotes.h"
-#include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollMenuState.h"
 #include "ui/roll/RollNoteCommands.h"
+#include "ui/roll/RollNoteDesign.h"
 #include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollNoteLayer.h"
 #include "ui/roll/RollNoteMenu.h"
@@ -45,7 +49,11 @@
 #include "ui/roll/RollNotePictures.h"
 #include "ui/roll/RollNoteSolo.h"
 #include "ui/roll/RollOpenPanels.h"
+#include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPitchLabels.h"
+#include "ui/roll/RollPitchLfoBinding.h"
+#include "ui/roll/RollPitchLfoMenu.h"
+#include "ui/roll/RollPitchPointDeletion.h"
 #include "ui/roll/RollPitchPointMenu.h"
 #include "ui/roll/RollPitchSnapping.h"
 #include "ui/roll/RollPlayback.h"
@@ -624,47 +632,80 @@ TEST_F (RollContextFixture, APointToolRubberBandSelectsThePitchPointsInsideItWit
     EXPECT_EQ (noteDragSide.autoScrolls, 2);
 }
 
-/** The menus' side of a canvas: the component they open over, and a record of the windows they ask it for. */
-struct RecordingMenuCanvas : RollMenuCanvas
+/** The parts the note and pitch point menus reach, real: the LFO binding (no LFO window shows) and its menu, the Set
+    Pitch panel, a point deletion, solo and the note design over the fixture's context, and an expression panel on
+    the CC tab with no lane shown; the note layer, the hit test, the tuning commands, the Save as Stamp card, Free Transform and the tool launchers are a real roll's (on a store of its own: no duplicate is hidden
+    there). */
+struct RealMenuParts
 {
-    juce::Component& getMenuTarget() noexcept override { return target; }
-    const std::set<int>& menuHiddenDuplicates() override { return hiddenDuplicates; }
-    bool menuNoteContains (const NoteData&, juce::Point<float>) const override { return false; }
-    RollFollow& menuFollow() noexcept override { return follow; }
-
-    void menuShowPitchLfoDialog (int noteId, int startIndex, int endIndex) override
+    RealMenuParts (const RollContext& context, PianoRollEditor& toolRoll)
+        : pitchLfo { context, windows, lfoSide }
+        , pitchLfoMenu { context, pitchLfo, target }
+        , setPitch { context, toolRoll.getPanels().getOpenPanels(), target, { [] { return 440.0; }, [] (double) {} } }
+        , pointDeletion { context, RollGestureQueries (gesture), windows, pitchLfo }
+        , noteSolo { context }
+        , noteDesign { context }
+        , roll (toolRoll)
     {
-        lfoDialog = { noteId, startIndex, endIndex };
+        panel.showCCLane (-1);
     }
 
-    int menuPitchLfoDialogNote() const noexcept override { return -1; }
-
-    void menuOpenSetPitchPanel (const std::set<std::pair<int, int>>& points, const std::set<int>& notes) override
+    RollNoteMenu::Parts noteMenuParts()
     {
-        setPitchPoints = points;
-        setPitchNotes = notes;
+        return { target,
+                 panel,
+                 follow,
+                 roll.getPaintPass().getNoteLayer(),
+                 roll.getHitTest(),
+                 pitchLfo,
+                 pitchLfoMenu,
+                 setPitch,
+                 roll.getTools().getSaveStampCard(),
+                 noteSolo,
+                 roll.getCommands().getTuningCommands(),
+                 noteDesign,
+                 roll.getTools().getFreeTransform() };
     }
 
-    std::set<std::pair<int, int>> setPitchPoints;
-    std::set<int> setPitchNotes;
-    void menuSyncPitchLfoDialog() override {}
-    RollSpanLfoBinding* menuSpanLfo() noexcept override { return nullptr; }
-    LFODialog* menuLfoWindow() noexcept override { return nullptr; }
-    void menuDeletePitchPoints (const RollSelection::PointSet& points) override { deletedPoints = points; }
-    bool menuPointsFromBox() const noexcept override { return false; }
-    int menuExpressionTab() const noexcept override { return 4; }
-    int menuExpressionLane() const noexcept override { return -1; }
-    void menuToggleSolo (int noteId) override { soloed.push_back (noteId); }
-    void menuShowJiRatioDialog (const std::set<int>&) override { dialogs.push_back ("ratio"); }
-    void menuConformNotesToGrid (const std::set<int>&, bool) override { dialogs.push_back ("conform"); }
+    RollPitchPointMenuParts pointMenuParts()
+    {
+        return { target, boxGestures, windows, pitchLfo, pointDeletion, setPitch, roll.getToolLaunchers() };
+    }
 
     juce::Component target; ///< only what the menus open over: nothing is shown in a test
-    std::set<int> hiddenDuplicates;
+    RollExpressionPanel panel;
     RollFollow follow;
-    std::array<int, 3> lfoDialog { -1, -1, -1 };
-    RollSelection::PointSet deletedPoints;
-    std::vector<juce::String> dialogs;
-    std::vector<int> soloed;
+    RollToolWindows windows;
+    QuietLfoBindingCanvas lfoSide;
+    RollPitchLfoBinding pitchLfo;
+    RollPitchLfoMenu pitchLfoMenu;
+    RollSetPitchPanel setPitch;
+    RollGesture gesture;
+    RollBoxGestures boxGestures;
+    RollPitchPointDeletion pointDeletion;
+    RollNoteSolo noteSolo;
+    RollNoteDesign noteDesign;
+    PianoRollEditor& roll;
+};
+
+/** A processor that keeps the solo count the menus' solo reports; stopped, at 120 BPM. */
+struct MenuSoloHost : velmora::processor::CombinedRollHost
+{
+    double getCurrentTempo() const override { return 120.0; }
+    double getEngineSampleRate() const override { return 0.0; }
+    int getEngineBlockSize() const override { return 0; }
+    bool isTransportRunning() const override { return false; }
+    double getLastHostBeat() const override { return -1.0; }
+    int getHostTimeSignaturePacked() const override { return 0; }
+    bool pushPreviewMidi (std::uint8_t, std::uint8_t, std::uint8_t) override { return true; }
+    bool isSingleChannelOutput() const override { return false; }
+    int getMpeBendRange() const override { return 48; }
+    int getSingleChannelBendRange() const override { return 2; }
+    void setPlaybackMode (int) override {}
+    bool toggleTimeSignatureFollowsHost() override { return false; }
+    void setSoloCount (int count) override { soloCount = count; }
+
+    int soloCount = -1;
 };
 
 TEST_F (RollContextFixture, TheNoteMenusItemsEditTheContextsDocumentOneUndoStepEachWithoutACanvas)
@@ -684,7 +725,6 @@ TEST_F (RollContextFixture, TheNoteMenusItemsEditTheContextsDocumentOneUndoStepE
 
     RollClipboard clipboard (context);
     RollLinkedNotes linkedNotes (context);
-    RecordingMenuCanvas canvasSide;
     // The tool windows, the trigger cues and the extensions are a real roll's, on a store of its own with a selected
     // note for the tools to open on
     NoteSequence toolStore;
@@ -693,8 +733,16 @@ TEST_F (RollContextFixture, TheNoteMenusItemsEditTheContextsDocumentOneUndoStepE
     toolRoll.getSelection().setNoteIds ({ NoteEdits::addNoteAt (toolStore, 60, 1.0, 1.0) });
     toolRoll.getWorkingCopy().syncNotesFromStore();
     const auto& toolWindows = toolRoll.getToolWindows();
-    RollNoteMenu menu (context, clipboard, linkedNotes, toolRoll.getToolLaunchers(), toolRoll.getTriggers(),
-                       toolRoll.getInstalledExtensions(), canvasSide);
+    RealMenuParts real (context, toolRoll);
+    RollNoteMenu menu (
+        context, clipboard, linkedNotes, toolRoll.getToolLaunchers(), toolRoll.getTriggers(),
+        toolRoll.getInstalledExtensions(), real.noteMenuParts(),
+        { [&toolRoll] (const std::set<int>& ids) { toolRoll.getPanels().getTuningPanels().showJiRatioDialog (ids); } });
+    const auto noConformOrRatioWindow = [&toolRoll]
+    {
+        return toolRoll.getPanels().getTuningPanels().getJiRatioDialog() == nullptr
+               && ! toolRoll.getStatusLine().read().contains ("back");
+    };
 
     // What the menu opened on the unselected note c, halfway along it, captures and offers
     NoteMenuContext clicked;
@@ -717,22 +765,30 @@ TEST_F (RollContextFixture, TheNoteMenusItemsEditTheContextsDocumentOneUndoStepE
     EXPECT_EQ (store.getNumUndoStates(), 1);
     EXPECT_EQ (store.getVersion() - version, 1u);
 
-    // A tool dialog selects the clicked note first; its window, solo and the LFO window are the canvas's
+    // A tool dialog selects the clicked note first; its window, solo and the LFO window are the menu's parts'
     menu.handleNoteMenuResult (notemenu::quantize, clicked);
     EXPECT_EQ (selection.getNoteIds(), std::set<int> { c });
+    MenuSoloHost soloHost;
+    rollHost = &soloHost;
     menu.handleNoteMenuResult (notemenu::solo, clicked);
-    EXPECT_EQ (canvasSide.soloed, std::vector<int> { c });
+    rollHost = nullptr;
+    for (const int id : { a, b, c })
+        EXPECT_EQ (NoteEdits::findNote (store, id)->solo, id == c) << id;
+    EXPECT_EQ (soloHost.soloCount, 1);
     menu.handleNoteMenuResult (notemenu::newLfo, clicked);
-    EXPECT_EQ (canvasSide.lfoDialog, (std::array<int, 3> { c, 0, 1 }));
+    EXPECT_NE (real.windows.lfoWindow, nullptr);
+    EXPECT_EQ (real.windows.lfoNoteId, c);
+    EXPECT_EQ (real.pitchLfo.getLfoSpanTable(), (std::vector<std::pair<int, int>> { { 0, 1 } }));
     EXPECT_FALSE (document.findWorkingNote (c)->pitchPoints.empty()) << "a new LFO gives a flat note its start point";
     EXPECT_EQ (store.getNumUndoStates(), 2);
     EXPECT_NE (toolWindows.quantizeWindow, nullptr) << "the tool launchers opened Quantize";
-    EXPECT_TRUE (canvasSide.dialogs.empty());
+    EXPECT_TRUE (noConformOrRatioWindow());
 
-    // "Set Pitch..." hands the canvas's panel the clicked note (the selection then holds it alone) and no points
+    // "Set Pitch..." hands the Set Pitch panel the clicked note (the selection then holds it alone) and no points
     menu.handleNoteMenuResult (notemenu::setPitch, clicked);
-    EXPECT_TRUE (canvasSide.setPitchPoints.empty());
-    EXPECT_EQ (canvasSide.setPitchNotes, std::set<int> { c });
+    EXPECT_TRUE (real.setPitch.isOpen());
+    EXPECT_TRUE (real.setPitch.getState().setPitchPoints.empty());
+    EXPECT_EQ (real.setPitch.getState().setPitchNotes, std::set<int> { c });
 
     // Ramp opens on the selection the same way (once Quantize's window is gone: an open tool blocks another)
     toolRoll.getToolLaunchers().cancelOpenTools();
@@ -741,7 +797,7 @@ TEST_F (RollContextFixture, TheNoteMenusItemsEditTheContextsDocumentOneUndoStepE
     menu.handleNoteMenuResult (notemenu::ramp, clicked);
     EXPECT_EQ (selection.getNoteIds(), std::set<int> { c }) << "the clicked note outside the selection is taken";
     EXPECT_NE (toolWindows.rampDialog, nullptr) << "the tool launchers opened Ramp";
-    EXPECT_TRUE (canvasSide.dialogs.empty());
+    EXPECT_TRUE (noConformOrRatioWindow());
 
     // The selection menu's Delete takes the selected notes away with their pops, as one undo step
     selection.setNoteIds ({ a, b });
@@ -780,12 +836,15 @@ TEST_F (RollContextFixture, ThePitchPointAndCcLaneMenusEditTheContextsDocumentWi
     RollNoteCommands::editLiveNote (store, bent,
                                     [] (NoteData& n)
                                     {
-                                        n.pitchPoints = { point (0.0, 0.0), point (1.0, 2.0) };
+                                        n.pitchPoints = { point (0.0, 0.0), point (0.5, 2.0), point (1.0, 2.0) };
                                         return true;
                                     });
     document.syncNotesFromStore();
     store.clearUndoHistory();
-    RecordingMenuCanvas canvasSide;
+    NoteSequence toolStore;
+    PianoRollEditor toolRoll (toolStore);
+    RealMenuParts real (context, toolRoll);
+    const auto canvasSide = real.pointMenuParts();
 
     // Copy Pitch remembers the point's pitch in the context's menu state; nothing is an undo step
     auto choice = RollPitchPointMenu::gather (context, canvasSide, bent, 1);
@@ -803,24 +862,27 @@ TEST_F (RollContextFixture, ThePitchPointAndCcLaneMenusEditTheContextsDocumentWi
     RollPitchPointMenu::handlePointMenuResult (context, canvasSide, choice, choice.ids.pastePitch);
     EXPECT_EQ (store.getNumUndoStates(), 1);
 
-    // Delete goes to the canvas's point deletion with the clicked point
+    // Delete goes to the point deletion with the clicked point: the inner point goes, as one undo step
     choice = RollPitchPointMenu::gather (context, canvasSide, bent, 1);
     RollPitchPointMenu::handlePointMenuResult (context, canvasSide, choice, choice.ids.deleteClicked);
-    EXPECT_EQ (canvasSide.deletedPoints, (RollSelection::PointSet { { bent, 1 } }));
+    ASSERT_EQ (document.findWorkingNote (bent)->pitchPoints.size(), 2u);
+    EXPECT_DOUBLE_EQ (document.findWorkingNote (bent)->pitchPoints[1].t, 1.0);
+    EXPECT_EQ (store.getNumUndoStates(), 2);
     EXPECT_NE (document.findWorkingNote (flat), nullptr);
 
     // A CC lane's channel item sets the lane's channel in the store and the document, with no undo step
     const int laneId = store.getCCLanes().addLane (74, "CC74");
-    RollLaneTabMenus::handleCcLaneResult (context, canvasSide, laneId, RollLaneTabMenus::channelFirstItem + 4, {});
+    const RollLaneTabMenuParts laneTabParts { real.target, real.panel, nullptr, nullptr };
+    RollLaneTabMenus::handleCcLaneResult (context, laneTabParts, laneId, RollLaneTabMenus::channelFirstItem + 4, {});
     CCAutomationLane lane;
     ASSERT_TRUE (store.getCCLanes().getLane (laneId, lane));
     EXPECT_EQ (lane.channel, 5);
     ASSERT_EQ (document.ccLanes.size(), 1u);
     EXPECT_EQ (document.ccLanes[0].channel, 5);
-    EXPECT_EQ (store.getNumUndoStates(), 1);
+    EXPECT_EQ (store.getNumUndoStates(), 2) << "the paste's and the deletion's steps alone";
 
     // Delete Lane takes it from the store and the document
-    RollLaneTabMenus::handleCcLaneResult (context, canvasSide, laneId, RollLaneTabMenus::deleteLaneItem, {});
+    RollLaneTabMenus::handleCcLaneResult (context, laneTabParts, laneId, RollLaneTabMenus::deleteLaneItem, {});
     EXPECT_FALSE (store.getCCLanes().getLane (laneId, lane));
     EXPECT_TRUE (document.ccLanes.empty());
 }

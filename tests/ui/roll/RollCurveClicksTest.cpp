@@ -9,7 +9,6 @@
 #include "ui/roll/RollHistory.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollHover.h"
-#include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollMenuState.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollSetPitchPanel.h"
@@ -554,7 +553,8 @@ TEST_F (CurveClicksFixture, ThePointMenuOffersItsItemsByTheSelectionAndTheTool)
         SCOPED_TRACE (c.labels[0]);
         roll.getToolState().currentTool = c.tool;
         roll.getSelection().setPoints (c.points);
-        const auto choice = RollPitchPointMenu::gather (roll.getContext(), roll.getCommands().getMenuCanvas(), id, 1);
+        const auto choice =
+            RollPitchPointMenu::gather (roll.getContext(), roll.getCommands().getPitchPointMenuParts(), id, 1);
         const auto menu = RollPitchPointMenu::build (choice.facts);
         EXPECT_EQ (menu.topLevelLabels(), c.labels);
         EXPECT_EQ (choice.ids.setPitch, c.setPitchId);
@@ -568,21 +568,21 @@ TEST_F (CurveClicksFixture, ThePointMenuOffersItsItemsByTheSelectionAndTheTool)
 
     // Add LFO spans the first run of neighbouring points, else the lowest to the highest
     roll.getSelection().setPoints ({ { id, 0 }, { id, 2 }, { id, 3 } });
-    auto choice = RollPitchPointMenu::gather (roll.getContext(), roll.getCommands().getMenuCanvas(), id, 2);
+    auto choice = RollPitchPointMenu::gather (roll.getContext(), roll.getCommands().getPitchPointMenuParts(), id, 2);
     EXPECT_EQ (std::make_pair (choice.facts.lfoStart, choice.facts.lfoEnd), std::make_pair (2, 3));
     roll.getSelection().setPoints ({ { id, 0 }, { id, 3 } });
-    choice = RollPitchPointMenu::gather (roll.getContext(), roll.getCommands().getMenuCanvas(), id, 3);
+    choice = RollPitchPointMenu::gather (roll.getContext(), roll.getCommands().getPitchPointMenuParts(), id, 3);
     EXPECT_EQ (std::make_pair (choice.facts.lfoStart, choice.facts.lfoEnd), std::make_pair (0, 3));
 
     // A copied pitch enables Paste; a point with handles offers Remove Smoothing
-    RollPitchPointMenu::handlePointMenuResult (roll.getContext(), roll.getCommands().getMenuCanvas(), choice,
+    RollPitchPointMenu::handlePointMenuResult (roll.getContext(), roll.getCommands().getPitchPointMenuParts(), choice,
                                                choice.ids.copyPitch);
     EXPECT_DOUBLE_EQ (roll.getContext().menus.copiedPointPitch, 60.0);
     auto curve = note().pitchPoints;
     curve[1].setOutX (0.1);
     setCurve (curve);
     roll.getSelection().setPoints ({ { id, 1 } });
-    choice = RollPitchPointMenu::gather (roll.getContext(), roll.getCommands().getMenuCanvas(), id, 1);
+    choice = RollPitchPointMenu::gather (roll.getContext(), roll.getCommands().getPitchPointMenuParts(), id, 1);
     EXPECT_TRUE (RollPitchPointMenu::build (choice.facts).findItem (choice.ids.pastePitch)->enabled);
     EXPECT_EQ (RollPitchPointMenu::build (choice.facts).findItem (choice.ids.smooth)->label, "Remove Smoothing");
     EXPECT_FALSE (store.canUndo());
@@ -600,10 +600,10 @@ TEST_F (CurveClicksFixture, EachPointMenuEditIsOneUndoStepAndAnEditThatChangesNo
     {
         roll.getSelection().setPoints (std::move (points));
         const auto choice =
-            RollPitchPointMenu::gather (roll.getContext(), roll.getCommands().getMenuCanvas(), id, index);
+            RollPitchPointMenu::gather (roll.getContext(), roll.getCommands().getPitchPointMenuParts(), id, index);
         const int before = store.getNumUndoStates();
-        RollPitchPointMenu::handlePointMenuResult (roll.getContext(), roll.getCommands().getMenuCanvas(), choice,
-                                                   choice.ids.*item);
+        RollPitchPointMenu::handlePointMenuResult (roll.getContext(), roll.getCommands().getPitchPointMenuParts(),
+                                                   choice, choice.ids.*item);
         return store.getNumUndoStates() - before;
     };
 
@@ -654,8 +654,8 @@ TEST_F (CurveClicksFixture, EachPointMenuEditIsOneUndoStepAndAnEditThatChangesNo
     roll.getPanels().getAdjustTiming().closeAdjustTiming (false);
     EXPECT_TRUE (note().pitchPoints == start);
     RollPitchPointMenu::handlePointMenuResult (
-        roll.getContext(), roll.getCommands().getMenuCanvas(),
-        RollPitchPointMenu::gather (roll.getContext(), roll.getCommands().getMenuCanvas(), id, 1), 0);
+        roll.getContext(), roll.getCommands().getPitchPointMenuParts(),
+        RollPitchPointMenu::gather (roll.getContext(), roll.getCommands().getPitchPointMenuParts(), id, 1), 0);
     EXPECT_TRUE (note().pitchPoints == start);
     EXPECT_FALSE (store.canUndo());
 }
@@ -671,9 +671,9 @@ TEST_F (CurveClicksFixture, SetPitchFromThePointMenuMovesTheSelectedPointsToTheT
     {
         roll.getSelection().setPoints (std::move (points));
         const auto choice =
-            RollPitchPointMenu::gather (roll.getContext(), roll.getCommands().getMenuCanvas(), id, clicked);
-        RollPitchPointMenu::handlePointMenuResult (roll.getContext(), roll.getCommands().getMenuCanvas(), choice,
-                                                   choice.ids.setPitch);
+            RollPitchPointMenu::gather (roll.getContext(), roll.getCommands().getPitchPointMenuParts(), id, clicked);
+        RollPitchPointMenu::handlePointMenuResult (roll.getContext(), roll.getCommands().getPitchPointMenuParts(),
+                                                   choice, choice.ids.setPitch);
         auto& panel = roll.getPanels().getSetPitchPanel();
 
         if (! panel.isOpen() || panel.getNoteField() == nullptr)

@@ -246,24 +246,23 @@ std::vector<LaneWalkMenu> laneWalkMenus()
               return Tabs::buildPressureTabMenu ({ true, w.host.poly }, laneWalkUnits (w, 1)).toPopupMenu();
           },
           [] (LaneWalkRoll& w, int id)
-          { Tabs::handlePressureTabResult (w.roll.getContext(), w.roll.getCommands().getMenuCanvas(), id, {}); },
+          { Tabs::handlePressureTabResult (w.roll.getContext(), w.roll.getCommands().getLaneTabMenuParts(), id, {}); },
           3 });
 
     // The velocity, slide and pan tabs: the units section, here on the slide tab
     menus.push_back (
         { "slide tab", [] (LaneWalkRoll& w) { w.roll.getExpressionPanel().showNoteLane (2); },
           [] (LaneWalkRoll& w) { return Tabs::buildLaneTabMenu (laneWalkUnits (w, 2)).toPopupMenu(); },
-          [] (LaneWalkRoll& w, int id)
-          { LaneNames::handleUnitsResult (w.roll.getContext(), w.roll.getCommands().getMenuCanvas(), id, 2, {}); },
-          3 });
+          [] (LaneWalkRoll& w, int id) { LaneNames::handleUnitsResult (w.roll.getContext(), w.roll, id, 2, {}); }, 3 });
 
-    menus.push_back (
-        { "cc lane", [] (LaneWalkRoll& w) { w.roll.getExpressionPanel().showCCLane (w.lane); },
-          [] (LaneWalkRoll& w)
-          { return Tabs::buildCcLaneMenu (laneWalkLane (w), false, laneWalkUnits (w, 4)).toPopupMenu(); },
-          [] (LaneWalkRoll& w, int id)
-          { Tabs::handleCcLaneResult (w.roll.getContext(), w.roll.getCommands().getMenuCanvas(), w.lane, id, {}); },
-          10 });
+    menus.push_back ({ "cc lane", [] (LaneWalkRoll& w) { w.roll.getExpressionPanel().showCCLane (w.lane); },
+                       [] (LaneWalkRoll& w)
+                       { return Tabs::buildCcLaneMenu (laneWalkLane (w), false, laneWalkUnits (w, 4)).toPopupMenu(); },
+                       [] (LaneWalkRoll& w, int id) {
+                           Tabs::handleCcLaneResult (w.roll.getContext(), w.roll.getCommands().getLaneTabMenuParts(),
+                                                     w.lane, id, {});
+                       },
+                       10 });
 
     // "Change CC Number...": the chosen target becomes the lane's
     menus.push_back (
@@ -272,7 +271,7 @@ std::vector<LaneWalkMenu> laneWalkMenus()
           {
               auto& ctx = w.roll.getContext();
               const int lane = w.lane;
-              Tabs::handleTargetResult (w.roll.getCommands().getMenuCanvas(), id,
+              Tabs::handleTargetResult (w.roll.getCommands().getLaneTabMenuParts(), id,
                                         [&ctx, lane] (int code) { Tabs::applyLaneTarget (ctx, lane, code); });
           },
           100 });
@@ -284,7 +283,7 @@ std::vector<LaneWalkMenu> laneWalkMenus()
                        {
                            auto& ctx = w.roll.getContext();
                            Tabs::handleTargetResult (
-                               w.roll.getCommands().getMenuCanvas(), id,
+                               w.roll.getCommands().getLaneTabMenuParts(), id,
                                [&ctx] (int code)
                                { RollLaneLearn::handleAddLaneResult (ctx, code, RollLaneLearn::learnSourceOf (ctx)); });
                        },
@@ -312,30 +311,30 @@ std::vector<LaneWalkMenu> laneWalkMenus()
                        3 });
 
     // Three pitch points selected with the point tool, a pitch copied before
-    menus.push_back (
-        { "pitch points",
-          [] (LaneWalkRoll& w)
-          {
-              w.roll.getToolState().currentTool = RollTool::point;
-              w.roll.getSelection().setPoints ({ { w.note, 1 }, { w.note, 2 }, { w.note, 3 } });
-              w.roll.getContext().menus.copiedPointPitch = 62.0;
-          },
-          [] (LaneWalkRoll& w)
-          {
-              return RollPitchPointMenu::build (RollPitchPointMenu::gather (w.roll.getContext(),
-                                                                            w.roll.getCommands().getMenuCanvas(),
-                                                                            w.note, 1)
-                                                    .facts)
-                  .toPopupMenu();
-          },
-          [] (LaneWalkRoll& w, int id)
-          {
-              RollPitchPointMenu::handlePointMenuResult (
-                  w.roll.getContext(), w.roll.getCommands().getMenuCanvas(),
-                  RollPitchPointMenu::gather (w.roll.getContext(), w.roll.getCommands().getMenuCanvas(), w.note, 1),
-                  id);
-          },
-          8 });
+    menus.push_back ({ "pitch points",
+                       [] (LaneWalkRoll& w)
+                       {
+                           w.roll.getToolState().currentTool = RollTool::point;
+                           w.roll.getSelection().setPoints ({ { w.note, 1 }, { w.note, 2 }, { w.note, 3 } });
+                           w.roll.getContext().menus.copiedPointPitch = 62.0;
+                       },
+                       [] (LaneWalkRoll& w)
+                       {
+                           return RollPitchPointMenu::build (
+                                      RollPitchPointMenu::gather (
+                                          w.roll.getContext(), w.roll.getCommands().getPitchPointMenuParts(), w.note, 1)
+                                          .facts)
+                               .toPopupMenu();
+                       },
+                       [] (LaneWalkRoll& w, int id)
+                       {
+                           RollPitchPointMenu::handlePointMenuResult (
+                               w.roll.getContext(), w.roll.getCommands().getPitchPointMenuParts(),
+                               RollPitchPointMenu::gather (w.roll.getContext(),
+                                                           w.roll.getCommands().getPitchPointMenuParts(), w.note, 1),
+                               id);
+                       },
+                       8 });
 
     // The ruler's loop menu, pressed in bar 2
     menus.push_back ({ "ruler loop", nothing,

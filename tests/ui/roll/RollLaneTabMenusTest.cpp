@@ -6,7 +6,6 @@
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollGestureRecords.h"
-#include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollMenuState.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollWorkingCopy.h"
@@ -97,10 +96,10 @@ TEST (LaneTabMenus, PressureMenuFollowsTheOutputMode)
 TEST_F (LaneTabMenusTest, PressureChoicesAndTheChannelPressureLane)
 {
     roll.getExpressionPanel().showNoteLane (1);
-    RollLaneTabMenus::handlePressureTabResult (roll.getContext(), roll.getCommands().getMenuCanvas(),
+    RollLaneTabMenus::handlePressureTabResult (roll.getContext(), roll.getCommands().getLaneTabMenuParts(),
                                                RollLaneTabMenus::channelAftertouchItem, {});
     EXPECT_FALSE (host.poly);
-    RollLaneTabMenus::handlePressureTabResult (roll.getContext(), roll.getCommands().getMenuCanvas(),
+    RollLaneTabMenus::handlePressureTabResult (roll.getContext(), roll.getCommands().getLaneTabMenuParts(),
                                                RollLaneTabMenus::polyAftertouchItem, {});
     EXPECT_TRUE (host.poly);
 
@@ -108,7 +107,7 @@ TEST_F (LaneTabMenusTest, PressureChoicesAndTheChannelPressureLane)
     for (int round = 0; round < 2; ++round)
     {
         const auto version = store.getCCLanes().getLaneVersion();
-        RollLaneTabMenus::handlePressureTabResult (roll.getContext(), roll.getCommands().getMenuCanvas(),
+        RollLaneTabMenus::handlePressureTabResult (roll.getContext(), roll.getCommands().getLaneTabMenuParts(),
                                                    RollLaneTabMenus::addChannelPressureLaneItem, {});
         EXPECT_EQ (store.getCCLanes().getLaneVersion(), version + (round == 0 ? 1u : 0u));
     }
@@ -124,7 +123,7 @@ TEST_F (LaneTabMenusTest, PressureChoicesAndTheChannelPressureLane)
     // Without a processor the menu does nothing
     roll.setRollHost (nullptr);
     host.poly = true;
-    RollLaneTabMenus::handlePressureTabResult (roll.getContext(), roll.getCommands().getMenuCanvas(),
+    RollLaneTabMenus::handlePressureTabResult (roll.getContext(), roll.getCommands().getLaneTabMenuParts(),
                                                RollLaneTabMenus::channelAftertouchItem, {});
     EXPECT_TRUE (host.poly);
 }
@@ -195,7 +194,8 @@ TEST_F (LaneTabMenusTest, CcLaneResultsPublishOnceAndOnlyOnAChange)
     for (const auto& c : cases)
     {
         const auto version = store.getCCLanes().getLaneVersion();
-        RollLaneTabMenus::handleCcLaneResult (roll.getContext(), roll.getCommands().getMenuCanvas(), id, c.item, {});
+        RollLaneTabMenus::handleCcLaneResult (roll.getContext(), roll.getCommands().getLaneTabMenuParts(), id, c.item,
+                                              {});
         EXPECT_EQ (store.getCCLanes().getLaneVersion(), version + (c.publishes ? 1u : 0u)) << c.item;
     }
 
@@ -207,7 +207,7 @@ TEST_F (LaneTabMenusTest, CcLaneResultsPublishOnceAndOnlyOnAChange)
 
     // Deleting the shown, learning lane goes back to velocity and ends learning
     roll.getExpressionPanel().showCCLane (id);
-    RollLaneTabMenus::handleCcLaneResult (roll.getContext(), roll.getCommands().getMenuCanvas(), id,
+    RollLaneTabMenus::handleCcLaneResult (roll.getContext(), roll.getCommands().getLaneTabMenuParts(), id,
                                           RollLaneTabMenus::deleteLaneItem, {});
     EXPECT_TRUE (store.getCCLanes().copyLanes().empty());
     EXPECT_TRUE (roll.getWorkingCopy().ccLanes.empty());
@@ -217,7 +217,7 @@ TEST_F (LaneTabMenusTest, CcLaneResultsPublishOnceAndOnlyOnAChange)
 
     // A lane that is gone takes nothing
     const auto version = store.getCCLanes().getLaneVersion();
-    RollLaneTabMenus::handleCcLaneResult (roll.getContext(), roll.getCommands().getMenuCanvas(), id,
+    RollLaneTabMenus::handleCcLaneResult (roll.getContext(), roll.getCommands().getLaneTabMenuParts(), id,
                                           RollLaneTabMenus::channelFirstItem, {});
     EXPECT_EQ (store.getCCLanes().getLaneVersion(), version);
 }
@@ -250,7 +250,7 @@ TEST_F (LaneTabMenusTest, AxisLabelsAndTargets)
 
     // The prompt shows the labels and writes what is typed
     RollLaneTabMenus::setLaneAxisLabels (roll.getContext(), id, "Dark / Bright");
-    RollLaneTabMenus::handleCcLaneResult (roll.getContext(), roll.getCommands().getMenuCanvas(), id,
+    RollLaneTabMenus::handleCcLaneResult (roll.getContext(), roll.getCommands().getLaneTabMenuParts(), id,
                                           RollLaneTabMenus::axisLabelsItem, {});
     ASSERT_NE (roll.getPanels().getConfirmDialog(), nullptr);
     roll.getPanels().getConfirmDialog()->addTextField ("Soft/Hard", "Bottom / Top");

@@ -11,7 +11,6 @@
 #include "ui/roll/RollHoverHints.h"
 #include "ui/roll/RollLaneTabMenus.h"
 #include "ui/roll/RollLoop.h"
-#include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPlayback.h"
@@ -520,8 +519,8 @@ TEST_F (RollLoopTest, ARackMacroChoiceAddsTheMacroLaneThroughTheOwner)
 
     std::vector<int> targets;
     const auto onTarget = [&targets] (int code) { targets.push_back (code); };
-    auto& canvas = roll.getCommands().getMenuCanvas();
-    EXPECT_EQ (canvas.menuRackMacroNames(), juce::StringArray ({ "Drive", "Tone" }));
+    const auto parts = roll.getCommands().getLaneTabMenuParts();
+    EXPECT_EQ (parts.rackMacroNames(), juce::StringArray ({ "Drive", "Tone" }));
 
     const struct
     {
@@ -533,7 +532,7 @@ TEST_F (RollLoopTest, ARackMacroChoiceAddsTheMacroLaneThroughTheOwner)
     {
         owner.added.clear();
         targets.clear();
-        RollLaneTabMenus::handleTargetResult (canvas, c.id, onTarget);
+        RollLaneTabMenus::handleTargetResult (parts, c.id, onTarget);
         EXPECT_EQ (owner.added, c.added) << c.id;
         EXPECT_EQ (targets, c.targets) << c.id;
     }

@@ -87,9 +87,9 @@ protected:
     {
         roll.getSelection().setPoints ({ { bentId, index } });
         const auto choice =
-            RollPitchPointMenu::gather (roll.getContext(), roll.getCommands().getMenuCanvas(), bentId, index);
-        RollPitchPointMenu::handlePointMenuResult (roll.getContext(), roll.getCommands().getMenuCanvas(), choice,
-                                                   choice.ids.setPitch);
+            RollPitchPointMenu::gather (roll.getContext(), roll.getCommands().getPitchPointMenuParts(), bentId, index);
+        RollPitchPointMenu::handlePointMenuResult (roll.getContext(), roll.getCommands().getPitchPointMenuParts(),
+                                                   choice, choice.ids.setPitch);
     }
 
     int bentId = -1, flatId = -1;

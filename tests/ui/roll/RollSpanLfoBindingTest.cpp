@@ -4,7 +4,6 @@
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollEditHooks.h"
 #include "ui/roll/RollLanePresses.h"
-#include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollPatternSwitch.h"
 #include "ui/roll/RollPitchLfoBinding.h"
@@ -462,10 +461,10 @@ TEST_F (RollSpanLfoBindingTest, MenuBakeAndDeleteAreOneUndoStepEach)
             const auto laneBefore = lane();
             Target target;
             ASSERT_TRUE (
-                cc ? laneTarget (roll->getContext(), roll->getCommands().getMenuCanvas(), laneId, 0, target)
-                   : expressionTarget (roll->getContext(), roll->getCommands().getMenuCanvas(), noteId, 1, target));
+                cc ? laneTarget (roll->getContext(), roll->getTools().getSpanLfoBinding(), laneId, 0, target)
+                   : expressionTarget (roll->getContext(), roll->getTools().getSpanLfoBinding(), noteId, 1, target));
             EXPECT_FALSE (target.livePreview);
-            handleResult (roll->getContext(), roll->getCommands().getMenuCanvas(), target, item);
+            handleResult (roll->getContext(), roll->getTools().getSpanLfoBinding(), target, item);
             EXPECT_EQ (store.getNumUndoStates(), 1);
 
             if (cc)
@@ -493,16 +492,16 @@ TEST_F (RollSpanLfoBindingTest, MenuBakeAndDeleteAreOneUndoStepEach)
 TEST_F (RollSpanLfoBindingTest, MenuChoicesOnAChangedRecordDoNothingAndEditOpensTheWindow)
 {
     Target target;
-    ASSERT_TRUE (expressionTarget (roll->getContext(), roll->getCommands().getMenuCanvas(), noteId, 1, target));
+    ASSERT_TRUE (expressionTarget (roll->getContext(), roll->getTools().getSpanLfoBinding(), noteId, 1, target));
     auto lfos = exprLfos();
     lfos[1].t1 = 0.75;
     NoteEdits::setExprLfos (store, noteId, lfos);
-    handleResult (roll->getContext(), roll->getCommands().getMenuCanvas(), target, (int) MenuItem::remove);
+    handleResult (roll->getContext(), roll->getTools().getSpanLfoBinding(), target, (int) MenuItem::remove);
     EXPECT_EQ (exprLfos(), lfos) << "the record is not found again";
     EXPECT_EQ (store.getNumUndoStates(), 0);
 
-    ASSERT_TRUE (laneTarget (roll->getContext(), roll->getCommands().getMenuCanvas(), laneId, 1, target));
-    handleResult (roll->getContext(), roll->getCommands().getMenuCanvas(), target, (int) MenuItem::edit);
+    ASSERT_TRUE (laneTarget (roll->getContext(), roll->getTools().getSpanLfoBinding(), laneId, 1, target));
+    handleResult (roll->getContext(), roll->getTools().getSpanLfoBinding(), target, (int) MenuItem::edit);
     ASSERT_NE (window(), nullptr);
     EXPECT_TRUE (edit().onCcLane);
     EXPECT_EQ (edit().editIndex, 1);
@@ -517,20 +516,20 @@ TEST_F (RollSpanLfoBindingTest, MenuDeleteOnTheLivePreviewCancelsANewRecordAndDe
     roll->getTools().getSpanLfoBinding().showLfoDialogForExpression (noteId, 2, 1, 3, -1);
     ASSERT_NE (window(), nullptr);
     Target target;
-    ASSERT_TRUE (expressionTarget (roll->getContext(), roll->getCommands().getMenuCanvas(), noteId,
+    ASSERT_TRUE (expressionTarget (roll->getContext(), roll->getTools().getSpanLfoBinding(), noteId,
                                    (int) exprLfos().size() - 1, target));
     EXPECT_TRUE (target.livePreview);
-    handleResult (roll->getContext(), roll->getCommands().getMenuCanvas(), target, (int) MenuItem::remove);
+    handleResult (roll->getContext(), roll->getTools().getSpanLfoBinding(), target, (int) MenuItem::remove);
     EXPECT_FALSE (edit().active);
     EXPECT_EQ (exprLfos(), before);
     EXPECT_EQ (store.getNumUndoStates(), 0);
 
     roll->getTools().getSpanLfoBinding().showLfoDialogForExpression (noteId, 1, 1, 2, 1);
     ASSERT_NE (window(), nullptr);
-    ASSERT_TRUE (expressionTarget (roll->getContext(), roll->getCommands().getMenuCanvas(), noteId,
+    ASSERT_TRUE (expressionTarget (roll->getContext(), roll->getTools().getSpanLfoBinding(), noteId,
                                    (int) exprLfos().size() - 1, target));
     EXPECT_TRUE (target.livePreview);
-    handleResult (roll->getContext(), roll->getCommands().getMenuCanvas(), target, (int) MenuItem::remove);
+    handleResult (roll->getContext(), roll->getTools().getSpanLfoBinding(), target, (int) MenuItem::remove);
     EXPECT_FALSE (edit().active);
     EXPECT_EQ (exprLfos(), std::vector<ExprLfo> { before[0] });
     EXPECT_EQ (store.getNumUndoStates(), 1);
@@ -554,7 +553,7 @@ TEST_F (RollSpanLfoBindingTest, LaneActionsBakeAndRemoveInOneChangeOnePublishAnd
         const auto before = lane();
         rollspanlfomenus::Target target;
         ASSERT_TRUE (
-            rollspanlfomenus::laneTarget (roll->getContext(), roll->getCommands().getMenuCanvas(), laneId, 0, target));
+            rollspanlfomenus::laneTarget (roll->getContext(), roll->getTools().getSpanLfoBinding(), laneId, 0, target));
         const auto version = store.getCCLanes().getLaneVersion();
         roll->getTools().getSpanLfoBinding().handleLaneLfoAction (target, c.action);
 
@@ -583,8 +582,8 @@ TEST_F (RollSpanLfoBindingTest, ExpressionBakeLeavesPlainPointsAndUndoBringsTheL
     // A bad index, action 0 and a span that changed meanwhile do nothing
     binding.bakeExprLfo (noteId, 7);
     rollspanlfomenus::Target target;
-    ASSERT_TRUE (rollspanlfomenus::expressionTarget (roll->getContext(), roll->getCommands().getMenuCanvas(), noteId, 1,
-                                                     target));
+    ASSERT_TRUE (rollspanlfomenus::expressionTarget (roll->getContext(), roll->getTools().getSpanLfoBinding(), noteId,
+                                                     1, target));
     binding.handleExprLfoAction (target, 0);
     auto moved = target;
     moved.t1 += 1.0e-6;
@@ -618,8 +617,8 @@ TEST_F (RollSpanLfoBindingTest, ReopenFindsTheAnchorsByTimeWhenTheStoredOnesAreS
     lfos[1].ai1 = 41;
     NoteEdits::setExprLfos (store, noteId, lfos);
     rollspanlfomenus::Target target;
-    ASSERT_TRUE (rollspanlfomenus::expressionTarget (roll->getContext(), roll->getCommands().getMenuCanvas(), noteId, 1,
-                                                     target));
+    ASSERT_TRUE (rollspanlfomenus::expressionTarget (roll->getContext(), roll->getTools().getSpanLfoBinding(), noteId,
+                                                     1, target));
     roll->getTools().getSpanLfoBinding().handleExprLfoAction (target, 1);
     ASSERT_NE (window(), nullptr);
     EXPECT_FALSE (edit().onCcLane);
@@ -646,9 +645,9 @@ TEST_F (RollSpanLfoBindingTest, TheLfoMenusAreKeptAsTheLastMenuShown)
         earlier.keepAsLastShown();
 
         if (cc)
-            showCcLaneLfoMenu (roll->getContext(), roll->getCommands().getMenuCanvas(), laneId, 0, screen);
+            showCcLaneLfoMenu (roll->getContext(), *roll, roll->getTools().getSpanLfoBinding(), laneId, 0, screen);
         else
-            showExprLfoMenu (roll->getContext(), roll->getCommands().getMenuCanvas(), noteId, 1, screen);
+            showExprLfoMenu (roll->getContext(), *roll, roll->getTools().getSpanLfoBinding(), noteId, 1, screen);
 
         EXPECT_EQ (RollMenu::lastShownKeyPaths(),
                    juce::StringArray (cc ? "1 Edit LFO..." : "1 Edit LFO", "2 Bake LFO to Points", "3 Delete LFO"));

@@ -209,8 +209,9 @@ TEST_F (RollTuneLauncherTest, PointMenuTunesOnlyTheSelectedPoints)
     roll->getSelection().setPoints ({ { e4, 1 } });
 
     // The pitch-point menu's "Tune Points..." opens the window on the points alone
-    const auto choice = RollPitchPointMenu::gather (roll->getContext(), roll->getCommands().getMenuCanvas(), e4, 1);
-    RollPitchPointMenu::handlePointMenuResult (roll->getContext(), roll->getCommands().getMenuCanvas(), choice,
+    const auto choice =
+        RollPitchPointMenu::gather (roll->getContext(), roll->getCommands().getPitchPointMenuParts(), e4, 1);
+    RollPitchPointMenu::handlePointMenuResult (roll->getContext(), roll->getCommands().getPitchPointMenuParts(), choice,
                                                choice.ids.tunePoints);
     ASSERT_NE (window(), nullptr);
     ASSERT_EQ (window()->getNotes().size(), 1u);
