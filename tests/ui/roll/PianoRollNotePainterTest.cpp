@@ -254,6 +254,7 @@ TEST_F (PianoRollNotePainterTest, NoteBodiesPaintTheSamePixelsWhateverTheClip)
         const char* name;
         double length, bend;
         float lineWidth, scale;
+        bool selected = false; ///< with the handles of its pitch points
     };
 
     const Case cases[] = {
@@ -266,6 +267,8 @@ TEST_F (PianoRollNotePainterTest, NoteBodiesPaintTheSamePixelsWhateverTheClip)
         { "bent up at scale 2", 4.0, 5.0, -1.0f, 2.0f },
         { "steep at scale 2", 0.5, -9.0, -1.0f, 2.0f },
         { "very thin at scale 2", 3.0, 3.0, 0.05f, 2.0f },
+        { "bent up, selected", 4.0, 5.0, -1.0f, 1.0f, true },
+        { "bent down, selected, at scale 2", 3.0, -4.0, -1.0f, 2.0f, true },
     };
 
     auto& painter = roll.getPaintPass().getNotePainter();
@@ -281,6 +284,15 @@ TEST_F (PianoRollNotePainterTest, NoteBodiesPaintTheSamePixelsWhateverTheClip)
             note.pitchPoints = { { 0.0, 0.0 }, { 0.5, c.bend * 0.5, -0.1, 0.0, 0.1, 0.0 }, { 1.0, c.bend } };
 
         useNotes ({ note });
+        roll.getSelection().clearNotes();
+
+        if (c.selected)
+            roll.getSelection().selectNote (1);
+
+        // The Point tool shows the handles of a selected note's points
+        const juce::ScopedValueSetter<RollTool> tool (roll.getToolState().currentTool,
+                                                      c.selected ? RollTool::point : roll.getToolState().currentTool);
+
         const int width = (int) ((float) roll.getWidth() * c.scale),
                   height = (int) ((float) roll.getHeight() * c.scale);
         const auto outline = painter.getNoteOutlinePath (note).getBounds() * c.scale;
@@ -291,7 +303,7 @@ TEST_F (PianoRollNotePainterTest, NoteBodiesPaintTheSamePixelsWhateverTheClip)
             juce::Graphics g (image);
             g.reduceClipRegion (clip);
             g.addTransform (juce::AffineTransform::scale (c.scale));
-            painter.drawNote (g, note, false);
+            painter.drawNote (g, note, c.selected);
         };
 
         juce::Image whole (juce::Image::ARGB, width, height, true), halves (juce::Image::ARGB, width, height, true);
