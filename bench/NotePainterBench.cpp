@@ -12,13 +12,13 @@
 
 using namespace velmora::ui;
 
-// One paint of 5,000 notes through the single-note painter on a 1400 x 850 canvas, half of them bent; the same notes
-// coloured by pressure, each through a gradient of its own; the same coloured by pitch over the Note Design's Global
+// One paint of 5,000 notes through the single-note painter on a 1400 x 850 canvas, half of them bent (and all of them
+// bent, the bent ribbon's own cost); the same notes coloured by pressure, each through a gradient of its own; the same coloured by pitch over the Note Design's Global
 // range; and one colour-at-position lookup of a gradient.
 
 namespace
 {
-std::vector<NoteData> makeNotes (int count)
+std::vector<NoteData> makeNotes (int count, bool allBent = false)
 {
     std::vector<NoteData> notes;
     notes.reserve ((size_t) count);
@@ -32,7 +32,7 @@ std::vector<NoteData> makeNotes (int count)
         note.start = random.nextInt (128) * 0.25;
         note.length = 0.25 * (1 + random.nextInt (8));
 
-        if (i % 2 == 1)
+        if (i % 2 == 1 || allBent)
         {
             const double bend = random.nextInt (13) - 6;
             note.pitchPoints = { { 0.0, 0.0 }, { 0.4, bend * 0.5, -0.1, 0.0, 0.1, 0.0 }, { 1.0, bend } };
@@ -61,13 +61,13 @@ void colourByPressure (std::vector<NoteData>& notes)
 }
 
 void paintNotes (benchmark::State& state, int noteCount, bool labels, bool byPressure = false,
-                 bool byGlobalPitch = false)
+                 bool byGlobalPitch = false, bool allBent = false)
 {
     NoteSequence sequence;
     PianoRollEditor roll (sequence);
     roll.setSize (1400, 850);
     roll.getViewMoves().setView (0.0f, 42.0f, 2.0f, 3.2f); // 32 beats and 40 rows from pitch 85 down
-    roll.getWorkingCopy().notes = makeNotes (noteCount);
+    roll.getWorkingCopy().notes = makeNotes (noteCount, allBent);
 
     if (byPressure || byGlobalPitch)
         colourByPressure (roll.getWorkingCopy().notes);
@@ -112,6 +112,13 @@ BENCHMARK (BM_DrawFiveThousandNotes)->Unit (benchmark::kMillisecond);
 
 static void BM_DrawFiveThousandNotesWithoutLabels (benchmark::State& state) { paintNotes (state, 5000, false); }
 BENCHMARK (BM_DrawFiveThousandNotesWithoutLabels)->Unit (benchmark::kMillisecond);
+
+// Every one of the 5,000 notes bent (goal: at most 8 ms)
+static void BM_DrawFiveThousandCurvedNotes (benchmark::State& state)
+{
+    paintNotes (state, 5000, true, false, false, true);
+}
+BENCHMARK (BM_DrawFiveThousandCurvedNotes)->Unit (benchmark::kMillisecond);
 
 // The same notes coloured by pressure through gradients of their own: goal at most 2 ms above the plain paint
 static void BM_DrawFiveThousandNotesColouredByPressure (benchmark::State& state)

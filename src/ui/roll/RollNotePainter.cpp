@@ -460,6 +460,12 @@ bool RollNotePainter::drawNoteBody (juce::Graphics& g, const NoteData& note, boo
                 return false;
             }
 
+            // The bar's rounded fills build their edge tables over the clip's rows: the clip is brought down to
+            // the bar and its shadow first (the pixels come out the same)
+            const juce::Graphics::ScopedSaveState clippedToNote (g);
+            g.reduceClipRegion (rect.getUnion (rect.translated (0.0f, getNoteShadowOffset()))
+                                    .expanded (2.0f)
+                                    .getSmallestIntegerContainer());
             drawFlatNoteBody (g, note, rect, selected, alpha, rowHeight);
 
             if (! dim.isTransparent())

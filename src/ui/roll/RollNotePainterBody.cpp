@@ -532,7 +532,10 @@ void RollNotePainter::drawDuplicateMark (juce::Graphics& g, const NoteData& note
                               juce::AffineTransform::translation (std::round (b.getX()), std::round (b.getY())));
         hatch.setOpacity (0.42f);
 
+        // The fill's edge table covers the clip's rows: the clip is brought down to the outline first (the
+        // pixels come out the same)
         const juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (b.expanded (2.0f).getSmallestIntegerContainer());
         g.setFillType (hatch);
         g.fillPath (outline);
     }
@@ -542,9 +545,11 @@ void RollNotePainter::drawDuplicateMark (juce::Graphics& g, const NoteData& note
         const auto dim =
             juce::Colour ((juce::uint8) (c.getRed() * 0.58823526f), (juce::uint8) (c.getGreen() * 0.58823526f),
                           (juce::uint8) (c.getBlue() * 0.58823526f), 0.8f);
+        const auto outline = getNoteOutlinePath (note);
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (outline.getBounds().expanded (3.0f).getSmallestIntegerContainer());
         g.setColour (dim);
-        g.strokePath (getNoteOutlinePath (note),
-                      juce::PathStrokeType (1.2f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+        g.strokePath (outline, juce::PathStrokeType (1.2f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
     }
 }
 

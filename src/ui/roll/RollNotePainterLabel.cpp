@@ -229,6 +229,11 @@ void RollNotePainter::drawPitchPointHandles (juce::Graphics& g, const NoteData& 
             if (! std::isfinite (end.x) || ! std::isfinite (end.y))
                 return;
 
+            // The line's and the star's edge tables cover the clip's rows: the clip is brought down to the handle
+            // (with the star's outline and mitred tips) first; the pixels come out the same
+            const juce::Graphics::ScopedSaveState saved (g);
+            g.reduceClipRegion (
+                juce::Rectangle<float> (point, end).expanded (starRadius + 6.0f).getSmallestIntegerContainer());
             drawGuideLine (g, point, end, handleLineColour, 1.0f, p.isBroken());
             drawSparkle (g, end, starRadius, handleStarColour, 0.8f, 1.0f);
         };

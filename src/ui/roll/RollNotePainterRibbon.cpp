@@ -116,6 +116,15 @@ void RollNotePainter::drawCurveNoteBody (juce::Graphics& g, const NoteData& note
               .intersects (g.getClipBounds().toFloat()))
         return;
 
+    // Each fill below builds its edge table over the whole clip's rows: the clip is brought down to what the
+    // ribbon, its shadow and its outline can touch, so that every strip covers only the note's own rows (the
+    // pixels come out the same)
+    const juce::Graphics::ScopedSaveState clippedToNote (g);
+    g.reduceClipRegion (ribbon.getBounds()
+                            .getUnion (ribbon.getBounds().translated (0.0f, offset))
+                            .expanded (3.0f)
+                            .getSmallestIntegerContainer());
+
     auto fillPieces = [&] (float dy)
     {
         if (geo.columnEnvelope)

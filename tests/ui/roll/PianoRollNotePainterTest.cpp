@@ -244,6 +244,112 @@ TEST_F (PianoRollNotePainterTest, BentNoteRibbonFollowsItsCurve)
                200);
 }
 
+// A note's body is drawn through a clip brought down to the note's own reach (its shadow and outline included): what
+// it paints must not depend on the clip. Each note, painted whole, equals pixel for pixel the same note painted in two
+// halves through complementary clips split along a row through its middle, and its paint reaches the shadow's rows.
+TEST_F (PianoRollNotePainterTest, NoteBodiesPaintTheSamePixelsWhateverTheClip)
+{
+    struct Case
+    {
+        const char* name;
+        double length, bend;
+        float lineWidth, scale;
+        bool selected = false; ///< with the handles of its pitch points
+    };
+
+    const Case cases[] = {
+        { "flat", 3.0, 0.0, -1.0f, 1.0f },
+        { "bent up", 4.0, 5.0, -1.0f, 1.0f },
+        { "bent down", 3.0, -4.0, -1.0f, 1.0f },
+        { "steep", 0.5, 9.0, -1.0f, 1.0f },
+        { "very thin", 3.0, 3.0, 0.05f, 1.0f },
+        { "flat at scale 2", 3.0, 0.0, -1.0f, 2.0f },
+        { "bent up at scale 2", 4.0, 5.0, -1.0f, 2.0f },
+        { "steep at scale 2", 0.5, -9.0, -1.0f, 2.0f },
+        { "very thin at scale 2", 3.0, 3.0, 0.05f, 2.0f },
+        { "bent up, selected", 4.0, 5.0, -1.0f, 1.0f, true },
+        { "bent down, selected, at scale 2", 3.0, -4.0, -1.0f, 2.0f, true },
+    };
+
+    auto& painter = roll.getPaintPass().getNotePainter();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto note = makeNote (1, 64, 4.1, c.length);
+        note.customColours = false; // the theme's bands and shading
+        note.lineWidth = c.lineWidth;
+
+        if (c.bend != 0.0)
+            note.pitchPoints = { { 0.0, 0.0 }, { 0.5, c.bend * 0.5, -0.1, 0.0, 0.1, 0.0 }, { 1.0, c.bend } };
+
+        useNotes ({ note });
+        roll.getSelection().clearNotes();
+
+        if (c.selected)
+            roll.getSelection().selectNote (1);
+
+        // The Point tool shows the handles of a selected note's points
+        const juce::ScopedValueSetter<RollTool> tool (roll.getToolState().currentTool,
+                                                      c.selected ? RollTool::point : roll.getToolState().currentTool);
+
+        const int width = (int) ((float) roll.getWidth() * c.scale),
+                  height = (int) ((float) roll.getHeight() * c.scale);
+        const auto outline = painter.getNoteOutlinePath (note).getBounds() * c.scale;
+        const int split = (int) outline.getCentreY();
+
+        auto paint = [&] (juce::Image& image, juce::Rectangle<int> clip)
+        {
+            juce::Graphics g (image);
+            g.reduceClipRegion (clip);
+            g.addTransform (juce::AffineTransform::scale (c.scale));
+            painter.drawNote (g, note, c.selected);
+        };
+
+        juce::Image whole (juce::Image::ARGB, width, height, true), halves (juce::Image::ARGB, width, height, true);
+        paint (whole, { 0, 0, width, height });
+        paint (halves, { 0, 0, width, split });
+        paint (halves, { 0, split, width, height - split });
+
+        int differing = 0, painted = 0, lowest = -1;
+
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                const auto a = whole.getPixelAt (x, y);
+                differing += a.getARGB() != halves.getPixelAt (x, y).getARGB() ? 1 : 0;
+
+                if (a.getAlpha() > 0)
+                    ++painted, lowest = y;
+            }
+
+        EXPECT_GT (painted, 20);
+        EXPECT_EQ (differing, 0);
+
+        // The shadow falls below the body and is not cut off by the note's clip: the paint reaches the offset further
+        // down than the body does without its shadow
+        if (const float offset = painter.getNoteShadowOffset() * c.scale; offset >= 1.0f)
+        {
+            int bareLowest = -1;
+
+            {
+                const FlatLook flat;
+                painter.invalidateNoteLook();
+                juce::Image bare (juce::Image::ARGB, width, height, true);
+                paint (bare, { 0, 0, width, height });
+
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < width; ++x)
+                        if (bare.getPixelAt (x, y).getAlpha() > 0)
+                            bareLowest = y;
+            }
+
+            painter.invalidateNoteLook();
+            EXPECT_GE (lowest, bareLowest + (int) offset - 1);
+        }
+    }
+}
+
 TEST_F (PianoRollNotePainterTest, BentNoteStartsAtItsFirstPitchPoint)
 {
     auto note = makeNote (1, 60, 4.0, 4.0);
