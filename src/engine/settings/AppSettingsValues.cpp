@@ -55,7 +55,8 @@ juce::File PathSettings::getLastBrowseDirectory() const
 {
     const auto stored = owner.getString ("lastBrowseDirectory");
 
-    if (juce::File::isAbsolutePath (stored) && juce::File (stored).isDirectory())
+    // Asked within a probe's deadline: a folder on a mount that does not answer gives way to the documents folder
+    if (juce::File::isAbsolutePath (stored) && pathquery::probeFolder (juce::File (stored)) == pathquery::Reach::there)
         return juce::File (stored);
 
     return platform::Folders::documentsFolder();
@@ -71,7 +72,7 @@ juce::File PathSettings::getLastScrivetDirectory() const
 {
     const auto stored = owner.getString ("lastScrivetDirectory");
 
-    if (juce::File::isAbsolutePath (stored) && juce::File (stored).isDirectory())
+    if (juce::File::isAbsolutePath (stored) && pathquery::probeFolder (juce::File (stored)) == pathquery::Reach::there)
         return juce::File (stored);
 
     const auto scrivets = getUserDocumentsFolder().getChildFile ("Scrivets");
