@@ -15,9 +15,12 @@ namespace
 using namespace appsettings;
 
 /** The folder itself, or the parent of a file (a path that does not exist counts as a file). */
+/** The folder itself, or a file's folder; asked within a probe's deadline (a folder whose mount does not answer
+    gives its parent). */
 juce::File folderOf (const juce::File& fileOrFolder)
 {
-    return fileOrFolder.isDirectory() ? fileOrFolder : fileOrFolder.getParentDirectory();
+    return pathquery::probeFolder (fileOrFolder) == pathquery::Reach::there ? fileOrFolder
+                                                                            : fileOrFolder.getParentDirectory();
 }
 
 juce::String synthKey (const juce::String& pluginName) { return pluginName.trim().toLowerCase(); }
