@@ -15,9 +15,12 @@ namespace
 using namespace appsettings;
 
 /** The folder itself, or the parent of a file (a path that does not exist counts as a file). */
+/** The folder itself, or a file's folder; asked within a probe's deadline (a folder whose mount does not answer
+    gives its parent). */
 juce::File folderOf (const juce::File& fileOrFolder)
 {
-    return fileOrFolder.isDirectory() ? fileOrFolder : fileOrFolder.getParentDirectory();
+    return pathquery::probeFolder (fileOrFolder) == pathquery::Reach::there ? fileOrFolder
+                                                                            : fileOrFolder.getParentDirectory();
 }
 
 juce::String synthKey (const juce::String& pluginName) { return pluginName.trim().toLowerCase(); }
@@ -55,7 +58,8 @@ juce::File PathSettings::getLastBrowseDirectory() const
 {
     const auto stored = owner.getString ("lastBrowseDirectory");
 
-    if (juce::File::isAbsolutePath (stored) && juce::File (stored).isDirectory())
+    // Asked within a probe's deadline: a folder on a mount that does not answer gives way to the documents folder
+    if (juce::File::isAbsolutePath (stored) && pathquery::probeFolder (juce::File (stored)) == pathquery::Reach::there)
         return juce::File (stored);
 
     return platform::Folders::documentsFolder();
@@ -71,7 +75,7 @@ juce::File PathSettings::getLastScrivetDirectory() const
 {
     const auto stored = owner.getString ("lastScrivetDirectory");
 
-    if (juce::File::isAbsolutePath (stored) && juce::File (stored).isDirectory())
+    if (juce::File::isAbsolutePath (stored) && pathquery::probeFolder (juce::File (stored)) == pathquery::Reach::there)
         return juce::File (stored);
 
     const auto scrivets = getUserDocumentsFolder().getChildFile ("Scrivets");

@@ -97,6 +97,31 @@ constexpr int probeDeadlineMs = 25;
 */
 juce::String probe (const juce::String& path, Kind kind, int deadlineMs = probeDeadlineMs);
 
+/** What probe() says of the path of a file. */
+inline Reach probeReach (const juce::File& file, Kind kind) { return reachOf (probe (file.getFullPathName(), kind)); }
+
+/** What probe() says of whether a path is a folder: there for a folder, absent for nothing or a file. */
+inline Reach probeFolder (const juce::File& folder)
+{
+    if (const auto reach = probeReach (folder, Kind::exists); reach != Reach::there)
+        return reach;
+
+    switch (probeReach (folder, Kind::isFile))
+    {
+        case Reach::there:
+            return Reach::absent;
+        case Reach::absent:
+            return Reach::there;
+        case Reach::unknown:
+            break;
+    }
+
+    return Reach::unknown;
+}
+
+/** What a message says of a path whose answer is unknown, in the words every refusal uses. */
+inline juce::String notAnsweringText() { return "its drive or network folder does not answer"; }
+
 /** While alive, every query on this thread goes to the file system through probe(). */
 class ProbeScope
 {

@@ -62,7 +62,7 @@ Verdict checkFile (const juce::String& path, const Sources& sources)
     const auto answer = pathquery::ask (path, pathquery::Kind::realPath);
 
     if (pathquery::reachOf (answer) == pathquery::Reach::unknown)
-        return refused (Form::file, "its drive or network folder does not answer, so it cannot be checked");
+        return refused (Form::file, pathquery::notAnsweringText() + ", so it cannot be checked");
 
     if (pathquery::reachOf (answer) == pathquery::Reach::absent)
         return refused (Form::file, "no such file");

@@ -15,11 +15,13 @@ constexpr const char* chooserNotesWildcard = "*.mid;*.midi;*.mpe";
 constexpr const char* chooserKitSoundsWildcard = "*.wav;*.aif;*.aiff;*.flac;*.ogg;*.mp3";
 constexpr const char* chooserKitFilesWildcard = "*.vlkit;*.zip";
 
-/** A folder the system names, or an empty File (the system then chooses) when it names none. */
+/** A folder the system names, or an empty File (the system then chooses) when it names none or its mount does not
+    answer within a probe's deadline.
+*/
 juce::File chooserSystemFolder (juce::File::SpecialLocationType type)
 {
     const auto folder = juce::File::getSpecialLocation (type);
-    return folder.isDirectory() ? folder : juce::File();
+    return pathquery::probeFolder (folder) == pathquery::Reach::there ? folder : juce::File();
 }
 
 juce::File chooserCreated (const juce::File& folder)
@@ -80,7 +82,10 @@ ChooserRequest getChooserRequest (ChooserKind kind, const ChooserInput& input)
                                        Mode::open);
         case ChooserKind::kitPadSound:
             return makeChooserRequest ("Load a sound for " + input.name,
-                                       input.file.existsAsFile() ? input.file.getParentDirectory() : juce::File(),
+                                       pathquery::probeReach (input.file, pathquery::Kind::isFile)
+                                               == pathquery::Reach::there
+                                           ? input.file.getParentDirectory()
+                                           : juce::File(),
                                        chooserKitSoundsWildcard, Mode::open);
         case ChooserKind::kitLocateSound:
             return makeChooserRequest ("Locate " + input.file.getFileName(), {}, chooserKitSoundsWildcard, Mode::open);

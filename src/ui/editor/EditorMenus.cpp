@@ -422,11 +422,29 @@ void EditorMenus::handleFileMenuResult (int result)
             return;
 
         const auto stored = paths[index];
-        const auto path = relocateMovedPath (stored);
+        juce::String path;
+        auto reach = pathquery::Reach::absent;
 
-        if (isExistingFile (path))
+        // Asked within a probe's deadline, as the menu was: a file on a mount that does not answer stays listed
+        {
+            const pathquery::ProbeScope probing;
+            path = relocateMovedPath (stored);
+
+            if (path.isNotEmpty() && juce::File::isAbsolutePath (path))
+                reach = pathquery::probeReach (juce::File (path), pathquery::Kind::isFile);
+        }
+
+        if (reach == pathquery::Reach::there)
         {
             editor.getFiles().openScrivetFile (path);
+            return;
+        }
+
+        if (reach == pathquery::Reach::unknown)
+        {
+            editor.getPages().roll->pianoRoll.getServices().showStatusMessage (
+                juce::File (path).getFileName() + ": " + pathquery::notAnsweringText() + ", so it cannot be opened",
+                4000);
             return;
         }
 

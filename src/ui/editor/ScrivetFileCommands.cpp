@@ -10,6 +10,7 @@
 #include "engine/io/NotesFile.h"
 #include "engine/notes/InstanceSettings.h"
 #include "engine/settings/AppSettings.h"
+#include "engine/settings/PathQuery.h"
 #include "model/notes/NoteEdits.h"
 #include "model/notes/NotesXml.h"
 #include "model/platform/SafeFileCopy.h"
@@ -98,7 +99,7 @@ void ScrivetFileCommands::showOpenScrivetChooser()
     getServices().launchChooser (request,
                                  [safeThis] (const juce::File& file)
                                  {
-                                     if (safeThis == nullptr || file == juce::File() || ! file.existsAsFile())
+                                     if (safeThis == nullptr || file == juce::File())
                                          return;
 
                                      getAppSettings().paths().setLastScrivetDirectory (file);
@@ -113,8 +114,15 @@ void ScrivetFileCommands::openScrivetFile (const juce::String& path)
 
     const juce::File file (path);
 
-    if (! file.existsAsFile())
+    // Asked within a probe's deadline: the message thread does not wait on a mount that does not answer
+    if (const auto reach = pathquery::probeReach (file, pathquery::Kind::isFile); reach != pathquery::Reach::there)
+    {
+        if (reach == pathquery::Reach::unknown)
+            getServices().showAlert ("Open Scrivet", file.getFileName() + ": " + pathquery::notAnsweringText()
+                                                         + ", so it cannot be opened");
+
         return;
+    }
 
     juce::MemoryBlock data;
 

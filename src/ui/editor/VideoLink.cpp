@@ -74,8 +74,18 @@ void VideoLink::importVideo (bool chooseFile)
 
 void VideoLink::openChosenVideo (const juce::File& file)
 {
-    if (file == juce::File() || file.isDirectory() || ! file.existsAsFile())
+    if (file == juce::File())
         return;
+
+    if (const auto reach = videoFileReach (file.getFullPathName()); reach != engine::pathquery::Reach::there)
+    {
+        if (reach == engine::pathquery::Reach::unknown)
+            editor.getServices().showStatus (file.getFileName() + ": " + engine::pathquery::notAnsweringText()
+                                                 + ", so it cannot be opened",
+                                             videoLinkStatusMs);
+
+        return;
+    }
 
     importVideo (false);
     auto& window = *videoWindow;

@@ -2,6 +2,7 @@
 #include "ui/hosting/HostedPluginEditorTitleBar.h"
 
 #include "engine/settings/AppSettings.h"
+#include "engine/settings/PathQuery.h"
 #include "model/platform/NotAvailableHere.h"
 #include "model/plugins/PluginCatalogText.h"
 #include "processor/hosting/PluginCatalog.h"
@@ -142,11 +143,22 @@ void HostedPluginEditor::BrowserSteps::pickListedPlugin (HostedPluginEditor& vie
         return;
     }
 
-    // A plug-in is a file, or a folder (a bundle), or an LV2 URI; a path gone since the scan does nothing
-    const auto isPath = juce::File::isAbsolutePath (path);
+    // A plug-in is a file, or a folder (a bundle), or an LV2 URI; a path gone since the scan does nothing, and one on
+    // a mount that does not answer within a probe's deadline is not waited for
+    const auto reach = juce::File::isAbsolutePath (path)
+                           ? pathquery::probeReach (juce::File (path), pathquery::Kind::exists)
+                           : pathquery::Reach::there;
 
-    if ((! isPath || juce::File (path).existsAsFile() || juce::File (path).isDirectory())
-        && view.callbacks.onLoadPlugin)
+    if (reach == pathquery::Reach::unknown)
+    {
+        if (view.callbacks.onStatusMessage)
+            view.callbacks.onStatusMessage (listedFileName (path) + ": " + pathquery::notAnsweringText()
+                                            + ", so it cannot be checked");
+
+        return;
+    }
+
+    if (reach == pathquery::Reach::there && view.callbacks.onLoadPlugin)
         view.callbacks.onLoadPlugin (path);
 }
 

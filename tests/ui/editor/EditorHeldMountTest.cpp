@@ -11,8 +11,13 @@
 #include "support/GlyphAudit.h"
 #include "support/StalledPaths.h"
 #include "ui/editor/EditorMenus.h"
+#include "ui/editor/ScrivetFileCommands.h"
 #include "ui/editor/VideoLink.h"
+#include "ui/editor/scan/ScanAudio.h"
 #include "ui/media/video/VideoWindowContent.h"
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollStatusLine.h"
+#include "ui/roll/RollToast.h"
 
 using namespace velmora::ui;
 using namespace editortest;
@@ -120,4 +125,131 @@ TEST_F (EditorOnHeldMount, TheEditorItsFileMenuAndItsVideoWindowOpenWhileTheMoun
     EXPECT_FALSE (songEnabled) << "a Scrivet the mount holds is not offered";
     EXPECT_TRUE (notReachable);
     EXPECT_EQ (processor.getScrivetState().getScrivetFile(), song);
+}
+
+// Each action the user starts on a path the mount holds returns while the mount still holds the question, leaves
+// what it knows of the path as it was, and says what it could not do in the words every such refusal uses.
+TEST_F (EditorOnHeldMount, EachActionOnAHeldPathReturnsAtOnceAndSaysTheFolderDoesNotAnswer)
+{
+    using testsupport::StalledPaths;
+
+    // Files of this test alone: an answer that came after its probe gave up is the next probe's for a while
+    const auto tune = mount.getChildFile ("tune.vl");
+    const auto film = mount.getChildFile ("film.mp4");
+    const auto take = mount.getChildFile ("take.wav");
+    const auto exports = mount.getChildFile ("exports");
+    ASSERT_TRUE (tune.replaceWithText ("x"));
+    ASSERT_TRUE (film.replaceWithText ("f"));
+    ASSERT_TRUE (take.replaceWithText ("w"));
+    ASSERT_TRUE (exports.createDirectory());
+    getAppSettings().paths().addRecentScrivet (tune.getFullPathName());
+    getAppSettings().paths().setLastBrowseDirectory (exports.getChildFile ("last.mpe"));
+
+    struct Case
+    {
+        const char* action;
+        juce::File held, chosen;
+        std::function<void()> press;
+        juce::String said; ///< what a status line, toast or alert says; empty: nothing
+    };
+
+    const auto notAnswering = juce::String ("its drive or network folder does not answer");
+    const std::vector<Case> cases {
+        { "File > Open Recent",
+          tune,
+          {},
+          [this, &tune]
+          {
+              const int index = getAppSettings().paths().getRecentScrivets().indexOf (tune.getFullPathName());
+              ASSERT_GE (index, 0);
+              editor->getMenus().handleFileMenuResult (1000 + index);
+          },
+          "tune.vl: " + notAnswering + ", so it cannot be opened" },
+        { "File > Import > Video", film, film, [this] { editor->getMenus().handleFileMenuResult (41); },
+          "film.mp4: " + notAnswering + ", so it cannot be opened" },
+        { "Scan Audio's chooser", take, take, [this] { editor->getScanAudio().launchScanAudioChooser(); },
+          "Scan Audio|take.wav: " + notAnswering + ", so it cannot be scanned" },
+        { "Export > MPE (its chooser's start)",
+          exports,
+          {},
+          [this] { editor->getFiles().handleExportMenuResult (1); },
+          {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.action);
+        statuses.clear();
+        toasts.clear();
+        alerts.clear();
+        choosers.clear();
+        nextChoice = c.chosen;
+
+        // The roll's own status line and toast, as they were before
+        auto& roll = editor->getPianoRoll();
+        const auto rollToast = [&roll]
+        { return roll.getToast().isVisible() ? roll.getToast().getTitle() + "|" + roll.getToast().getText() : ""; };
+        const auto statusBefore = roll.getStatusLine().read();
+        const auto toastBefore = rollToast();
+
+        const StalledPaths stalled (c.held.getFullPathName());
+        c.press();
+
+        // Still held: an action that had waited for the mount could not have returned yet
+        EXPECT_TRUE (StalledPaths::isHolding()) << "nothing asked the mount";
+        EXPECT_FALSE (StalledPaths::released());
+        EXPECT_FALSE (StalledPaths::gaveUp());
+
+        juce::StringArray said;
+        said.addArray (statuses);
+        said.addArray (toasts);
+        said.addArray (alerts);
+
+        if (roll.getStatusLine().read() != statusBefore)
+            said.add (roll.getStatusLine().read());
+
+        if (rollToast() != toastBefore)
+            said.add (rollToast());
+        EXPECT_EQ (said, c.said.isEmpty() ? juce::StringArray() : juce::StringArray { c.said });
+
+        for (const auto& request : choosers)
+            EXPECT_FALSE (request.startFolder.isAChildOf (mount) || request.startFolder == mount)
+                << "a chooser starts in a folder that does not answer: " << request.startFolder.getFullPathName();
+    }
+
+    // Nothing was taken for gone: the Scrivet stays in Open Recent, the document and the video as they were
+    EXPECT_TRUE (getAppSettings().paths().getRecentScrivets().contains (tune.getFullPathName()));
+    EXPECT_EQ (processor.getScrivetState().getScrivetFile(), song);
+    EXPECT_EQ (getAppSettings().getString ("lastBrowseDirectory"), exports.getFullPathName());
+}
+
+// The video window that showed its video as not reachable shows it again as remembered once the mount answers,
+// without anything else asking it to.
+TEST_F (EditorOnHeldMount, TheVideoWindowShowsTheVideoAgainOnceTheMountAnswers)
+{
+    using testsupport::StalledPaths;
+
+    const auto scene = mount.getChildFile ("scene.mp4");
+    ASSERT_TRUE (scene.replaceWithText ("s"));
+    processor.getEditorSide().getSettings().setText (&InstanceSettings::videoPath, scene.getFullPathName());
+
+    StalledPaths stalled (scene.getFullPathName());
+    reopen();
+    editor->getMenus().handleFileMenuResult (40);
+    ASSERT_NE (editor->getVideoLink().getWindow(), nullptr);
+    auto& content = editor->getVideoLink().getWindow()->getContent();
+    ASSERT_TRUE (videoLabelWrote ("not reachable:"));
+    ASSERT_TRUE (content.locateButton.isVisible());
+    ASSERT_FALSE (content.reloadButton.isVisible());
+
+    StalledPaths::release();
+
+    // Nothing but the window's own watch lays its bar out again: wait for it on the message loop, within a guard
+    for (int turn = 0; turn < 400 && ! content.reloadButton.isVisible(); ++turn)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (25);
+
+    EXPECT_TRUE (content.reloadButton.isVisible()) << "the bar still offers to locate the video";
+    EXPECT_FALSE (content.locateButton.isVisible());
+    EXPECT_TRUE (videoLabelWrote ("remembered by this scrivet"));
+    EXPECT_FALSE (StalledPaths::gaveUp());
 }

@@ -7,6 +7,7 @@
 #include "engine/settings/AppSettings.h"
 
 #include "support/GuiTestHelpers.h"
+#include "support/StalledPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -329,6 +330,47 @@ TEST_F (HostedView, PickingTheSamplerRowOrAVanishedPathNeverLoadsAPlugin)
     EXPECT_EQ (nothingPicks, 1);
     EXPECT_EQ (loaded, juce::StringArray { bundle.getFullPathName() });
     bundle.deleteRecursively();
+}
+
+// A listed plug-in on a mount that does not answer: the pick returns while the mount still holds the question, loads
+// nothing and says why in the words of the plug-in check's refusal.
+TEST_F (HostedView, PickingAPluginOnAMountThatDoesNotAnswerReturnsAtOnceAndSaysSo)
+{
+    juce::StringArray loaded, said;
+    view.getCallbacks().onLoadPlugin = [&] (const juce::String& path) { loaded.add (path); };
+    view.getCallbacks().onStatusMessage = [&] (const juce::String& text) { said.add (text); };
+
+    const testsupport::TemporaryFolder root;
+    const auto bundle = root.folder.getChildFile ("held mount").getChildFile ("Synth.vst3");
+    ASSERT_TRUE (bundle.createDirectory());
+
+    {
+        const testsupport::StalledPaths stalled (bundle.getParentDirectory().getFullPathName());
+        view.getBrowser().mpeColumn.list.onPick (bundle.getFullPathName());
+
+        EXPECT_TRUE (testsupport::StalledPaths::isHolding()) << "nothing asked the mount";
+        EXPECT_FALSE (testsupport::StalledPaths::released());
+    }
+
+    EXPECT_TRUE (loaded.isEmpty());
+    EXPECT_EQ (said, juce::StringArray { "Synth.vst3: its drive or network folder does not answer, so it cannot be "
+                                         "checked" });
+
+    // Once it answers, the same pick loads it
+    said.clear();
+    const auto answered = bundle.getFullPathName();
+
+    for (int turn = 0; turn < 400 && loaded.isEmpty(); ++turn)
+    {
+        said.clear();
+        view.getBrowser().mpeColumn.list.onPick (answered);
+
+        if (loaded.isEmpty())
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    }
+
+    EXPECT_EQ (loaded, juce::StringArray { answered });
+    EXPECT_TRUE (said.isEmpty());
 }
 
 TEST_F (HostedView, DeepScanAsksFirstAndCancellingLeavesTheButtons)

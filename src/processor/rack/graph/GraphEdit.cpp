@@ -24,6 +24,26 @@ int leadingNumber (const juce::String& text)
     return text.initialSectionContainingOnly ("0123456789").substring (0, 9).getIntValue();
 }
 
+/** "n" and the number, made in one piece. */
+juce::String numberedUid (int n)
+{
+    if (n < 0)
+        return "n" + juce::String (n);
+
+    char text[16] = {};
+    auto at = sizeof (text) - 1;
+    auto rest = (unsigned int) n;
+
+    do
+    {
+        text[--at] = (char) ('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+
+    text[--at] = 'n';
+    return juce::String (juce::CharPointer_ASCII (text + at));
+}
+
 juce::String outputLegacyIdOf (int destination)
 {
     if (destination == 0)
@@ -80,7 +100,7 @@ juce::String Graph::addNode (const juce::String& type, const juce::String& legac
 {
     const auto n = tree.hasProperty (ids::next) ? (int) tree[ids::next] : 1;
     tree.setProperty (ids::next, n + 1, undoManager);
-    const auto uid = "n" + juce::String (n);
+    const auto uid = numberedUid (n);
 
     // Made with its properties at once: "uid", "type" and "legacy" in this order.
     auto node = legacyId.isNotEmpty()

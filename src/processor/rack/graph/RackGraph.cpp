@@ -216,6 +216,20 @@ public:
         return result;
     }
 
+    /** The same, each with the node at its other end. */
+    static std::vector<EdgeAndNode> onPortWithNodes (const EdgeList& list, const juce::Identifier& portKey,
+                                                     const juce::String& port)
+    {
+        std::vector<EdgeAndNode> result;
+        result.reserve (list.size());
+
+        for (const auto& end : list)
+            if (port.isEmpty() || end.edge[portKey].toString() == port)
+                result.push_back ({ end.edge, end.other->node });
+
+        return result;
+    }
+
     const EdgeList& edgesFrom (const juce::String& uid) const { return listOf (find (uid), &Entry::from); }
     const EdgeList& edgesInto (const juce::String& uid) const { return listOf (find (uid), &Entry::into); }
 
@@ -430,11 +444,17 @@ private:
                && edge[ids::to].toString().isNotEmpty();
     }
 
-    /** Puts the edge on its ends' lists; the entries of its source and target. */
-    std::pair<Entry*, Entry*> addEdgeToLists (const juce::ValueTree& edge)
+    /** Puts the edge on its ends' lists; the entries of its source and target. With named, also whether the edge
+        names both ends (as namesBothEnds tells), from the ends read once. */
+    std::pair<Entry*, Entry*> addEdgeToLists (const juce::ValueTree& edge, bool* named = nullptr)
     {
-        auto& a = entryFor (edge[ids::from].toString());
-        auto& b = entryFor (edge[ids::to].toString());
+        const auto from = edge[ids::from].toString();
+        const auto to = edge[ids::to].toString();
+        auto& a = entryFor (from);
+        auto& b = entryFor (to);
+
+        if (named != nullptr)
+            *named = from.isNotEmpty() && to.isNotEmpty() && edge.hasProperty (ids::from) && edge.hasProperty (ids::to);
 
         if (edge.hasProperty (ids::from))
             a.from.append (newEnd (edge, b));
@@ -466,8 +486,9 @@ private:
 
             if (child.hasType (ids::edge))
             {
-                addEdgeToLists (child);
-                allNamed = allNamed && namesBothEnds (child);
+                bool named = false;
+                addEdgeToLists (child, &named);
+                allNamed = allNamed && named;
             }
         }
 
@@ -768,6 +789,16 @@ std::vector<juce::ValueTree> Graph::edgesInto (const juce::String& uid, const ju
 std::vector<juce::ValueTree> Graph::edgesFrom (const juce::String& uid, const juce::String& port) const
 {
     return Index::onPort (currentIndex().edgesFrom (uid), ids::fromPort, port);
+}
+
+std::vector<Graph::EdgeAndNode> Graph::edgesIntoFromNodes (const juce::String& uid, const juce::String& port) const
+{
+    return Index::onPortWithNodes (currentIndex().edgesInto (uid), ids::toPort, port);
+}
+
+std::vector<Graph::EdgeAndNode> Graph::edgesFromToNodes (const juce::String& uid, const juce::String& port) const
+{
+    return Index::onPortWithNodes (currentIndex().edgesFrom (uid), ids::fromPort, port);
 }
 
 bool Graph::hasWire (const juce::String& fromUid, const juce::String& fromPort, const juce::String& toUid,

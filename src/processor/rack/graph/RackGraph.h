@@ -112,6 +112,16 @@ public:
     std::vector<juce::ValueTree> edgesInto (const juce::String& uid, const juce::String& port) const;
     std::vector<juce::ValueTree> edgesFrom (const juce::String& uid, const juce::String& port) const;
 
+    /** An edge with the node at its other end (invalid when no node has that uid), as findNodeByUid gives it. */
+    struct EdgeAndNode
+    {
+        juce::ValueTree edge, node;
+    };
+
+    /** What edgesInto and edgesFrom give, each edge with the node at its other end, without a look-up of it. */
+    std::vector<EdgeAndNode> edgesIntoFromNodes (const juce::String& uid, const juce::String& port) const;
+    std::vector<EdgeAndNode> edgesFromToNodes (const juce::String& uid, const juce::String& port) const;
+
     /** True when target can be reached from start along the graph's edges (any ports), start itself included: the
         same answer as edgesReach on the tree. */
     bool reaches (const juce::String& start, const juce::String& target) const;

@@ -18,25 +18,33 @@ namespace
 constexpr int noDestination = -1000;
 constexpr int anyBus = -999;
 
-/** True when the name is one of the names given. */
-bool isAmong (const juce::String& name, std::initializer_list<const char*> names)
+/** The elements' tags: an element made with an Identifier takes its name as it is, without a look-up of the
+    name. */
+namespace tags
 {
-    return std::any_of (names.begin(), names.end(), [&] (const char* n) { return name == n; });
-}
+const juce::Identifier busFx { "BusFx" }, monitor { "Monitor" }, outNode { "OutNode" }, zoneCard { "ZoneCard" },
+    graph { "Graph" }, node { "Node" }, edge { "Edge" }, layer { "Layer" }, fx { "Fx" };
+} // namespace tags
 
-void copyPropertiesToAttributes (const juce::ValueTree& node, juce::XmlElement& e,
-                                 std::initializer_list<const char*> excluded)
+/** The names a copy leaves out, as the Identifiers they are: a property's name is the same Identifier, found
+    without comparing text. */
+using Names = std::initializer_list<const juce::Identifier*>;
+
+const juce::Identifier storedUid { "_uid" }, storedType { "_type" }, storedLegacy { "_legacy" };
+
+void copyPropertiesToAttributes (const juce::ValueTree& node, juce::XmlElement& e, Names excluded)
 {
     for (int i = 0; i < node.getNumProperties(); ++i)
     {
         const auto property = node.getPropertyName (i);
-        const auto& name = property.toString();
 
-        if (isAmong (name, excluded))
+        if (std::any_of (excluded.begin(), excluded.end(), [&] (const juce::Identifier* n) { return *n == property; }))
             continue;
 
+        const auto& name = property.toString();
+
         // The attribute takes the property's own name where it keeps it, without a look-up of the name.
-        if (name == "_uid" || name == "_type" || name == "_legacy")
+        if (property == storedUid || property == storedType || property == storedLegacy)
             e.setAttribute (name.substring (1), node[property].toString());
         else if (juce::XmlElement::isValidXmlName (name))
             e.setAttribute (property, node[property].toString());
@@ -63,7 +71,7 @@ public:
 
     void reserve (size_t more) { items.reserve (items.size() + more); }
 
-    juce::XmlElement* create (const juce::String& tag) { return add (std::make_unique<juce::XmlElement> (tag)); }
+    juce::XmlElement* create (const juce::Identifier& tag) { return add (std::make_unique<juce::XmlElement> (tag)); }
 
     void addTrees (const juce::ValueTree& node)
     {
@@ -89,9 +97,29 @@ struct Writer
 {
     const Graph& g;
 
-    // The graph's nodes, all, by type and the free ones, in child order: gathered in one pass.
+    // The graph's nodes, all, by type and the free ones, in child order: gathered in one pass. The nodes of one type
+    // mostly share its text: a type is found by the text's address among the first types, else by the text. Whether
+    // a node is free follows from its type alone, but for an effect.
+    struct TypeList
+    {
+        juce::String type;
+        std::vector<juce::ValueTree> nodes;
+        bool free = false;
+    };
+
     std::vector<juce::ValueTree> allNodes, freeNodes;
-    std::map<juce::String, std::vector<juce::ValueTree>> nodesByType;
+    std::vector<TypeList> nodesByType;
+    std::map<juce::String, size_t> typeIndex;
+
+    TypeList* listOfType (const juce::String& t)
+    {
+        for (size_t k = 0; k < std::min<size_t> (nodesByType.size(), 16); ++k)
+            if (nodesByType[k].type.getCharPointer() == t.getCharPointer())
+                return &nodesByType[k];
+
+        const auto it = typeIndex.find (t);
+        return it != typeIndex.end() ? &nodesByType[it->second] : nullptr;
+    }
 
     void gatherNodes()
     {
@@ -101,9 +129,19 @@ struct Writer
             if (child.hasType (ids::node))
             {
                 allNodes.push_back (child);
-                nodesByType[child[ids::type].toString()].push_back (child);
+                const auto t = child[ids::type].toString();
+                auto* list = listOfType (t);
 
-                if (isFreeNode (child))
+                if (list == nullptr)
+                {
+                    typeIndex[t] = nodesByType.size();
+                    nodesByType.push_back ({ t, {}, isFreeNode (child) });
+                    list = &nodesByType.back();
+                }
+
+                list->nodes.push_back (child);
+
+                if (t == types::fx ? isFreeNode (child) : list->free)
                     freeNodes.push_back (child);
             }
     }
@@ -116,8 +154,8 @@ struct Writer
         if (t.isEmpty())
             return allNodes;
 
-        const auto it = nodesByType.find (t);
-        return it != nodesByType.end() ? it->second : none;
+        const auto* list = const_cast<Writer&> (*this).listOfType (t);
+        return list != nullptr ? list->nodes : none;
     }
 
     juce::ValueTree node (const juce::String& uid) const { return g.findNodeByUid (uid); }
@@ -131,9 +169,9 @@ struct Writer
     /** The first audio edge without "amount" from a node, as its target; invalid when none. */
     juce::ValueTree nextOnAudio (const juce::ValueTree& from) const
     {
-        for (const auto& e : g.edgesFrom (from[ids::uid].toString(), ports::audio))
+        for (const auto& [e, target] : g.edgesFromToNodes (from[ids::uid].toString(), ports::audio))
             if (! e.hasProperty (ids::amount))
-                return node (e[ids::to].toString());
+                return target;
 
         return {};
     }
@@ -224,8 +262,8 @@ struct Writer
 
     void writeBusEffect (ChildElements& root, const juce::ValueTree& u, int bus) const
     {
-        auto* e = root.create ("BusFx");
-        copyPropertiesToAttributes (u, *e, { "uid", "type" });
+        auto* e = root.create (tags::busFx);
+        copyPropertiesToAttributes (u, *e, { &ids::uid, &ids::type });
         e->setAttribute (keys::bus, bus);
         appendChildTrees (u, *e);
     }
@@ -272,8 +310,8 @@ std::unique_ptr<juce::XmlElement> graphToRackXml (const Graph& g)
         {
             juce::ValueTree source;
 
-            for (const auto& e : g.edgesInto (current[ids::uid].toString(), {}))
-                if (const auto s = w.node (e[ids::from].toString()); w.isBusEffectOf (s, bus))
+            for (const auto& [e, s] : g.edgesIntoFromNodes (current[ids::uid].toString(), {}))
+                if (w.isBusEffectOf (s, bus))
                 {
                     source = s;
                     break;
@@ -302,17 +340,17 @@ std::unique_ptr<juce::XmlElement> graphToRackXml (const Graph& g)
     }
 
     for (const auto& monitor : w.nodesOfType (types::monitor))
-        copyPropertiesToAttributes (monitor, *children.create ("Monitor"), { "uid", "type" });
+        copyPropertiesToAttributes (monitor, *children.create (tags::monitor), { &ids::uid, &ids::type });
 
     for (const auto* t : { &types::output, &types::midiout })
         for (const auto& n : w.nodesOfType (*t))
             if (n.hasProperty (keys::manual))
-                children.create ("OutNode")->setAttribute (keys::id, n[ids::legacy].toString());
+                children.create (tags::outNode)->setAttribute (keys::id, n[ids::legacy].toString());
 
     for (const auto& cardNode : w.nodesOfType (types::notes))
     {
-        auto* card = children.create ("ZoneCard");
-        copyPropertiesToAttributes (cardNode, *card, { "uid", "type", "legacy", "zones" });
+        auto* card = children.create (tags::zoneCard);
+        copyPropertiesToAttributes (cardNode, *card, { &ids::uid, &ids::type, &ids::legacy, &keys::zones });
         const auto n = juce::jmax (0, (int) cardNode[keys::zones]);
         std::vector<juce::StringArray> zones ((size_t) n);
 
@@ -362,7 +400,7 @@ std::unique_ptr<juce::XmlElement> graphToRackXml (const Graph& g)
     auto graphElement = [&]
     {
         if (graph == nullptr)
-            graph = children.create ("Graph");
+            graph = children.create (tags::graph);
 
         return &graphChildren;
     };
@@ -372,10 +410,10 @@ std::unique_ptr<juce::XmlElement> graphToRackXml (const Graph& g)
 
     for (const auto& n : w.freeNodes)
     {
-        auto* e = graphElement()->create ("Node");
+        auto* e = graphElement()->create (tags::node);
         e->setAttribute (keys::id, n[ids::legacy].toString());
         e->setAttribute (ids::type, n[ids::type].toString());
-        copyPropertiesToAttributes (n, *e, { "uid", "type", "legacy", "free" });
+        copyPropertiesToAttributes (n, *e, { &ids::uid, &ids::type, &ids::legacy, &keys::free });
         appendChildTrees (n, *e);
     }
 
@@ -388,7 +426,7 @@ std::unique_ptr<juce::XmlElement> graphToRackXml (const Graph& g)
             if (! isFreeNode (from) && ! isFreeNode (to))
                 continue;
 
-            auto* e = graphChildren.create ("Edge");
+            auto* e = graphChildren.create (tags::edge);
             e->setAttribute (ids::from, w.cardReferenceOf (from));
             e->setAttribute (ids::fromPort, edge[ids::fromPort].toString());
             e->setAttribute (ids::to, w.cardReferenceOf (to));
@@ -401,12 +439,15 @@ std::unique_ptr<juce::XmlElement> graphToRackXml (const Graph& g)
     if (graph != nullptr)
         graphChildren.moveInto (*graph);
 
-    // Each layer's effects, in node order.
-    std::map<int, std::vector<juce::ValueTree>> effectsOfLayer;
+    // Each layer's effects, in node order: one list, by layer, each layer's run found by a search.
+    std::vector<std::pair<int, juce::ValueTree>> layerEffects;
 
     for (const auto& fx : w.nodesOfType (types::fx))
         if (fx.hasProperty (keys::layer))
-            effectsOfLayer[(int) fx[keys::layer]].push_back (fx);
+            layerEffects.emplace_back ((int) fx[keys::layer], fx);
+
+    std::stable_sort (layerEffects.begin(), layerEffects.end(),
+                      [] (const auto& a, const auto& b) { return a.first < b.first; });
 
     // Layers, by layer number.
     std::vector<std::pair<int, juce::ValueTree>> instruments;
@@ -422,19 +463,21 @@ std::unique_ptr<juce::XmlElement> graphToRackXml (const Graph& g)
     for (const auto& [i, m] : instruments)
     {
         const auto uid = m[ids::uid].toString();
-        auto* layer = children.create ("Layer");
-        copyPropertiesToAttributes (m, *layer, { "uid", "type", "legacy", "noNotes", "noAudio", "out" });
+        auto* layer = children.create (tags::layer);
+        copyPropertiesToAttributes (
+            m, *layer, { &ids::uid, &ids::type, &ids::legacy, &keys::noNotes, &keys::noAudio, &keys::out });
 
+        // The edges into the head and out of the tail are asked once for each node the walks pass: the last
+        // answer of a walk is the one the next step reads.
         auto head = m;
+        auto intoHead = g.edgesIntoFromNodes (uid, ports::notes);
 
         for (int step = 0; step < 4; ++step)
         {
             juce::ValueTree next;
 
-            for (const auto& e : g.edgesInto (head[ids::uid].toString(), ports::notes))
+            for (const auto& [e, source] : intoHead)
             {
-                const auto source = w.node (e[ids::from].toString());
-
                 if (w.type (source) == types::transpose)
                 {
                     if (source.hasProperty (keys::manual))
@@ -456,20 +499,25 @@ std::unique_ptr<juce::XmlElement> graphToRackXml (const Graph& g)
                 break;
 
             head = next;
+            intoHead = g.edgesIntoFromNodes (head[ids::uid].toString(), ports::notes);
         }
 
         bool fed = false;
 
-        for (const auto& e : g.edgesInto (head[ids::uid].toString(), ports::notes))
-        {
-            const auto source = w.node (e[ids::from].toString());
+        for (const auto& [e, source] : intoHead)
             fed = fed || (source.isValid() && w.type (source) != types::devin);
-        }
 
         if (m.hasProperty (keys::noNotes) || ! fed)
             layer->setAttribute (keys::noNotes, 1);
 
-        auto& effects = effectsOfLayer[i];
+        const auto run =
+            std::equal_range (layerEffects.begin(), layerEffects.end(), std::pair<int, juce::ValueTree> { i, {} },
+                              [] (const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<juce::ValueTree> effects;
+        effects.reserve ((size_t) std::distance (run.first, run.second));
+
+        for (auto it = run.first; it != run.second; ++it)
+            effects.push_back (it->second);
 
         std::stable_sort (effects.begin(), effects.end(),
                           [] (const juce::ValueTree& a, const juce::ValueTree& b)
@@ -477,27 +525,31 @@ std::unique_ptr<juce::XmlElement> graphToRackXml (const Graph& g)
 
         for (const auto& fx : effects)
         {
-            auto* e = layer->createNewChildElement ("Fx");
-            copyPropertiesToAttributes (fx, *e, { "uid", "type", "legacy", "layer", "slot" });
+            auto* e = new juce::XmlElement (tags::fx);
+            layer->addChildElement (e);
+            copyPropertiesToAttributes (fx, *e, { &ids::uid, &ids::type, &ids::legacy, &keys::layer, &keys::slot });
             appendChildTrees (fx, *e);
         }
 
         auto tail = m;
+        auto fromTail = g.edgesFromToNodes (uid, ports::audio);
 
-        for (const auto& e : g.edgesFrom (uid, ports::audio))
-            if (const auto target = w.node (e[ids::to].toString()); w.type (target) == types::utility)
+        for (const auto& [e, target] : fromTail)
+            if (w.type (target) == types::utility)
             {
                 layer->setAttribute (keys::util, 1);
                 tail = target;
             }
 
+        if (tail != m)
+            fromTail = g.edgesFromToNodes (tail[ids::uid].toString(), ports::audio);
+
         for (int guard = 0; guard < 1024; ++guard)
         {
             juce::ValueTree next;
 
-            for (const auto& e : g.edgesFrom (tail[ids::uid].toString(), ports::audio))
-                if (const auto target = w.node (e[ids::to].toString());
-                    ! e.hasProperty (ids::amount) && w.type (target) == types::fx && target.hasProperty (keys::layer)
+            for (const auto& [e, target] : fromTail)
+                if (! e.hasProperty (ids::amount) && w.type (target) == types::fx && target.hasProperty (keys::layer)
                     && (int) target[keys::layer] == i)
                     next = target;
 
@@ -505,20 +557,19 @@ std::unique_ptr<juce::XmlElement> graphToRackXml (const Graph& g)
                 break;
 
             tail = next;
+            fromTail = g.edgesFromToNodes (tail[ids::uid].toString(), ports::audio);
         }
 
         auto t = m.hasProperty (keys::out) ? (int) m[keys::out] : 0;
         bool found = false;
 
-        for (const auto& e : g.edgesFrom (tail[ids::uid].toString(), ports::audio))
+        for (const auto& [e, target] : fromTail)
         {
             if (e.hasProperty (ids::amount))
             {
                 layer->setAttribute (keys::send, e[ids::amount].toString());
                 continue;
             }
-
-            const auto target = w.node (e[ids::to].toString());
 
             if (isFreeNode (target))
             {
@@ -537,8 +588,8 @@ std::unique_ptr<juce::XmlElement> graphToRackXml (const Graph& g)
         if (! found)
             layer->setAttribute (keys::noAudio, 1);
 
-        for (const auto& e : g.edgesFrom (uid, ports::midi))
-            layer->setAttribute (keys::midi, (int) w.node (e[ids::to].toString())[keys::base]);
+        for (const auto& [e, target] : g.edgesFromToNodes (uid, ports::midi))
+            layer->setAttribute (keys::midi, (int) target[keys::base]);
 
         appendChildTrees (m, *layer);
     }

@@ -4,9 +4,11 @@
 #include "processor/rack/graph/ModuleDefinitions.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <utility>
 
 #include "processor/ProcessorNamespace.h"
@@ -26,18 +28,58 @@ bool isOneOf (const juce::String& name, std::initializer_list<const char*> names
     return std::any_of (names.begin(), names.end(), [&] (const char* n) { return name == n; });
 }
 
-void copyAttributesToProperties (const juce::XmlElement& e, juce::ValueTree node,
-                                 std::initializer_list<const char*> excluded)
+/** The property names of attribute names, each found once. An attribute's name is text the string pool holds, and
+    the Identifier kept for it holds that text as long as the names are kept: its address stands for the name. */
+class PropertyNames
+{
+public:
+    const juce::Identifier& of (const juce::String& attributeName)
+    {
+        const void* key = attributeName.getCharPointer().getAddress();
+        auto it = known.find (key);
+
+        if (it == known.end())
+            it = known.emplace (key, juce::Identifier (attributeName)).first;
+
+        return it->second;
+    }
+
+private:
+    std::unordered_map<const void*, juce::Identifier> known;
+};
+
+/** A layer's legacy id: the letter, the layer and what follows, made in one piece. */
+juce::String layerId (const char* letter, const juce::String& layer, const juce::String& rest = {})
+{
+    juce::String id;
+    id.preallocateBytes (std::strlen (letter) + layer.getNumBytesAsUTF8() + rest.getNumBytesAsUTF8() + 1);
+    id << letter << layer << rest;
+    return id;
+}
+
+/** The names a copy leaves out, as the Identifiers they are. An attribute's name is the text the string pool holds
+    for it, as an Identifier's is: the same name is the same text, found without comparing it. */
+using Names = std::initializer_list<const juce::Identifier*>;
+
+bool isAmong (const juce::String& pooledName, Names names)
+{
+    return std::any_of (names.begin(), names.end(),
+                        [&] (const juce::Identifier* n) { return n->getCharPointer() == pooledName.getCharPointer(); });
+}
+
+void copyAttributesToProperties (const juce::XmlElement& e, juce::ValueTree node, Names excluded, PropertyNames& names)
 {
     for (int i = 0; i < e.getNumAttributes(); ++i)
     {
-        const auto name = e.getAttributeName (i);
+        const auto& name = e.getAttributeName (i);
 
-        if (isOneOf (name, excluded) || name.isEmpty())
+        if (isAmong (name, excluded) || name.isEmpty())
             continue;
 
-        const auto key = (name == "uid" || name == "type" || name == "legacy") ? "_" + name : name;
-        node.setProperty (juce::Identifier (key), e.getAttributeValue (i), nullptr);
+        if (isAmong (name, { &ids::uid, &ids::type, &ids::legacy }))
+            node.setProperty (juce::Identifier ("_" + name), e.getAttributeValue (i), nullptr);
+        else
+            node.setProperty (names.of (name), e.getAttributeValue (i), nullptr);
     }
 }
 
@@ -52,6 +94,7 @@ void copyChildElementsByTag (const juce::XmlElement& e, juce::ValueTree node, st
 struct Conversion
 {
     Graph g { nullptr };
+    PropertyNames names;
     juce::String input, returnUid;
     std::map<int, juce::String> outputs, midiOuts, busEntries, heads, tails;
 
@@ -178,7 +221,7 @@ Graph rackXmlToGraph (const juce::XmlElement& element)
     for (const auto* e : element.getChildWithTagNameIterator ("BusFx"))
     {
         const auto uid = g.addNode (types::fx, {});
-        copyAttributesToProperties (*e, c.node (uid), {});
+        copyAttributesToProperties (*e, c.node (uid), {}, c.names);
         copyChildElementsByTag (*e, c.node (uid), { "PLUGIN" });
         chains[e->getIntAttribute ("bus")].add (uid);
     }
@@ -213,7 +256,7 @@ Graph rackXmlToGraph (const juce::XmlElement& element)
     }
 
     for (const auto* e : element.getChildWithTagNameIterator ("Monitor"))
-        copyAttributesToProperties (*e, c.node (g.addNode (types::monitor, {})), {});
+        copyAttributesToProperties (*e, c.node (g.addNode (types::monitor, {})), {}, c.names);
 
     for (const auto* e : element.getChildWithTagNameIterator ("OutNode"))
     {
@@ -242,7 +285,7 @@ Graph rackXmlToGraph (const juce::XmlElement& element)
     for (const auto* e : element.getChildWithTagNameIterator ("ZoneCard"))
     {
         const auto uid = g.addNode (types::notes, "Z" + e->getStringAttribute ("id"));
-        copyAttributesToProperties (*e, c.node (uid), {});
+        copyAttributesToProperties (*e, c.node (uid), {}, c.names);
         copyChildElementsByTag (*e, c.node (uid), { "Leaf", "Unlinked" });
         g.connect (c.input, ports::notes, uid, ports::notes);
         int k = 0;
@@ -282,21 +325,22 @@ Graph rackXmlToGraph (const juce::XmlElement& element)
     {
         const auto i = e->getIntAttribute ("i");
         const auto layer = juce::String (i);
-        auto mNode =
-            c.newNode (types::instrument, "L" + layer,
-                       [e] (juce::ValueTree& node)
-                       {
-                           copyAttributesToProperties (*e, node,
-                                                       { "noteFilter", "transposer", "tr", "noNotes", "noAudio", "out",
-                                                         "midi", "send", "util" });
-                           copyChildElementsByTag (*e, node, { "CopyAudio", "CopyState", "Bus", "PLUGIN", "Route" });
-                       });
+        auto mNode = c.newNode (
+            types::instrument, layerId ("L", layer),
+            [e, &c] (juce::ValueTree& node)
+            {
+                copyAttributesToProperties (*e, node,
+                                            { &keys::noteFilter, &keys::transposer, &keys::tr, &keys::noNotes,
+                                              &keys::noAudio, &keys::out, &keys::midi, &keys::send, &keys::util },
+                                            c.names);
+                copyChildElementsByTag (*e, node, { "CopyAudio", "CopyState", "Bus", "PLUGIN", "Route" });
+            });
         const auto m = mNode[ids::uid].toString();
         auto head = m;
 
         if (e->getIntAttribute ("transposer") != 0 || e->getIntAttribute ("tr") != 0)
         {
-            const auto t = c.newNode (types::transpose, "T" + layer,
+            const auto t = c.newNode (types::transpose, layerId ("T", layer),
                                       [e] (juce::ValueTree& node)
                                       {
                                           node.setProperty (keys::tr, e->getIntAttribute ("tr"), nullptr);
@@ -312,7 +356,7 @@ Graph rackXmlToGraph (const juce::XmlElement& element)
 
         if (e->getIntAttribute ("noteFilter") != 0)
         {
-            const auto f = c.newNode (types::filter, "F" + layer)[ids::uid].toString();
+            const auto f = c.newNode (types::filter, layerId ("F", layer))[ids::uid].toString();
             c.wire (f, ports::notes, head, ports::notes);
             head = f;
         }
@@ -329,7 +373,7 @@ Graph rackXmlToGraph (const juce::XmlElement& element)
 
         if (e->getIntAttribute ("util") != 0)
         {
-            const auto u = c.newNode (types::utility, "U" + layer)[ids::uid].toString();
+            const auto u = c.newNode (types::utility, layerId ("U", layer))[ids::uid].toString();
             c.wire (tail, ports::audio, u, ports::in);
             tail = u;
         }
@@ -338,13 +382,21 @@ Graph rackXmlToGraph (const juce::XmlElement& element)
 
         for (const auto* fx : e->getChildWithTagNameIterator ("Fx"))
         {
-            const auto x = c.newNode (types::fx, "X" + layer + "_" + juce::String (k),
-                                      [fx, i, k] (juce::ValueTree& node)
+            // What the node is made with, held by one reference (a small function keeps it without allocating)
+            const struct
+            {
+                const juce::XmlElement& fx;
+                int layer, slot;
+                PropertyNames& names;
+            } made { *fx, i, k, c.names };
+
+            const auto x = c.newNode (types::fx, layerId ("X", layer, "_" + juce::String (k)),
+                                      [&made] (juce::ValueTree& node)
                                       {
-                                          copyAttributesToProperties (*fx, node, {});
-                                          copyChildElementsByTag (*fx, node, { "PLUGIN" });
-                                          node.setProperty (keys::layer, i, nullptr);
-                                          node.setProperty (keys::slot, k, nullptr);
+                                          copyAttributesToProperties (made.fx, node, {}, made.names);
+                                          copyChildElementsByTag (made.fx, node, { "PLUGIN" });
+                                          node.setProperty (keys::layer, made.layer, nullptr);
+                                          node.setProperty (keys::slot, made.slot, nullptr);
                                       })[ids::uid]
                                .toString();
             ++k;
@@ -397,7 +449,7 @@ Graph rackXmlToGraph (const juce::XmlElement& element)
             const auto type = n->getStringAttribute ("type", types::mix);
             const auto uid = g.addNode (type, n->getStringAttribute ("id"));
             auto node = c.node (uid);
-            copyAttributesToProperties (*n, node, { "id", "type" });
+            copyAttributesToProperties (*n, node, { &keys::id, &ids::type }, c.names);
 
             if (type == types::fx)
                 node.setProperty (keys::free, 1, nullptr);

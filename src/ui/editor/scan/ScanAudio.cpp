@@ -50,7 +50,9 @@ void ScanAudio::loadScanAudioFile (VelmoraAudioProcessorEditor& e, const juce::F
 {
     auto& roll = e.getPianoRoll();
 
-    if (roll.getTools().getScan().getScanLayers() == nullptr || file == juce::File() || file.isDirectory())
+    // A folder changes nothing; a file on a mount that does not answer is not waited for
+    if (roll.getTools().getScan().getScanLayers() == nullptr || file == juce::File()
+        || ! roll.getTools().getScan().isScannableFile (file))
         return;
 
     roll.getPanels().getScanConfirm().openScanConfirm (file.getFullPathName());
@@ -129,7 +131,7 @@ void ScanAudio::launchScanAudioChooser()
                                         [safe] (const juce::File& file)
                                         {
                                             // A cancelled chooser or a folder changes nothing
-                                            if (safe != nullptr && file != juce::File() && ! file.isDirectory())
+                                            if (safe != nullptr && file != juce::File())
                                                 loadScanAudioFile (*safe, file);
                                         });
 }

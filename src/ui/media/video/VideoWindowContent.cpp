@@ -97,6 +97,11 @@ VideoWindow::Content::Content (VideoWindow& owner)
     : window (&owner)
 {
     vblank = std::make_unique<juce::VBlankAttachment> (this, [this] { onVBlank(); });
+    answerWatch.onAnswered = [this]
+    {
+        resized();
+        repaint();
+    };
     setWantsKeyboardFocus (true);
 
     setUpButton (loadButton, "LOAD VIDEO",

@@ -13,6 +13,7 @@
 #include "ui/UiNamespace.h"
 #include "ui/media/video/VideoSurface.h"
 #include "ui/media/video/VideoWindow.h"
+#include "ui/widgets/PathAnswerWatch.h"
 
 namespace velmora::ui
 {
@@ -182,6 +183,8 @@ public:
     VideoFrameSurface surface;
     std::unique_ptr<juce::VBlankAttachment> vblank;
     std::shared_ptr<juce::FileChooser> chooser;
+    /** The remembered video's path while its mount does not answer: the bar and the label follow once it does. */
+    PathAnswerWatch answerWatch;
 
 private:
     void setUpButton (ChromeButton& button, const juce::String& label, const juce::String& tooltip,

@@ -156,12 +156,24 @@ void VideoWindow::Content::applyFpsChoice (int id)
 //==============================================================================
 void VideoWindow::Content::chooseVideoFile (bool locate)
 {
+    // The start is asked within a probe's deadline: a folder on a mount that does not answer is not where the
+    // chooser starts, and the status line says why
     auto start = juce::File::getSpecialLocation (juce::File::userMoviesDirectory);
+    const auto remembered = locate && window->videoPath.isNotEmpty() && juce::File::isAbsolutePath (window->videoPath)
+                                ? juce::File (window->videoPath)
+                                : juce::File();
+    const auto rememberedFolder = remembered != juce::File()
+                                      ? engine::pathquery::probeFolder (remembered.getParentDirectory())
+                                      : engine::pathquery::Reach::absent;
 
-    if (locate && window->videoPath.isNotEmpty() && juce::File::isAbsolutePath (window->videoPath))
-        start = juce::File (window->videoPath);
-    else if (! start.isDirectory())
+    if (rememberedFolder == engine::pathquery::Reach::there)
+        start = remembered;
+    else if (engine::pathquery::probeFolder (start) != engine::pathquery::Reach::there)
         start = juce::File();
+
+    if (rememberedFolder == engine::pathquery::Reach::unknown)
+        window->showMessage (remembered.getParentDirectory().getFileName() + ": "
+                             + engine::pathquery::notAnsweringText());
 
     chooser = std::make_shared<juce::FileChooser> (locate ? "Locate Video" : "Open Video", start, "*.mp4;*.mov;*.m4v");
 
@@ -177,7 +189,7 @@ void VideoWindow::Content::chooseVideoFile (bool locate)
 
 void VideoWindow::Content::applyChosenFile (const juce::File& file, bool locate)
 {
-    if (file == juce::File() || ! file.existsAsFile())
+    if (file == juce::File() || videoFileReach (file.getFullPathName()) != engine::pathquery::Reach::there)
         return;
 
     if (! locate)

@@ -118,8 +118,12 @@ void VideoWindow::Content::paint (juce::Graphics& g)
         }
         else if (path.isNotEmpty())
         {
-            // A mount that does not answer, or fails, may still hold the file: it is not called missing.
+            // A mount that does not answer, or fails, may still hold the file: it is not called missing, and the
+            // label follows once the mount answers.
             label = (reach == engine::pathquery::Reach::unknown ? "not reachable: " : "missing: ") + path;
+
+            if (reach == engine::pathquery::Reach::unknown)
+                answerWatch.watch (path, engine::pathquery::Kind::isFile);
             colour = p.error;
         }
         else

@@ -3,6 +3,7 @@
 #include "engine/analysis/basicpitch/ModelRunner.h"
 #include "engine/analysis/extract/ExtractJob.h"
 #include "engine/settings/AppSettings.h"
+#include "engine/settings/PathQuery.h"
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/NoteSequence.h"
 #include "processor/plugin/RollHost.h"
@@ -65,6 +66,18 @@ void RollScan::setScanLayers (velmora::engine::spectral::ScanLayerList* list)
     wireScanLayerCallbacks();
 }
 
+bool RollScan::isScannableFile (const juce::File& file) const
+{
+    const auto reach = pathquery::probeReach (file, pathquery::Kind::isFile);
+
+    if (reach == pathquery::Reach::unknown)
+        context.services.showToast (
+            "Scan Audio", file.getFileName() + ": " + pathquery::notAnsweringText() + ", so it cannot be scanned",
+            0.0f);
+
+    return reach == pathquery::Reach::there;
+}
+
 std::shared_ptr<const velmora::engine::spectral::SpectralAnalysisSnapshot> RollScan::activeSnapshot() const
 {
     return activeScanAnalyser != nullptr ? activeScanAnalyser->getSnapshot() : nullptr;
@@ -76,7 +89,7 @@ bool RollScan::addScanLayer (const juce::String& path, double tempoBpm, double s
 {
     const juce::File file (path);
 
-    if (scanLayers == nullptr || path.isEmpty() || ! file.existsAsFile())
+    if (scanLayers == nullptr || path.isEmpty() || ! isScannableFile (file))
         return false;
 
     // Only a list that was empty before any replacement counts as getting its first layer

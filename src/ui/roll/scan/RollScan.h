@@ -65,6 +65,10 @@ public:
     bool addScanLayer (const juce::String& path, double tempoBpm, double startOffset, const juce::String& name,
                        int kind, bool replaceActive, bool deleteFileWithLayer, double sourceBpm, int channel,
                        int detail, double sectionStart, double sectionEnd);
+    /** Whether file is a file to scan, asked within a probe's deadline: one on a mount that does not answer is not,
+        and a toast says so.
+    */
+    bool isScannableFile (const juce::File& file) const;
     /** Follows the list's active layer; a change of layer drops the conversion. */
     void selectActiveScanLayer();
     /** Drops the conversion and every layer. */

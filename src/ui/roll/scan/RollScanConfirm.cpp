@@ -300,7 +300,7 @@ void RollScanConfirm::closeScanConfirm (bool scan)
 
     const auto file = fileOf (scanConfirmPath);
 
-    if (! scan || rollScan.getScanLayers() == nullptr || scanConfirmPath.isEmpty() || file.isDirectory())
+    if (! scan || rollScan.getScanLayers() == nullptr || scanConfirmPath.isEmpty() || ! rollScan.isScannableFile (file))
     {
         fieldOwner.repaint();
         return;
