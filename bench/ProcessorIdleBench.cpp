@@ -227,8 +227,7 @@ void ProcessorIdleHostedBesideZyn (benchmark::State& state)
     instance->enableAllBuses();
     instance->prepareToPlay (rate, block);
 
-    const auto channels =
-        juce::jmax (2, instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels());
+    const auto channels = juce::jmax (2, instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels());
     juce::AudioBuffer<float> audio (channels, block);
     audio.clear();
     juce::MidiBuffer midi;

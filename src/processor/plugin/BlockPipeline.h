@@ -7,7 +7,12 @@
 #include "processor/plugin/ProcessorSharedState.h"
 #include "processor/plugin/ProcessorStageCosts.h"
 
+#include "engine/instruments/AuxOutputs.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+#include <atomic>
 
 #include "processor/ProcessorNamespace.h"
 
@@ -54,8 +59,28 @@ public:
 
     static constexpr int maxCarriedNoteOffs = 1024;
 
+    /** The processor's bus layout changed (on whichever thread changed it): the next block works out again where
+        the output buses sit in its buffer. */
+    void busLayoutChanged() noexcept { layoutGeneration.fetch_add (1, std::memory_order_release); }
+
 private:
     struct BlockWindow;
+
+    /** Where the output buses sit in the host's buffer: worked out again only when the layout or the buffer's
+        channel count changes, not in every block. Index n - 1 is auxiliary bus n. */
+    struct OutputBusMap
+    {
+        int generation = -1;
+        int bufferChannels = -1;
+        int mainChannels = 0;
+        std::array<int, AuxOutputs::numBuses> firstChannel {}; ///< of an enabled bus in the buffer
+        std::array<int, AuxOutputs::numBuses> numChannels {}; ///< in the buffer; 0 for a bus that is off
+        std::array<bool, AuxOutputs::numBuses> ready {}; ///< stereo and inside the buffer: takes its pair
+    };
+
+    /** The map for this block's buffer, made afresh when the layout or the channel count changed. */
+    const OutputBusMap& mapOutputBuses (int bufferChannels) noexcept;
+    void copyAuxiliaryBuses (juce::AudioBuffer<float>& buffer, const OutputBusMap& map, int numSamples) noexcept;
 
     void processBlockInternal (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi);
     void silenceBlock (juce::AudioBuffer<float>& audio) noexcept;
@@ -107,6 +132,10 @@ private:
     // The block's MIDI and audio work buffers, sized before the audio thread uses them, and the input copy.
     BlockBuffers buffers;
     juce::AudioBuffer<float> inputCopy;
+
+    // The output buses' places in the buffer, and the layout changes the audio thread has not yet seen.
+    OutputBusMap busMap;
+    std::atomic<int> layoutGeneration { 0 };
 
     // Block entry: the input copy, bypass and the note-offs carried over from blocks that could not render.
     BlockEntryState blockEntry;
