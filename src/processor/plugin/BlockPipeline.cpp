@@ -16,6 +16,7 @@
 #include "processor/plugin/VoiceInput.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "model/notes/NoteSequence.h"
 #include "processor/ProcessorNamespace.h"
@@ -203,6 +204,8 @@ const BlockPipeline::OutputBusMap& BlockPipeline::mapOutputBuses (int bufferChan
     busMap.generation = generation;
     busMap.bufferChannels = bufferChannels;
     busMap.mainChannels = juce::jmin (bufferChannels, p.getChannelCountOfBus (false, 0));
+    busMap.numAuxChannels = 0;
+    busMap.auxChannelsComplete = true;
     const auto numOutputBuses = p.getBusCount (false);
 
     for (int n = 1; n <= AuxOutputs::numBuses; ++n)
@@ -219,6 +222,14 @@ const BlockPipeline::OutputBusMap& BlockPipeline::mapOutputBuses (int bufferChan
         const auto first = p.getChannelIndexInProcessBlockBuffer (false, n, 0);
         busMap.firstChannel[i] = first;
         busMap.numChannels[i] = juce::jlimit (0, juce::jmax (0, bufferChannels - first), bus->getNumberOfChannels());
+
+        for (int ch = 0; ch < busMap.numChannels[i]; ++ch)
+        {
+            if (busMap.numAuxChannels == (int) busMap.auxChannels.size())
+                busMap.auxChannelsComplete = false;
+            else
+                busMap.auxChannels[(size_t) busMap.numAuxChannels++] = first + ch;
+        }
     }
 
     return busMap;
@@ -228,8 +239,18 @@ void BlockPipeline::copyAuxiliaryBuses (juce::AudioBuffer<float>& buffer, const 
                                         int numSamples) noexcept
 {
     const auto& aux = parts.sources->getAuxOutputs();
+    auto* const* channels = buffer.getArrayOfWritePointers();
+    const auto bytes = sizeof (float) * (size_t) numSamples;
 
-    // With nothing written to any pair the auxiliary buffer is still marked clear, and each bus is only cleared.
+    // With nothing written to any pair the auxiliary buffer is still marked clear: every bus is only cleared.
+    if (aux.auxOutBuffer.hasBeenCleared() && map.auxChannelsComplete)
+    {
+        for (int c = 0; c < map.numAuxChannels; ++c)
+            std::memset (channels[map.auxChannels[(size_t) c]], 0, bytes);
+
+        return;
+    }
+
     for (size_t i = 0; i < map.numChannels.size(); ++i)
     {
         const auto first = map.firstChannel[i];
@@ -242,7 +263,7 @@ void BlockPipeline::copyAuxiliaryBuses (juce::AudioBuffer<float>& buffer, const 
         else
         {
             for (int ch = 0; ch < map.numChannels[i]; ++ch)
-                buffer.clear (first + ch, 0, numSamples);
+                std::memset (channels[first + ch], 0, bytes);
         }
     }
 }

@@ -76,6 +76,12 @@ private:
         std::array<int, AuxOutputs::numBuses> firstChannel {}; ///< of an enabled bus in the buffer
         std::array<int, AuxOutputs::numBuses> numChannels {}; ///< in the buffer; 0 for a bus that is off
         std::array<bool, AuxOutputs::numBuses> ready {}; ///< stereo and inside the buffer: takes its pair
+
+        /** Every channel of the enabled auxiliary buses, for a block in which none of them sounds (complete
+            unless the buses hold more channels than it has room for). */
+        std::array<int, 4 * AuxOutputs::numBuses> auxChannels {};
+        int numAuxChannels = 0;
+        bool auxChannelsComplete = true;
     };
 
     /** The map for this block's buffer, made afresh when the layout or the channel count changed. */
