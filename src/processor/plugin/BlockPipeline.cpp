@@ -196,6 +196,7 @@ void BlockPipeline::run (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mid
 
 const BlockPipeline::OutputBusMap& BlockPipeline::mapOutputBuses (int bufferChannels) noexcept
 {
+    static_assert (OutputBusMap::numAuxBuses == AuxOutputs::numBuses);
     const auto generation = layoutGeneration.load (std::memory_order_acquire);
 
     if (generation == busMap.generation && bufferChannels == busMap.bufferChannels)

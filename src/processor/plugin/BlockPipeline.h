@@ -7,8 +7,6 @@
 #include "processor/plugin/ProcessorSharedState.h"
 #include "processor/plugin/ProcessorStageCosts.h"
 
-#include "engine/instruments/AuxOutputs.h"
-
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
@@ -70,16 +68,18 @@ private:
         channel count changes, not in every block. Index n - 1 is auxiliary bus n. */
     struct OutputBusMap
     {
+        static constexpr int numAuxBuses = 15; ///< AuxOutputs::numBuses
+
         int generation = -1;
         int bufferChannels = -1;
         int mainChannels = 0;
-        std::array<int, AuxOutputs::numBuses> firstChannel {}; ///< of an enabled bus in the buffer
-        std::array<int, AuxOutputs::numBuses> numChannels {}; ///< in the buffer; 0 for a bus that is off
-        std::array<bool, AuxOutputs::numBuses> ready {}; ///< stereo and inside the buffer: takes its pair
+        std::array<int, numAuxBuses> firstChannel {}; ///< of an enabled bus in the buffer
+        std::array<int, numAuxBuses> numChannels {}; ///< in the buffer; 0 for a bus that is off
+        std::array<bool, numAuxBuses> ready {}; ///< stereo and inside the buffer: takes its pair
 
         /** Every channel of the enabled auxiliary buses, for a block in which none of them sounds (complete
             unless the buses hold more channels than it has room for). */
-        std::array<int, 4 * AuxOutputs::numBuses> auxChannels {};
+        std::array<int, 4 * numAuxBuses> auxChannels {};
         int numAuxChannels = 0;
         bool auxChannelsComplete = true;
     };
