@@ -196,9 +196,12 @@ namespace idlecount
 
 namespace
 {
-/** The built VST3 (argument 0) or LV2 (1) beside ZynAddSubFX, idle as above, with every bus the plug-in has
-    enabled by the host: the time of each one's blocks on the audio thread, per second of audio, and their
-    ratio (goal: at most 1.0). Instructions: scripts/idle-instructions.sh runs these rows under callgrind. */
+/** The built VST3 (argument 0) or LV2 (1) beside ZynAddSubFX, idle as above, with every bus the plug-in offers
+    enabled by the host (the LV2 offers only the buses on by default: LV2 cannot turn one on): the time of each
+    one's blocks on the audio thread, per second of audio, and their ratio. The plug-in's time includes the
+    framework's host side (for the VST3 about half of it), which Zyn's bare host does not have. Instructions, of
+    the plug-in alone and with the host side: scripts/idle-instructions.sh runs these rows under callgrind (goal:
+    the plug-in at most 1.0 times Zyn's). */
 void ProcessorIdleHostedBesideZyn (benchmark::State& state)
 {
     constexpr double rate = 48000.0;
