@@ -141,6 +141,152 @@ void ProcessorIdleBesideZyn (benchmark::State& state)
     state.counters["zyn_us_per_s"] = 1.0e6 * theirs / seconds;
     state.counters["ratio"] = theirs > 0.0 ? ours / theirs : 0.0;
 }
+
+/** The built plug-in in the framework's own host (VST3 or LV2), as a host loads it. */
+std::unique_ptr<juce::AudioPluginInstance> loadBuiltForIdle (bool vst3, double rate, int block, juce::String& error)
+{
+    const auto artefacts = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                               .getParentDirectory()
+                               .getParentDirectory()
+                               .getChildFile ("Velmora_artefacts/Release");
+    juce::OwnedArray<juce::PluginDescription> types;
+    std::unique_ptr<juce::AudioPluginFormat> format;
+
+    if (vst3)
+    {
+        format = std::make_unique<juce::VST3PluginFormat>();
+        format->findAllTypesForFile (types, artefacts.getChildFile ("VST3/Velmora.vst3").getFullPathName());
+    }
+    else
+    {
+        format = std::make_unique<juce::LV2PluginFormat>();
+        format->searchPathsForPlugins (juce::FileSearchPath (artefacts.getChildFile ("LV2").getFullPathName()), true,
+                                       false);
+        format->findAllTypesForFile (types, "https://velmora.app/plugins/velmora");
+    }
+
+    if (types.isEmpty())
+    {
+        error = "no plug-in built in " + artefacts.getFullPathName();
+        return {};
+    }
+
+    return format->createInstanceFromDescription (*types[0], rate, block, error);
+}
+} // namespace
+
+// The blocks whose instructions scripts/idle-instructions.sh counts (callgrind's --toggle-collect takes them by
+// name): one block of the hosted plug-in, one of ZynAddSubFX's.
+namespace idlecount
+{
+[[gnu::noinline]] void pluginBlock (juce::AudioPluginInstance& instance, juce::AudioBuffer<float>& audio,
+                                    juce::MidiBuffer& midi)
+{
+    midi.clear();
+    instance.processBlock (audio, midi);
+}
+
+[[gnu::noinline]] void zynBlock (ZynLv2Host& zyn, int block)
+{
+    zyn.beginBlock();
+    zyn.descriptor->run (zyn.instance, (uint32_t) block);
+    zyn.runWork();
+}
+} // namespace idlecount
+
+namespace
+{
+/** The built VST3 (argument 0) or LV2 (1) beside ZynAddSubFX, idle as above, with every bus the plug-in offers
+    enabled by the host (the LV2 offers only the buses on by default: LV2 cannot turn one on): the time of each
+    one's blocks on the audio thread, per second of audio, and their ratio. The plug-in's time includes the
+    framework's host side (for the VST3 about half of it), which Zyn's bare host does not have. Instructions, of
+    the plug-in alone and with the host side: scripts/idle-instructions.sh runs these rows under callgrind (goal:
+    the plug-in at most 1.0 times Zyn's). */
+void ProcessorIdleHostedBesideZyn (benchmark::State& state)
+{
+    constexpr double rate = 48000.0;
+    constexpr int block = 64;
+    constexpr int blocksPerSecond = (int) rate / block;
+
+    ZynLv2Host zyn;
+
+    if (const auto error = zyn.open (ZynLv2Host::defaultPath, rate, block); ! error.empty())
+    {
+        state.SkipWithError (error.c_str());
+        return;
+    }
+
+    juce::String error;
+    auto instance = loadBuiltForIdle (state.range (0) == 0, rate, block, error);
+
+    if (instance == nullptr)
+    {
+        state.SkipWithError (error.toRawUTF8());
+        return;
+    }
+
+    benchsupport::PlayingHead head;
+    instance->setPlayHead (&head);
+    instance->enableAllBuses();
+    instance->prepareToPlay (rate, block);
+
+    const auto channels = juce::jmax (2, instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels());
+    juce::AudioBuffer<float> audio (channels, block);
+    audio.clear();
+    juce::MidiBuffer midi;
+    midi.ensureSize (64 * 1024);
+    const double blockBeats = 2.0 * block / rate;
+    const auto period = std::chrono::microseconds ((int) (1.0e6 * block / rate));
+
+    // Both past their first blocks (the synth's tables, Zyn's threads) before anything is counted.
+    for (int b = 0; b < blocksPerSecond / 2; ++b)
+    {
+        midi.clear();
+        instance->processBlock (audio, midi);
+        head.ppq += blockBeats;
+        zyn.beginBlock();
+        zyn.descriptor->run (zyn.instance, (uint32_t) block);
+        zyn.runWork();
+        std::this_thread::sleep_for (period);
+    }
+
+    double ours = 0.0, theirs = 0.0;
+
+    for (auto _ : state)
+    {
+        auto next = Clock::now();
+
+        for (int b = 0; b < blocksPerSecond / 2; ++b)
+        {
+            auto start = Clock::now();
+            idlecount::pluginBlock (*instance, audio, midi);
+            head.ppq += blockBeats;
+            ours += secondsSince (start);
+
+            start = Clock::now();
+            idlecount::zynBlock (zyn, block);
+            theirs += secondsSince (start);
+
+            next += period;
+            std::this_thread::sleep_until (next);
+        }
+    }
+
+    instance->releaseResources();
+    const auto seconds = 0.5 * (double) state.iterations();
+    state.counters["buses"] = instance->getBusCount (false);
+    state.counters["velmora_us_per_s"] = 1.0e6 * ours / seconds;
+    state.counters["zyn_us_per_s"] = 1.0e6 * theirs / seconds;
+    state.counters["ratio"] = theirs > 0.0 ? ours / theirs : 0.0;
+}
 } // namespace
 
 BENCHMARK (ProcessorIdleBesideZyn)->Unit (benchmark::kMillisecond)->Iterations (6)->Repetitions (3)->UseRealTime();
+BENCHMARK (ProcessorIdleHostedBesideZyn)
+    ->ArgName ("lv2")
+    ->Arg (0)
+    ->Arg (1)
+    ->Unit (benchmark::kMillisecond)
+    ->Iterations (6)
+    ->Repetitions (3)
+    ->UseRealTime();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/EngineNamespace.h"
 
@@ -25,6 +27,21 @@ float softClip (float x) noexcept
 
     const float y = 0.8f + 0.2f * std::tanh (5.0f * (a - 0.8f));
     return x < 0.0f ? -y : y;
+}
+
+/** True when every sample is zero (of either sign). */
+bool isSilent (const float* samples, int n) noexcept
+{
+    std::uint32_t bits = 0;
+
+    for (int i = 0; i < n; ++i)
+    {
+        std::uint32_t b;
+        std::memcpy (&b, samples + i, sizeof (b));
+        bits |= b;
+    }
+
+    return (bits & 0x7fffffffu) == 0;
 }
 } // namespace
 
@@ -113,6 +130,11 @@ void BuiltInSynthEngine::OutputGain::render (float* left, float* right, int n) n
     const float target = targetGain.load (std::memory_order_relaxed);
     const bool chord = voicesThisBlock > freeVoices;
     voicesThisBlock = 0;
+
+    // A silent block at a settled level, with no chord headroom held, leaves as it came: zero scaled, held and
+    // clipped is zero, and the level does not move.
+    if (currentGain == target && chordGain >= 1.0f && isSilent (left, n) && isSilent (right, n))
+        return;
 
     for (int i = 0; i < n; ++i)
     {

@@ -16,6 +16,7 @@
 #include "processor/plugin/VoiceInput.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "model/notes/NoteSequence.h"
 #include "processor/ProcessorNamespace.h"
@@ -118,31 +119,30 @@ void BlockPipeline::run (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mid
     };
 
     // Which auxiliary buses are live in this block.
-    parts.sources->getAuxOutputs().lastBlockSize = numSamples;
-    parts.sources->getAuxOutputs().anyAuxOutActive = false;
+    auto& aux = parts.sources->getAuxOutputs();
+    const auto& map = mapOutputBuses (buffer.getNumChannels());
+    const auto fits = numSamples <= aux.auxOutCapacity;
+    aux.lastBlockSize = numSamples;
+    aux.anyAuxOutActive = false;
 
-    const auto numOutputBuses = p.getBusCount (false);
-
-    for (int n = 1; n <= AuxOutputs::numBuses; ++n)
+    for (size_t i = 0; i < aux.auxOutActive.size(); ++i)
     {
-        const auto live =
-            numSamples <= parts.sources->getAuxOutputs().auxOutCapacity && p.isAuxOutReady (n, buffer.getNumChannels());
-        parts.sources->getAuxOutputs().auxOutActive[(size_t) (n - 1)] = live;
-        parts.sources->getAuxOutputs().anyAuxOutActive = parts.sources->getAuxOutputs().anyAuxOutActive || live;
+        aux.auxOutActive[i] = fits && map.ready[i];
+        aux.anyAuxOutActive = aux.anyAuxOutActive || aux.auxOutActive[i];
     }
 
-    if (parts.sources->getAuxOutputs().anyAuxOutActive)
+    if (aux.anyAuxOutActive)
     {
         // The auxiliary buffer starts silent.
-        if (! parts.sources->getAuxOutputs().auxOutBuffer.hasBeenCleared())
-            parts.sources->getAuxOutputs().auxOutBuffer.clear (0, numSamples);
+        if (! aux.auxOutBuffer.hasBeenCleared())
+            aux.auxOutBuffer.clear (0, numSamples);
 
         // Internal work on the main bus, then copy the auxiliary pairs out.
         const auto k = juce::jmin (buffer.getNumChannels(), p.getTotalNumInputChannels());
 
         if (k > inputCopy.getNumChannels() || numSamples > inputCopy.getNumSamples())
         {
-            parts.sources->getAuxOutputs().clearFlags();
+            aux.clearFlags();
             blockEntry.currentInputCopy = nullptr;
             processBlockStaged (buffer, midi);
         }
@@ -151,29 +151,10 @@ void BlockPipeline::run (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mid
             copyInputChannels (inputCopy, buffer, k, numSamples);
             blockEntry.currentInputCopy = &inputCopy;
 
-            auto mainView = p.getBusBuffer (buffer, false, 0);
+            juce::AudioBuffer<float> mainView (buffer.getArrayOfWritePointers(), map.mainChannels, numSamples);
             processBlockStaged (mainView, midi);
             blockEntry.currentInputCopy = nullptr;
-
-            for (int n = 1; n <= AuxOutputs::numBuses && n < numOutputBuses; ++n)
-            {
-                const auto* bus = p.getBus (false, n);
-
-                if (bus == nullptr || ! bus->isEnabled())
-                    continue;
-
-                auto view = p.getBusBuffer (buffer, false, n);
-
-                if (parts.sources->getAuxOutputs().auxOutActive[(size_t) (n - 1)] && view.getNumChannels() >= 2)
-                {
-                    view.copyFrom (0, 0, parts.sources->getAuxOutputs().auxOutBuffer, 2 * (n - 1), 0, numSamples);
-                    view.copyFrom (1, 0, parts.sources->getAuxOutputs().auxOutBuffer, 2 * (n - 1) + 1, 0, numSamples);
-                }
-                else if (! view.hasBeenCleared())
-                {
-                    view.clear();
-                }
-            }
+            copyAuxiliaryBuses (buffer, map, numSamples);
         }
     }
     else
@@ -211,6 +192,81 @@ void BlockPipeline::run (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mid
     if (parts.scopeCapture.isCapturing())
         parts.scopeCapture.writeBlock (buffer.getNumChannels() > 0 ? buffer.getReadPointer (0) : nullptr,
                                        buffer.getNumChannels() > 1 ? buffer.getReadPointer (1) : nullptr, numSamples);
+}
+
+const BlockPipeline::OutputBusMap& BlockPipeline::mapOutputBuses (int bufferChannels) noexcept
+{
+    static_assert (OutputBusMap::numAuxBuses == AuxOutputs::numBuses);
+    const auto generation = layoutGeneration.load (std::memory_order_acquire);
+
+    if (generation == busMap.generation && bufferChannels == busMap.bufferChannels)
+        return busMap;
+
+    busMap.generation = generation;
+    busMap.bufferChannels = bufferChannels;
+    busMap.mainChannels = juce::jmin (bufferChannels, p.getChannelCountOfBus (false, 0));
+    busMap.numAuxChannels = 0;
+    busMap.auxChannelsComplete = true;
+    const auto numOutputBuses = p.getBusCount (false);
+
+    for (int n = 1; n <= AuxOutputs::numBuses; ++n)
+    {
+        const auto i = (size_t) (n - 1);
+        const auto* bus = n < numOutputBuses ? p.getBus (false, n) : nullptr;
+        busMap.firstChannel[i] = 0;
+        busMap.numChannels[i] = 0;
+        busMap.ready[i] = p.isAuxOutReady (n, bufferChannels);
+
+        if (bus == nullptr || ! bus->isEnabled())
+            continue;
+
+        const auto first = p.getChannelIndexInProcessBlockBuffer (false, n, 0);
+        busMap.firstChannel[i] = first;
+        busMap.numChannels[i] = juce::jlimit (0, juce::jmax (0, bufferChannels - first), bus->getNumberOfChannels());
+
+        for (int ch = 0; ch < busMap.numChannels[i]; ++ch)
+        {
+            if (busMap.numAuxChannels == (int) busMap.auxChannels.size())
+                busMap.auxChannelsComplete = false;
+            else
+                busMap.auxChannels[(size_t) busMap.numAuxChannels++] = first + ch;
+        }
+    }
+
+    return busMap;
+}
+
+void BlockPipeline::copyAuxiliaryBuses (juce::AudioBuffer<float>& buffer, const OutputBusMap& map,
+                                        int numSamples) noexcept
+{
+    const auto& aux = parts.sources->getAuxOutputs();
+    auto* const* channels = buffer.getArrayOfWritePointers();
+    const auto bytes = sizeof (float) * (size_t) numSamples;
+
+    // With nothing written to any pair the auxiliary buffer is still marked clear: every bus is only cleared.
+    if (aux.auxOutBuffer.hasBeenCleared() && map.auxChannelsComplete)
+    {
+        for (int c = 0; c < map.numAuxChannels; ++c)
+            std::memset (channels[map.auxChannels[(size_t) c]], 0, bytes);
+
+        return;
+    }
+
+    for (size_t i = 0; i < map.numChannels.size(); ++i)
+    {
+        const auto first = map.firstChannel[i];
+
+        if (aux.auxOutActive[i] && map.numChannels[i] >= 2)
+        {
+            buffer.copyFrom (first, 0, aux.auxOutBuffer, (int) (2 * i), 0, numSamples);
+            buffer.copyFrom (first + 1, 0, aux.auxOutBuffer, (int) (2 * i + 1), 0, numSamples);
+        }
+        else
+        {
+            for (int ch = 0; ch < map.numChannels[i]; ++ch)
+                std::memset (channels[first + ch], 0, bytes);
+        }
+    }
 }
 
 void BlockPipeline::runBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)

@@ -9,6 +9,9 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <array>
+#include <atomic>
+
 #include "processor/ProcessorNamespace.h"
 
 namespace velmora::processor
@@ -54,8 +57,36 @@ public:
 
     static constexpr int maxCarriedNoteOffs = 1024;
 
+    /** The processor's bus layout changed (on whichever thread changed it): the next block works out again where
+        the output buses sit in its buffer. */
+    void busLayoutChanged() noexcept { layoutGeneration.fetch_add (1, std::memory_order_release); }
+
 private:
     struct BlockWindow;
+
+    /** Where the output buses sit in the host's buffer: worked out again only when the layout or the buffer's
+        channel count changes, not in every block. Index n - 1 is auxiliary bus n. */
+    struct OutputBusMap
+    {
+        static constexpr int numAuxBuses = 15; ///< AuxOutputs::numBuses
+
+        int generation = -1;
+        int bufferChannels = -1;
+        int mainChannels = 0;
+        std::array<int, numAuxBuses> firstChannel {}; ///< of an enabled bus in the buffer
+        std::array<int, numAuxBuses> numChannels {}; ///< in the buffer; 0 for a bus that is off
+        std::array<bool, numAuxBuses> ready {}; ///< stereo and inside the buffer: takes its pair
+
+        /** Every channel of the enabled auxiliary buses, for a block in which none of them sounds (complete
+            unless the buses hold more channels than it has room for). */
+        std::array<int, 4 * numAuxBuses> auxChannels {};
+        int numAuxChannels = 0;
+        bool auxChannelsComplete = true;
+    };
+
+    /** The map for this block's buffer, made afresh when the layout or the channel count changed. */
+    const OutputBusMap& mapOutputBuses (int bufferChannels) noexcept;
+    void copyAuxiliaryBuses (juce::AudioBuffer<float>& buffer, const OutputBusMap& map, int numSamples) noexcept;
 
     void processBlockInternal (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi);
     void silenceBlock (juce::AudioBuffer<float>& audio) noexcept;
@@ -107,6 +138,10 @@ private:
     // The block's MIDI and audio work buffers, sized before the audio thread uses them, and the input copy.
     BlockBuffers buffers;
     juce::AudioBuffer<float> inputCopy;
+
+    // The output buses' places in the buffer, and the layout changes the audio thread has not yet seen.
+    OutputBusMap busMap;
+    std::atomic<int> layoutGeneration { 0 };
 
     // Block entry: the input copy, bypass and the note-offs carried over from blocks that could not render.
     BlockEntryState blockEntry;

@@ -425,16 +425,17 @@ void BlockPipeline::instrumentRenderAndOutput (juce::AudioBuffer<float>& audio, 
     // The active scan layer's audio, heard with the instrument or in its place.
     renderScanPlayback (audio, w);
 
-    // Meters.
-    float peak = 0.0f;
+    // Meters: each channel's magnitude is taken once.
+    const auto leftPeak = audio.getNumChannels() > 0 ? audio.getMagnitude (0, 0, numSamples) : 0.0f;
+    const auto rightPeak = audio.getNumChannels() > 1 ? audio.getMagnitude (1, 0, numSamples) : leftPeak;
+    float peak = juce::jmax (leftPeak, audio.getNumChannels() > 1 ? rightPeak : 0.0f);
 
-    for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+    for (int ch = 2; ch < audio.getNumChannels(); ++ch)
         peak = juce::jmax (peak, audio.getMagnitude (ch, 0, numSamples));
 
     parts.display.outPeak.store (peak);
-    parts.display.outPeakLeft.store (audio.getNumChannels() > 0 ? audio.getMagnitude (0, 0, numSamples) : 0.0f);
-    parts.display.outPeakRight.store (audio.getNumChannels() > 1 ? audio.getMagnitude (1, 0, numSamples)
-                                                                 : parts.display.outPeakLeft.load());
+    parts.display.outPeakLeft.store (leftPeak);
+    parts.display.outPeakRight.store (rightPeak);
 
     // Where the block lies on the beat grid, for the header scope's beat frames.
     parts.scopeCapture.setBlockBeats (w.effectivelyPlaying, w.pos, w.blockBeats);

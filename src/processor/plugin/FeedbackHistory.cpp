@@ -30,28 +30,31 @@ void FeedbackHistory::addInput (const float* samples, int numSamples) noexcept
 
 void FeedbackHistory::addOutput (const float* samples, int numSamples) noexcept
 {
-    if (samples != nullptr)
+    // A run of samples up to the next entry at a time: its output sum, the input that came with it, the entry.
+    for (int i = 0; samples != nullptr && i < numSamples;)
     {
-        for (int i = 0; i < numSamples; ++i)
+        const int end = std::min (numSamples, i + (decimation - phase));
+        const int inputEnd = std::clamp (blockInputCount, i, end);
+
+        for (int k = i; k < end; ++k)
+            outputSum += samples[k];
+
+        for (int k = i; k < inputEnd; ++k)
+            inputSum += blockInput[(size_t) k];
+
+        inputSamples += inputEnd - i;
+        phase += end - i;
+        i = end;
+
+        if (phase == decimation)
         {
-            outputSum += samples[i];
-
-            if (i < blockInputCount)
-            {
-                inputSum += blockInput[(size_t) i];
-                ++inputSamples;
-            }
-
-            if (++phase == decimation)
-            {
-                const auto n = count.load (std::memory_order_relaxed);
-                const auto index = (size_t) (n % (std::uint32_t) ringSize);
-                inputRing[index] = inputSamples > 0 ? (float) (inputSum / inputSamples) : 0.0f;
-                outputRing[index] = (float) (outputSum * 0.0625);
-                count.store (n + 1, std::memory_order_release);
-                inputSum = outputSum = 0.0;
-                inputSamples = phase = 0;
-            }
+            const auto n = count.load (std::memory_order_relaxed);
+            const auto index = (size_t) (n % (std::uint32_t) ringSize);
+            inputRing[index] = inputSamples > 0 ? (float) (inputSum / inputSamples) : 0.0f;
+            outputRing[index] = (float) (outputSum * 0.0625);
+            count.store (n + 1, std::memory_order_release);
+            inputSum = outputSum = 0.0;
+            inputSamples = phase = 0;
         }
     }
 

@@ -14,7 +14,7 @@ void SoundingNotes::track (const juce::MidiMessage& m) noexcept
 
     if (m.isNoteOn())
     {
-        notes.set (keyOf (ch, m.getNoteNumber()));
+        setKey (keyOf (ch, m.getNoteNumber()));
 
         if (ch <= 15)
             lastNoteOnKey = keyOf (ch, m.getNoteNumber());
@@ -25,12 +25,12 @@ void SoundingNotes::track (const juce::MidiMessage& m) noexcept
 
         if (notes.test (key))
         {
-            notes.reset (key);
+            resetKey (key);
         }
         else
         {
             for (int c = 1; c <= 16; ++c)
-                notes.reset (keyOf (c, m.getNoteNumber()));
+                resetKey (keyOf (c, m.getNoteNumber()));
         }
     }
     else if (m.isPitchWheel())
@@ -45,7 +45,7 @@ void SoundingNotes::noteOn (int channel, int note) noexcept
 
     if (key < notes.size())
     {
-        notes.set (key);
+        setKey (key);
 
         if (channel >= 1 && channel <= 15)
             lastNoteOnKey = key;
@@ -62,7 +62,7 @@ void SoundingNotes::releaseAll (juce::MidiBuffer& out) noexcept
             if (notes.test (key))
             {
                 out.addEvent (juce::MidiMessage::noteOff (ch, note, (std::uint8_t) 0), 0);
-                notes.reset (key);
+                resetKey (key);
             }
         }
 }
@@ -72,10 +72,10 @@ void SoundingNotes::publish (DisplayValues& display, int bendRange) const noexce
     std::uint64_t low = 0, high = 0;
     int mask = 0;
 
-    // Only the set bits are visited (in channel, then note order): the map is nearly empty.
+    // Only the set bits are visited (in channel, then note order): the map is nearly empty, and mostly empty.
     int foundChannel = 0;
 
-    for (auto key = notes._Find_first(); key < notes.size(); key = notes._Find_next (key))
+    for (auto key = count > 0 ? notes._Find_first() : notes.size(); key < notes.size(); key = notes._Find_next (key))
     {
         const auto ch = (int) (key / 256);
         const auto note = (int) (key % 256);
@@ -107,7 +107,7 @@ SoundingNotes::PitchSpan SoundingNotes::findPitchSpan (int bendRange) const noex
     const auto pitchOf = [this, bendRange] (size_t key)
     { return (float) (key % 256) + bends[key / 256] * (float) bendRange; };
 
-    for (auto key = notes._Find_first(); key < notes.size(); key = notes._Find_next (key))
+    for (auto key = count > 0 ? notes._Find_first() : notes.size(); key < notes.size(); key = notes._Find_next (key))
     {
         const auto ch = (int) (key / 256);
 

@@ -27,7 +27,7 @@ public:
     void noteOn (int channel, int note) noexcept;
 
     /** Clears a note of channel 1..16 without sending anything. */
-    void forget (int channel, int note) noexcept { notes.reset (keyOf (channel, note)); }
+    void forget (int channel, int note) noexcept { resetKey (keyOf (channel, note)); }
 
     /** Sets the bend of channel 1..16 from a pitch-wheel value (0..16383). */
     void setBend (int channel, int pitchWheelValue) noexcept
@@ -59,7 +59,20 @@ public:
 private:
     static size_t keyOf (int channel, int note) noexcept { return (size_t) (channel * 256 + note); }
 
+    void setKey (size_t key) noexcept
+    {
+        count += notes.test (key) ? 0 : 1;
+        notes.set (key);
+    }
+
+    void resetKey (size_t key) noexcept
+    {
+        count -= notes.test (key) ? 1 : 0;
+        notes.reset (key);
+    }
+
     std::bitset<17 * 256> notes;
+    int count = 0; // the set keys, so that a block with no note sounding reads none
     std::array<float, 17> bends {};
     size_t lastNoteOnKey = 0; // the key of the last note-on on channels 1 to 15 (0: none yet)
 };

@@ -17,6 +17,13 @@ void VelmoraAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buff
     parts->pipeline.runBypassed (buffer, midi);
 }
 
+void VelmoraAudioProcessor::processorLayoutsChanged()
+{
+    // The block keeps where the buses sit in its buffer until the layout changes.
+    if (parts != nullptr)
+        parts->pipeline.busLayoutChanged();
+}
+
 bool VelmoraAudioProcessor::isAuxOutReady (int bus, int maxChannels) const
 {
     if (bus < 1 || bus >= getBusCount (false))

@@ -703,3 +703,75 @@ TEST (ProcessorRack, AHostThreadSaveWithPluginsInTheRackAndAPostedJobWaitingNeve
     runPostedMessages();
     EXPECT_TRUE (p.getRacks().getRackDocument().layers[1].inUse); // the restore ran
 }
+
+TEST (ProcessorRack, ALayerOnAnOutputBusSoundsThereAfterIdleBlocksAndEveryOtherBusStaysSilent)
+{
+    RecorderRack rack;
+    auto& p = rack.p;
+    juce::String message;
+    ASSERT_EQ (p.getRacks().addLayer ("/plugins/Recorder.vst3", message), 1) << message;
+    ASSERT_TRUE (p.getRacks().setLayerCopies (1, 1, message)) << message;
+    p.getSoundSources().setInstrumentSource (
+        VelmoraAudioProcessor::InstrumentSource::sampler); // empty: only the rack sounds
+    p.getRacks().getRackLayer (1).setOutput (2); // Out 5-6
+
+    // Two layouts of the same 30 output channels: Out 5-6 starts at channel 4 while Out 3-4 is on, at 2 once it
+    // is off. The blocks before each note are idle, and every channel holds stale data when a block starts.
+    const struct
+    {
+        int disabledBus, firstChannel;
+    } cases[] = { { 15, 4 }, { 1, 2 }, { 15, 4 } };
+
+    for (const auto& c : cases)
+    {
+        auto layout = p.getBusesLayout();
+
+        for (int bus = 0; bus < layout.outputBuses.size(); ++bus)
+            layout.outputBuses.getReference (bus) =
+                bus == c.disabledBus ? juce::AudioChannelSet::disabled() : juce::AudioChannelSet::stereo();
+
+        ASSERT_TRUE (p.setBusesLayout (layout));
+        ASSERT_EQ (p.getTotalNumOutputChannels(), 30);
+
+        juce::AudioBuffer<float> audio (juce::jmax (p.getTotalNumInputChannels(), p.getTotalNumOutputChannels()), 256);
+        const auto play = [&p, &audio] (const juce::MidiMessage* message)
+        {
+            juce::MidiBuffer midi;
+
+            if (message != nullptr)
+                midi.addEvent (*message, 0);
+
+            for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+                juce::FloatVectorOperations::fill (audio.getWritePointer (ch), 0.25f, audio.getNumSamples());
+
+            p.processBlock (audio, midi);
+        };
+        const auto silentChannels = [&audio] (int skipped)
+        {
+            juce::StringArray loud;
+
+            for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+                if (ch != skipped && ch != skipped + 1 && audio.getMagnitude (ch, 0, audio.getNumSamples()) != 0.0f)
+                    loud.add (juce::String (ch));
+
+            return loud.joinIntoString (" ");
+        };
+
+        for (int b = 0; b < 8; ++b)
+            play (nullptr);
+
+        EXPECT_EQ (silentChannels (-2), "") << "idle, Out 5-6 at " << c.firstChannel;
+
+        const auto on = juce::MidiMessage::noteOn (2, 60, (juce::uint8) 100);
+        play (&on);
+        play (nullptr);
+        EXPECT_NEAR (audio.getSample (c.firstChannel, 200), 0.1f, 1.0e-4f) << c.firstChannel;
+        EXPECT_NEAR (audio.getSample (c.firstChannel + 1, 200), 0.1f, 1.0e-4f) << c.firstChannel;
+        EXPECT_EQ (silentChannels (c.firstChannel), "") << "sounding, Out 5-6 at " << c.firstChannel;
+
+        const auto off = juce::MidiMessage::noteOff (2, 60);
+        play (&off);
+        play (nullptr);
+        EXPECT_EQ (silentChannels (-2), "") << "released, Out 5-6 at " << c.firstChannel;
+    }
+}
