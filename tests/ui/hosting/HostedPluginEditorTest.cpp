@@ -8,6 +8,7 @@
 
 #include "support/GuiTestHelpers.h"
 #include "support/StalledPaths.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
