@@ -50,18 +50,23 @@ void pauseHint() noexcept
 #endif
 }
 
-/** How long a worker watches for the next batch before it sleeps: long enough to catch the next block's batch
-    when blocks follow closely, short enough that idle workers cost next to nothing. */
+/** How long a worker watches for the next batch before it sleeps: long enough to catch the next batch when
+    batches follow closely, short enough that idle workers cost next to nothing. */
 constexpr auto watchTime = std::chrono::microseconds (30);
+/** A worker watches after a batch only while the last two came at most this far apart: batches further apart
+    (a host's blocks) would find it asleep anyway, and the watch would be processor time for nothing. */
+constexpr std::int64_t longestWatchedIntervalNanos = 200000;
 
 /** Batches that come further apart than this are not waited for ahead of time. */
 constexpr std::int64_t longestAnticipatedPeriodNanos = 50000000;
 /** How long after its due time (and its spread) a worker still watches for an expected batch. */
-constexpr std::int64_t anticipationGraceNanos = 20000;
+constexpr std::int64_t anticipationGraceNanos = 4000;
 /** A timed sleep shorter than this is watched through instead. */
 constexpr std::int64_t shortestTimedSleepNanos = 20000;
 /** The lead a worker wakes with before a batch is due: learnt from its timed wakes, within these bounds. */
-constexpr std::int64_t firstLeadNanos = 50000, shortestLeadNanos = 10000, longestLeadNanos = 300000;
+constexpr std::int64_t firstLeadNanos = 20000, shortestLeadNanos = 4000, longestLeadNanos = 300000;
+/** The watch for an expected batch is cut into at most this many naps, none shorter than the shortest. */
+constexpr std::int64_t mostNaps = 6, shortestNapNanos = 15000;
 
 #if JUCE_LINUX
 static_assert (sizeof (std::atomic<std::uint32_t>) == sizeof (std::uint32_t));
@@ -144,6 +149,7 @@ public:
             {
                 lastBatch = batch;
                 shared->wakeHelpers (batch, number);
+                stepAsideFromCaller();
                 shared->runClaims (batch, number);
                 followCallerScheduling();
             }
@@ -156,9 +162,15 @@ public:
     void signal() noexcept { shared->bells[(size_t) number].ring(); }
 
 private:
-    /** Spins for a moment until a batch other than last is published; false when none came (or on exit). */
+    /** Spins for a moment until a batch other than last is published, while batches come close together; false
+        when none came (or on exit), or when they come too far apart to watch for. */
     bool watchForBatchAfter (std::uint32_t last) const noexcept
     {
+        const auto interval = shared->lastIntervalNanos.load (std::memory_order_relaxed);
+
+        if (interval <= 0 || interval > longestWatchedIntervalNanos)
+            return batchOf (shared->batchWord.load (std::memory_order_relaxed)) != last;
+
         const auto until = std::chrono::steady_clock::now() + watchTime;
 
         for (;;)
@@ -221,6 +233,13 @@ private:
             leadNanos = juce::jlimit (shortestLeadNanos, longestLeadNanos, leadNanos);
         }
 
+        // From then on the worker looks for the batch between short naps rather than spinning through the
+        // watch: each look costs a wake, a few at most whatever the spread of the batches' times, and a batch that
+        // comes meanwhile waits one nap at most for this worker. A napping worker does not sleep on its bell: the
+        // batch's ring does not enter the kernel for it.
+        auto& bell = shared->bells[(size_t) number];
+        const auto nap = juce::jmax (shortestNapNanos, (watchUntil - juce::jmax (now, watchFrom)) / mostNaps);
+
         for (;;)
         {
             for (int i = 0; i < 32; ++i)
@@ -231,9 +250,29 @@ private:
                 pauseHint();
             }
 
-            if (threadShouldExit() || platform::HighResClock::nowNanos() >= watchUntil)
-                return false;
+            now = platform::HighResClock::nowNanos();
+
+            if (threadShouldExit() || shared->generation.load() != seenGeneration || now >= watchUntil)
+                return now < watchUntil;
+
+            bell.takeStaleRing();
+
+            if (batchCame())
+                return true;
+
+            bell.nap (juce::jmin (nap, watchUntil - now));
         }
+    }
+
+    /** A worker the system woke on the caller's own processor would hold the caller off it until the worker
+        sleeps again (it takes the caller's tasks meanwhile, one thread doing the work of two): it gives the
+        processor back to the caller at once, and takes tasks only once it runs again. */
+    void stepAsideFromCaller() noexcept
+    {
+#if JUCE_LINUX
+        if (sched_getcpu() == shared->callerCpu.load (std::memory_order_relaxed))
+            sched_yield();
+#endif
     }
 
     /** Takes the scheduling policy and priority the caller last published, when they changed. */
@@ -282,6 +321,17 @@ void Workers::Doorbell::waitNanos (std::int64_t nanos) noexcept
 
     sleeping.store (0, std::memory_order_relaxed);
     rung.exchange (0, std::memory_order_acquire);
+}
+
+void Workers::Doorbell::nap (std::int64_t nanos) noexcept
+{
+#if JUCE_LINUX
+    // Waits on the ring word without saying so: a ring ends the nap only when it came before it began.
+    timespec timeout { (time_t) (nanos / 1000000000), (long) (nanos % 1000000000) };
+    syscall (SYS_futex, futexWord (rung), FUTEX_WAIT_PRIVATE, 0u, &timeout, nullptr, 0);
+#else
+    std::this_thread::sleep_for (std::chrono::nanoseconds (nanos));
+#endif
 }
 
 bool Workers::Doorbell::ring() noexcept
@@ -543,6 +593,7 @@ void Workers::learnPeriod (std::int64_t publishedNanos) noexcept
     if (lastPublishedNanos > 0)
     {
         const auto interval = (double) (publishedNanos - lastPublishedNanos);
+        shared->lastIntervalNanos.store (publishedNanos - lastPublishedNanos, std::memory_order_relaxed);
 
         if (periodMean <= 0.0 || (interval > 0.5 * periodMean && interval < 1.5 * periodMean))
         {
@@ -608,7 +659,7 @@ void Workers::cutTaskRanges (int n, int parts, const float* costs, int* ends) no
 
 void Workers::runTasksOnCaller (std::uint32_t batch) noexcept { lastTasksOnCaller = shared->runClaims (batch, 0); }
 
-void Workers::runBatch (WorkerTaskFunction task, void* context, int n, const float* costs) noexcept
+void Workers::runBatch (WorkerTaskFunction task, void* context, int n, const float* costs, int helperLimit) noexcept
 {
     if (task == nullptr || n < 1)
         return;
@@ -618,7 +669,7 @@ void Workers::runBatch (WorkerTaskFunction task, void* context, int n, const flo
     s.inRender.fetch_add (1);
     const auto workers = s.workerCount.load();
 
-    if (workers == 0 || n == 1)
+    if (workers == 0 || n == 1 || helperLimit <= 0)
     {
         for (int i = 0; i < n; ++i)
             task (context, i);
@@ -637,8 +688,7 @@ void Workers::runBatch (WorkerTaskFunction task, void* context, int n, const flo
     s.jobs[parity].context.store (context, std::memory_order_relaxed);
     s.done[parity].store (0, std::memory_order_relaxed);
 
-    // One bell only: the first worker that sees the batch wakes the other helpers it needs.
-    const auto helpers = juce::jmin (n - 1, workers);
+    const auto helpers = juce::jmin (n - 1, workers, helperLimit);
     s.helpersWanted.store (helpers, std::memory_order_relaxed);
     std::array<int, maxWorkers + 1> ends {};
     cutTaskRanges (n, helpers + 1, costs, ends.data());
@@ -648,10 +698,15 @@ void Workers::runBatch (WorkerTaskFunction task, void* context, int n, const flo
                                             std::memory_order_relaxed);
 
     s.firstClaimNanos.store (0, std::memory_order_relaxed);
+#if JUCE_LINUX
+    s.callerCpu.store (sched_getcpu(), std::memory_order_relaxed);
+#endif
     const auto publishedNanos = platform::HighResClock::nowNanos();
     learnPeriod (publishedNanos);
     s.batchWord.store (wordOf (batch, (std::uint32_t) n, (std::uint32_t) (helpers + 1)), std::memory_order_release);
 
+    // One bell only: the first worker that sees the batch wakes the other helpers it needs, so that the audio
+    // thread enters the kernel once at most.
     if (s.bells[1].ring())
         s.sleepingRings.fetch_add (1, std::memory_order_relaxed);
 
