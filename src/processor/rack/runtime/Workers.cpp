@@ -265,13 +265,43 @@ private:
     }
 
     /** A worker the system woke on the caller's own processor would hold the caller off it until the worker
-        sleeps again (it takes the caller's tasks meanwhile, one thread doing the work of two): it gives the
-        processor back to the caller at once, and takes tasks only once it runs again. */
+        sleeps again (it takes the caller's tasks meanwhile, one thread doing the work of two): it leaves that
+        processor at once, for as long as the caller stays there, or where it may not, gives it back to the
+        caller and takes tasks once it runs again. */
     void stepAsideFromCaller() noexcept
     {
 #if JUCE_LINUX
-        if (sched_getcpu() == shared->callerCpu.load (std::memory_order_relaxed))
-            sched_yield();
+        const auto callerCpu = shared->callerCpu.load (std::memory_order_relaxed);
+
+        if (callerCpu < 0 || callerCpu >= CPU_SETSIZE)
+            return;
+
+        if (! knowsAllowedCpus)
+        {
+            CPU_ZERO (&allowedCpus);
+            knowsAllowedCpus = sched_getaffinity (0, sizeof (allowedCpus), &allowedCpus) == 0;
+        }
+
+        // The caller has moved: the processor left is this worker's again.
+        if (leftCpu >= 0 && leftCpu != callerCpu && sched_setaffinity (0, sizeof (allowedCpus), &allowedCpus) == 0)
+            leftCpu = -1;
+
+        if (sched_getcpu() != callerCpu)
+            return;
+
+        if (knowsAllowedCpus && CPU_COUNT (&allowedCpus) > 1 && CPU_ISSET (callerCpu, &allowedCpus))
+        {
+            auto others = allowedCpus;
+            CPU_CLR (callerCpu, &others);
+
+            if (sched_setaffinity (0, sizeof (others), &others) == 0)
+            {
+                leftCpu = callerCpu;
+                return;
+            }
+        }
+
+        sched_yield();
 #endif
     }
 
@@ -298,6 +328,11 @@ private:
     const std::uint32_t firstBatch;
     std::int64_t leadNanos = firstLeadNanos;
     int appliedPolicy = -1, appliedPriority = 0;
+#if JUCE_LINUX
+    cpu_set_t allowedCpus {}; ///< the processors the worker may use, as it started
+    bool knowsAllowedCpus = false;
+    int leftCpu = -1; ///< the caller's processor this worker keeps off (-1: none)
+#endif
 };
 
 //==================================================================================================
