@@ -198,10 +198,8 @@ private:
         if (period <= 0 || number > shared->helpersWanted.load (std::memory_order_relaxed))
             return false;
 
-        const auto last = shared->lastPublishNanos.load (std::memory_order_relaxed);
-        const auto watchFrom = last + shared->shortestIntervalNanos.load (std::memory_order_relaxed) - leadNanos;
-        const auto watchUntil =
-            last + shared->longestIntervalNanos.load (std::memory_order_relaxed) + anticipationGraceNanos;
+        const auto watchFrom = shared->nextFromNanos.load (std::memory_order_relaxed) - leadNanos;
+        const auto watchUntil = shared->nextUntilNanos.load (std::memory_order_relaxed) + anticipationGraceNanos;
         const auto batchCame = [&]
         { return batchOf (shared->batchWord.load (std::memory_order_relaxed)) != lastBatch; };
         auto now = platform::HighResClock::nowNanos();
@@ -644,14 +642,43 @@ void Workers::learnPeriod (std::int64_t publishedNanos) noexcept
         {
             periodMean = shortestInterval = longestInterval = interval;
             periodMisfits = 0;
+            pairedGuesses = 0;
         }
+    }
+
+    // Blocks may also come in pairs (a host that renders two blocks for each of its device's, or one whose other
+    // work falls between every second block): their intervals alternate, and the interval one block back says
+    // little of the next. Two periods after the batch before last says more, and how far off that guess has been
+    // bounds it as the intervals bound the other. The narrower of the two is the one the workers watch.
+    double from = (double) publishedNanos + shortestInterval, until = (double) publishedNanos + longestInterval;
+
+    if (periodMean > 0.0 && pairedGuessNanos > 0.0)
+    {
+        const auto error = (double) publishedNanos - pairedGuessNanos;
+
+        if (std::abs (error) < 0.5 * periodMean)
+        {
+            const bool first = pairedGuesses == 0;
+            earliestPairedError = first ? error : std::min (error, earliestPairedError - earliestPairedError / 64.0);
+            latestPairedError = first ? error : std::max (error, latestPairedError - latestPairedError / 64.0);
+            pairedGuesses = juce::jmin (pairedGuesses + 1, 1000);
+        }
+    }
+
+    pairedGuessNanos =
+        lastPublishedNanos > 0 && periodMean > 0.0 ? (double) lastPublishedNanos + 2.0 * periodMean : 0.0;
+
+    if (pairedGuesses >= 8 && pairedGuessNanos > 0.0
+        && latestPairedError - earliestPairedError < longestInterval - shortestInterval)
+    {
+        from = pairedGuessNanos + earliestPairedError;
+        until = pairedGuessNanos + latestPairedError;
     }
 
     lastPublishedNanos = publishedNanos;
     auto& s = *shared;
-    s.lastPublishNanos.store (publishedNanos, std::memory_order_relaxed);
-    s.shortestIntervalNanos.store ((std::int64_t) shortestInterval, std::memory_order_relaxed);
-    s.longestIntervalNanos.store ((std::int64_t) longestInterval, std::memory_order_relaxed);
+    s.nextFromNanos.store ((std::int64_t) from, std::memory_order_relaxed);
+    s.nextUntilNanos.store ((std::int64_t) until, std::memory_order_relaxed);
     s.periodNanos.store (
         periodMean > 0.0 && periodMean <= (double) longestAnticipatedPeriodNanos ? (std::int64_t) periodMean : 0,
         std::memory_order_relaxed);

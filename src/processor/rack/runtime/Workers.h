@@ -197,9 +197,8 @@ private:
         alignas (64) std::atomic<std::int64_t> firstClaimNanos { 0 }; ///< a worker's first claim of the batch
 
         // When the batches come (the caller writes them once a batch, before the batch word).
-        alignas (64) std::atomic<std::int64_t> lastPublishNanos { 0 };
-        std::atomic<std::int64_t> periodNanos { 0 }; ///< 0: no steady period
-        std::atomic<std::int64_t> shortestIntervalNanos { 0 }, longestIntervalNanos { 0 }; ///< of the recent ones
+        alignas (64) std::atomic<std::int64_t> periodNanos { 0 }; ///< 0: no steady period
+        std::atomic<std::int64_t> nextFromNanos { 0 }, nextUntilNanos { 0 }; ///< when the next batch is due
         std::atomic<std::int64_t> lastIntervalNanos { 0 }; ///< from the batch before to the last one
         std::atomic<int> callerPolicy { -1 }, callerPriority { 0 }; ///< the caller's scheduling (-1: not known)
         std::atomic<int> callerCpu { -1 }; ///< the processor the caller published the last batch on (-1: not known)
@@ -238,6 +237,9 @@ private:
     std::int64_t lastPublishedNanos = 0;
     double periodMean = 0.0, shortestInterval = 0.0, longestInterval = 0.0;
     int periodMisfits = 0;
+    // The guess of the next batch's time two periods after the batch before it, and how far off it has been.
+    double pairedGuessNanos = 0.0, earliestPairedError = 0.0, latestPairedError = 0.0;
+    int pairedGuesses = 0;
 
     /** Now and then, hands the workers the calling thread's scheduling policy and priority. */
     void publishCallerScheduling() noexcept;
