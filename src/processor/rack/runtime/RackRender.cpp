@@ -79,7 +79,7 @@ constexpr std::int64_t poolRetryNanos = 50000000, longestPoolRetryNanos = 160000
 constexpr int heavyBlocksBeforeWorkers = 4;
 /** A try of the workers lasts this many blocks: workers that were not used have gone to sleep, so the first block
     of a try pays for waking them, and only the blocks after it show what the workers take while the host plays. */
-constexpr int poolTryBlocks = 4;
+constexpr int poolTryBlocks = 8;
 
 /** A copy's render time as the workers' ranges weigh it: in steps of a quarter octave, so that copies of about
     the same cost weigh the same and the ranges stay where they were from block to block while the times jitter. */

@@ -665,8 +665,10 @@ void Workers::learnPeriod (std::int64_t publishedNanos) noexcept
         }
     }
 
-    pairedGuessNanos =
-        lastPublishedNanos > 0 && periodMean > 0.0 ? (double) lastPublishedNanos + 2.0 * periodMean : 0.0;
+    // After an interval far from the period (a pause, blocks that stayed on the audio thread) the batch before
+    // last says nothing of the next.
+    const bool lastFits = lastPublishedNanos > 0 && periodMisfits == 0;
+    pairedGuessNanos = lastFits && periodMean > 0.0 ? (double) lastPublishedNanos + 2.0 * periodMean : 0.0;
 
     if (pairedGuesses >= 8 && pairedGuessNanos > 0.0
         && latestPairedError - earliestPairedError < longestInterval - shortestInterval)

@@ -24,15 +24,16 @@ using WorkerTaskFunction = void (*) (void* context, int taskIndex);
 
     A batch lives inside one audio block: the audio thread publishes it, rings the first worker's bell, takes
     tasks itself, and returns only when every task is done; the first worker to see the batch wakes the others it
-    needs. A worker the system wakes on the audio thread's own processor gives that processor back at once. A
-    worker never spins for long on the chance of a batch: it watches for the next one for a few tens of
-    microseconds after a batch only while batches come that close together, and otherwise sleeps on its bell,
-    waking at least every 200 ms. While batches come at a steady period (the host's blocks), the workers the last
-    batch needed sleep only until shortly before the next one is due, and from then look for it between short
-    naps until a little after its latest time (a few looks, whatever the spread of the batches' times), so that a
-    batch seldom rings a sleeping worker; the lead each worker keeps is learnt from how late its timed wakes come.
-    A worker that is late costs the batch little: the caller and the others take the tasks it has not begun. Workers take the scheduling of the thread that hands them batches (its policy
-    and priority, looked up now and then), so that a worker watching for a batch never keeps that thread off a
+    needs. A worker the system wakes on the audio thread's own processor moves off it (or, where it may not, gives
+    it back at once). A worker never spins for long on the chance of a batch: it watches for the next one for a
+    few tens of microseconds after a batch only while batches come that close together, and otherwise sleeps on
+    its bell, waking at least every 200 ms. While batches come at a steady period (the host's blocks, one by one
+    or in pairs), the workers the last batch needed sleep only until shortly before the next one is due, and from
+    then look for it between short naps until a little after its latest time (a few looks, whatever the spread of
+    the batches' times), so that a batch seldom rings a sleeping worker; the lead each worker keeps is learnt from
+    how late its timed wakes come. A worker that is late costs the batch little: the caller and the others take
+    the tasks it has not begun. Workers take the scheduling of the thread that hands them batches (its policy and
+    priority, looked up now and then), so that a worker watching for a batch never keeps that thread off a
     processor. The pool measures each batch's hand-off: the time from publishing it to a worker's first claim.
     The pool also carries the host's audio workgroup, which every worker joins.
 */
