@@ -9,8 +9,9 @@
 // one's 99th percentile, the pool's blocks over the budget (the block's duration) and, of those, the ones the single
 // thread made in budget in the same period; the share of the pool's blocks on the workers, their hand-off, the
 // wakes from sleep a block waited for, and the CPU the pool's blocks took (the caller's and the workers') beside the
-// single thread's. Goal with 4 workers: ratio at most 0.4 at 512 samples and 0.6 at 64; with any count, no block
-// over budget that the single thread made.
+// single thread's. Goal with 4 workers: ratio at most 0.35 at 512 samples and 0.6 at 64, cpu_ratio at most 1.3, no
+// block over budget in 10,000 at 64 samples; where the pool cannot pay, the rack renders on the audio thread alone
+// (on_workers near 0) and stays within those.
 
 #include "support/RackSynthCopies.h"
 
@@ -223,7 +224,7 @@ BENCHMARK (rackRenderPaced)
     ->UseRealTime();
 BENCHMARK (rackWorkersBesideSingle)
     ->ArgsProduct ({ { 64 }, { 1, 2, 4, 7 } })
-    ->Iterations (3000)
+    ->Iterations (10000)
     ->Repetitions (3)
     ->Unit (benchmark::kMicrosecond);
 BENCHMARK (rackWorkersBesideSingle)

@@ -33,7 +33,8 @@ public:
 };
 
 /** A full rack: 8 layers of 4 synth copies each (every layer takes every note, one note a copy), at 48 kHz, on the
-    audio thread alone (no workers) or on a pool of workers. */
+    audio thread alone (no workers) or on a pool of workers; or a smaller one: the first layersUsed layers with
+    copiesPerLayer copies each, the others empty. */
 struct SynthRack
 {
     static constexpr double sampleRate = 48000.0;
@@ -45,16 +46,17 @@ struct SynthRack
     juce::AudioBuffer<float> audio { 2, blockSize };
     juce::MidiBuffer midi, empty;
 
-    SynthRack (int workerCount, int blockLength)
+    SynthRack (int workerCount, int blockLength, int layersUsed = 8, int copiesPerLayer = 4)
         : blockSize (blockLength)
     {
         renderer.prepare (blockSize);
 
-        for (auto& layer : layers)
+        for (int l = 0; l < layersUsed; ++l)
         {
+            auto& layer = layers[(size_t) l];
             std::vector<std::unique_ptr<juce::AudioProcessor>> copies;
 
-            for (int c = 0; c < 4; ++c)
+            for (int c = 0; c < copiesPerLayer; ++c)
             {
                 auto copy = std::make_unique<SynthCopy>();
                 copy->setPlayConfigDetails (0, 2, sampleRate, blockSize);
@@ -63,7 +65,7 @@ struct SynthRack
             }
 
             layer.settings.sleepEnabled.store (false);
-            layer.setCopies (std::move (copies), sampleRate, blockSize, 0.0, 4.0);
+            layer.setCopies (std::move (copies), sampleRate, blockSize, 0.0, (double) copiesPerLayer);
         }
 
         if (workerCount > 0)

@@ -85,3 +85,49 @@ TEST (RackWorkersOutput, EveryBlockOnTheWorkersEqualsTheAudioThreadAloneBitForBi
         EXPECT_GT (alone.audio.getMagnitude (0, 0, blockSize), 0.0f);
     }
 }
+
+TEST (RackWorkersOutput, ARackTooSmallForThePoolRendersAloneAndEveryRackSoundsTheSameEitherWay)
+{
+    // The pool is judged by the work a block holds: its copies times its length at the cost measured. A few copies
+    // at short blocks hold too little to pay for waking a worker and render on the audio thread by themselves once
+    // the first blocks (the notes' starts) are past; the full rack at long blocks goes to the workers (on a loaded
+    // machine at least while it tries them). Either way the samples are those of the audio thread alone.
+    struct Case
+    {
+        int layers, copies, blockSize;
+        bool onWorkers;
+    };
+
+    for (const auto& c : { Case { 1, 2, 64, false }, Case { 2, 2, 32, false }, Case { 8, 4, 512, true } })
+    {
+        racktest::SynthRack alone (0, c.blockSize, c.layers, c.copies), pool (4, c.blockSize, c.layers, c.copies);
+        constexpr int settled = 30, blocks = 90;
+        int blocksOnWorkers = 0;
+        std::uint64_t tasksOnWorkersBefore = 0;
+
+        for (int i = 0; i < blocks; ++i)
+        {
+            if (i == settled)
+                tasksOnWorkersBefore = pool.workers.getTasksRunByWorkers();
+
+            auto a = notesOfBlock (i), p = notesOfBlock (i);
+            alone.block (false, a);
+            pool.block (true, p);
+            blocksOnWorkers += (i >= settled || c.onWorkers) && pool.renderer.didLastBlockUseWorkers() ? 1 : 0;
+            ASSERT_TRUE (sameSamples (alone.audio, pool.audio))
+                << c.layers << "x" << c.copies << " at " << c.blockSize << ", block " << i;
+        }
+
+        EXPECT_GT (alone.audio.getMagnitude (0, 0, c.blockSize), 0.0f);
+
+        if (c.onWorkers)
+        {
+            EXPECT_GT (blocksOnWorkers, 0) << c.layers << "x" << c.copies << " at " << c.blockSize;
+        }
+        else
+        {
+            EXPECT_EQ (blocksOnWorkers, 0) << c.layers << "x" << c.copies << " at " << c.blockSize;
+            EXPECT_EQ (pool.workers.getTasksRunByWorkers(), tasksOnWorkersBefore);
+        }
+    }
+}

@@ -66,6 +66,9 @@ namespace
 constexpr double minimumParallelNanos = 20000.0;
 /** The work must be this many times the hand-off for the workers to pay. */
 constexpr double handOffFactor = 2.0;
+/** Each thread a batch is cut for should have at least this many times the hand-off of work: a worker whose share
+    is gone before it has woken costs its wake and takes nothing. */
+constexpr double shareFactor = 2.0;
 /** The pool's blocks must take at most this share of the work alone for the workers to stay in use. */
 constexpr double poolGainFactor = 0.9;
 /** While the workers are not used, they are tried again after this long; each try that finds them not paying
@@ -76,7 +79,7 @@ constexpr std::int64_t poolRetryNanos = 50000000, longestPoolRetryNanos = 160000
 constexpr int heavyBlocksBeforeWorkers = 4;
 /** A try of the workers lasts this many blocks: workers that were not used have gone to sleep, so the first block
     of a try pays for waking them, and only the blocks after it show what the workers take while the host plays. */
-constexpr int poolTryBlocks = 4;
+constexpr int poolTryBlocks = 8;
 
 /** A copy's render time as the workers' ranges weigh it: in steps of a quarter octave, so that copies of about
     the same cost weigh the same and the ranges stay where they were from block to block while the times jitter. */
@@ -88,15 +91,34 @@ float rackTaskCostStep (double renderMs) noexcept
 double follow (double average, double value) noexcept { return average <= 0.0 ? value : 0.8 * average + 0.2 * value; }
 } // namespace
 
-bool RackRenderer::workersPay (bool multicore) noexcept
+double RackRenderer::expectedWorkNanos (int blockLength) const noexcept
 {
-    if (! multicore || workers.getWorkerCount() == 0)
+    return copySampleNanos > 0.0 ? copySampleNanos * (double) taskCount * (double) blockLength : workNanos;
+}
+
+int RackRenderer::helpersFor (double work) const noexcept
+{
+    const auto count = workers.getWorkerCount();
+
+    if (handOffNanos <= 0.0)
+        return count;
+
+    return juce::jlimit (1, juce::jmax (1, count), (int) (work / (shareFactor * handOffNanos)) - 1);
+}
+
+bool RackRenderer::workersPay (bool multicore, int blockLength) noexcept
+{
+    if (! multicore || workers.getWorkerCount() == 0 || taskCount < 2)
         return false;
 
-    if (workNanos < minimumParallelNanos || heavyBlocks < heavyBlocksBeforeWorkers)
+    // The work this block holds: its copies times its length at the cost per copy and sample measured lately, so
+    // that a change of either is judged at once.
+    const auto work = expectedWorkNanos (blockLength);
+
+    if (work < minimumParallelNanos || heavyBlocks < heavyBlocksBeforeWorkers)
         return false;
 
-    const bool pays = workNanos > handOffFactor * handOffNanos && poolNanos < poolGainFactor * workNanos;
+    const bool pays = work > handOffFactor * handOffNanos && poolNanos < poolGainFactor * workNanos;
 
     // While the workers are used they stay so only as long as their blocks take clearly less than the work alone.
     if (lastUsedWorkers)
@@ -121,17 +143,18 @@ bool RackRenderer::workersPay (bool multicore) noexcept
     return pays;
 }
 
-void RackRenderer::runTasks (bool useWorkers) noexcept
+void RackRenderer::runTasks (bool multicore, int blockLength) noexcept
 {
+    const bool onWorkers = workersPay (multicore, blockLength);
     const auto start = platform::HighResClock::nowNanos();
     double work = 0.0;
-    const bool onWorkers = useWorkers && taskCount > 1;
 
     if (onWorkers)
     {
         // The work is the sum of the tasks' own times, wherever they ran; the block's time beside it says whether
         // the workers pay.
-        workers.runBatch (&RackRenderer::rackWorkerTaskEntry, this, taskCount, taskCosts.data());
+        workers.runBatch (&RackRenderer::rackWorkerTaskEntry, this, taskCount, taskCosts.data(),
+                          helpersFor (expectedWorkNanos (blockLength)));
         const auto end = platform::HighResClock::nowNanos();
 
         for (int i = 0; i < taskCount; ++i)
@@ -157,6 +180,10 @@ void RackRenderer::runTasks (bool useWorkers) noexcept
 
     lastWorkNanos = work;
     workNanos = follow (workNanos, work);
+
+    if (taskCount > 0 && blockLength > 0)
+        copySampleNanos = follow (copySampleNanos, work / ((double) taskCount * (double) blockLength));
+
     heavyBlocks = work >= minimumParallelNanos ? std::min (heavyBlocks + 1, heavyBlocksBeforeWorkers) : 0;
     lastUsedWorkers = onWorkers;
     poolBlocksInRow = onWorkers ? poolBlocksInRow + 1 : 0;
@@ -219,7 +246,6 @@ bool RackRenderer::render (const RackBlock& block) noexcept
 
     const auto startNanos = platform::HighResClock::nowNanos();
 
-    const bool useWorkers = workersPay (block.multicore);
     input.scanBlock (midi, block.notes);
 
     // Share groups: members follow their leader's note acceptance.
@@ -358,7 +384,7 @@ bool RackRenderer::render (const RackBlock& block) noexcept
 
     lastTaskCount = taskCount;
 
-    runTasks (useWorkers);
+    runTasks (block.multicore, n);
 
     MixTargets targets;
     targets.audio = &audio;

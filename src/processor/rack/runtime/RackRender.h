@@ -125,12 +125,17 @@ private:
     /** Renders a task and keeps its own time. */
     static void rackWorkerTaskEntry (void* context, int index) noexcept;
 
-    /** Whether this block's tasks go to the workers: only when the work the last blocks took is well above what
-        handing it off costs (a block of a few cheap copies runs faster on the audio thread alone), and while the
-        pool's blocks take clearly less time than the work alone. */
-    bool workersPay (bool multicore) noexcept;
-    /** Renders the block's tasks, on the workers or alone, and learns their work and the hand-off. */
-    void runTasks (bool useWorkers) noexcept;
+    /** Whether this block's tasks go to the workers: only when the work the block holds (its copies times its
+        length, at the cost per copy and sample measured lately) is well above what handing it off costs (a block
+        of a few cheap copies, or a short block, runs faster on the audio thread alone), and while the pool's blocks
+        take clearly less time than the work alone. */
+    bool workersPay (bool multicore, int blockLength) noexcept;
+    /** The work of this block's tasks at the cost per copy and sample measured lately (ns). */
+    double expectedWorkNanos (int blockLength) const noexcept;
+    /** How many workers a batch of this much work wakes: each thread's share well above the hand-off. */
+    int helpersFor (double work) const noexcept;
+    /** Renders the block's tasks, on the workers when they pay or alone, and learns their work and the hand-off. */
+    void runTasks (bool multicore, int blockLength) noexcept;
 
     std::array<Rack, numLayers>& layers;
     Workers& workers;
@@ -149,6 +154,8 @@ private:
     // What the pool decision learns (audio thread): the tasks' work in a block, the hand-off of a batch, the time a
     // block on the workers took, and when the workers last took one (they are tried again now and then).
     double workNanos = 0.0, handOffNanos = 0.0, poolNanos = 0.0, lastWorkNanos = 0.0;
+    double copySampleNanos = 0.0; ///< the tasks' work per copy and sample
+
     std::int64_t lastPoolTryNanos = 0, retryNanos = 50000000;
     int heavyBlocks = 0, poolBlocksInRow = 0;
     bool lastUsedWorkers = false;

@@ -50,18 +50,23 @@ void pauseHint() noexcept
 #endif
 }
 
-/** How long a worker watches for the next batch before it sleeps: long enough to catch the next block's batch
-    when blocks follow closely, short enough that idle workers cost next to nothing. */
+/** How long a worker watches for the next batch before it sleeps: long enough to catch the next batch when
+    batches follow closely, short enough that idle workers cost next to nothing. */
 constexpr auto watchTime = std::chrono::microseconds (30);
+/** A worker watches after a batch only while the last two came at most this far apart: batches further apart
+    (a host's blocks) would find it asleep anyway, and the watch would be processor time for nothing. */
+constexpr std::int64_t longestWatchedIntervalNanos = 200000;
 
 /** Batches that come further apart than this are not waited for ahead of time. */
 constexpr std::int64_t longestAnticipatedPeriodNanos = 50000000;
 /** How long after its due time (and its spread) a worker still watches for an expected batch. */
-constexpr std::int64_t anticipationGraceNanos = 20000;
+constexpr std::int64_t anticipationGraceNanos = 4000;
 /** A timed sleep shorter than this is watched through instead. */
 constexpr std::int64_t shortestTimedSleepNanos = 20000;
 /** The lead a worker wakes with before a batch is due: learnt from its timed wakes, within these bounds. */
-constexpr std::int64_t firstLeadNanos = 50000, shortestLeadNanos = 10000, longestLeadNanos = 300000;
+constexpr std::int64_t firstLeadNanos = 20000, shortestLeadNanos = 4000, longestLeadNanos = 300000;
+/** The watch for an expected batch is cut into at most this many naps, none shorter than the shortest. */
+constexpr std::int64_t mostNaps = 6, shortestNapNanos = 15000;
 
 #if JUCE_LINUX
 static_assert (sizeof (std::atomic<std::uint32_t>) == sizeof (std::uint32_t));
@@ -144,6 +149,7 @@ public:
             {
                 lastBatch = batch;
                 shared->wakeHelpers (batch, number);
+                stepAsideFromCaller();
                 shared->runClaims (batch, number);
                 followCallerScheduling();
             }
@@ -156,9 +162,15 @@ public:
     void signal() noexcept { shared->bells[(size_t) number].ring(); }
 
 private:
-    /** Spins for a moment until a batch other than last is published; false when none came (or on exit). */
+    /** Spins for a moment until a batch other than last is published, while batches come close together; false
+        when none came (or on exit), or when they come too far apart to watch for. */
     bool watchForBatchAfter (std::uint32_t last) const noexcept
     {
+        const auto interval = shared->lastIntervalNanos.load (std::memory_order_relaxed);
+
+        if (interval <= 0 || interval > longestWatchedIntervalNanos)
+            return batchOf (shared->batchWord.load (std::memory_order_relaxed)) != last;
+
         const auto until = std::chrono::steady_clock::now() + watchTime;
 
         for (;;)
@@ -186,10 +198,8 @@ private:
         if (period <= 0 || number > shared->helpersWanted.load (std::memory_order_relaxed))
             return false;
 
-        const auto last = shared->lastPublishNanos.load (std::memory_order_relaxed);
-        const auto watchFrom = last + shared->shortestIntervalNanos.load (std::memory_order_relaxed) - leadNanos;
-        const auto watchUntil =
-            last + shared->longestIntervalNanos.load (std::memory_order_relaxed) + anticipationGraceNanos;
+        const auto watchFrom = shared->nextFromNanos.load (std::memory_order_relaxed) - leadNanos;
+        const auto watchUntil = shared->nextUntilNanos.load (std::memory_order_relaxed) + anticipationGraceNanos;
         const auto batchCame = [&]
         { return batchOf (shared->batchWord.load (std::memory_order_relaxed)) != lastBatch; };
         auto now = platform::HighResClock::nowNanos();
@@ -221,6 +231,13 @@ private:
             leadNanos = juce::jlimit (shortestLeadNanos, longestLeadNanos, leadNanos);
         }
 
+        // From then on the worker looks for the batch between short naps rather than spinning through the
+        // watch: each look costs a wake, a few at most whatever the spread of the batches' times, and a batch that
+        // comes meanwhile waits one nap at most for this worker. A napping worker does not sleep on its bell: the
+        // batch's ring does not enter the kernel for it.
+        auto& bell = shared->bells[(size_t) number];
+        const auto nap = juce::jmax (shortestNapNanos, (watchUntil - juce::jmax (now, watchFrom)) / mostNaps);
+
         for (;;)
         {
             for (int i = 0; i < 32; ++i)
@@ -231,9 +248,59 @@ private:
                 pauseHint();
             }
 
-            if (threadShouldExit() || platform::HighResClock::nowNanos() >= watchUntil)
-                return false;
+            now = platform::HighResClock::nowNanos();
+
+            if (threadShouldExit() || shared->generation.load() != seenGeneration || now >= watchUntil)
+                return now < watchUntil;
+
+            bell.takeStaleRing();
+
+            if (batchCame())
+                return true;
+
+            bell.nap (juce::jmin (nap, watchUntil - now));
         }
+    }
+
+    /** A worker the system woke on the caller's own processor would hold the caller off it until the worker
+        sleeps again (it takes the caller's tasks meanwhile, one thread doing the work of two): it leaves that
+        processor at once, for as long as the caller stays there, or where it may not, gives it back to the
+        caller and takes tasks once it runs again. */
+    void stepAsideFromCaller() noexcept
+    {
+#if JUCE_LINUX
+        const auto callerCpu = shared->callerCpu.load (std::memory_order_relaxed);
+
+        if (callerCpu < 0 || callerCpu >= CPU_SETSIZE)
+            return;
+
+        if (! knowsAllowedCpus)
+        {
+            CPU_ZERO (&allowedCpus);
+            knowsAllowedCpus = sched_getaffinity (0, sizeof (allowedCpus), &allowedCpus) == 0;
+        }
+
+        // The caller has moved: the processor left is this worker's again.
+        if (leftCpu >= 0 && leftCpu != callerCpu && sched_setaffinity (0, sizeof (allowedCpus), &allowedCpus) == 0)
+            leftCpu = -1;
+
+        if (sched_getcpu() != callerCpu)
+            return;
+
+        if (knowsAllowedCpus && CPU_COUNT (&allowedCpus) > 1 && CPU_ISSET (callerCpu, &allowedCpus))
+        {
+            auto others = allowedCpus;
+            CPU_CLR (callerCpu, &others);
+
+            if (sched_setaffinity (0, sizeof (others), &others) == 0)
+            {
+                leftCpu = callerCpu;
+                return;
+            }
+        }
+
+        sched_yield();
+#endif
     }
 
     /** Takes the scheduling policy and priority the caller last published, when they changed. */
@@ -259,6 +326,11 @@ private:
     const std::uint32_t firstBatch;
     std::int64_t leadNanos = firstLeadNanos;
     int appliedPolicy = -1, appliedPriority = 0;
+#if JUCE_LINUX
+    cpu_set_t allowedCpus {}; ///< the processors the worker may use, as it started
+    bool knowsAllowedCpus = false;
+    int leftCpu = -1; ///< the caller's processor this worker keeps off (-1: none)
+#endif
 };
 
 //==================================================================================================
@@ -282,6 +354,17 @@ void Workers::Doorbell::waitNanos (std::int64_t nanos) noexcept
 
     sleeping.store (0, std::memory_order_relaxed);
     rung.exchange (0, std::memory_order_acquire);
+}
+
+void Workers::Doorbell::nap (std::int64_t nanos) noexcept
+{
+#if JUCE_LINUX
+    // Waits on the ring word without saying so: a ring ends the nap only when it came before it began.
+    timespec timeout { (time_t) (nanos / 1000000000), (long) (nanos % 1000000000) };
+    syscall (SYS_futex, futexWord (rung), FUTEX_WAIT_PRIVATE, 0u, &timeout, nullptr, 0);
+#else
+    std::this_thread::sleep_for (std::chrono::nanoseconds (nanos));
+#endif
 }
 
 bool Workers::Doorbell::ring() noexcept
@@ -543,6 +626,7 @@ void Workers::learnPeriod (std::int64_t publishedNanos) noexcept
     if (lastPublishedNanos > 0)
     {
         const auto interval = (double) (publishedNanos - lastPublishedNanos);
+        shared->lastIntervalNanos.store (publishedNanos - lastPublishedNanos, std::memory_order_relaxed);
 
         if (periodMean <= 0.0 || (interval > 0.5 * periodMean && interval < 1.5 * periodMean))
         {
@@ -558,14 +642,45 @@ void Workers::learnPeriod (std::int64_t publishedNanos) noexcept
         {
             periodMean = shortestInterval = longestInterval = interval;
             periodMisfits = 0;
+            pairedGuesses = 0;
         }
+    }
+
+    // Blocks may also come in pairs (a host that renders two blocks for each of its device's, or one whose other
+    // work falls between every second block): their intervals alternate, and the interval one block back says
+    // little of the next. Two periods after the batch before last says more, and how far off that guess has been
+    // bounds it as the intervals bound the other. The narrower of the two is the one the workers watch.
+    double from = (double) publishedNanos + shortestInterval, until = (double) publishedNanos + longestInterval;
+
+    if (periodMean > 0.0 && pairedGuessNanos > 0.0)
+    {
+        const auto error = (double) publishedNanos - pairedGuessNanos;
+
+        if (std::abs (error) < 0.5 * periodMean)
+        {
+            const bool first = pairedGuesses == 0;
+            earliestPairedError = first ? error : std::min (error, earliestPairedError - earliestPairedError / 64.0);
+            latestPairedError = first ? error : std::max (error, latestPairedError - latestPairedError / 64.0);
+            pairedGuesses = juce::jmin (pairedGuesses + 1, 1000);
+        }
+    }
+
+    // After an interval far from the period (a pause, blocks that stayed on the audio thread) the batch before
+    // last says nothing of the next.
+    const bool lastFits = lastPublishedNanos > 0 && periodMisfits == 0;
+    pairedGuessNanos = lastFits && periodMean > 0.0 ? (double) lastPublishedNanos + 2.0 * periodMean : 0.0;
+
+    if (pairedGuesses >= 8 && pairedGuessNanos > 0.0
+        && latestPairedError - earliestPairedError < longestInterval - shortestInterval)
+    {
+        from = pairedGuessNanos + earliestPairedError;
+        until = pairedGuessNanos + latestPairedError;
     }
 
     lastPublishedNanos = publishedNanos;
     auto& s = *shared;
-    s.lastPublishNanos.store (publishedNanos, std::memory_order_relaxed);
-    s.shortestIntervalNanos.store ((std::int64_t) shortestInterval, std::memory_order_relaxed);
-    s.longestIntervalNanos.store ((std::int64_t) longestInterval, std::memory_order_relaxed);
+    s.nextFromNanos.store ((std::int64_t) from, std::memory_order_relaxed);
+    s.nextUntilNanos.store ((std::int64_t) until, std::memory_order_relaxed);
     s.periodNanos.store (
         periodMean > 0.0 && periodMean <= (double) longestAnticipatedPeriodNanos ? (std::int64_t) periodMean : 0,
         std::memory_order_relaxed);
@@ -608,7 +723,7 @@ void Workers::cutTaskRanges (int n, int parts, const float* costs, int* ends) no
 
 void Workers::runTasksOnCaller (std::uint32_t batch) noexcept { lastTasksOnCaller = shared->runClaims (batch, 0); }
 
-void Workers::runBatch (WorkerTaskFunction task, void* context, int n, const float* costs) noexcept
+void Workers::runBatch (WorkerTaskFunction task, void* context, int n, const float* costs, int helperLimit) noexcept
 {
     if (task == nullptr || n < 1)
         return;
@@ -618,7 +733,7 @@ void Workers::runBatch (WorkerTaskFunction task, void* context, int n, const flo
     s.inRender.fetch_add (1);
     const auto workers = s.workerCount.load();
 
-    if (workers == 0 || n == 1)
+    if (workers == 0 || n == 1 || helperLimit <= 0)
     {
         for (int i = 0; i < n; ++i)
             task (context, i);
@@ -637,8 +752,7 @@ void Workers::runBatch (WorkerTaskFunction task, void* context, int n, const flo
     s.jobs[parity].context.store (context, std::memory_order_relaxed);
     s.done[parity].store (0, std::memory_order_relaxed);
 
-    // One bell only: the first worker that sees the batch wakes the other helpers it needs.
-    const auto helpers = juce::jmin (n - 1, workers);
+    const auto helpers = juce::jmin (n - 1, workers, helperLimit);
     s.helpersWanted.store (helpers, std::memory_order_relaxed);
     std::array<int, maxWorkers + 1> ends {};
     cutTaskRanges (n, helpers + 1, costs, ends.data());
@@ -648,10 +762,15 @@ void Workers::runBatch (WorkerTaskFunction task, void* context, int n, const flo
                                             std::memory_order_relaxed);
 
     s.firstClaimNanos.store (0, std::memory_order_relaxed);
+#if JUCE_LINUX
+    s.callerCpu.store (sched_getcpu(), std::memory_order_relaxed);
+#endif
     const auto publishedNanos = platform::HighResClock::nowNanos();
     learnPeriod (publishedNanos);
     s.batchWord.store (wordOf (batch, (std::uint32_t) n, (std::uint32_t) (helpers + 1)), std::memory_order_release);
 
+    // One bell only: the first worker that sees the batch wakes the other helpers it needs, so that the audio
+    // thread enters the kernel once at most.
     if (s.bells[1].ring())
         s.sleepingRings.fetch_add (1, std::memory_order_relaxed);
 

@@ -23,15 +23,19 @@ using WorkerTaskFunction = void (*) (void* context, int taskIndex);
 /** The pool of threads that render rack copies in parallel with the host's audio thread.
 
     A batch lives inside one audio block: the audio thread publishes it, rings the first worker's bell, takes
-    tasks itself, and returns only when every task is done; the first worker to see the batch wakes the others
-    it needs. After a batch a worker watches for the next one for a few tens of microseconds, then sleeps on its
-    bell, waking at least every 200 ms. While batches come at a steady period (the host's blocks), the workers the
-    last batch needed sleep only until shortly before the next one is due and watch for it from then, so that a
-    batch seldom waits for a worker to wake; the lead each worker keeps is learnt from how late its timed wakes
-    come. Workers take the scheduling of the thread that hands them batches (its policy and priority, looked up
-    now and then), so that a worker watching for a batch never keeps that thread off a processor. The pool
-    measures each batch's hand-off: the time from publishing it to a worker's first claim. The pool
-    also carries the host's audio workgroup, which every worker joins.
+    tasks itself, and returns only when every task is done; the first worker to see the batch wakes the others it
+    needs. A worker the system wakes on the audio thread's own processor moves off it (or, where it may not, gives
+    it back at once). A worker never spins for long on the chance of a batch: it watches for the next one for a
+    few tens of microseconds after a batch only while batches come that close together, and otherwise sleeps on
+    its bell, waking at least every 200 ms. While batches come at a steady period (the host's blocks, one by one
+    or in pairs), the workers the last batch needed sleep only until shortly before the next one is due, and from
+    then look for it between short naps until a little after its latest time (a few looks, whatever the spread of
+    the batches' times), so that a batch seldom rings a sleeping worker; the lead each worker keeps is learnt from
+    how late its timed wakes come. A worker that is late costs the batch little: the caller and the others take
+    the tasks it has not begun. Workers take the scheduling of the thread that hands them batches (its policy and
+    priority, looked up now and then), so that a worker watching for a batch never keeps that thread off a
+    processor. The pool measures each batch's hand-off: the time from publishing it to a worker's first claim.
+    The pool also carries the host's audio workgroup, which every worker joins.
 */
 class Workers
 {
@@ -75,8 +79,11 @@ public:
         begun, from their ends.
         Batches of the same tasks thus run each task on the same thread from batch to batch while no thread is
         late, which keeps each task's memory in that processor's caches. With costs (one estimate per task, in any
-        unit), the ranges are cut so that each holds about the same cost; without, the same number of tasks. */
-    void runBatch (WorkerTaskFunction task, void* context, int n, const float* costs = nullptr) noexcept;
+        unit), the ranges are cut so that each holds about the same cost; without, the same number of tasks.
+        At most helperLimit workers (0 or more) take part: a batch too small to pay for waking them all wakes
+        fewer. */
+    void runBatch (WorkerTaskFunction task, void* context, int n, const float* costs = nullptr,
+                   int helperLimit = maxWorkers) noexcept;
 
     /** How a batch of n tasks is cut into parts ranges, one for each thread that takes part (the caller's first):
         ends[i] is where range i ends (range i starts where range i - 1 ends, range 0 at 0; the last ends at n).
@@ -139,6 +146,9 @@ private:
         void wait (int ms) noexcept { waitNanos ((std::int64_t) ms * 1000000); }
         /** Sleeps until rung, or for at most nanos; takes the ring. */
         void waitNanos (std::int64_t nanos) noexcept;
+        /** Sleeps for at most nanos without telling ringers: a ring does not wake the nap (and costs its ringer no
+            call into the kernel). */
+        void nap (std::int64_t nanos) noexcept;
         /** Rings the bell; true when its worker slept (the ring woke it). */
         bool ring() noexcept;
         /** Takes a ring that came while the worker was awake, so that the next wait sleeps. */
@@ -188,10 +198,11 @@ private:
         alignas (64) std::atomic<std::int64_t> firstClaimNanos { 0 }; ///< a worker's first claim of the batch
 
         // When the batches come (the caller writes them once a batch, before the batch word).
-        alignas (64) std::atomic<std::int64_t> lastPublishNanos { 0 };
-        std::atomic<std::int64_t> periodNanos { 0 }; ///< 0: no steady period
-        std::atomic<std::int64_t> shortestIntervalNanos { 0 }, longestIntervalNanos { 0 }; ///< of the recent ones
+        alignas (64) std::atomic<std::int64_t> periodNanos { 0 }; ///< 0: no steady period
+        std::atomic<std::int64_t> nextFromNanos { 0 }, nextUntilNanos { 0 }; ///< when the next batch is due
+        std::atomic<std::int64_t> lastIntervalNanos { 0 }; ///< from the batch before to the last one
         std::atomic<int> callerPolicy { -1 }, callerPriority { 0 }; ///< the caller's scheduling (-1: not known)
+        std::atomic<int> callerCpu { -1 }; ///< the processor the caller published the last batch on (-1: not known)
 
         alignas (64) std::atomic<std::uint64_t> wakes { 0 };
         std::atomic<std::uint64_t> workerTasks { 0 };
@@ -227,6 +238,9 @@ private:
     std::int64_t lastPublishedNanos = 0;
     double periodMean = 0.0, shortestInterval = 0.0, longestInterval = 0.0;
     int periodMisfits = 0;
+    // The guess of the next batch's time two periods after the batch before it, and how far off it has been.
+    double pairedGuessNanos = 0.0, earliestPairedError = 0.0, latestPairedError = 0.0;
+    int pairedGuesses = 0;
 
     /** Now and then, hands the workers the calling thread's scheduling policy and priority. */
     void publishCallerScheduling() noexcept;
