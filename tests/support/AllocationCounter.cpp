@@ -30,6 +30,13 @@
 #define VELMORA_COUNT_C_CALLS (! VELMORA_THREAD_SANITIZER)
 #define VELMORA_COUNT_MALLOC (! VELMORA_THREAD_SANITIZER && ! VELMORA_ADDRESS_SANITIZER)
 
+// A call's arguments past the caller's own lie in the caller's stack frame, where AddressSanitizer reports a read.
+#if VELMORA_ADDRESS_SANITIZER
+    #define VELMORA_READS_PAST_ITS_ARGUMENTS __attribute__ ((no_sanitize_address))
+#else
+    #define VELMORA_READS_PAST_ITS_ARGUMENTS
+#endif
+
 #if VELMORA_COUNT_C_CALLS
 extern "C"
 {
@@ -172,8 +179,9 @@ extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex)
     #endif
 }
 
-// The calls into the kernel: each is counted, then handed to the C library's own definition
-extern "C" long syscall (long number, ...) noexcept
+// The calls into the kernel: each is counted, then handed to the C library's own definition. syscall hands on all
+// six arguments a call can have, as the C library's own reads them, whatever the caller passed.
+extern "C" VELMORA_READS_PAST_ITS_ARGUMENTS long syscall (long number, ...) noexcept
 {
     countKernelCall();
     va_list args;
