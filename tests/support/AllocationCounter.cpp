@@ -3,6 +3,7 @@
 #undef _FORTIFY_SOURCE
 
 #include "support/AllocationCounter.h"
+#include "support/Sanitizers.h"
 
 #include <atomic>
 #include <cstdarg>
@@ -22,22 +23,35 @@
 // and realloc (the framework's arrays and MIDI buffers), and operator new is never counted twice.
 // ThreadSanitizer keeps malloc, the C allocator's other calls and the mutex calls for itself (it tracks memory and
 // locks through them, and the calls into the kernel too): its side build counts operator new only, on
-// ThreadSanitizer's malloc, and no locks or calls into the kernel.
-#if defined(__SANITIZE_THREAD__)
-    #define VELMORA_COUNT_C_CALLS 0
+// ThreadSanitizer's malloc, and no locks or calls into the kernel. AddressSanitizer keeps the allocator (its free
+// must only ever see its own blocks, from its very start on: the C library's error strings that the runtime frees
+// as it starts come from malloc) and hands the other calls on: its side build counts operator new, on its malloc,
+// the locks and the calls into the kernel.
+#define VELMORA_COUNT_C_CALLS (! VELMORA_THREAD_SANITIZER)
+#define VELMORA_COUNT_MALLOC (! VELMORA_THREAD_SANITIZER && ! VELMORA_ADDRESS_SANITIZER)
+
+// A call's arguments past the caller's own lie in the caller's stack frame, where AddressSanitizer reports a read.
+#if VELMORA_ADDRESS_SANITIZER
+    #define VELMORA_READS_PAST_ITS_ARGUMENTS __attribute__ ((no_sanitize_address))
 #else
-    #define VELMORA_COUNT_C_CALLS 1
+    #define VELMORA_READS_PAST_ITS_ARGUMENTS
 #endif
 
 #if VELMORA_COUNT_C_CALLS
 extern "C"
 {
+    #if VELMORA_COUNT_MALLOC
     void* __libc_malloc (std::size_t size);
     void* __libc_calloc (std::size_t count, std::size_t size);
     void* __libc_realloc (void* p, std::size_t size);
-    // glibc's own name of pthread_mutex_lock, kept under a symbol version only, so it is bound by that version
+    #endif
+    #if ! VELMORA_ADDRESS_SANITIZER
+    // glibc's own name of pthread_mutex_lock, kept under a symbol version only, so it is bound by that version.
+    // AddressSanitizer's runtime (clang 14's) defines that name unversioned, for a C library that no longer exports
+    // it, and would take the call: its side build hands the lock on to the next pthread_mutex_lock instead.
     int libcPthreadMutexLock (pthread_mutex_t* mutex);
     __asm__(".symver libcPthreadMutexLock, __pthread_mutex_lock@GLIBC_2.2.5");
+    #endif
 }
 #endif
 
@@ -51,7 +65,7 @@ void* allocate (std::size_t size)
     if (counting)
         ++allocations;
 
-#if VELMORA_COUNT_C_CALLS
+#if VELMORA_COUNT_MALLOC
     if (void* p = __libc_malloc (size == 0 ? 1 : size))
 #else
     if (void* p = std::malloc (size == 0 ? 1 : size))
@@ -61,13 +75,15 @@ void* allocate (std::size_t size)
     throw std::bad_alloc();
 }
 
-#if VELMORA_COUNT_C_CALLS
+#if VELMORA_COUNT_MALLOC
 void countMallocCall() noexcept
 {
     if (counting && countingMalloc)
         ++allocations;
 }
+#endif
 
+#if VELMORA_COUNT_C_CALLS
 void countKernelCall() noexcept
 {
     if (counting)
@@ -92,10 +108,11 @@ Function nextCall (std::atomic<void*>& slot, const char* name) noexcept
     return reinterpret_cast<Function> (found);
 }
 
-std::atomic<void*> nextSyscall { nullptr }, nextRead { nullptr }, nextWrite { nullptr }, nextPoll { nullptr },
-    nextIoctl { nullptr }, nextSchedYield { nullptr }, nextNanosleep { nullptr }, nextClockNanosleep { nullptr },
-    nextUsleep { nullptr }, nextCondSignal { nullptr }, nextCondBroadcast { nullptr };
+std::atomic<void*> nextMutexLock { nullptr }, nextSyscall { nullptr }, nextRead { nullptr }, nextWrite { nullptr },
+    nextPoll { nullptr }, nextIoctl { nullptr }, nextSchedYield { nullptr }, nextNanosleep { nullptr },
+    nextClockNanosleep { nullptr }, nextUsleep { nullptr }, nextCondSignal { nullptr }, nextCondBroadcast { nullptr };
 
+using MutexLockFunction = int (*) (pthread_mutex_t*);
 using SyscallFunction = long (*) (long, ...);
 using ReadFunction = ssize_t (*) (int, void*, size_t);
 using WriteFunction = ssize_t (*) (int, const void*, size_t);
@@ -109,6 +126,9 @@ using CondFunction = int (*) (pthread_cond_t*);
 
 [[maybe_unused]] const bool nextCallsLookedUp = []
 {
+    #if VELMORA_ADDRESS_SANITIZER
+    nextCall<MutexLockFunction> (nextMutexLock, "pthread_mutex_lock");
+    #endif
     nextCall<SyscallFunction> (nextSyscall, "syscall");
     nextCall<ReadFunction> (nextRead, "read");
     nextCall<WriteFunction> (nextWrite, "write");
@@ -125,7 +145,7 @@ using CondFunction = int (*) (pthread_cond_t*);
 #endif
 } // namespace
 
-#if VELMORA_COUNT_C_CALLS
+#if VELMORA_COUNT_MALLOC
 extern "C" void* malloc (std::size_t size)
 {
     countMallocCall();
@@ -143,17 +163,25 @@ extern "C" void* realloc (void* p, std::size_t size)
     countMallocCall();
     return __libc_realloc (p, size);
 }
+#endif
+
+#if VELMORA_COUNT_C_CALLS
 
 extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex)
 {
     if (counting)
         ++locks;
 
+    #if VELMORA_ADDRESS_SANITIZER
+    return nextCall<MutexLockFunction> (nextMutexLock, "pthread_mutex_lock") (mutex);
+    #else
     return libcPthreadMutexLock (mutex);
+    #endif
 }
 
-// The calls into the kernel: each is counted, then handed to the C library's own definition
-extern "C" long syscall (long number, ...) noexcept
+// The calls into the kernel: each is counted, then handed to the C library's own definition. syscall hands on all
+// six arguments a call can have, as the C library's own reads them, whatever the caller passed.
+extern "C" VELMORA_READS_PAST_ITS_ARGUMENTS long syscall (long number, ...) noexcept
 {
     countKernelCall();
     va_list args;

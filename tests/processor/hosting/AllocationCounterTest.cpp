@@ -1,4 +1,5 @@
 #include "support/AllocationCounter.h"
+#include "support/Sanitizers.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@
 // claims, made inside the scope on the scope's thread, and nothing made outside it.
 TEST (AllocationCounter, EachCallIntoTheKernelInTheScopeCountsOnce)
 {
-#if defined(__SANITIZE_THREAD__)
+#if VELMORA_THREAD_SANITIZER
     GTEST_SKIP() << "the ThreadSanitizer build counts operator new only";
 #else
     int pipeEnds[2] = { -1, -1 };

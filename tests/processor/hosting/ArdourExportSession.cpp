@@ -1,6 +1,7 @@
 #include "processor/hosting/ArdourExportSession.h"
 
 #include "support/HostedPluginFixture.h"
+#include "support/Sanitizers.h"
 
 using namespace velmora::model;
 
@@ -14,12 +15,20 @@ const juce::String presetLabel ("Velmora test state");
 
 juce::File scriptFolder() { return sourceFolder().getChildFile ("tests/processor/hosting/ardour"); }
 
-/** The sanitizer's runtime a sanitizer's build preloads into Ardour's tool; empty in a plain build. */
+/** The sanitizer's runtime a sanitizer's build preloads into Ardour's tool, with any library it needs beside it
+    (a list as LD_PRELOAD takes it, colons between); empty in a plain build or when one of them is missing.
+*/
 juce::String sanitizerPreload()
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    const auto runtime = juce::SystemStats::getEnvironmentVariable ("VELMORA_ARDOUR_PRELOAD", {});
-    return juce::File::isAbsolutePath (runtime) && juce::File (runtime).existsAsFile() ? runtime : juce::String();
+#if VELMORA_ADDRESS_SANITIZER || VELMORA_THREAD_SANITIZER
+    const auto preload = juce::SystemStats::getEnvironmentVariable ("VELMORA_ARDOUR_PRELOAD", {});
+    const auto libraries = juce::StringArray::fromTokens (preload, ":", {});
+
+    for (const auto& library : libraries)
+        if (! juce::File::isAbsolutePath (library) || ! juce::File (library).existsAsFile())
+            return {};
+
+    return libraries.isEmpty() ? juce::String() : preload;
 #else
     return {};
 #endif
@@ -131,7 +140,7 @@ ArdourMidiLog parseLog (const juce::String& output)
 
 bool ArdourExportSession::isAvailable()
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if VELMORA_ADDRESS_SANITIZER || VELMORA_THREAD_SANITIZER
     // The plug-ins of a sanitizer's build load into Ardour only with the sanitizer's runtime preloaded
     if (sanitizerPreload().isEmpty())
         return false;

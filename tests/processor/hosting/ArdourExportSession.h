@@ -48,7 +48,8 @@ class ArdourExportSession
 public:
     /** False when Ardour's session tool or its VST3 scanner is not installed, or the plug-ins were built with a
         sanitizer (which Ardour's own binaries lack, so it cannot load them) and VELMORA_ARDOUR_PRELOAD does not
-        name the sanitizer's runtime, which the tool then gets preloaded.
+        name the sanitizer's runtime (and any library it needs beside it, colons between), which the tool then gets
+        preloaded.
     */
     static bool isAvailable();
 
