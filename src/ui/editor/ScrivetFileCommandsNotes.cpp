@@ -1,5 +1,7 @@
 #include "ui/editor/ScrivetFileCommands.h"
 
+#include "engine/settings/PathQuery.h"
+
 #include "ui/choosers/ChooserTable.h"
 #include "ui/editor/EditorDialogs.h"
 #include "ui/editor/PageStack.h"
@@ -10,6 +12,7 @@
 #include "engine/io/NotesFile.h"
 #include "engine/notes/InstanceSettings.h"
 #include "engine/settings/AppSettings.h"
+#include "engine/settings/PathQuery.h"
 #include "model/arrangement/Arrangement.h"
 #include "model/notes/NoteEdits.h"
 #include "model/platform/SafeFileCopy.h"
@@ -143,8 +146,19 @@ void ScrivetFileCommands::showMergeChooser()
 
 void ScrivetFileCommands::addNotesFromFile (const juce::File& file, bool merge)
 {
-    if (file == juce::File() || ! file.existsAsFile())
+    if (file == juce::File())
         return;
+
+    // Asked within a probe's deadline: the message thread does not wait on a mount that does not answer
+    if (const auto reach = pathquery::probeReach (file, pathquery::Kind::isFile); reach != pathquery::Reach::there)
+    {
+        if (reach == pathquery::Reach::unknown)
+            getServices().showAlert (merge ? "Merge" : "Import", file.getFileName() + ": "
+                                                                     + pathquery::notAnsweringText()
+                                                                     + ", so it cannot be read");
+
+        return;
+    }
 
     getAppSettings().paths().setLastBrowseDirectory (file);
 

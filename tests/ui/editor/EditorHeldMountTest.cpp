@@ -137,10 +137,12 @@ TEST_F (EditorOnHeldMount, EachActionOnAHeldPathReturnsAtOnceAndSaysTheFolderDoe
     const auto tune = mount.getChildFile ("tune.vl");
     const auto film = mount.getChildFile ("film.mp4");
     const auto take = mount.getChildFile ("take.wav");
+    const auto line = mount.getChildFile ("line.mid");
     const auto exports = mount.getChildFile ("exports");
     ASSERT_TRUE (tune.replaceWithText ("x"));
     ASSERT_TRUE (film.replaceWithText ("f"));
     ASSERT_TRUE (take.replaceWithText ("w"));
+    ASSERT_TRUE (line.replaceWithText ("m"));
     ASSERT_TRUE (exports.createDirectory());
     getAppSettings().paths().addRecentScrivet (tune.getFullPathName());
     getAppSettings().paths().setLastBrowseDirectory (exports.getChildFile ("last.mpe"));
@@ -174,6 +176,9 @@ TEST_F (EditorOnHeldMount, EachActionOnAHeldPathReturnsAtOnceAndSaysTheFolderDoe
           {},
           [this] { editor->getFiles().handleExportMenuResult (1); },
           {} },
+        { "File > Import > MIDI / MPE (the whole mount held)", mount, line,
+          [this] { editor->getMenus().handleFileMenuResult (1); },
+          "Import|line.mid: " + notAnswering + ", so it cannot be read" },
     };
 
     for (const auto& c : cases)
