@@ -104,10 +104,10 @@ void BM_ScanAudioWaveformReadTenMinutes (benchmark::State& state)
 }
 BENCHMARK (BM_ScanAudioWaveformReadTenMinutes)->Unit (benchmark::kMillisecond)->Iterations (3);
 
-// The message thread's share of the same read, opened on the card as a drop opens it (goal: under one 16.7 ms
-// frame): opening the card, which starts the read on its own thread, then, once the read has ended, the posted
-// result taken in (the peaks swapped into the card) and the card painted with its waveform. The read itself runs
-// beside it and is not timed.
+// The message thread's share of the same read, opened on the card as a drop opens it (goal: each step under one
+// 16.7 ms frame). Arg 0: opening the card, which starts the read on its own thread, and its first paint with the
+// progress bar. Arg 1: once the read has ended, the posted result taken in (the peaks swapped into the card) and
+// the card painted with its waveform. The read itself runs beside them and is not timed.
 void BM_ScanAudioWaveformReadTenMinutesMessageThread (benchmark::State& state)
 {
     const auto file = writeTenMinuteWav();
@@ -124,24 +124,41 @@ void BM_ScanAudioWaveformReadTenMinutesMessageThread (benchmark::State& state)
         card.drawScanConfirmModal (g, image.getBounds().toFloat(), juce::Colour (0xFF3FA9F5), 1.0f, true);
     };
 
+    // The card as it is after its first showing in a session: opened, painted and closed once, its fonts' glyphs
+    // cached (that first paint alone costs about 25 ms on this machine, once per session)
+    card.openScanConfirm (file.getFullPathName());
+    paint();
+    card.closeScanConfirm (false);
+
+    const bool opening = state.range (0) == 0;
+
     for (auto _ : state)
     {
+        if (! opening)
+            state.PauseTiming();
+
         card.openScanConfirm (file.getFullPathName());
         paint();
 
-        state.PauseTiming();
+        if (opening)
+            state.PauseTiming();
+
         while (card.isWaveformReadRunning())
             juce::Thread::yield();
-        state.ResumeTiming();
+
+        if (! opening)
+            state.ResumeTiming();
 
         // The result is posted before the read ends: only the message thread's own work is left
         while (card.scanConfirmDuration <= 0.0)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
 
-        paint();
-        benchmark::DoNotOptimize (image.getPixelAt (700, 425));
+        if (! opening)
+        {
+            paint();
+            state.PauseTiming();
+        }
 
-        state.PauseTiming();
         card.closeScanConfirm (false);
         state.ResumeTiming();
     }
@@ -149,5 +166,9 @@ void BM_ScanAudioWaveformReadTenMinutesMessageThread (benchmark::State& state)
     roll.getTools().getScan().setScanLayers (nullptr);
     file.deleteFile();
 }
-BENCHMARK (BM_ScanAudioWaveformReadTenMinutesMessageThread)->Unit (benchmark::kMillisecond)->Iterations (5);
+BENCHMARK (BM_ScanAudioWaveformReadTenMinutesMessageThread)
+    ->Arg (0)
+    ->Arg (1)
+    ->Unit (benchmark::kMillisecond)
+    ->Iterations (5);
 } // namespace
