@@ -13,7 +13,7 @@
 using namespace velmora::ui;
 
 // The Scan Audio card: one paint of the whole card with a read waveform of 600 bins over a 1400 x 850 roll (goal
-// 1 ms), the repaint of its waveform box while the section is dragged (the area a drag repaints), and the waveform read of a 10-minute stereo WAV at 44.1 kHz, done on the card's own thread (goal 1.5 s).
+// 1 ms), the repaint of its waveform box while the section is dragged (the area a drag repaints), and the waveform read of a 10-minute stereo WAV at 44.1 kHz, done on the card's own thread (goal 1.5 s), with the message thread's share of it.
 
 namespace
 {
@@ -66,27 +66,32 @@ void BM_ScanAudioCardSectionDragPaint (benchmark::State& state) { scanAudioCardP
 BENCHMARK (BM_ScanAudioCardPaint)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_ScanAudioCardSectionDragPaint)->Unit (benchmark::kMicrosecond);
 
-void BM_ScanAudioWaveformReadTenMinutes (benchmark::State& state)
+/** A 10-minute stereo 16-bit WAV at 44.1 kHz in the temporary folder. */
+juce::File writeTenMinuteWav()
 {
     const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory)
                           .getChildFile ("velmora-scan-card-bench-" + juce::Uuid().toString() + ".wav");
+    constexpr int rate = 44100, block = 44100;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        juce::WavAudioFormat().createWriterFor (new juce::FileOutputStream (file), rate, 2, 16, {}, 0));
+    juce::AudioBuffer<float> second (2, block);
+
+    for (int i = 0; i < block; ++i)
     {
-        constexpr int rate = 44100, block = 44100;
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            juce::WavAudioFormat().createWriterFor (new juce::FileOutputStream (file), rate, 2, 16, {}, 0));
-        juce::AudioBuffer<float> second (2, block);
-
-        for (int i = 0; i < block; ++i)
-        {
-            const auto v = 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * i / rate);
-            second.setSample (0, i, v);
-            second.setSample (1, i, -v * 0.5f);
-        }
-
-        for (int s = 0; s < 600 && writer != nullptr; ++s)
-            writer->writeFromAudioSampleBuffer (second, 0, block);
+        const auto v = 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * i / rate);
+        second.setSample (0, i, v);
+        second.setSample (1, i, -v * 0.5f);
     }
 
+    for (int s = 0; s < 600 && writer != nullptr; ++s)
+        writer->writeFromAudioSampleBuffer (second, 0, block);
+
+    return file;
+}
+
+void BM_ScanAudioWaveformReadTenMinutes (benchmark::State& state)
+{
+    const auto file = writeTenMinuteWav();
     const std::atomic<int> current { 1 };
 
     for (auto _ : state)
@@ -98,4 +103,72 @@ void BM_ScanAudioWaveformReadTenMinutes (benchmark::State& state)
     file.deleteFile();
 }
 BENCHMARK (BM_ScanAudioWaveformReadTenMinutes)->Unit (benchmark::kMillisecond)->Iterations (3);
+
+// The message thread's share of the same read, opened on the card as a drop opens it (goal: each step under one
+// 16.7 ms frame). Arg 0: opening the card, which starts the read on its own thread, and its first paint with the
+// progress bar. Arg 1: once the read has ended, the posted result taken in (the peaks swapped into the card) and
+// the card painted with its waveform. The read itself runs beside them and is not timed.
+void BM_ScanAudioWaveformReadTenMinutesMessageThread (benchmark::State& state)
+{
+    const auto file = writeTenMinuteWav();
+    NoteSequence sequence;
+    PianoRollEditor roll (sequence);
+    roll.setSize (1400, 850);
+    velmora::engine::spectral::ScanLayerList layers;
+    roll.getTools().getScan().setScanLayers (&layers);
+    auto& card = roll.getPanels().getScanConfirm();
+    juce::Image image (juce::Image::ARGB, 1400, 850, true);
+    const auto paint = [&]
+    {
+        juce::Graphics g (image);
+        card.drawScanConfirmModal (g, image.getBounds().toFloat(), juce::Colour (0xFF3FA9F5), 1.0f, true);
+    };
+
+    // The card as it is after its first showing in a session: opened, painted and closed once, its fonts' glyphs
+    // cached (that first paint alone costs about 25 ms on this machine, once per session)
+    card.openScanConfirm (file.getFullPathName());
+    paint();
+    card.closeScanConfirm (false);
+
+    const bool opening = state.range (0) == 0;
+
+    for (auto _ : state)
+    {
+        if (! opening)
+            state.PauseTiming();
+
+        card.openScanConfirm (file.getFullPathName());
+        paint();
+
+        if (opening)
+            state.PauseTiming();
+
+        while (card.isWaveformReadRunning())
+            juce::Thread::yield();
+
+        if (! opening)
+            state.ResumeTiming();
+
+        // The result is posted before the read ends: only the message thread's own work is left
+        while (card.scanConfirmDuration <= 0.0)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
+
+        if (! opening)
+        {
+            paint();
+            state.PauseTiming();
+        }
+
+        card.closeScanConfirm (false);
+        state.ResumeTiming();
+    }
+
+    roll.getTools().getScan().setScanLayers (nullptr);
+    file.deleteFile();
+}
+BENCHMARK (BM_ScanAudioWaveformReadTenMinutesMessageThread)
+    ->Arg (0)
+    ->Arg (1)
+    ->Unit (benchmark::kMillisecond)
+    ->Iterations (5);
 } // namespace

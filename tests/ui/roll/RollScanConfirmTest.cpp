@@ -13,6 +13,7 @@
 #include "ui/roll/scan/RollScan.h"
 
 #include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
 
 using namespace velmora::ui;
 
@@ -35,6 +36,31 @@ juce::File tone (const juce::File& file, double seconds)
 {
     return soxFile (file, 1, { "synth", juce::String (seconds), "sine", "440", "vol", "0.5" });
 }
+
+/** A mono 16-bit WAV at 48 kHz of that many minutes: a 440 Hz sine at half scale, written by JUCE's writer. */
+juce::File longTone (const juce::File& file, int minutes)
+{
+    constexpr int rate = 48000;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        juce::WavAudioFormat().createWriterFor (new juce::FileOutputStream (file), rate, 1, 16, {}, 0));
+    EXPECT_NE (writer, nullptr);
+    juce::AudioBuffer<float> second (1, rate);
+
+    for (int i = 0; i < rate; ++i)
+        second.setSample (0, i, 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * i / rate));
+
+    for (int s = 0; s < minutes * 60 && writer != nullptr; ++s)
+        writer->writeFromAudioSampleBuffer (second, 0, rate);
+
+    return file;
+}
+
+/** Counts its ticks on the message thread: the message loop turns while it counts. */
+struct TickCounter : juce::Timer
+{
+    int ticks = 0;
+    void timerCallback() override { ++ticks; }
+};
 
 struct TempoHost : StubRollHost
 {
@@ -401,6 +427,58 @@ TEST_F (RollScanConfirmTest, EscapeCancelsTheCardFromTheRollAndFromTheBpmField)
     EXPECT_TRUE (card().getBpmField()->keyPressed (escape));
     EXPECT_TRUE (waitFor ([this] { return ! card().isOpen(); })) << "the field posts its Escape";
     EXPECT_TRUE (layers.getLayers().empty()) << "Escape scans nothing";
+}
+
+TEST_F (RollScanConfirmTest, ALongFileReadsBesideTheMessageLoopWithAProgressBarAndCancel)
+{
+    const auto file = longTone (temp.folder.getChildFile ("long take.wav"), 8);
+    const auto drop = [this, &file]
+    { static_cast<juce::FileDragAndDropTarget&> (roll).filesDropped ({ file.getFullPathName() }, 500, 300); };
+    TickCounter counter;
+    counter.startTimer (2);
+
+    // Reading: the message loop keeps turning and the box shows the bar along its foot
+    drop();
+    ASSERT_TRUE (card().isOpen());
+    paint();
+    const int ticksAtDrop = counter.ticks;
+    ASSERT_TRUE (waitFor ([&] { return counter.ticks >= ticksAtDrop + 3 || ! card().isWaveformReadRunning(); }));
+    ASSERT_TRUE (card().isWaveformReadRunning()) << "the timer ticked while the file was read";
+    EXPECT_EQ (card().scanConfirmDuration, 0.0);
+
+    const auto reading = paint();
+    const auto box = card().getHits().waveform;
+    const juce::Point<int> barStart ((int) box.getX() + 16, (int) box.getBottom() - 9),
+        barEnd ((int) box.getRight() - 16, (int) box.getBottom() - 9);
+    const auto boxFill = reading.getPixelAt ((int) box.getX() + 4, (int) box.getCentreY());
+    EXPECT_NE (reading.getPixelAt (barStart.x, barStart.y), boxFill) << "the bar's done part";
+    EXPECT_NE (reading.getPixelAt (barEnd.x, barEnd.y), boxFill) << "the bar's track";
+    EXPECT_NE (reading.getPixelAt (barStart.x, barStart.y), reading.getPixelAt (barEnd.x, barEnd.y));
+
+    // Cancel stops the read before its end; nothing of it shows, then or later
+    press (card().getHits().cancel.getCentre());
+    EXPECT_FALSE (card().isOpen());
+    ASSERT_TRUE (waitFor ([this] { return ! card().isWaveformReadRunning(); }));
+    EXPECT_LT (card().getWaveformReadProgress(), 1.0f) << "the read stopped at its next block";
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_EQ (card().scanConfirmDuration, 0.0);
+    EXPECT_TRUE (card().scanConfirmPeaks.empty());
+    const auto cancelled = paint();
+    EXPECT_EQ (cancelled.getPixelAt ((int) box.getCentreX(), (int) box.getCentreY()).getAlpha(), 0);
+
+    // Read to its end: the timer ticked all along, and the box fills in with the waveform and no bar
+    drop();
+    const int ticksAtSecondDrop = counter.ticks;
+    ASSERT_TRUE (waitFor ([this] { return card().scanConfirmDuration > 0.0; }));
+    EXPECT_GE (counter.ticks, ticksAtSecondDrop + 3);
+    EXPECT_FALSE (card().isWaveformReadRunning());
+    EXPECT_NEAR (card().scanConfirmDuration, 480.0, 1.0e-6);
+    EXPECT_FLOAT_EQ (card().getWaveformReadProgress(), 1.0f);
+
+    const auto read = paint();
+    EXPECT_NE (read.getPixelAt ((int) box.getCentreX(), (int) box.getCentreY()), boxFill) << "the waveform's bars";
+    EXPECT_NE (read.getPixelAt (barStart.x, barStart.y), reading.getPixelAt (barStart.x, barStart.y)) << "no bar";
+    EXPECT_NE (read.getPixelAt (barEnd.x, barEnd.y), reading.getPixelAt (barEnd.x, barEnd.y)) << "no track";
 }
 
 TEST_F (RollScanConfirmTest, AFileShorterThanTheMinimumKeepsItsWholeLength)

@@ -100,7 +100,7 @@ double guessBpmFromFileName (const juce::String& fileName)
 }
 
 ScanWaveformPeaks readScanWaveformPeaks (const juce::File& file, int loadId, const std::atomic<int>& currentLoad,
-                                         int binCount)
+                                         int binCount, std::atomic<float>* progress)
 {
     ScanWaveformPeaks read;
     read.peaks.assign ((size_t) std::max (1, binCount), 0.0f);
@@ -146,6 +146,9 @@ ScanWaveformPeaks readScanWaveformPeaks (const juce::File& file, int loadId, con
             const auto bin = (size_t) std::min (bins - 1, (start + i) * bins / frames);
             read.peaks[bin] = std::max (read.peaks[bin], peak);
         }
+
+        if (progress != nullptr)
+            progress->store ((float) ((double) (start + count) / (double) frames));
     }
 
     return read;
@@ -164,6 +167,7 @@ RollScanConfirm::RollScanConfirm (RollScan& scan, RollOpenPanels& openPanels, ju
 // A read still running stops at its next block; its result finds no card
 RollScanConfirm::~RollScanConfirm()
 {
+    stopTimer();
     currentLoad->store (++scanConfirmLoadId);
     panels.close (panelView);
 }
@@ -227,26 +231,40 @@ void RollScanConfirm::loadScanConfirmWaveform (const juce::String& path)
     const auto file = fileOf (path);
     const juce::WeakReference<RollScanConfirm> card (this);
     const auto shared = currentLoad;
+    const auto report = std::make_shared<WaveformRead>();
+    waveformRead = report;
 
     const bool launched = juce::Thread::launch (
-        [card, file, loadId, shared]
+        [card, file, loadId, shared, report]
         {
-            auto read = readScanWaveformPeaks (file, loadId, *shared, peakBinCount);
+            auto read = readScanWaveformPeaks (file, loadId, *shared, peakBinCount, &report->progress);
 
             // A superseded read is dropped here: the newer load posts its own
-            if (read.superseded)
-                return;
+            if (! read.superseded)
+                juce::MessageManager::callAsync (
+                    [card, loadId, read = std::move (read)]() mutable
+                    {
+                        if (auto* target = card.get())
+                            target->applyWaveform (loadId, std::move (read));
+                    });
 
-            juce::MessageManager::callAsync (
-                [card, loadId, read = std::move (read)]() mutable
-                {
-                    if (auto* target = card.get())
-                        target->applyWaveform (loadId, std::move (read));
-                });
+            report->ended.store (true);
         });
 
     // Without a thread the card stays in its reading state with the whole file as its section
-    juce::ignoreUnused (launched);
+    if (! launched)
+        report->ended.store (true);
+
+    // The progress bar moves at about 30 frames a second while the read runs
+    startTimerHz (30);
+}
+
+void RollScanConfirm::timerCallback()
+{
+    if (! scanConfirmOpen || ! isWaveformReadRunning())
+        stopTimer();
+
+    repaintWaveform();
 }
 
 void RollScanConfirm::applyWaveform (int loadId, ScanWaveformPeaks read)
@@ -254,6 +272,7 @@ void RollScanConfirm::applyWaveform (int loadId, ScanWaveformPeaks read)
     if (loadId != scanConfirmLoadId)
         return;
 
+    stopTimer();
     scanConfirmPeaks = std::move (read.peaks);
     scanConfirmDuration = read.duration;
     scanConfirmSectionStart = 0.0;
@@ -294,6 +313,7 @@ void RollScanConfirm::closeScanConfirm (bool scan)
     panels.close (panelView);
     // A read still running for the card stops at its next block
     currentLoad->store (++scanConfirmLoadId);
+    stopTimer();
 
     const auto bpmText = scanConfirmBpmField != nullptr ? scanConfirmBpmField->getText().trim() : juce::String();
     dropBpmField();

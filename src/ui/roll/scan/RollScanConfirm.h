@@ -44,10 +44,11 @@ struct ScanWaveformPeaks
 /** Reads the file for its waveform: binCount peak bins, each the largest absolute sample of any channel over its
     share of the file, read in blocks of 65536 frames into one buffer. Between blocks it stops as soon as
     currentLoad no longer holds loadId (a newer opening took over). An unreadable file gives zero bins and
-    duration 0. Any thread.
+    duration 0. With progress, the share of the file read so far (0 to 1) is stored there after each block. Any
+    thread.
 */
 ScanWaveformPeaks readScanWaveformPeaks (const juce::File& file, int loadId, const std::atomic<int>& currentLoad,
-                                         int binCount = 600);
+                                         int binCount = 600, std::atomic<float>* progress = nullptr);
 
 /**
     The Scan Audio card: the modal card over the roll that comes up when an audio file is brought to the roll (a
@@ -59,9 +60,11 @@ ScanWaveformPeaks readScanWaveformPeaks (const juce::File& file, int loadId, con
     The card is drawn whole on each paint, which records every control's rectangle; the roll's press, drag,
     release, double-click and hover handlers ask it while it is open. The only child component is the Audio BPM
     field. The waveform is read on a short-lived thread of its own; its result is applied only while its load is
-    still the current one, and a superseded read stops at its next block. Message thread only.
+    still the current one, and a superseded read stops at its next block. While it reads, a progress bar in the
+    waveform box shows how much of the file is read, repainted by the card's own timer; Cancel or Escape stop the
+    read along with the card. Message thread only.
 */
-class RollScanConfirm
+class RollScanConfirm : private juce::Timer
 {
 public:
     /** The panel's component: a child of the roll while the panel is open. */
@@ -83,7 +86,7 @@ public:
 
     /** owner is the roll: it paints the card, takes the BPM field as its child and is repainted. */
     RollScanConfirm (RollScan& scan, RollOpenPanels& openPanels, juce::Component& owner, RollHost* const& rollHost);
-    ~RollScanConfirm();
+    ~RollScanConfirm() override;
 
     bool isOpen() const noexcept { return scanConfirmOpen; }
 
@@ -126,6 +129,13 @@ public:
     juce::TextEditor* getBpmField() const noexcept { return scanConfirmBpmField.get(); }
     /** The load id the reader thread compares its own with. */
     int getCurrentLoadId() const noexcept { return currentLoad->load(); }
+    /** The latest waveform read is still running on its thread (it may already be superseded). */
+    bool isWaveformReadRunning() const noexcept { return waveformRead != nullptr && ! waveformRead->ended.load(); }
+    /** The share of the file the latest waveform read got through (0 to 1; 0 before any read). */
+    float getWaveformReadProgress() const noexcept
+    {
+        return waveformRead != nullptr ? waveformRead->progress.load() : 0.0f;
+    }
 
     // The card's state (message thread; none of it is saved)
     bool scanConfirmOpen = false;
@@ -143,6 +153,14 @@ public:
     int scanConfirmConvertMode = 2; ///< 0 Off, 1 Melody, 2 Polyphonic; kept between openings
 
 private:
+    /** One waveform read as its thread reports it: the share read, and its end (after its result is posted). */
+    struct WaveformRead
+    {
+        std::atomic<float> progress { 0.0f };
+        std::atomic<bool> ended { false };
+    };
+
+    void timerCallback() override;
     void applyWaveform (int loadId, ScanWaveformPeaks read);
     bool hasWaveform() const noexcept { return scanConfirmDuration > 0.0 && ! scanConfirmPeaks.empty(); }
     float xOfSeconds (double seconds) const noexcept;
@@ -190,6 +208,7 @@ private:
     juce::GlyphArrangement sectionTextLayout;
     /** The newest load's id, shared with the reader threads: a read whose id is no longer here stops. */
     std::shared_ptr<std::atomic<int>> currentLoad = std::make_shared<std::atomic<int>> (0);
+    std::shared_ptr<WaveformRead> waveformRead; ///< the latest read's report, shared with its thread
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (RollScanConfirm)
     JUCE_DECLARE_NON_COPYABLE (RollScanConfirm)

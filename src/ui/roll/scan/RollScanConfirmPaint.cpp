@@ -165,6 +165,18 @@ void RollScanConfirm::paintWaveform (juce::Graphics& g, juce::Colour accent, flo
         g.setColour (juce::Colour (0xFF5F7089));
         g.setFont (makeUiFont (11.0f * s));
         g.drawText ("waveform", box, juce::Justification::centred, false);
+
+        // While the file is read: how much of it is, as a bar along the box's foot
+        if (isWaveformReadRunning())
+        {
+            const auto track = juce::Rectangle<float> (box.getX() + 14.0f * s, box.getBottom() - 11.0f * s,
+                                                       box.getWidth() - 28.0f * s, 4.0f * s);
+            const float done = juce::jlimit (0.0f, 1.0f, getWaveformReadProgress());
+            g.setColour (juce::Colour (0xFF1E2838));
+            g.fillRoundedRectangle (track, 2.0f * s);
+            g.setColour (accent);
+            g.fillRoundedRectangle (track.withWidth (std::max (track.getHeight(), track.getWidth() * done)), 2.0f * s);
+        }
     }
 
     g.setColour (juce::Colour (0xFF3D4A60));
