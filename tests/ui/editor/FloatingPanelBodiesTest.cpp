@@ -2,6 +2,7 @@
 
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/NoteEdits.h"
+#include "processor/plugin/MidiCapture.h"
 #include "ui/editor/HeaderPaintControl.h"
 #include "ui/midi/KeyboardMidiDialog.h"
 #include "ui/roll/PerformOverlay.h"
