@@ -16,6 +16,7 @@ namespace velmora::ui
 void VelmoraAudioProcessorEditor::writeViewStateBack()
 {
     parts->viewStateMirror->writeBack (parts->transport, parts->currentPage == Page::sound);
+    bool buttonsChanged = false;
 
     // The header's Reveal button shows the roll's reveal mode, also once a state read has set it
     if (const bool reveal = parts->pages->roll->pianoRoll.getPainters().getNoteLayerView().isRevealMode();
@@ -23,6 +24,7 @@ void VelmoraAudioProcessorEditor::writeViewStateBack()
     {
         parts->header->revealButton.revealOn = reveal;
         parts->header->revealButton.repaint();
+        buttonsChanged = true;
     }
 
     // The Follow button shows a roll follow mode a state read has set; a roll that does not follow leaves the
@@ -32,7 +34,13 @@ void VelmoraAudioProcessorEditor::writeViewStateBack()
     {
         parts->header->followButton.followMode = follow;
         parts->header->followButton.repaint();
+        buttonsChanged = true;
     }
+
+    // Where the header is narrow, a lit Follow or Reveal button keeps its place while an unlit one gives it up:
+    // a read that lit or put out either lays the header out again
+    if (buttonsChanged)
+        layoutHeader();
 }
 
 } // namespace velmora::ui

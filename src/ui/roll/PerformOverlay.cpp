@@ -164,8 +164,8 @@ void drawSettingsCard (juce::Graphics& g, juce::Rectangle<int> button, const Per
     const juce::Rectangle<int> card (left, button.getBottom() + 6, 300, 162);
     hits.card = card;
 
-    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xf20e1220), (float) card.getY(),
-                                                       juce::Colour (0xf2060a12), (float) card.getBottom()));
+    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff0e1220), (float) card.getY(),
+                                                       juce::Colour (0xff060a12), (float) card.getBottom()));
     g.fillRoundedRectangle (card.toFloat(), 6.0f);
     g.setColour (juce::Colour (slate));
     g.drawRoundedRectangle (card.toFloat().reduced (0.5f), 6.0f, 1.0f);

@@ -303,7 +303,7 @@ void RollNoteDesignPainter::paintCard (juce::Graphics& g, juce::Rectangle<float>
 
     // Background, outline and the highlight along the top edge
     const auto& panel = l.panel;
-    fillBandedRoundedGradient (g, panel, 5.0f, juce::Colour (0xf20e1220u), juce::Colour (0xf2060a12u));
+    fillBandedRoundedGradient (g, panel, 5.0f, juce::Colour (0xff0e1220u), juce::Colour (0xff060a12u));
     g.setColour (juce::Colour (0xff334155u));
     g.drawRoundedRectangle (panel, 5.0f, 1.0f);
     g.setColour (juce::Colour (0x12ffffffu));

@@ -335,7 +335,7 @@ void RollRecordArmPanel::paintRecArmCard (juce::Graphics& g, const std::vector<R
     const int chipLines = ((int) chips.size() + 1) / 2;
 
     g.setGradientFill (
-        juce::ColourGradient (juce::Colour (0xf20e1220), 0.0f, Y, juce::Colour (0xf2060a12), 0.0f, Y + H, false));
+        juce::ColourGradient (juce::Colour (0xff0e1220), 0.0f, Y, juce::Colour (0xff060a12), 0.0f, Y + H, false));
     g.fillRoundedRectangle (recArmPanelBounds, 6.0f * px);
     g.setColour (juce::Colour (0xff334155));
     g.drawRoundedRectangle (recArmPanelBounds.reduced (0.5f * px), 6.0f * px, 1.0f * px);

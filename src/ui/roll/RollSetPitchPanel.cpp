@@ -267,8 +267,8 @@ void RollSetPitchPanel::drawSetPitchModal (juce::Graphics& g, juce::Rectangle<fl
 
     const auto panel = juce::Rectangle<float> (setPitchSide, setPitchSide).withCentre (roll.getCentre());
     areas.panel = panel;
-    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xf20e1220), panel.getY(),
-                                                       juce::Colour (0xf2060a12), panel.getBottom()));
+    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff0e1220), panel.getY(),
+                                                       juce::Colour (0xff060a12), panel.getBottom()));
     g.fillRoundedRectangle (panel, 10.0f);
     g.setColour (juce::Colour (0xff39465e));
     g.drawRoundedRectangle (panel, 10.0f, 1.0f);

@@ -2,18 +2,28 @@
 
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/NoteEdits.h"
+#include "processor/plugin/MidiCapture.h"
 #include "ui/editor/HeaderPaintControl.h"
 #include "ui/midi/KeyboardMidiDialog.h"
+#include "ui/roll/PerformOverlay.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorPanels.h"
 #include "ui/roll/PianoRollEditorTools.h"
 #include "ui/roll/RollEquationLauncher.h"
 #include "ui/roll/RollExpressionTool.h"
+#include "ui/roll/RollNoteDesign.h"
+#include "ui/roll/RollNoteDesignPresses.h"
 #include "ui/roll/RollPreferences.h"
+#include "ui/roll/RollRecordArmPanel.h"
 #include "ui/roll/RollSelection.h"
+#include "ui/roll/RollSetPitchPanel.h"
 #include "ui/roll/RollToolLaunchers.h"
+#include "ui/roll/RollToolState.h"
 #include "ui/roll/RollToolWindows.h"
 #include "ui/roll/RollWorkingCopy.h"
+#include "ui/roll/stamp/RollCustomChordCard.h"
+#include "ui/roll/stamp/RollSaveStampCard.h"
+#include "ui/roll/stamp/RollStampPanel.h"
 #include "ui/tools/ArpDialog.h"
 #include "ui/tools/ChopDialog.h"
 #include "ui/tools/EquationDialog.h"
@@ -46,7 +56,14 @@ enum class Panel
     joinSettings,
     scaleHighlight,
     keyboard,
-    equation
+    equation,
+    setPitch,
+    recordArm,
+    noteDesign,
+    stampPanel,
+    saveStamp,
+    customChord,
+    perform
 };
 
 const char* panelName (Panel p)
@@ -79,6 +96,20 @@ const char* panelName (Panel p)
             return "Computer Keyboard";
         case Panel::equation:
             return "Equation";
+        case Panel::setPitch:
+            return "Set Pitch";
+        case Panel::recordArm:
+            return "Record Arm";
+        case Panel::noteDesign:
+            return "Note Design";
+        case Panel::stampPanel:
+            return "Stamp";
+        case Panel::saveStamp:
+            return "Save as Stamp";
+        case Panel::customChord:
+            return "Custom Chord";
+        case Panel::perform:
+            return "Perform";
     }
 
     return "?";
@@ -136,6 +167,16 @@ struct FloatingPanelBodies
                 return { nullptr, {} };
 
             return { c, editor->getLocalArea (c, c->getLocalBounds()) };
+        };
+        // A card the roll paints over its canvas: its rectangle as the last paint (or the settling ones) placed it
+        const auto paintedByTheRoll = [this,
+                                       &roll] (auto rectangle) -> std::pair<juce::Component*, juce::Rectangle<int>>
+        {
+            for (int settle = 0; settle < 2; ++settle)
+                paint();
+
+            const auto r = rectangle().getSmallestIntegerContainer();
+            return { r.isEmpty() ? nullptr : &roll, editor->getLocalArea (&roll, r) };
         };
 
         switch (p)
@@ -195,6 +236,36 @@ struct FloatingPanelBodies
             case Panel::equation:
                 roll.getTools().getEquationLauncher().showEquationDialog();
                 return inEditor (windows.equationDialog.get());
+            case Panel::setPitch:
+                roll.getPanels().getSetPitchPanel().openSetPitchPanel ({}, selected);
+                return paintedByTheRoll ([&] { return roll.getPanels().getSetPitchPanel().getHitAreas().panel; });
+            case Panel::recordArm:
+            {
+                // Armed, the REC ARMED pill is shown and a press on it opens the card
+                processor.getMidiCapture().getMidiRecorder().setCaptureNotesOn (true);
+                auto& arms = roll.getPanels().getRecordArmPanel();
+                paint();
+                arms.recArmPanelOpen = true;
+                return paintedByTheRoll ([&] { return arms.getPanelBounds(); });
+            }
+            case Panel::noteDesign:
+                roll.getPanels().getNoteDesign().openNoteDesignPanel (*selected.begin());
+                return paintedByTheRoll ([&] { return roll.getPanels().getNoteDesignPresses().getHits().panel; });
+            case Panel::stampPanel:
+                roll.getToolState().currentTool = RollTool::stamp;
+                return paintedByTheRoll ([&] { return roll.getTools().getStampPanel().getLayout().panel; });
+            case Panel::saveStamp:
+                roll.getTools().getSaveStampCard().openSaveStampCard();
+                return paintedByTheRoll (
+                    [&]
+                    { return roll.getTools().getSaveStampCard().layoutCard (roll.getLocalBounds().toFloat()).card; });
+            case Panel::customChord:
+                roll.getTools().getCustomChordCard().openCustomChordDialog();
+                return paintedByTheRoll ([&] { return roll.getTools().getCustomChordCard().customChordDialogBounds; });
+            case Panel::perform:
+                roll.getToolState().currentTool = RollTool::perform;
+                roll.getTools().getPerformOverlay().performPanelOpen = true;
+                return paintedByTheRoll ([&] { return roll.getTools().getPerformOverlay().hits.card.toFloat(); });
         }
 
         return { nullptr, {} };
@@ -285,8 +356,9 @@ INSTANTIATE_TEST_SUITE_P (
     DarkAndLightThemes, FloatingPanelBodies,
     ::testing::Combine (::testing::Values (Panel::design, Panel::expression, Panel::quantize, Panel::chop,
                                            Panel::groove, Panel::arp, Panel::preferences, Panel::ramp, Panel::unison,
-                                           Panel::joinSettings, Panel::scaleHighlight, Panel::keyboard,
-                                           Panel::equation),
+                                           Panel::joinSettings, Panel::scaleHighlight, Panel::keyboard, Panel::equation,
+                                           Panel::setPitch, Panel::recordArm, Panel::noteDesign, Panel::stampPanel,
+                                           Panel::saveStamp, Panel::customChord, Panel::perform),
                         ::testing::Values (ThemeManager::defaultDarkThemeIndex, ThemeManager::defaultLightThemeIndex)),
     [] (const auto& info)
     {

@@ -613,6 +613,49 @@ TEST_F (ViewStateMirrorTest, AStateReadShowsItsFollowModeOnTheHeadersFollowButto
     EXPECT_EQ (editor->getHeader().followButton.followMode, 2);
 }
 
+// On a header too narrow for both, only a lit Follow or Reveal button shows: a read that lights them lays the header
+// out again, so the buttons stand where a fresh layout at that width puts them
+TEST_F (ViewStateMirrorTest, AStateReadThatLightsFollowAndRevealLaysTheNarrowHeaderOut)
+{
+    auto& roll = editor->getPianoRoll();
+    auto& header = editor->getHeader();
+    editor->setSize (1400, 850);
+    roll.getFollow().setMode (2);
+    roll.getPainters().getNoteLayerView().setRevealMode (true);
+    editor->runTimerTick();
+    const auto block = state();
+
+    editor->setFollowPlayback (false);
+    roll.getPainters().getNoteLayerView().setRevealMode (false);
+    editor->runTimerTick();
+    ASSERT_EQ (header.followButton.followMode, 0);
+    ASSERT_FALSE (header.revealButton.revealOn);
+
+    // The widest window that hides both unlit buttons
+    for (int width = 1400; width > 600 && (header.followButton.isVisible() || header.revealButton.isVisible());
+         width -= 10)
+        editor->setSize (width, 850);
+
+    ASSERT_FALSE (header.followButton.isVisible());
+    ASSERT_FALSE (header.revealButton.isVisible());
+
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+    editor->runTimerTick();
+    ASSERT_EQ (header.followButton.followMode, 2);
+    ASSERT_TRUE (header.revealButton.revealOn);
+
+    const bool followShown = header.followButton.isVisible(), revealShown = header.revealButton.isVisible();
+    const auto followBounds = header.followButton.getBounds(), revealBounds = header.revealButton.getBounds();
+    EXPECT_TRUE (followShown);
+    EXPECT_TRUE (revealShown);
+
+    editor->resized();
+    EXPECT_EQ (followShown, header.followButton.isVisible());
+    EXPECT_EQ (revealShown, header.revealButton.isVisible());
+    EXPECT_EQ (followBounds, header.followButton.getBounds());
+    EXPECT_EQ (revealBounds, header.revealButton.getBounds());
+}
+
 TEST_F (ViewStateMirrorTest, TheNoteDesignsPitchMappingAndSavedLooksTravelWithTheState)
 {
     auto& roll = editor->getPianoRoll();

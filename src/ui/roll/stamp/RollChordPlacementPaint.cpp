@@ -115,7 +115,7 @@ void drawPlacementHintCard (juce::Graphics& g, const juce::String& text, juce::P
         y = at.y - h - 10.0f * s;
 
     const juce::Rectangle<float> card (x, y, w, h);
-    g.setColour (juce::Colour (0xf20e1220));
+    g.setColour (juce::Colour (0xff0e1220));
     g.fillRoundedRectangle (card, 4.0f * s);
     g.setColour (juce::Colour (0xff334155));
     g.drawRoundedRectangle (card, 4.0f * s, 1.0f);

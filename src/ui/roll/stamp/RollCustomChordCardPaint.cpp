@@ -17,7 +17,7 @@ constexpr std::array<float, 10> chordCardBlackKeyPlaces {
 };
 
 const juce::Colour chordCardVeilColour { 0x99000000 };
-const juce::Colour chordCardCardTop { 0xf20e1220 }, chordCardCardBottom { 0xf2060a12 };
+const juce::Colour chordCardCardTop { 0xff0e1220 }, chordCardCardBottom { 0xff060a12 };
 const juce::Colour chordCardCardOutline { 0xff334155 };
 const juce::Colour chordCardTopEdge { 0x12ffffff };
 const juce::Colour chordCardGripDots { 0x28ffffff };

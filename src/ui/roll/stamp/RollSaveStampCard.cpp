@@ -180,8 +180,8 @@ void RollSaveStampCard::drawSaveStampDialog (juce::Graphics& g, juce::Rectangle<
     g.setColour (juce::Colour (0x99000000));
     g.fillRect (roll);
 
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xf2060a12), card.getX(), card.getY(),
-                                             juce::Colour (0xf20e1220), card.getX(), card.getBottom(), false));
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff060a12), card.getX(), card.getY(),
+                                             juce::Colour (0xff0e1220), card.getX(), card.getBottom(), false));
     g.fillRoundedRectangle (card, 3.0f);
     g.setColour (juce::Colour (0xff334155));
     g.drawRoundedRectangle (card.reduced (0.5f), 3.0f, 1.0f);

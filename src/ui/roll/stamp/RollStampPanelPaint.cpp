@@ -30,7 +30,7 @@ juce::Colour sidePanelAccent() { return Colour (getThemeManager().getAccentColou
 
 void sidePanelFillBackground (juce::Graphics& g, SidePanelRect r, float u)
 {
-    g.setGradientFill (juce::ColourGradient (Colour (0xf20e1220), r.getX(), r.getY(), Colour (0xf2060a12), r.getX(),
+    g.setGradientFill (juce::ColourGradient (Colour (0xff0e1220), r.getX(), r.getY(), Colour (0xff060a12), r.getX(),
                                              r.getBottom(), false));
     g.fillRoundedRectangle (r, 3.0f * u);
     g.setColour (Colour (0xff334155));
