@@ -57,7 +57,8 @@ juce::var paintedThemes (PianoRollEditor& roll, juce::Point<int> origin)
     { put (name, area - origin.toFloat()); };
     keep ("header", modalState.areas.header);
     keep ("close", modalState.areas.closeButton);
-    keep ("viewport", modalState.areas.viewport);
+    painted->setProperty ("viewport", juce::Array<juce::var> { viewport.getX(), viewport.getY(), viewport.getWidth(),
+                                                               viewport.getHeight() });
     painted->setProperty ("tab", modalState.tab);
 
     for (size_t i = 0; i < modalState.areas.tabs.size(); ++i)
