@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # The Design modal's colour slots and eyedropper in the Standalone under a virtual X server with openbox, driven
-# with xdotool: Settings > "Change Design" opens "Design" on its THEMES tab; the "Playhead" swatch of CUSTOM COLORS
-# (the first of the second row, filled with the playhead amber) loads the colour editor, a press in the middle of
-# its H track turns the playhead colour to the opposite hue (the swatch turns cyan), and the eyedropper button
-# followed by a press on an idle tab (filled 0x0B0E17) takes that colour for the playhead. Escape closes the modal
-# and the program quits: current-theme.xml keeps the Custom theme with customPlayhead 0B0E17.
-# The modal is found by its tab strip (three idle tabs 110.75 logical pixels apart); the content starts 20 in from
-# the panel and is 440 wide. The swatches are (440 - 24) / 7 wide, 24 high, 28 apart; under them EDITING (24), then
-# the H, S and B tracks (from 16 in, 14 high, 17 apart), then the preview row with the eyedropper button (24 square,
-# at the right end of the row, 1 down).
+# through its test control channel: Settings > "Change Design" opens "Design" on its THEMES tab; the "Playhead"
+# swatch of CUSTOM COLORS (filled with the playhead amber) loads the colour editor, a press in the middle of its H
+# track turns the playhead colour to the opposite hue (the swatch turns cyan), and the eyedropper button followed by
+# a press on an idle tab (filled 0x0B0E17) takes that colour for the playhead. Escape closes the modal and the program
+# quits: current-theme.xml keeps the Custom theme with customPlayhead 0B0E17.
+# The Design panel ("design.panel") keeps in its state the rectangles it painted (the tabs, the swatches with the
+# colour each shows, the H track, the eyedropper button, the scrolled viewport and which controls lie inside it); the
+# eyedropper's overlay is "design.eyedropper". The swatch's colour is read from the window's picture as well (what is
+# painted is what this proves).
 # Usage: standalone-c3-design-journey.sh BINARY TITLE
 set -uo pipefail
 binary="$1"
@@ -17,110 +17,89 @@ title="$2"
 source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 110 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"
-
-source "$scripts/standalone-x-session.sh"
-
+standalone_journey 110 <<'JOURNEY'
 fail() { echo "FAIL: $*"; exit 1; }
-park() { xdotool mousemove --window "$w" 700 600 sleep 0.3; }
-click_at() { xdotool mousemove --window "$w" "$1" "$2" sleep 0.3 click 1 sleep 0.4; }
-
-strip=
-tabs_shown() {
-    strip=$(picture runs 140 $((height - 60)) 0b0e17 3 60)
-    [ -n "$strip" ]
+panel_state() { control_field "state.$1" find id=design.panel; }
+# The point at the fractions $2, $3 of the panel's rectangle $1 (a name of its state), in the panel's own coordinates
+# ("x y"), or with $4 = window in the window's physical pixels (as its picture has them)
+panel_point() {
+    control find id=design.panel | python3 -c "import json, sys
+a = json.load(sys.stdin); x, y, w, h = a['state'][sys.argv[1]]; px, py = x + w * float(sys.argv[2]), y + h * float(sys.argv[3])
+if sys.argv[4] == 'window':
+    wx, wy, ww, wh = a['in_window']; sw, sh = a['size']; px, py = wx + px * ww / sw, wy + py * wh / sh
+print(round(px), round(py))" "$1" "$2" "$3" "${4:-own}"
 }
-# Sets strip_y, content_x, idle_x and s from the idle tabs; $1 is the column of the first idle tab
-find_modal() {
-    waits 5 tabs_shown || fail "$2"
-    sleep 0.5
-    tabs_shown || fail "$2"
-    read -r strip_y first second third _ <<<"$strip"
-    s=$(python3 -c "print((int(\"${third%-*}\") - int(\"${second%-*}\")) / 110.75)")
-    content_x=$(python3 -c "print(int(\"${first%-*}\") - 1 - $1 * 110.75 * $s)")
-    idle_x=$(python3 -c "print((int(\"${first%-*}\") + int(\"${first#*-}\")) // 2)")
-    echo "Design: strip at $strip_y, content from x $content_x, scale $s"
+# Presses the panel's control $1 once the panel's state places it inside the scrolled viewport: the wheel over the
+# viewport scrolls the content down while it does not
+in_view() { control_wait 1 find id=design.panel -- "state.in_view=~(^| )$1( |\$)" >/dev/null; }
+show_in_view() {
+    local _
+    for _ in 1 2 3 4 5 6 7 8 9 10; do
+        in_view "$1" && return 0
+        control wheel id=design.panel at=viewport steps=-3 >/dev/null
+    done
+    in_view "$1" || fail "the Design panel does not scroll its $1 into view: $(panel_state in_view)"
 }
-X() { python3 -c "print(round($content_x + $1 * $s))"; }
-L() { python3 -c "print(round($1 * $s))"; }
-
-open_design() {
-    refocus
-    xdotool mousemove --window "$w" $((width - 56)) 24 sleep 0.3 click 1
-    waits 5 popup_menu_shown || fail "the gear opened no menu"
-    sleep 0.5
-    xdotool key Down sleep 0.15 key Down sleep 0.15 key Down sleep 0.15 key Down sleep 0.15 key Down sleep 0.15 key Return
-    park
+press_control() {
+    show_in_view "$1"
+    control press id=design.panel at="$1" | grep -q '"pressed": true' || fail "the Design panel took no press on $1"
 }
-
-# The content scrolled to its end: the wheel over the panel
-scroll_down() {
-    xdotool mousemove --window "$w" "$(X 220)" $((strip_y + $(L 120))) sleep 0.2
-    for _ in 1 2 3 4 5 6 7 8; do xdotool click 5 sleep 0.1; done
-    park
-    sleep 0.4
+# The Playhead swatch's colour: "RRGGBB" as the panel's state gives it, and "r g b" of its painted middle
+state_colour() { panel_state colour_Playhead; }
+swatch_pixel() {
+    local x y
+    read -r x y <<<"$(panel_point swatch_Playhead 0.5 0.5 window)"
+    picture pixel "$x" "$y"
 }
-
-# The Playhead swatch: the lowest amber block in a narrow column of the swatch that no track or preview reaches;
-# sets swatch_top and swatch_bottom
-find_swatch() {
-    local box
-    box=$(picture amberbox "$(X 30)" $((strip_y + 10)) "$(L 10)" $((height - strip_y - 20)))
-    [ -n "$box" ] || return 1
-    read -r _ _ swatch_top swatch_bottom <<<"$box"
+# True when the state's colour matches the test $1 (a python expression of r, g, b) and the painted swatch does too
+colour_is() {
+    local hex
+    hex=$(state_colour)
+    [ -n "$hex" ] || return 1
+    python3 -c "import sys; r, g, b = (int(sys.argv[1][i:i + 2], 16) for i in (0, 2, 4)); sys.exit(not ($1))" "$hex" \
+        || return 1
+    read -r r g b <<<"$(swatch_pixel)"
+    [ -n "${b:-}" ] && python3 -c "import sys; r, g, b = map(int, sys.argv[1:]); sys.exit(not ($1))" "$r" "$g" "$b"
 }
-swatch_colour() { picture pixel "$(X 6)" $(((swatch_top + swatch_bottom) / 2)); }
+colour_is_cyan() { colour_is "g > r + 80 and b > r + 80"; }
+colour_is_picked() { colour_is "r <= 20 and g <= 22 and 16 <= b <= 30"; }
 
-first_launch
+control_first_launch
 json _ "{\"uiScale\": 100, \"uiScaleChosen\": true, \"viewTipDismissed\": true, \"pillCalloutDismissed\": true, \"showQuickStartOnOpen\": false}"
-launch_window "$home/standalone.log"
-park
+control_launch "$home/standalone.log"
 
-open_design
-find_modal 1 "Change Design opened no Design modal"
-scroll_down
-waits 3 find_swatch || fail "no Playhead swatch in CUSTOM COLORS"
-echo "Playhead swatch rows $swatch_top to $swatch_bottom: $(swatch_colour)"
+control_press header.settings || fail "the gear took no press"
+control_menu "Change Design" || fail "the gear's menu has no \"Change Design\""
+control_wait 10 find id=design.panel -- showing=true state.tab=0 "state.swatch_Playhead~," >/dev/null \
+    || fail "Change Design opened no Design modal on its THEMES tab with a Playhead swatch"
+echo "Design: the Playhead swatch at $(panel_state swatch_Playhead) shows $(state_colour)"
 
-# 1. The swatch loads the colour editor; the panel may grow and move, so the swatch is found again
-click_at "$(X 20)" $(((swatch_top + swatch_bottom) / 2))
-park
-find_modal 1 "the swatch press closed the modal"
-scroll_down
-waits 3 find_swatch || fail "the Playhead swatch went away after its press"
-# The swatch top is the second row: the first row is 28 above; EDITING 60 below that, the tracks 24 further
-tracks_y=$(python3 -c "print(round($swatch_top - 1 + (-28 + 60 + 24) * $s))")
-hue_y=$((tracks_y + $(L 7)))
-preview_y=$(python3 -c "print(round($tracks_y + 54 * $s))")
-echo "colour editor: tracks from y $tracks_y, preview row at $preview_y"
+# 1. The swatch loads the colour editor (the panel may grow: the swatch is placed again from the state)
+press_control swatch_Playhead
+control_wait 5 find id=design.panel -- showing=true state.edit_slot=7 "state.hue_track~," "state.eyedropper~," \
+    >/dev/null || fail "the Playhead swatch loaded no colour editor (edit slot $(panel_state edit_slot))"
+echo "colour editor: H track $(panel_state hue_track), eyedropper $(panel_state eyedropper)"
 
 # 2. The middle of the H track: hue 0.5, the amber turns cyan
-click_at "$(X $((16 + 212)))" "$hue_y"
-park
-cyan() {
-    read -r r g b <<<"$(swatch_colour)"
-    [ "$g" -gt $((r + 80)) ] && [ "$b" -gt $((r + 80)) ]
-}
-waits 3 cyan || fail "the H track left the Playhead swatch $(swatch_colour)"
-echo "the hue change made the swatch $(swatch_colour)"
+press_control hue_track
+waits 5 colour_is_cyan || fail "the H track left the Playhead colour $(state_colour), swatch $(swatch_pixel)"
+echo "the hue change made the playhead $(state_colour), the swatch $(swatch_pixel)"
 
-# 3. The eyedropper button, then a press on an idle tab: its 0x0B0E17 becomes the playhead colour
-click_at "$(X $((440 - 12)))" $((preview_y + $(L 13)))
-sleep 0.3
-click_at "$idle_x" $((strip_y + 2))
-park
-picked() {
-    read -r r g b <<<"$(swatch_colour)"
-    [ "$r" -le 20 ] && [ "$g" -le 22 ] && [ "$b" -le 30 ] && [ "$b" -ge 16 ]
-}
-waits 3 picked || fail "the eyedropper did not take the tab colour (swatch $(swatch_colour))"
-echo "the eyedropper made the swatch $(swatch_colour)"
+# 3. The eyedropper button, then a press on the idle NOTES tab near its top: its 0x0B0E17 becomes the playhead colour
+press_control eyedropper
+control_wait 5 find id=design.eyedropper -- showing=true >/dev/null || fail "the eyedropper button showed no eyedropper"
+read -r x y <<<"$(panel_point tab_1 0.5 0)"
+hit=$(control press id=design.panel x="$x" y=$((y + 2)))
+grep -q '"hit": "design.eyedropper"' <<<"$hit" || fail "the press on the tab did not reach the eyedropper: $hit"
+control_wait 5 find id=design.eyedropper -- "showing!=true" >/dev/null || fail "the eyedropper stayed after its press"
+waits 5 colour_is_picked || fail "the eyedropper did not take the tab colour (playhead $(state_colour), swatch $(swatch_pixel))"
+echo "the eyedropper made the playhead $(state_colour), the swatch $(swatch_pixel)"
 
-xdotool key Escape
-sleep 0.5
-tabs_shown && fail "Escape left the Design modal open"
-quit "$w" || fail "the window did not quit cleanly"
+control key key=Escape >/dev/null
+control_wait 3 find id=design.panel -- "showing!=true" >/dev/null \
+    || { control key key=Escape >/dev/null; control_wait 3 find id=design.panel -- "showing!=true" >/dev/null; } \
+    || fail "Escape left the Design modal open"
+control_quit || fail "the window did not quit cleanly"
 
 theme_file=$(find "$home" -name current-theme.xml | head -n 1)
 [ -n "$theme_file" ] || fail "no current-theme.xml was written"
@@ -128,4 +107,4 @@ playhead=$(grep -o "customPlayhead=\"[0-9a-fA-F]*\"" "$theme_file")
 echo "saved: $playhead"
 echo "$playhead" | grep -qi "0b0e17" || fail "current-theme.xml keeps $playhead, not the picked 0B0E17"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts"
+JOURNEY

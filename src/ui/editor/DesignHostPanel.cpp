@@ -21,7 +21,9 @@ namespace
     coordinates as "theme_" and its theme's name, the current theme's name as "theme", and the rectangles of the
     title strip ("header"), the close button, the tabs ("tab_" and the tab's index), the Custom Colors swatches ("swatch_" and the slot's label,
     with "colour_" and the label giving the colour it shows as RRGGBB), the H track and the eyedropper, and the slot
-    the colour editor edits ("edit_slot", -1 for none). */
+    the colour editor edits ("edit_slot", -1 for none); the tab shown ("tab", by index), the scrolled content's
+    viewport ("viewport") and, in "in_view", the names of the content's controls that lie wholly inside it, one after
+    the other with a space between (where a press reaches them). */
 juce::var paintedThemes (PianoRollEditor& roll, juce::Point<int> origin)
 {
     const auto& themes = getThemeManager();
@@ -39,13 +41,25 @@ juce::var paintedThemes (PianoRollEditor& roll, juce::Point<int> origin)
     // The title strip and the close button (where a test drags and closes the panel), the tabs, the Custom Colors swatches (each with the colour it shows), the colour editor's H
     // track and eyedropper, and the slot being edited
     const auto& modalState = roll.getPanels().getDesignModal().getState();
-    const auto keep = [&] (const juce::String& name, juce::Rectangle<float> area)
+    const auto viewport = modalState.areas.viewport - origin.toFloat();
+    juce::StringArray inView;
+    const auto put = [painted, viewport, &inView] (const juce::String& name, juce::Rectangle<float> r)
     {
-        if (const auto r = area - origin.toFloat(); ! area.isEmpty())
-            painted->setProperty (name, juce::Array<juce::var> { r.getX(), r.getY(), r.getWidth(), r.getHeight() });
+        if (r.isEmpty())
+            return;
+
+        painted->setProperty (name, juce::Array<juce::var> { r.getX(), r.getY(), r.getWidth(), r.getHeight() });
+
+        if (viewport.contains (r))
+            inView.add (name);
     };
+    const auto keep = [&] (const juce::String& name, juce::Rectangle<float> area)
+    { put (name, area - origin.toFloat()); };
     keep ("header", modalState.areas.header);
     keep ("close", modalState.areas.closeButton);
+    painted->setProperty ("viewport", juce::Array<juce::var> { viewport.getX(), viewport.getY(), viewport.getWidth(),
+                                                               viewport.getHeight() });
+    painted->setProperty ("tab", modalState.tab);
 
     for (size_t i = 0; i < modalState.areas.tabs.size(); ++i)
         keep ("tab_" + juce::String ((int) i), modalState.areas.tabs[i]);
@@ -86,12 +100,6 @@ juce::var paintedThemes (PianoRollEditor& roll, juce::Point<int> origin)
     }
 
     // The NOTES tab's Curve Thickness slider, and the PLAYHEAD section's shape cells ("shape_0" ...), its picture box and the picture drawn in it
-    const auto put = [painted] (const juce::String& name, juce::Rectangle<float> r)
-    {
-        if (! r.isEmpty())
-            painted->setProperty (name, juce::Array<juce::var> { r.getX(), r.getY(), r.getWidth(), r.getHeight() });
-    };
-
     if (auto* look = dynamic_cast<RollDesignModalLook*> (modal.getSection (DesignModalSection::notes)))
     {
         const auto body = modal.getSectionBody (DesignModalSection::notes).getPosition() - origin.toFloat();
@@ -115,6 +123,7 @@ juce::var paintedThemes (PianoRollEditor& roll, juce::Point<int> origin)
     }
 
     painted->setProperty ("naming", modal.getState().naming);
+    painted->setProperty ("in_view", inView.joinIntoString (" "));
     return painted;
 }
 } // namespace

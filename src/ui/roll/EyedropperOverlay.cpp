@@ -10,6 +10,7 @@ namespace velmora::ui
 EyedropperOverlay::EyedropperOverlay()
 {
     setOpaque (false);
+    setComponentID ("design.eyedropper");
     setMouseCursor (juce::MouseCursor::CrosshairCursor);
     setWantsKeyboardFocus (true);
 }

@@ -12,8 +12,8 @@ namespace velmora::ui
 /**
     The colour eyedropper: a clear overlay over the whole plug-in window with a crosshair pointer and a small card
     beside the pointer showing the colour under it and its hex code. A left click picks the colour; Esc or a right
-    click cancels. It reads the screen only through sampleColour, so a test can hand in its own reader.
-    Message thread only.
+    click cancels. It reads the screen only through sampleColour, so a test can hand in its own reader. A test finds
+    it as "design.eyedropper". Message thread only.
 */
 class EyedropperOverlay : public juce::Component
 {
