@@ -2,6 +2,8 @@
 
 #include "ui/editor/HeaderDisplays.h"
 
+#include "support/GlyphAudit.h"
+
 #include <limits>
 
 using namespace velmora::ui;
@@ -224,4 +226,32 @@ TEST_F (BpmDisplayFixture, TwentyBeatsPerBarShowSixteenDotsColouredByTheCurrentB
     EXPECT_EQ (dotPixel (0), juce::Colour (0xff475569));
     EXPECT_EQ (dotPixel (2), juce::Colour (0xffe2e8f0));
     EXPECT_EQ (dotPixel (15), juce::Colour (0xff2a3446));
+}
+
+TEST (BpmDisplayTaps, ThePadAsksForTapsThenReadsOutTheTappedTempo)
+{
+    BpmDisplay::TapTempoComp pad;
+    const auto written = [&pad]
+    {
+        juce::Image image (juce::Image::ARGB, pad.getWidth(), pad.getHeight(), true);
+        auto recorder = std::make_unique<testsupport::GlyphRecorder> (image);
+        {
+            juce::Graphics g (*recorder);
+            pad.paint (g);
+        }
+        return recorder;
+    };
+
+    auto before = written();
+    EXPECT_TRUE (before->wrote ("TAP"));
+    EXPECT_TRUE (before->wrote ("tap in rhythm..."));
+    EXPECT_FALSE (before->wrote ("BPM"));
+
+    // Two taps half a second apart
+    pad.tap (0.0);
+    pad.tap (500.0);
+    auto after = written();
+    EXPECT_TRUE (after->wrote ("TAP"));
+    EXPECT_TRUE (after->wrote ("120.0 BPM"));
+    EXPECT_FALSE (after->wrote ("tap in rhythm..."));
 }
