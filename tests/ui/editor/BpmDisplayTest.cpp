@@ -255,3 +255,32 @@ TEST (BpmDisplayTaps, ThePadAsksForTapsThenReadsOutTheTappedTempo)
     EXPECT_TRUE (after->wrote ("120.0 BPM"));
     EXPECT_FALSE (after->wrote ("tap in rhythm..."));
 }
+
+TEST_F (BpmDisplayFixture, TheRightClickMenuGreysTypingAndTappingWhileTheHostDrivesTheTempo)
+{
+    display.onStretchRequest = [] {};
+
+    for (const bool host : { false, true })
+    {
+        display.hostDriven = host;
+        std::vector<std::tuple<int, juce::String, bool>> items;
+
+        const auto menu = display.buildMenu();
+
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            items.emplace_back (it.getItem().itemID, it.getItem().text, it.getItem().isEnabled);
+
+        const std::vector<std::tuple<int, juce::String, bool>> expected { { 1, "Type BPM...", ! host },
+                                                                          { 2, "Tap Tempo...", ! host },
+                                                                          { 0, "", true },
+                                                                          { 3, "Stretch MIDI to BPM...", true } };
+        EXPECT_EQ (items, expected) << (host ? "host-driven" : "free");
+
+        // A right press shows it and reaches neither the owner nor the text field
+        display.mouseDown (mouseAt (display, { 5.0f, 5.0f }, true));
+        EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        EXPECT_EQ (hostMouse, 0);
+        EXPECT_FALSE (display.bpmEditor.isVisible());
+    }
+}
