@@ -631,3 +631,24 @@ TEST_F (HeaderButtonPaint, TheViewSwitchTipWritesItsTextAndDrawsItsSeparatorOnly
     const int ly = (int) tip.closeBox.getCentreY();
     EXPECT_NEAR (low.getPixelAt (lx, ly).getBrightness(), low.getPixelAt (lx - 3, ly).getBrightness(), 0.02f);
 }
+
+TEST_F (HeaderButtonPaint, ADisabledUndoSegmentDrawsItsOutlineAtHalfStrength)
+{
+    for (const bool bright : { false, true })
+    {
+        useTheme (bright);
+        UndoRedoButton undo;
+        undo.setSize (40, 28);
+        undo.segment = 1;
+        const auto on = paintInto (undo);
+        undo.enabled = false;
+        const auto off = paintInto (undo);
+
+        // The top edge's row: the outline over the face's first half pixel
+        const auto edgeOn = on.getPixelAt (20, 0), edgeOff = off.getPixelAt (20, 0);
+        EXPECT_GT ((int) edgeOn.getAlpha() - (int) edgeOff.getAlpha(), 30) << (bright ? "bright" : "dark");
+
+        // Inside, the face is the same
+        EXPECT_EQ (on.getPixelAt (6, 14).getARGB(), off.getPixelAt (6, 14).getARGB());
+    }
+}
