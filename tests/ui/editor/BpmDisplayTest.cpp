@@ -258,7 +258,10 @@ TEST (BpmDisplayTaps, ThePadAsksForTapsThenReadsOutTheTappedTempo)
 
 TEST_F (BpmDisplayFixture, TheRightClickMenuGreysTypingAndTappingWhileTheHostDrivesTheTempo)
 {
+    EXPECT_EQ (display.getTooltip(), "Tempo - click the number to type one");
     display.onStretchRequest = [] {};
+    juce::PopupMenu::dismissAllActiveMenus(); // none left open from before
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 
     for (const bool host : { false, true })
     {

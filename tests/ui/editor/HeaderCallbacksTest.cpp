@@ -395,6 +395,8 @@ TEST_F (EditorFixture, ARightClickOnTheMicOpensTheVoiceSettingsAndOneOnThePageTa
     // The page tab: with no hosted plug-in there is nothing to unload, so a right click shows no menu, and its
     // release never switches the page
     auto& tab = onlyChild<SynthTabButton> (editor->getHeader());
+    juce::PopupMenu::dismissAllActiveMenus(); // none left open from before
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     const bool soundPageBefore = editor->getSoundPage().isVisible();
     tab.mouseDown (rightMouse (tab));
     tab.mouseUp (rightMouse (tab));
