@@ -131,24 +131,28 @@ void BpmDisplay::paint (juce::Graphics& g)
 }
 
 //==============================================================================
+juce::PopupMenu BpmDisplay::buildMenu() const
+{
+    juce::PopupMenu menu;
+    menu.addItem (1, "Type BPM...", ! hostDriven);
+    menu.addItem (2, "Tap Tempo...", ! hostDriven);
+    menu.addSeparator();
+    // Offered while the window can open its stretch panel
+    menu.addItem (3, "Stretch MIDI to BPM...", onStretchRequest != nullptr);
+    return menu;
+}
+
 void BpmDisplay::mouseDown (const juce::MouseEvent& e)
 {
     if (e.mods.isPopupMenu())
     {
-        juce::PopupMenu menu;
-        menu.addItem (1, "Type BPM...", ! hostDriven);
-        menu.addItem (2, "Tap Tempo...", ! hostDriven);
-        menu.addSeparator();
-        // Offered while the window can open its stretch panel
-        menu.addItem (3, "Stretch MIDI to BPM...", onStretchRequest != nullptr);
-
         juce::Component::SafePointer<BpmDisplay> safeThis (this);
-        menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this),
-                            [safeThis] (int result)
-                            {
-                                if (safeThis != nullptr)
-                                    safeThis->handleMenuResult (result);
-                            });
+        buildMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this),
+                                   [safeThis] (int result)
+                                   {
+                                       if (safeThis != nullptr)
+                                           safeThis->handleMenuResult (result);
+                                   });
         return;
     }
 

@@ -91,6 +91,9 @@ public:
     /** Closes the text field; with commit, a typed tempo in 20..999 becomes the user's tempo. */
     void finishBpmEdit (bool commit);
 
+    /** The right-click menu: typing and tap tempo only while the tempo is the display's own. */
+    juce::PopupMenu buildMenu() const;
+
     /** Runs a result of the right-click menu: 1 type, 2 tap tempo, 3 stretch. */
     void handleMenuResult (int result);
 

@@ -226,6 +226,8 @@ void SoundButton::paint (juce::Graphics& g)
         for (float radius : { 2.0f, 3.8f })
             waves.addCentredArc (4.0f, 0.0f, radius, radius, 0.0f, half - 0.6f, half + 0.6f, true);
 
+        // The waves are laid out in the speaker's units like the cone; stroked s pixels wide once placed
+        waves.applyTransform (toPixels);
         g.setColour (sounding ? towardWhite (playColour(), 5.0f / 7.0f).withAlpha ((std::uint8_t) 217)
                               : glyphGrey().withAlpha ((std::uint8_t) 115));
         g.strokePath (waves, juce::PathStrokeType (unit, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));

@@ -2,6 +2,8 @@
 
 #include "ui/editor/HeaderDisplays.h"
 
+#include "support/GlyphAudit.h"
+
 #include <limits>
 
 using namespace velmora::ui;
@@ -224,4 +226,64 @@ TEST_F (BpmDisplayFixture, TwentyBeatsPerBarShowSixteenDotsColouredByTheCurrentB
     EXPECT_EQ (dotPixel (0), juce::Colour (0xff475569));
     EXPECT_EQ (dotPixel (2), juce::Colour (0xffe2e8f0));
     EXPECT_EQ (dotPixel (15), juce::Colour (0xff2a3446));
+}
+
+TEST (BpmDisplayTaps, ThePadAsksForTapsThenReadsOutTheTappedTempo)
+{
+    BpmDisplay::TapTempoComp pad;
+    const auto written = [&pad]
+    {
+        juce::Image image (juce::Image::ARGB, pad.getWidth(), pad.getHeight(), true);
+        auto recorder = std::make_unique<testsupport::GlyphRecorder> (image);
+        {
+            juce::Graphics g (*recorder);
+            pad.paint (g);
+        }
+        return recorder;
+    };
+
+    auto before = written();
+    EXPECT_TRUE (before->wrote ("TAP"));
+    EXPECT_TRUE (before->wrote ("tap in rhythm..."));
+    EXPECT_FALSE (before->wrote ("BPM"));
+
+    // Two taps half a second apart
+    pad.tap (0.0);
+    pad.tap (500.0);
+    auto after = written();
+    EXPECT_TRUE (after->wrote ("TAP"));
+    EXPECT_TRUE (after->wrote ("120.0 BPM"));
+    EXPECT_FALSE (after->wrote ("tap in rhythm..."));
+}
+
+TEST_F (BpmDisplayFixture, TheRightClickMenuGreysTypingAndTappingWhileTheHostDrivesTheTempo)
+{
+    EXPECT_EQ (display.getTooltip(), "Tempo - click the number to type one");
+    display.onStretchRequest = [] {};
+    juce::PopupMenu::dismissAllActiveMenus(); // none left open from before
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+    for (const bool host : { false, true })
+    {
+        display.hostDriven = host;
+        std::vector<std::tuple<int, juce::String, bool>> items;
+
+        const auto menu = display.buildMenu();
+
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            items.emplace_back (it.getItem().itemID, it.getItem().text, it.getItem().isEnabled);
+
+        const std::vector<std::tuple<int, juce::String, bool>> expected { { 1, "Type BPM...", ! host },
+                                                                          { 2, "Tap Tempo...", ! host },
+                                                                          { 0, "", true },
+                                                                          { 3, "Stretch MIDI to BPM...", true } };
+        EXPECT_EQ (items, expected) << (host ? "host-driven" : "free");
+
+        // A right press shows it and reaches neither the owner nor the text field
+        display.mouseDown (mouseAt (display, { 5.0f, 5.0f }, true));
+        EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        EXPECT_EQ (hostMouse, 0);
+        EXPECT_FALSE (display.bpmEditor.isVisible());
+    }
 }

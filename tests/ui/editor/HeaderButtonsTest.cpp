@@ -1,7 +1,10 @@
 #include "ui/editor/HeaderTestSupport.h"
 
+#include "support/GlyphAudit.h"
+
 #include "ui/editor/HeaderButtons.h"
 #include "ui/editor/HeaderDisplays.h"
+#include "ui/editor/HeaderPaint.h"
 #include "ui/hosting/SvgArc.h"
 
 #include <cmath>
@@ -425,4 +428,227 @@ TEST (HeaderButtonRules, TheRecordPulseGrowsAQuarterRadianATickAndWrapsPastTwoPi
     EXPECT_FLOAT_EQ (record.pulsePhase, 1.0f) << "no pulse while armed but not recording";
     EXPECT_TRUE (record.armed);
     EXPECT_TRUE (record.hoverSeen);
+}
+
+//==============================================================================
+namespace
+{
+int maxAlpha (const juce::Image& image, juce::Rectangle<int> area)
+{
+    int best = 0;
+    area = area.getIntersection (image.getBounds());
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            best = std::max (best, (int) image.getPixelAt (x, y).getAlpha());
+
+    return best;
+}
+
+/** The pixel at a distance from a centre along a direction of the given angle (radians, clockwise from 3 o'clock). */
+juce::Colour pixelAround (const juce::Image& image, juce::Point<float> centre, float radius, float angle)
+{
+    const auto p = centre + juce::Point<float> (radius * std::cos (angle), radius * std::sin (angle));
+    return image.getPixelAt (juce::roundToInt (p.x - 0.5f), juce::roundToInt (p.y - 0.5f));
+}
+} // namespace
+
+TEST_F (HeaderButtonPaint, TheSpeakersWavesSpreadRightOfTheConeAndAreLitOnlyWhileItSounds)
+{
+    useTheme (false);
+    SoundButton sound;
+    sound.setSize (96, 64); // w2 94, h2 62: unit 2.79, the speaker's origin at (44.09, 32)
+    const float unit = std::min (0.036f * 94.0f, 0.045f * 62.0f), ox = 48.0f - 1.4f * unit;
+    const auto outerWave = juce::Rectangle<float> (ox + 7.8f * unit - 2.0f, 32.0f - 3.0f, 4.0f, 6.0f).toNearestInt();
+    const auto innerWave = juce::Rectangle<float> (ox + 6.0f * unit - 2.0f, 32.0f - 2.0f, 4.0f, 4.0f).toNearestInt();
+    const juce::Rectangle<int> cornerAboveTheSpeaker (0, 0, 30, 12);
+
+    sound.sounding = true;
+    auto image = paintInto (sound);
+    const auto lit = headerpaint::towardWhite (play(), 5.0f / 7.0f);
+    EXPECT_LE (closestDistance (image, outerWave, lit), 40);
+    EXPECT_LE (closestDistance (image, innerWave, lit), 40);
+    EXPECT_GE (maxAlpha (image, outerWave), 200);
+    EXPECT_EQ (maxAlpha (image, cornerAboveTheSpeaker), 0) << "nothing is drawn outside the glyph";
+
+    // Quiet: the waves stay, in the grey at alpha 115
+    sound.sounding = false;
+    image = paintInto (sound);
+    const int quiet = maxAlpha (image, outerWave);
+    EXPECT_GE (quiet, 90);
+    EXPECT_LE (quiet, 125);
+
+    // Muted: a cross instead of the waves, in red
+    sound.soundOn = false;
+    image = paintInto (sound);
+    const auto cross = juce::Rectangle<float> (ox + 3.5f * unit, 32.0f - 2.5f * unit, 3.5f * unit, 5.0f * unit);
+    EXPECT_LE (closestDistance (image, cross.toNearestInt(), juce::Colour (0xffdc2626)), 24);
+    EXPECT_EQ (maxAlpha (image, { juce::roundToInt (ox + 7.8f * unit + 0.5f), 31, 1, 2 }), 0) << "no waves";
+}
+
+TEST_F (HeaderButtonPaint, ARecordingButtonShowsItsHaloBehindTheDiscAndOnlyThen)
+{
+    useTheme (false);
+    RecordButton record;
+    record.setSize (40, 40); // w2 38: dot 14, centre (20, 20)
+    record.armed = true;
+    record.pulsePhase = juce::MathConstants<float>::halfPi; // halo radius 12, alpha 0.5
+    const juce::Point<float> centre (20.0f, 20.0f);
+
+    auto image = paintInto (record);
+    EXPECT_EQ (maxAlpha (image, { 20 + 9, 19, 2, 2 }), 0) << "armed alone draws no halo";
+    EXPECT_EQ (image.getPixelAt (20, 20).getARGB(), 0xffef4444u);
+
+    record.recording = true;
+    image = paintInto (record);
+    const auto halo = pixelAround (image, centre, 10.0f, 0.0f);
+    EXPECT_NEAR (halo.getAlpha(), 128, 6);
+    const juce::Colour red (0xffef4444);
+    EXPECT_LE (std::abs (halo.getRed() - red.getRed()) + std::abs (halo.getGreen() - red.getGreen())
+                   + std::abs (halo.getBlue() - red.getBlue()),
+               8)
+        << "the halo is the record red";
+    EXPECT_EQ (image.getPixelAt (20, 20).getARGB(), 0xffef4444u) << "the disc lies over the halo";
+    EXPECT_EQ (maxAlpha (image, { 20 + 13, 19, 2, 2 }), 0) << "nothing beyond the halo's radius";
+
+    // Unarmed: only a ring, its middle empty
+    record.armed = record.recording = false;
+    image = paintInto (record);
+    EXPECT_EQ (image.getPixelAt (20, 20).getAlpha(), 0);
+    EXPECT_GT (maxAlpha (image, { 12, 12, 16, 16 }), 150);
+}
+
+TEST_F (HeaderButtonPaint, WhenTheHostsLoopGovernsTheLoopGlyphIsDimmedAndHidesItsRangeDot)
+{
+    for (const bool bright : { false, true })
+    {
+        useTheme (bright);
+        LoopButton loop;
+        loop.setSize (40, 28);
+        loop.loopOn = true;
+        loop.rangeMark = true;
+        const auto dot = loop.getRangeMarkArea().toNearestInt();
+
+        auto image = paintInto (loop);
+        EXPECT_LE (closestDistance (image, dot, juce::Colour (0xfff59e0b)), 24);
+        EXPECT_LE (closestDistance (image, { 8, 6, 24, 16 }, play()), 24);
+
+        loop.hostLoopInCharge = true;
+        image = paintInto (loop);
+        EXPECT_EQ (maxAlpha (image, dot), 0) << "no amber dot while the host's loop governs";
+        EXPECT_LE (maxAlpha (image, loop.getLocalBounds()), 142) << "the grey at alpha 0.55";
+        EXPECT_GE (maxAlpha (image, loop.getLocalBounds()), 130);
+    }
+}
+
+TEST_F (HeaderButtonPaint, AnOpenPanelLightsItsNavigationButtonsOutlineAndGlyph)
+{
+    useTheme (false);
+    bool open = false;
+    MixerNavButton mixer;
+    mixer.setSize (40, 28);
+    mixer.segment = 2;
+    mixer.isActive = [&] { return open; };
+
+    const auto closed = paintInto (mixer);
+    open = true;
+    const auto lit = paintInto (mixer);
+
+    const auto& tm = getThemeManager();
+    const juce::Colour contrasting (tm.getContrastingPlayColour (tm.getButtonColour (0xe0080c14, false)));
+    EXPECT_LE (closestDistance (lit, mixer.getGlyphArea(), contrasting), 24);
+
+    // The outline's right edge: the play colour over the face when open, the plain outline when closed
+    const auto distanceToPlay = [&] (const juce::Image& image)
+    {
+        const auto p = image.getPixelAt (39, 14), c = play();
+        return std::abs (p.getRed() - c.getRed()) + std::abs (p.getGreen() - c.getGreen())
+               + std::abs (p.getBlue() - c.getBlue());
+    };
+    EXPECT_LT (distanceToPlay (lit), distanceToPlay (closed));
+}
+
+TEST_F (HeaderButtonPaint, TheFaceLabelsAreWrittenInTheirFonts)
+{
+    useTheme (false);
+    const struct
+    {
+        const char* name;
+        std::function<std::unique_ptr<juce::Component>()> create;
+        juce::String text;
+    } cases[] = {
+        { "file", [] { return make<FileButton>(); }, "FILE" },
+        { "page tab", [] { return make<SynthTabButton> ([] (auto& b) { b.setLabel ("Piano Roll"); }); }, "Piano Roll" },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto button = c.create();
+        button->setSize (160, 28);
+        juce::Image image (juce::Image::ARGB, button->getWidth(), button->getHeight(), true);
+        testsupport::GlyphRecorder recorder (image);
+        {
+            juce::Graphics g (recorder);
+            button->paint (g);
+        }
+        EXPECT_TRUE (recorder.wrote (c.text)) << c.name;
+    }
+}
+
+TEST_F (HeaderButtonPaint, TheViewSwitchTipWritesItsTextAndDrawsItsSeparatorOnlyInATallBody)
+{
+    useTheme (false);
+    ViewSwitchTip tip;
+    tip.setSize (600, 37); // no stem: body 28
+    tip.arrowX = 300.0f;
+
+    juce::Image image (juce::Image::ARGB, tip.getWidth(), tip.getHeight(), true);
+    testsupport::GlyphRecorder recorder (image);
+    {
+        juce::Graphics g (recorder);
+        tip.paint (g);
+    }
+    EXPECT_TRUE (recorder.wrote ("Click here to switch between the sound page and the piano roll"));
+
+    // The close box at the right end, with its cross and a separator to its left
+    const auto box = tip.closeBox;
+    EXPECT_FLOAT_EQ (box.getWidth(), 28.0f);
+    EXPECT_FLOAT_EQ (box.getRight(), 600.0f - 2.0f + 1.0f);
+    const auto centre = box.getCentre();
+    EXPECT_LE (closestDistance (image,
+                                juce::Rectangle<float> (centre.x - 3.0f, centre.y - 3.0f, 6.0f, 6.0f).toNearestInt(),
+                                juce::Colour (0xffc3cfdd)),
+               60);
+    const int sx = (int) box.getX();
+    const auto separator = image.getPixelAt (sx, (int) centre.y);
+    const auto body = image.getPixelAt (sx - 3, (int) centre.y);
+    EXPECT_GT (separator.getBrightness(), body.getBrightness() + 0.05f);
+
+    // A body of 10 px draws no separator
+    tip.setSize (600, 19); // body 10
+    const auto low = paintInto (tip);
+    const int lx = (int) tip.closeBox.getX();
+    const int ly = (int) tip.closeBox.getCentreY();
+    EXPECT_NEAR (low.getPixelAt (lx, ly).getBrightness(), low.getPixelAt (lx - 3, ly).getBrightness(), 0.02f);
+}
+
+TEST_F (HeaderButtonPaint, ADisabledUndoSegmentDrawsItsOutlineAtHalfStrength)
+{
+    for (const bool bright : { false, true })
+    {
+        useTheme (bright);
+        UndoRedoButton undo;
+        undo.setSize (40, 28);
+        undo.segment = 1;
+        const auto on = paintInto (undo);
+        undo.enabled = false;
+        const auto off = paintInto (undo);
+
+        // The top edge's row: the outline over the face's first half pixel
+        const auto edgeOn = on.getPixelAt (20, 0), edgeOff = off.getPixelAt (20, 0);
+        EXPECT_GT ((int) edgeOn.getAlpha() - (int) edgeOff.getAlpha(), 30) << (bright ? "bright" : "dark");
+
+        // Inside, the face is the same
+        EXPECT_EQ (on.getPixelAt (6, 14).getARGB(), off.getPixelAt (6, 14).getARGB());
+    }
 }

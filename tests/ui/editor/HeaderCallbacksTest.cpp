@@ -7,6 +7,8 @@
 #include "ui/editor/MixerPage.h"
 #include "ui/editor/PageStack.h"
 #include "ui/editor/PlaylistPage.h"
+#include "ui/editor/SoundPage.h"
+#include "ui/editor/VoiceCommands.h"
 #include "ui/playlist/PlaylistView.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollCanvasChrome.h"
@@ -376,4 +378,41 @@ TEST_F (EditorFixture, MeterPillSaysDawWhileTheMeterFollowsTheHost)
     const float plain = meterWidth();
     processor.getSettings().timeSigFollowHost.store (true);
     EXPECT_GT (meterWidth(), plain + 10.0f);
+}
+
+TEST_F (EditorFixture, ARightClickOnTheMicOpensTheVoiceSettingsAndOneOnThePageTabNeverSwitchesThePage)
+{
+    const auto rightMouse = [] (juce::Component& c)
+    {
+        const juce::Point<float> pos (5.0f, 5.0f);
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos,
+                                 juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f,
+                                 0.0f, &c, &c, now, pos, now, 1, false);
+    };
+    editor->setSize (1400, 850);
+
+    // The page tab: with no hosted plug-in there is nothing to unload, so a right click shows no menu, and its
+    // release never switches the page
+    auto& tab = onlyChild<SynthTabButton> (editor->getHeader());
+    juce::PopupMenu::dismissAllActiveMenus(); // none left open from before
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    const bool soundPageBefore = editor->getSoundPage().isVisible();
+    tab.mouseDown (rightMouse (tab));
+    tab.mouseUp (rightMouse (tab));
+    EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus()) << "no unload menu without a plug-in";
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_EQ (editor->getSoundPage().isVisible(), soundPageBefore);
+
+    // The mic: a right click opens the voice settings window and leaves voice input as it was
+    auto& mic = onlyChild<MicButton> (editor->getHeader());
+    auto& voice = editor->getVoice();
+    ASSERT_EQ (voice.voicePanelState.voiceSettingsWindow, nullptr);
+    const bool voiceBefore = mic.voiceOn;
+    mic.mouseDown (rightMouse (mic));
+    mic.mouseUp (rightMouse (mic));
+    ASSERT_NE (voice.voicePanelState.voiceSettingsWindow, nullptr);
+    EXPECT_TRUE (voice.voicePanelState.voiceSettingsWindow->isVisible());
+    EXPECT_EQ (mic.voiceOn, voiceBefore);
+    voice.voicePanelState.voiceSettingsWindow.reset();
 }

@@ -7,6 +7,8 @@
 #include "support/DisplayInputLock.h"
 #include "support/GuiTestHelpers.h"
 #include "ui/editor/EditorHeader.h"
+#include "ui/editor/HeaderPaint.h"
+#include "ui/editor/HeaderTestSupport.h"
 
 namespace
 {
@@ -161,6 +163,82 @@ TEST_F (HeaderHoverTexts, RestingOnEachHeaderButtonShowsItsHelpLineAndItsTooltip
             return true;
         }))
         << "the help line stayed after the pointer left the header";
+}
+
+TEST_F (HeaderHoverTexts, ThePointerOnAButtonLightsItsGlyphUnlessTheButtonIsDisabled)
+{
+    testsupport::DisplayInputLock input;
+    ASSERT_TRUE (input.isHeld());
+
+    ASSERT_TRUE (testsupport::showInFront (*window));
+    ASSERT_TRUE (pumpUntil ([this] { return editor->isShowing(); }));
+
+    using namespace velmora::ui::headerpaint;
+    auto& header = editor->getHeader();
+    editor->runTimerTick(); // the header's flags follow the roll's history
+    ASSERT_FALSE (header.redoButton.enabled) << "nothing to redo in a new window";
+    ASSERT_FALSE (header.recordButton.armed);
+    ASSERT_FALSE (header.playButton.playing);
+    ASSERT_FALSE (header.loopButton.hostLoopInCharge);
+
+    const struct
+    {
+        const char* name;
+        juce::Component& button;
+        juce::Colour hovered; ///< transparent: the picture does not change
+    } cases[] = {
+        { "record ring", header.recordButton, juce::Colour (0xffef4444) },
+        { "play triangle", header.playButton, towardWhite (playColour(), 2.0f / 3.0f) },
+        { "loop", header.loopButton,
+          header.loopButton.loopOn ? towardWhite (playColour(), 20.0f / 23.0f) : greyOrHoverTint (true) },
+        { "disabled redo", header.redoButton, juce::Colours::transparentBlack },
+    };
+
+    const auto paintButton = [] (juce::Component& c)
+    {
+        juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
+        juce::Graphics g (image);
+        c.paint (g);
+        return image;
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (c.button.isShowing());
+
+        const auto away =
+            editor->localPointToGlobal (juce::Point<int> (editor->getWidth() / 2, editor->getHeight() - 40));
+        ASSERT_TRUE (pumpUntil (
+            [&]
+            {
+                juce::Desktop::setMousePosition (away + juce::Point<int> (1, 0));
+                juce::Desktop::setMousePosition (away);
+                return ! c.button.isMouseOver (false);
+            }));
+        const auto resting = paintButton (c.button);
+
+        ASSERT_TRUE (pumpUntil (
+            [&]
+            {
+                const auto centre = c.button.localPointToGlobal (c.button.getLocalBounds().getCentre());
+                juce::Desktop::setMousePosition (centre + juce::Point<int> (1, 0));
+                juce::Desktop::setMousePosition (centre);
+                return c.button.isMouseOver (false);
+            }));
+        const auto hovered = paintButton (c.button);
+
+        if (c.hovered.isTransparent())
+        {
+            EXPECT_EQ (testsupport::differingPixels (resting, hovered), 0) << "a disabled button ignores the pointer";
+        }
+        else
+        {
+            EXPECT_LE (headertest::closestDistance (hovered, c.button.getLocalBounds(), c.hovered), 24);
+            EXPECT_GT (headertest::closestDistance (resting, c.button.getLocalBounds(), c.hovered), 24)
+                << "the colour is the hover's own";
+        }
+    }
 }
 
 } // namespace

@@ -373,6 +373,8 @@ TEST_F (HeaderScopeFace, LabelWithPlaybackPillAndItsHitArea)
     scope.mouseMove (headertest::mouseAt (scope, pill.getCentre()));
     EXPECT_TRUE (scope.isPillHovered());
     EXPECT_EQ (scope.getTooltip(), HeaderScope::pillTooltip());
+    EXPECT_EQ (scope.getTooltip(),
+               "Playback: click to switch between the TIMELINE (every clip) and the PATTERN in the roll");
     scope.mouseMove (headertest::mouseAt (scope, { 20.0f, 12.0f }));
     EXPECT_FALSE (scope.isPillHovered());
     EXPECT_EQ (scope.getTooltip(),

@@ -1,6 +1,8 @@
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/HeaderTestSupport.h"
 
+#include "support/GlyphAudit.h"
+
 #include "processor/plugin/ProcessorMetronome.h"
 #include "ui/editor/EditorHeader.h"
 #include "ui/editor/MetronomePopup.h"
@@ -219,4 +221,41 @@ TEST_F (EditorMetronome, ATypedTempoReachesTheProcessor)
     EXPECT_TRUE (display->hostDriven); // not a standalone build
     display->onTempoChange (133.5);
     EXPECT_DOUBLE_EQ (processor.getSettings().tempoBpm.load(), 133.5);
+}
+
+TEST_F (MetronomePopupFixture, ThePopUpWritesItsTitlesStateAndHintsForEachSound)
+{
+    const struct
+    {
+        float volume;
+        int sound;
+        std::vector<juce::String> texts;
+        juce::String absent;
+    } cases[] = {
+        { 1.0f,
+          0,
+          { "METRONOME", "100%", "CLICK", "TONE", "MIDI", "MIDI NOTE  (pick MIDI above)", "Note", "Ch",
+            "Beat 1 plays a fifth higher, louder", "Plays through your synth, like your notes",
+            "drag  -  double-click for 100%" },
+          "no audio" },
+        { 2.0f, 1, { "200%" }, "MUTED" },
+        { 0.004f, 0, { "MUTED" }, "no audio" },
+        { 1.0f, 2, { "no audio", "MIDI NOTE" }, "(pick" },
+    };
+
+    for (const auto& c : cases)
+    {
+        make (c.volume, c.sound, { 16, 69 });
+        juce::Image image (juce::Image::ARGB, popup->getWidth(), popup->getHeight(), true);
+        testsupport::GlyphRecorder recorder (image);
+        {
+            juce::Graphics g (recorder);
+            popup->paint (g);
+        }
+
+        for (const auto& text : c.texts)
+            EXPECT_TRUE (recorder.wrote (text)) << text << " at volume " << c.volume << ", sound " << c.sound;
+
+        EXPECT_FALSE (recorder.wrote (c.absent)) << c.absent << " at volume " << c.volume << ", sound " << c.sound;
+    }
 }
