@@ -96,19 +96,22 @@ bool PitchTracker::PeriodStage::analyse (const float* x, double rate, Frame& fra
         total += (double) x[i] * x[i];
 
     // r(tau) for every lag at once: the inverse transform of the zero-padded window's power spectrum
-    std::fill (workRe.begin(), workRe.end(), 0.0f);
-    std::fill (workIm.begin(), workIm.end(), 0.0f);
+    // (in double, as the sums above: a float transform loses the weak lags of a quiet voice)
+    std::fill (workRe.begin(), workRe.end(), 0.0);
+    std::fill (workIm.begin(), workIm.end(), 0.0);
     std::copy (x, x + frameLength, workRe.begin());
     fft.perform (workRe.data(), workIm.data(), false);
 
     for (size_t bin = 0; bin < workRe.size(); ++bin)
     {
         workRe[bin] = workRe[bin] * workRe[bin] + workIm[bin] * workIm[bin];
-        workIm[bin] = 0.0f;
+        workIm[bin] = 0.0;
     }
 
     fft.perform (workRe.data(), workIm.data(), true);
-    const double scale = workRe[0] > 0.0f ? total / workRe[0] : 0.0;
+
+    // Neither pass scales: the round trip leaves r times the transform's size
+    const double scale = 1.0 / (double) workRe.size();
 
     double m1 = total, m2 = total, nmax = 0.0;
 
