@@ -665,3 +665,39 @@ TEST (PitchTrackerFormants, WithoutASecondFormantOnlyADarkVoiceDriftsTheTongueBa
             EXPECT_EQ (reported, front);
     }
 }
+
+TEST (PitchTracker, ALineNeverStaysOnAMultipleOfASteadyPeriod)
+{
+    // Every whole multiple of a steady period correlates about as well as the period itself. A line that took a
+    // multiple, at an unsteady onset or through a noisy patch, comes back to the period instead of holding the
+    // note an octave or a twelfth low for as long as it lasts
+    struct Case
+    {
+        const char* what;
+        std::vector<float> voice;
+        double hz;
+    };
+
+    auto afterHiss = voicesignals::sine (300.0, 48000.0, 40 * 1024, 0.05f);
+
+    for (int i = 16 * 1024; i < 30 * 1024; ++i)
+        afterHiss[(size_t) i] = 8.0f * afterHiss[(size_t) i] + voicesignals::noise (1, 0.8f, i)[0];
+
+    const Case cases[] {
+        { "low first formant at 196 Hz", voicesignals::vowel (196.0, 300.0, 2200.0, 48000.0, 24000), 196.0 },
+        { "low first formant at 200 Hz", voicesignals::vowel (200.0, 300.0, 2200.0, 48000.0, 24000), 200.0 },
+        { "open vowel at 150 Hz", voicesignals::vowel (150.0, 700.0, 1200.0, 48000.0, 24000), 150.0 },
+        { "a tone after a long burst of hiss", afterHiss, 300.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto frames = analyse (c.voice);
+        ASSERT_GT (frames.size(), 40u);
+        const float note = (float) (69.0 + 12.0 * std::log2 (c.hz / 440.0));
+
+        // The last tenth of the signal
+        for (size_t i = frames.size() - frames.size() / 10; i < frames.size(); ++i)
+            EXPECT_NEAR (frames[i].pitchNote, note, 0.1f) << c.what << ", hop " << i;
+    }
+}
