@@ -701,3 +701,46 @@ TEST (PitchTracker, ALineNeverStaysOnAMultipleOfASteadyPeriod)
             EXPECT_NEAR (frames[i].pitchNote, note, 0.1f) << c.what << ", hop " << i;
     }
 }
+
+TEST (PitchTracker, AJumpUpJustAfterALineBeganIsPulledBackBelowTwiceItsStartingPeriod)
+{
+    // Windows that do not overlap: a line begins at 220 Hz (a period of about 218 samples), then the voice is at
+    // 350 Hz (137 samples), more than a fifth up. Within the line's first three pitched hops that jump is taken
+    // for an octave error and pulled back to the longest key maximum below twice the starting period (three
+    // periods of 350 Hz, 411 samples); a line past its first hops follows at once. Either way the steady
+    // 350 Hz wins in the end
+    struct Case
+    {
+        int leadWindows;
+        bool pulledBack;
+    };
+
+    const double rate = 48000.0;
+
+    for (const auto& c : { Case { 1, true }, Case { 2, true }, Case { 8, false } })
+    {
+        auto samples = voicesignals::sine (220.0, rate, c.leadWindows * 1024);
+        const auto up = voicesignals::sine (350.0, rate, 12 * 1024);
+        samples.insert (samples.end(), up.begin(), up.end());
+        const auto frames = analyse (samples, rate, 1024);
+        ASSERT_EQ (frames.size(), (size_t) c.leadWindows + 12);
+
+        const auto lagOf = [rate] (const Frame& f)
+        { return rate / (440.0 * std::pow (2.0, (f.pitchNote - 69.0) / 12.0)); };
+        EXPECT_NEAR (lagOf (frames[(size_t) c.leadWindows - 1]), rate / 220.0, 0.5);
+        const double firstUp = lagOf (frames[(size_t) c.leadWindows]);
+
+        if (c.pulledBack)
+        {
+            EXPECT_GT (firstUp, rate / 220.0) << c.leadWindows;
+            EXPECT_LT (firstUp, 2.0 * rate / 220.0) << c.leadWindows;
+            EXPECT_NEAR (firstUp, 3.0 * rate / 350.0, 1.0) << c.leadWindows;
+        }
+        else
+        {
+            EXPECT_NEAR (firstUp, rate / 350.0, 0.5) << c.leadWindows;
+        }
+
+        EXPECT_NEAR (frames.back().pitchNote, 69.0f + 12.0f * std::log2 (350.0f / 440.0f), 0.02f) << c.leadWindows;
+    }
+}
