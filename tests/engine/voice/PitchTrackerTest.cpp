@@ -744,3 +744,46 @@ TEST (PitchTracker, AJumpUpJustAfterALineBeganIsPulledBackBelowTwiceItsStartingP
         EXPECT_NEAR (frames.back().pitchNote, 69.0f + 12.0f * std::log2 (350.0f / 440.0f), 0.02f) << c.leadWindows;
     }
 }
+
+TEST (PitchTrackerVowels, AVowelSungFarBelowItsRunningPeakCountsLessSure)
+{
+    // The same vowel after a louder stretch: 8 dB or less below the running peak counts fully, 14 dB or more
+    // not at all, linearly between
+    for (const float gain : { 1.0f, 0.5f, 0.2818f, 0.2f, 0.1f })
+    {
+        VowelRun r;
+        auto frames = run (r.tracker, r.voice);
+        r.tracker.installVowelBank (bankLike (frames.back(), { { 2, 0.0f, 0.5f, 0.5f } }));
+        auto quieter = r.voice;
+
+        for (auto& x : quieter)
+            x *= gain;
+
+        const size_t first = frames.size();
+        r.tracker.analyseBlock (quieter.data(), (int) quieter.size(), frames);
+        ASSERT_GT (frames.size(), first + 30);
+
+        // The running peak: every hop's RMS, falling 0.1 % a hop
+        float peak = 0.0f;
+
+        for (size_t i = 0; i < frames.size(); ++i)
+        {
+            peak = std::max (peak * 0.999f, frames[i].rms);
+
+            // Hops whose window lies wholly in the quieter stretch
+            if (i < first + 8)
+                continue;
+
+            const auto& f = frames[i];
+            ASSERT_EQ (f.vowelLabel, 2) << gain;
+            EXPECT_FLOAT_EQ (f.vowelMargin, 1.0f);
+            const float db = 20.0f * std::log10 (f.rms / peak);
+            EXPECT_NEAR (f.vowelConfidence, juce::jlimit (0.0f, 1.0f, (db + 14.0f) / 6.0f), 1.0e-3f) << gain;
+
+            if (gain >= 0.5f)
+                EXPECT_FLOAT_EQ (f.vowelConfidence, 1.0f);
+            if (gain <= 0.1f)
+                EXPECT_FLOAT_EQ (f.vowelConfidence, 0.0f);
+        }
+    }
+}
