@@ -787,3 +787,39 @@ TEST (PitchTrackerVowels, AVowelSungFarBelowItsRunningPeakCountsLessSure)
         }
     }
 }
+
+TEST (PitchTracker, PrepareRestartsTheIntakeButKeepsTheTrackingState)
+{
+    struct Case
+    {
+        bool sungBefore;
+        int firstJawHop;
+    };
+
+    // A fresh analyser waits three voiced hops before its first jaw; one re-prepared in the middle of a phrase
+    // (a device restart) carries its formant tracking over and reports the jaw on its first hop
+    for (const auto& c : { Case { false, 3 }, Case { true, 0 } })
+    {
+        PitchTracker tracker;
+        tracker.prepare (48000.0, 128);
+        const auto voice = voicesignals::vowel (150.0, 700.0, 1200.0, 48000.0, 12000);
+
+        if (c.sungBefore)
+            run (tracker, voice);
+
+        tracker.prepare (48000.0, 128);
+        EXPECT_EQ (tracker.getSamplesPushed(), 0);
+        const auto frames = run (tracker, voice);
+        ASSERT_GT (frames.size(), 10u);
+        EXPECT_EQ (frames[0].samplePos, 0);
+
+        int firstJaw = -1;
+
+        for (size_t i = 0; i < frames.size() && firstJaw < 0; ++i)
+            if (frames[i].jaw >= 0.0f)
+                firstJaw = (int) i;
+
+        EXPECT_EQ (firstJaw, c.firstJawHop) << c.sungBefore;
+        EXPECT_GT (frames[0].pitchNote, 0.0f);
+    }
+}
