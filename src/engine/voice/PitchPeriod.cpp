@@ -96,19 +96,22 @@ bool PitchTracker::PeriodStage::analyse (const float* x, double rate, Frame& fra
         total += (double) x[i] * x[i];
 
     // r(tau) for every lag at once: the inverse transform of the zero-padded window's power spectrum
-    std::fill (workRe.begin(), workRe.end(), 0.0f);
-    std::fill (workIm.begin(), workIm.end(), 0.0f);
+    // (in double, as the sums above: a float transform loses the weak lags of a quiet voice)
+    std::fill (workRe.begin(), workRe.end(), 0.0);
+    std::fill (workIm.begin(), workIm.end(), 0.0);
     std::copy (x, x + frameLength, workRe.begin());
     fft.perform (workRe.data(), workIm.data(), false);
 
     for (size_t bin = 0; bin < workRe.size(); ++bin)
     {
         workRe[bin] = workRe[bin] * workRe[bin] + workIm[bin] * workIm[bin];
-        workIm[bin] = 0.0f;
+        workIm[bin] = 0.0;
     }
 
     fft.perform (workRe.data(), workIm.data(), true);
-    const double scale = workRe[0] > 0.0f ? total / workRe[0] : 0.0;
+
+    // Neither pass scales: the round trip leaves r times the transform's size
+    const double scale = 1.0 / (double) workRe.size();
 
     double m1 = total, m2 = total, nmax = 0.0;
 
@@ -170,11 +173,16 @@ bool PitchTracker::PeriodStage::analyse (const float* x, double rate, Frame& fra
         keyLag[(size_t) keys++] = runLag;
     }
 
-    int chosen = -1;
+    int chosen = -1, fresh = -1;
 
-    for (int i = 0; i < keys && chosen < 0; ++i)
-        if (keyValue[(size_t) i] >= k * nmax)
+    for (int i = 0; i < keys && (chosen < 0 || fresh < 0); ++i)
+    {
+        if (chosen < 0 && keyValue[(size_t) i] >= k * nmax)
             chosen = keyLag[(size_t) i];
+
+        if (fresh < 0 && keyValue[(size_t) i] >= 0.96 * nmax)
+            fresh = keyLag[(size_t) i];
+    }
 
     if (chosen < 0)
         return noPitch();
@@ -203,6 +211,18 @@ bool PitchTracker::PeriodStage::analyse (const float* x, double rate, Frame& fra
 
         if (bestLag > 0)
             chosen = bestLag;
+
+        // The bonus must not hold a line on a whole multiple of the period a fresh start would take: a line
+        // that began on an unsteady onset an octave (or a twelfth) low would otherwise stay there for the whole
+        // note at full confidence, since every multiple of a steady period correlates as well as the period
+        if (fresh > 0 && fresh < chosen)
+        {
+            const double ratio = (double) chosen / fresh;
+            const double multiple = std::round (ratio);
+
+            if (multiple >= 2.0 && std::abs (ratio / multiple - 1.0) < 0.03)
+                chosen = fresh;
+        }
     }
 
     if (chosen <= minLag || chosen >= maxLag)

@@ -44,7 +44,7 @@ private:
     float updateGrowl (const float* x, int chosen) noexcept;
 
     Fft fft { 11 };
-    std::array<float, 2 * PitchTracker::windowSize> workRe {}, workIm {};
+    std::array<double, 2 * PitchTracker::windowSize> workRe {}, workIm {};
     std::array<double, 513> n {};
     std::array<double, maxKeyMaxima> keyValue {};
     std::array<int, maxKeyMaxima> keyLag {};

@@ -348,6 +348,16 @@ TEST (InputRecorderTakes, AShortTakeIsDeletedAndFailuresSayWhy)
     recorder.fileInputMode.store (true);
     EXPECT_TRUE (recorder.startTake (deaf.manager, file, nullptr, false)) << recorder.getLastError();
     recorder.stopTake();
+    recorder.fileInputMode.store (false);
+
+    // A take that cannot be written where it was asked for: under a plain file, no folder can be made
+    const auto blocker = folder.folder.getChildFile ("blocker");
+    ASSERT_TRUE (blocker.replaceWithText ("a file, not a folder"));
+    const auto unwritable = blocker.getChildFile ("take.wav");
+    EXPECT_FALSE (recorder.startTake (hand.manager, unwritable, nullptr, false));
+    EXPECT_EQ (recorder.getLastError(), "Could not create " + unwritable.getFullPathName());
+    EXPECT_FALSE (recorder.isRecording());
+    EXPECT_TRUE (blocker.existsAsFile());
 }
 
 TEST (InputRecorderTakes, FedCaptureCollectsTheFramesOfATakeFromItsStart)

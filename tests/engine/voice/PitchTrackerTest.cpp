@@ -433,19 +433,24 @@ TEST (PitchTracker, BurstsOfAnUnsureToneGivePunchesWhenTheirFluxEnds)
     };
 
     // Windows that do not overlap: a clean tone with windows of a loud tone in noise. A punch lands on the hop
-    // after its burst; the next 18 pitched hops cannot arm another
+    // after its burst; the next 18 pitched hops cannot arm another. A burst that keeps the flux up for more than
+    // twelve pitched hops is no transient
     for (const auto& c : { Case { { 16 }, { 17 } }, Case { { 16, 26 }, { 17 } }, Case { { 16, 35 }, { 17 } },
-                           Case { { 16, 36 }, { 17, 37 } } })
+                           Case { { 16, 36 }, { 17, 37 } }, Case { { 16, 17, 18, 19, 20, 21, 22, 23 }, { 24 } },
+                           Case { { 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29 }, {} } })
     {
         auto samples = voicesignals::sine (300.0, 48000.0, 40 * 1024, 0.05f);
-        const auto hiss = voicesignals::noise (1024, 0.8f, 7);
-
         for (int burst : c.bursts)
+        {
+            // Fresh noise in every burst window, so that a run of them keeps the spectrum moving
+            const auto hiss = voicesignals::noise (1024, 0.8f, 7 + burst);
+
             for (int i = 0; i < 1024; ++i)
             {
                 auto& x = samples[(size_t) (burst * 1024 + i)];
                 x = 8.0f * x + hiss[(size_t) i];
             }
+        }
 
         std::vector<int> punchHops;
 
@@ -497,5 +502,324 @@ TEST (PitchTracker, ALineKeepsItsOctaveUnlessAGapEndedIt)
         for (const auto& f : analyse (samples, rate, 128))
             if (f.samplePos >= (std::int64_t) mixedStart + 1024)
                 ASSERT_NEAR (f.pitchNote, c.note, 0.3f) << c.gapSamples << " at " << f.samplePos;
+    }
+}
+
+//==============================================================================
+TEST (PitchTracker, BrightnessAndAirFollowWhereTheToneSits)
+{
+    struct Case
+    {
+        double hz;
+        float brightness, air;
+    };
+
+    // The centroid of one tone is its frequency: mapped on a log scale from 450 Hz (0) to 1500 Hz (1); air is
+    // the share above 5 kHz
+    for (const auto& c : { Case { 300.0, 0.0f, 0.0f }, Case { 450.0, 0.0f, 0.0f },
+                           Case { 800.0, (float) (std::log (800.0 / 450.0) / std::log (1500.0 / 450.0)), 0.0f },
+                           Case { 1200.0, (float) (std::log (1200.0 / 450.0) / std::log (1500.0 / 450.0)), 0.0f },
+                           Case { 2500.0, 1.0f, 0.0f }, Case { 7000.0, 1.0f, 1.0f } })
+    {
+        const auto frames = analyse (voicesignals::sine (c.hz, 48000.0, 4096));
+        ASSERT_FALSE (frames.empty());
+        EXPECT_NEAR (frames.back().brightness, c.brightness, 0.02f) << c.hz;
+        EXPECT_NEAR (frames.back().air, c.air, 0.02f) << c.hz;
+    }
+}
+
+TEST (PitchTracker, ConfidenceIsTheNormalisedCorrelationAtTheChosenPeriod)
+{
+    struct Case
+    {
+        std::vector<float> voice;
+        double rate;
+    };
+
+    for (const auto& c : { Case { voicesignals::sine (440.0, 48000.0, 4096), 48000.0 },
+                           Case { voicesignals::sine (123.0, 44100.0, 4096, 0.01f), 44100.0 },
+                           Case { voicesignals::vowel (150.0, 700.0, 1200.0, 48000.0, 4096), 48000.0 },
+                           Case { voicesignals::vowel (233.0, 300.0, 2200.0, 48000.0, 4096, 0.02f), 48000.0 } })
+    {
+        const auto frames = analyse (c.voice, c.rate);
+        ASSERT_FALSE (frames.empty());
+        const auto& f = frames.back();
+        ASSERT_GT (f.pitchNote, 0.0f);
+
+        // The period the note came from, and 2 r / (m1 + m2) there, summed directly in double
+        const double hz = 440.0 * std::pow (2.0, (f.pitchNote - 69.0) / 12.0);
+        const int lag = (int) std::lround (c.rate / hz);
+        const float* x = c.voice.data() + f.samplePos;
+        double r = 0.0, m1 = 0.0, m2 = 0.0;
+
+        for (int i = 0; i < 1024 - lag; ++i)
+        {
+            r += (double) x[i] * x[i + lag];
+            m2 += (double) x[i] * x[i];
+            m1 += (double) x[i + lag] * x[i + lag];
+        }
+
+        EXPECT_NEAR (f.pitchConfidence, std::min (1.0, 2.0 * r / (m1 + m2)), 2.0e-7) << hz;
+    }
+}
+
+TEST (PitchTrackerFormants, TemplateLockPullsJawAndTongueTowardTheTaughtPlace)
+{
+    struct Case
+    {
+        float lock;
+        bool pulled;
+    };
+
+    float free = -1.0f, freeTongue = -1.0f;
+
+    for (const auto& c : { Case { 0.0f, false }, Case { 0.8f, true }, Case { 1.0f, true } })
+    {
+        PitchTracker tracker;
+        tracker.prepare (48000.0, 128);
+        tracker.templateLock.store (c.lock);
+        const auto voice = voicesignals::vowel (220.0, 500.0, 1500.0, 48000.0, 12000);
+        const auto warm = run (tracker, voice).back();
+        ASSERT_TRUE (warm.hasShape);
+        ASSERT_GE (warm.jaw, 0.0f);
+        ASSERT_GE (warm.tongue, 0.0f);
+
+        // One template shaped as the sung vowel, taught wide open and far front
+        VowelTemplateBank bank;
+        bank.count = 1;
+        std::copy (warm.shape, warm.shape + 16, bank.shape[0]);
+        bank.label[0] = 2;
+        bank.jaw[0] = 1.0f;
+        bank.tongue[0] = 1.0f;
+        tracker.installVowelBank (bank);
+        const auto f = run (tracker, voice).back();
+        ASSERT_FLOAT_EQ (f.vowelStability, 1.0f);
+
+        if (! c.pulled)
+        {
+            free = f.jaw;
+            freeTongue = f.tongue;
+            EXPECT_NEAR (f.jaw, warm.jaw, 0.02f);
+            continue;
+        }
+
+        // The raw value leans lock * confidence of the way to the template; the output follows it there
+        const float p = std::min (1.0f, c.lock * f.vowelConfidence * f.vowelStability);
+        EXPECT_NEAR (f.jaw, p * 1.0f + (1.0f - p) * free, 0.03f) << c.lock;
+        EXPECT_NEAR (f.tongue, p * 1.0f + (1.0f - p) * freeTongue, 0.03f) << c.lock;
+    }
+}
+
+TEST (PitchTrackerFormants, WithoutASecondFormantOnlyADarkVoiceDriftsTheTongueBack)
+{
+    struct Case
+    {
+        float expectF2LoHz;
+        bool drifts;
+    };
+
+    // A front vowel, then straight on a back one whose single resonance gives F1 and no F2. Where a dark voice
+    // is expected to have a back F2 (the usual map) the tongue drifts back, slowly; where even a dark voice is
+    // expected to be front, it stays where F2 last put it
+    for (const auto& c : { Case { 700.0f, true }, Case { 2000.0f, false } })
+    {
+        PitchTracker tracker;
+        tracker.prepare (48000.0, 128);
+        tracker.expectF2LoHz.store (c.expectF2LoHz);
+        auto samples = voicesignals::vowel (120.0, 300.0, 2200.0, 48000.0, 12000);
+        const auto back = voicesignals::vowel (120.0, 350.0, 350.0, 48000.0, 12000);
+        samples.insert (samples.end(), back.begin(), back.end());
+        const auto frames = run (tracker, samples);
+
+        size_t lastF2 = 0;
+
+        for (size_t i = 0; i < frames.size(); ++i)
+            if (frames[i].f2Hz > 0.0f)
+                lastF2 = i;
+
+        const float front = frames[lastF2].tongue;
+        ASSERT_GT (front, 0.5f);
+        ASSERT_LT (lastF2 + 30, frames.size());
+
+        float reported = front;
+
+        for (size_t i = lastF2 + 1; i < frames.size(); ++i)
+        {
+            ASSERT_EQ (frames[i].f2Hz, -1.0f) << i;
+            ASSERT_GT (frames[i].f1Hz, 0.0f) << i;
+
+            // The fallback waits ten voiced hops, then steps at most 0.027 a hop
+            if (i < lastF2 + 10 || ! c.drifts)
+                EXPECT_EQ (frames[i].tongue, -1.0f) << i;
+            else
+            {
+                ASSERT_GE (frames[i].tongue, 0.0f) << i;
+                EXPECT_LE (std::abs (frames[i].tongue - reported), 0.027f + 1.0e-5f) << i;
+                reported = frames[i].tongue;
+            }
+        }
+
+        if (c.drifts)
+            EXPECT_LT (reported, 0.05f);
+        else
+            EXPECT_EQ (reported, front);
+    }
+}
+
+TEST (PitchTracker, ALineNeverStaysOnAMultipleOfASteadyPeriod)
+{
+    // Every whole multiple of a steady period correlates about as well as the period itself. A line that took a
+    // multiple, at an unsteady onset or through a noisy patch, comes back to the period instead of holding the
+    // note an octave or a twelfth low for as long as it lasts
+    struct Case
+    {
+        const char* what;
+        std::vector<float> voice;
+        double hz;
+    };
+
+    auto afterHiss = voicesignals::sine (300.0, 48000.0, 40 * 1024, 0.05f);
+
+    for (int i = 16 * 1024; i < 30 * 1024; ++i)
+        afterHiss[(size_t) i] = 8.0f * afterHiss[(size_t) i] + voicesignals::noise (1, 0.8f, i)[0];
+
+    const Case cases[] {
+        { "low first formant at 196 Hz", voicesignals::vowel (196.0, 300.0, 2200.0, 48000.0, 24000), 196.0 },
+        { "low first formant at 200 Hz", voicesignals::vowel (200.0, 300.0, 2200.0, 48000.0, 24000), 200.0 },
+        { "open vowel at 150 Hz", voicesignals::vowel (150.0, 700.0, 1200.0, 48000.0, 24000), 150.0 },
+        { "a tone after a long burst of hiss", afterHiss, 300.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto frames = analyse (c.voice);
+        ASSERT_GT (frames.size(), 40u);
+        const float note = (float) (69.0 + 12.0 * std::log2 (c.hz / 440.0));
+
+        // The last tenth of the signal
+        for (size_t i = frames.size() - frames.size() / 10; i < frames.size(); ++i)
+            EXPECT_NEAR (frames[i].pitchNote, note, 0.1f) << c.what << ", hop " << i;
+    }
+}
+
+TEST (PitchTracker, AJumpUpJustAfterALineBeganIsPulledBackBelowTwiceItsStartingPeriod)
+{
+    // Windows that do not overlap: a line begins at 220 Hz (a period of about 218 samples), then the voice is at
+    // 350 Hz (137 samples), more than a fifth up. Within the line's first three pitched hops that jump is taken
+    // for an octave error and pulled back to the longest key maximum below twice the starting period (three
+    // periods of 350 Hz, 411 samples); a line past its first hops follows at once. Either way the steady
+    // 350 Hz wins in the end
+    struct Case
+    {
+        int leadWindows;
+        bool pulledBack;
+    };
+
+    const double rate = 48000.0;
+
+    for (const auto& c : { Case { 1, true }, Case { 2, true }, Case { 8, false } })
+    {
+        auto samples = voicesignals::sine (220.0, rate, c.leadWindows * 1024);
+        const auto up = voicesignals::sine (350.0, rate, 12 * 1024);
+        samples.insert (samples.end(), up.begin(), up.end());
+        const auto frames = analyse (samples, rate, 1024);
+        ASSERT_EQ (frames.size(), (size_t) c.leadWindows + 12);
+
+        const auto lagOf = [rate] (const Frame& f)
+        { return rate / (440.0 * std::pow (2.0, (f.pitchNote - 69.0) / 12.0)); };
+        EXPECT_NEAR (lagOf (frames[(size_t) c.leadWindows - 1]), rate / 220.0, 0.5);
+        const double firstUp = lagOf (frames[(size_t) c.leadWindows]);
+
+        if (c.pulledBack)
+        {
+            EXPECT_GT (firstUp, rate / 220.0) << c.leadWindows;
+            EXPECT_LT (firstUp, 2.0 * rate / 220.0) << c.leadWindows;
+            EXPECT_NEAR (firstUp, 3.0 * rate / 350.0, 1.0) << c.leadWindows;
+        }
+        else
+        {
+            EXPECT_NEAR (firstUp, rate / 350.0, 0.5) << c.leadWindows;
+        }
+
+        EXPECT_NEAR (frames.back().pitchNote, 69.0f + 12.0f * std::log2 (350.0f / 440.0f), 0.02f) << c.leadWindows;
+    }
+}
+
+TEST (PitchTrackerVowels, AVowelSungFarBelowItsRunningPeakCountsLessSure)
+{
+    // The same vowel after a louder stretch: 8 dB or less below the running peak counts fully, 14 dB or more
+    // not at all, linearly between
+    for (const float gain : { 1.0f, 0.5f, 0.2818f, 0.2f, 0.1f })
+    {
+        VowelRun r;
+        auto frames = run (r.tracker, r.voice);
+        r.tracker.installVowelBank (bankLike (frames.back(), { { 2, 0.0f, 0.5f, 0.5f } }));
+        auto quieter = r.voice;
+
+        for (auto& x : quieter)
+            x *= gain;
+
+        const size_t first = frames.size();
+        r.tracker.analyseBlock (quieter.data(), (int) quieter.size(), frames);
+        ASSERT_GT (frames.size(), first + 30);
+
+        // The running peak: every hop's RMS, falling 0.1 % a hop
+        float peak = 0.0f;
+
+        for (size_t i = 0; i < frames.size(); ++i)
+        {
+            peak = std::max (peak * 0.999f, frames[i].rms);
+
+            // Hops whose window lies wholly in the quieter stretch
+            if (i < first + 8)
+                continue;
+
+            const auto& f = frames[i];
+            ASSERT_EQ (f.vowelLabel, 2) << gain;
+            EXPECT_FLOAT_EQ (f.vowelMargin, 1.0f);
+            const float db = 20.0f * std::log10 (f.rms / peak);
+            EXPECT_NEAR (f.vowelConfidence, juce::jlimit (0.0f, 1.0f, (db + 14.0f) / 6.0f), 1.0e-3f) << gain;
+
+            if (gain >= 0.5f)
+                EXPECT_FLOAT_EQ (f.vowelConfidence, 1.0f);
+            if (gain <= 0.1f)
+                EXPECT_FLOAT_EQ (f.vowelConfidence, 0.0f);
+        }
+    }
+}
+
+TEST (PitchTracker, PrepareRestartsTheIntakeButKeepsTheTrackingState)
+{
+    struct Case
+    {
+        bool sungBefore;
+        int firstJawHop;
+    };
+
+    // A fresh analyser waits three voiced hops before its first jaw; one re-prepared in the middle of a phrase
+    // (a device restart) carries its formant tracking over and reports the jaw on its first hop
+    for (const auto& c : { Case { false, 3 }, Case { true, 0 } })
+    {
+        PitchTracker tracker;
+        tracker.prepare (48000.0, 128);
+        const auto voice = voicesignals::vowel (150.0, 700.0, 1200.0, 48000.0, 12000);
+
+        if (c.sungBefore)
+            run (tracker, voice);
+
+        tracker.prepare (48000.0, 128);
+        EXPECT_EQ (tracker.getSamplesPushed(), 0);
+        const auto frames = run (tracker, voice);
+        ASSERT_GT (frames.size(), 10u);
+        EXPECT_EQ (frames[0].samplePos, 0);
+
+        int firstJaw = -1;
+
+        for (size_t i = 0; i < frames.size() && firstJaw < 0; ++i)
+            if (frames[i].jaw >= 0.0f)
+                firstJaw = (int) i;
+
+        EXPECT_EQ (firstJaw, c.firstJawHop) << c.sungBefore;
+        EXPECT_GT (frames[0].pitchNote, 0.0f);
     }
 }

@@ -1,5 +1,6 @@
 #include "engine/voice/VoiceTracker.h"
 #include "engine/voice/VoiceTrackerRig.h"
+#include "support/VoiceSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -369,5 +370,68 @@ TEST (VoiceTrackerOnsets, ASungToneIsSentAfterItsConfirmationButDatedBackToItsOn
         const auto ms = [&c] (std::int64_t samples) { return (double) samples * 1000.0 / c.rate; };
         EXPECT_GE (ms (sentAt - onset), c.sentAtLeastMs) << "the note-on waits for its confirmation";
         EXPECT_LE (std::abs (ms (event.time - onset)), 15.0) << "the note is dated back to the onset";
+    }
+}
+
+TEST (VoiceTrackerOnsets, ASungVowelPlaysItsNoteOnChannel16WithTheBendNearTheCentre)
+{
+    // Glottal pulses through two formant resonators, analysed hop by hop at the live hop: one note, the sung
+    // one, and a bend within a few cents of the centre, ended by the silence after it
+    struct Case
+    {
+        double hz, f1, f2;
+        int note;
+    };
+
+    for (const auto& c : { Case { 110.0, 700.0, 1200.0, 45 }, Case { 196.0, 300.0, 2200.0, 55 },
+                           Case { 261.63, 500.0, 1500.0, 60 }, Case { 440.0, 850.0, 1300.0, 69 } })
+    {
+        SCOPED_TRACE (juce::String (c.hz) + " Hz");
+        const double rate = 48000.0;
+        auto signal = voicesignals::vowel (c.hz, c.f1, c.f2, rate, 24000);
+        signal.insert (signal.end(), 12000, 0.0f);
+
+        PitchTracker analyser;
+        analyser.prepare (rate, 128);
+        std::vector<PitchTracker::Frame> frames;
+        analyser.analyseBlock (signal.data(), (int) signal.size(), frames);
+
+        VoiceTracker tracker;
+        std::vector<Sent> sent;
+        int bendWhileSung = -1;
+        tracker.begin (
+            rate, 128, 48.0,
+            [&] (const juce::MidiMessage& m)
+            {
+                const auto* d = m.getRawData();
+                sent.push_back ({ d[0], m.getRawDataSize() > 1 ? d[1] : 0, m.getRawDataSize() > 2 ? d[2] : 0 });
+
+                // The last bend of frames whose window lies wholly inside the vowel
+                if (sent.back().isBend() && tracker.framePos.load() <= 24000)
+                    bendWhileSung = sent.back().bend();
+            });
+
+        for (const auto& frame : frames)
+        {
+            tracker.framePos.store (frame.samplePos + PitchTracker::windowSize);
+            tracker.processFrame (frame);
+        }
+
+        std::vector<int> on, off;
+
+        for (const auto& s : sent)
+        {
+            if (s.isNoteOn())
+                on.push_back (s.data1);
+            else if (s.isNoteOff())
+                off.push_back (s.data1);
+        }
+
+        EXPECT_EQ (on, std::vector<int> { c.note });
+        EXPECT_EQ (off, std::vector<int> { c.note });
+        ASSERT_GE (bendWhileSung, 0);
+        // 48 semitones over 8192 steps: 0.1 semitone is about 17 steps
+        EXPECT_NEAR (bendWhileSung, 8192, 17);
+        EXPECT_EQ (tracker.getCurrentNote(), -1);
     }
 }
