@@ -7,6 +7,7 @@
 #include "engine/settings/AppSettings.h"
 #include "model/notes/LfoRender.h"
 #include "model/notes/NoteEdits.h"
+#include "model/tuning/TuningLibrary.h"
 #include "ui/roll/PitchCurveCleanup.h"
 #include "ui/roll/RollBoxGestures.h"
 #include "ui/roll/RollCanvasServices.h"
@@ -30,6 +31,7 @@
 #include "ui/roll/RollMenuState.h"
 #include "ui/roll/RollNoteCommands.h"
 #include "ui/roll/RollNoteDrags.h"
+#include "ui/roll/RollNoteGeometry.h"
 #include "ui/roll/RollNoteLayer.h"
 #include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollNoteMenuIds.h"
@@ -60,6 +62,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 using namespace velmora::ui;
 using namespace velmora::test;
@@ -71,8 +74,8 @@ TEST_F (RollContextFixture, NoteDragsMoveTheSelectionOnTheGridInOneUndoStepWitho
     snapping.setGridDivision (1, false, false); // beats
     RollGesture gesture;
     RollPreviews previews (context);
-    RecordingNoteDragCanvas canvas (viewport);
-    RollNoteDrags drags (context, gesture, previews, canvas);
+    RollNoteDragSiblings siblings (context, viewport, RollGestureQueries (gesture), keyScale);
+    RollNoteDrags drags (context, gesture, previews, siblings.parts(), {});
 
     document.commit (
         [] (NoteSequence& s)
@@ -112,14 +115,17 @@ TEST_F (RollContextFixture, NoteDragsMoveTheSelectionOnTheGridInOneUndoStepWitho
     EXPECT_EQ (placeOf (left), std::make_pair (67, 8.0));
     EXPECT_EQ (document.findWorkingNote (b)->pitch, 66);
     EXPECT_EQ (store.undoDepth(), undoBefore + 1);
-    ASSERT_FALSE (canvas.tunedMoves.empty());
-    EXPECT_EQ (canvas.tunedMoves.back(), (std::set<int> { a, b }));
-    EXPECT_GT (canvas.autoScrolls, 0);
 
     // A move back before beat 0 stops the earliest note there; the drag keeps its one undo step
     dragTo (-3.0, 59);
     EXPECT_EQ (placeOf (a), std::make_pair (59, 0.0));
     EXPECT_EQ (placeOf (b), std::make_pair (63, 2.0));
+    EXPECT_EQ (store.undoDepth(), undoBefore + 1);
+
+    // Near the bottom edge the drag scrolls the view down the keys
+    const float rowBefore = viewport.getScrollRow();
+    drags.dragNoteMove (eventAt ({ xOf (1.0), viewport.getNoteArea().getBottom() - 2.0f }));
+    EXPECT_GT (viewport.getScrollRow(), rowBefore);
     EXPECT_EQ (store.undoDepth(), undoBefore + 1);
 
     // That one step takes the whole drag back
@@ -130,14 +136,41 @@ TEST_F (RollContextFixture, NoteDragsMoveTheSelectionOnTheGridInOneUndoStepWitho
     EXPECT_EQ (placeOf (a), std::make_pair (60, 2.0));
     EXPECT_EQ (placeOf (b), std::make_pair (64, 4.0));
     EXPECT_EQ (placeOf (left), std::make_pair (67, 8.0));
+
+    // With the tuning snap on (5-limit just intonation on the key's root C), the moved notes are handed to the
+    // tuning: the F sharp the drag makes of the E bends to its just pitch; the note left out stays as it was
+    auto& tuning = siblings.tuningSnap;
+    tuning.setActiveTuningIndex (findTuningIndexByName (builtInTunings(), {}, "5-Limit Major"));
+    tuning.setRootMode (RollTuningSnap::rootFromKey);
+    tuning.setOn (true);
+    tuning.loadActiveTuning();
+    ASSERT_TRUE (tuning.isTuningLoaded());
+    viewport.setScroll (0.0f, 0.0f);
+    const auto offsetOf = [&] (int id)
+    {
+        const auto note = NoteEdits::findNote (store, id);
+        return note->micro + (note->pitchPoints.empty() ? 0.0 : note->pitchPoints.front().value);
+    };
+    const auto leftBefore = *NoteEdits::findNote (store, left);
+    drags.armNoteMove (a, xOf (2.2), rowY (60), false);
+    dragTo (3.3, 62);
+    EXPECT_EQ (placeOf (b).first, 66);
+    EXPECT_GT (std::abs (offsetOf (b)), 0.05);
+    EXPECT_EQ (*NoteEdits::findNote (store, left), leftBefore);
+    drags.clearNoteDragState();
 }
 
 TEST_F (RollContextFixture, NoteDragsHandScrollFollowsThePointerAndGivesWayPastTheEndWithoutACanvas)
 {
     RollGesture gesture;
     RollPreviews previews (context);
-    RecordingNoteDragCanvas canvas (viewport);
-    RollNoteDrags drags (context, gesture, previews, canvas);
+    RollNoteDragSiblings siblings (context, viewport, RollGestureQueries (gesture), keyScale);
+    RollNoteDrags drags (context, gesture, previews, siblings.parts(), {});
+    // Zoomed in twice on a canvas 540 px wide: still 31.25 px a beat, and the furthest scroll is beat 16
+    viewport.setCanvasSize (540, 600);
+    viewport.setZoomX (2.0f);
+    ASSERT_FLOAT_EQ (viewport.getPixelsPerBeat(), 31.25f);
+    ASSERT_FLOAT_EQ (siblings.viewMoves.getMaxHorizontalScroll(), 16.0f);
     viewport.setScroll (4.0f, 20.0f);
 
     auto& scroll = gesture.handScroll();
@@ -161,8 +194,8 @@ TEST_F (RollContextFixture, ARightPressDraggedOffItsNoteDeletesItAndErasesOnWith
 {
     RollGesture gesture;
     RollPreviews previews (context);
-    RecordingNoteDragCanvas canvas (viewport);
-    RollNoteDrags drags (context, gesture, previews, canvas);
+    RollNoteDragSiblings siblings (context, viewport, RollGestureQueries (gesture), keyScale);
+    RollNoteDrags drags (context, gesture, previews, siblings.parts(), {});
 
     document.commit ([] (NoteSequence& s) { NoteEdits::addNoteAt (s, 60, 2.0, 1.0); });
     const int id = document.notes[0].id;
@@ -199,8 +232,8 @@ TEST_F (RollContextFixture, ARightHoldDraggedOffItsNoteAfterAnEraseSweepStaysInT
 {
     RollGesture gesture;
     RollPreviews previews (context);
-    RecordingNoteDragCanvas canvas (viewport);
-    RollNoteDrags drags (context, gesture, previews, canvas);
+    RollNoteDragSiblings siblings (context, viewport, RollGestureQueries (gesture), keyScale);
+    RollNoteDrags drags (context, gesture, previews, siblings.parts(), {});
 
     document.commit (
         [] (NoteSequence& s)
@@ -238,8 +271,8 @@ TEST_F (RollContextFixture, TheRouterHandsTheGroupEndPointMoveToTheNoteDragsWith
 {
     RollGesture gesture;
     RollPreviews previews (context);
-    RecordingNoteDragCanvas canvas (viewport);
-    RollNoteDrags drags (context, gesture, previews, canvas);
+    RollNoteDragSiblings siblings (context, viewport, RollGestureQueries (gesture), keyScale);
+    RollNoteDrags drags (context, gesture, previews, siblings.parts(), {});
     RollPointerRouter router;
 
     document.commit (
@@ -263,8 +296,9 @@ TEST_F (RollContextFixture, TheRouterHandsTheGroupEndPointMoveToTheNoteDragsWith
     EXPECT_EQ (router.getOwner(), nullptr);
 
     // A press on the last point of a selected note grabs the last point of every selected note
-    canvas.pointHit = { a, 1 };
-    const juce::Point<float> down { (float) juce::roundToInt (xOf (4.0)), 300.0f };
+    const auto spot = pitchPointScreenPos (viewport, *document.findWorkingNote (a), 1, true);
+    const juce::Point<float> down { (float) juce::roundToInt (spot.x), (float) juce::roundToInt (spot.y) };
+    ASSERT_EQ (down.x, (float) juce::roundToInt (xOf (4.0)));
     ASSERT_TRUE (router.pressOn (drags, eventAt (down)));
     EXPECT_TRUE (router.isOwnedBy (drags));
     EXPECT_TRUE (selection.containsPoint (a, 1));
@@ -299,8 +333,9 @@ TEST_F (RollContextFixture, TheRoutersPointMoveIsWhatItsFamilyRunsAndWhatThePain
     // The family is made on the router's own state, the painter reads only its queries
     RollPointerRouter router;
     RollPreviews previews (context);
-    RecordingNoteDragCanvas canvas (viewport);
-    const auto madeDrags = router.makeFamily<RollNoteDrags> (context, RollPointerRouter::sharedState, previews, canvas);
+    RollNoteDragSiblings siblings (context, viewport, router.getGestureQueries(), keyScale);
+    const auto madeDrags = router.makeFamily<RollNoteDrags> (context, RollPointerRouter::sharedState, previews,
+                                                             siblings.parts(), RollNoteDrags::Links {});
     auto& drags = *madeDrags;
     RollHover hover;
     RollNotePictures pictures;
@@ -331,8 +366,9 @@ TEST_F (RollContextFixture, TheRoutersPointMoveIsWhatItsFamilyRunsAndWhatThePain
     EXPECT_FALSE (queries.isPointDragRunning());
 
     // A press on the primary note's last point: the family takes it, and the move it runs is the router's
-    canvas.pointHit = { a, 1 };
-    const juce::Point<float> down { (float) juce::roundToInt (xOf (4.0)), 300.0f };
+    const auto spot = pitchPointScreenPos (viewport, *document.findWorkingNote (a), 1, true);
+    const juce::Point<float> down { (float) juce::roundToInt (spot.x), (float) juce::roundToInt (spot.y) };
+    ASSERT_EQ (down.x, (float) juce::roundToInt (xOf (4.0)));
     ASSERT_TRUE (router.pressOn (drags, eventAt (down)));
     EXPECT_TRUE (router.isOwnedBy (drags));
     EXPECT_TRUE (queries.isPointDragRunning());
