@@ -371,7 +371,9 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     pressParts->curveGestureCanvas = CanvasSides::makeCurveGestureCanvas (*this);
     pressParts->curveGestures = router.makeFamily<RollCurveGestures> (
         stateParts->partContext, gesture, pressParts->boxGestures, stateParts->lfoEdit, *pressParts->pointHold,
-        stateParts->tuningSnap, stateParts->previews, *pressParts->curveGestureCanvas);
+        stateParts->tuningSnap, stateParts->previews,
+        RollCurveGestures::Parts { *pressParts->hitTests, *commandParts->pitchSnappingPart, *stateParts->viewMoves },
+        *pressParts->curveGestureCanvas);
     paintParts->pointLabels = std::make_unique<RollPointLabels> (
         stateParts->partContext, gestureQueries, stateParts->lfoEdit, *paintParts->noteLayerView,
         stateParts->tuningSnap, paintParts->noteLayer.get(), pressParts->selectionBoxes.get());

@@ -23,60 +23,13 @@ namespace velmora::ui
 
 namespace
 {
-/** The canvas's side of the curve gestures: its hit tests, edit hook, menus, LFO window and sibling parts. */
+/** The canvas's side of the curve gestures: its edit hook, menus, LFO window, hover hint, cursor, press families. */
 class CurveGestureCanvas final : public RollCurveGestureCanvas
 {
 public:
     explicit CurveGestureCanvas (PianoRollEditor& canvas) noexcept
         : roll (canvas)
     {
-    }
-
-    int curvePitchPointAt (const RollViewport& view, int noteId, float x, float y, bool& isInHandle) const override
-    {
-        return roll.getHitTest().pitchPointAt (view, noteId, x, y, isInHandle);
-    }
-
-    std::pair<int, int> curvePitchPointHit (float x, float y) const override
-    {
-        return roll.getHitTest().pitchPointHit (x, y);
-    }
-    std::pair<int, int> curveSegmentHit (float x, float y) const override
-    {
-        return roll.getHitTest().segmentHit (x, y);
-    }
-    std::pair<int, int> curveSegmentUnderLfo (float x, float y) const override
-    {
-        return roll.getHitTest().curveSegmentHit (x, y);
-    }
-    std::pair<int, int> curveLfoDepthHandleAt (float x, float y) const override
-    {
-        return roll.getHitTest().lfoDepthHandleAt (x, y);
-    }
-    std::pair<int, int> curveActiveLfoAt (float x, float y) const override
-    {
-        return roll.getHitTest().activePitchLfoAt (x, y);
-    }
-
-    bool curveLfoRailBelow (const NoteData& note, int lfo) const override
-    {
-        return roll.getHitTest().isLfoRailBelow (note, lfo);
-    }
-
-    bool curveLfoRail (const RollViewport& view, const NoteData& note, int lfo, float& x0, float& x1,
-                       float& y) const override
-    {
-        return roll.getHitTest().lfoRail (view, note, lfo, x0, x1, y);
-    }
-
-    float curveLfoBandEdgeY (const RollViewport& view, const NoteData& note, int lfo, float x) const override
-    {
-        return roll.getHitTest().lfoBandEdgeY (view, note, lfo, x);
-    }
-
-    double curveSnapPitchOffsetToScale (int basePitch, double offset) const override
-    {
-        return roll.getPitchSnapping().snapPitchOffsetToScale (basePitch, offset);
     }
 
     void curveNoteEdited (int noteId) override { roll.getCommands().getEditHooks().noteEdited (noteId); }
@@ -92,10 +45,6 @@ public:
                                            index, position);
     }
 
-    void curveSetLfoEditTarget (int noteId, int lfo) override
-    {
-        roll.getLfoEdit().setTarget (noteId, lfo, roll.getWorkingCopy().getStore());
-    }
     void curveSelectLfoDialogSpan (int noteId, int lfo) override
     {
         roll.getTools().getPitchLfoBinding().selectLfoDialogSpan (noteId, lfo);
@@ -105,11 +54,6 @@ public:
         roll.getCommands().getPitchPointDeletion().deletePitchPointsAt (noteId, index);
     }
 
-    void curveAutoScrollAtEdges (float x, float y, bool horizontalOnly) override
-    {
-        roll.getViewMoves().autoScrollAtEdges (x, y, horizontalOnly);
-    }
-
     void curveArmPointDrag (int index, int x, int y, bool groupArmed) override
     {
         roll.getPointerRouter().getNoteDrags().armPointDrag (index, x, y, groupArmed);
@@ -117,16 +61,6 @@ public:
 
     void curveRefitStackGroup() override { roll.getPointerRouter().getNoteDrags().refitStackGroupForDrag(); }
     bool curveReusesFlatCurveUndo() override { return roll.getPointerRouter().getCanvasPresses().reuseFlatCurveUndo(); }
-    void curveSendLiveExpressionState (int channel) override { roll.getServices().sendLiveExpressionState (channel); }
-    void curveNotifyTutorialAction (const juce::String& action) override
-    {
-        roll.getServices().notifyTutorialAction (action);
-    }
-
-    bool curveTutorialWaitsAt (const juce::String& step) const override
-    {
-        return roll.getServices().isTutorialActive() && roll.getServices().getCurrentTutorialStepId() == step;
-    }
 
     void curveClearHoverHint() override { roll.getHover().setHoverHintText ({}); }
     juce::MouseCursor curvePencilCursor() const override { return roll.getPainters().getCursors().pencilCursor; }

@@ -7,6 +7,7 @@
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollPitchSnapping.h"
 #include "ui/roll/RollPressHolds.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollToolState.h"
@@ -180,7 +181,7 @@ bool RollCurveGestures::releasePointAdd (const juce::MouseEvent& e)
         value = ctx.keyScale.snapPitchToEdo (exact + value) - exact;
 
     if (ctx.keyScale.snapsToScale() && ! ctx.keyScale.usesEdoGrid() && ! ctrl)
-        value = canvas.curveSnapPitchOffsetToScale (note->pitch, value);
+        value = parts.pitchSnapping.snapPitchOffsetToScale (note->pitch, value);
 
     if (! std::isfinite (t) || ! std::isfinite (value))
         return false;

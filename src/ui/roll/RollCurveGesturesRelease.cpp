@@ -5,6 +5,7 @@
 #include "model/notes/NoteSequence.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollGesture.h"
+#include "ui/roll/RollLfoEdit.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollWorkingCopy.h"
 
@@ -46,12 +47,12 @@ bool RollCurveGestures::releasePitchCurve (const juce::MouseEvent& e, int releas
 
         if (releaseDistance > 3)
         {
-            canvas.curveNotifyTutorialAction (handle.pointMode ? "pull" : "handle");
+            ctx.services.notifyTutorialAction (handle.pointMode ? "pull" : "handle");
             const auto* note = ctx.document.findWorkingNote (handle.noteId);
 
             if (! handle.pointMode && note != nullptr && handle.index >= 0
                 && handle.index < (int) note->pitchPoints.size() && note->pitchPoints[(size_t) handle.index].isBroken())
-                canvas.curveNotifyTutorialAction ("break");
+                ctx.services.notifyTutorialAction ("break");
         }
 
         giveBackUnchangedCurveUndo();
@@ -63,9 +64,10 @@ bool RollCurveGestures::releasePitchCurve (const juce::MouseEvent& e, int releas
     if (gesture.curveDrags().segmentBend.active)
     {
         if (releaseDistance > 4)
-            canvas.curveNotifyTutorialAction ("bend");
+            ctx.services.notifyTutorialAction ("bend");
 
-        if (canvas.curveTutorialWaitsAt ("bend") && ctx.tools.currentTool == RollTool::point)
+        if (ctx.services.isTutorialActive() && ctx.services.getCurrentTutorialStepId() == "bend"
+            && ctx.tools.currentTool == RollTool::point)
             handBackToPencil();
 
         giveBackUnchangedCurveUndo();
@@ -147,8 +149,8 @@ bool RollCurveGestures::releaseNewLfo (const juce::MouseEvent& e)
         return true;
     }
 
-    canvas.curveSetLfoEditTarget (made.noteId, made.index);
-    canvas.curveNotifyTutorialAction ("lfo");
+    lfoEdit.setTarget (made.noteId, made.index, ctx.document.getStore());
+    ctx.services.notifyTutorialAction ("lfo");
     ctx.services.repaintCanvas();
     return true;
 }
@@ -166,7 +168,7 @@ bool RollCurveGestures::releaseLfoSpan (int releaseDistance)
 
     if (const auto* note = ctx.document.findWorkingNote (noteId); note != nullptr && index < (int) note->lfos.size())
     {
-        canvas.curveSetLfoEditTarget (noteId, index);
+        lfoEdit.setTarget (noteId, index, ctx.document.getStore());
         const auto lfo = note->lfos[(size_t) index];
 
         if (ctx.document.getStore() != nullptr && lfo.depthEnv.empty())
@@ -182,12 +184,12 @@ bool RollCurveGestures::releaseLfoSpan (int releaseDistance)
         }
 
         if (part != 2 && releaseDistance > 4)
-            canvas.curveNotifyTutorialAction ("depth");
+            ctx.services.notifyTutorialAction ("depth");
 
         if (part == 2)
         {
             if (releaseDistance > 4)
-                canvas.curveNotifyTutorialAction ("rate");
+                ctx.services.notifyTutorialAction ("rate");
 
             // A tap on the speed post opens the LFO's speed card, with its speed points and locks (a second tap
             // closes it)

@@ -392,45 +392,21 @@ TEST_F (RollContextFixture, TheRoutersPointMoveIsWhatItsFamilyRunsAndWhatThePain
     EXPECT_TRUE (handlesShown (a, 1));
 }
 
-/** The curve gestures' side of a canvas with one pitch point under a spot and nothing else to hit. */
+/** The curve gestures' side of a canvas that counts the edit hooks and the group re-fits, and opens no menu. */
 struct RecordingCurveGestureCanvas : RollCurveGestureCanvas
 {
-    int curvePitchPointAt (const RollViewport&, int, float, float, bool&) const override { return -1; }
-    std::pair<int, int> curvePitchPointHit (float x, float y) const override
-    {
-        return juce::Point<float> (x, y).getDistanceFrom (pointSpot) < 6.0f ? point : std::pair<int, int> { -1, -1 };
-    }
-    std::pair<int, int> curveSegmentHit (float, float) const override { return { -1, -1 }; }
-    std::pair<int, int> curveSegmentUnderLfo (float, float) const override { return { -1, -1 }; }
-    std::pair<int, int> curveLfoDepthHandleAt (float, float) const override { return { -1, -1 }; }
-    std::pair<int, int> curveActiveLfoAt (float, float) const override { return { -1, -1 }; }
-    bool curveLfoRailBelow (const NoteData&, int) const override { return false; }
-    bool curveLfoRail (const RollViewport&, const NoteData&, int, float&, float&, float&) const override
-    {
-        return false;
-    }
-    float curveLfoBandEdgeY (const RollViewport&, const NoteData&, int, float) const override { return 0.0f; }
-    double curveSnapPitchOffsetToScale (int, double offset) const override { return offset; }
     void curveNoteEdited (int) override { ++edits; }
     void curveShowPitchLfoMenu (int, int, juce::Point<float>) override {}
     void curveShowPointMenu (int, int, juce::Point<float>) override {}
-    void curveSetLfoEditTarget (int, int) override {}
     void curveSelectLfoDialogSpan (int, int) override {}
     void curveDeletePitchPointsAt (int, int) override {}
-    void curveAutoScrollAtEdges (float, float, bool) override {}
     void curveArmPointDrag (int, int, int, bool) override {}
     void curveRefitStackGroup() override { ++refits; }
     bool curveReusesFlatCurveUndo() override { return false; }
-    void curveSendLiveExpressionState (int) override {}
-    void curveNotifyTutorialAction (const juce::String& action) override { actions.add (action); }
-    bool curveTutorialWaitsAt (const juce::String&) const override { return false; }
     void curveClearHoverHint() override {}
     juce::MouseCursor curvePencilCursor() const override { return {}; }
 
-    juce::Point<float> pointSpot;
-    std::pair<int, int> point { -1, -1 };
     int edits = 0, refits = 0;
-    juce::StringArray actions;
 };
 
 TEST_F (RollContextFixture, CurveGesturesPullHandlesOutOfAPitchPointThroughTheRouterInOneUndoStep)
@@ -441,8 +417,11 @@ TEST_F (RollContextFixture, CurveGesturesPullHandlesOutOfAPitchPointThroughTheRo
     RollPointHold pointHold (context, gesture);
     RollTuningSnap tuningSnap (keyScale);
     RollPreviews previews (context);
+    // The hit tests, pitch snaps and view moves are real: the only pitch point is the note's, where the view draws it
+    RollNoteDragSiblings siblings (context, viewport, RollGestureQueries (gesture), keyScale);
     RecordingCurveGestureCanvas canvasSide;
-    RollCurveGestures gestures (context, gesture, boxGestures, lfoEdit, pointHold, tuningSnap, previews, canvasSide);
+    RollCurveGestures gestures (context, gesture, boxGestures, lfoEdit, pointHold, tuningSnap, previews,
+                                { siblings.hitTest, siblings.pitchSnapping, siblings.viewMoves }, canvasSide);
     RollPointerRouter router;
 
     document.commit (
@@ -460,8 +439,7 @@ TEST_F (RollContextFixture, CurveGesturesPullHandlesOutOfAPitchPointThroughTheRo
     // The middle point sits at beat 4, two rows above the note's row centre
     const float rowHeight = viewport.getRowHeight();
     const juce::Point<float> spot { xOf (4.0), viewport.pitchToY (60.0) + rowHeight * 0.5f - 2.0f * rowHeight };
-    canvasSide.pointSpot = spot;
-    canvasSide.point = { id, 1 };
+    ASSERT_EQ (siblings.hitTest.pitchPointHit (spot.x, spot.y), std::make_pair (id, 1));
     const auto alt = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier);
 
     // Alt on the point arms the pull of new handles: the router hands the press to the family, which owns it
