@@ -372,7 +372,9 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     pressParts->curveGestures = router.makeFamily<RollCurveGestures> (
         stateParts->partContext, gesture, pressParts->boxGestures, stateParts->lfoEdit, *pressParts->pointHold,
         stateParts->tuningSnap, stateParts->previews,
-        RollCurveGestures::Parts { *pressParts->hitTests, *commandParts->pitchSnappingPart, *stateParts->viewMoves },
+        RollCurveGestures::Parts { *pressParts->hitTests, *commandParts->pitchSnappingPart, *stateParts->viewMoves,
+                                   *commandParts->pitchLfoMenu, *commandParts->pitchLfoBinding,
+                                   paintParts->pointerHover, paintParts->cursors },
         *pressParts->curveGestureCanvas);
     paintParts->pointLabels = std::make_unique<RollPointLabels> (
         stateParts->partContext, gestureQueries, stateParts->lfoEdit, *paintParts->noteLayerView,

@@ -23,7 +23,7 @@ namespace velmora::ui
 
 namespace
 {
-/** The canvas's side of the curve gestures: its edit hook, menus, LFO window, hover hint, cursor, press families. */
+/** The canvas's side of the curve gestures: its edit hook, pitch point menu and deletion, press families. */
 class CurveGestureCanvas final : public RollCurveGestureCanvas
 {
 public:
@@ -34,21 +34,12 @@ public:
 
     void curveNoteEdited (int noteId) override { roll.getCommands().getEditHooks().noteEdited (noteId); }
 
-    void curveShowPitchLfoMenu (int noteId, int lfo, juce::Point<float> position) override
-    {
-        roll.getCommands().getPitchLfoMenu().showPitchLfoMenu (noteId, lfo, position);
-    }
-
     void curveShowPointMenu (int noteId, int index, juce::Point<float> position) override
     {
         RollPitchPointMenu::showPointMenu (roll.getContext(), roll.getCommands().getPitchPointMenuParts(), noteId,
                                            index, position);
     }
 
-    void curveSelectLfoDialogSpan (int noteId, int lfo) override
-    {
-        roll.getTools().getPitchLfoBinding().selectLfoDialogSpan (noteId, lfo);
-    }
     void curveDeletePitchPointsAt (int noteId, int index) override
     {
         roll.getCommands().getPitchPointDeletion().deletePitchPointsAt (noteId, index);
@@ -61,9 +52,6 @@ public:
 
     void curveRefitStackGroup() override { roll.getPointerRouter().getNoteDrags().refitStackGroupForDrag(); }
     bool curveReusesFlatCurveUndo() override { return roll.getPointerRouter().getCanvasPresses().reuseFlatCurveUndo(); }
-
-    void curveClearHoverHint() override { roll.getHover().setHoverHintText ({}); }
-    juce::MouseCursor curvePencilCursor() const override { return roll.getPainters().getCursors().pencilCursor; }
 
 private:
     PianoRollEditor& roll;

@@ -10,6 +10,7 @@
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollNoteGeometry.h"
+#include "ui/roll/RollPitchLfoMenu.h"
 #include "ui/roll/RollPointHold.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollWorkingCopy.h"
@@ -248,7 +249,7 @@ bool RollCurveGestures::pressPitchLfoMenu (float x, float y)
     if (noteId < 0)
         return false;
 
-    canvas.curveShowPitchLfoMenu (noteId, lfo, { x, y });
+    parts.pitchLfoMenu.showPitchLfoMenu (noteId, lfo, { x, y });
     return true;
 }
 

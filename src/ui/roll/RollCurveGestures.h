@@ -16,8 +16,12 @@
 namespace velmora::ui
 {
 
+class RollCursors;
 class RollGesture;
 class RollHitTest;
+class RollHover;
+class RollPitchLfoBinding;
+class RollPitchLfoMenu;
 class RollPitchSnapping;
 class RollPointHold;
 class RollPreviews;
@@ -28,9 +32,8 @@ struct RollBoxGestures;
 
 /**
     What the curve gestures ask of the canvas beyond its services and the parts they take: the edit hook after a
-    note changed, the menus and LFO window the gestures open, the note drags' point pick-up and the canvas
-    presses' flat-curve undo step, the hover hint and the Pencil's cursor. The canvas implements it. Message
-    thread only.
+    note changed, the pitch point menu and deletion, the note drags' point pick-up and the canvas presses'
+    flat-curve undo step. The canvas implements it. Message thread only.
 */
 class RollCurveGestureCanvas
 {
@@ -40,12 +43,8 @@ public:
     /** The hook after an edit of a note's pitch curve or LFOs. */
     virtual void curveNoteEdited (int noteId) = 0;
 
-    /** The menu of a pitch LFO, and the menu of a pitch point, at a canvas position. */
-    virtual void curveShowPitchLfoMenu (int noteId, int lfo, juce::Point<float> position) = 0;
+    /** The menu of a pitch point at a canvas position. */
     virtual void curveShowPointMenu (int noteId, int index, juce::Point<float> position) = 0;
-
-    /** The span an open LFO window shows. */
-    virtual void curveSelectLfoDialogSpan (int noteId, int lfo) = 0;
 
     /** Deletes a pitch point, or the selection it belongs to, with the curve's end-point rules. */
     virtual void curveDeletePitchPointsAt (int noteId, int index) = 0;
@@ -58,10 +57,6 @@ public:
 
     /** True (once) when the Add Pitch Points press already took the undo step of the flat curve it laid. */
     virtual bool curveReusesFlatCurveUndo() = 0;
-
-    /** The hover hint goes, and the Pencil's own cursor. */
-    virtual void curveClearHoverHint() = 0;
-    virtual juce::MouseCursor curvePencilCursor() const = 0;
 };
 
 /**
@@ -76,14 +71,19 @@ public:
 class RollCurveGestures : public RollPointerFamily
 {
 public:
-    /** The hit tests of pitch points, segments and pitch LFOs, the pitch snaps that read the scale rules and the
-        view's moves for the auto-scroll at its edges.
+    /** The hit tests of pitch points, segments and pitch LFOs, the pitch snaps that read the scale rules, the
+        view's moves for the auto-scroll at its edges, the pitch LFO menu and the LFO window's binding, the hover
+        hint and the Pencil's cursor.
     */
     struct Parts
     {
         const RollHitTest& hitTest;
         const RollPitchSnapping& pitchSnapping;
         RollViewMoves& viewMoves;
+        RollPitchLfoMenu& pitchLfoMenu;
+        RollPitchLfoBinding& pitchLfoBinding;
+        RollHover& hover;
+        const RollCursors& cursors;
     };
 
     /** Works on the context's notes, view, selection and tools, with the gesture records, the points box, the

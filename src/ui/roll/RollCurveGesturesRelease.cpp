@@ -4,8 +4,11 @@
 #include "model/notes/NoteEdits.h"
 #include "model/notes/NoteSequence.h"
 #include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollCursors.h"
 #include "ui/roll/RollGesture.h"
+#include "ui/roll/RollHover.h"
 #include "ui/roll/RollLfoEdit.h"
+#include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollWorkingCopy.h"
 
@@ -206,7 +209,7 @@ bool RollCurveGestures::releaseLfoSpan (int releaseDistance)
     }
 
     // An open LFO window on this note shows the pressed LFO's settings
-    canvas.curveSelectLfoDialogSpan (noteId, index);
+    parts.pitchLfoBinding.selectLfoDialogSpan (noteId, index);
     ctx.services.repaintCanvas();
     return true;
 }
@@ -271,8 +274,8 @@ void RollCurveGestures::handBackToPencil()
 {
     // The tool the lesson leaves is not kept: the roll has no tool to go back to
     ctx.tools.currentTool = RollTool::pencil;
-    canvas.curveClearHoverHint();
-    ctx.services.setCanvasCursor (canvas.curvePencilCursor());
+    parts.hover.setHoverHintText ({});
+    ctx.services.setCanvasCursor (parts.cursors.pencilCursor);
     ctx.services.showStatusMessage ("Back to the Pencil for the next step", 1800);
 }
 

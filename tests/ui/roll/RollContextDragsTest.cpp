@@ -40,6 +40,7 @@
 #include "ui/roll/RollNoteSolo.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPitchLfoBinding.h"
+#include "ui/roll/RollPitchLfoMenu.h"
 #include "ui/roll/RollPitchPointMenu.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPointHold.h"
@@ -392,19 +393,15 @@ TEST_F (RollContextFixture, TheRoutersPointMoveIsWhatItsFamilyRunsAndWhatThePain
     EXPECT_TRUE (handlesShown (a, 1));
 }
 
-/** The curve gestures' side of a canvas that counts the edit hooks and the group re-fits, and opens no menu. */
+/** The curve gestures' side of a canvas that counts the edit hooks and the group re-fits, and opens no point menu. */
 struct RecordingCurveGestureCanvas : RollCurveGestureCanvas
 {
     void curveNoteEdited (int) override { ++edits; }
-    void curveShowPitchLfoMenu (int, int, juce::Point<float>) override {}
     void curveShowPointMenu (int, int, juce::Point<float>) override {}
-    void curveSelectLfoDialogSpan (int, int) override {}
     void curveDeletePitchPointsAt (int, int) override {}
     void curveArmPointDrag (int, int, int, bool) override {}
     void curveRefitStackGroup() override { ++refits; }
     bool curveReusesFlatCurveUndo() override { return false; }
-    void curveClearHoverHint() override {}
-    juce::MouseCursor curvePencilCursor() const override { return {}; }
 
     int edits = 0, refits = 0;
 };
@@ -419,9 +416,13 @@ TEST_F (RollContextFixture, CurveGesturesPullHandlesOutOfAPitchPointThroughTheRo
     RollPreviews previews (context);
     // The hit tests, pitch snaps and view moves are real: the only pitch point is the note's, where the view draws it
     RollNoteDragSiblings siblings (context, viewport, RollGestureQueries (gesture), keyScale);
+    RollPitchLfoMenu pitchLfoMenu (context, siblings.pitchLfo, siblings.surface);
+    RollCursors cursors;
     RecordingCurveGestureCanvas canvasSide;
     RollCurveGestures gestures (context, gesture, boxGestures, lfoEdit, pointHold, tuningSnap, previews,
-                                { siblings.hitTest, siblings.pitchSnapping, siblings.viewMoves }, canvasSide);
+                                { siblings.hitTest, siblings.pitchSnapping, siblings.viewMoves, pitchLfoMenu,
+                                  siblings.pitchLfo, siblings.hover, cursors },
+                                canvasSide);
     RollPointerRouter router;
 
     document.commit (
