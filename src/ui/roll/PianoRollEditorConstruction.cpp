@@ -368,13 +368,17 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
                               *commandParts->tuningCommands, *stateParts->noteDesign, *commandParts->freeTransform },
         RollNoteMenu::Links { [this] (const std::set<int>& ids)
                               { getPanels().getTuningPanels().showJiRatioDialog (ids); } });
+    // The pitch point deletion is made before the curve gestures, whose point menu and deletion reach it
+    pressParts->pitchPointDeletion = std::make_unique<RollPitchPointDeletion> (
+        stateParts->partContext, gestureQueries, commandParts->toolWindows, *commandParts->pitchLfoBinding);
     pressParts->curveGestureCanvas = CanvasSides::makeCurveGestureCanvas (*this);
     pressParts->curveGestures = router.makeFamily<RollCurveGestures> (
         stateParts->partContext, gesture, pressParts->boxGestures, stateParts->lfoEdit, *pressParts->pointHold,
         stateParts->tuningSnap, stateParts->previews,
         RollCurveGestures::Parts { *pressParts->hitTests, *commandParts->pitchSnappingPart, *stateParts->viewMoves,
                                    *commandParts->pitchLfoMenu, *commandParts->pitchLfoBinding,
-                                   paintParts->pointerHover, paintParts->cursors },
+                                   paintParts->pointerHover, paintParts->cursors,
+                                   getCommands().getPitchPointMenuParts() },
         *pressParts->curveGestureCanvas);
     paintParts->pointLabels = std::make_unique<RollPointLabels> (
         stateParts->partContext, gestureQueries, stateParts->lfoEdit, *paintParts->noteLayerView,
@@ -436,8 +440,6 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
                              [this] (bool redo) { getHost().stepArrangementHistory (redo); },
                              [this] (std::uint64_t serial, bool redo)
                              { getHost().noteSequenceStepped (serial, redo); } });
-    pressParts->pitchPointDeletion = std::make_unique<RollPitchPointDeletion> (
-        stateParts->partContext, gestureQueries, commandParts->toolWindows, *commandParts->pitchLfoBinding);
     pressParts->spaceTransport = std::make_unique<RollSpaceTransport> (
         stateParts->partContext, stateParts->playback, *pressParts->headerStripPresses, *commandParts->triggerCard,
         stateParts->follow, stateParts->toast, *this, [this] (double beat) { getHost().togglePlayback (beat); });

@@ -1,20 +1,10 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/RollCanvasPresses.h"
-#include "ui/roll/RollCursors.h"
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollEditHooks.h"
-#include "ui/roll/RollHitTest.h"
-#include "ui/roll/RollHover.h"
 #include "ui/roll/RollNoteDrags.h"
-#include "ui/roll/RollPitchLfoBinding.h"
-#include "ui/roll/RollPitchLfoMenu.h"
-#include "ui/roll/RollPitchPointDeletion.h"
-#include "ui/roll/RollPitchPointMenu.h"
-#include "ui/roll/RollPitchSnapping.h"
 #include "ui/roll/RollPointerRouter.h"
-#include "ui/roll/RollViewMoves.h"
-#include "ui/roll/RollWorkingCopy.h"
 
 #include "ui/UiNamespace.h"
 
@@ -23,7 +13,7 @@ namespace velmora::ui
 
 namespace
 {
-/** The canvas's side of the curve gestures: its edit hook, pitch point menu and deletion, press families. */
+/** The canvas's side of the curve gestures: its edit hook and the press families it reaches. */
 class CurveGestureCanvas final : public RollCurveGestureCanvas
 {
 public:
@@ -33,17 +23,6 @@ public:
     }
 
     void curveNoteEdited (int noteId) override { roll.getCommands().getEditHooks().noteEdited (noteId); }
-
-    void curveShowPointMenu (int noteId, int index, juce::Point<float> position) override
-    {
-        RollPitchPointMenu::showPointMenu (roll.getContext(), roll.getCommands().getPitchPointMenuParts(), noteId,
-                                           index, position);
-    }
-
-    void curveDeletePitchPointsAt (int noteId, int index) override
-    {
-        roll.getCommands().getPitchPointDeletion().deletePitchPointsAt (noteId, index);
-    }
 
     void curveArmPointDrag (int index, int x, int y, bool groupArmed) override
     {

@@ -5,6 +5,7 @@
 #include "model/notes/NoteData.h"
 #include "ui/roll/RollContext.h"
 #include "ui/roll/RollLfoEdit.h"
+#include "ui/roll/RollPitchPointMenu.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollSelection.h"
 
@@ -32,8 +33,7 @@ struct RollBoxGestures;
 
 /**
     What the curve gestures ask of the canvas beyond its services and the parts they take: the edit hook after a
-    note changed, the pitch point menu and deletion, the note drags' point pick-up and the canvas presses'
-    flat-curve undo step. The canvas implements it. Message thread only.
+    note changed, the note drags' point pick-up and the canvas presses' flat-curve undo step. The canvas implements it. Message thread only.
 */
 class RollCurveGestureCanvas
 {
@@ -42,12 +42,6 @@ public:
 
     /** The hook after an edit of a note's pitch curve or LFOs. */
     virtual void curveNoteEdited (int noteId) = 0;
-
-    /** The menu of a pitch point at a canvas position. */
-    virtual void curveShowPointMenu (int noteId, int index, juce::Point<float> position) = 0;
-
-    /** Deletes a pitch point, or the selection it belongs to, with the curve's end-point rules. */
-    virtual void curveDeletePitchPointsAt (int noteId, int index) = 0;
 
     /** Arms the note drags' pitch point drag of the primary note (its gesture's point move). */
     virtual void curveArmPointDrag (int index, int x, int y, bool groupArmed) = 0;
@@ -73,7 +67,7 @@ class RollCurveGestures : public RollPointerFamily
 public:
     /** The hit tests of pitch points, segments and pitch LFOs, the pitch snaps that read the scale rules, the
         view's moves for the auto-scroll at its edges, the pitch LFO menu and the LFO window's binding, the hover
-        hint and the Pencil's cursor.
+        hint, the Pencil's cursor, and the pitch point menu's parts (its deletion among them).
     */
     struct Parts
     {
@@ -84,6 +78,7 @@ public:
         RollPitchLfoBinding& pitchLfoBinding;
         RollHover& hover;
         const RollCursors& cursors;
+        RollPitchPointMenuParts pointMenu;
     };
 
     /** Works on the context's notes, view, selection and tools, with the gesture records, the points box, the

@@ -393,12 +393,10 @@ TEST_F (RollContextFixture, TheRoutersPointMoveIsWhatItsFamilyRunsAndWhatThePain
     EXPECT_TRUE (handlesShown (a, 1));
 }
 
-/** The curve gestures' side of a canvas that counts the edit hooks and the group re-fits, and opens no point menu. */
+/** The curve gestures' side of a canvas that counts the edit hooks and the group re-fits. */
 struct RecordingCurveGestureCanvas : RollCurveGestureCanvas
 {
     void curveNoteEdited (int) override { ++edits; }
-    void curveShowPointMenu (int, int, juce::Point<float>) override {}
-    void curveDeletePitchPointsAt (int, int) override {}
     void curveArmPointDrag (int, int, int, bool) override {}
     void curveRefitStackGroup() override { ++refits; }
     bool curveReusesFlatCurveUndo() override { return false; }
@@ -418,10 +416,14 @@ TEST_F (RollContextFixture, CurveGesturesPullHandlesOutOfAPitchPointThroughTheRo
     RollNoteDragSiblings siblings (context, viewport, RollGestureQueries (gesture), keyScale);
     RollPitchLfoMenu pitchLfoMenu (context, siblings.pitchLfo, siblings.surface);
     RollCursors cursors;
+    // The pitch point menu's parts are an empty roll's: no menu opens and no point is deleted here
+    NoteSequence rollStore;
+    PianoRollEditor roll { rollStore };
     RecordingCurveGestureCanvas canvasSide;
     RollCurveGestures gestures (context, gesture, boxGestures, lfoEdit, pointHold, tuningSnap, previews,
                                 { siblings.hitTest, siblings.pitchSnapping, siblings.viewMoves, pitchLfoMenu,
-                                  siblings.pitchLfo, siblings.hover, cursors },
+                                  siblings.pitchLfo, siblings.hover, cursors,
+                                  roll.getCommands().getPitchPointMenuParts() },
                                 canvasSide);
     RollPointerRouter router;
 
