@@ -6,30 +6,45 @@
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollContext.h"
 #include "ui/roll/RollEditHooks.h"
+#include "ui/roll/RollExpressionPanel.h"
+#include "ui/roll/RollFollow.h"
+#include "ui/roll/RollGestureQueries.h"
+#include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollHitTest.h"
+#include "ui/roll/RollHover.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollLanePresses.h"
 #include "ui/roll/RollLfoBindingCanvas.h"
+#include "ui/roll/RollLfoEdit.h"
 #include "ui/roll/RollMenuState.h"
 #include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollNotePainter.h"
+#include "ui/roll/RollNotePictures.h"
 #include "ui/roll/RollPitchLfoBinding.h"
+#include "ui/roll/RollPitchSnapping.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollSongLength.h"
 #include "ui/roll/RollSpanLfoBinding.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollToolWindows.h"
+#include "ui/roll/RollTuningCommands.h"
+#include "ui/roll/RollTuningPanels.h"
+#include "ui/roll/RollTuningSnap.h"
+#include "ui/roll/RollViewMoves.h"
 #include "ui/roll/RollViewport.h"
 #include "ui/roll/RollWorkingCopy.h"
 #include "ui/tools/LFODialog.h"
+#include "ui/widgets/ConfirmDialog.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -146,45 +161,6 @@ struct RollLanePressSiblings
     PianoRollEditor roll { rollStore };
 };
 
-/** The note drags' side of a canvas with no tuning snap and no scale rules: it keeps the view scrolls and
-    counts the auto-scrolls and the moved notes handed to the tuning. */
-struct RecordingNoteDragCanvas : RollNoteDragCanvas
-{
-    explicit RecordingNoteDragCanvas (RollViewport& view)
-        : viewport (view)
-    {
-    }
-
-    bool dragTuningSnapIsOn() const override { return false; }
-    void dragSnapMovedNotesToTuning (const std::set<int>& ids) override { tunedMoves.push_back (ids); }
-    void dragSnapPitchPointsToTuning() override {}
-    double dragSnapPitchOffsetToScale (int, double offset) const override { return offset; }
-    std::pair<int, double> dragEdoTransposedPitch (const NoteData& note, int steps) const override
-    {
-        return { note.pitch + steps, 0.0 };
-    }
-    std::pair<int, int> dragPitchPointAt (float, float) const override { return pointHit; }
-    void dragAutoScrollAtEdges (float, float, bool) override { ++autoScrolls; }
-    void dragZoomHorizontalAt (float, float) override {}
-    void dragZoomVerticalAt (float, float) override {}
-    float dragMaxHorizontalScroll() const override { return 16.0f; }
-    float dragClampHorizontalScroll (float beat, float maxScroll) const override
-    {
-        return std::clamp (beat, 0.0f, maxScroll);
-    }
-    void dragScrollViewTo (float beat, float row) override { viewport.setScroll (beat, row); }
-    void dragRestoreToolCursor() override {}
-    int dragLaneFollowingNotes() const override { return -1; }
-    int dragLfoWindowNoteId() const override { return -1; }
-    void dragFollowNoteInLfoDialog (int, double) override {}
-    void dragNoteEdited (int) override {}
-
-    RollViewport& viewport;
-    std::pair<int, int> pointHit { -1, -1 }; ///< the pitch point every press finds
-    int autoScrolls = 0;
-    std::vector<std::set<int>> tunedMoves;
-};
-
 /** The note painter's side of a canvas: frame 1, no tint, no LFO preview, an empty note layer. */
 struct PlainNotePaintCanvas : RollNotePaintCanvas
 {
@@ -197,6 +173,60 @@ struct PlainNotePaintCanvas : RollNotePaintCanvas
     void drawNotePitchPoints (juce::Graphics&, const NoteData&, const RollNotePainter::PointLayout&) override {}
 
     std::vector<const NoteData*> none;
+};
+
+/** The parts the note drags reach, real and over the fixture's context: the tuning snap (off) and its commands, the
+    pitch snaps (no scale rules), a hit test that finds the document's pitch points where the view draws them, the
+    view's moves and the song length, the LFO bindings and edit hooks behind them (no LFO window opens) and a
+    surface of the fixture's canvas size. */
+struct RollNoteDragSiblings
+{
+    RollNoteDragSiblings (const RollContext& context, RollViewport& view, RollGestureQueries gesture,
+                          RollKeyScale& keyScale)
+        : viewport (view)
+        , tuningSnap { keyScale }
+        , tuningCommands { context, tuningSnap, keyScale, view, headerChrome, tuningPanels, surface, confirmDialog }
+        , pitchSnapping { context }
+        , painter { context, gesture, hover, pictures, paintSide }
+        , hitTest { context, lfoEdit, gesture, painter, surface, panel }
+        , viewMoves { context, view, follow }
+        , songLength { context }
+        , pitchLfo { context, windows, lfoSide }
+        , spanLfo { context, windows, pitchLfo, lfoSide }
+        , editHooks { context, windows, pitchLfo, spanLfo }
+    {
+        surface.setSize (1040, 600);
+    }
+
+    RollNoteDrags::Parts parts()
+    {
+        return { tuningSnap, tuningCommands, pitchSnapping, hitTest, viewport, viewMoves,
+                 songLength, surface,        panel,         windows, pitchLfo, editHooks };
+    }
+
+    RollViewport& viewport;
+    juce::Component surface; ///< only the canvas's size: nothing is drawn on it
+    RollTuningSnap tuningSnap;
+    std::unique_ptr<RollHeaderChrome> headerChrome;
+    std::unique_ptr<RollTuningPanels> tuningPanels;
+    std::unique_ptr<ConfirmDialog> confirmDialog;
+    RollTuningCommands tuningCommands;
+    RollPitchSnapping pitchSnapping;
+    RollLfoEdit lfoEdit;
+    RollHover hover;
+    RollNotePictures pictures;
+    PlainNotePaintCanvas paintSide;
+    RollNotePainter painter;
+    RollExpressionPanel panel;
+    RollHitTest hitTest;
+    RollFollow follow;
+    RollViewMoves viewMoves;
+    RollSongLength songLength;
+    RollToolWindows windows;
+    QuietLfoBindingCanvas lfoSide;
+    RollPitchLfoBinding pitchLfo;
+    RollSpanLfoBinding spanLfo;
+    RollEditHooks editHooks;
 };
 
 } // namespace velmora::test

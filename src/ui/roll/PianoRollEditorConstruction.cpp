@@ -323,9 +323,17 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     pressParts->lanePresses = router.makeFamily<RollLanePresses> (
         stateParts->partContext, gesture, *pressParts->pointHold, stateParts->menuState, *pressParts->hitTests,
         *commandParts->editHooks, *commandParts->spanLfoBinding, commandParts->toolLaunchers->getSimplify(), *this);
-    pressParts->noteDragCanvas = CanvasSides::makeNoteDragCanvas (*this);
-    pressParts->noteDrags = router.makeFamily<RollNoteDrags> (stateParts->partContext, gesture, stateParts->previews,
-                                                              *pressParts->noteDragCanvas);
+    // The tuning commands are made before the note drags, which snap moved notes and points through them
+    commandParts->tuningCommands = std::make_unique<RollTuningCommands> (
+        stateParts->partContext, stateParts->tuningSnap, stateParts->keyScale, stateParts->viewport,
+        paintParts->headerChrome, commandParts->tuningPanels, *this, commandParts->confirmDialog);
+    pressParts->noteDrags = router.makeFamily<RollNoteDrags> (
+        stateParts->partContext, gesture, stateParts->previews,
+        RollNoteDrags::Parts { stateParts->tuningSnap, *commandParts->tuningCommands, *commandParts->pitchSnappingPart,
+                               *pressParts->hitTests, stateParts->viewport, *stateParts->viewMoves,
+                               *stateParts->songLength, *this, stateParts->exprPanel, commandParts->toolWindows,
+                               *commandParts->pitchLfoBinding, *commandParts->editHooks },
+        RollNoteDrags::Links { [this] { restoreToolCursor(); } });
     pressParts->selectionBoxes = router.makeFamily<RollSelectionBoxes> (
         stateParts->partContext, gesture, pressParts->boxGestures, stateParts->keyScale, stateParts->previews,
         *pressParts->razor, *pressParts->noteDrags, *commandParts->editHooks, *pressParts->hitTests,
@@ -337,15 +345,12 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
         stateParts->partContext, *commandParts->toolLaunchers, commandParts->toolWindows, router,
         *pressParts->selectionBoxes, pressParts->boxGestures, stateParts->headerBands, stateParts->statusLine);
     commandParts->freeTransform->restoreToolCursor = [this] { restoreToolCursor(); };
-    // The parts the note menu reaches (the tuning commands and the Save as Stamp card among them are made here,
-    // before it; the tuning panels, made on first use, it opens through the roll)
+    // The parts the note menu reaches (the Save as Stamp card among them is made here, before it; the tuning
+    // panels, made on first use, it opens through the roll)
     commandParts->noteSolo = std::make_unique<RollNoteSolo> (stateParts->partContext);
     commandParts->pitchLfoMenu =
         std::make_unique<RollPitchLfoMenu> (stateParts->partContext, *commandParts->pitchLfoBinding, *this);
     stateParts->noteDesign = std::make_unique<RollNoteDesign> (stateParts->partContext);
-    commandParts->tuningCommands = std::make_unique<RollTuningCommands> (
-        stateParts->partContext, stateParts->tuningSnap, stateParts->keyScale, stateParts->viewport,
-        paintParts->headerChrome, commandParts->tuningPanels, *this, commandParts->confirmDialog);
     commandParts->saveStampCard = std::make_unique<RollSaveStampCard> (
         stateParts->partContext, *this, *commandParts->openPanels, StampLibrary::getInstance());
     // A stamp saved while the Stamp tool is active is chosen at once, on the Stamps tab
@@ -363,10 +368,18 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
                               *commandParts->tuningCommands, *stateParts->noteDesign, *commandParts->freeTransform },
         RollNoteMenu::Links { [this] (const std::set<int>& ids)
                               { getPanels().getTuningPanels().showJiRatioDialog (ids); } });
+    // The pitch point deletion is made before the curve gestures, whose point menu and deletion reach it
+    pressParts->pitchPointDeletion = std::make_unique<RollPitchPointDeletion> (
+        stateParts->partContext, gestureQueries, commandParts->toolWindows, *commandParts->pitchLfoBinding);
     pressParts->curveGestureCanvas = CanvasSides::makeCurveGestureCanvas (*this);
     pressParts->curveGestures = router.makeFamily<RollCurveGestures> (
         stateParts->partContext, gesture, pressParts->boxGestures, stateParts->lfoEdit, *pressParts->pointHold,
-        stateParts->tuningSnap, stateParts->previews, *pressParts->curveGestureCanvas);
+        stateParts->tuningSnap, stateParts->previews,
+        RollCurveGestures::Parts { *pressParts->hitTests, *commandParts->pitchSnappingPart, *stateParts->viewMoves,
+                                   *commandParts->pitchLfoMenu, *commandParts->pitchLfoBinding,
+                                   paintParts->pointerHover, paintParts->cursors,
+                                   getCommands().getPitchPointMenuParts() },
+        *pressParts->curveGestureCanvas);
     paintParts->pointLabels = std::make_unique<RollPointLabels> (
         stateParts->partContext, gestureQueries, stateParts->lfoEdit, *paintParts->noteLayerView,
         stateParts->tuningSnap, paintParts->noteLayer.get(), pressParts->selectionBoxes.get());
@@ -427,8 +440,6 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
                              [this] (bool redo) { getHost().stepArrangementHistory (redo); },
                              [this] (std::uint64_t serial, bool redo)
                              { getHost().noteSequenceStepped (serial, redo); } });
-    pressParts->pitchPointDeletion = std::make_unique<RollPitchPointDeletion> (
-        stateParts->partContext, gestureQueries, commandParts->toolWindows, *commandParts->pitchLfoBinding);
     pressParts->spaceTransport = std::make_unique<RollSpaceTransport> (
         stateParts->partContext, stateParts->playback, *pressParts->headerStripPresses, *commandParts->triggerCard,
         stateParts->follow, stateParts->toast, *this, [this] (double beat) { getHost().togglePlayback (beat); });

@@ -59,7 +59,6 @@ struct RollCanvasPressParts
     std::unique_ptr<RollBaseNotes> baseNotes;
     std::unique_ptr<RollLanePresses> lanePresses;
     std::unique_ptr<RollSelectionBoxes> selectionBoxes;
-    std::unique_ptr<RollNoteDragCanvas> noteDragCanvas;
     std::unique_ptr<RollNoteDrags> noteDrags;
     std::unique_ptr<RollCurveGestureCanvas> curveGestureCanvas;
     std::unique_ptr<RollCurveGestures> curveGestures;

@@ -8,7 +8,9 @@
 #include "ui/roll/RollBoxGestures.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollGesture.h"
+#include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollNoteGeometry.h"
+#include "ui/roll/RollPitchLfoMenu.h"
 #include "ui/roll/RollPointHold.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollWorkingCopy.h"
@@ -140,7 +142,7 @@ bool RollCurveGestures::pressPitchCurve (const juce::MouseEvent& e, float x, flo
     int handleNote = -1, handlePoint = -1;
 
     for (const auto& n : ctx.document.notes)
-        if (const int point = canvas.curvePitchPointAt (ctx.viewport, n.id, x, y, isIn); point >= 0)
+        if (const int point = parts.hitTest.pitchPointAt (ctx.viewport, n.id, x, y, isIn); point >= 0)
         {
             handleNote = n.id;
             handlePoint = point;
@@ -157,8 +159,8 @@ bool RollCurveGestures::pressPitchCurve (const juce::MouseEvent& e, float x, flo
     // The speed post of an LFO (its cycles), then the band of the LFO being edited (its depth)
     if (handleNote < 0)
     {
-        const auto post = canvas.curveLfoDepthHandleAt (x, y);
-        const auto band = post.first >= 0 ? post : canvas.curveActiveLfoAt (x, y);
+        const auto post = parts.hitTest.lfoDepthHandleAt (x, y);
+        const auto band = post.first >= 0 ? post : parts.hitTest.activePitchLfoAt (x, y);
 
         if (const auto* n = ctx.document.findWorkingNote (band.first);
             n != nullptr && band.second < (int) n->lfos.size())
@@ -182,7 +184,7 @@ bool RollCurveGestures::pressPitchCurve (const juce::MouseEvent& e, float x, flo
     // and Alt the handle wins)
     const bool pointTool = ctx.tools.currentTool == RollTool::point;
 
-    if (handleNote >= 0 && ((pointTool && mods.isAltDown()) || canvas.curvePitchPointHit (x, y).first < 0))
+    if (handleNote >= 0 && ((pointTool && mods.isAltDown()) || parts.hitTest.pitchPointHit (x, y).first < 0))
     {
         takeCurveUndo ({ handleNote });
         ctx.selection.setPrimaryId (handleNote);
@@ -208,7 +210,7 @@ bool RollCurveGestures::pressPitchCurve (const juce::MouseEvent& e, float x, flo
     if (mods.isAltDown() && onPitchLayer)
     {
         // Alt on a point pulls new handles out of it; the first 4 px of the drag pick the side
-        if (const auto hit = canvas.curvePitchPointHit (x, y); hit.first >= 0)
+        if (const auto hit = parts.hitTest.pitchPointHit (x, y); hit.first >= 0)
         {
             ctx.selection.setPrimaryId (hit.first);
             ctx.selection.setPoints ({ hit });
@@ -247,14 +249,14 @@ bool RollCurveGestures::pressPitchLfoMenu (float x, float y)
     if (noteId < 0)
         return false;
 
-    canvas.curveShowPitchLfoMenu (noteId, lfo, { x, y });
+    parts.pitchLfoMenu.showPitchLfoMenu (noteId, lfo, { x, y });
     return true;
 }
 
 std::pair<int, int> RollCurveGestures::segmentUnder (float x, float y) const
 {
-    const auto segment = canvas.curveSegmentHit (x, y);
-    return segment.first >= 0 ? segment : canvas.curveSegmentUnderLfo (x, y);
+    const auto segment = parts.hitTest.segmentHit (x, y);
+    return segment.first >= 0 ? segment : parts.hitTest.curveSegmentHit (x, y);
 }
 
 bool RollCurveGestures::pressPullUpRail (const PullUpRailHit& rail, float y)

@@ -5,6 +5,7 @@
 #include "model/notes/NoteData.h"
 #include "ui/roll/RollContext.h"
 #include "ui/roll/RollLfoEdit.h"
+#include "ui/roll/RollPitchPointMenu.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollSelection.h"
 
@@ -16,62 +17,31 @@
 namespace velmora::ui
 {
 
+class RollCursors;
 class RollGesture;
+class RollHitTest;
+class RollHover;
+class RollPitchLfoBinding;
+class RollPitchLfoMenu;
+class RollPitchSnapping;
 class RollPointHold;
 class RollPreviews;
 class RollTuningSnap;
+class RollViewMoves;
 class RollViewport;
 struct RollBoxGestures;
 
 /**
-    What the curve gestures ask of the canvas beyond its services: the hit tests of pitch points, segments and
-    pitch LFOs, the edit hook after a note changed, the menus and LFO window the gestures open, the auto-scroll
-    at the edges, the note drags' point pick-up and the canvas presses' flat-curve undo step, and the
-    tutorial's progress. The canvas implements it. Message thread only.
+    What the curve gestures ask of the canvas beyond its services and the parts they take: the edit hook after a
+    note changed, the note drags' point pick-up and the canvas presses' flat-curve undo step. The canvas implements it. Message thread only.
 */
 class RollCurveGestureCanvas
 {
 public:
     virtual ~RollCurveGestureCanvas() = default;
 
-    /** The pitch point of a note whose handle lies under (x, y) in the view (-1 none; isInHandle: the in side). */
-    virtual int curvePitchPointAt (const RollViewport& view, int noteId, float x, float y, bool& isInHandle) const = 0;
-    /** The pitch point (note id, index), the pitch segment, and the plain curve's segment under a pitch LFO's
-        wave under a position; (-1, -1) for none.
-    */
-    virtual std::pair<int, int> curvePitchPointHit (float x, float y) const = 0;
-    virtual std::pair<int, int> curveSegmentHit (float x, float y) const = 0;
-    virtual std::pair<int, int> curveSegmentUnderLfo (float x, float y) const = 0;
-
-    /** The pitch LFO (note id, index) whose speed post, or band being edited, lies under a position. */
-    virtual std::pair<int, int> curveLfoDepthHandleAt (float x, float y) const = 0;
-    virtual std::pair<int, int> curveActiveLfoAt (float x, float y) const = 0;
-
-    /** Where a pitch LFO's rail lies: below the curve, its ends and height, and its band's edge at x. */
-    virtual bool curveLfoRailBelow (const NoteData& note, int lfo) const = 0;
-    virtual bool curveLfoRail (const RollViewport& view, const NoteData& note, int lfo, float& x0, float& x1,
-                               float& y) const = 0;
-    virtual float curveLfoBandEdgeY (const RollViewport& view, const NoteData& note, int lfo, float x) const = 0;
-
-    /** A pitch offset from a note's pitch snapped to the key's scale. */
-    virtual double curveSnapPitchOffsetToScale (int basePitch, double offset) const = 0;
-
     /** The hook after an edit of a note's pitch curve or LFOs. */
     virtual void curveNoteEdited (int noteId) = 0;
-
-    /** The menu of a pitch LFO, and the menu of a pitch point, at a canvas position. */
-    virtual void curveShowPitchLfoMenu (int noteId, int lfo, juce::Point<float> position) = 0;
-    virtual void curveShowPointMenu (int noteId, int index, juce::Point<float> position) = 0;
-
-    /** The pitch LFO the overlay edits, and the span an open LFO window shows. */
-    virtual void curveSetLfoEditTarget (int noteId, int lfo) = 0;
-    virtual void curveSelectLfoDialogSpan (int noteId, int lfo) = 0;
-
-    /** Deletes a pitch point, or the selection it belongs to, with the curve's end-point rules. */
-    virtual void curveDeletePitchPointsAt (int noteId, int index) = 0;
-
-    /** Scrolls the view when a drag nears the note area's edges. */
-    virtual void curveAutoScrollAtEdges (float x, float y, bool horizontalOnly) = 0;
 
     /** Arms the note drags' pitch point drag of the primary note (its gesture's point move). */
     virtual void curveArmPointDrag (int index, int x, int y, bool groupArmed) = 0;
@@ -81,17 +51,6 @@ public:
 
     /** True (once) when the Add Pitch Points press already took the undo step of the flat curve it laid. */
     virtual bool curveReusesFlatCurveUndo() = 0;
-
-    /** Sends the live expression state of a channel to the audition voice. */
-    virtual void curveSendLiveExpressionState (int channel) = 0;
-
-    /** The tutorial: an action it may wait for, and whether it runs and waits at a step. */
-    virtual void curveNotifyTutorialAction (const juce::String& action) = 0;
-    virtual bool curveTutorialWaitsAt (const juce::String& step) const = 0;
-
-    /** The hover hint goes, and the Pencil's own cursor. */
-    virtual void curveClearHoverHint() = 0;
-    virtual juce::MouseCursor curvePencilCursor() const = 0;
 };
 
 /**
@@ -106,13 +65,29 @@ public:
 class RollCurveGestures : public RollPointerFamily
 {
 public:
+    /** The hit tests of pitch points, segments and pitch LFOs, the pitch snaps that read the scale rules, the
+        view's moves for the auto-scroll at its edges, the pitch LFO menu and the LFO window's binding, the hover
+        hint, the Pencil's cursor, and the pitch point menu's parts (its deletion among them).
+    */
+    struct Parts
+    {
+        const RollHitTest& hitTest;
+        const RollPitchSnapping& pitchSnapping;
+        RollViewMoves& viewMoves;
+        RollPitchLfoMenu& pitchLfoMenu;
+        RollPitchLfoBinding& pitchLfoBinding;
+        RollHover& hover;
+        const RollCursors& cursors;
+        RollPitchPointMenuParts pointMenu;
+    };
+
     /** Works on the context's notes, view, selection and tools, with the gesture records, the points box, the
-        LFO overlay's state, the press-and-hold, the tuning snap, the previews and the canvas's side (all must
-        outlive it).
+        LFO overlay's state, the press-and-hold, the tuning snap, the previews, the parts and the canvas's side
+        (all must outlive it).
     */
     RollCurveGestures (const RollContext& context, RollGesture& gestureState, RollBoxGestures& boxGestureState,
                        RollLfoEdit& lfoEditState, RollPointHold& pointHoldState, RollTuningSnap& tuning,
-                       RollPreviews& previewVoices, RollCurveGestureCanvas& canvasSide) noexcept
+                       RollPreviews& previewVoices, const Parts& siblings, RollCurveGestureCanvas& canvasSide) noexcept
         : ctx (context)
         , gesture (gestureState)
         , boxGestures (boxGestureState)
@@ -120,6 +95,7 @@ public:
         , pointHold (pointHoldState)
         , tuningSnap (tuning)
         , previews (previewVoices)
+        , parts (siblings)
         , canvas (canvasSide)
     {
     }
@@ -266,6 +242,7 @@ private:
     RollPointHold& pointHold;
     RollTuningSnap& tuningSnap;
     RollPreviews& previews;
+    const Parts parts;
     RollCurveGestureCanvas& canvas;
 
     JUCE_DECLARE_NON_COPYABLE (RollCurveGestures)

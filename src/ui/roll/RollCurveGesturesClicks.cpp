@@ -7,6 +7,9 @@
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollPitchPointDeletion.h"
+#include "ui/roll/RollPitchPointMenu.h"
+#include "ui/roll/RollPitchSnapping.h"
 #include "ui/roll/RollPressHolds.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollToolState.h"
@@ -138,12 +141,12 @@ bool RollCurveGestures::releasePointRightClick()
     // A quick right-click deletes the point (or the selection it belongs to), with the curve's end-point rules
     if (quick)
     {
-        canvas.curveDeletePitchPointsAt (id, index);
+        parts.pointMenu.pointDeletion.deletePitchPointsAt (id, index);
         ctx.services.repaintCanvas();
         return true;
     }
 
-    canvas.curveShowPointMenu (id, index, right.pointPos);
+    RollPitchPointMenu::showPointMenu (ctx, parts.pointMenu, id, index, right.pointPos);
     ctx.services.repaintCanvas();
     return true;
 }
@@ -180,7 +183,7 @@ bool RollCurveGestures::releasePointAdd (const juce::MouseEvent& e)
         value = ctx.keyScale.snapPitchToEdo (exact + value) - exact;
 
     if (ctx.keyScale.snapsToScale() && ! ctx.keyScale.usesEdoGrid() && ! ctrl)
-        value = canvas.curveSnapPitchOffsetToScale (note->pitch, value);
+        value = parts.pitchSnapping.snapPitchOffsetToScale (note->pitch, value);
 
     if (! std::isfinite (t) || ! std::isfinite (value))
         return false;

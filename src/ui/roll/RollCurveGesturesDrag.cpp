@@ -6,7 +6,9 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollGesture.h"
+#include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollNoteGeometry.h"
+#include "ui/roll/RollViewMoves.h"
 #include "ui/roll/RollViewport.h"
 #include "ui/roll/RollWorkingCopy.h"
 
@@ -99,7 +101,7 @@ void RollCurveGestures::dragLfoSpan (const juce::MouseEvent& e)
     else
     {
         // The wave's peak at the press: its largest offset from the curve in the LFO's direction
-        const double direction = canvas.curveLfoRailBelow (*note, span.index) ? -1.0 : 1.0;
+        const double direction = parts.hitTest.isLfoRailBelow (*note, span.index) ? -1.0 : 1.0;
         double best = -1.0, largest = -1.0, peak = 0.0, largestOffset = 0.0;
 
         for (const auto& p : span.lfoSpanBackup.renderedPoints)
@@ -310,7 +312,7 @@ void RollCurveGestures::dragSegmentBend (const juce::MouseEvent& e)
     ctx.document.syncNotesFromStore();
 
     const float beatBefore = ctx.viewport.getScrollBeat(), rowBefore = ctx.viewport.getScrollRow();
-    canvas.curveAutoScrollAtEdges (e.position.x, e.position.y, false);
+    parts.viewMoves.autoScrollAtEdges (e.position.x, e.position.y, false);
     gesture.curveDrags().segmentBend.anchor -=
         { (ctx.viewport.getScrollBeat() - beatBefore) * ctx.viewport.getPixelsPerBeat(),
           (ctx.viewport.getScrollRow() - rowBefore) * ctx.viewport.getRowHeight() };

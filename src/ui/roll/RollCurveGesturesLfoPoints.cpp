@@ -6,6 +6,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollGesture.h"
+#include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollNoteGeometry.h"
 #include "ui/roll/RollViewport.h"
@@ -59,7 +60,7 @@ bool RollCurveGestures::lfoPointPosition (const RollViewport& view, const NoteDa
     const auto& p = l.depthEnv[(size_t) point];
     const double t = std::clamp (p.t, 0.0, 1.0);
     const double curveT = l.t0 + (l.t1 - l.t0) * t;
-    const double sign = canvas.curveLfoRailBelow (note, lfo) ? -1.0 : 1.0;
+    const double sign = parts.hitTest.isLfoRailBelow (note, lfo) ? -1.0 : 1.0;
     const double curve = evalPitchCurve (note.pitchPoints, curveT);
     const float centre = noteRowCentreY (view, note);
     pos = { noteScreenX (view, note) + (float) curveT * noteScreenWidth (view, note),
@@ -68,11 +69,11 @@ bool RollCurveGestures::lfoPointPosition (const RollViewport& view, const NoteDa
     // The band may have been moved off its rail; the point moves with it
     float x0 = 0.0f, x1 = 0.0f, railY = 0.0f;
 
-    if (canvas.curveLfoRail (view, note, lfo, x0, x1, railY) && x1 - x0 > 0.001f)
+    if (parts.hitTest.lfoRail (view, note, lfo, x0, x1, railY) && x1 - x0 > 0.001f)
     {
         const double envelope = std::clamp (evalLaneCurve (l.depthEnv, t), 0.0, 1.0);
         const float rawEdge = centre + pitchOffsetHeight (view, note, sign * l.depth * envelope + curve);
-        pos.y += canvas.curveLfoBandEdgeY (view, note, lfo, pos.x) - rawEdge;
+        pos.y += parts.hitTest.lfoBandEdgeY (view, note, lfo, pos.x) - rawEdge;
     }
 
     return finite (pos);
@@ -165,7 +166,7 @@ bool RollCurveGestures::dragLfoDepthHandle (const NoteData& note, int lfo, juce:
     if (j < 0 || j >= n || ! (w > 1.0f) || ! (l.depth > 1.0e-6) || ! lfoPointPosition (ctx.viewport, note, lfo, j, at))
         return false;
 
-    const double direction = canvas.curveLfoRailBelow (note, lfo) ? -1.0 : 1.0;
+    const double direction = parts.hitTest.isLfoRailBelow (note, lfo) ? -1.0 : 1.0;
     const double dx = (pos.x - at.x) / w;
     const double dy = direction * ctx.viewport.heightToPitchSpanLinear (pos.y - at.y) / l.depth;
 
@@ -250,7 +251,7 @@ bool RollCurveGestures::dragLfoDepthPoint (const NoteData& note, int lfo, const 
     const double base = evalPitchCurve (note.pitchPoints, l.t0 + (l.t1 - l.t0) * p.t);
     const float centre = noteRowCentreY (ctx.viewport, note);
     const double o = ctx.viewport.heightToPitchSpan (note.exactPitch(), e.position.y - centre);
-    const double direction = canvas.curveLfoRailBelow (note, lfo) ? -1.0 : 1.0;
+    const double direction = parts.hitTest.isLfoRailBelow (note, lfo) ? -1.0 : 1.0;
     const double raw = direction * (o - base) / l.depth;
 
     if (! std::isfinite (raw))

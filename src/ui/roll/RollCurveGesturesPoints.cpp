@@ -6,6 +6,7 @@
 #include "ui/roll/RollBoxGestures.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollGesture.h"
+#include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollPointHold.h"
 #include "ui/roll/RollPreviews.h"
 #include "ui/roll/RollToolState.h"
@@ -48,7 +49,7 @@ bool RollCurveGestures::pressPencilSegment (const juce::MouseEvent& e, float x, 
 
     const auto segment = segmentUnder (x, y);
 
-    if (segment.first < 0 || canvas.curvePitchPointHit (x, y).first >= 0)
+    if (segment.first < 0 || parts.hitTest.pitchPointHit (x, y).first >= 0)
         return false;
 
     // A selected segment grabs every selected point as a group
@@ -78,7 +79,7 @@ bool RollCurveGestures::pickUpPitchPoint (const juce::MouseEvent& e, float x, fl
     if (e.mods.isShiftDown() || ctx.selection.noteCount() >= 2 || boxGestures.selectionJustBoxed)
         return false;
 
-    const auto hit = canvas.curvePitchPointHit (x, y);
+    const auto hit = parts.hitTest.pitchPointHit (x, y);
 
     if (hit.first < 0)
         return false;
@@ -193,7 +194,7 @@ void RollCurveGestures::auditionPickedPoint (const NoteData& note, int index)
     const double value = note.pitchPoints[(size_t) index].value;
     const int wheel = std::clamp ((int) std::lround (ctx.getBendUnitsPerSemitone() * value) + 8192, 0, 16383);
     previews.sendPreviewMidi ((std::uint8_t) 0xef, (std::uint8_t) (wheel & 0x7f), (std::uint8_t) ((wheel >> 7) & 0x7f));
-    canvas.curveSendLiveExpressionState (16);
+    ctx.services.sendLiveExpressionState (16);
 
     // The note's own expression at the point is sent once the roll has a per-note expression output
     previews.auditionNoteOn (note.pitch, 2, note.velocity);

@@ -4,7 +4,11 @@
 #include "model/notes/NoteEdits.h"
 #include "model/notes/NoteSequence.h"
 #include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollCursors.h"
 #include "ui/roll/RollGesture.h"
+#include "ui/roll/RollHover.h"
+#include "ui/roll/RollLfoEdit.h"
+#include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollWorkingCopy.h"
 
@@ -46,12 +50,12 @@ bool RollCurveGestures::releasePitchCurve (const juce::MouseEvent& e, int releas
 
         if (releaseDistance > 3)
         {
-            canvas.curveNotifyTutorialAction (handle.pointMode ? "pull" : "handle");
+            ctx.services.notifyTutorialAction (handle.pointMode ? "pull" : "handle");
             const auto* note = ctx.document.findWorkingNote (handle.noteId);
 
             if (! handle.pointMode && note != nullptr && handle.index >= 0
                 && handle.index < (int) note->pitchPoints.size() && note->pitchPoints[(size_t) handle.index].isBroken())
-                canvas.curveNotifyTutorialAction ("break");
+                ctx.services.notifyTutorialAction ("break");
         }
 
         giveBackUnchangedCurveUndo();
@@ -63,9 +67,10 @@ bool RollCurveGestures::releasePitchCurve (const juce::MouseEvent& e, int releas
     if (gesture.curveDrags().segmentBend.active)
     {
         if (releaseDistance > 4)
-            canvas.curveNotifyTutorialAction ("bend");
+            ctx.services.notifyTutorialAction ("bend");
 
-        if (canvas.curveTutorialWaitsAt ("bend") && ctx.tools.currentTool == RollTool::point)
+        if (ctx.services.isTutorialActive() && ctx.services.getCurrentTutorialStepId() == "bend"
+            && ctx.tools.currentTool == RollTool::point)
             handBackToPencil();
 
         giveBackUnchangedCurveUndo();
@@ -147,8 +152,8 @@ bool RollCurveGestures::releaseNewLfo (const juce::MouseEvent& e)
         return true;
     }
 
-    canvas.curveSetLfoEditTarget (made.noteId, made.index);
-    canvas.curveNotifyTutorialAction ("lfo");
+    lfoEdit.setTarget (made.noteId, made.index, ctx.document.getStore());
+    ctx.services.notifyTutorialAction ("lfo");
     ctx.services.repaintCanvas();
     return true;
 }
@@ -166,7 +171,7 @@ bool RollCurveGestures::releaseLfoSpan (int releaseDistance)
 
     if (const auto* note = ctx.document.findWorkingNote (noteId); note != nullptr && index < (int) note->lfos.size())
     {
-        canvas.curveSetLfoEditTarget (noteId, index);
+        lfoEdit.setTarget (noteId, index, ctx.document.getStore());
         const auto lfo = note->lfos[(size_t) index];
 
         if (ctx.document.getStore() != nullptr && lfo.depthEnv.empty())
@@ -182,12 +187,12 @@ bool RollCurveGestures::releaseLfoSpan (int releaseDistance)
         }
 
         if (part != 2 && releaseDistance > 4)
-            canvas.curveNotifyTutorialAction ("depth");
+            ctx.services.notifyTutorialAction ("depth");
 
         if (part == 2)
         {
             if (releaseDistance > 4)
-                canvas.curveNotifyTutorialAction ("rate");
+                ctx.services.notifyTutorialAction ("rate");
 
             // A tap on the speed post opens the LFO's speed card, with its speed points and locks (a second tap
             // closes it)
@@ -204,7 +209,7 @@ bool RollCurveGestures::releaseLfoSpan (int releaseDistance)
     }
 
     // An open LFO window on this note shows the pressed LFO's settings
-    canvas.curveSelectLfoDialogSpan (noteId, index);
+    parts.pitchLfoBinding.selectLfoDialogSpan (noteId, index);
     ctx.services.repaintCanvas();
     return true;
 }
@@ -269,8 +274,8 @@ void RollCurveGestures::handBackToPencil()
 {
     // The tool the lesson leaves is not kept: the roll has no tool to go back to
     ctx.tools.currentTool = RollTool::pencil;
-    canvas.curveClearHoverHint();
-    ctx.services.setCanvasCursor (canvas.curvePencilCursor());
+    parts.hover.setHoverHintText ({});
+    ctx.services.setCanvasCursor (parts.cursors.pencilCursor);
     ctx.services.showStatusMessage ("Back to the Pencil for the next step", 1800);
 }
 

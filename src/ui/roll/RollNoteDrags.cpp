@@ -11,6 +11,9 @@
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollToolState.h"
+#include "ui/roll/RollTuningCommands.h"
+#include "ui/roll/RollTuningSnap.h"
+#include "ui/roll/RollViewMoves.h"
 #include "ui/roll/RollViewport.h"
 #include "ui/roll/RollWorkingCopy.h"
 
@@ -161,7 +164,7 @@ void RollNoteDrags::restoreMovedNoteMicro (int noteId, bool freeMove, bool edoMo
 
     if (! freeMove)
     {
-        if (edoMode || canvas.dragTuningSnapIsOn())
+        if (edoMode || parts.tuningSnap.isOn())
             return;
 
         double keep = 0.0;
@@ -449,13 +452,13 @@ void RollNoteDrags::moveNotesForDrag (double beatDelta, int wholeSteps, double f
             continue;
         }
 
-        if (! canvas.dragTuningSnapIsOn())
+        if (! parts.tuningSnap.isOn())
             restoreMovedNoteMicro (t.id, fineMode, edoMode, single, ctrl);
     }
 
-    canvas.dragSnapMovedNotesToTuning ({ moving.begin(), moving.end() });
+    parts.tuningCommands.snapMovedNotesToTuning ({ moving.begin(), moving.end() });
 
-    if (fineMode && ! move.duplicateDone && ! edoMode && ! canvas.dragTuningSnapIsOn())
+    if (fineMode && ! move.duplicateDone && ! edoMode && ! parts.tuningSnap.isOn())
         move.appliedFraction = fraction;
 }
 
@@ -597,7 +600,7 @@ void RollNoteDrags::finishDragWithAutoScroll (float x, float y, bool horizontalO
     const float beatBefore = ctx.viewport.getScrollBeat();
     const float rowBefore = ctx.viewport.getScrollRow();
 
-    canvas.dragAutoScrollAtEdges (x, y, horizontalOnly);
+    parts.viewMoves.autoScrollAtEdges (x, y, horizontalOnly);
 
     // Press anchors in screen coordinates stay on the same musical position
     const float dx = (ctx.viewport.getScrollBeat() - beatBefore) * ctx.viewport.getPixelsPerBeat();

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <set>
 #include <utility>
@@ -18,54 +19,19 @@
 namespace velmora::ui
 {
 
+class RollEditHooks;
+class RollExpressionPanel;
 class RollGesture;
+class RollHitTest;
+class RollPitchLfoBinding;
+class RollPitchSnapping;
 class RollPreviews;
-
-/**
-    What the note drags ask of the canvas beyond the context: the tuning snap, the pitch snaps that read the
-    canvas's scale rules, the pitch point hit test, the auto-scroll and zoom of its view, the tool cursor, the
-    lane that follows the notes and the LFO window's note. The canvas implements it. Message thread only.
-*/
-class RollNoteDragCanvas
-{
-public:
-    virtual ~RollNoteDragCanvas() = default;
-
-    /** Whether the tuning snap is on; snaps moved notes or the dragged pitch points to the tuning. */
-    virtual bool dragTuningSnapIsOn() const = 0;
-    virtual void dragSnapMovedNotesToTuning (const std::set<int>& ids) = 0;
-    virtual void dragSnapPitchPointsToTuning() = 0;
-
-    /** A pitch offset from a base pitch snapped to the scale; a note moved by EDO steps (pitch, micro). */
-    virtual double dragSnapPitchOffsetToScale (int basePitch, double offset) const = 0;
-    virtual std::pair<int, double> dragEdoTransposedPitch (const NoteData& note, int steps) const = 0;
-
-    /** The pitch point under (x, y): (note id, index), (-1, -1) for none. */
-    virtual std::pair<int, int> dragPitchPointAt (float x, float y) const = 0;
-
-    /** Scrolls the view when the pointer nears an edge; zooms around a canvas position. */
-    virtual void dragAutoScrollAtEdges (float x, float y, bool horizontalOnly) = 0;
-    virtual void dragZoomHorizontalAt (float x, float factor) = 0;
-    virtual void dragZoomVerticalAt (float y, float factor) = 0;
-
-    /** The furthest horizontal scroll, a scroll kept within it, and the view's scroll set to (beat, row). */
-    virtual float dragMaxHorizontalScroll() const = 0;
-    virtual float dragClampHorizontalScroll (float beat, float maxScroll) const = 0;
-    virtual void dragScrollViewTo (float beat, float row) = 0;
-
-    /** Puts back the cursor of the current tool. */
-    virtual void dragRestoreToolCursor() = 0;
-
-    /** The CC lane whose points follow moved notes (-1 for none). */
-    virtual int dragLaneFollowingNotes() const = 0;
-
-    /** The note the open LFO window edits (-1 while none is open); the window follows its new length, and the
-        note's edit hooks run.
-    */
-    virtual int dragLfoWindowNoteId() const = 0;
-    virtual void dragFollowNoteInLfoDialog (int noteId, double newLength) = 0;
-    virtual void dragNoteEdited (int noteId) = 0;
-};
+class RollSongLength;
+class RollTuningCommands;
+class RollTuningSnap;
+class RollViewMoves;
+class RollViewport;
+struct RollToolWindows;
 
 /**
     The drags of notes and their pitch points: arming and continuing the note move, block move, Pencil draw,
@@ -79,15 +45,43 @@ public:
 class RollNoteDrags : public RollPointerFamily
 {
 public:
+    /** The siblings the drags reach: the tuning snap and its commands, the pitch snaps that read the scale rules,
+        the pitch point hit test, the view with its moves and the song length (and the canvas's size) for scrolling
+        and zooming, the lane that follows the notes, the LFO window and its binding, and the note's edit hooks. All
+        must outlive the drags.
+    */
+    struct Parts
+    {
+        const RollTuningSnap& tuningSnap;
+        RollTuningCommands& tuningCommands;
+        const RollPitchSnapping& pitchSnapping;
+        const RollHitTest& hitTest;
+        RollViewport& viewport;
+        RollViewMoves& viewMoves;
+        const RollSongLength& songLength;
+        const juce::Component& surface;
+        const RollExpressionPanel& expressionPanel;
+        const RollToolWindows& toolWindows;
+        RollPitchLfoBinding& pitchLfoBinding;
+        RollEditHooks& editHooks;
+    };
+
+    /** What the owner does for the drags: puts back the cursor of the current tool. */
+    struct Links
+    {
+        std::function<void()> restoreToolCursor;
+    };
+
     /** Edits the context's document; the drag records are the gesture's, the audition voice the previews'
         (all must outlive it).
     */
     RollNoteDrags (const RollContext& context, RollGesture& gestureState, RollPreviews& previewVoices,
-                   RollNoteDragCanvas& canvasSide) noexcept
+                   const Parts& siblings, Links ownerLinks) noexcept
         : ctx (context)
         , gesture (gestureState)
         , previews (previewVoices)
-        , canvas (canvasSide)
+        , parts (siblings)
+        , links (std::move (ownerLinks))
     {
     }
 
@@ -215,7 +209,8 @@ private:
     const RollContext ctx;
     RollGesture& gesture;
     RollPreviews& previews;
-    RollNoteDragCanvas& canvas;
+    const Parts parts;
+    const Links links;
 
     /** The grid step at the view's zoom and the metre, and a beat snapped to that grid. */
     double gridStepBeats() const;

@@ -4,12 +4,15 @@
 #include "model/notes/NoteLinks.h"
 #include "model/notes/NoteSequence.h"
 #include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollPitchSnapping.h"
 #include "ui/roll/RollPreviews.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollToolState.h"
+#include "ui/roll/RollTuningCommands.h"
 #include "ui/roll/RollViewport.h"
 #include "ui/roll/RollWorkingCopy.h"
 
@@ -79,7 +82,8 @@ bool RollNoteDrags::releaseBlockMove (int releaseDistance)
     gesture.endBlockMove();
     gesture.setDragMode (RollGesture::DragMode::none);
     ctx.document.syncNotesFromStore();
-    canvas.dragRestoreToolCursor();
+    if (links.restoreToolCursor)
+        links.restoreToolCursor();
     ctx.services.repaintCanvas();
     return true;
 }
@@ -168,7 +172,7 @@ void RollNoteDrags::captureBlockLanePoints()
     block.laneFollowCaptured = true;
     block.laneFollowPoints.clear();
     block.laneFollowApplied = 0.0;
-    block.laneFollowLaneId = canvas.dragLaneFollowingNotes();
+    block.laneFollowLaneId = parts.expressionPanel.laneFollowingNotes();
 
     if (block.laneFollowLaneId < 0 || ctx.document.getStore() == nullptr)
         return;
@@ -302,7 +306,7 @@ void RollNoteDrags::dragBlockMove (const juce::MouseEvent& e)
             NoteData initial;
             initial.pitch = origin.first;
             initial.micro = t.micro;
-            const auto transposed = canvas.dragEdoTransposedPitch (initial, steps);
+            const auto transposed = parts.pitchSnapping.edoTransposedPitch (initial, steps);
             t.pitch = std::clamp (transposed.first, 0, 127);
             t.micro = transposed.second;
         }
@@ -323,7 +327,7 @@ void RollNoteDrags::dragBlockMove (const juce::MouseEvent& e)
             if (NoteEdits::moveNote (*ctx.document.getStore(), t.id, t.pitch, t.start) && edo)
                 NoteEdits::setNoteMicro (*ctx.document.getStore(), t.id, t.micro);
 
-        canvas.dragSnapMovedNotesToTuning (ctx.selection.getNoteIds());
+        parts.tuningCommands.snapMovedNotesToTuning (ctx.selection.getNoteIds());
     }
 
     // Lane points that follow the notes move in their own lane publish

@@ -4,7 +4,9 @@
 #include "model/notes/NoteSequence.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollGesture.h"
+#include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollPitchSnapping.h"
 #include "ui/roll/RollPreviews.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSnapping.h"
@@ -50,7 +52,7 @@ bool RollNoteDrags::drag (const juce::MouseEvent& e)
 bool RollNoteDrags::pressSelectionEndPoint (float x, float y)
 {
     auto* store = ctx.document.getStore();
-    const auto hit = canvas.dragPitchPointAt (x, y);
+    const auto hit = parts.hitTest.pitchPointHit (x, y);
     const int pressedId = hit.first;
     const int pressedIndex = hit.second;
 
@@ -219,7 +221,7 @@ void RollNoteDrags::applyGroupEndPointMove (bool stretch, double deltaBeats, dou
             v = std::clamp (v, (double) -s.pitch, 127.0 - s.pitch);
 
             if (ctx.keyScale.isLocked() && ! ctx.keyScale.usesEdoGrid() && ! noScaleSnap)
-                v = canvas.dragSnapPitchOffsetToScale (s.pitch, v);
+                v = parts.pitchSnapping.snapPitchOffsetToScale (s.pitch, v);
 
             end.value = v;
             store->replaceNoteById (id, moved);

@@ -7,9 +7,13 @@
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollPreviews.h"
+#include "ui/roll/RollScrollLimits.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollSongLength.h"
 #include "ui/roll/RollToolState.h"
+#include "ui/roll/RollViewMoves.h"
+#include "ui/roll/RollViewZoom.h"
 #include "ui/roll/RollViewport.h"
 #include "ui/roll/RollWorkingCopy.h"
 
@@ -208,7 +212,8 @@ void RollNoteDrags::dragZoomHorizontal (float amount)
     if (! (factor > 0.0f))
         return;
 
-    canvas.dragZoomHorizontalAt (gesture.handScroll().anchorX, factor);
+    zoomViewHorizontallyAt (parts.viewport, parts.surface.getWidth(), parts.songLength.getSongLengthBeats(),
+                            gesture.handScroll().anchorX, factor);
 }
 
 void RollNoteDrags::dragZoomVertical (float amount)
@@ -218,7 +223,7 @@ void RollNoteDrags::dragZoomVertical (float amount)
     if (! (factor > 0.0f))
         return;
 
-    canvas.dragZoomVerticalAt (gesture.handScroll().anchorY, factor);
+    zoomViewVerticallyAt (parts.viewport, parts.surface.getHeight(), gesture.handScroll().anchorY, factor);
 }
 
 void RollNoteDrags::reanchorDragZoom (float x, float y)
@@ -244,7 +249,7 @@ void RollNoteDrags::dragHandScroll (float x, float y)
 
     const float dx = x - scroll.scrollFrom.x, dy = y - scroll.scrollFrom.y;
     const float target = scroll.startBeat - dx / pixelsPerBeat;
-    const float limit = canvas.dragMaxHorizontalScroll();
+    const float limit = parts.viewMoves.getMaxHorizontalScroll();
     const float current = ctx.viewport.getScrollBeat();
 
     // Past the end the view gives way slowly, and only while the pointer pulls further out
@@ -256,9 +261,10 @@ void RollNoteDrags::dragHandScroll (float x, float y)
         beat = from + (target - from) * 0.25f;
     }
     else
-        beat = canvas.dragClampHorizontalScroll (target, limit);
+        beat = clampHorizontalScroll (ctx.viewport, target, limit);
 
-    canvas.dragScrollViewTo (beat, ctx.viewport.clampVerticalScroll (scroll.startRow - dy / rowHeight));
+    parts.viewport.setScrollBeat (beat);
+    parts.viewport.setScrollRow (ctx.viewport.clampVerticalScroll (scroll.startRow - dy / rowHeight));
     ctx.services.repaintCanvas();
 }
 

@@ -4,11 +4,13 @@
 #include "model/notes/NoteSequence.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollGesture.h"
+#include "ui/roll/RollGestureQueries.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollPreviews.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollToolState.h"
+#include "ui/roll/RollTuningCommands.h"
 #include "ui/roll/RollViewport.h"
 #include "ui/roll/RollWorkingCopy.h"
 
@@ -273,7 +275,7 @@ void RollNoteDrags::dragPointMove (const juce::MouseEvent& e)
         }
     }
 
-    canvas.dragSnapPitchPointsToTuning();
+    parts.tuningCommands.snapDraggedPitchPoints (RollGestureQueries (gesture));
 
     // Whole semitones of the start offset go into the note's pitch under the "first point" rule
     if (! groupMove && pointDrag.index == 0 && ! mods.isCtrlDown() && note.bendMode == 0)

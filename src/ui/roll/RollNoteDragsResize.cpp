@@ -6,12 +6,15 @@
 #include "model/notes/NoteSequence.h"
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollEditHooks.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollPreviews.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollToolState.h"
+#include "ui/roll/RollToolWindows.h"
 #include "ui/roll/RollViewport.h"
 #include "ui/roll/RollWorkingCopy.h"
 
@@ -177,13 +180,13 @@ void RollNoteDrags::dragNoteResize (const juce::MouseEvent& e)
     }
 
     // The pitch LFOs were laid out with the curves; the LFO dialog follows the note it shows
-    if (const int lfoNoteId = canvas.dragLfoWindowNoteId();
+    if (const int lfoNoteId = parts.toolWindows.lfoWindow != nullptr ? parts.toolWindows.lfoNoteId : -1;
         changed && lfoNoteId >= 0 && resize.originalLengths.count (lfoNoteId) != 0)
     {
         if (const auto live = NoteEdits::findNote (*ctx.document.getStore(), lfoNoteId))
-            canvas.dragFollowNoteInLfoDialog (live->id, live->length);
+            parts.pitchLfoBinding.followNoteInLfoDialog (live->id, live->length);
 
-        canvas.dragNoteEdited (lfoNoteId);
+        parts.editHooks.noteEdited (lfoNoteId);
     }
 
     ctx.document.syncNotesFromStore();

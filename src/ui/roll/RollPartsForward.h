@@ -126,7 +126,6 @@ class RollModePillPresses;
 class RollModifierTip;
 class RollNavControls;
 class RollNoteDesignPresses;
-class RollNoteDragCanvas;
 class RollNoteDrags;
 class RollNoteLayer;
 class RollNoteLayerCanvas;

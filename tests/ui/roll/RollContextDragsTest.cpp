@@ -7,6 +7,7 @@
 #include "engine/settings/AppSettings.h"
 #include "model/notes/LfoRender.h"
 #include "model/notes/NoteEdits.h"
+#include "model/tuning/TuningLibrary.h"
 #include "ui/roll/PitchCurveCleanup.h"
 #include "ui/roll/RollBoxGestures.h"
 #include "ui/roll/RollCanvasServices.h"
@@ -30,6 +31,7 @@
 #include "ui/roll/RollMenuState.h"
 #include "ui/roll/RollNoteCommands.h"
 #include "ui/roll/RollNoteDrags.h"
+#include "ui/roll/RollNoteGeometry.h"
 #include "ui/roll/RollNoteLayer.h"
 #include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollNoteMenuIds.h"
@@ -38,6 +40,7 @@
 #include "ui/roll/RollNoteSolo.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPitchLfoBinding.h"
+#include "ui/roll/RollPitchLfoMenu.h"
 #include "ui/roll/RollPitchPointMenu.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPointHold.h"
@@ -60,6 +63,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 using namespace velmora::ui;
 using namespace velmora::test;
@@ -71,8 +75,8 @@ TEST_F (RollContextFixture, NoteDragsMoveTheSelectionOnTheGridInOneUndoStepWitho
     snapping.setGridDivision (1, false, false); // beats
     RollGesture gesture;
     RollPreviews previews (context);
-    RecordingNoteDragCanvas canvas (viewport);
-    RollNoteDrags drags (context, gesture, previews, canvas);
+    RollNoteDragSiblings siblings (context, viewport, RollGestureQueries (gesture), keyScale);
+    RollNoteDrags drags (context, gesture, previews, siblings.parts(), {});
 
     document.commit (
         [] (NoteSequence& s)
@@ -112,14 +116,17 @@ TEST_F (RollContextFixture, NoteDragsMoveTheSelectionOnTheGridInOneUndoStepWitho
     EXPECT_EQ (placeOf (left), std::make_pair (67, 8.0));
     EXPECT_EQ (document.findWorkingNote (b)->pitch, 66);
     EXPECT_EQ (store.undoDepth(), undoBefore + 1);
-    ASSERT_FALSE (canvas.tunedMoves.empty());
-    EXPECT_EQ (canvas.tunedMoves.back(), (std::set<int> { a, b }));
-    EXPECT_GT (canvas.autoScrolls, 0);
 
     // A move back before beat 0 stops the earliest note there; the drag keeps its one undo step
     dragTo (-3.0, 59);
     EXPECT_EQ (placeOf (a), std::make_pair (59, 0.0));
     EXPECT_EQ (placeOf (b), std::make_pair (63, 2.0));
+    EXPECT_EQ (store.undoDepth(), undoBefore + 1);
+
+    // Near the bottom edge the drag scrolls the view down the keys
+    const float rowBefore = viewport.getScrollRow();
+    drags.dragNoteMove (eventAt ({ xOf (1.0), viewport.getNoteArea().getBottom() - 2.0f }));
+    EXPECT_GT (viewport.getScrollRow(), rowBefore);
     EXPECT_EQ (store.undoDepth(), undoBefore + 1);
 
     // That one step takes the whole drag back
@@ -130,14 +137,41 @@ TEST_F (RollContextFixture, NoteDragsMoveTheSelectionOnTheGridInOneUndoStepWitho
     EXPECT_EQ (placeOf (a), std::make_pair (60, 2.0));
     EXPECT_EQ (placeOf (b), std::make_pair (64, 4.0));
     EXPECT_EQ (placeOf (left), std::make_pair (67, 8.0));
+
+    // With the tuning snap on (5-limit just intonation on the key's root C), the moved notes are handed to the
+    // tuning: the F sharp the drag makes of the E bends to its just pitch; the note left out stays as it was
+    auto& tuning = siblings.tuningSnap;
+    tuning.setActiveTuningIndex (findTuningIndexByName (builtInTunings(), {}, "5-Limit Major"));
+    tuning.setRootMode (RollTuningSnap::rootFromKey);
+    tuning.setOn (true);
+    tuning.loadActiveTuning();
+    ASSERT_TRUE (tuning.isTuningLoaded());
+    viewport.setScroll (0.0f, 0.0f);
+    const auto offsetOf = [&] (int id)
+    {
+        const auto note = NoteEdits::findNote (store, id);
+        return note->micro + (note->pitchPoints.empty() ? 0.0 : note->pitchPoints.front().value);
+    };
+    const auto leftBefore = *NoteEdits::findNote (store, left);
+    drags.armNoteMove (a, xOf (2.2), rowY (60), false);
+    dragTo (3.3, 62);
+    EXPECT_EQ (placeOf (b).first, 66);
+    EXPECT_GT (std::abs (offsetOf (b)), 0.05);
+    EXPECT_EQ (*NoteEdits::findNote (store, left), leftBefore);
+    drags.clearNoteDragState();
 }
 
 TEST_F (RollContextFixture, NoteDragsHandScrollFollowsThePointerAndGivesWayPastTheEndWithoutACanvas)
 {
     RollGesture gesture;
     RollPreviews previews (context);
-    RecordingNoteDragCanvas canvas (viewport);
-    RollNoteDrags drags (context, gesture, previews, canvas);
+    RollNoteDragSiblings siblings (context, viewport, RollGestureQueries (gesture), keyScale);
+    RollNoteDrags drags (context, gesture, previews, siblings.parts(), {});
+    // Zoomed in twice on a canvas 540 px wide: still 31.25 px a beat, and the furthest scroll is beat 16
+    viewport.setCanvasSize (540, 600);
+    viewport.setZoomX (2.0f);
+    ASSERT_FLOAT_EQ (viewport.getPixelsPerBeat(), 31.25f);
+    ASSERT_FLOAT_EQ (siblings.viewMoves.getMaxHorizontalScroll(), 16.0f);
     viewport.setScroll (4.0f, 20.0f);
 
     auto& scroll = gesture.handScroll();
@@ -161,8 +195,8 @@ TEST_F (RollContextFixture, ARightPressDraggedOffItsNoteDeletesItAndErasesOnWith
 {
     RollGesture gesture;
     RollPreviews previews (context);
-    RecordingNoteDragCanvas canvas (viewport);
-    RollNoteDrags drags (context, gesture, previews, canvas);
+    RollNoteDragSiblings siblings (context, viewport, RollGestureQueries (gesture), keyScale);
+    RollNoteDrags drags (context, gesture, previews, siblings.parts(), {});
 
     document.commit ([] (NoteSequence& s) { NoteEdits::addNoteAt (s, 60, 2.0, 1.0); });
     const int id = document.notes[0].id;
@@ -199,8 +233,8 @@ TEST_F (RollContextFixture, ARightHoldDraggedOffItsNoteAfterAnEraseSweepStaysInT
 {
     RollGesture gesture;
     RollPreviews previews (context);
-    RecordingNoteDragCanvas canvas (viewport);
-    RollNoteDrags drags (context, gesture, previews, canvas);
+    RollNoteDragSiblings siblings (context, viewport, RollGestureQueries (gesture), keyScale);
+    RollNoteDrags drags (context, gesture, previews, siblings.parts(), {});
 
     document.commit (
         [] (NoteSequence& s)
@@ -238,8 +272,8 @@ TEST_F (RollContextFixture, TheRouterHandsTheGroupEndPointMoveToTheNoteDragsWith
 {
     RollGesture gesture;
     RollPreviews previews (context);
-    RecordingNoteDragCanvas canvas (viewport);
-    RollNoteDrags drags (context, gesture, previews, canvas);
+    RollNoteDragSiblings siblings (context, viewport, RollGestureQueries (gesture), keyScale);
+    RollNoteDrags drags (context, gesture, previews, siblings.parts(), {});
     RollPointerRouter router;
 
     document.commit (
@@ -263,8 +297,9 @@ TEST_F (RollContextFixture, TheRouterHandsTheGroupEndPointMoveToTheNoteDragsWith
     EXPECT_EQ (router.getOwner(), nullptr);
 
     // A press on the last point of a selected note grabs the last point of every selected note
-    canvas.pointHit = { a, 1 };
-    const juce::Point<float> down { (float) juce::roundToInt (xOf (4.0)), 300.0f };
+    const auto spot = pitchPointScreenPos (viewport, *document.findWorkingNote (a), 1, true);
+    const juce::Point<float> down { (float) juce::roundToInt (spot.x), (float) juce::roundToInt (spot.y) };
+    ASSERT_EQ (down.x, (float) juce::roundToInt (xOf (4.0)));
     ASSERT_TRUE (router.pressOn (drags, eventAt (down)));
     EXPECT_TRUE (router.isOwnedBy (drags));
     EXPECT_TRUE (selection.containsPoint (a, 1));
@@ -299,8 +334,9 @@ TEST_F (RollContextFixture, TheRoutersPointMoveIsWhatItsFamilyRunsAndWhatThePain
     // The family is made on the router's own state, the painter reads only its queries
     RollPointerRouter router;
     RollPreviews previews (context);
-    RecordingNoteDragCanvas canvas (viewport);
-    const auto madeDrags = router.makeFamily<RollNoteDrags> (context, RollPointerRouter::sharedState, previews, canvas);
+    RollNoteDragSiblings siblings (context, viewport, router.getGestureQueries(), keyScale);
+    const auto madeDrags = router.makeFamily<RollNoteDrags> (context, RollPointerRouter::sharedState, previews,
+                                                             siblings.parts(), RollNoteDrags::Links {});
     auto& drags = *madeDrags;
     RollHover hover;
     RollNotePictures pictures;
@@ -331,8 +367,9 @@ TEST_F (RollContextFixture, TheRoutersPointMoveIsWhatItsFamilyRunsAndWhatThePain
     EXPECT_FALSE (queries.isPointDragRunning());
 
     // A press on the primary note's last point: the family takes it, and the move it runs is the router's
-    canvas.pointHit = { a, 1 };
-    const juce::Point<float> down { (float) juce::roundToInt (xOf (4.0)), 300.0f };
+    const auto spot = pitchPointScreenPos (viewport, *document.findWorkingNote (a), 1, true);
+    const juce::Point<float> down { (float) juce::roundToInt (spot.x), (float) juce::roundToInt (spot.y) };
+    ASSERT_EQ (down.x, (float) juce::roundToInt (xOf (4.0)));
     ASSERT_TRUE (router.pressOn (drags, eventAt (down)));
     EXPECT_TRUE (router.isOwnedBy (drags));
     EXPECT_TRUE (queries.isPointDragRunning());
@@ -356,45 +393,15 @@ TEST_F (RollContextFixture, TheRoutersPointMoveIsWhatItsFamilyRunsAndWhatThePain
     EXPECT_TRUE (handlesShown (a, 1));
 }
 
-/** The curve gestures' side of a canvas with one pitch point under a spot and nothing else to hit. */
+/** The curve gestures' side of a canvas that counts the edit hooks and the group re-fits. */
 struct RecordingCurveGestureCanvas : RollCurveGestureCanvas
 {
-    int curvePitchPointAt (const RollViewport&, int, float, float, bool&) const override { return -1; }
-    std::pair<int, int> curvePitchPointHit (float x, float y) const override
-    {
-        return juce::Point<float> (x, y).getDistanceFrom (pointSpot) < 6.0f ? point : std::pair<int, int> { -1, -1 };
-    }
-    std::pair<int, int> curveSegmentHit (float, float) const override { return { -1, -1 }; }
-    std::pair<int, int> curveSegmentUnderLfo (float, float) const override { return { -1, -1 }; }
-    std::pair<int, int> curveLfoDepthHandleAt (float, float) const override { return { -1, -1 }; }
-    std::pair<int, int> curveActiveLfoAt (float, float) const override { return { -1, -1 }; }
-    bool curveLfoRailBelow (const NoteData&, int) const override { return false; }
-    bool curveLfoRail (const RollViewport&, const NoteData&, int, float&, float&, float&) const override
-    {
-        return false;
-    }
-    float curveLfoBandEdgeY (const RollViewport&, const NoteData&, int, float) const override { return 0.0f; }
-    double curveSnapPitchOffsetToScale (int, double offset) const override { return offset; }
     void curveNoteEdited (int) override { ++edits; }
-    void curveShowPitchLfoMenu (int, int, juce::Point<float>) override {}
-    void curveShowPointMenu (int, int, juce::Point<float>) override {}
-    void curveSetLfoEditTarget (int, int) override {}
-    void curveSelectLfoDialogSpan (int, int) override {}
-    void curveDeletePitchPointsAt (int, int) override {}
-    void curveAutoScrollAtEdges (float, float, bool) override {}
     void curveArmPointDrag (int, int, int, bool) override {}
     void curveRefitStackGroup() override { ++refits; }
     bool curveReusesFlatCurveUndo() override { return false; }
-    void curveSendLiveExpressionState (int) override {}
-    void curveNotifyTutorialAction (const juce::String& action) override { actions.add (action); }
-    bool curveTutorialWaitsAt (const juce::String&) const override { return false; }
-    void curveClearHoverHint() override {}
-    juce::MouseCursor curvePencilCursor() const override { return {}; }
 
-    juce::Point<float> pointSpot;
-    std::pair<int, int> point { -1, -1 };
     int edits = 0, refits = 0;
-    juce::StringArray actions;
 };
 
 TEST_F (RollContextFixture, CurveGesturesPullHandlesOutOfAPitchPointThroughTheRouterInOneUndoStep)
@@ -405,8 +412,19 @@ TEST_F (RollContextFixture, CurveGesturesPullHandlesOutOfAPitchPointThroughTheRo
     RollPointHold pointHold (context, gesture);
     RollTuningSnap tuningSnap (keyScale);
     RollPreviews previews (context);
+    // The hit tests, pitch snaps and view moves are real: the only pitch point is the note's, where the view draws it
+    RollNoteDragSiblings siblings (context, viewport, RollGestureQueries (gesture), keyScale);
+    RollPitchLfoMenu pitchLfoMenu (context, siblings.pitchLfo, siblings.surface);
+    RollCursors cursors;
+    // The pitch point menu's parts are an empty roll's: no menu opens and no point is deleted here
+    NoteSequence rollStore;
+    PianoRollEditor roll { rollStore };
     RecordingCurveGestureCanvas canvasSide;
-    RollCurveGestures gestures (context, gesture, boxGestures, lfoEdit, pointHold, tuningSnap, previews, canvasSide);
+    RollCurveGestures gestures (context, gesture, boxGestures, lfoEdit, pointHold, tuningSnap, previews,
+                                { siblings.hitTest, siblings.pitchSnapping, siblings.viewMoves, pitchLfoMenu,
+                                  siblings.pitchLfo, siblings.hover, cursors,
+                                  roll.getCommands().getPitchPointMenuParts() },
+                                canvasSide);
     RollPointerRouter router;
 
     document.commit (
@@ -424,8 +442,7 @@ TEST_F (RollContextFixture, CurveGesturesPullHandlesOutOfAPitchPointThroughTheRo
     // The middle point sits at beat 4, two rows above the note's row centre
     const float rowHeight = viewport.getRowHeight();
     const juce::Point<float> spot { xOf (4.0), viewport.pitchToY (60.0) + rowHeight * 0.5f - 2.0f * rowHeight };
-    canvasSide.pointSpot = spot;
-    canvasSide.point = { id, 1 };
+    ASSERT_EQ (siblings.hitTest.pitchPointHit (spot.x, spot.y), std::make_pair (id, 1));
     const auto alt = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier);
 
     // Alt on the point arms the pull of new handles: the router hands the press to the family, which owns it

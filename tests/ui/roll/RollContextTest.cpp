@@ -575,12 +575,12 @@ TEST_F (RollContextFixture, APointToolRubberBandSelectsThePitchPointsInsideItWit
     RollBoxGestures boxGestures;
     RollKeyScale keyScale;
     RollPreviews previews (context);
-    // The Pencil's band selects notes with a razor, a drag ends through note drags that count their auto-scrolls;
-    // the edit hooks and the curve end badges are a roll's (a band reports no edit and asks for no badge)
+    // The Pencil's band selects notes with a razor, a drag ends through real note drags that scroll the view at its
+    // edges; the edit hooks and the curve end badges are a roll's (a band reports no edit and asks for no badge)
     RollRazor razor (context);
     RollPitchSnapping pitchSnapping (context);
-    RecordingNoteDragCanvas noteDragSide (viewport);
-    RollNoteDrags noteDrags (context, gesture, previews, noteDragSide);
+    RollNoteDragSiblings noteDragSiblings (context, viewport, RollGestureQueries (gesture), keyScale);
+    RollNoteDrags noteDrags (context, gesture, previews, noteDragSiblings.parts(), {});
     NoteSequence rollStore;
     PianoRollEditor roll { rollStore };
     RollSelectionBoxes boxes (context, gesture, boxGestures, keyScale, previews, razor, noteDrags,
@@ -600,7 +600,13 @@ TEST_F (RollContextFixture, APointToolRubberBandSelectsThePitchPointsInsideItWit
     const auto& note = document.notes.front();
     ASSERT_EQ (note.pitchPoints.size(), 3u);
     const float half = viewport.getRowHeight() * 0.5f;
+    // The view scrolled so that the band ends 20 px above the note area's bottom, where a drag scrolls down
+    const float bottom = viewport.getNoteArea().getBottom();
+    viewport.setScrollRow (viewport.getScrollRow()
+                           + (viewport.pitchToY (62.0) + half + 10.0f - (bottom - 20.0f)) / viewport.getRowHeight());
     const juce::Point<float> middle { xOf (4.0), viewport.pitchToY (62.0) + half };
+    ASSERT_NEAR (middle.y + 10.0f, bottom - 20.0f, 0.01f);
+    const float rowBeforeBand = viewport.getScrollRow();
 
     // A band from 10 px above and left of the middle point to 10 px below and right of it
     const juce::Point<float> from = middle - juce::Point<float> (10.0f, 10.0f);
@@ -614,7 +620,8 @@ TEST_F (RollContextFixture, APointToolRubberBandSelectsThePitchPointsInsideItWit
     EXPECT_FALSE (selection.containsPoint (note.id, 2));
     EXPECT_TRUE (boxGestures.pointsFromBox);
     EXPECT_FALSE (selection.isNoteSelected (bandNoteId)) << "the Point tool's band takes points, not notes";
-    EXPECT_EQ (noteDragSide.autoScrolls, 1);
+    const float rowAfterBand = viewport.getScrollRow();
+    EXPECT_GT (rowAfterBand, rowBeforeBand);
 
     // The box around the selected point: its beat and its pitch
     std::array<double, 4> box {};
@@ -629,7 +636,7 @@ TEST_F (RollContextFixture, APointToolRubberBandSelectsThePitchPointsInsideItWit
     band.selectsPoints = false;
     boxes.dragRubberBand (eventAt (middle + juce::Point<float> (10.0f, 10.0f)));
     EXPECT_TRUE (selection.isNoteSelected (bandNoteId));
-    EXPECT_EQ (noteDragSide.autoScrolls, 2);
+    EXPECT_GT (viewport.getScrollRow(), rowAfterBand);
 }
 
 /** The parts the note and pitch point menus reach, real: the LFO binding (no LFO window shows) and its menu, the Set
