@@ -19,27 +19,7 @@ standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3
 
 standalone_journey 100 <<'JOURNEY'
 fail() { echo "FAIL: $*"; exit 1; }
-panel_state() { control_field "state.$1" find id=design.panel; }
-# The point at the fractions $2, $3 of the panel's rectangle $1 (a name of its state), in the panel's own coordinates
-# ("x y"), or with $4 = window in the window's physical pixels (as its picture has them)
-panel_point() {
-    control find id=design.panel | python3 -c "import json, sys
-a = json.load(sys.stdin); x, y, w, h = a['state'][sys.argv[1]]; px, py = x + w * float(sys.argv[2]), y + h * float(sys.argv[3])
-if sys.argv[4] == 'window':
-    wx, wy, ww, wh = a['in_window']; sw, sh = a['size']; px, py = wx + px * ww / sw, wy + py * wh / sh
-print(round(px), round(py))" "$1" "$2" "$3" "${4:-own}"
-}
-# Waits until the panel's state places its control $1 inside the scrolled viewport: the wheel over the viewport
-# scrolls the content down while it does not
-in_view() { control_wait 1 find id=design.panel -- "state.in_view=~(^| )$1( |\$)" >/dev/null; }
-show_in_view() {
-    local _
-    for _ in 1 2 3 4 5 6 7 8 9 10; do
-        in_view "$1" && return 0
-        control wheel id=design.panel at=viewport steps=-3 >/dev/null
-    done
-    in_view "$1" || fail "the Design panel does not scroll its $1 into view: $(panel_state in_view)"
-}
+source "$scripts/standalone-design-panel.sh"
 # Settings (the gear) > "Change Design": the Design panel on its THEMES tab
 open_design() {
     control_press header.settings || fail "the gear took no press"
