@@ -99,3 +99,20 @@ control_answer_chooser() {
     control key key=Return >/dev/null
     control_chooser_closed "$1" "the name $2"
 }
+
+# File > Open Scrivet... of the file $1 (a full path) answered through the control channel: the chooser takes the
+# path, the question that follows gets the keys by a press on its title (its 390 x 367 card sits centred, 45 % of
+# the free height down) and Return; waits until the window is titled after the file. Fails (the journey's fail)
+# when a step does not come.
+control_open_scrivet() {
+    local name qw qh
+    name=$(basename "$1" .vl)
+    control_press header.file && control_menu "Open Scrivet..." || fail "the File menu did not open for Open Scrivet..."
+    control_answer_chooser_path "Open Scrivet" "$1"
+    control_wait 10 find id=dialog.open_scrivet -- showing=true >/dev/null || fail "opening $name.vl asked no question"
+    read -r qw qh < <(control_field size find id=dialog.open_scrivet | python3 -c "import json, sys; print(*json.load(sys.stdin))")
+    control press id=dialog.open_scrivet x=$((qw / 2)) y=$(((qh - 367) * 45 / 100 + 25)) >/dev/null
+    control key key=Return >/dev/null
+    control_wait 10 find text="$name - $title" -- showing=true >/dev/null \
+        || fail "the window is not titled \"$name - $title\" after opening $name.vl"
+}

@@ -173,15 +173,7 @@ waits 10 saved_as "$music/Imported.vl" || fail "Save Scrivet As wrote no $music/
 echo "4. imported Riff.mid and saved $music/Imported.vl with its two notes"
 
 # 5. Open Scrivet... of Song.vl
-file_menu "Open Scrivet..." || fail "the File menu did not open for Open Scrivet..."
-control_answer_chooser_path "Open Scrivet" "$music/Song.vl"
-control_wait 10 find id=dialog.open_scrivet -- showing=true >/dev/null || fail "opening Song.vl asked no question"
-# A press on the question's title (its 390 x 367 card sits centred, 45 % of the free height down) gives it the keys
-read -r qw qh < <(control_field size find id=dialog.open_scrivet | python3 -c "import json, sys; print(*json.load(sys.stdin))")
-control press id=dialog.open_scrivet x=$((qw / 2)) y=$(((qh - 367) * 45 / 100 + 25)) >/dev/null
-control key key=Return >/dev/null
-control_wait 10 find text="Song - $title" -- showing=true >/dev/null \
-    || fail "the window is not titled \"Song - $title\" after opening Song.vl"
+control_open_scrivet "$music/Song.vl"
 # The header's Playlist button shows after the open, and a press on it shows or hides the playlist
 control_wait 5 find id=header.playlist -- showing=true >/dev/null || fail "the Playlist button is gone after opening Song.vl"
 playlist_shown() { window_report | sed -n "s/^playlist_view shown=\([01]\) .*/\1/p"; }

@@ -40,17 +40,7 @@ save_as() {
     control_answer_chooser_path "Save Scrivet" "$1"
     waits 10 saved_as "$1" || fail "Save Scrivet As wrote no $1"
 }
-open_scrivet() {
-    file_menu "Open Scrivet..." || fail "the File menu did not open for Open Scrivet..."
-    control_answer_chooser_path "Open Scrivet" "$music/$1.vl"
-    control_wait 10 find id=dialog.open_scrivet -- showing=true >/dev/null || fail "opening $1.vl asked no question"
-    # A press on the question's title (its 390 x 367 card sits centred, 45 % of the free height down) gives it the keys
-    read -r qw qh < <(control_field size find id=dialog.open_scrivet | python3 -c "import json, sys; print(*json.load(sys.stdin))")
-    control press id=dialog.open_scrivet x=$((qw / 2)) y=$(((qh - 367) * 45 / 100 + 25)) >/dev/null
-    control key key=Return >/dev/null
-    control_wait 10 find text="$1 - $title" -- showing=true >/dev/null \
-        || fail "the window is not titled \"$1 - $title\" after opening $1.vl"
-}
+open_scrivet() { control_open_scrivet "$music/$1.vl"; }
 playlist_shown() { window_report | sed -n "s/^playlist_view shown=\([01]\) .*/\1/p"; }
 
 button_shows || fail "the header shows no Playlist button at the start"

@@ -85,6 +85,9 @@ struct StubRollHost : velmora::processor::CombinedRollHost
     int getSingleChannelBendRange() const override { return 2; }
     void setPlaybackMode (int) override {}
     bool toggleTimeSignatureFollowsHost() override { return false; }
+    /** The solo count the roll last reported (-1 before any). */
+    int soloCount = -1;
+    void setSoloCount (int count) override { soloCount = count; }
     std::pair<int, int> meter { 4, 4 };
     bool setTimeSignature (int numerator, int denominator) override
     {

@@ -36,25 +36,6 @@ namespace velmora::test
 {
 namespace
 {
-/** A processor that keeps the solo count the roll reports; stopped, at 120 BPM, output on. */
-struct CountingRollHost : velmora::processor::CombinedRollHost
-{
-    double getCurrentTempo() const override { return 120.0; }
-    double getEngineSampleRate() const override { return 0.0; }
-    int getEngineBlockSize() const override { return 0; }
-    bool isTransportRunning() const override { return false; }
-    double getLastHostBeat() const override { return -1.0; }
-    int getHostTimeSignaturePacked() const override { return 0; }
-    bool pushPreviewMidi (std::uint8_t, std::uint8_t, std::uint8_t) override { return true; }
-    bool isSingleChannelOutput() const override { return false; }
-    int getMpeBendRange() const override { return 48; }
-    int getSingleChannelBendRange() const override { return 2; }
-    void setPlaybackMode (int) override {}
-    bool toggleTimeSignatureFollowsHost() override { return false; }
-    void setSoloCount (int count) override { soloCount = count; }
-
-    int soloCount = -1;
-};
 
 class RollCommandsContextTest : public RollContextFixture
 {
@@ -77,7 +58,7 @@ protected:
         return out;
     }
 
-    CountingRollHost host;
+    StubRollHost host;
 };
 } // namespace
 

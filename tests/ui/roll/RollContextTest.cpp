@@ -695,26 +695,6 @@ struct RealMenuParts
     PianoRollEditor& roll;
 };
 
-/** A processor that keeps the solo count the menus' solo reports; stopped, at 120 BPM. */
-struct MenuSoloHost : velmora::processor::CombinedRollHost
-{
-    double getCurrentTempo() const override { return 120.0; }
-    double getEngineSampleRate() const override { return 0.0; }
-    int getEngineBlockSize() const override { return 0; }
-    bool isTransportRunning() const override { return false; }
-    double getLastHostBeat() const override { return -1.0; }
-    int getHostTimeSignaturePacked() const override { return 0; }
-    bool pushPreviewMidi (std::uint8_t, std::uint8_t, std::uint8_t) override { return true; }
-    bool isSingleChannelOutput() const override { return false; }
-    int getMpeBendRange() const override { return 48; }
-    int getSingleChannelBendRange() const override { return 2; }
-    void setPlaybackMode (int) override {}
-    bool toggleTimeSignatureFollowsHost() override { return false; }
-    void setSoloCount (int count) override { soloCount = count; }
-
-    int soloCount = -1;
-};
-
 TEST_F (RollContextFixture, TheNoteMenusItemsEditTheContextsDocumentOneUndoStepEachWithoutACanvas)
 {
     document.commit (
@@ -775,7 +755,7 @@ TEST_F (RollContextFixture, TheNoteMenusItemsEditTheContextsDocumentOneUndoStepE
     // A tool dialog selects the clicked note first; its window, solo and the LFO window are the menu's parts'
     menu.handleNoteMenuResult (notemenu::quantize, clicked);
     EXPECT_EQ (selection.getNoteIds(), std::set<int> { c });
-    MenuSoloHost soloHost;
+    StubRollHost soloHost;
     rollHost = &soloHost;
     menu.handleNoteMenuResult (notemenu::solo, clicked);
     rollHost = nullptr;
