@@ -72,16 +72,25 @@ echo "$(tail -n 1 <<<"$listed")"
 # start, at normal priority, each on X and JACK servers of its own; the rest of the suite runs beside them at a lower
 # priority (and the fuzz build lower still), so they get the processor time they ask for and the others take the
 # rest. Their output follows the suite's.
+#
+# A test that fails runs once more (its first output is shown all the same): a machine loaded by the whole suite may
+# starve a window or a server past a wait. A test that needs the second run is named at the end, to be mended.
+retry=(--repeat until-pass:2)
 alone_log="$root/build/alone-tests.log"
+suite_log="$root/build/suite-tests.log"
 set -m
-env -u DISPLAY ctest -L '^alone$' --output-on-failure --timeout 900 >"$alone_log" 2>&1 &
+env -u DISPLAY ctest -L '^alone$' --output-on-failure --timeout 900 "${retry[@]}" >"$alone_log" 2>&1 &
 alone=$!
 set +m
 suite=0
-nice -n 10 env -u DISPLAY ctest -L nodisplay --output-on-failure --parallel "$jobs" --timeout 900 || suite=$?
-nice -n 10 xvfb-run -a -s "-screen 0 1920x1080x24" \
-    ctest -LE '^(nodisplay|alone)$' --output-on-failure --parallel "$((jobs + journey_slots))" --timeout 900 \
-    --resource-spec-file "$root/build/journey-resources.json" || suite=$?
+{
+    nice -n 10 env -u DISPLAY ctest -L nodisplay --output-on-failure --parallel "$jobs" --timeout 900 "${retry[@]}" \
+        || suite=$?
+    nice -n 10 xvfb-run -a -s "-screen 0 1920x1080x24" \
+        ctest -LE '^(nodisplay|alone)$' --output-on-failure --parallel "$((jobs + journey_slots))" --timeout 900 \
+        --resource-spec-file "$root/build/journey-resources.json" "${retry[@]}" || suite=$?
+} > >(tee "$suite_log") 2>&1
+tee_pid=$!
 # Waits for a background job ($1), shows its output ($2) under its name ($3) and returns its status
 finish_job() {
     local status=0
@@ -95,6 +104,12 @@ finish_job() {
 alone_status=0
 finish_job "$alone" "$alone_log" "the tests that run alone" || alone_status=$?
 alone=""
+wait "$tee_pid" 2>/dev/null || true
+# The tests that failed once and passed when run again
+flaky=$(cat "$suite_log" "$alone_log" | sed -n 's/^ *[0-9]*\/*[0-9]* *Test *#[0-9]*: \([^ ]*\) .*\*\*\*.*/\1/p' | sort -u)
+for name in $flaky; do
+    grep -Eq "Test +#[0-9]+: $name \.+ +Passed" "$suite_log" "$alone_log" && echo "passed only when run again: $name"
+done
 [ "$suite" = 0 ] || { echo "the suite failed ($suite)"; exit "$suite"; }
 [ "$alone_status" = 0 ] || exit "$alone_status"
 

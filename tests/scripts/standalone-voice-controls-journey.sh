@@ -78,7 +78,8 @@ pick 189 427 1
 vpress 240 250 || fail "the TUNE tab took no press"
 vpress 141 287 || fail "the Presets box took no press"
 control_menu "Smooth glides" || fail "the Presets box offers no Smooth glides"
-reads voice_tune "autoTuneAmount=0.7000" || fail "Smooth glides did not reach the tune settings"
+reads voice_tune "autoTuneAmount=0.7000" \
+    || fail "Smooth glides did not reach the tune settings: $(window_report | grep "^voice_tune"); the box: $(control find text="Smooth glides" within=voice.settings 2>&1 | head -c 300)"
 pick 77 317 2
 key_picked() { [ "$(value_of voice_panel keyChoice "$(window_report)")" != "$(value_of voice_panel keyChoice "$before")" ]; }
 waits 5 key_picked || fail "the Key box did not change"
