@@ -18,6 +18,7 @@
 #include "processor/plugin/VelmoraDocument.h"
 
 #include "ui/UiNamespace.h"
+#include "ui/roll/KeyMap.h"
 #include "ui/roll/RollHoldEraseControl.h"
 #include "ui/roll/RollTool.h"
 #include "ui/roll/RollToolState.h"
@@ -217,6 +218,8 @@ void PlaylistPage::wirePlaylistPlaybackCallbacks()
     };
     playlistView.getCallbacks().isEraseKeyHeld = [this]
     { return editor.getPages().roll->pianoRoll.getTools().getHoldEraseControl().isShortcutDown(); };
+    playlistView.getCallbacks().isSelectModifierHeld = [] (const juce::ModifierKeys& mods)
+    { return KeyMap::isModifierHeld (KeyMap::ModifierBinding::highlightSelect, mods); };
     playlistView.getCallbacks().onKeyPressed = [this] (const juce::KeyPress& key)
     { return static_cast<juce::Component&> (editor.getPages().roll->pianoRoll).keyPressed (key); };
 
