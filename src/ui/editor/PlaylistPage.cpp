@@ -26,6 +26,20 @@
 namespace velmora::ui
 {
 
+namespace
+{
+/** The song beat at which the first clip that plays a pattern places the pattern's beat 0; 0 when none plays it. */
+double firstPlacementOf (const Arrangement& arrangement, int patternId)
+{
+    for (const auto& track : arrangement.tracks)
+        for (const auto& clip : track.clips)
+            if (clip.patternId == patternId)
+                return clip.start - clip.patternOffset;
+
+    return 0.0;
+}
+} // namespace
+
 //==============================================================================
 /** What the playback mode and the edited pattern reach the processor, the roll and the playlist through.
     It keeps nothing of its own: the shown store, its offset, loop and marks are the roll's.
@@ -253,7 +267,9 @@ void PlaylistPage::wirePlaylistPlaybackCallbacks()
 
     playlistView.getCallbacks().getOpenPatternId = [this] { return playbackModes->getEditedPatternId(); };
     playlistView.getCallbacks().onSeek = [this] (double beat) { playbackModes->timelinePositionPicked (beat); };
-    playlistView.getCallbacks().onOpenPattern = [this] (int patternId) { selectPattern (patternId, 0.0); };
+    // A pattern opened from the list or a menu lines up with the first clip that plays it
+    playlistView.getCallbacks().onOpenPattern = [this] (int patternId)
+    { selectPattern (patternId, firstPlacementOf (side.getDocument().getArrangement(), patternId)); };
     playlistView.getCallbacks().onClipDoubleClicked = [this] (int patternId, double originBeat)
     { selectPattern (patternId, originBeat); };
     playlistView.getCallbacks().onPlayPatternFrom = [this] (int patternId, double originBeat, double patternBeat)
