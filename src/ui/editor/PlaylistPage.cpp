@@ -236,6 +236,9 @@ void PlaylistPage::wirePlaylistPlaybackCallbacks()
     { return KeyMap::isModifierHeld (KeyMap::ModifierBinding::highlightSelect, mods); };
     playlistView.getCallbacks().onKeyPressed = [this] (const juce::KeyPress& key)
     { return static_cast<juce::Component&> (editor.getPages().roll->pianoRoll).keyPressed (key); };
+    // Releases too: a computer-keyboard note started through the playlist (also in its own window) ends there
+    playlistView.getCallbacks().onKeyStateChanged = [this] (bool isKeyDown)
+    { return static_cast<juce::Component&> (editor.getPages().roll->pianoRoll).keyStateChanged (isKeyDown); };
 
     // Each edit rebuilds what the processor plays; a new or removed pattern or track also changes the layout
     playlistView.getCallbacks().onChanged = [this] { side.getDocument().rebuildArrangementPlayback(); };
