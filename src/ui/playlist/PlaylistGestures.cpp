@@ -197,6 +197,10 @@ bool PlaylistGestures::pressRows (const juce::MouseEvent& event)
         }
         else
         {
+            // A box on empty space starts a new selection, or adds to it with Shift, as the roll's box does
+            if (! event.mods.isShiftDown())
+                selection.clear();
+
             view.parts.dragMode = Mode::marquee;
             view.parts.overlayState.marqueeStart = view.parts.overlayState.marqueeEnd = p;
         }

@@ -378,4 +378,31 @@ TEST_F (Gestures, TheRollsHighlightSelectModifierTogglesClipsInTheSelection)
         EXPECT_EQ (view.getSelection().getPrimaryClipId(), b);
         EXPECT_EQ (undoSteps(), 0u) << "a click that moves nothing records nothing";
     }
+
+    // On empty space the modifier boxes clips: a new selection, or one added to with Shift
+    getKeyBindingMap().setModifier ((int) KeyMap::ModifierBinding::highlightSelect, 0);
+    const juce::ModifierKeys ctrlShiftLeft (ctrlLeft.getRawFlags() | juce::ModifierKeys::shiftModifier);
+
+    struct BoxCase
+    {
+        const char* name;
+        juce::ModifierKeys mods;
+        bool keepsTheFirst;
+    };
+
+    for (const auto& c : { BoxCase { "Ctrl", ctrlLeft, false }, BoxCase { "Ctrl and Shift", ctrlShiftLeft, true } })
+    {
+        SCOPED_TRACE (c.name);
+        arrangement.clear (4.0);
+        const int a = addClip (1.0, 1.0, 0);
+        const int b = addClip (3.0, 1.5, 0);
+        view.resetInteraction();
+
+        run ({ { 'd', 1.5, 0 }, { 'u', 1.5, 0 } });
+        run ({ { 'd', 2.5, 1, c.mods }, { 'm', 3.5, 0, c.mods }, { 'u', 3.5, 0, c.mods } });
+
+        const auto expected = c.keepsTheFirst ? std::set<int> { a, b } : std::set<int> { b };
+        EXPECT_EQ (view.getSelection().getSelectedIds(), expected);
+        EXPECT_EQ (view.getDragMode(), PlaylistDragMode::idle);
+    }
 }
