@@ -160,6 +160,61 @@ TEST_F (KitPlayerTest, ChokeGroupsEndOtherPads)
     EXPECT_EQ (activeVoicesOf (5), 1);
 }
 
+TEST_F (KitPlayerTest, ASecondKeyOnAMonoPadRestartsItAndOnALegatoPadGlidesUnderOneAttack)
+{
+    // A pad across keys (root 60) with a slow attack, held on key 60 and then hit with key 67 without a note-off.
+    const double from = 375.0, to = 375.0 * std::pow (2.0, 7.0 / 12.0);
+    const struct
+    {
+        PadVoiceMode mode;
+        bool restarts;
+    } cases[] = { { PadVoiceMode::mono, true }, { PadVoiceMode::legato, false } };
+
+    load (0);
+
+    for (const auto& c : cases)
+    {
+        auto& pad = kit.getPad (0);
+        pad.keyMode = (int) PadKeyMode::acrossKeys;
+        pad.note = pad.rootNote = 60;
+        pad.playMode = (int) PadPlayMode::gate;
+        pad.voiceMode = (int) c.mode;
+        pad.attack = 0.1f;
+        pad.glideMs = 50.0f;
+        kit.publishPadSnapshot();
+
+        const auto held = render ({ on (1, 60) }, 30);
+        const float full = peakOf (held.data() + held.size() - 512, 512);
+        ASSERT_GT (full, 0.05f);
+        const auto second = render ({ on (1, 67) }, 60);
+
+        EXPECT_EQ (activeVoicesOf (0), 1) << "one voice either way";
+
+        // 3..8 ms after the hit: the old sound's 3 ms tail is over; a restarted attack has only begun.
+        const float early = peakOf (second.data() + 144, 240);
+
+        if (c.restarts)
+            EXPECT_LT (early, 0.15f * full) << "mono restarts the envelope";
+        else
+            EXPECT_GT (early, 0.95f * full) << "legato keeps the envelope where it was";
+
+        // 3..13 ms: a mono pad is at the new key at once, a legato pad is still gliding there.
+        const double start = zeroCrossingFrequency (second.data() + 144, 480, rate);
+
+        if (c.restarts)
+            EXPECT_NEAR (start, to, to * 0.01);
+        else
+        {
+            EXPECT_GT (start, from * 1.02);
+            EXPECT_LT (start, to * 0.97);
+        }
+
+        EXPECT_NEAR (zeroCrossingFrequency (second.data() + 9600, 4800, rate), to, to * 0.003)
+            << "both end at the new key";
+        render ({ juce::MidiMessage::controllerEvent (1, 120, 0) }, 4);
+    }
+}
+
 TEST_F (KitPlayerTest, AllVoicesBusyStealsTheOldestReleasingThenTheOldest)
 {
     load (0);
@@ -454,6 +509,49 @@ TEST_F (KitPlayerTest, SlicingLaysSlicesOntoPads)
     const auto tiny = writeMonoWav (temp.folder.getChildFile ("Tiny.wav"), makeSine (375.0, rate, 1500), rate);
     ASSERT_TRUE (kit.loadSliceSource (tiny.getFullPathName()));
     EXPECT_TRUE (kit.findHitSlicePoints (8, 1.0f).empty());
+}
+
+TEST_F (KitPlayerTest, RandomCutsFollowTheSeedStayNearTheEvenOnesAndBoundWhatEachSlicePlays)
+{
+    EXPECT_TRUE (kit.randomSlicePoints (4, 1).empty()) << "no source yet";
+    ASSERT_TRUE (kit.loadSliceSource (sine.getFullPathName()));
+    EXPECT_TRUE (kit.randomSlicePoints (0, 1).empty());
+    EXPECT_TRUE (kit.randomSlicePoints (1, 1).empty());
+    EXPECT_EQ (kit.randomSlicePoints (20, 1).size(), 15u) << "at most sixteen slices";
+
+    const int length = kit.getSlicerSample()->length;
+    const auto cuts = kit.randomSlicePoints (8, 12345);
+    ASSERT_EQ (cuts.size(), 7u);
+    EXPECT_EQ (kit.randomSlicePoints (8, 12345), cuts) << "one seed, one set of cuts";
+    EXPECT_NE (kit.randomSlicePoints (8, 777), cuts) << "the editor's next press gets others";
+
+    const double slice = length / 8.0;
+    double furthest = 0.0;
+
+    for (size_t i = 0; i < cuts.size(); ++i)
+    {
+        // 45 % of a slice either way, and the zero-crossing search moves up to 64 samples more.
+        const double moved = std::abs (cuts[i] - slice * (double) (i + 1));
+        EXPECT_LE (moved, 0.45 * slice + 64.0) << "cut " << i;
+        furthest = std::max (furthest, moved);
+    }
+
+    EXPECT_GT (furthest, 64.0) << "the cuts are jittered, not even";
+
+    // Each slice pad plays from its cut to the next one: measure how long pad 3 sounds.
+    kit.sliceSampleAcrossPads (cuts);
+    const auto out = render ({ on (1, KitPlayer::firstSliceNote + 3) }, (int) (slice * 2) / blockSize);
+    int first = -1, last = -1;
+
+    for (int i = 0; i < (int) out.size(); ++i)
+        if (std::abs (out[(size_t) i]) > 1.0e-3f)
+        {
+            first = first < 0 ? i : first;
+            last = i;
+        }
+
+    ASSERT_GE (first, 0);
+    EXPECT_NEAR (last - first, cuts[3] - cuts[2], 48);
 }
 
 TEST_F (KitPlayerTest, DetectSliceHitsFindsOnsets)
