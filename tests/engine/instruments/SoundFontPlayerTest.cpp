@@ -53,6 +53,74 @@ struct Player
         return peak;
     }
 };
+/** Two recordings of a 440 Hz sine at key 69: keys up to 69 play one of amplitude 0.5, keys from 70 one of 0.25, so
+    the level tells which recording a key sounds; both loop and release in about 0.1 s. */
+Font twoRecordingFont()
+{
+    Font font;
+
+    for (const double amplitude : { 0.5, 0.25 })
+    {
+        Sample s;
+        s.data = sine (440.0, 44000, 4400);
+
+        for (auto& x : s.data)
+            x = (int16_t) std::lround (x * amplitude / 0.5);
+
+        s.rate = 44000;
+        s.pitch = 69;
+        s.loopStart = 100;
+        s.loopEnd = 4100;
+        font.samples.push_back (s);
+    }
+
+    font.instruments.push_back ({ { Zone { { range (43, 0, 69), gen (54, 1), gen (38, -3986), gen (53, 0) } },
+                                    Zone { { range (43, 70, 127), gen (54, 1), gen (38, -3986), gen (53, 1) } } } });
+    font.presets.push_back ({ "Two", 0, 0, { Zone { { gen (41, 0) } } } });
+    return font;
+}
+
+/** Renders blocks with the given events at the start of the first; returns the left channel. */
+std::vector<float> capture (Player& p, int blocks, std::initializer_list<juce::MidiMessage> events = {})
+{
+    std::vector<float> left;
+
+    for (int b = 0; b < blocks; ++b)
+    {
+        juce::MidiBuffer midi;
+
+        if (b == 0)
+            for (const auto& m : events)
+                midi.addEvent (m, 0);
+
+        p.player.renderBlock (p.buffer, midi);
+        left.insert (left.end(), p.buffer.getReadPointer (0), p.buffer.getReadPointer (0) + p.buffer.getNumSamples());
+    }
+
+    return left;
+}
+
+/** The amplitude of the sine at hz in x, through a Hann window so that neighbouring keys hardly leak into it. */
+double amplitudeAt (const std::vector<float>& x, double hz, double rate)
+{
+    double re = 0.0, im = 0.0, weights = 0.0;
+
+    for (size_t i = 0; i < x.size(); ++i)
+    {
+        const double hann = 0.5 - 0.5 * std::cos (2.0 * M_PI * (double) i / (double) x.size());
+        const double w = 2.0 * M_PI * hz * (double) i / rate;
+        re += hann * x[i] * std::cos (w);
+        im += hann * x[i] * std::sin (w);
+        weights += hann;
+    }
+
+    return 2.0 * std::sqrt (re * re + im * im) / weights;
+}
+
+double keyHz (int key) { return 440.0 * std::pow (2.0, (key - 69) / 12.0); }
+
+/** Wheel position for a bend in semitones at the player's default 48-semitone range. */
+int wheelFor (double semitones) { return juce::jlimit (0, 16383, (int) std::lround (8192 + semitones / 48.0 * 8192)); }
 } // namespace
 
 TEST (SoundFontPlayer, LoadFailuresGiveTheirMessageAndKeepTheCurrentFont)
@@ -244,6 +312,80 @@ TEST (SoundFontPlayer, FrettedBendsStepInSemitonesWithHysteresis)
         bendTo (bend);
         EXPECT_NEAR (frequency(), centsExpected, 3.0) << bend;
     }
+}
+
+TEST (SoundFontPlayer, GlissandoRestrikesOnTheKeyReachedWithThatKeysRecording)
+{
+    // Note 69 on channel 2, bent a little over a semitone: before the note-on, or while it is held. Smooth bends the
+    // one recording of key 69; Glissando plays key 70, with its own (quieter) recording and the wheel centred.
+    const struct
+    {
+        const char* what;
+        SoundFontPlayer::BendsMode mode;
+        bool bendFirst;
+        double level; ///< relative to the unbent note's
+    } cases[] = {
+        { "smooth, bent while held", SoundFontPlayer::BendsMode::smooth, false, 1.0 },
+        { "smooth, bent before the note", SoundFontPlayer::BendsMode::smooth, true, 1.0 },
+        { "glissando, bent while held", SoundFontPlayer::BendsMode::glissando, false, 0.5 },
+        { "glissando, bent before the note", SoundFontPlayer::BendsMode::glissando, true, 0.5 },
+    };
+
+    double unbent = 0.0;
+    {
+        Player p;
+        ASSERT_TRUE (p.load (twoRecordingFont()));
+        const auto plain = capture (p, 100, { juce::MidiMessage::noteOn (2, 69, 1.0f) });
+        unbent = amplitudeAt ({ plain.end() - 9600, plain.end() }, keyHz (69), 48000.0);
+        ASSERT_GT (unbent, 0.02);
+    }
+
+    for (const auto& c : cases)
+    {
+        Player p;
+        ASSERT_TRUE (p.load (twoRecordingFont()));
+        p.player.setBendsMode (c.mode);
+        const auto bend = juce::MidiMessage::pitchWheel (2, wheelFor (1.05));
+        const auto note = juce::MidiMessage::noteOn (2, 69, 1.0f);
+
+        if (c.bendFirst)
+            capture (p, 1, { bend, note });
+        else
+        {
+            capture (p, 40, { note });
+            capture (p, 1, { bend });
+        }
+
+        // Half a second later the released voice of a re-struck note is gone.
+        const auto out = capture (p, 100);
+        const std::vector<float> tail (out.end() - 9600, out.end());
+        const double bentHz =
+            440.0 * std::pow (2.0, (c.mode == SoundFontPlayer::BendsMode::smooth ? 1.05 : 1.0) / 12.0);
+        EXPECT_NEAR (amplitudeAt (tail, bentHz, 48000.0) / unbent, c.level, 0.05) << c.what;
+        EXPECT_LT (amplitudeAt (tail, keyHz (69), 48000.0) / unbent, 0.05) << c.what << ": nothing left unbent";
+    }
+}
+
+TEST (SoundFontPlayer, ANinthHeldNoteTakesTheFirstSlotSoAGlissandoBendLeavesTheFirstNoteBehind)
+{
+    Player p;
+    ASSERT_TRUE (p.load (sineFont (1)));
+    p.player.setBendsMode (SoundFontPlayer::BendsMode::glissando);
+
+    for (int key = 40; key <= 48; ++key)
+        capture (p, 1, { juce::MidiMessage::noteOn (2, key, 0.5f) });
+
+    EXPECT_EQ (p.player.getActiveVoiceCount(), 9);
+    capture (p, 1, { juce::MidiMessage::pitchWheel (2, wheelFor (1.05)) });
+    const auto out = capture (p, 300);
+    const std::vector<float> tail (out.end() - 48000, out.end());
+
+    // The slots held 48 and 41..47: those moved up a semitone; 40 was no longer held and keeps sounding on its key.
+    const double moved = amplitudeAt (tail, keyHz (49), 48000.0);
+    EXPECT_GT (moved, 0.005) << "the ninth note moved";
+    EXPECT_GT (amplitudeAt (tail, keyHz (40), 48000.0), 0.7 * moved) << "the first note stayed";
+    EXPECT_LT (amplitudeAt (tail, keyHz (41), 48000.0), 0.1 * moved) << "the first note was not re-struck";
+    EXPECT_EQ (p.player.getActiveVoiceCount(), 9);
 }
 
 TEST (SoundFontPlayer, ControlOneTwentyThreeEmptiesTheHeldNotesSoALaterBendRestrikesNothing)
