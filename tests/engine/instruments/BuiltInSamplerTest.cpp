@@ -284,6 +284,62 @@ TEST_F (BuiltInSamplerTest, MonoAndLegato)
     }
 }
 
+TEST_F (BuiltInSamplerTest, MonoAndLegatoKeepNoNoteMemory)
+{
+    // Key 60 held, then key 64: the note-off of 60 changes nothing, that of 64 silences the voice rather than
+    // going back to 60.
+    ASSERT_TRUE (sampler.loadSampleFile (sineFile));
+    sampler.setGlideMs (0.0f);
+    const double at64 = 375.0 * std::pow (2.0, -2.0 / 12.0);
+
+    for (const int mode : { 1, 2 })
+    {
+        sampler.setVoiceMode (mode);
+        play ({ juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) }, 8);
+        play ({ juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100) }, 8);
+
+        const auto afterOlderOff = play ({ juce::MidiMessage::noteOff (1, 60) }, 12);
+        EXPECT_GT (peakOf (afterOlderOff.data() + 2048, 1024), 0.1f) << "mode " << mode;
+        EXPECT_NEAR (zeroCrossingFrequency (afterOlderOff.data(), (int) afterOlderOff.size(), rate), at64, at64 * 0.003)
+            << "mode " << mode;
+
+        const auto afterNewestOff = play ({ juce::MidiMessage::noteOff (1, 64) }, 30);
+        EXPECT_LT (peakOf (afterNewestOff.data() + afterNewestOff.size() - 1024, 1024), 1.0e-4f) << "mode " << mode;
+    }
+}
+
+TEST_F (BuiltInSamplerTest, AVoiceModeChangeReleasesTheKeyboardButNotChannelSixteen)
+{
+    ASSERT_TRUE (sampler.loadSampleFile (sineFile));
+    const double at70 = 375.0 * std::pow (2.0, 4.0 / 12.0);
+    const std::pair<int, int> changes[] = { { 0, 1 }, { 1, 2 }, { 2, 0 } };
+
+    for (const auto& [from, to] : changes)
+    {
+        sampler.setVoiceMode (from);
+        play ({ juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100),
+                juce::MidiMessage::noteOn (3, 55, (juce::uint8) 100),
+                juce::MidiMessage::noteOn (16, 70, (juce::uint8) 100) },
+              4);
+
+        // The next block sees the change: the keyboard notes fade out in their release, channel 16 plays on alone.
+        sampler.setVoiceMode (to);
+        const auto out = play ({}, 30);
+
+        for (int v = 0; v < 14; ++v)
+            EXPECT_FALSE (sampler.getVoice (v).active) << from << " to " << to << ", voice " << v;
+
+        const int tail = (int) out.size() - 2048;
+        EXPECT_GT (peakOf (out.data() + tail, 2048), 0.1f) << from << " to " << to;
+        EXPECT_NEAR (zeroCrossingFrequency (out.data() + tail, 2048, rate), at70, at70 * 0.003) << from << " to " << to;
+
+        // No note is remembered across the change: a note-off of the old key leaves channel 16 alone.
+        play ({ juce::MidiMessage::noteOff (1, 60) });
+        EXPECT_TRUE (sampler.getVoice (14).active);
+        play ({ juce::MidiMessage::noteOff (16, 70) }, 30);
+    }
+}
+
 TEST_F (BuiltInSamplerTest, OneChannelBufferIgnoresTheBlocksMidi)
 {
     ASSERT_TRUE (sampler.loadSampleFile (sineFile));
