@@ -273,6 +273,64 @@ TEST (SynthVoiceUnison, CopiesAddedDuringANoteStartFromTheirNoteOnPhases)
     EXPECT_NEAR (against / with, 0.34, 0.05);
 }
 
+TEST (SynthVoiceShape, FoldAtAmountZeroStillRunsAtTwiceTheRateThroughItsHalfBandFilter)
+{
+    // Fold at amount 0 against crush at amount 0 (a plain read through the same DC blocker): the fold's twice-rate
+    // samples pass the half-band filter, whose centre tap lies three half-samples back and whose response at the
+    // doubled rate is 0.5 + 0.5616 cos w - 0.0616 cos 3w.
+    auto play = [] (ShapeMode mode, int note)
+    {
+        VoiceFixture f;
+        f.voice.phaseRandom = 0.0;
+        f.voice.osc[0].shapeMode = toInt (mode);
+        f.voice.osc[0].shapeAmount = 0.0;
+        f.voice.noteOn (note, 127);
+        auto left = f.render (9600);
+        left.erase (left.begin(), left.begin() + 4800);
+        return left;
+    };
+    auto risingCrossings = [] (const std::vector<float>& x)
+    {
+        std::vector<double> at;
+
+        for (size_t i = 1; i < x.size(); ++i)
+            if (x[i - 1] < 0.0f && x[i] >= 0.0f)
+                at.push_back ((double) i - 1.0 + x[i - 1] / (double) (x[i - 1] - x[i]));
+
+        return at;
+    };
+
+    for (const int note : { 57, 127 })
+    {
+        const auto fold = play (ShapeMode::fold, note), plain = play (ShapeMode::crush, note);
+        const double hz = 440.0 * std::pow (2.0, (note - 69) / 12.0);
+        const double w = juce::MathConstants<double>::twoPi * hz / (2.0 * rate);
+        EXPECT_NEAR (instrumenttests::peakOf (fold.data(), (int) fold.size())
+                         / instrumenttests::peakOf (plain.data(), (int) plain.size()),
+                     0.5 + 0.5616 * std::cos (w) - 0.0616 * std::cos (3.0 * w), 0.01)
+            << "note " << note;
+
+        if (note == 57)
+        {
+            const auto a = risingCrossings (fold), b = risingCrossings (plain);
+            ASSERT_GT (a.size(), 10u);
+            double lag = 0.0;
+
+            for (const double t : a)
+            {
+                double nearest = b.front();
+
+                for (const double u : b)
+                    nearest = std::abs (t - u) < std::abs (t - nearest) ? u : nearest;
+
+                lag += t - nearest;
+            }
+
+            EXPECT_NEAR (lag / (double) a.size(), 1.5, 0.05) << "three half-samples late";
+        }
+    }
+}
+
 TEST (SynthVoiceNotes, LegatoRetriggerAndEarlyExpression)
 {
     VoiceFixture f;
