@@ -452,6 +452,59 @@ TEST (KitModulation, RoutesMoveTheirTargets)
     EXPECT_EQ (kitModTargetValue (12, 0.5f), 0.0f);
 }
 
+TEST_F (KitPlayerTest, RoutesChangeTheSoundOfTheirPad)
+{
+    // Pad 0 with its filter off and a low cutoff (a 12 dB low-pass at 150 Hz would take most of the 375 Hz sine).
+    // A route to cutoff or resonance switches the filter on from the pad's own cutoff, even while its source is 0.
+    // A bend route to tune reads the note's channel bend; a pad click has no channel, so its bend is 0.
+    const auto bendUp = juce::MidiMessage::pitchWheel (1, 16383);
+    const struct
+    {
+        const char* what;
+        PadRoute route;
+        bool click;
+        double levelAgainstPlain; ///< upper bound of the level against the pad without routes
+        double hz;
+    } cases[] = {
+        { "no route", { 0, 0, 0.0f, false }, false, 1.01, 375.0 },
+        { "slide to cutoff, no slide yet", { 2, 3, 0.5f, false }, false, 0.5, 375.0 },
+        { "pressure to resonance, no pressure yet", { 1, 4, 0.5f, false }, false, 0.5, 375.0 },
+        { "bend to tune, bent note", { 3, 2, 0.25f, false }, false, 1.01, 750.0 },
+        { "bend to tune, pad click", { 3, 2, 0.25f, false }, true, 1.01, 375.0 },
+    };
+
+    load (0);
+    float plain = 0.0f;
+
+    for (const auto& c : cases)
+    {
+        auto& pad = kit.getPad (0);
+        pad.filterOn = false;
+        pad.filterType = 0;
+        pad.cutoff = 150.0f;
+        pad.followBend = false; // only the route moves the pitch
+        pad.routes.clear();
+
+        if (c.route.depth != 0.0f)
+            pad.routes.push_back (c.route);
+
+        kit.publishPadSnapshot();
+        render ({ bendUp });
+
+        if (c.click)
+            ASSERT_TRUE (kit.queuePadTrigger (0, true, 0.85f));
+
+        const auto out = c.click ? render ({}, 12) : render ({ juce::MidiMessage::noteOn (1, pad.note, 0.85f) }, 12);
+        const float level = peakOf (out.data() + 1024, (int) out.size() - 1024);
+        plain = plain > 0.0f ? plain : level;
+        ASSERT_GT (plain, 0.05f);
+        EXPECT_LT (level / plain, c.levelAgainstPlain) << c.what;
+        EXPECT_NEAR (zeroCrossingFrequency (out.data() + 1024, (int) out.size() - 1024, rate), c.hz, c.hz * 0.005)
+            << c.what;
+        render ({ juce::MidiMessage::controllerEvent (1, 120, 0), juce::MidiMessage::pitchWheel (1, 8192) }, 4);
+    }
+}
+
 //==============================================================================
 TEST_F (KitPlayerTest, EditingPadsKeepsWhatItShould)
 {
