@@ -117,6 +117,17 @@ double amplitudeAt (const std::vector<float>& x, double hz, double rate)
     return 2.0 * std::sqrt (re * re + im * im) / weights;
 }
 
+/** The peak of the last count samples. */
+float peakOfLast (const std::vector<float>& x, size_t count)
+{
+    float peak = 0.0f;
+
+    for (size_t i = x.size() - std::min (count, x.size()); i < x.size(); ++i)
+        peak = std::max (peak, std::abs (x[i]));
+
+    return peak;
+}
+
 double keyHz (int key) { return 440.0 * std::pow (2.0, (key - 69) / 12.0); }
 
 /** Wheel position for a bend in semitones at the player's default 48-semitone range. */
@@ -386,6 +397,38 @@ TEST (SoundFontPlayer, ANinthHeldNoteTakesTheFirstSlotSoAGlissandoBendLeavesTheF
     EXPECT_GT (amplitudeAt (tail, keyHz (40), 48000.0), 0.7 * moved) << "the first note stayed";
     EXPECT_LT (amplitudeAt (tail, keyHz (41), 48000.0), 0.1 * moved) << "the first note was not re-struck";
     EXPECT_EQ (p.player.getActiveVoiceCount(), 9);
+}
+
+TEST (SoundFontPlayer, TheLoopModeDecidesWhatARecordingPlaysWhileHeldAndInItsRelease)
+{
+    // A 0.1 s recording with a loop, a two-second release: held for half a second, then released for 0.2 s.
+    const struct
+    {
+        const char* what;
+        int sampleModes;
+        bool soundsHeld, soundsReleased;
+    } cases[] = {
+        { "no loop: ends with the recording", 0, false, false },
+        { "continuous loop: loops on in the release", 1, true, true },
+        { "loop until release: plays out to the recording's end", 3, true, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        Font font = sineFont (1);
+        font.instruments[0].zones[0].gens = { gen (54, c.sampleModes), gen (38, 1200), gen (53, 0) };
+        Player p;
+        ASSERT_TRUE (p.load (font));
+
+        const auto held = capture (p, 94, { juce::MidiMessage::noteOn (2, 69, 1.0f) });
+        const auto heldPeak = peakOfLast (held, 9600);
+        EXPECT_EQ (heldPeak > 0.01f, c.soundsHeld) << c.what << ": " << heldPeak;
+
+        const auto released = capture (p, 38, { juce::MidiMessage::noteOff (2, 69) });
+        const auto releasedPeak = peakOfLast (released, 2400);
+        EXPECT_EQ (releasedPeak > 0.01f, c.soundsReleased) << c.what << ": " << releasedPeak;
+        EXPECT_EQ (p.player.getActiveVoiceCount() > 0, c.soundsReleased) << c.what;
+    }
 }
 
 TEST (SoundFontPlayer, ControlOneTwentyThreeEmptiesTheHeldNotesSoALaterBendRestrikesNothing)
