@@ -273,6 +273,53 @@ TEST_F (KitPlayerTest, AOneChannelBufferLeavesTheClicksQueued)
     EXPECT_EQ (kit.getHitCount (0), 1);
 }
 
+TEST_F (KitPlayerTest, ThirtyTwoClicksWaitForTheNextBlockAndMoreAreDropped)
+{
+    load (0);
+    load (1);
+
+    for (int i = 0; i < 32; ++i)
+        EXPECT_TRUE (kit.queuePadTrigger (i % 2, true, 0.85f)) << "click " << i;
+
+    EXPECT_FALSE (kit.queuePadTrigger (0, true, 0.85f)) << "a 33rd pending click is dropped";
+    const auto out = render ({}, 4);
+    EXPECT_EQ (kit.getHitCount (0) + kit.getHitCount (1), 32);
+    EXPECT_GT (peakOf (out.data(), (int) out.size()), 0.05f);
+    EXPECT_TRUE (kit.queuePadTrigger (0, true, 0.85f)) << "the block emptied the queue";
+    render ({ juce::MidiMessage::controllerEvent (1, 120, 0) }, 4);
+}
+
+TEST_F (KitPlayerTest, AClickReleaseEndsAGatePadButNotAOneShot)
+{
+    // Pad 0 plays its sound one-shot, pad 1 the same sound gated; both are clicked, then their clicks let go.
+    load (0);
+    load (1);
+    kit.getPad (0).playMode = (int) PadPlayMode::oneShot;
+    kit.getPad (1).playMode = (int) PadPlayMode::gate;
+    kit.getPad (1).release = 0.01f;
+    kit.publishPadSnapshot();
+
+    for (int pad : { 0, 1 })
+        kit.queuePadTrigger (pad, true, 0.85f);
+
+    render ({}, 4);
+    EXPECT_EQ (activeVoicesOf (0), 1);
+    EXPECT_EQ (activeVoicesOf (1), 1);
+
+    for (int pad : { 0, 1 })
+        kit.queuePadTrigger (pad, false, 0.0f);
+
+    render ({}, 20);
+    EXPECT_EQ (activeVoicesOf (0), 1) << "the one-shot plays on";
+    EXPECT_EQ (activeVoicesOf (1), 0);
+
+    // The one-shot alone is left in the output.
+    kit.getPad (0).mute = true;
+    kit.publishPadSnapshot();
+    const auto out = render ({}, 8);
+    EXPECT_LT (peakOf (out.data() + out.size() - 256, 256), 1.0e-4f);
+}
+
 TEST_F (KitPlayerTest, AuxiliaryOutputsOnlyWhenTheBusIsLive)
 {
     AuxOutputs aux;
