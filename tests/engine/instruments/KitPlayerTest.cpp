@@ -101,6 +101,49 @@ TEST_F (KitPlayerTest, PadsPlayAtTheirPitch)
     }
 }
 
+TEST_F (KitPlayerTest, TuneFineAndPlayModeReachTheSound)
+{
+    // A 0.2 s sine (75 whole periods of 375 Hz) on pad 0, its note held for half a second.
+    const auto shortSine =
+        writeMonoWav (temp.folder.getChildFile ("Short.wav"), makeSine (375.0, rate, 9600, 0.5), rate);
+    ASSERT_TRUE (kit.loadPadSampleFile (0, shortSine.getFullPathName()));
+    const struct
+    {
+        const char* what;
+        PadPlayMode mode;
+        float tune, fine;
+        double cents;
+        bool soundsAfterItsEnd;
+    } cases[] = {
+        { "gate", PadPlayMode::gate, 0.0f, 0.0f, 0.0, false },
+        { "one-shot", PadPlayMode::oneShot, 0.0f, 0.0f, 0.0, false },
+        { "loop", PadPlayMode::loop, 0.0f, 0.0f, 0.0, true },
+        { "ping-pong", PadPlayMode::pingPong, 0.0f, 0.0f, 0.0, true },
+        { "fine +50 cents", PadPlayMode::loop, 0.0f, 50.0f, 50.0, true },
+        { "fine -25 cents", PadPlayMode::loop, 0.0f, -25.0f, -25.0, true },
+        { "tune +12", PadPlayMode::loop, 12.0f, 0.0f, 1200.0, true },
+        { "tune +0.5", PadPlayMode::loop, 0.5f, 0.0f, 50.0, true },
+        { "tune -2.5", PadPlayMode::loop, -2.5f, 0.0f, -250.0, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto& pad = kit.getPad (0);
+        pad.playMode = (int) c.mode;
+        pad.tune = c.tune;
+        pad.fine = c.fine;
+        kit.publishPadSnapshot();
+
+        const auto out = render ({ on (1, pad.note) }, 94);
+        const double hz = 375.0 * std::pow (2.0, c.cents / 1200.0);
+        EXPECT_NEAR (zeroCrossingFrequency (out.data() + 2048, 4096, rate), hz, hz * 0.002) << c.what;
+
+        const float late = peakOf (out.data() + out.size() - 2048, 2048);
+        EXPECT_EQ (late > 0.05f, c.soundsAfterItsEnd) << c.what << ": " << late;
+        render ({ juce::MidiMessage::controllerEvent (1, 120, 0) }, 4);
+    }
+}
+
 TEST_F (KitPlayerTest, NoteChoosesPads)
 {
     for (int p : { 0, 1, 6, 7 })
