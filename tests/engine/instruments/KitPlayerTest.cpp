@@ -188,6 +188,20 @@ TEST_F (KitPlayerTest, MutedPadsFlashOnClickButStaySilent)
 
     render ({ on (1, 38) });
     EXPECT_EQ (kit.getHitCount (2), 1) << "a MIDI note on a muted pad starts nothing";
+
+    // Muted while it sounds: the voice plays on, its gain glides to silence within some milliseconds, no click.
+    kit.getPad (2).mute = false;
+    kit.publishPadSnapshot();
+    const auto sounding = render ({ on (1, 38) }, 8);
+    const float before = peakOf (sounding.data() + sounding.size() - 512, 512);
+    ASSERT_GT (before, 0.05f);
+    kit.getPad (2).mute = true;
+    kit.publishPadSnapshot();
+    const auto muted = render ({}, 12);
+    EXPECT_GT (peakOf (muted.data(), 128), 0.6f * before) << "the first milliseconds still sound";
+    EXPECT_LT (peakOf (muted.data() + 1024, 128), 0.1f * before);
+    EXPECT_LT (peakOf (muted.data() + muted.size() - 256, 256), 1.0e-3f * before);
+    EXPECT_EQ (activeVoicesOf (2), 2) << "the silent click's voice and the note's voice both play on";
 }
 
 TEST_F (KitPlayerTest, ChokeGroupsEndOtherPads)
