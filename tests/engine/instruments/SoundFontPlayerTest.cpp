@@ -431,6 +431,125 @@ TEST (SoundFontPlayer, TheLoopModeDecidesWhatARecordingPlaysWhileHeldAndInItsRel
     }
 }
 
+TEST (SoundFontPlayer, VolumeExpressionAndPressureScaleTheChannel)
+{
+    // The level of a held note against the same note plain: (1 - (1 - pressure) x amount) x volume^2 x expression^2,
+    // whether the controls arrive before the note or while it sounds.
+    const struct
+    {
+        const char* what;
+        int volume, expression, pressure; ///< -1: not sent
+        double amount, ratio;
+    } cases[] = {
+        { "volume 64", 64, -1, -1, 0.0, std::pow (64.0 / 127.0, 2.0) },
+        { "expression 100", -1, 100, -1, 0.0, std::pow (100.0 / 127.0, 2.0) },
+        { "both", 90, 90, -1, 0.0, std::pow (90.0 / 127.0, 4.0) },
+        { "pressure amount without pressure", -1, -1, -1, 1.0, 1.0 },
+        { "no pressure at half the amount", -1, -1, 0, 0.5, 0.5 },
+        { "some pressure at half the amount", -1, -1, 64, 0.5, 1.0 - (1.0 - 64.0 / 127.0) * 0.5 },
+        { "pressure without an amount", -1, -1, 0, 0.0, 1.0 },
+    };
+
+    const auto levelOf = [] (const std::vector<float>& out) {
+        return amplitudeAt ({ out.end() - 9600, out.end() }, 440.0, 48000.0);
+    };
+    double plain = 0.0;
+    {
+        Player p;
+        ASSERT_TRUE (p.load (sineFont (1)));
+        plain = levelOf (capture (p, 60, { juce::MidiMessage::noteOn (3, 69, 1.0f) }));
+        ASSERT_GT (plain, 0.02);
+    }
+
+    for (const bool before : { true, false })
+    {
+        for (const auto& c : cases)
+        {
+            Player p;
+            ASSERT_TRUE (p.load (sineFont (1)));
+            p.player.setPressureAmount (c.amount);
+            std::vector<juce::MidiMessage> controls;
+
+            if (c.volume >= 0)
+                controls.push_back (juce::MidiMessage::controllerEvent (3, 7, c.volume));
+
+            if (c.expression >= 0)
+                controls.push_back (juce::MidiMessage::controllerEvent (3, 11, c.expression));
+
+            if (c.pressure >= 0)
+                controls.push_back (juce::MidiMessage::channelPressureChange (3, c.pressure));
+
+            const auto note = juce::MidiMessage::noteOn (3, 69, 1.0f);
+            juce::MidiBuffer first;
+
+            if (before)
+                for (const auto& m : controls)
+                    first.addEvent (m, 0);
+
+            first.addEvent (note, 0);
+
+            if (! before)
+                for (const auto& m : controls)
+                    first.addEvent (m, 128);
+
+            p.player.renderBlock (p.buffer, first);
+            EXPECT_NEAR (levelOf (capture (p, 60)) / plain, c.ratio, 0.01)
+                << c.what << (before ? ", before" : ", after");
+        }
+    }
+}
+
+TEST (SoundFontPlayer, ControlTenPansTheChannel)
+{
+    // Control 10 is the high 7 bits of the channel's 14-bit pan (the low ones stay 0): p = value x 128 / 16383 moves
+    // the channel's offset to p - 0.5; the sides take sqrt (0.5 -+ (p - 0.5)), one side alone at p >= 1.
+    const auto side = [] (int value, bool right)
+    {
+        const double p = value * 128.0 / 16383.0;
+        return std::sqrt (2.0 * (right ? p : 1.0 - p));
+    };
+    const int values[] = { 0, 32, 64, 127 };
+
+    const auto sides = [] (Player& p)
+    {
+        std::vector<float> left, right;
+
+        for (int b = 0; b < 40; ++b)
+        {
+            juce::MidiBuffer none;
+            p.player.renderBlock (p.buffer, none);
+            left.insert (left.end(), p.buffer.getReadPointer (0), p.buffer.getReadPointer (0) + 256);
+            right.insert (right.end(), p.buffer.getReadPointer (1), p.buffer.getReadPointer (1) + 256);
+        }
+
+        const std::vector<float> l (left.end() - 9600, left.end()), r (right.end() - 9600, right.end());
+        return std::pair { amplitudeAt (l, 440.0, 48000.0), amplitudeAt (r, 440.0, 48000.0) };
+    };
+
+    Player centre;
+    ASSERT_TRUE (centre.load (sineFont (1)));
+    capture (centre, 1, { juce::MidiMessage::noteOn (4, 69, 1.0f) });
+    const auto [plainLeft, plainRight] = sides (centre);
+    ASSERT_GT (plainLeft, 0.02);
+    EXPECT_NEAR (plainRight / plainLeft, 1.0, 0.01);
+
+    for (const int value : values)
+    {
+        Player p;
+        ASSERT_TRUE (p.load (sineFont (1)));
+        capture (p, 1, { juce::MidiMessage::noteOn (4, 69, 1.0f), juce::MidiMessage::controllerEvent (4, 10, value) });
+        const auto [left, right] = sides (p);
+        EXPECT_NEAR (left / plainLeft, side (value, false), 0.01) << "pan " << value;
+        EXPECT_NEAR (right / plainRight, side (value, true), 0.01) << "pan " << value;
+    }
+
+    // A value of 0 puts the channel fully left.
+    Player hardLeft;
+    ASSERT_TRUE (hardLeft.load (sineFont (1)));
+    capture (hardLeft, 1, { juce::MidiMessage::controllerEvent (4, 10, 0), juce::MidiMessage::noteOn (4, 69, 1.0f) });
+    EXPECT_LT (sides (hardLeft).second / plainRight, 0.01) << "set before the note";
+}
+
 TEST (SoundFontPlayer, ControlOneTwentyThreeEmptiesTheHeldNotesSoALaterBendRestrikesNothing)
 {
     Player p;
