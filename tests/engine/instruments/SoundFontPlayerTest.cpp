@@ -550,6 +550,65 @@ TEST (SoundFontPlayer, ControlTenPansTheChannel)
     EXPECT_LT (sides (hardLeft).second / plainRight, 0.01) << "set before the note";
 }
 
+TEST (SoundFontPlayer, TheBendRangeFollowsBendAutoTheOutputModeAndTheChannel)
+{
+    // The wheel half way up bends by half the effective range: with bend auto on, the single-channel range on MIDI
+    // channel 1 while the output is single-channel and the per-note range otherwise; with it off, the player's own.
+    const struct
+    {
+        const char* what;
+        bool bendAuto, singleChannel;
+        int channel;
+        double range;
+    } cases[] = {
+        { "auto, MPE output, channel 1", true, false, 1, 24.0 },
+        { "auto, single-channel output, channel 1", true, true, 1, 7.0 },
+        { "auto, single-channel output, channel 2", true, true, 2, 24.0 },
+        { "own range, channel 1", false, true, 1, 5.0 },
+        { "own range, channel 2", false, false, 2, 5.0 },
+    };
+
+    const auto frequency = [] (const std::vector<float>& x)
+    {
+        double first = -1.0, last = -1.0;
+        int count = 0;
+
+        for (size_t i = 4800; i < x.size(); ++i)
+            if (x[i - 1] < 0.0f && x[i] >= 0.0f)
+            {
+                const double at = (double) i - 1.0 + x[i - 1] / (double) (x[i - 1] - x[i]);
+                count += first >= 0.0 ? 1 : 0;
+                first = first < 0.0 ? at : first;
+                last = at;
+            }
+
+        return count * 48000.0 / (last - first);
+    };
+
+    for (const auto& c : cases)
+    {
+        Player p;
+        ASSERT_TRUE (p.load (sineFont (1)));
+        p.player.setMpeBendRange (24.0);
+        p.player.setMonoBendRange (7.0, c.singleChannel);
+        p.player.setBendRange (5.0);
+        p.player.setBendAuto (c.bendAuto);
+        const auto out = capture (p, 40,
+                                  { juce::MidiMessage::noteOn (c.channel, 69, 1.0f),
+                                    juce::MidiMessage::pitchWheel (c.channel, 8192 + 4096) });
+        const double expected = 440.0 * std::pow (2.0, c.range / 2.0 / 12.0);
+        EXPECT_NEAR (frequency (out), expected, expected * 0.002) << c.what;
+    }
+
+    // A range that changes while the wheel is off centre re-bends the sounding note at the next block.
+    Player p;
+    ASSERT_TRUE (p.load (sineFont (1)));
+    p.player.setMpeBendRange (24.0);
+    capture (p, 1, { juce::MidiMessage::noteOn (3, 69, 1.0f), juce::MidiMessage::pitchWheel (3, 8192 + 4096) });
+    p.player.setMpeBendRange (12.0);
+    EXPECT_NEAR (frequency (capture (p, 40)), 440.0 * std::pow (2.0, 0.5), 0.002 * 622.25);
+}
+
 TEST (SoundFontPlayer, ControlOneTwentyThreeEmptiesTheHeldNotesSoALaterBendRestrikesNothing)
 {
     Player p;
