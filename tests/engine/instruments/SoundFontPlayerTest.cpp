@@ -609,6 +609,40 @@ TEST (SoundFontPlayer, TheBendRangeFollowsBendAutoTheOutputModeAndTheChannel)
     EXPECT_NEAR (frequency (capture (p, 40)), 440.0 * std::pow (2.0, 0.5), 0.002 * 622.25);
 }
 
+TEST (SoundFontPlayer, TheLevelScalesTheOutputWithoutAJump)
+{
+    Player p;
+    ASSERT_TRUE (p.load (sineFont (1)));
+    const auto plain = capture (p, 40, { juce::MidiMessage::noteOn (2, 69, 1.0f) });
+    const double level = amplitudeAt ({ plain.end() - 9600, plain.end() }, 440.0, 48000.0);
+    ASSERT_GT (level, 0.02);
+
+    double previousGain = 1.0;
+
+    for (const double db : { -12.0, 6.0, -36.0, 0.0 })
+    {
+        const auto before = capture (p, 1);
+        p.player.setLevelDb (db);
+        auto out = capture (p, 40);
+        const double gain = std::pow (10.0, db / 20.0);
+
+        // No step: from the last sample before the change on, no sample moves further than the steepest part of a
+        // 440 Hz sine at the louder of the two levels.
+        out.insert (out.begin(), before.back());
+        float steepest = 0.0f;
+
+        for (size_t i = 1; i < 512; ++i)
+            steepest = std::max (steepest, std::abs (out[i] - out[i - 1]));
+
+        EXPECT_LT (steepest,
+                   1.05 * juce::MathConstants<double>::twoPi * 440.0 / 48000.0 * level * std::max (gain, previousGain))
+            << db << " dB";
+        EXPECT_NEAR (amplitudeAt ({ out.end() - 9600, out.end() }, 440.0, 48000.0) / level, gain, 0.01 * gain)
+            << db << " dB";
+        previousGain = gain;
+    }
+}
+
 TEST (SoundFontPlayer, ControlOneTwentyThreeEmptiesTheHeldNotesSoALaterBendRestrikesNothing)
 {
     Player p;
