@@ -272,6 +272,46 @@ TEST_F (KitPlayerTest, ASecondKeyOnAMonoPadRestartsItAndOnALegatoPadGlidesUnderO
     }
 }
 
+TEST_F (KitPlayerTest, AReleasedVoiceLeavesItsChannelToTheNextNote)
+{
+    // Pad 0 (375 Hz) released on channel 2 with a long release, then pad 1 (250 Hz) started on channel 2 and the
+    // channel bent up two semitones: only the new note bends; the releasing one keeps its pitch.
+    load (0);
+    const auto low = writeMonoWav (temp.folder.getChildFile ("Low.wav"), makeSine (250.0, rate, 48000, 0.5), rate);
+    ASSERT_TRUE (kit.loadPadSampleFile (1, low.getFullPathName()));
+    kit.getPad (0).playMode = kit.getPad (1).playMode = (int) PadPlayMode::gate;
+    kit.getPad (0).release = 1.0f;
+    kit.publishPadSnapshot();
+
+    render ({ on (2, kit.getPad (0).note) }, 4);
+    render ({ juce::MidiMessage::noteOff (2, kit.getPad (0).note) });
+    render ({ on (2, kit.getPad (1).note) });
+    const auto out = render ({ juce::MidiMessage::pitchWheel (2, 8192 + 341) }, 24);
+    const std::vector<float> window (out.begin() + 1024, out.begin() + 1024 + 4800);
+
+    const auto amplitudeAt = [&window] (double hz)
+    {
+        double re = 0.0, im = 0.0, weights = 0.0;
+
+        for (size_t i = 0; i < window.size(); ++i)
+        {
+            const double hann = 0.5 - 0.5 * std::cos (2.0 * M_PI * (double) i / (double) window.size());
+            re += hann * window[i] * std::cos (2.0 * M_PI * hz * (double) i / rate);
+            im += hann * window[i] * std::sin (2.0 * M_PI * hz * (double) i / rate);
+            weights += hann;
+        }
+
+        return 2.0 * std::sqrt (re * re + im * im) / weights;
+    };
+    const double up = std::pow (2.0, 2.0 / 12.0);
+
+    EXPECT_GT (amplitudeAt (250.0 * up), 0.05) << "the new note bends";
+    EXPECT_LT (amplitudeAt (250.0), 0.01);
+    EXPECT_GT (amplitudeAt (375.0), 0.02) << "the released note keeps its pitch";
+    EXPECT_LT (amplitudeAt (375.0 * up), 0.01);
+    render ({ juce::MidiMessage::controllerEvent (2, 120, 0), juce::MidiMessage::pitchWheel (2, 8192) }, 4);
+}
+
 TEST_F (KitPlayerTest, AllVoicesBusyStealsTheOldestReleasingThenTheOldest)
 {
     load (0);
