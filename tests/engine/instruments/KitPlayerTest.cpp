@@ -359,6 +359,30 @@ TEST_F (KitPlayerTest, OneShotsIgnoreNoteOffButNotSoundOff)
     EXPECT_FALSE (kit.getVoice (0).active) << "sound off ends it within 3 ms";
 }
 
+TEST_F (KitPlayerTest, SoundOffOnAnyChannelAlsoEndsPadClicksButNotOtherChannels)
+{
+    // Pad 0 clicked in the editor (no channel) and pad 1 played on channel 3, both gated; sound off (120) or all
+    // notes off (123) on channel 5 ends the click's voice and leaves channel 3's.
+    load (0);
+    load (1);
+    kit.getPad (0).playMode = kit.getPad (1).playMode = (int) PadPlayMode::gate;
+    kit.getPad (0).release = kit.getPad (1).release = 0.01f;
+    kit.publishPadSnapshot();
+
+    for (const int controller : { 120, 123 })
+    {
+        ASSERT_TRUE (kit.queuePadTrigger (0, true, 0.85f));
+        render ({ on (3, kit.getPad (1).note) }, 2);
+        ASSERT_EQ (activeVoicesOf (0), 1);
+        ASSERT_EQ (activeVoicesOf (1), 1);
+
+        render ({ juce::MidiMessage::controllerEvent (5, controller, 0) }, 20);
+        EXPECT_EQ (activeVoicesOf (0), 0) << controller;
+        EXPECT_EQ (activeVoicesOf (1), 1) << controller;
+        render ({ juce::MidiMessage::controllerEvent (3, 120, 0) }, 4);
+    }
+}
+
 TEST_F (KitPlayerTest, AOneChannelBufferLeavesTheClicksQueued)
 {
     load (0);
