@@ -144,6 +144,69 @@ TEST_F (KitPlayerTest, TuneFineAndPlayModeReachTheSound)
     }
 }
 
+TEST_F (KitPlayerTest, APadsDropRandomPitchAndBendStyleMoveItsPitch)
+{
+    load (0);
+    auto& pad = kit.getPad (0);
+    pad.playMode = (int) PadPlayMode::gate;
+    const auto cents = [] (double hz) { return 1200.0 * std::log2 (hz / 375.0); };
+    const auto stop = [this] {
+        render ({ juce::MidiMessage::controllerEvent (2, 120, 0), juce::MidiMessage::pitchWheel (2, 8192) }, 4);
+    };
+
+    // A drop of 12 semitones over 20 ms starts far above the pitch and is on it 40 ms later.
+    pad.dropSemitones = 12.0f;
+    pad.dropMs = 20.0f;
+    kit.publishPadSnapshot();
+    auto out = render ({ on (2, pad.note) }, 16);
+    EXPECT_GT (cents (zeroCrossingFrequency (out.data(), 480, rate)), 300.0);
+    EXPECT_NEAR (cents (zeroCrossingFrequency (out.data() + 1920, (int) out.size() - 1920, rate)), 0.0, 5.0);
+    stop();
+    pad.dropSemitones = 0.0f;
+
+    // Random pitch of 100 %: every hit lands somewhere within a semitone either way, and not twice on one pitch.
+    pad.randomPitch = 100.0f;
+    kit.publishPadSnapshot();
+    std::vector<double> hits;
+
+    for (int hit = 0; hit < 6; ++hit)
+    {
+        out = render ({ on (2, pad.note) }, 8);
+        hits.push_back (cents (zeroCrossingFrequency (out.data() + 256, (int) out.size() - 256, rate)));
+        EXPECT_LT (std::abs (hits.back()), 100.0) << "hit " << hit;
+        stop();
+    }
+
+    std::sort (hits.begin(), hits.end());
+    EXPECT_GT (hits.back() - hits.front(), 20.0) << "the hits differ";
+    pad.randomPitch = 0.0f;
+
+    // Fretted: a bend of 0.4 semitone keeps the note, 0.7 moves it a whole semitone under one attack.
+    const auto wheel = [] (double semitones) { return (int) std::lround (8192 + semitones / 48.0 * 8192); };
+    const struct
+    {
+        int style;
+        double bend, expected;
+        bool restarts;
+    } bends[] = { { 1, 0.4, 0.0, false }, { 1, 0.7, 100.0, false }, { 2, 0.4, 0.0, false }, { 2, 0.7, 100.0, true } };
+    pad.attack = 0.05f;
+
+    for (const auto& b : bends)
+    {
+        pad.bendStyle = b.style;
+        kit.publishPadSnapshot();
+        const auto held = render ({ on (2, pad.note) }, 20);
+        const float full = peakOf (held.data() + held.size() - 512, 512);
+        out = render ({ juce::MidiMessage::pitchWheel (2, wheel (b.bend)) }, 20);
+        EXPECT_NEAR (cents (zeroCrossingFrequency (out.data() + 2048, (int) out.size() - 2048, rate)), b.expected, 5.0)
+            << "style " << b.style << ", bend " << b.bend;
+        // Glissando strikes the new step again: its attack starts over (after the old sound's 3 ms tail).
+        const float early = peakOf (out.data() + 192, 192);
+        EXPECT_EQ (early < 0.5f * full, b.restarts) << "style " << b.style << ", bend " << b.bend;
+        stop();
+    }
+}
+
 TEST_F (KitPlayerTest, NoteChoosesPads)
 {
     for (int p : { 0, 1, 6, 7 })
