@@ -508,6 +508,28 @@ TEST_F (BuiltInSamplerTest, LoudSumsAreSoftClipped)
     EXPECT_GT (peakOf (out.data(), (int) out.size()), 0.9f);
 }
 
+TEST_F (BuiltInSamplerTest, ANewSampleIsHeardFromTheNextBlockWithoutRestartingTheNotes)
+{
+    // A held note, then a quieter copy of its sound loaded (same root): the note goes on at its position from the next
+    // block, at the new sound's level, without a new attack. A root note moved by an octave moves its pitch.
+    ASSERT_TRUE (sampler.loadSampleFile (sineFile));
+    const auto quiet = writeMonoWav (temp.folder.getChildFile ("Quiet.wav"), makeSine (375.0, rate, 44100, 0.25), rate);
+    const auto held = play ({ juce::MidiMessage::noteOn (1, 66, (juce::uint8) 100) }, 8);
+    const float loud = peakOf (held.data() + held.size() - 512, 512);
+    ASSERT_GT (loud, 0.1f);
+
+    ASSERT_TRUE (sampler.loadSampleFile (quiet));
+    ASSERT_EQ (sampler.getRootNote(), 66);
+    const auto after = play ({}, 4);
+    EXPECT_NEAR (peakOf (after.data(), 128), 0.5f * loud, 0.05f * loud) << "no attack from silence";
+    EXPECT_NEAR (peakOf (after.data() + after.size() - 512, 512), 0.5f * loud, 0.02f * loud);
+    EXPECT_NEAR (zeroCrossingFrequency (after.data(), (int) after.size(), rate), 375.0, 375.0 * 0.003);
+
+    sampler.setRootNote (54);
+    const auto moved = play ({}, 8);
+    EXPECT_NEAR (zeroCrossingFrequency (moved.data() + 512, (int) moved.size() - 512, rate), 750.0, 750.0 * 0.003);
+}
+
 TEST_F (BuiltInSamplerTest, ReplacedSamplesAreFreedAfterTwoBlocks)
 {
     ASSERT_TRUE (sampler.loadSampleFile (sineFile));
