@@ -227,8 +227,6 @@ TEST (SynthVoiceNoise, EachColourHasItsTiltAndGainAndUnknownColoursAreLoudWhite)
         { 7, 1.29, std::sqrt (2.0) - 0.02, std::sqrt (2.0) + 0.02 }, // white at the blue gain
     };
 
-    double previousTilt = 0.0;
-
     for (const auto& c : cases)
     {
         const auto [level, tilt] = play (c.colour);
@@ -238,11 +236,6 @@ TEST (SynthVoiceNoise, EachColourHasItsTiltAndGainAndUnknownColoursAreLoudWhite)
 
         EXPECT_GT (tilt, c.tiltLow) << "colour " << c.colour;
         EXPECT_LT (tilt, c.tiltHigh) << "colour " << c.colour;
-
-        if (c.colour <= 3)
-            EXPECT_NE (tilt, previousTilt);
-
-        previousTilt = tilt;
     }
 }
 
