@@ -109,6 +109,75 @@ TEST_F (KitFilesTest, AKitIsBuiltFromAFolderOfSounds)
     }
 }
 
+TEST_F (KitFilesTest, ASubBassBecomesAnInTune808AcrossTheKeysAndTheNextGoesToAFreePad)
+{
+    sound ("Low/808 Boom.wav", 44100); // 441 Hz: its root is note 69
+    sound ("Low/Sub Two.wav");
+    sound ("Low/Kick.wav"); // in a folder named "Bass" it would be a sub bass too
+
+    juce::String message;
+    ASSERT_EQ (kit.buildKitFromFolder (temp.folder.getChildFile ("Low"), message), 3);
+    EXPECT_EQ (message, "3 sounds from Low");
+    const auto& bass = kit.getPad (12);
+    EXPECT_EQ (bass.name, "808");
+    EXPECT_EQ (bass.rootNote, 69);
+    EXPECT_EQ (bass.voiceMode, (int) PadVoiceMode::legato);
+    EXPECT_EQ (kit.getPad (13).name, "Sub Two") << "a second sub bass is a leftover";
+    EXPECT_TRUE (kit.getPad (0).filePath.endsWith ("Kick.wav"));
+
+    // Note 81 (above every one-note pad) plays the 808 an octave over its root; its note-off releases it in 0.12 s.
+    constexpr double rate = 48000.0;
+    kit.prepareToPlay (rate, 256);
+    auto render = [this] (const juce::MidiMessage& m, int blocks)
+    {
+        juce::MidiBuffer midi;
+        midi.addEvent (m, 0);
+        std::vector<float> out;
+        juce::AudioBuffer<float> buffer (2, 256);
+
+        for (int b = 0; b < blocks; ++b)
+        {
+            kit.renderBlock (buffer, b == 0 ? midi : juce::MidiBuffer());
+            out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + 256);
+        }
+
+        return out;
+    };
+
+    const auto held = render (juce::MidiMessage::noteOn (1, 81, (juce::uint8) 100), 40);
+    EXPECT_NEAR (zeroCrossingFrequency (held.data() + 1024, (int) held.size() - 1024, rate), 882.0, 882.0 * 0.003);
+    const float level = peakOf (held.data() + held.size() - 1024, 1024);
+    EXPECT_GT (level, 0.05f);
+
+    const auto released = render (juce::MidiMessage::noteOff (1, 81), 60);
+    EXPECT_LT (peakOf (released.data() + released.size() - 1024, 1024), 0.002f * level);
+}
+
+TEST_F (KitFilesTest, LeftoverSoundsFillTheFreePadsFirstAndTheKickPadLast)
+{
+    // Eighteen percussion sounds and two that do not decode: sixteen fill the pads in the leftover order, the rest
+    // are counted in the message.
+    for (int i = 1; i <= 18; ++i)
+        sound ("Hits/Perc " + juce::String (i).paddedLeft ('0', 2) + " with a rather long name.wav");
+
+    for (const auto* broken : { "Hits/Perc 19.wav", "Hits/Perc 20.wav" })
+        temp.folder.getChildFile (broken).replaceWithText ("not audio");
+
+    juce::String message;
+    ASSERT_EQ (kit.buildKitFromFolder (temp.folder.getChildFile ("Hits"), message), 16);
+    EXPECT_EQ (message, "16 sounds from Hits (4 more in the folder)");
+
+    const int order[] = { 12, 13, 14, 15, 11, 9, 10, 1, 6, 7, 8, 5, 3, 2, 4, 0 };
+
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ (kit.getPad (order[i]).name,
+                   ("Perc " + juce::String (i + 1).paddedLeft ('0', 2) + " with a rather long name").substring (0, 24))
+            << "pad " << order[i];
+
+    EXPECT_EQ (kit.getPad (4).chokeGroup, 1);
+    EXPECT_EQ (kit.getPad (5).chokeGroup, 1);
+}
+
 TEST_F (KitFilesTest, AKitFileAndAPackageRoundTrip)
 {
     ASSERT_TRUE (kit.loadPadSampleFile (0, sound ("Src/A/Clap.wav").getFullPathName()));
