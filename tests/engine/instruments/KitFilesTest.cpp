@@ -85,7 +85,7 @@ TEST_F (KitFilesTest, AKitIsBuiltFromAFolderOfSounds)
     temp.folder.getChildFile ("Drums/Broken.wav").replaceWithText ("not audio");
 
     juce::String message;
-    EXPECT_EQ (kit.buildKitFromFolder (temp.folder.getChildFile ("Drums"), message), 3);
+    EXPECT_EQ (kit.buildKitFromSounds (temp.folder.getChildFile ("Drums"), message), 3);
     EXPECT_EQ (message, "3 sounds from Drums (1 more in the folder)");
     EXPECT_TRUE (kit.getPad (0).filePath.endsWith ("Kick 1.wav"));
     EXPECT_TRUE (kit.getPad (2).filePath.endsWith ("Snare.wav"));
@@ -103,7 +103,7 @@ TEST_F (KitFilesTest, AKitIsBuiltFromAFolderOfSounds)
 
     for (const auto& f : failures)
     {
-        EXPECT_EQ (kit.buildKitFromFolder (f.path, message), 0);
+        EXPECT_EQ (kit.buildKitFromSounds (f.path, message), 0);
         EXPECT_EQ (message, f.message);
         EXPECT_EQ (kit.countLoadedPads(), 3) << "a failure leaves the kit alone";
     }
@@ -116,7 +116,7 @@ TEST_F (KitFilesTest, ASubBassBecomesAnInTune808AcrossTheKeysAndTheNextGoesToAFr
     sound ("Low/Kick.wav"); // in a folder named "Bass" it would be a sub bass too
 
     juce::String message;
-    ASSERT_EQ (kit.buildKitFromFolder (temp.folder.getChildFile ("Low"), message), 3);
+    ASSERT_EQ (kit.buildKitFromSounds (temp.folder.getChildFile ("Low"), message), 3);
     EXPECT_EQ (message, "3 sounds from Low");
     const auto& bass = kit.getPad (12);
     EXPECT_EQ (bass.name, "808");
@@ -164,7 +164,7 @@ TEST_F (KitFilesTest, LeftoverSoundsFillTheFreePadsFirstAndTheKickPadLast)
         temp.folder.getChildFile (broken).replaceWithText ("not audio");
 
     juce::String message;
-    ASSERT_EQ (kit.buildKitFromFolder (temp.folder.getChildFile ("Hits"), message), 16);
+    ASSERT_EQ (kit.buildKitFromSounds (temp.folder.getChildFile ("Hits"), message), 16);
     EXPECT_EQ (message, "16 sounds from Hits (4 more in the folder)");
 
     const int order[] = { 12, 13, 14, 15, 11, 9, 10, 1, 6, 7, 8, 5, 3, 2, 4, 0 };
@@ -194,7 +194,7 @@ TEST_F (KitFilesTest, AKitFileAndAPackageRoundTrip)
     EXPECT_FALSE (kit.hasUnsavedChanges());
 
     const auto package = temp.folder.getChildFile ("My Kit.vlkitz");
-    EXPECT_EQ (exportKitPackage (kit, package), 2);
+    EXPECT_EQ (writeKitPackage (kit, package), 2);
 
     juce::ZipFile zip (package);
     juce::StringArray names;
@@ -220,7 +220,7 @@ TEST_F (KitFilesTest, ImportNeverReusesAnotherPackagesFolder)
     ASSERT_TRUE (kit.loadPadSampleFile (0, sound ("Src/Kick.wav").getFullPathName()));
     const auto package = temp.folder.getChildFile ("One/Kit.vlkitz");
     package.getParentDirectory().createDirectory();
-    ASSERT_EQ (exportKitPackage (kit, package), 1);
+    ASSERT_EQ (writeKitPackage (kit, package), 1);
 
     KitPlayer first;
     ASSERT_EQ (importKitPackage (first, package), "");
@@ -230,7 +230,7 @@ TEST_F (KitFilesTest, ImportNeverReusesAnotherPackagesFolder)
     ASSERT_TRUE (second.loadPadSampleFile (5, sound ("Src/Hat.wav").getFullPathName()));
     const auto otherPackage = temp.folder.getChildFile ("Two/Kit.vlkitz");
     otherPackage.getParentDirectory().createDirectory();
-    ASSERT_EQ (exportKitPackage (second, otherPackage), 1);
+    ASSERT_EQ (writeKitPackage (second, otherPackage), 1);
 
     KitPlayer imported;
     ASSERT_EQ (importKitPackage (imported, otherPackage), "");
@@ -290,9 +290,9 @@ TEST_F (KitFilesTest, HostileArchivesGiveAMessageAndLoseNothing)
     EXPECT_EQ (kit.getKitName(), "Evil");
 
     juce::String message;
-    EXPECT_EQ (kit.buildKitFromFolder (garbage.withFileExtension ("zip"), message), 0);
+    EXPECT_EQ (kit.buildKitFromSounds (garbage.withFileExtension ("zip"), message), 0);
     garbage.copyFileTo (garbage.withFileExtension ("zip"));
-    EXPECT_EQ (kit.buildKitFromFolder (garbage.withFileExtension ("zip"), message), 0);
+    EXPECT_EQ (kit.buildKitFromSounds (garbage.withFileExtension ("zip"), message), 0);
     EXPECT_EQ (message, "That zip is empty or damaged.");
 }
 
@@ -321,11 +321,11 @@ TEST_F (KitFilesTest, UnpackingIsCapped)
 TEST_F (KitFilesTest, AFailedPackageWriteKeepsTheOldFile)
 {
     const auto target = temp.folder.getChildFile ("Kit.vlkitz");
-    ASSERT_EQ (exportKitPackage (kit, target), 0);
+    ASSERT_EQ (writeKitPackage (kit, target), 0);
     const auto before = target.loadFileAsString();
 
     // A target whose folder is gone can't be written: nothing else is touched.
-    EXPECT_EQ (exportKitPackage (kit, temp.folder.getChildFile ("missing/Kit.vlkitz")), -1);
+    EXPECT_EQ (writeKitPackage (kit, temp.folder.getChildFile ("missing/Kit.vlkitz")), -1);
     EXPECT_EQ (target.loadFileAsString(), before);
 
     juce::Array<juce::File> files { juce::File ("/a/._x.wav"), juce::File ("/a/__MACOSX/y.wav"),

@@ -506,9 +506,9 @@ TEST_F (KitPlayerTest, AClickReleaseEndsAGatePadButNotAOneShot)
 
 TEST_F (KitPlayerTest, AuxiliaryOutputsOnlyWhenTheBusIsLive)
 {
-    AuxOutputs aux;
+    MultiOutputBuffer aux;
     aux.prepare (blockSize);
-    kit.setAuxOutputs (&aux);
+    kit.setMultiOutputBuffer (&aux);
     load (0);
     kit.getPad (0).output = 3;
     kit.publishPadSnapshot();
@@ -677,10 +677,10 @@ TEST (KitModulation, RoutesMoveTheirTargets)
     applyPadEnvelope (voice, s, sums);
     EXPECT_NEAR (voice.decay, 10.0, 1e-9);
 
-    EXPECT_FLOAT_EQ (kitModTargetValue (7, 0.0f), 0.005f);
-    EXPECT_FLOAT_EQ (kitModTargetValue (9, 0.0f), 0.002f);
-    EXPECT_NEAR (kitModTargetValue (3, 0.5f), 632.46f, 0.01f);
-    EXPECT_EQ (kitModTargetValue (12, 0.5f), 0.0f);
+    EXPECT_FLOAT_EQ (kitRouteTargetValue (7, 0.0f), 0.005f);
+    EXPECT_FLOAT_EQ (kitRouteTargetValue (9, 0.0f), 0.002f);
+    EXPECT_NEAR (kitRouteTargetValue (3, 0.5f), 632.46f, 0.01f);
+    EXPECT_EQ (kitRouteTargetValue (12, 0.5f), 0.0f);
 }
 
 TEST_F (KitPlayerTest, RoutesChangeTheSoundOfTheirPad)
@@ -747,7 +747,7 @@ TEST_F (KitPlayerTest, EditingPadsKeepsWhatItShould)
 
     const auto shorter = writeMonoWav (temp.folder.getChildFile ("Short.wav"), makeSine (375.0, rate, 1000), rate);
     KitSampleCache cache (kit);
-    ASSERT_TRUE (kit.relinkPadSound (3, shorter.getFullPathName(), cache));
+    ASSERT_TRUE (kit.relinkPadSample (3, shorter.getFullPathName(), cache));
     EXPECT_EQ (pad.start, 998);
     EXPECT_EQ (pad.end, 1000);
     EXPECT_EQ (pad.name, "Mine");
@@ -768,18 +768,18 @@ TEST_F (KitPlayerTest, EditingPadsKeepsWhatItShould)
 
 TEST_F (KitPlayerTest, SlicingLaysSlicesOntoPads)
 {
-    EXPECT_TRUE (kit.evenSlicePoints (4).empty()) << "no source yet";
-    ASSERT_TRUE (kit.loadSliceSource (sine.getFullPathName()));
-    EXPECT_TRUE (kit.evenSlicePoints (1).empty());
-    EXPECT_EQ (kit.evenSlicePoints (20).size(), 15u);
+    EXPECT_TRUE (kit.makeEvenSliceCuts (4).empty()) << "no source yet";
+    ASSERT_TRUE (kit.loadSlicerSample (sine.getFullPathName()));
+    EXPECT_TRUE (kit.makeEvenSliceCuts (1).empty());
+    EXPECT_EQ (kit.makeEvenSliceCuts (20).size(), 15u);
 
-    kit.sliceSampleAcrossPads (kit.evenSlicePoints (6));
+    kit.sliceSampleAcrossPads (kit.makeEvenSliceCuts (6));
     EXPECT_EQ (kit.getSliceCount(), 6);
     kit.getPad (1).note = 80;
     kit.getPad (7).name = "Keep";
     kit.publishPadSnapshot();
 
-    kit.sliceSampleAcrossPads (kit.evenSlicePoints (4));
+    kit.sliceSampleAcrossPads (kit.makeEvenSliceCuts (4));
 
     for (int p = 0; p < 4; ++p)
         EXPECT_EQ (kit.getPad (p).name, "Slice " + juce::String (p + 1));
@@ -791,23 +791,23 @@ TEST_F (KitPlayerTest, SlicingLaysSlicesOntoPads)
     EXPECT_EQ (kit.getPad (3).end, 0) << "the last slice plays to the end";
 
     const auto tiny = writeMonoWav (temp.folder.getChildFile ("Tiny.wav"), makeSine (375.0, rate, 1500), rate);
-    ASSERT_TRUE (kit.loadSliceSource (tiny.getFullPathName()));
-    EXPECT_TRUE (kit.findHitSlicePoints (8, 1.0f).empty());
+    ASSERT_TRUE (kit.loadSlicerSample (tiny.getFullPathName()));
+    EXPECT_TRUE (kit.detectSliceHits (8, 1.0f).empty());
 }
 
 TEST_F (KitPlayerTest, RandomCutsFollowTheSeedStayNearTheEvenOnesAndBoundWhatEachSlicePlays)
 {
-    EXPECT_TRUE (kit.randomSlicePoints (4, 1).empty()) << "no source yet";
-    ASSERT_TRUE (kit.loadSliceSource (sine.getFullPathName()));
-    EXPECT_TRUE (kit.randomSlicePoints (0, 1).empty());
-    EXPECT_TRUE (kit.randomSlicePoints (1, 1).empty());
-    EXPECT_EQ (kit.randomSlicePoints (20, 1).size(), 15u) << "at most sixteen slices";
+    EXPECT_TRUE (kit.makeRandomSliceCuts (4, 1).empty()) << "no source yet";
+    ASSERT_TRUE (kit.loadSlicerSample (sine.getFullPathName()));
+    EXPECT_TRUE (kit.makeRandomSliceCuts (0, 1).empty());
+    EXPECT_TRUE (kit.makeRandomSliceCuts (1, 1).empty());
+    EXPECT_EQ (kit.makeRandomSliceCuts (20, 1).size(), 15u) << "at most sixteen slices";
 
     const int length = kit.getSlicerSample()->length;
-    const auto cuts = kit.randomSlicePoints (8, 12345);
+    const auto cuts = kit.makeRandomSliceCuts (8, 12345);
     ASSERT_EQ (cuts.size(), 7u);
-    EXPECT_EQ (kit.randomSlicePoints (8, 12345), cuts) << "one seed, one set of cuts";
-    EXPECT_NE (kit.randomSlicePoints (8, 777), cuts) << "the editor's next press gets others";
+    EXPECT_EQ (kit.makeRandomSliceCuts (8, 12345), cuts) << "one seed, one set of cuts";
+    EXPECT_NE (kit.makeRandomSliceCuts (8, 777), cuts) << "the editor's next press gets others";
 
     const double slice = length / 8.0;
     double furthest = 0.0;
@@ -847,15 +847,15 @@ TEST_F (KitPlayerTest, DetectSliceHitsFindsOnsets)
             hits[(size_t) (onset + i)] = (float) (0.8 * std::exp (-i / 600.0) * std::sin (i * 0.3));
 
     const auto file = writeMonoWav (temp.folder.getChildFile ("Hits.wav"), hits, rate);
-    ASSERT_TRUE (kit.loadSliceSource (file.getFullPathName()));
+    ASSERT_TRUE (kit.loadSlicerSample (file.getFullPathName()));
 
-    const auto cuts = kit.findHitSlicePoints (8, 0.5f);
+    const auto cuts = kit.detectSliceHits (8, 0.5f);
     ASSERT_EQ (cuts.size(), 3u);
 
     for (size_t i = 0; i < cuts.size(); ++i)
         EXPECT_NEAR (cuts[i], 6000 + 12000 * (int) i, 400);
 
-    EXPECT_TRUE (kit.findHitSlicePoints (1, 0.5f).empty());
+    EXPECT_TRUE (kit.detectSliceHits (1, 0.5f).empty());
 }
 
 TEST_F (KitPlayerTest, CleanPitchingPreparesEachSoundOnceAndSharesTheSliceSource)
@@ -863,8 +863,8 @@ TEST_F (KitPlayerTest, CleanPitchingPreparesEachSoundOnceAndSharesTheSliceSource
     const auto other = writeMonoWav (temp.folder.getChildFile ("Other.wav"), makeSine (250.0, rate, 48000, 0.5), rate);
     ASSERT_TRUE (kit.loadPadSampleFile (10, other.getFullPathName()));
     ASSERT_TRUE (kit.setPadSample (11, other.getFullPathName(), kit.getPad (10).sample)) << "one decode, two pads";
-    ASSERT_TRUE (kit.loadSliceSource (sine.getFullPathName()));
-    kit.sliceSampleAcrossPads (kit.evenSlicePoints (4));
+    ASSERT_TRUE (kit.loadSlicerSample (sine.getFullPathName()));
+    kit.sliceSampleAcrossPads (kit.makeEvenSliceCuts (4));
     const auto plainAudio = kit.getPad (10).sample->buffer;
     auto firstLevel = [this] (int pad)
     {
@@ -915,8 +915,8 @@ TEST_F (KitPlayerTest, MissingSoundsAreFoundByTheirFileName)
     other.readKitDocument (*document, folder);
     ASSERT_EQ (other.countMissingSamples(), 2);
 
-    EXPECT_EQ (other.relinkMissingSounds (temp.folder.getChildFile ("nowhere")), 0) << "no such folder";
-    EXPECT_EQ (other.relinkMissingSounds (temp.folder.getChildFile ("elsewhere")), 2) << "a subfolder is searched";
+    EXPECT_EQ (other.locateMissingSamples (temp.folder.getChildFile ("nowhere")), 0) << "no such folder";
+    EXPECT_EQ (other.locateMissingSamples (temp.folder.getChildFile ("elsewhere")), 2) << "a subfolder is searched";
     EXPECT_EQ (other.countMissingSamples(), 0);
     EXPECT_EQ (other.getPad (0).sample->channel0, other.getPad (1).sample->channel0) << "decoded once for the pass";
     EXPECT_EQ (kitPathAsFile ("Sounds/Kick.wav").getFileName(), "Kick.wav");
