@@ -256,6 +256,9 @@ public:
     void mouseExit (const juce::MouseEvent&) override;
     juce::String getTooltip() override;
 
+    /** The tooltip for a pointer at p (window coordinates). */
+    juce::String tooltipAt (juce::Point<float> p) const;
+
 private:
     void bindHistory();
     float scale() const;
