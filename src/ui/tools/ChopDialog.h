@@ -254,6 +254,7 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
     void mouseMove (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
+    void parentHierarchyChanged() override;
     juce::String getTooltip() override;
 
     /** The tooltip for a pointer at p (window coordinates). */
