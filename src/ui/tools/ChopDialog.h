@@ -229,6 +229,7 @@ public:
     juce::Label& getSlicesLabel() noexcept { return controls.slicesValue; }
     juce::Label& getGapLabel() noexcept { return controls.gapValue; }
     juce::Label& getRateLabel() noexcept { return controls.rateValue; }
+    juce::Label& getVelocityHint() noexcept { return controls.velocityHint; }
     WaveformCanvas& getSpeedCanvas() noexcept { return controls.speedCanvas; }
     WaveformCanvas& getGapCanvas() noexcept { return controls.gapCanvas; }
     WaveformCanvas& getVelocityCanvas() noexcept { return controls.velocityCanvas; }

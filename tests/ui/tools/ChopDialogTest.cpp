@@ -484,3 +484,86 @@ TEST (ChopDialog, TheRhythmListDrawsItsRowsAndAPressChoosesOne)
                                     .getARGB());
 }
 } // namespace chopdialogtest
+
+namespace chopdialogtest
+{
+TEST (ChopDialog, CurveTabsShapeChipsAndNoteKindsAnswerTheirPresses)
+{
+    OpenChop open;
+    auto& dialog = open.dialog;
+    dialog.showShapeRow = true;
+    dialog.resized();
+    const auto& l = dialog.getLayout();
+
+    // Each tab shows its own canvas; the velocity hint only on VELOCITY and only with a velocity expression
+    const struct
+    {
+        bool velocityExpression;
+        int tab;
+        bool speed, gap, velocity, hint;
+    } tabs[] = {
+        { false, 1, false, true, false, false }, { false, 2, false, false, true, false },
+        { true, 2, false, false, true, true },   { true, 0, true, false, false, false },
+        { true, 2, false, false, true, true },
+    };
+
+    for (const auto& t : tabs)
+    {
+        if (dialog.hasVelocityExpression != t.velocityExpression)
+        {
+            dialog.hasVelocityExpression = t.velocityExpression; // as the launcher sets it before showing
+            dialog.updateCurveVisibility();
+        }
+
+        const auto previews = open.previews.size();
+        open.press (l.curveTabs[(std::size_t) t.tab]);
+        SCOPED_TRACE (juce::String (t.tab) + (t.velocityExpression ? " with a velocity expression" : ""));
+        EXPECT_EQ (dialog.curveTab, t.tab);
+        EXPECT_EQ (dialog.getSpeedCanvas().isVisible(), t.speed);
+        EXPECT_EQ (dialog.getGapCanvas().isVisible(), t.gap);
+        EXPECT_EQ (dialog.getVelocityCanvas().isVisible(), t.velocity);
+        EXPECT_EQ (dialog.getVelocityHint().isVisible(), t.hint);
+        EXPECT_EQ (open.previews.size(), previews) << "a tab changes no setting";
+    }
+
+    // The hint lies 6 units in and 2 down inside the canvas, 13 high, ending 56 units short of its right edge
+    const float s = chopScale();
+    const auto canvas = dialog.getVelocityCanvas().getBounds();
+    const auto hint = dialog.getVelocityHint().getBounds();
+    EXPECT_NEAR (hint.getX(), canvas.getX() + 6.0f * s, 1.0f);
+    EXPECT_NEAR (hint.getY(), canvas.getY() + 2.0f * s, 1.0f);
+    EXPECT_NEAR (hint.getHeight(), 13.0f * s, 1.0f);
+    EXPECT_NEAR (hint.getRight(), canvas.getRight() - 56.0f * s, 1.0f);
+    EXPECT_EQ (dialog.getVelocityHint().getText(),
+               "Expression velocity: Scale / Add build on this, Replace overrides it");
+
+    // WHOLE EACH / SPLIT: a change previews, pressing the chosen one again does nothing
+    ASSERT_TRUE (dialog.wholeEach);
+    auto previews = open.previews.size();
+    open.press (l.shapeChips[1]);
+    EXPECT_FALSE (dialog.wholeEach);
+    EXPECT_EQ (open.previews.size(), previews + 1);
+    open.press (l.shapeChips[1]);
+    EXPECT_EQ (open.previews.size(), previews + 1);
+    open.press (l.shapeChips[0]);
+    EXPECT_TRUE (dialog.wholeEach);
+    EXPECT_EQ (open.previews.size(), previews + 2);
+
+    // A note kind only changes what the Divide chips work out to: TRIP makes 1/8 of 4 beats 12 slices, DOT 5
+    const struct
+    {
+        int kind, slicesAtAnEighth;
+    } kinds[] = { { 1, 12 }, { 2, 5 }, { 0, 8 } };
+
+    for (const auto& k : kinds)
+    {
+        previews = open.previews.size();
+        open.press (l.kindChips[(std::size_t) k.kind]);
+        EXPECT_EQ (dialog.noteKind, k.kind);
+        EXPECT_EQ (open.previews.size(), previews) << "a note kind alone cuts nothing new";
+        open.press (l.divideChips[1]);
+        EXPECT_EQ (dialog.getSlices(), k.slicesAtAnEighth) << k.kind;
+        EXPECT_EQ (open.previews.size(), previews + 1);
+    }
+}
+} // namespace chopdialogtest
