@@ -18,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 using namespace velmora::ui;
 
@@ -110,6 +112,15 @@ protected:
 
         toneSamples += samples;
         capture.writeBlock (left.data(), right.data(), samples);
+    }
+
+    /** A click on the title bar's swatch: the picker opens, and the control strip shows while it is open. */
+    static void openPicker (Oscilloscope& w)
+    {
+        testsupport::paintComponent (w);
+        w.mouseDown (oscWinEvent (w, w.hits.swatchBounds.getCentre(), oscWinLeft));
+        w.mouseUp (oscWinEvent (w, w.hits.swatchBounds.getCentre(), oscWinLeft));
+        ASSERT_TRUE (w.colourPickerOpen);
     }
 
     velmora::processor::VelmoraAudioProcessor audio;
@@ -591,5 +602,176 @@ TEST_F (OscilloscopeWindow, TheTitleBarsArrowAndCloseCrossAreDrawnNotBoxes)
         ASSERT_GE (inked.getHeight(), 3) << c.glyph;
         const auto middle = juce::Rectangle<int> (3, 3).withCentre (inked.getCentre());
         EXPECT_GT (oscWinBrightPixels (image, middle, c.ink), 0) << c.glyph << " inked in " << inked.toString();
+    }
+}
+
+//==============================================================================
+// The settings rows' captions, read through their pixels: two values that give the same caption ink the same
+// pixels away from the bar's handle, two that do not ink different ones.
+TEST_F (OscilloscopeWindow, SettingsRowCaptionsChangeAtTheirBoundaries)
+{
+    auto w = makeWindow();
+    openPicker (*w);
+
+    struct CaptionCase
+    {
+        const char* name;
+        int mode, slot;
+        float a, b;
+        bool same;
+        std::function<void (Oscilloscope&, float)> set;
+        std::function<float (float)> fraction;
+    };
+
+    const auto settle = [] (Oscilloscope& o, float v) { o.cymaticsPlate->cymaticsSettle = v; };
+    const auto tolerance = [] (Oscilloscope& o, float v) { o.cymaticsPlate->cymaticsTolerance = v; };
+    const auto glow = [] (Oscilloscope& o, float v) { o.cymaticsPlate->cymaticsGlow = v; };
+    const auto persist = [] (Oscilloscope& o, float v) { o.xyPersist = v; };
+    const auto itself = [] (float v) { return v; };
+    const auto toleranceFill = [] (float v) { return (v - 2.0f) / 38.0f; };
+    const auto persistFill = [] (float v) { return 100.0f * v / 98.0f; };
+
+    const CaptionCase cases[] = {
+        { "Settle 0.35 is even", 5, 1, 0.35f, 0.5f, true, settle, itself },
+        { "Settle below 0.35 is lively", 5, 1, 0.35f, 0.349f, false, settle, itself },
+        { "Settle 0.7 is even", 5, 1, 0.7f, 0.5f, true, settle, itself },
+        { "Settle above 0.7 is calm", 5, 1, 0.7f, 0.701f, false, settle, itself },
+        { "Tolerance 15.5 reads 16c", 5, 2, 15.5f, 16.4f, true, tolerance, toleranceFill },
+        { "Tolerance 12 reads 12c", 5, 2, 15.5f, 12.0f, false, tolerance, toleranceFill },
+        { "Glow 0.01 is off", 5, 4, 0.01f, 0.0f, true, glow, itself },
+        { "Glow 0.011 is 1%", 5, 4, 0.011f, 0.014f, true, glow, itself },
+        { "Glow 0.011 is not off", 5, 4, 0.011f, 0.01f, false, glow, itself },
+        { "Persist 98.0% is not 97.0%", 1, 1, 0.98f, 0.97f, false, persist, persistFill },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        w->mode = c.mode;
+        c.set (*w, c.a);
+        const auto first = testsupport::paintComponent (*w);
+        const auto slot =
+            c.mode == 5 ? w->hits.cymaticsSliderBounds[(size_t) c.slot] : w->hits.xySliderBounds[(size_t) c.slot];
+        ASSERT_GT (slot.getWidth(), 40.0f);
+        c.set (*w, c.b);
+        const auto second = testsupport::paintComponent (*w);
+
+        // Columns where either bar ends or either handle sits are left out
+        const float travel = slot.getWidth() - 4.0f;
+        const auto handleX = [&] (float v) { return slot.getX() + travel * juce::jlimit (0.0f, 1.0f, c.fraction (v)); };
+        const auto nearAHandle = [&] (int x)
+        {
+            for (const float v : { c.a, c.b })
+                if ((float) x > handleX (v) - 3.0f && (float) x < handleX (v) + 7.0f)
+                    return true;
+
+            return false;
+        };
+        int differing = 0;
+        const auto area = slot.getSmallestIntegerContainer();
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+            {
+                if (nearAHandle (x))
+                    continue;
+
+                // The caption's ink is light grey; the track, the fill and the handle are dark or coloured
+                const auto ink = [] (juce::Colour p) {
+                    return std::min ({ p.getRed(), p.getGreen(), p.getBlue() }) > 60;
+                };
+
+                if (ink (first.getPixelAt (x, y)) != ink (second.getPixelAt (x, y)))
+                    ++differing;
+            }
+
+        if (c.same)
+            EXPECT_EQ (differing, 0);
+        else
+            EXPECT_GT (differing, 3);
+    }
+
+    // Persist at its top value fills the whole bar: the handle sits at the slot's right end
+    w->mode = 1;
+    w->xyPersist = 0.98f;
+    const auto full = testsupport::paintComponent (*w);
+    const auto slot = w->hits.xySliderBounds[1];
+    const auto handle = full.getPixelAt ((int) (slot.getRight() - 2.0f), (int) (slot.getY() + 7.0f));
+    const auto accent = w->getAccent();
+    EXPECT_LT (std::abs (handle.getRed() - accent.getRed()) + std::abs (handle.getGreen() - accent.getGreen())
+                   + std::abs (handle.getBlue() - accent.getBlue()),
+               40)
+        << handle.toString() << " against " << accent.toString();
+}
+
+TEST_F (OscilloscopeWindow, TheWaveRowDrawsLearnOnlyForMidiAndAnArmedLearnHidesTheNotesName)
+{
+    auto w = makeWindow();
+    w->mode = 0;
+    openPicker (*w);
+
+    // Free: only the four source buttons, and the LEARN area has no width
+    w->pitchSource = 3;
+    testsupport::paintComponent (*w);
+    EXPECT_EQ (w->hits.learnButtonBounds.getWidth(), 0.0f);
+    EXPECT_FALSE (w->hits.sourceButtonBounds[3].isEmpty());
+
+    // MIDI: the button stands left of the first source button
+    w->pitchSource = 1;
+    const auto nothingLearned = testsupport::paintComponent (*w);
+    const auto learn = w->hits.learnButtonBounds;
+    ASSERT_GT (learn.getWidth(), 40.0f);
+    EXPECT_LT (learn.getRight(), w->hits.sourceButtonBounds[0].getX());
+    const auto area = learn.getSmallestIntegerContainer();
+
+    // A learned note shows its name; armed again, the button reads LEARN as it does with nothing learned
+    w->learnedNoteId = 7;
+    w->learnedNoteNumber = 57;
+    const auto named = testsupport::paintComponent (*w);
+    w->learnArmed = true;
+    const auto armedLearned = testsupport::paintComponent (*w);
+    w->learnedNoteId = -1;
+    const auto armedNothing = testsupport::paintComponent (*w);
+
+    const auto differingIn = [&area] (const juce::Image& a, const juce::Image& b)
+    { return testsupport::differingPixels (a.getClippedImage (area), b.getClippedImage (area), 24); };
+    EXPECT_GT (differingIn (nothingLearned, named), 12) << "the learned note's name";
+    EXPECT_GT (differingIn (named, armedLearned), 12) << "armed is not the name";
+    EXPECT_LE (differingIn (armedLearned, armedNothing), 2) << "armed reads LEARN whether or not a note was learned";
+}
+
+TEST_F (OscilloscopeWindow, TheColourPickerKeepsItsRightEdgeInsideANarrowWindow)
+{
+    struct PickerCase
+    {
+        int width;
+        bool leftOutside;
+    };
+
+    for (const auto c : { PickerCase { 200, false }, PickerCase { 160, true } })
+    {
+        SCOPED_TRACE (c.width);
+        auto w = makeWindow();
+        w->setBounds (100, 100, c.width, 300);
+        openPicker (*w);
+        const auto image = testsupport::paintComponent (*w);
+        const auto popup = w->getColourPickerBounds();
+
+        EXPECT_FLOAT_EQ (popup.getRight(), (float) c.width - 4.0f);
+        EXPECT_EQ (popup.getX() < 0.0f, c.leftOutside) << popup.toString();
+        EXPECT_FLOAT_EQ (w->hits.pickerSVBounds.getRight(), popup.getRight() - 4.0f);
+
+        // The hue bar is painted right up to the square's right edge, and the popup's dark fill beside it
+        const auto hue = w->hits.pickerHueBounds;
+        const int row = (int) hue.getCentreY();
+        const auto saturated = [] (juce::Colour p)
+        {
+            return std::max ({ p.getRed(), p.getGreen(), p.getBlue() })
+                       - std::min ({ p.getRed(), p.getGreen(), p.getBlue() })
+                   > 150;
+        };
+        EXPECT_TRUE (saturated (image.getPixelAt ((int) hue.getRight() - 2, row)));
+        EXPECT_TRUE (saturated (image.getPixelAt (std::max ((int) hue.getX() + 2, 1), row)));
+        EXPECT_FALSE (saturated (image.getPixelAt ((int) popup.getRight() - 2, row)));
     }
 }
