@@ -775,3 +775,85 @@ TEST_F (OscilloscopeWindow, TheColourPickerKeepsItsRightEdgeInsideANarrowWindow)
         EXPECT_FALSE (saturated (image.getPixelAt ((int) popup.getRight() - 2, row)));
     }
 }
+
+// The lower row's bars, measured by the accent fill they paint: the FADE and SPIN fills keep a least width, and the
+// strip's controls exist only while the strip is drawn.
+TEST_F (OscilloscopeWindow, TheLowerRowsBarsFillTheirShareAndTheStripComesOnlyWithTheMouseOrThePicker)
+{
+    auto w = makeWindow();
+
+    // No mouse over the window and the picker closed: no strip, and no strip control can be hit
+    w->mode = 0;
+    testsupport::paintComponent (*w);
+    for (const auto& r : w->hits.sourceButtonBounds)
+        EXPECT_TRUE (r.isEmpty());
+    w->mode = 3;
+    testsupport::paintComponent (*w);
+    EXPECT_TRUE (w->hits.fadeBarBounds.isEmpty());
+    EXPECT_TRUE (w->hits.sustainBounds.isEmpty());
+
+    openPicker (*w);
+    const auto accent = w->getAccent();
+
+    struct BarCase
+    {
+        const char* name;
+        int mode;
+        std::function<void (Oscilloscope&)> set;
+        float expectedWidth;
+    };
+
+    const BarCase cases[] = {
+        { "FADE at its least", 3, [] (Oscilloscope& o) { o.fadeSeconds = 0.15f; }, 4.0f },
+        { "FADE at its most", 3, [] (Oscilloscope& o) { o.fadeSeconds = 4.0f; }, 86.0f },
+        { "SPIN off", 4,
+          [] (Oscilloscope& o)
+          {
+              o.spinSync = false;
+              o.spinSpeed = 0.0f;
+          },
+          2.0f },
+        { "SPIN at its fastest", 4, [] (Oscilloscope& o) { o.spinSpeed = 0.02f; }, 70.0f },
+        { "SPIN synced to a beat", 4,
+          [] (Oscilloscope& o)
+          {
+              o.spinSync = true;
+              o.spinSyncDivision = 4;
+          },
+          70.0f },
+        { "SPIN synced to four bars", 4, [] (Oscilloscope& o) { o.spinSyncDivision = 0; }, 14.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        w->mode = c.mode;
+        c.set (*w);
+        const auto image = testsupport::paintComponent (*w);
+        const auto bar = c.mode == 3 ? w->hits.fadeBarBounds : w->hits.spinBarBounds;
+        ASSERT_FALSE (bar.isEmpty());
+
+        // The fill is the accent at alpha 0.8 over the bar's track, from the bar's left edge
+        const int row = (int) bar.getCentreY();
+        int filled = 0;
+
+        for (int x = (int) bar.getX(); x < (int) bar.getRight(); ++x)
+        {
+            const auto p = image.getPixelAt (x, row);
+
+            if (std::abs (p.getRed() - accent.getRed()) + std::abs (p.getGreen() - accent.getGreen())
+                    + std::abs (p.getBlue() - accent.getBlue())
+                < 90)
+                ++filled;
+        }
+
+        EXPECT_NEAR ((float) filled, c.expectedWidth, 1.5f);
+    }
+
+    // A mode without a name is drawn as Wave, without the settings row
+    w->mode = 2;
+    testsupport::paintComponent (*w);
+    for (const auto& r : w->hits.sourceButtonBounds)
+        EXPECT_TRUE (r.isEmpty());
+    EXPECT_TRUE (w->hits.learnButtonBounds.isEmpty());
+}
