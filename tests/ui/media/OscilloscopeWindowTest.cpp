@@ -857,3 +857,99 @@ TEST_F (OscilloscopeWindow, TheLowerRowsBarsFillTheirShareAndTheStripComesOnlyWi
         EXPECT_TRUE (r.isEmpty());
     EXPECT_TRUE (w->hits.learnButtonBounds.isEmpty());
 }
+
+// The Groove clock as painted: a released dot older than FADE is gone, a held dot trails from its start phase to
+// where it is now (a span of a few hundredths of a radian leaves nothing beside the dot).
+TEST_F (OscilloscopeWindow, GrooveDotsFadeByTheirAgeAndHeldDotsTrailFromTheirStartPhase)
+{
+    auto w = makeWindow();
+    w->mode = 3;
+    testsupport::paintComponent (*w);
+    const auto view = w->hits.viewBounds;
+    const float R = std::min (view.getWidth(), view.getHeight()) / 2.0f - 14.0f;
+    const auto centre = view.getCentre();
+
+    const std::function<std::vector<Oscilloscope::GrooveHit> (double, double)> hits = [] (double from, double to)
+    {
+        std::vector<Oscilloscope::GrooveHit> result;
+
+        if (from < 1.0 && 1.0 <= to)
+            result.push_back ({ 0.0f, 1.0f, 1.0, 2.0 });
+
+        return result;
+    };
+    double beat = 1.0;
+    const std::function<double()> beatPosition = [&beat] { return beat; };
+    OscilloscopeAnalysis::Feeds feeds;
+    feeds.getGrooveHits = &hits;
+    feeds.getBeatPosition = &beatPosition;
+
+    // Brightness at a point of the clock, at angle a (0 at the bottom) and radius m
+    const auto brightAt = [&] (const juce::Image& image, float angle, float m)
+    {
+        const auto p =
+            image.getPixelAt ((int) (centre.x + std::sin (angle) * m), (int) (centre.y + std::cos (angle) * m));
+        return std::max ({ p.getRed(), p.getGreen(), p.getBlue() });
+    };
+
+    struct FadeCase
+    {
+        float fadeSeconds;
+        bool drawn;
+    };
+
+    // A released dot born 900 ms ago, at full velocity: at the bottom, on the outer circle
+    for (const auto c : { FadeCase { 2.0f, true }, FadeCase { 0.5f, false } })
+    {
+        SCOPED_TRACE (c.fadeSeconds);
+        auto& analysis = w->getAnalysis();
+        analysis.forgetGrooveFetch();
+        OscilloscopeAnalysis::Settings settings;
+        settings.mode = 3;
+        settings.fadeSeconds = 4.0f;
+        beat = 1.0;
+        analysis.tickGroove (settings, feeds, juce::Time::getMillisecondCounterHiRes() - 900.0);
+        ASSERT_FALSE (analysis.getGrooveDots().empty());
+        w->fadeSeconds = c.fadeSeconds;
+        const auto image = testsupport::paintComponent (*w);
+        EXPECT_EQ (brightAt (image, 0.0f, R) > 60, c.drawn) << brightAt (image, 0.0f, R);
+        analysis.tickGroove (settings, feeds, juce::Time::getMillisecondCounterHiRes() + 1.0e6); // gone
+    }
+
+    struct TrailCase
+    {
+        double beatNow;
+        bool trail;
+    };
+
+    // Held with SUSTAIN from beat 1 (phase 0); a quarter beat on it stands a quarter turn on, 0.002 beat on it has
+    // turned 0.0126 rad
+    for (const auto c : { TrailCase { 1.25, true }, TrailCase { 1.002, false } })
+    {
+        SCOPED_TRACE (c.beatNow);
+        auto& analysis = w->getAnalysis();
+        analysis.forgetGrooveFetch();
+        OscilloscopeAnalysis::Settings settings;
+        settings.mode = 3;
+        settings.sustain = true;
+        const double now = juce::Time::getMillisecondCounterHiRes();
+        beat = 0.9; // a transport that moves: the dot is not let go as stalled
+        analysis.tickGroove (settings, feeds, now - 16.0);
+        beat = 1.0;
+        analysis.tickGroove (settings, feeds, now);
+        beat = c.beatNow;
+        analysis.tickGroove (settings, feeds, now + 16.0);
+        ASSERT_EQ (analysis.getGrooveDots().size(), 1u);
+        ASSERT_TRUE (analysis.getGrooveDots().front().held);
+        const auto image = testsupport::paintComponent (*w);
+
+        // The dot where it is now, and the trail half-way between its start and a quarter turn
+        const float turned = juce::MathConstants<float>::twoPi * (float) (c.beatNow - 1.0);
+        EXPECT_GT (brightAt (image, turned, R), 60);
+        EXPECT_EQ (brightAt (image, juce::MathConstants<float>::pi / 4.0f, R) > 40, c.trail)
+            << brightAt (image, juce::MathConstants<float>::pi / 4.0f, R);
+        settings.sustain = false;
+        analysis.tickGroove (settings, feeds, now + 1.0e6); // let go
+        analysis.tickGroove (settings, feeds, now + 2.0e6); // and faded
+    }
+}
