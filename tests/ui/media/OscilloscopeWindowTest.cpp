@@ -6,8 +6,10 @@
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/ScopeCapture.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "support/GlyphAudit.h"
 #include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
+#include "ui/media/scope/CymaticsPlate.h"
 #include "ui/media/scope/OscilloscopeAnalysis.h"
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/PianoRollEditorHost.h"
@@ -606,8 +608,7 @@ TEST_F (OscilloscopeWindow, TheTitleBarsArrowAndCloseCrossAreDrawnNotBoxes)
 }
 
 //==============================================================================
-// The settings rows' captions, read through their pixels: two values that give the same caption ink the same
-// pixels away from the bar's handle, two that do not ink different ones.
+// The settings rows' captions as the paint writes them, at the boundaries of their words and roundings.
 TEST_F (OscilloscopeWindow, SettingsRowCaptionsChangeAtTheirBoundaries)
 {
     auto w = makeWindow();
@@ -615,80 +616,42 @@ TEST_F (OscilloscopeWindow, SettingsRowCaptionsChangeAtTheirBoundaries)
 
     struct CaptionCase
     {
-        const char* name;
-        int mode, slot;
-        float a, b;
-        bool same;
-        std::function<void (Oscilloscope&, float)> set;
-        std::function<float (float)> fraction;
+        int mode;
+        std::function<void (Oscilloscope&)> set;
+        const char* caption;
+        const char* notCaption;
     };
 
-    const auto settle = [] (Oscilloscope& o, float v) { o.cymaticsPlate->cymaticsSettle = v; };
-    const auto tolerance = [] (Oscilloscope& o, float v) { o.cymaticsPlate->cymaticsTolerance = v; };
-    const auto glow = [] (Oscilloscope& o, float v) { o.cymaticsPlate->cymaticsGlow = v; };
-    const auto persist = [] (Oscilloscope& o, float v) { o.xyPersist = v; };
-    const auto itself = [] (float v) { return v; };
-    const auto toleranceFill = [] (float v) { return (v - 2.0f) / 38.0f; };
-    const auto persistFill = [] (float v) { return 100.0f * v / 98.0f; };
-
+    const auto plate = [] (Oscilloscope& o) -> Oscilloscope::CymaticsPlate& { return *o.cymaticsPlate; };
     const CaptionCase cases[] = {
-        { "Settle 0.35 is even", 5, 1, 0.35f, 0.5f, true, settle, itself },
-        { "Settle below 0.35 is lively", 5, 1, 0.35f, 0.349f, false, settle, itself },
-        { "Settle 0.7 is even", 5, 1, 0.7f, 0.5f, true, settle, itself },
-        { "Settle above 0.7 is calm", 5, 1, 0.7f, 0.701f, false, settle, itself },
-        { "Tolerance 15.5 reads 16c", 5, 2, 15.5f, 16.4f, true, tolerance, toleranceFill },
-        { "Tolerance 12 reads 12c", 5, 2, 15.5f, 12.0f, false, tolerance, toleranceFill },
-        { "Glow 0.01 is off", 5, 4, 0.01f, 0.0f, true, glow, itself },
-        { "Glow 0.011 is 1%", 5, 4, 0.011f, 0.014f, true, glow, itself },
-        { "Glow 0.011 is not off", 5, 4, 0.011f, 0.01f, false, glow, itself },
-        { "Persist 98.0% is not 97.0%", 1, 1, 0.98f, 0.97f, false, persist, persistFill },
+        { 5, [&] (Oscilloscope& o) { plate (o).cymaticsSettle = 0.35f; }, "Settle even", "Settle lively" },
+        { 5, [&] (Oscilloscope& o) { plate (o).cymaticsSettle = 0.349f; }, "Settle lively", "Settle even" },
+        { 5, [&] (Oscilloscope& o) { plate (o).cymaticsSettle = 0.7f; }, "Settle even", "Settle calm" },
+        { 5, [&] (Oscilloscope& o) { plate (o).cymaticsSettle = 0.701f; }, "Settle calm", "Settle even" },
+        { 5, [&] (Oscilloscope& o) { plate (o).cymaticsSettle = 1.5f; }, "Settle calm", "Settle even" },
+        { 5, [&] (Oscilloscope& o) { plate (o).cymaticsTolerance = 15.5f; }, "Tolerance 16c", "Tolerance 15c" },
+        { 5, [&] (Oscilloscope& o) { plate (o).cymaticsGlow = 0.01f; }, "Glow off", "Glow 1%" },
+        { 5, [&] (Oscilloscope& o) { plate (o).cymaticsGlow = 0.011f; }, "Glow 1%", "Glow off" },
+        { 5, [&] (Oscilloscope& o) { plate (o).cymaticsDetail = 2; }, "Detail 2x", "Detail 1x" },
+        { 5, [&] (Oscilloscope& o) { plate (o).cymaticsSand = 800; }, "Sand 800", "Sand 8000" },
+        { 1, [] (Oscilloscope& o) { o.xyPersist = 0.98f; }, "Persist 98.0%", "Persist 100.0%" },
+        { 1, [] (Oscilloscope& o) { o.xyOffsetMs = 2.5f; }, "Offset 2.5ms", "Offset 2.50ms" },
+        { 1, [] (Oscilloscope& o) { o.xyGlow = 0.0f; }, "Glow 0.0", "Glow off" },
     };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.name);
+        SCOPED_TRACE (c.caption);
         w->mode = c.mode;
-        c.set (*w, c.a);
-        const auto first = testsupport::paintComponent (*w);
-        const auto slot =
-            c.mode == 5 ? w->hits.cymaticsSliderBounds[(size_t) c.slot] : w->hits.xySliderBounds[(size_t) c.slot];
-        ASSERT_GT (slot.getWidth(), 40.0f);
-        c.set (*w, c.b);
-        const auto second = testsupport::paintComponent (*w);
-
-        // Columns where either bar ends or either handle sits are left out
-        const float travel = slot.getWidth() - 4.0f;
-        const auto handleX = [&] (float v) { return slot.getX() + travel * juce::jlimit (0.0f, 1.0f, c.fraction (v)); };
-        const auto nearAHandle = [&] (int x)
+        c.set (*w);
+        juce::Image image (juce::Image::ARGB, w->getWidth(), w->getHeight(), true);
+        testsupport::GlyphRecorder recorder (image);
         {
-            for (const float v : { c.a, c.b })
-                if ((float) x > handleX (v) - 3.0f && (float) x < handleX (v) + 7.0f)
-                    return true;
-
-            return false;
-        };
-        int differing = 0;
-        const auto area = slot.getSmallestIntegerContainer();
-
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-            for (int x = area.getX(); x < area.getRight(); ++x)
-            {
-                if (nearAHandle (x))
-                    continue;
-
-                // The caption's ink is light grey; the track, the fill and the handle are dark or coloured
-                const auto ink = [] (juce::Colour p) {
-                    return std::min ({ p.getRed(), p.getGreen(), p.getBlue() }) > 60;
-                };
-
-                if (ink (first.getPixelAt (x, y)) != ink (second.getPixelAt (x, y)))
-                    ++differing;
-            }
-
-        if (c.same)
-            EXPECT_EQ (differing, 0);
-        else
-            EXPECT_GT (differing, 3);
+            juce::Graphics g (recorder);
+            w->paintEntireComponent (g, false);
+        }
+        EXPECT_TRUE (recorder.wrote (c.caption));
+        EXPECT_FALSE (recorder.wrote (c.notCaption));
     }
 
     // Persist at its top value fills the whole bar: the handle sits at the slot's right end
@@ -710,34 +673,41 @@ TEST_F (OscilloscopeWindow, TheWaveRowDrawsLearnOnlyForMidiAndAnArmedLearnHidesT
     w->mode = 0;
     openPicker (*w);
 
+    const auto paintWrites = [&w] (const juce::String& text)
+    {
+        juce::Image image (juce::Image::ARGB, w->getWidth(), w->getHeight(), true);
+        testsupport::GlyphRecorder recorder (image);
+        {
+            juce::Graphics g (recorder);
+            w->paintEntireComponent (g, false);
+        }
+        return recorder.wrote (text);
+    };
+
     // Free: only the four source buttons, and the LEARN area has no width
     w->pitchSource = 3;
-    testsupport::paintComponent (*w);
+    EXPECT_FALSE (paintWrites ("LEARN"));
     EXPECT_EQ (w->hits.learnButtonBounds.getWidth(), 0.0f);
     EXPECT_FALSE (w->hits.sourceButtonBounds[3].isEmpty());
 
     // MIDI: the button stands left of the first source button
     w->pitchSource = 1;
-    const auto nothingLearned = testsupport::paintComponent (*w);
+    EXPECT_TRUE (paintWrites ("LEARN"));
     const auto learn = w->hits.learnButtonBounds;
     ASSERT_GT (learn.getWidth(), 40.0f);
     EXPECT_LT (learn.getRight(), w->hits.sourceButtonBounds[0].getX());
-    const auto area = learn.getSmallestIntegerContainer();
 
-    // A learned note shows its name; armed again, the button reads LEARN as it does with nothing learned
+    // A learned note shows its name (A2 with middle C as C3); armed again, the button reads LEARN
+    const int middleC = getAppSettings().getMiddleC();
+    getAppSettings().setInt ("middleC", 3, false);
     w->learnedNoteId = 7;
     w->learnedNoteNumber = 57;
-    const auto named = testsupport::paintComponent (*w);
+    EXPECT_TRUE (paintWrites ("A2"));
+    EXPECT_FALSE (paintWrites ("LEARN"));
     w->learnArmed = true;
-    const auto armedLearned = testsupport::paintComponent (*w);
-    w->learnedNoteId = -1;
-    const auto armedNothing = testsupport::paintComponent (*w);
-
-    const auto differingIn = [&area] (const juce::Image& a, const juce::Image& b)
-    { return testsupport::differingPixels (a.getClippedImage (area), b.getClippedImage (area), 24); };
-    EXPECT_GT (differingIn (nothingLearned, named), 12) << "the learned note's name";
-    EXPECT_GT (differingIn (named, armedLearned), 12) << "armed is not the name";
-    EXPECT_LE (differingIn (armedLearned, armedNothing), 2) << "armed reads LEARN whether or not a note was learned";
+    EXPECT_TRUE (paintWrites ("LEARN"));
+    EXPECT_FALSE (paintWrites ("A2"));
+    getAppSettings().setInt ("middleC", middleC, false);
 }
 
 TEST_F (OscilloscopeWindow, TheColourPickerKeepsItsRightEdgeInsideANarrowWindow)
