@@ -412,6 +412,187 @@ TEST_F (TrackpadPanelGestures, PaintsThePadTheSelectionAndTheFingers)
     EXPECT_NE (image.getPixelAt (31, 288).getARGB(), padFill) << "a finger the engine reports is drawn";
 }
 
+//==============================================================================
+// The texts the regions, the inspector and the touch display write, read from the glyphs the paint draws.
+TEST_F (TrackpadPanelGestures, RegionsInspectorAndTouchesWriteTheirTexts)
+{
+    using velmora::engine::midiNoteName;
+
+    struct TextCase
+    {
+        const char* name;
+        std::function<tp::TrackpadRegion()> region;
+        bool inspect; ///< the region is selected, so the inspector shows it
+        juce::StringArray written, notWritten;
+    };
+
+    panel.kitPadCells = [] { return std::vector<tp::PadCell> { { 36, "Kick", 0xffff0000u } }; };
+    const auto keyStrip = [] (int root, int semis, int mask)
+    {
+        auto r = tpPanelRegion (1, 0.0f, 0.0f, 1.0f, 1.0f);
+        r.keyMode = 2;
+        r.keyRoot = 0;
+        r.keyMask = mask;
+        r.root = root;
+        r.semis = semis;
+        r.stripRows = 1;
+        return r;
+    };
+    const auto withRoute = [] (int kind, float height, int target, float depth)
+    {
+        auto r = tpPanelRegion (kind, 0.0f, 0.0f, 1.0f, height);
+        r.routes.push_back ({ 0, target, depth });
+        return r;
+    };
+
+    const TextCase cases[] = {
+        { "Kit names, then base notes; an override wins over the Kit",
+          []
+          {
+              auto r = tpPanelRegion (0, 0.0f, 0.0f, 1.0f, 1.0f);
+              r.cols = r.rows = 2;
+              r.cellNotes = { -1, -1, 62 };
+              return r;
+          },
+          false,
+          { "Kick", midiNoteName (37, true), midiNoteName (62, true), midiNoteName (39, true), "Pads" },
+          { midiNoteName (38, true) } },
+        { "Base notes stop at 127",
+          []
+          {
+              auto r = tpPanelRegion (0, 0.0f, 0.0f, 1.0f, 1.0f);
+              r.cols = r.rows = 2;
+              r.fromKit = false;
+              r.baseNote = 126;
+              r.name = "Top";
+              return r;
+          },
+          false,
+          { midiNoteName (126, true), midiNoteName (127, true), "Top" },
+          { "Pads" } },
+        { "A key row without a key note shows its first note",
+          [&] { return keyStrip (49, 5, 0x001); },
+          false,
+          { midiNoteName (49, true), "Strip" },
+          { midiNoteName (48, true) } },
+        { "Narrow keys name only the roots",
+          [&] { return keyStrip (48, 96, 0xAB5); },
+          false,
+          { midiNoteName (60, true) },
+          { midiNoteName (62, true) } },
+        { "Wide keys name every key",
+          [&] { return keyStrip (48, 12, 0xAB5); },
+          false,
+          { midiNoteName (48, true), midiNoteName (50, true) },
+          {} },
+        { "A gestures region lists its routes",
+          [&] { return withRoute (2, 1.0f, 1, 1.0f); },
+          false,
+          { "Gestures", "CC 1 (mod)" },
+          {} },
+        { "A low pads region keeps its routes to itself",
+          [&] { return withRoute (0, 0.25f, 1, 1.0f); },
+          false,
+          {},
+          { "CC 1 (mod)" } },
+        { "A taller pads region lists them",
+          [&] { return withRoute (0, 0.3f, 1, 1.0f); },
+          false,
+          { "CC 1 (mod)" },
+          {} },
+        { "Inspector: notes from the Kit",
+          [] { return tpPanelRegion (0, 0.0f, 0.0f, 1.0f, 1.0f); },
+          true,
+          { "PADS", "Columns", "Notes from the Kit: on", "Velocity from finger size: on",
+            "Finger size = pressure: on" },
+          { "First note" } },
+        { "Inspector: a first note without the Kit",
+          []
+          {
+              auto r = tpPanelRegion (0, 0.0f, 0.0f, 1.0f, 1.0f);
+              r.fromKit = false;
+              r.velMode = 1;
+              return r;
+          },
+          true,
+          { "Notes from the Kit: off", "First note", "Velocity from finger size: off" },
+          {} },
+        { "Inspector: a custom key, fretless",
+          [&]
+          {
+              auto r = keyStrip (48, 24, 0x001);
+              r.keyRoot = 2;
+              r.snapZone = 0.004f;
+              return r;
+          },
+          true,
+          { "STRIP", "Key: D custom", "Key root", "Snap zone", "Off (fretless)", "Slide: free" },
+          {} },
+        { "Inspector: every semitone, stepping",
+          []
+          {
+              auto r = tpPanelRegion (1, 0.0f, 0.0f, 1.0f, 1.0f);
+              r.slide = 1;
+              return r;
+          },
+          true,
+          { "Every semitone", "Slide: steps" },
+          { "Key root", "Snap zone" } },
+        { "Inspector: a snap zone in percent",
+          [] { return tpPanelRegion (1, 0.0f, 0.0f, 1.0f, 1.0f); },
+          true,
+          { "Snap zone", "40%" },
+          { "Off (fretless)" } },
+        { "Inspector: bend depths in semitones, others in percent",
+          [&]
+          {
+              auto r = withRoute (2, 1.0f, 130, 2.0f);
+              r.routes.push_back ({ 1, 74, 1.0f });
+              return r;
+          },
+          true,
+          { "GESTURES", "Keyboard notes: bend", "2.0 st", "100%", "+ Add a gesture" },
+          { "Finger size = pressure" } },
+    };
+
+    const auto paintedGlyphs = [this]
+    {
+        juce::Image image (juce::Image::ARGB, 640, 420, true);
+        auto recorder = std::make_unique<testsupport::GlyphRecorder> (image);
+        {
+            juce::Graphics g (*recorder);
+            panel.paint (g);
+        }
+        return recorder;
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        panel.layout.regions = { c.region() };
+        panel.selectedRegion = c.inspect ? 0 : 1;
+        const auto recorder = paintedGlyphs();
+
+        for (const auto& text : c.written)
+            EXPECT_TRUE (recorder->wrote (text)) << text;
+
+        for (const auto& text : c.notWritten)
+            EXPECT_FALSE (recorder->wrote (text)) << text;
+    }
+
+    // A bend route shows no value until it has sent one; at the wheel's centre it reads 0.0 st
+    panel.layout.regions = { withRoute (2, 1.0f, 128, 2.0f) };
+    panel.selectedRegion = 1;
+    engine.setLayout (panel.layout);
+    EXPECT_FALSE (paintedGlyphs()->wrote ("0.0 st"));
+    tp::Frame frame;
+    frame.count = 1;
+    frame.touches[0] = { 1, 0.5f, 0.5f, -1.0f, -1.0f };
+    engine.processTouchFrame (frame);
+    ASSERT_EQ (engine.getRouteValues (0), std::vector<int> { 8192 });
+    EXPECT_TRUE (paintedGlyphs()->wrote ("0.0 st"));
+}
+
 } // namespace
 
 // The panel's arrows, crosses and the routes' arrows are drawn, not the UI font's missing-glyph boxes: the layout
