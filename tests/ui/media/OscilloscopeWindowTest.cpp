@@ -923,3 +923,88 @@ TEST_F (OscilloscopeWindow, GrooveDotsFadeByTheirAgeAndHeldDotsTrailFromTheirSta
         analysis.tickGroove (settings, feeds, now + 2.0e6); // and faded
     }
 }
+
+// The lower row's texts of each mode and the views' hints, as the paint writes them (a silent window, nothing learned).
+TEST_F (OscilloscopeWindow, TheLowerRowAndTheHintsWriteTheTextsOfEachMode)
+{
+    auto w = makeWindow();
+    openPicker (*w);
+
+    struct RowCase
+    {
+        const char* name;
+        std::function<void (Oscilloscope&)> set;
+        juce::StringArray written, notWritten;
+    };
+
+    const RowCase cases[] = {
+        { "Wave, silent",
+          [] (Oscilloscope& o)
+          {
+              o.mode = 0;
+              o.pitchSource = 0;
+          },
+          { "---", "-80.0 dB", "Follow", "MIDI", "Snap", "Free", "Low", "High" },
+          { "LEARN" } },
+        { "Wave, snapping",
+          [] (Oscilloscope& o)
+          {
+              o.pitchSource = 2;
+              o.snapDivision = 2;
+          },
+          { "Snap: 1/4", "1/16", "1/8", "1/2", "1 bar" },
+          { "Low" } },
+        { "Wave, MIDI without a note", [] (Oscilloscope& o) { o.pitchSource = 1; }, { "No note", "LEARN" }, {} },
+        { "XY", [] (Oscilloscope& o) { o.mode = 1; }, { "XY Lissajous", "dB", "Offset", "Persist", "Glow" }, {} },
+        { "Groove",
+          [] (Oscilloscope& o) { o.mode = 3; },
+          { "FADE", "1.2 s", "SUSTAIN", "down / up / sync", "DOWN", "UP", "SYNC" },
+          {} },
+        { "Chord without notes, spin off",
+          [] (Oscilloscope& o)
+          {
+              o.mode = 4;
+              o.spinSpeed = 0.0f;
+          },
+          { "SPIN", "Off", "Drag to orbit", "from MIDI", "Play or select notes" },
+          {} },
+        { "Chord, spin synced to a bar",
+          [] (Oscilloscope& o)
+          {
+              o.spinSync = true;
+              o.spinSyncDivision = 2;
+          },
+          { "1 bar", "SYNC" },
+          { "Off" } },
+        { "Chord, spinning",
+          [] (Oscilloscope& o)
+          {
+              o.spinSync = false;
+              o.spinSpeed = 0.006f;
+          },
+          { "1.5x" },
+          { "Off" } },
+        { "Cymatics without notes",
+          [] (Oscilloscope& o) { o.mode = 5; },
+          { "still = in tune", "Play or select notes", "from MIDI", "Detail", "Sand" },
+          {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        c.set (*w);
+        juce::Image image (juce::Image::ARGB, w->getWidth(), w->getHeight(), true);
+        testsupport::GlyphRecorder recorder (image);
+        {
+            juce::Graphics g (recorder);
+            w->paintEntireComponent (g, false);
+        }
+
+        for (const auto& text : c.written)
+            EXPECT_TRUE (recorder.wrote (text)) << text;
+
+        for (const auto& text : c.notWritten)
+            EXPECT_FALSE (recorder.wrote (text)) << text;
+    }
+}
