@@ -1007,4 +1007,23 @@ TEST_F (OscilloscopeWindow, TheLowerRowAndTheHintsWriteTheTextsOfEachMode)
         for (const auto& text : c.notWritten)
             EXPECT_FALSE (recorder.wrote (text)) << text;
     }
+
+    // A plate below 8 pixels draws nothing, not even the hint; a window shorter than 40 has no body at all (with
+    // the picker closed and no mouse over the window, no strip writes the same words)
+    w->colourPickerOpen = false;
+
+    for (const int height : { 300, 52, 36 })
+    {
+        SCOPED_TRACE (height);
+        w->mode = 5;
+        w->setSize (200, height);
+        juce::Image image (juce::Image::ARGB, w->getWidth(), w->getHeight(), true);
+        testsupport::GlyphRecorder recorder (image);
+        {
+            juce::Graphics g (recorder);
+            w->paintEntireComponent (g, false);
+        }
+        EXPECT_EQ (recorder.wrote ("Play or select notes"), height == 300);
+        EXPECT_FALSE (recorder.wrote ("still = in tune")) << "no strip";
+    }
 }
