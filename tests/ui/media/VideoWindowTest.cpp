@@ -1,3 +1,4 @@
+#include "support/GlyphAudit.h"
 #include "support/GuiTestHelpers.h"
 #include "support/TestSupport.h"
 #include "support/ThemeTestSupport.h"
@@ -935,4 +936,37 @@ TEST_F (VideoWindowFixture, TheRulerStepFollowsTheLengthAndTheBadgeNamesTheRollS
     EXPECT_GT (testsupport::differingPixels (atZero, badgeAt (2.0), 40), 20);
     content().updateStatusText();
     EXPECT_TRUE (content().infoLines[1].endsWith ("plays at beat 2.00")) << content().infoLines[1];
+}
+
+// What the video area says on this system: the help names the decoder GStreamer uses, and the decoder and format
+// messages name it too (never Windows or its store)
+TEST_F (VideoWindowFixture, TheVideoAreasTextsNameWhatDecodesHere)
+{
+    makeWindow();
+
+    const auto writes = [this] (const juce::String& text)
+    {
+        juce::Image image (juce::Image::ARGB, content().getWidth(), content().getHeight(), true);
+        testsupport::GlyphRecorder recorder (image);
+        {
+            juce::Graphics g (recorder);
+            content().paintEntireComponent (g, false);
+        }
+        return recorder.wrote (text);
+    };
+
+    EXPECT_TRUE (writes ("LOAD VIDEO opens an MP4 or MOV."));
+    EXPECT_TRUE (writes ("H.264 and HEVC play through GStreamer's libav plug-in (gstreamer1.0-libav)."));
+    EXPECT_FALSE (writes ("Microsoft"));
+
+    for (const int code : { 3, 4 })
+    {
+        SCOPED_TRACE (code);
+        content().errorText = VideoSync::errorTextForCode (code);
+        content().updateStatusText();
+        EXPECT_TRUE (writes ("GStreamer"));
+        EXPECT_TRUE (writes ("(gstreamer1.0-libav)"));
+        EXPECT_FALSE (writes ("Windows"));
+        EXPECT_FALSE (writes ("Microsoft"));
+    }
 }
