@@ -593,6 +593,58 @@ TEST_F (TrackpadPanelGestures, RegionsInspectorAndTouchesWriteTheirTexts)
     EXPECT_TRUE (paintedGlyphs()->wrote ("0.0 st"));
 }
 
+TEST_F (TrackpadPanelGestures, TheHeaderDragKeepsTheTopEdgeInsideAndSixtyPixelsShowing)
+{
+    juce::Component parent;
+    parent.setSize (1000, 700);
+    parent.addAndMakeVisible (panel);
+    panel.setTopLeftPosition (100, 100);
+
+    struct DragCase
+    {
+        juce::Point<float> by;
+        juce::Point<int> expected;
+    };
+
+    // Far up and left: the top edge stops at the parent's top, 60 pixels stay on the left; far down and right: 60
+    // pixels stay at the bottom and on the right
+    for (const auto c :
+         { DragCase { { -5000.0f, -5000.0f }, { 60 - 640, 0 } },
+           DragCase { { 5000.0f, 5000.0f }, { 1000 - 60, 700 - 60 } }, DragCase { { 40.0f, 30.0f }, { 140, 130 } } })
+    {
+        SCOPED_TRACE (c.by.toString());
+        panel.setTopLeftPosition (100, 100);
+        paintPanel();
+        const juce::Point<float> header { 360.0f, 20.0f };
+        panel.mouseDown (eventAt (header));
+        ASSERT_EQ (panel.dragMode, TrackpadPanel::DragMode::MovePanel);
+        panel.mouseDrag (eventAt (header + c.by));
+        panel.mouseUp (eventAt (header + c.by));
+        EXPECT_EQ (panel.getPosition(), c.expected);
+    }
+
+    EXPECT_EQ (changes, 0) << "moving the panel is no edit";
+    parent.removeChildComponent (&panel);
+}
+
+TEST_F (TrackpadPanelGestures, AnEmptyLayoutSaysHowToAddARegionAndShowsNoInspector)
+{
+    juce::Image image (juce::Image::ARGB, 640, 420, true);
+    testsupport::GlyphRecorder recorder (image);
+    {
+        juce::Graphics g (recorder);
+        panel.paint (g);
+    }
+    EXPECT_TRUE (recorder.wrote ("Empty pad - right-click to add Pads, a Strip or Gestures"));
+    EXPECT_TRUE (recorder.wrote ("No touch input here."));
+    EXPECT_TRUE (recorder.wrote ("Trackpad"));
+    EXPECT_TRUE (recorder.wrote ("PLAY"));
+    EXPECT_FALSE (recorder.wrote ("GESTURES")) << "no inspector without a region";
+
+    for (const auto& spot : panel.hotSpots)
+        EXPECT_LE (spot.kind, 3) << "only the header's buttons";
+}
+
 } // namespace
 
 // The panel's arrows, crosses and the routes' arrows are drawn, not the UI font's missing-glyph boxes: the layout
