@@ -31,8 +31,12 @@ namespace
 /** A stand-in for the roll under a window: it keeps the presses, drags and releases it is given. */
 struct OscWinRecorder : juce::Component
 {
-    std::vector<juce::Point<int>> downs, drags, ups;
+    std::vector<juce::Point<int>> downs, drags, ups, wheels;
     void mouseDown (const juce::MouseEvent& e) override { downs.push_back (e.getPosition()); }
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails&) override
+    {
+        wheels.push_back (e.getPosition());
+    }
     void mouseDrag (const juce::MouseEvent& e) override { drags.push_back (e.getPosition()); }
     void mouseUp (const juce::MouseEvent& e) override { ups.push_back (e.getPosition()); }
 };
@@ -1026,4 +1030,61 @@ TEST_F (OscilloscopeWindow, TheLowerRowAndTheHintsWriteTheTextsOfEachMode)
         EXPECT_EQ (recorder.wrote ("Play or select notes"), height == 300);
         EXPECT_FALSE (recorder.wrote ("still = in tune")) << "no strip";
     }
+}
+
+// The wheel over a window scrolls the roll under it; the tooltips name the control under the pointer.
+TEST_F (OscilloscopeWindow, TheWheelReachesTheRollAndTheTooltipsNameTheControlUnderThePointer)
+{
+    auto w = makeWindow();
+    juce::MouseWheelDetails wheel {};
+    wheel.deltaY = 0.5f;
+    w->mouseWheelMove (oscWinEvent (*w, { 50.0f, 60.0f }, {}), wheel);
+    ASSERT_EQ (parent.wheels.size(), 1u);
+    EXPECT_EQ (parent.wheels[0], juce::Point<int> (150, 160)) << "in the roll's coordinates";
+
+    juce::Component top;
+    top.setBounds (0, 0, 800, 600);
+    top.addToDesktop (0);
+    top.setVisible (true);
+    top.addAndMakeVisible (parent);
+    testsupport::paintComponent (*w);
+
+    struct TipCase
+    {
+        const char* name;
+        bool hidden;
+        std::function<juce::Rectangle<float>()> area;
+        const char* tip;
+    };
+
+    const TipCase cases[] = {
+        { "close", false, [&] { return w->hits.closeButtonBounds; }, "Close" },
+        { "swatch", false, [&] { return w->hits.swatchBounds; }, "Colour" },
+        { "hide", false, [&] { return w->hits.controlsButtonBounds; }, "Hide background" },
+        { "view", false, [&] { return w->hits.viewBounds.withSizeKeepingCentre (4.0f, 4.0f); }, "" },
+        { "show", true, [&] { return w->hits.controlsButtonBounds; }, "Show background" },
+        { "move", true, [&] { return w->hits.moveHandleBounds; }, "Move (or Shift+drag anywhere)" },
+        { "hidden view", true, [&] { return w->hits.viewBounds.withSizeKeepingCentre (4.0f, 4.0f); }, "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        w->setControlsHidden (c.hidden);
+        testsupport::paintComponent (*w);
+        const auto target = c.area().getCentre().roundToInt();
+        juce::Desktop::setMousePosition (w->localPointToGlobal (target));
+
+        const auto end = juce::Time::getMillisecondCounterHiRes() + 5000.0;
+        while (w->getMouseXYRelative() != target && juce::Time::getMillisecondCounterHiRes() < end)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+
+        if (w->getMouseXYRelative() != target)
+            GTEST_SKIP() << "the display does not move its pointer";
+
+        EXPECT_EQ (w->getTooltip(), juce::String (c.tip));
+    }
+
+    parent.removeChildComponent (w.get());
+    top.removeChildComponent (&parent);
 }
