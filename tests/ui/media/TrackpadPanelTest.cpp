@@ -645,6 +645,49 @@ TEST_F (TrackpadPanelGestures, AnEmptyLayoutSaysHowToAddARegionAndShowsNoInspect
         EXPECT_LE (spot.kind, 3) << "only the header's buttons";
 }
 
+// A semitone strip ticks every semitone up to a range of 24; past that only its Cs and its first note.
+TEST_F (TrackpadPanelGestures, ASemitoneStripTicksEverySemitoneOnlyUpToTwoOctaves)
+{
+    struct TickCase
+    {
+        int root, semis, interiorTicks;
+    };
+
+    for (const auto c : { TickCase { 48, 24, 23 }, TickCase { 48, 25, 2 }, TickCase { 48, 36, 2 },
+                          TickCase { 50, 30, 2 }, TickCase { 50, 12, 11 } })
+    {
+        SCOPED_TRACE (juce::String (c.root) + " + " + juce::String (c.semis));
+        auto strip = tpPanelRegion (1, 0.0f, 0.0f, 1.0f, 1.0f);
+        strip.root = c.root;
+        strip.semis = c.semis;
+        strip.stripRows = 1;
+        panel.layout.regions = { strip };
+        panel.selectedRegion = 1;
+        const auto image = paintPanel();
+
+        // Along the middle of the row, clear of the name at the top and the note names at the bottom
+        const float x0 = 12.0f + 1.5f, w = 384.0f - 3.0f;
+        const int row = 60 + 120;
+        const auto fill = image.getPixelAt ((int) (x0 + 0.5f * w / (float) c.semis), row);
+        int runs = 0;
+        bool inRun = false;
+
+        for (int x = (int) x0 + 3; x < (int) (x0 + w) - 3; ++x)
+        {
+            const auto p = image.getPixelAt (x, row);
+            const bool tick = std::abs (p.getRed() - fill.getRed()) > 6 || std::abs (p.getGreen() - fill.getGreen()) > 6
+                              || std::abs (p.getBlue() - fill.getBlue()) > 6;
+
+            if (tick && ! inRun)
+                ++runs;
+
+            inRun = tick;
+        }
+
+        EXPECT_EQ (runs, c.interiorTicks);
+    }
+}
+
 } // namespace
 
 // The panel's arrows, crosses and the routes' arrows are drawn, not the UI font's missing-glyph boxes: the layout
