@@ -688,6 +688,49 @@ TEST_F (TrackpadPanelGestures, ASemitoneStripTicksEverySemitoneOnlyUpToTwoOctave
     }
 }
 
+// A finger's circle: radius 4 + 7 without a size, else its size x 9 (at most 12) + 7, found by its white outline.
+TEST_F (TrackpadPanelGestures, AFingersCircleGrowsWithItsSizeUpToTwelvePlusSeven)
+{
+    panel.layout.regions = { tpPanelRegion (2, 0.0f, 0.0f, 1.0f, 1.0f) };
+    panel.selectedRegion = 1;
+    engine.setLayout (panel.layout);
+
+    struct FingerCase
+    {
+        float size;
+        int radius;
+    };
+
+    int id = 1;
+
+    for (const auto c :
+         { FingerCase { -1.0f, 11 }, FingerCase { 0.0f, 11 }, FingerCase { 1.0f, 16 }, FingerCase { 2.0f, 19 } })
+    {
+        SCOPED_TRACE (c.size);
+        tp::Frame frame;
+        frame.count = 1;
+        frame.touches[0] = { id++, 0.5f, 0.5f, c.size, -1.0f };
+        engine.processTouchFrame (frame);
+        ASSERT_EQ (engine.getTouchSnapshots().size(), 1u);
+        const auto image = paintPanel();
+
+        // Leftwards from the centre (12 + 192, 60 + 120): the first near-white pixel is the outline
+        int found = -1;
+
+        for (int d = 1; d < 40 && found < 0; ++d)
+        {
+            const auto p = image.getPixelAt (204 - d, 180);
+
+            if (std::min ({ p.getRed(), p.getGreen(), p.getBlue() }) > 150)
+                found = d;
+        }
+
+        EXPECT_NEAR (found, c.radius, 1);
+        frame.count = 0;
+        engine.processTouchFrame (frame);
+    }
+}
+
 } // namespace
 
 // The panel's arrows, crosses and the routes' arrows are drawn, not the UI font's missing-glyph boxes: the layout
