@@ -5,6 +5,7 @@
 
 #include "engine/media/TrackpadEngine.h"
 #include "engine/media/TrackpadLayoutsFolder.h"
+#include "engine/tuning/NoteNames.h"
 #include "model/media/TrackpadLayout.h"
 #include "model/tuning/ScaleType.h"
 #include "ui/media/trackpad/TrackpadPanel.h"
@@ -311,5 +312,39 @@ TEST (TrackpadMenuWalk, TheInspectorsMenusListTheirItemsWithTheirIdsAndTicks)
 
         EXPECT_EQ (part.joinIntoString ("\n"), c.expected.joinIntoString ("\n"));
     }
+}
+} // namespace trackpadmenuwalktest
+
+namespace trackpadmenuwalktest
+{
+TEST (TrackpadMenuWalk, TheRegionMenuOffersTheAddsAndForAPadCellItsNote)
+{
+    TrackpadWalkPanel walk;
+    auto& panel = walk.panel;
+    const auto name = [] (int note) { return velmora::engine::midiNoteName (note, true); };
+
+    // Empty pad: only the four add items
+    EXPECT_EQ (trackpadWalkLines (panel.buildRegionMenu (-1, -1)).joinIntoString ("|"),
+               "1 Add Pads here|2 Add a Strip here|3 Add Gestures here|6 Add a single note here");
+
+    // Cell 0 of the pads region plays 62: its note is ticked in its octave, and it can go back to its default
+    const auto withOverride = trackpadWalkLines (panel.buildRegionMenu (0, 0));
+    EXPECT_TRUE (withOverride.contains ("> Note for this pad"));
+    EXPECT_TRUE (withOverride.contains ("  > " + name (0) + " - " + name (11)));
+    EXPECT_TRUE (withOverride.contains ("  > " + name (120) + " - " + name (127)));
+    EXPECT_TRUE (withOverride.contains ("    1062 " + name (62) + " [x]"));
+    EXPECT_TRUE (withOverride.contains ("7 This pad: back to its default note"));
+    EXPECT_EQ (withOverride[withOverride.size() - 2], "4 Bring to front");
+    EXPECT_EQ (withOverride[withOverride.size() - 1], "5 Remove this region");
+
+    // Cell 1 has no override: no tick, no way back
+    const auto plain = trackpadWalkLines (panel.buildRegionMenu (0, 1));
+    EXPECT_FALSE (plain.joinIntoString ("|").contains ("[x]"));
+    EXPECT_FALSE (plain.contains ("7 This pad: back to its default note"));
+
+    // A strip: no note menu, but bring to front and remove
+    const auto strip = trackpadWalkLines (panel.buildRegionMenu (1, -1));
+    EXPECT_FALSE (strip.contains ("> Note for this pad"));
+    EXPECT_TRUE (strip.contains ("5 Remove this region"));
 }
 } // namespace trackpadmenuwalktest
