@@ -1088,3 +1088,73 @@ TEST_F (OscilloscopeWindow, TheWheelReachesTheRollAndTheTooltipsNameTheControlUn
     parent.removeChildComponent (w.get());
     top.removeChildComponent (&parent);
 }
+
+// XY's persistence: with Persist 0 each paint draws only the newest figure; with 0.98 the older figure stays
+// (its alpha is kept at the square root of 0.98 for each new frame).
+TEST_F (OscilloscopeWindow, XYPersistKeepsTheOlderFigureOnlyWhenSet)
+{
+    // The tick works only for a window that shows
+    juce::Component top;
+    top.setBounds (0, 0, 800, 600);
+    top.addToDesktop (0);
+    top.setVisible (true);
+    top.addAndMakeVisible (parent);
+
+    struct PersistCase
+    {
+        float persist;
+        bool circleStays;
+    };
+
+    for (const auto c : { PersistCase { 0.0f, false }, PersistCase { 0.98f, true } })
+    {
+        SCOPED_TRACE (c.persist);
+        auto w = makeWindow();
+        w->mode = 1;
+        w->xyPersist = c.persist;
+
+        // A sine against a cosine: a circle
+        for (int tick = 0; tick < 6; ++tick)
+        {
+            writeTone (735);
+            w->timerCallback();
+            testsupport::paintComponent (*w);
+        }
+
+        // Then the same sine on both channels: the falling diagonal, from the top right to the bottom left
+        for (int tick = 0; tick < 3; ++tick)
+        {
+            std::vector<float> mono (735);
+
+            for (int i = 0; i < 735; ++i)
+                mono[(size_t) i] = 0.8f
+                                   * (float) std::sin (juce::MathConstants<double>::twoPi * 441.0
+                                                       * (double) (toneSamples + i) / 44100.0);
+
+            toneSamples += 735;
+            audio.getScopeCapture().writeBlock (mono.data(), mono.data(), 735);
+            w->timerCallback();
+        }
+
+        const auto image = testsupport::paintComponent (*w);
+        const auto view = w->hits.viewBounds;
+        const float k = 0.42f * std::min (view.getWidth(), view.getHeight());
+        const auto centre = view.getCentre();
+
+        // Where the circle passed at the upper left, away from the diagonal
+        const auto upperLeft = juce::Rectangle<float> (12.0f, 12.0f)
+                                   .withCentre (centre + juce::Point<float> (-0.7071f * k, -0.7071f * k))
+                                   .toNearestInt();
+        EXPECT_EQ (oscWinBrightPixels (image, upperLeft, 60) > 3, c.circleStays)
+            << oscWinBrightPixels (image, upperLeft, 60);
+
+        // The diagonal is drawn either way
+        const auto upperRight = juce::Rectangle<float> (12.0f, 12.0f)
+                                    .withCentre (centre + juce::Point<float> (0.5f * k, -0.5f * k))
+                                    .toNearestInt();
+        EXPECT_GT (oscWinBrightPixels (image, upperRight, 60), 3);
+        parent.removeChildComponent (w.get());
+    }
+
+    top.removeChildComponent (&parent);
+}
