@@ -1158,3 +1158,75 @@ TEST_F (OscilloscopeWindow, XYPersistKeepsTheOlderFigureOnlyWhenSet)
 
     top.removeChildComponent (&parent);
 }
+
+// Wave's sweep cursor: while Snap records its window along a playing transport, a one-pixel line marks how much of
+// it exists; with the transport stopped (no sweep) there is none.
+TEST_F (OscilloscopeWindow, TheWaveCursorMarksTheSweepOnlyWhileItRuns)
+{
+    juce::Component top;
+    top.setBounds (0, 0, 800, 600);
+    top.addToDesktop (0);
+    top.setVisible (true);
+    top.addAndMakeVisible (parent);
+
+    for (const bool playing : { true, false })
+    {
+        SCOPED_TRACE (playing ? "playing" : "stopped");
+        auto w = makeWindow();
+        w->mode = 0;
+        w->pitchSource = 2;
+        w->snapDivision = 0;
+
+        // 30 blocks of 441 samples at 120 bpm: beat 0.6, past the sixteenth's line at beat 0.5
+        auto& capture = audio.getScopeCapture();
+        std::vector<float> block (441);
+        std::int64_t at = 0;
+
+        for (int b = 0; b < 30; ++b)
+        {
+            for (int i = 0; i < 441; ++i)
+                block[(size_t) i] =
+                    0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * (double) (at + i) / 100.0);
+
+            capture.setBlockBeats (playing, (double) at / 22050.0, 441.0 / 22050.0);
+            capture.writeBlock (block.data(), block.data(), 441);
+            at += 441;
+        }
+
+        w->timerCallback();
+        const auto& analysis = w->getAnalysis();
+        const auto image = testsupport::paintComponent (*w);
+        const auto view = w->hits.viewBounds;
+
+        // The row just under the view's top edge: the trace (at most 0.45 of the height from the middle) never
+        // gets there
+        const int row = (int) view.getY() + 4;
+        std::vector<int> marked;
+
+        for (int x = (int) view.getX(); x < (int) view.getRight(); ++x)
+        {
+            const auto p = image.getPixelAt (x, row);
+
+            if (std::max ({ p.getRed(), p.getGreen(), p.getBlue() }) > 50)
+                marked.push_back (x);
+        }
+
+        if (playing)
+        {
+            ASSERT_GE (analysis.getSweepPosition(), 0);
+            const double k = analysis.getWindowLength() / (int) view.getWidth();
+            const int expected = (int) (analysis.getSweepPosition() / k + view.getX());
+            ASSERT_EQ (marked.size(), 1u);
+            EXPECT_NEAR (marked[0], expected, 1);
+        }
+        else
+        {
+            EXPECT_EQ (analysis.getSweepPosition(), -1);
+            EXPECT_TRUE (marked.empty()) << marked.size() << " marked columns";
+        }
+
+        parent.removeChildComponent (w.get());
+    }
+
+    top.removeChildComponent (&parent);
+}
