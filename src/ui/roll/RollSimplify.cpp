@@ -13,6 +13,7 @@
 #include "ui/roll/RollWorkingCopy.h"
 #include "ui/tools/PitchSimplifyDialog.h"
 #include "ui/tools/SimplifyDialog.h"
+#include "ui/widgets/AppSettingsDesktop.h"
 
 #include <algorithm>
 #include <cmath>
@@ -293,9 +294,12 @@ void RollSimplify::openPitchWindow()
     window.onApply = ifOpen (&RollSimplify::applyPitch);
     window.onCancel = ifOpen (&RollSimplify::cancelPitch);
 
+    // 1 under the editor's transform, which scales the roll
+    const float scale = uiScaleLeftFor (canvas);
+    window.setUiScale (scale);
     window.setBounds (pitchSimplifyWindowBounds (canvas.getWidth(), canvas.getHeight(),
-                                                 getAppSettings().scale().getUiScalePercent(),
-                                                 PitchSimplifyDialog::preferredHeight()));
+                                                 juce::roundToInt (scale * 100.0f),
+                                                 PitchSimplifyDialog::preferredHeight (scale)));
     canvas.addAndMakeVisible (window);
     window.toFront (true);
     window.grabKeyboardFocus();
@@ -614,8 +618,9 @@ void RollSimplify::openCountWindow (int maxTarget, int noteCount, int totalPoint
             s->cancelCount();
     };
 
-    window.setBounds (
-        simplifyWindowBounds (canvas.getWidth(), canvas.getHeight(), getAppSettings().scale().getUiScalePercent()));
+    const float scale = uiScaleLeftFor (canvas); // 1 under the editor's transform, which scales the roll
+    window.setUiScale (scale);
+    window.setBounds (simplifyWindowBounds (canvas.getWidth(), canvas.getHeight(), juce::roundToInt (scale * 100.0f)));
     canvas.addAndMakeVisible (window);
     window.toFront (true);
     window.grabKeyboardFocus();

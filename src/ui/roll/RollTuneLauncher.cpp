@@ -12,6 +12,7 @@
 #include "ui/roll/RollToolWindows.h"
 #include "ui/roll/RollWorkingCopy.h"
 #include "ui/tuning/TuneDialog.h"
+#include "ui/widgets/AppSettingsDesktop.h"
 
 #include <cmath>
 
@@ -158,7 +159,7 @@ void RollTuneLauncher::openWindow (std::vector<NoteData> windowNotes)
             l->ctx.services.showStatusMessage (text, ms);
     };
 
-    const float s = (float) getAppSettings().scale().getUiScalePercent() / 100.0f;
+    const float s = uiScaleLeftFor (canvas); // 1 under the editor's transform, which scales the roll
     const int w = (int) ((float) TuneDialog::baseWidth * s);
     const int h = (int) ((float) TuneDialog::baseHeight * s);
     const int rollW = canvas.getWidth();

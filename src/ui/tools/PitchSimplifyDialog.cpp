@@ -199,10 +199,9 @@ void PitchSimplifyDialog::setUiScale (float newScale)
     repaint();
 }
 
-int PitchSimplifyDialog::preferredHeight()
+int PitchSimplifyDialog::preferredHeight (float uiScale)
 {
-    const double unit = (double) getAppSettings().scale().getUiScalePercent() / 100.0;
-    return (int) std::ceil ((advancedOpen ? 308.0 : 216.0) * unit);
+    return (int) std::ceil ((advancedOpen ? 308.0 : 216.0) * (double) uiScale);
 }
 
 double PitchSimplifyDialog::timeSnapGridOf (int index) noexcept { return timeSnapGrids[std::clamp (index, 0, 5)]; }
@@ -508,7 +507,7 @@ void PitchSimplifyDialog::setSliderFromX (int which, float x)
 void PitchSimplifyDialog::toggleAdvanced()
 {
     advancedOpen = ! advancedOpen;
-    const int height = preferredHeight();
+    const int height = preferredHeight (scale);
     int y = getY();
 
     if (auto* parent = getParentComponent())

@@ -56,7 +56,8 @@ public:
     static bool advancedOpen;
 
     /** The window's height in pixels at the current UI scale: 308 units with ADVANCED open, else 216. */
-    static int preferredHeight();
+    /** The window's height at a UI scale (1 inside the editor, whose transform holds the scale). */
+    static int preferredHeight (float uiScale);
 
     /** The window's width in units as the owner places it. */
     static constexpr int baseWidth = 440;

@@ -1,5 +1,7 @@
 #include "ui/tuning/TuneDialog.h"
 
+#include "ui/widgets/AppSettingsDesktop.h"
+
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
 #include "engine/tuning/NoteNames.h"
@@ -61,7 +63,6 @@ TuneDialog::TuneDialog (juce::File userTuningsFolder)
 
     for (auto* label : { &rootLabel, &refLabel })
     {
-        label->setFont (makeUiFont (13.0f * scale()));
         label->setColour (juce::Label::textColourId, juce::Colour (0xffcbd5e1u));
         addChildComponent (*label);
     }
@@ -79,7 +80,6 @@ TuneDialog::TuneDialog (juce::File userTuningsFolder)
     referenceField.setInputRestrictions (6, "0123456789.");
     referenceField.setText ("440.0", false);
     referenceField.setJustification (juce::Justification::centred);
-    referenceField.setFont (makeUiFont (13.0f * scale()));
     referenceField.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff1e293bu));
     referenceField.setColour (juce::TextEditor::textColourId, juce::Colours::white);
     referenceField.setColour (juce::TextEditor::outlineColourId, juce::Colour (0xff475569u));
@@ -97,7 +97,6 @@ TuneDialog::TuneDialog (juce::File userTuningsFolder)
     previewBox.setReadOnly (true);
     previewBox.setScrollbarsShown (true);
     previewBox.setCaretVisible (false);
-    previewBox.setFont (makeUiFont (12.0f * scale()));
     previewBox.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff0d1117u));
     previewBox.setColour (juce::TextEditor::textColourId, juce::Colour (0xffe2e8f0u));
     previewBox.setColour (juce::TextEditor::outlineColourId, juce::Colour (0xff334155u));
@@ -125,7 +124,8 @@ TuneDialog::~TuneDialog() = default;
 
 float TuneDialog::scale() const
 {
-    return std::max (0.5f, (float) getAppSettings().scale().getUiScalePercent() / 100.0f);
+    // 1 inside the editor, whose transform scales the roll the window sits on
+    return std::max (0.5f, uiScaleLeftFor (*this));
 }
 
 int TuneDialog::rowHeight() const { return (int) (scale() * (float) rowHeightBase); }

@@ -58,6 +58,13 @@ void TuneDialog::resized()
     const int h = getHeight();
     const int pad = u (12);
 
+    // The fonts follow the scale the window shows at, which its parent decides
+    for (auto* label : { &rootLabel, &refLabel })
+        label->setFont (makeUiFont (13.0f * s));
+
+    referenceField.applyFontToAllText (makeUiFont (13.0f * s));
+    previewBox.applyFontToAllText (makeUiFont (12.0f * s));
+
     layout.titleStrip = { 0.0f, 0.0f, (float) w, 34.0f * s };
     layout.tabs.clear();
     const auto tabFont = makeUiFont (12.0f * s);

@@ -3,11 +3,14 @@
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/MidiCapture.h"
+#include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/HeaderPaintControl.h"
 #include "ui/midi/KeyboardMidiDialog.h"
 #include "ui/roll/PerformOverlay.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorCommands.h"
 #include "ui/roll/PianoRollEditorPanels.h"
+#include "ui/roll/PianoRollEditorSimplifyCommands.h"
 #include "ui/roll/PianoRollEditorTools.h"
 #include "ui/roll/RollEquationLauncher.h"
 #include "ui/roll/RollExpressionTool.h"
@@ -17,9 +20,11 @@
 #include "ui/roll/RollRecordArmPanel.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSetPitchPanel.h"
+#include "ui/roll/RollSimplify.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollToolWindows.h"
+#include "ui/roll/RollTuneLauncher.h"
 #include "ui/roll/RollWorkingCopy.h"
 #include "ui/roll/stamp/RollCustomChordCard.h"
 #include "ui/roll/stamp/RollSaveStampCard.h"
@@ -30,11 +35,15 @@
 #include "ui/tools/ExpressionToolDialog.h"
 #include "ui/tools/GrooveDialog.h"
 #include "ui/tools/JoinSettingsDialog.h"
+#include "ui/tools/PitchSimplifyDialog.h"
 #include "ui/tools/QuantizeDialog.h"
 #include "ui/tools/RampDialog.h"
+#include "ui/tools/SimplifyDialog.h"
 #include "ui/tools/UnisonDialog.h"
 #include "ui/tuning/ScaleHighlightDialog.h"
+#include "ui/tuning/TuneDialog.h"
 
+#include <cmath>
 #include <set>
 #include <tuple>
 
@@ -63,7 +72,10 @@ enum class Panel
     stampPanel,
     saveStamp,
     customChord,
-    perform
+    perform,
+    pitchSimplify,
+    curveSimplify,
+    tune
 };
 
 const char* panelName (Panel p)
@@ -110,6 +122,12 @@ const char* panelName (Panel p)
             return "Custom Chord";
         case Panel::perform:
             return "Perform";
+        case Panel::pitchSimplify:
+            return "Pitch Simplify";
+        case Panel::curveSimplify:
+            return "Curve Simplify";
+        case Panel::tune:
+            return "Tune";
     }
 
     return "?";
@@ -266,6 +284,42 @@ struct FloatingPanelBodies
                 roll.getToolState().currentTool = RollTool::perform;
                 roll.getTools().getPerformOverlay().performPanelOpen = true;
                 return paintedByTheRoll ([&] { return roll.getTools().getPerformOverlay().hits.card.toFloat(); });
+            case Panel::pitchSimplify:
+            case Panel::curveSimplify:
+            {
+                // The selected notes' pitch curves, or their pressure curves, as the Simplify key finds them
+                auto& store = *roll.getWorkingCopy().getStore();
+
+                for (auto note : store.copyNotes())
+                    if (selected.count (note.id) != 0)
+                    {
+                        auto& points = p == Panel::pitchSimplify ? note.pitchPoints : note.pressurePoints;
+
+                        for (int i = 0; i <= 40; ++i)
+                        {
+                            const double t = (double) i / 40.0;
+                            points.push_back (
+                                { t, (p == Panel::pitchSimplify ? 0.0 : 0.5) + 0.3 * std::sin (t * 20.0) });
+                        }
+
+                        store.replaceNoteById (note);
+                    }
+
+                roll.getWorkingCopy().syncNotesFromStore();
+                auto& simplify = roll.getCommands().getSimplifyCommands();
+
+                if (p == Panel::pitchSimplify)
+                {
+                    simplify.simplifySelection();
+                    return inEditor (windows.pitchSimplifyDialog.get());
+                }
+
+                roll.getToolLaunchers().getSimplify().showExpressionSimplifyDialog (1); // the pressure curves
+                return inEditor (windows.simplifyDialog.get());
+            }
+            case Panel::tune:
+                roll.getToolLaunchers().getTuneLauncher().showTuneDialog();
+                return inEditor (windows.tuneDialog.get());
         }
 
         return { nullptr, {} };
@@ -365,3 +419,57 @@ INSTANTIATE_TEST_SUITE_P (
         return juce::String (panelName (std::get<0> (info.param))).removeCharacters (" ").toStdString()
                + (std::get<1> (info.param) == ThemeManager::defaultLightThemeIndex ? "Light" : "Dark");
     });
+
+namespace
+{
+/** The same panels opened at a UI scale of 100 % and again at 150 %: the editor's transform holds the scale, so each
+    shows on screen half as large again, never the scale twice over. */
+struct FloatingPanelScale : FloatingPanelBodies
+{
+    void setUserScale (int percent)
+    {
+        getAppSettings().scale().setUiScalePercent (percent);
+        editor->getWindowFrame().refreshUiScale();
+        editor->resized();
+    }
+
+    /** The panel's size on screen once opened: its size in the editor through the editor's transform. */
+    juce::Point<float> sizeOnScreen (Panel p)
+    {
+        const auto [owner, bounds] = open (p);
+
+        if (owner == nullptr)
+            return {};
+
+        const float scale = std::sqrt (std::abs (editor->getTransform().getDeterminant()));
+        return { (float) bounds.getWidth() * scale, (float) bounds.getHeight() * scale };
+    }
+};
+} // namespace
+
+TEST_P (FloatingPanelScale, APanelShowsHalfAsLargeAgainAtOneHundredAndFiftyPercent)
+{
+    const auto panel = std::get<0> (GetParam());
+    const auto at100 = sizeOnScreen (panel);
+    ASSERT_GT (at100.x, 40.0f) << panelName (panel) << " did not open";
+    setUserScale (150);
+    const auto at150 = sizeOnScreen (panel);
+    setUserScale (100);
+
+    // (a panel as tall as the roll allows is shorter than that: the roll is shorter in its own units at 150 %)
+    EXPECT_NEAR (at150.x / at100.x, 1.5f, 0.05f) << panelName (panel) << ": " << at100.x << " then " << at150.x;
+    EXPECT_LE (at150.y / at100.y, 1.55f) << panelName (panel) << ": " << at100.y << " then " << at150.y;
+    EXPECT_GE (at150.y / at100.y, 1.25f) << panelName (panel) << ": " << at100.y << " then " << at150.y;
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    OneHundredAndOneHundredAndFiftyPercent, FloatingPanelScale,
+    ::testing::Combine (::testing::Values (Panel::design, Panel::expression, Panel::quantize, Panel::chop,
+                                           Panel::groove, Panel::arp, Panel::preferences, Panel::ramp, Panel::unison,
+                                           Panel::joinSettings, Panel::scaleHighlight, Panel::keyboard, Panel::equation,
+                                           Panel::setPitch, Panel::recordArm, Panel::noteDesign, Panel::stampPanel,
+                                           Panel::saveStamp, Panel::customChord, Panel::perform, Panel::pitchSimplify,
+                                           Panel::curveSimplify, Panel::tune),
+                        ::testing::Values (ThemeManager::defaultDarkThemeIndex)),
+    [] (const auto& info)
+    { return juce::String (panelName (std::get<0> (info.param))).removeCharacters (" ").toStdString(); });

@@ -529,7 +529,7 @@ TEST (PitchSimplifyDialogWindow, FreshWindowControlsAndTexts)
     PitchSimplifyDialog::advancedOpen = false;
     PitchSimplifyDialog window;
     window.setUiScale (1.0f);
-    window.setSize (440, PitchSimplifyDialog::preferredHeight());
+    window.setSize (440, PitchSimplifyDialog::preferredHeight (1.0f));
     EXPECT_EQ (window.getHeight(), 216);
     EXPECT_EQ (window.settings.method, 0);
     EXPECT_TRUE (window.settings.curveFit);
