@@ -18,6 +18,7 @@ namespace velmora::engine
 namespace
 {
 constexpr int renderStep = 64;
+constexpr float wordScale = 1.0f / 32767.0f;
 
 float gainFromDecibels (float db) noexcept { return db <= -100.0f ? 0.0f : std::pow (10.0f, db * 0.05f); }
 } // namespace
@@ -318,12 +319,14 @@ void Sf2Synth::stepLane (Sf2VoiceLane& lane, Sf2LanePoints* points, int k, int b
 
     lane.rampStep = (rampTo - rampFrom) / (float) block;
     lane.ramp = rampFrom;
-    lane.gl = gain * v.panFactorLeft;
-    lane.gr = gain * v.panFactorRight;
+    // The points below are the pool's words as they are; a word w sounds as w / 32767, and since interpolation and
+    // filter are linear, the scale is taken once here rather than for every point read.
+    lane.gl = gain * v.panFactorLeft * wordScale;
+    lane.gr = gain * v.panFactorRight * wordScale;
     lane.filter = v.lowpass.active;
 
     // Gathers the block's interpolation points; the interpolation, the filter and the mix come after.
-    const float* in = fontSamples.data();
+    const int16_t* in = fontSamples.get();
     const uint32_t start = lane.start, last = lane.last, loopStart = lane.loopStart, loopEnd = lane.loopEnd;
     const bool reallyLoops = lane.reallyLoops;
     // Below this index all four interpolation points are plain neighbours.
@@ -363,7 +366,7 @@ void Sf2Synth::stepLane (Sf2VoiceLane& lane, Sf2LanePoints* points, int k, int b
 
             for (const int stop = i + run; i < stop; ++i)
             {
-                const float* p = in + (uint32_t) (phase >> 32);
+                const int16_t* p = in + (uint32_t) (phase >> 32);
                 put (i, p[-1], p[0], p[1], p[2], phase);
                 phase += step;
             }

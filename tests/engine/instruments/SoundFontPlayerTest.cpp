@@ -53,6 +53,76 @@ struct Player
         return peak;
     }
 };
+
+/** The size of a SoundFont file's sample data (its smpl chunk), walked from the file's own chunk headers. */
+int64_t sampleDataBytes (const juce::File& file)
+{
+    juce::FileInputStream in (file);
+    const auto readId = [&in]
+    {
+        char id[5] = {};
+        in.read (id, 4);
+        return juce::String (id);
+    };
+
+    if (! in.openedOk() || readId() != "RIFF")
+        return 0;
+
+    in.readInt();
+    readId(); // sfbk
+
+    while (! in.isExhausted())
+    {
+        const auto id = readId();
+        const auto size = (int64_t) (uint32_t) in.readInt();
+
+        if (id == "LIST")
+        {
+            readId();
+            continue;
+        }
+
+        if (id == "smpl")
+            return size;
+
+        in.skipNextBytes (size + (size & 1));
+    }
+
+    return 0;
+}
+
+/** The process's resident bytes (from /proc), or -1 where it does not tell. */
+double residentBytes()
+{
+    const auto fields = juce::StringArray::fromTokens (juce::File ("/proc/self/statm").loadFileAsString(), false);
+    return fields.size() > 1 ? fields[1].getDoubleValue() * (double) juce::SystemStats::getPageSize() : -1.0;
+}
+
+/** The frequency of a periodic signal between 300 and 700 Hz (within an octave, so that no multiple of the period
+    competes): the lag of its strongest autocorrelation, refined between the neighbouring lags. */
+double periodicHz (const std::vector<float>& x, double rate)
+{
+    const auto correlation = [&x] (int lag)
+    {
+        double sum = 0;
+
+        for (size_t i = 0; i + (size_t) lag < x.size(); ++i)
+            sum += (double) x[i] * x[i + (size_t) lag];
+
+        return sum / (double) (x.size() - (size_t) lag);
+    };
+
+    const int shortest = (int) (rate / 700.0), longest = (int) (rate / 300.0);
+    int best = shortest;
+
+    for (int lag = shortest; lag <= longest; ++lag)
+        if (correlation (lag) > correlation (best))
+            best = lag;
+
+    const double a = correlation (best - 1), b = correlation (best), c = correlation (best + 1);
+    const double denominator = a - 2.0 * b + c;
+    return rate / (best + (denominator != 0.0 ? 0.5 * (a - c) / denominator : 0.0));
+}
 } // namespace
 
 TEST (SoundFontPlayer, LoadFailuresGiveTheirMessageAndKeepTheCurrentFont)
@@ -277,4 +347,66 @@ TEST (SoundFontPlayer, TheGeneralMidiFontLoadsInAtMostTwoPointTwoTimesItsFileSiz
     EXPECT_GT (player.getPresetCount(), 128);
     EXPECT_GE (player.findPreset (0, 0), 0);
     EXPECT_LE ((double) player.getFontMemoryBytes(), 2.2 * (double) font.getSize());
+}
+
+TEST (SoundFontPlayer, TheGeneralMidiFontHoldsItsSampleDataOnceAndItsOrganSoundsAFourAtPitchAndLevel)
+{
+    const juce::File font ("/usr/share/sounds/sf2/TimGM6mb.sf2");
+
+    if (! font.existsAsFile())
+        GTEST_SKIP() << "the General MIDI font " << font.getFullPathName() << " is not installed (timgm6mb-soundfont)";
+
+    const auto samples = (double) sampleDataBytes (font);
+    ASSERT_GT (samples, 0.5 * (double) font.getSize());
+
+    // Memory: what the font counts as its own, and what the process grew by while loading it (a first load and
+    // unload beforehand, so that only the font's own pages are new), each against the file's sample data.
+    constexpr double rate = 48000.0;
+    SoundFontPlayer player;
+    player.prepareToPlay (rate, 64);
+    juce::String error;
+    ASSERT_TRUE (player.loadFile (font, error)) << error;
+    player.unload();
+    player.pruneRetiredFonts();
+    ASSERT_EQ (player.getRetiredFontCount(), 0u);
+
+    const auto before = residentBytes();
+    ASSERT_TRUE (player.loadFile (font, error)) << error;
+    const auto grown = residentBytes() - before;
+    EXPECT_LE ((double) player.getFontMemoryBytes(), 1.2 * samples);
+
+    if (before >= 0.0)
+        EXPECT_LE (grown, 1.2 * samples);
+
+    // Sound: the church organ (one looping zone a key) holds A4 for a second at velocity 100.
+    player.selectPreset (player.findPreset (0, 19));
+    juce::AudioBuffer<float> block (2, 64);
+    std::vector<float> mono;
+
+    for (int b = 0; b < (int) rate / 64; ++b)
+    {
+        juce::MidiBuffer midi;
+
+        if (b == 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 69, (juce::uint8) 100), 0);
+
+        player.renderBlock (block, midi);
+
+        for (int i = 0; i < 64; ++i)
+            mono.push_back (block.getSample (0, i) + block.getSample (1, i));
+    }
+
+    const std::vector<float> steady (mono.begin() + (int) (0.3 * rate), mono.end());
+    const double cents = 1200.0 * std::log2 (periodicHz (steady, rate) / 440.0);
+    EXPECT_LT (std::abs (cents), 5.0) << cents << " cents from 440 Hz";
+
+    double sum = 0;
+
+    for (float x : steady)
+        sum += (double) x * x;
+
+    const double rmsDb = 10.0 * std::log10 (sum / (double) steady.size());
+    // The level this note had when the player held the samples as floats (-26.2456155 dB); reading the 16-bit
+    // words in the voice moves it by rounding only.
+    EXPECT_NEAR (rmsDb, -26.24562, 0.001) << "the held note's RMS level";
 }
