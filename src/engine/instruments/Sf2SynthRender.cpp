@@ -339,6 +339,10 @@ void Sf2Synth::stepLane (Sf2VoiceLane& lane, Sf2LanePoints* points, int k, int b
                    step = (uint64_t) (lane.pitchRatio * unit + 0.5);
     uint64_t phase = (uint64_t) (lane.position * unit);
     int i = 0;
+    // Room for a block's span of words at up to eight times the original pitch; a faster run reads its words one
+    // by one.
+    constexpr uint32_t convertedSpan = 8 * renderStep + 4;
+    float converted[convertedSpan];
 
     const auto put = [points, k] (int at, float ym1, float y0, float y1, float y2, uint64_t ph) noexcept
     {
@@ -364,11 +368,31 @@ void Sf2Synth::stepLane (Sf2VoiceLane& lane, Sf2LanePoints* points, int k, int b
             if (step > 0)
                 run = (int) std::min<uint64_t> ((uint64_t) run, (runEnd - 1 - phase) / step + 1);
 
-            for (const int stop = i + run; i < stop; ++i)
+            const uint32_t first = pos - 1;
+            const uint32_t span = (uint32_t) ((phase + (uint64_t) (run - 1) * step) >> 32) + 3 - first;
+
+            if (span <= convertedSpan)
             {
-                const int16_t* p = in + (uint32_t) (phase >> 32);
-                put (i, p[-1], p[0], p[1], p[2], phase);
-                phase += step;
+                // The run's words become floats together (a loop the compiler vectorises), and the steps read
+                // those: converting each point as it is read costs more than the whole span.
+                for (uint32_t j = 0; j < span; ++j)
+                    converted[j] = (float) in[first + j];
+
+                for (const int stop = i + run; i < stop; ++i)
+                {
+                    const float* p = converted + ((uint32_t) (phase >> 32) - first);
+                    put (i, p[-1], p[0], p[1], p[2], phase);
+                    phase += step;
+                }
+            }
+            else
+            {
+                for (const int stop = i + run; i < stop; ++i)
+                {
+                    const int16_t* p = in + (uint32_t) (phase >> 32);
+                    put (i, p[-1], p[0], p[1], p[2], phase);
+                    phase += step;
+                }
             }
         }
         else
