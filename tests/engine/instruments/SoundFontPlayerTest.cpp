@@ -410,3 +410,52 @@ TEST (SoundFontPlayer, TheGeneralMidiFontHoldsItsSampleDataOnceAndItsOrganSounds
     // words in the voice moves it by rounding only.
     EXPECT_NEAR (rmsDb, -26.24562, 0.001) << "the held note's RMS level";
 }
+
+TEST (SoundFontPlayer, AFontReadFromItsFileIsTheFontItsBytesMakeAndACutFileIsRefused)
+{
+    const juce::File font ("/usr/share/sounds/sf2/TimGM6mb.sf2");
+
+    if (! font.existsAsFile())
+        GTEST_SKIP() << "the General MIDI font " << font.getFullPathName() << " is not installed (timgm6mb-soundfont)";
+
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (font.loadFileAsData (bytes));
+    const auto fromMemory = Sf2Synth::loadFromMemory (bytes.getData(), (uint32_t) bytes.getSize());
+    juce::String error;
+    const auto fromFile = SoundFontPlayer::readFontFile (font, error);
+    ASSERT_NE (fromMemory, nullptr);
+    ASSERT_NE (fromFile, nullptr) << error;
+
+    ASSERT_EQ (fromFile->sampleCount(), fromMemory->sampleCount());
+    EXPECT_EQ (std::memcmp (fromFile->fontSamples.get(), fromMemory->fontSamples.get(),
+                            (size_t) fromFile->sampleCount() * sizeof (int16_t)),
+               0);
+    ASSERT_EQ (fromFile->presetCount(), fromMemory->presetCount());
+
+    for (int p = 0; p < fromFile->presetCount(); ++p)
+    {
+        const auto& a = fromFile->presets[(size_t) p];
+        const auto& b = fromMemory->presets[(size_t) p];
+        EXPECT_STREQ (a.name, b.name);
+        ASSERT_EQ (a.regions.size(), b.regions.size()) << a.name;
+
+        for (size_t r = 0; r < a.regions.size(); ++r)
+            EXPECT_TRUE (a.regions[r].offset == b.regions[r].offset && a.regions[r].end == b.regions[r].end
+                         && a.regions[r].loopStart == b.regions[r].loopStart
+                         && a.regions[r].loopEnd == b.regions[r].loopEnd)
+                << a.name << " region " << r;
+    }
+
+    // The same file cut inside its sample pool, and cut inside its preset tables (which follow the pool).
+    const juce::File folder (testsupport::createUniqueTemporaryFolder ("velmora-soundfont-cut"));
+
+    for (const double share : { 0.5, 0.999 })
+    {
+        const auto cut = folder.getChildFile ("cut.sf2");
+        ASSERT_TRUE (cut.replaceWithData (bytes.getData(), (size_t) ((double) bytes.getSize() * share)));
+        EXPECT_EQ (SoundFontPlayer::readFontFile (cut, error), nullptr) << share;
+        EXPECT_TRUE (error.isNotEmpty()) << share;
+    }
+
+    folder.deleteRecursively();
+}
