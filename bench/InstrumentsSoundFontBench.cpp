@@ -73,7 +73,8 @@ BENCHMARK (soundFontPlayerHeldNotes)->Arg (16)->Arg (32)->Arg (64)->Arg (128);
 // Loading a large font, by the player and by libfluidsynth: the font VELMORA_BENCH_SOUNDFONT names, else the
 // 148 MB FluidR3 General MIDI font (Debian's fluid-soundfont-gm) when it is installed, else the small one above.
 // The player's run reports its font's bytes over the file's sample data (goal: at most 1.2) and the growth of
-// the process's resident memory while it holds the font over the same; compare its time with FluidSynth's.
+// the process's resident memory while it holds the font over the same (a large font's pool is mapped afresh each
+// time; a small one's may reuse the pages an earlier run freed, and then reads 0); compare its time with FluidSynth's.
 juce::File loadFontFile()
 {
     const auto named = juce::SystemStats::getEnvironmentVariable ("VELMORA_BENCH_SOUNDFONT", {});
@@ -95,11 +96,12 @@ double residentBytes()
 void soundFontPlayerLoad (benchmark::State& state)
 {
     const auto file = loadFontFile();
-    double fontBytes = 0, sampleBytes = 0, residentGrowth = 0;
+    double fontBytes = 0, sampleBytes = 0, residentGrowth = -1;
 
     for (auto _ : state)
     {
-        const auto before = residentBytes();
+        // The growth of the first load only: a later one may reuse the pages the allocator kept from the last.
+        const auto before = residentGrowth < 0 ? residentBytes() : 0.0;
         juce::String error;
         auto font = SoundFontPlayer::readFontFile (file, error);
 
@@ -109,7 +111,9 @@ void soundFontPlayerLoad (benchmark::State& state)
             return;
         }
 
-        residentGrowth = residentBytes() - before;
+        if (residentGrowth < 0)
+            residentGrowth = residentBytes() - before;
+
         fontBytes = (double) font->memoryFootprint();
         sampleBytes = (double) font->sampleCount() * 2.0;
         benchmark::DoNotOptimize (font.get());
@@ -176,15 +180,18 @@ void fluidsynthLoad (benchmark::State& state)
         fluid_set_log_function (level, nullptr, nullptr);
 
     const auto path = loadFontFile().getFullPathName().toStdString();
-    double residentGrowth = 0;
+    double residentGrowth = -1;
 
     for (auto _ : state)
     {
-        const auto before = residentBytes();
+        const auto before = residentGrowth < 0 ? residentBytes() : 0.0;
         auto* settings = new_fluid_settings();
         auto* synth = new_fluid_synth (settings);
         const bool loaded = fluid_synth_sfload (synth, path.c_str(), 1) != FLUID_FAILED;
-        residentGrowth = residentBytes() - before;
+
+        if (residentGrowth < 0)
+            residentGrowth = residentBytes() - before;
+
         delete_fluid_synth (synth);
         delete_fluid_settings (settings);
 
