@@ -44,7 +44,7 @@ void BM_KitBuildFromSixteenOneSecondWavs (benchmark::State& state)
     for (auto _ : state)
     {
         juce::String message;
-        benchmark::DoNotOptimize (kit.buildKitFromFolder (folder, message));
+        benchmark::DoNotOptimize (kit.buildKitFromSounds (folder, message));
         state.PauseTiming();
         kit.reclaimRetired (true);
         state.ResumeTiming();
@@ -76,16 +76,16 @@ void BM_KitSliceSixtySecondLoop (benchmark::State& state)
 
     for (auto _ : state)
     {
-        if (! kit.loadSliceSource (file.getFullPathName()))
+        if (! kit.loadSlicerSample (file.getFullPathName()))
         {
             state.SkipWithError ("the loop did not load");
             break;
         }
 
-        kit.sliceSampleAcrossPads (kit.findHitSlicePoints (16, 0.5f));
+        kit.sliceSampleAcrossPads (kit.detectSliceHits (16, 0.5f));
 
         if (kit.getSliceCount() < 2)
-            kit.sliceSampleAcrossPads (kit.evenSlicePoints (16));
+            kit.sliceSampleAcrossPads (kit.makeEvenSliceCuts (16));
 
         benchmark::DoNotOptimize (kit.getSliceCount());
         state.PauseTiming();

@@ -114,10 +114,10 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     {
         KitPlayer kit;
 
-        if (kit.loadSliceSource (file.getFullPathName()) && kit.getSlicerSample() != nullptr)
+        if (kit.loadSlicerSample (file.getFullPathName()) && kit.getSlicerSample() != nullptr)
         {
             requireFinite (*kit.getSlicerSample());
-            const auto cuts = kit.findHitSlicePoints (16, 0.5f);
+            const auto cuts = kit.detectSliceHits (16, 0.5f);
             require (cuts.size() <= 17);
         }
     }

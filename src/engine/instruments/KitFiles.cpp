@@ -299,7 +299,7 @@ int classifyDrumSound (const juce::File& file)
     return 60;
 }
 
-int KitPlayer::buildKitFromFolder (const juce::File& chosen, juce::String& message)
+int KitPlayer::buildKitFromSounds (const juce::File& chosen, juce::String& message)
 {
     auto& kit = *this;
     auto path = chosen;
@@ -432,7 +432,7 @@ int KitPlayer::buildKitFromFolder (const juce::File& chosen, juce::String& messa
 }
 
 //==============================================================================
-int exportKitPackage (const KitPlayer& kit, const juce::File& file)
+int writeKitPackage (const KitPlayer& kit, const juce::File& file)
 {
     auto doc = kit.writeKitDocument ({});
     juce::StringArray used;

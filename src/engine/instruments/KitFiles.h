@@ -33,7 +33,7 @@ int classifyDrumSound (const juce::File& file);
 /** Writes a .vlkitz package (the kit document and a copy of each sound); the number of sounds stored,
     or -1. An existing file is replaced only once the new package is complete.
 */
-int exportKitPackage (const KitPlayer& kit, const juce::File& file);
+int writeKitPackage (const KitPlayer& kit, const juce::File& file);
 
 /** Removes the macOS metadata an unpacked archive may hold: files whose name begins with "._" and anything whose
     path holds "__MACOSX" (both case-sensitive). The others keep their order; returns how many went.

@@ -123,7 +123,7 @@ void applyPadEnvelope (SampleVoice& voice, const KitPadSnapshot& s, const PadRou
     applyPadModulation (voice, s, sums, true);
 }
 
-float kitModTargetValue (int target, float x) noexcept
+float kitRouteTargetValue (int target, float x) noexcept
 {
     const double p = unitClamp ((double) x);
 

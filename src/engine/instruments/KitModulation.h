@@ -30,6 +30,6 @@ void applyPadModulation (SampleVoice& voice, const KitPadSnapshot& snapshot, con
 void applyPadEnvelope (SampleVoice& voice, const KitPadSnapshot& snapshot, const PadRouteSums& sums) noexcept;
 
 /** The value of target (0..9) at normalised position x (clamped 0..1); 0 for other targets. */
-float kitModTargetValue (int target, float x) noexcept;
+float kitRouteTargetValue (int target, float x) noexcept;
 
 } // namespace velmora::engine

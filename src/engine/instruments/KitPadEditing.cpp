@@ -83,7 +83,7 @@ bool KitPlayer::setPadSample (int pad, const juce::String& path, SharedSample sa
     return true;
 }
 
-bool KitPlayer::relinkPadSound (int pad, const juce::String& path, KitSampleCache& cache)
+bool KitPlayer::relinkPadSample (int pad, const juce::String& path, KitSampleCache& cache)
 {
     if (! isPadIndex (pad) || ! isReadableFile (path))
         return false;
@@ -117,13 +117,13 @@ void KitPlayer::clearPadSample (int pad)
     publishPadSnapshot();
 }
 
-int KitPlayer::relinkMissingSounds (const juce::File& folder)
+int KitPlayer::locateMissingSamples (const juce::File& folder)
 {
     KitSampleCache cache (*this);
-    return relinkMissingSounds (folder, cache);
+    return locateMissingSamples (folder, cache);
 }
 
-int KitPlayer::relinkMissingSounds (const juce::File& folder, KitSampleCache& cache)
+int KitPlayer::locateMissingSamples (const juce::File& folder, KitSampleCache& cache)
 {
     if (! folder.isDirectory())
         return 0;
@@ -139,7 +139,7 @@ int KitPlayer::relinkMissingSounds (const juce::File& folder, KitSampleCache& ca
 
         const auto candidate = findByName (folder, kitPathAsFile (p.missingFile).getFileName());
 
-        if (candidate.existsAsFile() && relinkPadSound (i, candidate.getFullPathName(), cache))
+        if (candidate.existsAsFile() && relinkPadSample (i, candidate.getFullPathName(), cache))
             ++found;
     }
 
@@ -252,7 +252,7 @@ bool KitPlayer::toggleCleanPitching()
     return true;
 }
 
-bool KitPlayer::loadSliceSource (const juce::String& path)
+bool KitPlayer::loadSlicerSample (const juce::String& path)
 {
     if (! isReadableFile (path))
         return false;
@@ -327,7 +327,7 @@ bool KitPlayer::isSlicePad (int pad) const
     return p.filePath == slicerSourcePath && p.name.startsWith ("Slice ");
 }
 
-std::vector<int> KitPlayer::evenSlicePoints (int count) const
+std::vector<int> KitPlayer::makeEvenSliceCuts (int count) const
 {
     if (slicerSample == nullptr || count <= 0)
         return {};
@@ -342,7 +342,7 @@ std::vector<int> KitPlayer::evenSlicePoints (int count) const
     return cuts;
 }
 
-std::vector<int> KitPlayer::randomSlicePoints (int count, uint64_t seed) const
+std::vector<int> KitPlayer::makeRandomSliceCuts (int count, uint64_t seed) const
 {
     if (slicerSample == nullptr || count <= 0)
         return {};
@@ -363,7 +363,7 @@ std::vector<int> KitPlayer::randomSlicePoints (int count, uint64_t seed) const
     return cuts;
 }
 
-std::vector<int> KitPlayer::findHitSlicePoints (int maxSlices, float sensitivity) const
+std::vector<int> KitPlayer::detectSliceHits (int maxSlices, float sensitivity) const
 {
     if (slicerSample == nullptr)
         return {};

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/instruments/AuxOutputs.h"
 #include "engine/instruments/KitPad.h"
+#include "engine/instruments/MultiOutputBuffer.h"
 #include "engine/instruments/SampleVoice.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -122,8 +122,8 @@ struct KitAudioSide
     uint32_t randomSeed = 0x9E3779B9u;
     float masterGainCurrent = 1.0f;
     std::vector<float> gainRamp;
-    AuxOutputs* multiOut = nullptr;
-    AuxOutputs* blockMultiOut = nullptr;
+    MultiOutputBuffer* multiOut = nullptr;
+    MultiOutputBuffer* blockMultiOut = nullptr;
     std::array<bool, 16> auxUsed {};
     std::array<PadTrigger, 32> triggerQueue {};
     std::atomic<uint32_t> triggerWrite { 0 }, triggerRead { 0 };
@@ -196,14 +196,14 @@ public:
     bool loadPadSampleFile (int pad, const juce::String& path);
     bool setPadSample (int pad, const juce::String& path, SharedSample sample);
     /** Loads a found file onto a pad that lost its sound, keeping the pad's play range and loop. */
-    bool relinkPadSound (int pad, const juce::String& path, KitSampleCache& cache);
+    bool relinkPadSample (int pad, const juce::String& path, KitSampleCache& cache);
     void clearPadSample (int pad);
     /** Looks in folder (and its immediate subfolders) for the file name of every missing sound and of a missing
         slice source; the number of pads relinked, 0 when the folder does not exist. The cache shares the sounds
         decoded by an earlier relink of the same pass.
     */
-    int relinkMissingSounds (const juce::File& folder, KitSampleCache& cache);
-    int relinkMissingSounds (const juce::File& folder);
+    int locateMissingSamples (const juce::File& folder, KitSampleCache& cache);
+    int locateMissingSamples (const juce::File& folder);
     int findPadRoute (int pad, int source, int target) const noexcept;
     bool setPadRoute (int pad, int source, int target, float depth, bool bipolar);
     SharedSample loadSampleCached (const juce::String& path, KitSampleCache& cache) { return cache.getOrLoad (path); }
@@ -211,7 +211,7 @@ public:
     /** Builds a new kit from a folder or a .zip of drum sounds (the zip unpacked into the Kits folder); the number
         of pads filled (0 on failure) and the message for the user.
     */
-    int buildKitFromFolder (const juce::File& path, juce::String& message);
+    int buildKitFromSounds (const juce::File& path, juce::String& message);
 
     /** Flips clean pitching; switched on, every pad sound and the slice source without band-limited levels get a
         prepared copy (the old samples retired), shared where pads shared a sound. Returns the new state.
@@ -221,15 +221,15 @@ public:
     /** False for an empty path, a folder or a file that does not decode; else the new slice source, with no cuts
         and no pending source.
     */
-    bool loadSliceSource (const juce::String& path);
+    bool loadSlicerSample (const juce::String& path);
     int getSliceCount() const noexcept;
     /** Whether the pad plays a slice of the current slice source (its sound and a "Slice " name). */
     bool isSlicePad (int pad) const;
     void sliceSampleAcrossPads (const std::vector<int>& cuts);
-    std::vector<int> evenSlicePoints (int count) const;
-    std::vector<int> randomSlicePoints (int count, uint64_t seed) const;
+    std::vector<int> makeEvenSliceCuts (int count) const;
+    std::vector<int> makeRandomSliceCuts (int count, uint64_t seed) const;
     /** Cuts (ascending) at the strongest onsets of the slice source, at most maxSlices - 1. */
-    std::vector<int> findHitSlicePoints (int maxSlices, float sensitivity) const;
+    std::vector<int> detectSliceHits (int maxSlices, float sensitivity) const;
     void clearPendingSlicerSource();
     /** Releases the slice source, its path, its cuts and the remembered path of a missing source. */
     void clearSlicer() { emptySlicer(); }
@@ -256,7 +256,7 @@ public:
     void renderBlock (juce::AudioBuffer<float>& out, const juce::MidiBuffer& midi) noexcept;
 
     /** The processor's auxiliary outputs, which pads sent to an output bus write into. */
-    void setAuxOutputs (AuxOutputs* outputs) noexcept { audio.multiOut = outputs; }
+    void setMultiOutputBuffer (MultiOutputBuffer* outputs) noexcept { audio.multiOut = outputs; }
 
     /** Sizes the shared auxiliary-output buffer for blocks of blockSize samples. */
     void prepareOutputBuffers (int blockSize)

@@ -194,7 +194,7 @@ void KitPlayer::finishBlock (float* left, float* right, int n) noexcept
     if (audio.blockMultiOut == nullptr)
         return;
 
-    for (int p = 1; p <= AuxOutputs::numBuses; ++p)
+    for (int p = 1; p <= MultiOutputBuffer::numBuses; ++p)
     {
         if (! audio.auxUsed[(size_t) p] || ! audio.blockMultiOut->isActive (p))
             continue;
@@ -221,7 +221,8 @@ void KitPlayer::renderVoices (float* left, float* right, int start, int count) n
 
         const int p = voice.pad >= 0 ? (*blockSnapshot)[(size_t) voice.pad].output : 0;
 
-        if (p >= 1 && p <= AuxOutputs::numBuses && audio.blockMultiOut != nullptr && audio.blockMultiOut->isActive (p))
+        if (p >= 1 && p <= MultiOutputBuffer::numBuses && audio.blockMultiOut != nullptr
+            && audio.blockMultiOut->isActive (p))
         {
             auto& aux = audio.blockMultiOut->auxOutBuffer;
             voice.render (aux.getWritePointer (2 * p - 2, start), aux.getWritePointer (2 * p - 1, start), count);

@@ -244,11 +244,11 @@ juce::String VideoSync::errorTextForCode (int code)
         case 2:
             return "The file could not be read.";
         case 3:
-            return "Windows could not decode this video - the codec is missing. HEVC (iPhone default) needs "
-                   "Microsoft's free 'HEVC Video Extensions' from the Store, or export the clip as H.264.";
+            return "GStreamer could not decode this video - the decoder is missing. H.264 and HEVC decode through "
+                   "GStreamer's libav plug-in (gstreamer1.0-libav): install it, or export the clip as H.264.";
         case 4:
-            return "Windows cannot play this format. H.264 MP4 / MOV always works; HEVC (iPhone default) needs "
-                   "Microsoft's free 'HEVC Video Extensions' from the Store; ProRes does not decode on Windows.";
+            return "GStreamer cannot play this format. MP4 / MOV with H.264, HEVC or ProRes plays once GStreamer's "
+                   "libav plug-in (gstreamer1.0-libav) is installed.";
         default:
             return "Video error " + juce::String (code);
     }

@@ -455,7 +455,7 @@ void SynthHost::renderSplit (juce::AudioProcessor& instance, juce::AudioBuffer<f
         const auto left = 2 * p;
         const auto right = left + 1 < renderBuffers.numOutputs ? left + 1 : left;
 
-        if (usable && p <= AuxOutputs::numBuses && outputRouting.auxOutputs->auxOutActive[(size_t) (p - 1)]
+        if (usable && p <= MultiOutputBuffer::numBuses && outputRouting.auxOutputs->auxOutActive[(size_t) (p - 1)]
             && outputRouting.auxOutputs->auxOutBuffer.getNumChannels() >= 2 * p)
         {
             outputRouting.auxOutputs->auxOutBuffer.copyFrom (2 * p - 2, 0, view, left, 0, n);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/instruments/AuxOutputs.h"
+#include "engine/instruments/MultiOutputBuffer.h"
 #include "processor/hosting/PluginCatalogTrust.h"
 #include "processor/rack/layers/RackPluginFactory.h"
 
@@ -93,7 +93,7 @@ public:
     void setPendingMpeConfiguration (int members) noexcept;
 
     /** Where output pairs beyond the first go, and the processor's output settings the load reads. */
-    void setAuxOutputs (AuxOutputs* outputs) noexcept { outputRouting.auxOutputs = outputs; }
+    void setMultiOutputBuffer (MultiOutputBuffer* outputs) noexcept { outputRouting.auxOutputs = outputs; }
     void setOutputModeSources (const std::atomic<int>* mode, const std::atomic<bool>* multiChannel) noexcept
     {
         outputRouting.midiOutputMode = mode;
@@ -311,7 +311,7 @@ private:
     /** Where the outputs go and the processor's output settings a load reads. */
     struct OutputRouting
     {
-        AuxOutputs* auxOutputs = nullptr;
+        MultiOutputBuffer* auxOutputs = nullptr;
         const std::atomic<int>* midiOutputMode = nullptr;
         const std::atomic<bool>* multiChannelOut = nullptr;
     };

@@ -85,7 +85,7 @@ juce::AudioProcessor::BusesProperties Plugin::busesFor (Kind kind)
     auto buses = BusesProperties().withOutput ("Main", juce::AudioChannelSet::stereo(), true);
 
     if (kind == Kind::kit)
-        for (int p = 1; p <= AuxOutputs::numBuses; ++p)
+        for (int p = 1; p <= MultiOutputBuffer::numBuses; ++p)
             buses = buses.withOutput ("Out " + juce::String (2 * p + 1) + "-" + juce::String (2 * p + 2),
                                       juce::AudioChannelSet::stereo(), true);
 
@@ -98,7 +98,7 @@ Plugin::Plugin (Kind k)
     if (kind == Kind::kit)
     {
         shared->kit = std::make_unique<KitPlayer>();
-        shared->kit->setAuxOutputs (&shared->outputs);
+        shared->kit->setMultiOutputBuffer (&shared->outputs);
         kit = shared->kit.get();
     }
     else
@@ -271,7 +271,7 @@ void Plugin::renderKit (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi
         return first + 1 < buffer.getNumChannels() ? first : -1;
     };
 
-    for (int p = 1; p <= AuxOutputs::numBuses; ++p)
+    for (int p = 1; p <= MultiOutputBuffer::numBuses; ++p)
     {
         const bool enabled = out.auxOutCapacity >= n && busChannel (p) >= 2;
         out.auxOutActive[(size_t) (p - 1)] = enabled;
@@ -287,7 +287,7 @@ void Plugin::renderKit (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi
     for (int c = 2; c < buffer.getNumChannels(); ++c)
         buffer.clear (c, 0, n);
 
-    for (int p = 1; p <= AuxOutputs::numBuses; ++p)
+    for (int p = 1; p <= MultiOutputBuffer::numBuses; ++p)
         if (out.auxOutActive[(size_t) (p - 1)])
             for (int side = 0; side < 2; ++side)
                 buffer.copyFrom (busChannel (p) + side, 0, out.auxOutBuffer, 2 * p - 2 + side, 0, n);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/instruments/AuxOutputs.h"
 #include "engine/instruments/KitPlayer.h"
+#include "engine/instruments/MultiOutputBuffer.h"
 #include "engine/instruments/SoundFontPlayer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -72,7 +72,7 @@ public:
     {
         std::unique_ptr<KitPlayer> kit;
         std::unique_ptr<SoundFontPlayer> soundFont;
-        AuxOutputs outputs;
+        MultiOutputBuffer outputs;
         juce::CriticalSection stateLock;
         juce::MemoryBlock cachedState;
         int64_t capturedKitGeneration = -1; ///< the kit's edit generation of the cached state

@@ -119,7 +119,7 @@ void BlockPipeline::run (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mid
     };
 
     // Which auxiliary buses are live in this block.
-    auto& aux = parts.sources->getAuxOutputs();
+    auto& aux = parts.sources->getMultiOutputBuffer();
     const auto& map = mapOutputBuses (buffer.getNumChannels());
     const auto fits = numSamples <= aux.auxOutCapacity;
     aux.lastBlockSize = numSamples;
@@ -164,7 +164,7 @@ void BlockPipeline::run (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mid
     }
 
     // The flags are only valid inside the block.
-    parts.sources->getAuxOutputs().clearFlags();
+    parts.sources->getMultiOutputBuffer().clearFlags();
 
     // The MIDI monitors see the block's output.
     parts.midiMonitor.captureEvents (midi, 0);
@@ -196,7 +196,7 @@ void BlockPipeline::run (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mid
 
 const BlockPipeline::OutputBusMap& BlockPipeline::mapOutputBuses (int bufferChannels) noexcept
 {
-    static_assert (OutputBusMap::numAuxBuses == AuxOutputs::numBuses);
+    static_assert (OutputBusMap::numAuxBuses == MultiOutputBuffer::numBuses);
     const auto generation = layoutGeneration.load (std::memory_order_acquire);
 
     if (generation == busMap.generation && bufferChannels == busMap.bufferChannels)
@@ -209,7 +209,7 @@ const BlockPipeline::OutputBusMap& BlockPipeline::mapOutputBuses (int bufferChan
     busMap.auxChannelsComplete = true;
     const auto numOutputBuses = p.getBusCount (false);
 
-    for (int n = 1; n <= AuxOutputs::numBuses; ++n)
+    for (int n = 1; n <= MultiOutputBuffer::numBuses; ++n)
     {
         const auto i = (size_t) (n - 1);
         const auto* bus = n < numOutputBuses ? p.getBus (false, n) : nullptr;
@@ -239,7 +239,7 @@ const BlockPipeline::OutputBusMap& BlockPipeline::mapOutputBuses (int bufferChan
 void BlockPipeline::copyAuxiliaryBuses (juce::AudioBuffer<float>& buffer, const OutputBusMap& map,
                                         int numSamples) noexcept
 {
-    const auto& aux = parts.sources->getAuxOutputs();
+    const auto& aux = parts.sources->getMultiOutputBuffer();
     auto* const* channels = buffer.getArrayOfWritePointers();
     const auto bytes = sizeof (float) * (size_t) numSamples;
 
@@ -301,9 +301,11 @@ void BlockPipeline::silenceBlock (juce::AudioBuffer<float>& audio) noexcept
     if (! audio.hasBeenCleared())
         audio.clear();
 
-    if (parts.sources->getAuxOutputs().anyAuxOutActive
-        && parts.sources->getAuxOutputs().lastBlockSize <= parts.sources->getAuxOutputs().auxOutBuffer.getNumSamples())
-        parts.sources->getAuxOutputs().auxOutBuffer.clear (0, parts.sources->getAuxOutputs().lastBlockSize);
+    if (parts.sources->getMultiOutputBuffer().anyAuxOutActive
+        && parts.sources->getMultiOutputBuffer().lastBlockSize
+               <= parts.sources->getMultiOutputBuffer().auxOutBuffer.getNumSamples())
+        parts.sources->getMultiOutputBuffer().auxOutBuffer.clear (0,
+                                                                  parts.sources->getMultiOutputBuffer().lastBlockSize);
 }
 
 void BlockPipeline::keepNoteOffsForNextBlock (const juce::MidiBuffer& hostMidi) noexcept

@@ -68,7 +68,7 @@ private:
         channel count changes, not in every block. Index n - 1 is auxiliary bus n. */
     struct OutputBusMap
     {
-        static constexpr int numAuxBuses = 15; ///< AuxOutputs::numBuses
+        static constexpr int numAuxBuses = 15; ///< MultiOutputBuffer::numBuses
 
         int generation = -1;
         int bufferChannels = -1;

@@ -60,7 +60,7 @@ void BlockPipeline::applyEngineSettings()
 
 void BlockPipeline::sendCarriedNoteOff (juce::MidiBuffer& out, int samplePos) noexcept
 {
-    parts.metronome.sendCarriedNoteOff (out, samplePos, parts.sources->getAuxOutputs().lastBlockSize);
+    parts.metronome.sendCarriedNoteOff (out, samplePos, parts.sources->getMultiOutputBuffer().lastBlockSize);
 }
 
 void BlockPipeline::runMetronome (const BlockWindow& w, int numSamples) noexcept
@@ -117,12 +117,12 @@ void BlockPipeline::renderRackBlock (juce::AudioBuffer<float>& audio, juce::Midi
 
     // With live auxiliary buses the block renders into the main bus alone, and the host's other buses are the
     // auxiliary pairs that the block copies out afterwards.
-    const auto busesApart = parts.sources->getAuxOutputs().anyAuxOutActive && audio.getNumChannels() <= 2;
-    block.hostBuses = busesApart ? &parts.sources->getAuxOutputs().auxOutBuffer : nullptr;
+    const auto busesApart = parts.sources->getMultiOutputBuffer().anyAuxOutActive && audio.getNumChannels() <= 2;
+    block.hostBuses = busesApart ? &parts.sources->getMultiOutputBuffer().auxOutBuffer : nullptr;
 
     for (size_t bus = 1; bus < block.hostBusEnabled.size(); ++bus)
     {
-        block.hostBusEnabled[bus] = busesApart ? parts.sources->getAuxOutputs().auxOutActive[bus - 1]
+        block.hostBusEnabled[bus] = busesApart ? parts.sources->getMultiOutputBuffer().auxOutActive[bus - 1]
                                                : parts.rackSet.hostBusEnabled[bus].load (std::memory_order_relaxed);
         block.hostBusChannel[bus] = parts.rackSet.hostBusChannel[bus].load (std::memory_order_relaxed);
     }

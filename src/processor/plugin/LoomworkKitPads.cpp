@@ -341,7 +341,7 @@ juce::String LoomworkKitPads::importKit (int layer, const juce::File& file)
                  {
                      juce::String message;
 
-                     if (kit.buildKitFromFolder (file, message) <= 0)
+                     if (kit.buildKitFromSounds (file, message) <= 0)
                          text = message.isNotEmpty() ? message : "No drum sounds in that .zip.";
                  }
                  else

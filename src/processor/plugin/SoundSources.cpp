@@ -25,8 +25,8 @@ SoundSources::SoundSources (std::shared_ptr<ProcessorLifetime> lifetime, Instanc
                                   &settings.monoBendRange);
 
     // The auxiliary outputs go to the kit player and the hosted synth.
-    kitPlayer.setAuxOutputs (&auxOutputs);
-    synthHost.setAuxOutputs (&auxOutputs);
+    kitPlayer.setMultiOutputBuffer (&auxOutputs);
+    synthHost.setMultiOutputBuffer (&auxOutputs);
 }
 
 SoundSources::~SoundSources() = default;

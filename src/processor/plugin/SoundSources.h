@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/instruments/AuxOutputs.h"
 #include "engine/instruments/BuiltInSampler.h"
 #include "engine/instruments/BuiltInSynthEngine.h"
 #include "engine/instruments/KitPlayer.h"
+#include "engine/instruments/MultiOutputBuffer.h"
 #include "engine/instruments/SoundFontPlayer.h"
 #include "engine/notes/InstanceSettings.h"
 #include "processor/hosting/FxChain.h"
@@ -104,7 +104,7 @@ public:
     InstrumentFileLoader& getInstrumentFiles() noexcept { return instrumentFiles; }
 
     /** The auxiliary outputs' buffers (audio thread, sized in prepareToPlay). */
-    AuxOutputs& getAuxOutputs() noexcept { return auxOutputs; }
+    MultiOutputBuffer& getMultiOutputBuffer() noexcept { return auxOutputs; }
 
     /** The installed plug-ins this instance knows of; made on first use (any thread). */
     PluginCatalog& getPluginCatalog();
@@ -117,7 +117,7 @@ public:
 
 private:
     InstanceSettings& settings;
-    AuxOutputs auxOutputs;
+    MultiOutputBuffer auxOutputs;
     std::mutex pluginCatalogMutex;
     std::unique_ptr<PluginCatalog> pluginCatalog;
     SynthHost synthHost;

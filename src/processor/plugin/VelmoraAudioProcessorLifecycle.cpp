@@ -79,7 +79,7 @@ juce::AudioProcessor::BusesProperties VelmoraAudioProcessor::makeBuses()
                      .withOutput ("Output", juce::AudioChannelSet::stereo(), true)
                      .withInput ("Voice Sidechain", juce::AudioChannelSet::stereo(), false);
 
-    for (int k = 1; k <= AuxOutputs::numBuses; ++k)
+    for (int k = 1; k <= MultiOutputBuffer::numBuses; ++k)
         buses = buses.withOutput ("Out " + juce::String (2 * k + 1) + "-" + juce::String (2 * k + 2),
                                   juce::AudioChannelSet::stereo(), false);
 

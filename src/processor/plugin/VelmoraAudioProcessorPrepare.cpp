@@ -89,7 +89,7 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     parts->sources->getSampler().prepareToPlay (sampleRate);
     parts->sources->getSoundFontPlayer().prepareToPlay (sampleRate, samplesPerBlock);
     parts->sources->getKitPlayer().prepareToPlay (sampleRate, samplesPerBlock);
-    parts->sources->getAuxOutputs().prepare (samplesPerBlock);
+    parts->sources->getMultiOutputBuffer().prepare (samplesPerBlock);
     parts->rackSet.rackRenderer.prepare (samplesPerBlock);
     parts->rackSet.rackIO.setPlaybackDetails (sampleRate, samplesPerBlock);
     parts->rackSet.routingCompiler.setPlaybackDetails (sampleRate, samplesPerBlock);

@@ -18,12 +18,27 @@
 #include "processor/plugin/VelmoraDocument.h"
 
 #include "ui/UiNamespace.h"
+#include "ui/roll/KeyMap.h"
 #include "ui/roll/RollHoldEraseControl.h"
 #include "ui/roll/RollTool.h"
 #include "ui/roll/RollToolState.h"
 
 namespace velmora::ui
 {
+
+namespace
+{
+/** The song beat at which the first clip that plays a pattern places the pattern's beat 0; 0 when none plays it. */
+double firstPlacementOf (const Arrangement& arrangement, int patternId)
+{
+    for (const auto& track : arrangement.tracks)
+        for (const auto& clip : track.clips)
+            if (clip.patternId == patternId)
+                return clip.start - clip.patternOffset;
+
+    return 0.0;
+}
+} // namespace
 
 //==============================================================================
 /** What the playback mode and the edited pattern reach the processor, the roll and the playlist through.
@@ -217,8 +232,13 @@ void PlaylistPage::wirePlaylistPlaybackCallbacks()
     };
     playlistView.getCallbacks().isEraseKeyHeld = [this]
     { return editor.getPages().roll->pianoRoll.getTools().getHoldEraseControl().isShortcutDown(); };
+    playlistView.getCallbacks().isSelectModifierHeld = [] (const juce::ModifierKeys& mods)
+    { return KeyMap::isModifierHeld (KeyMap::ModifierBinding::highlightSelect, mods); };
     playlistView.getCallbacks().onKeyPressed = [this] (const juce::KeyPress& key)
     { return static_cast<juce::Component&> (editor.getPages().roll->pianoRoll).keyPressed (key); };
+    // Releases too: a computer-keyboard note started through the playlist (also in its own window) ends there
+    playlistView.getCallbacks().onKeyStateChanged = [this] (bool isKeyDown)
+    { return static_cast<juce::Component&> (editor.getPages().roll->pianoRoll).keyStateChanged (isKeyDown); };
 
     // Each edit rebuilds what the processor plays; a new or removed pattern or track also changes the layout
     playlistView.getCallbacks().onChanged = [this] { side.getDocument().rebuildArrangementPlayback(); };
@@ -250,7 +270,9 @@ void PlaylistPage::wirePlaylistPlaybackCallbacks()
 
     playlistView.getCallbacks().getOpenPatternId = [this] { return playbackModes->getEditedPatternId(); };
     playlistView.getCallbacks().onSeek = [this] (double beat) { playbackModes->timelinePositionPicked (beat); };
-    playlistView.getCallbacks().onOpenPattern = [this] (int patternId) { selectPattern (patternId, 0.0); };
+    // A pattern opened from the list or a menu lines up with the first clip that plays it
+    playlistView.getCallbacks().onOpenPattern = [this] (int patternId)
+    { selectPattern (patternId, firstPlacementOf (side.getDocument().getArrangement(), patternId)); };
     playlistView.getCallbacks().onClipDoubleClicked = [this] (int patternId, double originBeat)
     { selectPattern (patternId, originBeat); };
     playlistView.getCallbacks().onPlayPatternFrom = [this] (int patternId, double originBeat, double patternBeat)

@@ -200,9 +200,9 @@ void BuiltInKitPanel::drawKnobRoutes (juce::Graphics& g, juce::Point<float> cent
         if (active)
         {
             const float x1 = bipolar ? from : t, x2 = bipolar ? to : end;
-            routes.routeTip = modTargetValueText (target, kitModTargetValue (target, x1))
+            routes.routeTip = modTargetValueText (target, kitRouteTargetValue (target, x1))
                               + juce::String::fromUTF8 (bipolar ? "  \xe2\x86\x94  " : "  \xe2\x86\x92  ")
-                              + modTargetValueText (target, kitModTargetValue (target, x2));
+                              + modTargetValueText (target, kitRouteTargetValue (target, x2));
             routes.routeTipAnchor = { centre.x, centre.y - 42.0f };
             routes.routeTipColour = sourceColour;
             g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 230));

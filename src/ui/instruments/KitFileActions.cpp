@@ -67,7 +67,7 @@ void KitFileActions::buildKitFromFolderOrZip (const juce::File& path)
             return;
 
         juce::String message;
-        const int count = self->kit.buildKitFromFolder (path, message);
+        const int count = self->kit.buildKitFromSounds (path, message);
         self->kitReplaced();
         self->report (count <= 0 ? message : "Built " + message);
     };
@@ -225,7 +225,7 @@ void KitFileActions::chooseExport()
 void KitFileActions::exportKit (const juce::File& chosen)
 {
     const auto file = chosen.withFileExtension (".vlkitz");
-    const int sounds = engine::exportKitPackage (kit, file);
+    const int sounds = engine::writeKitPackage (kit, file);
     report (sounds >= 0 ? "Exported " + file.getFileName() + " with " + juce::String (sounds) + " sounds"
                         : juce::String ("Couldn't export the kit"));
 }
@@ -316,8 +316,9 @@ void KitFileActions::locateMissingSound (int pad)
 void KitFileActions::locateSoundForPad (int pad, const juce::File& file)
 {
     engine::KitSampleCache cache (kit);
-    int found = pad >= 0 && pad < KitPlayer::numPads && kit.relinkPadSound (pad, file.getFullPathName(), cache) ? 1 : 0;
-    found += kit.relinkMissingSounds (file.getParentDirectory(), cache);
+    int found =
+        pad >= 0 && pad < KitPlayer::numPads && kit.relinkPadSample (pad, file.getFullPathName(), cache) ? 1 : 0;
+    found += kit.locateMissingSamples (file.getParentDirectory(), cache);
     reportSearch (found);
 }
 
@@ -335,7 +336,10 @@ void KitFileActions::chooseFolderToFindMissing()
                 });
 }
 
-void KitFileActions::findMissingInFolder (const juce::File& folder) { reportSearch (kit.relinkMissingSounds (folder)); }
+void KitFileActions::findMissingInFolder (const juce::File& folder)
+{
+    reportSearch (kit.locateMissingSamples (folder));
+}
 
 void KitFileActions::reportSearch (int found) const
 {

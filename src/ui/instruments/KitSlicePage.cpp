@@ -81,16 +81,16 @@ std::vector<int> KitSlicePage::padsWithSoundsOfTheirOwn (const KitPlayer& kit)
 
 bool KitSlicePage::loadSource (KitPlayer& kit, const juce::File& file, std::vector<int>& cuts)
 {
-    lastLoadSucceeded = kit.loadSliceSource (file.getFullPathName());
+    lastLoadSucceeded = kit.loadSlicerSample (file.getFullPathName());
 
     if (! lastLoadSucceeded)
         return false;
 
     overview.clear();
-    cuts = kit.findHitSlicePoints (sliceCount, sensitivity);
+    cuts = kit.detectSliceHits (sliceCount, sensitivity);
 
     if (cuts.empty())
-        cuts = kit.evenSlicePoints (sliceCount);
+        cuts = kit.makeEvenSliceCuts (sliceCount);
 
     return true;
 }
@@ -108,16 +108,16 @@ juce::String KitSlicePage::loadSliceSound (KitPlayer& kit, const juce::File& fil
 
 std::vector<int> KitSlicePage::hitCuts (const KitPlayer& kit) const
 {
-    return kit.findHitSlicePoints (sliceCount, sensitivity);
+    return kit.detectSliceHits (sliceCount, sensitivity);
 }
 
-std::vector<int> KitSlicePage::evenCuts (const KitPlayer& kit) const { return kit.evenSlicePoints (sliceCount); }
+std::vector<int> KitSlicePage::evenCuts (const KitPlayer& kit) const { return kit.makeEvenSliceCuts (sliceCount); }
 
 std::vector<int> KitSlicePage::nextRandomCuts (const KitPlayer& kit)
 {
     ++randomSeed;
     const uint32_t seed = randomSeed * 0x9E3779B1u; // the golden-ratio multiplier, kept to 32 bits
-    return kit.randomSlicePoints (sliceCount, seed);
+    return kit.makeRandomSliceCuts (sliceCount, seed);
 }
 
 juce::String KitSlicePage::sliceAtHits (KitPlayer& kit)

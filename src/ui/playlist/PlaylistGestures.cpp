@@ -174,7 +174,10 @@ bool PlaylistGestures::pressRows (const juce::MouseEvent& event)
 
     const int tool = activeTool();
 
-    if (tool != 3 && event.mods.isCtrlDown())
+    const bool selectModifier = view.callbacks.isSelectModifierHeld ? view.callbacks.isSelectModifierHeld (event.mods)
+                                                                    : event.mods.isCtrlDown();
+
+    if (tool != 3 && selectModifier)
     {
         if (hit != nullptr)
         {
@@ -194,6 +197,10 @@ bool PlaylistGestures::pressRows (const juce::MouseEvent& event)
         }
         else
         {
+            // A box on empty space starts a new selection, or adds to it with Shift, as the roll's box does
+            if (! event.mods.isShiftDown())
+                selection.clear();
+
             view.parts.dragMode = Mode::marquee;
             view.parts.overlayState.marqueeStart = view.parts.overlayState.marqueeEnd = p;
         }
@@ -205,7 +212,7 @@ bool PlaylistGestures::pressRows (const juce::MouseEvent& event)
     {
         view.takeEditSnapshot();
         view.parts.dragMode = Mode::cut;
-        view.parts.overlayState.cutBeat = view.snapToGrid (pressBeat, event.mods);
+        view.parts.overlayState.cutBeat = view.snapBeat (pressBeat, event.mods);
         view.parts.overlayState.cutRowA = view.parts.overlayState.cutRowB = pressRow;
         view.parts.overlayState.cutClipIds =
             clipops::clipsCrossingBeat (*arrangement, view.parts.overlayState.cutBeat, pressRow, pressRow);
@@ -335,7 +342,7 @@ void PlaylistGestures::drag (const juce::MouseEvent& event)
         case Mode::cut:
         {
             auto& overlay = view.parts.overlayState;
-            overlay.cutBeat = view.snapToGrid (view.xToBeat (p.x), event.mods);
+            overlay.cutBeat = view.snapBeat (view.xToBeat (p.x), event.mods);
             overlay.cutRowB = view.rowAtY (p.y);
 
             if (auto* arrangement = view.getArrangement())

@@ -79,6 +79,13 @@ public:
         return grid > 0.0 ? std::round (beat / grid) * grid : beat;
     }
 
+    /** The knife's beat: on the counted beat whatever the zoom, free while Alt is held, never before 0. */
+    double snapBeat (double beat, bool altHeld) const noexcept
+    {
+        const double snapped = ! altHeld && gridBeats > 0.0 ? std::round (beat / gridBeats) * gridBeats : beat;
+        return std::max (snapped, 0.0);
+    }
+
 private:
     double barLength = 4.0;
     double gridBeats = 1.0;

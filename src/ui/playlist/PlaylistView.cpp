@@ -115,6 +115,11 @@ double PlaylistView::snapToGrid (double beat, const juce::ModifierKeys& mods) co
     return parts.timeline.snapToGrid (beat, parts.viewport.getPixelsPerBeat(), mods.isAltDown());
 }
 
+double PlaylistView::snapBeat (double beat, const juce::ModifierKeys& mods) const noexcept
+{
+    return parts.timeline.snapBeat (beat, mods.isAltDown());
+}
+
 //==============================================================================
 void PlaylistView::setTimeline (double barLength, double gridBeats, int firstBarNumber, bool hostLoopKnown,
                                 bool hostLooping, double hostLoopStart, double hostLoopEnd)

@@ -55,6 +55,8 @@ public:
         std::function<juce::MouseCursor (int tool)> getToolCursor;
         std::function<bool (const juce::KeyPress&)> onKeyPressed; ///< keys the playlist does not use
         std::function<bool()> isEraseKeyHeld;
+        /** Whether the held modifiers include the roll's "Highlight Select" modifier; empty: Ctrl. */
+        std::function<bool (const juce::ModifierKeys&)> isSelectModifierHeld;
         std::function<bool (bool isKeyDown)> onKeyStateChanged;
         std::function<void (int patternId, double originBeat, double patternBeat)> onPlayPatternFrom;
         std::function<void (int patternId, double originBeat)> onClipDoubleClicked;
@@ -191,6 +193,7 @@ public:
 
     double getSnapGrid (const juce::ModifierKeys& mods) const noexcept;
     double snapToGrid (double beat, const juce::ModifierKeys& mods) const noexcept;
+    double snapBeat (double beat, const juce::ModifierKeys& mods) const noexcept;
 
     //==============================================================================
     // What the editor's refresh timer hands over

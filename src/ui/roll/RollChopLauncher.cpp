@@ -13,6 +13,7 @@
 #include "ui/roll/RollUndoGiveBack.h"
 #include "ui/roll/RollWorkingCopy.h"
 #include "ui/tools/ChopDialog.h"
+#include "ui/widgets/AppSettingsDesktop.h"
 
 #include <algorithm>
 #include <map>
@@ -224,7 +225,7 @@ void RollChopLauncher::showChopDialog (int a, int b)
     window.onBake = [this] { bakeChop(); };
     window.onCancel = [this] { cancelChop(); };
 
-    const float scale = (float) getAppSettings().scale().getUiScalePercent() / 100.0f;
+    const float scale = uiScaleLeftFor (canvas); // 1 under the editor's transform, which scales the roll
     window.setBounds (RollToolLaunchers::placeBottomRight (canvas.getWidth(), canvas.getHeight(),
                                                            juce::roundToInt (ChopDialog::baseWidth * scale),
                                                            juce::roundToInt (373.0f * scale)));

@@ -5,6 +5,7 @@
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/NumberText.h"
 #include "model/platform/DesktopOpen.h"
+#include "ui/widgets/AppSettingsDesktop.h"
 #include "ui/widgets/Fonts.h"
 
 #include <algorithm>
@@ -247,7 +248,15 @@ void ChopDialog::bindHistory()
     };
 }
 
-float ChopDialog::scale() const { return (float) getAppSettings().scale().getUiScalePercent() / 100.0f; }
+// Over the roll the editor's transform already holds the UI scale: the window then lays out in logical units
+float ChopDialog::scale() const { return uiScaleLeftFor (*this); }
+
+void ChopDialog::parentHierarchyChanged()
+{
+    // Placed into (or out of) a scaled parent, the scale left to apply may have changed
+    if (! getBounds().isEmpty())
+        resized();
+}
 
 //==============================================================================
 void ChopDialog::setSlices (int n)

@@ -229,6 +229,7 @@ public:
     juce::Label& getSlicesLabel() noexcept { return controls.slicesValue; }
     juce::Label& getGapLabel() noexcept { return controls.gapValue; }
     juce::Label& getRateLabel() noexcept { return controls.rateValue; }
+    juce::Label& getVelocityHint() noexcept { return controls.velocityHint; }
     WaveformCanvas& getSpeedCanvas() noexcept { return controls.speedCanvas; }
     WaveformCanvas& getGapCanvas() noexcept { return controls.gapCanvas; }
     WaveformCanvas& getVelocityCanvas() noexcept { return controls.velocityCanvas; }
@@ -254,7 +255,11 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
     void mouseMove (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
+    void parentHierarchyChanged() override;
     juce::String getTooltip() override;
+
+    /** The tooltip for a pointer at p (window coordinates). */
+    juce::String tooltipAt (juce::Point<float> p) const;
 
 private:
     void bindHistory();

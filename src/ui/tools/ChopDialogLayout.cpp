@@ -401,9 +401,10 @@ void ChopDialog::mouseMove (const juce::MouseEvent& e) { updateHover (e.position
 
 void ChopDialog::mouseExit (const juce::MouseEvent&) { updateHover ({ -1.0e6f, -1.0e6f }); }
 
-juce::String ChopDialog::getTooltip()
+juce::String ChopDialog::getTooltip() { return tooltipAt (getMouseXYRelative().toFloat()); }
+
+juce::String ChopDialog::tooltipAt (juce::Point<float> p) const
 {
-    const auto p = getMouseXYRelative().toFloat();
     const auto& l = layout;
 
     if (l.title.contains (p))
@@ -488,49 +489,64 @@ void ChopDialog::RhythmListContent::paint (juce::Graphics& g)
 
     const auto& theme = getThemeManager();
     const float s = owner->scale();
-    const float rowH = chopRowUnits * s, w = (float) getWidth();
+    const float rowH = chopRowUnits * s, headerH = 16.0f * s, w = (float) getWidth();
     const int builtIn = owner->builtInRhythmCount;
+    const juce::Colour accent (theme.getAccentColour());
     float y = 0.0f;
 
     for (int i = 0; i < (int) owner->rhythms.size(); ++i)
     {
         if (i == builtIn && builtIn > 0)
         {
+            const auto font = makeUiFontSemiBold (9.0f * s);
+            const float wordEnd = 8.0f * s + font.getStringWidthFloat ("USER");
             g.setColour (chopAccentText());
-            g.setFont (makeUiFontSemiBold (9.0f * s));
-            g.drawText ("USER", juce::Rectangle<float> (8.0f * s, y, 40.0f * s, 16.0f * s),
+            g.setFont (font);
+            g.drawText ("USER", juce::Rectangle<float> (8.0f * s, y, wordEnd - 8.0f * s + 2.0f, headerH),
                         juce::Justification::centredLeft, false);
-            y += 16.0f * s;
+            g.fillRect (juce::Rectangle<float> (wordEnd + 6.0f * s, std::floor (y + headerH * 0.5f),
+                                                std::max (0.0f, w - 8.0f * s - wordEnd - 6.0f * s), 1.0f));
+            y += headerH;
         }
 
         const auto& rhythm = owner->rhythms[(std::size_t) i];
         const bool selected = i == owner->selectedRhythm;
         const auto rowArea = juce::Rectangle<float> (0.0f, y, w, rowH);
 
-        if (selected || i == hoveredRow)
+        if (selected && owner->mode == 1)
         {
-            g.setColour (juce::Colour (theme.getAccentColour()).withAlpha (selected ? 0.18f : 0.08f));
+            g.setColour (accent.withAlpha ((juce::uint8) 46));
+            g.fillRect (rowArea.reduced (1.0f, 0.0f));
+        }
+        else if (i == hoveredRow)
+        {
+            g.setColour (accent.withAlpha (0.08f));
             g.fillRect (rowArea);
         }
 
         g.setColour (juce::Colour (selected ? theme.getTextColour() : theme.getSecondaryTextColour()));
-        g.setFont (makeUiFont (11.0f * s));
+        g.setFont (makeUiFont (11.0f * s).withExtraKerningFactor (0.01f));
         g.drawFittedText (rhythm.name.isEmpty() ? juce::String ("Preset") : rhythm.name,
                           juce::Rectangle<float> (8.0f * s, y, 96.0f * s, rowH).toNearestInt(),
                           juce::Justification::centredLeft, 1, 0.8f);
 
-        // The timeline of its pieces
-        const auto line =
-            juce::Rectangle<float> (110.0f * s, y + rowH * 0.3f, std::max (w - 118.0f * s, 0.0f), rowH * 0.4f);
-        g.setColour (juce::Colour (theme.getRaisedColour()));
-        g.fillRect (line);
-        g.setColour (juce::Colour (theme.getAccentColour()).withAlpha (selected ? 1.0f : 0.6f));
+        // The timeline of its pieces: a bar from 110 units to 8 short of the right edge, 9 units high
+        if (const double length = rhythm.rhythm.length; length > 0.001)
+        {
+            const float barH = 9.0f * s;
+            const auto bar =
+                juce::Rectangle<float> (110.0f * s, y + (rowH - barH) * 0.5f, std::max (w - 118.0f * s, 0.0f), barH);
+            g.setColour (juce::Colour (theme.getCurrentTheme().getShadedBackground()));
+            g.fillRect (bar);
+            g.setColour (juce::Colour (theme.getRaisedColour()));
+            g.drawRect (bar, 1.0f);
+            g.setColour (selected ? accent : accent.withAlpha ((juce::uint8) 153));
 
-        if (const double length = rhythm.rhythm.length; length > 0.0)
             for (const auto& [start, end] : rhythm.rhythm.slices)
-                g.fillRect (juce::Rectangle<float> (line.getX() + line.getWidth() * (float) (start / length),
-                                                    line.getY(), line.getWidth() * (float) ((end - start) / length),
-                                                    line.getHeight()));
+                g.fillRect (juce::Rectangle<float> (
+                    bar.getX() + bar.getWidth() * (float) (start / length), bar.getY() + 1.0f,
+                    std::max (1.0f, bar.getWidth() * (float) ((end - start) / length)), bar.getHeight() - 2.0f));
+        }
 
         y += rowH;
     }
@@ -556,12 +572,17 @@ void ChopDialog::RhythmListContent::mouseDown (const juce::MouseEvent& e)
     if (owner == nullptr)
         return;
 
-    if (const int row = rowAt (e.position.y); row >= 0 && row != owner->selectedRhythm)
-    {
-        owner->selectedRhythm = row;
-        repaint();
-        owner->regenerate();
-    }
+    const int row = rowAt (e.position.y);
+
+    // A press on the row that is already chosen changes nothing and so leaves no settings step
+    if (row < 0 || (row == owner->selectedRhythm && owner->mode == 1))
+        return;
+
+    owner->mode = 1;
+    owner->selectedRhythm = row;
+    owner->updateModeVisibility();
+    owner->regenerate();
+    repaint();
 }
 
 } // namespace velmora::ui

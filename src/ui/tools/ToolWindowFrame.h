@@ -37,7 +37,8 @@ void paintGripDots (juce::Graphics&, juce::Point<float> firstDot);
 
 /** The close box's cross, white while hovered, else 0xff64748b. */
 void paintCloseBox (juce::Graphics&, juce::Rectangle<float> box, bool hovered);
-/** Moves a window by a press on its body, keeping 40 px of it on screen sideways and 60 px up and down. */
+/** Moves a window by a press on its body, keeping 40 px of its height on screen past the top or bottom and 60 px
+    of its width past the left or right. */
 class WindowDrag
 {
 public:

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace velmora::engine;
 
@@ -199,6 +200,148 @@ TEST_F (BuiltInSamplerTest, LoadDetectsTheRootAndPlaysNotesAtPitch)
     }
 }
 
+TEST_F (BuiltInSamplerTest, SettingsReachTheSound)
+{
+    // Note 66 (the sine's root, 375 Hz) on a fresh sampler with one setting changed: its pitch and its level and
+    // sides against the plain note, 40 ms after the note-on.
+    const auto wheel = [] (double semitones, double range)
+    { return juce::jlimit (0, 16383, (int) std::lround (8192 + semitones / range * 8192)); };
+    const struct
+    {
+        const char* what;
+        std::function<void (BuiltInSampler&)> set;
+        int channel;
+        std::vector<juce::MidiMessage> after;
+        double semitones, left, right; ///< each side's level against the plain note's
+        bool atMost = false; ///< the levels are upper bounds
+    } cases[] = {
+        { "plain", [] (BuiltInSampler&) {}, 1, {}, 0.0, 1.0, 1.0 },
+        { "octave +1", [] (BuiltInSampler& s) { s.setOctave (1); }, 1, {}, 12.0, 1.0, 1.0 },
+        { "semitones -5", [] (BuiltInSampler& s) { s.setSemitones (-5); }, 1, {}, -5.0, 1.0, 1.0 },
+        { "level -12 dB", [] (BuiltInSampler& s) { s.setLevelDb (-12.0f); }, 1, {}, 0.0, 0.251, 0.251 },
+        { "low-pass at 150 Hz",
+          [] (BuiltInSampler& s)
+          {
+              s.setFilterType (0);
+              s.setFilterCutoff (150.0);
+          },
+          1,
+          {},
+          0.0,
+          0.2,
+          0.2,
+          true },
+        { "low-pass at 150 Hz, mix 0",
+          [] (BuiltInSampler& s)
+          {
+              s.setFilterType (0);
+              s.setFilterCutoff (150.0);
+              s.setFilterMix (0.0);
+          },
+          1,
+          {},
+          0.0,
+          1.0,
+          1.0 },
+        { "member channel bent up 2 of its 4",
+          [] (BuiltInSampler& s) { s.setBendRanges (4); },
+          3,
+          { juce::MidiMessage::pitchWheel (3, wheel (2.0, 4.0)) },
+          2.0,
+          1.0,
+          1.0 },
+        { "fretted: 0.4 stays on the note",
+          [] (BuiltInSampler& s) { s.setBendStyle (1); },
+          4,
+          { juce::MidiMessage::pitchWheel (4, wheel (0.4, 48.0)) },
+          0.0,
+          1.0,
+          1.0 },
+        { "fretted: 0.7 steps to the next semitone",
+          [] (BuiltInSampler& s) { s.setBendStyle (1); },
+          4,
+          { juce::MidiMessage::pitchWheel (4, wheel (0.7, 48.0)) },
+          1.0,
+          1.0,
+          1.0 },
+        { "fretted at a step of 0.5: 0.4 steps once",
+          [] (BuiltInSampler& s)
+          {
+              s.setBendStyle (1);
+              s.setBendStep (0.5);
+              s.applyBendStyle();
+          },
+          4,
+          { juce::MidiMessage::pitchWheel (4, wheel (0.4, 48.0)) },
+          0.5,
+          1.0,
+          1.0 },
+        { "panned left", [] (BuiltInSampler&) {}, 5, { juce::MidiMessage::controllerEvent (5, 10, 0) }, 0.0, 1.0, 0.0 },
+    };
+
+    double plainLeft = 0.0, plainRight = 0.0;
+
+    for (const auto& c : cases)
+    {
+        BuiltInSampler sampler;
+        sampler.prepareToPlay (rate);
+        ASSERT_TRUE (sampler.loadSampleFile (sineFile));
+        c.set (sampler);
+
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (c.channel, 66, (juce::uint8) 100), 0);
+
+        for (const auto& m : c.after)
+            midi.addEvent (m, 1);
+
+        std::vector<float> left, right;
+        juce::AudioBuffer<float> buffer (2, blockSize);
+
+        for (int b = 0; b < 16; ++b)
+        {
+            sampler.renderBlock (buffer, b == 0 ? midi : juce::MidiBuffer());
+            left.insert (left.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize);
+            right.insert (right.end(), buffer.getReadPointer (1), buffer.getReadPointer (1) + blockSize);
+        }
+
+        const int from = 1920, count = (int) left.size() - from;
+        const float l = peakOf (left.data() + from, count), r = peakOf (right.data() + from, count);
+
+        if (plainLeft == 0.0)
+        {
+            plainLeft = l;
+            plainRight = r;
+            ASSERT_GT (plainLeft, 0.05);
+        }
+
+        const double hz = 375.0 * std::pow (2.0, c.semitones / 12.0);
+        const auto& louder = l >= r ? left : right;
+        EXPECT_NEAR (zeroCrossingFrequency (louder.data() + from, count, rate), hz, hz * 0.003) << c.what;
+
+        if (c.atMost)
+        {
+            EXPECT_LT (l / plainLeft, c.left) << c.what << ", left";
+            EXPECT_LT (r / plainRight, c.right) << c.what << ", right";
+        }
+        else
+        {
+            EXPECT_NEAR (l / plainLeft, c.left, 0.02) << c.what << ", left";
+            EXPECT_NEAR (r / plainRight, c.right, 0.02) << c.what << ", right";
+        }
+    }
+}
+
+TEST_F (BuiltInSamplerTest, APitchDropFallsOntoTheNoteWithinItsTime)
+{
+    // A drop of 12 semitones over 20 ms: it falls by e every 5 ms, so the note starts far above its pitch and is on
+    // it 40 ms later.
+    ASSERT_TRUE (sampler.loadSampleFile (sineFile));
+    sampler.setDrop (12.0f, 20.0f);
+    const auto out = play ({ juce::MidiMessage::noteOn (1, 66, (juce::uint8) 100) }, 16);
+    EXPECT_GT (zeroCrossingFrequency (out.data(), 480, rate), 1.2 * 375.0);
+    EXPECT_NEAR (zeroCrossingFrequency (out.data() + 1920, (int) out.size() - 1920, rate), 375.0, 375.0 * 0.003);
+}
+
 TEST_F (BuiltInSamplerTest, ChannelOneStealsInTurnAndReleasesByNote)
 {
     ASSERT_TRUE (sampler.loadSampleFile (sineFile));
@@ -284,6 +427,62 @@ TEST_F (BuiltInSamplerTest, MonoAndLegato)
     }
 }
 
+TEST_F (BuiltInSamplerTest, MonoAndLegatoKeepNoNoteMemory)
+{
+    // Key 60 held, then key 64: the note-off of 60 changes nothing, that of 64 silences the voice rather than
+    // going back to 60.
+    ASSERT_TRUE (sampler.loadSampleFile (sineFile));
+    sampler.setGlideMs (0.0f);
+    const double at64 = 375.0 * std::pow (2.0, -2.0 / 12.0);
+
+    for (const int mode : { 1, 2 })
+    {
+        sampler.setVoiceMode (mode);
+        play ({ juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) }, 8);
+        play ({ juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100) }, 8);
+
+        const auto afterOlderOff = play ({ juce::MidiMessage::noteOff (1, 60) }, 12);
+        EXPECT_GT (peakOf (afterOlderOff.data() + 2048, 1024), 0.1f) << "mode " << mode;
+        EXPECT_NEAR (zeroCrossingFrequency (afterOlderOff.data(), (int) afterOlderOff.size(), rate), at64, at64 * 0.003)
+            << "mode " << mode;
+
+        const auto afterNewestOff = play ({ juce::MidiMessage::noteOff (1, 64) }, 30);
+        EXPECT_LT (peakOf (afterNewestOff.data() + afterNewestOff.size() - 1024, 1024), 1.0e-4f) << "mode " << mode;
+    }
+}
+
+TEST_F (BuiltInSamplerTest, AVoiceModeChangeReleasesTheKeyboardButNotChannelSixteen)
+{
+    ASSERT_TRUE (sampler.loadSampleFile (sineFile));
+    const double at70 = 375.0 * std::pow (2.0, 4.0 / 12.0);
+    const std::pair<int, int> changes[] = { { 0, 1 }, { 1, 2 }, { 2, 0 } };
+
+    for (const auto& [from, to] : changes)
+    {
+        sampler.setVoiceMode (from);
+        play ({ juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100),
+                juce::MidiMessage::noteOn (3, 55, (juce::uint8) 100),
+                juce::MidiMessage::noteOn (16, 70, (juce::uint8) 100) },
+              4);
+
+        // The next block sees the change: the keyboard notes fade out in their release, channel 16 plays on alone.
+        sampler.setVoiceMode (to);
+        const auto out = play ({}, 30);
+
+        for (int v = 0; v < 14; ++v)
+            EXPECT_FALSE (sampler.getVoice (v).active) << from << " to " << to << ", voice " << v;
+
+        const int tail = (int) out.size() - 2048;
+        EXPECT_GT (peakOf (out.data() + tail, 2048), 0.1f) << from << " to " << to;
+        EXPECT_NEAR (zeroCrossingFrequency (out.data() + tail, 2048, rate), at70, at70 * 0.003) << from << " to " << to;
+
+        // No note is remembered across the change: a note-off of the old key leaves channel 16 alone.
+        play ({ juce::MidiMessage::noteOff (1, 60) });
+        EXPECT_TRUE (sampler.getVoice (14).active);
+        play ({ juce::MidiMessage::noteOff (16, 70) }, 30);
+    }
+}
+
 TEST_F (BuiltInSamplerTest, OneChannelBufferIgnoresTheBlocksMidi)
 {
     ASSERT_TRUE (sampler.loadSampleFile (sineFile));
@@ -307,6 +506,28 @@ TEST_F (BuiltInSamplerTest, LoudSumsAreSoftClipped)
     EXPECT_TRUE (allFinite (out.data(), (int) out.size()));
     EXPECT_LE (peakOf (out.data(), (int) out.size()), 1.0f);
     EXPECT_GT (peakOf (out.data(), (int) out.size()), 0.9f);
+}
+
+TEST_F (BuiltInSamplerTest, ANewSampleIsHeardFromTheNextBlockWithoutRestartingTheNotes)
+{
+    // A held note, then a quieter copy of its sound loaded (same root): the note goes on at its position from the next
+    // block, at the new sound's level, without a new attack. A root note moved by an octave moves its pitch.
+    ASSERT_TRUE (sampler.loadSampleFile (sineFile));
+    const auto quiet = writeMonoWav (temp.folder.getChildFile ("Quiet.wav"), makeSine (375.0, rate, 44100, 0.25), rate);
+    const auto held = play ({ juce::MidiMessage::noteOn (1, 66, (juce::uint8) 100) }, 8);
+    const float loud = peakOf (held.data() + held.size() - 512, 512);
+    ASSERT_GT (loud, 0.1f);
+
+    ASSERT_TRUE (sampler.loadSampleFile (quiet));
+    ASSERT_EQ (sampler.getRootNote(), 66);
+    const auto after = play ({}, 4);
+    EXPECT_NEAR (peakOf (after.data(), 128), 0.5f * loud, 0.05f * loud) << "no attack from silence";
+    EXPECT_NEAR (peakOf (after.data() + after.size() - 512, 512), 0.5f * loud, 0.02f * loud);
+    EXPECT_NEAR (zeroCrossingFrequency (after.data(), (int) after.size(), rate), 375.0, 375.0 * 0.003);
+
+    sampler.setRootNote (54);
+    const auto moved = play ({}, 8);
+    EXPECT_NEAR (zeroCrossingFrequency (moved.data() + 512, (int) moved.size() - 512, rate), 750.0, 750.0 * 0.003);
 }
 
 TEST_F (BuiltInSamplerTest, ReplacedSamplesAreFreedAfterTwoBlocks)

@@ -51,11 +51,11 @@ TEST (InstrumentFileKinds, EveryAudioReaderRefusesWhatIsNotARegularFileWithoutBl
               KitPlayer kit;
               return kit.loadPadSampleFile (0, f.getFullPathName());
           } },
-        { "KitPlayer::loadSliceSource",
+        { "KitPlayer::loadSlicerSample",
           [] (const juce::File& f, juce::String&)
           {
               KitPlayer kit;
-              return kit.loadSliceSource (f.getFullPathName());
+              return kit.loadSlicerSample (f.getFullPathName());
           } },
         { "KitSampleCache::prepare",
           [] (const juce::File& f, juce::String& error)

@@ -85,7 +85,7 @@ TEST_F (KitFilesTest, AKitIsBuiltFromAFolderOfSounds)
     temp.folder.getChildFile ("Drums/Broken.wav").replaceWithText ("not audio");
 
     juce::String message;
-    EXPECT_EQ (kit.buildKitFromFolder (temp.folder.getChildFile ("Drums"), message), 3);
+    EXPECT_EQ (kit.buildKitFromSounds (temp.folder.getChildFile ("Drums"), message), 3);
     EXPECT_EQ (message, "3 sounds from Drums (1 more in the folder)");
     EXPECT_TRUE (kit.getPad (0).filePath.endsWith ("Kick 1.wav"));
     EXPECT_TRUE (kit.getPad (2).filePath.endsWith ("Snare.wav"));
@@ -103,10 +103,79 @@ TEST_F (KitFilesTest, AKitIsBuiltFromAFolderOfSounds)
 
     for (const auto& f : failures)
     {
-        EXPECT_EQ (kit.buildKitFromFolder (f.path, message), 0);
+        EXPECT_EQ (kit.buildKitFromSounds (f.path, message), 0);
         EXPECT_EQ (message, f.message);
         EXPECT_EQ (kit.countLoadedPads(), 3) << "a failure leaves the kit alone";
     }
+}
+
+TEST_F (KitFilesTest, ASubBassBecomesAnInTune808AcrossTheKeysAndTheNextGoesToAFreePad)
+{
+    sound ("Low/808 Boom.wav", 44100); // 441 Hz: its root is note 69
+    sound ("Low/Sub Two.wav");
+    sound ("Low/Kick.wav"); // in a folder named "Bass" it would be a sub bass too
+
+    juce::String message;
+    ASSERT_EQ (kit.buildKitFromSounds (temp.folder.getChildFile ("Low"), message), 3);
+    EXPECT_EQ (message, "3 sounds from Low");
+    const auto& bass = kit.getPad (12);
+    EXPECT_EQ (bass.name, "808");
+    EXPECT_EQ (bass.rootNote, 69);
+    EXPECT_EQ (bass.voiceMode, (int) PadVoiceMode::legato);
+    EXPECT_EQ (kit.getPad (13).name, "Sub Two") << "a second sub bass is a leftover";
+    EXPECT_TRUE (kit.getPad (0).filePath.endsWith ("Kick.wav"));
+
+    // Note 81 (above every one-note pad) plays the 808 an octave over its root; its note-off releases it in 0.12 s.
+    constexpr double rate = 48000.0;
+    kit.prepareToPlay (rate, 256);
+    auto render = [this] (const juce::MidiMessage& m, int blocks)
+    {
+        juce::MidiBuffer midi;
+        midi.addEvent (m, 0);
+        std::vector<float> out;
+        juce::AudioBuffer<float> buffer (2, 256);
+
+        for (int b = 0; b < blocks; ++b)
+        {
+            kit.renderBlock (buffer, b == 0 ? midi : juce::MidiBuffer());
+            out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + 256);
+        }
+
+        return out;
+    };
+
+    const auto held = render (juce::MidiMessage::noteOn (1, 81, (juce::uint8) 100), 40);
+    EXPECT_NEAR (zeroCrossingFrequency (held.data() + 1024, (int) held.size() - 1024, rate), 882.0, 882.0 * 0.003);
+    const float level = peakOf (held.data() + held.size() - 1024, 1024);
+    EXPECT_GT (level, 0.05f);
+
+    const auto released = render (juce::MidiMessage::noteOff (1, 81), 60);
+    EXPECT_LT (peakOf (released.data() + released.size() - 1024, 1024), 0.002f * level);
+}
+
+TEST_F (KitFilesTest, LeftoverSoundsFillTheFreePadsFirstAndTheKickPadLast)
+{
+    // Eighteen percussion sounds and two that do not decode: sixteen fill the pads in the leftover order, the rest
+    // are counted in the message.
+    for (int i = 1; i <= 18; ++i)
+        sound ("Hits/Perc " + juce::String (i).paddedLeft ('0', 2) + " with a rather long name.wav");
+
+    for (const auto* broken : { "Hits/Perc 19.wav", "Hits/Perc 20.wav" })
+        temp.folder.getChildFile (broken).replaceWithText ("not audio");
+
+    juce::String message;
+    ASSERT_EQ (kit.buildKitFromSounds (temp.folder.getChildFile ("Hits"), message), 16);
+    EXPECT_EQ (message, "16 sounds from Hits (4 more in the folder)");
+
+    const int order[] = { 12, 13, 14, 15, 11, 9, 10, 1, 6, 7, 8, 5, 3, 2, 4, 0 };
+
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ (kit.getPad (order[i]).name,
+                   ("Perc " + juce::String (i + 1).paddedLeft ('0', 2) + " with a rather long name").substring (0, 24))
+            << "pad " << order[i];
+
+    EXPECT_EQ (kit.getPad (4).chokeGroup, 1);
+    EXPECT_EQ (kit.getPad (5).chokeGroup, 1);
 }
 
 TEST_F (KitFilesTest, AKitFileAndAPackageRoundTrip)
@@ -125,7 +194,7 @@ TEST_F (KitFilesTest, AKitFileAndAPackageRoundTrip)
     EXPECT_FALSE (kit.hasUnsavedChanges());
 
     const auto package = temp.folder.getChildFile ("My Kit.vlkitz");
-    EXPECT_EQ (exportKitPackage (kit, package), 2);
+    EXPECT_EQ (writeKitPackage (kit, package), 2);
 
     juce::ZipFile zip (package);
     juce::StringArray names;
@@ -151,7 +220,7 @@ TEST_F (KitFilesTest, ImportNeverReusesAnotherPackagesFolder)
     ASSERT_TRUE (kit.loadPadSampleFile (0, sound ("Src/Kick.wav").getFullPathName()));
     const auto package = temp.folder.getChildFile ("One/Kit.vlkitz");
     package.getParentDirectory().createDirectory();
-    ASSERT_EQ (exportKitPackage (kit, package), 1);
+    ASSERT_EQ (writeKitPackage (kit, package), 1);
 
     KitPlayer first;
     ASSERT_EQ (importKitPackage (first, package), "");
@@ -161,7 +230,7 @@ TEST_F (KitFilesTest, ImportNeverReusesAnotherPackagesFolder)
     ASSERT_TRUE (second.loadPadSampleFile (5, sound ("Src/Hat.wav").getFullPathName()));
     const auto otherPackage = temp.folder.getChildFile ("Two/Kit.vlkitz");
     otherPackage.getParentDirectory().createDirectory();
-    ASSERT_EQ (exportKitPackage (second, otherPackage), 1);
+    ASSERT_EQ (writeKitPackage (second, otherPackage), 1);
 
     KitPlayer imported;
     ASSERT_EQ (importKitPackage (imported, otherPackage), "");
@@ -221,9 +290,9 @@ TEST_F (KitFilesTest, HostileArchivesGiveAMessageAndLoseNothing)
     EXPECT_EQ (kit.getKitName(), "Evil");
 
     juce::String message;
-    EXPECT_EQ (kit.buildKitFromFolder (garbage.withFileExtension ("zip"), message), 0);
+    EXPECT_EQ (kit.buildKitFromSounds (garbage.withFileExtension ("zip"), message), 0);
     garbage.copyFileTo (garbage.withFileExtension ("zip"));
-    EXPECT_EQ (kit.buildKitFromFolder (garbage.withFileExtension ("zip"), message), 0);
+    EXPECT_EQ (kit.buildKitFromSounds (garbage.withFileExtension ("zip"), message), 0);
     EXPECT_EQ (message, "That zip is empty or damaged.");
 }
 
@@ -252,11 +321,11 @@ TEST_F (KitFilesTest, UnpackingIsCapped)
 TEST_F (KitFilesTest, AFailedPackageWriteKeepsTheOldFile)
 {
     const auto target = temp.folder.getChildFile ("Kit.vlkitz");
-    ASSERT_EQ (exportKitPackage (kit, target), 0);
+    ASSERT_EQ (writeKitPackage (kit, target), 0);
     const auto before = target.loadFileAsString();
 
     // A target whose folder is gone can't be written: nothing else is touched.
-    EXPECT_EQ (exportKitPackage (kit, temp.folder.getChildFile ("missing/Kit.vlkitz")), -1);
+    EXPECT_EQ (writeKitPackage (kit, temp.folder.getChildFile ("missing/Kit.vlkitz")), -1);
     EXPECT_EQ (target.loadFileAsString(), before);
 
     juce::Array<juce::File> files { juce::File ("/a/._x.wav"), juce::File ("/a/__MACOSX/y.wav"),

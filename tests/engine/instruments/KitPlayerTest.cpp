@@ -101,6 +101,112 @@ TEST_F (KitPlayerTest, PadsPlayAtTheirPitch)
     }
 }
 
+TEST_F (KitPlayerTest, TuneFineAndPlayModeReachTheSound)
+{
+    // A 0.2 s sine (75 whole periods of 375 Hz) on pad 0, its note held for half a second.
+    const auto shortSine =
+        writeMonoWav (temp.folder.getChildFile ("Short.wav"), makeSine (375.0, rate, 9600, 0.5), rate);
+    ASSERT_TRUE (kit.loadPadSampleFile (0, shortSine.getFullPathName()));
+    const struct
+    {
+        const char* what;
+        PadPlayMode mode;
+        float tune, fine;
+        double cents;
+        bool soundsAfterItsEnd;
+    } cases[] = {
+        { "gate", PadPlayMode::gate, 0.0f, 0.0f, 0.0, false },
+        { "one-shot", PadPlayMode::oneShot, 0.0f, 0.0f, 0.0, false },
+        { "loop", PadPlayMode::loop, 0.0f, 0.0f, 0.0, true },
+        { "ping-pong", PadPlayMode::pingPong, 0.0f, 0.0f, 0.0, true },
+        { "fine +50 cents", PadPlayMode::loop, 0.0f, 50.0f, 50.0, true },
+        { "fine -25 cents", PadPlayMode::loop, 0.0f, -25.0f, -25.0, true },
+        { "tune +12", PadPlayMode::loop, 12.0f, 0.0f, 1200.0, true },
+        { "tune +0.5", PadPlayMode::loop, 0.5f, 0.0f, 50.0, true },
+        { "tune -2.5", PadPlayMode::loop, -2.5f, 0.0f, -250.0, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto& pad = kit.getPad (0);
+        pad.playMode = (int) c.mode;
+        pad.tune = c.tune;
+        pad.fine = c.fine;
+        kit.publishPadSnapshot();
+
+        const auto out = render ({ on (1, pad.note) }, 94);
+        const double hz = 375.0 * std::pow (2.0, c.cents / 1200.0);
+        EXPECT_NEAR (zeroCrossingFrequency (out.data() + 2048, 4096, rate), hz, hz * 0.002) << c.what;
+
+        const float late = peakOf (out.data() + out.size() - 2048, 2048);
+        EXPECT_EQ (late > 0.05f, c.soundsAfterItsEnd) << c.what << ": " << late;
+        render ({ juce::MidiMessage::controllerEvent (1, 120, 0) }, 4);
+    }
+}
+
+TEST_F (KitPlayerTest, APadsDropRandomPitchAndBendStyleMoveItsPitch)
+{
+    load (0);
+    auto& pad = kit.getPad (0);
+    pad.playMode = (int) PadPlayMode::gate;
+    const auto cents = [] (double hz) { return 1200.0 * std::log2 (hz / 375.0); };
+    const auto stop = [this] {
+        render ({ juce::MidiMessage::controllerEvent (2, 120, 0), juce::MidiMessage::pitchWheel (2, 8192) }, 4);
+    };
+
+    // A drop of 12 semitones over 20 ms starts far above the pitch and is on it 40 ms later.
+    pad.dropSemitones = 12.0f;
+    pad.dropMs = 20.0f;
+    kit.publishPadSnapshot();
+    auto out = render ({ on (2, pad.note) }, 16);
+    EXPECT_GT (cents (zeroCrossingFrequency (out.data(), 480, rate)), 300.0);
+    EXPECT_NEAR (cents (zeroCrossingFrequency (out.data() + 1920, (int) out.size() - 1920, rate)), 0.0, 5.0);
+    stop();
+    pad.dropSemitones = 0.0f;
+
+    // Random pitch of 100 %: every hit lands somewhere within a semitone either way, and not twice on one pitch.
+    pad.randomPitch = 100.0f;
+    kit.publishPadSnapshot();
+    std::vector<double> hits;
+
+    for (int hit = 0; hit < 6; ++hit)
+    {
+        out = render ({ on (2, pad.note) }, 8);
+        hits.push_back (cents (zeroCrossingFrequency (out.data() + 256, (int) out.size() - 256, rate)));
+        EXPECT_LT (std::abs (hits.back()), 100.0) << "hit " << hit;
+        stop();
+    }
+
+    std::sort (hits.begin(), hits.end());
+    EXPECT_GT (hits.back() - hits.front(), 20.0) << "the hits differ";
+    pad.randomPitch = 0.0f;
+
+    // Fretted: a bend of 0.4 semitone keeps the note, 0.7 moves it a whole semitone under one attack.
+    const auto wheel = [] (double semitones) { return (int) std::lround (8192 + semitones / 48.0 * 8192); };
+    const struct
+    {
+        int style;
+        double bend, expected;
+        bool restarts;
+    } bends[] = { { 1, 0.4, 0.0, false }, { 1, 0.7, 100.0, false }, { 2, 0.4, 0.0, false }, { 2, 0.7, 100.0, true } };
+    pad.attack = 0.05f;
+
+    for (const auto& b : bends)
+    {
+        pad.bendStyle = b.style;
+        kit.publishPadSnapshot();
+        const auto held = render ({ on (2, pad.note) }, 20);
+        const float full = peakOf (held.data() + held.size() - 512, 512);
+        out = render ({ juce::MidiMessage::pitchWheel (2, wheel (b.bend)) }, 20);
+        EXPECT_NEAR (cents (zeroCrossingFrequency (out.data() + 2048, (int) out.size() - 2048, rate)), b.expected, 5.0)
+            << "style " << b.style << ", bend " << b.bend;
+        // Glissando strikes the new step again: its attack starts over (after the old sound's 3 ms tail).
+        const float early = peakOf (out.data() + 192, 192);
+        EXPECT_EQ (early < 0.5f * full, b.restarts) << "style " << b.style << ", bend " << b.bend;
+        stop();
+    }
+}
+
 TEST_F (KitPlayerTest, NoteChoosesPads)
 {
     for (int p : { 0, 1, 6, 7 })
@@ -145,6 +251,20 @@ TEST_F (KitPlayerTest, MutedPadsFlashOnClickButStaySilent)
 
     render ({ on (1, 38) });
     EXPECT_EQ (kit.getHitCount (2), 1) << "a MIDI note on a muted pad starts nothing";
+
+    // Muted while it sounds: the voice plays on, its gain glides to silence within some milliseconds, no click.
+    kit.getPad (2).mute = false;
+    kit.publishPadSnapshot();
+    const auto sounding = render ({ on (1, 38) }, 8);
+    const float before = peakOf (sounding.data() + sounding.size() - 512, 512);
+    ASSERT_GT (before, 0.05f);
+    kit.getPad (2).mute = true;
+    kit.publishPadSnapshot();
+    const auto muted = render ({}, 12);
+    EXPECT_GT (peakOf (muted.data(), 128), 0.6f * before) << "the first milliseconds still sound";
+    EXPECT_LT (peakOf (muted.data() + 1024, 128), 0.1f * before);
+    EXPECT_LT (peakOf (muted.data() + muted.size() - 256, 256), 1.0e-3f * before);
+    EXPECT_EQ (activeVoicesOf (2), 2) << "the silent click's voice and the note's voice both play on";
 }
 
 TEST_F (KitPlayerTest, ChokeGroupsEndOtherPads)
@@ -158,6 +278,101 @@ TEST_F (KitPlayerTest, ChokeGroupsEndOtherPads)
     render ({ on (1, 46) });
     EXPECT_EQ (activeVoicesOf (4), 0);
     EXPECT_EQ (activeVoicesOf (5), 1);
+}
+
+TEST_F (KitPlayerTest, ASecondKeyOnAMonoPadRestartsItAndOnALegatoPadGlidesUnderOneAttack)
+{
+    // A pad across keys (root 60) with a slow attack, held on key 60 and then hit with key 67 without a note-off.
+    const double from = 375.0, to = 375.0 * std::pow (2.0, 7.0 / 12.0);
+    const struct
+    {
+        PadVoiceMode mode;
+        bool restarts;
+    } cases[] = { { PadVoiceMode::mono, true }, { PadVoiceMode::legato, false } };
+
+    load (0);
+
+    for (const auto& c : cases)
+    {
+        auto& pad = kit.getPad (0);
+        pad.keyMode = (int) PadKeyMode::acrossKeys;
+        pad.note = pad.rootNote = 60;
+        pad.playMode = (int) PadPlayMode::gate;
+        pad.voiceMode = (int) c.mode;
+        pad.attack = 0.1f;
+        pad.glideMs = 50.0f;
+        kit.publishPadSnapshot();
+
+        const auto held = render ({ on (1, 60) }, 30);
+        const float full = peakOf (held.data() + held.size() - 512, 512);
+        ASSERT_GT (full, 0.05f);
+        const auto second = render ({ on (1, 67) }, 60);
+
+        EXPECT_EQ (activeVoicesOf (0), 1) << "one voice either way";
+
+        // 3..8 ms after the hit: the old sound's 3 ms tail is over; a restarted attack has only begun.
+        const float early = peakOf (second.data() + 144, 240);
+
+        if (c.restarts)
+            EXPECT_LT (early, 0.15f * full) << "mono restarts the envelope";
+        else
+            EXPECT_GT (early, 0.95f * full) << "legato keeps the envelope where it was";
+
+        // 3..13 ms: a mono pad is at the new key at once, a legato pad is still gliding there.
+        const double start = zeroCrossingFrequency (second.data() + 144, 480, rate);
+
+        if (c.restarts)
+            EXPECT_NEAR (start, to, to * 0.01);
+        else
+        {
+            EXPECT_GT (start, from * 1.02);
+            EXPECT_LT (start, to * 0.97);
+        }
+
+        EXPECT_NEAR (zeroCrossingFrequency (second.data() + 9600, 4800, rate), to, to * 0.003)
+            << "both end at the new key";
+        render ({ juce::MidiMessage::controllerEvent (1, 120, 0) }, 4);
+    }
+}
+
+TEST_F (KitPlayerTest, AReleasedVoiceLeavesItsChannelToTheNextNote)
+{
+    // Pad 0 (375 Hz) released on channel 2 with a long release, then pad 1 (250 Hz) started on channel 2 and the
+    // channel bent up two semitones: only the new note bends; the releasing one keeps its pitch.
+    load (0);
+    const auto low = writeMonoWav (temp.folder.getChildFile ("Low.wav"), makeSine (250.0, rate, 48000, 0.5), rate);
+    ASSERT_TRUE (kit.loadPadSampleFile (1, low.getFullPathName()));
+    kit.getPad (0).playMode = kit.getPad (1).playMode = (int) PadPlayMode::gate;
+    kit.getPad (0).release = 1.0f;
+    kit.publishPadSnapshot();
+
+    render ({ on (2, kit.getPad (0).note) }, 4);
+    render ({ juce::MidiMessage::noteOff (2, kit.getPad (0).note) });
+    render ({ on (2, kit.getPad (1).note) });
+    const auto out = render ({ juce::MidiMessage::pitchWheel (2, 8192 + 341) }, 24);
+    const std::vector<float> window (out.begin() + 1024, out.begin() + 1024 + 4800);
+
+    const auto amplitudeAt = [&window] (double hz)
+    {
+        double re = 0.0, im = 0.0, weights = 0.0;
+
+        for (size_t i = 0; i < window.size(); ++i)
+        {
+            const double hann = 0.5 - 0.5 * std::cos (2.0 * M_PI * (double) i / (double) window.size());
+            re += hann * window[i] * std::cos (2.0 * M_PI * hz * (double) i / rate);
+            im += hann * window[i] * std::sin (2.0 * M_PI * hz * (double) i / rate);
+            weights += hann;
+        }
+
+        return 2.0 * std::sqrt (re * re + im * im) / weights;
+    };
+    const double up = std::pow (2.0, 2.0 / 12.0);
+
+    EXPECT_GT (amplitudeAt (250.0 * up), 0.05) << "the new note bends";
+    EXPECT_LT (amplitudeAt (250.0), 0.01);
+    EXPECT_GT (amplitudeAt (375.0), 0.02) << "the released note keeps its pitch";
+    EXPECT_LT (amplitudeAt (375.0 * up), 0.01);
+    render ({ juce::MidiMessage::controllerEvent (2, 120, 0), juce::MidiMessage::pitchWheel (2, 8192) }, 4);
 }
 
 TEST_F (KitPlayerTest, AllVoicesBusyStealsTheOldestReleasingThenTheOldest)
@@ -207,6 +422,30 @@ TEST_F (KitPlayerTest, OneShotsIgnoreNoteOffButNotSoundOff)
     EXPECT_FALSE (kit.getVoice (0).active) << "sound off ends it within 3 ms";
 }
 
+TEST_F (KitPlayerTest, SoundOffOnAnyChannelAlsoEndsPadClicksButNotOtherChannels)
+{
+    // Pad 0 clicked in the editor (no channel) and pad 1 played on channel 3, both gated; sound off (120) or all
+    // notes off (123) on channel 5 ends the click's voice and leaves channel 3's.
+    load (0);
+    load (1);
+    kit.getPad (0).playMode = kit.getPad (1).playMode = (int) PadPlayMode::gate;
+    kit.getPad (0).release = kit.getPad (1).release = 0.01f;
+    kit.publishPadSnapshot();
+
+    for (const int controller : { 120, 123 })
+    {
+        ASSERT_TRUE (kit.queuePadTrigger (0, true, 0.85f));
+        render ({ on (3, kit.getPad (1).note) }, 2);
+        ASSERT_EQ (activeVoicesOf (0), 1);
+        ASSERT_EQ (activeVoicesOf (1), 1);
+
+        render ({ juce::MidiMessage::controllerEvent (5, controller, 0) }, 20);
+        EXPECT_EQ (activeVoicesOf (0), 0) << controller;
+        EXPECT_EQ (activeVoicesOf (1), 1) << controller;
+        render ({ juce::MidiMessage::controllerEvent (3, 120, 0) }, 4);
+    }
+}
+
 TEST_F (KitPlayerTest, AOneChannelBufferLeavesTheClicksQueued)
 {
     load (0);
@@ -218,11 +457,58 @@ TEST_F (KitPlayerTest, AOneChannelBufferLeavesTheClicksQueued)
     EXPECT_EQ (kit.getHitCount (0), 1);
 }
 
+TEST_F (KitPlayerTest, ThirtyTwoClicksWaitForTheNextBlockAndMoreAreDropped)
+{
+    load (0);
+    load (1);
+
+    for (int i = 0; i < 32; ++i)
+        EXPECT_TRUE (kit.queuePadTrigger (i % 2, true, 0.85f)) << "click " << i;
+
+    EXPECT_FALSE (kit.queuePadTrigger (0, true, 0.85f)) << "a 33rd pending click is dropped";
+    const auto out = render ({}, 4);
+    EXPECT_EQ (kit.getHitCount (0) + kit.getHitCount (1), 32);
+    EXPECT_GT (peakOf (out.data(), (int) out.size()), 0.05f);
+    EXPECT_TRUE (kit.queuePadTrigger (0, true, 0.85f)) << "the block emptied the queue";
+    render ({ juce::MidiMessage::controllerEvent (1, 120, 0) }, 4);
+}
+
+TEST_F (KitPlayerTest, AClickReleaseEndsAGatePadButNotAOneShot)
+{
+    // Pad 0 plays its sound one-shot, pad 1 the same sound gated; both are clicked, then their clicks let go.
+    load (0);
+    load (1);
+    kit.getPad (0).playMode = (int) PadPlayMode::oneShot;
+    kit.getPad (1).playMode = (int) PadPlayMode::gate;
+    kit.getPad (1).release = 0.01f;
+    kit.publishPadSnapshot();
+
+    for (int pad : { 0, 1 })
+        kit.queuePadTrigger (pad, true, 0.85f);
+
+    render ({}, 4);
+    EXPECT_EQ (activeVoicesOf (0), 1);
+    EXPECT_EQ (activeVoicesOf (1), 1);
+
+    for (int pad : { 0, 1 })
+        kit.queuePadTrigger (pad, false, 0.0f);
+
+    render ({}, 20);
+    EXPECT_EQ (activeVoicesOf (0), 1) << "the one-shot plays on";
+    EXPECT_EQ (activeVoicesOf (1), 0);
+
+    // The one-shot alone is left in the output.
+    kit.getPad (0).mute = true;
+    kit.publishPadSnapshot();
+    const auto out = render ({}, 8);
+    EXPECT_LT (peakOf (out.data() + out.size() - 256, 256), 1.0e-4f);
+}
+
 TEST_F (KitPlayerTest, AuxiliaryOutputsOnlyWhenTheBusIsLive)
 {
-    AuxOutputs aux;
+    MultiOutputBuffer aux;
     aux.prepare (blockSize);
-    kit.setAuxOutputs (&aux);
+    kit.setMultiOutputBuffer (&aux);
     load (0);
     kit.getPad (0).output = 3;
     kit.publishPadSnapshot();
@@ -391,10 +677,63 @@ TEST (KitModulation, RoutesMoveTheirTargets)
     applyPadEnvelope (voice, s, sums);
     EXPECT_NEAR (voice.decay, 10.0, 1e-9);
 
-    EXPECT_FLOAT_EQ (kitModTargetValue (7, 0.0f), 0.005f);
-    EXPECT_FLOAT_EQ (kitModTargetValue (9, 0.0f), 0.002f);
-    EXPECT_NEAR (kitModTargetValue (3, 0.5f), 632.46f, 0.01f);
-    EXPECT_EQ (kitModTargetValue (12, 0.5f), 0.0f);
+    EXPECT_FLOAT_EQ (kitRouteTargetValue (7, 0.0f), 0.005f);
+    EXPECT_FLOAT_EQ (kitRouteTargetValue (9, 0.0f), 0.002f);
+    EXPECT_NEAR (kitRouteTargetValue (3, 0.5f), 632.46f, 0.01f);
+    EXPECT_EQ (kitRouteTargetValue (12, 0.5f), 0.0f);
+}
+
+TEST_F (KitPlayerTest, RoutesChangeTheSoundOfTheirPad)
+{
+    // Pad 0 with its filter off and a low cutoff (a 12 dB low-pass at 150 Hz would take most of the 375 Hz sine).
+    // A route to cutoff or resonance switches the filter on from the pad's own cutoff, even while its source is 0.
+    // A bend route to tune reads the note's channel bend; a pad click has no channel, so its bend is 0.
+    const auto bendUp = juce::MidiMessage::pitchWheel (1, 16383);
+    const struct
+    {
+        const char* what;
+        PadRoute route;
+        bool click;
+        double levelAgainstPlain; ///< upper bound of the level against the pad without routes
+        double hz;
+    } cases[] = {
+        { "no route", { 0, 0, 0.0f, false }, false, 1.01, 375.0 },
+        { "slide to cutoff, no slide yet", { 2, 3, 0.5f, false }, false, 0.5, 375.0 },
+        { "pressure to resonance, no pressure yet", { 1, 4, 0.5f, false }, false, 0.5, 375.0 },
+        { "bend to tune, bent note", { 3, 2, 0.25f, false }, false, 1.01, 750.0 },
+        { "bend to tune, pad click", { 3, 2, 0.25f, false }, true, 1.01, 375.0 },
+    };
+
+    load (0);
+    float plain = 0.0f;
+
+    for (const auto& c : cases)
+    {
+        auto& pad = kit.getPad (0);
+        pad.filterOn = false;
+        pad.filterType = 0;
+        pad.cutoff = 150.0f;
+        pad.followBend = false; // only the route moves the pitch
+        pad.routes.clear();
+
+        if (c.route.depth != 0.0f)
+            pad.routes.push_back (c.route);
+
+        kit.publishPadSnapshot();
+        render ({ bendUp });
+
+        if (c.click)
+            ASSERT_TRUE (kit.queuePadTrigger (0, true, 0.85f));
+
+        const auto out = c.click ? render ({}, 12) : render ({ juce::MidiMessage::noteOn (1, pad.note, 0.85f) }, 12);
+        const float level = peakOf (out.data() + 1024, (int) out.size() - 1024);
+        plain = plain > 0.0f ? plain : level;
+        ASSERT_GT (plain, 0.05f);
+        EXPECT_LT (level / plain, c.levelAgainstPlain) << c.what;
+        EXPECT_NEAR (zeroCrossingFrequency (out.data() + 1024, (int) out.size() - 1024, rate), c.hz, c.hz * 0.005)
+            << c.what;
+        render ({ juce::MidiMessage::controllerEvent (1, 120, 0), juce::MidiMessage::pitchWheel (1, 8192) }, 4);
+    }
 }
 
 //==============================================================================
@@ -408,7 +747,7 @@ TEST_F (KitPlayerTest, EditingPadsKeepsWhatItShould)
 
     const auto shorter = writeMonoWav (temp.folder.getChildFile ("Short.wav"), makeSine (375.0, rate, 1000), rate);
     KitSampleCache cache (kit);
-    ASSERT_TRUE (kit.relinkPadSound (3, shorter.getFullPathName(), cache));
+    ASSERT_TRUE (kit.relinkPadSample (3, shorter.getFullPathName(), cache));
     EXPECT_EQ (pad.start, 998);
     EXPECT_EQ (pad.end, 1000);
     EXPECT_EQ (pad.name, "Mine");
@@ -429,18 +768,18 @@ TEST_F (KitPlayerTest, EditingPadsKeepsWhatItShould)
 
 TEST_F (KitPlayerTest, SlicingLaysSlicesOntoPads)
 {
-    EXPECT_TRUE (kit.evenSlicePoints (4).empty()) << "no source yet";
-    ASSERT_TRUE (kit.loadSliceSource (sine.getFullPathName()));
-    EXPECT_TRUE (kit.evenSlicePoints (1).empty());
-    EXPECT_EQ (kit.evenSlicePoints (20).size(), 15u);
+    EXPECT_TRUE (kit.makeEvenSliceCuts (4).empty()) << "no source yet";
+    ASSERT_TRUE (kit.loadSlicerSample (sine.getFullPathName()));
+    EXPECT_TRUE (kit.makeEvenSliceCuts (1).empty());
+    EXPECT_EQ (kit.makeEvenSliceCuts (20).size(), 15u);
 
-    kit.sliceSampleAcrossPads (kit.evenSlicePoints (6));
+    kit.sliceSampleAcrossPads (kit.makeEvenSliceCuts (6));
     EXPECT_EQ (kit.getSliceCount(), 6);
     kit.getPad (1).note = 80;
     kit.getPad (7).name = "Keep";
     kit.publishPadSnapshot();
 
-    kit.sliceSampleAcrossPads (kit.evenSlicePoints (4));
+    kit.sliceSampleAcrossPads (kit.makeEvenSliceCuts (4));
 
     for (int p = 0; p < 4; ++p)
         EXPECT_EQ (kit.getPad (p).name, "Slice " + juce::String (p + 1));
@@ -452,8 +791,51 @@ TEST_F (KitPlayerTest, SlicingLaysSlicesOntoPads)
     EXPECT_EQ (kit.getPad (3).end, 0) << "the last slice plays to the end";
 
     const auto tiny = writeMonoWav (temp.folder.getChildFile ("Tiny.wav"), makeSine (375.0, rate, 1500), rate);
-    ASSERT_TRUE (kit.loadSliceSource (tiny.getFullPathName()));
-    EXPECT_TRUE (kit.findHitSlicePoints (8, 1.0f).empty());
+    ASSERT_TRUE (kit.loadSlicerSample (tiny.getFullPathName()));
+    EXPECT_TRUE (kit.detectSliceHits (8, 1.0f).empty());
+}
+
+TEST_F (KitPlayerTest, RandomCutsFollowTheSeedStayNearTheEvenOnesAndBoundWhatEachSlicePlays)
+{
+    EXPECT_TRUE (kit.makeRandomSliceCuts (4, 1).empty()) << "no source yet";
+    ASSERT_TRUE (kit.loadSlicerSample (sine.getFullPathName()));
+    EXPECT_TRUE (kit.makeRandomSliceCuts (0, 1).empty());
+    EXPECT_TRUE (kit.makeRandomSliceCuts (1, 1).empty());
+    EXPECT_EQ (kit.makeRandomSliceCuts (20, 1).size(), 15u) << "at most sixteen slices";
+
+    const int length = kit.getSlicerSample()->length;
+    const auto cuts = kit.makeRandomSliceCuts (8, 12345);
+    ASSERT_EQ (cuts.size(), 7u);
+    EXPECT_EQ (kit.makeRandomSliceCuts (8, 12345), cuts) << "one seed, one set of cuts";
+    EXPECT_NE (kit.makeRandomSliceCuts (8, 777), cuts) << "the editor's next press gets others";
+
+    const double slice = length / 8.0;
+    double furthest = 0.0;
+
+    for (size_t i = 0; i < cuts.size(); ++i)
+    {
+        // 45 % of a slice either way, and the zero-crossing search moves up to 64 samples more.
+        const double moved = std::abs (cuts[i] - slice * (double) (i + 1));
+        EXPECT_LE (moved, 0.45 * slice + 64.0) << "cut " << i;
+        furthest = std::max (furthest, moved);
+    }
+
+    EXPECT_GT (furthest, 64.0) << "the cuts are jittered, not even";
+
+    // Each slice pad plays from its cut to the next one: measure how long pad 3 sounds.
+    kit.sliceSampleAcrossPads (cuts);
+    const auto out = render ({ on (1, KitPlayer::firstSliceNote + 3) }, (int) (slice * 2) / blockSize);
+    int first = -1, last = -1;
+
+    for (int i = 0; i < (int) out.size(); ++i)
+        if (std::abs (out[(size_t) i]) > 1.0e-3f)
+        {
+            first = first < 0 ? i : first;
+            last = i;
+        }
+
+    ASSERT_GE (first, 0);
+    EXPECT_NEAR (last - first, cuts[3] - cuts[2], 48);
 }
 
 TEST_F (KitPlayerTest, DetectSliceHitsFindsOnsets)
@@ -465,15 +847,15 @@ TEST_F (KitPlayerTest, DetectSliceHitsFindsOnsets)
             hits[(size_t) (onset + i)] = (float) (0.8 * std::exp (-i / 600.0) * std::sin (i * 0.3));
 
     const auto file = writeMonoWav (temp.folder.getChildFile ("Hits.wav"), hits, rate);
-    ASSERT_TRUE (kit.loadSliceSource (file.getFullPathName()));
+    ASSERT_TRUE (kit.loadSlicerSample (file.getFullPathName()));
 
-    const auto cuts = kit.findHitSlicePoints (8, 0.5f);
+    const auto cuts = kit.detectSliceHits (8, 0.5f);
     ASSERT_EQ (cuts.size(), 3u);
 
     for (size_t i = 0; i < cuts.size(); ++i)
         EXPECT_NEAR (cuts[i], 6000 + 12000 * (int) i, 400);
 
-    EXPECT_TRUE (kit.findHitSlicePoints (1, 0.5f).empty());
+    EXPECT_TRUE (kit.detectSliceHits (1, 0.5f).empty());
 }
 
 TEST_F (KitPlayerTest, CleanPitchingPreparesEachSoundOnceAndSharesTheSliceSource)
@@ -481,8 +863,8 @@ TEST_F (KitPlayerTest, CleanPitchingPreparesEachSoundOnceAndSharesTheSliceSource
     const auto other = writeMonoWav (temp.folder.getChildFile ("Other.wav"), makeSine (250.0, rate, 48000, 0.5), rate);
     ASSERT_TRUE (kit.loadPadSampleFile (10, other.getFullPathName()));
     ASSERT_TRUE (kit.setPadSample (11, other.getFullPathName(), kit.getPad (10).sample)) << "one decode, two pads";
-    ASSERT_TRUE (kit.loadSliceSource (sine.getFullPathName()));
-    kit.sliceSampleAcrossPads (kit.evenSlicePoints (4));
+    ASSERT_TRUE (kit.loadSlicerSample (sine.getFullPathName()));
+    kit.sliceSampleAcrossPads (kit.makeEvenSliceCuts (4));
     const auto plainAudio = kit.getPad (10).sample->buffer;
     auto firstLevel = [this] (int pad)
     {
@@ -533,8 +915,8 @@ TEST_F (KitPlayerTest, MissingSoundsAreFoundByTheirFileName)
     other.readKitDocument (*document, folder);
     ASSERT_EQ (other.countMissingSamples(), 2);
 
-    EXPECT_EQ (other.relinkMissingSounds (temp.folder.getChildFile ("nowhere")), 0) << "no such folder";
-    EXPECT_EQ (other.relinkMissingSounds (temp.folder.getChildFile ("elsewhere")), 2) << "a subfolder is searched";
+    EXPECT_EQ (other.locateMissingSamples (temp.folder.getChildFile ("nowhere")), 0) << "no such folder";
+    EXPECT_EQ (other.locateMissingSamples (temp.folder.getChildFile ("elsewhere")), 2) << "a subfolder is searched";
     EXPECT_EQ (other.countMissingSamples(), 0);
     EXPECT_EQ (other.getPad (0).sample->channel0, other.getPad (1).sample->channel0) << "decoded once for the pass";
     EXPECT_EQ (kitPathAsFile ("Sounds/Kick.wav").getFileName(), "Kick.wav");

@@ -276,29 +276,44 @@ TEST (Sf2ZoneSwitch, TheCrossfadeLawFollowsTheCorrelationAndTheTimeHasAFloor)
 
 TEST (Sf2ZoneSwitch, AFarBentNoteMovesToTheNearestZoneOnlyWhenThereIsOne)
 {
+    enum Layout
+    {
+        oneZone,
+        octaveApart, ///< keys 0..65 recorded at 60, keys 66..127 at 72
+        closeBy ///< keys 0..60 recorded at 60, keys 61..127 at 61 tuned 40 cents up: natural key 60.6
+    };
+
     struct Case
     {
         const char* what;
-        bool twoZones;
-        int wheel;
+        Layout layout;
+        int wheel; ///< at a 12-semitone range: 8192 + 682.67 per semitone
         int voiceLimit;
         bool switches;
     };
 
     const Case cases[] = {
-        { "a single-zone preset", false, 16383, 8, false },
-        { "a bend under half a semitone", true, 8192 + 300, 8, false },
-        { "an octave up onto the upper zone", true, 16383, 8, true },
-        { "every voice slot busy", true, 16383, 1, false },
+        { "a single-zone preset", oneZone, 16383, 8, false },
+        { "a bend under half a semitone", octaveApart, 8192 + 300, 8, false },
+        { "an octave up onto the upper zone", octaveApart, 16383, 8, true },
+        { "every voice slot busy", octaveApart, 16383, 1, false },
+        { "6.2 up: the upper zone is not half a semitone closer", octaveApart, 8192 + 4233, 8, false },
+        { "6.4 up: the upper zone is more than half a semitone closer", octaveApart, 8192 + 4369, 8, true },
+        { "0.6 up: still within 0.75 of the own zone's natural key", closeBy, 8192 + 410, 8, false },
+        { "0.9 up: past 0.75, and the other zone is closer", closeBy, 8192 + 614, 8, true },
     };
 
     for (const auto& c : cases)
     {
         Font font = sineFont (1);
 
-        if (c.twoZones)
+        if (c.layout == octaveApart)
             font.instruments[0].zones = { Zone { { range (43, 0, 65), gen (58, 60), gen (54, 1), gen (53, 0) } },
                                           Zone { { range (43, 66, 127), gen (58, 72), gen (54, 1), gen (53, 0) } } };
+        else if (c.layout == closeBy)
+            font.instruments[0].zones = { Zone { { range (43, 0, 60), gen (58, 60), gen (54, 1), gen (53, 0) } },
+                                          Zone { { range (43, 61, 127), gen (58, 61), gen (52, 40), gen (54, 1),
+                                                   gen (53, 0) } } };
 
         auto synth = load (font, c.voiceLimit);
         synth->setCrossfade (true, 0.05);

@@ -123,6 +123,86 @@ double periodicHz (const std::vector<float>& x, double rate)
     const double denominator = a - 2.0 * b + c;
     return rate / (best + (denominator != 0.0 ? 0.5 * (a - c) / denominator : 0.0));
 }
+
+/** Two recordings of a 440 Hz sine at key 69: keys up to 69 play one of amplitude 0.5, keys from 70 one of 0.25, so
+    the level tells which recording a key sounds; both loop and release in about 0.1 s. */
+Font twoRecordingFont()
+{
+    Font font;
+
+    for (const double amplitude : { 0.5, 0.25 })
+    {
+        Sample s;
+        s.data = sine (440.0, 44000, 4400);
+
+        for (auto& x : s.data)
+            x = (int16_t) std::lround (x * amplitude / 0.5);
+
+        s.rate = 44000;
+        s.pitch = 69;
+        s.loopStart = 100;
+        s.loopEnd = 4100;
+        font.samples.push_back (s);
+    }
+
+    font.instruments.push_back ({ { Zone { { range (43, 0, 69), gen (54, 1), gen (38, -3986), gen (53, 0) } },
+                                    Zone { { range (43, 70, 127), gen (54, 1), gen (38, -3986), gen (53, 1) } } } });
+    font.presets.push_back ({ "Two", 0, 0, { Zone { { gen (41, 0) } } } });
+    return font;
+}
+
+/** Renders blocks with the given events at the start of the first; returns the left channel. */
+std::vector<float> capture (Player& p, int blocks, std::initializer_list<juce::MidiMessage> events = {})
+{
+    std::vector<float> left;
+
+    for (int b = 0; b < blocks; ++b)
+    {
+        juce::MidiBuffer midi;
+
+        if (b == 0)
+            for (const auto& m : events)
+                midi.addEvent (m, 0);
+
+        p.player.renderBlock (p.buffer, midi);
+        left.insert (left.end(), p.buffer.getReadPointer (0), p.buffer.getReadPointer (0) + p.buffer.getNumSamples());
+    }
+
+    return left;
+}
+
+/** The amplitude of the sine at hz in x, through a Hann window so that neighbouring keys hardly leak into it. */
+double amplitudeAt (const std::vector<float>& x, double hz, double rate)
+{
+    double re = 0.0, im = 0.0, weights = 0.0;
+
+    for (size_t i = 0; i < x.size(); ++i)
+    {
+        const double hann = 0.5 - 0.5 * std::cos (2.0 * M_PI * (double) i / (double) x.size());
+        const double w = 2.0 * M_PI * hz * (double) i / rate;
+        re += hann * x[i] * std::cos (w);
+        im += hann * x[i] * std::sin (w);
+        weights += hann;
+    }
+
+    return 2.0 * std::sqrt (re * re + im * im) / weights;
+}
+
+/** The peak of the last count samples. */
+float peakOfLast (const std::vector<float>& x, size_t count)
+{
+    float peak = 0.0f;
+
+    for (size_t i = x.size() - std::min (count, x.size()); i < x.size(); ++i)
+        peak = std::max (peak, std::abs (x[i]));
+
+    return peak;
+}
+
+double keyHz (int key) { return 440.0 * std::pow (2.0, (key - 69) / 12.0); }
+
+/** Wheel position for a bend in semitones at the player's default 48-semitone range. */
+int wheelFor (double semitones) { return juce::jlimit (0, 16383, (int) std::lround (8192 + semitones / 48.0 * 8192)); }
 } // namespace
 
 TEST (SoundFontPlayer, LoadFailuresGiveTheirMessageAndKeepTheCurrentFont)
@@ -313,6 +393,324 @@ TEST (SoundFontPlayer, FrettedBendsStepInSemitonesWithHysteresis)
     {
         bendTo (bend);
         EXPECT_NEAR (frequency(), centsExpected, 3.0) << bend;
+    }
+}
+
+TEST (SoundFontPlayer, GlissandoRestrikesOnTheKeyReachedWithThatKeysRecording)
+{
+    // Note 69 on channel 2, bent a little over a semitone: before the note-on, or while it is held. Smooth bends the
+    // one recording of key 69; Glissando plays key 70, with its own (quieter) recording and the wheel centred.
+    const struct
+    {
+        const char* what;
+        SoundFontPlayer::BendsMode mode;
+        bool bendFirst;
+        double level; ///< relative to the unbent note's
+    } cases[] = {
+        { "smooth, bent while held", SoundFontPlayer::BendsMode::smooth, false, 1.0 },
+        { "smooth, bent before the note", SoundFontPlayer::BendsMode::smooth, true, 1.0 },
+        { "glissando, bent while held", SoundFontPlayer::BendsMode::glissando, false, 0.5 },
+        { "glissando, bent before the note", SoundFontPlayer::BendsMode::glissando, true, 0.5 },
+    };
+
+    double unbent = 0.0;
+    {
+        Player p;
+        ASSERT_TRUE (p.load (twoRecordingFont()));
+        const auto plain = capture (p, 100, { juce::MidiMessage::noteOn (2, 69, 1.0f) });
+        unbent = amplitudeAt ({ plain.end() - 9600, plain.end() }, keyHz (69), 48000.0);
+        ASSERT_GT (unbent, 0.02);
+    }
+
+    for (const auto& c : cases)
+    {
+        Player p;
+        ASSERT_TRUE (p.load (twoRecordingFont()));
+        p.player.setBendsMode (c.mode);
+        const auto bend = juce::MidiMessage::pitchWheel (2, wheelFor (1.05));
+        const auto note = juce::MidiMessage::noteOn (2, 69, 1.0f);
+
+        if (c.bendFirst)
+            capture (p, 1, { bend, note });
+        else
+        {
+            capture (p, 40, { note });
+            capture (p, 1, { bend });
+        }
+
+        // Half a second later the released voice of a re-struck note is gone.
+        const auto out = capture (p, 100);
+        const std::vector<float> tail (out.end() - 9600, out.end());
+        const double bentHz =
+            440.0 * std::pow (2.0, (c.mode == SoundFontPlayer::BendsMode::smooth ? 1.05 : 1.0) / 12.0);
+        EXPECT_NEAR (amplitudeAt (tail, bentHz, 48000.0) / unbent, c.level, 0.05) << c.what;
+        EXPECT_LT (amplitudeAt (tail, keyHz (69), 48000.0) / unbent, 0.05) << c.what << ": nothing left unbent";
+    }
+}
+
+TEST (SoundFontPlayer, ANinthHeldNoteTakesTheFirstSlotSoAGlissandoBendLeavesTheFirstNoteBehind)
+{
+    Player p;
+    ASSERT_TRUE (p.load (sineFont (1)));
+    p.player.setBendsMode (SoundFontPlayer::BendsMode::glissando);
+
+    for (int key = 40; key <= 48; ++key)
+        capture (p, 1, { juce::MidiMessage::noteOn (2, key, 0.5f) });
+
+    EXPECT_EQ (p.player.getActiveVoiceCount(), 9);
+    capture (p, 1, { juce::MidiMessage::pitchWheel (2, wheelFor (1.05)) });
+    const auto out = capture (p, 300);
+    const std::vector<float> tail (out.end() - 48000, out.end());
+
+    // The slots held 48 and 41..47: those moved up a semitone; 40 was no longer held and keeps sounding on its key.
+    const double moved = amplitudeAt (tail, keyHz (49), 48000.0);
+    EXPECT_GT (moved, 0.005) << "the ninth note moved";
+    EXPECT_GT (amplitudeAt (tail, keyHz (40), 48000.0), 0.7 * moved) << "the first note stayed";
+    EXPECT_LT (amplitudeAt (tail, keyHz (41), 48000.0), 0.1 * moved) << "the first note was not re-struck";
+    EXPECT_EQ (p.player.getActiveVoiceCount(), 9);
+}
+
+TEST (SoundFontPlayer, TheLoopModeDecidesWhatARecordingPlaysWhileHeldAndInItsRelease)
+{
+    // A 0.1 s recording with a loop, a two-second release: held for half a second, then released for 0.2 s.
+    const struct
+    {
+        const char* what;
+        int sampleModes;
+        bool soundsHeld, soundsReleased;
+    } cases[] = {
+        { "no loop: ends with the recording", 0, false, false },
+        { "continuous loop: loops on in the release", 1, true, true },
+        { "loop until release: plays out to the recording's end", 3, true, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        Font font = sineFont (1);
+        font.instruments[0].zones[0].gens = { gen (54, c.sampleModes), gen (38, 1200), gen (53, 0) };
+        Player p;
+        ASSERT_TRUE (p.load (font));
+
+        const auto held = capture (p, 94, { juce::MidiMessage::noteOn (2, 69, 1.0f) });
+        const auto heldPeak = peakOfLast (held, 9600);
+        EXPECT_EQ (heldPeak > 0.01f, c.soundsHeld) << c.what << ": " << heldPeak;
+
+        const auto released = capture (p, 38, { juce::MidiMessage::noteOff (2, 69) });
+        const auto releasedPeak = peakOfLast (released, 2400);
+        EXPECT_EQ (releasedPeak > 0.01f, c.soundsReleased) << c.what << ": " << releasedPeak;
+        EXPECT_EQ (p.player.getActiveVoiceCount() > 0, c.soundsReleased) << c.what;
+    }
+}
+
+TEST (SoundFontPlayer, VolumeExpressionAndPressureScaleTheChannel)
+{
+    // The level of a held note against the same note plain: (1 - (1 - pressure) x amount) x volume^2 x expression^2,
+    // whether the controls arrive before the note or while it sounds.
+    const struct
+    {
+        const char* what;
+        int volume, expression, pressure; ///< -1: not sent
+        double amount, ratio;
+    } cases[] = {
+        { "volume 64", 64, -1, -1, 0.0, std::pow (64.0 / 127.0, 2.0) },
+        { "expression 100", -1, 100, -1, 0.0, std::pow (100.0 / 127.0, 2.0) },
+        { "both", 90, 90, -1, 0.0, std::pow (90.0 / 127.0, 4.0) },
+        { "pressure amount without pressure", -1, -1, -1, 1.0, 1.0 },
+        { "no pressure at half the amount", -1, -1, 0, 0.5, 0.5 },
+        { "some pressure at half the amount", -1, -1, 64, 0.5, 1.0 - (1.0 - 64.0 / 127.0) * 0.5 },
+        { "pressure without an amount", -1, -1, 0, 0.0, 1.0 },
+    };
+
+    const auto levelOf = [] (const std::vector<float>& out) {
+        return amplitudeAt ({ out.end() - 9600, out.end() }, 440.0, 48000.0);
+    };
+    double plain = 0.0;
+    {
+        Player p;
+        ASSERT_TRUE (p.load (sineFont (1)));
+        plain = levelOf (capture (p, 60, { juce::MidiMessage::noteOn (3, 69, 1.0f) }));
+        ASSERT_GT (plain, 0.02);
+    }
+
+    for (const bool before : { true, false })
+    {
+        for (const auto& c : cases)
+        {
+            Player p;
+            ASSERT_TRUE (p.load (sineFont (1)));
+            p.player.setPressureAmount (c.amount);
+            std::vector<juce::MidiMessage> controls;
+
+            if (c.volume >= 0)
+                controls.push_back (juce::MidiMessage::controllerEvent (3, 7, c.volume));
+
+            if (c.expression >= 0)
+                controls.push_back (juce::MidiMessage::controllerEvent (3, 11, c.expression));
+
+            if (c.pressure >= 0)
+                controls.push_back (juce::MidiMessage::channelPressureChange (3, c.pressure));
+
+            const auto note = juce::MidiMessage::noteOn (3, 69, 1.0f);
+            juce::MidiBuffer first;
+
+            if (before)
+                for (const auto& m : controls)
+                    first.addEvent (m, 0);
+
+            first.addEvent (note, 0);
+
+            if (! before)
+                for (const auto& m : controls)
+                    first.addEvent (m, 128);
+
+            p.player.renderBlock (p.buffer, first);
+            EXPECT_NEAR (levelOf (capture (p, 60)) / plain, c.ratio, 0.01)
+                << c.what << (before ? ", before" : ", after");
+        }
+    }
+}
+
+TEST (SoundFontPlayer, ControlTenPansTheChannel)
+{
+    // Control 10 is the high 7 bits of the channel's 14-bit pan (the low ones stay 0): p = value x 128 / 16383 moves
+    // the channel's offset to p - 0.5; the sides take sqrt (0.5 -+ (p - 0.5)), one side alone at p >= 1.
+    const auto side = [] (int value, bool right)
+    {
+        const double p = value * 128.0 / 16383.0;
+        return std::sqrt (2.0 * (right ? p : 1.0 - p));
+    };
+    const int values[] = { 0, 32, 64, 127 };
+
+    const auto sides = [] (Player& p)
+    {
+        std::vector<float> left, right;
+
+        for (int b = 0; b < 40; ++b)
+        {
+            juce::MidiBuffer none;
+            p.player.renderBlock (p.buffer, none);
+            left.insert (left.end(), p.buffer.getReadPointer (0), p.buffer.getReadPointer (0) + 256);
+            right.insert (right.end(), p.buffer.getReadPointer (1), p.buffer.getReadPointer (1) + 256);
+        }
+
+        const std::vector<float> l (left.end() - 9600, left.end()), r (right.end() - 9600, right.end());
+        return std::pair { amplitudeAt (l, 440.0, 48000.0), amplitudeAt (r, 440.0, 48000.0) };
+    };
+
+    Player centre;
+    ASSERT_TRUE (centre.load (sineFont (1)));
+    capture (centre, 1, { juce::MidiMessage::noteOn (4, 69, 1.0f) });
+    const auto [plainLeft, plainRight] = sides (centre);
+    ASSERT_GT (plainLeft, 0.02);
+    EXPECT_NEAR (plainRight / plainLeft, 1.0, 0.01);
+
+    for (const int value : values)
+    {
+        Player p;
+        ASSERT_TRUE (p.load (sineFont (1)));
+        capture (p, 1, { juce::MidiMessage::noteOn (4, 69, 1.0f), juce::MidiMessage::controllerEvent (4, 10, value) });
+        const auto [left, right] = sides (p);
+        EXPECT_NEAR (left / plainLeft, side (value, false), 0.01) << "pan " << value;
+        EXPECT_NEAR (right / plainRight, side (value, true), 0.01) << "pan " << value;
+    }
+
+    // A value of 0 puts the channel fully left.
+    Player hardLeft;
+    ASSERT_TRUE (hardLeft.load (sineFont (1)));
+    capture (hardLeft, 1, { juce::MidiMessage::controllerEvent (4, 10, 0), juce::MidiMessage::noteOn (4, 69, 1.0f) });
+    EXPECT_LT (sides (hardLeft).second / plainRight, 0.01) << "set before the note";
+}
+
+TEST (SoundFontPlayer, TheBendRangeFollowsBendAutoTheOutputModeAndTheChannel)
+{
+    // The wheel half way up bends by half the effective range: with bend auto on, the single-channel range on MIDI
+    // channel 1 while the output is single-channel and the per-note range otherwise; with it off, the player's own.
+    const struct
+    {
+        const char* what;
+        bool bendAuto, singleChannel;
+        int channel;
+        double range;
+    } cases[] = {
+        { "auto, MPE output, channel 1", true, false, 1, 24.0 },
+        { "auto, single-channel output, channel 1", true, true, 1, 7.0 },
+        { "auto, single-channel output, channel 2", true, true, 2, 24.0 },
+        { "own range, channel 1", false, true, 1, 5.0 },
+        { "own range, channel 2", false, false, 2, 5.0 },
+    };
+
+    const auto frequency = [] (const std::vector<float>& x)
+    {
+        double first = -1.0, last = -1.0;
+        int count = 0;
+
+        for (size_t i = 4800; i < x.size(); ++i)
+            if (x[i - 1] < 0.0f && x[i] >= 0.0f)
+            {
+                const double at = (double) i - 1.0 + x[i - 1] / (double) (x[i - 1] - x[i]);
+                count += first >= 0.0 ? 1 : 0;
+                first = first < 0.0 ? at : first;
+                last = at;
+            }
+
+        return count * 48000.0 / (last - first);
+    };
+
+    for (const auto& c : cases)
+    {
+        Player p;
+        ASSERT_TRUE (p.load (sineFont (1)));
+        p.player.setMpeBendRange (24.0);
+        p.player.setMonoBendRange (7.0, c.singleChannel);
+        p.player.setBendRange (5.0);
+        p.player.setBendAuto (c.bendAuto);
+        const auto out = capture (p, 40,
+                                  { juce::MidiMessage::noteOn (c.channel, 69, 1.0f),
+                                    juce::MidiMessage::pitchWheel (c.channel, 8192 + 4096) });
+        const double expected = 440.0 * std::pow (2.0, c.range / 2.0 / 12.0);
+        EXPECT_NEAR (frequency (out), expected, expected * 0.002) << c.what;
+    }
+
+    // A range that changes while the wheel is off centre re-bends the sounding note at the next block.
+    Player p;
+    ASSERT_TRUE (p.load (sineFont (1)));
+    p.player.setMpeBendRange (24.0);
+    capture (p, 1, { juce::MidiMessage::noteOn (3, 69, 1.0f), juce::MidiMessage::pitchWheel (3, 8192 + 4096) });
+    p.player.setMpeBendRange (12.0);
+    EXPECT_NEAR (frequency (capture (p, 40)), 440.0 * std::pow (2.0, 0.5), 0.002 * 622.25);
+}
+
+TEST (SoundFontPlayer, TheLevelScalesTheOutputWithoutAJump)
+{
+    Player p;
+    ASSERT_TRUE (p.load (sineFont (1)));
+    const auto plain = capture (p, 40, { juce::MidiMessage::noteOn (2, 69, 1.0f) });
+    const double level = amplitudeAt ({ plain.end() - 9600, plain.end() }, 440.0, 48000.0);
+    ASSERT_GT (level, 0.02);
+
+    double previousGain = 1.0;
+
+    for (const double db : { -12.0, 6.0, -36.0, 0.0 })
+    {
+        const auto before = capture (p, 1);
+        p.player.setLevelDb (db);
+        auto out = capture (p, 40);
+        const double gain = std::pow (10.0, db / 20.0);
+
+        // No step: from the last sample before the change on, no sample moves further than the steepest part of a
+        // 440 Hz sine at the louder of the two levels.
+        out.insert (out.begin(), before.back());
+        float steepest = 0.0f;
+
+        for (size_t i = 1; i < 512; ++i)
+            steepest = std::max (steepest, std::abs (out[i] - out[i - 1]));
+
+        EXPECT_LT (steepest,
+                   1.05 * juce::MathConstants<double>::twoPi * 440.0 / 48000.0 * level * std::max (gain, previousGain))
+            << db << " dB";
+        EXPECT_NEAR (amplitudeAt ({ out.end() - 9600, out.end() }, 440.0, 48000.0) / level, gain, 0.01 * gain)
+            << db << " dB";
+        previousGain = gain;
     }
 }
 

@@ -1,3 +1,5 @@
+#include "engine/instruments/InstrumentTestHelpers.h"
+
 #include "engine/instruments/SynthVoice.h"
 #include "engine/instruments/SynthWavetables.h"
 
@@ -181,6 +183,145 @@ TEST (SynthVoiceRender, NoTableOrIdleRendersNothing)
 
     for (float x : silent)
         ASSERT_EQ (x, 0.0f);
+}
+
+TEST (SynthVoiceNoise, EachColourHasItsTiltAndGainAndUnknownColoursAreLoudWhite)
+{
+    // The noise alone (oscillator A silent, filter off): its level against white, and its tilt as the level of the
+    // sample-to-sample difference against the level of the noise (white: the square root of 2).
+    auto play = [] (int colour)
+    {
+        VoiceFixture f;
+        f.voice.osc[0].level = 0.0;
+        f.voice.filter.enabled = false;
+        f.voice.noiseEnabled = true;
+        f.voice.noiseLevel = 1.0;
+        f.voice.noiseColour = colour;
+        f.voice.noteOn (60, 127);
+        auto left = f.render (48000);
+        left.erase (left.begin(), left.begin() + 2048);
+        double power = 0.0, differencePower = 0.0;
+
+        for (size_t i = 1; i < left.size(); ++i)
+        {
+            power += (double) left[i] * left[i];
+            differencePower += (double) (left[i] - left[i - 1]) * (left[i] - left[i - 1]);
+        }
+
+        return std::pair { std::sqrt (power / (double) left.size()), std::sqrt (differencePower / power) };
+    };
+
+    const auto [white, whiteTilt] = play (0);
+    ASSERT_GT (white, 0.05);
+    EXPECT_NEAR (whiteTilt, std::sqrt (2.0), 0.02);
+
+    const struct
+    {
+        int colour;
+        double levelAgainstWhite; ///< 0: not checked
+        double tiltLow, tiltHigh;
+    } cases[] = {
+        { 1, 0.0, 0.1, 1.2 }, // pink: falls with frequency
+        { 2, 0.0, 0.0, 0.4 }, // brown: falls faster
+        { 3, 0.55 * std::sqrt (2.0) * 1.29, std::sqrt (3.0) - 0.02, std::sqrt (3.0) + 0.02 }, // blue: rises
+        { 7, 1.29, std::sqrt (2.0) - 0.02, std::sqrt (2.0) + 0.02 }, // white at the blue gain
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto [level, tilt] = play (c.colour);
+
+        if (c.levelAgainstWhite > 0.0)
+            EXPECT_NEAR (level / white, c.levelAgainstWhite, 0.03) << "colour " << c.colour;
+
+        EXPECT_GT (tilt, c.tiltLow) << "colour " << c.colour;
+        EXPECT_LT (tilt, c.tiltHigh) << "colour " << c.colour;
+    }
+}
+
+TEST (SynthVoiceUnison, CopiesAddedDuringANoteStartFromTheirNoteOnPhases)
+{
+    // A 375 Hz sine (128 samples a period) started with one copy; five undetuned copies asked for after half a period
+    // or after a whole one. The four added copies start at their note-on phase (0), so after half a period they play
+    // against the first copy, which has moved on, and after a whole period with it.
+    auto leftLevelAfterGrowing = [] (int samplesBefore)
+    {
+        VoiceFixture f;
+        auto& o = f.voice.osc[0];
+        f.voice.phaseRandom = 0.0;
+        f.voice.tuning = 375.0;
+        o.detune = 0.0;
+        f.voice.noteOn (69, 127);
+        f.render (samplesBefore, 64);
+        o.unisonCount = 5;
+        o.unisonDirty = true;
+        const auto left = f.render (4864, 64);
+        return instrumenttests::peakOf (left.data() + 4864 - 1280, 1280);
+    };
+
+    const float against = leftLevelAfterGrowing (64), with = leftLevelAfterGrowing (128);
+    ASSERT_GT (with, 0.1f);
+    // Left gains of the five copies (positions -1 .. 0.97, full width): the first alone on the left is about a third
+    // of all five together.
+    EXPECT_NEAR (against / with, 0.34, 0.05);
+}
+
+TEST (SynthVoiceShape, FoldAtAmountZeroStillRunsAtTwiceTheRateThroughItsHalfBandFilter)
+{
+    // Fold at amount 0 against crush at amount 0 (a plain read through the same DC blocker): the fold's twice-rate
+    // samples pass the half-band filter, whose centre tap lies three half-samples back and whose response at the
+    // doubled rate is 0.5 + 0.5616 cos w - 0.0616 cos 3w.
+    auto play = [] (ShapeMode mode, int note)
+    {
+        VoiceFixture f;
+        f.voice.phaseRandom = 0.0;
+        f.voice.osc[0].shapeMode = toInt (mode);
+        f.voice.osc[0].shapeAmount = 0.0;
+        f.voice.noteOn (note, 127);
+        auto left = f.render (9600);
+        left.erase (left.begin(), left.begin() + 4800);
+        return left;
+    };
+    auto risingCrossings = [] (const std::vector<float>& x)
+    {
+        std::vector<double> at;
+
+        for (size_t i = 1; i < x.size(); ++i)
+            if (x[i - 1] < 0.0f && x[i] >= 0.0f)
+                at.push_back ((double) i - 1.0 + x[i - 1] / (double) (x[i - 1] - x[i]));
+
+        return at;
+    };
+
+    for (const int note : { 57, 127 })
+    {
+        const auto fold = play (ShapeMode::fold, note), plain = play (ShapeMode::crush, note);
+        const double hz = 440.0 * std::pow (2.0, (note - 69) / 12.0);
+        const double w = juce::MathConstants<double>::twoPi * hz / (2.0 * rate);
+        EXPECT_NEAR (instrumenttests::peakOf (fold.data(), (int) fold.size())
+                         / instrumenttests::peakOf (plain.data(), (int) plain.size()),
+                     0.5 + 0.5616 * std::cos (w) - 0.0616 * std::cos (3.0 * w), 0.01)
+            << "note " << note;
+
+        if (note == 57)
+        {
+            const auto a = risingCrossings (fold), b = risingCrossings (plain);
+            ASSERT_GT (a.size(), 10u);
+            double lag = 0.0;
+
+            for (const double t : a)
+            {
+                double nearest = b.front();
+
+                for (const double u : b)
+                    nearest = std::abs (t - u) < std::abs (t - nearest) ? u : nearest;
+
+                lag += t - nearest;
+            }
+
+            EXPECT_NEAR (lag / (double) a.size(), 1.5, 0.05) << "three half-samples late";
+        }
+    }
 }
 
 TEST (SynthVoiceNotes, LegatoRetriggerAndEarlyExpression)

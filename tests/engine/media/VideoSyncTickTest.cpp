@@ -40,8 +40,8 @@ TEST (VideoSyncTick, AFailedEngineBecomesTheWindowsMessageOnce)
     const Case cases[] = {
         { 1, "Loading was aborted." },
         { 2, "The file could not be read." },
-        { 3, "Windows could not decode this video - the codec is missing." },
-        { 4, "Windows cannot play this format." },
+        { 3, "GStreamer could not decode this video - the decoder is missing." },
+        { 4, "GStreamer cannot play this format." },
         { 9, "Video error 9" },
     };
 

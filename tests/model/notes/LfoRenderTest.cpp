@@ -433,6 +433,9 @@ TEST (LaneRegions, RebakeFollowsAnchorsOrSnapsToNearbyPoints)
         { "valid anchors", 0, 1, 1.0, 2.0, 0.0, 4.0 },
         { "ends snap within 0.05", -1, -1, 3.96, 8.04, 4.0, 8.0 },
         { "ends too far keep their beats", -1, -1, 1.0, 6.0, 1.0, 6.0 },
+        { "ends 0.04 from a point snap onto it", -1, -1, 0.04, 3.96, 0.0, 4.0 },
+        { "ends 0.06 from a point keep their beats", -1, -1, 0.06, 3.94, 0.06, 3.94 },
+        { "anchors past the lane's points snap instead", 1, 7, 3.97, 7.98, 4.0, 8.0 },
         { "a collapsed span keeps its own ends", -1, -1, 3.97, 4.03, 3.97, 4.03 },
     };
 
@@ -452,6 +455,24 @@ TEST (LaneRegions, RebakeFollowsAnchorsOrSnapsToNearbyPoints)
         EXPECT_DOUBLE_EQ (baked.renderedPoints.front().t, c.expectedA) << c.name;
         EXPECT_DOUBLE_EQ (baked.renderedPoints.back().t, c.expectedB) << c.name;
         EXPECT_NEAR (baked.renderedPoints.front().value, baked.v0, 1e-9) << c.name;
+    }
+
+    // However deep the LFO, its baked values stay inside the lane's 0..1
+    for (const double depth : { 12.0, 48.0, 1000.0 })
+    {
+        auto deep = region;
+        deep.ai0 = 0;
+        deep.ai1 = 2;
+        deep.cycles = 3.0;
+        deep.depth = depth;
+        const auto baked = rebakeLaneLfoRegion (lane, deep);
+        ASSERT_GT (baked.renderedPoints.size(), 2u) << depth;
+
+        for (const auto& p : baked.renderedPoints)
+        {
+            EXPECT_GE (p.value, 0.0) << depth;
+            EXPECT_LE (p.value, 1.0) << depth;
+        }
     }
 }
 

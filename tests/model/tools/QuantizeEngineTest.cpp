@@ -196,3 +196,53 @@ TEST (QuantizeEngine, EmptyInputGivesDivisionsFour)
     EXPECT_EQ (result.startDivisionsUsed, 4);
     EXPECT_EQ (result.endDivisionsUsed, 4);
 }
+
+TEST (QuantizeEngine, TheMiddleWarpMovesLfoSpansAndChopPositionsAsNoteTimes)
+{
+    // One map point (0.5, 0.7): times below the middle stretch by 1.4, times above it squeeze by 0.6
+    auto n = note (0.0, 1.0);
+    n.pitchPoints = { CurvePoint (0.25, 1.0), CurvePoint (0.75, -1.0) };
+
+    NoteLfo pitchLfo;
+    pitchLfo.t0 = 0.25;
+    pitchLfo.t1 = 0.75;
+    pitchLfo.renderedPoints = { CurvePoint (0.25, 0.0), CurvePoint (0.5, 1.0), CurvePoint (0.75, 0.0) };
+    pitchLfo.shape = { CurvePoint (0.0, 0.0), CurvePoint (0.5, 1.0), CurvePoint (1.0, 0.0) };
+    n.lfos = std::vector<NoteLfo> { pitchLfo };
+
+    ExprLfo laneLfo;
+    laneLfo.t0 = 0.0;
+    laneLfo.t1 = 0.5;
+    laneLfo.renderedPoints = { CurvePoint (0.25, 0.5) };
+    n.exprLfos = std::vector<ExprLfo> { laneLfo };
+
+    ExprLayer layer;
+    layer.shape = { CurvePoint (0.25, 0.5), CurvePoint (0.75, 0.5) };
+    n.exprLayers = std::vector<ExprLayer> { layer };
+
+    n.hasChop = true;
+    auto& chop = n.chop.edit();
+    chop.rangeStart = 0.0;
+    chop.rangeEnd = 1.0;
+    chop.slicePositions = { 0.0, 0.25, 0.5, 0.75, 1.0 };
+    chop.rhythmRanges = { { 0.25, 0.75 } };
+
+    warpNoteTimes (n, { { 0.5, 0.7 } });
+
+    EXPECT_NEAR (n.pitchPoints[0].t, 0.35, 1e-12);
+    EXPECT_NEAR (n.pitchPoints[1].t, 0.85, 1e-12);
+    EXPECT_NEAR (n.lfos[0].t0, 0.35, 1e-12);
+    EXPECT_NEAR (n.lfos[0].t1, 0.85, 1e-12);
+    EXPECT_NEAR (n.lfos[0].renderedPoints[1].t, 0.7, 1e-12);
+    EXPECT_EQ (n.lfos[0].shape, pitchLfo.shape) << "a cycle's own shape is no note time";
+    EXPECT_NEAR (n.exprLfos[0].t1, 0.7, 1e-12);
+    EXPECT_NEAR (n.exprLfos[0].renderedPoints[0].t, 0.35, 1e-12);
+    EXPECT_EQ (n.exprLayers[0].shape, layer.shape) << "expression layers are left as they are";
+
+    const std::vector<double> cuts { 0.0, 0.35, 0.7, 0.85, 1.0 };
+    ASSERT_EQ (n.chop->slicePositions.size(), cuts.size());
+    for (std::size_t i = 0; i < cuts.size(); ++i)
+        EXPECT_NEAR (n.chop->slicePositions[i], cuts[i], 1e-12) << i;
+    EXPECT_NEAR (n.chop->rhythmRanges[0].first, 0.35, 1e-12);
+    EXPECT_NEAR (n.chop->rhythmRanges[0].second, 0.85, 1e-12);
+}

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/instruments/AuxOutputs.h"
+#include "engine/instruments/MultiOutputBuffer.h"
 #include "support/AllocationCounter.h"
 #include "support/HostedPluginFixture.h"
 
@@ -495,7 +495,7 @@ const BuiltPlugin velmoraPlugin { "Velmora",
                                   { { 0 },
                                     []
                                     {
-                                        std::vector<int> outputs (1 + AuxOutputs::numBuses, 0);
+                                        std::vector<int> outputs (1 + MultiOutputBuffer::numBuses, 0);
                                         outputs[0] = 2;
                                         return outputs;
                                     }() },

@@ -159,9 +159,9 @@ TEST (SynthHost, FourOutputPairsGoToTheAuxOutputsOrIntoTheMainPair)
 {
     PreparedHost prepared;
     auto& host = prepared.host;
-    AuxOutputs aux;
+    MultiOutputBuffer aux;
     aux.prepare (blockSize);
-    host.setAuxOutputs (&aux);
+    host.setMultiOutputBuffer (&aux);
 
     ASSERT_TRUE (loadAndWait (host, testPlugin ("Velmora Test Multi Out").getFullPathName()).ok);
     EXPECT_EQ (host.getNumOutputs(), 8);

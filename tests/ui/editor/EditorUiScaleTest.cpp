@@ -4,6 +4,7 @@
 #include "ui/editor/RackPage.h"
 
 #include "engine/settings/AppSettings.h"
+#include "model/notes/NoteEdits.h"
 #include "ui/editor/EditorDialogs.h"
 #include "ui/editor/SoundSetupCommands.h"
 #include "ui/hosting/SoundSetupCard.h"
@@ -12,9 +13,14 @@
 #include "ui/roll/RollBrush.h"
 #include "ui/roll/RollBrushPanel.h"
 #include "ui/roll/RollHeaderBands.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolState.h"
+#include "ui/roll/RollToolWindows.h"
 #include "ui/roll/RollTuningPanels.h"
+#include "ui/roll/RollWorkingCopy.h"
 #include "ui/roll/stamp/RollStampPanel.h"
+#include "ui/tools/ChopDialog.h"
 #include "ui/tuning/TuningSnapPanel.h"
 
 #include <cmath>
@@ -197,4 +203,40 @@ TEST_F (EditorUiScale, PanelsOverTheRollAndTheWindowAreScaledOnceOnScreen)
         ASSERT_GT (at100, 4.0f);
         EXPECT_NEAR (at150 / at100, 1.5f, 0.04f) << at100 << " -> " << at150;
     }
+}
+
+// The Chop window opened over the roll at 100 % and at 150 %: on screen it is 1.5 times as large at 150 % (the
+// window and its launcher multiplying by the UI scale again inside the editor's transform made it 2.25 times)
+TEST_F (EditorUiScale, TheChopWindowOverTheRollIsScaledOnceOnScreen)
+{
+    editor->setSize (1400, 850);
+    editor->setEditorView (VelmoraAudioProcessorEditor::Page::pianoRoll);
+    auto& roll = editor->getPianoRoll();
+    auto& store = *roll.getWorkingCopy().getStore();
+    const int id = NoteEdits::addNoteAt (store, 60, 0.0, 2.0);
+    roll.getWorkingCopy().syncNotesFromStore();
+    roll.getSelection().setNoteIds ({ id });
+    roll.getSelection().setPrimaryId (id);
+
+    const auto onScreenSize = [&] (int percent)
+    {
+        setUserScale (percent);
+        roll.getToolLaunchers().showChopDialog (-1, -1);
+        auto* window = roll.getToolWindows().chopDialog.get();
+        const float scale = std::sqrt (editor->getTransform().getDeterminant());
+        const auto size = window != nullptr ? juce::Point<float> ((float) window->getWidth() * scale,
+                                                                  (float) window->getHeight() * scale)
+                                            : juce::Point<float>();
+        if (window != nullptr)
+            window->onCancel();
+        return size;
+    };
+
+    const auto at100 = onScreenSize (100), at150 = onScreenSize (150);
+    setUserScale (100);
+
+    EXPECT_FLOAT_EQ (at100.x, 360.0f);
+    EXPECT_FLOAT_EQ (at100.y, 337.0f);
+    EXPECT_NEAR (at150.x, 540.0f, 1.0f);
+    EXPECT_NEAR (at150.y, 505.5f, 1.0f);
 }

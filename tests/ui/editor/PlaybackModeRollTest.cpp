@@ -137,3 +137,51 @@ TEST_F (PlaybackModeRollTest, UndoAndRedoStepTheNewerOfTheNoteAndPlaylistHistori
     EXPECT_EQ (clipsOnTrack(), 1);
     EXPECT_FALSE (redo());
 }
+
+TEST_F (PlaybackModeRollTest, APatternOpenedFromThePlaylistsListLinesUpWithItsFirstClip)
+{
+    auto& arrangement = processor.getDocument().getArrangement();
+    auto& verse = arrangement.addPattern ("Verse", 8.0);
+    auto& chorus = arrangement.addPattern ("Chorus", 4.0);
+    auto& track = arrangement.addTrack ("A");
+    arrangement.addClip (track, verse.id, 24.0, 8.0).patternOffset = 2.0;
+    arrangement.addClip (track, verse.id, 40.0, 8.0);
+    auto& roll = editor->getPianoRoll();
+    auto& playlist = editor->getPlaylistPage().playlistView;
+    playlist.setSize (1000, 400);
+
+    struct Case
+    {
+        int patternId;
+        double offset; // the song beat of the pattern's beat 0 in the roll
+    };
+
+    // The first clip of Verse starts at 24, two beats into the pattern; no clip plays Chorus
+    const Case cases[] = { { verse.id, 22.0 }, { chorus.id, 0.0 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.patternId);
+
+        // A click on the pattern's row of the list, where the list's last paint put it
+        playlist.createComponentSnapshot (playlist.getLocalBounds());
+        auto& list = playlist.getPatternList();
+        juce::Rectangle<float> row;
+
+        for (const auto& area : list.getRowAreas())
+            if (area.patternId == c.patternId)
+                row = area.bounds;
+
+        ASSERT_FALSE (row.isEmpty());
+        const auto at = row.getCentre().translated (-30.0f, 0.0f);
+        const auto now = juce::Time::getCurrentTime();
+        const juce::MouseEvent press (juce::Desktop::getInstance().getMainMouseSource(), at,
+                                      juce::ModifierKeys::leftButtonModifier, juce::MouseInputSource::defaultPressure,
+                                      0.0f, 0.0f, 0.0f, 0.0f, &list, &list, now, at, now, 1, false);
+        list.mouseDown (press);
+        list.mouseUp (press.withNewPosition (at));
+
+        EXPECT_EQ (roll.getWorkingCopy().getStore(), arrangement.findPattern (c.patternId)->sequence);
+        EXPECT_EQ (roll.getPatternSwitch().getPatternOffset(), c.offset);
+    }
+}

@@ -29,6 +29,7 @@
 #include "ui/midi/MpeGuideDialog.h"
 #include "ui/playlist/PlaylistWindow.h"
 #include "ui/roll/PianoRollEditorHost.h"
+#include "ui/roll/RollComputerKeyboard.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollWorkingCopy.h"
 
@@ -192,6 +193,38 @@ TEST_F (RollLinkRequests, KeysTheRollLeavesGoToTheShowingPlaylist)
     const juce::KeyPress unused (juce::KeyPress::F19Key);
     EXPECT_FALSE (link().forwardKeyToEditor (unused));
     EXPECT_FALSE (playlist().keyPressed (unused));
+}
+
+// A computer-keyboard note the playlist hands on to the roll ends when the playlist gets the key's release, also
+// in the playlist's own window, where the release reaches no part of the editor
+TEST_F (RollLinkRequests, TheRollsComputerKeyboardNotesEndOnTheirReleaseInThePlaylist)
+{
+    showEditorOnDesktop();
+    editor->getPanelWindows().setPlaylistOpen (true);
+    auto& keyboard = editor->getPianoRoll().getTools().getComputerKeyboard();
+    keyboard.setKeyboardMidiOn (true);
+    const juce::KeyPress z ('Z', {}, 'z');
+
+    for (const bool poppedOut : { false, true })
+    {
+        SCOPED_TRACE (poppedOut ? "in its own window" : "docked");
+
+        if (poppedOut)
+        {
+            playlist().getCallbacks().onDockToggle ({});
+            ASSERT_NE (editor->getPanelWindows().getPlaylistWindow(), nullptr);
+            ASSERT_FALSE (editor->isParentOf (&playlist()));
+        }
+
+        EXPECT_TRUE (playlist().keyPressed (z));
+        EXPECT_EQ (keyboard.heldKeyNotes.size(), 1u);
+
+        // No key is down on the display: the release the playlist gets silences the note
+        EXPECT_TRUE (playlist().keyStateChanged (false));
+        EXPECT_TRUE (keyboard.heldKeyNotes.empty());
+    }
+
+    keyboard.setKeyboardMidiOn (false);
 }
 
 TEST_F (RollLinkRequests, TheRollsPreviewPlaysOnThePreviewTransportAndStopsOnlyItsOwn)

@@ -45,7 +45,7 @@ TEST_F (KitSlicePageTest, ASineWithoutHitsFallsBackToEvenSlices)
     const auto sine =
         kitpagetests::makeSoxSound (temp.folder.getChildFile ("tone.wav"), { "synth", "2", "sine", "220" });
     EXPECT_EQ (page.loadSliceSound (kit, sine), "8 slices from tone.wav");
-    EXPECT_EQ (kit.getSlicerCuts(), kit.evenSlicePoints (8));
+    EXPECT_EQ (kit.getSlicerCuts(), kit.makeEvenSliceCuts (8));
 
     EXPECT_EQ (page.loadSliceSound (kit, temp.folder.getChildFile ("none.wav")), "Couldn't read that sound");
     EXPECT_EQ (kit.getSliceCount(), 8);

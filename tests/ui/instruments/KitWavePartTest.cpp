@@ -321,7 +321,7 @@ TEST_F (KitWavePartTest, AnEightHitLoopSlicesIntoPadsOneToEightAtTheHits)
     // EVEN and the SLICES selector: 4 slices at the quarters.
     click ({ 146.0f + 10.0f, 95.0f }); // "4"
     click ({ 550.0f, 90.0f }); // "EVEN"
-    EXPECT_EQ (kit.getSlicerCuts(), kit.evenSlicePoints (4));
+    EXPECT_EQ (kit.getSlicerCuts(), kit.makeEvenSliceCuts (4));
     EXPECT_FALSE (kit.getPad (4).hasSample()) << "the fifth slice pad is emptied";
 
     // AUTO slices at the hits again, never more than the count.

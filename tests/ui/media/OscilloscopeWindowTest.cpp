@@ -6,8 +6,10 @@
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/ScopeCapture.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "support/GlyphAudit.h"
 #include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
+#include "ui/media/scope/CymaticsPlate.h"
 #include "ui/media/scope/OscilloscopeAnalysis.h"
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/PianoRollEditorHost.h"
@@ -18,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 using namespace velmora::ui;
 
@@ -27,8 +31,12 @@ namespace
 /** A stand-in for the roll under a window: it keeps the presses, drags and releases it is given. */
 struct OscWinRecorder : juce::Component
 {
-    std::vector<juce::Point<int>> downs, drags, ups;
+    std::vector<juce::Point<int>> downs, drags, ups, wheels;
     void mouseDown (const juce::MouseEvent& e) override { downs.push_back (e.getPosition()); }
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails&) override
+    {
+        wheels.push_back (e.getPosition());
+    }
     void mouseDrag (const juce::MouseEvent& e) override { drags.push_back (e.getPosition()); }
     void mouseUp (const juce::MouseEvent& e) override { ups.push_back (e.getPosition()); }
 };
@@ -110,6 +118,15 @@ protected:
 
         toneSamples += samples;
         capture.writeBlock (left.data(), right.data(), samples);
+    }
+
+    /** A click on the title bar's swatch: the picker opens, and the control strip shows while it is open. */
+    static void openPicker (Oscilloscope& w)
+    {
+        testsupport::paintComponent (w);
+        w.mouseDown (oscWinEvent (w, w.hits.swatchBounds.getCentre(), oscWinLeft));
+        w.mouseUp (oscWinEvent (w, w.hits.swatchBounds.getCentre(), oscWinLeft));
+        ASSERT_TRUE (w.colourPickerOpen);
     }
 
     velmora::processor::VelmoraAudioProcessor audio;
@@ -592,4 +609,624 @@ TEST_F (OscilloscopeWindow, TheTitleBarsArrowAndCloseCrossAreDrawnNotBoxes)
         const auto middle = juce::Rectangle<int> (3, 3).withCentre (inked.getCentre());
         EXPECT_GT (oscWinBrightPixels (image, middle, c.ink), 0) << c.glyph << " inked in " << inked.toString();
     }
+}
+
+//==============================================================================
+// The settings rows' captions as the paint writes them, at the boundaries of their words and roundings.
+TEST_F (OscilloscopeWindow, SettingsRowCaptionsChangeAtTheirBoundaries)
+{
+    auto w = makeWindow();
+    openPicker (*w);
+
+    struct CaptionCase
+    {
+        int mode;
+        std::function<void (Oscilloscope&)> set;
+        const char* caption;
+        const char* notCaption;
+    };
+
+    const auto plate = [] (Oscilloscope& o) -> Oscilloscope::CymaticsPlate& { return *o.cymaticsPlate; };
+    const CaptionCase cases[] = {
+        { 5, [&] (Oscilloscope& o) { plate (o).cymaticsSettle = 0.35f; }, "Settle even", "Settle lively" },
+        { 5, [&] (Oscilloscope& o) { plate (o).cymaticsSettle = 0.349f; }, "Settle lively", "Settle even" },
+        { 5, [&] (Oscilloscope& o) { plate (o).cymaticsSettle = 0.7f; }, "Settle even", "Settle calm" },
+        { 5, [&] (Oscilloscope& o) { plate (o).cymaticsSettle = 0.701f; }, "Settle calm", "Settle even" },
+        { 5, [&] (Oscilloscope& o) { plate (o).cymaticsSettle = 1.5f; }, "Settle calm", "Settle even" },
+        { 5, [&] (Oscilloscope& o) { plate (o).cymaticsTolerance = 15.5f; }, "Tolerance 16c", "Tolerance 15c" },
+        { 5, [&] (Oscilloscope& o) { plate (o).cymaticsGlow = 0.01f; }, "Glow off", "Glow 1%" },
+        { 5, [&] (Oscilloscope& o) { plate (o).cymaticsGlow = 0.011f; }, "Glow 1%", "Glow off" },
+        { 5, [&] (Oscilloscope& o) { plate (o).cymaticsDetail = 2; }, "Detail 2x", "Detail 1x" },
+        { 5, [&] (Oscilloscope& o) { plate (o).cymaticsSand = 800; }, "Sand 800", "Sand 8000" },
+        { 1, [] (Oscilloscope& o) { o.xyPersist = 0.98f; }, "Persist 98.0%", "Persist 100.0%" },
+        { 1, [] (Oscilloscope& o) { o.xyOffsetMs = 2.5f; }, "Offset 2.5ms", "Offset 2.50ms" },
+        { 1, [] (Oscilloscope& o) { o.xyGlow = 0.0f; }, "Glow 0.0", "Glow off" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.caption);
+        w->mode = c.mode;
+        c.set (*w);
+        juce::Image image (juce::Image::ARGB, w->getWidth(), w->getHeight(), true);
+        testsupport::GlyphRecorder recorder (image);
+        {
+            juce::Graphics g (recorder);
+            w->paintEntireComponent (g, false);
+        }
+        EXPECT_TRUE (recorder.wrote (c.caption));
+        EXPECT_FALSE (recorder.wrote (c.notCaption));
+    }
+
+    // Persist at its top value fills the whole bar: the handle sits at the slot's right end
+    w->mode = 1;
+    w->xyPersist = 0.98f;
+    const auto full = testsupport::paintComponent (*w);
+    const auto slot = w->hits.xySliderBounds[1];
+    const auto handle = full.getPixelAt ((int) (slot.getRight() - 2.0f), (int) (slot.getY() + 7.0f));
+    const auto accent = w->getAccent();
+    EXPECT_LT (std::abs (handle.getRed() - accent.getRed()) + std::abs (handle.getGreen() - accent.getGreen())
+                   + std::abs (handle.getBlue() - accent.getBlue()),
+               40)
+        << handle.toString() << " against " << accent.toString();
+}
+
+TEST_F (OscilloscopeWindow, TheWaveRowDrawsLearnOnlyForMidiAndAnArmedLearnHidesTheNotesName)
+{
+    auto w = makeWindow();
+    w->mode = 0;
+    openPicker (*w);
+
+    const auto paintWrites = [&w] (const juce::String& text)
+    {
+        juce::Image image (juce::Image::ARGB, w->getWidth(), w->getHeight(), true);
+        testsupport::GlyphRecorder recorder (image);
+        {
+            juce::Graphics g (recorder);
+            w->paintEntireComponent (g, false);
+        }
+        return recorder.wrote (text);
+    };
+
+    // Free: only the four source buttons, and the LEARN area has no width
+    w->pitchSource = 3;
+    EXPECT_FALSE (paintWrites ("LEARN"));
+    EXPECT_EQ (w->hits.learnButtonBounds.getWidth(), 0.0f);
+    EXPECT_FALSE (w->hits.sourceButtonBounds[3].isEmpty());
+
+    // MIDI: the button stands left of the first source button
+    w->pitchSource = 1;
+    EXPECT_TRUE (paintWrites ("LEARN"));
+    const auto learn = w->hits.learnButtonBounds;
+    ASSERT_GT (learn.getWidth(), 40.0f);
+    EXPECT_LT (learn.getRight(), w->hits.sourceButtonBounds[0].getX());
+
+    // A learned note shows its name (A2 with middle C as C3); armed again, the button reads LEARN
+    const int middleC = getAppSettings().getMiddleC();
+    getAppSettings().setInt ("middleC", 3, false);
+    w->learnedNoteId = 7;
+    w->learnedNoteNumber = 57;
+    EXPECT_TRUE (paintWrites ("A2"));
+    EXPECT_FALSE (paintWrites ("LEARN"));
+    w->learnArmed = true;
+    EXPECT_TRUE (paintWrites ("LEARN"));
+    EXPECT_FALSE (paintWrites ("A2"));
+    getAppSettings().setInt ("middleC", middleC, false);
+}
+
+TEST_F (OscilloscopeWindow, TheColourPickerKeepsItsRightEdgeInsideANarrowWindow)
+{
+    struct PickerCase
+    {
+        int width;
+        bool leftOutside;
+    };
+
+    for (const auto c : { PickerCase { 200, false }, PickerCase { 160, true } })
+    {
+        SCOPED_TRACE (c.width);
+        auto w = makeWindow();
+        w->setBounds (100, 100, c.width, 300);
+        openPicker (*w);
+        const auto image = testsupport::paintComponent (*w);
+        const auto popup = w->getColourPickerBounds();
+
+        EXPECT_FLOAT_EQ (popup.getRight(), (float) c.width - 4.0f);
+        EXPECT_EQ (popup.getX() < 0.0f, c.leftOutside) << popup.toString();
+        EXPECT_FLOAT_EQ (w->hits.pickerSVBounds.getRight(), popup.getRight() - 4.0f);
+
+        // The hue bar is painted right up to the square's right edge, and the popup's dark fill beside it
+        const auto hue = w->hits.pickerHueBounds;
+        const int row = (int) hue.getCentreY();
+        const auto saturated = [] (juce::Colour p)
+        {
+            return std::max ({ p.getRed(), p.getGreen(), p.getBlue() })
+                       - std::min ({ p.getRed(), p.getGreen(), p.getBlue() })
+                   > 150;
+        };
+        EXPECT_TRUE (saturated (image.getPixelAt ((int) hue.getRight() - 2, row)));
+        EXPECT_TRUE (saturated (image.getPixelAt (std::max ((int) hue.getX() + 2, 1), row)));
+        EXPECT_FALSE (saturated (image.getPixelAt ((int) popup.getRight() - 2, row)));
+    }
+}
+
+// The lower row's bars, measured by the accent fill they paint: the FADE and SPIN fills keep a least width, and the
+// strip's controls exist only while the strip is drawn.
+TEST_F (OscilloscopeWindow, TheLowerRowsBarsFillTheirShareAndTheStripComesOnlyWithTheMouseOrThePicker)
+{
+    auto w = makeWindow();
+
+    // No mouse over the window and the picker closed: no strip, and no strip control can be hit
+    w->mode = 0;
+    testsupport::paintComponent (*w);
+    for (const auto& r : w->hits.sourceButtonBounds)
+        EXPECT_TRUE (r.isEmpty());
+    w->mode = 3;
+    testsupport::paintComponent (*w);
+    EXPECT_TRUE (w->hits.fadeBarBounds.isEmpty());
+    EXPECT_TRUE (w->hits.sustainBounds.isEmpty());
+
+    openPicker (*w);
+    const auto accent = w->getAccent();
+
+    struct BarCase
+    {
+        const char* name;
+        int mode;
+        std::function<void (Oscilloscope&)> set;
+        float expectedWidth;
+    };
+
+    const BarCase cases[] = {
+        { "FADE at its least", 3, [] (Oscilloscope& o) { o.fadeSeconds = 0.15f; }, 4.0f },
+        { "FADE at its most", 3, [] (Oscilloscope& o) { o.fadeSeconds = 4.0f; }, 86.0f },
+        { "SPIN off", 4,
+          [] (Oscilloscope& o)
+          {
+              o.spinSync = false;
+              o.spinSpeed = 0.0f;
+          },
+          2.0f },
+        { "SPIN at its fastest", 4, [] (Oscilloscope& o) { o.spinSpeed = 0.02f; }, 70.0f },
+        { "SPIN synced to a beat", 4,
+          [] (Oscilloscope& o)
+          {
+              o.spinSync = true;
+              o.spinSyncDivision = 4;
+          },
+          70.0f },
+        { "SPIN synced to four bars", 4, [] (Oscilloscope& o) { o.spinSyncDivision = 0; }, 14.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        w->mode = c.mode;
+        c.set (*w);
+        const auto image = testsupport::paintComponent (*w);
+        const auto bar = c.mode == 3 ? w->hits.fadeBarBounds : w->hits.spinBarBounds;
+        ASSERT_FALSE (bar.isEmpty());
+
+        // The fill is the accent at alpha 0.8 over the bar's track, from the bar's left edge
+        const int row = (int) bar.getCentreY();
+        int filled = 0;
+
+        for (int x = (int) bar.getX(); x < (int) bar.getRight(); ++x)
+        {
+            const auto p = image.getPixelAt (x, row);
+
+            if (std::abs (p.getRed() - accent.getRed()) + std::abs (p.getGreen() - accent.getGreen())
+                    + std::abs (p.getBlue() - accent.getBlue())
+                < 90)
+                ++filled;
+        }
+
+        EXPECT_NEAR ((float) filled, c.expectedWidth, 1.5f);
+    }
+
+    // A mode without a name is drawn as Wave, without the settings row
+    w->mode = 2;
+    testsupport::paintComponent (*w);
+    for (const auto& r : w->hits.sourceButtonBounds)
+        EXPECT_TRUE (r.isEmpty());
+    EXPECT_TRUE (w->hits.learnButtonBounds.isEmpty());
+}
+
+// The Groove clock as painted: a released dot older than FADE is gone, a held dot trails from its start phase to
+// where it is now (a span of a few hundredths of a radian leaves nothing beside the dot).
+TEST_F (OscilloscopeWindow, GrooveDotsFadeByTheirAgeAndHeldDotsTrailFromTheirStartPhase)
+{
+    auto w = makeWindow();
+    w->mode = 3;
+    testsupport::paintComponent (*w);
+    const auto view = w->hits.viewBounds;
+    const float R = std::min (view.getWidth(), view.getHeight()) / 2.0f - 14.0f;
+    const auto centre = view.getCentre();
+
+    const std::function<std::vector<Oscilloscope::GrooveHit> (double, double)> hits = [] (double from, double to)
+    {
+        std::vector<Oscilloscope::GrooveHit> result;
+
+        if (from < 1.0 && 1.0 <= to)
+            result.push_back ({ 0.0f, 1.0f, 1.0, 2.0 });
+
+        return result;
+    };
+    double beat = 1.0;
+    const std::function<double()> beatPosition = [&beat] { return beat; };
+    OscilloscopeAnalysis::Feeds feeds;
+    feeds.getGrooveHits = &hits;
+    feeds.getBeatPosition = &beatPosition;
+
+    // Brightness at a point of the clock, at angle a (0 at the bottom) and radius m
+    const auto brightAt = [&] (const juce::Image& image, float angle, float m)
+    {
+        const auto p =
+            image.getPixelAt ((int) (centre.x + std::sin (angle) * m), (int) (centre.y + std::cos (angle) * m));
+        return std::max ({ p.getRed(), p.getGreen(), p.getBlue() });
+    };
+
+    struct FadeCase
+    {
+        float fadeSeconds;
+        bool drawn;
+    };
+
+    // A released dot born 900 ms ago, at full velocity: at the bottom, on the outer circle
+    for (const auto c : { FadeCase { 2.0f, true }, FadeCase { 0.5f, false } })
+    {
+        SCOPED_TRACE (c.fadeSeconds);
+        auto& analysis = w->getAnalysis();
+        analysis.forgetGrooveFetch();
+        OscilloscopeAnalysis::Settings settings;
+        settings.mode = 3;
+        settings.fadeSeconds = 4.0f;
+        beat = 1.0;
+        analysis.tickGroove (settings, feeds, juce::Time::getMillisecondCounterHiRes() - 900.0);
+        ASSERT_FALSE (analysis.getGrooveDots().empty());
+        w->fadeSeconds = c.fadeSeconds;
+        const auto image = testsupport::paintComponent (*w);
+        EXPECT_EQ (brightAt (image, 0.0f, R) > 60, c.drawn) << brightAt (image, 0.0f, R);
+        analysis.tickGroove (settings, feeds, juce::Time::getMillisecondCounterHiRes() + 1.0e6); // gone
+    }
+
+    struct TrailCase
+    {
+        double beatNow;
+        bool trail;
+    };
+
+    // Held with SUSTAIN from beat 1 (phase 0); a quarter beat on it stands a quarter turn on, 0.002 beat on it has
+    // turned 0.0126 rad
+    for (const auto c : { TrailCase { 1.25, true }, TrailCase { 1.002, false } })
+    {
+        SCOPED_TRACE (c.beatNow);
+        auto& analysis = w->getAnalysis();
+        analysis.forgetGrooveFetch();
+        OscilloscopeAnalysis::Settings settings;
+        settings.mode = 3;
+        settings.sustain = true;
+        const double now = juce::Time::getMillisecondCounterHiRes();
+        beat = 0.9; // a transport that moves: the dot is not let go as stalled
+        analysis.tickGroove (settings, feeds, now - 16.0);
+        beat = 1.0;
+        analysis.tickGroove (settings, feeds, now);
+        beat = c.beatNow;
+        analysis.tickGroove (settings, feeds, now + 16.0);
+        ASSERT_EQ (analysis.getGrooveDots().size(), 1u);
+        ASSERT_TRUE (analysis.getGrooveDots().front().held);
+        const auto image = testsupport::paintComponent (*w);
+
+        // The dot where it is now, and the trail half-way between its start and a quarter turn
+        const float turned = juce::MathConstants<float>::twoPi * (float) (c.beatNow - 1.0);
+        EXPECT_GT (brightAt (image, turned, R), 60);
+        EXPECT_EQ (brightAt (image, juce::MathConstants<float>::pi / 4.0f, R) > 40, c.trail)
+            << brightAt (image, juce::MathConstants<float>::pi / 4.0f, R);
+        settings.sustain = false;
+        analysis.tickGroove (settings, feeds, now + 1.0e6); // let go
+        analysis.tickGroove (settings, feeds, now + 2.0e6); // and faded
+    }
+}
+
+// The lower row's texts of each mode and the views' hints, as the paint writes them (a silent window, nothing learned).
+TEST_F (OscilloscopeWindow, TheLowerRowAndTheHintsWriteTheTextsOfEachMode)
+{
+    auto w = makeWindow();
+    openPicker (*w);
+
+    struct RowCase
+    {
+        const char* name;
+        std::function<void (Oscilloscope&)> set;
+        juce::StringArray written, notWritten;
+    };
+
+    const RowCase cases[] = {
+        { "Wave, silent",
+          [] (Oscilloscope& o)
+          {
+              o.mode = 0;
+              o.pitchSource = 0;
+          },
+          { "---", "-80.0 dB", "Follow", "MIDI", "Snap", "Free", "Low", "High" },
+          { "LEARN" } },
+        { "Wave, snapping",
+          [] (Oscilloscope& o)
+          {
+              o.pitchSource = 2;
+              o.snapDivision = 2;
+          },
+          { "Snap: 1/4", "1/16", "1/8", "1/2", "1 bar" },
+          { "Low" } },
+        { "Wave, MIDI without a note", [] (Oscilloscope& o) { o.pitchSource = 1; }, { "No note", "LEARN" }, {} },
+        { "XY", [] (Oscilloscope& o) { o.mode = 1; }, { "XY Lissajous", "dB", "Offset", "Persist", "Glow" }, {} },
+        { "Groove",
+          [] (Oscilloscope& o) { o.mode = 3; },
+          { "FADE", "1.2 s", "SUSTAIN", "down / up / sync", "DOWN", "UP", "SYNC" },
+          {} },
+        { "Chord without notes, spin off",
+          [] (Oscilloscope& o)
+          {
+              o.mode = 4;
+              o.spinSpeed = 0.0f;
+          },
+          { "SPIN", "Off", "Drag to orbit", "from MIDI", "Play or select notes" },
+          {} },
+        { "Chord, spin synced to a bar",
+          [] (Oscilloscope& o)
+          {
+              o.spinSync = true;
+              o.spinSyncDivision = 2;
+          },
+          { "1 bar", "SYNC" },
+          { "Off" } },
+        { "Chord, spinning",
+          [] (Oscilloscope& o)
+          {
+              o.spinSync = false;
+              o.spinSpeed = 0.006f;
+          },
+          { "1.5x" },
+          { "Off" } },
+        { "Cymatics without notes",
+          [] (Oscilloscope& o) { o.mode = 5; },
+          { "still = in tune", "Play or select notes", "from MIDI", "Detail", "Sand" },
+          {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        c.set (*w);
+        juce::Image image (juce::Image::ARGB, w->getWidth(), w->getHeight(), true);
+        testsupport::GlyphRecorder recorder (image);
+        {
+            juce::Graphics g (recorder);
+            w->paintEntireComponent (g, false);
+        }
+
+        for (const auto& text : c.written)
+            EXPECT_TRUE (recorder.wrote (text)) << text;
+
+        for (const auto& text : c.notWritten)
+            EXPECT_FALSE (recorder.wrote (text)) << text;
+    }
+
+    // A plate below 8 pixels draws nothing, not even the hint; a window shorter than 40 has no body at all (with
+    // the picker closed and no mouse over the window, no strip writes the same words)
+    w->colourPickerOpen = false;
+
+    for (const int height : { 300, 52, 36 })
+    {
+        SCOPED_TRACE (height);
+        w->mode = 5;
+        w->setSize (200, height);
+        juce::Image image (juce::Image::ARGB, w->getWidth(), w->getHeight(), true);
+        testsupport::GlyphRecorder recorder (image);
+        {
+            juce::Graphics g (recorder);
+            w->paintEntireComponent (g, false);
+        }
+        EXPECT_EQ (recorder.wrote ("Play or select notes"), height == 300);
+        EXPECT_FALSE (recorder.wrote ("still = in tune")) << "no strip";
+    }
+}
+
+// The wheel over a window scrolls the roll under it; the tooltips name the control under the pointer.
+TEST_F (OscilloscopeWindow, TheWheelReachesTheRollAndTheTooltipsNameTheControlUnderThePointer)
+{
+    auto w = makeWindow();
+    juce::MouseWheelDetails wheel {};
+    wheel.deltaY = 0.5f;
+    w->mouseWheelMove (oscWinEvent (*w, { 50.0f, 60.0f }, {}), wheel);
+    ASSERT_EQ (parent.wheels.size(), 1u);
+    EXPECT_EQ (parent.wheels[0], juce::Point<int> (150, 160)) << "in the roll's coordinates";
+
+    juce::Component top;
+    top.setBounds (0, 0, 800, 600);
+    top.addToDesktop (0);
+    top.setVisible (true);
+    top.addAndMakeVisible (parent);
+    testsupport::paintComponent (*w);
+
+    struct TipCase
+    {
+        const char* name;
+        bool hidden;
+        std::function<juce::Rectangle<float>()> area;
+        const char* tip;
+    };
+
+    const TipCase cases[] = {
+        { "close", false, [&] { return w->hits.closeButtonBounds; }, "Close" },
+        { "swatch", false, [&] { return w->hits.swatchBounds; }, "Colour" },
+        { "hide", false, [&] { return w->hits.controlsButtonBounds; }, "Hide background" },
+        { "view", false, [&] { return w->hits.viewBounds.withSizeKeepingCentre (4.0f, 4.0f); }, "" },
+        { "show", true, [&] { return w->hits.controlsButtonBounds; }, "Show background" },
+        { "move", true, [&] { return w->hits.moveHandleBounds; }, "Move (or Shift+drag anywhere)" },
+        { "hidden view", true, [&] { return w->hits.viewBounds.withSizeKeepingCentre (4.0f, 4.0f); }, "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        w->setControlsHidden (c.hidden);
+        testsupport::paintComponent (*w);
+        const auto target = c.area().getCentre().roundToInt();
+        juce::Desktop::setMousePosition (w->localPointToGlobal (target));
+
+        const auto end = juce::Time::getMillisecondCounterHiRes() + 5000.0;
+        while (w->getMouseXYRelative() != target && juce::Time::getMillisecondCounterHiRes() < end)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+
+        if (w->getMouseXYRelative() != target)
+            GTEST_SKIP() << "the display does not move its pointer";
+
+        EXPECT_EQ (w->getTooltip(), juce::String (c.tip));
+    }
+
+    parent.removeChildComponent (w.get());
+    top.removeChildComponent (&parent);
+}
+
+// XY's persistence: with Persist 0 each paint draws only the newest figure; with 0.98 the older figure stays
+// (its alpha is kept at the square root of 0.98 for each new frame).
+TEST_F (OscilloscopeWindow, XYPersistKeepsTheOlderFigureOnlyWhenSet)
+{
+    // The tick works only for a window that shows
+    juce::Component top;
+    top.setBounds (0, 0, 800, 600);
+    top.addToDesktop (0);
+    top.setVisible (true);
+    top.addAndMakeVisible (parent);
+
+    struct PersistCase
+    {
+        float persist;
+        bool circleStays;
+    };
+
+    for (const auto c : { PersistCase { 0.0f, false }, PersistCase { 0.98f, true } })
+    {
+        SCOPED_TRACE (c.persist);
+        auto w = makeWindow();
+        w->mode = 1;
+        w->xyPersist = c.persist;
+
+        // A sine against a cosine: a circle
+        for (int tick = 0; tick < 6; ++tick)
+        {
+            writeTone (735);
+            w->timerCallback();
+            testsupport::paintComponent (*w);
+        }
+
+        // Then the same sine on both channels: the falling diagonal, from the top right to the bottom left
+        for (int tick = 0; tick < 3; ++tick)
+        {
+            std::vector<float> mono (735);
+
+            for (int i = 0; i < 735; ++i)
+                mono[(size_t) i] = 0.8f
+                                   * (float) std::sin (juce::MathConstants<double>::twoPi * 441.0
+                                                       * (double) (toneSamples + i) / 44100.0);
+
+            toneSamples += 735;
+            audio.getScopeCapture().writeBlock (mono.data(), mono.data(), 735);
+            w->timerCallback();
+        }
+
+        const auto image = testsupport::paintComponent (*w);
+        const auto view = w->hits.viewBounds;
+        const float k = 0.42f * std::min (view.getWidth(), view.getHeight());
+        const auto centre = view.getCentre();
+
+        // Where the circle passed at the upper left, away from the diagonal
+        const auto upperLeft = juce::Rectangle<float> (12.0f, 12.0f)
+                                   .withCentre (centre + juce::Point<float> (-0.7071f * k, -0.7071f * k))
+                                   .toNearestInt();
+        EXPECT_EQ (oscWinBrightPixels (image, upperLeft, 60) > 3, c.circleStays)
+            << oscWinBrightPixels (image, upperLeft, 60);
+
+        // The diagonal is drawn either way
+        const auto upperRight = juce::Rectangle<float> (12.0f, 12.0f)
+                                    .withCentre (centre + juce::Point<float> (0.5f * k, -0.5f * k))
+                                    .toNearestInt();
+        EXPECT_GT (oscWinBrightPixels (image, upperRight, 60), 3);
+        parent.removeChildComponent (w.get());
+    }
+
+    top.removeChildComponent (&parent);
+}
+
+// Wave's sweep cursor: while Snap records its window along a playing transport, a one-pixel line marks how much of
+// it exists; with the transport stopped (no sweep) there is none.
+TEST_F (OscilloscopeWindow, TheWaveCursorMarksTheSweepOnlyWhileItRuns)
+{
+    juce::Component top;
+    top.setBounds (0, 0, 800, 600);
+    top.addToDesktop (0);
+    top.setVisible (true);
+    top.addAndMakeVisible (parent);
+
+    for (const bool playing : { true, false })
+    {
+        SCOPED_TRACE (playing ? "playing" : "stopped");
+        auto w = makeWindow();
+        w->mode = 0;
+        w->pitchSource = 2;
+        w->snapDivision = 0;
+
+        // 30 blocks of 441 samples at 120 bpm: beat 0.6, past the sixteenth's line at beat 0.5
+        auto& capture = audio.getScopeCapture();
+        std::vector<float> block (441);
+        std::int64_t at = 0;
+
+        for (int b = 0; b < 30; ++b)
+        {
+            for (int i = 0; i < 441; ++i)
+                block[(size_t) i] =
+                    0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * (double) (at + i) / 100.0);
+
+            capture.setBlockBeats (playing, (double) at / 22050.0, 441.0 / 22050.0);
+            capture.writeBlock (block.data(), block.data(), 441);
+            at += 441;
+        }
+
+        w->timerCallback();
+        const auto& analysis = w->getAnalysis();
+        const auto image = testsupport::paintComponent (*w);
+        const auto view = w->hits.viewBounds;
+
+        // The row just under the view's top edge: the trace (at most 0.45 of the height from the middle) never
+        // gets there
+        const int row = (int) view.getY() + 4;
+        std::vector<int> marked;
+
+        for (int x = (int) view.getX(); x < (int) view.getRight(); ++x)
+        {
+            const auto p = image.getPixelAt (x, row);
+
+            if (std::max ({ p.getRed(), p.getGreen(), p.getBlue() }) > 50)
+                marked.push_back (x);
+        }
+
+        if (playing)
+        {
+            ASSERT_GE (analysis.getSweepPosition(), 0);
+            const double k = analysis.getWindowLength() / (int) view.getWidth();
+            const int expected = (int) (analysis.getSweepPosition() / k + view.getX());
+            ASSERT_EQ (marked.size(), 1u);
+            EXPECT_NEAR (marked[0], expected, 1);
+        }
+        else
+        {
+            EXPECT_EQ (analysis.getSweepPosition(), -1);
+            EXPECT_TRUE (marked.empty()) << marked.size() << " marked columns";
+        }
+
+        parent.removeChildComponent (w.get());
+    }
+
+    top.removeChildComponent (&parent);
 }

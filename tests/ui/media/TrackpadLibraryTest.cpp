@@ -209,3 +209,66 @@ TEST_F (TrackpadLibrary, ImportStartsInTheDesktopsDownloadFolderElseDownloadsInT
 }
 
 } // namespace
+
+TEST_F (TrackpadLibrary, TheMenuListsBothSectionsAndTicksOnlyTheExactName)
+{
+    const auto builtIns = tp::builtInTrackpadLayouts();
+
+    struct MenuCase
+    {
+        const char* current;
+        std::vector<juce::String> users;
+        juce::StringArray expected; ///< each item: id, text, "(off)" when disabled, "[x]" when ticked
+    };
+
+    const juce::StringArray tail { "5 Clear - start from an empty pad", "1 Save layout...", "2 Export layout...",
+                                   "3 Import layout...", "4 Show layouts folder" };
+    const auto withBuiltIns = [&] (const juce::String& current, juce::StringArray yours)
+    {
+        juce::StringArray items { "# Built in" };
+
+        for (int i = 0; i < (int) builtIns.size(); ++i)
+            items.add (juce::String (100 + i) + " " + builtIns[(size_t) i].name
+                       + (builtIns[(size_t) i].name == current ? " [x]" : ""));
+
+        items.add ("# Yours");
+        items.addArray (yours);
+        items.add ("---");
+        items.addArray (tail);
+        return items;
+    };
+
+    const MenuCase cases[] = {
+        { "Walk", {}, withBuiltIns ("Walk", { "-1 None yet - Save this layout below (off)" }) },
+        { "Walk", { "walk", "Walk", "Walk" }, withBuiltIns ("Walk", { "300 walk", "301 Walk [x]", "302 Walk [x]" }) },
+        { "MPE strip", { "Mine" }, withBuiltIns ("MPE strip", { "300 Mine" }) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.current);
+        std::vector<tp::Layout> users;
+
+        for (const auto& name : c.users)
+            users.push_back (tpLibraryLayout (name));
+
+        panel.layout.name = c.current;
+        juce::StringArray items;
+        const auto menu = panel.buildLayoutMenu (builtIns, users);
+
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        {
+            const auto& item = it.getItem();
+
+            if (item.isSectionHeader)
+                items.add ("# " + item.text);
+            else if (item.isSeparator)
+                items.add ("---");
+            else
+                items.add (juce::String (item.itemID) + " " + item.text + (item.isEnabled ? "" : " (off)")
+                           + (item.isTicked ? " [x]" : ""));
+        }
+
+        EXPECT_EQ (items.joinIntoString ("\n"), c.expected.joinIntoString ("\n"));
+    }
+}

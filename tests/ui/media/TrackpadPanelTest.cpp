@@ -412,6 +412,325 @@ TEST_F (TrackpadPanelGestures, PaintsThePadTheSelectionAndTheFingers)
     EXPECT_NE (image.getPixelAt (31, 288).getARGB(), padFill) << "a finger the engine reports is drawn";
 }
 
+//==============================================================================
+// The texts the regions, the inspector and the touch display write, read from the glyphs the paint draws.
+TEST_F (TrackpadPanelGestures, RegionsInspectorAndTouchesWriteTheirTexts)
+{
+    using velmora::engine::midiNoteName;
+
+    struct TextCase
+    {
+        const char* name;
+        std::function<tp::TrackpadRegion()> region;
+        bool inspect; ///< the region is selected, so the inspector shows it
+        juce::StringArray written, notWritten;
+    };
+
+    panel.kitPadCells = [] { return std::vector<tp::PadCell> { { 36, "Kick", 0xffff0000u } }; };
+    const auto keyStrip = [] (int root, int semis, int mask)
+    {
+        auto r = tpPanelRegion (1, 0.0f, 0.0f, 1.0f, 1.0f);
+        r.keyMode = 2;
+        r.keyRoot = 0;
+        r.keyMask = mask;
+        r.root = root;
+        r.semis = semis;
+        r.stripRows = 1;
+        return r;
+    };
+    const auto withRoute = [] (int kind, float height, int target, float depth)
+    {
+        auto r = tpPanelRegion (kind, 0.0f, 0.0f, 1.0f, height);
+        r.routes.push_back ({ 0, target, depth });
+        return r;
+    };
+
+    const TextCase cases[] = {
+        { "Kit names, then base notes; an override wins over the Kit",
+          []
+          {
+              auto r = tpPanelRegion (0, 0.0f, 0.0f, 1.0f, 1.0f);
+              r.cols = r.rows = 2;
+              r.cellNotes = { -1, -1, 62 };
+              return r;
+          },
+          false,
+          { "Kick", midiNoteName (37, true), midiNoteName (62, true), midiNoteName (39, true), "Pads" },
+          { midiNoteName (38, true) } },
+        { "Base notes stop at 127",
+          []
+          {
+              auto r = tpPanelRegion (0, 0.0f, 0.0f, 1.0f, 1.0f);
+              r.cols = r.rows = 2;
+              r.fromKit = false;
+              r.baseNote = 126;
+              r.name = "Top";
+              return r;
+          },
+          false,
+          { midiNoteName (126, true), midiNoteName (127, true), "Top" },
+          { "Pads" } },
+        { "A key row without a key note shows its first note",
+          [&] { return keyStrip (49, 5, 0x001); },
+          false,
+          { midiNoteName (49, true), "Strip" },
+          { midiNoteName (48, true) } },
+        { "Narrow keys name only the roots",
+          [&] { return keyStrip (48, 96, 0xAB5); },
+          false,
+          { midiNoteName (60, true) },
+          { midiNoteName (62, true) } },
+        { "Wide keys name every key",
+          [&] { return keyStrip (48, 12, 0xAB5); },
+          false,
+          { midiNoteName (48, true), midiNoteName (50, true) },
+          {} },
+        { "A gestures region lists its routes",
+          [&] { return withRoute (2, 1.0f, 1, 1.0f); },
+          false,
+          { "Gestures", "CC 1 (mod)" },
+          {} },
+        { "A low pads region keeps its routes to itself",
+          [&] { return withRoute (0, 0.25f, 1, 1.0f); },
+          false,
+          {},
+          { "CC 1 (mod)" } },
+        { "A taller pads region lists them",
+          [&] { return withRoute (0, 0.3f, 1, 1.0f); },
+          false,
+          { "CC 1 (mod)" },
+          {} },
+        { "Inspector: notes from the Kit",
+          [] { return tpPanelRegion (0, 0.0f, 0.0f, 1.0f, 1.0f); },
+          true,
+          { "PADS", "Columns", "Notes from the Kit: on", "Velocity from finger size: on",
+            "Finger size = pressure: on" },
+          { "First note" } },
+        { "Inspector: a first note without the Kit",
+          []
+          {
+              auto r = tpPanelRegion (0, 0.0f, 0.0f, 1.0f, 1.0f);
+              r.fromKit = false;
+              r.velMode = 1;
+              return r;
+          },
+          true,
+          { "Notes from the Kit: off", "First note", "Velocity from finger size: off" },
+          {} },
+        { "Inspector: a custom key, fretless",
+          [&]
+          {
+              auto r = keyStrip (48, 24, 0x001);
+              r.keyRoot = 2;
+              r.snapZone = 0.004f;
+              return r;
+          },
+          true,
+          { "STRIP", "Key: D custom", "Key root", "Snap zone", "Off (fretless)", "Slide: free" },
+          {} },
+        { "Inspector: every semitone, stepping",
+          []
+          {
+              auto r = tpPanelRegion (1, 0.0f, 0.0f, 1.0f, 1.0f);
+              r.slide = 1;
+              return r;
+          },
+          true,
+          { "Every semitone", "Slide: steps" },
+          { "Key root", "Snap zone" } },
+        { "Inspector: a snap zone in percent",
+          [] { return tpPanelRegion (1, 0.0f, 0.0f, 1.0f, 1.0f); },
+          true,
+          { "Snap zone", "40%" },
+          { "Off (fretless)" } },
+        { "Inspector: bend depths in semitones, others in percent",
+          [&]
+          {
+              auto r = withRoute (2, 1.0f, 130, 2.0f);
+              r.routes.push_back ({ 1, 74, 1.0f });
+              return r;
+          },
+          true,
+          { "GESTURES", "Keyboard notes: bend", "2.0 st", "100%", "+ Add a gesture" },
+          { "Finger size = pressure" } },
+    };
+
+    const auto paintedGlyphs = [this]
+    {
+        juce::Image image (juce::Image::ARGB, 640, 420, true);
+        auto recorder = std::make_unique<testsupport::GlyphRecorder> (image);
+        {
+            juce::Graphics g (*recorder);
+            panel.paint (g);
+        }
+        return recorder;
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        panel.layout.regions = { c.region() };
+        panel.selectedRegion = c.inspect ? 0 : 1;
+        const auto recorder = paintedGlyphs();
+
+        for (const auto& text : c.written)
+            EXPECT_TRUE (recorder->wrote (text)) << text;
+
+        for (const auto& text : c.notWritten)
+            EXPECT_FALSE (recorder->wrote (text)) << text;
+    }
+
+    // A bend route shows no value until it has sent one; at the wheel's centre it reads 0.0 st
+    panel.layout.regions = { withRoute (2, 1.0f, 128, 2.0f) };
+    panel.selectedRegion = 1;
+    engine.setLayout (panel.layout);
+    EXPECT_FALSE (paintedGlyphs()->wrote ("0.0 st"));
+    tp::Frame frame;
+    frame.count = 1;
+    frame.touches[0] = { 1, 0.5f, 0.5f, -1.0f, -1.0f };
+    engine.processTouchFrame (frame);
+    ASSERT_EQ (engine.getRouteValues (0), std::vector<int> { 8192 });
+    EXPECT_TRUE (paintedGlyphs()->wrote ("0.0 st"));
+}
+
+TEST_F (TrackpadPanelGestures, TheHeaderDragKeepsTheTopEdgeInsideAndSixtyPixelsShowing)
+{
+    juce::Component parent;
+    parent.setSize (1000, 700);
+    parent.addAndMakeVisible (panel);
+    panel.setTopLeftPosition (100, 100);
+
+    struct DragCase
+    {
+        juce::Point<float> by;
+        juce::Point<int> expected;
+    };
+
+    // Far up and left: the top edge stops at the parent's top, 60 pixels stay on the left; far down and right: 60
+    // pixels stay at the bottom and on the right
+    for (const auto c :
+         { DragCase { { -5000.0f, -5000.0f }, { 60 - 640, 0 } },
+           DragCase { { 5000.0f, 5000.0f }, { 1000 - 60, 700 - 60 } }, DragCase { { 40.0f, 30.0f }, { 140, 130 } } })
+    {
+        SCOPED_TRACE (c.by.toString());
+        panel.setTopLeftPosition (100, 100);
+        paintPanel();
+        const juce::Point<float> header { 360.0f, 20.0f };
+        panel.mouseDown (eventAt (header));
+        ASSERT_EQ (panel.dragMode, TrackpadPanel::DragMode::MovePanel);
+        panel.mouseDrag (eventAt (header + c.by));
+        panel.mouseUp (eventAt (header + c.by));
+        EXPECT_EQ (panel.getPosition(), c.expected);
+    }
+
+    EXPECT_EQ (changes, 0) << "moving the panel is no edit";
+    parent.removeChildComponent (&panel);
+}
+
+TEST_F (TrackpadPanelGestures, AnEmptyLayoutSaysHowToAddARegionAndShowsNoInspector)
+{
+    juce::Image image (juce::Image::ARGB, 640, 420, true);
+    testsupport::GlyphRecorder recorder (image);
+    {
+        juce::Graphics g (recorder);
+        panel.paint (g);
+    }
+    EXPECT_TRUE (recorder.wrote ("Empty pad - right-click to add Pads, a Strip or Gestures"));
+    EXPECT_TRUE (recorder.wrote ("No touch input here."));
+    EXPECT_TRUE (recorder.wrote ("Trackpad"));
+    EXPECT_TRUE (recorder.wrote ("PLAY"));
+    EXPECT_FALSE (recorder.wrote ("GESTURES")) << "no inspector without a region";
+
+    for (const auto& spot : panel.hotSpots)
+        EXPECT_LE (spot.kind, 3) << "only the header's buttons";
+}
+
+// A semitone strip ticks every semitone up to a range of 24; past that only its Cs and its first note.
+TEST_F (TrackpadPanelGestures, ASemitoneStripTicksEverySemitoneOnlyUpToTwoOctaves)
+{
+    struct TickCase
+    {
+        int root, semis, interiorTicks;
+    };
+
+    for (const auto c : { TickCase { 48, 24, 23 }, TickCase { 48, 25, 2 }, TickCase { 48, 36, 2 },
+                          TickCase { 50, 30, 2 }, TickCase { 50, 12, 11 } })
+    {
+        SCOPED_TRACE (juce::String (c.root) + " + " + juce::String (c.semis));
+        auto strip = tpPanelRegion (1, 0.0f, 0.0f, 1.0f, 1.0f);
+        strip.root = c.root;
+        strip.semis = c.semis;
+        strip.stripRows = 1;
+        panel.layout.regions = { strip };
+        panel.selectedRegion = 1;
+        const auto image = paintPanel();
+
+        // Along the middle of the row, clear of the name at the top and the note names at the bottom
+        const float x0 = 12.0f + 1.5f, w = 384.0f - 3.0f;
+        const int row = 60 + 120;
+        const auto fill = image.getPixelAt ((int) (x0 + 0.5f * w / (float) c.semis), row);
+        int runs = 0;
+        bool inRun = false;
+
+        for (int x = (int) x0 + 3; x < (int) (x0 + w) - 3; ++x)
+        {
+            const auto p = image.getPixelAt (x, row);
+            const bool tick = std::abs (p.getRed() - fill.getRed()) > 6 || std::abs (p.getGreen() - fill.getGreen()) > 6
+                              || std::abs (p.getBlue() - fill.getBlue()) > 6;
+
+            if (tick && ! inRun)
+                ++runs;
+
+            inRun = tick;
+        }
+
+        EXPECT_EQ (runs, c.interiorTicks);
+    }
+}
+
+// A finger's circle: radius 4 + 7 without a size, else its size x 9 (at most 12) + 7, found by its white outline.
+TEST_F (TrackpadPanelGestures, AFingersCircleGrowsWithItsSizeUpToTwelvePlusSeven)
+{
+    panel.layout.regions = { tpPanelRegion (2, 0.0f, 0.0f, 1.0f, 1.0f) };
+    panel.selectedRegion = 1;
+    engine.setLayout (panel.layout);
+
+    struct FingerCase
+    {
+        float size;
+        int radius;
+    };
+
+    int id = 1;
+
+    for (const auto c :
+         { FingerCase { -1.0f, 11 }, FingerCase { 0.0f, 11 }, FingerCase { 1.0f, 16 }, FingerCase { 2.0f, 19 } })
+    {
+        SCOPED_TRACE (c.size);
+        tp::Frame frame;
+        frame.count = 1;
+        frame.touches[0] = { id++, 0.5f, 0.5f, c.size, -1.0f };
+        engine.processTouchFrame (frame);
+        ASSERT_EQ (engine.getTouchSnapshots().size(), 1u);
+        const auto image = paintPanel();
+
+        // Leftwards from the centre (12 + 192, 60 + 120): the first near-white pixel is the outline
+        int found = -1;
+
+        for (int d = 1; d < 40 && found < 0; ++d)
+        {
+            const auto p = image.getPixelAt (204 - d, 180);
+
+            if (std::min ({ p.getRed(), p.getGreen(), p.getBlue() }) > 150)
+                found = d;
+        }
+
+        EXPECT_NEAR (found, c.radius, 1);
+        frame.count = 0;
+        engine.processTouchFrame (frame);
+    }
+}
+
 } // namespace
 
 // The panel's arrows, crosses and the routes' arrows are drawn, not the UI font's missing-glyph boxes: the layout

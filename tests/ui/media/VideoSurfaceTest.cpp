@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -239,6 +240,59 @@ TEST_F (VideoSurfaceWindow, AFileThatIsNoVideoFailsWithTheErrorText)
     ASSERT_TRUE (waitWaveform());
     EXPECT_TRUE (content().wave.getPeaks().empty());
     EXPECT_TRUE (content().wave.getError().startsWith ("source reader failed (0x")) << content().wave.getError();
+}
+
+TEST_F (VideoSurfaceWindow, AClipWhoseDecoderIsMissingShowsTheDecoderTextInTheErrorColour)
+{
+    // An H.264 clip whose sample entries are renamed to a codec tag that no GStreamer decoder takes: the file opens
+    // as a QuickTime file, and the pipeline reports the missing decoder once it looks at the stream
+    const auto h264 = vsurfVideo (temp.folder, "h264.mov", 1.0, false);
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (h264.loadFileAsData (bytes));
+    auto* data = static_cast<char*> (bytes.getData());
+    int renamed = 0;
+
+    for (size_t i = 0; i + 4 <= bytes.getSize(); ++i)
+        if (std::memcmp (data + i, "avc1", 4) == 0)
+        {
+            std::memcpy (data + i, "zzzz", 4);
+            ++renamed;
+        }
+
+    ASSERT_GT (renamed, 0);
+    const auto clip = temp.folder.getChildFile ("unknown codec.mov");
+    ASSERT_TRUE (clip.replaceWithData (bytes.getData(), bytes.getSize()));
+    const auto opened = window->open (clip.getFullPathName());
+
+    if (opened.wasOk())
+    {
+        ASSERT_TRUE (vsurfPumpUntil ([this] { return content().player.failed.load(); }));
+        window->syncTick (0.0, false);
+    }
+
+    EXPECT_EQ (content().player.errorCode.load(), 3);
+    EXPECT_EQ (content().errorText, VideoSync::errorTextForCode (3));
+    EXPECT_TRUE (content().errorText.contains ("gstreamer1.0-libav")) << content().errorText;
+    EXPECT_FALSE (content().errorText.containsIgnoreCase ("windows")) << content().errorText;
+    EXPECT_EQ (content().stateText, "FAILED");
+
+    // painted in the error colour over the video area
+    const auto image = testsupport::paintComponent (content());
+    const juce::Colour error (VideoWindow::Palette {}.error);
+    int errorPixels = 0;
+    const auto area = content().videoArea.reduced (20);
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto c = image.getPixelAt (x, y);
+
+            if (std::abs (c.getRed() - error.getRed()) < 12 && std::abs (c.getGreen() - error.getGreen()) < 12
+                && std::abs (c.getBlue() - error.getBlue()) < 12)
+                ++errorPixels;
+        }
+
+    EXPECT_GT (errorPixels, 20);
 }
 
 TEST_F (VideoSurfaceWindow, WaveformMessagesForNoAudioAndSilentAudio)

@@ -1,3 +1,4 @@
+#include "support/GlyphAudit.h"
 #include "support/GuiTestHelpers.h"
 #include "support/TestSupport.h"
 #include "support/ThemeTestSupport.h"
@@ -880,5 +881,92 @@ TEST_F (VideoWindowFixture, EveryEnabledItemOfEveryMenuAnswers)
 
         EXPECT_EQ (walked, menu.count) << menu.name;
         EXPECT_TRUE (silent.isEmpty()) << menu.name << " items that did nothing: " << silent.joinIntoString ("; ");
+    }
+}
+
+TEST_F (VideoWindowFixture, TheRulerStepFollowsTheLengthAndTheBadgeNamesTheRollStart)
+{
+    makeWindow();
+
+    struct RulerCase
+    {
+        double duration, step;
+    };
+
+    // Grid lines after the first one: 90 s every 10 s, 3 minutes every 30 s, 8 s every second
+    for (const auto c : { RulerCase { 90.0, 10.0 }, RulerCase { 180.0, 30.0 }, RulerCase { 8.0, 1.0 } })
+    {
+        SCOPED_TRACE (c.duration);
+        fake->duration = c.duration;
+        openReady();
+        const auto image = testsupport::paintComponent (content());
+        const auto strip = content().timelineArea;
+        const int row = strip.getY() + 17;
+        const auto from = (int) content().timelineX (c.step * 0.5, c.duration);
+        const auto background = image.getPixelAt (from, row);
+        int lines = 0;
+        bool inLine = false;
+
+        for (int x = from; x < strip.getRight() - 4; ++x)
+        {
+            const auto p = image.getPixelAt (x, row);
+            const bool differs = std::abs (p.getRed() - background.getRed()) > 3
+                                 || std::abs (p.getGreen() - background.getGreen()) > 3
+                                 || std::abs (p.getBlue() - background.getBlue()) > 3;
+
+            if (differs && ! inLine)
+                ++lines;
+
+            inLine = differs;
+        }
+
+        EXPECT_EQ (lines, (int) std::floor (c.duration / c.step + 1e-9));
+    }
+
+    // The anchor badge: "ROLL START" within a millionth of a beat of 0, "BEAT " with two decimals otherwise
+    const auto badgeAt = [this] (double beat)
+    {
+        window().anchorBeat = beat;
+        const auto strip = content().timelineArea;
+        return testsupport::paintComponent (content()).getClippedImage (strip);
+    };
+    const auto atZero = badgeAt (0.0);
+    EXPECT_EQ (testsupport::differingPixels (atZero, badgeAt (0.0000005)), 0);
+    EXPECT_GT (testsupport::differingPixels (atZero, badgeAt (0.000001), 40), 20);
+    EXPECT_GT (testsupport::differingPixels (atZero, badgeAt (2.0), 40), 20);
+    content().updateStatusText();
+    EXPECT_TRUE (content().infoLines[1].endsWith ("plays at beat 2.00")) << content().infoLines[1];
+}
+
+// What the video area says on this system: the help names the decoder GStreamer uses, and the decoder and format
+// messages name it too (never Windows or its store)
+TEST_F (VideoWindowFixture, TheVideoAreasTextsNameWhatDecodesHere)
+{
+    makeWindow();
+
+    const auto writes = [this] (const juce::String& text)
+    {
+        juce::Image image (juce::Image::ARGB, content().getWidth(), content().getHeight(), true);
+        testsupport::GlyphRecorder recorder (image);
+        {
+            juce::Graphics g (recorder);
+            content().paintEntireComponent (g, false);
+        }
+        return recorder.wrote (text);
+    };
+
+    EXPECT_TRUE (writes ("LOAD VIDEO opens an MP4 or MOV."));
+    EXPECT_TRUE (writes ("H.264 and HEVC play through GStreamer's libav plug-in (gstreamer1.0-libav)."));
+    EXPECT_FALSE (writes ("Microsoft"));
+
+    for (const int code : { 3, 4 })
+    {
+        SCOPED_TRACE (code);
+        content().errorText = VideoSync::errorTextForCode (code);
+        content().updateStatusText();
+        EXPECT_TRUE (writes ("GStreamer"));
+        EXPECT_TRUE (writes ("(gstreamer1.0-libav)"));
+        EXPECT_FALSE (writes ("Windows"));
+        EXPECT_FALSE (writes ("Microsoft"));
     }
 }

@@ -190,4 +190,42 @@ TEST_F (KeyboardMidiDialogTest, APillWritesTheLayoutSettingAndEmptyPointersShowO
     off.attach (fresh);
     EXPECT_EQ (paintInto (window).getPixelAt (30, 347), paintInto (fresh).getPixelAt (30, 347));
 }
+
+TEST_F (KeyboardMidiDialogTest, HeldKeysStayLitByKeyCodeAcrossLayouts)
+{
+    state.attach (window);
+    state.on = true;
+    paintInto (window);
+
+    // A point of each cell clear of its labels: near its lower left corner
+    const auto fillOf = [this] (const juce::Image& image, int row, int column)
+    {
+        const auto r = window.getKeyCellBounds (row, column);
+        return image.getPixelAt (juce::roundToInt (r.getX() + 4.0f), juce::roundToInt (r.getBottom() - 5.0f));
+    };
+    const auto accent = juce::Colour (getThemeManager().getAccentColour());
+    const auto nearAccent = [&accent] (juce::Colour c)
+    {
+        return std::abs (c.getRed() - accent.getRed()) + std::abs (c.getGreen() - accent.getGreen())
+               + std::abs (c.getBlue() - accent.getBlue());
+    };
+
+    // "," and "Q" play the same note (semitone 12) in QWERTY, and each lights its own cell
+    state.held = { { (int) ',', 48 }, { (int) 'Q', 48 }, { (int) 'Z', 36 } };
+    auto image = paintInto (window);
+    const auto unlit = fillOf (image, 3, 1); // X
+    for (const auto& [row, column] : { std::pair { 3, 7 }, { 1, 0 }, { 3, 0 } })
+        EXPECT_LT (nearAccent (fillOf (image, row, column)), nearAccent (unlit)) << row << " " << column;
+
+    // Switching to AZERTY while they are held relabels the cells at once; the keys stay lit by their code: Z is now
+    // the upper row's second key, and the cells that became W and ";" are no longer lit
+    window.mouseDown (pressAt (window, window.getLayoutPillBounds (1).getCentre()));
+    image = paintInto (window);
+    EXPECT_EQ (KeyboardMidiDialog::cellsForLayout (1)[1][1].keyCode, (int) 'Z');
+    EXPECT_LT (nearAccent (fillOf (image, 1, 1)), nearAccent (fillOf (image, 1, 2)));
+    EXPECT_EQ (fillOf (image, 3, 0), fillOf (image, 3, 1)) << "W is not held";
+    EXPECT_EQ (fillOf (image, 3, 7), fillOf (image, 3, 1)) << "\";\" is not held";
+    EXPECT_LT (nearAccent (fillOf (image, 3, 6)), nearAccent (fillOf (image, 3, 1))) << "\",\" moved here";
+    EXPECT_EQ (fillOf (image, 1, 0), fillOf (image, 1, 2)) << "A is not held";
+}
 } // namespace keyboardmididialogtest

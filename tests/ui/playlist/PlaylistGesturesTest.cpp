@@ -1,5 +1,6 @@
 #include "ui/playlist/PlaylistArrangementSource.h"
 #include "ui/playlist/PlaylistView.h"
+#include "ui/roll/KeyMap.h"
 
 #include <gtest/gtest.h>
 
@@ -279,4 +280,129 @@ TEST_F (Gestures, TheScrollBarJumpsToThePointerAndTheThumbDrags)
     EXPECT_EQ (view.getViewport().getScrollBeat(), before);
     view.mouseUp (at (view.getScrollbarThumb().getCentreX() + 2.0f));
     EXPECT_EQ (arrangement.undoStack.size(), undoSteps);
+}
+
+TEST_F (Gestures, TheKnifeCutsOnTheCountedBeatWhateverTheZoom)
+{
+    const juce::ModifierKeys altLeft (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier);
+
+    struct Case
+    {
+        const char* name;
+        double barLength, pixelsPerBeat, beat;
+        juce::ModifierKeys mods;
+        std::vector<double> starts; // of the track's clips after the cut, in order
+    };
+
+    // The bar of 4 beats at 24 px per beat is 96 px wide: clips then snap to bars, the knife still to beats
+    const Case cases[] = {
+        { "a narrow bar", 4.0, 24.0, 5.2, left, { 4, 5 } },
+        { "a wide bar", 4.0, 48.0, 6.7, left, { 4, 7 } },
+        { "free with Alt", 4.0, 24.0, 5.5, altLeft, { 4, 5.5 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        arrangement.clear (4.0);
+        arrangement.undoStack.clear();
+        view.setTimeline (c.barLength, 1.0, 1, false, false, 0.0, 0.0);
+        // a pinch at the timeline's left edge zooms without scrolling
+        const float edge = (float) view.getViewport().getListWidth();
+        view.mouseMagnify (eventAt (edge, 100.0f, {}),
+                           (float) (c.pixelsPerBeat / view.getViewport().getPixelsPerBeat()));
+        ASSERT_DOUBLE_EQ (view.getViewport().getPixelsPerBeat(), c.pixelsPerBeat);
+        addClip (4.0, 4.0, 0);
+        view.resetInteraction();
+
+        tool = 3;
+        run ({ { 'd', c.beat, 0, c.mods }, { 'm', c.beat, 0, c.mods } });
+        EXPECT_NEAR (view.getOverlayState().cutBeat, c.starts.back(), 1.0e-9) << "the line the preview draws";
+        run ({ { 'u', c.beat, 0, c.mods } });
+        tool = 0;
+
+        std::vector<double> starts;
+
+        for (const auto& clipOnTrack : arrangement.tracks.front().clips)
+            starts.push_back (clipOnTrack.start);
+
+        EXPECT_EQ (starts, c.starts);
+        EXPECT_EQ (undoSteps(), 1u);
+    }
+}
+
+TEST_F (Gestures, TheRollsHighlightSelectModifierTogglesClipsInTheSelection)
+{
+    // As the editor wires it: the modifier the roll's "Highlight Select" binding names
+    view.getCallbacks().isSelectModifierHeld = [] (const juce::ModifierKeys& mods)
+    { return KeyMap::isModifierHeld (KeyMap::ModifierBinding::highlightSelect, mods); };
+
+    struct Restore
+    {
+        ~Restore() { getKeyBindingMap().setModifier ((int) KeyMap::ModifierBinding::highlightSelect, 0); }
+    } restore;
+
+    const juce::ModifierKeys shiftOnly (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier);
+
+    struct Case
+    {
+        const char* name;
+        int modifier; // of the binding: 0 Ctrl, 2 Shift
+        juce::ModifierKeys mods;
+        bool toggles;
+    };
+
+    const Case cases[] = {
+        { "Ctrl by default", 0, ctrlLeft, true },
+        { "Shift when bound to Shift", 2, shiftOnly, true },
+        { "Ctrl no longer when bound to Shift", 2, ctrlLeft, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        getKeyBindingMap().setModifier ((int) KeyMap::ModifierBinding::highlightSelect, c.modifier);
+        arrangement.clear (4.0);
+        arrangement.undoStack.clear();
+        const int a = addClip (1.0, 1.0, 0);
+        const int b = addClip (3.0, 1.5, 0);
+        view.resetInteraction();
+
+        run ({ { 'd', 1.5, 0 }, { 'u', 1.5, 0 } });
+        run ({ { 'd', 3.5, 0, c.mods }, { 'u', 3.5, 0, c.mods } });
+
+        const auto expected = c.toggles ? std::set<int> { a, b } : std::set<int> { b };
+        auto selected = view.getSelection().getSelectedIds();
+        selected.insert (view.getSelection().getPrimaryClipId());
+        EXPECT_EQ (selected, expected);
+        EXPECT_EQ (view.getSelection().getPrimaryClipId(), b);
+        EXPECT_EQ (undoSteps(), 0u) << "a click that moves nothing records nothing";
+    }
+
+    // On empty space the modifier boxes clips: a new selection, or one added to with Shift
+    getKeyBindingMap().setModifier ((int) KeyMap::ModifierBinding::highlightSelect, 0);
+    const juce::ModifierKeys ctrlShiftLeft (ctrlLeft.getRawFlags() | juce::ModifierKeys::shiftModifier);
+
+    struct BoxCase
+    {
+        const char* name;
+        juce::ModifierKeys mods;
+        bool keepsTheFirst;
+    };
+
+    for (const auto& c : { BoxCase { "Ctrl", ctrlLeft, false }, BoxCase { "Ctrl and Shift", ctrlShiftLeft, true } })
+    {
+        SCOPED_TRACE (c.name);
+        arrangement.clear (4.0);
+        const int a = addClip (1.0, 1.0, 0);
+        const int b = addClip (3.0, 1.5, 0);
+        view.resetInteraction();
+
+        run ({ { 'd', 1.5, 0 }, { 'u', 1.5, 0 } });
+        run ({ { 'd', 2.5, 1, c.mods }, { 'm', 3.5, 0, c.mods }, { 'u', 3.5, 0, c.mods } });
+
+        const auto expected = c.keepsTheFirst ? std::set<int> { a, b } : std::set<int> { b };
+        EXPECT_EQ (view.getSelection().getSelectedIds(), expected);
+        EXPECT_EQ (view.getDragMode(), PlaylistDragMode::idle);
+    }
 }

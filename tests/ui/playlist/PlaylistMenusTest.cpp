@@ -1,4 +1,5 @@
 #include "model/arrangement/ArrangementClipOperations.h"
+#include "model/notes/NoteEdits.h"
 #include "ui/playlist/PlaylistArrangementSource.h"
 #include "ui/playlist/PlaylistView.h"
 
@@ -189,4 +190,105 @@ TEST_F (Menus, BakingAClipThatIsNoTriggerClipChangesNothing)
 
     EXPECT_EQ (view.bakeTriggerClip (c), -1);
     EXPECT_EQ (arrangement.undoStack.size(), 0u);
+}
+
+TEST_F (Menus, PlayThisPatternFromHereStartsAtThePatternBeatUnderThePress)
+{
+    struct Played
+    {
+        int patternId = -1;
+        double origin = -1.0, patternBeat = -1.0;
+    } played;
+
+    view.getCallbacks().onPlayPatternFrom = [&played] (int patternId, double origin, double patternBeat) {
+        played = { patternId, origin, patternBeat };
+    };
+
+    struct Case
+    {
+        const char* name;
+        double offset;
+        int loopCount;
+        double pressBeat, origin, patternBeat;
+    };
+
+    // A clip from beat 8 to 16 of the 4-beat pattern "Bass"
+    const Case cases[] = {
+        { "the second pass of a repeating clip", 0.0, 0, 13.0, 8.0, 1.0 },
+        { "a press before the clip starts it at its start", 0.0, 0, 6.0, 8.0, 0.0 },
+        { "a press past its end finds no pass", 0.0, 0, 20.0, 8.0, 8.0 },
+        { "a clip that starts 2 beats into its pattern", 2.0, 1, 9.0, 6.0, 3.0 },
+    };
+
+    const int bass = addPattern();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        arrangement.tracks.front().clips.clear();
+        arrangement.undoStack.clear();
+        const int id = addClip (bass, 8.0, 8.0);
+        auto* clip = clipops::findClip (arrangement, id);
+        clip->patternOffset = c.offset;
+        clip->loopCount = c.loopCount;
+        played = {};
+
+        view.clipMenuResult (id, c.pressBeat, 7);
+        EXPECT_EQ (played.patternId, bass);
+        EXPECT_DOUBLE_EQ (played.origin, c.origin);
+        EXPECT_DOUBLE_EQ (played.patternBeat, c.patternBeat);
+        EXPECT_TRUE (arrangement.undoStack.empty()) << "playing is no edit";
+    }
+}
+
+TEST_F (Menus, TheClipMenuPicksTheStateAClipPlaysAndItsPatternsChannel)
+{
+    const int bass = addPattern();
+    auto& sequence = *arrangement.findPattern (bass)->sequence;
+    NoteData note;
+    note.pitch = 60;
+    note.length = 1.0;
+    sequence.replaceAllNotes ({ note });
+    const int verse = NoteEdits::logState (sequence, "Verse");
+    ASSERT_GT (verse, 0);
+    const int id = addClip (bass, 0.0);
+
+    const auto menu = view.buildClipMenu (id);
+    const auto* states = menu.findSubMenu ("Plays State");
+    ASSERT_NE (states, nullptr);
+    ASSERT_EQ (states->subItems.size(), 2u);
+    EXPECT_EQ (states->subItems[0].label, "Current (follows the pattern)");
+    EXPECT_EQ (states->subItems[1].label, "Verse");
+    EXPECT_EQ (states->subItems[1].id, 1000 + verse);
+
+    struct Case
+    {
+        const char* name;
+        int item, state, channel;
+        const char* channelTitle;
+    };
+
+    const Case cases[] = {
+        { "the named state", 1000 + verse, verse, 0, "Channel" },
+        { "channel 3", 3003, verse, 3, "Channel  (3)" },
+        { "back to the live notes", 1000, 0, 3, "Channel  (3)" },
+        { "automatic channel", 3000, 0, 0, "Channel" },
+    };
+
+    size_t steps = 0;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        view.clipMenuResult (id, 0.0, c.item);
+        EXPECT_EQ (clipops::findClip (arrangement, id)->state, c.state);
+        EXPECT_EQ (arrangement.findPattern (bass)->channel, c.channel);
+        EXPECT_EQ (arrangement.undoStack.size(), ++steps) << "one undo step each";
+
+        const auto model = view.buildClipMenu (id);
+        EXPECT_NE (model.findSubMenu (c.channelTitle), nullptr);
+        const auto* ticked = model.find (c.state == 0 ? 1000 : 1000 + c.state);
+        ASSERT_NE (ticked, nullptr);
+        EXPECT_TRUE (ticked->ticked);
+    }
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace velmora::ui;
 
 namespace
@@ -245,4 +247,70 @@ TEST (PlaylistTimelineColours, PicksTheClipColour)
     EXPECT_EQ (painter.getClipColour (clip, 0), colours.accent2);
     clip.colour = (int) 0xff445566;
     EXPECT_EQ (painter.getClipColour (clip, (int) 0xff112233), juce::Colour (0xff445566));
+}
+
+TEST_F (PlaylistPaint, DrawsPassMarksTheOpenDotTheLoopAndTheTimeBeforeZero)
+{
+    int openPattern = -1;
+    view.getCallbacks().getOpenPatternId = [&openPattern] { return openPattern; };
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (bool)> set; // false: as the layer is without the decoration, true: with it
+        std::function<juce::Point<int>()> at;
+        std::function<juce::Colour (juce::Colour without)> expected;
+    };
+
+    const auto clipTop = [this] { return (int) hitOf (1)->y; };
+    const auto passColour = colours.accent;
+    const auto arrowColour = colours.light ? passColour.darker (0.6f) : passColour.brighter (0.5f);
+    const auto ruler = colours.light ? colours.background.darker (0.1f) : colours.background.darker (0.35f);
+
+    // A clip from beat 2 to 10 of a 4-beat pattern makes its second pass at beat 6 (x 312)
+    const Case cases[] = {
+        { "a pass mark's line", [this] (bool with) { source.patterns[0].length = with ? 4.0 : 8.0; },
+          [&] { return juce::Point<int> (312, clipTop() + 15); },
+          [&] (juce::Colour without) { return without.overlaidWith (passColour.withAlpha (0.5f)); } },
+        { "a pass mark's arrow at the top", [this] (bool with) { source.patterns[0].length = with ? 4.0 : 8.0; },
+          [&] { return juce::Point<int> (312, clipTop() + 1); }, [&] (juce::Colour) { return arrowColour; } },
+        { "the dot of the pattern open in the roll", [&openPattern] (bool with) { openPattern = with ? 1 : -1; },
+          [&] { return juce::Point<int> ((int) hitOf (1)->getBounds().getRight() - 7, clipTop() + 6); },
+          [] (juce::Colour without) { return without.overlaidWith (juce::Colours::white.withAlpha (0.8f)); } },
+        { "the song loop over the rows while on", [this] (bool with) { view.setSongLoop (with, 12.0, 16.0); },
+          [this] { return juce::Point<int> ((int) view.beatToX (13.0) + 12, 120); },
+          [&] (juce::Colour without) { return without.overlaidWith (colours.songLoop.withAlpha (0.06f)); } },
+        { "the song loop's band in the ruler while on", [this] (bool with) { view.setSongLoop (with, 12.0, 16.0); },
+          [this] { return juce::Point<int> ((int) view.beatToX (13.0) + 12, 5); },
+          [&] (juce::Colour) { return ruler.overlaidWith (colours.songLoop.withAlpha (0.35f)); } },
+        { "the song loop's band in the ruler while off", [this] (bool) { view.setSongLoop (false, 12.0, 16.0); },
+          [this] { return juce::Point<int> ((int) view.beatToX (13.0) + 12, 5); },
+          [&] (juce::Colour) { return ruler.overlaidWith (colours.songLoop.withAlpha (0.12f)); } },
+        { "the time before beat 0",
+          [this] (bool with) { view.followPlayhead (with ? 0.0 : 100.0, -1); }, // the middle of the view at 0
+          [this] { return juce::Point<int> ((int) view.beatToX (0.0) - 50, 40); },
+          [&] (juce::Colour) {
+              return colours.laneBackground.overlaidWith (
+                  juce::Colours::black.withAlpha (colours.light ? 0.06f : 0.28f));
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        source.tracks.clear();
+        source.patterns[0].length = 4.0;
+        source.addClip (0, 1, 2, 8);
+        openPattern = -1;
+        view.setSongLoop (false, 0.0, 0.0);
+        view.followPlayhead (21.0 / 24.0, view.getViewport().getListWidth() + 21.0); // scrolled back to 0
+        ASSERT_NEAR (view.getViewport().getScrollBeat(), 0.0, 1.0e-9);
+
+        c.set (false);
+        const auto without = paint();
+        c.set (true);
+        const auto with = paint();
+        const auto p = c.at();
+        expectNear (with.getPixelAt (p.x, p.y), c.expected (without.getPixelAt (p.x, p.y)), c.name);
+    }
 }

@@ -477,3 +477,50 @@ TEST_F (RollChopLauncherTest, CancelLeavesTheNotesExactlyAndOneUndoTakesBakeBack
     }
 }
 } // namespace rollchoplaunchertest
+
+namespace rollchoplaunchertest
+{
+// Under the editor's transform, which already holds the UI scale, the Chop window lays out in logical units: on
+// screen it is scaled once (a window multiplying by the UI scale again came out 2.25 times as large at 150 %)
+TEST_F (RollChopLauncherTest, UnderTheEditorsTransformTheWindowIsScaledOnce)
+{
+    auto& scale = getAppSettings().scale();
+    const int before = scale.getUiScalePercent();
+
+    struct Row
+    {
+        int percent;
+        bool transformed;
+        int width, slicesHeight, rhythmHeight;
+    };
+
+    const Row rows[] = {
+        { 100, false, 360, 337, 373 },
+        { 150, true, 360, 337, 373 }, // the editor's transform scales it on screen
+        { 150, false, 540, 506, 560 }, // shown without a scaling ancestor it scales itself
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (juce::String (row.percent) + (row.transformed ? " under a transform" : ""));
+        scale.setUiScalePercent (row.percent);
+        roll->setTransform (row.transformed ? juce::AffineTransform::scale (1.5f) : juce::AffineTransform());
+        roll->getToolLaunchers().showChopDialog (-1, -1);
+        ASSERT_NE (window(), nullptr);
+        EXPECT_EQ (window()->getWidth(), row.width);
+        EXPECT_EQ (window()->getHeight(), row.slicesHeight);
+        EXPECT_FLOAT_EQ (window()->getLayout().headerHeight, 30.0f * (float) row.width / 360.0f);
+
+        // RHYTHM mode grows it by the same measure
+        window()->mouseDown (juce::MouseEvent (
+            juce::Desktop::getInstance().getMainMouseSource(), window()->getLayout().modeChips[1].getCentre(), {}, 1.0f,
+            0.0f, 0.0f, 0.0f, 0.0f, window(), window(), juce::Time::getCurrentTime(),
+            window()->getLayout().modeChips[1].getCentre(), juce::Time::getCurrentTime(), 1, false));
+        EXPECT_EQ (window()->getHeight(), row.rhythmHeight);
+        window()->onCancel();
+    }
+
+    roll->setTransform ({});
+    scale.setUiScalePercent (before);
+}
+} // namespace rollchoplaunchertest

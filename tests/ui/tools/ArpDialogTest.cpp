@@ -176,6 +176,34 @@ TEST (ArpDialog, RateNamesAndLengths)
     }
 }
 
+TEST (ArpDialog, TypeChipsStretchOrSqueezeTheStep)
+{
+    // At 1/8 (half a beat): "Note" steps every 0.5 beat, "Dot" every 0.75 and "Trip" every 1/3 beat; in 3/4 the
+    // "1 Bar" rate steps every 3 beats
+    const struct
+    {
+        int type;
+        double rate, bar, step;
+    } cases[] = {
+        { 0, 3.0, 4.0, 0.5 },
+        { 1, 3.0, 4.0, 0.75 },
+        { 2, 3.0, 4.0, 1.0 / 3.0 },
+        { 0, 0.0, 3.0, 3.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        OpenArp open;
+        open.dialog.barLength = c.bar;
+        open.dialog.setKnob (ArpDialog::Knob::rate, c.rate);
+        open.press (open.centreOf (ArpDialog::Hit::chip, (int) ArpDialog::Row::type, c.type));
+        ASSERT_FALSE (open.previews.empty());
+        const auto& notes = open.previews.back();
+        ASSERT_GE (notes.size(), 2u) << c.type;
+        EXPECT_NEAR (notes[1].start - notes[0].start, c.step, 1e-9) << c.type << " at " << c.rate;
+    }
+}
+
 TEST (ArpDialog, TwoOctavesUpPlayTheChordThenAnOctaveHigher)
 {
     OpenArp open;

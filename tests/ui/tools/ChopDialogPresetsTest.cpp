@@ -212,4 +212,43 @@ TEST (ChopDialogPresetRhythm, ARhythmPresetSelectsItsRhythmAfterOneReread)
     file.deleteFile();
 }
 
+TEST (ChopDialogRhythmButtons, ScanRereadsTheFolderKeepingTheChosenRhythmAndTheButtonsSayWhatTheyDo)
+{
+    ChopDialog dialog;
+    EXPECT_EQ (dialog.getScanButton().getTooltip(), "Re-read the Rhythms folder");
+    EXPECT_EQ (dialog.getOpenButton().getTooltip(), "Open the Rhythms folder (drop .mid rhythms in)");
+    EXPECT_EQ (dialog.getSaveButton().getTooltip(), "Save these chop settings as a preset");
+
+    // A user rhythm chosen in RHYTHM mode
+    const auto folder = velmora::engine::getRhythmsFolder();
+    const auto tag = juce::Uuid().toString();
+    const auto chosenFile = folder.getChildFile ("zz chosen " + tag + ".mid");
+    ASSERT_TRUE (velmora::engine::writeRhythmMidiFile (chosenFile, { { 0.0, 1.0 } }));
+    dialog.loadUserRhythms();
+    const int chosen = dialog.findRhythmByName (chosenFile.getFileNameWithoutExtension());
+    ASSERT_GE (chosen, 0);
+    dialog.mode = 1;
+    dialog.selectedRhythm = chosen;
+    dialog.updateModeVisibility();
+
+    // A file that sorts before it appears in the folder; SCAN reads it, and the chosen rhythm stays chosen by name
+    const auto earlierFile = folder.getChildFile ("00 earlier " + tag + ".mid");
+    ASSERT_TRUE (velmora::engine::writeRhythmMidiFile (earlierFile, { { 0.0, 0.5 }, { 2.0, 2.5 } }));
+    int previews = 0;
+    dialog.onPreview = [&previews] (std::vector<double>) { ++previews; };
+    dialog.getScanButton().triggerClick();
+
+    for (int i = 0; i < 200 && previews == 0; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+
+    EXPECT_EQ (previews, 1) << "the re-read previews the chosen rhythm again";
+    EXPECT_GE (dialog.findRhythmByName (earlierFile.getFileNameWithoutExtension()), 0);
+    ASSERT_NE (dialog.getSelectedRhythm(), nullptr);
+    EXPECT_EQ (dialog.getSelectedRhythm()->name, chosenFile.getFileNameWithoutExtension());
+    EXPECT_EQ (dialog.selectedRhythm, chosen + 1);
+
+    chosenFile.deleteFile();
+    earlierFile.deleteFile();
+}
+
 } // namespace chopdialogpresetstest

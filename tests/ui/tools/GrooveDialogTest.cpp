@@ -211,4 +211,41 @@ TEST (GrooveDialog, KnobTooltipsListTheirEnds)
         EXPECT_GT (tip.indexOf (high + 1, "\n\n"), high) << knob; // then the note
     }
 }
+
+TEST (GrooveDialog, AnEmptySpotDragsTheWindowButNotOutOfTheRoll)
+{
+    // In selection scope a press where Bake would be hits nothing: it drags the window, which keeps at least 60
+    // pixels of its width and 40 of its height inside the roll however far it is pulled
+    OpenGroove open (true);
+    juce::Component roll;
+    roll.setSize (1000, 700);
+    open.dialog.setTopLeftPosition (200, 150);
+    roll.addAndMakeVisible (open.dialog);
+    const auto bakeSpot = open.spotOf (GrooveDialog::Hit::bake);
+    open.press (open.spotOf (GrooveDialog::Hit::scope, 1));
+    open.paintInto();
+    ASSERT_EQ (open.dialog.hitAt (bakeSpot).what, GrooveDialog::Hit::none);
+
+    const struct
+    {
+        juce::Point<float> by;
+        juce::Point<int> expected;
+    } drags[] = {
+        { { 50.0f, 30.0f }, { 250, 180 } },
+        { { -5000.0f, -5000.0f }, { 60 - 520, 40 - 286 } },
+        { { 9000.0f, 9000.0f }, { 1000 - 60, 700 - 40 } },
+    };
+
+    for (const auto& d : drags)
+    {
+        const auto from = bakeSpot;
+        open.dialog.mouseDown (mouseAt (open.dialog, from));
+        open.dialog.mouseDrag (mouseAt (open.dialog, from + d.by));
+        open.dialog.mouseUp (mouseAt (open.dialog, from + d.by));
+        EXPECT_EQ (open.dialog.getPosition(), d.expected) << d.by.toString();
+    }
+
+    EXPECT_EQ (open.applied + open.baked + open.cancelled, 0) << "a drag presses nothing";
+    roll.removeChildComponent (&open.dialog);
+}
 } // namespace groovedialogtest

@@ -38,6 +38,8 @@ TEST (LfoWindowModel, CyclesEntryReadsRatesAndRefusesOutOfRange)
     EXPECT_FALSE (parseDepthEntry ("49"));
     EXPECT_EQ (parseDepthEntry ("48"), 48.0);
     EXPECT_FALSE (parseDepthEntry ("-1"));
+    EXPECT_FALSE (parseDepthEntry ("48.5"));
+    EXPECT_EQ (parseDepthEntry ("abc"), 0.0) << "text without a leading number counts as 0";
 }
 
 TEST (LfoWindowModel, DepthRule)

@@ -1,5 +1,7 @@
 #include "ui/tools/QuantizeDialog.h"
 
+#include "engine/settings/ThemeManager.h"
+
 #include <gtest/gtest.h>
 
 using namespace velmora::ui;
@@ -189,5 +191,83 @@ TEST (QuantizeDialog, HistoryTurnsADragIntoOneStep)
         history.commitPending();
     }
     EXPECT_EQ (history.undoStack.size(), 200u);
+}
+
+TEST (QuantizeDialog, GridPillsPaintTheChoiceAndRingTheInferredDivision)
+{
+    OpenDialog open;
+    using Hit = QuantizeDialog::Hit;
+
+    // The START GRID segments in base units (the window is at 100 %): the hit areas that paint stored
+    std::array<juce::Rectangle<int>, 5> segments;
+    for (int i = 0; i < 5; ++i)
+    {
+        const auto c = open.centreOf (Hit::startGrid, i).toInt();
+        int left = c.x, right = c.x, top = c.y, bottom = c.y;
+        while (open.dialog.hitAt ({ (float) left - 1.0f, (float) c.y }).index == i)
+            --left;
+        while (open.dialog.hitAt ({ (float) right + 1.0f, (float) c.y }).index == i)
+            ++right;
+        while (open.dialog.hitAt ({ (float) c.x, (float) top - 1.0f }).what == Hit::startGrid)
+            --top;
+        while (open.dialog.hitAt ({ (float) c.x, (float) bottom + 1.0f }).what == Hit::startGrid)
+            ++bottom;
+        segments[(std::size_t) i] = { left, top, right - left + 1, bottom - top + 1 };
+    }
+
+    const auto paintWith = [&open] (bool automatic, int divisions, int inferred)
+    {
+        open.dialog.settings.startAuto = automatic;
+        open.dialog.settings.startDivisions = divisions;
+        open.dialog.inferredStartDivisions = inferred;
+        juce::Image image (juce::Image::ARGB, open.dialog.getWidth(), open.dialog.getHeight(), true);
+        juce::Graphics g (image);
+        open.dialog.paintEntireComponent (g, false);
+        return image;
+    };
+    const auto same = [&segments] (const juce::Image& a, const juce::Image& b, int segment)
+    {
+        const auto r = segments[(std::size_t) segment];
+        for (int y = r.getY(); y < r.getBottom(); ++y)
+            for (int x = r.getX() + 1; x < r.getRight() - 1; ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+        return true;
+    };
+
+    // Auto on: "Auto" is selected and the ring follows the inferred division (2 rings "1/8", 4 rings "1/16",
+    // anything else "1/32")
+    const auto ring8 = paintWith (true, 4, 2), ring16 = paintWith (true, 4, 4), ring32 = paintWith (true, 4, 3);
+    EXPECT_TRUE (same (ring8, ring16, 0));
+    EXPECT_TRUE (same (ring8, ring16, 1));
+    EXPECT_FALSE (same (ring8, ring16, 2));
+    EXPECT_FALSE (same (ring8, ring16, 3));
+    EXPECT_TRUE (same (ring8, ring16, 4));
+    EXPECT_FALSE (same (ring16, ring32, 4));
+    EXPECT_TRUE (same (ring16, ring32, 2));
+
+    // The selected segment's fill runs from the accent darkened by 1.1 at its top to the accent darkened by 1.4 at
+    // its bottom
+    const juce::Colour accent (getThemeManager().getAccentColour());
+    const auto r0 = segments[0];
+    for (const int py : { r0.getY() + 4, r0.getBottom() - 4 })
+    {
+        const float f = ((float) py + 0.5f - (float) r0.getY()) / (float) r0.getHeight();
+        const auto channel = [f] (juce::uint8 c) { return (float) c / 1.1f * (1.0f - f) + (float) c / 1.4f * f; };
+        const auto pixel = ring8.getPixelAt (r0.getX() + 5, py);
+        EXPECT_NEAR ((float) pixel.getRed(), channel (accent.getRed()), 6.0f) << py;
+        EXPECT_NEAR ((float) pixel.getGreen(), channel (accent.getGreen()), 6.0f) << py;
+        EXPECT_NEAR ((float) pixel.getBlue(), channel (accent.getBlue()), 6.0f) << py;
+    }
+
+    // Auto off: the chosen division is selected by the same mapping and nothing is ringed; a stored division other
+    // than 1, 2 or 4 selects "1/32"
+    const auto chosen32 = paintWith (false, 3, 2), chosen8 = paintWith (false, 8, 4);
+    EXPECT_FALSE (same (ring8, chosen32, 0)) << "Auto is no longer selected";
+    EXPECT_TRUE (same (chosen32, chosen8, 4));
+    EXPECT_TRUE (same (chosen32, paintWith (false, 3, 4), 2)) << "no ring follows the inferred division";
+    const auto fill = chosen32.getPixelAt (segments[4].getX() + 5, segments[4].getY() + 4);
+    EXPECT_EQ (fill, ring8.getPixelAt (segments[0].getX() + 5, segments[0].getY() + 4))
+        << "the chosen segment takes the selected fill";
 }
 } // namespace quantizedialogtest

@@ -1,6 +1,7 @@
 #include "ui/tools/UnisonDialog.h"
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/CurveEval.h"
+#include "model/tools/UnisonEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -268,5 +269,53 @@ TEST (UnisonDialog, VoicePreviewDrawsOneBarPerVoice)
     EXPECT_GT (image.getPixelAt ((int) semitones.getX() + 4, (int) semitones.getCentreY()).getBrightness(),
                image.getPixelAt ((int) cents.getRight() - 4, (int) cents.getCentreY()).getBrightness() + 0.2f);
     EXPECT_EQ (image.getPixelAt (0, 0).getAlpha(), 0);
+}
+
+TEST (UnisonDialog, VoiceLabelsStandOverEveryBarOnlyWhileTheyFit)
+{
+    // A label over a bar: ink in a narrow strip at the bar's x, above its top
+    const auto labelledVoices = [] (OpenUnison& open)
+    {
+        const auto image = open.paintInto();
+        const auto panel = open.dialog.getVoicePreviewBounds();
+        const double d = open.dialog.getDetuneSemitones();
+        const auto offsets = velmora::model::unisonOffsets (open.dialog.getVoices(), d);
+        const float baseline = panel.getBottom() - 20.0f;
+        std::vector<int> labelled;
+
+        for (std::size_t i = 0; i < offsets.size(); ++i)
+        {
+            const float a = std::abs (offsets[i]) < 0.0001 ? 0.0f : (float) std::min (1.0, std::abs (offsets[i]) / d);
+            const float top = baseline - 22.0f * (1.0f - 0.25f * a);
+            const int x = juce::roundToInt (UnisonDialog::previewX (panel, offsets[i], d));
+            int ink = 0;
+
+            for (int y = juce::roundToInt (top - 13.0f); y < juce::roundToInt (top - 5.0f); ++y)
+                for (int dx = -3; dx <= 3; ++dx)
+                    ink += image.getPixelAt (x + dx, y).getBrightness() > 0.45f ? 1 : 0;
+
+            if (ink > 2)
+                labelled.push_back ((int) i);
+        }
+
+        return labelled;
+    };
+
+    const struct
+    {
+        int voices;
+        std::vector<int> labelled;
+    } cases[] = {
+        { 3, { 0, 1, 2 } }, // wide apart: every bar
+        { 5, { 0, 1, 2, 3, 4 } },
+        { 9, { 0, 4, 8 } }, // too close for "+00.00st": the first, the centre and the last only
+    };
+
+    for (const auto& c : cases)
+    {
+        OpenUnison open;
+        open.dialog.getVoicesSlider().setValue (c.voices, juce::sendNotificationSync);
+        EXPECT_EQ (labelledVoices (open), c.labelled) << c.voices << " voices";
+    }
 }
 } // namespace unisondialogtest

@@ -11,7 +11,7 @@ using namespace trackpadpanel;
 namespace trackpadpanel
 {
 /** What a route menu's result handler keeps: the panel and the indices taken when the menu opened. */
-struct TpRouteRef
+struct RouteRef
 {
     juce::Component::SafePointer<TrackpadPanel> panel;
     int region = -1;
@@ -29,7 +29,7 @@ struct TpRouteRef
     }
 };
 
-const float tpRouteDepthChoices[] = { 0.25f, 0.5f, 1.0f, -1.0f, 2.0f, 7.0f, 12.0f, 24.0f, 48.0f };
+const float kRouteDepthChoices[] = { 0.25f, 0.5f, 1.0f, -1.0f, 2.0f, 7.0f, 12.0f, 24.0f, 48.0f };
 
 static TpRoute tpMakeRoute (int source, int target, float depth)
 {
@@ -249,7 +249,7 @@ void TrackpadPanel::applyRouteChoice (int kind, int regionIndex, int routeIndex,
 {
     if (id <= 0)
         return;
-    const TpRouteRef ref { this, regionIndex, routeIndex };
+    const RouteRef ref { this, regionIndex, routeIndex };
 
     if (kind == 7)
     {
@@ -270,7 +270,7 @@ void TrackpadPanel::applyRouteChoice (int kind, int regionIndex, int routeIndex,
     }
     else if (kind == 9 && id <= 9)
     {
-        ref.edit ([id] (TpRoute& route) { route.depth = tpRouteDepthChoices[id - 1]; });
+        ref.edit ([id] (TpRoute& route) { route.depth = kRouteDepthChoices[id - 1]; });
     }
 }
 
@@ -366,7 +366,7 @@ juce::PopupMenu TrackpadPanel::buildRouteMenu (int kind, int regionIndex, int ro
         const bool bend = tpIsBendTarget (route.target);
         for (int i = 0; i < 9; ++i)
         {
-            const float choice = tpRouteDepthChoices[i];
+            const float choice = kRouteDepthChoices[i];
             juce::String text;
             if (bend)
             {

@@ -200,7 +200,7 @@ void VideoWindow::Content::paint (juce::Graphics& g)
     else
         message = "LOAD VIDEO opens an MP4 or MOV. It locks to the playhead;\n"
                   "ALIGN -1f / +1f and FRAME = PLAYHEAD set the alignment. FIT sizes the window to the picture.\n"
-                  "H.264 always plays; HEVC (iPhone default) needs Microsoft's free HEVC Video Extensions.";
+                  "H.264 and HEVC play through GStreamer's libav plug-in (gstreamer1.0-libav).";
 
     g.setColour (juce::Colour (errorText.isNotEmpty() ? p.error : p.textDim));
     g.setFont (makeUiFont (14.0f * fontScale()));

@@ -16,7 +16,7 @@ namespace velmora::engine
     auxOutBuffer, and the block copies them out to the host's buses at its end. Audio thread only,
     apart from the sizing in prepareToPlay.
 */
-struct AuxOutputs
+struct MultiOutputBuffer
 {
     static constexpr int numBuses = 15;
     static constexpr int numChannels = 2 * numBuses;
