@@ -70,6 +70,63 @@ void soundFontPlayerHeldNotes (benchmark::State& state)
 
 BENCHMARK (soundFontPlayerHeldNotes)->Arg (16)->Arg (32)->Arg (64)->Arg (128);
 
+// Loading a large font, by the player and by libfluidsynth: the font VELMORA_BENCH_SOUNDFONT names, else the
+// 148 MB FluidR3 General MIDI font (Debian's fluid-soundfont-gm) when it is installed, else the small one above.
+// The player's run reports its font's bytes over the file's sample data (goal: at most 1.2) and the growth of
+// the process's resident memory while it holds the font over the same (a large font's pool is mapped afresh each
+// time; a small one's may reuse the pages an earlier run freed, and then reads 0); compare its time with FluidSynth's.
+juce::File loadFontFile()
+{
+    const auto named = juce::SystemStats::getEnvironmentVariable ("VELMORA_BENCH_SOUNDFONT", {});
+
+    if (named.isNotEmpty())
+        return juce::File (named);
+
+    const juce::File large ("/usr/share/sounds/sf2/FluidR3_GM.sf2");
+    return large.existsAsFile() ? large : juce::File (fontPath);
+}
+
+/** The process's resident bytes, or 0 where /proc does not tell. */
+double residentBytes()
+{
+    const auto fields = juce::StringArray::fromTokens (juce::File ("/proc/self/statm").loadFileAsString(), false);
+    return fields.size() > 1 ? fields[1].getDoubleValue() * (double) juce::SystemStats::getPageSize() : 0.0;
+}
+
+void soundFontPlayerLoad (benchmark::State& state)
+{
+    const auto file = loadFontFile();
+    double fontBytes = 0, sampleBytes = 0, residentGrowth = -1;
+
+    for (auto _ : state)
+    {
+        // The growth of the first load only: a later one may reuse the pages the allocator kept from the last.
+        const auto before = residentGrowth < 0 ? residentBytes() : 0.0;
+        juce::String error;
+        auto font = SoundFontPlayer::readFontFile (file, error);
+
+        if (font == nullptr)
+        {
+            state.SkipWithError ("the font could not be loaded");
+            return;
+        }
+
+        if (residentGrowth < 0)
+            residentGrowth = residentBytes() - before;
+
+        fontBytes = (double) font->memoryFootprint();
+        sampleBytes = (double) font->sampleCount() * 2.0;
+        benchmark::DoNotOptimize (font.get());
+    }
+
+    state.counters["sample_mb"] = sampleBytes / 1.0e6;
+    state.counters["font_bytes_per_sample_byte"] = fontBytes / sampleBytes;
+    state.counters["resident_growth_per_sample_byte"] = residentGrowth / sampleBytes;
+    state.SetLabel (file.getFileName().toStdString());
+}
+
+BENCHMARK (soundFontPlayerLoad)->Unit (benchmark::kMillisecond);
+
 #if VELMORA_HAVE_FLUIDSYNTH
 void fluidsynthHeldNotes (benchmark::State& state)
 {
@@ -116,6 +173,40 @@ void fluidsynthHeldNotes (benchmark::State& state)
 }
 
 BENCHMARK (fluidsynthHeldNotes)->Arg (16)->Arg (32)->Arg (64)->Arg (128);
+
+void fluidsynthLoad (benchmark::State& state)
+{
+    for (int level = 0; level < LAST_LOG_LEVEL; ++level)
+        fluid_set_log_function (level, nullptr, nullptr);
+
+    const auto path = loadFontFile().getFullPathName().toStdString();
+    double residentGrowth = -1;
+
+    for (auto _ : state)
+    {
+        const auto before = residentGrowth < 0 ? residentBytes() : 0.0;
+        auto* settings = new_fluid_settings();
+        auto* synth = new_fluid_synth (settings);
+        const bool loaded = fluid_synth_sfload (synth, path.c_str(), 1) != FLUID_FAILED;
+
+        if (residentGrowth < 0)
+            residentGrowth = residentBytes() - before;
+
+        delete_fluid_synth (synth);
+        delete_fluid_settings (settings);
+
+        if (! loaded)
+        {
+            state.SkipWithError ("the font could not be loaded");
+            return;
+        }
+    }
+
+    state.counters["resident_growth_mb"] = residentGrowth / 1.0e6;
+    state.SetLabel (loadFontFile().getFileName().toStdString());
+}
+
+BENCHMARK (fluidsynthLoad)->Unit (benchmark::kMillisecond);
 #endif
 
 // The level of a General MIDI file: 32 piano keys struck together at velocity 100 and again every half second

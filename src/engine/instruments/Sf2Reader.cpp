@@ -112,7 +112,8 @@ struct Sf2Reader
     std::vector<Inst> inst;
     std::vector<Shdr> shdr;
     bool hasPmod = false, hasImod = false, compressed = false;
-    std::vector<float> samples;
+    std::unique_ptr<int16_t[]> samples;
+    uint32_t sampleCount = 0;
     bool hasSamples = false;
 
     explicit Sf2Reader (Sf2Stream& s)
@@ -154,6 +155,14 @@ struct Sf2Reader
 
         parent.size -= 1;
         return skipBytes (1);
+    }
+
+    static bool littleEndianHost() noexcept
+    {
+        const uint16_t probe = 1;
+        uint8_t first = 0;
+        std::memcpy (&first, &probe, 1);
+        return first == 1;
     }
 
     static uint16_t u16 (const uint8_t* p) noexcept { return (uint16_t) (p[0] | (p[1] << 8)); }
@@ -293,18 +302,19 @@ struct Sf2Reader
                 if (! holds (chunk.size))
                     return false;
 
-                samples.resize (count);
-                auto* bytes = reinterpret_cast<uint8_t*> (samples.data());
+                // The words stay as the file holds them, read straight into the pool (left uninitialised until
+                // then): no second copy of the data exists at any point of the load.
+                samples.reset (new int16_t[count]);
+                auto* bytes = reinterpret_cast<uint8_t*> (samples.get());
 
                 if (! readBytes (bytes, count * 2) || ! skipBytes (chunk.size - count * 2))
                     return false;
 
-                for (uint32_t i = count; i-- > 0;)
-                {
-                    const auto word = (int16_t) u16 (bytes + 2 * i);
-                    samples[i] = (float) word / 32767.0f;
-                }
+                if (! littleEndianHost())
+                    for (uint32_t i = 0; i < count; ++i)
+                        samples[i] = (int16_t) u16 (bytes + 2 * i);
 
+                sampleCount = count;
                 hasSamples = true;
             }
             else if (! skipBytes (chunk.size))
@@ -693,7 +703,7 @@ struct Sf2Reader
     /** Puts the sample's bounds into the region; false (no region) for a sample without a rate. */
     bool attachSample (Zone& z, const Shdr& s) const noexcept
     {
-        const int64_t count = (int64_t) samples.size();
+        const int64_t count = (int64_t) sampleCount;
         auto& r = z.r;
 
         if (s.sampleRate == 0)
@@ -807,6 +817,7 @@ std::unique_ptr<Sf2Synth> Sf2Synth::load (Sf2Stream& stream)
         std::unique_ptr<Sf2Synth> synth (new Sf2Synth());
         reader.buildPresets (*synth);
         synth->fontSamples = std::move (reader.samples);
+        synth->fontSampleCount = reader.sampleCount;
         synth->outSampleRate = 44100.0f;
         synth->channels.reserve (maxChannels);
         return synth;

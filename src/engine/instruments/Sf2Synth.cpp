@@ -261,7 +261,7 @@ int Sf2Synth::activeVoiceCount() const noexcept
 
 size_t Sf2Synth::memoryFootprint() const noexcept
 {
-    size_t bytes = sizeof (*this) + fontSamples.capacity() * sizeof (float) + energyMap.capacity() * sizeof (float)
+    size_t bytes = sizeof (*this) + (size_t) fontSampleCount * sizeof (int16_t) + energyMap.capacity() * sizeof (float)
                    + voices.capacity() * sizeof (Sf2Voice) + channels.capacity() * sizeof (Sf2Channel)
                    + presets.capacity() * sizeof (Sf2Preset);
 

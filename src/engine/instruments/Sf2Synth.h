@@ -15,9 +15,11 @@ struct Sf2LanePoints;
 
 /** One loaded SoundFont 2 font and the voices that play it.
 
-    The reader builds the whole font (presets as flat lists of merged regions, the sample pool as floats);
-    the synth starts voices for notes, runs their envelopes, LFOs and low-pass filter, reads the samples
-    with 4-point cubic interpolation and mixes them into a stereo block (left half, then right half).
+    The reader builds the whole font (presets as flat lists of merged regions, the sample pool as the file's
+    16-bit words, read once into one block); the synth starts voices for notes, runs their envelopes, LFOs and
+    low-pass filter, reads the samples with 4-point cubic interpolation and mixes them into a stereo block (left
+    half, then right half). A sample word w sounds as w / 32767: the voices interpolate and filter the words
+    themselves and take the 1 / 32767 into their gain.
     Modulators are read but never applied; attenuation is 0.04 dB per centibel (0.4 of the nominal tenth
     of a decibel, as General MIDI fonts are voiced).
 
@@ -72,7 +74,8 @@ public:
 
     //==============================================================================
     std::vector<Sf2Preset> presets;
-    std::vector<float> fontSamples;
+    /** The sample pool, sampleCount() words. */
+    std::unique_ptr<int16_t[]> fontSamples;
     std::vector<Sf2Voice> voices;
     int voiceLimit = 0;
     std::vector<Sf2Channel> channels;
@@ -94,7 +97,9 @@ public:
     static constexpr int renderLanes = 4;
 
     int presetCount() const noexcept { return (int) presets.size(); }
-    uint32_t sampleCount() const noexcept { return (uint32_t) fontSamples.size(); }
+    uint32_t sampleCount() const noexcept { return fontSampleCount; }
+    /** Sample i of the pool as it sounds (i < sampleCount()). */
+    float sampleValue (uint32_t i) const noexcept { return (float) fontSamples[i] / 32767.0f; }
     int activeVoiceCount() const noexcept;
 
     /** The channel's pitch shift in semitones (wheel, range and tuning). */
@@ -105,6 +110,7 @@ public:
 
 private:
     Sf2Synth() = default;
+    uint32_t fontSampleCount = 0;
     friend struct Sf2Reader;
 
     Sf2Voice* findVoiceFor (int presetIndex, const Sf2Region& region) noexcept;

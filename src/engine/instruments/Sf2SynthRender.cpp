@@ -18,6 +18,7 @@ namespace velmora::engine
 namespace
 {
 constexpr int renderStep = 64;
+constexpr float wordScale = 1.0f / 32767.0f;
 
 float gainFromDecibels (float db) noexcept { return db <= -100.0f ? 0.0f : std::pow (10.0f, db * 0.05f); }
 } // namespace
@@ -318,12 +319,14 @@ void Sf2Synth::stepLane (Sf2VoiceLane& lane, Sf2LanePoints* points, int k, int b
 
     lane.rampStep = (rampTo - rampFrom) / (float) block;
     lane.ramp = rampFrom;
-    lane.gl = gain * v.panFactorLeft;
-    lane.gr = gain * v.panFactorRight;
+    // The points below are the pool's words as they are; a word w sounds as w / 32767, and since interpolation and
+    // filter are linear, the scale is taken once here rather than for every point read.
+    lane.gl = gain * v.panFactorLeft * wordScale;
+    lane.gr = gain * v.panFactorRight * wordScale;
     lane.filter = v.lowpass.active;
 
     // Gathers the block's interpolation points; the interpolation, the filter and the mix come after.
-    const float* in = fontSamples.data();
+    const int16_t* in = fontSamples.get();
     const uint32_t start = lane.start, last = lane.last, loopStart = lane.loopStart, loopEnd = lane.loopEnd;
     const bool reallyLoops = lane.reallyLoops;
     // Below this index all four interpolation points are plain neighbours.
@@ -336,6 +339,10 @@ void Sf2Synth::stepLane (Sf2VoiceLane& lane, Sf2LanePoints* points, int k, int b
                    step = (uint64_t) (lane.pitchRatio * unit + 0.5);
     uint64_t phase = (uint64_t) (lane.position * unit);
     int i = 0;
+    // Room for a block's span of words at up to eight times the original pitch; a faster run reads its words one
+    // by one.
+    constexpr uint32_t convertedSpan = 8 * renderStep + 4;
+    float converted[convertedSpan];
 
     const auto put = [points, k] (int at, float ym1, float y0, float y1, float y2, uint64_t ph) noexcept
     {
@@ -361,11 +368,31 @@ void Sf2Synth::stepLane (Sf2VoiceLane& lane, Sf2LanePoints* points, int k, int b
             if (step > 0)
                 run = (int) std::min<uint64_t> ((uint64_t) run, (runEnd - 1 - phase) / step + 1);
 
-            for (const int stop = i + run; i < stop; ++i)
+            const uint32_t first = pos - 1;
+            const uint32_t span = (uint32_t) ((phase + (uint64_t) (run - 1) * step) >> 32) + 3 - first;
+
+            if (span <= convertedSpan)
             {
-                const float* p = in + (uint32_t) (phase >> 32);
-                put (i, p[-1], p[0], p[1], p[2], phase);
-                phase += step;
+                // The run's words become floats together (a loop the compiler vectorises), and the steps read
+                // those: converting each point as it is read costs more than the whole span.
+                for (uint32_t j = 0; j < span; ++j)
+                    converted[j] = (float) in[first + j];
+
+                for (const int stop = i + run; i < stop; ++i)
+                {
+                    const float* p = converted + ((uint32_t) (phase >> 32) - first);
+                    put (i, p[-1], p[0], p[1], p[2], phase);
+                    phase += step;
+                }
+            }
+            else
+            {
+                for (const int stop = i + run; i < stop; ++i)
+                {
+                    const int16_t* p = in + (uint32_t) (phase >> 32);
+                    put (i, p[-1], p[0], p[1], p[2], phase);
+                    phase += step;
+                }
             }
         }
         else

@@ -38,12 +38,12 @@ bool Sf2Synth::buildEnergyMap()
     if (! energyMap.empty())
         return true;
 
-    if (fontSamples.empty())
+    if (sampleCount() == 0)
         return false;
 
     try
     {
-        const size_t count = fontSamples.size();
+        const size_t count = sampleCount();
         energyMap.resize (count / energyBlock + 1);
 
         for (size_t j = 0; j < energyMap.size(); ++j)
@@ -56,12 +56,15 @@ bool Sf2Synth::buildEnergyMap()
                 continue;
             }
 
-            double sum = 0;
+            // The words' squares summed exactly (a block's sum stays far below 2^63), then scaled as the words
+            // sound.
+            int64_t sum = 0;
 
             for (size_t i = from; i < to; ++i)
-                sum += (double) fontSamples[i] * fontSamples[i];
+                sum += (int32_t) fontSamples[i] * (int32_t) fontSamples[i];
 
-            energyMap[j] = (float) (10.0 * std::log10 (sum / (double) (to - from) + 1e-10));
+            const double mean = (double) sum / (32767.0 * 32767.0) / (double) (to - from);
+            energyMap[j] = (float) (10.0 * std::log10 (mean + 1e-10));
         }
 
         return true;
@@ -94,7 +97,7 @@ float Sf2Synth::readLinear (const Sf2Region& r, bool loops, double p) const noex
     uint32_t next = loops && i >= r.loopEnd ? r.loopStart : i + 1;
     next = std::min (next, end - 1);
     const auto f = (float) (p - i);
-    return (1.0f - f) * fontSamples[i] + f * fontSamples[next];
+    return (1.0f - f) * sampleValue (i) + f * sampleValue (next);
 }
 
 int Sf2Synth::findRegionForKey (int presetIndex, int key, int vel, int matchIndex, float pan) const noexcept

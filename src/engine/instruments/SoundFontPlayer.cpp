@@ -2,7 +2,9 @@
 
 #include "model/platform/RegularFile.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/EngineNamespace.h"
 
@@ -13,6 +15,99 @@ namespace
 {
 int nearest (double x) noexcept { return (int) std::nearbyint (x); }
 int limitKey (int key) noexcept { return juce::jlimit (0, 127, key); }
+
+/** The reader's bytes from an open file: the small reads (chunk headers, table records) come through a buffer, and a
+    read at least as large as the buffer (the sample pool) goes from the file straight into its destination. */
+class FontFileSource
+{
+public:
+    explicit FontFileSource (juce::FileInputStream& source)
+        : in (source)
+        , length (std::max<juce::int64> (0, source.getTotalLength()))
+    {
+    }
+
+    Sf2Stream stream()
+    {
+        Sf2Stream result;
+        result.user = this;
+        result.read = [] (void* user, void* destination, int count)
+        { return static_cast<FontFileSource*> (user)->read (static_cast<char*> (destination), count); };
+        result.skip = [] (void* user, unsigned int count) { return static_cast<FontFileSource*> (user)->skip (count); };
+        result.remaining = [] (void* user) { return static_cast<FontFileSource*> (user)->remaining(); };
+        return result;
+    }
+
+private:
+    static constexpr int bufferSize = 1 << 16;
+
+    juce::FileInputStream& in;
+    const juce::int64 length;
+    juce::HeapBlock<char> buffer { (size_t) bufferSize };
+    int available = 0, used = 0;
+
+    int read (char* destination, int count)
+    {
+        int total = 0;
+
+        while (count > 0)
+        {
+            if (used < available)
+            {
+                const int n = juce::jmin (count, available - used);
+                std::memcpy (destination, buffer + used, (size_t) n);
+                used += n;
+                destination += n;
+                count -= n;
+                total += n;
+            }
+            else if (count >= bufferSize)
+            {
+                const int n = in.read (destination, count);
+
+                if (n <= 0)
+                    break;
+
+                destination += n;
+                count -= n;
+                total += n;
+            }
+            else
+            {
+                used = 0;
+                available = juce::jmax (0, in.read (buffer, bufferSize));
+
+                if (available == 0)
+                    break;
+            }
+        }
+
+        return total;
+    }
+
+    int skip (unsigned int count)
+    {
+        if ((juce::int64) count <= (juce::int64) (available - used))
+        {
+            used += (int) count;
+            return 1;
+        }
+
+        const auto target = in.getPosition() + (juce::int64) count - (available - used);
+
+        if (target > length || ! in.setPosition (target))
+            return 0;
+
+        available = used = 0;
+        return 1;
+    }
+
+    uint32_t remaining() const
+    {
+        const auto left = length - (in.getPosition() - (available - used));
+        return (uint32_t) std::clamp<juce::int64> (left, 0, 0xffffffff);
+    }
+};
 } // namespace
 
 SoundFontPlayer::SoundFontPlayer() { retiredFonts.reserve (8); }
@@ -102,15 +197,24 @@ std::unique_ptr<Sf2Synth> SoundFontPlayer::readFontFile (const juce::File& file,
     std::unique_ptr<Sf2Synth> font;
 
     {
-        juce::MemoryBlock data;
+        // Read from the file as the reader walks it: the sample pool is the one large block the font holds.
+        juce::FileInputStream in (file);
 
-        if (! file.loadFileAsData (data) || (int64_t) data.getSize() != size)
+        if (! in.openedOk())
         {
             error = "cannot read file";
             return nullptr;
         }
 
-        font = Sf2Synth::loadFromMemory (data.getData(), (uint32_t) data.getSize());
+        FontFileSource source (in);
+        auto stream = source.stream();
+        font = Sf2Synth::load (stream);
+
+        if (font == nullptr && in.getStatus().failed())
+        {
+            error = "cannot read file";
+            return nullptr;
+        }
     }
 
     if (font == nullptr)

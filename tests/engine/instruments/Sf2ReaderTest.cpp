@@ -70,9 +70,11 @@ TEST (Sf2Reader, SamplePoolDropsAnOddByteIgnoresASecondChunkAndScalesBy32767)
     const auto synth = load (font);
     ASSERT_NE (synth, nullptr);
     EXPECT_EQ (synth->sampleCount(), 4400u + 46u);
-    EXPECT_LT (synth->fontSamples[0], -1.0f);
-    EXPECT_FLOAT_EQ (synth->fontSamples[0], -32768.0f / 32767.0f);
-    EXPECT_FLOAT_EQ (synth->fontSamples[1], 1.0f);
+    EXPECT_EQ (synth->fontSamples[0], -32768);
+    EXPECT_EQ (synth->fontSamples[1], 32767);
+    EXPECT_LT (synth->sampleValue (0), -1.0f);
+    EXPECT_FLOAT_EQ (synth->sampleValue (0), -32768.0f / 32767.0f);
+    EXPECT_FLOAT_EQ (synth->sampleValue (1), 1.0f);
 }
 
 TEST (Sf2Reader, FontsThatCannotBePlayedAreRefusedByContent)

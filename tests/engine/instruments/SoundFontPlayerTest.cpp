@@ -53,6 +53,77 @@ struct Player
         return peak;
     }
 };
+
+/** The size of a SoundFont file's sample data (its smpl chunk), walked from the file's own chunk headers. */
+int64_t sampleDataBytes (const juce::File& file)
+{
+    juce::FileInputStream in (file);
+    const auto readId = [&in]
+    {
+        char id[5] = {};
+        in.read (id, 4);
+        return juce::String (id);
+    };
+
+    if (! in.openedOk() || readId() != "RIFF")
+        return 0;
+
+    in.readInt();
+    readId(); // sfbk
+
+    while (! in.isExhausted())
+    {
+        const auto id = readId();
+        const auto size = (int64_t) (uint32_t) in.readInt();
+
+        if (id == "LIST")
+        {
+            readId();
+            continue;
+        }
+
+        if (id == "smpl")
+            return size;
+
+        in.skipNextBytes (size + (size & 1));
+    }
+
+    return 0;
+}
+
+/** The process's resident bytes (from /proc), or -1 where it does not tell. */
+double residentBytes()
+{
+    const auto fields = juce::StringArray::fromTokens (juce::File ("/proc/self/statm").loadFileAsString(), false);
+    return fields.size() > 1 ? fields[1].getDoubleValue() * (double) juce::SystemStats::getPageSize() : -1.0;
+}
+
+/** The frequency of a periodic signal between 300 and 700 Hz (within an octave, so that no multiple of the period
+    competes): the lag of its strongest autocorrelation, refined between the neighbouring lags. */
+double periodicHz (const std::vector<float>& x, double rate)
+{
+    const auto correlation = [&x] (int lag)
+    {
+        double sum = 0;
+
+        for (size_t i = 0; i + (size_t) lag < x.size(); ++i)
+            sum += (double) x[i] * x[i + (size_t) lag];
+
+        return sum / (double) (x.size() - (size_t) lag);
+    };
+
+    const int shortest = (int) (rate / 700.0), longest = (int) (rate / 300.0);
+    int best = shortest;
+
+    for (int lag = shortest; lag <= longest; ++lag)
+        if (correlation (lag) > correlation (best))
+            best = lag;
+
+    const double a = correlation (best - 1), b = correlation (best), c = correlation (best + 1);
+    const double denominator = a - 2.0 * b + c;
+    return rate / (best + (denominator != 0.0 ? 0.5 * (a - c) / denominator : 0.0));
+}
+
 /** Two recordings of a 440 Hz sine at key 69: keys up to 69 play one of amplitude 0.5, keys from 70 one of 0.25, so
     the level tells which recording a key sounds; both loop and release in about 0.1 s. */
 Font twoRecordingFont()
@@ -674,4 +745,115 @@ TEST (SoundFontPlayer, TheGeneralMidiFontLoadsInAtMostTwoPointTwoTimesItsFileSiz
     EXPECT_GT (player.getPresetCount(), 128);
     EXPECT_GE (player.findPreset (0, 0), 0);
     EXPECT_LE ((double) player.getFontMemoryBytes(), 2.2 * (double) font.getSize());
+}
+
+TEST (SoundFontPlayer, TheGeneralMidiFontHoldsItsSampleDataOnceAndItsOrganSoundsAFourAtPitchAndLevel)
+{
+    const juce::File font ("/usr/share/sounds/sf2/TimGM6mb.sf2");
+
+    if (! font.existsAsFile())
+        GTEST_SKIP() << "the General MIDI font " << font.getFullPathName() << " is not installed (timgm6mb-soundfont)";
+
+    const auto samples = (double) sampleDataBytes (font);
+    ASSERT_GT (samples, 0.5 * (double) font.getSize());
+
+    // Memory: what the font counts as its own, and what the process grew by while loading it (a first load and
+    // unload beforehand, so that only the font's own pages are new), each against the file's sample data.
+    constexpr double rate = 48000.0;
+    SoundFontPlayer player;
+    player.prepareToPlay (rate, 64);
+    juce::String error;
+    ASSERT_TRUE (player.loadFile (font, error)) << error;
+    player.unload();
+    player.pruneRetiredFonts();
+    ASSERT_EQ (player.getRetiredFontCount(), 0u);
+
+    const auto before = residentBytes();
+    ASSERT_TRUE (player.loadFile (font, error)) << error;
+    const auto grown = residentBytes() - before;
+    EXPECT_LE ((double) player.getFontMemoryBytes(), 1.2 * samples);
+
+    if (before >= 0.0)
+        EXPECT_LE (grown, 1.2 * samples);
+
+    // Sound: the church organ (one looping zone a key) holds A4 for a second at velocity 100.
+    player.selectPreset (player.findPreset (0, 19));
+    juce::AudioBuffer<float> block (2, 64);
+    std::vector<float> mono;
+
+    for (int b = 0; b < (int) rate / 64; ++b)
+    {
+        juce::MidiBuffer midi;
+
+        if (b == 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 69, (juce::uint8) 100), 0);
+
+        player.renderBlock (block, midi);
+
+        for (int i = 0; i < 64; ++i)
+            mono.push_back (block.getSample (0, i) + block.getSample (1, i));
+    }
+
+    const std::vector<float> steady (mono.begin() + (int) (0.3 * rate), mono.end());
+    const double cents = 1200.0 * std::log2 (periodicHz (steady, rate) / 440.0);
+    EXPECT_LT (std::abs (cents), 5.0) << cents << " cents from 440 Hz";
+
+    double sum = 0;
+
+    for (float x : steady)
+        sum += (double) x * x;
+
+    const double rmsDb = 10.0 * std::log10 (sum / (double) steady.size());
+    // The level this note had when the player held the samples as floats (-26.2456155 dB); reading the 16-bit
+    // words in the voice moves it by rounding only.
+    EXPECT_NEAR (rmsDb, -26.24562, 0.001) << "the held note's RMS level";
+}
+
+TEST (SoundFontPlayer, AFontReadFromItsFileIsTheFontItsBytesMakeAndACutFileIsRefused)
+{
+    const juce::File font ("/usr/share/sounds/sf2/TimGM6mb.sf2");
+
+    if (! font.existsAsFile())
+        GTEST_SKIP() << "the General MIDI font " << font.getFullPathName() << " is not installed (timgm6mb-soundfont)";
+
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (font.loadFileAsData (bytes));
+    const auto fromMemory = Sf2Synth::loadFromMemory (bytes.getData(), (uint32_t) bytes.getSize());
+    juce::String error;
+    const auto fromFile = SoundFontPlayer::readFontFile (font, error);
+    ASSERT_NE (fromMemory, nullptr);
+    ASSERT_NE (fromFile, nullptr) << error;
+
+    ASSERT_EQ (fromFile->sampleCount(), fromMemory->sampleCount());
+    EXPECT_EQ (std::memcmp (fromFile->fontSamples.get(), fromMemory->fontSamples.get(),
+                            (size_t) fromFile->sampleCount() * sizeof (int16_t)),
+               0);
+    ASSERT_EQ (fromFile->presetCount(), fromMemory->presetCount());
+
+    for (int p = 0; p < fromFile->presetCount(); ++p)
+    {
+        const auto& a = fromFile->presets[(size_t) p];
+        const auto& b = fromMemory->presets[(size_t) p];
+        EXPECT_STREQ (a.name, b.name);
+        ASSERT_EQ (a.regions.size(), b.regions.size()) << a.name;
+
+        for (size_t r = 0; r < a.regions.size(); ++r)
+            EXPECT_TRUE (a.regions[r].offset == b.regions[r].offset && a.regions[r].end == b.regions[r].end
+                         && a.regions[r].loopStart == b.regions[r].loopStart
+                         && a.regions[r].loopEnd == b.regions[r].loopEnd)
+                << a.name << " region " << r;
+    }
+
+    // The same file cut inside its sample pool, and cut inside its preset tables (which follow the pool).
+    const juce::File folder (testsupport::createUniqueTemporaryFolder ("velmora-soundfont-cut"));
+
+    for (const double share : { 0.5, 0.999 })
+    {
+        const auto cut = folder.getChildFile ("cut.sf2");
+        ASSERT_TRUE (cut.replaceWithData (bytes.getData(), (size_t) ((double) bytes.getSize() * share)));
+        EXPECT_EQ (SoundFontPlayer::readFontFile (cut, error), nullptr) << share;
+        EXPECT_TRUE (error.isNotEmpty()) << share;
+    }
+
+    folder.deleteRecursively();
 }
