@@ -562,7 +562,15 @@ void SoundFontPlayer::handleMidi (Sf2Synth& font, const juce::uint8* data, int s
                         target = &slot;
 
                 if (target == nullptr)
+                {
+                    // Every slot is taken: the ninth note takes the first. Under Glissando a bend re-strikes only
+                    // the notes in the slots, and the key it displaced would then end on the wrong key and sound
+                    // on for good, so its note is released now.
                     target = &state.held[0];
+
+                    if (appliedBendsMode == BendsMode::glissando)
+                        font.channelNoteOff (ch, limitKey (state.glissandoOffset + target->note));
+                }
 
                 *target = { d1, v };
                 font.channelNoteOn (ch, limitKey (state.glissandoOffset + d1), v);

@@ -448,7 +448,7 @@ TEST (SoundFontPlayer, GlissandoRestrikesOnTheKeyReachedWithThatKeysRecording)
     }
 }
 
-TEST (SoundFontPlayer, ANinthHeldNoteTakesTheFirstSlotSoAGlissandoBendLeavesTheFirstNoteBehind)
+TEST (SoundFontPlayer, UnderGlissandoANinthHeldNoteReleasesTheFirstSoNoNoteOutlivesItsKeysAfterABend)
 {
     Player p;
     ASSERT_TRUE (p.load (sineFont (1)));
@@ -457,17 +457,23 @@ TEST (SoundFontPlayer, ANinthHeldNoteTakesTheFirstSlotSoAGlissandoBendLeavesTheF
     for (int key = 40; key <= 48; ++key)
         capture (p, 1, { juce::MidiMessage::noteOn (2, key, 0.5f) });
 
-    EXPECT_EQ (p.player.getActiveVoiceCount(), 9);
     capture (p, 1, { juce::MidiMessage::pitchWheel (2, wheelFor (1.05)) });
-    const auto out = capture (p, 300);
-    const std::vector<float> tail (out.end() - 48000, out.end());
+    const auto held = capture (p, 300);
+    const std::vector<float> heldTail (held.end() - 48000, held.end());
 
-    // The slots held 48 and 41..47: those moved up a semitone; 40 was no longer held and keeps sounding on its key.
-    const double moved = amplitudeAt (tail, keyHz (49), 48000.0);
+    // The slots held 48 and 41..47: those moved up a semitone; 40 gave its slot to 48 and was let go then
+    const double moved = amplitudeAt (heldTail, keyHz (49), 48000.0);
     EXPECT_GT (moved, 0.005) << "the ninth note moved";
-    EXPECT_GT (amplitudeAt (tail, keyHz (40), 48000.0), 0.7 * moved) << "the first note stayed";
-    EXPECT_LT (amplitudeAt (tail, keyHz (41), 48000.0), 0.1 * moved) << "the first note was not re-struck";
-    EXPECT_EQ (p.player.getActiveVoiceCount(), 9);
+    EXPECT_LT (amplitudeAt (heldTail, keyHz (40), 48000.0), 0.1 * moved) << "the displaced note still sounds";
+    EXPECT_LT (amplitudeAt (heldTail, keyHz (41), 48000.0), 0.1 * moved) << "the first note was not re-struck";
+
+    // Every key let go: after the release nothing is left sounding
+    for (int key = 40; key <= 48; ++key)
+        capture (p, 1, { juce::MidiMessage::noteOff (2, key) });
+
+    const auto released = capture (p, 400);
+    EXPECT_LT (peakOfLast (released, 9600), 1.0e-4f);
+    EXPECT_EQ (p.player.getActiveVoiceCount(), 0);
 }
 
 TEST (SoundFontPlayer, TheLoopModeDecidesWhatARecordingPlaysWhileHeldAndInItsRelease)
