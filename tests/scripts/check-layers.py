@@ -37,7 +37,8 @@ def layer_of(path):
 
 
 def folder_of(path):
-    """The feature folder of a path relative to the source root ("src/ui/roll/PianoRollEditor.h" -> "ui/roll")."""
+    """The feature folder of a path relative to the source root ("src/ui/roll/canvas/PianoRollEditor.h" ->
+    "ui/roll"): the family subfolders of a feature folder are part of it."""
     return "/".join(path.parts[1:3]) if len(path.parts) > 3 else "/".join(path.parts[1:2])
 
 
