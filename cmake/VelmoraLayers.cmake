@@ -36,8 +36,8 @@ foreach(layer IN ITEMS model engine processor ui)
     endforeach()
 endforeach()
 
-# Each plug-in's factory function lives in its own target.
-list(FILTER velmora_ui_sources EXCLUDE REGEX "/src/ui/[a-z]+/[A-Za-z]*PluginEntry\\.cpp$")
+# Each plug-in's factory function lives in its own target (in a feature folder or one of its family subfolders).
+list(FILTER velmora_ui_sources EXCLUDE REGEX "/src/ui/[a-z]+/([a-z]+/)*[A-Za-z]*PluginEntry\\.cpp$")
 # The Standalone's application compiles into the Standalone target alone.
 list(FILTER velmora_ui_sources EXCLUDE REGEX "/src/ui/standalone/")
 
