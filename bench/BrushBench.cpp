@@ -1,12 +1,12 @@
 #include <benchmark/benchmark.h>
 
 #include "model/tools/BrushEngine.h"
-#include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/RollBrush.h"
-#include "ui/roll/RollPointerRouter.h"
-#include "ui/roll/RollStripPress.h"
-#include "ui/roll/RollViewport.h"
-#include "ui/roll/RollWorkingCopy.h"
+#include "ui/roll/canvas/PianoRollEditor.h"
+#include "ui/roll/document/RollWorkingCopy.h"
+#include "ui/roll/pointer/RollPointerRouter.h"
+#include "ui/roll/pointer/RollStripPress.h"
+#include "ui/roll/tools/RollBrush.h"
+#include "ui/roll/view/RollViewport.h"
 
 #include <cmath>
 

@@ -3,9 +3,9 @@
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
-#include "ui/editor/EditorDiagnostics.h"
-#include "ui/editor/PaintFrameStats.h"
-#include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/editor/report/EditorDiagnostics.h"
+#include "ui/editor/report/PaintFrameStats.h"
+#include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
 
 using namespace velmora::ui;
 

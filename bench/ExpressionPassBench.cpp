@@ -2,10 +2,10 @@
 
 #include "model/notes/ExprShapeSettings.h"
 #include "model/notes/NoteEdits.h"
-#include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/RollExpressionTool.h"
-#include "ui/roll/RollSelection.h"
-#include "ui/roll/RollWorkingCopy.h"
+#include "ui/roll/canvas/PianoRollEditor.h"
+#include "ui/roll/document/RollSelection.h"
+#include "ui/roll/document/RollWorkingCopy.h"
+#include "ui/roll/expression/RollExpressionTool.h"
 #include "ui/tools/ExpressionToolDialog.h"
 
 #include <vector>

@@ -12,11 +12,11 @@
 #include "ui/extensions/library/ExtensionCatalogue.h"
 #include "ui/extensions/library/ExtensionsLibraryPanel.h"
 #include "ui/extensions/panel/CanvasField.h"
-#include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/RollExtensionState.h"
-#include "ui/roll/RollInstalledExtensions.h"
-#include "ui/roll/RollToolWindows.h"
-#include "ui/roll/RollWorkingCopy.h"
+#include "ui/roll/canvas/PianoRollEditor.h"
+#include "ui/roll/document/RollWorkingCopy.h"
+#include "ui/roll/extensions/RollExtensionState.h"
+#include "ui/roll/extensions/RollInstalledExtensions.h"
+#include "ui/roll/tools/RollToolWindows.h"
 
 #include <benchmark/benchmark.h>
 

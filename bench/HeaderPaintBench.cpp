@@ -1,8 +1,8 @@
 #include <benchmark/benchmark.h>
 
-#include "ui/editor/HeaderButtons.h"
-#include "ui/editor/HeaderDisplays.h"
-#include "ui/editor/VelmoraAudioProcessorEditorNested.h"
+#include "ui/editor/header/HeaderButtons.h"
+#include "ui/editor/header/HeaderDisplays.h"
+#include "ui/editor/shell/VelmoraAudioProcessorEditorNested.h"
 
 using namespace velmora::ui;
 

@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include "ui/editor/EditorHeader.h"
-#include "ui/editor/HeaderPainter.h"
+#include "ui/editor/header/EditorHeader.h"
+#include "ui/editor/header/HeaderPainter.h"
 
 using namespace velmora::ui;
 

@@ -2,8 +2,8 @@
 
 #include "processor/plugin/ProcessorSoundingNotes.h"
 #include "processor/plugin/ScopeCapture.h"
-#include "ui/editor/HeaderScope.h"
-#include "ui/editor/ScopeTrigger.h"
+#include "ui/editor/header/HeaderScope.h"
+#include "ui/editor/header/ScopeTrigger.h"
 
 #include <cmath>
 #include <vector>

@@ -1,9 +1,9 @@
 #include <benchmark/benchmark.h>
 
 #include "model/notes/NoteData.h"
-#include "ui/roll/RollLaneViews.h"
-#include "ui/roll/RollSelection.h"
-#include "ui/roll/RollViewport.h"
+#include "ui/roll/document/RollSelection.h"
+#include "ui/roll/lanes/RollLaneViews.h"
+#include "ui/roll/view/RollViewport.h"
 
 using namespace velmora::ui;
 

@@ -3,10 +3,10 @@
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
-#include "ui/editor/LessonAnchors.h"
-#include "ui/editor/PanelWindows.h"
-#include "ui/editor/StartupNews.h"
-#include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/editor/files/StartupNews.h"
+#include "ui/editor/links/LessonAnchors.h"
+#include "ui/editor/shell/PanelWindows.h"
+#include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
 
 using namespace velmora::ui;
 

@@ -2,10 +2,10 @@
 
 #include "model/notes/NoteEdits.h"
 #include "model/notes/NoteSequence.h"
-#include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/RollNoteDesign.h"
-#include "ui/roll/RollSelection.h"
-#include "ui/roll/RollWorkingCopy.h"
+#include "ui/roll/canvas/PianoRollEditor.h"
+#include "ui/roll/design/RollNoteDesign.h"
+#include "ui/roll/document/RollSelection.h"
+#include "ui/roll/document/RollWorkingCopy.h"
 
 using namespace velmora::ui;
 

@@ -1,14 +1,14 @@
 #include <benchmark/benchmark.h>
 
 #include "model/notes/NoteSequence.h"
-#include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/RollGradients.h"
-#include "ui/roll/RollNoteDesign.h"
-#include "ui/roll/RollNotePainter.h"
-#include "ui/roll/RollPaintPass.h"
-#include "ui/roll/RollToolState.h"
-#include "ui/roll/RollViewMoves.h"
-#include "ui/roll/RollWorkingCopy.h"
+#include "ui/roll/canvas/PianoRollEditor.h"
+#include "ui/roll/design/RollGradients.h"
+#include "ui/roll/design/RollNoteDesign.h"
+#include "ui/roll/document/RollWorkingCopy.h"
+#include "ui/roll/paint/RollNotePainter.h"
+#include "ui/roll/paint/RollPaintPass.h"
+#include "ui/roll/tools/RollToolState.h"
+#include "ui/roll/view/RollViewMoves.h"
 
 using namespace velmora::ui;
 

@@ -6,16 +6,16 @@
 
 #include "model/notes/NoteEdits.h"
 #include "model/notes/NoteSequence.h"
-#include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/RollLiveTools.h"
-#include "ui/roll/RollPlayback.h"
-#include "ui/roll/RollSelection.h"
-#include "ui/roll/RollTool.h"
-#include "ui/roll/RollToolState.h"
-#include "ui/roll/RollViewMoves.h"
-#include "ui/roll/RollViewport.h"
-#include "ui/roll/RollWorkingCopy.h"
+#include "ui/roll/canvas/PianoRollEditor.h"
+#include "ui/roll/document/RollSelection.h"
+#include "ui/roll/document/RollWorkingCopy.h"
+#include "ui/roll/playback/RollPlayback.h"
 #include "ui/roll/stamp/RollChordAudition.h"
+#include "ui/roll/tools/RollLiveTools.h"
+#include "ui/roll/tools/RollTool.h"
+#include "ui/roll/tools/RollToolState.h"
+#include "ui/roll/view/RollViewMoves.h"
+#include "ui/roll/view/RollViewport.h"
 
 using namespace velmora::ui;
 

@@ -5,14 +5,14 @@
 #include "model/notes/NoteEdits.h"
 #include "model/notes/NoteSequence.h"
 #include "processor/plugin/RollHost.h"
-#include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/PianoRollEditorHoverWalk.h"
-#include "ui/roll/RollCanvasServices.h"
-#include "ui/roll/RollHeartbeat.h"
-#include "ui/roll/RollModifierTip.h"
-#include "ui/roll/RollPlayback.h"
-#include "ui/roll/RollToolState.h"
-#include "ui/roll/RollWorkingCopy.h"
+#include "ui/roll/canvas/PianoRollEditor.h"
+#include "ui/roll/canvas/RollCanvasServices.h"
+#include "ui/roll/canvas/RollHeartbeat.h"
+#include "ui/roll/document/RollWorkingCopy.h"
+#include "ui/roll/panels/RollModifierTip.h"
+#include "ui/roll/playback/RollPlayback.h"
+#include "ui/roll/pointer/PianoRollEditorHoverWalk.h"
+#include "ui/roll/tools/RollToolState.h"
 
 using namespace velmora::ui;
 

@@ -4,12 +4,12 @@
 #include "model/notes/NoteEdits.h"
 #include "model/notes/NoteSequence.h"
 #include "processor/plugin/RollHost.h"
-#include "ui/roll/KeyMap.h"
-#include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/RollPointerRouter.h"
-#include "ui/roll/RollPreviews.h"
-#include "ui/roll/RollSelection.h"
-#include "ui/roll/RollWorkingCopy.h"
+#include "ui/roll/canvas/PianoRollEditor.h"
+#include "ui/roll/commands/KeyMap.h"
+#include "ui/roll/document/RollSelection.h"
+#include "ui/roll/document/RollWorkingCopy.h"
+#include "ui/roll/playback/RollPreviews.h"
+#include "ui/roll/pointer/RollPointerRouter.h"
 
 using namespace velmora::ui;
 

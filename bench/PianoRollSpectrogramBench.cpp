@@ -2,11 +2,11 @@
 
 #include "engine/analysis/spectral/ScanLayerList.h"
 #include "model/notes/NoteSequence.h"
-#include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/RollViewMoves.h"
-#include "ui/roll/RollViewport.h"
+#include "ui/roll/canvas/PianoRollEditor.h"
 #include "ui/roll/scan/RollScan.h"
 #include "ui/roll/scan/RollScanRange.h"
+#include "ui/roll/view/RollViewMoves.h"
+#include "ui/roll/view/RollViewport.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

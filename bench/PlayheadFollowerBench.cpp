@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "ui/editor/PlayheadFollower.h"
+#include "ui/editor/links/PlayheadFollower.h"
 
 #include <cmath>
 

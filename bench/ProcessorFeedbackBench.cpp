@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "processor/plugin/FeedbackHistory.h"
-#include "ui/editor/AudioFeedbackDetector.h"
+#include "ui/editor/devices/AudioFeedbackDetector.h"
 
 #include <memory>
 #include <vector>

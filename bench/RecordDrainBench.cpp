@@ -5,7 +5,7 @@
 #include "processor/plugin/MidiIo.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
-#include "ui/editor/RecordDrain.h"
+#include "ui/editor/devices/RecordDrain.h"
 
 #include <cmath>
 #include <memory>

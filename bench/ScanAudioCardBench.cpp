@@ -2,7 +2,7 @@
 
 #include "engine/analysis/spectral/ScanLayerList.h"
 #include "model/notes/NoteSequence.h"
-#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/canvas/PianoRollEditor.h"
 #include "ui/roll/scan/RollScan.h"
 #include "ui/roll/scan/RollScanConfirm.h"
 

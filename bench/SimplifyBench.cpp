@@ -4,12 +4,12 @@
 #include "model/notes/NoteData.h"
 #include "model/notes/NoteEdits.h"
 #include "model/notes/NoteSequence.h"
-#include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/RollSelection.h"
-#include "ui/roll/RollSimplify.h"
-#include "ui/roll/RollToolLaunchers.h"
-#include "ui/roll/RollToolWindows.h"
-#include "ui/roll/RollWorkingCopy.h"
+#include "ui/roll/canvas/PianoRollEditor.h"
+#include "ui/roll/document/RollSelection.h"
+#include "ui/roll/document/RollWorkingCopy.h"
+#include "ui/roll/tools/RollSimplify.h"
+#include "ui/roll/tools/RollToolLaunchers.h"
+#include "ui/roll/tools/RollToolWindows.h"
 #include "ui/tools/PitchSimplifyDialog.h"
 
 #include <cmath>

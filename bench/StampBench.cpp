@@ -2,11 +2,11 @@
 
 #include "model/notes/NoteSequence.h"
 #include "model/tuning/TuningLibrary.h"
-#include "ui/roll/RollChordTool.h"
-#include "ui/roll/RollKeyScale.h"
-#include "ui/roll/RollTuningSnap.h"
-#include "ui/roll/RollWorkingCopy.h"
+#include "ui/roll/document/RollWorkingCopy.h"
 #include "ui/roll/stamp/RollChordBuilder.h"
+#include "ui/roll/stamp/RollChordTool.h"
+#include "ui/roll/tools/RollTuningSnap.h"
+#include "ui/roll/view/RollKeyScale.h"
 
 using namespace velmora::ui;
 

@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "model/notes/NoteSequence.h"
-#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/canvas/PianoRollEditor.h"
 #include "ui/roll/stamp/RollStampBrowser.h"
 #include "ui/tools/stamps/StampLibrary.h"
 

@@ -1,10 +1,10 @@
 #include <benchmark/benchmark.h>
 
 #include "model/notes/NoteEdits.h"
-#include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/RollToolState.h"
-#include "ui/roll/RollViewport.h"
+#include "ui/roll/canvas/PianoRollEditor.h"
 #include "ui/roll/stamp/RollChordPlacement.h"
+#include "ui/roll/tools/RollToolState.h"
+#include "ui/roll/view/RollViewport.h"
 #include "ui/tools/stamps/SavedStamp.h"
 
 using namespace velmora::ui;

@@ -6,8 +6,8 @@
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
-#include "ui/editor/SynthAdvice.h"
-#include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/editor/pages/SynthAdvice.h"
+#include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
 
 using namespace velmora::ui;
 

@@ -2,7 +2,7 @@
 
 #include "model/notes/NoteSequence.h"
 #include "model/tools/transform/FreeTransformMesh.h"
-#include "ui/roll/RollFreeTransformPainter.h"
+#include "ui/roll/tools/RollFreeTransformPainter.h"
 
 #include <cmath>
 

@@ -2,8 +2,8 @@
 
 #include "model/notes/NoteSequence.h"
 #include "model/tuning/TuningLibrary.h"
-#include "ui/roll/RollKeyScale.h"
-#include "ui/roll/RollTuningSnap.h"
+#include "ui/roll/tools/RollTuningSnap.h"
+#include "ui/roll/view/RollKeyScale.h"
 
 using namespace velmora::ui;
 

@@ -3,8 +3,8 @@
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
-#include "ui/editor/VelmoraAudioProcessorEditor.h"
-#include "ui/editor/ViewStateMirror.h"
+#include "ui/editor/links/ViewStateMirror.h"
+#include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
 
 using namespace velmora::ui;
 

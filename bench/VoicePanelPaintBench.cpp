@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "processor/plugin/VelmoraAudioProcessor.h"
-#include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/voicepanel/VoicePanelPainting.h"
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
 

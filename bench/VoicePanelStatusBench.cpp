@@ -5,7 +5,7 @@
 #include "engine/voice/InputRecorder.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VoiceInput.h"
-#include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
 
 #include <vector>

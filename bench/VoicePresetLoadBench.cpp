@@ -3,8 +3,8 @@
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
-#include "ui/editor/VelmoraAudioProcessorEditor.h"
-#include "ui/editor/VoiceCommands.h"
+#include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
+#include "ui/editor/voicepanel/VoiceCommands.h"
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
 
 using namespace velmora::ui;

@@ -2,10 +2,10 @@
 
 #include "engine/voice/PitchTracker.h"
 #include "engine/voice/VoiceTracker.h"
-#include "ui/roll/VoiceLanePrint.h"
-#include "ui/roll/VoicePrint.h"
-#include "ui/roll/VoiceRouteEmitters.h"
-#include "ui/roll/VoiceTakeFrames.h"
+#include "ui/roll/playback/VoiceLanePrint.h"
+#include "ui/roll/playback/VoicePrint.h"
+#include "ui/roll/playback/VoiceRouteEmitters.h"
+#include "ui/roll/playback/VoiceTakeFrames.h"
 
 #include <cmath>
 #include <vector>

@@ -5,7 +5,7 @@
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VoiceInput.h"
 #include "processor/plugin/VoiceLiveInput.h"
-#include "ui/editor/VoiceTakeSegmenter.h"
+#include "ui/editor/voicepanel/VoiceTakeSegmenter.h"
 
 #include <memory>
 #include <vector>

@@ -14,14 +14,14 @@ set(velmora_size_juce_modules juce_events juce_data_structures juce_cryptography
     juce_audio_formats)
 set(velmora_size_juce_module_sources juce_audio_processors_lv2_libs.cpp)
 set(velmora_ui_speed_sources
-    roll/NoteSpriteCache.cpp
-    roll/RollFramePixels.cpp
-    roll/RollNoteLayer.cpp
-    roll/RollNotePainter.cpp
-    roll/RollNotePainterBody.cpp
-    roll/RollNotePainterEnvelope.cpp
-    roll/RollNotePainterRibbon.cpp
-    roll/RollNotePainterSprites.cpp
+    roll/paint/NoteSpriteCache.cpp
+    roll/paint/RollFramePixels.cpp
+    roll/paint/RollNoteLayer.cpp
+    roll/paint/RollNotePainter.cpp
+    roll/paint/RollNotePainterBody.cpp
+    roll/paint/RollNotePainterEnvelope.cpp
+    roll/paint/RollNotePainterRibbon.cpp
+    roll/paint/RollNotePainterSprites.cpp
     widgets/SoftwareFrameFill.cpp
     rack/canvas/LoomworkCanvasBackground.cpp)
 list(TRANSFORM velmora_ui_speed_sources PREPEND "${CMAKE_SOURCE_DIR}/src/ui/")

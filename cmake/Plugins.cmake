@@ -76,7 +76,7 @@ velmora_add_plugin(Velmora
     PRODUCT_NAME "Velmora"
     PLUGIN_CODE Vlm1
     LV2URI "https://velmora.app/plugins/velmora"
-    ENTRY "${CMAKE_SOURCE_DIR}/src/ui/editor/VelmoraPluginEntry.cpp"
+    ENTRY "${CMAKE_SOURCE_DIR}/src/ui/editor/shell/VelmoraPluginEntry.cpp"
     OPTIONS Instrument Generator
     IS_SYNTH TRUE
     NEEDS_MIDI_INPUT TRUE

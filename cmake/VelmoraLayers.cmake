@@ -163,13 +163,15 @@ set(velmora_unity_alone
     processor/plugin/LoomworkActionsPorts.cpp processor/plugin/LoomworkActionsSettings.cpp
     processor/plugin/ProcessorMidiInputs.cpp processor/plugin/VelmoraDocumentArrangement.cpp
     processor/rack/graph/GraphEdit.cpp processor/rack/graph/ModuleDefinitions.cpp
-    processor/rack/layers/RackPresets.cpp ui/editor/BpmDisplay.cpp ui/editor/HeaderButtons.cpp
-    ui/editor/HeaderTransportButtons.cpp ui/hosting/HostedPluginEditorFloat.cpp ui/hosting/SynthBrowserColumns.cpp
+    processor/rack/layers/RackPresets.cpp ui/editor/header/BpmDisplay.cpp ui/editor/header/HeaderButtons.cpp
+    ui/editor/header/HeaderTransportButtons.cpp ui/hosting/HostedPluginEditorFloat.cpp
+    ui/hosting/SynthBrowserColumns.cpp
     ui/instruments/BuiltInSynthShell.cpp ui/midi/MpeGuideDialog.cpp ui/playlist/PlaylistClipNotePainter.cpp
-    ui/playlist/PlaylistTimelinePainter.cpp ui/roll/PianoRollEditorGridZoom.cpp ui/roll/PianoRollEditorPaint.cpp
-    ui/roll/RollCurveGesturesLfoPoints.cpp ui/roll/RollExpressionToolShape.cpp ui/roll/RollExpressionWriteBack.cpp
-    ui/roll/RollExtensionSong.cpp ui/roll/RollLanePresses.cpp ui/roll/RollLfoOverlayWidgets.cpp
-    ui/roll/RollPianoKeys.cpp ui/roll/RollQuickActionRailCache.cpp ui/roll/RollSelectionBoxesPoints.cpp
+    ui/playlist/PlaylistTimelinePainter.cpp ui/roll/PianoRollEditorGridZoom.cpp ui/roll/paint/PianoRollEditorPaint.cpp
+    ui/roll/drags/RollCurveGesturesLfoPoints.cpp ui/roll/expression/RollExpressionToolShape.cpp
+    ui/roll/expression/RollExpressionWriteBack.cpp
+    ui/roll/extensions/RollExtensionSong.cpp ui/roll/lanes/RollLanePresses.cpp ui/roll/lfo/RollLfoOverlayWidgets.cpp
+    ui/roll/view/RollPianoKeys.cpp ui/roll/tools/RollQuickActionRailCache.cpp ui/roll/drags/RollSelectionBoxesPoints.cpp
     ui/tools/GrooveDialog.cpp ui/tools/LFODialogInput.cpp ui/tools/LFODialogLayout.cpp ui/tools/LFODialogLooks.cpp
     ui/tools/QuantizeDialog.cpp ui/tools/ToolWidgets.cpp ui/tools/UnisonDialog.cpp ui/tuning/TuningSnapPanel.cpp
     ui/widgets/DrawingHelpersCards.cpp ui/widgets/DrawingHelpersIcons.cpp ui/widgets/ThemeManagerColours.cpp)

@@ -5,7 +5,7 @@
 #include "fuzz/FuzzRequire.h"
 #include "model/platform/SafeJson.h"
 #include "model/platform/SafeText.h"
-#include "ui/roll/KeyMap.h"
+#include "ui/roll/commands/KeyMap.h"
 
 #include <cstdint>
 #include <cstdlib>

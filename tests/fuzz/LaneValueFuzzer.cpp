@@ -4,7 +4,7 @@
 
 #include "model/notes/NumberText.h"
 #include "model/platform/SafeText.h"
-#include "ui/roll/LaneValueFormat.h"
+#include "ui/roll/lanes/LaneValueFormat.h"
 
 #include <cmath>
 #include <cstdint>

@@ -6,7 +6,7 @@
 #include "fuzz/FuzzRequire.h"
 #include "fuzz/FuzzRun.h"
 #include "model/platform/SafeText.h"
-#include "ui/roll/RollImageOverlay.h"
+#include "ui/roll/paint/RollImageOverlay.h"
 #include "ui/widgets/PlayheadPicture.h"
 
 #include <cmath>

@@ -12,7 +12,7 @@ import sys
 
 
 def key_commands(tree):
-    header = (tree / "src/ui/roll/KeyMap.h").read_text(encoding="utf-8")
+    header = (tree / "src/ui/roll/commands/KeyMap.h").read_text(encoding="utf-8")
     body = re.search(r"enum Command : int\s*\{(.*?)\};", header, re.DOTALL)
     names = re.findall(r"^\s*([a-zA-Z]\w*)\s*(?:=\s*\d+)?\s*,", body.group(1), re.MULTILINE)
     return [n for n in names if n != "noCommand"]

@@ -57,7 +57,7 @@ def main():
             "#pragma once\n\nnamespace velmora::ui\n{\nclass PianoRollEditor;\n"
             "void plantedPartCall (PianoRollEditor& roll);\n} // namespace velmora::ui\n")
 
-        canvas = root / "src/ui/roll/PianoRollEditor.h"
+        canvas = root / "src/ui/roll/canvas/PianoRollEditor.h"
         text = canvas.read_text()
         # more public methods than the canvas's face allows, whatever it declares today
         planted = "".join(f"    void plantedCanvasMethod{i}();\n" for i in range(151))

@@ -38,11 +38,11 @@ FORWARDER_SHARE = 0.6
 
 # header, class name: limits (None: not checked)
 FACES = {
-    ("src/ui/roll/PianoRollEditor.h", "PianoRollEditor"): {
+    ("src/ui/roll/canvas/PianoRollEditor.h", "PianoRollEditor"): {
         "lines": 400, "public_methods": 150, "public_fields": 0, "friends": 0, "methods": None},
     ("src/processor/plugin/VelmoraAudioProcessor.h", "VelmoraAudioProcessor"): {
         "lines": 400, "public_methods": 60, "public_fields": None, "friends": None, "methods": None},
-    ("src/ui/editor/VelmoraAudioProcessorEditor.h", "VelmoraAudioProcessorEditor"): {
+    ("src/ui/editor/shell/VelmoraAudioProcessorEditor.h", "VelmoraAudioProcessorEditor"): {
         "lines": 300, "public_methods": None, "public_fields": None, "friends": None, "methods": None},
     ("src/model/notes/NoteSequence.h", "NoteSequence"): {
         "lines": None, "public_methods": None, "public_fields": None, "friends": None, "methods": 60},

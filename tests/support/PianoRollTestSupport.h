@@ -6,14 +6,14 @@
 #include "model/tuning/TuningLibrary.h"
 #include "processor/plugin/RollHost.h"
 #include "support/CombinedRollHost.h"
-#include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/PianoRollEditorHost.h"
-#include "ui/roll/RollKeyScale.h"
-#include "ui/roll/RollLayerList.h"
-#include "ui/roll/RollPaintPass.h"
-#include "ui/roll/RollTuningSnap.h"
-#include "ui/roll/RollViewMoves.h"
-#include "ui/roll/RollViewport.h"
+#include "ui/roll/canvas/PianoRollEditor.h"
+#include "ui/roll/canvas/PianoRollEditorHost.h"
+#include "ui/roll/paint/RollPaintPass.h"
+#include "ui/roll/panels/RollLayerList.h"
+#include "ui/roll/tools/RollTuningSnap.h"
+#include "ui/roll/view/RollKeyScale.h"
+#include "ui/roll/view/RollViewMoves.h"
+#include "ui/roll/view/RollViewport.h"
 
 #include <gtest/gtest.h>
 

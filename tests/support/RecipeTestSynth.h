@@ -1,7 +1,7 @@
 #pragma once
 
 #include "support/StubAudioProcessor.h"
-#include "ui/editor/RecipeActions.h"
+#include "ui/editor/files/RecipeActions.h"
 #include "ui/recipes/RecipeSaveDialog.h"
 #include "ui/widgets/ConfirmDialog.h"
 

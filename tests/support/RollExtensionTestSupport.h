@@ -3,9 +3,9 @@
 #include "engine/extensions/ExtensionFiles.h"
 #include "engine/extensions/ExtensionLibrary.h"
 #include "support/PianoRollTestSupport.h"
-#include "ui/roll/RollExtensionState.h"
-#include "ui/roll/RollInstalledExtensions.h"
-#include "ui/roll/RollWorkingCopy.h"
+#include "ui/roll/document/RollWorkingCopy.h"
+#include "ui/roll/extensions/RollExtensionState.h"
+#include "ui/roll/extensions/RollInstalledExtensions.h"
 
 #include <gtest/gtest.h>
 

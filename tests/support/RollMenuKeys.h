@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/roll/RollMenuModel.h"
+#include "ui/roll/commands/RollMenuModel.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/editor/VoiceKnob.h"
+#include "ui/editor/voicepanel/VoiceKnob.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -8,11 +8,11 @@
 
 #include "processor/plugin/StandaloneAudioDevice.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
-#include "ui/editor/AudioSettingsWindow.h"
-#include "ui/editor/EditorWindowReport.h"
-#include "ui/editor/PendingOpenFiles.h"
-#include "ui/editor/StandaloneOptionsButton.h"
-#include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/editor/devices/AudioSettingsWindow.h"
+#include "ui/editor/files/PendingOpenFiles.h"
+#include "ui/editor/header/StandaloneOptionsButton.h"
+#include "ui/editor/report/EditorWindowReport.h"
+#include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
 #include "ui/platform/TestControlChannel.h"
 #include "ui/standalone/X11WindowHints.h"
 

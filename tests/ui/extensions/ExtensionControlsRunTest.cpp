@@ -8,10 +8,10 @@
 #include "ui/extensions/ExtensionPanel.h"
 #include "ui/extensions/panel/CanvasField.h"
 #include "ui/extensions/panel/CurveField.h"
-#include "ui/roll/RollExtensionState.h"
-#include "ui/roll/RollInstalledExtensions.h"
-#include "ui/roll/RollSelection.h"
-#include "ui/roll/RollToolWindows.h"
+#include "ui/roll/document/RollSelection.h"
+#include "ui/roll/extensions/RollExtensionState.h"
+#include "ui/roll/extensions/RollInstalledExtensions.h"
+#include "ui/roll/tools/RollToolWindows.h"
 
 using namespace velmora::ui;
 

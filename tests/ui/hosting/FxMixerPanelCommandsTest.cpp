@@ -13,7 +13,7 @@
 #include "processor/plugin/ProcessorSharedState.h"
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
-#include "ui/editor/MixerPanelRequests.h"
+#include "ui/editor/pages/MixerPanelRequests.h"
 #include "ui/hosting/FxPickerPopup.h"
 
 #include <gtest/gtest.h>

@@ -12,7 +12,7 @@
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
-#include "ui/editor/MixerPage.h"
+#include "ui/editor/pages/MixerPage.h"
 #include "ui/hosting/FxMixerPanel.h"
 
 #include <gtest/gtest.h>

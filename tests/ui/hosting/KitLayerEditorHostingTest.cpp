@@ -7,7 +7,7 @@
 
 #include "processor/instruments/BuiltInPluginFormat.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
-#include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
 #include "ui/instruments/BuiltInKitPanel.h"
 #include "ui/instruments/BuiltInRackEditor.h"
 

@@ -6,11 +6,11 @@
 
 #include "support/DisplayInputLock.h"
 #include "support/SynthHostTestSupport.h"
-#include "ui/editor/EditorTestSupport.h"
+#include "ui/editor/shell/EditorTestSupport.h"
 #include "ui/hosting/EditorWindowDriver.h"
 
 #include "processor/plugin/SoundSources.h"
-#include "ui/editor/SoundPage.h"
+#include "ui/editor/pages/SoundPage.h"
 #include "ui/hosting/GenericParameterView.h"
 #include "ui/hosting/HostedPluginEditor.h"
 

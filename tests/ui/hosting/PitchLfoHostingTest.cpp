@@ -5,10 +5,10 @@
 #include "model/notes/NoteSequence.h"
 #include "support/TestSupport.h"
 
-#include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/RollPitchLfoBinding.h"
-#include "ui/roll/RollToolWindows.h"
-#include "ui/roll/RollWorkingCopy.h"
+#include "ui/roll/canvas/PianoRollEditor.h"
+#include "ui/roll/document/RollWorkingCopy.h"
+#include "ui/roll/lfo/RollPitchLfoBinding.h"
+#include "ui/roll/tools/RollToolWindows.h"
 #include "ui/tools/LFODialog.h"
 
 using namespace velmora::ui;

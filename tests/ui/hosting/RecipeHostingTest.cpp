@@ -3,15 +3,15 @@
 // on "Vital" the built-in recipe sets the bend range to the one the program sends.
 
 #include "support/SynthHostTestSupport.h"
-#include "ui/editor/EditorTestSupport.h"
+#include "ui/editor/shell/EditorTestSupport.h"
 
 #include "engine/notes/InstanceSettings.h"
 #include "engine/recipes/RecipeApply.h"
 #include "engine/recipes/RecipeLibrary.h"
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/SoundSources.h"
-#include "ui/editor/RecipeActions.h"
-#include "ui/editor/SoundPage.h"
+#include "ui/editor/files/RecipeActions.h"
+#include "ui/editor/pages/SoundPage.h"
 #include "ui/recipes/RecipeSaveDialog.h"
 
 #include <gtest/gtest.h>

@@ -15,10 +15,10 @@
 #include "model/notes/NoteData.h"
 #include "model/notes/NotesXml.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
-#include "ui/editor/VelmoraAudioProcessorEditor.h"
-#include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/RollCanvasChrome.h"
-#include "ui/roll/RollPaintPass.h"
+#include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
+#include "ui/roll/canvas/PianoRollEditor.h"
+#include "ui/roll/canvas/RollCanvasChrome.h"
+#include "ui/roll/paint/RollPaintPass.h"
 
 #include <cstdlib>
 #include <vector>

@@ -7,10 +7,10 @@
 #include "model/notes/NoteSequence.h"
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
-#include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/RollExtensionState.h"
-#include "ui/roll/RollInstalledExtensions.h"
-#include "ui/roll/RollToast.h"
+#include "ui/roll/canvas/PianoRollEditor.h"
+#include "ui/roll/extensions/RollExtensionState.h"
+#include "ui/roll/extensions/RollInstalledExtensions.h"
+#include "ui/roll/panels/RollToast.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
-#include "ui/editor/PluginScanPathsMenu.h"
-#include "ui/editor/SoundPage.h"
-#include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/editor/devices/PluginScanPathsMenu.h"
+#include "ui/editor/pages/SoundPage.h"
+#include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
 
 #include "engine/settings/AppSettings.h"
 #include "support/SynthHostTestSupport.h"

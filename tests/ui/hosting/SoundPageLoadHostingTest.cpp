@@ -4,18 +4,18 @@
 
 #include "support/GuiTestHelpers.h"
 #include "support/SynthHostTestSupport.h"
-#include "ui/editor/EditorTestSupport.h"
-#include "ui/editor/RackPage.h"
+#include "ui/editor/pages/RackPage.h"
+#include "ui/editor/shell/EditorTestSupport.h"
 
 #include "model/plugins/MpeCompatibility.h"
 #include "processor/hosting/HostLoadFiles.h"
 #include "processor/hosting/PluginCatalog.h"
 #include "processor/plugin/ProcessorRacks.h"
 #include "processor/plugin/SoundSources.h"
-#include "ui/editor/EditorHeader.h"
-#include "ui/editor/SoundPage.h"
-#include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/RollToast.h"
+#include "ui/editor/header/EditorHeader.h"
+#include "ui/editor/pages/SoundPage.h"
+#include "ui/roll/canvas/PianoRollEditor.h"
+#include "ui/roll/panels/RollToast.h"
 
 #include <algorithm>
 

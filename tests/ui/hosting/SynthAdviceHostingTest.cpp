@@ -3,18 +3,18 @@
 // window on the display. The one-second checks are stepped on the editor's clock.
 
 #include "support/SynthHostTestSupport.h"
-#include "ui/editor/EditorTestSupport.h"
+#include "ui/editor/shell/EditorTestSupport.h"
 
 #include "engine/notes/InstanceSettings.h"
 #include "processor/hosting/ParameterShownNumber.h"
 #include "processor/plugin/ProcessorSharedState.h"
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraDocument.h"
-#include "ui/editor/EditorDialogs.h"
-#include "ui/editor/SoundPage.h"
-#include "ui/editor/SynthAdvice.h"
-#include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/RollToast.h"
+#include "ui/editor/pages/SoundPage.h"
+#include "ui/editor/pages/SynthAdvice.h"
+#include "ui/editor/shell/EditorDialogs.h"
+#include "ui/roll/canvas/PianoRollEditor.h"
+#include "ui/roll/panels/RollToast.h"
 
 #include <gtest/gtest.h>
 

@@ -12,8 +12,8 @@
 #include "support/MidiDump.h"
 #include "support/ProcessorTestSupport.h"
 #include "support/TestSupport.h"
-#include "ui/editor/VelmoraAudioProcessorEditor.h"
-#include "ui/editor/VoiceCommands.h"
+#include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
+#include "ui/editor/voicepanel/VoiceCommands.h"
 #include "ui/hosting/EditorWindowDriver.h"
 #include "ui/hosting/VoiceSendRig.h"
 

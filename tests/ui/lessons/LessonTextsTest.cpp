@@ -1,8 +1,8 @@
 #include "ui/lessons/LessonLanguages.h"
 #include "ui/lessons/LessonStepBuild.h"
 #include "ui/lessons/TutorialOverlay.h"
-#include "ui/roll/KeyMap.h"
-#include "ui/roll/RollLessonHooks.h"
+#include "ui/roll/commands/KeyMap.h"
+#include "ui/roll/panels/RollLessonHooks.h"
 
 #include "engine/settings/AppSettings.h"
 

@@ -11,12 +11,12 @@
 #include "support/PianoRollTestSupport.h"
 #include "ui/media/scope/CymaticsPlate.h"
 #include "ui/media/scope/OscilloscopeAnalysis.h"
-#include "ui/roll/KeyMap.h"
-#include "ui/roll/PianoRollEditorHost.h"
-#include "ui/roll/RollSelection.h"
-#include "ui/roll/RollViewport.h"
-#include "ui/roll/RollVisualisers.h"
-#include "ui/roll/RollWorkingCopy.h"
+#include "ui/roll/canvas/PianoRollEditorHost.h"
+#include "ui/roll/commands/KeyMap.h"
+#include "ui/roll/document/RollSelection.h"
+#include "ui/roll/document/RollWorkingCopy.h"
+#include "ui/roll/playback/RollVisualisers.h"
+#include "ui/roll/view/RollViewport.h"
 
 #include <gtest/gtest.h>
 

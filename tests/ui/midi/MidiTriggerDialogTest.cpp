@@ -10,10 +10,10 @@
 #include "ui/lessons/TutorialOverlay.h"
 #include "ui/midi/MidiTriggerDialog.h"
 #include "ui/midi/TriggerRows.h"
-#include "ui/roll/RollHeaderChrome.h"
-#include "ui/roll/RollLessonHooks.h"
-#include "ui/roll/RollPaintPass.h"
-#include "ui/roll/RollTriggers.h"
+#include "ui/roll/paint/RollPaintPass.h"
+#include "ui/roll/panels/RollLessonHooks.h"
+#include "ui/roll/panels/RollTriggers.h"
+#include "ui/roll/view/RollHeaderChrome.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "support/TestSupport.h"
 
 #include "ui/platform/ScreenPixel.h"
-#include "ui/roll/EyedropperOverlay.h"
+#include "ui/roll/design/EyedropperOverlay.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "ui/playlist/PlaylistArrangementSource.h"
 #include "ui/playlist/PlaylistView.h"
-#include "ui/roll/KeyMap.h"
+#include "ui/roll/commands/KeyMap.h"
 
 #include <gtest/gtest.h>
 

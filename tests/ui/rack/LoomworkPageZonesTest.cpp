@@ -2,9 +2,9 @@
 // a split, a line drag and a typed value each make one rack undo step; flat note names are read as sharps, an
 // unreadable value changes nothing; an unlinked line offers to link again.
 
-#include "ui/editor/EditorTestSupport.h"
-#include "ui/editor/LoomworkPageBridge.h"
-#include "ui/editor/RackPage.h"
+#include "ui/editor/loomwork/LoomworkPageBridge.h"
+#include "ui/editor/pages/RackPage.h"
+#include "ui/editor/shell/EditorTestSupport.h"
 #include "ui/rack/LoomworkPage.h"
 #include "ui/rack/canvas/LoomworkCanvasHitAreas.h"
 

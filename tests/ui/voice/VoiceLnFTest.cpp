@@ -3,7 +3,7 @@
 
 #include "engine/settings/ThemeManager.h"
 #include "support/GlyphAudit.h"
-#include "ui/editor/VoiceKnob.h"
+#include "ui/editor/voicepanel/VoiceKnob.h"
 #include "ui/widgets/Fonts.h"
 
 #include <gtest/gtest.h>

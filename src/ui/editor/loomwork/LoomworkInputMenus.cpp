@@ -1,9 +1,9 @@
 #include "ui/editor/loomwork/LoomworkInputMenus.h"
 
 #include "processor/plugin/LoomworkActions.h"
-#include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/loomwork/LoomworkInputCurve.h"
 #include "ui/editor/loomwork/LoomworkMenuPopup.h"
+#include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
 #include "ui/rack/LoomworkPage.h"
 #include "ui/rack/page/LoomworkPageHost.h"
 

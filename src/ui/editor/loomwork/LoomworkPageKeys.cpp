@@ -3,7 +3,7 @@
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/LoomworkActions.h"
 #include "processor/plugin/ProcessorRacks.h"
-#include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
 #include "ui/rack/LoomworkPage.h"
 
 #include "ui/UiNamespace.h"

@@ -7,10 +7,10 @@
 #include "processor/plugin/ProcessorRacks.h"
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraDocument.h"
-#include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/loomwork/LoomworkLiveData.h"
 #include "ui/editor/loomwork/LoomworkSnapshotBuilder.h"
 #include "ui/editor/loomwork/LoomworkWheel.h"
+#include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
 
 #include "ui/UiNamespace.h"
 

@@ -4,9 +4,9 @@
 #include "processor/plugin/LoomworkActions.h"
 #include "processor/plugin/ProcessorRacks.h"
 #include "processor/plugin/SoundSources.h"
-#include "ui/editor/EditorDialogs.h"
-#include "ui/editor/VelmoraAudioProcessorEditor.h"
-#include "ui/editor/WindowChrome.h"
+#include "ui/editor/shell/EditorDialogs.h"
+#include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
+#include "ui/editor/shell/WindowChrome.h"
 #include "ui/rack/LoomworkPage.h"
 #include "ui/widgets/ConfirmDialog.h"
 

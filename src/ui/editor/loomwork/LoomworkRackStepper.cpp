@@ -6,11 +6,11 @@
 #include "processor/plugin/ProcessorRacks.h"
 #include "processor/plugin/SoundSources.h"
 #include "processor/rack/layers/RackDocument.h"
-#include "ui/editor/MixerPage.h"
-#include "ui/editor/PageStack.h"
-#include "ui/editor/RackPage.h"
-#include "ui/editor/SoundPage.h"
-#include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/editor/pages/MixerPage.h"
+#include "ui/editor/pages/RackPage.h"
+#include "ui/editor/pages/SoundPage.h"
+#include "ui/editor/shell/PageStack.h"
+#include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
 
 #include "ui/UiNamespace.h"
 

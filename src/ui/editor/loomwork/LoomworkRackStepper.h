@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/editor/LoomworkLeadLearner.h"
+#include "ui/editor/loomwork/LoomworkLeadLearner.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,7 +1,7 @@
 #include "ui/editor/scan/ScanEntryComp.h"
 
 #include "engine/settings/ThemeManager.h"
-#include "ui/roll/RollFileDrop.h"
+#include "ui/roll/document/RollFileDrop.h"
 #include "ui/widgets/Fonts.h"
 
 #include <algorithm>

@@ -4,8 +4,8 @@
 
 #include "engine/settings/AppFolders.h"
 #include "engine/voice/VoiceCalibrator.h"
-#include "ui/editor/VelmoraAudioProcessorEditor.h"
-#include "ui/editor/VoiceCommands.h"
+#include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
+#include "ui/editor/voicepanel/VoiceCommands.h"
 #include "ui/editor/voicepanel/VoicePanelCalibration.h"
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
 #include "ui/widgets/Fonts.h"

@@ -4,8 +4,8 @@
 
 #include "engine/voice/InputRecorder.h"
 #include "processor/plugin/StandaloneAudioDevice.h"
-#include "ui/editor/VelmoraAudioProcessorEditor.h"
-#include "ui/editor/VoiceCommands.h"
+#include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
+#include "ui/editor/voicepanel/VoiceCommands.h"
 #include "ui/editor/voicepanel/VoicePanelStatus.h"
 #include "ui/editor/voicepanel/VoicePanelTabs.h"
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"

@@ -2,10 +2,10 @@
 
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/VoiceInput.h"
-#include "ui/editor/VelmoraAudioProcessorEditor.h"
-#include "ui/editor/VoiceCommands.h"
-#include "ui/editor/VoiceKnob.h"
-#include "ui/editor/VoicePanelState.h"
+#include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
+#include "ui/editor/voicepanel/VoiceCommands.h"
+#include "ui/editor/voicepanel/VoiceKnob.h"
+#include "ui/editor/voicepanel/VoicePanelState.h"
 #include "ui/widgets/Fonts.h"
 
 #include "ui/UiNamespace.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/editor/VoiceBusStatus.h"
+#include "ui/editor/voicepanel/VoiceBusStatus.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -8,8 +8,8 @@
 #include "engine/voice/VoiceBus.h"
 #include "engine/voice/VoiceTracker.h"
 #include "processor/plugin/EditorSide.h"
-#include "ui/editor/VelmoraAudioProcessorEditor.h"
-#include "ui/editor/VoicePanelState.h"
+#include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
+#include "ui/editor/voicepanel/VoicePanelState.h"
 #include "ui/widgets/Fonts.h"
 
 #include "ui/UiNamespace.h"

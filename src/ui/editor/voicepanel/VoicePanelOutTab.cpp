@@ -7,10 +7,10 @@
 #include "engine/settings/AppSettings.h"
 #include "engine/voice/VoiceTracker.h"
 #include "processor/plugin/EditorSide.h"
-#include "ui/editor/VelmoraAudioProcessorEditor.h"
-#include "ui/editor/VoicePanelState.h"
-#include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/RollLiveVoice.h"
+#include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
+#include "ui/editor/voicepanel/VoicePanelState.h"
+#include "ui/roll/canvas/PianoRollEditor.h"
+#include "ui/roll/playback/RollLiveVoice.h"
 
 #include "ui/UiNamespace.h"
 

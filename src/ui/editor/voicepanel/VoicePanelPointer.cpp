@@ -3,9 +3,9 @@
 #include "engine/voice/InputRecorder.h"
 #include "engine/voice/VoiceCalibrator.h"
 #include "engine/voice/VoiceTracker.h"
-#include "ui/editor/VelmoraAudioProcessorEditor.h"
-#include "ui/editor/VoiceCommands.h"
-#include "ui/editor/VoicePanelState.h"
+#include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
+#include "ui/editor/voicepanel/VoiceCommands.h"
+#include "ui/editor/voicepanel/VoicePanelState.h"
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
 
 #include <cmath>

@@ -4,8 +4,8 @@
 
 #include "engine/settings/AppFolders.h"
 #include "ui/choosers/ChooserTable.h"
-#include "ui/editor/VelmoraAudioProcessorEditor.h"
-#include "ui/editor/VoiceCommands.h"
+#include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
+#include "ui/editor/voicepanel/VoiceCommands.h"
 #include "ui/editor/voicepanel/VoicePanelContext.h"
 
 #include "ui/UiNamespace.h"

@@ -6,7 +6,7 @@
 
 #include "engine/voice/VoiceRoutes.h"
 #include "engine/voice/VoiceTracker.h"
-#include "ui/editor/VoicePanelState.h"
+#include "ui/editor/voicepanel/VoicePanelState.h"
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
 #include "ui/widgets/Fonts.h"
 

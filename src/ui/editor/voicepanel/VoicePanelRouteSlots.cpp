@@ -7,9 +7,9 @@
 #include "engine/voice/VoiceTracker.h"
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/MidiIo.h"
-#include "ui/editor/VelmoraAudioProcessorEditor.h"
-#include "ui/editor/VoiceCommands.h"
-#include "ui/editor/VoicePanelState.h"
+#include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
+#include "ui/editor/voicepanel/VoiceCommands.h"
+#include "ui/editor/voicepanel/VoicePanelState.h"
 #include "ui/editor/voicepanel/VoicePanelTabs.h"
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
 

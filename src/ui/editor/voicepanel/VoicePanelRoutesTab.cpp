@@ -9,7 +9,7 @@
 #include "engine/voice/VoiceTracker.h"
 #include "model/notes/NumberText.h"
 #include "processor/plugin/EditorSide.h"
-#include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
 #include "ui/widgets/Fonts.h"
 
 #include "ui/UiNamespace.h"

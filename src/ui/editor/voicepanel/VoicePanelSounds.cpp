@@ -10,12 +10,12 @@
 #include "engine/voice/VoiceTracker.h"
 #include "processor/plugin/BlockCallables.h"
 #include "processor/plugin/EditorSide.h"
-#include "ui/editor/EditorServices.h"
-#include "ui/editor/VelmoraAudioProcessorEditor.h"
-#include "ui/editor/VoicePanelState.h"
+#include "ui/editor/shell/EditorServices.h"
+#include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/voicepanel/VoicePanelContext.h"
 #include "ui/editor/voicepanel/VoicePanelGeometry.h"
 #include "ui/editor/voicepanel/VoicePanelLayout.h"
+#include "ui/editor/voicepanel/VoicePanelState.h"
 #include "ui/editor/voicepanel/VoicePanelTrigTab.h"
 
 #include <cmath>

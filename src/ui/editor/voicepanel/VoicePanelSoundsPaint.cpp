@@ -5,9 +5,9 @@
 
 #include "engine/settings/ThemeManager.h"
 #include "engine/tuning/NoteNames.h"
-#include "ui/editor/VoicePanelState.h"
 #include "ui/editor/voicepanel/VoicePanelContext.h"
 #include "ui/editor/voicepanel/VoicePanelGeometry.h"
+#include "ui/editor/voicepanel/VoicePanelState.h"
 #include "ui/editor/voicepanel/VoicePanelTrigTab.h"
 #include "ui/widgets/Fonts.h"
 #include "ui/widgets/MeterBar.h"

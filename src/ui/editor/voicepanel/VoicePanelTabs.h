@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/editor/VoiceKnob.h"
+#include "ui/editor/voicepanel/VoiceKnob.h"
 #include "ui/editor/voicepanel/VoicePanelContext.h"
 
 #include <array>

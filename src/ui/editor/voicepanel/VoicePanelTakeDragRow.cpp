@@ -4,9 +4,9 @@
 #include "model/platform/DesktopOpen.h"
 #include "model/platform/Trash.h"
 #include "processor/plugin/EditorSide.h"
-#include "ui/editor/VelmoraAudioProcessorEditor.h"
-#include "ui/editor/VoiceCommands.h"
-#include "ui/editor/VoicePanelState.h"
+#include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
+#include "ui/editor/voicepanel/VoiceCommands.h"
+#include "ui/editor/voicepanel/VoicePanelState.h"
 #include "ui/platform/ExternalFileDrag.h"
 #include "ui/widgets/Fonts.h"
 

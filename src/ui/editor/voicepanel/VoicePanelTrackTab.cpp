@@ -8,8 +8,8 @@
 #include "model/tuning/ScaleType.h"
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/VoiceInput.h"
-#include "ui/editor/VelmoraAudioProcessorEditor.h"
-#include "ui/editor/VoicePanelState.h"
+#include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
+#include "ui/editor/voicepanel/VoicePanelState.h"
 
 #include "ui/UiNamespace.h"
 

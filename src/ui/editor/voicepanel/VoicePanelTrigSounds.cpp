@@ -9,10 +9,10 @@
 #include "engine/voice/VoiceTracker.h"
 #include "processor/plugin/EditorSide.h"
 #include "ui/choosers/ChooserTable.h"
-#include "ui/editor/EditorServices.h"
-#include "ui/editor/VelmoraAudioProcessorEditor.h"
-#include "ui/editor/VoiceCommands.h"
-#include "ui/editor/VoicePanelState.h"
+#include "ui/editor/shell/EditorServices.h"
+#include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
+#include "ui/editor/voicepanel/VoiceCommands.h"
+#include "ui/editor/voicepanel/VoicePanelState.h"
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
 
 #include <utility>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/voice/VoiceSoundKitFiles.h"
-#include "ui/editor/VoiceKnob.h"
+#include "ui/editor/voicepanel/VoiceKnob.h"
 #include "ui/editor/voicepanel/VoicePanelContext.h"
 
 #include <functional>

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "ui/editor/VoicePanelState.h"
 #include "ui/editor/voicepanel/VoicePanelCalTab.h"
 #include "ui/editor/voicepanel/VoicePanelFileInput.h"
 #include "ui/editor/voicepanel/VoicePanelFileView.h"
@@ -14,6 +13,7 @@
 #include "ui/editor/voicepanel/VoicePanelSignalCards.h"
 #include "ui/editor/voicepanel/VoicePanelSounds.h"
 #include "ui/editor/voicepanel/VoicePanelSourceStrip.h"
+#include "ui/editor/voicepanel/VoicePanelState.h"
 #include "ui/editor/voicepanel/VoicePanelStatus.h"
 #include "ui/editor/voicepanel/VoicePanelTabs.h"
 #include "ui/editor/voicepanel/VoicePanelTrigTab.h"

@@ -7,9 +7,9 @@
 
 #include "engine/settings/AppSettings.h"
 #include "engine/voice/VoiceCalibrator.h"
-#include "ui/editor/VoicePanelState.h"
 #include "ui/editor/voicepanel/VoicePanelCalibration.h"
 #include "ui/editor/voicepanel/VoicePanelLayout.h"
+#include "ui/editor/voicepanel/VoicePanelState.h"
 #include "ui/editor/voicepanel/VoicePanelTakeDragRow.h"
 
 #include "ui/UiNamespace.h"

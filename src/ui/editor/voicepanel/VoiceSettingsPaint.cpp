@@ -11,8 +11,8 @@
 #include "engine/voice/VoiceTracker.h"
 #include "model/tuning/KeySpelling.h"
 #include "processor/plugin/EditorSide.h"
-#include "ui/editor/AudioSendRoute.h"
-#include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/editor/devices/AudioSendRoute.h"
+#include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
 #include "ui/widgets/Fonts.h"
 #include "ui/widgets/MeterBar.h"
 

@@ -7,14 +7,14 @@
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/NoteSequence.h"
 #include "processor/plugin/RollHost.h"
-#include "ui/roll/RollCanvasServices.h"
-#include "ui/roll/RollContext.h"
-#include "ui/roll/RollKeyScale.h"
-#include "ui/roll/RollPlayback.h"
-#include "ui/roll/RollSelection.h"
-#include "ui/roll/RollViewport.h"
-#include "ui/roll/RollWorkingCopy.h"
+#include "ui/roll/canvas/RollCanvasServices.h"
+#include "ui/roll/canvas/RollContext.h"
+#include "ui/roll/document/RollSelection.h"
+#include "ui/roll/document/RollWorkingCopy.h"
+#include "ui/roll/playback/RollPlayback.h"
 #include "ui/roll/scan/PreviewShaping.h"
+#include "ui/roll/view/RollKeyScale.h"
+#include "ui/roll/view/RollViewport.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NumberText.h"
 #include "processor/plugin/RollHost.h"
-#include "ui/roll/RollOpenPanels.h"
+#include "ui/roll/panels/RollOpenPanels.h"
 #include "ui/roll/scan/RollScan.h"
 #include "ui/widgets/DeferredDelete.h"
 #include "ui/widgets/Fonts.h"

@@ -1,11 +1,11 @@
 #include "ui/roll/scan/RollScan.h"
 
 #include "model/notes/NoteSequence.h"
-#include "ui/roll/RecordedCurveCleanup.h"
-#include "ui/roll/RollCanvasServices.h"
-#include "ui/roll/RollContext.h"
-#include "ui/roll/RollSelection.h"
-#include "ui/roll/RollWorkingCopy.h"
+#include "ui/roll/canvas/RollCanvasServices.h"
+#include "ui/roll/canvas/RollContext.h"
+#include "ui/roll/document/RollSelection.h"
+#include "ui/roll/document/RollWorkingCopy.h"
+#include "ui/roll/expression/RecordedCurveCleanup.h"
 
 #include <cmath>
 #include <set>

@@ -2,13 +2,13 @@
 
 #include "engine/analysis/spectral/ScanLayerList.h"
 #include "engine/settings/AppSettings.h"
-#include "ui/roll/RollCanvasServices.h"
-#include "ui/roll/RollContext.h"
-#include "ui/roll/RollKeyScale.h"
-#include "ui/roll/RollScanTrace.h"
-#include "ui/roll/RollSnapping.h"
+#include "ui/roll/canvas/RollCanvasServices.h"
+#include "ui/roll/canvas/RollContext.h"
 #include "ui/roll/scan/RollScan.h"
+#include "ui/roll/scan/RollScanTrace.h"
 #include "ui/roll/scan/ScanPanelControls.h"
+#include "ui/roll/view/RollKeyScale.h"
+#include "ui/roll/view/RollSnapping.h"
 #include "ui/widgets/Fonts.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "ui/roll/scan/RollScanPanel.h"
 
-#include "ui/roll/RollCanvasServices.h"
-#include "ui/roll/RollContext.h"
-#include "ui/roll/RollHover.h"
-#include "ui/roll/RollHoverHints.h"
+#include "ui/roll/canvas/RollCanvasServices.h"
+#include "ui/roll/canvas/RollContext.h"
+#include "ui/roll/pointer/RollHover.h"
+#include "ui/roll/pointer/RollHoverHints.h"
 #include "ui/roll/scan/RollScan.h"
 #include "ui/roll/scan/ScanPanelControls.h"
 

@@ -1,9 +1,9 @@
 #include "ui/roll/scan/RollScanRange.h"
 
 #include "engine/analysis/spectral/SpectralAnalyzer.h"
-#include "ui/roll/RollCanvasServices.h"
-#include "ui/roll/RollContext.h"
-#include "ui/roll/RollPitchLabels.h"
+#include "ui/roll/canvas/RollCanvasServices.h"
+#include "ui/roll/canvas/RollContext.h"
+#include "ui/roll/paint/RollPitchLabels.h"
 
 #include <cmath>
 #include <cstdio>

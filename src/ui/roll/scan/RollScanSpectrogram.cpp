@@ -3,11 +3,11 @@
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
 #include "processor/plugin/RollHost.h"
-#include "ui/roll/RollCanvasServices.h"
-#include "ui/roll/RollContext.h"
-#include "ui/roll/RollPaintPrimitives.h"
-#include "ui/roll/RollViewport.h"
+#include "ui/roll/canvas/RollCanvasServices.h"
+#include "ui/roll/canvas/RollContext.h"
+#include "ui/roll/paint/RollPaintPrimitives.h"
 #include "ui/roll/scan/RollScanRange.h"
+#include "ui/roll/view/RollViewport.h"
 
 #include <algorithm>
 #include <cmath>

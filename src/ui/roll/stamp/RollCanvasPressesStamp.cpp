@@ -2,17 +2,17 @@
 // "Add chord" button, the Highlight-select band and toggles, the presses on notes (Shift toggles, block and note
 // moves, the anchor) and the placements on empty grid (a ghost chord, or the chosen stamp on the Stamps tab).
 
-#include "ui/roll/RollCanvasPresses.h"
+#include "ui/roll/pointer/RollCanvasPresses.h"
 
 #include "model/notes/NoteSequence.h"
-#include "ui/roll/KeyMap.h"
-#include "ui/roll/RollCanvasServices.h"
-#include "ui/roll/RollGesture.h"
-#include "ui/roll/RollSelection.h"
-#include "ui/roll/RollToolState.h"
-#include "ui/roll/RollViewport.h"
-#include "ui/roll/RollWorkingCopy.h"
+#include "ui/roll/canvas/RollCanvasServices.h"
+#include "ui/roll/commands/KeyMap.h"
+#include "ui/roll/document/RollSelection.h"
+#include "ui/roll/document/RollWorkingCopy.h"
+#include "ui/roll/pointer/RollGesture.h"
 #include "ui/roll/stamp/RollChordPlacement.h"
+#include "ui/roll/tools/RollToolState.h"
+#include "ui/roll/view/RollViewport.h"
 
 #include <algorithm>
 

@@ -2,17 +2,17 @@
 
 #include "engine/settings/AppSettings.h"
 #include "processor/plugin/RollHost.h"
-#include "ui/roll/KeyMap.h"
-#include "ui/roll/RollCanvasServices.h"
-#include "ui/roll/RollChordTool.h"
-#include "ui/roll/RollComputerKeyboard.h"
-#include "ui/roll/RollPlayback.h"
-#include "ui/roll/RollPreviews.h"
-#include "ui/roll/RollStampAuditionKey.h"
-#include "ui/roll/RollTool.h"
-#include "ui/roll/RollToolState.h"
-#include "ui/roll/RollViewport.h"
-#include "ui/roll/RollWorkingCopy.h"
+#include "ui/roll/canvas/RollCanvasServices.h"
+#include "ui/roll/commands/KeyMap.h"
+#include "ui/roll/commands/RollComputerKeyboard.h"
+#include "ui/roll/document/RollWorkingCopy.h"
+#include "ui/roll/playback/RollPlayback.h"
+#include "ui/roll/playback/RollPreviews.h"
+#include "ui/roll/stamp/RollChordTool.h"
+#include "ui/roll/stamp/RollStampAuditionKey.h"
+#include "ui/roll/tools/RollTool.h"
+#include "ui/roll/tools/RollToolState.h"
+#include "ui/roll/view/RollViewport.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "model/notes/NoteData.h"
-#include "ui/roll/RollContext.h"
+#include "ui/roll/canvas/RollContext.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,10 +1,10 @@
 #include "ui/roll/stamp/RollChordBuilder.h"
 #include "ui/roll/stamp/RollChordAudition.h"
 
-#include "ui/roll/RollChordTool.h"
-#include "ui/roll/RollKeyScale.h"
-#include "ui/roll/RollTuningSnap.h"
-#include "ui/roll/RollWorkingCopy.h"
+#include "ui/roll/document/RollWorkingCopy.h"
+#include "ui/roll/stamp/RollChordTool.h"
+#include "ui/roll/tools/RollTuningSnap.h"
+#include "ui/roll/view/RollKeyScale.h"
 
 #include "ui/UiNamespace.h"
 

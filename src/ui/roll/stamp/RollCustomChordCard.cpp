@@ -1,8 +1,8 @@
 #include "ui/roll/stamp/RollCustomChordCard.h"
 
-#include "ui/roll/RollCanvasServices.h"
-#include "ui/roll/RollChordTool.h"
-#include "ui/roll/RollOpenPanels.h"
+#include "ui/roll/canvas/RollCanvasServices.h"
+#include "ui/roll/panels/RollOpenPanels.h"
+#include "ui/roll/stamp/RollChordTool.h"
 #include "ui/widgets/Fonts.h"
 
 #include <algorithm>

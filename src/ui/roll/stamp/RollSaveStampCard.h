@@ -4,7 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "ui/roll/RollPanelComponent.h"
+#include "ui/roll/panels/RollPanelComponent.h"
 
 #include <functional>
 #include <memory>

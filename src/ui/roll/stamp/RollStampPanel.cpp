@@ -1,12 +1,12 @@
 #include "ui/roll/stamp/RollStampPanel.h"
 
 #include "engine/settings/AppSettings.h"
-#include "ui/roll/RollCanvasServices.h"
-#include "ui/roll/RollChordTool.h"
-#include "ui/roll/RollContext.h"
-#include "ui/roll/RollStampAuditionKey.h"
-#include "ui/roll/RollTool.h"
-#include "ui/roll/RollToolState.h"
+#include "ui/roll/canvas/RollCanvasServices.h"
+#include "ui/roll/canvas/RollContext.h"
+#include "ui/roll/stamp/RollChordTool.h"
+#include "ui/roll/stamp/RollStampAuditionKey.h"
+#include "ui/roll/tools/RollTool.h"
+#include "ui/roll/tools/RollToolState.h"
 #include "ui/widgets/Fonts.h"
 
 #include <algorithm>

@@ -2,12 +2,12 @@
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
-#include "ui/roll/RollChordTool.h"
-#include "ui/roll/RollContext.h"
-#include "ui/roll/RollStampAuditionKey.h"
-#include "ui/roll/RollTool.h"
-#include "ui/roll/RollToolState.h"
+#include "ui/roll/canvas/RollContext.h"
 #include "ui/roll/scan/ScanPanelControls.h"
+#include "ui/roll/stamp/RollChordTool.h"
+#include "ui/roll/stamp/RollStampAuditionKey.h"
+#include "ui/roll/tools/RollTool.h"
+#include "ui/roll/tools/RollToolState.h"
 #include "ui/widgets/Fonts.h"
 
 #include <algorithm>

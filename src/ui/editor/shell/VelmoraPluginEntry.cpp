@@ -1,0 +1,10 @@
+#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "ui/editor/shell/VelmoraEditorFactory.h"
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    using namespace velmora::ui;
+
+    installVelmoraEditorFactory();
+    return new VelmoraAudioProcessor();
+}

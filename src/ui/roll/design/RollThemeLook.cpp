@@ -1,0 +1,111 @@
+#include "ui/roll/design/RollThemeLook.h"
+
+#include "ui/roll/canvas/RollCanvasServices.h"
+#include "ui/roll/canvas/RollContext.h"
+#include "ui/roll/document/RollWorkingCopy.h"
+#include "ui/roll/paint/RollPlayheadPicture.h"
+
+#include "engine/settings/AppSettings.h"
+#include "engine/settings/ThemeManager.h"
+#include "model/notes/NoteEdits.h"
+#include "model/notes/NumberText.h"
+
+#include <cmath>
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+//==============================================================================
+void RollThemeLook::computeThemeSignature()
+{
+    const auto& theme = getThemeManager().getCurrentTheme();
+    const auto stops = theme.getNoteColour();
+
+    if (noteTheme.getSignature().isEmpty())
+    {
+        noteTheme.take (stops, theme.note);
+        return;
+    }
+
+    if (RollNoteTheme::signatureOf (stops) != noteTheme.getSignature())
+    {
+        applyThemeToNotes ((int) noteTheme.getBottom(), (int) noteTheme.getTop());
+        ctx.services.repaintCanvas();
+    }
+}
+
+void RollThemeLook::applyThemeToNotes (int oldBottomColour, int oldTopColour)
+{
+    const auto& theme = getThemeManager().getCurrentTheme();
+    const auto stops = theme.getNoteColour();
+
+    noteTheme.take (stops, theme.note);
+
+    if (auto* store = ctx.document.getStore(); store != nullptr)
+    {
+        const auto oldBottom = (std::uint32_t) oldBottomColour;
+        const auto oldTop = (std::uint32_t) oldTopColour;
+        const auto copies = store->copyNotes();
+        NoteSequence::ScopedBatch batch (*store);
+
+        for (const auto& n : copies)
+        {
+            const bool follows = ! n.customColours || n.designDefault || n.colourTop == oldBottom
+                                 || n.colourTop == oldTop || n.colourBottom == oldBottom || n.colourBottom == oldTop;
+
+            if (! follows || stops.empty())
+                continue;
+
+            if (stops.size() >= 3)
+                NoteEdits::setNoteColourStops (*store, n.id, stops);
+            else if (stops.size() == 2)
+                NoteEdits::setNoteColours (*store, n.id, stops[0].colour, stops[1].colour);
+            else
+                NoteEdits::setNoteColours (*store, n.id, stops[0].colour, stops[0].colour);
+
+            // The setters clear the flag; it marks the note as following the theme
+            NoteSequence::ScopedLock lock (store->getMutex());
+
+            if (auto* live = store->findNoteLocked (n.id))
+            {
+                live->designDefault = true;
+                store->publish();
+            }
+        }
+    }
+
+    // The document's playhead colour takes the new theme's; its opacity and size stay
+    if (playheadLookTarget != nullptr)
+    {
+        auto look = playheadLookTarget->getLook();
+        look.colour = getThemeManager().getPlayheadColour();
+        playheadLookTarget->setLook (look);
+    }
+
+    ctx.document.syncNotesFromStore();
+}
+
+//==============================================================================
+void RollThemeLook::refreshThemeMetric()
+{
+    auto& themes = getThemeManager();
+    const auto& theme = themes.getCurrentTheme();
+    const bool light = juce::Colour (theme.bg).getBrightness() > 0.5f;
+    float opacity = light ? theme.gridOpacityLight : theme.gridOpacityDark;
+
+    const auto overrides = getAppSettings().getValue ("themeGridOpacity");
+
+    if (auto* map = overrides.getDynamicObject())
+        if (const auto name = themes.getCurrentThemeName(); map->hasProperty (name))
+            if (const auto& value = map->getProperty (name); value.isDouble() || value.isInt() || value.isInt64())
+                opacity = narrowToFloat ((double) value, 0.0f, 1.0f, opacity);
+
+    if (std::isfinite (opacity))
+        gridOpacity = juce::jlimit (0.0f, 1.0f, opacity);
+
+    themes.setChanged (false);
+}
+
+} // namespace velmora::ui

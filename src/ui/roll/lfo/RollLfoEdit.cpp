@@ -1,0 +1,55 @@
+#include "ui/roll/lfo/RollLfoEdit.h"
+
+#include "model/notes/NoteEdits.h"
+#include "model/notes/NoteSequence.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+void RollLfoEdit::setTarget (int newNoteId, int lfoIndex, const NoteSequence* newStore)
+{
+    noteId = newNoteId;
+    index = newNoteId >= 0 ? lfoIndex : -1;
+    store = newStore;
+    reloadCount = newStore != nullptr ? newStore->getReloadCount() : -1;
+}
+
+void RollLfoEdit::dropIfStale (const NoteSequence* current)
+{
+    if (noteId < 0)
+        return;
+
+    const bool otherStore = store != current;
+    const bool reloaded = current == nullptr || current->getReloadCount() != reloadCount;
+
+    if (otherStore || reloaded || current == nullptr || ! NoteEdits::hasNote (*current, noteId))
+    {
+        noteId = -1;
+        index = -1;
+    }
+}
+
+RememberedLfo& RollLfoEdit::rememberedLfo()
+{
+    static RememberedLfo remembered;
+    return remembered;
+}
+
+void RollLfoEdit::rememberLfoDefaults (const NoteLfo& lfo, double noteLength)
+{
+    auto& remembered = rememberedLfo();
+    const double beats = (lfo.t1 - lfo.t0) * noteLength;
+
+    if (beats > 1.0e-6 && lfo.cycles > 0.0)
+        remembered.ratePerBeat = juce::jlimit (0.05, 64.0, lfo.cycles / beats);
+
+    if (lfo.shape.size() > 1)
+        remembered.shape = lfo.shape;
+
+    remembered.perp = lfo.perp;
+    remembered.set = true;
+}
+
+} // namespace velmora::ui

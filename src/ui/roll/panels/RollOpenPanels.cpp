@@ -1,0 +1,18 @@
+#include "ui/roll/panels/RollOpenPanels.h"
+
+#include "ui/roll/panels/RollExportPanel.h"
+#include "ui/roll/tools/RollTuningPanels.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+bool RollOpenPanels::isTuningSnapPanelOpen() const noexcept
+{
+    return tuningPanels != nullptr && tuningPanels->isPanelOpen();
+}
+
+bool RollOpenPanels::isExportPanelOpen() const noexcept { return exportPanel != nullptr && exportPanel->isOpen(); }
+
+} // namespace velmora::ui

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "ui/roll/panels/RollPanelComponent.h"
+
+#include <memory>
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+class RollExportPanel;
+class RollTuningPanels;
+
+/**
+    Which in-canvas panels are open, asked of the roll's children: each panel is a component (RollPanelComponent)
+    that is a child of the roll while it is open. While any of them (or the Export or Tuning Snap panel) is open the
+    canvas's mouse, wheel and key handlers give it the input first.
+    Message thread only.
+*/
+class RollOpenPanels
+{
+public:
+    /** Opens panels over owner and asks the Export panel and the tuning panels, which keep their own open flags,
+        through their slots: either may be empty (the tuning panels are made on first use). The owner and the slots
+        must outlive this.
+    */
+    RollOpenPanels (juce::Component& owner, const std::unique_ptr<RollExportPanel>& exportPanelSlot,
+                    const std::unique_ptr<RollTuningPanels>& tuningPanelsSlot) noexcept
+        : panelOwner (owner)
+        , exportPanel (exportPanelSlot)
+        , tuningPanels (tuningPanelsSlot)
+    {
+    }
+
+    /** Called by each panel as it opens and closes. */
+    void open (RollPanelComponent& panel) { panel.openOver (panelOwner); }
+    void close (RollPanelComponent& panel) { panel.close(); }
+
+    /** True while the panel of type PanelType is open (without creating the panel). */
+    template <typename PanelType>
+    bool isOpen() const noexcept
+    {
+        for (auto* child : panelOwner.getChildren())
+            if (dynamic_cast<const RollPanelView<PanelType>*> (child) != nullptr)
+                return true;
+
+        return false;
+    }
+
+    /** True while any of the panels above is open. */
+    bool isAnyOpen() const noexcept
+    {
+        for (auto* child : panelOwner.getChildren())
+            if (dynamic_cast<const RollPanelComponent*> (child) != nullptr)
+                return true;
+
+        return false;
+    }
+
+    /** True while the Tuning Snap panel is open (without creating the tuning panels). */
+    bool isTuningSnapPanelOpen() const noexcept;
+
+    /** True while the Export panel is open. */
+    bool isExportPanelOpen() const noexcept;
+
+    /** True while any in-canvas panel is open: the guard of the mouse, wheel and key handlers. */
+    bool isOverlayOpen() const noexcept { return isAnyOpen() || isExportPanelOpen() || isTuningSnapPanelOpen(); }
+
+private:
+    juce::Component& panelOwner;
+    const std::unique_ptr<RollExportPanel>& exportPanel;
+    const std::unique_ptr<RollTuningPanels>& tuningPanels; ///< made on first use
+};
+
+} // namespace velmora::ui

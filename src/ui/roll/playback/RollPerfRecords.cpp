@@ -1,0 +1,64 @@
+#include "ui/roll/playback/RollPerfRecords.h"
+
+#include <cstring>
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+RollPaintSection rollPaintSectionOfLayer (const char* layerName) noexcept
+{
+    struct LayerSection
+    {
+        const char* name;
+        RollPaintSection section;
+    };
+
+    static constexpr LayerSection rollPerfLayerSections[] = {
+        { "grid", RollPaintSection::grid },
+        { "beat numbers", RollPaintSection::headNav },
+        { "tool buttons", RollPaintSection::control },
+        { "timeline bar", RollPaintSection::headNav },
+        { "navigation bar", RollPaintSection::headNav },
+        { "key strip shadow", RollPaintSection::headNav },
+        { "notes", RollPaintSection::notes },
+        { "extract preview", RollPaintSection::spectro },
+        { "drawSpectrogramLayer (under notes)", RollPaintSection::spectro },
+        { "drawSpectrogramLayer (over notes)", RollPaintSection::spectro },
+        { "delete pops", RollPaintSection::notes },
+        { "link badges", RollPaintSection::notes },
+        { "LFO edit overlay", RollPaintSection::lfo },
+        { "header shadow", RollPaintSection::headNav },
+        { "segment buttons", RollPaintSection::control },
+        { "quick action rail", RollPaintSection::control },
+        { "repeat span", RollPaintSection::headNav },
+        { "playback cursor", RollPaintSection::headNav },
+        { "piano keys", RollPaintSection::headNav },
+        { "key pitch ticks", RollPaintSection::headNav },
+        { "expression panel", RollPaintSection::expression },
+        { "mode pills", RollPaintSection::control },
+        { "MIDI drag-out button", RollPaintSection::control },
+        { "navigation pop-up", RollPaintSection::dialogs },
+        { "extension busy mark", RollPaintSection::dialogs },
+        { "toast", RollPaintSection::dialogs },
+        { "export panel", RollPaintSection::dialogs },
+        { "file drop overlay", RollPaintSection::dialogs },
+        // The canvas's own overlays
+        { "image overlay", RollPaintSection::grid },
+        { "scan card", RollPaintSection::spectro },
+        { "key strip pitch markers", RollPaintSection::headNav },
+        { "hold ring", RollPaintSection::control },
+        { "playback offset badge", RollPaintSection::headNav },
+    };
+
+    if (layerName != nullptr)
+        for (const auto& entry : rollPerfLayerSections)
+            if (std::strcmp (entry.name, layerName) == 0)
+                return entry.section;
+
+    // A layer added later without a section of its own counts with the panels over the canvas
+    return RollPaintSection::dialogs;
+}
+
+} // namespace velmora::ui

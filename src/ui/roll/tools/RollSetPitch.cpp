@@ -1,0 +1,163 @@
+#include "ui/roll/tools/RollSetPitch.h"
+
+#include "engine/tuning/NoteNames.h"
+#include "model/notes/NumberText.h"
+#include "model/notes/PitchText.h"
+#include "model/tuning/EdoPitchNames.h"
+#include "model/tuning/Tuning.h"
+#include "ui/roll/canvas/RollCanvasServices.h"
+#include "ui/roll/canvas/RollContext.h"
+#include "ui/roll/commands/RollNoteCommands.h"
+#include "ui/roll/document/RollWorkingCopy.h"
+#include "ui/roll/view/RollKeyScale.h"
+
+#include <cmath>
+#include <map>
+#include <vector>
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+namespace
+{
+/** The number a field holds, or 0 when it holds none. */
+double fieldNumber (const juce::String& text) { return readNumber (text.trim()).value_or (0.0); }
+
+/** What the entry moves in one note: every point (or the note itself without points), or the listed points. */
+struct NoteTarget
+{
+    bool wholeNote = false;
+    std::set<int> points;
+};
+
+/** Moves the targets of one note to pitch; true when anything changed. */
+bool setNotePitch (NoteData& note, const NoteTarget& target, double pitch)
+{
+    const auto before = note;
+
+    if (target.wholeNote && note.pitchPoints.empty())
+    {
+        const double rounded = std::round (pitch);
+        note.pitch = juce::jlimit (0, 127, (int) rounded);
+        note.micro = juce::jlimit (-0.5, 0.5, pitch - rounded);
+        return note.pitch != before.pitch || note.micro != before.micro;
+    }
+
+    for (int i = 0; i < (int) note.pitchPoints.size(); ++i)
+        if (target.wholeNote || target.points.count (i) != 0)
+        {
+            auto& p = note.pitchPoints[(size_t) i];
+            p.value = pitch - note.exactPitch();
+            p.setAuto (false);
+        }
+
+    return ! (note.pitchPoints == before.pitchPoints);
+}
+} // namespace
+
+//==============================================================================
+double RollSetPitch::parseEdoPitchName (const RollKeyScale& keyScale, const juce::String& text)
+{
+    if (! keyScale.usesEdoGrid())
+        return -1.0;
+
+    return model::parseEdoPitchName (text, keyScale.getEdoDivisions(), keyScale.getEdoReferencePitch(),
+                                     engine::middleCOctaveOffset());
+}
+
+double RollSetPitch::readPitchName (const RollKeyScale& keyScale, const juce::String& text)
+{
+    const auto trimmed = text.trim();
+    const double step = parseEdoPitchName (keyScale, trimmed);
+    return step >= 0.0 ? step : parseNumberText (trimmed, engine::effectiveMiddleCOctave());
+}
+
+bool RollSetPitch::applySetPitch (const RollContext& ctx, SetPitchState& state, const SetPitchTuning& tuning)
+{
+    if (state.setPitchReferenceField.has_value())
+        if (const double hz = fieldNumber (*state.setPitchReferenceField); hz > 0.0)
+            state.setPitchReference = hz;
+
+    double pitch = -1.0;
+
+    if (state.setPitchMode == 0 && state.setPitchNameField.has_value())
+    {
+        // "440hz" typed as the note reads as a frequency against the entry's reference
+        const auto typed = state.setPitchNameField->trim();
+
+        if (typed.endsWithIgnoreCase ("hz"))
+        {
+            if (const double hz = fieldNumber (typed.dropLastCharacters (2)); hz > 0.0)
+                pitch = hzToMidiNote (hz, state.setPitchReference);
+        }
+        else
+        {
+            pitch = readPitchName (ctx.keyScale, typed);
+        }
+    }
+    else if (state.setPitchMode == 1 && state.setPitchHzField.has_value())
+        if (const double hz = fieldNumber (*state.setPitchHzField); hz > 0.0)
+            pitch = hzToMidiNote (hz, state.setPitchReference);
+
+    if (! std::isfinite (pitch) || pitch < 0.0)
+    {
+        closeSetPitchPanel (ctx, state);
+        return false;
+    }
+
+    // A note chosen whole takes its curve along; points of notes that are gone are skipped
+    std::map<int, NoteTarget> targets;
+
+    for (const auto& [id, index] : state.setPitchPoints)
+        targets[id].points.insert (index);
+
+    for (const int id : state.setPitchNotes)
+        targets[id].wholeNote = true;
+
+    std::vector<int> ids;
+
+    for (const auto& entry : targets)
+        ids.push_back (entry.first);
+
+    RollNoteCommands::editEachNote (
+        ctx, ids,
+        [&] (const NoteData& n)
+        {
+            auto copy = n;
+            return setNotePitch (copy, targets.at (n.id), pitch);
+        },
+        [&] (NoteData& n)
+        {
+            if (! setNotePitch (n, targets.at (n.id), pitch))
+                return false;
+
+            n.refitPitchLfos();
+            return true;
+        });
+
+    if (tuning.tuningReferenceHz != nullptr && std::abs (state.setPitchReference - *tuning.tuningReferenceHz) > 1.0e-9)
+    {
+        *tuning.tuningReferenceHz = state.setPitchReference;
+
+        if (tuning.warnStaleTuning != nullptr)
+            tuning.warnStaleTuning();
+    }
+
+    closeSetPitchPanel (ctx, state);
+    return true;
+}
+
+void RollSetPitch::closeSetPitchPanel (const RollContext& ctx, SetPitchState& state)
+{
+    state.setPitchOpen = false;
+    state.setPitchNameField.reset();
+    state.setPitchHzField.reset();
+    state.setPitchReferenceField.reset();
+    state.setPitchPoints.clear();
+    state.setPitchNotes.clear();
+    ctx.services.repaintCanvas();
+}
+
+} // namespace velmora::ui

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include "ui/roll/canvas/RollCanvasQueries.h"
+#include "ui/roll/paint/RollPlayheadPicture.h"
+#include "ui/roll/view/RollNavigationBar.h"
+#include "ui/roll/view/RollPianoKeys.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+class PlayheadPicture;
+struct RollContext;
+class RollCanvasLayout;
+class RollHeaderBands;
+class RollHeaderChrome;
+class RollChordAudition;
+class RollHover;
+class RollNavControls;
+class RollNoteLayerView;
+class RollNotePainter;
+class RollPreviews;
+class RollSongLength;
+
+/**
+    The painters of the header, the key column and the playhead on a RollContext: the scroll apron, the ruler's
+    beat numbers, the timeline bar, the navigation bar and its pop-up, the playback cursor, the piano keys and
+    their pitch ticks, and the shadows the key column and the header cast. They paint through the header chrome
+    (RollHeaderChrome), which keeps what they drew last, and read the rest from the canvas's parts.
+    Message thread only.
+*/
+class RollHeaderChromePainter
+{
+public:
+    /** The canvas's parts the painters read: its rectangles and header bands, the song length (the content's end
+        the mini-maps show), the navigation controls (the painters store the bar's and dock's hit areas there), the
+        playhead picture, the previews that light keys, the chord audition (null: none) whose pitches light keys
+        too, the note layer's transient mark and the hover marks (the ruler-sound toggle). Each must outlive the
+        painters.
+    */
+    struct Parts
+    {
+        const RollCanvasLayout& layout;
+        const RollHeaderBands& bands;
+        RollSongLength& songLength;
+        RollNavControls& navControls;
+        RollPlayheadPicture& playheadPicture;
+        const RollPreviews& previews;
+        const RollChordAudition* chordAudition;
+        const RollNoteLayerView& noteLayerView;
+        const RollHover& hover;
+    };
+
+    RollHeaderChromePainter (const RollContext& context, const RollNotePainter& notePainter, RollHeaderChrome& chrome,
+                             const Parts& canvasParts) noexcept;
+
+    void paintScrollApron (juce::Graphics& g);
+    void paintBeatNumbers (juce::Graphics& g);
+    void paintTimelineBar (juce::Graphics& g);
+    void paintNavBar (juce::Graphics& g);
+    void paintNavPopup (juce::Graphics& g);
+    void paintPlaybackCursor (juce::Graphics& g);
+    void paintPianoKeys (juce::Graphics& g);
+    void paintKeyPitchTicks (juce::Graphics& g);
+
+    /** Soft shadows cast by the key column onto the notes and by the header onto the rows. */
+    void paintKeyStripShadow (juce::Graphics& g) const;
+    void paintHeaderShadow (juce::Graphics& g) const;
+
+    /** What the navigation bar and its pop-up are painted from. */
+    RollNavigationBar::Input makeNavigationInput() const;
+
+    /** Fills what the key column is painted from (its sounding pitches draw the key ticks). */
+    void fillPianoKeysInput (RollPianoKeys::Input& in) const;
+
+    /** The pitches sounding at the playhead (or the transient mark) while playback runs, and their signature. */
+    void collectSoundingPitches (std::vector<RollPianoKeys::SoundingPitch>& list) const;
+    std::uint64_t soundingPitchesSignature() const;
+
+    /** The pitches of the selected (else the primary) notes at a play position. */
+    std::vector<RollCanvasQueries::ReadoutPitch> collectReadoutPitches (double playPosition) const;
+
+    /** The scroll extent in beats (see RollCanvasQueries::scrollExtentBeats); its high-water mark only grows. */
+    double computeScrollExtentBeats();
+
+    /** The navigation bar's marker of a beat; empty while the bar is hidden or docked, or the beat is off it. */
+    juce::Rectangle<int> navBarMarkerRect (double beat) const;
+
+private:
+    const RollContext& ctx;
+    const RollNotePainter& notePainter;
+    RollHeaderChrome& chrome;
+    const Parts parts;
+
+    /** The song length the mini-maps show: the last note end or the song end, whole bars, at least one bar. */
+    double contentEndBeat() const;
+    /** The picked playhead picture, or null while the built-in playhead is drawn. */
+    PlayheadPicture* playheadPicture() const;
+};
+
+} // namespace velmora::ui
