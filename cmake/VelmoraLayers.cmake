@@ -172,6 +172,7 @@ set(velmora_unity_alone
     ui/roll/expression/RollExpressionWriteBack.cpp
     ui/roll/extensions/RollExtensionSong.cpp ui/roll/lanes/RollLanePresses.cpp ui/roll/lfo/RollLfoOverlayWidgets.cpp
     ui/roll/view/RollPianoKeys.cpp ui/roll/tools/RollQuickActionRailCache.cpp ui/roll/drags/RollSelectionBoxesPoints.cpp
+    ui/roll/drags/RollSelectionBoxesNotes.cpp
     ui/tools/GrooveDialog.cpp ui/tools/LFODialogInput.cpp ui/tools/LFODialogLayout.cpp ui/tools/LFODialogLooks.cpp
     ui/tools/QuantizeDialog.cpp ui/tools/ToolWidgets.cpp ui/tools/UnisonDialog.cpp ui/tuning/TuningSnapPanel.cpp
     ui/widgets/DrawingHelpersCards.cpp ui/widgets/DrawingHelpersIcons.cpp ui/widgets/ThemeManagerColours.cpp)
