@@ -165,7 +165,7 @@ set(velmora_unity_alone
     processor/rack/graph/GraphEdit.cpp processor/rack/graph/ModuleDefinitions.cpp
     processor/rack/layers/RackPresets.cpp ui/editor/header/BpmDisplay.cpp ui/editor/header/HeaderButtons.cpp
     ui/editor/header/HeaderTransportButtons.cpp ui/hosting/HostedPluginEditorFloat.cpp
-    ui/hosting/SynthBrowserColumns.cpp
+    ui/hosting/SynthBrowserColumns.cpp ui/editor/voicepanel/VoiceAudioPrint.cpp
     ui/instruments/BuiltInSynthShell.cpp ui/midi/MpeGuideDialog.cpp ui/playlist/PlaylistClipNotePainter.cpp
     ui/playlist/PlaylistTimelinePainter.cpp ui/roll/PianoRollEditorGridZoom.cpp ui/roll/paint/PianoRollEditorPaint.cpp
     ui/roll/drags/RollCurveGesturesLfoPoints.cpp ui/roll/expression/RollExpressionToolShape.cpp
