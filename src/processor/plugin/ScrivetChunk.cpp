@@ -1,5 +1,7 @@
 #include "processor/plugin/ScrivetChunk.h"
 
+// A frame's header (whether it carries its checksum) is in zstd's advanced section (exported by the shared library).
+#define ZSTD_STATIC_LINKING_ONLY
 #include <zstd.h>
 
 #include <array>
@@ -258,8 +260,16 @@ bool packPiece (const unsigned char* text, size_t size, juce::MemoryBlock& frame
             p += 8;
         }
 
+    const std::unique_ptr<ZSTD_CCtx, decltype (&ZSTD_freeCCtx)> context (ZSTD_createCCtx(), &ZSTD_freeCCtx);
+
+    if (context == nullptr)
+        return false;
+
+    // Each frame carries its checksum: a chunk damaged on its way is refused, not read as other numbers.
+    ZSTD_CCtx_setParameter (context.get(), ZSTD_c_compressionLevel, packLevel);
+    ZSTD_CCtx_setParameter (context.get(), ZSTD_c_checksumFlag, 1);
     frame.setSize (ZSTD_compressBound (payloadSize), false);
-    const auto packed = ZSTD_compress (frame.getData(), frame.getSize(), payload.get(), payloadSize, packLevel);
+    const auto packed = ZSTD_compress2 (context.get(), frame.getData(), frame.getSize(), payload.get(), payloadSize);
 
     if (ZSTD_isError (packed))
         return false;
@@ -268,12 +278,16 @@ bool packPiece (const unsigned char* text, size_t size, juce::MemoryBlock& frame
     return true;
 }
 
-/** The size of the payload that a frame announces, when it is one whole frame and no larger than the largest
+/** The size of the payload that a frame announces, when it is one whole frame with its checksum, no larger than the largest
     payload of a piece of that size (every other byte a digit: a mark, a run and the digit for each); 0 otherwise.
 */
 size_t announcedPayload (const unsigned char* frame, size_t frameSize, size_t pieceSize)
 {
-    if (ZSTD_findFrameCompressedSize (frame, frameSize) != frameSize)
+    ZSTD_frameHeader header {};
+
+    if (ZSTD_findFrameCompressedSize (frame, frameSize) != frameSize
+        || ZSTD_getFrameHeader (&header, frame, frameSize) != 0 || header.frameType != ZSTD_frame
+        || header.checksumFlag == 0)
         return 0;
 
     const auto contentSize = ZSTD_getFrameContentSize (frame, frameSize);
@@ -476,11 +490,11 @@ bool isPacked (const void* data, size_t size)
     return data != nullptr && size >= 4 && juce::ByteOrder::littleEndianInt (data) == packedMagic;
 }
 
-void pack (juce::MemoryBlock& block)
+void pack (juce::MemoryBlock& block, size_t fromBytes)
 {
     const auto size = block.getSize();
 
-    if (size < packFromBytes || size > maxUnpackedBytes)
+    if (size < std::max (fromBytes, plainHeaderSize + 2) || size > maxUnpackedBytes)
         return;
 
     const auto* bytes = static_cast<const unsigned char*> (block.getData());

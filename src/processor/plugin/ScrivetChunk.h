@@ -6,14 +6,20 @@
 
 #include "processor/ProcessorNamespace.h"
 
-/** The packed form of the plug-in state that a host keeps: the framework's binary XML block ("VC2!"), as the
-    Scrivet's writer gives it, packed with zstd behind a header of its own. A host spends most of a large state's
-    load and save on its own copies of the chunk (its base64 text, its XML), so the chunk it keeps is the packed
-    one; unpacked, the block is byte for byte the one written, and every reader takes both forms.
+/** The packed form of the plug-in state that a host keeps: the text of the framework's binary XML block ("VC2!"),
+    as the Scrivet's writer gives it, packed behind a header of its own. A host spends most of a large state's load
+    and save on its own copies of the chunk (its base64 text, its XML), so the chunk it keeps is the packed one;
+    unpacked, the block is byte for byte the one written, and every reader takes both forms.
 
-    The chunk: the 4 bytes "VCZ!" (little-endian 0x215A4356), the unpacked block's byte count n as a little-endian
-    32-bit number, then one zstd frame that holds exactly n bytes (its header says so) and ends the chunk. A block
-    smaller than packFromBytes, or larger than maxUnpackedBytes, is kept plain.
+    A state's text is mostly numbers, whose digits a general packer leaves large. So the text is cut into pieces
+    (each packed and unpacked on a thread of its own), and each piece into its skeleton, the text with every run of
+    digits (with the minus sign before it) as one byte 0x01, and digit streams, one for each attribute name (by a
+    hash of the name before the last "="): the runs' lengths and signs, the digits of short runs one to a byte, those
+    of long runs 19 to a 64-bit word. The skeleton of a song's notes repeats and packs to almost nothing; what is
+    left is close to the digits' own information. docs/formats.md gives the bytes.
+
+    A block smaller than packFromBytes, larger than maxUnpackedBytes, or whose text holds the byte 0x01, is kept
+    plain.
 */
 namespace velmora::processor::scrivetchunk
 {
@@ -31,10 +37,10 @@ constexpr size_t packFromBytes = (size_t) 1024 * 1024;
 /** True when the bytes start as a packed chunk does (its magic number). */
 bool isPacked (const void* data, size_t size);
 
-/** Replaces a plain block by its packed chunk; a block under packFromBytes or over the cap, one that is not a plain
+/** Replaces a plain block by its packed chunk; a block under fromBytes or over the cap, one that is not a plain
     block, or one the packer fails on, is left as it is.
 */
-void pack (juce::MemoryBlock& block);
+void pack (juce::MemoryBlock& block, size_t fromBytes = packFromBytes);
 
 /** Unpacks a packed chunk into plain, the plain block it holds. False with a short message, plain left empty,
     when the chunk is cut short, announces more than cap bytes (or none), holds anything but one whole zstd frame
