@@ -28,10 +28,13 @@ using namespace velmora::processor;
 // end tags for empty elements, character references; target: the same).
 // A state whose root carries 10 MB that this build does not know (20k attributes and 100k children of a newer
 // version): its load and its save (target: 100 ms or less each, linear in the unknown content).
-// The same state restored into the built VST3 in the framework's host and saved from it, with the host's growth
-// (its resident pages, and what of it stays allocated: the host's saved state and the plug-in's own) and the
-// host's own part of each call (its base64 and XML work, measured alone); and the chunk handed straight to the
-// component, as a host that keeps it as bytes does.
+// The packing of the 20k-note state's block into the chunk a host keeps, and its unpacking.
+// The same state restored into the built VST3 in the framework's host and saved from it, with the chunk's bytes a
+// note (target: 250 or fewer), the host's growth (its resident pages, and what of it stays allocated: the host's
+// saved state and the plug-in's own), the host's saved state beside the chunk (target: at most twice), and the
+// host's own part of each call (its base64 and XML work, measured alone); the plain block that states written
+// before the packed chunk hold, restored the same way; and the chunk handed straight to the component, as a host
+// that keeps it as bytes does.
 // Then the note engine inside the block while a named state's 10k notes play, next to the main notes
 // (target: 10 us a block or less).
 
@@ -440,8 +443,8 @@ juce::MemoryBlock vst3HostStateOf (const juce::MemoryBlock& componentState)
 
 /** The 20k-note state restored into the built VST3 through the framework's host (argument 0), saved from it
     after a restore (1), restored in another program's form (2), or restored as the plain block that states
-    written before the packed chunk hold (3); the host's memory after three restores and a save, beside the state's bytes (target:
-    100 ms or less each way in-process, the host grown by at most twice the state's bytes).
+    written before the packed chunk hold (3); the host's memory after three restores and a save, beside the state's
+    bytes (target: 100 ms or less each way in-process, the host's saved state at most twice the chunk).
 */
 void BM_HostedVst3State (benchmark::State& state)
 {
