@@ -544,9 +544,9 @@ void pack (juce::MemoryBlock& block, size_t fromBytes)
 
         block.swapWith (chunk);
     }
-    catch (const std::bad_alloc&)
+    catch (...)
     {
-        // no room to pack: the plain block stays
+        // no room (or no thread) to pack: the plain block stays
     }
 }
 
@@ -630,7 +630,7 @@ bool unpack (const void* data, size_t size, juce::MemoryBlock& plain, juce::Stri
                            return unpackPiece (bytes + at, frameStart[(size_t) i + 1] - at, text + from, to - from);
                        });
     }
-    catch (const std::bad_alloc&)
+    catch (...)
     {
         return fail ("state: packed chunk too large to unpack");
     }

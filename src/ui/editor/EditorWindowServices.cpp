@@ -136,7 +136,9 @@ void VelmoraAudioProcessorEditor::WindowServices::fetchState (juce::MemoryBlock&
     owner->side.getAudioProcessor().getStateInformation (chunk);
     juce::String error;
 
-    if (! scrivetchunk::toPlainBlock (chunk.getData(), chunk.getSize(), block, error))
+    if (! scrivetchunk::isPacked (chunk.getData(), chunk.getSize()))
+        block.swapWith (chunk);
+    else if (! scrivetchunk::unpack (chunk.getData(), chunk.getSize(), block, error))
         block.reset();
 }
 
