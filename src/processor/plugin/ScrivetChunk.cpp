@@ -9,7 +9,6 @@
 #include <cstring>
 #include <functional>
 #include <future>
-#include <string>
 #include <vector>
 
 namespace velmora::processor::scrivetchunk
