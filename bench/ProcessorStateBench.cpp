@@ -2,6 +2,7 @@
 
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/ProcessorTransport.h"
+#include "processor/plugin/ScrivetChunk.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "support/ProcessorBenchSupport.h"
@@ -27,10 +28,13 @@ using namespace velmora::processor;
 // end tags for empty elements, character references; target: the same).
 // A state whose root carries 10 MB that this build does not know (20k attributes and 100k children of a newer
 // version): its load and its save (target: 100 ms or less each, linear in the unknown content).
-// The same state restored into the built VST3 in the framework's host and saved from it, with the host's growth
-// (its resident pages, and what of it stays allocated: the host's saved state and the plug-in's own) and the
-// host's own part of each call (its base64 and XML work, measured alone); and the chunk handed straight to the
-// component, as a host that keeps it as bytes does.
+// The packing of the 20k-note state's block into the chunk a host keeps, and its unpacking.
+// The same state restored into the built VST3 in the framework's host and saved from it, with the chunk's bytes a
+// note (target: 250 or fewer), the host's growth (its resident pages, and what of it stays allocated: the host's
+// saved state and the plug-in's own), the host's saved state beside the chunk (target: at most twice), and the
+// host's own part of each call (its base64 and XML work, measured alone); the plain block that states written
+// before the packed chunk hold, restored the same way; and the chunk handed straight to the component, as a host
+// that keeps it as bytes does.
 // Then the note engine inside the block while a named state's 10k notes play, next to the main notes
 // (target: 10 us a block or less).
 
@@ -67,6 +71,16 @@ std::unique_ptr<VelmoraAudioProcessor> makeProcessor (int noteCount)
     auto processor = std::make_unique<VelmoraAudioProcessor>();
     processor->getDocument().getMainSequence().replaceAllNotes (makeNotes (noteCount));
     return processor;
+}
+
+/** The plain block ("VC2!") of a state of that many notes, as the Scrivet's writer gives it before packing. */
+juce::MemoryBlock plainBlockOf (int noteCount)
+{
+    juce::MemoryBlock chunk, plain;
+    juce::String error;
+    makeProcessor (noteCount)->getStateInformation (chunk);
+    scrivetchunk::toPlainBlock (chunk.getData(), chunk.getSize(), plain, error);
+    return plain;
 }
 
 double residentMegabytes()
@@ -169,8 +183,7 @@ void BM_ProcessorStateLoad (benchmark::State& state)
 /** A load of the same state in another writer's form: the framework's own indented text of it. */
 void BM_ProcessorStateLoadOtherForm (benchmark::State& state)
 {
-    juce::MemoryBlock written;
-    makeProcessor ((int) state.range (0))->getStateInformation (written);
+    const auto written = plainBlockOf ((int) state.range (0));
     const auto root = juce::parseXML (
         juce::String::fromUTF8 (static_cast<const char*> (written.getData()) + 8, (int) written.getSize() - 9));
     const auto text = root->toString();
@@ -265,9 +278,7 @@ juce::MemoryBlock foreignFormOf (const juce::MemoryBlock& written)
 /** A load of the same state as another program writes it. */
 void BM_ProcessorStateLoadForeignForm (benchmark::State& state)
 {
-    juce::MemoryBlock written;
-    makeProcessor ((int) state.range (0))->getStateInformation (written);
-    const auto block = foreignFormOf (written);
+    const auto block = foreignFormOf (plainBlockOf ((int) state.range (0)));
     VelmoraAudioProcessor processor;
 
     for (auto _ : state)
@@ -313,8 +324,7 @@ void BM_ProcessorStateMemory (benchmark::State& state)
 */
 juce::MemoryBlock makeUnknownContentBlock()
 {
-    juce::MemoryBlock written;
-    makeProcessor (1000)->getStateInformation (written);
+    const auto written = plainBlockOf (1000);
     const std::string text (static_cast<const char*> (written.getData()) + 8, written.getSize() - 9);
     const auto rootEnd = text.find ('>', text.find ("<Velmora"));
     const auto closing = text.rfind ("</Velmora>");
@@ -369,6 +379,36 @@ void BM_ProcessorStateUnknownContent (benchmark::State& state)
     state.counters["savedMB"] = (double) saved.getSize() / (1024.0 * 1024.0);
 }
 
+/** The packing of the 20k-note state's plain block into the chunk a host keeps (argument 0), and its unpacking
+    (1): the part of a save and a load that the packed chunk adds.
+*/
+void BM_ProcessorStateChunk (benchmark::State& state)
+{
+    const auto plain = plainBlockOf (20000);
+    auto packed = plain;
+    scrivetchunk::pack (packed);
+    juce::MemoryBlock block;
+    juce::String error;
+
+    for (auto _ : state)
+    {
+        if (state.range (0) == 0)
+        {
+            block = plain;
+            scrivetchunk::pack (block);
+        }
+        else
+        {
+            scrivetchunk::unpack (packed.getData(), packed.getSize(), block, error);
+        }
+
+        benchmark::DoNotOptimize (block.getData());
+    }
+
+    state.counters["plainMB"] = (double) plain.getSize() / (1024.0 * 1024.0);
+    state.counters["bytesPerNote"] = (double) packed.getSize() / 20000.0;
+}
+
 //==============================================================================
 /** The built VST3 in the framework's own host, as a host that restores and saves a project runs it; nothing when
     it is not built.
@@ -402,8 +442,9 @@ juce::MemoryBlock vst3HostStateOf (const juce::MemoryBlock& componentState)
 }
 
 /** The 20k-note state restored into the built VST3 through the framework's host (argument 0), saved from it
-    after a restore (1), or restored in another program's form (2); the host's memory after three restores and a save, beside the state's bytes (target:
-    100 ms or less each way in-process, the host grown by at most twice the state's bytes).
+    after a restore (1), restored in another program's form (2), or restored as the plain block that states
+    written before the packed chunk hold (3); the host's memory after three restores and a save, beside the state's
+    bytes (target: 100 ms or less each way in-process, the host's saved state at most twice the chunk).
 */
 void BM_HostedVst3State (benchmark::State& state)
 {
@@ -420,7 +461,9 @@ void BM_HostedVst3State (benchmark::State& state)
     makeProcessor (20000)->getStateInformation (chunk);
 
     if (state.range (0) == 2)
-        chunk = foreignFormOf (chunk);
+        chunk = foreignFormOf (plainBlockOf (20000));
+    else if (state.range (0) == 3)
+        chunk = plainBlockOf (20000);
 
     const auto hostState = vst3HostStateOf (chunk);
     malloc_trim (0); // the making of the state leaves nothing cached to load into
@@ -479,6 +522,9 @@ void BM_HostedVst3State (benchmark::State& state)
     state.counters["hostOwnMs"] = juce::Time::getMillisecondCounterHiRes() - hostStart;
     const auto chunkMegabytes = (double) chunk.getSize() / (1024.0 * 1024.0);
     state.counters["chunkMB"] = chunkMegabytes;
+    state.counters["bytesPerNote"] = (double) chunk.getSize() / 20000.0;
+    // the host's own part of what stays allocated (its saved state), beside the chunk
+    state.counters["hostTimesChunk"] = (double) saved.getSize() / (double) chunk.getSize();
     state.counters["savedMB"] = (double) saved.getSize() / (1024.0 * 1024.0);
     state.counters["grownMB"] = grown;
     state.counters["timesChunk"] = grown / chunkMegabytes;
@@ -578,7 +624,8 @@ BENCHMARK (BM_ProcessorStateLoad)->Arg (1000)->Arg (10000)->Arg (20000)->Unit (b
 BENCHMARK (BM_ProcessorStateLoadOtherForm)->Arg (20000)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_ProcessorStateLoadForeignForm)->Arg (20000)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_ProcessorStateLoad)->Arg (20000)->MeasureProcessCPUTime()->UseRealTime()->Unit (benchmark::kMillisecond);
-BENCHMARK (BM_HostedVst3State)->Arg (0)->Arg (1)->Arg (2)->Iterations (3)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_ProcessorStateChunk)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_HostedVst3State)->Arg (0)->Arg (1)->Arg (2)->Arg (3)->Iterations (3)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_Vst3ComponentState)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_ProcessorStateMemory)->Arg (20000)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_ProcessorStateUnknownContent)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->MinTime (0.5);

@@ -30,7 +30,7 @@ packages=(
     # the ONNX engine checks against the published node tests and a numpy evaluator
     python3-onnx libonnx-testdata
     # synth recipes: zstd-packed synth states (the library), the fixtures packed with the zstd tool and CBOR checked
-    # against python3-cbor2
+    # against python3-cbor2; the packed plug-in state a host keeps (the library; its fuzz seeds packed with the tool)
     libzstd-dev zstd python3-cbor2
     # game controllers (the controller poller reads them through SDL2's game-controller layer)
     libsdl2-dev

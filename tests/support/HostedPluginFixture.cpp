@@ -2,6 +2,7 @@
 
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NotesXml.h"
+#include "processor/plugin/ScrivetChunk.h"
 #include "support/TestSupport.h"
 #include "support/Turtle.h"
 
@@ -65,14 +66,46 @@ juce::File findInstalledCopy (const juce::FileSearchPath& folders, const juce::S
     return {};
 }
 
+} // namespace
+
+juce::MemoryBlock withoutWrapperData (const juce::MemoryBlock& componentState)
+{
+    // JUCE's VST3 wrapper appends [64-bit 0][its data][its data's 64-bit size]["JUCEPrivateData"], and cuts it off
+    // again on setState.
+    static constexpr char identifier[] = "JUCEPrivateData";
+    constexpr size_t identifierSize = sizeof (identifier) - 1;
+    const auto size = componentState.getSize();
+    const auto* bytes = static_cast<const char*> (componentState.getData());
+
+    if (size < identifierSize + sizeof (juce::uint64)
+        || std::memcmp (bytes + size - identifierSize, identifier, identifierSize) != 0)
+        return componentState;
+
+    juce::uint64 dataSize = 0;
+    std::memcpy (&dataSize, bytes + size - identifierSize - sizeof (dataSize), sizeof (dataSize));
+    const auto tail = identifierSize + 2 * sizeof (dataSize) + (size_t) juce::ByteOrder::swapIfBigEndian (dataSize);
+    return tail <= size ? juce::MemoryBlock (bytes, size - tail) : componentState;
+}
+
+namespace
+{
 std::unique_ptr<juce::XmlElement> fromEncodedBinary (const juce::String& encoded)
 {
     juce::MemoryBlock inner;
 
+    juce::MemoryBlock plain;
+    juce::String error;
+
     if (! inner.fromBase64Encoding (encoded.trim()))
         return {};
 
-    return juce::AudioProcessor::getXmlFromBinary (inner.getData(), (int) inner.getSize());
+    // a large state comes as the packed chunk
+    const auto own = withoutWrapperData (inner);
+
+    if (! velmora::processor::scrivetchunk::toPlainBlock (own.getData(), own.getSize(), plain, error))
+        return {};
+
+    return juce::AudioProcessor::getXmlFromBinary (plain.getData(), (int) plain.getSize());
 }
 
 juce::String toEncodedBinary (const juce::XmlElement& xml)

@@ -80,6 +80,11 @@ juce::MemoryBlock withLv2PluginStateText (const juce::MemoryBlock& hostState, co
 */
 juce::MemoryBlock vst3ComponentState (const juce::MemoryBlock& hostState);
 
+/** The plug-in's own state in a VST3 component's bytes: without what JUCE's wrapper appends (and removes before the
+    plug-in reads them).
+*/
+juce::MemoryBlock withoutWrapperData (const juce::MemoryBlock& componentState);
+
 /** The VST3 host state with the component's bytes replaced. */
 juce::MemoryBlock withVst3ComponentState (const juce::MemoryBlock& hostState, const juce::MemoryBlock& componentState);
 /** Gives a loaded instance these notes, and these root attributes, through its saved state (the way a host

@@ -116,8 +116,9 @@ public:
 
     //==============================================================================
     // Reading
-    /** Unwraps and parses a state block, refusing anything that is not a whole, well-formed state
-        with a `Velmora` or `Corvane` root. Never applies anything.
+    /** Unwraps and parses a state block (the plain block, or the packed chunk a host keeps: ScrivetChunk.h),
+        refusing anything that is not a whole, well-formed state with a `Velmora` or `Corvane` root. Never applies
+        anything.
     */
     static std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInBytes, juce::String& error);
 

@@ -8,6 +8,7 @@
 #include "model/notes/NotesXmlText.h"
 #include "model/platform/SafeText.h"
 #include "model/platform/SafeXml.h"
+#include "processor/plugin/ScrivetChunk.h"
 #include "processor/plugin/ScrivetStateInternal.h"
 #include "processor/plugin/ScrivetStatePlainCarry.h"
 
@@ -180,6 +181,16 @@ juce::File scrivetFileFromPath (const juce::String& storedPath)
 //==============================================================================
 std::unique_ptr<juce::XmlElement> ScrivetState::parseStateBlock (const void* data, int sizeInBytes, juce::String& error)
 {
+    if (sizeInBytes > 0 && scrivetchunk::isPacked (data, (size_t) sizeInBytes))
+    {
+        juce::MemoryBlock plain;
+
+        if (! scrivetchunk::unpack (data, (size_t) sizeInBytes, plain, error))
+            return nullptr;
+
+        return parseStateBlock (plain.getData(), (int) plain.getSize(), error);
+    }
+
     if (data == nullptr || sizeInBytes < 9)
     {
         error = "state: block too short";
@@ -329,6 +340,22 @@ bool ScrivetState::readStateBlock (const void* data, int sizeInBytes, NoteSequen
                                    const ReadOptions& options, juce::String& error,
                                    std::unique_ptr<juce::XmlElement>* readRoot)
 {
+    // A packed chunk is read as the plain block it holds, kept for the whole read.
+    juce::MemoryBlock plain;
+
+    if (sizeInBytes > 0 && scrivetchunk::isPacked (data, (size_t) sizeInBytes))
+    {
+        if (! scrivetchunk::unpack (data, (size_t) sizeInBytes, plain, error))
+        {
+            const juce::ScopedLock sl (identityLock);
+            lastReadError = error;
+            return false;
+        }
+
+        data = plain.getData();
+        sizeInBytes = (int) plain.getSize();
+    }
+
     std::vector<NoteData> notesRead;
     bool notesReadOk = false;
     scrivetcarry::CarriedText carriedText;

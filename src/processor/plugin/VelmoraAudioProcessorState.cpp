@@ -8,6 +8,7 @@
 
 #include "model/notes/NoteSequenceThread.h"
 #include "processor/plugin/ProcessorRackSave.h"
+#include "processor/plugin/ScrivetChunk.h"
 #include "processor/plugin/VelmoraDocument.h"
 
 #include "processor/ProcessorNamespace.h"
@@ -41,6 +42,9 @@ void VelmoraAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
             parts->document->writeStateBlock (destData);
         });
+
+    // What the host keeps is the packed chunk; packed outside the guard, the block is this call's own.
+    scrivetchunk::pack (destData);
 }
 
 void VelmoraAudioProcessor::setStateInformation (const void* data, int sizeInBytes)

@@ -16,6 +16,7 @@
 #include "ui/platform/TestControlChannel.h"
 #include "ui/standalone/X11WindowHints.h"
 
+#include "processor/plugin/ScrivetChunk.h"
 #include "processor/plugin/ScrivetState.h"
 #include "ui/UiNamespace.h"
 
@@ -392,8 +393,12 @@ private:
         if (processor == nullptr)
             return {};
 
-        juce::MemoryBlock block;
-        processor->getStateInformation (block);
+        juce::MemoryBlock chunk, block;
+        processor->getStateInformation (chunk);
+        juce::String error;
+
+        if (! scrivetchunk::toPlainBlock (chunk.getData(), chunk.getSize(), block, error))
+            block = chunk;
 
         if (const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize()))
             return xml->toString();

@@ -6,6 +6,7 @@ framework's number reader). Each target's seeds go in corpus/<target>/; run agai
 import pathlib
 import shutil
 import struct
+import subprocess
 
 from hostile_states import hostile_states
 from reader_seeds import reader_seeds
@@ -21,6 +22,87 @@ def state_block(xml: str) -> bytes:
     text = xml.encode("utf-8") + b"\0"
     return b"VC2!" + struct.pack("<I", len(text)) + text
 
+
+def _stream_of_name(skeleton: bytes, equals_at: int) -> int:
+    """The digit stream of the name before an "=" (see ScrivetChunk.cpp): FNV-1a of the name's bytes, backwards."""
+    value = 2166136261
+    i = equals_at
+
+    while i > 0:
+        i -= 1
+        c = skeleton[i]
+
+        if c in b" \t\n\r<>/\"'=":
+            break
+
+        value = ((value ^ c) * 16777619) & 0xFFFFFFFF
+
+    return value % 32
+
+
+def _packed_piece(text: bytes) -> bytes:
+    """One piece of a packed state chunk: its payload (skeleton, run lengths, digits) in a zstd frame that carries its
+    content size and checksum, written by the zstd tool."""
+    skeleton = bytearray()
+    runs = [bytearray() for _ in range(32)]
+    short = [bytearray() for _ in range(32)]
+    long = [bytearray() for _ in range(32)]
+    stream, i, n = 0, 0, len(text)
+    digit = lambda c: 48 <= c <= 57  # noqa: E731
+
+    while i < n:
+        c = text[i]
+        negative = c == ord("-") and i + 1 < n and digit(text[i + 1])
+
+        if negative or digit(c):
+            first = i + 1 if negative else i
+            end = first + 1
+
+            while end < n and end - first < 127 and digit(text[end]):
+                end += 1
+
+            length = end - first
+            skeleton.append(1)
+            runs[stream].append(length | (0x80 if negative else 0))
+            (short if length < 4 else long)[stream].extend(text[first:end])
+            i = end
+            continue
+
+        if c == ord("="):
+            stream = _stream_of_name(skeleton, len(skeleton))
+
+        skeleton.append(c)
+        i += 1
+
+    payload = bytearray(struct.pack("<I", len(skeleton)))
+
+    for s in range(32):
+        payload += struct.pack("<III", len(runs[s]), len(short[s]), len(long[s]))
+
+    payload += skeleton + b"".join(runs) + b"".join(short)
+
+    for digits in long:
+        for k in range(0, len(digits), 19):
+            payload += struct.pack("<Q", int(digits[k : k + 19]))
+
+    return subprocess.run(["zstd", "-q", "-1", "--check", f"--stream-size={len(payload)}", "-c"], input=bytes(payload),
+                          stdout=subprocess.PIPE, check=True).stdout
+
+
+def packed_chunk(xml: str, pieces: int = 1) -> bytes:
+    """The packed form of a plug-in state that a host keeps ("VCZ!"; docs/formats.md), in this many pieces."""
+    text = xml.encode("utf-8")
+    n = len(text)
+    frames = [_packed_piece(text[n * i // pieces : n * (i + 1) // pieces]) for i in range(pieces)]
+    return (b"VCZ!" + struct.pack("<II", n, pieces) + b"".join(struct.pack("<I", len(f)) for f in frames)
+            + b"".join(frames))
+
+
+SONG = ('<?xml version="1.0" encoding="UTF-8"?> <Velmora version="0.9.10.8" schema="velmora-scrivet/1" '
+        'noteCount="2"><Notes><Note id="1" pitch="60" start="0" len="1.75" vel="40"><PP t="0" v="0"/>'
+        '<PP t="0.03225806451612903" v="-0.5915337553520666"/><PP t="1" v="-9.215387607028736e-07"/></Note>'
+        '<Note id="2" pitch="43" start="0.125" len="1.75" vel="41"><PP t="0.5" v="1.2622064772118446"/></Note>'
+        '</Notes><CCLanes/></Velmora>')
 
 SEEDS = {
     "number_text_fuzzer": {
@@ -144,6 +226,12 @@ SEEDS = {
         "other-types.vlmstamp": b'{"name": 12, "tags": "solo", "createdDate": [], "notes": [7, "x", null, '
                                 b'{"lengthBeats": "0.5", "velocity": "64", "pan": {"t": 1}, "brk": "yes"}]}',
         "not-an-object.vlmstamp": b'[{"name": "Inside an array", "notes": [{}]}]',
+    },
+    "state_chunk_fuzzer": {
+        "song.bin": packed_chunk(SONG),
+        "song-in-three-pieces.bin": packed_chunk(SONG, 3),
+        "digits-everywhere.bin": packed_chunk('<Velmora bisMacro0="-1" triggerMod12Curve="0.5e-3" a=b=c="7-8" '
+                                              'long="' + "1234567890" * 30 + '">- 42 -x 007</Velmora>', 2),
     },
     # Whole plug-in states a host may hand back: the hosting test plays each in both formats.
     "hostile_states": hostile_states(),

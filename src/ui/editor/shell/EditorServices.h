@@ -50,7 +50,7 @@ public:
     /** The current time in milliseconds since 1970. */
     virtual juce::int64 currentTimeMillis() = 0;
 
-    /** Fills a block with the state to write (the processor's state block). */
+    /** Fills a block with the state to write: the processor's plain state block, as Scrivet files hold it. */
     virtual void fetchState (juce::MemoryBlock& block) = 0;
 
     /** True while a mouse button is held down. */

@@ -4,6 +4,7 @@
 
 #include "engine/notes/EngineDebugLog.h"
 #include "processor/plugin/EditorSide.h"
+#include "processor/plugin/ScrivetChunk.h"
 #include "ui/editor/files/ScrivetOpenDialog.h"
 #include "ui/editor/pages/RollPage.h"
 #include "ui/editor/pages/SoundPage.h"
@@ -127,8 +128,18 @@ juce::int64 VelmoraAudioProcessorEditor::WindowServices::currentTimeMillis() { r
 
 void VelmoraAudioProcessorEditor::WindowServices::fetchState (juce::MemoryBlock& block)
 {
-    if (owner != nullptr)
-        owner->side.getAudioProcessor().getStateInformation (block);
+    if (owner == nullptr)
+        return;
+
+    // Scrivet files and templates hold the plain block, as they always have: only a host keeps the packed chunk.
+    juce::MemoryBlock chunk;
+    owner->side.getAudioProcessor().getStateInformation (chunk);
+    juce::String error;
+
+    if (! scrivetchunk::isPacked (chunk.getData(), chunk.getSize()))
+        block.swapWith (chunk);
+    else if (! scrivetchunk::unpack (chunk.getData(), chunk.getSize(), block, error))
+        block.reset();
 }
 
 bool VelmoraAudioProcessorEditor::WindowServices::isMouseButtonDown()

@@ -169,6 +169,41 @@ TEST_F (ScrivetFiles, SaveWritesToTheDocumentAndCountsTheNotes)
     EXPECT_EQ (choosers.size(), 1u); // only the first Save As asked for a file
 }
 
+// A host keeps a large song's state as the packed chunk; its Scrivet file holds the plain block, as files always have.
+TEST_F (ScrivetFiles, ALargeSongsFileHoldsThePlainBlock)
+{
+    NoteSequence::NoteList notes;
+
+    for (int i = 0; i < 2000; ++i)
+    {
+        NoteData note;
+        note.id = i + 1;
+        note.pitch = 36 + i % 48;
+        note.start = i * 0.125;
+        note.length = 1.0;
+
+        for (int k = 0; k < 32; ++k)
+            note.pitchPoints.emplace_back (k / 31.0, std::sin (k * 0.4 + i));
+
+        notes.push_back (std::move (note));
+    }
+
+    processor.getDocument().getMainSequence().replaceAllNotes (std::move (notes));
+    juce::MemoryBlock chunk;
+    processor.getStateInformation (chunk);
+    ASSERT_EQ (juce::ByteOrder::littleEndianInt (chunk.getData()), 0x215A4356u); // "VCZ!"
+
+    const auto file = documents.getChildFile ("Long Song.vl");
+    saveAs (file);
+    juce::MemoryBlock data;
+    ASSERT_TRUE (file.loadFileAsData (data));
+    ASSERT_EQ (juce::ByteOrder::littleEndianInt (data.getData()), 0x21324356u); // "VC2!"
+    const auto root = juce::AudioProcessor::getXmlFromBinary (data.getData(), (int) data.getSize());
+    ASSERT_NE (root, nullptr);
+    ASSERT_NE (root->getChildByName ("Notes"), nullptr);
+    EXPECT_EQ (root->getChildByName ("Notes")->getNumChildElements(), 2000);
+}
+
 TEST_F (ScrivetFiles, SaveWithoutAUsableDocumentAsksForAFile)
 {
     nextChoice = juce::File();
