@@ -214,23 +214,61 @@ control_power_dot() {
 
 # Picks the items $@ of the popup menu that shows, one after the other (an item with a submenu opens it): each is
 # pressed once it shows, held down past the menu's first quarter second (a release sooner after a menu opens is the
-# press that opened it). False when an item did not show.
+# press that opened it). The channel answers a press on the last item once the menu has closed, telling whether it
+# closed with the item taken: false when an item did not show or the menu went away without taking the last one
+# (menu_missed tells which; a window system's focus change can take a menu away under load: control_menu_from opens
+# it again).
 control_menu() {
-    local item last="${!#}" _ pressed
-    for item in "$@"; do
+    local item last="${!#}" _ pressed answer
+    menu_missed=
+    for item in "${@:1:$#-1}"; do
         # A press that reached the menu while it was still being shown is tried again while the item shows
         pressed=0
         for _ in 1 2 3; do
             control_press "text=$item" item=true hold_ms=300 && { pressed=1; break; }
             control_wait 1 find "text=$item" item=true -- showing=true >/dev/null || break
         done
-        [ "$pressed" = 1 ] || return 1
+        [ "$pressed" = 1 ] || { menu_missed="no $item showed"; return 1; }
     done
-    # A loaded machine may let the last item's press go by without taking it: while it still shows it is pressed again
-    for _ in 1 2; do
-        control_wait 2 find "text=$last" item=true -- "showing!=true" >/dev/null && return 0
-        control press "text=$last" item=true hold_ms=300 >/dev/null
+    control_wait 10 find "text=$last" item=true -- showing=true >/dev/null || { menu_missed="no $last showed"; return 1; }
+    # A loaded machine may let the press go by while the menu stays open: it is pressed again while the item shows
+    for _ in 1 2 3; do
+        answer=$(control press "text=$last" item=true hold_ms=300)
+        grep -q '"triggered": true' <<<"$answer" && return 0
+        # (an item of a menu the channel does not see as closing, such as one that opens a submenu: its press is enough)
+        grep -q '"pressed": true' <<<"$answer" && ! grep -q '"triggered"' <<<"$answer" && return 0
+        if grep -q '"menu_closed": true' <<<"$answer" \
+            || ! control_wait 1 find "text=$last" item=true -- showing=true >/dev/null; then
+            menu_missed="the menu closed without taking $last"
+            return 1
+        fi
     done
+    menu_missed="$last stayed in its open menu"
+    return 1
+}
+
+# Opens a popup menu with a press on the component $1 (an id, or text=TEXT; with its press's own NAME=VALUE... as
+# further words of $1: "header.mic button=right"; or a shell function and its arguments that press what opens it:
+# "vpress 141 287") and picks the items $2... there (control_menu); when the menu went
+# away without taking them, Escape closes what is left, the keyboard focus goes round the window (refocus) and the
+# menu is opened again, up to three times. False, with the reason, when no try took the last item.
+control_menu_from() {
+    local opener="$1" attempt
+    shift
+    for attempt in 1 2 3; do
+        # shellcheck disable=SC2086 # the opener's words are its name (or function) and its press's fields
+        if [ "$(type -t "${opener%% *}")" = function ]; then
+            $opener
+        else
+            control_press $opener
+        fi || { echo "$opener took no press (try $attempt)"; continue; }
+        control_menu "$@" && return 0
+        echo "the menu of $opener did not take $*: $menu_missed (try $attempt)"
+        control key key=Escape >/dev/null
+        control_wait 2 find "text=$1" item=true -- "showing!=true" >/dev/null
+        refocus
+    done
+    return 1
 }
 
 # Presses the item $1 (counted from 1 among the items, in the order they show) of the popup menu that shows, once it

@@ -87,6 +87,65 @@ bool isMenuItem (juce::Component& component)
     return handler != nullptr && handler->getRole() == juce::AccessibilityRole::menuItem;
 }
 
+/** Whether it is an item of a popup menu that opens a submenu rather than being taken. */
+bool opensSubmenu (juce::Component& component)
+{
+    auto* handler = component.isShowing() ? component.getAccessibilityHandler() : nullptr;
+    return handler != nullptr && handler->getCurrentState().isExpandable();
+}
+
+/** The popup menus that show (the modal windows of the popup menu role), watched until each has closed: result is
+    the item id the menus closed with, 0 when they closed without taking an item. */
+struct MenuWatch
+{
+    int open = 0, result = 0;
+
+    bool closed() const { return open == 0; }
+};
+
+std::shared_ptr<MenuWatch> watchShowingMenus()
+{
+    auto watch = std::make_shared<MenuWatch>();
+    auto* manager = juce::ModalComponentManager::getInstance();
+
+    for (int i = 0; i < manager->getNumModalComponents(); ++i)
+        if (auto* modal = manager->getModalComponent (i))
+            if (auto* handler = modal->getAccessibilityHandler();
+                handler != nullptr && handler->getRole() == juce::AccessibilityRole::popupMenu)
+            {
+                ++watch->open;
+                // A submenu is deleted as the menu closes (0); the menu it belongs to tells the item taken
+                manager->attachCallback (modal, juce::ModalCallbackFunction::create (
+                                                    [watch] (int result)
+                                                    {
+                                                        --watch->open;
+                                                        watch->result = juce::jmax (watch->result, result);
+                                                    }));
+            }
+
+    return watch->open > 0 ? watch : nullptr;
+}
+
+/** Answers once the watched menus have closed or menuCloseMs have passed since, with "triggered": whether they
+    closed with an item taken. */
+void replyWhenMenusClose (std::shared_ptr<MenuWatch> watch, juce::var answer, std::function<void (juce::var)> reply,
+                          int waitedMs = 0)
+{
+    constexpr int menuCloseMs = 2000, stepMs = 20;
+
+    if (watch->closed() || waitedMs >= menuCloseMs)
+    {
+        answer.getDynamicObject()->setProperty ("triggered", watch->closed() && watch->result != 0);
+        answer.getDynamicObject()->setProperty ("menu_closed", watch->closed());
+        reply (answer);
+        return;
+    }
+
+    juce::Timer::callAfterDelay (stepMs,
+                                 [watch, answer, reply, waitedMs]
+                                 { replyWhenMenusClose (watch, answer, reply, waitedMs + stepMs); });
+}
+
 /** Depth first through every window of the desktop, front-most last; stops when visit answers true. */
 bool visitComponents (const std::function<bool (juce::Component&)>& visit)
 {
@@ -361,6 +420,10 @@ juce::Component* TestControlRequests::findComponent (const juce::var& request)
     if (const auto text = request["label"].toString(); text.isNotEmpty())
         return findByLabel (text, within);
 
+    // The component that shows at the point "x", "y" of within (its own coordinates), as a press there would hit it
+    if (within != nullptr && request.hasProperty ("x") && request.hasProperty ("y"))
+        return within->getComponentAt (juce::Point<float> ((float) request["x"], (float) request["y"]));
+
     return nullptr;
 }
 
@@ -625,6 +688,16 @@ void TestControlRequests::press (juce::Component& target, const juce::var& reque
 
     const auto click = std::make_shared<Click> (Click { &peer->getComponent(), at, mods, buttonFlag, dragPath });
 
+    // A press on a menu's item that is taken rather than opening a submenu is answered once the menu has closed (or
+    // not, a while later), telling whether the menu took the item: a menu that went away by itself took none
+    auto menus = ! hover && wheelSteps == 0 && ! keepDown && dragPath.empty() && isMenuItem (target)
+                         && ! opensSubmenu (target)
+                     ? watchShowingMenus()
+                     : nullptr;
+
+    if (menus != nullptr)
+        reply = [menus, reply] (juce::var pressed) { replyWhenMenusClose (menus, std::move (pressed), reply); };
+
     // The system's pointer goes there first, so that what asks the window system where the pointer is (hover, a
     // menu following the pointer) agrees with the events; they follow once the window has heard of the move
     {
@@ -828,8 +901,11 @@ void TestControlRequests::handle (const juce::var& request, std::function<void (
     const bool names = request["id"].toString().isNotEmpty() || request["text"].toString().isNotEmpty()
                        || request["label"].toString().isNotEmpty();
 
+    const bool point = request["within"].toString().isNotEmpty() && request.hasProperty ("x")
+                       && request.hasProperty ("y");
+
     if (op == "find")
-        reply (names ? describe (findComponent (request)) : failure ("find needs an id or a text"));
+        reply (names || point ? describe (findComponent (request)) : failure ("find needs an id or a text"));
     else if (op == "list")
         reply (list ((bool) request["all"]));
     else if (op == "press" || op == "hover" || op == "wheel")
