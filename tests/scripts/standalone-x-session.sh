@@ -595,12 +595,14 @@ launch_window() {
     refocus
 }
 
-# The page switch pressed onto the Sound page, whose built-in card shows the panel of the state's instrument: sets
+# The page switch (header.page) pressed through the control channel onto the Sound page, whose built-in card shows the
+# panel of the state's instrument: sets
 # ox, oy and scale of its canvas (found by its green LOAD button, standalone-picture.py kitcanvas); $1 names the panel
 # in the failure
 show_builtin_card() {
     local found=
-    xdotool mousemove --window "$w" "$(switch_x)" 24 sleep 0.3 click 1
+    control_press header.page || fail "the page switch took no press"
+    # (the system's pointer rests on the window's lower left, clear of the panel)
     xdotool mousemove --window "$w" 40 $((height - 40))
     for _ in $(seq 1 25); do found=$(picture kitcanvas); [ -n "$found" ] && break; sleep 0.2; done
     [ -n "$found" ] || fail "the Sound page shows no $1 panel"
