@@ -141,8 +141,7 @@ void replyWhenMenusClose (std::shared_ptr<MenuWatch> watch, juce::var answer, st
         return;
     }
 
-    juce::Timer::callAfterDelay (stepMs,
-                                 [watch, answer, reply, waitedMs]
+    juce::Timer::callAfterDelay (stepMs, [watch, answer, reply, waitedMs]
                                  { replyWhenMenusClose (watch, answer, reply, waitedMs + stepMs); });
 }
 
@@ -690,10 +689,10 @@ void TestControlRequests::press (juce::Component& target, const juce::var& reque
 
     // A press on a menu's item that is taken rather than opening a submenu is answered once the menu has closed (or
     // not, a while later), telling whether the menu took the item: a menu that went away by itself took none
-    auto menus = ! hover && wheelSteps == 0 && ! keepDown && dragPath.empty() && isMenuItem (target)
-                         && ! opensSubmenu (target)
-                     ? watchShowingMenus()
-                     : nullptr;
+    auto menus =
+        ! hover && wheelSteps == 0 && ! keepDown && dragPath.empty() && isMenuItem (target) && ! opensSubmenu (target)
+            ? watchShowingMenus()
+            : nullptr;
 
     if (menus != nullptr)
         reply = [menus, reply] (juce::var pressed) { replyWhenMenusClose (menus, std::move (pressed), reply); };
@@ -901,8 +900,8 @@ void TestControlRequests::handle (const juce::var& request, std::function<void (
     const bool names = request["id"].toString().isNotEmpty() || request["text"].toString().isNotEmpty()
                        || request["label"].toString().isNotEmpty();
 
-    const bool point = request["within"].toString().isNotEmpty() && request.hasProperty ("x")
-                       && request.hasProperty ("y");
+    const bool point =
+        request["within"].toString().isNotEmpty() && request.hasProperty ("x") && request.hasProperty ("y");
 
     if (op == "find")
         reply (names || point ? describe (findComponent (request)) : failure ("find needs an id or a text"));
