@@ -66,16 +66,31 @@ window_of() {
 
 # The keyboard focus leaves the window w for the root window and comes back. Now and then the Standalone takes
 # itself for a background application after a focus change and closes a new menu at once; a round trip of the
-# focus ends that: focus_away gives the focus to the root window, focus_back gives it back to w.
+# focus ends that: focus_away gives the focus to the root window, focus_back gives it back to w. With the control
+# channel, focus_away waits until the Standalone has handled the window system's events so far (a request is
+# answered after them), and focus_back until the editor's window tells it is the active window again (what the
+# Standalone takes for the application being in the foreground); without it, each waits a moment.
 refocus() {
     focus_away
-    sleep 0.2
     focus_back
 }
-focus_away() { xdotool windowfocus "$(xwininfo -root | sed -n "s/.*Window id: \(0x[0-9a-f]*\).*/\1/p")" 2>/dev/null; }
+# Whether the running Standalone has a control channel to ask
+control_answers() { [ -n "${control_socket:-}" ] && [ -S "$control_socket" ] && kill -0 "${pid:-0}" 2>/dev/null; }
+focus_away() {
+    xdotool windowfocus "$(xwininfo -root | sed -n "s/.*Window id: \(0x[0-9a-f]*\).*/\1/p")" 2>/dev/null
+    if control_answers; then
+        control find id=editor >/dev/null
+    else
+        sleep 0.2
+    fi
+}
 focus_back() {
     timeout 5 xdotool windowfocus --sync "$w" 2>/dev/null
-    sleep 0.3
+    if control_answers; then
+        control_wait 5 find id=editor -- window_active=true >/dev/null
+    else
+        sleep 0.3
+    fi
 }
 
 # Starts the Standalone in the background (pid), its output appended to $1 (standalone_log) and the rest of the

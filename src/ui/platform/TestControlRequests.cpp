@@ -487,9 +487,13 @@ juce::var TestControlRequests::describe (juce::Component* component) const
             answer->setProperty ("value", value->getCurrentValueAsString());
     }
 
-    // A window tells whether it is the active one (the one the keyboard and a list it opens belong to)
+    // A window tells whether it is the active one (the one the keyboard and a list it opens belong to), and any
+    // component whether its window is (false too while the application takes itself for a background one)
     if (auto* window = dynamic_cast<juce::TopLevelWindow*> (component))
         answer->setProperty ("active", window->isActiveWindow());
+
+    if (auto* window = dynamic_cast<juce::TopLevelWindow*> (component->getTopLevelComponent()))
+        answer->setProperty ("window_active", window->isActiveWindow());
 
     // A component may keep what it shows in its properties for a test to read ("state")
     if (const auto* state = component->getProperties().getVarPointer ("state"))

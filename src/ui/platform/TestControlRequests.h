@@ -29,7 +29,8 @@ namespace platform
               "in_window" the same in its window's, "size" [w, h] in its own coordinates and, where the
               component has one, "text" (a showing tooltip's: the tip of the component under the pointer),
               "toggle" (a button's toggle state or an item's tick) and "value"; a window, "active" (whether it is the active
-              window)
+              window); a component in a window, "window_active" (whether its window is the active one: false while
+              the application takes itself for a background one, when a popup menu it opens closes at once)
       list    "components": the showing components with an id ("all": true adds those with a text), each with its
               id, text, type and bounds, and "menu_item" for a popup menu's item
       press   a click through the window's peer at the component's centre (or at "x", "y" inside it, in its own
