@@ -57,6 +57,10 @@ jack_wait_ports "$title" || fail "the Standalone opened no JACK output ports"
 breadcrumbs() { find "$home" -name plugin_load_breadcrumbs.log -exec cat {} + 2>/dev/null; }
 synth_loaded() { breadcrumbs | grep -q "Success callback returned OK"; }
 waits 15 synth_loaded || fail "ZynAddSubFX did not load: $(breadcrumbs | tail -n 5)"
+# The synth shows a window of its own a moment later, which the window manager gives the keyboard focus (a press
+# in the Standalone takes it back, as a click would): the journey goes on once it has shown
+zyn_window() { xdotool search --onlyvisible --name "^ZynAddSubFX\$" >/dev/null 2>&1; }
+waits 10 zyn_window || echo "the synth showed no window of its own"
 
 control_voice_settings_open right
 window_shown() { sw=$(voice_window); [ -n "$sw" ]; }

@@ -650,6 +650,19 @@ void TestControlRequests::press (juce::Component& target, const juce::var& reque
 
         bool down() const { return send (mods.withFlags (buttonFlag)); }
 
+        /** As a window manager that focuses the window clicked in: a window of its own (not a popup menu's or a
+            tooltip's) takes the keyboard focus from the window system unless it has it. Else a press after a
+            popup closed would leave the application taking itself for a background one, whose menus close at
+            once. */
+        void focusWindow() const
+        {
+            auto* peer = window != nullptr ? window->getPeer() : nullptr;
+
+            if (peer != nullptr && (peer->getStyleFlags() & juce::ComponentPeer::windowIsTemporary) == 0
+                && ! peer->isFocused())
+                peer->grabFocus();
+        }
+
         /** One notch of the wheel, up or down, as the X server gives it (buttons 4 and 5). */
         void wheel (bool up) const
         {
@@ -729,6 +742,8 @@ void TestControlRequests::press (juce::Component& target, const juce::var& reque
                                          reply (answer);
                                          return;
                                      }
+
+                                     click->focusWindow();
 
                                      for (int i = 0; i < clicks - 1; ++i)
                                          if (click->down())
