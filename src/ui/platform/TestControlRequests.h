@@ -44,7 +44,7 @@ namespace platform
               "release" request
               The peer hit-tests the point, so a modal window or a component above takes the click as it would a
               user's: "hit" names the component under the point. As a window manager does for a click, the
-              button takes a window of its own (not a popup's) the keyboard focus from the window system first. A press on a popup menu's item (one that
+              window the button goes down in (unless a popup's) takes the keyboard focus first. A press on a popup menu's item (one that
               opens no submenu) is answered once the menu has closed, or 2 s later: "triggered" tells whether the
               menu closed with an item taken, "menu_closed" whether it closed (a menu that went away by itself,
               such as one the window system's focus took away, took none)
