@@ -127,8 +127,11 @@ header_play_stop() {
 }
 
 jack_capture_cleanup() {
+    local status=$?
     jack_capture_stop
     [ -n "$player_pid" ] && kill "$player_pid" 2>/dev/null
+    # (the session's cleanup tells of a failed script by the status it ended with)
+    (exit "$status")
     cleanup
 }
 trap jack_capture_cleanup EXIT

@@ -35,8 +35,10 @@ write_theme_index() {
     sed "s/skinIndex=\"[0-9]*\"/skinIndex=\"$1\"/" "$file" >"$file.new" && mv "$file.new" "$file"
 }
 
-first_launch
-launch_window "$home/standalone.log"
+control_first_launch
+control_launch "$home/standalone.log"
+# (the roll is read from the window'"'"'s picture once the editor has painted its header)
+waits 10 header_drawn || fail "the window shows no header"
 waits 10 has_theme_file || fail "the running window wrote no shared theme file"
 index=$(sed -n "s/.*skinIndex=\"\([0-9]*\)\".*/\1/p" "$(theme_file)")
 [ "$index" = "0" ] || fail "the first run does not use the dark theme (skinIndex $index)"
@@ -53,6 +55,6 @@ dark_again() { [ "$(roll_brightness)" -le $((dark + 20)) ]; }
 waits 10 dark_again || fail "the roll did not follow the file back to the dark theme ($(roll_brightness))"
 echo "dark theme again: the roll background reads $(roll_brightness)"
 
-quit "$w" || fail "the window did not quit cleanly"
+control_quit || fail "the window did not quit cleanly"
 echo "PASS"
 ' bash "$binary" "$title" "$home" "$scripts"

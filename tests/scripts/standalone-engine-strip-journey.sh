@@ -22,10 +22,10 @@ source "$scripts/standalone-x-session.sh"
 
 fail() { echo "FAIL: $*"; exit 1; }
 
-first_launch
+control_first_launch
 json _ "{\"uiScale\": 100, \"uiScaleChosen\": true, \"viewTipDismissed\": true, \"pillCalloutDismissed\": true, \"showQuickStartOnOpen\": false, \"tutorialSeen\": true, \"showSynthQuickStart\": false}" \
     || fail "could not write the settings"
-launch_window "$home/standalone.log"
+control_launch "$home/standalone.log"
 xdotool windowsize --sync "$w" 1400 850
 width=1400; height=850
 control_wait 10 find id=editor -- in_window.2=1400 in_window.3=850 >/dev/null || fail "the editor did not take the new window size"
@@ -55,7 +55,7 @@ strip_gone() { [ -z "$(report | tile 1)" ]; }
 waits 10 strip_gone || fail "the Sampler tile left the browser and its strip showing"
 echo "the Sampler tile switched the engine: the browser is gone"
 
-quit "$w" || fail "the Standalone did not quit cleanly"
+control_quit || fail "the Standalone did not quit cleanly"
 mode=$(python3 "$scripts/standalone-state.py" attrs "$settings" useSamplerMode)
 [ "$mode" = "1" ] || fail "the state saved on quit names no sampler mode (useSamplerMode=\"$mode\")"
 echo "PASS"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Full screen in the Standalone under a virtual X server with openbox, driven with xdotool: F11 makes the window
+# Full screen in the Standalone under a virtual X server with openbox, driven through its test control channel (the
+# keys and presses; the window manager's placing is read with xwininfo): F11 makes the window
 # cover the whole 1920 x 1080 display and one pixel more on every side (1922 x 1082 at -1,-1, without a title bar),
 # and F11 again gives the window back its size, its title bar and its place; the Settings menu item
 # "Fullscreen  (F11)" and the full-screen button of the header switch it both ways too. The window is read back with xwininfo.
@@ -36,21 +37,22 @@ wait_geometry() {
     return 1
 }
 
-# Sends F11 to the Standalone window that is mapped now
-press_f11() {
-    local window
-    window=$(window_of)
-    [ -n "$window" ] || fail "no window titled $title to press F11 in"
-    xdotool windowactivate --sync "$window" 2>/dev/null
-    xdotool key --window "$window" F11 2>/dev/null || xdotool key F11
+# F11 through the Standalone window that is mapped now
+press_f11() { control key key=F11 | grep -q "\"used\": true" || fail "F11 was not taken"; }
+
+# The geometry once the window manager has placed the window: two readings a fifth of a second apart agree
+settled() {
+    local first
+    first=$(geometries)
+    [ -n "$first" ] || return 1
+    sleep 0.2
+    now=$(geometries)
+    [ "$now" = "$first" ]
 }
 
-"$binary" >"$home/fullscreen.log" 2>&1 &
-pid=$!
-w=$(window_of)
-[ -n "$w" ] || fail "no window titled $title"
-sleep 1
-before=$(geometries)
+control_launch "$home/fullscreen.log"
+waits 10 settled || fail "the window found no place (window: $now)"
+before=$now
 size_before=${before%% *}
 echo "window before: $before"
 
@@ -62,7 +64,7 @@ wait_geometry "1922x1082 -1,-1" || {
 echo "full screen: $now"
 wmctrl -l -G 2>/dev/null | grep -F "$title" || true
 
-# The window stays full screen while the editor runs its timer
+# The window stays full screen while the editor runs its timer: a second of it
 sleep 1
 wait_geometry "1922x1082 -1,-1" || fail "the full-screen window did not keep the display ($now)"
 
@@ -73,45 +75,21 @@ echo "restored: $now"
 wait_geometry "$before" || fail "the window came back at $now, not where it was ($before)"
 echo "back in place: $now"
 
-# The Settings menu (the gear, about 72 pixels in from the right edge of the header) ends with "Fullscreen  (F11)":
-# the last item, which Up picks in a menu just opened. It goes full screen, and there, with the window not clicked
-# since, the same menu leaves it; the full-screen button of the header (the right-most) does both too.
-settings_fullscreen() {
-    xdotool mousemove "$1" "$2"
-    sleep 0.3
-    xdotool click 1
-    local menu=
-    for _ in $(seq 1 25); do
-        menu=$(xdotool search --onlyvisible --name "^menu\$" 2>/dev/null | head -n 1)
-        [ -n "$menu" ] && break
-        sleep 0.2
-    done
-    [ -n "$menu" ] || fail "the gear at $1,$2 opened no menu"
-    xdotool key Up Return
-}
-
-w=$(window_of)
-refocus
-xdotool mousemove --window "$w" 0 0
-origin_x=$(xdotool getmouselocation | sed -En "s/x:(-?[0-9]+) y:(-?[0-9]+).*/\1/p")
-origin_y=$(xdotool getmouselocation | sed -En "s/x:(-?[0-9]+) y:(-?[0-9]+).*/\2/p")
-settings_fullscreen $((origin_x + ${size_before%x*} - 72)) $((origin_y + 28))
+# The Settings menu (the gear) ends with "Fullscreen  (F11)": it goes full screen, and there, with the window not
+# clicked since, the same menu leaves it; the full-screen button of the header (the right-most) does both too.
+control_menu_from header.settings "Fullscreen  (F11)" || fail "the gear'"'"'s menu took no Fullscreen"
 wait_geometry "1922x1082 -1,-1" || fail "the Settings menu did not fill the display (window: $now)"
 echo "full screen from the Settings menu: $now"
-settings_fullscreen $((1920 - 72)) 28
+# (in full screen the item is ticked: "✓ Fullscreen  (F11)")
+control_menu_from header.settings "$(printf "\342\234\223 Fullscreen  (F11)")" \
+    || fail "the gear'"'"'s menu took no ticked Fullscreen in full screen"
 wait_geometry "$before" || fail "the Settings menu did not leave full screen (window: $now)"
 echo "left from the Settings menu: $now"
 
-w=$(window_of)
-refocus
-xdotool mousemove --window "$w" $((${size_before%x*} - 24)) 24
-sleep 0.3
-xdotool click 1
+control_press header.fullscreen || fail "the full-screen button of the header took no press"
 wait_geometry "1922x1082 -1,-1" || fail "the full-screen button of the header did not fill the display (window: $now)"
 echo "full screen from the header: $now"
-xdotool mousemove 1896 24
-sleep 0.3
-xdotool click 1
+control_press header.fullscreen || fail "the full-screen button of the header took no press in full screen"
 wait_geometry "$before" || fail "the full-screen button of the header did not leave full screen (window: $now)"
 echo "left from the header: $now"
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Standalone on a private dummy JACK server under a virtual X server, its audio device JACK with inputs: a
 # sox-made sine glide (220 Hz up to E4, 329.63 Hz, then held) is played into its inputs by a JACK client, and the
-# mic button in its header is clicked as a user clicks it. Before the voice sings, jack_capture records silence;
+# mic button in its header is pressed through the Standalone's test control channel. Before the voice sings,
+# jack_capture records silence;
 # while it holds E4 the Standalone's output sounds E4 (the tracker's note, auto-tuned, on the built-in
 # instrument); after the voice ends the output is silent again (the note was released).
 # Exits 77 (skipped) when jackd cannot start here. Everything it starts is killed when it ends.
@@ -30,56 +31,49 @@ settings="$home/.config/$title.settings"
 source "$scripts/standalone-x-session.sh"
 source "$scripts/jack-capture.sh"
 
-first_launch
-python3 "$scripts/standalone-jack-audio.py" device "$settings" inputs \
-    || { echo "FAIL: the JACK device could not be written into $settings"; exit 1; }
-# The user closed the output pill'"'"'s first-run call-out long ago: the header'"'"'s glyphs are read without its text
-python3 - "$(find "$home/.config" -name settings.json | head -n 1)" <<EOF || { echo "FAIL: settings.json"; exit 1; }
-import json, sys
-path = sys.argv[1]
-values = json.load(open(path))
-values.update(pillCalloutDismissed=True)
-json.dump(values, open(path, "w"))
-EOF
+fail() { echo "FAIL: $*"; exit 1; }
+source "$scripts/standalone-voice-session.sh"
 
-"$binary" >"$home/voice.log" 2>&1 &
-pid=$!
-w=$(window_of)
-[ -n "$w" ] || { echo "FAIL: no window on the second launch"; exit 1; }
-jack_wait_ports "$title" in || { echo "FAIL: the Standalone opened no JACK output ports"; exit 1; }
-[ -n "$inputs" ] || { echo "FAIL: the Standalone opened no JACK input ports"; jack_lsp; exit 1; }
+control_first_launch
+python3 "$scripts/standalone-jack-audio.py" device "$settings" inputs \
+    || fail "the JACK device could not be written into $settings"
+# The user closed the output pill'"'"'s first-run call-out long ago
+json _ '"'"'{"pillCalloutDismissed": true}'"'"' || fail "settings.json"
+
+control_launch "$home/voice.log"
+jack_wait_ports "$title" in || fail "the Standalone opened no JACK output ports"
+[ -n "$inputs" ] || { jack_lsp; fail "the Standalone opened no JACK input ports"; }
 echo "the Standalone listens on $inputs and plays into $ports"
 
 # Only the sung line reaches the inputs
-for port in $inputs; do
-    for source in $(jack_lsp -c "$port" 2>/dev/null | sed -n "s/^ \{1,\}//p"); do
-        jack_disconnect "$source" "$port" 2>/dev/null
-    done
-done
+unplug_inputs
 
 # Records the output ports for s seconds into file f
-record() { jack_record "$1" "$2" || { echo "FAIL: jack_capture wrote nothing"; exit 1; }; }
+record() { jack_record "$1" "$2" || fail "jack_capture wrote nothing"; }
 
-fail() { echo "FAIL: $*"; exit 1; }
-open_voice_settings_from_mic
-sleep 1
+# The mic button turns voice input on (its settings window opens with it)
+control_voice_settings_open
 
 record 1 "$home/before.wav"
 python3 "$scripts/standalone-jack-audio.py" silent "$home/before.wav" \
-    || { echo "FAIL: the Standalone sounds before the voice sings"; exit 1; }
+    || fail "the Standalone sounds before the voice sings"
 
+# The line'"'"'s held E4 runs from 0.6 s to 3 s after the player starts it: one second of it from 1.2 s on
 jack_play voice-line "$home/sung.wav"
+started() { grep -q "^playing " "$home/player.log"; }
+waits 5 started || fail "the player did not start: $(cat "$home/player.log")"
 sleep 1.2
 record 1 "$home/singing.wav"
 python3 "$scripts/standalone-jack-audio.py" pitch "$home/singing.wav" 329.63 \
-    || { echo "FAIL: while the voice holds E4 the Standalone does not play it"; cat "$home/player.log"; exit 1; }
+    || { cat "$home/player.log"; fail "while the voice holds E4 the Standalone does not play it"; }
 
-sleep 2.2
+# Once the line (and its two seconds of silence) has gone out
+jack_play_played 10 || fail "the player did not play the line through: $(cat "$home/player.log")"
 record 1 "$home/after.wav"
 python3 "$scripts/standalone-jack-audio.py" silent "$home/after.wav" \
-    || { echo "FAIL: the voice'"'"'s note still sounds after the voice ended"; exit 1; }
+    || fail "the voice'"'"'s note still sounds after the voice ended"
 
 jack_play_stop
-quit "$w" || { echo "FAIL: Ctrl+Q did not end the Standalone cleanly"; exit 1; }
+control_quit || fail "Ctrl+Q did not end the Standalone cleanly"
 echo "the mic button turned the sung line into the instrument'"'"'s E4 and its end into silence"
 ' _ "$binary" "$title" "$home" "$scripts"

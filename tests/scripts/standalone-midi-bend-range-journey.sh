@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # File > Import > "MIDI / MPE..." reads a bend at the range the file was written for, in the Standalone under a
-# virtual X server with openbox (the menu through the test control channel, the chooser with xdotool). Two files
+# virtual X server with openbox, driven through the test control channel (the menu and the chooser). Two files
 # written by python3-mido, neither with a bend range of its own, bend note 60 up by half the wheel's upper side (4096
 # above the middle): one semitone at the General MIDI range of +-2, two octaves at the MPE range of +-48.
 #  1. A plain multi-channel file (a chord on channel 1, a bass line on channel 2): the imported note 60 bends one
@@ -39,7 +39,7 @@ PY
 write_midi "$home/Plain.mid" "on(0, 64); on(1, 36); on(0, 60); bend(0); wait(); off(0, 64); off(1, 36); off(0, 60)"
 write_midi "$home/Mpe.mid" "on(0, 60); on(1, 64); on(2, 67); bend(0); wait(); off(0, 60); off(1, 64); off(2, 67)"
 
-first_launch
+control_first_launch
 json _ "{\"uiScale\": 100, \"uiScaleChosen\": true, \"viewTipDismissed\": true, \"pillCalloutDismissed\": true}"
 python3 "$scripts/standalone-state.py" put "$settings" || fail "the empty roll could not be written"
 cp "$settings" "$home/empty.settings"
@@ -59,7 +59,7 @@ import_file() {
     control_launch "$home/import.log"
     control_press header.file || fail "the File button took no press"
     control_menu "Import" "MIDI / MPE..." || fail "the File menu has no Import > MIDI / MPE..."
-    answer_chooser_path "Import MIDI / MPE File" "$1"
+    control_answer_chooser_path "Import MIDI / MPE File" "$1"
     waits 10 imported || fail "$1 gave the roll no bent note 60: $(window_report | grep "^roll_note ")"
     control_quit || fail "the Standalone did not quit cleanly"
 }

@@ -23,13 +23,13 @@ source "$scripts/standalone-x-session.sh"
 source "$scripts/standalone-file-drop.sh"
 fail() { echo "FAIL: $*"; cat "$home/file-drag.log" 2>/dev/null; exit 1; }
 
-first_launch
+control_first_launch
 sox -n -r 48000 -c 1 "$home/tone.wav" synth 1 sine 440 vol 0.5 || fail "sox made no tone"
 python3 "$scripts/standalone-state.py" set "$settings" useBuiltInSynth=1 useSamplerMode=1 \
     || fail "the state could not be written"
 [ -z "$(python3 "$scripts/standalone-state.py" attrs "$settings" bisSmpFile)" ] || fail "the state names a sample already"
 
-launch_window "$home/standalone.log"
+control_launch "$home/standalone.log"
 
 # The Sound page shows the built-in card with the sampler panel
 show_builtin_card sampler
@@ -37,8 +37,10 @@ show_builtin_card sampler
 # The middle of the waveform (canvas 10, 44, 940 x 100)
 read -r dx dy <<<"$(python3 -c "print(round($ox + 480 * $scale), round($oy + 94 * $scale))")"
 file_drop "$dx" "$dy" "$home/tone.wav" || fail "the drag did not end"
-sleep 0.5
-quit "$w" || fail "the Standalone did not quit cleanly"
+# The running state names the sample once the drop has loaded it
+sample_named() { [ "$(control_text state | python3 "$scripts/standalone-state.py" attrs - bisSmpFile)" = "$home/tone.wav" ]; }
+waits 5 sample_named
+control_quit || fail "the Standalone did not quit cleanly"
 
 loaded=$(python3 "$scripts/standalone-state.py" attrs "$settings" bisSmpFile)
 echo "the sampler saved with $loaded"

@@ -16,7 +16,7 @@ title="$2"
 size="$3"
 
 source "$(dirname "$0")/standalone-preflight.sh"
-standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xev python3
+standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xev xprop python3
 
 HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 170 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
 binary="$1"; title="$2"; size="$3"; home="$4"; scripts="$5"
@@ -61,10 +61,11 @@ use_control
 
 # 1. One top-level window at start: the window manager takes in (reparents) every top-level window that is
 # mapped, so the reparent events on the root window in the first 4 s count them, however briefly one is shown
-xev -root -event substructure >"$home/xev.log" 2>&1 &
+xev -root -event substructure -event property >"$home/xev.log" 2>&1 &
 xev=$!
-# (xev tells nothing when it is ready: a moment for it to select the root window'"'"'s events)
-sleep 0.3
+# xev listens once it tells of a property set on the root window after it started
+xev_listens() { xprop -root -f _VELMORA_XEV_MARK 8s -set _VELMORA_XEV_MARK 1 2>/dev/null; grep -q "^PropertyNotify" "$home/xev.log"; }
+waits 5 xev_listens || fail "xev did not start listening on the root window"
 start_standalone "$home/run1.log"
 launched=$(date +%s.%N)
 started || fail "the first start did not end (no editor, or the Options button still shows)"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The Standalone on a private dummy JACK server under a virtual X server, its audio device JACK with inputs: the mic
+# The Standalone on a private dummy JACK server under a virtual X server, its audio device JACK with inputs, driven
+# through its test control channel (the panel read from its picture): the mic
 # button opens "Voice / Input Settings" while a sox-made voice (a held E4 sine) plays into the
 # inputs. The Audio card's WAVE scope draws it, a click on FREQ shows its spectrum instead, a click on WHEEL turns
 # the Pitch card into the wheel with the sung note in its middle, ROLL back into the roll with the pitch's trace;
@@ -28,8 +29,9 @@ settings="$home/.config/$title.settings"
 source "$scripts/standalone-x-session.sh"
 source "$scripts/jack-capture.sh"
 fail() { echo "FAIL: $*"; exit 1; }
+source "$scripts/standalone-voice-session.sh"
 
-first_launch
+control_first_launch
 python3 "$scripts/standalone-jack-audio.py" device "$settings" inputs \
     || fail "the JACK device could not be written into $settings"
 json=$(find "$home/.config" -name settings.json | head -n 1)
@@ -42,16 +44,14 @@ values.update(pillCalloutDismissed=True)
 json.dump(values, open(sys.argv[1], "w"))
 EOF
 
-"$binary" >"$home/cards.log" 2>&1 &
-pid=$!
-w=$(window_of)
-[ -n "$w" ] || fail "no window on the second launch"
+control_launch "$home/cards.log"
 jack_wait_ports "$title" in || fail "the Standalone opened no JACK ports"
 [ -n "$inputs" ] || fail "the Standalone opened no JACK input ports"
 jack_play voice-line "$home/sung.wav"
 
-open_voice_settings_from_mic
-sleep 1.5
+control_voice_settings_open
+window_shown() { settings_window=$(voice_window); [ -n "$settings_window" ]; }
+waits 10 window_shown || fail "no window titled Voice / Input Settings"
 
 # At UI scale 1 the panel (480 wide) lays out from 12 in: under the preset bar, the header row and the source line the
 # card row at y 92 (title band 17 high), the Audio card from x 12 (220 wide, its view 17, 113, 210 x 85) with WAVE and
@@ -59,7 +59,7 @@ sleep 1.5
 panel_width=$(xdotool getwindowgeometry "$settings_window" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")
 at() { python3 -c "import sys; print(round(float(sys.argv[1]) * $panel_width / 480))" "$1"; }
 view() { xwd -silent -id "$settings_window" | python3 "$scripts/standalone-picture.py" "$@"; }
-click() { xdotool mousemove --window "$settings_window" "$(at "$1")" "$(at 100)" sleep 0.2 click 1 sleep 0.6; }
+click() { vpress "$1" 100 || fail "the card row took no press at $1"; }
 # From the card'"'"'s body left of the view (the colour each pixel is measured against) over the view
 audio_view="$(at 14) $(at 115) $(at 211) $(at 81)"
 standing_out() { [ "$(view contrast $1)" -ge "$2" ]; }
@@ -73,14 +73,13 @@ lit_share() {
 }
 echo "the panel is $panel_width wide"
 
-waits 5 lit_at_least "$audio_view" 15 || fail "the WAVE scope draws nothing of the voice ($(lit_share "$audio_view")% lit)"
+waits 10 lit_at_least "$audio_view" 15 || fail "the WAVE scope draws nothing of the voice ($(lit_share "$audio_view")% lit)"
 wave=$(view region $audio_view)
 echo "the WAVE scope lights $(lit_share "$audio_view")% of its view"
 
-xdotool windowactivate --sync "$settings_window" 2>/dev/null
 click 210
-freq=$(view region $audio_view)
-[ "$freq" != "$wave" ] || fail "FREQ left the Audio card as it was"
+redrawn() { freq=$(view region $audio_view); [ "$freq" != "$wave" ]; }
+waits 5 redrawn || fail "FREQ left the Audio card as it was"
 waits 5 lit_at_least "$audio_view" 6 || fail "the FREQ spectrum draws nothing of the voice ($(lit_share "$audio_view")% lit)"
 echo "the FREQ spectrum lights $(lit_share "$audio_view")% of its view"
 
@@ -104,9 +103,10 @@ click 444
 read -r panel_height < <(xdotool getwindowgeometry "$settings_window" | sed -n "s/.*Geometry: [0-9]*x\([0-9]*\).*/\1/p")
 tabs_y=$(view tabs 7 60 $((panel_height - 40)) $(at 12) $((panel_width - $(at 12))))
 [ -n "$tabs_y" ] || fail "the voice settings window shows no strip of seven tabs"
-xdotool mousemove --window "$settings_window" $(( $(at 12) + (panel_width - 2 * $(at 12)) * 7 / 14 )) "$tabs_y" \
-    sleep 0.2 click 1 sleep 0.2 mousemove --window "$settings_window" 2 2
-sleep 0.6
+# (the tab in the strip the picture shows, the pointer then off the panel'"'"'s controls at its corner)
+tab=$(python3 -c "import sys; print(round((12 + 456 * 7 / 14), 2), round(int(sys.argv[1]) * 480 / $panel_width, 2))" "$tabs_y")
+vpress $tab || fail "the TUNE tab took no press"
+control hover id=voice.settings x=2 y=2 >/dev/null
 read -r panel_height < <(xdotool getwindowgeometry "$settings_window" | sed -n "s/.*Geometry: [0-9]*x\([0-9]*\).*/\1/p")
 roll_bottom=$((panel_height - $(at 26)))
 heading_label="$(at 384) $((roll_bottom - $(at 16))) $(at 68) $(at 12)"
@@ -120,14 +120,17 @@ roll_rows="$(at 60) $(at 480) $(at 320) $((roll_bottom - $(at 20) - $(at 480)))"
 echo "the TUNE roll traces the sung pitch at $(view accentbox $roll_rows) (left right top bottom)"
 # The span'"'"'s caption and the rows under it hold still while the voice holds its note, and change with the wheel
 steady_caption() { first=$(view region $span_caption); sleep 0.2; [ "$(view region $span_caption)" = "$first" ]; }
-xdotool mousemove --window "$settings_window" $(at 240) $((($(at 463) + roll_bottom) / 2)) sleep 0.3
+over_roll=$(vlocal 240 "$(python3 -c "print((463 + ($panel_height - $(at 26)) * 480 / $panel_width) / 2)")")
+control hover id=voice.settings x="${over_roll% *}" y="${over_roll#* }" >/dev/null
 waits 3 steady_caption || fail "the TUNE roll'"'"'s span caption does not hold still under a held note"
-xdotool click 4 sleep 0.1 click 4 sleep 0.1 click 4 sleep 0.5
-[ "$(view region $span_caption)" != "$first" ] || fail "three wheel notches up left the TUNE roll'"'"'s span as it was"
+control wheel id=voice.settings x="${over_roll% *}" y="${over_roll#* }" steps=3 | grep -q "\"wheeled\": true" \
+    || fail "the TUNE roll took no wheel"
+zoomed() { [ "$(view region $span_caption)" != "$first" ]; }
+waits 5 zoomed || fail "three wheel notches up left the TUNE roll'"'"'s span as it was"
 echo "the wheel zoomed the TUNE roll (its span caption and rows drawn anew)"
 
 jack_play_stop
-quit "$w" || fail "Ctrl+Q did not end the Standalone cleanly"
+control_quit || fail "Ctrl+Q did not end the Standalone cleanly"
 
 modes=$(python3 -c "import json, sys; v = json.load(open(sys.argv[1])); print(v.get(\"voiceAudioCardMode\"), v.get(\"voicePitchCardMode\"))" "$json")
 [ "$modes" = "1 1" ] || fail "the settings keep the card views as \"$modes\", not FREQ and WHEEL (1 1)"

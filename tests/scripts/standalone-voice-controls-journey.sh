@@ -76,8 +76,10 @@ pick 189 427 1
 
 # TUNE: "Presets..." (66, 277) to Smooth glides; Key (52, 307) two down from Roll
 vpress 240 250 || fail "the TUNE tab took no press"
-vpress 141 287 || fail "the Presets box took no press"
-control_menu "Smooth glides" || fail "the Presets box offers no Smooth glides"
+control_menu_from "vpress 141 287" "Smooth glides" || fail "the Presets box took no Smooth glides"
+at=$(vlocal 141 287)
+box_text=$(control_field text find within=voice.settings x="${at% *}" y="${at#* }")
+[ "$box_text" = "Smooth glides" ] || fail "the Presets box shows \"$box_text\", not Smooth glides"
 reads voice_tune "autoTuneAmount=0.7000" \
     || fail "Smooth glides did not reach the tune settings: $(window_report | grep "^voice_tune"); the box: $(control find text="Smooth glides" within=voice.settings 2>&1 | head -c 300)"
 pick 77 317 2

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The voice panel's status in the Standalone on a private dummy JACK server (1024 frames a cycle at 48 kHz) under a
-# virtual X server, its audio device JACK with inputs. A right-click on the header's mic button opens Voice / Input
+# virtual X server, its audio device JACK with inputs, driven through its test control channel (the panel's colours
+# read from its picture). A right press on the header's mic button opens Voice / Input
 # Settings (voice input stays off, so no instrument plays). The source line's input button is written in green (the
 # device has an input: "Mic: system   buffer 1024 (21.3 ms)") and the delay readout under the page in red (a leg of
 # 21 ms is too long). A full-scale square wave played into the inputs clips: on the INPUT page the red clip advice
@@ -33,42 +34,21 @@ source "$scripts/jack-capture.sh"
 fail() { echo "FAIL: $*"; exit 1; }
 shot() { [ -n "$shots" ] && xwd -silent -id "$panel" > "$shots/$1.xwd"; return 0; }
 
-first_launch
+source "$scripts/standalone-voice-session.sh"
+
+control_first_launch
 python3 "$scripts/standalone-jack-audio.py" device "$settings" inputs \
     || fail "the JACK device could not be written into $settings"
-# The output pill'"'"'s first-run call-out was closed long ago, so the header'"'"'s glyphs read without its text
-python3 -c "import json, sys; v = json.load(open(sys.argv[1])); v[\"pillCalloutDismissed\"] = True; json.dump(v, open(sys.argv[1], \"w\"))" \
-    "$(find "$home/.config" -name settings.json | head -n 1)" || fail "settings.json"
-
-"$binary" >"$home/status.log" 2>&1 &
-pid=$!
-w=$(window_of)
-[ -n "$w" ] || fail "no window on the second launch"
+json _ '"'"'{"pillCalloutDismissed": true}'"'"' || fail "settings.json"
+control_launch "$home/status.log"
 jack_wait_ports "$title" in || fail "the Standalone opened no JACK output ports"
 [ -n "$inputs" ] || { jack_lsp; fail "the Standalone opened no JACK input ports"; }
-for port in $inputs; do
-    for source in $(jack_lsp -c "$port" 2>/dev/null | sed -n "s/^ \{1,\}//p"); do
-        jack_disconnect "$source" "$port" 2>/dev/null
-    done
-done
+unplug_inputs
 
-# The mic is the third glyph of the transport group; its right-click opens the settings without voice input
-width=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")
-sleep 1
-glyphs=$(xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" glyphs 20 40 $((width / 4 > 430 ? width / 4 : 430)) "$width")
-mic=$(tr " " "\n" <<<"$glyphs" | sed -n 3p)
-[ -n "$mic" ] || fail "no mic button in the header (glyphs: $glyphs)"
-xdotool windowactivate --sync "$w" 2>/dev/null
-xdotool mousemove --window "$w" $(( (${mic%-*} + ${mic#*-}) / 2 )) 30 sleep 0.3 click 3 sleep 0.3
-panel=
-for _ in $(seq 50); do
-    panel=$(xdotool search --onlyvisible --name "^Voice / Input Settings\$" 2>/dev/null | head -n 1)
-    [ -n "$panel" ] && break
-    sleep 0.1
-done
-[ -n "$panel" ] || { [ -n "$shots" ] && xwd -silent -id "$w" > "$shots/main.xwd"; echo "glyphs $glyphs"; fail "the mic button opened no voice settings window"; }
-sleep 1
-shot opened
+# The mic button'"'"'s right press opens the settings without voice input
+control_voice_settings_open right
+panel_shown() { panel=$(voice_window); [ -n "$panel" ]; }
+waits 10 panel_shown || fail "no window titled Voice / Input Settings"
 
 # The panel'"'"'s places are design lengths times its UI scale, which its width (480 at scale 1) gives
 geometry=$(xdotool getwindowgeometry "$panel" | sed -n "s/.*Geometry: //p")
@@ -80,9 +60,15 @@ count() { xwd -silent -id "$panel" | python3 "$scripts/standalone-picture.py" ne
     "$(at "$3")" "$4" "$5"; }
 echo "the settings window is $geometry"
 
-# The source line (under the preset bar and the header row: 64 down, 20 high): the input button at its left, in green
-input_green=$(count 12 "$(at 66)" 110 "$(at 16)" 4ade80)
-input_red=$(count 12 "$(at 66)" 110 "$(at 16)" ef4444)
+# The source line (under the preset bar and the header row: 64 down, 20 high): the input button at its left, in green,
+# once the panel has painted it
+input_read() {
+    input_green=$(count 12 "$(at 66)" 110 "$(at 16)" 4ade80)
+    input_red=$(count 12 "$(at 66)" 110 "$(at 16)" ef4444)
+    [ "$input_green" -gt 40 ] && [ "$input_red" -lt 5 ]
+}
+waits 5 input_read
+shot opened
 echo "input button: $input_green green and $input_red red pixels"
 [ "$input_green" -gt 40 ] && [ "$input_red" -lt 5 ] \
     || fail "the input button does not name the JACK input in green (the device has its inputs open)"
@@ -96,11 +82,12 @@ delay_slate=$(count 22 "$delay_top" 300 "$(at 16)" 64748b)
 echo "delay readout: $delay_red red and $delay_slate slate pixels"
 [ "$delay_red" -gt 60 ] || fail "the delay readout is not red at 1024 frames a cycle"
 
-# INPUT (the second of seven tabs under the meter), then MONITOR at the source line'"'"'s right end
-xdotool windowactivate --sync "$panel" 2>/dev/null
-xdotool mousemove --window "$panel" "$(at 110)" "$(at 250)" sleep 0.2 click 1 sleep 0.5
-xdotool mousemove --window "$panel" "$(at 455)" "$(at 74)" sleep 0.2 click 1 sleep 0.3
-xdotool mousemove --window "$panel" "$(at 240)" "$(at 700)" sleep 0.2
+# INPUT (the second of seven tabs under the meter), then MONITOR at the source line'"'"'s right end; the pointer
+# rests on the panel'"'"'s empty foot
+vpress 110 250 || fail "the INPUT tab took no press"
+vpress 455 74 || fail "MONITOR took no press"
+rest=$(vlocal 240 700)
+control hover id=voice.settings x="${rest% *}" y="${rest#* }" >/dev/null
 
 # The square wave clips: the advice row at the top of the page, 22 high, with FIX at its right
 jack_play clipping "$home/square.wav" --loop
@@ -113,27 +100,17 @@ jack_record 1 "$home/before.wav" || fail "jack_capture wrote nothing"
 before=$(python3 "$scripts/standalone-jack-audio.py" level "$home/before.wav")
 
 # FIX
-xdotool mousemove --window "$panel" "$(at 443)" "$(at 286)" sleep 0.2 click 1 sleep 0.2
-xdotool mousemove --window "$panel" "$(at 240)" "$(at 700)"
+vpress 443 286 || fail "FIX took no press"
+control hover id=voice.settings x="${rest% *}" y="${rest#* }" >/dev/null
 cleared() { ! advice; }
 lowered() {
     jack_record 1 "$home/probe.wav" || return 1
     awk -v b="$before" -v a="$(python3 "$scripts/standalone-jack-audio.py" level "$home/probe.wav")" \
         "BEGIN { exit !(b - a > 4.5) }"
 }
-if ! waits 3 cleared; then
-    # On a loaded machine either the press was lost or the advice is slow to clear: the level tells which
-    if lowered; then
-        echo "the clip advice still stands 3 s after FIX, which did lower the level: waiting for it to clear"
-        waits 10 cleared || { shot still-advised; fail "FIX left the clip advice standing"; }
-    else
-        echo "the clip advice still stands 3 s after FIX and the level is unchanged: pressing it once more"
-        xdotool mousemove --window "$panel" "$(at 443)" "$(at 286)" sleep 0.3 click 1 sleep 0.2
-        xdotool mousemove --window "$panel" "$(at 240)" "$(at 700)"
-        waits 5 cleared || { shot still-advised; fail "FIX left the clip advice standing"; }
-    fi
-fi
-sleep 0.5
+waits 10 cleared || { shot still-advised; fail "FIX left the clip advice standing"; }
+# The monitored level once the lowered gain reaches the outputs
+waits 10 lowered || fail "FIX did not lower the monitored level"
 jack_record 1 "$home/after.wav" || fail "jack_capture wrote nothing"
 after=$(python3 "$scripts/standalone-jack-audio.py" level "$home/after.wav")
 echo "the monitored input: $before dBFS before FIX, $after dBFS after"
@@ -143,6 +120,6 @@ awk -v b="$before" -v a="$after" "BEGIN { exit !(b > -20 && b - a > 4.5 && b - a
 advice && fail "the clip advice came back after FIX"
 
 jack_play_stop
-quit "$w" || fail "Ctrl+Q did not end the Standalone cleanly"
+control_quit || fail "Ctrl+Q did not end the Standalone cleanly"
 echo "the input line and the red delay readout named the JACK input and its long buffer; FIX lowered the gain 6 dB"
 ' _ "$binary" "$title" "$home" "$scripts" "$shots"

@@ -66,16 +66,31 @@ window_of() {
 
 # The keyboard focus leaves the window w for the root window and comes back. Now and then the Standalone takes
 # itself for a background application after a focus change and closes a new menu at once; a round trip of the
-# focus ends that: focus_away gives the focus to the root window, focus_back gives it back to w.
+# focus ends that: focus_away gives the focus to the root window, focus_back gives it back to w. With the control
+# channel, focus_away waits until the Standalone has handled the window system's events so far (a request is
+# answered after them), and focus_back until the editor's window tells it is the active window again (what the
+# Standalone takes for the application being in the foreground); without it, each waits a moment.
 refocus() {
     focus_away
-    sleep 0.2
     focus_back
 }
-focus_away() { xdotool windowfocus "$(xwininfo -root | sed -n "s/.*Window id: \(0x[0-9a-f]*\).*/\1/p")" 2>/dev/null; }
+# Whether the running Standalone has a control channel to ask
+control_answers() { [ -n "${control_socket:-}" ] && [ -S "$control_socket" ] && kill -0 "${pid:-0}" 2>/dev/null; }
+focus_away() {
+    xdotool windowfocus "$(xwininfo -root | sed -n "s/.*Window id: \(0x[0-9a-f]*\).*/\1/p")" 2>/dev/null
+    if control_answers; then
+        control find id=editor >/dev/null
+    else
+        sleep 0.2
+    fi
+}
 focus_back() {
     timeout 5 xdotool windowfocus --sync "$w" 2>/dev/null
-    sleep 0.3
+    if control_answers; then
+        control_wait 5 find id=editor -- window_active=true >/dev/null
+    else
+        sleep 0.3
+    fi
 }
 
 # Starts the Standalone in the background (pid), its output appended to $1 (standalone_log) and the rest of the
@@ -214,23 +229,61 @@ control_power_dot() {
 
 # Picks the items $@ of the popup menu that shows, one after the other (an item with a submenu opens it): each is
 # pressed once it shows, held down past the menu's first quarter second (a release sooner after a menu opens is the
-# press that opened it). False when an item did not show.
+# press that opened it). The channel answers a press on the last item once the menu has closed, telling whether it
+# closed with the item taken: false when an item did not show or the menu went away without taking the last one
+# (menu_missed tells which; a window system's focus change can take a menu away under load: control_menu_from opens
+# it again).
 control_menu() {
-    local item last="${!#}" _ pressed
-    for item in "$@"; do
+    local item last="${!#}" _ pressed answer
+    menu_missed=
+    for item in "${@:1:$#-1}"; do
         # A press that reached the menu while it was still being shown is tried again while the item shows
         pressed=0
         for _ in 1 2 3; do
             control_press "text=$item" item=true hold_ms=300 && { pressed=1; break; }
             control_wait 1 find "text=$item" item=true -- showing=true >/dev/null || break
         done
-        [ "$pressed" = 1 ] || return 1
+        [ "$pressed" = 1 ] || { menu_missed="no $item showed"; return 1; }
     done
-    # A loaded machine may let the last item's press go by without taking it: while it still shows it is pressed again
-    for _ in 1 2; do
-        control_wait 2 find "text=$last" item=true -- "showing!=true" >/dev/null && return 0
-        control press "text=$last" item=true hold_ms=300 >/dev/null
+    control_wait 10 find "text=$last" item=true -- showing=true >/dev/null || { menu_missed="no $last showed"; return 1; }
+    # A loaded machine may let the press go by while the menu stays open: it is pressed again while the item shows
+    for _ in 1 2 3; do
+        answer=$(control press "text=$last" item=true hold_ms=300)
+        grep -q '"triggered": true' <<<"$answer" && return 0
+        # (an item of a menu the channel does not see as closing, such as one that opens a submenu: its press is enough)
+        grep -q '"pressed": true' <<<"$answer" && ! grep -q '"triggered"' <<<"$answer" && return 0
+        if grep -q '"menu_closed": true' <<<"$answer" \
+            || ! control_wait 1 find "text=$last" item=true -- showing=true >/dev/null; then
+            menu_missed="the menu closed without taking $last"
+            return 1
+        fi
     done
+    menu_missed="$last stayed in its open menu"
+    return 1
+}
+
+# Opens a popup menu with a press on the component $1 (an id, or text=TEXT; with its press's own NAME=VALUE... as
+# further words of $1: "header.mic button=right"; or a shell function and its arguments that press what opens it:
+# "vpress 141 287") and picks the items $2... there (control_menu); when the menu went
+# away without taking them, Escape closes what is left, the keyboard focus goes round the window (refocus) and the
+# menu is opened again, up to three times. False, with the reason, when no try took the last item.
+control_menu_from() {
+    local opener="$1" attempt
+    shift
+    for attempt in 1 2 3; do
+        # shellcheck disable=SC2086 # the opener's words are its name (or function) and its press's fields
+        if [ "$(type -t "${opener%% *}")" = function ]; then
+            $opener
+        else
+            control_press $opener
+        fi || { echo "$opener took no press (try $attempt)"; continue; }
+        control_menu "$@" && return 0
+        echo "the menu of $opener did not take $*: $menu_missed (try $attempt)"
+        control key key=Escape >/dev/null
+        control_wait 2 find "text=$1" item=true -- "showing!=true" >/dev/null
+        refocus
+    done
+    return 1
 }
 
 # Presses the item $1 (counted from 1 among the items, in the order they show) of the popup menu that shows, once it
@@ -557,12 +610,14 @@ launch_window() {
     refocus
 }
 
-# The page switch pressed onto the Sound page, whose built-in card shows the panel of the state's instrument: sets
+# The page switch (header.page) pressed through the control channel onto the Sound page, whose built-in card shows the
+# panel of the state's instrument: sets
 # ox, oy and scale of its canvas (found by its green LOAD button, standalone-picture.py kitcanvas); $1 names the panel
 # in the failure
 show_builtin_card() {
     local found=
-    xdotool mousemove --window "$w" "$(switch_x)" 24 sleep 0.3 click 1
+    control_press header.page || fail "the page switch took no press"
+    # (the system's pointer rests on the window's lower left, clear of the panel)
     xdotool mousemove --window "$w" 40 $((height - 40))
     for _ in $(seq 1 25); do found=$(picture kitcanvas); [ -n "$found" ] && break; sleep 0.2; done
     [ -n "$found" ] || fail "the Sound page shows no $1 panel"

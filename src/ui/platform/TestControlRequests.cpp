@@ -87,6 +87,64 @@ bool isMenuItem (juce::Component& component)
     return handler != nullptr && handler->getRole() == juce::AccessibilityRole::menuItem;
 }
 
+/** Whether it is an item of a popup menu that opens a submenu rather than being taken. */
+bool opensSubmenu (juce::Component& component)
+{
+    auto* handler = component.isShowing() ? component.getAccessibilityHandler() : nullptr;
+    return handler != nullptr && handler->getCurrentState().isExpandable();
+}
+
+/** The popup menus that show (the modal windows of the popup menu role), watched until each has closed: result is
+    the item id the menus closed with, 0 when they closed without taking an item. */
+struct MenuWatch
+{
+    int open = 0, result = 0;
+
+    bool closed() const { return open == 0; }
+};
+
+std::shared_ptr<MenuWatch> watchShowingMenus()
+{
+    auto watch = std::make_shared<MenuWatch>();
+    auto* manager = juce::ModalComponentManager::getInstance();
+
+    for (int i = 0; i < manager->getNumModalComponents(); ++i)
+        if (auto* modal = manager->getModalComponent (i))
+            if (auto* handler = modal->getAccessibilityHandler();
+                handler != nullptr && handler->getRole() == juce::AccessibilityRole::popupMenu)
+            {
+                ++watch->open;
+                // A submenu is deleted as the menu closes (0); the menu it belongs to tells the item taken
+                manager->attachCallback (modal, juce::ModalCallbackFunction::create (
+                                                    [watch] (int result)
+                                                    {
+                                                        --watch->open;
+                                                        watch->result = juce::jmax (watch->result, result);
+                                                    }));
+            }
+
+    return watch->open > 0 ? watch : nullptr;
+}
+
+/** Answers once the watched menus have closed or menuCloseMs have passed since, with "triggered": whether they
+    closed with an item taken. */
+void replyWhenMenusClose (std::shared_ptr<MenuWatch> watch, juce::var answer, std::function<void (juce::var)> reply,
+                          int waitedMs = 0)
+{
+    constexpr int menuCloseMs = 2000, stepMs = 20;
+
+    if (watch->closed() || waitedMs >= menuCloseMs)
+    {
+        answer.getDynamicObject()->setProperty ("triggered", watch->closed() && watch->result != 0);
+        answer.getDynamicObject()->setProperty ("menu_closed", watch->closed());
+        reply (answer);
+        return;
+    }
+
+    juce::Timer::callAfterDelay (stepMs, [watch, answer, reply, waitedMs]
+                                 { replyWhenMenusClose (watch, answer, reply, waitedMs + stepMs); });
+}
+
 /** Depth first through every window of the desktop, front-most last; stops when visit answers true. */
 bool visitComponents (const std::function<bool (juce::Component&)>& visit)
 {
@@ -361,6 +419,10 @@ juce::Component* TestControlRequests::findComponent (const juce::var& request)
     if (const auto text = request["label"].toString(); text.isNotEmpty())
         return findByLabel (text, within);
 
+    // The component that shows at the point "x", "y" of within (its own coordinates), as a press there would hit it
+    if (within != nullptr && request.hasProperty ("x") && request.hasProperty ("y"))
+        return within->getComponentAt (juce::Point<float> ((float) request["x"], (float) request["y"]));
+
     return nullptr;
 }
 
@@ -425,9 +487,13 @@ juce::var TestControlRequests::describe (juce::Component* component) const
             answer->setProperty ("value", value->getCurrentValueAsString());
     }
 
-    // A window tells whether it is the active one (the one the keyboard and a list it opens belong to)
+    // A window tells whether it is the active one (the one the keyboard and a list it opens belong to), and any
+    // component whether its window is (false too while the application takes itself for a background one)
     if (auto* window = dynamic_cast<juce::TopLevelWindow*> (component))
         answer->setProperty ("active", window->isActiveWindow());
+
+    if (auto* window = dynamic_cast<juce::TopLevelWindow*> (component->getTopLevelComponent()))
+        answer->setProperty ("window_active", window->isActiveWindow());
 
     // A component may keep what it shows in its properties for a test to read ("state")
     if (const auto* state = component->getProperties().getVarPointer ("state"))
@@ -584,6 +650,19 @@ void TestControlRequests::press (juce::Component& target, const juce::var& reque
 
         bool down() const { return send (mods.withFlags (buttonFlag)); }
 
+        /** As a window manager that focuses the window clicked in: a window of its own (not a popup menu's or a
+            tooltip's) takes the keyboard focus from the window system unless it has it. Else a press after a
+            popup closed would leave the application taking itself for a background one, whose menus close at
+            once. */
+        void focusWindow() const
+        {
+            auto* peer = window != nullptr ? window->getPeer() : nullptr;
+
+            if (peer != nullptr && (peer->getStyleFlags() & juce::ComponentPeer::windowIsTemporary) == 0
+                && ! peer->isFocused())
+                peer->grabFocus();
+        }
+
         /** One notch of the wheel, up or down, as the X server gives it (buttons 4 and 5). */
         void wheel (bool up) const
         {
@@ -625,6 +704,16 @@ void TestControlRequests::press (juce::Component& target, const juce::var& reque
 
     const auto click = std::make_shared<Click> (Click { &peer->getComponent(), at, mods, buttonFlag, dragPath });
 
+    // A press on a menu's item that is taken rather than opening a submenu is answered once the menu has closed (or
+    // not, a while later), telling whether the menu took the item: a menu that went away by itself took none
+    auto menus =
+        ! hover && wheelSteps == 0 && ! keepDown && dragPath.empty() && isMenuItem (target) && ! opensSubmenu (target)
+            ? watchShowingMenus()
+            : nullptr;
+
+    if (menus != nullptr)
+        reply = [menus, reply] (juce::var pressed) { replyWhenMenusClose (menus, std::move (pressed), reply); };
+
     // The system's pointer goes there first, so that what asks the window system where the pointer is (hover, a
     // menu following the pointer) agrees with the events; they follow once the window has heard of the move
     {
@@ -653,6 +742,8 @@ void TestControlRequests::press (juce::Component& target, const juce::var& reque
                                          reply (answer);
                                          return;
                                      }
+
+                                     click->focusWindow();
 
                                      for (int i = 0; i < clicks - 1; ++i)
                                          if (click->down())
@@ -828,8 +919,11 @@ void TestControlRequests::handle (const juce::var& request, std::function<void (
     const bool names = request["id"].toString().isNotEmpty() || request["text"].toString().isNotEmpty()
                        || request["label"].toString().isNotEmpty();
 
+    const bool point =
+        request["within"].toString().isNotEmpty() && request.hasProperty ("x") && request.hasProperty ("y");
+
     if (op == "find")
-        reply (names ? describe (findComponent (request)) : failure ("find needs an id or a text"));
+        reply (names || point ? describe (findComponent (request)) : failure ("find needs an id or a text"));
     else if (op == "list")
         reply (list ((bool) request["all"]));
     else if (op == "press" || op == "hover" || op == "wheel")

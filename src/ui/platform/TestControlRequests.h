@@ -23,11 +23,14 @@ namespace platform
     a component to search inside, and "item": true takes only popup menu items. The showing match is taken before a hidden one. A name that matches nothing answers
     found:false.
 
-      find    found, id, type, showing, enabled, "bounds" [x, y, w, h] in the display's physical pixels,
+      find    (by a name, or by "within" and "x", "y": the component that shows at that point of within, in
+              its own coordinates, as a press there would hit it)
+              found, id, type, showing, enabled, "bounds" [x, y, w, h] in the display's physical pixels,
               "in_window" the same in its window's, "size" [w, h] in its own coordinates and, where the
               component has one, "text" (a showing tooltip's: the tip of the component under the pointer),
               "toggle" (a button's toggle state or an item's tick) and "value"; a window, "active" (whether it is the active
-              window)
+              window); a component in a window, "window_active" (whether its window is the active one: false while
+              the application takes itself for a background one, when a popup menu it opens closes at once)
       list    "components": the showing components with an id ("all": true adds those with a text), each with its
               id, text, type and bounds, and "menu_item" for a popup menu's item
       press   a click through the window's peer at the component's centre (or at "x", "y" inside it, in its own
@@ -40,7 +43,11 @@ namespace platform
               With "release": false the button stays down once the press is answered (no drag), until a
               "release" request
               The peer hit-tests the point, so a modal window or a component above takes the click as it would a
-              user's: "hit" names the component under the point
+              user's: "hit" names the component under the point. As a window manager does for a click, the
+              window the button goes down in (unless a popup's) takes the keyboard focus first. A press on a popup menu's item (one that
+              opens no submenu) is answered once the menu has closed, or 2 s later: "triggered" tells whether the
+              menu closed with an item taken, "menu_closed" whether it closed (a menu that went away by itself,
+              such as one the window system's focus took away, took none)
       release the button a press left down ("release": false) comes up where it went down; "released"
               tells whether one was down
       hover   the pointer moves onto the component's centre (or "x", "y") and stays, no button pressed
