@@ -7,6 +7,7 @@
 
 #include "support/HostedPluginFixture.h"
 
+#include "model/notes/NotesXml.h"
 #include "processor/plugin/ScrivetChunk.h"
 
 #include <zstd.h>
