@@ -23,38 +23,6 @@ unplug_inputs() {
     done
 }
 
-# The Standalone launched on the journey's server with JACK as its device, its inputs open and unplugged, and the
-# pill callout dismissed; main is its window
-voice_jack_launch() {
-    first_launch
-    python3 "$scripts/standalone-jack-audio.py" device "$settings" inputs || fail "the JACK device could not be set"
-    python3 -c "import json, sys; p = sys.argv[1]; v = json.load(open(p)); v.update(pillCalloutDismissed=True)
-json.dump(v, open(p, \"w\"))" "$(find "$home/.config" -name settings.json | head -n 1)" || fail "settings.json"
-    launch_window "$home/standalone.log"
-    jack_wait_ports "$title" in || fail "the Standalone opened no JACK input ports"
-    unplug_inputs
-    main=$w
-}
-
-# Space in the main window ($w) starts the transport, and WAV comes into the inputs half a second later, played by
-# the JACK client voice-line until jack_play_stop
-play_and_sing() {
-    refocus
-    xdotool windowactivate --sync "$w" 2>/dev/null
-    xdotool mousemove --window "$w" $((width / 2)) $((height / 2)) sleep 0.2 key space
-    sleep 0.5
-    jack_play voice-line "$1"
-}
-
-# The voice settings window opened from the header's mic button (its arguments go to
-# open_voice_settings_from_mic): vw is the window, vwidth its width in pixels
-voice_settings_open() {
-    open_voice_settings_from_mic "$@"
-    sleep 1
-    vw=$settings_window
-    vwidth=$(xdotool getwindowgeometry "$vw" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")
-}
-
 # Design units of the panel (480 wide) as the window's pixels
 at() {
     local IFS=,
@@ -68,40 +36,9 @@ press() {
     xdotool mousemove --window "$vw" "$px" "$py" sleep 0.2 click "${3:-1}" sleep 0.4
 }
 
-# The guided set-up's first two measurements on the CAL page. START GUIDED SETUP (design 240, 289) opens VOLUME;
-# the current take's record button sits at the left of the button line at the bottom of its row (the current row
-# is 100 high, the ones done above it 26, 4 apart): 58, 423 + 30 k. Each VOLUME take (the room, the quiet tone, the
-# loud one) is pressed to start and to stop. PITCH opens next under the closed VOLUME card: its two takes (A2, then
-# A4) each end by themselves after five seconds of a held tone.
-guided_volume_and_pitch() {
-    local step tone y
-    press 240 289
-    volume_take() {
-        press 58 "$1"
-        [ -n "${2:-}" ] && jack_play tone "$2"
-        sleep 2
-        press 58 "$1"
-        jack_play_stop
-        sleep 0.5
-    }
-    volume_take 423
-    volume_take 453 "$home/quiet.wav"
-    volume_take 483 "$home/loud.wav"
-    sleep 0.5
-
-    for step in "low 457" "high 487"; do
-        read -r tone y <<<"$step"
-        press 58 "$y"
-        jack_play tone "$home/$tone.wav"
-        sleep 5.8
-        jack_play_stop
-        sleep 0.5
-    done
-}
-
 # Through the Standalone's test control channel (the control helpers of standalone-x-session.sh).
-# control_voice_jack_launch does what voice_jack_launch does with the channel (its NAME=VALUE arguments go into the
-# saved state first, as standalone-state.py set writes them). control_voice_settings_open presses
+# control_voice_jack_launch starts the Standalone on the JACK server, through the channel (its NAME=VALUE arguments
+# go into the saved state first, as standalone-state.py set writes them). control_voice_settings_open presses
 # the header's mic button (with the button $1, left unless given: the right one always opens the window) and waits
 # for the "Voice / Input Settings" panel (id voice.settings). vpress X Y [NAME=VALUE...] presses the panel at the
 # design point X, Y (its design is 480 wide), whatever shows there taking the press; vlocal X Y prints the point in
@@ -156,7 +93,7 @@ a = json.load(sys.stdin); x, y, w, h = a['in_window']; sw, sh = a['size']; s = s
 print(round(x + float(sys.argv[1]) * s * w / sw), round(y + float(sys.argv[2]) * s * h / sh))" "$1" "$2"
 }
 voice_window() { xdotool search --onlyvisible --name "^Voice / Input Settings\$" 2>/dev/null | head -n 1; }
-# play_and_sing through the channel: Space to the editor starts the transport and, once the report tells it plays,
+# control_play_and_sing: Space to the editor starts the transport and, once the report tells it plays,
 # WAV comes into the inputs, played by the JACK client voice-line until jack_play_stop
 control_play_and_sing() {
     control type id=editor text= >/dev/null

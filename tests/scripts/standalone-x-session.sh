@@ -1,13 +1,10 @@
 # Sourced by the Standalone scripts inside their virtual X server, with title and home set: starts openbox,
 # waits until it answers, and kills the Standalone (pid) and openbox when the script ends. window_of gives the
-# window of the running instance, quit ends it, first_launch writes the settings file, waits retries a check,
-# editor_window_box finds a window drawn over the editor, open_extensions_library opens the Extensions Library and
-# library_on_online_tab tells whether it shows its Online tab; window_report reads the window report through the
-# Standalone's test control channel and status_line the status line from it; control and its kin (below) find, press
-# and read through that channel. launch_window starts the Standalone and waits for its header,
-# show_builtin_card opens the Sound page's built-in instrument card; picture reads the window's picture, probe_at
-# runs a paint probe and probe_geometry reads the roll geometry of its report. open_voice_settings_from_mic clicks
-# the header's mic button and sets settings_window to the "Voice / Input Settings" window it opens; json reads or
+# window of the running instance, quit ends it, first_launch writes the settings file, waits retries a check;
+# window_report reads the window report through the Standalone's test control channel and status_line the status
+# line from it; control and its kin (below) find, press and read through that channel. launch_window starts the
+# Standalone and waits for its header, show_builtin_card opens the Sound page's built-in instrument card; picture
+# reads the window's picture and probe_geometry reads the roll geometry of a paint probe's report; json reads or
 # writes settings.json. A Standalone started by first_launch or launch_window works in $home with core dumps on: when
 # quit finds it crashed or hung, standalone_post_mortem prints the end of its log and its threads' backtraces, and a
 # script that fails otherwise prints the end of its log as it ends.
@@ -406,53 +403,8 @@ waits() {
     return 1
 }
 
-# True when the window report's status message matches the pattern $1 (a loaded machine may take a moment to handle
-# a key or a menu pick: use it with waits). Leaves the report in shown and the message in status.
-status_message_is() {
-    shown=$(window_report)
-    status=$(sed -n "s/^status_message //p" <<<"$shown")
-    # shellcheck disable=SC2053 # $1 is a pattern
-    [[ "$status" == $1 ]]
-}
-
-# "left top bottom scale" of a window of the editor $1 pixels wide before the UI scale (1 to 1.35), drawn with
-# 0x334155 frame lines: its top frame line is the first line of that width, its bottom one the last line ending where
-# it ends (a tooltip may cover its left part); empty when there is none. Needs w.
-editor_window_box() {
-    xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" lines 334155 500 | awk -v span="$1" "{ n = \$3 - \$2 + 1 }
-        top == \"\" && n >= span && n <= span * 1.35 { top = \$1; left = \$2; right = \$3; scale = n / span }
-        top != \"\" && \$3 == right { bottom = \$1 }
-        END { if (top != \"\" && bottom > top) print left, top, bottom, scale }"
-}
-
 # Whether a popup menu is showing
 popup_menu_shown() { [ -n "$(xdotool search --onlyvisible --name "^menu\$" 2>/dev/null | head -n 1)" ]; }
-
-# The popup menu's window (empty when none shows)
-menu_window() { xdotool search --onlyvisible --name "^menu\$" 2>/dev/null | head -n 1; }
-
-# Right-clicks the canvas at x, y (needs w) until a menu stays open, then clicks the item above its last one (its middle 41 px
-# above the menu window's bottom edge: the last item's middle is 14 px above it and items are 27 px high)
-second_to_last_menu_item() {
-    local attempt
-    local menu geometry
-    for attempt in 1 2 3 4; do
-        xdotool mousemove --window "$w" "$1" "$2" sleep 0.3 click 3
-        # A menu counts once it is still open a moment later: under load one can flash up and close again
-        if waits 5 popup_menu_shown; then
-            sleep 0.8
-            menu=$(menu_window)
-            [ -n "$menu" ] && break
-        fi
-        echo "no menu stayed open after the right-click (attempt $attempt): Escape, the focus goes round and the click is made again"
-        xdotool key Escape
-        refocus
-    done
-    [ -n "$menu" ] || fail "the right-click opened no menu that stayed open"
-    geometry=$(xdotool getwindowgeometry "$menu" | sed -n "s/.*Geometry: //p")
-    xdotool mousemove --window "$menu" 60 $(( ${geometry#*x} - 41 )) sleep 0.4 click 1
-    sleep 0.8
-}
 
 # The menu a press of button $1 (1 left, 3 right) on the middle of rectangle $2 ("x y w h") opens, and its item $3
 # counted among the items that can be chosen from the top: the pointer goes off the menu, the keys pick the item.
@@ -476,65 +428,6 @@ menu_pick() {
         refocus
     done
     return 1
-}
-
-# A note's menu at $1, $2 (a right click; up to three tries, the focus going round between them) and its "Change
-# Design..." item, nine items up from the last one under the pointer (Play from a key, Save as Stamp, Follow Note,
-# Channel, Solo, Ghost, Opacity, Use Default Design). False when no menu opened. Needs w.
-note_menu_change_design() {
-    local attempt menu menu_height
-    for attempt in 1 2 3; do
-        xdotool mousemove --window "$w" "$1" "$2" sleep 0.3 click 3
-        if waits 5 popup_menu_shown; then
-            sleep 0.4
-            menu=$(xdotool search --onlyvisible --name "^menu\$" 2>/dev/null | head -n 1)
-            menu_height=$(xdotool getwindowgeometry "$menu" | sed -n "s/.*Geometry: [0-9]*x//p")
-            xdotool mousemove --window "$menu" 60 $((menu_height - 14)) sleep 0.4
-            xdotool key --delay 150 Up Up Up Up Up Up Up Up Up Return
-            return 0
-        fi
-        echo "no note menu (attempt $attempt): Escape, the focus goes round, again"
-        xdotool key Escape Escape
-        refocus
-    done
-    return 1
-}
-
-# File > Extensions > Extension Library... (Extensions is the eighth item of the File menu, the Library the first of
-# its menu; the File button sits 320 px left of the right edge, 33 px down at a 1920 x 1080 display's UI scale):
-# prints the Library window's editor_window_box, nothing when three tries showed none. Needs w.
-open_extensions_library() {
-    local width attempt box
-    width=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")
-    for attempt in 1 2 3; do
-        xdotool mousemove --window "$w" $((width - 320)) 33 sleep 0.2 mousedown 1 sleep 0.1 mouseup 1
-        if waits 5 popup_menu_shown; then
-            sleep 0.6
-            xdotool key --delay 150 Down Down Down Down Down Down Down Down Right Return
-            sleep 1
-            box=$(editor_window_box 860)
-            [ -n "$box" ] && { echo "$box"; return; }
-        fi
-        xdotool key Escape Escape
-        refocus >/dev/null
-    done
-}
-
-# Whether the Library window of editor_window_box "left top bottom scale" ($1 to $3) shows its Online tab: the right
-# pill of its tabs (x 430 to 530 of the window, 14 to 40 down) is the one filled with the accent colour. Prints the
-# accent pixels of both pills. Needs w.
-library_on_online_tab() {
-    local installed online
-    library_tab_greens() {
-        xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" green \
-            "$(awk -v t="$2" -v s="$3" "BEGIN { printf \"%d\", t + 27 * s }")" \
-            "$(awk -v l="$1" -v x="$4" -v s="$3" "BEGIN { printf \"%d\", l + x * s }")" \
-            "$(awk -v l="$1" -v x="$5" -v s="$3" "BEGIN { printf \"%d\", l + x * s }")" | wc -w
-    }
-    installed=$(library_tab_greens "$1" "$2" "$3" 334 426)
-    online=$(library_tab_greens "$1" "$2" "$3" 434 526)
-    echo "accent pixels across the tabs: Installed $installed, Online $online"
-    [ "$online" -gt $((4 * installed + 20)) ]
 }
 
 # The window report of the running Standalone, through its control channel (start_standalone gives it one): the
@@ -562,17 +455,6 @@ report_round() { [ $(($(date +%s%N) / 1000000)) -lt "$1" ] && sleep 0.1; }
 probe_geometry() {
     sed -n "2s/^roll point \([0-9-]*\), \([0-9-]*\)   roll size \([0-9]*\)x\([0-9]*\)   headerHeight \([0-9]*\)[0-9.]*   grid \([0-9-]*\) \([0-9-]*\) \([0-9]*\) \([0-9]*\).*/\1 \2 \3 \4 \5 \6 \7 \8 \9/p" "$1" | tr -d "\r"
 }
-# A paint probe at ($1, $2) of the window read into report, px py rw rh hh gx gy gw gh (probe_geometry) and ox, oy:
-# where the roll lies in the window; prints where. False, with the reason, when the probe gives no roll geometry.
-# Needs w.
-probe_roll_at() {
-    gh=
-    report=$(probe_at "$1" "$2") || { echo "the paint probe wrote no report"; return 1; }
-    read -r px py rw rh hh gx gy gw gh < <(probe_geometry "$report")
-    [ -n "${gh:-}" ] || { echo "the probe report has no roll geometry: $(sed -n 2p "$report")"; return 1; }
-    ox=$(($1 - px)); oy=$(($2 - py))
-    echo "roll at $ox,$oy (${rw}x$rh), grid $gx $gy $gw $gh"
-}
 # The window's picture read by standalone-picture.py ($@ its command). Needs w.
 picture() { xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" "$@"; }
 
@@ -580,15 +462,6 @@ picture() { xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" "$@"
 # second line gives the point in the roll, the roll's size and the note area ("grid"). Needs w.
 probe_file() { find "$home" -name paint_probe.txt -type f 2>/dev/null | head -n 1; }
 probe_written() { [ -n "$(probe_file)" ]; }
-probe_at() {
-    local before
-    before=$(probe_file)
-    [ -n "$before" ] && rm -f "$before"
-    xdotool mousemove --window "$w" "$1" "$2" sleep 0.3 keydown ctrl keydown shift keydown alt sleep 0.1 click 1 \
-        sleep 0.1 keyup alt keyup shift keyup ctrl
-    waits 10 probe_written || return 1
-    probe_file
-}
 # Right-clicks the header's mic button (the third glyph right of the header's first third, clear of the first
 # launches' hint bubble), which opens "Voice / Input Settings": prints that window, nothing when none opened within
 # 5 s. Needs w and width.
@@ -625,34 +498,8 @@ show_builtin_card() {
     echo "the $1 panel shows at $ox, $oy, scale $scale"
 }
 
-# The mic button (the third glyph right of the header's first third: the first-run call-out about the output mode
-# may sit left of it) of window w clicked with button $1 (1 when not given; 3 is the right click, which always opens
-# the window): sets settings_window to the "Voice / Input Settings" window it opened; a script's own fail reports
-# what did not come
-open_voice_settings_from_mic() {
-    local geometry width glyphs mic mic_x
-    geometry=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: //p")
-    width=${geometry%x*}
-    sleep 1
-    glyphs=$(xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" glyphs 20 40 $((width / 3 > 430 ? width / 3 : 430)) "$width")
-    mic=$(tr " " "\n" <<<"$glyphs" | sed -n 3p)
-    [ -n "$mic" ] || fail "no mic button in the header (glyphs: $glyphs)"
-    mic_x=$(( (${mic%-*} + ${mic#*-}) / 2 ))
-    echo "the mic button is at x $mic_x (header glyphs: $glyphs)"
-
-    xdotool windowactivate --sync "$w" 2>/dev/null
-    xdotool mousemove --window "$w" "$mic_x" 30 sleep 0.3 click "${1:-1}" sleep 0.3
-    settings_window=
-    for _ in $(seq 50); do
-        settings_window=$(xdotool search --onlyvisible --name "^Voice / Input Settings\$" 2>/dev/null | head -n 1)
-        [ -n "$settings_window" ] && break
-        sleep 0.1
-    done
-    [ -n "$settings_window" ] || fail "the mic button opened no voice settings window"
-}
-
 # A paint probe (a Ctrl+Shift+Alt press through the control channel) at ($1, $2) of the window, in its physical pixels
-# (control_press_in_window): waits for a new report and prints its file, as probe_at does
+# (control_press_in_window): waits for a new report and prints its file
 control_probe_at() {
     local before
     before=$(probe_file)
