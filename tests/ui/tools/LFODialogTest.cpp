@@ -549,3 +549,39 @@ TEST_F (LfoWindowFixture, SavedMenuResultPicksAShape)
     EXPECT_EQ (window->getSelectedShape(), -1);
 }
 } // namespace lfodialogtest
+
+namespace lfodialogtest
+{
+TEST_F (LfoWindowFixture, SameSpeedPressIsSavedBeforeThePreviewAndUndoneWithTheWindow)
+{
+    getAppSettings().setBool ("lfoMatchSpeed", false);
+    window->setNoteBeats (4.0);
+    window->setSpan (0.0, 0.0, 0.5, 0.0);
+    window->setMultiTarget (true);
+    window->setSize (window->scaledWidth(), window->scaledHeight());
+    window->commitHistory();
+    EXPECT_FALSE (window->getControls().rateLabel.isVisible());
+
+    // The press writes the choice to the settings file before the window renders its preview
+    bool savedAtPreview = false;
+    window->onPreview = [&savedAtPreview] (CurvePointList)
+    {
+        savedAtPreview =
+            (bool) juce::JSON::parse (getAppSettings().getSettingsFile()).getProperty ("lfoMatchSpeed", false);
+    };
+    const auto sameSpeed = window->getAreas().sameSpeed;
+    ASSERT_FALSE (sameSpeed.isEmpty());
+    pressAt (*window, sameSpeed.getCentre());
+    EXPECT_TRUE (savedAtPreview);
+    EXPECT_TRUE (window->isSameSpeed());
+
+    // 4 cycles over half of a 4-beat note: 2 a beat, after the middle dot
+    EXPECT_TRUE (window->getControls().rateLabel.isVisible());
+    EXPECT_EQ (window->getControls().rateLabel.getText(), juce::String::fromUTF8 ("\xc2\xb7 2.00 / beat"));
+
+    // Undo in the window brings SAME CYCLES back, in the settings file too
+    ASSERT_TRUE (window->stepHistory (true));
+    EXPECT_FALSE (getAppSettings().getBool ("lfoMatchSpeed"));
+    EXPECT_FALSE ((bool) juce::JSON::parse (getAppSettings().getSettingsFile()).getProperty ("lfoMatchSpeed", true));
+}
+} // namespace lfodialogtest
