@@ -585,3 +585,36 @@ TEST_F (LfoWindowFixture, SameSpeedPressIsSavedBeforeThePreviewAndUndoneWithTheW
     EXPECT_FALSE ((bool) juce::JSON::parse (getAppSettings().getSettingsFile()).getProperty ("lfoMatchSpeed", true));
 }
 } // namespace lfodialogtest
+
+namespace lfodialogtest
+{
+TEST_F (LfoWindowFixture, ChoosingAPresetWithoutCurvesKeepsTheWaveAndFlattensTheEnvelopes)
+{
+    // No presets yet: the box is empty and says so
+    auto& box = window->getControls().presetsBox;
+    EXPECT_EQ (box.getNumItems(), 0);
+    EXPECT_EQ (box.getTextWhenNothingSelected(), "Presets...");
+
+    window->chooseShape (3); // square
+    window->setPage (1);
+    window->chooseEnvelope (1); // fade in
+    window->setPage (2);
+    window->chooseEnvelope (2); // decay
+    window->setPage (0);
+    writePreset ("Bare", R"({"cycles":6,"depth":3,"speedAnchor":-3,"tiedEndpoints":false})");
+    window->refreshPresetList();
+    ASSERT_EQ (box.getNumItems(), 1);
+
+    previews.clear();
+    box.setSelectedId (100, juce::sendNotificationSync);
+    const auto s = window->getSettings();
+    EXPECT_EQ (s.cycles, 6.0);
+    EXPECT_EQ (s.depth, 3.0);
+    EXPECT_EQ (s.speedAnchor, 0);
+    EXPECT_FALSE (s.tied);
+    EXPECT_EQ (window->getControls().shapeCanvas.points, makeSquareShapePoints());
+    EXPECT_EQ (window->getControls().depthCanvas.points, makeFlatShapePoints());
+    EXPECT_EQ (window->getControls().speedCanvas.points, makeFlatShapePoints());
+    EXPECT_FALSE (previews.empty());
+}
+} // namespace lfodialogtest
