@@ -2,6 +2,7 @@
 
 #include "engine/settings/AppSettings.h"
 #include "ui/tools/EquationText.h"
+#include "ui/widgets/AppSettingsDesktop.h"
 #include "ui/widgets/Fonts.h"
 
 #include <cmath>
@@ -65,12 +66,9 @@ EquationDialog::EquationDialog (const EquationGen::Settings& initialSettings)
     setOpaque (false);
     setWantsKeyboardFocus (false);
 
-    const float s = scale();
-
     equationEditor = std::make_unique<juce::TextEditor>();
     equationEditor->setMultiLine (true, true);
     equationEditor->setReturnKeyStartsNewLine (true);
-    equationEditor->setFont (juce::Font (juce::Font::getDefaultMonospacedFontName(), 14.0f * s, juce::Font::plain));
     equationEditor->setJustification (juce::Justification::topLeft);
     equationEditor->setTextToShowWhenEmpty ("y = sin(x)", juce::Colour (0xff475569));
     setupField (*equationEditor);
@@ -90,7 +88,6 @@ EquationDialog::EquationDialog (const EquationGen::Settings& initialSettings)
             if (onSpaceKey)
                 onSpaceKey();
         };
-        field->setFont (makeUiFont (12.0f * scale()));
         field->setJustification (juce::Justification::centredLeft);
         setupField (*field);
         field->addKeyListener (this);
@@ -101,7 +98,6 @@ EquationDialog::EquationDialog (const EquationGen::Settings& initialSettings)
     lengthField = makeNumber();
     spanField = makeNumber();
     centreField = std::make_unique<juce::TextEditor>();
-    centreField->setFont (makeUiFont (12.0f * s));
     centreField->setJustification (juce::Justification::centredLeft);
     setupField (*centreField);
     xFromField = makeNumber();
@@ -183,7 +179,23 @@ EquationDialog::~EquationDialog()
         field->removeKeyListener (this);
 }
 
-float EquationDialog::scale() const { return (float) getAppSettings().scale().getUiScalePercent() / 100.0f; }
+float EquationDialog::scale() const { return uiScaleLeftFor (*this); }
+
+void EquationDialog::applyFieldFonts (float s)
+{
+    if (s == fieldFontScale)
+        return;
+
+    fieldFontScale = s;
+    equationEditor->applyFontToAllText (
+        juce::Font (juce::Font::getDefaultMonospacedFontName(), 14.0f * s, juce::Font::plain));
+
+    for (auto* field : { (juce::TextEditor*) startBarField.get(), (juce::TextEditor*) lengthField.get(),
+                         (juce::TextEditor*) spanField.get(), centreField.get(), (juce::TextEditor*) xFromField.get(),
+                         (juce::TextEditor*) xToField.get(), (juce::TextEditor*) semitonesPerYField.get(),
+                         (juce::TextEditor*) breakField.get(), (juce::TextEditor*) clipField.get() })
+        field->applyFontToAllText (makeUiFont (12.0f * s));
+}
 
 void EquationDialog::setupField (juce::TextEditor& editor)
 {

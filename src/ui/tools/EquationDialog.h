@@ -139,7 +139,10 @@ public:
     void timerCallback() override;
 
 private:
+    /** The part of the UI scale the window applies itself: none under the editor's transform. */
     float scale() const;
+    /** The fields' fonts at the window's scale; set again only when that scale changes. */
+    void applyFieldFonts (float s);
     void setupField (juce::TextEditor& editor);
     void readNumberField (juce::TextEditor& editor);
     void readCentreField();
@@ -165,6 +168,7 @@ private:
     std::array<juce::Slider, 4> paramSliders;
     GlowButton placeButton { "Place" }, cancelButton { "Cancel" }, playButton { "Play" };
     bool playingShown = false;
+    float fieldFontScale = 0.0f;
 
     Layout layout;
     std::array<bool, 4> sliderShown {};

@@ -102,6 +102,7 @@ int EquationDialog::shownSliderCount() const
 void EquationDialog::layoutControls()
 {
     const float s = scale();
+    applyFieldFonts (s);
     const float W = (float) getWidth();
     const float e = W - 28.0f * s;
 

@@ -198,3 +198,32 @@ TEST (SpectralLevelCurve, SnapshotChecks)
                            CurrentCase { nullptr, nullptr, false } })
         EXPECT_EQ (isCurrentSnapshot (c.held, c.current), c.expected);
 }
+
+TEST (SpectralLevelCurve, ColourMapsRunThroughTheirStops)
+{
+    struct Case
+    {
+        int map;
+        float level;
+        std::uint32_t mono, expected;
+        const char* what;
+    };
+
+    const Case cases[] = {
+        { 1, 0.0f, 0, 0xff020617u, "Ice starts near black" },
+        { 1, 1.0f / 3.0f, 0, 0xff123c8cu, "Ice's second stop" },
+        { 1, 1.0f, 0, 0xffffffffu, "Ice ends white" },
+        { 2, 2.0f / 3.0f, 0, 0xff35b779u, "Viridis's third stop" },
+        { 4, 0.0f, 0, 0xff020a07u, "Green starts near black" },
+        { 4, 1.0f, 0, 0xfff7fee7u, "Green's last stop" },
+        { 4, 2.0f, 0, 0xfff7fee7u, "levels above 1 count as 1" },
+        { 0, 0.2f, 0, 0xff38004du, "Inferno at the end of its first band" },
+        { 0, 1.0f, 0, 0xfff7fa66u, "Inferno's top" },
+        { 3, 0.5f, 0xff22c55eu, 0xff22c55eu, "Mono's middle is the custom colour" },
+        { 3, 0.5f, 0x00ff0000u, 0xffffffffu, "a custom colour without alpha gives white" },
+        { 3, 0.0f, 0x00ff0000u, 0xff020617u, "Mono starts near black" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (colourMapColour (c.map, c.level, 1.0f, c.mono), c.expected) << c.what;
+}

@@ -84,3 +84,52 @@ TEST (GrooveNotes, RemovingTakesTheGrooveBackOutAndAnInactiveGrooveChangesNothin
     EXPECT_EQ (off[0].velocity, 90);
 }
 } // namespace
+
+TEST (GrooveNotes, ActiveOnlyWhenOnWithSomethingToDo)
+{
+    GrooveSettings g;
+    EXPECT_FALSE (g.isActive()) << "default";
+    g.enabled = true;
+    EXPECT_FALSE (g.isActive()) << "enabled alone";
+    g.swing = 0.5f;
+    EXPECT_TRUE (g.isActive()) << "enabled with swing";
+
+    auto offsets = swingOf (0.0f, 0.0f, 1.0f);
+    offsets.stepOffsets = { 0.5f, 0.0f, 0.0f };
+    EXPECT_TRUE (offsets.isActive());
+
+    for (const float amount : { 0.0f, 0.0001f })
+    {
+        offsets.amount = amount;
+        EXPECT_FALSE (offsets.isActive()) << amount;
+        EXPECT_EQ (applyGrooveWarp (4.0, offsets), 4.0) << amount;
+    }
+
+    auto accentOnly = swingOf (0.0f, 0.5f, 1.0f);
+    EXPECT_TRUE (accentOnly.isActive());
+    EXPECT_DOUBLE_EQ (applyGrooveWarp (0.25, accentOnly), 0.25) << "an accent alone moves nothing";
+}
+
+TEST (GrooveNotes, StepsWrapOnlyOverAWholeCycleAndFewDivisionsMeanOneStepABeat)
+{
+    // Three offsets over 4 steps a beat: step 16 is step 0 again in a 4-beat cycle, step 16 of its own otherwise.
+    auto g = swingOf (0.0f, 0.0f, 1.0f);
+    g.stepOffsets = { 0.5f, 0.0f, 0.0f };
+    g.cycleBeats = 4.0;
+    EXPECT_DOUBLE_EQ (applyGrooveWarp (4.0, g), (16.0 + 0.5) / 4.0);
+    g.cycleBeats = 4.3;
+    EXPECT_DOUBLE_EQ (applyGrooveWarp (4.0, g), 4.0);
+
+    for (const int divisions : { 0, 1 })
+    {
+        auto beat = swingOf (1.5f, 0.0f, 1.0f);
+        beat.divisionsPerBeat = divisions;
+        EXPECT_DOUBLE_EQ (applyGrooveWarp (1.0, beat), 1.5) << divisions;
+        EXPECT_DOUBLE_EQ (applyGrooveWarp (2.0, beat), 2.0) << divisions;
+    }
+
+    // A copy owns its offsets
+    auto copy = g;
+    copy.stepOffsets[0] = 0.0f;
+    EXPECT_EQ (g.stepOffsets[0], 0.5f);
+}

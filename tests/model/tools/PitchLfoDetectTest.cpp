@@ -109,6 +109,29 @@ TEST (PitchLfoDetect, SpeedingVibratoGetsASpeedEnvelope)
     EXPECT_GT (note.lfos[0].speedEnv[1].value, note.lfos[0].speedEnv[0].value);
 }
 
+TEST (PitchLfoDetect, AVibratoFromAPeakStartsAtTheFallingCrossingWithItsShapeInverted)
+{
+    // The same wobble from a trough and from a peak: the peak's LFO starts a quarter cycle in, before the first
+    // trough, and plays its shape upside down.
+    const double cycles = 8.0;
+    auto fromTrough = vibratoNote (cycles, 0.6);
+    auto fromPeak = vibratoNote (cycles, -0.6);
+    ASSERT_EQ (detectPitchLfos (fromTrough, LfoDetectParams::gentle()), 1);
+    ASSERT_EQ (detectPitchLfos (fromPeak, LfoDetectParams::gentle()), 1);
+    const auto& up = fromTrough.lfos[0];
+    const auto& down = fromPeak.lfos[0];
+
+    EXPECT_NEAR (down.t0, 1.0 / (4.0 * cycles), 0.01);
+    EXPECT_LT (down.t0, 1.0 / (2.0 * cycles)); // before the first trough
+    ASSERT_EQ (down.shape.size(), up.shape.size());
+
+    for (size_t i = 0; i < up.shape.size(); ++i)
+        EXPECT_NEAR (down.shape[i].value, -up.shape[i].value, 1e-12) << i;
+
+    // The half cycle before the first trough counts: cycles per unit of t stay those of the wobble
+    EXPECT_NEAR (down.cycles / (down.t1 - down.t0), cycles, 0.05 * cycles);
+}
+
 TEST (PitchLfoDetect, TriangleShapeHasItsFourPoints)
 {
     const auto shape = makeTriangleShapePoints();

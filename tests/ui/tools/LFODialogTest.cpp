@@ -549,3 +549,72 @@ TEST_F (LfoWindowFixture, SavedMenuResultPicksAShape)
     EXPECT_EQ (window->getSelectedShape(), -1);
 }
 } // namespace lfodialogtest
+
+namespace lfodialogtest
+{
+TEST_F (LfoWindowFixture, SameSpeedPressIsSavedBeforeThePreviewAndUndoneWithTheWindow)
+{
+    getAppSettings().setBool ("lfoMatchSpeed", false);
+    window->setNoteBeats (4.0);
+    window->setSpan (0.0, 0.0, 0.5, 0.0);
+    window->setMultiTarget (true);
+    window->setSize (window->scaledWidth(), window->scaledHeight());
+    window->commitHistory();
+    EXPECT_FALSE (window->getControls().rateLabel.isVisible());
+
+    // The press writes the choice to the settings file before the window renders its preview
+    bool savedAtPreview = false;
+    window->onPreview = [&savedAtPreview] (CurvePointList)
+    {
+        savedAtPreview =
+            (bool) juce::JSON::parse (getAppSettings().getSettingsFile()).getProperty ("lfoMatchSpeed", false);
+    };
+    const auto sameSpeed = window->getAreas().sameSpeed;
+    ASSERT_FALSE (sameSpeed.isEmpty());
+    pressAt (*window, sameSpeed.getCentre());
+    EXPECT_TRUE (savedAtPreview);
+    EXPECT_TRUE (window->isSameSpeed());
+
+    // 4 cycles over half of a 4-beat note: 2 a beat, after the middle dot
+    EXPECT_TRUE (window->getControls().rateLabel.isVisible());
+    EXPECT_EQ (window->getControls().rateLabel.getText(), juce::String::fromUTF8 ("\xc2\xb7 2.00 / beat"));
+
+    // Undo in the window brings SAME CYCLES back, in the settings file too
+    ASSERT_TRUE (window->stepHistory (true));
+    EXPECT_FALSE (getAppSettings().getBool ("lfoMatchSpeed"));
+    EXPECT_FALSE ((bool) juce::JSON::parse (getAppSettings().getSettingsFile()).getProperty ("lfoMatchSpeed", true));
+}
+} // namespace lfodialogtest
+
+namespace lfodialogtest
+{
+TEST_F (LfoWindowFixture, ChoosingAPresetWithoutCurvesKeepsTheWaveAndFlattensTheEnvelopes)
+{
+    // No presets yet: the box is empty and says so
+    auto& box = window->getControls().presetsBox;
+    EXPECT_EQ (box.getNumItems(), 0);
+    EXPECT_EQ (box.getTextWhenNothingSelected(), "Presets...");
+
+    window->chooseShape (3); // square
+    window->setPage (1);
+    window->chooseEnvelope (1); // fade in
+    window->setPage (2);
+    window->chooseEnvelope (2); // decay
+    window->setPage (0);
+    writePreset ("Bare", R"({"cycles":6,"depth":3,"speedAnchor":-3,"tiedEndpoints":false})");
+    window->refreshPresetList();
+    ASSERT_EQ (box.getNumItems(), 1);
+
+    previews.clear();
+    box.setSelectedId (100, juce::sendNotificationSync);
+    const auto s = window->getSettings();
+    EXPECT_EQ (s.cycles, 6.0);
+    EXPECT_EQ (s.depth, 3.0);
+    EXPECT_EQ (s.speedAnchor, 0);
+    EXPECT_FALSE (s.tied);
+    EXPECT_EQ (window->getControls().shapeCanvas.points, makeSquareShapePoints());
+    EXPECT_EQ (window->getControls().depthCanvas.points, makeFlatShapePoints());
+    EXPECT_EQ (window->getControls().speedCanvas.points, makeFlatShapePoints());
+    EXPECT_FALSE (previews.empty());
+}
+} // namespace lfodialogtest

@@ -2,8 +2,6 @@
 
 #include "engine/analysis/spectral/SpectralAnalyzer.h"
 
-#include "engine/settings/ThemeManager.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -113,7 +111,7 @@ std::uint32_t colourMapColour (int map, float x, float alpha, std::uint32_t mono
 
     if (map == 3)
     {
-        const std::uint32_t middle = (monoColour >> 24) != 0 ? monoColour : getThemeManager().getAccentColour();
+        const std::uint32_t middle = (monoColour >> 24) != 0 ? monoColour : 0xffffffffu;
         const std::uint32_t stops[] = { 0xff020617u, middle, 0xffffffffu };
         const float f = 2.0f * x;
         const int i = std::clamp ((int) std::floor (f), 0, 1);

@@ -17,8 +17,8 @@ namespace spectral
 {
 const char* colourMapName (int map) noexcept;
 
-/** The map's colour at x (0..1) with the alpha applied; Mono's middle stop is monoColour, or the theme's
-    accent when monoColour is transparent.
+/** The map's colour at x (0..1) with the alpha applied; Mono's middle stop is monoColour, or white when
+    monoColour has no alpha.
 */
 std::uint32_t colourMapColour (int map, float x, float alpha, std::uint32_t monoColour);
 

@@ -16,6 +16,7 @@
 #include "ui/roll/view/RollViewport.h"
 #include "ui/tools/EquationDialog.h"
 #include "ui/tools/EquationText.h"
+#include "ui/widgets/AppSettingsDesktop.h"
 
 #include <cmath>
 #include <set>
@@ -211,7 +212,7 @@ void RollEquationLauncher::layoutEquationDialog()
     if (window == nullptr)
         return;
 
-    const float s = (float) getAppSettings().scale().getUiScalePercent() / 100.0f;
+    const float s = uiScaleLeftFor (canvas);
     const int k = window->shownSliderCount();
     float content = window->equationBoxHeight() + window->presetsAreaHeight() + 316.0f + 22.0f * (float) k;
 

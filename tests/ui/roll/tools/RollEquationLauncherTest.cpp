@@ -258,4 +258,34 @@ TEST_F (RollEquationLauncherTest, TheWindowKeepsInsideTheRollAndANarrowRollGives
     EXPECT_EQ (store.copyNotes().size(), 1u);
 }
 
+TEST_F (RollEquationLauncherTest, UnderTheEditorsScaleTheWindowIsScaledOnce)
+{
+    // The editor holds the user's UI scale as a transform: a window inside it lays out in logical units.
+    getAppSettings().scale().setUiScalePercent (150);
+    juce::Component editor;
+    editor.setTransform (juce::AffineTransform::scale (1.5f));
+    editor.setSize (1046, 588);
+    editor.addAndMakeVisible (*roll);
+    roll->setTopLeftPosition (0, 0);
+
+    ASSERT_TRUE (launcher().showEquationDialog());
+    auto& w = *window();
+    EXPECT_EQ (w.getWidth(), 460);
+    EXPECT_EQ (w.getLayout().titleBar.getY(), 10.0f);
+    EXPECT_EQ (w.getEquationEditor().getFont().getHeight(), 14.0f);
+
+    // On screen it is 1.5 times its logical size, as every other part of the editor
+    const auto shown = juce::Point<float> ((float) w.getWidth(), 0.0f).transformedBy (editor.getTransform());
+    EXPECT_FLOAT_EQ (shown.x, 690.0f);
+
+    // Painted, its equation box starts where its logical layout puts it, not half as far again
+    const auto image = w.createComponentSnapshot (w.getLocalBounds(), true, 1.0f);
+    const auto box = w.getEquationEditor().getBounds();
+    EXPECT_LT (box.getRight(), 460);
+    EXPECT_NE (image.getPixelAt (box.getX() + 4, box.getY() + 4), image.getPixelAt (box.getX() + 4, box.getY() - 4));
+
+    editor.removeChildComponent (roll.get());
+    getAppSettings().scale().setUiScalePercent (100);
+}
+
 } // namespace rollequationlaunchertest
