@@ -426,11 +426,24 @@ namespace
     shows on screen half as large again, never the scale twice over. */
 struct FloatingPanelScale : FloatingPanelBodies
 {
-    void setUserScale (int percent)
+    /** A new editor on the same processor, opened at the UI scale, with the same notes selected: every panel is made
+        and laid out afresh at that scale. */
+    void reopenAt (int percent)
     {
+        editor.reset();
         getAppSettings().scale().setUiScalePercent (percent);
+        editor = std::make_unique<VelmoraAudioProcessorEditor> (processor);
+        services.install (*editor);
+        editor->setSize (1400, 850);
+        editor->setVisible (true);
+        editor->setEditorView (VelmoraAudioProcessorEditor::Page::pianoRoll);
         editor->getWindowFrame().refreshUiScale();
         editor->resized();
+
+        auto& roll = editor->getPianoRoll();
+        roll.getWorkingCopy().syncNotesFromStore();
+        roll.getSelection().setNoteIds (selected);
+        roll.getSelection().setPrimaryId (*selected.begin());
     }
 
     /** The panel's size on screen once opened: its size in the editor through the editor's transform. */
@@ -452,9 +465,9 @@ TEST_P (FloatingPanelScale, APanelShowsHalfAsLargeAgainAtOneHundredAndFiftyPerce
     const auto panel = std::get<0> (GetParam());
     const auto at100 = sizeOnScreen (panel);
     ASSERT_GT (at100.x, 40.0f) << panelName (panel) << " did not open";
-    setUserScale (150);
+    reopenAt (150);
     const auto at150 = sizeOnScreen (panel);
-    setUserScale (100);
+    reopenAt (100);
 
     // (a panel as tall as the roll allows is shorter than that: the roll is shorter in its own units at 150 %)
     EXPECT_NEAR (at150.x / at100.x, 1.5f, 0.05f) << panelName (panel) << ": " << at100.x << " then " << at150.x;
