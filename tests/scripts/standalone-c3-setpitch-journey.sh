@@ -55,6 +55,7 @@ control_press_in_window editor "$nx" "$ny" || fail "the note took no press"
 choose_set_pitch "$nx" "$ny" || fail "the note menu did not open"
 # The prompt has the keyboard focus: the typing goes to whatever has it
 control_wait 5 find text="Set Pitch field" -- showing=true >/dev/null || fail "Set Pitch... opened no prompt"
+control_wait 5 find text="Set Pitch field" -- has_focus=true >/dev/null || fail "the prompt did not take the keyboard focus"
 control type text="C4 +40" | grep -q "\"focused\": \"juce::TextEditor\"" || fail "the prompt did not take the keyboard focus"
 control key key=Return >/dev/null
 control_wait 5 find text="Set Pitch field" -- "showing!=true" >/dev/null || fail "Return left the prompt open"

@@ -440,6 +440,8 @@ juce::var TestControlRequests::describe (juce::Component* component) const
     answer->setProperty ("type", typeNameOf (*component));
     answer->setProperty ("showing", component->isShowing());
     answer->setProperty ("enabled", component->isEnabled());
+    // Whether the keys typed now reach it or one of its children
+    answer->setProperty ("has_focus", component->hasKeyboardFocus (true));
 
     if (component->isShowing())
     {
