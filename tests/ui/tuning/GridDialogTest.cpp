@@ -29,6 +29,41 @@ juce::MouseEvent pressAt (juce::Component& c, juce::Point<float> p)
 
 void runLoop() { juce::MessageManager::getInstance()->runDispatchLoopUntil (20); }
 
+/** The window painted over a white roll. */
+juce::Image paintOverWhite (juce::Component& window)
+{
+    juce::Image image (juce::Image::ARGB, window.getWidth(), window.getHeight(), true);
+    juce::Graphics g (image);
+    g.fillAll (juce::Colours::white);
+    window.paintEntireComponent (g, false);
+    return image;
+}
+
+int redPixels (const juce::Image& image, juce::Rectangle<int> area)
+{
+    int count = 0;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (const auto c = image.getPixelAt (x, y); c.getRed() > 170 && c.getGreen() < 120 && c.getBlue() < 120)
+                ++count;
+
+    return count;
+}
+
+/** Pixels brighter than the dark card (the accent text drawn on it). */
+int brightPixels (const juce::Image& image, juce::Rectangle<int> area)
+{
+    int count = 0;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (image.getPixelAt (x, y).getBrightness() > 0.35f)
+                ++count;
+
+    return count;
+}
+
 void typeInto (juce::TextEditor& field, const juce::String& text)
 {
     field.setText (text, false);
@@ -174,5 +209,35 @@ TEST (EdoRootDialog, CancelHandsBackNotANumberOnce)
     dialog->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
     ASSERT_EQ (results.size(), 1u);
     EXPECT_TRUE (std::isnan (results[0]));
+    runLoop();
+}
+
+TEST (PitchDivisionDialog, PaintShowsThePreviewAndAGreyHintInsideTheRangeAndARedOneOutside)
+{
+    Roll roll;
+    auto* dialog = new PitchDivisionDialog (12);
+    roll.addAndMakeVisible (dialog);
+    dialog->setBounds (roll.getLocalBounds());
+
+    // The hint lies under the field, the n-EDO preview right-aligned in the row above it
+    const auto& field = dialog->getField();
+    const juce::Rectangle<int> hint (field.getX(), field.getBottom() + 1, field.getWidth(), 24);
+    const juce::Rectangle<int> preview (field.getRight() - 70, field.getY() - 20, 70, 18);
+
+    struct Case
+    {
+        const char* typed;
+        bool red, previewShown;
+    };
+
+    for (const auto& c : { Case { "7", false, true }, Case { "1", true, false }, Case { "200", true, false } })
+    {
+        typeInto (dialog->getField(), c.typed);
+        const auto image = paintOverWhite (*dialog);
+        EXPECT_EQ (redPixels (image, hint) > 20, c.red) << c.typed;
+        EXPECT_EQ (brightPixels (image, preview) > 10, c.previewShown) << c.typed;
+    }
+
+    dialog->finish (-1);
     runLoop();
 }
