@@ -492,6 +492,20 @@ TEST_F (RecipeActionsTest, TheScriptInterfaceSnapshotsRestoresKeepsListsAndAppli
     answer = call ("recipe", named ("Cold"));
     EXPECT_EQ (juce::JSON::toString (answer, true), R"({"error": "no recipe called \"Cold\" for Fakesynth"})");
 
+    // A recipe of another synth is not found for this one, and the error names the synth that is loaded
+    {
+        recipes::Recipe foreign;
+        foreign.synth = "Othersynth";
+        foreign.name = "Foreign";
+        foreign.hostParams = { { "cut", "Filter Cutoff", 0.1f, "", false } };
+        juce::File target;
+        juce::String refusal;
+        ASSERT_TRUE (RecipeActions::saveRecipeFile (foreign, "", target, refusal));
+    }
+    answer = call ("recipe", named ("Foreign"));
+    EXPECT_EQ (answer["error"].toString(), "no recipe called \"Foreign\" for Fakesynth");
+    EXPECT_FLOAT_EQ (synth.parameter (0).getValue(), 0.6f);
+
     // Capital R matches no operation
     EXPECT_TRUE (call ("Recipes").isVoid());
     EXPECT_TRUE (call ("").isVoid());

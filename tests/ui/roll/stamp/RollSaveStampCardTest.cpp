@@ -1,6 +1,7 @@
 // The Save as Stamp card: opened from the selection menu on the selected notes, its name field, tag chips and
 // "+ Add", Cancel and a press outside, Save writing a listed .vlmstamp file (chosen at once under the Stamp tool), and
-// a write that fails keeping the card open with the name as typed, "Couldn't save the stamp" and nothing listed.
+// a write that fails keeping the card open with the name as typed, "Couldn't save the stamp" and nothing listed; a
+// typed tag lighting the listed chip of the same word, and a name of blanks kept as it is.
 
 #include "ui/roll/stamp/RollSaveStampCard.h"
 #include "model/notes/NoteEdits.h"
@@ -202,6 +203,63 @@ TEST_F (RollSaveStampCardTest, SaveWritesTheStampFileListsItAndChoosesItUnderThe
     EXPECT_EQ (library.stamps().back().name, "Stamp 3");
     EXPECT_EQ (tabShown, 1);
     EXPECT_EQ (stampFiles().size(), 3);
+}
+
+TEST_F (RollSaveStampCardTest, TypedTagsKeepTheirCaseRepeatAndLightTheListedChip)
+{
+    {
+        std::vector<NoteData> notes (1);
+        notes[0].id = 1;
+        auto old = SavedStamp::fromNotes (notes);
+        old.name = "Old";
+        old.tags = { "chill" };
+        ASSERT_TRUE (StampLibrary::getInstance().addStamp (old).wasOk());
+    }
+
+    openFromTheMenu();
+    ASSERT_EQ (layout().chips.size(), 1u);
+    const auto chip = layout().chips[0].second;
+    const juce::Point<int> chipFill ((int) chip.getX() + 2, (int) chip.getCentreY());
+
+    const auto paintCard = [this]
+    {
+        juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
+        juce::Graphics g (image);
+        card().drawSaveStampDialog (g, roll.getLocalBounds().toFloat(), juce::Colours::orange);
+        return image;
+    };
+
+    const auto typeTag = [this] (const juce::String& text)
+    {
+        pressRoll (layout().add.getCentre());
+        auto* prompt = roll.getPanels().getConfirmDialog();
+        ASSERT_NE (prompt, nullptr);
+        prompt->addTextField (text, "Tag");
+        prompt->answer (true);
+    };
+
+    const auto plain = paintCard().getPixelAt (chipFill.x, chipFill.y);
+
+    // A typed tag keeps its own case; the listed chip of the same word lights up at once
+    typeTag ("Chill");
+    EXPECT_EQ (card().pendingStampTags, juce::StringArray ({ "Chill" }));
+    EXPECT_NE (paintCard().getPixelAt (chipFill.x, chipFill.y), plain);
+
+    // A press on that chip takes the typed tag away again
+    pressRoll (chip.getCentre());
+    EXPECT_TRUE (card().pendingStampTags.isEmpty());
+    EXPECT_EQ (paintCard().getPixelAt (chipFill.x, chipFill.y), plain);
+
+    // A name of two blanks is neither empty nor trimmed
+    typeTag ("warm");
+    card().getNameField()->setText ("  ");
+    pressRoll (layout().save.getCentre());
+    EXPECT_FALSE (card().isOpen());
+
+    const auto saved = StampLibrary::getInstance().stamps().back();
+    EXPECT_EQ (saved.name, "  ");
+    EXPECT_EQ (saved.tags, juce::StringArray ({ "warm" }));
+    EXPECT_EQ (saved.file.getFileName(), "__.vlmstamp");
 }
 
 TEST_F (RollSaveStampCardTest, AFailedWriteKeepsTheCardOpenWithTheNameAsTypedAndListsNothing)
