@@ -458,3 +458,27 @@ TEST_F (FxChainTest, ALoadIntoAnEmptySlotAnnouncesItAndAnUnpreparedChainPrepares
         EXPECT_EQ (closings, expected);
     }
 }
+
+TEST_F (FxChainTest, ARestoredSlotWithoutStateKeepsThePluginsOwnStateButTakesItsSettings)
+{
+    FxChain source;
+    ASSERT_TRUE (load (source, 1, path ("fx"))->ok);
+    effectIn (source, 1)->stateByte = 'q';
+    source.getSlot (1).mix = 0.5f;
+    source.getSlot (1).gain = 0.8f;
+    auto saved = source.writeState();
+    auto* slotElement = saved->getChildByName ("Slot");
+    ASSERT_NE (slotElement, nullptr);
+    slotElement->setAttribute ("state", "");
+
+    FxChain chain;
+    chain.getScanFolders = [this] { return juce::Array<juce::File> { folder.getFile() }; };
+    int restored = 0;
+    chain.restoreState (*saved, formats, [&restored] { ++restored; });
+    testsupport::pumpUntil ([&restored] { return restored > 0; }, 2000);
+
+    ASSERT_NE (effectIn (chain, 1), nullptr);
+    EXPECT_EQ (effectIn (chain, 1)->stateByte, 'a'); // as the plug-in was made
+    EXPECT_FLOAT_EQ (chain.getSlot (1).mix.load(), 0.5f);
+    EXPECT_FLOAT_EQ (chain.getSlot (1).gain.load(), 0.8f);
+}
