@@ -424,3 +424,61 @@ TEST_F (FxChainTest, ScanThatCrashedLastTimeIsRefusedOnce)
     EXPECT_TRUE (load (chain, 0, path ("fx"))->ok);
     EXPECT_FALSE (sentinel.exists());
 }
+
+TEST_F (FxChainTest, ALoadIntoAnEmptySlotAnnouncesItAndAnUnpreparedChainPreparesItLater)
+{
+    FxChain chain;
+    std::vector<int> closing;
+    chain.onSlotClosing = [&closing] (int slot) { closing.push_back (slot); };
+    ASSERT_TRUE (load (chain, 2, path ("fx"))->ok);
+    EXPECT_EQ (closing, std::vector<int> { 2 }); // also when nothing was there before
+
+    auto* effect = effectIn (chain, 2);
+    ASSERT_NE (effect, nullptr);
+    EXPECT_EQ (effect->prepares, 0);
+    EXPECT_EQ (effect->getTotalNumInputChannels(), 2);
+    EXPECT_EQ (effect->getTotalNumOutputChannels(), 2);
+    EXPECT_DOUBLE_EQ (effect->getSampleRate(), 44100.0);
+    EXPECT_EQ (effect->getBlockSize(), 512);
+
+    chain.prepareToPlay (48000.0, 256);
+    EXPECT_EQ (effect->prepares, 1);
+
+    // A generator's replace callback runs only when a plug-in is already there.
+    MidiGeneratorSlot generator;
+    int closings = 0;
+    generator.onClosing = [&closings] { ++closings; };
+
+    for (const int expected : { 0, 1 })
+    {
+        auto done = std::make_shared<int> (0);
+        generator.loadPlugin (path ("fx"), formats, [done] (bool, const juce::String&) { ++*done; });
+        testsupport::pumpUntil ([done] { return *done > 0; }, 2000);
+        EXPECT_TRUE (generator.hasPlugin());
+        EXPECT_EQ (closings, expected);
+    }
+}
+
+TEST_F (FxChainTest, ARestoredSlotWithoutStateKeepsThePluginsOwnStateButTakesItsSettings)
+{
+    FxChain source;
+    ASSERT_TRUE (load (source, 1, path ("fx"))->ok);
+    effectIn (source, 1)->stateByte = 'q';
+    source.getSlot (1).mix = 0.5f;
+    source.getSlot (1).gain = 0.8f;
+    auto saved = source.writeState();
+    auto* slotElement = saved->getChildByName ("Slot");
+    ASSERT_NE (slotElement, nullptr);
+    slotElement->setAttribute ("state", "");
+
+    FxChain chain;
+    chain.getScanFolders = [this] { return juce::Array<juce::File> { folder.getFile() }; };
+    int restored = 0;
+    chain.restoreState (*saved, formats, [&restored] { ++restored; });
+    testsupport::pumpUntil ([&restored] { return restored > 0; }, 2000);
+
+    ASSERT_NE (effectIn (chain, 1), nullptr);
+    EXPECT_EQ (effectIn (chain, 1)->stateByte, 'a'); // as the plug-in was made
+    EXPECT_FLOAT_EQ (chain.getSlot (1).mix.load(), 0.5f);
+    EXPECT_FLOAT_EQ (chain.getSlot (1).gain.load(), 0.8f);
+}

@@ -173,3 +173,79 @@ TEST (NoteModules, ADenseBlockThroughTwoLayersChainsAllocatesNothing)
     EXPECT_EQ ((*routing.layerMidi (1, midi).begin()).getMessage().getNoteNumber(), 41);
     EXPECT_EQ (&routing.layerMidi (3, midi), &midi);
 }
+
+TEST (NoteModules, FilterAndModuleRowsOverConsecutiveBlocks)
+{
+    using M = juce::MidiMessage;
+    const auto on = [] (int ch, int note, int vel) { return M::noteOn (ch, note, (juce::uint8) vel); };
+
+    struct Case
+    {
+        const char* what;
+        rack::NoteModule module;
+        std::vector<std::vector<M>> blocks; ///< run one after the other through the same module
+        std::vector<int> lastBlockNotes; ///< note number (or -1 for a message without one) of each output event
+    };
+
+    rack::NoteModule blackKeys;
+    blackKeys.keys = 2;
+    rack::NoteModule loudOnly;
+    loudOnly.velocityLow = 50;
+    rack::NoteModule lowKeys;
+    lowKeys.keyHigh = 59;
+    rack::NoteModule up12;
+    up12.kind = rack::NoteModule::transpose;
+    up12.semitones = 12;
+
+    const Case cases[] = {
+        { "black keys only", blackKeys, { { on (2, 60, 100), on (3, 61, 100) } }, { 61 } },
+        { "too soft", loudOnly, { { on (2, 60, 40), on (3, 60, 50) } }, { 60 } },
+        // The channel's earlier block was blocked, but the bend comes before a note-on that passes.
+        { "bend before a passing note",
+          lowKeys,
+          { { on (2, 64, 100) }, { M::pitchWheel (2, 9000), on (2, 50, 100) } },
+          { -1, 50 } },
+        // Channel 1 is not an MPE note channel: its expression is never held back.
+        { "channel 1 bend", lowKeys, { { on (1, 64, 100) }, { M::pitchWheel (1, 9000) } }, { -1 } },
+        // A note transposed out of range: its pressure is dropped, its note-off passes as it came.
+        { "aftertouch of a dropped note",
+          up12,
+          { { on (2, 120, 100) }, { M::aftertouchChange (2, 120, 30), M::noteOff (2, 120) } },
+          { 120 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto module = c.module;
+        std::vector<M> out;
+
+        for (const auto& block : c.blocks)
+        {
+            juce::MidiBuffer in;
+
+            for (int i = 0; i < (int) block.size(); ++i)
+                in.addEvent (block[(size_t) i], i);
+
+            out = run (module, in);
+        }
+
+        std::vector<int> notes;
+
+        for (const auto& m : out)
+            notes.push_back (m.isNoteOnOrOff() || m.isAftertouch() ? m.getNoteNumber() : -1);
+
+        EXPECT_EQ (notes, c.lastBlockNotes) << c.what;
+    }
+
+    rack::NoteModule scaled;
+    scaled.kind = rack::NoteModule::velocity;
+    scaled.outLow = 20;
+    scaled.outHigh = 100;
+
+    for (const auto& [in, expected] : { std::pair { 1, 20 }, std::pair { 127, 100 } })
+    {
+        const auto out = run (scaled, one (on (2, 60, in)));
+        ASSERT_EQ (out.size(), 1u);
+        EXPECT_EQ (out[0].getVelocity(), expected) << in;
+    }
+}

@@ -139,3 +139,20 @@ TEST (ZoneLines, TheSameOperationsKeepTwoEqualLayoutsEqual)
 
     EXPECT_TRUE (a == b);
 }
+
+TEST (ZoneLines, CompactingKeepsTouchingLeavesWithDifferentRangesApartAndBoundsCoverAZone)
+{
+    // Zone 0 holds two leaves that touch in key but not over the same velocities: no fuse.
+    auto layout =
+        layoutOf ({ { 0, 59, 1, 63 }, { 60, 127, 1, 127 }, { 0, 59, 64, 127 } }, { 0, 0, 1 }, { { 1 }, { 2 } });
+    layout.unlinked = { { 0, 1, 0 } };
+    rack::compactZones (layout);
+
+    EXPECT_EQ (layout.leaves.size(), 3u);
+    EXPECT_EQ (layout.leafZone, (std::vector<int> { 0, 0, 1 }));
+    EXPECT_EQ (layout.unlinked, (std::vector<rack::UnlinkedPair> { { 0, 0, 1 } }));
+    EXPECT_EQ (layout.zoneBounds (0), (ZoneLeaf { 0, 127, 1, 127 }));
+    EXPECT_EQ (layout.zoneBounds (1), (ZoneLeaf { 0, 59, 64, 127 }));
+    EXPECT_EQ (layout.zoneBounds (-1), (ZoneLeaf { 127, 0, 127, 1 }));
+    EXPECT_EQ (layoutOf ({}, {}, { {} }).zoneBounds (0), (ZoneLeaf { 127, 0, 127, 1 }));
+}
