@@ -309,6 +309,16 @@ bool ProcessorRollRecording::isHostMidiIgnored() const
 
 bool ProcessorRollRecording::isRecording() const { return processor.getMidiCapture().getMidiRecorder().isRecording(); }
 
+const RecordingPreviewSlots* ProcessorRollRecording::readRecordingPreview()
+{
+    return &processor.getMidiCapture().getRecordingPreview().read();
+}
+
+std::int32_t ProcessorRollRecording::getRecordingPreviewVersion() const
+{
+    return processor.getMidiCapture().getRecordingPreview().getVersion();
+}
+
 std::bitset<128> ProcessorRollRecording::getHeldInputNotes() const { return processor.getHeldInputNotes().getMask(); }
 
 bool ProcessorRollTriggers::hasPlacedTriggerCue() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/notes/NoteSequence.h"
+#include "processor/plugin/RecordingPreview.h"
 #include "processor/plugin/TriggerRecords.h"
 
 #include <juce_core/juce_core.h>
@@ -215,6 +216,12 @@ public:
     virtual bool isRecordArmed() const { return false; }
     /** The processor records now (armed and its playback runs). */
     virtual bool isRecording() const { return false; }
+
+    /** The notes being recorded, as the processor last handed them over (message thread): the roll draws them
+        until they end; null without a processor. */
+    virtual const RecordingPreviewSlots* readRecordingPreview() { return nullptr; }
+    /** Raised each time the processor hands the notes being recorded over anew. */
+    virtual std::int32_t getRecordingPreviewVersion() const { return 0; }
 
     /** The recorder's arms and capture settings, which the Recording and record-arm cards write (message thread;
         the audio thread reads them as atomics). Curves: 0 pitch, 1 pressure, 2 slide, 3 pan. */

@@ -76,6 +76,7 @@ void RollHeartbeat::tick()
     repaintSpectrogramStamps();
     clearNoteDragFlag();
     followRecordArm();
+    followRecordingPreview();
     followStoppedPlayhead();
     freeRetiredSnapshots();
     refreshBeatsPerBar();
@@ -234,6 +235,19 @@ void RollHeartbeat::followRecordArm()
     if (armed != recordArmSeen)
     {
         recordArmSeen = armed;
+        parts.ctx.services.repaintCanvas();
+    }
+}
+
+void RollHeartbeat::followRecordingPreview()
+{
+    // The notes being recorded are drawn afresh each time the processor hands them over
+    auto* host = rollHost();
+    const auto version = host != nullptr ? host->recording().getRecordingPreviewVersion() : 0;
+
+    if (version != recordingPreviewSeen)
+    {
+        recordingPreviewSeen = version;
         parts.ctx.services.repaintCanvas();
     }
 }
@@ -668,6 +682,10 @@ void RollHeartbeat::endScan()
 bool RollHeartbeat::isIdle() const
 {
     if (parts.playback.isRunning() || scanWasRunning || scanLayersBusy)
+        return false;
+
+    // (a host may record while the roll's own playback is still)
+    if (const auto* host = rollHost(); host != nullptr && host->recording().isRecording())
         return false;
 
     if (const auto* scan = canvas.beatScan())

@@ -193,6 +193,7 @@ public:
     void repaintSpectrogramStamps();
     void clearNoteDragFlag();
     void followRecordArm();
+    void followRecordingPreview();
     void followStoppedPlayhead();
     void freeRetiredSnapshots();
     void refreshBeatsPerBar();
@@ -238,6 +239,7 @@ private:
     std::int64_t soloCountVersion = -1; ///< the working copy's version the solo count was taken at
     bool scanWasRunning = false;
     bool recordArmSeen = false; ///< the processor's record arm at the last tick
+    std::int32_t recordingPreviewSeen = 0; ///< the version of the notes being recorded at the last tick
     bool scanLayersBusy = false; ///< a scan layer was analysing at the last tick
     bool modifierTipWaiting = false;
     bool strikesStanding = false;

@@ -357,7 +357,7 @@ void RollNoteLayer::drawNotes (juce::Graphics& g)
             drawOldPositionOutlines (g);
         }
 
-        drawRecordingTraces (g, false, nullptr, 0);
+        drawRecordingTraces (g, ctx.rollHost != nullptr ? ctx.rollHost->recording().readRecordingPreview() : nullptr);
     }
 
     if (std::any_of (ctx.document.notes.begin(), ctx.document.notes.end(),

@@ -4,10 +4,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "model/notes/NoteData.h"
+#include "processor/plugin/RecordingPreview.h"
 #include "ui/roll/canvas/RollContext.h"
 #include "ui/roll/document/RollSelection.h"
 #include "ui/roll/paint/RollNotePainter.h"
-#include "ui/roll/playback/RollRecordingSlot.h"
 #include "ui/roll/view/RollViewport.h"
 
 #include <array>
@@ -128,8 +128,9 @@ private:
     /** The Equation window's preview notes: their outlines filled and dashed in green, whatever the theme. */
     void drawEquationPreview (juce::Graphics& g);
 
-    /** The live recording traces over the notes (drawn only while recordingActive). */
-    void drawRecordingTraces (juce::Graphics& g, bool recordingActive, const RollRecordingSlot* slots, int numSlots);
+    /** The notes being recorded, over the others: each shown slot at least 0.01 beats long, with its pitch,
+        pressure and slide so far. */
+    void drawRecordingTraces (juce::Graphics& g, const processor::RecordingPreviewSlots* slots);
 
     const RollContext& ctx;
     RollGestureQueries gesture;

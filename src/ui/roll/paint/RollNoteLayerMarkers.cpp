@@ -123,10 +123,9 @@ void RollNoteLayer::drawOldPositionOutlines (juce::Graphics& g)
 }
 
 //==============================================================================
-void RollNoteLayer::drawRecordingTraces (juce::Graphics& g, bool recordingActive, const RollRecordingSlot* slots,
-                                         int numSlots)
+void RollNoteLayer::drawRecordingTraces (juce::Graphics& g, const processor::RecordingPreviewSlots* slots)
 {
-    if (! recordingActive || slots == nullptr)
+    if (slots == nullptr)
         return;
 
     const auto area = ctx.viewport.getNoteArea();
@@ -138,16 +137,14 @@ void RollNoteLayer::drawRecordingTraces (juce::Graphics& g, bool recordingActive
     const float pulse = std::sin ((float) juce::Time::getMillisecondCounter() * 0.006f) * 0.5f + 0.5f;
     const juce::PathStrokeType thin (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
 
-    for (int i = 0; i < std::min (numSlots, 16); ++i)
+    for (const auto& slot : *slots)
     {
-        const auto& slot = slots[i];
-
-        if (! slot.active || slot.end - slot.start < 0.01)
+        if (! slot.shown || slot.nowBeat - slot.startBeat < 0.01)
             continue;
 
-        const float x = ctx.viewport.beatToX (slot.start);
-        const float w = (float) (slot.end - slot.start) * ppb;
-        const float y = ctx.viewport.noteNumberToY (slot.note);
+        const float x = ctx.viewport.beatToX (slot.startBeat);
+        const float w = (float) (slot.nowBeat - slot.startBeat) * ppb;
+        const float y = ctx.viewport.noteNumberToY (slot.key);
 
         if (x + w < area.getX() || x > area.getRight() || area.getY() > y + rowH
             || y > (float) canvas.noteLayerBounds().getHeight())
@@ -160,17 +157,19 @@ void RollNoteLayer::drawRecordingTraces (juce::Graphics& g, bool recordingActive
         g.setColour (accent.withAlpha (0.3f * pulse + 0.7f));
         g.fillRect (x + w - 2.0f, y + 1.0f, 2.0f, rowH - 2.0f);
 
-        auto trace = [&] (const RollRecordingTrace& tr, int minCount, auto yOf, bool toEnd) -> juce::Path&
+        auto trace = [&] (const std::array<processor::PreviewPoint, processor::RecordingPreviewSlot::maxPoints>& points,
+                          int pointCount, int minCount, auto yOf, bool toEnd) -> juce::Path&
         {
             auto& path = scratchPath (0);
-            const int count = std::min (tr.count, 128);
+            const int count = std::clamp (pointCount, 0, processor::RecordingPreviewSlot::maxPoints);
 
             if (count < minCount)
                 return path;
 
             for (int s = 0; s < count; ++s)
             {
-                const juce::Point<float> p (x + w * tr.position[(size_t) s], yOf (tr.value[(size_t) s]));
+                const auto& point = points[(size_t) s];
+                const juce::Point<float> p (x + w * point.position, yOf (point.value));
 
                 if (s == 0)
                     path.startNewSubPath (p);
@@ -179,7 +178,7 @@ void RollNoteLayer::drawRecordingTraces (juce::Graphics& g, bool recordingActive
             }
 
             if (toEnd)
-                path.lineTo (x + w, yOf (tr.value[(size_t) count - 1]));
+                path.lineTo (x + w, yOf (points[(size_t) count - 1].value));
 
             return path;
         };
@@ -187,7 +186,8 @@ void RollNoteLayer::drawRecordingTraces (juce::Graphics& g, bool recordingActive
         const float mid = y + rowH / 2.0f;
 
         if (auto& p = trace (
-                slot.pitch, 1, [&] (float v) { return mid + ctx.viewport.pitchSpanToHeight (slot.note, v); }, true);
+                slot.pitch, slot.pitchCount, 1,
+                [&] (float v) { return mid + ctx.viewport.pitchSpanToHeight (slot.key, v); }, true);
             ! p.isEmpty())
         {
             g.setColour (noteColour.withAlpha (0.65f));
@@ -195,7 +195,7 @@ void RollNoteLayer::drawRecordingTraces (juce::Graphics& g, bool recordingActive
         }
 
         if (auto& p = trace (
-                slot.pressure, 2, [&] (float v) { return mid - 2.0f * rowH * v; }, false);
+                slot.pressure, slot.pressureCount, 2, [&] (float v) { return mid - 2.0f * rowH * v; }, false);
             ! p.isEmpty())
         {
             g.setColour (juce::Colour (0xfff472b6).withAlpha (0.4f));
@@ -203,7 +203,7 @@ void RollNoteLayer::drawRecordingTraces (juce::Graphics& g, bool recordingActive
         }
 
         if (auto& p = trace (
-                slot.slide, 2, [&] (float v) { return mid + 2.0f * rowH * (v - 0.5f); }, false);
+                slot.slide, slot.slideCount, 2, [&] (float v) { return mid + 2.0f * rowH * (v - 0.5f); }, false);
             ! p.isEmpty())
         {
             g.setColour (juce::Colour (0xff60a5fa).withAlpha ((juce::uint8) 0x66));
