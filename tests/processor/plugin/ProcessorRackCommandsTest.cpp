@@ -213,6 +213,49 @@ TEST (ProcessorRackCommands, ADuplicatedCardKeepsItsSoundsWayOutButTakesOverNoNo
     EXPECT_EQ ((double) layout.getChildWithProperty ("id", "G3")["x"], 35.0);
 }
 
+TEST (ProcessorRackCommands, ADuplicatedNoteModuleKeepsItsInputButFeedsNoLayer)
+{
+    CommandRack r;
+    juce::String message;
+    ASSERT_EQ (r.commands.addWiredRackNode ("nfilter", {}, "notes", "L2", "notes", message), "G1") << message;
+    ASSERT_EQ (r.commands.addRackNode ("nfilter", {}, message), "G2") << message;
+    ASSERT_TRUE (r.commands.wireRackCards ("G2", "notes", "G1", "notes", message)) << message;
+
+    ASSERT_EQ (r.commands.duplicateRackCards ({ "G1" }, {}, {}, message), juce::StringArray ({ "G3" })) << message;
+    const auto g = r.view();
+    const auto copy = r.node ("G3")["uid"].toString();
+    EXPECT_EQ (g.edgesInto (copy, "notes").size(), 1u) << "fed by the card that feeds the original";
+    EXPECT_TRUE (g.edgesFrom (copy, "notes").empty()) << "the layer's notes stay the original's";
+    EXPECT_EQ (g.edgesFrom (r.node ("G1")["uid"].toString(), "notes").size(), 1u);
+
+    // Pasted rather than duplicated, the two cards keep the wire between them and none to the layer
+    const auto clip = r.commands.copyRackCards ({ "G2", "G1" }, { { "G1", { 100.0f, 200.0f } } });
+    ASSERT_EQ (clip.edges.size(), 3u); // G2 -> G1, G1 -> L2 and G2 -> G3
+    ASSERT_EQ (r.commands.pasteRackCards (clip, { 40.0f, 40.0f }, message), juce::StringArray ({ "G4", "G5" }))
+        << message;
+    const auto after = r.view();
+    const auto pastedFilter = r.node ("G5")["uid"].toString();
+    EXPECT_EQ (after.edgesInto (pastedFilter, "notes").size(), 1u);
+    EXPECT_TRUE (after.edgesFrom (pastedFilter, "notes").empty());
+    EXPECT_TRUE (after.edgesFrom (r.node ("G4")["uid"].toString(), "notes").size() == 1u) << "only to G5";
+
+    // A duplicate stores the source card's place again: its older record is replaced, not added to
+    for (const auto x : { 7.0f, 9.0f })
+        ASSERT_EQ (r.commands.duplicateRackCards ({ "G1" }, { { "G1", { x, 8.0f } } }, {}, message).size(), 1)
+            << message;
+
+    auto layout = r.p.getRacks().getRackGraph().getChildWithName ("Layout");
+    int records = 0;
+
+    for (const auto& record : layout)
+        records += record["id"].toString() == "G1" ? 1 : 0;
+
+    EXPECT_EQ (records, 1);
+    EXPECT_EQ ((double) layout.getChildWithProperty ("id", "G1")["x"], 9.0);
+    EXPECT_EQ ((double) layout.getChildWithProperty ("id", "G5")["x"], 140.0) << "G1's place moved by the offset";
+    EXPECT_EQ ((double) layout.getChildWithProperty ("id", "G4")["x"], 40.0) << "no place given: the offset";
+}
+
 TEST (ProcessorRackCommands, AModuleWithoutItsDefinitionIsNotPasted)
 {
     CommandRack r;
