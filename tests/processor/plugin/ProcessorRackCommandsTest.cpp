@@ -515,6 +515,45 @@ TEST (ProcessorRackCommands, CopiesAndModuleDefinitionsTakeTheEffectsLiveStates)
     EXPECT_EQ (stored.toString(), later);
 }
 
+TEST (ProcessorRackCommands, OfTwoInstancesOfOneDefinitionTheFirstKeyOrTheNamedCardGivesTheState)
+{
+    CommandRack r;
+    juce::String message;
+    ASSERT_EQ (r.commands.addRackNode ("fx", "/plugins/Both.vst3", message), "G1") << message;
+    const auto first = r.commands.groupRackNodesIntoModule ({ "G1" }, "Box", message);
+    ASSERT_FALSE (first.isEmpty()) << message;
+    const auto pasted = r.commands.pasteRackCards (r.commands.copyRackCards ({ first }, {}), {}, message);
+    ASSERT_EQ (pasted.size(), 1) << message;
+    const auto second = pasted[0];
+    ASSERT_EQ (r.node (first)["def"].toString(), r.node (second)["def"].toString()) << "one definition";
+    ASSERT_LT (first + ".G1", second + ".G1");
+
+    const auto setLive = [&r] (const juce::String& key, const juce::String& text)
+    {
+        const auto& effects = VelmoraAudioProcessorTestAccess::moduleEffects (r.p);
+        const auto it = effects.find (key);
+        ASSERT_TRUE (it != effects.end() && it->second.plugin != nullptr) << key;
+        it->second.plugin->setStateInformation (text.toRawUTF8(), (int) text.getNumBytesAsUTF8());
+    };
+
+    setLive (first + ".G1", "first sound");
+    setLive (second + ".G1", "second sound");
+
+    const auto stored = [&r, &first]
+    {
+        const auto def = rack::graph::findDefinition (r.view(), r.node (first)["def"].toString());
+        juce::MemoryBlock block;
+        block.fromBase64Encoding (def.getChildWithProperty ("id", "G1")["state"].toString());
+        return block.toString();
+    };
+
+    r.commands.storeModulePluginStates ({});
+    EXPECT_EQ (stored(), "first sound") << "the instance whose key comes first";
+
+    r.commands.storeModulePluginStates (second);
+    EXPECT_EQ (stored(), "second sound") << "only the named card's instance";
+}
+
 TEST (ProcessorRackPresets, APresetAndAModuleFileBringTheRackIntoAFreshInstance)
 {
     const juce::TemporaryFile presetFile (".loomwork"), moduleFile (".vlmodule");
