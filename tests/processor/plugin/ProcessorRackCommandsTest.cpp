@@ -554,6 +554,34 @@ TEST (ProcessorRackCommands, OfTwoInstancesOfOneDefinitionTheFirstKeyOrTheNamedC
     EXPECT_EQ (stored(), "second sound") << "only the named card's instance";
 }
 
+TEST (ProcessorRackCommands, ARestoredRackRoutedBySourceTakesALayersSourcesEditedAfterwards)
+{
+    CommandRack r;
+    const auto xml = "<Loomwork on=\"1\" bySrc=\"1\" multicore=\"0\"><Layer i=\"0\" copies=\"4\"/>"
+                     "<Layer i=\"2\" copies=\"2\" srcs=\"2\" share=\"-1\">"
+                     + pluginXml (racktest::describe ("Recorder")) + "</Layer></Loomwork>";
+    const auto e = juce::parseXML (xml);
+    ASSERT_NE (e, nullptr);
+    r.p.applyRackStateElement (*e);
+    r.p.getRacks().resetRackGraph();
+    ASSERT_EQ (r.p.getRacks().getRackLayer (2).settings.srcs.load(), 0xffffu) << "read by source: every source";
+
+    // The restored rack is the one the graph shows; an edit of the layer's sources afterwards is taken as made
+    ASSERT_TRUE (r.commands.setRackNodeProperty ("L2", "srcs", 5));
+    EXPECT_EQ (r.p.getRacks().getRackLayer (2).settings.srcs.load(), 5u);
+
+    // Routing by source is never written: the save holds the sources the layers play with
+    juce::MemoryBlock block;
+    r.p.getStateInformation (block);
+    const auto root = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    ASSERT_NE (root, nullptr);
+    const auto* saved = root->getChildByName ("Loomwork");
+    ASSERT_NE (saved, nullptr);
+    EXPECT_FALSE (saved->hasAttribute ("bySrc"));
+    ASSERT_NE (saved->getChildByAttribute ("i", "2"), nullptr);
+    EXPECT_EQ (saved->getChildByAttribute ("i", "2")->getIntAttribute ("srcs"), 5);
+}
+
 TEST (ProcessorRackPresets, APresetAndAModuleFileBringTheRackIntoAFreshInstance)
 {
     const juce::TemporaryFile presetFile (".loomwork"), moduleFile (".vlmodule");

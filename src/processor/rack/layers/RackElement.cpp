@@ -973,7 +973,9 @@ void RackElementIO::applyRackStateElement (const juce::XmlElement& element)
     settleReadRack (doc, layers, [this] (int layer) { return getLayerPlugin (layer); });
     lastRead = {};
 
-    if (element.hasTagName ("Loomwork"))
+    // A rack routed by source is written as it runs, every layer taking all sources: routing by source itself is
+    // never written, so the read element, which still has it, does not go back.
+    if (element.hasTagName ("Loomwork") && ! doc.bySrc)
     {
         lastRead.element = keptCopy (element);
         lastRead.written = writeRunningRack (true);
