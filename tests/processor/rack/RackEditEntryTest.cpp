@@ -114,6 +114,21 @@ TEST (RackEditEntry, EveryEditIsOneUndoStepAndUndoRedoMoveTheRunningRack)
     EXPECT_FALSE (r.history.undo (true));
 }
 
+TEST (RackEditEntry, AResetStartsANewGenerationWithoutHistoryFromTheRunningRack)
+{
+    EditableRack r;
+    r.read (twoLayerRack());
+    const auto generation = r.history.getGeneration();
+
+    juce::String message;
+    ASSERT_TRUE (r.history.apply (addMix, message));
+    r.history.reset();
+
+    EXPECT_EQ (r.history.getGeneration(), generation + 1);
+    EXPECT_FALSE (r.history.undo (false)) << "the history went with the reset";
+    EXPECT_EQ (r.graphNodesOfType ("mix"), 1) << "the graph shows the rack that runs";
+}
+
 TEST (RackEditEntry, EditsInsideAGroupAreOneUndoStep)
 {
     EditableRack r;
