@@ -982,6 +982,14 @@ void RackElementIO::applyRackStateElement (const juce::XmlElement& element)
     }
 }
 
+void RackElementIO::applyZoneCards()
+{
+    const juce::ScopedLock sl (lock);
+
+    for (const auto& card : doc.zoneCards)
+        applyZoneLayout (card, layers.data(), RackDocument::numLayers);
+}
+
 void RackElementIO::readRackStateElement (const juce::XmlElement& element)
 {
     clearRack();
