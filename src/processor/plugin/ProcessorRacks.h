@@ -118,7 +118,13 @@ struct ProcessorRacks
     /** Refreshes the rack graph and writes the layers' and layer effects' live states into it (not during a
         rebuild), so that an undo brings back what a removal takes away. */
     void syncRackGraphStates();
-    void resetRackGraph() { editHistory.reset(); }
+    /** A rack replaced wholesale starts a new graph and history; routing by source, which only the rack read sets,
+        ends with it, so that the layers' own sources count from the next edit on. */
+    void resetRackGraph()
+    {
+        rackDocument.bySrc = false;
+        editHistory.reset();
+    }
     juce::String computeRackStateSignature() const { return editHistory.computeSignature(); }
     const juce::ValueTree& getRackGraph() const noexcept { return rackGraph; }
     juce::UndoManager& getRackUndoManager() noexcept { return rackUndoManager; }

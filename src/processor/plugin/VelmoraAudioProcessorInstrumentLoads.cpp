@@ -198,10 +198,11 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
                                         return;
                                     }
 
-                                    // The font is missing or unreadable: the player stays empty but keeps the path,
-                                    // so the next save still names it.
+                                    // The font is missing or unreadable: the player stays empty but keeps the path
+                                    // and the preset, so the next save still names them.
                                     parts->sources->getSoundFontPlayer().unload();
                                     parts->sources->getSoundFontPlayer().setFilePath (storedPath);
+                                    parts->sources->getSoundFontPlayer().selectPreset (preset);
 
                                     if (file != juce::File() && error != "file not found")
                                         parts->sources->getInstrumentFiles().reportUnreadable (file.getFullPathName(),

@@ -56,7 +56,7 @@ struct InstrumentFiles
 };
 
 juce::MemoryBlock stateBlock (const juce::String& sampleFile, const juce::String& fontFile, const juce::String& kitName,
-                              int rootNote = 60)
+                              int rootNote = 60, int fontPreset = 3)
 {
     juce::XmlElement root ("Velmora");
     root.setAttribute ("schema", "velmora-scrivet/1");
@@ -67,7 +67,7 @@ juce::MemoryBlock stateBlock (const juce::String& sampleFile, const juce::String
     root.setAttribute ("bisSmpLoopEnd", 50); // not after the start: ignored
     root.setAttribute ("bisSmpStart", 10);
     root.setAttribute ("bisSmpEnd", 4000);
-    root.setAttribute ("bisSfPreset", 3);
+    root.setAttribute ("bisSfPreset", fontPreset);
     root.setAttribute ("bisSfFile", fontFile);
 
     if (kitName.isNotEmpty())
@@ -214,9 +214,10 @@ TEST (ProcessorInstrumentLoads, MissingFilesEmptyTheInstrumentsAndTheFontKeepsIt
     ASSERT_TRUE (processor.getSoundSources().getSoundFontPlayer().isLoaded());
 
     const auto missingFont = files.folder.getChildFile ("gone.sf2").getFullPathName();
-    const auto missing = stateBlock (files.folder.getChildFile ("gone.wav").getFullPathName(), missingFont, {});
+    const auto missing = stateBlock (files.folder.getChildFile ("gone.wav").getFullPathName(), missingFont, {}, 60, 2);
     processor.setStateInformation (missing.getData(), (int) missing.getSize());
     runUntilLoaded (processor);
+    ASSERT_EQ (processor.getSoundSources().getSoundFontPlayer().getSelectedPreset(), 2) << "the missing font's preset";
 
     EXPECT_FALSE (processor.getSoundSources().getSampler().hasSample());
     EXPECT_EQ (processor.getSoundSources().getSampler().getSampleFile(), juce::File());
@@ -233,6 +234,7 @@ TEST (ProcessorInstrumentLoads, MissingFilesEmptyTheInstrumentsAndTheFontKeepsIt
     const auto root = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
     ASSERT_NE (root, nullptr);
     EXPECT_EQ (root->getStringAttribute ("bisSfFile"), missingFont);
+    EXPECT_EQ (root->getIntAttribute ("bisSfPreset", -1), 2);
     EXPECT_FALSE (root->hasAttribute ("bisSmpFile"));
 }
 

@@ -213,6 +213,49 @@ TEST (ProcessorRackCommands, ADuplicatedCardKeepsItsSoundsWayOutButTakesOverNoNo
     EXPECT_EQ ((double) layout.getChildWithProperty ("id", "G3")["x"], 35.0);
 }
 
+TEST (ProcessorRackCommands, ADuplicatedNoteModuleKeepsItsInputButFeedsNoLayer)
+{
+    CommandRack r;
+    juce::String message;
+    ASSERT_EQ (r.commands.addWiredRackNode ("nfilter", {}, "notes", "L2", "notes", message), "G1") << message;
+    ASSERT_EQ (r.commands.addRackNode ("nfilter", {}, message), "G2") << message;
+    ASSERT_TRUE (r.commands.wireRackCards ("G2", "notes", "G1", "notes", message)) << message;
+
+    ASSERT_EQ (r.commands.duplicateRackCards ({ "G1" }, {}, {}, message), juce::StringArray ({ "G3" })) << message;
+    const auto g = r.view();
+    const auto copy = r.node ("G3")["uid"].toString();
+    EXPECT_EQ (g.edgesInto (copy, "notes").size(), 1u) << "fed by the card that feeds the original";
+    EXPECT_TRUE (g.edgesFrom (copy, "notes").empty()) << "the layer's notes stay the original's";
+    EXPECT_EQ (g.edgesFrom (r.node ("G1")["uid"].toString(), "notes").size(), 1u);
+
+    // Pasted rather than duplicated, the two cards keep the wire between them and none to the layer
+    const auto clip = r.commands.copyRackCards ({ "G2", "G1" }, { { "G1", { 100.0f, 200.0f } } });
+    ASSERT_EQ (clip.edges.size(), 3u); // G2 -> G1, G1 -> L2 and G2 -> G3
+    ASSERT_EQ (r.commands.pasteRackCards (clip, { 40.0f, 40.0f }, message), juce::StringArray ({ "G4", "G5" }))
+        << message;
+    const auto after = r.view();
+    const auto pastedFilter = r.node ("G5")["uid"].toString();
+    EXPECT_EQ (after.edgesInto (pastedFilter, "notes").size(), 1u);
+    EXPECT_TRUE (after.edgesFrom (pastedFilter, "notes").empty());
+    EXPECT_TRUE (after.edgesFrom (r.node ("G4")["uid"].toString(), "notes").size() == 1u) << "only to G5";
+
+    // A duplicate stores the source card's place again: its older record is replaced, not added to
+    for (const auto x : { 7.0f, 9.0f })
+        ASSERT_EQ (r.commands.duplicateRackCards ({ "G1" }, { { "G1", { x, 8.0f } } }, {}, message).size(), 1)
+            << message;
+
+    auto layout = r.p.getRacks().getRackGraph().getChildWithName ("Layout");
+    int records = 0;
+
+    for (const auto& record : layout)
+        records += record["id"].toString() == "G1" ? 1 : 0;
+
+    EXPECT_EQ (records, 1);
+    EXPECT_EQ ((double) layout.getChildWithProperty ("id", "G1")["x"], 9.0);
+    EXPECT_EQ ((double) layout.getChildWithProperty ("id", "G5")["x"], 140.0) << "G1's place moved by the offset";
+    EXPECT_EQ ((double) layout.getChildWithProperty ("id", "G4")["x"], 40.0) << "no place given: the offset";
+}
+
 TEST (ProcessorRackCommands, AModuleWithoutItsDefinitionIsNotPasted)
 {
     CommandRack r;
@@ -470,6 +513,73 @@ TEST (ProcessorRackCommands, CopiesAndModuleDefinitionsTakeTheEffectsLiveStates)
     juce::MemoryBlock stored;
     ASSERT_TRUE (stored.fromBase64Encoding (def.getChildWithProperty ("id", "G1")["state"].toString()));
     EXPECT_EQ (stored.toString(), later);
+}
+
+TEST (ProcessorRackCommands, OfTwoInstancesOfOneDefinitionTheFirstKeyOrTheNamedCardGivesTheState)
+{
+    CommandRack r;
+    juce::String message;
+    ASSERT_EQ (r.commands.addRackNode ("fx", "/plugins/Both.vst3", message), "G1") << message;
+    const auto first = r.commands.groupRackNodesIntoModule ({ "G1" }, "Box", message);
+    ASSERT_FALSE (first.isEmpty()) << message;
+    const auto pasted = r.commands.pasteRackCards (r.commands.copyRackCards ({ first }, {}), {}, message);
+    ASSERT_EQ (pasted.size(), 1) << message;
+    const auto second = pasted[0];
+    ASSERT_EQ (r.node (first)["def"].toString(), r.node (second)["def"].toString()) << "one definition";
+    ASSERT_LT (first + ".G1", second + ".G1");
+
+    const auto setLive = [&r] (const juce::String& key, const juce::String& text)
+    {
+        const auto& effects = VelmoraAudioProcessorTestAccess::moduleEffects (r.p);
+        const auto it = effects.find (key);
+        ASSERT_TRUE (it != effects.end() && it->second.plugin != nullptr) << key;
+        it->second.plugin->setStateInformation (text.toRawUTF8(), (int) text.getNumBytesAsUTF8());
+    };
+
+    setLive (first + ".G1", "first sound");
+    setLive (second + ".G1", "second sound");
+
+    const auto stored = [&r, &first]
+    {
+        const auto def = rack::graph::findDefinition (r.view(), r.node (first)["def"].toString());
+        juce::MemoryBlock block;
+        block.fromBase64Encoding (def.getChildWithProperty ("id", "G1")["state"].toString());
+        return block.toString();
+    };
+
+    r.commands.storeModulePluginStates ({});
+    EXPECT_EQ (stored(), "first sound") << "the instance whose key comes first";
+
+    r.commands.storeModulePluginStates (second);
+    EXPECT_EQ (stored(), "second sound") << "only the named card's instance";
+}
+
+TEST (ProcessorRackCommands, ARestoredRackRoutedBySourceTakesALayersSourcesEditedAfterwards)
+{
+    CommandRack r;
+    const auto xml = "<Loomwork on=\"1\" bySrc=\"1\" multicore=\"0\"><Layer i=\"0\" copies=\"4\"/>"
+                     "<Layer i=\"2\" copies=\"2\" srcs=\"2\" share=\"-1\">"
+                     + pluginXml (racktest::describe ("Recorder")) + "</Layer></Loomwork>";
+    const auto e = juce::parseXML (xml);
+    ASSERT_NE (e, nullptr);
+    r.p.applyRackStateElement (*e);
+    r.p.getRacks().resetRackGraph();
+    ASSERT_EQ (r.p.getRacks().getRackLayer (2).settings.srcs.load(), 0xffffu) << "read by source: every source";
+
+    // The restored rack is the one the graph shows; an edit of the layer's sources afterwards is taken as made
+    ASSERT_TRUE (r.commands.setRackNodeProperty ("L2", "srcs", 5));
+    EXPECT_EQ (r.p.getRacks().getRackLayer (2).settings.srcs.load(), 5u);
+
+    // Routing by source is never written: the save holds the sources the layers play with
+    juce::MemoryBlock block;
+    r.p.getStateInformation (block);
+    const auto root = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    ASSERT_NE (root, nullptr);
+    const auto* saved = root->getChildByName ("Loomwork");
+    ASSERT_NE (saved, nullptr);
+    EXPECT_FALSE (saved->hasAttribute ("bySrc"));
+    ASSERT_NE (saved->getChildByAttribute ("i", "2"), nullptr);
+    EXPECT_EQ (saved->getChildByAttribute ("i", "2")->getIntAttribute ("srcs"), 5);
 }
 
 TEST (ProcessorRackPresets, APresetAndAModuleFileBringTheRackIntoAFreshInstance)

@@ -114,6 +114,21 @@ TEST (RackEditEntry, EveryEditIsOneUndoStepAndUndoRedoMoveTheRunningRack)
     EXPECT_FALSE (r.history.undo (true));
 }
 
+TEST (RackEditEntry, AResetStartsANewGenerationWithoutHistoryFromTheRunningRack)
+{
+    EditableRack r;
+    r.read (twoLayerRack());
+    const auto generation = r.history.getGeneration();
+
+    juce::String message;
+    ASSERT_TRUE (r.history.apply (addMix, message));
+    r.history.reset();
+
+    EXPECT_EQ (r.history.getGeneration(), generation + 1);
+    EXPECT_FALSE (r.history.undo (false)) << "the history went with the reset";
+    EXPECT_EQ (r.graphNodesOfType ("mix"), 1) << "the graph shows the rack that runs";
+}
+
 TEST (RackEditEntry, EditsInsideAGroupAreOneUndoStep)
 {
     EditableRack r;
@@ -186,6 +201,31 @@ TEST (RackEditEntry, AnEditThatChangesNothingTheRackKeepsRecordsNoStep)
     juce::String message;
     EXPECT_TRUE (r.history.apply ([] (rack::graph::Graph&, juce::String&) { return true; }, message));
     EXPECT_FALSE (r.undoManager.canUndo());
+}
+
+TEST (RackEditEntry, ASettledLayerKeepsTheRectanglesOfItsZoneCard)
+{
+    EditableRack r;
+    auto rack = twoLayerRack();
+    rack = rack.replace ("<Layer i=\"2\"", "<ZoneCard id=\"3\" v=\"2\"><Leaf lo=\"0\" hi=\"30\" zone=\"0\"/>"
+                                           "<Leaf lo=\"60\" hi=\"90\" zone=\"0\"/><Zone layers=\"2\"/></ZoneCard>"
+                                           "<Layer i=\"2\"");
+    r.read (rack);
+    std::uint32_t zones[rack::LayerSettings::maxZones] {};
+
+    juce::String message;
+    ASSERT_TRUE (r.history.apply (
+        [] (rack::graph::Graph& g, juce::String&)
+        {
+            g.findNodeByLegacyId ("L2").setProperty ("gain", 0.5, nullptr);
+            return true;
+        },
+        message));
+    EXPECT_FLOAT_EQ (r.layers[2].settings.gain.load(), 0.5f) << "the layer was settled";
+    ASSERT_EQ (r.layers[2].getZones (zones), 2) << "and plays only its zone's leaves";
+    EXPECT_EQ (zones[0], rack::packZone (0, 30, 1, 127));
+    EXPECT_EQ (zones[1], rack::packZone (60, 90, 1, 127));
+    EXPECT_EQ (r.layers[2].settings.zhi.load(), 90);
 }
 
 TEST (RackEditEntry, UndoAndRedoBringBackARemovedLayerWithItsPluginState)

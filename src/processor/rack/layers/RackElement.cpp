@@ -973,11 +973,21 @@ void RackElementIO::applyRackStateElement (const juce::XmlElement& element)
     settleReadRack (doc, layers, [this] (int layer) { return getLayerPlugin (layer); });
     lastRead = {};
 
-    if (element.hasTagName ("Loomwork"))
+    // A rack routed by source is written as it runs, every layer taking all sources: routing by source itself is
+    // never written, so the read element, which still has it, does not go back.
+    if (element.hasTagName ("Loomwork") && ! doc.bySrc)
     {
         lastRead.element = keptCopy (element);
         lastRead.written = writeRunningRack (true);
     }
+}
+
+void RackElementIO::applyZoneCards()
+{
+    const juce::ScopedLock sl (lock);
+
+    for (const auto& card : doc.zoneCards)
+        applyZoneLayout (card, layers.data(), RackDocument::numLayers);
 }
 
 void RackElementIO::readRackStateElement (const juce::XmlElement& element)

@@ -150,6 +150,10 @@ public:
         theirs. Layers in use whose place changed are reset, and onShareGroups hears of it. */
     void recomputeShareGroups();
 
+    /** Gives every layer of every zone card its keys, velocities and rectangles again, card by card: settling a
+        layer sets its key zone alone, which leaves the rectangles of a zone of several leaves out. */
+    void applyZoneCards();
+
 private:
     /** What the rack writes (or null when it writes nothing), from its live records. */
     std::unique_ptr<juce::XmlElement> writeRunningRack (bool withStates);

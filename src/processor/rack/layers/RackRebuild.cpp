@@ -409,6 +409,8 @@ RackStepLog RackRebuilder::rebuildInPlace (const juce::XmlElement& element, cons
     if (changed)
         rackIO.recomputeShareGroups();
 
+    // A layer settled above has its key zone alone again, and new zone cards are not yet on their layers.
+    rackIO.applyZoneCards();
     return log;
 }
 
