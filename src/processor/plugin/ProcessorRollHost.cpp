@@ -309,14 +309,9 @@ bool ProcessorRollRecording::isHostMidiIgnored() const
 
 bool ProcessorRollRecording::isRecording() const { return processor.getMidiCapture().getMidiRecorder().isRecording(); }
 
-const RecordingPreviewSlots* ProcessorRollRecording::readRecordingPreview()
+RecordingPreview* ProcessorRollRecording::getRecordingPreview() const
 {
-    return &processor.getMidiCapture().getRecordingPreview().read();
-}
-
-std::int32_t ProcessorRollRecording::getRecordingPreviewVersion() const
-{
-    return processor.getMidiCapture().getRecordingPreview().getVersion();
+    return &processor.getMidiCapture().getRecordingPreview();
 }
 
 std::bitset<128> ProcessorRollRecording::getHeldInputNotes() const { return processor.getHeldInputNotes().getMask(); }

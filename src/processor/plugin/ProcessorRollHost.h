@@ -116,8 +116,7 @@ public:
     std::bitset<128> getHeldInputNotes() const override;
     bool isRecordArmed() const override;
     bool isRecording() const override;
-    const RecordingPreviewSlots* readRecordingPreview() override;
-    std::int32_t getRecordingPreviewVersion() const override;
+    RecordingPreview* getRecordingPreview() const override;
     void setRecordNotesArmed (bool on) override;
     void setRecordCurveArmed (int curve, bool on) override;
     bool isRecordNotesArmed() const override;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "model/notes/NoteSequence.h"
-#include "processor/plugin/RecordingPreview.h"
 #include "processor/plugin/TriggerRecords.h"
 
 #include <juce_core/juce_core.h>
@@ -178,6 +177,8 @@ public:
     virtual void soloChanged (int count) { setSoloCount (count); }
 };
 
+class RecordingPreview;
+
 /** The recorder's arms and capture settings, and the MIDI input it records from. */
 class RollRecording
 {
@@ -217,11 +218,9 @@ public:
     /** The processor records now (armed and its playback runs). */
     virtual bool isRecording() const { return false; }
 
-    /** The notes being recorded, as the processor last handed them over (message thread): the roll draws them
-        until they end; null without a processor. */
-    virtual const RecordingPreviewSlots* readRecordingPreview() { return nullptr; }
-    /** Raised each time the processor hands the notes being recorded over anew. */
-    virtual std::int32_t getRecordingPreviewVersion() const { return 0; }
+    /** The notes being recorded, which the processor hands over each block: the roll reads them on the message
+        thread and draws them until they end. Null without a processor. */
+    virtual RecordingPreview* getRecordingPreview() const { return nullptr; }
 
     /** The recorder's arms and capture settings, which the Recording and record-arm cards write (message thread;
         the audio thread reads them as atomics). Curves: 0 pitch, 1 pressure, 2 slide, 3 pan. */

@@ -5,6 +5,7 @@
 #include "model/notes/NoteEdits.h"
 #include "model/notes/NoteSequence.h"
 #include "model/notes/TimeSignature.h"
+#include "processor/plugin/RecordingPreview.h"
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/canvas/RollContext.h"
@@ -242,8 +243,9 @@ void RollHeartbeat::followRecordArm()
 void RollHeartbeat::followRecordingPreview()
 {
     // The notes being recorded are drawn afresh each time the processor hands them over
-    auto* host = rollHost();
-    const auto version = host != nullptr ? host->recording().getRecordingPreviewVersion() : 0;
+    const auto* host = rollHost();
+    const auto* preview = host != nullptr ? host->recording().getRecordingPreview() : nullptr;
+    const auto version = preview != nullptr ? preview->getVersion() : 0;
 
     if (version != recordingPreviewSeen)
     {

@@ -1,5 +1,6 @@
 #include "ui/roll/paint/RollNoteLayer.h"
 
+#include "processor/plugin/RecordingPreview.h"
 #include "ui/roll/document/RollWorkingCopy.h"
 #include "ui/roll/paint/RollNotePictures.h"
 #include "ui/roll/playback/RollPlayback.h"
@@ -357,7 +358,9 @@ void RollNoteLayer::drawNotes (juce::Graphics& g)
             drawOldPositionOutlines (g);
         }
 
-        drawRecordingTraces (g, ctx.rollHost != nullptr ? ctx.rollHost->recording().readRecordingPreview() : nullptr);
+        drawRecordingTraces (g, ctx.rollHost != nullptr && ctx.rollHost->recording().getRecordingPreview() != nullptr
+                                    ? &ctx.rollHost->recording().getRecordingPreview()->read()
+                                    : nullptr);
     }
 
     if (std::any_of (ctx.document.notes.begin(), ctx.document.notes.end(),
