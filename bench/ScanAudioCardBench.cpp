@@ -17,14 +17,26 @@ using namespace velmora::ui;
 
 namespace
 {
-void scanAudioCardPaint (benchmark::State& state, bool dragging)
+/** A roll of 1400 x 850 with scan layers of its own, whose Scan Audio card the benches open. */
+struct ScanCardRoll
 {
     NoteSequence sequence;
-    PianoRollEditor roll (sequence);
-    roll.setSize (1400, 850);
+    PianoRollEditor roll { sequence };
     velmora::engine::spectral::ScanLayerList layers;
-    roll.getTools().getScan().setScanLayers (&layers);
-    auto& card = roll.getPanels().getScanConfirm();
+
+    ScanCardRoll()
+    {
+        roll.setSize (1400, 850);
+        roll.getTools().getScan().setScanLayers (&layers);
+    }
+
+    ~ScanCardRoll() { roll.getTools().getScan().setScanLayers (nullptr); }
+};
+
+void scanAudioCardPaint (benchmark::State& state, bool dragging)
+{
+    ScanCardRoll rig;
+    auto& card = rig.roll.getPanels().getScanConfirm();
     card.scanConfirmPath = "/audio/Groove 128bpm take2.wav";
     card.scanConfirmDuration = 5.0;
     card.scanConfirmSectionStart = 1.0;
@@ -57,8 +69,6 @@ void scanAudioCardPaint (benchmark::State& state, bool dragging)
         card.drawScanConfirmModal (g, image.getBounds().toFloat(), juce::Colour (0xFF3FA9F5), 1.0f, true);
         benchmark::DoNotOptimize (image.getPixelAt (700, 425));
     }
-
-    roll.getTools().getScan().setScanLayers (nullptr);
 }
 
 void BM_ScanAudioCardPaint (benchmark::State& state) { scanAudioCardPaint (state, false); }
@@ -111,12 +121,8 @@ BENCHMARK (BM_ScanAudioWaveformReadTenMinutes)->Unit (benchmark::kMillisecond)->
 void BM_ScanAudioWaveformReadTenMinutesMessageThread (benchmark::State& state)
 {
     const auto file = writeTenMinuteWav();
-    NoteSequence sequence;
-    PianoRollEditor roll (sequence);
-    roll.setSize (1400, 850);
-    velmora::engine::spectral::ScanLayerList layers;
-    roll.getTools().getScan().setScanLayers (&layers);
-    auto& card = roll.getPanels().getScanConfirm();
+    ScanCardRoll rig;
+    auto& card = rig.roll.getPanels().getScanConfirm();
     juce::Image image (juce::Image::ARGB, 1400, 850, true);
     const auto paint = [&]
     {
@@ -163,7 +169,6 @@ void BM_ScanAudioWaveformReadTenMinutesMessageThread (benchmark::State& state)
         state.ResumeTiming();
     }
 
-    roll.getTools().getScan().setScanLayers (nullptr);
     file.deleteFile();
 }
 BENCHMARK (BM_ScanAudioWaveformReadTenMinutesMessageThread)
