@@ -229,7 +229,7 @@ SEEDS = {
     },
     "state_chunk_fuzzer": {
         "song.bin": packed_chunk(SONG),
-        "song-in-three-pieces.bin": packed_chunk(SONG, 3),
+        "song-in-three-frames.bin": packed_chunk(SONG, 3),
         "digits-everywhere.bin": packed_chunk('<Velmora bisMacro0="-1" triggerMod12Curve="0.5e-3" a=b=c="7-8" '
                                               'long="' + "1234567890" * 30 + '">- 42 -x 007</Velmora>', 2),
     },

@@ -50,30 +50,19 @@ juce::Colour brightOrFixed (bool hovered, std::uint32_t darkHovered, std::uint32
 
 juce::Path makeUndoRedoArrow (bool redo)
 {
+    // The undo arrow points left on a 24-unit glyph; redo is its mirror image
     juce::Path p;
+    p.startNewSubPath (9.0f, 14.0f);
+    p.lineTo (4.0f, 9.0f);
+    p.lineTo (9.0f, 4.0f);
+    p.startNewSubPath (4.0f, 9.0f);
+    p.lineTo (14.5f, 9.0f);
+    p.cubicTo (17.5f, 9.0f, 20.0f, 11.5f, 20.0f, 14.5f);
+    p.cubicTo (20.0f, 17.5f, 17.5f, 20.0f, 14.5f, 20.0f);
+    p.lineTo (11.0f, 20.0f);
 
     if (redo)
-    {
-        p.startNewSubPath (15.0f, 14.0f);
-        p.lineTo (20.0f, 9.0f);
-        p.lineTo (15.0f, 4.0f);
-        p.startNewSubPath (20.0f, 9.0f);
-        p.lineTo (9.5f, 9.0f);
-        p.cubicTo (6.5f, 9.0f, 4.0f, 11.5f, 4.0f, 14.5f);
-        p.cubicTo (4.0f, 17.5f, 6.5f, 20.0f, 9.5f, 20.0f);
-        p.lineTo (13.0f, 20.0f);
-    }
-    else
-    {
-        p.startNewSubPath (9.0f, 14.0f);
-        p.lineTo (4.0f, 9.0f);
-        p.lineTo (9.0f, 4.0f);
-        p.startNewSubPath (4.0f, 9.0f);
-        p.lineTo (14.5f, 9.0f);
-        p.cubicTo (17.5f, 9.0f, 20.0f, 11.5f, 20.0f, 14.5f);
-        p.cubicTo (20.0f, 17.5f, 17.5f, 20.0f, 14.5f, 20.0f);
-        p.lineTo (11.0f, 20.0f);
-    }
+        p.applyTransform (juce::AffineTransform (-1.0f, 0.0f, 24.0f, 0.0f, 1.0f, 0.0f));
 
     return p;
 }
