@@ -146,10 +146,10 @@ void ViewStateMirror::pushToRoll (const TransportView& transport)
 
     // The Note Design panel's pitch mapping and saved lists the Scrivet keeps
     auto& design = roll.getPanels().getNoteDesign().getState();
-    design.exprPitchGlobal = settings.exprPitchGlobal.load();
-    design.exprPitchMin = settings.exprPitchMin.load();
-    design.exprPitchMax = settings.exprPitchMax.load();
-    design.exprPitchHz = settings.exprPitchHz.load();
+    design.designPitchGlobal = settings.exprPitchGlobal.load();
+    design.designRangeMinPitch = settings.exprPitchMin.load();
+    design.designRangeMaxPitch = settings.exprPitchMax.load();
+    design.designRangeInHz = settings.exprPitchHz.load();
     design.savedDesigns = side.getScrivetState().getLists().designs;
     design.savedGradients = side.getScrivetState().getLists().exprGradients;
 }
@@ -204,10 +204,10 @@ void ViewStateMirror::writeBack (const TransportView& transport, bool soundPageS
 
     // The Note Design panel's pitch mapping
     const auto& design = roll.getPanels().getNoteDesign().getState();
-    settings.exprPitchGlobal.store (design.exprPitchGlobal);
-    settings.exprPitchMin.store (design.exprPitchMin);
-    settings.exprPitchMax.store (design.exprPitchMax);
-    settings.exprPitchHz.store (design.exprPitchHz);
+    settings.exprPitchGlobal.store (design.designPitchGlobal);
+    settings.exprPitchMin.store (design.designRangeMinPitch);
+    settings.exprPitchMax.store (design.designRangeMaxPitch);
+    settings.exprPitchHz.store (design.designRangeInHz);
 
     // View, tools and grid
     settings.viewScrollX.store (roll.getViewport().getScrollBeat());

@@ -320,9 +320,10 @@ juce::String writeRollPanelReportLines (const VelmoraAudioProcessorEditor& edito
     if (const auto& st = roll.getPanels().getNoteDesign().getState(); st.designPanelOpen)
     {
         const auto& hits = roll.getPanels().getNoteDesignPresses().getHits();
-        lines << "\nroll_design_range global=" << (st.exprPitchGlobal ? 1 : 0) << " hz=" << (st.exprPitchHz ? 1 : 0)
-              << " min=" << juce::String (st.exprPitchMin, 3) << " max=" << juce::String (st.exprPitchMax, 3)
-              << " min_chip " << onWindow (hits.pitchLow) << " max_chip " << onWindow (hits.pitchHigh);
+        lines << "\nroll_design_range global=" << (st.designPitchGlobal ? 1 : 0)
+              << " hz=" << (st.designRangeInHz ? 1 : 0) << " min=" << juce::String (st.designRangeMinPitch, 3)
+              << " max=" << juce::String (st.designRangeMaxPitch, 3) << " min_chip " << onWindow (hits.pitchLow)
+              << " max_chip " << onWindow (hits.pitchHigh);
 
         // The card, its FILL row, the expression sources (Vel first) and gradient presets in view (by their number
         // in the file format), Cancel and Apply

@@ -80,7 +80,7 @@ float pitchRowCentreY (const RollContext& ctx, double pitch)
 
 bool designRangeLinesShown (const RollContext& ctx, const NoteDesignPanelState& state)
 {
-    if (! state.designPanelOpen || ! state.exprPitchGlobal || state.designNoteId < 0)
+    if (! state.designPanelOpen || ! state.designPitchGlobal || state.designNoteId < 0)
         return false;
 
     const auto* note = ctx.document.findWorkingNote (state.designNoteId);

@@ -62,9 +62,9 @@ struct NoteDesignPanelState
     int selectedExprStop = -1;
 
     // Pitch mapping of colour by expression (the Scrivet keeps these four)
-    bool exprPitchGlobal = false;
-    double exprPitchMin = 0.0, exprPitchMax = 127.0;
-    bool exprPitchHz = false;
+    bool designPitchGlobal = false;
+    double designRangeMinPitch = 0.0, designRangeMaxPitch = 127.0;
+    bool designRangeInHz = false;
 
     std::vector<ScrivetDesign> savedDesigns;
     std::vector<ScrivetExprGradient> savedGradients;
@@ -77,7 +77,7 @@ struct NoteDesignPanelState
     // Drags
     bool draggingPicker = false, draggingHue = false, draggingLineWidth = false, draggingExprStop = false,
          draggingPanel = false;
-    int draggedRangeLine = 0; ///< the Global pitch range line a drag holds: 1 MIN, 2 MAX, 0 none
+    int designRangeHoverLine = 0; ///< the Global pitch range line a drag holds: 1 MIN, 2 MAX, 0 none
 
     float designScroll = 0.0f, designScrollMax = 0.0f;
     juce::Point<float> designPanelOffset;

@@ -42,9 +42,9 @@ std::uint64_t RollNoteDesignPainter::computeCardKey (juce::Rectangle<float> pane
     const auto& st = design.getState();
 
     for (const bool v :
-         { st.designBrushMode, st.designGradient, st.designEditingBottom, st.designUseDefault, st.exprPitchGlobal,
-           st.exprPitchHz, st.namingDesign, st.namingGradient, st.draggingPicker, st.draggingHue, st.draggingLineWidth,
-           st.draggingExprStop, st.draggingPanel, RollNoteDesign::isDefaultSavedLabelShown() })
+         { st.designBrushMode, st.designGradient, st.designEditingBottom, st.designUseDefault, st.designPitchGlobal,
+           st.designRangeInHz, st.namingDesign, st.namingGradient, st.draggingPicker, st.draggingHue,
+           st.draggingLineWidth, st.draggingExprStop, st.draggingPanel, RollNoteDesign::isDefaultSavedLabelShown() })
         mixInt (v ? 1 : 0);
 
     for (const int v :
@@ -58,8 +58,8 @@ std::uint64_t RollNoteDesignPainter::computeCardKey (juce::Rectangle<float> pane
     for (const float v : { st.pickerHue, st.pickerSaturation, st.pickerBrightness, st.designScroll })
         mixFloat (v);
 
-    mixDouble (st.exprPitchMin);
-    mixDouble (st.exprPitchMax);
+    mixDouble (st.designRangeMinPitch);
+    mixDouble (st.designRangeMaxPitch);
     mixText (st.designNameText);
     mixText (st.gradientNameText);
     mixInt ((std::int64_t) st.savedDesigns.size());

@@ -829,13 +829,13 @@ float RollNoteDesignPainter::paintExpressionBlock (juce::Graphics& g, Layout& l,
         drawTextWithFallback (g, "Pitch mapping", l.med10, row, juce::Justification::centredLeft);
         cardHits.pitchGlobal = { row.getRight() - 62.0f, y, 62.0f, l.smallH };
         cardHits.pitchRelative = cardHits.pitchGlobal.translated (-62.0f, 0.0f);
-        drawNoteDesignSegment (g, cardHits.pitchRelative, "Relative", l.semi10, ! st.exprPitchGlobal,
+        drawNoteDesignSegment (g, cardHits.pitchRelative, "Relative", l.semi10, ! st.designPitchGlobal,
                                l.overBody (cardHits.pitchRelative), l.accent);
-        drawNoteDesignSegment (g, cardHits.pitchGlobal, "Global", l.semi10, st.exprPitchGlobal,
+        drawNoteDesignSegment (g, cardHits.pitchGlobal, "Global", l.semi10, st.designPitchGlobal,
                                l.overBody (cardHits.pitchGlobal), l.accent);
         y += l.smallH + 6.0f;
 
-        if (st.exprPitchGlobal)
+        if (st.designPitchGlobal)
         {
             g.setColour (juce::Colour (0xff94a3b8u));
             drawTextWithFallback (g, "Range", l.med10, { l.K, y, l.L, l.smallH }, juce::Justification::centredLeft);
@@ -845,18 +845,18 @@ float RollNoteDesignPainter::paintExpressionBlock (juce::Graphics& g, Layout& l,
             x = cardHits.pitchNote.getX() - 6.0f - 66.0f;
             cardHits.pitchHigh = { x, y, 66.0f, l.smallH };
             cardHits.pitchLow = cardHits.pitchHigh.translated (-66.0f - 3.0f, 0.0f);
-            drawNoteDesignSegment (
-                g, cardHits.pitchLow,
-                noteDesignPitchBoundText (st.exprPitchMin, st.exprPitchHz, view.referencePitchHz, view.middleCOctave),
-                l.semi10, false, l.overBody (cardHits.pitchLow), l.accent);
-            drawNoteDesignSegment (
-                g, cardHits.pitchHigh,
-                noteDesignPitchBoundText (st.exprPitchMax, st.exprPitchHz, view.referencePitchHz, view.middleCOctave),
-                l.semi10, false, l.overBody (cardHits.pitchHigh), l.accent);
-            drawNoteDesignSegment (g, cardHits.pitchNote, "Note", l.semi10, ! st.exprPitchHz,
+            drawNoteDesignSegment (g, cardHits.pitchLow,
+                                   noteDesignPitchBoundText (st.designRangeMinPitch, st.designRangeInHz,
+                                                             view.referencePitchHz, view.middleCOctave),
+                                   l.semi10, false, l.overBody (cardHits.pitchLow), l.accent);
+            drawNoteDesignSegment (g, cardHits.pitchHigh,
+                                   noteDesignPitchBoundText (st.designRangeMaxPitch, st.designRangeInHz,
+                                                             view.referencePitchHz, view.middleCOctave),
+                                   l.semi10, false, l.overBody (cardHits.pitchHigh), l.accent);
+            drawNoteDesignSegment (g, cardHits.pitchNote, "Note", l.semi10, ! st.designRangeInHz,
                                    l.overBody (cardHits.pitchNote), l.accent, true, false);
-            drawNoteDesignSegment (g, cardHits.pitchHz, "Hz", l.semi10, st.exprPitchHz, l.overBody (cardHits.pitchHz),
-                                   l.accent, false, true);
+            drawNoteDesignSegment (g, cardHits.pitchHz, "Hz", l.semi10, st.designRangeInHz,
+                                   l.overBody (cardHits.pitchHz), l.accent, false, true);
             y += l.smallH + 6.0f;
         }
     }

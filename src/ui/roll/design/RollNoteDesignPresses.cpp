@@ -141,12 +141,12 @@ void RollNoteDesignPresses::press (juce::Point<float> p, bool rightButton)
         ! rightButton && ! getHits().panel.contains (p) && designRangeLinesShown (ctx, st))
     {
         DesignRangeLinesView lines;
-        lines.minPitch = st.exprPitchMin;
-        lines.maxPitch = st.exprPitchMax;
+        lines.minPitch = st.designRangeMinPitch;
+        lines.maxPitch = st.designRangeMaxPitch;
 
         if (const int line = designRangeLineAt (ctx, lines, p); line != 0)
         {
-            st.draggedRangeLine = line;
+            st.designRangeHoverLine = line;
             ctx.services.repaintCanvas();
             return;
         }
@@ -514,7 +514,7 @@ bool RollNoteDesignPresses::pressExpressionAndShape (juce::Point<float> p, bool 
 
     if (h.inBody (h.pitchRelative, p) || h.inBody (h.pitchGlobal, p))
     {
-        st.exprPitchGlobal = h.inBody (h.pitchGlobal, p);
+        st.designPitchGlobal = h.inBody (h.pitchGlobal, p);
         ctx.document.syncNotesFromStore();
         return true;
     }
@@ -527,7 +527,7 @@ bool RollNoteDesignPresses::pressExpressionAndShape (juce::Point<float> p, bool 
 
     if (h.inBody (h.pitchNote, p) || h.inBody (h.pitchHz, p))
     {
-        st.exprPitchHz = h.inBody (h.pitchHz, p);
+        st.designRangeInHz = h.inBody (h.pitchHz, p);
         return true;
     }
 
@@ -770,7 +770,7 @@ void RollNoteDesignPresses::drag (juce::Point<float> p, bool ctrl)
     const auto& h = getHits();
 
     // A held range line takes the pitch under the pointer: a whole pitch unless Ctrl, inside 0..127
-    if (st.draggedRangeLine != 0)
+    if (st.designRangeHoverLine != 0)
     {
         if (! std::isfinite (p.y))
             return;
@@ -780,7 +780,7 @@ void RollNoteDesignPresses::drag (juce::Point<float> p, bool ctrl)
         if (! ctrl)
             v = std::floor (v + 0.5);
 
-        (st.draggedRangeLine == 1 ? st.exprPitchMin : st.exprPitchMax) = juce::jlimit (0.0, 127.0, v);
+        (st.designRangeHoverLine == 1 ? st.designRangeMinPitch : st.designRangeMaxPitch) = juce::jlimit (0.0, 127.0, v);
         ctx.document.syncNotesFromStore();
         ctx.services.repaintCanvas();
         return;
@@ -834,7 +834,7 @@ void RollNoteDesignPresses::release()
     auto& st = design.getState();
     st.draggedInnerStop = -1;
     st.draggingPicker = st.draggingHue = st.draggingLineWidth = st.draggingExprStop = st.draggingPanel = false;
-    st.draggedRangeLine = 0;
+    st.designRangeHoverLine = 0;
 }
 
 bool RollNoteDesignPresses::wheel (juce::Point<float> p, float deltaY)
@@ -967,7 +967,7 @@ void RollNoteDesignPresses::editDesignRangeBound (bool high)
     field.setColour (juce::TextEditor::textColourId, juce::Colours::white);
     field.setColour (juce::TextEditor::outlineColourId, accent);
     field.setColour (juce::TextEditor::focusedOutlineColourId, accent);
-    field.setText (noteDesignPitchBoundText (high ? st.exprPitchMax : st.exprPitchMin, st.exprPitchHz,
+    field.setText (noteDesignPitchBoundText (high ? st.designRangeMaxPitch : st.designRangeMinPitch, st.designRangeInHz,
                                              canvas.getReferencePitchHz(), middleC),
                    false);
     field.setBounds (chip.getSmallestIntegerContainer());
@@ -1014,7 +1014,7 @@ bool RollNoteDesignPresses::setPitchRangeBound (bool high, const juce::String& t
     auto& st = design.getState();
     const int middleC = engine::effectiveMiddleCOctave();
     // A frequency the range reads below pitch 0 ("8hz") is no bound either
-    const double pitch = parsePitchEntry (text, st.exprPitchHz, canvas.getReferencePitchHz(), middleC);
+    const double pitch = parsePitchEntry (text, st.designRangeInHz, canvas.getReferencePitchHz(), middleC);
 
     if (pitch < 0.0)
     {
@@ -1023,7 +1023,7 @@ bool RollNoteDesignPresses::setPitchRangeBound (bool high, const juce::String& t
         return false;
     }
 
-    (high ? st.exprPitchMax : st.exprPitchMin) = pitch;
+    (high ? st.designRangeMaxPitch : st.designRangeMinPitch) = pitch;
     ctx.document.syncNotesFromStore();
     ctx.services.repaintCanvas();
     return true;

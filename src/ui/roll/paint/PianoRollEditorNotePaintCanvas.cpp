@@ -34,9 +34,9 @@ public:
     {
         const auto& design = roll.getPanels().getNoteDesign().getState();
         PitchColourRange mapping;
-        mapping.fixedRange = design.exprPitchGlobal;
-        mapping.rangeA = design.exprPitchMin;
-        mapping.rangeB = design.exprPitchMax;
+        mapping.fixedRange = design.designPitchGlobal;
+        mapping.rangeA = design.designRangeMinPitch;
+        mapping.rangeB = design.designRangeMaxPitch;
         return mapping;
     }
     juce::Rectangle<int> notePaintBounds() const override { return roll.getLocalBounds(); }

@@ -427,13 +427,13 @@ void RollPaintPass::registerPaintLayers()
                         return;
 
                     DesignRangeLinesView view;
-                    view.minPitch = st.exprPitchMin;
-                    view.maxPitch = st.exprPitchMax;
-                    view.inHz = st.exprPitchHz;
+                    view.minPitch = st.designRangeMinPitch;
+                    view.maxPitch = st.designRangeMaxPitch;
+                    view.inHz = st.designRangeInHz;
                     view.referenceHz = r.getTuningSnap().getReferencePitchHz();
                     view.middleCOctave = engine::effectiveMiddleCOctave();
                     view.uiScale = 1.0f; // the editor's transform scales the roll
-                    view.hoverLine = st.draggedRangeLine;
+                    view.hoverLine = st.designRangeHoverLine;
 
                     if (isPointerOverRollOrKeys (r))
                         view.pointer = r.getMouseXYRelative().toFloat();

@@ -661,10 +661,10 @@ TEST_F (ViewStateMirrorTest, TheNoteDesignsPitchMappingAndSavedLooksTravelWithTh
     auto& roll = editor->getPianoRoll();
     editor->runTimerTick();
     auto& design = roll.getPanels().getNoteDesign().getState();
-    design.exprPitchGlobal = true;
-    design.exprPitchMin = 48.5;
-    design.exprPitchMax = 84.0;
-    design.exprPitchHz = true;
+    design.designPitchGlobal = true;
+    design.designRangeMinPitch = 48.5;
+    design.designRangeMaxPitch = 84.0;
+    design.designRangeInHz = true;
     editor->runTimerTick();
 
     const auto& settings = processor.getEditorSide().getSettings();
@@ -679,14 +679,14 @@ TEST_F (ViewStateMirrorTest, TheNoteDesignsPitchMappingAndSavedLooksTravelWithTh
     roll.getPanels().getNoteDesign().saveDesign();
     const auto block = state();
 
-    design.exprPitchGlobal = false;
+    design.designPitchGlobal = false;
     design.savedDesigns.clear();
     editor->runTimerTick();
     processor.setStateInformation (block.getData(), (int) block.getSize());
     editor->runTimerTick();
 
-    EXPECT_TRUE (design.exprPitchGlobal);
-    EXPECT_EQ (design.exprPitchMin, 48.5);
+    EXPECT_TRUE (design.designPitchGlobal);
+    EXPECT_EQ (design.designRangeMinPitch, 48.5);
     ASSERT_EQ (design.savedDesigns.size(), 1u);
     EXPECT_EQ (design.savedDesigns[0].name, "Design 1");
     EXPECT_EQ (design.savedDesigns[0].colA, 0xff123456u);

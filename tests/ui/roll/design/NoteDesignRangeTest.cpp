@@ -108,14 +108,14 @@ TEST_F (DesignRangeLinesTest, TheBoundsShowAsDashedLinesOnlyForANoteColouredByPi
     auto& st = roll.getPanels().getNoteDesign().getState();
     st.designPanelOpen = true;
     st.designNoteId = id;
-    st.exprPitchMin = 60.0;
-    st.exprPitchMax = 67.0;
+    st.designRangeMinPitch = 60.0;
+    st.designRangeMaxPitch = 67.0;
 
     // Relative mapping: no lines
     EXPECT_FALSE (designRangeLinesShown (roll.getContext(), st));
     EXPECT_EQ (litOnRow (paintLines(), (int) pitchRowCentreY (roll.getContext(), 60.0)), 0);
 
-    st.exprPitchGlobal = true;
+    st.designPitchGlobal = true;
     ASSERT_TRUE (designRangeLinesShown (roll.getContext(), st));
     EXPECT_FLOAT_EQ (pitchRowCentreY (roll.getContext(), 60.0), roll.getViewport().pitchToY (60.0) + 10.0f);
 

@@ -435,8 +435,8 @@ TEST_F (RollNoteDesignCardTest, TheRangeChipsTakeTypedBoundsInPlace)
         presses.commitDesignRangeBound (step.commit);
         EXPECT_EQ (presses.getDesignRangeField(), nullptr);
         presses.commitDesignRangeBound (true); // the focus loss after Return finds no field
-        EXPECT_DOUBLE_EQ (state().exprPitchMin, step.min) << step.text;
-        EXPECT_DOUBLE_EQ (state().exprPitchMax, step.max) << step.text;
+        EXPECT_DOUBLE_EQ (state().designRangeMinPitch, step.min) << step.text;
+        EXPECT_DOUBLE_EQ (state().designRangeMaxPitch, step.max) << step.text;
         EXPECT_EQ (roll.getStatusLine().read() == refusal, step.refused) << step.text;
     }
 }
@@ -456,21 +456,21 @@ TEST_F (RollNoteDesignCardTest, PitchMappingCcLaneScrollAndAPressOutside)
     ASSERT_FALSE (hits().pitchGlobal.isEmpty());
     EXPECT_TRUE (hits().pitchLow.isEmpty());
     click (hits().pitchGlobal.getCentre());
-    EXPECT_TRUE (state().exprPitchGlobal);
+    EXPECT_TRUE (state().designPitchGlobal);
     EXPECT_FALSE (hits().pitchLow.isEmpty());
     auto& presses = roll.getPanels().getNoteDesignPresses();
     EXPECT_TRUE (presses.setPitchRangeBound (true, "G#5"));
-    EXPECT_DOUBLE_EQ (state().exprPitchMax, 80.0);
+    EXPECT_DOUBLE_EQ (state().designRangeMaxPitch, 80.0);
     // Auto follows the host: where middle C is C5 (the Standalone), G#5 is the G# just above it
     autoMiddleC.store (5);
     EXPECT_TRUE (presses.setPitchRangeBound (true, "G#5"));
-    EXPECT_DOUBLE_EQ (state().exprPitchMax, 68.0);
+    EXPECT_DOUBLE_EQ (state().designRangeMaxPitch, 68.0);
     autoMiddleC.store (4);
     EXPECT_TRUE (presses.setPitchRangeBound (true, "G#5"));
     EXPECT_FALSE (presses.setPitchRangeBound (false, "not a pitch"));
-    EXPECT_DOUBLE_EQ (state().exprPitchMin, 0.0);
+    EXPECT_DOUBLE_EQ (state().designRangeMinPitch, 0.0);
     click (hits().pitchHz.getCentre());
-    EXPECT_TRUE (state().exprPitchHz);
+    EXPECT_TRUE (state().designRangeInHz);
 
     // CC shows the lane pill (the pattern has no lanes)
     click (hits().exprSources[5].getCentre());

@@ -405,7 +405,7 @@ TEST_F (RollWidgetDragsTest, AGlobalPitchRangeLineFollowsThePointerOnWholePitche
     roll.getPanels().getNoteDesign().openNoteDesignPanel (id);
     auto& st = roll.getPanels().getNoteDesign().getState();
     ASSERT_TRUE (st.designPanelOpen);
-    st.exprPitchGlobal = true;
+    st.designPitchGlobal = true;
     const auto& ctx = roll.getContext();
     const float x = roll.getViewport().getNoteArea().getX() + 40.0f;
 
@@ -429,22 +429,22 @@ TEST_F (RollWidgetDragsTest, AGlobalPitchRangeLineFollowsThePointerOnWholePitche
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        st.exprPitchMin = 60.0;
-        st.exprPitchMax = 67.0;
+        st.designRangeMinPitch = 60.0;
+        st.designRangeMaxPitch = 67.0;
         const juce::Point<float> down (x, centre (c.from));
         testsupport::treeMouseDown (roll, leftEvent (roll, down, down));
-        EXPECT_NE (st.draggedRangeLine, 0);
+        EXPECT_NE (st.designRangeHoverLine, 0);
         testsupport::treeMouseDrag (roll, leftEvent (roll, down, { x, c.toY }, c.mods));
         testsupport::treeMouseUp (roll, leftEvent (roll, down, { x, c.toY }, c.mods));
-        EXPECT_EQ (st.draggedRangeLine, 0);
+        EXPECT_EQ (st.designRangeHoverLine, 0);
         EXPECT_TRUE (st.designPanelOpen) << "a press on a line keeps the card";
 
         if (c.wantMin >= 0.0)
-            EXPECT_DOUBLE_EQ (st.exprPitchMin, c.wantMin);
+            EXPECT_DOUBLE_EQ (st.designRangeMinPitch, c.wantMin);
         else
-            EXPECT_NE (st.exprPitchMin, std::floor (st.exprPitchMin)) << "a fractional pitch with Ctrl";
+            EXPECT_NE (st.designRangeMinPitch, std::floor (st.designRangeMinPitch)) << "a fractional pitch with Ctrl";
 
-        EXPECT_DOUBLE_EQ (st.exprPitchMax, c.wantMax);
+        EXPECT_DOUBLE_EQ (st.designRangeMaxPitch, c.wantMax);
     }
 }
 

@@ -205,10 +205,10 @@ TEST_F (PianoRollNotePainterTest, ColourByPitchFollowsTheGlobalMapping)
     for (const auto& c : cases)
     {
         const FlatLook flat;
-        design.exprPitchGlobal = c.global;
-        design.exprPitchMin = c.low;
-        design.exprPitchMax = c.high;
-        design.exprPitchHz = c.hz;
+        design.designPitchGlobal = c.global;
+        design.designRangeMinPitch = c.low;
+        design.designRangeMaxPitch = c.high;
+        design.designRangeInHz = c.hz;
         roll.getPaintPass().getNotePainter().invalidateNoteLook();
 
         const auto image = paintNote (note, false);
@@ -218,7 +218,7 @@ TEST_F (PianoRollNotePainterTest, ColourByPitchFollowsTheGlobalMapping)
             << c.global << " " << c.low << ".." << c.high << " hz " << c.hz << ": " << pixel.toDisplayString (true);
     }
 
-    design.exprPitchGlobal = false;
+    design.designPitchGlobal = false;
 }
 
 TEST_F (PianoRollNotePainterTest, BentNoteRibbonFollowsItsCurve)
