@@ -127,13 +127,13 @@ TEST (ExtractJob, DeliversStampedResultsAndServesRepeatsFromItsCaches)
     // The same request again: a copy of the cached result, with the new submission's numbers.
     job.setGeneration (5);
     auto again = requestFor (source);
-    again.noteSequence = 42;
+    again.noteStore = 42;
     job.submit (again, got.named ("again"));
     ASSERT_TRUE (got.waitFor ({ "again" }));
     EXPECT_EQ (got.status ("again"), ExtractStatus::notes);
     EXPECT_EQ (got.results["again"]->generation, 5u);
     EXPECT_EQ (got.results["again"]->serial, 2u);
-    EXPECT_EQ (got.results["again"]->noteSequence, 42u);
+    EXPECT_EQ (got.results["again"]->noteStore, 42u);
     EXPECT_NE (got.results["again"], got.results["first"]);
     EXPECT_EQ (got.results["again"]->notes.size(), got.results["first"]->notes.size());
     EXPECT_EQ (job.cachedResultCount(), 1u);

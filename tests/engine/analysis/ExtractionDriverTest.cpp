@@ -290,7 +290,7 @@ TEST (ExtractionDriver, RequestKeysCompareTheRightMembers)
     auto b = a;
     b.generation = 9;
     b.serial = 4;
-    b.noteSequence = 1;
+    b.noteStore = 1;
     b.channel = 2;
     EXPECT_TRUE (a.sameResult (b));
 

@@ -91,14 +91,14 @@ TEST (SpectralLevelCurve, TidySortsClampsAndFillsShortLists)
 
     for (const auto& c : cases)
     {
-        LevelCurve curve;
+        SpectralCurve curve;
         curve.points = c.in;
         curve.tidy();
         EXPECT_EQ (curve.points, c.expected) << c.in.size();
     }
 
     // One point reads as the identity once tidied
-    LevelCurve one;
+    SpectralCurve one;
     one.custom = true;
     one.points = { { 0.5f, 0.8f } };
     one.tidy();
@@ -109,7 +109,7 @@ TEST (SpectralLevelCurve, TidySortsClampsAndFillsShortLists)
 
 TEST (SpectralLevelCurve, ValueAtIsPiecewiseLinearAndSafeAtOneX)
 {
-    LevelCurve curve;
+    SpectralCurve curve;
     curve.points = { { 0.2f, 0.1f }, { 0.6f, 0.9f } };
 
     struct Case

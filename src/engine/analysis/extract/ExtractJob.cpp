@@ -161,8 +161,8 @@ std::uint64_t ExtractJob::submit (ExtractRequest request, Callback onDone)
             hit = std::make_shared<ExtractionResult> (*cached->value);
             hit->generation = request.generation;
             hit->serial = request.serial;
-            hit->noteSequence = request.noteSequence;
-            hit->noteSequenceVersion = request.noteSequenceVersion;
+            hit->noteStore = request.noteStore;
+            hit->noteStoreVersion = request.noteStoreVersion;
         }
 
         if (running != nullptr)

@@ -60,8 +60,8 @@ struct ExtractRequest
     std::shared_ptr<const spectral::SpectralSourceContext> source;
     std::uint32_t snapshotId = 0;
     std::int32_t layerId = -1;
-    std::uint64_t noteSequence = std::numeric_limits<std::uint64_t>::max();
-    std::uint64_t noteSequenceVersion = std::numeric_limits<std::uint64_t>::max();
+    std::uint64_t noteStore = std::numeric_limits<std::uint64_t>::max();
+    std::uint64_t noteStoreVersion = std::numeric_limits<std::uint64_t>::max();
     std::int64_t startSample = 0;
     std::int64_t lengthSamples = 0;
     ExtractSettings settings;
@@ -124,8 +124,8 @@ struct ExtractionResult
     std::int32_t variant = 1;
     std::uint32_t snapshotId = 0;
     std::int32_t layerId = -1;
-    std::uint64_t noteSequence = std::numeric_limits<std::uint64_t>::max();
-    std::uint64_t noteSequenceVersion = std::numeric_limits<std::uint64_t>::max();
+    std::uint64_t noteStore = std::numeric_limits<std::uint64_t>::max();
+    std::uint64_t noteStoreVersion = std::numeric_limits<std::uint64_t>::max();
     std::int64_t startSample = 0;
     std::int64_t lengthSamples = 0;
 

@@ -62,7 +62,7 @@ public:
     float kneeWidth = 0.5f;
     float noiseSuppression = 0.2f;
     int lineSmoothing = 1;
-    LevelCurve customCurve;
+    SpectralCurve customCurve;
     int octaveShift = 0;
     float referencePitch = 440.0f;
     int detailChoice = 1;
@@ -73,7 +73,7 @@ public:
     double startOffsetBeats = 0.0;
     int overlap = 2;
     bool wholeFileLoudness = false;
-    std::vector<SpectralGradientStop> gradientStops;
+    std::vector<GradientStop> gradientStops;
     bool customGradient = false;
     bool stopsSeeded = false;
     double mp3OffsetBeats = 0.0;
@@ -109,7 +109,7 @@ public:
         const std::vector<std::uint32_t>& getColourTable() const noexcept { return colourTable; }
 
         int builtColourMap = 0;
-        std::vector<SpectralGradientStop> builtStops;
+        std::vector<GradientStop> builtStops;
         std::vector<std::uint32_t> colourTable = std::vector<std::uint32_t> (1024, 0);
     };
 

@@ -127,7 +127,7 @@ std::uint32_t colourMapColour (int map, float x, float alpha, std::uint32_t mono
     return withAlpha (interpolateArgb (stops[i], stops[i + 1], f - (float) i), alpha);
 }
 
-std::vector<std::uint32_t> bakeGradient (std::vector<SpectralGradientStop> stops)
+std::vector<std::uint32_t> bakeGradient (std::vector<GradientStop> stops)
 {
     if (stops.empty())
         stops.push_back ({ 0.0f, 0xff000000u });
@@ -177,12 +177,12 @@ float spectrogramLevel (float level, float floorDb, float rise, float brightness
     return std::pow (v, 1.0f / std::max (brightness, 0.1f));
 }
 
-LevelCurve makeSimpleLevelCurve (float floorDb, float rise, float brightness)
+SpectralCurve makeSimpleLevelCurve (float floorDb, float rise, float brightness)
 {
     const float e = std::clamp ((floorDb + 90.0f) / 90.0f, 0.0f, 1.0f);
     const float k = e + std::max ((1.0f - e) * rise, 0.0001f);
 
-    LevelCurve curve;
+    SpectralCurve curve;
     curve.custom = true;
     curve.points.emplace_back (0.0f, 0.0f);
 
@@ -207,7 +207,7 @@ float levelCurve (float v, const SpectralRenderSettings& settings) noexcept
 } // namespace spectral
 
 //==============================================================================
-void spectral::LevelCurve::tidy()
+void spectral::SpectralCurve::tidy()
 {
     std::stable_sort (points.begin(), points.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
 
@@ -222,6 +222,6 @@ void spectral::LevelCurve::tidy()
         points = { { 0.0f, 0.0f }, { 1.0f, 1.0f } };
 }
 
-float spectral::LevelCurve::valueAt (float x) const noexcept { return curveValueAt (points, x); }
+float spectral::SpectralCurve::valueAt (float x) const noexcept { return curveValueAt (points, x); }
 
 } // namespace velmora::engine

@@ -87,7 +87,7 @@ struct SpectralAnalysisSnapshot
 /** A scan layer's custom level curve: (x, y) points, both 0..1, kept in rising x. While `custom` is set it takes
     the place of the simple floor, rise and brightness mapping.
 */
-struct LevelCurve
+struct SpectralCurve
 {
     bool custom = false;
     std::vector<std::pair<float, float>> points;
@@ -100,7 +100,7 @@ struct LevelCurve
 };
 
 /** One gradient stop of a custom colour map. */
-struct SpectralGradientStop
+struct GradientStop
 {
     float position = 0.0f;
     std::uint32_t argb = 0xff000000u;
@@ -120,7 +120,7 @@ struct SpectralRenderSettings
     bool wholeFileLoudness = false;
     int lineSmoothing = 0;
     int colourMap = 0; // -1: the colour table below
-    std::vector<SpectralGradientStop> gradientStops;
+    std::vector<GradientStop> gradientStops;
     std::vector<std::uint32_t> colourTable; // 1024 ARGB words
     std::uint32_t accentColour = 0xffffffffu;
     int sequence = 0;

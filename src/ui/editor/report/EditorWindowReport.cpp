@@ -473,7 +473,7 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
                    << " collapsed=" << (scanPanel.scanPanelCollapsed ? 1 : 0)
                    << " locked=" << (scanPanel.scanPanelLocked ? 1 : 0)
                    << " range=" << juce::String (range.scanRangeMinHz, 1) << "-"
-                   << juce::String (range.scanRangeMaxHz, 1) << " status=" << scan.getStatus();
+                   << juce::String (range.scanRangeMaxHz, 1) << " status=" << scan.getExtractStatusText();
         }
 
         // Where a note of pitch 60 from beat 0 to beat 1 would lie in the window (the view's beats and rows), and the

@@ -276,8 +276,8 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
             return selection.on;
         };
         // "Pitch range shown": the display range dialog over the active layer, and its label
-        links.openRangeDialog = [this]
-        { stateParts->scanRange->openScanRangeDialog (stateParts->scan->getActiveAnalyser()); };
+        links.showScanRangeDialog = [this]
+        { stateParts->scanRange->showScanRangeDialog (stateParts->scan->getActiveAnalyser()); };
         links.rangeLabel = [this] { return stateParts->scanRange->getLabel(); };
     }
     commandParts->pitchSnappingPart = std::make_unique<RollPitchSnapping> (stateParts->partContext);

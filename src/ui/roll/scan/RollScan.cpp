@@ -62,7 +62,7 @@ std::array<float, 8> RollScan::presetSliders (int index) noexcept
 void RollScan::setScanLayers (velmora::engine::spectral::ScanLayerList* list)
 {
     scanLayers = list;
-    selectActiveScanLayer();
+    refreshActiveAnalyzer();
     wireScanLayerCallbacks();
 }
 
@@ -132,7 +132,7 @@ bool RollScan::addScanLayer (const juce::String& path, double tempoBpm, double s
     analyser->audioTempo = sourceBpm > 0.0 ? sourceBpm : -1.0;
     analyser->sectionStartSeconds = sectionStart;
     analyser->sectionEndSeconds = sectionEnd;
-    selectActiveScanLayer();
+    refreshActiveAnalyzer();
 
     try
     {
@@ -153,7 +153,7 @@ bool RollScan::addScanLayer (const juce::String& path, double tempoBpm, double s
     return true;
 }
 
-void RollScan::selectActiveScanLayer()
+void RollScan::refreshActiveAnalyzer()
 {
     int id = -1;
     activeScanAnalyser.reset();
@@ -170,7 +170,7 @@ void RollScan::selectActiveScanLayer()
         return;
 
     if (activeScanLayerId != -1 && hasConversion())
-        clearExtractPreview();
+        discardExtraction();
 
     activeScanLayerId = id;
 }
@@ -178,12 +178,12 @@ void RollScan::selectActiveScanLayer()
 void RollScan::clearScanLayers()
 {
     if (hasConversion())
-        clearExtractPreview();
+        discardExtraction();
 
     if (scanLayers != nullptr)
         scanLayers->clear();
 
-    selectActiveScanLayer();
+    refreshActiveAnalyzer();
     context.services.repaintCanvas();
 }
 
@@ -255,7 +255,7 @@ bool RollScan::swapScanLayerAB()
     if (scanLayers == nullptr || ! scanLayers->swapCompare())
         return false;
 
-    selectActiveScanLayer();
+    refreshActiveAnalyzer();
     context.services.repaintCanvas();
     return true;
 }
@@ -281,8 +281,8 @@ bool RollScan::convertFinishedScan()
         || activeScanAnalyser == nullptr)
         return false;
 
-    startExtraction (false);
-    return conversion.running;
+    startOrCancelExtraction (false);
+    return extractRunning;
 }
 
 void RollScan::stampSpectrogram (int which)
@@ -335,45 +335,45 @@ velmora::engine::extract::ExtractRequest RollScan::buildRequest() const
     velmora::engine::extract::ExtractRequest request;
     auto& s = request.settings;
     const auto slider = [this] (int i) { return (double) std::clamp (extractSliders[(size_t) i], 0.0f, 1.0f); };
-    s.backend = extractPolyphonic ? "basic-pitch/1" : "native-yin/1";
+    s.backend = polyphonic ? "basic-pitch/1" : "native-yin/1";
     s.minHz = 30.0;
     s.maxHz = 4200.0;
-    s.monophonic = ! extractPolyphonic;
+    s.monophonic = ! polyphonic;
     s.noteSplitting = slider (0);
     s.shortestNoteMs = slider (1) * 390.0 + 10.0;
     s.joinGapMs = slider (2) * 300.0;
     s.vibratoRangeCents = slider (3) * 280.0 + 20.0;
-    s.confidenceNeeded = extractPolyphonic ? slider (3) * 0.9 + 0.05 : 0.5;
-    s.vibratoFromAudio = extractPolyphonic ? extractVibratoFromAudio : true;
-    s.slidesFromAudio = extractPolyphonic ? extractSlidesFromAudio : true;
+    s.confidenceNeeded = polyphonic ? slider (3) * 0.9 + 0.05 : 0.5;
+    s.vibratoFromAudio = polyphonic ? vibratoFromAudio : true;
+    s.slidesFromAudio = polyphonic ? slidesFromAudio : true;
     request.channel = 0;
     request.layerId = activeScanLayerId;
 
     if (auto* store = context.document.getStore())
     {
-        request.noteSequence = (std::uint64_t) reinterpret_cast<std::uintptr_t> (store);
-        request.noteSequenceVersion = store->getVersion();
+        request.noteStore = (std::uint64_t) reinterpret_cast<std::uintptr_t> (store);
+        request.noteStoreVersion = store->getVersion();
     }
 
     return request;
 }
 
-void RollScan::startExtraction (bool remake)
+void RollScan::startOrCancelExtraction (bool rerun)
 {
     if (scanLayers == nullptr || activeScanAnalyser == nullptr)
         return;
 
-    if (conversion.job == nullptr)
-        conversion.job = std::make_unique<velmora::engine::extract::ExtractJob>();
+    if (extractJob == nullptr)
+        extractJob = std::make_unique<velmora::engine::extract::ExtractJob>();
 
     // The polyphonic model is the one built into the program (registered once per process)
     static const bool modelRegistered = basicpitch::registerBuiltInModel();
     juce::ignoreUnused (modelRegistered);
 
-    if (conversion.running && ! remake)
+    if (extractRunning && ! rerun)
     {
-        conversion.job->cancel();
-        conversion.status = "Cancelling...";
+        extractJob->cancel();
+        extractStatusText = "Cancelling...";
         context.services.repaintCanvas();
         return;
     }
@@ -389,7 +389,7 @@ void RollScan::startExtraction (bool remake)
 
     if (source == nullptr || source->samples == nullptr || source->samples->empty())
     {
-        conversion.status = "Scan a file first.";
+        extractStatusText = "Scan a file first.";
         context.services.repaintCanvas();
         return;
     }
@@ -416,7 +416,7 @@ void RollScan::startExtraction (bool remake)
 
         if (length < (std::int64_t) (rate * 0.05))
         {
-            conversion.status =
+            extractStatusText =
                 "The time selection is outside the audio or shorter than 50 ms - clear it or select more.";
             context.services.repaintCanvas();
             return;
@@ -429,37 +429,37 @@ void RollScan::startExtraction (bool remake)
     request.startSample = start;
     request.lengthSamples = length;
 
-    conversion.job->setGeneration (conversion.generation);
-    conversion.running = true;
+    extractJob->setGeneration (extractToken);
+    extractRunning = true;
 
-    if (! remake)
-        conversion.status = juce::String (selection ? "Analyzing the selection, " : "Analyzing ")
+    if (! rerun)
+        extractStatusText = juce::String (selection ? "Analyzing the selection, " : "Analyzing ")
                             + secondsText ((double) length / std::max (rate, 1.0)) + " s...";
 
     const juce::WeakReference<RollScan> safe (this);
-    conversion.taskId = conversion.job->submit (std::move (request),
-                                                [safe] (std::shared_ptr<const ExtractionResult> result)
-                                                {
-                                                    if (auto* scan = safe.get())
-                                                        scan->handleExtractionResult (std::move (result));
-                                                });
+    extractRequestSerial = extractJob->submit (std::move (request),
+                                               [safe] (std::shared_ptr<const ExtractionResult> result)
+                                               {
+                                                   if (auto* scan = safe.get())
+                                                       scan->handleExtractionResult (std::move (result));
+                                               });
     context.services.repaintCanvas();
 }
 
 void RollScan::dropPreview()
 {
-    conversion.curveFits.clear();
-    conversion.result.reset();
-    conversion.previewNotes.clear();
-    conversion.warnings.clear();
+    extractCurveFits.clear();
+    extractResult.reset();
+    previewNotes.clear();
+    previewWarnings.clear();
 }
 
 void RollScan::handleExtractionResult (std::shared_ptr<const ExtractionResult> result)
 {
-    if (result == nullptr || result->generation != conversion.generation || result->serial != conversion.taskId)
+    if (result == nullptr || result->generation != extractToken || result->serial != extractRequestSerial)
         return;
 
-    conversion.running = false;
+    extractRunning = false;
     const auto status = result->status;
 
     if (status == ExtractStatus::notes || status == ExtractStatus::noNotes)
@@ -470,39 +470,39 @@ void RollScan::handleExtractionResult (std::shared_ptr<const ExtractionResult> r
             || (std::uint32_t) snapshot->generation != result->snapshotId)
         {
             dropPreview();
-            conversion.status = "The layer changed while analyzing - analyze again.";
+            extractStatusText = "The layer changed while analyzing - analyze again.";
             context.services.repaintCanvas();
             return;
         }
 
-        if (conversion.result != result)
-            conversion.curveFits.clear();
+        if (extractResult != result)
+            extractCurveFits.clear();
 
-        conversion.result = result;
-        conversion.layerId = result->layerId;
-        conversion.snapshotId = (std::int64_t) result->snapshotId;
+        extractResult = result;
+        previewLayerId = result->layerId;
+        previewSnapshotGeneration = (std::int64_t) result->snapshotId;
 
         if (status == ExtractStatus::notes)
         {
-            rebuildExtractPreview();
+            reshapeExtractPreview();
             const auto time = result->analysisMs > 0.5
                                   ? juce::String (std::llround (result->analysisMs + result->shapingMs)) + " ms"
                                   : "re-shaped in " + juce::String (result->shapingMs, 1) + " ms";
-            conversion.status = juce::String ((int) conversion.previewNotes.size()) + " notes (" + time
+            extractStatusText = juce::String ((int) previewNotes.size()) + " notes (" + time
                                 + "). Drag the sliders - Accept inserts them.";
         }
         else
         {
-            conversion.previewNotes.clear();
-            conversion.warnings.clear();
-            conversion.status = result->shapingMs > 0.0 && result->analysisMs <= 0.5
+            previewNotes.clear();
+            previewWarnings.clear();
+            extractStatusText = result->shapingMs > 0.0 && result->analysisMs <= 0.5
                                     ? "No notes at these settings - ease the last slider back."
                                     : "No notes found in this layer.";
         }
     }
     else if (status == ExtractStatus::cancelled)
     {
-        conversion.status = "Cancelled.";
+        extractStatusText = "Cancelled.";
     }
     else if (status == ExtractStatus::superseded)
     {
@@ -511,58 +511,57 @@ void RollScan::handleExtractionResult (std::shared_ptr<const ExtractionResult> r
     else if (status == ExtractStatus::failed)
     {
         dropPreview();
-        conversion.status = "Failed: " + juce::String (result->message);
+        extractStatusText = "Failed: " + juce::String (result->message);
     }
 
     context.services.repaintCanvas();
 }
 
-void RollScan::rebuildExtractPreview()
+void RollScan::reshapeExtractPreview()
 {
-    conversion.previewNotes.clear();
-    conversion.warnings.clear();
+    previewNotes.clear();
+    previewWarnings.clear();
 
-    if (conversion.result == nullptr)
+    if (extractResult == nullptr)
         return;
 
-    conversion.bendRange = hostBendRange();
+    previewBendRange = hostBendRange();
     PreviewShaping shaping;
     shaping.keepBends = extractSliders[4];
-    shaping.keepTuning = extractKeepTuning;
+    shaping.keepTuning = keepTuning;
     shaping.ignoreQuiet = extractSliders[5];
     shaping.pressureFromLoudness = extractSliders[6];
     shaping.quantize = extractSliders[7];
-    shaping.snapToKey = extractSnapToKey && context.keyScale.isHighlighted();
-    shaping.vibratoAsLfo = extractVibratoAsLfo;
+    shaping.snapToKey = snapToKey && context.keyScale.isHighlighted();
+    shaping.vibratoAsLfo = vibratoAsLfo;
     shaping.fitCurves = true;
     shaping.secondsPerBeat = 60.0 / std::max (hostTempo(), 20.0);
 
-    conversion.previewNotes = shapePreviewNotes (
-        *conversion.result, shaping, conversion.bendRange < 2 ? 1.0 : (double) conversion.bendRange,
-        [this] (int p) { return snapPitch (p); }, [this] (double b) { return snapBeat (b); }, conversion.warnings,
-        &conversion.curveFits);
+    previewNotes = shapePreviewNotes (
+        *extractResult, shaping, previewBendRange < 2 ? 1.0 : (double) previewBendRange,
+        [this] (int p) { return snapPitch (p); }, [this] (double b) { return snapBeat (b); }, previewWarnings,
+        &extractCurveFits);
 
-    for (const auto& warning : conversion.result->warnings)
-        conversion.warnings.push_back (warning);
+    for (const auto& warning : extractResult->warnings)
+        previewWarnings.push_back (warning);
 }
 
 void RollScan::acceptExtractPreview()
 {
     auto* store = context.document.getStore();
 
-    if (conversion.result == nullptr || conversion.previewNotes.empty() || store == nullptr)
+    if (extractResult == nullptr || previewNotes.empty() || store == nullptr)
         return;
 
-    const bool sameStore =
-        conversion.result->status == ExtractStatus::notes
-        && conversion.result->noteSequence == (std::uint64_t) reinterpret_cast<std::uintptr_t> (store);
+    const bool sameStore = extractResult->status == ExtractStatus::notes
+                           && extractResult->noteStore == (std::uint64_t) reinterpret_cast<std::uintptr_t> (store);
     const auto snapshot = activeSnapshot();
-    const bool sameScan = activeScanLayerId == conversion.layerId && snapshot != nullptr
-                          && (std::int64_t) (std::uint32_t) snapshot->generation == conversion.snapshotId;
+    const bool sameScan = activeScanLayerId == previewLayerId && snapshot != nullptr
+                          && (std::int64_t) (std::uint32_t) snapshot->generation == previewSnapshotGeneration;
 
     if (sameStore && sameScan)
     {
-        const auto preview = conversion.previewNotes;
+        const auto preview = previewNotes;
         store->pushUndoState();
         auto& selection = context.selection;
         selection.clearNotes();
@@ -595,15 +594,15 @@ void RollScan::acceptExtractPreview()
             selection.setPrimaryId (first);
 
         endConversion();
-        conversion.status = "Inserted " + juce::String ((int) preview.size()) + " notes (Ctrl+Z undoes all of them).";
+        extractStatusText = "Inserted " + juce::String ((int) preview.size()) + " notes (Ctrl+Z undoes all of them).";
         context.document.syncNotesFromStore();
     }
     else
     {
-        conversion.status = sameScan ? "A different scrivet is open now - re-made the preview for it, Accept again."
+        extractStatusText = sameScan ? "A different scrivet is open now - re-made the preview for it, Accept again."
                                      : "The scan changed since this preview - re-made it, Accept again.";
-        context.services.showToast ("Preview re-made", conversion.status, 0.0f);
-        startExtraction (sameScan);
+        context.services.showToast ("Preview re-made", extractStatusText, 0.0f);
+        startOrCancelExtraction (sameScan);
     }
 
     context.services.repaintCanvas();
@@ -612,51 +611,51 @@ void RollScan::acceptExtractPreview()
 void RollScan::endConversion()
 {
     // A new generation: every answer still on its way is stale
-    ++conversion.generation;
+    ++extractToken;
 
-    if (conversion.job != nullptr)
+    if (extractJob != nullptr)
     {
-        conversion.job->setGeneration (conversion.generation);
-        conversion.job->cancel();
+        extractJob->setGeneration (extractToken);
+        extractJob->cancel();
     }
 
-    conversion.running = false;
+    extractRunning = false;
     dropPreview();
 }
 
-void RollScan::clearExtractPreview()
+void RollScan::discardExtraction()
 {
     endConversion();
 
     // A heatmap conversion on its way then delivers nothing
     if (heatmapJob != nullptr)
         heatmapJob->cancel();
-    conversion.status.clear();
+    extractStatusText.clear();
     context.services.repaintCanvas();
 }
 
-void RollScan::extractSliderChanged (int index)
+void RollScan::onExtractSliderChanged (int index)
 {
     if (index > 3)
-        rebuildExtractPreview();
+        reshapeExtractPreview();
     else if (hasConversion())
-        startExtraction (true);
+        startOrCancelExtraction (true);
 
     context.services.repaintCanvas();
 }
 
-void RollScan::applyExtractPreset (int index)
+void RollScan::applySoundPreset (int index)
 {
     if ((unsigned) index > 4u)
         return;
 
-    extractPreset = index;
-    extractPolyphonic = index == 4;
+    soundPreset = index;
+    polyphonic = index == 4;
     extractSliders = presetSliders (index);
-    extractKeepTuning = index != 1;
+    keepTuning = index != 1;
 
     if (hasConversion())
-        startExtraction (true);
+        startOrCancelExtraction (true);
 
     context.services.repaintCanvas();
 }
@@ -664,10 +663,10 @@ void RollScan::applyExtractPreset (int index)
 void RollScan::drawExtractPreview (juce::Graphics& g)
 {
     // A preview shaped for another bend range is shaped again
-    if (conversion.result != nullptr && hostBendRange() != conversion.bendRange)
-        rebuildExtractPreview();
+    if (extractResult != nullptr && hostBendRange() != previewBendRange)
+        reshapeExtractPreview();
 
-    if (conversion.previewNotes.empty())
+    if (previewNotes.empty())
         return;
 
     const auto& view = context.viewport;
@@ -678,7 +677,7 @@ void RollScan::drawExtractPreview (juce::Graphics& g)
     const auto accent = juce::Colour (getThemeManager().getAccentColour());
     const float rowHeight = view.getRowHeight();
 
-    for (const auto& note : conversion.previewNotes)
+    for (const auto& note : previewNotes)
     {
         const float x = view.beatToX (note.start), xEnd = view.beatToX (note.start + note.length);
 

@@ -70,7 +70,7 @@ public:
     */
     bool isScannableFile (const juce::File& file) const;
     /** Follows the list's active layer; a change of layer drops the conversion. */
-    void selectActiveScanLayer();
+    void refreshActiveAnalyzer();
     /** Drops the conversion and every layer. */
     void clearScanLayers();
     /** Every analyser's changes repaint the roll (posted to the message thread). */
@@ -89,21 +89,21 @@ public:
 
     //==============================================================================
     // Conversion
-    /** Starts a conversion of the active layer, or cancels the running one; remake re-makes the preview after
+    /** Starts a conversion of the active layer, or cancels the running one; rerun re-makes the preview after
         a change of settings (it replaces a running request and leaves the status line).
     */
-    void startExtraction (bool remake);
+    void startOrCancelExtraction (bool rerun);
     void handleExtractionResult (std::shared_ptr<const velmora::engine::extract::ExtractionResult> result);
     /** Re-shapes the kept result into preview notes with the current shaping (no new analysis). */
-    void rebuildExtractPreview();
+    void reshapeExtractPreview();
     /** Inserts the preview as one undo step while it still belongs to the layer and store, else re-makes it. */
     void acceptExtractPreview();
     /** Cancels and drops everything (results on their way are then ignored). */
-    void clearExtractPreview();
+    void discardExtraction();
     /** After a slider (0..7) was set: 4 and above re-shape, the others re-run a conversion that exists. */
-    void extractSliderChanged (int index);
+    void onExtractSliderChanged (int index);
     /** A sound preset 0..4 (VOICE, BASS, LEAD, ALL, POLYPHONIC) sets the sliders; larger indices do nothing. */
-    void applyExtractPreset (int index);
+    void applySoundPreset (int index);
     /** The heatmap method's delivery: the notes go into the store as one undo step, each pitch curve cleaned like a
         voice take, and become the selection, with the toast "N notes extracted". An empty list changes nothing.
     */
@@ -184,28 +184,28 @@ public:
 
     // The convert page's settings (the panel writes them, then calls the operations above)
     std::array<float, 8> extractSliders {};
-    bool extractKeepTuning = true, extractSnapToKey = false, extractPolyphonic = true;
-    bool extractVibratoFromAudio = true, extractVibratoAsLfo = true, extractSlidesFromAudio = true;
-    int extractPreset = 4, extractMethod = 0, extractPreviewMode = 0;
+    bool keepTuning = true, snapToKey = false, polyphonic = true;
+    bool vibratoFromAudio = true, vibratoAsLfo = true, slidesFromAudio = true;
+    int soundPreset = 4, extractMethod = 0, extractPreviewMode = 0;
 
     // What the conversion shows
-    bool isExtractRunning() const noexcept { return conversion.running || isHeatmapRunning(); }
-    const std::vector<NoteData>& getPreviewNotes() const noexcept { return conversion.previewNotes; }
-    const std::vector<std::string>& getWarnings() const noexcept { return conversion.warnings; }
-    const juce::String& getStatus() const noexcept { return conversion.status; }
-    std::shared_ptr<const velmora::engine::extract::ExtractionResult> getResult() const noexcept
+    bool isExtractRunning() const noexcept { return extractRunning || isHeatmapRunning(); }
+    const std::vector<NoteData>& getPreviewNotes() const noexcept { return previewNotes; }
+    const std::vector<std::string>& getPreviewWarnings() const noexcept { return previewWarnings; }
+    const juce::String& getExtractStatusText() const noexcept { return extractStatusText; }
+    std::shared_ptr<const velmora::engine::extract::ExtractionResult> getExtractResult() const noexcept
     {
-        return conversion.result;
+        return extractResult;
     }
-    std::uint64_t getGeneration() const noexcept { return conversion.generation; }
-    std::uint64_t getTaskId() const noexcept { return conversion.taskId; }
-    int getBendRange() const noexcept { return conversion.bendRange; }
+    std::uint64_t getExtractToken() const noexcept { return extractToken; }
+    std::uint64_t getExtractRequestSerial() const noexcept { return extractRequestSerial; }
+    int getPreviewBendRange() const noexcept { return previewBendRange; }
 
     /** The eight slider values of a preset (0..4). */
     static std::array<float, 8> presetSliders (int index) noexcept;
 
 private:
-    bool hasConversion() const noexcept { return conversion.result != nullptr || conversion.running; }
+    bool hasConversion() const noexcept { return extractResult != nullptr || extractRunning; }
     double hostTempo() const;
     int hostBendRange() const;
     velmora::engine::extract::ExtractRequest buildRequest() const;
@@ -226,23 +226,19 @@ private:
     int activeScanLayerId = -1;
     bool scanStarted = false; ///< an analysis was started and the heartbeat has not taken it yet
 
-    /** The conversion: its job, the request's serials, the kept result and the preview notes shaped from it. */
-    struct Conversion
-    {
-        std::unique_ptr<velmora::engine::extract::ExtractJob> job;
-        std::uint64_t generation = 1;
-        std::uint64_t taskId = 0; ///< the serial the job stamped on the last request
-        bool running = false;
-        std::shared_ptr<const velmora::engine::extract::ExtractionResult> result;
-        std::vector<NoteData> previewNotes;
-        std::vector<std::string> warnings;
-        int bendRange = 0;
-        int layerId = -1; ///< the layer the kept result was made from
-        std::int64_t snapshotId = -1; ///< the analysis snapshot it was made from
-        juce::String status;
-        CurveFitCache curveFits; ///< the kept result's fits, so that a slider drag re-fits only what it changed
-    };
-    Conversion conversion;
+    // The conversion: its job, the request's serials, the kept result and the preview notes shaped from it
+    std::unique_ptr<velmora::engine::extract::ExtractJob> extractJob;
+    std::uint64_t extractToken = 1; ///< the generation; raised whenever the preview is dropped
+    std::uint64_t extractRequestSerial = 0; ///< the serial the job stamped on the last request
+    bool extractRunning = false;
+    std::shared_ptr<const velmora::engine::extract::ExtractionResult> extractResult;
+    std::vector<NoteData> previewNotes;
+    std::vector<std::string> previewWarnings;
+    int previewBendRange = 0;
+    int previewLayerId = -1; ///< the layer the kept result was made from
+    std::int64_t previewSnapshotGeneration = -1; ///< the analysis snapshot it was made from
+    juce::String extractStatusText;
+    CurveFitCache extractCurveFits; ///< the kept result's fits, so that a slider drag re-fits only what it changed
 
     // The heatmap method (RollScanHeatmap.cpp)
     void startHeatmapConversion();

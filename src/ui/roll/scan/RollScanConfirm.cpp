@@ -99,10 +99,10 @@ double guessBpmFromFileName (const juce::String& fileName)
     return guess;
 }
 
-ScanWaveformPeaks readScanWaveformPeaks (const juce::File& file, int loadId, const std::atomic<int>& currentLoad,
-                                         int binCount, std::atomic<float>* progress)
+ScanWaveformResult readScanWaveformPeaks (const juce::File& file, int loadId, const std::atomic<int>& currentLoad,
+                                          int binCount, std::atomic<float>* progress)
 {
-    ScanWaveformPeaks read;
+    ScanWaveformResult read;
     read.peaks.assign ((size_t) std::max (1, binCount), 0.0f);
     const auto bins = (juce::int64) read.peaks.size();
 
@@ -267,7 +267,7 @@ void RollScanConfirm::timerCallback()
     repaintWaveform();
 }
 
-void RollScanConfirm::applyWaveform (int loadId, ScanWaveformPeaks read)
+void RollScanConfirm::applyWaveform (int loadId, ScanWaveformResult read)
 {
     if (loadId != scanConfirmLoadId)
         return;
@@ -348,13 +348,13 @@ void RollScanConfirm::closeScanConfirm (bool scan)
     if (convert != 0)
     {
         setConvertPageTab();
-        rollScan.clearExtractPreview();
+        rollScan.discardExtraction();
 
         // The choice picks the tracker: sliders tuned by hand for the same tracker are kept
-        if (convert == 2 && ! rollScan.extractPolyphonic)
-            rollScan.applyExtractPreset (4);
-        else if (convert == 1 && rollScan.extractPolyphonic)
-            rollScan.applyExtractPreset (0);
+        if (convert == 2 && ! rollScan.polyphonic)
+            rollScan.applySoundPreset (4);
+        else if (convert == 1 && rollScan.polyphonic)
+            rollScan.applySoundPreset (0);
     }
 
     const bool added = rollScan.addScanLayer (file.getFullPathName(), tempo, 0.0, name, 0, ! scanConfirmNewLayer, false,

@@ -34,7 +34,7 @@ juce::String formatMinutesSeconds (double seconds);
 double guessBpmFromFileName (const juce::String& name);
 
 /** What a waveform read gives: the bins' peaks over the whole file and its length (0 when nothing was read). */
-struct ScanWaveformPeaks
+struct ScanWaveformResult
 {
     std::vector<float> peaks;
     double duration = 0.0;
@@ -47,8 +47,8 @@ struct ScanWaveformPeaks
     duration 0. With progress, the share of the file read so far (0 to 1) is stored there after each block. Any
     thread.
 */
-ScanWaveformPeaks readScanWaveformPeaks (const juce::File& file, int loadId, const std::atomic<int>& currentLoad,
-                                         int binCount = 600, std::atomic<float>* progress = nullptr);
+ScanWaveformResult readScanWaveformPeaks (const juce::File& file, int loadId, const std::atomic<int>& currentLoad,
+                                          int binCount = 600, std::atomic<float>* progress = nullptr);
 
 /**
     The Scan Audio card: the modal card over the roll that comes up when an audio file is brought to the roll (a
@@ -161,7 +161,7 @@ private:
     };
 
     void timerCallback() override;
-    void applyWaveform (int loadId, ScanWaveformPeaks read);
+    void applyWaveform (int loadId, ScanWaveformResult read);
     bool hasWaveform() const noexcept { return scanConfirmDuration > 0.0 && ! scanConfirmPeaks.empty(); }
     float xOfSeconds (double seconds) const noexcept;
     double secondsAtX (float x) const noexcept;

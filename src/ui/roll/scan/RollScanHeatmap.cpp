@@ -21,7 +21,7 @@ void RollScan::startHeatmapConversion()
     if (heatmapJob != nullptr && heatmapJob->isRunning())
     {
         heatmapJob->cancel();
-        conversion.status = "Cancelling...";
+        extractStatusText = "Cancelling...";
         context.services.repaintCanvas();
         return;
     }
@@ -31,7 +31,7 @@ void RollScan::startHeatmapConversion()
     if (snapshot == nullptr || ! velmora::engine::spectral::snapshotGridComplete (*snapshot)
         || snapshot->rows != velmora::engine::spectral::SpectralAnalysisSnapshot::rowCount)
     {
-        conversion.status = "Scan a file first.";
+        extractStatusText = "Scan a file first.";
         context.services.repaintCanvas();
         return;
     }
@@ -47,7 +47,7 @@ void RollScan::startHeatmapConversion()
     if (snapshot->columnLevels.size() >= (size_t) frames)
         loudness.assign (snapshot->columnLevels.begin(), snapshot->columnLevels.begin() + frames);
 
-    conversion.status = "Heatmap: converting...";
+    extractStatusText = "Heatmap: converting...";
     const juce::WeakReference<RollScan> safe (this);
     heatmapJob->start (std::move (magnitudes), std::move (loudness), frames, snapshot->firstFrameStartBeat,
                        snapshot->lastFrameEndBeat, snapshot->tempo, heatmapSettings,
@@ -61,7 +61,7 @@ void RollScan::startHeatmapConversion()
 
 void RollScan::onExtractedNotesReady (std::vector<NoteData> notes)
 {
-    conversion.status = {};
+    extractStatusText = {};
 
     if (notes.empty())
     {

@@ -97,14 +97,14 @@ bool RollScanPanel::anchorSnap() const { return getAppSettings().getBool ("scanA
 //==============================================================================
 void RollScanPanel::drawScanPanel (juce::Graphics& g, juce::Rectangle<float> noteArea, float panelRight)
 {
-    areas.reset();
-    scan.selectActiveScanLayer();
+    scanPanelHits.reset();
+    scan.refreshActiveAnalyzer();
     const auto a = analyser();
 
     if (layerCount() == 0 || a == nullptr)
     {
-        if (scan.isExtractRunning() || ! scan.getPreviewNotes().empty() || scan.getResult() != nullptr)
-            scan.clearExtractPreview();
+        if (scan.isExtractRunning() || ! scan.getPreviewNotes().empty() || scan.getExtractResult() != nullptr)
+            scan.discardExtraction();
         return;
     }
 
@@ -127,7 +127,7 @@ void RollScanPanel::drawScanPanel (juce::Graphics& g, juce::Rectangle<float> not
     scanPanelScroll = juce::jlimit (0.0f, scanPanelScrollMax, scanPanelScroll);
 
     const Rectangle<float> card (x, y, width, drawn);
-    areas.card = card;
+    scanPanelHits.card = card;
     const Colour accent (getThemeManager().getAccentColour());
     ScanPanelControls c { g, s, accent, x, y, width };
 
@@ -166,14 +166,14 @@ void RollScanPanel::drawScanPanel (juce::Graphics& g, juce::Rectangle<float> not
         g.strokePath (outline, juce::PathStrokeType (current ? 1.4f * s : 1.0f * s));
         g.setColour (current ? juce::Colours::white : Colour (lit ? 0xFFCBD5E1u : 0xFF8291A6u));
         g.drawText (i == 0 ? "VIEW" : "CONVERT", tab, juce::Justification::centred, false);
-        (i == 0 ? areas.viewTab : areas.convertTab) = tab;
+        (i == 0 ? scanPanelHits.viewTab : scanPanelHits.convertTab) = tab;
     }
 
     // The page body, clipped and scrolled
     const float bodyTop = tabRow.getY() + 26.0f * s;
     const float bodyBottom = card.getBottom() - footer - hearHeight * s;
     const Rectangle<float> body (x, bodyTop, width, std::max (0.0f, bodyBottom - bodyTop));
-    areas.body = body;
+    scanPanelHits.body = body;
 
     {
         juce::Graphics::ScopedSaveState save (g);
@@ -197,7 +197,7 @@ void RollScanPanel::drawScanPanel (juce::Graphics& g, juce::Rectangle<float> not
 
     // Hits of rows scrolled out of the body cannot be pressed
     const auto clipToBody = [&body] (Rectangle<float>& r) { r = r.getIntersection (body); };
-    for (auto& row : areas.layers)
+    for (auto& row : scanPanelHits.layers)
         for (auto* r : { &row.row, &row.visibility, &row.swatch, &row.name, &row.solo, &row.settings })
             clipToBody (*r);
 
@@ -223,7 +223,7 @@ void RollScanPanel::drawHeader (ScanPanelControls& c, juce::Rectangle<float> car
     auto& g = c.g;
     const float s = c.s;
     const Rectangle<float> header (card.getX(), card.getY(), card.getWidth(), headerHeight * s);
-    areas.header = header;
+    scanPanelHits.header = header;
     g.setColour (juce::Colours::white.withAlpha (0.08f));
     g.fillRoundedRectangle (header.reduced (1.0f), 7.0f * s);
 
@@ -255,17 +255,17 @@ void RollScanPanel::drawHeader (ScanPanelControls& c, juce::Rectangle<float> car
     const juce::String clearText = clearButtonText();
     const bool armed = clearText == "CLEAR ALL?";
     const float clearWidth = font.getStringWidthFloat (clearText) + 14.0f * s;
-    areas.clearButton = { right - clearWidth, top, clearWidth, h };
+    scanPanelHits.clearButton = { right - clearWidth, top, clearWidth, h };
     g.setColour (Colour (armed ? 0x33EF4444u : 0x14FFFFFFu));
-    g.fillRoundedRectangle (areas.clearButton, 3.0f * s);
+    g.fillRoundedRectangle (scanPanelHits.clearButton, 3.0f * s);
     g.setColour (armed ? Colour (0xFFEF4444) : Colour (0xFFCBD5E1));
-    g.drawText (clearText, areas.clearButton, juce::Justification::centred, false);
+    g.drawText (clearText, scanPanelHits.clearButton, juce::Justification::centred, false);
     right -= clearWidth + 4.0f * s;
 
     if (canCompare)
     {
-        areas.compare = { right - 26.0f * s, top, 26.0f * s, h };
-        drawPillButton (c, areas.compare, glyph (0x21C4), false, nullptr);
+        scanPanelHits.compare = { right - 26.0f * s, top, 26.0f * s, h };
+        drawPillButton (c, scanPanelHits.compare, glyph (0x21C4), false, nullptr);
         right -= 26.0f * s + 4.0f * s;
     }
 
@@ -273,8 +273,8 @@ void RollScanPanel::drawHeader (ScanPanelControls& c, juce::Rectangle<float> car
     {
         const juce::String fftText = "FFT " + fftSizeText (*a) + " " + glyph (0x25BE);
         const float fftWidth = font.getStringWidthFloat (fftText) + 14.0f * s;
-        areas.fft = { right - fftWidth, top, fftWidth, h };
-        drawPillButton (c, areas.fft, fftText, false, nullptr);
+        scanPanelHits.fft = { right - fftWidth, top, fftWidth, h };
+        drawPillButton (c, scanPanelHits.fft, fftText, false, nullptr);
     }
 }
 
@@ -307,18 +307,20 @@ void RollScanPanel::drawViewPage (ScanPanelControls& c, SpectralAnalyzer& a)
     }
 
     drawPillRow (c, "Show as", { "PITCH LINES", "SPECTRUM" }, a.showPitchLines && a.hasPeakRecords() ? 0 : 1,
-                 { &areas.pitchLines, &areas.spectrum });
+                 { &scanPanelHits.pitchLines, &scanPanelHits.spectrum });
     drawPillRow (c, "Draw scan", { "BEHIND NOTES", "ABOVE NOTES" },
-                 getAppSettings().getBool ("scanOverlayOnTop") ? 1 : 0, { &areas.behind, &areas.above });
-    drawToggleRow (c, "Dim unselected notes", getAppSettings().getBool ("scanGhostNotes"), &areas.dimNotes);
+                 getAppSettings().getBool ("scanOverlayOnTop") ? 1 : 0,
+                 { &scanPanelHits.behind, &scanPanelHits.above });
+    drawToggleRow (c, "Dim unselected notes", getAppSettings().getBool ("scanGhostNotes"), &scanPanelHits.dimNotes);
 
     if (trace.traceEnabled)
     {
         const auto percent = [] (float v) { return juce::String (std::lround (100.0f * v)) + "%"; };
         drawSectionHeader (c, "TRACE");
         drawSliderRow (c, "Trace smoothing", trace.traceSmoothing, percent (trace.traceSmoothing),
-                       &areas.traceSmoothing);
-        drawSliderRow (c, "Trace quantize", trace.traceQuantize, percent (trace.traceQuantize), &areas.traceQuantize);
+                       &scanPanelHits.traceSmoothing);
+        drawSliderRow (c, "Trace quantize", trace.traceQuantize, percent (trace.traceQuantize),
+                       &scanPanelHits.traceQuantize);
     }
 
     drawLookSection (c, a);
@@ -386,17 +388,17 @@ void RollScanPanel::drawLayerRows (ScanPanelControls& c)
         g.setColour (Colour (layer.visible ? 0xFFE4EBF5u : 0xFF64748Bu));
         g.drawText (layer.name + (analysing ? "  ..." : ""), hits.name, juce::Justification::centredLeft, true);
 
-        areas.layers.push_back (hits);
+        scanPanelHits.layers.push_back (hits);
         c.y += ScanPanelControls::layerStep * s;
 
         if (active && layerSettingsOpen && layer.analyser != nullptr)
         {
-            areas.settingsLayerId = layer.id;
+            scanPanelHits.settingsLayerId = layer.id;
             drawLayerSettings (c, *layer.analyser);
         }
     }
 
-    areas.layerList = { c.x, listTop, c.w, c.y - listTop };
+    scanPanelHits.layerList = { c.x, listTop, c.w, c.y - listTop };
 }
 
 void RollScanPanel::drawLayerSettings (ScanPanelControls& c, SpectralAnalyzer& a)
@@ -410,23 +412,24 @@ void RollScanPanel::drawLayerSettings (ScanPanelControls& c, SpectralAnalyzer& a
 
     drawSectionHeader (c, "LAYER SETTINGS");
     drawValueChipRow (c, "Audio tempo", a.audioTempo > 0.0 ? juce::String (a.audioTempo, 1) + " BPM" : "--", 78.0f,
-                      &areas.audioTempo);
-    drawToggleRow (c, "Stretch to project tempo", a.audioTempo > 0.0 && a.stretchToTempo, &areas.stretch);
+                      &scanPanelHits.audioTempo);
+    drawToggleRow (c, "Stretch to project tempo", a.audioTempo > 0.0 && a.stretchToTempo, &scanPanelHits.stretch);
     drawValueChipRow (c, "Start offset",
                       std::abs (a.startOffsetBeats) <= 0.001 ? juce::String ("0 beats")
                                                              : juce::String (a.startOffsetBeats, 2) + " beats",
-                      78.0f, &areas.startOffset);
-    drawToggleRow (c, "Snap start to grid", anchorSnap(), &areas.snapStart);
+                      78.0f, &scanPanelHits.startOffset);
+    drawToggleRow (c, "Snap start to grid", anchorSnap(), &scanPanelHits.snapStart);
     drawStepperRow (c, "Shift display", (a.octaveShift > 0 ? "+" : "") + juce::String (a.octaveShift) + " oct", 56.0f,
-                    &areas.shiftMinus, &areas.shiftPlus);
+                    &scanPanelHits.shiftMinus, &scanPanelHits.shiftPlus);
     drawStepperRow (c, engine::midiNoteName (69, true) + " tuning",
-                    juce::String (std::lround (a.referencePitch)) + " Hz", 56.0f, &areas.tuneMinus, &areas.tunePlus);
+                    juce::String (std::lround (a.referencePitch)) + " Hz", 56.0f, &scanPanelHits.tuneMinus,
+                    &scanPanelHits.tunePlus);
     drawPillRow (c, "Channel", { "MONO", "LEFT", "RIGHT" }, juce::jlimit (0, 2, a.channel),
-                 { &areas.channel[0], &areas.channel[1], &areas.channel[2] });
+                 { &scanPanelHits.channel[0], &scanPanelHits.channel[1], &scanPanelHits.channel[2] });
 
     const auto* layer = activeLayer();
     const float opacity = layer != nullptr ? layer->opacity : 1.0f;
-    drawSliderRow (c, "Opacity", opacity, juce::String (std::lround (100.0f * opacity)) + "%", &areas.opacity);
+    drawSliderRow (c, "Opacity", opacity, juce::String (std::lround (100.0f * opacity)) + "%", &scanPanelHits.opacity);
 
     auto* list = scan.getScanLayers();
     const auto& layers = list->getLayers();
@@ -434,9 +437,9 @@ void RollScanPanel::drawLayerSettings (ScanPanelControls& c, SpectralAnalyzer& a
     const bool last = ! layers.empty() && layers.back().id == list->getActiveId();
     g.setFont (makeLabelFontSemiBold (11.0f * s));
     const float rowX = c.x;
-    drawTextButton (c, "Move up", Colour (0xFFDFE7F2), ! first, 20.0f * s, &areas.moveUp);
-    drawTextButton (c, "Move down", Colour (0xFFDFE7F2), ! last, 20.0f * s, &areas.moveDown);
-    drawTextButton (c, "Remove", Colour (0xFFEF4444), true, 20.0f * s, &areas.remove);
+    drawTextButton (c, "Move up", Colour (0xFFDFE7F2), ! first, 20.0f * s, &scanPanelHits.moveUp);
+    drawTextButton (c, "Move down", Colour (0xFFDFE7F2), ! last, 20.0f * s, &scanPanelHits.moveDown);
+    drawTextButton (c, "Remove", Colour (0xFFEF4444), true, 20.0f * s, &scanPanelHits.remove);
     c.x = rowX;
     c.y += ScanPanelControls::rowStep * s + 4.0f * s;
 
@@ -449,7 +452,7 @@ void RollScanPanel::drawLayerSettings (ScanPanelControls& c, SpectralAnalyzer& a
 //==============================================================================
 bool RollScanPanel::pressLeft (juce::Point<float> p, double nowMs)
 {
-    if (! areas.card.contains (p))
+    if (! scanPanelHits.card.contains (p))
         return false;
 
     if (scanPanelLocked)
@@ -457,21 +460,21 @@ bool RollScanPanel::pressLeft (juce::Point<float> p, double nowMs)
 
     held.point = p;
 
-    if (scanPanelHit (areas.compare, p))
+    if (scanPanelHit (scanPanelHits.compare, p))
     {
         if (scan.swapScanLayerAB())
-            scan.selectActiveScanLayer();
+            scan.refreshActiveAnalyzer();
         repaint();
         return true;
     }
 
-    if (scanPanelHit (areas.clearButton, p))
+    if (scanPanelHit (scanPanelHits.clearButton, p))
     {
         clearPressed (nowMs);
         return true;
     }
 
-    if (scanPanelHit (areas.hearStrip, p))
+    if (scanPanelHit (scanPanelHits.hearStrip, p))
     {
         pressHear (p);
         return true;
@@ -480,25 +483,25 @@ bool RollScanPanel::pressLeft (juce::Point<float> p, double nowMs)
     if (pressConvert (p))
         return true;
 
-    if (scanPanelHit (areas.viewTab, p) || scanPanelHit (areas.convertTab, p))
+    if (scanPanelHit (scanPanelHits.viewTab, p) || scanPanelHit (scanPanelHits.convertTab, p))
     {
-        selectTab (scanPanelHit (areas.convertTab, p));
+        selectTab (scanPanelHit (scanPanelHits.convertTab, p));
         return true;
     }
 
-    if (scanPanelHit (areas.body, p))
+    if (scanPanelHit (scanPanelHits.body, p))
     {
         pressBody (p);
         return true;
     }
 
-    if (scanPanelHit (areas.fft, p))
+    if (scanPanelHit (scanPanelHits.fft, p))
     {
         openFftMenu();
         return true;
     }
 
-    if (scanPanelHit (areas.header, p))
+    if (scanPanelHit (scanPanelHits.header, p))
     {
         scanPanelDragging = true;
         held.kind = DragKind::card;
@@ -511,12 +514,12 @@ bool RollScanPanel::pressLeft (juce::Point<float> p, double nowMs)
 void RollScanPanel::editScanAudioTempo (juce::Rectangle<float> chip)
 {
     const auto a = analyser();
-    if (tempoField.parent == nullptr || a == nullptr)
+    if (fieldParent == nullptr || a == nullptr)
         return;
 
     commitScanAudioTempo (false);
-    tempoField.editor = std::make_unique<juce::TextEditor>();
-    auto& field = *tempoField.editor;
+    scanAudioTempoField = std::make_unique<juce::TextEditor>();
+    auto& field = *scanAudioTempoField;
     field.setInputRestrictions (8, "0123456789.");
     field.setJustification (juce::Justification::centred);
     field.setText (a->audioTempo > 0.0 ? juce::String (a->audioTempo, 1) : juce::String(), false);
@@ -530,17 +533,17 @@ void RollScanPanel::editScanAudioTempo (juce::Rectangle<float> chip)
     field.onReturnKey = [end] { end (true); };
     field.onFocusLost = [end] { end (true); };
     field.onEscapeKey = [end] { end (false); };
-    tempoField.parent->addAndMakeVisible (field);
+    fieldParent->addAndMakeVisible (field);
     field.selectAll();
     field.grabKeyboardFocus();
 }
 
 void RollScanPanel::commitScanAudioTempo (bool commit)
 {
-    if (tempoField.editor == nullptr)
+    if (scanAudioTempoField == nullptr)
         return;
 
-    auto* field = tempoField.editor.release();
+    auto* field = scanAudioTempoField.release();
     const auto a = analyser();
     if (commit && a != nullptr)
     {
@@ -612,7 +615,7 @@ bool RollScanPanel::pressLayerRows (juce::Point<float> p)
     if (list == nullptr)
         return false;
 
-    for (const auto& row : areas.layers)
+    for (const auto& row : scanPanelHits.layers)
     {
         if (! scanPanelHit (row.row, p))
             continue;
@@ -650,7 +653,7 @@ bool RollScanPanel::pressLayerRows (juce::Point<float> p)
             list->selectLayer (id);
         }
 
-        scan.selectActiveScanLayer();
+        scan.refreshActiveAnalyzer();
         repaint();
         return true;
     }
@@ -665,11 +668,11 @@ void RollScanPanel::removeLayer (int id)
         return;
 
     if (scan.getActiveLayerId() == id
-        && (scan.isExtractRunning() || scan.getResult() != nullptr || ! scan.getPreviewNotes().empty()))
-        scan.clearExtractPreview();
+        && (scan.isExtractRunning() || scan.getExtractResult() != nullptr || ! scan.getPreviewNotes().empty()))
+        scan.discardExtraction();
 
     list->removeLayer (id);
-    scan.selectActiveScanLayer();
+    scan.refreshActiveAnalyzer();
 
     if (list->getLayers().empty() && scanAudioOnly != nullptr)
         scanAudioOnly->store (false);
@@ -679,17 +682,17 @@ void RollScanPanel::removeLayer (int id)
 
 bool RollScanPanel::pressLayerSettings (juce::Point<float> p, SpectralAnalyzer& a)
 {
-    if (areas.settingsLayerId < 0)
+    if (scanPanelHits.settingsLayerId < 0)
         return false;
 
     auto* list = scan.getScanLayers();
-    const int id = areas.settingsLayerId;
+    const int id = scanPanelHits.settingsLayerId;
 
-    if (scanPanelHit (areas.audioTempo, p))
+    if (scanPanelHit (scanPanelHits.audioTempo, p))
     {
-        editScanAudioTempo (areas.audioTempo);
+        editScanAudioTempo (scanPanelHits.audioTempo);
     }
-    else if (scanPanelHit (areas.stretch, p))
+    else if (scanPanelHit (scanPanelHits.stretch, p))
     {
         if (a.audioTempo <= 0.0)
         {
@@ -701,7 +704,7 @@ bool RollScanPanel::pressLayerSettings (juce::Point<float> p, SpectralAnalyzer& 
             a.reloadSource();
         }
     }
-    else if (scanPanelHit (areas.startOffset, p))
+    else if (scanPanelHit (scanPanelHits.startOffset, p))
     {
         const auto analyserRef = std::weak_ptr<SpectralAnalyzer> (analyser());
         const juce::WeakReference<RollScanPanel> safe (this);
@@ -726,38 +729,38 @@ bool RollScanPanel::pressLayerSettings (juce::Point<float> p, SpectralAnalyzer& 
                                                 panel->repaint();
                                             });
     }
-    else if (scanPanelHit (areas.snapStart, p))
+    else if (scanPanelHit (scanPanelHits.snapStart, p))
     {
         getAppSettings().setBool ("scanAnchorSnap", ! anchorSnap());
     }
-    else if (scanPanelHit (areas.shiftMinus, p) || scanPanelHit (areas.shiftPlus, p))
+    else if (scanPanelHit (scanPanelHits.shiftMinus, p) || scanPanelHit (scanPanelHits.shiftPlus, p))
     {
-        a.octaveShift = juce::jlimit (-4, 4, a.octaveShift + (scanPanelHit (areas.shiftPlus, p) ? 1 : -1));
+        a.octaveShift = juce::jlimit (-4, 4, a.octaveShift + (scanPanelHit (scanPanelHits.shiftPlus, p) ? 1 : -1));
         a.requestRender();
     }
-    else if (scanPanelHit (areas.tuneMinus, p) || scanPanelHit (areas.tunePlus, p))
+    else if (scanPanelHit (scanPanelHits.tuneMinus, p) || scanPanelHit (scanPanelHits.tunePlus, p))
     {
         const float before = a.referencePitch;
         a.referencePitch =
-            juce::jlimit (420.0f, 460.0f, a.referencePitch + (scanPanelHit (areas.tunePlus, p) ? 1.0f : -1.0f));
+            juce::jlimit (420.0f, 460.0f, a.referencePitch + (scanPanelHit (scanPanelHits.tunePlus, p) ? 1.0f : -1.0f));
         if (a.referencePitch != before)
         {
             a.reloadSource();
             animate();
         }
     }
-    else if (scanPanelHit (areas.opacity, p))
+    else if (scanPanelHit (scanPanelHits.opacity, p))
     {
         list->selectLayer (id);
         held.kind = DragKind::opacity;
         drag (p);
     }
-    else if (scanPanelHit (areas.moveUp, p) || scanPanelHit (areas.moveDown, p))
+    else if (scanPanelHit (scanPanelHits.moveUp, p) || scanPanelHit (scanPanelHits.moveDown, p))
     {
         // The list shows layers in their order: up is towards the first
-        list->moveLayer (id, scanPanelHit (areas.moveUp, p) ? -1 : 1);
+        list->moveLayer (id, scanPanelHit (scanPanelHits.moveUp, p) ? -1 : 1);
     }
-    else if (scanPanelHit (areas.remove, p))
+    else if (scanPanelHit (scanPanelHits.remove, p))
     {
         removeLayer (id);
         return true;
@@ -767,7 +770,7 @@ bool RollScanPanel::pressLayerSettings (juce::Point<float> p, SpectralAnalyzer& 
         bool chose = false;
         for (int i = 0; i < 3; ++i)
         {
-            if (! scanPanelHit (areas.channel[(size_t) i], p))
+            if (! scanPanelHit (scanPanelHits.channel[(size_t) i], p))
                 continue;
             chose = true;
             if (a.channel != i)
@@ -789,7 +792,7 @@ bool RollScanPanel::pressDisplay (juce::Point<float> p, SpectralAnalyzer& a)
 {
     auto& settings = getAppSettings();
 
-    if (scanPanelHit (areas.pitchLines, p))
+    if (scanPanelHit (scanPanelHits.pitchLines, p))
     {
         if (a.hasPeakRecords())
         {
@@ -802,22 +805,22 @@ bool RollScanPanel::pressDisplay (juce::Point<float> p, SpectralAnalyzer& a)
                                         "This scan has no peak records - rescan the layer");
         }
     }
-    else if (scanPanelHit (areas.spectrum, p))
+    else if (scanPanelHit (scanPanelHits.spectrum, p))
     {
         a.showPitchLines = false;
         a.requestRender();
     }
-    else if (scanPanelHit (areas.behind, p) || scanPanelHit (areas.above, p))
+    else if (scanPanelHit (scanPanelHits.behind, p) || scanPanelHit (scanPanelHits.above, p))
     {
-        settings.setBool ("scanOverlayOnTop", scanPanelHit (areas.above, p));
+        settings.setBool ("scanOverlayOnTop", scanPanelHit (scanPanelHits.above, p));
     }
-    else if (scanPanelHit (areas.dimNotes, p))
+    else if (scanPanelHit (scanPanelHits.dimNotes, p))
     {
         settings.setBool ("scanGhostNotes", ! settings.getBool ("scanGhostNotes"));
     }
-    else if (scanPanelHit (areas.traceSmoothing, p) || scanPanelHit (areas.traceQuantize, p))
+    else if (scanPanelHit (scanPanelHits.traceSmoothing, p) || scanPanelHit (scanPanelHits.traceQuantize, p))
     {
-        held.kind = scanPanelHit (areas.traceSmoothing, p) ? DragKind::traceSmoothing : DragKind::traceQuantize;
+        held.kind = scanPanelHit (scanPanelHits.traceSmoothing, p) ? DragKind::traceSmoothing : DragKind::traceQuantize;
         drag (p);
     }
     else
@@ -844,20 +847,20 @@ void RollScanPanel::drag (juce::Point<float> p)
             break;
         case DragKind::opacity:
             if (auto* list = scan.getScanLayers())
-                list->setLayerOpacity (list->getActiveId(), fraction (areas.opacity));
+                list->setLayerOpacity (list->getActiveId(), fraction (scanPanelHits.opacity));
             break;
         case DragKind::traceSmoothing:
-            trace.traceSmoothing = fraction (areas.traceSmoothing);
+            trace.traceSmoothing = fraction (scanPanelHits.traceSmoothing);
             break;
         case DragKind::traceQuantize:
-            trace.traceQuantize = fraction (areas.traceQuantize);
+            trace.traceQuantize = fraction (scanPanelHits.traceQuantize);
             break;
         case DragKind::fineTune:
-            setFineTune (held.index, fraction (areas.sliders[(size_t) held.index]));
+            setFineTune (held.index, fraction (scanPanelHits.sliders[(size_t) held.index]));
             break;
         case DragKind::level:
             if (const auto a = analyser())
-                a->playbackGain.store (fraction (areas.level));
+                a->playbackGain.store (fraction (scanPanelHits.level));
             break;
         case DragKind::hideBelow:
         case DragKind::brightness:
@@ -883,18 +886,18 @@ void RollScanPanel::release()
 
 bool RollScanPanel::wheel (juce::Point<float> p, float deltaY)
 {
-    if (! areas.card.contains (p))
+    if (! scanPanelHits.card.contains (p))
         return false;
 
     const int count = layerCount();
-    if (count > visibleLayerRows && scanPanelHit (areas.layerList, p))
+    if (count > visibleLayerRows && scanPanelHit (scanPanelHits.layerList, p))
     {
         layerListFirstRow = juce::jlimit (0, count - visibleLayerRows, layerListFirstRow + (deltaY > 0.0f ? -1 : 1));
         repaint();
         return true;
     }
 
-    if (scanPanelHit (areas.body, p) && scanPanelScrollMax > 0.5f && ! scanPanelLocked)
+    if (scanPanelHit (scanPanelHits.body, p) && scanPanelScrollMax > 0.5f && ! scanPanelLocked)
     {
         scanPanelScroll = juce::jlimit (0.0f, scanPanelScrollMax, scanPanelScroll - 60.0f * deltaY);
         repaint();
@@ -906,10 +909,10 @@ bool RollScanPanel::wheel (juce::Point<float> p, float deltaY)
 //==============================================================================
 bool RollScanPanel::pressRight (juce::Point<float> p)
 {
-    if (! areas.card.contains (p))
+    if (! scanPanelHits.card.contains (p))
         return false;
 
-    for (const auto& row : areas.layers)
+    for (const auto& row : scanPanelHits.layers)
     {
         if (scanPanelHit (row.swatch, p))
         {
@@ -922,9 +925,9 @@ bool RollScanPanel::pressRight (juce::Point<float> p)
     {
         // A stop's marker comes before the curve's points: the ends of the curve sit on its base line, right over
         // the colour strip's band
-        for (size_t i = 0; i < areas.stopMarkers.size(); ++i)
+        for (size_t i = 0; i < scanPanelHits.stopMarkers.size(); ++i)
         {
-            if (scanPanelHit (areas.stopMarkers[i], p))
+            if (scanPanelHit (scanPanelHits.stopMarkers[i], p))
             {
                 // The strip turns the custom gradient on even when the stop may not go (first, last, two left)
                 if (! a->customGradient)
@@ -936,9 +939,9 @@ bool RollScanPanel::pressRight (juce::Point<float> p)
             }
         }
 
-        for (size_t i = 0; i < areas.curvePoints.size(); ++i)
+        for (size_t i = 0; i < scanPanelHits.curvePoints.size(); ++i)
         {
-            if (scanPanelHit (areas.curvePoints[i], p))
+            if (scanPanelHit (scanPanelHits.curvePoints[i], p))
             {
                 openCurvePointMenu ((int) i);
                 return true;

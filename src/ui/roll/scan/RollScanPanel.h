@@ -94,7 +94,7 @@ public:
     {
         std::function<void()> startAnimation; ///< the roll's 33 ms animation timer
         std::function<void (const juce::PopupMenu&, std::function<void (int)>)> showMenu;
-        std::function<void()> openRangeDialog;
+        std::function<void()> showScanRangeDialog;
         std::function<void (int layerId, int stopIndex)> openGradientStopSelector;
         std::function<juce::String()> rangeLabel; ///< the display range's label ("Full" without one)
         std::function<bool (double& start, double& end)> timeSelection; ///< the ruler's time selection, if on
@@ -106,7 +106,7 @@ public:
     void setScanAudioOnlyFlag (std::atomic<bool>* flag) noexcept { scanAudioOnly = flag; }
     std::atomic<bool>* getScanAudioOnlyFlag() const noexcept { return scanAudioOnly; }
     /** The component the in-place tempo field opens on (the roll; null: the chip does nothing). */
-    void setFieldParent (juce::Component* parent) noexcept { tempoField.parent = parent; }
+    void setFieldParent (juce::Component* parent) noexcept { fieldParent = parent; }
 
     /** Opens the in-place field over the "Audio tempo" chip: digits and a point, the tempo to one decimal. */
     void editScanAudioTempo (juce::Rectangle<float> chip);
@@ -114,7 +114,7 @@ public:
         call for the same edit (the focus loss after Return) finds no field and does nothing.
     */
     void commitScanAudioTempo (bool commit);
-    juce::TextEditor* getScanAudioTempoField() const noexcept { return tempoField.editor.get(); }
+    juce::TextEditor* getScanAudioTempoField() const noexcept { return scanAudioTempoField.get(); }
 
     //==============================================================================
     /** Paints the card at the bottom-right of the note area (panelRight: the right edge of the roll's panel
@@ -123,7 +123,7 @@ public:
     void drawScanPanel (juce::Graphics& g, juce::Rectangle<float> noteArea, float panelRight);
 
     /** True when p lies on the card of the last paint. */
-    bool contains (juce::Point<float> p) const noexcept { return areas.card.contains (p); }
+    bool contains (juce::Point<float> p) const noexcept { return scanPanelHits.card.contains (p); }
 
     /** A left press: true when the panel took it (every press on the card while it is not locked). */
     bool pressLeft (juce::Point<float> p, double nowMs);
@@ -209,7 +209,7 @@ public:
 
     static constexpr double clearConfirmMs = 3000.0;
 
-    const ScanPanelHitAreas& getHitAreas() const noexcept { return areas; }
+    const ScanPanelHitAreas& getHitAreas() const noexcept { return scanPanelHits; }
     /** The line under a scrolled layer list ("\u25b4 1", empty with four layers or fewer). */
     const juce::String& getLayerScrollLine() const noexcept { return scrollLine; }
     /** The roll's "Snap start to grid" (kept in the setting "scanAnchorSnap"). */
@@ -290,14 +290,9 @@ private:
     RollScan& scan;
     RollScanTrace& trace;
     std::atomic<bool>* scanAudioOnly = nullptr;
-    /** The in-place "Audio tempo" field and the component it opens on. */
-    struct TempoField
-    {
-        juce::Component* parent = nullptr;
-        std::unique_ptr<juce::TextEditor> editor;
-    };
-    TempoField tempoField;
-    ScanPanelHitAreas areas;
+    juce::Component* fieldParent = nullptr; ///< the component the in-place "Audio tempo" field opens on
+    std::unique_ptr<juce::TextEditor> scanAudioTempoField; ///< that field while it is open
+    ScanPanelHitAreas scanPanelHits;
 
     /** What the press the panel took holds while the pointer drags. */
     struct HeldPress

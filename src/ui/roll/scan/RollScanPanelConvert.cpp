@@ -32,7 +32,7 @@ void RollScanPanel::drawConvertPage (ScanPanelControls& c)
     auto& g = c.g;
     const float s = c.s;
     const bool heatMap = scan.extractMethod == 1;
-    const bool poly = scan.extractPolyphonic;
+    const bool poly = scan.polyphonic;
     const auto* layer = activeLayer();
 
     // Where the conversion reads from
@@ -53,18 +53,19 @@ void RollScanPanel::drawConvertPage (ScanPanelControls& c)
     c.y += 20.0f * s;
 
     const auto slider = [&] (int i)
-    { drawFineTuneRow (c, i, scan.extractSliders[(size_t) i], poly, &areas.sliders[(size_t) i]); };
+    { drawFineTuneRow (c, i, scan.extractSliders[(size_t) i], poly, &scanPanelHits.sliders[(size_t) i]); };
 
     if (! heatMap)
     {
-        drawPillRow (c, "Sound", soundPills, scan.extractPreset,
-                     { &areas.sound[0], &areas.sound[1], &areas.sound[2], &areas.sound[3], &areas.sound[4] });
+        drawPillRow (c, "Sound", soundPills, scan.soundPreset,
+                     { &scanPanelHits.sound[0], &scanPanelHits.sound[1], &scanPanelHits.sound[2],
+                       &scanPanelHits.sound[3], &scanPanelHits.sound[4] });
         for (int i : { 0, 4, 7 })
             slider (i);
     }
 
-    drawExpanderRow (c, "Fine-tune", fineTuneOpen, scan.extractPreset == -1 || heatMap,
-                     fineTuneOpen ? juce::String() : juce::String ("5 more + method"), &areas.fineTune);
+    drawExpanderRow (c, "Fine-tune", fineTuneOpen, scan.soundPreset == -1 || heatMap,
+                     fineTuneOpen ? juce::String() : juce::String ("5 more + method"), &scanPanelHits.fineTune);
 
     if (fineTuneOpen)
     {
@@ -76,22 +77,22 @@ void RollScanPanel::drawConvertPage (ScanPanelControls& c)
 
             if (poly)
             {
-                drawToggleRow (c, "Vibrato from the audio", scan.extractVibratoFromAudio, &areas.vibratoFromAudio);
-                drawToggleRow (c, "Slides from the audio", scan.extractSlidesFromAudio, &areas.slidesFromAudio);
+                drawToggleRow (c, "Vibrato from the audio", scan.vibratoFromAudio, &scanPanelHits.vibratoFromAudio);
+                drawToggleRow (c, "Slides from the audio", scan.slidesFromAudio, &scanPanelHits.slidesFromAudio);
             }
 
             drawSectionHeader (c, "SHAPING");
-            drawToggleRow (c, "Keep tuning (cents off the grid)", scan.extractKeepTuning, &areas.keepTuning);
-            drawToggleRow (c, "Vibrato as an LFO (editable)", scan.extractVibratoAsLfo, &areas.vibratoAsLfo);
+            drawToggleRow (c, "Keep tuning (cents off the grid)", scan.keepTuning, &scanPanelHits.keepTuning);
+            drawToggleRow (c, "Vibrato as an LFO (editable)", scan.vibratoAsLfo, &scanPanelHits.vibratoAsLfo);
             for (int i : { 5, 6 })
                 slider (i);
             const bool hasKey = context.keyScale.isKeyChosen();
-            drawToggleRow (c, hasKey ? "Snap to the key" : "Snap to the key (set a key first)", scan.extractSnapToKey,
-                           &areas.snapToKey);
+            drawToggleRow (c, hasKey ? "Snap to the key" : "Snap to the key (set a key first)", scan.snapToKey,
+                           &scanPanelHits.snapToKey);
         }
 
         drawPillRow (c, "Method", { "PITCH TRACKER", "HEATMAP (OLD)" }, juce::jlimit (0, 1, scan.extractMethod),
-                     { &areas.method[0], &areas.method[1] });
+                     { &scanPanelHits.method[0], &scanPanelHits.method[1] });
     }
 
     // The hint
@@ -100,8 +101,8 @@ void RollScanPanel::drawConvertPage (ScanPanelControls& c)
         hint = scan.isExtractRunning() ? "Heatmap: converting..."
                                        : "Heatmap (old): inserts straight into the scrivet (undo to revert).";
     else
-        hint = scan.getStatus().isNotEmpty()
-                   ? scan.getStatus()
+        hint = scan.getExtractStatusText().isNotEmpty()
+                   ? scan.getExtractStatusText()
                    : juce::String ("Convert the active layer; the notes preview on the roll.");
     g.setFont (makeUiFont (10.5f * s));
     g.setColour (Colour (0xFFB4C0D0));
@@ -109,7 +110,7 @@ void RollScanPanel::drawConvertPage (ScanPanelControls& c)
                       juce::Justification::centredLeft, 2, 0.9f);
     c.y += 30.0f * s;
 
-    const auto& warnings = scan.getWarnings();
+    const auto& warnings = scan.getPreviewWarnings();
     if (! warnings.empty())
     {
         const int count = (int) warnings.size();
@@ -131,7 +132,7 @@ void RollScanPanel::drawConvertFooter (ScanPanelControls& c, juce::Rectangle<flo
     if (scan.extractMethod == 1)
     {
         drawFooterButton (c, row, running ? "Converting...  (click to cancel)" : "Convert (heatmap)", hasSnapshot, true,
-                          &areas.convert);
+                          &scanPanelHits.convert);
         return;
     }
 
@@ -141,18 +142,18 @@ void RollScanPanel::drawConvertFooter (ScanPanelControls& c, juce::Rectangle<flo
 
     if (previews == 0 || running)
         drawFooterButton (c, left, running ? "Converting...  (cancel)" : "Convert", hasSnapshot || running, true,
-                          &areas.convert);
+                          &scanPanelHits.convert);
     else
-        drawFooterButton (c, left, "Accept " + juce::String (previews) + " notes", true, true, &areas.convert);
+        drawFooterButton (c, left, "Accept " + juce::String (previews) + " notes", true, true, &scanPanelHits.convert);
 
-    drawFooterButton (c, right, "Discard", previews > 0 || running, false, &areas.discard);
+    drawFooterButton (c, right, "Discard", previews > 0 || running, false, &scanPanelHits.discard);
 }
 
 void RollScanPanel::drawHearStrip (ScanPanelControls& c, juce::Rectangle<float> strip)
 {
     auto& g = c.g;
     const float s = c.s;
-    areas.hearStrip = strip;
+    scanPanelHits.hearStrip = strip;
     g.setColour (Colour (0x0AFFFFFF));
     g.fillRect (strip.withTrimmedTop (1.0f).reduced (1.0f, 0.0f));
 
@@ -166,7 +167,7 @@ void RollScanPanel::drawHearStrip (ScanPanelControls& c, juce::Rectangle<float> 
     const auto pillFont = makeUiFontSemiBold (10.5f * s);
     float x = left + 34.0f * s;
     const float top = strip.getCentreY() - 9.5f * s;
-    Rectangle<float>* slots[] = { &areas.hearAudio, &areas.hearSynth, &areas.hearBoth };
+    Rectangle<float>* slots[] = { &scanPanelHits.hearAudio, &scanPanelHits.hearSynth, &scanPanelHits.hearBoth };
     const char* names[] = { "AUDIO", "SYNTH", "BOTH" };
     for (int i = 0; i < 3; ++i)
     {
@@ -176,17 +177,17 @@ void RollScanPanel::drawHearStrip (ScanPanelControls& c, juce::Rectangle<float> 
     }
 
     const float traceWidth = pillFont.getStringWidthFloat ("TRACE") + 14.0f * s;
-    areas.trace = { strip.getRight() - 16.0f * s - traceWidth, top, traceWidth, 19.0f * s };
-    drawPillButton (c, areas.trace, "TRACE", trace.traceEnabled, &areas.trace);
+    scanPanelHits.trace = { strip.getRight() - 16.0f * s - traceWidth, top, traceWidth, 19.0f * s };
+    drawPillButton (c, scanPanelHits.trace, "TRACE", trace.traceEnabled, &scanPanelHits.trace);
 
     // The level of the layer's audio
     const auto a = analyser();
     const bool plays = a != nullptr && a->playbackEnabled.load();
     const float level = a != nullptr ? juce::jlimit (0.0f, 1.0f, a->playbackGain.load()) : 0.0f;
     const float trackLeft = x + 6.0f * s;
-    const float trackWidth = std::max (20.0f * s, areas.trace.getX() - 10.0f * s - trackLeft);
+    const float trackWidth = std::max (20.0f * s, scanPanelHits.trace.getX() - 10.0f * s - trackLeft);
     const Rectangle<float> track (trackLeft, strip.getCentreY() - 2.0f * s, trackWidth, 4.0f * s);
-    areas.level = track.expanded (0.0f, 7.0f * s);
+    scanPanelHits.level = track.expanded (0.0f, 7.0f * s);
     g.setColour (Colour (plays ? 0x33FFFFFFu : 0x14FFFFFFu));
     g.fillRoundedRectangle (track, 2.0f * s);
     g.setColour (plays ? c.accent : c.accent.withAlpha (0.35f));
@@ -217,7 +218,7 @@ void RollScanPanel::chooseHear (int choice)
     repaint();
 }
 
-void RollScanPanel::chooseSoundPreset (int index) { scan.applyExtractPreset (index); }
+void RollScanPanel::chooseSoundPreset (int index) { scan.applySoundPreset (index); }
 
 void RollScanPanel::setFineTune (int index, float value)
 {
@@ -229,22 +230,22 @@ void RollScanPanel::setFineTune (int index, float value)
     if (held.kind == DragKind::fineTune && std::abs (v - slider) <= 0.0001f)
         return;
 
-    scan.extractPreset = -1;
+    scan.soundPreset = -1;
     slider = v;
-    scan.extractSliderChanged (index);
+    scan.onExtractSliderChanged (index);
 }
 
 bool RollScanPanel::pressHear (juce::Point<float> p)
 {
-    if (scanPanelHit (areas.hearAudio, p))
+    if (scanPanelHit (scanPanelHits.hearAudio, p))
         chooseHear (0);
-    else if (scanPanelHit (areas.hearSynth, p))
+    else if (scanPanelHit (scanPanelHits.hearSynth, p))
         chooseHear (1);
-    else if (scanPanelHit (areas.hearBoth, p))
+    else if (scanPanelHit (scanPanelHits.hearBoth, p))
         chooseHear (2);
-    else if (scanPanelHit (areas.trace, p))
+    else if (scanPanelHit (scanPanelHits.trace, p))
         trace.traceEnabled = ! trace.traceEnabled;
-    else if (scanPanelHit (areas.level, p))
+    else if (scanPanelHit (scanPanelHits.level, p))
     {
         held.kind = DragKind::level;
         drag (p);
@@ -259,29 +260,29 @@ bool RollScanPanel::pressHear (juce::Point<float> p)
 
 bool RollScanPanel::pressConvert (juce::Point<float> p)
 {
-    if (scanPanelHit (areas.convert, p))
+    if (scanPanelHit (scanPanelHits.convert, p))
     {
         if (scan.extractMethod != 1 && ! scan.getPreviewNotes().empty() && ! scan.isExtractRunning())
             scan.acceptExtractPreview();
         else
-            scan.startExtraction (false);
+            scan.startOrCancelExtraction (false);
         repaint();
         return true;
     }
 
-    if (scanPanelHit (areas.discard, p))
+    if (scanPanelHit (scanPanelHits.discard, p))
     {
-        scan.clearExtractPreview();
+        scan.discardExtraction();
         repaint();
         return true;
     }
 
-    if (! scanPanelHit (areas.body, p) || getAppSettings().getInt ("scanPanelTab") != 4)
+    if (! scanPanelHit (scanPanelHits.body, p) || getAppSettings().getInt ("scanPanelTab") != 4)
         return false;
 
     for (int i = 0; i < 5; ++i)
     {
-        if (scanPanelHit (areas.sound[(size_t) i], p))
+        if (scanPanelHit (scanPanelHits.sound[(size_t) i], p))
         {
             chooseSoundPreset (i);
             return true;
@@ -290,50 +291,49 @@ bool RollScanPanel::pressConvert (juce::Point<float> p)
 
     for (int i = 0; i < 8; ++i)
     {
-        if (scanPanelHit (areas.sliders[(size_t) i], p))
+        if (scanPanelHit (scanPanelHits.sliders[(size_t) i], p))
         {
             held.kind = DragKind::fineTune;
             held.index = i;
-            const auto& r = areas.sliders[(size_t) i];
-            scan.extractPreset = -1;
+            const auto& r = scanPanelHits.sliders[(size_t) i];
+            scan.soundPreset = -1;
             scan.extractSliders[(size_t) i] = juce::jlimit (0.0f, 1.0f, (p.x - r.getX()) / r.getWidth());
-            scan.extractSliderChanged (i);
+            scan.onExtractSliderChanged (i);
             return true;
         }
     }
 
-    if (scanPanelHit (areas.keepTuning, p))
+    if (scanPanelHit (scanPanelHits.keepTuning, p))
     {
-        scan.extractKeepTuning = ! scan.extractKeepTuning;
-        scan.extractPreset = -1;
-        scan.extractSliderChanged (4);
+        scan.keepTuning = ! scan.keepTuning;
+        scan.soundPreset = -1;
+        scan.onExtractSliderChanged (4);
     }
-    else if (scanPanelHit (areas.vibratoAsLfo, p))
+    else if (scanPanelHit (scanPanelHits.vibratoAsLfo, p))
     {
-        scan.extractVibratoAsLfo = ! scan.extractVibratoAsLfo;
-        scan.extractSliderChanged (4);
+        scan.vibratoAsLfo = ! scan.vibratoAsLfo;
+        scan.onExtractSliderChanged (4);
     }
-    else if (scanPanelHit (areas.vibratoFromAudio, p) || scanPanelHit (areas.slidesFromAudio, p))
+    else if (scanPanelHit (scanPanelHits.vibratoFromAudio, p) || scanPanelHit (scanPanelHits.slidesFromAudio, p))
     {
-        auto& flag =
-            scanPanelHit (areas.vibratoFromAudio, p) ? scan.extractVibratoFromAudio : scan.extractSlidesFromAudio;
+        auto& flag = scanPanelHit (scanPanelHits.vibratoFromAudio, p) ? scan.vibratoFromAudio : scan.slidesFromAudio;
         flag = ! flag;
-        scan.extractSliderChanged (0);
+        scan.onExtractSliderChanged (0);
     }
-    else if (scanPanelHit (areas.snapToKey, p))
+    else if (scanPanelHit (scanPanelHits.snapToKey, p))
     {
-        scan.extractSnapToKey = ! scan.extractSnapToKey;
-        if (scan.extractSnapToKey && ! context.keyScale.isKeyChosen())
+        scan.snapToKey = ! scan.snapToKey;
+        if (scan.snapToKey && ! context.keyScale.isKeyChosen())
             context.services.showStatusMessage ("Snap to the key needs a key: set one in the key / scale menu", 3000);
-        scan.extractSliderChanged (4);
+        scan.onExtractSliderChanged (4);
     }
-    else if (scanPanelHit (areas.fineTune, p))
+    else if (scanPanelHit (scanPanelHits.fineTune, p))
     {
         fineTuneOpen = ! fineTuneOpen;
     }
-    else if (scanPanelHit (areas.method[0], p) || scanPanelHit (areas.method[1], p))
+    else if (scanPanelHit (scanPanelHits.method[0], p) || scanPanelHit (scanPanelHits.method[1], p))
     {
-        scan.extractMethod = scanPanelHit (areas.method[1], p) ? 1 : 0;
+        scan.extractMethod = scanPanelHit (scanPanelHits.method[1], p) ? 1 : 0;
     }
     else
     {

@@ -260,7 +260,7 @@ const char* const fineTuneHelpBodies[] = {
 const ScanPanelControlHelp* RollScanPanel::controlHelpAt (juce::Point<float> p, juce::Rectangle<float>& anchor,
                                                           ScanPanelControlHelp& scratch) const
 {
-    if (scanPanelLocked || ! areas.card.contains (p))
+    if (scanPanelLocked || ! scanPanelHits.card.contains (p))
         return nullptr;
 
     const auto take = [&anchor, p] (const Rectangle<float>& r)
@@ -271,18 +271,18 @@ const ScanPanelControlHelp* RollScanPanel::controlHelpAt (juce::Point<float> p, 
 
     // The header, the tabs, the footer and the hear strip lie outside the scrolled page body
     const std::pair<const Rectangle<float>*, int> frameControls[] = {
-        { &areas.clearButton, helpClear },
-        { &areas.compare, helpCompare },
-        { &areas.fft, helpFft },
-        { &areas.viewTab, helpViewTab },
-        { &areas.convertTab, helpConvertTab },
-        { &areas.convert, accepting ? helpAccept : helpConvert },
-        { &areas.discard, helpDiscard },
-        { &areas.hearAudio, helpHearAudio },
-        { &areas.hearSynth, helpHearSynth },
-        { &areas.hearBoth, helpHearBoth },
-        { &areas.level, helpLevel },
-        { &areas.trace, helpTrace },
+        { &scanPanelHits.clearButton, helpClear },
+        { &scanPanelHits.compare, helpCompare },
+        { &scanPanelHits.fft, helpFft },
+        { &scanPanelHits.viewTab, helpViewTab },
+        { &scanPanelHits.convertTab, helpConvertTab },
+        { &scanPanelHits.convert, accepting ? helpAccept : helpConvert },
+        { &scanPanelHits.discard, helpDiscard },
+        { &scanPanelHits.hearAudio, helpHearAudio },
+        { &scanPanelHits.hearSynth, helpHearSynth },
+        { &scanPanelHits.hearBoth, helpHearBoth },
+        { &scanPanelHits.level, helpLevel },
+        { &scanPanelHits.trace, helpTrace },
     };
 
     for (const auto& [r, index] : frameControls)
@@ -291,7 +291,7 @@ const ScanPanelControlHelp* RollScanPanel::controlHelpAt (juce::Point<float> p, 
 
     // A page control scrolled out of the body (or a row of a closed section that kept its place) is not under the
     // pointer
-    if (! areas.body.contains (p))
+    if (! scanPanelHits.body.contains (p))
         return nullptr;
 
     const auto a = analyser();
@@ -302,15 +302,15 @@ const ScanPanelControlHelp* RollScanPanel::controlHelpAt (juce::Point<float> p, 
     const auto within = [&anchor, p] (const Rectangle<float>& part, const Rectangle<float>& whole)
     { return scanPanelHit (part, p) ? (anchor = whole.getUnion (part), true) : false; };
 
-    for (const auto& r : areas.curvePoints)
-        if (within (r, areas.curveGraph))
+    for (const auto& r : scanPanelHits.curvePoints)
+        if (within (r, scanPanelHits.curveGraph))
             return &scanPanelHelp (levelCurve);
 
-    for (const auto& r : areas.stopMarkers)
-        if (within (r, areas.colourStrip))
+    for (const auto& r : scanPanelHits.stopMarkers)
+        if (within (r, scanPanelHits.colourStrip))
             return &scanPanelHelp (helpColourStrip);
 
-    for (const auto& row : areas.layers)
+    for (const auto& row : scanPanelHits.layers)
     {
         const std::pair<const Rectangle<float>*, int> parts[] = {
             { &row.visibility, helpVisibility }, { &row.swatch, helpSwatch }, { &row.solo, helpSolo },
@@ -321,12 +321,12 @@ const ScanPanelControlHelp* RollScanPanel::controlHelpAt (juce::Point<float> p, 
                 return &scanPanelHelp (index);
     }
 
-    for (size_t i = 0; i < areas.sliders.size(); ++i)
+    for (size_t i = 0; i < scanPanelHits.sliders.size(); ++i)
     {
-        if (take (areas.sliders[i]))
+        if (take (scanPanelHits.sliders[i]))
         {
             scratch.hint = "Drag to set this Fine-tune value";
-            scratch.title = fineTuneLabel ((int) i, scan.extractPolyphonic);
+            scratch.title = fineTuneLabel ((int) i, scan.polyphonic);
             scratch.body = fineTuneHelpBodies[i];
             scratch.tip = {};
             return &scratch;
@@ -334,58 +334,59 @@ const ScanPanelControlHelp* RollScanPanel::controlHelpAt (juce::Point<float> p, 
     }
 
     // The two buttons of a stepper are one control: moving between them keeps the card and its time
-    for (const auto& [minus, plus, index] : { std::tuple (&areas.shiftMinus, &areas.shiftPlus, helpShift),
-                                              std::tuple (&areas.tuneMinus, &areas.tunePlus, helpTune) })
+    for (const auto& [minus, plus, index] :
+         { std::tuple (&scanPanelHits.shiftMinus, &scanPanelHits.shiftPlus, helpShift),
+           std::tuple (&scanPanelHits.tuneMinus, &scanPanelHits.tunePlus, helpTune) })
         if (within (*minus, minus->getUnion (*plus)) || within (*plus, minus->getUnion (*plus)))
             return &scanPanelHelp (index);
 
     const std::pair<const Rectangle<float>*, int> controls[] = {
-        { &areas.audioTempo, helpAudioTempo },
-        { &areas.stretch, helpStretch },
-        { &areas.startOffset, helpStartOffset },
-        { &areas.snapStart, helpSnapStart },
-        { &areas.opacity, helpOpacity },
-        { &areas.channel[0], helpChannel0 },
-        { &areas.channel[1], helpChannel1 },
-        { &areas.channel[2], helpChannel2 },
-        { &areas.moveUp, helpMoveUp },
-        { &areas.moveDown, helpMoveDown },
-        { &areas.remove, helpRemove },
-        { &areas.pitchLines, helpPitchLines },
-        { &areas.spectrum, helpSpectrum },
-        { &areas.behind, helpBehind },
-        { &areas.above, helpAbove },
-        { &areas.dimNotes, helpDimNotes },
-        { &areas.traceSmoothing, helpTraceSmoothing },
-        { &areas.traceQuantize, helpTraceQuantize },
-        { &areas.lookExpander, helpLookExpander },
-        { &areas.eachMoment, helpEachMoment },
-        { &areas.wholeFile, helpWholeFile },
-        { &areas.hideBelow, helpHideBelow },
-        { &areas.brightness, helpBrightness },
-        { &areas.curveGraph, levelCurve },
-        { &areas.colourStrip, helpColourStrip },
-        { &areas.simple, helpSimple },
-        { &areas.custom, helpCustom },
-        { &areas.rangeChip, helpRangeChip },
-        { &areas.lineReset, helpLineReset },
-        { &areas.lineExpander, helpLineExpander },
-        { &areas.lineBlur, helpLineBlur },
-        { &areas.noise, helpNoise },
-        { &areas.lineSmoothing, helpLineSmoothing },
-        { &areas.sound[0], helpSound0 },
-        { &areas.sound[1], helpSound0 + 1 },
-        { &areas.sound[2], helpSound0 + 2 },
-        { &areas.sound[3], helpSound0 + 3 },
-        { &areas.sound[4], helpSound0 + 4 },
-        { &areas.fineTune, helpFineTune },
-        { &areas.keepTuning, helpKeepTuning },
-        { &areas.vibratoAsLfo, helpVibratoAsLfo },
-        { &areas.vibratoFromAudio, helpVibratoFromAudio },
-        { &areas.slidesFromAudio, helpSlidesFromAudio },
-        { &areas.snapToKey, helpSnapToKey },
-        { &areas.method[0], helpMethod0 },
-        { &areas.method[1], helpMethod0 + 1 },
+        { &scanPanelHits.audioTempo, helpAudioTempo },
+        { &scanPanelHits.stretch, helpStretch },
+        { &scanPanelHits.startOffset, helpStartOffset },
+        { &scanPanelHits.snapStart, helpSnapStart },
+        { &scanPanelHits.opacity, helpOpacity },
+        { &scanPanelHits.channel[0], helpChannel0 },
+        { &scanPanelHits.channel[1], helpChannel1 },
+        { &scanPanelHits.channel[2], helpChannel2 },
+        { &scanPanelHits.moveUp, helpMoveUp },
+        { &scanPanelHits.moveDown, helpMoveDown },
+        { &scanPanelHits.remove, helpRemove },
+        { &scanPanelHits.pitchLines, helpPitchLines },
+        { &scanPanelHits.spectrum, helpSpectrum },
+        { &scanPanelHits.behind, helpBehind },
+        { &scanPanelHits.above, helpAbove },
+        { &scanPanelHits.dimNotes, helpDimNotes },
+        { &scanPanelHits.traceSmoothing, helpTraceSmoothing },
+        { &scanPanelHits.traceQuantize, helpTraceQuantize },
+        { &scanPanelHits.lookExpander, helpLookExpander },
+        { &scanPanelHits.eachMoment, helpEachMoment },
+        { &scanPanelHits.wholeFile, helpWholeFile },
+        { &scanPanelHits.hideBelow, helpHideBelow },
+        { &scanPanelHits.brightness, helpBrightness },
+        { &scanPanelHits.curveGraph, levelCurve },
+        { &scanPanelHits.colourStrip, helpColourStrip },
+        { &scanPanelHits.simple, helpSimple },
+        { &scanPanelHits.custom, helpCustom },
+        { &scanPanelHits.rangeChip, helpRangeChip },
+        { &scanPanelHits.lineReset, helpLineReset },
+        { &scanPanelHits.lineExpander, helpLineExpander },
+        { &scanPanelHits.lineBlur, helpLineBlur },
+        { &scanPanelHits.noise, helpNoise },
+        { &scanPanelHits.lineSmoothing, helpLineSmoothing },
+        { &scanPanelHits.sound[0], helpSound0 },
+        { &scanPanelHits.sound[1], helpSound0 + 1 },
+        { &scanPanelHits.sound[2], helpSound0 + 2 },
+        { &scanPanelHits.sound[3], helpSound0 + 3 },
+        { &scanPanelHits.sound[4], helpSound0 + 4 },
+        { &scanPanelHits.fineTune, helpFineTune },
+        { &scanPanelHits.keepTuning, helpKeepTuning },
+        { &scanPanelHits.vibratoAsLfo, helpVibratoAsLfo },
+        { &scanPanelHits.vibratoFromAudio, helpVibratoFromAudio },
+        { &scanPanelHits.slidesFromAudio, helpSlidesFromAudio },
+        { &scanPanelHits.snapToKey, helpSnapToKey },
+        { &scanPanelHits.method[0], helpMethod0 },
+        { &scanPanelHits.method[1], helpMethod0 + 1 },
     };
 
     for (const auto& [r, index] : controls)
@@ -413,7 +414,7 @@ void RollScanPanel::setHoveredTab (int tab)
 
 bool RollScanPanel::hover (juce::Point<float> p, RollHover& pointer)
 {
-    if (! areas.card.contains (p))
+    if (! scanPanelHits.card.contains (p))
     {
         setHoveredTab (-1);
         return false;
@@ -424,7 +425,10 @@ bool RollScanPanel::hover (juce::Point<float> p, RollHover& pointer)
     const auto* help = controlHelpAt (p, anchor, scratch);
 
     // While locked the controls ignore the pointer: no hand, no card, no lit tab
-    setHoveredTab (help == nullptr ? -1 : anchor == areas.viewTab ? 0 : anchor == areas.convertTab ? 1 : -1);
+    setHoveredTab (help == nullptr                      ? -1
+                   : anchor == scanPanelHits.viewTab    ? 0
+                   : anchor == scanPanelHits.convertTab ? 1
+                                                        : -1);
     context.services.setCanvasCursor (help != nullptr ? juce::MouseCursor::PointingHandCursor
                                                       : juce::MouseCursor::NormalCursor);
 
@@ -438,7 +442,7 @@ bool RollScanPanel::hover (juce::Point<float> p, RollHover& pointer)
         // Off the controls this panel's card goes (another place's card is not the panel's to drop); the gap inside
         // a stepper's two buttons keeps it
         if (pointer.hasCard() && ! pointer.getCard().anchor.contains (p)
-            && areas.card.contains (pointer.getCard().anchor.getCentre()))
+            && scanPanelHits.card.contains (pointer.getCard().anchor.getCentre()))
         {
             pointer.clearCard();
             repaint();
@@ -451,7 +455,7 @@ bool RollScanPanel::hover (juce::Point<float> p, RollHover& pointer)
     pointer.setHoverCard (anchor, help->title, help->body, help->tip, nowMs());
 
     // The card is drawn under the panel at its width (above it where the roll ends first)
-    const auto& panelArea = areas.card;
+    const auto& panelArea = scanPanelHits.card;
     pointer.setCardPlacement (
         { panelArea.getX(), panelArea.getBottom() + cardGap, panelArea.getWidth(), panelArea.getHeight() + cardGap });
     repaint();

@@ -83,28 +83,29 @@ void RollScanPanel::drawLookSection (ScanPanelControls& c, SpectralAnalyzer& a)
     const juce::String summary =
         a.customCurve.custom ? juce::String ("custom curve") : juce::String (std::lround (a.floorDb)) + " dB";
     drawExpanderRow (c, "Look & colours", lookOpen, lookChanged (a), lookOpen ? juce::String() : summary,
-                     &areas.lookExpander);
+                     &scanPanelHits.lookExpander);
 
     if (! lookOpen)
         return;
 
     drawPillRow (c, "Loudness from", { "EACH MOMENT", "WHOLE FILE" }, a.wholeFileLoudness ? 1 : 0,
-                 { &areas.eachMoment, &areas.wholeFile });
+                 { &scanPanelHits.eachMoment, &scanPanelHits.wholeFile });
 
     if (! a.customCurve.custom)
     {
         drawSliderRow (c, "Hide below", (a.floorDb + 90.0f) / 90.0f, juce::String (std::lround (a.floorDb)) + " dB",
-                       &areas.hideBelow);
+                       &scanPanelHits.hideBelow);
         const float position = juce::jlimit (0.0f, 1.0f, a.brightness / 4.0f);
         drawSliderRow (c, "Brightness", position, juce::String (std::lround (100.0f * position)) + "%",
-                       &areas.brightness);
+                       &scanPanelHits.brightness);
     }
 
     drawCurveGraph (c, a);
 
-    drawPillRow (c, "Curve", { "SIMPLE", "CUSTOM" }, a.customCurve.custom ? 1 : 0, { &areas.simple, &areas.custom });
+    drawPillRow (c, "Curve", { "SIMPLE", "CUSTOM" }, a.customCurve.custom ? 1 : 0,
+                 { &scanPanelHits.simple, &scanPanelHits.custom });
     drawValueChipRow (c, "Pitch range shown", links.rangeLabel ? links.rangeLabel() : juce::String ("Full"), 110.0f,
-                      &areas.rangeChip);
+                      &scanPanelHits.rangeChip);
 
     // The line options' row
     g.setFont (makeLabelFontSemiBold (12.0f * s));
@@ -113,27 +114,28 @@ void RollScanPanel::drawLookSection (ScanPanelControls& c, SpectralAnalyzer& a)
     g.drawText (juce::String::charToString ((juce::juce_wchar) (lineOptionsOpen ? 0x25BE : 0x25B8))
                     + "  Line blur, noise, smoothing",
                 row, juce::Justification::centredLeft, true);
-    areas.lineExpander = row.expanded (0.0f, 2.0f * s);
+    scanPanelHits.lineExpander = row.expanded (0.0f, 2.0f * s);
     if (lineOptionsChanged (a))
     {
-        areas.lineReset = { row.getRight() - 44.0f * s, row.getCentreY() - 7.0f * s, 44.0f * s, 14.0f * s };
+        scanPanelHits.lineReset = { row.getRight() - 44.0f * s, row.getCentreY() - 7.0f * s, 44.0f * s, 14.0f * s };
         g.setColour (Colour (0x2EF59E0B));
-        g.fillRoundedRectangle (areas.lineReset, 3.0f * s);
+        g.fillRoundedRectangle (scanPanelHits.lineReset, 3.0f * s);
         g.setColour (Colour (0xFFF59E0B));
         g.setFont (makeLabelFontSemiBold (8.5f * s));
-        g.drawText ("RESET", areas.lineReset, juce::Justification::centred, false);
+        g.drawText ("RESET", scanPanelHits.lineReset, juce::Justification::centred, false);
     }
     c.y += ScanPanelControls::rowStep * s;
 
     if (lineOptionsOpen)
     {
         drawSliderRow (c, "Line blur", a.lineBlur / 2.0f,
-                       a.lineBlur < 0.05f ? juce::String ("none") : juce::String (a.lineBlur, 1), &areas.lineBlur);
+                       a.lineBlur < 0.05f ? juce::String ("none") : juce::String (a.lineBlur, 1),
+                       &scanPanelHits.lineBlur);
         drawSliderRow (c, "Noise suppression", a.noiseSuppression,
-                       juce::String (std::lround (100.0f * a.noiseSuppression)) + "%", &areas.noise);
+                       juce::String (std::lround (100.0f * a.noiseSuppression)) + "%", &scanPanelHits.noise);
         drawSliderRow (c, "Line smoothing", (float) a.lineSmoothing / 3.0f,
                        a.lineSmoothing <= 0 ? juce::String ("off") : juce::String (2 * a.lineSmoothing + 1) + " cols",
-                       &areas.lineSmoothing);
+                       &scanPanelHits.lineSmoothing);
     }
 }
 
@@ -142,13 +144,13 @@ void RollScanPanel::drawCurveGraph (ScanPanelControls& c, SpectralAnalyzer& a)
     auto& g = c.g;
     const float s = c.s;
     const Rectangle<float> box (c.x, c.y, c.w, 98.0f * s);
-    areas.curveBox = box;
+    scanPanelHits.curveBox = box;
     g.setColour (Colour (0xFF0A0F1A));
     g.fillRoundedRectangle (box, 4.0f * s);
 
     const float stripHeight = 12.0f * s;
     const auto inner = levelCurveArea (box, s);
-    areas.curveGraph = inner;
+    scanPanelHits.curveGraph = inner;
     const int columns = std::max (2, (int) inner.getWidth());
 
     // The bars under the curve, each in the colour of its level
@@ -188,13 +190,13 @@ void RollScanPanel::drawCurveGraph (ScanPanelControls& c, SpectralAnalyzer& a)
         g.fillEllipse (Rectangle<float> (12.0f * s, 12.0f * s).withCentre (centre));
         g.setColour (juce::Colours::white);
         g.fillEllipse (Rectangle<float> (7.0f * s, 7.0f * s).withCentre (centre));
-        areas.curvePoints.push_back (Rectangle<float> (16.0f * s, 16.0f * s).withCentre (centre));
+        scanPanelHits.curvePoints.push_back (Rectangle<float> (16.0f * s, 16.0f * s).withCentre (centre));
     }
 
     // The colour strip and its stops
     const Rectangle<float> strip (box.getX() + 4.0f * s, box.getBottom() - 4.0f * s - stripHeight,
                                   std::max (0.0f, box.getWidth() - 8.0f * s), stripHeight);
-    areas.colourStrip = strip;
+    scanPanelHits.colourStrip = strip;
     const int stripColumns = std::max (2, (int) strip.getWidth());
     for (int i = 0; i < stripColumns; ++i)
     {
@@ -219,7 +221,8 @@ void RollScanPanel::drawCurveGraph (ScanPanelControls& c, SpectralAnalyzer& a)
         g.fillRect (square);
         g.setColour (juce::Colours::white);
         g.drawRect (square, 1.0f);
-        areas.stopMarkers.push_back (Rectangle<float> (14.0f * s, 14.0f * s).withCentre ({ sx, strip.getCentreY() }));
+        scanPanelHits.stopMarkers.push_back (
+            Rectangle<float> (14.0f * s, 14.0f * s).withCentre ({ sx, strip.getCentreY() }));
     }
 
     g.setFont (makeUiFont (9.0f * s));
@@ -241,7 +244,7 @@ bool RollScanPanel::pressLook (juce::Point<float> p, SpectralAnalyzer& a)
         return true;
     };
 
-    if (scanPanelHit (areas.lookExpander, p))
+    if (scanPanelHit (scanPanelHits.lookExpander, p))
     {
         lookOpen = ! lookOpen;
         repaint();
@@ -251,21 +254,22 @@ bool RollScanPanel::pressLook (juce::Point<float> p, SpectralAnalyzer& a)
     if (! lookOpen)
         return false;
 
-    if (scanPanelHit (areas.eachMoment, p) || scanPanelHit (areas.wholeFile, p))
+    if (scanPanelHit (scanPanelHits.eachMoment, p) || scanPanelHit (scanPanelHits.wholeFile, p))
     {
-        const bool whole = scanPanelHit (areas.wholeFile, p);
+        const bool whole = scanPanelHit (scanPanelHits.wholeFile, p);
         if (whole == a.wholeFileLoudness)
             return true;
         a.wholeFileLoudness = whole;
         return render();
     }
 
-    const std::pair<const Rectangle<float>*, DragKind> sliders[] = { { &areas.hideBelow, DragKind::hideBelow },
-                                                                     { &areas.brightness, DragKind::brightness },
-                                                                     { &areas.lineBlur, DragKind::lineBlur },
-                                                                     { &areas.noise, DragKind::noise },
-                                                                     { &areas.lineSmoothing,
-                                                                       DragKind::lineSmoothing } };
+    const std::pair<const Rectangle<float>*, DragKind> sliders[] = {
+        { &scanPanelHits.hideBelow, DragKind::hideBelow },
+        { &scanPanelHits.brightness, DragKind::brightness },
+        { &scanPanelHits.lineBlur, DragKind::lineBlur },
+        { &scanPanelHits.noise, DragKind::noise },
+        { &scanPanelHits.lineSmoothing, DragKind::lineSmoothing }
+    };
     for (const auto& [r, kind] : sliders)
     {
         if (scanPanelHit (*r, p))
@@ -277,27 +281,27 @@ bool RollScanPanel::pressLook (juce::Point<float> p, SpectralAnalyzer& a)
         }
     }
 
-    if (scanPanelHit (areas.simple, p))
+    if (scanPanelHit (scanPanelHits.simple, p))
     {
         a.customCurve.custom = false;
         return render();
     }
 
-    if (scanPanelHit (areas.custom, p))
+    if (scanPanelHit (scanPanelHits.custom, p))
     {
         startCustomCurve (a);
         return render();
     }
 
-    if (scanPanelHit (areas.rangeChip, p))
+    if (scanPanelHit (scanPanelHits.rangeChip, p))
     {
         // The display range dialog is the roll's (it validates and applies the band)
-        if (links.openRangeDialog)
-            links.openRangeDialog();
+        if (links.showScanRangeDialog)
+            links.showScanRangeDialog();
         return true;
     }
 
-    if (scanPanelHit (areas.lineReset, p))
+    if (scanPanelHit (scanPanelHits.lineReset, p))
     {
         a.lineBlur = 0.0f;
         a.noiseSuppression = 0.2f;
@@ -306,17 +310,17 @@ bool RollScanPanel::pressLook (juce::Point<float> p, SpectralAnalyzer& a)
         return render();
     }
 
-    if (scanPanelHit (areas.lineExpander, p))
+    if (scanPanelHit (scanPanelHits.lineExpander, p))
     {
         lineOptionsOpen = ! lineOptionsOpen;
         repaint();
         return true;
     }
 
-    if (scanPanelHit (areas.colourStrip, p))
+    if (scanPanelHit (scanPanelHits.colourStrip, p))
         return pressColourStrip (p, a);
 
-    if (scanPanelHit (areas.curveGraph, p))
+    if (scanPanelHit (scanPanelHits.curveGraph, p))
         return pressCurveGraph (p, a);
 
     return false;
@@ -324,7 +328,7 @@ bool RollScanPanel::pressLook (juce::Point<float> p, SpectralAnalyzer& a)
 
 bool RollScanPanel::pressCurveGraph (juce::Point<float> p, SpectralAnalyzer& a)
 {
-    const auto& box = areas.curveGraph;
+    const auto& box = scanPanelHits.curveGraph;
     startCustomCurve (a);
     auto& points = a.customCurve.points;
 
@@ -364,9 +368,9 @@ bool RollScanPanel::pressColourStrip (juce::Point<float> p, SpectralAnalyzer& a)
         a.setCustomGradient (true);
 
     held.stopMoved = false;
-    for (size_t i = 0; i < areas.stopMarkers.size(); ++i)
+    for (size_t i = 0; i < scanPanelHits.stopMarkers.size(); ++i)
     {
-        if (scanPanelHit (areas.stopMarkers[i], p))
+        if (scanPanelHit (scanPanelHits.stopMarkers[i], p))
         {
             held.kind = DragKind::gradientStop;
             held.index = (int) i;
@@ -382,7 +386,7 @@ bool RollScanPanel::pressColourStrip (juce::Point<float> p, SpectralAnalyzer& a)
         return true;
     }
 
-    const auto& strip = areas.colourStrip;
+    const auto& strip = scanPanelHits.colourStrip;
     a.addGradientStop (juce::jlimit (0.01f, 0.99f, (p.x - strip.getX()) / strip.getWidth()));
     a.requestRender();
     repaint();
@@ -398,20 +402,20 @@ void RollScanPanel::dragLook (juce::Point<float> p, SpectralAnalyzer& a)
     {
         case DragKind::hideBelow:
             a.customCurve.custom = false;
-            a.floorDb = fraction (areas.hideBelow) * 90.0f - 90.0f;
+            a.floorDb = fraction (scanPanelHits.hideBelow) * 90.0f - 90.0f;
             break;
         case DragKind::brightness:
             a.customCurve.custom = false;
-            a.brightness = fraction (areas.brightness) * 4.0f;
+            a.brightness = fraction (scanPanelHits.brightness) * 4.0f;
             break;
         case DragKind::lineBlur:
-            a.lineBlur = fraction (areas.lineBlur) * 2.0f;
+            a.lineBlur = fraction (scanPanelHits.lineBlur) * 2.0f;
             break;
         case DragKind::noise:
-            a.noiseSuppression = fraction (areas.noise);
+            a.noiseSuppression = fraction (scanPanelHits.noise);
             break;
         case DragKind::lineSmoothing:
-            a.lineSmoothing = juce::jlimit (0, 3, (int) std::lround (fraction (areas.lineSmoothing) * 3.0f));
+            a.lineSmoothing = juce::jlimit (0, 3, (int) std::lround (fraction (scanPanelHits.lineSmoothing) * 3.0f));
             break;
         case DragKind::curvePoint:
         {
@@ -419,11 +423,11 @@ void RollScanPanel::dragLook (juce::Point<float> p, SpectralAnalyzer& a)
             if (held.index < 0 || held.index >= (int) points.size())
                 return;
 
-            const auto& box = areas.curveGraph;
+            const auto& box = scanPanelHits.curveGraph;
             const int last = (int) points.size() - 1;
             // A middle point leaves the curve once the pointer is more than 18 px outside the curve's box
             const float grow = 18.0f;
-            if (held.index > 0 && held.index < last && ! areas.curveBox.expanded (grow).contains (p))
+            if (held.index > 0 && held.index < last && ! scanPanelHits.curveBox.expanded (grow).contains (p))
             {
                 points.erase (points.begin() + held.index);
                 held.kind = DragKind::none;
@@ -451,8 +455,8 @@ void RollScanPanel::dragLook (juce::Point<float> p, SpectralAnalyzer& a)
                 return;
             held.stopMoved = true;
             a.moveGradientStop (held.index, juce::jlimit (0.0f, 1.0f,
-                                                          (p.x - areas.colourStrip.getX())
-                                                              / std::max (1.0f, areas.colourStrip.getWidth())));
+                                                          (p.x - scanPanelHits.colourStrip.getX())
+                                                              / std::max (1.0f, scanPanelHits.colourStrip.getWidth())));
             break;
         case DragKind::none:
         case DragKind::card:

@@ -81,7 +81,7 @@ juce::String RollScanRange::hzToNoteName (double hz) const
     return formatNoteName (context.keyScale, note);
 }
 
-bool RollScanRange::openScanRangeDialog (const std::shared_ptr<velmora::engine::spectral::SpectralAnalyzer>& analyser)
+bool RollScanRange::showScanRangeDialog (const std::shared_ptr<velmora::engine::spectral::SpectralAnalyzer>& analyser)
 {
     if (analyser == nullptr)
         return false;

@@ -47,7 +47,7 @@ public:
     /** Opens "Scan display range" for the analyser's source (its Nyquist frequency taken now); false, and nothing
         opens, without an analyser.
     */
-    bool openScanRangeDialog (const std::shared_ptr<velmora::engine::spectral::SpectralAnalyzer>& analyser);
+    bool showScanRangeDialog (const std::shared_ptr<velmora::engine::spectral::SpectralAnalyzer>& analyser);
 
     /** The dialog's OK with its two texts: both empty clear the range; else the numbers at their starts must hold
         1 <= min < max <= nyquist, or nothing changes and "Range not applied" says why. A valid pair is stored and

@@ -571,10 +571,10 @@ TEST_F (RollScanConfirmTest, ConvertModesPickThePageAndPresetAndReplaceTakesTheA
     ASSERT_EQ (layers.getLayers().size(), 2u);
 
     // Polyphonic: the CONVERT page and the POLYPHONIC preset; "Replace active" takes the active layer's place
-    scan.applyExtractPreset (0);
+    scan.applySoundPreset (0);
     scanWith (2, true);
     EXPECT_EQ (settings.getInt ("scanPanelTab"), 4);
-    EXPECT_EQ (scan.extractPreset, 4);
+    EXPECT_EQ (scan.soundPreset, 4);
     EXPECT_EQ (layers.getLayers().size(), 2u) << "the active layer was replaced";
 
     // The convert mode is kept between openings; Melody leaves POLYPHONIC for VOICE
@@ -582,7 +582,7 @@ TEST_F (RollScanConfirmTest, ConvertModesPickThePageAndPresetAndReplaceTakesTheA
     EXPECT_EQ (card().scanConfirmConvertMode, 2);
     press (card().getHits().cancel.getCentre());
     scanWith (1, false);
-    EXPECT_EQ (scan.extractPreset, 0);
+    EXPECT_EQ (scan.soundPreset, 0);
     EXPECT_EQ (layers.getLayers().size(), 3u);
 }
 

@@ -79,9 +79,9 @@ protected:
     /** Convert, and the answer. */
     void convert()
     {
-        roll.getTools().getScan().startExtraction (false);
+        roll.getTools().getScan().startOrCancelExtraction (false);
         ASSERT_TRUE (scan().isExtractRunning());
-        ASSERT_TRUE (waitFor ([&] { return ! scan().isExtractRunning(); })) << scan().getStatus();
+        ASSERT_TRUE (waitFor ([&] { return ! scan().isExtractRunning(); })) << scan().getExtractStatusText();
     }
 
     std::vector<int> previewPitches()
@@ -105,16 +105,17 @@ TEST_F (RollScanConversionTest, AVoiceConversionPreviewsReshapesAndAcceptsAsOneU
     EXPECT_EQ (layers.getLayers().front().name, "steps.wav");
 
     // A preset without a conversion only sets the sliders
-    roll.getTools().getScan().applyExtractPreset (0);
+    roll.getTools().getScan().applySoundPreset (0);
     EXPECT_FALSE (scan().isExtractRunning());
-    EXPECT_FALSE (scan().extractPolyphonic);
+    EXPECT_FALSE (scan().polyphonic);
     EXPECT_FLOAT_EQ (scan().extractSliders[6], 0.6f);
 
-    roll.getTools().getScan().startExtraction (false);
-    EXPECT_TRUE (scan().getStatus().startsWith ("Analyzing ")) << scan().getStatus();
+    roll.getTools().getScan().startOrCancelExtraction (false);
+    EXPECT_TRUE (scan().getExtractStatusText().startsWith ("Analyzing ")) << scan().getExtractStatusText();
     ASSERT_TRUE (waitFor ([&] { return ! scan().isExtractRunning(); }));
-    EXPECT_EQ (previewPitches(), (std::vector<int> { 60, 64, 67 })) << scan().getStatus();
-    EXPECT_TRUE (scan().getStatus().endsWith ("Drag the sliders - Accept inserts them.")) << scan().getStatus();
+    EXPECT_EQ (previewPitches(), (std::vector<int> { 60, 64, 67 })) << scan().getExtractStatusText();
+    EXPECT_TRUE (scan().getExtractStatusText().endsWith ("Drag the sliders - Accept inserts them."))
+        << scan().getExtractStatusText();
     EXPECT_TRUE (store.copyNotes().empty()) << "a preview writes nothing";
 
     // 0.7 s a step at 120 BPM: 1.4 beats
@@ -122,13 +123,13 @@ TEST_F (RollScanConversionTest, AVoiceConversionPreviewsReshapesAndAcceptsAsOneU
         EXPECT_NEAR (scan().getPreviewNotes()[i].start, 1.4 * (double) i, 0.15) << i;
 
     // A shaping slider re-shapes the kept result at once, without asking the job again
-    const auto task = scan().getTaskId();
-    const auto result = scan().getResult();
+    const auto task = scan().getExtractRequestSerial();
+    const auto result = scan().getExtractResult();
     scan().extractSliders[4] = 0.0f;
-    roll.getTools().getScan().extractSliderChanged (4);
+    roll.getTools().getScan().onExtractSliderChanged (4);
     EXPECT_FALSE (scan().isExtractRunning());
-    EXPECT_EQ (scan().getTaskId(), task);
-    EXPECT_EQ (scan().getResult(), result);
+    EXPECT_EQ (scan().getExtractRequestSerial(), task);
+    EXPECT_EQ (scan().getExtractResult(), result);
     ASSERT_EQ (scan().getPreviewNotes().size(), 3u);
 
     for (const auto& n : scan().getPreviewNotes())
@@ -143,7 +144,7 @@ TEST_F (RollScanConversionTest, AVoiceConversionPreviewsReshapesAndAcceptsAsOneU
     EXPECT_EQ (store.copyNotes().size(), 3u);
     EXPECT_EQ (store.getNumUndoStates(), undoBefore + 1);
     EXPECT_EQ (roll.getSelection().getNoteIds().size(), 3u);
-    EXPECT_EQ (scan().getStatus(), "Inserted 3 notes (Ctrl+Z undoes all of them).");
+    EXPECT_EQ (scan().getExtractStatusText(), "Inserted 3 notes (Ctrl+Z undoes all of them).");
     EXPECT_TRUE (scan().getPreviewNotes().empty());
     EXPECT_NE (roll.getWorkingCopy().findWorkingNote (*roll.getSelection().getNoteIds().begin()), nullptr)
         << "the roll's copy follows";
@@ -159,10 +160,10 @@ TEST_F (RollScanConversionTest, AVoiceConversionPreviewsReshapesAndAcceptsAsOneU
 TEST_F (RollScanConversionTest, AnswersForAnOlderRequestOrAnotherScanAreDropped)
 {
     scanFile (testsupport::writeMonoWav (temp.folder.getChildFile ("steps.wav"), threeSteps()));
-    roll.getTools().getScan().applyExtractPreset (0);
+    roll.getTools().getScan().applySoundPreset (0);
     convert();
     ASSERT_FALSE (scan().getPreviewNotes().empty());
-    const auto kept = *scan().getResult();
+    const auto kept = *scan().getExtractResult();
 
     // Another serial or generation than the newest request's: ignored
     for (const auto& change :
@@ -181,15 +182,15 @@ TEST_F (RollScanConversionTest, AnswersForAnOlderRequestOrAnotherScanAreDropped)
     auto other = kept;
     ++other.snapshotId;
     scan().handleExtractionResult (std::make_shared<const ExtractionResult> (other));
-    EXPECT_EQ (scan().getStatus(), "The layer changed while analyzing - analyze again.");
+    EXPECT_EQ (scan().getExtractStatusText(), "The layer changed while analyzing - analyze again.");
     EXPECT_TRUE (scan().getPreviewNotes().empty());
-    EXPECT_EQ (scan().getResult(), nullptr);
+    EXPECT_EQ (scan().getExtractResult(), nullptr);
 
     // Discard raises the generation: the answer to the request before it no longer counts
     convert();
-    const auto before = *scan().getResult();
-    roll.getTools().getScan().clearExtractPreview();
-    EXPECT_TRUE (scan().getStatus().isEmpty());
+    const auto before = *scan().getExtractResult();
+    roll.getTools().getScan().discardExtraction();
+    EXPECT_TRUE (scan().getExtractStatusText().isEmpty());
     scan().handleExtractionResult (std::make_shared<const ExtractionResult> (before));
     EXPECT_TRUE (scan().getPreviewNotes().empty());
 }
@@ -197,7 +198,7 @@ TEST_F (RollScanConversionTest, AnswersForAnOlderRequestOrAnotherScanAreDropped)
 TEST_F (RollScanConversionTest, AcceptOfAPreviewOfAnotherAnalysisRemakesIt)
 {
     scanFile (testsupport::writeMonoWav (temp.folder.getChildFile ("steps.wav"), threeSteps()));
-    roll.getTools().getScan().applyExtractPreset (0);
+    roll.getTools().getScan().applySoundPreset (0);
     convert();
     ASSERT_EQ (scan().getPreviewNotes().size(), 3u);
 
@@ -211,7 +212,7 @@ TEST_F (RollScanConversionTest, AcceptOfAPreviewOfAnotherAnalysisRemakesIt)
     EXPECT_EQ (store.getNumUndoStates(), undoBefore);
     EXPECT_EQ (roll.getToast().getTitle(), "Preview re-made");
     EXPECT_EQ (roll.getToast().getText(), "The scan changed since this preview - re-made it, Accept again.");
-    EXPECT_TRUE (scan().getStatus().startsWith ("Analyzing ")) << "a full conversion again";
+    EXPECT_TRUE (scan().getExtractStatusText().startsWith ("Analyzing ")) << "a full conversion again";
     EXPECT_TRUE (scan().isExtractRunning());
     ASSERT_TRUE (waitFor ([&] { return ! scan().isExtractRunning(); }));
     EXPECT_EQ (previewPitches(), (std::vector<int> { 60, 64, 67 }));
@@ -226,48 +227,49 @@ TEST_F (RollScanConversionTest, APolyphonicConversionFindsTheSteps)
         GTEST_SKIP() << "this build carries no polyphonic model";
 
     scanFile (testsupport::writeMonoWav (temp.folder.getChildFile ("steps.wav"), threeSteps()));
-    ASSERT_TRUE (scan().extractPolyphonic) << "the POLYPHONIC preset at the start";
+    ASSERT_TRUE (scan().polyphonic) << "the POLYPHONIC preset at the start";
     convert();
-    ASSERT_NE (scan().getResult(), nullptr) << scan().getStatus();
-    EXPECT_EQ (scan().getResult()->backendUsed.rfind ("basic-pitch", 0), 0u) << scan().getResult()->backendUsed;
+    ASSERT_NE (scan().getExtractResult(), nullptr) << scan().getExtractStatusText();
+    EXPECT_EQ (scan().getExtractResult()->backendUsed.rfind ("basic-pitch", 0), 0u)
+        << scan().getExtractResult()->backendUsed;
     const auto pitches = previewPitches();
 
     for (const int expected : { 60, 64, 67 })
         EXPECT_NE (std::find (pitches.begin(), pitches.end(), expected), pitches.end()) << expected;
 
     // Quantize re-shapes in place
-    const auto task = scan().getTaskId();
+    const auto task = scan().getExtractRequestSerial();
     scan().extractSliders[7] = 1.0f;
-    roll.getTools().getScan().extractSliderChanged (7);
-    EXPECT_EQ (scan().getTaskId(), task);
+    roll.getTools().getScan().onExtractSliderChanged (7);
+    EXPECT_EQ (scan().getExtractRequestSerial(), task);
     EXPECT_EQ (previewPitches(), pitches);
 }
 
 TEST_F (RollScanConversionTest, ConvertRefusesWithoutAScanOrWithATooShortSelection)
 {
     // No layer: nothing happens
-    roll.getTools().getScan().startExtraction (false);
+    roll.getTools().getScan().startOrCancelExtraction (false);
     EXPECT_FALSE (scan().isExtractRunning());
-    EXPECT_TRUE (scan().getStatus().isEmpty());
+    EXPECT_TRUE (scan().getExtractStatusText().isEmpty());
 
     // A file that is no audio: no scan
     const auto junk = temp.folder.getChildFile ("junk.wav");
     junk.replaceWithText ("not audio");
     scanFile (junk);
-    roll.getTools().getScan().startExtraction (false);
-    EXPECT_EQ (scan().getStatus(), "Scan a file first.");
+    roll.getTools().getScan().startOrCancelExtraction (false);
+    EXPECT_EQ (scan().getExtractStatusText(), "Scan a file first.");
     EXPECT_FALSE (scan().isExtractRunning());
 
     // 40 ms of audio selected (0.08 beats at 120 BPM)
     scanFile (testsupport::writeMonoWav (temp.folder.getChildFile ("steps.wav"), threeSteps()));
     roll.getPlayback().setLoop (true, 1.0, 1.08);
-    roll.getTools().getScan().startExtraction (false);
-    EXPECT_EQ (scan().getStatus(),
+    roll.getTools().getScan().startOrCancelExtraction (false);
+    EXPECT_EQ (scan().getExtractStatusText(),
                "The time selection is outside the audio or shorter than 50 ms - clear it or select more.");
     EXPECT_FALSE (scan().isExtractRunning());
 
     // A selection of the middle step converts only that one
-    roll.getTools().getScan().applyExtractPreset (0);
+    roll.getTools().getScan().applySoundPreset (0);
     roll.getPlayback().setLoop (true, 1.3, 2.7);
     convert();
     EXPECT_EQ (previewPitches(), (std::vector<int> { 64 }));
@@ -278,7 +280,7 @@ TEST_F (RollScanConversionTest, AChangeOfActiveLayerDropsThePreview)
 {
     const auto file = testsupport::writeMonoWav (temp.folder.getChildFile ("steps.wav"), threeSteps());
     scanFile (file);
-    roll.getTools().getScan().applyExtractPreset (0);
+    roll.getTools().getScan().applySoundPreset (0);
     convert();
     ASSERT_FALSE (scan().getPreviewNotes().empty());
 
@@ -300,7 +302,7 @@ TEST_F (RollScanConversionTest, AChangeOfActiveLayerDropsThePreview)
     scanFile (file);
     EXPECT_EQ (layers.getLayers().size(), 2u);
     EXPECT_TRUE (scan().getPreviewNotes().empty()) << "another layer is active";
-    EXPECT_EQ (scan().getResult(), nullptr);
+    EXPECT_EQ (scan().getExtractResult(), nullptr);
     EXPECT_EQ (paint().getPixelAt (at.x, at.y).getAlpha(), 0);
 
     roll.getTools().getScan().clearScanLayers();
@@ -319,15 +321,15 @@ TEST_F (RollScanConversionTest, APreviewIsReshapedForANewBendRangeAtTheNextPaint
 
     roll.setRollHost (&host);
     scanFile (testsupport::writeMonoWav (temp.folder.getChildFile ("steps.wav"), threeSteps()));
-    roll.getTools().getScan().applyExtractPreset (0);
+    roll.getTools().getScan().applySoundPreset (0);
     convert();
-    EXPECT_EQ (scan().getBendRange(), 48);
+    EXPECT_EQ (scan().getPreviewBendRange(), 48);
 
     host.range = 12;
     juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
     juce::Graphics g (image);
     roll.getTools().getScan().drawExtractPreview (g);
-    EXPECT_EQ (scan().getBendRange(), 12);
+    EXPECT_EQ (scan().getPreviewBendRange(), 12);
     EXPECT_EQ (scan().getPreviewNotes().size(), 3u);
     roll.setRollHost (nullptr);
 }
@@ -409,14 +411,14 @@ TEST_F (RollScanConversionTest, ConvertPressedAgainWhileAnalysingCancels)
     }
 
     scanFile (testsupport::writeMonoWav (temp.folder.getChildFile ("long.wav"), samples));
-    roll.getTools().getScan().applyExtractPreset (0);
-    roll.getTools().getScan().startExtraction (false);
+    roll.getTools().getScan().applySoundPreset (0);
+    roll.getTools().getScan().startOrCancelExtraction (false);
     ASSERT_TRUE (scan().isExtractRunning());
-    roll.getTools().getScan().startExtraction (false);
-    EXPECT_EQ (scan().getStatus(), "Cancelling...");
+    roll.getTools().getScan().startOrCancelExtraction (false);
+    EXPECT_EQ (scan().getExtractStatusText(), "Cancelling...");
     ASSERT_TRUE (waitFor ([&] { return ! scan().isExtractRunning(); }));
-    EXPECT_EQ (scan().getStatus(), "Cancelled.");
-    EXPECT_EQ (scan().getResult(), nullptr);
+    EXPECT_EQ (scan().getExtractStatusText(), "Cancelled.");
+    EXPECT_EQ (scan().getExtractResult(), nullptr);
     EXPECT_TRUE (scan().getPreviewNotes().empty());
     EXPECT_TRUE (store.copyNotes().empty());
 }
@@ -429,12 +431,12 @@ TEST_F (RollScanConversionTest, AnEmptyAcceptInsertsNothingAndTheHeatMapMethodIn
     // Accept without a preview
     roll.getTools().getScan().acceptExtractPreview();
     EXPECT_EQ (store.getNumUndoStates(), undoBefore);
-    EXPECT_TRUE (scan().getStatus().isEmpty());
+    EXPECT_TRUE (scan().getExtractStatusText().isEmpty());
 
     // The heat-map method makes no preview: it converts on its worker and inserts straight into the store
     scan().extractMethod = 1;
-    roll.getTools().getScan().startExtraction (false);
-    EXPECT_EQ (scan().getStatus(), "Heatmap: converting...");
+    roll.getTools().getScan().startOrCancelExtraction (false);
+    EXPECT_EQ (scan().getExtractStatusText(), "Heatmap: converting...");
     EXPECT_TRUE (scan().isExtractRunning());
     ASSERT_TRUE (waitFor ([&] { return ! scan().isExtractRunning() && ! store.copyNotes().empty(); }));
     EXPECT_TRUE (scan().getPreviewNotes().empty());
@@ -444,7 +446,7 @@ TEST_F (RollScanConversionTest, AnEmptyAcceptInsertsNothingAndTheHeatMapMethodIn
 TEST_F (RollScanConversionTest, APreviewAcceptedInAnotherPatternIsRemadeForIt)
 {
     scanFile (testsupport::writeMonoWav (temp.folder.getChildFile ("steps.wav"), threeSteps()));
-    roll.getTools().getScan().applyExtractPreset (0);
+    roll.getTools().getScan().applySoundPreset (0);
     convert();
     ASSERT_EQ (scan().getPreviewNotes().size(), 3u);
 
@@ -454,7 +456,8 @@ TEST_F (RollScanConversionTest, APreviewAcceptedInAnotherPatternIsRemadeForIt)
     EXPECT_TRUE (store.copyNotes().empty());
     EXPECT_TRUE (other.copyNotes().empty());
     EXPECT_EQ (roll.getToast().getTitle(), "Preview re-made");
-    EXPECT_EQ (scan().getStatus(), "A different scrivet is open now - re-made the preview for it, Accept again.");
+    EXPECT_EQ (scan().getExtractStatusText(),
+               "A different scrivet is open now - re-made the preview for it, Accept again.");
     EXPECT_TRUE (scan().isExtractRunning()) << "the same scan converted again";
     ASSERT_TRUE (waitFor ([&] { return ! scan().isExtractRunning(); }));
 

@@ -92,10 +92,10 @@ TEST_F (RollScanHeatmapTest, HeatmapConvertInsertsTheTonesAsOneUndoStepAndSelect
     scanTones();
     scan().extractMethod = 1;
     const int undoBefore = store.getNumUndoStates();
-    scan().startExtraction (false);
+    scan().startOrCancelExtraction (false);
     EXPECT_TRUE (scan().isExtractRunning()) << "the panel shows converting";
     ASSERT_TRUE (waitFor ([&] { return ! scan().isExtractRunning() && ! store.copyNotes().empty(); }))
-        << scan().getStatus();
+        << scan().getExtractStatusText();
 
     // Each tone is one long note (a tone's fading end may leave a short one of its pitch behind)
     const auto notes = store.copyNotes();
@@ -128,9 +128,9 @@ TEST_F (RollScanHeatmapTest, ConvertWhileRunningCancelsAndNothingArrives)
     scanTones();
     scan().extractMethod = 1;
     const int undoBefore = store.getNumUndoStates();
-    scan().startExtraction (false);
-    scan().startExtraction (false);
-    EXPECT_EQ (scan().getStatus(), "Cancelling...");
+    scan().startOrCancelExtraction (false);
+    scan().startOrCancelExtraction (false);
+    EXPECT_EQ (scan().getExtractStatusText(), "Cancelling...");
     ASSERT_TRUE (waitFor ([&] { return ! scan().isExtractRunning(); }));
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
 

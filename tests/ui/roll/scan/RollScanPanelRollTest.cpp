@@ -214,7 +214,7 @@ TEST_F (RollScanPanelRollTest, EachControlOfThePanelShowsItsCardUnderThePointer)
     panel().links.now = [this] { return clock; };
     panel().layerSettingsOpen = panel().lookOpen = panel().lineOptionsOpen = panel().fineTuneOpen = true;
     auto& scan = roll.getTools().getScan();
-    scan.extractPolyphonic = true;
+    scan.polyphonic = true;
     scan.getActiveAnalyser()->lineBlur = 1.0f; // the line options' RESET shows
 
     using A = velmora::engine::spectral::SpectralAnalyzer;
@@ -444,7 +444,7 @@ TEST_F (RollScanPanelRollTest, AFinishedConversionsButtonExplainsAccept)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
         roll.getHeartbeat().tick();
     }
-    ASSERT_FALSE (scan.getPreviewNotes().empty()) << scan.getStatus();
+    ASSERT_FALSE (scan.getPreviewNotes().empty()) << scan.getExtractStatusText();
 
     // With a preview the footer's two buttons accept it or drop it
     struct Case
@@ -472,5 +472,5 @@ TEST_F (RollScanPanelRollTest, AFinishedConversionsButtonExplainsAccept)
         EXPECT_EQ (roll.getHover().getHintLine(), juce::String (c.title) + "  |  " + c.body);
     }
 
-    scan.clearExtractPreview();
+    scan.discardExtraction();
 }

@@ -96,13 +96,13 @@ TEST_F (RollScanRangeTest, TheLabelAndItsFrequencies)
 
 TEST_F (RollScanRangeTest, TheDialogOpensOnlyForALayerAndAppliesItsFieldsOnOk)
 {
-    EXPECT_FALSE (range.openScanRangeDialog (nullptr));
+    EXPECT_FALSE (range.showScanRangeDialog (nullptr));
     EXPECT_EQ (range.getOpenDialog(), nullptr);
 
     range.scanRangeMinHz = 27.5;
     range.scanRangeMaxHz = 4186.0;
     auto analyser = std::make_shared<velmora::engine::spectral::SpectralAnalyzer>();
-    ASSERT_TRUE (range.openScanRangeDialog (analyser));
+    ASSERT_TRUE (range.showScanRangeDialog (analyser));
     auto* dialog = range.getOpenDialog();
     ASSERT_NE (dialog, nullptr);
     EXPECT_EQ (dialog->getName(), "Scan display range");
@@ -122,7 +122,7 @@ TEST_F (RollScanRangeTest, TheDialogOpensOnlyForALayerAndAppliesItsFieldsOnOk)
     EXPECT_DOUBLE_EQ (range.scanRangeMaxHz, 4186.0);
 
     // Cancel leaves the band; OK with both fields emptied clears it
-    ASSERT_TRUE (range.openScanRangeDialog (analyser));
+    ASSERT_TRUE (range.showScanRangeDialog (analyser));
     range.getOpenDialog()->exitModalState (0);
 
     for (int i = 0; i < 20 && range.getOpenDialog() != nullptr; ++i)
@@ -130,7 +130,7 @@ TEST_F (RollScanRangeTest, TheDialogOpensOnlyForALayerAndAppliesItsFieldsOnOk)
 
     EXPECT_TRUE (range.isInForce());
 
-    ASSERT_TRUE (range.openScanRangeDialog (analyser));
+    ASSERT_TRUE (range.showScanRangeDialog (analyser));
     range.getOpenDialog()->getTextEditor ("min")->setText ({});
     range.getOpenDialog()->getTextEditor ("max")->setText ({});
     range.getOpenDialog()->exitModalState (1);
