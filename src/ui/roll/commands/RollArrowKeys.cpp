@@ -150,11 +150,8 @@ bool RollArrowKeys::route (const RollContext& ctx, const juce::KeyPress& key)
 
     if (ctrl && shift && ! alt)
     {
-        if (parts.heldFragment.auditionTransposable())
-        {
-            parts.heldFragment.transposeHeldFragment (direction);
+        if (parts.heldFragment.handleAuditionTransposeKey (direction))
             return true;
-        }
 
         if (selection.hasNotes() || selection.hasPrimary())
         {

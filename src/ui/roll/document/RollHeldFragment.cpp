@@ -90,11 +90,16 @@ void RollHeldFragment::transposeHeldFragment (int delta)
     ctx.services.repaintCanvas();
 }
 
-bool RollHeldFragment::auditionTransposable() const
+bool RollHeldFragment::handleAuditionTransposeKey (int step)
 {
     const bool nothingSelected =
         ctx.selection.noteCount() == 0 && ! ctx.selection.hasPrimary() && ctx.selection.pointCount() == 0;
-    return heldFragment != nullptr && (nothingSelected || heldArrowKeysFirst) && audition->isPreviewPlaying();
+
+    if (heldFragment == nullptr || ! (nothingSelected || heldArrowKeysFirst) || ! audition->isPreviewPlaying())
+        return false;
+
+    transposeHeldFragment (step);
+    return true;
 }
 
 bool RollHeldFragment::takesArrowKeys() const noexcept

@@ -60,10 +60,11 @@ public:
     /** Adds delta to the user's transposition (kept within -48..+48) and restarts the audition. */
     void transposeHeldFragment (int delta);
 
-    /** True when Ctrl+Shift+Up/Down transposes the running audition: the owner's audition plays a held fragment
-        and nothing is selected (or the arrow keys go to the fragment first).
+    /** Ctrl+Shift+Up (step +1) or Down (-1): transposes the running audition when the owner's audition plays a held
+        fragment and nothing is selected (or the arrow keys go to the fragment first). False when the keys are not
+        the audition's.
     */
-    bool auditionTransposable() const;
+    bool handleAuditionTransposeKey (int step);
 
     /** True when the Up and Down keys move the fragment: in the mode, with a fragment held, and with nothing
         selected or the arrow keys given to the fragment first.
