@@ -484,7 +484,7 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
             report << "\nroll_grid note60_beat0 "
                    << onWindow ({ x0, y, std::max (1.0f, x1 - x0), std::max (1.0f, view.getRowHeight()) }) << " trace "
                    << onWindow (roll.getPanels().getScanPanel().getHitAreas().trace)
-                   << " tracing=" << (roll.getTools().getScanTrace().traceEnabled ? 1 : 0);
+                   << " tracing=" << (roll.getTools().getScanTrace().traceOn ? 1 : 0);
 
             // The same view with its fractions, for a point at any beat and row: beat 0's x and one beat's width, the
             // top of pitch 60's row and one row's height, the note area, all in the window, and the window's physical

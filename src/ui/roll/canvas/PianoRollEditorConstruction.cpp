@@ -251,7 +251,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
                || commandParts->toolLaunchers->blockedByExpressionTool ("Detune");
     };
     pressParts->scanTrace = std::make_unique<RollScanTrace> (stateParts->partContext);
-    // The scan panel's TRACE pill sets traceEnabled; the trace reads the active layer's analysis
+    // The scan panel's TRACE pill sets traceOn; the trace reads the active layer's analysis
     pressParts->scanTrace->currentSnapshot = [this]
     {
         const auto analyser = stateParts->scan->getActiveAnalyser();

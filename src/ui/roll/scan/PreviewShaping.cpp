@@ -34,11 +34,11 @@ void queueFit (std::vector<CurveFitJob>& jobs, std::vector<std::pair<size_t, Sha
 }
 } // namespace
 
-std::vector<NoteData> shapePreviewNotes (const velmora::engine::extract::ExtractionResult& result,
-                                         const PreviewShaping& shaping, double bendRangeSemitones,
-                                         const std::function<int (int)>& snapPitch,
-                                         const std::function<double (double)>& snapBeat,
-                                         std::vector<std::string>& warnings, CurveFitCache* cache)
+std::vector<NoteData> shapeExtractedNotes (const velmora::engine::extract::ExtractionResult& result,
+                                           const PreviewShaping& shaping, double bendRangeSemitones,
+                                           const std::function<int (int)>& snapPitch,
+                                           const std::function<double (double)>& snapBeat,
+                                           std::vector<std::string>& warnings, CurveFitCache* cache)
 {
     const auto unit = [] (double v) { return std::isfinite (v) ? std::clamp (v, 0.0, 1.0) : 0.0; };
     const double keepBends = unit (shaping.keepBends), ignoreQuiet = unit (shaping.ignoreQuiet);

@@ -37,10 +37,10 @@ struct PreviewShaping
     than the bend range (semitones, at least 1). Either snap may be empty (its step is skipped). Touches
     nothing else. A cache, when given, keeps the curve fits for the next call.
 */
-std::vector<NoteData> shapePreviewNotes (const velmora::engine::extract::ExtractionResult& result,
-                                         const PreviewShaping& shaping, double bendRangeSemitones,
-                                         const std::function<int (int)>& snapPitch,
-                                         const std::function<double (double)>& snapBeat,
-                                         std::vector<std::string>& warnings, CurveFitCache* cache = nullptr);
+std::vector<NoteData> shapeExtractedNotes (const velmora::engine::extract::ExtractionResult& result,
+                                           const PreviewShaping& shaping, double bendRangeSemitones,
+                                           const std::function<int (int)>& snapPitch,
+                                           const std::function<double (double)>& snapBeat,
+                                           std::vector<std::string>& warnings, CurveFitCache* cache = nullptr);
 
 } // namespace velmora::ui

@@ -537,7 +537,7 @@ void RollScan::reshapeExtractPreview()
     shaping.fitCurves = true;
     shaping.secondsPerBeat = 60.0 / std::max (hostTempo(), 20.0);
 
-    previewNotes = shapePreviewNotes (
+    previewNotes = shapeExtractedNotes (
         *extractResult, shaping, previewBendRange < 2 ? 1.0 : (double) previewBendRange,
         [this] (int p) { return snapPitch (p); }, [this] (double b) { return snapBeat (b); }, previewWarnings,
         &extractCurveFits);

@@ -313,7 +313,7 @@ void RollScanPanel::drawViewPage (ScanPanelControls& c, SpectralAnalyzer& a)
                  { &scanPanelHits.behind, &scanPanelHits.above });
     drawToggleRow (c, "Dim unselected notes", getAppSettings().getBool ("scanGhostNotes"), &scanPanelHits.dimNotes);
 
-    if (trace.traceEnabled)
+    if (trace.traceOn)
     {
         const auto percent = [] (float v) { return juce::String (std::lround (100.0f * v)) + "%"; };
         drawSectionHeader (c, "TRACE");

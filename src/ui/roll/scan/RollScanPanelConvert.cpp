@@ -178,7 +178,7 @@ void RollScanPanel::drawHearStrip (ScanPanelControls& c, juce::Rectangle<float> 
 
     const float traceWidth = pillFont.getStringWidthFloat ("TRACE") + 14.0f * s;
     scanPanelHits.trace = { strip.getRight() - 16.0f * s - traceWidth, top, traceWidth, 19.0f * s };
-    drawPillButton (c, scanPanelHits.trace, "TRACE", trace.traceEnabled, &scanPanelHits.trace);
+    drawPillButton (c, scanPanelHits.trace, "TRACE", trace.traceOn, &scanPanelHits.trace);
 
     // The level of the layer's audio
     const auto a = analyser();
@@ -244,7 +244,7 @@ bool RollScanPanel::pressHear (juce::Point<float> p)
     else if (scanPanelHit (scanPanelHits.hearBoth, p))
         chooseHear (2);
     else if (scanPanelHit (scanPanelHits.trace, p))
-        trace.traceEnabled = ! trace.traceEnabled;
+        trace.traceOn = ! trace.traceOn;
     else if (scanPanelHit (scanPanelHits.level, p))
     {
         held.kind = DragKind::level;

@@ -29,7 +29,7 @@ RollScanTrace::~RollScanTrace() = default;
 
 bool RollScanTrace::wantsPress (float x, float y, const juce::ModifierKeys& mods) const
 {
-    if (! traceEnabled || mods.isCtrlDown() || mods.isCommandDown() || ! std::isfinite (x) || ! std::isfinite (y))
+    if (! traceOn || mods.isCtrlDown() || mods.isCommandDown() || ! std::isfinite (x) || ! std::isfinite (y))
         return false;
 
     const auto tool = ctx.tools.currentTool;

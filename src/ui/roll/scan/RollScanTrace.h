@@ -64,7 +64,7 @@ public:
     std::function<NoteData (const TraceSegment&)> segmentToNote;
 
     // The TRACE toggle of the scan panel and its two sliders, and how far around the drawn pitch partials are sought
-    bool traceEnabled = false;
+    bool traceOn = false;
     float traceSmoothing = 0.09f;
     float traceQuantize = 0.22f;
     double traceSearchWidth = 1.5;

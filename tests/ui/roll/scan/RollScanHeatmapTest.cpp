@@ -178,7 +178,7 @@ TEST_F (RollScanHeatmapTest, ADragAlongALineTracesANoteThatFollowsIt)
     const auto xAt = [&] (double beat) { return view.beatToX (beat); };
     const auto yAt = [&] (double pitch)
     { return view.noteNumberToY ((int) pitch) + view.getRowHeight() * (0.5f - (float) (pitch - (int) pitch)); };
-    trace.traceEnabled = true;
+    trace.traceOn = true;
     EXPECT_FALSE (trace.wantsPress (xAt (1.6), yAt (64.0), {})) << "no layer: nothing to trace";
 
     scanTones();
@@ -203,7 +203,7 @@ TEST_F (RollScanHeatmapTest, ADragAlongALineTracesANoteThatFollowsIt)
     EXPECT_FALSE (notes[0].ghosted);
     EXPECT_EQ (store.getNumUndoStates(), undoBefore + 1);
     EXPECT_TRUE (roll.getSelection().containsNote (notes[0].id));
-    trace.traceEnabled = false;
+    trace.traceOn = false;
 }
 
 TEST (RollScanHeatmapRules, ATracedSegmentBecomesANoteAsTheConversionMakesThem)

@@ -351,7 +351,7 @@ TEST_F (RollScanPanelTest, TheHearStripSetsTheProcessorsAudioOnlyFlagAndStopsThe
     EXPECT_NEAR (active().playbackGain.load(), 0.25f, 0.02f);
     paint();
     press (hits().trace);
-    EXPECT_TRUE (trace.traceEnabled);
+    EXPECT_TRUE (trace.traceOn);
     EXPECT_FALSE (hits().traceSmoothing.isEmpty());
 
     // Removing the last layer clears the flag

@@ -162,12 +162,12 @@ TEST_F (RollScanTraceTest, AReleaseJoinsTheFollowedSegmentsIntoOneSelectedNoteAs
 
 TEST_F (RollScanTraceTest, TheToggleStaysOffSoNoPressStartsATrace)
 {
-    EXPECT_FALSE (trace().traceEnabled);
+    EXPECT_FALSE (trace().traceOn);
     EXPECT_FALSE (trace().wantsPress (xAt (1.0), yAt (60.0), {}));
-    trace().traceEnabled = true;
+    trace().traceOn = true;
     EXPECT_FALSE (trace().wantsPress (xAt (1.0), yAt (60.0), juce::ModifierKeys::ctrlModifier))
         << "Ctrl draws a normal note";
-    trace().traceEnabled = false;
+    trace().traceOn = false;
 }
 
 TEST_F (RollScanTraceTest, TheGestureRecordsItsPathInColumnsAndPitchAndEscEndsItWithoutANote)

@@ -37,7 +37,7 @@ PreviewShaping plain()
 std::vector<NoteData> shape (const ExtractionResult& result, const PreviewShaping& shaping,
                              std::vector<std::string>& warnings, double bendRange = 48.0)
 {
-    return shapePreviewNotes (
+    return shapeExtractedNotes (
         result, shaping, bendRange, {}, [] (double b) { return std::round (b); }, warnings);
 }
 } // namespace
