@@ -268,13 +268,6 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
         pressParts->scanPanel->setFieldParent (this);
         auto& links = pressParts->scanPanel->links;
         links.startAnimation = [this] { stateParts->playback.startTimerIfStopped (33); };
-        links.timeSelection = [this] (double& start, double& end)
-        {
-            const auto& selection = paintParts->headerChrome->getTimeSelection();
-            start = selection.startBeat;
-            end = selection.endBeat;
-            return selection.on;
-        };
         // "Pitch range shown": the display range dialog over the active layer, and its label
         links.showScanRangeDialog = [this]
         { stateParts->scanRange->showScanRangeDialog (stateParts->scan->getActiveAnalyser()); };

@@ -330,6 +330,18 @@ int RollScan::snapPitch (int pitch) const
 
 double RollScan::snapBeat (double beat) const { return context.snapBeat (beat, false); }
 
+bool RollScan::getTimeSelection (double& start, double& end) const
+{
+    const auto& playback = context.playback;
+
+    if (! playback.isLoopOn() || ! (playback.getLoopEnd() > playback.getLoopStart() + 1.0e-6))
+        return false;
+
+    start = playback.getLoopStart();
+    end = playback.getLoopEnd();
+    return true;
+}
+
 velmora::engine::extract::ExtractRequest RollScan::buildRequest() const
 {
     velmora::engine::extract::ExtractRequest request;
@@ -397,8 +409,8 @@ void RollScan::startOrCancelExtraction (bool rerun)
     const auto total = (std::int64_t) source->samples->size();
     const double rate = source->sampleRate;
     std::int64_t start = 0, length = total;
-    const auto& playback = context.playback;
-    const bool selection = playback.isLoopOn() && playback.getLoopEnd() > playback.getLoopStart() + 1.0e-6;
+    double selectionStart = 0.0, selectionEnd = 0.0;
+    const bool selection = getTimeSelection (selectionStart, selectionEnd);
 
     if (selection)
     {
@@ -411,8 +423,8 @@ void RollScan::startOrCancelExtraction (bool rerun)
                        ? std::clamp ((std::int64_t) std::clamp (v, -1.0e15, 1.0e15), (std::int64_t) 0, total)
                        : (std::int64_t) 0;
         };
-        start = toSample (playback.getLoopStart());
-        length = toSample (playback.getLoopEnd()) - start;
+        start = toSample (selectionStart);
+        length = toSample (selectionEnd) - start;
 
         if (length < (std::int64_t) (rate * 0.05))
         {

@@ -177,6 +177,11 @@ public:
     */
     bool releaseScanHandle();
 
+    /** The roll's time selection (the playback loop the ruler draws) while its end lies more than 1e-6 beats after
+        its start: the part of the layer a conversion reads. False (start and end untouched) when there is none.
+    */
+    bool getTimeSelection (double& start, double& end) const;
+
     /** The nearest pitch of the roll's key, +i before -i for i up to 6; the pitch itself when none fits. */
     int snapPitch (int pitch) const;
     /** The roll's time snapping of a beat. */

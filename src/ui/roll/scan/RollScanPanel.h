@@ -97,7 +97,6 @@ public:
         std::function<void()> showScanRangeDialog;
         std::function<void (int layerId, int stopIndex)> openGradientStopSelector;
         std::function<juce::String()> rangeLabel; ///< the display range's label ("Full" without one)
-        std::function<bool (double& start, double& end)> timeSelection; ///< the ruler's time selection, if on
         std::function<double()> now; ///< the clock CLEAR's arming is read against (ms); empty: the system's
     };
     Links links;

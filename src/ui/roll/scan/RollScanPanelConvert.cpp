@@ -38,7 +38,7 @@ void RollScanPanel::drawConvertPage (ScanPanelControls& c)
     // Where the conversion reads from
     juce::String from = "From  " + (layer != nullptr ? layer->name : juce::String ("-")) + "  -  ";
     double start = 0.0, end = 0.0;
-    if (! heatMap && links.timeSelection && links.timeSelection (start, end) && end > start + 1.0e-6)
+    if (! heatMap && scan.getTimeSelection (start, end))
     {
         const int n = context.snapping.getTimeSigNumerator(), d = context.snapping.getTimeSigDenominator();
         from << "selection " << formatBarBeat (start, n, d) << " - " << formatBarBeat (end, n, d);

@@ -1,3 +1,4 @@
+#include "support/GlyphAudit.h"
 #include "support/GuiTestHelpers.h"
 #include "support/RollContextFixture.h"
 
@@ -295,6 +296,47 @@ TEST_F (RollScanPanelTest, SoundPillsSetTheSlidersTuningAndTheConfidenceLabel)
     EXPECT_TRUE (hits().sliders[0].isEmpty());
     EXPECT_TRUE (hits().sound[0].isEmpty());
     EXPECT_TRUE (hits().discard.isEmpty());
+}
+
+TEST_F (RollScanPanelTest, TheConvertPageNamesTheTimeSelectionTheConversionReads)
+{
+    addLayer();
+    paint();
+    press (hits().convertTab);
+    scan.applySoundPreset (0);
+
+    const auto painted = [this]
+    {
+        juce::Image image (juce::Image::ARGB, 1040, 600, true);
+        auto recorder = std::make_unique<testsupport::GlyphRecorder> (image);
+        {
+            juce::Graphics g (*recorder);
+            panel.drawScanPanel (g, noteArea, noteArea.getRight());
+        }
+        return recorder;
+    };
+
+    EXPECT_TRUE (painted()->wrote ("From layer 1 - whole layer"));
+
+    // The loop the ruler draws is the time selection: the page names it, and a conversion reads only it
+    playback.setLoop (true, 1.0, 5.0);
+    double start = 0.0, end = 0.0;
+    ASSERT_TRUE (scan.getTimeSelection (start, end));
+    EXPECT_DOUBLE_EQ (start, 1.0);
+    EXPECT_DOUBLE_EQ (end, 5.0);
+    EXPECT_TRUE (painted()->wrote ("From layer 1 - selection 1:2.0 - 2:2.0"));
+
+    // A loop that is off, or empty, is no selection
+    playback.setLoop (false, 1.0, 5.0);
+    EXPECT_TRUE (painted()->wrote ("From layer 1 - whole layer"));
+    playback.setLoop (true, 2.0, 2.0);
+    EXPECT_FALSE (scan.getTimeSelection (start, end));
+    EXPECT_TRUE (painted()->wrote ("From layer 1 - whole layer"));
+
+    // The heat map reads the whole layer whatever the selection
+    playback.setLoop (true, 1.0, 5.0);
+    scan.extractMethod = 1;
+    EXPECT_TRUE (painted()->wrote ("From layer 1 - whole layer"));
 }
 
 TEST_F (RollScanPanelTest, FineTuneTextsAndBarBeats)
