@@ -1,5 +1,6 @@
 #include "ui/roll/scan/RollScan.h"
 
+#include "engine/analysis/spectral/SpectralAnalyzer.h"
 #include "model/notes/NoteSequence.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/canvas/RollContext.h"
@@ -26,7 +27,11 @@ void RollScan::startHeatmapConversion()
         return;
     }
 
-    const auto snapshot = activeSnapshot();
+    // The picture on show is what converts: the latest rendered snapshot, else the current one
+    auto snapshot = activeScanAnalyser != nullptr ? activeScanAnalyser->getRenderedSnapshot() : nullptr;
+
+    if (snapshot == nullptr)
+        snapshot = activeSnapshot();
 
     if (snapshot == nullptr || ! velmora::engine::spectral::snapshotGridComplete (*snapshot)
         || snapshot->rows != velmora::engine::spectral::SpectralAnalysisSnapshot::rowCount)
