@@ -363,10 +363,16 @@ void ExtensionPanel::buildItem (const juce::var& control, const juce::var& descr
             raw->setTextBoxStyle (juce::Slider::TextBoxRight, false, 70, 20);
             raw->updateText();
         }
-        else if (step <= 0.0)
+        else
         {
-            slider->setNumDecimalPlacesToDisplay (high - low > 100.0 ? 0 : high - low > 10.0 ? 1 : 2);
+            raw->setTextBoxStyle (juce::Slider::TextBoxRight, false, 56, 20);
+
+            if (step <= 0.0)
+                raw->setNumDecimalPlacesToDisplay (high - low > 100.0 ? 0 : high - low > 10.0 ? 1 : 2);
         }
+
+        raw->setColour (juce::Slider::textBoxTextColourId, juce::Colour (0xffe2e8f0u));
+        raw->setColour (juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
 
         object->setProperty (id, raw->getValue());
         raw->onValueChange = [this, id, raw]
@@ -404,6 +410,10 @@ void ExtensionPanel::buildItem (const juce::var& control, const juce::var& descr
         }
 
         auto box = std::make_unique<juce::ComboBox> (id);
+        box->setColour (juce::ComboBox::backgroundColourId, juce::Colour (0xf0040810u));
+        box->setColour (juce::ComboBox::outlineColourId, juce::Colour (0xff475569u));
+        box->setColour (juce::ComboBox::textColourId, juce::Colour (0xffe2e8f0u));
+        box->setColour (juce::ComboBox::arrowColourId, juce::Colour (0xff94a3b8u));
         box->addItemList (options, 1);
         box->setSelectedId (selected + 1, juce::dontSendNotification);
         auto* raw = box.get();
@@ -450,16 +460,16 @@ void ExtensionPanel::buildItem (const juce::var& control, const juce::var& descr
         canvas->playheadSource = [this] { return getPlayhead ? getPlayhead() : -1.0; };
         canvas->onEvent = [this, id] (const juce::var& event)
         {
-            if (auto* pointer = event.getDynamicObject())
+            // The event goes to the preview as a copy that names its canvas
+            auto copy = event.isObject() ? event.clone() : event;
+
+            if (auto* pointer = copy.getDynamicObject())
             {
                 pointer->setProperty ("type", "pointer");
                 pointer->setProperty ("id", id);
             }
 
-            if (suppressEvents)
-                return;
-
-            lastEvent = event;
+            lastEvent = copy;
             notifyValues();
         };
         object->setProperty (id, member (control, "value"));

@@ -329,6 +329,15 @@ TEST (ExtensionPanel, LaysOutSlidersKnobsAndRowsOnTheContentWidth)
     EXPECT_EQ (beside.labelBounds, juce::Rectangle<float> (16.0f, 8.0f, 0.42f * 268.0f, 16.0f));
     EXPECT_EQ (beside.component->getBounds(), juce::Rectangle<int> (128, 4, 155, 24));
 
+    auto& box = dynamic_cast<juce::Slider&> (*beside.component);
+    EXPECT_EQ (box.getTextBoxWidth(), 56);
+    EXPECT_EQ (box.findColour (juce::Slider::textBoxOutlineColourId), juce::Colours::transparentBlack);
+    EXPECT_EQ (dynamic_cast<juce::Slider&> (
+                   *makePanel (R"([{"type":"slider","id":"u","unit":"Hz"}])")->getItems()[0]->component)
+                   .getTextBoxWidth(),
+               70)
+        << "a formatted value box is wider";
+
     const auto& above = itemWithId (*panel, "long");
     EXPECT_FALSE (above.sliderLabelBeside);
     EXPECT_EQ (above.labelBounds.getWidth(), 268.0f);
