@@ -300,20 +300,13 @@ ExtensionPanel::ExtensionPanel (const juce::Array<juce::var>& controls, const ju
             onHearToggled (hearing);
     };
 
-    presetsButton.setGlowColour (juce::Colour (0xff64748bu));
-    presetsButton.onClick = [this]
-    {
-        if (onPresetsClicked)
-            onPresetsClicked (presetsButton.getScreenBounds());
-    };
-
-    for (auto* button : { &applyButton, &cancelButton, &hearButton, &presetsButton })
+    for (auto* button : { &applyButton, &cancelButton, &hearButton })
         addAndMakeVisible (*button);
 
     setComponentID ("extension.panel");
 
     currentTab = savedTab < 0 ? 0 : juce::jmin (savedTab, juce::jmax (0, (int) tabs.size() - 1));
-    contentHeight = layOutContent (panelWidth);
+    contentHeight = layoutContent (panelWidth);
     setSize (panelWidth, contentHeight + buttonRowHeight);
 }
 
@@ -370,10 +363,16 @@ void ExtensionPanel::buildItem (const juce::var& control, const juce::var& descr
             raw->setTextBoxStyle (juce::Slider::TextBoxRight, false, 70, 20);
             raw->updateText();
         }
-        else if (step <= 0.0)
+        else
         {
-            slider->setNumDecimalPlacesToDisplay (high - low > 100.0 ? 0 : high - low > 10.0 ? 1 : 2);
+            raw->setTextBoxStyle (juce::Slider::TextBoxRight, false, 56, 20);
+
+            if (step <= 0.0)
+                raw->setNumDecimalPlacesToDisplay (high - low > 100.0 ? 0 : high - low > 10.0 ? 1 : 2);
         }
+
+        raw->setColour (juce::Slider::textBoxTextColourId, juce::Colour (0xffe2e8f0u));
+        raw->setColour (juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
 
         object->setProperty (id, raw->getValue());
         raw->onValueChange = [this, id, raw]
@@ -411,6 +410,10 @@ void ExtensionPanel::buildItem (const juce::var& control, const juce::var& descr
         }
 
         auto box = std::make_unique<juce::ComboBox> (id);
+        box->setColour (juce::ComboBox::backgroundColourId, juce::Colour (0xf0040810u));
+        box->setColour (juce::ComboBox::outlineColourId, juce::Colour (0xff475569u));
+        box->setColour (juce::ComboBox::textColourId, juce::Colour (0xffe2e8f0u));
+        box->setColour (juce::ComboBox::arrowColourId, juce::Colour (0xff94a3b8u));
         box->addItemList (options, 1);
         box->setSelectedId (selected + 1, juce::dontSendNotification);
         auto* raw = box.get();
@@ -457,16 +460,16 @@ void ExtensionPanel::buildItem (const juce::var& control, const juce::var& descr
         canvas->playheadSource = [this] { return getPlayhead ? getPlayhead() : -1.0; };
         canvas->onEvent = [this, id] (const juce::var& event)
         {
-            if (auto* pointer = event.getDynamicObject())
+            // The event goes to the preview as a copy that names its canvas
+            auto copy = event.isObject() ? event.clone() : event;
+
+            if (auto* pointer = copy.getDynamicObject())
             {
                 pointer->setProperty ("type", "pointer");
                 pointer->setProperty ("id", id);
             }
 
-            if (suppressEvents)
-                return;
-
-            lastEvent = event;
+            lastEvent = copy;
             notifyValues();
         };
         object->setProperty (id, member (control, "value"));
@@ -849,7 +852,7 @@ void ExtensionPanel::setHearing (bool on)
 void ExtensionPanel::relayout()
 {
     const int before = contentHeight;
-    contentHeight = layOutContent (panelWidth);
+    contentHeight = layoutContent (panelWidth);
 
     if (contentHeight != before && onHeightChanged)
         onHeightChanged (contentHeight + buttonRowHeight);
@@ -865,7 +868,7 @@ void ExtensionPanel::setBanner (const juce::Image& image, bool collapsed)
         bannerImage = image;
 
     bannerCollapsed = collapsed;
-    contentHeight = layOutContent (panelWidth);
+    contentHeight = layoutContent (panelWidth);
     resized();
     repaint();
 }
@@ -877,237 +880,6 @@ void ExtensionPanel::toggleBanner()
 
     if (onBannerToggled)
         onBannerToggled (bannerCollapsed);
-}
-
-int ExtensionPanel::layOutContent (int width)
-{
-    // The banner comes first, then one strip of tabs; each shown control takes a line of its own (a caption
-    // above it when it has a label), and the members of one row share a line by their grow shares.
-    constexpr int margin = 12, gap = 6, captionHeight = 16;
-    bannerBounds = {};
-
-    if (bannerImage.isValid())
-    {
-        const int c = width - 32;
-        bannerBounds = { 16, 4, c, bannerCollapsed ? 22 : juce::roundToInt (c * 240.0 / 920.0) };
-    }
-
-    const int contentTop = bannerBounds.isEmpty() ? 0 : bannerBounds.getBottom() + 12;
-    int y = contentTop + (tabs.empty() ? margin : margin + 26);
-    const int inner = width - 2 * margin;
-
-    for (size_t i = 0; i < items.size();)
-    {
-        auto& item = *items[i];
-
-        if (! isItemShown ((int) i))
-        {
-            if (item.component != nullptr)
-                item.component->setVisible (false);
-
-            ++i;
-            continue;
-        }
-
-        if (item.row >= 0)
-        {
-            std::vector<Item*> members;
-            float shares = 0.0f;
-
-            for (size_t j = i; j < items.size() && items[j]->row == item.row; ++j)
-            {
-                if (isItemShown ((int) j))
-                {
-                    members.push_back (items[j].get());
-                    shares += members.back()->grow;
-                }
-                else if (items[j]->component != nullptr)
-                {
-                    items[j]->component->setVisible (false);
-                }
-
-                i = j + 1;
-            }
-
-            int lineHeight = 0;
-            float x = (float) margin;
-
-            for (auto* m : members)
-            {
-                const int w = (int) ((float) (inner - gap * ((int) members.size() - 1)) * m->grow / shares);
-                const int top = y + (m->label.isNotEmpty() ? captionHeight : 0);
-
-                if (m->component != nullptr)
-                {
-                    m->component->setBounds ((int) x, top, w, m->height);
-                    m->component->setVisible (true);
-                }
-
-                lineHeight = juce::jmax (lineHeight, top - y + (m->component != nullptr ? m->height : captionHeight));
-                x += (float) (w + gap);
-            }
-
-            y += lineHeight + gap;
-            continue;
-        }
-
-        if (item.component == nullptr)
-        {
-            y += (item.isHeading ? 24 : captionHeight) + (item.text.isNotEmpty() ? captionHeight : 0) + gap;
-        }
-        else
-        {
-            const int top = y + (item.label.isNotEmpty() ? captionHeight : 0);
-            item.component->setBounds (margin, top, inner, item.height);
-            item.component->setVisible (true);
-            y = top + item.height + gap;
-        }
-
-        ++i;
-    }
-
-    body.setSize (width, y + margin);
-    return y + margin;
-}
-
-void ExtensionPanel::resized()
-{
-    const int headerHeight = 40, footerHeight = buttonRowHeight - headerHeight;
-    viewport.setBounds (0, headerHeight, getWidth(), juce::jmax (0, getHeight() - buttonRowHeight));
-    body.setSize (juce::jmax (1, getWidth() - 6), body.getHeight());
-    auto buttons = getLocalBounds().removeFromBottom (footerHeight).reduced (12, 0).removeFromTop (32);
-    const int each = (buttons.getWidth() - 16) / 3;
-    applyButton.setBounds (buttons.removeFromLeft (each));
-    buttons.removeFromLeft (8);
-    cancelButton.setBounds (buttons.removeFromLeft (each));
-    buttons.removeFromLeft (8);
-    hearButton.setBounds (buttons);
-    presetsButton.setBounds (getWidth() - 14 - 68, (headerHeight - 24) / 2, 68, 24);
-}
-
-void ExtensionPanel::paint (juce::Graphics& g)
-{
-    const auto area = getLocalBounds().toFloat();
-    g.setColour (juce::Colour (0xf00b1220u));
-    g.fillRoundedRectangle (area, 10.0f);
-    g.setColour (accentColour.withAlpha (0.6f));
-    g.drawRoundedRectangle (area.reduced (0.5f), 10.0f, 1.0f);
-    g.setColour (juce::Colour (0xffe2e8f0u));
-    g.setFont (makeUiFontSemiBold (15.0f));
-    g.drawText (title, getLocalBounds().removeFromTop (40).reduced (14, 0).withTrimmedRight (76),
-                juce::Justification::centredLeft, true);
-
-    auto statusRow = getLocalBounds().removeFromBottom (40).reduced (14, 0);
-
-    if (busy)
-    {
-        // A ring with a bright quarter, and the word: the tool's script is still at work
-        auto mark = getBusyMarkBounds().toFloat();
-        const auto ring = mark.removeFromLeft (12.0f).withSizeKeepingCentre (12.0f, 12.0f);
-        g.setColour (juce::Colour (0xff334155u));
-        g.drawEllipse (ring, 2.0f);
-        juce::Path quarter;
-        quarter.addCentredArc (ring.getCentreX(), ring.getCentreY(), 6.0f, 6.0f, 0.0f, 0.0f,
-                               juce::MathConstants<float>::halfPi, true);
-        g.setColour (accentColour);
-        g.strokePath (quarter, juce::PathStrokeType (2.0f));
-        g.setColour (juce::Colour (0xffe2e8f0u));
-        g.setFont (makeUiFont (11.0f));
-        g.drawText ("Running", mark.withTrimmedLeft (6.0f), juce::Justification::centredLeft, true);
-        statusRow.removeFromLeft (getBusyMarkBounds().getWidth() + 8);
-    }
-
-    if (status.isNotEmpty())
-    {
-        g.setColour (juce::Colour (0xff94a3b8u));
-        g.setFont (makeUiFont (11.0f));
-        g.drawText (status, statusRow, juce::Justification::centredLeft, true);
-    }
-}
-
-void ExtensionPanel::setBusy (bool on)
-{
-    if (on == busy)
-        return;
-
-    busy = on;
-    repaint();
-}
-
-juce::Rectangle<int> ExtensionPanel::getBusyMarkBounds() const
-{
-    return getLocalBounds().removeFromBottom (40).reduced (14, 0).removeFromLeft (70).withSizeKeepingCentre (70, 16);
-}
-
-void ExtensionPanel::Body::paint (juce::Graphics& g)
-{
-    for (size_t i = 0; i < panel.items.size(); ++i)
-    {
-        const auto& item = *panel.items[i];
-
-        if (item.type == "tab" || ! panel.isItemShown ((int) i) || item.label.isEmpty())
-            continue;
-
-        const int top = item.component != nullptr ? item.component->getY() - 16 : 0;
-
-        if (item.component != nullptr)
-        {
-            g.setColour (juce::Colour (0xff94a3b8u));
-            g.setFont (makeUiFont (11.0f));
-            g.drawText (item.label, item.component->getX(), top, item.component->getWidth(), 16,
-                        juce::Justification::centredLeft, true);
-        }
-    }
-
-    if (const auto banner = panel.bannerBounds; ! banner.isEmpty())
-    {
-        if (panel.bannerCollapsed)
-        {
-            g.setColour (juce::Colour (0xff0d1320u));
-            g.fillRoundedRectangle (banner.toFloat(), 4.0f);
-            g.setColour (juce::Colour (0xff334155u));
-            g.drawRoundedRectangle (banner.toFloat().reduced (0.5f), 4.0f, 1.0f);
-            g.setColour (juce::Colour (0xff64748bu));
-            g.setFont (makeUiFont (11.0f));
-            g.drawText ("Show banner", banner, juce::Justification::centred, true);
-        }
-        else
-        {
-            g.drawImage (panel.bannerImage, banner.toFloat(), juce::RectanglePlacement::centred);
-        }
-    }
-
-    if (! panel.tabs.empty())
-    {
-        const int each = (getWidth() - 24) / (int) panel.tabs.size();
-        const int tabTop = panel.bannerBounds.isEmpty() ? 0 : panel.bannerBounds.getBottom() + 12;
-
-        for (int t = 0; t < (int) panel.tabs.size(); ++t)
-        {
-            const auto& tab = panel.tabs[(size_t) t];
-            const auto colour = tab.hasColour ? tab.colour : panel.accentColour;
-            g.setColour (t == panel.currentTab ? colour : colour.withAlpha (panel.isTabDimmed (t) ? 0.25f : 0.5f));
-            g.setFont (makeUiFontSemiBold (11.0f));
-            g.drawText (tab.label, 12 + t * each, tabTop + 8, each, 22, juce::Justification::centred, true);
-        }
-    }
-}
-
-void ExtensionPanel::Body::mouseUp (const juce::MouseEvent& e)
-{
-    if (panel.bannerBounds.contains (e.getPosition()))
-    {
-        panel.toggleBanner();
-        return;
-    }
-
-    const int tabTop = panel.bannerBounds.isEmpty() ? 0 : panel.bannerBounds.getBottom() + 12;
-
-    if (! panel.tabs.empty() && e.y >= tabTop && e.y < tabTop + 34)
-    {
-        const int each = juce::jmax (1, (getWidth() - 24) / (int) panel.tabs.size());
-        panel.selectTab (juce::jlimit (0, (int) panel.tabs.size() - 1, (e.x - 12) / each));
-    }
 }
 
 } // namespace velmora::ui

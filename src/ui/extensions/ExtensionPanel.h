@@ -8,6 +8,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -65,12 +66,19 @@ public:
         juce::String rowLabel;
         bool hasColour = false;
         juce::Colour colour;
+
+        // Where the last layout pass put the item's words (empty when hidden or without any)
+        juce::Rectangle<float> labelBounds, textBounds;
+        bool labelInline = false, sliderLabelBeside = false;
+        /** A coloured heading's tinted card behind its section. */
+        float cardTop = 0.0f;
+        juce::Rectangle<float> cardBounds;
     };
 
     std::function<void (const juce::var& values)> onValuesChanged;
     std::function<void()> onApply, onCancel;
     std::function<void (int height)> onHeightChanged;
-    /** The Presets button was clicked; its area on the screen. */
+    /** "Presets" in the header was clicked; its area in the panel. */
     std::function<void (juce::Rectangle<int> buttonArea)> onPresetsClicked;
     std::function<void (bool on)> onHearToggled;
     /** The play position in the pattern's beats while the song or the Hear loop plays, else -1. */
@@ -119,7 +127,15 @@ public:
     bool isBannerCollapsed() const noexcept { return bannerCollapsed; }
     const juce::Image& getBannerImage() const noexcept { return bannerImage; }
     /** The banner's area in the body; empty without a banner. */
-    juce::Rectangle<int> getBannerBounds() const noexcept { return bannerBounds; }
+    juce::Rectangle<int> getBannerBounds() const noexcept { return bannerBounds.toNearestInt(); }
+    /** The tab strip's area in the body; empty without tabs. */
+    juce::Rectangle<float> getTabStripBounds() const noexcept { return tabStripBounds; }
+    /** Where "Presets" was last painted in the header. */
+    juce::Rectangle<int> getPresetsBounds() const noexcept { return presetsBounds; }
+    /** The extension's name, under the tool's title. */
+    void setExtensionName (const juce::String& name);
+    /** The component in the scrolling region that holds the controls. */
+    juce::Component& getBody() noexcept { return body; }
 
     /** The end of every change handler: records {type: reason, id} and runs the preview (reason "change" or
         "button"); nothing while events are suppressed.
@@ -139,10 +155,14 @@ public:
     GlowButton& getApplyButton() noexcept { return applyButton; }
     GlowButton& getCancelButton() noexcept { return cancelButton; }
     GlowButton& getHearButton() noexcept { return hearButton; }
-    GlowButton& getPresetsButton() noexcept { return presetsButton; }
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
 
 private:
     class Body : public juce::Component
@@ -153,18 +173,29 @@ private:
         {
         }
         void paint (juce::Graphics& g) override;
-        void mouseUp (const juce::MouseEvent& e) override;
+        void mouseMove (const juce::MouseEvent& e) override;
+        void mouseExit (const juce::MouseEvent& e) override;
+        void mouseDown (const juce::MouseEvent& e) override;
+        /** The tab under a point of the body, -1 for none. */
+        int tabAt (juce::Point<float> p) const;
+        /** The heading whose label lies under a point of the body. */
+        const Item* headingAt (juce::Point<float> p) const;
 
     private:
+        void paintBanner (juce::Graphics& g);
+        void paintTabs (juce::Graphics& g);
+
         ExtensionPanel& panel;
     };
 
     void buildItem (const juce::var& control, const juce::var& described);
     /** Places the shown components at the width and returns the content height. */
-    int layOutContent (int width);
+    int layoutContent (int width);
+    /** The row label of row r: the first non-empty one among its members. */
+    juce::String rowLabelFor (int row) const;
     const Item* findItem (const juce::String& id) const;
 
-    juce::String title;
+    juce::String title, extensionName;
     juce::var values { new juce::DynamicObject() };
     int panelWidth = 300;
     int contentHeight = 0;
@@ -178,11 +209,16 @@ private:
     std::vector<std::unique_ptr<Item>> items;
     Body body { *this };
     juce::Viewport viewport;
-    GlowButton applyButton { "Apply" }, cancelButton { "Cancel" }, hearButton { "Hear" }, presetsButton { "Presets" };
+    GlowButton applyButton { "Apply" }, cancelButton { "Cancel" }, hearButton { "Hear" };
     bool suppressEvents = false, hasConditions = false, hearing = false, busy = false;
     juce::Image bannerImage;
-    bool bannerCollapsed = false;
-    juce::Rectangle<int> bannerBounds;
+    bool bannerCollapsed = false, bannerHover = false;
+    juce::Rectangle<float> bannerBounds, tabStripBounds;
+    std::map<int, juce::Rectangle<float>> rowLabelBounds;
+    int hoverTab = -1;
+    juce::Rectangle<int> presetsBounds;
+    bool presetsHover = false, dragging = false;
+    juce::ComponentDragger dragger;
     juce::var lastEvent;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ExtensionPanel)
@@ -193,6 +229,9 @@ int computePanelWidth (const juce::Array<juce::var>& controls, const juce::Strin
 
 /** The natural width of one row member. */
 float rowMemberWidth (const juce::var& control);
+
+/** The height of a text wrapped by words at a width, rounded up. */
+float measureTextHeight (const juce::String& text, const juce::Font& font, float width);
 
 /** Whether a control's current value matches one wanted value of a condition. */
 bool showIfValueMatches (const juce::var& current, const juce::var& wanted);

@@ -19,7 +19,8 @@ KnobField::KnobField (const juce::var& effective, const juce::var& described, ju
     maximum = juce::jmax (describedNumber (effective, "max", 1.0), minimum + 1e-9);
     step = juce::jmax (0.0, describedNumber (effective, "step", 0.0));
     bipolar = describes (effective, "bipolar") && (bool) effective["bipolar"];
-    label = effective["label"].toString();
+    // A knob without a label of its own is captioned with its id, as every control is
+    label = effective["label"].toString().isNotEmpty() ? effective["label"].toString() : effective["id"].toString();
     format = engine::extensions::FieldFormat::fromDescription (effective);
     value = juce::jlimit (minimum, maximum, describedNumber (effective, "value", minimum));
     defaultValue = juce::jlimit (minimum, maximum, describedNumber (described, "value", minimum));

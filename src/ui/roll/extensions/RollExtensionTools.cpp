@@ -160,6 +160,7 @@ void openToolPanel (const RollContext& ctx, RollExtensionCanvas& canvas, int hos
 
     const int tab = remembered.hasProperty ("tab") ? (int) remembered["tab"] : 0;
     auto panel = std::make_unique<ExtensionPanel> (controls, entry.title, remembered["last"], folded, entry.panel, tab);
+    panel->setExtensionName (host.name);
     panel->onTabChanged = [extensionId = host.id, toolId = entry.id] (int shown)
     {
         auto all = extensions::loadToolUiStates (extensionId);
@@ -181,8 +182,12 @@ void openToolPanel (const RollContext& ctx, RollExtensionCanvas& canvas, int hos
                                        { runToolPreview (c, side, values); });
     panel->onApply =
         withRoll ([] (const RollContext& c, RollExtensionCanvas& side) { closeToolPanel (c, side, true); });
-    panel->onPresetsClicked = withRoll ([] (const RollContext& c, RollExtensionCanvas& side, juce::Rectangle<int> area)
-                                        { showToolPresetsMenu (c, side, area); });
+    panel->onPresetsClicked = withRoll (
+        [] (const RollContext& c, RollExtensionCanvas& side, juce::Rectangle<int> area)
+        {
+            if (auto* open = side.getToolWindows().extensionPanel.get())
+                showToolPresetsMenu (c, side, open->localAreaToGlobal (area));
+        });
     panel->onCancel =
         withRoll ([] (const RollContext& c, RollExtensionCanvas& side) { closeToolPanel (c, side, false); });
     panel->onHeightChanged = withRoll (

@@ -1,4 +1,6 @@
 #include "ui/extensions/ExtensionPanel.h"
+#include "engine/settings/ThemeManager.h"
+#include "support/GuiTestHelpers.h"
 #include "ui/extensions/ExtButton.h"
 #include "ui/extensions/panel/KnobField.h"
 
@@ -257,13 +259,15 @@ TEST (ExtensionPanel, TheBannerFoldsAndItsHeightMovesTheControls)
     // 300 px wide: the banner spans 268 px at 920:240, 70 px tall
     panel->setBanner (juce::Image (juce::Image::ARGB, 920, 240, true), false);
     EXPECT_EQ (panel->getBannerBounds(), juce::Rectangle<int> (16, 4, 268, 70));
-    EXPECT_EQ (panel->getContentHeight(), plainHeight + 4 + 70 + 12);
+    EXPECT_EQ (panel->getItems()[0]->component->getY(), 86) << "the first control starts 16 px under the banner";
+    EXPECT_EQ (panel->getContentHeight(), plainHeight + 70 + 12);
     EXPECT_EQ (heightReports, 0) << "setting the banner tells no one";
 
     panel->toggleBanner();
     EXPECT_TRUE (panel->isBannerCollapsed());
     EXPECT_EQ (panel->getBannerBounds().getHeight(), 22);
-    EXPECT_EQ (panel->getContentHeight(), plainHeight + 4 + 22 + 12);
+    EXPECT_EQ (panel->getItems()[0]->component->getY(), 38);
+    EXPECT_EQ (panel->getContentHeight(), plainHeight + 22 + 12);
     EXPECT_EQ (heightReports, 1);
     panel->toggleBanner();
     EXPECT_EQ (toggles, (std::vector<bool> { true, false }));
@@ -272,4 +276,204 @@ TEST (ExtensionPanel, TheBannerFoldsAndItsHeightMovesTheControls)
     panel->setBanner ({}, true);
     EXPECT_TRUE (panel->getBannerBounds().isEmpty());
     EXPECT_EQ (panel->getContentHeight(), plainHeight);
+}
+
+namespace
+{
+const ExtensionPanel::Item& itemWithId (const ExtensionPanel& panel, const juce::String& id)
+{
+    for (const auto& item : panel.getItems())
+        if (item->id == id)
+            return *item;
+
+    static const ExtensionPanel::Item none;
+    ADD_FAILURE() << "no item " << id;
+    return none;
+}
+
+int pixelsNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance = 40)
+{
+    int count = 0;
+    area = area.getIntersection (image.getBounds());
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto p = image.getPixelAt (x, y);
+            count += std::abs (p.getRed() - colour.getRed()) + std::abs (p.getGreen() - colour.getGreen())
+                                 + std::abs (p.getBlue() - colour.getBlue())
+                             < tolerance
+                         ? 1
+                         : 0;
+        }
+
+    return count;
+}
+} // namespace
+
+TEST (ExtensionPanel, LaysOutSlidersKnobsAndRowsOnTheContentWidth)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    // 300 px wide: the content runs from 16 to 284 (268 px)
+    const auto panel = makePanel (R"([{"type":"slider","id":"amount"},)"
+                                  R"({"type":"slider","id":"long","label":"A label far too long to sit beside it"},)"
+                                  R"({"type":"knob","id":"k","label":"Go"},)"
+                                  R"({"type":"knob","id":"r1","_row":0},{"type":"knob","id":"r2","_row":0},)"
+                                  R"({"type":"knob","id":"r3","_row":0,"grow":2},)"
+                                  R"({"type":"toggle","id":"on","label":"Loop","_row":1},)"
+                                  R"({"type":"button","id":"go","_row":1}])");
+    ASSERT_EQ (panel->getPanelWidth(), 300);
+
+    const auto& beside = itemWithId (*panel, "amount");
+    EXPECT_TRUE (beside.sliderLabelBeside);
+    EXPECT_EQ (beside.labelBounds, juce::Rectangle<float> (16.0f, 8.0f, 0.42f * 268.0f, 16.0f));
+    EXPECT_EQ (beside.component->getBounds(), juce::Rectangle<int> (128, 4, 155, 24));
+
+    auto& box = dynamic_cast<juce::Slider&> (*beside.component);
+    EXPECT_EQ (box.getTextBoxWidth(), 56);
+    EXPECT_EQ (box.findColour (juce::Slider::textBoxOutlineColourId), juce::Colours::transparentBlack);
+    EXPECT_EQ (dynamic_cast<juce::Slider&> (
+                   *makePanel (R"([{"type":"slider","id":"u","unit":"Hz"}])")->getItems()[0]->component)
+                   .getTextBoxWidth(),
+               70)
+        << "a formatted value box is wider";
+
+    const auto& above = itemWithId (*panel, "long");
+    EXPECT_FALSE (above.sliderLabelBeside);
+    EXPECT_EQ (above.labelBounds.getWidth(), 268.0f);
+    EXPECT_EQ (above.component->getWidth(), 268);
+    EXPECT_GE (above.component->getY(), (int) above.labelBounds.getBottom());
+
+    EXPECT_EQ (itemWithId (*panel, "k").component->getWidth(), 72) << "a knob with short texts";
+
+    EXPECT_EQ (itemWithId (*panel, "r1").component->getBounds().getX(), 16);
+    EXPECT_EQ (itemWithId (*panel, "r1").component->getWidth(), 63);
+    EXPECT_EQ (itemWithId (*panel, "r2").component->getX(), 87);
+    EXPECT_EQ (itemWithId (*panel, "r3").component->getX(), 158);
+    EXPECT_EQ (itemWithId (*panel, "r3").component->getWidth(), 126);
+    EXPECT_EQ (dynamic_cast<KnobField&> (*itemWithId (*panel, "r1").component).getLabel(), "r1")
+        << "a knob without a label is captioned with its id";
+
+    // A toggle with a label beside a button: the label sits on the row's top, both controls 18 px lower
+    const auto& toggle = itemWithId (*panel, "on");
+    const auto& button = itemWithId (*panel, "go");
+    EXPECT_TRUE (toggle.labelInline);
+    EXPECT_EQ ((int) toggle.labelBounds.getY() + 18, toggle.component->getY());
+    EXPECT_EQ (button.component->getY(), toggle.component->getY());
+}
+
+TEST (ExtensionPanel, LabelWordsHeadingsAndTabsArePaintedAndAnswerTheMouse)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    const auto panel = makePanel (R"([{"type":"label","label":"Shape","style":"heading","color":"#ff0000"},)"
+                                  R"({"type":"label","text":"Draws the notes again, wider and wider, till they stop"},)"
+                                  R"({"type":"slider","id":"a"},)"
+                                  R"({"type":"tab","label":"One"},{"type":"slider","id":"b"},)"
+                                  R"({"type":"tab","label":"Two"},{"type":"slider","id":"c"}])");
+    panel->setSize (panel->getPanelWidth(), panel->getContentHeight() + 136);
+    auto& body = panel->getBody();
+    const auto& heading = *panel->getItems()[0];
+    const auto& words = *panel->getItems()[1];
+
+    // The label's words and the coloured heading's card are on the body
+    ASSERT_FALSE (words.textBounds.isEmpty());
+    const auto painted = testsupport::paintComponent (body);
+    EXPECT_GT (pixelsNear (painted, words.textBounds.toNearestInt(), juce::Colour (0xff64748bu)), 20);
+    ASSERT_FALSE (heading.cardBounds.isEmpty());
+    EXPECT_EQ (heading.cardBounds.getY(), heading.labelBounds.getY() - 4.0f);
+    EXPECT_EQ (heading.cardBounds.getBottom(), panel->getTabStripBounds().getY() - 2.0f)
+        << "the card ends 2 px above the tab strip";
+    EXPECT_GT (pixelsNear (painted, heading.cardBounds.toNearestInt().withWidth (2), heading.colour, 12), 10);
+
+    // A click on the heading folds its section: the words and the slider under it go
+    const auto headingPoint = heading.labelBounds.getCentre();
+    body.mouseDown (testsupport::mouseEventAt (body, headingPoint));
+    EXPECT_EQ (panel->foldedSections(), juce::StringArray { "Shape" });
+    EXPECT_TRUE (words.textBounds.isEmpty());
+    EXPECT_FALSE (itemWithId (*panel, "a").component->isVisible());
+    body.mouseDown (testsupport::mouseEventAt (body, headingPoint));
+    EXPECT_TRUE (panel->foldedSections().isEmpty());
+    EXPECT_TRUE (itemWithId (*panel, "a").component->isVisible());
+
+    // Two tabs on 268 px: 134 each; a click at x = 150 opens the second, and the hovered tab is outlined
+    const auto strip = panel->getTabStripBounds();
+    ASSERT_EQ (strip.getWidth(), 268.0f);
+    int shown = -1;
+    panel->onTabChanged = [&] (int tab) { shown = tab; };
+    const auto plain = testsupport::paintComponent (body);
+    body.mouseMove (testsupport::moveEventAt (body, { 150.0f, strip.getCentreY() }));
+    const auto changed = testsupport::changedArea (plain, testsupport::paintComponent (body));
+    EXPECT_FALSE (changed.isEmpty());
+    EXPECT_TRUE (strip.toNearestInt().withTrimmedLeft (134).expanded (1).contains (changed))
+        << "only the hovered tab's outline changes";
+    body.mouseDown (testsupport::mouseEventAt (body, { 150.0f, strip.getCentreY() }));
+    EXPECT_EQ (shown, 1);
+    EXPECT_EQ (panel->getCurrentTab(), 1);
+    EXPECT_FALSE (itemWithId (*panel, "b").component->isVisible());
+    EXPECT_TRUE (itemWithId (*panel, "c").component->isVisible());
+}
+
+TEST (ExtensionPanel, TheHeaderShowsTheExtensionOpensPresetsAndDragsThePanel)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    juce::Component parent;
+    parent.setSize (1000, 800);
+    const auto panel = makePanel (R"([{"type":"slider","id":"a"}])");
+    parent.addAndMakeVisible (*panel);
+    panel->setBounds (100, 100, panel->getPanelWidth(), panel->getContentHeight() + 136);
+    panel->setExtensionName ("Stepper");
+
+    // The buttons along the bottom: Hear, Cancel, Apply
+    const int w = panel->getWidth(), h = panel->getHeight(), half = (w - 112) / 2;
+    EXPECT_EQ (panel->getHearButton().getBounds(), juce::Rectangle<int> (16, h - 44, 64, 30));
+    EXPECT_EQ (panel->getCancelButton().getBounds(), juce::Rectangle<int> (88, h - 44, half, 30));
+    EXPECT_EQ (panel->getApplyButton().getBounds(), juce::Rectangle<int> (half + 96, h - 44, half, 30));
+
+    const auto image = testsupport::paintComponent (*panel);
+    const auto accent = juce::Colour (velmora::engine::getThemeManager().getAccentColour());
+    EXPECT_GT (pixelsNear (image, { 16, 32, w - 112, 16 }, accent, 90), 10) << "the subtitle in the accent";
+    const auto unnamed = makePanel (R"([{"type":"slider","id":"a"}])");
+    unnamed->setBounds (panel->getBounds());
+    const auto named = testsupport::changedArea (testsupport::paintComponent (*unnamed), image);
+    EXPECT_TRUE (juce::Rectangle<int> (16, 32, w - 112, 16).contains (named)) << "the name follows EXTENSION";
+    EXPECT_GT (named.getX(), 60);
+    const auto presets = panel->getPresetsBounds();
+    ASSERT_FALSE (presets.isEmpty());
+    EXPECT_EQ (presets.getRight(), w - 16);
+    EXPECT_EQ (presets.getY(), 30);
+
+    juce::Rectangle<int> asked;
+    panel->onPresetsClicked = [&] (juce::Rectangle<int> area) { asked = area; };
+    panel->mouseDown (testsupport::mouseEventAt (*panel, presets.getCentre().toFloat()));
+    EXPECT_EQ (asked, presets);
+
+    // The header drags the panel over its parent; the body below it does not
+    const juce::Point<float> grip ((float) w - 60.0f, 20.0f);
+    panel->mouseDown (testsupport::mouseEventAt (*panel, grip));
+    panel->mouseDrag (testsupport::mouseEventAt (*panel, grip + juce::Point<float> (-40.0f, 25.0f), grip));
+    panel->mouseUp (testsupport::mouseEventAt (*panel, grip + juce::Point<float> (-40.0f, 25.0f), grip));
+    EXPECT_EQ (panel->getPosition(), juce::Point<int> (60, 125));
+}
+
+TEST (ExtensionPanel, TallContentScrollsInANarrowerBodyUnderADivider)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    juce::String many = "[";
+
+    for (int i = 0; i < 20; ++i)
+        many << (i > 0 ? "," : "") << R"({"type":"slider","id":"s)" << i << "\"}";
+
+    const auto panel = makePanel (many + "]");
+    panel->setSize (panel->getPanelWidth(), 300);
+    auto& body = panel->getBody();
+    EXPECT_EQ (body.getWidth(), panel->getWidth() - 8);
+    EXPECT_EQ (body.getHeight(), panel->getContentHeight());
+    EXPECT_EQ (body.getParentComponent()->getParentComponent()->getBounds(),
+               juce::Rectangle<int> (0, 58, panel->getWidth(), 300 - 136));
+
+    const auto image = testsupport::paintComponent (*panel);
+    EXPECT_EQ (image.getPixelAt (100, 58 + 164), juce::Colour (0xff334155u)) << "the divider above the status";
+
+    panel->setSize (panel->getPanelWidth(), panel->getContentHeight() + 136);
+    EXPECT_EQ (body.getWidth(), panel->getWidth());
 }

@@ -3,6 +3,7 @@
 
 #include "engine/extensions/ExtensionFiles.h"
 #include "engine/extensions/ScriptToolPresets.h"
+#include "support/GuiTestHelpers.h"
 #include "support/TestSupport.h"
 #include "ui/extensions/ExtensionPanel.h"
 #include "ui/roll/extensions/RollExtensionState.h"
@@ -80,6 +81,21 @@ TEST_F (RollToolPresets, TheMenuListsTheToolsPresetsThenTheUsersThenTheActions)
     ASSERT_NE (menu.menu.findItem (300), nullptr);
     EXPECT_EQ (menu.menu.findItem (300)->label, "Mine");
     EXPECT_EQ (roll.getStatusLine().read(), "Preset saved: Mine");
+}
+
+TEST_F (RollToolPresets, APressOnPresetsInThePanelsHeaderOpensTheMenuUnderIt)
+{
+    open();
+    EXPECT_EQ (panel()->getItems()[0]->component->getParentComponent(), &panel()->getBody());
+    (void) testsupport::paintComponent (*panel());
+    const auto presets = panel()->getPresetsBounds();
+    ASSERT_FALSE (presets.isEmpty());
+
+    panel()->mouseDown (testsupport::mouseEventAt (*panel(), presets.getCentre().toFloat()));
+    EXPECT_TRUE (RollMenu::lastShownKeyPaths().joinIntoString ("|").contains ("Save These Settings..."))
+        << "the tool's Presets menu opened";
+    juce::PopupMenu::dismissAllActiveMenus();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 }
 
 TEST_F (RollToolPresets, OnlyTheFirstNinetyNineOfEachListAreShown)
