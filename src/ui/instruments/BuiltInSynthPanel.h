@@ -136,6 +136,8 @@ public:
     /** Draws the rings of the routes reaching a target knob (at most three) and records their handles. */
     void drawModRings (juce::Graphics&, juce::Point<float> centre, double valueAngle, int target);
 
+    /** The menu of a source (a macro, Velocity, Pressure or Slide): its routes and "Assign to". */
+    void showSourceMenu (int source);
     /** Shows a route menu at the pointer; its result goes to the route-menu handler for target and source. */
     void showRouteMenuAsync (juce::PopupMenu menu, int target, int source);
 
