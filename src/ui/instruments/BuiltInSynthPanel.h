@@ -73,6 +73,13 @@ public:
     /** Another engine's tab was clicked: 1 sampler, 2 SoundFont loader, 3 kit. */
     std::function<void (int tab)> onEngineTabSelected;
 
+    /** Shows each of the panel's pop-up menus (gear, knob, source and route menus) and hands the chosen id on;
+        the default shows it asynchronously at the pointer, attached to the panel. Tests replace it and answer the
+        menu themselves.
+    */
+    using MenuFunction = std::function<void (juce::PopupMenu menu, std::function<void (int result)> done)>;
+    MenuFunction showMenu;
+
     /** Draws a section card at (x, y, width, height) with its title, accent tick and (for "FILTER") the filter
         switch; `content` draws from the content top and returns the height it used. Returns that + 34.
     */

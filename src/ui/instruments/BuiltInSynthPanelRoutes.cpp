@@ -568,15 +568,15 @@ void BuiltInSynthPanel::showSourceMenu (int source)
 void BuiltInSynthPanel::showRouteMenuAsync (juce::PopupMenu menu, int target, int source)
 {
     juce::Component::SafePointer<BuiltInSynthPanel> safe (this);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMousePosition(),
-                        [safe, target, source] (int result)
-                        {
-                            if (safe == nullptr || safe->engine == nullptr)
-                                return;
+    showMenu (std::move (menu),
+              [safe, target, source] (int result)
+              {
+                  if (safe == nullptr || safe->engine == nullptr)
+                      return;
 
-                            if (synthmod::handleRouteMenuResult (*safe->engine, result, target, source))
-                                safe->repaint();
-                        });
+                  if (synthmod::handleRouteMenuResult (*safe->engine, result, target, source))
+                      safe->repaint();
+              });
 }
 
 } // namespace velmora::ui
