@@ -57,7 +57,7 @@ void KitWavePart::rememberGestureStart()
 
     gestureActive = true;
     gestureCuts = kit->getSlicerCuts();
-    gesturePad = kitWaveDragFields (kit->getPad (juce::jlimit (0, KitPlayer::numPads - 1, panel.getCurrentPad())));
+    gesturePad = kitWaveDragFields (panel.currentPadRecord());
 }
 
 //==============================================================================
@@ -463,7 +463,7 @@ void KitWavePart::release (const juce::MouseEvent&, juce::Point<float>)
     if (kit == nullptr)
         return;
 
-    const auto& pad = kit->getPad (juce::jlimit (0, KitPlayer::numPads - 1, panel.getCurrentPad()));
+    const auto& pad = panel.currentPadRecord();
 
     // One drag, one change for the owner; a drag that moved nothing tells nothing.
     if (kit->getSlicerCuts() != gestureCuts || kitWaveDragFields (pad) != gesturePad)
