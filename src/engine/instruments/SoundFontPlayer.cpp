@@ -326,7 +326,7 @@ int SoundFontPlayer::findPreset (int bank, int program) const noexcept
     return -1;
 }
 
-int SoundFontPlayer::getActiveVoiceCount() const noexcept
+int SoundFontPlayer::countSoundingVoices() const noexcept
 {
     const auto* font = activeFont.load();
     return font != nullptr ? font->activeVoiceCount() : 0;

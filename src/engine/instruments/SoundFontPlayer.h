@@ -122,7 +122,7 @@ public:
     int getChangeCount() const noexcept { return changeCount.load(); }
 
     /** Sounding voices of the active font (tests and measurements). */
-    int getActiveVoiceCount() const noexcept;
+    int countSoundingVoices() const noexcept;
     /** Bytes held by the active font. */
     size_t getFontMemoryBytes() const noexcept;
 

@@ -43,7 +43,7 @@ const char* BuiltInEngineStrip::getTileSubtitle (int index) noexcept
 
 float BuiltInEngineStrip::tileWidth() const noexcept { return ((float) getWidth() - 32.0f * scale) / 5.0f; }
 
-juce::Rectangle<float> BuiltInEngineStrip::getTileArea (int index) const noexcept
+juce::Rectangle<float> BuiltInEngineStrip::getTileBounds (int index) const noexcept
 {
     if (! juce::isPositiveAndBelow (index, numTiles))
         return {};
@@ -155,7 +155,7 @@ void BuiltInEngineStrip::paint (juce::Graphics& g)
 
     for (int i = 0; i < numTiles; ++i)
     {
-        const auto r = getTileArea (i);
+        const auto r = getTileBounds (i);
         const bool chosen = i == selectedTile || (i == 4 && rackActive);
         const bool hovered = i == hoveredTile;
         const auto background = themeOverlayColour (hovered ? 0xff0f1722 : 0xff0a0d12);

@@ -35,7 +35,7 @@ public:
     float scale = 1.0f;
 
     /** Tile index 0..4 in the strip's coordinates (the lesson overlay points at tile 0); empty for another index. */
-    juce::Rectangle<float> getTileArea (int index) const noexcept;
+    juce::Rectangle<float> getTileBounds (int index) const noexcept;
 
     /** The tile containing the point, -1 in the gaps, the header band or outside (and everywhere while the tiles
         have no width). */

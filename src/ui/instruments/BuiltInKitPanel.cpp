@@ -211,6 +211,12 @@ void BuiltInKitPanel::setCurrentPad (int pad)
     repaint();
 }
 
+engine::KitPad& BuiltInKitPanel::currentPadRecord() const
+{
+    jassert (kit != nullptr);
+    return kit->getPad (currentPad);
+}
+
 void BuiltInKitPanel::commitPadEdit (int pad)
 {
     if (kit != nullptr)

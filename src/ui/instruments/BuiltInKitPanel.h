@@ -15,7 +15,8 @@
 namespace velmora::engine
 {
 class KitPlayer;
-}
+struct KitPad;
+} // namespace velmora::engine
 
 namespace velmora::ui
 {
@@ -256,6 +257,8 @@ public:
     void setPage (KitPanelPage page);
     int getCurrentPad() const noexcept { return currentPad; }
     void setCurrentPad (int pad);
+    /** The record of the pad every detail control edits: the current pad, clamped to 0..15. Needs a kit. */
+    engine::KitPad& currentPadRecord() const;
     juce::Point<float> getMousePos() const noexcept { return pointer.mousePos; }
     juce::Colour getAccentColour() const noexcept { return accentColour; }
     /** The background's colour at a component row: a vertical gradient from 0xff0c1120 at the top to 0xff090d18 at

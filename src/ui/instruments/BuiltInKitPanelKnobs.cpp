@@ -340,7 +340,7 @@ void BuiltInKitPanel::setKnobValue (int knob, float value)
     if (! juce::isPositiveAndBelow (currentPad, 16))
         return;
 
-    applyKitKnobPosition (kit->getPad (currentPad), knob, v);
+    applyKitKnobPosition (currentPadRecord(), knob, v);
     commitPadEdit (currentPad);
     repaint();
 }
@@ -353,7 +353,7 @@ juce::String BuiltInKitPanel::formatKnobValue (int knob) const
     if (knob == (int) KitKnob::master)
         return formatDecibels (kit->getMasterLevelDb());
 
-    return formatKitPadKnob (kit->getPad (juce::jlimit (0, 15, currentPad)), knob);
+    return formatKitPadKnob (currentPadRecord(), knob);
 }
 
 juce::String BuiltInKitPanel::formatKnobValueAt (int knob, float position) const

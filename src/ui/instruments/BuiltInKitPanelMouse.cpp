@@ -169,7 +169,7 @@ void BuiltInKitPanel::pressRegion (const KitHitRegion& region, const juce::Mouse
             if (! juce::isPositiveAndBelow (currentPad, 16))
                 break;
 
-            auto& pad = kit->getPad (currentPad);
+            auto& pad = currentPadRecord();
 
             if (group == 0)
                 pad.playMode = option;
@@ -187,7 +187,8 @@ void BuiltInKitPanel::pressRegion (const KitHitRegion& region, const juce::Mouse
         case KitRegion::filterOnOff:
             if (juce::isPositiveAndBelow (currentPad, 16))
             {
-                kit->getPad (currentPad).filterOn = ! kit->getPad (currentPad).filterOn;
+                auto& pad = currentPadRecord();
+                pad.filterOn = ! pad.filterOn;
                 commitPadEdit (currentPad);
             }
             break;
@@ -197,8 +198,9 @@ void BuiltInKitPanel::pressRegion (const KitHitRegion& region, const juce::Mouse
             {
                 if (juce::isPositiveAndBelow (currentPad, 16))
                 {
-                    kit->getPad (currentPad).cutoff = 20000.0f;
-                    kit->getPad (currentPad).resonance = 0.0f;
+                    auto& pad = currentPadRecord();
+                    pad.cutoff = 20000.0f;
+                    pad.resonance = 0.0f;
                     commitPadEdit (currentPad);
                 }
                 break;
@@ -265,7 +267,7 @@ void BuiltInKitPanel::dragFilterHandle()
     if (! juce::isPositiveAndBelow (currentPad, 16))
         return;
 
-    auto& pad = kit->getPad (currentPad);
+    auto& pad = currentPadRecord();
     pad.filterOn = true;
     pad.cutoff = (float) (20.0 * std::pow (1000.0, (double) u));
     pad.resonance = juce::jlimit (0.0f, 1.0f, (w - 0.45f) / 0.55f);

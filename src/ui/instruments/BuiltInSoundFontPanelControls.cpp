@@ -145,7 +145,7 @@ void BuiltInSoundFontPanel::paintInfoLines (juce::Graphics& g)
     if (loaded)
         drawSoundFontHint (g,
                            juce::String (player->getPresetCount()) + " presets  |  "
-                               + juce::String (player->getActiveVoiceCount()) + " voices sounding  |  max 256",
+                               + juce::String (player->countSoundingVoices()) + " voices sounding  |  max 256",
                            393.0f);
 
     if (statusText.isNotEmpty())

@@ -53,7 +53,7 @@ juce::String targetName (int target);
 juce::Colour sourceColour (int source);
 
 /** The route target a knob (0..23) modulates, -1 for a knob that carries no rings. */
-int knobTarget (int knob) noexcept;
+int synthKnobToModTarget (int knob) noexcept;
 
 /** "Pressure  (-50%, bi, off)" in a knob's menu, "-> Cutoff  (50%)" in a source's. */
 juce::String routeEntryLabel (const engine::SynthModRoute& route, bool forSourceMenu);

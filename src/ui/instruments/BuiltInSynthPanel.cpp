@@ -54,6 +54,11 @@ juce::uint32 sectionColour (const juce::String& title)
 
 BuiltInSynthPanel::BuiltInSynthPanel()
 {
+    showMenu = [this] (juce::PopupMenu menu, std::function<void (int)> done) {
+        menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMousePosition(),
+                            std::move (done));
+    };
+
     setWantsKeyboardFocus (true);
     startTimer (33);
 }

@@ -73,6 +73,13 @@ public:
     /** Another engine's tab was clicked: 1 sampler, 2 SoundFont loader, 3 kit. */
     std::function<void (int tab)> onEngineTabSelected;
 
+    /** Shows each of the panel's pop-up menus (gear, knob, source and route menus) and hands the chosen id on;
+        the default shows it asynchronously at the pointer, attached to the panel. Tests replace it and answer the
+        menu themselves.
+    */
+    using MenuFunction = std::function<void (juce::PopupMenu menu, std::function<void (int result)> done)>;
+    MenuFunction showMenu;
+
     /** Draws a section card at (x, y, width, height) with its title, accent tick and (for "FILTER") the filter
         switch; `content` draws from the content top and returns the height it used. Returns that + 34.
     */
@@ -136,6 +143,8 @@ public:
     /** Draws the rings of the routes reaching a target knob (at most three) and records their handles. */
     void drawModRings (juce::Graphics&, juce::Point<float> centre, double valueAngle, int target);
 
+    /** The menu of a source (a macro, Velocity, Pressure or Slide): its routes and "Assign to". */
+    void showSourceMenu (int source);
     /** Shows a route menu at the pointer; its result goes to the route-menu handler for target and source. */
     void showRouteMenuAsync (juce::PopupMenu menu, int target, int source);
 

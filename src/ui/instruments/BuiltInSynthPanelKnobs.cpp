@@ -217,7 +217,7 @@ void BuiltInSynthPanel::drawKnob (juce::Graphics& g, float x, float top, const j
     face.valueText = caption;
 
     // A modulated knob carries its routes' rings, depth handles and voice dots
-    const int target = synthmod::knobTarget (index);
+    const int target = synthmod::synthKnobToModTarget (index);
     drawPanelKnob (g, PanelKnobStyle::synth(), centre, face,
                    [&] (float valueAngle)
                    {

@@ -49,12 +49,12 @@ juce::PopupMenu BuiltInSynthPanel::buildGearMenu() const
 void BuiltInSynthPanel::showGearMenu()
 {
     juce::WeakReference<BuiltInSynthPanel> self (this);
-    buildGearMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMousePosition(),
-                                   [self] (int result)
-                                   {
-                                       if (self != nullptr)
-                                           self->handleGearMenuResult (result);
-                                   });
+    showMenu (buildGearMenu(),
+              [self] (int result)
+              {
+                  if (self != nullptr)
+                      self->handleGearMenuResult (result);
+              });
 }
 
 void BuiltInSynthPanel::handleGearMenuResult (int result)

@@ -90,7 +90,7 @@ juce::Colour sourceColour (int source)
     return juce::Colour (0xff38bdf8);
 }
 
-int knobTarget (int knob) noexcept
+int synthKnobToModTarget (int knob) noexcept
 {
     switch (knob)
     {
@@ -135,7 +135,7 @@ juce::PopupMenu buildRouteMenu (const engine::BuiltInSynthEngine& engine, int ro
 juce::PopupMenu buildKnobMenu (const engine::BuiltInSynthEngine& engine, int knob)
 {
     juce::PopupMenu menu;
-    const int target = knobTarget (knob);
+    const int target = synthKnobToModTarget (knob);
 
     if (target < 0)
     {
@@ -421,13 +421,13 @@ bool BuiltInSynthPanel::modulationMouseDown (const juce::MouseEvent& e, juce::Po
 
         if (source >= 0)
         {
-            showRouteMenuAsync (synthmod::buildSourceMenu (*engine, source), -1, source);
+            showSourceMenu (source);
             return true;
         }
 
         if (knob >= 0)
         {
-            showRouteMenuAsync (synthmod::buildKnobMenu (*engine, knob), synthmod::knobTarget (knob), -1);
+            showRouteMenuAsync (synthmod::buildKnobMenu (*engine, knob), synthmod::synthKnobToModTarget (knob), -1);
             return true;
         }
 
@@ -466,7 +466,7 @@ bool BuiltInSynthPanel::modulationMouseDown (const juce::MouseEvent& e, juce::Po
 
     // A press on a target knob's rings (26..30 units out) takes that ring's route
     const int knob = knobIndexAt (c);
-    const int target = synthmod::knobTarget (knob);
+    const int target = synthmod::synthKnobToModTarget (knob);
 
     if (target < 0)
         return false;
@@ -502,7 +502,7 @@ void BuiltInSynthPanel::dropSource (juce::Point<float> c)
     if (engine == nullptr || pointer.dragSource < 0)
         return;
 
-    if (const int target = synthmod::knobTarget (knobIndexAt (c)); target >= 0)
+    if (const int target = synthmod::synthKnobToModTarget (knobIndexAt (c)); target >= 0)
         engine->modulation().addModRoute (pointer.dragSource, target, 0.5, false);
 }
 
@@ -524,7 +524,7 @@ void BuiltInSynthPanel::paintSourceDrag (juce::Graphics& g)
 
         for (int k = 0; k < hits.knobCount; ++k)
         {
-            if (synthmod::knobTarget (k) != route.target)
+            if (synthmod::synthKnobToModTarget (k) != route.target)
                 continue;
 
             const auto p = hits.knobCentres[(size_t) k];
@@ -538,7 +538,7 @@ void BuiltInSynthPanel::paintSourceDrag (juce::Graphics& g)
 
     for (int k = 0; k < hits.knobCount; ++k)
     {
-        if (synthmod::knobTarget (k) < 0)
+        if (synthmod::synthKnobToModTarget (k) < 0)
             continue;
 
         const auto p = hits.knobCentres[(size_t) k];
@@ -559,18 +559,24 @@ void BuiltInSynthPanel::paintSourceDrag (juce::Graphics& g)
     g.fillEllipse (pointer.dragSourcePos.x - 3.5f, pointer.dragSourcePos.y - 3.5f, 7.0f, 7.0f);
 }
 
+void BuiltInSynthPanel::showSourceMenu (int source)
+{
+    if (engine != nullptr)
+        showRouteMenuAsync (synthmod::buildSourceMenu (*engine, source), -1, source);
+}
+
 void BuiltInSynthPanel::showRouteMenuAsync (juce::PopupMenu menu, int target, int source)
 {
     juce::Component::SafePointer<BuiltInSynthPanel> safe (this);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMousePosition(),
-                        [safe, target, source] (int result)
-                        {
-                            if (safe == nullptr || safe->engine == nullptr)
-                                return;
+    showMenu (std::move (menu),
+              [safe, target, source] (int result)
+              {
+                  if (safe == nullptr || safe->engine == nullptr)
+                      return;
 
-                            if (synthmod::handleRouteMenuResult (*safe->engine, result, target, source))
-                                safe->repaint();
-                        });
+                  if (synthmod::handleRouteMenuResult (*safe->engine, result, target, source))
+                      safe->repaint();
+              });
 }
 
 } // namespace velmora::ui

@@ -276,7 +276,7 @@ void KitPadDetail::drawFilterGraph (juce::Graphics& g, juce::Rectangle<float> r)
 
     if (kit != nullptr)
     {
-        const auto& pad = kit->getPad (juce::jlimit (0, KitPlayer::numPads - 1, panel.getCurrentPad()));
+        const auto& pad = panel.currentPadRecord();
         const bool on = pad.filterOn;
         const float x0 = r.getX() + 2.0f, y0 = r.getY() + 2.0f;
         const float w = juce::jmax (r.getWidth() - 4.0f, 0.0f), h = juce::jmax (r.getHeight() - 4.0f, 0.0f);

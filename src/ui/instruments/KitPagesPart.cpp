@@ -142,16 +142,10 @@ void KitPagesPart::showPadMenu (int pad)
                           part.fileActions->locateMissingSound (pad);
                           break;
                       case padMenuNote:
-                          part.openMenu (KitPadMenus::buildNoteMenu (padKit, pad),
-                                         [self, pad] (int r)
-                                         {
-                                             if (KitPadMenus::applyNoteChoice (*self->panel.getKit(), pad, r))
-                                                 self->noteLearn.start (*self->panel.getKit(), pad);
-                                         });
+                          part.showPadNoteMenu (pad);
                           break;
                       case padMenuColour:
-                          part.openMenu (KitPadMenus::buildColourMenu (padKit, pad), [self, pad] (int r)
-                                         { KitPadMenus::applyColourChoice (*self->panel.getKit(), pad, r); });
+                          part.showPadColourMenu (pad);
                           break;
                       case padMenuClear:
                           part.panel.getDialogs().showConfirm (
@@ -179,7 +173,7 @@ void KitPagesPart::showPadMenu (int pad)
                               });
                           break;
                       case padMenuRename:
-                          part.renamePad (pad);
+                          part.showRenamePad (pad);
                           break;
                       default:
                           break;
@@ -187,7 +181,7 @@ void KitPagesPart::showPadMenu (int pad)
               });
 }
 
-void KitPagesPart::renamePad (int pad)
+void KitPagesPart::showRenamePad (int pad)
 {
     auto* kit = panel.getKit();
 
@@ -206,6 +200,98 @@ void KitPagesPart::renamePad (int pad)
                                           self->panel.commitPadEdit (pad);
                                           self->afterChange();
                                       });
+}
+
+void KitPagesPart::showPadNoteMenu (int pad)
+{
+    auto* kit = panel.getKit();
+
+    if (kit == nullptr || ! juce::isPositiveAndBelow (pad, KitPlayer::numPads))
+        return;
+
+    juce::WeakReference<KitPagesPart> self (this);
+    openMenu (KitPadMenus::buildNoteMenu (*kit, pad),
+              [self, pad] (int r)
+              {
+                  if (KitPadMenus::applyNoteChoice (*self->panel.getKit(), pad, r))
+                      self->noteLearn.start (*self->panel.getKit(), pad);
+              });
+}
+
+void KitPagesPart::showPadColourMenu (int pad)
+{
+    auto* kit = panel.getKit();
+
+    if (kit == nullptr || ! juce::isPositiveAndBelow (pad, KitPlayer::numPads))
+        return;
+
+    juce::WeakReference<KitPagesPart> self (this);
+    openMenu (KitPadMenus::buildColourMenu (*kit, pad),
+              [self, pad] (int r) { KitPadMenus::applyColourChoice (*self->panel.getKit(), pad, r); });
+}
+
+void KitPagesPart::showBendMenu (int pad)
+{
+    auto* kit = panel.getKit();
+
+    if (kit == nullptr || ! juce::isPositiveAndBelow (pad, KitPlayer::numPads))
+        return;
+
+    juce::WeakReference<KitPagesPart> self (this);
+    openMenu (KitPadMenus::buildBendMenu (*kit, pad),
+              [self, pad] (int r) { KitPadMenus::applyBendChoice (*self->panel.getKit(), pad, r); });
+}
+
+void KitPagesPart::showRootMenu (int pad)
+{
+    auto* kit = panel.getKit();
+
+    if (kit == nullptr || ! juce::isPositiveAndBelow (pad, KitPlayer::numPads))
+        return;
+
+    juce::WeakReference<KitPagesPart> self (this);
+    openMenu (KitPadMenus::buildRootMenu (*kit, pad),
+              [self, pad] (int r)
+              {
+                  if (const auto status = KitPadMenus::applyRootChoice (*self->panel.getKit(), pad, r);
+                      status.isNotEmpty())
+                      self->panel.showStatus (status);
+              });
+}
+
+void KitPagesPart::showPadOutputMenu (int pad)
+{
+    auto* kit = panel.getKit();
+
+    if (kit == nullptr)
+        return;
+
+    pad = juce::jlimit (0, KitPlayer::numPads - 1, pad);
+    juce::WeakReference<KitPagesPart> self (this);
+    openMenu (KitOutputs::buildPadOutputMenu (*kit, pad, panel.isOutputBusActive),
+              [self, pad] (int r)
+              {
+                  if (r == KitOutputs::helpItemId)
+                      KitOutputs::showKitOutputsHelp ("Kit outputs", KitOutputs::padOutputsHelpIntro());
+                  else
+                      KitOutputs::applyPadOutputChoice (*self->panel.getKit(), pad, r);
+              });
+}
+
+void KitPagesPart::showOutputsMenu()
+{
+    if (panel.getKit() == nullptr)
+        return;
+
+    juce::WeakReference<KitPagesPart> self (this);
+    openMenu (KitOutputs::buildKitOutputsMenu(),
+              [self] (int r)
+              {
+                  if (r == KitOutputs::helpItemId)
+                      KitOutputs::showKitOutputsHelp ("Kit outputs", KitOutputs::padOutputsHelpIntro());
+                  else
+                      KitOutputs::applyKitOutputsChoice (*self->panel.getKit(), r);
+              });
 }
 
 bool KitPagesPart::pressRegion (const KitHitRegion& region, const juce::MouseEvent& e)
@@ -266,62 +352,35 @@ bool KitPagesPart::pressRegion (const KitHitRegion& region, const juce::MouseEve
 
             if (e.getNumberOfClicks() >= 2)
             {
-                renamePad (region.index);
+                showRenamePad (region.index);
                 return true;
             }
 
             return false;
         case KitRegion::padName:
-            renamePad (pad);
+            showRenamePad (pad);
             return true;
         case KitRegion::padNote:
-            openMenu (KitPadMenus::buildNoteMenu (*kit, pad),
-                      [self, pad] (int r)
-                      {
-                          if (KitPadMenus::applyNoteChoice (*self->panel.getKit(), pad, r))
-                              self->noteLearn.start (*self->panel.getKit(), pad);
-                      });
+            showPadNoteMenu (pad);
             return true;
         case KitRegion::colourSwatch:
-            openMenu (KitPadMenus::buildColourMenu (*kit, pad),
-                      [self, pad] (int r) { KitPadMenus::applyColourChoice (*self->panel.getKit(), pad, r); });
+            showPadColourMenu (pad);
             return true;
         case KitRegion::filterType:
             openMenu (KitPadMenus::buildFilterTypeMenu (*kit, pad),
                       [self, pad] (int r) { KitPadMenus::applyFilterTypeChoice (*self->panel.getKit(), pad, r); });
             return true;
         case KitRegion::bendButton:
-            openMenu (KitPadMenus::buildBendMenu (*kit, pad),
-                      [self, pad] (int r) { KitPadMenus::applyBendChoice (*self->panel.getKit(), pad, r); });
+            showBendMenu (pad);
             return true;
         case KitRegion::rootButton:
-            openMenu (KitPadMenus::buildRootMenu (*kit, pad),
-                      [self, pad] (int r)
-                      {
-                          if (const auto status = KitPadMenus::applyRootChoice (*self->panel.getKit(), pad, r);
-                              status.isNotEmpty())
-                              self->panel.showStatus (status);
-                      });
+            showRootMenu (pad);
             return true;
         case KitRegion::padOutput:
-            openMenu (KitOutputs::buildPadOutputMenu (*kit, pad, panel.isOutputBusActive),
-                      [self, pad] (int r)
-                      {
-                          if (r == KitOutputs::helpItemId)
-                              KitOutputs::showKitOutputsHelp ("Kit outputs", KitOutputs::padOutputsHelpIntro());
-                          else
-                              KitOutputs::applyPadOutputChoice (*self->panel.getKit(), pad, r);
-                      });
+            showPadOutputMenu (pad);
             return true;
         case KitRegion::outputsMenu:
-            openMenu (KitOutputs::buildKitOutputsMenu(),
-                      [self] (int r)
-                      {
-                          if (r == KitOutputs::helpItemId)
-                              KitOutputs::showKitOutputsHelp ("Kit outputs", KitOutputs::padOutputsHelpIntro());
-                          else
-                              KitOutputs::applyKitOutputsChoice (*self->panel.getKit(), r);
-                      });
+            showOutputsMenu();
             return true;
         case KitRegion::knob:
             if (e.mods.isPopupMenu())

@@ -46,7 +46,19 @@ public:
     /** The pad's context menu (right-click on its cell). */
     void showPadMenu (int pad);
     /** Asks for a new name for the pad (double-click on its cell, or a click on the detail area's name). */
-    void renamePad (int pad);
+    void showRenamePad (int pad);
+    /** The pad's note menu: note learn and the notes by octave. */
+    void showPadNoteMenu (int pad);
+    /** The pad's colour menu. */
+    void showPadColourMenu (int pad);
+    /** How the pad follows pitch bends. */
+    void showBendMenu (int pad);
+    /** The pad's root note, key range and pitch detection. */
+    void showRootMenu (int pad);
+    /** Which output bus the pad plays on (the pad is clamped to 0..15). */
+    void showPadOutputMenu (int pad);
+    /** The kit-wide OUTPUTS menu: every pad to its own output, every sounding pad, or all to Main. */
+    void showOutputsMenu();
     /** The route menu of a knob for the current pad; nothing for a knob that cannot be modulated. */
     void showRouteMenu (int knob);
 

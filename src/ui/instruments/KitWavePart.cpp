@@ -57,7 +57,7 @@ void KitWavePart::rememberGestureStart()
 
     gestureActive = true;
     gestureCuts = kit->getSlicerCuts();
-    gesturePad = kitWaveDragFields (kit->getPad (juce::jlimit (0, KitPlayer::numPads - 1, panel.getCurrentPad())));
+    gesturePad = kitWaveDragFields (panel.currentPadRecord());
 }
 
 //==============================================================================
@@ -229,16 +229,16 @@ bool KitWavePart::pressWave (const KitHitRegion& region, const juce::MouseEvent&
                 return true;
             }
 
-            waveView.sync (pad, p);
+            waveView.syncWaveView (pad, p);
 
             if (e.getNumberOfClicks() >= 2)
             {
-                waveView.setView (p, 0.0, p.sample->length);
+                waveView.setWaveView (p, 0.0, p.sample->length);
                 panel.repaint();
                 return true;
             }
 
-            const auto handles = waveView.handlePositions (p);
+            const auto handles = waveView.envelopeHandlePositions (p);
 
             if (at.getDistanceFrom (handles[2]) <= 10.0f)
                 waveView.beginHandleDrag (KitWaveView::Handle::decay);
@@ -246,7 +246,7 @@ bool KitWavePart::pressWave (const KitHitRegion& region, const juce::MouseEvent&
                 waveView.beginHandleDrag (KitWaveView::Handle::hold);
             else if (at.getDistanceFrom (handles[0]) <= 10.0f)
                 waveView.beginHandleDrag (KitWaveView::Handle::attack);
-            else if (const auto flag = waveView.flagAt (p, at.x); flag != KitWaveView::Flag::none)
+            else if (const auto flag = waveView.waveFlagAt (p, at.x); flag != KitWaveView::Flag::none)
             {
                 const int frames[] = { 0, p.start, p.end > 0 ? p.end : p.sample->length,
                                        p.loopStart >= 0 ? p.loopStart : p.start,
@@ -273,14 +273,14 @@ bool KitWavePart::pressWave (const KitHitRegion& region, const juce::MouseEvent&
         case KitRegion::waveControlA:
             if (p.hasSample())
             {
-                waveView.sync (pad, p);
+                waveView.syncWaveView (pad, p);
                 waveView.beginPan (p, at.x);
                 panel.repaint();
             }
             return true;
 
         case KitRegion::waveControlB:
-            waveView.beginFlagDrag (waveView.flagAt (p, at.x));
+            waveView.beginFlagDrag (waveView.waveFlagAt (p, at.x));
 
             if (waveView.getDraggedFlag() != KitWaveView::Flag::none)
                 rememberGestureStart();
@@ -463,7 +463,7 @@ void KitWavePart::release (const juce::MouseEvent&, juce::Point<float>)
     if (kit == nullptr)
         return;
 
-    const auto& pad = kit->getPad (juce::jlimit (0, KitPlayer::numPads - 1, panel.getCurrentPad()));
+    const auto& pad = panel.currentPadRecord();
 
     // One drag, one change for the owner; a drag that moved nothing tells nothing.
     if (kit->getSlicerCuts() != gestureCuts || kitWaveDragFields (pad) != gesturePad)
@@ -485,7 +485,7 @@ bool KitWavePart::wheel (const juce::MouseEvent&, juce::Point<float> p, const ju
         || ! (within (p.y, 90.0f, 200.0f) || within (p.y, 202.0f, 218.0f) || within (p.y, 78.0f, 89.0f)))
         return false;
 
-    waveView.sync (pad, padState);
+    waveView.syncWaveView (pad, padState);
     waveView.wheel (padState, p.x, wheel.deltaX, wheel.deltaY, wheel.isSmooth);
     panel.repaint();
     return true;

@@ -40,7 +40,7 @@ int nearestRisingCrossing (const engine::SampleData& s, int ts, int r) noexcept
 }
 } // namespace
 
-void KitWaveView::sync (int pad, const KitPad& p)
+void KitWaveView::syncWaveView (int pad, const KitPad& p)
 {
     const void* data = p.sample != nullptr ? p.sample->buffer.get() : nullptr;
 
@@ -54,7 +54,7 @@ void KitWaveView::sync (int pad, const KitPad& p)
     peaks.clear();
 }
 
-void KitWaveView::setView (const KitPad& p, double start, double length)
+void KitWaveView::setWaveView (const KitPad& p, double start, double length)
 {
     const int n = waveFrames (p);
     const double total = std::max (1, n);
@@ -74,7 +74,7 @@ double KitWaveView::frameAtX (const KitPad& p, float x) const noexcept
     return juce::jlimit (0.0, (double) waveFrames (p), (x - viewX) / viewWidth * viewLength + viewStart);
 }
 
-double KitWaveView::envelopeLevel (const KitPad& p, double t) noexcept
+double KitWaveView::padEnvelopeLevel (const KitPad& p, double t) noexcept
 {
     if (t < 0.0)
         return 0.0;
@@ -90,7 +90,7 @@ double KitWaveView::envelopeLevel (const KitPad& p, double t) noexcept
                  * std::exp ((t - p.attack - p.hold) * std::log (0.001) / std::max ((double) p.decay, 0.001));
 }
 
-std::array<juce::Point<float>, 3> KitWaveView::handlePositions (const KitPad& p) const noexcept
+std::array<juce::Point<float>, 3> KitWaveView::envelopeHandlePositions (const KitPad& p) const noexcept
 {
     const float bottom = viewY + viewHeight - 6.0f, top = viewY + 8.0f, height = bottom - top;
     const double sr = waveRate (p);
@@ -99,7 +99,7 @@ std::array<juce::Point<float>, 3> KitWaveView::handlePositions (const KitPad& p)
                { xOfFrame (p.start + (p.attack + p.hold + p.decay) * sr), bottom - height * p.sustain } } };
 }
 
-KitWaveView::Flag KitWaveView::flagAt (const KitPad& p, float x) const noexcept
+KitWaveView::Flag KitWaveView::waveFlagAt (const KitPad& p, float x) const noexcept
 {
     if (! p.hasSample())
         return Flag::none;
@@ -212,13 +212,13 @@ void KitWaveView::wheel (const KitPad& p, float x, float dx, float dy, bool smoo
 
     if (std::abs (dx) > std::abs (dy))
     {
-        setView (p, viewStart - dx * viewLength * 0.6, viewLength);
+        setWaveView (p, viewStart - dx * viewLength * 0.6, viewLength);
     }
     else if (dy != 0.0f)
     {
         const double anchor = frameAtX (p, x);
         const double length = std::pow (0.8, dy * (smooth ? 4.0 : 8.0)) * viewLength;
-        setView (p, anchor - (anchor - viewStart) / viewLength * length, length);
+        setWaveView (p, anchor - (anchor - viewStart) / viewLength * length, length);
     }
 }
 
@@ -230,7 +230,7 @@ void KitWaveView::beginPan (const KitPad& p, float x)
     const double s = (double) (x - viewX) / viewWidth * (double) waveFrames (p);
 
     if (s < viewStart || s > viewStart + viewLength)
-        setView (p, s - viewLength / 2.0, viewLength);
+        setWaveView (p, s - viewLength / 2.0, viewLength);
 
     panning = true;
     panStartX = x;
@@ -240,7 +240,7 @@ void KitWaveView::beginPan (const KitPad& p, float x)
 void KitWaveView::panTo (const KitPad& p, float x)
 {
     if (panning && p.hasSample())
-        setView (p, panStartView + (double) (x - panStartX) / viewWidth * (double) waveFrames (p), viewLength);
+        setWaveView (p, panStartView + (double) (x - panStartX) / viewWidth * (double) waveFrames (p), viewLength);
 }
 
 juce::String KitWaveView::infoText (const KitPad& p) const
@@ -314,7 +314,7 @@ void KitWaveView::paint (juce::Graphics& g, BuiltInKitPanel& panel)
         return;
     }
 
-    sync (pad, p);
+    syncWaveView (pad, p);
     const int n = waveFrames (p);
     peaks.update (*p.sample, viewStart, viewLength, columns, { true, 256 });
 
@@ -405,7 +405,7 @@ void KitWaveView::paintWave (juce::Graphics& g, const KitPad& p, juce::Colour co
         for (int i = 0; i < count; ++i)
             if (const double position = viewStart + i * perColumn; position >= p.start && position <= endEff)
             {
-                const float e = (float) envelopeLevel (p, (position - p.start) / sr) * peaks.getPeak (i);
+                const float e = (float) padEnvelopeLevel (p, (position - p.start) / sr) * peaks.getPeak (i);
                 g.fillRect (juce::Rectangle<float> (W.getX() + (float) i, yc - hh * e, 1.0f, 2.0f * hh * e + 1.0f));
             }
 
@@ -464,7 +464,7 @@ void KitWaveView::paintEnvelope (juce::Graphics& g, const KitPad& p, juce::Point
          i += 2)
     {
         const double t = (viewStart + i * perColumn - p.start) / sr;
-        const juce::Point<float> point { W.getX() + (float) i, bottom - height * (float) envelopeLevel (p, t) };
+        const juce::Point<float> point { W.getX() + (float) i, bottom - height * (float) padEnvelopeLevel (p, t) };
 
         if (started)
             line.lineTo (point);
@@ -477,7 +477,7 @@ void KitWaveView::paintEnvelope (juce::Graphics& g, const KitPad& p, juce::Point
     g.setColour (juce::Colour (0xff38bdf8));
     g.strokePath (line, juce::PathStrokeType (1.4f));
 
-    const auto handles = handlePositions (p);
+    const auto handles = envelopeHandlePositions (p);
     static const char* const labels[] = { "ATK", "HOLD", "DEC" };
     g.setFont (uiScaledFont (makeLabelFontSemiBold (8.5f)));
 

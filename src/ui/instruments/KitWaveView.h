@@ -46,9 +46,9 @@ public:
     };
 
     /** Shows the whole sound when the pad or its sample differs from the one the view was set up for. */
-    void sync (int pad, const KitPad& p);
+    void syncWaveView (int pad, const KitPad& p);
     /** Keeps at least 48 frames (or the whole sound) visible, inside the sound. */
-    void setView (const KitPad& p, double start, double length);
+    void setWaveView (const KitPad& p, double start, double length);
 
     double getViewStart() const noexcept { return viewStart; }
     double getViewLength() const noexcept { return viewLength; }
@@ -58,12 +58,12 @@ public:
     double frameAtX (const KitPad& p, float x) const noexcept;
 
     /** The envelope's level at t seconds after the play start. */
-    static double envelopeLevel (const KitPad& p, double t) noexcept;
+    static double padEnvelopeLevel (const KitPad& p, double t) noexcept;
     /** Where the ATK, HOLD and DEC handles sit in the view. */
-    std::array<juce::Point<float>, 3> handlePositions (const KitPad& p) const noexcept;
+    std::array<juce::Point<float>, 3> envelopeHandlePositions (const KitPad& p) const noexcept;
 
     /** The flag nearest x within 10 units (the loop flags only while looping), or none. */
-    Flag flagAt (const KitPad& p, float x) const noexcept;
+    Flag waveFlagAt (const KitPad& p, float x) const noexcept;
 
     void beginFlagDrag (Flag f) noexcept { dragFlag = f; }
     void beginHandleDrag (Handle h) noexcept { dragHandle = h; }

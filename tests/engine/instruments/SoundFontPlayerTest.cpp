@@ -283,7 +283,7 @@ TEST (SoundFontPlayer, PlaysOnEveryChannelAndALoudChordStaysBelowOne)
 
     const float quiet = p.render (4, { juce::MidiMessage::noteOn (5, 69, (juce::uint8) 100) });
     EXPECT_GT (quiet, 0.01f);
-    EXPECT_EQ (p.player.getActiveVoiceCount(), 1);
+    EXPECT_EQ (p.player.countSoundingVoices(), 1);
 
     // Eight full-scale sines at the highest level reach the limiter.
     p.player.setLevelDb (12.0);
@@ -303,11 +303,11 @@ TEST (SoundFontPlayer, ASecondFontSwapsAtTheNextBlockAndTheOldOneIsFreedTwoBlock
     Player p;
     ASSERT_TRUE (p.load (sineFont (1), "a.sf2"));
     p.render (2, { juce::MidiMessage::noteOn (1, 69, 1.0f) });
-    EXPECT_EQ (p.player.getActiveVoiceCount(), 1);
+    EXPECT_EQ (p.player.countSoundingVoices(), 1);
 
     ASSERT_TRUE (p.load (sineFont (4), "b.sf2"));
     EXPECT_EQ (p.player.getFontName(), "b");
-    EXPECT_EQ (p.player.getActiveVoiceCount(), 0);
+    EXPECT_EQ (p.player.countSoundingVoices(), 0);
     EXPECT_EQ (p.render (1), 0.0f);
 
     // The held note was forgotten with the old font: its note off plays nothing.
@@ -473,7 +473,7 @@ TEST (SoundFontPlayer, UnderGlissandoANinthHeldNoteReleasesTheFirstSoNoNoteOutli
 
     const auto released = capture (p, 400);
     EXPECT_LT (peakOfLast (released, 9600), 1.0e-4f);
-    EXPECT_EQ (p.player.getActiveVoiceCount(), 0);
+    EXPECT_EQ (p.player.countSoundingVoices(), 0);
 }
 
 TEST (SoundFontPlayer, TheLoopModeDecidesWhatARecordingPlaysWhileHeldAndInItsRelease)
@@ -504,7 +504,7 @@ TEST (SoundFontPlayer, TheLoopModeDecidesWhatARecordingPlaysWhileHeldAndInItsRel
         const auto released = capture (p, 38, { juce::MidiMessage::noteOff (2, 69) });
         const auto releasedPeak = peakOfLast (released, 2400);
         EXPECT_EQ (releasedPeak > 0.01f, c.soundsReleased) << c.what << ": " << releasedPeak;
-        EXPECT_EQ (p.player.getActiveVoiceCount() > 0, c.soundsReleased) << c.what;
+        EXPECT_EQ (p.player.countSoundingVoices() > 0, c.soundsReleased) << c.what;
     }
 }
 
@@ -726,16 +726,16 @@ TEST (SoundFontPlayer, ControlOneTwentyThreeEmptiesTheHeldNotesSoALaterBendRestr
     ASSERT_TRUE (p.load (sineFont (1)));
     p.player.setBendsMode (SoundFontPlayer::BendsMode::glissando);
     p.render (1, { juce::MidiMessage::noteOn (2, 69, 1.0f), juce::MidiMessage::noteOn (2, 72, 1.0f) });
-    EXPECT_EQ (p.player.getActiveVoiceCount(), 2);
+    EXPECT_EQ (p.player.countSoundingVoices(), 2);
 
     // Crossing a semitone re-strikes both notes a semitone higher.
     p.render (1, { juce::MidiMessage::pitchWheel (2, 8192 + 256) });
-    EXPECT_EQ (p.player.getActiveVoiceCount(), 4);
+    EXPECT_EQ (p.player.countSoundingVoices(), 4);
 
     p.render (1, { juce::MidiMessage::controllerEvent (2, 123, 0) });
     p.render (100);
     p.render (1, { juce::MidiMessage::pitchWheel (2, 8192 + 512) });
-    EXPECT_EQ (p.player.getActiveVoiceCount(), 0);
+    EXPECT_EQ (p.player.countSoundingVoices(), 0);
 }
 
 TEST (SoundFontPlayer, TheGeneralMidiFontLoadsInAtMostTwoPointTwoTimesItsFileSize)

@@ -313,12 +313,12 @@ TEST (BuiltInPluginFormat, ReleasingLetsHeldNotesGo)
     ASSERT_TRUE (player.loadFile (writeFont (folder, "a.sf2", 1), error));
     plugin->prepareToPlay (48000.0, 256);
     EXPECT_GT (renderPeak (*plugin, 8), 0.01f);
-    EXPECT_EQ (player.getActiveVoiceCount(), 1) << "the note is held";
+    EXPECT_EQ (player.countSoundingVoices(), 1) << "the note is held";
 
     plugin->releaseResources();
     plugin->prepareToPlay (48000.0, 256);
     renderPeak (*plugin, 400, 256, false); // two seconds
-    EXPECT_EQ (player.getActiveVoiceCount(), 0);
+    EXPECT_EQ (player.countSoundingVoices(), 0);
     folder.deleteRecursively();
 }
 

@@ -68,7 +68,7 @@ TEST_F (EngineStrip, TilesShareTheWidthWithFourGapsAtEachScale)
     {
         strip.scale = c.scale;
         strip.setSize (c.width, c.height);
-        const auto r = strip.getTileArea (c.index);
+        const auto r = strip.getTileBounds (c.index);
         EXPECT_NEAR (r.getX(), c.tile.getX(), 1.0e-3) << c.scale << " " << c.index;
         EXPECT_NEAR (r.getY(), c.tile.getY(), 1.0e-3) << c.scale << " " << c.index;
         EXPECT_NEAR (r.getWidth(), c.tile.getWidth(), 1.0e-3) << c.scale << " " << c.index;
@@ -137,7 +137,7 @@ TEST_F (EngineStrip, TheTilesPaintTheirFramesIconsAndTheRackLight)
         strip.selectedTile = -1;
         const auto plain = testsupport::paintComponent (strip);
 
-        const auto tile4 = strip.getTileArea (4), tile0 = strip.getTileArea (0);
+        const auto tile4 = strip.getTileBounds (4), tile0 = strip.getTileBounds (0);
         const auto outline = [] (const juce::Image& image, juce::Rectangle<float> r)
         { return image.getPixelAt ((int) r.getCentreX(), (int) (r.getY() + 0.5f)); };
         const auto inside = [] (const juce::Image& image, juce::Rectangle<float> r)
@@ -173,7 +173,7 @@ TEST_F (EngineStrip, TheTilesPaintTheirFramesIconsAndTheRackLight)
         strip.rackActive = false;
         strip.selectedTile = 1;
         const auto chosen = testsupport::paintComponent (strip);
-        EXPECT_TRUE (near (outline (chosen, strip.getTileArea (1)), accent()));
+        EXPECT_TRUE (near (outline (chosen, strip.getTileBounds (1)), accent()));
     }
 }
 
@@ -182,7 +182,7 @@ TEST_F (EngineStrip, TheHoveredRackTileTakesTheHoverFaceAndTheChosenOutline)
     strip.rackActive = true;
     move ({ 900.0f, 40.0f });
     const auto image = testsupport::paintComponent (strip);
-    const auto r = strip.getTileArea (4);
+    const auto r = strip.getTileBounds (4);
     EXPECT_TRUE (near (image.getPixelAt ((int) r.getCentreX(), (int) r.getBottom() - 3), juce::Colour (0xff0f1722), 2));
     EXPECT_TRUE (near (image.getPixelAt ((int) r.getCentreX(), (int) (r.getY() + 0.5f)), accent()));
 }
@@ -192,7 +192,7 @@ TEST_F (EngineStrip, OnALightThemeTheTileFacesAreAdapted)
     themetest::useTheme (themetest::makeTheme (0xfff4f4f6, 0xffe0e0e4));
     ASSERT_TRUE (getThemeManager().isLightTheme());
     const auto image = testsupport::paintComponent (strip);
-    const auto r = strip.getTileArea (2);
+    const auto r = strip.getTileBounds (2);
     const auto face = juce::Colour (getThemeManager().adaptOverlayColour (0xff0a0d12));
     EXPECT_NE (face, juce::Colour (0xff0a0d12));
     EXPECT_TRUE (near (image.getPixelAt ((int) r.getCentreX(), (int) r.getBottom() - 3), face, 2))

@@ -135,7 +135,8 @@ TEST_F (SynthRoutes, RouteItemsSetDepthBipolarEnabledAndRemove)
 
     for (const auto& c : cases)
     {
-        engine.modulation().clearModRoutes();
+        while (engine.modulation().getNumModRoutes() > 0)
+            engine.modulation().removeModRoute (0);
         engine.modulation().addModRoute (4, 3, 0.5, false);
         const int r = engine.modulation().addModRoute (5, 6, -0.3, false);
         synthmod::handleRouteMenuResult (engine, synthmod::firstRouteItem + 10 * r + c.item, -1, -1);
@@ -281,6 +282,80 @@ TEST_F (SynthRoutes, DroppingThePressureGripOnCutoffMakesARoute)
     press (grip);
     release (panel.getKnobCentre (1), grip);
     EXPECT_EQ (engine.modulation().getNumModRoutes(), 1);
+}
+
+TEST_F (SynthRoutes, ARightClickOpensTheMenuOfWhatIsUnderThePointer)
+{
+    juce::PopupMenu shown;
+    std::function<void (int)> answer;
+    panel.showMenu = [&] (juce::PopupMenu menu, std::function<void (int)> done)
+    {
+        shown = std::move (menu);
+        answer = std::move (done);
+    };
+
+    const auto rightClick = [this] (juce::Point<float> p)
+    {
+        panel.mouseDown (synthRoutesMouse (panel, p, p, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)));
+        panel.mouseUp (synthRoutesMouse (panel, p, p, juce::ModifierKeys()));
+    };
+
+    juce::Point<float> pressurePad;
+
+    for (float y = 0.0f; y < 756.0f && pressurePad.isOrigin(); y += 4.0f)
+        for (float x = 0.0f; x < 960.0f && pressurePad.isOrigin(); x += 4.0f)
+            if (panel.padAt ({ x, y }) == synthmod::pressurePad)
+                pressurePad = { x + 6.0f, y + 6.0f };
+
+    ASSERT_FALSE (pressurePad.isOrigin());
+
+    struct Case
+    {
+        const char* what;
+        juce::Point<float> at;
+        int item; // picked from the menu that opened
+        juce::String itemText;
+        int source, target; // the route it makes
+    };
+
+    const Case cases[] = {
+        { "Pressure grip: Assign to > Resonance", panel.getSourceGripBounds()[1].getCentre(),
+          synthmod::firstTargetItem + 1, "Resonance", 5, 1 },
+        { "Macro 1 knob: Assign to > Drive", panel.getKnobCentre (19), synthmod::firstTargetItem + 2, "Drive", 0, 2 },
+        { "Pressure pad: Assign to > Detune", pressurePad, synthmod::firstTargetItem + 3, "Detune", 5, 3 },
+        { "CUTOFF knob: Modulate by > Velocity", panel.getKnobCentre (15), synthmod::firstSourceItem + 4, "Velocity", 4,
+          0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        while (engine.modulation().getNumModRoutes() > 0)
+            engine.modulation().removeModRoute (0);
+        answer = nullptr;
+        rightClick (c.at);
+        ASSERT_NE (answer, nullptr) << c.what;
+        EXPECT_EQ (routeMenuItems (shown)[c.item], c.itemText) << c.what;
+
+        answer (c.item);
+        ASSERT_EQ (engine.modulation().getNumModRoutes(), 1) << c.what;
+        EXPECT_EQ (engine.modulation().getModRoutes()[0].source, c.source) << c.what;
+        EXPECT_EQ (engine.modulation().getModRoutes()[0].target, c.target) << c.what;
+        EXPECT_DOUBLE_EQ (engine.modulation().getModRoutes()[0].depth, 0.5) << c.what;
+    }
+
+    // The route's depth handle opens that route's own items; "Remove" takes it away
+    testsupport::paintComponent (panel);
+    ASSERT_EQ (panel.getDepthHandles().size(), 1u);
+    rightClick (panel.getDepthHandles()[0].point);
+    EXPECT_EQ (routeMenuItems (shown)[synthmod::firstRouteItem + synthmod::removeItem], "Remove");
+    answer (synthmod::firstRouteItem + synthmod::removeItem);
+    EXPECT_EQ (engine.modulation().getNumModRoutes(), 0);
+
+    // A knob without a target says why it has no routes, and a dismissed menu changes nothing
+    rightClick (panel.getKnobCentre (1));
+    EXPECT_EQ (routeMenuItems (shown)[synthmod::infoItem], "Global parameter - one value for all voices");
+    answer (0);
+    EXPECT_EQ (engine.modulation().getNumModRoutes(), 0);
 }
 
 TEST_F (SynthRoutes, APressOnAPadTakesItsEndHandleOrItsCurve)

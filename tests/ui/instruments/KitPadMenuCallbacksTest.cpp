@@ -390,7 +390,7 @@ TEST_F (KitPadMenuCallbacks, ANameIsTrimmedAndCutToFortyCharacters)
 
     for (const auto& row : { Row { "   ", original }, Row { "  " + fifty + "  ", fifty.substring (0, 40) } })
     {
-        part->renamePad (6);
+        part->showRenamePad (6);
         auto* card = confirmCard();
         ASSERT_NE (card, nullptr);
         card->addTextField (row.typed, "Name");

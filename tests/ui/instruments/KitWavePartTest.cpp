@@ -463,7 +463,7 @@ TEST_F (KitWavePartTest, EnvelopeHandlesDragThroughTheViewAndZoomedInFramesShowA
     paint();
 
     // With no hold, the press between ATK and the coinciding HOLD takes ATK.
-    const auto handles = view().handlePositions (pad);
+    const auto handles = view().envelopeHandlePositions (pad);
     panel.mouseDown (eventAt (handles[1]));
     EXPECT_EQ (view().getDraggedHandle(), KitWaveView::Handle::attack);
     panel.mouseDrag (eventAt ({ view().xOfFrame (0.25 * 44100.0), handles[1].y }));
@@ -473,7 +473,7 @@ TEST_F (KitWavePartTest, EnvelopeHandlesDragThroughTheViewAndZoomedInFramesShowA
 
     // DEC up to the envelope's top line sets the sustain to 1, down to its bottom to 0.
     paint();
-    const auto dec = view().handlePositions (pad)[2];
+    const auto dec = view().envelopeHandlePositions (pad)[2];
     panel.mouseDown (eventAt (dec));
     EXPECT_EQ (view().getDraggedHandle(), KitWaveView::Handle::decay);
     panel.mouseDrag (eventAt ({ dec.x, 98.0f }));
@@ -485,7 +485,7 @@ TEST_F (KitWavePartTest, EnvelopeHandlesDragThroughTheViewAndZoomedInFramesShowA
 
     // Zoomed in (48 frames at the least, under 0.35 a column), each frame is a 3 x 3 square on the line through
     // them: at a frame the wave is about 3 pixels tall, between two frames only the line's 1.3.
-    view().setView (pad, 1000.0, 20.0);
+    view().setWaveView (pad, 1000.0, 20.0);
     EXPECT_DOUBLE_EQ (view().getViewLength(), 48.0);
     const auto image = paint();
     const auto* samples = kit.getPad (0).sample->channel0;

@@ -19,7 +19,7 @@ struct KitWaveViewTest : ::testing::Test
         const auto tone =
             kitpagetests::makeSoxSound (temp.folder.getChildFile ("tone.wav"), { "synth", "1", "sine", "220" });
         ASSERT_TRUE (kit.loadPadSampleFile (0, tone.getFullPathName()));
-        view.sync (0, pad());
+        view.syncWaveView (0, pad());
     }
 
     KitPad& pad() { return kit.getPad (0); }
@@ -34,11 +34,11 @@ TEST_F (KitWaveViewTest, TheWheelZoomsAroundTheMouseAndTheInfoShowsTheZoom)
     EXPECT_NEAR (view.getViewLength(), frames() * std::pow (0.8, 8.0), 1.0);
     EXPECT_TRUE (view.infoText (pad()).startsWith ("x6.0"));
 
-    view.setView (pad(), 0.0, 3.0);
+    view.setWaveView (pad(), 0.0, 3.0);
     EXPECT_DOUBLE_EQ (view.getViewLength(), 48.0) << "at least 48 frames stay visible";
 
-    view.sync (1, kit.getPad (1));
-    view.sync (0, pad());
+    view.syncWaveView (1, kit.getPad (1));
+    view.syncWaveView (0, pad());
     EXPECT_DOUBLE_EQ (view.getViewLength(), frames()) << "changing pad shows the whole sound";
     EXPECT_FALSE (view.infoText (pad()).startsWith ("x"));
 }
@@ -72,6 +72,6 @@ TEST_F (KitWaveViewTest, EnvelopeHandlesSetTimesAndSustain)
     EXPECT_FLOAT_EQ (pad().sustain, 0.0f);
     view.endDrag();
 
-    EXPECT_DOUBLE_EQ (KitWaveView::envelopeLevel (pad(), -1.0), 0.0);
-    EXPECT_NEAR (KitWaveView::envelopeLevel (pad(), pad().attack + pad().decay), 0.001, 1.0e-6);
+    EXPECT_DOUBLE_EQ (KitWaveView::padEnvelopeLevel (pad(), -1.0), 0.0);
+    EXPECT_NEAR (KitWaveView::padEnvelopeLevel (pad(), pad().attack + pad().decay), 0.001, 1.0e-6);
 }

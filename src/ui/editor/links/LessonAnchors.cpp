@@ -93,7 +93,7 @@ juce::Rectangle<int> LessonAnchors::instrumentArea() const
         return {};
 
     const auto& strip = editor.getSoundPage().hostedPluginEditor.getBrowser().engineStrip;
-    return areaOf (strip, strip.getTileArea (0));
+    return areaOf (strip, strip.getTileBounds (0));
 }
 
 RoutingDialog* LessonAnchors::showingMidiSettings() const

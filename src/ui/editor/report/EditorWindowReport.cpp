@@ -301,9 +301,9 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
                 view != nullptr && view->getBrowser().engineStrip.isShowing())
                 for (int i = 0; i < BuiltInEngineStrip::numTiles; ++i)
                     report << "\nengine_strip_tile " << i << " "
-                           << platform::formatRectangleText (
-                                  window->getLocalArea (&view->getBrowser().engineStrip,
-                                                        view->getBrowser().engineStrip.getTileArea (i).toNearestInt()));
+                           << platform::formatRectangleText (window->getLocalArea (
+                                  &view->getBrowser().engineStrip,
+                                  view->getBrowser().engineStrip.getTileBounds (i).toNearestInt()));
 
             findHostedViews (*child);
         }

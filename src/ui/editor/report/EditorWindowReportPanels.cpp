@@ -30,7 +30,7 @@ juce::String writeBuiltInPanelReportLines (const VelmoraAudioProcessorEditor& ed
 
         if (reportlines::showsIn (synth, window))
             for (int k = 0; k < synth.getKnobCount(); ++k)
-                if (const int target = synthmod::knobTarget (k); target >= 0)
+                if (const int target = synthmod::synthKnobToModTarget (k); target >= 0)
                     lines << "\nbuiltin_synth_knob " << synthmod::targetName (target).replace (" ", "_") << " at "
                           << reportlines::canvasAreaIn (
                                  synth, window,

@@ -374,11 +374,11 @@ TEST_F (LessonAnchorsTest, TheInstrumentTargetIsTheFirstEngineTileWithoutTheSetU
     const float s = strip.scale;
     const juce::Rectangle<float> cell (0.0f, 18.0f * s, ((float) strip.getWidth() - 32.0f * s) / 5.0f,
                                        (float) strip.getHeight() - 18.0f * s);
-    EXPECT_EQ (strip.getTileArea (0), cell);
+    EXPECT_EQ (strip.getTileBounds (0), cell);
     const auto tile = editor->getLessonAnchors().anchorArea ("instrument");
     EXPECT_EQ (tile, onEditor (strip, cell));
     EXPECT_GT (tile.getWidth(), 0);
-    EXPECT_TRUE (strip.getTileArea (5).isEmpty());
+    EXPECT_TRUE (strip.getTileBounds (5).isEmpty());
 
     // Back on the roll page the strip does not show
     editor->setEditorView (VelmoraAudioProcessorEditor::Page::pianoRoll);

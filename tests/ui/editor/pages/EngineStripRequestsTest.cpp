@@ -39,7 +39,7 @@ struct EngineStripRequestsFixture : EditorFixture
     void releaseOver (int tile)
     {
         strip().setSize (1040, 76);
-        const auto centre = strip().getTileArea (tile).getCentre();
+        const auto centre = strip().getTileBounds (tile).getCentre();
         strip().mouseUp (testsupport::mouseEventAt (strip(), centre));
     }
 };
