@@ -280,7 +280,11 @@ void LoomworkActions::handleLayerMenuResult (int layer, int id)
 
     if (id == 1 || id == 2 || (id >= 12 && id <= 29))
     {
-        const auto result = processor.getRacks().unlinkCopies (layer, id == 1 ? 1 : id == 2 ? -1 : id - 10, message);
+        const auto result = processor.getRacks().unlinkLayerCopies (layer,
+                                                                    id == 1   ? 1
+                                                                    : id == 2 ? -1
+                                                                              : id - 10,
+                                                                    message);
         reportLayer (result, message, 2000, 3000);
     }
     else if (id == 3)
@@ -343,7 +347,8 @@ int LoomworkActions::duplicateLayer (int layer, bool withMappings, juce::String&
     if (! isLayerActive (layer))
         return message = "no such layer", -1;
 
-    const auto n = processor.getRacks().duplicateLayer (layer, juce::jmax (1, getCopyCount (layer)), -1, message);
+    const auto n =
+        processor.getRacks().splitCopiesToNewLayer (layer, juce::jmax (1, getCopyCount (layer)), -1, message);
 
     if (n < 0)
         return -1;
@@ -360,9 +365,9 @@ int LoomworkActions::duplicateLayer (int layer, bool withMappings, juce::String&
             const juce::ScopedLock sl (processor.getRacks().getRackLock());
             doc.layers[(size_t) n].flags.defIns = 15;
         }
-        to.setKeyZone (0, 127);
+        to.setKeyRange (0, 127);
         to.setZones (nullptr, 0);
-        to.setVelocityZone (1, 127);
+        to.setVelocityRange (1, 127);
         t.chans.store (0xffff);
         t.lines.store (15);
         to.setOutput (0);
@@ -370,7 +375,7 @@ int LoomworkActions::duplicateLayer (int layer, bool withMappings, juce::String&
         t.tr.exchange (0);
         t.pan.exchange (0.0f);
         t.gain.exchange (1.0f);
-        to.resetCopyAudio();
+        to.resetOutputSlots();
         return n;
     }
 

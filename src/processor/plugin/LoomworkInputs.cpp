@@ -885,7 +885,7 @@ bool LoomworkInputs::applyNoteRangeChoice (int layer, int id)
     if (id >= 800 && id <= 804)
     {
         const InputGesture gesture (processor);
-        rackLayer.setVelocityZone (velocityPresets[id - 800].lo, velocityPresets[id - 800].hi);
+        rackLayer.setVelocityRange (velocityPresets[id - 800].lo, velocityPresets[id - 800].hi);
         repaint();
         return true;
     }
@@ -906,7 +906,7 @@ bool LoomworkInputs::applyNoteRangeChoice (int layer, int id)
         return false;
 
     const InputGesture gesture (processor);
-    rackLayer.setKeyZone (newLo, newHi);
+    rackLayer.setKeyRange (newLo, newHi);
     repaint();
     return true;
 }
