@@ -1,5 +1,6 @@
 #include "processor/plugin/LoomworkInputs.h"
 
+#include "engine/tuning/NoteNames.h"
 #include "model/notes/CurveEval.h"
 #include "processor/platform/PluginGuard.h"
 #include "processor/plugin/LoomworkActions.h"
@@ -791,8 +792,10 @@ void LoomworkInputs::addNoteRangeItems (int layer, LoomworkMenu& keys, LoomworkM
 
     keys.addSubMenu ("Lowest key", std::move (lowest));
     keys.addSubMenu ("Highest key", std::move (highest));
-    keys.addItem (31, "Below " + rack::rackNoteName (60) + " only");
-    keys.addItem (32, rack::rackNoteName (60) + " and up only");
+    // The split items name middle C the way the user counts octaves; the From and Up to items keep C4 at key 60.
+    const auto middleC = midiNoteName (60, true);
+    keys.addItem (31, "Below " + middleC + " only");
+    keys.addItem (32, middleC + " and up only");
 
     const auto vlo = s.vlo.load(), vhi = s.vhi.load();
 
