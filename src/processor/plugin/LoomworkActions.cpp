@@ -113,6 +113,22 @@ juce::String LoomworkActions::getLayerSynthName (int layer) const
     return LoomworkActions::isLayerIndex (layer) ? processor.getRacks().getLayerSynthName (layer) : juce::String();
 }
 
+juce::String LoomworkActions::getLayerParameterName (int layer, int parameter) const
+{
+    // Layer 0 plays the hosted synth; the others their master instance
+    juce::AudioProcessor* synth = nullptr;
+
+    if (layer == 0)
+        synth = processor.getSoundSources().getSynthHost().getPluginInstance();
+    else if (LoomworkActions::isLayerIndex (layer))
+        synth = processor.getRacks().getRackDocument().layers[(size_t) layer].plugin.get();
+
+    if (synth != nullptr && juce::isPositiveAndBelow (parameter, synth->getParameters().size()))
+        return pluginguard::getName (*synth, *synth->getParameters()[parameter], layer == 0 ? 128 : 64);
+
+    return "Parameter " + juce::String (parameter);
+}
+
 LoomworkMenu LoomworkActions::buildLayerMenu (int layer, bool withSoundSection) const
 {
     LoomworkMenu menu;
@@ -537,8 +553,7 @@ void LoomworkActions::runLearnStep (double nowMs)
             return;
         }
 
-        if (hooks.layerParameterName)
-            name = hooks.layerParameterName (learning.learn.layer, moved);
+        name = getLayerParameterName (learning.learn.layer, moved);
     }
 
     const auto layer = juce::jmax (0, learning.learn.layer);

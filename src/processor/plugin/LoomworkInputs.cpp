@@ -198,8 +198,8 @@ void LoomworkInputs::openParameterPicker (int layer, const juce::String& title, 
     if (auto* synth = synthOf (layer))
         for (int i = 0; i < synth->getParameters().size(); ++i)
         {
-            auto name = actions.hooks.layerParameterName ? actions.hooks.layerParameterName (layer, i) : juce::String();
-            names.add (name.isNotEmpty() ? name : "Parameter " + juce::String (i + 1));
+            const auto name = actions.getLayerParameterName (layer, i);
+            names.add (name.isNotEmpty() ? name : "Parameter " + juce::String (i));
         }
 
     if (openPicker)
@@ -230,9 +230,8 @@ juce::String LoomworkInputs::describeInputSlot (int layer, const rack::Route& sl
             if (slot.param < 0)
                 return "Parameter";
 
-            const auto name = actions.hooks.layerParameterName ? actions.hooks.layerParameterName (layer, slot.param)
-                                                               : juce::String();
-            return name.isNotEmpty() ? name : "Parameter " + juce::String (slot.param + 1);
+            const auto name = actions.getLayerParameterName (layer, slot.param);
+            return name.isNotEmpty() ? name : "Parameter " + juce::String (slot.param);
         }
         case rack::Route::controller:
             return "CC " + juce::String (slot.cc);
