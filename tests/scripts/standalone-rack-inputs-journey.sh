@@ -4,13 +4,13 @@
 # layer 1 (standalone-rack-synth-session.sh). A click on the layer card's "+ ADD INPUT" port label opens "Add an input
 # to layer 1 (then drag a line into it)", whose fifth item ("CC 1  Mod Wheel", after the synth parameter, the learn,
 # aftertouch and pitch bend) adds a CC 1 input: the card shows a new port and the state keeps a route on CC 1. The layer
-# card's menu (a right-click on its title) takes Keys > "Below C4 only". The wire menu of the wire from INPUT into the
-# layer's NOTES ends with "Keys / velocities...", which opens "Which notes reach layer 1": its Velocities > "Hard
-# only  (64 - 127)" keeps the layer to hard notes. The same wire menu then takes "Insert a note filter  (keys /
-# velocities)" (its second item): a zone card comes onto that wire, its one zone ending at B2 (59). A click on the NOTES
-# port label opens "Which channels layer 1 plays", whose fifth item is "Channel 3": the layer then plays channel 3
-# alone. The state saved on quit holds the CC 1 route, the layer's velocities from 64, the zone card with its zone below
-# C4 and the channel mask of channel 3 (8). Positions come from the window report.
+# card's menu (a right-click on its title) takes Keys > "Below C5 only" (middle C in the user's octaves). The wire menu
+# of the wire from INPUT into the layer's NOTES ends with "Keys / velocities...", which opens "Which notes reach layer
+# 1": its Velocities > "Hard only  (64 - 127)" keeps the layer to hard notes. The same wire menu then takes "Insert a
+# note filter  (keys / velocities)" (its second item): a zone card comes onto that wire, its one zone ending at B2 (59).
+# A click on the NOTES port label opens "Which channels layer 1 plays", whose fifth item is "Channel 3": the layer then
+# plays channel 3 alone. The state saved on quit holds the CC 1 route, the layer's velocities from 64, the zone card
+# with its zone below C4 and the channel mask of channel 3 (8). Positions come from the window report.
 # Usage: standalone-rack-inputs-journey.sh BINARY TITLE TEST_PLUGIN_DIR
 set -uo pipefail
 binary="$1"
@@ -37,13 +37,22 @@ report_with_more "^rack_port L0 in " "$ports_before"
     || fail "adding CC 1 showed no new input on layer 1: $(grep "^rack_port L0 \|^status_message" <<<"$shown")"
 echo "layer 1 shows the new input: $(grep "^rack_port L0 in " <<<"$shown" | tail -n 2 | paste -s -d ",")"
 
-# The layer card's menu (a right-click on its title): Keys  (C-1 - G9) > "Below C4 only"
+# The layer card's menu (a right-click on its title): Keys  (C-1 - G9) > "Below C5 only"
 read -r cx cy cw ch <<<"$(sed -n "s/^rack_card L0 \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\) .*/\1 \2 \3 \4/p" <<<"$shown" | head -n 1)"
 [ -n "${ch:-}" ] || fail "the report names no card of layer 1: $(grep "^rack_card" <<<"$shown")"
 menu_at 3 $((cx + cw / 2)) $((cy + 10)) || fail "a right-click on layer 1's card opened no menu"
 keys_item=$(menu_item_starting "Keys  (")
 [ -n "$keys_item" ] || fail "layer 1's card menu has no Keys item: $(grep "^rack_last_menu" <<<"$(window_report)")"
-control_menu "$keys_item" "Below C4 only" || fail "layer 1's card menu offers no $keys_item > Below C4 only"
+# (the item names middle C as the user counts octaves: C5 in the Standalone unless the settings choose otherwise)
+control_menu "$keys_item" || fail "layer 1's card menu did not open its $keys_item"
+below_item=
+for _ in $(seq 1 50); do
+    below_item=$(menu_item_starting "Below C")
+    [ -n "$below_item" ] && break
+    sleep 0.1
+done
+[ -n "$below_item" ] || fail "layer 1's $keys_item offers no Below ... only item"
+control_menu "$below_item" || fail "layer 1's card menu offers no $keys_item > $below_item"
 park
 
 # The NOTES wire's last item, "Keys / velocities...", opens "Which notes reach layer 1": its Velocities (after the

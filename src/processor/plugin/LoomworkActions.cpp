@@ -113,6 +113,22 @@ juce::String LoomworkActions::getLayerSynthName (int layer) const
     return LoomworkActions::isLayerIndex (layer) ? processor.getRacks().getLayerSynthName (layer) : juce::String();
 }
 
+juce::String LoomworkActions::getLayerParameterName (int layer, int parameter) const
+{
+    // Layer 0 plays the hosted synth; the others their master instance
+    juce::AudioProcessor* synth = nullptr;
+
+    if (layer == 0)
+        synth = processor.getSoundSources().getSynthHost().getPluginInstance();
+    else if (LoomworkActions::isLayerIndex (layer))
+        synth = processor.getRacks().getRackDocument().layers[(size_t) layer].plugin.get();
+
+    if (synth != nullptr && juce::isPositiveAndBelow (parameter, synth->getParameters().size()))
+        return pluginguard::getName (*synth, *synth->getParameters()[parameter], layer == 0 ? 128 : 64);
+
+    return "Parameter " + juce::String (parameter);
+}
+
 LoomworkMenu LoomworkActions::buildLayerMenu (int layer, bool withSoundSection) const
 {
     LoomworkMenu menu;
@@ -280,7 +296,11 @@ void LoomworkActions::handleLayerMenuResult (int layer, int id)
 
     if (id == 1 || id == 2 || (id >= 12 && id <= 29))
     {
-        const auto result = processor.getRacks().unlinkCopies (layer, id == 1 ? 1 : id == 2 ? -1 : id - 10, message);
+        const auto result = processor.getRacks().unlinkLayerCopies (layer,
+                                                                    id == 1   ? 1
+                                                                    : id == 2 ? -1
+                                                                              : id - 10,
+                                                                    message);
         reportLayer (result, message, 2000, 3000);
     }
     else if (id == 3)
@@ -343,7 +363,8 @@ int LoomworkActions::duplicateLayer (int layer, bool withMappings, juce::String&
     if (! isLayerActive (layer))
         return message = "no such layer", -1;
 
-    const auto n = processor.getRacks().duplicateLayer (layer, juce::jmax (1, getCopyCount (layer)), -1, message);
+    const auto n =
+        processor.getRacks().splitCopiesToNewLayer (layer, juce::jmax (1, getCopyCount (layer)), -1, message);
 
     if (n < 0)
         return -1;
@@ -360,9 +381,9 @@ int LoomworkActions::duplicateLayer (int layer, bool withMappings, juce::String&
             const juce::ScopedLock sl (processor.getRacks().getRackLock());
             doc.layers[(size_t) n].flags.defIns = 15;
         }
-        to.setKeyZone (0, 127);
+        to.setKeyRange (0, 127);
         to.setZones (nullptr, 0);
-        to.setVelocityZone (1, 127);
+        to.setVelocityRange (1, 127);
         t.chans.store (0xffff);
         t.lines.store (15);
         to.setOutput (0);
@@ -370,7 +391,7 @@ int LoomworkActions::duplicateLayer (int layer, bool withMappings, juce::String&
         t.tr.exchange (0);
         t.pan.exchange (0.0f);
         t.gain.exchange (1.0f);
-        to.resetCopyAudio();
+        to.resetOutputSlots();
         return n;
     }
 
@@ -532,8 +553,7 @@ void LoomworkActions::runLearnStep (double nowMs)
             return;
         }
 
-        if (hooks.layerParameterName)
-            name = hooks.layerParameterName (learning.learn.layer, moved);
+        name = getLayerParameterName (learning.learn.layer, moved);
     }
 
     const auto layer = juce::jmax (0, learning.learn.layer);

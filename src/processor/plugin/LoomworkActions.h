@@ -59,8 +59,6 @@ public:
         std::function<void (int layer)> closeLayerEditor;
         /** A learned parameter for the rack page's pending source (layer, parameter index, its name). */
         std::function<void (int layer, int parameter, const juce::String& name)> learnedPendingSource;
-        /** The name of parameter index of layer 1 to 7's synth. */
-        std::function<juce::String (int layer, int parameter)> layerParameterName;
         /** True when the catalogue knows the synth of this name as MPE-ready. */
         std::function<bool (const juce::String& synthName)> isMpeReadySynth;
         std::function<void (int layer)> openMasterWindow;
@@ -139,6 +137,9 @@ public:
     bool isLayerActive (int layer) const;
     int getCopyCount (int layer) const;
     juce::String getLayerSynthName (int layer) const;
+    /** The name of a parameter of a layer's synth (layer 0 the hosted synth's, up to 128 characters; layers 1 to 7
+        up to 64); "Parameter " and the index itself when the layer has no synth or no such parameter. */
+    juce::String getLayerParameterName (int layer, int parameter) const;
 
     /** The layer menu of an in-use layer 0 to 7 (empty otherwise); with the sound section for a layer card. */
     LoomworkMenu buildLayerMenu (int layer, bool withSoundSection) const;

@@ -27,7 +27,7 @@ LoomworkActions::AddMenuListing LoomworkActions::listForAddMenu() const
 
 int LoomworkActions::addSameSound (juce::String& message)
 {
-    return processor.getRacks().duplicateLayer (0, juce::jmax (1, getCopyCount (0)), -1, message);
+    return processor.getRacks().splitCopiesToNewLayer (0, juce::jmax (1, getCopyCount (0)), -1, message);
 }
 
 void LoomworkActions::addGraphNode (const juce::String& type, const juce::NamedValueSet& properties,
@@ -94,9 +94,9 @@ int LoomworkActions::handleAddMenuPick (int id, const AddMenuListing& listing)
         {
             auto& added = processor.getRacks().getRackLayer (result);
             auto& main = processor.getRacks().getRackLayer (0);
-            added.setKeyZone (60, 127);
+            added.setKeyRange (60, 127);
             added.setZones (nullptr, 0);
-            main.setKeyZone (0, 59);
+            main.setKeyRange (0, 59);
             main.setZones (nullptr, 0);
         }
         else if (result >= 0 && id == 5)
@@ -108,7 +108,7 @@ int LoomworkActions::handleAddMenuPick (int id, const AddMenuListing& listing)
     }
     else if (id == 4)
     {
-        result = processor.getRacks().unlinkCopies (0, 1, message);
+        result = processor.getRacks().unlinkLayerCopies (0, 1, message);
         reportLayer (result, message, 2600, 2600);
     }
     else if (id == 7420 || inRange (id, 7430, 7433))

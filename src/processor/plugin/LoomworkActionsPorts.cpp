@@ -103,7 +103,7 @@ void LoomworkActions::setEachCopyOwnOutput (int layer, bool on)
     }
     else
     {
-        rack.resetCopyAudio();
+        rack.resetOutputSlots();
 
         if (rack.settings.out.load() == -1)
             rack.setOutput (0);

@@ -376,7 +376,7 @@ bool LoomworkClipboard::copyCards (const juce::StringArray& cardIds, const PageV
             ++sorted.leftOut;
     }
 
-    auto set = processor.getRacks().getRackCommands().copyRackCards (sorted.nodes, view.positions);
+    auto set = processor.getRacks().getRackCommands().collectRackNodes (sorted.nodes, view.positions);
     sorted.leftOut += juce::jmax (0, sorted.nodes.size() - (int) set.nodes.size());
 
     for (const auto& card : effects)
@@ -388,16 +388,16 @@ bool LoomworkClipboard::copyCards (const juce::StringArray& cardIds, const PageV
     if (set.nodes.empty() && sorted.layers.isEmpty())
         return status ("Loomwork: that card can't be copied" + juce::String (oneOfAKind), 3000), true;
 
-    nodes = std::move (set);
-    layers.clear();
+    clipboardNodes = std::move (set);
+    clipboardLayers.clear();
 
     for (const auto& id : sorted.layers)
     {
         const auto layer = rack::parseCardIndex (id);
-        layers.push_back ({ layer, positionOf (view.positions, id), getLayerPluginDescription (layer) });
+        clipboardLayers.push_back ({ layer, positionOf (view.positions, id), getLayerPluginDescription (layer) });
     }
 
-    rackGeneration = processor.getRacks().editHistory.getGeneration();
+    clipboardRackGeneration = processor.getRacks().editHistory.getGeneration();
     pasteCount = 0;
     pasteAnchor = offCanvas;
 
@@ -411,15 +411,15 @@ bool LoomworkClipboard::copyCards (const juce::StringArray& cardIds, const PageV
         corner = corner ? juce::Point<float> (juce::jmin (corner->x, p.x), juce::jmin (corner->y, p.y)) : p;
     };
 
-    for (const auto& p : nodes.positions)
+    for (const auto& p : clipboardNodes.positions)
         take (p);
 
-    for (const auto& l : layers)
+    for (const auto& l : clipboardLayers)
         take (l.position);
 
-    origin = corner.value_or (juce::Point<float>());
+    clipboardOrigin = corner.value_or (juce::Point<float>());
 
-    const auto count = (int) nodes.nodes.size() + (int) layers.size();
+    const auto count = (int) clipboardNodes.nodes.size() + (int) clipboardLayers.size();
     juce::String text ("Loomwork: copied " + juce::String (count) + (count == 1 ? " card" : " cards"));
 
     if (sorted.leftOut > 0)
@@ -440,10 +440,10 @@ bool LoomworkClipboard::pasteCards (std::optional<juce::Point<float>> mouseOnCan
     if (isEmpty())
         return status ("Loomwork: nothing copied yet  (click a card, " + juce::String (commandKey) + "+C)", 2000), true;
 
-    if (rackGeneration != processor.getRacks().editHistory.getGeneration())
+    if (clipboardRackGeneration != processor.getRacks().editHistory.getGeneration())
     {
-        nodes = {};
-        layers.clear();
+        clipboardNodes = {};
+        clipboardLayers.clear();
         return status ("Loomwork: the copied cards were from another rack  -  copy them again here", 2500), true;
     }
 
@@ -462,7 +462,7 @@ bool LoomworkClipboard::pasteCards (std::optional<juce::Point<float>> mouseOnCan
         }
 
         const auto step = 24.0f * (float) (pasteCount - 1);
-        offset = *mouseOnCanvas - origin + juce::Point<float> (step, step);
+        offset = *mouseOnCanvas - clipboardOrigin + juce::Point<float> (step, step);
     }
     else
     {
@@ -474,10 +474,10 @@ bool LoomworkClipboard::pasteCards (std::optional<juce::Point<float>> mouseOnCan
     const EditBatch batch (processor);
     juce::String running;
 
-    if (! nodes.nodes.empty())
-        made.addArray (processor.getRacks().getRackCommands().pasteRackCards (nodes, offset, running));
+    if (! clipboardNodes.nodes.empty())
+        made.addArray (processor.getRacks().getRackCommands().pasteRackCards (clipboardNodes, offset, running));
 
-    for (const auto& copied : layers)
+    for (const auto& copied : clipboardLayers)
     {
         if (! actions.isLayerActive (copied.layer)
             || ! isSameSynth (getLayerPluginDescription (copied.layer), copied.synth))

@@ -67,7 +67,7 @@ public:
     /** Layer 0 the hosted synth's description, 1 to 7 the layer slot's, anything else an empty one. */
     juce::PluginDescription getLayerPluginDescription (int layer) const;
 
-    bool isEmpty() const noexcept { return nodes.nodes.empty() && layers.empty(); }
+    bool isEmpty() const noexcept { return clipboardNodes.nodes.empty() && clipboardLayers.empty(); }
     int getPasteCount() const noexcept { return pasteCount; }
 
 private:
@@ -98,10 +98,10 @@ private:
     VelmoraAudioProcessor& processor;
     LoomworkActions& actions;
 
-    rack::RackClipboard nodes; ///< the copied graph nodes, copied effects as free "fx" nodes among them
-    std::vector<CopiedLayer> layers;
-    int rackGeneration = 0;
-    juce::Point<float> origin;
+    rack::RackNodeSet clipboardNodes; ///< the copied graph nodes, copied effects as free "fx" nodes among them
+    std::vector<CopiedLayer> clipboardLayers;
+    int clipboardRackGeneration = 0;
+    juce::Point<float> clipboardOrigin;
     juce::Point<float> pasteAnchor { -1000000.0f, -1000000.0f };
     int pasteCount = 0;
 };

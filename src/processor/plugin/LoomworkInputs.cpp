@@ -1,5 +1,6 @@
 #include "processor/plugin/LoomworkInputs.h"
 
+#include "engine/tuning/NoteNames.h"
 #include "model/notes/CurveEval.h"
 #include "processor/platform/PluginGuard.h"
 #include "processor/plugin/LoomworkActions.h"
@@ -197,8 +198,8 @@ void LoomworkInputs::openParameterPicker (int layer, const juce::String& title, 
     if (auto* synth = synthOf (layer))
         for (int i = 0; i < synth->getParameters().size(); ++i)
         {
-            auto name = actions.hooks.layerParameterName ? actions.hooks.layerParameterName (layer, i) : juce::String();
-            names.add (name.isNotEmpty() ? name : "Parameter " + juce::String (i + 1));
+            const auto name = actions.getLayerParameterName (layer, i);
+            names.add (name.isNotEmpty() ? name : "Parameter " + juce::String (i));
         }
 
     if (openPicker)
@@ -229,9 +230,8 @@ juce::String LoomworkInputs::describeInputSlot (int layer, const rack::Route& sl
             if (slot.param < 0)
                 return "Parameter";
 
-            const auto name = actions.hooks.layerParameterName ? actions.hooks.layerParameterName (layer, slot.param)
-                                                               : juce::String();
-            return name.isNotEmpty() ? name : "Parameter " + juce::String (slot.param + 1);
+            const auto name = actions.getLayerParameterName (layer, slot.param);
+            return name.isNotEmpty() ? name : "Parameter " + juce::String (slot.param);
         }
         case rack::Route::controller:
             return "CC " + juce::String (slot.cc);
@@ -791,8 +791,10 @@ void LoomworkInputs::addNoteRangeItems (int layer, LoomworkMenu& keys, LoomworkM
 
     keys.addSubMenu ("Lowest key", std::move (lowest));
     keys.addSubMenu ("Highest key", std::move (highest));
-    keys.addItem (31, "Below " + rack::rackNoteName (60) + " only");
-    keys.addItem (32, rack::rackNoteName (60) + " and up only");
+    // The split items name middle C the way the user counts octaves; the From and Up to items keep C4 at key 60.
+    const auto middleC = midiNoteName (60, true);
+    keys.addItem (31, "Below " + middleC + " only");
+    keys.addItem (32, middleC + " and up only");
 
     const auto vlo = s.vlo.load(), vhi = s.vhi.load();
 
@@ -885,7 +887,7 @@ bool LoomworkInputs::applyNoteRangeChoice (int layer, int id)
     if (id >= 800 && id <= 804)
     {
         const InputGesture gesture (processor);
-        rackLayer.setVelocityZone (velocityPresets[id - 800].lo, velocityPresets[id - 800].hi);
+        rackLayer.setVelocityRange (velocityPresets[id - 800].lo, velocityPresets[id - 800].hi);
         repaint();
         return true;
     }
@@ -906,7 +908,7 @@ bool LoomworkInputs::applyNoteRangeChoice (int layer, int id)
         return false;
 
     const InputGesture gesture (processor);
-    rackLayer.setKeyZone (newLo, newHi);
+    rackLayer.setKeyRange (newLo, newHi);
     repaint();
     return true;
 }

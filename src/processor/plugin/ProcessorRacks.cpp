@@ -64,16 +64,16 @@ bool ProcessorRacks::loadLayerPlugin (int layer, const juce::String& path, juce:
     return ok;
 }
 
-int ProcessorRacks::duplicateLayer (int source, int copies, int share, juce::String& message)
+int ProcessorRacks::splitCopiesToNewLayer (int source, int copies, int share, juce::String& message)
 {
-    const auto layer = rackIO.duplicateLayer (source, copies, share, message);
+    const auto layer = rackIO.splitCopiesToNewLayer (source, copies, share, message);
     afterLayerEdit();
     return layer;
 }
 
-int ProcessorRacks::unlinkCopies (int layer, int count, juce::String& message)
+int ProcessorRacks::unlinkLayerCopies (int layer, int count, juce::String& message)
 {
-    const auto last = rackIO.unlinkCopies (layer, count, message);
+    const auto last = rackIO.unlinkLayerCopies (layer, count, message);
     afterLayerEdit();
     return last;
 }

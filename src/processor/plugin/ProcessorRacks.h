@@ -77,8 +77,8 @@ struct ProcessorRacks
     bool setLayerCopies (int layer, int count, juce::String& message);
     int addLayer (const juce::String& path, juce::String& message);
     bool loadLayerPlugin (int layer, const juce::String& path, juce::String& message);
-    int duplicateLayer (int source, int copies, int share, juce::String& message);
-    int unlinkCopies (int layer, int count, juce::String& message);
+    int splitCopiesToNewLayer (int source, int copies, int share, juce::String& message);
+    int unlinkLayerCopies (int layer, int count, juce::String& message);
     void resetLayerSettings (int layer);
     juce::String getLayerSynthName (int layer) const { return rackIO.getLayerSynthName (layer); }
     juce::AudioPluginInstance* getLayerPlugin (int layer) const { return rackIO.getLayerPlugin (layer); }

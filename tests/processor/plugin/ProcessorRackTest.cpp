@@ -214,7 +214,7 @@ TEST (ProcessorRack, LayerEditsRunThroughTheProcessorAndAnOpenWindowKeepsItsLead
     ASSERT_EQ (p.getRacks().addLayer ("/plugins/Recorder.vst3", message), 1) << message;
     EXPECT_TRUE (p.getRacks().setLayerCopies (1, 3, message)) << message;
     EXPECT_EQ (p.getRacks().getRackDocument().layers[1].copies, 3);
-    EXPECT_EQ (p.getRacks().unlinkCopies (1, 1, message), 2) << message;
+    EXPECT_EQ (p.getRacks().unlinkLayerCopies (1, 1, message), 2) << message;
     EXPECT_EQ (p.getRacks().getLayerSynthName (2), "Recorder");
     EXPECT_EQ (p.getRacks().getLayerSynthName (5), "");
     EXPECT_EQ (p.getRacks().getLayerPlugin (9), nullptr);

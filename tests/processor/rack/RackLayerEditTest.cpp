@@ -149,7 +149,7 @@ TEST (RackLayerEdit, AFullRackRefusesANewLayerAndChangesNothing)
     juce::String message;
     EXPECT_EQ (r.add (&message), -1);
     EXPECT_EQ (message, "all 8 layers are in use");
-    EXPECT_EQ (r.io.duplicateLayer (1, 1, -1, message), -1);
+    EXPECT_EQ (r.io.splitCopiesToNewLayer (1, 1, -1, message), -1);
     EXPECT_EQ (message, "all 8 layers are in use");
     EXPECT_EQ (r.factory.created, created);
     EXPECT_TRUE (r.write()->isEquivalentTo (before.get(), false));
@@ -253,7 +253,7 @@ TEST (RackLayerEdit, UnlinkingCopies)
         ASSERT_EQ (r.add(), 1);
         juce::String message;
         ASSERT_TRUE (r.io.setLayerCopies (1, 4, message));
-        const auto last = r.io.unlinkCopies (1, c.count, message);
+        const auto last = r.io.unlinkLayerCopies (1, c.count, message);
         EXPECT_EQ (last, 1 + (int) c.newCopies.size()) << c.count << ": " << message;
         EXPECT_EQ (r.copiesOf (1), c.sourceCopies) << c.count;
 
@@ -272,17 +272,17 @@ TEST (RackLayerEdit, UnlinkingCopies)
 
     EditRack r;
     juce::String message;
-    EXPECT_EQ (r.io.unlinkCopies (1, -1, message), -1);
+    EXPECT_EQ (r.io.unlinkLayerCopies (1, -1, message), -1);
     EXPECT_EQ (message, "no such layer");
     ASSERT_EQ (r.add(), 1);
-    EXPECT_EQ (r.io.unlinkCopies (1, -1, message), -1);
+    EXPECT_EQ (r.io.unlinkLayerCopies (1, -1, message), -1);
     EXPECT_EQ (message, "it has one copy - nothing to unlink");
 
     // Unlinking from a layer that already shares follows the share links to their root.
     ASSERT_TRUE (r.io.setLayerCopies (1, 3, message));
-    ASSERT_EQ (r.io.unlinkCopies (1, 1, message), 2);
+    ASSERT_EQ (r.io.unlinkLayerCopies (1, 1, message), 2);
     ASSERT_TRUE (r.io.setLayerCopies (2, 2, message));
-    ASSERT_EQ (r.io.unlinkCopies (2, 1, message), 3);
+    ASSERT_EQ (r.io.unlinkLayerCopies (2, 1, message), 3);
     EXPECT_EQ (r.doc.layers[3].share, 1);
 }
 
@@ -292,7 +292,7 @@ TEST (RackLayerEdit, DuplicatingCopiesSettingsButNotTheLayersOwnParts)
     ASSERT_EQ (r.add(), 1);
     auto& from = r.layers[1];
     auto& s = from.settings;
-    from.setKeyZone (36, 72);
+    from.setKeyRange (36, 72);
     const std::uint32_t zones[] = { rack::packZone (36, 48, 1, 127), rack::packZone (60, 72, 1, 127) };
     from.setZones (zones, 2);
     s.gain.store (3.0f);
@@ -302,7 +302,7 @@ TEST (RackLayerEdit, DuplicatingCopiesSettingsButNotTheLayersOwnParts)
     s.midi.store (3);
     s.tr.store (-12);
     s.pan.store (-0.5f);
-    from.setVelocityZone (20, 100);
+    from.setVelocityRange (20, 100);
     s.notes.store (false);
     s.lines.store (5);
     s.audio.store (false);
@@ -322,7 +322,7 @@ TEST (RackLayerEdit, DuplicatingCopiesSettingsButNotTheLayersOwnParts)
     r.doc.layers[1].copyStates[0] = juce::MemoryBlock ("x", 1);
 
     juce::String message;
-    const auto copy = r.io.duplicateLayer (1, 2, -1, message);
+    const auto copy = r.io.splitCopiesToNewLayer (1, 2, -1, message);
     ASSERT_EQ (copy, 2) << message;
     const auto& to = r.layers[2];
     const auto& t = to.settings;
@@ -362,14 +362,14 @@ TEST (RackLayerEdit, DuplicatingCopiesSettingsButNotTheLayersOwnParts)
     // whole follows the source only for a layer of its own.
     EXPECT_TRUE (r.doc.layers[2].flags.whole);
     EXPECT_EQ (r.copiesOf (2), 1);
-    const auto shared = r.io.duplicateLayer (1, 2, 1, message);
+    const auto shared = r.io.splitCopiesToNewLayer (1, 2, 1, message);
     ASSERT_EQ (shared, 3);
     EXPECT_FALSE (r.doc.layers[3].flags.whole);
     EXPECT_EQ (r.copiesOf (3), 2);
 
-    EXPECT_EQ (r.io.duplicateLayer (5, 1, -1, message), -1);
+    EXPECT_EQ (r.io.splitCopiesToNewLayer (5, 1, -1, message), -1);
     EXPECT_EQ (message, "no synth on that layer");
-    EXPECT_EQ (r.io.duplicateLayer (9, 1, -1, message), -1);
+    EXPECT_EQ (r.io.splitCopiesToNewLayer (9, 1, -1, message), -1);
     EXPECT_EQ (r.factory.openMarks, 0);
 }
 
@@ -380,11 +380,11 @@ TEST (RackLayerEdit, LayerZeroIsDuplicatedFromTheHostedSynth)
     hosted.savedState = juce::MemoryBlock ("hosted", 6);
     r.layers[0].processorGetter = [&hosted] { return &hosted; };
     juce::String message;
-    EXPECT_EQ (r.io.duplicateLayer (0, 1, -1, message), -1); // layer 0 not in use yet
+    EXPECT_EQ (r.io.splitCopiesToNewLayer (0, 1, -1, message), -1); // layer 0 not in use yet
     ASSERT_TRUE (r.io.setMainLayerCopies (2, &hosted, describe ("Recorder"), message)) << message;
     EXPECT_EQ (r.io.getLayerSynthName (0), "NoteRecorder");
 
-    const auto layer = r.io.duplicateLayer (0, 2, -1, message);
+    const auto layer = r.io.splitCopiesToNewLayer (0, 2, -1, message);
     ASSERT_EQ (layer, 1) << message;
     const auto& leader = static_cast<racktest::NoteRecorder&> (*r.doc.layers[1].plugin);
     EXPECT_EQ (leader.savedState, hosted.savedState);
@@ -510,14 +510,14 @@ TEST (RackLayerEdit, ResettingALayerKeepsItsSlotAndModeChoice)
     ASSERT_EQ (r.add(), 1);
     auto& layer = r.layers[1];
     auto& s = layer.settings;
-    layer.setKeyZone (10, 20);
+    layer.setKeyRange (10, 20);
     const std::uint32_t zone = rack::packZone (10, 20, 1, 127);
     layer.setZones (&zone, 1);
     s.gain.store (2.0f);
     s.mute.store (true);
     layer.setOutput (4);
     s.tr.store (5);
-    layer.setVelocityZone (30, 40);
+    layer.setVelocityRange (30, 40);
     s.notes.store (false);
     s.chans.store (1);
     s.send.store (0.5f);

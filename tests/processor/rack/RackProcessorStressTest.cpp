@@ -171,7 +171,7 @@ TEST (RackStress, ProcessorBlocksRunWhileTheRackIsEditedAndTheStateIsSaved)
             runMessages();
             p.getRacks().loadLayerPlugin (layer, round % 2 == 0 ? "/plugins/Other.vst3" : "/plugins/Recorder.vst3",
                                           message);
-            p.getRacks().duplicateLayer (layer, 2, -1, message);
+            p.getRacks().splitCopiesToNewLayer (layer, 2, -1, message);
             runMessages();
         }
 

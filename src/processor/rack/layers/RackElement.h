@@ -96,12 +96,12 @@ public:
 
     /** A new layer with the synth, state and settings of source (0 to 7), copies copies and the given share; the
         new layer, or -1 with the message. */
-    int duplicateLayer (int source, int copies, int share, juce::String& message);
+    int splitCopiesToNewLayer (int source, int copies, int share, juce::String& message);
 
     /** Moves copies of a layer into new layers that share its group: count below 0 moves each copy but one into a
         layer of its own, else min (count, copies - 1) (at least 1) go into one new layer. The last new layer, or
         -1 with the message. */
-    int unlinkCopies (int layer, int count, juce::String& message);
+    int unlinkLayerCopies (int layer, int count, juce::String& message);
 
     /** Restores layer 0 to 7's settings to their defaults and empties its effects, route points and copy states;
         its slot and its explicit mode choice stay. */

@@ -186,7 +186,7 @@ void RackElementIO::copyLayerSettings (int source, int target)
     auto& to = layers[(size_t) target];
     auto& t = to.settings;
 
-    to.setKeyZone (f.zlo.load(), f.zhi.load());
+    to.setKeyRange (f.zlo.load(), f.zhi.load());
     std::array<std::uint32_t, LayerSettings::maxZones> zones {};
     to.setZones (zones.data(), from.getZones (zones.data()));
     t.gain.store (juce::jlimit (0.0f, 4.0f, f.gain.load()));
@@ -201,7 +201,7 @@ void RackElementIO::copyLayerSettings (int source, int target)
     t.midi.store (juce::jlimit (0, 16, f.midi.load()));
     t.tr.store (juce::jlimit (-48, 48, f.tr.load()));
     t.pan.store (juce::jlimit (-1.0f, 1.0f, f.pan.load()));
-    to.setVelocityZone (f.vlo.load(), f.vhi.load());
+    to.setVelocityRange (f.vlo.load(), f.vhi.load());
     t.notes.store (true);
     t.lines.store (f.lines.load() & 15);
     t.audio.store (true);
@@ -211,7 +211,7 @@ void RackElementIO::copyLayerSettings (int source, int target)
     t.send.store (juce::jlimit (0.0f, 1.0f, f.send.load()));
 }
 
-int RackElementIO::duplicateLayer (int source, int copies, int share, juce::String& message)
+int RackElementIO::splitCopiesToNewLayer (int source, int copies, int share, juce::String& message)
 {
     juce::AudioProcessor* synth = nullptr;
     juce::PluginDescription description;
@@ -275,7 +275,7 @@ int RackElementIO::duplicateLayer (int source, int copies, int share, juce::Stri
     return i;
 }
 
-int RackElementIO::unlinkCopies (int i, int count, juce::String& message)
+int RackElementIO::unlinkLayerCopies (int i, int count, juce::String& message)
 {
     if (! doc.isLayerActive (i))
     {
@@ -303,7 +303,7 @@ int RackElementIO::unlinkCopies (int i, int count, juce::String& message)
 
         for (int k = 0; k < n - 1; ++k)
         {
-            last = duplicateLayer (i, 1, root, message);
+            last = splitCopiesToNewLayer (i, 1, root, message);
 
             if (last < 0)
                 break;
@@ -318,7 +318,7 @@ int RackElementIO::unlinkCopies (int i, int count, juce::String& message)
     }
 
     const auto k = count <= 0 ? 1 : juce::jmin (count, n - 1);
-    const auto r = duplicateLayer (i, k, root, message);
+    const auto r = splitCopiesToNewLayer (i, k, root, message);
     return r >= 0 && setLayerCopies (i, n - k, message) ? r : -1;
 }
 
@@ -329,7 +329,7 @@ void RackElementIO::resetLayerSettings (int i)
 
     auto& layer = layers[(size_t) i];
     auto& s = layer.settings;
-    layer.setKeyZone (0, 127);
+    layer.setKeyRange (0, 127);
     s.gain.store (1.0f);
     s.mute.store (false);
     layer.setOutput (0);
@@ -338,7 +338,7 @@ void RackElementIO::resetLayerSettings (int i)
     s.midi.store (0);
     s.tr.store (0);
     s.pan.store (0.0f);
-    layer.setVelocityZone (1, 127);
+    layer.setVelocityRange (1, 127);
     s.glide.store (false);
     s.notes.store (true);
     s.lines.store (15);
@@ -346,7 +346,7 @@ void RackElementIO::resetLayerSettings (int i)
     s.chans.store (0xffff);
     s.srcs.store (0xffff);
     s.send.store (0.0f);
-    layer.resetCopyAudio();
+    layer.resetOutputSlots();
 
     for (auto& dest : s.busDest)
         dest.store (-2);

@@ -2,7 +2,6 @@
 #include "ui/editor/shell/PageStack.h"
 
 #include "processor/hosting/PluginCatalog.h"
-#include "processor/platform/PluginGuard.h"
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/ProcessorRacks.h"
 #include "processor/plugin/SoundSources.h"
@@ -40,16 +39,6 @@ void LoomworkPageBridge::installWindowHooks()
 {
     auto& h = actions->hooks;
     auto& side = editor.getSide();
-
-    h.layerParameterName = [&side] (int layer, int parameter)
-    {
-        auto* plugin = side.getRacks().getLayerPlugin (layer);
-
-        if (plugin == nullptr || ! juce::isPositiveAndBelow (parameter, plugin->getParameters().size()))
-            return juce::String();
-
-        return pluginguard::getName (*plugin, *plugin->getParameters()[parameter]);
-    };
 
     h.setFxReturn = [this] (bool on) { actions->setFxReturn (on); };
     h.askLayerConnections = [this] (int layer) { parts.dialogs.askLayerConnections (layer); };

@@ -8,6 +8,7 @@
 #include "processor/rack/layers/RackDocument.h"
 #include "ui/editor/pages/MixerPage.h"
 #include "ui/editor/pages/RackPage.h"
+#include "ui/editor/pages/RollPage.h"
 #include "ui/editor/pages/SoundPage.h"
 #include "ui/editor/shell/PageStack.h"
 #include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
@@ -124,7 +125,9 @@ void LoomworkRackStepper::showPageOrSynthView()
 
             auto& settings = getAppSettings();
 
-            if (! settings.getBool ("rackGuideSeen"))
+            // A running lesson keeps the screen to itself: the guide waits for a showing of the page without one
+            if (! settings.getBool ("rackGuideSeen")
+                && ! editor.getPages().getRollPage().pianoRoll.getServices().isTutorialActive())
             {
                 settings.setBool ("rackGuideSeen", true);
                 juce::WeakReference<LoomworkRackStepper> safe (this);

@@ -496,12 +496,12 @@ int RollLaneTabMenus::targetOfResult (int id) noexcept
 void RollLaneTabMenus::showTargetMenu (const RollContext& ctx, const RollLaneTabMenuParts& parts,
                                        juce::Point<int> screenPos, std::function<void (int)> onTarget)
 {
-    showMenu (
-        ctx, parts,
-        buildTargetMenu (ctx.rollHost, parts.rackMacroNames != nullptr ? parts.rackMacroNames() : juce::StringArray()),
-        screenPos,
-        [onTarget] (const RollContext&, const RollLaneTabMenuParts& menuParts, int id, juce::Point<int>)
-        { handleTargetResult (menuParts, id, onTarget); });
+    showMenu (ctx, parts,
+              buildTargetMenu (ctx.rollHost, parts.getLoomworkMacroNames != nullptr ? parts.getLoomworkMacroNames()
+                                                                                    : juce::StringArray()),
+              screenPos,
+              [onTarget] (const RollContext&, const RollLaneTabMenuParts& menuParts, int id, juce::Point<int>)
+              { handleTargetResult (menuParts, id, onTarget); });
 }
 
 void RollLaneTabMenus::handleTargetResult (const RollLaneTabMenuParts& parts, int id,
@@ -510,8 +510,8 @@ void RollLaneTabMenus::handleTargetResult (const RollLaneTabMenuParts& parts, in
     // A rack macro is bound by the main editor: the lane turns that knob
     if (id >= 9000 && id < 9400)
     {
-        if (parts.addMacroLane != nullptr)
-            parts.addMacroLane (id - 9000);
+        if (parts.onDrawLoomworkMacro != nullptr)
+            parts.onDrawLoomworkMacro (id - 9000);
     }
     else if (const int code = targetOfResult (id); code != noTarget && onTarget)
         onTarget (code);

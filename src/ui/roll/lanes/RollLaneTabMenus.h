@@ -28,8 +28,8 @@ struct RollLaneTabMenuParts
 {
     juce::Component& menuTarget;
     const RollExpressionPanel& exprPanel;
-    std::function<juce::StringArray()> rackMacroNames;
-    std::function<void (int)> addMacroLane;
+    std::function<juce::StringArray()> getLoomworkMacroNames;
+    std::function<void (int)> onDrawLoomworkMacro;
 };
 
 /**

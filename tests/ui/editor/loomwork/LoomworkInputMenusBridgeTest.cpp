@@ -1,6 +1,7 @@
 // The rack page's input, curve, note filter and channels menus through the editor's bridge: each menu the page asks
 // for shows the actions' menu, and its pick reaches the rack.
 
+#include "engine/tuning/NoteNames.h"
 #include "processor/rack/layers/InputRouteSlots.h"
 #include "support/ProcessorTestSupport.h"
 #include "support/RackTestSupport.h"
@@ -165,5 +166,25 @@ TEST_F (LoomworkInputMenusBridge, TheLayerMenusKeysReachTheNoteFilter)
     EXPECT_EQ (settings().zhi.load(), 47);
     actions.handleLayerMenuResult (layer, 160);
     EXPECT_EQ (settings().zlo.load(), 47) << "never above the highest key";
+}
+
+TEST_F (LoomworkInputMenusBridge, TheNoteFilterMenusSplitItemsNameMiddleCAsTheUserCountsOctaves)
+{
+    const auto setting = velmora::engine::middleCSetting.load();
+    velmora::engine::middleCSetting.store (3);
+
+    nextPick = 31;
+    bridge().onNoteFilterMenu (layer, {});
+    ASSERT_EQ (header(), "Which notes reach layer 2");
+    const auto* below = shown.back().find (31);
+    const auto* above = shown.back().find (32);
+    ASSERT_NE (below, nullptr);
+    ASSERT_NE (above, nullptr);
+    EXPECT_EQ (below->text, "Below C3 only");
+    EXPECT_EQ (above->text, "C3 and up only");
+    EXPECT_EQ (shown.back().find (160)->text, "From C4") << "the From items keep C4 at key 60";
+    EXPECT_EQ (settings().zhi.load(), 59) << "the split stays at key 60";
+
+    velmora::engine::middleCSetting.store (setting);
 }
 } // namespace loomworkinputmenusbridgetest

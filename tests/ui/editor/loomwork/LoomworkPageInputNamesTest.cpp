@@ -50,6 +50,9 @@ velmora::ui::rack::Route routeTo (int dest, int cc, int param, int source)
 
 TEST_F (LoomworkPageInputNames, TheSnapshotNamesEachInputByWhatItDrivesAndByItsLine)
 {
+    // The layer's synth names its parameters "Level" and a name longer than a layer synth's names are cut to
+    const auto longName = juce::String::repeatedString ("Filter ", 10);
+    factory.extraParameters["Recorder"] = { longName };
     const auto layer = addLayer();
     velmora::ui::rack::RouteSet routes;
     processor.getRacks().getRackLayer (layer).readRouteSet (routes);
@@ -60,24 +63,24 @@ TEST_F (LoomworkPageInputNames, TheSnapshotNamesEachInputByWhatItDrivesAndByItsL
     routes[7] = routeTo (velmora::ui::rack::Route::pitchBend, 1, -1, 4);
     routes[8] = routeTo (velmora::ui::rack::Route::controller, 20, -1, 5);
     routes[9] = routeTo (velmora::ui::rack::Route::parameter, 1, 40, 0);
+    routes[10] = routeTo (velmora::ui::rack::Route::parameter, 1, 1, 0);
     processor.getRacks().getRackLayer (layer).storeRouteSet (routes);
-
-    // The test's recorders are no plug-in instances, so the synth's parameter names are given here.
-    bridge().getActions().hooks.layerParameterName = [layer] (int l, int parameter)
-    { return l == layer && parameter == 0 ? juce::String ("Level") : juce::String(); };
 
     const auto s = bridge().getSnapshot();
     const auto found =
         std::find_if (s.layers.begin(), s.layers.end(), [layer] (const auto& l) { return l.index == layer; });
     ASSERT_NE (found, s.layers.end());
-    ASSERT_EQ (found->routes.size(), 7u);
+    ASSERT_EQ (found->routes.size(), 8u);
 
+    // A parameter the synth does not have is named by its index as stored
     const struct
     {
-        const char* name;
+        juce::String name;
         int routeType;
-    } expected[] = { { "Level", -1 },     { "Aftertouch", 0 }, { "CC 74", 1 },        { "CC 10", 2 },
-                     { "Pitch bend", 3 }, { "CC 20", -1 },     { "Parameter 41", -1 } };
+    } expected[] = { { "Level", -1 },        { "Aftertouch", 0 },
+                     { "CC 74", 1 },         { "CC 10", 2 },
+                     { "Pitch bend", 3 },    { "CC 20", -1 },
+                     { "Parameter 40", -1 }, { longName.substring (0, 64), -1 } };
 
     for (size_t i = 0; i < std::size (expected); ++i)
     {

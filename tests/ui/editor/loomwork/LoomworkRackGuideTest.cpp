@@ -8,7 +8,9 @@
 #include "ui/editor/pages/RackPage.h"
 #include "ui/editor/shell/EditorDialogs.h"
 #include "ui/editor/shell/EditorTestSupport.h"
+#include "ui/lessons/TutorialOverlay.h"
 #include "ui/rack/LoomworkGuideCard.h"
+#include "ui/roll/canvas/PianoRollEditor.h"
 
 #include "support/GuiTestHelpers.h"
 
@@ -90,6 +92,30 @@ TEST_F (RackGuide, TheFirstShowingOfTheRackPageShowsTheCardOnce)
     editor->runTimerTick();
     deliverPosted();
     EXPECT_EQ (guide(), nullptr);
+}
+
+TEST_F (RackGuide, ALessonRunningKeepsTheGuideForALaterShowingOfTheRackPage)
+{
+    auto& lessons = editor->getPianoRoll().getCommands().getLessonOverlay();
+    ASSERT_FALSE (getAppSettings().getBool ("rackGuideSeen"));
+
+    const std::function<void()> openLesson[] = { [&] { lessons.showTutorialWelcome (false); },
+                                                 [&] { lessons.startTutorialChapter (0); } };
+
+    for (const auto& open : openLesson)
+    {
+        open();
+        showRackPage();
+        EXPECT_EQ (guide(), nullptr) << "the lesson keeps the screen";
+        EXPECT_FALSE (getAppSettings().getBool ("rackGuideSeen")) << "not seen yet";
+
+        lessons.getTutorialOverlay()->stop (false);
+        editor->setEditorView (VelmoraAudioProcessorEditor::Page::pianoRoll);
+    }
+
+    showRackPage();
+    EXPECT_NE (guide(), nullptr) << "the first showing without a lesson";
+    EXPECT_TRUE (getAppSettings().getBool ("rackGuideSeen"));
 }
 
 TEST_F (RackGuide, TheAddMenuItemOpensTheGuideAgainWithoutStacking)
