@@ -128,11 +128,11 @@ void BM_KitWaveViewTenMinuteSound (benchmark::State& state)
     for (auto _ : state)
     {
         // Moving: alternating between the whole sound and all but one frame rebuilds the peaks every time.
-        view.sync (0, kit.getPad (0));
+        view.syncWaveView (0, kit.getPad (0));
 
         if (state.range (0) != 0)
         {
-            view.setView (kit.getPad (0), 0.0, shifted ? frames - 1 : frames);
+            view.setWaveView (kit.getPad (0), 0.0, shifted ? frames - 1 : frames);
             shifted = ! shifted;
         }
 

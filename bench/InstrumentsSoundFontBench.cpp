@@ -63,7 +63,7 @@ void soundFontPlayerHeldNotes (benchmark::State& state)
         benchmark::DoNotOptimize (buffer.getReadPointer (0)[0]);
     }
 
-    reportShare (state, player.getActiveVoiceCount());
+    reportShare (state, player.countSoundingVoices());
     state.counters["font_bytes_per_file_byte"] =
         (double) player.getFontMemoryBytes() / (double) juce::File (fontPath).getSize();
 }

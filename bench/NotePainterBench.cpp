@@ -78,9 +78,9 @@ void paintNotes (benchmark::State& state, int noteCount, bool labels, bool byPre
             note.exprColourSource = toInt (NoteExprSource::pitch);
 
         auto& design = roll.getPanels().getNoteDesign().getState();
-        design.exprPitchGlobal = true;
-        design.exprPitchMin = 48.0;
-        design.exprPitchMax = 84.0;
+        design.designPitchGlobal = true;
+        design.designRangeMinPitch = 48.0;
+        design.designRangeMaxPitch = 84.0;
     }
 
     roll.getWorkingCopy().markWorkingCopyEdited();

@@ -455,7 +455,7 @@ static void BM_PaintNoteDesignCard (benchmark::State& state)
     roll.getWorkingCopy().syncNotesFromStore();
     roll.getPanels().getNoteDesign().openNoteDesignPanel (id);
     roll.getPanels().getNoteDesign().getState().designTab = (int) state.range (0);
-    roll.getPanels().getNoteDesign().getState().exprPitchGlobal = true;
+    roll.getPanels().getNoteDesign().getState().designPitchGlobal = true;
     roll.getPanels().getNoteDesignPresses().getPainter().getCardLayer().setImageEnabled (state.range (2) != 0);
     const float scale = (float) state.range (1);
     juce::Image image (juce::Image::ARGB, (int) (1400 * scale), (int) (850 * scale), true);

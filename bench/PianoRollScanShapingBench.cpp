@@ -58,13 +58,13 @@ void reshapeWhileDragging (benchmark::State& state, double PreviewShaping::*slid
     const auto snapBeat = [] (double b) { return std::round (b * 4.0) / 4.0; };
     CurveFitCache cache;
     std::vector<std::string> warnings;
-    shapePreviewNotes (result, shaping, 48.0, {}, snapBeat, warnings, &cache);
+    shapeExtractedNotes (result, shaping, 48.0, {}, snapBeat, warnings, &cache);
 
     for (auto _ : state)
     {
         warnings.clear();
         shaping.*slider = shaping.*slider > 0.3 ? 0.05 : shaping.*slider + 0.01;
-        auto notes = shapePreviewNotes (result, shaping, 48.0, {}, snapBeat, warnings, useCache ? &cache : nullptr);
+        auto notes = shapeExtractedNotes (result, shaping, 48.0, {}, snapBeat, warnings, useCache ? &cache : nullptr);
         benchmark::DoNotOptimize (notes.data());
     }
 }

@@ -89,7 +89,7 @@ void paintPanel (benchmark::State& state, bool convertPage)
     rig.panel.lookOpen = true;
     rig.panel.lineOptionsOpen = true;
     rig.panel.fineTuneOpen = true;
-    rig.trace.traceEnabled = true;
+    rig.trace.traceOn = true;
 
     juce::Image image (juce::Image::ARGB, 1040, 600, true);
     const juce::Rectangle<float> noteArea (40.0f, 0.0f, 1000.0f, 600.0f);

@@ -181,6 +181,42 @@ void RollInstalledExtensions::checkExtensionFiles()
     }
 }
 
+int RollInstalledExtensions::entryItemId (int extensionIndex, int entryIndex) const
+{
+    if (state == nullptr)
+        return 0;
+
+    const auto& loaded = state->library.extensions;
+    int id = firstEntryId;
+
+    for (int i = 0; i < extensionIndex && i < (int) loaded.size(); ++i)
+        id += (int) loaded[(size_t) i]->entries.size();
+
+    id += entryIndex;
+    return id <= lastEntryId ? id : 0;
+}
+
+std::pair<int, int> RollInstalledExtensions::entryOfItemId (int id) const
+{
+    if (state == nullptr || id < firstEntryId || id > lastEntryId)
+        return { -1, -1 };
+
+    const auto& loaded = state->library.extensions;
+    auto offset = id - firstEntryId;
+
+    for (int i = 0; i < (int) loaded.size(); ++i)
+    {
+        const auto count = (int) loaded[(size_t) i]->entries.size();
+
+        if (offset < count)
+            return { i, offset };
+
+        offset -= count;
+    }
+
+    return { -1, -1 };
+}
+
 RollMenu RollInstalledExtensions::buildExtensionsMenu (bool quick)
 {
     loadExtensions (false);
@@ -194,7 +230,7 @@ RollMenu RollInstalledExtensions::buildExtensionsMenu (bool quick)
 
     // Lists the commands and tools of the extensions that qualify, in load order; with everyHeader, each extension
     // gets a header with its name, otherwise only one with more than one entry (a single entry follows the header
-    // before it). The entry ids stop below the fixed items' (at most 993 entries are listed).
+    // before it). The entry ids stop below the fixed items' (the first 993 loaded entries can be listed).
     const auto addEntries = [&] (const std::function<bool (const ExtensionHost&)>& qualifies, bool everyHeader)
     {
         for (int i = 0; i < (int) loaded.size(); ++i)
@@ -204,7 +240,7 @@ RollMenu RollInstalledExtensions::buildExtensionsMenu (bool quick)
             if (extension.entries.empty() || ! qualifies (extension))
                 continue;
 
-            if (firstEntryId + (int) record.menuEntries.size() > lastEntryId)
+            if (entryItemId (i, 0) == 0)
                 break;
 
             if (everyHeader || extension.entries.size() > 1)
@@ -212,11 +248,12 @@ RollMenu RollInstalledExtensions::buildExtensionsMenu (bool quick)
 
             for (int j = 0; j < (int) extension.entries.size(); ++j)
             {
-                if (firstEntryId + (int) record.menuEntries.size() > lastEntryId)
+                const auto id = entryItemId (i, j);
+
+                if (id == 0)
                     break;
 
-                menu.addItem (firstEntryId + (int) record.menuEntries.size(),
-                              entryText (extension.entries[(size_t) j]));
+                menu.addItem (id, entryText (extension.entries[(size_t) j]));
                 record.menuEntries.emplace_back (i, j);
             }
         }
@@ -321,8 +358,8 @@ bool RollInstalledExtensions::handleExtensionMenuResult (int id)
             break;
 
         default:
-            if (const auto k = (size_t) (id - firstEntryId); id <= lastEntryId && k < record.menuEntries.size())
-                runExtensionEntry (record.menuEntries[k].first, record.menuEntries[k].second, {}, {});
+            if (const auto [extension, entry] = entryOfItemId (id); extension >= 0)
+                runExtensionEntry (extension, entry, {}, {});
             break;
     }
 

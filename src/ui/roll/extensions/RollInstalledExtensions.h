@@ -94,7 +94,9 @@ public:
     /** The full extension menu, or (quick) the starred extensions' entries and the Library item. */
     RollMenu buildExtensionsMenu (bool quick);
     void showExtensionsMenu (juce::Rectangle<float> area);
-    /** True for the ids 30000..31999, acted on or not. */
+    /** True for the ids 30000..31999, acted on or not. An entry's id is the same in every menu that lists it (the
+        File menu, the rail's quick menu, the note menu), so a pick runs the entry it showed whichever menu was
+        built since. */
     bool handleExtensionMenuResult (int id);
     void extensionMenuItems (juce::StringArray& texts, std::vector<std::pair<int, int>>& pairs);
     void runExtensionEntry (int hostIndex, int entryIndex, const juce::var& argument, const juce::String& text);
@@ -186,6 +188,12 @@ public:
     void addExtensionsSubmenu (RollMenu& noteMenu);
 
 private:
+    /** The item id of the loaded extension's entry in every menu, counted over all loaded entries in load order;
+        0 past the last id the menus give entries. */
+    int entryItemId (int extensionIndex, int entryIndex) const;
+    /** The extension and entry an item id names, or (-1, -1). */
+    std::pair<int, int> entryOfItemId (int id) const;
+
     void connectLibraryPanel (ExtensionsLibraryPanel& panel);
     void showInstallReplacement (const juce::String& name, const juce::String& version,
                                  const juce::String& installedVersion, const juce::File& package);

@@ -16,8 +16,6 @@ namespace velmora::ui
 
 namespace
 {
-constexpr int firstExtensionEntryItemId = 30000;
-constexpr int lastExtensionEntryItemId = 30992;
 constexpr int maxEntryMenuItems = 99;
 
 /** An entry's menu text: its title, and "..." for a tool (which opens a panel). */
@@ -331,9 +329,9 @@ void RollInstalledExtensions::addExtensionsSubmenu (RollMenu& noteMenu)
 
         for (int j = 0; j < (int) entries.size(); ++j)
         {
-            const int id = firstExtensionEntryItemId + (int) record.menuEntries.size();
+            const int id = entryItemId (i, j);
 
-            if (! entries[(size_t) j].noteMenu || id > lastExtensionEntryItemId)
+            if (! entries[(size_t) j].noteMenu || id == 0)
                 continue;
 
             submenu.addItem (id, extensionEntryText (entries[(size_t) j]));

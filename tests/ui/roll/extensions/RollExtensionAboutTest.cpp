@@ -137,7 +137,8 @@ TEST_F (ExtensionMenusAndAbout, TheNoteMenuListsNoteMenuEntriesAndHandsThemTheCl
     const auto* submenu = noteMenu.findSubMenu ("Extensions");
     ASSERT_NE (submenu, nullptr);
     ASSERT_EQ (submenu->children.size(), 2u);
-    EXPECT_EQ (submenu->children[0].id, 30000);
+    // An entry keeps the id it has in every menu: "here" is the extension's second entry
+    EXPECT_EQ (submenu->children[0].id, 30001);
     EXPECT_EQ (submenu->children[0].label, "here");
     EXPECT_EQ (submenu->children[1].label, "shape...");
 
@@ -148,7 +149,7 @@ TEST_F (ExtensionMenusAndAbout, TheNoteMenuListsNoteMenuEntriesAndHandsThemTheCl
     context.clickedNoteId = note;
     context.beatAtPointer = 1.5;
     context.noteNumberAtPointer = 60;
-    roll.getCommands().getNoteMenu().handleNoteMenuResult (30000, context);
+    roll.getCommands().getNoteMenu().handleNoteMenuResult (30001, context);
     finishScripts (roll);
     EXPECT_EQ (roll.getToast().getTitle(), "A: {\"note\":" + juce::String (note) + ",\"beat\":1.5,\"pitch\":60}");
     EXPECT_TRUE (extensions.getExtensionState()->clicked.isVoid());

@@ -3,6 +3,7 @@
 
 #include "engine/extensions/ExtensionFiles.h"
 #include "engine/extensions/ExtensionLibrary.h"
+#include "model/notes/NoteEdits.h"
 #include "support/RollComponentTree.h"
 #include "support/TestSupport.h"
 #include "ui/roll/canvas/RollCanvasChrome.h"
@@ -11,6 +12,8 @@
 #include "ui/roll/paint/RollPaintPass.h"
 #include "ui/roll/panels/RollStatusLine.h"
 #include "ui/roll/panels/RollToast.h"
+
+#include <algorithm>
 
 using namespace velmora::ui;
 
@@ -190,4 +193,37 @@ TEST_F (RollExtensions, SynthItemsListSynthExtensions)
     EXPECT_EQ (texts.size(), 4);
     EXPECT_EQ (texts[0], juce::String::fromUTF8 ("Cat  \xc2\xb7  Octave Up"));
     EXPECT_EQ (pairs.size(), 4u);
+}
+
+// The File menu, the rail's quick menu and the note menu each list the entries they show; a pick from one that was
+// built before another runs the entry it showed, not the one at its place in the other.
+TEST_F (RollExtensions, APickFromTheQuickMenuRunsItsEntryAfterTheFileMenuWasBuilt)
+{
+    const auto transpose = [] (int semitones)
+    {
+        return "vlm.command({id:'move', title:'Move " + juce::String (semitones)
+               + "', run: function(ctx){ return "
+                 "{update: ctx.notes.map(function(n){ return {id: n.id, pitch: n.pitch + "
+               + juce::String (semitones) + "}; })}; }});";
+    };
+    installApprovedExtension (roll, "alpha", "{\"id\":\"alpha\",\"name\":\"Alpha\"}", transpose (12));
+    installApprovedExtension (roll, "beta", "{\"id\":\"beta\",\"name\":\"Beta\"}", transpose (-12));
+    auto settings = velmora::ui::extensions::loadLibrarySettings();
+    settings.getDynamicObject()->setProperty ("starred", juce::Array<juce::var> { "beta" });
+    ASSERT_TRUE (velmora::ui::extensions::saveLibrarySettings (settings));
+    const int note = addRollNote (roll, store, 48, 0.0);
+
+    const auto quick = labels (roll.getInstalledExtensions().buildExtensionsMenu (true));
+    const auto full = labels (roll.getInstalledExtensions().buildExtensionsMenu (false));
+    const auto betaInQuick =
+        std::find_if (quick.begin(), quick.end(), [] (auto& s) { return s.endsWith (" Move -12"); });
+    const auto betaInFull = std::find_if (full.begin(), full.end(), [] (auto& s) { return s.endsWith (" Move -12"); });
+    ASSERT_NE (betaInQuick, quick.end());
+    ASSERT_NE (betaInFull, full.end());
+    EXPECT_EQ (*betaInQuick, *betaInFull) << "one entry, one id in every menu";
+
+    EXPECT_TRUE (roll.getInstalledExtensions().handleExtensionMenuResult (
+        betaInQuick->upToFirstOccurrenceOf (" ", false, false).getIntValue()));
+    finishScripts (roll);
+    EXPECT_EQ (NoteEdits::findNote (store, note)->pitch, 36);
 }
