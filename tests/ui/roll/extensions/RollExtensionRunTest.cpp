@@ -299,6 +299,25 @@ TEST_F (RollExtensionRuns, SongKeysAreAppliedOrRefusedByName)
     EXPECT_FALSE (roll.getKeyScale().isHighlighted());
 }
 
+TEST_F (RollExtensionRuns, ACommandCopiesToTheClipboardAndNamesRowsByTheirNumber)
+{
+    // Row keys are decimal numbers up to 127, leading zeros and blanks included; "128" and "1e2" are no rows
+    install ("return {clipboard: 'chord: ' + ctx.notes.length,"
+             " rows: {'036': {name: 'Kick'}, ' 38 ': {name: 'Snare'}, '0000000042': {name: 'Hat'},"
+             " '128': {name: 'no'}, '1e2': {name: 'no'}, '': {name: 'no'}}};");
+    addNote (60, 0.0);
+    juce::SystemClipboard::copyTextToClipboard ("before");
+
+    runCommand();
+
+    EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), "chord: 1");
+    EXPECT_EQ (roll.getStatusLine().read(), "Octaver: 3 rows, copied to the clipboard");
+    EXPECT_EQ (roll.getContext().services.getRowLabel (36), "Kick");
+    EXPECT_EQ (roll.getContext().services.getRowLabel (38), "Snare");
+    EXPECT_EQ (roll.getContext().services.getRowLabel (42), "Hat");
+    EXPECT_EQ (roll.getContext().services.getRowLabel (100), roll.getKeyScale().noteName (100));
+}
+
 TEST_F (RollExtensionRuns, RevertingAPreviewPutsTheNotesAtOpenBack)
 {
     const int a = addNote (60, 0.0, 80);

@@ -212,6 +212,35 @@ TEST_F (RollExtensionTools, StatusTextsAreCutAndIgnoredKeysStayIgnored)
     EXPECT_EQ (roll.getToast().getTitle(), toastBefore);
 }
 
+TEST_F (RollExtensionTools, ASlowPreviewSaysSoOnItsStatusAndInTheLog)
+{
+    // The preview waits 170 ms in the script; a status of its own keeps the note behind two spaces
+    install ("var t = Date.now(); while (Date.now() - t < 170) {}"
+             " return state.amt > 0 ? {status: 'busy', update: [{id: ctx.notes[0].id, velocity: 5}]} : {};");
+    addNote (60, 0.0);
+    open();
+
+    const auto slowNote = [] (const juce::String& status)
+    {
+        const auto ms =
+            status.fromFirstOccurrenceOf ("(slow preview: ", false, false).upToFirstOccurrenceOf (" ms)", false, false);
+        return ms.containsOnly ("0123456789") && ms.getIntValue() > 150 && status.endsWith (" ms)");
+    };
+
+    const auto alone = panel()->getStatus();
+    EXPECT_TRUE (alone.startsWith ("(slow preview: ")) << alone;
+    EXPECT_TRUE (slowNote (alone)) << alone;
+
+    setAmount (1.0);
+    const auto withStatus = panel()->getStatus();
+    EXPECT_TRUE (withStatus.startsWith ("busy  (slow preview: ")) << withStatus;
+    EXPECT_TRUE (slowNote (withStatus)) << withStatus;
+
+    const auto log = velmora::ui::extensions::getExtensionLogFile().loadFileAsString();
+    EXPECT_TRUE (log.contains ("Shaper: slow preview ")) << log;
+    EXPECT_TRUE (log.contains (" ms applying 0 new / 1 changed notes")) << log;
+}
+
 TEST_F (RollExtensionTools, OnlyAButtonPressIsUserCausedAndNamedInTheEvent)
 {
     install ("return {status: ev.type + ' ' + (ev.id || '') + ' ' + state.go};");
