@@ -509,6 +509,41 @@ TEST_F (RollExtensionRuns, ACommandThatTakesLfosOffLeavesTheNotesAsTheStoresRemo
     }
 }
 
+TEST_F (RollExtensionRuns, ACopyMadeWithoutItsSourcesLfosEndsWhereTheLfoFoundTheSource)
+{
+    // The source's tied pitch LFO follows its wave and carries its end offset (+0.5 semitone) on the end point
+    NoteData n;
+    n.pitch = 60;
+    n.length = 1.0;
+    n.pitchPoints = { CurvePoint (0.0, 0.0), CurvePoint (1.0, 1.0) };
+    const int source = store.addNote (n);
+    NoteLfo lfo;
+    lfo.ai0 = 0;
+    lfo.ai1 = 1;
+    lfo.p1 = 1.0;
+    lfo.cycles = 2.25;
+    lfo.followEnd = true;
+    lfo.followOffset = 0.5;
+    lfo.shape = makeDefaultSineShape();
+    lfo.renderedPoints = renderLfoPoints (lfo, [] (double t) { return t; });
+    NoteEdits::addPitchLfo (store, source, lfo);
+    roll.getWorkingCopy().syncNotesFromStore();
+    ASSERT_NEAR (NoteEdits::findNote (store, source)->pitchPoints.back().value, 1.5, 1.0e-9);
+
+    install ("return {add: [{from: ctx.notes[0].id, start: 4, lfos: []}], select: ['added']};");
+    runCommand();
+
+    const auto selected = roll.getSelection().getNoteIds();
+    ASSERT_EQ (selected.size(), 1u);
+    const auto copy = *NoteEdits::findNote (store, *selected.begin());
+    EXPECT_EQ (copy.start, 4.0);
+    EXPECT_TRUE (copy.lfos.empty());
+    ASSERT_EQ (copy.pitchPoints.size(), 2u);
+    EXPECT_NEAR (copy.pitchPoints.back().value, 1.0, 1.0e-9) << "the copy's end is the source's curve without the LFO";
+    EXPECT_NEAR (NoteEdits::findNote (store, source)->pitchPoints.back().value, 1.5, 1.0e-9)
+        << "the source keeps its LFO";
+}
+
 TEST_F (RollExtensionRuns, AnLfosEnvelopesTakeTheBuiltInEnvelopesByName)
 {
     const int id = addNote (60, 0.0);
