@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -33,10 +34,14 @@ struct ScriptResultOutcome
     are written back whole when one entry applied). changed and added, when given, collect the ids updated and added (in the order they
     were handled). The LFOs and chops the entries carry are written after the notes, within the modulation
     budget; what is skipped goes to the extension log (the first five) and the first of it to the outcome.
-    Whatever the result holds, every note stays inside the ranges a note holds. Message thread only.
+    Whatever the result holds, every note stays inside the ranges a note holds. resetNoteDesign, when given,
+    gives a note the editor's design for a new note (its output channel untouched): the first added note without
+    a "from" gets it at once, before the later ones take its look, and every note whose entry gave "color" as
+    null gets it once all the entries are written. Message thread only.
 */
 ScriptResultOutcome applyScriptResult (NoteSequence& store, const juce::var& result, bool applying,
-                                       std::set<int>* changed, std::vector<int>* added);
+                                       std::set<int>* changed, std::vector<int>* added,
+                                       const std::function<void (int noteId)>& resetNoteDesign = {});
 
 /** A result member that is a list; null when it is missing, a function or no list. */
 const juce::Array<juce::var>* scriptListOf (const juce::var& result, const char* key);

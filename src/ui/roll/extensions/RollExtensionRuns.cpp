@@ -251,7 +251,8 @@ int applyToolResult (const RollContext& ctx, RollExtensionCanvas& canvas, const 
     if (ctx.document.getStore() == nullptr)
         return 0;
 
-    const auto outcome = extensions::applyScriptResult (*ctx.document.getStore(), result, applying, changed, added);
+    const auto outcome = extensions::applyScriptResult (*ctx.document.getStore(), result, applying, changed, added,
+                                                        [&ctx] (int noteId) { ctx.services.resetNoteDesign (noteId); });
 
     if (auto* state = canvas.getInstalledExtensions().getExtensionState(); state != nullptr)
     {

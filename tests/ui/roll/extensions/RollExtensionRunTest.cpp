@@ -8,6 +8,7 @@
 #include "model/notes/NoteEdits.h"
 #include "model/notes/ShapePresets.h"
 #include "support/TestSupport.h"
+#include "ui/roll/design/RollNoteDesign.h"
 #include "ui/roll/document/RollSelection.h"
 #include "ui/roll/extensions/RollExtensionState.h"
 #include "ui/roll/extensions/RollInstalledExtensions.h"
@@ -316,6 +317,47 @@ TEST_F (RollExtensionRuns, ACommandCopiesToTheClipboardAndNamesRowsByTheirNumber
     EXPECT_EQ (roll.getContext().services.getRowLabel (38), "Snare");
     EXPECT_EQ (roll.getContext().services.getRowLabel (42), "Hat");
     EXPECT_EQ (roll.getContext().services.getRowLabel (100), roll.getKeyScale().noteName (100));
+}
+
+TEST_F (RollExtensionRuns, NewNotesAndNotesGivenNoColourTakeTheRollsDesign)
+{
+    auto& design = roll.getPanels().getNoteDesign().getDefaultDesign();
+    design.designActive = true;
+    design.designColourTop = design.designColourBottom = 0xff445566;
+    design.designLineWidth = 0.3f;
+
+    const int coloured = addNote (60, 0.0);
+    const int kept = addNote (62, 1.0);
+    NoteEdits::setNoteColours (store, coloured, 0xffff0000, 0xffff0000);
+    NoteEdits::setNoteColours (store, kept, 0xff00ff00, 0xff00ff00);
+    roll.getWorkingCopy().syncNotesFromStore();
+
+    // Three plain adds with colours of their own, a copy of the coloured note and the coloured note itself with
+    // their colour taken off, and the other note left alone
+    install ("var a = ctx.notes[0].id; return {add: [{pitch: 70, color: '#ff0000'}, {pitch: 71, color: '#00ff00'},"
+             " {pitch: 72, color: '#0000ff'}, {from: a, start: 4, color: null}], update: [{id: a, color: null}],"
+             " select: ['added']};");
+    runCommand();
+
+    const auto added = roll.getSelection().getNoteIds();
+    ASSERT_EQ (added.size(), 4u);
+
+    for (const int id : added)
+    {
+        const auto note = *NoteEdits::findNote (store, id);
+        SCOPED_TRACE (note.pitch);
+        EXPECT_EQ (note.colourTop, 0xff445566u);
+        EXPECT_EQ (note.colourBottom, 0xff445566u);
+        EXPECT_FLOAT_EQ (note.lineWidth, 0.3f);
+    }
+
+    EXPECT_EQ (NoteEdits::findNote (store, coloured)->colourTop, 0xff445566u);
+    EXPECT_FLOAT_EQ (NoteEdits::findNote (store, coloured)->lineWidth, 0.3f);
+    EXPECT_EQ (NoteEdits::findNote (store, kept)->colourTop, 0xff00ff00u)
+        << "a note given no colour entry keeps its own";
+
+    store.undo();
+    EXPECT_EQ (NoteEdits::findNote (store, coloured)->colourTop, 0xffff0000u);
 }
 
 TEST_F (RollExtensionRuns, RevertingAPreviewPutsTheNotesAtOpenBack)
