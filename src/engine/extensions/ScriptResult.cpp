@@ -183,7 +183,24 @@ ScriptResultOutcome applyScriptResult (NoteSequence& store, const juce::var& res
             if (store.removeNoteById (scriptWholeNumberOf (removals->getReference (i))))
                 ++count;
 
-    juce::StringArray entryErrors;
+    // What could not be honoured, shared by the LFOs and chops, the shapes and the lane entries: the first five
+    juce::StringArray skipped;
+    const auto skip = [&skipped] (const juce::String& text)
+    {
+        if (skipped.size() < maxSkippedTexts)
+            skipped.add (text);
+    };
+
+    double budget = scriptModulationBudget;
+
+    for (const auto& [id, entry] : carry)
+    {
+        if (! NoteEdits::hasNote (store, id))
+            continue;
+
+        if (const auto error = applyScriptModulation (store, id, entry, budget); error.isNotEmpty())
+            skip ("note " + juce::String (id) + ": " + error);
+    }
 
     if (const auto* shapes = scriptListOf (result, "expression"))
     {
@@ -191,12 +208,9 @@ ScriptResultOutcome applyScriptResult (NoteSequence& store, const juce::var& res
         const std::vector<int> addedHere (added->begin() + (std::ptrdiff_t) addedBefore, added->end());
 
         for (int i = 0; i < juce::jmin (shapes->size(), maxShapeAndLaneEntries); ++i)
-        {
-            const auto error = applyScriptExpression (store, shapes->getReference (i), shaped, addedHere);
-
-            if (error.isNotEmpty())
-                entryErrors.add (error);
-        }
+            if (const auto error = applyScriptExpression (store, shapes->getReference (i), shaped, addedHere);
+                error.isNotEmpty())
+                skip (error);
 
         const std::set<int> unique (shaped.begin(), shaped.end());
         count += (int) unique.size();
@@ -211,36 +225,22 @@ ScriptResultOutcome applyScriptResult (NoteSequence& store, const juce::var& res
     {
         auto lanes = store.getCCLanes().copyLanes();
         int nextLaneId = 1;
+        int applied = 0;
 
         for (int i = 0; i < juce::jmin (entries->size(), maxShapeAndLaneEntries); ++i)
         {
-            const auto error = applyScriptCcEntry (lanes, entries->getReference (i), nextLaneId);
-
-            if (error.isEmpty())
-                lanesChanged = true;
+            if (const auto error = applyScriptCcEntry (lanes, entries->getReference (i), nextLaneId); error.isEmpty())
+                ++applied;
             else
-                entryErrors.add (error);
+                skip (error);
         }
 
-        if (lanesChanged)
+        if (applied > 0)
+        {
             store.getCCLanes().setLanes (std::move (lanes));
-    }
-
-    for (const auto& text : entryErrors)
-        appendExtensionLog ("ERROR " + text);
-
-    juce::StringArray skipped;
-    double budget = scriptModulationBudget;
-
-    for (const auto& [id, entry] : carry)
-    {
-        if (! NoteEdits::hasNote (store, id))
-            continue;
-
-        const auto error = applyScriptModulation (store, id, entry, budget);
-
-        if (error.isNotEmpty() && skipped.size() < maxSkippedTexts)
-            skipped.add ("note " + juce::String (id) + ": " + error);
+            lanesChanged = true;
+            count += applied;
+        }
     }
 
     for (const auto& text : skipped)
@@ -251,7 +251,7 @@ ScriptResultOutcome applyScriptResult (NoteSequence& store, const juce::var& res
             if (NoteEdits::hasNote (store, id))
                 resetNoteDesign (id);
 
-    return { count, skipped.isEmpty() ? juce::String() : skipped[0], entryErrors, lanesChanged };
+    return { count, skipped, lanesChanged };
 }
 
 } // namespace velmora::engine::extensions

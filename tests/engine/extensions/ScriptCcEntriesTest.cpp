@@ -216,7 +216,8 @@ TEST (ScriptCcEntries, ResultsWriteTheLanesInTheNotesBatch)
     EXPECT_EQ (lanes[0].points.size(), 1u);
     EXPECT_EQ (lanes[1].cc, 11);
     EXPECT_TRUE (outcome.lanesChanged);
-    EXPECT_EQ (outcome.entryErrors, juce::StringArray ("cc: 0..127, \"pitchBend\" or \"aftertouch\""));
+    EXPECT_EQ (outcome.skipped, juce::StringArray ("cc: 0..127, \"pitchBend\" or \"aftertouch\""));
+    EXPECT_EQ (outcome.count, 2) << "the two lane entries that applied";
 
     // Nothing applied: the lanes stay as they were
     const auto untouched = applyScriptResult (store, json ("{\"cc\": [{\"lane\": 77}]}"), true, nullptr, nullptr);

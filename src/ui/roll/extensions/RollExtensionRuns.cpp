@@ -256,11 +256,8 @@ int applyToolResult (const RollContext& ctx, RollExtensionCanvas& canvas, const 
 
     if (auto* state = canvas.getInstalledExtensions().getExtensionState(); state != nullptr)
     {
-        if (outcome.firstSkipped.isNotEmpty())
-            state->lastMessage = "skipped: " + outcome.firstSkipped;
-
-        if (! outcome.entryErrors.isEmpty())
-            state->lastMessage = outcome.entryErrors[0];
+        if (! outcome.skipped.isEmpty())
+            state->lastMessage = "skipped: " + outcome.skipped[0];
 
         // A preview's lanes go back to the lanes the panel opened with when it is reverted
         if (outcome.lanesChanged && ! applying)

@@ -360,6 +360,40 @@ TEST_F (RollExtensionRuns, NewNotesAndNotesGivenNoColourTakeTheRollsDesign)
     EXPECT_EQ (NoteEdits::findNote (store, coloured)->colourTop, 0xffff0000u);
 }
 
+TEST_F (RollExtensionRuns, WhatAResultCannotHonourIsLoggedFiveTimesAtMostAndItsLaneEntriesCount)
+{
+    // One bad LFO, two bad shapes and three bad lane entries around one good lane entry
+    install ("return {update: [{id: ctx.notes[0].id, lfos: [{depth: 0}]}],"
+             " expression: [{notes: [ctx.notes[0].id], target: 'Pressure'}, {notes: [ctx.notes[0].id], depth: 2}],"
+             " cc: [{cc: 'x'}, {cc: 74, points: [{beat: 1, v: 0.5}]}, {lane: 99}, {}]};");
+    const int id = addNote (60, 0.0);
+    const auto log = velmora::ui::extensions::getExtensionLogFile();
+    const auto linesBefore = juce::StringArray::fromLines (log.loadFileAsString()).size();
+
+    runCommand();
+
+    EXPECT_EQ (roll.getStatusLine().read(), "Octaver: 2 notes changed") << "the note and the lane entry";
+    ASSERT_EQ (store.getCCLanes().copyLanes().size(), 1u);
+    EXPECT_EQ (store.getCCLanes().copyLanes()[0].cc, 74);
+    EXPECT_EQ (roll.getInstalledExtensions().getExtensionState()->lastMessage,
+               "skipped: note " + juce::String (id) + ": an LFO: depth is in semitones, 0..48");
+
+    juce::StringArray skipped;
+
+    for (const auto& line : juce::StringArray::fromLines (log.loadFileAsString()))
+        if (line.contains ("SKIPPED "))
+            skipped.add (line.fromFirstOccurrenceOf ("SKIPPED ", false, false));
+
+    EXPECT_GT (juce::StringArray::fromLines (log.loadFileAsString()).size(), linesBefore);
+    juce::StringArray expected;
+    expected.add ("note " + juce::String (id) + ": an LFO: depth is in semitones, 0..48");
+    expected.add ("expression: target is pressure, slide, pan or velocity");
+    expected.add ("expression: depth is 0..1");
+    expected.add ("cc: 0..127, \"pitchBend\" or \"aftertouch\"");
+    expected.add ("no lane 99");
+    EXPECT_EQ (skipped, expected) << "the sixth, the entry with neither lane nor cc, is not logged";
+}
+
 TEST_F (RollExtensionRuns, RevertingAPreviewPutsTheNotesAtOpenBack)
 {
     const int a = addNote (60, 0.0, 80);
