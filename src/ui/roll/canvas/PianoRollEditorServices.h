@@ -43,7 +43,6 @@ public:
     void spawnDeletePops (const std::vector<int>& ids) override;
     juce::String soloMenuLabel (int noteId) const override;
     void applyActiveDesignToNote (int noteId) override;
-    void resetNoteDesign (int noteId) override;
     void showAdjustTiming (int kind) override;
     void showAdjustTimingOnLanePoints (int noteId, int lane, const std::vector<int>& indices) override;
     void applyMpeDefaultsToNote (int noteId) override;

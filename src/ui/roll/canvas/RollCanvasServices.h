@@ -123,8 +123,6 @@ public:
     /** Gives a new note the default expression, and the active design. */
     virtual void applyMpeDefaultsToNote (int noteId) { juce::ignoreUnused (noteId); }
     virtual void applyActiveDesignToNote (int noteId) { juce::ignoreUnused (noteId); }
-    /** Gives a note the default design (the theme's look without one), its output channel untouched. */
-    virtual void resetNoteDesign (int noteId) { juce::ignoreUnused (noteId); }
 
     /** Sends the live expression state of a channel to the processor. */
     virtual void sendLiveExpressionState (int channel) { juce::ignoreUnused (channel); }

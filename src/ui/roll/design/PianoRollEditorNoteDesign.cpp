@@ -21,9 +21,4 @@ void PianoRollEditor::Services::applyActiveDesignToNote (int noteId)
     canvas.stateParts->noteDesign->applyActiveDesignToNote (noteId, channel);
 }
 
-void PianoRollEditor::Services::resetNoteDesign (int noteId)
-{
-    canvas.stateParts->noteDesign->resetNoteDesign (noteId, 0);
-}
-
 } // namespace velmora::ui

@@ -252,7 +252,7 @@ int applyToolResult (const RollContext& ctx, RollExtensionCanvas& canvas, const 
         return 0;
 
     const auto outcome = extensions::applyScriptResult (*ctx.document.getStore(), result, applying, changed, added,
-                                                        [&ctx] (int noteId) { ctx.services.resetNoteDesign (noteId); });
+                                                        canvas.resetNoteDesign);
 
     if (auto* state = canvas.getInstalledExtensions().getExtensionState(); state != nullptr)
     {
