@@ -149,35 +149,41 @@ CurvePointList readScriptCcPoints (const juce::Array<juce::var>& list, bool rang
 }
 } // namespace
 
-void spliceLanePoints (CCAutomationLane& lane, double start, double end, const CurvePointList& points)
+LaneSplice spliceLanePoints (const CCAutomationLane& lane, double start, double end, const CurvePointList& newPoints)
 {
-    const auto before = lane.points;
-    CurvePointList merged;
-    merged.reserve (before.size() + points.size());
+    LaneSplice splice;
+    const auto& before = lane.points;
+    splice.points.reserve (before.size() + newPoints.size());
 
     for (const auto& p : before)
+    {
         if (p.t < start - 1.0e-9 || p.t > end + 1.0e-9)
-            merged.push_back (p);
+            splice.points.push_back (p);
+        else
+            ++splice.removedPoints;
+    }
 
-    merged.insert (merged.end(), points.begin(), points.end());
-    sortByT (merged);
-
-    std::vector<CCLaneLfo> regions;
+    splice.points.insert (splice.points.end(), newPoints.begin(), newPoints.end());
+    sortByT (splice.points);
 
     for (auto region : lane.regions)
     {
         if (region.t0 < end && region.t1 > start)
+        {
+            ++splice.droppedLfos;
             continue;
+        }
 
-        region.ai0 = reanchorLanePoint (before, merged, region.ai0);
-        region.ai1 = reanchorLanePoint (before, merged, region.ai1);
+        region.ai0 = reanchorLanePoint (before, splice.points, region.ai0);
+        region.ai1 = reanchorLanePoint (before, splice.points, region.ai1);
 
         if (region.ai0 >= 0 && region.ai1 >= 0)
-            regions.push_back (std::move (region));
+            splice.lfos.push_back (std::move (region));
+        else
+            ++splice.droppedLfos;
     }
 
-    lane.points = std::move (merged);
-    lane.regions = std::move (regions);
+    return splice;
 }
 
 juce::String applyScriptCcEntry (std::vector<CCAutomationLane>& lanes, const juce::var& entry, int& nextLaneId)
@@ -270,7 +276,9 @@ juce::String applyScriptCcEntry (std::vector<CCAutomationLane>& lanes, const juc
             ranged = true;
         }
 
-        spliceLanePoints (*lane, start, end, readScriptCcPoints (*list, ranged, start, end));
+        auto splice = spliceLanePoints (*lane, start, end, readScriptCcPoints (*list, ranged, start, end));
+        lane->points = std::move (splice.points);
+        lane->regions = std::move (splice.lfos);
     }
 
     return {};

@@ -29,11 +29,21 @@ juce::var ccLanesToScript (const std::vector<CCAutomationLane>& lanes);
 constexpr size_t maxScriptCcLanes = 64;
 constexpr int maxScriptCcEntryPoints = 20000;
 
-/** Puts points into a lane over the beats start..end (ends within 1e-9): the lane's points outside that span stay,
-    the new ones join them in beat order (a stable sort: old before new at equal beats). LFO regions overlapping
-    the span go; the others take their anchors again by beat (within 1e-6) and go when an anchor is gone.
+/** A lane's points and LFO regions after new points were put over a span of its beats. */
+struct LaneSplice
+{
+    CurvePointList points; ///< the lane's new point list
+    int removedPoints = 0; ///< old points inside the span, dropped
+    std::vector<CCLaneLfo> lfos; ///< the regions that survive, their anchors renumbered
+    int droppedLfos = 0; ///< regions dropped: overlapping the span, or an anchor gone
+};
+
+/** Puts newPoints into a lane over the beats start..end (ends within 1e-9): the lane's points outside that span
+    stay, the new ones join them in beat order (a stable sort: old before new at equal beats). LFO regions
+    overlapping the span go; the others take their anchors again by beat (within 1e-6) and go when an anchor is
+    gone. The caller stores the splice's points and regions into the lane.
 */
-void spliceLanePoints (CCAutomationLane& lane, double start, double end, const CurvePointList& points);
+LaneSplice spliceLanePoints (const CCAutomationLane& lane, double start, double end, const CurvePointList& newPoints);
 
 /** Applies one entry of a result's "cc" list to a working copy of the lanes: finds the lane by "lane" (its id)
     or "cc" (its kind), removes it, makes it (cc 0..119, at most maxScriptCcLanes lanes; its id at least

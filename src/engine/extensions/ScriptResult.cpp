@@ -34,7 +34,8 @@ int scriptWholeNumberOf (const juce::var& value)
 }
 
 ScriptResultOutcome applyScriptResult (NoteSequence& store, const juce::var& result, bool applying,
-                                       std::set<int>* changed, std::vector<int>* added)
+                                       std::set<int>* changed, std::vector<int>* added,
+                                       const std::function<void (int noteId)>& resetNoteDesign)
 {
     if (! result.isObject())
         return {};
@@ -50,6 +51,10 @@ ScriptResultOutcome applyScriptResult (NoteSequence& store, const juce::var& res
     const size_t addedBefore = added->size();
     // (note id, the entry's LFOs and chop still to write), in the order the notes were handled
     std::vector<std::pair<int, juce::var>> carry;
+    // The notes whose entry gave "color" as null: they take the editor's design once everything is written
+    std::vector<int> designIds;
+    const auto resetsDesign = [] (const juce::var& entry)
+    { return scriptHasKey (entry, "color") && entry["color"].isVoid(); };
     const auto carryFrom = [&carry] (int id, const juce::var& entry, const NoteData* before)
     {
         if (! hasModulationKeys (entry))
@@ -76,6 +81,9 @@ ScriptResultOutcome applyScriptResult (NoteSequence& store, const juce::var& res
             store.replaceNoteById (live->id, edited);
             carryFrom (live->id, entry, &*live);
 
+            if (resetsDesign (entry))
+                designIds.push_back (live->id);
+
             if (changed != nullptr)
                 changed->insert (live->id);
 
@@ -89,6 +97,7 @@ ScriptResultOutcome applyScriptResult (NoteSequence& store, const juce::var& res
         remap.store = &store;
         NoteSequence::NoteList batchToAdd;
         std::vector<juce::var> batchCarry;
+        std::vector<bool> batchDesign;
         std::optional<NoteData> firstPlain;
 
         for (int i = 0; i < juce::jmin (additions->size(), maxNoteEntries); ++i)
@@ -124,6 +133,11 @@ ScriptResultOutcome applyScriptResult (NoteSequence& store, const juce::var& res
                     if (id < 0)
                         continue;
 
+                    // The first new note takes the editor's design over what the entry wrote; the later ones
+                    // take its look
+                    if (resetNoteDesign)
+                        resetNoteDesign (id);
+
                     firstPlain = NoteEdits::findNote (store, id);
 
                     if (added != nullptr)
@@ -138,6 +152,7 @@ ScriptResultOutcome applyScriptResult (NoteSequence& store, const juce::var& res
             }
 
             batchToAdd.push_back (std::move (note));
+            batchDesign.push_back (source.has_value() && resetsDesign (entry));
             batchCarry.push_back (
                 source.has_value() && hasModulationKeys (entry) ? stripUnchangedModulation (entry, *source) : entry);
         }
@@ -152,6 +167,9 @@ ScriptResultOutcome applyScriptResult (NoteSequence& store, const juce::var& res
                 if (added != nullptr)
                     added->push_back (id);
 
+                if (k < batchDesign.size() && batchDesign[k])
+                    designIds.push_back (id);
+
                 if (k < batchCarry.size())
                     carryFrom (id, batchCarry[k++], nullptr);
 
@@ -165,7 +183,24 @@ ScriptResultOutcome applyScriptResult (NoteSequence& store, const juce::var& res
             if (store.removeNoteById (scriptWholeNumberOf (removals->getReference (i))))
                 ++count;
 
-    juce::StringArray entryErrors;
+    // What could not be honoured, shared by the LFOs and chops, the shapes and the lane entries: the first five
+    juce::StringArray skipped;
+    const auto skip = [&skipped] (const juce::String& text)
+    {
+        if (skipped.size() < maxSkippedTexts)
+            skipped.add (text);
+    };
+
+    double budget = scriptModulationBudget;
+
+    for (const auto& [id, entry] : carry)
+    {
+        if (! NoteEdits::hasNote (store, id))
+            continue;
+
+        if (const auto error = applyScriptModulation (store, id, entry, budget); error.isNotEmpty())
+            skip ("note " + juce::String (id) + ": " + error);
+    }
 
     if (const auto* shapes = scriptListOf (result, "expression"))
     {
@@ -173,12 +208,9 @@ ScriptResultOutcome applyScriptResult (NoteSequence& store, const juce::var& res
         const std::vector<int> addedHere (added->begin() + (std::ptrdiff_t) addedBefore, added->end());
 
         for (int i = 0; i < juce::jmin (shapes->size(), maxShapeAndLaneEntries); ++i)
-        {
-            const auto error = applyScriptExpression (store, shapes->getReference (i), shaped, addedHere);
-
-            if (error.isNotEmpty())
-                entryErrors.add (error);
-        }
+            if (const auto error = applyScriptExpression (store, shapes->getReference (i), shaped, addedHere);
+                error.isNotEmpty())
+                skip (error);
 
         const std::set<int> unique (shaped.begin(), shaped.end());
         count += (int) unique.size();
@@ -193,42 +225,33 @@ ScriptResultOutcome applyScriptResult (NoteSequence& store, const juce::var& res
     {
         auto lanes = store.getCCLanes().copyLanes();
         int nextLaneId = 1;
+        int applied = 0;
 
         for (int i = 0; i < juce::jmin (entries->size(), maxShapeAndLaneEntries); ++i)
         {
-            const auto error = applyScriptCcEntry (lanes, entries->getReference (i), nextLaneId);
-
-            if (error.isEmpty())
-                lanesChanged = true;
+            if (const auto error = applyScriptCcEntry (lanes, entries->getReference (i), nextLaneId); error.isEmpty())
+                ++applied;
             else
-                entryErrors.add (error);
+                skip (error);
         }
 
-        if (lanesChanged)
+        if (applied > 0)
+        {
             store.getCCLanes().setLanes (std::move (lanes));
-    }
-
-    for (const auto& text : entryErrors)
-        appendExtensionLog ("ERROR " + text);
-
-    juce::StringArray skipped;
-    double budget = scriptModulationBudget;
-
-    for (const auto& [id, entry] : carry)
-    {
-        if (! NoteEdits::hasNote (store, id))
-            continue;
-
-        const auto error = applyScriptModulation (store, id, entry, budget);
-
-        if (error.isNotEmpty() && skipped.size() < maxSkippedTexts)
-            skipped.add ("note " + juce::String (id) + ": " + error);
+            lanesChanged = true;
+            count += applied;
+        }
     }
 
     for (const auto& text : skipped)
         appendExtensionLog ("SKIPPED " + text);
 
-    return { count, skipped.isEmpty() ? juce::String() : skipped[0], entryErrors, lanesChanged };
+    if (resetNoteDesign)
+        for (const int id : designIds)
+            if (NoteEdits::hasNote (store, id))
+                resetNoteDesign (id);
+
+    return { count, skipped, lanesChanged };
 }
 
 } // namespace velmora::engine::extensions

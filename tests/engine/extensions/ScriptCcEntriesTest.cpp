@@ -170,6 +170,40 @@ TEST (ScriptCcEntries, ARangeKeepsWhatLiesOutsideIt)
     EXPECT_TRUE (lanes[0].regions.empty());
 }
 
+TEST (ScriptCcEntries, ASpliceCountsThePointsAndRegionsItDrops)
+{
+    auto lane = laneOf (1, 74, { 0.0, 2.0, 3.0, 3.9, 4.0, 5.0, 6.0, 8.0, 8.1 });
+    CCLaneLfo kept, overlapping, unanchored;
+    kept.t0 = 0.0, kept.t1 = 3.0, kept.ai0 = 0, kept.ai1 = 2;
+    overlapping.t0 = 2.0, overlapping.t1 = 5.0, overlapping.ai0 = 1, overlapping.ai1 = 5;
+    unanchored.t0 = 9.0, unanchored.t1 = 10.0, unanchored.ai0 = 8, unanchored.ai1 = 42;
+    lane.regions = { kept, overlapping, unanchored };
+
+    const auto splice = spliceLanePoints (lane, 4.0, 8.0, { CurvePoint (3.0, 1.0), CurvePoint (7.0, 1.0) });
+
+    std::vector<double> beats;
+
+    for (const auto& p : splice.points)
+        beats.push_back (p.t);
+
+    // 4, 5, 6 and 8 go; the new point at 3 lies after the old one (a stable sort)
+    EXPECT_EQ (beats, (std::vector<double> { 0.0, 2.0, 3.0, 3.0, 3.9, 7.0, 8.1 }));
+    EXPECT_EQ (splice.points[2].value, 0.25);
+    EXPECT_EQ (splice.points[3].value, 1.0);
+    EXPECT_EQ (splice.removedPoints, 4);
+    ASSERT_EQ (splice.lfos.size(), 1u);
+    EXPECT_EQ (splice.lfos[0].ai0, 0);
+    EXPECT_EQ (splice.lfos[0].ai1, 2) << "the first point at beat 3 is the old one";
+    EXPECT_EQ (splice.droppedLfos, 2) << "one overlaps 4..8, one has an anchor past the old points";
+    EXPECT_EQ (lane.points.size(), 9u) << "the lane itself is the caller's to change";
+
+    const auto emptied = spliceLanePoints (lane, -1.0, 1.0e12, {});
+    EXPECT_TRUE (emptied.points.empty());
+    EXPECT_EQ (emptied.removedPoints, 9);
+    EXPECT_TRUE (emptied.lfos.empty());
+    EXPECT_EQ (emptied.droppedLfos, 3);
+}
+
 TEST (ScriptCcEntries, ResultsWriteTheLanesInTheNotesBatch)
 {
     NoteSequence store;
@@ -182,7 +216,8 @@ TEST (ScriptCcEntries, ResultsWriteTheLanesInTheNotesBatch)
     EXPECT_EQ (lanes[0].points.size(), 1u);
     EXPECT_EQ (lanes[1].cc, 11);
     EXPECT_TRUE (outcome.lanesChanged);
-    EXPECT_EQ (outcome.entryErrors, juce::StringArray ("cc: 0..127, \"pitchBend\" or \"aftertouch\""));
+    EXPECT_EQ (outcome.skipped, juce::StringArray ("cc: 0..127, \"pitchBend\" or \"aftertouch\""));
+    EXPECT_EQ (outcome.count, 2) << "the two lane entries that applied";
 
     // Nothing applied: the lanes stay as they were
     const auto untouched = applyScriptResult (store, json ("{\"cc\": [{\"lane\": 77}]}"), true, nullptr, nullptr);

@@ -161,7 +161,7 @@ TEST_F (ScriptExpression, ResultsShapeTheNotesTheyAdd)
     ASSERT_EQ (notes.size(), 1u);
     // without an added list the applier still knows which notes this result added
     EXPECT_EQ (notes[0].exprLayers.size(), 1u);
-    EXPECT_EQ (outcome.entryErrors.size(), 1);
+    EXPECT_EQ (outcome.skipped.size(), 1);
     EXPECT_EQ (outcome.count, 2);
 
     std::vector<int> added;
@@ -172,7 +172,7 @@ TEST_F (ScriptExpression, ResultsShapeTheNotesTheyAdd)
         true, nullptr, &added);
     ASSERT_EQ (added.size(), 1u);
     EXPECT_EQ (layersOn (note (added[0]), 2).size(), 1u);
-    EXPECT_EQ (second.entryErrors, juce::StringArray ("expression: target is pressure, slide, pan or velocity"));
+    EXPECT_EQ (second.skipped, juce::StringArray ("expression: target is pressure, slide, pan or velocity"));
 }
 
 } // namespace scriptexpressiontest

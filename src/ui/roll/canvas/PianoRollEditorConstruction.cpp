@@ -44,6 +44,7 @@
 #include "ui/roll/expression/RollExpressionPanelPainter.h"
 #include "ui/roll/expression/RollExpressionTool.h"
 #include "ui/roll/expression/RollFreeCurve.h"
+#include "ui/roll/extensions/RollExtensionState.h"
 #include "ui/roll/extensions/RollInstalledExtensions.h"
 #include "ui/roll/extensions/RollRunner.h"
 #include "ui/roll/extensions/RollScriptedRun.h"
@@ -344,6 +345,9 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     commandParts->pitchLfoMenu =
         std::make_unique<RollPitchLfoMenu> (stateParts->partContext, *commandParts->pitchLfoBinding, *this);
     stateParts->noteDesign = std::make_unique<RollNoteDesign> (stateParts->partContext);
+    // A script's new notes, and notes it gives no colour, take the default design
+    commandParts->installedExtensions->getExtensionCanvas().resetNoteDesign = [this] (int noteId)
+    { stateParts->noteDesign->resetNoteDesign (noteId, 0); };
     commandParts->saveStampCard = std::make_unique<RollSaveStampCard> (
         stateParts->partContext, *this, *commandParts->openPanels, StampLibrary::getInstance());
     // A stamp saved while the Stamp tool is active is chosen at once, on the Stamps tab

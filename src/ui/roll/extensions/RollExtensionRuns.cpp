@@ -251,15 +251,13 @@ int applyToolResult (const RollContext& ctx, RollExtensionCanvas& canvas, const 
     if (ctx.document.getStore() == nullptr)
         return 0;
 
-    const auto outcome = extensions::applyScriptResult (*ctx.document.getStore(), result, applying, changed, added);
+    const auto outcome = extensions::applyScriptResult (*ctx.document.getStore(), result, applying, changed, added,
+                                                        canvas.resetNoteDesign);
 
     if (auto* state = canvas.getInstalledExtensions().getExtensionState(); state != nullptr)
     {
-        if (outcome.firstSkipped.isNotEmpty())
-            state->lastMessage = "skipped: " + outcome.firstSkipped;
-
-        if (! outcome.entryErrors.isEmpty())
-            state->lastMessage = outcome.entryErrors[0];
+        if (! outcome.skipped.isEmpty())
+            state->lastMessage = "skipped: " + outcome.skipped[0];
 
         // A preview's lanes go back to the lanes the panel opened with when it is reverted
         if (outcome.lanesChanged && ! applying)

@@ -152,10 +152,16 @@ int applyRowMembers (std::map<int, RowSetting>& rows, juce::DynamicObject& membe
     {
         const auto key = member.name.toString().trim();
 
-        if (key.isEmpty() || key.length() > 3 || ! key.containsOnly ("0123456789") || key.getIntValue() > 127)
+        if (key.isEmpty() || ! key.containsOnly ("0123456789"))
             continue;
 
-        const int note = key.getIntValue();
+        // Leading zeros name the same row ("036" is 36)
+        const auto digits = key.trimCharactersAtStart ("0");
+
+        if (digits.length() > 3 || digits.getIntValue() > 127)
+            continue;
+
+        const int note = digits.getIntValue();
         const auto& value = member.value;
 
         if (value.isVoid())

@@ -73,6 +73,11 @@ public:
     virtual void updateToolAudition (const std::vector<NoteData>& notes, double startBeat, double lengthBeats) = 0;
     virtual bool isToolAuditionRunning() = 0;
     virtual void stopToolAudition() = 0;
+
+    /** Gives a note the roll's default design (the theme's look without one), its output channel untouched;
+        empty off a canvas.
+    */
+    std::function<void (int noteId)> resetNoteDesign;
 };
 
 /** The roll as a run that answers later holds it (a file chooser, a menu, a worker's answer): a copy of its context

@@ -1,9 +1,13 @@
 #include "engine/extensions/ExtensionFiles.h"
+#include "engine/extensions/ExtensionPackage.h"
 #include "engine/extensions/ScriptNotes.h"
 #include "engine/extensions/ScriptToolControls.h"
 #include "model/notes/NoteEdits.h"
+#include "model/platform/SafeJson.h"
+#include "model/platform/SafeText.h"
 #include "processor/plugin/RollHost.h"
 #include "ui/extensions/ExtensionPanel.h"
+#include "ui/extensions/library/ExtensionImages.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/document/RollSelection.h"
 #include "ui/roll/document/RollWorkingCopy.h"
@@ -91,6 +95,18 @@ void selectIds (const RollContext& ctx, const std::set<int>& ids, int current)
     selection.setPrimaryId (current);
     selection.clearPoints();
 }
+
+/** The picture a tool's manifest names as its "banner", from its own folder; null without one. */
+juce::Image manifestBanner (const juce::File& folder)
+{
+    juce::var manifest;
+
+    if (parseJsonSafely (loadTextFileStrictly (folder.getChildFile ("manifest.json"), 1048576), manifest).failed()
+        || ! extensions::isJsonObject (manifest) || ! manifest.getProperty ("banner", {}).isString())
+        return {};
+
+    return extensions::loadExtensionImage (folder, extensions::manifestText (manifest, "banner"));
+}
 } // namespace
 
 void openToolPanel (const RollContext& ctx, RollExtensionCanvas& canvas, int hostIndex, int entryIndex)
@@ -167,6 +183,18 @@ void openToolPanel (const RollContext& ctx, RollExtensionCanvas& canvas, int hos
         extensions::getToolUiState (all, toolId).getDynamicObject()->setProperty ("tab", shown);
         extensions::saveToolUiStates (extensionId, all);
     };
+
+    // The banner picture the manifest names, folded as the user left it
+    if (const auto banner = manifestBanner (host.folder); banner.isValid())
+    {
+        panel->setBanner (banner, (bool) remembered.getProperty ("bannerCollapsed", false));
+        panel->onBannerToggled = [extensionId = host.id, toolId = entry.id] (bool collapsed)
+        {
+            auto all = extensions::loadToolUiStates (extensionId);
+            extensions::getToolUiState (all, toolId).getDynamicObject()->setProperty ("bannerCollapsed", collapsed);
+            extensions::saveToolUiStates (extensionId, all);
+        };
+    }
 
     const RollExtensionTarget safeRoll (ctx, canvas);
     const auto withRoll = [safeRoll] (auto action)

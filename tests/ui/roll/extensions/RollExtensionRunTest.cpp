@@ -8,6 +8,7 @@
 #include "model/notes/NoteEdits.h"
 #include "model/notes/ShapePresets.h"
 #include "support/TestSupport.h"
+#include "ui/roll/design/RollNoteDesign.h"
 #include "ui/roll/document/RollSelection.h"
 #include "ui/roll/extensions/RollExtensionState.h"
 #include "ui/roll/extensions/RollInstalledExtensions.h"
@@ -299,6 +300,100 @@ TEST_F (RollExtensionRuns, SongKeysAreAppliedOrRefusedByName)
     EXPECT_FALSE (roll.getKeyScale().isHighlighted());
 }
 
+TEST_F (RollExtensionRuns, ACommandCopiesToTheClipboardAndNamesRowsByTheirNumber)
+{
+    // Row keys are decimal numbers up to 127, leading zeros and blanks included; "128" and "1e2" are no rows
+    install ("return {clipboard: 'chord: ' + ctx.notes.length,"
+             " rows: {'036': {name: 'Kick'}, ' 38 ': {name: 'Snare'}, '0000000042': {name: 'Hat'},"
+             " '128': {name: 'no'}, '1e2': {name: 'no'}, '': {name: 'no'}}};");
+    addNote (60, 0.0);
+    juce::SystemClipboard::copyTextToClipboard ("before");
+
+    runCommand();
+
+    EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), "chord: 1");
+    EXPECT_EQ (roll.getStatusLine().read(), "Octaver: 3 rows, copied to the clipboard");
+    EXPECT_EQ (roll.getContext().services.getRowLabel (36), "Kick");
+    EXPECT_EQ (roll.getContext().services.getRowLabel (38), "Snare");
+    EXPECT_EQ (roll.getContext().services.getRowLabel (42), "Hat");
+    EXPECT_EQ (roll.getContext().services.getRowLabel (100), roll.getKeyScale().noteName (100));
+}
+
+TEST_F (RollExtensionRuns, NewNotesAndNotesGivenNoColourTakeTheRollsDesign)
+{
+    auto& design = roll.getPanels().getNoteDesign().getDefaultDesign();
+    design.designActive = true;
+    design.designColourTop = design.designColourBottom = 0xff445566;
+    design.designLineWidth = 0.3f;
+
+    const int coloured = addNote (60, 0.0);
+    const int kept = addNote (62, 1.0);
+    NoteEdits::setNoteColours (store, coloured, 0xffff0000, 0xffff0000);
+    NoteEdits::setNoteColours (store, kept, 0xff00ff00, 0xff00ff00);
+    roll.getWorkingCopy().syncNotesFromStore();
+
+    // Three plain adds with colours of their own, a copy of the coloured note and the coloured note itself with
+    // their colour taken off, and the other note left alone
+    install ("var a = ctx.notes[0].id; return {add: [{pitch: 70, color: '#ff0000'}, {pitch: 71, color: '#00ff00'},"
+             " {pitch: 72, color: '#0000ff'}, {from: a, start: 4, color: null}], update: [{id: a, color: null}],"
+             " select: ['added']};");
+    runCommand();
+
+    const auto added = roll.getSelection().getNoteIds();
+    ASSERT_EQ (added.size(), 4u);
+
+    for (const int id : added)
+    {
+        const auto note = *NoteEdits::findNote (store, id);
+        SCOPED_TRACE (note.pitch);
+        EXPECT_EQ (note.colourTop, 0xff445566u);
+        EXPECT_EQ (note.colourBottom, 0xff445566u);
+        EXPECT_FLOAT_EQ (note.lineWidth, 0.3f);
+    }
+
+    EXPECT_EQ (NoteEdits::findNote (store, coloured)->colourTop, 0xff445566u);
+    EXPECT_FLOAT_EQ (NoteEdits::findNote (store, coloured)->lineWidth, 0.3f);
+    EXPECT_EQ (NoteEdits::findNote (store, kept)->colourTop, 0xff00ff00u)
+        << "a note given no colour entry keeps its own";
+
+    store.undo();
+    EXPECT_EQ (NoteEdits::findNote (store, coloured)->colourTop, 0xffff0000u);
+}
+
+TEST_F (RollExtensionRuns, WhatAResultCannotHonourIsLoggedFiveTimesAtMostAndItsLaneEntriesCount)
+{
+    // One bad LFO, two bad shapes and three bad lane entries around one good lane entry
+    install ("return {update: [{id: ctx.notes[0].id, lfos: [{depth: 0}]}],"
+             " expression: [{notes: [ctx.notes[0].id], target: 'Pressure'}, {notes: [ctx.notes[0].id], depth: 2}],"
+             " cc: [{cc: 'x'}, {cc: 74, points: [{beat: 1, v: 0.5}]}, {lane: 99}, {}]};");
+    const int id = addNote (60, 0.0);
+    const auto log = velmora::ui::extensions::getExtensionLogFile();
+    const auto linesBefore = juce::StringArray::fromLines (log.loadFileAsString()).size();
+
+    runCommand();
+
+    EXPECT_EQ (roll.getStatusLine().read(), "Octaver: 2 notes changed") << "the note and the lane entry";
+    ASSERT_EQ (store.getCCLanes().copyLanes().size(), 1u);
+    EXPECT_EQ (store.getCCLanes().copyLanes()[0].cc, 74);
+    EXPECT_EQ (roll.getInstalledExtensions().getExtensionState()->lastMessage,
+               "skipped: note " + juce::String (id) + ": an LFO: depth is in semitones, 0..48");
+
+    juce::StringArray skipped;
+
+    for (const auto& line : juce::StringArray::fromLines (log.loadFileAsString()))
+        if (line.contains ("SKIPPED "))
+            skipped.add (line.fromFirstOccurrenceOf ("SKIPPED ", false, false));
+
+    EXPECT_GT (juce::StringArray::fromLines (log.loadFileAsString()).size(), linesBefore);
+    juce::StringArray expected;
+    expected.add ("note " + juce::String (id) + ": an LFO: depth is in semitones, 0..48");
+    expected.add ("expression: target is pressure, slide, pan or velocity");
+    expected.add ("expression: depth is 0..1");
+    expected.add ("cc: 0..127, \"pitchBend\" or \"aftertouch\"");
+    expected.add ("no lane 99");
+    EXPECT_EQ (skipped, expected) << "the sixth, the entry with neither lane nor cc, is not logged";
+}
+
 TEST_F (RollExtensionRuns, RevertingAPreviewPutsTheNotesAtOpenBack)
 {
     const int a = addNote (60, 0.0, 80);
@@ -488,6 +583,41 @@ TEST_F (RollExtensionRuns, ACommandThatTakesLfosOffLeavesTheNotesAsTheStoresRemo
             EXPECT_NEAR (note.laneValueAtT (0, t), want.laneValueAtT (0, t), 1.0e-9) << "the pressure at " << t;
         }
     }
+}
+
+TEST_F (RollExtensionRuns, ACopyMadeWithoutItsSourcesLfosEndsWhereTheLfoFoundTheSource)
+{
+    // The source's tied pitch LFO follows its wave and carries its end offset (+0.5 semitone) on the end point
+    NoteData n;
+    n.pitch = 60;
+    n.length = 1.0;
+    n.pitchPoints = { CurvePoint (0.0, 0.0), CurvePoint (1.0, 1.0) };
+    const int source = store.addNote (n);
+    NoteLfo lfo;
+    lfo.ai0 = 0;
+    lfo.ai1 = 1;
+    lfo.p1 = 1.0;
+    lfo.cycles = 2.25;
+    lfo.followEnd = true;
+    lfo.followOffset = 0.5;
+    lfo.shape = makeDefaultSineShape();
+    lfo.renderedPoints = renderLfoPoints (lfo, [] (double t) { return t; });
+    NoteEdits::addPitchLfo (store, source, lfo);
+    roll.getWorkingCopy().syncNotesFromStore();
+    ASSERT_NEAR (NoteEdits::findNote (store, source)->pitchPoints.back().value, 1.5, 1.0e-9);
+
+    install ("return {add: [{from: ctx.notes[0].id, start: 4, lfos: []}], select: ['added']};");
+    runCommand();
+
+    const auto selected = roll.getSelection().getNoteIds();
+    ASSERT_EQ (selected.size(), 1u);
+    const auto copy = *NoteEdits::findNote (store, *selected.begin());
+    EXPECT_EQ (copy.start, 4.0);
+    EXPECT_TRUE (copy.lfos.empty());
+    ASSERT_EQ (copy.pitchPoints.size(), 2u);
+    EXPECT_NEAR (copy.pitchPoints.back().value, 1.0, 1.0e-9) << "the copy's end is the source's curve without the LFO";
+    EXPECT_NEAR (NoteEdits::findNote (store, source)->pitchPoints.back().value, 1.5, 1.0e-9)
+        << "the source keeps its LFO";
 }
 
 TEST_F (RollExtensionRuns, AnLfosEnvelopesTakeTheBuiltInEnvelopesByName)

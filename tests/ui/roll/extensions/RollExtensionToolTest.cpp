@@ -8,6 +8,8 @@
 #include "engine/extensions/ExtensionFiles.h"
 #include "engine/extensions/ExtensionLibrary.h"
 #include "model/notes/NoteEdits.h"
+#include "support/GuiTestHelpers.h"
+#include "support/RollComponentTree.h"
 #include "support/TestSupport.h"
 #include "ui/extensions/ExtensionPanel.h"
 #include "ui/roll/canvas/PianoRollEditorHost.h"
@@ -212,6 +214,35 @@ TEST_F (RollExtensionTools, StatusTextsAreCutAndIgnoredKeysStayIgnored)
     EXPECT_EQ (roll.getToast().getTitle(), toastBefore);
 }
 
+TEST_F (RollExtensionTools, ASlowPreviewSaysSoOnItsStatusAndInTheLog)
+{
+    // The preview waits 170 ms in the script; a status of its own keeps the note behind two spaces
+    install ("var t = Date.now(); while (Date.now() - t < 170) {}"
+             " return state.amt > 0 ? {status: 'busy', update: [{id: ctx.notes[0].id, velocity: 5}]} : {};");
+    addNote (60, 0.0);
+    open();
+
+    const auto slowNote = [] (const juce::String& status)
+    {
+        const auto ms =
+            status.fromFirstOccurrenceOf ("(slow preview: ", false, false).upToFirstOccurrenceOf (" ms)", false, false);
+        return ms.containsOnly ("0123456789") && ms.getIntValue() > 150 && status.endsWith (" ms)");
+    };
+
+    const auto alone = panel()->getStatus();
+    EXPECT_TRUE (alone.startsWith ("(slow preview: ")) << alone;
+    EXPECT_TRUE (slowNote (alone)) << alone;
+
+    setAmount (1.0);
+    const auto withStatus = panel()->getStatus();
+    EXPECT_TRUE (withStatus.startsWith ("busy  (slow preview: ")) << withStatus;
+    EXPECT_TRUE (slowNote (withStatus)) << withStatus;
+
+    const auto log = velmora::ui::extensions::getExtensionLogFile().loadFileAsString();
+    EXPECT_TRUE (log.contains ("Shaper: slow preview ")) << log;
+    EXPECT_TRUE (log.contains (" ms applying 0 new / 1 changed notes")) << log;
+}
+
 TEST_F (RollExtensionTools, OnlyAButtonPressIsUserCausedAndNamedInTheEvent)
 {
     install ("return {status: ev.type + ' ' + (ev.id || '') + ' ' + state.go};");
@@ -358,6 +389,77 @@ TEST_F (RollExtensionTools, TheNextOpeningStartsFromTheLastClosesValuesFoldsAndT
     open();
     EXPECT_EQ (panel()->getStatus(), "amt 9");
     EXPECT_EQ ((double) panel()->getValues()["amt"], 9.0);
+}
+
+TEST_F (RollExtensionTools, TheManifestsBannerShowsAndStaysFoldedOnceTheUserFoldsIt)
+{
+    const auto folder = velmora::ui::extensions::getExtensionsFolder().getChildFile ("shaper");
+    ASSERT_TRUE (folder.createDirectory());
+    {
+        juce::Image picture (juce::Image::RGB, 92, 24, true);
+        picture.clear (picture.getBounds(), juce::Colours::orange);
+        juce::FileOutputStream out (folder.getChildFile ("banner.png"));
+        ASSERT_TRUE (out.openedOk());
+        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (picture, out));
+    }
+
+    installApprovedExtension (roll, "shaper", R"({"id":"shaper","name":"Shaper","banner":"banner.png"})",
+                              "vlm.tool({id:'shape', title:'Shape', controls:[{type:'slider', id:'amt'}],"
+                              " preview: function(){ return {}; }});");
+    addNote (60, 0.0);
+    open();
+    ASSERT_NE (panel(), nullptr);
+    ASSERT_TRUE (panel()->getBannerImage().isValid());
+    EXPECT_FALSE (panel()->isBannerCollapsed());
+    const int openHeight = panel()->getBannerBounds().getHeight();
+    EXPECT_GT (openHeight, 22);
+
+    // A click on the banner folds it, and the tool's remembered state keeps that
+    auto* viewport = [this]() -> juce::Viewport*
+    {
+        for (auto* child : panel()->getChildren())
+            if (auto* found = dynamic_cast<juce::Viewport*> (child))
+                return found;
+
+        return nullptr;
+    }();
+    ASSERT_NE (viewport, nullptr);
+    const auto at =
+        panel()->getLocalPoint (viewport->getViewedComponent(), panel()->getBannerBounds().getCentre().toFloat());
+    testsupport::treeMouseDown (*panel(), testsupport::mouseEventAt (*panel(), at));
+    testsupport::treeMouseUp (*panel(), testsupport::mouseEventAt (*panel(), at));
+    EXPECT_TRUE (panel()->isBannerCollapsed());
+    EXPECT_EQ (panel()->getBannerBounds().getHeight(), 22);
+    auto states = velmora::ui::extensions::loadToolUiStates ("shaper");
+    EXPECT_TRUE ((bool) velmora::ui::extensions::getToolUiState (states, "shape")["bannerCollapsed"]);
+
+    panel()->getCancelButton().triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    finishScripts (roll);
+    open();
+    ASSERT_NE (panel(), nullptr);
+    EXPECT_TRUE (panel()->getBannerImage().isValid());
+    EXPECT_TRUE (panel()->isBannerCollapsed()) << "the next opening starts folded";
+}
+
+TEST_F (RollExtensionTools, ABannerThatLeavesTheFolderOrIsNoPictureShowsNone)
+{
+    const auto folder = velmora::ui::extensions::getExtensionsFolder().getChildFile ("shaper");
+    ASSERT_TRUE (folder.createDirectory());
+    folder.getChildFile ("notes.png").replaceWithText ("not a picture");
+
+    for (const auto* banner : { "notes.png", "../outside.png", "" })
+    {
+        SCOPED_TRACE (banner);
+        installApprovedExtension (roll, "shaper",
+                                  juce::String (R"({"id":"shaper","name":"Shaper","banner":")") + banner + "\"}",
+                                  "vlm.tool({id:'shape', title:'Shape', controls:[{type:'slider', id:'amt'}],"
+                                  " preview: function(){ return {}; }});");
+        open();
+        ASSERT_NE (panel(), nullptr);
+        EXPECT_FALSE (panel()->getBannerImage().isValid());
+        EXPECT_TRUE (panel()->getBannerBounds().isEmpty());
+    }
 }
 
 TEST (ExtensionToolUiState, FileNamesKeepSafeCharactersAndBadFilesReadEmpty)
