@@ -64,7 +64,7 @@ struct LoomworkPage::Facts final : rack::WiringFacts
 
     std::optional<Layer> findLayer (int layer) const override
     {
-        if (const auto* l = findSnapshotLayer (page.snapshot, layer))
+        if (const auto* l = ui::findLayer (page.snapshot, layer))
             return Layer { l->outputBus, l->sendLevel };
 
         return {};
@@ -72,7 +72,7 @@ struct LoomworkPage::Facts final : rack::WiringFacts
 
     int copyOutputTarget (int layer, int copy) const override
     {
-        if (const auto* l = findSnapshotLayer (page.snapshot, layer);
+        if (const auto* l = ui::findLayer (page.snapshot, layer);
             l != nullptr && copy >= 0 && copy < (int) l->copyOutputs.size())
             return l->copyOutputs[(size_t) copy];
 
