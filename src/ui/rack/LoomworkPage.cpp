@@ -10,6 +10,8 @@
 #include "ui/rack/page/LoomworkGraphNodes.h"
 #include "ui/widgets/Fonts.h"
 
+#include <optional>
+
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
@@ -139,6 +141,29 @@ LoomworkPage::LoomworkPage()
 LoomworkPage::~LoomworkPage() { masterReference.clear(); }
 
 void LoomworkPage::setHost (LoomworkPageHost* newHost) noexcept { host = newHost; }
+
+//==============================================================================
+juce::Rectangle<float> LoomworkPage::getCardsBounds (const juce::StringArray& ids) const
+{
+    std::optional<juce::Rectangle<float>> bounds;
+
+    for (const auto& id : ids)
+        if (const auto* card = canvas.findCard (id))
+        {
+            const auto rect = LoomworkCardGeometry::getCardRect (*card);
+            bounds = bounds ? bounds->getUnion (rect) : rect;
+        }
+
+    return bounds.value_or (juce::Rectangle<float>());
+}
+
+juce::Point<float> LoomworkPage::getCardPosition (const juce::String& id) const
+{
+    if (const auto* card = canvas.findCard (id))
+        return { card->x, card->y };
+
+    return { -1000000.0f, -1000000.0f };
+}
 
 //==============================================================================
 void LoomworkPage::setViewValue (const juce::String& moduleNodeId, const juce::String& moduleDefId)
