@@ -265,7 +265,7 @@ void LoomworkPage::pollSnapshot()
     {
         styleHash = hash;
 
-        if (! canvas.isMouseButtonDown())
+        if (! canvas.isDragging())
         {
             rebuildCards();
             repaint();
@@ -281,7 +281,7 @@ void LoomworkPage::pollSnapshot()
         if ((valuesChanged || ! snapshot.monitors.empty() || logChanged) && ! rebuilt && ! refreshCardsInPlace())
             rebuildCards();
     }
-    else if (canvas.isMouseButtonDown())
+    else if (canvas.isDragging())
     {
         rebuildPending = true;
     }

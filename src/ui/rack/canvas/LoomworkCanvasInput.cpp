@@ -363,7 +363,10 @@ void LoomworkCanvas::resized()
 void LoomworkCanvas::visibilityChanged()
 {
     if (! isVisible())
+    {
         stopTimer();
+        dragging = false;
+    }
 }
 
 } // namespace velmora::ui
