@@ -216,7 +216,7 @@ void LoomworkPage::rebuildCards()
     LoomworkCardBuilder builder (snapshot, tables, padsCollapsed, monitors);
 
     if (const auto* def = modulePath.empty() ? nullptr : currentModuleDef())
-        builder.buildModuleView (*def, modulePath);
+        builder.rebuildModuleView (*def, modulePath);
     else
         builder.buildTopLevel();
 

@@ -25,7 +25,7 @@ public:
     std::vector<LoomworkCanvas::Link> links;
 
     void buildTopLevel();
-    void buildModuleView (const LoomworkPageTypes::Snapshot::ModuleDef&, const LoomworkPageTypes::ModulePath& path);
+    void rebuildModuleView (const LoomworkPageTypes::Snapshot::ModuleDef&, const LoomworkPageTypes::ModulePath& path);
 
     /** The path cut before its first entry that no longer names a module of the snapshot. */
     static LoomworkPageTypes::ModulePath validModulePath (const LoomworkPageTypes::Snapshot&,

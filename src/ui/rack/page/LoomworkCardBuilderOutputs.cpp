@@ -648,7 +648,7 @@ void LoomworkCardBuilder::addCcGuideLines()
 }
 
 //==============================================================================
-void LoomworkCardBuilder::buildModuleView (const Snapshot::ModuleDef& def, const LoomworkPageTypes::ModulePath& path)
+void LoomworkCardBuilder::rebuildModuleView (const Snapshot::ModuleDef& def, const LoomworkPageTypes::ModulePath& path)
 {
     const auto& style = getRackStyle();
     cards.clear();
