@@ -10,6 +10,8 @@
 #include "ui/rack/page/LoomworkGraphNodes.h"
 #include "ui/widgets/Fonts.h"
 
+#include <optional>
+
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
@@ -64,7 +66,7 @@ struct LoomworkPage::Facts final : rack::WiringFacts
 
     std::optional<Layer> findLayer (int layer) const override
     {
-        if (const auto* l = findSnapshotLayer (page.snapshot, layer))
+        if (const auto* l = ui::findLayer (page.snapshot, layer))
             return Layer { l->outputBus, l->sendLevel };
 
         return {};
@@ -72,7 +74,7 @@ struct LoomworkPage::Facts final : rack::WiringFacts
 
     int copyOutputTarget (int layer, int copy) const override
     {
-        if (const auto* l = findSnapshotLayer (page.snapshot, layer);
+        if (const auto* l = ui::findLayer (page.snapshot, layer);
             l != nullptr && copy >= 0 && copy < (int) l->copyOutputs.size())
             return l->copyOutputs[(size_t) copy];
 
@@ -141,6 +143,29 @@ LoomworkPage::~LoomworkPage() { masterReference.clear(); }
 void LoomworkPage::setHost (LoomworkPageHost* newHost) noexcept { host = newHost; }
 
 //==============================================================================
+juce::Rectangle<float> LoomworkPage::getCardsBounds (const juce::StringArray& ids) const
+{
+    std::optional<juce::Rectangle<float>> bounds;
+
+    for (const auto& id : ids)
+        if (const auto* card = canvas.findCard (id))
+        {
+            const auto rect = LoomworkCardGeometry::getCardRect (*card);
+            bounds = bounds ? bounds->getUnion (rect) : rect;
+        }
+
+    return bounds.value_or (juce::Rectangle<float>());
+}
+
+juce::Point<float> LoomworkPage::getCardPosition (const juce::String& id) const
+{
+    if (const auto* card = canvas.findCard (id))
+        return { card->x, card->y };
+
+    return { -1000000.0f, -1000000.0f };
+}
+
+//==============================================================================
 void LoomworkPage::setViewValue (const juce::String& moduleNodeId, const juce::String& moduleDefId)
 {
     modulePath.emplace_back (moduleNodeId, moduleDefId);
@@ -191,7 +216,7 @@ void LoomworkPage::rebuildCards()
     LoomworkCardBuilder builder (snapshot, tables, padsCollapsed, monitors);
 
     if (const auto* def = modulePath.empty() ? nullptr : currentModuleDef())
-        builder.buildModuleView (*def, modulePath);
+        builder.rebuildModuleView (*def, modulePath);
     else
         builder.buildTopLevel();
 
@@ -240,7 +265,7 @@ void LoomworkPage::pollSnapshot()
     {
         styleHash = hash;
 
-        if (! canvas.isMouseButtonDown())
+        if (! canvas.isDragging())
         {
             rebuildCards();
             repaint();
@@ -256,7 +281,7 @@ void LoomworkPage::pollSnapshot()
         if ((valuesChanged || ! snapshot.monitors.empty() || logChanged) && ! rebuilt && ! refreshCardsInPlace())
             rebuildCards();
     }
-    else if (canvas.isMouseButtonDown())
+    else if (canvas.isDragging())
     {
         rebuildPending = true;
     }

@@ -43,8 +43,19 @@ public:
     /** The editor's side of every gesture (null: the page shows its last snapshot and calls nothing). */
     void setHost (LoomworkPageHost* newHost) noexcept;
 
-    /** The ids of the selected cards. */
-    juce::StringArray getSelectedCards() const { return canvas.getSelectedCardIds(); }
+    //==============================================================================
+    // Card lookups for copy, paste and duplicate
+    /** The ids of the selected cards in card order; with none selected, the card last pressed while it exists. */
+    juce::StringArray getSelectedCardIds() const { return canvas.getSelectedCardIds(); }
+
+    /** The smallest rectangle holding the listed cards that the canvas shows; empty when it shows none of them. */
+    juce::Rectangle<float> getCardsBounds (const juce::StringArray& ids) const;
+
+    /** A card's top-left corner, or (-1000000, -1000000) when the canvas shows no card with that id. */
+    juce::Point<float> getCardPosition (const juce::String& id) const;
+
+    /** Makes exactly these cards the selection. */
+    void selectCards (const juce::StringArray& ids) { canvas.selectCards (ids); }
 
     //==============================================================================
     // Module navigation

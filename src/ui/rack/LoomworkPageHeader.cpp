@@ -166,16 +166,16 @@ const juce::StringArray& LoomworkPageHeader::bandTexts()
 //==============================================================================
 void LoomworkPageHeader::setWidth (int pageWidth) noexcept { width = pageWidth; }
 
-const LoomworkPageHeader::Zone* LoomworkPageHeader::zoneAt (juce::Point<float> p) const
+const LoomworkPageHeader::HeaderZone* LoomworkPageHeader::zoneAt (juce::Point<float> p) const
 {
-    for (const auto& z : zones)
+    for (const auto& z : headerZones)
         if (p.x >= z.area.getX() && p.x < z.area.getRight() && p.y >= z.area.getY() && p.y < z.area.getBottom())
             return &z;
 
     return nullptr;
 }
 
-bool LoomworkPageHeader::setHoverZone (const Zone& zone) noexcept
+bool LoomworkPageHeader::setHoverZone (const HeaderZone& zone) noexcept
 {
     if (zone.id == hoverZone.id && zone.extra == hoverZone.extra)
         return false;
@@ -213,7 +213,7 @@ void LoomworkPageHeader::paint (juce::Graphics& g, const Snapshot& snapshot)
 {
     const auto& style = getRackStyle();
     const float w = (float) width;
-    zones.clear();
+    headerZones.clear();
 
     const auto& theme = getThemeManager().getCurrentTheme();
     const juce::Colour base (theme.header != 0 ? theme.header : theme.bg);
@@ -300,8 +300,8 @@ void LoomworkPageHeader::drawPresetsAndExit (juce::Graphics& g)
                                         juce::jmax (0.0f, headerControlWidth - half - 32.0f - 8.0f), 32.0f),
                 juce::Justification::centred, true);
 
-    zones.push_back ({ presets, 1, -1 });
-    zones.push_back ({ exit, 3, -1 });
+    headerZones.push_back ({ presets, 1, -1 });
+    headerZones.push_back ({ exit, 3, -1 });
 }
 
 void LoomworkPageHeader::drawFigures (juce::Graphics& g, const Snapshot& snapshot)
@@ -314,7 +314,7 @@ void LoomworkPageHeader::drawFigures (juce::Graphics& g, const Snapshot& snapsho
     drawHeaderBox (g, { fx, 11.0f, 232.0f, 32.0f }, false);
     drawHeaderStat (g, fx, 56.0f, "LAYERS", texts[0], style.textPrimary);
     drawHeaderStat (g, fx + 56.0f, 58.0f, "COPIES", texts[1], style.textPrimary);
-    zones.push_back ({ { fx + 114.0f, 11.0f, 118.0f, 32.0f }, 4, -1 });
+    headerZones.push_back ({ { fx + 114.0f, 11.0f, 118.0f, 32.0f }, 4, -1 });
     drawHeaderStat (g, fx + 114.0f, 118.0f, "CPU / BLOCK", texts[2], f.valueColour());
 
     g.setColour (style.controlOutline);
@@ -344,7 +344,7 @@ void LoomworkPageHeader::drawMulticore (juce::Graphics& g, const Snapshot& snaps
 
     drawHeaderStat (g, mx + 20.0f, 112.0f - 20.0f, "MULTICORE", multicoreText (snapshot),
                     snapshot.multicore ? colour : style.textMuted);
-    zones.push_back ({ box, 2, -1 });
+    headerZones.push_back ({ box, 2, -1 });
 }
 
 //==============================================================================

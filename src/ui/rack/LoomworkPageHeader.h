@@ -29,7 +29,7 @@ public:
     using Snapshot = LoomworkPageTypes::Snapshot;
 
     /** One clickable area of the header. */
-    struct Zone
+    struct HeaderZone
     {
         juce::Rectangle<float> area;
         int id = 0; ///< 1 PRESETS, 2 MULTICORE, 3 EXIT LOOMWORK, 4 the CPU / BLOCK cell
@@ -87,15 +87,15 @@ public:
     juce::Rectangle<float> explanationBounds (const Snapshot&, juce::Rectangle<float> cell) const;
 
     //==============================================================================
-    const std::vector<Zone>& getZones() const noexcept { return zones; }
+    const std::vector<HeaderZone>& getHeaderZones() const noexcept { return headerZones; }
 
     /** The first zone containing the point (left and top edges inside, right and bottom outside), or null. */
-    const Zone* zoneAt (juce::Point<float>) const;
+    const HeaderZone* zoneAt (juce::Point<float>) const;
 
-    const Zone& getHoverZone() const noexcept { return hoverZone; }
+    const HeaderZone& getHoverZone() const noexcept { return hoverZone; }
 
-    /** Takes the zone under the mouse (a default Zone outside all); false when its id and extra are the same. */
-    bool setHoverZone (const Zone&) noexcept;
+    /** Takes the zone under the mouse (a default HeaderZone outside all); false when its id and extra are the same. */
+    bool setHoverZone (const HeaderZone&) noexcept;
 
     /** How often the strip's image has been drawn (its key changed). */
     int getStripImageDraws() const noexcept { return railCache.draws; }
@@ -128,8 +128,8 @@ private:
     };
 
     int width = 0;
-    std::vector<Zone> zones;
-    Zone hoverZone;
+    std::vector<HeaderZone> headerZones;
+    HeaderZone hoverZone;
     RailCache railCache;
     int explanationPaints = 0;
     juce::Rectangle<float> lastExplanationArea;

@@ -104,7 +104,7 @@ void LoomworkPageKnobs::dragReturnSend (int index, float amount, bool fine)
     const int layer = running ? dragKey.fromFirstOccurrenceOf (":", false, false).getIntValue()
                       : index >= 0 && index < (int) sending.size() ? sending[(size_t) index]
                                                                    : -1;
-    const auto* l = findSnapshotLayer (page.snapshot, layer);
+    const auto* l = findLayer (page.snapshot, layer);
 
     if (l == nullptr)
         return;
@@ -193,7 +193,7 @@ void LoomworkPageKnobs::stepGraphNode (const juce::String& cardId, int which, in
 void LoomworkPageKnobs::stepLayerCard (const juce::String& cardId, int which, int step)
 {
     const int layer = rack::parseCardIndex (cardId);
-    const auto* l = findSnapshotLayer (page.snapshot, layer);
+    const auto* l = findLayer (page.snapshot, layer);
     auto* host = page.host;
 
     if (l == nullptr)
@@ -202,23 +202,18 @@ void LoomworkPageKnobs::stepLayerCard (const juce::String& cardId, int which, in
     if (cardId.startsWith ("Q"))
     {
         const int route = rack::parseIdSuffix (cardId);
+        const auto* r = findLayerRoute (page.snapshot, layer, route);
 
-        for (const auto& r : l->routes)
-        {
-            if (r.slot != route)
-                continue;
-
-            if (which == 0)
-            {
-                const int op = ((juce::jmax (0, r.mathOp) + step) % 8 + 8) % 8;
-                host->onSetInputRouteParam (layer, route, 0, (float) op);
-            }
-            else
-                host->onSetInputRouteParam (layer, route, 2,
-                                            juce::jlimit (0.0f, 1.0f, r.bAmount + (float) step * 0.05f));
-
+        if (r == nullptr)
             return;
+
+        if (which == 0)
+        {
+            const int op = ((juce::jmax (0, r->mathOp) + step) % 8 + 8) % 8;
+            host->onSetInputRouteParam (layer, route, 0, (float) op);
         }
+        else
+            host->onSetInputRouteParam (layer, route, 2, juce::jlimit (0.0f, 1.0f, r->bAmount + (float) step * 0.05f));
 
         return;
     }

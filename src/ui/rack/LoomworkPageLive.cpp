@@ -31,7 +31,7 @@ bool LoomworkPage::refreshCardsInPlace()
     LoomworkCardBuilder builder (snapshot, scratch, padsCollapsed, monitors);
 
     if (const auto* def = modulePath.empty() ? nullptr : currentModuleDef())
-        builder.buildModuleView (*def, modulePath);
+        builder.rebuildModuleView (*def, modulePath);
     else
         builder.buildTopLevel();
 

@@ -101,17 +101,9 @@ LoomworkPageMenus::WireMenu LoomworkPageMenus::buildWireMenu (const LoomworkCanv
 
     w.lineLayer = lineCard.isNotEmpty() ? rack::parseCardIndex (lineCard) : -1;
     const bool lineGroup = w.lineLayer >= 0 && (w.lineRoute >= 0 || w.lineSlot >= 0);
-    bool lineCurved = false;
-    int lineMath = -1;
-
-    if (const auto* l = findSnapshotLayer (snapshot, w.lineLayer); l != nullptr && w.lineRoute >= 0)
-        for (const auto& r : l->routes)
-            if (r.slot == w.lineRoute)
-            {
-                lineCurved = r.curveOn;
-                lineMath = r.mathOp;
-                break;
-            }
+    const auto* line = w.lineRoute >= 0 ? findLayerRoute (snapshot, w.lineLayer, w.lineRoute) : nullptr;
+    const bool lineCurved = line != nullptr && line->curveOn;
+    const int lineMath = line != nullptr ? line->mathOp : -1;
 
     const int outputRole = fromLayer ? tables.outputPortRole (from, link.fromPort) : 0;
 
@@ -171,7 +163,7 @@ LoomworkPageMenus::WireMenu LoomworkPageMenus::buildWireMenu (const LoomworkCanv
          "Insert an effect on this output  (after every layer on it)...");
 
     group();
-    const auto* targetRecord = findSnapshotLayer (snapshot, w.targetLayer);
+    const auto* targetRecord = findLayer (snapshot, w.targetLayer);
     const bool notesIntoLayer = link.kind == LoomworkCanvas::notesKind && (from == "in" || wireMenuCardIs (from, "FT"))
                                 && wireMenuCardIs (to, "LFT") && targetRecord != nullptr;
     add (notesIntoLayer, insertNoteFilterItem, "Insert a note filter  (keys / velocities)");

@@ -223,8 +223,8 @@ bool LoomworkPage::canSwapEffectCards (const juce::String& draggedId, const juce
     if (chain < 0 || chain != rack::parseOutputOrBusIndex (targetId))
         return false;
 
-    const auto* a = findSnapshotEffectSlot (snapshot, chain, rack::parseCardPortIndex (draggedId));
-    const auto* b = findSnapshotEffectSlot (snapshot, chain, rack::parseCardPortIndex (targetId));
+    const auto* a = findEffectSlot (snapshot, chain, rack::parseCardPortIndex (draggedId));
+    const auto* b = findEffectSlot (snapshot, chain, rack::parseCardPortIndex (targetId));
     return a != nullptr && b != nullptr && a != b && a->perNote == b->perNote;
 }
 
@@ -249,7 +249,7 @@ void LoomworkPage::showPortMenu (const juce::String& cardId, int port, bool isOu
     if (isOutput)
     {
         const int role = tables.outputPortRole (cardId, port);
-        const auto* l = findSnapshotLayer (snapshot, layer);
+        const auto* l = findLayer (snapshot, layer);
 
         if (role == -999)
         {
@@ -292,7 +292,7 @@ void LoomworkPage::showPortMenu (const juce::String& cardId, int port, bool isOu
             host->onLayerChannelsMenu (layer, area);
             break;
         case 2:
-            if (const auto* l = findSnapshotLayer (snapshot, layer))
+            if (const auto* l = findLayer (snapshot, layer))
                 show (expressionLinesMenu (l->expressionMask),
                       [layer, mask = l->expressionMask] (LoomworkPageHost& h, int id)
                       {

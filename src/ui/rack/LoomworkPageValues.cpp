@@ -27,7 +27,7 @@ bool pageValuesIsEffectCard (const juce::String& cardId) { return cardId.startsW
 const LoomworkPageTypes::Snapshot::Layer* pageValuesLayerOf (const LoomworkPageTypes::Snapshot& snapshot,
                                                              const juce::String& cardId)
 {
-    return cardId.startsWith ("L") ? findSnapshotLayer (snapshot, rack::parseCardIndex (cardId)) : nullptr;
+    return cardId.startsWith ("L") ? findLayer (snapshot, rack::parseCardIndex (cardId)) : nullptr;
 }
 /** Why a count typed into a one-instance layer's copies box changes nothing. */
 juce::String pageValuesOneInstanceText (const LoomworkPageTypes::Snapshot::Layer& l)
@@ -177,7 +177,7 @@ void LoomworkPage::toggleCardControl (const juce::String& id, int control)
     {
         const int target = rack::parseOutputOrBusIndex (id), slot = rack::parseCardPortIndex (id);
 
-        if (const auto* s = findSnapshotEffectSlot (snapshot, target, slot); s != nullptr && control == 1)
+        if (const auto* s = findEffectSlot (snapshot, target, slot); s != nullptr && control == 1)
             host->onSetEffectValue (target, slot, 1, s->bypassed ? 0.0f : 1.0f);
     }
     else if (id.startsWith ("U"))

@@ -269,7 +269,7 @@ void LoomworkPage::mouseMove (const juce::MouseEvent& e)
     setMouseCursor (zone != nullptr && zone->id != 4 ? juce::MouseCursor::PointingHandCursor
                                                      : juce::MouseCursor::NormalCursor);
 
-    if (header.setHoverZone (zone != nullptr ? *zone : LoomworkPageHeader::Zone {}))
+    if (header.setHoverZone (zone != nullptr ? *zone : LoomworkPageHeader::HeaderZone {}))
         repaint();
 }
 

@@ -267,8 +267,8 @@ TEST_F (GestureFixture, RightClickOpensTheMenuOfWhatIsUnderThePress)
     canvas.getCallbacks().onContextMenu = [&] (juce::Point<int>, const juce::String& id)
     { calls.add ("card [" + id + "]"); };
 
-    const auto out = canvas.toScreen (LoomworkCardGeometry::socketPosition (*canvas.findCard ("A"), 0, true));
-    const auto in = canvas.toScreen (LoomworkCardGeometry::socketPosition (*canvas.findCard ("B"), 0, false));
+    const auto out = canvas.toScreen (LoomworkCardGeometry::portAnchor (*canvas.findCard ("A"), 0, true));
+    const auto in = canvas.toScreen (LoomworkCardGeometry::portAnchor (*canvas.findCard ("B"), 0, false));
     rightClick (canvas.toScreen (LoomworkCardGeometry::cellBounds (a, 0).getCentre()));
     rightClick ((out + in) / 2.0f);
     rightClick ({ 150.0f, 110.0f });
@@ -289,10 +289,10 @@ TEST_F (GestureFixture, PortLabelsOpenTheirMenuUnlessASocketIsUnderThePointer)
 
     const auto& shown = *canvas.findCard ("L1");
     click (canvas.getHitAreas().portMenuBounds (shown, 0, false).getCentre());
-    click (canvas.toScreen (LoomworkCardGeometry::socketPosition (shown, 0, true))
+    click (canvas.toScreen (LoomworkCardGeometry::portAnchor (shown, 0, true))
            - P (20.0f, 0.0f)); // clear of the input's label
     drag (canvas.getHitAreas().portMenuBounds (shown, 0, false).getCentre(), { 900.0f, 600.0f }); // released off it
-    click (canvas.toScreen (LoomworkCardGeometry::socketPosition (shown, 0, false)) + P (9.0f, 0.0f)); // socket wins
+    click (canvas.toScreen (LoomworkCardGeometry::portAnchor (shown, 0, false)) + P (9.0f, 0.0f)); // socket wins
 
     EXPECT_EQ (menus, (std::vector<std::pair<int, bool>> { { 0, false }, { 0, true } }));
 }
@@ -325,7 +325,7 @@ TEST_F (GestureFixture, PadsLieInTheirGridAndTakePressesMenusDragsAndFiles)
     click (pad0.getCentre());
     click (pad15.getCentre());
     rightClick (canvas.padBounds (shown, 5).getCentre());
-    drag (pad0.getCentre(), canvas.toScreen (LoomworkCardGeometry::socketPosition (shown, 0, true)));
+    drag (pad0.getCentre(), canvas.toScreen (LoomworkCardGeometry::portAnchor (shown, 0, true)));
     drag (pad0.getCentre(), pad0.getCentre() + P (3.0f, 0.0f)); // not a drag: no output
     click (canvas.padsToggleBounds (shown).getCentre());
     canvas.filesDropped ({ "/tmp/a.wav", "/tmp/notes.txt" }, (int) pad15.getCentreX(), (int) pad15.getCentreY());

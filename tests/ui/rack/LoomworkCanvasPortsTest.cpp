@@ -80,7 +80,7 @@ struct Ports : ::testing::Test
 
     P socket (const juce::String& id, int port, bool isOutput) const
     {
-        return canvas.toScreen (LoomworkCardGeometry::socketPosition (*canvas.findCard (id), port, isOutput));
+        return canvas.toScreen (LoomworkCardGeometry::portAnchor (*canvas.findCard (id), port, isOutput));
     }
 
     juce::Rectangle<float> badgeOnScreen (const juce::String& id, int port, bool isOutput) const

@@ -298,9 +298,9 @@ TEST_F (CanvasFixture, DrawingAWireFromAnOutputToAMatchingInputConnects)
     { connected.push_back (from + ">" + to); };
     canvas.getCallbacks().onWireDroppedOnEmpty = [&] (const juce::String&, int, juce::Point<int>) { ++emptyDrops; };
 
-    const auto out = LoomworkCardGeometry::socketPosition (*canvas.findCard ("L0"), 0, true);
-    gesture (out, LoomworkCardGeometry::socketPosition (*canvas.findCard ("FX"), 0, false));
-    gesture (out, LoomworkCardGeometry::socketPosition (*canvas.findCard ("N"), 0, false)); // audio into notes: refused
+    const auto out = LoomworkCardGeometry::portAnchor (*canvas.findCard ("L0"), 0, true);
+    gesture (out, LoomworkCardGeometry::portAnchor (*canvas.findCard ("FX"), 0, false));
+    gesture (out, LoomworkCardGeometry::portAnchor (*canvas.findCard ("N"), 0, false)); // audio into notes: refused
     gesture (out, { 300.0f, 700.0f });
 
     EXPECT_EQ (connected, (std::vector<juce::String> { "L0>FX" }));
@@ -317,7 +317,7 @@ TEST_F (CanvasFixture, PickingUpAWireAndDroppingItElsewhereDisconnectsIt)
     canvas.getCallbacks().onDisconnect = [&] (const Canvas::Link& link) { disconnects += link.toCard == "FX" ? 1 : 0; };
     canvas.getCallbacks().onConnect = [&] (const juce::String&, int, const juce::String&, int) { ++connects; };
 
-    const auto in = LoomworkCardGeometry::socketPosition (*canvas.findCard ("FX"), 0, false);
+    const auto in = LoomworkCardGeometry::portAnchor (*canvas.findCard ("FX"), 0, false);
     gesture (in, in + juce::Point<float> (2.0f, 2.0f)); // put back where it was: nothing
     gesture (in, { 300.0f, 600.0f });
 

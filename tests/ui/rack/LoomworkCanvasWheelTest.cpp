@@ -192,8 +192,8 @@ TEST_F (Wheel, QuickClicksWiresAndCellsKeepTheirMenus)
 {
     const auto& card = canvas.getCards()[0];
     const auto cell = canvas.toScreen (LoomworkCardGeometry::cellBounds (card, 1).getCentre());
-    const auto out = canvas.toScreen (LoomworkCardGeometry::socketPosition (card, 0, true));
-    const auto in = canvas.toScreen (LoomworkCardGeometry::socketPosition (canvas.getCards()[1], 0, false));
+    const auto out = canvas.toScreen (LoomworkCardGeometry::portAnchor (card, 0, true));
+    const auto in = canvas.toScreen (LoomworkCardGeometry::portAnchor (canvas.getCards()[1], 0, false));
     const auto wire = (out + in) / 2.0f;
 
     struct Case

@@ -55,8 +55,8 @@ struct Wires : ::testing::Test
     /** The middle of the straight wire between the first two cards, on screen. */
     juce::Point<int> wireMiddle() const
     {
-        const auto a = LoomworkCardGeometry::socketPosition (canvas.getCards()[0], 0, true);
-        const auto e = LoomworkCardGeometry::socketPosition (canvas.getCards()[1], 0, false);
+        const auto a = LoomworkCardGeometry::portAnchor (canvas.getCards()[0], 0, true);
+        const auto e = LoomworkCardGeometry::portAnchor (canvas.getCards()[1], 0, false);
         return ((a + e) / 2.0f).roundToInt();
     }
 };
@@ -374,7 +374,7 @@ TEST_F (Wires, InputsThatWouldTakeADraggedWireLightUpInTheirKindsColour)
     show ({ card ("A", 0, Canvas::audioKind), card ("B", 600, Canvas::audioKind), notes }, {});
     const auto before = paint();
 
-    const auto from = LoomworkCardGeometry::socketPosition (canvas.getCards()[0], 0, true);
+    const auto from = LoomworkCardGeometry::portAnchor (canvas.getCards()[0], 0, true);
     canvas.mouseDown (testsupport::mouseEventAt (canvas, from));
     canvas.mouseDrag (testsupport::mouseEventAt (canvas, { 400.0f, 380.0f }, from));
     const auto during = paint();
@@ -390,9 +390,9 @@ TEST_F (Wires, InputsThatWouldTakeADraggedWireLightUpInTheirKindsColour)
         return changed;
     };
 
-    EXPECT_GT (changedNear (LoomworkCardGeometry::socketPosition (canvas.getCards()[1], 0, false)),
+    EXPECT_GT (changedNear (LoomworkCardGeometry::portAnchor (canvas.getCards()[1], 0, false)),
                0); // audio: a candidate
-    EXPECT_EQ (changedNear (LoomworkCardGeometry::socketPosition (canvas.getCards()[2], 0, false)), 0); // notes: not
+    EXPECT_EQ (changedNear (LoomworkCardGeometry::portAnchor (canvas.getCards()[2], 0, false)), 0); // notes: not
     canvas.mouseUp (testsupport::mouseEventAt (canvas, { 400.0f, 380.0f }, from));
 }
 } // namespace loomworkcanvaswirestest

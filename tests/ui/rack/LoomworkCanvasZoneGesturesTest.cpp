@@ -329,7 +329,7 @@ TEST_F (ZoneGestures, EveryEnabledItemOfTheLineMenuAnswers)
             if (edits.joinIntoString ("|") == before && canvas.getNumChildComponents() == children)
                 silent.add (juce::String (id) + " " + text);
 
-            LoomworkCanvasZoneGestures::closeEdgeEditor (canvas);
+            LoomworkCanvasZoneGestures::deleteZoneEditorLater (canvas);
         }
 
         EXPECT_TRUE (silent.isEmpty()) << (unlinked ? "unlinked" : "linked")

@@ -404,7 +404,7 @@ TEST (LoomworkPagePolling, PaintsTheWholeRack)
     juce::Graphics g (image);
     page.paintEntireComponent (g, false);
 
-    EXPECT_EQ (page.getHeader().getZones().size(), 4u);
+    EXPECT_EQ (page.getHeader().getHeaderZones().size(), 4u);
     // the header and the canvas both drew something other than the background
     std::set<juce::uint32> colours;
 

@@ -65,13 +65,13 @@ struct ShownHeaderPage
         testsupport::paintComponent (page);
     }
 
-    const Header::Zone& zone (int id) const
+    const Header::HeaderZone& zone (int id) const
     {
-        for (const auto& z : page.getHeader().getZones())
+        for (const auto& z : page.getHeader().getHeaderZones())
             if (z.id == id)
                 return z;
 
-        static const Header::Zone none;
+        static const Header::HeaderZone none;
         return none;
     }
 
@@ -282,7 +282,7 @@ TEST (LoomworkPageHeaderZones, TheZonesSitWhereTheBoxesAreDrawn)
         { 4, { fx + 114.0f, 11.0f, 118.0f, 32.0f } },
     };
 
-    ASSERT_EQ (shown.page.getHeader().getZones().size(), 4u);
+    ASSERT_EQ (shown.page.getHeader().getHeaderZones().size(), 4u);
 
     for (const auto& [id, area] : cases)
     {

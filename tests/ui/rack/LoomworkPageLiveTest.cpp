@@ -135,6 +135,49 @@ TEST_F (LivePage, ValuesOfTheSameShapeRefreshInPlaceAndAShapeChangeRebuilds)
     }
 }
 
+TEST_F (LivePage, ARackChangedDuringAPressOnTheCanvasRebuildsTheCardsOnceItIsReleased)
+{
+    auto& canvas = page.getCanvas();
+    const auto at = juce::Point<float> (40.0f, 40.0f); // empty canvas: a press there pans the view
+    const auto event = [&canvas, at]
+    {
+        const auto time = juce::Time::getCurrentTime();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at,
+                                 juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f,
+                                 0.0f, &canvas, &canvas, time, at, time, 1, false);
+    };
+    tick();
+    const int before = page.getRebuildCount();
+
+    canvas.mouseDown (event());
+    EXPECT_TRUE (canvas.isDragging());
+    auto& l = host.next.layers[2]; // a copy more: another shape
+    l.copies = l.copyCount = 7;
+    l.copyValues.push_back (60);
+    l.copyLit.push_back (false);
+    l.copyOff.push_back (false);
+    l.copyGainsDb.push_back (0.0f);
+    l.copyPans.push_back (0.0f);
+    l.copyMixFlags.push_back (false);
+    l.copyOutputs.push_back (-1);
+    l.copyLevels.push_back (0.5f);
+    tick();
+    tick();
+    EXPECT_EQ (page.getRebuildCount(), before) << "no rebuild under the pointer";
+    EXPECT_TRUE (page.isRebuildPending());
+    EXPECT_EQ (card ("L2").cells.size(), 6u);
+
+    // The release lets the next tick rebuild, although the rack did not change again since
+    canvas.mouseUp (event());
+    EXPECT_FALSE (canvas.isDragging());
+    tick();
+    EXPECT_EQ (page.getRebuildCount(), before + 1);
+    EXPECT_FALSE (page.isRebuildPending());
+    EXPECT_EQ (card ("L2").cells.size(), 7u);
+    tick();
+    EXPECT_EQ (page.getRebuildCount(), before + 1) << "and only once";
+}
+
 TEST_F (LivePage, LevelsFlashesAndLineFlowsMoveBetweenRebuilds)
 {
     auto& canvas = page.getCanvas();

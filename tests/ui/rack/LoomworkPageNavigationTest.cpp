@@ -111,13 +111,13 @@ TEST (LoomworkPageNavigation, HeaderButtonsCallTheirActionsAndTheCpuCellNone)
     juce::Graphics g (image);
     page.paintEntireComponent (g, false);
 
-    for (const auto& zone : page.getHeader().getZones())
+    for (const auto& zone : page.getHeader().getHeaderZones())
         page.mouseUp (mouseAt (page, zone.area.getCentre()));
 
     EXPECT_EQ (host.presets, 1);
     EXPECT_EQ (host.multicore, 1);
     EXPECT_EQ (host.exits, 1);
-    EXPECT_EQ (page.getHeader().getZones().size(), 4u) << "PRESETS, MULTICORE, EXIT LOOMWORK and the CPU cell";
+    EXPECT_EQ (page.getHeader().getHeaderZones().size(), 4u) << "PRESETS, MULTICORE, EXIT LOOMWORK and the CPU cell";
 }
 
 TEST (LoomworkPageNavigation, TheCanvasStartsBelowTheHeaderAtEveryUiScale)

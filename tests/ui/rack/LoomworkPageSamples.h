@@ -35,7 +35,7 @@ struct BuiltCards
                 const LoomworkPageTypes::ModulePath& path)
     {
         LoomworkCardBuilder builder (s, tables, collapsed, monitors);
-        builder.buildModuleView (def, path);
+        builder.rebuildModuleView (def, path);
         take (builder);
     }
 

@@ -212,7 +212,8 @@ TEST_F (PageValueEntry, APowerTogglePressIsOneUndoStepAndOutlivesARebuild)
     ASSERT_TRUE (processor.getRacks().undoRackEdit (false));
     EXPECT_FALSE (mute.load());
 
-    // A rebuild that comes between the press and the release keeps the press on the same card
+    // A rebuild that comes between the press and the release keeps the press on the same card: the timer's waits
+    // for the release, one asked for by the page itself (a menu's answer) comes at once
     poll();
     const auto at = powerToggle();
     canvas().mouseDown (event (at, at));
@@ -220,6 +221,9 @@ TEST_F (PageValueEntry, APowerTogglePressIsOneUndoStepAndOutlivesARebuild)
     ASSERT_GE (processor.getRacks().addLayer ("/plugins/Recorder.vst3", message), 1) << message;
     const int rebuilds = page().getRebuildCount();
     poll();
+    EXPECT_EQ (page().getRebuildCount(), rebuilds);
+    EXPECT_TRUE (page().isRebuildPending());
+    page().rebuildCards();
     ASSERT_GT (page().getRebuildCount(), rebuilds);
     const auto press = canvas().getValueEdit().rowPress;
     ASSERT_GE (press.card, 0);

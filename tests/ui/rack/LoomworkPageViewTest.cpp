@@ -209,7 +209,7 @@ struct LoomworkPageView : ::testing::Test
     void wireIntoSpace (const juce::String& id, int output)
     {
         canvas().setView (1.0f, P (60.0f, 60.0f) - P (card (id).x, card (id).y));
-        drag (canvas().toScreen (LoomworkCardGeometry::socketPosition (card (id), output, true)), emptyPoint());
+        drag (canvas().toScreen (LoomworkCardGeometry::portAnchor (card (id), output, true)), emptyPoint());
     }
 };
 

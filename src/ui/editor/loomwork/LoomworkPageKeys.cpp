@@ -49,25 +49,11 @@ LoomworkClipboard::PageView LoomworkPageKeys::clipboardView (const juce::StringA
 {
     LoomworkClipboard::PageView view;
     view.insideModule = ! page.getModulePath().empty();
-    auto& canvas = page.getCanvas();
-    std::optional<juce::Rectangle<float>> bounds;
 
     for (const auto& id : cardIds)
-    {
-        const auto* card = canvas.findCard (id);
+        view.positions[id] = page.getCardPosition (id);
 
-        if (card == nullptr)
-        {
-            view.positions[id] = { -1000000.0f, -1000000.0f };
-            continue;
-        }
-
-        view.positions[id] = { card->x, card->y };
-        const auto rect = LoomworkCardGeometry::getCardRect (*card);
-        bounds = bounds ? bounds->getUnion (rect) : rect;
-    }
-
-    view.selectionHeight = bounds ? bounds->getHeight() : 0.0f;
+    view.selectionHeight = page.getCardsBounds (cardIds).getHeight();
     return view;
 }
 
@@ -77,7 +63,7 @@ void LoomworkPageKeys::selectNewCards (const juce::StringArray& cardIds)
         return;
 
     page.pollSnapshot();
-    page.getCanvas().selectCards (cardIds);
+    page.selectCards (cardIds);
 }
 
 bool LoomworkPageKeys::duplicateCards (const juce::StringArray& cardIds, juce::Point<float> offset, bool placeBelow)
@@ -94,7 +80,7 @@ void LoomworkPageKeys::groupSelectedCards()
     // Only the graph's node cards (G...) go into a module; a layer, output or lane card is not one of them.
     juce::StringArray nodes;
 
-    for (const auto& id : page.getSelectedCards())
+    for (const auto& id : page.getSelectedCardIds())
         if (id.startsWith ("G"))
             nodes.add (id);
 
@@ -124,7 +110,7 @@ bool LoomworkPageKeys::handleCardKey (const juce::KeyPress& key)
 
     if (letter == 'c')
     {
-        const auto selected = page.getSelectedCards();
+        const auto selected = page.getSelectedCardIds();
         return actions.getClipboard().copyCards (selected, clipboardView (selected));
     }
 
@@ -146,7 +132,7 @@ bool LoomworkPageKeys::handleCardKey (const juce::KeyPress& key)
 
     if (letter == 'd')
     {
-        duplicateCards (page.getSelectedCards(), {}, true);
+        duplicateCards (page.getSelectedCardIds(), {}, true);
         return true;
     }
 

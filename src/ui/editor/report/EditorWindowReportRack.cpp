@@ -73,7 +73,7 @@ juce::String writeRackReportLines (const VelmoraAudioProcessorEditor& constEdito
     // it reads and the CPU / BLOCK cell
     const auto& header = page.getHeader();
 
-    for (const auto& zone : header.getZones())
+    for (const auto& zone : header.getHeaderZones())
         if (zone.id == 1 || zone.id == 3)
             report << (zone.id == 1 ? "\nrack_presets " : "\nrack_exit ") << rackReportArea (window, page, zone.area);
         else if (zone.id == 2)

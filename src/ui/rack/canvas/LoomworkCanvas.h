@@ -72,6 +72,9 @@ public:
     float getBrightness() const noexcept { return brightness; }
     void setLiveDisplay (bool on);
     bool isLiveDisplay() const noexcept { return flowOn; }
+    /** True from a press on the canvas until its release (or until the canvas is hidden): the page holds back a
+        rebuild of the cards until then. */
+    bool isDragging() const noexcept { return dragging; }
     juce::Colour getBackgroundColour() const;
 
     const Card* findCard (const juce::String& id) const;
@@ -323,6 +326,7 @@ private:
     int backgroundStyle = 2;
     float brightness = 0.5f;
     bool flowOn = true;
+    bool dragging = false;
     std::unique_ptr<WireDrag> wireDrag;
     std::unique_ptr<ValueEdit> valueEdit;
     std::unique_ptr<HitAreas> hitAreas;

@@ -10,9 +10,9 @@ namespace velmora::ui
 /** The canvas's background image, rebuilt when its size, pixel scale or colours change. */
 struct LoomworkCanvasBackdrop
 {
-    juce::Image image;
-    float scale = 0.0f;
-    juce::uint32 key = 0; ///< the background colour's ARGB xor the glow's, when the image was made
+    juce::Image backgroundImage;
+    float backgroundImageScale = 0.0f; ///< the physical pixel scale the image was made for
+    juce::uint32 backgroundImageKey = 0; ///< the background colour's ARGB xor the glow's, when the image was made
 
     /** While the brightness is being dragged the background is one flat fill (no image is rebuilt). */
     bool flatFill = false;

@@ -84,19 +84,73 @@ void LoomworkCanvas::Painter::paintBackground (juce::Graphics& g)
     const juce::uint32 key = c.getARGB() ^ style.backgroundGlow.getARGB();
     auto& b = *backdrop;
 
-    if (! b.image.isValid() || b.scale != s || b.key != key || b.image.getWidth() != w || b.image.getHeight() != h)
+    if (! b.backgroundImage.isValid() || b.backgroundImageScale != s || b.backgroundImageKey != key
+        || b.backgroundImage.getWidth() != w || b.backgroundImage.getHeight() != h)
     {
-        b.image = juce::Image (juce::Image::RGB, w, h, false);
-        b.scale = s;
-        b.key = key;
-        LoomworkCanvasBackdrop::render (b.image, c, style.backgroundGlow, style.isLight);
+        b.backgroundImage = juce::Image (juce::Image::RGB, w, h, false);
+        b.backgroundImageScale = s;
+        b.backgroundImageKey = key;
+        LoomworkCanvasBackdrop::render (b.backgroundImage, c, style.backgroundGlow, style.isLight);
     }
 
     // At a pixel scale of 1 the image is the component's size: a plain copy, not a resampled fill
     if (w == canvas.getWidth() && h == canvas.getHeight())
-        softwareframe::drawImageAt (g, b.image, 0, 0);
+        softwareframe::drawImageAt (g, b.backgroundImage, 0, 0);
     else
-        g.drawImage (b.image, canvas.getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+        g.drawImage (b.backgroundImage, canvas.getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+}
+
+juce::Rectangle<float> LoomworkCanvas::Painter::patternArea (float spacing, float& x0, float& x1, float& y0,
+                                                             float& y1) const
+{
+    const auto& view = canvas.viewState;
+    const auto area = view.visibleArea.expanded (2.0f);
+    x0 = std::floor ((area.getX() - view.pan.x) / view.zoom / spacing) * spacing;
+    x1 = (area.getRight() - view.pan.x) / view.zoom;
+    y0 = std::floor ((area.getY() - view.pan.y) / view.zoom / spacing) * spacing;
+    y1 = (area.getBottom() - view.pan.y) / view.zoom;
+    return area;
+}
+
+void LoomworkCanvas::Painter::paintGridLines (juce::Graphics& g, float spacing, float alpha)
+{
+    const auto& view = canvas.viewState;
+
+    if (alpha <= 0.01f || spacing * view.zoom < 6.0f)
+        return;
+
+    float x0, x1, y0, y1;
+    const auto area = patternArea (spacing, x0, x1, y0, y1);
+    juce::RectangleList<float> shapes;
+
+    for (float v = x0; v <= x1; v += spacing)
+        shapes.addWithoutMerging (
+            { (float) juce::roundToInt (v * view.zoom + view.pan.x), area.getY(), 1.0f, area.getHeight() });
+
+    for (float v = y0; v <= y1; v += spacing)
+        shapes.addWithoutMerging (
+            { area.getX(), (float) juce::roundToInt (v * view.zoom + view.pan.y), area.getWidth(), 1.0f });
+
+    g.setColour (patternColourAt (alpha));
+    g.fillRectList (shapes);
+}
+
+void LoomworkCanvas::Painter::paintDotLattice (juce::Graphics& g, float spacing, float alpha, float radius)
+{
+    if (alpha <= 0.01f || spacing * canvas.viewState.zoom < 6.0f)
+        return;
+
+    float x0, x1, y0, y1;
+    patternArea (spacing, x0, x1, y0, y1);
+    juce::RectangleList<float> shapes;
+
+    for (float vy = y0; vy <= y1; vy += spacing)
+        for (float vx = x0; vx <= x1; vx += spacing)
+            shapes.addWithoutMerging (
+                juce::Rectangle<float> (2.0f * radius, 2.0f * radius).withCentre (canvas.toScreen ({ vx, vy })));
+
+    g.setColour (patternColourAt (alpha));
+    g.fillRectList (shapes);
 }
 
 void LoomworkCanvas::Painter::paintBackgroundPattern (juce::Graphics& g)
@@ -107,47 +161,10 @@ void LoomworkCanvas::Painter::paintBackgroundPattern (juce::Graphics& g)
         return;
     }
 
-    const auto area = canvas.viewState.visibleArea.expanded (2.0f);
-    const float x0 = (area.getX() - canvas.viewState.pan.x) / canvas.viewState.zoom,
-                x1 = (area.getRight() - canvas.viewState.pan.x) / canvas.viewState.zoom;
-    const float y0 = (area.getY() - canvas.viewState.pan.y) / canvas.viewState.zoom,
-                y1 = (area.getBottom() - canvas.viewState.pan.y) / canvas.viewState.zoom;
-
-    const auto lattice = [&] (float spacing, float alpha, float radius, bool lines)
-    {
-        if (alpha <= 0.01f || spacing * canvas.viewState.zoom < 6.0f)
-            return;
-
-        juce::RectangleList<float> shapes;
-
-        if (lines)
-        {
-            for (float v = std::floor (x0 / spacing) * spacing; v <= x1; v += spacing)
-                shapes.addWithoutMerging (
-                    { (float) juce::roundToInt (v * canvas.viewState.zoom + canvas.viewState.pan.x), area.getY(), 1.0f,
-                      area.getHeight() });
-
-            for (float v = std::floor (y0 / spacing) * spacing; v <= y1; v += spacing)
-                shapes.addWithoutMerging (
-                    { area.getX(), (float) juce::roundToInt (v * canvas.viewState.zoom + canvas.viewState.pan.y),
-                      area.getWidth(), 1.0f });
-        }
-        else
-        {
-            for (float vy = std::floor (y0 / spacing) * spacing; vy <= y1; vy += spacing)
-                for (float vx = std::floor (x0 / spacing) * spacing; vx <= x1; vx += spacing)
-                    shapes.addWithoutMerging (juce::Rectangle<float> (2.0f * radius, 2.0f * radius)
-                                                  .withCentre (canvas.toScreen ({ vx, vy })));
-        }
-
-        g.setColour (patternColourAt (alpha));
-        g.fillRectList (shapes);
-    };
-
     if (canvas.backgroundStyle == 1)
     {
-        lattice (32.0f, 0.035f * juce::jlimit (0.0f, 1.0f, (canvas.viewState.zoom - 0.35f) / 0.3f), 0.0f, true);
-        lattice (128.0f, 0.075f, 0.0f, true);
+        paintGridLines (g, 32.0f, 0.035f * juce::jlimit (0.0f, 1.0f, (canvas.viewState.zoom - 0.35f) / 0.3f));
+        paintGridLines (g, 128.0f, 0.075f);
         return;
     }
 
@@ -169,7 +186,7 @@ void LoomworkCanvas::Painter::paintBackgroundPattern (juce::Graphics& g)
         const float u = juce::jlimit (0.0f, 1.0f, (p - 48.0f) / 80.0f),
                     a = juce::jlimit (0.0f, 1.0f, (p - 12.0f) / 20.0f);
         const float strength = 0.08f * smoothStep (u) + 0.18f * smoothStep (a);
-        lattice (sp, juce::jmax (strength - previous, 0.0f), 0.9f + 0.3f * smoothStep (u), false);
+        paintDotLattice (g, sp, juce::jmax (strength - previous, 0.0f), 0.9f + 0.3f * smoothStep (u));
         previous = strength;
     }
 }

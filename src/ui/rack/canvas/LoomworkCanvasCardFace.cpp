@@ -367,8 +367,8 @@ void LoomworkCanvas::paintCard (juce::Graphics& g, const Card& card)
 
         if (card.throughPath && ! card.inputs.empty() && ! card.outputs.empty() && z >= 0.3f)
         {
-            const auto from = toScreen (LoomworkCardGeometry::socketPosition (card, 0, false)),
-                       to = toScreen (LoomworkCardGeometry::socketPosition (card, 0, true));
+            const auto from = toScreen (LoomworkCardGeometry::portAnchor (card, 0, false)),
+                       to = toScreen (LoomworkCardGeometry::portAnchor (card, 0, true));
             const float weight = juce::jmax (z, 0.6f), mx = (from.x + to.x) * 0.5f, y0 = from.y;
             g.setColour (LoomworkCardGeometry::portColour (audioKind, card.inputs.front().colour));
             g.drawLine ({ from, to }, weight * 2.2f);

@@ -70,8 +70,8 @@ int LoomworkCanvas::HitAreas::linkAt (juce::Point<float> p) const
         if (link.sharedVoices || link.special || from == nullptr || to == nullptr)
             continue;
 
-        const auto s = canvas.toScreen (LoomworkCardGeometry::socketPosition (*from, link.fromPort, true));
-        const auto socket = canvas.toScreen (LoomworkCardGeometry::socketPosition (*to, link.toPort, false));
+        const auto s = canvas.toScreen (LoomworkCardGeometry::portAnchor (*from, link.fromPort, true));
+        const auto socket = canvas.toScreen (LoomworkCardGeometry::portAnchor (*to, link.toPort, false));
         const juce::Point<float> e (socket.x - 6.0f, socket.y);
         const float d = juce::jmax (std::abs (to->x - (from->x + from->width)) * canvas.viewState.zoom / 2.0f,
                                     60.0f * canvas.viewState.zoom);
@@ -363,7 +363,10 @@ void LoomworkCanvas::resized()
 void LoomworkCanvas::visibilityChanged()
 {
     if (! isVisible())
+    {
         stopTimer();
+        dragging = false;
+    }
 }
 
 } // namespace velmora::ui

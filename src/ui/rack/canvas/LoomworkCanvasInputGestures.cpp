@@ -24,6 +24,7 @@ void LoomworkCanvas::mouseDown (const juce::MouseEvent& e)
     auto& drag = *wireDrag;
     auto& g = gesture;
     drag = {};
+    dragging = true;
     const auto p = e.position;
     g.pressPoint = p;
     cardDrag.movingCards = false;
@@ -373,6 +374,7 @@ void LoomworkCanvas::mouseUp (const juce::MouseEvent& e)
     auto& drag = *wireDrag;
     auto& g = gesture;
     const auto p = e.position;
+    dragging = false;
     setMouseCursor (juce::MouseCursor::NormalCursor);
     repaint();
 

@@ -165,7 +165,7 @@ juce::Rectangle<float> LoomworkCardGeometry::cellBounds (const Card& card, int c
 
 juce::Rectangle<float> LoomworkCanvas::HitAreas::portMenuBounds (const Card& card, int port, bool isOutput) const
 {
-    const auto s = canvas.toScreen (LoomworkCardGeometry::socketPosition (card, port, isOutput));
+    const auto s = canvas.toScreen (LoomworkCardGeometry::portAnchor (card, port, isOutput));
     const float z = canvas.viewState.zoom;
     return isOutput ? juce::Rectangle<float> (s.x - 100.0f * z, s.y - 7.0f * z, 90.0f * z, 14.0f * z)
                     : juce::Rectangle<float> (s.x + 8.0f * z, s.y - 7.0f * z, 160.0f * z, 14.0f * z);
@@ -180,7 +180,7 @@ LoomworkCanvas::Hit LoomworkCanvas::HitAreas::socketAt (juce::Point<float> p) co
                          [&] (const Card& card, const Port& port, int index, bool isOutput)
                          {
                              return ! port.socketHidden
-                                    && canvas.toScreen (LoomworkCardGeometry::socketPosition (card, index, isOutput))
+                                    && canvas.toScreen (LoomworkCardGeometry::portAnchor (card, index, isOutput))
                                                .getDistanceFrom (p)
                                            < socketHitDistance;
                          });

@@ -209,7 +209,7 @@ juce::String LoomworkCardGeometry::clampedNoteName (int note)
     return midiNoteName (juce::jlimit (0, 127, note), true);
 }
 
-juce::Point<float> LoomworkCardGeometry::socketPosition (const Card& card, int port, bool isOutput)
+juce::Point<float> LoomworkCardGeometry::portAnchor (const Card& card, int port, bool isOutput)
 {
     return { isOutput ? card.x + card.width : card.x, card.y + LoomworkCardGeometry::portY (card, port, isOutput) };
 }

@@ -138,7 +138,7 @@ void paintCcLanesGroup (juce::Graphics& g, LoomworkCanvas& canvas, const Card& c
 
     if (card.ccLanesInfo.isNotEmpty())
     {
-        const auto socket = canvas.toScreen (LoomworkCardGeometry::socketPosition (card, group.first, true));
+        const auto socket = canvas.toScreen (LoomworkCardGeometry::portAnchor (card, group.first, true));
         canvas.addTooltipRegion (panel.getUnion (juce::Rectangle<float> (16.0f, 16.0f).withCentre (socket)),
                                  card.ccLanesInfo);
     }

@@ -38,6 +38,14 @@ public:
     // Background (LoomworkCanvasBackground.cpp)
     void paintBackground (juce::Graphics&);
     void paintBackgroundPattern (juce::Graphics&);
+    /** 1-px lines at every multiple of the spacing (canvas units) across the visible area; none when faint or
+        closer than 6 px. */
+    void paintGridLines (juce::Graphics&, float spacing, float alpha);
+    /** A square dot of the radius at every lattice point of the spacing; none when faint or closer than 6 px. */
+    void paintDotLattice (juce::Graphics&, float spacing, float alpha, float radius);
+    /** The visible area grown by 2 px, and the canvas range it spans: from the first multiple of the spacing at or
+        before its left and top edges to its right and bottom edges. */
+    juce::Rectangle<float> patternArea (float spacing, float& x0, float& x1, float& y0, float& y1) const;
     void paintHorizon (juce::Graphics&);
     LoomworkCanvasBackdrop& getBackdrop() noexcept { return *backdrop; }
 

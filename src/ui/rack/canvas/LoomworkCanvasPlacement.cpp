@@ -128,8 +128,8 @@ void LoomworkCanvas::placeNewCards (std::vector<Card>& newCards, const std::vect
             if (link.sharedVoices || from == nullptr || to == nullptr || from == &c || to == &c)
                 continue;
 
-            wires.push_back (sampleWire (LoomworkCardGeometry::socketPosition (*from, link.fromPort, true),
-                                         LoomworkCardGeometry::socketPosition (*to, link.toPort, false)));
+            wires.push_back (sampleWire (LoomworkCardGeometry::portAnchor (*from, link.fromPort, true),
+                                         LoomworkCardGeometry::portAnchor (*to, link.toPort, false)));
         }
 
         const auto isFreeAt = [&] (float y)

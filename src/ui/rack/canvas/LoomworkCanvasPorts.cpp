@@ -141,7 +141,7 @@ void LoomworkCanvas::drawPort (juce::Graphics& g, const Card& card, const Port& 
         }
     }
 
-    const auto p = toScreen (LoomworkCardGeometry::socketPosition (card, index, isOutput));
+    const auto p = toScreen (LoomworkCardGeometry::portAnchor (card, index, isOutput));
     const bool hovered = (hoverState.hoveredSocketCard == card.id && hoverState.hoveredSocketPort == index
                           && hoverState.hoveredSocketOutput == isOutput)
                          || (! isOutput && drag.active && drag.targetCard == cardNumber && drag.targetPort == index);

@@ -148,8 +148,8 @@ bool LoomworkCanvas::Wires::wireCurve (const Link& link, Points& p) const
     if (from == nullptr || to == nullptr)
         return false;
 
-    const auto a = canvas.toScreen (LoomworkCardGeometry::socketPosition (*from, link.fromPort, true));
-    const auto e = canvas.toScreen (LoomworkCardGeometry::socketPosition (*to, link.toPort, false));
+    const auto a = canvas.toScreen (LoomworkCardGeometry::portAnchor (*from, link.fromPort, true));
+    const auto e = canvas.toScreen (LoomworkCardGeometry::portAnchor (*to, link.toPort, false));
     const float k = juce::jmax (std::abs (e.x - a.x) / 2.0f, 60.0f * canvas.viewState.zoom);
     p = { a, { a.x + k, a.y }, { e.x - k, e.y }, e };
     return true;
@@ -633,9 +633,9 @@ void LoomworkCanvas::Wires::paintWireDrag (juce::Graphics& g)
     const auto* target = juce::isPositiveAndBelow (drag.targetCard, (int) canvas.cards.size())
                              ? &canvas.cards[(size_t) drag.targetCard]
                              : nullptr;
-    const auto a = canvas.toScreen (LoomworkCardGeometry::socketPosition (*from, drag.fromPort, true));
+    const auto a = canvas.toScreen (LoomworkCardGeometry::portAnchor (*from, drag.fromPort, true));
     const auto e = target != nullptr
-                       ? canvas.toScreen (LoomworkCardGeometry::socketPosition (*target, drag.targetPort, false))
+                       ? canvas.toScreen (LoomworkCardGeometry::portAnchor (*target, drag.targetPort, false))
                        : drag.pointer;
     const float k = juce::jmax (std::abs (e.x - a.x) / 2.0f, 40.0f);
     juce::Path path;
@@ -657,7 +657,7 @@ void LoomworkCanvas::Wires::paintWireDrag (juce::Graphics& g)
             if (card.inputs[i].kind == drag.kind || card.inputs[i].kind == anyKind)
                 g.drawEllipse (
                     juce::Rectangle<float> (16.0f, 16.0f)
-                        .withCentre (canvas.toScreen (LoomworkCardGeometry::socketPosition (card, (int) i, false))),
+                        .withCentre (canvas.toScreen (LoomworkCardGeometry::portAnchor (card, (int) i, false))),
                     1.4f);
     }
 }

@@ -117,7 +117,9 @@ struct LoomworkCanvasZoneGestures
     static void openEdgeEditor (LoomworkCanvas&, int card, int zone, int edge);
     /** Return in the edge editor: true when the text was read and applied (the editor then closes). */
     static bool commitEdgeEditor (LoomworkCanvas&, const juce::String& cardId, int zone, int edge);
-    static void closeEdgeEditor (LoomworkCanvas&);
+    /** Closes the edge editor: hidden at once, deleted on the next turn of the message loop (never inside its own
+        callbacks); nothing when none is open. */
+    static void deleteZoneEditorLater (LoomworkCanvas&);
 
     /** Around a rebuild: the ids of the cards the gestures name (and the layout being dragged goes over to the
         new card), then the indexes found again; a card that went away ends its gesture. */

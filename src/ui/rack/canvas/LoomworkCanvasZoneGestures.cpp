@@ -739,7 +739,7 @@ int LoomworkCanvasZoneGestures::readEdgeText (const juce::String& typed, bool ke
 
 void LoomworkCanvasZoneGestures::openEdgeEditor (LoomworkCanvas& c, int cardIndex, int zone, int edge)
 {
-    closeEdgeEditor (c);
+    deleteZoneEditorLater (c);
     const auto& card = c.cards[(size_t) cardIndex];
     const auto& layout = card.noteModule.layout;
 
@@ -786,7 +786,7 @@ void LoomworkCanvasZoneGestures::openEdgeEditor (LoomworkCanvas& c, int cardInde
     const auto close = [safe]
     {
         if (auto* canvas = safe.getComponent())
-            closeEdgeEditor (*canvas);
+            deleteZoneEditorLater (*canvas);
     };
     editor->onEscapeKey = close;
     editor->onFocusLost = close;
@@ -811,7 +811,7 @@ bool LoomworkCanvasZoneGestures::commitEdgeEditor (LoomworkCanvas& c, const juce
 
     if (index < 0 || zone < 0 || zone >= (int) c.cards[(size_t) index].noteModule.layout.leaves.size())
     {
-        closeEdgeEditor (c);
+        deleteZoneEditorLater (c);
         return false;
     }
 
@@ -845,11 +845,11 @@ bool LoomworkCanvasZoneGestures::commitEdgeEditor (LoomworkCanvas& c, const juce
     if (const auto* still = c.findCard (id))
         c.markCardChanged (*still);
 
-    closeEdgeEditor (c);
+    deleteZoneEditorLater (c);
     return true;
 }
 
-void LoomworkCanvasZoneGestures::closeEdgeEditor (LoomworkCanvas& c)
+void LoomworkCanvasZoneGestures::deleteZoneEditorLater (LoomworkCanvas& c)
 {
     auto editor = std::exchange (c.zoneEdit.zoneEditor, nullptr);
 

@@ -24,7 +24,7 @@ struct LoomworkCardGeometry : LoomworkCanvasRecords
     static juce::String clampedNoteName (int note);
 
     /** Where an output's or input's socket sits on the canvas. */
-    static juce::Point<float> socketPosition (const Card&, int port, bool isOutput);
+    static juce::Point<float> portAnchor (const Card&, int port, bool isOutput);
 
     /** The style's colour of a port kind (notes, expression, audio, else any). */
     static juce::Colour portKindColour (int kind);

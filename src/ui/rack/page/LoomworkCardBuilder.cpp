@@ -185,6 +185,60 @@ std::vector<LoomworkCanvas::Row> LoomworkCardBuilder::makeModuleControls (const 
     return rows;
 }
 
+void LoomworkCardBuilder::buildPadRows (const Snapshot::Layer& l, Card& card) const
+{
+    card.hasPads = l.isKit;
+    const auto it = padsCollapsed.find (l.index);
+    card.padsExpanded = ! (it != padsCollapsed.end() && it->second);
+    card.pads.clear();
+    const auto& activity = snapshot.channelActivity.note;
+
+    for (const auto& pad : l.pads)
+    {
+        LoomworkCanvas::Pad row;
+        row.name = pad.name;
+        row.sample = sharpNoteName (pad.note, engine::effectiveMiddleCOctave());
+        row.colour = pad.colourIndex > 0 ? cardAccentColour (pad.colourIndex % 6) : getRackStyle().audioColour;
+        row.loaded = pad.hasSample;
+
+        for (size_t ch = 1; ch < activity.size() && ch <= 16; ++ch)
+            row.coloured = row.coloured || (int) activity[ch] == pad.note;
+
+        row.dot = pad.mark > 0;
+        card.pads.push_back (row);
+    }
+}
+
+std::vector<LoomworkCanvas::Row> LoomworkCardBuilder::makeMixControls (const Snapshot::Node& node) const
+{
+    std::vector<LoomworkCanvas::Row> rows;
+
+    for (const auto& e : mixInputEdges (snapshot, node.id))
+    {
+        juce::String label = e.from;
+
+        if (e.from.startsWith ("L"))
+            label = "LAYER " + juce::String (e.from.substring (1).getIntValue() + 1);
+        else if (const auto* src = findTopNode (snapshot, e.from))
+            label = (src->type == "mix" ? juce::String ("MIX") : src->name).toUpperCase();
+
+        rows.push_back (makeKnob (label, percentText (e.level), e.level));
+    }
+
+    return rows;
+}
+
+std::vector<LoomworkCanvas::Row> LoomworkCardBuilder::makeReturnSendControls() const
+{
+    std::vector<LoomworkCanvas::Row> rows;
+
+    for (const int layer : tables.sendingLayers)
+        if (const auto* l = findLayer (snapshot, layer))
+            rows.push_back (makeKnob ("LAYER " + juce::String (layer + 1), percentText (l->sendLevel), l->sendLevel));
+
+    return rows;
+}
+
 void LoomworkCardBuilder::addEffectNotesPort (Card& card, const Snapshot::EffectSlot& slot)
 {
     if (slot.perNote)
@@ -477,27 +531,7 @@ Card LoomworkCardBuilder::buildLayerCard (const Snapshot::Layer& l, LayerPlan& p
     }
 
     if (l.isKit)
-    {
-        card.hasPads = true;
-        const auto it = padsCollapsed.find (l.index);
-        card.padsExpanded = ! (it != padsCollapsed.end() && it->second);
-        const auto& activity = snapshot.channelActivity.note;
-
-        for (const auto& pad : l.pads)
-        {
-            LoomworkCanvas::Pad row;
-            row.name = pad.name;
-            row.sample = sharpNoteName (pad.note, engine::effectiveMiddleCOctave());
-            row.colour = pad.colourIndex > 0 ? cardAccentColour (pad.colourIndex % 6) : style.audioColour;
-            row.loaded = pad.hasSample;
-
-            for (size_t ch = 1; ch < activity.size() && ch <= 16; ++ch)
-                row.coloured = row.coloured || (int) activity[ch] == pad.note;
-
-            row.dot = pad.mark > 0;
-            card.pads.push_back (row);
-        }
-    }
+        buildPadRows (l, card);
 
     plan.utilities = utilityCopyIndices (l);
     return card;

@@ -25,7 +25,7 @@ public:
     std::vector<LoomworkCanvas::Link> links;
 
     void buildTopLevel();
-    void buildModuleView (const LoomworkPageTypes::Snapshot::ModuleDef&, const LoomworkPageTypes::ModulePath& path);
+    void rebuildModuleView (const LoomworkPageTypes::Snapshot::ModuleDef&, const LoomworkPageTypes::ModulePath& path);
 
     /** The path cut before its first entry that no longer names a module of the snapshot. */
     static LoomworkPageTypes::ModulePath validModulePath (const LoomworkPageTypes::Snapshot&,
@@ -38,6 +38,16 @@ public:
     /** Knobs of a module node's controls; nested instances read their values by path. */
     std::vector<LoomworkCanvas::Row> makeModuleControls (const LoomworkPageTypes::Snapshot::Node&,
                                                          const juce::String& instancePath) const;
+
+    /** A kit layer's pads section on its card: shown, expanded unless the layer's pads were collapsed, and one
+        pad per kit pad (lit while its note plays on a channel). */
+    void buildPadRows (const LoomworkPageTypes::Snapshot::Layer&, LoomworkCanvas::Card&) const;
+
+    /** Knobs of a MIX node: one per wire into it (its "side" input aside), named after what the wire comes from. */
+    std::vector<LoomworkCanvas::Row> makeMixControls (const LoomworkPageTypes::Snapshot::Node&) const;
+
+    /** Knobs of the FX RETURN card: the send of each sending layer, in the order of the sending layers. */
+    std::vector<LoomworkCanvas::Row> makeReturnSendControls() const;
 
 private:
     struct LayerPlan

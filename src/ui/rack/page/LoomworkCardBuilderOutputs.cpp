@@ -87,7 +87,7 @@ void LoomworkCardBuilder::buildZoneCards()
                 break;
             }
 
-        if (const auto* l = findSnapshotLayer (snapshot, first))
+        if (const auto* l = findLayer (snapshot, first))
         {
             card.x = t - 60.0f - 380.0f - (showsTransposeCard (*l) ? 230.0f : 0.0f);
             card.y = cardYOfLayer (first);
@@ -102,7 +102,7 @@ void LoomworkCardBuilder::buildZoneCards()
 
         for (int k = 0; k < z; ++k)
             for (int n : group.zones[(size_t) k])
-                if (const auto* l = findSnapshotLayer (snapshot, n); l != nullptr && l->notesIn)
+                if (const auto* l = findLayer (snapshot, n); l != nullptr && l->notesIn)
                 {
                     auto link = makeCardLink (card.id, k, (showsTransposeCard (*l) ? "T" : "L") + juce::String (n), 0,
                                               LoomworkCanvas::notesKind);
@@ -354,9 +354,9 @@ void LoomworkCardBuilder::buildReturnCard()
             links.push_back (makeCardLink ("L" + juce::String (l.index),
                                            tables.outputPortForRole ("L" + juce::String (l.index), -4), "ret", 0,
                                            LoomworkCanvas::audioKind));
-            card.rows.push_back (
-                makeKnob ("LAYER " + juce::String (l.index + 1), percentText (l.sendLevel), l.sendLevel));
         }
+
+    card.rows = makeReturnSendControls();
 
     const auto& effects = snapshot.busEffects[16];
     juce::String end = "ret";
@@ -469,18 +469,7 @@ void LoomworkCardBuilder::buildGraphNodeCards()
             card.inputs.push_back (makeCardPort ("AUDIO", LoomworkCanvas::audioKind));
             card.outputs.push_back (makeCardPort ("AUDIO", LoomworkCanvas::audioKind));
 
-            for (const auto& e : mixInputEdges (snapshot, n.id))
-            {
-                juce::String label = e.from;
-
-                if (e.from.startsWith ("L"))
-                    label = "LAYER " + juce::String (e.from.substring (1).getIntValue() + 1);
-                else if (const auto* src = findTopNode (snapshot, e.from))
-                    label = (src->type == "mix" ? juce::String ("MIX") : src->name).toUpperCase();
-
-                card.rows.push_back (makeKnob (label, percentText (e.level), e.level));
-            }
-
+            card.rows = makeMixControls (n);
             placeInColumn();
         }
         else if (n.type == "lane" || n.type == "ccin")
@@ -593,7 +582,7 @@ void LoomworkCardBuilder::addGraphEdgeLinks()
             juce::String to = e.to;
 
             if (to.startsWith ("L"))
-                if (const auto* l = findSnapshotLayer (snapshot, to.substring (1).getIntValue());
+                if (const auto* l = findLayer (snapshot, to.substring (1).getIntValue());
                     l != nullptr && showsTransposeCard (*l))
                     to = "T" + to.substring (1);
 
@@ -659,7 +648,7 @@ void LoomworkCardBuilder::addCcGuideLines()
 }
 
 //==============================================================================
-void LoomworkCardBuilder::buildModuleView (const Snapshot::ModuleDef& def, const LoomworkPageTypes::ModulePath& path)
+void LoomworkCardBuilder::rebuildModuleView (const Snapshot::ModuleDef& def, const LoomworkPageTypes::ModulePath& path)
 {
     const auto& style = getRackStyle();
     cards.clear();

@@ -261,7 +261,7 @@ void addExpressionLink (std::vector<LoomworkCanvas::Link>& links, const juce::St
 
 float utilityControlValue (const LoomworkPageTypes::Snapshot& s, int layer, int copy, int which)
 {
-    const auto* l = findSnapshotLayer (s, layer);
+    const auto* l = findLayer (s, layer);
 
     if (l == nullptr)
         return 0.0f;

@@ -137,7 +137,7 @@ juce::String controllerName (int cc)
     }
 }
 
-void fillHeldNotes (const Snapshot& s, LoomworkPageTypes::MonitorReadout& r, const std::function<bool (int)>& accepts)
+void heldNotesText (const Snapshot& s, LoomworkPageTypes::MonitorReadout& r, const std::function<bool (int)>& accepts)
 {
     const auto& a = s.channelActivity;
     juce::StringArray texts;
@@ -403,7 +403,7 @@ LoomworkPageTypes::MonitorReadout LoomworkMonitors::buildMonitorReadout (const S
         if (kind == 0)
         {
             const int channel = value;
-            fillHeldNotes (s, r,
+            heldNotesText (s, r,
                            [&s, channel] (int ch)
                            { return channel < 0 || entryOr (s.channelActivity.noteChannel, ch, 0) == channel; });
             r.title = channel < 0 ? "All notes" : channel == 0 ? "Auto notes" : "Channel " + juce::String (channel);
@@ -435,7 +435,7 @@ LoomworkPageTypes::MonitorReadout LoomworkMonitors::buildMonitorReadout (const S
     }
 
     const int layerIndex = rack::parseCardIndex (m.nodeId);
-    const auto* layer = findSnapshotLayer (s, layerIndex);
+    const auto* layer = findLayer (s, layerIndex);
 
     if (layer == nullptr)
         return r;
@@ -444,7 +444,7 @@ LoomworkPageTypes::MonitorReadout LoomworkMonitors::buildMonitorReadout (const S
 
     if (m.nodeId.startsWith ("F"))
     {
-        fillHeldNotes (s, r,
+        heldNotesText (s, r,
                        [&s, layer] (int ch)
                        {
                            const int note = (int) entryOr (s.channelActivity.note, ch, -1.0f);
@@ -526,7 +526,7 @@ juce::String LoomworkMonitors::midiLogTitle (const Snapshot& s, const Snapshot::
     const int layer = rack::parseCardIndex (m.nodeId);
     auto title = "MIDI log  -  layer " + juce::String (layer + 1);
 
-    if (const auto* l = findSnapshotLayer (s, layer); l != nullptr && l->synthName.isNotEmpty())
+    if (const auto* l = findLayer (s, layer); l != nullptr && l->synthName.isNotEmpty())
         title << "  " << l->synthName;
 
     if (m.nodeId.startsWith ("U") && rack::parseIdSuffixOrNone (m.nodeId) >= 0)
@@ -540,7 +540,7 @@ juce::String LoomworkMonitors::midiLogTitle (const Snapshot& s, const Snapshot::
 int LoomworkMonitors::logBendRange (const Snapshot& s, const Snapshot::Monitor& m)
 {
     if (m.nodeId != "in")
-        if (const auto* l = findSnapshotLayer (s, rack::parseCardIndex (m.nodeId)); l != nullptr && l->bendRange > 0)
+        if (const auto* l = findLayer (s, rack::parseCardIndex (m.nodeId)); l != nullptr && l->bendRange > 0)
             return l->bendRange;
 
     return s.layers.empty() ? 48 : s.layers.front().mpeBendRange;

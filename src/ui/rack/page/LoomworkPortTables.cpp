@@ -178,7 +178,7 @@ bool outputPortIdLess (const juce::String& a, const juce::String& b)
     return rank (a) < rank (b);
 }
 
-const Snapshot::Layer* findSnapshotLayer (const Snapshot& snapshot, int layer)
+const Snapshot::Layer* findLayer (const Snapshot& snapshot, int layer)
 {
     for (const auto& l : snapshot.layers)
         if (l.index == layer)
@@ -187,13 +187,23 @@ const Snapshot::Layer* findSnapshotLayer (const Snapshot& snapshot, int layer)
     return nullptr;
 }
 
-const Snapshot::EffectSlot* findSnapshotEffectSlot (const Snapshot& snapshot, int target, int slot)
+const Snapshot::RouteInfo* findLayerRoute (const Snapshot& snapshot, int layer, int route)
+{
+    if (const auto* l = findLayer (snapshot, layer))
+        for (const auto& r : l->routes)
+            if (r.slot == route)
+                return &r;
+
+    return nullptr;
+}
+
+const Snapshot::EffectSlot* findEffectSlot (const Snapshot& snapshot, int target, int slot)
 {
     const std::vector<Snapshot::EffectSlot>* slots = nullptr;
 
     if (target >= 0 && target < 100)
     {
-        if (const auto* l = findSnapshotLayer (snapshot, target))
+        if (const auto* l = findLayer (snapshot, target))
             slots = &l->effects;
     }
     else if (target >= 100 && target - 100 < (int) snapshot.busEffects.size())
@@ -227,7 +237,7 @@ void LoomworkChannelMasks::setNotesSplitByChannel (Snapshot& snapshot, LoomworkP
 
     if (on && setLayerChannels != nullptr)
         for (const auto& [layer, mask] : savedMasks)
-            if (mask != 0xffff && findSnapshotLayer (snapshot, layer) != nullptr)
+            if (mask != 0xffff && findLayer (snapshot, layer) != nullptr)
                 setLayerChannels (layer, mask);
 
     snapshot.notesSplitByChannel = on;
@@ -244,7 +254,7 @@ void LoomworkChannelMasks::setNotesSplitByChannel (Snapshot& snapshot, LoomworkP
 
 void LoomworkChannelMasks::addLayerChannel (const Snapshot& snapshot, int layer, int channel)
 {
-    const auto* l = findSnapshotLayer (snapshot, layer);
+    const auto* l = findLayer (snapshot, layer);
 
     if (l == nullptr)
         return;
@@ -266,7 +276,7 @@ void LoomworkChannelMasks::addLayerChannel (const Snapshot& snapshot, int layer,
 
 void LoomworkChannelMasks::removeLayerChannel (const Snapshot& snapshot, int layer, int channel)
 {
-    const auto* l = findSnapshotLayer (snapshot, layer);
+    const auto* l = findLayer (snapshot, layer);
 
     if (l == nullptr)
         return;
@@ -287,7 +297,7 @@ void LoomworkChannelMasks::removeLayerChannel (const Snapshot& snapshot, int lay
 
 void LoomworkChannelMasks::setLayerLineInputs (const Snapshot& snapshot, int layer, bool on)
 {
-    if (setLayerInput == nullptr || findSnapshotLayer (snapshot, layer) == nullptr)
+    if (setLayerInput == nullptr || findLayer (snapshot, layer) == nullptr)
         return;
 
     for (int n = 1; n <= 4; ++n)

@@ -65,11 +65,14 @@ juce::String busOutputPortId (const juce::String& cardId);
 bool outputPortIdLess (const juce::String& a, const juce::String& b);
 
 /** The layer of a snapshot with that number, or null. */
-const LoomworkPageTypes::Snapshot::Layer* findSnapshotLayer (const LoomworkPageTypes::Snapshot&, int layer);
+const LoomworkPageTypes::Snapshot::Layer* findLayer (const LoomworkPageTypes::Snapshot&, int layer);
+
+/** The input line with that route number of the first layer with that number, or null. */
+const LoomworkPageTypes::Snapshot::RouteInfo* findLayerRoute (const LoomworkPageTypes::Snapshot&, int layer, int route);
 
 /** An effect slot: target below 100 a layer, 100 + b bus b; null when not found. */
-const LoomworkPageTypes::Snapshot::EffectSlot* findSnapshotEffectSlot (const LoomworkPageTypes::Snapshot&, int target,
-                                                                       int slot);
+const LoomworkPageTypes::Snapshot::EffectSlot* findEffectSlot (const LoomworkPageTypes::Snapshot&, int target,
+                                                               int slot);
 
 /** How a layer's notes channels change when notes are split or joined and channel wires come and go. The
     callbacks carry the changes to the rack; the snapshot copy is updated so the next rebuild shows them.

@@ -161,10 +161,24 @@ TEST_F (LoomworkClipboardBridge, TheCommandKeysCopyPasteAndDuplicateTheSelectedC
     EXPECT_TRUE (graph().findNodeByLegacyId ("G2").isValid());
     EXPECT_EQ (canvas().getSelectedCardIds(), juce::StringArray ({ "G2" }));
 
+    // Ctrl+D puts the copy 30 units below the cards it copies
+    const auto* pasted = canvas().findCard ("G2");
+    ASSERT_NE (pasted, nullptr);
+    const auto pastedAt = page().getCardPosition ("G2");
+    const auto pastedHeight = page().getCardsBounds ({ "G2", "no such card" }).getHeight();
+    EXPECT_EQ (pastedAt, juce::Point<float> (pasted->x, pasted->y));
+    EXPECT_FLOAT_EQ (pastedHeight, LoomworkCardGeometry::cardHeight (*pasted));
+
     EXPECT_TRUE (bridge().getPageKeys().handleKey (command ('d')));
     EXPECT_TRUE (graph().findNodeByLegacyId ("G3").isValid());
     EXPECT_EQ (canvas().getSelectedCardIds(), juce::StringArray ({ "G3" }));
     EXPECT_EQ (undoSteps(), 2);
+    const auto duplicate =
+        processor.getRacks().getRackGraph().getChildWithName ("Layout").getChildWithProperty ("id", "G3");
+    EXPECT_NEAR ((double) duplicate["x"], pastedAt.x, 1.0);
+    EXPECT_NEAR ((double) duplicate["y"], pastedAt.y + pastedHeight + 30.0, 1.0);
+    EXPECT_EQ (page().getCardPosition ("no such card"), juce::Point<float> (-1000000.0f, -1000000.0f));
+    EXPECT_TRUE (page().getCardsBounds ({ "no such card" }).isEmpty());
 
     // With Shift or Alt the letters are not these commands
     EXPECT_FALSE (bridge().getPageKeys().handleCardKey (command ('v', juce::ModifierKeys::shiftModifier)));

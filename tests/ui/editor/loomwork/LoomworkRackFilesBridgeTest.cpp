@@ -80,7 +80,7 @@ struct LoomworkRackFilesBridge : editortest::RackEditorFixture
         const auto shown = menus.size();
         nextPick = 0;
 
-        for (const auto& zone : page.getHeader().getZones())
+        for (const auto& zone : page.getHeader().getHeaderZones())
         {
             if (zone.id != 1)
                 continue;
