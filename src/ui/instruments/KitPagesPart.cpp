@@ -202,61 +202,48 @@ void KitPagesPart::showRenamePad (int pad)
                                       });
 }
 
-void KitPagesPart::showPadNoteMenu (int pad)
+void KitPagesPart::openPadMenu (int pad, juce::PopupMenu (*build) (const KitPlayer&, int),
+                                std::function<void (KitPlayer&, int)> apply)
 {
     auto* kit = panel.getKit();
 
     if (kit == nullptr || ! juce::isPositiveAndBelow (pad, KitPlayer::numPads))
         return;
 
-    juce::WeakReference<KitPagesPart> self (this);
-    openMenu (KitPadMenus::buildNoteMenu (*kit, pad),
-              [self, pad] (int r)
-              {
-                  if (KitPadMenus::applyNoteChoice (*self->panel.getKit(), pad, r))
-                      self->noteLearn.start (*self->panel.getKit(), pad);
-              });
+    // openMenu answers only while this part and its kit are there
+    openMenu (build (*kit, pad), [this, apply = std::move (apply)] (int r) { apply (*panel.getKit(), r); });
+}
+
+void KitPagesPart::showPadNoteMenu (int pad)
+{
+    openPadMenu (pad, KitPadMenus::buildNoteMenu,
+                 [this, pad] (KitPlayer& kit, int r)
+                 {
+                     if (KitPadMenus::applyNoteChoice (kit, pad, r))
+                         noteLearn.start (kit, pad);
+                 });
 }
 
 void KitPagesPart::showPadColourMenu (int pad)
 {
-    auto* kit = panel.getKit();
-
-    if (kit == nullptr || ! juce::isPositiveAndBelow (pad, KitPlayer::numPads))
-        return;
-
-    juce::WeakReference<KitPagesPart> self (this);
-    openMenu (KitPadMenus::buildColourMenu (*kit, pad),
-              [self, pad] (int r) { KitPadMenus::applyColourChoice (*self->panel.getKit(), pad, r); });
+    openPadMenu (pad, KitPadMenus::buildColourMenu,
+                 [pad] (KitPlayer& kit, int r) { KitPadMenus::applyColourChoice (kit, pad, r); });
 }
 
 void KitPagesPart::showBendMenu (int pad)
 {
-    auto* kit = panel.getKit();
-
-    if (kit == nullptr || ! juce::isPositiveAndBelow (pad, KitPlayer::numPads))
-        return;
-
-    juce::WeakReference<KitPagesPart> self (this);
-    openMenu (KitPadMenus::buildBendMenu (*kit, pad),
-              [self, pad] (int r) { KitPadMenus::applyBendChoice (*self->panel.getKit(), pad, r); });
+    openPadMenu (pad, KitPadMenus::buildBendMenu,
+                 [pad] (KitPlayer& kit, int r) { KitPadMenus::applyBendChoice (kit, pad, r); });
 }
 
 void KitPagesPart::showRootMenu (int pad)
 {
-    auto* kit = panel.getKit();
-
-    if (kit == nullptr || ! juce::isPositiveAndBelow (pad, KitPlayer::numPads))
-        return;
-
-    juce::WeakReference<KitPagesPart> self (this);
-    openMenu (KitPadMenus::buildRootMenu (*kit, pad),
-              [self, pad] (int r)
-              {
-                  if (const auto status = KitPadMenus::applyRootChoice (*self->panel.getKit(), pad, r);
-                      status.isNotEmpty())
-                      self->panel.showStatus (status);
-              });
+    openPadMenu (pad, KitPadMenus::buildRootMenu,
+                 [this, pad] (KitPlayer& kit, int r)
+                 {
+                     if (const auto status = KitPadMenus::applyRootChoice (kit, pad, r); status.isNotEmpty())
+                         panel.showStatus (status);
+                 });
 }
 
 void KitPagesPart::showPadOutputMenu (int pad)

@@ -71,6 +71,9 @@ public:
 
 private:
     void openMenu (juce::PopupMenu menu, std::function<void (int)> done);
+    /** A pad's menu: built for a pad of the kit, its pick applied to the kit. */
+    void openPadMenu (int pad, juce::PopupMenu (*build) (const KitPlayer&, int),
+                      std::function<void (KitPlayer&, int)> apply);
     void afterChange();
 
     BuiltInKitPanel& panel;

@@ -3,6 +3,7 @@
 #include "ui/editor/shell/EditorTestSupport.h"
 
 #include "model/notes/NoteEdits.h"
+#include "model/notes/NotesXml.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "ui/extensions/ExtensionPanel.h"
 #include "ui/roll/document/RollWorkingCopy.h"
@@ -87,6 +88,15 @@ struct ExtensionPreviewSave : EditorFixture
         return { pattern->sequence->copyNotes(), pattern->sequence->getCCLanes().copyLanes() };
     }
 
+    /** Notes as a state keeps them: a note without colours of its own is drawn in the theme's, and a state keeps none
+        for it (a note the tool added takes the theme's look, which is not stored).
+    */
+    static NoteSequence::NoteList asSaved (const NoteSequence::NoteList& notes)
+    {
+        const auto xml = notesToXml (notes);
+        return notesFromXml (xml.get());
+    }
+
     /** The notes and lanes of the processor's state as another processor reads them back. */
     SavedNotes saved() { return readBack (state()); }
 
@@ -141,7 +151,7 @@ TEST_F (ExtensionPreviewSave, AStateSavedDuringAPreviewHoldsTheNotesAtOpenAndThe
         const auto [savedNotes, savedLanes] = saved();
         ASSERT_EQ ((int) savedNotes.size(), c.countAfter);
         EXPECT_EQ (savedNotes.front().velocity, c.velocityAfter);
-        EXPECT_EQ (savedNotes, notes().copyNotes());
+        EXPECT_EQ (savedNotes, asSaved (notes().copyNotes()));
     }
 }
 
@@ -198,7 +208,7 @@ TEST_F (ExtensionPreviewSave, APatternOfTheArrangementIsSavedWithTheNotesAtOpenD
         waitForThePanelToClose();
         ASSERT_EQ (panel(), nullptr);
 
-        const SavedNotes live { store.copyNotes(), store.getCCLanes().copyLanes() };
+        const SavedNotes live { asSaved (store.copyNotes()), store.getCCLanes().copyLanes() };
         ASSERT_EQ ((int) live.first.size(), c.countAfter);
         EXPECT_EQ (readBack (state(), verseId), live);
         EXPECT_EQ (savedOffTheMessageThread (verseId), live);
