@@ -64,9 +64,6 @@ extern std::atomic<RatioTextParser> ratioTextParserHook;
 /** Writes one note as a new "Note" element. */
 std::unique_ptr<juce::XmlElement> noteToXml (const NoteData& note);
 
-/** The same as noteToXml. */
-inline std::unique_ptr<juce::XmlElement> writeNoteXml (const NoteData& note) { return noteToXml (note); }
-
 /** Reads a note element (any tag); missing or bad values take the note defaults or are clamped.
 
     An expression layer read without rendered points but with two or more shape points is rendered
@@ -74,9 +71,6 @@ inline std::unique_ptr<juce::XmlElement> writeNoteXml (const NoteData& note) { r
     pass 1, other readers 0; both read the same.
 */
 NoteData noteFromXml (const juce::XmlElement& element, int flags = 0);
-
-/** Fills note from a note element, as noteFromXml. */
-inline void readNoteXml (const juce::XmlElement& element, NoteData& note) { note = noteFromXml (element, 1); }
 
 /** Writes a list of notes as a new "Notes" element, one "Note" per note in order. */
 std::unique_ptr<juce::XmlElement> notesToXml (const std::vector<NoteData>& notes);
@@ -92,19 +86,10 @@ bool isStorableLaneCode (int cc) noexcept;
 /** Writes one CC lane as a new "CCLane" element; nothing when its code is not storable. */
 std::unique_ptr<juce::XmlElement> laneToXml (const CCAutomationLane& lane);
 
-/** The same as laneToXml. */
-inline std::unique_ptr<juce::XmlElement> writeCCLaneXml (const CCAutomationLane& lane) { return laneToXml (lane); }
-
 /** Reads a "CCLane" element into lane. Returns false, leaving a default lane, when the element has no
     storable controller code.
 */
 bool laneFromXml (const juce::XmlElement& element, CCAutomationLane& lane);
-
-/** The same as laneFromXml. */
-inline bool readCCLaneXml (const juce::XmlElement& element, CCAutomationLane& lane)
-{
-    return laneFromXml (element, lane);
-}
 
 /** Writes the lanes as a new "CCLanes" element; lanes that laneToXml refuses are skipped. */
 std::unique_ptr<juce::XmlElement> lanesToXml (const std::vector<CCAutomationLane>& lanes);
