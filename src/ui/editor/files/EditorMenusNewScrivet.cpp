@@ -1,5 +1,6 @@
 #include "ui/editor/shell/EditorMenus.h"
 #include "ui/roll/playback/RollPlaybackSettings.h"
+#include "ui/roll/scan/RollScan.h"
 #include "ui/roll/view/RollSongLength.h"
 #include "ui/roll/view/RollViewMoves.h"
 #include "ui/roll/view/RollViewport.h"
@@ -9,7 +10,6 @@
 #include "ui/editor/shell/PageStack.h"
 #include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
 
-#include "engine/analysis/spectral/ScanLayerList.h"
 #include "engine/notes/InstanceSettings.h"
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/ProcessorTransport.h"
@@ -61,11 +61,9 @@ void EditorMenus::showClearScansConfirmation()
 
             removeOwnedChildAndDeleteLater (safeThis->editor, safeThis->editor.getDialogs().inWindowAlert);
 
+            // Through the roll, which also ends a conversion of a layer and drops its preview notes
             if (confirmed)
-            {
-                safeThis->side.getScanLayers().clear();
-                safeThis->editor.getPages().roll->pianoRoll.repaint();
-            }
+                safeThis->editor.getPages().roll->pianoRoll.getTools().getScan().clearScanLayers();
         });
 }
 
@@ -117,7 +115,7 @@ void EditorMenus::newScrivet (bool confirmed)
     const auto ranges = side.getTransport().getTransportRange();
     side.getTransport().setTransportRange (false, ranges.playRangeStart, ranges.playRangeEnd);
 
-    side.getScanLayers().clear();
+    editor.getPages().roll->pianoRoll.getTools().getScan().clearScanLayers();
 
     editor.getSoundPage().hostedPluginEditor.closeFloatWindow();
     editor.getSoundPage().hostedPluginEditor.clearPluginEditor();

@@ -6,6 +6,7 @@
 #include "ui/editor/shell/PageStack.h"
 
 #include "engine/analysis/spectral/ScanLayerList.h"
+#include "engine/analysis/spectral/SpectralAnalyzer.h"
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/ProcessorTransport.h"
@@ -17,9 +18,14 @@
 #include "ui/lessons/TutorialOverlay.h"
 #include "ui/roll/canvas/PianoRollEditor.h"
 #include "ui/roll/playback/RollVisualisers.h"
+#include "ui/roll/scan/RollScan.h"
 #include "ui/roll/tools/RollEquationLauncher.h"
 #include "ui/roll/view/RollViewport.h"
 #include "ui/widgets/ConfirmDialog.h"
+
+#include "support/AnalysisTestSignals.h"
+#include "support/TestSupport.h"
+#include "support/TestWavFile.h"
 
 using namespace velmora::ui;
 
@@ -221,4 +227,43 @@ TEST_F (NewWorkspace, ClearAllScansIsOfferedWithLayersAndAsksFirst)
     }
 
     EXPECT_EQ (NoteEdits::noteCount (processor.getDocument().getMainSequence()), 2);
+}
+
+TEST_F (NewWorkspace, ClearAllScansAndNewWorkspaceEndTheConversionOfALayerAndDropItsPreview)
+{
+    auto& scan = editor->getPages().roll->pianoRoll.getTools().getScan();
+    testsupport::TemporaryFolder temp;
+    const auto steps = analysistest::synthesise (
+        { { 0.6, 60.0, 60.0 }, { 0.1, 60.0, 60.0, 0.0 }, { 0.6, 64.0, 64.0 }, { 0.2, 64.0, 64.0, 0.0 } }, 44100.0);
+    const auto file = testsupport::writeMonoWav (temp.folder.getChildFile ("steps.wav"), steps);
+
+    const auto waitFor = [] (auto&& condition)
+    {
+        for (int i = 0; i < 3000 && ! condition(); ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+        return condition();
+    };
+
+    // File > Clear All Scans (8) and File > New Workspace (16), each confirmed over a previewed conversion
+    for (const int command : { 8, 16 })
+    {
+        ASSERT_TRUE (
+            scan.addScanLayer (file.getFullPathName(), 120.0, 0.0, {}, 0, false, false, -1.0, 0, 1, -1.0, -1.0));
+        auto analyser = scan.getActiveAnalyser();
+        ASSERT_NE (analyser, nullptr);
+        ASSERT_TRUE (waitFor ([&] { return ! analyser->isAnalysing(); }));
+        scan.applySoundPreset (0);
+        scan.startOrCancelExtraction (false);
+        ASSERT_TRUE (waitFor ([&] { return ! scan.isExtractRunning(); })) << scan.getExtractStatusText();
+        ASSERT_FALSE (scan.getPreviewNotes().empty()) << command;
+
+        editor->getMenus().handleFileMenuResult (command);
+        ASSERT_TRUE (answerConfirmation (true)) << command;
+
+        EXPECT_TRUE (processor.getEditorSide().getScanLayers().getLayers().empty()) << command;
+        EXPECT_TRUE (scan.getPreviewNotes().empty()) << command;
+        EXPECT_EQ (scan.getExtractResult(), nullptr) << command;
+        EXPECT_EQ (scan.getActiveAnalyser(), nullptr) << command;
+    }
 }
