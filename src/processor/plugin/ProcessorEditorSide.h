@@ -64,9 +64,9 @@ public:
     void switchVoiceOff() override;
     void installVoiceTracker (double rate) override;
     void sendLatencyTestNote (bool on) override;
-    std::optional<MidiPortNotice> toggleMidiInput (const juce::String& name, bool on,
-                                                   MidiPortSelection& selection) override;
-    std::optional<MidiPortNotice> chooseMidiOutput (const juce::String& name, MidiPortSelection& selection) override;
+    std::optional<MidiPortNotice> guardMidiInputPort (const juce::String& name, bool on,
+                                                      MidiPortSelection& selection) override;
+    std::optional<MidiPortNotice> guardMidiOutputPort (const juce::String& name, MidiPortSelection& selection) override;
     void applyStateSelectively (const void* data, int sizeInBytes, bool applyNotes, bool applySound, bool addNotesOnly,
                                 bool keepLook) override;
     bool isBitwigHost() const override;
