@@ -147,7 +147,7 @@ void MidiSettingsCommands::refreshMidiSettings()
 juce::Component* MidiSettingsCommands::getMpeGuide() const noexcept { return editor.getDialogs().mpeGuideCard.get(); }
 juce::Component* MidiSettingsCommands::getMpeCheckDialog() const noexcept
 {
-    return editor.getDialogs().mpeCheckCard.get();
+    return editor.getDialogs().mpeCheckDialog.get();
 }
 RoutingDialog* MidiSettingsCommands::getMidiSettingsDialog() const noexcept
 {

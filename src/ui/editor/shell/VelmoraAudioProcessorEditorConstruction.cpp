@@ -529,7 +529,7 @@ void VelmoraAudioProcessorEditor::addChildrenAndHints()
     parts->pages->rack->loomworkPage.setHost (parts->loomworkBridge.get());
     parts->pages->sound->wireSoundPage();
     // The check's advice for a synth whose MPE is off quotes the synth's MPE note
-    parts->mpeCheck->noteSource = [this] { return parts->pages->sound->getMpeCompatibilityNote(); };
+    parts->mpeCheck->hostedSynthNote = [this] { return parts->pages->sound->getMpeCompatibilityNote(); };
     addChildComponent (*parts->pages->mixer);
     MixerPanelRequests::wire (*this);
     parts->header->addAndMakeVisible (parts->header->mixerNavButton);
