@@ -82,8 +82,8 @@ void VelmoraAudioProcessorEditor::layoutOverlays()
         parts->pages->roll->designHostPanel.keepInsideParent();
 
     // The Synth Section card's click catcher covers the whole window
-    if (parts->synthCard != nullptr)
-        parts->synthCard->windowResized();
+    if (parts->synthQuickStartCard != nullptr)
+        parts->synthQuickStartCard->windowResized();
 }
 
 void VelmoraAudioProcessorEditor::layoutHeader()

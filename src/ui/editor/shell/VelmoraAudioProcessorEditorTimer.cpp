@@ -384,7 +384,7 @@ void VelmoraAudioProcessorEditor::TimerSteps::tick()
     updateStatusLine();
 
     // The Synth Section card fades in; a power-off no audio block completed is completed here
-    if (parts->synthCard->advanceFade())
+    if (parts->synthQuickStartCard->advanceFade())
         editor.repaint();
 
     parts->headerControl->completePowerOff();
