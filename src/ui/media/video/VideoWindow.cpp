@@ -184,13 +184,13 @@ void VideoWindow::placeSurface()
         content->placeSurface();
 }
 
-void VideoWindow::showMessage (const juce::String& text)
+void VideoWindow::showStatus (const juce::String& text)
 {
     if (hooks.showStatus)
         hooks.showStatus (text);
 }
 
-juce::StringArray VideoWindow::getTraceHeaderLines()
+juce::StringArray VideoWindow::getSupportReport()
 {
     if (hooks.getSupportReport)
         return hooks.getSupportReport();

@@ -162,8 +162,8 @@ private:
     void updateStatusText() override;
     void setWindowSize (int width, int height) override;
     void placeSurface() override;
-    void showMessage (const juce::String& text) override;
-    juce::StringArray getTraceHeaderLines() override;
+    void showStatus (const juce::String& text) override;
+    juce::StringArray getSupportReport() override;
     std::vector<VideoMarker>& getMarkers() override { return markers; }
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VideoWindow)
