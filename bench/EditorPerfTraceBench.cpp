@@ -57,7 +57,7 @@ void BM_PaintFrameStatsOfASecond (benchmark::State& state)
             records.push_back ({ frame * 16.7 + paint * 1.5, 1.0f, 0.3f });
 
     for (auto _ : state)
-        benchmark::DoNotOptimize (computePaintFrameStats (records));
+        benchmark::DoNotOptimize (summarizeRollFrames (records));
 }
 BENCHMARK (BM_PaintFrameStatsOfASecond)->Unit (benchmark::kMicrosecond);
 } // namespace

@@ -29,7 +29,7 @@ void BM_MpeCheckOfTheTestSine (benchmark::State& state)
 
     {
         SynthHost host;
-        host.prepareToPlay (rate, MpeCheckHarness::blockSize);
+        host.prepareToPlay (rate, MpeTestRig::blockSize);
         bool done = false, ok = false;
         host.loadPluginFromFile (
             juce::File (VELMORA_TEST_PLUGIN_DIR).getChildFile ("Velmora Test Sine.vst3").getFullPathName(),
@@ -47,10 +47,10 @@ void BM_MpeCheckOfTheTestSine (benchmark::State& state)
 
         if (ok)
             copy.reset (host.getFormatManager()
-                            .createPluginInstance (host.getLoadedDescription(), rate, MpeCheckHarness::blockSize, error)
+                            .createPluginInstance (host.getLoadedDescription(), rate, MpeTestRig::blockSize, error)
                             .release());
 
-        if (copy == nullptr || ! pluginguard::prepareToPlay (*copy, rate, MpeCheckHarness::blockSize))
+        if (copy == nullptr || ! pluginguard::prepareToPlay (*copy, rate, MpeTestRig::blockSize))
         {
             state.SkipWithError ("the test sine did not load");
         }

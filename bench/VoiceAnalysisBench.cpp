@@ -20,14 +20,14 @@ void BM_VoiceAnalysisHop (benchmark::State& state)
     tracker.prepare (48000.0, 128);
     tracker.fastShapes.store (state.range (0) != 0);
 
-    VowelTemplateBank bank;
+    VowelTemplateTable bank;
     bank.count = 10;
 
     for (int i = 0; i < bank.count; ++i)
     {
         bank.shape[i][i] = 1.0f;
-        bank.label[i] = i / 2;
-        bank.pitchHz[i] = 150.0f + 100.0f * (float) (i % 2);
+        bank.vowel[i] = i / 2;
+        bank.f0[i] = 150.0f + 100.0f * (float) (i % 2);
     }
 
     tracker.installVowelBank (bank);

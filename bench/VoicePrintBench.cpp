@@ -69,8 +69,8 @@ void BM_VoicePrintMinuteOfFrames (benchmark::State& state)
         const auto frames = voiceTakeFramesFrom (analysed, 48000.0, 120.0, 4.0);
         const auto intervals = voicePrintIntervals (tracker, 120.0, 15, spacing);
         VoicePrintArgs args;
-        args.pressureSource = makeVoiceTargetEmitter (tracker, -1, 120.0);
-        args.slideSource = makeVoiceTargetEmitter (tracker, 74, 120.0);
+        args.pressureSource = makeTargetEmitter (tracker, -1, 120.0);
+        args.slideSource = makeTargetEmitter (tracker, 74, 120.0);
         VoicePrintSettings settings;
         settings.lanePointsPerBeat = (int) std::lround (500.0 / intervals.printIntervalMs);
         made += printVoiceTake (store, frames, args, settings);

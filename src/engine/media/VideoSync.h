@@ -139,7 +139,7 @@ public:
     virtual VideoPlayerWin& getSyncPlayer() = 0;
     virtual Clip getSyncClip() const = 0;
     virtual void setFittedOnce (bool fitted) = 0;
-    /** False when the window has no getBpm hook; else true with the hook's answer. */
+    /** False when the window has no getTempo callback; else true with the callback's answer. */
     virtual bool getHookBpm (double& bpm) const = 0;
     virtual bool hasErrorText() const = 0;
     virtual void setErrorText (const juce::String& text) = 0;
@@ -147,12 +147,12 @@ public:
     /** Resizes the window to width x height at its current position. */
     virtual void setWindowSize (int width, int height) = 0;
     virtual void placeSurface() = 0;
-    /** The onChanged hook, unless changes are suppressed (the window is being restored). */
+    /** The settingsChanged callback, unless changes are suppressed (the window is being restored). */
     virtual void notifyChanged() = 0;
-    /** The showMessage hook, when set. */
-    virtual void showMessage (const juce::String& text) = 0;
-    /** The getTraceHeaderLines hook's lines; none without the hook. */
-    virtual juce::StringArray getTraceHeaderLines() = 0;
+    /** The showStatus callback, when set. */
+    virtual void showStatus (const juce::String& text) = 0;
+    /** The getSupportReport callback's lines; none without the callback. */
+    virtual juce::StringArray getSupportReport() = 0;
     virtual std::vector<VideoMarker>& getMarkers() = 0;
 };
 

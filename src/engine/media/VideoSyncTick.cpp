@@ -278,8 +278,8 @@ void VideoSync::traceFit (double nowSeconds, double seekTo)
 void VideoSync::setTraceEnabled (bool on)
 {
     syncTrace.setEnabled (on);
-    host.showMessage (on ? "Video sync trace ON - play the clip, then Ctrl+Shift+E in the video window to export"
-                         : "Video sync trace off");
+    host.showStatus (on ? "Video sync trace ON - play the clip, then Ctrl+Shift+E in the video window to export"
+                        : "Video sync trace off");
     host.updateStatusText();
 }
 
@@ -308,7 +308,7 @@ juce::StringArray VideoSync::buildTraceHeader()
                + juce::String (p.driftTolMin, 3) + " driftCooldown " + juce::String (p.driftCooldown, 2)
                + " scrubMinGap " + juce::String (p.scrubMinGap, 3) + " discontinuitySlack "
                + juce::String (p.discontinuitySlack, 3));
-    lines.addArray (host.getTraceHeaderLines());
+    lines.addArray (host.getSupportReport());
     return lines;
 }
 
@@ -316,12 +316,12 @@ void VideoSync::exportTrace()
 {
     if (syncTrace.count == 0)
     {
-        host.showMessage ("Video sync trace is empty - turn it on first (Ctrl+Shift+T)");
+        host.showStatus ("Video sync trace is empty - turn it on first (Ctrl+Shift+T)");
         return;
     }
 
     const auto path = syncTrace.writeCsvAsync (buildTraceHeader());
-    host.showMessage ("Video sync trace -> " + path);
+    host.showStatus ("Video sync trace -> " + path);
 }
 
 } // namespace velmora::engine

@@ -2,7 +2,7 @@
 
 #include "engine/voice/InputChain.h"
 #include "engine/voice/PitchTracker.h"
-#include "engine/voice/VowelTemplateBank.h"
+#include "engine/voice/VowelTemplateTable.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
@@ -143,7 +143,7 @@ public:
     std::atomic<bool> fileInputMode { false }, filePlaying { false }, fileLoop { false };
     std::atomic<std::int64_t> filePos { 0 }, fileLength { 0 }, loopStart { 0 }, loopEnd { 0 };
     juce::File loadedFile; ///< message thread
-    VowelTemplateBank pendingVowelBank; ///< message thread: the bank copyAnalyserSettings hands on
+    VowelTemplateTable pendingVowelBank; ///< message thread: the bank copyAnalyserSettings hands on
 
     //==============================================================================
     // Takes: a mono 24-bit WAV of the device input (standalone) and the frames of the take.

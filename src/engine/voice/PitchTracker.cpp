@@ -94,7 +94,7 @@ void PitchTracker::analyseBlock (const float* samples, int numSamples, std::vect
             frames.push_back (analyse());
 }
 
-void PitchTracker::installVowelBank (const VowelTemplateBank& bank) { vowelBanks.publish (bank, bank.count < 1); }
+void PitchTracker::installVowelBank (const VowelTemplateTable& bank) { vowelBanks.publish (bank, bank.count < 1); }
 
 PitchTracker::Frame PitchTracker::analyse() noexcept
 {

@@ -2,7 +2,7 @@
 
 #include "engine/dsp/Fft.h"
 #include "engine/voice/TwoSlot.h"
-#include "engine/voice/VowelTemplateBank.h"
+#include "engine/voice/VowelTemplateTable.h"
 
 #include <juce_core/juce_core.h>
 
@@ -82,7 +82,7 @@ public:
     void analyseBlock (const float* samples, int numSamples, std::vector<Frame>& frames);
 
     /** Message thread: copies a bank into the idle slot and publishes it (nothing when it is empty). */
-    void installVowelBank (const VowelTemplateBank& bank);
+    void installVowelBank (const VowelTemplateTable& bank);
 
     /** The published bank's index: 0, 1, or -1 for none. */
     int getActiveBank() const noexcept { return vowelBanks.getActive(); }
@@ -151,7 +151,7 @@ private:
     int unvoicedCount = 999;
     int voicedRun = 999;
 
-    TwoSlot<VowelTemplateBank> vowelBanks;
+    TwoSlot<VowelTemplateTable> vowelBanks;
     std::unique_ptr<PeriodStage> period;
     std::unique_ptr<FormantStage> formants;
 

@@ -66,7 +66,7 @@ struct FormantHopInputs
     float templateLock;
     float expectF2LoHz, expectF2HiHz, brightnessLo, brightnessHi;
     bool fastShapes;
-    const VowelTemplateBank* bank; // null when none is installed
+    const VowelTemplateTable* bank; // null when none is installed
     float slowPeak;
     int voicedRun;
 };

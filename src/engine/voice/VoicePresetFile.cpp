@@ -391,7 +391,7 @@ const juce::XmlElement* childIgnoringCase (const juce::XmlElement& root, juce::S
     return nullptr;
 }
 
-void writeCurve (juce::XmlElement& root, const char* name, const std::vector<VoicePresetPanel::Point>& curve)
+void writeVoicePadCurve (juce::XmlElement& root, const char* name, const std::vector<VoicePresetPanel::Point>& curve)
 {
     auto* e = root.createNewChildElement (name);
 
@@ -406,7 +406,7 @@ void writeCurve (juce::XmlElement& root, const char* name, const std::vector<Voi
 
 /** A curve's points, at most the 12 a pad holds, on the unit square in the order of x with bends within -1..1;
     fewer than two keep the current curve. */
-void readCurve (const juce::XmlElement& root, const char* name, std::vector<VoicePresetPanel::Point>& curve)
+void readVoicePadCurve (const juce::XmlElement& root, const char* name, std::vector<VoicePresetPanel::Point>& curve)
 {
     const auto* e = childIgnoringCase (root, name);
 
@@ -473,7 +473,7 @@ std::unique_ptr<juce::XmlElement> makeVoicePreset (const VoiceTrackerSettings& t
     ui->setAttribute ("previewPlayback", panel.previewPlayback ? 1 : 0);
 
     for (int i = 0; i < VoicePresetPanel::numCurves; ++i)
-        writeCurve (*root, curveNames[i], panel.curves[(size_t) i]);
+        writeVoicePadCurve (*root, curveNames[i], panel.curves[(size_t) i]);
 
     return root;
 }
@@ -514,7 +514,7 @@ bool applyVoicePreset (const juce::XmlElement& root, VoiceTrackerSettings& track
     }
 
     for (int i = 0; i < VoicePresetPanel::numCurves; ++i)
-        readCurve (root, curveNames[i], panel.curves[(size_t) i]);
+        readVoicePadCurve (root, curveNames[i], panel.curves[(size_t) i]);
 
     if (const auto* layout = childIgnoringCase (root, "Layout"))
     {

@@ -130,15 +130,15 @@ VowelCalibration computeVowelCalibration (const VoiceProfile& p)
 
         for (const auto* reg : { &v.low, &v.high })
         {
-            if (reg->reps <= 0 || ! (reg->f0 > 0.0f) || c.bank.count >= VowelTemplateBank::maxTemplates)
+            if (reg->reps <= 0 || ! (reg->f0 > 0.0f) || c.bank.count >= VowelTemplateTable::maxTemplates)
                 continue;
 
             const int t = c.bank.count++;
             std::copy (std::begin (reg->shape), std::end (reg->shape), c.bank.shape[t]);
-            c.bank.pitchHz[t] = reg->f0;
+            c.bank.f0[t] = reg->f0;
             c.bank.tongue[t] = tongue;
             c.bank.jaw[t] = jaw;
-            c.bank.label[t] = i;
+            c.bank.vowel[t] = i;
         }
     }
 

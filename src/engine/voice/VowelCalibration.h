@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/voice/VoiceProfile.h"
-#include "engine/voice/VowelTemplateBank.h"
+#include "engine/voice/VowelTemplateTable.h"
 
 #include <array>
 
@@ -25,7 +25,7 @@ struct VowelCalibration
     float rangeLo = 36.0f, rangeHi = 84.0f;
     bool haveTargets = false;
     std::array<float, VoiceProfile::numVowels> jawTarget {}, tongueTarget {};
-    VowelTemplateBank bank;
+    VowelTemplateTable bank;
 };
 
 /** The tracker's vowel slot of each profile vowel (OO, OH, AH, EH, EE -> oo, ee, eh, ah, oh order). */

@@ -479,9 +479,9 @@ void PitchTracker::FormantStage::matchVowel (const FormantHopInputs& in, Frame& 
         return;
 
     const auto& bank = *in.bank;
-    const int count = std::min (bank.count, VowelTemplateBank::maxTemplates);
+    const int count = std::min (bank.count, VowelTemplateTable::maxTemplates);
     const double f = frame.pitchNote > 0.0f ? 440.0 * std::pow (2.0, (frame.pitchNote - 69.0) / 12.0) : 0.0;
-    std::array<double, VowelTemplateBank::maxTemplates> score {};
+    std::array<double, VowelTemplateTable::maxTemplates> score {};
 
     for (int i = 0; i < count; ++i)
     {
@@ -490,9 +490,9 @@ void PitchTracker::FormantStage::matchVowel (const FormantHopInputs& in, Frame& 
         for (int b = 0; b < 16; ++b)
             s += (double) frame.shape[b] * bank.shape[i][b];
 
-        if (f > 0.0 && bank.pitchHz[i] > 0.0f)
+        if (f > 0.0 && bank.f0[i] > 0.0f)
         {
-            const double octaves = std::log2 (f / bank.pitchHz[i]);
+            const double octaves = std::log2 (f / bank.f0[i]);
             s *= std::exp (-1.5 * octaves * octaves);
         }
 
@@ -519,11 +519,11 @@ void PitchTracker::FormantStage::matchVowel (const FormantHopInputs& in, Frame& 
             runnerUp = i;
         }
 
-        if (bank.label[i] != bank.label[best])
+        if (bank.vowel[i] != bank.vowel[best])
             bestOther = std::max (bestOther, score[(size_t) i]);
     }
 
-    frame.vowelLabel = bank.label[best];
+    frame.vowelLabel = bank.vowel[best];
     frame.vowelTongue = bank.tongue[best];
     frame.vowelJaw = bank.jaw[best];
 

@@ -21,7 +21,7 @@ constexpr double soundLevel = 2.0e-4;
 } // namespace
 
 //==============================================================================
-MpeCheckHarness::MpeCheckHarness (juce::AudioProcessor& processor, double rate)
+MpeTestRig::MpeTestRig (juce::AudioProcessor& processor, double rate)
     : instance (processor)
     , sampleRate (rate > 0.0 ? rate : 48000.0)
     , buffer (juce::jmax (2, processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels()), blockSize)
@@ -29,7 +29,7 @@ MpeCheckHarness::MpeCheckHarness (juce::AudioProcessor& processor, double rate)
     buffer.clear();
 }
 
-void MpeCheckHarness::sendRpn (int channel, int parameter, int value)
+void MpeTestRig::sendRpn (int channel, int parameter, int value)
 {
     const auto ch = juce::jlimit (1, 16, channel);
 
@@ -39,19 +39,19 @@ void MpeCheckHarness::sendRpn (int channel, int parameter, int value)
         send (juce::MidiMessage::controllerEvent (ch, controller, data));
 }
 
-void MpeCheckHarness::send (const juce::MidiMessage& message) { midi.addEvent (message, 0); }
+void MpeTestRig::send (const juce::MidiMessage& message) { midi.addEvent (message, 0); }
 
-int MpeCheckHarness::blocksFor (double milliseconds, double rate) noexcept
+int MpeTestRig::blocksFor (double milliseconds, double rate) noexcept
 {
     return juce::jmax (1, (int) std::ceil (milliseconds * 0.001 * rate / (double) blockSize));
 }
 
-bool MpeCheckHarness::renderFor (double milliseconds, bool capture)
+bool MpeTestRig::render (double seconds, bool capture)
 {
     if (failed)
         return false;
 
-    const auto blocks = blocksFor (milliseconds, sampleRate);
+    const auto blocks = blocksFor (seconds * 1000.0, sampleRate);
 
     for (int b = 0; b < blocks; ++b)
     {
@@ -80,12 +80,12 @@ bool MpeCheckHarness::renderFor (double milliseconds, bool capture)
     return true;
 }
 
-ListenResult MpeCheckHarness::listen (double milliseconds)
+MpeTestReading MpeTestRig::measure (double milliseconds)
 {
     captured.clear();
-    ListenResult result;
+    MpeTestReading result;
 
-    if (! renderFor (milliseconds, true) || captured.empty())
+    if (! render (milliseconds * 0.001, true) || captured.empty())
         return result;
 
     double sum = 0.0;
@@ -126,7 +126,7 @@ ListenResult MpeCheckHarness::listen (double milliseconds)
     return result;
 }
 
-juce::String MpeCheckHarness::getFailure() const
+juce::String MpeTestRig::getFailure() const
 {
     if (! failed)
         return {};
@@ -170,7 +170,7 @@ int snapRange (double estimate) noexcept
     return guess < 1 ? 0 : guess;
 }
 
-bool soundChanged (const ListenResult& low, const ListenResult& high) noexcept
+bool soundChanged (const MpeTestReading& low, const MpeTestReading& high) noexcept
 {
     if (low.level < 1.0e-5 && high.level < 1.0e-5)
         return false;
@@ -195,7 +195,7 @@ namespace
 juce::MidiMessage bend (int channel, int value) { return juce::MidiMessage::pitchWheel (channel, value); }
 
 /** The steps after the plain note; false when the instance failed on the way. */
-bool runSoundingTests (MpeCheckHarness& rig, MpeCheckResult& result, const ListenResult& base, int range)
+bool runSoundingTests (MpeTestRig& rig, MpeCheckResult& result, const MpeTestReading& base, int range)
 {
     const auto channel = result.heardChannel;
 
@@ -203,14 +203,14 @@ bool runSoundingTests (MpeCheckHarness& rig, MpeCheckResult& result, const Liste
     {
         // A bend on channel 2, where no note plays: an MPE synth leaves the note on channel 3 alone
         rig.send (bend (2, 16383));
-        rig.renderFor (120.0);
-        const auto cross = rig.listen (250.0);
+        rig.render (0.12);
+        const auto cross = rig.measure (250.0);
         rig.send (bend (2, centre));
-        rig.renderFor (150.0);
+        rig.render (0.15);
 
         if (cross.hasPitch)
         {
-            result.crossBendTested = true;
+            result.isolationTested = true;
             result.mpeOn = std::abs (cross.pitch - base.pitch) < 0.3f;
         }
     }
@@ -220,43 +220,43 @@ bool runSoundingTests (MpeCheckHarness& rig, MpeCheckResult& result, const Liste
         // The note's own bend of min (range, 12) semitones
         const auto target = mpecheck::testBendSemitones (range);
         rig.send (bend (channel, mpecheck::testBendValue (range)));
-        rig.renderFor (150.0);
-        const auto own = rig.listen (250.0);
+        rig.render (0.15);
+        const auto own = rig.measure (250.0);
         rig.send (bend (channel, centre));
-        rig.renderFor (150.0);
+        rig.render (0.15);
 
         if (own.hasPitch)
         {
-            result.bendTested = true;
-            result.bendShift = (double) own.pitch - (double) base.pitch;
-            result.rangeMatches = std::abs (result.bendShift - target) < 0.5;
-            result.detectedRange =
-                result.rangeMatches ? range : mpecheck::snapRange (std::abs (result.bendShift) * range / target);
+            result.rangeTested = true;
+            result.measuredShift = (double) own.pitch - (double) base.pitch;
+            result.rangeMatches = std::abs (result.measuredShift - target) < 0.5;
+            result.synthRange =
+                result.rangeMatches ? range : mpecheck::snapRange (std::abs (result.measuredShift) * range / target);
         }
     }
 
     rig.send (juce::MidiMessage::channelPressureChange (channel, 0));
-    rig.renderFor (120.0);
-    const auto calm = rig.listen (200.0);
+    rig.render (0.12);
+    const auto calm = rig.measure (200.0);
     rig.send (juce::MidiMessage::channelPressureChange (channel, 127));
-    rig.renderFor (150.0);
-    const auto pressed = rig.listen (200.0);
+    rig.render (0.15);
+    const auto pressed = rig.measure (200.0);
     result.pressureTested = ! rig.hasFailed();
-    result.reactsToPressure = result.pressureTested && mpecheck::soundChanged (calm, pressed);
+    result.pressureChanges = result.pressureTested && mpecheck::soundChanged (calm, pressed);
 
     rig.send (juce::MidiMessage::channelPressureChange (channel, 0));
     rig.send (juce::MidiMessage::controllerEvent (channel, 74, 0));
-    rig.renderFor (120.0);
-    const auto dark = rig.listen (200.0);
+    rig.render (0.12);
+    const auto dark = rig.measure (200.0);
     rig.send (juce::MidiMessage::controllerEvent (channel, 74, 127));
-    rig.renderFor (150.0);
-    const auto bright = rig.listen (200.0);
+    rig.render (0.15);
+    const auto bright = rig.measure (200.0);
     result.slideTested = ! rig.hasFailed();
-    result.reactsToSlide = result.slideTested && mpecheck::soundChanged (dark, bright);
+    result.slideChanges = result.slideTested && mpecheck::soundChanged (dark, bright);
 
     rig.send (juce::MidiMessage::noteOff (channel, testNote, (juce::uint8) 0));
     rig.send (juce::MidiMessage::allNotesOff (channel));
-    return rig.renderFor (60.0);
+    return rig.render (0.06);
 }
 } // namespace
 
@@ -266,7 +266,7 @@ MpeCheckResult runMpeCheck (juce::AudioProcessor& instance, double sampleRate, i
     const auto range = mpecheck::clampBendRange (bendRange);
     result.sentRange = range;
 
-    MpeCheckHarness rig (instance, sampleRate);
+    MpeTestRig rig (instance, sampleRate);
 
     // MPE set-up: a lower zone of 15 member channels, each bending range semitones, all centred
     rig.sendRpn (1, 6, 15);
@@ -277,11 +277,11 @@ MpeCheckResult runMpeCheck (juce::AudioProcessor& instance, double sampleRate, i
         rig.send (bend (channel, centre));
     }
 
-    rig.renderFor (60.0);
+    rig.render (0.06);
 
     rig.send (juce::MidiMessage::noteOn (noteChannel, testNote, (juce::uint8) 100));
-    rig.renderFor (250.0);
-    const auto base = rig.listen (300.0);
+    rig.render (0.25);
+    const auto base = rig.measure (300.0);
     result.madeSound = base.level > soundLevel;
     result.hasPitch = base.hasPitch;
 
@@ -294,12 +294,12 @@ MpeCheckResult runMpeCheck (juce::AudioProcessor& instance, double sampleRate, i
         else
         {
             rig.send (juce::MidiMessage::allNotesOff (noteChannel));
-            rig.renderFor (50.0);
+            rig.render (0.05);
 
             // Silent on an MPE note channel: the same note on channel 1, which a synth without MPE hears.
             rig.send (juce::MidiMessage::noteOn (1, testNote, (juce::uint8) 100));
-            rig.renderFor (250.0);
-            const auto plain = rig.listen (300.0);
+            rig.render (0.25);
+            const auto plain = rig.measure (300.0);
 
             if (plain.level > soundLevel && ! rig.hasFailed())
             {
@@ -311,7 +311,7 @@ MpeCheckResult runMpeCheck (juce::AudioProcessor& instance, double sampleRate, i
             else
             {
                 rig.send (juce::MidiMessage::allNotesOff (1));
-                rig.renderFor (50.0);
+                rig.render (0.05);
             }
         }
     }

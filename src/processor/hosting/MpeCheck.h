@@ -18,20 +18,20 @@ struct MpeCheckResult
         heard the note on channel 1 alone (a synth that takes no MPE); the bend test then ran there. */
     int heardChannel = 3;
     bool hasPitch = false; ///< the plain note had a clear pitch
-    bool crossBendTested = false; ///< the bend on another channel could be measured
+    bool isolationTested = false; ///< the bend on another channel could be measured
     bool mpeOn = false; ///< that bend moved the note by less than 0.3 semitone
-    bool bendTested = false; ///< the bend on the note's own channel could be measured
-    double bendShift = 0.0; ///< that bend's measured pitch change, in semitones
+    bool rangeTested = false; ///< the bend on the note's own channel could be measured
+    double measuredShift = 0.0; ///< that bend's measured pitch change, in semitones
     int sentRange = 0; ///< the bend range the check configured, 1..96 semitones
-    int detectedRange = 0; ///< sentRange when it matches, else the synth's range snapped to a common one (0: none)
+    int synthRange = 0; ///< sentRange when it matches, else the synth's range snapped to a common one (0: none)
     bool rangeMatches = false; ///< the bend landed within 0.5 semitone of where it should
-    bool pressureTested = false, reactsToPressure = false;
-    bool slideTested = false, reactsToSlide = false;
+    bool pressureTested = false, pressureChanges = false;
+    bool slideTested = false, slideChanges = false;
 };
 
 /** One listening window: the median pitch (MIDI note) when at least 4 hops found one, the RMS of all captured
     samples and the median brightness (0..1). */
-struct ListenResult
+struct MpeTestReading
 {
     float pitch = 0.0f;
     bool hasPitch = false;
@@ -41,26 +41,26 @@ struct ListenResult
 
 /** Plays one instance offline in 512-sample blocks: MIDI queued for the start of the next block, blocks rendered
     behind the plug-in guard, and listening windows measured with the voice analyser. Background thread: the
-    instance must be prepared for this rate and block size and used by nothing else while the harness runs.
+    instance must be prepared for this rate and block size and used by nothing else while the rig runs.
 */
-class MpeCheckHarness
+class MpeTestRig
 {
 public:
     static constexpr int blockSize = 512;
 
-    MpeCheckHarness (juce::AudioProcessor& instance, double sampleRate);
+    MpeTestRig (juce::AudioProcessor& instance, double sampleRate);
 
     /** Queues an RPN (CC 101, 100, 6, 38 and the closing 101/100 = 127) on a channel, limited to 1..16. */
     void sendRpn (int channel, int parameter, int value);
     /** Queues a message at the start of the next block. */
     void send (const juce::MidiMessage& message);
 
-    /** Renders whole blocks for at least one block's worth of d milliseconds; with capture on, keeps the mono mix
-        of channels 0 and 1. False once the instance faulted or failed (the rest renders nothing). */
-    bool renderFor (double milliseconds, bool capture = false);
+    /** Renders whole blocks for at least one block's worth of d seconds; with capture on, keeps the mono mix of
+        channels 0 and 1. False once the instance faulted or failed (the rest renders nothing). */
+    bool render (double seconds, bool capture = false);
 
     /** Renders d milliseconds while listening. */
-    ListenResult listen (double milliseconds);
+    MpeTestReading measure (double milliseconds);
 
     /** The blocks a duration renders: max (1, ceil (d x rate / 512 / 1000)). */
     static int blocksFor (double milliseconds, double sampleRate) noexcept;
@@ -95,7 +95,7 @@ int snapRange (double estimate) noexcept;
 
 /** Whether a change (low to high) changed the sound: the levels' ratio beyond 1.15 or 0.87, or the brightness by
     more than 0.04; never when both levels are below 1e-5. */
-bool soundChanged (const ListenResult& low, const ListenResult& high) noexcept;
+bool soundChanged (const MpeTestReading& low, const MpeTestReading& high) noexcept;
 
 /** The median (element n / 2 of the sorted values); 0 for none. */
 float median (std::vector<float> values);

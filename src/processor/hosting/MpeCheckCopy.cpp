@@ -18,7 +18,7 @@ namespace velmora::processor
 
 namespace
 {
-constexpr int checkBlockSize = MpeCheckHarness::blockSize;
+constexpr int checkBlockSize = MpeTestRig::blockSize;
 
 /** The hidden copy's one owner. It is destroyed on the message thread; where its last reference goes elsewhere (a
     result that could not be posted, at the end of the process) the instance is left alone rather than destroyed

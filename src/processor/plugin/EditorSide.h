@@ -185,7 +185,7 @@ public:
 
     /** Stores the per-note expression flag and sets its switch; true when the own sound changed, so the caller
         refreshes its controls. */
-    virtual bool changeBitwigPerNote (bool on) = 0;
+    virtual bool setClapNoteExpressions (bool on) = 0;
 
     /** Chooses the voice bus (0..7, clamped) the voice input reads. */
     virtual void setVoiceBus (int bus) = 0;
@@ -208,11 +208,12 @@ public:
     virtual void sendLatencyTestNote (bool on) = 0;
 
     /** Turns a MIDI input port on or off (the MIDI Settings dialog); what to tell the user, if anything. */
-    virtual std::optional<MidiPortNotice> toggleMidiInput (const juce::String& name, bool on,
-                                                           MidiPortSelection& selection) = 0;
+    virtual std::optional<MidiPortNotice> guardMidiInputPort (const juce::String& name, bool on,
+                                                              MidiPortSelection& selection) = 0;
 
     /** Closes the MIDI output port and opens the named one instead (empty: none). */
-    virtual std::optional<MidiPortNotice> chooseMidiOutput (const juce::String& name, MidiPortSelection& selection) = 0;
+    virtual std::optional<MidiPortNotice> guardMidiOutputPort (const juce::String& name,
+                                                               MidiPortSelection& selection) = 0;
 
     /** Reads a saved state, taking only the chosen sections (notes, sound; notes added; the look kept). */
     virtual void applyStateSelectively (const void* data, int sizeInBytes, bool applyNotes, bool applySound,

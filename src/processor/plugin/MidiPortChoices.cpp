@@ -12,8 +12,8 @@ namespace velmora::processor
 
 namespace midiportchoices
 {
-std::optional<MidiPortNotice> toggleInput (VelmoraAudioProcessor& processor, const juce::String& name, bool on,
-                                           MidiPortSelection& selection)
+std::optional<MidiPortNotice> guardMidiInputPort (VelmoraAudioProcessor& processor, const juce::String& name, bool on,
+                                                  MidiPortSelection& selection)
 {
     auto& bridge = processor.getMidiIo().getBridge();
 
@@ -46,8 +46,8 @@ std::optional<MidiPortNotice> toggleInput (VelmoraAudioProcessor& processor, con
     return notice;
 }
 
-std::optional<MidiPortNotice> chooseOutput (VelmoraAudioProcessor& processor, const juce::String& name,
-                                            MidiPortSelection& selection)
+std::optional<MidiPortNotice> guardMidiOutputPort (VelmoraAudioProcessor& processor, const juce::String& name,
+                                                   MidiPortSelection& selection)
 {
     if (name.isNotEmpty() && processor.getMidiIo().getInputs().getEnabledNames().contains (name))
         return MidiPortNotice { "That port is already a MIDI INPUT",

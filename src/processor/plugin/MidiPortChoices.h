@@ -35,12 +35,12 @@ struct MidiPortSelection
 namespace midiportchoices
 {
 /** Turns an input on or off; a port that does not open is listed as failed. Remembers that the user chose. */
-std::optional<MidiPortNotice> toggleInput (VelmoraAudioProcessor& processor, const juce::String& name, bool on,
-                                           MidiPortSelection& selection);
+std::optional<MidiPortNotice> guardMidiInputPort (VelmoraAudioProcessor& processor, const juce::String& name, bool on,
+                                                  MidiPortSelection& selection);
 
 /** Closes the output and opens the named one instead (empty: none). A port that does not open leaves none. */
-std::optional<MidiPortNotice> chooseOutput (VelmoraAudioProcessor& processor, const juce::String& name,
-                                            MidiPortSelection& selection);
+std::optional<MidiPortNotice> guardMidiOutputPort (VelmoraAudioProcessor& processor, const juce::String& name,
+                                                   MidiPortSelection& selection);
 } // namespace midiportchoices
 
 } // namespace velmora::processor

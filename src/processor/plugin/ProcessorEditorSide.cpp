@@ -76,7 +76,7 @@ void ProcessorEditorSide::applyPendingRackRestore (const juce::XmlElement* expec
     processor.applyPendingRackRestore (expected);
 }
 
-bool ProcessorEditorSide::changeBitwigPerNote (bool on) { return processor.changeBitwigPerNote (on); }
+bool ProcessorEditorSide::setClapNoteExpressions (bool on) { return processor.setClapNoteExpressions (on); }
 void ProcessorEditorSide::setVoiceBus (int bus) { processor.setVoiceBus (bus); }
 void ProcessorEditorSide::switchVoiceOnInHost() { voicelive::switchOnInHost (processor); }
 
@@ -89,16 +89,16 @@ void ProcessorEditorSide::switchVoiceOff() { voicelive::switchOff (processor); }
 void ProcessorEditorSide::installVoiceTracker (double rate) { voicelive::installTracker (processor, rate); }
 void ProcessorEditorSide::sendLatencyTestNote (bool on) { voicelive::sendLatencyTestNote (processor, on); }
 
-std::optional<MidiPortNotice> ProcessorEditorSide::toggleMidiInput (const juce::String& name, bool on,
-                                                                    MidiPortSelection& selection)
+std::optional<MidiPortNotice> ProcessorEditorSide::guardMidiInputPort (const juce::String& name, bool on,
+                                                                       MidiPortSelection& selection)
 {
-    return midiportchoices::toggleInput (processor, name, on, selection);
+    return midiportchoices::guardMidiInputPort (processor, name, on, selection);
 }
 
-std::optional<MidiPortNotice> ProcessorEditorSide::chooseMidiOutput (const juce::String& name,
-                                                                     MidiPortSelection& selection)
+std::optional<MidiPortNotice> ProcessorEditorSide::guardMidiOutputPort (const juce::String& name,
+                                                                        MidiPortSelection& selection)
 {
-    return midiportchoices::chooseOutput (processor, name, selection);
+    return midiportchoices::guardMidiOutputPort (processor, name, selection);
 }
 
 void ProcessorEditorSide::applyStateSelectively (const void* data, int sizeInBytes, bool applyNotes, bool applySound,

@@ -57,16 +57,16 @@ public:
     void setOutputEnabled (bool shouldBeEnabled) override;
     void resetToNewScrivet() override;
     void applyPendingRackRestore (const juce::XmlElement* expected = nullptr) override;
-    bool changeBitwigPerNote (bool on) override;
+    bool setClapNoteExpressions (bool on) override;
     void setVoiceBus (int bus) override;
     void switchVoiceOnInHost() override;
     bool switchVoiceOnStandalone (juce::AudioDeviceManager& manager) override;
     void switchVoiceOff() override;
     void installVoiceTracker (double rate) override;
     void sendLatencyTestNote (bool on) override;
-    std::optional<MidiPortNotice> toggleMidiInput (const juce::String& name, bool on,
-                                                   MidiPortSelection& selection) override;
-    std::optional<MidiPortNotice> chooseMidiOutput (const juce::String& name, MidiPortSelection& selection) override;
+    std::optional<MidiPortNotice> guardMidiInputPort (const juce::String& name, bool on,
+                                                      MidiPortSelection& selection) override;
+    std::optional<MidiPortNotice> guardMidiOutputPort (const juce::String& name, MidiPortSelection& selection) override;
     void applyStateSelectively (const void* data, int sizeInBytes, bool applyNotes, bool applySound, bool addNotesOnly,
                                 bool keepLook) override;
     bool isBitwigHost() const override;

@@ -87,12 +87,12 @@ void ProcessorMetronome::runCountInClick (int numSamples, double sampleRate, dou
 void ProcessorMetronome::noteClick (int offset, int numSamples, double rate, int beatInBar, int beatsPerBar) noexcept
 {
     // The editor's click ring: when the click is heard and where it falls in the bar.
-    const auto slot = (size_t) (clickWriteCount.load() & 7);
+    const auto slot = (size_t) (beatQueueWritten.load() & 7);
     clickTimeMs[slot].store (juce::Time::getMillisecondCounterHiRes() + (offset + numSamples) * 1000.0 / rate
                              + outputLatencyMs.load());
     clickBeatInBar[slot].store (beatInBar);
     clickBeatsPerBar[slot].store (beatsPerBar);
-    clickWriteCount.fetch_add (1);
+    beatQueueWritten.fetch_add (1);
 }
 
 void ProcessorMetronome::startClick (bool accent, int offset, int numSamples, double rate, double beatSeconds,

@@ -47,7 +47,7 @@ public:
 
     /** The click ring entry `index` (0..7) and the ring's write count. */
     ClickTime getClickTime (int index) const noexcept;
-    int getClickWriteCount() const noexcept { return clickWriteCount.load(); }
+    int getBeatQueueWritten() const noexcept { return beatQueueWritten.load(); }
 
     /** The output latency in ms that each click's time includes (the editor measures it; 0 inside a host). */
     void setOutputLatencyMs (double ms) noexcept { outputLatencyMs.store (ms); }
@@ -109,7 +109,7 @@ private:
     std::array<std::atomic<double>, 8> clickTimeMs {};
     std::array<std::atomic<int>, 8> clickBeatInBar {};
     std::array<std::atomic<int>, 8> clickBeatsPerBar {};
-    std::atomic<int> clickWriteCount { 0 };
+    std::atomic<int> beatQueueWritten { 0 };
     std::atomic<double> outputLatencyMs { 0.0 };
     /** The count-in click asked for: 0 none, else beat in bar + 1 (with its bar's beats in countInBeatsPerBar). */
     std::atomic<int> countInBeat { 0 }, countInBeatsPerBar { 4 };

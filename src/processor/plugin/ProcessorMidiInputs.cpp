@@ -50,15 +50,19 @@ bool ProcessorMidiInputs::setEnabled (const juce::String& name, bool enable)
     if (name.isEmpty())
         return true;
 
+    // Several devices may share a name (two units of one controller): a name switches all of them
     if (! enable)
     {
-        for (auto it = openInputs.begin(); it != openInputs.end(); ++it)
+        for (auto it = openInputs.begin(); it != openInputs.end();)
         {
             if ((*it)->getName() == name)
             {
                 (*it)->stop();
-                openInputs.erase (it);
-                break;
+                it = openInputs.erase (it);
+            }
+            else
+            {
+                ++it;
             }
         }
 
@@ -75,19 +79,27 @@ bool ProcessorMidiInputs::setEnabled (const juce::String& name, bool enable)
         return true;
 
     auto& system = platform::getMidiPorts();
-    platform::MidiPortInfo info;
+    bool opened = false;
 
-    if (! platform::MidiPorts::findByName (system.listInputs(), name, info))
+    for (const auto& info : system.listInputs())
+    {
+        if (info.name != name)
+            continue;
+
+        auto port = system.openInput (info.identifier, [this] (const juce::String& portName, const juce::MidiMessage& m)
+                                      { handleIncoming (portName, m, juce::Time::getMillisecondCounter()); });
+
+        if (port == nullptr)
+            continue;
+
+        port->start();
+        openInputs.push_back (std::move (port));
+        opened = true;
+    }
+
+    if (! opened)
         return false;
 
-    auto port = system.openInput (info.identifier, [this] (const juce::String& portName, const juce::MidiMessage& m)
-                                  { handleIncoming (portName, m, juce::Time::getMillisecondCounter()); });
-
-    if (port == nullptr)
-        return false;
-
-    port->start();
-    openInputs.push_back (std::move (port));
     {
         const juce::SpinLock::ScopedLockType sl (namesLock);
         enabledNames.add (name);

@@ -98,7 +98,7 @@ bool hasActiveInput (juce::AudioDeviceManager& manager)
 }
 } // namespace
 
-bool ensureStandaloneInputChannels()
+bool ensureAudioInputEnabled()
 {
     auto* manager = standaloneaudio::getDeviceManager();
 

@@ -60,6 +60,6 @@ InputInfo describeInput();
     an active input afterwards; false inside a host, when applying the set-up fails, or when the device still
     has no input.
 */
-bool ensureStandaloneInputChannels();
+bool ensureAudioInputEnabled();
 
 } // namespace velmora::processor

@@ -6,7 +6,7 @@
 namespace velmora::processor
 {
 
-bool VelmoraAudioProcessor::changeBitwigPerNote (bool on)
+bool VelmoraAudioProcessor::setClapNoteExpressions (bool on)
 {
     auto& s = parts->scrivetState.settings;
     s.bitwigPerNote.store (on);

@@ -51,36 +51,36 @@ juce::String VoiceInput::getBusProblem()
 std::unique_ptr<juce::XmlElement> VoiceInput::writeRoutes()
 {
     const juce::SpinLock::ScopedLockType sl (routeTextLock);
-    return voiceroutes::writeElement (tracker, routeSlots, routeSpacing);
+    return voiceroutes::writeElement (tracker, voiceRouteSlots, voiceRouteSpacing);
 }
 
 void VoiceInput::readRoutes (const juce::XmlElement& element)
 {
     {
         const juce::SpinLock::ScopedLockType sl (routeTextLock);
-        voiceroutes::readElement (element, tracker, routeSlots, routeSpacing);
+        voiceroutes::readElement (element, tracker, voiceRouteSlots, voiceRouteSpacing);
     }
 
-    routesChanged.store (true);
+    voiceRoutesRestoredFlag.store (true);
 }
 
-juce::String VoiceInput::getRouteSlots() const
+juce::String VoiceInput::getVoiceRouteSlots() const
 {
     const juce::SpinLock::ScopedLockType sl (routeTextLock);
-    return routeSlots;
+    return voiceRouteSlots;
 }
 
-juce::String VoiceInput::getRouteSpacing() const
+juce::String VoiceInput::getVoiceRouteSpacing() const
 {
     const juce::SpinLock::ScopedLockType sl (routeTextLock);
-    return routeSpacing;
+    return voiceRouteSpacing;
 }
 
 void VoiceInput::setRouteTexts (const juce::String& slots, const juce::String& spacing)
 {
     const juce::SpinLock::ScopedLockType sl (routeTextLock);
-    routeSlots = slots;
-    routeSpacing = spacing;
+    voiceRouteSlots = slots;
+    voiceRouteSpacing = spacing;
 }
 
 } // namespace velmora::processor

@@ -78,15 +78,15 @@ public:
 
     //==============================================================================
     /** The voice routes as the state's "VoiceRoutes" element, and the reading of one (atomic stores only:
-        the voice threads may read the routes meanwhile). A read sets routesChanged for the editor.
+        the voice threads may read the routes meanwhile). A read sets voiceRoutesRestoredFlag for the editor.
     */
     std::unique_ptr<juce::XmlElement> writeRoutes();
     void readRoutes (const juce::XmlElement& element);
-    std::atomic<bool> routesChanged { false };
+    std::atomic<bool> voiceRoutesRestoredFlag { false };
 
     /** The panel's route slots and spacing texts that travel with the routes. */
-    juce::String getRouteSlots() const;
-    juce::String getRouteSpacing() const;
+    juce::String getVoiceRouteSlots() const;
+    juce::String getVoiceRouteSpacing() const;
     void setRouteTexts (const juce::String& slots, const juce::String& spacing);
 
 private:
@@ -98,7 +98,7 @@ private:
     VoiceTracker tracker;
     VoiceControlNote controlNote;
     FeedbackHistory feedbackHistory;
-    juce::String routeSlots, routeSpacing;
+    juce::String voiceRouteSlots, voiceRouteSpacing;
     juce::SpinLock routeTextLock;
 
     JUCE_DECLARE_NON_COPYABLE (VoiceInput)

@@ -97,7 +97,7 @@ bool switchOnStandalone (VelmoraAudioProcessor& processor, juce::AudioDeviceMana
     if (recorder.startWithDevice (manager, true))
         return true;
 
-    return ensureStandaloneInputChannels() && recorder.startWithDevice (manager, true);
+    return ensureAudioInputEnabled() && recorder.startWithDevice (manager, true);
 }
 
 void switchOff (VelmoraAudioProcessor& processor)

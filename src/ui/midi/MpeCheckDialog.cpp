@@ -32,14 +32,14 @@ MpeCheckDialog::MpeCheckDialog() { setWantsKeyboardFocus (true); }
 
 MpeCheckDialog::~MpeCheckDialog() { stopTimer(); }
 
-void MpeCheckDialog::setResults (juce::String newTitle, std::vector<MpeCheckRow> newRows,
+void MpeCheckDialog::setContent (juce::String newTitle, std::vector<MpeCheckLine> newRows,
                                  juce::StringArray buttonLabels)
 {
     title = std::move (newTitle);
     rows = std::move (newRows);
     buttons = std::move (buttonLabels);
 
-    if (std::any_of (rows.begin(), rows.end(), [] (const MpeCheckRow& r) { return r.state == MpeCheckRow::running; }))
+    if (std::any_of (rows.begin(), rows.end(), [] (const MpeCheckLine& r) { return r.kind == MpeCheckLine::running; }))
         startTimer (33);
     else
         stopTimer();
@@ -129,9 +129,9 @@ void MpeCheckDialog::paint (juce::Graphics& g)
         const float rowHeight = (float) linesOfRow (i) * 18.0f;
         const juce::Rectangle<float> mark (card.getX() + 18.0f, y + 2.0f, 14.0f, 14.0f);
 
-        switch (row.state)
+        switch (row.kind)
         {
-            case MpeCheckRow::passed:
+            case MpeCheckLine::passed:
             {
                 // Drawn, not a glyph: the UI fonts have no check mark
                 juce::Path tick;
@@ -143,11 +143,11 @@ void MpeCheckDialog::paint (juce::Graphics& g)
                               juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
                 break;
             }
-            case MpeCheckRow::problem:
+            case MpeCheckLine::problem:
                 g.setColour (juce::Colour (0xfff59e0b));
                 g.fillEllipse (mark.reduced (3.0f));
                 break;
-            case MpeCheckRow::running:
+            case MpeCheckLine::running:
             {
                 const double turn = std::fmod (juce::Time::getMillisecondCounterHiRes() / 700.0, 1.0);
                 const float a = (float) (juce::MathConstants<double>::twoPi * turn);
@@ -163,7 +163,7 @@ void MpeCheckDialog::paint (juce::Graphics& g)
                 break;
         }
 
-        g.setColour (row.state == MpeCheckRow::information ? rowText.withMultipliedAlpha (0.7f) : rowText);
+        g.setColour (row.kind == MpeCheckLine::information ? rowText.withMultipliedAlpha (0.7f) : rowText);
         g.setFont (makeUiFont (13.0f));
         g.drawFittedText (
             row.text,

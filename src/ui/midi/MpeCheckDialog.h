@@ -12,9 +12,9 @@ namespace velmora::ui
 {
 
 /** One result row of the MPE check card. */
-struct MpeCheckRow
+struct MpeCheckLine
 {
-    enum State
+    enum Kind
     {
         passed = 0,
         problem = 1,
@@ -22,7 +22,7 @@ struct MpeCheckRow
         running = 3
     };
 
-    int state = information;
+    int kind = information;
     juce::String text;
 };
 
@@ -49,14 +49,14 @@ public:
     /** Takes the title, rows and action-button labels (index 0 is the primary one); the mark turns while a row
         runs.
     */
-    void setResults (juce::String newTitle, std::vector<MpeCheckRow> newRows, juce::StringArray buttonLabels);
+    void setContent (juce::String newTitle, std::vector<MpeCheckLine> newRows, juce::StringArray buttonLabels);
 
     /** Closes once: later calls do nothing. */
     void dismiss();
 
     bool isClosed() const noexcept { return closed; }
     const juce::String& getTitle() const noexcept { return title; }
-    const std::vector<MpeCheckRow>& getRows() const noexcept { return rows; }
+    const std::vector<MpeCheckLine>& getRows() const noexcept { return rows; }
     const juce::StringArray& getButtonLabels() const noexcept { return buttons; }
     bool isSpinning() const { return isTimerRunning(); }
 
@@ -78,7 +78,7 @@ private:
     int buttonAt (juce::Point<float> p) const;
 
     juce::String title;
-    std::vector<MpeCheckRow> rows;
+    std::vector<MpeCheckLine> rows;
     juce::StringArray buttons;
     std::vector<std::pair<juce::Rectangle<float>, int>> buttonAreas;
     int hoverIndex = -1;

@@ -142,8 +142,8 @@ public:
         if (! suppressChanged)
             ++changes;
     }
-    void showMessage (const juce::String& text) override { messages.add (text); }
-    juce::StringArray getTraceHeaderLines() override { return headerLines; }
+    void showStatus (const juce::String& text) override { messages.add (text); }
+    juce::StringArray getSupportReport() override { return headerLines; }
     std::vector<velmora::engine::VideoMarker>& getMarkers() override { return markers; }
 
     std::shared_ptr<SubstituteEngineLog> log = std::make_shared<SubstituteEngineLog>();

@@ -335,16 +335,16 @@ TEST (PitchTrackerFormants, EqualJawRangeEndsStayFinite)
 namespace
 {
 /** A bank of templates all shaped like the given frame. */
-VowelTemplateBank bankLike (const Frame& frame, std::initializer_list<std::tuple<int, float, float, float>> entries)
+VowelTemplateTable bankLike (const Frame& frame, std::initializer_list<std::tuple<int, float, float, float>> entries)
 {
-    VowelTemplateBank bank;
+    VowelTemplateTable bank;
 
     for (const auto& [label, pitchHz, jaw, tongue] : entries)
     {
         const int i = bank.count++;
         std::copy (frame.shape, frame.shape + 16, bank.shape[i]);
-        bank.label[i] = label;
-        bank.pitchHz[i] = pitchHz;
+        bank.vowel[i] = label;
+        bank.f0[i] = pitchHz;
         bank.jaw[i] = jaw;
         bank.tongue[i] = tongue;
     }
@@ -369,7 +369,7 @@ TEST (PitchTrackerVowels, EmptyBankLeavesEveryVowelFieldAtItsDefault)
     VowelRun r;
     const auto warm = r.warmUp();
     ASSERT_TRUE (warm.hasShape);
-    r.tracker.installVowelBank (VowelTemplateBank {});
+    r.tracker.installVowelBank (VowelTemplateTable {});
     EXPECT_EQ (r.tracker.getActiveBank(), -1);
     const auto f = r.next();
     EXPECT_EQ (f.vowelLabel, -1);
@@ -585,10 +585,10 @@ TEST (PitchTrackerFormants, TemplateLockPullsJawAndTongueTowardTheTaughtPlace)
         ASSERT_GE (warm.tongue, 0.0f);
 
         // One template shaped as the sung vowel, taught wide open and far front
-        VowelTemplateBank bank;
+        VowelTemplateTable bank;
         bank.count = 1;
         std::copy (warm.shape, warm.shape + 16, bank.shape[0]);
-        bank.label[0] = 2;
+        bank.vowel[0] = 2;
         bank.jaw[0] = 1.0f;
         bank.tongue[0] = 1.0f;
         tracker.installVowelBank (bank);

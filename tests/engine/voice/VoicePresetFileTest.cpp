@@ -290,7 +290,7 @@ print('%.6f %.6f' % (lo, hi))
     // AH (profile vowel 2) is the tracker's slot 3
     EXPECT_FLOAT_EQ (c.jawTarget[3], logSpanPosition (760.0f, c.jawLoHz, c.jawHiHz));
     ASSERT_EQ (c.bank.count, 1);
-    EXPECT_EQ (c.bank.label[0], 2);
+    EXPECT_EQ (c.bank.vowel[0], 2);
     EXPECT_FLOAT_EQ (c.bank.shape[0][5], 0.5f);
     EXPECT_FLOAT_EQ (c.bank.tongue[0], c.tongueTarget[3]);
 

@@ -32,7 +32,7 @@ struct LoadedSynth
 {
     explicit LoadedSynth (const juce::String& product)
     {
-        host.prepareToPlay (rate, MpeCheckHarness::blockSize);
+        host.prepareToPlay (rate, MpeTestRig::blockSize);
         loaded = loadAndWait (host, testPlugin (product).getFullPathName()).ok;
     }
 
@@ -46,7 +46,7 @@ struct LoadedSynth
         if (copy != nullptr)
         {
             copy->enableAllBuses();
-            copy->prepareToPlay (rate, MpeCheckHarness::blockSize);
+            copy->prepareToPlay (rate, MpeTestRig::blockSize);
         }
 
         return copy;
@@ -140,7 +140,7 @@ TEST (MpeCheck, TheSoundChangesBeyondTheLevelRatiosOrTheBrightnessStep)
                            Case { 0.1, 0.085, 0.5f, 0.5f, true }, Case { 0.1, 0.1, 0.5f, 0.55f, true },
                            Case { 0.1, 0.1, 0.5f, 0.53f, false }, Case { 5e-6, 9e-6, 0.1f, 0.9f, false } })
     {
-        ListenResult low, high;
+        MpeTestReading low, high;
         low.level = c.low;
         high.level = c.high;
         low.brightness = c.lowBright;
@@ -155,7 +155,7 @@ TEST (MpeCheck, TheSoundChangesBeyondTheLevelRatiosOrTheBrightnessStep)
 TEST (MpeCheck, RendersWholeBlocksOfAtLeastOne)
 {
     for (const auto& [ms, blocks] : { std::pair { 0.0, 1 }, std::pair { 60.0, 6 }, std::pair { 250.0, 24 } })
-        EXPECT_EQ (MpeCheckHarness::blocksFor (ms, rate), blocks) << ms;
+        EXPECT_EQ (MpeTestRig::blocksFor (ms, rate), blocks) << ms;
 }
 
 // The sine bends each note on its own channel by its range: at the sent range the check passes; set to half of it,
@@ -185,18 +185,18 @@ TEST (MpeCheck, TheSineIsMpeAndItsBendRangeIsMeasured)
         EXPECT_TRUE (result.error.isEmpty()) << result.error;
         EXPECT_TRUE (result.madeSound);
         EXPECT_TRUE (result.hasPitch);
-        EXPECT_TRUE (result.crossBendTested);
+        EXPECT_TRUE (result.isolationTested);
         EXPECT_TRUE (result.mpeOn);
-        EXPECT_TRUE (result.bendTested);
-        EXPECT_NEAR (result.bendShift, c.shift, 0.2) << c.synthRange;
+        EXPECT_TRUE (result.rangeTested);
+        EXPECT_NEAR (result.measuredShift, c.shift, 0.2) << c.synthRange;
         EXPECT_EQ (result.sentRange, c.sent);
         EXPECT_EQ (result.rangeMatches, c.matches) << c.synthRange;
-        EXPECT_EQ (result.detectedRange, c.detected) << c.synthRange;
+        EXPECT_EQ (result.synthRange, c.detected) << c.synthRange;
         // A plain sine ignores pressure and slide
         EXPECT_TRUE (result.pressureTested);
-        EXPECT_FALSE (result.reactsToPressure);
+        EXPECT_FALSE (result.pressureChanges);
         EXPECT_TRUE (result.slideTested);
-        EXPECT_FALSE (result.reactsToSlide);
+        EXPECT_FALSE (result.slideChanges);
     }
 }
 
@@ -214,12 +214,12 @@ TEST (MpeCheck, TheStandInSynthWithMpeOffBendsEveryNote)
         ASSERT_TRUE (testsupport::setParameterByText (*copy, "Pitch Bend Range", "2"));
 
         const auto result = checkOnThread (*copy, 48);
-        EXPECT_TRUE (result.crossBendTested) << mpe;
+        EXPECT_TRUE (result.isolationTested) << mpe;
         EXPECT_EQ (result.mpeOn, on) << mpe;
-        EXPECT_TRUE (result.bendTested) << mpe;
-        EXPECT_NEAR (result.bendShift, 0.5, 0.2) << mpe; // 12 of 48 semitones sent, bent over 2
+        EXPECT_TRUE (result.rangeTested) << mpe;
+        EXPECT_NEAR (result.measuredShift, 0.5, 0.2) << mpe; // 12 of 48 semitones sent, bent over 2
         EXPECT_FALSE (result.rangeMatches);
-        EXPECT_EQ (result.detectedRange, 2) << mpe;
+        EXPECT_EQ (result.synthRange, 2) << mpe;
     }
 }
 
@@ -231,7 +231,7 @@ TEST (MpeCheck, ASynthThatHearsChannelOneAloneIsHeardThereWithItsOwnBendRange)
         GTEST_SKIP() << "zynaddsubfx-lv2 is not installed (scripts/setup.sh installs it)";
 
     SynthHost host;
-    host.prepareToPlay (rate, MpeCheckHarness::blockSize);
+    host.prepareToPlay (rate, MpeTestRig::blockSize);
     const auto loaded = loadAndWait (host, "http://zynaddsubfx.sourceforge.net");
     ASSERT_TRUE (loaded.ok) << loaded.message;
 
@@ -240,17 +240,17 @@ TEST (MpeCheck, ASynthThatHearsChannelOneAloneIsHeardThereWithItsOwnBendRange)
         host.getFormatManager().createPluginInstance (host.getLoadedDescription(), rate, 512, error));
     ASSERT_NE (copy, nullptr) << error;
     copy->enableAllBuses();
-    copy->prepareToPlay (rate, MpeCheckHarness::blockSize);
+    copy->prepareToPlay (rate, MpeTestRig::blockSize);
 
     const auto result = checkOnThread (*copy, 48);
     EXPECT_TRUE (result.error.isEmpty()) << result.error;
     EXPECT_TRUE (result.madeSound);
     EXPECT_EQ (result.heardChannel, 1);
     EXPECT_TRUE (result.hasPitch);
-    EXPECT_FALSE (result.crossBendTested); // no other channel to bend beside channel 1
-    EXPECT_TRUE (result.bendTested);
-    EXPECT_NEAR (result.bendShift, 0.5, 0.2); // 12 of 48 semitones sent, bent over 2
-    EXPECT_EQ (result.detectedRange, 2);
+    EXPECT_FALSE (result.isolationTested); // no other channel to bend beside channel 1
+    EXPECT_TRUE (result.rangeTested);
+    EXPECT_NEAR (result.measuredShift, 0.5, 0.2); // 12 of 48 semitones sent, bent over 2
+    EXPECT_EQ (result.synthRange, 2);
     copy->releaseResources();
 }
 
@@ -271,7 +271,7 @@ TEST (MpeCheck, TheHiddenCopyHasTheLiveStateAndTheLiveInstanceIsLeftAlone)
     EXPECT_FALSE (outcome.threadFailed);
     EXPECT_TRUE (outcome.result.error.isEmpty()) << outcome.result.error;
     EXPECT_TRUE (outcome.result.mpeOn);
-    EXPECT_EQ (outcome.result.detectedRange, 24); // the copy bends as the live instance is set
+    EXPECT_EQ (outcome.result.synthRange, 24); // the copy bends as the live instance is set
 
     juce::MemoryBlock after;
     ASSERT_TRUE (pluginguard::getState (*live, after));

@@ -52,42 +52,42 @@ TEST_F (MidiPortChoices, APortIsNeverBothOurOutputAndAnInput)
     using namespace midiportchoices;
 
     // Our output cannot become an input; every other change goes through
-    EXPECT_EQ (chooseOutput (*processor, "Pads", selection)->title, "MIDI out: Pads");
+    EXPECT_EQ (guardMidiOutputPort (*processor, "Pads", selection)->title, "MIDI out: Pads");
     EXPECT_EQ (output(), "Pads");
-    EXPECT_EQ (toggleInput (*processor, "Pads", true, selection), outputRefused);
+    EXPECT_EQ (guardMidiInputPort (*processor, "Pads", true, selection), outputRefused);
     EXPECT_TRUE (processor->getMidiIo().getInputs().getEnabledNames().isEmpty());
-    EXPECT_FALSE (toggleInput (*processor, "Pads", false, selection).has_value()); // turning off is allowed
-    EXPECT_FALSE (toggleInput (*processor, "Keys", true, selection).has_value());
+    EXPECT_FALSE (guardMidiInputPort (*processor, "Pads", false, selection).has_value()); // turning off is allowed
+    EXPECT_FALSE (guardMidiInputPort (*processor, "Keys", true, selection).has_value());
     EXPECT_EQ (selection.enabledInputs, juce::StringArray ("Keys"));
     EXPECT_TRUE (getAppSettings().getBool ("midiInputsChosen"));
 
     // An enabled input cannot become the output; the output stays open
-    EXPECT_EQ (chooseOutput (*processor, "Synth", selection)->title, "MIDI out: Synth");
-    EXPECT_FALSE (toggleInput (*processor, "Pads", true, selection).has_value());
-    EXPECT_EQ (chooseOutput (*processor, "Pads", selection), inputRefused);
+    EXPECT_EQ (guardMidiOutputPort (*processor, "Synth", selection)->title, "MIDI out: Synth");
+    EXPECT_FALSE (guardMidiInputPort (*processor, "Pads", true, selection).has_value());
+    EXPECT_EQ (guardMidiOutputPort (*processor, "Pads", selection), inputRefused);
     EXPECT_EQ (output(), "Synth");
     EXPECT_EQ (selection.outputPortName, "Synth");
 
     // Names compare exactly
-    EXPECT_EQ (chooseOutput (*processor, "pads", selection)->title, "Could not open pads");
+    EXPECT_EQ (guardMidiOutputPort (*processor, "pads", selection)->title, "Could not open pads");
 }
 
 TEST_F (MidiPortChoices, PortsThatDoNotOpenAreMarkedAndNoneClosesTheOutputQuietly)
 {
     using namespace midiportchoices;
 
-    const auto failed = toggleInput (*processor, "Gone", true, selection);
+    const auto failed = guardMidiInputPort (*processor, "Gone", true, selection);
     ASSERT_TRUE (failed.has_value());
     EXPECT_EQ (failed->title, "Could not open Gone");
     EXPECT_EQ (selection.failedInputs, juce::StringArray ("Gone"));
-    toggleInput (*processor, "Gone", true, selection);
+    guardMidiInputPort (*processor, "Gone", true, selection);
     EXPECT_EQ (selection.failedInputs.size(), 1);
 
-    ASSERT_FALSE (toggleInput (*processor, "Keys", true, selection).has_value());
+    ASSERT_FALSE (guardMidiInputPort (*processor, "Keys", true, selection).has_value());
     EXPECT_EQ (selection.enabledInputs, juce::StringArray ("Keys"));
 
-    ASSERT_TRUE (chooseOutput (*processor, "Synth", selection).has_value());
-    const auto vanished = chooseOutput (*processor, "Vanished", selection);
+    ASSERT_TRUE (guardMidiOutputPort (*processor, "Synth", selection).has_value());
+    const auto vanished = guardMidiOutputPort (*processor, "Vanished", selection);
     ASSERT_TRUE (vanished.has_value());
     EXPECT_EQ (*vanished, (MidiPortNotice { "Could not open Vanished",
                                             "Another program may hold that port. Free it and try again." }));
@@ -95,8 +95,8 @@ TEST_F (MidiPortChoices, PortsThatDoNotOpenAreMarkedAndNoneClosesTheOutputQuietl
     EXPECT_TRUE (selection.outputPortName.isEmpty());
     EXPECT_TRUE (output().isEmpty());
 
-    ASSERT_TRUE (chooseOutput (*processor, "Synth", selection).has_value());
-    EXPECT_FALSE (chooseOutput (*processor, {}, selection).has_value());
+    ASSERT_TRUE (guardMidiOutputPort (*processor, "Synth", selection).has_value());
+    EXPECT_FALSE (guardMidiOutputPort (*processor, {}, selection).has_value());
     EXPECT_FALSE (selection.outputPortFailed);
     EXPECT_TRUE (output().isEmpty());
     EXPECT_EQ (ports.openOutputCount(), 0);

@@ -98,7 +98,7 @@ TEST (ProcessorMetronome, ClickTimeIncludesTheMeasuredOutputLatency)
         const double before = juce::Time::getMillisecondCounterHiRes();
         rig.run();
         const auto click = rig.processor->getMetronome().getClickTime (0);
-        ASSERT_EQ (rig.processor->getMetronome().getClickWriteCount(), 1) << withLatency;
+        ASSERT_EQ (rig.processor->getMetronome().getBeatQueueWritten(), 1) << withLatency;
         heardAt[withLatency] = click.timeMs - before;
     }
 
@@ -124,7 +124,7 @@ TEST (ProcessorMetronome, ACountInClickSoundsAtTheNextBlockWhileStoppedAndWithTh
         ASSERT_FALSE (rig.processor->getMetronome().isOn());
 
         rig.run();
-        EXPECT_EQ (rig.processor->getMetronome().getClickWriteCount(), 0) << "nothing clicks unasked";
+        EXPECT_EQ (rig.processor->getMetronome().getBeatQueueWritten(), 0) << "nothing clicks unasked";
         EXPECT_LT (rig.audio.getMagnitude (0, 256), 1.0e-6f);
 
         rig.processor->getMetronome().requestCountInClick (c.beat, 4);
@@ -139,7 +139,7 @@ TEST (ProcessorMetronome, ACountInClickSoundsAtTheNextBlockWhileStoppedAndWithTh
             }
 
         const auto click = rig.processor->getMetronome().getClickTime (0);
-        EXPECT_EQ (rig.processor->getMetronome().getClickWriteCount(), 1) << c.sound << " " << c.beat;
+        EXPECT_EQ (rig.processor->getMetronome().getBeatQueueWritten(), 1) << c.sound << " " << c.beat;
         EXPECT_EQ (click.beatInBar, c.beat);
         EXPECT_EQ (click.beatsPerBar, 4);
         EXPECT_EQ (note, c.note);
@@ -151,7 +151,7 @@ TEST (ProcessorMetronome, ACountInClickSoundsAtTheNextBlockWhileStoppedAndWithTh
             EXPECT_GT (rig.audio.getMagnitude (0, 256), 0.01f) << "the click samples are heard";
 
         rig.run();
-        EXPECT_EQ (rig.processor->getMetronome().getClickWriteCount(), 1) << "one click for one request";
+        EXPECT_EQ (rig.processor->getMetronome().getBeatQueueWritten(), 1) << "one click for one request";
     }
 }
 } // namespace

@@ -492,14 +492,14 @@ TEST (ProcessorEditorAccessors, PerNoteSwitchTurnsTheOwnSoundOffOnceAndBackOnce)
     auto& s = p.getSettings();
     ASSERT_TRUE (s.internalAudioEnabled.load());
 
-    EXPECT_TRUE (p.getEditorSide().changeBitwigPerNote (true));
+    EXPECT_TRUE (p.getEditorSide().setClapNoteExpressions (true));
     EXPECT_FALSE (s.internalAudioEnabled.load());
     EXPECT_TRUE (VelmoraAudioProcessorTestAccess::bitwigPerNote (p));
-    EXPECT_FALSE (p.getEditorSide().changeBitwigPerNote (true));
+    EXPECT_FALSE (p.getEditorSide().setClapNoteExpressions (true));
 
-    EXPECT_TRUE (p.getEditorSide().changeBitwigPerNote (false));
+    EXPECT_TRUE (p.getEditorSide().setClapNoteExpressions (false));
     EXPECT_TRUE (s.internalAudioEnabled.load());
-    EXPECT_FALSE (p.getEditorSide().changeBitwigPerNote (false));
+    EXPECT_FALSE (p.getEditorSide().setClapNoteExpressions (false));
 }
 
 TEST (ProcessorEditorAccessors, InstrumentSourcePredicates)

@@ -21,7 +21,7 @@ int activeInputsOf (juce::AudioDeviceManager& manager)
 
 TEST_F (StandaloneInputs, InsideAHostThereIsNothingToOpen)
 {
-    EXPECT_FALSE (ensureStandaloneInputChannels());
+    EXPECT_FALSE (ensureAudioInputEnabled());
     EXPECT_FALSE (standaloneaudio::showAudioSettings());
 }
 
@@ -31,7 +31,7 @@ TEST_F (StandaloneInputs, OpenInputsAreLeftAsTheyAre)
     ASSERT_EQ (activeInputsOf (*manager), 1);
     standaloneaudio::setDeviceManager (manager.get());
 
-    EXPECT_TRUE (ensureStandaloneInputChannels());
+    EXPECT_TRUE (ensureAudioInputEnabled());
     EXPECT_EQ (activeInputsOf (*manager), 1) << "one open input is enough; the set-up stays";
     EXPECT_FALSE (manager->getAudioDeviceSetup().inputChannels[1]);
 }
@@ -51,7 +51,7 @@ TEST_F (StandaloneInputs, ClosedInputsAreOpenedAsTheFirstTwo)
         ASSERT_EQ (activeInputsOf (*manager), 0);
         standaloneaudio::setDeviceManager (manager.get());
 
-        EXPECT_EQ (ensureStandaloneInputChannels(), c.expected) << c.inputs << " inputs";
+        EXPECT_EQ (ensureAudioInputEnabled(), c.expected) << c.inputs << " inputs";
         EXPECT_EQ (activeInputsOf (*manager), c.opened) << c.inputs << " inputs";
         EXPECT_FALSE (manager->getAudioDeviceSetup().useDefaultInputChannels);
         standaloneaudio::setDeviceManager (nullptr);

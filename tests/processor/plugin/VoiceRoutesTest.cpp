@@ -60,13 +60,13 @@ TEST (VoiceRoutes, TheProcessorWritesEveryRouteAndAReadStateBringsThemBack)
     juce::MemoryBlock saved;
     first.getStateInformation (saved);
     VelmoraAudioProcessor second;
-    EXPECT_FALSE (second.getVoiceInput().routesChanged.load());
+    EXPECT_FALSE (second.getVoiceInput().voiceRoutesRestoredFlag.load());
     second.setStateInformation (saved.getData(), (int) saved.getSize());
-    EXPECT_TRUE (second.getVoiceInput().routesChanged.exchange (false));
+    EXPECT_TRUE (second.getVoiceInput().voiceRoutesRestoredFlag.exchange (false));
     EXPECT_TRUE (second.getVoiceInput().getTracker().noiseRouteOn.load());
     EXPECT_EQ (second.getVoiceInput().getTracker().noiseCC.load(), 5);
     EXPECT_FLOAT_EQ (second.getVoiceInput().getTracker().punchSmooth.load(), 0.75f);
-    EXPECT_EQ (second.getVoiceInput().getRouteSlots(), "0,4");
+    EXPECT_EQ (second.getVoiceInput().getVoiceRouteSlots(), "0,4");
 
     // A state without the element leaves the routes alone and raises no flag
     VelmoraAudioProcessor plain;
@@ -78,7 +78,7 @@ TEST (VoiceRoutes, TheProcessorWritesEveryRouteAndAReadStateBringsThemBack)
     juce::MemoryBlock withoutRoutes;
     juce::AudioProcessor::copyXmlToBinary (*root, withoutRoutes);
     second.setStateInformation (withoutRoutes.getData(), (int) withoutRoutes.getSize());
-    EXPECT_FALSE (second.getVoiceInput().routesChanged.load());
+    EXPECT_FALSE (second.getVoiceInput().voiceRoutesRestoredFlag.load());
     EXPECT_EQ (second.getVoiceInput().getTracker().noiseCC.load(), 5);
 }
 } // namespace

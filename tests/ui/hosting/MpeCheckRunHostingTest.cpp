@@ -28,12 +28,12 @@ namespace mpecheckrunhostingtest
 namespace
 {
 
-juce::StringArray textsOf (const std::vector<MpeCheckRow>& rows)
+juce::StringArray textsOf (const std::vector<MpeCheckLine>& rows)
 {
     juce::StringArray texts;
 
     for (const auto& row : rows)
-        texts.add (juce::String (row.state) + " " + row.text);
+        texts.add (juce::String (row.kind) + " " + row.text);
 
     return texts;
 }
@@ -120,7 +120,7 @@ TEST (MpeCheckRunText, AResultBecomesRowsAndButtons)
     const auto sounding = []
     {
         R r;
-        r.madeSound = r.hasPitch = r.crossBendTested = r.bendTested = r.pressureTested = r.slideTested = true;
+        r.madeSound = r.hasPitch = r.isolationTested = r.rangeTested = r.pressureTested = r.slideTested = true;
         r.sentRange = 48;
         return r;
     };
@@ -140,19 +140,19 @@ TEST (MpeCheckRunText, AResultBecomesRowsAndButtons)
     auto mpeOff = sounding();
     auto mismatch = sounding();
     mismatch.mpeOn = true;
-    mismatch.detectedRange = 24;
+    mismatch.synthRange = 24;
     auto tooSmall = sounding();
     tooSmall.mpeOn = true;
     auto matches = sounding();
-    matches.mpeOn = matches.rangeMatches = matches.reactsToPressure = matches.reactsToSlide = true;
-    matches.detectedRange = 48;
+    matches.mpeOn = matches.rangeMatches = matches.pressureChanges = matches.slideChanges = true;
+    matches.synthRange = 48;
     auto noPitch = R();
     noPitch.madeSound = noPitch.pressureTested = true;
     auto channelOne = R(); // silent on an MPE note channel, heard on channel 1 and bending 2 semitones there
-    channelOne.madeSound = channelOne.hasPitch = channelOne.bendTested = true;
+    channelOne.madeSound = channelOne.hasPitch = channelOne.rangeTested = true;
     channelOne.heardChannel = 1;
     channelOne.sentRange = 48;
-    channelOne.detectedRange = 2;
+    channelOne.synthRange = 2;
 
     const juce::String unit = juce::String::charToString ((juce::juce_wchar) 0x1f);
 
@@ -372,7 +372,7 @@ TEST_F (MpeCheckEditor, MpeOffOffersThePitchWheelWhichSwitchesTheOutput)
     auto* live = host().getPluginInstance();
     ASSERT_TRUE (testsupport::setParameterByText (*live, "MPE Enabled", "Off"));
     ASSERT_TRUE (testsupport::setParameterByText (*live, "Pitch Bend Range", "2"));
-    run().noteSource = []
+    run().hostedSynthNote = []
     { return "Turn MPE on in its settings" + juce::String::charToString ((juce::juce_wchar) 0x1f) + "Bend 48"; };
 
     editor->getMpeCheck().checkHostedSynth();

@@ -66,11 +66,11 @@ struct VsurfEditor
     int changes = 0;
     double bpm = 120.0;
 
-    VideoWindow::Hooks makeHooks()
+    VideoWindow::Callbacks makeCallbacks()
     {
-        VideoWindow::Hooks hooks;
-        hooks.getBpm = [this] { return bpm; };
-        hooks.onChanged = [this] { ++changes; };
+        VideoWindow::Callbacks hooks;
+        hooks.getTempo = [this] { return bpm; };
+        hooks.settingsChanged = [this] { ++changes; };
         return hooks;
     }
 };
@@ -80,7 +80,7 @@ struct VideoSurfaceWindow : ::testing::Test
     void SetUp() override
     {
         ASSERT_TRUE (isMediaBackendAvailable()) << mediaBackendMissingText();
-        window = std::make_unique<VideoWindow> (editor.makeHooks(), VideoState {});
+        window = std::make_unique<VideoWindow> (editor.makeCallbacks(), VideoState {});
         window->setSize (800, 560);
         vsurfPump (50);
     }
@@ -443,8 +443,8 @@ struct VideoSurfaceSubstitute : ::testing::Test
 {
     void SetUp() override
     {
-        auto hooks = editor.makeHooks();
-        hooks.onClose = [this] { ++closes; };
+        auto hooks = editor.makeCallbacks();
+        hooks.closeRequested = [this] { ++closes; };
         window = std::make_unique<VideoWindow> (hooks, VideoState {});
         window->setSize (800, 560);
         auto shared = fake;

@@ -90,14 +90,14 @@ struct VideoWinStandInEditor
     std::unique_ptr<VideoWindow> window;
     bool windowAliveInClose = false;
 
-    VideoWindow::Hooks makeHooks()
+    VideoWindow::Callbacks makeCallbacks()
     {
-        VideoWindow::Hooks h;
-        h.getPlayheadMarkerBeat = [this] { return playheadBeat; };
-        h.getBpm = [this] { return bpm; };
-        h.seekRoll = [this] (double beat) { seeks.push_back (beat); };
-        h.onChanged = [this] { ++changes; };
-        h.onClose = [this]
+        VideoWindow::Callbacks h;
+        h.getMarkerBeat = [this] { return playheadBeat; };
+        h.getTempo = [this] { return bpm; };
+        h.setMarkerBeat = [this] (double beat) { seeks.push_back (beat); };
+        h.settingsChanged = [this] { ++changes; };
+        h.closeRequested = [this]
         {
             ++closes;
             windowAliveInClose = window != nullptr;
@@ -105,8 +105,8 @@ struct VideoWinStandInEditor
             deleteLater (std::unique_ptr<juce::Component> (window.release()));
         };
         h.getPalette = [] { return VideoWindow::Palette {}; };
-        h.getTraceHeaderLines = [] { return juce::StringArray { "app Velmora test" }; };
-        h.showMessage = [this] (const juce::String& text) { messages.add (text); };
+        h.getSupportReport = [] { return juce::StringArray { "app Velmora test" }; };
+        h.showStatus = [this] (const juce::String& text) { messages.add (text); };
         return h;
     }
 };
@@ -142,7 +142,7 @@ struct VideoWindowFixture : ::testing::Test
 
     void makeWindow (VideoState state = {})
     {
-        editor.window = std::make_unique<VideoWindow> (editor.makeHooks(), state);
+        editor.window = std::make_unique<VideoWindow> (editor.makeCallbacks(), state);
         fake = std::make_shared<VideoWinFakeState>();
         auto shared = fake;
         content().player.setEngineFactory (

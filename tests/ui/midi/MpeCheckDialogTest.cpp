@@ -55,7 +55,7 @@ TEST_F (CheckCard, ClosesOnceWhicheverWay)
         d.setSize (900, 700);
         int n = 0;
         d.onClose = [&] { ++n; };
-        d.setResults ("Checking", { { MpeCheckRow::passed, "Sounds" } }, {});
+        d.setContent ("Checking", { { MpeCheckLine::passed, "Sounds" } }, {});
         paintOnce (d);
 
         if (way == 0)
@@ -79,14 +79,15 @@ TEST_F (CheckCard, ClosesOnceWhicheverWay)
 
 TEST_F (CheckCard, TheCardFollowsItsRowsAndTheWindow)
 {
-    dialog.setResults ("Result", { { MpeCheckRow::passed, "short" } }, {});
+    dialog.setContent ("Result", { { MpeCheckLine::passed, "short" } }, {});
     auto card = dialog.getCardArea();
     EXPECT_FLOAT_EQ (card.getWidth(), 480.0f);
     EXPECT_FLOAT_EQ (card.getHeight(), 116.0f + 18.0f + 6.0f);
     EXPECT_FLOAT_EQ (card.getY(), (700.0f - card.getHeight()) * 0.42f);
 
     const auto tenLines = juce::String::repeatedString ("a long verdict text ", 200);
-    dialog.setResults ("Result", { { MpeCheckRow::problem, tenLines }, { MpeCheckRow::information, "one\ntwo" } }, {});
+    dialog.setContent ("Result", { { MpeCheckLine::problem, tenLines }, { MpeCheckLine::information, "one\ntwo" } },
+                       {});
     EXPECT_EQ (dialog.linesOfRow (0), 4);
     EXPECT_EQ (dialog.linesOfRow (1), 2) << "a line break adds a line";
     EXPECT_FLOAT_EQ (dialog.getCardArea().getHeight(), 116.0f + (4 + 2) * 18.0f + 12.0f);
@@ -98,7 +99,7 @@ TEST_F (CheckCard, TheCardFollowsItsRowsAndTheWindow)
 
 TEST_F (CheckCard, ButtonsReportTheirIndicesAndOnlyCloseCloses)
 {
-    dialog.setResults ("Result", { { MpeCheckRow::problem, "Bend moves every note" } },
+    dialog.setContent ("Result", { { MpeCheckLine::problem, "Bend moves every note" } },
                        { "Use Pitchwheel", "Check again" });
     paintOnce (dialog);
     const auto& areas = dialog.getButtonAreas();
@@ -115,7 +116,7 @@ TEST_F (CheckCard, ButtonsReportTheirIndicesAndOnlyCloseCloses)
     EXPECT_EQ (closes, 0);
 
     // Without action buttons only Close is there
-    dialog.setResults ("Result", {}, {});
+    dialog.setContent ("Result", {}, {});
     paintOnce (dialog);
     ASSERT_EQ (dialog.getButtonAreas().size(), 1u);
     EXPECT_EQ (dialog.getButtonAreas()[0].second, MpeCheckDialog::closeIndex);
@@ -123,12 +124,12 @@ TEST_F (CheckCard, ButtonsReportTheirIndicesAndOnlyCloseCloses)
 
 TEST_F (CheckCard, TheMarkTurnsOnlyWhileARowRuns)
 {
-    dialog.setResults ("Checking", { { MpeCheckRow::passed, "Sounds" }, { MpeCheckRow::running, "Bend range" } }, {});
+    dialog.setContent ("Checking", { { MpeCheckLine::passed, "Sounds" }, { MpeCheckLine::running, "Bend range" } }, {});
     EXPECT_TRUE (dialog.isSpinning());
-    dialog.setResults ("Done", { { MpeCheckRow::passed, "Sounds" } }, {});
+    dialog.setContent ("Done", { { MpeCheckLine::passed, "Sounds" } }, {});
     EXPECT_FALSE (dialog.isSpinning());
 
-    dialog.setResults ("Checking", { { MpeCheckRow::running, "again" } }, {});
+    dialog.setContent ("Checking", { { MpeCheckLine::running, "again" } }, {});
     dialog.dismiss();
     EXPECT_FALSE (dialog.isSpinning()) << "closing stops the mark";
 }

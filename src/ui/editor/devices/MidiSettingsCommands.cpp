@@ -92,14 +92,14 @@ void MidiSettingsCommands::installMidiSettingsCallbacks (RoutingDialog& dialog)
     dialog.onInputToggled = [this, d, toast] (const juce::String& name, bool enable)
     {
         auto selection = selectionOf (*d);
-        toast (side.toggleMidiInput (name, enable, selection));
+        toast (side.guardMidiInputPort (name, enable, selection));
         copySelectionInto (*d, selection);
     };
 
     dialog.onOutputPortChosen = [this, d, toast] (const juce::String& name)
     {
         auto selection = selectionOf (*d);
-        toast (side.chooseMidiOutput (name, selection));
+        toast (side.guardMidiOutputPort (name, selection));
         copySelectionInto (*d, selection);
     };
 
@@ -188,7 +188,7 @@ void MidiSettingsCommands::installMidiSettingsCallbacks (RoutingDialog& dialog)
         getAppSettings().setBool ("clapNoteExpressions", on);
 
         // Turning per-note bends on hands the sound to the device after this one: the own synth goes quiet
-        if (side.changeBitwigPerNote (on))
+        if (side.setClapNoteExpressions (on))
         {
             d->internalAudioEnabled = side.getSettings().internalAudioEnabled.load();
             d->repaint();
@@ -287,11 +287,11 @@ void MidiSettingsCommands::showMpeGuide (const juce::String& synthName, const ju
 
 void MidiSettingsCommands::openMpeCheckDialog()
 {
-    if (editor.getDialogs().mpeCheckCard != nullptr)
+    if (editor.getDialogs().mpeCheckDialog != nullptr)
         return;
 
     editor.getSoundPage().hostedPluginEditor.hidePluginEditor();
-    auto& check = showCardInSlot (editor, editor.getDialogs().mpeCheckCard, std::make_unique<MpeCheckDialog>());
+    auto& check = showCardInSlot (editor, editor.getDialogs().mpeCheckDialog, std::make_unique<MpeCheckDialog>());
 
     if (check.isShowing())
         check.grabKeyboardFocus();

@@ -52,9 +52,9 @@ void MidiSettingsCommands::showMidiSettings (int tab)
     }
 
     auto& dialog = *editor.getDialogs().routingDialog;
-    dialog.onRefresh = [this] { refreshMidiSettings(); };
+    dialog.onRefresh = [this] { refreshMidiPortLists(); };
     copyMidiSettingsInto (dialog);
-    refreshMidiSettings();
+    refreshMidiPortLists();
 
     editor.getDialogs().lastMidiSettingsTab =
         tab < 0 ? juce::jmax (0, editor.getDialogs().lastMidiSettingsTab) : juce::jmin (tab, 2);
@@ -71,7 +71,7 @@ void MidiSettingsCommands::showMidiSettings (int tab)
     editor.getPianoRoll().getServices().notifyTutorialAction ("mpe");
 }
 
-void MidiSettingsCommands::refreshMidiSettings()
+void MidiSettingsCommands::refreshMidiPortLists()
 {
     if (editor.getDialogs().routingDialog == nullptr)
         return;
@@ -147,7 +147,7 @@ void MidiSettingsCommands::refreshMidiSettings()
 juce::Component* MidiSettingsCommands::getMpeGuide() const noexcept { return editor.getDialogs().mpeGuideCard.get(); }
 juce::Component* MidiSettingsCommands::getMpeCheckDialog() const noexcept
 {
-    return editor.getDialogs().mpeCheckCard.get();
+    return editor.getDialogs().mpeCheckDialog.get();
 }
 RoutingDialog* MidiSettingsCommands::getMidiSettingsDialog() const noexcept
 {

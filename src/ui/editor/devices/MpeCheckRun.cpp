@@ -33,7 +33,7 @@ MpeCheckRun::~MpeCheckRun() { processor::MpeCheckCopy::waitForRunningChecks(); }
 
 MpeCheckDialog* MpeCheckRun::getDialog() const noexcept
 {
-    return dynamic_cast<MpeCheckDialog*> (editor.getDialogs().mpeCheckCard.get());
+    return dynamic_cast<MpeCheckDialog*> (editor.getDialogs().mpeCheckDialog.get());
 }
 
 //==============================================================================
@@ -52,8 +52,8 @@ void MpeCheckRun::checkHostedSynth()
     if (auto* dialog = getDialog())
     {
         dialog->onButton = nullptr;
-        dialog->setResults ("Checking " + name + "...",
-                            { { MpeCheckRow::running,
+        dialog->setContent ("Checking " + name + "...",
+                            { { MpeCheckLine::running,
                                 "Listening to a hidden copy of " + name + " (the one you play is not touched)." } },
                             {});
     }
@@ -121,87 +121,87 @@ MpeCheckRun::Content MpeCheckRun::describe (const processor::MpeCheckResult& r, 
 
     if (r.error.isNotEmpty())
     {
-        add (MpeCheckRow::problem, "The check could not run: " + r.error);
+        add (MpeCheckLine::problem, "The check could not run: " + r.error);
     }
     else if (! r.madeSound)
     {
-        add (MpeCheckRow::problem,
+        add (MpeCheckLine::problem,
              name + " made no sound for a plain note (A3). Try a simple patch, then check again.");
     }
     else
     {
         if (r.heardChannel == 1)
         {
-            add (MpeCheckRow::problem, name
-                                           + " made no sound for a plain note (A3) on an MPE note channel, only on "
-                                             "channel 1: it takes no MPE.");
-            add (MpeCheckRow::information,
+            add (MpeCheckLine::problem, name
+                                            + " made no sound for a plain note (A3) on an MPE note channel, only on "
+                                              "channel 1: it takes no MPE.");
+            add (MpeCheckLine::information,
                  "Velmora plays it on channel 1"
-                     + (r.bendTested && r.detectedRange >= 1
-                            ? ", with bends at the " + juce::String (r.detectedRange) + " semitones it bends."
+                     + (r.rangeTested && r.synthRange >= 1
+                            ? ", with bends at the " + juce::String (r.synthRange) + " semitones it bends."
                             : juce::String (".")));
         }
 
         if (! r.hasPitch)
-            add (MpeCheckRow::information, "This patch has no clear pitch (a pad or noise?), so bends can't be "
-                                           "measured. Try a simple patch.");
+            add (MpeCheckLine::information, "This patch has no clear pitch (a pad or noise?), so bends can't be "
+                                            "measured. Try a simple patch.");
 
-        if (r.crossBendTested && r.mpeOn)
-            add (MpeCheckRow::passed, "MPE is on: each note bends on its own.");
+        if (r.isolationTested && r.mpeOn)
+            add (MpeCheckLine::passed, "MPE is on: each note bends on its own.");
 
-        if (r.crossBendTested && ! r.mpeOn)
+        if (r.isolationTested && ! r.mpeOn)
         {
-            add (MpeCheckRow::problem, "MPE is off: a bend on one note moves every note.");
+            add (MpeCheckLine::problem, "MPE is off: a bend on one note moves every note.");
 
             if (synthNote.isNotEmpty())
-                add (MpeCheckRow::information,
+                add (MpeCheckLine::information,
                      juce::StringArray::fromTokens (synthNote, juce::String::charToString ((juce::juce_wchar) 0x1f), "")
                          .joinIntoString ("; "));
         }
 
-        if (r.bendTested && r.mpeOn && r.rangeMatches)
-            add (MpeCheckRow::passed,
+        if (r.rangeTested && r.mpeOn && r.rangeMatches)
+            add (MpeCheckLine::passed,
                  "Bend range matches: Velmora's " + juce::String (r.sentRange) + " semitones land exactly.");
 
-        if (r.bendTested && r.mpeOn && ! r.rangeMatches && r.detectedRange >= 1)
+        if (r.rangeTested && r.mpeOn && ! r.rangeMatches && r.synthRange >= 1)
         {
             offersMatch = true;
-            add (MpeCheckRow::problem, name + " bends " + juce::String (r.detectedRange)
-                                           + " semitones where Velmora sends " + juce::String (r.sentRange)
-                                           + ", so your bends come out "
-                                           + (r.detectedRange < r.sentRange ? "narrower" : "wider") + " than drawn.");
+            add (MpeCheckLine::problem, name + " bends " + juce::String (r.synthRange)
+                                            + " semitones where Velmora sends " + juce::String (r.sentRange)
+                                            + ", so your bends come out "
+                                            + (r.synthRange < r.sentRange ? "narrower" : "wider") + " than drawn.");
         }
 
         if (r.pressureTested)
         {
-            if (r.reactsToPressure)
-                add (MpeCheckRow::passed, "Pressure changes the sound.");
+            if (r.pressureChanges)
+                add (MpeCheckLine::passed, "Pressure changes the sound.");
             else
-                add (MpeCheckRow::information, "Pressure doesn't change this patch (map it in the synth to use it).");
+                add (MpeCheckLine::information, "Pressure doesn't change this patch (map it in the synth to use it).");
         }
 
         if (r.slideTested)
         {
-            if (r.reactsToSlide)
-                add (MpeCheckRow::passed, "Slide (CC74) changes the sound.");
+            if (r.slideChanges)
+                add (MpeCheckLine::passed, "Slide (CC74) changes the sound.");
             else
-                add (MpeCheckRow::information,
+                add (MpeCheckLine::information,
                      "Slide (CC74) doesn't change this patch (map it in the synth to use it).");
         }
 
         if (midiOutputMode != 0)
-            add (MpeCheckRow::information, "Velmora is sending Pitch Wheel right now, not MPE.");
+            add (MpeCheckLine::information, "Velmora is sending Pitch Wheel right now, not MPE.");
     }
 
     if (offersMatch)
     {
-        content.buttons.add ("Match bend range (" + juce::String (r.detectedRange) + ")");
-        content.matchRange = r.detectedRange;
+        content.buttons.add ("Match bend range (" + juce::String (r.synthRange) + ")");
+        content.matchRange = r.synthRange;
     }
 
     content.buttons.add ("Check again");
 
-    if (r.error.isEmpty() && r.madeSound && ((r.crossBendTested && ! r.mpeOn) || r.heardChannel == 1))
+    if (r.error.isEmpty() && r.madeSound && ((r.isolationTested && ! r.mpeOn) || r.heardChannel == 1))
         content.buttons.add ("Use Pitch Wheel instead");
 
     return content;
@@ -224,20 +224,20 @@ void MpeCheckRun::showMpeCheckResults (const processor::MpeCheckResult& result, 
         profile.takesMpe = false;
         profile.channel = 1;
 
-        if (result.bendTested && result.detectedRange >= 1)
-            profile.bendRange = result.detectedRange;
+        if (result.rangeTested && result.synthRange >= 1)
+            profile.bendRange = result.synthRange;
 
         sources.setHostedMidiProfile (profile);
     }
 
-    const auto note = noteSource != nullptr ? noteSource() : juce::String();
+    const auto note = hostedSynthNote != nullptr ? hostedSynthNote() : juce::String();
     auto content = describe (result, synthName, note, editor.getSide().getSettings().midiOutputMode.load());
 
     // The verdict goes into the hosted plug-ins' log too, for a report of what the synth did
     juce::StringArray logged;
 
     for (const auto& row : content.rows)
-        logged.add (juce::String (row.state) + " " + row.text);
+        logged.add (juce::String (row.kind) + " " + row.text);
 
     processor::writeHostBreadcrumb ("[mpe-check] " + content.title + " | " + logged.joinIntoString (" | "));
 
@@ -247,7 +247,7 @@ void MpeCheckRun::showMpeCheckResults (const processor::MpeCheckResult& result, 
         if (auto* run = self.get())
             run->pressed (labels, match, index);
     };
-    dialog->setResults (content.title, std::move (content.rows), content.buttons);
+    dialog->setContent (content.title, std::move (content.rows), content.buttons);
 }
 
 void MpeCheckRun::pressed (juce::StringArray labels, int matchRange, int index)
@@ -279,7 +279,7 @@ void MpeCheckRun::pressed (juce::StringArray labels, int matchRange, int index)
     }
 }
 
-void MpeCheckRun::switchToPitchWheel()
+void MpeCheckRun::usePitchWheelOutput()
 {
     auto& side = editor.getSide();
     {

@@ -31,13 +31,13 @@ public:
     /** The result as the dialog's rows and buttons. */
     void showMpeCheckResults (const processor::MpeCheckResult& result, const juce::String& synthName);
     /** The output switch to one pitch wheel for all notes: the setting, the synth's MPE zone, the status line. */
-    void switchToPitchWheel();
+    void usePitchWheelOutput();
 
     bool isRunning() const noexcept { return mpeCheckRunning; }
     MpeCheckDialog* getDialog() const noexcept;
 
     /** The catalogue note of the loaded synth, its parts separated by U+001F (empty when none is known). */
-    std::function<juce::String()> noteSource;
+    std::function<juce::String()> hostedSynthNote;
 
     /** How the runs start their thread (tests replace it; empty: a new std::thread). */
     processor::MpeCheckCopy::ThreadStarter startThread;
@@ -46,7 +46,7 @@ public:
     struct Content
     {
         juce::String title;
-        std::vector<MpeCheckRow> rows;
+        std::vector<MpeCheckLine> rows;
         juce::StringArray buttons;
         int matchRange = 0; ///< what "Match bend range" sets
     };

@@ -9,7 +9,7 @@ namespace velmora::ui
 
 void VelmoraAudioProcessorEditor::usePitchWheelOutput()
 {
-    parts->mpeCheck->switchToPitchWheel();
+    parts->mpeCheck->usePitchWheelOutput();
 
     // The header's pill shows the new mode now (it lays the window out again when it changed)
     updateOutputModePill();

@@ -22,6 +22,11 @@ void toggleOutputFromHeader (VelmoraAudioProcessorEditor& editor);
 */
 void clickLoopFromHeader (VelmoraAudioProcessorEditor& editor);
 
+/** Opens the roll's "Stretch MIDI to BPM" panel on the Piano Roll page, both fields at the current tempo, with
+    stretchMidiToTempo as what its buttons apply.
+*/
+void openStretchToBpmPanel (VelmoraAudioProcessorEditor& editor);
+
 /** Re-times the pattern the roll edits so that it plays at toBpm as it did at fromBpm: every note and lane time
     is multiplied by toBpm / fromBpm (one undo step), and the trigger cues, the loop end and a set song length
     with it. With setTempo the standalone application takes toBpm as its tempo; inside a host the status line says which

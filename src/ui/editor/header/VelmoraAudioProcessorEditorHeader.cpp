@@ -35,17 +35,7 @@ void VelmoraAudioProcessorEditor::wireTempoAndMetronome()
     };
 
     // "Stretch MIDI to BPM..." opens the roll's stretch panel on the Piano Roll page, both fields at the tempo
-    parts->header->bpmDisplay.onStretchRequest = [this]
-    {
-        if (getCurrentPage() != Page::pianoRoll)
-            setEditorView (Page::pianoRoll);
-
-        auto& stretch = parts->pages->roll->pianoRoll.getPanels().getStretchBpm();
-        stretch.stretchCallback = [this] (double fromBpm, double toBpm, bool setTempo)
-        { stretchMidiToTempo (*this, fromBpm, toBpm, setTempo); };
-        stretch.openStretchBpm ((double) side.getSettings().tempoBpm.load());
-        parts->pages->roll->pianoRoll.repaint();
-    };
+    parts->header->bpmDisplay.onStretchRequest = [this] { openStretchToBpmPanel (*this); };
 
     parts->header->metronomeButton.isOn = side.getMetronome().isOn();
     parts->header->metronomeButton.setTooltip (

@@ -103,7 +103,7 @@ void VelmoraAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
     state.pillBounds = parts->outputModePill->isVisible() ? parts->outputModePill->getBounds() : juce::Rectangle<int>();
 
     const bool allowed = ! getAppSettings().getBool ("pillCalloutDismissed") && parts->currentPage == Page::pianoRoll
-                         && ! isAnyOverlayShowing() && ! parts->synthCard->isShowing()
+                         && ! isAnyOverlayShowing() && ! parts->synthQuickStartCard->isShowing()
                          && ! parts->pages->roll->pianoRoll.getServices().isTutorialActive();
     parts->headerPainter->paintPillCallout (g, state, allowed);
 
@@ -137,7 +137,7 @@ void VelmoraAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
     // The performance overlay while the trace runs, between the bevel and the card
     parts->diagnostics->paintPerfOverlay (g);
 
-    parts->synthCard->paintSynthSectionCard (g);
+    parts->synthQuickStartCard->paintSynthSectionCard (g);
 }
 
 //==============================================================================
@@ -152,9 +152,9 @@ void VelmoraAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)
 {
     const auto p = e.getEventRelativeTo (this).position;
 
-    if (parts->synthCard->isShowing())
+    if (parts->synthQuickStartCard->isShowing())
     {
-        parts->synthCard->synthCardMouseDown (juce::roundToInt (p.x), juce::roundToInt (p.y));
+        parts->synthQuickStartCard->synthCardMouseDown (juce::roundToInt (p.x), juce::roundToInt (p.y));
         return;
     }
 

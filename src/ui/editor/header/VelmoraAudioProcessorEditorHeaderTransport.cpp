@@ -11,9 +11,11 @@
 #include "processor/plugin/ProcessorPreview.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "ui/roll/canvas/PianoRollEditor.h"
+#include "ui/roll/canvas/PianoRollEditorPanels.h"
 #include "ui/roll/document/RollWorkingCopy.h"
 #include "ui/roll/playback/RollLoop.h"
 #include "ui/roll/playback/RollPlayback.h"
+#include "ui/roll/tools/RollStretchBpm.h"
 #include "ui/roll/view/RollSongLength.h"
 
 #include <cmath>
@@ -67,6 +69,20 @@ void clickLoopFromHeader (VelmoraAudioProcessorEditor& editor)
     button.rangeMark = hasCustomLoopRange (roll.getPlayback());
     button.setTooltip (roll.getCommands().getLoop().getLoopButtonTooltip());
     button.repaint();
+    roll.repaint();
+}
+
+void openStretchToBpmPanel (VelmoraAudioProcessorEditor& editor)
+{
+    if (editor.getCurrentPage() != VelmoraAudioProcessorEditor::Page::pianoRoll)
+        editor.setEditorView (VelmoraAudioProcessorEditor::Page::pianoRoll);
+
+    auto& roll = editor.getPianoRoll();
+    auto& stretch = roll.getPanels().getStretchBpm();
+    // The roll and its panel live inside the editor
+    stretch.stretchCallback = [&editor] (double fromBpm, double toBpm, bool setTempo)
+    { stretchMidiToTempo (editor, fromBpm, toBpm, setTempo); };
+    stretch.openStretchBpm ((double) editor.getSide().getSettings().tempoBpm.load());
     roll.repaint();
 }
 

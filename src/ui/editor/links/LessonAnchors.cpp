@@ -114,7 +114,7 @@ bool LessonAnchors::isCardOverWindow() const
 
     for (const auto* card :
          { (const juce::Component*) dialogs.guideCard.get(), (const juce::Component*) dialogs.mpeGuideCard.get(),
-           (const juce::Component*) dialogs.mpeCheckCard.get(), (const juce::Component*) dialogs.inWindowAlert.get(),
+           (const juce::Component*) dialogs.mpeCheckDialog.get(), (const juce::Component*) dialogs.inWindowAlert.get(),
            (const juce::Component*) editor.getRecipes().getSaveDialog() })
         if (card != nullptr && card->isVisible())
             return true;

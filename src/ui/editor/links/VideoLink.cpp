@@ -165,20 +165,19 @@ VideoState VideoLink::getVideoSettings() const
 }
 
 //==============================================================================
-VideoWindow::Hooks VideoLink::makeVideoCallbacks()
+VideoWindow::Callbacks VideoLink::makeVideoCallbacks()
 {
     using SafeEditor = juce::Component::SafePointer<VelmoraAudioProcessorEditor>;
     const SafeEditor safe (&editor);
-    VideoWindow::Hooks hooks;
+    VideoWindow::Callbacks hooks;
 
-    hooks.getPlayheadMarkerBeat = [safe]
-    { return safe != nullptr ? safe->getPianoRoll().getPlayback().getCursor() : 0.0; };
+    hooks.getMarkerBeat = [safe] { return safe != nullptr ? safe->getPianoRoll().getPlayback().getCursor() : 0.0; };
 
-    hooks.getBpm = [safe]
+    hooks.getTempo = [safe]
     { return safe != nullptr ? safe->getSide().getTransport().getVelmoraPlayHead().bpm.load() : 120.0; };
 
     // The picture moves the roll's marker only while nothing plays
-    hooks.seekRoll = [safe] (double beat)
+    hooks.setMarkerBeat = [safe] (double beat)
     {
         if (safe == nullptr)
             return;
@@ -193,22 +192,22 @@ VideoWindow::Hooks VideoLink::makeVideoCallbacks()
         roll.repaint();
     };
 
-    hooks.onChanged = [safe]
+    hooks.settingsChanged = [safe]
     {
         if (safe != nullptr)
             safe->getVideoLink().storeWindowSettings();
     };
 
-    hooks.onClose = [safe]
+    hooks.closeRequested = [safe]
     {
         if (safe != nullptr)
             safe->getVideoLink().releaseWindow();
     };
 
     hooks.getPalette = [safe] { return safe != nullptr ? makeVideoWindowPalette() : VideoWindow::Palette {}; };
-    hooks.getTraceHeaderLines = [safe] { return writeSupportReport (safe); };
+    hooks.getSupportReport = [safe] { return writeSupportReport (safe); };
 
-    hooks.showMessage = [safe] (const juce::String& text)
+    hooks.showStatus = [safe] (const juce::String& text)
     {
         if (safe != nullptr)
             safe->getServices().showStatus (text, videoLinkStatusMs);

@@ -21,7 +21,7 @@ class VelmoraAudioProcessorEditor;
 
     The Scrivet holds the remembered video in its settings ("videoPath", "videoAnchorBeat", "videoAnchorSec",
     "videoFps", "videoTimeOffset", "videoOnTop") and its "videoMarkers" list; the window keeps its own copy, and every
-    change made in the window comes back through onChanged. Closing the window keeps the video in the Scrivet; "Close
+    change made in the window comes back through settingsChanged. Closing the window keeps the video in the Scrivet; "Close
     Video" forgets the path and the alignment. Message thread only.
 */
 class VideoLink
@@ -43,7 +43,7 @@ public:
     /** The Scrivet's video (a stored path from the old folder layout relocated when its file has moved). */
     VideoState getVideoSettings() const;
     /** The window's hooks; each holds only a safe pointer to the editor. */
-    VideoWindow::Hooks makeVideoCallbacks();
+    VideoWindow::Callbacks makeVideoCallbacks();
 
     /** A video is remembered by the Scrivet or the window exists (File > "Video Window" and "Close Video"). */
     bool hasVideo() const;
@@ -53,7 +53,7 @@ public:
     void openChosenVideo (const juce::File& file);
 
 private:
-    /** The window's remembered video into the Scrivet (its onChanged). */
+    /** The window's remembered video into the Scrivet (its settingsChanged). */
     void storeWindowSettings();
     /** The window's close button: the window leaves the editor and goes on a later message. */
     void releaseWindow();

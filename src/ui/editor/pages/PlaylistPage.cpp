@@ -1,5 +1,6 @@
 #include "ui/editor/pages/PlaylistPage.h"
 #include "ui/roll/document/RollWorkingCopy.h"
+#include "ui/roll/paint/RollPaintPass.h"
 #include "ui/roll/panels/RollPatternSwitch.h"
 #include "ui/roll/pointer/RollCursors.h"
 #include "ui/roll/pointer/RollHeaderStripPresses.h"
@@ -22,6 +23,7 @@
 #include "ui/roll/pointer/RollHoldEraseControl.h"
 #include "ui/roll/tools/RollTool.h"
 #include "ui/roll/tools/RollToolState.h"
+#include "ui/roll/view/RollHeaderChrome.h"
 
 namespace velmora::ui
 {
@@ -386,7 +388,16 @@ double PlaylistPage::PlaybackModeLink::getShownPlayheadBeat()
 
 double PlaylistPage::PlaybackModeLink::getPlayStartBeat()
 {
-    return owner.editor.getPages().roll->pianoRoll.getPlayback().getPlayStartBeat();
+    // The start marker, or the start of the ruler's time selection when the marker lies outside it
+    auto& roll = owner.editor.getPages().roll->pianoRoll;
+    const double marker = roll.getPlayback().getPlayStartBeat();
+    const auto& selection = roll.getPaintPass().getHeaderChrome().getTimeSelection();
+
+    if (selection.on && selection.startBeat < selection.endBeat
+        && (marker < selection.startBeat || marker >= selection.endBeat))
+        return selection.startBeat;
+
+    return marker;
 }
 
 void PlaylistPage::PlaybackModeLink::repaintRoll() { owner.editor.getPages().roll->pianoRoll.repaint(); }

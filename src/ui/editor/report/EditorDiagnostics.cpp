@@ -225,7 +225,7 @@ void EditorDiagnostics::writeEntry()
 
     second.vblankCount = vblankCount;
     second.wheelPinchEvents = perf.wheelPinchEvents;
-    second.frames = computePaintFrameStats (perf.paints);
+    second.frames = summarizeRollFrames (perf.paints);
     second.paintMaxMs = second.frames.slowestPaintMs;
 
     using Section = RollPaintSection;

@@ -8,7 +8,7 @@
 namespace velmora::ui
 {
 
-PaintFrameStats computePaintFrameStats (const std::vector<PaintRecord>& records)
+PaintFrameStats summarizeRollFrames (const std::vector<PaintRecord>& records)
 {
     struct Frame
     {

@@ -28,6 +28,6 @@ struct PaintFrameStats
 
 /** Groups paint records (in time order) into frames: a record joins the current frame when it starts less than
     1 ms after the previous record ended or less than 6 ms after the frame's first start. Pure. */
-PaintFrameStats computePaintFrameStats (const std::vector<PaintRecord>& records);
+PaintFrameStats summarizeRollFrames (const std::vector<PaintRecord>& records);
 
 } // namespace velmora::ui

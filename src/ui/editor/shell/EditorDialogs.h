@@ -32,7 +32,7 @@ struct EditorDialogs
     std::unique_ptr<LoomworkGuideCard> guideCard;
     std::unique_ptr<RoutingDialog> routingDialog;
     int lastMidiSettingsTab = 0; ///< the tab the MIDI Settings dialog showed last
-    std::unique_ptr<juce::Component> mpeGuideCard, mpeCheckCard;
+    std::unique_ptr<juce::Component> mpeGuideCard, mpeCheckDialog;
     std::unique_ptr<ConfirmDialog> inWindowAlert;
     std::unique_ptr<GlassCallOutLookAndFeel> glassCallOutLookAndFeel;
     juce::Component::SafePointer<juce::CallOutBox> synthMacrosCallout; ///< the open synth macros box, or none

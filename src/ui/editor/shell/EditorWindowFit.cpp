@@ -52,7 +52,7 @@ EditorWindowFit::EditorWindowFit (juce::AudioProcessorEditor& editorToFit, Edito
     , standalone (isStandalone)
 {
     // Inside a host the editor may be shown only in part; the checks start with the window
-    hostFit.enabled = ! standalone;
+    hostFit.hostFitEnabled = ! standalone;
     hostFit.openedMs = juce::Time::getMillisecondCounter();
 }
 
@@ -481,17 +481,17 @@ void EditorWindowFit::fillDisplayLater()
 
 std::optional<EditorWindowFit::HostFitResize> EditorWindowFit::HostFit::check (const HostFitCheck& in)
 {
-    if (done || ! enabled)
+    if (hostFitDone || ! hostFitEnabled)
         return std::nullopt;
 
-    if (in.nowMs - lastCheckMs < 500)
+    if (in.nowMs - lastFitCheckMs < 500)
         return std::nullopt;
 
-    lastCheckMs = in.nowMs;
+    lastFitCheckMs = in.nowMs;
 
     if (in.nowMs - openedMs < 2500 || in.mouseDown)
     {
-        misses = 0;
+        fitMisses = 0;
         return std::nullopt;
     }
 
@@ -508,48 +508,48 @@ std::optional<EditorWindowFit::HostFitResize> EditorWindowFit::HostFit::check (c
 
     if (in.editorSize.x <= w + 2 && in.editorSize.y <= h + 2)
     {
-        misses = 0;
+        fitMisses = 0;
         return std::nullopt;
     }
 
-    if (++misses < 2)
+    if (++fitMisses < 2)
         return std::nullopt;
 
-    misses = 0;
+    fitMisses = 0;
 
-    if (w == lastWidth && h == lastHeight)
+    if (w == lastFitWidth && h == lastFitHeight)
         return std::nullopt;
 
-    lastWidth = w;
-    lastHeight = h;
+    lastFitWidth = w;
+    lastFitHeight = h;
     w = std::max (w, 480);
     h = std::max (h, 320);
 
     if (in.editorSize.x <= w + 2 && in.editorSize.y <= h + 2)
         return std::nullopt;
 
-    log << "fit " << in.editorSize.x << "x" << in.editorSize.y << " -> view " << w << "x" << h << "; ";
+    hostFitLog << "fit " << in.editorSize.x << "x" << in.editorSize.y << " -> view " << w << "x" << h << "; ";
 
     HostFitResize resize;
 
     if (in.minimumSize.has_value() && (w < in.minimumSize->x || h < in.minimumSize->y))
         resize.newMinimum = juce::Point<int> (std::min (in.minimumSize->x, w), std::min (in.minimumSize->y, h));
 
-    done = true;
+    hostFitDone = true;
     resize.size = { std::min (in.editorSize.x, w), std::min (in.editorSize.y, h) };
     return resize;
 }
 
 void EditorWindowFit::fitEditorToHost()
 {
-    if (standalone || hostFit.done || ! hostFit.enabled)
+    if (standalone || hostFit.hostFitDone || ! hostFit.hostFitEnabled)
         return;
 
     HostFitCheck in;
     in.nowMs = juce::Time::getMillisecondCounter();
 
     // Only the checks that are due read the windows
-    if (in.nowMs - hostFit.lastCheckMs < 500)
+    if (in.nowMs - hostFit.lastFitCheckMs < 500)
         return;
 
     in.mouseDown = juce::ModifierKeys::getCurrentModifiersRealtime().isAnyMouseButtonDown();

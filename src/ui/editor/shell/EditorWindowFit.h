@@ -152,10 +152,10 @@ public:
     */
     struct HostFit
     {
-        bool enabled = false, done = false;
-        juce::uint32 openedMs = 0, lastCheckMs = 0;
-        int misses = 0, lastWidth = 0, lastHeight = 0;
-        juce::String log; ///< "fit WxH -> view wxh; " per fit
+        bool hostFitEnabled = false, hostFitDone = false;
+        juce::uint32 openedMs = 0, lastFitCheckMs = 0;
+        int fitMisses = 0, lastFitWidth = 0, lastFitHeight = 0;
+        juce::String hostFitLog; ///< "fit WxH -> view wxh; " per fit
 
         std::optional<HostFitResize> check (const HostFitCheck& reading);
     };
@@ -169,7 +169,7 @@ public:
     const HostFit& getHostFit() const noexcept { return hostFit; }
     HostFit& getHostFit() noexcept { return hostFit; }
     /** The fit entries for the window report ("fit 800x600 -> view 500x320; "), empty before any fit. */
-    const juce::String& getHostFitLog() const noexcept { return hostFit.log; }
+    const juce::String& getHostFitLog() const noexcept { return hostFit.hostFitLog; }
     ///@}
 
 private:

@@ -192,10 +192,10 @@ void EditorWindowFrame::applyContentScale (float newHostScale, int newUserPercen
 
 void EditorWindowFrame::setBoundsGuarded (int width, int height)
 {
-    const bool wasGuarded = guardedResize;
-    guardedResize = true;
+    const bool wasGuarded = resizingFromCode;
+    resizingFromCode = true;
     editor.setBounds (editor.getX(), editor.getY(), width, height);
-    guardedResize = wasGuarded;
+    resizingFromCode = wasGuarded;
 }
 
 //==============================================================================

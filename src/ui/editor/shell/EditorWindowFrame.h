@@ -86,7 +86,7 @@ public:
 
     /** Sets the window size at its position; a size set this way is not remembered as the user's. */
     void setBoundsGuarded (int width, int height);
-    bool isResizingItself() const noexcept { return guardedResize; }
+    bool isResizingItself() const noexcept { return resizingFromCode; }
 
     //==============================================================================
     /** Size limits, fits and full screen. */
@@ -135,7 +135,7 @@ private:
 
     juce::AudioProcessorEditor& editor;
     const bool standalone;
-    bool guardedResize = false;
+    bool resizingFromCode = false;
     float hostScale = 1.0f, contentScale = 1.0f;
     int userScalePercent = 100;
     juce::String hostScaleLog;

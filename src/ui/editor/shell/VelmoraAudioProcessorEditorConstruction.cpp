@@ -195,7 +195,7 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (juce::AudioProcessor& 
     parts->lessonAnchors = std::make_unique<LessonAnchors> (*this); // sets the roll's bend-range callback
     parts->videoLink = std::make_unique<VideoLink> (*this);
     parts->headerPainter = std::make_unique<HeaderPainter>();
-    parts->synthCard = std::make_unique<SynthQuickStartCard> (*this);
+    parts->synthQuickStartCard = std::make_unique<SynthQuickStartCard> (*this);
     parts->headerControl = std::make_unique<HeaderPaintControl> (*this);
     parts->headerControl->wireHeaderPainting();
     parts->pages->roll->pianoRoll.setHost (parts->rollLink.get());
@@ -529,7 +529,7 @@ void VelmoraAudioProcessorEditor::addChildrenAndHints()
     parts->pages->rack->loomworkPage.setHost (parts->loomworkBridge.get());
     parts->pages->sound->wireSoundPage();
     // The check's advice for a synth whose MPE is off quotes the synth's MPE note
-    parts->mpeCheck->noteSource = [this] { return parts->pages->sound->getMpeCompatibilityNote(); };
+    parts->mpeCheck->hostedSynthNote = [this] { return parts->pages->sound->getMpeCompatibilityNote(); };
     addChildComponent (*parts->pages->mixer);
     MixerPanelRequests::wire (*this);
     parts->header->addAndMakeVisible (parts->header->mixerNavButton);

@@ -64,7 +64,7 @@ void VelmoraAudioProcessorEditor::layoutOverlays()
          { (juce::Component*) parts->dialogs->soundSetupCard.get(), (juce::Component*) parts->dialogs->guideCard.get(),
            (juce::Component*) parts->dialogs->routingDialog.get(),
            (juce::Component*) parts->dialogs->inWindowAlert.get(), parts->dialogs->mpeGuideCard.get(),
-           parts->dialogs->mpeCheckCard.get() })
+           parts->dialogs->mpeCheckDialog.get() })
         if (overlay != nullptr)
             overlay->setBounds (all);
 
@@ -82,8 +82,8 @@ void VelmoraAudioProcessorEditor::layoutOverlays()
         parts->pages->roll->designHostPanel.keepInsideParent();
 
     // The Synth Section card's click catcher covers the whole window
-    if (parts->synthCard != nullptr)
-        parts->synthCard->windowResized();
+    if (parts->synthQuickStartCard != nullptr)
+        parts->synthQuickStartCard->windowResized();
 }
 
 void VelmoraAudioProcessorEditor::layoutHeader()

@@ -54,6 +54,6 @@ int VelmoraAudioProcessorEditor::getTimerPeriodMs() const noexcept { return getT
 EditorDiagnostics& VelmoraAudioProcessorEditor::getDiagnostics() noexcept { return *parts->diagnostics; }
 HeaderPainter& VelmoraAudioProcessorEditor::getHeaderPainter() noexcept { return *parts->headerPainter; }
 HeaderPaintControl& VelmoraAudioProcessorEditor::getHeaderControl() noexcept { return *parts->headerControl; }
-SynthQuickStartCard& VelmoraAudioProcessorEditor::getSynthCard() noexcept { return *parts->synthCard; }
+SynthQuickStartCard& VelmoraAudioProcessorEditor::getSynthCard() noexcept { return *parts->synthQuickStartCard; }
 
 } // namespace velmora::ui

@@ -62,7 +62,7 @@ struct VelmoraAudioProcessorEditor::Parts
 
     // The painted header, its hover and power switch, the Synth Section card
     std::unique_ptr<HeaderPainter> headerPainter;
-    std::unique_ptr<SynthQuickStartCard> synthCard;
+    std::unique_ptr<SynthQuickStartCard> synthQuickStartCard;
     std::unique_ptr<HeaderPaintControl> headerControl;
 
     std::unique_ptr<SynthAdvice, SynthAdviceDeleter> synthAdvice;

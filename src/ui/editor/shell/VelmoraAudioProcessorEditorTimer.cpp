@@ -124,7 +124,7 @@ private:
         bool rollPlaying = false;
         bool pluginReady = false;
         int pluginLoadCount = 0;
-        int beatsTaken = 0; ///< beat events of the processor's ring taken so far
+        int beatQueueRead = 0; ///< beat events of the processor's ring taken so far
         OutputLatencyMeter outputLatency; ///< the output latency the beat times include, every 60th tick
         std::optional<double> startMarker; ///< the roll's play cursor as last seen
         std::optional<int> stateReads; ///< the processor's count of state reads as last seen
@@ -320,7 +320,7 @@ void VelmoraAudioProcessorEditor::TimerSteps::tick()
         editor.getServices().showStatus (unreadable.joinIntoString ("; "), 8000);
 
     // A state read restored the voice routes: the panel's rows and spacings follow
-    if (side.getVoiceInput().routesChanged.exchange (false))
+    if (side.getVoiceInput().voiceRoutesRestoredFlag.exchange (false))
         parts->voice->restoreVoicePanelState();
 
     // The tip under the page switch appears once nothing covers the window, and hides while something does: a
@@ -384,7 +384,7 @@ void VelmoraAudioProcessorEditor::TimerSteps::tick()
     updateStatusLine();
 
     // The Synth Section card fades in; a power-off no audio block completed is completed here
-    if (parts->synthCard->advanceFade())
+    if (parts->synthQuickStartCard->advanceFade())
         editor.repaint();
 
     parts->headerControl->completePowerOff();
@@ -677,42 +677,42 @@ void VelmoraAudioProcessorEditor::TimerSteps::updateBeatFeed()
 {
     // Only the standalone application lends its device manager; inside a host the latency stays 0
     state.outputLatency.tick (side.getMetronome(), processor::standaloneaudio::getDeviceManager());
-    const int count = side.getMetronome().getClickWriteCount();
+    const int written = side.getMetronome().getBeatQueueWritten();
+    const bool playing = isPlayingForTimer();
+    auto& tempo = parts->header->bpmDisplay;
+    auto& metronome = parts->header->metronomeButton;
 
-    if (! isPlayingForTimer())
-    {
-        state.beatsTaken = count;
-
-        if (parts->header->bpmDisplay.currentBeat != -1)
-        {
-            parts->header->bpmDisplay.currentBeat = -1;
-            parts->header->bpmDisplay.repaint();
-        }
-
-        return;
-    }
-
-    // Each beat is taken once its time has come; the ring holds the last eight
+    // Each beat is taken once its time has come, shown only while playing; the ring holds the last eight
     const double now = juce::Time::getMillisecondCounterHiRes();
-    state.beatsTaken = std::max (state.beatsTaken, count - 8);
+    state.beatQueueRead = std::max (state.beatQueueRead, written - 8);
 
-    while (state.beatsTaken < count)
+    while (state.beatQueueRead < written)
     {
-        const auto beat = side.getMetronome().getClickTime (state.beatsTaken & 7);
+        const auto beat = side.getMetronome().getClickTime (state.beatQueueRead & 7);
 
         if (beat.timeMs > now)
             break;
 
-        ++state.beatsTaken;
-        parts->header->bpmDisplay.currentBeat = beat.beatInBar;
-        parts->header->bpmDisplay.beatsPerBar = beat.beatsPerBar;
-        parts->header->bpmDisplay.repaint();
-        parts->header->metronomeButton.lastBeatMs = beat.timeMs;
-        parts->header->metronomeButton.lastBeatIsDownbeat = beat.beatInBar == 0;
+        ++state.beatQueueRead;
+
+        if (! playing)
+            continue;
+
+        tempo.currentBeat = beat.beatInBar;
+        tempo.beatsPerBar = beat.beatsPerBar;
+        tempo.repaint();
+        metronome.lastBeatMs = beat.timeMs;
+        metronome.lastBeatIsDownbeat = beat.beatInBar == 0;
     }
 
-    if (parts->header->metronomeButton.isOn && now - parts->header->metronomeButton.lastBeatMs < 220.0)
-        parts->header->metronomeButton.repaint();
+    if (! playing && tempo.currentBeat >= 0)
+    {
+        tempo.currentBeat = -1;
+        tempo.repaint();
+    }
+
+    if (metronome.isOn && now - metronome.lastBeatMs < 220.0)
+        metronome.repaint();
 }
 
 void VelmoraAudioProcessorEditor::TimerSteps::updateVoiceWarnings()

@@ -163,7 +163,7 @@ void VoiceCommands::switchVoiceInput (bool on, bool openWindow)
                     "Voice input reaches the plugin through Velmora Audio Send - set both to the same Voice "
                     "bus.");
         }
-        else if (! ensureStandaloneInputChannels())
+        else if (! ensureAudioInputEnabled())
         {
             editor.getServices().showToast ("No audio inputs available on this device",
                                             "Pick an input device in Audio/MIDI Settings");
@@ -181,7 +181,7 @@ void VoiceCommands::switchVoiceInput (bool on, bool openWindow)
     else
     {
         if (side.getVoiceInput().getRecorder().isRecording())
-            takes->stopRecordingTake();
+            takes->stopVoiceTake();
 
         setVoiceInputActive (false);
         voicePanelState.voiceEnabled = false;
@@ -293,10 +293,10 @@ void VoiceCommands::setRouteSlotsFromText (const juce::String& text)
 
 void VoiceCommands::restoreVoicePanelState()
 {
-    if (const auto slots = side.getVoiceInput().getRouteSlots(); slots.isNotEmpty())
+    if (const auto slots = side.getVoiceInput().getVoiceRouteSlots(); slots.isNotEmpty())
         voicePanelState.routeSlots = routeSlotsFrom (slots);
 
-    if (const auto spacing = side.getVoiceInput().getRouteSpacing(); spacing.isNotEmpty())
+    if (const auto spacing = side.getVoiceInput().getVoiceRouteSpacing(); spacing.isNotEmpty())
     {
         juce::StringArray parts;
         parts.addTokens (spacing, ",", "");

@@ -194,7 +194,7 @@ void VoicePanelStatus::ensureVoiceInput()
 
     defaultInputTriedOn = device.name;
 
-    if (ensureStandaloneInputChannels())
+    if (ensureAudioInputEnabled())
         recorder.startWithDevice (*manager, true);
 }
 

@@ -196,7 +196,7 @@ void VoiceTakes::runStandaloneRule()
     if (state.voiceInputOn && state.voiceRecordOn && wanted && ! recorder.isRecording())
         startRecordingTake();
     else if (recorder.isRecording() && (! wanted || ! state.voiceRecordOn || ! state.voiceInputOn))
-        stopRecordingTake();
+        stopVoiceTake();
 }
 
 void VoiceTakes::runHostRule()
@@ -326,7 +326,7 @@ void VoiceTakes::startRecordingTake()
     standaloneaudio::showAudioSettings();
 }
 
-void VoiceTakes::stopRecordingTake()
+void VoiceTakes::stopVoiceTake()
 {
     auto& state = editor.getVoice().voicePanelState;
     auto& recorder = side.getVoiceInput().getRecorder();
@@ -591,7 +591,7 @@ void VoiceTakes::emitTakeSegment (int first, int last)
     editor.getPianoRoll().repaint();
 }
 
-std::vector<VoiceTakeFrame> VoiceTakes::placedTakeFrames (const std::vector<PitchTracker::Frame>& phrase) const
+std::vector<VoiceFrameIn> VoiceTakes::placedTakeFrames (const std::vector<PitchTracker::Frame>& phrase) const
 {
     auto placed = voiceTakeFramesFrom (phrase, timing.sampleRate, timing.takeTempo);
 
@@ -632,11 +632,11 @@ void VoiceTakes::writeTakeExpressionLanes()
     }
 }
 
-std::vector<std::vector<VoiceTakeFrame>> VoiceTakes::splitAtLoopWraps (const std::vector<VoiceTakeFrame>& frames,
-                                                                       const VoiceTakeTiming& timing)
+std::vector<std::vector<VoiceFrameIn>> VoiceTakes::splitAtLoopWraps (const std::vector<VoiceFrameIn>& frames,
+                                                                     const VoiceTakeTiming& timing)
 {
     // A take loop that wrapped inside the phrase splits it; a piece that ran into the loop end reaches it
-    std::vector<std::vector<VoiceTakeFrame>> pieces (1);
+    std::vector<std::vector<VoiceFrameIn>> pieces (1);
 
     for (size_t i = 0; i < frames.size(); ++i)
     {
@@ -677,7 +677,7 @@ VoicePrintArgs VoiceTakes::printArgs()
     return args;
 }
 
-void VoiceTakes::placeVoicePiece (const std::vector<VoiceTakeFrame>& piece)
+void VoiceTakes::placeVoicePiece (const std::vector<VoiceFrameIn>& piece)
 {
     if (piece.size() < 2)
         return;

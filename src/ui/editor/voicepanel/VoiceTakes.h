@@ -45,7 +45,7 @@ public:
     /** @name Standalone takes */
     ///@{
     void startRecordingTake();
-    void stopRecordingTake();
+    void stopVoiceTake();
     /** The file of a take started at time in folder: "take_" + "%Y%m%d_%H%M%S" + ".wav", or, when that name is
         taken, the same name with "_2", "_3", ... before the extension.
     */
@@ -57,8 +57,8 @@ public:
     /** A phrase's note frames cut where the take loop wrapped (a beat more than 1e-6 before the one before it); each
         piece but the last gets a copy of its last frame at the loop end while the loop is on.
     */
-    static std::vector<std::vector<VoiceTakeFrame>> splitAtLoopWraps (const std::vector<VoiceTakeFrame>& frames,
-                                                                      const VoiceTakeTiming& timing);
+    static std::vector<std::vector<VoiceFrameIn>> splitAtLoopWraps (const std::vector<VoiceFrameIn>& frames,
+                                                                    const VoiceTakeTiming& timing);
     /** The title of the overload notice for samples the analysis dropped at a rate. */
     static juce::String droppedAudioTitle (std::int64_t dropped, double sampleRate);
     ///@}
@@ -112,9 +112,9 @@ private:
     void followLiveVoice();
     VoiceTraceFeed::Tick voiceTraceTick();
     void emitTakeSegment (int first, int last);
-    void placeVoicePiece (const std::vector<VoiceTakeFrame>& piece);
+    void placeVoicePiece (const std::vector<VoiceFrameIn>& piece);
     /** The frames of a phrase at their take beats, wrapped into the take loop. */
-    std::vector<VoiceTakeFrame> placedTakeFrames (const std::vector<PitchTracker::Frame>& phrase) const;
+    std::vector<VoiceFrameIn> placedTakeFrames (const std::vector<PitchTracker::Frame>& phrase) const;
     double takeSampleToBeat (std::int64_t samplePos) const noexcept { return timing.takeSampleToBeat (samplePos); }
     void refreshHostTiming();
     VoicePrintArgs printArgs();

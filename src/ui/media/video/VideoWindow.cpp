@@ -27,7 +27,7 @@ bool VideoState::operator== (const VideoState& o) const
            && timeOffset == o.timeOffset && alwaysOnTop == o.alwaysOnTop && sameMarkers;
 }
 
-VideoWindow::VideoWindow (Hooks hooksToUse, const VideoState& state)
+VideoWindow::VideoWindow (Callbacks hooksToUse, const VideoState& state)
     : juce::DocumentWindow ("Video - Velmora", juce::Colour (0xFF0A0E1A),
                             juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, true)
 {
@@ -74,8 +74,8 @@ VideoWindow::Palette VideoWindow::palette() const
 
 void VideoWindow::notifyChanged()
 {
-    if (! suppressChanged && hooks.onChanged)
-        hooks.onChanged();
+    if (! suppressChanged && hooks.settingsChanged)
+        hooks.settingsChanged();
 }
 
 VideoState VideoWindow::getState() const
@@ -155,10 +155,10 @@ VideoSyncHost::Clip VideoWindow::getSyncClip() const
 
 bool VideoWindow::getHookBpm (double& bpm) const
 {
-    if (! hooks.getBpm)
+    if (! hooks.getTempo)
         return false;
 
-    bpm = hooks.getBpm();
+    bpm = hooks.getTempo();
     return true;
 }
 
@@ -184,16 +184,16 @@ void VideoWindow::placeSurface()
         content->placeSurface();
 }
 
-void VideoWindow::showMessage (const juce::String& text)
+void VideoWindow::showStatus (const juce::String& text)
 {
-    if (hooks.showMessage)
-        hooks.showMessage (text);
+    if (hooks.showStatus)
+        hooks.showStatus (text);
 }
 
-juce::StringArray VideoWindow::getTraceHeaderLines()
+juce::StringArray VideoWindow::getSupportReport()
 {
-    if (hooks.getTraceHeaderLines)
-        return hooks.getTraceHeaderLines();
+    if (hooks.getSupportReport)
+        return hooks.getSupportReport();
 
     return {};
 }

@@ -52,16 +52,16 @@ public:
     };
 
     /** The editor's callbacks, in this order; each may be empty. */
-    struct Hooks
+    struct Callbacks
     {
-        std::function<double()> getPlayheadMarkerBeat; ///< empty: 0
-        std::function<double()> getBpm; ///< empty: 120
-        std::function<void (double beat)> seekRoll; ///< empty: nothing moves
-        std::function<void()> onChanged; ///< the remembered video changed
-        std::function<void()> onClose; ///< the close button was pressed
+        std::function<double()> getMarkerBeat; ///< empty: 0
+        std::function<double()> getTempo; ///< empty: 120
+        std::function<void (double beat)> setMarkerBeat; ///< empty: nothing moves
+        std::function<void()> settingsChanged; ///< the remembered video changed
+        std::function<void()> closeRequested; ///< the close button was pressed
         std::function<Palette()> getPalette; ///< empty: the default palette
-        std::function<juce::StringArray()> getTraceHeaderLines; ///< empty: no lines
-        std::function<void (const juce::String& text)> showMessage; ///< empty: nothing
+        std::function<juce::StringArray()> getSupportReport; ///< empty: no lines
+        std::function<void (const juce::String& text)> showStatus; ///< empty: nothing
     };
 
     class Content;
@@ -69,7 +69,7 @@ public:
     /** Makes the window "Video - Velmora" with the remembered video and the hooks, its content, and puts it on the
         desktop centred at 640 x 460 (visible, with its always-on-top state). It opens nothing by itself.
     */
-    VideoWindow (Hooks hooksToUse, const VideoState& state);
+    VideoWindow (Callbacks hooksToUse, const VideoState& state);
     ~VideoWindow() override;
 
     //==============================================================================
@@ -81,7 +81,7 @@ public:
     juce::Result open (const juce::String& path);
     /** Closes the video (the remembered path, alignment and markers stay); notifies. */
     void clearVideo();
-    /** Pauses a playing video and calls onClose (the editor deletes the window later). */
+    /** Pauses a playing video and calls closeRequested (the editor deletes the window later). */
     void closeButtonPressed() override;
     /** The video position in seconds from the clip's start (0 unless loaded and ready). */
     double currentVideoTime();
@@ -120,7 +120,7 @@ public:
 
     /** The hook's palette, or the defaults. Asked again at every use. */
     Palette palette() const;
-    /** Calls onChanged unless suppressChanged is set. */
+    /** Calls settingsChanged unless suppressChanged is set. */
     void notifyChanged() override;
     /** The remembered video as the editor stores it. */
     VideoState getState() const;
@@ -140,7 +140,7 @@ public:
     double timeOffset = 0.0;
     bool alwaysOnTop = false;
     std::vector<VideoMarker> markers;
-    Hooks hooks;
+    Callbacks hooks;
     Content* content = nullptr; ///< owned by the DocumentWindow as its content component
     bool loaded = false;
     bool fittedOnce = false;
@@ -162,8 +162,8 @@ private:
     void updateStatusText() override;
     void setWindowSize (int width, int height) override;
     void placeSurface() override;
-    void showMessage (const juce::String& text) override;
-    juce::StringArray getTraceHeaderLines() override;
+    void showStatus (const juce::String& text) override;
+    juce::StringArray getSupportReport() override;
     std::vector<VideoMarker>& getMarkers() override { return markers; }
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VideoWindow)

@@ -310,8 +310,8 @@ void VideoWindow::Content::stepFrame (int direction)
     const auto t = juce::jlimit (0.0, juce::jmax (window->videoDuration(), 0.0),
                                  window->currentVideoTime() + direction * window->frameDuration());
 
-    if (window->hooks.seekRoll)
-        window->hooks.seekRoll (window->beatForVideoTime (t));
+    if (window->hooks.setMarkerBeat)
+        window->hooks.setMarkerBeat (window->beatForVideoTime (t));
 }
 
 void VideoWindow::Content::nudgeAlignment (int frames)
@@ -328,7 +328,7 @@ void VideoWindow::Content::anchorFrameToPlayhead()
     if (! videoReady())
         return;
 
-    window->anchorBeat = window->hooks.getPlayheadMarkerBeat ? window->hooks.getPlayheadMarkerBeat() : 0.0;
+    window->anchorBeat = window->hooks.getMarkerBeat ? window->hooks.getMarkerBeat() : 0.0;
     window->anchorTime = window->currentVideoTime();
     window->resetSyncMemory();
     window->notifyChanged();
@@ -476,8 +476,8 @@ void VideoWindow::Content::scrubTo (const juce::MouseEvent& e)
 
     const auto duration = window->videoDuration();
 
-    if (duration > 0.0 && window->hooks.seekRoll)
-        window->hooks.seekRoll (window->beatForVideoTime (timelineTime (e.x, duration)));
+    if (duration > 0.0 && window->hooks.setMarkerBeat)
+        window->hooks.setMarkerBeat (window->beatForVideoTime (timelineTime (e.x, duration)));
 
     grabKeyboardFocus();
 }

@@ -172,8 +172,8 @@ void VideoWindow::Content::chooseVideoFile (bool locate)
         start = juce::File();
 
     if (rememberedFolder == engine::pathquery::Reach::unknown)
-        window->showMessage (remembered.getParentDirectory().getFileName() + ": "
-                             + engine::pathquery::notAnsweringText());
+        window->showStatus (remembered.getParentDirectory().getFileName() + ": "
+                            + engine::pathquery::notAnsweringText());
 
     chooser = std::make_shared<juce::FileChooser> (locate ? "Locate Video" : "Open Video", start, "*.mp4;*.mov;*.m4v");
 

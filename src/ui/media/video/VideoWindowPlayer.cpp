@@ -60,8 +60,8 @@ void VideoWindow::closeButtonPressed()
     if (content->player.isPlaying())
         content->player.pause();
 
-    if (hooks.onClose)
-        hooks.onClose();
+    if (hooks.closeRequested)
+        hooks.closeRequested();
 }
 
 double VideoWindow::currentVideoTime()

@@ -55,7 +55,7 @@ void RollLiveVoice::addVoiceTrailPoint (double beat, float pitch, float rawPitch
         { (int) std::clamp (x, -1.0e6f, 1.0e6f) - 24, top, 48, std::max (0, viewport.getCanvasHeight() - top) });
 }
 
-int RollLiveVoice::paintPitchFromVoice (const std::vector<VoiceTakeFrame>& frames, const VoicePrintArgs& args,
+int RollLiveVoice::paintPitchFromVoice (const std::vector<VoiceFrameIn>& frames, const VoicePrintArgs& args,
                                         bool continuesTake)
 {
     auto* store = ctx.document.getStore();
@@ -78,7 +78,7 @@ int RollLiveVoice::paintPitchFromVoice (const std::vector<VoiceTakeFrame>& frame
     return made;
 }
 
-int RollLiveVoice::printVoiceNotesAndLanes (const std::vector<VoiceTakeFrame>& frames, const VoicePrintArgs& args,
+int RollLiveVoice::printVoiceNotesAndLanes (const std::vector<VoiceFrameIn>& frames, const VoicePrintArgs& args,
                                             const std::vector<VoiceLaneRoute>& lanes)
 {
     auto* store = ctx.document.getStore();
@@ -104,7 +104,7 @@ int RollLiveVoice::printVoiceNotesAndLanes (const std::vector<VoiceTakeFrame>& f
     return made;
 }
 
-int RollLiveVoice::printVoiceLanes (const std::vector<VoiceTakeFrame>& frames, const std::vector<VoiceLaneRoute>& lanes,
+int RollLiveVoice::printVoiceLanes (const std::vector<VoiceFrameIn>& frames, const std::vector<VoiceLaneRoute>& lanes,
                                     bool continuesTake)
 {
     auto* store = ctx.document.getStore();

@@ -50,21 +50,21 @@ public:
         step, which the calls that continue a take already printing extend; the working notes refresh when notes
         were made. Returns the notes made.
     */
-    int paintPitchFromVoice (const std::vector<VoiceTakeFrame>& frames, const VoicePrintArgs& args,
+    int paintPitchFromVoice (const std::vector<VoiceFrameIn>& frames, const VoicePrintArgs& args,
                              bool continuesTake = false);
 
     /** A whole print of analysed audio: the notes as paintPitchFromVoice makes them and the routes' CC lanes
         (printVoiceCcLanes), in one undo step (none when nothing changed); the working notes and lanes refresh and
         the roll repaints. Returns the notes made.
     */
-    int printVoiceNotesAndLanes (const std::vector<VoiceTakeFrame>& frames, const VoicePrintArgs& args,
+    int printVoiceNotesAndLanes (const std::vector<VoiceFrameIn>& frames, const VoicePrintArgs& args,
                                  const std::vector<VoiceLaneRoute>& lanes);
 
     /** The routes' CC lanes of frames in time order (printVoiceCcLanes): one undo step, or, when continuesTake,
         part of the step a take already opened; the working lanes refresh and the roll repaints when a lane was
         written. Returns the lanes written.
     */
-    int printVoiceLanes (const std::vector<VoiceTakeFrame>& frames, const std::vector<VoiceLaneRoute>& lanes,
+    int printVoiceLanes (const std::vector<VoiceFrameIn>& frames, const std::vector<VoiceLaneRoute>& lanes,
                          bool continuesTake);
 
     /** Lane densities, pitch tolerance, splitting rules. */

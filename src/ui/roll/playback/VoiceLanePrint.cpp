@@ -14,7 +14,7 @@ namespace
 /** The new points of one route over the frames: a value that stays within 0.004 of the last written one waits as
     pending and is written only before the next change or at the end.
 */
-CurvePointList sampleRoute (const std::vector<VoiceTakeFrame>& frames, const VoiceLaneRoute& route, double span)
+CurvePointList sampleRoute (const std::vector<VoiceFrameIn>& frames, const VoiceLaneRoute& route, double span)
 {
     CurvePointList points;
     const int count = (int) frames.size();
@@ -51,7 +51,7 @@ CurvePointList sampleRoute (const std::vector<VoiceTakeFrame>& frames, const Voi
 }
 } // namespace
 
-int printVoiceCcLanes (NoteSequence& store, const std::vector<VoiceTakeFrame>& frames,
+int printVoiceCcLanes (NoteSequence& store, const std::vector<VoiceFrameIn>& frames,
                        const std::vector<VoiceLaneRoute>& routes)
 {
     if (frames.size() < 2)

@@ -18,7 +18,7 @@ inline constexpr int maxPrintedLanePoints = 4000;
     channels; values that stay within 0.004 of the last written one collapse to their end points, and a closing
     point sits at the last frame's beat: at most 4000 points in all (more are thinned evenly). Returns the lanes written.
 */
-int printVoiceCcLanes (NoteSequence& store, const std::vector<VoiceTakeFrame>& frames,
+int printVoiceCcLanes (NoteSequence& store, const std::vector<VoiceFrameIn>& frames,
                        const std::vector<VoiceLaneRoute>& routes);
 
 } // namespace velmora::ui

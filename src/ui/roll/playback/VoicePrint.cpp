@@ -13,12 +13,12 @@ namespace velmora::ui
 
 namespace
 {
-bool voicedOutside (const VoiceTakeFrame& f, const VoicePrintArgs& a) noexcept
+bool voicedOutside (const VoiceFrameIn& f, const VoicePrintArgs& a) noexcept
 {
     return f.pitch > 20.0f && f.pitch < 120.0f && f.confidence >= 0.4f && f.levelDb >= a.gateOnDb;
 }
 
-bool voicedInside (const VoiceTakeFrame& f, const VoicePrintArgs& a) noexcept
+bool voicedInside (const VoiceFrameIn& f, const VoicePrintArgs& a) noexcept
 {
     return f.pitch > 20.0f && f.pitch < 120.0f && f.confidence >= 0.32f && f.levelDb >= a.gateOffDb;
 }
@@ -29,8 +29,7 @@ struct Segment
 };
 
 /** Where the voice sounds: gaps longer than the tolerance and re-attacks after a dip split it. */
-std::vector<Segment> findSegments (const std::vector<VoiceTakeFrame>& frames, const VoicePrintArgs& a, int gap,
-                                   int least)
+std::vector<Segment> findSegments (const std::vector<VoiceFrameIn>& frames, const VoicePrintArgs& a, int gap, int least)
 {
     std::vector<Segment> out;
     bool inside = false, dip = false;
@@ -175,7 +174,7 @@ int nearestScalePitch (double pitch, int scaleMask, int keyRoot, bool toScale)
     return best;
 }
 
-int printVoiceTake (NoteSequence& store, const std::vector<VoiceTakeFrame>& frames, const VoicePrintArgs& a,
+int printVoiceTake (NoteSequence& store, const std::vector<VoiceFrameIn>& frames, const VoicePrintArgs& a,
                     const VoicePrintSettings& settings, bool pushUndo)
 {
     const int count = (int) frames.size();

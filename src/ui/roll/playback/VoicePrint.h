@@ -11,7 +11,7 @@ namespace velmora::ui
 {
 
 /** One analysis hop of a voice take, as the voice input hands it to the roll. */
-struct VoiceTakeFrame
+struct VoiceFrameIn
 {
     double beat = 0.0; ///< from the pattern start
     float pitch = 0.0f; ///< fractional MIDI pitch
@@ -36,7 +36,7 @@ struct VoicePrintArgs
     float attackMs = 15.0f;
     int scaleMask = 0x0FFF; ///< bit n: n semitones above the key root
     int keyRoot = 0;
-    std::function<float (const VoiceTakeFrame&)> pressureSource, slideSource, panSource; ///< 0..1 each, optional
+    std::function<float (const VoiceFrameIn&)> pressureSource, slideSource, panSource; ///< 0..1 each, optional
     float velocityFloorDb = -34.0f, velocityCeilingDb = -8.0f;
 };
 
@@ -60,7 +60,7 @@ struct VoicePrintSettings
     take already printing (block after block while it records), so the take stays one step. Returns the notes
     made (notes split off a note are not counted).
 */
-int printVoiceTake (NoteSequence& store, const std::vector<VoiceTakeFrame>& frames, const VoicePrintArgs& args,
+int printVoiceTake (NoteSequence& store, const std::vector<VoiceFrameIn>& frames, const VoicePrintArgs& args,
                     const VoicePrintSettings& settings, bool pushUndo = true);
 
 /** The in-scale whole pitch nearest a pitch (candidates round - 6 .. round + 6, the first at the smallest

@@ -32,7 +32,7 @@ struct EmitterState
 };
 
 /** The route's raw value 0..1 for a frame (before its response curve). */
-float routeValue (VoiceTracker& tracker, int route, const VoiceTakeFrame& f, EmitterState& s, double tempoBpm)
+float routeValue (VoiceTracker& tracker, int route, const VoiceFrameIn& f, EmitterState& s, double tempoBpm)
 {
     const auto hold = [&s] (float measure)
     {
@@ -127,14 +127,14 @@ float routeValue (VoiceTracker& tracker, int route, const VoiceTakeFrame& f, Emi
 }
 } // namespace
 
-int voiceRouteTarget (VoiceTrackerSettings& settings, int route)
+int getRouteTarget (VoiceTrackerSettings& settings, int route)
 {
     return voiceroutes::route (
                settings, juce::isPositiveAndBelow (route, VoiceTrackerSettings::numRoutes) ? route : (int) punchRoute)
         .target.load();
 }
 
-VoiceRouteEmitter makeVoiceRouteEmitter (VoiceTracker& tracker, int route, double tempoBpm)
+VoiceRouteEmitter makeRouteEmitter (VoiceTracker& tracker, int route, double tempoBpm)
 {
     const int r = juce::isPositiveAndBelow (route, VoiceTrackerSettings::numRoutes) ? route : (int) punchRoute;
     auto state = std::make_shared<EmitterState>();
@@ -142,7 +142,7 @@ VoiceRouteEmitter makeVoiceRouteEmitter (VoiceTracker& tracker, int route, doubl
     if (r == VoiceRouteEngine::clip || r == punchRoute)
         state->first = 0.0f;
 
-    return [&tracker, r, state, tempoBpm] (const VoiceTakeFrame& frame)
+    return [&tracker, r, state, tempoBpm] (const VoiceFrameIn& frame)
     {
         const float raw = routeValue (tracker, r, frame, *state, tempoBpm);
         const float shaped = tracker.getRoutes().lookUpCurveOnPublisher (r, raw);
@@ -150,14 +150,14 @@ VoiceRouteEmitter makeVoiceRouteEmitter (VoiceTracker& tracker, int route, doubl
     };
 }
 
-VoiceRouteEmitter makeVoiceTargetEmitter (VoiceTracker& tracker, int target, double tempoBpm)
+VoiceRouteEmitter makeTargetEmitter (VoiceTracker& tracker, int target, double tempoBpm)
 {
     for (int i = 0; i < VoiceTrackerSettings::numRoutes; ++i)
     {
         const auto route = voiceroutes::route (tracker, i);
 
         if (route.on.load() && route.target.load() == target)
-            return makeVoiceRouteEmitter (tracker, i, tempoBpm);
+            return makeRouteEmitter (tracker, i, tempoBpm);
     }
 
     return {};
@@ -165,9 +165,9 @@ VoiceRouteEmitter makeVoiceTargetEmitter (VoiceTracker& tracker, int target, dou
 
 void setVoiceRouteReaders (VoicePrintArgs& args, VoiceTracker& tracker, double tempoBpm)
 {
-    args.pressureSource = makeVoiceTargetEmitter (tracker, -1, tempoBpm);
-    args.slideSource = makeVoiceTargetEmitter (tracker, 74, tempoBpm);
-    args.panSource = makeVoiceTargetEmitter (tracker, 10, tempoBpm);
+    args.pressureSource = makeTargetEmitter (tracker, -1, tempoBpm);
+    args.slideSource = makeTargetEmitter (tracker, 74, tempoBpm);
+    args.panSource = makeTargetEmitter (tracker, 10, tempoBpm);
 }
 
 void applyVoicePrintIntervals (VoicePrintSettings& settings, const VoicePrintIntervals& intervals,
@@ -204,7 +204,7 @@ VoicePrintIntervals voicePrintIntervals (VoiceTrackerSettings& settings, double 
 
     for (int i = 0; i < VoiceTrackerSettings::numRoutes; ++i)
     {
-        const int target = voiceRouteTarget (settings, i);
+        const int target = getRouteTarget (settings, i);
 
         if (target == 74)
             out.slideIntervalMs = voicePrintInterval (bpm, routeSpacing[(size_t) i]);
@@ -240,7 +240,7 @@ std::vector<VoiceLaneRoute> voiceLaneRoutes (VoiceTracker& tracker, double tempo
         const int spacing = routeSpacing[(size_t) i];
         lane.intervalMs =
             spacing >= 1 ? juce::jlimit (4.0, 512.0, 60000.0 / tempo / spacing) : (double) printIntervalMs;
-        lane.emitter = makeVoiceRouteEmitter (tracker, i, tempo);
+        lane.emitter = makeRouteEmitter (tracker, i, tempo);
         lanes.push_back (std::move (lane));
     }
 

@@ -15,18 +15,18 @@ namespace velmora::ui
 /** The value 0..1 one expression route gives a printed frame, through the route's response curve. It keeps state
     between calls (held measures, the punch's decay): frames are fed in time order, each emitter for one print.
 */
-using VoiceRouteEmitter = std::function<float (const VoiceTakeFrame&)>;
+using VoiceRouteEmitter = std::function<float (const VoiceFrameIn&)>;
 
 /** The target of a route 0..10 (another index: PUNCH's); a negative target is channel pressure, 10 pan, 74 slide. */
-int voiceRouteTarget (VoiceTrackerSettings& settings, int route);
+int getRouteTarget (VoiceTrackerSettings& settings, int route);
 
 /** The emitter of a route (another index: PUNCH's), reading the tracker's settings and published curves as it
     runs (message thread). tempoBpm times the punch's decay between frames (at least 1).
 */
-VoiceRouteEmitter makeVoiceRouteEmitter (VoiceTracker& tracker, int route, double tempoBpm);
+VoiceRouteEmitter makeRouteEmitter (VoiceTracker& tracker, int route, double tempoBpm);
 
 /** The emitter of the first route, in index order, that is switched on and sends to target; empty for none. */
-VoiceRouteEmitter makeVoiceTargetEmitter (VoiceTracker& tracker, int target, double tempoBpm);
+VoiceRouteEmitter makeTargetEmitter (VoiceTracker& tracker, int target, double tempoBpm);
 
 /** How densely a print writes its curves: milliseconds between points (0: off) and the print's smoothing (the
     pitch curves' tolerance in semitones).
@@ -44,7 +44,7 @@ struct VoicePrintIntervals
 VoicePrintIntervals voicePrintIntervals (VoiceTrackerSettings& settings, double bpm, int exprSpacing,
                                          const std::array<int, VoiceTrackerSettings::numRoutes>& routeSpacing);
 
-/** The route readers of a print's notes: the emitters (makeVoiceTargetEmitter) of the routes sending to channel
+/** The route readers of a print's notes: the emitters (makeTargetEmitter) of the routes sending to channel
     pressure (-1), slide (74) and pan (10) as the args' pressure, slide and pan sources, each empty when no
     switched-on route sends there.
 */

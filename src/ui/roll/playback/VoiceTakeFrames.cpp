@@ -14,10 +14,10 @@ float unit (float x) noexcept { return std::isfinite (x) ? juce::jlimit (0.0f, 1
 float measured (float x) noexcept { return std::isfinite (x) && x >= 0.0f ? std::min (x, 1.0f) : -1.0f; }
 } // namespace
 
-std::vector<VoiceTakeFrame> voiceTakeFramesFrom (const std::vector<PitchTracker::Frame>& frames, double sampleRate,
-                                                 double tempoBpm, double startBeat)
+std::vector<VoiceFrameIn> voiceTakeFramesFrom (const std::vector<PitchTracker::Frame>& frames, double sampleRate,
+                                               double tempoBpm, double startBeat)
 {
-    std::vector<VoiceTakeFrame> out;
+    std::vector<VoiceFrameIn> out;
 
     if (! (sampleRate > 0.0))
         return out;
@@ -27,7 +27,7 @@ std::vector<VoiceTakeFrame> voiceTakeFramesFrom (const std::vector<PitchTracker:
 
     for (const auto& f : frames)
     {
-        VoiceTakeFrame t;
+        VoiceFrameIn t;
         t.beat = startBeat + (double) f.samplePos * beatsPerSample;
         t.pitch = std::isfinite (f.pitchNote) ? f.pitchNote : 0.0f;
         t.confidence = unit (f.pitchConfidence);

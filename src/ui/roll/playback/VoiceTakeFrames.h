@@ -14,7 +14,7 @@ namespace velmora::ui
     beats from startBeat at the tempo (120 BPM when not above 0); its level is the frame's peak, its slide the
     voice's brightness and its attack the transient's punch, each limited to 0..1.
 */
-std::vector<VoiceTakeFrame> voiceTakeFramesFrom (const std::vector<PitchTracker::Frame>& frames, double sampleRate,
-                                                 double tempoBpm, double startBeat = 0.0);
+std::vector<VoiceFrameIn> voiceTakeFramesFrom (const std::vector<PitchTracker::Frame>& frames, double sampleRate,
+                                               double tempoBpm, double startBeat = 0.0);
 
 } // namespace velmora::ui

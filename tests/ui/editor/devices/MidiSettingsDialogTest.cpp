@@ -228,6 +228,25 @@ TEST_F (MidiSettingsDialog, ANewDeviceIsScrolledIntoViewAndMarked)
     closeAndSettle (dialog);
 }
 
+TEST_F (MidiSettingsDialog, AnInputRowSwitchesEveryDeviceOfItsName)
+{
+    // Two units of one controller show the same name; the row turns both on, and both off again
+    ports.setInputNames ({ "Keys", "Pads", "Pads" });
+    auto& dialog = open (1);
+    ASSERT_EQ (dialog.inputNames[1], "Pads");
+
+    click (dialog, dialog.getHitAreas().inputRows[1]);
+    EXPECT_EQ (ports.openInputCount(), 2);
+    EXPECT_EQ (processor.getMidiIo().getInputs().getEnabledNames(), juce::StringArray ("Pads"));
+
+    dialog.timerCallback();
+    testsupport::paintComponent (dialog);
+    click (dialog, dialog.getHitAreas().inputRows[1]);
+    EXPECT_EQ (ports.openInputCount(), 0);
+    EXPECT_TRUE (processor.getMidiIo().getInputs().getEnabledNames().isEmpty());
+    closeAndSettle (dialog);
+}
+
 TEST_F (MidiSettingsDialog, APortThatMovesInTheListKeepsFeedingTheLayerItsDeviceCardIsWiredTo)
 {
     // The rack's device card names "Pads" and feeds layer 1; device ports are sources 4, 5, ... in list order

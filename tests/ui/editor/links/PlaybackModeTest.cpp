@@ -6,10 +6,14 @@
 #include "ui/editor/pages/PlaylistPage.h"
 #include "ui/editor/shell/EditorTestSupport.h"
 #include "ui/editor/shell/PanelWindows.h"
+#include "ui/roll/canvas/PianoRollEditor.h"
 #include "ui/roll/canvas/PianoRollEditorHost.h"
+#include "ui/roll/paint/RollPaintPass.h"
 #include "ui/roll/panels/RollStatusLine.h"
+#include "ui/roll/playback/RollPlayback.h"
 #include "ui/roll/tools/RollTool.h"
 #include "ui/roll/tools/RollToolState.h"
+#include "ui/roll/view/RollHeaderChrome.h"
 
 #include <gtest/gtest.h>
 
@@ -753,6 +757,41 @@ TEST_F (PlaybackModeEditorTest, TheTimerFollowsTheRollsStartMarkerAndStoresTheSo
         EXPECT_EQ (processor.getDocument().getPlaylistViewState().source, row.source) << row.marker;
         EXPECT_FALSE (modes.isHostForcedTimeline());
     }
+}
+
+TEST_F (PlaybackModeEditorTest, SwitchingToThePatternWhilePlayingStartsAtTheSelectionWhenTheMarkerLiesOutsideIt)
+{
+    const auto& verse = addVerseAt16 (processor.getDocument().getArrangement());
+    auto& roll = editor->getPianoRoll();
+    auto& modes = editor->getPlaylistPage().getPlaybackModes();
+    auto& selection = roll.getPaintPass().getHeaderChrome().getTimeSelection();
+    editor->getPlaylistPage().selectPattern (verse.id, 16.0);
+
+    struct Row
+    {
+        bool selectionOn;
+        double marker, start;
+    };
+
+    // A time selection from beat 4 to beat 8
+    for (const auto& row :
+         { Row { true, 10.0, 4.0 }, Row { true, 8.0, 4.0 }, Row { true, 5.0, 5.0 }, Row { false, 10.0, 10.0 } })
+    {
+        selection = { row.selectionOn, 4.0, 8.0 };
+        roll.getPlayback().setCursor (row.marker);
+        modes.setMode (PlaybackModeController::timelineMode);
+        processor.getPreviewControl().togglePlayback (0.0);
+        ASSERT_TRUE (processor.getTransport().isInternalClockRunning());
+
+        roll.getHost().playbackScopeChanged (false); // the roll's PATTERN switch
+        EXPECT_EQ (modes.getMode(), PlaybackModeController::patternMode) << row.marker;
+        ASSERT_TRUE (processor.getTransport().isInternalClockRunning()) << row.marker;
+        EXPECT_DOUBLE_EQ (processor.getTransport().getPreviewPosition(), row.start) << row.marker;
+
+        processor.getPreviewControl().togglePlayback (0.0);
+    }
+
+    selection = {};
 }
 
 TEST_F (PlaybackModeEditorTest, ThePlaylistsPicksChooseTheModeAndThePattern)

@@ -439,9 +439,9 @@ TEST_F (RollLinkRequests, TheHostedViewsBadgeShowsTheSynthsGuideAndCheckMpeOpens
     }
 
     // "Check MPE" without a loaded synth has nothing to check
-    ASSERT_EQ (editor->getDialogs().mpeCheckCard, nullptr);
+    ASSERT_EQ (editor->getDialogs().mpeCheckDialog, nullptr);
     view.getCallbacks().onCheckMpe();
-    EXPECT_EQ (editor->getDialogs().mpeCheckCard, nullptr);
+    EXPECT_EQ (editor->getDialogs().mpeCheckDialog, nullptr);
     EXPECT_FALSE (editor->getMpeCheck().isRunning());
 }
 

@@ -403,11 +403,11 @@ TEST_F (VideoLinkEditor, TheMarkerHookMovesTheRollMarkerOnlyWhileNothingPlays)
     auto hooks = link().makeVideoCallbacks();
     auto& playback = editor->getPianoRoll().getPlayback();
     playback.setCursor (1.0);
-    EXPECT_DOUBLE_EQ (hooks.getPlayheadMarkerBeat(), 1.0);
+    EXPECT_DOUBLE_EQ (hooks.getMarkerBeat(), 1.0);
 
-    hooks.seekRoll (6.5);
+    hooks.setMarkerBeat (6.5);
     EXPECT_DOUBLE_EQ (playback.getCursor(), 6.5);
-    hooks.seekRoll (-3.0);
+    hooks.setMarkerBeat (-3.0);
     EXPECT_DOUBLE_EQ (playback.getCursor(), 0.0);
 
     auto& preview = processor.getEditorSide().getPreviewControl();
@@ -417,16 +417,16 @@ TEST_F (VideoLinkEditor, TheMarkerHookMovesTheRollMarkerOnlyWhileNothingPlays)
     note.velocity = 100;
     ASSERT_TRUE (preview.startPreview ({ note }, 0.0, 4.0, false, 1));
     ASSERT_TRUE (processor.getEditorSide().getTransport().isInternalClockRunning());
-    hooks.seekRoll (9.0);
+    hooks.setMarkerBeat (9.0);
     EXPECT_DOUBLE_EQ (playback.getCursor(), 0.0) << "playback owns the marker";
     preview.stopPreview (-1);
 
-    EXPECT_DOUBLE_EQ (hooks.getBpm(), processor.getEditorSide().getTransport().getVelmoraPlayHead().bpm.load());
+    EXPECT_DOUBLE_EQ (hooks.getTempo(), processor.getEditorSide().getTransport().getVelmoraPlayHead().bpm.load());
 
     statuses.clear();
-    hooks.showMessage ("Video sync trace off");
+    hooks.showStatus ("Video sync trace off");
     EXPECT_EQ (statuses, juce::StringArray { "Video sync trace off" });
-    EXPECT_FALSE (hooks.getTraceHeaderLines().isEmpty());
+    EXPECT_FALSE (hooks.getSupportReport().isEmpty());
 }
 
 TEST_F (VideoLinkEditor, HooksAnswerTheirDefaultsOnceTheEditorIsGone)
@@ -434,14 +434,14 @@ TEST_F (VideoLinkEditor, HooksAnswerTheirDefaultsOnceTheEditorIsGone)
     auto hooks = link().makeVideoCallbacks();
     editor.reset();
 
-    EXPECT_EQ (hooks.getPlayheadMarkerBeat(), 0.0);
-    EXPECT_EQ (hooks.getBpm(), 120.0);
-    EXPECT_TRUE (hooks.getTraceHeaderLines().isEmpty());
+    EXPECT_EQ (hooks.getMarkerBeat(), 0.0);
+    EXPECT_EQ (hooks.getTempo(), 120.0);
+    EXPECT_TRUE (hooks.getSupportReport().isEmpty());
     EXPECT_TRUE (hooks.getPalette() == VideoWindow::Palette {});
-    hooks.seekRoll (2.0);
-    hooks.onChanged();
-    hooks.onClose();
-    hooks.showMessage ("nothing");
+    hooks.setMarkerBeat (2.0);
+    hooks.settingsChanged();
+    hooks.closeRequested();
+    hooks.showStatus ("nothing");
     editor = std::make_unique<VelmoraAudioProcessorEditor> (processor);
 }
 

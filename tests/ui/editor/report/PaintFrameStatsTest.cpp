@@ -23,7 +23,7 @@ TEST_P (PaintFrameStatsTable, GroupsPaintsIntoFrames)
 {
     const auto& c = GetParam();
     const auto input = c.records;
-    const auto s = computePaintFrameStats (c.records);
+    const auto s = summarizeRollFrames (c.records);
 
     EXPECT_EQ (s.frames, c.frames);
     EXPECT_EQ (s.paintCalls, c.paintCalls);

@@ -3,11 +3,13 @@
 #include "model/notes/NoteEdits.h"
 #include "model/platform/SafeXml.h"
 #include "processor/plugin/EditorSide.h"
+#include "processor/plugin/ProcessorMetronome.h"
 #include "processor/plugin/ProcessorRacks.h"
 #include "processor/plugin/ProcessorSharedState.h"
 #include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "support/GuiTestHelpers.h"
+#include "support/ProcessorTestSupport.h"
 #include "support/TestSupport.h"
 #include "ui/editor/header/EditorHeader.h"
 #include "ui/editor/pages/RackPage.h"
@@ -546,6 +548,57 @@ TEST_F (EditorTimer, TheRollsPlayheadHoldsOnASmallStepBackAndTakesALoopAtOnce)
 
     processor.getTransport().setInternalClockRunning (false);
     position.store (0.0);
+}
+
+TEST_F (EditorTimer, TheTempoDisplayShowsEachBeatOnceItIsHeardAndNoneOnceStopped)
+{
+    proctest::FakePlayHead head;
+    processor.setPlayHead (&head);
+    processor.prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> audio (2, 256);
+    juce::MidiBuffer midi;
+    const auto block = [&]
+    {
+        audio.clear();
+        midi.clear();
+        processor.processBlock (audio, midi);
+        head.ppq += head.bpm / 60.0 * 256.0 / 48000.0;
+    };
+
+    auto& tempo = editor->getHeader().bpmDisplay;
+    ticks (1);
+
+    // The first beat starts with the first playing block and is heard at the block's end
+    head.playing = true;
+    block();
+    ASSERT_EQ (processor.getEditorSide().getMetronome().getBeatQueueWritten(), 1);
+    juce::Thread::sleep (30);
+    ticks (1);
+    EXPECT_EQ (tempo.currentBeat, 0);
+    EXPECT_EQ (tempo.beatsPerBar, 4);
+
+    // Stopped: the shown beat goes, and a click heard meanwhile is taken without being shown
+    head.playing = false;
+    block();
+    ticks (1);
+    EXPECT_EQ (tempo.currentBeat, -1);
+
+    processor.getEditorSide().getMetronome().requestCountInClick (2, 4);
+    block();
+    ASSERT_EQ (processor.getEditorSide().getMetronome().getBeatQueueWritten(), 2);
+    juce::Thread::sleep (30);
+    ticks (1);
+    EXPECT_EQ (tempo.currentBeat, -1);
+
+    // Playing again between beats shows nothing old
+    head.playing = true;
+    head.ppq = 0.5;
+    block();
+    ticks (1);
+    EXPECT_EQ (tempo.currentBeat, -1);
+
+    processor.releaseResources();
+    processor.setPlayHead (nullptr);
 }
 
 TEST_F (EditorTimer, TheSoundButtonLightsFromTheBlocksOutputPeak)

@@ -215,7 +215,7 @@ Fit::HostFitCheck hostFitReading (juce::uint32 now, bool mouseDown = false)
 Fit::HostFit hostFitOpenedAtZero()
 {
     Fit::HostFit fit;
-    fit.enabled = true;
+    fit.hostFitEnabled = true;
     fit.openedMs = 0;
     return fit;
 }
@@ -233,8 +233,8 @@ TEST (EditorWindowFitHost, TwoChecksHalfASecondApartShrinkTheEditorOnceToTheShow
     EXPECT_EQ (resize->size, FitPoint (500, 320)); // the height raised to its 320 minimum
     ASSERT_TRUE (resize->newMinimum.has_value());
     EXPECT_EQ (*resize->newMinimum, FitPoint (500, 320));
-    EXPECT_EQ (fit.log, "fit 800x600 -> view 500x320; ");
-    EXPECT_TRUE (fit.done);
+    EXPECT_EQ (fit.hostFitLog, "fit 800x600 -> view 500x320; ");
+    EXPECT_TRUE (fit.hostFitDone);
 
     // Once only
     EXPECT_FALSE (fit.check (hostFitReading (4000)).has_value());
@@ -261,7 +261,7 @@ TEST (EditorWindowFitHost, AHeldButtonASmallExcessAndASmallParentStopTheFit)
             EXPECT_FALSE (fit.check (in).has_value()) << t;
         }
 
-        EXPECT_TRUE (fit.log.isEmpty());
+        EXPECT_TRUE (fit.hostFitLog.isEmpty());
     }
     {
         auto fit = hostFitOpenedAtZero();
@@ -270,13 +270,13 @@ TEST (EditorWindowFitHost, AHeldButtonASmallExcessAndASmallParentStopTheFit)
         EXPECT_FALSE (fit.check (in).has_value());
         in.nowMs = 3000;
         EXPECT_FALSE (fit.check (in).has_value());
-        EXPECT_EQ (fit.misses, 0);
+        EXPECT_EQ (fit.fitMisses, 0);
     }
     {
         Fit::HostFit off; // not enabled: no check at all
         EXPECT_FALSE (off.check (hostFitReading (2500)).has_value());
         EXPECT_FALSE (off.check (hostFitReading (3000)).has_value());
-        EXPECT_EQ (off.lastCheckMs, 0u);
+        EXPECT_EQ (off.lastFitCheckMs, 0u);
     }
 }
 
@@ -571,7 +571,7 @@ TEST_F (EditorWindowFitInEditor, AParentThatShowsLessShrinksTheEditorOnceAndLowe
     state.openedMs = now - 3000;
     fit().fitEditorToHost();
     EXPECT_EQ (editor->getWidth(), 800) << "one check finds it too large, the next decides";
-    state.lastCheckMs -= 600;
+    state.lastFitCheckMs -= 600;
     fit().fitEditorToHost();
     EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 500, 320));
     EXPECT_EQ (fit().getHostFitLog(), "fit 800x600 -> view 500x320; ");
@@ -581,9 +581,9 @@ TEST_F (EditorWindowFitInEditor, AParentThatShowsLessShrinksTheEditorOnceAndLowe
 
     // Once only
     editor->setSize (800, 600);
-    state.lastCheckMs -= 600;
+    state.lastFitCheckMs -= 600;
     fit().fitEditorToHost();
-    state.lastCheckMs -= 600;
+    state.lastFitCheckMs -= 600;
     fit().fitEditorToHost();
     EXPECT_EQ (editor->getWidth(), 800);
     hostView.removeChildComponent (editor.get());

@@ -333,7 +333,7 @@ TEST_F (VoiceRouteMenu, EachMenuChoiceChangesItsOneSetting)
         EXPECT_EQ (c.read(), c.expected) << "id " << c.id;
     }
 
-    EXPECT_EQ (processor.getVoiceInput().getRouteSpacing(), "0,0,0,0,0,0,30,0,0,0,0")
+    EXPECT_EQ (processor.getVoiceInput().getVoiceRouteSpacing(), "0,0,0,0,0,0,30,0,0,0,0")
         << "a print detail choice rewrites the saved spacings";
     EXPECT_EQ (rows.routePrintRateBoxes[1].getSelectedId(), 2) << "the row's rate box follows";
 
@@ -355,7 +355,7 @@ TEST_F (VoiceRouteMenu, RowsAreAddedAndRemovedOneAtATimeAndTheSavedRowsFollow)
 
     rows.addRoute (6);
     EXPECT_EQ (slots, (std::vector<int> { 4, 6 }));
-    EXPECT_EQ (processor.getVoiceInput().getRouteSlots(), "4,6");
+    EXPECT_EQ (processor.getVoiceInput().getVoiceRouteSlots(), "4,6");
 
     // Removing row 0 switches NOISE off and keeps GROWL
     voiceroutes::route (tracker(), 4).on.store (true);
@@ -365,7 +365,8 @@ TEST_F (VoiceRouteMenu, RowsAreAddedAndRemovedOneAtATimeAndTheSavedRowsFollow)
     EXPECT_FALSE (voiceroutes::route (tracker(), 4).on.load());
     EXPECT_FALSE (panel->routes().routeToggle (4).getToggleState());
     EXPECT_TRUE (voiceroutes::route (tracker(), 6).on.load());
-    EXPECT_EQ (processor.getVoiceInput().getRouteSlots(), "6") << "the removed row does not come back with the project";
+    EXPECT_EQ (processor.getVoiceInput().getVoiceRouteSlots(), "6")
+        << "the removed row does not come back with the project";
     EXPECT_EQ (rows.getSweepingRoute(), -1) << "a removed route stops sweeping";
     EXPECT_EQ (panel->routes().getSelectedRoute(), 6);
     EXPECT_EQ (rows.getNumRows(), 1);

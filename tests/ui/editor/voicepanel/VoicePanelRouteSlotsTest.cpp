@@ -65,7 +65,7 @@ TEST_F (VoiceRouteRows, EachRowShowsItsSlotsRouteAndPickingAnotherRowsRouteSwaps
         << "row 0 takes row 2's route";
     EXPECT_EQ (panel->routes().getSelectedRoute(), 0);
     EXPECT_EQ (rows.routeSourceBoxes[0].getText(), "JAW");
-    EXPECT_EQ (processor.getVoiceInput().getRouteSlots(), "2,4,0") << "the processor's texts follow";
+    EXPECT_EQ (processor.getVoiceInput().getVoiceRouteSlots(), "2,4,0") << "the processor's texts follow";
 
     rows.chooseSource (1, 5);
     EXPECT_EQ (editor->getVoice().voicePanelState.routeSlots, (std::vector<int> { 2, 4, 0 }))

@@ -47,7 +47,7 @@ TEST_F (VoicePresets, ASavedPresetLoadsBackEveryTabAndEachOutcomeIsSaid)
     EXPECT_EQ (state().routeSlots, (std::vector<int> { 2, 7 }));
     ASSERT_EQ (state().curves[1].size(), 2u);
     EXPECT_FLOAT_EQ (state().curves[1][1].bend, 0.4f);
-    EXPECT_EQ (processor.getVoiceInput().getRouteSlots(), "2,7") << "the processor's copy follows";
+    EXPECT_EQ (processor.getVoiceInput().getVoiceRouteSlots(), "2,7") << "the processor's copy follows";
     EXPECT_EQ (toasts[1], "Preset loaded: MyVoice|All tabs applied.");
 
     // Not a preset: nothing changes and the load says so; a silent one says nothing

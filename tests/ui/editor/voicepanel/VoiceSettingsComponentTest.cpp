@@ -470,7 +470,7 @@ TEST_F (VoicePanel, RouteRowsAndSpacingsTravelWithTheProcessorsRouteTexts)
 {
     editor->getVoice().setRouteSlotsFromText ("2, 2,11,0");
     EXPECT_EQ (editor->getVoice().voicePanelState.routeSlots, (std::vector<int> { 2, 0 }));
-    EXPECT_EQ (processor.getVoiceInput().getRouteSlots(), "2,0");
+    EXPECT_EQ (processor.getVoiceInput().getVoiceRouteSlots(), "2,0");
     EXPECT_EQ (editor->getVoice().routeSlotsText(), "2,0");
 
     // A state restore brings them back, the spacings unclamped and the rest unchanged
@@ -484,7 +484,7 @@ TEST_F (VoicePanel, RouteRowsAndSpacingsTravelWithTheProcessorsRouteTexts)
     EXPECT_EQ (editor->getVoice().voicePanelState.routeSpacingMs[3], 15);
 
     editor->getVoice().updateVoiceSettingsStrings();
-    EXPECT_EQ (processor.getVoiceInput().getRouteSpacing(), "4,0,80,15,15,15,15,15,15,15,15");
+    EXPECT_EQ (processor.getVoiceInput().getVoiceRouteSpacing(), "4,0,80,15,15,15,15,15,15,15,15");
 
     // With the window open, a restore rebuilds its panel
     editor->getVoice().showVoiceSettingsDialog();

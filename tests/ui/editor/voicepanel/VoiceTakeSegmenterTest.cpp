@@ -86,7 +86,7 @@ std::vector<std::vector<double>> placedPhrases (const std::function<int (int tic
                         0.1f, final,
                         [&] (int first, int last)
                         {
-                            std::vector<VoiceTakeFrame> placed ((size_t) (last - first + 1));
+                            std::vector<VoiceFrameIn> placed ((size_t) (last - first + 1));
 
                             for (int i = first; i <= last; ++i)
                                 placed[(size_t) (i - first)].beat =
@@ -253,7 +253,7 @@ TEST (VoiceTakes, APhraseThatRunsThroughTheTakeLoopsEndIsCutThereAndItsFirstPiec
     loop.loopOn = true;
     loop.loopStart = 4.0;
     loop.loopEnd = 8.0;
-    std::vector<VoiceTakeFrame> frames (3);
+    std::vector<VoiceFrameIn> frames (3);
     frames[0].beat = 7.9, frames[1].beat = 7.95, frames[2].beat = 4.02;
 
     const auto pieces = VoiceTakes::splitAtLoopWraps (frames, loop);

@@ -148,7 +148,7 @@ TEST_F (StandaloneTakes, TwoTakesInOneSecondKeepTwoFilesAndAVoicelessTakeIsSaved
         for (int b = 0; b < 10; ++b) // 0.1 s
             hand->run (tone.data());
 
-        standaloneEditor->getVoice().getTakes().stopRecordingTake();
+        standaloneEditor->getVoice().getTakes().stopVoiceTake();
     }
 
     EXPECT_EQ (recordings().findChildFiles (juce::File::findFiles, false, "take_*.wav").size(), 2)
@@ -236,9 +236,9 @@ TEST_F (StandaloneTakes, WithRecExprATakeWritesTheJawLaneOverItsBeatsAndItsNotes
     }
 
     // Each take's A4 has the pan the PITCH route gives a frame at MIDI 69
-    VoiceTakeFrame a4;
+    VoiceFrameIn a4;
     a4.pitch = 69.0f;
-    const double pan = makeVoiceRouteEmitter (tracker, VoiceRouteEngine::pitch, 120.0) (a4);
+    const double pan = makeRouteEmitter (tracker, VoiceRouteEngine::pitch, 120.0) (a4);
     const auto notes = store.copyNotes();
     SCOPED_TRACE (toasts.joinIntoString (" / ").toStdString());
     ASSERT_GT (notes.size(), firstTakeNotes) << "the second take prints its note too";

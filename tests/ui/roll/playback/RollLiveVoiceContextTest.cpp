@@ -12,14 +12,14 @@ namespace velmora::test
 namespace
 {
 /** A held A4 for a second at 128-sample hops of 48 kHz, at 120 BPM. */
-std::vector<VoiceTakeFrame> heldA4()
+std::vector<VoiceFrameIn> heldA4()
 {
-    std::vector<VoiceTakeFrame> frames;
+    std::vector<VoiceFrameIn> frames;
     const double hopBeats = 128.0 / 48000.0 * 2.0;
 
     for (int i = 0; i < 375; ++i)
     {
-        VoiceTakeFrame f;
+        VoiceFrameIn f;
         f.beat = i * hopBeats;
         f.pitch = 69.0f;
         f.amplitude = 0.3f;

@@ -11,9 +11,9 @@ using namespace velmora::ui;
 namespace voicelaneprinttest
 {
 /** count frames from beat first, step beats apart, the jaw measure of each from its index. */
-std::vector<VoiceTakeFrame> framesOf (int count, double first, double step, const std::function<float (int)>& jaw)
+std::vector<VoiceFrameIn> framesOf (int count, double first, double step, const std::function<float (int)>& jaw)
 {
-    std::vector<VoiceTakeFrame> frames ((size_t) count);
+    std::vector<VoiceFrameIn> frames ((size_t) count);
 
     for (int i = 0; i < count; ++i)
     {
@@ -28,7 +28,7 @@ std::vector<VoiceTakeFrame> framesOf (int count, double first, double step, cons
 VoiceLaneRoute jawLane (int cc, double intervalMs = 33.0)
 {
     return { cc, "Voice JAW (global CC" + juce::String (cc) + ")", intervalMs,
-             [] (const VoiceTakeFrame& f) { return f.jaw; } };
+             [] (const VoiceFrameIn& f) { return f.jaw; } };
 }
 
 const CCAutomationLane* laneOf (const NoteSequence::LaneList& lanes, int cc)
@@ -78,7 +78,7 @@ TEST (VoiceLanePrint, ALaterPrintReplacesThePointsInsideItsSpanAndKeepsTheOthers
     // Two routes on one controller: the second's points win inside the span
     const auto frames = framesOf (40, 4.0, 0.05, [] (int i) { return (float) i / 40.0f; });
     auto second = jawLane (76);
-    second.emitter = [] (const VoiceTakeFrame&) { return 0.1f; };
+    second.emitter = [] (const VoiceFrameIn&) { return 0.1f; };
     EXPECT_EQ (printVoiceCcLanes (store, frames, { jawLane (76), second }), 2);
 
     const auto lanes = store.getCCLanes().copyLanes();
@@ -176,10 +176,10 @@ TEST (VoiceLanePrint, PrintIntervalsFollowTheTempoAndTheRoutesSendingToTheNotesC
 TEST (VoiceLanePrint, EmittersHoldMissingMeasuresShapeThroughTheCurveAndDecayThePunch)
 {
     VoiceTracker tracker;
-    VoiceTakeFrame f;
+    VoiceFrameIn f;
 
     // JAW holds its last measure (0.5 before the first)
-    auto jaw = makeVoiceRouteEmitter (tracker, VoiceRouteEngine::jaw, 120.0);
+    auto jaw = makeRouteEmitter (tracker, VoiceRouteEngine::jaw, 120.0);
     EXPECT_FLOAT_EQ (jaw (f), 0.5f);
     f.jaw = 0.8f;
     EXPECT_FLOAT_EQ (jaw (f), 0.8f);
@@ -195,13 +195,13 @@ TEST (VoiceLanePrint, EmittersHoldMissingMeasuresShapeThroughTheCurveAndDecayThe
     tracker.rangeLo.store (40.0f);
     tracker.rangeHi.store (80.0f);
     f.pitch = 60.0f;
-    EXPECT_FLOAT_EQ (makeVoiceRouteEmitter (tracker, VoiceRouteEngine::pitch, 120.0) (f), 0.5f);
+    EXPECT_FLOAT_EQ (makeRouteEmitter (tracker, VoiceRouteEngine::pitch, 120.0) (f), 0.5f);
     f.pitch = 60.25f;
-    EXPECT_FLOAT_EQ (makeVoiceRouteEmitter (tracker, VoiceRouteEngine::bend, 120.0) (f), 0.5625f);
+    EXPECT_FLOAT_EQ (makeRouteEmitter (tracker, VoiceRouteEngine::bend, 120.0) (f), 0.5625f);
 
     // PUNCH: the onset, then a decay by its smoothing at the tempo
     tracker.punchSmooth.store (0.2f);
-    auto punch = makeVoiceRouteEmitter (tracker, 99, 120.0);
+    auto punch = makeRouteEmitter (tracker, 99, 120.0);
     f.beat = 0.0;
     f.attackFeature = 1.0f;
     EXPECT_FLOAT_EQ (punch (f), 1.0f);
@@ -210,11 +210,11 @@ TEST (VoiceLanePrint, EmittersHoldMissingMeasuresShapeThroughTheCurveAndDecayThe
     EXPECT_NEAR (punch (f), std::exp (-50.0 / 96.0), 1.0e-5);
 
     // The first switched-on route sending to a target; none gives no emitter
-    EXPECT_FALSE (makeVoiceTargetEmitter (tracker, 76, 120.0));
+    EXPECT_FALSE (makeTargetEmitter (tracker, 76, 120.0));
     tracker.jawRouteOn.store (true);
-    EXPECT_TRUE (makeVoiceTargetEmitter (tracker, 76, 120.0));
-    EXPECT_EQ (voiceRouteTarget (tracker, 2), 76);
-    EXPECT_EQ (voiceRouteTarget (tracker, 42), tracker.punchTarget.load());
+    EXPECT_TRUE (makeTargetEmitter (tracker, 76, 120.0));
+    EXPECT_EQ (getRouteTarget (tracker, 2), 76);
+    EXPECT_EQ (getRouteTarget (tracker, 42), tracker.punchTarget.load());
 }
 
 TEST (VoiceLanePrint, AThreeSecondFileAt120BpmFromBeatEightCoversBeatsEightToFourteen)

@@ -11,14 +11,14 @@ using namespace velmora::ui;
 namespace
 {
 /** A held A4 for a second at 128-sample hops of 48 kHz, its beats at a tempo. */
-std::vector<VoiceTakeFrame> heldNote (double bpm, double fromBeat = 0.0)
+std::vector<VoiceFrameIn> heldNote (double bpm, double fromBeat = 0.0)
 {
-    std::vector<VoiceTakeFrame> frames;
+    std::vector<VoiceFrameIn> frames;
     const double hopBeats = 128.0 / 48000.0 * bpm / 60.0;
 
     for (int i = 0; i < 375; ++i)
     {
-        VoiceTakeFrame f;
+        VoiceFrameIn f;
         f.beat = fromBeat + i * hopBeats;
         f.pitch = 69.0f;
         f.amplitude = 0.3f;

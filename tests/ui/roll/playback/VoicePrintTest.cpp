@@ -16,16 +16,16 @@ constexpr double hopSeconds = 128.0 / 48000.0;
 constexpr double hopBeats = hopSeconds * 2.0;
 
 /** Frames of a line: its pitch (0 = silence) and amplitude as functions of the time in seconds. */
-std::vector<VoiceTakeFrame> line (
+std::vector<VoiceFrameIn> line (
     double seconds, const std::function<double (double)>& pitch,
     const std::function<double (double)>& amplitude = [] (double) { return 0.3; })
 {
-    std::vector<VoiceTakeFrame> frames;
+    std::vector<VoiceFrameIn> frames;
 
     for (int i = 0; i * hopSeconds < seconds; ++i)
     {
         const double t = i * hopSeconds;
-        VoiceTakeFrame f;
+        VoiceFrameIn f;
         f.beat = i * hopBeats;
         f.pitch = (float) pitch (t);
         const double amp = f.pitch > 0.0f ? amplitude (t) : 0.0001;
@@ -39,7 +39,7 @@ std::vector<VoiceTakeFrame> line (
     return frames;
 }
 
-NoteSequence::NoteList printed (const std::vector<VoiceTakeFrame>& frames, const VoicePrintArgs& args = {},
+NoteSequence::NoteList printed (const std::vector<VoiceFrameIn>& frames, const VoicePrintArgs& args = {},
                                 const VoicePrintSettings& settings = {}, int* made = nullptr, int* undoSteps = nullptr)
 {
     NoteSequence store;
