@@ -257,6 +257,89 @@ void RollExpressionTool::foldRollUndoSteps()
     exprUndoDepthSeen = depth;
 }
 
+bool RollExpressionTool::stepExpressionHistory (bool redo, const std::function<void (bool redo)>& stepStore)
+{
+    auto* window = getWindow();
+
+    if (window == nullptr)
+        return false;
+
+    // A pending window edit becomes the newest step first; then the roll's edits made since are folded in
+    window->commitHistory (true);
+    foldRollUndoSteps();
+
+    auto& from = redo ? exprRedoLog : exprUndoLog;
+    auto& to = redo ? exprUndoLog : exprRedoLog;
+
+    if (from.empty())
+        return true;
+
+    const char kind = from.back();
+    from.pop_back();
+    to.push_back (kind);
+
+    if (kind == 'P')
+    {
+        exprHistoryBusy = true;
+        window->stepHistory (! redo);
+        exprHistoryBusy = false;
+        window->repaint();
+        return true;
+    }
+
+    if (kind == 'A')
+    {
+        auto& steps = redo ? exprAddRedo : exprAddUndo;
+
+        if (steps.empty())
+            return true;
+
+        auto step = std::move (steps.back());
+        steps.pop_back();
+
+        if (redo)
+        {
+            exprAddUndo.push_back (step);
+            addNotesToExpressionTool (step.joinedIds, false);
+            return true;
+        }
+
+        exprAddRedo.push_back (step);
+        writeBaseCopiesBack();
+
+        for (const int id : step.joinedIds)
+        {
+            exprNoteIds.erase (id);
+            exprJoiningIds.erase (id);
+        }
+
+        const std::set<int> copied (step.copiedIds.begin(), step.copiedIds.end());
+        exprBaseNotes.erase (std::remove_if (exprBaseNotes.begin(), exprBaseNotes.end(),
+                                             [&copied] (const NoteData& n) { return copied.count (n.id) > 0; }),
+                             exprBaseNotes.end());
+        shapeExpressionNotes();
+        ctx.services.repaintCanvas();
+        return true;
+    }
+
+    // A roll edit: the store steps its own history, and the shape is laid again over what it restored
+    auto* store = ctx.document.getStore();
+
+    if (store == nullptr || ! (redo ? store->canRedo() : store->canUndo()))
+        return true;
+
+    exprHistoryBusy = true;
+
+    if (stepStore != nullptr)
+        stepStore (redo);
+
+    exprHistoryBusy = false;
+    exprUndoDepthSeen = store->undoDepth();
+    shapeExpressionNotes();
+    ctx.services.repaintCanvas();
+    return true;
+}
+
 void RollExpressionTool::recordWindowEdit()
 {
     if (! exprHistoryBusy)

@@ -9,6 +9,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -91,6 +92,13 @@ public:
 
     /** Records the store's new undo states as roll steps of the tool's history (at most 400 steps). */
     void foldRollUndoSteps();
+
+    /** Ctrl+Z and Ctrl+Y while the tool is open: steps back (or forward) the newest change of its history in the
+        order they were made: a window edit in the window's settings, notes added to the tool, or a roll edit, for
+        which stepStore runs the store's own undo (or redo). False when the tool is not open (the key is not
+        taken); an empty history takes the key and does nothing.
+    */
+    bool stepExpressionHistory (bool redo, const std::function<void (bool redo)>& stepStore);
 
     /** Takes the base copies again after a group edit was written into the store, and shapes again. */
     void recaptureExpressionNotes();

@@ -809,6 +809,76 @@ TEST_F (RollExpressionToolTest, AddedNotesJoinTheGroup)
     EXPECT_EQ (layersWithGroup (group), 4);
 }
 
+TEST_F (RollExpressionToolTest, UndoKeysStepRollEditsWindowEditsAndAddedNotesInTheirOrder)
+{
+    const auto ids = addPhrase (4);
+    roll.getSelection().setNoteIds ({ ids[0], ids[1] });
+    roll.getTools().getExpressionTool().showExpressionTool();
+    ASSERT_NE (window(), nullptr);
+    const auto key = [this] (bool redo)
+    {
+        return static_cast<juce::Component&> (roll).keyPressed (
+            redo ? juce::KeyPress ('y', juce::ModifierKeys::ctrlModifier, 0)
+                 : juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 0));
+    };
+    const auto pitchOf = [this] (int id) { return NoteEdits::findNote (store, id)->pitch; };
+    const auto depthBefore = window()->getSettings().depth;
+
+    // Two edits on the roll, each with its own undo step, then one in the window
+    for (const int pitch : { 70, 72 })
+    {
+        store.pushUndoState();
+        auto moved = *NoteEdits::findNote (store, ids[1]);
+        moved.pitch = pitch;
+        store.replaceNoteById (moved);
+    }
+
+    window()->setAmount (0, 0.3, false);
+    ASSERT_NE (window()->getSettings().depth, depthBefore);
+    const int group = tool().getNewGroupId();
+
+    // The first Ctrl+Z steps the window's settings, the next two the roll's edits; the shape stays on the notes
+    ASSERT_TRUE (key (false));
+    EXPECT_EQ (window()->getSettings().depth, depthBefore);
+    EXPECT_EQ (pitchOf (ids[1]), 72);
+    ASSERT_TRUE (key (false));
+    EXPECT_EQ (pitchOf (ids[1]), 70);
+    ASSERT_TRUE (key (false));
+    EXPECT_EQ (pitchOf (ids[1]), 61);
+    EXPECT_EQ (layersWithGroup (group), 2);
+    ASSERT_NE (window(), nullptr);
+
+    // An empty history takes the key and changes nothing
+    const auto facts = factsOf (store);
+    ASSERT_TRUE (key (false));
+    EXPECT_EQ (factsOf (store), facts);
+
+    // Ctrl+Y makes them again in the same order
+    ASSERT_TRUE (key (true));
+    EXPECT_EQ (pitchOf (ids[1]), 70);
+    ASSERT_TRUE (key (true));
+    EXPECT_EQ (pitchOf (ids[1]), 72);
+    ASSERT_TRUE (key (true));
+    EXPECT_DOUBLE_EQ (window()->getSettings().depth, 0.3);
+    EXPECT_EQ (layersWithGroup (group), 2);
+
+    // Notes added to the tool leave it and the preview on Ctrl+Z, and come back on Ctrl+Y
+    tool().addNotesToExpressionTool ({ ids[2], ids[3] }, true);
+    EXPECT_EQ (layersWithGroup (group), 4);
+    ASSERT_TRUE (key (false));
+    EXPECT_EQ (layersWithGroup (group), 2);
+    EXPECT_EQ (tool().getNoteIds().count (ids[2]), 0u);
+    EXPECT_TRUE (NoteEdits::findNote (store, ids[3])->exprLayers.empty());
+    ASSERT_TRUE (key (true));
+    EXPECT_EQ (layersWithGroup (group), 4);
+    EXPECT_EQ (tool().getNoteIds().count (ids[2]), 1u);
+
+    // Cancel still leaves the notes as the roll left them
+    window()->onCancel();
+    EXPECT_EQ (layersWithGroup (group), 0);
+    EXPECT_EQ (pitchOf (ids[1]), 72);
+}
+
 TEST_F (RollExpressionToolTest, JoinAndUnlinkAreOneStepEachAndSurviveCancel)
 {
     const auto ids = addPhrase (4);
