@@ -4,6 +4,7 @@
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/document/RollSelection.h"
 #include "ui/roll/document/RollWorkingCopy.h"
+#include "ui/roll/expression/ExprShapeChips.h"
 #include "ui/roll/expression/RollExprCutShape.h"
 #include "ui/roll/expression/RollExpressionPanel.h"
 #include "ui/roll/expression/RollExpressionWriteBack.h"
@@ -408,6 +409,8 @@ void RollExpressionTool::closeExpressionTool()
         exprToolLastPos = slot->getPosition();
 
     exprPinnedGroup = 0;
+    deleteExprAddChip();
+    exprAddChipKey = 0;
     exprBaseNotes.clear();
     exprNoteIds.clear();
     exprPlanIds.clear();
@@ -603,6 +606,10 @@ void RollExpressionTool::openWindow()
     opening = false;
     shapeExpressionNotes();
     w->edited = false;
+
+    // The settings the window opened with are where its history starts: the first undo never unloads them
+    w->clearHistory();
+    w->commitHistory (false);
     playback.startTimerIfStopped (toolTimerMs);
     ctx.services.repaintCanvas();
 }

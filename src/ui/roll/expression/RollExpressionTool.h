@@ -25,6 +25,7 @@ class NoteSequence;
 namespace velmora::ui
 {
 
+class ExprAddChip;
 class ExpressionToolDialog;
 class RollExprCutShape;
 class RollExpressionPanel;
@@ -99,6 +100,16 @@ public:
         taken); an empty history takes the key and does nothing.
     */
     bool stepExpressionHistory (bool redo, const std::function<void (bool redo)>& stepStore);
+
+    /** One tick of the roll's timer while the tool may be open: closes it when the store was replaced, tells the
+        window when the selection changed, and offers the selected notes the shape does not cover in an Add chip
+        next to them ("Add 2 notes to Group 3"), rebuilt only when the notes, the lane or the view changed. Left
+        alone while a mouse button is held.
+    */
+    void updateExprAddChip();
+
+    /** The Add chip on the canvas, or null. */
+    ExprAddChip* getAddChip() const noexcept { return exprAddChip.get(); }
 
     /** Takes the base copies again after a group edit was written into the store, and shapes again. */
     void recaptureExpressionNotes();
@@ -216,6 +227,12 @@ private:
     bool opening = false; ///< the window's changes run no pass until the opening's own first pass
 
     std::unique_ptr<RollExprCutShape> cutShape;
+
+    std::unique_ptr<ExprAddChip> exprAddChip;
+    std::uint64_t exprAddChipKey = 0; ///< what the chip was laid out for; 0 rebuilds it
+    int exprSelectionHash = 0;
+
+    void deleteExprAddChip();
 
     ExprGroupPlan planFor (int target, bool rephrase) const;
     void writeBaseCopiesBack();
