@@ -908,9 +908,17 @@ TEST_F (RollExpressionToolTest, TheAddChipOffersSelectedNotesOutsideTheShapeAndA
     const auto picture = testsupport::paintComponent (*chip);
     EXPECT_EQ (picture.getPixelAt (chip->getWidth() / 2, 0).getRed(), juce::Colour (0xffffc93c).getRed());
 
-    // An unchanged view keeps the chip; a scroll lays it out again
+    // An unchanged view keeps the chip; a scroll of the wheel lays it out again beside the note
     roll.getHeartbeat().tick();
     EXPECT_EQ (tool().getAddChip(), chip);
+    juce::MouseWheelDetails wheel {};
+    wheel.deltaY = -0.5f;
+    static_cast<juce::Component&> (roll).mouseWheelMove (testsupport::moveEventAt (roll, { 600.0f, 300.0f }), wheel);
+    ASSERT_NE (view.noteNumberToY (62), (float) chip->getBottom() + 6.0f);
+    roll.getHeartbeat().tick();
+    chip = tool().getAddChip();
+    ASSERT_NE (chip, nullptr);
+    EXPECT_EQ (chip->getY(), juce::roundToInt (view.noteNumberToY (62) - (float) chip->getHeight() - 6.0f));
 
     // A click adds the note to the shape (one step of the tool's history); the chip goes at the next tick
     chip->mouseDown (testsupport::mouseEventAt (*chip, chip->getLocalBounds().getCentre().toFloat()));
