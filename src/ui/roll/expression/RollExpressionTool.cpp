@@ -225,6 +225,8 @@ void RollExpressionTool::addNotesToExpressionTool (const std::vector<int>& ids, 
     window->edited = true;
     window->repaint();
     shapeExpressionNotes();
+    deleteExprAddChip();
+    exprAddChipKey = 0;
 }
 
 void RollExpressionTool::foldRollUndoSteps()
@@ -580,6 +582,7 @@ void RollExpressionTool::openWindow()
     };
 
     resetHistory();
+    exprSelectionHash = 0;
     exprStoreGeneration = store->getReloadCount();
 
     opening = true;
