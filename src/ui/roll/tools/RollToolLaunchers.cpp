@@ -223,6 +223,15 @@ bool RollToolLaunchers::routeUndoToOpenTool (bool redo)
         return true;
     }
 
+    // The LFO window steps its settings, and its preview follows them
+    if (auto* lfo = windows.lfoWindow.get(); lfo != nullptr && lfo->isVisible())
+    {
+        if (! lfo->stepHistory (! redo))
+            ctx.services.showStatusMessage ("Undo is paused while this window is open - Cancel to revert", 2500);
+
+        return true;
+    }
+
     // Join Settings keeps its own committing history and comes before the windows with a settings history
     if (joinTool->routeUndoToWindow (redo))
         return true;
