@@ -151,8 +151,9 @@ public:
     void showJoinSettingsDialog();
     void closeJoinSettings (bool apply);
 
-    /** While a tool window of this part shows, the undo and redo keys step its settings history instead of the
-        store's; true when the key was taken.
+    /** While a tool window shows, the undo and redo keys step its settings history instead of the store's (Ramp,
+        LFO, Join Settings, then Chop, Quantize, Groove, Unison, Arp and Strum); with the Tune, a Simplify window or
+        the Adjust Timing panel open they only say that undo waits. True when the key was taken.
     */
     bool routeUndoToOpenTool (bool redo);
 
