@@ -77,7 +77,7 @@ juce::var paintedThemes (PianoRollEditor& roll, juce::Point<int> origin)
 
     keep ("hue_track", modalState.areas.hueTrack);
     keep ("eyedropper", modalState.areas.eyedropperButton);
-    painted->setProperty ("edit_slot", modalState.editTarget >= 0 ? modalState.editSlot : -1);
+    painted->setProperty ("edit_slot", modalState.designColourId >= 0 ? modalState.designSlot : -1);
 
     // The THEMES tab's saved-themes row: its box, "+ Save" and, while a name is asked for, the name row's field and OK
     auto& modal = roll.getPanels().getDesignModal();

@@ -435,8 +435,9 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
         *commandParts->toolLaunchers, *commandParts->freeTransform, *paintParts->deletePopAnimation,
         RollHistory::Owner { [this] (bool redo) { return getHost().getArrangementHistoryStamp (redo); },
                              [this] (bool redo) { getHost().stepArrangementHistory (redo); },
-                             [this] (std::uint64_t serial, bool redo)
-                             { getHost().noteSequenceStepped (serial, redo); } });
+                             [this] (std::uint64_t serial, bool redo) { getHost().noteSequenceStepped (serial, redo); },
+                             [this] (bool redo, const std::function<void (bool)>& stepStore)
+                             { return getTools().getExpressionTool().stepExpressionHistory (redo, stepStore); } });
     pressParts->spaceTransport = std::make_unique<RollSpaceTransport> (
         stateParts->partContext, stateParts->playback, *pressParts->headerStripPresses, *commandParts->triggerCard,
         stateParts->follow, stateParts->toast, *this, [this] (double beat) { getHost().togglePlayback (beat); });

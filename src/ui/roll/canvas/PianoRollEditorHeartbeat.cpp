@@ -115,11 +115,9 @@ public:
     {
         roll.getTools().getPitchLfoBinding().syncLfoDialogToNote();
 
-        // The Expression tool's window closes when the store it shapes was replaced under it
-        auto& tool = roll.getTools().getExpressionTool();
-
-        if (tool.isExpressionToolShowing())
-            tool.closeExpressionToolIfStoreReplaced();
+        // The Expression tool's window closes when the store it shapes was replaced under it, and its Add chip
+        // follows the selection and the view
+        roll.getTools().getExpressionTool().updateExprAddChip();
     }
 
     bool beatExpressionToolShowing() const override

@@ -24,7 +24,7 @@ namespace velmora::ui
 struct RollMenuState
 {
     /** The copied pitch (pitch + first point value); below 0 when nothing is copied. */
-    double copiedPointPitch = -1.0;
+    double copiedPitch = -1.0;
 
     /** The value last copied from an expression point and from a CC-lane point (0..1); below 0: none. */
     double exprValueClipboard = -1.0;

@@ -350,12 +350,12 @@ void RollNoteCommands::copyPitch (const RollContext& ctx, int noteId)
 {
     // The pitch the note starts on, its fine offset and its curve's first point included
     if (const auto* n = ctx.document.findWorkingNote (noteId))
-        ctx.menus.copiedPointPitch = n->exactPitch() + (n->pitchPoints.empty() ? 0.0 : n->pitchPoints.front().value);
+        ctx.menus.copiedPitch = n->exactPitch() + (n->pitchPoints.empty() ? 0.0 : n->pitchPoints.front().value);
 }
 
 void RollNoteCommands::pastePitch (const RollContext& ctx, const std::set<int>& ids)
 {
-    const double pitch = ctx.menus.copiedPointPitch;
+    const double pitch = ctx.menus.copiedPitch;
     auto* store = ctx.document.getStore();
 
     if (store == nullptr || pitch < 0.0 || existingIds (ctx, ids).empty())

@@ -233,7 +233,7 @@ void RollNoteMenu::gatherNoteMenu (int noteId, juce::Point<float> position, Note
     facts.duplicatesExist = ! hiddenDuplicates.empty();
     facts.clipboardHasNotes = ! clipboard.isEmpty();
     facts.pitchDivisions = std::max (1, ctx.keyScale.getEdoDivisions());
-    facts.pitchCopied = ctx.menus.copiedPointPitch >= 0.0;
+    facts.pitchCopied = ctx.menus.copiedPitch >= 0.0;
     facts.lfoIndex = context.lfoIndex;
     facts.lfoSpanStart = context.lfoSpanStart;
     facts.hasChop = clicked != nullptr && clicked->hasChop;

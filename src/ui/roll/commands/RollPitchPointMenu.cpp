@@ -189,7 +189,7 @@ PitchPointMenuChoice RollPitchPointMenu::gather (const RollContext& ctx, const R
     f.multiDeleteForm = f.selectedCount >= 2 && f.clickedSelected
                         && (parts.boxGestures.pointsFromBox
                             || (ctx.tools.currentTool == RollTool::point && ctx.selection.getSegments().empty()));
-    f.pitchCopied = ctx.menus.copiedPointPitch >= 0.0;
+    f.pitchCopied = ctx.menus.copiedPitch >= 0.0;
     f.adjustTimingShortcut = getKeyBindingMap().getShortcutText (KeyMap::adjustTiming);
     f.simplifyShortcut = simplifyShortcutText (ctx);
 
@@ -311,11 +311,11 @@ void RollPitchPointMenu::handlePointMenuResult (const RollContext& ctx, const Ro
 
         if (const auto* note = ctx.document.findWorkingNote (id);
             note != nullptr && index >= 0 && index < (int) note->pitchPoints.size())
-            ctx.menus.copiedPointPitch = note->exactPitch() + note->pitchPoints[(size_t) index].value;
+            ctx.menus.copiedPitch = note->exactPitch() + note->pitchPoints[(size_t) index].value;
     }
     else if (result == ids.pastePitch)
     {
-        const double pitch = ctx.menus.copiedPointPitch;
+        const double pitch = ctx.menus.copiedPitch;
 
         if (pitch >= 0.0 && std::isfinite (pitch))
             editPoints (ctx, parts, byNote (choice.points),

@@ -234,7 +234,7 @@ void PianoRollEditor::DesignModalSwitch::showEyedropper (bool on)
 
         auto& modal = self->getPanels().getDesignModal();
 
-        if (modal.getState().editTarget >= 0)
+        if (modal.getState().designColourId >= 0)
         {
             modal.getState().setFromColour (colour);
             makeCurrentThemeCustom();

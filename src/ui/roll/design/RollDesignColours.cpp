@@ -97,53 +97,53 @@ std::vector<ColourStop> RollDesignColours::slotStops (const Theme& theme, int sl
 //==============================================================================
 void RollDesignColours::selectSlot (int slot, const Theme& theme)
 {
-    editSlot = clampSlot (slot);
-    const int kind = slotKind (editSlot);
+    designSlot = clampSlot (slot);
+    const int kind = slotKind (designSlot);
 
-    if (editSlot != rollSlot && editSlot != notesSlot)
+    if (designSlot != rollSlot && designSlot != notesSlot)
     {
-        editTarget = kind;
+        designColourId = kind;
         setFromColour (slotColour (theme, kind));
         return;
     }
 
-    const auto stops = slotStops (theme, editSlot);
+    const auto stops = slotStops (theme, designSlot);
 
     if (stops.size() < 2)
     {
-        editTarget = kind;
+        designColourId = kind;
         setFromColour (juce::Colour (stops.front().colour));
         return;
     }
 
-    editTarget = editTargetStop;
-    selectedStop = selectedStop < 0 ? 0 : std::min (selectedStop, (int) stops.size() - 1);
-    setFromColour (juce::Colour (stops[(size_t) selectedStop].colour));
+    designColourId = editTargetStop;
+    designStopIndex = designStopIndex < 0 ? 0 : std::min (designStopIndex, (int) stops.size() - 1);
+    setFromColour (juce::Colour (stops[(size_t) designStopIndex].colour));
 }
 
 void RollDesignColours::reload (const Theme& theme)
 {
-    if (editTarget < 0)
+    if (designColourId < 0)
     {
-        editSlot = clampSlot (editSlot);
+        designSlot = clampSlot (designSlot);
         return;
     }
 
-    selectSlot (editSlot, theme);
+    selectSlot (designSlot, theme);
 }
 
 void RollDesignColours::setFromColour (juce::Colour colour) noexcept
 {
     const int r = colour.getRed(), g = colour.getGreen(), b = colour.getBlue();
     const int most = std::max ({ r, g, b }), least = std::min ({ r, g, b });
-    brightness = (float) most / 255.0f;
-    saturation = most == 0 ? 0.0f : (float) (most - least) / (float) most;
-    hue = most == least ? 0.0f : colour.getHue();
+    designBrightness = (float) most / 255.0f;
+    designSaturation = most == 0 ? 0.0f : (float) (most - least) / (float) most;
+    designHue = most == least ? 0.0f : colour.getHue();
 }
 
 juce::Colour RollDesignColours::getSliderColour() const noexcept
 {
-    return juce::Colour::fromHSV (hue, saturation, brightness, 1.0f);
+    return juce::Colour::fromHSV (designHue, designSaturation, designBrightness, 1.0f);
 }
 
 bool RollDesignColours::switchTab (int newTab) noexcept
@@ -155,7 +155,7 @@ bool RollDesignColours::switchTab (int newTab) noexcept
 
     tab = newTab;
     scroll = 0.0f;
-    editTarget = -1;
+    designColourId = -1;
     return true;
 }
 

@@ -32,10 +32,10 @@ struct RollDesignColours
 
     int tab = 0; ///< the modal's tab, 0 THEMES, 1 NOTES, 2 MORE, 3 GRID
     float scroll = 0.0f; ///< the content's scroll offset
-    int editSlot = 0; ///< the Custom Colors slot being edited, 0..13
-    int editTarget = -1; ///< -1 nothing, the theme colour kind being edited, or editTargetStop
-    int selectedStop = 0; ///< the gradient stop being edited
-    float hue = 0.0f, saturation = 0.0f, brightness = 0.0f; ///< the H, S and B sliders, 0..1 each
+    int designSlot = 0; ///< the Custom Colors slot being edited, 0..13
+    int designColourId = -1; ///< -1 nothing, the theme colour kind being edited, or editTargetStop
+    int designStopIndex = 0; ///< the gradient stop being edited
+    float designHue = 0.0f, designSaturation = 0.0f, designBrightness = 0.0f; ///< the H, S and B sliders, 0..1 each
 
     //==============================================================================
     /** Makes the slot (limited to 0..13) the edited one and loads its colour into H, S and B: a slot other than

@@ -119,7 +119,7 @@ void RollDesignModal::open()
     state.offset = {};
     state.scroll = 0.0f;
     state.headerDrag = false;
-    state.editTarget = -1;
+    state.designColourId = -1;
     reloadDesignColour();
 }
 
@@ -164,7 +164,7 @@ void RollDesignModal::close()
 {
     endEditing();
     canvasSide.showEyedropper (false);
-    state.editTarget = -1;
+    state.designColourId = -1;
     themeCrossFade.stop();
     state.open = false;
     state.headerDrag = false;

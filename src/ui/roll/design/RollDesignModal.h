@@ -210,7 +210,7 @@ public:
         return sectionBodies[(size_t) where];
     }
 
-    /** Clamps to 0..3; a different tab ends naming and the hex field, scrolls to the top and clears editTarget. */
+    /** Clamps to 0..3; a different tab ends naming and the hex field, scrolls to the top and clears designColourId. */
     void setDesignTab (int tab);
 
     /** Makes the Custom Colors slot the edited one and loads its colour (or its selected stop's, while it holds a

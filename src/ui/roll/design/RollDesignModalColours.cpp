@@ -205,10 +205,11 @@ std::uint64_t RollDesignModal::themesPaintKey (float gridTop, float coloursTop, 
     const auto mixInt = [&key] (std::int64_t v) { key = RollLayerImage::mixKey (key, (std::uint64_t) v); };
     const auto mixFloat = [&key] (float v) { key = RollLayerImage::mixKey (key, v); };
 
-    for (const float v : { gridTop, coloursTop, width, state.hue, state.saturation, state.brightness })
+    for (const float v :
+         { gridTop, coloursTop, width, state.designHue, state.designSaturation, state.designBrightness })
         mixFloat (v);
 
-    for (const int v : { themes.getCurrentThemeIndex(), state.editSlot, state.editTarget, state.selectedStop,
+    for (const int v : { themes.getCurrentThemeIndex(), state.designSlot, state.designColourId, state.designStopIndex,
                          current.rollSpan, canvasSide.isEyedropperActive() ? 1 : 0 })
         mixInt (v);
 
@@ -264,7 +265,7 @@ float RollDesignModal::layOutCustomColours (juce::Graphics& g, float x, float y,
             g.setColour (juce::Colour (stops.front().colour));
 
         g.fillRoundedRectangle (box, 3.0f);
-        const bool selected = slot == state.editSlot;
+        const bool selected = slot == state.designSlot;
 
         // A light swatch (a light theme's, the amber playhead's) takes a dark label and outline, so they read
         const auto fill = designSwatchMeanColour (stops);
@@ -286,10 +287,10 @@ float RollDesignModal::layOutCustomColours (juce::Graphics& g, float x, float y,
     g.drawText ("EDITING", juce::Rectangle<float> (x, y, 56.0f, 20.0f), juce::Justification::centredLeft, false);
     g.setColour (juce::Colours::white);
     g.setFont (makeUiFontBold (12.0f));
-    g.drawText (colourSlotLabel (state.editSlot), juce::Rectangle<float> (x + 58.0f, y, 90.0f, 20.0f),
+    g.drawText (colourSlotLabel (state.designSlot), juce::Rectangle<float> (x + 58.0f, y, 90.0f, 20.0f),
                 juce::Justification::centredLeft, false);
 
-    const bool gradientSlot = state.editSlot == designRollSlot || state.editSlot == designNotesSlot;
+    const bool gradientSlot = state.designSlot == designRollSlot || state.designSlot == designNotesSlot;
     const auto stops = getDesignGradientStops();
     const bool hasGradient = gradientSlot && stops.size() >= 2;
 
@@ -310,7 +311,7 @@ float RollDesignModal::layOutCustomColours (juce::Graphics& g, float x, float y,
         }
     }
 
-    if (state.editSlot == designRollSlot && hasGradient)
+    if (state.designSlot == designRollSlot && hasGradient)
     {
         a.viewButton = { x + 150.0f, y, 34.0f, 20.0f };
         a.fullRangeButton = { x + 150.0f + 40.0f, y, 62.0f, 20.0f };
@@ -351,7 +352,8 @@ float RollDesignModal::layOutCustomColours (juce::Graphics& g, float x, float y,
                                 handleBox.getBottom());
             g.setColour (juce::Colour (stops[i].colour));
             g.fillPath (handle);
-            const bool selected = state.editTarget == DesignModalState::editTargetStop && (int) i == state.selectedStop;
+            const bool selected =
+                state.designColourId == DesignModalState::editTargetStop && (int) i == state.designStopIndex;
             g.setColour (selected ? juce::Colours::white : juce::Colour (0xff64748b));
             g.strokePath (handle, juce::PathStrokeType (selected ? 1.6f : 0.8f));
             a.stopHandles.add (handleBox.expanded (2.0f));
@@ -366,10 +368,10 @@ float RollDesignModal::layOutCustomColours (juce::Graphics& g, float x, float y,
     }
 
     // The colour editor: H, S and B, the preview, the hex field and the eyedropper
-    if (state.editTarget >= 0)
+    if (state.designColourId >= 0)
     {
         const std::array<juce::Rectangle<float>*, 3> tracks { &a.hueTrack, &a.saturationTrack, &a.brightnessTrack };
-        const std::array<float, 3> values { state.hue, state.saturation, state.brightness };
+        const std::array<float, 3> values { state.designHue, state.designSaturation, state.designBrightness };
         const char* const letters[] = { "H", "S", "B" };
 
         for (int channel = 0; channel < 3; ++channel)
@@ -396,10 +398,12 @@ float RollDesignModal::layOutCustomColours (juce::Graphics& g, float x, float y,
             else
             {
                 const bool saturation = channel == 1;
-                fill.addColour (0.0, saturation ? juce::Colour::fromHSV (state.hue, 0.0f, state.brightness, 1.0f)
-                                                : juce::Colours::black);
-                fill.addColour (1.0, saturation ? juce::Colour::fromHSV (state.hue, 1.0f, state.brightness, 1.0f)
-                                                : juce::Colour::fromHSV (state.hue, state.saturation, 1.0f, 1.0f));
+                fill.addColour (0.0, saturation
+                                         ? juce::Colour::fromHSV (state.designHue, 0.0f, state.designBrightness, 1.0f)
+                                         : juce::Colours::black);
+                fill.addColour (1.0, saturation
+                                         ? juce::Colour::fromHSV (state.designHue, 1.0f, state.designBrightness, 1.0f)
+                                         : juce::Colour::fromHSV (state.designHue, state.designSaturation, 1.0f, 1.0f));
             }
 
             g.setGradientFill (fill);
@@ -414,7 +418,8 @@ float RollDesignModal::layOutCustomColours (juce::Graphics& g, float x, float y,
         }
 
         y += 3.0f;
-        const auto colour = juce::Colour::fromHSV (state.hue, state.saturation, state.brightness, 1.0f);
+        const auto colour =
+            juce::Colour::fromHSV (state.designHue, state.designSaturation, state.designBrightness, 1.0f);
         const juce::Rectangle<float> preview (x, y, 26.0f, 26.0f);
         g.setColour (colour);
         g.fillRoundedRectangle (preview, 2.0f);
@@ -493,8 +498,8 @@ bool RollDesignModal::pressThemes (juce::Point<float> p, const juce::ModifierKey
     {
         if (a.swatches[(size_t) slot].contains (p))
         {
-            state.editTarget = 0;
-            state.selectedStop = 0;
+            state.designColourId = 0;
+            state.designStopIndex = 0;
             selectDesignColourSlot (slot);
             return true;
         }
@@ -511,14 +516,14 @@ bool RollDesignModal::pressThemes (juce::Point<float> p, const juce::ModifierKey
 
         if (a.solidButton.contains (p) && stops.size() >= 2)
         {
-            const auto kept = state.editSlot == designNotesSlot ? stops.back() : stops.front();
+            const auto kept = state.designSlot == designNotesSlot ? stops.back() : stops.front();
             setDesignGradientStops ({ { 0.0f, kept.colour } });
         }
         else if (a.gradientButton.contains (p) && stops.size() < 2)
         {
             const juce::Colour c (stops.front().colour);
 
-            if (state.editSlot == designNotesSlot)
+            if (state.designSlot == designNotesSlot)
             {
                 setDesignGradientStops ({ { 0.0f, c.brighter (0.35f).getARGB() }, { 1.0f, c.getARGB() } });
             }
@@ -529,9 +534,9 @@ bool RollDesignModal::pressThemes (juce::Point<float> p, const juce::ModifierKey
             }
         }
 
-        state.editTarget = 0;
-        state.selectedStop = 0;
-        selectDesignColourSlot (state.editSlot);
+        state.designColourId = 0;
+        state.designStopIndex = 0;
+        selectDesignColourSlot (state.designSlot);
         refreshRoll();
         return true;
     }
@@ -556,17 +561,17 @@ bool RollDesignModal::pressThemes (juce::Point<float> p, const juce::ModifierKey
                 stops.front().position = 0.0f;
                 stops.back().position = 1.0f;
                 setDesignGradientStops (stops);
-                state.selectedStop = juce::jlimit (0, (int) stops.size() - 1, i - 1);
-                state.editTarget = DesignModalState::editTargetStop;
-                selectDesignColourSlot (state.editSlot);
+                state.designStopIndex = juce::jlimit (0, (int) stops.size() - 1, i - 1);
+                state.designColourId = DesignModalState::editTargetStop;
+                selectDesignColourSlot (state.designSlot);
             }
 
             return true;
         }
 
-        state.selectedStop = i;
-        state.editTarget = DesignModalState::editTargetStop;
-        selectDesignColourSlot (state.editSlot);
+        state.designStopIndex = i;
+        state.designColourId = DesignModalState::editTargetStop;
+        selectDesignColourSlot (state.designSlot);
 
         if (i > 0 && i + 1 < (int) stops.size())
             state.draggedStop = i;
@@ -587,10 +592,10 @@ bool RollDesignModal::pressThemes (juce::Point<float> p, const juce::ModifierKey
         const auto added =
             std::find_if (stops.begin(), stops.end(), [t] (const ColourStop& s) { return s.position == t; });
         setDesignGradientStops (stops);
-        state.selectedStop = (int) std::distance (stops.begin(), added);
-        state.editTarget = DesignModalState::editTargetStop;
-        state.draggedStop = state.selectedStop;
-        selectDesignColourSlot (state.editSlot);
+        state.designStopIndex = (int) std::distance (stops.begin(), added);
+        state.designColourId = DesignModalState::editTargetStop;
+        state.draggedStop = state.designStopIndex;
+        selectDesignColourSlot (state.designSlot);
         return true;
     }
 
@@ -604,7 +609,7 @@ bool RollDesignModal::pressThemes (juce::Point<float> p, const juce::ModifierKey
     }
 
     // 10. The colour editor
-    return state.editTarget >= 0 && pressColourEditor (p);
+    return state.designColourId >= 0 && pressColourEditor (p);
 }
 
 bool RollDesignModal::pressColourEditor (juce::Point<float> p)
@@ -675,8 +680,8 @@ void RollDesignModal::setColourChannel (int channel, float x)
     float value = (x - track.getX()) / std::max (1.0f, track.getWidth());
     value = std::isfinite (value) ? juce::jlimit (0.0f, 1.0f, value) : 0.0f;
 
-    (channel == 0 ? state.hue : channel == 1 ? state.saturation : state.brightness) = value;
-    applyDesignColour (juce::Colour::fromHSV (state.hue, state.saturation, state.brightness, 1.0f));
+    (channel == 0 ? state.designHue : channel == 1 ? state.designSaturation : state.designBrightness) = value;
+    applyDesignColour (juce::Colour::fromHSV (state.designHue, state.designSaturation, state.designBrightness, 1.0f));
 }
 
 //==============================================================================
@@ -689,7 +694,7 @@ void RollDesignModal::reloadDesignColour() { state.reload (getThemeManager().get
 
 std::vector<ColourStop> RollDesignModal::getDesignGradientStops() const
 {
-    return designSlotStops (getThemeManager().getCurrentTheme(), state.editSlot);
+    return designSlotStops (getThemeManager().getCurrentTheme(), state.designSlot);
 }
 
 void RollDesignModal::setDesignGradientStops (std::vector<ColourStop> stops)
@@ -700,7 +705,7 @@ void RollDesignModal::setDesignGradientStops (std::vector<ColourStop> stops)
     makeCurrentThemeCustom();
     auto& themes = getThemeManager();
 
-    if (state.editSlot == designRollSlot)
+    if (state.designSlot == designRollSlot)
     {
         themes.setCustomRollStops (stops);
 
@@ -708,13 +713,13 @@ void RollDesignModal::setDesignGradientStops (std::vector<ColourStop> stops)
         if (stops.size() < 2)
             themes.setCustomColour ((int) ThemeColourKind::rollBottom, 0);
     }
-    else if (state.editSlot == designNotesSlot)
+    else if (state.designSlot == designNotesSlot)
     {
         themes.setCustomNoteStops (stops);
     }
     else
     {
-        themes.setCustomColour (colourSlotKind (state.editSlot), stops.front().colour);
+        themes.setCustomColour (colourSlotKind (state.designSlot), stops.front().colour);
     }
 }
 
@@ -722,20 +727,20 @@ void RollDesignModal::applyDesignColour (juce::Colour colour)
 {
     const auto oldTheme = getThemeManager().getCurrentTheme();
 
-    if (state.editTarget == DesignModalState::editTargetStop)
+    if (state.designColourId == DesignModalState::editTargetStop)
     {
         auto stops = getDesignGradientStops();
 
-        if (state.selectedStop < 0 || state.selectedStop >= (int) stops.size())
+        if (state.designStopIndex < 0 || state.designStopIndex >= (int) stops.size())
             return;
 
-        stops[(size_t) state.selectedStop].colour = colour.getARGB();
+        stops[(size_t) state.designStopIndex].colour = colour.getARGB();
         setDesignGradientStops (stops);
     }
     else
     {
         makeCurrentThemeCustom();
-        getThemeManager().setCustomColour (colourSlotKind (state.editSlot), colour.getARGB());
+        getThemeManager().setCustomColour (colourSlotKind (state.designSlot), colour.getARGB());
     }
 
     canvasSide.themeSwitched ((int) oldTheme.note, (int) oldTheme.getNoteTopColour());

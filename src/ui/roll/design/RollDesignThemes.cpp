@@ -680,9 +680,9 @@ void RollDesignThemes::applyHexDesignColour (const juce::String& text)
     if (! colour.has_value() || cleanTypedColour (text) != text)
         return;
 
-    state.hue = colour->getHue();
-    state.saturation = colour->getSaturation();
-    state.brightness = colour->getBrightness();
+    state.designHue = colour->getHue();
+    state.designSaturation = colour->getSaturation();
+    state.designBrightness = colour->getBrightness();
 
     makeCurrentThemeCustom();
 
@@ -711,7 +711,8 @@ void RollDesignThemes::openHexField()
         field.setColour (juce::TextEditor::highlightColourId, juce::Colour (0xff3b82f6));
         field.setColour (juce::CaretComponent::caretColourId, juce::Colours::white);
 
-        const auto colour = juce::Colour::fromHSV (state.hue, state.saturation, state.brightness, 1.0f);
+        const auto colour =
+            juce::Colour::fromHSV (state.designHue, state.designSaturation, state.designBrightness, 1.0f);
         field.setText ("#" + colour.toDisplayString (false).toUpperCase(), juce::dontSendNotification);
 
         field.onReturnKey = [this]

@@ -403,7 +403,7 @@ void RollNoteDesign::setPickerFromColour (std::uint32_t argb) noexcept
     state.pickerBrightness = hi;
 }
 
-void RollNoteDesign::applyPickedColour()
+void RollNoteDesign::applyNoteDesignColour()
 {
     state.designUseDefault = false;
     const auto colour = pickerColour();

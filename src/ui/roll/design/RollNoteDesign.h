@@ -171,7 +171,7 @@ public:
     /** Stores the picker's colour where it belongs (an inner stop, the bottom or top colour, or the selected
         stop of the design note's expression gradient).
     */
-    void applyPickedColour();
+    void applyNoteDesignColour();
 
     //==============================================================================
     // The default design

@@ -254,7 +254,7 @@ bool RollNoteDesignPresses::pressFrameAndFill (juce::Point<float> p, bool rightB
         st.pickerSaturation = noteDesignFractionOn (h.square, p.x, 0.0f, 1.0f);
         st.pickerBrightness =
             juce::jlimit (0.0f, 1.0f, 1.0f - (p.y - h.square.getY()) / std::max (1.0f, h.square.getHeight()));
-        design.applyPickedColour();
+        design.applyNoteDesignColour();
         st.draggingPicker = true;
         return true;
     }
@@ -262,7 +262,7 @@ bool RollNoteDesignPresses::pressFrameAndFill (juce::Point<float> p, bool rightB
     if (noteDesignOn (h.hueBar, p))
     {
         st.pickerHue = juce::jlimit (0.0f, 1.0f, (p.y - h.hueBar.getY()) / std::max (1.0f, h.hueBar.getHeight()));
-        design.applyPickedColour();
+        design.applyNoteDesignColour();
         st.draggingHue = true;
         return true;
     }
@@ -805,12 +805,12 @@ void RollNoteDesignPresses::drag (juce::Point<float> p, bool ctrl)
         st.pickerSaturation = noteDesignFractionOn (h.square, p.x, 0.0f, 1.0f);
         st.pickerBrightness =
             juce::jlimit (0.0f, 1.0f, 1.0f - (p.y - h.square.getY()) / std::max (1.0f, h.square.getHeight()));
-        design.applyPickedColour();
+        design.applyNoteDesignColour();
     }
     else if (st.draggingHue && ! h.hueBar.isEmpty())
     {
         st.pickerHue = juce::jlimit (0.0f, 1.0f, (p.y - h.hueBar.getY()) / std::max (1.0f, h.hueBar.getHeight()));
-        design.applyPickedColour();
+        design.applyNoteDesignColour();
     }
     else if (st.draggingLineWidth && ! h.thicknessTrack.isEmpty())
     {

@@ -49,6 +49,11 @@ bool RollHistory::stepOpenTool (bool redo)
     if (toolLaunchers.routeUndoToOpenTool (redo))
         return true;
 
+    // The open Expression tool steps its own history of window edits, added notes and roll edits
+    if (owner.stepExpressionHistory != nullptr
+        && owner.stepExpressionHistory (redo, [this] (bool storeRedo) { stepStore (storeRedo); }))
+        return true;
+
     // Inside a running Free Transform, Undo and Redo step its mesh
     if (! freeTransform.isActive())
         return false;
@@ -88,6 +93,13 @@ bool RollHistory::undoOrRedo (bool redo)
             return true;
         }
     }
+
+    return stepStore (redo);
+}
+
+bool RollHistory::stepStore (bool redo)
+{
+    auto& document = context.document;
 
     if (document.getStore() == nullptr || ! (redo ? document.getStore()->canRedo() : document.getStore()->canUndo()))
         return false;

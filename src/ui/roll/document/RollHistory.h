@@ -34,6 +34,8 @@ public:
         std::function<void (bool redo)> step;
         /** The store stepped its history: the serial of the step taken back (or made again). */
         std::function<void (std::uint64_t serial, bool redo)> storeStepped;
+        /** The open Expression tool's own history: given the store's step, true when the tool took the key. */
+        std::function<bool (bool redo, const std::function<void (bool redo)>& stepStore)> stepExpressionHistory;
     };
 
     /** The context and the parts must outlive it. */
@@ -43,6 +45,11 @@ public:
 
     /** Steps the history back (or forward); true when something changed. */
     bool undoOrRedo (bool redo);
+
+    /** One step of the store's history alone, with the selection and the view brought in line; false when the
+        store has nothing to step.
+    */
+    bool stepStore (bool redo);
 
 private:
     /** Drops the selected notes that the step removed and starts the point selections afresh. */

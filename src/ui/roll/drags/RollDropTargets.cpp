@@ -195,7 +195,7 @@ bool RollDropTargets::loadPlayheadImage (const juce::File& picture)
 {
     const auto failed = [this]
     {
-        playheadPictureLoadFailed = true;
+        playheadPictureError = true;
         ctx.services.repaintCanvas();
         return false;
     };
@@ -220,7 +220,7 @@ bool RollDropTargets::loadPlayheadImage (const juce::File& picture)
             RollPlayheadPicture::deletePictureFile (folder, settings.getString ("playheadImageFile"));
     }
 
-    playheadPictureLoadFailed = false;
+    playheadPictureError = false;
 
     if (! playheadPicture.take (target))
         return failed();

@@ -58,9 +58,9 @@ public:
         read or copied.
     */
     bool loadPlayheadImage (const juce::File& picture);
-    bool didPlayheadPictureLoadFail() const noexcept { return playheadPictureLoadFailed; }
+    bool didPlayheadPictureLoadFail() const noexcept { return playheadPictureError; }
     /** The Design modal's PLAYHEAD section sets it after its own picture actions (a shape, a removal). */
-    void setPlayheadPictureLoadFailed (bool failed) noexcept { playheadPictureLoadFailed = failed; }
+    void setPlayheadPictureLoadFailed (bool failed) noexcept { playheadPictureError = failed; }
 
     /** The Design modal's picture box while the modal is open. */
     void setPlayheadPictureDropArea (juce::Rectangle<int> area) noexcept { playheadPictureDropArea = area; }
@@ -83,7 +83,7 @@ private:
     RollImageOverlay imageOverlay;
     std::function<void (const juce::File&)> onScrivetFile, onNotesFile, onScanAudio;
     std::function<bool()> isDesignModalOpen;
-    bool playheadPictureLoadFailed = false;
+    bool playheadPictureError = false;
     juce::Rectangle<int> playheadPictureDropArea;
 };
 

@@ -268,7 +268,7 @@ int exprLaneToPanelLane (int target) noexcept
     if (target == 3)
         return 0;
 
-    return target >= 0 && target <= 2 ? target + 1 : 1;
+    return std::clamp (target, 0, 2) + 1;
 }
 
 int panelLaneToExprLane (int panelLane) noexcept

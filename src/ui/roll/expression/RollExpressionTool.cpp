@@ -4,6 +4,7 @@
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/document/RollSelection.h"
 #include "ui/roll/document/RollWorkingCopy.h"
+#include "ui/roll/expression/ExprShapeChips.h"
 #include "ui/roll/expression/RollExprCutShape.h"
 #include "ui/roll/expression/RollExpressionPanel.h"
 #include "ui/roll/expression/RollExpressionWriteBack.h"
@@ -224,6 +225,8 @@ void RollExpressionTool::addNotesToExpressionTool (const std::vector<int>& ids, 
     window->edited = true;
     window->repaint();
     shapeExpressionNotes();
+    deleteExprAddChip();
+    exprAddChipKey = 0;
 }
 
 void RollExpressionTool::foldRollUndoSteps()
@@ -255,6 +258,89 @@ void RollExpressionTool::foldRollUndoSteps()
     }
 
     exprUndoDepthSeen = depth;
+}
+
+bool RollExpressionTool::stepExpressionHistory (bool redo, const std::function<void (bool redo)>& stepStore)
+{
+    auto* window = getWindow();
+
+    if (window == nullptr)
+        return false;
+
+    // A pending window edit becomes the newest step first; then the roll's edits made since are folded in
+    window->commitHistory (true);
+    foldRollUndoSteps();
+
+    auto& from = redo ? exprRedoLog : exprUndoLog;
+    auto& to = redo ? exprUndoLog : exprRedoLog;
+
+    if (from.empty())
+        return true;
+
+    const char kind = from.back();
+    from.pop_back();
+    to.push_back (kind);
+
+    if (kind == 'P')
+    {
+        exprHistoryBusy = true;
+        window->stepHistory (! redo);
+        exprHistoryBusy = false;
+        window->repaint();
+        return true;
+    }
+
+    if (kind == 'A')
+    {
+        auto& steps = redo ? exprAddRedo : exprAddUndo;
+
+        if (steps.empty())
+            return true;
+
+        auto step = std::move (steps.back());
+        steps.pop_back();
+
+        if (redo)
+        {
+            exprAddUndo.push_back (step);
+            addNotesToExpressionTool (step.joinedIds, false);
+            return true;
+        }
+
+        exprAddRedo.push_back (step);
+        writeBaseCopiesBack();
+
+        for (const int id : step.joinedIds)
+        {
+            exprNoteIds.erase (id);
+            exprJoiningIds.erase (id);
+        }
+
+        const std::set<int> copied (step.copiedIds.begin(), step.copiedIds.end());
+        exprBaseNotes.erase (std::remove_if (exprBaseNotes.begin(), exprBaseNotes.end(),
+                                             [&copied] (const NoteData& n) { return copied.count (n.id) > 0; }),
+                             exprBaseNotes.end());
+        shapeExpressionNotes();
+        ctx.services.repaintCanvas();
+        return true;
+    }
+
+    // A roll edit: the store steps its own history, and the shape is laid again over what it restored
+    auto* store = ctx.document.getStore();
+
+    if (store == nullptr || ! (redo ? store->canRedo() : store->canUndo()))
+        return true;
+
+    exprHistoryBusy = true;
+
+    if (stepStore != nullptr)
+        stepStore (redo);
+
+    exprHistoryBusy = false;
+    exprUndoDepthSeen = store->undoDepth();
+    shapeExpressionNotes();
+    ctx.services.repaintCanvas();
+    return true;
 }
 
 void RollExpressionTool::recordWindowEdit()
@@ -325,6 +411,8 @@ void RollExpressionTool::closeExpressionTool()
         exprToolLastPos = slot->getPosition();
 
     exprPinnedGroup = 0;
+    deleteExprAddChip();
+    exprAddChipKey = 0;
     exprBaseNotes.clear();
     exprNoteIds.clear();
     exprPlanIds.clear();
@@ -494,6 +582,7 @@ void RollExpressionTool::openWindow()
     };
 
     resetHistory();
+    exprSelectionHash = 0;
     exprStoreGeneration = store->getReloadCount();
 
     opening = true;
@@ -520,6 +609,10 @@ void RollExpressionTool::openWindow()
     opening = false;
     shapeExpressionNotes();
     w->edited = false;
+
+    // The settings the window opened with are where its history starts: the first undo never unloads them
+    w->clearHistory();
+    w->commitHistory (false);
     playback.startTimerIfStopped (toolTimerMs);
     ctx.services.repaintCanvas();
 }

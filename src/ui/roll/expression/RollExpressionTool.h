@@ -9,6 +9,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -24,6 +25,7 @@ class NoteSequence;
 namespace velmora::ui
 {
 
+class ExprAddChip;
 class ExpressionToolDialog;
 class RollExprCutShape;
 class RollExpressionPanel;
@@ -91,6 +93,23 @@ public:
 
     /** Records the store's new undo states as roll steps of the tool's history (at most 400 steps). */
     void foldRollUndoSteps();
+
+    /** Ctrl+Z and Ctrl+Y while the tool is open: steps back (or forward) the newest change of its history in the
+        order they were made: a window edit in the window's settings, notes added to the tool, or a roll edit, for
+        which stepStore runs the store's own undo (or redo). False when the tool is not open (the key is not
+        taken); an empty history takes the key and does nothing.
+    */
+    bool stepExpressionHistory (bool redo, const std::function<void (bool redo)>& stepStore);
+
+    /** One tick of the roll's timer while the tool may be open: closes it when the store was replaced, tells the
+        window when the selection changed, and offers the selected notes the shape does not cover in an Add chip
+        next to them ("Add 2 notes to Group 3"), rebuilt only when the notes, the lane or the view changed. Left
+        alone while a mouse button is held.
+    */
+    void updateExprAddChip();
+
+    /** The Add chip on the canvas, or null. */
+    ExprAddChip* getAddChip() const noexcept { return exprAddChip.get(); }
 
     /** Takes the base copies again after a group edit was written into the store, and shapes again. */
     void recaptureExpressionNotes();
@@ -208,6 +227,12 @@ private:
     bool opening = false; ///< the window's changes run no pass until the opening's own first pass
 
     std::unique_ptr<RollExprCutShape> cutShape;
+
+    std::unique_ptr<ExprAddChip> exprAddChip;
+    std::uint64_t exprAddChipKey = 0; ///< what the chip was laid out for; 0 rebuilds it
+    int exprSelectionHash = 0;
+
+    void deleteExprAddChip();
 
     ExprGroupPlan planFor (int target, bool rephrase) const;
     void writeBaseCopiesBack();

@@ -353,7 +353,7 @@ void RollSpanLfoBinding::takeBackLfoPreview()
     e.previewWritten = false;
 }
 
-void RollSpanLfoBinding::revertLfoEdit()
+void RollSpanLfoBinding::revertSpanLfoPreview()
 {
     takeBackLfoPreview();
 
@@ -361,9 +361,9 @@ void RollSpanLfoBinding::revertLfoEdit()
         ctx.document.ccLanes = store->getCCLanes().copyLanes();
 }
 
-int RollSpanLfoBinding::commitLfoEdit()
+int RollSpanLfoBinding::applySpanLfo()
 {
-    const int index = commitLfoEditMarked();
+    const int index = applySpanLfoMarked();
 
     if (auto* store = ctx.document.getStore(); store != nullptr && store->getCCLanes().publishLanesIfChanged())
         ctx.document.ccLanes = store->getCCLanes().copyLanes();
@@ -371,7 +371,7 @@ int RollSpanLfoBinding::commitLfoEdit()
     return index;
 }
 
-int RollSpanLfoBinding::commitLfoEditMarked()
+int RollSpanLfoBinding::applySpanLfoMarked()
 {
     auto* store = ctx.document.getStore();
 
@@ -655,7 +655,7 @@ void RollSpanLfoBinding::applyExpression (bool bake)
 
     {
         NoteSequence::ScopedBatch batch (*store);
-        const int index = commitLfoEdit();
+        const int index = applySpanLfo();
         closeLfoDialog();
         ctx.document.syncNotesFromStore();
         NoteEdits::refreshExprLfos (*store, noteId);
@@ -685,7 +685,7 @@ void RollSpanLfoBinding::deleteExpression()
 
     {
         NoteSequence::ScopedBatch batch (*store);
-        revertLfoEdit();
+        revertSpanLfoPreview();
 
         // Laying a new LFO there is nothing to delete, so no undo step either
         if (index >= 0)
@@ -708,7 +708,7 @@ void RollSpanLfoBinding::applyLane (bool bake)
         return;
 
     // The final list, its waves laid again and (BAKE) the wave written into the lane go out in one publish
-    const int index = commitLfoEditMarked();
+    const int index = applySpanLfoMarked();
     closeLfoDialog();
 
     if (! (bake && index >= 0 && store->getCCLanes().removeLaneLfo (laneId, index)))

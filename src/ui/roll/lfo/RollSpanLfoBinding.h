@@ -107,9 +107,9 @@ public:
     /** The final list as one undo step (a lane's with its waves laid again, one publish); the index of the
         applied record, or -1 when none was written.
     */
-    int commitLfoEdit();
+    int applySpanLfo();
     /** The target's list without the preview, as it was before the window opened (a lane's in one publish). */
-    void revertLfoEdit();
+    void revertSpanLfoPreview();
     /** The span follows the written record's anchors (points added or removed before it move them). */
     void refreshSpanLfoAnchors();
     /** The target curve's points now; false when the target is gone. */
@@ -145,10 +145,10 @@ private:
     /** The window's buttons on the record it previews; true when the target is that record. */
     bool forwardToWindow (const SpanLfoTarget& target, int action);
 
-    /** revertLfoEdit, with a lane's list marked changed but not published (the caller publishes once). */
+    /** revertSpanLfoPreview, with a lane's list marked changed but not published (the caller publishes once). */
     void takeBackLfoPreview();
-    /** commitLfoEdit, with a lane's list marked changed but not published. */
-    int commitLfoEditMarked();
+    /** applySpanLfo, with a lane's list marked changed but not published. */
+    int applySpanLfoMarked();
 
     /** The opening steps both openers share after the target was checked. */
     void openWindow (double noteBeats, const NoteLfo* edited);

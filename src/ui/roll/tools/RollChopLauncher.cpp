@@ -393,7 +393,7 @@ void RollChopLauncher::bakeChop()
             }
         }
 
-        simplifyNoteCurves (pieces);
+        tidyChopPieces (pieces);
 
         if (pieces.empty())
             giveBackUnchangedUndoStep (store, serial, before);
@@ -532,7 +532,7 @@ void RollChopLauncher::quickChop()
             }
         }
 
-        simplifyNoteCurves (pieces);
+        tidyChopPieces (pieces);
 
         if (pieces.empty())
         {
@@ -551,7 +551,7 @@ void RollChopLauncher::quickChop()
 }
 
 //==============================================================================
-void RollChopLauncher::simplifyNoteCurves (const std::set<int>& ids)
+void RollChopLauncher::tidyChopPieces (const std::set<int>& ids)
 {
     auto* store = ctx.document.getStore();
 

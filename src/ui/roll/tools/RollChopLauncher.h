@@ -61,7 +61,7 @@ public:
     /** Thins the pitch curves (over 12 points, 0.02 semitones) and the pressure, slide and pan curves (over 16
         points, 0.01) of the pieces with these ids; a curve that keeps all its points is not written.
     */
-    void simplifyNoteCurves (const std::set<int>& ids);
+    void tidyChopPieces (const std::set<int>& ids);
 
     /** Cancels an open run (a store switch or the roll's teardown). */
     void cancelOpenRun();

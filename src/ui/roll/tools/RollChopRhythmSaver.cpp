@@ -102,7 +102,7 @@ void RollChopRhythmSaver::finishSaveChopRhythm (bool confirmed, const std::vecto
     // Only a file of that name is replaced after asking; a folder in its place makes the write fail and say so.
     if (file == juce::File() || ! file.existsAsFile())
     {
-        writeChopRhythm (file, hits);
+        writeChopRhythmFile (file, hits);
         return;
     }
 
@@ -125,10 +125,10 @@ void RollChopRhythmSaver::confirmReplaceRhythm (bool confirmed, const juce::File
     closeToolWindowOf (canvas, rhythmReplaceDialog);
 
     if (confirmed)
-        writeChopRhythm (file, hits);
+        writeChopRhythmFile (file, hits);
 }
 
-void RollChopRhythmSaver::writeChopRhythm (const juce::File& file, const std::vector<ChopRhythm::Piece>& hits)
+void RollChopRhythmSaver::writeChopRhythmFile (const juce::File& file, const std::vector<ChopRhythm::Piece>& hits)
 {
     if (file != juce::File() && writeRhythmMidiFile (file, hits))
     {

@@ -57,7 +57,7 @@ public:
     /** Writes the hits to the file; then onRhythmWritten, or on failure showWarning with "Save as Chop Rhythm"
         and "Could not write <full path>".
     */
-    void writeChopRhythm (const juce::File& file, const std::vector<ChopRhythm::Piece>& hits);
+    void writeChopRhythmFile (const juce::File& file, const std::vector<ChopRhythm::Piece>& hits);
 
     /** The cards while they are open (null otherwise). */
     ConfirmDialog* getRhythmNameDialog() const noexcept { return rhythmNameDialog.get(); }

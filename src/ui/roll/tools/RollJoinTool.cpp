@@ -107,7 +107,7 @@ int RollJoinTool::joinNotes (const std::vector<NoteData>& notes, std::uint32_t s
 
     const int id = storeJoinedNote (ids, std::move (*joined));
 
-    if (baked && ! previewRunning)
+    if (baked && ! joinPreviewRunning)
         ctx.services.showToast ("Expression baked into the joined note", "The notes had different expression groups.",
                                 0.0f);
 
@@ -167,7 +167,7 @@ void RollJoinTool::quickJoin()
 
     {
         NoteSequence::ScopedBatch batch (*store);
-        const bool takesUndo = ! previewRunning;
+        const bool takesUndo = ! joinPreviewRunning;
 
         if (takesUndo)
             store->pushUndoState();
@@ -183,12 +183,12 @@ void RollJoinTool::quickJoin()
     if (anyJoined)
         selectIds (joinedIds);
 
-    if (baked && ! previewRunning)
+    if (baked && ! joinPreviewRunning)
         ctx.services.showToast ("Expression baked into the joined note", "The notes had different expression groups.",
                                 0.0f);
 
     // A join that joined nothing says why: with Smart voices the notes of a chord are each a voice of their own
-    if (! anyJoined && ! previewRunning)
+    if (! anyJoined && ! joinPreviewRunning)
         ctx.services.showToast ("Nothing to join",
                                 settings.smartVoices
                                     ? "These notes sound together: with Smart voices each is a voice of its own. "
@@ -426,8 +426,8 @@ void RollJoinTool::showJoinSettingsDialog()
             batch.emplace (*store);
 
         restoreJoinSourceNotes();
-        previewActive = false;
-        sourceNotes.clear();
+        joinPreviewActive = false;
+        joinSourceNotes.clear();
         sourceIndices.clear();
         closeWindowNow();
     }
@@ -474,19 +474,19 @@ void RollJoinTool::showJoinSettingsDialog()
     window.startHistory();
 
     ctx.document.syncNotesFromStore();
-    sourceNotes.clear();
-    previewIds.clear();
+    joinSourceNotes.clear();
+    joinPreviewIds.clear();
 
     sourceIndices.clear();
 
     for (std::size_t i = 0; i < ctx.document.notes.size(); ++i)
         if (const auto& n = ctx.document.notes[i]; selection.containsNote (n.id))
         {
-            sourceNotes.push_back (n);
+            joinSourceNotes.push_back (n);
             sourceIndices.push_back (i);
         }
 
-    previewActive = sourceNotes.size() > 1;
+    joinPreviewActive = joinSourceNotes.size() > 1;
 
     const auto bounds = RollToolLaunchers::placeBottomRight (canvas.getWidth(), canvas.getHeight(),
                                                              (int) (420.0f * scale), (int) (300.0f * scale));
@@ -497,7 +497,7 @@ void RollJoinTool::showJoinSettingsDialog()
     if (window.isShowing())
         window.grabKeyboardFocus();
 
-    if (previewActive)
+    if (joinPreviewActive)
         updateJoinPreview();
 
     refresh();
@@ -507,7 +507,7 @@ void RollJoinTool::updateJoinPreview()
 {
     auto* store = ctx.document.getStore();
 
-    if (! previewActive || toolWindows.joinSettingsDialog == nullptr || store == nullptr)
+    if (! joinPreviewActive || toolWindows.joinSettingsDialog == nullptr || store == nullptr)
         return;
 
     copyBackFromWindow();
@@ -519,10 +519,10 @@ void RollJoinTool::updateJoinPreview()
 
         if (ctx.selection.noteCount() > 1)
         {
-            previewRunning = true;
+            joinPreviewRunning = true;
             quickJoin();
-            previewRunning = false;
-            previewIds = ctx.selection.getNoteIds();
+            joinPreviewRunning = false;
+            joinPreviewIds = ctx.selection.getNoteIds();
         }
     }
 
@@ -534,24 +534,24 @@ void RollJoinTool::closeJoinSettings (bool apply)
     auto* store = ctx.document.getStore();
     copyBackFromWindow();
 
-    if (previewActive && store != nullptr)
+    if (joinPreviewActive && store != nullptr)
     {
         NoteSequence::ScopedBatch batch (*store);
-        const bool keep = apply && ! previewIds.empty();
+        const bool keep = apply && ! joinPreviewIds.empty();
         std::vector<NoteData> previewNotes;
         std::map<int, NoteData> sourcesById;
 
-        for (const auto& n : sourceNotes)
+        for (const auto& n : joinSourceNotes)
             sourcesById.emplace (n.id, n);
 
         if (keep)
             for (const auto& n : store->copyNotes())
-                if (previewIds.count (n.id) != 0)
+                if (joinPreviewIds.count (n.id) != 0)
                     previewNotes.push_back (n);
 
-        const std::vector<int> keptIds (previewIds.begin(), previewIds.end());
+        const std::vector<int> keptIds (joinPreviewIds.begin(), joinPreviewIds.end());
         restoreJoinSourceNotes();
-        previewActive = false;
+        joinPreviewActive = false;
 
         // Apply: the undo step holds the sources, then the previewed join goes in again under its own ids; a
         // preview that joined nothing gives the step back
@@ -579,12 +579,12 @@ void RollJoinTool::closeJoinSettings (bool apply)
                                         "The notes had different expression groups.", 0.0f);
         }
 
-        sourceNotes.clear();
+        joinSourceNotes.clear();
         sourceIndices.clear();
     }
 
-    previewIds.clear();
-    previewActive = false;
+    joinPreviewIds.clear();
+    joinPreviewActive = false;
     closeWindowNow();
     refresh();
 }
@@ -593,30 +593,30 @@ void RollJoinTool::restoreJoinSourceNotes()
 {
     auto* store = ctx.document.getStore();
 
-    if (! previewActive || store == nullptr)
+    if (! joinPreviewActive || store == nullptr)
         return;
 
     std::set<int> sourceIds;
 
-    for (const auto& n : sourceNotes)
+    for (const auto& n : joinSourceNotes)
         sourceIds.insert (n.id);
 
     {
         const NoteSequence::ScopedLock lock (store->getMutex());
         auto& live = store->liveNotesLocked();
         live.eraseIf ([this, &sourceIds] (const NoteData& n)
-                      { return previewIds.count (n.id) != 0 || sourceIds.count (n.id) != 0; });
+                      { return joinPreviewIds.count (n.id) != 0 || sourceIds.count (n.id) != 0; });
 
         // Back at their places of the launch, in their order (a note added meanwhile keeps its place after them)
-        for (std::size_t k = 0; k < sourceNotes.size(); ++k)
-            live.insert (std::min (sourceIndices[k], live.size()), sourceNotes[k]);
+        for (std::size_t k = 0; k < joinSourceNotes.size(); ++k)
+            live.insert (std::min (sourceIndices[k], live.size()), joinSourceNotes[k]);
 
         store->publish();
     }
 
-    previewIds.clear();
+    joinPreviewIds.clear();
     ctx.selection.setNoteIds (sourceIds);
-    ctx.selection.setPrimaryId (sourceNotes.empty() ? -1 : sourceNotes.front().id);
+    ctx.selection.setPrimaryId (joinSourceNotes.empty() ? -1 : joinSourceNotes.front().id);
 }
 
 bool RollJoinTool::routeUndoToWindow (bool redo)

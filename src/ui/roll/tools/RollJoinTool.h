@@ -85,9 +85,9 @@ public:
     bool routeUndoToWindow (bool redo);
 
     bool isWindowShowing() const noexcept;
-    bool isPreviewActive() const noexcept { return previewActive; }
-    const std::set<int>& getPreviewIds() const noexcept { return previewIds; }
-    const std::vector<NoteData>& getSourceNotes() const noexcept { return sourceNotes; }
+    bool isPreviewActive() const noexcept { return joinPreviewActive; }
+    const std::set<int>& getPreviewIds() const noexcept { return joinPreviewIds; }
+    const std::vector<NoteData>& getSourceNotes() const noexcept { return joinSourceNotes; }
 
     model::JoinSettings& getSettings() noexcept { return settings; }
     const model::JoinSettings& getSettings() const noexcept { return settings; }
@@ -118,11 +118,11 @@ private:
     RollToolLauncherCanvas& canvasSide;
 
     model::JoinSettings settings;
-    std::vector<NoteData> sourceNotes; ///< the selected notes at launch, in working-copy order
+    std::vector<NoteData> joinSourceNotes; ///< the selected notes at launch, in working-copy order
     std::vector<std::size_t> sourceIndices; ///< their places in the store at launch
-    std::set<int> previewIds; ///< the notes the last preview made
-    bool previewActive = false; ///< a preview run (more than one source note)
-    bool previewRunning = false; ///< set while a preview joins: no undo step, no toast
+    std::set<int> joinPreviewIds; ///< the notes the last preview made
+    bool joinPreviewActive = false; ///< a preview run (more than one source note)
+    bool joinPreviewRunning = false; ///< set while a preview joins: no undo step, no toast
     bool previewBaked = false; ///< the last preview wrote expression layers into the lanes
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (RollJoinTool)

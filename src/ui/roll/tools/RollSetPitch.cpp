@@ -78,7 +78,7 @@ bool RollSetPitch::applySetPitch (const RollContext& ctx, SetPitchState& state, 
 {
     if (state.setPitchReferenceField.has_value())
         if (const double hz = fieldNumber (*state.setPitchReferenceField); hz > 0.0)
-            state.setPitchReference = hz;
+            state.setPitchReferenceHz = hz;
 
     double pitch = -1.0;
 
@@ -90,7 +90,7 @@ bool RollSetPitch::applySetPitch (const RollContext& ctx, SetPitchState& state, 
         if (typed.endsWithIgnoreCase ("hz"))
         {
             if (const double hz = fieldNumber (typed.dropLastCharacters (2)); hz > 0.0)
-                pitch = hzToMidiNote (hz, state.setPitchReference);
+                pitch = hzToMidiNote (hz, state.setPitchReferenceHz);
         }
         else
         {
@@ -99,7 +99,7 @@ bool RollSetPitch::applySetPitch (const RollContext& ctx, SetPitchState& state, 
     }
     else if (state.setPitchMode == 1 && state.setPitchHzField.has_value())
         if (const double hz = fieldNumber (*state.setPitchHzField); hz > 0.0)
-            pitch = hzToMidiNote (hz, state.setPitchReference);
+            pitch = hzToMidiNote (hz, state.setPitchReferenceHz);
 
     if (! std::isfinite (pitch) || pitch < 0.0)
     {
@@ -137,9 +137,10 @@ bool RollSetPitch::applySetPitch (const RollContext& ctx, SetPitchState& state, 
             return true;
         });
 
-    if (tuning.tuningReferenceHz != nullptr && std::abs (state.setPitchReference - *tuning.tuningReferenceHz) > 1.0e-9)
+    if (tuning.tuningReferenceHz != nullptr
+        && std::abs (state.setPitchReferenceHz - *tuning.tuningReferenceHz) > 1.0e-9)
     {
-        *tuning.tuningReferenceHz = state.setPitchReference;
+        *tuning.tuningReferenceHz = state.setPitchReferenceHz;
 
         if (tuning.warnStaleTuning != nullptr)
             tuning.warnStaleTuning();

@@ -23,7 +23,7 @@ struct SetPitchState
     RollSelection::PointSet setPitchPoints; ///< pitch points to set, as (note id, point index)
     std::set<int> setPitchNotes; ///< whole notes to set
     int setPitchMode = 0; ///< 0 a note or step name (or "440hz"), 1 a frequency
-    double setPitchReference = 440.0; ///< A4 for the frequency entry
+    double setPitchReferenceHz = 440.0; ///< A4 for the frequency entry
 
     /** The texts of the entry's name, frequency and reference fields; absent when the entry has no such field. */
     std::optional<juce::String> setPitchNameField, setPitchHzField, setPitchReferenceField;

@@ -82,7 +82,7 @@ void RollSetPitchPanel::openSetPitchPanel (const RollSelection::PointSet& points
     state = {};
     state.setPitchPoints = points;
     state.setPitchNotes = notes;
-    state.setPitchReference = reference.get ? reference.get() : 440.0;
+    state.setPitchReferenceHz = reference.get ? reference.get() : 440.0;
     state.setPitchMode = 0;
 
     // The current pitch: the first point's, else the first note's curve start; 60 when there is none
@@ -115,10 +115,10 @@ void RollSetPitchPanel::openSetPitchPanel (const RollSelection::PointSet& points
         found = false;
     }
 
-    const double hz = model::midiNoteToHz (setPitchCurrent, state.setPitchReference);
+    const double hz = model::midiNoteToHz (setPitchCurrent, state.setPitchReferenceHz);
     setPitchNoteField = makeSetPitchField (found ? formatPitchLabel (ctx.keyScale, setPitchCurrent) : "C5");
     setPitchFrequencyField = makeSetPitchField (juce::String (hz, 2));
-    setPitchReferenceField = makeSetPitchField (juce::String (state.setPitchReference, 1));
+    setPitchReferenceField = makeSetPitchField (juce::String (state.setPitchReferenceHz, 1));
 
     for (auto* field : { setPitchNoteField.get(), setPitchFrequencyField.get() })
         field->onReturnKey = [this] { applySetPitch(); };
@@ -297,7 +297,7 @@ void RollSetPitchPanel::drawSetPitchModal (juce::Graphics& g, juce::Rectangle<fl
     g.drawText (areas.currentText, inBox, juce::Justification::centredLeft, false);
     g.setColour (juce::Colour (0xff64748b));
     g.setFont (makeUiFont (12.0f));
-    g.drawText (setPitchHzText (model::midiNoteToHz (setPitchCurrent, state.setPitchReference)) + " Hz", inBox,
+    g.drawText (setPitchHzText (model::midiNoteToHz (setPitchCurrent, state.setPitchReferenceHz)) + " Hz", inBox,
                 juce::Justification::centredRight, false);
 
     // Input mode

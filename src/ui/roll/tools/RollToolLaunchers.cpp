@@ -223,6 +223,15 @@ bool RollToolLaunchers::routeUndoToOpenTool (bool redo)
         return true;
     }
 
+    // The LFO window steps its settings, and its preview follows them
+    if (auto* lfo = windows.lfoWindow.get(); lfo != nullptr && lfo->isVisible())
+    {
+        if (! lfo->stepHistory (! redo))
+            ctx.services.showStatusMessage ("Undo is paused while this window is open - Cancel to revert", 2500);
+
+        return true;
+    }
+
     // Join Settings keeps its own committing history and comes before the windows with a settings history
     if (joinTool->routeUndoToWindow (redo))
         return true;
@@ -241,7 +250,16 @@ bool RollToolLaunchers::routeUndoToOpenTool (bool redo)
     else if (auto* strum = strumLauncher->getShowingWindow())
         step (strum->history);
     else
-        return false;
+    {
+        // The windows without a settings history keep the notes in flux too: undo waits for their Apply or Cancel
+        const auto showing = [] (const auto& window) { return window != nullptr && window->isVisible(); };
+
+        if (! (showing (windows.tuneDialog) || showing (windows.pitchSimplifyDialog) || showing (windows.simplifyDialog)
+               || canvasSide.launcherAdjustTimingOpen()))
+            return false;
+
+        ctx.services.showStatusMessage ("Undo is paused while this window is open - Cancel to revert", 4000);
+    }
 
     return true;
 }

@@ -151,8 +151,9 @@ public:
     void showJoinSettingsDialog();
     void closeJoinSettings (bool apply);
 
-    /** While a tool window of this part shows, the undo and redo keys step its settings history instead of the
-        store's; true when the key was taken.
+    /** While a tool window shows, the undo and redo keys step its settings history instead of the store's (Ramp,
+        LFO, Join Settings, then Chop, Quantize, Groove, Unison, Arp and Strum); with the Tune, a Simplify window or
+        the Adjust Timing panel open they only say that undo waits. True when the key was taken.
     */
     bool routeUndoToOpenTool (bool redo);
 
@@ -204,14 +205,14 @@ public:
 
     //==============================================================================
     // Tool state, read by the painters and the tests
-    bool isGrooveWindowOpen() const noexcept { return grooveRun.windowOpen; }
+    bool isGrooveWindowOpen() const noexcept { return grooveWindowOpen; }
     bool hasLastQuantize() const noexcept { return hasLastQuantizeSettings; }
     const QuantizeSettings& getLastQuantizeSettings() const noexcept { return lastQuantizeSettings; }
     const std::vector<int>& getArpPreviewIds() const noexcept { return arpPreviewIds; }
-    const std::vector<int>& getUnisonPreviewIds() const noexcept { return unisonRun.previewIds; }
-    bool hasLastUnison() const noexcept { return unisonRun.hasLastSettings; }
-    int getLastUnisonVoices() const noexcept { return unisonRun.lastVoices; }
-    double getLastUnisonDetune() const noexcept { return unisonRun.lastDetune; }
+    const std::vector<int>& getUnisonPreviewIds() const noexcept { return unisonPreviewIds; }
+    bool hasLastUnison() const noexcept { return hasLastUnisonSettings; }
+    int getLastUnisonVoices() const noexcept { return lastUnisonVoices; }
+    double getLastUnisonDetune() const noexcept { return lastUnisonDetune; }
 
     /** The open Quantize window's notes as they were before quantizing (the note layer marks them). */
     const std::vector<NoteData>& getQuantizeSourceNotes() const noexcept { return quantizeSourceNotes; }
@@ -278,33 +279,25 @@ private:
     QuantizeSettings lastQuantizeSettings;
     bool hasLastQuantizeSettings = false;
 
-    /** The Groove window's run: the notes it works on as they were at launch and straightened, the roll's grid
-        groove at launch and the launch's selection. */
-    struct GrooveRun
-    {
-        std::vector<NoteData> sourceNotes;
-        std::vector<NoteData> straightNotes;
-        GrooveSettings atLaunch;
-        std::set<int> launchSelection;
-        bool selectionOnly = false;
-        bool windowOpen = false;
-    };
-    GrooveRun grooveRun;
+    // Groove: the notes it works on as they were at launch and straightened, the roll's grid groove at launch and
+    // the launch's selection
+    std::vector<NoteData> grooveSourceNotes;
+    std::vector<NoteData> grooveStraightNotes;
+    GrooveSettings grooveAtLaunch;
+    std::set<int> grooveLaunchSelection;
+    bool grooveSelectionOnly = false;
+    bool grooveWindowOpen = false;
 
-    /** The Unison window's run: one source note, taken out of the store while the window is open, and its
-        preview; then the last applied settings (the quick variant reads them). */
-    struct UnisonRun
-    {
-        std::vector<KeptNote> sourceNote;
-        int sourceId = -1;
-        std::vector<int> previewIds;
+    // Unison: one source note, taken out of the store while the window is open, and its preview; then the last
+    // applied settings (the quick variant reads them)
+    std::vector<KeptNote> unisonSourceNote;
+    int unisonSourceId = -1;
+    std::vector<int> unisonPreviewIds;
 
-        bool hasLastSettings = false;
-        int lastVoices = 3;
-        double lastDetune = 0.2;
-        CurvePointList lastDepth;
-    };
-    UnisonRun unisonRun;
+    bool hasLastUnisonSettings = false;
+    int lastUnisonVoices = 3;
+    double lastUnisonDetune = 0.2;
+    CurvePointList lastUnisonDepth;
 
     std::unique_ptr<RollStrumLauncher> strumLauncher;
     std::unique_ptr<RollJoinTool> joinTool;

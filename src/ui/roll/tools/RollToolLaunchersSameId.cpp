@@ -33,7 +33,7 @@ void writeBackById (NoteSequence* store, const std::vector<NoteData>& sources)
 
 void RollToolLaunchers::restoreQuantizeSourceNotes() { writeBackById (ctx.document.getStore(), quantizeSourceNotes); }
 
-void RollToolLaunchers::restoreGrooveSourceNotes() { writeBackById (ctx.document.getStore(), grooveRun.sourceNotes); }
+void RollToolLaunchers::restoreGrooveSourceNotes() { writeBackById (ctx.document.getStore(), grooveSourceNotes); }
 
 //==============================================================================
 // Quantize
@@ -225,36 +225,36 @@ void RollToolLaunchers::showGrooveDialog()
     if (windows.grooveWindow != nullptr)
         cancelGroove();
 
-    grooveRun.sourceNotes = store->copyNotes();
-    grooveRun.atLaunch = ctx.snapping.getGroove();
-    grooveRun.straightNotes = grooveRun.sourceNotes;
-    applyGrooveToNotes (grooveRun.straightNotes, grooveRun.atLaunch, true);
+    grooveSourceNotes = store->copyNotes();
+    grooveAtLaunch = ctx.snapping.getGroove();
+    grooveStraightNotes = grooveSourceNotes;
+    applyGrooveToNotes (grooveStraightNotes, grooveAtLaunch, true);
 
     const auto& selection = ctx.selection;
-    grooveRun.selectionOnly = false;
-    grooveRun.launchSelection = selection.getNoteIds();
+    grooveSelectionOnly = false;
+    grooveLaunchSelection = selection.getNoteIds();
 
-    if (grooveRun.launchSelection.empty() && selection.hasPrimary())
-        grooveRun.launchSelection.insert (selection.getPrimaryId());
+    if (grooveLaunchSelection.empty() && selection.hasPrimary())
+        grooveLaunchSelection.insert (selection.getPrimaryId());
 
     windows.grooveWindow = std::make_unique<GrooveDialog>();
     auto& window = *windows.grooveWindow;
-    window.settings.divisionsPerBeat = grooveRun.atLaunch.divisionsPerBeat;
-    window.settings.swing = grooveRun.atLaunch.swing;
-    window.settings.tighten = grooveRun.atLaunch.tighten;
-    window.settings.accent = grooveRun.atLaunch.accent;
-    window.settings.tail = grooveRun.atLaunch.tail;
-    window.hasNotes = ! grooveRun.sourceNotes.empty();
-    window.anyChops = std::any_of (grooveRun.sourceNotes.begin(), grooveRun.sourceNotes.end(),
-                                   [] (const NoteData& n) { return n.hasChop; });
-    window.selectionAvailable = ! grooveRun.launchSelection.empty();
+    window.settings.divisionsPerBeat = grooveAtLaunch.divisionsPerBeat;
+    window.settings.swing = grooveAtLaunch.swing;
+    window.settings.tighten = grooveAtLaunch.tighten;
+    window.settings.accent = grooveAtLaunch.accent;
+    window.settings.tail = grooveAtLaunch.tail;
+    window.hasNotes = ! grooveSourceNotes.empty();
+    window.anyChops =
+        std::any_of (grooveSourceNotes.begin(), grooveSourceNotes.end(), [] (const NoteData& n) { return n.hasChop; });
+    window.selectionAvailable = ! grooveLaunchSelection.empty();
 
-    const auto count = (int) grooveRun.launchSelection.size();
+    const auto count = (int) grooveLaunchSelection.size();
     window.selectionLabel = "Selection - " + juce::String (count) + (count == 1 ? " note" : " notes");
 
     window.bindHistory();
     window.onScopeChanged = [this] (bool selectionOnly) { setGrooveSelectionOnly (selectionOnly); };
-    grooveRun.windowOpen = true;
+    grooveWindowOpen = true;
     window.onPreview = [this] (const GrooveDialog::Values&) { previewGroove (grooveFromWindow()); };
     window.onApply = [this] { commitGroove (true); };
     window.onBake = [this] { commitGroove (false); };
@@ -271,16 +271,16 @@ void RollToolLaunchers::overwriteGrooved (const GrooveSettings& groove)
 {
     auto* store = ctx.document.getStore();
 
-    if (store == nullptr || grooveRun.straightNotes.empty())
+    if (store == nullptr || grooveStraightNotes.empty())
         return;
 
-    auto grooved = grooveRun.straightNotes;
+    auto grooved = grooveStraightNotes;
     applyGrooveToNotes (grooved, groove, false);
 
     NoteSequence::ScopedBatch batch (*store);
 
     for (const auto& note : grooved)
-        if (! grooveRun.selectionOnly || grooveRun.launchSelection.count (note.id) != 0)
+        if (! grooveSelectionOnly || grooveLaunchSelection.count (note.id) != 0)
             store->replaceNoteById (note);
 }
 
@@ -295,10 +295,10 @@ void RollToolLaunchers::previewGroove (const GrooveSettings& groove)
     {
         NoteSequence::ScopedBatch batch (*store);
 
-        if (! grooveRun.selectionOnly)
+        if (! grooveSelectionOnly)
             ctx.setGroove (groove);
 
-        if (! grooveRun.selectionOnly || ! grooveRun.launchSelection.empty())
+        if (! grooveSelectionOnly || ! grooveLaunchSelection.empty())
             overwriteGrooved (groove);
     }
 
@@ -307,7 +307,7 @@ void RollToolLaunchers::previewGroove (const GrooveSettings& groove)
 
 void RollToolLaunchers::setGrooveSelectionOnly (bool selectionOnly)
 {
-    grooveRun.selectionOnly = selectionOnly;
+    grooveSelectionOnly = selectionOnly;
 
     if (auto* store = ctx.document.getStore())
     {
@@ -315,7 +315,7 @@ void RollToolLaunchers::setGrooveSelectionOnly (bool selectionOnly)
         restoreGrooveSourceNotes();
 
         if (selectionOnly)
-            ctx.setGroove (grooveRun.atLaunch);
+            ctx.setGroove (grooveAtLaunch);
 
         if (toolWindows.grooveWindow != nullptr)
             previewGroove (grooveFromWindow());
@@ -331,12 +331,11 @@ void RollToolLaunchers::commitGroove (bool keepGrid)
     if (auto* store = ctx.document.getStore())
     {
         NoteSequence::ScopedBatch batch (*store);
-        const bool writes =
-            ! grooveRun.sourceNotes.empty() && (! grooveRun.selectionOnly || ! grooveRun.launchSelection.empty());
+        const bool writes = ! grooveSourceNotes.empty() && (! grooveSelectionOnly || ! grooveLaunchSelection.empty());
 
         // Back to the launch state for the one undo step, then the grooved notes and the grid groove
         restoreGrooveSourceNotes();
-        ctx.setGroove (grooveRun.atLaunch);
+        ctx.setGroove (grooveAtLaunch);
 
         if (writes)
         {
@@ -344,13 +343,13 @@ void RollToolLaunchers::commitGroove (bool keepGrid)
             overwriteGrooved (groove);
         }
 
-        if (! grooveRun.selectionOnly)
+        if (! grooveSelectionOnly)
             ctx.setGroove (keepGrid ? groove : GrooveSettings {});
     }
 
-    grooveRun.windowOpen = false;
-    grooveRun.sourceNotes.clear();
-    grooveRun.straightNotes.clear();
+    grooveWindowOpen = false;
+    grooveSourceNotes.clear();
+    grooveStraightNotes.clear();
     closeWindow (toolWindows.grooveWindow.get());
     refresh();
 }
@@ -361,12 +360,12 @@ void RollToolLaunchers::cancelGroove()
     {
         NoteSequence::ScopedBatch batch (*store);
         restoreGrooveSourceNotes();
-        ctx.setGroove (grooveRun.atLaunch);
+        ctx.setGroove (grooveAtLaunch);
     }
 
-    grooveRun.windowOpen = false;
-    grooveRun.sourceNotes.clear();
-    grooveRun.straightNotes.clear();
+    grooveWindowOpen = false;
+    grooveSourceNotes.clear();
+    grooveStraightNotes.clear();
     closeWindow (toolWindows.grooveWindow.get());
     refresh();
 }

@@ -52,9 +52,9 @@ void RollToolLaunchers::showUnisonDialog()
     if (found == all.end())
         return;
 
-    unisonRun.sourceId = sourceId;
-    unisonRun.previewIds.clear();
-    unisonRun.sourceNote = { { (std::size_t) std::distance (all.begin(), found), *found } };
+    unisonSourceId = sourceId;
+    unisonPreviewIds.clear();
+    unisonSourceNote = { { (std::size_t) std::distance (all.begin(), found), *found } };
     store->removeNoteById (sourceId);
 
     slot = std::make_unique<UnisonDialog>();
@@ -83,40 +83,40 @@ void RollToolLaunchers::showUnisonDialog()
 
 void RollToolLaunchers::previewUnison (std::vector<NoteData> voices)
 {
-    writeFreshPreview (unisonRun.previewIds, std::move (voices));
+    writeFreshPreview (unisonPreviewIds, std::move (voices));
 }
 
 void RollToolLaunchers::applyUnison()
 {
     if (auto* window = toolWindows.unisonWindow.get())
     {
-        unisonRun.lastVoices = window->getVoices();
-        unisonRun.lastDetune = window->getDetuneSemitones();
-        unisonRun.lastDepth = window->getEnvelope();
-        unisonRun.hasLastSettings = true;
+        lastUnisonVoices = window->getVoices();
+        lastUnisonDetune = window->getDetuneSemitones();
+        lastUnisonDepth = window->getEnvelope();
+        hasLastUnisonSettings = true;
     }
 
-    commitFreshPreview (unisonRun.previewIds, unisonRun.sourceNote);
+    commitFreshPreview (unisonPreviewIds, unisonSourceNote);
 
-    selectPreview (unisonRun.previewIds);
+    selectPreview (unisonPreviewIds);
 
-    unisonRun.sourceNote.clear();
-    unisonRun.sourceId = -1;
-    unisonRun.previewIds.clear();
+    unisonSourceNote.clear();
+    unisonSourceId = -1;
+    unisonPreviewIds.clear();
     closeWindow (toolWindows.unisonWindow.get());
     refresh();
 }
 
 void RollToolLaunchers::cancelUnison()
 {
-    takeBackFreshPreview (unisonRun.previewIds, unisonRun.sourceNote);
+    takeBackFreshPreview (unisonPreviewIds, unisonSourceNote);
 
     auto& selection = ctx.selection;
-    selection.setNoteIds (unisonRun.sourceId >= 0 ? std::set<int> { unisonRun.sourceId } : std::set<int> {});
-    selection.setPrimaryId (unisonRun.sourceId);
+    selection.setNoteIds (unisonSourceId >= 0 ? std::set<int> { unisonSourceId } : std::set<int> {});
+    selection.setPrimaryId (unisonSourceId);
 
-    unisonRun.sourceNote.clear();
-    unisonRun.sourceId = -1;
+    unisonSourceNote.clear();
+    unisonSourceId = -1;
     closeWindow (toolWindows.unisonWindow.get());
     refresh();
 }
@@ -147,8 +147,7 @@ void RollToolLaunchers::quickUnison()
         {
             store->removeNoteById (source.id);
 
-            for (const auto& voice :
-                 makeUnisonNotes (source, unisonRun.lastVoices, unisonRun.lastDetune, unisonRun.lastDepth))
+            for (const auto& voice : makeUnisonNotes (source, lastUnisonVoices, lastUnisonDetune, lastUnisonDepth))
                 if (const int id = store->addNote (voice); id > 0)
                 {
                     voiceIds.insert (id);

@@ -512,7 +512,7 @@ TEST_F (HeaderPainting, ChangeDesignShowsTheRollsOneModalInThePanelAndItsPresses
     const auto atSwatch = modal.getState().areas.swatches[4].getCentre() - panel.getModalOrigin().toFloat();
     panel.mouseDown (headertest::mouseAt (panel, atSwatch));
     panel.mouseUp (headertest::mouseAt (panel, atSwatch));
-    EXPECT_GE (modal.getState().editTarget, 0);
+    EXPECT_GE (modal.getState().designColourId, 0);
     headertest::paintInto (panel);
     const auto hexArea = modal.getState().areas.hexField;
     ASSERT_FALSE (hexArea.isEmpty());

@@ -836,7 +836,7 @@ TEST_F (RollContextFixture, ThePitchPointAndCcLaneMenusEditTheContextsDocumentWi
     // Copy Pitch remembers the point's pitch in the context's menu state; nothing is an undo step
     auto choice = RollPitchPointMenu::gather (context, canvasSide, bent, 1);
     RollPitchPointMenu::handlePointMenuResult (context, canvasSide, choice, choice.ids.copyPitch);
-    EXPECT_DOUBLE_EQ (menus.copiedPointPitch, 62.0);
+    EXPECT_DOUBLE_EQ (menus.copiedPitch, 62.0);
     EXPECT_EQ (store.getNumUndoStates(), 0);
 
     // Paste Pitch sets the selected points to it as one undo step; again, nothing changes and no step is taken

@@ -101,7 +101,7 @@ TEST_P (OneUndoStepEach, CommandIsOneUndoStepAndOnePublish)
 {
     const auto& cc = GetParam();
     select ({ a, b });
-    roll.getContext().menus.copiedPointPitch = 62.0;
+    roll.getContext().menus.copiedPitch = 62.0;
 
     if (cc.prepare)
         cc.prepare (*this);

@@ -74,7 +74,7 @@ struct WalkRoll
         t.add (roll.getToast().isVisible() ? roll.getToast().getTitle() + roll.getToast().getText() : "-");
         t.add (roll.getStatusLine().read());
         t.add (juce::String (juce::Desktop::getInstance().getNumComponents()));
-        t.add (juce::String (roll.getContext().menus.copiedPointPitch));
+        t.add (juce::String (roll.getContext().menus.copiedPitch));
         t.add (juce::String ((int) getAppSettings().getChangeCount()));
         t.add (roll.getCommands().getGridMenus().gridDivisionLabel()
                + roll.getCommands().getGridMenus().scaleItemLabel());

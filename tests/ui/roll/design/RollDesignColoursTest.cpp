@@ -86,14 +86,14 @@ TEST_F (RollDesignColoursTest, EachSlotLoadsItsColourAndEditsItsKind)
         RollDesignColours colours;
         colours.selectSlot (c.slot, theme);
         EXPECT_EQ (RollDesignColours::slotLabel (c.slot), c.label);
-        EXPECT_EQ (colours.editSlot, c.slot);
-        EXPECT_EQ (colours.editTarget, c.kind);
+        EXPECT_EQ (colours.designSlot, c.slot);
+        EXPECT_EQ (colours.designColourId, c.kind);
 
         const juce::Colour expected (c.colour);
         const int most = std::max ({ expected.getRed(), expected.getGreen(), expected.getBlue() });
         const int least = std::min ({ expected.getRed(), expected.getGreen(), expected.getBlue() });
-        EXPECT_FLOAT_EQ (colours.brightness, (float) most / 255.0f);
-        EXPECT_FLOAT_EQ (colours.saturation, most == 0 ? 0.0f : (float) (most - least) / (float) most);
+        EXPECT_FLOAT_EQ (colours.designBrightness, (float) most / 255.0f);
+        EXPECT_FLOAT_EQ (colours.designSaturation, most == 0 ? 0.0f : (float) (most - least) / (float) most);
         EXPECT_LE (std::abs (colours.getSliderColour().getRed() - expected.getRed()), 1);
         EXPECT_LE (std::abs (colours.getSliderColour().getBlue() - expected.getBlue()), 1);
     }
@@ -101,9 +101,9 @@ TEST_F (RollDesignColoursTest, EachSlotLoadsItsColourAndEditsItsKind)
     // Out of range: limited to the nearest end
     RollDesignColours colours;
     colours.selectSlot (-4, theme);
-    EXPECT_EQ (colours.editSlot, 0);
+    EXPECT_EQ (colours.designSlot, 0);
     colours.selectSlot (40, theme);
-    EXPECT_EQ (colours.editSlot, 13);
+    EXPECT_EQ (colours.designSlot, 13);
     EXPECT_EQ (RollDesignColours::slotLabel (14), "");
     EXPECT_EQ (RollDesignColours::slotKind (-1), -1);
 }
@@ -115,37 +115,37 @@ TEST_F (RollDesignColoursTest, AGradientSlotEditsAStopOnlyWithTwoOrMoreStops)
 
     // One note colour: the slot edits the note kind
     colours.selectSlot (RollDesignColours::notesSlot, theme);
-    EXPECT_EQ (colours.editTarget, 4);
+    EXPECT_EQ (colours.designColourId, 4);
 
     // Three stops: stop 0 unless a valid stop was chosen; a stop past the end becomes the last
     theme.noteGradient = true;
     theme.noteStops = { { 0.0f, 0xffff0000 }, { 0.5f, 0xff00ff00 }, { 1.0f, 0xff0000ff } };
     ASSERT_EQ (RollDesignColours::slotStops (theme, RollDesignColours::notesSlot).size(), 3u);
 
-    colours.selectedStop = -1;
+    colours.designStopIndex = -1;
     colours.selectSlot (RollDesignColours::notesSlot, theme);
-    EXPECT_EQ (colours.editTarget, RollDesignColours::editTargetStop);
-    EXPECT_EQ (colours.selectedStop, 0);
-    EXPECT_FLOAT_EQ (colours.hue, 0.0f);
-    EXPECT_FLOAT_EQ (colours.saturation, 1.0f);
+    EXPECT_EQ (colours.designColourId, RollDesignColours::editTargetStop);
+    EXPECT_EQ (colours.designStopIndex, 0);
+    EXPECT_FLOAT_EQ (colours.designHue, 0.0f);
+    EXPECT_FLOAT_EQ (colours.designSaturation, 1.0f);
 
-    colours.selectedStop = 1;
+    colours.designStopIndex = 1;
     colours.selectSlot (RollDesignColours::notesSlot, theme);
-    EXPECT_EQ (colours.selectedStop, 1);
-    EXPECT_NEAR (colours.hue, 1.0f / 3.0f, 1.0e-4f);
+    EXPECT_EQ (colours.designStopIndex, 1);
+    EXPECT_NEAR (colours.designHue, 1.0f / 3.0f, 1.0e-4f);
 
-    colours.selectedStop = 9;
+    colours.designStopIndex = 9;
     colours.selectSlot (RollDesignColours::notesSlot, theme);
-    EXPECT_EQ (colours.selectedStop, 2);
+    EXPECT_EQ (colours.designStopIndex, 2);
 
     // Black and grey: hue and saturation 0
     colours.setFromColour (juce::Colours::black);
-    EXPECT_EQ (colours.hue, 0.0f);
-    EXPECT_EQ (colours.saturation, 0.0f);
-    EXPECT_EQ (colours.brightness, 0.0f);
+    EXPECT_EQ (colours.designHue, 0.0f);
+    EXPECT_EQ (colours.designSaturation, 0.0f);
+    EXPECT_EQ (colours.designBrightness, 0.0f);
     colours.setFromColour (juce::Colour (0xff808080));
-    EXPECT_EQ (colours.hue, 0.0f);
-    EXPECT_EQ (colours.saturation, 0.0f);
+    EXPECT_EQ (colours.designHue, 0.0f);
+    EXPECT_EQ (colours.designSaturation, 0.0f);
 }
 
 TEST_F (RollDesignColoursTest, ATabSwitchScrollsUpAndEndsTheEditAndAReloadStartsNone)
@@ -156,15 +156,15 @@ TEST_F (RollDesignColoursTest, ATabSwitchScrollsUpAndEndsTheEditAndAReloadStarts
     colours.scroll = 40.0f;
 
     EXPECT_FALSE (colours.switchTab (0)) << "the same tab changes nothing";
-    EXPECT_EQ (colours.editTarget, 6);
+    EXPECT_EQ (colours.designColourId, 6);
 
     EXPECT_TRUE (colours.switchTab (9));
     EXPECT_EQ (colours.tab, 3);
     EXPECT_EQ (colours.scroll, 0.0f);
-    EXPECT_EQ (colours.editTarget, -1);
+    EXPECT_EQ (colours.designColourId, -1);
 
     colours.reload (theme);
-    EXPECT_EQ (colours.editTarget, -1) << "a reload starts no edit";
+    EXPECT_EQ (colours.designColourId, -1) << "a reload starts no edit";
 }
 
 //==============================================================================
@@ -261,7 +261,7 @@ TEST_F (RollEyedropperTest, APickRecoloursTheEditedSlotAndThePlayheadInTheCustom
     const auto builtInPlayhead = themes.getTheme (0).playhead;
     roll->getPanels().getDesignModalSwitch().setDesignModalOpen (true);
     roll->getPanels().getDesignModal().selectDesignColourSlot (7); // "Playhead"
-    ASSERT_EQ (state().editTarget, 6);
+    ASSERT_EQ (state().designColourId, 6);
 
     auto& overlay = startWith (juce::Colour (0xff22cc66));
     overlay.mouseDown (eventAt (overlay, { 300.0f, 300.0f }, juce::ModifierKeys::leftButtonModifier));
@@ -271,7 +271,7 @@ TEST_F (RollEyedropperTest, APickRecoloursTheEditedSlotAndThePlayheadInTheCustom
     EXPECT_EQ (themes.getCurrentTheme().playhead, 0xff22cc66u);
     EXPECT_EQ (roll->getPainters().getPlayheadPicture().getLook().colour, 0xff22cc66u)
         << "the playhead follows at once";
-    EXPECT_NEAR (state().brightness, 0xcc / 255.0f, 1.0e-5f);
+    EXPECT_NEAR (state().designBrightness, 0xcc / 255.0f, 1.0e-5f);
     EXPECT_EQ (themes.getTheme (0).playhead, builtInPlayhead) << "the built-in themes stay";
     EXPECT_FALSE (roll->getPanels().getDesignModalSwitch().isEyedropperActive()) << "a pick ends the eyedropper";
 }
@@ -294,7 +294,7 @@ TEST_F (RollEyedropperTest, EscARightClickOrATabSwitchCloseItAndChangeNothing)
     startWith (juce::Colours::red);
     roll->getPanels().getDesignModal().setDesignTab (2);
     EXPECT_FALSE (roll->getPanels().getDesignModalSwitch().isEyedropperActive());
-    EXPECT_EQ (state().editTarget, -1);
+    EXPECT_EQ (state().designColourId, -1);
 
     EXPECT_EQ (getThemeManager().getCurrentTheme().grid, before);
 }
@@ -302,7 +302,7 @@ TEST_F (RollEyedropperTest, EscARightClickOrATabSwitchCloseItAndChangeNothing)
 TEST_F (RollEyedropperTest, APickWithNoColourEditedOnlyClosesIt)
 {
     roll->getPanels().getDesignModalSwitch().setDesignModalOpen (true);
-    ASSERT_EQ (state().editTarget, -1);
+    ASSERT_EQ (state().designColourId, -1);
     const auto before = getThemeManager().getCurrentTheme();
 
     auto& overlay = startWith (juce::Colours::orange);

@@ -338,11 +338,11 @@ TEST_F (RollDesignKeptLayersTest, TheThemesTabIsKeptAndEachChangeShowsInTheNextF
 
     bringIntoView ([&] { return s.areas.swatches[5]; });
     showsInNextFrame ("slot select", [&] { EXPECT_TRUE (modal().press (s.areas.swatches[5].getCentre(), {})); });
-    EXPECT_EQ (s.editSlot, 5);
-    EXPECT_GE (s.editTarget, 0);
+    EXPECT_EQ (s.designSlot, 5);
+    EXPECT_GE (s.designColourId, 0);
 
     bringIntoView ([&] { return s.areas.hueTrack; });
-    const float hueBefore = s.hue;
+    const float hueBefore = s.designHue;
     showsInNextFrame (
         "hue drag",
         [&]
@@ -352,7 +352,7 @@ TEST_F (RollDesignKeptLayersTest, TheThemesTabIsKeptAndEachChangeShowsInTheNextF
             modal().drag ({ track.getX() + 0.65f * track.getWidth(), track.getCentreY() });
             modal().release();
         });
-    EXPECT_NE (s.hue, hueBefore);
+    EXPECT_NE (s.designHue, hueBefore);
 
     const float scrolled = s.scroll;
     showsInNextFrame ("scroll", [&] { s.scroll = scrolled > 30.0f ? scrolled - 30.0f : scrolled + 30.0f; });

@@ -241,7 +241,7 @@ TEST_F (RollDesignModalTest, TabsAreDrawnThemesNotesGridMoreAndPressesSwitchThem
     EXPECT_LT (tabs[3].getX(), tabs[2].getX());
 
     state().scroll = 30.0f;
-    state().editTarget = 4;
+    state().designColourId = 4;
 
     const struct
     {
@@ -255,7 +255,7 @@ TEST_F (RollDesignModalTest, TabsAreDrawnThemesNotesGridMoreAndPressesSwitchThem
         click (state().areas.tabs[(size_t) c.tab].getCentre());
         EXPECT_EQ (state().tab, c.tab);
         EXPECT_EQ (state().scroll, 0.0f);
-        EXPECT_EQ (state().editTarget, -1);
+        EXPECT_EQ (state().designColourId, -1);
         EXPECT_TRUE (roll.getPanels().getDesignModalSwitch().isDesignModalOpen());
     }
 
@@ -374,9 +374,9 @@ TEST_F (RollDesignModalTest, CustomColorsSwatchGradientStopsAndChannels)
 
     // The Notes swatch: the editor loads its colour (the first stop of the theme's note gradient)
     click (state().areas.swatches[3].getCentre());
-    EXPECT_EQ (state().editSlot, 3);
-    EXPECT_EQ (state().editTarget, DesignModalState::editTargetStop);
-    EXPECT_EQ (state().selectedStop, 0);
+    EXPECT_EQ (state().designSlot, 3);
+    EXPECT_EQ (state().designColourId, DesignModalState::editTargetStop);
+    EXPECT_EQ (state().designStopIndex, 0);
     EXPECT_EQ (RollDesignModal::colourSlotLabel (3), "Notes");
     paint();
 
@@ -406,8 +406,8 @@ TEST_F (RollDesignModalTest, CustomColorsSwatchGradientStopsAndChannels)
     stops = roll.getPanels().getDesignModal().getDesignGradientStops();
     ASSERT_EQ (stops.size(), 3u);
     EXPECT_NEAR (stops[1].position, 0.02f, 1.0e-4f);
-    EXPECT_EQ (state().selectedStop, 1);
-    EXPECT_EQ (state().editTarget, DesignModalState::editTargetStop);
+    EXPECT_EQ (state().designStopIndex, 1);
+    EXPECT_EQ (state().designColourId, DesignModalState::editTargetStop);
 
     // The new inner stop drags no further than 0.01 short of its neighbour
     auto& c = static_cast<juce::Component&> (roll);
@@ -423,7 +423,7 @@ TEST_F (RollDesignModalTest, CustomColorsSwatchGradientStopsAndChannels)
     paint();
     ASSERT_FALSE (state().areas.brightnessTrack.isEmpty());
     click ({ state().areas.brightnessTrack.getX(), state().areas.brightnessTrack.getCentreY() });
-    EXPECT_EQ (state().brightness, 0.0f);
+    EXPECT_EQ (state().designBrightness, 0.0f);
     EXPECT_EQ (juce::Colour (roll.getPanels().getDesignModal().getDesignGradientStops()[1].colour).getBrightness(),
                0.0f);
 
@@ -436,7 +436,7 @@ TEST_F (RollDesignModalTest, CustomColorsSwatchGradientStopsAndChannels)
     ASSERT_EQ (stops.size(), 2u);
     EXPECT_EQ (stops.front().position, 0.0f);
     EXPECT_EQ (stops.back().position, 1.0f);
-    EXPECT_EQ (state().selectedStop, 0);
+    EXPECT_EQ (state().designStopIndex, 0);
 }
 
 TEST_F (RollDesignModalTest, WheelScrollsTheContentAndAControlScrolledOutOfTheViewportTakesNoPress)

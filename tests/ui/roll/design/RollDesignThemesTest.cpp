@@ -281,14 +281,14 @@ TEST_F (RollDesignThemesTest, HexTextMovesThePickerAndStoresTheColour)
     ASSERT_EQ (stored.size(), 1);
     EXPECT_EQ (stored[0].getARGB(), 0xff00ff7fu);
     EXPECT_TRUE (getThemeManager().isCustomThemeCurrent());
-    EXPECT_NEAR (state.hue, juce::Colour (0xff00ff7f).getHue(), 1.0e-6);
-    EXPECT_NEAR (state.saturation, 1.0f, 1.0e-6);
-    EXPECT_NEAR (state.brightness, 1.0f, 1.0e-6);
+    EXPECT_NEAR (state.designHue, juce::Colour (0xff00ff7f).getHue(), 1.0e-6);
+    EXPECT_NEAR (state.designSaturation, 1.0f, 1.0e-6);
+    EXPECT_NEAR (state.designBrightness, 1.0f, 1.0e-6);
 
     // the field: Return applies what was typed (alpha included); Escape leaves it
-    state.hue = 0.0f;
-    state.saturation = 1.0f;
-    state.brightness = 1.0f;
+    state.designHue = 0.0f;
+    state.designSaturation = 1.0f;
+    state.designBrightness = 1.0f;
     themes.openHexField();
     ASSERT_NE (themes.getHexField(), nullptr);
     EXPECT_EQ (themes.getHexField()->getName(), "designHex");

@@ -577,7 +577,7 @@ TEST_F (CurveClicksFixture, ThePointMenuOffersItsItemsByTheSelectionAndTheTool)
     // A copied pitch enables Paste; a point with handles offers Remove Smoothing
     RollPitchPointMenu::handlePointMenuResult (roll.getContext(), roll.getCommands().getPitchPointMenuParts(), choice,
                                                choice.ids.copyPitch);
-    EXPECT_DOUBLE_EQ (roll.getContext().menus.copiedPointPitch, 60.0);
+    EXPECT_DOUBLE_EQ (roll.getContext().menus.copiedPitch, 60.0);
     auto curve = note().pitchPoints;
     curve[1].setOutX (0.1);
     setCurve (curve);
@@ -621,7 +621,7 @@ TEST_F (CurveClicksFixture, EachPointMenuEditIsOneUndoStepAndAnEditThatChangesNo
 
     // Copy and paste: the pitch of the first selected point onto the others
     EXPECT_EQ (choose ({ { id, 1 } }, 1, &PitchPointMenuIds::copyPitch), 0);
-    EXPECT_DOUBLE_EQ (roll.getContext().menus.copiedPointPitch, 61.0);
+    EXPECT_DOUBLE_EQ (roll.getContext().menus.copiedPitch, 61.0);
     EXPECT_EQ (choose ({ { id, 2 }, { id, 3 } }, 2, &PitchPointMenuIds::pastePitch), 1);
     EXPECT_DOUBLE_EQ (note().pitchPoints[2].value, 1.0);
     EXPECT_DOUBLE_EQ (note().pitchPoints[3].value, 1.0);

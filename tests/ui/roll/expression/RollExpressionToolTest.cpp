@@ -8,6 +8,8 @@
 #include "model/notes/ExprShapeSettings.h"
 #include "model/notes/NoteEdits.h"
 #include "model/notes/NoteOnsetGroups.h"
+#include "ui/roll/canvas/RollHeartbeat.h"
+#include "ui/roll/expression/ExprShapeChips.h"
 #include "ui/roll/expression/RollExpressionGroups.h"
 #include "ui/roll/expression/RollExpressionTool.h"
 #include "ui/roll/expression/RollExpressionWriteBack.h"
@@ -238,7 +240,7 @@ TEST (ExprGroupPlan, OnsetPlacesForPitchSpread)
 
 TEST (ExprGroupPlan, LaneNumbers)
 {
-    const int targets[] = { -1, 0, 1, 2, 3 }, tabs[] = { 1, 1, 2, 3, 0 };
+    const int targets[] = { -1, 0, 1, 2, 3, 4 }, tabs[] = { 1, 1, 2, 3, 0, 3 };
 
     for (size_t i = 0; i < std::size (targets); ++i)
         EXPECT_EQ (exprLaneToPanelLane (targets[i]), tabs[i]);
@@ -807,6 +809,144 @@ TEST_F (RollExpressionToolTest, AddedNotesJoinTheGroup)
     window()->onApply();
     EXPECT_EQ (store.getNumUndoStates() - undo, 1);
     EXPECT_EQ (layersWithGroup (group), 4);
+}
+
+TEST_F (RollExpressionToolTest, UndoKeysStepRollEditsWindowEditsAndAddedNotesInTheirOrder)
+{
+    const auto ids = addPhrase (4);
+    roll.getSelection().setNoteIds ({ ids[0], ids[1] });
+    roll.getTools().getExpressionTool().showExpressionTool();
+    ASSERT_NE (window(), nullptr);
+    const auto key = [this] (bool redo)
+    {
+        return static_cast<juce::Component&> (roll).keyPressed (
+            redo ? juce::KeyPress ('y', juce::ModifierKeys::ctrlModifier, 0)
+                 : juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 0));
+    };
+    const auto pitchOf = [this] (int id) { return NoteEdits::findNote (store, id)->pitch; };
+    const auto depthBefore = window()->getSettings().depth;
+
+    // Two edits on the roll, each with its own undo step, then one in the window
+    for (const int pitch : { 70, 72 })
+    {
+        store.pushUndoState();
+        auto moved = *NoteEdits::findNote (store, ids[1]);
+        moved.pitch = pitch;
+        store.replaceNoteById (moved);
+    }
+
+    window()->setAmount (0, 0.3, false);
+    ASSERT_NE (window()->getSettings().depth, depthBefore);
+    const int group = tool().getNewGroupId();
+
+    // The first Ctrl+Z steps the window's settings, the next two the roll's edits; the shape stays on the notes
+    ASSERT_TRUE (key (false));
+    EXPECT_EQ (window()->getSettings().depth, depthBefore);
+    EXPECT_EQ (pitchOf (ids[1]), 72);
+    ASSERT_TRUE (key (false));
+    EXPECT_EQ (pitchOf (ids[1]), 70);
+    ASSERT_TRUE (key (false));
+    EXPECT_EQ (pitchOf (ids[1]), 61);
+    EXPECT_EQ (layersWithGroup (group), 2);
+    ASSERT_NE (window(), nullptr);
+
+    // An empty history takes the key and changes nothing
+    const auto facts = factsOf (store);
+    ASSERT_TRUE (key (false));
+    EXPECT_EQ (factsOf (store), facts);
+
+    // Ctrl+Y makes them again in the same order
+    ASSERT_TRUE (key (true));
+    EXPECT_EQ (pitchOf (ids[1]), 70);
+    ASSERT_TRUE (key (true));
+    EXPECT_EQ (pitchOf (ids[1]), 72);
+    ASSERT_TRUE (key (true));
+    EXPECT_DOUBLE_EQ (window()->getSettings().depth, 0.3);
+    EXPECT_EQ (layersWithGroup (group), 2);
+
+    // Notes added to the tool leave it and the preview on Ctrl+Z, and come back on Ctrl+Y
+    tool().addNotesToExpressionTool ({ ids[2], ids[3] }, true);
+    EXPECT_EQ (layersWithGroup (group), 4);
+    ASSERT_TRUE (key (false));
+    EXPECT_EQ (layersWithGroup (group), 2);
+    EXPECT_EQ (tool().getNoteIds().count (ids[2]), 0u);
+    EXPECT_TRUE (NoteEdits::findNote (store, ids[3])->exprLayers.empty());
+    ASSERT_TRUE (key (true));
+    EXPECT_EQ (layersWithGroup (group), 4);
+    EXPECT_EQ (tool().getNoteIds().count (ids[2]), 1u);
+
+    // Cancel still leaves the notes as the roll left them
+    window()->onCancel();
+    EXPECT_EQ (layersWithGroup (group), 0);
+    EXPECT_EQ (pitchOf (ids[1]), 72);
+}
+
+TEST_F (RollExpressionToolTest, TheAddChipOffersSelectedNotesOutsideTheShapeAndAddsThemOnAClick)
+{
+    const auto ids = addPhrase (4);
+    roll.getSelection().setNoteIds ({ ids[0], ids[1] });
+    roll.getTools().getExpressionTool().showExpressionTool();
+    window()->onApply();
+    const int group = NoteEdits::findNote (store, ids[0])->exprLayers.at (0).group;
+    roll.getTools().getExpressionTool().showExpressionTool();
+    ASSERT_EQ (tool().getInfo().group, group);
+
+    // The shape's own notes get no chip
+    roll.getHeartbeat().tick();
+    EXPECT_EQ (tool().getAddChip(), nullptr);
+
+    // One extra note: "Add to Group n" in the pressure colour, 6 pixels above it
+    roll.getSelection().setNoteIds ({ ids[0], ids[2] });
+    roll.getHeartbeat().tick();
+    auto* chip = tool().getAddChip();
+    ASSERT_NE (chip, nullptr);
+    EXPECT_EQ (chip->getLabel(), "Add to Group " + juce::String (group));
+    EXPECT_EQ (chip->getParentComponent(), &roll);
+    const auto& view = roll.getViewport();
+    EXPECT_EQ (chip->getY(), juce::roundToInt (view.noteNumberToY (62) - (float) chip->getHeight() - 6.0f));
+    EXPECT_EQ (chip->getX(), (int) std::lround (view.beatToX (2.0)));
+    const auto picture = testsupport::paintComponent (*chip);
+    EXPECT_EQ (picture.getPixelAt (chip->getWidth() / 2, 0).getRed(), juce::Colour (0xffffc93c).getRed());
+
+    // An unchanged view keeps the chip; a scroll of the wheel lays it out again beside the note
+    roll.getHeartbeat().tick();
+    EXPECT_EQ (tool().getAddChip(), chip);
+    juce::MouseWheelDetails wheel {};
+    wheel.deltaY = -0.5f;
+    static_cast<juce::Component&> (roll).mouseWheelMove (testsupport::moveEventAt (roll, { 600.0f, 300.0f }), wheel);
+    ASSERT_NE (view.noteNumberToY (62), (float) chip->getBottom() + 6.0f);
+    roll.getHeartbeat().tick();
+    chip = tool().getAddChip();
+    ASSERT_NE (chip, nullptr);
+    EXPECT_EQ (chip->getY(), juce::roundToInt (view.noteNumberToY (62) - (float) chip->getHeight() - 6.0f));
+
+    // A click adds the note to the shape (one step of the tool's history); the chip goes at the next tick
+    chip->mouseDown (testsupport::mouseEventAt (*chip, chip->getLocalBounds().getCentre().toFloat()));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_EQ (layersWithGroup (group), 3);
+    EXPECT_EQ (tool().getUndoLog().back(), 'A');
+    roll.getHeartbeat().tick();
+    EXPECT_EQ (tool().getAddChip(), nullptr);
+
+    // Ctrl+Z takes the note out again and the chip offers it once more
+    ASSERT_TRUE (
+        static_cast<juce::Component&> (roll).keyPressed (juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 0)));
+    EXPECT_EQ (layersWithGroup (group), 2);
+    roll.getHeartbeat().tick();
+    ASSERT_NE (tool().getAddChip(), nullptr);
+
+    // Notes that carry another group on the lane are moved; closing the tool takes the chip away
+    auto other = *NoteEdits::findNote (store, ids[3]);
+    other.exprLayers.push_back (groupLayer (group + 5, 0, 0.0, 1.0));
+    store.replaceNoteById (other);
+    roll.getWorkingCopy().syncNotesFromStore();
+    roll.getSelection().setNoteIds ({ ids[0], ids[2], ids[3] });
+    roll.getHeartbeat().tick();
+    ASSERT_NE (tool().getAddChip(), nullptr);
+    EXPECT_EQ (tool().getAddChip()->getLabel(), "Move 2 notes to Group " + juce::String (group));
+    window()->onCancel();
+    roll.getHeartbeat().tick();
+    EXPECT_EQ (tool().getAddChip(), nullptr);
 }
 
 TEST_F (RollExpressionToolTest, JoinAndUnlinkAreOneStepEachAndSurviveCancel)

@@ -100,7 +100,7 @@ struct LaneWalkRoll
 
         t.add (juce::String ((int) roll.getSelection().getNoteIds().size()) + "/"
                + juce::String ((int) roll.getSelection().getPoints().size()));
-        t.add (juce::String (menus.copiedPointPitch) + "/" + juce::String (menus.exprValueClipboard) + "/"
+        t.add (juce::String (menus.copiedPitch) + "/" + juce::String (menus.exprValueClipboard) + "/"
                + juce::String (menus.laneValueClipboard) + "/" + juce::String (menus.learnTargetLaneId));
         t.add (roll.getToolWindows().isAnyShowing() ? "tool" : "-");
         t.add (roll.getToast().isVisible() ? roll.getToast().getTitle() + roll.getToast().getText() : "-");
@@ -316,7 +316,7 @@ std::vector<LaneWalkMenu> laneWalkMenus()
                        {
                            w.roll.getToolState().currentTool = RollTool::point;
                            w.roll.getSelection().setPoints ({ { w.note, 1 }, { w.note, 2 }, { w.note, 3 } });
-                           w.roll.getContext().menus.copiedPointPitch = 62.0;
+                           w.roll.getContext().menus.copiedPitch = 62.0;
                        },
                        [] (LaneWalkRoll& w)
                        {

@@ -140,6 +140,37 @@ TEST_F (RollPitchLfoBindingTest, EveryEndingLeavesTheNoteAsItWasOrOneUndoStepBac
     }
 }
 
+TEST_F (RollPitchLfoBindingTest, UndoKeysStepTheOpenWindowsSettingsAndThePreviewFollows)
+{
+    roll->getTools().getPitchLfoBinding().showLfoDialog (noteId, 0, 2);
+    ASSERT_NE (window(), nullptr);
+    const auto key = [this] (bool redo)
+    {
+        return static_cast<juce::Component&> (*roll).keyPressed (
+            redo ? juce::KeyPress ('y', juce::ModifierKeys::ctrlModifier, 0)
+                 : juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 0));
+    };
+    // The window's history takes its opening settings on its first timer tick
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (250);
+    const double first = lfos()[0].cycles;
+    window()->setCyclesValue (first + 3.0);
+    ASSERT_DOUBLE_EQ (lfos()[0].cycles, first + 3.0);
+
+    // Ctrl+Z takes the window's change back, and the preview with it; the store's history is left alone
+    ASSERT_TRUE (key (false));
+    EXPECT_DOUBLE_EQ (lfos()[0].cycles, first);
+    EXPECT_EQ (store.getNumUndoStates(), 0);
+    ASSERT_NE (window(), nullptr);
+
+    ASSERT_TRUE (key (true));
+    EXPECT_DOUBLE_EQ (lfos()[0].cycles, first + 3.0);
+
+    // With nothing further to step the key is still taken and the notes stay
+    ASSERT_TRUE (key (true));
+    EXPECT_DOUBLE_EQ (lfos()[0].cycles, first + 3.0);
+    EXPECT_EQ (store.getNumUndoStates(), 0);
+}
+
 TEST_F (RollPitchLfoBindingTest, DeleteRemovesTheEditedLfoInOneStepAndANewOneInNone)
 {
     roll->getTools().getPitchLfoBinding().showLfoDialog (noteId, 0, 1);

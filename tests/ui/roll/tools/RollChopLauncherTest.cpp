@@ -413,7 +413,7 @@ TEST_F (RollChopLauncherTest, SimplifyNoteCurvesThinsLongPieceCurves)
     }
 
     store.replaceNoteById (note);
-    chop().simplifyNoteCurves ({ first, 9999 });
+    chop().tidyChopPieces ({ first, 9999 });
     const auto tidied = *NoteEdits::findNote (store, first);
     EXPECT_EQ (tidied.pitchPoints.size(), 2u);
     EXPECT_EQ (tidied.pressurePoints.size(), 2u);

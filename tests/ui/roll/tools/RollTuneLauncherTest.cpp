@@ -287,6 +287,35 @@ TEST_F (RollTuneLauncherTest, TheTuneKeyOpensTheWindowEscapeClosesItAndAfterAnAp
     EXPECT_NEAR (offsetOf (store, g4), 0.01955, 1e-4);
 }
 
+TEST_F (RollTuneLauncherTest, UndoWaitsWhileTheWindowIsOpen)
+{
+    // An edit with its own undo step, then the window
+    store.pushUndoState();
+    NoteEdits::addNoteAt (store, 67, 0.0, 4.0);
+    roll->getWorkingCopy().syncNotesFromStore();
+    const int undo = store.getNumUndoStates();
+    const auto notes = store.copyNotes().size();
+    launcher().showTuneDialog();
+    ASSERT_NE (window(), nullptr);
+
+    for (const auto& key : { juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 0),
+                             juce::KeyPress ('y', juce::ModifierKeys::ctrlModifier, 0) })
+    {
+        EXPECT_TRUE (static_cast<juce::Component&> (*roll).keyPressed (key));
+        EXPECT_EQ (roll->getCommands().getReadouts().getStatusText(),
+                   "Undo is paused while this window is open - Cancel to revert");
+        EXPECT_EQ (store.copyNotes().size(), notes);
+        EXPECT_EQ (store.getNumUndoStates(), undo);
+    }
+
+    // Once it is closed the key undoes again
+    window()->onCancel();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_TRUE (
+        static_cast<juce::Component&> (*roll).keyPressed (juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 0)));
+    EXPECT_EQ (store.copyNotes().size(), notes - 1);
+}
+
 TEST_F (RollTuneLauncherTest, EdoGridRefusesTheNotesWindow)
 {
     roll->getKeyScale().setEdoGrid (19, 60.0);
