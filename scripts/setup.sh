@@ -56,6 +56,8 @@ packages=(
     # other plug-ins in the system LV2 folder, as on a musician's machine: the hosting tests must still load the
     # built bundles and nothing else
     ardour zynaddsubfx-lv2
+    # ZynAddSubFX's LV2 UI opens a window of its own through the zynaddsubfx-ext-gui program this package holds
+    zynaddsubfx
     # a Debian LV2 synth the hosted-synth tests load by its URI
     mda-lv2
 )

@@ -17,8 +17,10 @@
 #    the kit's second pad at least 8 dB quieter.
 # 6. An outside LV2 instrument: the synth menu (the browser's Browse...) lists ZynAddSubFX, the only LV2 plug-in on
 #    the LV2 path; picked, it loads, and the render through it plays both notes (sox: RMS over 0.005 in each).
-# The MIDI goes out on one channel throughout (ZynAddSubFX plays channel 1 alone, not the member channels of MPE).
+# The MIDI goes out on one channel up to here (ZynAddSubFX plays channel 1 alone, not the member channels of MPE).
 # The state saved on quit holds the sampler's tone, ZynAddSubFX and the master gain.
+# 8. The saved session opened again in MPE output, the default: ZynAddSubFX, which takes no MPE, is still played on
+#    its one channel, and the render through it plays both notes.
 # Usage: standalone-sound-page-journey.sh BINARY TITLE
 set -uo pipefail
 binary="$1"
@@ -318,5 +320,19 @@ echo "saved: sample ${saved[0]-}, attack ${saved[1]-}, synth \"$hosted\", master
 [ "${saved[0]-}" = "$home/tone.wav" ] || fail "the saved state holds the sample \"${saved[0]-}\""
 grep -qi "zyn" <<<"$hosted" || fail "the saved state hosts \"$hosted\", not ZynAddSubFX"
 holds "abs(float('${master:-1}') - float('$gain')) < 0.01" || fail "the saved master gain is $master, not $gain"
-echo "PASS: the synth, sampler, SoundFont and kit edited and heard, the mixer's fader heard, ZynAddSubFX heard"
+
+# 8. MPE output, the default: the same session opened again
+state set "$settings" midiOutputMode=0 || fail "the saved state takes no MPE output"
+control_launch "$home/sound-mpe.log"
+report_until "^hosted_synth ready .*ZynAddSubFX" 20 || fail "the session opened in MPE output has no ZynAddSubFX ready"
+render_as zyn_mpe
+mpe_first=$(level zyn_mpe 0.1 0.8 "RMS    ")
+mpe_second=$(level zyn_mpe 1.1 0.8 "RMS    ")
+echo "8. in MPE output ZynAddSubFX rendered RMS $mpe_first on the first note, $mpe_second on the second"
+holds "${mpe_first:-0} > 0.005 and ${mpe_second:-0} > 0.005" \
+    || fail "ZynAddSubFX is silent in MPE output (RMS $mpe_first, $mpe_second)"
+control_quit || fail "Ctrl+Q did not end the Standalone in MPE output cleanly"
+[ "$(state attrs "$settings" midiOutputMode)" = "0" ] || fail "the session left MPE output"
+echo "PASS: the synth, sampler, SoundFont and kit edited and heard, the mixer's fader heard, ZynAddSubFX heard in"
+echo "one-channel and in MPE output"
 JOURNEY

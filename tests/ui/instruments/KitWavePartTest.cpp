@@ -1,6 +1,7 @@
 #include "ui/instruments/KitWavePart.h"
 
 #include "engine/instruments/KitPlayer.h"
+#include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
 #include "ui/instruments/KitPagesPart.h"
 #include "ui/instruments/KitSlicePage.h"
@@ -8,6 +9,7 @@
 
 #include "KitPageTestSupport.h"
 #include "engine/instruments/SampleTestFiles.h"
+#include "support/GlyphAudit.h"
 #include "support/GuiTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -510,6 +512,37 @@ TEST_F (KitWavePartTest, EnvelopeHandlesDragThroughTheViewAndZoomedInFramesShowA
 
     EXPECT_GE (squares, 37);
     EXPECT_LE (tallBetween, 2);
+}
+
+// The SLICE page tells which notes the slices play on in the octave numbering the pads show
+TEST_F (KitWavePartTest, TheSlicePageNamesTheSliceNotesAsThePadsShowThem)
+{
+    const auto writes = [this] (const juce::String& text)
+    {
+        juce::Image image (juce::Image::ARGB, panel.getWidth(), panel.getHeight(), true);
+        testsupport::GlyphRecorder recorder (image);
+        {
+            juce::Graphics g (recorder);
+            panel.paintEntireComponent (g, false);
+        }
+        return recorder.wrote (text);
+    };
+
+    ASSERT_EQ (kit.getPad (0).note, KitPlayer::firstSliceNote) << "pad 1 plays the first slice";
+    const int middleC = velmora::engine::getAppSettings().getMiddleC();
+
+    for (const auto& [octave, first, second] :
+         { std::tuple { 3, "C1", "C#1" }, std::tuple { 4, "C2", "C#2" }, std::tuple { 5, "C3", "C#3" } })
+    {
+        SCOPED_TRACE (octave);
+        velmora::engine::getAppSettings().setInt ("middleC", octave, false);
+        panel.setPage (KitPanelPage::pads);
+        EXPECT_TRUE (writes (first)) << "pad 1 reads its note";
+        panel.setPage (KitPanelPage::slice);
+        EXPECT_TRUE (writes (juce::String ("pad 1 on ") + first + ", pad 2 on " + second));
+    }
+
+    velmora::engine::getAppSettings().setInt ("middleC", middleC, false);
 }
 
 TEST_F (KitWavePartTest, SlicingOverALoadedPadAsksFirstAndIsOneUndoStep)

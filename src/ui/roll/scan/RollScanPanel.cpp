@@ -254,12 +254,13 @@ void RollScanPanel::drawHeader (ScanPanelControls& c, juce::Rectangle<float> car
 
     const juce::String clearText = clearButtonText();
     const bool armed = clearText == "CLEAR ALL?";
-    const float clearWidth = font.getStringWidthFloat (clearText) + 14.0f * s;
+    const float clearWidth = getTextWidthWithFallback (font, clearText) + 14.0f * s;
     scanPanelHits.clearButton = { right - clearWidth, top, clearWidth, h };
     g.setColour (Colour (armed ? 0x33EF4444u : 0x14FFFFFFu));
     g.fillRoundedRectangle (scanPanelHits.clearButton, 3.0f * s);
     g.setColour (armed ? Colour (0xFFEF4444) : Colour (0xFFCBD5E1));
-    g.drawText (clearText, scanPanelHits.clearButton, juce::Justification::centred, false);
+    drawTextWithFallback (g, clearText, g.getCurrentFont(), scanPanelHits.clearButton, juce::Justification::centred,
+                          false);
     right -= clearWidth + 4.0f * s;
 
     if (canCompare)
@@ -272,7 +273,7 @@ void RollScanPanel::drawHeader (ScanPanelControls& c, juce::Rectangle<float> car
     if (a != nullptr)
     {
         const juce::String fftText = "FFT " + fftSizeText (*a) + " " + glyph (0x25BE);
-        const float fftWidth = font.getStringWidthFloat (fftText) + 14.0f * s;
+        const float fftWidth = getTextWidthWithFallback (font, fftText) + 14.0f * s;
         scanPanelHits.fft = { right - fftWidth, top, fftWidth, h };
         drawPillButton (c, scanPanelHits.fft, fftText, false, nullptr);
     }
@@ -296,8 +297,8 @@ void RollScanPanel::drawViewPage (ScanPanelControls& c, SpectralAnalyzer& a)
             line << glyph (0x25BE) << " " << below;
         g.setFont (makeUiFont (9.0f * s));
         g.setColour (Colour (0xFF7F8EA6));
-        g.drawText (line.trimEnd(), Rectangle<float> (c.x, c.y, c.w, 14.0f * s), juce::Justification::centredLeft,
-                    false);
+        drawTextWithFallback (g, line.trimEnd(), g.getCurrentFont(), Rectangle<float> (c.x, c.y, c.w, 14.0f * s),
+                              juce::Justification::centredLeft, false);
         scrollLine = line.trimEnd();
         c.y += 16.0f * s;
     }
@@ -378,7 +379,7 @@ void RollScanPanel::drawLayerRows (ScanPanelControls& c)
             g.fillRoundedRectangle (r, 3.0f * s);
             g.setFont (makeLabelFontSemiBold (9.0f * s));
             g.setColour (lit ? ScanControlColours::brightened (c.accent, 0.25f) : Colour (0xFF8291A6));
-            g.drawText (text, r, juce::Justification::centred, false);
+            drawTextWithFallback (g, text, g.getCurrentFont(), r, juce::Justification::centred, false);
         }
 
         hits.name = { hits.swatch.getRight() + 8.0f * s, row.getY(),

@@ -111,9 +111,10 @@ void RollScanPanel::drawLookSection (ScanPanelControls& c, SpectralAnalyzer& a)
     g.setFont (makeLabelFontSemiBold (12.0f * s));
     const Rectangle<float> row (c.x, c.y, c.w, rowHeight (c, 16.0f));
     g.setColour (Colour (0xFFDFE7F2));
-    g.drawText (juce::String::charToString ((juce::juce_wchar) (lineOptionsOpen ? 0x25BE : 0x25B8))
-                    + "  Line blur, noise, smoothing",
-                row, juce::Justification::centredLeft, true);
+    drawTextWithFallback (g,
+                          juce::String::charToString ((juce::juce_wchar) (lineOptionsOpen ? 0x25BE : 0x25B8))
+                              + "  Line blur, noise, smoothing",
+                          g.getCurrentFont(), row, juce::Justification::centredLeft, true);
     scanPanelHits.lineExpander = row.expanded (0.0f, 2.0f * s);
     if (lineOptionsChanged (a))
     {

@@ -33,7 +33,7 @@ void drawPillLook (juce::Graphics& g, Rectangle<float> r, const juce::String& te
     g.setColour (active ? ScanControlColours::darkened (accent, 0.5f) : Colour (0xFF475569));
     g.drawRoundedRectangle (r, radius, 0.8f * s);
     g.setColour (active ? juce::Colours::white : Colour (0xFF94A3B8));
-    g.drawText (text, r, juce::Justification::centred, true);
+    drawTextWithFallback (g, text, g.getCurrentFont(), r, juce::Justification::centred, true);
 }
 } // namespace
 
@@ -76,11 +76,11 @@ void drawExpanderRow (ScanPanelControls& c, const juce::String& title, bool expa
         juce::String::charToString (expanded ? (juce::juce_wchar) 0x25BE : (juce::juce_wchar) 0x25B8) + "  " + title;
     const Rectangle<float> row (c.x, c.y, c.w, h);
     g.setColour (brightLabel);
-    g.drawText (text, row, juce::Justification::centredLeft, true);
+    drawTextWithFallback (g, text, g.getCurrentFont(), row, juce::Justification::centredLeft, true);
 
     if (changed)
     {
-        const float textWidth = g.getCurrentFont().getStringWidthFloat (text);
+        const float textWidth = getTextWidthWithFallback (g.getCurrentFont(), text);
         const Rectangle<float> badge (c.x + textWidth + 8.0f * s, c.y + (h - 14.0f * s) * 0.5f, 54.0f * s, 14.0f * s);
         g.setColour (Colour (0x2EF59E0B));
         g.fillRoundedRectangle (badge, 3.0f * s);

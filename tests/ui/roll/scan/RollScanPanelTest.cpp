@@ -223,6 +223,28 @@ TEST_F (RollScanPanelTest, FiveLayersScrolledByOneShowOnlyTheRowsAbove)
     EXPECT_EQ (hits().layers.front().id, layers.getLayers()[1].id);
 }
 
+TEST_F (RollScanPanelTest, EveryLabelOfBothPagesDrawsInAFontThatHasIt)
+{
+    // Five layers scrolled by one show the list's lines above and below; every section is open
+    for (int i = 0; i < 5; ++i)
+        addLayer();
+    layers.selectLayer (layers.getLayers().front().id);
+    scan.refreshActiveAnalyzer();
+    paint();
+    ASSERT_TRUE (panel.wheel (hits().layerList.getCentre(), -1.0f));
+    ASSERT_TRUE (panel.wheel (hits().layerList.getCentre(), -1.0f));
+    panel.layerSettingsOpen = panel.lookOpen = panel.lineOptionsOpen = panel.fineTuneOpen = true;
+
+    for (const int tab : { 1, 4 })
+    {
+        getAppSettings().setInt ("scanPanelTab", tab, false);
+        paint();
+        const auto missing = testsupport::findMissingGlyphs (
+            [this] (juce::Graphics& g) { panel.drawScanPanel (g, noteArea, noteArea.getRight()); }, { 1040, 600 });
+        EXPECT_EQ (missing.joinIntoString (", "), "") << "page " << tab;
+    }
+}
+
 TEST_F (RollScanPanelTest, CollapsedIsTheHeaderAloneAndLockedIgnoresLeftPresses)
 {
     addLayer();
