@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/editor/files/NotesFileRead.h"
 #include "ui/editor/shell/EditorServices.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -17,6 +18,7 @@ class EditorSide;
 namespace velmora::ui
 {
 
+class HouseModal;
 class VelmoraAudioProcessorEditor;
 
 /** The window's file commands: opening, saving and writing Scrivets, Import and Merge of notes files, the MIDI and
@@ -69,8 +71,16 @@ public:
     /** The Merge command: adds a MIDI or ".mpe" file's notes to the main pattern, one undo step. */
     void showMergeChooser();
 
-    /** Import (merge false) or Merge of a notes file; says so when the file holds no notes. */
+    /** Import (merge false) or Merge of a notes file; says so when the file holds no notes. The file is read beside
+        the message thread; a read that lasts shows a card with a Cancel, and the notes land when it ends.
+    */
     void addNotesFromFile (const juce::File& file, bool merge);
+
+    /** True while a file chosen for Import or Merge is still being read. */
+    bool isReadingNotesFile() const noexcept { return notesFileRead.isRunning(); }
+
+    /** The card shown while a read lasts, or null. */
+    HouseModal* getNotesReadCard() const noexcept { return notesReadCard; }
 
     /** Exports the roll's notes to a MIDI file through a temporary export; alerts on failure. */
     bool exportMidiTo (const juce::File& chosen);
@@ -93,11 +103,17 @@ private:
 
     EditorServices& getServices() const noexcept;
     void applyOpenChoice (const juce::MemoryBlock& data, const juce::File& file, int result, bool add, bool keepLook);
+    /** What an Import or Merge does with the notes its read found. */
+    void addReadNotes (const juce::File& file, bool merge, NotesFileRead::Result read);
+    void showNotesReadCard (const juce::File& file, bool merge);
+    void hideNotesReadCard();
 
     VelmoraAudioProcessorEditor& editor;
     EditorSide& side;
     std::uint64_t lastStoredVersion = 0;
     std::optional<bool> outputBeforeRender;
+    HouseModal* notesReadCard = nullptr;
+    NotesFileRead notesFileRead; ///< last: its thread ends before the rest goes
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (ScrivetFileCommands)
     JUCE_DECLARE_NON_COPYABLE (ScrivetFileCommands)

@@ -4,6 +4,7 @@
 
 #include "ui/choosers/ChooserTable.h"
 #include "ui/editor/shell/EditorDialogs.h"
+#include "ui/editor/shell/HouseModal.h"
 #include "ui/editor/shell/PageStack.h"
 #include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/shell/VelmoraAudioProcessorEditorNested.h"
@@ -162,8 +163,66 @@ void ScrivetFileCommands::addNotesFromFile (const juce::File& file, bool merge)
 
     getAppSettings().paths().setLastBrowseDirectory (file);
 
-    // Notes a file holds that cannot play (no length, not a number) are left out before anything changes.
-    auto notes = sanitiseFileNotes (readNotesFile (file.getFullPathName()));
+    if (notesFileRead.isRunning())
+    {
+        getServices().showStatus ("Still reading a file: wait for it, or cancel it", 3000);
+        return;
+    }
+
+    // An import also takes a MIDI file's tempo in the stand-alone window, where the tempo is the Scrivet's own
+    const bool withTempo =
+        ! merge && editor.isStandaloneWrapper() && (file.hasFileExtension ("mid") || file.hasFileExtension ("midi"));
+    juce::WeakReference<ScrivetFileCommands> safeThis (this);
+
+    notesFileRead.start (file, withTempo,
+                         [safeThis, file, merge] (NotesFileRead::Result read)
+                         {
+                             if (safeThis == nullptr)
+                                 return;
+
+                             safeThis->hideNotesReadCard();
+                             safeThis->addReadNotes (file, merge, std::move (read));
+                         });
+
+    // A read that lasts more than a few frames shows its card
+    juce::Timer::callAfterDelay (100,
+                                 [safeThis, file, merge]
+                                 {
+                                     if (safeThis != nullptr)
+                                         safeThis->showNotesReadCard (file, merge);
+                                 });
+}
+
+void ScrivetFileCommands::showNotesReadCard (const juce::File& file, bool merge)
+{
+    if (! notesFileRead.isRunning() || notesReadCard != nullptr)
+        return;
+
+    auto* card = new HouseModal (merge ? "Merging" : "Importing",
+                                 std::make_unique<NotesFileReadProgress> (file.getFileName()), "Cancel");
+    card->dismissOnOutsideClick = false;
+    card->onDismiss = [safeThis = juce::WeakReference<ScrivetFileCommands> (this), merge]
+    {
+        if (safeThis == nullptr)
+            return;
+
+        safeThis->notesFileRead.cancel();
+        safeThis->hideNotesReadCard();
+        safeThis->getServices().showStatus (
+            juce::String (merge ? "Merge" : "Import") + " cancelled: the notes are as they were", 3000);
+    };
+
+    notesReadCard = card;
+    editor.addAndMakeVisible (card);
+    card->setBounds (editor.getLocalBounds());
+    card->toFront (true);
+}
+
+void ScrivetFileCommands::hideNotesReadCard() { removeChildAndDeleteLater (editor, notesReadCard); }
+
+void ScrivetFileCommands::addReadNotes (const juce::File& file, bool merge, NotesFileRead::Result read)
+{
+    auto notes = std::move (read.notes);
 
     if (notes.empty())
     {
@@ -178,10 +237,8 @@ void ScrivetFileCommands::addNotesFromFile (const juce::File& file, bool merge)
     const auto tempoBefore = (double) side.getSettings().tempoBpm.load();
     std::optional<double> tempo;
 
-    if (! merge && editor.isStandaloneWrapper() && (file.hasFileExtension ("mid") || file.hasFileExtension ("midi")))
-        if (const auto [bpm, found] = readMidiFileTempo (file.getFullPathName());
-            found && std::abs (bpm - tempoBefore) > 1.0e-6)
-            tempo = bpm;
+    if (read.fileTempo.has_value() && std::abs (*read.fileTempo - tempoBefore) > 1.0e-6)
+        tempo = *read.fileTempo;
 
     juce::WeakReference<ScrivetFileCommands> safeThis (this);
 

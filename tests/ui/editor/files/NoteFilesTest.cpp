@@ -1,4 +1,5 @@
 #include "ui/editor/files/ScrivetFileCommands.h"
+#include "ui/editor/header/HeaderTestSupport.h"
 #include "ui/editor/pages/PlaylistPage.h"
 #include "ui/editor/shell/EditorTestSupport.h"
 
@@ -9,8 +10,11 @@
 #include "model/notes/CurveEval.h"
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/VelmoraDocument.h"
+#include "ui/editor/shell/HouseModal.h"
 #include "ui/roll/canvas/PianoRollEditor.h"
 #include "ui/roll/document/RollWorkingCopy.h"
+
+#include <sys/stat.h>
 
 using namespace velmora::ui;
 
@@ -107,6 +111,7 @@ TEST_F (NoteFiles, ImportReplacesAndMergeAddsInOneUndoStep)
 
     nextChoice = file;
     editor->getFiles().showImportChooser();
+    finishNotesFileReads();
     EXPECT_EQ (choosers.back().title, "Import MIDI / MPE File");
     EXPECT_EQ (choosers.back().pattern, "*.mid;*.midi;*.mpe");
     ASSERT_TRUE (answerConfirmation (true)) << "replacing the pattern's notes asks first";
@@ -121,6 +126,8 @@ TEST_F (NoteFiles, ImportReplacesAndMergeAddsInOneUndoStep)
     EXPECT_EQ (NoteEdits::noteCount (store), 10);
 
     editor->getFiles().showMergeChooser();
+
+    finishNotesFileReads();
     EXPECT_EQ (choosers.back().title, "Merge MIDI / MPE File");
     EXPECT_EQ (shownConfirmation(), nullptr) << "a merge replaces nothing";
     EXPECT_EQ (NoteEdits::noteCount (store), 13);
@@ -225,6 +232,7 @@ TEST_F (NoteFiles, ImportGoesIntoTheOpenPatternAndAsksBeforeReplacingItsNotes)
 
     nextChoice = writeMidiFile (documents.getChildFile ("riff.mid"), 120.0, { 60, 62, 64 });
     editor->getFiles().showImportChooser();
+    finishNotesFileReads();
     EXPECT_EQ (shownConfirmation(), nullptr) << "an empty pattern loses nothing";
     EXPECT_EQ (pitchesOf (open), (std::vector<int> { 60, 62, 64 }));
     EXPECT_EQ (pitchesOf (first), (std::vector<int> { 40, 41 })) << "pattern 1 is left alone";
@@ -234,6 +242,7 @@ TEST_F (NoteFiles, ImportGoesIntoTheOpenPatternAndAsksBeforeReplacingItsNotes)
     const auto version = open.getVersion();
     nextChoice = writeMidiFile (documents.getChildFile ("other.mid"), 120.0, { 70, 71 });
     editor->getFiles().showImportChooser();
+    finishNotesFileReads();
     auto* question = shownConfirmation();
     ASSERT_NE (question, nullptr);
     EXPECT_TRUE (question->isDestructive());
@@ -248,6 +257,7 @@ TEST_F (NoteFiles, ImportGoesIntoTheOpenPatternAndAsksBeforeReplacingItsNotes)
 
     // Replace: the new notes in one undo step, and Ctrl+Z on the roll brings the old ones back
     editor->getFiles().showImportChooser();
+    finishNotesFileReads();
     ASSERT_TRUE (answerConfirmation (true));
     EXPECT_EQ (pitchesOf (open), (std::vector<int> { 70, 71 }));
     EXPECT_EQ (open.getNumUndoStates(), undoStates + 1);
@@ -270,12 +280,14 @@ TEST_F (StandaloneNoteFiles, ReplacingTheTempoAsksAndOneUndoBringsBackTheNotesAn
     // Same tempo into an empty pattern: nothing is replaced, nothing asked
     nextChoice = writeMidiFile (documents.getChildFile ("same.mid"), 120.0, { 50 });
     standaloneEditor->getFiles().showImportChooser();
+    finishNotesFileReads (standaloneEditor.get());
     EXPECT_EQ (question(), nullptr);
     EXPECT_EQ (pitchesOf (*open), (std::vector<int> { 50 }));
 
     // Another tempo: the question names the notes and the tempo it replaces
     nextChoice = writeMidiFile (documents.getChildFile ("slow.mid"), 96.0, { 60, 67 });
     standaloneEditor->getFiles().showImportChooser();
+    finishNotesFileReads (standaloneEditor.get());
     ASSERT_NE (question(), nullptr);
     const auto asked = question()->getTitle() + " " + question()->getMessage();
     EXPECT_TRUE (asked.contains ("slow.mid")) << asked;
@@ -288,6 +300,7 @@ TEST_F (StandaloneNoteFiles, ReplacingTheTempoAsksAndOneUndoBringsBackTheNotesAn
     EXPECT_EQ (pitchesOf (*open), (std::vector<int> { 50 }));
 
     standaloneEditor->getFiles().showImportChooser();
+    finishNotesFileReads (standaloneEditor.get());
     ASSERT_NE (question(), nullptr);
     question()->answer (true);
     EXPECT_NEAR (settings.tempoBpm.load(), 96.0, 1.0e-6);
@@ -321,6 +334,7 @@ TEST_F (NoteFiles, AFileWithoutPlayableNotesChangesNothing)
         R"({ "notes": [ { "noteNumber": 60, "lengthBeats": 0 }, { "noteNumber": 61, "lengthBeats": -2 } ] })"));
     nextChoice = file;
     editor->getFiles().showImportChooser();
+    finishNotesFileReads();
 
     EXPECT_EQ (alerts, juce::StringArray ("Import|No notes found in: broken.mpe"));
     EXPECT_EQ (NoteEdits::noteCount (store), 1);
@@ -328,6 +342,7 @@ TEST_F (NoteFiles, AFileWithoutPlayableNotesChangesNothing)
 
     nextChoice = documents.getChildFile ("gone.mid");
     editor->getFiles().showMergeChooser();
+    finishNotesFileReads();
     EXPECT_EQ (alerts.size(), 1); // a path that does not exist says nothing
 }
 
@@ -343,6 +358,7 @@ TEST_F (NoteFiles, MpeExportImportsBackWithItsCurves)
     nextChoice = file;
     editor->getFiles().showExportMidiChooser();
     editor->getFiles().showImportChooser();
+    finishNotesFileReads();
     ASSERT_TRUE (answerConfirmation (true));
 
     ASSERT_EQ (NoteEdits::noteCount (store), 1);
@@ -403,4 +419,52 @@ TEST_F (NoteFiles, TheExportMenuWritesAnMpeFileThatImportsBackTheSame)
     EXPECT_TRUE (alerts[0].startsWith ("Export MPE Scrivet|"));
     editor->getFiles().handleExportMenuResult (7);
     EXPECT_TRUE (choosers.empty());
+}
+
+// A file that takes long to read (here a pipe that nothing writes yet) is read beside the window: the roll stays
+// usable, a card says what is read with a Cancel, and Cancel leaves the notes as they were.
+TEST_F (NoteFiles, ALongReadShowsItsCardAndCancelLeavesTheNotes)
+{
+    auto& store = processor.getDocument().getMainSequence();
+    NoteEdits::addNoteAt (store, 40, 0.0, 1.0);
+    const auto version = store.getVersion();
+
+    const auto pipe = documents.getChildFile ("slow.mpe");
+    ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    nextChoice = pipe;
+    editor->getFiles().showImportChooser();
+    EXPECT_TRUE (editor->getFiles().isReadingNotesFile()) << "the chooser's answer returns at once";
+
+    for (int i = 0; i < 100 && editor->getFiles().getNotesReadCard() == nullptr; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+    auto* card = editor->getFiles().getNotesReadCard();
+    ASSERT_NE (card, nullptr);
+    EXPECT_EQ (card->getParentComponent(), editor.get());
+    auto* progress = dynamic_cast<NotesFileReadProgress*> (card->getContent());
+    ASSERT_NE (progress, nullptr);
+    EXPECT_EQ (progress->getText(), "Reading slow.mpe");
+
+    // A second file while the first is read waits its turn
+    editor->getFiles().showMergeChooser();
+    EXPECT_EQ (NoteEdits::noteCount (store), 1);
+
+    card->mouseDown (headertest::mouseAt (*card, card->getDismissBounds().getCentre()));
+    EXPECT_EQ (editor->getFiles().getNotesReadCard(), nullptr);
+    EXPECT_FALSE (editor->getFiles().isReadingNotesFile());
+
+    // The pipe ends with notes in it: they come too late and change nothing
+    {
+        juce::FileOutputStream writer (pipe);
+        writer.writeText (R"({ "notes": [ { "noteNumber": 70, "startBeat": 0, "lengthBeats": 1 } ] })", false, false,
+                          nullptr);
+    }
+
+    for (int i = 0; i < 50; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+    EXPECT_EQ (store.getVersion(), version);
+    EXPECT_EQ (NoteEdits::noteCount (store), 1);
+    EXPECT_EQ (shownConfirmation(), nullptr);
+    EXPECT_TRUE (alerts.isEmpty());
 }

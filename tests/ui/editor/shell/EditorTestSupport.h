@@ -187,6 +187,17 @@ struct EditorFixture : ::testing::Test
         return true;
     }
 
+    /** Runs the message loop until the file chosen for Import or Merge is read and what it found has landed (its
+        notes, a question or an alert), at most 10 s.
+    */
+    void finishNotesFileReads (VelmoraAudioProcessorEditor* which = nullptr)
+    {
+        auto& files = (which != nullptr ? which : editor.get())->getFiles();
+
+        for (int i = 0; i < 1000 && files.isReadingNotesFile(); ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    }
+
     /** Saves as `file` through the Save As chooser. */
     void saveAs (const juce::File& file)
     {
