@@ -84,6 +84,11 @@ void VoicePanelCalTab::setUpProfiles()
     guidedSetupButton.setTooltip ("Walks the three measurements in order, one step at a time. Every take applies "
                                   "itself; nothing else to decide until it is done.");
 
+    profileSaveAsButton.setLookAndFeel (&greenButtonLnF);
+    guidedSetupButton.setLookAndFeel (&greenButtonLnF);
+    profileScanButton.setLookAndFeel (&greyButtonLnF);
+    calibrationResetButton.setLookAndFeel (&redButtonLnF);
+
     for (auto* b : { &profileSaveAsButton, &profileScanButton, &calibrationResetButton, &profileDeleteButton,
                      &calibrateVoiceButton, &guidedSetupButton })
     {
@@ -94,6 +99,9 @@ void VoicePanelCalTab::setUpProfiles()
 
 VoicePanelCalTab::~VoicePanelCalTab()
 {
+    for (auto* b : { &profileSaveAsButton, &profileScanButton, &calibrationResetButton, &guidedSetupButton })
+        b->setLookAndFeel (nullptr);
+
     guidedView.setSource (nullptr);
     calibrationPart->onChanged = nullptr;
     calibrationPart->onGuidedModeChanged = nullptr;

@@ -3,6 +3,7 @@
 #include "ui/editor/voicepanel/VoicePanelContext.h"
 #include "ui/editor/voicepanel/VoicePanelGuidedView.h"
 #include "ui/editor/voicepanel/VoicePanelProfiles.h"
+#include "ui/widgets/ModalButtonLook.h"
 
 #include <array>
 #include <memory>
@@ -65,6 +66,11 @@ private:
     VoicePanelContext& ctx;
 
 public:
+    /** The looks of the profile and set-up buttons: SAVE AS and the guided set-up green, SCAN grey, RESET red. They
+        are declared before the buttons so that they outlive them.
+    */
+    VoiceStyle::ModalBtnLF greenButtonLnF { 0xff4ade80, true }, greyButtonLnF { 0xff94a3b8, false },
+        redButtonLnF { 0xffef4444, true };
     juce::TextButton calibrateVoiceButton, profileSaveAsButton, profileScanButton, calibrationResetButton;
     juce::TextButton profileDeleteButton, guidedSetupButton, vowelResetAllButton;
     juce::Label calibrationStatusLabel;

@@ -174,9 +174,18 @@ VoicePanelInputTab::VoicePanelInputTab (VoicePanelContext& context)
     setUpLinks();
 }
 
+VoicePanelInputTab::~VoicePanelInputTab()
+{
+    anchorQuietToggle.setLookAndFeel (nullptr);
+    gateSameToggle.setLookAndFeel (nullptr);
+}
+
 void VoicePanelInputTab::setUpLinks()
 {
     auto& state = ctx.panelState();
+
+    anchorQuietToggle.setLookAndFeel (&linkLnF);
+    gateSameToggle.setLookAndFeel (&linkLnF);
 
     anchorQuietToggle.setTooltip ("Anchors the bottom of Loudness Range to the note gate: whatever is loud enough to "
                                   "START a note is where expression begins. While on, QUIET is read-only and rides "

@@ -2,6 +2,7 @@
 
 #include "ui/editor/voicepanel/VoiceKnob.h"
 #include "ui/editor/voicepanel/VoicePanelContext.h"
+#include "ui/widgets/LinkToggleLook.h"
 
 #include <array>
 
@@ -17,6 +18,7 @@ class VoicePanelInputTab
 {
 public:
     explicit VoicePanelInputTab (VoicePanelContext& context);
+    ~VoicePanelInputTab();
 
     /** Keeps the loudness range at least 6 dB wide above a level x (dB): the top rises when needed, the
         floor follows x.
@@ -31,6 +33,8 @@ public:
     VoiceKnob noteOnKnob { "NOTE ON" }, noteOffKnob { "NOTE OFF" }, levelWindowKnob { "AVERAGING" };
     juce::ComboBox voiceBusBox;
     VoiceKnob quietKnob { "QUIET" }, fullKnob { "FULL" };
+    /** The chain-link look of the two link toggles (declared before them so that it outlives them). */
+    VoiceStyle::LinkLnF linkLnF;
     juce::ToggleButton anchorQuietToggle, gateSameToggle;
     juce::Label gainWarningLabel;
     juce::TextButton gainFixButton;
