@@ -9,6 +9,7 @@
 #include "ui/editor/voicepanel/VoicePanelCalibration.h"
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
 #include "ui/widgets/Fonts.h"
+#include "ui/widgets/ModalButtonLook.h"
 
 #include "ui/UiNamespace.h"
 
@@ -84,10 +85,13 @@ void VoicePanelCalTab::setUpProfiles()
     guidedSetupButton.setTooltip ("Walks the three measurements in order, one step at a time. Every take applies "
                                   "itself; nothing else to decide until it is done.");
 
-    profileSaveAsButton.setLookAndFeel (&greenButtonLnF);
-    guidedSetupButton.setLookAndFeel (&greenButtonLnF);
-    profileScanButton.setLookAndFeel (&greyButtonLnF);
-    calibrationResetButton.setLookAndFeel (&redButtonLnF);
+    greenButtonLnF = std::make_unique<VoiceStyle::ModalBtnLF> (0xff4ade80, true);
+    greyButtonLnF = std::make_unique<VoiceStyle::ModalBtnLF> (0xff94a3b8, false);
+    redButtonLnF = std::make_unique<VoiceStyle::ModalBtnLF> (0xffef4444, true);
+    profileSaveAsButton.setLookAndFeel (greenButtonLnF.get());
+    guidedSetupButton.setLookAndFeel (greenButtonLnF.get());
+    profileScanButton.setLookAndFeel (greyButtonLnF.get());
+    calibrationResetButton.setLookAndFeel (redButtonLnF.get());
 
     for (auto* b : { &profileSaveAsButton, &profileScanButton, &calibrationResetButton, &profileDeleteButton,
                      &calibrateVoiceButton, &guidedSetupButton })

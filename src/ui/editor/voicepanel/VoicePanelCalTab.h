@@ -3,7 +3,6 @@
 #include "ui/editor/voicepanel/VoicePanelContext.h"
 #include "ui/editor/voicepanel/VoicePanelGuidedView.h"
 #include "ui/editor/voicepanel/VoicePanelProfiles.h"
-#include "ui/widgets/ModalButtonLook.h"
 
 #include <array>
 #include <memory>
@@ -19,6 +18,11 @@ namespace velmora::ui
 {
 
 class VoicePanelCalibration;
+
+namespace VoiceStyle
+{
+class ModalBtnLF;
+} // namespace VoiceStyle
 
 /** The CAL tab: the voice profiles (factory entries and the saved ".vvc" files), CALIBRATE VOICE, the guided
     set-up and the six take slots of the open measurement. Choosing an entry makes it the editor's calibration;
@@ -69,8 +73,7 @@ public:
     /** The looks of the profile and set-up buttons: SAVE AS and the guided set-up green, SCAN grey, RESET red. They
         are declared before the buttons so that they outlive them.
     */
-    VoiceStyle::ModalBtnLF greenButtonLnF { 0xff4ade80, true }, greyButtonLnF { 0xff94a3b8, false },
-        redButtonLnF { 0xffef4444, true };
+    std::unique_ptr<VoiceStyle::ModalBtnLF> greenButtonLnF, greyButtonLnF, redButtonLnF;
     juce::TextButton calibrateVoiceButton, profileSaveAsButton, profileScanButton, calibrationResetButton;
     juce::TextButton profileDeleteButton, guidedSetupButton, vowelResetAllButton;
     juce::Label calibrationStatusLabel;

@@ -2,14 +2,19 @@
 
 #include "ui/editor/voicepanel/VoiceKnob.h"
 #include "ui/editor/voicepanel/VoicePanelContext.h"
-#include "ui/widgets/LinkToggleLook.h"
 
 #include <array>
+#include <memory>
 
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
 {
+
+namespace VoiceStyle
+{
+class LinkLnF;
+} // namespace VoiceStyle
 
 /** The INPUT tab: input gain and filters, the curve preset, the note gate and the loudness range, and the
     voice bus. Each control writes the recorder, the tracker or the editor's panel state at once.
@@ -34,7 +39,7 @@ public:
     juce::ComboBox voiceBusBox;
     VoiceKnob quietKnob { "QUIET" }, fullKnob { "FULL" };
     /** The chain-link look of the two link toggles (declared before them so that it outlives them). */
-    VoiceStyle::LinkLnF linkLnF;
+    std::unique_ptr<VoiceStyle::LinkLnF> linkLnF;
     juce::ToggleButton anchorQuietToggle, gateSameToggle;
     juce::Label gainWarningLabel;
     juce::TextButton gainFixButton;
