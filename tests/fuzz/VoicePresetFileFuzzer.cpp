@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
              && recorder.lpfHz <= 20000.0f);
     require (recorder.templateLock >= 0.0f && recorder.templateLock <= 1.0f);
     require (panel.exprSpacingMs >= 2 && panel.exprSpacingMs <= 60);
-    require (panel.stripExtra >= 0 && panel.stripExtra <= 400);
+    require (panel.voicePanelExtraHeight >= 0 && panel.voicePanelExtraHeight <= 400);
     require (panel.cardAudio >= 0.35f && panel.cardAudio <= 6.0f && panel.cardPitch >= 0.35f
              && panel.cardPitch <= 6.0f);
     require (panel.routeSlots.size() <= (size_t) VoiceTrackerSettings::numRoutes);

@@ -450,8 +450,8 @@ std::unique_ptr<juce::XmlElement> makeVoicePreset (const VoiceTrackerSettings& t
     layout->setAttribute ("cardAudio", presetFloatText (panel.cardAudio));
     layout->setAttribute ("cardVowel", presetFloatText (panel.cardVowel));
     layout->setAttribute ("cardPitch", presetFloatText (panel.cardPitch));
-    layout->setAttribute ("stripExtra", panel.stripExtra);
-    layout->setAttribute ("stripPinned", panel.stripPinned ? 1 : 0);
+    layout->setAttribute ("stripExtra", panel.voicePanelExtraHeight);
+    layout->setAttribute ("stripPinned", panel.voicePanelExtraHeightSet ? 1 : 0);
 
     writeEngine (*root->createNewChildElement ("Engine"), tracker, recorder, panel);
 
@@ -526,9 +526,9 @@ bool applyVoicePreset (const juce::XmlElement& root, VoiceTrackerSettings& track
             *value = juce::jlimit (0.35f, 6.0f, *value);
         }
 
-        readInt (*layout, "stripExtra", panel.stripExtra);
-        panel.stripExtra = juce::jlimit (0, 400, panel.stripExtra);
-        readBool (*layout, "stripPinned", panel.stripPinned);
+        readInt (*layout, "stripExtra", panel.voicePanelExtraHeight);
+        panel.voicePanelExtraHeight = juce::jlimit (0, 400, panel.voicePanelExtraHeight);
+        readBool (*layout, "stripPinned", panel.voicePanelExtraHeightSet);
     }
 
     return true;

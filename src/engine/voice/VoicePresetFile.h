@@ -36,8 +36,8 @@ struct VoicePresetPanel
     static constexpr int maxCurvePoints = 12; ///< the most a curve pad holds
 
     float cardAudio = 1.75f, cardVowel = 0.7f, cardPitch = 1.05f;
-    int stripExtra = 0;
-    bool stripPinned = false;
+    int voicePanelExtraHeight = 0;
+    bool voicePanelExtraHeightSet = false;
     int exprSpacingMs = 15;
     std::array<int, VoiceTrackerSettings::numRoutes> routeSpacingMs {};
     std::vector<int> routeSlots;

@@ -113,7 +113,7 @@ bool ensureAudioInputEnabled()
     setup.inputChannels.setRange (0, 2, true);
     setup.useDefaultInputChannels = false;
 
-    if (manager->setAudioDeviceSetup (setup, true).isNotEmpty())
+    if (manager->setAudioDeviceSetup (setup, /* treatAsChosenDevice */ true).isNotEmpty())
         return false;
 
     return hasActiveInput (*manager);

@@ -100,7 +100,7 @@ TEST (VoicePresetFile, LoadingGivesBackWhatWasSavedExceptAutomaticGain)
     VoicePresetRecorder recorder { 80.0f, 12000.0f, false, true, 9.5f, 0.3f };
     VoicePresetPanel panel;
     panel.cardVowel = 2.5f;
-    panel.stripExtra = 120;
+    panel.voicePanelExtraHeight = 120;
     panel.routeSlots = { 4, 0, 9 };
     panel.routeSpacingMs[1] = 30;
     panel.exprSpacingMs = 4;
@@ -129,7 +129,7 @@ TEST (VoicePresetFile, LoadingGivesBackWhatWasSavedExceptAutomaticGain)
     EXPECT_FLOAT_EQ (back.recorder.levelWindowMs, 9.5f);
     EXPECT_FLOAT_EQ (back.recorder.templateLock, 0.3f);
     EXPECT_FLOAT_EQ (back.panel.cardVowel, 2.5f);
-    EXPECT_EQ (back.panel.stripExtra, 120);
+    EXPECT_EQ (back.panel.voicePanelExtraHeight, 120);
     EXPECT_EQ (back.panel.routeSlots, (std::vector<int> { 4, 0, 9 }));
     EXPECT_EQ (back.panel.routeSpacingMs[1], 30);
     EXPECT_EQ (back.panel.exprSpacingMs, 4);
@@ -155,7 +155,7 @@ TEST (VoicePresetFile, MissingValuesKeepTheCurrentOnesAndOutsideValuesAreHeld)
     EXPECT_FLOAT_EQ (a.tracker.gateOn.load(), 0.2f);
     EXPECT_FLOAT_EQ (a.panel.cardAudio, 3.0f);
     EXPECT_FLOAT_EQ (a.panel.cardVowel, 0.35f);
-    EXPECT_EQ (a.panel.stripExtra, 400);
+    EXPECT_EQ (a.panel.voicePanelExtraHeight, 400);
     EXPECT_EQ (a.panel.curves[2].size(), 2u) << "a one-point curve keeps the current one";
     EXPECT_TRUE (a.recorder.autoGain) << "no Recorder group";
     EXPECT_EQ (a.panel.routeSlots, std::vector<int> { 5 });

@@ -38,7 +38,7 @@ double VoiceAudioPrint::printStartBeat()
     return std::max (0.0, playback.isRunning() ? playback.getPlayheadBeat() : playback.getCursor());
 }
 
-void VoiceAudioPrint::printAudioToNotes()
+void VoiceAudioPrint::printVoiceFile()
 {
     auto& recorder = editor.getSide().getVoiceInput().getRecorder();
     auto& voice = editor.getVoice();

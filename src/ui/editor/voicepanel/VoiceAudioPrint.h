@@ -26,7 +26,7 @@ public:
     /** Starts the print of the loaded file: a toast when none is loaded, else the background analysis, whose
         answer comes back to finishAudioPrint on the message thread (nothing once the editor is gone).
     */
-    void printAudioToNotes();
+    void printVoiceFile();
 
     /** Places the analysed frames (null: the recorder was busy) at the playhead and reports the result. */
     void finishAudioPrint (const InputRecorder::FrameList& frames);

@@ -9,6 +9,7 @@
 #include "ui/editor/voicepanel/VoicePanelCalibration.h"
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
 #include "ui/widgets/Fonts.h"
+#include "ui/widgets/ModalButtonLook.h"
 
 #include "ui/UiNamespace.h"
 
@@ -84,6 +85,14 @@ void VoicePanelCalTab::setUpProfiles()
     guidedSetupButton.setTooltip ("Walks the three measurements in order, one step at a time. Every take applies "
                                   "itself; nothing else to decide until it is done.");
 
+    greenButtonLnF = std::make_unique<VoiceStyle::ModalBtnLF> (0xff4ade80, true);
+    greyButtonLnF = std::make_unique<VoiceStyle::ModalBtnLF> (0xff94a3b8, false);
+    redButtonLnF = std::make_unique<VoiceStyle::ModalBtnLF> (0xffef4444, true);
+    profileSaveAsButton.setLookAndFeel (greenButtonLnF.get());
+    guidedSetupButton.setLookAndFeel (greenButtonLnF.get());
+    profileScanButton.setLookAndFeel (greyButtonLnF.get());
+    calibrationResetButton.setLookAndFeel (redButtonLnF.get());
+
     for (auto* b : { &profileSaveAsButton, &profileScanButton, &calibrationResetButton, &profileDeleteButton,
                      &calibrateVoiceButton, &guidedSetupButton })
     {
@@ -94,6 +103,9 @@ void VoicePanelCalTab::setUpProfiles()
 
 VoicePanelCalTab::~VoicePanelCalTab()
 {
+    for (auto* b : { &profileSaveAsButton, &profileScanButton, &calibrationResetButton, &guidedSetupButton })
+        b->setLookAndFeel (nullptr);
+
     guidedView.setSource (nullptr);
     calibrationPart->onChanged = nullptr;
     calibrationPart->onGuidedModeChanged = nullptr;

@@ -19,6 +19,11 @@ namespace velmora::ui
 
 class VoicePanelCalibration;
 
+namespace VoiceStyle
+{
+class ModalBtnLF;
+} // namespace VoiceStyle
+
 /** The CAL tab: the voice profiles (factory entries and the saved ".vvc" files), CALIBRATE VOICE, the guided
     set-up and the six take slots of the open measurement. Choosing an entry makes it the editor's calibration;
     SAVE AS, DEL and RESET keep, remove and clear profiles. CALIBRATE VOICE and the take buttons start and stop
@@ -65,6 +70,10 @@ private:
     VoicePanelContext& ctx;
 
 public:
+    /** The looks of the profile and set-up buttons: SAVE AS and the guided set-up green, SCAN grey, RESET red. They
+        are declared before the buttons so that they outlive them.
+    */
+    std::unique_ptr<VoiceStyle::ModalBtnLF> greenButtonLnF, greyButtonLnF, redButtonLnF;
     juce::TextButton calibrateVoiceButton, profileSaveAsButton, profileScanButton, calibrationResetButton;
     juce::TextButton profileDeleteButton, guidedSetupButton, vowelResetAllButton;
     juce::Label calibrationStatusLabel;

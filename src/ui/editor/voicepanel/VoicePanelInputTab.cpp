@@ -11,6 +11,7 @@
 #include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/voicepanel/VoicePanelState.h"
 #include "ui/widgets/Fonts.h"
+#include "ui/widgets/LinkToggleLook.h"
 
 #include "ui/UiNamespace.h"
 
@@ -174,9 +175,19 @@ VoicePanelInputTab::VoicePanelInputTab (VoicePanelContext& context)
     setUpLinks();
 }
 
+VoicePanelInputTab::~VoicePanelInputTab()
+{
+    anchorQuietToggle.setLookAndFeel (nullptr);
+    gateSameToggle.setLookAndFeel (nullptr);
+}
+
 void VoicePanelInputTab::setUpLinks()
 {
     auto& state = ctx.panelState();
+
+    linkLnF = std::make_unique<VoiceStyle::LinkLnF>();
+    anchorQuietToggle.setLookAndFeel (linkLnF.get());
+    gateSameToggle.setLookAndFeel (linkLnF.get());
 
     anchorQuietToggle.setTooltip ("Anchors the bottom of Loudness Range to the note gate: whatever is loud enough to "
                                   "START a note is where expression begins. While on, QUIET is read-only and rides "

@@ -35,7 +35,7 @@ VoicePanelKeyDetect::VoicePanelKeyDetect (VoicePanelContext& context, VoicePanel
 
 void VoicePanelKeyDetect::setListening (bool listening)
 {
-    keyListening = listening;
+    keyDetectListening = listening;
     outTab.setKeyDetectListening (listening);
 
     if (const juce::String text = listening ? "LISTENING" : "DETECT"; detectKeyButton.getButtonText() != text)
@@ -44,7 +44,7 @@ void VoicePanelKeyDetect::setListening (bool listening)
         detectKeyButton.repaint();
     }
 
-    if (! listening && std::exchange (keyStartedVoiceInput, false))
+    if (! listening && std::exchange (voiceInputStartedByDetect, false))
         ctx.editor().getVoice().setVoiceInputActive (false);
 }
 
@@ -52,17 +52,17 @@ void VoicePanelKeyDetect::toggle()
 {
     auto& editor = ctx.editor();
 
-    if (! keyListening)
+    if (! keyDetectListening)
     {
         if (! ctx.panelState().voiceInputOn)
         {
             editor.getVoice().setVoiceInputActive (true);
-            keyStartedVoiceInput = true;
+            voiceInputStartedByDetect = true;
         }
 
-        keyHistogram.fill (0.0);
-        keyHeldNote = keyFirstPitchClass = keyLastPitchClass = -1;
-        keyHeldTicks = keyTicks = keyNotesHeard = 0;
+        pitchClassTally.fill (0.0);
+        keyDetectNoteId = keyDetectFirstClass = keyDetectLastClass = -1;
+        keyDetectHoldTicks = keyDetectFrames = keyDetectNotes = 0;
         results.clear();
         setListening (true);
 
@@ -75,12 +75,12 @@ void VoicePanelKeyDetect::toggle()
 
         // Three notes or fewer are too little to name a key, whatever weight the histogram holds; the
         // candidates otherwise wait for a click to be used
-        if (keyNotesHeard <= 3)
+        if (keyDetectNotes <= 3)
         {
             results.clear();
             editor.getServices().showToast (
-                "Not enough to go on", keyNotesHeard > 0
-                                           ? "Only " + juce::String (keyNotesHeard)
+                "Not enough to go on", keyDetectNotes > 0
+                                           ? "Only " + juce::String (keyDetectNotes)
                                                  + " notes heard. Sing a phrase or two so the key has something to "
                                                    "stand on."
                                            : juce::String ("No sung notes were heard - check the mic and try again."));
@@ -92,47 +92,47 @@ void VoicePanelKeyDetect::toggle()
 
 void VoicePanelKeyDetect::cancel()
 {
-    if (keyListening)
+    if (keyDetectListening)
         setListening (false);
 }
 
 void VoicePanelKeyDetect::addSungPitch (float rawPitch, int noteId)
 {
-    if (! keyListening)
+    if (! keyDetectListening)
         return;
 
     // A glide through a pitch never holds a note: only the ticks of a note kept for three ticks count
-    if (noteId >= 0 && noteId == keyHeldNote)
-        ++keyHeldTicks;
+    if (noteId >= 0 && noteId == keyDetectNoteId)
+        ++keyDetectHoldTicks;
     else
-        keyHeldTicks = 0;
+        keyDetectHoldTicks = 0;
 
-    keyHeldNote = noteId;
+    keyDetectNoteId = noteId;
 
-    if (keyHeldTicks <= 1 || ! std::isfinite (rawPitch) || rawPitch <= 12.0f)
+    if (keyDetectHoldTicks <= 1 || ! std::isfinite (rawPitch) || rawPitch <= 12.0f)
         return;
 
     const int pitchClass = juce::roundToInt (rawPitch) % 12;
-    keyHistogram[(size_t) pitchClass] += 1.0;
+    pitchClassTally[(size_t) pitchClass] += 1.0;
 
-    if (keyHeldTicks == 2)
-        ++keyNotesHeard;
+    if (keyDetectHoldTicks == 2)
+        ++keyDetectNotes;
 
-    ++keyTicks;
+    ++keyDetectFrames;
 
-    if (keyFirstPitchClass < 0)
-        keyFirstPitchClass = pitchClass;
+    if (keyDetectFirstClass < 0)
+        keyDetectFirstClass = pitchClass;
 
-    keyLastPitchClass = pitchClass;
+    keyDetectLastClass = pitchClass;
 
     // The key panel shows how many notes it heard
-    if (keyTicks % 8 == 0)
+    if (keyDetectFrames % 8 == 0)
         ctx.repaintPanel();
 }
 
 void VoicePanelKeyDetect::detectKey()
 {
-    results = rankSungKeys (keyHistogram, 3, keyFirstPitchClass, keyLastPitchClass);
+    results = rankSungKeys (pitchClassTally, 3, keyDetectFirstClass, keyDetectLastClass);
 }
 
 juce::String VoicePanelKeyDetect::keyText (int index) const

@@ -45,13 +45,13 @@ public:
     /** A key into the TUNE tab's key and scale boxes (a major or minor scale). */
     void applyKey (const KeyCandidate& key);
 
-    bool isListening() const noexcept { return keyListening; }
-    int getNoteCount() const noexcept { return keyNotesHeard; }
-    int getTalliedFrames() const noexcept { return keyTicks; }
+    bool isListening() const noexcept { return keyDetectListening; }
+    int getNoteCount() const noexcept { return keyDetectNotes; }
+    int getTalliedFrames() const noexcept { return keyDetectFrames; }
     /** Pitch classes of the first and of the latest counted tick while listening (-1 before the first). */
-    int getFirstClass() const noexcept { return keyFirstPitchClass; }
-    int getLastClass() const noexcept { return keyLastPitchClass; }
-    const std::array<double, 12>& getPitchClassTally() const noexcept { return keyHistogram; }
+    int getFirstClass() const noexcept { return keyDetectFirstClass; }
+    int getLastClass() const noexcept { return keyDetectLastClass; }
+    const std::array<double, 12>& getPitchClassTally() const noexcept { return pitchClassTally; }
     const std::vector<KeyCandidate>& getResults() const noexcept { return results; }
 
     juce::TextButton detectKeyButton;
@@ -62,10 +62,10 @@ private:
     VoicePanelContext& ctx;
     VoicePanelTuneTab& tuneTab;
     VoicePanelOutTab& outTab;
-    bool keyListening = false, keyStartedVoiceInput = false;
-    std::array<double, 12> keyHistogram {};
-    int keyHeldNote = -1, keyHeldTicks = 0, keyTicks = 0, keyNotesHeard = 0;
-    int keyFirstPitchClass = -1, keyLastPitchClass = -1;
+    bool keyDetectListening = false, voiceInputStartedByDetect = false;
+    std::array<double, 12> pitchClassTally {};
+    int keyDetectNoteId = -1, keyDetectHoldTicks = 0, keyDetectFrames = 0, keyDetectNotes = 0;
+    int keyDetectFirstClass = -1, keyDetectLastClass = -1;
     std::vector<KeyCandidate> results;
 };
 

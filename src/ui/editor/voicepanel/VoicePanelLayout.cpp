@@ -148,6 +148,24 @@ VoicePanelLayout::Rect VoicePanelLayout::cardBodyOf (Rect card) const
 }
 
 //==============================================================================
+void VoicePanelLayout::readExtraHeight (int designHeight, bool set) noexcept
+{
+    extraHeight = scaled ((float) designHeight);
+    extraHeightSet = set;
+}
+
+void VoicePanelLayout::setExtraHeight (int pixels, bool set) noexcept
+{
+    extraHeight = pixels;
+    extraHeightSet = set;
+}
+
+void VoicePanelLayout::writeBackExtraHeight (int& designHeight, bool& set) const noexcept
+{
+    designHeight = juce::roundToInt ((float) std::max (extraHeight, 0) / std::max (uiScale, 0.01f));
+    set = extraHeightSet;
+}
+
 void VoicePanelLayout::setPageHeights (int content, int takeRow) noexcept
 {
     contentHeight = content;

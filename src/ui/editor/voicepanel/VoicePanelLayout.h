@@ -89,6 +89,17 @@ public:
     int getFittedHeight() const noexcept { return fittedHeight; }
     int getRefusedHeight() const noexcept { return refusedHeight; }
 
+    /** The signal cards' extra height in pixels (the height grip's) and whether the user set it. The first pass
+        takes them from the editor, which keeps the height in design units so that a reopened panel starts with
+        the same extra height at any scale.
+    */
+    void readExtraHeight (int designHeight, bool set) noexcept;
+    void setExtraHeight (int pixels, bool set) noexcept;
+    int getExtraHeight() const noexcept { return extraHeight; }
+    bool isExtraHeightSet() const noexcept { return extraHeightSet; }
+    /** The extra height back into the editor's design-unit copy (never below 0). */
+    void writeBackExtraHeight (int& designHeight, bool& set) const noexcept;
+
     /** True until the panel's first layout pass has set up what is done once (help texts, tooltips). */
     bool isFirstPass() const noexcept { return firstPass; }
     void finishFirstPass() noexcept { firstPass = false; }
@@ -110,6 +121,8 @@ private:
     int fittedTab = -1, fittedHeight = 0, refusedHeight = -1;
     int soundPadCount = 1;
     bool rejectPad = false;
+    int extraHeight = 0;
+    bool extraHeightSet = false;
 };
 
 } // namespace velmora::ui

@@ -489,8 +489,9 @@ bool VoicePanelPointer::pressHeightGrip (const juce::MouseEvent& e, juce::Point<
     if (e.getNumberOfClicks() >= 2)
     {
         heightGripDragging = false;
-        state.stripPinned = false;
-        state.stripExtra = 0;
+        panel.layout().setExtraHeight (0, false);
+        state.voicePanelExtraHeight = 0;
+        state.voicePanelExtraHeightSet = false;
         ctx.layOut();
         panel.repaint();
         return true;
@@ -498,7 +499,7 @@ bool VoicePanelPointer::pressHeightGrip (const juce::MouseEvent& e, juce::Point<
 
     heightGripDragging = true;
     heightGripPressY = e.getEventRelativeTo (panel.getTopLevelComponent()).getPosition().y;
-    heightGripPressHeight = state.stripExtra;
+    heightGripPressHeight = panel.layout().getExtraHeight();
     return true;
 }
 
@@ -709,13 +710,15 @@ void VoicePanelPointer::dragHeightGrip (const juce::MouseEvent& e)
     const int y = e.getEventRelativeTo (panel.getTopLevelComponent()).getPosition().y;
     const int h = juce::jlimit (0, 2 * ctx.scaled (110.0f), y - heightGripPressY + heightGripPressHeight);
 
-    if (h == state.stripExtra)
+    auto& lay = panel.layout();
+
+    if (h == lay.getExtraHeight())
         return;
 
     // The editor keeps the extra height, so a reopened panel starts with it
-    const int change = h - state.stripExtra;
-    state.stripExtra = h;
-    state.stripPinned = true;
+    const int change = h - lay.getExtraHeight();
+    lay.setExtraHeight (h, true);
+    lay.writeBackExtraHeight (state.voicePanelExtraHeight, state.voicePanelExtraHeightSet);
     panel.setSize (panel.getWidth(), panel.getHeight() + change);
 }
 

@@ -75,8 +75,8 @@ void VoicePanelRoundTrip::setStatus (const juce::String& text)
 
 void VoicePanelRoundTrip::start (double nowMs)
 {
-    if (ensureInputRunning)
-        ensureInputRunning();
+    if (ensureVoiceInput)
+        ensureVoiceInput();
 
     if (! ctx.recorder().isRunning())
     {
@@ -86,7 +86,7 @@ void VoicePanelRoundTrip::start (double nowMs)
 
     if (! isActive())
     {
-        savedSensitivity = ctx.tracker().sensitivity.load();
+        roundTripSavedSensitivity = ctx.tracker().sensitivity.load();
         ctx.tracker().sensitivity.store (0.99f);
     }
 
@@ -97,7 +97,7 @@ void VoicePanelRoundTrip::start (double nowMs)
 
 void VoicePanelRoundTrip::beginStage (Stage next, double nowMs)
 {
-    stage = next;
+    roundTripStage = next;
     stageStartMs = nowMs;
     quietSinceMs = -1.0;
 
@@ -132,7 +132,7 @@ void VoicePanelRoundTrip::tick (double nowMs, float inputLevel)
     const bool quiet = std::isfinite (inputLevel) && inputLevel < quietLevel;
     const bool heard = std::isfinite (inputLevel) && inputLevel >= heardLevel;
 
-    switch (stage)
+    switch (roundTripStage)
     {
         case Stage::quietBeforeRaw:
         case Stage::quietBeforeSynth:
@@ -143,7 +143,7 @@ void VoicePanelRoundTrip::tick (double nowMs, float inputLevel)
                 quietSinceMs = -1.0;
 
             if ((quietSinceMs >= 0.0 && nowMs - quietSinceMs >= quietHoldMs) || elapsed >= quietWaitMs)
-                beginStage (stage == Stage::quietBeforeRaw ? Stage::raw : Stage::synth, nowMs);
+                beginStage (roundTripStage == Stage::quietBeforeRaw ? Stage::raw : Stage::synth, nowMs);
 
             break;
         }
@@ -153,10 +153,10 @@ void VoicePanelRoundTrip::tick (double nowMs, float inputLevel)
         {
             if (heard)
             {
-                (stage == Stage::raw ? rawMs : synthMs) =
+                (roundTripStage == Stage::raw ? rawMs : synthMs) =
                     heardAtMs (ctx.recorder(), stageStartMs, nowMs) - stageStartMs;
 
-                if (stage == Stage::raw)
+                if (roundTripStage == Stage::raw)
                 {
                     beginStage (Stage::quietBeforeSynth, nowMs);
                     setStatus ("raw " + ms (rawMs) + " - waiting for quiet...");
@@ -196,8 +196,8 @@ void VoicePanelRoundTrip::cancel()
 
 void VoicePanelRoundTrip::finish()
 {
-    stage = Stage::idle;
-    ctx.tracker().sensitivity.store (savedSensitivity);
+    roundTripStage = Stage::idle;
+    ctx.tracker().sensitivity.store (roundTripSavedSensitivity);
 }
 
 } // namespace velmora::ui

@@ -25,12 +25,12 @@ public:
     /** Stops a running measurement and restores the clarity. */
     void cancel();
 
-    bool isActive() const noexcept { return stage != Stage::idle; }
+    bool isActive() const noexcept { return roundTripStage != Stage::idle; }
     /** The last results in ms, negative when not measured. */
     double getRawMs() const noexcept { return rawMs; }
     double getSynthMs() const noexcept { return synthMs; }
 
-    std::function<void()> ensureInputRunning;
+    std::function<void()> ensureVoiceInput;
 
     juce::TextButton roundTripButton;
     juce::Label roundTripStatusLabel;
@@ -50,10 +50,10 @@ private:
     void finish();
 
     VoicePanelContext& ctx;
-    Stage stage = Stage::idle;
+    Stage roundTripStage = Stage::idle;
     double stageStartMs = 0.0, quietSinceMs = -1.0, noteOffAtMs = -1.0;
     double rawMs = -1.0, synthMs = -1.0;
-    float savedSensitivity = 0.0f;
+    float roundTripSavedSensitivity = 0.0f;
 };
 
 } // namespace velmora::ui

@@ -219,7 +219,7 @@ void VoicePanelSounds::assignPadSample (int padIndex, const juce::File& file)
     sound.sampleAudio.makeCopyOf (audio);
     sound.sampleFromTake = false;
     ctx.side().getVoiceKitShots().setSound (std::min (padIndex, 7), std::move (mono));
-    trigTab.refreshSoundControls();
+    trigTab.refreshSoundEditor();
     ctx.repaintPanel();
 }
 
@@ -549,7 +549,7 @@ void VoicePanelSounds::teachHit (const VoiceSoundTriggers::TaughtInfo& hit)
         ctx.editor().getServices().showToast (result.toastTitle, result.toastText);
     }
 
-    trigTab.refreshSoundControls();
+    trigTab.refreshSoundEditor();
 }
 
 //==============================================================================

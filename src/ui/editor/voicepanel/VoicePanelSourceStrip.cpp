@@ -107,7 +107,7 @@ void VoicePanelSourceStrip::bindCommands()
     refreshMonitorButton();
     setInputFromFile (isFileInput());
     filePlayButton.onClick = [this] { toggleFilePlay(); };
-    printFile = [this] { ctx.editor().getVoice().getAudioPrint().printAudioToNotes(); };
+    printFile = [this] { ctx.editor().getVoice().getAudioPrint().printVoiceFile(); };
     printFileButton.onClick = [this]
     {
         if (printFile)

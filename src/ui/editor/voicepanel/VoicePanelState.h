@@ -33,8 +33,8 @@ struct VoicePanelState
     */
     std::array<std::vector<CurvePadPoint>, 12> curves;
     float cardAudio = 1.75f, cardVowel = 0.7f, cardPitch = 1.05f;
-    int stripExtra = 0;
-    bool stripPinned = false;
+    int voicePanelExtraHeight = 0;
+    bool voicePanelExtraHeightSet = false;
     int style = 1, scale = 1, curvePreset = 1, scaleSel = 1;
     int keyChoice = 100; ///< 100 follows the roll's key, 1..12 a root C..B
     int keyRoot = 0; ///< pitch class of the chosen root (with scaleSel 0 chromatic, 1 the roll's, else a scale id)

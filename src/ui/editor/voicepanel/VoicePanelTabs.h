@@ -4,11 +4,17 @@
 #include "ui/editor/voicepanel/VoicePanelContext.h"
 
 #include <array>
+#include <memory>
 
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
 {
+
+namespace VoiceStyle
+{
+class LinkLnF;
+} // namespace VoiceStyle
 
 /** The INPUT tab: input gain and filters, the curve preset, the note gate and the loudness range, and the
     voice bus. Each control writes the recorder, the tracker or the editor's panel state at once.
@@ -17,6 +23,7 @@ class VoicePanelInputTab
 {
 public:
     explicit VoicePanelInputTab (VoicePanelContext& context);
+    ~VoicePanelInputTab();
 
     /** Keeps the loudness range at least 6 dB wide above a level x (dB): the top rises when needed, the
         floor follows x.
@@ -31,6 +38,8 @@ public:
     VoiceKnob noteOnKnob { "NOTE ON" }, noteOffKnob { "NOTE OFF" }, levelWindowKnob { "AVERAGING" };
     juce::ComboBox voiceBusBox;
     VoiceKnob quietKnob { "QUIET" }, fullKnob { "FULL" };
+    /** The chain-link look of the two link toggles (declared before them so that it outlives them). */
+    std::unique_ptr<VoiceStyle::LinkLnF> linkLnF;
     juce::ToggleButton anchorQuietToggle, gateSameToggle;
     juce::Label gainWarningLabel;
     juce::TextButton gainFixButton;

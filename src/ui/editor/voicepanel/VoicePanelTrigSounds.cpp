@@ -39,11 +39,11 @@ void VoicePanelTrigTab::setUpSoundCallbacks()
     saveKitButton.onClick = [this]
     {
         if (std::exchange (saveAsNewArmed, false))
-            saveKitAsNew();
-        else
             saveKit();
+        else
+            saveVoiceKit();
     };
-    loadKitButton.onClick = [this] { showLoadKit(); };
+    loadKitButton.onClick = [this] { loadVoiceKit(); };
 
     soundNameEditor.onTextChange = [this]
     {
@@ -141,7 +141,7 @@ void VoicePanelTrigTab::publishVoiceSounds()
     publishVoiceKitModel (ctx.panelState().sounds, ctx.panelState().soundsActive, ctx.tracker());
 }
 
-void VoicePanelTrigTab::refreshSoundControls()
+void VoicePanelTrigTab::refreshSoundEditor()
 {
     // A sound can be removed only while another is left
     deleteSoundButton.setEnabled (ctx.panelState().sounds.size() >= 2);
@@ -172,7 +172,7 @@ void VoicePanelTrigTab::soundsChanged()
     if (onSoundsChanged)
         onSoundsChanged();
 
-    refreshSoundControls();
+    refreshSoundEditor();
     ctx.layOut();
     ctx.repaintPanel();
 }
@@ -291,17 +291,17 @@ void VoicePanelTrigTab::assignSample (const juce::File& file)
     if (onSampleChosen)
         onSampleChosen (ctx.panelState().selectedSound, file);
 
-    refreshSoundControls();
+    refreshSoundEditor();
     ctx.repaintPanel();
 }
 
-void VoicePanelTrigTab::saveKit()
+void VoicePanelTrigTab::saveVoiceKit()
 {
     auto& state = ctx.panelState();
 
     if (! state.kitFiles.canSaveInPlace())
     {
-        saveKitAsNew();
+        saveKit();
         return;
     }
 
@@ -310,7 +310,7 @@ void VoicePanelTrigTab::saveKit()
     ctx.editor().getServices().showToast (saved ? "Kit saved" : "Couldn't save the kit", file.getFileName());
 }
 
-void VoicePanelTrigTab::saveKitAsNew()
+void VoicePanelTrigTab::saveKit()
 {
     juce::Component::SafePointer<juce::Component> panel (&ctx.getPanel());
     const auto request = getChooserRequest (ChooserKind::voiceSaveKit);
@@ -340,7 +340,7 @@ void VoicePanelTrigTab::saveKitTo (const juce::File& chosen)
     ctx.editor().getServices().showToast ("Kit saved", file.getFileName());
 }
 
-void VoicePanelTrigTab::showLoadKit()
+void VoicePanelTrigTab::loadVoiceKit()
 {
     juce::Component::SafePointer<juce::Component> panel (&ctx.getPanel());
     const auto request = getChooserRequest (ChooserKind::voiceLoadKit);

@@ -44,7 +44,7 @@ VoicePanelTrigTab::VoicePanelTrigTab (VoicePanelContext& context)
 
     setUpSoundEditor();
     setUpSoundCallbacks();
-    refreshSoundControls();
+    refreshSoundEditor();
     refreshKitName();
 }
 

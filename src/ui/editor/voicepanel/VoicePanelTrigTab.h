@@ -63,17 +63,17 @@ public:
     /** The sounds' trigger slots and the master switch to the tracker. */
     void publishVoiceSounds();
     /** The sound editor's controls from the selected sound (without notification). */
-    void refreshSoundControls();
+    void refreshSoundEditor();
 
     /** The sample button's "Assign sample" chooser (the editor's); its result goes to assignSample. */
     void chooseSample();
     /** An existing file (not a folder) becomes the selected sound's sample; anything else changes nothing. */
     void assignSample (const juce::File& file);
 
-    /** SAVE KIT: over the open kit, or (none open yet) saveKitAsNew. */
-    void saveKit();
+    /** SAVE KIT: over the open kit, or (none open yet) as a new kit through saveKit. */
+    void saveVoiceKit();
     /** The save chooser of a new kit, proposing "Kit.vlkit" in the kits folder; its result goes to saveKitTo. */
-    void saveKitAsNew();
+    void saveKit();
     /** Writes the kit to a chosen file (its extension made ".vlkit"), which becomes the open kit; a toast says
         whether it was saved.
     */
@@ -81,7 +81,7 @@ public:
     /** The click that follows a right press on SAVE KIT saves as a new kit. */
     void armSaveKitAsNew() noexcept { saveAsNewArmed = true; }
     /** LOAD KIT: the "Load kit" chooser in the kits folder; its result goes to loadKit. */
-    void showLoadKit();
+    void loadVoiceKit();
     /** Reads a kit file into the sounds; a drum kit of the kit engine or an unreadable file changes nothing and
         says so.
     */

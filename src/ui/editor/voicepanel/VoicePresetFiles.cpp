@@ -30,8 +30,8 @@ void copyPanelChoices (const From& from, To& to)
     to.cardAudio = from.cardAudio;
     to.cardVowel = from.cardVowel;
     to.cardPitch = from.cardPitch;
-    to.stripExtra = from.stripExtra;
-    to.stripPinned = from.stripPinned;
+    to.voicePanelExtraHeight = from.voicePanelExtraHeight;
+    to.voicePanelExtraHeightSet = from.voicePanelExtraHeightSet;
     to.exprSpacingMs = from.exprSpacingMs;
     to.routeSpacingMs = from.routeSpacingMs;
     to.routeSlots = from.routeSlots;

@@ -58,7 +58,7 @@ VoiceSettingsComponent::VoiceSettingsComponent (VelmoraAudioProcessorEditor& own
     trigPart.saveKitButton.addMouseListener (this, false);
     // The VOWEL card's live map, the one vowel map the panel shows (the CAL page draws the vowel holds instead)
     addAndMakeVisible (*vowelMapLive);
-    roundTripPart.ensureInputRunning = [this] { statusPart.ensureVoiceInput(); };
+    roundTripPart.ensureVoiceInput = [this] { statusPart.ensureVoiceInput(); };
 
     // A note the tracker still holds ends on the next analysis frame
     context.tracker().resetRequest.store (true);

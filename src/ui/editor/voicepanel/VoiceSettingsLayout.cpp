@@ -692,6 +692,7 @@ void VoiceSettingsComponent::resized()
     if (lay.isFirstPass())
     {
         lay.finishFirstPass();
+        lay.readExtraHeight (state.voicePanelExtraHeight, state.voicePanelExtraHeightSet);
         applyKnobHelpTexts();
         tooltipWindow.setLookAndFeel (&voiceLnF);
     }
@@ -814,7 +815,7 @@ void VoiceSettingsComponent::resized()
             control->setBounds ({});
 
     // The signal cards share the width by the editor's weights, 8 apart, above the height grip
-    auto cardRow = VoicePanelLayout::takeTop (r, std::max (0, state.stripExtra) + s (110.0f));
+    auto cardRow = VoicePanelLayout::takeTop (r, std::max (0, lay.getExtraHeight()) + s (110.0f));
     const float weights[] { std::max (0.01f, state.cardAudio), std::max (0.01f, state.cardVowel),
                             std::max (0.01f, state.cardPitch) };
     const float sum = weights[0] + weights[1] + weights[2];

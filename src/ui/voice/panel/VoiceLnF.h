@@ -74,7 +74,14 @@ private:
     int tooltipLineHeight (const juce::String& line, TooltipLineKind kind, int width) const;
     int measureTooltipHeight (const juce::String& text, int width) const;
     int scaled (float units) const noexcept;
-    int tooltipTextWidth (int width) const noexcept { return width - 2 * scaled (10.0f) - 2; }
+    /** The tooltip card's margins and its smallest line, in pixels at the layout scale. */
+    int tooltipPadX() const noexcept { return scaled (10.0f); }
+    int tooltipPadY() const noexcept { return scaled (7.0f); }
+    int tooltipMinLineHeight() const noexcept { return scaled (15.0f); }
+    /** The text width inside a card w pixels wide. */
+    int tooltipTextWidth (int width) const noexcept { return width - 2 * tooltipPadX() - 2; }
+    /** The font of a tooltip run: the small size for label and tip lines and the body of key lines. */
+    juce::Font tooltipLineFont (bool small) const;
 
     JUCE_DECLARE_NON_COPYABLE (VoiceLnF)
 };

@@ -48,6 +48,8 @@ bool isBlank (const juce::String& line) { return line.trim().isEmpty(); }
 
 int VoiceLnF::scaled (float units) const noexcept { return (int) std::lround (units * scale); }
 
+juce::Font VoiceLnF::tooltipLineFont (bool small) const { return makeUiFontSemiBold ((small ? 10.5f : 11.5f) * scale); }
+
 VoiceLnF::TooltipLineKind VoiceLnF::classifyTooltipLine (const juce::String& line)
 {
     if (line.startsWith ("TIP:"))
@@ -81,8 +83,8 @@ juce::AttributedString VoiceLnF::makeTooltipLine (const juce::String& line, Tool
     styled.setWordWrap (juce::AttributedString::byWord);
     styled.setLineSpacing (0.0f);
 
-    const auto small = makeUiFontSemiBold (10.5f * scale);
-    const auto large = makeUiFontSemiBold (11.5f * scale);
+    const auto small = tooltipLineFont (true);
+    const auto large = tooltipLineFont (false);
     const juce::Colour body (0xffcbd5e1);
 
     switch (kind)
@@ -116,12 +118,12 @@ int VoiceLnF::tooltipLineHeight (const juce::String& line, TooltipLineKind kind,
 {
     juce::TextLayout layout;
     layout.createLayout (makeTooltipLine (line, kind), (float) std::max (width, 40), 1.0e7f);
-    return std::max (scaled (15.0f), (int) std::ceil (layout.getHeight()) + 2);
+    return std::max (tooltipMinLineHeight(), (int) std::ceil (layout.getHeight()) + 2);
 }
 
 int VoiceLnF::measureTooltipHeight (const juce::String& text, int width) const
 {
-    int h = 2 * scaled (7.0f);
+    int h = 2 * tooltipPadY();
 
     for (const auto& line : tooltipLines (text))
     {
@@ -151,7 +153,7 @@ juce::Rectangle<int> VoiceLnF::getTooltipBounds (const juce::String& tipText, ju
             const auto kind = classifyTooltipLine (line);
             const bool small = kind == TooltipLineKind::label || kind == TooltipLineKind::tip;
             juce::GlyphArrangement glyphs;
-            glyphs.addLineOfText (makeUiFontSemiBold ((small ? 10.5f : 11.5f) * scale), line, 0.0f, 0.0f);
+            glyphs.addLineOfText (tooltipLineFont (small), line, 0.0f, 0.0f);
             const auto width = (int) std::ceil (glyphs.getBoundingBox (0, -1, true).getWidth());
             natural = std::max (natural, width + scaled (22.0f));
         }
@@ -176,8 +178,8 @@ void VoiceLnF::drawTooltip (juce::Graphics& g, const juce::String& text, int wid
     g.setColour (juce::Colour (0xff3a3a48));
     g.drawRoundedRectangle (card, 3.0f, 1.0f);
 
-    const int padX = scaled (10.0f);
-    int y = scaled (7.0f);
+    const int padX = tooltipPadX();
+    int y = tooltipPadY();
     const int u = tooltipTextWidth (width);
 
     for (const auto& line : tooltipLines (text))

@@ -52,8 +52,8 @@ TEST_F (ChooserCommands, EveryCommandOpensTheChooserOfItsRow)
           ChooserKind::voiceSaveCalibration,
           { {}, {}, juce::Time (2026, 2, 5, 14, 7) } },
         { "Assign sample", [&panel] { panel.trig().chooseSample(); }, ChooserKind::voiceAssignSample, {} },
-        { "Save kit (voice)", [&panel] { panel.trig().saveKitAsNew(); }, ChooserKind::voiceSaveKit, {} },
-        { "Load kit (voice)", [&panel] { panel.trig().showLoadKit(); }, ChooserKind::voiceLoadKit, {} },
+        { "Save kit (voice)", [&panel] { panel.trig().saveKit(); }, ChooserKind::voiceSaveKit, {} },
+        { "Load kit (voice)", [&panel] { panel.trig().loadVoiceKit(); }, ChooserKind::voiceLoadKit, {} },
         { "Choose an audio file", [&panel] { panel.fileInput().chooseAudioFile(); }, ChooserKind::voiceAudioInput, {} },
     };
 

@@ -77,7 +77,7 @@ TEST_F (VoiceAudioPrintFixture, AGlidePrintedAtBeatFourIsOneRisingNoteAndTheJawL
     editor->getPianoRoll().getPlayback().setCursor (4.0);
     const int undoBefore = store().undoDepth();
 
-    print().printAudioToNotes();
+    print().printVoiceFile();
     ASSERT_GE (toasts.size(), 1);
     EXPECT_EQ (toasts[0], "Printing glide.wav|Analyzing in the background - notes land at the playhead when done.");
     ASSERT_TRUE (waitForToast ("1 note(s) printed from glide.wav")) << toasts.joinIntoString ("\n");
@@ -145,7 +145,7 @@ TEST_F (VoiceAudioPrintFixture, AGlidePrintedAtBeatFourIsOneRisingNoteAndTheJawL
 TEST_F (VoiceAudioPrintFixture, APrintWithoutAFileOrWithABusyOrSilentAnalysisSaysSoAndChangesNothing)
 {
     const int undoBefore = store().undoDepth();
-    print().printAudioToNotes();
+    print().printVoiceFile();
     ASSERT_EQ (toasts.size(), 1);
     EXPECT_EQ (toasts[0], "No audio file loaded|Drop an audio file on the voice panel first");
 

@@ -1,3 +1,4 @@
+#include "engine/settings/ThemeManager.h"
 #include "engine/voice/VoiceTracker.h"
 #include "processor/plugin/VoiceInput.h"
 #include "support/GuiTestHelpers.h"
@@ -606,4 +607,86 @@ TEST_F (VoicePanelPaint, TheTopStripSwitchesAnswerLeftAndRightPresses)
                                       state().recExpr, state().recTrigs }),
                kept);
     EXPECT_TRUE (state().voiceInputOn) << "a right press is no left press";
+}
+
+namespace
+{
+/** How many pixels of a picture are close to a colour (each channel within 40) and clearly opaque. */
+int pixelsNear (const juce::Image& image, juce::Colour colour)
+{
+    int count = 0;
+
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto p = image.getPixelAt (x, y);
+
+            if (p.getAlpha() > 0x80 && std::abs (p.getRed() - colour.getRed()) < 40
+                && std::abs (p.getGreen() - colour.getGreen()) < 40 && std::abs (p.getBlue() - colour.getBlue()) < 40)
+                ++count;
+        }
+
+    return count;
+}
+
+juce::Image snapshotOf (juce::Component& component)
+{
+    juce::Image image (juce::Image::ARGB, component.getWidth(), component.getHeight(), true);
+    juce::Graphics g (image);
+    component.paintEntireComponent (g, true);
+    return image;
+}
+} // namespace
+
+TEST_F (VoicePanelPaint, TheLinkTogglesShowAChainLinkInTheAccentOnlyWhileLinked)
+{
+    state().gateSame = false;
+    state().anchorQuiet = false;
+    const auto panel = open();
+    panel->setTab (VoiceSettingsComponent::inputTab);
+    const auto accent = juce::Colour (velmora::engine::getThemeManager().getAccentColour());
+
+    for (auto* toggle : { &panel->input().gateSameToggle, &panel->input().anchorQuietToggle })
+    {
+        ASSERT_GE (toggle->getWidth(), 12);
+        const auto unlinked = snapshotOf (*toggle);
+        EXPECT_EQ (pixelsNear (unlinked, accent), 0) << "unlinked, the glyph is grey";
+        EXPECT_GT (pixelsNear (unlinked, juce::Colour (0xff555568)), 4) << "the grey chain link is drawn";
+
+        // A click links it: the glyph turns to the accent and the linked knob follows
+        toggle->triggerClick();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        ASSERT_TRUE (toggle->getToggleState());
+        EXPECT_GT (pixelsNear (snapshotOf (*toggle), accent), 4);
+    }
+
+    EXPECT_FALSE (panel->input().noteOffKnob.isEnabled());
+    EXPECT_FALSE (panel->input().quietKnob.isEnabled());
+}
+
+TEST_F (VoicePanelPaint, TheCalButtonsWearTheirColoursSaveAsAndGuidedGreenScanGreyResetRed)
+{
+    const auto panel = open();
+    panel->setTab (VoiceSettingsComponent::calTab);
+    auto& cal = panel->cal();
+
+    struct Case
+    {
+        juce::TextButton* button;
+        juce::Colour colour;
+    };
+
+    const Case cases[] { { &cal.profileSaveAsButton, juce::Colour (0xff4ade80) },
+                         { &cal.guidedSetupButton, juce::Colour (0xff4ade80) },
+                         { &cal.profileScanButton, juce::Colour (0xff94a3b8) },
+                         { &cal.calibrationResetButton, juce::Colour (0xffef4444) } };
+
+    for (const auto& c : cases)
+    {
+        if (c.button->getWidth() < 10)
+            c.button->setSize (90, 22);
+
+        const auto picture = snapshotOf (*c.button);
+        EXPECT_GT (pixelsNear (picture, c.colour), 6) << c.button->getButtonText();
+    }
 }

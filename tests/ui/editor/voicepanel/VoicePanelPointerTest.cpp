@@ -144,17 +144,18 @@ TEST_F (VoicePanelPointerTest, TheHeightGripGrowsThePanelAndItsCardsUpToTwiceThe
 {
     for (const float scale : pointerUiScales)
     {
-        state().stripExtra = 0;
-        state().stripPinned = false;
+        state().voicePanelExtraHeight = 0;
+        state().voicePanelExtraHeightSet = false;
         const auto panel = open (scale);
         const auto& geometry = panel->getGeometry();
         const int cardHeight = geometry.cards[0].getHeight();
         const int panelHeight = panel->getHeight();
         const auto grip = geometry.heightGrip.getCentre().toFloat();
 
+        // The editor keeps the extra height in design units: 50 pixels at scale 2 are 25
         drag (*panel, grip, { grip.translated (0.0f, 30.0f), grip.translated (0.0f, 50.0f) });
-        EXPECT_EQ (state().stripExtra, 50) << "scale " << scale;
-        EXPECT_TRUE (state().stripPinned);
+        EXPECT_EQ (state().voicePanelExtraHeight, juce::roundToInt (50.0f / scale)) << "scale " << scale;
+        EXPECT_TRUE (state().voicePanelExtraHeightSet);
         EXPECT_EQ (panel->getHeight(), panelHeight + 50);
         EXPECT_EQ (geometry.cards[0].getHeight(), cardHeight + 50);
         EXPECT_FALSE (panel->pointer().isHeightGripDragging());
@@ -162,22 +163,42 @@ TEST_F (VoicePanelPointerTest, TheHeightGripGrowsThePanelAndItsCardsUpToTwiceThe
         // Far down it stops at twice the cards' height; far up at none
         const auto moved = geometry.heightGrip.getCentre().toFloat();
         drag (*panel, moved, { moved.translated (0.0f, 5000.0f) });
-        EXPECT_EQ (state().stripExtra, 2 * juce::roundToInt (110.0f * scale));
+        EXPECT_EQ (geometry.cards[0].getHeight(), cardHeight + 2 * juce::roundToInt (110.0f * scale));
+        EXPECT_EQ (state().voicePanelExtraHeight, 220);
         const auto low = geometry.heightGrip.getCentre().toFloat();
         drag (*panel, low, { low.translated (0.0f, -5000.0f) });
-        EXPECT_EQ (state().stripExtra, 0);
+        EXPECT_EQ (state().voicePanelExtraHeight, 0);
         EXPECT_EQ (panel->getHeight(), panelHeight);
 
         const auto back = geometry.heightGrip.getCentre().toFloat();
         EXPECT_EQ (back, grip);
         drag (*panel, back, { back.translated (0.0f, 40.0f) });
-        ASSERT_EQ (state().stripExtra, 40);
+        ASSERT_EQ (state().voicePanelExtraHeight, juce::roundToInt (40.0f / scale));
         const auto again = geometry.heightGrip.getCentre().toFloat();
         panel->mouseDown (event (*panel, again, juce::ModifierKeys::leftButtonModifier, 2));
-        EXPECT_EQ (state().stripExtra, 0);
-        EXPECT_FALSE (state().stripPinned) << "the editor's flag is cleared";
+        EXPECT_EQ (state().voicePanelExtraHeight, 0);
+        EXPECT_FALSE (state().voicePanelExtraHeightSet) << "the editor's flag is cleared";
         EXPECT_EQ (geometry.cards[0].getHeight(), cardHeight) << "the cards are back at their base height";
     }
+}
+
+TEST_F (VoicePanelPointerTest, AnExtraHeightDraggedAtOneScaleOpensAsTheSameDesignHeightAtAnother)
+{
+    state().voicePanelExtraHeight = 0;
+    state().voicePanelExtraHeightSet = false;
+    int baseHeight = 0;
+    {
+        const auto panel = open (2.0f);
+        const auto grip = panel->getGeometry().heightGrip.getCentre().toFloat();
+        baseHeight = panel->getGeometry().cards[0].getHeight();
+        drag (*panel, grip, { grip.translated (0.0f, 60.0f) });
+        ASSERT_EQ (panel->getGeometry().cards[0].getHeight(), baseHeight + 60);
+    }
+
+    // Reopened at scale 1 the cards are 30 taller than their base, as they were 60 taller at scale 2
+    EXPECT_EQ (baseHeight, 220);
+    const auto panel = open (1.0f);
+    EXPECT_EQ (panel->getGeometry().cards[0].getHeight(), 110 + 30);
 }
 
 TEST_F (VoicePanelPointerTest, TheSpectrumsCutMarkersSetTheRecordersFiltersOnALogarithmicAxis)
@@ -443,7 +464,7 @@ TEST_F (VoicePanelPointerTest, OnTrigThePadsAndTheGridsTilesShowThePointingHandA
 
 TEST_F (VoicePanelPointerTest, PressesRelayedFromGuardAndSaveKitNeverHitThePanelsOwnRegions)
 {
-    state().stripExtra = 0;
+    state().voicePanelExtraHeight = 0;
     state().cardAudio = 1.75f;
     const auto panel = open();
     panel->setTab (VoiceSettingsComponent::trigTab);
@@ -470,7 +491,7 @@ TEST_F (VoicePanelPointerTest, PressesRelayedFromGuardAndSaveKitNeverHitThePanel
                 panel->mouseUp (event (*child, spot.translated (60.0f, 60.0f), {}, 1, spot));
             }
 
-    EXPECT_EQ (state().stripExtra, 0);
+    EXPECT_EQ (state().voicePanelExtraHeight, 0);
     EXPECT_EQ (state().cardAudio, 1.75f);
     EXPECT_EQ (tracker().gateOn.load(), gateBefore);
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "a right press on GUARD opens its menu";

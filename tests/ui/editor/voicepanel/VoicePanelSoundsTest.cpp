@@ -242,7 +242,7 @@ TEST_F (VoiceSounds, AKitIsSavedAsNewThenOverwrittenAndLoadedBack)
 
     // Now SAVE KIT overwrites the open kit; a right press first saves as a new one
     state().sounds[1].note = 50;
-    trig.saveKit();
+    trig.saveVoiceKit();
     EXPECT_EQ (choosers.size(), 1u);
     trig.armSaveKitAsNew();
     nextChoice = juce::File();
@@ -279,7 +279,7 @@ TEST_F (VoiceSounds, AKitIsSavedAsNewThenOverwrittenAndLoadedBack)
     state().kitFiles.setKitFile (kits.getChildFile ("Beats.vlkit"));
     kit.deleteFile();
     kit.createDirectory(); // a folder where the kit was: it cannot be replaced
-    trig.saveKit();
+    trig.saveVoiceKit();
     EXPECT_TRUE (toasts.contains ("Couldn't save the kit|Beats.vlkit"));
 }
 
