@@ -356,7 +356,7 @@ void PianoRollEditor::HoverWalk::hoverMove (const juce::MouseEvent& e)
         }
 
     // The expression panel's header tab opens and closes the panel
-    if (const auto& expression = canvas.getExpressionPanel(); expression.getLayout().headerTab.contains (p))
+    if (const auto& expression = canvas.getExpressionPanel(); expression.getLayout().exprHeaderTabBounds.contains (p))
     {
         canvas.setMouseCursor (juce::MouseCursor::PointingHandCursor);
         canvas.paintParts->pointerHover.setHoverHintText ({});

@@ -325,7 +325,7 @@ TEST_F (HeartbeatFixture, TheExpressionTabSlidesThePanelInOnTheHeartbeat)
         testsupport::paintTree (roll, g);
     }
 
-    const auto tab = roll.getExpressionPanel().getLayout().headerTab;
+    const auto tab = roll.getExpressionPanel().getLayout().exprHeaderTabBounds;
     ASSERT_FALSE (tab.isEmpty());
     ASSERT_FALSE (roll.getExpressionPanel().isOpen());
     roll.getPlayback().setTimerInterval (0);

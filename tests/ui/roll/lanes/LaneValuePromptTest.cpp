@@ -134,8 +134,8 @@ TEST (LaneValuePromptTexts, MessagesAndLabels)
 TEST (LaneValuePromptTexts, KindOfEveryLaneNumber)
 {
     const std::pair<int, LaneValueKind> cases[] = {
-        { lanecc::makeMappableSlot (0), LaneValueKind::SynthUnits },
-        { lanecc::makeMappableSlot (200), LaneValueKind::SynthUnits },
+        { lanecc::laneNumberForParameter (0), LaneValueKind::SynthUnits },
+        { lanecc::laneNumberForParameter (200), LaneValueKind::SynthUnits },
         { -500, LaneValueKind::SynthUnits },
         { -499, LaneValueKind::Midi127 },
         { lanecc::pitchBend, LaneValueKind::PitchBend },
@@ -181,7 +181,7 @@ TEST (LaneValuePromptTexts, ParameterLanesUseTheParameterText)
     ParameterHost host;
     host.parameters[3] = &parameter;
 
-    const auto f = makeCCLaneValueFormat (laneOn (lanecc::makeMappableSlot (3)), true, &host);
+    const auto f = makeCCLaneValueFormat (laneOn (lanecc::laneNumberForParameter (3)), true, &host);
     EXPECT_EQ (f.valueText (0.5), "5.0 dB");
     EXPECT_EQ (LaneValuePrompt::hintText (f), "in the synth's units (like 5.0 dB), or N%");
 
@@ -200,7 +200,7 @@ TEST (LaneValuePromptTexts, ParameterLanesUseTheParameterText)
     EXPECT_EQ (out, 0.75);
 
     // A slot without a parameter (or beyond 127) falls back to percents
-    const auto empty = makeCCLaneValueFormat (laneOn (lanecc::makeMappableSlot (200)), true, &host);
+    const auto empty = makeCCLaneValueFormat (laneOn (lanecc::laneNumberForParameter (200)), true, &host);
     EXPECT_EQ (LaneValuePrompt::hintText (empty), "in the synth's units (like ), or N%");
     EXPECT_EQ (empty.valueText (0.5), "50%");
     EXPECT_TRUE (empty.parse ("40", out));
