@@ -614,7 +614,7 @@ bool PianoRollEditor::HoverWalk::hoverHeaderButton (juce::Point<float> p)
     juce::String hint;
 
     if (a.space.contains (p))
-        hint = RollHoverHints::spaceModeButton (strip.spaceDrivesHost);
+        hint = RollHoverHints::spaceModeButton (strip.spaceBarToHost);
     if (a.trigger.contains (p))
         hint = RollHoverHints::triggerModeButton (triggerMode);
     if (a.triggerSettings.contains (p))
