@@ -413,7 +413,7 @@ void RollChordAudition::cancelChordPreview()
 bool RollChordAudition::auditionKeyPressed (const juce::KeyPress& key)
 {
     if (auditionKeyCapturing)
-        return captureAuditionKey (key);
+        return handleStampKeyCapture (key);
 
     if (! isStamp() || ctx.rollHost == nullptr || ! isStampAuditionKey (key, getStampAuditionKey (getAppSettings())))
         return false;
@@ -527,7 +527,7 @@ juce::StringArray RollChordAudition::auditionKeyConflicts (const juce::KeyPress&
     return names;
 }
 
-bool RollChordAudition::captureAuditionKey (const juce::KeyPress& key)
+bool RollChordAudition::handleStampKeyCapture (const juce::KeyPress& key)
 {
     if (! auditionKeyCapturing)
         return false;

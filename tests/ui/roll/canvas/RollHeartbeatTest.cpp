@@ -804,7 +804,7 @@ TEST_F (HeartbeatFixture, AfterAStateSwitchTheSelectionKeepsOnlyNotesThatStillEx
 
     store.removeNoteById (gone);
     store.publish();
-    roll.getPanels().getStates().refreshAfterChange();
+    roll.getPanels().getStates().refreshAfterStateChange();
 
     EXPECT_EQ (roll.getSelection().getNoteIds(), std::set<int> { kept });
     EXPECT_EQ (roll.getSelection().getPrimaryId(), -1);
