@@ -487,7 +487,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
                           [this] { return getPanels().closeInCanvasPanel(); },
                           [this] { return commandParts->chordPlacement->commitChordBuild(); },
                           [this] { return commandParts->chordPlacement->dismissAnchor(); },
-                          [this] (int keyCode) { pressParts->holdEraseControl->start (keyCode); } },
+                          [this] (int keyCode) { pressParts->holdEraseControl->beginHoldErase (keyCode); } },
         RollArrowKeys::Parts {
             stateParts->viewport, *stateParts->viewMoves, stateParts->tuningSnap, stateParts->previews,
             *stateParts->heldFragment, *commandParts->editHooks, *commandParts->pitchLfoBinding,

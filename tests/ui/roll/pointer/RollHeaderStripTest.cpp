@@ -359,5 +359,5 @@ TEST_F (KnownViewFixture, DoubleClickOnTheRulerBandClearsTheTimeSelection)
     }
 
     // The hold key is up in a test run: the double click goes on
-    EXPECT_FALSE (roll.getTools().getHoldEraseControl().isShortcutDown());
+    EXPECT_FALSE (roll.getTools().getHoldEraseControl().isHoldShortcutDown());
 }

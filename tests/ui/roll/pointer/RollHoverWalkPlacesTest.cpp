@@ -79,7 +79,7 @@ protected:
 
     void TearDown() override
     {
-        roll.getTools().getHoldEraseControl().stop();
+        roll.getTools().getHoldEraseControl().endHoldErase();
         getAppSettings().setBool ("holdEraseHover", false, false);
         KnownViewFixture::TearDown();
     }
@@ -317,7 +317,7 @@ TEST_F (HoverWalkPlaces, EachPlaceShowsItsCursorItsHintAndItsLook)
     for (const auto& place : places)
     {
         SCOPED_TRACE (place.name);
-        roll.getTools().getHoldEraseControl().stop();
+        roll.getTools().getHoldEraseControl().endHoldErase();
         heldKey = -1;
         roll.getToolState().currentTool = RollTool::point;
         if (nav().navDockOpen)
