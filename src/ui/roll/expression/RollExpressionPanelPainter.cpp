@@ -580,7 +580,7 @@ juce::Rectangle<float> RollExpressionPanelPainter::getBodyBounds() const
 }
 
 //==============================================================================
-void RollExpressionPanelPainter::paintPanel (juce::Graphics& g)
+void RollExpressionPanelPainter::drawVelocityPanel (juce::Graphics& g)
 {
     const auto& viewport = ctx.viewport;
     const auto& document = ctx.document;
@@ -764,9 +764,9 @@ void RollExpressionPanelPainter::paintLaneView (juce::Graphics& g, const LanePal
     else
     {
         if (ccLane)
-            rolllanes::paintCCLane (g, c);
+            rolllanes::drawCCLaneView (g, c);
         else
-            rolllanes::paintNoteExpressionLane (g, c);
+            rolllanes::drawNoteExpressionLane (g, c);
 
         // The press-and-hold marker of the lane family shown, inside the value area
         const juce::Graphics::ScopedSaveState saved (g);

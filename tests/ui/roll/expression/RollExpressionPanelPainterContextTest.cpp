@@ -53,7 +53,7 @@ TEST_F (RollExpressionPanelPainterContextTest, PaintsTheCanvassPanelHeaderAndKee
         painterOf (g);
         return image;
     };
-    const auto image = paint ([this] (juce::Graphics& g) { painter.paintPanel (g); });
+    const auto image = paint ([this] (juce::Graphics& g) { painter.drawVelocityPanel (g); });
     const auto canvasImage = paint ([this] (juce::Graphics& g) { paintRollLayer (roll, "expression panel", g); });
 
     int differing = 0, opaque = 0;

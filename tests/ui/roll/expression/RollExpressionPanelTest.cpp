@@ -280,7 +280,7 @@ TEST (RollLaneViews, NoteCurvesAndCCLanesDrawTheirValues)
     li.c.tab = 1;
     {
         juce::Graphics g (li.image);
-        rolllanes::paintNoteExpressionLane (g, li.c);
+        rolllanes::drawNoteExpressionLane (g, li.c);
     }
 
     const auto& b = li.c.body;
@@ -300,7 +300,7 @@ TEST (RollLaneViews, NoteCurvesAndCCLanesDrawTheirValues)
     li.image.clear (li.image.getBounds());
     {
         juce::Graphics g (li.image);
-        rolllanes::paintCCLane (g, li.c);
+        rolllanes::drawCCLaneView (g, li.c);
     }
 
     // One point: a flat line at its value across the body

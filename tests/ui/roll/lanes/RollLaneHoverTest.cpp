@@ -83,9 +83,9 @@ struct LanePair
         if (c.tab == 0)
             rolllanes::paintVelocityLane (g, c);
         else if (c.tab == 4)
-            rolllanes::paintCCLane (g, c);
+            rolllanes::drawCCLaneView (g, c);
         else
-            rolllanes::paintNoteExpressionLane (g, c);
+            rolllanes::drawNoteExpressionLane (g, c);
 
         return image;
     }
