@@ -752,7 +752,7 @@ void RollExpressionPanelPainter::paintLaneView (juce::Graphics& g, const LanePal
             shownLane = &lane;
 
     auto format = std::make_shared<LaneValueFormat> (
-        makeActiveLaneValueFormat ((int) c.tab, c.velocitySubTab, shownLane, c.showValues, ctx.rollHost));
+        getActiveLaneValueFormat ((int) c.tab, c.velocitySubTab, shownLane, c.showValues, ctx.rollHost));
     c.displayText = [format] (double v) { return format->displayText (v); };
     c.valueText = [format] (double v) { return format->valueText (v); };
     c.showsZeroLabel = c.showValues;

@@ -161,16 +161,16 @@ TEST (LaneValuePromptTexts, KindOfEveryLaneNumber)
 TEST (LaneValuePromptTexts, ActiveLaneFormats)
 {
     const auto lane = laneOn (lanecc::pitchBend, "Down", "Up");
-    EXPECT_EQ (makeActiveLaneValueFormat (0, 0, nullptr, true, nullptr).kind, LaneValueKind::Velocity);
-    EXPECT_EQ (makeActiveLaneValueFormat (0, 1, nullptr, true, nullptr).kind, LaneValueKind::Midi127);
-    EXPECT_EQ (makeActiveLaneValueFormat (1, 0, nullptr, true, nullptr).kind, LaneValueKind::Midi127);
-    EXPECT_EQ (makeActiveLaneValueFormat (2, 0, nullptr, true, nullptr).kind, LaneValueKind::Midi127);
-    EXPECT_EQ (makeActiveLaneValueFormat (3, 0, &lane, false, nullptr).kind, LaneValueKind::Pan);
-    EXPECT_TRUE (makeActiveLaneValueFormat (3, 0, &lane, false, nullptr).lowLabel.isEmpty());
-    EXPECT_FALSE (makeActiveLaneValueFormat (3, 0, nullptr, false, nullptr).showValues);
-    EXPECT_EQ (makeActiveLaneValueFormat (4, 0, nullptr, true, nullptr).kind, LaneValueKind::Midi127);
+    EXPECT_EQ (getActiveLaneValueFormat (0, 0, nullptr, true, nullptr).kind, LaneValueKind::Velocity);
+    EXPECT_EQ (getActiveLaneValueFormat (0, 1, nullptr, true, nullptr).kind, LaneValueKind::Midi127);
+    EXPECT_EQ (getActiveLaneValueFormat (1, 0, nullptr, true, nullptr).kind, LaneValueKind::Midi127);
+    EXPECT_EQ (getActiveLaneValueFormat (2, 0, nullptr, true, nullptr).kind, LaneValueKind::Midi127);
+    EXPECT_EQ (getActiveLaneValueFormat (3, 0, &lane, false, nullptr).kind, LaneValueKind::Pan);
+    EXPECT_TRUE (getActiveLaneValueFormat (3, 0, &lane, false, nullptr).lowLabel.isEmpty());
+    EXPECT_FALSE (getActiveLaneValueFormat (3, 0, nullptr, false, nullptr).showValues);
+    EXPECT_EQ (getActiveLaneValueFormat (4, 0, nullptr, true, nullptr).kind, LaneValueKind::Midi127);
 
-    const auto shown = makeActiveLaneValueFormat (4, 0, &lane, true, nullptr);
+    const auto shown = getActiveLaneValueFormat (4, 0, &lane, true, nullptr);
     EXPECT_EQ (shown.kind, LaneValueKind::PitchBend);
     EXPECT_EQ (shown.highLabel, "Up");
 }
