@@ -391,14 +391,15 @@ static void BM_PaintVoiceTrace (benchmark::State& state)
     // The voice sings around the pitch in the middle of the view, so every sample is in sight
     const float middle = (float) viewport.yToPitch (viewport.getNoteArea().getCentreY());
     RollVoiceTrail trail;
-    trail.begin (0);
+    trail.clearVoiceTrace (0);
 
     for (std::size_t i = 0; i < RollVoiceTrail::maxPoints; ++i)
     {
         const float t = (float) i / (float) RollVoiceTrail::maxPoints;
         const float pitch = middle + 7.0f * std::sin (t * 40.0f);
         const float wave = 0.5f + 0.5f * std::sin (t * 90.0f);
-        trail.add ({ first + t * span, pitch, pitch + 0.3f * std::sin (t * 900.0f), wave, wave, 1.0f - wave, 0.5f }, 0);
+        trail.addVoiceTraceSample (
+            { first + t * span, pitch, pitch + 0.3f * std::sin (t * 900.0f), wave, wave, 1.0f - wave, 0.5f }, 0);
     }
 
     VoiceTraceView view;

@@ -41,7 +41,7 @@ inline int builtInParameterIndex (int cc) noexcept { return isBuiltInParameter (
 inline int mappableSlotIndex (int cc) noexcept { return isMappableSlot (cc) ? mappableBase - cc : -1; }
 
 inline int makeBuiltInParameter (int k) noexcept { return builtInBase - k; }
-inline int makeMappableSlot (int j) noexcept { return mappableBase - j; }
+inline int laneNumberForParameter (int j) noexcept { return mappableBase - j; }
 } // namespace lanecc
 
 /** An LFO region of a CC lane: a wave over a span of beats between two lane points.

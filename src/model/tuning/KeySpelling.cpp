@@ -233,7 +233,7 @@ bool spellPitchClass (int root, std::uint16_t mask) noexcept
     return flatTotal < sharpTotal;
 }
 
-juce::String spellPitchClassInKey (const KeySpelling& spelling, int pitchClass)
+juce::String spellPitchClassName (const KeySpelling& spelling, int pitchClass)
 {
     const auto pc = (size_t) reducePitchClass (pitchClass);
 
@@ -257,7 +257,7 @@ juce::String spellNoteName (const KeySpelling& spelling, int note, int octaveOff
 
 juce::String PublishedKeySpelling::pitchClassName (int pitchClass) const
 {
-    return published ? spellPitchClassInKey (current, pitchClass) : sharpPitchClassName (pitchClass);
+    return published ? spellPitchClassName (current, pitchClass) : sharpPitchClassName (pitchClass);
 }
 
 } // namespace velmora::model

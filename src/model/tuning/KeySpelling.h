@@ -90,7 +90,7 @@ bool spellPitchClass (int root, std::uint16_t mask) noexcept;
 /** A pitch class's name in a key: the key's own letter and accidental where it spells it, else its natural letter
     or, for a black key, its flat or sharp name as the key prefers.
 */
-juce::String spellPitchClassInKey (const KeySpelling& spelling, int pitchClass);
+juce::String spellPitchClassName (const KeySpelling& spelling, int pitchClass);
 
 /** A note's name in a key with its octave number. The octave belongs to the letter (with middle C as C4, note 60
     spelled B sharp reads B#3); octaveOffset is the middle-C octave number less 5.

@@ -63,7 +63,7 @@ juce::String TriggerRows::noteName (int noteNumber, bool withOctave) const
     {
         const auto spelling = host->getNoteSpelling();
         return withOctave ? spellNoteName (spelling, noteNumber, engine::middleCOctaveOffset())
-                          : spellPitchClassInKey (spelling, ((noteNumber % 12) + 12) % 12);
+                          : spellPitchClassName (spelling, ((noteNumber % 12) + 12) % 12);
     }
 
     return engine::midiNoteName (noteNumber, withOctave);

@@ -30,7 +30,7 @@ TEST (ScriptLanes, LanesCarryTheirKindNameAndPoints)
     auto bend = laneWith (4, lanecc::pitchBend, 0);
     auto pressure = laneWith (5, lanecc::channelPressure, 0);
     pressure.name = "Squeeze";
-    const auto param = laneWith (6, lanecc::makeMappableSlot (3), 0);
+    const auto param = laneWith (6, lanecc::laneNumberForParameter (3), 0);
 
     const auto lanes = ccLanesToScript ({ modWheel, bend, pressure, param });
 

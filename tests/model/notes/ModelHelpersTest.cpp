@@ -55,7 +55,7 @@ TEST (ControllerCodes, KindsAndIndices)
     EXPECT_EQ (lanecc::mappableSlotIndex (-1127), 127);
     EXPECT_EQ (lanecc::mappableSlotIndex (-999), -1);
     EXPECT_EQ (lanecc::makeBuiltInParameter (7), -507);
-    EXPECT_EQ (lanecc::makeMappableSlot (3), -1003);
+    EXPECT_EQ (lanecc::laneNumberForParameter (3), -1003);
 }
 
 TEST (LaneColours, WrapIntoTheEightColours)

@@ -46,7 +46,7 @@ TEST (NoteSequenceLaneBasics, NewLanesTakePaletteColoursAndDefaults)
 {
     NoteSequence sequence;
     const int first = sequence.getCCLanes().addLane (1, {});
-    const int second = sequence.getCCLanes().addLane (lanecc::makeMappableSlot (3), "Cutoff", 6);
+    const int second = sequence.getCCLanes().addLane (lanecc::laneNumberForParameter (3), "Cutoff", 6);
     const int third = sequence.getCCLanes().addLaneWithDefault (lanecc::pitchBend, {}, 1.5);
 
     const auto lanes = sequence.getCCLanes().copyLanes();

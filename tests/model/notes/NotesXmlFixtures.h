@@ -187,7 +187,7 @@ inline CCAutomationLane fullLane()
 {
     CCAutomationLane lane;
     lane.id = 17;
-    lane.cc = lanecc::makeMappableSlot (5);
+    lane.cc = lanecc::laneNumberForParameter (5);
     lane.channel = 0;
     lane.name = juce::String::fromUTF8 ("Filter \"cut\" <ö>");
     lane.lowLabel = "closed";

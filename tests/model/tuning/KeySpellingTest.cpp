@@ -17,7 +17,7 @@ juce::String spelledDegrees (const KeySpelling& key)
         const int pc = reducePitchClass (key.rootPitchClass + i);
 
         if (key.letter[(size_t) pc] >= 0)
-            names.add (spellPitchClassInKey (key, pc));
+            names.add (spellPitchClassName (key, pc));
     }
 
     return names.joinIntoString (" ");
@@ -59,7 +59,7 @@ TEST (KeySpelling, KeysSpellTheirDegreesAndChooseFlatsOrSharps)
     }
 
     const auto blues = KeySpelling::build (9, false, ScaleType::get (11).getPitchClassMask(), true);
-    EXPECT_EQ (spellPitchClassInKey (blues, 3), "D#");
+    EXPECT_EQ (spellPitchClassName (blues, 3), "D#");
 
     const auto dFlatMinor = KeySpelling::build (1, true, ScaleType::naturalMinorMask, true);
     EXPECT_EQ (dFlatMinor.rootLetter, 1);

@@ -121,8 +121,8 @@ TEST (ProcessorLaneAutomation, OutputValuesOfEachLaneKind)
          { Case { 7, 0.5, 64 }, Case { 7, 1.0, 127 }, Case { 7, 0.0, 0 }, Case { 7, 2.0, 127 },
            Case { lanecc::channelPressure, 0.25, 32 }, Case { lanecc::pitchBend, 0.5, 8191 },
            Case { lanecc::pitchBend, 1.0, 16383 }, Case { lanecc::pitchBend, 0.0, 0 },
-           Case { lanecc::makeBuiltInParameter (3), 0.1235, 124 }, Case { lanecc::makeMappableSlot (5), 0.5, 500 },
-           Case { -600, 0.5, -1 }, Case { -999, 0.5, -1 } })
+           Case { lanecc::makeBuiltInParameter (3), 0.1235, 124 },
+           Case { lanecc::laneNumberForParameter (5), 0.5, 500 }, Case { -600, 0.5, -1 }, Case { -999, 0.5, -1 } })
         EXPECT_EQ (LaneAutomationPlayer::outputValueFor (c.cc, c.value), c.expected) << c.cc << " " << c.value;
 }
 
@@ -281,7 +281,7 @@ TEST (ProcessorLaneAutomation, LfoRegionTakesOverInsideItsSpanInclusive)
 TEST (ProcessorLaneAutomation, ParameterLanesSetTheirTargetsAndSendNoMidi)
 {
     LaneRig lanes ({ makeLane (lanecc::makeBuiltInParameter (7), 1, {}, 0.25),
-                     makeLane (lanecc::makeMappableSlot (3), 1, {}, 0.75), makeLane (-700, 1, {}, 0.5) });
+                     makeLane (lanecc::laneNumberForParameter (3), 1, {}, 0.75), makeLane (-700, 1, {}, 0.5) });
 
     EXPECT_EQ (lanes.render (0.0, 1.0, 64).getNumEvents(), 0);
     EXPECT_FLOAT_EQ (VelmoraAudioProcessorTestAccess::builtInLaneParameter (*lanes.rig.processor, 7), 0.25f);

@@ -276,7 +276,7 @@ void PlayheadFollowerStep::pollSpaceLock()
     if (! focusInside (&editor) && ! focusInside (pluginView.getPluginEditor()))
         return;
 
-    appendHostBreadcrumb (spaceLockBreadcrumb (roll.getPointerRouter().getHeaderStripPresses().spaceDrivesHost));
+    appendHostBreadcrumb (spaceLockBreadcrumb (roll.getPointerRouter().getHeaderStripPresses().spaceBarToHost));
     static_cast<juce::Component&> (roll).keyPressed (juce::KeyPress (juce::KeyPress::spaceKey));
 }
 

@@ -271,14 +271,14 @@ juce::var VelmoraAudioProcessorEditor::RollLink::callRecipeApi (const juce::Stri
     return owner.getRecipes().handleRecipeApiCall (call, args);
 }
 
-juce::StringArray VelmoraAudioProcessorEditor::RollLink::getLoomworkMacroNames()
+juce::StringArray VelmoraAudioProcessorEditor::RollLink::getRackMacroNames()
 {
     return owner.parts->loomworkBridge != nullptr
                ? owner.parts->loomworkBridge->getActions().moduleActions.listModuleMacros().labels
                : juce::StringArray();
 }
 
-void VelmoraAudioProcessorEditor::RollLink::onDrawLoomworkMacro (int index)
+void VelmoraAudioProcessorEditor::RollLink::onRackMacroChosen (int index)
 {
     if (owner.parts->loomworkBridge != nullptr)
         owner.parts->loomworkBridge->getActions().moduleActions.drawListedMacro (index);

@@ -98,7 +98,7 @@ void ViewStateMirror::pushToRoll (const TransportView& transport)
     roll.getPainters().getNoteLayerView().setRevealMode (settings.uiReveal.load());
     roll.getFollow().setMode (juce::jlimit (0, 3, settings.uiFollow.load()));
     roll.getPlayback().setCursor (juce::jmax (0.0, settings.uiMarker.load()));
-    roll.getPointerRouter().getHeaderStripPresses().spaceDrivesHost = settings.spaceBarDAW.load();
+    roll.getPointerRouter().getHeaderStripPresses().spaceBarToHost = settings.spaceBarDAW.load();
     // The playback bar's TRIGGER button shows the mode that was read (a read with cues may have switched it)
     roll.getPanels().getTriggerCard().setTriggerMode (transport.playbackMode == 1 ? 1 : 0);
     // The playhead's colour, opacity and thickness are the document's; the Design modal's PLAYHEAD section edits them
@@ -228,7 +228,7 @@ void ViewStateMirror::writeBack (const TransportView& transport, bool soundPageS
     settings.uiReveal.store (roll.getPainters().getNoteLayerView().isRevealMode());
     settings.uiFollow.store (roll.getFollow().getMode());
     settings.uiMarker.store (roll.getPlayback().getCursor());
-    settings.spaceBarDAW.store (roll.getPointerRouter().getHeaderStripPresses().spaceDrivesHost);
+    settings.spaceBarDAW.store (roll.getPointerRouter().getHeaderStripPresses().spaceBarToHost);
     settings.uiLinkPanel.store (roll.getPointerRouter().getHeaderStripPresses().linkPanelOpen);
     // Saved designs and gradients, automatic colours and the expression pitch range wait for the design panel
 

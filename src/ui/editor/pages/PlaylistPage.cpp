@@ -233,7 +233,7 @@ void PlaylistPage::wirePlaylistPlaybackCallbacks()
                    : juce::MouseCursor();
     };
     playlistView.getCallbacks().isEraseKeyHeld = [this]
-    { return editor.getPages().roll->pianoRoll.getTools().getHoldEraseControl().isShortcutDown(); };
+    { return editor.getPages().roll->pianoRoll.getTools().getHoldEraseControl().isHoldShortcutDown(); };
     playlistView.getCallbacks().isSelectModifierHeld = [] (const juce::ModifierKeys& mods)
     { return KeyMap::isModifierHeld (KeyMap::ModifierBinding::highlightSelect, mods); };
     playlistView.getCallbacks().onKeyPressed = [this] (const juce::KeyPress& key)

@@ -374,8 +374,9 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
         const auto onWindow = [window, &roll] (juce::Rectangle<float> area)
         { return platform::formatRectangleText (window->getLocalArea (&roll, area.toNearestInt())); };
         report << "\nroll_expression open=" << (panel.isOpen() ? 1 : 0) << " tab=" << panel.getTab()
-               << " lane=" << panel.getSelectedLaneId() << " header " << onWindow (panel.getLayout().headerTab)
-               << " body " << onWindow (roll.getPaintPass().getExpressionPanelPainter().getBodyBounds());
+               << " lane=" << panel.getSelectedLaneId() << " header "
+               << onWindow (panel.getLayout().exprHeaderTabBounds) << " body "
+               << onWindow (roll.getPaintPass().getExpressionPanelPainter().getBodyBounds());
 
         report << writeRollPanelReportLines (editor, *window);
         report << writeRollChromeReportLines (editor, *window);

@@ -240,7 +240,7 @@ juce::String writeRollPanelReportLines (const VelmoraAudioProcessorEditor& edito
     }
 
     // The expression panel's "+" that adds a CC lane, after its lane tabs (0,0 0x0 while the panel is closed)
-    lines << "\nroll_lane_add at " << onWindow (roll.getExpressionPanel().getLayout().addLaneTab);
+    lines << "\nroll_lane_add at " << onWindow (roll.getExpressionPanel().getLayout().addLaneTabBounds);
 
     // The playback offset's badge over the note area's top left as last painted (0,0 0x0 while it is not drawn)
     lines << "\nroll_offset_badge at "

@@ -165,21 +165,21 @@ juce::String writeRollMenuReportLines (const VelmoraAudioProcessorEditor& editor
     const auto tabOnWindow = [&window, &roll] (juce::Rectangle<float> area)
     { return platform::formatRectangleText (window.getLocalArea (&roll, area.toNearestInt())); };
 
-    for (size_t i = 0; i < lanes.fixedTabs.size(); ++i)
-        if (! lanes.fixedTabs[i].isEmpty())
-            lines << "\nroll_lane_tab " << (int) i << " at " << tabOnWindow (lanes.fixedTabs[i]);
+    for (size_t i = 0; i < lanes.exprTabBounds.size(); ++i)
+        if (! lanes.exprTabBounds[i].isEmpty())
+            lines << "\nroll_lane_tab " << (int) i << " at " << tabOnWindow (lanes.exprTabBounds[i]);
 
-    for (size_t i = 0; i < lanes.ccTabs.size(); ++i)
-        if (! lanes.ccTabs[i].isEmpty())
-            lines << "\nroll_lane_tab " << (int) (4 + i) << " at " << tabOnWindow (lanes.ccTabs[i]);
+    for (size_t i = 0; i < lanes.ccTabBounds.size(); ++i)
+        if (! lanes.ccTabBounds[i].isEmpty())
+            lines << "\nroll_lane_tab " << (int) (4 + i) << " at " << tabOnWindow (lanes.ccTabBounds[i]);
 
     // The buttons at the right of the panel's header row, LOCK and SNAP with whether they are on
     const auto& panel = roll.getExpressionPanel();
     const std::tuple<const char*, juce::Rectangle<float>, juce::String> laneButtons[] = {
-        { "simp", lanes.simpButton, {} },
-        { "rec", lanes.recButton, {} },
-        { "lock", lanes.lockButton, panel.isLockOn() ? " on=1" : " on=0" },
-        { "snap", lanes.snapButton, panel.isSnapOn() ? " on=1" : " on=0" },
+        { "simp", lanes.simpButtonBounds, {} },
+        { "rec", lanes.recButtonBounds, {} },
+        { "lock", lanes.lockButtonBounds, panel.isLockOn() ? " on=1" : " on=0" },
+        { "snap", lanes.snapButtonBounds, panel.isSnapOn() ? " on=1" : " on=0" },
     };
 
     for (const auto& [name, area, on] : laneButtons)

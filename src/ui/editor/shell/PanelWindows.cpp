@@ -371,7 +371,7 @@ int PanelWindows::automateMixerParameter (int slot, const juce::String& name)
     if (slot < 0 || slot >= 128)
         return -1;
 
-    const int controller = lanecc::makeMappableSlot (slot);
+    const int controller = lanecc::laneNumberForParameter (slot);
     editor.setEditorView (VelmoraAudioProcessorEditor::Page::pianoRoll);
 
     auto& lanes = side.getDocument().getMainSequence().getCCLanes();

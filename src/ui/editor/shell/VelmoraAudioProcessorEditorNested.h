@@ -151,8 +151,8 @@ public:
     void stopToolAudition() override;
 
     juce::var callRecipeApi (const juce::String& call, const juce::var& args) override;
-    juce::StringArray getLoomworkMacroNames() override;
-    void onDrawLoomworkMacro (int index) override;
+    juce::StringArray getRackMacroNames() override;
+    void onRackMacroChosen (int index) override;
 
     /** What the roll's undo and redo of a note store's step also undo and redo (an import's tempo). */
     UndoStepExtras stepExtras;

@@ -720,7 +720,7 @@ void VelmoraAudioProcessorEditor::TimerSteps::updateVoiceWarnings()
     parts->pages->roll->pianoRoll.getToast().tickToast();
     parts->pages->roll->pianoRoll.getTools()
         .getHoldEraseControl()
-        .isShortcutDown(); // a hold key let go outside the roll ends hold to erase here
+        .isHoldShortcutDown(); // a hold key let go outside the roll ends hold to erase here
 
     const auto sounding = side.getNoteEngine().getActiveVoices();
 

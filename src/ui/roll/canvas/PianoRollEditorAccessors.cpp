@@ -252,8 +252,8 @@ PianoRollEditor::PostedCalls& PianoRollEditor::Commands::getPostedCalls() noexce
 RollLaneTabMenuParts PianoRollEditor::Commands::getLaneTabMenuParts()
 {
     auto& roll = canvas;
-    return { roll, roll.stateParts->exprPanel, [&roll] { return roll.getHost().getLoomworkMacroNames(); },
-             [&roll] (int index) { roll.getHost().onDrawLoomworkMacro (index); } };
+    return { roll, roll.stateParts->exprPanel, [&roll] { return roll.getHost().getRackMacroNames(); },
+             [&roll] (int index) { roll.getHost().onRackMacroChosen (index); } };
 }
 RollPitchPointMenuParts PianoRollEditor::Commands::getPitchPointMenuParts() noexcept
 {

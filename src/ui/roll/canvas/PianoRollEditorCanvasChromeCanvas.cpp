@@ -44,11 +44,11 @@ std::unique_ptr<RollCanvasChromeCanvas> PianoRollEditor::CanvasSides::makeCanvas
         {
             PlaybackBarState state;
             state.rulerHeight = roll.stateParts->headerBands.getRulerHeight();
-            state.sourceSwitch = roll.hasHost();
+            state.showTimelineSwitch = roll.hasHost();
             state.hoveredButton = roll.pressParts->pointerRouter->getGestureQueries().hoveredPlaybackBarButton();
             state.triggerMode = roll.commandParts->triggerCard->getTriggerMode() == 1;
-            state.spaceDrivesHost = roll.pressParts->headerStripPresses->spaceDrivesHost;
-            state.timelineChosen = roll.pressParts->headerStripPresses->timelineSourceIsTimeline;
+            state.spaceBarToHost = roll.pressParts->headerStripPresses->spaceBarToHost;
+            state.timelineIsSource = roll.pressParts->headerStripPresses->timelineIsSource;
             return state;
         }
 

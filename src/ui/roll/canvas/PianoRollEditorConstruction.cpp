@@ -486,9 +486,9 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
                           [this] (const juce::KeyPress& key) { return getHost().forwardKeyToEditor (key); },
                           [this] { return getPanels().closeDesignModal(); },
                           [this] { return getPanels().closeInCanvasPanel(); },
-                          [this] { return commandParts->chordPlacement->commitChordOnAnchor(); },
+                          [this] { return commandParts->chordPlacement->commitChordBuild(); },
                           [this] { return commandParts->chordPlacement->dismissAnchor(); },
-                          [this] (int keyCode) { pressParts->holdEraseControl->start (keyCode); } },
+                          [this] (int keyCode) { pressParts->holdEraseControl->beginHoldErase (keyCode); } },
         RollArrowKeys::Parts {
             stateParts->viewport, *stateParts->viewMoves, stateParts->tuningSnap, stateParts->previews,
             *stateParts->heldFragment, *commandParts->editHooks, *commandParts->pitchLfoBinding,
@@ -618,7 +618,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
         // The keys: the capture first, then the audition key and Space with the Stamp tool
         auto& keys = *pressParts->keys;
         keys.onAuditionKeyCapture = [&audition] (const juce::KeyPress& key)
-        { return audition.captureAuditionKey (key); };
+        { return audition.handleStampKeyCapture (key); };
         keys.onStampAuditionKey = [&audition] (const juce::KeyPress& key) { return audition.auditionKeyPressed (key); };
         keys.onStampSpace = [&audition] { return audition.spacePressed(); };
 

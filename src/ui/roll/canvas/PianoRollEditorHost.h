@@ -132,10 +132,10 @@ public:
     virtual juce::var callRecipeApi (const juce::String& call, const juce::var& args) = 0;
 
     /** The names of the rack's macros, in order. */
-    virtual juce::StringArray getLoomworkMacroNames() = 0;
+    virtual juce::StringArray getRackMacroNames() = 0;
 
     /** Adds an automation lane for the rack macro at index. */
-    virtual void onDrawLoomworkMacro (int index) = 0;
+    virtual void onRackMacroChosen (int index) = 0;
 };
 
 /** An owner that does nothing: every question gets an empty answer (false, 0, an empty rectangle, text,
@@ -180,8 +180,8 @@ public:
     bool isPreviewPlaying() override { return false; }
 
     juce::var callRecipeApi (const juce::String&, const juce::var&) override { return {}; }
-    juce::StringArray getLoomworkMacroNames() override { return {}; }
-    void onDrawLoomworkMacro (int) override {}
+    juce::StringArray getRackMacroNames() override { return {}; }
+    void onRackMacroChosen (int) override {}
 };
 
 } // namespace velmora::ui

@@ -51,7 +51,7 @@ void RollCanvasChrome::paintPlaybackBar (juce::Graphics& g)
     in.uiScale = 1.0f;
     in.toolRowX = getToolButtonLayout().x;
     in.insideHost = rollHost != nullptr && rollHost->transport().isRunningInHost();
-    in.sourceSwitch = state.sourceSwitch;
+    in.showTimelineSwitch = state.showTimelineSwitch;
     auto layout = RollPlaybackBar::computeLayout (in);
     canvas.chromePlacePatternPill (layout);
     canvas.chromePlaybackBarLaidOut (layout, state.rulerHeight);
@@ -70,8 +70,8 @@ void RollCanvasChrome::paintPlaybackBar (juce::Graphics& g)
     look.dimText = juce::Colour (0xff94a3b8);
     look.triggerMode = state.triggerMode;
     look.outputDisabled = rollHost != nullptr && ! rollHost->output().isOutputEnabled();
-    look.spaceDrivesHost = state.spaceDrivesHost;
-    look.timelineChosen = state.timelineChosen;
+    look.spaceBarToHost = state.spaceBarToHost;
+    look.timelineIsSource = state.timelineIsSource;
     look.hovered = state.hoveredButton;
     RollPlaybackBar::paint (g, layout, look, &playbackBarBackground);
     canvas.chromePaintPatternPill (g, layout);

@@ -38,9 +38,9 @@ public:
     struct PlaybackBarState
     {
         int rulerHeight = 0; ///< the header's ruler band, the bar's height
-        bool sourceSwitch = false; ///< an owner shows the TIMELINE | PATTERN switch
+        bool showTimelineSwitch = false; ///< an owner shows the TIMELINE | PATTERN switch
         int hoveredButton = 0;
-        bool triggerMode = false, spaceDrivesHost = false, timelineChosen = false;
+        bool triggerMode = false, spaceBarToHost = false, timelineIsSource = false;
     };
 
     virtual PlaybackBarState chromePlaybackBarState() const = 0;

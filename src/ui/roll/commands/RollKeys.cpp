@@ -157,7 +157,7 @@ bool RollKeys::route (const RollContext& ctx, const juce::KeyPress& key)
         return true;
 
     // Ctrl+Alt keys bound to extension entries run them ahead of the roll's own bindings
-    if ((held & ctrlBit) != 0 && (held & altBit) != 0 && parts.installedExtensions.handleExtensionShortcut (key))
+    if ((held & ctrlBit) != 0 && (held & altBit) != 0 && parts.installedExtensions.runExtensionShortcut (key))
         return true;
 
     if (helpOverlayOpen)
@@ -165,7 +165,7 @@ bool RollKeys::route (const RollContext& ctx, const juce::KeyPress& key)
 
     // A running Free Transform takes its keys first (DETUNE takes its keys in the roll's keyPressed, before this
     // routing)
-    if (parts.freeTransform.freeTransformKeyPressed (key))
+    if (parts.freeTransform.handleFreeTransformKey (key))
         return true;
 
     // Enter or Esc switch the stretch mode off
@@ -245,7 +245,7 @@ bool RollKeys::routeEscapeEnter (const RollContext& ctx, const juce::KeyPress& k
         return true;
     }
 
-    if (isEnter (key) && links.commitChordOnAnchor())
+    if (isEnter (key) && links.commitChordBuild())
         return true;
 
     if (! isEscape (key))

@@ -80,7 +80,7 @@ public:
         std::function<bool (const juce::KeyPress&)> forwardToEditor;
         std::function<bool()> closeDesignModal;
         std::function<bool()> closeInCanvasPanel;
-        std::function<bool()> commitChordOnAnchor;
+        std::function<bool()> commitChordBuild;
         std::function<bool()> dismissChordAnchor;
         std::function<void (int keyCode)> beginHoldErase;
     };

@@ -35,8 +35,8 @@ struct RollMenuState
     const NoteSequence* lastMenuChannelStore = nullptr;
 
     /** The lane waiting for MIDI learn (-1 when none) and the learn counter when learn started. */
-    int learnTargetLaneId = -1;
-    int learnBaseline = 0;
+    int learningLaneId = -1;
+    int learnStamp = 0;
 
     /** The expression-point selection (indices on the curve of the owner note) and the lane-point selection. */
     std::vector<int> exprPointSelection;

@@ -239,7 +239,7 @@ void RollNoteMenu::handleNoteMenuResult (int result, const NoteMenuContext& cont
             RollNoteCommands::toggleGhost (ctx, ctx.selection.getNoteIds());
             break;
         case notemenu::solo:
-            parts.noteSolo.toggleSolo (clicked);
+            parts.noteSolo.toggleNoteSolo (clicked);
             break;
         case notemenu::keyFromAny:
         case notemenu::keyFromOwn:
@@ -408,7 +408,7 @@ void RollNoteMenu::handleSelectionMenuResult (int result, int thisNoteId)
             ctx.services.showAdjustTiming (0);
             break;
         case selectionmenu::solo:
-            parts.noteSolo.toggleSolo (thisNoteId);
+            parts.noteSolo.toggleNoteSolo (thisNoteId);
             break;
         case selectionmenu::tune:
             toolLaunchers.getTuneLauncher().showTuneDialog();

@@ -268,8 +268,8 @@ void RollPatternsMenu::drawPatternPill (juce::Graphics& g, const RollPlaybackBar
                                                        pill.getY(), juce::Colour (themes.getButtonColour (0xe0080c14)),
                                                        pill.getBottom()));
     g.fillRoundedRectangle (pill, 3.0f * s);
-    g.setColour (strip.patternsMenuShowing ? accent.withAlpha (0.8f)
-                                           : juce::Colour (themes.getButtonHoverColour (0xff475569)).withAlpha (0.12f));
+    g.setColour (strip.patternsMenuOpen ? accent.withAlpha (0.8f)
+                                        : juce::Colour (themes.getButtonHoverColour (0xff475569)).withAlpha (0.12f));
     g.drawRoundedRectangle (pill.reduced (0.5f), 3.0f * s, 1.0f);
 
     g.setColour (content->colour);
@@ -436,7 +436,7 @@ juce::PopupMenu RollPatternsMenu::buildPatternsMenu (std::vector<int>& rowIds)
 
 void RollPatternsMenu::showPatternsMenu()
 {
-    if (strip.patternsMenuShowing)
+    if (strip.patternsMenuOpen)
     {
         juce::PopupMenu::dismissAllActiveMenus();
         return;
@@ -449,7 +449,7 @@ void RollPatternsMenu::showPatternsMenu()
 
     std::vector<int> rowIds;
     auto menu = buildPatternsMenu (rowIds);
-    strip.patternsMenuShowing = true;
+    strip.patternsMenuOpen = true;
     ctx.services.repaintCanvas();
 
     // The result reaches the menu while the surface and this part exist
@@ -470,7 +470,7 @@ void RollPatternsMenu::showPatternsMenu()
 
 void RollPatternsMenu::patternsMenuClosed (int result, const std::vector<int>& rowIds)
 {
-    strip.patternsMenuShowing = false;
+    strip.patternsMenuOpen = false;
     strip.patternsMenuClosedAt = juce::Time::getMillisecondCounterHiRes();
     ctx.services.repaintCanvas();
 

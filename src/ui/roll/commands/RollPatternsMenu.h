@@ -28,7 +28,7 @@ class RollTriggers;
     pattern with its clip count, Alt shortcut and ghost-notes eye, then the commands for the open pattern (New,
     Duplicate, Rename..., Play from a key, Channel) and the States submenu. The arrangement is read and changed
     through the context's RollHost; each add, duplicate and rename is one undo step of the arrangement, a channel
-    change none. Whether the menu shows and when it last closed are the header strip's patternsMenuShowing and
+    change none. Whether the menu shows and when it last closed are the header strip's patternsMenuOpen and
     patternsMenuClosedAt. The menu shows over the surface; a chosen state, trigger cue or channel goes to the roll's
     named states, trigger cues and pattern switch. Message thread only.
 */

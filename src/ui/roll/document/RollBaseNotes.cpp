@@ -69,7 +69,7 @@ std::uint64_t RollBaseNotes::hashPitchPoints (const CurvePointList& points) noex
     return h;
 }
 
-int RollBaseNotes::baseLineNoteAt (float x, float y) const
+int RollBaseNotes::baseNoteMarkerAt (float x, float y) const
 {
     if (baseLinesHidden || ctx.document.notes.empty())
         return -1;

@@ -98,7 +98,7 @@ void RollStates::setPanelOpen (bool open)
     ctx.services.repaintCanvas();
 }
 
-void RollStates::refreshAfterChange()
+void RollStates::refreshAfterStateChange()
 {
     auto& document = ctx.document;
 
@@ -220,7 +220,7 @@ bool RollStates::switchToState (int stateId, bool timed)
 
     if (NoteEdits::switchStateNow (*s, stateId))
     {
-        refreshAfterChange();
+        refreshAfterStateChange();
         showKept (readBook());
         return true;
     }
@@ -465,11 +465,11 @@ void RollStates::handleStateRowMenuResult (int stateId, int itemId)
             break;
         case 3:
             if (NoteEdits::keepOnlyState (*s, stateId))
-                refreshAfterChange();
+                refreshAfterStateChange();
             break;
         case 4:
             if (NoteEdits::deleteState (*s, stateId))
-                refreshAfterChange();
+                refreshAfterStateChange();
             break;
         default:
             break;
@@ -537,7 +537,7 @@ void RollStates::pollStatesPanel()
     {
         if (NoteEdits::applyPendingStateSwitch (*s))
         {
-            refreshAfterChange();
+            refreshAfterStateChange();
             showKept (readBook());
         }
 
@@ -545,7 +545,7 @@ void RollStates::pollStatesPanel()
     }
 
     if (! ctx.playback.isRunning() && readBook().pendingId != 0 && NoteEdits::applyPendingStateSwitch (*s))
-        refreshAfterChange();
+        refreshAfterStateChange();
 }
 
 //==============================================================================

@@ -74,7 +74,7 @@ public:
     /** Brings the roll back in step after the store replaced its notes wholesale (a switch, a keep, a delete): the
         groove values the store keeps, the working copy, the selections of notes that are gone, and a repaint.
     */
-    void refreshAfterChange();
+    void refreshAfterStateChange();
 
     /** Hands the processor the roll's blocker (the previous host loses it). */
     void installBlocker (RollHost* previousHost, RollHost* newHost);

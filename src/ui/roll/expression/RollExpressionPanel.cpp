@@ -51,7 +51,7 @@ void RollExpressionPanel::layOut (const HeaderInput& in)
 
     const float s = in.uiScale;
     const float tabWidth = 12.0f * s + (in.titleWidth + 4.0f) + 9.0f * s + 12.0f * s + 10.0f * s;
-    layout.headerTab = { 0.0f, in.top, tabWidth, in.headerHeight };
+    layout.exprHeaderTabBounds = { 0.0f, in.top, tabWidth, in.headerHeight };
     layout.chevronCentre = { 12.0f * s + in.titleWidth + 4.0f + 9.0f * s + 6.0f * s, in.top + in.headerHeight / 2.0f };
 
     if (in.expanded)
@@ -72,7 +72,7 @@ void RollExpressionPanel::setCollapsedRow (juce::Rectangle<int> row)
 void RollExpressionPanel::layOutCollapsed (const HeaderInput& in)
 {
     const float s = in.uiScale;
-    const float left = layout.headerTab.getWidth() + 12.0f * s;
+    const float left = layout.exprHeaderTabBounds.getWidth() + 12.0f * s;
     float right = in.noteAreaRight - 24.0f * s - 8.0f * s - 10.0f * s;
 
     if (! in.helpPanel.isEmpty())
@@ -81,7 +81,7 @@ void RollExpressionPanel::layOutCollapsed (const HeaderInput& in)
     if (! in.modePills.isEmpty())
         right = std::min (right, in.modePills.getX() - 8.0f * s);
 
-    layout.stripEndX = left;
+    layout.exprStripEndX = left;
 
     if (! (right - left >= 60.0f * s))
     {
@@ -98,7 +98,7 @@ void RollExpressionPanel::layOutExpanded (const HeaderInput& in)
 
     const float s = in.uiScale;
     const float top = in.top, hh = in.headerHeight;
-    const float tabWidth = layout.headerTab.getWidth();
+    const float tabWidth = layout.exprHeaderTabBounds.getWidth();
 
     if (exprTab == ccTab && std::find (in.ccLaneIds.begin(), in.ccLaneIds.end(), selectedLaneId) == in.ccLaneIds.end())
         showNoteLane (velocityTab);
@@ -118,17 +118,17 @@ void RollExpressionPanel::layOutExpanded (const HeaderInput& in)
 
     if (exprTab == velocityTab)
     {
-        layout.recButton = takeFromRight (52.0f * s);
+        layout.recButtonBounds = takeFromRight (52.0f * s);
     }
     else
     {
-        layout.snapButton = takeFromRight (48.0f * s);
+        layout.snapButtonBounds = takeFromRight (48.0f * s);
 
         if (exprTab == ccTab)
-            layout.lockButton = takeFromRight (48.0f * s);
+            layout.lockButtonBounds = takeFromRight (48.0f * s);
 
-        layout.recButton = takeFromRight (52.0f * s);
-        layout.simpButton = takeFromRight (46.0f * s);
+        layout.recButtonBounds = takeFromRight (52.0f * s);
+        layout.simpButtonBounds = takeFromRight (46.0f * s);
     }
 
     // Tab widths and the strip's content
@@ -180,7 +180,7 @@ void RollExpressionPanel::layOutExpanded (const HeaderInput& in)
 
     exprTabScroll = std::clamp (exprTabScroll, 0.0f, exprTabScrollMax);
 
-    layout.tabStrip = { al, top, visible, hh };
+    layout.exprTabStripBounds = { al, top, visible, hh };
     const float origin = al - exprTabScroll;
     const float tabTop = top + 3.0f * s;
     const float tabHeight = std::max (0.0f, hh - 4.0f * s);
@@ -191,20 +191,21 @@ void RollExpressionPanel::layOutExpanded (const HeaderInput& in)
     for (int k = 0; k < 4; ++k)
     {
         layout.fixedTabShapes[(size_t) k] = { origin + (float) k * fixedStep, tabTop, fw, tabHeight };
-        layout.fixedTabs[(size_t) k] = hitOf (layout.fixedTabShapes[(size_t) k]);
+        layout.exprTabBounds[(size_t) k] = hitOf (layout.fixedTabShapes[(size_t) k]);
     }
 
     for (size_t j = 0; j < in.ccLaneIds.size(); ++j)
     {
         layout.ccTabShapes.push_back ({ origin + 4.0f * fixedStep + (float) j * ccStep, tabTop, cw, tabHeight });
-        layout.ccTabs.push_back (hitOf (layout.ccTabShapes.back()));
+        layout.ccTabBounds.push_back (hitOf (layout.ccTabShapes.back()));
     }
 
     layout.addLaneTabShape = { origin + 4.0f * fixedStep + n * ccStep, tabTop, plusWidth, tabHeight };
-    layout.addLaneTab = hitOf (layout.addLaneTabShape);
+    layout.addLaneTabBounds = hitOf (layout.addLaneTabShape);
 
-    const auto& active = exprTab == ccTab ? layout.ccTabs[(size_t) ccIndex] : layout.fixedTabs[(size_t) exprTab];
-    layout.activeTabVisible = active.getIntersection (layout.tabStrip);
+    const auto& active =
+        exprTab == ccTab ? layout.ccTabBounds[(size_t) ccIndex] : layout.exprTabBounds[(size_t) exprTab];
+    layout.activeTabVisibleBounds = active.getIntersection (layout.exprTabStripBounds);
 
     const float segmentHeight = std::max (0.0f, std::min (hh - 10.0f * s, 20.0f * s));
     const float segmentY = top + (hh - segmentHeight) / 2.0f;
@@ -212,11 +213,11 @@ void RollExpressionPanel::layOutExpanded (const HeaderInput& in)
     if (velocity)
     {
         const float strikeX = layout.addLaneTabShape.getRight() + 12.0f * s;
-        layout.velocitySubTabs[0] = { strikeX, segmentY, 52.0f * s, segmentHeight };
-        layout.velocitySubTabs[1] = { strikeX + 52.0f * s + 4.0f * s, segmentY, 66.0f * s, segmentHeight };
+        layout.velocitySubTabBounds[0] = { strikeX, segmentY, 52.0f * s, segmentHeight };
+        layout.velocitySubTabBounds[1] = { strikeX + 52.0f * s + 4.0f * s, segmentY, 66.0f * s, segmentHeight };
     }
 
-    layout.stripEndX = std::max (al + std::min (visible, content) + 10.0f * s, tabWidth + 12.0f * s);
+    layout.exprStripEndX = std::max (al + std::min (visible, content) + 10.0f * s, tabWidth + 12.0f * s);
 
     // RESIZE, for the note lanes when the row has room for it
     if (exprTab >= pressureTab && exprTab <= panTab)
@@ -224,12 +225,12 @@ void RollExpressionPanel::layOutExpanded (const HeaderInput& in)
         const float labelWidth = in.resizeLabelWidth + 8.0f * s;
         const float needed = labelWidth + 2.0f * 52.0f * s + 2.0f * s;
 
-        if (layout.buttonsLeft - 10.0f * s - layout.stripEndX >= needed + 8.0f * s)
+        if (layout.buttonsLeft - 10.0f * s - layout.exprStripEndX >= needed + 8.0f * s)
         {
             const float x = layout.buttonsLeft - 10.0f * s - needed;
             layout.resizeLabel = { x, segmentY, labelWidth, segmentHeight };
-            layout.resizeModes[0] = { x + labelWidth, segmentY, 52.0f * s, segmentHeight };
-            layout.resizeModes[1] = { x + labelWidth + 52.0f * s + 2.0f * s, segmentY, 52.0f * s, segmentHeight };
+            layout.resizeModeBounds[0] = { x + labelWidth, segmentY, 52.0f * s, segmentHeight };
+            layout.resizeModeBounds[1] = { x + labelWidth + 52.0f * s + 2.0f * s, segmentY, 52.0f * s, segmentHeight };
         }
     }
 }

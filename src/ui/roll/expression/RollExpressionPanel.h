@@ -114,19 +114,19 @@ public:
     */
     struct Layout
     {
-        juce::Rectangle<float> headerTab;
-        juce::Rectangle<float> tabStrip;
-        std::array<juce::Rectangle<float>, 4> fixedTabs;
+        juce::Rectangle<float> exprHeaderTabBounds;
+        juce::Rectangle<float> exprTabStripBounds;
+        std::array<juce::Rectangle<float>, 4> exprTabBounds;
         std::array<juce::Rectangle<float>, 4> fixedTabShapes;
-        std::vector<juce::Rectangle<float>> ccTabs;
+        std::vector<juce::Rectangle<float>> ccTabBounds;
         std::vector<juce::Rectangle<float>> ccTabShapes;
-        juce::Rectangle<float> addLaneTab, addLaneTabShape;
-        std::array<juce::Rectangle<float>, 2> velocitySubTabs;
-        std::array<juce::Rectangle<float>, 2> resizeModes;
+        juce::Rectangle<float> addLaneTabBounds, addLaneTabShape;
+        std::array<juce::Rectangle<float>, 2> velocitySubTabBounds;
+        std::array<juce::Rectangle<float>, 2> resizeModeBounds;
         juce::Rectangle<float> resizeLabel;
-        juce::Rectangle<float> simpButton, recButton, lockButton, snapButton;
-        juce::Rectangle<float> activeTabVisible;
-        float stripEndX = 0.0f;
+        juce::Rectangle<float> simpButtonBounds, recButtonBounds, lockButtonBounds, snapButtonBounds;
+        juce::Rectangle<float> activeTabVisibleBounds;
+        float exprStripEndX = 0.0f;
         float buttonsLeft = 0.0f;
         float contentWidth = 0.0f;
         juce::Point<float> chevronCentre;

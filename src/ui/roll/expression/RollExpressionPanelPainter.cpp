@@ -230,14 +230,15 @@ void paintHeaderTab (juce::Graphics& g, const FrameInput& in, juce::Colour heade
     const float s = in.uiScale;
     const bool bright = brightness (header.getARGB()) > 0.5f;
     const auto edge = bright ? juce::Colour (in.palette.buttonHover) : juce::Colour (0x1effffffu);
-    drawHeaderTabShape (g, layout.headerTab, 3.0f * s, ! in.expanded, header, edge);
+    drawHeaderTabShape (g, layout.exprHeaderTabBounds, 3.0f * s, ! in.expanded, header, edge);
 
     const auto font = makeLabelFontSemiBold (12.5f);
     const float tw = font.getStringWidthFloat ("EXPRESSION");
     g.setFont (font);
     g.setColour (juce::Colour (bright ? in.palette.darkenedControlAccent : in.palette.accent));
     g.drawText ("EXPRESSION",
-                juce::Rectangle<float> (12.0f * s, layout.headerTab.getY(), tw + 4.0f, layout.headerTab.getHeight()),
+                juce::Rectangle<float> (12.0f * s, layout.exprHeaderTabBounds.getY(), tw + 4.0f,
+                                        layout.exprHeaderTabBounds.getHeight()),
                 juce::Justification::centredLeft, false);
 
     const auto c = layout.chevronCentre;
@@ -274,12 +275,12 @@ void paintTabs (juce::Graphics& g, const FrameInput& in)
     const auto& panel = *in.panel;
     const auto& layout = panel.getLayout();
     const float s = in.uiScale;
-    const float headerBottom = layout.headerTab.getBottom();
+    const float headerBottom = layout.exprHeaderTabBounds.getBottom();
     const auto hovered = [&in] (juce::Rectangle<float> r) { return r.contains (in.pointer); };
 
     {
         const juce::Graphics::ScopedSaveState saved (g);
-        g.reduceClipRegion (layout.tabStrip.toNearestInt());
+        g.reduceClipRegion (layout.exprTabStripBounds.toNearestInt());
 
         for (size_t k = 0; k < 4; ++k)
         {
@@ -327,7 +328,7 @@ void paintTabs (juce::Graphics& g, const FrameInput& in)
 
             for (size_t i = 0; i < 2; ++i)
             {
-                const auto r = layout.velocitySubTabs[i];
+                const auto r = layout.velocitySubTabBounds[i];
                 g.setColour (juce::Colours::black.withAlpha (in.palette.light ? 0.14f : 0.30f));
                 g.fillRoundedRectangle (r.translated (0.0f, 1.5f * s), 3.0f * s);
                 drawSegmentButton (g, r, names[i], panel.getVelocitySubTab() == (int) i,
@@ -339,7 +340,7 @@ void paintTabs (juce::Graphics& g, const FrameInput& in)
     // Fades over a strip that scrolls
     if (panel.getTabScrollMax() > 0.5f)
     {
-        const auto strip = layout.tabStrip;
+        const auto strip = layout.exprTabStripBounds;
         const auto c0 = juce::Colour (in.palette.getLaneColour());
         const float w = 18.0f * s, y = strip.getY() + 1.0f, h = strip.getHeight() - 2.0f;
 
@@ -364,14 +365,14 @@ void paintButtons (juce::Graphics& g, const FrameInput& in)
     const float s = in.uiScale;
     const auto hovered = [&in] (juce::Rectangle<float> r) { return r.contains (in.pointer); };
 
-    drawPanelPill (g, layout.simpButton, "SIMP", false, getControlAccent (in.palette), 9.5f, false,
-                   hovered (layout.simpButton), s);
-    drawPanelPill (g, layout.recButton, "REC", panel.isRecArmed (panel.getTab(), panel.getSelectedLaneId()),
-                   juce::Colour (0xffef4444u), 9.5f, true, hovered (layout.recButton), s);
-    drawPanelPill (g, layout.lockButton, "LOCK", panel.isLockOn(), juce::Colour (0xfff59e0bu), 9.5f, false,
-                   hovered (layout.lockButton), s);
-    drawPanelPill (g, layout.snapButton, "SNAP", panel.isSnapOn(), juce::Colour (in.palette.play), 9.5f, false,
-                   hovered (layout.snapButton), s);
+    drawPanelPill (g, layout.simpButtonBounds, "SIMP", false, getControlAccent (in.palette), 9.5f, false,
+                   hovered (layout.simpButtonBounds), s);
+    drawPanelPill (g, layout.recButtonBounds, "REC", panel.isRecArmed (panel.getTab(), panel.getSelectedLaneId()),
+                   juce::Colour (0xffef4444u), 9.5f, true, hovered (layout.recButtonBounds), s);
+    drawPanelPill (g, layout.lockButtonBounds, "LOCK", panel.isLockOn(), juce::Colour (0xfff59e0bu), 9.5f, false,
+                   hovered (layout.lockButtonBounds), s);
+    drawPanelPill (g, layout.snapButtonBounds, "SNAP", panel.isSnapOn(), juce::Colour (in.palette.play), 9.5f, false,
+                   hovered (layout.snapButtonBounds), s);
 
     if (! layout.resizeLabel.isEmpty())
     {
@@ -379,10 +380,10 @@ void paintButtons (juce::Graphics& g, const FrameInput& in)
         g.setFont (makeUiFontSemiBold (9.5f));
         g.drawText ("RESIZE", layout.resizeLabel, juce::Justification::centredLeft, false);
         const auto accent = juce::Colour (in.palette.accent);
-        drawSegmentButton (g, layout.resizeModes[0], "Keep", ! in.resizeStretch, accent, 10.5f, true, false,
-                           hovered (layout.resizeModes[0]), s);
-        drawSegmentButton (g, layout.resizeModes[1], "Stretch", in.resizeStretch, accent, 10.5f, false, true,
-                           hovered (layout.resizeModes[1]), s);
+        drawSegmentButton (g, layout.resizeModeBounds[0], "Keep", ! in.resizeStretch, accent, 10.5f, true, false,
+                           hovered (layout.resizeModeBounds[0]), s);
+        drawSegmentButton (g, layout.resizeModeBounds[1], "Stretch", in.resizeStretch, accent, 10.5f, false, true,
+                           hovered (layout.resizeModeBounds[1]), s);
     }
 }
 
@@ -412,7 +413,7 @@ void paintRuler (juce::Graphics& g, const FrameInput& in)
 
     // Top line, open under the active tab; bottom line
     g.setColour (bright ? juce::Colours::black.withAlpha (0.18f) : juce::Colour (in.palette.accent).withAlpha (0.28f));
-    const auto active = in.panel->getLayout().activeTabVisible;
+    const auto active = in.panel->getLayout().activeTabVisibleBounds;
 
     if (active.isEmpty())
     {
@@ -535,7 +536,7 @@ void paintFrame (juce::Graphics& g, const FrameInput& in)
 
     if (in.expanded)
     {
-        const float below = layout.headerTab.getBottom();
+        const float below = layout.exprHeaderTabBounds.getBottom();
         g.setColour (juce::Colour (in.palette.getLaneColour()));
         g.fillRect (0.0f, below, in.rollWidth, in.rollHeight - below);
     }
@@ -579,7 +580,7 @@ juce::Rectangle<float> RollExpressionPanelPainter::getBodyBounds() const
 }
 
 //==============================================================================
-void RollExpressionPanelPainter::paintPanel (juce::Graphics& g)
+void RollExpressionPanelPainter::drawVelocityPanel (juce::Graphics& g)
 {
     const auto& viewport = ctx.viewport;
     const auto& document = ctx.document;
@@ -620,7 +621,7 @@ void RollExpressionPanelPainter::paintPanel (juce::Graphics& g)
     }
 
     exprPanel.layOut (in);
-    headerTabRight = exprPanel.getLayout().headerTab.getRight();
+    headerTabRight = exprPanel.getLayout().exprHeaderTabBounds.getRight();
 
     if (exprPanel.collapsedRowChanged() && exprPanel.onCollapsedRowChanged)
         exprPanel.onCollapsedRowChanged (exprPanel.getCollapsedRowBounds());
@@ -633,7 +634,7 @@ void RollExpressionPanelPainter::paintPanel (juce::Graphics& g)
     frame.rollHeight = (float) viewport.getCanvasHeight();
     frame.expanded = expanded;
     frame.fixedColours = rolllanes::fixedLaneColours();
-    frame.learningLaneId = ctx.menus.learnTargetLaneId;
+    frame.learningLaneId = ctx.menus.learningLaneId;
     frame.resizeStretch = getAppSettings().getBool ("resizeStretchCurves");
 
     frame.fixedLabels = fixedNames;
@@ -751,7 +752,7 @@ void RollExpressionPanelPainter::paintLaneView (juce::Graphics& g, const LanePal
             shownLane = &lane;
 
     auto format = std::make_shared<LaneValueFormat> (
-        makeActiveLaneValueFormat ((int) c.tab, c.velocitySubTab, shownLane, c.showValues, ctx.rollHost));
+        getActiveLaneValueFormat ((int) c.tab, c.velocitySubTab, shownLane, c.showValues, ctx.rollHost));
     c.displayText = [format] (double v) { return format->displayText (v); };
     c.valueText = [format] (double v) { return format->valueText (v); };
     c.showsZeroLabel = c.showValues;
@@ -763,9 +764,9 @@ void RollExpressionPanelPainter::paintLaneView (juce::Graphics& g, const LanePal
     else
     {
         if (ccLane)
-            rolllanes::paintCCLane (g, c);
+            rolllanes::drawCCLaneView (g, c);
         else
-            rolllanes::paintNoteExpressionLane (g, c);
+            rolllanes::drawNoteExpressionLane (g, c);
 
         // The press-and-hold marker of the lane family shown, inside the value area
         const juce::Graphics::ScopedSaveState saved (g);

@@ -104,7 +104,7 @@ public:
                                 RollSongLength& songLength, RollNoteLayer& noteLayer) noexcept;
 
     /** Paints the expression panel: its header row, ruler and the lane view of its body. */
-    void paintPanel (juce::Graphics& g);
+    void drawVelocityPanel (juce::Graphics& g);
 
     /** The lane view of the expression panel's body for the shown tab. */
     void paintLaneView (juce::Graphics& g, const LanePalette& palette);

@@ -166,7 +166,7 @@ public:
     /** A Ctrl+Alt key bound to an entry in the shortcut table runs that entry (true: the key is consumed). Without
         an extension state and with no shortcut saved, nothing is loaded.
     */
-    bool handleExtensionShortcut (const juce::KeyPress& key);
+    bool runExtensionShortcut (const juce::KeyPress& key);
 
     /** Opens the shortcut capture for one entry over the roll (an open capture is replaced). */
     void showShortcutCapture (const juce::String& extensionId, const juce::String& entryId,

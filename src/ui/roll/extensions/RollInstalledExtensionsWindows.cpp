@@ -148,7 +148,7 @@ RollMenu RollInstalledExtensions::buildExtensionEntriesMenu (const juce::String&
 }
 
 //==============================================================================
-bool RollInstalledExtensions::handleExtensionShortcut (const juce::KeyPress& key)
+bool RollInstalledExtensions::runExtensionShortcut (const juce::KeyPress& key)
 {
     if (! isExtensionShortcutKey (key))
         return false;

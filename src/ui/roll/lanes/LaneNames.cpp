@@ -175,7 +175,7 @@ UnitsState currentUnitsState (int tab, const RollHost* host)
     return state;
 }
 
-void appendUnitsItems (RollMenu& menu, const UnitsState& state)
+void appendLaneUnitsItems (RollMenu& menu, const UnitsState& state)
 {
     menu.addSeparator();
 
@@ -198,10 +198,10 @@ void appendUnitsItems (RollMenu& menu, const UnitsState& state)
         menu.addItem (resetBendColourItem, "Reset pitch bend colour", state.noteLane);
 }
 
-void appendUnitsItems (juce::PopupMenu& menu, const UnitsState& state)
+void appendLaneUnitsItems (juce::PopupMenu& menu, const UnitsState& state)
 {
     RollMenu section;
-    appendUnitsItems (section, state);
+    appendLaneUnitsItems (section, state);
     const auto popup = section.toPopupMenu();
 
     for (juce::PopupMenu::MenuItemIterator it (popup); it.next();)
@@ -220,8 +220,8 @@ juce::String nameToStore (int lane, const juce::String& typed)
     return name.isEmpty() || name == defaultName (lane) ? juce::String() : name;
 }
 
-bool handleUnitsResult (const RollContext& ctx, juce::Component& menuTarget, int id, int exprTab,
-                        juce::Point<int> pointer)
+bool handleLaneUnitsResult (const RollContext& ctx, juce::Component& menuTarget, int id, int exprTab,
+                            juce::Point<int> pointer)
 {
     if (id < showPercentItem || id > resetBendColourItem || id == typeHintItem)
         return false;

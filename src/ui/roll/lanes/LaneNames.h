@@ -86,15 +86,15 @@ struct UnitsState
 UnitsState currentUnitsState (int tab, const RollHost* host);
 
 /** Appends the units section to a menu. */
-void appendUnitsItems (RollMenu& menu, const UnitsState& state);
-void appendUnitsItems (juce::PopupMenu& menu, const UnitsState& state);
+void appendLaneUnitsItems (RollMenu& menu, const UnitsState& state);
+void appendLaneUnitsItems (juce::PopupMenu& menu, const UnitsState& state);
 
 /** Acts on a units-section result for the panel's tab (4 = a CC lane, where names and colours do nothing).
     True when the id belongs to the section (also when the tab makes it do nothing); false for other ids.
     pointer is where a colour picker points, in menuTarget's coordinates (the component the picker opens over).
 */
-bool handleUnitsResult (const RollContext& ctx, juce::Component& menuTarget, int id, int exprTab,
-                        juce::Point<int> pointer);
+bool handleLaneUnitsResult (const RollContext& ctx, juce::Component& menuTarget, int id, int exprTab,
+                            juce::Point<int> pointer);
 
 /** Sets (or with 0 removes) the current theme's override of a slot, alpha forced opaque; saves when asked. */
 void setThemeLaneColour (int slot, juce::uint32 argb, bool saveNow);

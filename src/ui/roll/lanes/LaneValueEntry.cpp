@@ -28,8 +28,7 @@ using rollnotelanes::curveOf;
 
 LaneValueFormat activeFormat (const RollContext& ctx, const PanelView& view, const CCAutomationLane* lane)
 {
-    return makeActiveLaneValueFormat (view.exprTab, view.velocitySubTab, lane, getLaneShowValuesSetting(),
-                                      ctx.rollHost);
+    return getActiveLaneValueFormat (view.exprTab, view.velocitySubTab, lane, getLaneShowValuesSetting(), ctx.rollHost);
 }
 
 bool openVelocityEntry (const RollContext& ctx, const PanelView& view)

@@ -90,8 +90,8 @@ LaneValueFormat makeCCLaneValueFormat (const CCAutomationLane& lane, bool showVa
     return format;
 }
 
-LaneValueFormat makeActiveLaneValueFormat (int exprTab, int velocitySubTab, const CCAutomationLane* shownLane,
-                                           bool showValues, RollHost* host)
+LaneValueFormat getActiveLaneValueFormat (int exprTab, int velocitySubTab, const CCAutomationLane* shownLane,
+                                          bool showValues, RollHost* host)
 {
     if (exprTab == 4 && shownLane != nullptr)
         return makeCCLaneValueFormat (*shownLane, showValues, host);

@@ -35,8 +35,8 @@ LaneValueFormat makeCCLaneValueFormat (const CCAutomationLane& lane, bool showVa
 /** The format of the lane the expression panel shows: tab 0 velocity (Velocity, or Midi127 on the release
     sub-tab), 1 pressure and 2 slide Midi127, 3 pan Pan, 4 the CC lane given (Midi127 when there is none).
 */
-LaneValueFormat makeActiveLaneValueFormat (int exprTab, int velocitySubTab, const CCAutomationLane* shownLane,
-                                           bool showValues, RollHost* host);
+LaneValueFormat getActiveLaneValueFormat (int exprTab, int velocitySubTab, const CCAutomationLane* shownLane,
+                                          bool showValues, RollHost* host);
 
 /** The setting "exprShowValues": lanes show values in their own units, else as percents. */
 bool getLaneShowValuesSetting();

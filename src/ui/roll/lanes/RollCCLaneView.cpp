@@ -215,7 +215,7 @@ void paintPoints (juce::Graphics& g, const LaneViewContext& c, const CCAutomatio
 }
 } // namespace
 
-void paintCCLane (juce::Graphics& g, const LaneViewContext& c)
+void drawCCLaneView (juce::Graphics& g, const LaneViewContext& c)
 {
     if (c.viewport == nullptr || c.lanes == nullptr || c.body.isEmpty())
         return;

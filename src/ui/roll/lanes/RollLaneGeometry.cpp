@@ -74,8 +74,8 @@ juce::Rectangle<float> lanePanelBodyBounds (juce::Rectangle<float> noteArea, flo
     return { ruler.getX(), ruler.getBottom(), ruler.getWidth(), std::max (0.0f, bodyHeight) };
 }
 
-juce::Rectangle<float> colourPickerBounds (float rollWidth, float rollHeight, float uiScale,
-                                           juce::Point<float> dragOffset) noexcept
+juce::Rectangle<float> getColourPickerBounds (float rollWidth, float rollHeight, float uiScale,
+                                              juce::Point<float> dragOffset) noexcept
 {
     const float w = 420.0f * uiScale;
     const float h = std::min (rollHeight - 20.0f, 500.0f * uiScale);
@@ -86,7 +86,7 @@ juce::Rectangle<float> colourPickerBounds (float rollWidth, float rollHeight, fl
     return { x, y, w, h };
 }
 
-juce::Rectangle<float> modePanelBounds (float rollWidth, float rollHeight, bool open) noexcept
+juce::Rectangle<float> getModePanelBounds (float rollWidth, float rollHeight, bool open) noexcept
 {
     const float w = 280.0f;
     const float x = (rollWidth - w) / 2.0f;

@@ -61,11 +61,11 @@ juce::Rectangle<float> lanePanelBodyBounds (juce::Rectangle<float> noteArea, flo
 /** The colour-picker panel: 420s wide, at most 500s high, centred and moved by the drag offset, then
     kept 4 px inside the roll.
 */
-juce::Rectangle<float> colourPickerBounds (float rollWidth, float rollHeight, float uiScale,
-                                           juce::Point<float> dragOffset) noexcept;
+juce::Rectangle<float> getColourPickerBounds (float rollWidth, float rollHeight, float uiScale,
+                                              juce::Point<float> dragOffset) noexcept;
 
 /** The bottom playback-mode panel: 280 wide, centred; 100 high when open, else 22. */
-juce::Rectangle<float> modePanelBounds (float rollWidth, float rollHeight, bool open) noexcept;
+juce::Rectangle<float> getModePanelBounds (float rollWidth, float rollHeight, bool open) noexcept;
 
 //==============================================================================
 /** The parts of one lane grid line from xl to xr that leaves room for a value label ending at

@@ -34,10 +34,10 @@ void RollLaneLearn::handleAddLaneResult (const RollContext& ctx, int code, const
         if (! ctx.document.ccLanes.empty())
         {
             makeActive (ctx, ctx.document.ccLanes.back().id);
-            state.learnTargetLaneId = ctx.document.ccLanes.back().id;
+            state.learningLaneId = ctx.document.ccLanes.back().id;
 
             if (learnSource != nullptr)
-                state.learnBaseline = (int) learnSource->getCounter();
+                state.learnStamp = (int) learnSource->getCounter();
         }
     }
     else if (code < -999)
@@ -87,28 +87,28 @@ const MidiLearnSlot* RollLaneLearn::learnSourceOf (const RollContext& ctx)
 
 void RollLaneLearn::startLearn (const RollContext& ctx, int laneId)
 {
-    ctx.menus.learnTargetLaneId = laneId;
+    ctx.menus.learningLaneId = laneId;
 
     if (const auto* source = learnSourceOf (ctx))
-        ctx.menus.learnBaseline = (int) source->getCounter();
+        ctx.menus.learnStamp = (int) source->getCounter();
 }
 
 bool RollLaneLearn::completeLearnFromHost (const RollContext& ctx)
 {
     const auto* source = learnSourceOf (ctx);
-    return ctx.menus.learnTargetLaneId >= 0 && source != nullptr && completeLearn (ctx, source->read());
+    return ctx.menus.learningLaneId >= 0 && source != nullptr && completeLearn (ctx, source->read());
 }
 
 bool RollLaneLearn::completeLearn (const RollContext& ctx, const MidiLearnSlot::Value& last)
 {
     auto& state = ctx.menus;
 
-    if (state.learnTargetLaneId < 0 || (int) last.counter == state.learnBaseline)
+    if (state.learningLaneId < 0 || (int) last.counter == state.learnStamp)
         return false;
 
     if (auto* store = ctx.document.getStore())
     {
-        store->getCCLanes().findLaneForEdit (state.learnTargetLaneId,
+        store->getCCLanes().findLaneForEdit (state.learningLaneId,
                                              [&last] (CCAutomationLane& lane)
                                              {
                                                  lane.cc = last.number;
@@ -119,7 +119,7 @@ bool RollLaneLearn::completeLearn (const RollContext& ctx, const MidiLearnSlot::
         ctx.document.ccLanes = store->getCCLanes().copyLanes();
     }
 
-    state.learnTargetLaneId = -1;
+    state.learningLaneId = -1;
     ctx.services.repaintCanvas();
     return true;
 }

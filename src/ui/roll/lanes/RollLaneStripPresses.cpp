@@ -67,11 +67,11 @@ bool RollLaneStripPresses::pressLaneStrip (const juce::MouseEvent& e)
     if (p.y < stripTop || p.y >= rulerStrip.getY())
         return false;
 
-    const bool inStrip = layout.tabStrip.contains (p);
+    const bool inStrip = layout.exprTabStripBounds.contains (p);
 
     for (int k = 0; k < 4 && inStrip; ++k)
     {
-        if (layout.fixedTabs[(size_t) k].contains (p))
+        if (layout.exprTabBounds[(size_t) k].contains (p))
         {
             // The open Expression tool may refuse another lane (its window has unapplied changes)
             if (! canvas.requestExpressionLane (panelLaneToExprLane (k)))
@@ -92,9 +92,9 @@ bool RollLaneStripPresses::pressLaneStrip (const juce::MouseEvent& e)
         }
     }
 
-    for (size_t i = 0; i < layout.ccTabs.size() && inStrip; ++i)
+    for (size_t i = 0; i < layout.ccTabBounds.size() && inStrip; ++i)
     {
-        if (layout.ccTabs[i].contains (p))
+        if (layout.ccTabBounds[i].contains (p))
         {
             if (right && i < ctx.document.ccLanes.size())
                 canvas.showCcLaneMenu (ctx.document.ccLanes[i].id, e.getScreenPosition());
@@ -106,31 +106,31 @@ bool RollLaneStripPresses::pressLaneStrip (const juce::MouseEvent& e)
         }
     }
 
-    if (inStrip && layout.addLaneTab.contains (p))
+    if (inStrip && layout.addLaneTabBounds.contains (p))
     {
         canvas.showAddLaneMenu (e.getScreenPosition());
         return true;
     }
 
-    if (layout.resizeModes[0].contains (p) || layout.resizeModes[1].contains (p))
+    if (layout.resizeModeBounds[0].contains (p) || layout.resizeModeBounds[1].contains (p))
     {
-        getAppSettings().setBool ("resizeStretchCurves", layout.resizeModes[1].contains (p), false);
+        getAppSettings().setBool ("resizeStretchCurves", layout.resizeModeBounds[1].contains (p), false);
         getAppSettings().save();
     }
     else if (inStrip && exprPanel.getTab() == 0
-             && (layout.velocitySubTabs[0].contains (p) || layout.velocitySubTabs[1].contains (p)))
+             && (layout.velocitySubTabBounds[0].contains (p) || layout.velocitySubTabBounds[1].contains (p)))
     {
-        exprPanel.setVelocitySubTab (layout.velocitySubTabs[1].contains (p) ? 1 : 0);
+        exprPanel.setVelocitySubTab (layout.velocitySubTabBounds[1].contains (p) ? 1 : 0);
     }
-    else if (layout.snapButton.contains (p))
+    else if (layout.snapButtonBounds.contains (p))
     {
         exprPanel.setSnapOn (! exprPanel.isSnapOn());
     }
-    else if (layout.lockButton.contains (p))
+    else if (layout.lockButtonBounds.contains (p))
     {
         exprPanel.setLockOn (! exprPanel.isLockOn());
     }
-    else if (layout.recButton.contains (p))
+    else if (layout.recButtonBounds.contains (p))
     {
         const int tab = exprPanel.getTab(), laneId = exprPanel.getSelectedLaneId();
         const bool armed = ! exprPanel.isRecArmed (tab, laneId);
@@ -139,12 +139,12 @@ bool RollLaneStripPresses::pressLaneStrip (const juce::MouseEvent& e)
         if (tab == RollExpressionPanel::ccTab)
             canvas.writeLaneRecordArm (laneId, armed);
     }
-    else if (layout.simpButton.contains (p))
+    else if (layout.simpButtonBounds.contains (p))
     {
         canvas.pressSimplifyButton (exprPanel.getTab());
         return true;
     }
-    else if (layout.headerTab.contains (p))
+    else if (layout.exprHeaderTabBounds.contains (p))
     {
         canvas.setExpressionPanelOpen (false);
     }
@@ -166,7 +166,7 @@ bool RollLaneStripPresses::pressHeaderAndLanes (const juce::MouseEvent& e)
 
     if (! exprPanel.isOpen())
     {
-        if (exprPanel.getLayout().headerTab.contains (p))
+        if (exprPanel.getLayout().exprHeaderTabBounds.contains (p))
         {
             canvas.setExpressionPanelOpen (true);
             ctx.services.repaintCanvas();

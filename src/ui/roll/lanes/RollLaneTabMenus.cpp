@@ -150,7 +150,7 @@ RollMenu RollLaneTabMenus::buildPressureTabMenu (const PressureState& pressure, 
 
     menu.addSeparator();
     menu.addItem (addChannelPressureLaneItem, "Add a Channel Pressure lane (song-level aftertouch)");
-    LaneNames::appendUnitsItems (menu, units);
+    LaneNames::appendLaneUnitsItems (menu, units);
     return menu;
 }
 
@@ -159,7 +159,8 @@ void RollLaneTabMenus::handlePressureTabResult (const RollContext& ctx, const Ro
 {
     auto* host = ctx.rollHost;
 
-    if (host == nullptr || LaneNames::handleUnitsResult (ctx, parts.menuTarget, id, parts.exprPanel.getTab(), pointer))
+    if (host == nullptr
+        || LaneNames::handleLaneUnitsResult (ctx, parts.menuTarget, id, parts.exprPanel.getTab(), pointer))
         return;
 
     if (id == polyAftertouchItem || id == channelAftertouchItem)
@@ -215,7 +216,7 @@ void RollLaneTabMenus::showPressureTabMenu (const RollContext& ctx, const RollLa
 RollMenu RollLaneTabMenus::buildLaneTabMenu (const LaneNames::UnitsState& units)
 {
     RollMenu menu;
-    LaneNames::appendUnitsItems (menu, units);
+    LaneNames::appendLaneUnitsItems (menu, units);
     return menu;
 }
 
@@ -225,7 +226,7 @@ void RollLaneTabMenus::showLaneTabMenu (const RollContext& ctx, const RollLaneTa
     const int tab = parts.exprPanel.getTab();
     showMenu (ctx, parts, buildLaneTabMenu (LaneNames::currentUnitsState (tab, ctx.rollHost)), screenPos,
               [] (const RollContext& c, const RollLaneTabMenuParts& side, int id, juce::Point<int> pointer)
-              { LaneNames::handleUnitsResult (c, side.menuTarget, id, side.exprPanel.getTab(), pointer); });
+              { LaneNames::handleLaneUnitsResult (c, side.menuTarget, id, side.exprPanel.getTab(), pointer); });
 }
 
 //==============================================================================
@@ -262,7 +263,7 @@ RollMenu RollLaneTabMenus::buildCcLaneMenu (const CCAutomationLane& lane, bool l
 
     menu.addSeparator();
     menu.addItem (axisLabelsItem, "Axis labels...");
-    LaneNames::appendUnitsItems (menu, units);
+    LaneNames::appendLaneUnitsItems (menu, units);
     menu.addSeparator();
     menu.addItem (deleteLaneItem, "Delete Lane");
     return menu;
@@ -271,7 +272,7 @@ RollMenu RollLaneTabMenus::buildCcLaneMenu (const CCAutomationLane& lane, bool l
 void RollLaneTabMenus::handleCcLaneResult (const RollContext& ctx, const RollLaneTabMenuParts& parts, int laneId,
                                            int id, juce::Point<int> pointer)
 {
-    if (LaneNames::handleUnitsResult (ctx, parts.menuTarget, id, parts.exprPanel.getTab(), pointer))
+    if (LaneNames::handleLaneUnitsResult (ctx, parts.menuTarget, id, parts.exprPanel.getTab(), pointer))
         return;
 
     auto* store = ctx.document.getStore();
@@ -285,12 +286,12 @@ void RollLaneTabMenus::handleCcLaneResult (const RollContext& ctx, const RollLan
     if (id == changeTargetItem)
     {
         juce::Component::SafePointer<juce::Component> safe (&parts.menuTarget);
-        showTargetMenu (ctx, parts, parts.menuTarget.localPointToGlobal (pointer),
-                        [safe, &ctx, laneId] (int code)
-                        {
-                            if (safe != nullptr)
-                                applyLaneTarget (ctx, laneId, code);
-                        });
+        showLaneTargetMenu (ctx, parts, parts.menuTarget.localPointToGlobal (pointer),
+                            [safe, &ctx, laneId] (int code)
+                            {
+                                if (safe != nullptr)
+                                    applyLaneTarget (ctx, laneId, code);
+                            });
         return;
     }
 
@@ -302,13 +303,13 @@ void RollLaneTabMenus::handleCcLaneResult (const RollContext& ctx, const RollLan
         if (parts.exprPanel.getTab() == RollExpressionPanel::ccTab && parts.exprPanel.getSelectedLaneId() == laneId)
             ctx.services.showNoteLane (RollExpressionPanel::velocityTab);
 
-        if (state.learnTargetLaneId == laneId)
-            state.learnTargetLaneId = -1;
+        if (state.learningLaneId == laneId)
+            state.learningLaneId = -1;
     }
     else if (id == learnItem)
     {
-        if (state.learnTargetLaneId == laneId)
-            state.learnTargetLaneId = -1;
+        if (state.learningLaneId == laneId)
+            state.learningLaneId = -1;
         else
             RollLaneLearn::startLearn (ctx, laneId);
     }
@@ -372,7 +373,7 @@ void RollLaneTabMenus::showCcLaneMenu (const RollContext& ctx, const RollLaneTab
     if (store == nullptr || ! store->getCCLanes().getLane (laneId, lane))
         return;
 
-    const bool learning = ctx.menus.learnTargetLaneId == laneId;
+    const bool learning = ctx.menus.learningLaneId == laneId;
     const auto units = LaneNames::currentUnitsState (parts.exprPanel.getTab(), ctx.rollHost);
     showMenu (ctx, parts, buildCcLaneMenu (lane, learning, units), screenPos,
               [laneId] (const RollContext& c, const RollLaneTabMenuParts& side, int id, juce::Point<int> pointer)
@@ -493,12 +494,12 @@ int RollLaneTabMenus::targetOfResult (int id) noexcept
     }
 }
 
-void RollLaneTabMenus::showTargetMenu (const RollContext& ctx, const RollLaneTabMenuParts& parts,
-                                       juce::Point<int> screenPos, std::function<void (int)> onTarget)
+void RollLaneTabMenus::showLaneTargetMenu (const RollContext& ctx, const RollLaneTabMenuParts& parts,
+                                           juce::Point<int> screenPos, std::function<void (int)> onTarget)
 {
     showMenu (ctx, parts,
-              buildTargetMenu (ctx.rollHost, parts.getLoomworkMacroNames != nullptr ? parts.getLoomworkMacroNames()
-                                                                                    : juce::StringArray()),
+              buildTargetMenu (ctx.rollHost,
+                               parts.getRackMacroNames != nullptr ? parts.getRackMacroNames() : juce::StringArray()),
               screenPos,
               [onTarget] (const RollContext&, const RollLaneTabMenuParts& menuParts, int id, juce::Point<int>)
               { handleTargetResult (menuParts, id, onTarget); });
@@ -510,8 +511,8 @@ void RollLaneTabMenus::handleTargetResult (const RollLaneTabMenuParts& parts, in
     // A rack macro is bound by the main editor: the lane turns that knob
     if (id >= 9000 && id < 9400)
     {
-        if (parts.onDrawLoomworkMacro != nullptr)
-            parts.onDrawLoomworkMacro (id - 9000);
+        if (parts.onRackMacroChosen != nullptr)
+            parts.onRackMacroChosen (id - 9000);
     }
     else if (const int code = targetOfResult (id); code != noTarget && onTarget)
         onTarget (code);
@@ -521,12 +522,12 @@ void RollLaneTabMenus::showAddLaneMenu (const RollContext& ctx, const RollLaneTa
                                         juce::Point<int> screenPos)
 {
     juce::Component::SafePointer<juce::Component> safe (&parts.menuTarget);
-    showTargetMenu (ctx, parts, screenPos,
-                    [safe, &ctx] (int code)
-                    {
-                        if (safe != nullptr)
-                            RollLaneLearn::handleAddLaneResult (ctx, code, RollLaneLearn::learnSourceOf (ctx));
-                    });
+    showLaneTargetMenu (ctx, parts, screenPos,
+                        [safe, &ctx] (int code)
+                        {
+                            if (safe != nullptr)
+                                RollLaneLearn::handleAddLaneResult (ctx, code, RollLaneLearn::learnSourceOf (ctx));
+                        });
 }
 
 } // namespace velmora::ui

@@ -28,8 +28,8 @@ struct RollLaneTabMenuParts
 {
     juce::Component& menuTarget;
     const RollExpressionPanel& exprPanel;
-    std::function<juce::StringArray()> getLoomworkMacroNames;
-    std::function<void (int)> onDrawLoomworkMacro;
+    std::function<juce::StringArray()> getRackMacroNames;
+    std::function<void (int)> onRackMacroChosen;
 };
 
 /**
@@ -128,8 +128,8 @@ struct RollLaneTabMenus
                                     const std::function<void (int)>& onTarget);
 
     /** Opens the target menu at a screen position; a chosen target goes to onTarget. */
-    static void showTargetMenu (const RollContext& ctx, const RollLaneTabMenuParts& parts, juce::Point<int> screenPos,
-                                std::function<void (int)> onTarget);
+    static void showLaneTargetMenu (const RollContext& ctx, const RollLaneTabMenuParts& parts,
+                                    juce::Point<int> screenPos, std::function<void (int)> onTarget);
 
     /** Opens the "+" tab's menu: the chosen target adds (or shows) a lane. */
     static void showAddLaneMenu (const RollContext& ctx, const RollLaneTabMenuParts& parts, juce::Point<int> screenPos);

@@ -90,10 +90,10 @@ std::array<juce::Colour, 4> fixedLaneColours();
 void paintVelocityLane (juce::Graphics& g, const LaneViewContext& c);
 
 /** The pressure, slide or pan curves of the focused and selected notes, with the focused note's points. */
-void paintNoteExpressionLane (juce::Graphics& g, const LaneViewContext& c);
+void drawNoteExpressionLane (juce::Graphics& g, const LaneViewContext& c);
 
 /** The CC lane shown: its grid, curve, continuations and points. */
-void paintCCLane (juce::Graphics& g, const LaneViewContext& c);
+void drawCCLaneView (juce::Graphics& g, const LaneViewContext& c);
 
 /** The vertical beat and bar lines of a lane body; sub-beat lines at minorAlpha. */
 void paintLaneBeatLines (juce::Graphics& g, const LaneViewContext& c, float minorAlpha);

@@ -323,7 +323,7 @@ void paintNote (juce::Graphics& g, const LaneViewContext& c, const NoteData& n, 
 }
 } // namespace
 
-void paintNoteExpressionLane (juce::Graphics& g, const LaneViewContext& c)
+void drawNoteExpressionLane (juce::Graphics& g, const LaneViewContext& c)
 {
     if (c.viewport == nullptr || c.notes == nullptr || c.body.isEmpty() || c.tab < 1 || c.tab > 3)
         return;

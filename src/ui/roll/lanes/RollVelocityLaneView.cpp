@@ -96,7 +96,7 @@ struct StemPainter
     juce::Font valueFont;
     KnobStamp stamp;
 
-    void draw (float x, double value, int noteId, bool emphasised, bool isSlice)
+    void drawVelocityStem (float x, double value, int noteId, bool emphasised, bool isSlice)
     {
         if (x < c.keyWidth - 5.0f || x > c.rollWidth + 5.0f)
             return;
@@ -214,7 +214,7 @@ void paintSlices (StemPainter& stems, const LaneViewContext& c, const NoteData& 
             }
         }
 
-        stems.draw (x, value, n.id, emphasised, true);
+        stems.drawVelocityStem (x, value, n.id, emphasised, true);
     }
 }
 
@@ -369,7 +369,7 @@ void paintVelocityLane (juce::Graphics& g, const LaneViewContext& c)
         if (emphasised)
             startsClaimed.insert (n.start);
 
-        stems.draw (x, strike ? n.velocity : n.releaseVelocity, n.id, emphasised, false);
+        stems.drawVelocityStem (x, strike ? n.velocity : n.releaseVelocity, n.id, emphasised, false);
     }
 
     if (strike)

@@ -272,8 +272,8 @@ void RollPaintPass::registerPaintLayers()
     layers.add ("key strip pitch markers",
                 [] (Roll& r, juce::Graphics& g) { r.getPainters().getCanvasOverlays().paintKeyStripMarkers (g); });
     // The mode pills read where the panel's header tab ended
-    layers.add ("expression panel",
-                [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getExpressionPanelPainter().paintPanel (g); });
+    layers.add ("expression panel", [] (Roll& r, juce::Graphics& g)
+                { r.getPaintPass().getExpressionPanelPainter().drawVelocityPanel (g); });
     layers.add ("drawLaneStrokePreview",
                 [] (Roll& r, juce::Graphics& g) { r.getTools().getBrush().drawLaneStrokePreview (g); });
     // What the voice did: raw and smoothed pitch and the pressure, slide and pan bands over the notes, and the

@@ -78,25 +78,25 @@ bool RollPanelHover::hoverHeader (juce::Point<float> p)
     const auto& layout = panel.getLayout();
 
     for (int mode = 0; mode < 2; ++mode)
-        if (layout.resizeModes[(size_t) mode].contains (p))
+        if (layout.resizeModeBounds[(size_t) mode].contains (p))
             return claim (resizeModeHint (mode));
 
-    if (layout.tabStrip.contains (p))
+    if (layout.exprTabStripBounds.contains (p))
     {
         for (int k = 0; k < 4; ++k)
-            if (layout.fixedTabs[(size_t) k].contains (p))
+            if (layout.exprTabBounds[(size_t) k].contains (p))
                 return claim (noteTabHint (k));
 
-        for (const auto& tab : layout.ccTabs)
+        for (const auto& tab : layout.ccTabBounds)
             if (tab.contains (p))
                 return claim (ccTabHint());
 
-        if (layout.addLaneTab.contains (p))
+        if (layout.addLaneTabBounds.contains (p))
             return claim (addLaneHint());
 
         if (panel.getTab() == RollExpressionPanel::velocityTab)
             for (int sub = 0; sub < 2; ++sub)
-                if (layout.velocitySubTabs[(size_t) sub].contains (p))
+                if (layout.velocitySubTabBounds[(size_t) sub].contains (p))
                     return claim (velocitySubTabHint (sub));
 
         if (panel.getTabScroll() > 0.5f)
@@ -109,10 +109,10 @@ bool RollPanelHover::hoverHeader (juce::Point<float> p)
 
     const int tab = panel.getTab(), laneId = panel.getSelectedLaneId();
     const std::pair<juce::Rectangle<float>, ButtonTip> buttons[] = {
-        { layout.snapButton, stripButtonTip (StripButton::snap, panel.isSnapOn()) },
-        { layout.lockButton, stripButtonTip (StripButton::lock, panel.isLockOn()) },
-        { layout.recButton, stripButtonTip (StripButton::record, panel.isRecArmed (tab, laneId)) },
-        { layout.simpButton, stripButtonTip (StripButton::simplify, false, simplifyShortcutText (ctx)) },
+        { layout.snapButtonBounds, stripButtonTip (StripButton::snap, panel.isSnapOn()) },
+        { layout.lockButtonBounds, stripButtonTip (StripButton::lock, panel.isLockOn()) },
+        { layout.recButtonBounds, stripButtonTip (StripButton::record, panel.isRecArmed (tab, laneId)) },
+        { layout.simpButtonBounds, stripButtonTip (StripButton::simplify, false, simplifyShortcutText (ctx)) },
     };
 
     for (const auto& [area, tip] : buttons)
@@ -122,7 +122,7 @@ bool RollPanelHover::hoverHeader (juce::Point<float> p)
             return claim (tip.hint);
         }
 
-    if (layout.headerTab.contains (p))
+    if (layout.exprHeaderTabBounds.contains (p))
         return claim (RollHoverHints::expressionHeader (true));
 
     return false;

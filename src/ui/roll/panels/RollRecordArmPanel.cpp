@@ -207,7 +207,7 @@ float RollRecordArmPanel::pillTextWidth (int text)
 void RollRecordArmPanel::drawRecArmPill (juce::Graphics& g, bool armed, float rollWidth, float headerHeight,
                                          double nowMs)
 {
-    recArmPillBounds = {};
+    recordChipBounds = {};
 
     if (! armed)
     {
@@ -219,7 +219,7 @@ void RollRecordArmPanel::drawRecArmPill (juce::Graphics& g, bool armed, float ro
     const float a = pillTextWidth (0), b = pillTextWidth (open ? 1 : 2);
     const float width = std::max (186.0f, 26.0f + a + 10.0f + b + 8.0f), height = 26.0f;
     const juce::Rectangle<float> pill (rollWidth - width - 52.0f, headerHeight + 10.0f, width, height);
-    recArmPillBounds = pill;
+    recordChipBounds = pill;
 
     // The body and texts are kept; the pulsing dot, clear of both texts, is drawn over them each frame
     auto key = RollLayerImage::mixKey (RollLayerImage::keyStart, (std::uint64_t) (open ? 1 : 2));
@@ -262,7 +262,7 @@ void RollRecordArmPanel::drawRecArmPanel (juce::Graphics& g, const std::vector<m
 {
     clearRecArmPanel();
 
-    if (! recArmPanelOpen || recArmPillBounds.isEmpty())
+    if (! recArmPanelOpen || recordChipBounds.isEmpty())
     {
         recArmCardLayer.reset();
         return;
@@ -277,9 +277,9 @@ void RollRecordArmPanel::drawRecArmPanel (juce::Graphics& g, const std::vector<m
     const float H = (float) rows.size() * recArmRowHeight + 61.0f
                     + (chips.empty() ? 0.0f : (float) chipLines * recArmRowHeight + 15.0f);
 
-    const float lo = keyboardWidth + 4.0f * px, hi = recArmPillBounds.getRight() - W;
+    const float lo = keyboardWidth + 4.0f * px, hi = recordChipBounds.getRight() - W;
     const float X = lo > hi ? lo : std::min (std::max (rollWidth - W - 4.0f * px, lo), hi);
-    const float Y = recArmPillBounds.getBottom() + 6.0f * px;
+    const float Y = recordChipBounds.getBottom() + 6.0f * px;
     recArmPanelBounds = { X, Y, W, H };
     recArmCloseBounds = { X + W - 26.0f, Y + 11.0f, 14.0f, 14.0f };
     const bool closeHovered = recArmCloseBounds.contains (pointer);
@@ -435,7 +435,7 @@ bool RollRecordArmPanel::pressRecArmPill (juce::Point<float> p, bool popupMenu, 
 {
     openRecording = false;
 
-    if (! canvaspanel::hits (recArmPillBounds, p))
+    if (! canvaspanel::hits (recordChipBounds, p))
         return false;
 
     if (popupMenu)

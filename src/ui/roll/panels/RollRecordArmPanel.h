@@ -123,7 +123,7 @@ public:
     /** The lane name of an add-lane chip's controller: "Pitch Bend", "Aftertouch" or the controller's name. */
     static juce::String addedLaneName (int controller);
 
-    juce::Rectangle<float> getPillBounds() const noexcept { return recArmPillBounds; }
+    juce::Rectangle<float> getPillBounds() const noexcept { return recordChipBounds; }
     juce::Rectangle<float> getPanelBounds() const noexcept { return recArmPanelBounds; }
     juce::Rectangle<float> getCloseBounds() const noexcept { return recArmCloseBounds; }
     const std::vector<Hit>& getHits() const noexcept { return recArmHits; }
@@ -137,7 +137,7 @@ public:
     RollLayerImage& getCardLayer() noexcept { return recArmCardLayer; }
 
 private:
-    juce::Rectangle<float> recArmPillBounds, recArmPanelBounds, recArmCloseBounds;
+    juce::Rectangle<float> recordChipBounds, recArmPanelBounds, recArmCloseBounds;
     std::vector<Hit> recArmHits;
     RollLayerImage recArmPillLayer, recArmCardLayer;
     std::array<float, 3> recArmPillTextWidths { -1.0f, -1.0f, -1.0f }; ///< "REC ARMED", "close", "settings"

@@ -481,6 +481,8 @@ void RollTriggers::closeTriggerDialog()
     if (ctx.rollHost != nullptr)
     {
         takeDialogEdits (*dialog);
+        // A closed dialog sounds nothing: the cue it previewed is let go with it
+        ctx.rollHost->triggers().setTriggerPreviewCue (-1);
 
         if (auto* learn = ctx.rollHost->triggers().getTriggerDialogHost())
             learn->cancelTriggerLearn();

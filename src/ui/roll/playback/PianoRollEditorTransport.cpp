@@ -23,7 +23,7 @@ void PianoRollEditor::focusLost (FocusChangeType)
     const bool stayedInPlugin = now != nullptr && window != nullptr && (now == window || window->isParentOf (now));
 
     if (pressParts->holdErase.isActive())
-        getTools().getHoldEraseControl().stop();
+        getTools().getHoldEraseControl().endHoldErase();
 
     // Held computer keys would never see their release once the focus is elsewhere
     if (! stayedInPlugin)

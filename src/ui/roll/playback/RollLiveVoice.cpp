@@ -16,7 +16,7 @@ namespace velmora::ui
 void RollLiveVoice::beginVoiceTrail (int trailLaneKind)
 {
     const bool shown = ! trail.getPoints().empty();
-    trail.begin (trailLaneKind);
+    trail.clearVoiceTrace (trailLaneKind);
 
     if (shown)
         ctx.services.repaintCanvas();
@@ -38,7 +38,7 @@ void RollLiveVoice::setVoicePitches (float ghost, float marker)
 void RollLiveVoice::addVoiceTrailPoint (double beat, float pitch, float rawPitch, float laneValue, int trailLaneKind,
                                         float pressure, float slide, float pan)
 {
-    if (! trail.add ({ (float) beat, pitch, rawPitch, laneValue, pressure, slide, pan }, trailLaneKind))
+    if (! trail.addVoiceTraceSample ({ (float) beat, pitch, rawPitch, laneValue, pressure, slide, pan }, trailLaneKind))
         return;
 
     const auto& viewport = ctx.viewport;

@@ -37,7 +37,7 @@ juce::String RollNoteSolo::soloMenuLabel (int noteId) const
            + (targets.size() == 1 ? juce::String ("Note") : juce::String ((int) targets.size()) + " notes");
 }
 
-void RollNoteSolo::toggleSolo (int noteId)
+void RollNoteSolo::toggleNoteSolo (int noteId)
 {
     const auto targets = soloTargets (noteId);
 

@@ -36,7 +36,7 @@ public:
     juce::String soloMenuLabel (int noteId) const;
 
     /** Solos the note's targets, or ends every solo when they are all soloed already. */
-    void toggleSolo (int noteId);
+    void toggleNoteSolo (int noteId);
 
     /** Solos exactly these notes (nothing without a processor). No undo step. */
     void soloNotes (const std::set<int>& ids);

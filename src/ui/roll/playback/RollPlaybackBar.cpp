@@ -52,7 +52,7 @@ RollPlaybackBar::Layout RollPlaybackBar::computeLayout (const Input& in) noexcep
     // The TIMELINE | PATTERN switch: two sides of 64 at the start of the pattern area, when they fit
     const float side = 64.0f * s;
 
-    if (in.sourceSwitch && layout.patternLimit >= 2.0f * side)
+    if (in.showTimelineSwitch && layout.patternLimit >= 2.0f * side)
     {
         layout.source[0] = { layout.patternX, (h - 20.0f * s) * 0.5f, side, 20.0f * s };
         layout.source[1] = layout.source[0].withX (layout.source[0].getRight());
@@ -250,7 +250,7 @@ void RollPlaybackBar::paint (juce::Graphics& g, const Layout& layout, const Look
     // TIMELINE | PATTERN: the shared segmented control, the chosen side in the play colour
     if (! layout.source[0].isEmpty())
     {
-        const int chosen = look.timelineChosen ? 0 : 1;
+        const int chosen = look.timelineIsSource ? 0 : 1;
         drawSegmentedChoice (g, { layout.source[0], layout.source[1] }, chosen, { "TIMELINE", "PATTERN" },
                              { look.play, look.play }, makeUiFontSemiBold (10.5f));
     }
@@ -316,10 +316,10 @@ void RollPlaybackBar::paint (juce::Graphics& g, const Layout& layout, const Look
         g.setFont (makeLabelFontSemiBold (10.5f));
         g.drawText ("Space:", layout.spaceLabel, juce::Justification::centredLeft, false);
 
-        const auto fill = look.spaceDrivesHost ? look.accent2 : look.play;
+        const auto fill = look.spaceBarToHost ? look.accent2 : look.play;
         g.setColour (look.light ? scalePlaybackBarBytes (fill, 20, 27) : fill);
         g.fillRoundedRectangle (layout.spacePill, 2.5f);
-        drawLabel (g, look.spaceDrivesHost ? "DAW" : "PLUGIN", layout.spacePill, fill.contrasting (1.0f), 10.5f);
+        drawLabel (g, look.spaceBarToHost ? "DAW" : "PLUGIN", layout.spacePill, fill.contrasting (1.0f), 10.5f);
     }
 }
 

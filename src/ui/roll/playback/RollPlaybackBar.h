@@ -29,7 +29,7 @@ public:
         float uiScale = 1.0f;
         float toolRowX = 0.0f; ///< left edge of the tool row
         bool insideHost = false; ///< the roll has a processor that runs inside a host
-        bool sourceSwitch = false; ///< the roll has an owner that answers the TIMELINE | PATTERN switch
+        bool showTimelineSwitch = false; ///< the roll has an owner that answers the TIMELINE | PATTERN switch
     };
 
     struct Layout
@@ -48,8 +48,8 @@ public:
         bool light = false;
         bool triggerMode = false;
         bool outputDisabled = false; ///< the output is switched off: TRIGGER's lit face is nearly grey
-        bool spaceDrivesHost = false;
-        bool timelineChosen = false; ///< the switch shows TIMELINE as chosen, else PATTERN
+        bool spaceBarToHost = false;
+        bool timelineIsSource = false; ///< the switch shows TIMELINE as chosen, else PATTERN
         int hovered = 0; ///< 1 TRIGGER, 2 gear, else none
     };
 

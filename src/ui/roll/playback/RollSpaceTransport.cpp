@@ -51,7 +51,7 @@ RollSpaceFacts RollSpaceTransport::transportFacts (bool fromHeader) const
         f.processorPlaying = host->transport().isTransportRunning() && ! f.hostPlaying;
     }
 
-    f.spaceGoesToDaw = headerStrip.spaceDrivesHost;
+    f.spaceGoesToDaw = headerStrip.spaceBarToHost;
     f.triggerPlayback = triggerCard.getTriggerMode() != 0;
     f.countInActive = countIn.active;
     f.countInWanted =

@@ -5,7 +5,7 @@
 namespace velmora::ui
 {
 
-void RollVoiceTrail::begin (int newLaneKind)
+void RollVoiceTrail::clearVoiceTrace (int newLaneKind)
 {
     points.clear();
     points.reserve (maxPoints);
@@ -13,7 +13,7 @@ void RollVoiceTrail::begin (int newLaneKind)
     increasing = true;
 }
 
-bool RollVoiceTrail::add (const Point& point, int newLaneKind)
+bool RollVoiceTrail::addVoiceTraceSample (const Point& point, int newLaneKind)
 {
     if (newLaneKind != laneKind)
     {

@@ -39,12 +39,12 @@ public:
     }
 
     /** Empties the trail and starts it on an expression lane. */
-    void begin (int laneKind);
+    void clearVoiceTrace (int laneKind);
 
     /** Adds a point on a lane: a change of lane marks the lane values so far as unknown (-1). False when the
         trail is full and the point was dropped.
     */
-    bool add (const Point& point, int laneKind);
+    bool addVoiceTraceSample (const Point& point, int laneKind);
 
     const std::vector<Point>& getPoints() const noexcept { return points; }
     int getLaneKind() const noexcept { return laneKind; }

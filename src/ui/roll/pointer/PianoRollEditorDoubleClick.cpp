@@ -103,7 +103,7 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
 
     router.cancelHold();
 
-    if (getTools().getHoldEraseControl().isShortcutDown())
+    if (getTools().getHoldEraseControl().isHoldShortcutDown())
         return;
 
     // A double click in the Scan Audio card's waveform resets its section to the whole file

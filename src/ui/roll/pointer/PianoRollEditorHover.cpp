@@ -356,7 +356,7 @@ void PianoRollEditor::HoverWalk::hoverMove (const juce::MouseEvent& e)
         }
 
     // The expression panel's header tab opens and closes the panel
-    if (const auto& expression = canvas.getExpressionPanel(); expression.getLayout().headerTab.contains (p))
+    if (const auto& expression = canvas.getExpressionPanel(); expression.getLayout().exprHeaderTabBounds.contains (p))
     {
         canvas.setMouseCursor (juce::MouseCursor::PointingHandCursor);
         canvas.paintParts->pointerHover.setHoverHintText ({});
@@ -614,7 +614,7 @@ bool PianoRollEditor::HoverWalk::hoverHeaderButton (juce::Point<float> p)
     juce::String hint;
 
     if (a.space.contains (p))
-        hint = RollHoverHints::spaceModeButton (strip.spaceDrivesHost);
+        hint = RollHoverHints::spaceModeButton (strip.spaceBarToHost);
     if (a.trigger.contains (p))
         hint = RollHoverHints::triggerModeButton (triggerMode);
     if (a.triggerSettings.contains (p))

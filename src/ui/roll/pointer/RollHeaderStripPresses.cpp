@@ -118,7 +118,7 @@ bool RollHeaderStripPresses::pressHeader (const juce::MouseEvent& e)
 
     if (a.space.contains (p))
     {
-        spaceDrivesHost = ! spaceDrivesHost;
+        spaceBarToHost = ! spaceBarToHost;
         canvas.notifyTutorialAction ("space");
     }
     else if (a.trigger.contains (p))
@@ -255,10 +255,10 @@ bool RollHeaderStripPresses::pressBottomPills (const juce::MouseEvent& e)
 //==============================================================================
 void RollHeaderStripPresses::setTimelineSwitch (bool timelineShown)
 {
-    if (timelineSourceIsTimeline == timelineShown)
+    if (timelineIsSource == timelineShown)
         return;
 
-    timelineSourceIsTimeline = timelineShown;
+    timelineIsSource = timelineShown;
     ctx.services.repaintCanvas();
 }
 

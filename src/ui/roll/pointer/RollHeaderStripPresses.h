@@ -96,9 +96,9 @@ public:
     bool sidePopupOpen = false;
     bool statesPanelOpen = false;
     bool linkPanelOpen = false;
-    bool spaceDrivesHost = false;
-    bool timelineSourceIsTimeline = false; ///< the TIMELINE | PATTERN switch shows TIMELINE as chosen
-    bool patternsMenuShowing = false;
+    bool spaceBarToHost = false;
+    bool timelineIsSource = false; ///< the TIMELINE | PATTERN switch shows TIMELINE as chosen
+    bool patternsMenuOpen = false;
     double patternsMenuClosedAt = -1.0e9; ///< milliseconds
 
     /** Shows TIMELINE (true) or PATTERN as chosen on the switch, and repaints when that changes. */

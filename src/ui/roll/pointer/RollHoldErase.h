@@ -12,8 +12,8 @@ namespace velmora::ui
 
 /**
     Hold to erase: while its key is held, the roll erases the notes under the pointer. The key press starts it
-    (RollHoldEraseControl::start); it ends when the key is found up again (its release, the mouse handlers'
-    and the editor timer's poll through RollHoldEraseControl::isShortcutDown) or when the roll loses focus.
+    (RollHoldEraseControl::beginHoldErase); it ends when the key is found up again (its release, the mouse handlers'
+    and the editor timer's poll through RollHoldEraseControl::isHoldShortcutDown) or when the roll loses focus.
 
     The pending flag is the undo-taken flag of one hold of the key, so that one hold takes one undo step however
     many strokes it erases along.

@@ -40,7 +40,7 @@ std::optional<juce::Point<float>> RollHoldEraseControl::pointerOverCanvas() cons
     return state.pointerOver ? state.pointerOver (canvas) : std::nullopt;
 }
 
-void RollHoldEraseControl::start (int keyCode)
+void RollHoldEraseControl::beginHoldErase (int keyCode)
 {
     if (isBlocked())
         return;
@@ -62,7 +62,7 @@ void RollHoldEraseControl::start (int keyCode)
     context.services.repaintCanvas();
 }
 
-void RollHoldEraseControl::stop()
+void RollHoldEraseControl::endHoldErase()
 {
     state.end();
 
@@ -78,7 +78,7 @@ void RollHoldEraseControl::stop()
     context.services.repaintCanvas();
 }
 
-bool RollHoldEraseControl::isShortcutDown()
+bool RollHoldEraseControl::isHoldShortcutDown()
 {
     if (! state.isActive())
         return false;
@@ -86,13 +86,13 @@ bool RollHoldEraseControl::isShortcutDown()
     if (state.isHeldKeyDown() && ! isBlocked())
         return true;
 
-    stop();
+    endHoldErase();
     return false;
 }
 
 bool RollHoldEraseControl::hover (juce::Point<float> pointer)
 {
-    if (! isShortcutDown() || ! context.viewport.getNoteArea().contains (pointer.x, pointer.y))
+    if (! isHoldShortcutDown() || ! context.viewport.getNoteArea().contains (pointer.x, pointer.y))
         return false;
 
     RollCursors::show (canvas, cursors.eraseCursor);
@@ -106,7 +106,7 @@ bool RollHoldEraseControl::hover (juce::Point<float> pointer)
 void RollHoldEraseControl::keyReleased()
 {
     if (state.isActive() && ! state.isHeldKeyDown())
-        stop();
+        endHoldErase();
 }
 
 } // namespace velmora::ui

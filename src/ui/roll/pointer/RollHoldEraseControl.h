@@ -35,13 +35,13 @@ public:
                           RollNoteDrags& noteDrags) noexcept;
 
     /** Starts hold to erase for the key (nothing while a panel or the help overlay is open). */
-    void start (int keyCode);
+    void beginHoldErase (int keyCode);
 
     /** Ends hold to erase and gives the tool its cursor back (an erase drag still running keeps the eraser's). */
-    void stop();
+    void endHoldErase();
 
     /** True while hold to erase runs and its key is physically down with no panel open; else ends it. */
-    bool isShortcutDown();
+    bool isHoldShortcutDown();
 
     /** A key went up: the release of the held key ends hold to erase (another key's release leaves it running). */
     void keyReleased();

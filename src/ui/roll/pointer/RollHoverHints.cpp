@@ -100,11 +100,11 @@ juce::String toolbarToggle (bool collapsed)
                      : "Collapse toolbar  |  Hide action buttons";
 }
 
-juce::String spaceModeButton (bool spaceDrivesHost)
+juce::String spaceModeButton (bool spaceBarToHost)
 {
     const juce::String host ("DAW: Space triggers DAW transport (host-dependent)"),
         own ("PLUGIN: Space plays in-plugin preview");
-    return spaceDrivesHost ? host + "  |  " + own : own + "  |  " + host;
+    return spaceBarToHost ? host + "  |  " + own : own + "  |  " + host;
 }
 
 juce::String triggerModeButton (int triggerMode)

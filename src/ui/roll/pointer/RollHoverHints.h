@@ -39,7 +39,7 @@ juce::String toolSettingsChip (int action);
 juce::String flipButton (int button, int flipCurvesMode, bool hasSelection);
 
 juce::String toolbarToggle (bool collapsed);
-juce::String spaceModeButton (bool spaceDrivesHost);
+juce::String spaceModeButton (bool spaceBarToHost);
 juce::String triggerModeButton (int triggerMode);
 juce::String playbackSettingsButton (int triggerMode);
 juce::String patternButton();

@@ -166,7 +166,7 @@ bool RollWidgetPresses::pressHoldKeySweep (const juce::MouseEvent& e)
     const auto mods = e.mods;
 
     if (! mods.isLeftButtonDown() || mods.isRightButtonDown() || mods.isMiddleButtonDown() || ! inNoteArea (e.position)
-        || ! parts.holdEraseControl.isShortcutDown())
+        || ! parts.holdEraseControl.isHoldShortcutDown())
         return false;
 
     // The Quick Start card over the notes keeps its presses

@@ -78,7 +78,7 @@ void RollCanvasPresses::pressStamp (const juce::MouseEvent& e, float x, float y)
     // The anchor's "Add chord" button builds the chord on it
     if (placement->getChordToolAnchorNote() != nullptr && placement->addChordButtonBounds.contains (x, y))
     {
-        placement->commitChordOnAnchor();
+        placement->commitChordBuild();
         return;
     }
 

@@ -317,7 +317,7 @@ void RollChordAudition::previewChord()
     if (startChordPreviewPlayback (false, false))
         return;
 
-    if (previews.previewsAllowed() && host != nullptr && buildChordPreviewNotes (notes, start, length))
+    if (previews.canPreview() && host != nullptr && buildChordPreviewNotes (notes, start, length))
     {
         bool sent = false;
         previews.releaseHeldNotes (sent);
@@ -342,7 +342,7 @@ void RollChordAudition::startChordAudition (bool force)
 
     cancelChordPreview();
 
-    if (! previews.previewsAllowed())
+    if (! previews.canPreview())
         return;
 
     std::vector<NoteData> notes;
@@ -413,7 +413,7 @@ void RollChordAudition::cancelChordPreview()
 bool RollChordAudition::auditionKeyPressed (const juce::KeyPress& key)
 {
     if (auditionKeyCapturing)
-        return captureAuditionKey (key);
+        return handleStampKeyCapture (key);
 
     if (! isStamp() || ctx.rollHost == nullptr || ! isStampAuditionKey (key, getStampAuditionKey (getAppSettings())))
         return false;
@@ -527,7 +527,7 @@ juce::StringArray RollChordAudition::auditionKeyConflicts (const juce::KeyPress&
     return names;
 }
 
-bool RollChordAudition::captureAuditionKey (const juce::KeyPress& key)
+bool RollChordAudition::handleStampKeyCapture (const juce::KeyPress& key)
 {
     if (! auditionKeyCapturing)
         return false;

@@ -143,7 +143,7 @@ public:
     /** The reset: the default key (Shift+Space), with its toast. */
     void resetAuditionKey();
     /** While capturing, every key comes here first: true when it took the key. */
-    bool captureAuditionKey (const juce::KeyPress& key);
+    bool handleStampKeyCapture (const juce::KeyPress& key);
     /** The reason a key cannot be the audition key; empty when it can. */
     static juce::String refusedAuditionKeyReason (const juce::KeyPress& key);
     bool auditionKeyCapturing = false;

@@ -339,7 +339,7 @@ int RollChordPlacement::placeChordAt (int pitch, double startBeat, double length
     return (int) added.size();
 }
 
-bool RollChordPlacement::commitChordOnAnchor()
+bool RollChordPlacement::commitChordBuild()
 {
     const auto* anchorNote = getChordToolAnchorNote();
     auto* store = ctx.document.getStore();

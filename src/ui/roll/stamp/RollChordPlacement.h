@@ -162,7 +162,7 @@ public:
         replaces it), the whole chord selected and the focus empty. False, with nothing changed, when there is no
         anchor or the chord adds nothing.
     */
-    bool commitChordOnAnchor();
+    bool commitChordBuild();
 
     /** The chosen stamp placed with its earliest note at anchorBeat and its lowest on anchorPitch; false when
         none is chosen.

@@ -351,7 +351,7 @@ void RollFreeTransform::cancelFreeTransform()
 }
 
 //==============================================================================
-bool RollFreeTransform::freeTransformKeyPressed (const juce::KeyPress& key)
+bool RollFreeTransform::handleFreeTransformKey (const juce::KeyPress& key)
 {
     if (! mesh.active)
         return false;

@@ -115,7 +115,7 @@ public:
     void refreshFreeTransform();
 
     /** Enter, Esc, Tab, Ctrl+Z / Ctrl+Y, Ctrl+T and Delete while a transform runs; false for Space or when idle. */
-    bool freeTransformKeyPressed (const juce::KeyPress& key);
+    bool handleFreeTransformKey (const juce::KeyPress& key);
     /** One mesh step back (false) or forward (true). */
     void stepMeshHistory (bool redo);
     /** Removes the interior lines through a node, or the given lines; true when one went. */

@@ -138,7 +138,7 @@ juce::String RollKeyScale::noteName (int note) const
     return spellNoteName (spelling, note, effectiveMiddleCOctave() - 5);
 }
 
-juce::String RollKeyScale::pitchClassName (int pitchClass) const { return spellPitchClassInKey (spelling, pitchClass); }
+juce::String RollKeyScale::pitchClassName (int pitchClass) const { return spellPitchClassName (spelling, pitchClass); }
 
 juce::String RollKeyScale::getRootName() const
 {

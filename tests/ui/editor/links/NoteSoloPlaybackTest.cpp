@@ -86,13 +86,13 @@ TEST_F (NoteSoloPlaybackTest, ANoteAnUnsoloLetsThroughSoundsAtOnce)
     const auto other = NoteEdits::addNoteAt (store, 64, 0.0, 8.0);
     editor->getPianoRoll().getWorkingCopy().syncNotesFromStore();
 
-    solo().toggleSolo (lead);
+    solo().toggleNoteSolo (lead);
     const auto soloed = playBlocks (94); // to beat 1
     EXPECT_TRUE (leftSounding (soloed, 60, false));
     EXPECT_FALSE (leftSounding (soloed, 64, false));
 
     // The unsolo in the middle of both notes: the muted one sounds within the next block, the soloed one goes on
-    solo().toggleSolo (lead);
+    solo().toggleNoteSolo (lead);
     const auto unsoloed = playBlocks (2);
     EXPECT_TRUE (leftSounding (unsoloed, 64, false));
     EXPECT_TRUE (leftSounding (unsoloed, 60, true));
@@ -102,7 +102,7 @@ TEST_F (NoteSoloPlaybackTest, ANoteAnUnsoloLetsThroughSoundsAtOnce)
     EXPECT_TRUE (playBlocks (2).empty());
 
     // Soloing the other note mutes the first at once
-    solo().toggleSolo (other);
+    solo().toggleNoteSolo (other);
     const auto resoloed = playBlocks (2);
     EXPECT_FALSE (leftSounding (resoloed, 60, true));
     EXPECT_TRUE (leftSounding (resoloed, 64, true));

@@ -78,7 +78,7 @@ TEST_F (PlaybackModeRollTest, AStateReadResetsTheModeAndShowsAPatternOfTheReadAr
     modes.setMode (PlaybackModeController::timelineMode);
     modes.setTimelineStartBeat (12.0);
     editor->runTimerTick();
-    EXPECT_TRUE (roll.getPointerRouter().getHeaderStripPresses().timelineSourceIsTimeline);
+    EXPECT_TRUE (roll.getPointerRouter().getHeaderStripPresses().timelineIsSource);
     ASSERT_EQ (processor.getDocument().getPlaylistViewState().source, 1);
 
     // The read retires the shown pattern; the roll keeps it until the next tick shows a live one
@@ -88,7 +88,7 @@ TEST_F (PlaybackModeRollTest, AStateReadResetsTheModeAndShowsAPatternOfTheReadAr
 
     EXPECT_EQ (modes.getMode(), PlaybackModeController::patternMode);
     EXPECT_EQ (modes.getTimelineStartBeat(), 0.0);
-    EXPECT_FALSE (roll.getPointerRouter().getHeaderStripPresses().timelineSourceIsTimeline);
+    EXPECT_FALSE (roll.getPointerRouter().getHeaderStripPresses().timelineIsSource);
     const auto* shown =
         processor.getDocument().getArrangement().findPattern (processor.getDocument().getCurrentPatternId());
     ASSERT_NE (shown, nullptr);

@@ -257,9 +257,9 @@ TEST_F (LoomworkModuleMenusBridge, TheRollListsTheMacrosAndDrawsOneAsALane)
 {
     const auto card = addModule ("Lead", 2);
     auto& host = editor->getPianoRoll().getHost();
-    EXPECT_EQ (host.getLoomworkMacroNames(), juce::StringArray ({ "Lead  -  Macro 1", "Lead  -  Macro 2" }));
+    EXPECT_EQ (host.getRackMacroNames(), juce::StringArray ({ "Lead  -  Macro 1", "Lead  -  Macro 2" }));
 
-    host.onDrawLoomworkMacro (1);
+    host.onRackMacroChosen (1);
 
     bool found = false;
 

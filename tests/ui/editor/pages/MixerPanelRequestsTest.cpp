@@ -41,8 +41,9 @@ TEST_F (EditorFixture, AnAutomatedMixOpensItsLaneInTheRoll)
 
     EXPECT_EQ (editor->getCurrentPage(), VelmoraAudioProcessorEditor::Page::pianoRoll);
     const auto now = lanes.copyLanes();
-    const auto lane = std::find_if (
-        now.begin(), now.end(), [] (const auto& l) { return l.cc == velmora::model::lanecc::makeMappableSlot (20); });
+    const auto lane =
+        std::find_if (now.begin(), now.end(),
+                      [] (const auto& l) { return l.cc == velmora::model::lanecc::laneNumberForParameter (20); });
     ASSERT_NE (lane, now.end());
     EXPECT_EQ (lane->name, "FX 2 Mix");
     EXPECT_EQ (editor->getPianoRoll().getExpressionPanel().getSelectedLaneId(), lane->id);

@@ -325,7 +325,7 @@ TEST_F (HeartbeatFixture, TheExpressionTabSlidesThePanelInOnTheHeartbeat)
         testsupport::paintTree (roll, g);
     }
 
-    const auto tab = roll.getExpressionPanel().getLayout().headerTab;
+    const auto tab = roll.getExpressionPanel().getLayout().exprHeaderTabBounds;
     ASSERT_FALSE (tab.isEmpty());
     ASSERT_FALSE (roll.getExpressionPanel().isOpen());
     roll.getPlayback().setTimerInterval (0);
@@ -804,7 +804,7 @@ TEST_F (HeartbeatFixture, AfterAStateSwitchTheSelectionKeepsOnlyNotesThatStillEx
 
     store.removeNoteById (gone);
     store.publish();
-    roll.getPanels().getStates().refreshAfterChange();
+    roll.getPanels().getStates().refreshAfterStateChange();
 
     EXPECT_EQ (roll.getSelection().getNoteIds(), std::set<int> { kept });
     EXPECT_EQ (roll.getSelection().getPrimaryId(), -1);

@@ -72,14 +72,14 @@ TEST_F (RollCommandsContextTest, SoloTogglesTheSelectionAndTheProcessorCountWith
     RollNoteSolo solo { context };
 
     EXPECT_EQ (solo.soloMenuLabel (a), "Solo 2 notes");
-    solo.toggleSolo (a);
+    solo.toggleNoteSolo (a);
     EXPECT_EQ (soloed(), (std::set<int> { a, b }));
     EXPECT_EQ (host.soloCount, 2);
     EXPECT_EQ (services.status, "Solo 2 notes: every other note is muted. Right-click to unsolo.");
     EXPECT_EQ (solo.soloMenuLabel (b), "Unsolo 2 notes");
     EXPECT_EQ (solo.soloMenuLabel (c), "Solo Note") << "an unselected note solos alone";
 
-    solo.toggleSolo (b);
+    solo.toggleNoteSolo (b);
     EXPECT_TRUE (soloed().empty());
     EXPECT_EQ (host.soloCount, 0);
     EXPECT_EQ (services.status, "Solo off");
@@ -87,7 +87,7 @@ TEST_F (RollCommandsContextTest, SoloTogglesTheSelectionAndTheProcessorCountWith
     EXPECT_EQ (services.repaints, 2);
 
     rollHost = nullptr;
-    solo.toggleSolo (c);
+    solo.toggleNoteSolo (c);
     EXPECT_TRUE (soloed().empty()) << "nothing is soloed without a processor";
 }
 

@@ -217,20 +217,20 @@ TEST_F (RollMenusShown, EachControlsMenuIsKeptWithItsItems)
         { "pressure lane tab",
           [this] (PianoRollEditor& r, NoteSequence&) { openLanesWithHost (r); },
           [] (PianoRollEditor& r)
-          { return r.getExpressionPanel().getLayout().fixedTabs[(size_t) RollExpressionPanel::pressureTab]; },
+          { return r.getExpressionPanel().getLayout().exprTabBounds[(size_t) RollExpressionPanel::pressureTab]; },
           rightButton,
           7,
           { "1 Add a Channel Pressure lane (song-level aftertouch)", "2.1 Percent", "5 Pitch bend colour..." } },
         { "slide lane tab",
           [this] (PianoRollEditor& r, NoteSequence&) { openLanesWithHost (r); },
           [] (PianoRollEditor& r)
-          { return r.getExpressionPanel().getLayout().fixedTabs[(size_t) RollExpressionPanel::slideTab]; },
+          { return r.getExpressionPanel().getLayout().exprTabBounds[(size_t) RollExpressionPanel::slideTab]; },
           rightButton,
           6,
           { "1 Show values as", "1.1 Percent", "2 Rename...", "4 Pitch bend colour..." } },
         { "add lane tab",
           [this] (PianoRollEditor& r, NoteSequence&) { openLanesWithHost (r); },
-          [] (PianoRollEditor& r) { return r.getExpressionPanel().getLayout().addLaneTab; },
+          [] (PianoRollEditor& r) { return r.getExpressionPanel().getLayout().addLaneTabBounds; },
           leftButton,
           0,
           { "2 0: Bank Select", "20.1 64: Sustain Pedal", "22 Pitch Bend", "23 Channel Pressure (Aftertouch)" } },
@@ -254,8 +254,10 @@ TEST_F (RollMenusShown, EachControlsMenuIsKeptWithItsItems)
               // The Pressure tab clicked open under the notes, then two notes selected (last: the lanes stay open)
               openLanesWithHost (r);
               paintWholeRoll (r);
-              const auto tab =
-                  r.getExpressionPanel().getLayout().fixedTabs[(size_t) RollExpressionPanel::pressureTab].getCentre();
+              const auto tab = r.getExpressionPanel()
+                                   .getLayout()
+                                   .exprTabBounds[(size_t) RollExpressionPanel::pressureTab]
+                                   .getCentre();
               testsupport::treeMouseDown (r, buttonEvent (r, tab, leftButton));
               testsupport::treeMouseUp (r, buttonEvent (r, tab, leftButton));
               const int second = NoteEdits::addNoteAt (notes, 62, 2.0, 3.0);

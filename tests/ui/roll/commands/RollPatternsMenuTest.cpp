@@ -479,13 +479,13 @@ TEST_F (PatternsMenuFixture, ThePillIsPaintedInThePatternsColourAndItsPressOpens
     };
 
     press();
-    EXPECT_TRUE (strip.patternsMenuShowing);
+    EXPECT_TRUE (strip.patternsMenuOpen);
     press();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    EXPECT_FALSE (strip.patternsMenuShowing);
+    EXPECT_FALSE (strip.patternsMenuOpen);
     EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
     press();
-    EXPECT_FALSE (strip.patternsMenuShowing);
+    EXPECT_FALSE (strip.patternsMenuOpen);
     EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
 }
 

@@ -139,7 +139,7 @@ TEST_F (PointMenuFixture, LearnTakesTheFirstMessageIntoTheRollsOwnStore)
     slot.record (64, 1);
     RollLaneLearn::handleAddLaneResult (roll.getContext(), -99, &slot);
 
-    const int lane = roll.getContext().menus.learnTargetLaneId;
+    const int lane = roll.getContext().menus.learningLaneId;
     ASSERT_GE (lane, 0);
     EXPECT_EQ (roll.getExpressionPanel().getTab(), 4);
     EXPECT_EQ (roll.getExpressionPanel().getSelectedLaneId(), lane);
@@ -152,7 +152,7 @@ TEST_F (PointMenuFixture, LearnTakesTheFirstMessageIntoTheRollsOwnStore)
     EXPECT_EQ (copy.cc, 1);
     EXPECT_EQ (copy.channel, 3);
     EXPECT_EQ (copy.name, "Modulation Wheel");
-    EXPECT_EQ (roll.getContext().menus.learnTargetLaneId, -1);
+    EXPECT_EQ (roll.getContext().menus.learningLaneId, -1);
 
     RollLaneLearn::handleAddLaneResult (roll.getContext(), -99, &slot);
     slot.record (-1, 2);
@@ -206,7 +206,7 @@ TEST_F (PointMenuFixture, ThroughTheHostParameterLanesTakeTheSynthsNamesAndLearn
     host.slot.record (10, 1);
     EXPECT_FALSE (RollLaneLearn::completeLearnFromHost (ctx)) << "no lane waits";
     RollLaneLearn::startLearn (ctx, lanes[1].id);
-    EXPECT_EQ (ctx.menus.learnBaseline, 2);
+    EXPECT_EQ (ctx.menus.learnStamp, 2);
     EXPECT_FALSE (RollLaneLearn::completeLearnFromHost (ctx));
     host.slot.record (74, 5);
     EXPECT_TRUE (RollLaneLearn::completeLearnFromHost (ctx));
@@ -214,17 +214,17 @@ TEST_F (PointMenuFixture, ThroughTheHostParameterLanesTakeTheSynthsNamesAndLearn
     ASSERT_TRUE (store.getCCLanes().getLane (lanes[1].id, copy));
     EXPECT_EQ (copy.cc, 74);
     EXPECT_EQ (copy.channel, 5);
-    EXPECT_EQ (ctx.menus.learnTargetLaneId, -1);
+    EXPECT_EQ (ctx.menus.learningLaneId, -1);
 
     // The add-lane learn takes the host's counter as its baseline too
     RollLaneLearn::handleAddLaneResult (ctx, -99, RollLaneLearn::learnSourceOf (ctx));
-    EXPECT_EQ (ctx.menus.learnBaseline, 3);
+    EXPECT_EQ (ctx.menus.learnStamp, 3);
     EXPECT_FALSE (RollLaneLearn::completeLearnFromHost (ctx));
 
     roll.setRollHost (nullptr);
     EXPECT_EQ (RollLaneLearn::learnSourceOf (ctx), nullptr);
     EXPECT_FALSE (RollLaneLearn::completeLearnFromHost (ctx)) << "without a host the lane keeps waiting";
-    EXPECT_GE (ctx.menus.learnTargetLaneId, 0);
+    EXPECT_GE (ctx.menus.learningLaneId, 0);
 }
 
 TEST (MidiLearnSlot, ReadsOneConsistentSet)

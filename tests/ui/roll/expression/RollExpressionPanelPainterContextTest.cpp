@@ -53,7 +53,7 @@ TEST_F (RollExpressionPanelPainterContextTest, PaintsTheCanvassPanelHeaderAndKee
         painterOf (g);
         return image;
     };
-    const auto image = paint ([this] (juce::Graphics& g) { painter.paintPanel (g); });
+    const auto image = paint ([this] (juce::Graphics& g) { painter.drawVelocityPanel (g); });
     const auto canvasImage = paint ([this] (juce::Graphics& g) { paintRollLayer (roll, "expression panel", g); });
 
     int differing = 0, opaque = 0;
@@ -67,7 +67,7 @@ TEST_F (RollExpressionPanelPainterContextTest, PaintsTheCanvassPanelHeaderAndKee
     EXPECT_GT (opaque, 0) << "the header row is painted";
 
     // The header was laid out on the panel, and the painter keeps its tab's edge for the mode pills
-    EXPECT_FLOAT_EQ (painter.getHeaderTabRight(), panel.getLayout().headerTab.getRight());
+    EXPECT_FLOAT_EQ (painter.getHeaderTabRight(), panel.getLayout().exprHeaderTabBounds.getRight());
     EXPECT_GT (painter.getHeaderTabRight(), viewport.getNoteArea().getX());
 
     // Nothing lands in the body, its lane view and hold ring included

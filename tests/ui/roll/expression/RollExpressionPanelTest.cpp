@@ -59,41 +59,41 @@ TEST (RollExpressionPanel, HeaderRectanglesAtEachUiScale)
             const auto& l = panel.getLayout();
             const std::string where = "scale " + std::to_string (s) + ", tab " + std::to_string (tab);
 
-            EXPECT_FLOAT_EQ (l.headerTab.getWidth(), 12 * s + 70 * s + 4 + 9 * s + 12 * s + 10 * s) << where;
-            EXPECT_FLOAT_EQ (l.recButton.getWidth(), 52 * s) << where;
-            EXPECT_FLOAT_EQ (l.recButton.getHeight(), std::min (40 - 8 * s, 22 * s)) << where;
-            EXPECT_NEAR (l.recButton.getCentreY(), 420.0f, 1.0e-3) << where;
-            EXPECT_EQ (l.snapButton.isEmpty(), tab == 0) << where;
-            EXPECT_EQ (l.lockButton.isEmpty(), tab != 4) << where;
-            EXPECT_EQ (l.simpButton.isEmpty(), tab == 0) << where;
-            EXPECT_EQ (l.velocitySubTabs[0].isEmpty(), tab != 0) << where;
-            EXPECT_EQ (l.ccTabs.size(), 2u) << where;
+            EXPECT_FLOAT_EQ (l.exprHeaderTabBounds.getWidth(), 12 * s + 70 * s + 4 + 9 * s + 12 * s + 10 * s) << where;
+            EXPECT_FLOAT_EQ (l.recButtonBounds.getWidth(), 52 * s) << where;
+            EXPECT_FLOAT_EQ (l.recButtonBounds.getHeight(), std::min (40 - 8 * s, 22 * s)) << where;
+            EXPECT_NEAR (l.recButtonBounds.getCentreY(), 420.0f, 1.0e-3) << where;
+            EXPECT_EQ (l.snapButtonBounds.isEmpty(), tab == 0) << where;
+            EXPECT_EQ (l.lockButtonBounds.isEmpty(), tab != 4) << where;
+            EXPECT_EQ (l.simpButtonBounds.isEmpty(), tab == 0) << where;
+            EXPECT_EQ (l.velocitySubTabBounds[0].isEmpty(), tab != 0) << where;
+            EXPECT_EQ (l.ccTabBounds.size(), 2u) << where;
 
             // Buttons from the right, 4s apart, the first 8s from the edge
-            const auto rightmost = tab == 0 ? l.recButton : l.snapButton;
+            const auto rightmost = tab == 0 ? l.recButtonBounds : l.snapButtonBounds;
             EXPECT_FLOAT_EQ (rightmost.getRight(), in.rollWidth - 8 * s) << where;
 
             if (tab == 4)
             {
-                EXPECT_FLOAT_EQ (l.lockButton.getRight(), l.snapButton.getX() - 4 * s) << where;
-                EXPECT_FLOAT_EQ (l.buttonsLeft, l.simpButton.getX()) << where;
+                EXPECT_FLOAT_EQ (l.lockButtonBounds.getRight(), l.snapButtonBounds.getX() - 4 * s) << where;
+                EXPECT_FLOAT_EQ (l.buttonsLeft, l.simpButtonBounds.getX()) << where;
             }
 
             // Tabs: 86s wide at least, hit rectangles reach the header row's bottom
-            EXPECT_FLOAT_EQ (l.fixedTabs[1].getX() - l.fixedTabs[0].getX(), 90 * s) << where;
-            EXPECT_FLOAT_EQ (l.fixedTabs[2].getBottom(), 440.0f) << where;
+            EXPECT_FLOAT_EQ (l.exprTabBounds[1].getX() - l.exprTabBounds[0].getX(), 90 * s) << where;
+            EXPECT_FLOAT_EQ (l.exprTabBounds[2].getBottom(), 440.0f) << where;
             EXPECT_FLOAT_EQ (l.fixedTabShapes[2].getHeight(), 40 - 4 * s) << where;
-            EXPECT_FLOAT_EQ (l.ccTabs[0].getX(), l.fixedTabs[0].getX() + 4 * 90 * s) << where;
-            EXPECT_FLOAT_EQ (l.addLaneTab.getX(), l.ccTabs[1].getX() + 80 * s) << where;
-            EXPECT_FALSE (l.activeTabVisible.isEmpty()) << where;
-            EXPECT_TRUE (l.tabStrip.contains (l.activeTabVisible)) << where;
-            EXPECT_LE (l.tabStrip.getRight(), l.buttonsLeft - 10 * s) << where;
+            EXPECT_FLOAT_EQ (l.ccTabBounds[0].getX(), l.exprTabBounds[0].getX() + 4 * 90 * s) << where;
+            EXPECT_FLOAT_EQ (l.addLaneTabBounds.getX(), l.ccTabBounds[1].getX() + 80 * s) << where;
+            EXPECT_FALSE (l.activeTabVisibleBounds.isEmpty()) << where;
+            EXPECT_TRUE (l.exprTabStripBounds.contains (l.activeTabVisibleBounds)) << where;
+            EXPECT_LE (l.exprTabStripBounds.getRight(), l.buttonsLeft - 10 * s) << where;
 
             // RESIZE never overlaps the strip or the buttons
             if (! l.resizeLabel.isEmpty())
             {
-                EXPECT_GE (l.resizeLabel.getX(), l.stripEndX) << where;
-                EXPECT_LE (l.resizeModes[1].getRight(), l.buttonsLeft - 10 * s + 1.0e-3f) << where;
+                EXPECT_GE (l.resizeLabel.getX(), l.exprStripEndX) << where;
+                EXPECT_LE (l.resizeModeBounds[1].getRight(), l.buttonsLeft - 10 * s + 1.0e-3f) << where;
             }
         }
 }
@@ -108,8 +108,8 @@ TEST (RollExpressionPanel, TinySizesStayFinite)
             panel.layOut (header (s, size.first, size.second));
             const auto& l = panel.getLayout();
 
-            for (const auto& r : { l.headerTab, l.tabStrip, l.recButton, l.snapButton, l.simpButton, l.addLaneTab,
-                                   l.activeTabVisible, l.resizeLabel })
+            for (const auto& r : { l.exprHeaderTabBounds, l.exprTabStripBounds, l.recButtonBounds, l.snapButtonBounds,
+                                   l.simpButtonBounds, l.addLaneTabBounds, l.activeTabVisibleBounds, l.resizeLabel })
                 EXPECT_TRUE (finite (r)) << size.first << " x " << size.second << " at " << s;
 
             EXPECT_GE (panel.getTabScroll(), 0.0f);
@@ -132,10 +132,10 @@ TEST (RollExpressionPanel, CollapsedHeaderOffersTheFreeRow)
 
     panel.layOut (in);
     const auto& l = panel.getLayout();
-    EXPECT_TRUE (l.recButton.isEmpty());
-    EXPECT_TRUE (l.fixedTabs[0].isEmpty());
-    EXPECT_TRUE (l.tabStrip.isEmpty());
-    const float left = l.headerTab.getWidth() + 12.0f;
+    EXPECT_TRUE (l.recButtonBounds.isEmpty());
+    EXPECT_TRUE (l.exprTabBounds[0].isEmpty());
+    EXPECT_TRUE (l.exprTabStripBounds.isEmpty());
+    const float left = l.exprHeaderTabBounds.getWidth() + 12.0f;
     EXPECT_EQ (panel.getCollapsedRowBounds(),
                juce::Rectangle<float> (left, 400.0f, 1046.0f - 42.0f - left, 40.0f).toNearestInt());
     EXPECT_TRUE (panel.collapsedRowChanged());
@@ -166,7 +166,7 @@ TEST (RollExpressionPanel, TabsFollowTheirLanes)
     panel.layOut (in);
     const auto& l = panel.getLayout();
     ASSERT_GT (panel.getTabScrollMax(), 0.0f);
-    EXPECT_NEAR (l.ccTabs[7].getRight(), l.tabStrip.getRight(), 1.0e-3);
+    EXPECT_NEAR (l.ccTabBounds[7].getRight(), l.exprTabStripBounds.getRight(), 1.0e-3);
 
     panel.setTabScroll (0.0f);
     panel.layOut (in);
@@ -280,7 +280,7 @@ TEST (RollLaneViews, NoteCurvesAndCCLanesDrawTheirValues)
     li.c.tab = 1;
     {
         juce::Graphics g (li.image);
-        rolllanes::paintNoteExpressionLane (g, li.c);
+        rolllanes::drawNoteExpressionLane (g, li.c);
     }
 
     const auto& b = li.c.body;
@@ -300,7 +300,7 @@ TEST (RollLaneViews, NoteCurvesAndCCLanesDrawTheirValues)
     li.image.clear (li.image.getBounds());
     {
         juce::Graphics g (li.image);
-        rolllanes::paintCCLane (g, li.c);
+        rolllanes::drawCCLaneView (g, li.c);
     }
 
     // One point: a flat line at its value across the body

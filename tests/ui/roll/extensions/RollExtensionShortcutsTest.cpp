@@ -162,14 +162,14 @@ TEST (ExtensionShortcutCaptureKeys, AcceptsWarnsRemovesAndCancels)
 
 TEST_F (ExtensionShortcuts, NoSavedShortcutMakesNoExtensionState)
 {
-    EXPECT_FALSE (roll.getInstalledExtensions().handleExtensionShortcut (press ('K', ctrlAlt)));
+    EXPECT_FALSE (roll.getInstalledExtensions().runExtensionShortcut (press ('K', ctrlAlt)));
     EXPECT_EQ (roll.getInstalledExtensions().getExtensionState(), nullptr);
 
     // Ctrl+Shift+K is never taken, even with a table saved
     velmora::ui::extensions::getLibrarySettingsFile().getParentDirectory().createDirectory();
     velmora::ui::extensions::getLibrarySettingsFile().replaceWithText (
         "{\"shortcuts\": {\"raise/one\": \"ctrl + alt + K\"}}");
-    EXPECT_FALSE (roll.getInstalledExtensions().handleExtensionShortcut (
+    EXPECT_FALSE (roll.getInstalledExtensions().runExtensionShortcut (
         press ('K', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier)));
     EXPECT_EQ (roll.getInstalledExtensions().getExtensionState(), nullptr);
 }
@@ -205,7 +205,7 @@ TEST_F (ExtensionShortcuts, AShortcutSetThroughTheCaptureRunsItsCommandFromTheRo
     // The same key given to the other command moves it there
     extensions.setExtensionShortcut ("raise/two", "ctrl + alt + K");
     EXPECT_FALSE (shortcutsInFile().hasProperty ("raise/one"));
-    EXPECT_TRUE (extensions.handleExtensionShortcut (press ('K', ctrlAlt)));
+    EXPECT_TRUE (extensions.runExtensionShortcut (press ('K', ctrlAlt)));
     finishScripts (roll);
     EXPECT_EQ (NoteEdits::findNote (store, note)->pitch, 63);
 
@@ -218,7 +218,7 @@ TEST_F (ExtensionShortcuts, AShortcutSetThroughTheCaptureRunsItsCommandFromTheRo
     EXPECT_EQ (roll.getStatusLine().read(), "Shortcut removed");
     pumpMessages (50);
     EXPECT_EQ (extensions.getExtensionState()->windows.shortcutCapture, nullptr);
-    EXPECT_FALSE (extensions.handleExtensionShortcut (press ('K', ctrlAlt)));
+    EXPECT_FALSE (extensions.runExtensionShortcut (press ('K', ctrlAlt)));
 }
 
 TEST_F (ExtensionShortcuts, AnEntryThatIsGoneIsSkippedForALaterOneOfTheSameKey)
@@ -231,10 +231,10 @@ TEST_F (ExtensionShortcuts, AnEntryThatIsGoneIsSkippedForALaterOneOfTheSameKey)
         " \"raise/two\": \"ctrl + alt + 5\"}}");
     roll.getInstalledExtensions().loadExtensions (true);
 
-    EXPECT_TRUE (roll.getInstalledExtensions().handleExtensionShortcut (press ('5', ctrlAlt)));
+    EXPECT_TRUE (roll.getInstalledExtensions().runExtensionShortcut (press ('5', ctrlAlt)));
     finishScripts (roll);
     EXPECT_EQ (NoteEdits::findNote (store, note)->pitch, 62);
-    EXPECT_FALSE (roll.getInstalledExtensions().handleExtensionShortcut (press ('6', ctrlAlt)));
+    EXPECT_FALSE (roll.getInstalledExtensions().runExtensionShortcut (press ('6', ctrlAlt)));
 }
 
 TEST_F (ExtensionShortcuts, AnUnreadableLibraryFileIsKept)
@@ -246,7 +246,7 @@ TEST_F (ExtensionShortcuts, AnUnreadableLibraryFileIsKept)
     roll.getInstalledExtensions().setExtensionShortcut ("raise/one", "ctrl + alt + K");
     EXPECT_EQ (file.loadFileAsString(), "{not json");
     EXPECT_EQ (roll.getStatusLine().read(), "Shortcut not saved: library.json can't be read - mend or remove it");
-    EXPECT_FALSE (roll.getInstalledExtensions().handleExtensionShortcut (press ('K', ctrlAlt)));
+    EXPECT_FALSE (roll.getInstalledExtensions().runExtensionShortcut (press ('K', ctrlAlt)));
 }
 
 TEST_F (ExtensionShortcuts, TheCapturePaintsItsCardOverTheRoll)

@@ -67,7 +67,7 @@ protected:
 
     void rename (int tab, const juce::String& typed)
     {
-        ASSERT_TRUE (handleUnitsResult (roll.getContext(), roll, renameItem, tab, {}));
+        ASSERT_TRUE (handleLaneUnitsResult (roll.getContext(), roll, renameItem, tab, {}));
         auto* dialog = roll.getPanels().getConfirmDialog();
         ASSERT_NE (dialog, nullptr);
         dialog->addTextField (typed, "Name");
@@ -128,7 +128,7 @@ TEST_F (LaneNamesTest, RenameStoresOrClearsTheCustomName)
     rename (2, juce::String::repeatedString ("x", 30));
     EXPECT_EQ (host.names[2].length(), 24);
 
-    EXPECT_TRUE (handleUnitsResult (roll.getContext(), roll, resetNameItem, 2, {}));
+    EXPECT_TRUE (handleLaneUnitsResult (roll.getContext(), roll, resetNameItem, 2, {}));
     EXPECT_TRUE (host.names[2].isEmpty());
     EXPECT_EQ (displayName (2, nullptr), "Slide");
 }
@@ -139,7 +139,7 @@ TEST_F (LaneNamesTest, CcLaneTabIgnoresNamesAndColours)
     getAppSettings().look().setThemeExprColour (theme, panSlot, 0xff112233, false);
 
     for (const int id : { renameItem, resetNameItem, colourItem, resetColourItem, bendColourItem })
-        EXPECT_TRUE (handleUnitsResult (roll.getContext(), roll, id, 4, {}));
+        EXPECT_TRUE (handleLaneUnitsResult (roll.getContext(), roll, id, 4, {}));
 
     EXPECT_EQ (roll.getPanels().getConfirmDialog(), nullptr);
     EXPECT_EQ (host.names[3], "Wide");
@@ -152,23 +152,23 @@ TEST_F (LaneNamesTest, CcLaneTabIgnoresNamesAndColours)
     EXPECT_FALSE (state.noteLane);
     EXPECT_TRUE (currentUnitsState (3, &host).noteLane);
     juce::PopupMenu onCcTab;
-    appendUnitsItems (onCcTab, state);
+    appendLaneUnitsItems (onCcTab, state);
 
     for (juce::PopupMenu::MenuItemIterator it (onCcTab, true); it.next();)
         if (const auto id = it.getItem().itemID; id >= renameItem && id <= resetBendColourItem)
             EXPECT_FALSE (it.getItem().isEnabled) << id;
 
-    EXPECT_FALSE (handleUnitsResult (roll.getContext(), roll, typeHintItem, 0, {}));
-    EXPECT_FALSE (handleUnitsResult (roll.getContext(), roll, 1, 0, {}));
-    EXPECT_FALSE (handleUnitsResult (roll.getContext(), roll, 9010, 0, {}));
+    EXPECT_FALSE (handleLaneUnitsResult (roll.getContext(), roll, typeHintItem, 0, {}));
+    EXPECT_FALSE (handleLaneUnitsResult (roll.getContext(), roll, 1, 0, {}));
+    EXPECT_FALSE (handleLaneUnitsResult (roll.getContext(), roll, 9010, 0, {}));
 }
 
 TEST_F (LaneNamesTest, ShowValuesSettingFollowsTheMenu)
 {
-    EXPECT_TRUE (handleUnitsResult (roll.getContext(), roll, showValuesItem, 4, {}));
+    EXPECT_TRUE (handleLaneUnitsResult (roll.getContext(), roll, showValuesItem, 4, {}));
     EXPECT_TRUE (getAppSettings().getBool ("exprShowValues"));
     EXPECT_TRUE (currentUnitsState (0, &host).showValues);
-    EXPECT_TRUE (handleUnitsResult (roll.getContext(), roll, showPercentItem, 0, {}));
+    EXPECT_TRUE (handleLaneUnitsResult (roll.getContext(), roll, showPercentItem, 0, {}));
     EXPECT_FALSE (getAppSettings().getBool ("exprShowValues"));
 }
 
@@ -190,9 +190,9 @@ TEST_F (LaneNamesTest, ColoursPerThemeResolveAndReset)
     setThemeLaneColour (pitchBendSlot, 0xff00ff00, false);
     EXPECT_TRUE (currentUnitsState (2, &host).hasBendColourOverride);
 
-    EXPECT_TRUE (handleUnitsResult (roll.getContext(), roll, resetColourItem, 0, {}));
+    EXPECT_TRUE (handleLaneUnitsResult (roll.getContext(), roll, resetColourItem, 0, {}));
     EXPECT_EQ (laneColour (velocitySlot).getARGB(), defaultColour (velocitySlot));
-    EXPECT_TRUE (handleUnitsResult (roll.getContext(), roll, resetBendColourItem, 1, {}));
+    EXPECT_TRUE (handleLaneUnitsResult (roll.getContext(), roll, resetBendColourItem, 1, {}));
     EXPECT_EQ (getAppSettings().look().getThemeExprColour (theme, pitchBendSlot), 0u);
 
     // Picking transparent black removes the override
@@ -208,7 +208,7 @@ TEST_F (LaneNamesTest, UnitsSectionItems)
     state.hasColourOverride = true;
 
     juce::PopupMenu menu;
-    appendUnitsItems (menu, state);
+    appendLaneUnitsItems (menu, state);
 
     std::map<int, std::pair<bool, bool>> items; // id -> (enabled, ticked)
     juce::StringArray subTitles;
@@ -227,7 +227,7 @@ TEST_F (LaneNamesTest, UnitsSectionItems)
 
     state.hasBendColourOverride = true;
     juce::PopupMenu withBend;
-    appendUnitsItems (withBend, state);
+    appendLaneUnitsItems (withBend, state);
     bool found = false;
 
     for (juce::PopupMenu::MenuItemIterator it (withBend, true); it.next();)

@@ -134,8 +134,8 @@ TEST (LaneValuePromptTexts, MessagesAndLabels)
 TEST (LaneValuePromptTexts, KindOfEveryLaneNumber)
 {
     const std::pair<int, LaneValueKind> cases[] = {
-        { lanecc::makeMappableSlot (0), LaneValueKind::SynthUnits },
-        { lanecc::makeMappableSlot (200), LaneValueKind::SynthUnits },
+        { lanecc::laneNumberForParameter (0), LaneValueKind::SynthUnits },
+        { lanecc::laneNumberForParameter (200), LaneValueKind::SynthUnits },
         { -500, LaneValueKind::SynthUnits },
         { -499, LaneValueKind::Midi127 },
         { lanecc::pitchBend, LaneValueKind::PitchBend },
@@ -161,16 +161,16 @@ TEST (LaneValuePromptTexts, KindOfEveryLaneNumber)
 TEST (LaneValuePromptTexts, ActiveLaneFormats)
 {
     const auto lane = laneOn (lanecc::pitchBend, "Down", "Up");
-    EXPECT_EQ (makeActiveLaneValueFormat (0, 0, nullptr, true, nullptr).kind, LaneValueKind::Velocity);
-    EXPECT_EQ (makeActiveLaneValueFormat (0, 1, nullptr, true, nullptr).kind, LaneValueKind::Midi127);
-    EXPECT_EQ (makeActiveLaneValueFormat (1, 0, nullptr, true, nullptr).kind, LaneValueKind::Midi127);
-    EXPECT_EQ (makeActiveLaneValueFormat (2, 0, nullptr, true, nullptr).kind, LaneValueKind::Midi127);
-    EXPECT_EQ (makeActiveLaneValueFormat (3, 0, &lane, false, nullptr).kind, LaneValueKind::Pan);
-    EXPECT_TRUE (makeActiveLaneValueFormat (3, 0, &lane, false, nullptr).lowLabel.isEmpty());
-    EXPECT_FALSE (makeActiveLaneValueFormat (3, 0, nullptr, false, nullptr).showValues);
-    EXPECT_EQ (makeActiveLaneValueFormat (4, 0, nullptr, true, nullptr).kind, LaneValueKind::Midi127);
+    EXPECT_EQ (getActiveLaneValueFormat (0, 0, nullptr, true, nullptr).kind, LaneValueKind::Velocity);
+    EXPECT_EQ (getActiveLaneValueFormat (0, 1, nullptr, true, nullptr).kind, LaneValueKind::Midi127);
+    EXPECT_EQ (getActiveLaneValueFormat (1, 0, nullptr, true, nullptr).kind, LaneValueKind::Midi127);
+    EXPECT_EQ (getActiveLaneValueFormat (2, 0, nullptr, true, nullptr).kind, LaneValueKind::Midi127);
+    EXPECT_EQ (getActiveLaneValueFormat (3, 0, &lane, false, nullptr).kind, LaneValueKind::Pan);
+    EXPECT_TRUE (getActiveLaneValueFormat (3, 0, &lane, false, nullptr).lowLabel.isEmpty());
+    EXPECT_FALSE (getActiveLaneValueFormat (3, 0, nullptr, false, nullptr).showValues);
+    EXPECT_EQ (getActiveLaneValueFormat (4, 0, nullptr, true, nullptr).kind, LaneValueKind::Midi127);
 
-    const auto shown = makeActiveLaneValueFormat (4, 0, &lane, true, nullptr);
+    const auto shown = getActiveLaneValueFormat (4, 0, &lane, true, nullptr);
     EXPECT_EQ (shown.kind, LaneValueKind::PitchBend);
     EXPECT_EQ (shown.highLabel, "Up");
 }
@@ -181,7 +181,7 @@ TEST (LaneValuePromptTexts, ParameterLanesUseTheParameterText)
     ParameterHost host;
     host.parameters[3] = &parameter;
 
-    const auto f = makeCCLaneValueFormat (laneOn (lanecc::makeMappableSlot (3)), true, &host);
+    const auto f = makeCCLaneValueFormat (laneOn (lanecc::laneNumberForParameter (3)), true, &host);
     EXPECT_EQ (f.valueText (0.5), "5.0 dB");
     EXPECT_EQ (LaneValuePrompt::hintText (f), "in the synth's units (like 5.0 dB), or N%");
 
@@ -200,7 +200,7 @@ TEST (LaneValuePromptTexts, ParameterLanesUseTheParameterText)
     EXPECT_EQ (out, 0.75);
 
     // A slot without a parameter (or beyond 127) falls back to percents
-    const auto empty = makeCCLaneValueFormat (laneOn (lanecc::makeMappableSlot (200)), true, &host);
+    const auto empty = makeCCLaneValueFormat (laneOn (lanecc::laneNumberForParameter (200)), true, &host);
     EXPECT_EQ (LaneValuePrompt::hintText (empty), "in the synth's units (like ), or N%");
     EXPECT_EQ (empty.valueText (0.5), "50%");
     EXPECT_TRUE (empty.parse ("40", out));

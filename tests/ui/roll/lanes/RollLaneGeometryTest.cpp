@@ -94,12 +94,12 @@ TEST (RollLaneGeometry, PanelRectanglesFollowTheNoteArea)
     EXPECT_EQ (lanePanelBodyBounds (noteArea, 46.0f, 1046.0f, 40.0f, -5.0f).getHeight(), 0.0f);
 
     // 400 high at scale 1: 380 high at y 10; an offset that would push it off the top leaves it at 4
-    EXPECT_EQ (colourPickerBounds (1000.0f, 400.0f, 1.0f, {}), (juce::Rectangle<float> { 290, 10, 420, 380 }));
-    EXPECT_EQ (colourPickerBounds (1000.0f, 400.0f, 1.0f, { 0.0f, -50.0f }).getY(), 4.0f);
-    EXPECT_EQ (colourPickerBounds (300.0f, 400.0f, 1.0f, { 900.0f, 0.0f }).getX(), 4.0f);
+    EXPECT_EQ (getColourPickerBounds (1000.0f, 400.0f, 1.0f, {}), (juce::Rectangle<float> { 290, 10, 420, 380 }));
+    EXPECT_EQ (getColourPickerBounds (1000.0f, 400.0f, 1.0f, { 0.0f, -50.0f }).getY(), 4.0f);
+    EXPECT_EQ (getColourPickerBounds (300.0f, 400.0f, 1.0f, { 900.0f, 0.0f }).getX(), 4.0f);
 
-    EXPECT_EQ (modePanelBounds (1000.0f, 600.0f, true), (juce::Rectangle<float> { 360, 492, 280, 100 }));
-    EXPECT_EQ (modePanelBounds (1000.0f, 600.0f, false), (juce::Rectangle<float> { 360, 570, 280, 22 }));
+    EXPECT_EQ (getModePanelBounds (1000.0f, 600.0f, true), (juce::Rectangle<float> { 360, 492, 280, 100 }));
+    EXPECT_EQ (getModePanelBounds (1000.0f, 600.0f, false), (juce::Rectangle<float> { 360, 570, 280, 22 }));
 }
 
 TEST (RollLaneGeometry, GridLinesLeaveRoomForTheirLabel)

@@ -83,9 +83,9 @@ struct LanePair
         if (c.tab == 0)
             rolllanes::paintVelocityLane (g, c);
         else if (c.tab == 4)
-            rolllanes::paintCCLane (g, c);
+            rolllanes::drawCCLaneView (g, c);
         else
-            rolllanes::paintNoteExpressionLane (g, c);
+            rolllanes::drawNoteExpressionLane (g, c);
 
         return image;
     }
@@ -314,15 +314,15 @@ TEST_F (PanelHoverFixture, HeaderPlacesAndButtonCards)
           {},
           {} },
         { "ruler", ruler.getCentre(), hand, RollPanelHover::rulerHint(), {} },
-        { "pressure tab", layout.fixedTabs[1].getCentre(), hand, RollPanelHover::noteTabHint (1), {} },
-        { "stretch button", layout.resizeModes[1].getCentre(), hand, RollPanelHover::resizeModeHint (1), {} },
-        { "SNAP", layout.snapButton.getCentre(), hand,
+        { "pressure tab", layout.exprTabBounds[1].getCentre(), hand, RollPanelHover::noteTabHint (1), {} },
+        { "stretch button", layout.resizeModeBounds[1].getCentre(), hand, RollPanelHover::resizeModeHint (1), {} },
+        { "SNAP", layout.snapButtonBounds.getCentre(), hand,
           RollPanelHover::stripButtonTip (RollPanelHover::StripButton::snap, false).hint, "Snap" },
-        { "REC", layout.recButton.getCentre(), hand,
+        { "REC", layout.recButtonBounds.getCentre(), hand,
           RollPanelHover::stripButtonTip (RollPanelHover::StripButton::record, false).hint, "Record arm" },
-        { "SIMP", layout.simpButton.getCentre(), hand,
+        { "SIMP", layout.simpButtonBounds.getCentre(), hand,
           "Simplify  |  Reduce automation points while preserving shape  |  Ctrl+Q", "Simplify" },
-        { "header tab", layout.headerTab.getCentre(), hand, RollHoverHints::expressionHeader (true), {} },
+        { "header tab", layout.exprHeaderTabBounds.getCentre(), hand, RollHoverHints::expressionHeader (true), {} },
     };
 
     for (const auto& c : cases)
@@ -367,22 +367,23 @@ TEST_F (PanelHoverFixture, TheStripButtonsCardsSayWhatAClickWouldDoInTheirState)
 
     using L = RollExpressionPanel::Layout;
     const Case cases[] = {
-        { "SNAP on", false, true, &L::snapButton, "Snap expression points to beat grid", "Snap", snapBody,
+        { "SNAP on", false, true, &L::snapButtonBounds, "Snap expression points to beat grid", "Snap", snapBody,
           "TIP: Click to draw freely, off the grid." },
-        { "SNAP off", false, false, &L::snapButton, "Snap expression points to beat grid", "Snap", snapBody,
+        { "SNAP off", false, false, &L::snapButtonBounds, "Snap expression points to beat grid", "Snap", snapBody,
           "TIP: Click to snap points to the grid." },
-        { "LOCK on", true, true, &L::lockButton, "Locked: CC points move with notes  |  Click to unlock",
+        { "LOCK on", true, true, &L::lockButtonBounds, "Locked: CC points move with notes  |  Click to unlock",
           "Lock to notes", lockBody, "TIP: Click to unlock." },
-        { "LOCK off", true, false, &L::lockButton, "Lock CC points to move with notes when dragged", "Lock to notes",
-          lockBody, "TIP: Click to lock." },
-        { "REC armed, note lane", false, true, &L::recButton, armedHint, "Record arm", recBody,
+        { "LOCK off", true, false, &L::lockButtonBounds, "Lock CC points to move with notes when dragged",
+          "Lock to notes", lockBody, "TIP: Click to lock." },
+        { "REC armed, note lane", false, true, &L::recButtonBounds, armedHint, "Record arm", recBody,
           "TIP: Click to disarm." },
-        { "REC not armed, note lane", false, false, &L::recButton, unarmedHint, "Record arm", recBody,
+        { "REC not armed, note lane", false, false, &L::recButtonBounds, unarmedHint, "Record arm", recBody,
           "TIP: Only armed lanes are written to." },
-        { "REC armed, CC lane", true, true, &L::recButton, armedHint, "Record arm", recBody, "TIP: Click to disarm." },
-        { "REC not armed, CC lane", true, false, &L::recButton, unarmedHint, "Record arm", recBody,
+        { "REC armed, CC lane", true, true, &L::recButtonBounds, armedHint, "Record arm", recBody,
+          "TIP: Click to disarm." },
+        { "REC not armed, CC lane", true, false, &L::recButtonBounds, unarmedHint, "Record arm", recBody,
           "TIP: Only armed lanes are written to." },
-        { "SIMP", true, false, &L::simpButton,
+        { "SIMP", true, false, &L::simpButtonBounds,
           "Simplify  |  Reduce automation points while preserving shape  |  Ctrl+Q", "Simplify", simplifyBody,
           "TIP: Ctrl+Q does the same." },
     };

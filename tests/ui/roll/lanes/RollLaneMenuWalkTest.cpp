@@ -101,7 +101,7 @@ struct LaneWalkRoll
         t.add (juce::String ((int) roll.getSelection().getNoteIds().size()) + "/"
                + juce::String ((int) roll.getSelection().getPoints().size()));
         t.add (juce::String (menus.copiedPitch) + "/" + juce::String (menus.exprValueClipboard) + "/"
-               + juce::String (menus.laneValueClipboard) + "/" + juce::String (menus.learnTargetLaneId));
+               + juce::String (menus.laneValueClipboard) + "/" + juce::String (menus.learningLaneId));
         t.add (roll.getToolWindows().isAnyShowing() ? "tool" : "-");
         t.add (roll.getToast().isVisible() ? roll.getToast().getTitle() + roll.getToast().getText() : "-");
         t.add (roll.getStatusLine().read());
@@ -250,10 +250,11 @@ std::vector<LaneWalkMenu> laneWalkMenus()
           3 });
 
     // The velocity, slide and pan tabs: the units section, here on the slide tab
-    menus.push_back (
-        { "slide tab", [] (LaneWalkRoll& w) { w.roll.getExpressionPanel().showNoteLane (2); },
-          [] (LaneWalkRoll& w) { return Tabs::buildLaneTabMenu (laneWalkUnits (w, 2)).toPopupMenu(); },
-          [] (LaneWalkRoll& w, int id) { LaneNames::handleUnitsResult (w.roll.getContext(), w.roll, id, 2, {}); }, 3 });
+    menus.push_back ({ "slide tab", [] (LaneWalkRoll& w) { w.roll.getExpressionPanel().showNoteLane (2); },
+                       [] (LaneWalkRoll& w) { return Tabs::buildLaneTabMenu (laneWalkUnits (w, 2)).toPopupMenu(); },
+                       [] (LaneWalkRoll& w, int id)
+                       { LaneNames::handleLaneUnitsResult (w.roll.getContext(), w.roll, id, 2, {}); },
+                       3 });
 
     menus.push_back ({ "cc lane", [] (LaneWalkRoll& w) { w.roll.getExpressionPanel().showCCLane (w.lane); },
                        [] (LaneWalkRoll& w)

@@ -427,7 +427,7 @@ TEST_F (KnownViewFixture, HeaderButtonsFlipTheirSwitchesAndTakeNoUndoStep)
     };
 
     press (header.areas.space);
-    EXPECT_TRUE (header.spaceDrivesHost);
+    EXPECT_TRUE (header.spaceBarToHost);
     press (header.areas.trigger);
     EXPECT_EQ (roll.getPanels().getTriggerCard().getTriggerMode(), 1);
     press (header.areas.trigger);
@@ -448,7 +448,7 @@ TEST_F (KnownViewFixture, AToolPillNeverPressesAHeaderButtonUnderIt)
     const auto p = row.getCentre();
     testsupport::treeMouseDown (roll, mouseEvent (roll, p, 0, 1, p));
     testsupport::treeMouseUp (roll, mouseEvent (roll, p, 0, 1, p));
-    EXPECT_FALSE (header.spaceDrivesHost);
+    EXPECT_FALSE (header.spaceBarToHost);
 }
 
 TEST_F (KnownViewFixture, GridAndFeelButtonOpensTheGridMenuAndGhostCommandsAreOneStepAndOnePublish)

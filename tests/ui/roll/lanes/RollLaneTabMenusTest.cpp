@@ -202,7 +202,7 @@ TEST_F (LaneTabMenusTest, CcLaneResultsPublishOnceAndOnlyOnAChange)
     EXPECT_EQ (lane (id).channel, 5);
     EXPECT_EQ (lane (id).colour, 0xffef4444u);
     EXPECT_EQ (lane (id).name, "Volume");
-    EXPECT_EQ (roll.getContext().menus.learnTargetLaneId, id);
+    EXPECT_EQ (roll.getContext().menus.learningLaneId, id);
     EXPECT_EQ (store.getNumUndoStates(), 0);
 
     // Deleting the shown, learning lane goes back to velocity and ends learning
@@ -213,7 +213,7 @@ TEST_F (LaneTabMenusTest, CcLaneResultsPublishOnceAndOnlyOnAChange)
     EXPECT_TRUE (roll.getWorkingCopy().ccLanes.empty());
     EXPECT_EQ (roll.getExpressionPanel().getTab(), 0);
     EXPECT_EQ (roll.getExpressionPanel().getSelectedLaneId(), -1);
-    EXPECT_EQ (roll.getContext().menus.learnTargetLaneId, -1);
+    EXPECT_EQ (roll.getContext().menus.learningLaneId, -1);
 
     // A lane that is gone takes nothing
     const auto version = store.getCCLanes().getLaneVersion();
@@ -264,7 +264,7 @@ TEST_F (LaneTabMenusTest, AxisLabelsAndTargets)
 
     RollLaneTabMenus::applyLaneTarget (roll.getContext(), id, lanecc::learn);
     EXPECT_EQ (lane (id).name, "Learning...");
-    EXPECT_EQ (roll.getContext().menus.learnTargetLaneId, id);
+    EXPECT_EQ (roll.getContext().menus.learningLaneId, id);
     EXPECT_EQ (store.getNumUndoStates(), 0);
 }
 

@@ -497,8 +497,10 @@ TEST_F (RollTriggersTest, GearOpensTheDialogOnlyInTriggerModeAndClosesItOnTheSec
     EXPECT_TRUE (host.cues.empty());
 
     triggers().getTriggerDialog()->triggerEnabled = true;
+    host.preview = 2;
     pressTriggerRoll (roll, areas.triggerSettings.getCentre());
     EXPECT_EQ (triggers().getTriggerDialog(), nullptr);
+    EXPECT_EQ (host.preview, -1) << "closing lets the previewed cue go";
     ASSERT_EQ (host.cues.size(), 1u) << "the second press copies the dialog's list";
     EXPECT_EQ (host.cues[0].name, "Trigger 1");
     EXPECT_EQ (host.mode, 1);

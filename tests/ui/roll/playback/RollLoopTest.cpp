@@ -512,15 +512,15 @@ TEST_F (RollLoopTest, ARackMacroChoiceAddsTheMacroLaneThroughTheOwner)
     struct MacroOwner : TestRollOwner
     {
         std::vector<int> added;
-        juce::StringArray getLoomworkMacroNames() override { return { "Drive", "Tone" }; }
-        void onDrawLoomworkMacro (int index) override { added.push_back (index); }
+        juce::StringArray getRackMacroNames() override { return { "Drive", "Tone" }; }
+        void onRackMacroChosen (int index) override { added.push_back (index); }
     } owner;
     roll.setHost (&owner);
 
     std::vector<int> targets;
     const auto onTarget = [&targets] (int code) { targets.push_back (code); };
     const auto parts = roll.getCommands().getLaneTabMenuParts();
-    EXPECT_EQ (parts.getLoomworkMacroNames(), juce::StringArray ({ "Drive", "Tone" }));
+    EXPECT_EQ (parts.getRackMacroNames(), juce::StringArray ({ "Drive", "Tone" }));
 
     const struct
     {

@@ -112,7 +112,7 @@ TEST_F (SoloFixture, LabelsAndTargetsFollowTheSelection)
         EXPECT_EQ (
             gatherSelectionMenu (roll.getContext(), roll.getCommands().getNoteMenu().getClipboard(), cs.note).soloLabel,
             cs.label);
-        roll.getCommands().getNoteSolo().toggleSolo (cs.note);
+        roll.getCommands().getNoteSolo().toggleNoteSolo (cs.note);
 
         EXPECT_EQ (soloed(), cs.soloedAfter);
         EXPECT_EQ (host.soloCount, (int) cs.soloedAfter.size());
@@ -123,19 +123,19 @@ TEST_F (SoloFixture, LabelsAndTargetsFollowTheSelection)
     NoteEdits::setSoloSet (store, {});
     roll.getWorkingCopy().syncNotesFromStore();
     select ({});
-    roll.getCommands().getNoteSolo().toggleSolo (a);
+    roll.getCommands().getNoteSolo().toggleNoteSolo (a);
     EXPECT_EQ (roll.getStatusLine().read(), "Solo: every other note is muted. Right-click to unsolo.");
     select ({ a, b, c });
     roll.getCommands().getNoteSolo().soloNotes ({ a, b, c });
     EXPECT_EQ (roll.getStatusLine().read(), "Solo 3 notes: every other note is muted. Right-click to unsolo.");
-    roll.getCommands().getNoteSolo().toggleSolo (a);
+    roll.getCommands().getNoteSolo().toggleNoteSolo (a);
     EXPECT_EQ (roll.getStatusLine().read(), "Solo off");
 }
 
 TEST_F (SoloFixture, WithoutAProcessorSoloDoesNothingAndADeletedNoteIsHarmless)
 {
     roll.setRollHost (nullptr);
-    roll.getCommands().getNoteSolo().toggleSolo (ids[0]);
+    roll.getCommands().getNoteSolo().toggleNoteSolo (ids[0]);
     EXPECT_TRUE (soloed().empty());
     EXPECT_TRUE (roll.getStatusLine().read().isEmpty());
 

@@ -21,10 +21,10 @@ protected:
     RollVoiceTrail flatTrail (float pitch, float pressure, float slide, float pan, int count = 33)
     {
         RollVoiceTrail trail;
-        trail.begin (0);
+        trail.clearVoiceTrace (0);
 
         for (int i = 0; i < count; ++i)
-            trail.add ({ (float) i * 0.25f, pitch, 0.0f, 0.5f, pressure, slide, pan }, 0);
+            trail.addVoiceTraceSample ({ (float) i * 0.25f, pitch, 0.0f, 0.5f, pressure, slide, pan }, 0);
 
         return trail;
     }
@@ -79,10 +79,11 @@ TEST_F (VoiceTraceTest, ASingleSampleDrawsNothingAndGapsBreakTheLine)
 
     // Samples 4 to 7 carry no pitch: the segments that touch them are not drawn
     RollVoiceTrail gap;
-    gap.begin (0);
+    gap.clearVoiceTrace (0);
 
     for (int i = 0; i < 12; ++i)
-        gap.add ({ (float) i * 0.5f, i >= 4 && i <= 7 ? 0.0f : 60.0f, 0.0f, 0.5f, 1.0f, noBand, noBand }, 0);
+        gap.addVoiceTraceSample (
+            { (float) i * 0.5f, i >= 4 && i <= 7 ? 0.0f : 60.0f, 0.0f, 0.5f, 1.0f, noBand, noBand }, 0);
 
     const auto gapped = paint (gap, &segments);
     EXPECT_EQ (segments, 11 - 5);
@@ -106,10 +107,10 @@ TEST_F (VoiceTraceTest, SegmentsMoreThanTwoPixelsBesideTheNoteAreaAreCulled)
     for (const auto& c : { Case { -3.0, 0 }, Case { -1.0, 1 }, Case { 5.0, 1 } })
     {
         RollVoiceTrail trail;
-        trail.begin (0);
+        trail.clearVoiceTrace (0);
         const double end = left + c.rightEndPx * pxBeat;
-        trail.add ({ (float) (end - 0.5), 60.0f, 60.0f, 0.5f, 0.5f, noBand, noBand }, 0);
-        trail.add ({ (float) end, 60.0f, 60.0f, 0.5f, 0.5f, noBand, noBand }, 0);
+        trail.addVoiceTraceSample ({ (float) (end - 0.5), 60.0f, 60.0f, 0.5f, 0.5f, noBand, noBand }, 0);
+        trail.addVoiceTraceSample ({ (float) end, 60.0f, 60.0f, 0.5f, 0.5f, noBand, noBand }, 0);
         int segments = -1;
         paint (trail, &segments);
         EXPECT_EQ (segments, c.drawn) << c.rightEndPx;
@@ -117,10 +118,10 @@ TEST_F (VoiceTraceTest, SegmentsMoreThanTwoPixelsBesideTheNoteAreaAreCulled)
 
     // Both ends far above the note area: culled; one end inside: drawn
     RollVoiceTrail high;
-    high.begin (0);
-    high.add ({ 1.0f, 127.0f, 0.0f, 0.5f, noBand, noBand, noBand }, 0);
-    high.add ({ 2.0f, 127.0f, 0.0f, 0.5f, noBand, noBand, noBand }, 0);
-    high.add ({ 3.0f, 60.0f, 0.0f, 0.5f, noBand, noBand, noBand }, 0);
+    high.clearVoiceTrace (0);
+    high.addVoiceTraceSample ({ 1.0f, 127.0f, 0.0f, 0.5f, noBand, noBand, noBand }, 0);
+    high.addVoiceTraceSample ({ 2.0f, 127.0f, 0.0f, 0.5f, noBand, noBand, noBand }, 0);
+    high.addVoiceTraceSample ({ 3.0f, 60.0f, 0.0f, 0.5f, noBand, noBand, noBand }, 0);
     const float top127 = vp.pitchToY (127.0) + vp.getRowHeight() * 0.5f;
     ASSERT_LT (top127, area.getY() - 64.0f) << "the known view scrolls 127 far above";
     int segments = -1;
@@ -163,23 +164,23 @@ TEST_F (VoiceTraceTest, TheLevelLineFollowsTheRouteAndALaneChangeHidesItsEarlier
     v.showsVoiceLane = true;
 
     RollVoiceTrail trail;
-    trail.begin (2);
+    trail.clearVoiceTrace (2);
 
     for (int i = 0; i < 9; ++i)
-        trail.add ({ (float) i, 0.0f, 0.0f, 1.0f, noBand, noBand, noBand }, 2);
+        trail.addVoiceTraceSample ({ (float) i, 0.0f, 0.0f, 1.0f, noBand, noBand, noBand }, 2);
 
     const int x = (int) roll.getViewport().beatToX (2.5);
     const auto lined = paint (trail, nullptr, v);
     EXPECT_GT (lined.getPixelAt (x, 500).getBrightness(), 0.1f) << "a level of 1 at the strip's top";
 
-    trail.add ({ 9.0f, 0.0f, 0.0f, 1.0f, noBand, noBand, noBand }, 3);
+    trail.addVoiceTraceSample ({ 9.0f, 0.0f, 0.0f, 1.0f, noBand, noBand, noBand }, 3);
     EXPECT_LT (paint (trail, nullptr, v).getPixelAt (x, 500).getBrightness(), 0.02f);
 
     v.showsVoiceLane = false;
-    trail.begin (2);
+    trail.clearVoiceTrace (2);
 
     for (int i = 0; i < 9; ++i)
-        trail.add ({ (float) i, 0.0f, 0.0f, 1.0f, noBand, noBand, noBand }, 2);
+        trail.addVoiceTraceSample ({ (float) i, 0.0f, 0.0f, 1.0f, noBand, noBand, noBand }, 2);
 
     EXPECT_LT (paint (trail, nullptr, v).getPixelAt (x, 500).getBrightness(), 0.02f) << "no voice lane shown";
 }
@@ -211,7 +212,7 @@ TEST_F (VoiceTraceTest, ALongTraceDrawsTheSegmentsInViewWhetherItsBeatsIncreaseO
     {
         SCOPED_TRACE (inOrder ? "beats increase" : "one sample out of order");
         RollVoiceTrail trail;
-        trail.begin (0);
+        trail.clearVoiceTrace (0);
 
         for (size_t i = 0; i < RollVoiceTrail::maxPoints; ++i)
         {
@@ -220,7 +221,7 @@ TEST_F (VoiceTraceTest, ALongTraceDrawsTheSegmentsInViewWhetherItsBeatsIncreaseO
             if (! inOrder && i == RollVoiceTrail::maxPoints / 2)
                 beat = (float) first;
 
-            trail.add ({ beat, 60.0f + (float) (i % 5), 60.0f, 0.5f, 0.5f, noBand, noBand }, 0);
+            trail.addVoiceTraceSample ({ beat, 60.0f + (float) (i % 5), 60.0f, 0.5f, 0.5f, noBand, noBand }, 0);
         }
 
         EXPECT_EQ (trail.beatsIncrease(), inOrder);

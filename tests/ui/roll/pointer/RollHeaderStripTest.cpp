@@ -123,7 +123,7 @@ TEST_F (PianoRollFixture, PaintedHeaderControlsHaveRectanglesAndTheirPressesReac
     EXPECT_EQ (roll.getPanels().getTriggerCard().getTriggerMode(), 1);
     EXPECT_EQ (host.playbackMode, 1);
     click (roll, areas.space.getCentre());
-    EXPECT_TRUE (roll.getPointerRouter().getHeaderStripPresses().spaceDrivesHost);
+    EXPECT_TRUE (roll.getPointerRouter().getHeaderStripPresses().spaceBarToHost);
     click (roll, areas.gridFeel.getCentre());
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
@@ -359,5 +359,5 @@ TEST_F (KnownViewFixture, DoubleClickOnTheRulerBandClearsTheTimeSelection)
     }
 
     // The hold key is up in a test run: the double click goes on
-    EXPECT_FALSE (roll.getTools().getHoldEraseControl().isShortcutDown());
+    EXPECT_FALSE (roll.getTools().getHoldEraseControl().isHoldShortcutDown());
 }

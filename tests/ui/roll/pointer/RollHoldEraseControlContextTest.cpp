@@ -84,7 +84,7 @@ protected:
 TEST_F (RollHoldEraseControlContextTest, TheKeyShowsTheEraserAndErasesAtThePointerWithOneUndoFlagPerHold)
 {
     // (140, 300) is over the note area (the key column ends at x 46)
-    control.start ('x');
+    control.beginHoldErase ('x');
 
     ASSERT_TRUE (state.isActive());
     EXPECT_EQ (state.getKey(), 'x');
@@ -96,13 +96,13 @@ TEST_F (RollHoldEraseControlContextTest, TheKeyShowsTheEraserAndErasesAtThePoint
     EXPECT_GE (services.repaints, 1);
 
     // Over the key column nothing is erased and the cursor stays as it was
-    control.stop();
+    control.endHoldErase();
     surface.setMouseCursor (juce::MouseCursor());
     const int keptId = NoteEdits::addNoteAt (store, 62, 0.0, 8.0); // under the pointer's row across the view
     roll.getWorkingCopy().syncNotesFromStore();
     const int undoStates = store.getNumUndoStates();
     pointAt (juce::Point<float> { 20.0f, 300.0f });
-    control.start ('x');
+    control.beginHoldErase ('x');
     EXPECT_TRUE (state.isActive());
     EXPECT_FALSE (state.pendingFlag()) << "a new hold starts with its own undo step";
     EXPECT_TRUE (hasNote (keptId));
@@ -110,25 +110,25 @@ TEST_F (RollHoldEraseControlContextTest, TheKeyShowsTheEraserAndErasesAtThePoint
     EXPECT_TRUE (shows (juce::MouseCursor()));
 
     // An open panel blocks the key, and a hold whose key is found up ends with the tool's cursor back
-    control.stop();
+    control.endHoldErase();
     keys.helpOverlayOpen = true;
-    control.start ('x');
+    control.beginHoldErase ('x');
     EXPECT_FALSE (state.isActive());
     keys.helpOverlayOpen = false;
 
     context.tools.currentTool = RollTool::point;
     pointAt (juce::Point<float> { 140.0f, 300.0f });
-    control.start ('x');
-    EXPECT_TRUE (control.isShortcutDown());
+    control.beginHoldErase ('x');
+    EXPECT_TRUE (control.isHoldShortcutDown());
     heldKey = 0;
-    EXPECT_FALSE (control.isShortcutDown());
+    EXPECT_FALSE (control.isHoldShortcutDown());
     EXPECT_FALSE (state.isActive());
     EXPECT_TRUE (shows (cursors.forTool ((int) RollTool::point)));
 }
 
 TEST_F (RollHoldEraseControlContextTest, OnlyTheHeldKeysReleaseEndsTheHoldAndARunningEraseKeepsItsCursor)
 {
-    control.start ('x');
+    control.beginHoldErase ('x');
 
     control.keyReleased(); // another key went up: x is still down
     EXPECT_TRUE (state.isActive());

@@ -88,7 +88,7 @@ TEST_F (RollHoldEraseKeys, TheHoldKeyStartsOnlyWithoutAltAndWithNoPanelOrHelpOpe
 
     for (const auto& c : cases)
     {
-        roll.getTools().getHoldEraseControl().stop();
+        roll.getTools().getHoldEraseControl().endHoldErase();
         if (c.panelOpen)
             roll.getPanels().getOpenPanels().open (roll.getPanels().getPreferences().getPanelComponent());
         else
@@ -127,7 +127,7 @@ TEST_F (RollHoldEraseKeys, TheKeyErasesAtThePointerOnlyWithHoverEraseOnAndOverTh
 
         noteId = NoteEdits::addNoteAt (store, 60, 2.0, 2.0);
         roll.getWorkingCopy().syncNotesFromStore();
-        roll.getTools().getHoldEraseControl().stop();
+        roll.getTools().getHoldEraseControl().endHoldErase();
         roll.setMouseCursor (juce::MouseCursor::NormalCursor);
         getAppSettings().setBool ("holdEraseHover", c.hover, false);
         pointAt (c.pointer);
@@ -167,12 +167,12 @@ TEST_F (RollHoldEraseKeys, HoldToEraseEndsWhenItsKeyIsFoundUpAPanelOpensOrFocusL
         std::function<bool (PianoRollEditor&, std::set<int>&)> step; ///< true when the hold must still run
     } cases[] = {
         { "the poll while the key is down",
-          [] (PianoRollEditor& r, std::set<int>&) { return r.getTools().getHoldEraseControl().isShortcutDown(); } },
+          [] (PianoRollEditor& r, std::set<int>&) { return r.getTools().getHoldEraseControl().isHoldShortcutDown(); } },
         { "the poll after the key went up",
           [] (PianoRollEditor& r, std::set<int>& keys)
           {
               keys.clear();
-              return r.getTools().getHoldEraseControl().isShortcutDown();
+              return r.getTools().getHoldEraseControl().isHoldShortcutDown();
           } },
         { "another key's release",
           [] (PianoRollEditor& r, std::set<int>&) {
@@ -190,7 +190,7 @@ TEST_F (RollHoldEraseKeys, HoldToEraseEndsWhenItsKeyIsFoundUpAPanelOpensOrFocusL
           [] (PianoRollEditor& r, std::set<int>&)
           {
               r.getPanels().getTuningPanels().setPanelOpen (true);
-              const bool held = r.getTools().getHoldEraseControl().isShortcutDown();
+              const bool held = r.getTools().getHoldEraseControl().isHoldShortcutDown();
               r.getPanels().getTuningPanels().setPanelOpen (false);
               return held || r.getTools().getHoldErase().isActive();
           } },
@@ -205,16 +205,16 @@ TEST_F (RollHoldEraseKeys, HoldToEraseEndsWhenItsKeyIsFoundUpAPanelOpensOrFocusL
 
     for (size_t i = 0; i < std::size (cases); ++i)
     {
-        roll.getTools().getHoldEraseControl().stop();
+        roll.getTools().getHoldEraseControl().endHoldErase();
         pressX();
         ASSERT_TRUE (roll.getTools().getHoldErase().isActive()) << cases[i].name;
         EXPECT_EQ (cases[i].step (roll, down), stillHeld[i]) << cases[i].name;
     }
 
     // Without a hold running the poll never reports the key, even while it is down
-    roll.getTools().getHoldEraseControl().stop();
+    roll.getTools().getHoldEraseControl().endHoldErase();
     down.insert (xKey);
-    EXPECT_FALSE (roll.getTools().getHoldEraseControl().isShortcutDown());
+    EXPECT_FALSE (roll.getTools().getHoldEraseControl().isHoldShortcutDown());
 }
 
 TEST_F (RollHoldEraseKeys, TheToolsCursorComesBackUnlessAnEraseDragStillRuns)
@@ -239,7 +239,7 @@ TEST_F (RollHoldEraseKeys, TheToolsCursorComesBackUnlessAnEraseDragStillRuns)
         roll.getToolState().currentTool = c.tool;
         pressX();
         ASSERT_TRUE (cursorIs (cursors.eraseCursor)) << (int) c.tool;
-        roll.getTools().getHoldEraseControl().stop();
+        roll.getTools().getHoldEraseControl().endHoldErase();
         EXPECT_TRUE (cursorIs (c.expected)) << (int) c.tool;
     }
 
@@ -253,7 +253,7 @@ TEST_F (RollHoldEraseKeys, TheToolsCursorComesBackUnlessAnEraseDragStillRuns)
                                   0.0f, &roll, &roll, now, sweepAt, now, 1, false);
     testsupport::treeMouseDown (roll, sweep);
     ASSERT_TRUE (roll.getPointerRouter().getGestureQueries().isEditGestureActive()) << "the key's sweep runs";
-    roll.getTools().getHoldEraseControl().stop();
+    roll.getTools().getHoldEraseControl().endHoldErase();
     EXPECT_TRUE (cursorIs (cursors.eraseCursor));
     down.erase (xKey);
     testsupport::treeMouseUp (roll, sweep.withNewPosition (sweepAt));
@@ -277,7 +277,7 @@ TEST_F (RollHoldEraseKeys, ThePencilShowsTheHighlightCursorWhileCtrlIsHeld)
 
     for (const auto& c : cases)
     {
-        roll.getTools().getHoldEraseControl().stop();
+        roll.getTools().getHoldEraseControl().endHoldErase();
         roll.getToolState().currentTool = c.tool;
         roll.setMouseCursor (juce::MouseCursor::NormalCursor);
 

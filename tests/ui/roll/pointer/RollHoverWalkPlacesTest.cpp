@@ -79,7 +79,7 @@ protected:
 
     void TearDown() override
     {
-        roll.getTools().getHoldEraseControl().stop();
+        roll.getTools().getHoldEraseControl().endHoldErase();
         getAppSettings().setBool ("holdEraseHover", false, false);
         KnownViewFixture::TearDown();
     }
@@ -139,7 +139,7 @@ TEST_F (HoverWalkPlaces, EachPlaceShowsItsCursorItsHintAndItsLook)
         {
             roll.setExpressionPanelOpen (open);
             paintRoll (roll);
-            ASSERT_FALSE (roll.getExpressionPanel().getLayout().headerTab.isEmpty()) << "the tab is painted";
+            ASSERT_FALSE (roll.getExpressionPanel().getLayout().exprHeaderTabBounds.isEmpty()) << "the tab is painted";
         };
     };
     const juce::String keyColumnHint ("Drag: resize key column  |  Double-click: auto-fit");
@@ -231,14 +231,14 @@ TEST_F (HoverWalkPlaces, EachPlaceShowsItsCursorItsHintAndItsLook)
           noArea },
         { "expression header tab, panel open",
           expression (true),
-          [this] { return roll.getExpressionPanel().getLayout().headerTab.getCentre(); },
+          [this] { return roll.getExpressionPanel().getLayout().exprHeaderTabBounds.getCentre(); },
           [] { return standard (Cursor::PointingHandCursor); },
           {},
           "Expression  |  Click to collapse the panel",
           noArea },
         { "expression header tab, panel closed",
           expression (false),
-          [this] { return roll.getExpressionPanel().getLayout().headerTab.getCentre(); },
+          [this] { return roll.getExpressionPanel().getLayout().exprHeaderTabBounds.getCentre(); },
           [] { return standard (Cursor::PointingHandCursor); },
           {},
           "Expression  |  Click to expand the panel",
@@ -317,7 +317,7 @@ TEST_F (HoverWalkPlaces, EachPlaceShowsItsCursorItsHintAndItsLook)
     for (const auto& place : places)
     {
         SCOPED_TRACE (place.name);
-        roll.getTools().getHoldEraseControl().stop();
+        roll.getTools().getHoldEraseControl().endHoldErase();
         heldKey = -1;
         roll.getToolState().currentTool = RollTool::point;
         if (nav().navDockOpen)

@@ -634,33 +634,33 @@ TEST_F (RollChordAuditionTest, TheCaptureRefusesTheKeysThatWorkEverywhereAndEsca
     {
         capture.beginAuditionKeyCapture();
         ASSERT_TRUE (capture.auditionKeyCapturing);
-        EXPECT_TRUE (capture.captureAuditionKey (c.key)) << c.reason;
+        EXPECT_TRUE (capture.handleStampKeyCapture (c.key)) << c.reason;
         EXPECT_TRUE (capture.auditionKeyCapturing) << "the capture goes on";
         EXPECT_EQ (toasts.toast, "Pick another key");
         EXPECT_EQ (toasts.toastText, juce::String (c.reason) + " Esc keeps F5.");
         EXPECT_EQ (getAppSettings().getString ("stampAuditionKey"), "F5");
 
-        EXPECT_TRUE (capture.captureAuditionKey (juce::KeyPress (juce::KeyPress::escapeKey)));
+        EXPECT_TRUE (capture.handleStampKeyCapture (juce::KeyPress (juce::KeyPress::escapeKey)));
         EXPECT_FALSE (capture.auditionKeyCapturing);
         EXPECT_EQ (getAppSettings().getString ("stampAuditionKey"), "F5") << "Escape keeps the old key";
     }
 
     // Accepted keys: Shift+Space is the default (empty), any other key its description
     capture.beginAuditionKeyCapture();
-    EXPECT_TRUE (capture.captureAuditionKey (juce::KeyPress (juce::KeyPress::F7Key)));
+    EXPECT_TRUE (capture.handleStampKeyCapture (juce::KeyPress (juce::KeyPress::F7Key)));
     EXPECT_FALSE (capture.auditionKeyCapturing);
     EXPECT_EQ (toasts.toast, "Audition key: F7");
     EXPECT_EQ (toasts.toastText, "Hold it with the Stamp tool to hear the chord.");
     EXPECT_EQ (getStampAuditionKey (getAppSettings()).getKeyCode(), juce::KeyPress::F7Key);
 
     capture.beginAuditionKeyCapture();
-    EXPECT_TRUE (capture.captureAuditionKey (shiftSpace));
+    EXPECT_TRUE (capture.handleStampKeyCapture (shiftSpace));
     EXPECT_EQ (getAppSettings().getString ("stampAuditionKey"), "");
     EXPECT_EQ (toasts.toast, "Audition key: Shift+Space");
 
     // A key bound to a command: the toast names it
     capture.beginAuditionKeyCapture();
-    EXPECT_TRUE (capture.captureAuditionKey (juce::KeyPress ('l', 0, 'l')));
+    EXPECT_TRUE (capture.handleStampKeyCapture (juce::KeyPress ('l', 0, 'l')));
     EXPECT_TRUE (toasts.toastText.startsWith ("In Stamp it now auditions instead of ")) << toasts.toastText;
 
     getAppSettings().setString ("stampAuditionKey", "F5", false);
@@ -670,7 +670,7 @@ TEST_F (RollChordAuditionTest, TheCaptureRefusesTheKeysThatWorkEverywhereAndEsca
     EXPECT_EQ (toasts.toastText, "Back to the default.");
 
     // Without capturing, a key is not taken
-    EXPECT_FALSE (capture.captureAuditionKey (juce::KeyPress ('a', 0, 'a')));
+    EXPECT_FALSE (capture.handleStampKeyCapture (juce::KeyPress ('a', 0, 'a')));
 }
 
 } // namespace rollchordauditiontest

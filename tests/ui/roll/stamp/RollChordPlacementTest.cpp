@@ -350,7 +350,7 @@ TEST_F (RollChordPlacementTest, GesturesThatAddNothingLeaveNoUndoStep)
     ASSERT_NE (placement().getChordToolAnchorNote(), nullptr);
 
     const auto version = store.getVersion();
-    EXPECT_FALSE (placement().commitChordOnAnchor());
+    EXPECT_FALSE (placement().commitChordBuild());
     EXPECT_EQ (store.getVersion(), version);
     EXPECT_EQ (store.getNumUndoStates(), 0);
 

@@ -180,7 +180,7 @@ TEST_F (RollFreeTransformTest, CtrlTLaysTheLatticeOverTheSelectionWithOneUndoSte
     EXPECT_TRUE (roll->getStatusLine().getToolHintOverride().startsWith ("Free Transform  |  drag a node"));
 
     // Space is left to the roll; every other key is taken
-    EXPECT_FALSE (tool().freeTransformKeyPressed (juce::KeyPress (juce::KeyPress::spaceKey)));
+    EXPECT_FALSE (tool().handleFreeTransformKey (juce::KeyPress (juce::KeyPress::spaceKey)));
 }
 
 TEST_F (RollFreeTransformTest, NothingSelectedSaysSoAndTakesNoStep)
