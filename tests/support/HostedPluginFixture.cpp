@@ -7,8 +7,11 @@
 #include "support/Turtle.h"
 
 #include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <iostream>
 
 using namespace velmora::model;
 
@@ -388,6 +391,76 @@ std::optional<juce::String> builtLv2StateWithNotes (const std::vector<NoteData>&
         return std::nullopt;
 
     return lv2PluginStateText (loadNotesThroughState (*instance, PluginFormatKind::lv2, {}, notes));
+}
+
+NoteData stepBentNote (double startBeat)
+{
+    NoteData note;
+    note.pitch = 57;
+    note.start = startBeat;
+    note.length = 4.0;
+    note.velocity = 110;
+    note.pitchPoints = { CurvePoint (0.0, 0.0), CurvePoint (0.3, 0.0),   CurvePoint (0.32, 1.0),
+                         CurvePoint (0.6, 1.0), CurvePoint (0.62, 12.0), CurvePoint (1.0, 12.0) };
+    return note;
+}
+
+double pitchInWav (const juce::File& wav, double from, double length)
+{
+    juce::WavAudioFormat format;
+    std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (new juce::FileInputStream (wav), true));
+
+    if (reader == nullptr)
+        return 0.0;
+
+    const auto count = (int) (length * reader->sampleRate);
+    juce::AudioBuffer<float> audio (1, count);
+    reader->read (&audio, 0, count, (juce::int64) (from * reader->sampleRate), true, false);
+    const auto* x = audio.getReadPointer (0);
+    const int maxLag = (int) (reader->sampleRate / 50.0), window = count - maxLag;
+    std::vector<double> d ((size_t) maxLag, 0.0);
+    double running = 0.0;
+
+    for (int lag = 1; lag < maxLag; ++lag)
+    {
+        double sum = 0.0;
+
+        for (int i = 0; i < window; ++i)
+            sum += (x[i] - x[i + lag]) * (x[i] - x[i + lag]);
+
+        running += sum;
+        d[(size_t) lag] = running > 0.0 ? sum * lag / running : 1.0;
+    }
+
+    for (int lag = 2; lag < maxLag - 1; ++lag)
+    {
+        if (d[(size_t) lag] < 0.2 && d[(size_t) lag] <= d[(size_t) lag + 1])
+        {
+            const auto a = d[(size_t) lag - 1], b = d[(size_t) lag], c = d[(size_t) lag + 1];
+            const auto shift = (a - c) / (2.0 * (a - 2.0 * b + c));
+            return reader->sampleRate / (lag + (std::isfinite (shift) ? shift : 0.0));
+        }
+    }
+
+    return 0.0;
+}
+
+void expectStepBendSounds (const juce::File& wav, const juce::String& what, double startSeconds)
+{
+    const auto base = pitchInWav (wav, startSeconds + 0.2, 0.3);
+    const auto semitone = pitchInWav (wav, startSeconds + 0.8, 0.3);
+    const auto octave = pitchInWav (wav, startSeconds + 1.5, 0.4);
+    std::cout << what << ": " << base << " Hz, " << semitone << " Hz, " << octave << " Hz\n";
+    EXPECT_NEAR (base, 220.0, 4.0) << what;
+
+    if (base <= 0.0)
+    {
+        ADD_FAILURE() << what << ": no pitch at the start";
+        return;
+    }
+
+    EXPECT_NEAR (1200.0 * std::log2 (semitone / base), 100.0, 15.0) << what;
+    EXPECT_NEAR (1200.0 * std::log2 (octave / base), 1200.0, 15.0) << what;
 }
 
 bool writeMidiCapture (const juce::File& file, const juce::MidiMessageSequence& capture)

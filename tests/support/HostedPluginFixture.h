@@ -111,6 +111,17 @@ juce::MidiMessageSequence playAndCaptureMidi (juce::AudioPluginInstance& instanc
 /** Writes a capture as a one-track MIDI file (960 ticks a beat); false when the file cannot be written. */
 bool writeMidiCapture (const juce::File& file, const juce::MidiMessageSequence& capture);
 
+/** A3 for four beats at 120 BPM from the beat: level, then one semitone up, then twelve. */
+NoteData stepBentNote (double startBeat = 0.0);
+
+/** The fundamental of a stretch of a WAV file's first channel in Hz, by the cumulative mean normalised difference
+    (YIN); 0 when it finds none. */
+double pitchInWav (const juce::File& wav, double from, double length);
+
+/** The step-bent note as it sounds in a WAV file from the second it starts: A3, then a semitone up, then an octave
+    up (in cents). */
+void expectStepBendSounds (const juce::File& wav, const juce::String& what, double startSeconds = 0.0);
+
 /** Runs a python3-mido script on a file and returns what it prints, or why it did not run. */
 juce::String runMidoScript (const char* script, const juce::File& file);
 

@@ -229,15 +229,22 @@ ArdourMidiLog ArdourExportSession::runSession (const juce::String& step, const j
     juce::StringArray environment { "VELMORA_ARDOUR_STEP=" + step,
                                     "VELMORA_ARDOUR_DIR=" + sessionFolder.getFullPathName(),
                                     "VELMORA_ARDOUR_SECONDS=" + juce::String (seconds),
-                                    "VELMORA_ARDOUR_BLOCK=" + juce::String (blockSize) };
+                                    "VELMORA_ARDOUR_BLOCK=" + juce::String (blockSize),
+                                    "VELMORA_ARDOUR_SETTLE=" + juce::String (settleSeconds) };
 
     for (const auto* settings : std::initializer_list<const juce::StringPairArray*> { &tempoMap, &extra })
         for (const auto& key : settings->getAllKeys())
             environment.add (key + "=" + (*settings)[key]);
 
-    return parseLog (
+    auto log = parseLog (
         runTool (environment, { sessionTool.getFullPathName(),
                                 scriptFolder().getChildFile ("velmora-export-session.lua").getFullPathName() }));
+    const auto exported = sessionFolder.findChildFiles (juce::File::findFiles, true, "*.wav");
+
+    if (exported.size() == 1)
+        log.exportedAudio = exported.getFirst();
+
+    return log;
 }
 
 void ArdourExportSession::setTempoMap (const juce::String& meter, const juce::String& tempoChange)
@@ -252,6 +259,8 @@ void ArdourExportSession::setTempoMap (const juce::String& meter, const juce::St
 }
 
 void ArdourExportSession::setBlockSize (int samples) { blockSize = samples; }
+
+void ArdourExportSession::setSettleSeconds (int seconds) { settleSeconds = seconds; }
 
 ArdourMidiLog ArdourExportSession::exportLv2 (const juce::String& pluginUri, const juce::String& stateText, int seconds)
 {

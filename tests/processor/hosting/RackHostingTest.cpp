@@ -137,9 +137,10 @@ TEST (RackHosting, TheHostedSynthMakesEachLayersCopiesAndAChordGivesOneNotePerCo
 }
 
 // A layer of four hosted VST3 copies on the audio thread: what JUCE's VST3 hosting does in a block, with notes in
-// and out of the layer every few blocks. Nothing allocates (operator new or malloc), and the host's side takes no
-// mutex: the only locks are the hosted copies' own, each copy's wrapper taking its callback lock once a block. No
-// block enters the kernel.
+// and out of the layer every few blocks and, while they sound, each note's pitch bend, pressure and slide (CC 74)
+// every block, which the VST3 host hands on as the parameters the copies map those messages to. Nothing allocates
+// (operator new or malloc), and the host's side takes no mutex: the only locks are the hosted copies' own, each
+// copy's wrapper taking its callback lock once a block. No block enters the kernel.
 TEST (RackHosting, AHostedVst3LayerRendersBlocksWithoutAllocating)
 {
     HostedRack r;
@@ -169,6 +170,15 @@ TEST (RackHosting, AHostedVst3LayerRendersBlocksWithoutAllocating)
         if ((block + 16) % 8 == 4)
             for (int i = 0; i < 4; ++i)
                 midi.addEvent (juce::MidiMessage::noteOff (2 + i, 48 + 7 * i), 0);
+
+        if ((block + 16) % 8 < 4)
+            for (int i = 0; i < 4; ++i)
+            {
+                const auto step = (block + 16 + i) % 64;
+                midi.addEvent (juce::MidiMessage::pitchWheel (2 + i, 8192 + 96 * step), 16);
+                midi.addEvent (juce::MidiMessage::channelPressureChange (2 + i, 2 * step), 32);
+                midi.addEvent (juce::MidiMessage::controllerEvent (2 + i, 74, 127 - step), 48);
+            }
 
         // The first blocks fill the host's lists of channel pointers and meet each note once
         const testsupport::ScopedAllocationCounter counter (testsupport::ScopedAllocationCounter::Calls::newAndMalloc);
