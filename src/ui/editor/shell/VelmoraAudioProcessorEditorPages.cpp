@@ -120,6 +120,10 @@ void VelmoraAudioProcessorEditor::setEditorView (Page page)
         && ! settings.getBool ("viewTipDismissed"))
         settings.setBool ("viewTipDismissed", true);
 
+    // Keys held down for the computer keyboard on the Sound page end as the roll comes back
+    if (newPage == Page::pianoRoll && parts->currentPage == Page::sound)
+        parts->pages->roll->pianoRoll.getTools().getComputerKeyboard().releaseComputerKeyboardNotes();
+
     parts->currentPage = newPage;
 
     if (newPage == Page::sound && ! settings.getBool ("viewTipArmed"))
