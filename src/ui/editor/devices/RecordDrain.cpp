@@ -368,7 +368,8 @@ void RecordDrain::followTakeEnd (bool pointsArrived)
     const bool recording = side.getMidiCapture().getMidiRecorder().isRecording();
 
     if (recording)
-        take.ccTakeCoverEnd = std::max (take.ccTakeCoverEnd, side.getTransport().getVelmoraPlayHead().ppqPosition.load());
+        take.ccTakeCoverEnd =
+            std::max (take.ccTakeCoverEnd, side.getTransport().getVelmoraPlayHead().ppqPosition.load());
 
     if (take.ccTakeActive)
     {

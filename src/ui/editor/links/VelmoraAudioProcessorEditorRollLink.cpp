@@ -50,7 +50,10 @@ bool VelmoraAudioProcessorEditor::RollLink::isSoundPageReady()
     return owner.getLessonAnchors().isHostedEditorShowing();
 }
 
-bool VelmoraAudioProcessorEditor::RollLink::isEditorDialogOpen() { return owner.getLessonAnchors().shouldLessonStandAside(); }
+bool VelmoraAudioProcessorEditor::RollLink::isEditorDialogOpen()
+{
+    return owner.getLessonAnchors().shouldLessonStandAside();
+}
 
 juce::Rectangle<int> VelmoraAudioProcessorEditor::RollLink::getBendRangeAnchorBounds()
 {

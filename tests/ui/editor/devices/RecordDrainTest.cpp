@@ -443,7 +443,8 @@ TEST_F (RecordDrainFixture, AControllerTakeEndsAfterFiveQuietSecondsAndIsReduced
     EXPECT_TRUE (drain.getTake().ccTakeActive) << "150 quiet ticks do not end it yet";
     drain.drainRecording();
     EXPECT_FALSE (drain.getTake().ccTakeActive);
-    EXPECT_TRUE (drain.getTake().ccTakeWritten.empty() && drain.getTake().ccTakeLanes.empty() && drain.getTake().ccTakeBefore.empty());
+    EXPECT_TRUE (drain.getTake().ccTakeWritten.empty() && drain.getTake().ccTakeLanes.empty()
+                 && drain.getTake().ccTakeBefore.empty());
     EXPECT_EQ (drain.getTake().ccTakeCoverEnd, -1.0);
 
     ASSERT_FALSE (messages.empty());

@@ -208,7 +208,8 @@ TEST_F (LessonAnchorsTest, APoppedOutPlaylistGivesNoPlaylistTarget)
 
     EXPECT_TRUE (editor->getLessonAnchors().lessonAnchorArea ("placeclip").isEmpty());
     EXPECT_TRUE (editor->getLessonAnchors().lessonAnchorArea ("placeclip.to").isEmpty());
-    EXPECT_FALSE (editor->getLessonAnchors().lessonAnchorArea ("playlist").isEmpty()) << "the header's button still shows";
+    EXPECT_FALSE (editor->getLessonAnchors().lessonAnchorArea ("playlist").isEmpty())
+        << "the header's button still shows";
 
     // Docked again, then closed: nothing shows to point at
     view().getCallbacks().onDockToggle ({});
