@@ -56,8 +56,8 @@ void BM_LessonAnchorQuery (benchmark::State& state)
     for (auto _ : state)
     {
         const auto& key = keys.getReference (i++ % keys.size());
-        benchmark::DoNotOptimize (bench.editor->getLessonAnchors().anchorArea (key));
-        benchmark::DoNotOptimize (bench.editor->getLessonAnchors().isConditionMet (key));
+        benchmark::DoNotOptimize (bench.editor->getLessonAnchors().lessonAnchorArea (key));
+        benchmark::DoNotOptimize (bench.editor->getLessonAnchors().isLessonConditionMet (key));
     }
 }
 BENCHMARK (BM_LessonAnchorQuery)->Unit (benchmark::kMicrosecond);
@@ -68,7 +68,7 @@ void BM_LessonStandAsideQuery (benchmark::State& state)
 
     for (auto _ : state)
     {
-        benchmark::DoNotOptimize (bench.editor->getLessonAnchors().shouldStandAside());
+        benchmark::DoNotOptimize (bench.editor->getLessonAnchors().shouldLessonStandAside());
         benchmark::DoNotOptimize (bench.editor->getLessonAnchors().bendRangeDialogArea());
     }
 }

@@ -123,7 +123,7 @@ void BM_CheckVoiceCountAdvice (benchmark::State& state)
             for (auto _ : state)
             {
                 now += 1000;
-                editor->getSynthAdvice().check();
+                editor->getSynthAdvice().checkVoiceCountAdvice();
             }
 
         editor.reset();

@@ -177,7 +177,7 @@ void appendRollBreadcrumb (const juce::String& text)
         out.writeText (line, false, false, nullptr);
 }
 
-void appendHostBreadcrumb (const juce::String& text) { writeHostBreadcrumb ("[host] " + text); }
+void appendHostBreadcrumb (const juce::String& text) { writeHostBreadcrumb ("  [host] " + text); }
 
 void writeScanBreadcrumb (const juce::String& text)
 {

@@ -19,7 +19,7 @@ namespace velmora::processor
 */
 void writeHostBreadcrumb (const juce::String& text);
 
-/** A line of the hosted plug-in view (docking and floating), "[host] text", through writeHostBreadcrumb. */
+/** A line of the hosted plug-in view (docking and floating), "  [host] text" (indented as the load steps are), through writeHostBreadcrumb. */
 void appendHostBreadcrumb (const juce::String& text);
 
 /** Appends one catalogue scan line, "hh:mm:ss  [scan] text", to the same log; never rotates it. */

@@ -54,6 +54,8 @@ public:
     /** Set by a state read until its ports are opened on the message thread; a save meanwhile keeps the read names. */
     std::atomic<bool> readPending { false };
     bool anyOpen() const noexcept { return anyInputOpen.load (std::memory_order_acquire); }
+    /** Whether device messages wait for an audio block to take them (a look from any thread). */
+    bool hasDeviceMidiWaiting() const noexcept { return ! deviceInputRing.isEmpty(); }
 
     /** Rebuilds the port table from names (at most 16), with zeroed activity times. */
     void setPortTable (const juce::StringArray& names);

@@ -135,7 +135,7 @@ TEST_F (Placement, APluginThatRefusesTheFitKeepsItsSizeAndLeavesOneLine)
     auto& refusing = adopt (1200, 900, true, "Stubborn Synth", 0, true);
     view.placementTick();
     EXPECT_EQ (refusing.getWidth(), 1200);
-    EXPECT_TRUE (logSince (start).contains ("[host] dock fit: Stubborn Synth refused 868x651"));
+    EXPECT_TRUE (logSince (start).contains ("  [host] dock fit: Stubborn Synth refused 868x651"));
     view.clearPluginEditor();
 
     // An answer within 800 ms that overflows is undone once; later sizes are the plug-in's own and remembered

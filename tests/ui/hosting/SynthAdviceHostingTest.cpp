@@ -95,7 +95,7 @@ struct SynthAdviceHosting : editortest::EditorFixture
         for (int i = 0; i < count; ++i)
         {
             now += 1000;
-            editor->getSynthAdvice().check();
+            editor->getSynthAdvice().checkVoiceCountAdvice();
         }
 
         return card() != nullptr ? card()->getTitle() : juce::String();
@@ -232,7 +232,7 @@ TEST_F (SynthAdviceHosting, NoCardInPitchWheelOrMultiChannelOutputOrWhileThePlug
 
     // A check a moment after the last one does nothing
     EXPECT_EQ (checks (3), "");
-    editor->getSynthAdvice().check();
+    editor->getSynthAdvice().checkVoiceCountAdvice();
     EXPECT_EQ (editor->getSynthAdvice().getWatch().getSetupCounter(), 3);
     EXPECT_EQ (checks (1), "Vital doesn't match Velmora");
     card()->answer (false);

@@ -29,7 +29,7 @@ public:
     /** Opens the dialog (or refreshes the open one) on a tab: 0 MPE & PITCH, 1 MIDI IN, 2 MIDI OUT, -1 the last. */
     void showMidiSettings (int tab);
     /** The open dialog's ports and status from the system and the processor; nothing without a dialog. */
-    void refreshMidiPortLists();
+    void refreshMidiSettings();
 
     /** The MPE set-up guide for a synth and the MPE check card, over the whole window; a second opening of the
         guide replaces it, of the check does nothing while one is open.

@@ -52,9 +52,9 @@ void MidiSettingsCommands::showMidiSettings (int tab)
     }
 
     auto& dialog = *editor.getDialogs().routingDialog;
-    dialog.onRefresh = [this] { refreshMidiPortLists(); };
+    dialog.onRefresh = [this] { refreshMidiSettings(); };
     copyMidiSettingsInto (dialog);
-    refreshMidiPortLists();
+    refreshMidiSettings();
 
     editor.getDialogs().lastMidiSettingsTab =
         tab < 0 ? juce::jmax (0, editor.getDialogs().lastMidiSettingsTab) : juce::jmin (tab, 2);
@@ -71,7 +71,7 @@ void MidiSettingsCommands::showMidiSettings (int tab)
     editor.getPianoRoll().getServices().notifyTutorialAction ("mpe");
 }
 
-void MidiSettingsCommands::refreshMidiPortLists()
+void MidiSettingsCommands::refreshMidiSettings()
 {
     if (editor.getDialogs().routingDialog == nullptr)
         return;
@@ -136,8 +136,10 @@ void MidiSettingsCommands::refreshMidiPortLists()
 
     dialog.enabledInputs = side.getMidiIo().getInputs().getEnabledNames();
 
-    const auto lastBlock = side.getMidiIo().getInputs().lastBlockMs.load();
-    dialog.hostSuspended = side.getMidiIo().getInputs().anyOpen() && lastBlock != 0
+    // The host stopped calling the audio thread while a device's messages wait for a block to take them
+    const auto& deviceInputs = side.getMidiIo().getInputs();
+    const auto lastBlock = deviceInputs.lastBlockMs.load();
+    dialog.hostSuspended = deviceInputs.anyOpen() && deviceInputs.hasDeviceMidiWaiting() && lastBlock != 0
                            && juce::Time::getMillisecondCounter() - lastBlock > 250u;
     dialog.midiInIgnoreHost = settings.midiInIgnoreHost.load();
     dialog.liveThroughEngine = getAppSettings().getBool ("liveThroughEngine");

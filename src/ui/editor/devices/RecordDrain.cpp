@@ -307,13 +307,13 @@ bool RecordDrain::drainControllers()
             continue;
 
         // A take writes one store: once it runs, moves for another pattern's lanes wait for the next take.
-        if (take.active && takeStore() != &store)
+        if (take.ccTakeActive && takeStore() != &store)
             continue;
 
         const int laneId = found->second;
         const double b = point.beat, v = point.value;
 
-        if (const auto last = take.lastPoint.find (laneId); last != take.lastPoint.end())
+        if (const auto last = take.ccTakeLastPoint.find (laneId); last != take.ccTakeLastPoint.end())
         {
             const double dv = std::abs (v - last->second.second), db = b - last->second.first;
 
@@ -321,32 +321,32 @@ bool RecordDrain::drainControllers()
                 continue;
         }
 
-        if (! take.active)
+        if (! take.ccTakeActive)
         {
             store.pushUndoState();
-            take.active = true;
+            take.ccTakeActive = true;
             take.patternId =
                 &store == &side.getDocument().getMainSequence() ? 0 : side.getDocument().getCurrentPatternId();
             roll->showStatusMessage ("[diag] CC take started", 4000);
             roll->repaintRoll();
         }
 
-        take.lastPoint[laneId] = { b, v };
+        take.ccTakeLastPoint[laneId] = { b, v };
 
-        if (take.before.count (laneId) == 0)
+        if (take.ccTakeBefore.count (laneId) == 0)
         {
             CCAutomationLane lane;
-            take.before[laneId] = lanes.getLane (laneId, lane) ? lane.points : CurvePointList {};
+            take.ccTakeBefore[laneId] = lanes.getLane (laneId, lane) ? lane.points : CurvePointList {};
         }
 
         CurvePoint p;
         p.t = b;
         p.value = juce::jlimit (0.0, 1.0, v);
-        take.written[laneId].push_back (p);
-        take.lanes.insert (laneId);
+        take.ccTakeWritten[laneId].push_back (p);
+        take.ccTakeLanes.insert (laneId);
 
-        if (auto range = take.range.find (laneId); range == take.range.end())
-            take.range[laneId] = { b, b };
+        if (auto range = take.ccTakeRange.find (laneId); range == take.ccTakeRange.end())
+            take.ccTakeRange[laneId] = { b, b };
         else
             range->second = { std::min (range->second.first, b), std::max (range->second.second, b) };
 
@@ -368,29 +368,30 @@ void RecordDrain::followTakeEnd (bool pointsArrived)
     const bool recording = side.getMidiCapture().getMidiRecorder().isRecording();
 
     if (recording)
-        take.coverEnd = std::max (take.coverEnd, side.getTransport().getVelmoraPlayHead().ppqPosition.load());
+        take.ccTakeCoverEnd =
+            std::max (take.ccTakeCoverEnd, side.getTransport().getVelmoraPlayHead().ppqPosition.load());
 
-    if (take.active)
+    if (take.ccTakeActive)
     {
         if (recording || pointsArrived)
         {
-            take.idleTicks = 0;
+            take.ccTakeIdleTicks = 0;
         }
-        else if (take.wasRecording)
+        else if (take.ccTakeWasRecording)
         {
             ccTake();
-            take.active = false;
-            take.idleTicks = 0;
+            take.ccTakeActive = false;
+            take.ccTakeIdleTicks = 0;
         }
-        else if (++take.idleTicks > idleTicksToEnd)
+        else if (++take.ccTakeIdleTicks > idleTicksToEnd)
         {
             ccTake();
-            take.active = false;
-            take.idleTicks = 0;
+            take.ccTakeActive = false;
+            take.ccTakeIdleTicks = 0;
         }
     }
 
-    take.wasRecording = recording;
+    take.ccTakeWasRecording = recording;
 
     if (pointsArrived)
         roll->repaintRoll();
@@ -399,12 +400,12 @@ void RecordDrain::followTakeEnd (bool pointsArrived)
 //==============================================================================
 void RecordDrain::ccTake()
 {
-    const auto lanes = std::exchange (take.lanes, {});
-    const auto before = std::exchange (take.before, {});
-    const auto written = std::exchange (take.written, {});
-    const double coverEnd = std::exchange (take.coverEnd, -1.0);
-    take.range.clear();
-    take.lastPoint.clear();
+    const auto lanes = std::exchange (take.ccTakeLanes, {});
+    const auto before = std::exchange (take.ccTakeBefore, {});
+    const auto written = std::exchange (take.ccTakeWritten, {});
+    const double coverEnd = std::exchange (take.ccTakeCoverEnd, -1.0);
+    take.ccTakeRange.clear();
+    take.ccTakeLastPoint.clear();
     auto* store = takeStore();
     take.patternId = 0;
 

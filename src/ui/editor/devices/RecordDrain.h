@@ -84,16 +84,16 @@ public:
     /** The take record: what the live writing kept for ccTake. */
     struct Take
     {
-        bool active = false;
-        bool wasRecording = false;
-        int idleTicks = 0;
+        bool ccTakeActive = false;
+        bool ccTakeWasRecording = false;
+        int ccTakeIdleTicks = 0;
         int patternId = 0; ///< the pattern whose store the take writes (0: the main notes)
-        std::set<int> lanes;
-        std::map<int, CurvePointList> before;
-        std::map<int, CurvePointList> written;
-        std::map<int, std::pair<double, double>> range;
-        std::map<int, std::pair<double, double>> lastPoint;
-        double coverEnd = -1.0;
+        std::set<int> ccTakeLanes;
+        std::map<int, CurvePointList> ccTakeBefore;
+        std::map<int, CurvePointList> ccTakeWritten;
+        std::map<int, std::pair<double, double>> ccTakeRange;
+        std::map<int, std::pair<double, double>> ccTakeLastPoint;
+        double ccTakeCoverEnd = -1.0;
     };
 
     const Take& getTake() const noexcept { return take; }

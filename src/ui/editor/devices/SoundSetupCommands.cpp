@@ -107,7 +107,7 @@ void SoundSetupCommands::installCallbacks (VelmoraAudioProcessorEditor& editor, 
     card.onDone = [safeEditor] (bool)
     {
         if (safeEditor != nullptr)
-            dismissSoundSetup (*safeEditor);
+            dismissSoundSetupCard (*safeEditor);
     };
 }
 
@@ -132,7 +132,7 @@ void SoundSetupCommands::setOutputMode (VelmoraAudioProcessorEditor& editor, int
     editor.resized();
 }
 
-void SoundSetupCommands::dismissSoundSetup (VelmoraAudioProcessorEditor& editor)
+void SoundSetupCommands::dismissSoundSetupCard (VelmoraAudioProcessorEditor& editor)
 {
     editor.getSide().getSettings().soundSetupSeen.exchange (true);
     getAppSettings().setBool ("showSynthQuickStart", false);

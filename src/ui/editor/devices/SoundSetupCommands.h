@@ -45,7 +45,7 @@ struct SoundSetupCommands
     static void setOutputMode (VelmoraAudioProcessorEditor& editor, int mode);
 
     /** Answers the card: it is seen, the quick start is off for good, and the card goes after this message. */
-    static void dismissSoundSetup (VelmoraAudioProcessorEditor& editor);
+    static void dismissSoundSetupCard (VelmoraAudioProcessorEditor& editor);
 };
 
 } // namespace velmora::ui

@@ -35,6 +35,22 @@ namespace
 {
 constexpr double unboundedSongBeats = 100000.0;
 
+/** One offline render as the render thread takes it: built on the message thread when the render starts, then
+    owned by the thread, which reports it back through the exporter's safe pointer. */
+struct OfflineRenderJob
+{
+    juce::WeakReference<AudioExporter> exporter; ///< null once the window went
+    juce::File file;
+    NoteSequence::NoteList notes; ///< copied when the render starts
+    AudioRenderSettings settings;
+    bool includeEffects = true;
+    bool savedMidiOutput = false; ///< the output switch the render turned off, restored at the end
+    double expectedSeconds = 0.0;
+    juce::String description;
+    bool forScan = false;
+    juce::String layerName;
+};
+
 bool hasInstrument (EditorSide& p)
 {
     return p.getSoundSources().getSynthHost().isPluginReady()
@@ -242,11 +258,17 @@ void AudioExporter::startAudioExportRender (bool forScan)
     s.eventCount = &state.eventCount;
     s.peak = &state.peak;
 
-    const auto description = describeRender (s, includeEffects);
-    const auto layerName = instrumentName (side) + " " + juce::Time::getCurrentTime().formatted ("%H:%M");
-    const auto expectedSeconds = (s.endBeat - s.startBeat) / (s.bpm / 60.0) + s.tailSeconds;
-    const auto file = forScan ? makeScanRenderFile() : makeAudioExportFile (getAudioExportFolder(), o.flac);
-    auto notes = side.getDocument().getNotesForExport();
+    OfflineRenderJob job;
+    job.exporter = this;
+    job.includeEffects = includeEffects;
+    job.savedMidiOutput = savedOutput;
+    job.description = describeRender (s, includeEffects);
+    job.layerName = instrumentName (side) + " " + juce::Time::getCurrentTime().formatted ("%H:%M");
+    job.expectedSeconds = (s.endBeat - s.startBeat) / (s.bpm / 60.0) + s.tailSeconds;
+    job.file = forScan ? makeScanRenderFile() : makeAudioExportFile (getAudioExportFolder(), o.flac);
+    job.notes = side.getDocument().getNotesForExport();
+    job.forScan = forScan;
+    job.settings = s;
 
     state.running = true;
     state.cancelRequested = false;
@@ -279,18 +301,18 @@ void AudioExporter::startAudioExportRender (bool forScan)
     card->toFront (true);
 
     state.startRender (
-        [safe = juce::WeakReference<AudioExporter> (this), &proc = side, file, notes = std::move (notes), s,
-         includeEffects, cancel = &state.cancelRequested, expectedSeconds, description, savedOutput, layerName, forScan]
+        [job = std::move (job), &proc = side, cancel = &state.cancelRequested]
         {
-            const auto ok = proc.renderNotesOffline (file, notes, s, includeEffects, cancel);
+            const auto ok = proc.renderNotesOffline (job.file, job.notes, job.settings, job.includeEffects, cancel);
 
             juce::MessageManager::callAsync (
-                [safe, ok, file, expectedSeconds, description, savedOutput, start = s.startBeat, bpm = s.bpm, layerName,
-                 forScan]
+                [ok, exporter = job.exporter, file = job.file, expectedSeconds = job.expectedSeconds,
+                 description = job.description, savedOutput = job.savedMidiOutput, start = job.settings.startBeat,
+                 bpm = job.settings.bpm, layerName = job.layerName, forScan = job.forScan]
                 {
                     // The editor went while it rendered: a render it finished is not kept; a file of that name from
                     // before (a render writes beside it and replaces it only when whole) stays
-                    if (safe == nullptr)
+                    if (exporter == nullptr)
                     {
                         if (ok)
                             file.deleteFile();
@@ -298,8 +320,8 @@ void AudioExporter::startAudioExportRender (bool forScan)
                         return;
                     }
 
-                    safe->finishAudioExport (ok, file, expectedSeconds, description, savedOutput, forScan, start, bpm,
-                                             layerName);
+                    exporter->finishAudioExport (ok, file, expectedSeconds, description, savedOutput, forScan, start,
+                                                 bpm, layerName);
                 });
         });
 }

@@ -38,11 +38,11 @@ void EditorMenus::showNewScrivetConfirmation()
 {
     editor.getSoundPage().hostedPluginEditor.hidePluginEditor();
     juce::WeakReference<EditorMenus> safeThis (this);
-    editor.showInWindowConfirmation (confirmNewWorkspace(),
+    editor.showInWindowConfirmation (makeNewWorkspaceConfirm(),
                                      [safeThis] (bool confirmed)
                                      {
                                          if (safeThis != nullptr)
-                                             safeThis->newScrivet (confirmed);
+                                             safeThis->newWorkspace (confirmed);
                                      });
 }
 
@@ -67,7 +67,7 @@ void EditorMenus::showClearScansConfirmation()
         });
 }
 
-void EditorMenus::newScrivet (bool confirmed)
+void EditorMenus::newWorkspace (bool confirmed)
 {
     // The confirmation is inside its own callback: it goes once that has returned
     if (editor.getDialogs().inWindowAlert != nullptr)

@@ -243,7 +243,7 @@ void ScrivetOpenDialog::paint (juce::Graphics& g)
 }
 
 //==============================================================================
-std::unique_ptr<ConfirmDialog> confirmNewWorkspace()
+std::unique_ptr<ConfirmDialog> makeNewWorkspaceConfirm()
 {
     return std::make_unique<ConfirmDialog> (
         "New Workspace?",

@@ -59,6 +59,6 @@ private:
 };
 
 /** The "New Workspace?" confirmation: destructive, "New Workspace" or "Cancel". The caller owns and shows it. */
-std::unique_ptr<ConfirmDialog> confirmNewWorkspace();
+std::unique_ptr<ConfirmDialog> makeNewWorkspaceConfirm();
 
 } // namespace velmora::ui

@@ -28,8 +28,8 @@ StartupNews::StartupNews (VelmoraAudioProcessorEditor& owner)
 
 StartupNews::~StartupNews()
 {
-    if (dialog != nullptr)
-        editor.removeChildComponent (dialog.get());
+    if (whatsNewDialog != nullptr)
+        editor.removeChildComponent (whatsNewDialog.get());
 }
 
 juce::String StartupNews::getRunningVersion() { return getBuildVersion(); }
@@ -121,24 +121,24 @@ void StartupNews::startLessonWhenDue()
 
 void StartupNews::showWhatsNew (bool preferNews)
 {
-    if (dialog != nullptr)
+    if (whatsNewDialog != nullptr)
         return;
 
-    dialog = WhatsNewDialog::create (*feed, getRunningVersion(), preferNews);
-    dialog->onClose = [this] { closeWhatsNew(); };
-    editor.addAndMakeVisible (*dialog);
-    dialog->setBounds (editor.getLocalBounds());
-    dialog->toFront (false);
+    whatsNewDialog = WhatsNewDialog::create (*feed, getRunningVersion(), preferNews);
+    whatsNewDialog->onClose = [this] { closeWhatsNew(); };
+    editor.addAndMakeVisible (*whatsNewDialog);
+    whatsNewDialog->setBounds (editor.getLocalBounds());
+    whatsNewDialog->toFront (false);
 
     if (editor.isShowing())
-        dialog->grabKeyboardFocus();
+        whatsNewDialog->grabKeyboardFocus();
 
     editor.updateViewSwitchTip(); // the tip hides under the dialog
 }
 
 void StartupNews::closeWhatsNew()
 {
-    removeOwnedChildAndDeleteLater (editor, dialog);
+    removeOwnedChildAndDeleteLater (editor, whatsNewDialog);
     editor.updateViewSwitchTip();
 }
 

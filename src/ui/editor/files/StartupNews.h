@@ -54,8 +54,8 @@ public:
     void closeWhatsNew();
 
     /** True while a What's New dialog is open. */
-    bool isWhatsNewShowing() const noexcept { return dialog != nullptr; }
-    WhatsNewDialog* getWhatsNewDialog() const noexcept { return dialog.get(); }
+    bool isWhatsNewShowing() const noexcept { return whatsNewDialog != nullptr; }
+    WhatsNewDialog* getWhatsNewDialog() const noexcept { return whatsNewDialog.get(); }
 
     UpdateBanner& getBanner() noexcept { return banner; }
     /** The banner's height and the gap under it for the room left below the header (0, 0 while it is hidden). */
@@ -80,7 +80,7 @@ private:
     VelmoraAudioProcessorEditor& editor;
     engine::NewsFeed* feed;
     UpdateBanner banner;
-    std::unique_ptr<WhatsNewDialog> dialog;
+    std::unique_ptr<WhatsNewDialog> whatsNewDialog;
     juce::int64 startMs = 0;
     bool whatsNewChecked = false;
     bool lessonHandled = false;

@@ -20,7 +20,7 @@ namespace velmora::ui
 struct EditorHeader : public EditorSection
 {
     /** What the last layout pass decided about the header; read by painting and hit testing. */
-    struct Layout
+    struct HeaderLayout
     {
         bool longTitle = true;
         bool scopeShown = true;
@@ -91,7 +91,7 @@ struct EditorHeader : public EditorSection
     LoopButton loopButton;
 
     // The layout record and the measurements painting writes back
-    Layout layout;
+    HeaderLayout layout;
     float titleEnd = 0.0f, logoEnd = 0.0f;
     juce::Rectangle<int> transportGroupArea;
 };

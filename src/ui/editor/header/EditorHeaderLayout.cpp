@@ -49,7 +49,7 @@ bool EditorHeader::layOutWidgets (const LayoutInput& in, juce::Component& pill)
     const int tempoMax = (int) tempoDisplayWidth (bpmDisplay.getShownBpm());
 
     const auto statusFont = makeUiFontSemiBold (9.0f);
-    EditorHeader::Layout r;
+    EditorHeader::HeaderLayout r;
     r.scopeShown = in.scopeShown;
     r.playingTimeline = in.playingTimeline;
     r.scopeWidth = 56.0f;

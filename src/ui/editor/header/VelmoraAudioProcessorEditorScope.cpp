@@ -27,7 +27,7 @@ void VelmoraAudioProcessorEditor::wireHeaderScope()
     scope.onPlaybackToggle = [this] (const juce::MouseEvent&)
     {
         const bool timelineNow = getPlaylistPage().getPlaybackModes().getMode() == 1;
-        getPlaylistPage().timelineSwitchClicked (! timelineNow);
+        getPlaylistPage().requestTimelinePlayback (! timelineNow);
     };
 
     scope.onTuningSnap = [this] { parts->pages->roll->pianoRoll.getPanels().getTuningPanels().setPanelOpen (true); };

@@ -131,7 +131,7 @@ bool LessonAnchors::isCardOverWindow() const
 }
 
 //==============================================================================
-juce::Rectangle<int> LessonAnchors::anchorArea (const juce::String& key) const
+juce::Rectangle<int> LessonAnchors::lessonAnchorArea (const juce::String& key) const
 {
     auto& header = editor.getHeader();
 
@@ -156,7 +156,7 @@ juce::Rectangle<int> LessonAnchors::anchorArea (const juce::String& key) const
     return {};
 }
 
-bool LessonAnchors::isConditionMet (const juce::String& key) const
+bool LessonAnchors::isLessonConditionMet (const juce::String& key) const
 {
     using Page = VelmoraAudioProcessorEditor::Page;
 
@@ -183,7 +183,7 @@ bool LessonAnchors::isHostedEditorShowing() const
            && editor.getSoundPage().hostedPluginEditor.hasPluginEditor();
 }
 
-bool LessonAnchors::shouldStandAside() const
+bool LessonAnchors::shouldLessonStandAside() const
 {
     if (isSoundSetupCardOpen() || editor.getLoomworkPage().isShowing() || isCardOverWindow())
         return true;

@@ -31,12 +31,12 @@ public:
     /** The area of a lesson target: "sound", "back", "mpe", "placeclip", "placeclip.to", "playlist", "closelist",
         "bendrange" or "instrument"; empty for any other key and for a target that does not show.
     */
-    juce::Rectangle<int> anchorArea (const juce::String& key) const;
+    juce::Rectangle<int> lessonAnchorArea (const juce::String& key) const;
 
     /** True when the state a step asks for holds: "sound" / "back" (that page is current), "playlist" / "closelist"
         (the playlist is open / closed), "trigger" (the processor's trigger switch is on); false for any other key.
     */
-    bool isConditionMet (const juce::String& key) const;
+    bool isLessonConditionMet (const juce::String& key) const;
 
     /** True exactly for "bendrange" while the MIDI Settings dialog is not showing. */
     bool isBendRangeDialogNeeded (const juce::String& key) const;
@@ -49,7 +49,7 @@ public:
         card such as the render progress); and while the MIDI Settings dialog shows, unless the lesson's current step
         is "bendrange".
     */
-    bool shouldStandAside() const;
+    bool shouldLessonStandAside() const;
 
     /** The bend-range rows of the showing MIDI Settings dialog (on its first page); empty otherwise. */
     juce::Rectangle<int> bendRangeDialogArea() const;

@@ -166,7 +166,7 @@ void PlaybackModeController::resetAfterStateLoad (int storedSource, bool playlis
     cursor.source = initialMode (storedSource, playlistVisible);
 }
 
-bool PlaybackModeController::timelineSwitchClicked (bool wanted)
+bool PlaybackModeController::requestTimelinePlayback (bool wanted)
 {
     if (wanted && ! anyTrackHoldsClip())
     {

@@ -157,7 +157,7 @@ public:
         and returns false (the editor then opens the playlist); otherwise it switches when the wanted side is not
         the current one, and returns true.
     */
-    bool timelineSwitchClicked (bool wanted);
+    bool requestTimelinePlayback (bool wanted);
 
     /** What the editor's timer reads each tick. */
     struct TickInputs

@@ -32,12 +32,12 @@ namespace velmora::ui
 // lesson operations (LessonAnchors).
 juce::Rectangle<int> VelmoraAudioProcessorEditor::RollLink::getEditorAnchorBounds (const juce::String& anchorName)
 {
-    return owner.getLessonAnchors().anchorArea (anchorName);
+    return owner.getLessonAnchors().lessonAnchorArea (anchorName);
 }
 
 bool VelmoraAudioProcessorEditor::RollLink::isEditorStepReached (const juce::String& stepName)
 {
-    return owner.getLessonAnchors().isConditionMet (stepName);
+    return owner.getLessonAnchors().isLessonConditionMet (stepName);
 }
 
 bool VelmoraAudioProcessorEditor::RollLink::isEditorAnchorHidden (const juce::String& anchorName)
@@ -50,7 +50,10 @@ bool VelmoraAudioProcessorEditor::RollLink::isSoundPageReady()
     return owner.getLessonAnchors().isHostedEditorShowing();
 }
 
-bool VelmoraAudioProcessorEditor::RollLink::isEditorDialogOpen() { return owner.getLessonAnchors().shouldStandAside(); }
+bool VelmoraAudioProcessorEditor::RollLink::isEditorDialogOpen()
+{
+    return owner.getLessonAnchors().shouldLessonStandAside();
+}
 
 juce::Rectangle<int> VelmoraAudioProcessorEditor::RollLink::getBendRangeAnchorBounds()
 {
@@ -218,7 +221,7 @@ void VelmoraAudioProcessorEditor::RollLink::togglePlayback (double beat)
 
 void VelmoraAudioProcessorEditor::RollLink::playbackScopeChanged (bool timeline)
 {
-    owner.getPlaylistPage().timelineSwitchClicked (timeline);
+    owner.getPlaylistPage().requestTimelinePlayback (timeline);
 }
 
 // The roll's own previews loop on the internal clock as the editor's kind; another owner's preview (the chord

@@ -154,9 +154,9 @@ std::optional<double> PlaylistPage::patternBeatToTimeline (double patternBeat)
 
 void PlaylistPage::selectPattern (int patternId, double offset) { playbackModes->selectPattern (patternId, offset); }
 
-void PlaylistPage::timelineSwitchClicked (bool timelineWanted)
+void PlaylistPage::requestTimelinePlayback (bool timelineWanted)
 {
-    if (! playbackModes->timelineSwitchClicked (timelineWanted) && ! playlistView.isVisible())
+    if (! playbackModes->requestTimelinePlayback (timelineWanted) && ! playlistView.isVisible())
         editor.getPanelWindows().setPlaylistOpen (true);
 }
 

@@ -57,7 +57,7 @@ public:
     void selectPattern (int patternId, double offset);
 
     /** The roll's TIMELINE | PATTERN switch: with an empty timeline it opens the playlist. */
-    void timelineSwitchClicked (bool timelineWanted);
+    void requestTimelinePlayback (bool timelineWanted);
 
     /** Selects the pattern the processor says the roll shows (else the one playing the main sequence); a roll
         left on no pattern's store shows the main sequence. Then frees the patterns a state read retired.

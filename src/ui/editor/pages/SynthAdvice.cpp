@@ -62,7 +62,7 @@ bool SynthAdvice::isGated()
     return ! hosted.hasPluginEditor() || hosted.isPluginEditorHidden() || ! (hosted.isShowing() || hosted.isFloating());
 }
 
-void SynthAdvice::check()
+void SynthAdvice::checkVoiceCountAdvice()
 {
     const auto now = clock != nullptr ? clock() : editor.getServices().currentTimeMillis();
 

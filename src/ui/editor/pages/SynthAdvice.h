@@ -28,7 +28,7 @@ public:
     explicit SynthAdvice (VelmoraAudioProcessorEditor& owner);
 
     /** The once-a-second check (called by each timer tick; returns at once until a second has passed). */
-    void check();
+    void checkVoiceCountAdvice();
 
     /** The answer of the "Vital doesn't match Velmora" card (true: its confirm button). */
     void answerSetupCard (bool confirmed, const juce::String& key, int wantedBend, bool fixable);

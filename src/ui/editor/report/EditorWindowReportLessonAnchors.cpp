@@ -25,11 +25,11 @@ juce::String writeLessonAnchorReportLines (const VelmoraAudioProcessorEditor& ed
     for (const auto* key : keys)
     {
         lines << "\nlesson_anchor " << key << " "
-              << platform::formatRectangleText (onWindow (editor.getLessonAnchors().anchorArea (key)))
-              << " done=" << (editor.getLessonAnchors().isConditionMet (key) ? 1 : 0);
+              << platform::formatRectangleText (onWindow (editor.getLessonAnchors().lessonAnchorArea (key)))
+              << " done=" << (editor.getLessonAnchors().isLessonConditionMet (key) ? 1 : 0);
     }
 
-    lines << "\nlesson_editor stand_aside=" << (editor.getLessonAnchors().shouldStandAside() ? 1 : 0)
+    lines << "\nlesson_editor stand_aside=" << (editor.getLessonAnchors().shouldLessonStandAside() ? 1 : 0)
           << " bendrange_needed=" << (editor.getLessonAnchors().isBendRangeDialogNeeded ("bendrange") ? 1 : 0)
           << " hosted_editor=" << (editor.getLessonAnchors().isHostedEditorShowing() ? 1 : 0) << " bendrange_dialog="
           << platform::formatRectangleText (onWindow (editor.getLessonAnchors().bendRangeDialogArea()));

@@ -50,7 +50,7 @@ public:
 
     /** New Scrivet: the confirmation over the window, and its answer; and the Clear Scans question. */
     void showNewScrivetConfirmation();
-    void newScrivet (bool confirmed);
+    void newWorkspace (bool confirmed);
     void showClearScansConfirmation();
 
 private:

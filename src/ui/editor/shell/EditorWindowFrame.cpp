@@ -12,10 +12,10 @@ namespace velmora::ui
 {
 
 /** Applies a throttled resize once its time has come. */
-class EditorWindowFrame::DragFlush : public juce::Timer
+class EditorWindowFrame::WindowDragFlush : public juce::Timer
 {
 public:
-    explicit DragFlush (EditorWindowFrame& ownerFrame)
+    explicit WindowDragFlush (EditorWindowFrame& ownerFrame)
         : owner (ownerFrame)
     {
     }
@@ -33,12 +33,12 @@ private:
 EditorWindowFrame::EditorWindowFrame (juce::AudioProcessorEditor& editorToFrame, bool isStandalone)
     : editor (editorToFrame)
     , standalone (isStandalone)
-    , dragFlush (std::make_unique<DragFlush> (*this))
+    , dragFlushTimer (std::make_unique<WindowDragFlush> (*this))
     , fit (std::make_unique<EditorWindowFit> (editorToFrame, *this, isStandalone))
 {
 }
 
-EditorWindowFrame::~EditorWindowFrame() { dragFlush->stopTimer(); }
+EditorWindowFrame::~EditorWindowFrame() { dragFlushTimer->stopTimer(); }
 
 //==============================================================================
 // Sizes and scale
@@ -201,10 +201,10 @@ void EditorWindowFrame::setBoundsGuarded (int width, int height)
 //==============================================================================
 // Grips
 
-std::unique_ptr<EditorWindowFrame::Grip> EditorWindowFrame::createGrip (EditorWindowFrame& frame, int kind)
+std::unique_ptr<EditorWindowFrame::WindowGrip> EditorWindowFrame::createGrip (EditorWindowFrame& frame, int kind)
 {
     kind = juce::jlimit (0, 2, kind);
-    auto grip = std::make_unique<Grip> (frame, kind);
+    auto grip = std::make_unique<WindowGrip> (frame, kind);
     grip->setMouseCursor (kind == 0   ? juce::MouseCursor::BottomRightCornerResizeCursor
                           : kind == 1 ? juce::MouseCursor::LeftRightResizeCursor
                                       : juce::MouseCursor::UpDownResizeCursor);
@@ -247,7 +247,7 @@ void EditorWindowFrame::setGripsVisible (bool shouldBeVisible)
             grip->setVisible (shouldBeVisible);
 }
 
-bool EditorWindowFrame::Grip::hitTest (int x, int y)
+bool EditorWindowFrame::WindowGrip::hitTest (int x, int y)
 {
     if (kind != 0)
         return true;
@@ -260,17 +260,17 @@ bool EditorWindowFrame::Grip::hitTest (int x, int y)
     return y >= h - h / 4 - x * h / w;
 }
 
-void EditorWindowFrame::Grip::paint (juce::Graphics& g)
+void EditorWindowFrame::WindowGrip::paint (juce::Graphics& g)
 {
     if (kind == 0)
         getLookAndFeel().drawCornerResizer (g, getWidth(), getHeight(), isMouseOverOrDragging(), isMouseButtonDown());
 }
 
-void EditorWindowFrame::Grip::mouseDown (const juce::MouseEvent&) { owner->beginWindowDrag(); }
+void EditorWindowFrame::WindowGrip::mouseDown (const juce::MouseEvent&) { owner->beginWindowDrag(); }
 
-void EditorWindowFrame::Grip::mouseDrag (const juce::MouseEvent& e)
+void EditorWindowFrame::WindowGrip::mouseDrag (const juce::MouseEvent& e)
 {
-    auto d = e.getScreenPosition() - owner->getWindowDrag().pressScreenPosition;
+    auto d = e.getScreenPosition() - owner->getWindowDrag().dragMouseStart;
 
     if (kind == 1)
         d.y = 0;
@@ -280,31 +280,31 @@ void EditorWindowFrame::Grip::mouseDrag (const juce::MouseEvent& e)
     owner->dragWindowBy (d.x, d.y);
 }
 
-void EditorWindowFrame::Grip::mouseUp (const juce::MouseEvent&) { owner->endWindowDrag(); }
+void EditorWindowFrame::WindowGrip::mouseUp (const juce::MouseEvent&) { owner->endWindowDrag(); }
 
 //==============================================================================
 // Resizing by dragging
 
 void EditorWindowFrame::beginWindowDrag()
 {
-    dragFlush->stopTimer();
-    drag.pendingResize = false;
-    drag.pendingWidth = drag.pendingHeight = 0;
-    drag.lastResizeMs = 0.0;
-    drag.boundsAtPress = editor.getBounds();
-    drag.pressScreenPosition = juce::Desktop::getMousePosition();
-    drag.dragging = true;
+    dragFlushTimer->stopTimer();
+    drag.dragPending = false;
+    drag.dragPendingWidth = drag.dragPendingHeight = 0;
+    drag.dragLastApplyMs = 0.0;
+    drag.dragStartBounds = editor.getBounds();
+    drag.dragMouseStart = juce::Desktop::getMousePosition();
+    drag.dragActive = true;
 }
 
 void EditorWindowFrame::dragWindowBy (int dx, int dy)
 {
-    if (! drag.dragging || fit->isFullscreen())
+    if (! drag.dragActive || fit->isFullscreen())
         return;
 
     // The delta is in screen pixels; the editor's size is in its own units
     const float scale = contentScale > 0.0f ? contentScale : 1.0f;
-    int width = drag.boundsAtPress.getWidth() + juce::roundToInt ((float) dx / scale);
-    int height = drag.boundsAtPress.getHeight() + juce::roundToInt ((float) dy / scale);
+    int width = drag.dragStartBounds.getWidth() + juce::roundToInt ((float) dx / scale);
+    int height = drag.dragStartBounds.getHeight() + juce::roundToInt ((float) dy / scale);
 
     if (auto* limits = editor.getConstrainer())
     {
@@ -317,14 +317,14 @@ void EditorWindowFrame::dragWindowBy (int dx, int dy)
     // Back at the current size: nothing is left to apply
     if (width == editor.getWidth() && height == editor.getHeight())
     {
-        drag.pendingResize = false;
-        dragFlush->stopTimer();
+        drag.dragPending = false;
+        dragFlushTimer->stopTimer();
         return;
     }
 
-    drag.pendingWidth = width;
-    drag.pendingHeight = height;
-    drag.pendingResize = true;
+    drag.dragPendingWidth = width;
+    drag.dragPendingHeight = height;
+    drag.dragPending = true;
 
     // A docked plug-in editor is resized with the window; such resizes come at most every 25 ms
     const bool dockedPlugin = hasDockedPluginEditor != nullptr && hasDockedPluginEditor();
@@ -335,29 +335,29 @@ void EditorWindowFrame::dragWindowBy (int dx, int dy)
         return;
     }
 
-    const double since = juce::Time::getMillisecondCounterHiRes() - drag.lastResizeMs;
+    const double since = juce::Time::getMillisecondCounterHiRes() - drag.dragLastApplyMs;
 
     if (since >= 25.0)
         flushWindowDrag();
-    else if (! dragFlush->isTimerRunning())
-        dragFlush->startTimer (std::max (1, (int) std::ceil (25.0 - since)));
+    else if (! dragFlushTimer->isTimerRunning())
+        dragFlushTimer->startTimer (std::max (1, (int) std::ceil (25.0 - since)));
 }
 
 void EditorWindowFrame::flushWindowDrag()
 {
-    if (! drag.pendingResize)
+    if (! drag.dragPending)
         return;
 
-    drag.pendingResize = false;
-    editor.setBounds (editor.getX(), editor.getY(), drag.pendingWidth, drag.pendingHeight);
-    drag.lastResizeMs = juce::Time::getMillisecondCounterHiRes();
+    drag.dragPending = false;
+    editor.setBounds (editor.getX(), editor.getY(), drag.dragPendingWidth, drag.dragPendingHeight);
+    drag.dragLastApplyMs = juce::Time::getMillisecondCounterHiRes();
 }
 
 void EditorWindowFrame::endWindowDrag()
 {
-    dragFlush->stopTimer();
+    dragFlushTimer->stopTimer();
     flushWindowDrag();
-    drag.dragging = false;
+    drag.dragActive = false;
 }
 
 } // namespace velmora::ui

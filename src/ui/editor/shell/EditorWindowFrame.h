@@ -97,22 +97,22 @@ public:
     /** A window-resizing handle: kind 0 the bottom-right corner, 1 the right edge, 2 the bottom edge. It acts only
         through the frame's three drag operations; only the corner grip draws.
     */
-    class Grip;
+    class WindowGrip;
 
     /** Builds a grip of a kind (0..2): its resize cursor, repaints on mouse activity for the corner grip, always
         on top of the editor's other children. Owned by the caller.
     */
-    static std::unique_ptr<Grip> createGrip (EditorWindowFrame& frame, int kind);
+    static std::unique_ptr<WindowGrip> createGrip (EditorWindowFrame& frame, int kind);
 
     /** The window-drag record: from a grip's press to its release. */
     struct WindowDrag
     {
-        bool dragging = false;
-        juce::Rectangle<int> boundsAtPress;
-        juce::Point<int> pressScreenPosition;
-        int pendingWidth = 0, pendingHeight = 0;
-        bool pendingResize = false;
-        double lastResizeMs = 0.0;
+        bool dragActive = false;
+        juce::Rectangle<int> dragStartBounds;
+        juce::Point<int> dragMouseStart;
+        int dragPendingWidth = 0, dragPendingHeight = 0;
+        bool dragPending = false;
+        double dragLastApplyMs = 0.0;
     };
 
     /** Window resizing from the grips: the press, a move by a screen delta, applying a pending size, the release. */
@@ -129,7 +129,7 @@ public:
     void setGripsVisible (bool shouldBeVisible);
 
 private:
-    class DragFlush;
+    class WindowDragFlush;
 
     void applyContentScale (float newHostScale, int newUserPercent);
 
@@ -140,17 +140,17 @@ private:
     int userScalePercent = 100;
     juce::String hostScaleLog;
     WindowDrag drag;
-    std::unique_ptr<DragFlush> dragFlush;
-    std::unique_ptr<Grip> cornerGrip, rightGrip, bottomGrip;
+    std::unique_ptr<WindowDragFlush> dragFlushTimer;
+    std::unique_ptr<WindowGrip> cornerGrip, rightGrip, bottomGrip;
     std::unique_ptr<EditorWindowFit> fit;
 
     JUCE_DECLARE_NON_COPYABLE (EditorWindowFrame)
 };
 
-class EditorWindowFrame::Grip : public juce::Component
+class EditorWindowFrame::WindowGrip : public juce::Component
 {
 public:
-    Grip (EditorWindowFrame& ownerFrame, int gripKind)
+    WindowGrip (EditorWindowFrame& ownerFrame, int gripKind)
         : owner (&ownerFrame)
         , kind (gripKind)
     {
@@ -167,7 +167,7 @@ public:
     const int kind;
 
 private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Grip)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WindowGrip)
 };
 
 } // namespace velmora::ui

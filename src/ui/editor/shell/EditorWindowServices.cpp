@@ -16,7 +16,7 @@ namespace velmora::ui
 
 VelmoraAudioProcessorEditor::WindowServices::WindowServices (VelmoraAudioProcessorEditor& ownerEditor)
     : owner (&ownerEditor)
-    , openDialog (std::make_shared<std::unique_ptr<ScrivetOpenDialog>>())
+    , pendingOpenDialog (std::make_shared<std::unique_ptr<ScrivetOpenDialog>>())
 {
 }
 
@@ -45,7 +45,7 @@ void VelmoraAudioProcessorEditor::WindowServices::askOpenChoice (const juce::Str
         return;
 
     auto& editor = *owner;
-    auto slot = openDialog;
+    auto slot = pendingOpenDialog;
     editor.parts->pages->sound->hostedPluginEditor.hidePluginEditor();
     *slot = std::make_unique<ScrivetOpenDialog> (name);
     auto* shown = slot->get();

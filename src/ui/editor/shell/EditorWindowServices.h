@@ -44,7 +44,7 @@ private:
     juce::Component::SafePointer<VelmoraAudioProcessorEditor> owner;
     ChooserSlot openChooser, saveChooser;
     std::shared_ptr<std::unique_ptr<ScrivetOpenDialog>>
-        openDialog; ///< made in the constructor, where the dialog is known
+        pendingOpenDialog; ///< made in the constructor, where the dialog is known
 
     JUCE_DECLARE_NON_COPYABLE (WindowServices)
 };

@@ -100,10 +100,11 @@ void VelmoraAudioProcessorEditor::setEditorView (Page page)
     const auto newPage = page == Page::sound ? Page::sound : Page::pianoRoll;
     auto& settings = getAppSettings();
 
-    // Leaving the Sound page dismisses an open set-up card for good
+    // Leaving the Sound page dismisses an open set-up card for this instance and the quick start for good
     // (deleted later: the card's own button may be what called us)
     if (newPage == Page::pianoRoll && parts->dialogs->soundSetupCard != nullptr)
     {
+        side.getSettings().soundSetupSeen.exchange (true);
         settings.setBool ("showSynthQuickStart", false);
         auto* card = parts->dialogs->soundSetupCard.release();
         removeChildComponent (card);
@@ -118,6 +119,10 @@ void VelmoraAudioProcessorEditor::setEditorView (Page page)
     if (newPage == Page::sound && isLessonRunningOrPending (parts->pages->roll->pianoRoll)
         && ! settings.getBool ("viewTipDismissed"))
         settings.setBool ("viewTipDismissed", true);
+
+    // Keys held down for the computer keyboard on the Sound page end as the roll comes back
+    if (newPage == Page::pianoRoll && parts->currentPage == Page::sound)
+        parts->pages->roll->pianoRoll.getTools().getComputerKeyboard().releaseComputerKeyboardNotes();
 
     parts->currentPage = newPage;
 

@@ -371,7 +371,7 @@ void VelmoraAudioProcessorEditor::TimerSteps::tick()
     updateBeatFeed();
     updateVoiceWarnings();
     parts->voice->getTakes().tickVoiceInput();
-    editor.getSynthAdvice().check();
+    editor.getSynthAdvice().checkVoiceCountAdvice();
 
     // The standalone's first run switches the controllers on; later runs reopen the Scrivet's inputs
     parts->midiDeviceNotices->runFirstRunStep();

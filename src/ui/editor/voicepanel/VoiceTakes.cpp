@@ -114,7 +114,7 @@ void VoiceTakes::tickVoiceInput()
 
     // Frames of a take being recorded to a file are cut and printed on every tick
     if (state.voiceInputOn && recorder.isRecording())
-        segmentTakeFrames (false);
+        scanVoiceTake (false);
 
     updateAutoTuneTargets();
     updateTuneGate();
@@ -235,7 +235,7 @@ void VoiceTakes::runHostRule()
         openHostTake();
 
     if (recorder.isCapturingTake())
-        segmentTakeFrames (false);
+        scanVoiceTake (false);
 }
 
 void VoiceTakes::openHostTake()
@@ -243,7 +243,7 @@ void VoiceTakes::openHostTake()
     auto& recorder = side.getVoiceInput().getRecorder();
     voiceTakeLastBeat = takePosition();
     voiceTakeLastMoveMs = 0;
-    resetTakeState();
+    prepareVoiceTake();
 
     // Live voice input installed its own tracker and frame sink; a take without it installs them here
     if (! editor.getVoice().voicePanelState.voiceInputOn)
@@ -264,7 +264,7 @@ void VoiceTakes::closeHostTake()
 
     // The take's last frames are placed with the others, however far the analysis lagged behind the host
     recorder.waitForAnalysis (engine::InputRecorder::takeDrainTimeoutMs);
-    segmentTakeFrames (true);
+    scanVoiceTake (true);
     recorder.endTakeCapture();
 
     if (editor.getVoice().voicePanelState.recExpr)
@@ -304,7 +304,7 @@ void VoiceTakes::startRecordingTake()
         recorder.setAnalysisCallback ({});
     }
 
-    resetTakeState();
+    prepareVoiceTake();
     takeFromFile = recorder.fileInputMode.load();
 
     // The take starts where the block of its first samples starts: the recorder reads it at that block, which the
@@ -367,7 +367,7 @@ void VoiceTakes::printTakeResults (const juce::File& file, double startBeat, dou
     {
         if (state.recNotes)
         {
-            segmentTakeFrames (true);
+            scanVoiceTake (true);
             n = notesPlaced;
         }
 
@@ -431,7 +431,7 @@ void VoiceTakes::printTakeResults (const juce::File& file, double startBeat, dou
 }
 
 //==============================================================================
-void VoiceTakes::resetTakeState()
+void VoiceTakes::prepareVoiceTake()
 {
     segmenter.reset();
     notesPlaced = 0;
@@ -492,7 +492,7 @@ void VoiceTakes::refreshHostTiming()
         timing.sampleRate = recorder.getSampleRate();
 }
 
-void VoiceTakes::segmentTakeFrames (bool final)
+void VoiceTakes::scanVoiceTake (bool final)
 {
     const auto& state = editor.getVoice().voicePanelState;
 

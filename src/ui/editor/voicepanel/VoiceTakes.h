@@ -66,12 +66,12 @@ public:
     /** @name The live transcription */
     ///@{
     /** A fresh take: tempo (120 when the processor's is not positive), the take loop and the note counts. */
-    void resetTakeState();
+    void prepareVoiceTake();
     double wrapTakeBeat (double beat) const noexcept { return timing.wrapTakeBeat (beat); }
     /** Cuts the frames that arrived since the last call into phrases and prints each closed one; final also
         prints the phrase still open. Only while voice input and "recNotes" are on.
     */
-    void segmentTakeFrames (bool final);
+    void scanVoiceTake (bool final);
     /** The take's expression lanes ("recExpr"): each switched-on route that sends to a controller writes its
         lane (printVoiceLanes) over the take's frames, cut where the take loop wrapped, as part of the take's
         undo step (its own when the take placed nothing).

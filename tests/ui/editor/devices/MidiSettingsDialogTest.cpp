@@ -228,6 +228,39 @@ TEST_F (MidiSettingsDialog, ANewDeviceIsScrolledIntoViewAndMarked)
     closeAndSettle (dialog);
 }
 
+TEST_F (MidiSettingsDialog, TheSuspendedWarningShowsOnlyWhileADevicesNotesWaitForABlockThatDoesNotCome)
+{
+    const juce::String warning = "Host has suspended Velmora - turn off Smart Disable for this plugin.";
+    auto& dialog = open (1);
+    click (dialog, dialog.getHitAreas().inputRows[0]);
+    auto& inputs = processor.getMidiIo().getInputs();
+    ASSERT_TRUE (inputs.anyOpen());
+
+    const auto refresh = [&]
+    {
+        dialog.timerCallback();
+        testsupport::paintComponent (dialog);
+    };
+
+    // The host ran its last block a second ago, and nothing waits for the next one
+    inputs.lastBlockMs.store (juce::Time::getMillisecondCounter() - 1000u);
+    refresh();
+    EXPECT_FALSE (dialog.hostSuspended);
+    EXPECT_FALSE (dialog.getPaintedTexts().contains (warning));
+
+    // A note played on the open device waits: the host suspended the plug-in
+    ports.play ("Keys", juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100));
+    refresh();
+    EXPECT_TRUE (dialog.hostSuspended);
+    EXPECT_TRUE (dialog.getPaintedTexts().contains (warning));
+
+    // Blocks come again
+    inputs.lastBlockMs.store (juce::Time::getMillisecondCounter());
+    refresh();
+    EXPECT_FALSE (dialog.hostSuspended);
+    closeAndSettle (dialog);
+}
+
 TEST_F (MidiSettingsDialog, AnInputRowSwitchesEveryDeviceOfItsName)
 {
     // Two units of one controller show the same name; the row turns both on, and both off again

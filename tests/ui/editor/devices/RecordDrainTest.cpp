@@ -409,10 +409,10 @@ TEST_F (RecordDrainFixture, ControllerMovesAreThinnedAsTheyArrive)
             expected.push_back (c.value);
 
     ASSERT_EQ (written.points.size(), expected.size());
-    EXPECT_TRUE (drain.getTake().active);
-    EXPECT_EQ (drain.getTake().written.at (lane).size(), expected.size());
+    EXPECT_TRUE (drain.getTake().ccTakeActive);
+    EXPECT_EQ (drain.getTake().ccTakeWritten.at (lane).size(), expected.size());
     EXPECT_TRUE (saw ("[diag] CC take started"));
-    EXPECT_EQ (drain.getTake().lanes, (std::set<int> { lane }));
+    EXPECT_EQ (drain.getTake().ccTakeLanes, (std::set<int> { lane }));
 }
 
 TEST_F (RecordDrainFixture, AControllerTakeEndsAfterFiveQuietSecondsAndIsReducedOnTheEditedStore)
@@ -440,11 +440,12 @@ TEST_F (RecordDrainFixture, AControllerTakeEndsAfterFiveQuietSecondsAndIsReduced
     for (int tick = 0; tick < RecordDrain::idleTicksToEnd; ++tick)
         drain.drainRecording();
 
-    EXPECT_TRUE (drain.getTake().active) << "150 quiet ticks do not end it yet";
+    EXPECT_TRUE (drain.getTake().ccTakeActive) << "150 quiet ticks do not end it yet";
     drain.drainRecording();
-    EXPECT_FALSE (drain.getTake().active);
-    EXPECT_TRUE (drain.getTake().written.empty() && drain.getTake().lanes.empty() && drain.getTake().before.empty());
-    EXPECT_EQ (drain.getTake().coverEnd, -1.0);
+    EXPECT_FALSE (drain.getTake().ccTakeActive);
+    EXPECT_TRUE (drain.getTake().ccTakeWritten.empty() && drain.getTake().ccTakeLanes.empty()
+                 && drain.getTake().ccTakeBefore.empty());
+    EXPECT_EQ (drain.getTake().ccTakeCoverEnd, -1.0);
 
     ASSERT_FALSE (messages.empty());
     const auto& last = messages.back().text;
@@ -494,7 +495,7 @@ TEST_F (RecordDrainFixture, TakeEdgeCases)
     CCAutomationLane raw;
     ASSERT_TRUE (lanes.getLane (lane, raw));
     EXPECT_EQ (raw.points.size(), 51u);
-    EXPECT_EQ (drain.getTake().coverEnd, -1.0);
+    EXPECT_EQ (drain.getTake().ccTakeCoverEnd, -1.0);
     getAppSettings().setInt ("recordSimplifyMode", 0);
 }
 

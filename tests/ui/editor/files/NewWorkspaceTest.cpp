@@ -197,7 +197,7 @@ TEST_F (NewWorkspace, OnTheSoundPageTheBuiltInSynthTakesOverFromTheSampler)
     ASSERT_NE (strip, nullptr);
     ASSERT_EQ (shell->getCurrentTab(), 1) << "the sampler's panel shows first";
 
-    editor->getMenus().newScrivet (true);
+    editor->getMenus().newWorkspace (true);
     EXPECT_TRUE (shell->isVisible());
     EXPECT_EQ (shell->getCurrentTab(), 0);
     EXPECT_EQ (strip->headerName, "Velmora Synth");

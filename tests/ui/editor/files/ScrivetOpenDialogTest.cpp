@@ -140,7 +140,7 @@ TEST_F (OpenDialog, HoverAndTogglesChangeThePaintedCard)
 
 TEST (NewWorkspaceConfirmation, AsksDestructivelyWithItsOwnWords)
 {
-    const auto confirm = confirmNewWorkspace();
+    const auto confirm = makeNewWorkspaceConfirm();
     ASSERT_NE (confirm, nullptr);
     EXPECT_TRUE (confirm->isDestructive());
     EXPECT_EQ (confirm->getConfirmButton()->getButtonText(), "New Workspace");

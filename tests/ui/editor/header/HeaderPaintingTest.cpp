@@ -542,7 +542,7 @@ TEST_F (HeaderPainting, ChangeDesignShowsTheRollsOneModalInThePanelAndItsPresses
 
 TEST (HeaderLayoutRecord, StartsWithItsSevenFlagsAndTheScopesWidthBeforeAnyLayout)
 {
-    const EditorHeader::Layout r;
+    const EditorHeader::HeaderLayout r;
     EXPECT_EQ ((std::vector<bool> { r.longTitle, r.scopeShown, r.shortStatus, r.statusShown, r.compactPill,
                                     r.undoRedoShown, r.wordmarkShown }),
                (std::vector<bool> { true, true, false, true, false, true, true }));

@@ -176,7 +176,7 @@ TEST_F (LessonAnchorsTest, EveryTargetOfTheRollPageIsTheControlItNames)
 
     for (const auto& row : rows)
     {
-        EXPECT_EQ (editor->getLessonAnchors().anchorArea (row.key), row.expected) << row.key;
+        EXPECT_EQ (editor->getLessonAnchors().lessonAnchorArea (row.key), row.expected) << row.key;
 
         if (! row.expected.isEmpty())
             EXPECT_TRUE (editor->getLocalBounds().contains (row.expected)) << row.key;
@@ -198,26 +198,27 @@ TEST_F (LessonAnchorsTest, APoppedOutPlaylistGivesNoPlaylistTarget)
 {
     editor->getPanelWindows().setPlaylistOpen (true);
     editor->runTimerTick();
-    ASSERT_FALSE (editor->getLessonAnchors().anchorArea ("placeclip").isEmpty());
-    ASSERT_FALSE (editor->getLessonAnchors().anchorArea ("placeclip.to").isEmpty());
+    ASSERT_FALSE (editor->getLessonAnchors().lessonAnchorArea ("placeclip").isEmpty());
+    ASSERT_FALSE (editor->getLessonAnchors().lessonAnchorArea ("placeclip.to").isEmpty());
 
     ASSERT_TRUE (view().getCallbacks().onDockToggle != nullptr);
     view().getCallbacks().onDockToggle ({});
     ASSERT_TRUE (view().isInPopOutWindow());
     ASSERT_TRUE (view().isShowing());
 
-    EXPECT_TRUE (editor->getLessonAnchors().anchorArea ("placeclip").isEmpty());
-    EXPECT_TRUE (editor->getLessonAnchors().anchorArea ("placeclip.to").isEmpty());
-    EXPECT_FALSE (editor->getLessonAnchors().anchorArea ("playlist").isEmpty()) << "the header's button still shows";
+    EXPECT_TRUE (editor->getLessonAnchors().lessonAnchorArea ("placeclip").isEmpty());
+    EXPECT_TRUE (editor->getLessonAnchors().lessonAnchorArea ("placeclip.to").isEmpty());
+    EXPECT_FALSE (editor->getLessonAnchors().lessonAnchorArea ("playlist").isEmpty())
+        << "the header's button still shows";
 
     // Docked again, then closed: nothing shows to point at
     view().getCallbacks().onDockToggle ({});
     ASSERT_FALSE (view().isInPopOutWindow());
-    EXPECT_FALSE (editor->getLessonAnchors().anchorArea ("placeclip").isEmpty());
+    EXPECT_FALSE (editor->getLessonAnchors().lessonAnchorArea ("placeclip").isEmpty());
     editor->getPanelWindows().setPlaylistOpen (false);
     editor->runTimerTick();
-    EXPECT_TRUE (editor->getLessonAnchors().anchorArea ("placeclip").isEmpty());
-    EXPECT_TRUE (editor->getLessonAnchors().anchorArea ("placeclip.to").isEmpty());
+    EXPECT_TRUE (editor->getLessonAnchors().lessonAnchorArea ("placeclip").isEmpty());
+    EXPECT_TRUE (editor->getLessonAnchors().lessonAnchorArea ("placeclip.to").isEmpty());
 }
 
 // The steps the window already counts as done
@@ -255,14 +256,14 @@ TEST_F (LessonAnchorsTest, ThePageThePlaylistAndTheTriggerStepsReadTheWindow)
         settings.setBool ("playlistOpen", row.playlistSetting);
         processor.getSettings().triggerEnabled.store (row.trigger);
 
-        EXPECT_EQ (editor->getLessonAnchors().isConditionMet ("sound"), row.sound) << row.what;
-        EXPECT_EQ (editor->getLessonAnchors().isConditionMet ("back"), row.back) << row.what;
-        EXPECT_EQ (editor->getLessonAnchors().isConditionMet ("playlist"), row.playlist) << row.what;
-        EXPECT_EQ (editor->getLessonAnchors().isConditionMet ("closelist"), row.closelist) << row.what;
-        EXPECT_EQ (editor->getLessonAnchors().isConditionMet ("trigger"), row.triggerDone) << row.what;
+        EXPECT_EQ (editor->getLessonAnchors().isLessonConditionMet ("sound"), row.sound) << row.what;
+        EXPECT_EQ (editor->getLessonAnchors().isLessonConditionMet ("back"), row.back) << row.what;
+        EXPECT_EQ (editor->getLessonAnchors().isLessonConditionMet ("playlist"), row.playlist) << row.what;
+        EXPECT_EQ (editor->getLessonAnchors().isLessonConditionMet ("closelist"), row.closelist) << row.what;
+        EXPECT_EQ (editor->getLessonAnchors().isLessonConditionMet ("trigger"), row.triggerDone) << row.what;
 
         for (const auto* other : { "mpe", "bendrange", "instrument", "placeclip", "" })
-            EXPECT_FALSE (editor->getLessonAnchors().isConditionMet (other)) << other << ": " << row.what;
+            EXPECT_FALSE (editor->getLessonAnchors().isLessonConditionMet (other)) << other << ": " << row.what;
     }
 
     processor.getSettings().triggerEnabled.store (false);
@@ -273,7 +274,7 @@ TEST_F (LessonAnchorsTest, TheBendRangeTargetIsTheDialogsRowsOnItsFirstPage)
 {
     EXPECT_TRUE (editor->getLessonAnchors().isBendRangeDialogNeeded ("bendrange"));
     EXPECT_FALSE (editor->getLessonAnchors().isBendRangeDialogNeeded ("mpe"));
-    EXPECT_FALSE (editor->getLessonAnchors().shouldStandAside());
+    EXPECT_FALSE (editor->getLessonAnchors().shouldLessonStandAside());
 
     auto& dialog = openMidiSettings (0);
     ASSERT_TRUE (dialog.isShowing());
@@ -281,29 +282,29 @@ TEST_F (LessonAnchorsTest, TheBendRangeTargetIsTheDialogsRowsOnItsFirstPage)
     ASSERT_FALSE (rows.isEmpty());
     EXPECT_TRUE (onEditor (dialog, dialog.getPanelArea()).contains (rows));
 
-    EXPECT_EQ (editor->getLessonAnchors().anchorArea ("bendrange"), rows);
+    EXPECT_EQ (editor->getLessonAnchors().lessonAnchorArea ("bendrange"), rows);
     EXPECT_EQ (editor->getLessonAnchors().bendRangeDialogArea(), rows);
     EXPECT_FALSE (editor->getLessonAnchors().isBendRangeDialogNeeded ("bendrange"));
-    EXPECT_TRUE (editor->getLessonAnchors().shouldStandAside()) << "no lesson runs: the dialog is in the way";
+    EXPECT_TRUE (editor->getLessonAnchors().shouldLessonStandAside()) << "no lesson runs: the dialog is in the way";
 
     // The Pitch Wheel mode's row is the other set of chips
     dialog.midiOutputMode = 1;
     paintDialog (dialog);
     const auto wheelRows = onEditor (dialog, dialog.getBendRangeArea());
     EXPECT_FALSE (wheelRows.isEmpty());
-    EXPECT_EQ (editor->getLessonAnchors().anchorArea ("bendrange"), wheelRows);
+    EXPECT_EQ (editor->getLessonAnchors().lessonAnchorArea ("bendrange"), wheelRows);
 
     // On another lesson step the overlay steps aside; on its own step it stays
     auto& overlay = goToLessonStep ("mpe");
-    EXPECT_TRUE (editor->getLessonAnchors().shouldStandAside());
+    EXPECT_TRUE (editor->getLessonAnchors().shouldLessonStandAside());
     EXPECT_TRUE (overlay.isBlocked());
     goToLessonStep ("bendrange");
-    EXPECT_FALSE (editor->getLessonAnchors().shouldStandAside());
+    EXPECT_FALSE (editor->getLessonAnchors().shouldLessonStandAside());
     EXPECT_FALSE (overlay.isBlocked());
 
     // The second page (MIDI IN) has no bend rows
     openMidiSettings (1);
-    EXPECT_TRUE (editor->getLessonAnchors().anchorArea ("bendrange").isEmpty());
+    EXPECT_TRUE (editor->getLessonAnchors().lessonAnchorArea ("bendrange").isEmpty());
     EXPECT_TRUE (editor->getLessonAnchors().bendRangeDialogArea().isEmpty());
     EXPECT_FALSE (editor->getLessonAnchors().isBendRangeDialogNeeded ("bendrange"))
         << "the dialog shows, on another page";
@@ -363,27 +364,27 @@ TEST_F (LessonAnchorsTest, TheInstrumentTargetIsTheFirstEngineTileWithoutTheSetU
 
     if (auto* card = editor->getDialogs().soundSetupCard.get(); card != nullptr && card->isVisible())
     {
-        EXPECT_TRUE (editor->getLessonAnchors().anchorArea ("instrument").isEmpty()) << "the card is open";
-        EXPECT_TRUE (editor->getLessonAnchors().shouldStandAside()) << "the card is in the way";
+        EXPECT_TRUE (editor->getLessonAnchors().lessonAnchorArea ("instrument").isEmpty()) << "the card is open";
+        EXPECT_TRUE (editor->getLessonAnchors().shouldLessonStandAside()) << "the card is in the way";
         editor->getDialogs().soundSetupCard->setVisible (false);
     }
 
-    ASSERT_FALSE (editor->getLessonAnchors().shouldStandAside());
+    ASSERT_FALSE (editor->getLessonAnchors().shouldLessonStandAside());
 
     // The first of five cells: 0, 18 down, (width - 32) / 5 across, the rest of the height (at the strip's own scale)
     const float s = strip.scale;
     const juce::Rectangle<float> cell (0.0f, 18.0f * s, ((float) strip.getWidth() - 32.0f * s) / 5.0f,
                                        (float) strip.getHeight() - 18.0f * s);
     EXPECT_EQ (strip.getTileBounds (0), cell);
-    const auto tile = editor->getLessonAnchors().anchorArea ("instrument");
+    const auto tile = editor->getLessonAnchors().lessonAnchorArea ("instrument");
     EXPECT_EQ (tile, onEditor (strip, cell));
     EXPECT_GT (tile.getWidth(), 0);
     EXPECT_TRUE (strip.getTileBounds (5).isEmpty());
 
     // Back on the roll page the strip does not show
     editor->setEditorView (VelmoraAudioProcessorEditor::Page::pianoRoll);
-    EXPECT_TRUE (editor->getLessonAnchors().anchorArea ("instrument").isEmpty());
-    EXPECT_TRUE (editor->getLessonAnchors().anchorArea ("placeclip").isEmpty()) << "the playlist is closed";
+    EXPECT_TRUE (editor->getLessonAnchors().lessonAnchorArea ("instrument").isEmpty());
+    EXPECT_TRUE (editor->getLessonAnchors().lessonAnchorArea ("placeclip").isEmpty()) << "the playlist is closed";
 }
 
 // The reduced lesson over a hosted plug-in's own editor: only on the Sound page, while the view holds one
@@ -407,20 +408,20 @@ TEST_F (LessonAnchorsTest, AHostedEditorShowsOnlyOnTheSoundPage)
 TEST_F (LessonAnchorsTest, CardsAndTheRackPageMakeTheLessonStepAside)
 {
     auto& overlay = goToLessonStep ("sound");
-    EXPECT_FALSE (editor->getLessonAnchors().shouldStandAside());
+    EXPECT_FALSE (editor->getLessonAnchors().shouldLessonStandAside());
     EXPECT_FALSE (overlay.isBlocked());
 
     editor->showInWindowAlert ("Title", "Message");
-    EXPECT_TRUE (editor->getLessonAnchors().shouldStandAside()) << "an in-window alert";
+    EXPECT_TRUE (editor->getLessonAnchors().shouldLessonStandAside()) << "an in-window alert";
     EXPECT_TRUE (overlay.isBlocked());
     editor->getDialogs().inWindowAlert.reset();
-    EXPECT_FALSE (editor->getLessonAnchors().shouldStandAside());
+    EXPECT_FALSE (editor->getLessonAnchors().shouldLessonStandAside());
 
     auto& rack = *editor->getPages().rack;
     rack.setVisible (true);
-    EXPECT_TRUE (editor->getLessonAnchors().shouldStandAside()) << "the rack page";
+    EXPECT_TRUE (editor->getLessonAnchors().shouldLessonStandAside()) << "the rack page";
     rack.setVisible (false);
-    EXPECT_FALSE (editor->getLessonAnchors().shouldStandAside());
+    EXPECT_FALSE (editor->getLessonAnchors().shouldLessonStandAside());
 }
 
 // File > Help > "Help..." opens the roll's Quick Start card, from either page
@@ -452,7 +453,7 @@ TEST_F (LessonAnchorsTest, HelpOpensTheRollsQuickStartCard)
 TEST_F (LessonAnchorsTest, TheWindowReportTellsTheTargets)
 {
     const auto lines = writeLessonAnchorReportLines (*editor, *editor);
-    const auto mpe = editor->getLessonAnchors().anchorArea ("mpe");
+    const auto mpe = editor->getLessonAnchors().lessonAnchorArea ("mpe");
     EXPECT_TRUE (lines.contains ("\nlesson_anchor mpe " + juce::String (mpe.getX()) + "," + juce::String (mpe.getY())
                                  + " " + juce::String (mpe.getWidth()) + "x" + juce::String (mpe.getHeight())
                                  + " done=0"))

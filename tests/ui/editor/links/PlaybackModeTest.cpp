@@ -421,7 +421,7 @@ TEST_F (PlaybackModeTest, NoActionIsAnUndoStepOrChangesTheArrangement)
     controller.selectPattern (1, 16.0);
     controller.setPlaybackMode();
     controller.setPlaybackMode();
-    controller.timelineSwitchClicked (true);
+    controller.requestTimelinePlayback (true);
     controller.timerTick ({ true, false });
     controller.startMarkerMoved (3.0);
     controller.timelinePositionPicked (7.0);
@@ -609,7 +609,7 @@ TEST_F (PlaybackModeTest, TheTimelineSwitchOnlySwitchesWhenTheOtherSideIsWanted)
         Controller c { p, w };
         c.setMode (row.mode);
 
-        EXPECT_EQ (c.timelineSwitchClicked (row.wanted), row.result);
+        EXPECT_EQ (c.requestTimelinePlayback (row.wanted), row.result);
         EXPECT_EQ (c.getMode(), row.expectedMode);
         EXPECT_EQ (p.pick, row.expectedPick);
         EXPECT_EQ (w.statuses, row.status == nullptr ? juce::StringArray() : juce::StringArray (row.status));

@@ -642,6 +642,28 @@ TEST_F (SoundPageStrip, TheFirstVisitShowsTheSetUpCard)
     EXPECT_EQ (editor->getDialogs().soundSetupCard, nullptr);
 }
 
+// Leaving the Sound page while the set-up card is open answers it for this instance: it stays away even when the
+// quick start is switched on again
+TEST_F (SoundPageStrip, LeavingTheSoundPageDismissesTheSetUpCardForThisInstance)
+{
+    auto& settings = processor.getEditorSide().getSettings();
+    settings.stateRestored.store (false);
+    settings.soundSetupSeen.store (false);
+    getAppSettings().setBool ("showSynthQuickStart", true);
+    editor->setEditorView (VelmoraAudioProcessorEditor::Page::sound);
+    ASSERT_NE (editor->getDialogs().soundSetupCard, nullptr);
+
+    editor->setEditorView (VelmoraAudioProcessorEditor::Page::pianoRoll);
+    pump (50);
+    EXPECT_EQ (editor->getDialogs().soundSetupCard, nullptr);
+    EXPECT_TRUE (settings.soundSetupSeen.load());
+    EXPECT_FALSE (getAppSettings().getBool ("showSynthQuickStart"));
+
+    getAppSettings().setBool ("showSynthQuickStart", true);
+    editor->setEditorView (VelmoraAudioProcessorEditor::Page::sound);
+    EXPECT_EQ (editor->getDialogs().soundSetupCard, nullptr);
+}
+
 // The side panel holds the lent controls while it shows; its toggle collapses it to a tab and the page gives the
 // width back to the plug-in's view; hidden again, the controls go back to the mixer's mapping row
 TEST_F (SoundPageStrip, TheAutomationSidePanelOpensCollapsesAndLendsTheControlsBack)

@@ -256,3 +256,23 @@ TEST_F (EditorKeysTest, TheComputerKeyboardPlaysOnEveryPageAndTheWindowsKeyRelea
     EXPECT_FALSE (keyboard.routeKey (juce::KeyPress ('Z', juce::ModifierKeys::ctrlModifier, 0)));
     keyboard.setKeyboardMidiOn (false);
 }
+
+TEST_F (EditorKeysTest, GoingBackToTheRollEndsTheNotesHeldOnTheSoundPage)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "no X display";
+
+    auto& keyboard = editor->getPianoRoll().getTools().getComputerKeyboard();
+    keyboard.setKeyboardMidiOn (true);
+    editor->setEditorView (VelmoraAudioProcessorEditor::Page::sound);
+
+    EXPECT_TRUE (editor->keyPressed (juce::KeyPress ('Z', {}, 'z')));
+    ASSERT_EQ (keyboard.heldKeyNotes.size(), 1u);
+
+    // Staying on the page keeps the note; the page switch ends it
+    editor->setEditorView (VelmoraAudioProcessorEditor::Page::sound);
+    EXPECT_EQ (keyboard.heldKeyNotes.size(), 1u);
+    editor->setEditorView (VelmoraAudioProcessorEditor::Page::pianoRoll);
+    EXPECT_TRUE (keyboard.heldKeyNotes.empty());
+    keyboard.setKeyboardMidiOn (false);
+}

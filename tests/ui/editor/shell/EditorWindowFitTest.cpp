@@ -398,33 +398,33 @@ TEST_F (EditorWindowFitInEditor, WithADockedPluginEditorDragsAreThrottledAndTheL
     frame.dragWindowBy (10, 0);
     EXPECT_EQ (editor->getWidth(), 1010);
     frame.dragWindowBy (20, 0);
-    EXPECT_EQ (editor->getWidth(), frame.getWindowDrag().pendingResize ? 1010 : 1020);
+    EXPECT_EQ (editor->getWidth(), frame.getWindowDrag().dragPending ? 1010 : 1020);
     pumpFitMessagesFor (60);
     EXPECT_EQ (editor->getWidth(), 1020);
-    EXPECT_FALSE (frame.getWindowDrag().pendingResize);
+    EXPECT_FALSE (frame.getWindowDrag().dragPending);
 
     // Back at the current size: the pending size is dropped, and neither the timer nor the release applies it
     frame.dragWindowBy (30, 0); // 25 ms have passed: at once
     EXPECT_EQ (editor->getWidth(), 1030);
     frame.dragWindowBy (40, 0);
 
-    if (frame.getWindowDrag().pendingResize)
+    if (frame.getWindowDrag().dragPending)
     {
         EXPECT_EQ (editor->getWidth(), 1030);
         frame.dragWindowBy (30, 0);
-        EXPECT_FALSE (frame.getWindowDrag().pendingResize);
+        EXPECT_FALSE (frame.getWindowDrag().dragPending);
         pumpFitMessagesFor (60);
         EXPECT_EQ (editor->getWidth(), 1030);
     }
 
     frame.endWindowDrag();
-    EXPECT_FALSE (frame.getWindowDrag().pendingResize);
-    EXPECT_FALSE (frame.getWindowDrag().dragging);
+    EXPECT_FALSE (frame.getWindowDrag().dragPending);
+    EXPECT_FALSE (frame.getWindowDrag().dragActive);
 
     // A release applies what is still pending
     editor->setSize (1000, 700);
     frame.beginWindowDrag();
-    EXPECT_EQ (frame.getWindowDrag().lastResizeMs, 0.0);
+    EXPECT_EQ (frame.getWindowDrag().dragLastApplyMs, 0.0);
     frame.dragWindowBy (5, 5);
     EXPECT_EQ (editor->getWidth(), 1005);
     frame.dragWindowBy (30, 30);

@@ -128,10 +128,10 @@ TEST_F (WindowChrome, OutsideAnAudioUnitOnlyTheCornerGripExistsAndItTakesItsTria
     int grips = 0;
 
     for (auto* c : editor->getChildren())
-        grips += dynamic_cast<EditorWindowFrame::Grip*> (c) != nullptr ? 1 : 0;
+        grips += dynamic_cast<EditorWindowFrame::WindowGrip*> (c) != nullptr ? 1 : 0;
 
     EXPECT_EQ (grips, 1);
-    auto* corner = find<EditorWindowFrame::Grip>();
+    auto* corner = find<EditorWindowFrame::WindowGrip>();
     ASSERT_NE (corner, nullptr);
     EXPECT_EQ (corner->kind, 0);
     EXPECT_TRUE (corner->isAlwaysOnTop());
@@ -165,7 +165,7 @@ TEST_F (WindowChrome, DraggingAGripResizesTheWindowAndAnEdgeGripMovesOnlyItsEdge
     editor->setSize (1000, 700);
 
     editor->getWindowFrame().beginWindowDrag();
-    EXPECT_TRUE (editor->getWindowFrame().getWindowDrag().dragging);
+    EXPECT_TRUE (editor->getWindowFrame().getWindowDrag().dragActive);
     editor->getWindowFrame().dragWindowBy (100, 50);
     EXPECT_EQ (editor->getWidth(), 1100);
     EXPECT_EQ (editor->getHeight(), 750);
@@ -180,13 +180,13 @@ TEST_F (WindowChrome, DraggingAGripResizesTheWindowAndAnEdgeGripMovesOnlyItsEdge
     editor->addChildComponent (*edge);
     edge->setBounds (0, 0, 6, 100);
     edge->mouseDown (mouseAt (*edge, { 1.0f, 1.0f }));
-    const auto press = editor->getWindowFrame().getWindowDrag().pressScreenPosition;
+    const auto press = editor->getWindowFrame().getWindowDrag().dragMouseStart;
     const auto target = edge->getLocalPoint (nullptr, press + juce::Point<int> (40, 30)).toFloat();
     edge->mouseDrag (mouseAt (*edge, target));
     edge->mouseUp (mouseAt (*edge, target));
     EXPECT_EQ (editor->getWidth(), 1040);
     EXPECT_EQ (editor->getHeight(), 700);
-    EXPECT_FALSE (editor->getWindowFrame().getWindowDrag().dragging);
+    EXPECT_FALSE (editor->getWindowFrame().getWindowDrag().dragActive);
 
     // Without a press nothing moves
     editor->getWindowFrame().dragWindowBy (300, 300);
