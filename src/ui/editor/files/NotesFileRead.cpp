@@ -85,20 +85,20 @@ void NotesFileReadProgress::timerCallback()
 void NotesFileReadProgress::paint (juce::Graphics& g)
 {
     const auto w = (float) getWidth() - 20.0f;
-    g.setColour (argb (0xffe2e8f0));
+    g.setColour (juce::Colour (0xffe2e8f0));
     g.setFont (makeUiFontSemiBold (12.5f));
     g.drawText (getText(), 10, 2, getWidth() - 20, 16, juce::Justification::centredLeft, true);
 
-    g.setColour (argb (0xff0b1322));
+    g.setColour (juce::Colour (0xff0b1322));
     g.fillRoundedRectangle (10.0f, 24.0f, w, 13.0f, 6.5f);
 
     // A segment of a quarter of the bar runs to the end and back: how long a read takes is not known
     const auto segment = w * 0.25f;
     const auto travel = (float) (phase < 50 ? phase : 100 - phase) / 50.0f;
-    g.setColour (argb (0xff22c55e));
+    g.setColour (juce::Colour (0xff22c55e));
     g.fillRoundedRectangle (10.0f + (w - segment) * travel, 24.0f, segment, 13.0f, 6.5f);
 
-    g.setColour (argb (0xff64748b));
+    g.setColour (juce::Colour (0xff64748b));
     g.setFont (makeUiFont (10.0f));
     g.drawText ("Cancel leaves the notes as they are.", 10, 44, getWidth() - 20, 14, juce::Justification::centredLeft,
                 true);
