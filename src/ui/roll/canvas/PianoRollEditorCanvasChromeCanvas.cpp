@@ -148,7 +148,7 @@ std::unique_ptr<RollCanvasChromeCanvas> PianoRollEditor::CanvasSides::makeCanvas
         bool chromePanelHidesModePills() const override
         {
             return roll.getPanels().getDesignModalSwitch().isDesignModalOpen()
-                   || roll.commandParts->exportPanel->isOpen() || roll.stateParts->exprPanel.isOpen()
+                   || roll.commandParts->exportPanel->exportPanelOpen() || roll.stateParts->exprPanel.isOpen()
                    || roll.getPanels().getQuickStartCard().isVisible() || roll.getCommands().getKeys().helpOverlayOpen;
         }
 

@@ -108,7 +108,7 @@ void PianoRollEditor::HoverWalk::hoverMove (const juce::MouseEvent& e)
     auto& marks = canvas.paintParts->pointerHover.marks();
     auto& router = *canvas.pressParts->pointerRouter;
 
-    if (canvas.commandParts->exportPanel->isOpen())
+    if (canvas.commandParts->exportPanel->exportPanelOpen())
     {
         canvas.commandParts->exportPanel->move (p);
         return;
