@@ -230,7 +230,14 @@ public:
     void setBrushColour (juce::uint32 argb);
     juce::Array<juce::uint32> getBrushRecentColours() const;
 
+    /** "cameraRightClickFollow": the note menu offers Follow Note. The setter saves at once. */
+    bool getCameraRightClickFollow() const;
+    void setCameraRightClickFollow (bool on);
+
+    /** "cameraFollowSmoothing", 0..1: how smoothly the view tracks a followed note. */
     float getCameraFollowSmoothing() const;
+    void setCameraFollowSmoothing (float value, bool saveNow);
+
     float getCameraShake() const;
 
     /** In memory only (clamped 0..1); saves the other settings when asked. */

@@ -93,7 +93,7 @@ TEST_F (RollSettingsPanelsTest, CameraSliderDragFollowsLiveAndSavesOnceOnRelease
     up ({ areas.smoothTrack.getRight() + 200.0f, y });
     EXPECT_FLOAT_EQ (settings.getFloat ("cameraFollowSmoothing"), 1.0f);
     EXPECT_NEAR ((double) savedValue ("cameraFollowSmoothing"), 1.0, 1e-6) << "the release saves once";
-    EXPECT_TRUE (roll.getPanels().getCameraPanel().isOpen());
+    EXPECT_TRUE (roll.getPanels().getCameraPanel().cameraPanelOpen());
 }
 
 TEST_F (RollSettingsPanelsTest, CameraShakeIsSessionOnlyAndRightClickFollowSavesAtOnce)
@@ -123,14 +123,14 @@ TEST_F (RollSettingsPanelsTest, CameraShakeIsSessionOnlyAndRightClickFollowSaves
 
     // Inside on no control: nothing; the close box and a press outside close
     click ({ areas.panel.getX() + 4.0f, areas.panel.getBottom() - 4.0f });
-    EXPECT_TRUE (roll.getPanels().getCameraPanel().isOpen());
+    EXPECT_TRUE (roll.getPanels().getCameraPanel().cameraPanelOpen());
     click (areas.closeBox.getCentre());
-    EXPECT_FALSE (roll.getPanels().getCameraPanel().isOpen());
+    EXPECT_FALSE (roll.getPanels().getCameraPanel().cameraPanelOpen());
 
     roll.getPanels().getCameraPanel().open();
     paint();
     click ({ 2.0f, 2.0f });
-    EXPECT_FALSE (roll.getPanels().getCameraPanel().isOpen());
+    EXPECT_FALSE (roll.getPanels().getCameraPanel().cameraPanelOpen());
 }
 
 TEST_F (RollSettingsPanelsTest, EscapeClosesTheCameraPanel)
@@ -138,7 +138,7 @@ TEST_F (RollSettingsPanelsTest, EscapeClosesTheCameraPanel)
     roll.getPanels().getCameraPanel().open();
     paint();
     EXPECT_TRUE (static_cast<juce::Component&> (roll).keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
-    EXPECT_FALSE (roll.getPanels().getCameraPanel().isOpen());
+    EXPECT_FALSE (roll.getPanels().getCameraPanel().cameraPanelOpen());
 }
 
 TEST_F (RollSettingsPanelsTest, PanelRowsMeasureExactlyAsTheyDraw)
