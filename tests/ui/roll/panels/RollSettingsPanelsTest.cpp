@@ -286,10 +286,10 @@ TEST_F (RollSettingsPanelsTest, PlaybackSettingsApplyThroughTheRollsPresses)
         const auto apply = panel.getHitAreas().apply;
         ASSERT_FALSE (apply.isEmpty());
         click (apply.getCentre());
-        EXPECT_FALSE (panel.isOpen());
-        EXPECT_DOUBLE_EQ (panel.getPlayStartBar(), c.wantBar);
+        EXPECT_FALSE (panel.playbackSettingsOpen());
+        EXPECT_DOUBLE_EQ (panel.playStartBar(), c.wantBar);
         EXPECT_DOUBLE_EQ (roll.getPlayback().getStartBar(), c.wantBar) << "the ruler numbers bars from it";
-        EXPECT_DOUBLE_EQ (panel.getPlayLoopCount(), c.wantLoop);
+        EXPECT_DOUBLE_EQ (panel.playLoopCount(), c.wantLoop);
         EXPECT_EQ (message.isNotEmpty(), c.refused);
     }
 }
@@ -306,9 +306,9 @@ TEST_F (RollSettingsPanelsTest, PlaybackSettingsCancelAndOutsideDiscardTheTyping
         panel.getLoopCountField()->setText ("3");
         paint();
         click (outside ? juce::Point<float> (3.0f, 3.0f) : panel.getHitAreas().cancel.getCentre());
-        EXPECT_FALSE (panel.isOpen());
-        EXPECT_DOUBLE_EQ (panel.getPlayStartBar(), 1.0);
-        EXPECT_DOUBLE_EQ (panel.getPlayLoopCount(), 0.0);
+        EXPECT_FALSE (panel.playbackSettingsOpen());
+        EXPECT_DOUBLE_EQ (panel.playStartBar(), 1.0);
+        EXPECT_DOUBLE_EQ (panel.playLoopCount(), 0.0);
     }
 }
 
@@ -356,7 +356,7 @@ TEST_F (RollSettingsPanelsTest, StretchPanelRunsItsCallbackOrRefuses)
         const juce::Rectangle<float> buttons[] { a.cancel, a.stretch, a.stretchAndSet, { 1.0f, 1.0f, 2.0f, 2.0f } };
         click (buttons[c.button].getCentre());
 
-        EXPECT_FALSE (stretch.isOpen());
+        EXPECT_FALSE (stretch.stretchBpmOpen());
         EXPECT_EQ (stretch.getFromField(), nullptr);
         EXPECT_EQ (calls, c.runs ? 1 : 0);
         EXPECT_EQ (message, c.refused ? "Stretch needs two tempos above 1 BPM" : "");
@@ -377,7 +377,7 @@ TEST_F (RollSettingsPanelsTest, StretchPanelWithoutItsCallbackOnlyCloses)
     stretch.openStretchBpm (90.0);
     paint();
     click (stretch.getHitAreas().stretch.getCentre());
-    EXPECT_FALSE (stretch.isOpen());
+    EXPECT_FALSE (stretch.stretchBpmOpen());
     EXPECT_FALSE (roll.getPanels().getOpenPanels().isOverlayOpen());
 }
 
