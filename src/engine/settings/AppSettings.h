@@ -243,7 +243,9 @@ public:
     /** In memory only (clamped 0..1); saves the other settings when asked. */
     void setCameraShake (float value, bool saveNow);
 
+    /** "jiRootSource": 0 BASS (AUTO), 1 SCALE KEY. The setter saves at once. */
     int getJiRootSource() const;
+    void setJiRootSource (int source);
 
     bool getScanGhostNotes() const;
     bool getHideGhostsDuringPlayback() const;

@@ -250,6 +250,8 @@ void AppSettings::setCameraShake (float value, bool saveNow)
 
 int AppSettings::getJiRootSource() const { return getInt ("jiRootSource"); }
 
+void AppSettings::setJiRootSource (int source) { setInt ("jiRootSource", source, true); }
+
 bool AppSettings::getScanGhostNotes() const { return getBool ("scanGhostNotes"); }
 bool AppSettings::getHideGhostsDuringPlayback() const { return getBool ("hideGhostsDuringPlayback"); }
 bool AppSettings::getDimUnselectedNotes() const { return getBool ("dimUnselectedNotes"); }

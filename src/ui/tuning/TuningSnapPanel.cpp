@@ -795,7 +795,7 @@ void TuningSnapPanel::mouseDown (juce::Point<float> p)
         if (hits (area, p))
         {
             host.setTuningRootMode (mode);
-            getAppSettings().setInt ("jiRootSource", mode);
+            getAppSettings().setJiRootSource (mode);
             host.warnStaleTuning();
             host.repaintRoll();
             return;

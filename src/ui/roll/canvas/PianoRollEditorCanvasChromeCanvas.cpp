@@ -136,7 +136,7 @@ std::unique_ptr<RollCanvasChromeCanvas> PianoRollEditor::CanvasSides::makeCanvas
                 return false;
 
             return roll.getPanels().getStates().getHits().panel.contains (p)
-                   || (roll.getPanels().getLayersPanel().isOpen()
+                   || (roll.getPanels().getLayersPanel().layersPanelOpen()
                        && roll.getPanels().getLayersPanel().getAreas().panel.contains (p));
         }
         bool chromeHelpCloseBoxAt (juce::Point<float> p) const override
