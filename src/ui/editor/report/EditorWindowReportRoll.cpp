@@ -196,8 +196,9 @@ juce::String writeRollPanelReportLines (const VelmoraAudioProcessorEditor& edito
     if (const auto& tip = roll.getPainters().getModifierTip(); tip.hasTip())
     {
         const auto& record = tip.getRecord();
-        lines << "\nroll_modifier_tip drawn=" << (record.modTipShown ? 1 : 0) << " at "
-              << onWindow (tip.getModifierTipBounds()) << " " << record.modTipLine1 << " | " << record.modTipLine2;
+        lines << "\nroll_modifier_tip drawn=" << (record.modifierTipPainted ? 1 : 0) << " at "
+              << onWindow (tip.getModifierTipBounds()) << " " << record.modifierTipLine1 << " | "
+              << record.modifierTipLine2;
     }
 
     // The names the piano keys show, as they were painted
