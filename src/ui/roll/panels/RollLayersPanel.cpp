@@ -879,18 +879,18 @@ void RollLayersPanel::pressInsidePanel (juce::Point<float> p)
         {
             const auto instance = hit.instance;
             juce::Component::SafePointer<juce::Component> safe (&canvas);
-            showLayerSwatchGrid (canvas, hit.swatch.getSmallestIntegerContainer(),
-                                 [this, safe, instance] (std::uint32_t colour)
-                                 {
-                                     if (safe == nullptr)
-                                         return;
+            showColourSwatches (canvas, hit.swatch.getSmallestIntegerContainer(),
+                                [this, safe, instance] (std::uint32_t colour)
+                                {
+                                    if (safe == nullptr)
+                                        return;
 
-                                     if (auto* src = source())
-                                         src->getRegistry().setInstanceValue (
-                                             instance, colour == 0 ? layersDefaultTint : colour, true);
+                                    if (auto* src = source())
+                                        src->getRegistry().setInstanceValue (
+                                            instance, colour == 0 ? layersDefaultTint : colour, true);
 
-                                     ctx.services.repaintCanvas();
-                                 });
+                                    ctx.services.repaintCanvas();
+                                });
             return;
         }
 
@@ -937,12 +937,12 @@ bool RollLayersPanel::handleLayersPatternPress (float x, float y)
         {
             const int patternId = hit.patternId;
             juce::Component::SafePointer<juce::Component> safe (&canvas);
-            showLayerSwatchGrid (canvas, hit.area.getSmallestIntegerContainer(),
-                                 [this, safe, patternId] (std::uint32_t colour)
-                                 {
-                                     if (safe != nullptr)
-                                         setGhostPatternColour (patternId, colour);
-                                 });
+            showColourSwatches (canvas, hit.area.getSmallestIntegerContainer(),
+                                [this, safe, patternId] (std::uint32_t colour)
+                                {
+                                    if (safe != nullptr)
+                                        setGhostPatternColour (patternId, colour);
+                                });
             return true;
         }
     }
