@@ -31,7 +31,7 @@ struct BenchHost : TuningSnapPanel::Host
     void setEdoDivisions (int) override {}
     void showPitchDivisionDialog() override {}
     void showReferencePitchMenu() override {}
-    void showScalaImportChooser() override {}
+    void importScalaFiles() override {}
     void repaintRoll() override {}
 };
 

@@ -230,13 +230,22 @@ public:
     void setBrushColour (juce::uint32 argb);
     juce::Array<juce::uint32> getBrushRecentColours() const;
 
+    /** "cameraRightClickFollow": the note menu offers Follow Note. The setter saves at once. */
+    bool getCameraRightClickFollow() const;
+    void setCameraRightClickFollow (bool on);
+
+    /** "cameraFollowSmoothing", 0..1: how smoothly the view tracks a followed note. */
     float getCameraFollowSmoothing() const;
+    void setCameraFollowSmoothing (float value, bool saveNow);
+
     float getCameraShake() const;
 
     /** In memory only (clamped 0..1); saves the other settings when asked. */
     void setCameraShake (float value, bool saveNow);
 
+    /** "jiRootSource": 0 BASS (AUTO), 1 SCALE KEY. The setter saves at once. */
     int getJiRootSource() const;
+    void setJiRootSource (int source);
 
     bool getScanGhostNotes() const;
     bool getHideGhostsDuringPlayback() const;

@@ -220,7 +220,16 @@ void AppSettings::setBrushColour (juce::uint32 argb)
 
 juce::Array<juce::uint32> AppSettings::getBrushRecentColours() const { return getColourList ("brushRecentColours"); }
 
+bool AppSettings::getCameraRightClickFollow() const { return getBool ("cameraRightClickFollow"); }
+
+void AppSettings::setCameraRightClickFollow (bool on) { setBool ("cameraRightClickFollow", on, true); }
+
 float AppSettings::getCameraFollowSmoothing() const { return getFloat ("cameraFollowSmoothing"); }
+
+void AppSettings::setCameraFollowSmoothing (float value, bool saveNow)
+{
+    setFloat ("cameraFollowSmoothing", value, saveNow);
+}
 
 float AppSettings::getCameraShake() const
 {
@@ -240,6 +249,8 @@ void AppSettings::setCameraShake (float value, bool saveNow)
 }
 
 int AppSettings::getJiRootSource() const { return getInt ("jiRootSource"); }
+
+void AppSettings::setJiRootSource (int source) { setInt ("jiRootSource", source, true); }
 
 bool AppSettings::getScanGhostNotes() const { return getBool ("scanGhostNotes"); }
 bool AppSettings::getHideGhostsDuringPlayback() const { return getBool ("hideGhostsDuringPlayback"); }

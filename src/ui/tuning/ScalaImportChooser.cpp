@@ -18,7 +18,7 @@ ScalaImportChooser::ScalaImportChooser (Host& h, juce::Component& r, juce::File 
 
 ScalaImportChooser::~ScalaImportChooser() { *alive = false; }
 
-void ScalaImportChooser::showScalaImportChooser()
+void ScalaImportChooser::importScalaFiles()
 {
     scalaImportChooser = std::make_unique<juce::FileChooser> ("Import a Scala scale (.scl) or keyboard map (.kbm)",
                                                               juce::File(), "*.scl;*.kbm");

@@ -36,8 +36,8 @@ public:
     ScalaImportChooser (Host& host, juce::Component& roll, juce::File folder);
     ~ScalaImportChooser();
 
-    /** Opens the chooser (the roll's showScalaImportChooser). */
-    void showScalaImportChooser();
+    /** Opens the chooser for .scl and .kbm files. */
+    void importScalaFiles();
     /** What the chooser's result does with the picked file (an empty file: cancelled). */
     void importChosenFile (const juce::File& file);
 

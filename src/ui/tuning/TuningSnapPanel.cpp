@@ -795,7 +795,7 @@ void TuningSnapPanel::mouseDown (juce::Point<float> p)
         if (hits (area, p))
         {
             host.setTuningRootMode (mode);
-            getAppSettings().setInt ("jiRootSource", mode);
+            getAppSettings().setJiRootSource (mode);
             host.warnStaleTuning();
             host.repaintRoll();
             return;
@@ -817,7 +817,7 @@ void TuningSnapPanel::mouseDown (juce::Point<float> p)
     }
 
     if (hits (areas.importButton, p))
-        return host.showScalaImportChooser();
+        return host.importScalaFiles();
 
     if (hits (areas.action, p))
         return host.resetNotesToGrid();

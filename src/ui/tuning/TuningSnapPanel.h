@@ -58,7 +58,7 @@ public:
         virtual void setEdoDivisions (int divisions) = 0;
         virtual void showPitchDivisionDialog() = 0;
         virtual void showReferencePitchMenu() = 0;
-        virtual void showScalaImportChooser() = 0;
+        virtual void importScalaFiles() = 0;
         virtual void repaintRoll() = 0;
     };
 

@@ -494,7 +494,7 @@ TEST_F (OscilloscopeRoll, AtMostSixWindowsCascadeAndAPostedCloseMakesRoomForOneM
     const auto area = roll.getViewport().getNoteArea();
 
     for (int i = 0; i < 8; ++i)
-        roll.getTools().getVisualisers().open();
+        roll.getTools().getVisualisers().showOscilloscope();
 
     ASSERT_EQ (vis.getNumOpen(), 6);
     EXPECT_TRUE (tap());
@@ -520,7 +520,7 @@ TEST_F (OscilloscopeRoll, AtMostSixWindowsCascadeAndAPostedCloseMakesRoomForOneM
     for (int i = 0; i < 5; ++i)
         EXPECT_NE (vis.getWindow (i), second);
 
-    roll.getTools().getVisualisers().open();
+    roll.getTools().getVisualisers().showOscilloscope();
     ASSERT_EQ (vis.getNumOpen(), 6);
     EXPECT_EQ (vis.getWindow (5)->getY(), (int) area.getY() + 30 + 26 * 5) << "placed by the count then open";
 
@@ -533,7 +533,7 @@ TEST_F (OscilloscopeRoll, AtMostSixWindowsCascadeAndAPostedCloseMakesRoomForOneM
     EXPECT_EQ (vis.getNumOpen(), 0);
 
     // The last window's close lowers the tap
-    roll.getTools().getVisualisers().open();
+    roll.getTools().getVisualisers().showOscilloscope();
     EXPECT_TRUE (tap());
     vis.close (vis.getWindow (0));
     EXPECT_FALSE (tap());
@@ -542,7 +542,7 @@ TEST_F (OscilloscopeRoll, AtMostSixWindowsCascadeAndAPostedCloseMakesRoomForOneM
 TEST_F (OscilloscopeRoll, WithoutAProcessorNoWindowOpens)
 {
     owner.side = nullptr;
-    roll.getTools().getVisualisers().open();
+    roll.getTools().getVisualisers().showOscilloscope();
     EXPECT_EQ (roll.getTools().getVisualisers().getNumOpen(), 0);
 }
 

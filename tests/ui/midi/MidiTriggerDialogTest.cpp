@@ -592,7 +592,7 @@ TEST_F (TriggerWindowTest, TheLessonsPointAtTheFirstRowsKeyAndPatternWhileTheWin
 
     auto& dialog = open();
     paint (dialog);
-    roll.getCommands().getLessonOverlay().ensureTutorialOverlay();
+    roll.getCommands().getLessonOverlay().ensureLessonOverlay();
     auto& overlay = *roll.getCommands().getLessonOverlay().getTutorialOverlay();
 
     for (const auto* name : { "trigkey", "trigpat" })

@@ -40,7 +40,7 @@ struct FakeHost : TuningSnapPanel::Host
     void setEdoDivisions (int n) override { calls.add ("setEdoDivisions " + juce::String (n)); }
     void showPitchDivisionDialog() override { calls.add ("showPitchDivisionDialog"); }
     void showReferencePitchMenu() override { calls.add ("showReferencePitchMenu"); }
-    void showScalaImportChooser() override { calls.add ("showScalaImportChooser"); }
+    void importScalaFiles() override { calls.add ("importScalaFiles"); }
     void repaintRoll() override { calls.add ("repaintRoll"); }
 };
 
@@ -329,7 +329,7 @@ TEST_F (TuningSnapPanelTest, EachControlCallsItsOperations)
         { a.bassAuto, "setTuningRootMode 0,warnStaleTuning,repaintRoll" },
         { a.snapRow, "setTuningSnapOn 1,loadActiveTuning,warnStaleTuning,rebuildRowLabels,repaintRoll" },
         { a.snapRow, "setTuningSnapOn 0,warnStaleTuning,rebuildRowLabels,repaintRoll" },
-        { a.importButton, "showScalaImportChooser" },
+        { a.importButton, "importScalaFiles" },
         { a.action, "resetNotesToGrid" },
         { a.reference, "showReferencePitchMenu" },
         { a.edoChoices[2].first, "setEdoDivisions 19,repaintRoll" },

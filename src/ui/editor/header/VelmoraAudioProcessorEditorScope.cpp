@@ -34,7 +34,7 @@ void VelmoraAudioProcessorEditor::wireHeaderScope()
     scope.onHide = [this] { resized(); };
     // The Visualizer: a click (or the menu's "Open Visualizer  (O)") opens a window over the roll; while one is
     // open the header scope leaves the capture running when it stops
-    scope.onClick = [this] { parts->pages->roll->pianoRoll.getTools().getVisualisers().open(); };
+    scope.onClick = [this] { parts->pages->roll->pianoRoll.getTools().getVisualisers().showOscilloscope(); };
     scope.isVisualizerOpen = [this]
     { return parts->pages->roll->pianoRoll.getTools().getVisualisers().getNumOpen() > 0; };
 }

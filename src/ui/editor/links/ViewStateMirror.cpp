@@ -178,8 +178,8 @@ void ViewStateMirror::writeBack (const TransportView& transport, bool soundPageS
     transport.writeTo (side);
 
     // PLAYBACK SETTINGS: the roll's "Start at bar" and "Loop count" are what the processor plays
-    settings.loopStartBar.store (roll.getPanels().getPlaybackSettings().getPlayStartBar());
-    settings.loopCount.store (roll.getPanels().getPlaybackSettings().getPlayLoopCount());
+    settings.loopStartBar.store (roll.getPanels().getPlaybackSettings().playStartBar());
+    settings.loopCount.store (roll.getPanels().getPlaybackSettings().playLoopCount());
 
     // Key, scale and groove
     settings.scaleHighlight.store (roll.getKeyScale().isHighlighted());
@@ -383,7 +383,7 @@ void ViewStateMirror::sendTransportRange()
     auto& processorTransport = side.getTransport();
 
     const bool counted =
-        playback.getPatternLoop().repeatCount > 0.0 || roll.getPanels().getPlaybackSettings().getPlayLoopCount() > 0.0;
+        playback.getPatternLoop().repeatCount > 0.0 || roll.getPanels().getPlaybackSettings().playLoopCount() > 0.0;
 
     if (playback.isLoopOn() && ! counted && end - start >= shortestTransportRange)
     {

@@ -22,14 +22,14 @@ juce::String writeExportReportLines (const VelmoraAudioProcessorEditor& editor, 
     const auto onWindow = [&window] (const juce::Component& from, juce::Rectangle<float> area)
     { return platform::formatRectangleText (window.getLocalArea (&from, area.toNearestInt())); };
 
-    if (! panel.isOpen() || panel.getParentComponent() == nullptr)
+    if (! panel.exportPanelOpen() || panel.getParentComponent() == nullptr)
     {
         lines << "\nroll_export open=0";
     }
     else
     {
         const auto& areas = panel.getAreas();
-        lines << "\nroll_export open=1 page=" << (int) panel.getPage() << " panel "
+        lines << "\nroll_export open=1 page=" << (int) panel.exportPage() << " panel "
               << onWindow (panel, panel.getExportPanelBounds()) << " close " << onWindow (panel, areas.close);
 
         const char* tabNames[] = { "midi", "audio", "scrivet" };

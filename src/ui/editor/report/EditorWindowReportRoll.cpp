@@ -196,8 +196,9 @@ juce::String writeRollPanelReportLines (const VelmoraAudioProcessorEditor& edito
     if (const auto& tip = roll.getPainters().getModifierTip(); tip.hasTip())
     {
         const auto& record = tip.getRecord();
-        lines << "\nroll_modifier_tip drawn=" << (record.modTipShown ? 1 : 0) << " at "
-              << onWindow (tip.getModifierTipBounds()) << " " << record.modTipLine1 << " | " << record.modTipLine2;
+        lines << "\nroll_modifier_tip drawn=" << (record.modifierTipPainted ? 1 : 0) << " at "
+              << onWindow (tip.getModifierTipBounds()) << " " << record.modifierTipLine1 << " | "
+              << record.modifierTipLine2;
     }
 
     // The names the piano keys show, as they were painted
@@ -284,7 +285,7 @@ juce::String writeRollPanelReportLines (const VelmoraAudioProcessorEditor& edito
               << (pad.getSwitchMessage().isEmpty() ? juce::String ("-") : pad.getSwitchMessage());
 
         // The "Game Controller" switch's row while User Preferences shows it inside its scrolled page
-        if (auto& prefs = roll.getPanels().getPreferences(); prefs.isOpen())
+        if (auto& prefs = roll.getPanels().getPreferences(); prefs.preferencesOpen())
         {
             const auto& layout = prefs.getLayout();
 
@@ -295,7 +296,7 @@ juce::String writeRollPanelReportLines (const VelmoraAudioProcessorEditor& edito
     }
 
     // The Layers card's pattern rows while it is open: each ghost pattern's colour chip
-    if (auto& layers = roll.getPanels().getLayersPanel(); layers.isOpen())
+    if (auto& layers = roll.getPanels().getLayersPanel(); layers.layersPanelOpen())
         for (const auto& hit : layers.getAreas().patternSwatches)
             lines << "\nroll_layers_pattern " << hit.patternId << " swatch " << onWindow (hit.area)
                   << " colour=" << juce::String::toHexString ((int) hit.colour).paddedLeft ('0', 8);
@@ -307,7 +308,7 @@ juce::String writeRollPanelReportLines (const VelmoraAudioProcessorEditor& edito
     }
 
     // ... and each pattern's row (a press on it hides or shows that pattern's ghost)
-    if (auto& layers = roll.getPanels().getLayersPanel(); layers.isOpen())
+    if (auto& layers = roll.getPanels().getLayersPanel(); layers.layersPanelOpen())
         for (const auto& hit : layers.getAreas().patternRows)
             lines << "\nroll_layers_row " << hit.patternId << " at " << onWindow (hit.area);
 

@@ -148,8 +148,8 @@ juce::String writeRollPanelsReportLines (const VelmoraAudioProcessorEditor& edit
 
     {
         auto& playback = panels.getPlaybackSettings();
-        lines << "\nroll_playback start_bar=" << juce::String (playback.getPlayStartBar(), 2)
-              << " loop_count=" << juce::String (playback.getPlayLoopCount(), 2);
+        lines << "\nroll_playback start_bar=" << juce::String (playback.playStartBar(), 2)
+              << " loop_count=" << juce::String (playback.playLoopCount(), 2);
 
         if (at.isOpen<RollPlaybackSettings>())
         {

@@ -340,7 +340,7 @@ void EditorMenus::handleFileMenuResult (int result)
     }
     else if (result == filemenu::visualizer)
     {
-        editor.getPages().roll->pianoRoll.getTools().getVisualisers().open();
+        editor.getPages().roll->pianoRoll.getTools().getVisualisers().showOscilloscope();
         editor.getPages().roll->pianoRoll.repaint();
     }
     else if (result >= filemenu::firstLesson && result < filemenu::firstLesson + getTutorialChapterNames().size())

@@ -136,7 +136,7 @@ std::unique_ptr<RollCanvasChromeCanvas> PianoRollEditor::CanvasSides::makeCanvas
                 return false;
 
             return roll.getPanels().getStates().getHits().panel.contains (p)
-                   || (roll.getPanels().getLayersPanel().isOpen()
+                   || (roll.getPanels().getLayersPanel().layersPanelOpen()
                        && roll.getPanels().getLayersPanel().getAreas().panel.contains (p));
         }
         bool chromeHelpCloseBoxAt (juce::Point<float> p) const override
@@ -148,7 +148,7 @@ std::unique_ptr<RollCanvasChromeCanvas> PianoRollEditor::CanvasSides::makeCanvas
         bool chromePanelHidesModePills() const override
         {
             return roll.getPanels().getDesignModalSwitch().isDesignModalOpen()
-                   || roll.commandParts->exportPanel->isOpen() || roll.stateParts->exprPanel.isOpen()
+                   || roll.commandParts->exportPanel->exportPanelOpen() || roll.stateParts->exprPanel.isOpen()
                    || roll.getPanels().getQuickStartCard().isVisible() || roll.getCommands().getKeys().helpOverlayOpen;
         }
 

@@ -523,7 +523,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
                                     *pressParts->pressHolds, *this, *stateParts->computerKeyboard,
                                     *commandParts->keyboardLauncher, *pressParts->keys, commandParts->designModal,
                                     *commandParts->quickStartCard, *commandParts->openPanels, stateParts->exprPanel });
-    paintParts->playheadPicture.restoreFromSettings();
+    paintParts->playheadPicture.restorePlayheadImage();
     defaultBaseNoteRule.store (settings.getMpeBaseMode());
     commandParts->chordTool.loadCustomChords (getSettingsFolder().getChildFile ("custom_chords.json"));
     commandParts->chordBuilder = std::make_unique<RollChordBuilder> (RollChordBuilder::Sources {

@@ -259,7 +259,7 @@ bool RollKeys::routeEscapeEnter (const RollContext& ctx, const juce::KeyPress& k
     if (onPerformEscape && onPerformEscape())
         return true;
 
-    if (parts.exportPanel.isOpen())
+    if (parts.exportPanel.exportPanelOpen())
     {
         parts.exportPanel.close();
         ctx.services.repaintCanvas();

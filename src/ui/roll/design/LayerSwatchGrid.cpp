@@ -108,7 +108,7 @@ void LayerSwatchGrid::paint (juce::Graphics& g)
     g.drawText ("Auto", row, juce::Justification::centred, false);
 }
 
-void showLayerSwatchGrid (juce::Component& owner, juce::Rectangle<int> area, std::function<void (std::uint32_t)> onPick)
+void showColourSwatches (juce::Component& owner, juce::Rectangle<int> area, std::function<void (std::uint32_t)> onPick)
 {
     auto grid = std::make_unique<LayerSwatchGrid>();
     grid->onPick = std::move (onPick);

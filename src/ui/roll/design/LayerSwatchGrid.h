@@ -51,7 +51,6 @@ private:
 /** Shows a LayerSwatchGrid in a call-out box pointing at an area of a component (asynchronously; the box owns the
     grid and nobody keeps a pointer to it).
 */
-void showLayerSwatchGrid (juce::Component& owner, juce::Rectangle<int> area,
-                          std::function<void (std::uint32_t)> onPick);
+void showColourSwatches (juce::Component& owner, juce::Rectangle<int> area, std::function<void (std::uint32_t)> onPick);
 
 } // namespace velmora::ui

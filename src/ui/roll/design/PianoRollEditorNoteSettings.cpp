@@ -40,7 +40,7 @@ int noteSettingsTop (const PianoRollEditor& roll, float y, int height)
 //==============================================================================
 void showCustomNoteSettings (PianoRollEditor& roll, int noteNumber, float y)
 {
-    auto& slot = roll.getToolWindows().customNoteSettings;
+    auto& slot = roll.getToolWindows().customNoteSettingsDialog;
     closeToolWindowOf (roll, slot);
 
     const auto& rows = roll.getPaintPass().getHeaderChrome().getRowSettings();
@@ -58,7 +58,7 @@ void showCustomNoteSettings (PianoRollEditor& roll, int noteNumber, float y)
     const auto forOpenCard =
         [safe = juce::Component::SafePointer<PianoRollEditor> (&roll), open = &card] (auto&& action)
     {
-        if (safe != nullptr && safe->getToolWindows().customNoteSettings.get() == open)
+        if (safe != nullptr && safe->getToolWindows().customNoteSettingsDialog.get() == open)
             action (*safe);
     };
 

@@ -538,7 +538,7 @@ void RollDesignModalLook::release()
     }
     else
     {
-        sliders.commit();
+        sliders.commitDesignSliders();
         roll.rollComponent.repaint();
     }
 
@@ -575,7 +575,7 @@ void RollDesignModalLook::writeSlider (const Hit& hit, float position, bool pres
         }
         else
         {
-            RollSettingsSliders::setGridAppearance (hit.arg, position);
+            RollSettingsSliders::setGridRowValue (hit.arg, position);
         }
 
         roll.rollComponent.repaint();

@@ -281,7 +281,7 @@ bool RollDesignModalPlayhead::press (juce::Point<float> local, const juce::Modif
                 return true;
 
             case Control::choosePicture:
-                choosePlayheadImage();
+                choosePlayheadPicture();
                 return true;
 
             case Control::removePicture:
@@ -294,13 +294,13 @@ bool RollDesignModalPlayhead::press (juce::Point<float> local, const juce::Modif
                 return true;
 
             case Control::shape:
-                useBuiltInPlayheadShape (hit.arg);
+                usePlayheadShape (hit.arg);
                 return true;
 
             case Control::pictureBox:
                 if (! rollPicture.isValid())
                 {
-                    choosePlayheadImage();
+                    choosePlayheadPicture();
                     return true;
                 }
 
@@ -360,10 +360,10 @@ void RollDesignModalPlayhead::writePosition (const Hit& hit, juce::Point<float> 
             rollPicture.setLook (look);
             break;
         case Control::pictureSize:
-            setPlayheadImageSize (local.x, save);
+            setPlayheadImageSizeAt (local.x, save);
             return;
         case Control::pictureBox:
-            setPlayheadImageAnchor (local.x, local.y, save);
+            setPlayheadImageAnchorAt (local.x, local.y, save);
             return;
         case Control::choosePicture:
         case Control::removePicture:
@@ -383,7 +383,7 @@ void RollDesignModalPlayhead::setLoadFailed (bool failed)
     state.pictureLoadFailed = failed;
 }
 
-void RollDesignModalPlayhead::choosePlayheadImage()
+void RollDesignModalPlayhead::choosePlayheadPicture()
 {
     chooser = std::make_unique<juce::FileChooser> ("Choose a playhead picture", juce::File(),
                                                    "*.png;*.jpg;*.jpeg;*.gif;*.svg");
@@ -418,7 +418,7 @@ void RollDesignModalPlayhead::removePlayheadImage()
     roll.repaint();
 }
 
-void RollDesignModalPlayhead::useBuiltInPlayheadShape (int shape)
+void RollDesignModalPlayhead::usePlayheadShape (int shape)
 {
     if (shape < 0 || shape >= numShapes)
         return;
@@ -462,7 +462,7 @@ void RollDesignModalPlayhead::useBuiltInPlayheadShape (int shape)
     roll.repaint();
 }
 
-void RollDesignModalPlayhead::setPlayheadImageSize (float x, bool save)
+void RollDesignModalPlayhead::setPlayheadImageSizeAt (float x, bool save)
 {
     if (! (pictureSizeTrack.getWidth() > 0.0f))
         return;
@@ -472,7 +472,7 @@ void RollDesignModalPlayhead::setPlayheadImageSize (float x, bool save)
     roll.repaint();
 }
 
-void RollDesignModalPlayhead::setPlayheadImageAnchor (float x, float y, bool save)
+void RollDesignModalPlayhead::setPlayheadImageAnchorAt (float x, float y, bool save)
 {
     if (pictureArea.isEmpty())
         return;

@@ -52,7 +52,7 @@ public:
     //==============================================================================
     // The section's operations
     /** Opens "Choose a playhead picture" (asynchronous); a chosen file that is not a folder goes to the loader. */
-    void choosePlayheadImage();
+    void choosePlayheadPicture();
 
     /** Deletes the picture file from the Playhead folder, forgets it (saved) and clears the roll's picture. */
     void removePlayheadImage();
@@ -62,15 +62,15 @@ public:
         deleted and the anchor (0.5, 0), the tint and the file name saved. A failed write sets the failure
         flag and leaves the previous picture and settings.
     */
-    void useBuiltInPlayheadShape (int shape);
+    void usePlayheadShape (int shape);
 
     /** The picture's height on the roll from an x on the picture's Size slider (8..128 px); saves when asked. */
-    void setPlayheadImageSize (float x, bool save);
+    void setPlayheadImageSizeAt (float x, bool save);
 
     /** Where the playhead line meets the picture from a point on the section's picture (each fraction snapped to
         0, 0.5 or 1 within 0.07); saves when asked. Nothing while no picture is shown.
     */
-    void setPlayheadImageAnchor (float x, float y, bool save);
+    void setPlayheadImageAnchorAt (float x, float y, bool save);
 
     //==============================================================================
     /** The built-in shapes' names ("Heart" ... "Bolt") and SVG documents (view box 0 0 24 24). */

@@ -18,7 +18,7 @@ void RollDesignSliders::markToggleChanged (int toggle) noexcept
         toggleChanged[(std::size_t) toggle] = true;
 }
 
-void RollDesignSliders::commit()
+void RollDesignSliders::commitDesignSliders()
 {
     auto& settings = getAppSettings();
     const auto theme = ::velmora::engine::getCurrentThemeName();

@@ -12,7 +12,7 @@ namespace velmora::ui
     The Design panel's sliders that a release commits to the settings: each slider's live value and whether
     it was dragged since the last commit, and which of the panel's two toggles changed.
 
-    The panel fills the values in while it is dragged; commit() writes the dragged ones under the current
+    The panel fills the values in while it is dragged; commitDesignSliders() writes the dragged ones under the current
     theme's name.
 */
 class RollDesignSliders
@@ -49,7 +49,7 @@ public:
     /** Writes every dragged slider to the settings under the current theme's name (saving after each
         write), then clears the dragged flags; a changed panel toggle saves once more.
     */
-    void commit();
+    void commitDesignSliders();
 
 private:
     std::array<Value, sliderCount> values {};

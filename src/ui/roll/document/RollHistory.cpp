@@ -37,6 +37,10 @@ RollHistory::RollHistory (RollContext& rollContext, RollFreeCurve& curve, RollBo
 
 bool RollHistory::stepOpenTool (bool redo)
 {
+    // While an extension's tool runs, its result is on the way: the keys wait for it and step nothing
+    if (toolLaunchers.isExtensionRunInProgress())
+        return true;
+
     // While DETUNE runs, undo cancels it and redo is ignored
     if (quickDetune.isActive())
     {

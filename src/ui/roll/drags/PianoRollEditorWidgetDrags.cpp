@@ -214,7 +214,7 @@ std::unique_ptr<RollWidgetDrags> PianoRollEditor::CanvasSides::makeWidgetDrags (
     drags->setRow (Row::exportTile,
                    [r] (const juce::MouseEvent& e)
                    {
-                       if (! r->commandParts->exportPanel->isOpen())
+                       if (! r->commandParts->exportPanel->exportPanelOpen())
                            return false;
 
                        r->commandParts->exportPanel->drag (e.mouseDownPosition, e.position);

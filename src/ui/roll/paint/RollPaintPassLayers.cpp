@@ -410,7 +410,7 @@ void RollPaintPass::registerPaintLayers()
                     const bool shown = r.getToolState().currentTool == RollTool::brush
                                        && ! r.getPanels().getDesignModalSwitch().isDesignModalOpen()
                                        && ! r.getPanels().getNoteDesign().getState().designPanelOpen
-                                       && ! r.getPanels().getExportPanel().isOpen();
+                                       && ! r.getPanels().getExportPanel().exportPanelOpen();
                     // (the pointer is asked of the window system only when the panel shows)
                     const auto pointer = shown && isPointerOverRollOrKeys (r) ? r.getMouseXYRelative().toFloat()
                                                                               : juce::Point<float> (-1.0e6f, -1.0e6f);
@@ -454,8 +454,8 @@ void RollPaintPass::registerPaintLayers()
     layers.add ("export panel",
                 [] (Roll& r, juce::Graphics& g)
                 {
-                    if (r.getPanels().getExportPanel().isOpen())
-                        r.getPanels().getExportPanel().paint (g);
+                    if (r.getPanels().getExportPanel().exportPanelOpen())
+                        r.getPanels().getExportPanel().drawExportModal (g);
                 });
     // The shortcut reference or its editor page, over everything drawn so far
     layers.add ("shortcut card",

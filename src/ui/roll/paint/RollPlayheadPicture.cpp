@@ -13,7 +13,7 @@
 namespace velmora::ui
 {
 
-void RollPlayheadPicture::restoreFromSettings()
+void RollPlayheadPicture::restorePlayheadImage()
 {
     const auto file = getAppSettings().paths().getPlayheadImageFile();
 

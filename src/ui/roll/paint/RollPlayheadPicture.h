@@ -18,7 +18,7 @@ public:
     /** Loads the picture named by the setting "playheadImageFile"; an empty setting (or a file that does not load)
         leaves the built-in playhead.
     */
-    void restoreFromSettings();
+    void restorePlayheadImage();
 
     /** Loads a dropped picture, named "Playhead"; false (and nothing changes) when it does not load. */
     bool take (const juce::File& picture);

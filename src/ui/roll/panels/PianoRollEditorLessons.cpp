@@ -97,7 +97,7 @@ RollLessonHooks& PianoRollEditor::Commands::getLessonHooks() noexcept
     return *canvas.commandParts->lessonHooks;
 }
 
-void PianoRollEditor::LessonOverlay::ensureTutorialOverlay()
+void PianoRollEditor::LessonOverlay::ensureLessonOverlay()
 {
     auto& overlay = canvas.commandParts->toolWindows.tutorialOverlay;
 
@@ -124,7 +124,7 @@ TutorialOverlay* PianoRollEditor::LessonOverlay::getTutorialOverlay() const noex
 
 void PianoRollEditor::LessonOverlay::startTutorialChapter (int chapter)
 {
-    ensureTutorialOverlay();
+    ensureLessonOverlay();
     canvas.getPanels().getQuickStartCard().hide();
     canvas.getCommands().getLessonHooks().setLessonNoteId (-1);
     getTutorialOverlay()->startLesson (chapter);
@@ -133,7 +133,7 @@ void PianoRollEditor::LessonOverlay::startTutorialChapter (int chapter)
 
 void PianoRollEditor::LessonOverlay::showTutorialWelcome (bool returningUser)
 {
-    ensureTutorialOverlay();
+    ensureLessonOverlay();
     canvas.getPanels().getQuickStartCard().hide();
     getTutorialOverlay()->showWelcome (returningUser);
     canvas.repaint();
@@ -141,7 +141,7 @@ void PianoRollEditor::LessonOverlay::showTutorialWelcome (bool returningUser)
 
 void PianoRollEditor::LessonOverlay::showTutorialLessonList()
 {
-    ensureTutorialOverlay();
+    ensureLessonOverlay();
     canvas.getPanels().getQuickStartCard().hide();
     getTutorialOverlay()->restartLesson();
     canvas.repaint();

@@ -50,7 +50,7 @@ RollQuickStartCard::Coverings quickStartCoveringsOf (PianoRollEditor& roll)
             coverings.panels |= 1u << i;
 
     // The Design modal is not among them: it only keeps the card out of sight while it is open
-    if (roll.getPanels().getExportPanel().isOpen())
+    if (roll.getPanels().getExportPanel().exportPanelOpen())
         coverings.panels |= 1u << panelCount;
 
     if (panels.isTuningSnapPanelOpen())

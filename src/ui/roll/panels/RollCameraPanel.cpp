@@ -17,8 +17,6 @@ namespace velmora::ui
 
 namespace
 {
-const char* const cameraFollowKey = "cameraRightClickFollow";
-const char* const cameraSmoothingKey = "cameraFollowSmoothing";
 
 /** The value text of a slider: the percentage truncated to a whole number, or "Off" for an amount of 0. */
 juce::String cameraPercentText (float value, bool offAtZero)
@@ -35,7 +33,7 @@ RollCameraPanel::RollCameraPanel (RollOpenPanels& openPanels) noexcept
 {
 }
 
-bool RollCameraPanel::isOpen() const noexcept { return panelView.isOpen(); }
+bool RollCameraPanel::cameraPanelOpen() const noexcept { return panelView.isOpen(); }
 
 void RollCameraPanel::open() { panels.open (panelView); }
 
@@ -60,10 +58,10 @@ float RollCameraPanel::layOutBody (juce::Graphics& g, bool measuring, float left
 
     rows.drawPanelTextLine ("FOLLOW", true);
     rows.drawPanelToggleRow ("Right-Click Follow", "Adds Follow Note to the right-click menu.",
-                             settings.getBool (cameraFollowKey), areas.rightClickRow);
+                             settings.getCameraRightClickFollow(), areas.rightClickRow);
     rows.y += 9.0f;
 
-    const float smoothing = settings.getFloat (cameraSmoothingKey);
+    const float smoothing = settings.getCameraFollowSmoothing();
     rows.drawPanelSliderRow ("Follow Smoothness", smoothing, cameraPercentText (smoothing, false), "Instant", "Smooth",
                              areas.smoothArea, areas.smoothTrack);
 
@@ -133,14 +131,14 @@ void RollCameraPanel::press (juce::Point<float> p)
 
     if (canvaspanel::hits (areas.rightClickRow, p))
     {
-        settings.setBool (cameraFollowKey, ! settings.getBool (cameraFollowKey), true);
+        settings.setCameraRightClickFollow (! settings.getCameraRightClickFollow());
         return;
     }
 
     if (canvaspanel::hits (areas.smoothArea, p))
     {
         draggingSmoothness = true;
-        settings.setFloat (cameraSmoothingKey, fractionOnTrack (areas.smoothTrack, p.x), false);
+        settings.setCameraFollowSmoothing (fractionOnTrack (areas.smoothTrack, p.x), false);
         return;
     }
 
@@ -154,7 +152,7 @@ void RollCameraPanel::press (juce::Point<float> p)
 void RollCameraPanel::drag (juce::Point<float> p)
 {
     if (draggingSmoothness)
-        getAppSettings().setFloat (cameraSmoothingKey, fractionOnTrack (areas.smoothTrack, p.x), false);
+        getAppSettings().setCameraFollowSmoothing (fractionOnTrack (areas.smoothTrack, p.x), false);
     else if (draggingShake)
         getAppSettings().setCameraShake (fractionOnTrack (areas.shakeTrack, p.x), false);
 }

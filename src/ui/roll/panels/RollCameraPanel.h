@@ -34,7 +34,7 @@ public:
 
     explicit RollCameraPanel (RollOpenPanels& openPanels) noexcept;
 
-    bool isOpen() const noexcept;
+    bool cameraPanelOpen() const noexcept;
     void open();
     void close();
 

@@ -113,7 +113,7 @@ juce::Rectangle<float> RollExportPanel::getExportPanelBounds() const
 }
 
 //==============================================================================
-void RollExportPanel::paint (juce::Graphics& g)
+void RollExportPanel::drawExportModal (juce::Graphics& g)
 {
     const auto& themes = getThemeManager();
     const auto& theme = themes.getCurrentTheme();

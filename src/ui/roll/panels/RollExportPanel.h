@@ -88,7 +88,7 @@ public:
     RollExportPanel (const RollContext& context, juce::Component& roll, const RollMidiExport& midiExport,
                      const RollLoop& loop, RollHover& hover);
 
-    bool isOpen() const noexcept { return panelOpen; }
+    bool exportPanelOpen() const noexcept { return panelOpen; }
 
     /** Opens the panel on a page (the page it was closed on when none is given). */
     void open (std::optional<ExportPage> page = std::nullopt);
@@ -96,12 +96,12 @@ public:
     /** Closes the panel; the page and all settings stay for the next opening. */
     void close();
 
-    ExportPage getPage() const noexcept { return page; }
+    ExportPage exportPage() const noexcept { return page; }
 
     /** Paints the panel over the whole roll (the panel covers the canvas); the roll's paint calls it while the
         panel is open.
     */
-    void paint (juce::Graphics& g) override;
+    void drawExportModal (juce::Graphics& g);
 
     /** The panel's rectangle for the current page, in whole pixels. */
     juce::Rectangle<float> getExportPanelBounds() const;

@@ -111,7 +111,7 @@ bool RollLayersPanel::isLayersPanelAvailable() const
     return ! s->isStandaloneBuild() || s->getArrangement().patterns.size() >= 2;
 }
 
-bool RollLayersPanel::isOpen() const { return header.linkPanelOpen && isLayersPanelAvailable(); }
+bool RollLayersPanel::layersPanelOpen() const { return header.linkPanelOpen && isLayersPanelAvailable(); }
 
 std::vector<int> RollLayersPanel::listedPatternIds() const
 {
@@ -488,7 +488,7 @@ void RollLayersPanel::drawLinkPanel (juce::Graphics& g)
 {
     areas = {};
 
-    if (! isOpen())
+    if (! layersPanelOpen())
         return;
 
     auto* s = source();
@@ -782,7 +782,7 @@ bool RollLayersPanel::press (juce::Point<float> p)
         return true;
     }
 
-    if (! isOpen() || areas.panel.isEmpty() || ! areas.panel.contains (p))
+    if (! layersPanelOpen() || areas.panel.isEmpty() || ! areas.panel.contains (p))
         return false;
 
     pressInsidePanel (p);
@@ -879,18 +879,18 @@ void RollLayersPanel::pressInsidePanel (juce::Point<float> p)
         {
             const auto instance = hit.instance;
             juce::Component::SafePointer<juce::Component> safe (&canvas);
-            showLayerSwatchGrid (canvas, hit.swatch.getSmallestIntegerContainer(),
-                                 [this, safe, instance] (std::uint32_t colour)
-                                 {
-                                     if (safe == nullptr)
-                                         return;
+            showColourSwatches (canvas, hit.swatch.getSmallestIntegerContainer(),
+                                [this, safe, instance] (std::uint32_t colour)
+                                {
+                                    if (safe == nullptr)
+                                        return;
 
-                                     if (auto* src = source())
-                                         src->getRegistry().setInstanceValue (
-                                             instance, colour == 0 ? layersDefaultTint : colour, true);
+                                    if (auto* src = source())
+                                        src->getRegistry().setInstanceValue (
+                                            instance, colour == 0 ? layersDefaultTint : colour, true);
 
-                                     ctx.services.repaintCanvas();
-                                 });
+                                    ctx.services.repaintCanvas();
+                                });
             return;
         }
 
@@ -937,12 +937,12 @@ bool RollLayersPanel::handleLayersPatternPress (float x, float y)
         {
             const int patternId = hit.patternId;
             juce::Component::SafePointer<juce::Component> safe (&canvas);
-            showLayerSwatchGrid (canvas, hit.area.getSmallestIntegerContainer(),
-                                 [this, safe, patternId] (std::uint32_t colour)
-                                 {
-                                     if (safe != nullptr)
-                                         setGhostPatternColour (patternId, colour);
-                                 });
+            showColourSwatches (canvas, hit.area.getSmallestIntegerContainer(),
+                                [this, safe, patternId] (std::uint32_t colour)
+                                {
+                                    if (safe != nullptr)
+                                        setGhostPatternColour (patternId, colour);
+                                });
             return true;
         }
     }
@@ -1028,7 +1028,7 @@ bool RollLayersPanel::move (juce::Point<float> p)
 {
     const bool wasOver = areas.panel.contains (pointer);
     pointer = p;
-    const bool isOver = isOpen() && areas.panel.contains (p);
+    const bool isOver = layersPanelOpen() && areas.panel.contains (p);
 
     if (isOver || wasOver)
         ctx.services.repaintCanvasArea (areas.panel.expanded (2.0f).getSmallestIntegerContainer());
@@ -1062,7 +1062,7 @@ juce::MouseCursor RollLayersPanel::cursorAt (juce::Point<float> p) const
 
 bool RollLayersPanel::doubleClick (juce::Point<float> p)
 {
-    if (! isOpen() || renameField != nullptr || areas.name.isEmpty() || ! areas.name.contains (p))
+    if (! layersPanelOpen() || renameField != nullptr || areas.name.isEmpty() || ! areas.name.contains (p))
         return false;
 
     beginLinkRename();
@@ -1152,7 +1152,7 @@ bool RollLayersPanel::timerStep (bool gestureUnderWay)
     if (linkEditing && ! gestureUnderWay)
         s->pushLinkEditBack();
 
-    if (++tickCount % 8 == 0 && (others || isOpen()))
+    if (++tickCount % 8 == 0 && (others || layersPanelOpen()))
         ctx.services.repaintCanvas();
 
     if (warningFade > 0.0f)

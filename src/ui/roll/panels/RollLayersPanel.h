@@ -69,7 +69,7 @@ public:
 
     /** The processor exists and the build is not the standalone application with fewer than 2 patterns. */
     bool isLayersPanelAvailable() const;
-    bool isOpen() const;
+    bool layersPanelOpen() const;
 
     //==============================================================================
     // Painting

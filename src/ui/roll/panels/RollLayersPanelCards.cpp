@@ -29,7 +29,7 @@ void RollLayersPanel::showEditTip (juce::Point<float> p, RollHover& hover) const
 {
     const auto* s = source();
 
-    if (isOpen() && s != nullptr)
+    if (layersPanelOpen() && s != nullptr)
     {
         for (const auto& hit : areas.instanceButtons)
         {

@@ -87,35 +87,35 @@ void RollModifierTip::updateModifierTip (const Situation& situation, double nowM
         return;
     }
 
-    if (lines.line1 != record.modTipLine1 || lines.line2 != record.modTipLine2)
+    if (lines.line1 != record.modifierTipLine1 || lines.line2 != record.modifierTipLine2)
     {
-        const auto oldArea = record.modTipArea;
-        const bool keepShown = record.modTipShown && lines.immediate && record.cutDragTip;
-        record.modTipLine1 = lines.line1;
-        record.modTipLine2 = lines.line2;
-        record.modTipWarning = false;
-        record.modTipDueMs = nowMs + (lines.immediate ? 0.0 : tipDelayMs);
-        record.modTipShown = keepShown;
+        const auto oldArea = record.modifierTipPaintedArea;
+        const bool keepShown = record.modifierTipPainted && lines.immediate && record.cutDragTip;
+        record.modifierTipLine1 = lines.line1;
+        record.modifierTipLine2 = lines.line2;
+        record.modifierTipWarn = false;
+        record.modifierTipShowTime = nowMs + (lines.immediate ? 0.0 : tipDelayMs);
+        record.modifierTipPainted = keepShown;
         record.cutDragTip = lines.immediate;
         repaintGrown (oldArea);
     }
 
-    if (situation.pointer != record.modTipAnchor)
+    if (situation.pointer != record.modifierTipAnchor)
     {
-        record.modTipAnchor = situation.pointer;
-        repaintGrown (record.modTipArea);
+        record.modifierTipAnchor = situation.pointer;
+        repaintGrown (record.modifierTipPaintedArea);
     }
 
-    if (nowMs >= record.modTipDueMs)
+    if (nowMs >= record.modifierTipShowTime)
         repaintGrown (getModifierTipBounds().getSmallestIntegerContainer());
 }
 
 void RollModifierTip::hideModifierTip()
 {
-    if (record.modTipLine1.isEmpty())
+    if (record.modifierTipLine1.isEmpty())
         return;
 
-    const auto oldArea = record.modTipArea;
+    const auto oldArea = record.modifierTipPaintedArea;
     const int modifiers = record.lastTipModifiers;
     record = {};
     record.lastTipModifiers = modifiers;
@@ -135,10 +135,10 @@ bool RollModifierTip::takeModifiers (int bits) noexcept
 
 bool RollModifierTip::tickModifierTip (double nowMs)
 {
-    if (record.modTipLine1.isEmpty() || record.modTipShown)
+    if (record.modifierTipLine1.isEmpty() || record.modifierTipPainted)
         return false;
 
-    if (nowMs >= record.modTipDueMs)
+    if (nowMs >= record.modifierTipShowTime)
         repaintGrown (getModifierTipBounds().getSmallestIntegerContainer());
 
     return true;
@@ -147,16 +147,16 @@ bool RollModifierTip::tickModifierTip (double nowMs)
 //==============================================================================
 juce::Point<float> RollModifierTip::tipSize (float s) const
 {
-    if (s != measuredScale || record.modTipLine1 != measuredLine1 || record.modTipLine2 != measuredLine2)
+    if (s != measuredScale || record.modifierTipLine1 != measuredLine1 || record.modifierTipLine2 != measuredLine2)
     {
         const auto font = modTipFont (s);
-        const int lines = record.modTipLine2.isNotEmpty() ? 2 : 1;
-        const float widest = std::max (getTextWidthWithFallback (font, record.modTipLine1),
-                                       getTextWidthWithFallback (font, record.modTipLine2));
+        const int lines = record.modifierTipLine2.isNotEmpty() ? 2 : 1;
+        const float widest = std::max (getTextWidthWithFallback (font, record.modifierTipLine1),
+                                       getTextWidthWithFallback (font, record.modifierTipLine2));
         measuredSize = { 14.0f * s + widest + 2.0f, (3.0f * s + font.getHeight()) * (float) lines + 11.0f * s };
         measuredScale = s;
-        measuredLine1 = record.modTipLine1;
-        measuredLine2 = record.modTipLine2;
+        measuredLine1 = record.modifierTipLine1;
+        measuredLine2 = record.modifierTipLine2;
     }
 
     return measuredSize;
@@ -164,13 +164,13 @@ juce::Point<float> RollModifierTip::tipSize (float s) const
 
 juce::Rectangle<float> RollModifierTip::getModifierTipBounds() const
 {
-    if (record.modTipLine1.isEmpty())
+    if (record.modifierTipLine1.isEmpty())
         return {};
 
     const auto geo = geometry();
     const auto size = tipSize (modTipScale (geo.uiScale));
     const float w = size.x, h = size.y;
-    const auto anchor = record.modTipAnchor;
+    const auto anchor = record.modifierTipAnchor;
 
     float x = anchor.x + 24.0f;
 
@@ -187,10 +187,10 @@ juce::Rectangle<float> RollModifierTip::getModifierTipBounds() const
 
 void RollModifierTip::drawModifierTip (juce::Graphics& g, double nowMs)
 {
-    if (record.modTipLine1.isEmpty() || nowMs < record.modTipDueMs)
+    if (record.modifierTipLine1.isEmpty() || nowMs < record.modifierTipShowTime)
     {
-        record.modTipShown = false;
-        record.modTipArea = {};
+        record.modifierTipPainted = false;
+        record.modifierTipPaintedArea = {};
         return;
     }
 
@@ -201,27 +201,28 @@ void RollModifierTip::drawModifierTip (juce::Graphics& g, double nowMs)
 
     g.setColour (modTipFill);
     g.fillRoundedRectangle (bounds, 4.0f * s);
-    g.setColour (record.modTipWarning ? modTipWarningBorder : modTipBorder);
+    g.setColour (record.modifierTipWarn ? modTipWarningBorder : modTipBorder);
     g.drawRoundedRectangle (bounds.reduced (0.5f), 4.0f * s, 1.0f);
 
     g.setFont (font);
     const juce::Rectangle<float> first (bounds.getX() + 7.0f * s, bounds.getY() + 5.5f * s,
                                         bounds.getWidth() - 14.0f * s, lineHeight);
-    g.setColour (record.modTipWarning ? modTipWarningLine : modTipFirstLine);
-    g.drawText (record.modTipLine1, first, juce::Justification::centredLeft, false);
+    g.setColour (record.modifierTipWarn ? modTipWarningLine : modTipFirstLine);
+    g.drawText (record.modifierTipLine1, first, juce::Justification::centredLeft, false);
 
-    if (record.modTipLine2.isNotEmpty())
+    if (record.modifierTipLine2.isNotEmpty())
     {
         g.setColour (modTipSecondLine);
-        g.drawText (record.modTipLine2, first.translated (0.0f, lineHeight), juce::Justification::centredLeft, false);
+        g.drawText (record.modifierTipLine2, first.translated (0.0f, lineHeight), juce::Justification::centredLeft,
+                    false);
     }
 
     const auto area = bounds.getSmallestIntegerContainer();
 
     if (g.getClipBounds().contains (area))
     {
-        record.modTipShown = true;
-        record.modTipArea = area;
+        record.modifierTipPainted = true;
+        record.modifierTipPaintedArea = area;
     }
 }
 

@@ -66,18 +66,18 @@ public:
     /** The tip's record. */
     struct Record
     {
-        juce::String modTipLine1, modTipLine2; ///< an empty first line: no tip
-        bool modTipWarning = false; ///< drawn in warning colours
-        juce::Point<float> modTipAnchor; ///< the pointer position the tip follows
-        double modTipDueMs = 0.0; ///< drawn from this time on
-        bool modTipShown = false; ///< drawn since its text last changed
-        juce::Rectangle<int> modTipArea; ///< where it was last drawn
+        juce::String modifierTipLine1, modifierTipLine2; ///< an empty first line: no tip
+        bool modifierTipWarn = false; ///< drawn in warning colours
+        juce::Point<float> modifierTipAnchor; ///< the pointer position the tip follows
+        double modifierTipShowTime = 0.0; ///< drawn from this time on
+        bool modifierTipPainted = false; ///< drawn since its text last changed
+        juce::Rectangle<int> modifierTipPaintedArea; ///< where it was last drawn
         bool cutDragTip = false; ///< the lines are the Cut press's
         int lastTipModifiers = 0; ///< the modifier bits the poll saw last
     };
 
     const Record& getRecord() const noexcept { return record; }
-    bool hasTip() const noexcept { return record.modTipLine1.isNotEmpty(); }
+    bool hasTip() const noexcept { return record.modifierTipLine1.isNotEmpty(); }
 
     /** The two lines a situation gives (both empty: no tip), and whether they show at once. */
     struct Lines

@@ -13,6 +13,9 @@ bool RollOpenPanels::isTuningSnapPanelOpen() const noexcept
     return tuningPanels != nullptr && tuningPanels->isPanelOpen();
 }
 
-bool RollOpenPanels::isExportPanelOpen() const noexcept { return exportPanel != nullptr && exportPanel->isOpen(); }
+bool RollOpenPanels::exportPanelOpen() const noexcept
+{
+    return exportPanel != nullptr && exportPanel->exportPanelOpen();
+}
 
 } // namespace velmora::ui

@@ -62,10 +62,10 @@ public:
     bool isTuningSnapPanelOpen() const noexcept;
 
     /** True while the Export panel is open. */
-    bool isExportPanelOpen() const noexcept;
+    bool exportPanelOpen() const noexcept;
 
     /** True while any in-canvas panel is open: the guard of the mouse, wheel and key handlers. */
-    bool isOverlayOpen() const noexcept { return isAnyOpen() || isExportPanelOpen() || isTuningSnapPanelOpen(); }
+    bool isOverlayOpen() const noexcept { return isAnyOpen() || exportPanelOpen() || isTuningSnapPanelOpen(); }
 
 private:
     juce::Component& panelOwner;

@@ -112,7 +112,7 @@ void RollPreferences::repaintWindowTop()
 
 void RollPreferences::setCursor (bool pointingHand)
 {
-    if (! isOpen())
+    if (! preferencesOpen())
     {
         if (links.restoreToolCursor != nullptr)
             links.restoreToolCursor();

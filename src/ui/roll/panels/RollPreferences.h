@@ -105,7 +105,7 @@ public:
 
     void open();
     void close();
-    bool isOpen() const { return panelView.isOpen(); }
+    bool preferencesOpen() const { return panelView.isOpen(); }
 
     /** The window's component: a child of the roll while the window is open. */
     RollPanelComponent& getPanelComponent() noexcept { return panelView; }

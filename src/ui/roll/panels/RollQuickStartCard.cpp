@@ -40,6 +40,19 @@ juce::String quickStartHighlightModifier (const KeyMap& keyMap)
 float quickStartBrightness (juce::Colour c) { return c.getPerceivedBrightness(); }
 
 bool quickStartOnLightTheme() { return getThemeManager().isLightTheme(); }
+
+/** A tab or segment of the card: the first takes the notched tab's left variant, the last its right variant, any
+    other a plain rectangle.
+*/
+juce::Path makeQuickStartTabPath (juce::Rectangle<float> bounds, float radius, float cut, bool first, bool last)
+{
+    if (first || last)
+        return makeNotchedTabPath (bounds, first ? 1 : 2, radius, cut);
+
+    juce::Path plain;
+    plain.addRectangle (bounds);
+    return plain;
+}
 } // namespace
 
 //==============================================================================
@@ -287,8 +300,8 @@ void RollQuickStartCard::drawHelpButton (juce::Graphics& g, juce::Rectangle<floa
     g.drawText ("?", button, juce::Justification::centred, false);
 }
 
-void RollQuickStartCard::drawHeaderButton (juce::Graphics& g, juce::Rectangle<float> bounds, const juce::String& label,
-                                           bool hovered, bool enabled) const
+void RollQuickStartCard::drawQuickStartHeaderButton (juce::Graphics& g, juce::Rectangle<float> bounds,
+                                                     const juce::String& label, bool hovered, bool enabled) const
 {
     const bool light = quickStartOnLightTheme();
     const auto accent = quickStartColour (getThemeManager().getAccentColour());
@@ -386,8 +399,9 @@ void RollQuickStartCard::drawQuickStartCard (juce::Graphics& g, float rollWidth)
                           juce::Justification::centred, false);
 
     for (int i = 0; i < 3; ++i)
-        drawHeaderButton (g, layout.headerButtons[(size_t) i], juce::String::fromUTF8 (quickStartHeaderLabels[i]),
-                          hoveredHeaderButton == i + 1, i != 2 || openLessons != nullptr);
+        drawQuickStartHeaderButton (g, layout.headerButtons[(size_t) i],
+                                    juce::String::fromUTF8 (quickStartHeaderLabels[i]), hoveredHeaderButton == i + 1,
+                                    i != 2 || openLessons != nullptr);
 
     // Tabs
     g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x40));
@@ -396,9 +410,7 @@ void RollQuickStartCard::drawQuickStartCard (juce::Graphics& g, float rollWidth)
     for (int i = 0; i < tabCount; ++i)
     {
         const auto r = layout.tabs[(size_t) i];
-        const int side = i == 0 ? 1 : i == tabCount - 1 ? 2 : 0;
-        const auto path = side == 0 ? [&r] { juce::Path p; p.addRectangle (r); return p; }()
-                                    : makeNotchedTabPath (r, side, 3.0f, 5.0f);
+        const auto path = makeQuickStartTabPath (r, 3.0f, 5.0f, i == 0, i == tabCount - 1);
         juce::Colour label;
 
         if (i == tab)
@@ -494,8 +506,7 @@ void RollQuickStartCard::drawFooter (juce::Graphics& g) const
     // A segmented row: the first and last pieces notched, one-pixel dividers between
     const auto drawSegment = [&] (juce::Rectangle<float> r, int side, bool lit, const juce::String& text)
     {
-        const auto path = side == 0 ? [&r] { juce::Path p; p.addRectangle (r); return p; }()
-                                    : makeNotchedTabPath (r, side, 3.0f, 5.0f);
+        const auto path = makeQuickStartTabPath (r, 3.0f, 5.0f, side == 1, side == 2);
         g.setColour (lit ? play : juce::Colours::white.withAlpha (light ? 0.5f : 0.05f));
         g.fillPath (path);
         g.setColour (lit ? quickStartColour (pickReadableTextColour (play.getARGB())) : quickStartColour (0xff94a3b8));

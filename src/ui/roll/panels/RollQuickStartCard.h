@@ -136,8 +136,8 @@ public:
     std::function<Coverings()> currentCoverings; ///< the roll's tool windows that show and its open modal panels
 
 private:
-    void drawHeaderButton (juce::Graphics& g, juce::Rectangle<float> bounds, const juce::String& label, bool hovered,
-                           bool enabled) const;
+    void drawQuickStartHeaderButton (juce::Graphics& g, juce::Rectangle<float> bounds, const juce::String& label,
+                                     bool hovered, bool enabled) const;
     void drawFooter (juce::Graphics& g) const;
     void openDocumentation();
 

@@ -70,7 +70,7 @@ void setSpeed (int kind, float position)
     // Kind 3 (the output volume) has no processor value to write yet
 }
 
-bool setGridAppearance (int kind, float position)
+bool setGridRowValue (int kind, float position)
 {
     auto& settings = getAppSettings();
     const float p = clampUnit (position);

@@ -21,7 +21,7 @@ void setSpeed (int kind, float position);
 /** Grid-appearance sliders 0..13 (beat, sub levels, row, detail, each sub level, each appear level): false
     for an unknown kind, which writes nothing.
 */
-bool setGridAppearance (int kind, float position);
+bool setGridRowValue (int kind, float position);
 float gridAppearancePosition (int kind);
 } // namespace RollSettingsSliders
 

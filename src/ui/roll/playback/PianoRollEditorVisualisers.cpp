@@ -25,7 +25,7 @@ RollVisualisers& PianoRollEditor::Tools::getVisualisers()
 void PianoRollEditor::closeAllOscilloscopes()
 {
     if (commandParts->visualisers != nullptr)
-        commandParts->visualisers->closeAll();
+        commandParts->visualisers->closeAllOscilloscopes();
 }
 
 } // namespace velmora::ui

@@ -58,15 +58,15 @@ RollPlaybackSettings::~RollPlaybackSettings()
     removePanelField (loopCountField);
 }
 
-double RollPlaybackSettings::getPlayStartBar() const noexcept { return rollPlayback.getStartBar(); }
+double RollPlaybackSettings::playStartBar() const noexcept { return rollPlayback.getStartBar(); }
 
 void RollPlaybackSettings::setPlaybackValues (double startBar, double loopCount) noexcept
 {
     rollPlayback.setStartBar (std::isfinite (startBar) && startBar >= 1.0 ? startBar : 1.0);
-    playLoopCount = std::isfinite (loopCount) && loopCount >= 1.0 ? loopCount : 0.0;
+    loopPasses = std::isfinite (loopCount) && loopCount >= 1.0 ? loopCount : 0.0;
 }
 
-bool RollPlaybackSettings::isOpen() const noexcept { return panelView.isOpen(); }
+bool RollPlaybackSettings::playbackSettingsOpen() const noexcept { return panelView.isOpen(); }
 
 juce::String RollPlaybackSettings::formatLoopCount (double count)
 {
@@ -83,10 +83,10 @@ void RollPlaybackSettings::openPlaybackSettings()
 {
     panels.open (panelView);
     auto& bar = showPanelField (fieldOwner, startBarField, "bar", playbackFieldLook);
-    bar.setText (juce::String (getPlayStartBar(), 2), juce::dontSendNotification);
+    bar.setText (juce::String (playStartBar(), 2), juce::dontSendNotification);
     bar.setTooltip ("Start At Bar  |  Sets when Velmora's playback begins relative to the DAW timeline");
     auto& loops = showPanelField (fieldOwner, loopCountField, "loop", playbackFieldLook);
-    loops.setText (formatLoopCount (playLoopCount), juce::dontSendNotification);
+    loops.setText (formatLoopCount (loopPasses), juce::dontSendNotification);
     loops.setTooltip ("Loop Count  |  How many times Velmora loops during DAW playback");
     fieldOwner.repaint();
 }
@@ -98,13 +98,13 @@ void RollPlaybackSettings::closePlaybackSettings (bool apply)
         if (const double bar = panelFieldNumber (startBarField->getText()); bar >= 1.0)
             rollPlayback.setStartBar (bar);
         else if (showStatusMessage)
-            showStatusMessage ("Start at bar stays " + juce::String (getPlayStartBar(), 2)
+            showStatusMessage ("Start at bar stays " + juce::String (playStartBar(), 2)
                                    + ": the first bar is 1 (fractions work: 1.25, 1.5)",
                                3000);
 
         const auto loopText = loopCountField->getText().trim();
         const double loops = panelFieldNumber (loopText);
-        playLoopCount = loopText.isEmpty() || loops < 1.0 ? 0.0 : loops;
+        loopPasses = loopText.isEmpty() || loops < 1.0 ? 0.0 : loops;
     }
 
     panels.close (panelView);

@@ -44,15 +44,15 @@ public:
                           canvaspanel::SharedScroll& scroll);
     ~RollPlaybackSettings();
 
-    double getPlayStartBar() const noexcept;
-    double getPlayLoopCount() const noexcept { return playLoopCount; }
+    double playStartBar() const noexcept;
+    double playLoopCount() const noexcept { return loopPasses; }
 
     /** The processor's values (a restored state, the editor's start): a start bar below 1 or not finite reads as
         1, a loop count below 1 as 0 (endless).
     */
     void setPlaybackValues (double startBar, double loopCount) noexcept;
 
-    bool isOpen() const noexcept;
+    bool playbackSettingsOpen() const noexcept;
 
     /** Opens the panel: creates the fields when missing and writes the start bar with 2 decimals, the loop count
         as "∞" (0), the whole number, or 2 decimals.
@@ -92,7 +92,7 @@ private:
     RollPlayback& rollPlayback;
     juce::Component& fieldOwner;
     canvaspanel::SharedScroll& sharedScroll;
-    double playLoopCount = 0.0;
+    double loopPasses = 0.0; ///< passes of the pattern's range; 0 endless
     std::unique_ptr<juce::TextEditor> startBarField, loopCountField;
     HitAreas areas;
 };

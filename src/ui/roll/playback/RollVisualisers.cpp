@@ -80,16 +80,18 @@ RollVisualisers::RollVisualisers (const RollContext& context, juce::Component& c
 
 RollVisualisers::~RollVisualisers()
 {
-    for (auto& w : windows)
+    for (auto& w : oscilloscopeWindows)
         w->stopTimer();
 
-    if (! windows.empty() && tapOwner != nullptr)
+    if (! oscilloscopeWindows.empty() && tapOwner != nullptr)
         tapOwner->getScopeCapture().scopeTap.store (false, std::memory_order_relaxed);
 }
 
 Oscilloscope* RollVisualisers::getWindow (int index) const noexcept
 {
-    return juce::isPositiveAndBelow (index, (int) windows.size()) ? windows[(size_t) index].get() : nullptr;
+    return juce::isPositiveAndBelow (index, (int) oscilloscopeWindows.size())
+               ? oscilloscopeWindows[(size_t) index].get()
+               : nullptr;
 }
 
 juce::Rectangle<int> RollVisualisers::boundsFor (juce::Rectangle<float> area, float s, int n)
@@ -128,18 +130,18 @@ void RollVisualisers::fillCallbacks (Oscilloscope& window)
     };
 }
 
-Oscilloscope* RollVisualisers::open()
+Oscilloscope* RollVisualisers::showOscilloscope()
 {
     auto* processor = processorOf();
 
-    if (processor == nullptr || (int) windows.size() >= maxWindows)
+    if (processor == nullptr || (int) oscilloscopeWindows.size() >= maxWindows)
         return nullptr;
 
     tapOwner = processor;
     auto window = std::make_unique<Oscilloscope> (*processor);
     fillCallbacks (*window);
     const float s = 1.0f; // logical: the editor's transform scales the roll
-    window->setBounds (boundsFor (ctx.viewport.getNoteArea(), s, (int) windows.size()));
+    window->setBounds (boundsFor (ctx.viewport.getNoteArea(), s, (int) oscilloscopeWindows.size()));
 
     const auto [id, pitch] = window->getFocusedNote();
 
@@ -160,14 +162,14 @@ Oscilloscope* RollVisualisers::open()
     window->startTimer (Oscilloscope::timerIntervalMs);
     window->toFront (false);
     auto* raw = window.get();
-    windows.push_back (std::move (window));
+    oscilloscopeWindows.push_back (std::move (window));
     parent.repaint();
     return raw;
 }
 
 Oscilloscope* RollVisualisers::openForSelection()
 {
-    auto* window = open();
+    auto* window = showOscilloscope();
 
     if (window == nullptr)
         return nullptr;
@@ -207,29 +209,29 @@ void RollVisualisers::postClose (Oscilloscope* window)
 
 void RollVisualisers::close (Oscilloscope* window)
 {
-    const auto found =
-        std::find_if (windows.begin(), windows.end(), [window] (const auto& w) { return w.get() == window; });
+    const auto found = std::find_if (oscilloscopeWindows.begin(), oscilloscopeWindows.end(),
+                                     [window] (const auto& w) { return w.get() == window; });
 
-    if (found == windows.end())
+    if (found == oscilloscopeWindows.end())
         return;
 
     auto owned = std::move (*found);
-    windows.erase (found);
+    oscilloscopeWindows.erase (found);
     owned->stopTimer();
     owned->setVisible (false);
     parent.removeChildComponent (owned.get());
     owned.reset();
 
-    if (windows.empty())
+    if (oscilloscopeWindows.empty())
         setTap (false);
 
     parent.repaint();
 }
 
-void RollVisualisers::closeAll()
+void RollVisualisers::closeAllOscilloscopes()
 {
-    auto closing = std::move (windows);
-    windows.clear();
+    auto closing = std::move (oscilloscopeWindows);
+    oscilloscopeWindows.clear();
 
     for (auto& w : closing)
     {

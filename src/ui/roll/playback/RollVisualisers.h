@@ -43,13 +43,13 @@ public:
     /** Opens a window cascaded by the number already open; null when six are open or the roll has no processor.
         It follows the roll's focused note (else its first selected note) when there is one.
     */
-    Oscilloscope* open();
+    Oscilloscope* showOscilloscope();
 
     /** Opens a window and, when the roll has a selection, teaches it the first selected note (the O key). */
     Oscilloscope* openForSelection();
 
     /** Closes and deletes every window and lowers the scope tap. */
-    void closeAll();
+    void closeAllOscilloscopes();
 
     /** Closes window later, on a posted message that is ignored once the roll or the window is gone. */
     void postClose (Oscilloscope* window);
@@ -57,7 +57,7 @@ public:
     /** Stops, hides, removes and deletes window when it is in the list; lowers the tap when none remain. */
     void close (Oscilloscope* window);
 
-    int getNumOpen() const noexcept { return (int) windows.size(); }
+    int getNumOpen() const noexcept { return (int) oscilloscopeWindows.size(); }
     Oscilloscope* getWindow (int index) const noexcept;
 
     /** A new window's bounds over noteArea at UI scale s with openCount windows already open. */
@@ -72,7 +72,7 @@ private:
     RollChordPlacement& chordPlacement;
     std::function<processor::EditorSide*()> processorOf;
     processor::EditorSide* tapOwner = nullptr; ///< the processor whose tap the windows raised
-    std::vector<std::unique_ptr<Oscilloscope>> windows;
+    std::vector<std::unique_ptr<Oscilloscope>> oscilloscopeWindows;
 
     JUCE_DECLARE_NON_COPYABLE (RollVisualisers)
 };

@@ -108,7 +108,7 @@ void PianoRollEditor::HoverWalk::hoverMove (const juce::MouseEvent& e)
     auto& marks = canvas.paintParts->pointerHover.marks();
     auto& router = *canvas.pressParts->pointerRouter;
 
-    if (canvas.commandParts->exportPanel->isOpen())
+    if (canvas.commandParts->exportPanel->exportPanelOpen())
     {
         canvas.commandParts->exportPanel->move (p);
         return;
@@ -512,7 +512,7 @@ void PianoRollEditor::HoverWalk::hoverMove (const juce::MouseEvent& e)
         using Part = RollQuickActionRail::Part;
         auto& rail = canvas.paintParts->quickActionRail;
         const bool underPanel = canvas.getPanels().getStates().getHits().panel.contains (p)
-                                || (canvas.getPanels().getLayersPanel().isOpen()
+                                || (canvas.getPanels().getLayersPanel().layersPanelOpen()
                                     && canvas.getPanels().getLayersPanel().getAreas().panel.contains (p));
         const auto hit = underPanel ? RollQuickActionRail::Hit {} : rail.hitTest (p);
         const int button = hit.part == Part::button ? hit.index : -1;

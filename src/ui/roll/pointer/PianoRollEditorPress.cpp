@@ -164,7 +164,7 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
     }
 
     // Open panels, in the guard's order: each takes every press while it is open
-    if (commandParts->exportPanel->isOpen())
+    if (commandParts->exportPanel->exportPanelOpen())
     {
         commandParts->exportPanel->press ({ x, y });
         return;

@@ -57,7 +57,7 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
     if (getTools().getFreeTransform().freeTransformMouseUp (e))
         return;
 
-    if (commandParts->exportPanel->isOpen())
+    if (commandParts->exportPanel->exportPanelOpen())
     {
         commandParts->exportPanel->release();
         return;

@@ -42,7 +42,7 @@ RollStretchBpm::~RollStretchBpm()
     removePanelField (stretchToField);
 }
 
-bool RollStretchBpm::isOpen() const noexcept { return panelView.isOpen(); }
+bool RollStretchBpm::stretchBpmOpen() const noexcept { return panelView.isOpen(); }
 
 void RollStretchBpm::openStretchBpm (double tempoBpm)
 {

@@ -36,7 +36,7 @@ public:
     RollStretchBpm (RollOpenPanels& openPanels, juce::Component& owner);
     ~RollStretchBpm();
 
-    bool isOpen() const noexcept;
+    bool stretchBpmOpen() const noexcept;
 
     /** Opens the panel with both fields holding the tempo (2 decimals). The opener assigns stretchCallback. */
     void openStretchBpm (double tempoBpm);

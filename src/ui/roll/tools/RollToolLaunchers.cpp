@@ -2,6 +2,7 @@
 
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteEdits.h"
+#include "ui/extensions/ExtensionPanel.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/document/RollSelection.h"
 #include "ui/roll/document/RollWorkingCopy.h"
@@ -102,6 +103,12 @@ juce::String RollToolLaunchers::firstOpenToolName() const
             return name;
 
     return {};
+}
+
+bool RollToolLaunchers::isExtensionRunInProgress() const noexcept
+{
+    const auto& panel = toolWindows.extensionPanel;
+    return panel != nullptr && panel->isBusy();
 }
 
 bool RollToolLaunchers::blockedByOpenTool (const juce::String& toolName)

@@ -93,6 +93,9 @@ public:
     /** The display name of the first open note tool in blockedByOpenTool's order; empty when none is open. */
     juce::String firstOpenToolName() const;
 
+    /** True while the roll's extension tool panel runs its tool's script: its result is still on the way. */
+    bool isExtensionRunInProgress() const noexcept;
+
     /** Hides the roll's Quick Start card: a tool whose guard passed opens its window over it. */
     void hideQuickStart() { canvasSide.launcherHideQuickStart(); }
 

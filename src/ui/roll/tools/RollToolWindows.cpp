@@ -99,7 +99,7 @@ void RollToolWindows::closeAllButTutorial()
     closeLater (quantizeWindow);
     closeLater (grooveWindow);
     closeLater (scaleHighlightDialog);
-    closeLater (customNoteSettings);
+    closeLater (customNoteSettingsDialog);
     closeLater (keyboardMidiDialog);
     closeLater (simplifyDialog);
     closeLater (pitchSimplifyDialog);

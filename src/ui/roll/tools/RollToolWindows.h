@@ -72,7 +72,7 @@ struct RollToolWindows
     std::unique_ptr<QuantizeDialog> quantizeWindow;
     std::unique_ptr<GrooveDialog> grooveWindow;
     std::unique_ptr<ScaleHighlightDialog> scaleHighlightDialog;
-    std::unique_ptr<CustomNoteSettingsDialog> customNoteSettings; ///< the key strip's Note Settings card
+    std::unique_ptr<CustomNoteSettingsDialog> customNoteSettingsDialog; ///< the key strip's Note Settings card
     std::unique_ptr<KeyboardMidiDialog> keyboardMidiDialog;
     std::unique_ptr<SimplifyDialog> simplifyDialog;
     std::unique_ptr<PitchSimplifyDialog> pitchSimplifyDialog;

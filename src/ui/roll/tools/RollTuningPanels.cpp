@@ -170,7 +170,7 @@ void RollTuningPanels::showPitchDivisionDialog()
 }
 
 void RollTuningPanels::showReferencePitchMenu() { referenceMenu.showReferencePitchMenu(); }
-void RollTuningPanels::showScalaImportChooser() { importChooser.showScalaImportChooser(); }
+void RollTuningPanels::importScalaFiles() { importChooser.importScalaFiles(); }
 void RollTuningPanels::repaintRoll() { ctx.services.repaintCanvas(); }
 
 //==============================================================================

@@ -81,7 +81,7 @@ public:
     void setEdoDivisions (int divisions) override;
     void showPitchDivisionDialog() override;
     void showReferencePitchMenu() override;
-    void showScalaImportChooser() override;
+    void importScalaFiles() override;
     void repaintRoll() override;
 
     /** Opens the Tune from card for the notes of ids and the roots they follow (nothing when none is in the

@@ -115,7 +115,7 @@ TEST_F (NewWorkspace, LearnStartsTheChosenLessonAndVisualizerOpensOneMore)
     editor->getMenus().handleFileMenuResult (17);
     EXPECT_EQ (roll.getTools().getVisualisers().getNumOpen(), 1);
     EXPECT_TRUE (menuHas (editor->getMenus().buildFileMenu(), 17, "New Visualizer  (O)  -  1 open", true));
-    roll.getTools().getVisualisers().closeAll();
+    roll.getTools().getVisualisers().closeAllOscilloscopes();
 }
 
 TEST_F (NewWorkspace, EquationToMidiOpensTheEquationWindowOverTheRoll)

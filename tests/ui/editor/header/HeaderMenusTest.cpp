@@ -131,9 +131,9 @@ TEST_F (EditorFixture, SettingsMenuOffersItsItemsAndRunsFullscreen)
 
     // User Preferences opens the roll's window over the Piano Roll page
     auto& standaloneRoll = standalone->getPages().roll->pianoRoll;
-    ASSERT_FALSE (standaloneRoll.getPanels().getPreferences().isOpen());
+    ASSERT_FALSE (standaloneRoll.getPanels().getPreferences().preferencesOpen());
     standalone->getMenus().handleSettingsMenuResult (3);
-    EXPECT_TRUE (standaloneRoll.getPanels().getPreferences().isOpen());
+    EXPECT_TRUE (standaloneRoll.getPanels().getPreferences().preferencesOpen());
     standaloneRoll.getPanels().getPreferences().close();
 
     // Items that open nothing yet, and stray ids, change nothing

@@ -81,7 +81,7 @@ TEST_F (ExportPanelEditor, FileMenuExportFromTheSoundPageShowsTheRollFirst)
 
     editor->getMenus().handleFileMenuResult (23);
     EXPECT_TRUE (roll.isVisible());
-    EXPECT_TRUE (roll.getPanels().getExportPanel().isOpen());
+    EXPECT_TRUE (roll.getPanels().getExportPanel().exportPanelOpen());
 }
 
 TEST_F (ExportPanelEditor, FileMenuExportOpensThePanelAndItExportsTheChosenFormat)
@@ -94,7 +94,7 @@ TEST_F (ExportPanelEditor, FileMenuExportOpensThePanelAndItExportsTheChosenForma
         roll.setSize (1046, 760);
 
     editor->getMenus().handleFileMenuResult (23);
-    ASSERT_TRUE (roll.getPanels().getExportPanel().isOpen());
+    ASSERT_TRUE (roll.getPanels().getExportPanel().exportPanelOpen());
 
     // Bent notes written as Notes only carry no pitch wheel
     NoteData bent;
@@ -110,7 +110,7 @@ TEST_F (ExportPanelEditor, FileMenuExportOpensThePanelAndItExportsTheChosenForma
     paintRoll (roll);
     nextChoice = documents.getChildFile ("panel.mid");
     clickOn (roll, roll.getPanels().getExportPanel().getAreas().exportButton);
-    EXPECT_FALSE (roll.getPanels().getExportPanel().isOpen());
+    EXPECT_FALSE (roll.getPanels().getExportPanel().exportPanelOpen());
     ASSERT_EQ (choosers.size(), 1u);
     EXPECT_EQ (choosers[0].title, "Export MIDI File (Notes only)");
     ASSERT_TRUE (nextChoice.existsAsFile());
@@ -133,7 +133,7 @@ TEST_F (ExportPanelEditor, FileMenuExportOpensThePanelAndItExportsTheChosenForma
     nextChoice = juce::File();
     EXPECT_TRUE (
         static_cast<juce::Component&> (roll).keyPressed (juce::KeyPress ('S', juce::ModifierKeys::ctrlModifier, 0)));
-    EXPECT_FALSE (roll.getPanels().getExportPanel().isOpen());
+    EXPECT_FALSE (roll.getPanels().getExportPanel().exportPanelOpen());
     EXPECT_EQ (choosers.size(), before + 1);
 
     getAppSettings().setInt ("exportMidiFormat", -1);

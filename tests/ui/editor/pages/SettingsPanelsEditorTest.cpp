@@ -64,7 +64,7 @@ TEST_F (EditorFixture, PlaybackSettingsReachTheProcessorAtTheNextTick)
     panel.getLoopCountField()->setText ("2");
     paintRoll (roll);
     clickRollAt (roll, panel.getHitAreas().apply.getCentre());
-    ASSERT_FALSE (panel.isOpen());
+    ASSERT_FALSE (panel.playbackSettingsOpen());
 
     editor->runTimerTick();
     EXPECT_DOUBLE_EQ (settings.loopStartBar.load(), 3.0);
@@ -76,8 +76,8 @@ TEST_F (EditorFixture, PlaybackSettingsReachTheProcessorAtTheNextTick)
     const auto saved = state();
     processor.setStateInformation (saved.getData(), (int) saved.getSize());
     editor->runTimerTick();
-    EXPECT_DOUBLE_EQ (panel.getPlayStartBar(), 1.0);
-    EXPECT_DOUBLE_EQ (panel.getPlayLoopCount(), 4.0);
+    EXPECT_DOUBLE_EQ (panel.playStartBar(), 1.0);
+    EXPECT_DOUBLE_EQ (panel.playLoopCount(), 4.0);
     EXPECT_DOUBLE_EQ (settings.loopStartBar.load(), 1.0);
 }
 
@@ -118,13 +118,13 @@ TEST_F (EditorFixture, StretchMidiToBpmOpensFromTheTempoDisplayAndStretchesInOne
         const int depth = store.undoDepth();
         request();
         auto& stretch = roll.getPanels().getStretchBpm();
-        ASSERT_TRUE (stretch.isOpen());
+        ASSERT_TRUE (stretch.stretchBpmOpen());
         ASSERT_NE (stretch.getFromField(), nullptr);
         EXPECT_EQ (stretch.getFromField()->getText(), "120.00");
         stretch.getToField()->setText (c.to);
         paintRoll (roll);
         clickRollAt (roll, stretch.getHitAreas().stretch.getCentre());
-        EXPECT_FALSE (stretch.isOpen());
+        EXPECT_FALSE (stretch.stretchBpmOpen());
         EXPECT_EQ (store.undoDepth() - depth, c.depth) << c.to;
     }
 
@@ -178,7 +178,7 @@ TEST_F (EditorFixture, TheLoopCountPlaysItsPassesOfTheLoopAndThenPlaybackStops)
         panel.getLoopCountField()->setText (c.typed);
         paintRoll (roll);
         clickRollAt (roll, panel.getHitAreas().apply.getCentre());
-        ASSERT_FALSE (panel.isOpen());
+        ASSERT_FALSE (panel.playbackSettingsOpen());
         roll.getPlayback().setCursor (0.0);
         editor->runTimerTick();
 

@@ -78,7 +78,7 @@ struct EditorMenuWalk : EditorFixture
 
         // The roll's own cards and windows, the in-window question, the clipboard and the desktop's opener
         auto& roll = editor->getPianoRoll();
-        t.add (juce::String (roll.getPanels().getExportPanel().isOpen() ? 1 : 0)
+        t.add (juce::String (roll.getPanels().getExportPanel().exportPanelOpen() ? 1 : 0)
                + (roll.getPanels().getQuickStartCard().isVisible() ? "q" : "")
                + (roll.getTools().getEquationLauncher().isOpen() ? "e" : "")
                + juce::String (roll.getTools().getVisualisers().getNumOpen()));

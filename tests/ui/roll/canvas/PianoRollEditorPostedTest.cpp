@@ -38,9 +38,9 @@ TEST_F (PianoRollEditorPostedTest, TheNoteSettingsCardGoesOnceTheCallThatAskedHa
     // Without a card the posted drop only repaints
     roll.getCommands().getPostedCalls().dropCustomNoteSettingsLater();
     pianorolleditorpostedtest::runPostedCalls();
-    EXPECT_EQ (roll.getToolWindows().customNoteSettings, nullptr);
+    EXPECT_EQ (roll.getToolWindows().customNoteSettingsDialog, nullptr);
 
-    auto& slot = roll.getToolWindows().customNoteSettings;
+    auto& slot = roll.getToolWindows().customNoteSettingsDialog;
     slot = std::make_unique<CustomNoteSettingsDialog> (64, "E4", "Snare", false, 0xffef4444u);
     roll.addAndMakeVisible (*slot);
     auto* card = slot.get();

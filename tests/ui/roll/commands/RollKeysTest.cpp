@@ -143,7 +143,7 @@ TEST_F (RollKeysFixture, PrecedenceCases)
     roll.getPanels().getExportPanel().open();
     roll.getPanels().getDesignModalSwitch().setDesignModalOpen (true);
     EXPECT_TRUE (send (escape));
-    EXPECT_FALSE (roll.getPanels().getExportPanel().isOpen());
+    EXPECT_FALSE (roll.getPanels().getExportPanel().exportPanelOpen());
     EXPECT_TRUE (roll.getPanels().getDesignModalSwitch().isDesignModalOpen());
     EXPECT_TRUE (send (escape));
     EXPECT_FALSE (roll.getPanels().getDesignModalSwitch().isDesignModalOpen());

@@ -63,7 +63,7 @@ protected:
 
     void TearDown() override
     {
-        closeToolWindowOf (roll, roll.getToolWindows().customNoteSettings);
+        closeToolWindowOf (roll, roll.getToolWindows().customNoteSettingsDialog);
         settleAsyncCalls();
         roll.setRollHost (nullptr);
         KnownViewFixture::TearDown();
@@ -88,7 +88,7 @@ protected:
                                      view.noteNumberToY (pitch) + view.getRowHeight() * 0.5f };
         testsupport::treeMouseDown (
             roll, noteSettingsPressAt (roll, p, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)));
-        return roll.getToolWindows().customNoteSettings.get();
+        return roll.getToolWindows().customNoteSettingsDialog.get();
     }
 
     static void click (CustomNoteSettingsDialog& card, juce::Rectangle<float> r)
@@ -276,9 +276,9 @@ TEST_F (CustomNoteSettingsDialogTest, AutoColorRecoloursTheRowsNotesInOneUndoSte
     EXPECT_EQ (host.rows.at (64), (ScrivetCustomNote { "Snare", true, 0xffef4444u }));
 
     // The card goes once the apply has returned
-    EXPECT_NE (roll.getToolWindows().customNoteSettings, nullptr);
+    EXPECT_NE (roll.getToolWindows().customNoteSettingsDialog, nullptr);
     settleAsyncCalls();
-    EXPECT_EQ (roll.getToolWindows().customNoteSettings, nullptr);
+    EXPECT_EQ (roll.getToolWindows().customNoteSettingsDialog, nullptr);
 
     // Applying the same colour again leaves no undo step
     applyCustomNoteSettings (roll, 64, { "Snare", true, 0xffef4444, false });

@@ -100,7 +100,7 @@ protected:
         settings.paths().setPlayheadImageFile ("logo.png");
         settings.setDouble ("playheadImageAnchorX", 0.25);
         settings.setBool ("playheadImageTint", false);
-        picture.restoreFromSettings();
+        picture.restorePlayheadImage();
         return logo;
     }
 
@@ -188,7 +188,7 @@ TEST_F (RollDesignModalPlayheadTest, SectionWithAPicture)
 TEST_F (RollDesignModalPlayheadTest, ShapeIsWrittenBeforeTheOldPictureGoes)
 {
     const auto logo = placeUserPicture();
-    section.useBuiltInPlayheadShape (1);
+    section.usePlayheadShape (1);
 
     const auto head = getAppSettings().paths().getPlayheadFolder().getChildFile ("head.svg");
     EXPECT_FALSE (logo.existsAsFile());
@@ -205,8 +205,8 @@ TEST_F (RollDesignModalPlayheadTest, ShapeIsWrittenBeforeTheOldPictureGoes)
     EXPECT_TRUE (picture.isValid());
 
     // Out of range does nothing
-    section.useBuiltInPlayheadShape (8);
-    section.useBuiltInPlayheadShape (-1);
+    section.usePlayheadShape (8);
+    section.usePlayheadShape (-1);
     EXPECT_EQ (getAppSettings().paths().getPlayheadImageFile(), head);
 }
 
@@ -217,7 +217,7 @@ TEST_F (RollDesignModalPlayheadTest, FailedShapeWriteKeepsThePreviousPictureAndS
     const auto head = getAppSettings().paths().getPlayheadFolder().getChildFile ("head.svg");
     ASSERT_TRUE (head.createDirectory());
 
-    section.useBuiltInPlayheadShape (2);
+    section.usePlayheadShape (2);
 
     EXPECT_TRUE (state.pictureLoadFailed);
     EXPECT_TRUE (drops.didPlayheadPictureLoadFail());
@@ -229,7 +229,7 @@ TEST_F (RollDesignModalPlayheadTest, FailedShapeWriteKeepsThePreviousPictureAndS
 
     // After a restart the previous picture is still there
     RollPlayheadPicture restarted;
-    restarted.restoreFromSettings();
+    restarted.restorePlayheadImage();
     EXPECT_TRUE (restarted.isValid());
 
     const auto image = paintSection (1.0f);
@@ -246,7 +246,7 @@ TEST_F (RollDesignModalPlayheadTest, ReadOnlyPlayheadFolderKeepsThePreviousPictu
     const auto logo = placeUserPicture();
     const auto folder = getAppSettings().paths().getPlayheadFolder();
     ASSERT_EQ (chmod (folder.getFullPathName().toRawUTF8(), 0555), 0);
-    section.useBuiltInPlayheadShape (0);
+    section.usePlayheadShape (0);
     chmod (folder.getFullPathName().toRawUTF8(), 0755);
 
     EXPECT_TRUE (state.pictureLoadFailed);
@@ -275,9 +275,9 @@ TEST_F (RollDesignModalPlayheadTest, AnchorSnapsAndSizeRunsFrom8To128)
 
     const auto* size = find (RollDesignModalPlayhead::Control::pictureSize);
     ASSERT_NE (size, nullptr);
-    section.setPlayheadImageSize (size->area.getX() - 10.0f, true);
+    section.setPlayheadImageSizeAt (size->area.getX() - 10.0f, true);
     EXPECT_FLOAT_EQ (getAppSettings().getFloat ("playheadImageSize"), 8.0f);
-    section.setPlayheadImageSize (size->area.getRight() + 10.0f, true);
+    section.setPlayheadImageSizeAt (size->area.getRight() + 10.0f, true);
     EXPECT_FLOAT_EQ (getAppSettings().getFloat ("playheadImageSize"), 128.0f);
 }
 

@@ -5,6 +5,7 @@
 #include "model/notes/NoteEdits.h"
 #include "support/TestSupport.h"
 #include "ui/extensions/ExtensionPanel.h"
+#include "ui/roll/document/RollWorkingCopy.h"
 #include "ui/roll/extensions/RollExtensionState.h"
 #include "ui/roll/extensions/RollInstalledExtensions.h"
 #include "ui/roll/panels/RollStatusLine.h"
@@ -216,5 +217,37 @@ TEST_F (RollExtensionWorker, ClosingTheRollWhileAScriptRunsStopsItAtOnce)
     const auto started = juce::Time::getMillisecondCounterHiRes();
     second.reset();
     EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 1000.0);
+    EXPECT_EQ (NoteEdits::findNote (store, note)->pitch, 60);
+}
+
+TEST_F (RollExtensionWorker, UndoAndRedoWaitWhileTheToolPanelsScriptRuns)
+{
+    // An edit the keys could take back
+    auto edited = *NoteEdits::findNote (store, note);
+    store.pushUndoState();
+    edited.pitch = 62;
+    store.replaceNoteById (edited);
+    roll.getWorkingCopy().syncNotesFromStore();
+    const int undoStates = store.getNumUndoStates();
+
+    roll.getInstalledExtensions().runExtensionEntry (0, 2, {}, {});
+    ASSERT_NE (panel(), nullptr);
+    ASSERT_TRUE (panel()->isBusy());
+
+    for (const auto& key : { juce::KeyPress ('Z', juce::ModifierKeys::ctrlModifier, 0),
+                             juce::KeyPress ('Y', juce::ModifierKeys::ctrlModifier, 0) })
+    {
+        EXPECT_TRUE (static_cast<juce::Component&> (roll).keyPressed (key));
+        EXPECT_EQ (store.getNumUndoStates(), undoStates);
+        EXPECT_EQ (NoteEdits::findNote (store, note)->pitch, 62);
+    }
+
+    // Once the script's answer is back, the keys reach the pattern's history again
+    ASSERT_TRUE (pumpUntil ([this] { return ! host().worker.isBusy(); }, 5000));
+    ASSERT_NE (panel(), nullptr);
+    ASSERT_FALSE (panel()->isBusy());
+    EXPECT_TRUE (
+        static_cast<juce::Component&> (roll).keyPressed (juce::KeyPress ('Z', juce::ModifierKeys::ctrlModifier, 0)));
+    EXPECT_EQ (store.getNumUndoStates(), undoStates - 1);
     EXPECT_EQ (NoteEdits::findNote (store, note)->pitch, 60);
 }

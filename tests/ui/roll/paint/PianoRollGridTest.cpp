@@ -499,23 +499,23 @@ TEST_F (PianoRollGridTest, GridAppearanceSlidersWriteTheirSettings)
 
     // The finer levels follow level 0 with their ratios; from a stored 0 with the default ratios
     settings.setFloat ("gridSubPct0", 0.0f, false);
-    RollSettingsSliders::setGridAppearance (1, 0.5f);
+    RollSettingsSliders::setGridRowValue (1, 0.5f);
     EXPECT_FLOAT_EQ (settings.getFloat ("gridSubPct0"), 0.5f);
     EXPECT_NEAR (settings.getFloat ("gridSubPct1"), 0.5f * 0.9454545f, 1.0e-5);
     EXPECT_NEAR (settings.getFloat ("gridSubPct4"), 0.5f * 0.4363636f, 1.0e-5);
 
-    RollSettingsSliders::setGridAppearance (1, 1.0f);
+    RollSettingsSliders::setGridRowValue (1, 1.0f);
     EXPECT_NEAR (settings.getFloat ("gridSubPct1"), 0.9454545f, 1.0e-4);
 
-    RollSettingsSliders::setGridAppearance (9, 0.0f);
+    RollSettingsSliders::setGridRowValue (9, 0.0f);
     EXPECT_FLOAT_EQ (settings.getFloat ("gridAppear0"), 10.0f);
-    RollSettingsSliders::setGridAppearance (13, 1.0f);
+    RollSettingsSliders::setGridRowValue (13, 1.0f);
     EXPECT_FLOAT_EQ (settings.getFloat ("gridAppear4"), 4000.0f);
     EXPECT_NEAR (RollSettingsSliders::gridAppearancePosition (13), 1.0f, 1.0e-4);
 
-    RollSettingsSliders::setGridAppearance (3, 0.51f); // within 0.03 of 1
+    RollSettingsSliders::setGridRowValue (3, 0.51f); // within 0.03 of 1
     EXPECT_FLOAT_EQ (settings.getFloat ("gridDetail"), 1.0f);
-    RollSettingsSliders::setGridAppearance (3, 1.0f);
+    RollSettingsSliders::setGridRowValue (3, 1.0f);
     EXPECT_FLOAT_EQ (settings.getFloat ("gridDetail"), 2.0f);
     EXPECT_NEAR (RollSettingsSliders::gridAppearancePosition (3), 1.0f, 1.0e-4);
 }
@@ -530,7 +530,7 @@ TEST_F (PianoRollGridTest, DesignCommitWritesOnlyTheDraggedSlidersUnderTheTheme)
     roll.getPanels().getDesignSliders().set (RollDesignSliders::curveRoundEnds, { 5.0f, true }); // beyond its range
     roll.getPanels().getDesignSliders().set (RollDesignSliders::shadowDistance, { 2.5f, false }); // moved by no drag
 
-    roll.getPanels().getDesignSliders().commit();
+    roll.getPanels().getDesignSliders().commitDesignSliders();
 
     EXPECT_FLOAT_EQ (settings.look().getThemeShadingDepth (theme), 1.4f);
     EXPECT_FLOAT_EQ (settings.look().getThemeBendRound (theme), 2.0f);

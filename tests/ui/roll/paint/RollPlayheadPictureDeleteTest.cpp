@@ -113,7 +113,7 @@ TEST_F (RollPlayheadPictureDeleteTest, RemovingAndAShapeDeleteOnlyTheStoredPlain
 
     // A built-in shape replaces logo.png, which goes only once head.svg is written
     ASSERT_TRUE (settings.paths().setPlayheadImageFile ("logo.png"));
-    section.useBuiltInPlayheadShape (1);
+    section.usePlayheadShape (1);
     EXPECT_TRUE (folder.getChildFile ("head.svg").existsAsFile());
     EXPECT_FALSE (logo.exists());
     EXPECT_EQ (settings.getString ("playheadImageFile"), "head.svg");

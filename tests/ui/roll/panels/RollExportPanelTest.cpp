@@ -201,8 +201,8 @@ TEST_F (RollExportPanelTest, TheFrameAndEachPageShowTheirLabels)
 
 TEST_F (RollExportPanelTest, OpeningClosingAndWhatAPressOutsideDoes)
 {
-    EXPECT_FALSE (roll.getPanels().getExportPanel().isOpen());
-    EXPECT_EQ (roll.getPanels().getExportPanel().getPage(), ExportPage::midi);
+    EXPECT_FALSE (roll.getPanels().getExportPanel().exportPanelOpen());
+    EXPECT_EQ (roll.getPanels().getExportPanel().exportPage(), ExportPage::midi);
 
     // The drag tile's click opens the MIDI page
     NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
@@ -213,53 +213,53 @@ TEST_F (RollExportPanelTest, OpeningClosingAndWhatAPressOutsideDoes)
     const auto tile = roll.getPainters().getDragOutButton().getBounds().getCentre();
     ASSERT_FALSE (roll.getPainters().getDragOutButton().getBounds().isEmpty());
     click (tile);
-    EXPECT_TRUE (roll.getPanels().getExportPanel().isOpen());
-    EXPECT_EQ (roll.getPanels().getExportPanel().getPage(), ExportPage::midi);
+    EXPECT_TRUE (roll.getPanels().getExportPanel().exportPanelOpen());
+    EXPECT_EQ (roll.getPanels().getExportPanel().exportPage(), ExportPage::midi);
     EXPECT_TRUE (roll.getPanels().getOpenPanels().isOverlayOpen());
 
     // Tabs switch pages; a press outside closes and touches no note
     paint();
     clickArea (areas().tabs[2]);
-    EXPECT_EQ (roll.getPanels().getExportPanel().getPage(), ExportPage::scrivet);
+    EXPECT_EQ (roll.getPanels().getExportPanel().exportPage(), ExportPage::scrivet);
     const auto notesBefore = store.copyNotes().size();
     const auto panel = roll.getPanels().getExportPanel().getExportPanelBounds();
     click ({ panel.getX() - 20.0f, panel.getCentreY() });
-    EXPECT_FALSE (roll.getPanels().getExportPanel().isOpen());
+    EXPECT_FALSE (roll.getPanels().getExportPanel().exportPanelOpen());
     EXPECT_EQ (store.copyNotes().size(), notesBefore);
 
     // Reopening shows the page it was closed on; the close cross and Escape close it
     roll.getPanels().getExportPanel().open();
-    EXPECT_EQ (roll.getPanels().getExportPanel().getPage(), ExportPage::scrivet);
+    EXPECT_EQ (roll.getPanels().getExportPanel().exportPage(), ExportPage::scrivet);
     paint();
     clickArea (areas().close);
-    EXPECT_FALSE (roll.getPanels().getExportPanel().isOpen());
+    EXPECT_FALSE (roll.getPanels().getExportPanel().exportPanelOpen());
     roll.getPanels().getExportPanel().open();
     EXPECT_TRUE (static_cast<juce::Component&> (roll).keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
-    EXPECT_FALSE (roll.getPanels().getExportPanel().isOpen());
+    EXPECT_FALSE (roll.getPanels().getExportPanel().exportPanelOpen());
 
     // Ctrl+S with no save bound opens the SCRIVET page
     roll.getPanels().getExportPanel().open (ExportPage::midi);
     roll.getPanels().getExportPanel().close();
     EXPECT_TRUE (
         static_cast<juce::Component&> (roll).keyPressed (juce::KeyPress ('S', juce::ModifierKeys::ctrlModifier, 0)));
-    EXPECT_TRUE (roll.getPanels().getExportPanel().isOpen());
-    EXPECT_EQ (roll.getPanels().getExportPanel().getPage(), ExportPage::scrivet);
+    EXPECT_TRUE (roll.getPanels().getExportPanel().exportPanelOpen());
+    EXPECT_EQ (roll.getPanels().getExportPanel().exportPage(), ExportPage::scrivet);
 
     // CANCEL closes; SAVE SCRIVET closes and then saves
     int saves = 0;
     roll.getPanels().getExportPanel().onSaveScrivetAs = [&]
     {
-        EXPECT_FALSE (roll.getPanels().getExportPanel().isOpen());
+        EXPECT_FALSE (roll.getPanels().getExportPanel().exportPanelOpen());
         ++saves;
     };
     paint();
     clickArea (areas().cancelButton);
-    EXPECT_FALSE (roll.getPanels().getExportPanel().isOpen());
+    EXPECT_FALSE (roll.getPanels().getExportPanel().exportPanelOpen());
     EXPECT_EQ (saves, 0);
     roll.getPanels().getExportPanel().open();
     paint();
     clickArea (areas().saveButton);
-    EXPECT_FALSE (roll.getPanels().getExportPanel().isOpen());
+    EXPECT_FALSE (roll.getPanels().getExportPanel().exportPanelOpen());
     EXPECT_EQ (saves, 1);
 }
 
@@ -322,7 +322,7 @@ TEST_F (RollExportPanelTest, MidiOptionsFollowTheirControls)
     paint();
     EXPECT_TRUE (areas().bendPlus.isEmpty());
     EXPECT_TRUE (areas().oneTrackRow.isEmpty());
-    EXPECT_TRUE (roll.getPanels().getExportPanel().isOpen());
+    EXPECT_TRUE (roll.getPanels().getExportPanel().exportPanelOpen());
 }
 
 TEST_F (RollExportPanelTest, ExportToFileClosesAndHandsOverTheFormat)
@@ -331,13 +331,13 @@ TEST_F (RollExportPanelTest, ExportToFileClosesAndHandsOverTheFormat)
     std::optional<int> asked;
     roll.getPanels().getExportPanel().onExportMidiFile = [&] (int format)
     {
-        EXPECT_FALSE (roll.getPanels().getExportPanel().isOpen());
+        EXPECT_FALSE (roll.getPanels().getExportPanel().exportPanelOpen());
         asked = format;
     };
     roll.getPanels().getExportPanel().open (ExportPage::midi);
     paint();
     clickArea (areas().exportButton);
-    EXPECT_FALSE (roll.getPanels().getExportPanel().isOpen());
+    EXPECT_FALSE (roll.getPanels().getExportPanel().exportPanelOpen());
     EXPECT_EQ (asked, 1);
 }
 
@@ -405,7 +405,7 @@ TEST_F (RollExportPanelTest, DraggingTheChipCarriesTheChosenNotesOutOncePerPress
     EXPECT_TRUE (drags.dragged.isEmpty());
     dragFrom (chip, { 6.0f, 20.0f, 40.0f });
     ASSERT_EQ (drags.dragged.size(), 1);
-    EXPECT_TRUE (roll.getPanels().getExportPanel().isOpen());
+    EXPECT_TRUE (roll.getPanels().getExportPanel().exportPanelOpen());
     EXPECT_FALSE (roll.getPanels().getExportPanel().isDragOutStarted()) << "the release ends it";
 
     const juce::File file (drags.dragged[0]);
@@ -492,20 +492,20 @@ TEST_F (RollExportPanelTest, RenderRunsOnlyWhenAnInstrumentCanPlay)
     int renders = 0;
     roll.getPanels().getExportPanel().onRenderAudio = [&]
     {
-        EXPECT_FALSE (roll.getPanels().getExportPanel().isOpen());
+        EXPECT_FALSE (roll.getPanels().getExportPanel().exportPanelOpen());
         ++renders;
     };
     roll.getPanels().getExportPanel().open (ExportPage::audio);
     paint();
     clickArea (areas().renderButton);
-    EXPECT_TRUE (roll.getPanels().getExportPanel().isOpen());
+    EXPECT_TRUE (roll.getPanels().getExportPanel().exportPanelOpen());
     EXPECT_EQ (renders, 0);
 
     roll.getPanels().getMidiExport().setProcessorValues ([] { return MidiExportProcessorValues(); });
     roll.getPanels().getExportPanel().instrumentReady = [] { return true; };
     paint();
     clickArea (areas().renderButton);
-    EXPECT_FALSE (roll.getPanels().getExportPanel().isOpen());
+    EXPECT_FALSE (roll.getPanels().getExportPanel().exportPanelOpen());
     EXPECT_EQ (renders, 1);
 
     // Unbound settings: the page shows no options, and RENDER still works
@@ -618,7 +618,7 @@ protected:
     {
         juce::Image image (juce::Image::ARGB, 1046, 760, true);
         juce::Graphics g (image);
-        panel.paint (g);
+        panel.drawExportModal (g);
     }
 
     void press (juce::Rectangle<float> area)
@@ -675,11 +675,11 @@ TEST_F (ExportPanelOnAContext, TheAudioChoicesSetTheRenderAndRenderHandsItOverWi
     linkProcessor (false);
     press (areas.renderButton);
     EXPECT_EQ (renders, 0);
-    EXPECT_TRUE (panel.isOpen());
+    EXPECT_TRUE (panel.exportPanelOpen());
     linkProcessor (true);
     press (areas.renderButton);
     EXPECT_EQ (renders, 1);
-    EXPECT_FALSE (panel.isOpen());
+    EXPECT_FALSE (panel.exportPanelOpen());
     EXPECT_EQ (panel.getParentComponent(), nullptr);
 
     // The MIDI page counts the context's selected notes and exports in the canvas's format
@@ -697,5 +697,5 @@ TEST_F (ExportPanelOnAContext, TheAudioChoicesSetTheRenderAndRenderHandsItOverWi
     paint();
     press (areas.exportButton);
     EXPECT_EQ (exported, 3);
-    EXPECT_FALSE (panel.isOpen());
+    EXPECT_FALSE (panel.exportPanelOpen());
 }

@@ -144,8 +144,8 @@ TEST_F (RollMidiExportTest, TheDragTileCarriesThePatternOutOnlyAfterAMoveOfMoreT
     // A move of 3 pixels is a click on the tile; one of 5 starts one drag of a written MIDI file
     pressMoveRelease (3.0f);
     EXPECT_TRUE (drags.dragged.isEmpty());
-    EXPECT_TRUE (roll.getPanels().getExportPanel().isOpen()) << "a click on the tile opens the export panel";
-    EXPECT_EQ (roll.getPanels().getExportPanel().getPage(), ExportPage::midi);
+    EXPECT_TRUE (roll.getPanels().getExportPanel().exportPanelOpen()) << "a click on the tile opens the export panel";
+    EXPECT_EQ (roll.getPanels().getExportPanel().exportPage(), ExportPage::midi);
     roll.getPanels().getExportPanel().close();
     pressMoveRelease (5.0f);
     ASSERT_EQ (drags.dragged.size(), 1);

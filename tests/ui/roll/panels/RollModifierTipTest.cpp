@@ -151,7 +151,7 @@ TEST (RollModifierTip, ShowsAfter450MsAndNotBefore)
     tip.updateModifierTip (ctrlOverEmptyCanvas(), 1000.0);
 
     ASSERT_TRUE (tip.hasTip());
-    EXPECT_DOUBLE_EQ (tip.getRecord().modTipDueMs, 1450.0);
+    EXPECT_DOUBLE_EQ (tip.getRecord().modifierTipShowTime, 1450.0);
     EXPECT_TRUE (bench.services.areas.empty()) << "nothing to repaint before the tip is due";
 
     // 449 ms: the tick waits, and a paint draws nothing
@@ -161,7 +161,7 @@ TEST (RollModifierTip, ShowsAfter450MsAndNotBefore)
     const auto bounds = tip.getModifierTipBounds();
     const auto centre = bounds.getCentre().toInt();
     EXPECT_EQ (early.getPixelAt (centre.x, bounds.getY() + 3), juce::Colours::white);
-    EXPECT_FALSE (tip.getRecord().modTipShown);
+    EXPECT_FALSE (tip.getRecord().modifierTipPainted);
 
     // 450 ms: the tick repaints the tip's own area grown by 4 px, never the whole roll
     EXPECT_TRUE (tip.tickModifierTip (1450.0));
@@ -172,8 +172,8 @@ TEST (RollModifierTip, ShowsAfter450MsAndNotBefore)
     const auto due = paintTip (tip, 1450.0, 800, 500, 1.0f);
     EXPECT_TRUE (
         tipColourNear (due.getPixelAt ((int) bounds.getX() + 3, (int) bounds.getBottom() - 3), fillOverWhite(), 3));
-    EXPECT_TRUE (tip.getRecord().modTipShown);
-    EXPECT_EQ (tip.getRecord().modTipArea, bounds.getSmallestIntegerContainer());
+    EXPECT_TRUE (tip.getRecord().modifierTipPainted);
+    EXPECT_EQ (tip.getRecord().modifierTipPaintedArea, bounds.getSmallestIntegerContainer());
 
     // Drawn: the timer no longer waits for it
     EXPECT_FALSE (tip.tickModifierTip (1500.0));
@@ -181,7 +181,7 @@ TEST (RollModifierTip, ShowsAfter450MsAndNotBefore)
     // The same lines again keep their time; moving the pointer repaints the old place
     bench.services.areas.clear();
     tip.updateModifierTip (ctrlOverEmptyCanvas ({ 320.0f, 210.0f }), 1600.0);
-    EXPECT_DOUBLE_EQ (tip.getRecord().modTipDueMs, 1450.0);
+    EXPECT_DOUBLE_EQ (tip.getRecord().modifierTipShowTime, 1450.0);
     ASSERT_GE (bench.services.areas.size(), 2u);
     EXPECT_EQ (bench.services.areas[0], bounds.getSmallestIntegerContainer().expanded (4));
     EXPECT_EQ (bench.services.areas[1], tip.getModifierTipBounds().getSmallestIntegerContainer().expanded (4));
@@ -198,20 +198,20 @@ TEST (RollModifierTip, CutPressShowsAtOnceAndKeysHideIt)
 
     tip.updateModifierTip (s, 2000.0);
     ASSERT_TRUE (tip.hasTip());
-    EXPECT_DOUBLE_EQ (tip.getRecord().modTipDueMs, 2000.0);
+    EXPECT_DOUBLE_EQ (tip.getRecord().modifierTipShowTime, 2000.0);
     EXPECT_TRUE (tip.getRecord().cutDragTip);
     EXPECT_EQ (bench.services.areas.size(), 1u) << "due at once: its area is repainted";
 
     (void) paintTip (tip, 2000.0, 800, 500, 1.0f);
-    EXPECT_TRUE (tip.getRecord().modTipShown);
+    EXPECT_TRUE (tip.getRecord().modifierTipPainted);
 
     // Pressing Ctrl hides it and repaints where it was
     bench.services.areas.clear();
-    const auto area = tip.getRecord().modTipArea;
+    const auto area = tip.getRecord().modifierTipPaintedArea;
     s.heldModifiers = Tip::ctrlBit;
     tip.updateModifierTip (s, 2010.0);
     EXPECT_FALSE (tip.hasTip());
-    EXPECT_TRUE (tip.getRecord().modTipArea.isEmpty());
+    EXPECT_TRUE (tip.getRecord().modifierTipPaintedArea.isEmpty());
     ASSERT_EQ (bench.services.areas.size(), 1u);
     EXPECT_EQ (bench.services.areas[0], area.expanded (4));
 }
@@ -228,7 +228,7 @@ TEST (RollModifierTip, HideKeepsTheLastModifiersAndTakeModifiersReportsChanges)
     tip.updateModifierTip (ctrlOverEmptyCanvas(), 0.0);
     tip.hideModifierTip();
     EXPECT_FALSE (tip.hasTip());
-    EXPECT_DOUBLE_EQ (tip.getRecord().modTipDueMs, 0.0);
+    EXPECT_DOUBLE_EQ (tip.getRecord().modifierTipShowTime, 0.0);
     EXPECT_EQ (tip.getRecord().lastTipModifiers, Tip::ctrlBit);
     EXPECT_TRUE (bench.services.areas.empty()) << "a tip never drawn has no area to repaint";
 
@@ -315,7 +315,7 @@ TEST (RollModifierTip, PaintsAtUiScaleAndPixelScaleOneAndTwo)
                         ++light;
 
             EXPECT_GT (light, (int) (40 * uiScale * pixelScale)) << "the two lines are drawn";
-            EXPECT_TRUE (bench.tip.getRecord().modTipShown);
+            EXPECT_TRUE (bench.tip.getRecord().modifierTipPainted);
         }
 }
 
@@ -329,7 +329,7 @@ TEST (RollModifierTip, APaintWhoseClipCutsTheTipDoesNotMarkItShown)
     juce::Graphics g (image);
     g.reduceClipRegion (b.withWidth (b.getWidth() / 2));
     bench.tip.drawModifierTip (g, 1000.0);
-    EXPECT_FALSE (bench.tip.getRecord().modTipShown);
+    EXPECT_FALSE (bench.tip.getRecord().modifierTipPainted);
     EXPECT_NE (image.getPixelAt (b.getX() + 3, b.getBottom() - 3), juce::Colour()) << "the clipped part is drawn";
     EXPECT_TRUE (bench.tip.tickModifierTip (1010.0)) << "still waiting to be drawn whole";
 }
@@ -360,7 +360,7 @@ TEST_F (PianoRollFixture, ModifierTipPaintsInTheCanvasAndThePollHidesItOffTheCan
             if (! tipColourNear (before.getPixelAt (x, y), after.getPixelAt (x, y), 2))
                 ++changed;
     EXPECT_GT (changed, area.getWidth() * area.getHeight() / 4) << "the tip appears at 450 ms and not before";
-    EXPECT_TRUE (tip.getRecord().modTipShown);
+    EXPECT_TRUE (tip.getRecord().modifierTipPainted);
 
     // The headless canvas has no pointer over it: the poll stops itself and the tip goes
     poll.startPolling();

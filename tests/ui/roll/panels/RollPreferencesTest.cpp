@@ -428,9 +428,9 @@ TEST_F (RollPreferencesTest, PressesOutsideCloseAndEditKeysOpensTheKeyEditor)
     showPage (0);
     const auto frame = prefs().getLayout().frame;
     press ({ frame.getX() + 4.0f, frame.getY() + 4.0f });
-    EXPECT_TRUE (prefs().isOpen());
+    EXPECT_TRUE (prefs().preferencesOpen());
     press ({ frame.getX() - 4.0f, frame.getCentreY() });
-    EXPECT_FALSE (prefs().isOpen());
+    EXPECT_FALSE (prefs().preferencesOpen());
 
     prefs().open();
     showPage (1);
@@ -438,7 +438,7 @@ TEST_F (RollPreferencesTest, PressesOutsideCloseAndEditKeysOpensTheKeyEditor)
     ASSERT_NE (editKeys, nullptr);
     roll.getCommands().getKeys().helpFilter = "old search";
     press (editKeys->area.getCentre());
-    EXPECT_FALSE (prefs().isOpen());
+    EXPECT_FALSE (prefs().preferencesOpen());
     EXPECT_TRUE (roll.getCommands().getKeys().helpOverlayOpen);
     EXPECT_TRUE (roll.getCommands().getKeys().shortcutEditMode);
     EXPECT_TRUE (roll.getCommands().getKeys().helpFilter.isEmpty());

@@ -93,7 +93,7 @@ TEST_F (RollSettingsPanelsTest, CameraSliderDragFollowsLiveAndSavesOnceOnRelease
     up ({ areas.smoothTrack.getRight() + 200.0f, y });
     EXPECT_FLOAT_EQ (settings.getFloat ("cameraFollowSmoothing"), 1.0f);
     EXPECT_NEAR ((double) savedValue ("cameraFollowSmoothing"), 1.0, 1e-6) << "the release saves once";
-    EXPECT_TRUE (roll.getPanels().getCameraPanel().isOpen());
+    EXPECT_TRUE (roll.getPanels().getCameraPanel().cameraPanelOpen());
 }
 
 TEST_F (RollSettingsPanelsTest, CameraShakeIsSessionOnlyAndRightClickFollowSavesAtOnce)
@@ -123,14 +123,14 @@ TEST_F (RollSettingsPanelsTest, CameraShakeIsSessionOnlyAndRightClickFollowSaves
 
     // Inside on no control: nothing; the close box and a press outside close
     click ({ areas.panel.getX() + 4.0f, areas.panel.getBottom() - 4.0f });
-    EXPECT_TRUE (roll.getPanels().getCameraPanel().isOpen());
+    EXPECT_TRUE (roll.getPanels().getCameraPanel().cameraPanelOpen());
     click (areas.closeBox.getCentre());
-    EXPECT_FALSE (roll.getPanels().getCameraPanel().isOpen());
+    EXPECT_FALSE (roll.getPanels().getCameraPanel().cameraPanelOpen());
 
     roll.getPanels().getCameraPanel().open();
     paint();
     click ({ 2.0f, 2.0f });
-    EXPECT_FALSE (roll.getPanels().getCameraPanel().isOpen());
+    EXPECT_FALSE (roll.getPanels().getCameraPanel().cameraPanelOpen());
 }
 
 TEST_F (RollSettingsPanelsTest, EscapeClosesTheCameraPanel)
@@ -138,7 +138,7 @@ TEST_F (RollSettingsPanelsTest, EscapeClosesTheCameraPanel)
     roll.getPanels().getCameraPanel().open();
     paint();
     EXPECT_TRUE (static_cast<juce::Component&> (roll).keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
-    EXPECT_FALSE (roll.getPanels().getCameraPanel().isOpen());
+    EXPECT_FALSE (roll.getPanels().getCameraPanel().cameraPanelOpen());
 }
 
 TEST_F (RollSettingsPanelsTest, PanelRowsMeasureExactlyAsTheyDraw)
@@ -286,10 +286,10 @@ TEST_F (RollSettingsPanelsTest, PlaybackSettingsApplyThroughTheRollsPresses)
         const auto apply = panel.getHitAreas().apply;
         ASSERT_FALSE (apply.isEmpty());
         click (apply.getCentre());
-        EXPECT_FALSE (panel.isOpen());
-        EXPECT_DOUBLE_EQ (panel.getPlayStartBar(), c.wantBar);
+        EXPECT_FALSE (panel.playbackSettingsOpen());
+        EXPECT_DOUBLE_EQ (panel.playStartBar(), c.wantBar);
         EXPECT_DOUBLE_EQ (roll.getPlayback().getStartBar(), c.wantBar) << "the ruler numbers bars from it";
-        EXPECT_DOUBLE_EQ (panel.getPlayLoopCount(), c.wantLoop);
+        EXPECT_DOUBLE_EQ (panel.playLoopCount(), c.wantLoop);
         EXPECT_EQ (message.isNotEmpty(), c.refused);
     }
 }
@@ -306,9 +306,9 @@ TEST_F (RollSettingsPanelsTest, PlaybackSettingsCancelAndOutsideDiscardTheTyping
         panel.getLoopCountField()->setText ("3");
         paint();
         click (outside ? juce::Point<float> (3.0f, 3.0f) : panel.getHitAreas().cancel.getCentre());
-        EXPECT_FALSE (panel.isOpen());
-        EXPECT_DOUBLE_EQ (panel.getPlayStartBar(), 1.0);
-        EXPECT_DOUBLE_EQ (panel.getPlayLoopCount(), 0.0);
+        EXPECT_FALSE (panel.playbackSettingsOpen());
+        EXPECT_DOUBLE_EQ (panel.playStartBar(), 1.0);
+        EXPECT_DOUBLE_EQ (panel.playLoopCount(), 0.0);
     }
 }
 
@@ -356,7 +356,7 @@ TEST_F (RollSettingsPanelsTest, StretchPanelRunsItsCallbackOrRefuses)
         const juce::Rectangle<float> buttons[] { a.cancel, a.stretch, a.stretchAndSet, { 1.0f, 1.0f, 2.0f, 2.0f } };
         click (buttons[c.button].getCentre());
 
-        EXPECT_FALSE (stretch.isOpen());
+        EXPECT_FALSE (stretch.stretchBpmOpen());
         EXPECT_EQ (stretch.getFromField(), nullptr);
         EXPECT_EQ (calls, c.runs ? 1 : 0);
         EXPECT_EQ (message, c.refused ? "Stretch needs two tempos above 1 BPM" : "");
@@ -377,7 +377,7 @@ TEST_F (RollSettingsPanelsTest, StretchPanelWithoutItsCallbackOnlyCloses)
     stretch.openStretchBpm (90.0);
     paint();
     click (stretch.getHitAreas().stretch.getCentre());
-    EXPECT_FALSE (stretch.isOpen());
+    EXPECT_FALSE (stretch.stretchBpmOpen());
     EXPECT_FALSE (roll.getPanels().getOpenPanels().isOverlayOpen());
 }
 

@@ -486,7 +486,7 @@ TEST_F (RollTriggersTest, GearOpensTheDialogOnlyInTriggerModeAndClosesItOnTheSec
 
     pressTriggerRoll (roll, areas.triggerSettings.getCentre());
     EXPECT_EQ (triggers().getTriggerDialog(), nullptr) << "AUTO mode: the gear is the playback settings'";
-    ASSERT_TRUE (roll.getPanels().getPlaybackSettings().isOpen());
+    ASSERT_TRUE (roll.getPanels().getPlaybackSettings().playbackSettingsOpen());
     roll.getPanels().getPlaybackSettings().closePlaybackSettings (false);
     paintTriggerRoll (roll);
 

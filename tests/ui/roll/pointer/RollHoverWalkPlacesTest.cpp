@@ -475,7 +475,7 @@ TEST_F (HoverWalkPlaces, ThePlaybackSettingsFieldsSayWhatTheyDoUnderThePointer)
     ASSERT_FALSE (header().triggerSettings.isEmpty()) << "the header's settings button is painted";
     click (header().triggerSettings.getCentre());
     auto& panel = roll.getPanels().getPlaybackSettings();
-    ASSERT_TRUE (panel.isOpen()) << "in Auto mode the settings button opens the playback settings";
+    ASSERT_TRUE (panel.playbackSettingsOpen()) << "in Auto mode the settings button opens the playback settings";
     paintRoll (roll);
 
     const struct
