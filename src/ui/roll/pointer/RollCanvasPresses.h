@@ -78,6 +78,8 @@ public:
 
     // Presses handed to the families that still live on the canvas; true when one took the press
     virtual bool pressTriggerCard (juce::Point<float>) { return false; }
+    /** With TRACE on, a press over the scan layer (Ctrl not held) starts a trace there; true when it did. */
+    virtual bool startScanTrace (const juce::MouseEvent&) { return false; }
     virtual void pressCurvePoints (const juce::MouseEvent&) {}
     virtual bool pressSelectionEndPoint (const juce::MouseEvent&) { return false; }
     virtual bool pressPitchCurve (const juce::MouseEvent&, float, float) { return false; }
