@@ -31,7 +31,6 @@
 #include "ui/roll/pointer/RollPointerRouter.h"
 #include "ui/roll/pointer/RollPressHolds.h"
 #include "ui/roll/pointer/RollStripPress.h"
-#include "ui/roll/scan/RollScanTrace.h"
 #include "ui/roll/stamp/RollChordPlacement.h"
 #include "ui/roll/tools/RollJoinTool.h"
 #include "ui/roll/tools/RollToolLaunchers.h"
@@ -66,17 +65,6 @@ public:
         return roll.getHitTest().isPitchCellOccupied (pitch, beat);
     }
     double yToRowCentrePitch (float y) const override { return roll.getPitchSnapping().yToRowCentrePitch (y); }
-
-    bool startScanTrace (const juce::MouseEvent& e) override
-    {
-        auto& trace = roll.getTools().getScanTrace();
-
-        if (! trace.wantsPress (e.position.x, e.position.y, e.mods))
-            return false;
-
-        trace.startTrace (e.position.x, e.position.y);
-        return true;
-    }
 
     std::pair<int, int> pitchPointHit (float x, float y) const override
     {

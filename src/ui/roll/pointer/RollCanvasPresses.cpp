@@ -218,7 +218,7 @@ void RollCanvasPresses::pressEmptyNoteArea (const juce::MouseEvent& e, float x, 
     ctx.selection.clearCurveParts();
 
     // With TRACE on, a press on empty space over the scan layer traces it instead of placing a note
-    if (canvas.startScanTrace (e))
+    if (startScanTrace != nullptr && startScanTrace (e))
         return;
 
     // Pitch and time under the pointer

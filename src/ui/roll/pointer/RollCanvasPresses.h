@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <set>
 #include <utility>
@@ -78,8 +79,6 @@ public:
 
     // Presses handed to the families that still live on the canvas; true when one took the press
     virtual bool pressTriggerCard (juce::Point<float>) { return false; }
-    /** With TRACE on, a press over the scan layer (Ctrl not held) starts a trace there; true when it did. */
-    virtual bool startScanTrace (const juce::MouseEvent&) { return false; }
     virtual void pressCurvePoints (const juce::MouseEvent&) {}
     virtual bool pressSelectionEndPoint (const juce::MouseEvent&) { return false; }
     virtual bool pressPitchCurve (const juce::MouseEvent&, float, float) { return false; }
@@ -179,6 +178,11 @@ public:
         , canvas (canvasSide)
     {
     }
+
+    /** Set by the roll: with TRACE on, a press over the scan layer (Ctrl not held) starts a trace there; true when
+        it did. Asked by the Pencil's press on empty space and the Brush's stroke press.
+    */
+    std::function<bool (const juce::MouseEvent&)> startScanTrace;
 
     /** The pointer router's press: a left press on a loop flag arms the flag's drag, else the ruler band's press
         at the event's position (moved into the ruler when it lies just below it near the song end); true when the

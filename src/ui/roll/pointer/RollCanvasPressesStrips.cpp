@@ -252,7 +252,7 @@ void RollCanvasPresses::pressBrush (const juce::MouseEvent& e, float x, float y)
 
     // With TRACE on, a press over the scan layer traces it; any other Brush press here starts a stroke, whose drags
     // and release go to RollBrush
-    if (canvas.startScanTrace (e))
+    if (startScanTrace != nullptr && startScanTrace (e))
         return;
 
     if (ctx.document.getStore() == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
