@@ -386,6 +386,16 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
         stateParts->partContext, gesture, pressParts->boxGestures, stateParts->previews, *pressParts->freeCurve,
         *paintParts->headerChrome, getCommands().getTuningCommands(), *stateParts->songLength,
         *stateParts->canvasLayout, stateParts->headerBands, paintParts->pointerHover, *pressParts->canvasPressCanvas);
+    pressParts->canvasPresses->startScanTrace = [this] (const juce::MouseEvent& e)
+    {
+        auto& trace = *pressParts->scanTrace;
+
+        if (! trace.wantsPress (e.position.x, e.position.y, e.mods))
+            return false;
+
+        trace.startTrace (e.position.x, e.position.y);
+        return true;
+    };
     pressParts->noteReleases = router.makeFamily<RollNoteReleases> (
         stateParts->partContext, gesture, pressParts->boxGestures, stateParts->previews, *pressParts->freeCurve,
         *pressParts->curveGestures, *pressParts->selectionBoxes, *pressParts->noteDrags, *pressParts->razor,

@@ -180,9 +180,6 @@ void PianoRollEditor::mouseDown (const juce::MouseEvent& e)
     if (pressParts->quickDetune->mouseDown (e))
         return;
 
-    // A press over a loaded scan with TRACE on starts a trace instead of the tool's own press
-    if (auto& trace = *pressParts->scanTrace; trace.wantsPress (e.position.x, e.position.y, e.mods))
-        return trace.startTrace (e.position.x, e.position.y);
     // The Brush panel lies over everything on the canvas and takes every press inside it
     if (pressParts->canvasPresses->pressBrushPanel (e))
         return;

@@ -217,6 +217,10 @@ void RollCanvasPresses::pressEmptyNoteArea (const juce::MouseEvent& e, float x, 
     ctx.selection.clearPrimary();
     ctx.selection.clearCurveParts();
 
+    // With TRACE on, a press on empty space over the scan layer traces it instead of placing a note
+    if (startScanTrace != nullptr && startScanTrace (e))
+        return;
+
     // Pitch and time under the pointer
     double beat = ctx.viewport.xToBeat (x);
     const double pitch = ctx.keyScale.usesEdoGrid() ? ctx.keyScale.snapPitchToEdo (canvas.yToRowCentrePitch (y))

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <set>
 #include <utility>
@@ -177,6 +178,11 @@ public:
         , canvas (canvasSide)
     {
     }
+
+    /** Set by the roll: with TRACE on, a press over the scan layer (Ctrl not held) starts a trace there; true when
+        it did. Asked by the Pencil's press on empty space and the Brush's stroke press.
+    */
+    std::function<bool (const juce::MouseEvent&)> startScanTrace;
 
     /** The pointer router's press: a left press on a loop flag arms the flag's drag, else the ruler band's press
         at the event's position (moved into the ruler when it lies just below it near the song end); true when the

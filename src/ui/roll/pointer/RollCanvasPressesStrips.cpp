@@ -250,8 +250,11 @@ void RollCanvasPresses::pressBrush (const juce::MouseEvent& e, float x, float y)
         return;
     }
 
-    // A press the scan trace claims never reaches here (the roll's press handler gives the trace the first
-    // chance); every Brush press here starts a stroke, whose drags and release go to RollBrush
+    // With TRACE on, a press over the scan layer traces it; any other Brush press here starts a stroke, whose drags
+    // and release go to RollBrush
+    if (startScanTrace != nullptr && startScanTrace (e))
+        return;
+
     if (ctx.document.getStore() == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
         return;
 

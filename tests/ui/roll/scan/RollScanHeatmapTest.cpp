@@ -2,12 +2,15 @@
 #include "engine/analysis/spectral/ScanLayerList.h"
 #include "support/AnalysisTestSignals.h"
 #include "support/PianoRollTestSupport.h"
+#include "support/RollComponentTree.h"
 #include "support/TestSupport.h"
 #include "support/TestWavFile.h"
+#include "ui/roll/canvas/PianoRollEditorPanels.h"
 #include "ui/roll/document/RollSelection.h"
 #include "ui/roll/document/RollWorkingCopy.h"
 #include "ui/roll/panels/RollToast.h"
 #include "ui/roll/scan/RollScan.h"
+#include "ui/roll/scan/RollScanPanel.h"
 #include "ui/roll/scan/RollScanTrace.h"
 #include "ui/roll/view/RollViewport.h"
 
@@ -204,6 +207,75 @@ TEST_F (RollScanHeatmapTest, ADragAlongALineTracesANoteThatFollowsIt)
     EXPECT_EQ (store.getNumUndoStates(), undoBefore + 1);
     EXPECT_TRUE (roll.getSelection().containsNote (notes[0].id));
     trace.traceOn = false;
+}
+
+// TRACE claims only presses on empty space over the scan: a press on a note there takes the note, a press on the
+// scan panel presses its controls (TRACE itself turns off), and a press beside the scan places a note
+TEST_F (RollScanHeatmapTest, WithTraceOnOnlyAPressOnEmptySpaceOverTheScanTraces)
+{
+    auto& trace = roll.getTools().getScanTrace();
+    const auto& view = roll.getViewport();
+    const auto at = [&] (double beat, double pitch)
+    { return juce::Point<float> (view.beatToX (beat), view.noteNumberToY ((int) pitch) + view.getRowHeight() * 0.5f); };
+    const auto press = [&] (juce::Point<float> p)
+    {
+        const auto e = testsupport::mouseEventAt (roll, p);
+        testsupport::treeMouseDown (roll, e);
+        testsupport::treeMouseUp (roll, e);
+    };
+
+    scanTones();
+    trace.traceOn = true;
+
+    NoteData n;
+    n.pitch = 72;
+    n.start = 1.0;
+    n.length = 1.0;
+    const int id = store.addNote (n);
+    roll.getWorkingCopy().syncNotesFromStore();
+    roll.getSelection().clearNotes();
+    ASSERT_TRUE (trace.wantsPress (at (1.5, 72.0).x, at (1.5, 72.0).y, {})) << "the note lies over the scan";
+
+    {
+        const auto e = testsupport::mouseEventAt (roll, at (1.5, 72.0));
+        testsupport::treeMouseDown (roll, e);
+        EXPECT_FALSE (trace.isActive()) << "a press on a note takes the note";
+        EXPECT_TRUE (roll.getSelection().containsNote (id));
+        testsupport::treeMouseUp (roll, e);
+    }
+
+    {
+        const auto e = testsupport::mouseEventAt (roll, at (1.6, 64.0));
+        testsupport::treeMouseDown (roll, e);
+        EXPECT_TRUE (trace.isActive()) << "empty space over the scan traces";
+        EXPECT_FALSE (roll.getSelection().hasPrimary()) << "the press clears the focus first";
+        trace.cancelTrace();
+        testsupport::treeMouseUp (roll, e);
+    }
+
+    // Beside the scan a Pencil press places a note as it always does
+    press (at (30.0, 64.0));
+    EXPECT_FALSE (trace.isActive());
+    EXPECT_EQ (store.copyNotes().size(), 2u);
+
+    // The scan panel's TRACE button, laid out by a paint, turns TRACE off however the scan lies under it
+    juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        roll.paintEntireComponent (g, false);
+    }
+    const auto traceButton = roll.getPanels().getScanPanel().getHitAreas().trace;
+    ASSERT_FALSE (traceButton.isEmpty());
+    changeView (roll, [&] (RollViewport& v) { v.setZoomX (view.getZoomX() * 16.0f); });
+    {
+        juce::Graphics g (image);
+        roll.paintEntireComponent (g, false);
+    }
+    const auto button = roll.getPanels().getScanPanel().getHitAreas().trace;
+    ASSERT_TRUE (trace.wantsPress (button.getCentreX(), button.getCentreY(), {})) << "the scan lies under the button";
+    press (button.getCentre());
+    EXPECT_FALSE (trace.isActive());
+    EXPECT_FALSE (trace.traceOn);
 }
 
 TEST (RollScanHeatmapRules, ATracedSegmentBecomesANoteAsTheConversionMakesThem)
