@@ -854,13 +854,13 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
 
     for (size_t i = 0; i < layers.size(); ++i)
     {
-        if (juce::String (layers[i].name) == "beat numbers")
+        if (juce::String (layers[i].name) == "drawBeatNumbers")
             open.headerBegin = i;
 
-        if (juce::String (layers[i].name) == "navigation bar")
+        if (juce::String (layers[i].name) == "drawNavBar")
             open.headerEnd = i + 1;
 
-        if (juce::String (layers[i].name) == "piano keys")
+        if (juce::String (layers[i].name) == "drawPianoKeys")
             open.keysBegin = i;
 
         if (juce::String (layers[i].name) == "key strip pitch markers")

@@ -53,14 +53,14 @@ PlayheadPicture* RollHeaderChromePainter::playheadPicture() const
 }
 
 //==============================================================================
-void RollHeaderChromePainter::paintScrollApron (juce::Graphics& g)
+void RollHeaderChromePainter::drawScrollApron (juce::Graphics& g)
 {
     const auto& viewport = ctx.viewport;
     chrome.setScrollApronAreas (RollScrollApron::paint (
         viewport, g, juce::Colour (getThemeManager().getCurrentTheme().bg), viewport.getNoteArea().getBottom()));
 }
 
-void RollHeaderChromePainter::paintBeatNumbers (juce::Graphics& g)
+void RollHeaderChromePainter::drawBeatNumbers (juce::Graphics& g)
 {
     const auto& viewport = ctx.viewport;
     const auto& snapping = ctx.snapping;
@@ -86,7 +86,7 @@ void RollHeaderChromePainter::paintBeatNumbers (juce::Graphics& g)
     chrome.getRuler().paint (viewport, g, in);
 }
 
-void RollHeaderChromePainter::paintTimelineBar (juce::Graphics& g)
+void RollHeaderChromePainter::drawTimelineBar (juce::Graphics& g)
 {
     const auto& viewport = ctx.viewport;
     const auto& playback = ctx.playback;
@@ -137,7 +137,7 @@ RollNavigationBar::Input RollHeaderChromePainter::makeNavigationInput() const
     return in;
 }
 
-void RollHeaderChromePainter::paintNavBar (juce::Graphics& g)
+void RollHeaderChromePainter::drawNavBar (juce::Graphics& g)
 {
     const auto& viewport = ctx.viewport;
     if (! parts.bands.isNavBarVisible())
@@ -155,7 +155,7 @@ void RollHeaderChromePainter::paintNavBar (juce::Graphics& g)
     parts.navControls.navAreas.barTuningButton = parts.navControls.navAreas.barSnapButton = {};
 }
 
-void RollHeaderChromePainter::paintNavPopup (juce::Graphics& g)
+void RollHeaderChromePainter::drawNavPopup (juce::Graphics& g)
 {
     const auto& viewport = ctx.viewport;
     if (! parts.bands.isNavBarVisible() || ! parts.navControls.navDockOpen)
@@ -174,7 +174,7 @@ void RollHeaderChromePainter::paintNavPopup (juce::Graphics& g)
 }
 
 //==============================================================================
-void RollHeaderChromePainter::paintPlaybackCursor (juce::Graphics& g)
+void RollHeaderChromePainter::drawPlaybackCursor (juce::Graphics& g)
 {
     const auto& viewport = ctx.viewport;
     const auto& playback = ctx.playback;
@@ -266,7 +266,7 @@ void RollHeaderChromePainter::fillPianoKeysInput (RollPianoKeys::Input& in) cons
     in.rowSettings = &chrome.getRowSettings();
 }
 
-void RollHeaderChromePainter::paintPianoKeys (juce::Graphics& g)
+void RollHeaderChromePainter::drawPianoKeys (juce::Graphics& g)
 {
     const auto& viewport = ctx.viewport;
     const auto column = parts.layout.getKeyColumnBounds();
@@ -281,7 +281,7 @@ void RollHeaderChromePainter::paintPianoKeys (juce::Graphics& g)
     chrome.getPianoKeys().paint (viewport, g, chrome.getPianoKeysInput());
 }
 
-void RollHeaderChromePainter::paintKeyPitchTicks (juce::Graphics& g)
+void RollHeaderChromePainter::drawKeyPitchTicks (juce::Graphics& g)
 {
     const auto& viewport = ctx.viewport;
     if (chrome.getPianoKeysInput().sounding.empty())

@@ -60,14 +60,14 @@ public:
     RollHeaderChromePainter (const RollContext& context, const RollNotePainter& notePainter, RollHeaderChrome& chrome,
                              const Parts& canvasParts) noexcept;
 
-    void paintScrollApron (juce::Graphics& g);
-    void paintBeatNumbers (juce::Graphics& g);
-    void paintTimelineBar (juce::Graphics& g);
-    void paintNavBar (juce::Graphics& g);
-    void paintNavPopup (juce::Graphics& g);
-    void paintPlaybackCursor (juce::Graphics& g);
-    void paintPianoKeys (juce::Graphics& g);
-    void paintKeyPitchTicks (juce::Graphics& g);
+    void drawScrollApron (juce::Graphics& g);
+    void drawBeatNumbers (juce::Graphics& g);
+    void drawTimelineBar (juce::Graphics& g);
+    void drawNavBar (juce::Graphics& g);
+    void drawNavPopup (juce::Graphics& g);
+    void drawPlaybackCursor (juce::Graphics& g);
+    void drawPianoKeys (juce::Graphics& g);
+    void drawKeyPitchTicks (juce::Graphics& g);
 
     /** Soft shadows cast by the key column onto the notes and by the header onto the rows. */
     void paintKeyStripShadow (juce::Graphics& g) const;

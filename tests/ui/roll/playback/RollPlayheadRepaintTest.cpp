@@ -270,7 +270,7 @@ TEST_F (RollPlayheadPaintTest, TheLineIsDrawnInTheDocumentsColourOpacityAndSize)
         juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
         {
             juce::Graphics g (image);
-            paintRollLayer (roll, "playback cursor", g);
+            paintRollLayer (roll, "drawPlaybackCursor", g);
         }
 
         const auto band = roll.getPaintPass().getHeaderChrome().getPlaybackCursor().getBandRect();
@@ -322,7 +322,7 @@ TEST_F (RollPlayheadPaintTest, TheRulersPlayheadMarkerTakesTheDocumentsColour)
         juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
         {
             juce::Graphics g (image);
-            roll.getPaintPass().getHeaderPainter().paintTimelineBar (g);
+            roll.getPaintPass().getHeaderPainter().drawTimelineBar (g);
         }
 
         const auto marker = roll.getPaintPass().getHeaderChrome().getTimelineBar().getPlayheadMarkerRect();

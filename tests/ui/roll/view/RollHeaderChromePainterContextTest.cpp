@@ -81,8 +81,8 @@ TEST_F (RollHeaderChromePainterContextTest, PaintsTheCanvassKeyColumnAndLightsTh
         paint (g);
         return image;
     };
-    const auto image = paintKeys ([this] (juce::Graphics& g) { painter.paintPianoKeys (g); });
-    const auto canvasImage = paintKeys ([&roll] (juce::Graphics& g) { paintRollLayer (roll, "piano keys", g); });
+    const auto image = paintKeys ([this] (juce::Graphics& g) { painter.drawPianoKeys (g); });
+    const auto canvasImage = paintKeys ([&roll] (juce::Graphics& g) { paintRollLayer (roll, "drawPianoKeys", g); });
 
     const auto column = layout.getKeyColumnBounds();
     int differing = 0, opaque = 0;
