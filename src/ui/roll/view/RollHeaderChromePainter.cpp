@@ -1,5 +1,6 @@
 #include "ui/roll/view/RollHeaderChromePainter.h"
 #include "engine/settings/AppSettings.h"
+#include "ui/midi/MidiTriggerDialog.h"
 #include "ui/roll/canvas/RollCanvasLayout.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/canvas/RollContext.h"
@@ -7,6 +8,7 @@
 #include "ui/roll/document/RollWorkingCopy.h"
 #include "ui/roll/paint/RollNoteLayerView.h"
 #include "ui/roll/paint/RollNotePainter.h"
+#include "ui/roll/panels/RollTriggers.h"
 #include "ui/roll/playback/RollPlayback.h"
 #include "ui/roll/playback/RollPreviews.h"
 #include "ui/roll/pointer/RollHover.h"
@@ -104,6 +106,27 @@ void RollHeaderChromePainter::drawTimelineBar (juce::Graphics& g)
     in.selectionEnd = playback.getLoopEnd();
     in.rulerSoundOn = getAppSettings().getBool ("rulerSound");
     in.rulerSoundHovered = parts.hover.marks().rulerSoundHovered;
+
+    // In TRIGGER playback the ruler marks the open trigger dialog's triggers, else the processor's
+    if (ctx.rollHost != nullptr && ctx.rollHost->transport().getPlaybackMode() == 1)
+    {
+        const auto* dialog = parts.triggers != nullptr ? parts.triggers->getTriggerDialog() : nullptr;
+
+        if (dialog != nullptr && dialog->isVisible())
+        {
+            in.triggers = &dialog->triggers;
+            in.triggersFromDialog = true;
+            in.activeTrigger = dialog->selectedRow;
+        }
+        else
+        {
+            triggerCues = ctx.rollHost->triggers().copyTriggerCues();
+            in.triggers = &triggerCues;
+        }
+
+        in.songLengthBeats = parts.songLength.getSongLengthBeats();
+    }
+
     chrome.getTimelineBar().paint (viewport, g, in, chrome.getRuler().getTicks());
 }
 

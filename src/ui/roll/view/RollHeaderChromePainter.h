@@ -2,6 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "processor/plugin/TriggerRecords.h"
 #include "ui/roll/canvas/RollCanvasQueries.h"
 #include "ui/roll/paint/RollPlayheadPicture.h"
 #include "ui/roll/view/RollNavigationBar.h"
@@ -27,6 +28,7 @@ class RollNoteLayerView;
 class RollNotePainter;
 class RollPreviews;
 class RollSongLength;
+class RollTriggers;
 
 /**
     The painters of the header, the key column and the playhead on a RollContext: the scroll apron, the ruler's
@@ -41,8 +43,8 @@ public:
     /** The canvas's parts the painters read: its rectangles and header bands, the song length (the content's end
         the mini-maps show), the navigation controls (the painters store the bar's and dock's hit areas there), the
         playhead picture, the previews that light keys, the chord audition (null: none) whose pitches light keys
-        too, the note layer's transient mark and the hover marks (the ruler-sound toggle). Each must outlive the
-        painters.
+        too, the note layer's transient mark, the hover marks (the ruler-sound toggle) and the triggers (the open
+        trigger dialog's list). Each must outlive the painters.
     */
     struct Parts
     {
@@ -55,6 +57,7 @@ public:
         const RollChordAudition* chordAudition;
         const RollNoteLayerView& noteLayerView;
         const RollHover& hover;
+        const RollTriggers* triggers; ///< the trigger dialog's host (null: none), whose list the ruler marks
     };
 
     RollHeaderChromePainter (const RollContext& context, const RollNotePainter& notePainter, RollHeaderChrome& chrome,
@@ -97,6 +100,7 @@ private:
     const RollNotePainter& notePainter;
     RollHeaderChrome& chrome;
     const Parts parts;
+    std::vector<processor::TriggerCue> triggerCues; ///< the processor's cues the timeline bar marks
 
     /** The song length the mini-maps show: the last note end or the song end, whole bars, at least one bar. */
     double contentEndBeat() const;

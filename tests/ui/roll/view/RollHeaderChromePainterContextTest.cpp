@@ -51,7 +51,8 @@ protected:
     RollNoteLayerView noteLayerView;
     RollHeaderChromePainter painter { context, notePainter, chrome,
                                       RollHeaderChromePainter::Parts { layout, bands, songLength, nav, playheadPicture,
-                                                                       previews, nullptr, noteLayerView, hover } };
+                                                                       previews, nullptr, noteLayerView, hover,
+                                                                       nullptr } };
 
     void SetUp() override
     {
