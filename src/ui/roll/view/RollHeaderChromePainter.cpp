@@ -107,27 +107,28 @@ void RollHeaderChromePainter::drawTimelineBar (juce::Graphics& g)
     in.rulerSoundOn = getAppSettings().getBool ("rulerSound");
     in.rulerSoundHovered = parts.hover.marks().rulerSoundHovered;
 
-    // In TRIGGER playback the ruler marks the open trigger dialog's triggers, else the processor's
-    if (ctx.rollHost != nullptr && ctx.rollHost->transport().getPlaybackMode() == 1)
+    in.triggers = shownTriggers (in.activeTrigger);
+    in.triggersFromDialog = in.triggers != nullptr && in.triggers != &triggerCues;
+    in.songLengthBeats = parts.songLength.getSongLengthBeats();
+    chrome.getTimelineBar().paint (viewport, g, in, chrome.getRuler().getTicks());
+}
+
+const std::vector<processor::TriggerCue>* RollHeaderChromePainter::shownTriggers (int& activeRow) const
+{
+    activeRow = -1;
+
+    if (ctx.rollHost == nullptr || ctx.rollHost->transport().getPlaybackMode() != 1)
+        return nullptr;
+
+    if (const auto* dialog = parts.triggers != nullptr ? parts.triggers->getTriggerDialog() : nullptr;
+        dialog != nullptr && dialog->isVisible())
     {
-        const auto* dialog = parts.triggers != nullptr ? parts.triggers->getTriggerDialog() : nullptr;
-
-        if (dialog != nullptr && dialog->isVisible())
-        {
-            in.triggers = &dialog->triggers;
-            in.triggersFromDialog = true;
-            in.activeTrigger = dialog->selectedRow;
-        }
-        else
-        {
-            triggerCues = ctx.rollHost->triggers().copyTriggerCues();
-            in.triggers = &triggerCues;
-        }
-
-        in.songLengthBeats = parts.songLength.getSongLengthBeats();
+        activeRow = dialog->selectedRow;
+        return &dialog->triggers;
     }
 
-    chrome.getTimelineBar().paint (viewport, g, in, chrome.getRuler().getTicks());
+    triggerCues = ctx.rollHost->triggers().copyTriggerCues();
+    return &triggerCues;
 }
 
 RollNavigationBar::Input RollHeaderChromePainter::makeNavigationInput() const
@@ -156,6 +157,9 @@ RollNavigationBar::Input RollHeaderChromePainter::makeNavigationInput() const
     in.playBeat = in.playing ? playback.getPlayheadBeat() : playback.getCursor();
     in.nowMs = juce::Time::getMillisecondCounterHiRes();
     in.notesChanging = juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown();
+    int activeRow = -1;
+    in.triggers = shownTriggers (activeRow);
+    in.rowLabel = [this] (int note) { return ctx.services.getRowLabel (note); };
     in.scrollHover = parts.navControls.getLitStepButton();
     return in;
 }

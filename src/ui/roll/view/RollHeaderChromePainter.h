@@ -100,7 +100,12 @@ private:
     const RollNotePainter& notePainter;
     RollHeaderChrome& chrome;
     const Parts parts;
-    std::vector<processor::TriggerCue> triggerCues; ///< the processor's cues the timeline bar marks
+    mutable std::vector<processor::TriggerCue> triggerCues; ///< the processor's cues, copied for one paint
+
+    /** In TRIGGER playback the triggers the ruler and the overviews mark: the open trigger dialog's list (its
+        selected row goes to activeRow), else the processor's cues (activeRow -1); null otherwise.
+    */
+    const std::vector<processor::TriggerCue>* shownTriggers (int& activeRow) const;
 
     /** The song length the mini-maps show: the last note end or the song end, whole bars, at least one bar. */
     double contentEndBeat() const;

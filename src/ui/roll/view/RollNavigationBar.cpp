@@ -2,6 +2,7 @@
 
 #include "engine/settings/Theme.h"
 #include "model/notes/NoteData.h"
+#include "ui/midi/MidiTriggerDialog.h"
 #include "ui/roll/view/RollViewport.h"
 #include "ui/widgets/Fonts.h"
 
@@ -351,7 +352,45 @@ void RollNavigationBar::paintBar (const RollViewport& view, juce::Graphics& g, c
     }
 
     g.drawImageAt (overviewImage, (int) box.getX(), (int) box.getY());
+    paintTriggerMarks (g, in, box, false);
     paintViewportFrame (view, g, in, box, false);
+}
+
+// A line at each enabled trigger's start inside the box; in the pop-up with a pill naming its key on top
+void RollNavigationBar::paintTriggerMarks (juce::Graphics& g, const Input& in, juce::Rectangle<float> box, bool popup)
+{
+    if (in.triggers == nullptr || ! (in.contentEndBeat > 0.0))
+        return;
+
+    const auto font = makeUiFontSemiBold (8.0f);
+
+    for (const auto& cue : *in.triggers)
+    {
+        if (! cue.enabled)
+            continue;
+
+        const float x = box.getX() + (float) (cue.beat / in.contentEndBeat) * box.getWidth();
+
+        if (! std::isfinite (x) || x < box.getX() || x > box.getRight())
+            continue;
+
+        const auto colour = triggerRowColour (cue.colorIndex);
+        g.setColour (colour.withAlpha ((juce::uint8) (popup ? 128 : 153)));
+        g.fillRect (x, box.getY(), 1.0f, box.getHeight());
+
+        if (! popup)
+            continue;
+
+        const auto text = cue.anyKey               ? juce::String::fromUTF8 ("\xe2\x98\x85")
+                          : in.rowLabel != nullptr ? in.rowLabel (cue.note)
+                                                   : juce::String (cue.note);
+        const float w = getTextWidthWithFallback (font, text) + 6.0f;
+        const juce::Rectangle<float> pill { x - w / 2.0f, box.getY() + 1.0f, w, 11.0f };
+        g.setColour (colour.withAlpha ((juce::uint8) 178));
+        g.fillRoundedRectangle (pill, 2.5f);
+        g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 204));
+        drawTextWithFallback (g, text, font, pill, juce::Justification::centred);
+    }
 }
 
 void RollNavigationBar::paintPopup (const RollViewport& view, juce::Graphics& g, const Input& in,
@@ -424,6 +463,7 @@ void RollNavigationBar::paintPopup (const RollViewport& view, juce::Graphics& g,
             paintOverview (g, *in.notes, box, in.contentEndBeat, shown, in.accent.withAlpha ((juce::uint8) 166));
         }
 
+        paintTriggerMarks (g, in, box, true);
         paintViewportFrame (view, g, in, box, true);
     }
 

@@ -2,7 +2,10 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "processor/plugin/TriggerRecords.h"
+
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "ui/UiNamespace.h"
@@ -44,6 +47,11 @@ public:
         double nowMs = 0.0;
         bool notesChanging =
             false; ///< a drag is changing the notes: their changes alone re-render at most every 250 ms
+
+        /** The triggers whose starts the overviews mark (TRIGGER playback only; null: none), only the enabled. */
+        const std::vector<processor::TriggerCue>* triggers = nullptr;
+        /** The pop-up's label of a trigger's key (null: the key's number). */
+        std::function<juce::String (int)> rowLabel;
     };
 
     /** The content's pitch range (low, high) as the overview shows it; recomputed when the notes change. */
@@ -74,6 +82,8 @@ public:
 
 private:
     Areas areas;
+
+    static void paintTriggerMarks (juce::Graphics& g, const Input& in, juce::Rectangle<float> box, bool popup);
     juce::Range<int> pitchRange { 0, 127 };
     std::int64_t pitchRangeVersion = -1;
 

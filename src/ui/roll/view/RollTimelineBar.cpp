@@ -1,6 +1,7 @@
 #include "ui/roll/view/RollTimelineBar.h"
 
 #include "engine/settings/Theme.h"
+#include "ui/midi/MidiTriggerDialog.h"
 #include "ui/roll/view/RollViewport.h"
 #include "ui/widgets/Fonts.h"
 
@@ -19,13 +20,6 @@ constexpr std::uint32_t selectionRed = 0xffef4444;
 constexpr std::uint32_t handleHighlighted = 0xfff87171, handlePlain = 0xe0ef4444;
 constexpr std::uint32_t clearHover = 0xffef4444, clearPlain = 0xb0ef4444;
 constexpr std::uint32_t disabledTrigger = 0xff475569;
-constexpr std::uint32_t triggerPalette[] = { 0xff22d3ee, 0xfff59e0b, 0xffa78bfa, 0xff34d399,
-                                             0xfff472b6, 0xff60a5fa, 0xfffbbf24, 0xfffb923c };
-
-juce::Colour triggerColour (int colourIndex) noexcept
-{
-    return juce::Colour (triggerPalette[((colourIndex % 8) + 8) % 8]);
-}
 
 // A dashed vertical line of 1 px: dash px drawn every step px from y0 down to y1
 void dashedVerticalLine (juce::Graphics& g, float x, float y0, float y1, float dash, float step)
@@ -128,7 +122,7 @@ void RollTimelineBar::paintTriggers (const RollViewport& view, juce::Graphics& g
     if (active >= 0)
     {
         const auto& cue = list[(size_t) active];
-        const auto colour = triggerColour (cue.colorIndex);
+        const auto colour = triggerRowColour (cue.colorIndex);
         const float xa = std::max (keys, view.beatToX (cue.beat));
         const float xb = std::min (width, view.beatToX (endOf (cue)));
 
@@ -182,7 +176,7 @@ void RollTimelineBar::paintTriggers (const RollViewport& view, juce::Graphics& g
         const float xs = view.beatToX (cue.beat);
         const float xe = view.beatToX (endOf (cue));
         const float size = isActive ? 7.0f : 5.0f;
-        const auto palette = triggerColour (cue.colorIndex);
+        const auto palette = triggerRowColour (cue.colorIndex);
         const auto colour = ! cue.enabled ? juce::Colour (disabledTrigger)
                             : isActive    ? juce::Colour (colourmath::lifted (palette.getARGB(), 0.7692308f))
                                           : palette;

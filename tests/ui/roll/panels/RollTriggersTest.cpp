@@ -577,3 +577,41 @@ TEST_F (RollTriggersTest, TheRulerMarksTheTriggersOnlyInTriggerPlayback)
     EXPECT_NE (open.getPixelAt ((int) x (16.0) + 2, (int) flagY), plain.getPixelAt ((int) x (16.0) + 2, (int) flagY));
     triggers().toggleMidiTriggerDialog();
 }
+
+TEST_F (RollTriggersTest, TheNavigationOverviewMarksTheEnabledTriggersStartsInTriggerPlayback)
+{
+    addNote (60, 0.0, 32.0);
+    auto first = cueOn (60);
+    first.beat = 8.0;
+    auto off = cueOn (62, false, false);
+    off.beat = 20.0;
+    host.cues = { first, off };
+
+    const auto paintNav = [this]
+    {
+        juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
+        juce::Graphics g (image);
+        paintRollLayer (roll, "drawNavBar", g);
+        return image;
+    };
+
+    host.mode = 0;
+    const auto plain = paintNav();
+    const auto box = roll.getPaintPass().getHeaderChrome().getNavigationBar().getAreas().overview;
+    ASSERT_FALSE (box.isEmpty());
+    host.mode = 1;
+    const auto marked = paintNav();
+
+    // Columns of the box that changed: the enabled trigger's start only
+    std::vector<int> changed;
+    for (int px = (int) box.getX(); px < (int) box.getRight(); ++px)
+        if (marked.getPixelAt (px, (int) box.getY() + 1) != plain.getPixelAt (px, (int) box.getY() + 1))
+            changed.push_back (px);
+
+    ASSERT_FALSE (changed.empty());
+    EXPECT_LE (changed.back() - changed.front(), 1);
+    const auto colour = marked.getPixelAt (changed.front(), (int) box.getY() + 1);
+    EXPECT_GT ((int) colour.getBlue() - (int) colour.getRed(),
+               (int) plain.getPixelAt (changed.front(), (int) box.getY() + 1).getBlue()
+                   - (int) plain.getPixelAt (changed.front(), (int) box.getY() + 1).getRed() + 20);
+}
