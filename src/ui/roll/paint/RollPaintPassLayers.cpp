@@ -148,7 +148,8 @@ void RollPaintPass::registerPaintLayers()
                         r.getTools().getScan().drawSpectrogramLayer (g, r.getTools().getScanRange());
                 });
     layers.add ("extract preview", [] (Roll& r, juce::Graphics& g) { r.getTools().getScan().drawExtractPreview (g); });
-    layers.add ("delete pops", [] (Roll& r, juce::Graphics& g) { r.getPainters().getDeletePopAnimation().draw (g); });
+    layers.add ("delete pops",
+                [] (Roll& r, juce::Graphics& g) { r.getPainters().getDeletePopAnimation().drawDeletePops (g); });
     layers.add ("link badges",
                 [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getCanvasChrome().paintLinkBadges (g); });
     // The channel badges lie under the LFO widgets; the selected points' handles are drawn again over them
