@@ -377,7 +377,7 @@ static void paintRail (benchmark::State& state, bool cached)
         if (cached)
             rail.draw (g, roll.getViewport(), context);
         else
-            rail.paintDirect (g, roll.getViewport(), context);
+            rail.paintQuickActionRail (g, roll.getViewport(), context);
 
         benchmark::ClobberMemory();
     }

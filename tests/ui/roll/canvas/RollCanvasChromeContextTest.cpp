@@ -131,7 +131,7 @@ TEST_F (RollCanvasChromeContextTest, TheRailsPressesRunTheQuickActionsOnlyWithTa
 {
     const bool wasCollapsed = getAppSettings().getBool ("quickBarCollapsed");
     paint ([this] (juce::Graphics& g) { chrome.drawQuickActionBar (g); });
-    ASSERT_FALSE (rail.getBounds (viewport).isEmpty());
+    ASSERT_FALSE (rail.getQuickActionRailBounds (viewport).isEmpty());
 
     // Nothing selected: the button takes the press but runs nothing
     EXPECT_FALSE (chrome.pressQuickActionRail ({ 500.0f, 300.0f }));
@@ -190,7 +190,7 @@ TEST_F (RollCanvasChromeContextTest, AFloatingPanelOverTheRailAndTheHelpCloseBox
 {
     const bool wasCollapsed = getAppSettings().getBool ("quickBarCollapsed");
     paint ([this] (juce::Graphics& g) { chrome.drawQuickActionBar (g); });
-    ASSERT_FALSE (rail.getBounds (viewport).isEmpty());
+    ASSERT_FALSE (rail.getQuickActionRailBounds (viewport).isEmpty());
     document.commit ([] (NoteSequence& s) { NoteEdits::addNoteAt (s, 60, 0.0, 1.0); });
     selection.selectNote (document.notes.front().id);
     canvasSide.targets = true;
