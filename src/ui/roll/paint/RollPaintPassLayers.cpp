@@ -229,7 +229,12 @@ void RollPaintPass::registerPaintLayers()
     layers.add ("drawRepeatSpan",
                 [] (Roll& r, juce::Graphics& g) { r.getPointerRouter().getRepeatSpan().drawRepeatSpan (g); });
     layers.add ("drawPlaybackCursor",
-                [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().drawPlaybackCursor (g); });
+                [] (Roll& r, juce::Graphics& g)
+                {
+                    r.getPaintPass().getHeaderPainter().drawPlaybackCursor (
+                        g, r.getTools().getStampPanel().stampPanelBounds,
+                        r.getTools().getBrush().getPanel().getLayout().panel);
+                });
 
     // The strike labels and the scrub trace over the cursor, the pitch-point value boxes over them (and over the
     // notes, the curves and the playhead), the runner on top, all under the keys

@@ -201,7 +201,8 @@ void RollHeaderChromePainter::drawNavPopup (juce::Graphics& g)
 }
 
 //==============================================================================
-void RollHeaderChromePainter::drawPlaybackCursor (juce::Graphics& g)
+void RollHeaderChromePainter::drawPlaybackCursor (juce::Graphics& g, juce::Rectangle<float> stampPanel,
+                                                  juce::Rectangle<float> brushPanel)
 {
     const auto& viewport = ctx.viewport;
     const auto& playback = ctx.playback;
@@ -229,6 +230,8 @@ void RollHeaderChromePainter::drawPlaybackCursor (juce::Graphics& g)
     in.anchorX = settings.playheadImageAnchorX;
     in.anchorY = settings.playheadImageAnchorY;
     in.pictureTint = settings.playheadImageTint;
+    in.excluded[0] = stampPanel.toNearestInt();
+    in.excluded[1] = brushPanel.toNearestInt();
     chrome.getPlaybackCursor().paint (viewport, g, in);
 }
 

@@ -68,7 +68,10 @@ public:
     void drawTimelineBar (juce::Graphics& g);
     void drawNavBar (juce::Graphics& g);
     void drawNavPopup (juce::Graphics& g);
-    void drawPlaybackCursor (juce::Graphics& g);
+    /** The playback cursor, never over the key column nor over the Stamp and Brush panels floating over the
+        canvas (their bounds as last drawn; empty: not shown).
+    */
+    void drawPlaybackCursor (juce::Graphics& g, juce::Rectangle<float> stampPanel, juce::Rectangle<float> brushPanel);
     void drawPianoKeys (juce::Graphics& g);
     void drawKeyPitchTicks (juce::Graphics& g);
 
