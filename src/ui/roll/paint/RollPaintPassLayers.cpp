@@ -241,7 +241,11 @@ void RollPaintPass::registerPaintLayers()
     layers.add ("note strikes",
                 [] (Roll& r, juce::Graphics& g) { r.getPainters().getNoteStrikes().drawNoteStrikes (g); });
     layers.add ("scrub trace",
-                [] (Roll& r, juce::Graphics& g) { r.getPainters().getRunner().drawScrubTrace (g, false); });
+                [] (Roll& r, juce::Graphics& g)
+                {
+                    r.getPainters().getRunner().drawScrubTrace (g, false, r.getTools().getStampPanel().stampPanelBounds,
+                                                                r.getTools().getBrush().getPanel().getLayout().panel);
+                });
     layers.add ("drawPitchPointLabels",
                 [] (Roll& r, juce::Graphics& g) { r.getPainters().getPointLabels().drawPitchPointLabels (g); });
     layers.add ("drawBrushPreview", [] (Roll& r, juce::Graphics& g) { r.getTools().getBrush().drawBrushPreview (g); });
