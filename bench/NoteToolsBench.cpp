@@ -445,7 +445,7 @@ void simplifyNoteCurvesOfTwoHundredPieces (benchmark::State& state)
         state.ResumeTiming();
 
         NoteSequence::ScopedBatch batch (store);
-        launcher.simplifyNoteCurves (pieces);
+        launcher.tidyChopPieces (pieces);
     }
 
     state.counters["pieces"] = (double) pieces.size();

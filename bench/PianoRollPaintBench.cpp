@@ -189,7 +189,7 @@ static void BM_PaintDesignModal (benchmark::State& state)
     roll.setSize (1400, 850);
     roll.getPanels().getDesignModalSwitch().setDesignModalOpen (true);
     roll.getPanels().getDesignModal().setDesignTab ((int) state.range (0));
-    roll.getPanels().getDesignModal().getState().editTarget = 0; // the colour editor's rows are drawn too
+    roll.getPanels().getDesignModal().getState().designColourId = 0; // the colour editor's rows are drawn too
 
     const float scale = (float) state.range (1);
     juce::Image image (juce::Image::ARGB, (int) (1400 * scale), (int) (850 * scale), true);
