@@ -16,7 +16,6 @@
 #include "ui/roll/panels/RollLayersPanel.h"
 #include "ui/roll/panels/RollQuickStartCard.h"
 #include "ui/roll/panels/RollTriggerCard.h"
-#include "ui/roll/playback/RollPaintTrace.h"
 #include "ui/roll/pointer/RollHeaderStripPresses.h"
 #include "ui/roll/pointer/RollPointerRouter.h"
 #include "ui/roll/tools/RollFlipTools.h"
@@ -171,14 +170,6 @@ std::unique_ptr<RollCanvasChromeCanvas> PianoRollEditor::CanvasSides::makeCanvas
         double chromeTransientMarkBeat() const override
         {
             return roll.paintParts->noteLayerView->getTransientMarkBeat();
-        }
-
-        void chromeMarkPaintStep (const char* label) override
-        {
-            const auto& frame = roll.paintParts->openFrame;
-
-            if (frame.open && frame.trace != nullptr)
-                frame.trace->tracePaintStep (label);
         }
 
     private:

@@ -779,6 +779,14 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
         stateParts->partContext, paintParts->pointerHover, stateParts->exprPanel, paintParts->cursors,
         *stateParts->canvasLayout, *paintParts->expressionPanelPainter, *pressParts->hitTests);
     paintParts->canvasChromeCanvas = CanvasSides::makeCanvasChromeCanvas (*this);
+    // The rail's sub-steps are steps of the frame the roll's paint opened
+    paintParts->quickActionRail.onPaintStep = [this] (const char* label)
+    {
+        const auto& frame = paintParts->openFrame;
+
+        if (frame.open && frame.trace != nullptr)
+            frame.trace->tracePaintStep (label);
+    };
     paintParts->canvasChrome = std::make_unique<RollCanvasChrome> (
         stateParts->partContext, *paintParts->notePainter, paintParts->quickActionRail, paintParts->modePills,
         paintParts->toolButtons, *paintParts->canvasChromeCanvas);

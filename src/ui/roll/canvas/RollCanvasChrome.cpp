@@ -120,7 +120,6 @@ void RollCanvasChrome::drawQuickActionBar (juce::Graphics& g)
 RollQuickActionRail::Context RollCanvasChrome::makeQuickActionRailContext() const
 {
     RollQuickActionRail::Context context;
-    context.markPaintStep = [this] (const char* label) { canvas.chromeMarkPaintStep (label); };
     context.dragOutTop = canvas.chromeDragOutTop();
     if (const auto quickStartTop = canvas.chromeQuickStartTop())
     {

@@ -96,9 +96,6 @@ public:
     // The link badges
     virtual bool chromeRevealMode() const = 0;
     virtual double chromeTransientMarkBeat() const = 0;
-
-    /** Tells the roll's paint trace a sub-step of the frame being painted (the quick action rail's). */
-    virtual void chromeMarkPaintStep (const char* label) { juce::ignoreUnused (label); }
 };
 
 /**

@@ -388,10 +388,10 @@ void RollQuickActionRail::paintQuickActionRail (juce::Graphics& g, const RollVie
 {
     ++directPaints;
 
-    const auto mark = [&context] (const char* label)
+    const auto mark = [this] (const char* label)
     {
-        if (context.markPaintStep != nullptr)
-            context.markPaintStep (label);
+        if (onPaintStep != nullptr)
+            onPaintStep (label);
     };
 
     const float s = fitScale (view, context);

@@ -52,8 +52,6 @@ public:
         juce::Point<float> pointer { -1.0e9f, -1.0e9f };
         bool softwareRenderer = false;
         double nowMs = 0.0;
-        /** Told the sub-steps of a paint of the rail while the roll's paint trace runs (null: none). */
-        std::function<void (const char*)> markPaintStep;
 
         bool hasTargets() const noexcept { return selectedCount > 0 || focusedNote; }
     };
@@ -177,6 +175,8 @@ public:
 
     /** Asked while the extensions are not loaded (the roll flags a reload once). */
     std::function<void()> onExtensionsWanted;
+    /** Told each sub-step of a paint of the rail, for the roll's paint trace (null: none). */
+    std::function<void (const char*)> onPaintStep;
 
 private:
     /** An eased open/close animation of a flyout: 180 ms ease-out cubic, a close waits 150 ms. */
