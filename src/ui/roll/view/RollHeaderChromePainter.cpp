@@ -110,7 +110,7 @@ void RollHeaderChromePainter::drawTimelineBar (juce::Graphics& g)
     in.triggers = shownTriggers (in.activeTrigger);
     in.triggersFromDialog = in.triggers != nullptr && in.triggers != &triggerCues;
     in.songLengthBeats = parts.songLength.getSongLengthBeats();
-    chrome.getTimelineBar().paint (viewport, g, in, chrome.getRuler().getTicks());
+    chrome.getTimelineBar().paint (viewport, g, in, chrome.getRuler().getRulerTicks());
 }
 
 const std::vector<processor::TriggerCue>* RollHeaderChromePainter::shownTriggers (int& activeRow) const

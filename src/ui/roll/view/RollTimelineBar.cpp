@@ -37,7 +37,7 @@ juce::Path triangle (float x1, float y1, float x2, float y2, float x3, float y3)
 } // namespace
 
 void RollTimelineBar::paint (const RollViewport& view, juce::Graphics& g, const Input& in,
-                             const std::vector<RollRuler::Tick>& ticks)
+                             const std::vector<RollRuler::RulerTick>& ticks)
 {
     handleRects = {};
     clearRect = stripRect = markerRect = selectionRulerRect = rulerSoundRect = {};

@@ -60,7 +60,7 @@ public:
 
     /** Draws the strip, the ticks, the scrub line, the playhead marker and the time selection. */
     void paint (const RollViewport& view, juce::Graphics& g, const Input& in,
-                const std::vector<RollRuler::Tick>& ticks);
+                const std::vector<RollRuler::RulerTick>& ticks);
 
     /** The selection's start and end handles (empty when not drawn). */
     const std::array<juce::Rectangle<float>, 2>& getSelectionHandleRects() const noexcept { return handleRects; }
