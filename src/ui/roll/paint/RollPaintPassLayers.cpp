@@ -157,7 +157,7 @@ void RollPaintPass::registerPaintLayers()
                 [] (Roll& r, juce::Graphics& g)
                 {
                     r.getPainters().getChannelBadges().drawChannelBadges (g);
-                    r.getPaintPass().getLfoOverlay().drawLfoEditOverlay (g);
+                    r.getPaintPass().getLfoOverlay().drawLFOEditOverlay (g);
                     r.getPaintPass().getLfoOverlay().drawCurveHandlesOnTop (
                         g, r.getPainters().getNoteLayerView().arePitchPointsHidden());
                 });
