@@ -320,8 +320,9 @@ void RollPaintPass::registerPaintLayers()
                     const bool shown = ! r.getPanels().getOpenPanels().isOverlayOpen()
                                        && ! r.getPanels().getDesignModalSwitch().isDesignModalOpen()
                                        && r.getToolState().currentTool != RollTool::perform;
-                    r.getPainters().getDragOutButton().paint (g, r.getViewport().getNoteArea(), r.getHeight(), shown,
-                                                              r.getPanels().getMidiExport().hasExportableContent());
+                    r.getPainters().getDragOutButton().drawMidiDragOutButton (
+                        g, r.getViewport().getNoteArea(), r.getHeight(), shown,
+                        r.getPanels().getMidiExport().hasExportableContent());
                     drawImageOverlayPanel (g, r.getCommands().getDropTargets().getImageOverlay(),
                                            r.getViewport().getNoteArea(), 1.0f, getThemeManager().isLightTheme(),
                                            r.getViewport().getVisibleBeatCount());
@@ -355,7 +356,8 @@ void RollPaintPass::registerPaintLayers()
                 {
                     const bool shown = ! r.getPanels().getOpenPanels().isOverlayOpen()
                                        && ! r.getPanels().getDesignModalSwitch().isDesignModalOpen();
-                    const auto dragOut = RollDragOutButton::getButtonTop (r.getViewport().getNoteArea(), r.getHeight());
+                    const auto dragOut =
+                        RollDragOutButton::getDragOutButtonTop (r.getViewport().getNoteArea(), r.getHeight());
                     const juce::Rectangle<float> button (r.getViewport().getNoteArea().getRight() - 24.0f - 8.0f,
                                                          dragOut - 4.0f - 24.0f - 28.0f, 24.0f, 24.0f);
                     auto& panel = r.getPanels().getLayersPanel();
@@ -364,24 +366,24 @@ void RollPaintPass::registerPaintLayers()
                     panel.drawLinkDragPreview (g);
                 });
     // The STATES corner button sits left of the Layers button's place (above the help button); its panel paints over the notes, under the toast
-    layers.add ("states panel",
-                [] (Roll& r, juce::Graphics& g)
-                {
-                    auto& states = r.getPanels().getStates();
-                    const bool shown = ! r.getPanels().getOpenPanels().isOverlayOpen()
-                                       && ! r.getPanels().getDesignModalSwitch().isDesignModalOpen()
-                                       && ! r.getPanels().getQuickStartCard().isVisible();
-                    const auto dragOut = RollDragOutButton::getButtonTop (r.getViewport().getNoteArea(), r.getHeight());
-                    const juce::Rectangle<float> button (r.getViewport().getNoteArea().getRight() - 24.0f - 8.0f
-                                                             - 28.0f,
-                                                         dragOut - 4.0f - 24.0f - 28.0f, 24.0f, 24.0f);
-                    states.drawStatesButton (g, shown ? button : juce::Rectangle<float>());
+    layers.add (
+        "states panel",
+        [] (Roll& r, juce::Graphics& g)
+        {
+            auto& states = r.getPanels().getStates();
+            const bool shown = ! r.getPanels().getOpenPanels().isOverlayOpen()
+                               && ! r.getPanels().getDesignModalSwitch().isDesignModalOpen()
+                               && ! r.getPanels().getQuickStartCard().isVisible();
+            const auto dragOut = RollDragOutButton::getDragOutButtonTop (r.getViewport().getNoteArea(), r.getHeight());
+            const juce::Rectangle<float> button (r.getViewport().getNoteArea().getRight() - 24.0f - 8.0f - 28.0f,
+                                                 dragOut - 4.0f - 24.0f - 28.0f, 24.0f, 24.0f);
+            states.drawStatesButton (g, shown ? button : juce::Rectangle<float>());
 
-                    if (shown)
-                        states.drawStatesPanel (g);
-                    else
-                        states.drawStatesPanel (g, false);
-                });
+            if (shown)
+                states.drawStatesPanel (g);
+            else
+                states.drawStatesPanel (g, false);
+        });
     // The help button sits above the MIDI drag-out button; the Quick Start card grows up and left from it
     layers.add ("quick start card",
                 [] (Roll& r, juce::Graphics& g)
@@ -389,7 +391,8 @@ void RollPaintPass::registerPaintLayers()
                     auto& card = r.getPanels().getQuickStartCard();
                     const bool shown = ! r.getPanels().getOpenPanels().isOverlayOpen()
                                        && ! r.getPanels().getDesignModalSwitch().isDesignModalOpen();
-                    const auto dragOut = RollDragOutButton::getButtonTop (r.getViewport().getNoteArea(), r.getHeight());
+                    const auto dragOut =
+                        RollDragOutButton::getDragOutButtonTop (r.getViewport().getNoteArea(), r.getHeight());
                     const juce::Rectangle<float> help (r.getViewport().getNoteArea().getRight() - 24.0f - 8.0f,
                                                        dragOut - 4.0f - 24.0f, 24.0f, 24.0f);
                     card.drawHelpButton (g, shown ? help : juce::Rectangle<float>());
