@@ -771,7 +771,8 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
         RollHeaderChromePainter::Parts { *stateParts->canvasLayout, stateParts->headerBands, *stateParts->songLength,
                                          *pressParts->navControls, paintParts->playheadPicture, stateParts->previews,
                                          commandParts->chordAudition.get(), *paintParts->noteLayerView,
-                                         paintParts->pointerHover, commandParts->triggers.get() });
+                                         paintParts->pointerHover, commandParts->triggers.get(),
+                                         &stateParts->tuningSnap });
     paintParts->expressionPanelPainter = std::make_unique<RollExpressionPanelPainter> (
         stateParts->partContext, stateParts->exprPanel, paintParts->modePills, pressParts->laneRuler,
         *pressParts->lanePresses, *this, *stateParts->canvasLayout, *stateParts->songLength, *paintParts->noteLayer);

@@ -1,5 +1,6 @@
 #include "ui/roll/view/RollHeaderChromePainter.h"
 #include "engine/settings/AppSettings.h"
+#include "model/tuning/TuningSnap.h"
 #include "ui/midi/MidiTriggerDialog.h"
 #include "ui/roll/canvas/RollCanvasLayout.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
@@ -13,6 +14,7 @@
 #include "ui/roll/playback/RollPreviews.h"
 #include "ui/roll/pointer/RollHover.h"
 #include "ui/roll/stamp/RollChordAudition.h"
+#include "ui/roll/tools/RollTuningSnap.h"
 #include "ui/roll/view/RollHeaderBands.h"
 #include "ui/roll/view/RollHeaderChrome.h"
 #include "ui/roll/view/RollKeyScale.h"
@@ -294,6 +296,55 @@ void RollHeaderChromePainter::fillPianoKeysInput (RollPianoKeys::Input& in) cons
         in.rowLabel = [this] (int note) { return ctx.services.getRowLabel (note); };
 
     in.rowSettings = &chrome.getRowSettings();
+
+    const auto* snap = parts.tuningSnap;
+    const bool intervalMode =
+        snap != nullptr && snap->isOn() && snap->isTuningLoaded() && snap->getLoadedTuning().rootDependent;
+    in.intervalTuning = intervalMode ? &snap->getLoadedTuning() : nullptr;
+    in.chordRoot = intervalMode ? keysChordRoot (*snap) : 0;
+}
+
+int RollHeaderChromePainter::keysChordRoot (const RollTuningSnap& snap) const
+{
+    const int keyRoot = ctx.keyScale.getRoot();
+    const int root = ((keyRoot % 12) + 12) % 12;
+
+    if (snap.getRootMode() == RollTuningSnap::rootFromKey && keyRoot >= 0)
+        return root;
+
+    const double shift = snap.referenceOffset();
+    const auto& notes = ctx.document.notes;
+    const auto& selection = ctx.selection;
+    int focus = selection.getPrimaryId();
+
+    if (focus < 0 && ! selection.getNoteIds().empty())
+        focus = *selection.getNoteIds().begin();
+
+    const auto covers = [] (const NoteData& note, double beat)
+    { return note.start <= beat && beat < note.start + note.length; };
+
+    if (focus >= 0)
+        for (const auto& note : notes)
+            if (note.id == focus)
+            {
+                for (const auto& other : notes)
+                    if (other.id != focus && covers (other, note.start))
+                        return tuningsnap::bassPitchClassAt (notes, note.start, focus, shift, false);
+
+                return ((note.pitch % 12) + 12) % 12;
+            }
+
+    const double stored = chrome.getPlaybackCursor().getStoredPlayheadBeat();
+    const bool running =
+        ctx.rollHost != nullptr
+        && (ctx.rollHost->preview().isPreviewPlaying() || ctx.rollHost->transport().isHostTransportPlaying());
+    const double beat = running && stored >= 0.0 ? stored : ctx.playback.getPlayStartBeat();
+
+    for (const auto& note : notes)
+        if (covers (note, beat))
+            return tuningsnap::bassPitchClassAt (notes, beat, -1, shift, false);
+
+    return root;
 }
 
 void RollHeaderChromePainter::drawPianoKeys (juce::Graphics& g)

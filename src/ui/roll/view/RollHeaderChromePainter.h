@@ -29,6 +29,7 @@ class RollNotePainter;
 class RollPreviews;
 class RollSongLength;
 class RollTriggers;
+class RollTuningSnap;
 
 /**
     The painters of the header, the key column and the playhead on a RollContext: the scroll apron, the ruler's
@@ -58,6 +59,7 @@ public:
         const RollNoteLayerView& noteLayerView;
         const RollHover& hover;
         const RollTriggers* triggers; ///< the trigger dialog's host (null: none), whose list the ruler marks
+        const RollTuningSnap* tuningSnap; ///< the tuning the keys' interval mode follows (null: none)
     };
 
     RollHeaderChromePainter (const RollContext& context, const RollNotePainter& notePainter, RollHeaderChrome& chrome,
@@ -109,6 +111,11 @@ private:
         selected row goes to activeRow), else the processor's cues (activeRow -1); null otherwise.
     */
     const std::vector<processor::TriggerCue>* shownTriggers (int& activeRow) const;
+
+    /** The chord root the keys mark in interval mode: the key root, or the bass under the focused note, or under
+        the playhead (stopped: the playback start) unless the root comes from the key.
+    */
+    int keysChordRoot (const RollTuningSnap& snap) const;
 
     /** The song length the mini-maps show: the last note end or the song end, whole bars, at least one bar. */
     double contentEndBeat() const;

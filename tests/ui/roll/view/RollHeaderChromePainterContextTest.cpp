@@ -51,7 +51,7 @@ protected:
     RollNoteLayerView noteLayerView;
     RollHeaderChromePainter painter { context, notePainter, chrome,
                                       RollHeaderChromePainter::Parts { layout, bands, songLength, nav, playheadPicture,
-                                                                       previews, nullptr, noteLayerView, hover,
+                                                                       previews, nullptr, noteLayerView, hover, nullptr,
                                                                        nullptr } };
 
     void SetUp() override
