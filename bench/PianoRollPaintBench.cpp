@@ -377,7 +377,7 @@ static void paintRail (benchmark::State& state, bool cached)
         if (cached)
             rail.draw (g, roll.getViewport(), context);
         else
-            rail.paintDirect (g, roll.getViewport(), context);
+            rail.paintQuickActionRail (g, roll.getViewport(), context);
 
         benchmark::ClobberMemory();
     }
@@ -504,13 +504,13 @@ static void BM_PaintRollChromeWidgets (benchmark::State& state)
         return RollLayerList<PianoRollEditor>::Painter {};
     };
     const auto linkBadges = layer ("link badges");
-    const auto rail = layer ("quick action rail");
-    const auto pills = layer ("mode pills");
+    const auto rail = layer ("drawQuickActionBar");
+    const auto pills = layer ("drawModePills");
 
     const auto frame = [&]
     {
         juce::Graphics g (image);
-        roll.getPaintPass().getCanvasChrome().paintToolIcons (g);
+        roll.getPaintPass().getCanvasChrome().drawToolIcons (g);
         linkBadges (roll, g);
         rail (roll, g);
         roll.getPointerRouter().getRepeatSpan().drawRepeatSpan (g);
@@ -610,9 +610,9 @@ namespace
 {
 bool isChromeLayer (const char* name)
 {
-    for (const char* chrome :
-         { "beat numbers", "tool buttons", "timeline bar", "navigation bar", "quick action rail", "repeat span",
-           "link badges", "mode pills", "playback cursor", "piano keys", "key pitch ticks", "navigation pop-up" })
+    for (const char* chrome : { "drawBeatNumbers", "drawPlaybackBar", "drawToolIcons", "drawTimelineBar", "drawNavBar",
+                                "drawQuickActionBar", "drawRepeatSpan", "link badges", "drawModePills",
+                                "drawPlaybackCursor", "drawPianoKeys", "key pitch ticks", "drawNavPopup" })
         if (juce::String (name) == chrome)
             return true;
 

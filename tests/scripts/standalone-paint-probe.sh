@@ -40,7 +40,7 @@ for line in body[first + 1:]:
         break
     passes.append(line)
 assert len(passes) >= 5, passes
-assert passes[0].startswith("      * grid: "), passes[0]
+assert passes[0].startswith("      * drawGrid: "), passes[0]
 assert any(line.startswith("        ") for line in passes), "no pass that left the pixel as it was"
 for line in passes:
     mark = line[4:8]

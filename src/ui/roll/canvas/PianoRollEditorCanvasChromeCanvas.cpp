@@ -79,7 +79,8 @@ std::unique_ptr<RollCanvasChromeCanvas> PianoRollEditor::CanvasSides::makeCanvas
         // The help button stands above the drag-out button, 4 px apart
         float chromeDragOutTop() const override
         {
-            return RollDragOutButton::getButtonTop (roll.stateParts->viewport.getNoteArea(), roll.getHeight()) - 28.0f;
+            return RollDragOutButton::getDragOutButtonTop (roll.stateParts->viewport.getNoteArea(), roll.getHeight())
+                   - 28.0f;
         }
         std::optional<float> chromeQuickStartTop() const override
         {

@@ -781,7 +781,8 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
         RollHeaderChromePainter::Parts { *stateParts->canvasLayout, stateParts->headerBands, *stateParts->songLength,
                                          *pressParts->navControls, paintParts->playheadPicture, stateParts->previews,
                                          commandParts->chordAudition.get(), *paintParts->noteLayerView,
-                                         paintParts->pointerHover });
+                                         paintParts->pointerHover, commandParts->triggers.get(),
+                                         &stateParts->tuningSnap });
     paintParts->expressionPanelPainter = std::make_unique<RollExpressionPanelPainter> (
         stateParts->partContext, stateParts->exprPanel, paintParts->modePills, pressParts->laneRuler,
         *pressParts->lanePresses, *this, *stateParts->canvasLayout, *stateParts->songLength, *paintParts->noteLayer);
@@ -789,6 +790,14 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
         stateParts->partContext, paintParts->pointerHover, stateParts->exprPanel, paintParts->cursors,
         *stateParts->canvasLayout, *paintParts->expressionPanelPainter, *pressParts->hitTests);
     paintParts->canvasChromeCanvas = CanvasSides::makeCanvasChromeCanvas (*this);
+    // The rail's sub-steps are steps of the frame the roll's paint opened
+    paintParts->quickActionRail.onPaintStep = [this] (const char* label)
+    {
+        const auto& frame = paintParts->openFrame;
+
+        if (frame.open && frame.trace != nullptr)
+            frame.trace->tracePaintStep (label);
+    };
     paintParts->canvasChrome = std::make_unique<RollCanvasChrome> (
         stateParts->partContext, *paintParts->notePainter, paintParts->quickActionRail, paintParts->modePills,
         paintParts->toolButtons, *paintParts->canvasChromeCanvas);
@@ -864,13 +873,13 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
 
     for (size_t i = 0; i < layers.size(); ++i)
     {
-        if (juce::String (layers[i].name) == "beat numbers")
+        if (juce::String (layers[i].name) == "drawBeatNumbers")
             open.headerBegin = i;
 
-        if (juce::String (layers[i].name) == "navigation bar")
+        if (juce::String (layers[i].name) == "drawNavBar")
             open.headerEnd = i + 1;
 
-        if (juce::String (layers[i].name) == "piano keys")
+        if (juce::String (layers[i].name) == "drawPianoKeys")
             open.keysBegin = i;
 
         if (juce::String (layers[i].name) == "key strip pitch markers")

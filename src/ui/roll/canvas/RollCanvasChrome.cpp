@@ -86,7 +86,7 @@ RollToolButtons::Layout RollCanvasChrome::getToolButtonLayout() const
                                            (float) canvas.chromePlaybackBarState().rulerHeight, 1.0f);
 }
 
-void RollCanvasChrome::paintToolIcons (juce::Graphics& g)
+void RollCanvasChrome::drawToolIcons (juce::Graphics& g)
 {
     const auto rulerHeight = (float) canvas.chromePlaybackBarState().rulerHeight;
     toolButtons.paint (g, getToolButtonLayout(), rulerHeight, (float) ctx.viewport.getCanvasWidth(),
@@ -95,7 +95,7 @@ void RollCanvasChrome::paintToolIcons (juce::Graphics& g)
 
 //==============================================================================
 // Quick action rail
-void RollCanvasChrome::paintQuickActionRail (juce::Graphics& g)
+void RollCanvasChrome::drawQuickActionBar (juce::Graphics& g)
 {
     if (rail.onRepaintArea == nullptr)
         rail.onRepaintArea = [this] (juce::Rectangle<int> area) { ctx.services.repaintCanvasArea (area); };
@@ -199,7 +199,7 @@ bool RollCanvasChrome::pressQuickActionRail (juce::Point<float> position)
 
 //==============================================================================
 // Mode pills
-void RollCanvasChrome::paintModePills (juce::Graphics& g)
+void RollCanvasChrome::drawModePills (juce::Graphics& g)
 {
     RollModePills::State state;
     // The open panels (the Quick Start card and the shortcut card among them), Perform and playback hide the bar

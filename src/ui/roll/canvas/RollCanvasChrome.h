@@ -114,18 +114,18 @@ public:
     void paintPlaybackBar (juce::Graphics& g);
 
     /** The tool buttons at the right end of the playback bar, and where they sit. */
-    void paintToolIcons (juce::Graphics& g);
+    void drawToolIcons (juce::Graphics& g);
     RollToolButtons::Layout getToolButtonLayout() const;
 
     /** The quick action rail, from its image while nothing on it moves. */
-    void paintQuickActionRail (juce::Graphics& g);
+    void drawQuickActionBar (juce::Graphics& g);
     RollQuickActionRail::Context makeQuickActionRailContext() const;
 
     /** A press on the rail: true when it took the press. */
     bool pressQuickActionRail (juce::Point<float> position);
 
     /** The mode pills' bar (hidden while a panel covers it, the Perform tool is on, or playback runs). */
-    void paintModePills (juce::Graphics& g);
+    void drawModePills (juce::Graphics& g);
 
     /** Link icons, attachment lines and badges over the notes. */
     void paintLinkBadges (juce::Graphics& g);

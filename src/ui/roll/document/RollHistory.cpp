@@ -108,7 +108,7 @@ bool RollHistory::stepStore (bool redo)
     if (document.getStore() == nullptr || ! (redo ? document.getStore()->canRedo() : document.getStore()->canUndo()))
         return false;
 
-    deletePops.clear();
+    deletePops.clearDeletePops();
 
     // A step keeps its serial in either history: the owner finds what it tied to the step by it
     const auto serial = redo ? document.getStore()->newestRedoSerial() : document.getStore()->newestUndoSerial();

@@ -10,8 +10,8 @@
 namespace velmora::ui
 {
 
-void RollDragOutButton::paint (juce::Graphics& g, juce::Rectangle<float> noteArea, int canvasHeight, bool shown,
-                               bool exportable)
+void RollDragOutButton::drawMidiDragOutButton (juce::Graphics& g, juce::Rectangle<float> noteArea, int canvasHeight,
+                                               bool shown, bool exportable)
 {
     bounds = {};
 
@@ -19,7 +19,8 @@ void RollDragOutButton::paint (juce::Graphics& g, juce::Rectangle<float> noteAre
         return;
 
     const float e = 24.0f;
-    const juce::Rectangle<float> box (noteArea.getRight() - 24.0f - 8.0f, getButtonTop (noteArea, canvasHeight), e, e);
+    const juce::Rectangle<float> box (noteArea.getRight() - 24.0f - 8.0f, getDragOutButtonTop (noteArea, canvasHeight),
+                                      e, e);
     bounds = box;
 
     const auto& themes = getThemeManager();

@@ -34,7 +34,7 @@ public:
     }
 
     /** Top of the button: the lowest y the quick action rail may use (no other button is stacked below it yet). */
-    static float getButtonTop (juce::Rectangle<float> noteArea, int canvasHeight) noexcept
+    static float getDragOutButtonTop (juce::Rectangle<float> noteArea, int canvasHeight) noexcept
     {
         return getBottomControlsBase (noteArea, canvasHeight) - 24.0f;
     }
@@ -43,7 +43,8 @@ public:
         the Design modal open, the Perform tool) it draws nothing and its bounds are empty. With exportable content it
         takes the theme's play colour (darker while pressed, lighter while hovered), otherwise the floating panel's.
     */
-    void paint (juce::Graphics& g, juce::Rectangle<float> noteArea, int canvasHeight, bool shown, bool exportable);
+    void drawMidiDragOutButton (juce::Graphics& g, juce::Rectangle<float> noteArea, int canvasHeight, bool shown,
+                                bool exportable);
 
 private:
     juce::Rectangle<float> bounds;

@@ -321,7 +321,8 @@ const std::vector<juce::Image>& RollRunner::getTintedFrames (juce::Colour tint)
 }
 
 //==============================================================================
-void RollRunner::drawScrubTrace (juce::Graphics& g, bool keysPass)
+void RollRunner::drawScrubTrace (juce::Graphics& g, bool keysPass, juce::Rectangle<float> stampPanel,
+                                 juce::Rectangle<float> brushPanel)
 {
     const double beat = previews.lastScrubBeat;
 
@@ -337,13 +338,21 @@ void RollRunner::drawScrubTrace (juce::Graphics& g, bool keysPass)
 
     const juce::Graphics::ScopedSaveState saved (g);
 
-    // Over the notes, the note area's columns; on the keys, the key column. The Stamp and Brush tool panels that
-    // float over the canvas are left out of the clip once they are drawn (group C's Stamp and Brush tools).
+    // Over the notes, the note area's columns without the Stamp and Brush panels that float over the canvas; on the
+    // keys, the key column
     if (keysPass)
+    {
         g.reduceClipRegion (
             juce::Rectangle<float> (0.0f, column.getY(), canvasLeft, column.getHeight()).getSmallestIntegerContainer());
+    }
     else
+    {
         g.reduceClipRegion (column.getSmallestIntegerContainer());
+
+        for (const auto panel : { stampPanel, brushPanel })
+            if (panel.getWidth() > 0.0f && panel.getHeight() > 0.0f)
+                g.excludeClipRegion (panel.toNearestInt());
+    }
 
     // A bent curve's stroke: thicker on coarse pitch grids only where that makes it thinner
     float strokeRow = rowHeight;

@@ -85,8 +85,12 @@ public:
 
     //==============================================================================
     // The scrub trace
-    /** Draws the trace of the scrubbed notes: over the notes (keysPass false) or on the keyboard's edge (true). */
-    void drawScrubTrace (juce::Graphics& g, bool keysPass);
+    /** Draws the trace of the scrubbed notes: over the notes (keysPass false), leaving out the Stamp and Brush
+        panels floating over the canvas (their bounds as last drawn; empty: not shown), or on the keyboard's edge
+        (true).
+    */
+    void drawScrubTrace (juce::Graphics& g, bool keysPass, juce::Rectangle<float> stampPanel = {},
+                         juce::Rectangle<float> brushPanel = {});
 
 private:
     const RollContext& ctx;

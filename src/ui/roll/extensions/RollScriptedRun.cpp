@@ -668,7 +668,7 @@ void RollScriptedRun::finishScriptedViewStep (int kind)
     }
 
     if (kind == 5)
-        pops.clear();
+        pops.clearDeletePops();
 }
 
 } // namespace velmora::ui

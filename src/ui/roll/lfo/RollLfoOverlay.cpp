@@ -52,7 +52,7 @@ int RollLfoOverlay::canvasWidth() const { return canvas.getLocalBounds().getWidt
 
 int RollLfoOverlay::canvasHeight() const { return canvas.getLocalBounds().getHeight(); }
 
-void RollLfoOverlay::drawLfoEditOverlay (juce::Graphics& g)
+void RollLfoOverlay::drawLFOEditOverlay (juce::Graphics& g)
 {
     lfoEdit.pullUpRails.clear();
     lfoEdit.widgets = {};
@@ -103,7 +103,7 @@ void RollLfoOverlay::drawLfoEditOverlay (juce::Graphics& g)
                     while (end + 1 < indices.size() && indices[end + 1] == indices[end] + 1)
                         ++end;
 
-                    drawLfoPullUpRail (g, *note, indices[k], indices[end] + 1);
+                    drawLFOPullUpRail (g, *note, indices[k], indices[end] + 1);
                     k = end + 1;
                 }
             }
@@ -111,7 +111,7 @@ void RollLfoOverlay::drawLfoEditOverlay (juce::Graphics& g)
         else if (const auto* note = ctx.document.findWorkingNote (ctx.selection.getPrimaryId());
                  note != nullptr && ! note->ghosted && ctx.selection.noteCount() < 2 && note->pitchPoints.size() <= 2)
         {
-            drawLfoPullUpRail (g, *note, 0, note->pitchPoints.empty() ? -1 : (int) note->pitchPoints.size() - 1);
+            drawLFOPullUpRail (g, *note, 0, note->pitchPoints.empty() ? -1 : (int) note->pitchPoints.size() - 1);
         }
     }
 
@@ -149,7 +149,7 @@ void RollLfoOverlay::drawLfoEditOverlay (juce::Graphics& g)
     }
 }
 
-void RollLfoOverlay::drawLfoPullUpRail (juce::Graphics& g, const NoteData& note, int firstPoint, int lastPoint)
+void RollLfoOverlay::drawLFOPullUpRail (juce::Graphics& g, const NoteData& note, int firstPoint, int lastPoint)
 {
     const auto& points = note.pitchPoints;
     const int n = (int) points.size();

@@ -70,13 +70,13 @@ public:
     void toggleLfoSpeedLock (int endSwitch);
 
     /** Paints the edited LFO's band and depth points and the pull-up rails (and records their hit boxes). */
-    void drawLfoEditOverlay (juce::Graphics& g);
+    void drawLFOEditOverlay (juce::Graphics& g);
 
     /** Draws the Bezier handles of the selected pitch points again over the overlay while it shows something (an
         LFO is edited or pull-up rails were drawn), except on the edited LFO's note; nothing while points are hidden.
     */
     void drawCurveHandlesOnTop (juce::Graphics& g, bool pointsHidden);
-    void drawLfoPullUpRail (juce::Graphics& g, const NoteData& note, int firstPoint, int lastPoint);
+    void drawLFOPullUpRail (juce::Graphics& g, const NoteData& note, int firstPoint, int lastPoint);
     /** The depth band of the active LFO with its dashed inner edge; widens the recorded depth line extreme.
         False when the band could not be placed (nothing drawn).
     */

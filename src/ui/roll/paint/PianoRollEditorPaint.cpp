@@ -138,7 +138,7 @@ void PianoRollEditor::paint (juce::Graphics& g)
 void PianoRollEditor::Services::spawnDeletePops (const std::vector<int>& ids)
 {
     const RollPerfScope timed (*canvas.paintParts->paintTrace, rollsteps::deletePopSpawn);
-    canvas.paintParts->deletePopAnimation->spawn (ids);
+    canvas.paintParts->deletePopAnimation->spawnDeletePops (ids);
 }
 
 //==============================================================================

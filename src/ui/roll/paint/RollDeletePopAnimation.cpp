@@ -120,14 +120,14 @@ void RollDeletePopAnimation::paintNote (juce::Graphics& g, const NoteData& note,
 }
 
 //==============================================================================
-void RollDeletePopAnimation::spawn (const std::vector<int>& ids)
+void RollDeletePopAnimation::spawnDeletePops (const std::vector<int>& ids)
 {
     // A roll that is not on screen has nobody to show the pops to
     if (canvas.isShowing())
-        spawnAt (ids, nowMs());
+        spawnDeletePopsAt (ids, nowMs());
 }
 
-void RollDeletePopAnimation::spawnAt (const std::vector<int>& ids, double now)
+void RollDeletePopAnimation::spawnDeletePopsAt (const std::vector<int>& ids, double now)
 {
     if (! getAppSettings().getBool ("deleteAnimation") || ids.empty() || ids.size() > maxIdsPerSpawn)
         return;
@@ -232,13 +232,13 @@ void RollDeletePopAnimation::spawnAt (const std::vector<int>& ids, double now)
     }
 
     pops.dropOldestBeyond (maxPops, [this] (juce::Rectangle<int> r) { ctx.services.repaintCanvasArea (r); });
-    pops.startRefresh (&canvas, [this] { tick(); });
+    pops.startRefresh (&canvas, [this] { tickDeletePops(); });
 }
 
 //==============================================================================
-void RollDeletePopAnimation::tick() { tickAt (nowMs()); }
+void RollDeletePopAnimation::tickDeletePops() { tickDeletePopsAt (nowMs()); }
 
-void RollDeletePopAnimation::tickAt (double now)
+void RollDeletePopAnimation::tickDeletePopsAt (double now)
 {
     auto& running = pops.getPops();
 
@@ -276,7 +276,7 @@ void RollDeletePopAnimation::tickAt (double now)
     }
 }
 
-void RollDeletePopAnimation::clear()
+void RollDeletePopAnimation::clearDeletePops()
 {
     pops.clear ([this] (juce::Rectangle<int> r) { ctx.services.repaintCanvasArea (r); });
 }
@@ -284,9 +284,9 @@ void RollDeletePopAnimation::clear()
 const std::vector<RollDeletePop>& RollDeletePopAnimation::getPops() const noexcept { return pops.getPops(); }
 
 //==============================================================================
-void RollDeletePopAnimation::draw (juce::Graphics& g) { drawAt (g, nowMs()); }
+void RollDeletePopAnimation::drawDeletePops (juce::Graphics& g) { drawDeletePopsAt (g, nowMs()); }
 
-void RollDeletePopAnimation::drawAt (juce::Graphics& g, double now)
+void RollDeletePopAnimation::drawDeletePopsAt (juce::Graphics& g, double now)
 {
     if (pops.isEmpty())
         return;

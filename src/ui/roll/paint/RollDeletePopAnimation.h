@@ -40,21 +40,21 @@ public:
     /** Starts the pops of notes about to be deleted (ids still in the working copy), unless the canvas is not
         on screen.
     */
-    void spawn (const std::vector<int>& ids);
+    void spawnDeletePops (const std::vector<int>& ids);
 
     /** The same at a given millisecond time, whether or not the canvas is on screen. */
-    void spawnAt (const std::vector<int>& ids, double nowMs);
+    void spawnDeletePopsAt (const std::vector<int>& ids, double nowMs);
 
     /** The display-refresh step: repaints the pops' areas and retires pops older than 260 ms. */
-    void tick();
-    void tickAt (double nowMs);
+    void tickDeletePops();
+    void tickDeletePopsAt (double nowMs);
 
     /** Draws the running pops (the paint pass calls it right after the note layer). */
-    void draw (juce::Graphics& g);
-    void drawAt (juce::Graphics& g, double nowMs);
+    void drawDeletePops (juce::Graphics& g);
+    void drawDeletePopsAt (juce::Graphics& g, double nowMs);
 
     /** Repaints every pop's last rectangle and empties the list. */
-    void clear();
+    void clearDeletePops();
 
     /** The running pops, oldest first. */
     const std::vector<RollDeletePop>& getPops() const noexcept;

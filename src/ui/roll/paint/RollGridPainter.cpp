@@ -64,7 +64,7 @@ RollGridPainter::RollGridPainter (const RollContext& context, const RollNotePain
 }
 
 //==============================================================================
-std::uint64_t RollGridPainter::computeSignature() const
+std::uint64_t RollGridPainter::computeGridSignature() const
 {
     const auto& viewport = ctx.viewport;
     const auto& snapping = ctx.snapping;
@@ -178,19 +178,19 @@ std::uint64_t RollGridPainter::computeSignature() const
 }
 
 //==============================================================================
-void RollGridPainter::paintGrid (juce::Graphics& g)
+void RollGridPainter::drawGrid (juce::Graphics& g)
 {
-    const auto signature = computeSignature();
+    const auto signature = computeGridSignature();
 
     if (notePainter.getPaintSettings().useSoftwareRenderer)
     {
         cache.noteDrawnLive (signature);
-        paintGridBody (g);
+        drawGridBody (g);
         return;
     }
 
     cache.draw (g, signature, ctx.viewport.getCanvasWidth(), ctx.viewport.getCanvasHeight(),
-                [this] (juce::Graphics& target) { paintGridBody (target); });
+                [this] (juce::Graphics& target) { drawGridBody (target); });
 }
 
 } // namespace velmora::ui

@@ -31,18 +31,18 @@ public:
     /** The grid step of a frame: blits the cached grid image, or draws the grid live while its
         signature keeps changing, and re-renders the image once the signature has been stable for 150 ms.
     */
-    void paintGrid (juce::Graphics& g);
+    void drawGrid (juce::Graphics& g);
 
     /** Draws the whole grid (rows, shading, lines, pre-start shade) into g in component coordinates.
         Keeps no state, so it may be called again through a dimming context.
     */
-    void paintGridBody (juce::Graphics& g) const;
+    void drawGridBody (juce::Graphics& g) const;
 
     /** Only the equal-division pitch bands of the grid. */
-    void paintEdoPitchRows (juce::Graphics& g) const;
+    void drawEdoPitchRows (juce::Graphics& g) const;
 
     /** 64-bit hash of every value the grid body reads: the key of the grid image. */
-    std::uint64_t computeSignature() const;
+    std::uint64_t computeGridSignature() const;
 
     /** The grid image and when it is rendered again (its clock is replaceable in tests). */
     const RollGridCache& getCache() const noexcept { return cache; }

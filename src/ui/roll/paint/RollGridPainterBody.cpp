@@ -339,7 +339,7 @@ static void drawGridLines (const RollContext& ctx, const RollNotePainter& notePa
 }
 
 //==============================================================================
-void RollGridPainter::paintEdoPitchRows (juce::Graphics& g) const
+void RollGridPainter::drawEdoPitchRows (juce::Graphics& g) const
 {
     const auto& viewport = ctx.viewport;
     const auto& keyScale = ctx.keyScale;
@@ -416,7 +416,7 @@ void RollGridPainter::paintEdoPitchRows (juce::Graphics& g) const
 }
 
 //==============================================================================
-void RollGridPainter::paintGridBody (juce::Graphics& g) const
+void RollGridPainter::drawGridBody (juce::Graphics& g) const
 {
     const auto& viewport = ctx.viewport;
     const auto& keyScale = ctx.keyScale;
@@ -452,7 +452,7 @@ void RollGridPainter::paintGridBody (juce::Graphics& g) const
 
     // 1. Equal-division pitch bands
     if (! semitoneGrid)
-        paintEdoPitchRows (g);
+        drawEdoPitchRows (g);
 
     // 2. Semitone rows, alternating by bar group
     if (semitoneGrid)

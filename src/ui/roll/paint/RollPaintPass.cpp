@@ -19,7 +19,7 @@ void RollPaintPass::paintBackground (juce::Graphics& g, int width, int height)
     // Where the grid's image is about to store opaque pixels, the background would only be painted over
     const auto covered = painters.notePainter.getPaintSettings().useSoftwareRenderer
                              ? juce::Rectangle<int>()
-                             : grid.getCache().getOpaqueCover (g, grid.computeSignature(), width, height);
+                             : grid.getCache().getOpaqueCover (g, grid.computeGridSignature(), width, height);
     const juce::Graphics::ScopedSaveState saved (g);
 
     if (! covered.isEmpty())

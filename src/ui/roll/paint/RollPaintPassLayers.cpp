@@ -91,35 +91,36 @@ void RollPaintPass::registerPaintLayers()
 {
     using Roll = PianoRollEditor;
 
-    layers.add ("grid",
+    layers.add ("drawGrid",
                 [] (Roll& r, juce::Graphics& g)
                 {
                     const juce::Graphics::ScopedSaveState saved (g);
-                    r.getPaintPass().getGrid().paintGrid (g);
-                    r.getPaintPass().getHeaderPainter().paintScrollApron (g);
+                    r.getPaintPass().getGrid().drawGrid (g);
+                });
+    layers.add ("drawScrollApron",
+                [] (Roll& r, juce::Graphics& g)
+                {
+                    const juce::Graphics::ScopedSaveState saved (g);
+                    r.getPaintPass().getHeaderPainter().drawScrollApron (g);
                 });
     layers.add ("image overlay",
                 [] (Roll& r, juce::Graphics& g) { r.getPainters().getCanvasOverlays().paintImageOverlay (g); });
     // The header's layers, from the beat numbers to the navigation bar: the header paints them over the roll's own
     // paint (RollHeader.h), the layers after them up to the keys paint over the header (RollCanvasLayers.h)
-    layers.add ("beat numbers",
-                [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().paintBeatNumbers (g); });
+    layers.add ("drawBeatNumbers",
+                [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().drawBeatNumbers (g); });
     // The tool buttons sit at the right end of the playback bar
-    layers.add ("tool buttons",
+    layers.add ("drawPlaybackBar",
+                [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getCanvasChrome().paintPlaybackBar (g); });
+    layers.add ("drawToolIcons",
+                [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getCanvasChrome().drawToolIcons (g); });
+    layers.add ("drawTimelineBar",
                 [] (Roll& r, juce::Graphics& g)
                 {
-                    auto& chrome = r.getPaintPass().getCanvasChrome();
-                    chrome.paintPlaybackBar (g);
-                    chrome.paintToolIcons (g);
-                });
-    layers.add ("timeline bar",
-                [] (Roll& r, juce::Graphics& g)
-                {
-                    r.getPaintPass().getHeaderPainter().paintTimelineBar (g);
+                    r.getPaintPass().getHeaderPainter().drawTimelineBar (g);
                     r.getCommands().getLoop().drawSongSpan (g);
                 });
-    layers.add ("navigation bar",
-                [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().paintNavBar (g); });
+    layers.add ("drawNavBar", [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().drawNavBar (g); });
     layers.add ("drawLoopMarker", [] (Roll& r, juce::Graphics& g) { r.getCommands().getLoop().drawLoopMarker (g); });
 
     // Notes and what sits on them
@@ -134,7 +135,7 @@ void RollPaintPass::registerPaintLayers()
                     if (! getAppSettings().getBool ("scanOverlayOnTop"))
                         r.getTools().getScan().drawSpectrogramLayer (g, r.getTools().getScanRange());
                 });
-    layers.add ("notes",
+    layers.add ("drawNotes",
                 [] (Roll& r, juce::Graphics& g)
                 {
                     r.getPaintPass().getNoteLayer().drawNotes (g);
@@ -147,15 +148,16 @@ void RollPaintPass::registerPaintLayers()
                         r.getTools().getScan().drawSpectrogramLayer (g, r.getTools().getScanRange());
                 });
     layers.add ("extract preview", [] (Roll& r, juce::Graphics& g) { r.getTools().getScan().drawExtractPreview (g); });
-    layers.add ("delete pops", [] (Roll& r, juce::Graphics& g) { r.getPainters().getDeletePopAnimation().draw (g); });
+    layers.add ("delete pops",
+                [] (Roll& r, juce::Graphics& g) { r.getPainters().getDeletePopAnimation().drawDeletePops (g); });
     layers.add ("link badges",
                 [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getCanvasChrome().paintLinkBadges (g); });
     // The channel badges lie under the LFO widgets; the selected points' handles are drawn again over them
-    layers.add ("LFO edit overlay",
+    layers.add ("drawLFODepthHandles",
                 [] (Roll& r, juce::Graphics& g)
                 {
                     r.getPainters().getChannelBadges().drawChannelBadges (g);
-                    r.getPaintPass().getLfoOverlay().drawLfoEditOverlay (g);
+                    r.getPaintPass().getLfoOverlay().drawLFOEditOverlay (g);
                     r.getPaintPass().getLfoOverlay().drawCurveHandlesOnTop (
                         g, r.getPainters().getNoteLayerView().arePitchPointsHidden());
                 });
@@ -216,25 +218,34 @@ void RollPaintPass::registerPaintLayers()
     // The grid cursor's cross comes with the keyboard grid cursor, which no part of the roll keeps yet
 
     // Overlays: cursor and keys
-    layers.add ("segment buttons",
+    layers.add ("drawSegmentButtonBar",
                 [] (Roll& r, juce::Graphics&)
                 {
                     // The segment button bar is never shown: its two hit rectangles stay empty
                     r.getPainters().getSegmentButtonRects().fill ({});
                 });
-    layers.add ("quick action rail",
-                [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getCanvasChrome().paintQuickActionRail (g); });
-    layers.add ("repeat span",
+    layers.add ("drawQuickActionBar",
+                [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getCanvasChrome().drawQuickActionBar (g); });
+    layers.add ("drawRepeatSpan",
                 [] (Roll& r, juce::Graphics& g) { r.getPointerRouter().getRepeatSpan().drawRepeatSpan (g); });
-    layers.add ("playback cursor",
-                [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().paintPlaybackCursor (g); });
+    layers.add ("drawPlaybackCursor",
+                [] (Roll& r, juce::Graphics& g)
+                {
+                    r.getPaintPass().getHeaderPainter().drawPlaybackCursor (
+                        g, r.getTools().getStampPanel().stampPanelBounds,
+                        r.getTools().getBrush().getPanel().getLayout().panel);
+                });
 
     // The strike labels and the scrub trace over the cursor, the pitch-point value boxes over them (and over the
     // notes, the curves and the playhead), the runner on top, all under the keys
     layers.add ("note strikes",
                 [] (Roll& r, juce::Graphics& g) { r.getPainters().getNoteStrikes().drawNoteStrikes (g); });
     layers.add ("scrub trace",
-                [] (Roll& r, juce::Graphics& g) { r.getPainters().getRunner().drawScrubTrace (g, false); });
+                [] (Roll& r, juce::Graphics& g)
+                {
+                    r.getPainters().getRunner().drawScrubTrace (g, false, r.getTools().getStampPanel().stampPanelBounds,
+                                                                r.getTools().getBrush().getPanel().getLayout().panel);
+                });
     layers.add ("drawPitchPointLabels",
                 [] (Roll& r, juce::Graphics& g) { r.getPainters().getPointLabels().drawPitchPointLabels (g); });
     layers.add ("drawBrushPreview", [] (Roll& r, juce::Graphics& g) { r.getTools().getBrush().drawBrushPreview (g); });
@@ -262,13 +273,13 @@ void RollPaintPass::registerPaintLayers()
 
     // The keyboard's layers, from the piano keys to the markers on their edge: the keyboard paints them over the
     // roll's own paint (RollKeyboard.h), the layers after them paint over the keyboard (RollUpperLayers.h)
-    layers.add ("piano keys",
-                [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().paintPianoKeys (g); });
+    layers.add ("drawPianoKeys",
+                [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().drawPianoKeys (g); });
     // The scrub trace's ticks on the keyboard's edge
     layers.add ("scrub trace keys",
                 [] (Roll& r, juce::Graphics& g) { r.getPainters().getRunner().drawScrubTrace (g, true); });
     layers.add ("key pitch ticks",
-                [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().paintKeyPitchTicks (g); });
+                [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().drawKeyPitchTicks (g); });
     layers.add ("key strip pitch markers",
                 [] (Roll& r, juce::Graphics& g) { r.getPainters().getCanvasOverlays().paintKeyStripMarkers (g); });
     // The mode pills read where the panel's header tab ended
@@ -299,32 +310,28 @@ void RollPaintPass::registerPaintLayers()
 
                     drawVoiceTrace (g, trail, viewport, view);
                 });
-    layers.add ("mode pills",
-                [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getCanvasChrome().paintModePills (g); });
+    layers.add ("drawModePills",
+                [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getCanvasChrome().drawModePills (g); });
 
-    // Panels
-    layers.add ("MIDI drag-out button",
+    // Panels: the MIDI drag-out button first, then the IMAGE panel of a placed picture in the same step
+    layers.add ("drawImageOverlayPanel",
                 [] (Roll& r, juce::Graphics& g)
                 {
                     const bool shown = ! r.getPanels().getOpenPanels().isOverlayOpen()
                                        && ! r.getPanels().getDesignModalSwitch().isDesignModalOpen()
                                        && r.getToolState().currentTool != RollTool::perform;
-                    r.getPainters().getDragOutButton().paint (g, r.getViewport().getNoteArea(), r.getHeight(), shown,
-                                                              r.getPanels().getMidiExport().hasExportableContent());
-                });
-    // The Tuning Snap panel paints in the pop-up's layer, over it
-    // The IMAGE panel of a placed picture follows the drag-out button in the same step
-    layers.add ("drawImageOverlayPanel",
-                [] (Roll& r, juce::Graphics& g)
-                {
+                    r.getPainters().getDragOutButton().drawMidiDragOutButton (
+                        g, r.getViewport().getNoteArea(), r.getHeight(), shown,
+                        r.getPanels().getMidiExport().hasExportableContent());
                     drawImageOverlayPanel (g, r.getCommands().getDropTargets().getImageOverlay(),
                                            r.getViewport().getNoteArea(), 1.0f, getThemeManager().isLightTheme(),
                                            r.getViewport().getVisibleBeatCount());
                 });
-    layers.add ("navigation pop-up",
+    // The Tuning Snap panel paints in the pop-up's layer, over it
+    layers.add ("drawNavPopup",
                 [] (Roll& r, juce::Graphics& g)
                 {
-                    r.getPaintPass().getHeaderPainter().paintNavPopup (g);
+                    r.getPaintPass().getHeaderPainter().drawNavPopup (g);
                     r.getPanels().getTuningPanels().paintPanel (g);
                 });
     layers.add ("extension busy mark", [] (Roll& r, juce::Graphics& g)
@@ -349,7 +356,8 @@ void RollPaintPass::registerPaintLayers()
                 {
                     const bool shown = ! r.getPanels().getOpenPanels().isOverlayOpen()
                                        && ! r.getPanels().getDesignModalSwitch().isDesignModalOpen();
-                    const auto dragOut = RollDragOutButton::getButtonTop (r.getViewport().getNoteArea(), r.getHeight());
+                    const auto dragOut =
+                        RollDragOutButton::getDragOutButtonTop (r.getViewport().getNoteArea(), r.getHeight());
                     const juce::Rectangle<float> button (r.getViewport().getNoteArea().getRight() - 24.0f - 8.0f,
                                                          dragOut - 4.0f - 24.0f - 28.0f, 24.0f, 24.0f);
                     auto& panel = r.getPanels().getLayersPanel();
@@ -358,24 +366,24 @@ void RollPaintPass::registerPaintLayers()
                     panel.drawLinkDragPreview (g);
                 });
     // The STATES corner button sits left of the Layers button's place (above the help button); its panel paints over the notes, under the toast
-    layers.add ("states panel",
-                [] (Roll& r, juce::Graphics& g)
-                {
-                    auto& states = r.getPanels().getStates();
-                    const bool shown = ! r.getPanels().getOpenPanels().isOverlayOpen()
-                                       && ! r.getPanels().getDesignModalSwitch().isDesignModalOpen()
-                                       && ! r.getPanels().getQuickStartCard().isVisible();
-                    const auto dragOut = RollDragOutButton::getButtonTop (r.getViewport().getNoteArea(), r.getHeight());
-                    const juce::Rectangle<float> button (r.getViewport().getNoteArea().getRight() - 24.0f - 8.0f
-                                                             - 28.0f,
-                                                         dragOut - 4.0f - 24.0f - 28.0f, 24.0f, 24.0f);
-                    states.drawStatesButton (g, shown ? button : juce::Rectangle<float>());
+    layers.add (
+        "states panel",
+        [] (Roll& r, juce::Graphics& g)
+        {
+            auto& states = r.getPanels().getStates();
+            const bool shown = ! r.getPanels().getOpenPanels().isOverlayOpen()
+                               && ! r.getPanels().getDesignModalSwitch().isDesignModalOpen()
+                               && ! r.getPanels().getQuickStartCard().isVisible();
+            const auto dragOut = RollDragOutButton::getDragOutButtonTop (r.getViewport().getNoteArea(), r.getHeight());
+            const juce::Rectangle<float> button (r.getViewport().getNoteArea().getRight() - 24.0f - 8.0f - 28.0f,
+                                                 dragOut - 4.0f - 24.0f - 28.0f, 24.0f, 24.0f);
+            states.drawStatesButton (g, shown ? button : juce::Rectangle<float>());
 
-                    if (shown)
-                        states.drawStatesPanel (g);
-                    else
-                        states.drawStatesPanel (g, false);
-                });
+            if (shown)
+                states.drawStatesPanel (g);
+            else
+                states.drawStatesPanel (g, false);
+        });
     // The help button sits above the MIDI drag-out button; the Quick Start card grows up and left from it
     layers.add ("quick start card",
                 [] (Roll& r, juce::Graphics& g)
@@ -383,7 +391,8 @@ void RollPaintPass::registerPaintLayers()
                     auto& card = r.getPanels().getQuickStartCard();
                     const bool shown = ! r.getPanels().getOpenPanels().isOverlayOpen()
                                        && ! r.getPanels().getDesignModalSwitch().isDesignModalOpen();
-                    const auto dragOut = RollDragOutButton::getButtonTop (r.getViewport().getNoteArea(), r.getHeight());
+                    const auto dragOut =
+                        RollDragOutButton::getDragOutButtonTop (r.getViewport().getNoteArea(), r.getHeight());
                     const juce::Rectangle<float> help (r.getViewport().getNoteArea().getRight() - 24.0f - 8.0f,
                                                        dragOut - 4.0f - 24.0f, 24.0f, 24.0f);
                     card.drawHelpButton (g, shown ? help : juce::Rectangle<float>());

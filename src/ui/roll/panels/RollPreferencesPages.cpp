@@ -582,7 +582,7 @@ void RollPreferences::drawDisplayPage (PreferencesPageContext& c)
                        [this] (bool on)
                        {
                            if (! on)
-                               parts.deletePops.clear();
+                               parts.deletePops.clearDeletePops();
                        }),
         prefsGridItem ("Dark Playable Area", "Dark themes: the loop stays deep, what won't play turns grey.",
                        "darkPlayable"),

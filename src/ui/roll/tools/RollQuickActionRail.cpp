@@ -145,7 +145,7 @@ juce::Rectangle<float> RollQuickActionRail::unite (juce::Rectangle<float> a, juc
     return a.getUnion (b);
 }
 
-juce::Rectangle<float> RollQuickActionRail::getBounds (const RollViewport& view) const
+juce::Rectangle<float> RollQuickActionRail::getQuickActionRailBounds (const RollViewport& view) const
 {
     juce::Rectangle<float> result;
 
@@ -194,7 +194,7 @@ RollQuickActionRail::Hit RollQuickActionRail::hitTest (juce::Point<float> p) con
 }
 
 //==============================================================================
-juce::Colour RollQuickActionRail::glyphColour (float alpha)
+juce::Colour RollQuickActionRail::railGlyphColour (float alpha)
 {
     const auto& theme = getThemeManager().getCurrentTheme();
     const float k = juce::jlimit (0.0f, 1.0f, std::isfinite (alpha) ? alpha : 0.0f);
@@ -202,8 +202,8 @@ juce::Colour RollQuickActionRail::glyphColour (float alpha)
     return argb (colourmath::perceived (blend.getARGB()) > 0.5f ? 0xff1e293bu : 0xffdbe4f0u);
 }
 
-void RollQuickActionRail::drawButtonBody (juce::Graphics& g, juce::Rectangle<float> r, float alpha, bool active,
-                                          float scale)
+void RollQuickActionRail::drawRailButtonBody (juce::Graphics& g, juce::Rectangle<float> r, float alpha, bool active,
+                                              float scale)
 {
     const auto& themes = getThemeManager();
     const float a = juce::jlimit (0.0f, 1.0f, std::isfinite (alpha) ? alpha : 0.0f);
@@ -384,13 +384,20 @@ float RollQuickActionRail::fitScale (const RollViewport& view, const Context& co
     return avail < need ? s * std::max (avail / need, 0.55f) : s;
 }
 
-void RollQuickActionRail::paintDirect (juce::Graphics& g, const RollViewport& view, const Context& context)
+void RollQuickActionRail::paintQuickActionRail (juce::Graphics& g, const RollViewport& view, const Context& context)
 {
     ++directPaints;
+
+    const auto mark = [this] (const char* label)
+    {
+        if (onPaintStep != nullptr)
+            onPaintStep (label);
+    };
 
     const float s = fitScale (view, context);
     layoutScale = std::isfinite (s) && s > 0.0f ? s : 1.0f;
     const float S = layoutScale;
+    mark ("  qab: after fit rule");
 
     const auto area = view.getNoteArea();
     const float width = (float) view.getCanvasWidth();
@@ -408,10 +415,14 @@ void RollQuickActionRail::paintDirect (juce::Graphics& g, const RollViewport& vi
             onExtensionsWanted();
 
         paintButtons (g, context, buttonX, firstY, S);
+        mark ("  qab: after 8 buttons");
         paintFlipPair (g, context, buttonX, firstY, S);
+        mark ("  qab: after flip pair");
         paintGearFlyout (g, context, buttonX, firstY, S);
+        mark ("  qab: after join flyout");
     }
 
+    mark ("  qab: before chevron");
     paintChevron (g, view, S);
 
     // The flyouts' own repaint: the next frames continue an animation without the pointer moving
@@ -449,12 +460,12 @@ void RollQuickActionRail::paintButtons (juce::Graphics& g, const Context& contex
         const float a = hot ? railAlpha * k : railAlpha * 0.75f * k;
         const bool lit = hot && (targets || active);
 
-        drawButtonBody (g, rect, a, lit, S);
+        drawRailButtonBody (g, rect, a, lit, S);
 
         juce::Colour iconColour = juce::Colours::white;
 
         if (! lit)
-            iconColour = glyphColour (a).withAlpha (hot ? 1.0f : (targets ? 0.72f : 0.32f));
+            iconColour = railGlyphColour (a).withAlpha (hot ? 1.0f : (targets ? 0.72f : 0.32f));
 
         drawButtonIcon (g, i, buttonX + (buttonWidth * S - u) * 0.5f, rect.getY() + (buttonHeight * S - u) * 0.5f, u,
                         iconColour);
@@ -477,12 +488,12 @@ void RollQuickActionRail::paintFlipPair (juce::Graphics& g, const Context& conte
     const float iconX = buttonX + (buttonWidth * S - u) * 0.5f;
     const float iconY = rect.getY() + (buttonHeight * S - u) * 0.5f;
 
-    drawButtonBody (g, rect, bodyAlpha, overFlip && targets, S);
+    drawRailButtonBody (g, rect, bodyAlpha, overFlip && targets, S);
 
     juce::Colour glyph = juce::Colours::white;
 
     if (! (overFlip && targets))
-        glyph = glyphColour (bodyAlpha).withAlpha (overFlip ? 1.0f : (targets ? 0.72f : 0.32f));
+        glyph = railGlyphColour (bodyAlpha).withAlpha (overFlip ? 1.0f : (targets ? 0.72f : 0.32f));
 
     fillFlipGlyph (g, flipVariant, iconX, iconY, u, glyph);
 
@@ -494,9 +505,9 @@ void RollQuickActionRail::paintFlipPair (juce::Graphics& g, const Context& conte
         const bool overFlyout = flipFlyout.open && flipFlyoutRect.contains (context.pointer);
         const float flyoutAlpha = bodyAlpha * v;
 
-        drawButtonBody (g, flipFlyoutRect, flyoutAlpha, false, S);
+        drawRailButtonBody (g, flipFlyoutRect, flyoutAlpha, false, S);
         fillFlipGlyph (g, 1 - flipVariant, flipFlyoutRect.getX() + (buttonWidth * S - u) * 0.5f, iconY, u,
-                       glyphColour (flyoutAlpha).withAlpha ((overFlyout ? 1.0f : 0.5f) * v));
+                       railGlyphColour (flyoutAlpha).withAlpha ((overFlyout ? 1.0f : 0.5f) * v));
     }
     else
     {
@@ -592,7 +603,7 @@ void RollQuickActionRail::requestAnimationRepaint (const RollViewport& view)
     if (onRepaintArea == nullptr)
         return;
 
-    const auto bounds = getBounds (view);
+    const auto bounds = getQuickActionRailBounds (view);
 
     if (bounds.isEmpty())
         onRepaintArea ({ 0, 0, view.getCanvasWidth(), view.getCanvasHeight() });

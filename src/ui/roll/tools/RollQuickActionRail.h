@@ -81,16 +81,16 @@ public:
     void draw (juce::Graphics& g, const RollViewport& view, const Context& context);
 
     /** Lays the rail out, draws it straight into g and stores its rectangles. */
-    void paintDirect (juce::Graphics& g, const RollViewport& view, const Context& context);
+    void paintQuickActionRail (juce::Graphics& g, const RollViewport& view, const Context& context);
 
     /** The image's key: a hash of every value the rail's look depends on. */
-    std::uint64_t computeKey (const RollViewport& view, const Context& context, float deviceScale) const;
+    std::uint64_t quickActionRailKey (const RollViewport& view, const Context& context, float deviceScale) const;
 
     /** One button's body at the given alpha; active draws it lit in the play colour. */
-    static void drawButtonBody (juce::Graphics& g, juce::Rectangle<float> r, float alpha, bool active, float scale);
+    static void drawRailButtonBody (juce::Graphics& g, juce::Rectangle<float> r, float alpha, bool active, float scale);
 
     /** The icon colour on a button body of the given alpha (dark or light by the blended body). */
-    static juce::Colour glyphColour (float alpha);
+    static juce::Colour railGlyphColour (float alpha);
 
     /** The icon of tool button index in a box of side u at (x, y). */
     static void drawButtonIcon (juce::Graphics& g, int index, float x, float y, float u, juce::Colour colour);
@@ -100,7 +100,7 @@ public:
     /** The area the rail covers: its rectangles' union grown by 10 px and clipped to the canvas; empty when
         nothing is laid out.
     */
-    juce::Rectangle<float> getBounds (const RollViewport& view) const;
+    juce::Rectangle<float> getQuickActionRailBounds (const RollViewport& view) const;
 
     /** The part under p (chevron, flyouts, flip, buttons, in that order); none when p lies on nothing drawn. */
     Hit hitTest (juce::Point<float> p) const;
@@ -175,6 +175,8 @@ public:
 
     /** Asked while the extensions are not loaded (the roll flags a reload once). */
     std::function<void()> onExtensionsWanted;
+    /** Told each sub-step of a paint of the rail, for the roll's paint trace (null: none). */
+    std::function<void (const char*)> onPaintStep;
 
 private:
     /** An eased open/close animation of a flyout: 180 ms ease-out cubic, a close waits 150 ms. */

@@ -56,10 +56,10 @@ bool RollQuickActionRail::isCacheSwitchedOff()
 
 void RollQuickActionRail::rereadCacheSwitchForTests() { cacheSwitch.store (-1); }
 
-std::uint64_t RollQuickActionRail::computeKey (const RollViewport& view, const Context& context,
-                                               float deviceScale) const
+std::uint64_t RollQuickActionRail::quickActionRailKey (const RollViewport& view, const Context& context,
+                                                       float deviceScale) const
 {
-    const auto bounds = getBounds (view);
+    const auto bounds = getQuickActionRailBounds (view);
     const auto area = view.getNoteArea();
     const auto& themes = getThemeManager();
     const auto& theme = themes.getCurrentTheme();
@@ -106,19 +106,19 @@ void RollQuickActionRail::draw (juce::Graphics& g, const RollViewport& view, con
 {
     const bool settled = isSettled();
     const float deviceScale = juce::jlimit (1.0f, 4.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
-    const auto R = getBounds (view).getSmallestIntegerContainer();
+    const auto R = getQuickActionRailBounds (view).getSmallestIntegerContainer();
 
     if (isCacheSwitchedOff() || ! settled || R.getWidth() <= 0 || R.getHeight() <= 0 || context.softwareRenderer)
     {
         cacheKey = 0;
-        paintDirect (g, view, context);
+        paintQuickActionRail (g, view, context);
         return;
     }
 
     if (! g.getClipBounds().intersects (R))
         return;
 
-    const std::uint64_t key = computeKey (view, context, deviceScale);
+    const std::uint64_t key = quickActionRailKey (view, context, deviceScale);
     const int w = juce::roundToInt ((float) R.getWidth() * deviceScale);
     const int h = juce::roundToInt ((float) R.getHeight() * deviceScale);
 
@@ -136,7 +136,7 @@ void RollQuickActionRail::draw (juce::Graphics& g, const RollViewport& view, con
             juce::Graphics imageGraphics (cacheImage);
             imageGraphics.addTransform (
                 juce::AffineTransform::translation ((float) -R.getX(), (float) -R.getY()).scaled (deviceScale));
-            paintDirect (imageGraphics, view, context);
+            paintQuickActionRail (imageGraphics, view, context);
         }
 
         ++cacheRenders;

@@ -123,11 +123,11 @@ void RollToolButtons::paint (juce::Graphics& g, const Layout& layout, float tool
     const float displayScale = juce::jlimit (1.0f, 4.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
 
     for (int i = 0; i < numButtons; ++i)
-        drawButton (g, layout, i, currentTool == i, (i == 0 ? 16.0f : 18.0f) * s, theme.play, displayScale);
+        drawToolButton (g, layout, i, currentTool == i, (i == 0 ? 16.0f : 18.0f) * s, theme.play, displayScale);
 }
 
-void RollToolButtons::drawButton (juce::Graphics& g, const Layout& layout, int index, bool active, float iconSize,
-                                  std::uint32_t play, float displayScale)
+void RollToolButtons::drawToolButton (juce::Graphics& g, const Layout& layout, int index, bool active, float iconSize,
+                                      std::uint32_t play, float displayScale)
 {
     const auto& themes = getThemeManager();
     const float w = layout.width, h = layout.height;

@@ -75,8 +75,8 @@ private:
     int hovered = -1, pressed = -1;
 
     const juce::Image& iconImage (int icon, int pixels);
-    void drawButton (juce::Graphics& g, const Layout& layout, int index, bool active, float iconSize,
-                     std::uint32_t play, float displayScale);
+    void drawToolButton (juce::Graphics& g, const Layout& layout, int index, bool active, float iconSize,
+                         std::uint32_t play, float displayScale);
 };
 
 } // namespace velmora::ui

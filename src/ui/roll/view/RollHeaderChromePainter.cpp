@@ -1,5 +1,7 @@
 #include "ui/roll/view/RollHeaderChromePainter.h"
 #include "engine/settings/AppSettings.h"
+#include "model/tuning/TuningSnap.h"
+#include "ui/midi/MidiTriggerDialog.h"
 #include "ui/roll/canvas/RollCanvasLayout.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/canvas/RollContext.h"
@@ -7,10 +9,12 @@
 #include "ui/roll/document/RollWorkingCopy.h"
 #include "ui/roll/paint/RollNoteLayerView.h"
 #include "ui/roll/paint/RollNotePainter.h"
+#include "ui/roll/panels/RollTriggers.h"
 #include "ui/roll/playback/RollPlayback.h"
 #include "ui/roll/playback/RollPreviews.h"
 #include "ui/roll/pointer/RollHover.h"
 #include "ui/roll/stamp/RollChordAudition.h"
+#include "ui/roll/tools/RollTuningSnap.h"
 #include "ui/roll/view/RollHeaderBands.h"
 #include "ui/roll/view/RollHeaderChrome.h"
 #include "ui/roll/view/RollKeyScale.h"
@@ -53,14 +57,14 @@ PlayheadPicture* RollHeaderChromePainter::playheadPicture() const
 }
 
 //==============================================================================
-void RollHeaderChromePainter::paintScrollApron (juce::Graphics& g)
+void RollHeaderChromePainter::drawScrollApron (juce::Graphics& g)
 {
     const auto& viewport = ctx.viewport;
     chrome.setScrollApronAreas (RollScrollApron::paint (
         viewport, g, juce::Colour (getThemeManager().getCurrentTheme().bg), viewport.getNoteArea().getBottom()));
 }
 
-void RollHeaderChromePainter::paintBeatNumbers (juce::Graphics& g)
+void RollHeaderChromePainter::drawBeatNumbers (juce::Graphics& g)
 {
     const auto& viewport = ctx.viewport;
     const auto& snapping = ctx.snapping;
@@ -86,7 +90,7 @@ void RollHeaderChromePainter::paintBeatNumbers (juce::Graphics& g)
     chrome.getRuler().paint (viewport, g, in);
 }
 
-void RollHeaderChromePainter::paintTimelineBar (juce::Graphics& g)
+void RollHeaderChromePainter::drawTimelineBar (juce::Graphics& g)
 {
     const auto& viewport = ctx.viewport;
     const auto& playback = ctx.playback;
@@ -104,7 +108,29 @@ void RollHeaderChromePainter::paintTimelineBar (juce::Graphics& g)
     in.selectionEnd = playback.getLoopEnd();
     in.rulerSoundOn = getAppSettings().getBool ("rulerSound");
     in.rulerSoundHovered = parts.hover.marks().rulerSoundHovered;
-    chrome.getTimelineBar().paint (viewport, g, in, chrome.getRuler().getTicks());
+
+    in.triggers = shownTriggers (in.activeTrigger);
+    in.triggersFromDialog = in.triggers != nullptr && in.triggers != &triggerCues;
+    in.songLengthBeats = parts.songLength.getSongLengthBeats();
+    chrome.getTimelineBar().paint (viewport, g, in, chrome.getRuler().getRulerTicks());
+}
+
+const std::vector<processor::TriggerCue>* RollHeaderChromePainter::shownTriggers (int& activeRow) const
+{
+    activeRow = -1;
+
+    if (ctx.rollHost == nullptr || ctx.rollHost->transport().getPlaybackMode() != 1)
+        return nullptr;
+
+    if (const auto* dialog = parts.triggers != nullptr ? parts.triggers->getTriggerDialog() : nullptr;
+        dialog != nullptr && dialog->isVisible())
+    {
+        activeRow = dialog->selectedRow;
+        return &dialog->triggers;
+    }
+
+    triggerCues = ctx.rollHost->triggers().copyTriggerCues();
+    return &triggerCues;
 }
 
 RollNavigationBar::Input RollHeaderChromePainter::makeNavigationInput() const
@@ -133,11 +159,14 @@ RollNavigationBar::Input RollHeaderChromePainter::makeNavigationInput() const
     in.playBeat = in.playing ? playback.getPlayheadBeat() : playback.getCursor();
     in.nowMs = juce::Time::getMillisecondCounterHiRes();
     in.notesChanging = juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown();
+    int activeRow = -1;
+    in.triggers = shownTriggers (activeRow);
+    in.rowLabel = [this] (int note) { return ctx.services.getRowLabel (note); };
     in.scrollHover = parts.navControls.getLitStepButton();
     return in;
 }
 
-void RollHeaderChromePainter::paintNavBar (juce::Graphics& g)
+void RollHeaderChromePainter::drawNavBar (juce::Graphics& g)
 {
     const auto& viewport = ctx.viewport;
     if (! parts.bands.isNavBarVisible())
@@ -155,7 +184,7 @@ void RollHeaderChromePainter::paintNavBar (juce::Graphics& g)
     parts.navControls.navAreas.barTuningButton = parts.navControls.navAreas.barSnapButton = {};
 }
 
-void RollHeaderChromePainter::paintNavPopup (juce::Graphics& g)
+void RollHeaderChromePainter::drawNavPopup (juce::Graphics& g)
 {
     const auto& viewport = ctx.viewport;
     if (! parts.bands.isNavBarVisible() || ! parts.navControls.navDockOpen)
@@ -174,7 +203,8 @@ void RollHeaderChromePainter::paintNavPopup (juce::Graphics& g)
 }
 
 //==============================================================================
-void RollHeaderChromePainter::paintPlaybackCursor (juce::Graphics& g)
+void RollHeaderChromePainter::drawPlaybackCursor (juce::Graphics& g, juce::Rectangle<float> stampPanel,
+                                                  juce::Rectangle<float> brushPanel)
 {
     const auto& viewport = ctx.viewport;
     const auto& playback = ctx.playback;
@@ -202,6 +232,8 @@ void RollHeaderChromePainter::paintPlaybackCursor (juce::Graphics& g)
     in.anchorX = settings.playheadImageAnchorX;
     in.anchorY = settings.playheadImageAnchorY;
     in.pictureTint = settings.playheadImageTint;
+    in.excluded[0] = stampPanel.toNearestInt();
+    in.excluded[1] = brushPanel.toNearestInt();
     chrome.getPlaybackCursor().paint (viewport, g, in);
 }
 
@@ -264,9 +296,58 @@ void RollHeaderChromePainter::fillPianoKeysInput (RollPianoKeys::Input& in) cons
         in.rowLabel = [this] (int note) { return ctx.services.getRowLabel (note); };
 
     in.rowSettings = &chrome.getRowSettings();
+
+    const auto* snap = parts.tuningSnap;
+    const bool intervalMode =
+        snap != nullptr && snap->isOn() && snap->isTuningLoaded() && snap->getLoadedTuning().rootDependent;
+    in.intervalTuning = intervalMode ? &snap->getLoadedTuning() : nullptr;
+    in.chordRoot = intervalMode ? keysChordRoot (*snap) : 0;
 }
 
-void RollHeaderChromePainter::paintPianoKeys (juce::Graphics& g)
+int RollHeaderChromePainter::keysChordRoot (const RollTuningSnap& snap) const
+{
+    const int keyRoot = ctx.keyScale.getRoot();
+    const int root = ((keyRoot % 12) + 12) % 12;
+
+    if (snap.getRootMode() == RollTuningSnap::rootFromKey && keyRoot >= 0)
+        return root;
+
+    const double shift = snap.referenceOffset();
+    const auto& notes = ctx.document.notes;
+    const auto& selection = ctx.selection;
+    int focus = selection.getPrimaryId();
+
+    if (focus < 0 && ! selection.getNoteIds().empty())
+        focus = *selection.getNoteIds().begin();
+
+    const auto covers = [] (const NoteData& note, double beat)
+    { return note.start <= beat && beat < note.start + note.length; };
+
+    if (focus >= 0)
+        for (const auto& note : notes)
+            if (note.id == focus)
+            {
+                for (const auto& other : notes)
+                    if (other.id != focus && covers (other, note.start))
+                        return tuningsnap::bassPitchClassAt (notes, note.start, focus, shift, false);
+
+                return ((note.pitch % 12) + 12) % 12;
+            }
+
+    const double stored = chrome.getPlaybackCursor().getStoredPlayheadBeat();
+    const bool running =
+        ctx.rollHost != nullptr
+        && (ctx.rollHost->preview().isPreviewPlaying() || ctx.rollHost->transport().isHostTransportPlaying());
+    const double beat = running && stored >= 0.0 ? stored : ctx.playback.getPlayStartBeat();
+
+    for (const auto& note : notes)
+        if (covers (note, beat))
+            return tuningsnap::bassPitchClassAt (notes, beat, -1, shift, false);
+
+    return root;
+}
+
+void RollHeaderChromePainter::drawPianoKeys (juce::Graphics& g)
 {
     const auto& viewport = ctx.viewport;
     const auto column = parts.layout.getKeyColumnBounds();
@@ -281,7 +362,7 @@ void RollHeaderChromePainter::paintPianoKeys (juce::Graphics& g)
     chrome.getPianoKeys().paint (viewport, g, chrome.getPianoKeysInput());
 }
 
-void RollHeaderChromePainter::paintKeyPitchTicks (juce::Graphics& g)
+void RollHeaderChromePainter::drawKeyPitchTicks (juce::Graphics& g)
 {
     const auto& viewport = ctx.viewport;
     if (chrome.getPianoKeysInput().sounding.empty())

@@ -2,6 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "processor/plugin/TriggerRecords.h"
 #include "ui/roll/canvas/RollCanvasQueries.h"
 #include "ui/roll/paint/RollPlayheadPicture.h"
 #include "ui/roll/view/RollNavigationBar.h"
@@ -27,6 +28,8 @@ class RollNoteLayerView;
 class RollNotePainter;
 class RollPreviews;
 class RollSongLength;
+class RollTriggers;
+class RollTuningSnap;
 
 /**
     The painters of the header, the key column and the playhead on a RollContext: the scroll apron, the ruler's
@@ -41,8 +44,8 @@ public:
     /** The canvas's parts the painters read: its rectangles and header bands, the song length (the content's end
         the mini-maps show), the navigation controls (the painters store the bar's and dock's hit areas there), the
         playhead picture, the previews that light keys, the chord audition (null: none) whose pitches light keys
-        too, the note layer's transient mark and the hover marks (the ruler-sound toggle). Each must outlive the
-        painters.
+        too, the note layer's transient mark, the hover marks (the ruler-sound toggle) and the triggers (the open
+        trigger dialog's list). Each must outlive the painters.
     */
     struct Parts
     {
@@ -55,19 +58,24 @@ public:
         const RollChordAudition* chordAudition;
         const RollNoteLayerView& noteLayerView;
         const RollHover& hover;
+        const RollTriggers* triggers; ///< the trigger dialog's host (null: none), whose list the ruler marks
+        const RollTuningSnap* tuningSnap; ///< the tuning the keys' interval mode follows (null: none)
     };
 
     RollHeaderChromePainter (const RollContext& context, const RollNotePainter& notePainter, RollHeaderChrome& chrome,
                              const Parts& canvasParts) noexcept;
 
-    void paintScrollApron (juce::Graphics& g);
-    void paintBeatNumbers (juce::Graphics& g);
-    void paintTimelineBar (juce::Graphics& g);
-    void paintNavBar (juce::Graphics& g);
-    void paintNavPopup (juce::Graphics& g);
-    void paintPlaybackCursor (juce::Graphics& g);
-    void paintPianoKeys (juce::Graphics& g);
-    void paintKeyPitchTicks (juce::Graphics& g);
+    void drawScrollApron (juce::Graphics& g);
+    void drawBeatNumbers (juce::Graphics& g);
+    void drawTimelineBar (juce::Graphics& g);
+    void drawNavBar (juce::Graphics& g);
+    void drawNavPopup (juce::Graphics& g);
+    /** The playback cursor, never over the key column nor over the Stamp and Brush panels floating over the
+        canvas (their bounds as last drawn; empty: not shown).
+    */
+    void drawPlaybackCursor (juce::Graphics& g, juce::Rectangle<float> stampPanel, juce::Rectangle<float> brushPanel);
+    void drawPianoKeys (juce::Graphics& g);
+    void drawKeyPitchTicks (juce::Graphics& g);
 
     /** Soft shadows cast by the key column onto the notes and by the header onto the rows. */
     void paintKeyStripShadow (juce::Graphics& g) const;
@@ -97,6 +105,17 @@ private:
     const RollNotePainter& notePainter;
     RollHeaderChrome& chrome;
     const Parts parts;
+    mutable std::vector<processor::TriggerCue> triggerCues; ///< the processor's cues, copied for one paint
+
+    /** In TRIGGER playback the triggers the ruler and the overviews mark: the open trigger dialog's list (its
+        selected row goes to activeRow), else the processor's cues (activeRow -1); null otherwise.
+    */
+    const std::vector<processor::TriggerCue>* shownTriggers (int& activeRow) const;
+
+    /** The chord root the keys mark in interval mode: the key root, or the bass under the focused note, or under
+        the playhead (stopped: the playback start) unless the root comes from the key.
+    */
+    int keysChordRoot (const RollTuningSnap& snap) const;
 
     /** The song length the mini-maps show: the last note end or the song end, whole bars, at least one bar. */
     double contentEndBeat() const;

@@ -2,6 +2,7 @@
 
 #include "engine/settings/Theme.h"
 #include "model/notes/NoteData.h"
+#include "ui/midi/MidiTriggerDialog.h"
 #include "ui/roll/view/RollViewport.h"
 #include "ui/widgets/Fonts.h"
 
@@ -68,8 +69,8 @@ juce::Range<int> RollNavigationBar::pitchRangeOf (const RollViewport& view, cons
     return { std::min (low, high), high };
 }
 
-juce::Range<int> RollNavigationBar::updatePitchRange (const RollViewport& view, const std::vector<NoteData>& notes,
-                                                      std::int64_t notesVersion)
+juce::Range<int> RollNavigationBar::updateNavPitchRange (const RollViewport& view, const std::vector<NoteData>& notes,
+                                                         std::int64_t notesVersion)
 {
     if (notes.empty() || notesVersion != pitchRangeVersion)
     {
@@ -81,9 +82,9 @@ juce::Range<int> RollNavigationBar::updatePitchRange (const RollViewport& view, 
 }
 
 //==============================================================================
-void RollNavigationBar::paintOverview (juce::Graphics& g, const std::vector<NoteData>& notes,
-                                       juce::Rectangle<float> box, double endBeat, juce::Range<int> pitches,
-                                       juce::Colour colour)
+void RollNavigationBar::drawNavOverview (juce::Graphics& g, const std::vector<NoteData>& notes,
+                                         juce::Rectangle<float> box, double endBeat, juce::Range<int> pitches,
+                                         juce::Colour colour)
 {
     const int rows = pitches.getLength() + 1;
 
@@ -136,8 +137,8 @@ void RollNavigationBar::paintOverview (juce::Graphics& g, const std::vector<Note
     }
 }
 
-void RollNavigationBar::paintViewportFrame (const RollViewport& view, juce::Graphics& g, const Input& in,
-                                            juce::Rectangle<float> box, bool popup)
+void RollNavigationBar::drawNavViewport (const RollViewport& view, juce::Graphics& g, const Input& in,
+                                         juce::Rectangle<float> box, bool popup)
 {
     const double end = in.contentEndBeat;
 
@@ -200,8 +201,8 @@ void RollNavigationBar::paintViewportFrame (const RollViewport& view, juce::Grap
     }
 }
 
-void RollNavigationBar::paintScrollButton (juce::Graphics& g, const Input& in, juce::Rectangle<float> r, bool left,
-                                           bool highlighted)
+void RollNavigationBar::drawNavScrollButton (juce::Graphics& g, const Input& in, juce::Rectangle<float> r, bool left,
+                                             bool highlighted)
 {
     const float inset = std::min (0.12f * r.getHeight(), 2.0f);
     const auto box = r.reduced (inset);
@@ -306,8 +307,8 @@ void RollNavigationBar::paintBar (const RollViewport& view, juce::Graphics& g, c
     // Scroll buttons
     areas.scrollLeft = { keys, bar.getY(), scrollButtonWidth, bar.getHeight() };
     areas.scrollRight = { width - scrollButtonWidth, bar.getY(), scrollButtonWidth, bar.getHeight() };
-    paintScrollButton (g, in, areas.scrollLeft, true, in.scrollHover < 0);
-    paintScrollButton (g, in, areas.scrollRight, false, in.scrollHover > 0);
+    drawNavScrollButton (g, in, areas.scrollLeft, true, in.scrollHover < 0);
+    drawNavScrollButton (g, in, areas.scrollRight, false, in.scrollHover > 0);
 
     // Overview
     const juce::Rectangle<float> box (keys + scrollButtonWidth, bar.getY() + 1.0f,
@@ -317,7 +318,7 @@ void RollNavigationBar::paintBar (const RollViewport& view, juce::Graphics& g, c
         return;
 
     areas.overview = box;
-    const auto range = updatePitchRange (view, *in.notes, in.notesVersion);
+    const auto range = updateNavPitchRange (view, *in.notes, in.notesVersion);
     const auto overviewColour = light ? juce::Colour (colourmath::scaled (in.accent.getARGB(), 0.625f))
                                       : in.accent.withAlpha ((juce::uint8) 166);
 
@@ -330,7 +331,7 @@ void RollNavigationBar::paintBar (const RollViewport& view, juce::Graphics& g, c
     key.colour = in.accent.getARGB() ^ (light ? 0x01000000u : 0u);
     key.notesVersion = in.notesVersion;
 
-    const bool missing = ! overviewImage.isValid();
+    const bool missing = ! navOverviewImage.isValid();
     const bool keyChanged = ! (key == imageKey);
     const bool notesChanged = key.notesVersion != imageKey.notesVersion;
 
@@ -338,20 +339,58 @@ void RollNavigationBar::paintBar (const RollViewport& view, juce::Graphics& g, c
         || (notesChanged && (! in.notesChanging || in.nowMs - lastRenderMs >= notesOnlyRenderGapMs)))
     {
         if (missing || key.width != imageKey.width || key.height != imageKey.height)
-            overviewImage = juce::Image (juce::Image::ARGB, key.width, key.height, true);
+            navOverviewImage = juce::Image (juce::Image::ARGB, key.width, key.height, true);
         else
-            overviewImage.clear (overviewImage.getBounds());
+            navOverviewImage.clear (navOverviewImage.getBounds());
 
-        juce::Graphics ig (overviewImage);
-        paintOverview (ig, *in.notes, { 0.0f, 0.0f, (float) key.width, (float) key.height }, in.contentEndBeat, range,
-                       overviewColour);
+        juce::Graphics ig (navOverviewImage);
+        drawNavOverview (ig, *in.notes, { 0.0f, 0.0f, (float) key.width, (float) key.height }, in.contentEndBeat, range,
+                         overviewColour);
         imageKey = key;
         lastRenderMs = in.nowMs;
         ++renderCount;
     }
 
-    g.drawImageAt (overviewImage, (int) box.getX(), (int) box.getY());
-    paintViewportFrame (view, g, in, box, false);
+    g.drawImageAt (navOverviewImage, (int) box.getX(), (int) box.getY());
+    paintTriggerMarks (g, in, box, false);
+    drawNavViewport (view, g, in, box, false);
+}
+
+// A line at each enabled trigger's start inside the box; in the pop-up with a pill naming its key on top
+void RollNavigationBar::paintTriggerMarks (juce::Graphics& g, const Input& in, juce::Rectangle<float> box, bool popup)
+{
+    if (in.triggers == nullptr || ! (in.contentEndBeat > 0.0))
+        return;
+
+    const auto font = makeUiFontSemiBold (8.0f);
+
+    for (const auto& cue : *in.triggers)
+    {
+        if (! cue.enabled)
+            continue;
+
+        const float x = box.getX() + (float) (cue.beat / in.contentEndBeat) * box.getWidth();
+
+        if (! std::isfinite (x) || x < box.getX() || x > box.getRight())
+            continue;
+
+        const auto colour = triggerRowColour (cue.colorIndex);
+        g.setColour (colour.withAlpha ((juce::uint8) (popup ? 128 : 153)));
+        g.fillRect (x, box.getY(), 1.0f, box.getHeight());
+
+        if (! popup)
+            continue;
+
+        const auto text = cue.anyKey               ? juce::String::fromUTF8 ("\xe2\x98\x85")
+                          : in.rowLabel != nullptr ? in.rowLabel (cue.note)
+                                                   : juce::String (cue.note);
+        const float w = getTextWidthWithFallback (font, text) + 6.0f;
+        const juce::Rectangle<float> pill { x - w / 2.0f, box.getY() + 1.0f, w, 11.0f };
+        g.setColour (colour.withAlpha ((juce::uint8) 178));
+        g.fillRoundedRectangle (pill, 2.5f);
+        g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 204));
+        drawTextWithFallback (g, text, font, pill, juce::Justification::centred);
+    }
 }
 
 void RollNavigationBar::paintPopup (const RollViewport& view, juce::Graphics& g, const Input& in,
@@ -418,13 +457,14 @@ void RollNavigationBar::paintPopup (const RollViewport& view, juce::Graphics& g,
 
         if (in.notes != nullptr)
         {
-            const auto range = updatePitchRange (view, *in.notes, in.notesVersion);
+            const auto range = updateNavPitchRange (view, *in.notes, in.notesVersion);
             const juce::Range<int> shown (range.getStart() < 3 ? 0 : range.getStart() - 2,
                                           std::min (range.getEnd() + 2, 127));
-            paintOverview (g, *in.notes, box, in.contentEndBeat, shown, in.accent.withAlpha ((juce::uint8) 166));
+            drawNavOverview (g, *in.notes, box, in.contentEndBeat, shown, in.accent.withAlpha ((juce::uint8) 166));
         }
 
-        paintViewportFrame (view, g, in, box, true);
+        paintTriggerMarks (g, in, box, true);
+        drawNavViewport (view, g, in, box, true);
     }
 
     const float z = std::min (10.0f, 12.0f);

@@ -2,7 +2,10 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "processor/plugin/TriggerRecords.h"
+
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "ui/UiNamespace.h"
@@ -44,11 +47,16 @@ public:
         double nowMs = 0.0;
         bool notesChanging =
             false; ///< a drag is changing the notes: their changes alone re-render at most every 250 ms
+
+        /** The triggers whose starts the overviews mark (TRIGGER playback only; null: none), only the enabled. */
+        const std::vector<processor::TriggerCue>* triggers = nullptr;
+        /** The pop-up's label of a trigger's key (null: the key's number). */
+        std::function<juce::String (int)> rowLabel;
     };
 
     /** The content's pitch range (low, high) as the overview shows it; recomputed when the notes change. */
-    juce::Range<int> updatePitchRange (const RollViewport& view, const std::vector<NoteData>& notes,
-                                       std::int64_t notesVersion);
+    juce::Range<int> updateNavPitchRange (const RollViewport& view, const std::vector<NoteData>& notes,
+                                          std::int64_t notesVersion);
 
     /** The range rule itself: no notes follow the visible rows; otherwise the notes' span with 3 rows of room. */
     static juce::Range<int> pitchRangeOf (const RollViewport& view, const std::vector<NoteData>& notes);
@@ -59,8 +67,8 @@ public:
     void paintPopup (const RollViewport& view, juce::Graphics& g, const Input& in, juce::Rectangle<float>& popup);
 
     /** The overview of notes in box: beats 0 .. end across, pitches low .. high up. */
-    static void paintOverview (juce::Graphics& g, const std::vector<NoteData>& notes, juce::Rectangle<float> box,
-                               double endBeat, juce::Range<int> pitches, juce::Colour colour);
+    static void drawNavOverview (juce::Graphics& g, const std::vector<NoteData>& notes, juce::Rectangle<float> box,
+                                 double endBeat, juce::Range<int> pitches, juce::Colour colour);
 
     struct Areas
     {
@@ -74,6 +82,8 @@ public:
 
 private:
     Areas areas;
+
+    static void paintTriggerMarks (juce::Graphics& g, const Input& in, juce::Rectangle<float> box, bool popup);
     juce::Range<int> pitchRange { 0, 127 };
     std::int64_t pitchRangeVersion = -1;
 
@@ -89,14 +99,15 @@ private:
                    && colour == o.colour;
         }
     };
-    juce::Image overviewImage;
+    juce::Image navOverviewImage;
     ImageKey imageKey;
     double lastRenderMs = 0.0;
     int renderCount = 0;
 
-    void paintViewportFrame (const RollViewport& view, juce::Graphics& g, const Input& in, juce::Rectangle<float> box,
-                             bool popup);
-    void paintScrollButton (juce::Graphics& g, const Input& in, juce::Rectangle<float> r, bool left, bool highlighted);
+    void drawNavViewport (const RollViewport& view, juce::Graphics& g, const Input& in, juce::Rectangle<float> box,
+                          bool popup);
+    void drawNavScrollButton (juce::Graphics& g, const Input& in, juce::Rectangle<float> r, bool left,
+                              bool highlighted);
 };
 
 } // namespace velmora::ui

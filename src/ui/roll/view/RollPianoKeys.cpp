@@ -1,5 +1,7 @@
 #include "ui/roll/view/RollPianoKeys.h"
 
+#include "model/tuning/IntervalNames.h"
+
 #include "engine/settings/Theme.h"
 #include "model/notes/NoteData.h"
 #include "ui/roll/view/RollViewport.h"
@@ -18,6 +20,8 @@ namespace
 constexpr std::uint32_t realWhite = 0xffedf0f4, realBlack = 0xff1b2027, blackKeySide = 0x33000000;
 constexpr std::uint32_t keyEdge = 0x2e000000, blackKeyShine = 0x12ffffff, whiteKeyShine = 0x26ffffff;
 constexpr float blackKeyRatio = 0.74f;
+constexpr std::uint32_t chordRootRowFill = 0x4cfbbf24, chordRootStripFill = 0xa6fbbf24;
+constexpr std::uint32_t chordRootInk = 0xfffbbf24, chordRootInkOnLight = 0xffb45309;
 
 /** The most rows a paint walks, whatever the view says. */
 constexpr int maxRows = 4096;
@@ -205,6 +209,11 @@ void RollPianoKeys::paint (const RollViewport& view, juce::Graphics& g, const In
         if (valid && in.midiInput[(size_t) n])
             fill (in.accent.withAlpha (0.5f), in.accent.withAlpha (0.8f), true);
 
+        const bool chordRootRow = in.intervalTuning != nullptr && pc == in.chordRoot;
+
+        if (chordRootRow)
+            fill (juce::Colour (chordRootRowFill), juce::Colour (chordRootStripFill), true);
+
         Row row { n, { 0, keyTop, keyWidth, keyH }, {} };
 
         // Label
@@ -216,7 +225,7 @@ void RollPianoKeys::paint (const RollViewport& view, juce::Graphics& g, const In
 
         const bool labelled =
             pc == 0 || rowH >= 14.0f || (rowTable && (pc == in.keyRoot || rowH >= 10.0f)) || custom != nullptr;
-        const float baseSize = black ? 12.0f : 13.0f;
+        const float baseSize = black || chordRootRow ? 12.0f : 13.0f;
         const float size = std::min (rowH - 1.0f, baseSize);
 
         if (labelled && size > 0.5f && in.rowLabel != nullptr)
@@ -226,7 +235,9 @@ void RollPianoKeys::paint (const RollViewport& view, juce::Graphics& g, const In
             const bool lightKey = in.realistic ? ! black : body.getBrightness() > 0.45f;
             juce::Colour colour;
 
-            if (black)
+            if (chordRootRow)
+                colour = juce::Colour (lightKey ? chordRootInkOnLight : chordRootInk);
+            else if (black)
                 colour = lightKey ? juce::Colour (0xff1e293b).withAlpha (0.85f) : juce::Colours::white.withAlpha (0.9f);
             else if (! in.scaleHighlight)
                 colour = juce::Colour (lightKey ? 0xff555555 : 0xffb0bec5);
@@ -239,8 +250,19 @@ void RollPianoKeys::paint (const RollViewport& view, juce::Graphics& g, const In
             const juce::Rectangle<int> box (2, (int) top, std::max (12, w0), (int) rowH);
             row.label = box.toFloat();
             row.text = in.rowLabel (n);
+            const auto font = makeLabelFontSemiBold (size);
+
+            if (in.intervalTuning != nullptr)
+            {
+                if (const auto ratio = intervalRatioText (*in.intervalTuning, in.chordRoot, n); ratio.isNotEmpty())
+                    row.text << "  " << ratio;
+
+                if (font.getStringWidthFloat (row.text) > 1.1f * (float) box.getWidth())
+                    row.text = shortIntervalLabel (row.text);
+            }
+
             g.setColour (colour);
-            g.setFont (makeLabelFontSemiBold (size));
+            g.setFont (font);
             g.drawFittedText (row.text, box, juce::Justification::centred, 1, 0.55f);
         }
 
@@ -295,6 +317,36 @@ void RollPianoKeys::paintPitchTicks (const RollViewport& view, juce::Graphics& g
         ticks.push_back ({ kw - 10.0f, yc - 1.5f, 10.0f, 3.0f });
         g.fillRect (ticks.back());
     }
+}
+
+juce::String RollPianoKeys::intervalRatioText (const TuningPreset& tuning, int chordRoot, int n)
+{
+    const int count = std::max (1, tuning.numIntervals);
+    const int k = ((n - chordRoot) % count + count) % count;
+
+    if (tuning.centOffsets.empty())
+        return {};
+
+    if (tuning.ratioLabels.size() == count)
+        return tuning.ratioLabels[k];
+
+    if (k < (int) tuning.centOffsets.size())
+        return intervalnames::nearestJustName (k * 100.0 + tuning.centOffsets[(size_t) k]);
+
+    return intervalnames::nearestJustName (k * 1200.0 / count);
+}
+
+juce::String RollPianoKeys::shortIntervalLabel (const juce::String& text)
+{
+    const int gap = text.indexOf ("  ");
+    auto name = gap >= 0 ? text.substring (0, gap) : text;
+    const auto ratio = gap >= 0 ? text.substring (gap + 2) : juce::String();
+
+    while (name.isNotEmpty()
+           && (juce::CharacterFunctions::isDigit (name.getLastCharacter()) || name.getLastCharacter() == '-'))
+        name = name.dropLastCharacters (1);
+
+    return name + " " + ratio;
 }
 
 } // namespace velmora::ui

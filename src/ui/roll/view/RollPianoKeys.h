@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "model/tuning/Tuning.h"
+
 #include "ui/roll/view/RollRowSettings.h"
 
 #include <array>
@@ -69,7 +71,22 @@ public:
             its colour near the key's right edge. Null: none.
         */
         const std::map<int, RowSetting>* rowSettings = nullptr;
+
+        /** Interval mode (tuning snap on with a root-dependent tuning loaded; null: off): the chord root's rows are
+            marked and every label carries the row's ratio above the root.
+        */
+        const TuningPreset* intervalTuning = nullptr;
+        int chordRoot = 0; ///< the chord root's pitch class, 0..11
     };
+
+    /** The ratio text of a row of note n against the chord root in interval mode: the tuning's own label of the
+        degree when it names every degree, else the named just ratio within 3 cents of the degree; empty for a
+        tuning without cent offsets.
+    */
+    static juce::String intervalRatioText (const TuningPreset& tuning, int chordRoot, int n);
+
+    /** A label too wide for its box in interval mode: the note name without its octave, one space and the ratio. */
+    static juce::String shortIntervalLabel (const juce::String& text);
 
     /** Paints the keys of the visible rows and the divider. */
     void paint (const RollViewport& view, juce::Graphics& g, const Input& in);

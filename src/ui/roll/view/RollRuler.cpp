@@ -80,7 +80,7 @@ int RollRuler::labelStride (float labelWidth, double pixelsPerBeat, double beats
 //==============================================================================
 void RollRuler::paint (const RollViewport& view, juce::Graphics& g, const Input& in)
 {
-    ticks.clear();
+    rulerTicks.clear();
     labels.clear();
     band = {};
 
@@ -157,7 +157,7 @@ void RollRuler::paint (const RollViewport& view, juce::Graphics& g, const Input&
                 const float x = view.beatToX (b + (double) i / s.count);
 
                 if (inStrip (x))
-                    ticks.push_back ({ (int) x, s.y1, top_ - 1.0f, colour });
+                    rulerTicks.push_back ({ (int) x, s.y1, top_ - 1.0f, colour });
             }
         }
     }
@@ -197,7 +197,7 @@ void RollRuler::paint (const RollViewport& view, juce::Graphics& g, const Input&
                 const auto box = labelBox (x);
                 labels.push_back ({ box, barBeatText (b, in), false });
                 g.drawText (labels.back().text, box, juce::Justification::centred, true);
-                ticks.push_back ({ (int) x, top_ - 4.0f, top_, colour });
+                rulerTicks.push_back ({ (int) x, top_ - 4.0f, top_, colour });
             }
         }
     }
@@ -233,7 +233,7 @@ void RollRuler::paint (const RollViewport& view, juce::Graphics& g, const Input&
         const auto box = labelBox (x);
         labels.push_back ({ box, fractionalStart ? barBeatText (b, in) : barNumberText (barNumberAt (b, in)), true });
         g.drawText (labels.back().text, box, juce::Justification::centred, true);
-        ticks.push_back ({ (int) x, top_ - 7.0f, top_, barColour });
+        rulerTicks.push_back ({ (int) x, top_ - 7.0f, top_, barColour });
     }
 }
 

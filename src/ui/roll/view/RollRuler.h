@@ -23,7 +23,7 @@ class RollRuler
 {
 public:
     /** One tick mark: x in whole pixels, its top and bottom, and its colour. */
-    struct Tick
+    struct RulerTick
     {
         int x = 0;
         float y1 = 0.0f, y2 = 0.0f;
@@ -56,7 +56,7 @@ public:
     void paint (const RollViewport& view, juce::Graphics& g, const Input& in);
 
     /** The ticks of the last paint, in order (emptied at the start of every paint). */
-    const std::vector<Tick>& getTicks() const noexcept { return ticks; }
+    const std::vector<RulerTick>& getRulerTicks() const noexcept { return rulerTicks; }
 
     /** The labels of the last paint, in order. */
     const std::vector<Label>& getLabels() const noexcept { return labels; }
@@ -74,7 +74,7 @@ public:
     static int labelStride (float labelWidth, double pixelsPerBeat, double beatsPerBar, bool beatNumbersShown) noexcept;
 
 private:
-    std::vector<Tick> ticks;
+    std::vector<RulerTick> rulerTicks;
     std::vector<Label> labels;
     juce::Rectangle<int> band;
 };

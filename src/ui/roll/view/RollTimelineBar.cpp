@@ -1,7 +1,9 @@
 #include "ui/roll/view/RollTimelineBar.h"
 
 #include "engine/settings/Theme.h"
+#include "ui/midi/MidiTriggerDialog.h"
 #include "ui/roll/view/RollViewport.h"
+#include "ui/widgets/Fonts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +19,14 @@ constexpr std::uint32_t stripLineColour = 0xff1e293b;
 constexpr std::uint32_t selectionRed = 0xffef4444;
 constexpr std::uint32_t handleHighlighted = 0xfff87171, handlePlain = 0xe0ef4444;
 constexpr std::uint32_t clearHover = 0xffef4444, clearPlain = 0xb0ef4444;
+constexpr std::uint32_t disabledTrigger = 0xff475569;
+
+// A dashed vertical line of 1 px: dash px drawn every step px from y0 down to y1
+void dashedVerticalLine (juce::Graphics& g, float x, float y0, float y1, float dash, float step)
+{
+    for (float y = y0; y < y1; y += step)
+        g.fillRect (x, y, 1.0f, std::min (dash, y1 - y));
+}
 
 juce::Path triangle (float x1, float y1, float x2, float y2, float x3, float y3)
 {
@@ -27,7 +37,7 @@ juce::Path triangle (float x1, float y1, float x2, float y2, float x3, float y3)
 } // namespace
 
 void RollTimelineBar::paint (const RollViewport& view, juce::Graphics& g, const Input& in,
-                             const std::vector<RollRuler::Tick>& ticks)
+                             const std::vector<RollRuler::RulerTick>& ticks)
 {
     handleRects = {};
     clearRect = stripRect = markerRect = selectionRulerRect = rulerSoundRect = {};
@@ -86,6 +96,127 @@ void RollTimelineBar::paint (const RollViewport& view, juce::Graphics& g, const 
     placeRulerSound (in, width, top - (float) in.rulerHeight);
     paintSelection (view, g, in);
     paintRulerSound (g, in);
+    paintTriggers (view, g, in);
+}
+
+// The active trigger's span (with its loop-back line and name), then every trigger's start and end flags, the
+// others' start lines and the numbers above the flags
+void RollTimelineBar::paintTriggers (const RollViewport& view, juce::Graphics& g, const Input& in)
+{
+    if (in.triggers == nullptr || in.triggers->empty())
+        return;
+
+    const auto& list = *in.triggers;
+    const float width = (float) view.getCanvasWidth();
+    const float height = (float) view.getCanvasHeight();
+    const float keys = (float) view.getKeyWidth();
+    const float top = (float) view.getHeaderHeight();
+    const float ruler = (float) in.rulerHeight;
+    const float strength = in.triggersFromDialog ? 1.0f : 0.35f;
+    const int active =
+        in.triggersFromDialog && in.activeTrigger >= 0 && in.activeTrigger < (int) list.size() ? in.activeTrigger : -1;
+    const auto endOf = [&in] (const processor::TriggerCue& cue)
+    { return cue.endBeat > 0.0 ? cue.endBeat : in.songLengthBeats; };
+    const auto inView = [keys, width] (float x) { return std::isfinite (x) && x >= keys && x <= width; };
+
+    if (active >= 0)
+    {
+        const auto& cue = list[(size_t) active];
+        const auto colour = triggerRowColour (cue.colorIndex);
+        const float xa = std::max (keys, view.beatToX (cue.beat));
+        const float xb = std::min (width, view.beatToX (endOf (cue)));
+
+        if (std::isfinite (xa) && std::isfinite (xb) && xb > xa)
+        {
+            g.setColour (colour.withAlpha (0.18f));
+            g.fillRect (xa, top - ruler, xb - xa, ruler);
+            g.setColour (colour.withAlpha (0.04f));
+            g.fillRect (xa, top, xb - xa, height - top);
+            g.setColour (colour.withAlpha (0.6f));
+            g.drawVerticalLine ((int) xa, top - ruler, height);
+            g.drawVerticalLine ((int) xb, top - ruler, height);
+
+            if (cue.loopBack >= 0.0 && cue.loopBack > cue.beat)
+                if (const float lx = view.beatToX (cue.loopBack); std::isfinite (lx) && lx > keys && lx < width)
+                {
+                    g.setColour (colour.withAlpha (0.45f));
+                    dashedVerticalLine (g, lx, top - ruler, height, 4.0f, 8.0f);
+
+                    const float ph = std::min (ruler - 4.0f, 11.0f);
+                    const auto font = makeUiFontSemiBold (std::min (ph - 3.0f, 8.0f));
+                    const juce::String arrow = juce::String::fromUTF8 ("\xe2\x86\xa9");
+                    const float pw = std::max (getTextWidthWithFallback (font, arrow) + 6.0f, 14.0f);
+                    const juce::Rectangle<float> pill { lx - pw / 2.0f, top - ph - 1.0f, pw, ph };
+                    g.setColour (colour.withAlpha (0.6f));
+                    g.fillRoundedRectangle (pill, 2.5f);
+                    g.setColour (juce::Colours::black.withAlpha (0.85f));
+                    drawTextWithFallback (g, arrow, font, pill, juce::Justification::centred);
+                }
+
+            const float nh = std::min (ruler - 4.0f, 13.0f);
+            const auto font = makeUiFontSemiBold (std::min (nh - 4.0f, 9.0f));
+            const auto name = cue.name.isNotEmpty() ? cue.name : "Trigger " + juce::String (active + 1);
+            const float nw = getTextWidthWithFallback (font, name) + 8.0f;
+            const juce::Rectangle<float> pill { (xa + xb) / 2.0f - nw / 2.0f, top - ruler + 2.0f, nw, nh };
+            g.setColour (colour.withAlpha (0.7f));
+            g.fillRoundedRectangle (pill, 3.0f);
+            g.setColour (juce::Colours::black.withAlpha (0.85f));
+            drawTextWithFallback (g, name, font, pill, juce::Justification::centred);
+        }
+    }
+
+    for (int i = 0; i < (int) list.size(); ++i)
+    {
+        const auto& cue = list[(size_t) i];
+
+        if (! in.triggersFromDialog && ! cue.enabled)
+            continue;
+
+        const bool isActive = i == active;
+        const float xs = view.beatToX (cue.beat);
+        const float xe = view.beatToX (endOf (cue));
+        const float size = isActive ? 7.0f : 5.0f;
+        const auto palette = triggerRowColour (cue.colorIndex);
+        const auto colour = ! cue.enabled ? juce::Colour (disabledTrigger)
+                            : isActive    ? juce::Colour (colourmath::lifted (palette.getARGB(), 0.7692308f))
+                                          : palette;
+        const auto outline = juce::Colour (colourmath::scaled (colour.getARGB(), 0.7692308f));
+        const float yM = top - size - 1.0f;
+        const bool startShown = inView (xs);
+
+        const auto flag = [&] (float x, float direction, float fillAlpha)
+        {
+            const auto shape = triangle (x, yM - size, x, yM + size, x + direction * 1.5f * size, yM);
+            g.setColour (colour.withMultipliedAlpha (fillAlpha * strength));
+            g.fillPath (shape);
+            g.setColour (outline.withMultipliedAlpha (0.7f * strength));
+            g.strokePath (shape, juce::PathStrokeType (0.8f));
+        };
+
+        if (startShown)
+            flag (xs, 1.0f, 0.9f);
+
+        if (inView (xe) && xe > xs + 3.0f * size)
+            flag (xe, -1.0f, isActive ? 0.9f : 0.55f);
+
+        if (! startShown)
+            continue;
+
+        if (! isActive)
+        {
+            g.setColour (colour.withMultipliedAlpha (in.triggersFromDialog ? 0.15f : 0.07f));
+            dashedVerticalLine (g, xs, top, height, 5.0f, 10.0f);
+        }
+
+        const float nh = std::min (std::max (yM - size - 1.0f - (top - ruler), 8.0f), 10.0f);
+        const auto font = makeEmbeddedFont (EmbeddedTypeface::sairaSemiBold, std::min (nh, 8.0f));
+        const juce::String number (i + 1);
+        const float bw = std::max (getTextWidthWithFallback (font, number) + 6.0f, 12.0f);
+        g.setColour (colour.withMultipliedAlpha (strength));
+        g.setFont (font);
+        g.drawText (number, juce::Rectangle<float> { xs - bw / 2.0f, yM - size - nh - 1.0f, bw, nh },
+                    juce::Justification::centred, false);
+    }
 }
 
 // A small speaker in the ruler's top right corner: with sound waves while the ruler is heard, dimmed when not

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "processor/plugin/TriggerRecords.h"
 #include "ui/roll/view/RollRuler.h"
 
 #include <array>
+#include <vector>
 
 #include "ui/UiNamespace.h"
 
@@ -12,8 +14,9 @@ namespace velmora::ui
 /**
     What the roll draws along the ruler band and down through the note area to mark positions in time:
     the timeline strip at the bottom of the ruler, the ruler's ticks on top of it, the scrub line, the
-    stopped playhead's marker, the time selection with its two handles and its clear button, and the
-    ruler-sound toggle at the ruler's right end.
+    stopped playhead's marker, the time selection with its two handles and its clear button, the ruler-sound
+    toggle at the ruler's right end and, in TRIGGER playback, the trigger spans with their flags, numbers and
+    names.
 
     The painter empties the selection's hit rectangles at the start of every paint and sets each only when
     it draws that control, so the mouse code never hits a hidden one.
@@ -45,11 +48,19 @@ public:
 
         bool rulerSoundOn = false; ///< the ruler's scrub audition ("rulerSound")
         bool rulerSoundHovered = false;
+
+        /** The triggers to mark (TRIGGER playback only; null or empty: none): the open trigger dialog's list,
+            whose selected trigger is the active one, or the processor's cues, of which only the enabled show.
+        */
+        const std::vector<processor::TriggerCue>* triggers = nullptr;
+        bool triggersFromDialog = false;
+        int activeTrigger = -1; ///< the dialog's selected trigger, -1 none
+        double songLengthBeats = 16.0; ///< where a trigger without an end of its own ends
     };
 
     /** Draws the strip, the ticks, the scrub line, the playhead marker and the time selection. */
     void paint (const RollViewport& view, juce::Graphics& g, const Input& in,
-                const std::vector<RollRuler::Tick>& ticks);
+                const std::vector<RollRuler::RulerTick>& ticks);
 
     /** The selection's start and end handles (empty when not drawn). */
     const std::array<juce::Rectangle<float>, 2>& getSelectionHandleRects() const noexcept { return handleRects; }
@@ -72,6 +83,7 @@ private:
     juce::Rectangle<float> clearRect, stripRect, markerRect, selectionRulerRect, rulerSoundRect;
 
     void paintSelection (const RollViewport& view, juce::Graphics& g, const Input& in);
+    static void paintTriggers (const RollViewport& view, juce::Graphics& g, const Input& in);
     void placeRulerSound (const Input& in, float right, float rulerTop);
     void paintRulerSound (juce::Graphics& g, const Input& in);
 };

@@ -100,9 +100,14 @@ TEST_F (RollCanvasChromeContextTest, PaintsTheCanvassPlaybackBarAndToolButtonsAn
         [this] (juce::Graphics& g)
         {
             chrome.paintPlaybackBar (g);
-            chrome.paintToolIcons (g);
+            chrome.drawToolIcons (g);
         });
-    const auto canvasImage = paint ([&roll] (juce::Graphics& g) { paintRollLayer (roll, "tool buttons", g); });
+    const auto canvasImage = paint (
+        [&roll] (juce::Graphics& g)
+        {
+            paintRollLayer (roll, "drawPlaybackBar", g);
+            paintRollLayer (roll, "drawToolIcons", g);
+        });
 
     int differing = 0, opaque = 0;
     for (int y = 0; y < canvasSide.bar.rulerHeight; ++y)
@@ -125,8 +130,8 @@ TEST_F (RollCanvasChromeContextTest, PaintsTheCanvassPlaybackBarAndToolButtonsAn
 TEST_F (RollCanvasChromeContextTest, TheRailsPressesRunTheQuickActionsOnlyWithTargetsAndTheChevronCollapsesIt)
 {
     const bool wasCollapsed = getAppSettings().getBool ("quickBarCollapsed");
-    paint ([this] (juce::Graphics& g) { chrome.paintQuickActionRail (g); });
-    ASSERT_FALSE (rail.getBounds (viewport).isEmpty());
+    paint ([this] (juce::Graphics& g) { chrome.drawQuickActionBar (g); });
+    ASSERT_FALSE (rail.getQuickActionRailBounds (viewport).isEmpty());
 
     // Nothing selected: the button takes the press but runs nothing
     EXPECT_FALSE (chrome.pressQuickActionRail ({ 500.0f, 300.0f }));
@@ -150,7 +155,7 @@ TEST_F (RollCanvasChromeContextTest, TheRailsPressesRunTheQuickActionsOnlyWithTa
 
 TEST_F (RollCanvasChromeContextTest, TheFlipButtonRepeatsTheLastKindAndItsFlyoutRunsTheOtherAndKeepsIt)
 {
-    paint ([this] (juce::Graphics& g) { chrome.paintQuickActionRail (g); });
+    paint ([this] (juce::Graphics& g) { chrome.drawQuickActionBar (g); });
     ASSERT_FALSE (rail.getFlipRect().isEmpty());
 
     // Nothing selected: taken, nothing flipped
@@ -171,7 +176,7 @@ TEST_F (RollCanvasChromeContextTest, TheFlipButtonRepeatsTheLastKindAndItsFlyout
     for (int frame = 0; frame < 100 && rail.getFlipFlyoutValue() < 0.99f; ++frame)
     {
         juce::Thread::sleep (5);
-        paint ([this] (juce::Graphics& g) { chrome.paintQuickActionRail (g); });
+        paint ([this] (juce::Graphics& g) { chrome.drawQuickActionBar (g); });
     }
 
     ASSERT_FALSE (rail.getFlipFlyoutRect().isEmpty());
@@ -184,8 +189,8 @@ TEST_F (RollCanvasChromeContextTest, TheFlipButtonRepeatsTheLastKindAndItsFlyout
 TEST_F (RollCanvasChromeContextTest, AFloatingPanelOverTheRailAndTheHelpCloseBoxKeepTheirPresses)
 {
     const bool wasCollapsed = getAppSettings().getBool ("quickBarCollapsed");
-    paint ([this] (juce::Graphics& g) { chrome.paintQuickActionRail (g); });
-    ASSERT_FALSE (rail.getBounds (viewport).isEmpty());
+    paint ([this] (juce::Graphics& g) { chrome.drawQuickActionBar (g); });
+    ASSERT_FALSE (rail.getQuickActionRailBounds (viewport).isEmpty());
     document.commit ([] (NoteSequence& s) { NoteEdits::addNoteAt (s, 60, 0.0, 1.0); });
     selection.selectNote (document.notes.front().id);
     canvasSide.targets = true;

@@ -63,7 +63,7 @@ protected:
         toolRoll.setSize (1046, 588);
         const int id = NoteEdits::addNoteAt (toolStore, 62, 4.0, 2.0);
         toolRoll.getWorkingCopy().syncNotesFromStore();
-        toolRoll.getPainters().getDeletePopAnimation().spawnAt ({ id }, 0.0);
+        toolRoll.getPainters().getDeletePopAnimation().spawnDeletePopsAt ({ id }, 0.0);
         ASSERT_EQ (toolRoll.getPainters().getDeletePopAnimation().getPops().size(), 1u);
     }
 

@@ -107,7 +107,7 @@ TEST_F (RollWidgetDragsTest, TheDragOutStartsAtFivePixelsNeverAtFourAndOncePerGe
     roll.setSize (1046, 588);
     juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
     juce::Graphics g (image);
-    paintRollLayer (roll, "MIDI drag-out button", g);
+    paintRollLayer (roll, "drawImageOverlayPanel", g);
     const auto tile = roll.getPainters().getDragOutButton().getBounds().getCentre();
     NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
     roll.getWorkingCopy().syncNotesFromStore();

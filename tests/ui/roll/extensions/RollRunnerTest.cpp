@@ -55,14 +55,15 @@ protected:
         return id;
     }
 
-    juce::Image paintRunnerAt (float scale, bool keysPass = false, bool trace = false)
+    juce::Image paintRunnerAt (float scale, bool keysPass = false, bool trace = false,
+                               juce::Rectangle<float> toolPanel = {})
     {
         juce::Image image (juce::Image::ARGB, (int) (1040 * scale), (int) (600 * scale), true);
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale (scale));
 
         if (trace)
-            runner.drawScrubTrace (g, keysPass);
+            runner.drawScrubTrace (g, keysPass, toolPanel, toolPanel);
         else
             runner.drawRunner (g);
 
@@ -356,6 +357,17 @@ TEST_F (RollRunnerTest, TheScrubTraceOutlinesFlatNotesAndMarksBentOnesOnTheirCur
         EXPECT_LE (tick.count, k (10.0f) * k (4.0f));
         EXPECT_NEAR (tick.centre.y, (markerY - 0.5f) * scale, 1.0f);
         EXPECT_EQ (runnerInkOf (keys, { k (40.0f), 0, k (1000.0f), k (600.0f) }, anyRunnerInk).count, 0);
+
+        // A Stamp or Brush panel floating over the marker hides it; the keys' tick stays
+        const juce::Rectangle<float> panel { markerX - 30.0f, markerY - 30.0f, 60.0f, 60.0f };
+        const auto covered = paintRunnerAt (scale, false, true, panel);
+        EXPECT_EQ (
+            runnerInkOf (covered, { k (panel.getX()), k (panel.getY()), k (60.0f), k (60.0f) }, anyRunnerInk).count, 0);
+        EXPECT_GT (runnerInkOf (covered, { k (xOf (1.5f)), k (flatTop - 2.0f), k (20.0f), k (3.0f) }, accentInk).count,
+                   0);
+        EXPECT_EQ (
+            runnerInkOf (paintRunnerAt (scale, true, true, panel), { 0, 0, k (40.0f), k (600.0f) }, accentInk).count,
+            tick.count);
     }
 }
 

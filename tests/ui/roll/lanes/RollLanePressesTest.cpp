@@ -479,7 +479,7 @@ TEST_F (KnownViewFixture, BottomPillsToggleSnappingWhileThePanelIsHidden)
     juce::Image image (juce::Image::ARGB, 1046, 588, true);
     juce::Graphics g (image);
     for (const auto& layer : roll.getPaintPass().getLayers().getLayers())
-        if (juce::String (layer.name) == "mode pills")
+        if (juce::String (layer.name) == "drawModePills")
             layer.paint (roll, g);
     const auto pill = roll.getPaintPass().getCanvasChrome().getModePills().getPillBounds (RollModePills::timeSnap);
     ASSERT_FALSE (pill.isEmpty());

@@ -290,7 +290,7 @@ protected:
     {
         juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
         juce::Graphics g (image);
-        roll.getPaintPass().getLfoOverlay().drawLfoEditOverlay (g);
+        roll.getPaintPass().getLfoOverlay().drawLFOEditOverlay (g);
         return image;
     }
 };

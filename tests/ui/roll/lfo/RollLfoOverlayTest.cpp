@@ -227,7 +227,7 @@ TEST_F (LfoEditOverlayFixture, TheBandWidensTheRecordedDepthLineTopAndDrawsNothi
     ASSERT_LT (roll.getViewport().getPixelsPerBeat(), 8.0f);
     juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
     juce::Graphics g (image);
-    roll.getPaintPass().getLfoOverlay().drawLfoEditOverlay (g);
+    roll.getPaintPass().getLfoOverlay().drawLFOEditOverlay (g);
     EXPECT_TRUE (drawn().speedCard.isEmpty() && drawn().shapeChip.isEmpty() && drawn().phaseButton.isEmpty());
     EXPECT_TRUE (roll.getLfoEdit().pullUpRails.empty());
 }

@@ -69,7 +69,7 @@ protected:
     {
         juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
         juce::Graphics g (image);
-        roll.getPaintPass().getGrid().paintGridBody (g);
+        roll.getPaintPass().getGrid().drawGridBody (g);
         return image;
     }
 
@@ -80,7 +80,7 @@ protected:
                            (int) std::ceil (roll.getHeight() * scale), true);
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale (scale));
-        roll.getPaintPass().getGrid().paintGrid (g);
+        roll.getPaintPass().getGrid().drawGrid (g);
         return image;
     }
 
@@ -200,12 +200,12 @@ TEST_F (PianoRollGridTest, EveryInputOfTheGridChangesItsSignatureAndItsPicture)
         roll.getPainters().getThemeLook().setGridOpacity (0.65f);
         getThemeManager().setLightnessOffset (0.8f); // lines that stand out from the rows
 
-        const auto before = roll.getPaintPass().getGrid().computeSignature();
+        const auto before = roll.getPaintPass().getGrid().computeGridSignature();
         const auto beforeImage = renderBody();
 
         input.change (roll);
 
-        EXPECT_NE (roll.getPaintPass().getGrid().computeSignature(), before);
+        EXPECT_NE (roll.getPaintPass().getGrid().computeGridSignature(), before);
         EXPECT_TRUE (imagesDiffer (renderBody(), beforeImage));
     }
 }
@@ -217,12 +217,12 @@ TEST_F (PianoRollGridTest, PredictorTintFollowsThePrimarySelection)
     roll.getWorkingCopy().syncNotesFromStore();
     roll.getKeyScale().setPredictorOn (true);
     roll.getSelection().setPrimaryId (a);
-    const auto first = roll.getPaintPass().getGrid().computeSignature();
+    const auto first = roll.getPaintPass().getGrid().computeGridSignature();
     const auto firstImage = renderBody();
 
     roll.getSelection().setPrimaryId (b);
 
-    EXPECT_NE (roll.getPaintPass().getGrid().computeSignature(), first);
+    EXPECT_NE (roll.getPaintPass().getGrid().computeGridSignature(), first);
     EXPECT_TRUE (imagesDiffer (renderBody(), firstImage));
 }
 
@@ -240,7 +240,7 @@ TEST_F (PianoRollGridTest, ImageIsRenderedOnlyAfterTheSignatureStaysStable)
     const auto rendered = paintGridStep();
     EXPECT_EQ (roll.getPaintPass().getGrid().getCache().getRenderCount(), 1);
     EXPECT_EQ (roll.getPaintPass().getGrid().getCache().getImageSignature(),
-               roll.getPaintPass().getGrid().computeSignature());
+               roll.getPaintPass().getGrid().computeGridSignature());
     EXPECT_FALSE (imagesDiffer (rendered, live, 2));
 
     // An unchanged signature blits the same image without rendering it again
@@ -320,7 +320,7 @@ TEST_F (PianoRollGridTest, ACachedFrameIsTheImageBlendedWholeInEveryTargetFormat
         };
 
         const auto step = [&]
-        { return frame ([this] (juce::Graphics& g) { roll.getPaintPass().getGrid().paintGrid (g); }); };
+        { return frame ([this] (juce::Graphics& g) { roll.getPaintPass().getGrid().drawGrid (g); }); };
         step();
         clockMs += 200.0;
         step(); // renders the image at this scale
@@ -658,7 +658,7 @@ TEST_F (PianoRollGridTest, DragOutButtonShowsItsStateAndHidesWithThePerformTool)
     {
         juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
         juce::Graphics g (image);
-        paintRollLayer (roll, "MIDI drag-out button", g);
+        paintRollLayer (roll, "drawImageOverlayPanel", g);
         const auto r = roll.getPainters().getDragOutButton().getBounds();
         // A pixel inside the fill, clear of the icon
         return image.getPixelAt ((int) (r.getX() + r.getWidth() * 0.15f), (int) (r.getY() + r.getHeight() * 0.2f));

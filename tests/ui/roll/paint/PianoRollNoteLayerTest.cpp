@@ -272,7 +272,7 @@ TEST_F (PianoRollNoteLayerTest, DeletePopLivesItsTimeThenVanishes)
     const int a = addNote (60, 1.0, 2.0);
     const int b = addNote (62, 4.0, 2.0);
 
-    roll.getPainters().getDeletePopAnimation().spawnAt ({ b, a }, 1000.0);
+    roll.getPainters().getDeletePopAnimation().spawnDeletePopsAt ({ b, a }, 1000.0);
     ASSERT_EQ (roll.getPainters().getDeletePopAnimation().getPops().size(), 2u);
 
     // Left to right, 12 ms apart; each pop sits where its note was
@@ -291,18 +291,18 @@ TEST_F (PianoRollNoteLayerTest, DeletePopLivesItsTimeThenVanishes)
     {
         juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
         juce::Graphics g (image);
-        roll.getPainters().getDeletePopAnimation().drawAt (g, now);
+        roll.getPainters().getDeletePopAnimation().drawDeletePopsAt (g, now);
         return image;
     };
 
     const auto centre = pixelAt (2.0, 60.0);
     EXPECT_GT (drawPopsAt (1050.0).getPixelAt (centre.x, centre.y).getAlpha(), 0);
 
-    roll.getPainters().getDeletePopAnimation().tickAt (1259.0);
+    roll.getPainters().getDeletePopAnimation().tickDeletePopsAt (1259.0);
     EXPECT_EQ (roll.getPainters().getDeletePopAnimation().getPops().size(), 2u);
-    roll.getPainters().getDeletePopAnimation().tickAt (1260.0);
+    roll.getPainters().getDeletePopAnimation().tickDeletePopsAt (1260.0);
     EXPECT_EQ (roll.getPainters().getDeletePopAnimation().getPops().size(), 1u);
-    roll.getPainters().getDeletePopAnimation().tickAt (1272.0);
+    roll.getPainters().getDeletePopAnimation().tickDeletePopsAt (1272.0);
     EXPECT_TRUE (roll.getPainters().getDeletePopAnimation().getPops().empty());
     EXPECT_EQ (drawPopsAt (1272.0).getPixelAt (centre.x, centre.y).getAlpha(), 0);
 }
@@ -314,21 +314,21 @@ TEST_F (PianoRollNoteLayerTest, DeletePopsRespectTheSettingAndTheCountLimit)
     for (int i = 0; i < 65; ++i)
         ids.push_back (addNote (40 + (i % 40), 0.25 * i, 0.25));
 
-    roll.getPainters().getDeletePopAnimation().spawnAt (ids, 0.0);
+    roll.getPainters().getDeletePopAnimation().spawnDeletePopsAt (ids, 0.0);
     EXPECT_TRUE (roll.getPainters().getDeletePopAnimation().getPops().empty());
 
     ids.pop_back();
     getAppSettings().setBool ("deleteAnimation", false, false);
-    roll.getPainters().getDeletePopAnimation().spawnAt (ids, 0.0);
+    roll.getPainters().getDeletePopAnimation().spawnDeletePopsAt (ids, 0.0);
     EXPECT_TRUE (roll.getPainters().getDeletePopAnimation().getPops().empty());
 
     getAppSettings().setBool ("deleteAnimation", true, false);
-    roll.getPainters().getDeletePopAnimation().spawnAt (ids, 0.0);
+    roll.getPainters().getDeletePopAnimation().spawnDeletePopsAt (ids, 0.0);
     ASSERT_FALSE (roll.getPainters().getDeletePopAnimation().getPops().empty());
     EXPECT_LE (roll.getPainters().getDeletePopAnimation().getPops().size(), 64u);
 
     // A roll that is not on screen makes none through the ordinary entry
-    roll.getPainters().getDeletePopAnimation().clear();
+    roll.getPainters().getDeletePopAnimation().clearDeletePops();
     roll.getContext().services.spawnDeletePops (ids);
     EXPECT_TRUE (roll.getPainters().getDeletePopAnimation().getPops().empty());
 }

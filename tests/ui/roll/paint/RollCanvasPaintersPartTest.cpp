@@ -79,18 +79,18 @@ TEST (RollCanvasPaintersPart, TheDragOutButtonSitsAtTheNoteAreasLowerRightWhileS
     for (const bool exportable : { false, true })
     {
         juce::Graphics g (image);
-        button.paint (g, noteArea, image.getHeight(), true, exportable);
+        button.drawMidiDragOutButton (g, noteArea, image.getHeight(), true, exportable);
 
         const auto box = button.getBounds();
         EXPECT_EQ (box, juce::Rectangle<float> (noteArea.getRight() - 32.0f,
-                                                RollDragOutButton::getButtonTop (noteArea, image.getHeight()), 24.0f,
-                                                24.0f));
+                                                RollDragOutButton::getDragOutButtonTop (noteArea, image.getHeight()),
+                                                24.0f, 24.0f));
         EXPECT_TRUE (button.contains (box.getCentre()));
     }
 
     // Hidden (an overlay, the Design modal or the Perform tool): no bounds, so no press can take it
     juce::Graphics g (image);
-    button.paint (g, noteArea, image.getHeight(), false, true);
+    button.drawMidiDragOutButton (g, noteArea, image.getHeight(), false, true);
     EXPECT_TRUE (button.getBounds().isEmpty());
     EXPECT_FALSE (button.contains ({ noteArea.getRight() - 20.0f, noteArea.getBottom() - 12.0f }));
 }

@@ -89,10 +89,10 @@ TEST_F (RollDeletePopContextTest, PopsTakeTheDeletedNotesInTimeOrderAndRetireAft
     document.syncNotesFromStore();
 
     // Through the services' entry, a canvas that is not on screen makes no pops
-    pops.spawn ({ late, early });
+    pops.spawnDeletePops ({ late, early });
     EXPECT_TRUE (pops.getPops().empty());
 
-    pops.spawnAt ({ late, early }, 500.0);
+    pops.spawnDeletePopsAt ({ late, early }, 500.0);
     ASSERT_EQ (pops.getPops().size(), 2u);
     EXPECT_TRUE (holdsPaint (pops.getPops()[0]) && holdsPaint (pops.getPops()[1])) << "each pop pictures its note";
     EXPECT_DOUBLE_EQ (pops.getPops()[0].startMs, 500.0);
@@ -102,15 +102,15 @@ TEST_F (RollDeletePopContextTest, PopsTakeTheDeletedNotesInTimeOrderAndRetireAft
         << "the earlier note's pop comes first, where that note was";
 
     // Each step repaints the pops' areas through the services; a pop retires 260 ms after its start
-    pops.tickAt (759.0);
+    pops.tickDeletePopsAt (759.0);
     EXPECT_EQ (pops.getPops().size(), 2u);
     EXPECT_EQ (services.areas.size(), 2u);
-    pops.tickAt (760.0);
+    pops.tickDeletePopsAt (760.0);
     EXPECT_EQ (pops.getPops().size(), 1u);
 
     // Clearing repaints what the last pop covered
     services.areas.clear();
-    pops.clear();
+    pops.clearDeletePops();
     EXPECT_TRUE (pops.getPops().empty());
     EXPECT_EQ (services.areas.size(), 1u);
 }

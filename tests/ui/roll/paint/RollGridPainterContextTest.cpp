@@ -29,7 +29,7 @@ protected:
     {
         juce::Image image (juce::Image::ARGB, 1040, 600, true);
         juce::Graphics g (image);
-        painter.paintGridBody (g);
+        painter.drawGridBody (g);
         return image;
     }
 
@@ -56,7 +56,7 @@ TEST_F (RollGridPainterContextTest, PaintsTheCanvassGridFromTheContextsViewWitho
     juce::Image canvasImage (juce::Image::ARGB, 1040, 600, true);
     {
         juce::Graphics g (canvasImage);
-        roll.getPaintPass().getGrid().paintGridBody (g);
+        roll.getPaintPass().getGrid().drawGridBody (g);
     }
 
     int differing = 0;
@@ -74,15 +74,15 @@ TEST_F (RollGridPainterContextTest, PaintsTheCanvassGridFromTheContextsViewWitho
 
 TEST_F (RollGridPainterContextTest, TheSignatureFollowsTheContextsViewAndMetreAndTheImageIsRenderedOnceStable)
 {
-    const auto first = grid.computeSignature();
-    EXPECT_EQ (grid.computeSignature(), first);
+    const auto first = grid.computeGridSignature();
+    EXPECT_EQ (grid.computeGridSignature(), first);
 
     viewport.setZoomX (2.0f);
-    const auto zoomed = grid.computeSignature();
+    const auto zoomed = grid.computeGridSignature();
     EXPECT_NE (zoomed, first);
 
     snapping.setTimeSignature (3, 4);
-    EXPECT_NE (grid.computeSignature(), zoomed);
+    EXPECT_NE (grid.computeGridSignature(), zoomed);
 
     // A stable signature renders the image once, and the next frame blits it
     double clockMs = 0.0;
@@ -91,7 +91,7 @@ TEST_F (RollGridPainterContextTest, TheSignatureFollowsTheContextsViewAndMetreAn
     const auto step = [&]
     {
         juce::Graphics g (frame);
-        grid.paintGrid (g);
+        grid.drawGrid (g);
     };
 
     step();
@@ -99,7 +99,7 @@ TEST_F (RollGridPainterContextTest, TheSignatureFollowsTheContextsViewAndMetreAn
     step();
     step();
     EXPECT_EQ (grid.getCache().getRenderCount(), 1);
-    EXPECT_EQ (grid.getCache().getImageSignature(), grid.computeSignature());
+    EXPECT_EQ (grid.getCache().getImageSignature(), grid.computeGridSignature());
 }
 
 } // namespace velmora::test

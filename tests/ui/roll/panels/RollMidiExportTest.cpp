@@ -97,7 +97,7 @@ TEST_F (RollMidiExportTest, TheDragTileCarriesThePatternOutOnlyAfterAMoveOfMoreT
     roll.setSize (1046, 588);
     juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
     juce::Graphics g (image);
-    paintRollLayer (roll, "MIDI drag-out button", g);
+    paintRollLayer (roll, "drawImageOverlayPanel", g);
     const auto tile = roll.getPainters().getDragOutButton().getBounds().getCentre();
     CapturedDrags drags;
 

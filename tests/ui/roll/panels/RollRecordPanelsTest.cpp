@@ -497,8 +497,8 @@ TEST_F (RollRecordPanelsTest, EachModalPanelClosesOnAPressOutsideAndNeverOnACont
         juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
         juce::Graphics g (image);
 
-        for (const auto* layer : { "navigation pop-up", "settings panels", "drawMpeDefaultsModal", "drawSetPitchModal",
-                                   "drawMpeRecordModal" })
+        for (const auto* layer :
+             { "drawNavPopup", "settings panels", "drawMpeDefaultsModal", "drawSetPitchModal", "drawMpeRecordModal" })
             paintRollLayer (roll, layer, g);
     };
 

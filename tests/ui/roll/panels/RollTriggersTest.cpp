@@ -519,3 +519,101 @@ TEST_F (RollTriggersTest, SwitchingPatternsClosesTheDialogWithItsEditsKept)
     EXPECT_EQ (host.cues[1].note, 64);
     roll.getPatternSwitch().setSequence (store, 0.0);
 }
+
+TEST_F (RollTriggersTest, TheRulerMarksTheTriggersOnlyInTriggerPlayback)
+{
+    auto& view = roll.getViewport();
+    const float top = (float) view.getHeaderHeight();
+    const float ruler = (float) roll.getHeaderBands().getStripHeight();
+    ASSERT_GE (ruler, 16.0f);
+    const auto x = [&view] (double beat) { return view.beatToX (beat); };
+    const auto paintBar = [this]
+    {
+        juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
+        juce::Graphics g (image);
+        paintRollLayer (roll, "drawTimelineBar", g);
+        return image;
+    };
+    // How far a pixel leans towards the cyan of the first palette colour: blue minus red
+    const auto cyan = [] (const juce::Image& image, float px, float py)
+    {
+        const auto c = image.getPixelAt ((int) px, (int) py);
+        return (int) c.getBlue() - (int) c.getRed();
+    };
+
+    auto shown = cueOn (60);
+    shown.beat = 4.0;
+    shown.endBeat = 12.0;
+    shown.loopBack = 6.0;
+    auto hidden = cueOn (62, false, false);
+    hidden.beat = 16.0;
+    hidden.colorIndex = 0;
+    host.cues = { shown, hidden };
+
+    // Auto playback: no flags even with cues
+    host.mode = 0;
+    const auto plain = paintBar();
+    host.mode = 1;
+
+    // The processor's cues: faint flags, and only the enabled ones
+    const auto cues = paintBar();
+    const float flagY = top - 6.0f;
+    EXPECT_GT (cyan (cues, x (4.0) + 2.0f, flagY), cyan (plain, x (4.0) + 2.0f, flagY) + 15);
+    EXPECT_EQ (cues.getPixelAt ((int) x (16.0) + 2, (int) flagY), plain.getPixelAt ((int) x (16.0) + 2, (int) flagY));
+    // No span without an active trigger
+    EXPECT_EQ (cues.getPixelAt ((int) x (9.0), (int) (top - ruler + 1.0f)),
+               plain.getPixelAt ((int) x (9.0), (int) (top - ruler + 1.0f)));
+
+    // The open dialog's list: the selected trigger's span over the ruler, its name pill and its loop-back pill
+    triggers().toggleMidiTriggerDialog();
+    auto* dialog = triggers().getTriggerDialog();
+    ASSERT_NE (dialog, nullptr);
+    dialog->triggers = { shown, hidden };
+    dialog->selectedRow = 0;
+    const auto open = paintBar();
+    EXPECT_GT (cyan (open, x (11.0), top - ruler + 1.0f), cyan (plain, x (11.0), top - ruler + 1.0f) + 15);
+    const float nameY = top - ruler + 2.0f + std::min (ruler - 4.0f, 13.0f) / 2.0f;
+    EXPECT_GT (cyan (open, x (8.0), nameY), cyan (plain, x (8.0), nameY) + 60);
+    EXPECT_GT (cyan (open, x (6.0) + 4.0f, top - 3.0f), cyan (plain, x (6.0) + 4.0f, top - 3.0f) + 50);
+    // The dialog shows its disabled trigger too, as a grey flag
+    EXPECT_NE (open.getPixelAt ((int) x (16.0) + 2, (int) flagY), plain.getPixelAt ((int) x (16.0) + 2, (int) flagY));
+    triggers().toggleMidiTriggerDialog();
+}
+
+TEST_F (RollTriggersTest, TheNavigationOverviewMarksTheEnabledTriggersStartsInTriggerPlayback)
+{
+    addNote (60, 0.0, 32.0);
+    auto first = cueOn (60);
+    first.beat = 8.0;
+    auto off = cueOn (62, false, false);
+    off.beat = 20.0;
+    host.cues = { first, off };
+
+    const auto paintNav = [this]
+    {
+        juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
+        juce::Graphics g (image);
+        paintRollLayer (roll, "drawNavBar", g);
+        return image;
+    };
+
+    host.mode = 0;
+    const auto plain = paintNav();
+    const auto box = roll.getPaintPass().getHeaderChrome().getNavigationBar().getAreas().overview;
+    ASSERT_FALSE (box.isEmpty());
+    host.mode = 1;
+    const auto marked = paintNav();
+
+    // Columns of the box that changed: the enabled trigger's start only
+    std::vector<int> changed;
+    for (int px = (int) box.getX(); px < (int) box.getRight(); ++px)
+        if (marked.getPixelAt (px, (int) box.getY() + 1) != plain.getPixelAt (px, (int) box.getY() + 1))
+            changed.push_back (px);
+
+    ASSERT_FALSE (changed.empty());
+    EXPECT_LE (changed.back() - changed.front(), 1);
+    const auto colour = marked.getPixelAt (changed.front(), (int) box.getY() + 1);
+    EXPECT_GT ((int) colour.getBlue() - (int) colour.getRed(),
+               (int) plain.getPixelAt (changed.front(), (int) box.getY() + 1).getBlue()
+                   - (int) plain.getPixelAt (changed.front(), (int) box.getY() + 1).getRed() + 20);
+}

@@ -380,7 +380,7 @@ TEST_F (RollLoopTest, TheSongSpanRunsFromTheLoopStartToTheSongsEnd)
 {
     const float y0 = rulerBottom();
     setPattern (true, 2.0, 8.0, true);
-    auto image = paintLayer ("timeline bar");
+    auto image = paintLayer ("drawTimelineBar");
     const auto accent = juce::Colour (getThemeManager().getCurrentTheme().accent);
     const auto inside = image.getPixelAt ((int) x (5.0), (int) y0 - 2);
     EXPECT_NEAR (inside.getRed(), accent.getRed(), 40);
@@ -391,9 +391,9 @@ TEST_F (RollLoopTest, TheSongSpanRunsFromTheLoopStartToTheSongsEnd)
     juce::Image before (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
     {
         juce::Graphics g (before);
-        roll.getPaintPass().getHeaderPainter().paintTimelineBar (g);
+        roll.getPaintPass().getHeaderPainter().drawTimelineBar (g);
     }
-    image = paintLayer ("timeline bar");
+    image = paintLayer ("drawTimelineBar");
     EXPECT_EQ (image.getPixelAt ((int) x (31.0), (int) y0 - 2), before.getPixelAt ((int) x (31.0), (int) y0 - 2));
 }
 

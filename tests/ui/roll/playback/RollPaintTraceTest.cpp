@@ -414,8 +414,8 @@ TEST_F (RollPaintProbeFixture, CtrlShiftAltClickWritesTheReportWithCrLfAndReplac
     // Every line ends with CRLF: no lone line feed
     EXPECT_EQ (text.replace ("\r\n", "").indexOfChar ('\n'), -1);
     EXPECT_TRUE (text.contains ("[1] roll paint passes, in order (* = this pass CHANGED the pixel)\r\n    "
-                                "  * grid: "));
-    EXPECT_TRUE (text.contains ("    notes: ") || text.contains ("  * notes: "));
+                                "  * drawGrid: "));
+    EXPECT_TRUE (text.contains ("    drawNotes: ") || text.contains ("  * drawNotes: "));
     EXPECT_TRUE (text.contains ("  pixel (the roll - see [1])\r\n"));
     EXPECT_TRUE (text.contains ("[3] full editor composite pixel: "));
 
@@ -436,8 +436,10 @@ TEST_F (RollPaintProbeFixture, TheReportListsEveryRegisteredLayerOnceInPaintOrde
 
     std::vector<juce::String> names;
 
+    // The quick action rail's sub-steps, when it painted rather than blitted its image, are no layers of their own
     for (const auto& line : passLines (probeFile().loadFileAsString().replace ("\r\n", "\n")))
-        names.push_back (line.substring (8).upToLastOccurrenceOf (": ", false, false));
+        if (! line.contains ("  qab: "))
+            names.push_back (line.substring (8).upToLastOccurrenceOf (": ", false, false));
 
     std::vector<juce::String> registered;
 
@@ -466,11 +468,29 @@ TEST_F (RollPaintProbeFixture, WhileThePerformanceTraceRunsEveryLayerIsTimedAsAS
             roll.paintEntireComponent (g, false);
         }
 
-        const auto& layers = roll.getPaintPass().getLayers().getLayers();
-        ASSERT_EQ (perf.steps.size(), layers.size());
+        // Every layer is a step, the registered text itself, not a copy; the quick action rail renders its image
+        // on these first paints at each scale, and its sub-steps come right before its own step
+        std::vector<const char*> expected;
 
-        for (size_t i = 0; i < layers.size(); ++i)
-            EXPECT_EQ (perf.steps[i].name, layers[i].name) << i; // the registered text itself, not a copy
+        for (const auto& layer : roll.getPaintPass().getLayers().getLayers())
+        {
+            if (juce::String (layer.name) == "drawQuickActionBar")
+                for (const char* sub : { "  qab: after fit rule", "  qab: after 8 buttons", "  qab: after flip pair",
+                                         "  qab: after join flyout", "  qab: before chevron" })
+                    expected.push_back (sub);
+
+            expected.push_back (layer.name);
+        }
+
+        ASSERT_EQ (perf.steps.size(), expected.size());
+
+        for (size_t i = 0; i < expected.size(); ++i)
+        {
+            if (juce::String (expected[i]).startsWith ("  qab: "))
+                EXPECT_STREQ (perf.steps[i].name, expected[i]) << i;
+            else
+                EXPECT_EQ (perf.steps[i].name, expected[i]) << i;
+        }
 
         EXPECT_EQ (perf.paints.size(), 1u);
         EXPECT_GT (perf.getSection (RollPaintSection::grid) + perf.getSection (RollPaintSection::notes), 0.0f);

@@ -11,6 +11,11 @@
 #include "ui/roll/design/RollThemeLook.h"
 #include "ui/roll/paint/RollPaintPass.h"
 #include "ui/roll/playback/RollPlayheadRepaint.h"
+#include "ui/roll/stamp/RollStampPanel.h"
+#include "ui/roll/tools/RollBrush.h"
+#include "ui/roll/tools/RollBrushPanel.h"
+#include "ui/roll/tools/RollTool.h"
+#include "ui/roll/tools/RollToolState.h"
 #include "ui/roll/view/RollHeaderChrome.h"
 #include "ui/roll/view/RollHeaderChromePainter.h"
 
@@ -270,7 +275,7 @@ TEST_F (RollPlayheadPaintTest, TheLineIsDrawnInTheDocumentsColourOpacityAndSize)
         juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
         {
             juce::Graphics g (image);
-            paintRollLayer (roll, "playback cursor", g);
+            paintRollLayer (roll, "drawPlaybackCursor", g);
         }
 
         const auto band = roll.getPaintPass().getHeaderChrome().getPlaybackCursor().getBandRect();
@@ -322,7 +327,7 @@ TEST_F (RollPlayheadPaintTest, TheRulersPlayheadMarkerTakesTheDocumentsColour)
         juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
         {
             juce::Graphics g (image);
-            roll.getPaintPass().getHeaderPainter().paintTimelineBar (g);
+            roll.getPaintPass().getHeaderPainter().drawTimelineBar (g);
         }
 
         const auto marker = roll.getPaintPass().getHeaderChrome().getTimelineBar().getPlayheadMarkerRect();
@@ -359,4 +364,45 @@ TEST_F (RollPlayheadPaintTest, AThemeChangeGivesTheDocumentTheThemesPlayheadColo
     EXPECT_EQ (look.colour, getThemeManager().getPlayheadColour());
     EXPECT_FLOAT_EQ (look.opacity, 0.4f);
     EXPECT_FLOAT_EQ (look.size, 3.0f);
+}
+
+TEST_F (RollPlayheadPaintTest, TheCursorNeverCoversTheStampOrBrushPanel)
+{
+    const auto panelOf = [this] (RollTool tool)
+    {
+        return tool == RollTool::stamp ? roll.getTools().getStampPanel().stampPanelBounds
+                                       : roll.getTools().getBrush().getPanel().getLayout().panel;
+    };
+
+    for (const auto tool : { RollTool::stamp, RollTool::brush })
+    {
+        SCOPED_TRACE ((int) tool);
+        roll.getToolState().currentTool = tool;
+        paintWhole(); // the panel shows with its tool and keeps where it was drawn
+        const auto panel = panelOf (tool);
+        ASSERT_FALSE (panel.isEmpty());
+
+        // The playhead through the panel's middle: the line stops at the panel and goes on around it
+        roll.advancePlayhead (roll.getViewport().xToBeat (panel.getCentreX()));
+        juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
+        {
+            juce::Graphics g (image);
+            paintRollLayer (roll, "drawPlaybackCursor", g);
+        }
+
+        const auto line = roll.getPaintPass().getHeaderChrome().getPlaybackCursor().getCursorRect();
+        ASSERT_FALSE (line.isEmpty());
+        const int x = (int) line.getCentreX();
+        const auto inside = panel.reduced (2.0f);
+        int coveredInside = 0;
+
+        for (int y = (int) inside.getY(); y < (int) inside.getBottom(); ++y)
+            coveredInside += image.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
+
+        EXPECT_EQ (coveredInside, 0);
+        const int outsideY = panel.getY() - 4.0f > line.getY() ? (int) line.getY() + 1 : (int) panel.getBottom() + 3;
+        EXPECT_GT (image.getPixelAt (x, outsideY).getAlpha(), 0) << outsideY;
+    }
+
+    roll.getToolState().currentTool = RollTool::pencil;
 }

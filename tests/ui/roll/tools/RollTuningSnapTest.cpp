@@ -13,8 +13,11 @@
 
 #include "model/notes/NoteEdits.h"
 #include "model/tuning/TuningLibrary.h"
+#include "ui/roll/paint/RollPaintPass.h"
 #include "ui/roll/tools/RollTuningCommands.h"
 #include "ui/roll/tools/RollTuningPanels.h"
+#include "ui/roll/view/RollHeaderChrome.h"
+#include "ui/roll/view/RollPianoKeys.h"
 #include "ui/roll/view/RollViewport.h"
 
 #include <cmath>
@@ -451,4 +454,57 @@ TEST_F (RollTuningSnapTest, RowLabelsMakeRoomForRatiosWhileARootDependentTuningS
     choose ("12-EDO");
     roll.getCommands().getTuningCommands().rebuildRowLabels();
     EXPECT_EQ (roll.getViewport().getKeyWidth(), 46);
+}
+
+TEST_F (RollTuningSnapTest, TheKeysMarkTheChordRootAndLabelTheRowsWithTheirRatiosInIntervalMode)
+{
+    const auto paintKeys = [this]
+    {
+        juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
+        juce::Graphics g (image);
+        paintRollLayer (roll, "drawPianoKeys", g);
+        return image;
+    };
+    const auto rowOf = [this] (int note) -> const RollPianoKeys::Row*
+    {
+        for (const auto& row : roll.getPaintPass().getHeaderChrome().getPianoKeys().getRows())
+            if (row.note == note)
+                return &row;
+        return nullptr;
+    };
+    // The edge strip of a key: amber on the chord root's rows
+    const auto amberAt = [] (const juce::Image& image, const RollPianoKeys::Row& row)
+    {
+        const auto c = image.getPixelAt (row.key.getRight() - 2, row.key.getCentreY());
+        return c.getRed() > 180 && c.getGreen() > 120 && c.getBlue() < 110;
+    };
+
+    roll.getKeyScale().setKeyAndScale (true, 2, 0, false);
+    roll.getKeyScale().setKeyChosen (true);
+    snap().setRootMode (RollTuningSnap::rootFromKey);
+
+    // Tuning snap off: plain labels, no root mark
+    choose ("5-Limit Major", false);
+    auto image = paintKeys();
+    ASSERT_NE (rowOf (60), nullptr);
+    ASSERT_NE (rowOf (62), nullptr);
+    EXPECT_FALSE (rowOf (60)->text.contains ("/"));
+    EXPECT_FALSE (amberAt (image, *rowOf (62)));
+
+    // On, the root from the key (D): D's rows are marked, C is the minor seventh above D
+    choose ("5-Limit Major");
+    image = paintKeys();
+    EXPECT_TRUE (amberAt (image, *rowOf (62)));
+    EXPECT_FALSE (amberAt (image, *rowOf (60)));
+    EXPECT_TRUE (rowOf (60)->text.endsWith (" 16/9")) << rowOf (60)->text;
+
+    // The root from the bass: the focused note's own pitch when nothing else sounds at its start
+    snap().setRootMode (RollTuningSnap::rootFromBass);
+    const int e = add (64, 0.0, 4.0);
+    roll.getWorkingCopy().syncNotesFromStore();
+    roll.getSelection().setPrimaryId (e);
+    image = paintKeys();
+    EXPECT_TRUE (amberAt (image, *rowOf (64)));
+    EXPECT_FALSE (amberAt (image, *rowOf (62)));
+    EXPECT_TRUE (rowOf (60)->text.endsWith (" 8/5")) << rowOf (60)->text;
 }

@@ -354,7 +354,7 @@ TEST (RollRulerTest, LabelsNumberBarsAndBeatsFromTheStartBar)
         EXPECT_EQ (anyBeat, c.beatLabels);
         EXPECT_EQ (ruler.getBand(), juce::Rectangle<int> (0, 62, 1046, 26));
 
-        for (const auto& t : ruler.getTicks())
+        for (const auto& t : ruler.getRulerTicks())
         {
             EXPECT_GE (t.x, 46);
             EXPECT_LE (t.x, 1046);
@@ -722,7 +722,7 @@ TEST_F (RollChromeTest, ViewMovesAreIgnoredWhileFollowingAndKeepLimits)
 
     // The roll's own painters publish their rectangles and survive hostile views
     paintRoll();
-    EXPECT_FALSE (roll.getPaintPass().getHeaderChrome().getRuler().getTicks().empty());
+    EXPECT_FALSE (roll.getPaintPass().getHeaderChrome().getRuler().getRulerTicks().empty());
     EXPECT_FALSE (roll.getPaintPass().getHeaderChrome().getTimelineBar().getStripRect().isEmpty());
     changeView (roll, [] (RollViewport& view) { view.setScroll (notANumber, notANumber); });
     changeView (roll, [] (RollViewport& view) { view.setZoomY (notANumber); });

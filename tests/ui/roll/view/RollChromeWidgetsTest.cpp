@@ -94,7 +94,7 @@ TEST (RollQuickActionRailTest, FitRuleShrinksTheRailToTheRoomBetweenTheTopAndThe
 
         auto image = blankImage (1400, 2000);
         juce::Graphics g (image);
-        rail.paintDirect (g, view, context);
+        rail.paintQuickActionRail (g, view, context);
 
         SCOPED_TRACE (c.avail);
         EXPECT_NEAR (rail.getLayoutScale(), c.expectedScale, 1.0e-4f);
@@ -124,7 +124,7 @@ TEST (RollQuickActionRailTest, PaintsEveryButtonItLaysOutAndCollapsesToTheChevro
     auto image = blankImage (1400, 850);
     {
         juce::Graphics g (image);
-        rail.paintDirect (g, view, context);
+        rail.paintQuickActionRail (g, view, context);
     }
 
     for (int i = 0; i < 9; ++i)
@@ -132,7 +132,7 @@ TEST (RollQuickActionRailTest, PaintsEveryButtonItLaysOutAndCollapsesToTheChevro
         const auto r = rail.getButtonRect (i).getSmallestIntegerContainer();
         SCOPED_TRACE (i);
         EXPECT_GT (countPainted (image, r), r.getWidth() * r.getHeight() / 2);
-        EXPECT_TRUE (rail.getBounds (view).contains (rail.getButtonRect (i)));
+        EXPECT_TRUE (rail.getQuickActionRailBounds (view).contains (rail.getButtonRect (i)));
     }
 
     EXPECT_GT (countPainted (image, rail.getFlipRect().getSmallestIntegerContainer()), 0);
@@ -143,7 +143,7 @@ TEST (RollQuickActionRailTest, PaintsEveryButtonItLaysOutAndCollapsesToTheChevro
     auto collapsedImage = blankImage (1400, 850);
     {
         juce::Graphics g (collapsedImage);
-        rail.paintDirect (g, view, context);
+        rail.paintQuickActionRail (g, view, context);
     }
 
     for (int i = 0; i < RollQuickActionRail::numButtons; ++i)
@@ -165,7 +165,7 @@ TEST (RollQuickActionRailTest, HitTableFindsOnlyWhatWasDrawn)
     {
         auto image = blankImage (1400, 850);
         juce::Graphics g (image);
-        rail.paintDirect (g, view, context);
+        rail.paintQuickActionRail (g, view, context);
     }
 
     EXPECT_EQ (rail.hitTest ({ 1370.0f, 90.0f }).part, Part::none); // above the first button
@@ -185,7 +185,7 @@ TEST (RollQuickActionRailTest, HitTableFindsOnlyWhatWasDrawn)
     {
         auto image = blankImage (1400, 850);
         juce::Graphics g (image);
-        rail.paintDirect (g, view, context);
+        rail.paintQuickActionRail (g, view, context);
     }
 
     EXPECT_EQ (rail.hitTest ({ 1378.0f, 140.0f }).part, Part::none);
@@ -196,13 +196,13 @@ TEST (RollQuickActionRailTest, BoundsAreEmptyWithoutRectanglesAndClippedToTheNot
 {
     const auto view = makeView (1400, 850);
     RollQuickActionRail rail;
-    EXPECT_TRUE (rail.getBounds (view).isEmpty());
+    EXPECT_TRUE (rail.getQuickActionRailBounds (view).isEmpty());
 
     auto image = blankImage (1400, 850);
     juce::Graphics g (image);
-    rail.paintDirect (g, view, {});
+    rail.paintQuickActionRail (g, view, {});
 
-    const auto bounds = rail.getBounds (view);
+    const auto bounds = rail.getQuickActionRailBounds (view);
     EXPECT_FLOAT_EQ (bounds.getRight(), 1399.0f); // the buttons end 4 px inside; +10 is clipped to the area - 1
     EXPECT_FLOAT_EQ (bounds.getX(), rail.getButtonRect (0).getX() - 10.0f);
     EXPECT_FLOAT_EQ (bounds.getY(), rail.getButtonRect (0).getY() - 10.0f);
@@ -232,7 +232,7 @@ TEST (RollQuickActionRailTest, FlyoutsEaseOpenAndCloseAfterTheirDelay)
     const auto paintAt = [&] (double ms)
     {
         context.nowMs = ms;
-        rail.paintDirect (g, view, context);
+        rail.paintQuickActionRail (g, view, context);
     };
 
     paintAt (0.0);
@@ -269,9 +269,9 @@ TEST (RollQuickActionRailTest, FlyoutsEaseOpenAndCloseAfterTheirDelay)
         gearRail.setGearRow (c.row);
         gearRail.setGearFlyoutOpen (true, 0.0);
         context.nowMs = 0.0;
-        gearRail.paintDirect (g, view, context);
+        gearRail.paintQuickActionRail (g, view, context);
         context.nowMs = 500.0;
-        gearRail.paintDirect (g, view, context);
+        gearRail.paintQuickActionRail (g, view, context);
 
         EXPECT_FLOAT_EQ (gearRail.getGearRect().getY(), 96.0f + (float) c.drawnRow * 38.0f);
         EXPECT_FLOAT_EQ (gearRail.getGearRect().getX(), gearRail.getButtonRect (0).getX() - 38.0f);
@@ -299,14 +299,14 @@ TEST (RollQuickActionRailTest, CachedRailMatchesTheDirectRailAndRendersOnlyWhenI
 
     {
         juce::Graphics g (directImage);
-        direct.paintDirect (g, view, context);
+        direct.paintQuickActionRail (g, view, context);
     }
 
     EXPECT_EQ (cached.getCacheRenderCount(), 1); // the first frame lays the rail out directly
     EXPECT_EQ (cached.getDirectPaintCount(), 2);
     EXPECT_NE (cached.getCacheKey(), 0u);
 
-    const auto area = cached.getBounds (view).getSmallestIntegerContainer();
+    const auto area = cached.getQuickActionRailBounds (view).getSmallestIntegerContainer();
     EXPECT_LE (countDifferences (cachedImage, directImage, area), area.getWidth() * area.getHeight() / 100);
 
     cached.setHoveredIndex (2);
@@ -366,7 +366,7 @@ TEST (RollQuickActionRailTest, HostileValuesPaintWithoutCrashing)
             juce::Graphics g (image);
             rail.draw (g, view, context);
             rail.draw (g, view, context);
-            (void) rail.computeKey (view, context, scale);
+            (void) rail.quickActionRailKey (view, context, scale);
         }
 
     SUCCEED();
@@ -383,14 +383,26 @@ TEST_F (KnownViewFixture, CanvasBodyAndRailBoundsFollowTheNoteArea)
     EXPECT_FLOAT_EQ (body.getY(), 88.0f - 26.0f);
     EXPECT_FLOAT_EQ (body.getBottom(), 588.0f - 1.0f);
 
-    EXPECT_TRUE (roll.getPaintPass().getCanvasChrome().getQuickActionRail().getBounds (roll.getViewport()).isEmpty());
+    EXPECT_TRUE (roll.getPaintPass()
+                     .getCanvasChrome()
+                     .getQuickActionRail()
+                     .getQuickActionRailBounds (roll.getViewport())
+                     .isEmpty());
     auto image = blankImage (1046, 588);
     {
         juce::Graphics g (image);
         testsupport::paintTree (roll, g);
     }
-    EXPECT_FALSE (roll.getPaintPass().getCanvasChrome().getQuickActionRail().getBounds (roll.getViewport()).isEmpty());
-    EXPECT_LE (roll.getPaintPass().getCanvasChrome().getQuickActionRail().getBounds (roll.getViewport()).getRight(),
+    EXPECT_FALSE (roll.getPaintPass()
+                      .getCanvasChrome()
+                      .getQuickActionRail()
+                      .getQuickActionRailBounds (roll.getViewport())
+                      .isEmpty());
+    EXPECT_LE (roll.getPaintPass()
+                   .getCanvasChrome()
+                   .getQuickActionRail()
+                   .getQuickActionRailBounds (roll.getViewport())
+                   .getRight(),
                area.getRight() - 1.0f);
 }
 

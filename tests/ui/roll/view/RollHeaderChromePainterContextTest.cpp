@@ -51,7 +51,8 @@ protected:
     RollNoteLayerView noteLayerView;
     RollHeaderChromePainter painter { context, notePainter, chrome,
                                       RollHeaderChromePainter::Parts { layout, bands, songLength, nav, playheadPicture,
-                                                                       previews, nullptr, noteLayerView, hover } };
+                                                                       previews, nullptr, noteLayerView, hover, nullptr,
+                                                                       nullptr } };
 
     void SetUp() override
     {
@@ -81,8 +82,8 @@ TEST_F (RollHeaderChromePainterContextTest, PaintsTheCanvassKeyColumnAndLightsTh
         paint (g);
         return image;
     };
-    const auto image = paintKeys ([this] (juce::Graphics& g) { painter.paintPianoKeys (g); });
-    const auto canvasImage = paintKeys ([&roll] (juce::Graphics& g) { paintRollLayer (roll, "piano keys", g); });
+    const auto image = paintKeys ([this] (juce::Graphics& g) { painter.drawPianoKeys (g); });
+    const auto canvasImage = paintKeys ([&roll] (juce::Graphics& g) { paintRollLayer (roll, "drawPianoKeys", g); });
 
     const auto column = layout.getKeyColumnBounds();
     int differing = 0, opaque = 0;

@@ -66,7 +66,7 @@ protected:
 
             for (const auto& layer : layers)
             {
-                afterRollsOwn = afterRollsOwn || juce::String (layer.name) == "beat numbers";
+                afterRollsOwn = afterRollsOwn || juce::String (layer.name) == "drawBeatNumbers";
 
                 if (afterRollsOwn)
                     layer.paint (roll, g);
