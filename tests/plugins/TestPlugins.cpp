@@ -28,7 +28,9 @@
 //                       text) while that file exists
 //   TEST_PLUGIN_KIND 15 never returns from its audio callback from its fourth block on (it spins)
 //   Each of kinds 10 to 15 appends what it does and the number of its instance (in the order the process made them)
-//   to the file VELMORA_TEST_FAULT_LOG names just before it fails.
+//   to the file VELMORA_TEST_FAULT_LOG names just before it fails, and "prepared" and that number to the file
+//   VELMORA_TEST_PREPARED_LOG names after each preparation it lives through: a host that keeps it where a test
+//   cannot look shows it running.
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -81,6 +83,19 @@ std::atomic<int> instancesMade { 0 };
 }
 
 constexpr bool passesInput = TEST_PLUGIN_KIND == 6 || TEST_PLUGIN_KIND == 8 || TEST_PLUGIN_KIND >= 10;
+
+/** Appends a line to the file VELMORA_TEST_PREPARED_LOG names, if any: the probes say so after a preparation. */
+[[maybe_unused]] void notePrepared (int instance)
+{
+    if (const char* log = std::getenv ("VELMORA_TEST_PREPARED_LOG"))
+    {
+        if (FILE* file = std::fopen (log, "a"))
+        {
+            std::fprintf (file, "prepared %d\n", instance);
+            std::fclose (file);
+        }
+    }
+}
 
 /** True while the file VELMORA_TEST_FAULT_ARMED names exists: the host's saves and preparations before the test
     makes it find the probes working. Never asked on the audio thread. */
@@ -270,6 +285,9 @@ public:
         sampleRate = rate;
         voices = {};
         bends.fill (0.0);
+#if TEST_PLUGIN_KIND >= 10
+        notePrepared (serial);
+#endif
     }
 
     void releaseResources() override {}

@@ -233,6 +233,8 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     parts->rackSet.rackEffects.onCompensationNeeded = [this] { parts->rackSet.updateRackLatencyCompensation(); };
     parts->rackSet.routingCompiler.touchCapture.liveValues = &parts->rackSet.liveValues;
     parts->rackSet.rackEffects.syncGraphStates = [this] { parts->rackSet.syncRackGraphStates(); };
+    parts->rackSet.rackIO.writeGraphEffectStates = [this] (juce::XmlElement& graph)
+    { parts->rackSet.routingCompiler.writeLiveStates (graph); };
 
     // Rack edits: the rebuild reads the running rack, reloads it whole without losing its history, and compiles
     // the routing again after every change.

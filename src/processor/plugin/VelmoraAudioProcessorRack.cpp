@@ -43,6 +43,10 @@ bool RackSaveScope::rackHoldsPlugins (VelmoraAudioProcessor& processor)
         if (! chain.empty())
             return true;
 
+    for (const auto& [path, effect] : processor.getRacks().routingCompiler.getModuleEffects())
+        if (effect.plugin != nullptr)
+            return true;
+
     return false;
 }
 

@@ -1,7 +1,7 @@
 // The built plug-in (VST3 and LV2) in a test host, with a probe plug-in in one of its slots (the main instrument, a
-// rack layer's effect, an effect slot, the MIDI generator) that fails where
-// the in-process guard had no answer: abort(), a stack overflow and a hang (it never returns) in its audio callback (which the host runs on an
-// audio thread of its own), a fault in its getStateInformation and in the host's second prepareToPlay (which the
+// rack layer's instrument or effect, an effect of the rack's graph, an effect slot, the MIDI generator) that fails
+// where the in-process guard had no answer: abort(), a stack overflow and a hang (it never returns) in its audio
+// callback (which the host runs on an audio thread of its own), a fault in its getStateInformation and in the host's second prepareToPlay (which the
 // host calls from its own thread, not the plug-in's message thread, so that JUCE's VST3 host takes the message
 // manager's lock inside the call), and a fault in a parameter's text as the host reads it when the user reopens the
 // project. Each scene runs in a child run of this executable with a deadline: the host lives through the failure,
@@ -28,13 +28,12 @@ constexpr const char* sceneVariable = "VELMORA_BUILT_FAULT_SCENE";
 constexpr const char* reportVariable = "VELMORA_BUILT_FAULT_REPORT";
 constexpr const char* armedVariable = "VELMORA_TEST_FAULT_ARMED";
 constexpr const char* failingVariable = "VELMORA_TEST_FAULT_LOG";
+constexpr const char* preparedVariable = "VELMORA_TEST_PREPARED_LOG";
 constexpr int blockSize = 256;
 
-// The rack's layer synth and graph effect are left out: a rack read into the built plug-in here keeps those as the
-// document has them (the test sine too), so no probe of theirs runs.
-const juce::StringArray slots { "main", "effect", "fxchain", "generator" };
+const juce::StringArray slots { "main", "layer", "effect", "graph", "fxchain", "generator" };
 
-/** The slots a probe fails in: the host's second preparation does not reach a layer's effect; without a display
+/** The slots a probe fails in: the host's second preparation reaches none of the rack's plug-ins; without a display
     the host reads a parameter's text only as the main instrument loads, to play one that takes no MPE on one
     channel at the bend range its "Pitch Bend Range" shows. */
 juce::StringArray slotsFor (const juce::String& probe)
@@ -120,10 +119,12 @@ juce::StringArray slotParts (const juce::String& slot, const juce::XmlElement* r
     return { singleLine (holder->getChildByName ("PLUGIN")), holder->getStringAttribute ("state") };
 }
 
-/** The built plug-in's own state with the probe put into the slot (no state of its own: the one a save then gives
-    comes from the running instance). */
+/** The built plug-in's own state with the probe put into the slot. Outside the rack it has no state of its own:
+    the one a save then gives comes from the running instance. In the rack it has the state a fresh instance gave, as
+    a saved session holds it: a rack saved unchanged since it was read writes back what it read. */
 std::unique_ptr<juce::XmlElement> withProbe (const juce::XmlElement& original, const juce::String& slot,
-                                             const juce::PluginDescription& probe, const juce::PluginDescription& sine)
+                                             const juce::PluginDescription& probe, const juce::PluginDescription& sine,
+                                             const juce::String& probeState)
 {
     auto root = std::make_unique<juce::XmlElement> (original);
     const auto path = probe.fileOrIdentifier;
@@ -154,18 +155,20 @@ std::unique_ptr<juce::XmlElement> withProbe (const juce::XmlElement& original, c
         // A layer of two copies, the probe as its synth or its effect, or as an effect of the graph it feeds (the
         // layer's capture slot, 32 + its number).
         const auto sineXml = singleLine (sine.createXml().get());
+        const auto state = "state=\"" + probeState + "\"";
         const auto synth = slot == "layer" ? probeXml : sineXml;
         const auto effect = slot == "effect" ? "<Fx mix=\"1.0\">" + probeXml + "</Fx>" : juce::String();
         const auto graph = slot != "graph"
                                ? juce::String()
-                               : "<Graph><Node id=\"G1\" type=\"fx\">" + probeXml
+                               : "<Graph><Node id=\"G1\" type=\"fx\" " + state + ">" + probeXml
                                      + "</Node><Edge from=\"L1\" fromPort=\"audio\" to=\"G1\" toPort=\"in\"/>"
                                        "<Edge from=\"G1\" fromPort=\"audio\" to=\"out\" toPort=\"in\"/></Graph>";
         root->deleteAllChildElementsWithTagName ("Loomwork");
         root->addChildElement (juce::parseXML ("<Loomwork on=\"0\"><Layer i=\"1\" copies=\"2\" zlo=\"0\" zhi=\"127\" "
                                                "gain=\"1.0\" out=\""
-                                               + juce::String (slot == "graph" ? 33 : 0) + "\" share=\"-1\">" + synth
-                                               + effect + "</Layer>" + graph + "</Loomwork>")
+                                               + juce::String (slot == "graph" ? 33 : 0) + "\" share=\"-1\" "
+                                               + (slot == "layer" ? state : juce::String()) + ">" + synth + effect
+                                               + "</Layer>" + graph + "</Loomwork>")
                                    .release());
     }
 
@@ -202,6 +205,35 @@ void runScene (const juce::String& format, const juce::String& slot, const juce:
     }
 
     juce::String error;
+    juce::String probeState;
+
+    if (slot == "layer" || slot == "graph")
+    {
+        auto fresh = vst3.createInstanceFromDescription (*found[0], 48000.0, blockSize, error);
+
+        if (fresh == nullptr)
+        {
+            line ("FAILED", "no instance of the probe: " + error);
+            return;
+        }
+
+        juce::MemoryBlock state;
+        fresh->getStateInformation (state);
+        probeState = state.toBase64Encoding();
+    }
+
+    // The probe's instances in the rack: the layer's instrument and its two copies, or the graph's effect.
+    const juce::File prepared (juce::String (std::getenv (preparedVariable)));
+    const auto instancesNeeded = slot == "layer" ? 3 : slot == "graph" ? 1 : 0;
+    const auto instancesPrepared = [&prepared]
+    {
+        juce::StringArray lines;
+        lines.addTokens (prepared.loadFileAsString(), "\n", "");
+        lines.removeEmptyStrings();
+        return lines.size();
+    };
+    prepared.deleteFile();
+
     auto velmora = loadBuiltPlugin (kind, "Velmora", "Velmora", 48000.0, blockSize, error);
 
     if (velmora == nullptr)
@@ -224,20 +256,24 @@ void runScene (const juce::String& format, const juce::String& slot, const juce:
         return;
     }
 
-    const auto edited = rewrapPluginState (kind, hostState, *withProbe (*original, slot, *found[0], *found[1]));
+    const auto edited =
+        rewrapPluginState (kind, hostState, *withProbe (*original, slot, *found[0], *found[1], probeState));
 
     velmora->setStateInformation (edited.getData(), (int) edited.getSize());
 
-    // Loaded once a save holds a state the running probe gave.
+    // Loaded once a save holds a state the running probe gave (in the rack: the probe's instances are prepared).
     juce::StringArray before;
     const auto loaded = pumpUntil (
         [&]
         {
             before = slotParts (slot, unwrapPluginState (kind, hostSavedState (*velmora)).get());
-            return before.size() >= 2 && before[before.size() - 1].isNotEmpty();
+            return before.size() >= 2 && before[before.size() - 1].isNotEmpty()
+                   && instancesPrepared() >= instancesNeeded;
         },
         15000);
-    line ("LOADED", loaded ? "yes" : "no: " + before.joinIntoString (" | "));
+    line ("LOADED", loaded ? "yes"
+                           : "no: " + juce::String (instancesPrepared()) + " instances prepared; "
+                                 + before.joinIntoString (" | "));
 
     if (! loaded)
     {
@@ -338,6 +374,7 @@ std::vector<SceneResult> runScenesInChildren (const juce::String& format, const 
         setenv (reportVariable, folder.getChildFile (slot + ".report").getFullPathName().toRawUTF8(), 1);
         setenv (armedVariable, folder.getChildFile (slot + ".armed").getFullPathName().toRawUTF8(), 1);
         setenv (failingVariable, folder.getChildFile (slot + ".failing").getFullPathName().toRawUTF8(), 1);
+        setenv (preparedVariable, folder.getChildFile (slot + ".prepared").getFullPathName().toRawUTF8(), 1);
         auto child = std::make_unique<juce::ChildProcess>();
 
         if (! child->start (juce::StringArray { self, "--gtest_filter=BuiltPluginFaultChild.Scene" }, 0))
@@ -350,6 +387,7 @@ std::vector<SceneResult> runScenesInChildren (const juce::String& format, const 
     unsetenv (reportVariable);
     unsetenv (armedVariable);
     unsetenv (failingVariable);
+    unsetenv (preparedVariable);
 
     std::vector<SceneResult> results;
     const auto deadline = juce::Time::getMillisecondCounter() + 150000;

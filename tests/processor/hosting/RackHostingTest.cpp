@@ -6,6 +6,9 @@
 
 #include "engine/settings/AppSettings.h"
 
+#include "processor/plugin/ProcessorRacks.h"
+#include "processor/plugin/SoundSources.h"
+#include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/rack/layers/PluginLoadGuard.h"
 #include "processor/rack/layers/RackEditHistory.h"
 #include "processor/rack/layers/RackElement.h"
@@ -417,4 +420,52 @@ TEST (RackHosting, UndoingARemovedLayerBringsBackTheInstrumentsParameterValues)
 
     ASSERT_TRUE (history.undo (true));
     EXPECT_EQ (r.doc.layers[2].plugin, nullptr);
+}
+
+TEST (RackHosting, AGraphEffectsLiveStateIsSavedByTheHostAndComesBackWhenTheProjectReopens)
+{
+    const auto scanFolders = [] { return juce::Array<juce::File> { juce::File (VELMORA_TEST_PLUGIN_DIR) }; };
+    const auto graphGain = [] (VelmoraAudioProcessor& p) -> juce::AudioProcessorParameter*
+    {
+        const auto& effects = p.getRacks().routingCompiler.getModuleEffects();
+        const auto found = effects.find ("G1");
+
+        if (found == effects.end() || found->second.plugin == nullptr)
+            return nullptr;
+
+        for (auto* parameter : found->second.plugin->getParameters())
+            if (parameter->getName (64) == "Gain")
+                return parameter;
+
+        return nullptr;
+    };
+
+    VelmoraAudioProcessor p;
+    p.getSoundSources().getSynthHost().getScanFolders = scanFolders;
+    p.prepareToPlay (48000.0, blockSize);
+    const auto sine = sineDescription (p.getSoundSources().getSynthHost());
+    const auto gain = testDescription (p.getSoundSources().getSynthHost(), "Velmora Test Gain");
+    ASSERT_EQ (gain.name, "Velmora Test Gain");
+
+    // Layer 1 plays into the graph's effect (through its capture slot, 32 + its number), which plays out.
+    auto layer = layerXml (1, 0, 127, sine).replace ("out=\"0\"", "out=\"33\"");
+    p.applyRackStateElement (
+        *juce::parseXML ("<Loomwork on=\"0\">" + layer + "<Graph><Node id=\"G1\" type=\"fx\">" + descriptionXml (gain)
+                         + "</Node><Edge from=\"L1\" fromPort=\"audio\" to=\"G1\" toPort=\"in\"/><Edge from=\"G1\" "
+                           "fromPort=\"audio\" to=\"out\" toPort=\"in\"/></Graph></Loomwork>"));
+    auto* turned = graphGain (p);
+    ASSERT_NE (turned, nullptr);
+
+    // The user turns the effect's Gain in its editor, and the host saves the project.
+    turned->setValueNotifyingHost (0.25f);
+    juce::MemoryBlock project;
+    p.getStateInformation (project);
+
+    // Reopened: the effect is back with the Gain it had when the project was saved.
+    VelmoraAudioProcessor reopened;
+    reopened.getSoundSources().getSynthHost().getScanFolders = scanFolders;
+    reopened.prepareToPlay (48000.0, blockSize);
+    reopened.setStateInformation (project.getData(), (int) project.getSize());
+    ASSERT_TRUE (pumpUntil ([&] { return graphGain (reopened) != nullptr; }, 10000));
+    EXPECT_NEAR (graphGain (reopened)->getValue(), 0.25f, 1.0e-4f);
 }

@@ -287,6 +287,10 @@ std::unique_ptr<juce::XmlElement> RackElementIO::writeRunningRack (bool withStat
                 for (auto* node : def->getChildWithTagNameIterator ("Node"))
                     node->removeAttribute ("state");
         }
+        else if (writeGraphEffectStates != nullptr)
+        {
+            writeGraphEffectStates (*graph);
+        }
 
         rack->addChildElement (graph);
     }

@@ -78,6 +78,10 @@ public:
     /** Called with a layer in use that removeLayer empties (the editor closes its windows). */
     std::function<void (int)> onLayerRemoved;
 
+    /** Given the copy of the graph a write with plug-in states puts in the rack element: writes the live states of
+        the graph's effects into it (under the rack lock). */
+    std::function<void (juce::XmlElement&)> writeGraphEffectStates;
+
     /** Rebuilds the main layer's copies of the hosted instrument (the leader): one when the layer is whole, else
         count (1 to 14; 0 or less makes one). False, with the message, when there is no instrument, when it closed
         the host on its last load, or when a copy cannot be made (the old copies then keep playing). */

@@ -147,6 +147,52 @@ std::unique_ptr<juce::AudioProcessor> RoutingCompiler::loadEffect (const juce::S
     return instance;
 }
 
+void RoutingCompiler::writeLiveStates (juce::XmlElement& graph)
+{
+    const auto childNode = [] (const juce::XmlElement& container, const juce::String& id) -> juce::XmlElement*
+    {
+        for (auto* n : container.getChildWithTagNameIterator ("Node"))
+            if (n->getStringAttribute ("id") == id)
+                return n;
+
+        return nullptr;
+    };
+
+    std::set<const juce::XmlElement*> written;
+
+    for (auto& [path, effect] : moduleEffects) // std::map: ascending path order
+    {
+        if (effect.plugin == nullptr)
+            continue;
+
+        const auto segments = juce::StringArray::fromTokens (path, ".", {});
+        auto* node = childNode (graph, segments[0]);
+
+        for (int i = 1; i < segments.size() && node != nullptr; ++i)
+        {
+            const juce::XmlElement* definition = nullptr;
+
+            if (node->getStringAttribute ("type") == graph::types::module)
+                for (const auto* d : graph.getChildWithTagNameIterator ("Def"))
+                    if (d->getStringAttribute ("id") == node->getStringAttribute ("def"))
+                        definition = d;
+
+            node = definition != nullptr ? childNode (*definition, segments[i]) : nullptr;
+        }
+
+        if (node == nullptr || pluginTextOf (*node) != effect.pluginText || ! written.insert (node).second)
+            continue;
+
+        juce::MemoryBlock live;
+
+        if (pluginguard::getState (*effect.plugin, live))
+            effect.writtenState = live.toBase64Encoding();
+
+        if (effect.writtenState.isNotEmpty())
+            node->setAttribute ("state", effect.writtenState);
+    }
+}
+
 ModuleEffect& RoutingCompiler::updateEffect (const juce::String& id, const juce::XmlElement& node,
                                              const std::set<juce::String>& fxIds, Retiring& retiring)
 {
@@ -184,6 +230,7 @@ ModuleEffect& RoutingCompiler::updateEffect (const juce::String& id, const juce:
         }
 
         entry.plugin = loadEffect (id, node);
+        entry.writtenState.clear();
 
         const auto* values = touchCapture.liveValues;
         const auto mapped = values != nullptr && values->getMacroDrivenParams().count (id) > 0;

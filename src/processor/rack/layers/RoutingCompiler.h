@@ -33,6 +33,7 @@ struct ModuleEffect
     pluginguard::InstancePtr<> plugin; ///< kept for good, never deleted, once a call into it faulted
     std::shared_ptr<EffectSettings> settings;
     std::unique_ptr<FreeFxTouch> listener; ///< on plugin, which it outlives by never: it goes first
+    juce::String writtenState; ///< the plug-in's state as a write with plug-in states last had it (empty: none yet)
 };
 
 /** Compiles the rack graph (the "Graph" part of the rack element) into the routing the audio thread runs,
@@ -74,6 +75,13 @@ public:
     int getLatency() const noexcept { return latency; }
 
     const std::map<juce::String, ModuleEffect>& getModuleEffects() const noexcept { return moduleEffects; }
+
+    /** Writes the live state of each running effect into its node of the graph element (a copy of the stored
+        graph) as "state": the top-level node, or the node of a module's definition its path leads to (shared by
+        every instance of the module: the instance whose path comes first gives it). An effect that faulted is not
+        asked again: it writes the state it last gave, or the node keeps the one it has; so does a node that now
+        holds another plug-in. Under the rack lock. */
+    void writeLiveStates (juce::XmlElement& graph);
 
     /** The live level of an edge (key: to, "|", from, "|", toPort), made at 1.0 on first use. */
     std::atomic<float>* edgeLevel (const juce::String& key);
