@@ -4,7 +4,7 @@
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
-#include "processor/plugin/ClapNoteOutput.h"
+#include "processor/plugin/ClapNoteTracker.h"
 #include "processor/plugin/InputBusView.h"
 
 #include "engine/notes/EngineDebugLog.h"
@@ -89,8 +89,8 @@ BlockPipeline::BlockPipeline (VelmoraAudioProcessor& processor, ProcessorParts& 
     buffers.outMidi.ensureSize (64 * 1024);
     buffers.splitScratch.ensureSize (32 * 1024);
     buffers.instrumentScratch.ensureSize (32 * 1024);
-    buffers.remapScratch.ensureSize (16 * 1024);
-    buffers.remapEcho.ensureSize (64 * 1024);
+    buffers.allocScratch.ensureSize (16 * 1024);
+    buffers.allocEcho.ensureSize (64 * 1024);
     buffers.carriedHostNoteOffs.ensureSize (4 * 1024);
     buffers.bypassMidi.ensureSize (16 * 1024);
 }

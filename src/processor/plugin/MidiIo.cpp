@@ -58,9 +58,9 @@ MidiIo::~MidiIo() = default;
 
 void MidiIo::destroyBridge() { bridge.reset(); }
 
-bool MidiIo::openOutput (const juce::String& name) { return bridge->openDevice (name); }
+bool MidiIo::openMidiOutput (const juce::String& name) { return bridge->openDevice (name); }
 
-int MidiIo::millisSinceInput (const juce::String& name, ProcessorMidiInputs::Activity kind) const
+int MidiIo::millisSinceMidiInput (const juce::String& name, ProcessorMidiInputs::Activity kind) const
 {
     return inputs.millisSince (name, kind, juce::Time::getMillisecondCounter());
 }

@@ -26,7 +26,7 @@ std::optional<MidiPortNotice> guardMidiInputPort (VelmoraAudioProcessor& process
     std::optional<MidiPortNotice> notice;
 
     // Turning a port off always counts as done
-    if (processor.getMidiIo().setInputEnabled (name, on) || ! on)
+    if (processor.getMidiIo().setMidiInputEnabled (name, on) || ! on)
     {
         selection.failedInputs.removeString (name);
     }

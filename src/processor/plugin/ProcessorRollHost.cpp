@@ -284,7 +284,7 @@ void ProcessorRollRecording::setRecordOffsetMs (int ms)
     processor.getMidiCapture().getMidiRecorder().setCaptureLatencyMs (juce::jlimit (-150, 150, ms));
 }
 
-juce::StringArray ProcessorRollRecording::getEnabledMidiInputNames() const
+juce::StringArray ProcessorRollRecording::getEnabledMidiInputs() const
 {
     return processor.getMidiIo().getInputs().getEnabledNames();
 }

@@ -275,7 +275,7 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     autoMiddleC.store (middleCOctaveForHost (wrapperType));
 
     // The metronome's tones at 44100 Hz and its click samples.
-    parts->metronome.sounds.load();
+    parts->metronome.sounds.loadMetronomeSounds();
 
     // Host parameters; a new instance shows the default mappings' names from the start.
     parts->hostParameters->addParametersTo (*this);

@@ -17,7 +17,7 @@ void VelmoraAudioProcessor::applyReadMidiPorts()
 
     // A port that no longer exists stays closed, without a message.
     if (const auto outName = s.getText (&InstanceSettings::midiOutDev); outName.isNotEmpty())
-        parts->midiIo->openOutput (outName);
+        parts->midiIo->openMidiOutput (outName);
 
     juce::StringArray inputs;
     inputs.addTokens (s.getText (&InstanceSettings::midiInDev), "|", "");
@@ -28,7 +28,7 @@ void VelmoraAudioProcessor::applyReadMidiPorts()
         parts->midiIo->getInputs().setEnabledNames (inputs);
     else
         for (const auto& name : inputs)
-            parts->midiIo->setInputEnabled (name, true);
+            parts->midiIo->setMidiInputEnabled (name, true);
 
     parts->midiIo->getInputs().readPending.store (false);
 }

@@ -268,12 +268,12 @@ TEST (ProcessorMidiPorts, ADevicesNotesPlayThroughTheBlockAndReachTheOutputPortO
     proctest::ProcessorRig rig;
     auto& p = *rig.processor;
     p.getMidiIo().getInputs().setPortTable ({ "Keys" });
-    ASSERT_TRUE (p.getMidiIo().setInputEnabled ("Keys", true));
-    ASSERT_TRUE (p.getMidiIo().openOutput ("Out"));
+    ASSERT_TRUE (p.getMidiIo().setMidiInputEnabled ("Keys", true));
+    ASSERT_TRUE (p.getMidiIo().openMidiOutput ("Out"));
     EXPECT_EQ (p.getMidiIo().getBridge().getDeviceName(), "Out");
 
     ports.play ("Keys", juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100));
-    EXPECT_GE (p.getMidiIo().millisSinceInput ("Keys", ProcessorMidiInputs::Activity::channelMessage), 0);
+    EXPECT_GE (p.getMidiIo().millisSinceMidiInput ("Keys", ProcessorMidiInputs::Activity::channelMessage), 0);
 
     bool sawNote = false;
 
@@ -301,8 +301,8 @@ TEST (ProcessorMidiPorts, ADevicesNotesPlayThroughTheBlockAndReachTheOutputPortO
     }
 
     EXPECT_TRUE (reachedPort);
-    EXPECT_TRUE (p.getMidiIo().setInputEnabled ("Keys", false));
-    EXPECT_TRUE (p.getMidiIo().openOutput ({}));
+    EXPECT_TRUE (p.getMidiIo().setMidiInputEnabled ("Keys", false));
+    EXPECT_TRUE (p.getMidiIo().openMidiOutput ({}));
 }
 
 TEST (ProcessorMidiPorts, RecordKeysAndTimedMidiReachTheBlock)
@@ -342,9 +342,9 @@ TEST (ProcessorMidiPorts, BlocksWithInputPortsFeedingAndTheOutputOpenDoNotAlloca
     proctest::ProcessorRig rig;
     auto& p = *rig.processor;
     p.getMidiIo().getInputs().setPortTable ({ "Keys", "Pads" });
-    ASSERT_TRUE (p.getMidiIo().setInputEnabled ("Keys", true));
-    ASSERT_TRUE (p.getMidiIo().setInputEnabled ("Pads", true));
-    ASSERT_TRUE (p.getMidiIo().openOutput ("Out"));
+    ASSERT_TRUE (p.getMidiIo().setMidiInputEnabled ("Keys", true));
+    ASSERT_TRUE (p.getMidiIo().setMidiInputEnabled ("Pads", true));
+    ASSERT_TRUE (p.getMidiIo().openMidiOutput ("Out"));
     p.getMidiIo().getBridge().rateHz = 100;
     p.getSettings().liveScaleLock = true;
     p.getSettings().scaleKeyChosen = true;
@@ -407,8 +407,8 @@ TEST (ProcessorMidiPorts, ABlockThatFindsTheRingFullPlaysAllItsMessagesInOrderAh
     proctest::ProcessorRig rig;
     auto& p = *rig.processor;
     p.getMidiIo().getInputs().setPortTable ({ "Pads" });
-    ASSERT_TRUE (p.getMidiIo().setInputEnabled ("Pads", true));
-    ASSERT_TRUE (p.getMidiIo().openOutput ("Out"));
+    ASSERT_TRUE (p.getMidiIo().setMidiInputEnabled ("Pads", true));
+    ASSERT_TRUE (p.getMidiIo().openMidiOutput ("Out"));
     p.getSettings().liveScaleLock = true;
     p.getSettings().scaleKeyChosen = true;
 
@@ -447,8 +447,8 @@ TEST (ProcessorMidiPorts, ABlockThatFindsTheRingFullPlaysAllItsMessagesInOrderAh
     EXPECT_EQ (hostAt, 10);
 
     ports.takeSent();
-    EXPECT_TRUE (p.getMidiIo().setInputEnabled ("Pads", false));
-    EXPECT_TRUE (p.getMidiIo().openOutput ({}));
+    EXPECT_TRUE (p.getMidiIo().setMidiInputEnabled ("Pads", false));
+    EXPECT_TRUE (p.getMidiIo().openMidiOutput ({}));
 }
 
 TEST (ProcessorMidiPorts, TheSavedStateReopensItsPortsAndKeepsTheRate)
@@ -459,9 +459,9 @@ TEST (ProcessorMidiPorts, TheSavedStateReopensItsPortsAndKeepsTheRate)
     {
         proctest::ProcessorRig rig;
         auto& p = *rig.processor;
-        ASSERT_TRUE (p.getMidiIo().setInputEnabled ("Keys", true));
-        ASSERT_TRUE (p.getMidiIo().setInputEnabled ("Pads", true));
-        ASSERT_TRUE (p.getMidiIo().openOutput ("Out"));
+        ASSERT_TRUE (p.getMidiIo().setMidiInputEnabled ("Keys", true));
+        ASSERT_TRUE (p.getMidiIo().setMidiInputEnabled ("Pads", true));
+        ASSERT_TRUE (p.getMidiIo().openMidiOutput ("Out"));
         p.getMidiIo().getBridge().rateHz = 250;
         p.getStateInformation (saved);
     }
@@ -482,8 +482,8 @@ TEST (ProcessorMidiPorts, TheSavedStateReopensItsPortsAndKeepsTheRate)
     ports.takeSent();
     juce::MemoryBlock again;
     p.getStateInformation (again);
-    EXPECT_TRUE (p.getMidiIo().openOutput ({}));
-    EXPECT_FALSE (p.getMidiIo().openOutput ("Gone"));
+    EXPECT_TRUE (p.getMidiIo().openMidiOutput ({}));
+    EXPECT_FALSE (p.getMidiIo().openMidiOutput ("Gone"));
 }
 
 TEST (ProcessorEditorAccessors, PerNoteSwitchTurnsTheOwnSoundOffOnceAndBackOnce)
@@ -492,14 +492,14 @@ TEST (ProcessorEditorAccessors, PerNoteSwitchTurnsTheOwnSoundOffOnceAndBackOnce)
     auto& s = p.getSettings();
     ASSERT_TRUE (s.internalAudioEnabled.load());
 
-    EXPECT_TRUE (p.getEditorSide().setClapNoteExpressions (true));
+    EXPECT_TRUE (p.getEditorSide().changeBitwigPerNote (true));
     EXPECT_FALSE (s.internalAudioEnabled.load());
     EXPECT_TRUE (VelmoraAudioProcessorTestAccess::bitwigPerNote (p));
-    EXPECT_FALSE (p.getEditorSide().setClapNoteExpressions (true));
+    EXPECT_FALSE (p.getEditorSide().changeBitwigPerNote (true));
 
-    EXPECT_TRUE (p.getEditorSide().setClapNoteExpressions (false));
+    EXPECT_TRUE (p.getEditorSide().changeBitwigPerNote (false));
     EXPECT_TRUE (s.internalAudioEnabled.load());
-    EXPECT_FALSE (p.getEditorSide().setClapNoteExpressions (false));
+    EXPECT_FALSE (p.getEditorSide().changeBitwigPerNote (false));
 }
 
 TEST (ProcessorEditorAccessors, InstrumentSourcePredicates)

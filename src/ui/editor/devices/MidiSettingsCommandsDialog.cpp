@@ -129,9 +129,9 @@ void MidiSettingsCommands::refreshMidiPortLists()
         const bool tracked = i < 16;
         const auto& name = dialog.inputNames[i];
         dialog.noteAgeMs.add (
-            tracked ? side.getMidiIo().millisSinceInput (name, ProcessorMidiInputs::Activity::channelMessage) : -1);
+            tracked ? side.getMidiIo().millisSinceMidiInput (name, ProcessorMidiInputs::Activity::channelMessage) : -1);
         dialog.messageAgeMs.add (
-            tracked ? side.getMidiIo().millisSinceInput (name, ProcessorMidiInputs::Activity::anyMessage) : -1);
+            tracked ? side.getMidiIo().millisSinceMidiInput (name, ProcessorMidiInputs::Activity::anyMessage) : -1);
     }
 
     dialog.enabledInputs = side.getMidiIo().getInputs().getEnabledNames();
