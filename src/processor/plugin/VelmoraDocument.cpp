@@ -201,7 +201,7 @@ bool VelmoraDocument::loadStateBlock (const void* data, int sizeInBytes, juce::S
     // The reader re-opens on the state's bus with processing suspended, which waits for a running block:
     // that happens later on the message thread, so a state read never waits for the audio thread
     if (auto* routes = root->getChildByName ("VoiceRoutes"))
-        p.parts->voiceInput->readRoutes (*routes);
+        p.parts->voiceInput->readVoiceRoutes (*routes);
 
     if (root->hasAttribute ("voiceBus"))
         juce::MessageManager::callAsync (ProcessorLifetime::guard (

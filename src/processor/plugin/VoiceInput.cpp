@@ -48,20 +48,20 @@ juce::String VoiceInput::getBusProblem()
     return busReader.getLastError();
 }
 
-std::unique_ptr<juce::XmlElement> VoiceInput::writeRoutes()
+std::unique_ptr<juce::XmlElement> VoiceInput::writeVoiceRoutes()
 {
     const juce::SpinLock::ScopedLockType sl (routeTextLock);
     return voiceroutes::writeElement (tracker, voiceRouteSlots, voiceRouteSpacing);
 }
 
-void VoiceInput::readRoutes (const juce::XmlElement& element)
+void VoiceInput::readVoiceRoutes (const juce::XmlElement& element)
 {
     {
         const juce::SpinLock::ScopedLockType sl (routeTextLock);
         voiceroutes::readElement (element, tracker, voiceRouteSlots, voiceRouteSpacing);
     }
 
-    voiceRoutesRestoredFlag.store (true);
+    voiceRoutesChanged.store (true);
 }
 
 juce::String VoiceInput::getVoiceRouteSlots() const

@@ -78,11 +78,11 @@ public:
 
     //==============================================================================
     /** The voice routes as the state's "VoiceRoutes" element, and the reading of one (atomic stores only:
-        the voice threads may read the routes meanwhile). A read sets voiceRoutesRestoredFlag for the editor.
+        the voice threads may read the routes meanwhile). A read sets voiceRoutesChanged for the editor.
     */
-    std::unique_ptr<juce::XmlElement> writeRoutes();
-    void readRoutes (const juce::XmlElement& element);
-    std::atomic<bool> voiceRoutesRestoredFlag { false };
+    std::unique_ptr<juce::XmlElement> writeVoiceRoutes();
+    void readVoiceRoutes (const juce::XmlElement& element);
+    std::atomic<bool> voiceRoutesChanged { false };
 
     /** The panel's route slots and spacing texts that travel with the routes. */
     juce::String getVoiceRouteSlots() const;

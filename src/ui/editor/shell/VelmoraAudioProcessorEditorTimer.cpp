@@ -320,7 +320,7 @@ void VelmoraAudioProcessorEditor::TimerSteps::tick()
         editor.getServices().showStatus (unreadable.joinIntoString ("; "), 8000);
 
     // A state read restored the voice routes: the panel's rows and spacings follow
-    if (side.getVoiceInput().voiceRoutesRestoredFlag.exchange (false))
+    if (side.getVoiceInput().voiceRoutesChanged.exchange (false))
         parts->voice->restoreVoicePanelState();
 
     // The tip under the page switch appears once nothing covers the window, and hides while something does: a
