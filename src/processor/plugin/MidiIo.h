@@ -110,7 +110,7 @@ public:
         and one other thread (the voice analysis) may call it, each with a ring of its own.
     */
     bool pushTimedMidi (const juce::MidiMessage& message);
-    double getTimedMidiLatencyMs() const noexcept { return liveRings.queueLatencyMs.load(); }
+    double getTimedMidiLatencyMs() const noexcept { return liveRings.timedQueueLatencyMs.load(); }
     ProcessorLiveRings& getLiveRings() noexcept { return liveRings; }
 
     //==============================================================================

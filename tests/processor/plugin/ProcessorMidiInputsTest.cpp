@@ -329,11 +329,11 @@ TEST (ProcessorMidiPorts, RecordKeysAndTimedMidiReachTheBlock)
     EXPECT_GE (p.getMidiIo().getTimedMidiLatencyMs(), 0.0);
 
     ProcessorLiveRings::LanePoint point { -1, 2, 1.5, 0.25 }, out;
-    EXPECT_TRUE (p.getMidiIo().getLiveRings().lanePoints.push (point));
-    ASSERT_TRUE (p.getMidiIo().getLiveRings().lanePoints.pop (out));
+    EXPECT_TRUE (p.getMidiIo().getLiveRings().pushRecordedLanePoint (point));
+    ASSERT_TRUE (p.getMidiIo().getLiveRings().popRecordedLanePoint (out));
     EXPECT_EQ (out.controller, -1);
     EXPECT_EQ (out.beat, 1.5);
-    EXPECT_FALSE (p.getMidiIo().getLiveRings().lanePoints.pop (out));
+    EXPECT_FALSE (p.getMidiIo().getLiveRings().popRecordedLanePoint (out));
 }
 
 TEST (ProcessorMidiPorts, BlocksWithInputPortsFeedingAndTheOutputOpenDoNotAllocate)
