@@ -163,7 +163,7 @@ bool ProcessorPreview::updatePreviewNotes (const NoteList& notes, double startBe
     return true;
 }
 
-void ProcessorPreview::togglePlayback (double beat)
+void ProcessorPreview::togglePreviewPlayback (double beat)
 {
     auto& p = links.preview;
 

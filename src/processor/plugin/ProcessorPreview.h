@@ -72,7 +72,7 @@ public:
     bool updatePreviewNotes (const NoteList& notes, double startBeat, double lengthBeats, int kind);
 
     /** Starts the internal clock at beat, or stops it (ending a preview) when it runs. */
-    void togglePlayback (double beat);
+    void togglePreviewPlayback (double beat);
 
     /** Stops the internal clock when it runs; ends the preview in every case. */
     void stopLocalPlayback();

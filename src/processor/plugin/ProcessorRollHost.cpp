@@ -162,7 +162,10 @@ double ProcessorRollPreview::getPreviewLoopStart() const
     return record.active ? record.start : 0.0;
 }
 
-void ProcessorRollPreview::togglePreviewPlayback (double beat) { processor.getPreviewControl().togglePlayback (beat); }
+void ProcessorRollPreview::togglePreviewPlayback (double beat)
+{
+    processor.getPreviewControl().togglePreviewPlayback (beat);
+}
 
 bool ProcessorRollOutput::isSingleChannelOutput() const { return processor.getSettings().midiOutputMode.load() == 1; }
 
