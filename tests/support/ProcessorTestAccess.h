@@ -18,7 +18,7 @@ class VelmoraAudioProcessorTestAccess
 public:
     static std::atomic<std::int32_t>& transportSeq (VelmoraAudioProcessor& p)
     {
-        return p.parts->transport->ranges.sequence;
+        return p.parts->transport->ranges.transportSeq;
     }
     static juce::CriticalSection& renderLock (VelmoraAudioProcessor& p) { return p.parts->renderLock; }
     static ProcessorLivePlayer& livePlayer (VelmoraAudioProcessor& p) { return p.parts->livePlayer; }

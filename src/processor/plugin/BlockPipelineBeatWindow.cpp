@@ -353,7 +353,7 @@ void BlockPipeline::computeBeatWindow (BlockWindow& w, int numSamples)
             if (next < unwrapped && w.playbackMode == VelmoraAudioProcessor::PlaybackMode::automatic)
                 beatWindow.discontinuity = true;
             else if (next < unwrapped)
-                parts.triggers->getTriggerEngine().addRebaseShift (unwrapped - next);
+                parts.triggers->getTriggerEngine().addTriggerRebaseShift (unwrapped - next);
         }
 
         parts.preview.blockStart.store (pos);
