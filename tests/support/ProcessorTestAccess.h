@@ -32,8 +32,8 @@ public:
     static void setPreviewActive (VelmoraAudioProcessor& p, bool active)
     {
         auto record = p.parts->preview.record.current();
-        record.active = active;
-        ++record.generation;
+        record.previewActive = active;
+        ++record.previewGeneration;
         p.parts->preview.record.publish (record);
     }
     static velmora::processor::rack::Rack& rackLayer (VelmoraAudioProcessor& p, int n)

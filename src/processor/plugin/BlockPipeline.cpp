@@ -336,7 +336,7 @@ void BlockPipeline::processBlockInternal (juce::AudioBuffer<float>& audio, juce:
 
     const auto numSamples = audio.getNumSamples();
     const BlockStats blockStats (parts.blockStatistics, audio, parts.currentSampleRate.load(),
-                                 parts.transport->host.playing.load() || parts.preview.started.load());
+                                 parts.transport->host.playing.load() || parts.preview.previewStarted.load());
 
     BlockWindow w;
     w.numSamples = numSamples;
@@ -441,8 +441,8 @@ void BlockPipeline::processBlockInternal (juce::AudioBuffer<float>& audio, juce:
             blockEntry.silenceLatched = true;
             blockEntry.bypassReleasePending = true;
 
-            if (parts.preview.started.exchange (false))
-                parts.preview.stopped.store (true);
+            if (parts.preview.previewStarted.exchange (false))
+                parts.preview.previewStopped.store (true);
         }
 
         // A block without samples has no place for the note-offs: they wait for one that has.
@@ -526,7 +526,7 @@ void BlockPipeline::processBlockInternal (juce::AudioBuffer<float>& audio, juce:
         return;
     }
 
-    if (parts.preview.stopped.exchange (false))
+    if (parts.preview.previewStopped.exchange (false))
     {
         bool blockDone = false;
         runStopPath (audio, hostMidi, blockDone);

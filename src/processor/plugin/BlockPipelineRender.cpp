@@ -76,7 +76,7 @@ void BlockPipeline::runMetronome (const BlockWindow& w, int numSamples) noexcept
         return;
     }
 
-    if (w.preview.active && parts.preview.timelineMode.load() == 1)
+    if (w.preview.previewActive && parts.preview.previewTimelineMode.load() == 1)
         return;
 
     const auto [num, den] = p.getTransport().getTimeSignature();
@@ -228,10 +228,11 @@ void BlockPipeline::runStopPath (juce::AudioBuffer<float>& audio, juce::MidiBuff
     beatWindow.expectedNextStart = -1.0;
     beatWindow.discontinuity = false;
 
-    if (parts.preview.started.load())
+    if (parts.preview.previewStarted.load())
     {
         const auto record = parts.preview.record.read();
-        parts.preview.position.store (record.active ? record.start : parts.transport->internalPlayStart.load());
+        parts.preview.previewPosition.store (record.previewActive ? record.previewStart
+                                                                  : parts.transport->internalPlayStart.load());
     }
 
     parts.livePlayer.releaseHeld (buffers.outMidi, parts.scrivetState.settings.midiOutputMode.load() == 1);
@@ -348,7 +349,7 @@ void BlockPipeline::instrumentRenderAndOutput (juce::AudioBuffer<float>& audio, 
         capture.numSamples = numSamples;
         capture.tempo = w.tempo;
         capture.playing = w.effectivelyPlaying;
-        capture.previewActive = w.preview.active;
+        capture.previewActive = w.preview.previewActive;
         capture.nowMs = (double) platform::HighResClock::nowNanos() / 1.0e6;
         capture.playRangeEnd = w.playRangeApplies ? w.transport.playRangeEnd : -1.0;
         capture.rangeEnd = w.rangeValid ? w.rangeEnd : -1.0;

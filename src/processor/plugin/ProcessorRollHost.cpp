@@ -159,7 +159,7 @@ double ProcessorRollPreview::getOwnPlayerBeat() const { return processor.getTran
 double ProcessorRollPreview::getPreviewLoopStart() const
 {
     const auto record = processor.getPreviewControl().getRecord();
-    return record.active ? record.start : 0.0;
+    return record.previewActive ? record.previewStart : 0.0;
 }
 
 void ProcessorRollPreview::togglePreviewPlayback (double beat)

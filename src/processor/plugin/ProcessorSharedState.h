@@ -25,13 +25,13 @@ namespace velmora::processor
 struct PreviewPlayback
 {
     PublishedPreview record; // whether a preview plays, its range, whether it wraps, its generation
-    std::atomic<bool> started { false };
-    std::atomic<bool> stopped { false };
-    std::atomic<double> position { 0.0 }; ///< where the next block of the own clock starts
+    std::atomic<bool> previewStarted { false };
+    std::atomic<bool> previewStopped { false };
+    std::atomic<double> previewPosition { 0.0 }; ///< where the next block of the own clock starts
     std::atomic<double> blockStart { 0.0 }; ///< where the last block the own clock moved on started
-    std::atomic<int> timelineMode { 0 };
-    std::atomic<std::uint64_t> awaitVersion { 0 };
-    std::atomic<bool> mergedActive { false };
+    std::atomic<int> previewTimelineMode { 0 };
+    std::atomic<std::uint64_t> previewAwaitVersion { 0 };
+    std::atomic<bool> mergedPreviewActive { false };
     std::atomic<std::uint64_t> mergedAwaitVersion { 0 };
 };
 

@@ -72,9 +72,9 @@ TEST (ProcessorPreview, APreviewPlaysAtLeastAQuarterBeatAndANonLoopingOneEndsIts
     ASSERT_TRUE (rig.processor->getPreviewControl().startPreview ({ noteAt (62, 0.0, 0.1) }, 2.0, 0.1, false, 1));
 
     const auto record = rig.processor->getPreviewControl().getRecord();
-    EXPECT_TRUE (record.active);
-    EXPECT_DOUBLE_EQ (record.start, 2.0);
-    EXPECT_DOUBLE_EQ (record.end, 2.25);
+    EXPECT_TRUE (record.previewActive);
+    EXPECT_DOUBLE_EQ (record.previewStart, 2.0);
+    EXPECT_DOUBLE_EQ (record.previewEnd, 2.25);
     EXPECT_EQ (NoteEdits::noteCount (rig.processor->getDocument().getPreviewSequence()), 1);
 
     rig.runBeats (0.3);
@@ -131,7 +131,7 @@ TEST (ProcessorPreview, StopAndUpdateOnlyTouchTheirOwnKind)
     EXPECT_FALSE (p.getPreviewControl().updatePreviewNotes ({}, 0.0, 1.0, 3));
     EXPECT_TRUE (p.getPreviewControl().updatePreviewNotes ({ noteAt (64, 0.0), noteAt (67, 0.0) }, 1.0, 0.0, 3));
     EXPECT_EQ (NoteEdits::noteCount (p.getDocument().getPreviewSequence()), 2);
-    EXPECT_DOUBLE_EQ (p.getPreviewControl().getRecord().end, 1.25);
+    EXPECT_DOUBLE_EQ (p.getPreviewControl().getRecord().previewEnd, 1.25);
 
     p.getPreviewControl().stopPreview (-1);
     EXPECT_FALSE (p.getPreviewControl().isPreviewActive());
