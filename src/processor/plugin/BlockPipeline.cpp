@@ -336,7 +336,7 @@ void BlockPipeline::processBlockInternal (juce::AudioBuffer<float>& audio, juce:
 
     const auto numSamples = audio.getNumSamples();
     const BlockStats blockStats (parts.blockStatistics, audio, parts.currentSampleRate.load(),
-                                 parts.transport->host.playing.load() || parts.preview.previewStarted.load());
+                                 parts.transport->host.hostPlaying.load() || parts.preview.previewStarted.load());
 
     BlockWindow w;
     w.numSamples = numSamples;

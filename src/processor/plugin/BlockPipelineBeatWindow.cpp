@@ -210,14 +210,14 @@ void BlockPipeline::computeBeatWindow (BlockWindow& w, int numSamples)
             {
                 w.hostLoopStartBeat = loop->ppqStart;
                 w.hostLoopEndBeat = loop->ppqEnd;
-                parts.transport->host.loopStart.store (loop->ppqStart);
-                parts.transport->host.loopEnd.store (loop->ppqEnd);
-                parts.transport->host.hasLoop.store (true);
+                parts.transport->host.hostLoopStart.store (loop->ppqStart);
+                parts.transport->host.hostLoopEnd.store (loop->ppqEnd);
+                parts.transport->host.hostHasLoop.store (true);
             }
             else
             {
                 w.hostIsLooping = false;
-                parts.transport->host.hasLoop.store (false);
+                parts.transport->host.hostHasLoop.store (false);
             }
 
             int packed = 0;
@@ -226,15 +226,15 @@ void BlockPipeline::computeBeatWindow (BlockWindow& w, int numSamples)
                 if (isValidTimeSignature (sig->numerator, sig->denominator))
                     packed = packTimeSignature (sig->numerator, sig->denominator);
 
-            parts.transport->host.timeSignature.store (packed);
+            parts.transport->host.hostTimeSig.store (packed);
         }
     }
 
-    parts.transport->host.hasPosition.store (w.hostHasPpq);
-    parts.transport->host.position.store (w.hostHasPpq ? w.ppq : 0.0);
-    parts.transport->host.playing.store (w.hostIsPlaying);
-    parts.transport->host.recording.store (w.hostIsRecording);
-    parts.transport->host.looping.store (w.hostIsLooping);
+    parts.transport->host.hostHasPosition.store (w.hostHasPpq);
+    parts.transport->host.hostPosition.store (w.hostHasPpq ? w.ppq : 0.0);
+    parts.transport->host.hostPlaying.store (w.hostIsPlaying);
+    parts.transport->host.hostRecording.store (w.hostIsRecording);
+    parts.transport->host.hostLooping.store (w.hostIsLooping);
 
     const auto sampleRate = parts.currentSampleRate.load() > 0.0 ? parts.currentSampleRate.load() : 44100.0;
 

@@ -265,8 +265,8 @@ void BlockPipeline::runStopPath (juce::AudioBuffer<float>& audio, juce::MidiBuff
 
 void BlockPipeline::runOutputOffPath (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi)
 {
-    parts.transport->host.playing.store (false);
-    parts.transport->host.recording.store (false);
+    parts.transport->host.hostPlaying.store (false);
+    parts.transport->host.hostRecording.store (false);
     parts.midiIo->clearUiMidi();
     silenceBlock (audio);
     hostMidi.clear();

@@ -32,7 +32,7 @@ namespace velmora::processor
 
 bool ProcessorRollTransport::isTransportRunning() const
 {
-    return processor.getTransport().getHostTransport().playing.load()
+    return processor.getTransport().getHostTransport().hostPlaying.load()
            || processor.getTransport().isInternalClockRunning();
 }
 
@@ -43,7 +43,7 @@ double ProcessorRollTransport::getLastHostBeat() const
 
 int ProcessorRollTransport::getHostTimeSignaturePacked() const
 {
-    return processor.getTransport().getHostTransport().timeSignature.load();
+    return processor.getTransport().getHostTransport().hostTimeSig.load();
 }
 
 double ProcessorRollTransport::getCurrentTempo() const
@@ -73,7 +73,7 @@ bool ProcessorRollTransport::isRunningInHost() const
 
 bool ProcessorRollTransport::isHostTransportPlaying() const
 {
-    return processor.getTransport().getHostTransport().playing.load();
+    return processor.getTransport().getHostTransport().hostPlaying.load();
 }
 
 int ProcessorRollTransport::getPlaybackOffsetMs() const { return processor.getSettings().playOffsetMs.load(); }

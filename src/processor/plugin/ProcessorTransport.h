@@ -82,9 +82,9 @@ public:
 
     HostLoop getHostLoop() const noexcept
     {
-        const bool known = host.hasLoop.load();
-        return { known, known && host.looping.load(), known ? host.loopStart.load() : 0.0,
-                 known ? host.loopEnd.load() : 0.0 };
+        const bool known = host.hostHasLoop.load();
+        return { known, known && host.hostLooping.load(), known ? host.hostLoopStart.load() : 0.0,
+                 known ? host.hostLoopEnd.load() : 0.0 };
     }
 
     /** Where playing started (-1 before it ever did). */

@@ -106,7 +106,7 @@ ProcessorParts::ProcessorParts (VelmoraAudioProcessor& owner)
     , pipeline (owner, *this)
     , rollHost (owner)
     , previewControl ({ preview, document->getPreviewSequence(), document->getMergedSequence(),
-                        document->getMainSequence(), document->getArrangementSequence(), transport->host.playing,
+                        document->getMainSequence(), document->getArrangementSequence(), transport->host.hostPlaying,
                         transport->getArrangementPlayback().arrangementPlaybackActive,
                         triggers->getStateSwitch().clockStartedByTrigger, transport->internalPlayStart })
     , latency ({ [this] (int& total) { return sources->getFxChain().tryGetLatencySamples (total); },
