@@ -50,15 +50,15 @@ bool toShortMidi (const juce::MidiMessage& message, ShortMidi& item) noexcept
 } // namespace
 
 MidiIo::MidiIo()
-    : bridge (std::make_unique<MidiBridgeOut>())
+    : midiBridgeOut (std::make_unique<MidiBridgeOut>())
 {
 }
 
 MidiIo::~MidiIo() = default;
 
-void MidiIo::destroyBridge() { bridge.reset(); }
+void MidiIo::destroyBridge() { midiBridgeOut.reset(); }
 
-bool MidiIo::openMidiOutput (const juce::String& name) { return bridge->openDevice (name); }
+bool MidiIo::openMidiOutput (const juce::String& name) { return midiBridgeOut->openDevice (name); }
 
 int MidiIo::millisSinceMidiInput (const juce::String& name, ProcessorMidiInputs::Activity kind) const
 {

@@ -42,7 +42,7 @@ public:
 
     //==============================================================================
     // Ports (message thread unless said).
-    MidiBridgeOut& getBridge() noexcept { return *bridge; }
+    MidiBridgeOut& getBridge() noexcept { return *midiBridgeOut; }
     /** Closes the bridge's port and ends its thread (the processor's destructor, after the inputs closed). */
     void destroyBridge();
     /** Opens the named output port through the bridge (an empty name closes it); false when it does not open. */
@@ -51,7 +51,10 @@ public:
     ProcessorMidiInputs& getInputs() noexcept { return inputs; }
     const ProcessorMidiInputs& getInputs() const noexcept { return inputs; }
     /** Enables (opens) or disables (closes) an input device by name; false for an unknown or unopenable one. */
-    bool setMidiInputEnabled (const juce::String& name, bool enable) { return inputs.setEnabled (name, enable); }
+    bool setMidiInputEnabled (const juce::String& name, bool enable)
+    {
+        return inputs.setMidiInputEnabled (name, enable);
+    }
     int millisSinceMidiInput (const juce::String& name, ProcessorMidiInputs::Activity kind) const;
     /** A message from an input port (the ports' MIDI threads; several ports push one at a time). */
     void handleIncoming (const juce::String& portName, const juce::MidiMessage& message) noexcept;
@@ -118,7 +121,7 @@ public:
     MpeInputRemapper& getMpeAllocator() noexcept { return mpeAllocator; }
 
 private:
-    std::unique_ptr<MidiBridgeOut> bridge;
+    std::unique_ptr<MidiBridgeOut> midiBridgeOut;
     ProcessorMidiInputs inputs;
     ProcessorLiveRings liveRings;
     MpeInputRemapper mpeAllocator;

@@ -42,14 +42,14 @@ std::optional<MidiPortNotice> guardMidiInputPort (VelmoraAudioProcessor& process
                                                "then enable it here again." };
     }
 
-    selection.enabledInputs = processor.getMidiIo().getInputs().getEnabledNames();
+    selection.enabledInputs = processor.getMidiIo().getInputs().getEnabledMidiInputs();
     return notice;
 }
 
 std::optional<MidiPortNotice> guardMidiOutputPort (VelmoraAudioProcessor& processor, const juce::String& name,
                                                    MidiPortSelection& selection)
 {
-    if (name.isNotEmpty() && processor.getMidiIo().getInputs().getEnabledNames().contains (name))
+    if (name.isNotEmpty() && processor.getMidiIo().getInputs().getEnabledMidiInputs().contains (name))
         return MidiPortNotice { "That port is already a MIDI INPUT",
                                 "Sending to a port we also listen on would loop our own MIDI back into itself. Turn "
                                 "it off as an input first." };

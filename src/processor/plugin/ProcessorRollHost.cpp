@@ -289,7 +289,7 @@ void ProcessorRollRecording::setRecordOffsetMs (int ms)
 
 juce::StringArray ProcessorRollRecording::getEnabledMidiInputs() const
 {
-    return processor.getMidiIo().getInputs().getEnabledNames();
+    return processor.getMidiIo().getInputs().getEnabledMidiInputs();
 }
 
 int ProcessorRollRecording::getMillisSinceMidiInput() const
@@ -298,7 +298,7 @@ int ProcessorRollRecording::getMillisSinceMidiInput() const
     const auto now = juce::Time::getMillisecondCounter();
     int newest = -1;
 
-    for (const auto& name : inputs.getEnabledNames())
+    for (const auto& name : inputs.getEnabledMidiInputs())
         if (const int since = inputs.millisSince (name, ProcessorMidiInputs::Activity::anyMessage, now); since >= 0)
             newest = newest < 0 ? since : juce::jmin (newest, since);
 

@@ -25,7 +25,7 @@ void VelmoraAudioProcessor::applyReadMidiPorts()
 
     // The Standalone keeps the list (its own settings open the devices); a plug-in opens each one.
     if (wrapperType == wrapperType_Standalone)
-        parts->midiIo->getInputs().setEnabledNames (inputs);
+        parts->midiIo->getInputs().setEnabledMidiInputs (inputs);
     else
         for (const auto& name : inputs)
             parts->midiIo->setMidiInputEnabled (name, true);

@@ -45,19 +45,19 @@ TEST (ProcessorMidiInputs, EnablingOpensEachNamedPortOnceAndDisablingRemovesEver
     testsupport::FakeMidiPorts ports ({ "Keys", "Pads" }, {});
     ProcessorMidiInputs inputs;
 
-    EXPECT_TRUE (inputs.setEnabled ({}, true));
-    EXPECT_FALSE (inputs.setEnabled ("Key", true));
+    EXPECT_TRUE (inputs.setMidiInputEnabled ({}, true));
+    EXPECT_FALSE (inputs.setMidiInputEnabled ("Key", true));
     EXPECT_FALSE (inputs.anyOpen());
 
-    ASSERT_TRUE (inputs.setEnabled ("Keys", true));
-    ASSERT_TRUE (inputs.setEnabled ("Keys", true));
+    ASSERT_TRUE (inputs.setMidiInputEnabled ("Keys", true));
+    ASSERT_TRUE (inputs.setMidiInputEnabled ("Keys", true));
     EXPECT_EQ (ports.inputOpens, 1);
     EXPECT_TRUE (inputs.anyOpen());
 
     // A saved list that names a port twice: disabling removes both entries
-    inputs.setEnabledNames ({ "Keys", "Pads", "Keys" });
-    ASSERT_TRUE (inputs.setEnabled ("Keys", false));
-    EXPECT_EQ (inputs.getEnabledNames(), juce::StringArray ({ "Pads" }));
+    inputs.setEnabledMidiInputs ({ "Keys", "Pads", "Keys" });
+    ASSERT_TRUE (inputs.setMidiInputEnabled ("Keys", false));
+    EXPECT_EQ (inputs.getEnabledMidiInputs(), juce::StringArray ({ "Pads" }));
     EXPECT_EQ (ports.openInputCount(), 0);
     EXPECT_FALSE (inputs.anyOpen());
 }
@@ -67,7 +67,7 @@ TEST (ProcessorMidiInputs, PortsMarkTheirNotesAndTheHostsNotesKeepThePortThatPla
     testsupport::FakeMidiPorts ports ({ "A", "B" }, {});
     ProcessorMidiInputs inputs;
     inputs.setPortTable ({ "A", "B" });
-    ASSERT_TRUE (inputs.setEnabled ("B", true));
+    ASSERT_TRUE (inputs.setMidiInputEnabled ("B", true));
 
     EXPECT_EQ (inputs.sourceOfPort ("A"), 4);
     EXPECT_EQ (inputs.sourceOfPort ("B"), 5);
@@ -133,7 +133,7 @@ TEST (ProcessorMidiInputs, ClockAndTransportNeverReachTheBlockButCountAsActivity
     testsupport::FakeMidiPorts ports ({ "A" }, {});
     ProcessorMidiInputs inputs;
     inputs.setPortTable ({ "A" });
-    ASSERT_TRUE (inputs.setEnabled ("A", true));
+    ASSERT_TRUE (inputs.setMidiInputEnabled ("A", true));
 
     EXPECT_EQ (inputs.millisSince ("A", ProcessorMidiInputs::Activity::anyMessage, 5000), -1);
 
@@ -163,7 +163,7 @@ TEST (ProcessorMidiInputs, PortsOnThreadsOfTheirOwnPushOneAtATime)
     // The fake ports outlive the inputs: an open input tells them when it closes.
     testsupport::FakeMidiPorts ports ({ "A" }, {});
     ProcessorMidiInputs inputs;
-    ASSERT_TRUE (inputs.setEnabled ("A", true));
+    ASSERT_TRUE (inputs.setMidiInputEnabled ("A", true));
     constexpr int perPort = 1000;
 
     auto player = [&] (int channel)
@@ -475,7 +475,7 @@ TEST (ProcessorMidiPorts, TheSavedStateReopensItsPortsAndKeepsTheRate)
 
     EXPECT_EQ (p.getMidiIo().getBridge().getDeviceName(), "Out");
     EXPECT_EQ (p.getMidiIo().getBridge().rateHz.load(), 250);
-    EXPECT_EQ (p.getMidiIo().getInputs().getEnabledNames(), juce::StringArray ({ "Keys", "Pads" }));
+    EXPECT_EQ (p.getMidiIo().getInputs().getEnabledMidiInputs(), juce::StringArray ({ "Keys", "Pads" }));
     EXPECT_EQ (ports.openInputCount(), 2);
 
     // A port that is gone stays closed and the read goes on

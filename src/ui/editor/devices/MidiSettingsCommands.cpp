@@ -76,7 +76,7 @@ void MidiSettingsCommands::copyMidiSettingsInto (RoutingDialog& dialog)
     dialog.midiInIgnoreHost = s.midiInIgnoreHost.load();
     dialog.passthrough = side.getMidiIo().getBridge().passthrough.load();
     dialog.outputPortName = side.getMidiIo().getBridge().getDeviceName();
-    dialog.enabledInputs = side.getMidiIo().getInputs().getEnabledNames();
+    dialog.enabledInputs = side.getMidiIo().getInputs().getEnabledMidiInputs();
     dialog.liveThroughEngine = getAppSettings().getBool ("liveThroughEngine");
 }
 

@@ -134,7 +134,7 @@ void MidiSettingsCommands::refreshMidiPortLists()
             tracked ? side.getMidiIo().millisSinceMidiInput (name, ProcessorMidiInputs::Activity::anyMessage) : -1);
     }
 
-    dialog.enabledInputs = side.getMidiIo().getInputs().getEnabledNames();
+    dialog.enabledInputs = side.getMidiIo().getInputs().getEnabledMidiInputs();
 
     const auto lastBlock = side.getMidiIo().getInputs().lastBlockMs.load();
     dialog.hostSuspended = side.getMidiIo().getInputs().anyOpen() && lastBlock != 0
