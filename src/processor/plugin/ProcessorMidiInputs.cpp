@@ -121,7 +121,7 @@ juce::StringArray ProcessorMidiInputs::getEnabledMidiInputs() const
     return enabledNames;
 }
 
-juce::String ProcessorMidiInputs::getEnabledNamesJoined() const
+juce::String ProcessorMidiInputs::getEnabledMidiInputsJoined() const
 {
     const juce::SpinLock::ScopedLockType sl (namesLock);
     return enabledNames.joinIntoString ("|");

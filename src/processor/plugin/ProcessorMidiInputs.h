@@ -49,7 +49,7 @@ public:
     void setEnabledMidiInputs (const juce::StringArray& names);
     juce::StringArray getEnabledMidiInputs() const;
     /** The enabled names joined by "|" (any thread: the state's save). */
-    juce::String getEnabledNamesJoined() const;
+    juce::String getEnabledMidiInputsJoined() const;
 
     /** Set by a state read until its ports are opened on the message thread; a save meanwhile keeps the read names. */
     std::atomic<bool> readPending { false };

@@ -41,7 +41,7 @@ void VelmoraAudioProcessor::storeMidiPortSettings()
     auto& s = parts->scrivetState.settings;
     s.midiOutRate.store (parts->midiIo->getBridge().rateHz.load());
     s.setText (&InstanceSettings::midiOutDev, parts->midiIo->getBridge().getDeviceName());
-    s.setText (&InstanceSettings::midiInDev, parts->midiIo->getInputs().getEnabledNamesJoined());
+    s.setText (&InstanceSettings::midiInDev, parts->midiIo->getInputs().getEnabledMidiInputsJoined());
 }
 
 } // namespace velmora::processor
