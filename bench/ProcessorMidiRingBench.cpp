@@ -114,7 +114,7 @@ void BM_ProcessorBlockWithTheMidiInputRingFilled (benchmark::State& state)
     processor->prepareToPlay (48000.0, 64);
     processor->getMidiIo().getInputs().setPortTable ({ "Pads" });
 
-    if (! processor->getMidiIo().setInputEnabled ("Pads", true) || ! processor->getMidiIo().openOutput ("Out"))
+    if (! processor->getMidiIo().setMidiInputEnabled ("Pads", true) || ! processor->getMidiIo().openMidiOutput ("Out"))
     {
         state.SkipWithError ("the benchmark's MIDI ports did not open");
         return;
@@ -163,8 +163,8 @@ void BM_ProcessorBlockWithTheMidiInputRingFilled (benchmark::State& state)
     if (played < count)
         state.SkipWithError ("the block played fewer messages than the ring held");
 
-    processor->getMidiIo().setInputEnabled ("Pads", false);
-    processor->getMidiIo().openOutput ({});
+    processor->getMidiIo().setMidiInputEnabled ("Pads", false);
+    processor->getMidiIo().openMidiOutput ({});
     processor->releaseResources();
     processor.reset();
     state.SetItemsProcessed (state.iterations() * count);

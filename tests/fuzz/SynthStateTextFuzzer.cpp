@@ -18,21 +18,21 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     const auto text = stringFromUtf8Strictly ((const char*) data, size);
 
-    const auto points = curvePointsFromString (text);
+    const auto points = curvePointsFromText (text);
     require ((int) points.size() <= maxCurvePointsRead);
 
     for (const auto& p : points)
         for (double v : { p.t, p.value, p.inX(), p.inY(), p.outX(), p.outY() })
             require (std::isfinite (v) && std::abs (v) <= 1.0e6);
 
-    require (curvePointsFromString (curvePointsToString (points)).size() == points.size());
+    require (curvePointsFromText (curvePointsToText (points)).size() == points.size());
 
-    const auto samples = decodeWavetableSamples (text);
+    const auto samples = decodeSampleArray (text);
     require ((int) samples.size() <= maxWavetableTextBytes / 2);
 
     for (float s : samples)
         require (std::abs (s) <= 32768.0f / 32767.0f);
 
-    require (decodeWavetableSamples (encodeWavetableSamples (samples)).size() == samples.size());
+    require (decodeSampleArray (encodeSampleArray (samples)).size() == samples.size());
     return 0;
 }

@@ -18,7 +18,7 @@ class VelmoraAudioProcessorTestAccess
 public:
     static std::atomic<std::int32_t>& transportSeq (VelmoraAudioProcessor& p)
     {
-        return p.parts->transport->ranges.sequence;
+        return p.parts->transport->ranges.transportSeq;
     }
     static juce::CriticalSection& renderLock (VelmoraAudioProcessor& p) { return p.parts->renderLock; }
     static ProcessorLivePlayer& livePlayer (VelmoraAudioProcessor& p) { return p.parts->livePlayer; }
@@ -32,8 +32,8 @@ public:
     static void setPreviewActive (VelmoraAudioProcessor& p, bool active)
     {
         auto record = p.parts->preview.record.current();
-        record.active = active;
-        ++record.generation;
+        record.previewActive = active;
+        ++record.previewGeneration;
         p.parts->preview.record.publish (record);
     }
     static velmora::processor::rack::Rack& rackLayer (VelmoraAudioProcessor& p, int n)

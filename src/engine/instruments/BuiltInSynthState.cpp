@@ -121,7 +121,7 @@ void BuiltInSynthEngine::writeState (juce::XmlElement& root) const
         child->setAttribute ("e", route.enabled ? 1 : 0);
 
         if (state.modulation.getModRouteShape (r).size() > 1)
-            child->setAttribute ("c", curvePointsToString (state.modulation.getModRouteShape (r)));
+            child->setAttribute ("c", curvePointsToText (state.modulation.getModRouteShape (r)));
     }
 
     if (! state.effects.getEffectLists().lists[0].empty() || ! state.effects.getEffectLists().lists[1].empty())
@@ -138,7 +138,7 @@ void BuiltInSynthEngine::writeState (juce::XmlElement& root) const
                 child->setAttribute ("p", effectParamsText (item));
 
                 if (item.curve.size() > 1 || readsBackAsTheDefaultCurve (item))
-                    child->setAttribute ("c", curvePointsToString (item.curve));
+                    child->setAttribute ("c", curvePointsToText (item.curve));
 
                 child->setAttribute ("sh", item.mode);
             }
@@ -172,11 +172,11 @@ void BuiltInSynthEngine::writeState (juce::XmlElement& root) const
         if (lfo.smoothing > 0.0)
             root.setAttribute (prefix + "Smooth", lfo.smoothing);
 
-        root.setAttribute (prefix + "Pts", curvePointsToString (state.lfos.getLfoShapePoints (l)));
+        root.setAttribute (prefix + "Pts", curvePointsToText (state.lfos.getLfoShapePoints (l)));
     }
 
     for (int x = 0; x < numResponseTables; ++x)
-        root.setAttribute ("bisExpr" + juce::String (x), curvePointsToString (state.lfos.getExpressionCurve (x)));
+        root.setAttribute ("bisExpr" + juce::String (x), curvePointsToText (state.lfos.getExpressionCurve (x)));
 
     for (int o = 0; o < 2; ++o)
     {
@@ -218,7 +218,7 @@ void BuiltInSynthEngine::writeState (juce::XmlElement& root) const
     if (state.wavetables.getOscillatorMode (1) == 2)
     {
         root.setAttribute ("bisBWtName", state.wavetables.getOscillatorName (1));
-        root.setAttribute ("bisBWtData", encodeWavetableSamples (state.wavetables.getWavetableFrames (1)));
+        root.setAttribute ("bisBWtData", encodeSampleArray (state.wavetables.getWavetableFrames (1)));
     }
 
     root.setAttribute ("bisSubOn", s.subEnabled ? 1 : 0);
@@ -238,7 +238,7 @@ void BuiltInSynthEngine::writeState (juce::XmlElement& root) const
     if (state.wavetables.getOscillatorMode (0) == 2)
     {
         root.setAttribute ("bisWtName", state.wavetables.getOscillatorName (0));
-        root.setAttribute ("bisWtData", encodeWavetableSamples (state.wavetables.getWavetableFrames (0)));
+        root.setAttribute ("bisWtData", encodeSampleArray (state.wavetables.getWavetableFrames (0)));
     }
 }
 
@@ -323,7 +323,7 @@ bool BuiltInSynthEngine::readState (const juce::XmlElement& root)
             state.modulation.setModRouteEnabled (index, c.b ("e", true));
 
             if (c.has ("c"))
-                state.modulation.setModRouteCurve (index, curvePointsFromString (c.s ("c")));
+                state.modulation.setModRouteCurve (index, curvePointsFromText (c.s ("c")));
         }
     }
 
@@ -349,7 +349,7 @@ bool BuiltInSynthEngine::readState (const juce::XmlElement& root)
                     item.p[(size_t) k] = (float) v;
 
             if (c.has ("c"))
-                item.curve = curvePointsFromString (c.s ("c"));
+                item.curve = curvePointsFromText (c.s ("c"));
 
             if (c.has ("sh"))
                 item.mode = c.i ("sh", 0);
@@ -388,7 +388,7 @@ bool BuiltInSynthEngine::readState (const juce::XmlElement& root)
         {
             wavetables.keepWaveType (waveType, osc);
 
-            if (wavetables.loadCustomWavetable (decodeWavetableSamples (r.s (tableKey (osc, "WtData"))),
+            if (wavetables.loadCustomWavetable (decodeSampleArray (r.s (tableKey (osc, "WtData"))),
                                                 r.s (tableKey (osc, "WtName")), osc))
                 return;
         }
@@ -412,14 +412,14 @@ bool BuiltInSynthEngine::readState (const juce::XmlElement& root)
         state.lfos.setLfoPhase (r.d (prefix + "Phase", 0.0), l);
         state.lfos.setLfoMode (r.i (prefix + "Mode", 0), l);
         state.lfos.setLfoSmoothing (r.d (prefix + "Smooth", 0.0), l);
-        const auto points = curvePointsFromString (r.s (prefix + "Pts"));
+        const auto points = curvePointsFromText (r.s (prefix + "Pts"));
 
         if (points.size() > 1)
             state.lfos.setLfoShapePoints (points, l);
     }
 
     for (int x = 0; x < numResponseTables; ++x)
-        state.lfos.setExpressionCurve (x, curvePointsFromString (r.s ("bisExpr" + juce::String (x))));
+        state.lfos.setExpressionCurve (x, curvePointsFromText (r.s ("bisExpr" + juce::String (x))));
 
     for (int o = 0; o < 2; ++o)
     {

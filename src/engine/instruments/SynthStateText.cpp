@@ -70,7 +70,7 @@ int readSynthStateInt (const juce::String& text)
     return (int) std::clamp<long long> (v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
 }
 
-juce::String curvePointsToString (const std::vector<CurvePoint>& points)
+juce::String curvePointsToText (const std::vector<CurvePoint>& points)
 {
     juce::StringArray pieces;
 
@@ -81,7 +81,7 @@ juce::String curvePointsToString (const std::vector<CurvePoint>& points)
     return pieces.joinIntoString (";");
 }
 
-std::vector<CurvePoint> curvePointsFromString (const juce::String& text)
+std::vector<CurvePoint> curvePointsFromText (const juce::String& text)
 {
     std::vector<CurvePoint> points;
     const auto pieces = juce::StringArray::fromTokens (text, ";", "");
@@ -113,7 +113,7 @@ std::vector<CurvePoint> curvePointsFromString (const juce::String& text)
     return points;
 }
 
-juce::String encodeWavetableSamples (const std::vector<float>& samples)
+juce::String encodeSampleArray (const std::vector<float>& samples)
 {
     juce::MemoryBlock block (samples.size() * 2);
     auto* bytes = static_cast<juce::uint8*> (block.getData());
@@ -129,7 +129,7 @@ juce::String encodeWavetableSamples (const std::vector<float>& samples)
     return block.toBase64Encoding();
 }
 
-std::vector<float> decodeWavetableSamples (const juce::String& text)
+std::vector<float> decodeSampleArray (const juce::String& text)
 {
     // The framework sizes its block from the count before it looks at the text: check the count first.
     const int dot = text.indexOfChar ('.');

@@ -41,8 +41,8 @@ bool NoteEngine::OutputSettings::setMonoBendRange (int semitones) noexcept { ret
 
 bool NoteEngine::OutputSettings::setSendMasterRange (bool shouldSend) noexcept
 {
-    const bool changed = shouldSend != sendMaster;
-    sendMaster = shouldSend;
+    const bool changed = shouldSend != sendMasterRange;
+    sendMasterRange = shouldSend;
     return changed;
 }
 

@@ -165,29 +165,29 @@ public:
     class MonoBendVoices
     {
     public:
-        MonoVoice& operator[] (int index) noexcept { return voices[index]; }
-        const MonoVoice& operator[] (int index) const noexcept { return voices[index]; }
-        MonoVoice* begin() noexcept { return voices; }
-        MonoVoice* end() noexcept { return voices + numMonoVoices; }
-        const MonoVoice* begin() const noexcept { return voices; }
-        const MonoVoice* end() const noexcept { return voices + numMonoVoices; }
-        auto slots() noexcept -> MonoVoice (&)[numMonoVoices] { return voices; }
-        auto slots() const noexcept -> const MonoVoice (&)[numMonoVoices] { return voices; }
+        MonoVoice& operator[] (int index) noexcept { return monoVoices[index]; }
+        const MonoVoice& operator[] (int index) const noexcept { return monoVoices[index]; }
+        MonoVoice* begin() noexcept { return monoVoices; }
+        MonoVoice* end() noexcept { return monoVoices + numMonoVoices; }
+        const MonoVoice* begin() const noexcept { return monoVoices; }
+        const MonoVoice* end() const noexcept { return monoVoices + numMonoVoices; }
+        auto slots() noexcept -> MonoVoice (&)[numMonoVoices] { return monoVoices; }
+        auto slots() const noexcept -> const MonoVoice (&)[numMonoVoices] { return monoVoices; }
 
         int bend() const noexcept { return currentBend; }
         void setBend (int value) noexcept { currentBend = value; }
-        bool isBendResetPending() const noexcept { return bendResetPending; }
-        void clearBendResetPending() noexcept { bendResetPending = false; }
+        bool isBendResetPending() const noexcept { return monoBendResetPending; }
+        void clearBendResetPending() noexcept { monoBendResetPending = false; }
 
         /** The value last sent on a lane (pressure, slide, pan), -1 when forgotten. */
-        int lastSent (int lane) const noexcept { return last[lane]; }
-        bool isOffRest (int lane) const noexcept { return nonDefault[lane]; }
+        int lastSent (int lane) const noexcept { return monoLast[lane]; }
+        bool isOffRest (int lane) const noexcept { return monoNonDefault[lane]; }
 
         /** Sends a lane's value on channel 1 and remembers it; true when it is off the lane's rest value. */
-        bool sendExpression (juce::MidiBuffer& out, int lane, int value, int sample) noexcept;
+        bool sendMonoExpression (juce::MidiBuffer& out, int lane, int value, int sample) noexcept;
 
         /** A voice for a new note: a free one, else the oldest is stolen (its note-off at sample). */
-        int take (juce::MidiBuffer& out, int sample) noexcept;
+        int takeMonoVoice (juce::MidiBuffer& out, int sample) noexcept;
 
         /** Note-off for every voice, All Notes Off, the bend centred (a reset is pending when it was not) and
             the lanes forgotten.
@@ -196,18 +196,18 @@ public:
 
         /** While stopped: after 1.5 seconds the lanes left off their rest go back to it. */
         void stopTick (juce::MidiBuffer& out, int numSamples, double sampleRate) noexcept;
-        void restartStopCount() noexcept { stopSamples = 0; }
+        void restartStopCount() noexcept { monoStopSamples = 0; }
 
         bool holds (int noteId) const noexcept;
         int countActive() const noexcept;
 
     private:
-        MonoVoice voices[numMonoVoices];
+        MonoVoice monoVoices[numMonoVoices];
         int currentBend = bendCentre;
-        bool bendResetPending = false;
-        int last[3] = { -1, -1, -1 };
-        bool nonDefault[3] = { false, false, false };
-        std::int64_t stopSamples = 0;
+        bool monoBendResetPending = false;
+        int monoLast[3] = { -1, -1, -1 };
+        bool monoNonDefault[3] = { false, false, false };
+        std::int64_t monoStopSamples = 0;
     };
 
     //==============================================================================
@@ -230,7 +230,7 @@ public:
         double memberBendRange() const noexcept { return memberRange; }
         double masterBendRange() const noexcept { return masterRange; }
         double monoBendRange() const noexcept { return monoRange; }
-        bool sendsMasterRange() const noexcept { return sendMaster; }
+        bool sendsMasterRange() const noexcept { return sendMasterRange; }
 
         /** 0 ranges at every start, 1 only after re-init, 2 no set-up messages. */
         int configPolicy() const noexcept { return policy; }
@@ -245,7 +245,7 @@ public:
         double rate = 44100.0;
         double memberRange = 48.0;
         double masterRange = 2.0;
-        bool sendMaster = false;
+        bool sendMasterRange = false;
         double monoRange = 12.0;
     };
 
@@ -256,11 +256,11 @@ public:
     public:
         int activeVoices() const noexcept { return active.load (std::memory_order_relaxed); }
         void setActiveVoices (int n) noexcept { active.store (n); }
-        int configMessages() const noexcept { return mcmSent.load (std::memory_order_relaxed); }
-        void countConfigMessage() noexcept { mcmSent.fetch_add (1); }
-        int bendMessages() const noexcept { return bends; }
-        void countBendMessage() noexcept { ++bends; }
-        void clearBendMessages() noexcept { bends = 0; }
+        int configMessages() const noexcept { return mcmSentCount.load (std::memory_order_relaxed); }
+        void countConfigMessage() noexcept { mcmSentCount.fetch_add (1); }
+        int bendMessages() const noexcept { return bendMessageCount; }
+        void countBendMessage() noexcept { ++bendMessageCount; }
+        void clearBendMessages() noexcept { bendMessageCount = 0; }
         void clearLiveBend() noexcept { liveBends = 0; }
 
         /** Writes which path renders to the trace log, each path at most once a second. */
@@ -272,8 +272,8 @@ public:
 
     private:
         std::atomic<int> active { 0 };
-        std::atomic<int> mcmSent { 0 };
-        int bends = 0;
+        std::atomic<int> mcmSentCount { 0 };
+        int bendMessageCount = 0;
         int liveBends = 0;
         std::uint32_t lastMpeTraceMs = 0;
         std::uint32_t lastMonoTraceMs = 0;

@@ -124,7 +124,7 @@ void NoteEngine::monoChase (juce::MidiBuffer& out, double startBeat, int numSamp
         if (pitchHeld)
             continue;
 
-        const int k = mono.take (out, 0);
+        const int k = mono.takeMonoVoice (out, 0);
         auto& v = mono[k];
         noteengine::holdNote (v, note, i);
 
@@ -243,7 +243,7 @@ int NoteEngine::monoNoteOnPass (juce::MidiBuffer& out, double windowStart, doubl
             }
         }
 
-        const int k = mono.take (out, o);
+        const int k = mono.takeMonoVoice (out, o);
         auto& voice = mono[k];
         noteengine::holdNote (voice, note, i);
 
@@ -379,7 +379,7 @@ void NoteEngine::monoContinuous (juce::MidiBuffer& out, double startBeat, double
             if ((! shaped && ! block.addActive && rampIdle) || (isPressure && block.monoPolyAftertouch))
             {
                 if (mono.isOffRest (lane))
-                    mono.sendExpression (out, lane, laneRest[lane], p);
+                    mono.sendMonoExpression (out, lane, laneRest[lane], p);
 
                 continue;
             }
@@ -391,7 +391,7 @@ void NoteEngine::monoContinuous (juce::MidiBuffer& out, double startBeat, double
             const int value = truncatedLaneValue (laneRamp + base);
 
             if (value != mono.lastSent (lane))
-                mono.sendExpression (out, lane, value, p);
+                mono.sendMonoExpression (out, lane, value, p);
         }
 
         if (lead != nullptr && monoLaneShaped (*lead, toIndex (ExprLane::pan)))
@@ -399,28 +399,28 @@ void NoteEngine::monoContinuous (juce::MidiBuffer& out, double startBeat, double
             const int pan = truncatedLaneValue (lead->laneValueAtT (toIndex (ExprLane::pan), t, true) * 127.0);
 
             if (pan != mono.lastSent (toIndex (ExprLane::pan)))
-                mono.sendExpression (out, toIndex (ExprLane::pan), pan, p);
+                mono.sendMonoExpression (out, toIndex (ExprLane::pan), pan, p);
         }
         else if (mono.isOffRest (toIndex (ExprLane::pan)))
         {
-            mono.sendExpression (out, toIndex (ExprLane::pan), laneRest[toIndex (ExprLane::pan)], p);
+            mono.sendMonoExpression (out, toIndex (ExprLane::pan), laneRest[toIndex (ExprLane::pan)], p);
         }
     }
 }
 
 void NoteEngine::MonoBendVoices::stopTick (juce::MidiBuffer& out, int numSamples, double sampleRate) noexcept
 {
-    if (! (nonDefault[0] || nonDefault[1] || nonDefault[2]))
+    if (! (monoNonDefault[0] || monoNonDefault[1] || monoNonDefault[2]))
         return;
 
-    stopSamples += numSamples;
+    monoStopSamples += numSamples;
 
-    if ((double) stopSamples < 1.5 * sampleRate)
+    if ((double) monoStopSamples < 1.5 * sampleRate)
         return;
 
     for (int lane = 0; lane < 3; ++lane)
-        if (nonDefault[lane])
-            sendExpression (out, lane, laneRest[lane], 0);
+        if (monoNonDefault[lane])
+            sendMonoExpression (out, lane, laneRest[lane], 0);
 }
 
 //==============================================================================
@@ -432,7 +432,7 @@ void NoteEngine::monoAllOff (juce::MidiBuffer& out) noexcept
 
 void NoteEngine::MonoBendVoices::allOff (juce::MidiBuffer& out) noexcept
 {
-    for (auto& v : voices)
+    for (auto& v : monoVoices)
     {
         if (v.active)
             send3 (out, 0x80, v.note, 0, 0);
@@ -441,14 +441,14 @@ void NoteEngine::MonoBendVoices::allOff (juce::MidiBuffer& out) noexcept
     }
 
     send3 (out, 0xB0, 123, 0, 0);
-    bendResetPending = currentBend != bendCentre;
+    monoBendResetPending = currentBend != bendCentre;
     currentBend = bendCentre;
 
-    for (auto& value : last)
+    for (auto& value : monoLast)
         value = -1;
 }
 
-bool NoteEngine::MonoBendVoices::sendExpression (juce::MidiBuffer& out, int lane, int value, int sample) noexcept
+bool NoteEngine::MonoBendVoices::sendMonoExpression (juce::MidiBuffer& out, int lane, int value, int sample) noexcept
 {
     value = juce::jlimit (0, 127, value);
 
@@ -457,30 +457,30 @@ bool NoteEngine::MonoBendVoices::sendExpression (juce::MidiBuffer& out, int lane
     else
         send3 (out, 0xB0, lane == toIndex (ExprLane::slide) ? 74 : 10, value, sample);
 
-    last[lane] = value;
-    nonDefault[lane] = value != laneRest[lane];
-    return nonDefault[lane];
+    monoLast[lane] = value;
+    monoNonDefault[lane] = value != laneRest[lane];
+    return monoNonDefault[lane];
 }
 
 void NoteEngine::sendMonoNoteExpression (juce::MidiBuffer& out, const NoteData& note, double beat, int sample) noexcept
 {
     if (monoLaneShaped (note, toIndex (ExprLane::pressure)) && ! block.monoPolyAftertouch)
-        mono.sendExpression (out, toIndex (ExprLane::pressure),
-                             truncatedLaneValue (note.pressureAt (beat, true) * 127.0), sample);
+        mono.sendMonoExpression (out, toIndex (ExprLane::pressure),
+                                 truncatedLaneValue (note.pressureAt (beat, true) * 127.0), sample);
     else if (mono.isOffRest (toIndex (ExprLane::pressure)))
-        mono.sendExpression (out, toIndex (ExprLane::pressure), 0, sample);
+        mono.sendMonoExpression (out, toIndex (ExprLane::pressure), 0, sample);
 
     if (monoLaneShaped (note, toIndex (ExprLane::slide)))
-        mono.sendExpression (out, toIndex (ExprLane::slide), truncatedLaneValue (note.slideAt (beat, true) * 127.0),
-                             sample);
+        mono.sendMonoExpression (out, toIndex (ExprLane::slide), truncatedLaneValue (note.slideAt (beat, true) * 127.0),
+                                 sample);
     else if (mono.isOffRest (toIndex (ExprLane::slide)))
-        mono.sendExpression (out, toIndex (ExprLane::slide), 64, sample);
+        mono.sendMonoExpression (out, toIndex (ExprLane::slide), 64, sample);
 
     if (monoLaneShaped (note, toIndex (ExprLane::pan)))
-        mono.sendExpression (out, toIndex (ExprLane::pan), truncatedLaneValue (note.panAt (beat, true) * 127.0),
-                             sample);
+        mono.sendMonoExpression (out, toIndex (ExprLane::pan), truncatedLaneValue (note.panAt (beat, true) * 127.0),
+                                 sample);
     else if (mono.isOffRest (toIndex (ExprLane::pan)))
-        mono.sendExpression (out, toIndex (ExprLane::pan), 64, sample);
+        mono.sendMonoExpression (out, toIndex (ExprLane::pan), 64, sample);
 }
 
 int NoteEngine::pickLeadNote() const noexcept
@@ -516,20 +516,20 @@ int NoteEngine::pickLeadNote() const noexcept
     return best;
 }
 
-int NoteEngine::MonoBendVoices::take (juce::MidiBuffer& out, int sample) noexcept
+int NoteEngine::MonoBendVoices::takeMonoVoice (juce::MidiBuffer& out, int sample) noexcept
 {
     for (int k = 0; k < numMonoVoices; ++k)
-        if (! voices[k].active)
+        if (! monoVoices[k].active)
             return k;
 
     int oldest = 0;
 
     for (int k = 1; k < numMonoVoices; ++k)
-        if (voices[k].start < voices[oldest].start)
+        if (monoVoices[k].start < monoVoices[oldest].start)
             oldest = k;
 
-    send3 (out, 0x80, voices[oldest].note, 0, sample);
-    voices[oldest] = MonoVoice();
+    send3 (out, 0x80, monoVoices[oldest].note, 0, sample);
+    monoVoices[oldest] = MonoVoice();
     return oldest;
 }
 
@@ -548,7 +548,7 @@ int NoteEngine::MonoBendVoices::countActive() const noexcept
 {
     int n = 0;
 
-    for (const auto& v : voices)
+    for (const auto& v : monoVoices)
         n += v.active ? 1 : 0;
 
     return n;
@@ -556,7 +556,7 @@ int NoteEngine::MonoBendVoices::countActive() const noexcept
 
 bool NoteEngine::MonoBendVoices::holds (int noteId) const noexcept
 {
-    for (const auto& v : voices)
+    for (const auto& v : monoVoices)
         if (v.active && v.noteId == noteId)
             return true;
 

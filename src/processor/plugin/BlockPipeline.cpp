@@ -4,7 +4,7 @@
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
-#include "processor/plugin/ClapNoteOutput.h"
+#include "processor/plugin/ClapNoteTracker.h"
 #include "processor/plugin/InputBusView.h"
 
 #include "engine/notes/EngineDebugLog.h"
@@ -89,8 +89,8 @@ BlockPipeline::BlockPipeline (VelmoraAudioProcessor& processor, ProcessorParts& 
     buffers.outMidi.ensureSize (64 * 1024);
     buffers.splitScratch.ensureSize (32 * 1024);
     buffers.instrumentScratch.ensureSize (32 * 1024);
-    buffers.remapScratch.ensureSize (16 * 1024);
-    buffers.remapEcho.ensureSize (64 * 1024);
+    buffers.allocScratch.ensureSize (16 * 1024);
+    buffers.allocEcho.ensureSize (64 * 1024);
     buffers.carriedHostNoteOffs.ensureSize (4 * 1024);
     buffers.bypassMidi.ensureSize (16 * 1024);
 }
@@ -336,7 +336,7 @@ void BlockPipeline::processBlockInternal (juce::AudioBuffer<float>& audio, juce:
 
     const auto numSamples = audio.getNumSamples();
     const BlockStats blockStats (parts.blockStatistics, audio, parts.currentSampleRate.load(),
-                                 parts.transport->host.playing.load() || parts.preview.started.load());
+                                 parts.transport->host.hostPlaying.load() || parts.preview.previewStarted.load());
 
     BlockWindow w;
     w.numSamples = numSamples;
@@ -441,8 +441,8 @@ void BlockPipeline::processBlockInternal (juce::AudioBuffer<float>& audio, juce:
             blockEntry.silenceLatched = true;
             blockEntry.bypassReleasePending = true;
 
-            if (parts.preview.started.exchange (false))
-                parts.preview.stopped.store (true);
+            if (parts.preview.previewStarted.exchange (false))
+                parts.preview.previewStopped.store (true);
         }
 
         // A block without samples has no place for the note-offs: they wait for one that has.
@@ -526,7 +526,7 @@ void BlockPipeline::processBlockInternal (juce::AudioBuffer<float>& audio, juce:
         return;
     }
 
-    if (parts.preview.stopped.exchange (false))
+    if (parts.preview.previewStopped.exchange (false))
     {
         bool blockDone = false;
         runStopPath (audio, hostMidi, blockDone);

@@ -126,11 +126,11 @@ private:
     void runMetronome (const BlockWindow& w, int numSamples) noexcept;
     void playLiveRings (const BlockWindow& w) noexcept;
 
-    /** The live input's MPE remapper: its settings for this block (false when no layer or setting asks for it),
+    /** The live input's MPE allocator: its settings for this block (false when no layer or setting asks for it),
         one message, and the block's ramps, sounding notes and hand-over of the channels it holds. */
-    bool mpeRemapperBeginBlock();
-    void mpeRemapEvent (const juce::MidiMessage& message, int samplePos, int numSamples);
-    void mpeRemapperEndBlock (int numSamples, const juce::MidiBuffer& hostMidi);
+    bool mpeAllocatorBeginBlock();
+    void mpeAllocateEvent (const juce::MidiMessage& message, int samplePos, int numSamples);
+    void mpeAllocatorEndBlock (int numSamples, const juce::MidiBuffer& hostMidi);
 
     VelmoraAudioProcessor& p;
     ProcessorParts& parts; // the processor's parts and block state, which this pipeline lives in
@@ -146,12 +146,12 @@ private:
     // Block entry: the input copy, bypass and the note-offs carried over from blocks that could not render.
     BlockEntryState blockEntry;
 
-    // Instrument and output: the last instrument and internal-audio switch, the live input's MPE remapping.
+    // Instrument and output: the last instrument and internal-audio switch, the live input's MPE channel allocation.
     InstrumentSource lastInstrumentSource = InstrumentSource::builtInSynth;
     bool lastInternalAudioEnabled = true;
-    bool mpeRemapActive = false;
-    bool mpeRemapInitialised = false;
-    TriggerModOffsets mpeOffsets; ///< the block's trigger modulation offsets, for the live input remapper
+    bool mpeAllocActive = false;
+    bool mpeAllocInitialised = false;
+    TriggerModOffsets mpeOffsets; ///< the block's trigger modulation offsets, for the live input allocator
     std::uint32_t mpeAvoidChannels = 0; ///< member channels the note engine's playback holds this block
     bool mpeSuspend = false; ///< a trigger cue plays in TRIGGER mode: the channel-1 bend is the cue's
 

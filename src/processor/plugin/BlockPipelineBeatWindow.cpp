@@ -51,13 +51,13 @@ void BlockPipeline::chooseSequenceAndRange (BlockWindow& w)
 
     w.preview = parts.preview.record.read();
 
-    if (w.preview.active)
+    if (w.preview.previewActive)
     {
         chosen = &parts.document->getPreviewSequence();
-        awaited = &parts.preview.awaitVersion;
+        awaited = &parts.preview.previewAwaitVersion;
         w.sequenceIsPreview = true;
     }
-    else if (parts.preview.mergedActive.load())
+    else if (parts.preview.mergedPreviewActive.load())
     {
         chosen = &parts.document->getMergedSequence();
         awaited = &parts.preview.mergedAwaitVersion;
@@ -152,15 +152,15 @@ void BlockPipeline::readHostParameters()
 
         if (value >= 0.5f && previous < 0.5f)
         {
-            parts.preview.stopped.store (false);
-            parts.preview.position.store (0.0);
-            parts.preview.started.store (true);
+            parts.preview.previewStopped.store (false);
+            parts.preview.previewPosition.store (0.0);
+            parts.preview.previewStarted.store (true);
             parts.triggers->getStateSwitch().clockStartedByTrigger.store (0);
         }
         else if (value < 0.5f && previous >= 0.5f)
         {
-            parts.preview.started.store (false);
-            parts.preview.stopped.store (true);
+            parts.preview.previewStarted.store (false);
+            parts.preview.previewStopped.store (true);
         }
     }
 
@@ -210,14 +210,14 @@ void BlockPipeline::computeBeatWindow (BlockWindow& w, int numSamples)
             {
                 w.hostLoopStartBeat = loop->ppqStart;
                 w.hostLoopEndBeat = loop->ppqEnd;
-                parts.transport->host.loopStart.store (loop->ppqStart);
-                parts.transport->host.loopEnd.store (loop->ppqEnd);
-                parts.transport->host.hasLoop.store (true);
+                parts.transport->host.hostLoopStart.store (loop->ppqStart);
+                parts.transport->host.hostLoopEnd.store (loop->ppqEnd);
+                parts.transport->host.hostHasLoop.store (true);
             }
             else
             {
                 w.hostIsLooping = false;
-                parts.transport->host.hasLoop.store (false);
+                parts.transport->host.hostHasLoop.store (false);
             }
 
             int packed = 0;
@@ -226,15 +226,15 @@ void BlockPipeline::computeBeatWindow (BlockWindow& w, int numSamples)
                 if (isValidTimeSignature (sig->numerator, sig->denominator))
                     packed = packTimeSignature (sig->numerator, sig->denominator);
 
-            parts.transport->host.timeSignature.store (packed);
+            parts.transport->host.hostTimeSig.store (packed);
         }
     }
 
-    parts.transport->host.hasPosition.store (w.hostHasPpq);
-    parts.transport->host.position.store (w.hostHasPpq ? w.ppq : 0.0);
-    parts.transport->host.playing.store (w.hostIsPlaying);
-    parts.transport->host.recording.store (w.hostIsRecording);
-    parts.transport->host.looping.store (w.hostIsLooping);
+    parts.transport->host.hostHasPosition.store (w.hostHasPpq);
+    parts.transport->host.hostPosition.store (w.hostHasPpq ? w.ppq : 0.0);
+    parts.transport->host.hostPlaying.store (w.hostIsPlaying);
+    parts.transport->host.hostRecording.store (w.hostIsRecording);
+    parts.transport->host.hostLooping.store (w.hostIsLooping);
 
     const auto sampleRate = parts.currentSampleRate.load() > 0.0 ? parts.currentSampleRate.load() : 44100.0;
 
@@ -249,30 +249,30 @@ void BlockPipeline::computeBeatWindow (BlockWindow& w, int numSamples)
         if (pos >= 0.0)
             pos = wrapIntoRange (w, pos, false);
 
-        if (w.hostIsPlaying && parts.preview.started.load())
+        if (w.hostIsPlaying && parts.preview.previewStarted.load())
         {
-            parts.preview.started.store (false);
-            parts.preview.record.endGeneration (w.preview.generation);
-            w.preview.active = false;
-            parts.preview.stopped.store (true);
+            parts.preview.previewStarted.store (false);
+            parts.preview.record.endGeneration (w.preview.previewGeneration);
+            w.preview.previewActive = false;
+            parts.preview.previewStopped.store (true);
             parts.transport->playStartBeat.store (pos);
         }
 
-        w.clockRunning = parts.preview.started.load();
+        w.clockRunning = parts.preview.previewStarted.load();
 
         // A host that rolls without a beat position (JACK's transport without a timebase master): the own
         // clock counts the position from the samples played since the roll started, from the pattern's start.
         const auto rollsWithoutPosition = w.hostIsPlaying && ! w.hostHasPpq;
 
         if (rollsWithoutPosition && ! beatWindow.hostRolledWithoutPosition)
-            parts.preview.position.store (0.0);
+            parts.preview.previewPosition.store (0.0);
 
         beatWindow.hostRolledWithoutPosition = rollsWithoutPosition;
         w.clockRunning = w.clockRunning || rollsWithoutPosition;
         w.clockCountsPasses = w.clockRunning && ! rollsWithoutPosition;
 
         if ((! w.hostIsPlaying || rollsWithoutPosition) && w.clockRunning)
-            pos = parts.preview.position.load();
+            pos = parts.preview.previewPosition.load();
 
         w.effectivelyPlaying = w.hostIsPlaying || (w.clockRunning && ! w.hostIsPlaying);
     }
@@ -280,9 +280,9 @@ void BlockPipeline::computeBeatWindow (BlockWindow& w, int numSamples)
     {
         w.offsetStart = 0.0;
         parts.triggers->getTriggerEngine().applyRebase();
-        w.clockRunning = parts.preview.started.load();
+        w.clockRunning = parts.preview.previewStarted.load();
         w.effectivelyPlaying = w.clockRunning;
-        pos = parts.preview.position.load();
+        pos = parts.preview.previewPosition.load();
     }
 
     // The block's length in beats.
@@ -303,24 +303,24 @@ void BlockPipeline::computeBeatWindow (BlockWindow& w, int numSamples)
         && (w.playbackMode == VelmoraAudioProcessor::PlaybackMode::trigger || ! w.hostIsPlaying || ! w.hostHasPpq))
     {
         auto next = pos + w.blockBeats;
-        const auto pStart = w.preview.start;
-        const auto pEnd = w.preview.end;
+        const auto pStart = w.preview.previewStart;
+        const auto pEnd = w.preview.previewEnd;
 
-        if (w.preview.active)
+        if (w.preview.previewActive)
         {
             if (pStart + 1.0e-9 < pEnd && next >= pEnd)
             {
-                if (w.preview.loops)
+                if (w.preview.previewLoops)
                 {
                     next = pStart + std::fmod (next - pStart, pEnd - pStart);
                 }
                 else
                 {
                     // Ends only the preview this block read: one started meanwhile has a newer generation.
-                    parts.preview.record.endGeneration (w.preview.generation);
-                    w.preview.active = false;
-                    parts.preview.started.store (false);
-                    parts.preview.stopped.store (true);
+                    parts.preview.record.endGeneration (w.preview.previewGeneration);
+                    w.preview.previewActive = false;
+                    parts.preview.previewStarted.store (false);
+                    parts.preview.previewStopped.store (true);
                 }
             }
         }
@@ -335,8 +335,8 @@ void BlockPipeline::computeBeatWindow (BlockWindow& w, int numSamples)
             // The last pass ends: the clock stops at the loop's end, as a press on Stop would
             next = w.rangeEnd;
 
-            if (parts.preview.started.exchange (false))
-                parts.preview.stopped.store (true);
+            if (parts.preview.previewStarted.exchange (false))
+                parts.preview.previewStopped.store (true);
 
             beatWindow.clockWasRunning = false;
         }
@@ -353,11 +353,11 @@ void BlockPipeline::computeBeatWindow (BlockWindow& w, int numSamples)
             if (next < unwrapped && w.playbackMode == VelmoraAudioProcessor::PlaybackMode::automatic)
                 beatWindow.discontinuity = true;
             else if (next < unwrapped)
-                parts.triggers->getTriggerEngine().addRebaseShift (unwrapped - next);
+                parts.triggers->getTriggerEngine().addTriggerRebaseShift (unwrapped - next);
         }
 
         parts.preview.blockStart.store (pos);
-        parts.preview.position.store (next);
+        parts.preview.previewPosition.store (next);
     }
 
     // The voice recorder follows the play position: the voice it was fed ends at the block's end, or, read from a
@@ -368,7 +368,7 @@ void BlockPipeline::computeBeatWindow (BlockWindow& w, int numSamples)
         if (w.effectivelyPlaying)
             parts.voiceInput->getRecorder().markHostPosition (pos + w.blockBeats, behind);
         else
-            parts.voiceInput->getRecorder().markHostPosition (parts.preview.position.load());
+            parts.voiceInput->getRecorder().markHostPosition (parts.preview.previewPosition.load());
     }
 
     // The play head keeps "playing" for a tail after the host stops, so that hosted synths ring out.
@@ -535,8 +535,8 @@ void BlockPipeline::runTriggerKeys (BlockWindow& w, juce::MidiBuffer& hostMidi, 
         const auto tempo = juce::jlimit (20.0, 400.0, (double) parts.scrivetState.settings.tempoBpm.load());
         const auto sampleRate = juce::jmax (1.0, parts.currentSampleRate.load());
         const auto blockBeats = w.numSamples / sampleRate * tempo / 60.0;
-        const auto playing = follows && ! w.sequenceIsPreview && (t.hostPlaying || parts.preview.started.load());
-        const auto blockStart = t.hostPlaying && t.hostHasPpq ? t.hostPpq : parts.preview.position.load();
+        const auto playing = follows && ! w.sequenceIsPreview && (t.hostPlaying || parts.preview.previewStarted.load());
+        const auto blockStart = t.hostPlaying && t.hostHasPpq ? t.hostPpq : parts.preview.previewPosition.load();
         const auto guard = NoteSequence::acquirePublishedNotes (parts.document->getArrangementTriggerSequence());
         const auto notes = follows && guard.get() != nullptr ? notestore::NoteListView (guard.get()->notes)
                                                              : notestore::NoteListView();
@@ -735,7 +735,7 @@ void BlockPipeline::renderNoteWindow (BlockWindow& w, notestore::NoteListView no
 
     // Flags for the next block.
     beatWindow.loopWrappedPrev =
-        split || (playing && offset == 0.0 && w.clockRunning && pos > parts.preview.position.load() + 1.0e-9)
+        split || (playing && offset == 0.0 && w.clockRunning && pos > parts.preview.previewPosition.load() + 1.0e-9)
         || (beatWindow.prevWindowStart >= 0.0 && beatWindow.prevWindowStart > pos + 1.0e-9);
 
     beatWindow.barLineNext = false;

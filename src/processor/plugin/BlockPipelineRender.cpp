@@ -76,7 +76,7 @@ void BlockPipeline::runMetronome (const BlockWindow& w, int numSamples) noexcept
         return;
     }
 
-    if (w.preview.active && parts.preview.timelineMode.load() == 1)
+    if (w.preview.previewActive && parts.preview.previewTimelineMode.load() == 1)
         return;
 
     const auto [num, den] = p.getTransport().getTimeSignature();
@@ -194,7 +194,7 @@ void BlockPipeline::runPanicPath (juce::AudioBuffer<float>& audio, juce::MidiBuf
     parts.noteEngine.reset (buffers.outMidi);
     parts.livePlayer.releaseHeld (buffers.outMidi, parts.scrivetState.settings.midiOutputMode.load() == 1);
     parts.soundingNotes.releaseAll (buffers.outMidi);
-    parts.midiIo->getMpeRemapper().reset();
+    parts.midiIo->getMpeAllocator().reset();
     SoundSources::addAllSoundOff (buffers.outMidi, 0);
 
     silenceBlock (audio);
@@ -228,15 +228,16 @@ void BlockPipeline::runStopPath (juce::AudioBuffer<float>& audio, juce::MidiBuff
     beatWindow.expectedNextStart = -1.0;
     beatWindow.discontinuity = false;
 
-    if (parts.preview.started.load())
+    if (parts.preview.previewStarted.load())
     {
         const auto record = parts.preview.record.read();
-        parts.preview.position.store (record.active ? record.start : parts.transport->internalPlayStart.load());
+        parts.preview.previewPosition.store (record.previewActive ? record.previewStart
+                                                                  : parts.transport->internalPlayStart.load());
     }
 
     parts.livePlayer.releaseHeld (buffers.outMidi, parts.scrivetState.settings.midiOutputMode.load() == 1);
     parts.soundingNotes.releaseAll (buffers.outMidi);
-    parts.midiIo->getMpeRemapper().reset();
+    parts.midiIo->getMpeAllocator().reset();
     sendCarriedNoteOff (buffers.outMidi, 0);
 
     if (! isAuto)
@@ -264,8 +265,8 @@ void BlockPipeline::runStopPath (juce::AudioBuffer<float>& audio, juce::MidiBuff
 
 void BlockPipeline::runOutputOffPath (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi)
 {
-    parts.transport->host.playing.store (false);
-    parts.transport->host.recording.store (false);
+    parts.transport->host.hostPlaying.store (false);
+    parts.transport->host.hostRecording.store (false);
     parts.midiIo->clearUiMidi();
     silenceBlock (audio);
     hostMidi.clear();
@@ -285,7 +286,7 @@ void BlockPipeline::runOutputOffPath (juce::AudioBuffer<float>& audio, juce::Mid
 //==============================================================================
 void BlockPipeline::passHostMidiToOutput (const juce::MidiBuffer& hostMidi, int numSamples, bool playing)
 {
-    const auto allocating = mpeRemapperBeginBlock();
+    const auto allocating = mpeAllocatorBeginBlock();
     const auto singleChannelStopped = ! playing && parts.scrivetState.settings.midiOutputMode.load() == 1;
     // In time order, each at the end in one step: a flooding port's block stays linear in its messages
     midicopy::OrderedAppend toOutput (buffers.outMidi);
@@ -311,7 +312,7 @@ void BlockPipeline::passHostMidiToOutput (const juce::MidiBuffer& hostMidi, int 
 
         if (allocating)
         {
-            mpeRemapEvent (message, meta.samplePosition, numSamples);
+            mpeAllocateEvent (message, meta.samplePosition, numSamples);
             continue;
         }
 
@@ -319,7 +320,7 @@ void BlockPipeline::passHostMidiToOutput (const juce::MidiBuffer& hostMidi, int 
         parts.soundingNotes.track (message);
     }
 
-    mpeRemapperEndBlock (numSamples, hostMidi);
+    mpeAllocatorEndBlock (numSamples, hostMidi);
 }
 
 void BlockPipeline::instrumentRenderAndOutput (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi,
@@ -348,7 +349,7 @@ void BlockPipeline::instrumentRenderAndOutput (juce::AudioBuffer<float>& audio, 
         capture.numSamples = numSamples;
         capture.tempo = w.tempo;
         capture.playing = w.effectivelyPlaying;
-        capture.previewActive = w.preview.active;
+        capture.previewActive = w.preview.previewActive;
         capture.nowMs = (double) platform::HighResClock::nowNanos() / 1.0e6;
         capture.playRangeEnd = w.playRangeApplies ? w.transport.playRangeEnd : -1.0;
         capture.rangeEnd = w.rangeValid ? w.rangeEnd : -1.0;
@@ -401,7 +402,7 @@ void BlockPipeline::instrumentRenderAndOutput (juce::AudioBuffer<float>& audio, 
 
     // Merge, send to the port and to the host.
     auto& toSend = mergeOutputMidi();
-    handOutMidi (toSend, hostMidi, mpeRemapActive ? buffers.remapEcho : hostMidi);
+    handOutMidi (toSend, hostMidi, mpeAllocActive ? buffers.allocEcho : hostMidi);
     parts.echoConsumed.clear();
     parts.echoPrefix.clear();
 
@@ -530,9 +531,9 @@ void BlockPipeline::updateDisplayValues() noexcept
 }
 
 //==============================================================================
-bool BlockPipeline::mpeRemapperBeginBlock()
+bool BlockPipeline::mpeAllocatorBeginBlock()
 {
-    auto& remapper = parts.midiIo->getMpeRemapper();
+    auto& allocator = parts.midiIo->getMpeAllocator();
     bool layerWants = false;
 
     for (const auto& r : parts.rackSet.racks)
@@ -542,42 +543,42 @@ bool BlockPipeline::mpeRemapperBeginBlock()
     const auto needed = (parts.outputCopies.mpeAllocForced.load() || layerWants) && ! setup.multiChannelOut;
     const auto on = setup.outputMode != 1 ? 1 : 0;
 
-    // Leaving the remapper, or switching between remapping and pass-through: its notes end first.
+    // Leaving the allocator, or switching between re-channelling and pass-through: its notes end first.
     const auto endRemappedNotes = [&]
     {
-        for (const auto& v : remapper.voices)
+        for (const auto& v : allocator.voices)
             if (v.active)
                 parts.soundingNotes.forget (juce::jlimit (1, 16, v.outputChannel), juce::jlimit (0, 127, v.note));
 
-        remapper.releaseAll (buffers.outMidi, 0);
+        allocator.releaseAll (buffers.outMidi, 0);
         parts.engineBlock.reservedChannelMask = 0;
-        mpeRemapInitialised = false;
+        mpeAllocInitialised = false;
     };
 
-    if (needed && mpeRemapInitialised && remapper.on != on)
+    if (needed && mpeAllocInitialised && allocator.on != on)
         endRemappedNotes();
 
-    mpeRemapActive = needed;
+    mpeAllocActive = needed;
 
     if (! needed)
     {
-        if (mpeRemapInitialised)
+        if (mpeAllocInitialised)
             endRemappedNotes();
 
         return false;
     }
 
-    if (! mpeRemapInitialised)
+    if (! mpeAllocInitialised)
     {
-        remapper.on = on;
-        remapper.firstMemberChannel = 2;
-        remapper.memberChannelCount = 14;
-        mpeRemapInitialised = true;
+        allocator.on = on;
+        allocator.firstMemberChannel = 2;
+        allocator.memberChannelCount = 14;
+        mpeAllocInitialised = true;
     }
 
-    remapper.memberBendRange = juce::jmax (1.0, (double) setup.perNoteRange);
-    remapper.managerBendRange = 2.0;
-    remapper.outputBendRange = juce::jmax (1.0, (double) setup.monoRange);
+    allocator.memberBendRange = juce::jmax (1.0, (double) setup.perNoteRange);
+    allocator.managerBendRange = 2.0;
+    allocator.outputBendRange = juce::jmax (1.0, (double) setup.monoRange);
 
     // The trigger modulation offsets of this block's render, and the channels the note engine's own playback
     // (patterns and trigger cues) holds: a live note never shares a member channel with them.
@@ -593,38 +594,38 @@ bool BlockPipeline::mpeRemapperBeginBlock()
         for (int slot = 0; slot < TriggerEngine::numSlots; ++slot)
             mpeSuspend = mpeSuspend || parts.triggers->getTriggerEngine().getSlot (slot).active;
 
-    buffers.remapScratch.clear();
+    buffers.allocScratch.clear();
     return true;
 }
 
-void BlockPipeline::mpeRemapEvent (const juce::MidiMessage& message, int samplePos, int numSamples)
+void BlockPipeline::mpeAllocateEvent (const juce::MidiMessage& message, int samplePos, int numSamples)
 {
     const auto fraction = numSamples > 0 ? (double) samplePos / numSamples : 0.0;
-    parts.midiIo->getMpeRemapper().process (message, samplePos, fraction, buffers.remapScratch, mpeAvoidChannels,
-                                            mpeOffsets, mpeSuspend);
+    parts.midiIo->getMpeAllocator().process (message, samplePos, fraction, buffers.allocScratch, mpeAvoidChannels,
+                                             mpeOffsets, mpeSuspend);
 }
 
-void BlockPipeline::mpeRemapperEndBlock (int numSamples, const juce::MidiBuffer& hostMidi)
+void BlockPipeline::mpeAllocatorEndBlock (int numSamples, const juce::MidiBuffer& hostMidi)
 {
-    if (! mpeRemapActive)
+    if (! mpeAllocActive)
         return;
 
-    auto& remapper = parts.midiIo->getMpeRemapper();
-    remapper.rampBlock (buffers.remapScratch, numSamples, mpeOffsets, mpeSuspend);
+    auto& allocator = parts.midiIo->getMpeAllocator();
+    allocator.rampBlock (buffers.allocScratch, numSamples, mpeOffsets, mpeSuspend);
 
-    // The sounding notes and bends follow what the remapper sent, on the channels it sent them on.
-    for (const auto meta : buffers.remapScratch)
+    // The sounding notes and bends follow what the allocator sent, on the channels it sent them on.
+    for (const auto meta : buffers.allocScratch)
         if (meta.numBytes <= 3)
             parts.soundingNotes.track (meta.getMessage());
 
-    buffers.outMidi.addEvents (buffers.remapScratch, 0, -1, 0);
+    buffers.outMidi.addEvents (buffers.allocScratch, 0, -1, 0);
 
-    buffers.remapEcho.clear();
-    buffers.remapEcho.addEvents (hostMidi, 0, -1, 0);
-    buffers.remapEcho.addEvents (buffers.remapScratch, 0, -1, 0);
+    buffers.allocEcho.clear();
+    buffers.allocEcho.addEvents (hostMidi, 0, -1, 0);
+    buffers.allocEcho.addEvents (buffers.allocScratch, 0, -1, 0);
 
-    parts.engineBlock.reservedChannelMask = remapper.heldChannelMask();
-    buffers.remapScratch.clear();
+    parts.engineBlock.reservedChannelMask = allocator.heldChannelMask();
+    buffers.allocScratch.clear();
 }
 
 } // namespace velmora::processor

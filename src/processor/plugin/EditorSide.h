@@ -185,7 +185,7 @@ public:
 
     /** Stores the per-note expression flag and sets its switch; true when the own sound changed, so the caller
         refreshes its controls. */
-    virtual bool setClapNoteExpressions (bool on) = 0;
+    virtual bool changeBitwigPerNote (bool on) = 0;
 
     /** Chooses the voice bus (0..7, clamped) the voice input reads. */
     virtual void setVoiceBus (int bus) = 0;

@@ -14,7 +14,7 @@ void InstanceRegistry::registerInstance (Id instance, VersionCallback version, N
     if (instances.count (instance) != 0)
         return;
 
-    Entry entry;
+    InstanceEntry entry;
     entry.name = "Velmora " + juce::String (++runningNumber);
     entry.tint = palette[instances.size() % 8];
     entry.version = std::move (version);
@@ -121,7 +121,7 @@ int InstanceRegistry::countOthers (Id instance) const
     return (int) instances.size() - (instances.count (instance) != 0 ? 1 : 0);
 }
 
-void InstanceRegistry::refresh (Entry& entry)
+void InstanceRegistry::refresh (InstanceEntry& entry)
 {
     if (entry.version == nullptr)
         return;

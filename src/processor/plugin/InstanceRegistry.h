@@ -83,7 +83,7 @@ public:
     void setGhostSelection (Id instance, const GhostSelection& selection);
 
 private:
-    struct Entry
+    struct InstanceEntry
     {
         juce::String name;
         std::uint32_t tint = 0;
@@ -95,11 +95,11 @@ private:
         std::int64_t cachedVersion = -1;
     };
 
-    static void refresh (Entry& entry);
+    static void refresh (InstanceEntry& entry);
 
     mutable std::recursive_mutex mutex;
     std::map<Id, GhostSelection> ghostSelections;
-    std::map<Id, Entry> instances;
+    std::map<Id, InstanceEntry> instances;
     int runningNumber = 0;
     std::vector<std::pair<Id, LeaveCallback>> listeners;
 };

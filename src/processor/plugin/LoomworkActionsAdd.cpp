@@ -21,7 +21,7 @@ LoomworkActions::AddMenuListing LoomworkActions::listForAddMenu() const
 {
     AddMenuListing listing;
     listing.moduleFiles = rack::getLoomworkModulesFolder().findChildFiles (juce::File::findFiles, false, "*.vlmodule");
-    listing.midiInputs = processor.getMidiIo().getInputs().getEnabledNames();
+    listing.midiInputs = processor.getMidiIo().getInputs().getEnabledMidiInputs();
     return listing;
 }
 

@@ -50,7 +50,7 @@ float peakOf (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>&
 }
 } // namespace
 
-void MetronomeSounds::renderTones (double sampleRate)
+void MetronomeSounds::renderMetronomeTones (double sampleRate)
 {
     const auto rate = sampleRate > 0.0 ? sampleRate : 44100.0;
 

@@ -27,7 +27,7 @@ struct MetronomeSounds
     /** The accent tone at 659.26 Hz and the beat tone at 440 Hz (a rate of 0 or less counts as 44100). Tones that
         are already at that rate are kept.
     */
-    void renderTones (double sampleRate);
+    void renderMetronomeTones (double sampleRate);
 
     /** Decodes the built-in click files with the framework's WAV reader; a file that fails leaves its buffer. A
         sampleRate above 0 that is not the files' own converts them to it, so that they keep their pitch and length
@@ -37,9 +37,9 @@ struct MetronomeSounds
     void loadClicks (double sampleRate = 0.0);
 
     /** Both tones at 44100 Hz and the clicks: what a new processor starts with. */
-    void load()
+    void loadMetronomeSounds()
     {
-        renderTones (44100.0);
+        renderMetronomeTones (44100.0);
         loadClicks();
     }
 };

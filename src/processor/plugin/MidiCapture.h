@@ -40,7 +40,7 @@ public:
 
     MidiCapture() = default;
 
-    RecordingSlots& getRecordingSlots() noexcept { return recordingSlots; }
+    RecordingSlots& getCaptureVoices() noexcept { return captureVoices; }
     /** The notes being recorded as the roll draws them (rewritten by the audio thread, read on the message thread). */
     RecordingPreview& getRecordingPreview() noexcept { return recordingPreview; }
     /** Records incoming MIDI into notes while switched on; the message thread adds them to a store. */
@@ -52,9 +52,9 @@ public:
                                      bool withPressure, bool withSlide, bool withPan, bool withChannel);
 
 private:
-    RecordingSlots recordingSlots;
+    RecordingSlots captureVoices;
     RecordingPreview recordingPreview;
-    MidiNoteRecorder midiRecorder { recordingSlots, recordingPreview };
+    MidiNoteRecorder midiRecorder { captureVoices, recordingPreview };
 
     JUCE_DECLARE_NON_COPYABLE (MidiCapture)
 };

@@ -50,17 +50,17 @@ bool toShortMidi (const juce::MidiMessage& message, ShortMidi& item) noexcept
 } // namespace
 
 MidiIo::MidiIo()
-    : bridge (std::make_unique<MidiBridgeOut>())
+    : midiBridgeOut (std::make_unique<MidiBridgeOut>())
 {
 }
 
 MidiIo::~MidiIo() = default;
 
-void MidiIo::destroyBridge() { bridge.reset(); }
+void MidiIo::destroyBridge() { midiBridgeOut.reset(); }
 
-bool MidiIo::openOutput (const juce::String& name) { return bridge->openDevice (name); }
+bool MidiIo::openMidiOutput (const juce::String& name) { return midiBridgeOut->openDevice (name); }
 
-int MidiIo::millisSinceInput (const juce::String& name, ProcessorMidiInputs::Activity kind) const
+int MidiIo::millisSinceMidiInput (const juce::String& name, ProcessorMidiInputs::Activity kind) const
 {
     return inputs.millisSince (name, kind, juce::Time::getMillisecondCounter());
 }

@@ -42,17 +42,20 @@ public:
 
     //==============================================================================
     // Ports (message thread unless said).
-    MidiBridgeOut& getBridge() noexcept { return *bridge; }
+    MidiBridgeOut& getBridge() noexcept { return *midiBridgeOut; }
     /** Closes the bridge's port and ends its thread (the processor's destructor, after the inputs closed). */
     void destroyBridge();
     /** Opens the named output port through the bridge (an empty name closes it); false when it does not open. */
-    bool openOutput (const juce::String& name);
+    bool openMidiOutput (const juce::String& name);
 
     ProcessorMidiInputs& getInputs() noexcept { return inputs; }
     const ProcessorMidiInputs& getInputs() const noexcept { return inputs; }
     /** Enables (opens) or disables (closes) an input device by name; false for an unknown or unopenable one. */
-    bool setInputEnabled (const juce::String& name, bool enable) { return inputs.setEnabled (name, enable); }
-    int millisSinceInput (const juce::String& name, ProcessorMidiInputs::Activity kind) const;
+    bool setMidiInputEnabled (const juce::String& name, bool enable)
+    {
+        return inputs.setMidiInputEnabled (name, enable);
+    }
+    int millisSinceMidiInput (const juce::String& name, ProcessorMidiInputs::Activity kind) const;
     /** A message from an input port (the ports' MIDI threads; several ports push one at a time). */
     void handleIncoming (const juce::String& portName, const juce::MidiMessage& message) noexcept;
 
@@ -110,18 +113,18 @@ public:
         and one other thread (the voice analysis) may call it, each with a ring of its own.
     */
     bool pushTimedMidi (const juce::MidiMessage& message);
-    double getTimedMidiLatencyMs() const noexcept { return liveRings.queueLatencyMs.load(); }
+    double getTimedMidiLatencyMs() const noexcept { return liveRings.timedQueueLatencyMs.load(); }
     ProcessorLiveRings& getLiveRings() noexcept { return liveRings; }
 
     //==============================================================================
-    /** The MPE input remapper of live input (audio thread). */
-    MpeInputRemapper& getMpeRemapper() noexcept { return mpeRemapper; }
+    /** The MPE channel allocator of live input (audio thread). */
+    MpeInputRemapper& getMpeAllocator() noexcept { return mpeAllocator; }
 
 private:
-    std::unique_ptr<MidiBridgeOut> bridge;
+    std::unique_ptr<MidiBridgeOut> midiBridgeOut;
     ProcessorMidiInputs inputs;
     ProcessorLiveRings liveRings;
-    MpeInputRemapper mpeRemapper;
+    MpeInputRemapper mpeAllocator;
 
     TrackpadRing trackpadRing;
     UiMidiRing uiMidiRing;

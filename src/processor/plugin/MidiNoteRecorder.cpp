@@ -33,7 +33,7 @@ double lastValueOr (const CurvePointList& list, double fallback) noexcept
 } // namespace
 
 MidiNoteRecorder::MidiNoteRecorder (RecordingSlots& voicesToUse, RecordingPreview& previewToUse)
-    : voices (voicesToUse)
+    : captureVoices (voicesToUse)
     , preview (previewToUse)
 {
     // The trace log's ring is made here, off the audio thread, rather than on the first traced voice.
@@ -50,7 +50,11 @@ MidiNoteRecorder::MidiNoteRecorder (RecordingSlots& voicesToUse, RecordingPrevie
     }
 }
 
-void MidiNoteRecorder::prepare() { voices.reserve (pointsPerList); }
+void MidiNoteRecorder::setCurveArmed (Curve curve, bool on) noexcept { armOf (*this, curve).store (on); }
+
+bool MidiNoteRecorder::isCurveArmed (Curve curve) const noexcept { return armOf (*this, curve).load(); }
+
+void MidiNoteRecorder::prepare() { captureVoices.reserve (pointsPerList); }
 
 void MidiNoteRecorder::addPoint (CurvePointList& list, double beat, double value, double minStep,
                                  double minChange) noexcept
@@ -64,14 +68,14 @@ void MidiNoteRecorder::addPoint (CurvePointList& list, double beat, double value
 
 RecordingSlot* MidiNoteRecorder::openVoice (double beat, bool evict) noexcept
 {
-    auto* voice = voices.findFreeRecordingSlot();
+    auto* voice = captureVoices.findFreeRecordingSlot();
 
     if (voice == nullptr && evict)
     {
         // All busy: the voice that started first is finished here and reused.
         for (int v = 0; v < RecordingSlots::numSlots; ++v)
-            if (voice == nullptr || voices[v].startBeat < voice->startBeat)
-                voice = &voices[v];
+            if (voice == nullptr || captureVoices[v].startBeat < voice->startBeat)
+                voice = &captureVoices[v];
 
         traceCapture ("POOL_FULL: evicted oldest voice ch=%d note=%d", (int) voice->channel, (int) voice->note);
         finishVoice (*voice, beat, 64, maxLength);
@@ -128,7 +132,7 @@ void MidiNoteRecorder::finishVoice (RecordingSlot& voice, double beat, int relea
         record.take = take;
 
         for (size_t c = 0; c < record.curves.size(); ++c)
-            record.curves[c] = curveArms[c].load();
+            record.curves[c] = armOf (*this, (Curve) c).load();
 
         std::swap (record.voice.pitch, voice.pitch);
         std::swap (record.voice.pressure, voice.pressure);
@@ -151,7 +155,7 @@ void MidiNoteRecorder::finishVoice (RecordingSlot& voice, double beat, int relea
 void MidiNoteRecorder::handleExpression (CurvePointList RecordingSlot::*list, double Pending::*pendingValue,
                                          int channel, double value, double beat, double nowMs) noexcept
 {
-    if (auto* voice = voices.findLatestRecordingSlot (channel))
+    if (auto* voice = captureVoices.findLatestRecordingSlot (channel))
     {
         const auto fine = fineCapture.load (std::memory_order_relaxed);
         addPoint ((*voice).*list, beat, value, fine ? 0.005 : 0.015, fine ? 0.005 : 0.02);
@@ -200,7 +204,7 @@ void MidiNoteRecorder::handle (const juce::MidiMessage& m, double beat, double n
     }
     else if (m.isNoteOff())
     {
-        if (auto* voice = voices.findRecordingSlot (channel, m.getNoteNumber()))
+        if (auto* voice = captureVoices.findRecordingSlot (channel, m.getNoteNumber()))
             finishVoice (*voice, beat, m.isNoteOn (true) ? 64 : m.getVelocity(), maxLength);
     }
     else if (m.isPitchWheel())
@@ -220,7 +224,7 @@ void MidiNoteRecorder::handle (const juce::MidiMessage& m, double beat, double n
             const auto step = juce::jlimit (0.002, 0.1, range / 400.0);
 
             for (int v = 0; v < RecordingSlots::numSlots; ++v)
-                if (auto& voice = voices[v]; voice.active)
+                if (auto& voice = captureVoices[v]; voice.active)
                     addPoint (voice.pitch, beat, voice.pitchOffset + captureGlobalBend, 0.015, step);
 
             return;
@@ -230,7 +234,7 @@ void MidiNoteRecorder::handle (const juce::MidiMessage& m, double beat, double n
 
         for (int v = 0; v < RecordingSlots::numSlots; ++v)
         {
-            if (auto& voice = voices[v]; voice.active && voice.channel == channel)
+            if (auto& voice = captureVoices[v]; voice.active && voice.channel == channel)
             {
                 voice.pitchOffset = value;
                 addPoint (voice.pitch, beat, value + captureGlobalBend, 0.015, 0.01);
@@ -255,7 +259,7 @@ void MidiNoteRecorder::handle (const juce::MidiMessage& m, double beat, double n
 void MidiNoteRecorder::endAll (double beat) noexcept
 {
     for (int v = 0; v < RecordingSlots::numSlots; ++v)
-        finishVoice (voices[v], beat, 64, maxLength);
+        finishVoice (captureVoices[v], beat, 64, maxLength);
 }
 
 void MidiNoteRecorder::startHeldKeys (const Block& block, double beat) noexcept
@@ -267,7 +271,7 @@ void MidiNoteRecorder::startHeldKeys (const Block& block, double beat) noexcept
         if (! held.down)
             continue;
 
-        auto* voice = voices.findFreeRecordingSlot();
+        auto* voice = captureVoices.findFreeRecordingSlot();
 
         if (voice == nullptr)
             break;
@@ -300,7 +304,7 @@ void MidiNoteRecorder::wrapVoices (const Block& block, double beat) noexcept
 
     for (int v = 0; v < RecordingSlots::numSlots; ++v)
     {
-        auto& voice = voices[v];
+        auto& voice = captureVoices[v];
 
         if (! voice.active)
             continue;

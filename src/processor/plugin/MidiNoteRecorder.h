@@ -50,7 +50,7 @@ public:
     static constexpr double pendingLifetimeMs = 100.0;
     static constexpr double maxLength = 256.0, maxWrappedLength = 4096.0, minLength = 0.0625;
 
-    MidiNoteRecorder (RecordingSlots& voices, RecordingPreview& preview);
+    MidiNoteRecorder (RecordingSlots& captureVoices, RecordingPreview& preview);
 
     /** Message thread, before the audio thread records (prepare-to-play): gives the voices' lists their room. */
     void prepare();
@@ -94,8 +94,8 @@ public:
         pan
     };
 
-    void setCurveArmed (Curve curve, bool on) noexcept { curveArms[(size_t) curve].store (on); }
-    bool isCurveArmed (Curve curve) const noexcept { return curveArms[(size_t) curve].load(); }
+    void setCurveArmed (Curve curve, bool on) noexcept;
+    bool isCurveArmed (Curve curve) const noexcept;
 
     /** Whether a take records notes (any thread; on at first). While off, capture still records the armed lanes
         (an overdub) but opens no note; a note already open still ends as a note. */
@@ -243,7 +243,7 @@ private:
     void recordLanePoint (const juce::MidiMessage& message, double beat, const Block& block) noexcept;
     double eventBeat (const Block& block, int samplePosition) const noexcept;
 
-    RecordingSlots& voices;
+    RecordingSlots& captureVoices;
     RecordingPreview& preview;
     ArmedLanes armedLanes;
     ArmedLanes::Snapshot armedNow; ///< audio thread: the lanes armed in this block
@@ -256,7 +256,28 @@ private:
     std::atomic<int> seenNoteOns { 0 }, seenNoteOffs { 0 }, captureScans { 0 }, heldStarts { 0 }, heldStartNote { -1 };
     std::atomic<int> editorsTaking { 0 };
     std::atomic<bool> recording { false }, captureNotesOn { false }, forced { false }, fineCapture { false };
-    std::array<std::atomic<bool>, 4> curveArms { true, true, true, false };
+    std::atomic<bool> recordPitchCurve { true }, recordPressureCurve { true }, recordSlideCurve { true },
+        recordPanCurve { false };
+
+    /** The switch of one curve, of this recorder or of a const one. */
+    template <typename Recorder>
+    static auto& armOf (Recorder& recorder, Curve curve) noexcept
+    {
+        switch (curve)
+        {
+            case Curve::pitch:
+                return recorder.recordPitchCurve;
+            case Curve::pressure:
+                return recorder.recordPressureCurve;
+            case Curve::slide:
+                return recorder.recordSlideCurve;
+            case Curve::pan:
+                break;
+        }
+
+        return recorder.recordPanCurve;
+    }
+
     std::atomic<bool> notesArmed { true };
     std::atomic<int> recordBendRange { 0 };
     Settings settings; ///< audio thread

@@ -95,7 +95,7 @@ void MidiNoteRecorder::recordLanePoint (const juce::MidiMessage& m, double beat,
     point.beat = beat;
 
     if (armedNow.isArmed (point.controller, point.channel))
-        block.rings->lanePoints.push (point);
+        block.rings->pushRecordedLanePoint (point);
 }
 
 void MidiNoteRecorder::recordBlock (const Block& block) noexcept
@@ -177,7 +177,7 @@ void MidiNoteRecorder::endBlock (bool switchedOn, double nowBeat) noexcept
 
     if (previewCountdown <= 0)
     {
-        preview.rewrite (voices, nowBeat, nullptr, 0);
+        preview.rewrite (captureVoices, nowBeat, nullptr, 0);
         previewCountdown = blocksPerPreview;
     }
 

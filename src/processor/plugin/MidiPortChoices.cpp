@@ -26,7 +26,7 @@ std::optional<MidiPortNotice> guardMidiInputPort (VelmoraAudioProcessor& process
     std::optional<MidiPortNotice> notice;
 
     // Turning a port off always counts as done
-    if (processor.getMidiIo().setInputEnabled (name, on) || ! on)
+    if (processor.getMidiIo().setMidiInputEnabled (name, on) || ! on)
     {
         selection.failedInputs.removeString (name);
     }
@@ -42,14 +42,14 @@ std::optional<MidiPortNotice> guardMidiInputPort (VelmoraAudioProcessor& process
                                                "then enable it here again." };
     }
 
-    selection.enabledInputs = processor.getMidiIo().getInputs().getEnabledNames();
+    selection.enabledInputs = processor.getMidiIo().getInputs().getEnabledMidiInputs();
     return notice;
 }
 
 std::optional<MidiPortNotice> guardMidiOutputPort (VelmoraAudioProcessor& processor, const juce::String& name,
                                                    MidiPortSelection& selection)
 {
-    if (name.isNotEmpty() && processor.getMidiIo().getInputs().getEnabledNames().contains (name))
+    if (name.isNotEmpty() && processor.getMidiIo().getInputs().getEnabledMidiInputs().contains (name))
         return MidiPortNotice { "That port is already a MIDI INPUT",
                                 "Sending to a port we also listen on would loop our own MIDI back into itself. Turn "
                                 "it off as an input first." };

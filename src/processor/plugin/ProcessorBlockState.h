@@ -62,8 +62,8 @@ struct BlockBuffers
     juce::MidiBuffer outMidi;
     juce::MidiBuffer splitScratch;
     juce::MidiBuffer instrumentScratch;
-    juce::MidiBuffer remapScratch;
-    juce::MidiBuffer remapEcho;
+    juce::MidiBuffer allocScratch;
+    juce::MidiBuffer allocEcho;
     juce::MidiBuffer carriedHostNoteOffs;
     juce::MidiBuffer bypassMidi;
     juce::AudioBuffer<float> renderBuffer;

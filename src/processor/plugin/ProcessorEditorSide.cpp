@@ -76,7 +76,7 @@ void ProcessorEditorSide::applyPendingRackRestore (const juce::XmlElement* expec
     processor.applyPendingRackRestore (expected);
 }
 
-bool ProcessorEditorSide::setClapNoteExpressions (bool on) { return processor.setClapNoteExpressions (on); }
+bool ProcessorEditorSide::changeBitwigPerNote (bool on) { return processor.changeBitwigPerNote (on); }
 void ProcessorEditorSide::setVoiceBus (int bus) { processor.setVoiceBus (bus); }
 void ProcessorEditorSide::switchVoiceOnInHost() { voicelive::switchOnInHost (processor); }
 

@@ -57,7 +57,7 @@ public:
     void setOutputEnabled (bool shouldBeEnabled) override;
     void resetToNewScrivet() override;
     void applyPendingRackRestore (const juce::XmlElement* expected = nullptr) override;
-    bool setClapNoteExpressions (bool on) override;
+    bool changeBitwigPerNote (bool on) override;
     void setVoiceBus (int bus) override;
     void switchVoiceOnInHost() override;
     bool switchVoiceOnStandalone (juce::AudioDeviceManager& manager) override;

@@ -84,8 +84,8 @@ struct ProcessorLiveRings
         if (oldest != 0)
         {
             const double ageMs = (double) (nowNanos - oldest) / 1.0e6;
-            const double old = queueLatencyMs.load (std::memory_order_relaxed);
-            queueLatencyMs.store (old + (ageMs - old) * 0.2, std::memory_order_relaxed);
+            const double old = timedQueueLatencyMs.load (std::memory_order_relaxed);
+            timedQueueLatencyMs.store (old + (ageMs - old) * 0.2, std::memory_order_relaxed);
         }
     }
 
@@ -108,6 +108,10 @@ struct ProcessorLiveRings
         return false;
     }
 
+    /** Audio thread: one lane point of an armed lane for the editor; false (the point is dropped) when the ring
+        is full. */
+    bool pushRecordedLanePoint (const LanePoint& point) noexcept { return lanePoints.push (point); }
+
     /** Message thread: the oldest lane point the block recorded for an armed lane; false when none waits. */
     bool popRecordedLanePoint (LanePoint& point) noexcept { return lanePoints.pop (point); }
 
@@ -118,7 +122,7 @@ struct ProcessorLiveRings
     std::atomic<bool> noteCaptureDelivery { true }; // the roll's capture switch
     std::atomic<std::uint32_t> capturedNotes { 0 };
     std::atomic<std::uint32_t> droppedRecordedNotes { 0 }; // recorded notes lost to a full ring
-    std::atomic<double> queueLatencyMs { 0.0 };
+    std::atomic<double> timedQueueLatencyMs { 0.0 };
 };
 
 } // namespace velmora::processor

@@ -45,7 +45,7 @@ void ProcessorMidiInputs::closeAll()
 }
 
 //==============================================================================
-bool ProcessorMidiInputs::setEnabled (const juce::String& name, bool enable)
+bool ProcessorMidiInputs::setMidiInputEnabled (const juce::String& name, bool enable)
 {
     if (name.isEmpty())
         return true;
@@ -75,7 +75,7 @@ bool ProcessorMidiInputs::setEnabled (const juce::String& name, bool enable)
         return true;
     }
 
-    if (getEnabledNames().contains (name))
+    if (getEnabledMidiInputs().contains (name))
         return true;
 
     auto& system = platform::getMidiPorts();
@@ -109,19 +109,19 @@ bool ProcessorMidiInputs::setEnabled (const juce::String& name, bool enable)
     return true;
 }
 
-void ProcessorMidiInputs::setEnabledNames (const juce::StringArray& names)
+void ProcessorMidiInputs::setEnabledMidiInputs (const juce::StringArray& names)
 {
     const juce::SpinLock::ScopedLockType sl (namesLock);
     enabledNames = names;
 }
 
-juce::StringArray ProcessorMidiInputs::getEnabledNames() const
+juce::StringArray ProcessorMidiInputs::getEnabledMidiInputs() const
 {
     const juce::SpinLock::ScopedLockType sl (namesLock);
     return enabledNames;
 }
 
-juce::String ProcessorMidiInputs::getEnabledNamesJoined() const
+juce::String ProcessorMidiInputs::getEnabledMidiInputsJoined() const
 {
     const juce::SpinLock::ScopedLockType sl (namesLock);
     return enabledNames.joinIntoString ("|");
@@ -154,7 +154,7 @@ int ProcessorMidiInputs::sourceOfPort (const juce::String& name) const
 
 int ProcessorMidiInputs::millisSince (const juce::String& name, Activity kind, std::uint32_t nowMs) const
 {
-    if (! getEnabledNames().contains (name))
+    if (! getEnabledMidiInputs().contains (name))
         return -1;
 
     const juce::SpinLock::ScopedLockType sl (portLock);

@@ -44,12 +44,12 @@ public:
     //==============================================================================
     // Message thread.
     /** Enables (opens and starts) or disables (stops and closes) the input named name; see the .cpp. */
-    bool setEnabled (const juce::String& name, bool enable);
+    bool setMidiInputEnabled (const juce::String& name, bool enable);
     /** Replaces the enabled names without opening anything. */
-    void setEnabledNames (const juce::StringArray& names);
-    juce::StringArray getEnabledNames() const;
+    void setEnabledMidiInputs (const juce::StringArray& names);
+    juce::StringArray getEnabledMidiInputs() const;
     /** The enabled names joined by "|" (any thread: the state's save). */
-    juce::String getEnabledNamesJoined() const;
+    juce::String getEnabledMidiInputsJoined() const;
 
     /** Set by a state read until its ports are opened on the message thread; a save meanwhile keeps the read names. */
     std::atomic<bool> readPending { false };

@@ -7,7 +7,7 @@
 #include "processor/plugin/BlockPipeline.h"
 #include "processor/plugin/BlockStatistics.h"
 #include "processor/plugin/ChannelRotator.h"
-#include "processor/plugin/ClapNoteOutput.h"
+#include "processor/plugin/ClapNoteTracker.h"
 #include "processor/plugin/HeldInputNotes.h"
 #include "processor/plugin/InstanceLinks.h"
 #include "processor/plugin/InstrumentSource.h"
@@ -115,7 +115,7 @@ struct ProcessorParts
     //==============================================================================
     // Audio thread only: what the block's parts keep from one block to the next.
     LaneAutomationPlayer laneAutomation; // lane playback
-    ClapNoteOutput clapOutput; // per-note output as CLAP events
+    ClapNoteTracker clapOutput; // per-note output as CLAP events
     SoundingNotes soundingNotes; // sounding notes per channel and the channels' bends
 
     //==============================================================================

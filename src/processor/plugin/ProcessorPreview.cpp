@@ -60,7 +60,7 @@ juce::String twoDecimals (double v) { return juce::String (v, 2); }
 void ProcessorPreview::publish (bool active)
 {
     auto record = links.preview.record.current();
-    record.active = active;
+    record.previewActive = active;
     links.preview.record.publish (record);
 }
 
@@ -84,44 +84,45 @@ bool ProcessorPreview::startPreview (const NoteList& notes, double startBeat, do
     const auto before = p.record.current();
 
     if (kind == editorKind)
-        writeLoadBreadcrumb ("startPreview: notes=" + juce::String ((int) notes.size()) + " first="
-                             + (notes.empty() ? juce::String ("-") : juce::String (notes.front().pitch)) + " start="
-                             + twoDecimals (startBeat) + " len=" + twoDecimals (lengthBeats) + " | before: active="
-                             + (before.active ? "1" : "0") + " local=" + (p.started.load() ? "1" : "0") + " host="
-                             + (links.hostPlaying.load() ? "1" : "0") + " beat=" + twoDecimals (p.position.load())
-                             + " pendingStop=" + (p.stopped.load() ? "1" : "0"));
+        writeLoadBreadcrumb ("startPreview: notes=" + juce::String ((int) notes.size())
+                             + " first=" + (notes.empty() ? juce::String ("-") : juce::String (notes.front().pitch))
+                             + " start=" + twoDecimals (startBeat) + " len=" + twoDecimals (lengthBeats)
+                             + " | before: active=" + (before.previewActive ? "1" : "0") + " local="
+                             + (p.previewStarted.load() ? "1" : "0") + " host=" + (links.hostPlaying.load() ? "1" : "0")
+                             + " beat=" + twoDecimals (p.previewPosition.load())
+                             + " pendingStop=" + (p.previewStopped.load() ? "1" : "0"));
 
-    if (notes.empty() || links.hostPlaying.load() || (audioRecording && ! before.active))
+    if (notes.empty() || links.hostPlaying.load() || (audioRecording && ! before.previewActive))
         return false;
 
     if (! std::isfinite (startBeat) || ! std::isfinite (lengthBeats))
         return false;
 
-    if (before.active)
+    if (before.previewActive)
     {
         stopPreview (-1);
     }
-    else if (p.started.exchange (false))
+    else if (p.previewStarted.exchange (false))
     {
-        p.stopped.store (true);
+        p.previewStopped.store (true);
     }
 
-    p.awaitVersion.store (0);
+    p.previewAwaitVersion.store (0);
     links.previewSequence.setNotes (previewCopies (notes));
 
     PreviewRecord record;
-    record.active = true;
-    record.loops = loops;
-    record.start = startBeat;
-    record.end = startBeat + std::max (lengthBeats, 0.25);
-    record.generation = before.generation + 1;
+    record.previewActive = true;
+    record.previewLoops = loops;
+    record.previewStart = startBeat;
+    record.previewEnd = startBeat + std::max (lengthBeats, 0.25);
+    record.previewGeneration = before.previewGeneration + 1;
     previewKind = kind;
     p.record.publish (record);
 
     links.clockStartedByTrigger.store (0);
-    p.position.store (startBeat);
-    p.stopped.store (false);
-    p.started.store (true);
+    p.previewPosition.store (startBeat);
+    p.previewStopped.store (false);
+    p.previewStarted.store (true);
 
     if (kind == editorKind)
         writeLoadBreadcrumb ("startPreview: STARTED, previewSeq notes="
@@ -135,14 +136,14 @@ void ProcessorPreview::stopPreview (int kind)
 {
     auto& p = links.preview;
 
-    if (! p.record.current().active || (kind >= 0 && kind != previewKind))
+    if (! p.record.current().previewActive || (kind >= 0 && kind != previewKind))
         return;
 
     if (previewKind == editorKind)
-        writeLoadBreadcrumb ("stopPreview: active=1 local=" + juce::String (p.started.load() ? "1" : "0"));
+        writeLoadBreadcrumb ("stopPreview: active=1 local=" + juce::String (p.previewStarted.load() ? "1" : "0"));
 
-    if (p.started.exchange (false))
-        p.stopped.store (true);
+    if (p.previewStarted.exchange (false))
+        p.previewStopped.store (true);
 
     publish (false);
 }
@@ -151,45 +152,45 @@ bool ProcessorPreview::updatePreviewNotes (const NoteList& notes, double startBe
 {
     auto record = links.preview.record.current();
 
-    if (notes.empty() || ! record.active || kind != previewKind || ! std::isfinite (startBeat)
+    if (notes.empty() || ! record.previewActive || kind != previewKind || ! std::isfinite (startBeat)
         || ! std::isfinite (lengthBeats))
         return false;
 
     links.previewSequence.replaceAllNotes (previewCopies (notes));
-    record.start = startBeat;
-    record.end = startBeat + std::max (lengthBeats, 0.25);
+    record.previewStart = startBeat;
+    record.previewEnd = startBeat + std::max (lengthBeats, 0.25);
     links.preview.record.publish (record);
-    links.preview.awaitVersion.store (links.previewSequence.getVersion());
+    links.preview.previewAwaitVersion.store (links.previewSequence.getVersion());
     return true;
 }
 
-void ProcessorPreview::togglePlayback (double beat)
+void ProcessorPreview::togglePreviewPlayback (double beat)
 {
     auto& p = links.preview;
 
-    if (p.started.exchange (false))
+    if (p.previewStarted.exchange (false))
     {
         publish (false);
-        p.stopped.store (true);
+        p.previewStopped.store (true);
         return;
     }
 
     const auto start = std::isfinite (beat) ? std::max (0.0, beat) : 0.0;
     links.clockStartedByTrigger.store (0);
     links.internalPlayStart.store (start);
-    p.position.store (start);
-    p.stopped.store (false);
-    p.started.store (true);
+    p.previewPosition.store (start);
+    p.previewStopped.store (false);
+    p.previewStarted.store (true);
 }
 
 void ProcessorPreview::stopLocalPlayback()
 {
     auto& p = links.preview;
 
-    if (p.started.exchange (false))
-        p.stopped.store (true);
+    if (p.previewStarted.exchange (false))
+        p.previewStopped.store (true);
 
-    if (p.record.current().active)
+    if (p.record.current().previewActive)
         publish (false);
 }
 
@@ -271,18 +272,18 @@ void ProcessorPreview::setMergedPreviewNotes (const NoteList& overlay)
     NoteList merged;
     const auto newSignature = buildMerge (source.copyNotes(), overlayNotes, sourceVersion, sourceIsArrangement, merged);
 
-    if (links.preview.mergedActive.load() && newSignature == signature)
+    if (links.preview.mergedPreviewActive.load() && newSignature == signature)
         return;
 
     signature = newSignature;
     links.mergedSequence.setNotes (std::move (merged));
     links.preview.mergedAwaitVersion.store (links.mergedSequence.getVersion());
-    links.preview.mergedActive.store (true);
+    links.preview.mergedPreviewActive.store (true);
 }
 
 void ProcessorPreview::refreshMergedPreview()
 {
-    if (! links.preview.mergedActive.load())
+    if (! links.preview.mergedPreviewActive.load())
         return;
 
     if (links.arrangementPlaybackActive.load() != sourceIsArrangement || mergeSource().getVersion() != sourceVersion)
@@ -294,7 +295,7 @@ void ProcessorPreview::refreshMergedPreview()
 
 void ProcessorPreview::clearPendingPreviewNotes()
 {
-    if (! links.preview.mergedActive.exchange (false))
+    if (! links.preview.mergedPreviewActive.exchange (false))
         return;
 
     NoteList().swap (overlayNotes);

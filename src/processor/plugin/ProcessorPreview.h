@@ -72,7 +72,7 @@ public:
     bool updatePreviewNotes (const NoteList& notes, double startBeat, double lengthBeats, int kind);
 
     /** Starts the internal clock at beat, or stops it (ending a preview) when it runs. */
-    void togglePlayback (double beat);
+    void togglePreviewPlayback (double beat);
 
     /** Stops the internal clock when it runs; ends the preview in every case. */
     void stopLocalPlayback();
@@ -91,8 +91,8 @@ public:
     void clearPendingPreviewNotes();
 
     //==============================================================================
-    bool isPreviewActive() const noexcept { return links.preview.record.current().active; }
-    bool isMergedPreviewActive() const noexcept { return links.preview.mergedActive.load(); }
+    bool isPreviewActive() const noexcept { return links.preview.record.current().previewActive; }
+    bool isMergedPreviewActive() const noexcept { return links.preview.mergedPreviewActive.load(); }
     int getPreviewKind() const noexcept { return previewKind; }
 
     /** A preview plays on the internal clock and its kind is 2 or 3 (isPreviewPlayingOfKind2or3), or 1 to 3
@@ -116,7 +116,8 @@ private:
     void publish (bool active);
     bool isPlayingOfKinds (int lowest, int highest) const noexcept
     {
-        return isPreviewActive() && links.preview.started.load() && previewKind >= lowest && previewKind <= highest;
+        return isPreviewActive() && links.preview.previewStarted.load() && previewKind >= lowest
+               && previewKind <= highest;
     }
     NoteList previewCopies (const NoteList& notes) const;
     NoteSequence& mergeSource() const noexcept;

@@ -11,11 +11,11 @@ namespace velmora::processor
 /** What a running preview is: whether it plays, its range, whether it wraps and its generation. */
 struct PreviewRecord
 {
-    bool active = false;
-    bool loops = true;
-    double start = 0.0;
-    double end = 0.0;
-    int generation = 0;
+    bool previewActive = false;
+    bool previewLoops = true;
+    double previewStart = 0.0;
+    double previewEnd = 0.0;
+    int previewGeneration = 0;
 };
 
 /** The preview record as the audio thread sees it: the message thread (its one writer) publishes a whole
@@ -32,11 +32,11 @@ public:
         const auto old = sequence.load (std::memory_order_relaxed);
         sequence.store (old + 1, std::memory_order_relaxed);
         std::atomic_thread_fence (std::memory_order_release);
-        active.store (record.active, std::memory_order_relaxed);
-        loops.store (record.loops, std::memory_order_relaxed);
-        start.store (record.start, std::memory_order_relaxed);
-        end.store (record.end, std::memory_order_relaxed);
-        generation.store (record.generation, std::memory_order_relaxed);
+        active.store (record.previewActive, std::memory_order_relaxed);
+        loops.store (record.previewLoops, std::memory_order_relaxed);
+        start.store (record.previewStart, std::memory_order_relaxed);
+        end.store (record.previewEnd, std::memory_order_relaxed);
+        generation.store (record.previewGeneration, std::memory_order_relaxed);
         sequence.store (old + 2, std::memory_order_release);
         written = record;
     }
@@ -45,7 +45,7 @@ public:
     PreviewRecord current() const noexcept
     {
         auto record = written;
-        record.active = record.active && ended.load() != record.generation;
+        record.previewActive = record.previewActive && ended.load() != record.previewGeneration;
         return record;
     }
 
@@ -60,11 +60,11 @@ public:
                 continue;
 
             PreviewRecord record;
-            record.active = active.load (std::memory_order_relaxed);
-            record.loops = loops.load (std::memory_order_relaxed);
-            record.start = start.load (std::memory_order_relaxed);
-            record.end = end.load (std::memory_order_relaxed);
-            record.generation = generation.load (std::memory_order_relaxed);
+            record.previewActive = active.load (std::memory_order_relaxed);
+            record.previewLoops = loops.load (std::memory_order_relaxed);
+            record.previewStart = start.load (std::memory_order_relaxed);
+            record.previewEnd = end.load (std::memory_order_relaxed);
+            record.previewGeneration = generation.load (std::memory_order_relaxed);
             std::atomic_thread_fence (std::memory_order_acquire);
 
             if (sequence.load (std::memory_order_relaxed) == before)
@@ -75,7 +75,7 @@ public:
         }
 
         auto record = lastRead;
-        record.active = record.active && ended.load() != record.generation;
+        record.previewActive = record.previewActive && ended.load() != record.previewGeneration;
         return record;
     }
 

@@ -32,7 +32,7 @@ namespace velmora::processor
 
 bool ProcessorRollTransport::isTransportRunning() const
 {
-    return processor.getTransport().getHostTransport().playing.load()
+    return processor.getTransport().getHostTransport().hostPlaying.load()
            || processor.getTransport().isInternalClockRunning();
 }
 
@@ -43,7 +43,7 @@ double ProcessorRollTransport::getLastHostBeat() const
 
 int ProcessorRollTransport::getHostTimeSignaturePacked() const
 {
-    return processor.getTransport().getHostTransport().timeSignature.load();
+    return processor.getTransport().getHostTransport().hostTimeSig.load();
 }
 
 double ProcessorRollTransport::getCurrentTempo() const
@@ -73,7 +73,7 @@ bool ProcessorRollTransport::isRunningInHost() const
 
 bool ProcessorRollTransport::isHostTransportPlaying() const
 {
-    return processor.getTransport().getHostTransport().playing.load();
+    return processor.getTransport().getHostTransport().hostPlaying.load();
 }
 
 int ProcessorRollTransport::getPlaybackOffsetMs() const { return processor.getSettings().playOffsetMs.load(); }
@@ -159,10 +159,13 @@ double ProcessorRollPreview::getOwnPlayerBeat() const { return processor.getTran
 double ProcessorRollPreview::getPreviewLoopStart() const
 {
     const auto record = processor.getPreviewControl().getRecord();
-    return record.active ? record.start : 0.0;
+    return record.previewActive ? record.previewStart : 0.0;
 }
 
-void ProcessorRollPreview::togglePreviewPlayback (double beat) { processor.getPreviewControl().togglePlayback (beat); }
+void ProcessorRollPreview::togglePreviewPlayback (double beat)
+{
+    processor.getPreviewControl().togglePreviewPlayback (beat);
+}
 
 bool ProcessorRollOutput::isSingleChannelOutput() const { return processor.getSettings().midiOutputMode.load() == 1; }
 
@@ -284,9 +287,9 @@ void ProcessorRollRecording::setRecordOffsetMs (int ms)
     processor.getMidiCapture().getMidiRecorder().setCaptureLatencyMs (juce::jlimit (-150, 150, ms));
 }
 
-juce::StringArray ProcessorRollRecording::getEnabledMidiInputNames() const
+juce::StringArray ProcessorRollRecording::getEnabledMidiInputs() const
 {
-    return processor.getMidiIo().getInputs().getEnabledNames();
+    return processor.getMidiIo().getInputs().getEnabledMidiInputs();
 }
 
 int ProcessorRollRecording::getMillisSinceMidiInput() const
@@ -295,7 +298,7 @@ int ProcessorRollRecording::getMillisSinceMidiInput() const
     const auto now = juce::Time::getMillisecondCounter();
     int newest = -1;
 
-    for (const auto& name : inputs.getEnabledNames())
+    for (const auto& name : inputs.getEnabledMidiInputs())
         if (const int since = inputs.millisSince (name, ProcessorMidiInputs::Activity::anyMessage, now); since >= 0)
             newest = newest < 0 ? since : juce::jmin (newest, since);
 

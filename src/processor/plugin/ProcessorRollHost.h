@@ -127,7 +127,7 @@ public:
     void setRecordBendRangeChoice (int semitones) override;
     void setRecordFineCapture (bool on) override;
     void setRecordOffsetMs (int ms) override;
-    juce::StringArray getEnabledMidiInputNames() const override;
+    juce::StringArray getEnabledMidiInputs() const override;
     int getMillisSinceMidiInput() const override;
     bool isHostMidiIgnored() const override;
 };

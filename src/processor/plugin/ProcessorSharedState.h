@@ -25,13 +25,13 @@ namespace velmora::processor
 struct PreviewPlayback
 {
     PublishedPreview record; // whether a preview plays, its range, whether it wraps, its generation
-    std::atomic<bool> started { false };
-    std::atomic<bool> stopped { false };
-    std::atomic<double> position { 0.0 }; ///< where the next block of the own clock starts
+    std::atomic<bool> previewStarted { false };
+    std::atomic<bool> previewStopped { false };
+    std::atomic<double> previewPosition { 0.0 }; ///< where the next block of the own clock starts
     std::atomic<double> blockStart { 0.0 }; ///< where the last block the own clock moved on started
-    std::atomic<int> timelineMode { 0 };
-    std::atomic<std::uint64_t> awaitVersion { 0 };
-    std::atomic<bool> mergedActive { false };
+    std::atomic<int> previewTimelineMode { 0 };
+    std::atomic<std::uint64_t> previewAwaitVersion { 0 };
+    std::atomic<bool> mergedPreviewActive { false };
     std::atomic<std::uint64_t> mergedAwaitVersion { 0 };
 };
 
@@ -40,20 +40,20 @@ struct PreviewPlayback
 */
 struct HostTransport
 {
-    std::atomic<double> position { 0.0 };
-    std::atomic<bool> hasPosition { false };
-    std::atomic<bool> playing { false };
-    std::atomic<bool> recording { false }; ///< the host records
-    std::atomic<bool> looping { false };
-    std::atomic<double> loopStart { 0.0 };
-    std::atomic<double> loopEnd { 0.0 };
-    std::atomic<bool> hasLoop { false };
+    std::atomic<double> hostPosition { 0.0 };
+    std::atomic<bool> hostHasPosition { false };
+    std::atomic<bool> hostPlaying { false };
+    std::atomic<bool> hostRecording { false }; ///< the host records
+    std::atomic<bool> hostLooping { false };
+    std::atomic<double> hostLoopStart { 0.0 };
+    std::atomic<double> hostLoopEnd { 0.0 };
+    std::atomic<bool> hostHasLoop { false };
 
     /** numerator x 65536 + denominator; 0 while the host never reported one. */
-    std::atomic<int> timeSignature { 0 };
+    std::atomic<int> hostTimeSig { 0 };
 
     /** The last beat position the host reported, or -1 before the first block with a play head. */
-    double lastBeat() const noexcept { return hasPosition.load() ? position.load() : -1.0; }
+    double lastBeat() const noexcept { return hostHasPosition.load() ? hostPosition.load() : -1.0; }
 };
 
 /** Requests to the next block (from the message thread): fades, panic, the render gate, muting, the test tone. */

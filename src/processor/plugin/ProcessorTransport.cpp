@@ -56,12 +56,12 @@ void ProcessorTransport::setInternalClockRunning (bool shouldRun)
 {
     if (shouldRun)
     {
-        preview.stopped.store (false);
-        preview.started.store (true);
+        preview.previewStopped.store (false);
+        preview.previewStarted.store (true);
     }
-    else if (preview.started.exchange (false))
+    else if (preview.previewStarted.exchange (false))
     {
-        preview.stopped.store (true);
+        preview.previewStopped.store (true);
     }
 }
 

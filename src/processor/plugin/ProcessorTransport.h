@@ -82,9 +82,9 @@ public:
 
     HostLoop getHostLoop() const noexcept
     {
-        const bool known = host.hasLoop.load();
-        return { known, known && host.looping.load(), known ? host.loopStart.load() : 0.0,
-                 known ? host.loopEnd.load() : 0.0 };
+        const bool known = host.hostHasLoop.load();
+        return { known, known && host.hostLooping.load(), known ? host.hostLoopStart.load() : 0.0,
+                 known ? host.hostLoopEnd.load() : 0.0 };
     }
 
     /** Where playing started (-1 before it ever did). */
@@ -93,9 +93,9 @@ public:
     /** Starts or stops the processor's own clock (the preview transport). */
     void setInternalClockRunning (bool shouldRun);
     /** True while the processor's own clock (the preview transport) runs. */
-    bool isInternalClockRunning() const noexcept { return preview.started.load(); }
+    bool isInternalClockRunning() const noexcept { return preview.previewStarted.load(); }
     /** The own clock's play position in beats, as the block last wrote it. */
-    double getPreviewPosition() const noexcept { return preview.position.load(); }
+    double getPreviewPosition() const noexcept { return preview.previewPosition.load(); }
     /** The beat the last block of the own clock started at: another callback of the device, after the processor's
         in the same cycle, reads there where its block starts. */
     const std::atomic<double>& getPreviewBlockStart() const noexcept { return preview.blockStart; }
@@ -110,7 +110,7 @@ private:
     friend class ::VelmoraAudioProcessorTestAccess;
 
     InstanceSettings& settings;
-    PreviewPlayback& preview; // the processor's; its started and stopped flags are the own clock
+    PreviewPlayback& preview; // the processor's; its previewStarted and previewStopped flags are the own clock
 
     TransportRanges ranges { settings };
     VelmoraPlayHead playHead;

@@ -10,12 +10,12 @@ void TransportRanges::setLoopRange (double wrapStart, double effectiveEnd)
     if (wrapStart == settings.loopWrapStart.load() && effectiveEnd == settings.loopEndEffective.load())
         return;
 
-    const auto old = sequence.load (std::memory_order_relaxed);
-    sequence.store (old + 1, std::memory_order_release);
+    const auto old = transportSeq.load (std::memory_order_relaxed);
+    transportSeq.store (old + 1, std::memory_order_release);
     std::atomic_thread_fence (std::memory_order_release);
     settings.loopWrapStart.store (wrapStart, std::memory_order_relaxed);
     settings.loopEndEffective.store (effectiveEnd, std::memory_order_relaxed);
-    sequence.store (old + 2, std::memory_order_release);
+    transportSeq.store (old + 2, std::memory_order_release);
 }
 
 void TransportRanges::setPlayRange (bool active, double start, double end)
@@ -23,13 +23,13 @@ void TransportRanges::setPlayRange (bool active, double start, double end)
     if (active == playRangeActive.load() && start == playRangeStart.load() && end == playRangeEnd.load())
         return;
 
-    const auto old = sequence.load (std::memory_order_relaxed);
-    sequence.store (old + 1, std::memory_order_release);
+    const auto old = transportSeq.load (std::memory_order_relaxed);
+    transportSeq.store (old + 1, std::memory_order_release);
     std::atomic_thread_fence (std::memory_order_release);
     playRangeActive.store (active, std::memory_order_relaxed);
     playRangeStart.store (start, std::memory_order_relaxed);
     playRangeEnd.store (end, std::memory_order_relaxed);
-    sequence.store (old + 2, std::memory_order_release);
+    transportSeq.store (old + 2, std::memory_order_release);
 }
 
 TransportRanges::Record TransportRanges::readOnWriter() const noexcept
@@ -47,7 +47,7 @@ TransportRanges::Record TransportRanges::read() noexcept
 {
     for (int attempt = 0; attempt < 4; ++attempt)
     {
-        const auto before = sequence.load (std::memory_order_acquire);
+        const auto before = transportSeq.load (std::memory_order_acquire);
 
         if ((before & 1) != 0)
             continue;
@@ -60,7 +60,7 @@ TransportRanges::Record TransportRanges::read() noexcept
         r.playRangeEnd = playRangeEnd.load (std::memory_order_relaxed);
         std::atomic_thread_fence (std::memory_order_acquire);
 
-        if (sequence.load (std::memory_order_relaxed) == before)
+        if (transportSeq.load (std::memory_order_relaxed) == before)
         {
             lastRead = r;
             break;

@@ -48,7 +48,7 @@ public:
 
 private:
     InstanceSettings& settings;
-    std::atomic<std::int32_t> sequence { 0 };
+    std::atomic<std::int32_t> transportSeq { 0 };
     std::atomic<bool> playRangeActive { false };
     std::atomic<double> playRangeStart { 0.0 };
     std::atomic<double> playRangeEnd { 0.0 };

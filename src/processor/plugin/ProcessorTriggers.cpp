@@ -13,7 +13,7 @@ namespace velmora::processor
 ProcessorTriggers::ProcessorTriggers (Links linksToUse)
     : links (std::move (linksToUse))
     , triggerEngine (heldKeys, links.noteEngine, links.engineBlock,
-                     { links.preview.started, links.preview.stopped, links.preview.position,
+                     { links.preview.previewStarted, links.preview.previewStopped, links.preview.previewPosition,
                        stateSwitch.clockStartedByTrigger, links.playStartBeat })
 {
 }

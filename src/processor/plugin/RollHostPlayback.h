@@ -250,7 +250,7 @@ public:
     virtual void setRecordOffsetMs (int ms) { juce::ignoreUnused (ms); }
     /** The enabled MIDI inputs, the milliseconds since the newest message of one of them (-1 never) and whether
         the host's MIDI is ignored. */
-    virtual juce::StringArray getEnabledMidiInputNames() const { return {}; }
+    virtual juce::StringArray getEnabledMidiInputs() const { return {}; }
     virtual int getMillisSinceMidiInput() const { return -1; }
     virtual bool isHostMidiIgnored() const { return false; }
 };

@@ -15,8 +15,8 @@ ScopeTransport ScopeTransport::read (const ProcessorTransport& transport, double
 
     t.sampleRate = sampleRate;
     t.bpm = transport.getVelmoraPlayHead().bpm.load (std::memory_order_relaxed);
-    t.hostPlaying = host.playing.load (std::memory_order_relaxed);
-    t.hostBeat = host.position.load (std::memory_order_relaxed);
+    t.hostPlaying = host.hostPlaying.load (std::memory_order_relaxed);
+    t.hostBeat = host.hostPosition.load (std::memory_order_relaxed);
     t.previewPlaying = transport.isInternalClockRunning();
     t.previewBeat = transport.getPreviewPosition();
     t.timeSignature = packTimeSignature (num, den);

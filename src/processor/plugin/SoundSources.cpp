@@ -60,7 +60,8 @@ void SoundSources::addAllSoundOff (juce::MidiBuffer& midi, int samplePos)
 }
 
 //==============================================================================
-void SoundSources::renderBuiltIn (InstrumentSource source, juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
+void SoundSources::renderBuiltInInstrument (InstrumentSource source, juce::AudioBuffer<float>& audio,
+                                            juce::MidiBuffer& midi)
 {
     switch (source)
     {
@@ -107,7 +108,7 @@ void SoundSources::render (InstrumentSource source, juce::AudioBuffer<float>& au
             juce::AudioBuffer<float> builtIn (scratch.getArrayOfWritePointers(), audio.getNumChannels(),
                                               audio.getNumSamples());
             builtIn.clear();
-            renderBuiltIn (source, builtIn, midi);
+            renderBuiltInInstrument (source, builtIn, midi);
             rack.render (rack.context, audio, midi);
             // The main layer's own sound lands with the layers: after the rack's latency.
             rack.racks->rackEffects.delayMainSource (builtIn, audio.getNumSamples());
@@ -120,14 +121,14 @@ void SoundSources::render (InstrumentSource source, juce::AudioBuffer<float>& au
     }
 
     if (source != InstrumentSource::hostedPlugin)
-        renderBuiltIn (source, audio, midi);
+        renderBuiltInInstrument (source, audio, midi);
 }
 
 void SoundSources::sendAllSoundOff (InstrumentSource source, juce::AudioBuffer<float>& audio, juce::MidiBuffer& scratch)
 {
     scratch.clear();
     addAllSoundOff (scratch, 0);
-    renderBuiltIn (source, audio, scratch);
+    renderBuiltInInstrument (source, audio, scratch);
     scratch.clear();
 }
 

@@ -76,7 +76,7 @@ public:
                  const RackPass& rack);
 
     /** Audio thread: the built-in instrument of source alone (nothing for the hosted plug-in). */
-    void renderBuiltIn (InstrumentSource source, juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi);
+    void renderBuiltInInstrument (InstrumentSource source, juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi);
 
     /** Audio thread: ends every note of the built-in instrument of source (all sound and all notes off on each
         channel, through scratch, which is left empty). */

@@ -94,7 +94,7 @@ void TriggerEngine::resetOutsideTrigger (juce::MidiBuffer& out) noexcept
 
 void TriggerEngine::applyRebase() noexcept
 {
-    if (rebaseShift == 0.0)
+    if (triggerRebaseShift == 0.0)
         return;
 
     for (size_t i = 0; i < slots.size(); ++i)
@@ -104,12 +104,12 @@ void TriggerEngine::applyRebase() noexcept
         if (! slot.active)
             continue;
 
-        slot.base -= rebaseShift;
-        slot.firedAt -= rebaseShift;
+        slot.base -= triggerRebaseShift;
+        slot.firedAt -= triggerRebaseShift;
         views[i].base.store (slot.base);
     }
 
-    rebaseShift = 0.0;
+    triggerRebaseShift = 0.0;
 }
 
 //==============================================================================
@@ -622,7 +622,7 @@ double TriggerEngine::advanceClock (double pos, double next, const TriggerBlockC
             cue.loopBack >= 0.0 && cue.loopBack > cue.beat && cue.loopBack < end ? cue.loopBack : cue.beat;
         const auto length = end - back;
         const auto wrapped = length > 1.0e-9 ? back + std::fmod (next - back, length) : back;
-        rebaseShift += next - wrapped;
+        triggerRebaseShift += next - wrapped;
         return wrapped;
     }
 

@@ -121,7 +121,7 @@ public:
     void applyRebase() noexcept;
 
     /** The clock wrapped back by that many beats. */
-    void addRebaseShift (double beats) noexcept { rebaseShift += beats; }
+    void addTriggerRebaseShift (double beats) noexcept { triggerRebaseShift += beats; }
 
     /** TRIGGER mode: ends of "Once" slots, then the keys of hostMidi (consumed events are taken out), then the
         full stop when no key is held.
@@ -234,7 +234,7 @@ private:
     int currentCue = -1;
     int monoLaunch = 0;
     int triggerChannel = -1;
-    double rebaseShift = 0.0;
+    double triggerRebaseShift = 0.0;
     const std::vector<TriggerModRoute>* blockRoutes = nullptr;
     const PublishedTriggerCues* blockCues = nullptr;
     TriggerRouteSources sources;

@@ -245,7 +245,7 @@ private:
     bool reportLatency();
     bool renderNotesOffline (const juce::File& file, const std::vector<NoteData>& notes, AudioRenderSettings settings,
                              bool includeEffects, const std::atomic<bool>* cancel); // ...OfflineRender.cpp
-    bool setClapNoteExpressions (bool on); // switches the own sound off while per-note expression is on
+    bool changeBitwigPerNote (bool on); // switches the own sound off while per-note expression is on
 
     // For the block's stages, the parts of the processor and the tests.
     float getBuiltInLaneParameter (int slot) const noexcept;

@@ -508,7 +508,7 @@ std::unique_ptr<juce::XmlElement> VelmoraAudioProcessor::writeLiveElement (Scriv
         case Live::midiGenerator:
             return parts->sources->getMidiGenerator().writeState();
         case Live::voiceRoutes:
-            return parts->voiceInput->writeRoutes();
+            return parts->voiceInput->writeVoiceRoutes();
         case Live::paramMappings:
             return parts->hostParameters->getParameterMapping().writeParamMappings();
         case Live::synthMacros:

@@ -106,7 +106,7 @@ ProcessorParts::ProcessorParts (VelmoraAudioProcessor& owner)
     , pipeline (owner, *this)
     , rollHost (owner)
     , previewControl ({ preview, document->getPreviewSequence(), document->getMergedSequence(),
-                        document->getMainSequence(), document->getArrangementSequence(), transport->host.playing,
+                        document->getMainSequence(), document->getArrangementSequence(), transport->host.hostPlaying,
                         transport->getArrangementPlayback().arrangementPlaybackActive,
                         triggers->getStateSwitch().clockStartedByTrigger, transport->internalPlayStart })
     , latency ({ [this] (int& total) { return sources->getFxChain().tryGetLatencySamples (total); },
@@ -277,7 +277,7 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     autoMiddleC.store (middleCOctaveForHost (wrapperType));
 
     // The metronome's tones at 44100 Hz and its click samples.
-    parts->metronome.sounds.load();
+    parts->metronome.sounds.loadMetronomeSounds();
 
     // Host parameters; a new instance shows the default mappings' names from the start.
     parts->hostParameters->addParametersTo (*this);

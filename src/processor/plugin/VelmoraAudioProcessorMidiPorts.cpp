@@ -17,7 +17,7 @@ void VelmoraAudioProcessor::applyReadMidiPorts()
 
     // A port that no longer exists stays closed, without a message.
     if (const auto outName = s.getText (&InstanceSettings::midiOutDev); outName.isNotEmpty())
-        parts->midiIo->openOutput (outName);
+        parts->midiIo->openMidiOutput (outName);
 
     juce::StringArray inputs;
     inputs.addTokens (s.getText (&InstanceSettings::midiInDev), "|", "");
@@ -25,10 +25,10 @@ void VelmoraAudioProcessor::applyReadMidiPorts()
 
     // The Standalone keeps the list (its own settings open the devices); a plug-in opens each one.
     if (wrapperType == wrapperType_Standalone)
-        parts->midiIo->getInputs().setEnabledNames (inputs);
+        parts->midiIo->getInputs().setEnabledMidiInputs (inputs);
     else
         for (const auto& name : inputs)
-            parts->midiIo->setInputEnabled (name, true);
+            parts->midiIo->setMidiInputEnabled (name, true);
 
     parts->midiIo->getInputs().readPending.store (false);
 }
@@ -41,7 +41,7 @@ void VelmoraAudioProcessor::storeMidiPortSettings()
     auto& s = parts->scrivetState.settings;
     s.midiOutRate.store (parts->midiIo->getBridge().rateHz.load());
     s.setText (&InstanceSettings::midiOutDev, parts->midiIo->getBridge().getDeviceName());
-    s.setText (&InstanceSettings::midiInDev, parts->midiIo->getInputs().getEnabledNamesJoined());
+    s.setText (&InstanceSettings::midiInDev, parts->midiIo->getInputs().getEnabledMidiInputsJoined());
 }
 
 } // namespace velmora::processor

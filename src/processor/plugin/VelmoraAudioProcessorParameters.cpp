@@ -52,7 +52,7 @@ void VelmoraAudioProcessor::applyRequestedState()
     // window lands it on the saved timing's line; otherwise it lands at once
     const auto timing = parts->scrivetState.settings.stateAutoTiming.load();
     const auto running =
-        parts->transport->getHostTransport().playing.load() || parts->transport->isInternalClockRunning();
+        parts->transport->getHostTransport().hostPlaying.load() || parts->transport->isInternalClockRunning();
 
     if (timing != 0 && running && target.notes != nullptr)
     {

@@ -80,7 +80,7 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     }
 
     parts->sources->getSynthHost().prepareToPlay (sampleRate, samplesPerBlock);
-    parts->metronome.sounds.renderTones (sampleRate);
+    parts->metronome.sounds.renderMetronomeTones (sampleRate);
     parts->metronome.sounds.loadClicks (sampleRate);
     parts->sources->getFxChain().prepareToPlay (sampleRate, samplesPerBlock);
     parts->sources->getMidiGenerator().prepareToPlay (sampleRate, samplesPerBlock);
@@ -123,12 +123,12 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     buffers.outMidi.ensureSize (64 * 1024);
     parts->channelRotation.prepare (64 * 1024);
     parts->echoMerged.ensureSize (64 * 1024);
-    buffers.remapEcho.ensureSize (64 * 1024);
+    buffers.allocEcho.ensureSize (64 * 1024);
     buffers.splitScratch.ensureSize (64 * 1024);
     buffers.instrumentScratch.ensureSize (64 * 1024);
     buffers.bypassMidi.ensureSize (64 * 1024);
     parts->sources->getFxChain().midiBuffer.ensureSize (64 * 1024);
-    buffers.remapScratch.ensureSize (32 * 1024);
+    buffers.allocScratch.ensureSize (32 * 1024);
     parts->echoPrefix.ensureSize (4 * 1024);
     parts->outputMidiCopy.prepare (64 * 1024);
     parts->echoConsumed.ensureSize (4 * 1024);

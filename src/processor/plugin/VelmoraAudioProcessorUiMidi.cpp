@@ -6,7 +6,7 @@
 namespace velmora::processor
 {
 
-bool VelmoraAudioProcessor::setClapNoteExpressions (bool on)
+bool VelmoraAudioProcessor::changeBitwigPerNote (bool on)
 {
     auto& s = parts->scrivetState.settings;
     s.bitwigPerNote.store (on);

@@ -86,14 +86,14 @@ private:
 /** The processor's 100 ms timer: refreshes the arrangement snapshot and hands requests of the audio thread over
     to the message thread.
 */
-class VelmoraDocument::SaveTimer : public juce::Timer
+class VelmoraDocument::ArrSaveTimer : public juce::Timer
 {
 public:
-    explicit SaveTimer (VelmoraDocument& d)
+    explicit ArrSaveTimer (VelmoraDocument& d)
         : document (d)
     {
     }
-    ~SaveTimer() override { stopTimer(); }
+    ~ArrSaveTimer() override { stopTimer(); }
 
     void timerCallback() override
     {
@@ -130,16 +130,16 @@ VelmoraDocument::VelmoraDocument (VelmoraAudioProcessor& owner)
     lastArrangementElement = std::make_unique<juce::XmlElement> ("Arrangement");
     refreshAsync = std::make_unique<RefreshAsync> (*this);
     playbackSourceAsync = std::make_unique<PlaybackSourceAsync> (*this);
-    saveTimer = std::make_unique<SaveTimer> (*this);
+    arrSaveTimer = std::make_unique<ArrSaveTimer> (*this);
 }
 
 VelmoraDocument::~VelmoraDocument() { stopTimerAndAsyncs(); }
 
-void VelmoraDocument::startTimer() { saveTimer->startTimer (100); }
+void VelmoraDocument::startTimer() { arrSaveTimer->startTimer (100); }
 
 void VelmoraDocument::stopTimerAndAsyncs()
 {
-    saveTimer.reset();
+    arrSaveTimer.reset();
     refreshAsync.reset();
     playbackSourceAsync.reset();
 }
@@ -201,7 +201,7 @@ bool VelmoraDocument::loadStateBlock (const void* data, int sizeInBytes, juce::S
     // The reader re-opens on the state's bus with processing suspended, which waits for a running block:
     // that happens later on the message thread, so a state read never waits for the audio thread
     if (auto* routes = root->getChildByName ("VoiceRoutes"))
-        p.parts->voiceInput->readRoutes (*routes);
+        p.parts->voiceInput->readVoiceRoutes (*routes);
 
     if (root->hasAttribute ("voiceBus"))
         juce::MessageManager::callAsync (ProcessorLifetime::guard (

@@ -137,7 +137,7 @@ public:
     void stopTimerAndAsyncs();
 
 private:
-    class SaveTimer;
+    class ArrSaveTimer;
     class RefreshAsync;
     class PlaybackSourceAsync;
 
@@ -170,7 +170,7 @@ private:
     PlaybackRebuildState playbackRebuild; // message thread only
     bool defaultTemplateTaken = false; // message thread only
 
-    std::unique_ptr<SaveTimer> saveTimer;
+    std::unique_ptr<ArrSaveTimer> arrSaveTimer;
     std::unique_ptr<RefreshAsync> refreshAsync;
     std::unique_ptr<PlaybackSourceAsync> playbackSourceAsync;
 

@@ -23,14 +23,14 @@ void VoiceInput::openBusIfClosed (int bus)
 {
     const std::lock_guard<std::mutex> lock (busOpenLock);
 
-    if (! busReader.isOpen())
-        busReader.open (bus);
+    if (! voiceBusReader.isOpen())
+        voiceBusReader.open (bus);
 }
 
 bool VoiceInput::reclaimBusIfAbandoned (double nowMs)
 {
     const std::lock_guard<std::mutex> lock (busOpenLock);
-    return busReader.reclaimIfAbandoned (nowMs);
+    return voiceBusReader.reclaimIfAbandoned (nowMs);
 }
 
 void VoiceInput::watchBus()
@@ -39,29 +39,29 @@ void VoiceInput::watchBus()
     const std::unique_lock<std::mutex> lock (busOpenLock, std::try_to_lock);
 
     if (lock.owns_lock())
-        busReader.watchSize();
+        voiceBusReader.watchSize();
 }
 
 juce::String VoiceInput::getBusProblem()
 {
     const std::lock_guard<std::mutex> lock (busOpenLock);
-    return busReader.getLastError();
+    return voiceBusReader.getLastError();
 }
 
-std::unique_ptr<juce::XmlElement> VoiceInput::writeRoutes()
+std::unique_ptr<juce::XmlElement> VoiceInput::writeVoiceRoutes()
 {
     const juce::SpinLock::ScopedLockType sl (routeTextLock);
     return voiceroutes::writeElement (tracker, voiceRouteSlots, voiceRouteSpacing);
 }
 
-void VoiceInput::readRoutes (const juce::XmlElement& element)
+void VoiceInput::readVoiceRoutes (const juce::XmlElement& element)
 {
     {
         const juce::SpinLock::ScopedLockType sl (routeTextLock);
         voiceroutes::readElement (element, tracker, voiceRouteSlots, voiceRouteSpacing);
     }
 
-    voiceRoutesRestoredFlag.store (true);
+    voiceRoutesChanged.store (true);
 }
 
 juce::String VoiceInput::getVoiceRouteSlots() const

@@ -37,8 +37,8 @@ public:
     void stopAnalysis();
 
     InputRecorder& getRecorder() noexcept { return recorder; }
-    const VoiceBus& getBusReader() const noexcept { return busReader; }
-    VoiceBus& getBusReader() noexcept { return busReader; }
+    const VoiceBus& getBusReader() const noexcept { return voiceBusReader; }
+    VoiceBus& getBusReader() noexcept { return voiceBusReader; }
     const VoiceInputFeed& getFeed() const noexcept { return feed; }
     VoiceInputFeed& getFeed() noexcept { return feed; }
     VoiceTracker& getTracker() noexcept { return tracker; }
@@ -59,11 +59,11 @@ public:
     {
         const std::lock_guard<std::mutex> lock (busOpenLock);
 
-        if (busReader.isOpen() && busReader.getBusIndex() == bus)
+        if (voiceBusReader.isOpen() && voiceBusReader.getBusIndex() == bus)
             return;
 
         suspend (true);
-        busReader.open (bus);
+        voiceBusReader.open (bus);
         suspend (false);
     }
 
@@ -78,11 +78,11 @@ public:
 
     //==============================================================================
     /** The voice routes as the state's "VoiceRoutes" element, and the reading of one (atomic stores only:
-        the voice threads may read the routes meanwhile). A read sets voiceRoutesRestoredFlag for the editor.
+        the voice threads may read the routes meanwhile). A read sets voiceRoutesChanged for the editor.
     */
-    std::unique_ptr<juce::XmlElement> writeRoutes();
-    void readRoutes (const juce::XmlElement& element);
-    std::atomic<bool> voiceRoutesRestoredFlag { false };
+    std::unique_ptr<juce::XmlElement> writeVoiceRoutes();
+    void readVoiceRoutes (const juce::XmlElement& element);
+    std::atomic<bool> voiceRoutesChanged { false };
 
     /** The panel's route slots and spacing texts that travel with the routes. */
     juce::String getVoiceRouteSlots() const;
@@ -92,7 +92,7 @@ public:
 private:
     bool defaultVoicePresetTaken = false;
     InputRecorder recorder;
-    VoiceBus busReader;
+    VoiceBus voiceBusReader;
     std::mutex busOpenLock; ///< prepareToPlay and the bus choice may run on different threads
     VoiceInputFeed feed;
     VoiceTracker tracker;

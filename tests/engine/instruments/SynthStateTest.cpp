@@ -397,7 +397,7 @@ TEST (SynthState, CustomWavetablesNeedAWholeFrameOfDecodableText)
         auto root = minimalState();
         root.setAttribute ("bisWave", toIndex (BasicWaveType::triangle));
         root.setAttribute ("bisWtKind", 2);
-        root.setAttribute ("bisWtData", encodeWavetableSamples (std::vector<float> ((size_t) c.samples, 0.5f)));
+        root.setAttribute ("bisWtData", encodeSampleArray (std::vector<float> ((size_t) c.samples, 0.5f)));
 
         BuiltInSynthEngine engine;
         ASSERT_TRUE (engine.readState (root));
@@ -409,10 +409,10 @@ TEST (SynthState, CustomWavetablesNeedAWholeFrameOfDecodableText)
             EXPECT_EQ (engine.wavetables().getWaveType (0), toIndex (BasicWaveType::triangle));
     }
 
-    const auto text = encodeWavetableSamples (std::vector<float> (2048, 0.5f));
+    const auto text = encodeSampleArray (std::vector<float> (2048, 0.5f));
     EXPECT_TRUE (text.startsWith ("4096."));
     EXPECT_EQ (text.length(), 5 + 5462);
-    EXPECT_FLOAT_EQ (decodeWavetableSamples (text)[0], 16384.0f / 32767.0f);
+    EXPECT_FLOAT_EQ (decodeSampleArray (text)[0], 16384.0f / 32767.0f);
 
     // A size prefix larger than the text holds decodes to nothing.
     auto root = minimalState();

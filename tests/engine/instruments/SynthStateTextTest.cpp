@@ -8,11 +8,11 @@ using namespace velmora::engine;
 
 TEST (SynthStateText, PointListsRoundTripAndReadLeniently)
 {
-    EXPECT_EQ (curvePointsToString ({}), "");
-    EXPECT_EQ (curvePointsToString ({ CurvePoint (0.5, 1.0) }), "0.50000,1.00000,0.00000,0.00000,0.00000,0.00000,0");
+    EXPECT_EQ (curvePointsToText ({}), "");
+    EXPECT_EQ (curvePointsToText ({ CurvePoint (0.5, 1.0) }), "0.50000,1.00000,0.00000,0.00000,0.00000,0.00000,0");
 
     const std::vector<CurvePoint> points { { 0.0, -1.0, 0.0, 0.0, 0.1, 0.25, true }, { 1.0, 0.5 } };
-    const auto read = curvePointsFromString (curvePointsToString (points));
+    const auto read = curvePointsFromText (curvePointsToText (points));
     ASSERT_EQ (read.size(), 2u);
     EXPECT_TRUE (read[0].isBroken());
     EXPECT_DOUBLE_EQ (read[0].outY(), 0.25);
@@ -32,7 +32,7 @@ TEST (SynthStateText, PointListsRoundTripAndReadLeniently)
 
     for (const auto& c : cases)
     {
-        const auto p = curvePointsFromString (c.text);
+        const auto p = curvePointsFromText (c.text);
         ASSERT_EQ (p.size(), c.count) << c.text;
 
         if (c.count > 0)
@@ -48,7 +48,7 @@ TEST (SynthStateText, PointListsRoundTripAndReadLeniently)
     for (int i = 0; i < 5000; ++i)
         many << "0,0;";
 
-    EXPECT_EQ ((int) curvePointsFromString (many).size(), maxCurvePointsRead);
+    EXPECT_EQ ((int) curvePointsFromText (many).size(), maxCurvePointsRead);
 }
 
 TEST (SynthStateText, WavetableSamplesUseTheFrameworksText)
@@ -57,11 +57,11 @@ TEST (SynthStateText, WavetableSamplesUseTheFrameworksText)
     frame[0] = 0.5f;
     frame[1] = -2.0f;
     frame[2] = std::nanf ("");
-    const auto text = encodeWavetableSamples (frame);
+    const auto text = encodeSampleArray (frame);
     EXPECT_TRUE (text.startsWith ("4096."));
     EXPECT_EQ (text.length(), 5 + 5462);
 
-    const auto read = decodeWavetableSamples (text);
+    const auto read = decodeSampleArray (text);
     ASSERT_EQ (read.size(), 2048u);
     EXPECT_FLOAT_EQ (read[0], 16384.0f / 32767.0f);
     EXPECT_FLOAT_EQ (read[1], -1.0f);
@@ -70,5 +70,5 @@ TEST (SynthStateText, WavetableSamplesUseTheFrameworksText)
     // A count the text can't hold, or above the cap, is refused before anything is allocated.
     for (const char* bad :
          { "", "abc", ".", "12", "999999999999.abc", "4096.short", "-4.abcd", "2000000.", "4096x.abc" })
-        EXPECT_TRUE (decodeWavetableSamples (bad).empty()) << bad;
+        EXPECT_TRUE (decodeSampleArray (bad).empty()) << bad;
 }

@@ -206,7 +206,7 @@ TEST (ChannelRotationStage, TheProcessorsBlocksRotateChannelsWithoutAllocating)
         p.getDocument().getMainSequence().addNote (note);
     }
 
-    p.getPreviewControl().togglePlayback (0.0);
+    p.getPreviewControl().togglePreviewPlayback (0.0);
 
     for (int i = 0; i < 50; ++i)
         rig.run();

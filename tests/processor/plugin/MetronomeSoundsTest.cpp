@@ -60,7 +60,7 @@ TEST (MetronomeSounds, TheBuiltInClicksDecodeFromTheirWavData)
     }
 
     MetronomeSounds sounds;
-    sounds.load();
+    sounds.loadMetronomeSounds();
     EXPECT_EQ (sounds.accentClick.getNumSamples(), 4500);
     EXPECT_EQ (sounds.beatClick.getNumSamples(), 4500);
     EXPECT_EQ (sounds.accentClick.getNumChannels(), 1);
@@ -245,7 +245,7 @@ TEST (MetronomeSounds, SoxReadsTheClicksPeakBelowFullScaleFollowingTheVolume)
 TEST (MetronomeSounds, AClickOverALoudInstrumentStaysWithinTheCeiling)
 {
     MetronomeSounds sounds;
-    sounds.load();
+    sounds.loadMetronomeSounds();
     InstanceSettings settings;
     juce::MidiBuffer midi;
 

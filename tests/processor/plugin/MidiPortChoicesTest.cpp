@@ -55,7 +55,7 @@ TEST_F (MidiPortChoices, APortIsNeverBothOurOutputAndAnInput)
     EXPECT_EQ (guardMidiOutputPort (*processor, "Pads", selection)->title, "MIDI out: Pads");
     EXPECT_EQ (output(), "Pads");
     EXPECT_EQ (guardMidiInputPort (*processor, "Pads", true, selection), outputRefused);
-    EXPECT_TRUE (processor->getMidiIo().getInputs().getEnabledNames().isEmpty());
+    EXPECT_TRUE (processor->getMidiIo().getInputs().getEnabledMidiInputs().isEmpty());
     EXPECT_FALSE (guardMidiInputPort (*processor, "Pads", false, selection).has_value()); // turning off is allowed
     EXPECT_FALSE (guardMidiInputPort (*processor, "Keys", true, selection).has_value());
     EXPECT_EQ (selection.enabledInputs, juce::StringArray ("Keys"));

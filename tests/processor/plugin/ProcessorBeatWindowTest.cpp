@@ -56,7 +56,7 @@ TEST (ProcessorBeatWindow, StartBeatTable)
 
         EXPECT_NEAR (rig.processor->getTransport().getVelmoraPlayHead().ppqPosition.load(), c.expectedBeat, 1.0e-9)
             << c.what;
-        EXPECT_DOUBLE_EQ (rig.processor->getTransport().getHostTransport().position.load(), c.ppq) << c.what;
+        EXPECT_DOUBLE_EQ (rig.processor->getTransport().getHostTransport().hostPosition.load(), c.ppq) << c.what;
     }
 }
 
@@ -88,7 +88,7 @@ TEST (ProcessorBeatWindow, StoppedTransportKeepsThePlayHeadPlayingForATail)
 
     rig.head.playing = false;
     rig.run();
-    EXPECT_TRUE (rig.processor->getTransport().getHostTransport().playing.load() == false);
+    EXPECT_TRUE (rig.processor->getTransport().getHostTransport().hostPlaying.load() == false);
     EXPECT_TRUE (rig.processor->getTransport().getVelmoraPlayHead().isPlaying.load()); // tail of 4 s
 
     // 4 s at 48 kHz in 64-sample blocks: 3000 blocks.

@@ -36,9 +36,9 @@ TEST (ProcessorBlockAllocations, TriggerPolyWithPortsOpenAndAutomationAllocatesN
     s.multiChannelOut.store (true);
 
     p.getMidiIo().getInputs().setPortTable ({ "Keys", "Pads" });
-    ASSERT_TRUE (p.getMidiIo().setInputEnabled ("Keys", true));
-    ASSERT_TRUE (p.getMidiIo().setInputEnabled ("Pads", true));
-    ASSERT_TRUE (p.getMidiIo().openOutput ("Out"));
+    ASSERT_TRUE (p.getMidiIo().setMidiInputEnabled ("Keys", true));
+    ASSERT_TRUE (p.getMidiIo().setMidiInputEnabled ("Pads", true));
+    ASSERT_TRUE (p.getMidiIo().openMidiOutput ("Out"));
 
     NoteSequence::NoteList notes;
 
@@ -163,7 +163,7 @@ TEST (ProcessorBlockAllocations, RingsFilledToTheBrimIntoASmallHostBufferAllocat
         s.scaleMode.store (0);
 
         p.getMidiIo().getInputs().setPortTable ({ "Keys" });
-        ASSERT_TRUE (p.getMidiIo().setInputEnabled ("Keys", true));
+        ASSERT_TRUE (p.getMidiIo().setMidiInputEnabled ("Keys", true));
 
         // Note-ons and note-offs over four channels from the port, and on channel 1 from the trackpad; about half
         // of them off the scale.

@@ -108,7 +108,7 @@ juce::MemoryBlock stateNaming (const juce::File& file, const juce::File& readabl
     root.setAttribute ("bisWave", 0);
     root.setAttribute ("bisWtKind", 2);
     root.setAttribute ("bisWtName", file.getFullPathName());
-    root.setAttribute ("bisWtData", encodeWavetableSamples (std::vector<float> (2048, 0.5f)));
+    root.setAttribute ("bisWtData", encodeSampleArray (std::vector<float> (2048, 0.5f)));
 
     auto* kit = root.createNewChildElement ("BisKit");
     kit->setAttribute ("name", "Crafted");

@@ -332,15 +332,15 @@ TEST (LivePlayer, TheTimedRingsLatencyFollowsItsOldestMessage)
     push (5'000'000, false);
     push (0'000'001, true); // the oldest, in the other ring
     rings.drainTimed (midi, 10'000'001);
-    EXPECT_NEAR (rings.queueLatencyMs.load(), 2.0, 1e-9); // 0 + (10 - 0) x 0.2
+    EXPECT_NEAR (rings.timedQueueLatencyMs.load(), 2.0, 1e-9); // 0 + (10 - 0) x 0.2
     EXPECT_EQ (midi.getNumEvents(), 2);
 
     rings.drainTimed (midi, 20'000'000); // empty rings leave it alone
-    EXPECT_NEAR (rings.queueLatencyMs.load(), 2.0, 1e-9);
+    EXPECT_NEAR (rings.timedQueueLatencyMs.load(), 2.0, 1e-9);
 
     push (10'000'000, false);
     rings.drainTimed (midi, 17'000'000);
-    EXPECT_NEAR (rings.queueLatencyMs.load(), 3.0, 1e-9); // 2 + (7 - 2) x 0.2
+    EXPECT_NEAR (rings.timedQueueLatencyMs.load(), 3.0, 1e-9); // 2 + (7 - 2) x 0.2
 }
 
 TEST (LivePlayer, WithLiveThruOffTheRollsKeysSoundButDoNotReachTheHost)

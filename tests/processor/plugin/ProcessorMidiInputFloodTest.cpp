@@ -19,7 +19,7 @@ TEST (ProcessorMidiInputs, AFloodingPortNeverHoldsTheBlockPastOneRingOfMessages)
     proctest::ProcessorRig rig;
     auto& p = *rig.processor;
     p.getMidiIo().getInputs().setPortTable ({ "Keys" });
-    ASSERT_TRUE (p.getMidiIo().setInputEnabled ("Keys", true));
+    ASSERT_TRUE (p.getMidiIo().setMidiInputEnabled ("Keys", true));
     p.getSettings().midiOutputEnabled.store (false);
 
     // The port sends a fixed number of messages as fast as it can (the ring drops what it cannot hold).

@@ -45,19 +45,19 @@ TEST (ProcessorMidiInputs, EnablingOpensEachNamedPortOnceAndDisablingRemovesEver
     testsupport::FakeMidiPorts ports ({ "Keys", "Pads" }, {});
     ProcessorMidiInputs inputs;
 
-    EXPECT_TRUE (inputs.setEnabled ({}, true));
-    EXPECT_FALSE (inputs.setEnabled ("Key", true));
+    EXPECT_TRUE (inputs.setMidiInputEnabled ({}, true));
+    EXPECT_FALSE (inputs.setMidiInputEnabled ("Key", true));
     EXPECT_FALSE (inputs.anyOpen());
 
-    ASSERT_TRUE (inputs.setEnabled ("Keys", true));
-    ASSERT_TRUE (inputs.setEnabled ("Keys", true));
+    ASSERT_TRUE (inputs.setMidiInputEnabled ("Keys", true));
+    ASSERT_TRUE (inputs.setMidiInputEnabled ("Keys", true));
     EXPECT_EQ (ports.inputOpens, 1);
     EXPECT_TRUE (inputs.anyOpen());
 
     // A saved list that names a port twice: disabling removes both entries
-    inputs.setEnabledNames ({ "Keys", "Pads", "Keys" });
-    ASSERT_TRUE (inputs.setEnabled ("Keys", false));
-    EXPECT_EQ (inputs.getEnabledNames(), juce::StringArray ({ "Pads" }));
+    inputs.setEnabledMidiInputs ({ "Keys", "Pads", "Keys" });
+    ASSERT_TRUE (inputs.setMidiInputEnabled ("Keys", false));
+    EXPECT_EQ (inputs.getEnabledMidiInputs(), juce::StringArray ({ "Pads" }));
     EXPECT_EQ (ports.openInputCount(), 0);
     EXPECT_FALSE (inputs.anyOpen());
 }
@@ -67,7 +67,7 @@ TEST (ProcessorMidiInputs, PortsMarkTheirNotesAndTheHostsNotesKeepThePortThatPla
     testsupport::FakeMidiPorts ports ({ "A", "B" }, {});
     ProcessorMidiInputs inputs;
     inputs.setPortTable ({ "A", "B" });
-    ASSERT_TRUE (inputs.setEnabled ("B", true));
+    ASSERT_TRUE (inputs.setMidiInputEnabled ("B", true));
 
     EXPECT_EQ (inputs.sourceOfPort ("A"), 4);
     EXPECT_EQ (inputs.sourceOfPort ("B"), 5);
@@ -133,7 +133,7 @@ TEST (ProcessorMidiInputs, ClockAndTransportNeverReachTheBlockButCountAsActivity
     testsupport::FakeMidiPorts ports ({ "A" }, {});
     ProcessorMidiInputs inputs;
     inputs.setPortTable ({ "A" });
-    ASSERT_TRUE (inputs.setEnabled ("A", true));
+    ASSERT_TRUE (inputs.setMidiInputEnabled ("A", true));
 
     EXPECT_EQ (inputs.millisSince ("A", ProcessorMidiInputs::Activity::anyMessage, 5000), -1);
 
@@ -163,7 +163,7 @@ TEST (ProcessorMidiInputs, PortsOnThreadsOfTheirOwnPushOneAtATime)
     // The fake ports outlive the inputs: an open input tells them when it closes.
     testsupport::FakeMidiPorts ports ({ "A" }, {});
     ProcessorMidiInputs inputs;
-    ASSERT_TRUE (inputs.setEnabled ("A", true));
+    ASSERT_TRUE (inputs.setMidiInputEnabled ("A", true));
     constexpr int perPort = 1000;
 
     auto player = [&] (int channel)
@@ -268,12 +268,12 @@ TEST (ProcessorMidiPorts, ADevicesNotesPlayThroughTheBlockAndReachTheOutputPortO
     proctest::ProcessorRig rig;
     auto& p = *rig.processor;
     p.getMidiIo().getInputs().setPortTable ({ "Keys" });
-    ASSERT_TRUE (p.getMidiIo().setInputEnabled ("Keys", true));
-    ASSERT_TRUE (p.getMidiIo().openOutput ("Out"));
+    ASSERT_TRUE (p.getMidiIo().setMidiInputEnabled ("Keys", true));
+    ASSERT_TRUE (p.getMidiIo().openMidiOutput ("Out"));
     EXPECT_EQ (p.getMidiIo().getBridge().getDeviceName(), "Out");
 
     ports.play ("Keys", juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100));
-    EXPECT_GE (p.getMidiIo().millisSinceInput ("Keys", ProcessorMidiInputs::Activity::channelMessage), 0);
+    EXPECT_GE (p.getMidiIo().millisSinceMidiInput ("Keys", ProcessorMidiInputs::Activity::channelMessage), 0);
 
     bool sawNote = false;
 
@@ -301,8 +301,8 @@ TEST (ProcessorMidiPorts, ADevicesNotesPlayThroughTheBlockAndReachTheOutputPortO
     }
 
     EXPECT_TRUE (reachedPort);
-    EXPECT_TRUE (p.getMidiIo().setInputEnabled ("Keys", false));
-    EXPECT_TRUE (p.getMidiIo().openOutput ({}));
+    EXPECT_TRUE (p.getMidiIo().setMidiInputEnabled ("Keys", false));
+    EXPECT_TRUE (p.getMidiIo().openMidiOutput ({}));
 }
 
 TEST (ProcessorMidiPorts, RecordKeysAndTimedMidiReachTheBlock)
@@ -329,11 +329,11 @@ TEST (ProcessorMidiPorts, RecordKeysAndTimedMidiReachTheBlock)
     EXPECT_GE (p.getMidiIo().getTimedMidiLatencyMs(), 0.0);
 
     ProcessorLiveRings::LanePoint point { -1, 2, 1.5, 0.25 }, out;
-    EXPECT_TRUE (p.getMidiIo().getLiveRings().lanePoints.push (point));
-    ASSERT_TRUE (p.getMidiIo().getLiveRings().lanePoints.pop (out));
+    EXPECT_TRUE (p.getMidiIo().getLiveRings().pushRecordedLanePoint (point));
+    ASSERT_TRUE (p.getMidiIo().getLiveRings().popRecordedLanePoint (out));
     EXPECT_EQ (out.controller, -1);
     EXPECT_EQ (out.beat, 1.5);
-    EXPECT_FALSE (p.getMidiIo().getLiveRings().lanePoints.pop (out));
+    EXPECT_FALSE (p.getMidiIo().getLiveRings().popRecordedLanePoint (out));
 }
 
 TEST (ProcessorMidiPorts, BlocksWithInputPortsFeedingAndTheOutputOpenDoNotAllocate)
@@ -342,9 +342,9 @@ TEST (ProcessorMidiPorts, BlocksWithInputPortsFeedingAndTheOutputOpenDoNotAlloca
     proctest::ProcessorRig rig;
     auto& p = *rig.processor;
     p.getMidiIo().getInputs().setPortTable ({ "Keys", "Pads" });
-    ASSERT_TRUE (p.getMidiIo().setInputEnabled ("Keys", true));
-    ASSERT_TRUE (p.getMidiIo().setInputEnabled ("Pads", true));
-    ASSERT_TRUE (p.getMidiIo().openOutput ("Out"));
+    ASSERT_TRUE (p.getMidiIo().setMidiInputEnabled ("Keys", true));
+    ASSERT_TRUE (p.getMidiIo().setMidiInputEnabled ("Pads", true));
+    ASSERT_TRUE (p.getMidiIo().openMidiOutput ("Out"));
     p.getMidiIo().getBridge().rateHz = 100;
     p.getSettings().liveScaleLock = true;
     p.getSettings().scaleKeyChosen = true;
@@ -407,8 +407,8 @@ TEST (ProcessorMidiPorts, ABlockThatFindsTheRingFullPlaysAllItsMessagesInOrderAh
     proctest::ProcessorRig rig;
     auto& p = *rig.processor;
     p.getMidiIo().getInputs().setPortTable ({ "Pads" });
-    ASSERT_TRUE (p.getMidiIo().setInputEnabled ("Pads", true));
-    ASSERT_TRUE (p.getMidiIo().openOutput ("Out"));
+    ASSERT_TRUE (p.getMidiIo().setMidiInputEnabled ("Pads", true));
+    ASSERT_TRUE (p.getMidiIo().openMidiOutput ("Out"));
     p.getSettings().liveScaleLock = true;
     p.getSettings().scaleKeyChosen = true;
 
@@ -447,8 +447,8 @@ TEST (ProcessorMidiPorts, ABlockThatFindsTheRingFullPlaysAllItsMessagesInOrderAh
     EXPECT_EQ (hostAt, 10);
 
     ports.takeSent();
-    EXPECT_TRUE (p.getMidiIo().setInputEnabled ("Pads", false));
-    EXPECT_TRUE (p.getMidiIo().openOutput ({}));
+    EXPECT_TRUE (p.getMidiIo().setMidiInputEnabled ("Pads", false));
+    EXPECT_TRUE (p.getMidiIo().openMidiOutput ({}));
 }
 
 TEST (ProcessorMidiPorts, TheSavedStateReopensItsPortsAndKeepsTheRate)
@@ -459,9 +459,9 @@ TEST (ProcessorMidiPorts, TheSavedStateReopensItsPortsAndKeepsTheRate)
     {
         proctest::ProcessorRig rig;
         auto& p = *rig.processor;
-        ASSERT_TRUE (p.getMidiIo().setInputEnabled ("Keys", true));
-        ASSERT_TRUE (p.getMidiIo().setInputEnabled ("Pads", true));
-        ASSERT_TRUE (p.getMidiIo().openOutput ("Out"));
+        ASSERT_TRUE (p.getMidiIo().setMidiInputEnabled ("Keys", true));
+        ASSERT_TRUE (p.getMidiIo().setMidiInputEnabled ("Pads", true));
+        ASSERT_TRUE (p.getMidiIo().openMidiOutput ("Out"));
         p.getMidiIo().getBridge().rateHz = 250;
         p.getStateInformation (saved);
     }
@@ -475,15 +475,15 @@ TEST (ProcessorMidiPorts, TheSavedStateReopensItsPortsAndKeepsTheRate)
 
     EXPECT_EQ (p.getMidiIo().getBridge().getDeviceName(), "Out");
     EXPECT_EQ (p.getMidiIo().getBridge().rateHz.load(), 250);
-    EXPECT_EQ (p.getMidiIo().getInputs().getEnabledNames(), juce::StringArray ({ "Keys", "Pads" }));
+    EXPECT_EQ (p.getMidiIo().getInputs().getEnabledMidiInputs(), juce::StringArray ({ "Keys", "Pads" }));
     EXPECT_EQ (ports.openInputCount(), 2);
 
     // A port that is gone stays closed and the read goes on
     ports.takeSent();
     juce::MemoryBlock again;
     p.getStateInformation (again);
-    EXPECT_TRUE (p.getMidiIo().openOutput ({}));
-    EXPECT_FALSE (p.getMidiIo().openOutput ("Gone"));
+    EXPECT_TRUE (p.getMidiIo().openMidiOutput ({}));
+    EXPECT_FALSE (p.getMidiIo().openMidiOutput ("Gone"));
 }
 
 TEST (ProcessorEditorAccessors, PerNoteSwitchTurnsTheOwnSoundOffOnceAndBackOnce)
@@ -492,14 +492,14 @@ TEST (ProcessorEditorAccessors, PerNoteSwitchTurnsTheOwnSoundOffOnceAndBackOnce)
     auto& s = p.getSettings();
     ASSERT_TRUE (s.internalAudioEnabled.load());
 
-    EXPECT_TRUE (p.getEditorSide().setClapNoteExpressions (true));
+    EXPECT_TRUE (p.getEditorSide().changeBitwigPerNote (true));
     EXPECT_FALSE (s.internalAudioEnabled.load());
     EXPECT_TRUE (VelmoraAudioProcessorTestAccess::bitwigPerNote (p));
-    EXPECT_FALSE (p.getEditorSide().setClapNoteExpressions (true));
+    EXPECT_FALSE (p.getEditorSide().changeBitwigPerNote (true));
 
-    EXPECT_TRUE (p.getEditorSide().setClapNoteExpressions (false));
+    EXPECT_TRUE (p.getEditorSide().changeBitwigPerNote (false));
     EXPECT_TRUE (s.internalAudioEnabled.load());
-    EXPECT_FALSE (p.getEditorSide().setClapNoteExpressions (false));
+    EXPECT_FALSE (p.getEditorSide().changeBitwigPerNote (false));
 }
 
 TEST (ProcessorEditorAccessors, InstrumentSourcePredicates)

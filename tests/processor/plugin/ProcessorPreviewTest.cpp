@@ -46,7 +46,7 @@ TEST (ProcessorPreview, PlayRunsThePatternOnTheOwnClockWrapsAtTheLoopEndAndStopR
     rig.processor->getTransport().setLoopRange (0.0, 4.0);
     rig.processor->getDocument().getMainSequence().addNote (noteAt (60, 0.5, 1.0));
 
-    rig.processor->getPreviewControl().togglePlayback (0.0);
+    rig.processor->getPreviewControl().togglePreviewPlayback (0.0);
     EXPECT_TRUE (rig.processor->getTransport().isInternalClockRunning());
 
     auto events = rig.runBeats (1.0);
@@ -59,7 +59,7 @@ TEST (ProcessorPreview, PlayRunsThePatternOnTheOwnClockWrapsAtTheLoopEndAndStopR
     EXPECT_EQ (std::count (events.begin(), events.end(), "on 60"), 1);
     EXPECT_EQ (std::count (events.begin(), events.end(), "off 60"), 1);
 
-    rig.processor->getPreviewControl().togglePlayback (0.0);
+    rig.processor->getPreviewControl().togglePreviewPlayback (0.0);
     EXPECT_FALSE (rig.processor->getTransport().isInternalClockRunning());
     events = rig.runBeats (0.1);
     EXPECT_EQ (std::count (events.begin(), events.end(), "off 60"), 1);
@@ -72,9 +72,9 @@ TEST (ProcessorPreview, APreviewPlaysAtLeastAQuarterBeatAndANonLoopingOneEndsIts
     ASSERT_TRUE (rig.processor->getPreviewControl().startPreview ({ noteAt (62, 0.0, 0.1) }, 2.0, 0.1, false, 1));
 
     const auto record = rig.processor->getPreviewControl().getRecord();
-    EXPECT_TRUE (record.active);
-    EXPECT_DOUBLE_EQ (record.start, 2.0);
-    EXPECT_DOUBLE_EQ (record.end, 2.25);
+    EXPECT_TRUE (record.previewActive);
+    EXPECT_DOUBLE_EQ (record.previewStart, 2.0);
+    EXPECT_DOUBLE_EQ (record.previewEnd, 2.25);
     EXPECT_EQ (NoteEdits::noteCount (rig.processor->getDocument().getPreviewSequence()), 1);
 
     rig.runBeats (0.3);
@@ -131,7 +131,7 @@ TEST (ProcessorPreview, StopAndUpdateOnlyTouchTheirOwnKind)
     EXPECT_FALSE (p.getPreviewControl().updatePreviewNotes ({}, 0.0, 1.0, 3));
     EXPECT_TRUE (p.getPreviewControl().updatePreviewNotes ({ noteAt (64, 0.0), noteAt (67, 0.0) }, 1.0, 0.0, 3));
     EXPECT_EQ (NoteEdits::noteCount (p.getDocument().getPreviewSequence()), 2);
-    EXPECT_DOUBLE_EQ (p.getPreviewControl().getRecord().end, 1.25);
+    EXPECT_DOUBLE_EQ (p.getPreviewControl().getRecord().previewEnd, 1.25);
 
     p.getPreviewControl().stopPreview (-1);
     EXPECT_FALSE (p.getPreviewControl().isPreviewActive());
@@ -191,15 +191,15 @@ TEST (ProcessorMergedPreview, AToolWindowsPreviewPlaysOverThePatternUntilItIsCle
 
     // The roll hands a tool window's live result over: it sounds with the pattern on the own clock
     p.getRollHost().preview().setToolPreviewNotes ({ noteAt (72, 0.25, 0.5), noteAt (74, 1.25, 0.5) });
-    p.getPreviewControl().togglePlayback (0.0);
+    p.getPreviewControl().togglePreviewPlayback (0.0);
     auto events = rig.runBeats (3.2);
     EXPECT_EQ (events, std::vector<std::string> ({ "on 72", "off 72", "on 74", "off 74", "on 40", "off 40" }));
-    p.getPreviewControl().togglePlayback (0.0);
+    p.getPreviewControl().togglePreviewPlayback (0.0);
     rig.runBeats (0.1);
 
     // Once the window closes the pattern plays alone
     p.getRollHost().preview().clearPendingPreviewNotes();
-    p.getPreviewControl().togglePlayback (0.0);
+    p.getPreviewControl().togglePreviewPlayback (0.0);
     events = rig.runBeats (3.2);
     EXPECT_EQ (events, std::vector<std::string> ({ "on 40", "off 40" }));
 }

@@ -110,8 +110,8 @@ TEST (ProcessorThreads, BlocksRunWhilePortsPreviewsCuesAndAutomationChange)
 
     for (int round = 0; round < 60; ++round)
     {
-        p.getMidiIo().openOutput ("Out");
-        p.getMidiIo().setInputEnabled (round % 2 == 0 ? "Keys" : "Pads", true);
+        p.getMidiIo().openMidiOutput ("Out");
+        p.getMidiIo().setMidiInputEnabled (round % 2 == 0 ? "Keys" : "Pads", true);
         p.getSettings().playbackMode.store (round % 3 == 0 ? 0 : 1);
         p.getPreviewControl().startPreview (previewNotes, 0.0, 1.0, true, 0);
 
@@ -127,8 +127,8 @@ TEST (ProcessorThreads, BlocksRunWhilePortsPreviewsCuesAndAutomationChange)
         }
 
         p.getPreviewControl().stopPreview (0);
-        p.getMidiIo().setInputEnabled (round % 2 == 0 ? "Keys" : "Pads", false);
-        p.getMidiIo().openOutput ({});
+        p.getMidiIo().setMidiInputEnabled (round % 2 == 0 ? "Keys" : "Pads", false);
+        p.getMidiIo().openMidiOutput ({});
     }
 
     stop = true;

@@ -301,13 +301,13 @@ TEST (TriggerModRoutesState, PlayStopsForGoodWhileReadRoutesWaitAndAfterTheyAppl
         return ons;
     };
 
-    processor.getPreviewControl().togglePlayback (0.0);
+    processor.getPreviewControl().togglePreviewPlayback (0.0);
     EXPECT_GT (notesPlayed (10), 0);
     std::thread host ([&] { load (processor, saved); });
     host.join();
     EXPECT_TRUE (processor.getTriggers().getTriggerCues().hasQueuedReads());
 
-    processor.getPreviewControl().togglePlayback (0.0);
+    processor.getPreviewControl().togglePreviewPlayback (0.0);
     EXPECT_FALSE (processor.getTransport().isInternalClockRunning());
     EXPECT_EQ (notesPlayed (20), 0);
 

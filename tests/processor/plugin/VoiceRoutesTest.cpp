@@ -49,7 +49,7 @@ TEST (VoiceRoutes, TheProcessorWritesEveryRouteAndAReadStateBringsThemBack)
     first.getVoiceInput().getTracker().punchSmooth = 0.75f;
     first.getVoiceInput().setRouteTexts ("0,4", "1,1,1,1,1,1,1,1,1,1,1");
 
-    const auto element = first.getVoiceInput().writeRoutes();
+    const auto element = first.getVoiceInput().writeVoiceRoutes();
     ASSERT_EQ (element->getNumChildElements(), 11);
     EXPECT_EQ (element->getAttributeName (0), "slots");
     EXPECT_EQ (element->getAttributeName (1), "spacing");
@@ -60,9 +60,9 @@ TEST (VoiceRoutes, TheProcessorWritesEveryRouteAndAReadStateBringsThemBack)
     juce::MemoryBlock saved;
     first.getStateInformation (saved);
     VelmoraAudioProcessor second;
-    EXPECT_FALSE (second.getVoiceInput().voiceRoutesRestoredFlag.load());
+    EXPECT_FALSE (second.getVoiceInput().voiceRoutesChanged.load());
     second.setStateInformation (saved.getData(), (int) saved.getSize());
-    EXPECT_TRUE (second.getVoiceInput().voiceRoutesRestoredFlag.exchange (false));
+    EXPECT_TRUE (second.getVoiceInput().voiceRoutesChanged.exchange (false));
     EXPECT_TRUE (second.getVoiceInput().getTracker().noiseRouteOn.load());
     EXPECT_EQ (second.getVoiceInput().getTracker().noiseCC.load(), 5);
     EXPECT_FLOAT_EQ (second.getVoiceInput().getTracker().punchSmooth.load(), 0.75f);
@@ -78,7 +78,7 @@ TEST (VoiceRoutes, TheProcessorWritesEveryRouteAndAReadStateBringsThemBack)
     juce::MemoryBlock withoutRoutes;
     juce::AudioProcessor::copyXmlToBinary (*root, withoutRoutes);
     second.setStateInformation (withoutRoutes.getData(), (int) withoutRoutes.getSize());
-    EXPECT_FALSE (second.getVoiceInput().voiceRoutesRestoredFlag.load());
+    EXPECT_FALSE (second.getVoiceInput().voiceRoutesChanged.load());
     EXPECT_EQ (second.getVoiceInput().getTracker().noiseCC.load(), 5);
 }
 } // namespace

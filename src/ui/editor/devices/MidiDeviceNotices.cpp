@@ -88,7 +88,7 @@ void MidiDeviceNotices::runFirstRunStep()
 
     midiFirstRunChecked = true;
     auto& inputs = editor.getSide().getMidiIo().getInputs();
-    const auto stored = inputs.getEnabledNames();
+    const auto stored = inputs.getEnabledMidiInputs();
     const auto available = platform::getMidiPorts().listInputs();
 
     // Later runs: the inputs the Scrivet names are opened again; devices that are gone are skipped quietly
@@ -119,7 +119,7 @@ void MidiDeviceNotices::runFirstRunStep()
 
     if (! opened.isEmpty())
     {
-        inputs.setEnabledNames (opened);
+        inputs.setEnabledMidiInputs (opened);
         editor.getServices().showToast (
             opened.size() == 1 ? "MIDI input enabled: " + opened[0]
                                : juce::String (opened.size()) + " MIDI inputs enabled",
@@ -179,7 +179,7 @@ bool MidiDeviceNotices::refreshRecordingInputs (juce::uint32 nowMs)
             if (switches->isInputEnabled (device.identifier))
                 enabled.addIfNotAlreadyThere (device.name);
 
-        editor.getSide().getMidiIo().getInputs().setEnabledNames (enabled);
+        editor.getSide().getMidiIo().getInputs().setEnabledMidiInputs (enabled);
     }
 
     roll.repaint();

@@ -76,7 +76,7 @@ void MidiSettingsCommands::copyMidiSettingsInto (RoutingDialog& dialog)
     dialog.midiInIgnoreHost = s.midiInIgnoreHost.load();
     dialog.passthrough = side.getMidiIo().getBridge().passthrough.load();
     dialog.outputPortName = side.getMidiIo().getBridge().getDeviceName();
-    dialog.enabledInputs = side.getMidiIo().getInputs().getEnabledNames();
+    dialog.enabledInputs = side.getMidiIo().getInputs().getEnabledMidiInputs();
     dialog.liveThroughEngine = getAppSettings().getBool ("liveThroughEngine");
 }
 
@@ -188,7 +188,7 @@ void MidiSettingsCommands::installMidiSettingsCallbacks (RoutingDialog& dialog)
         getAppSettings().setBool ("clapNoteExpressions", on);
 
         // Turning per-note bends on hands the sound to the device after this one: the own synth goes quiet
-        if (side.setClapNoteExpressions (on))
+        if (side.changeBitwigPerNote (on))
         {
             d->internalAudioEnabled = side.getSettings().internalAudioEnabled.load();
             d->repaint();

@@ -129,12 +129,12 @@ void MidiSettingsCommands::refreshMidiSettings()
         const bool tracked = i < 16;
         const auto& name = dialog.inputNames[i];
         dialog.noteAgeMs.add (
-            tracked ? side.getMidiIo().millisSinceInput (name, ProcessorMidiInputs::Activity::channelMessage) : -1);
+            tracked ? side.getMidiIo().millisSinceMidiInput (name, ProcessorMidiInputs::Activity::channelMessage) : -1);
         dialog.messageAgeMs.add (
-            tracked ? side.getMidiIo().millisSinceInput (name, ProcessorMidiInputs::Activity::anyMessage) : -1);
+            tracked ? side.getMidiIo().millisSinceMidiInput (name, ProcessorMidiInputs::Activity::anyMessage) : -1);
     }
 
-    dialog.enabledInputs = side.getMidiIo().getInputs().getEnabledNames();
+    dialog.enabledInputs = side.getMidiIo().getInputs().getEnabledMidiInputs();
 
     // The host stopped calling the audio thread while a device's messages wait for a block to take them
     const auto& deviceInputs = side.getMidiIo().getInputs();

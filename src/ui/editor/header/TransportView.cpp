@@ -14,7 +14,8 @@ TransportView TransportView::read (EditorSide& side)
     const auto& settings = side.getSettings();
     TransportView v;
     v.tempo = (double) settings.tempoBpm.load();
-    v.playing = side.getTransport().getHostTransport().playing.load() || side.getTransport().isInternalClockRunning();
+    v.playing =
+        side.getTransport().getHostTransport().hostPlaying.load() || side.getTransport().isInternalClockRunning();
     v.loopStartBar = settings.loopStartBar.load();
     v.loopEndBeat = settings.loopEndBeat.load();
     v.loopEndManual = settings.loopEndManual.load();

@@ -41,7 +41,7 @@ void VelmoraAudioProcessorEditor::paint (juce::Graphics& g)
     state.outputEnabled = side.isOutputEnabled();
     state.dotHovered = parts->headerControl->isPowerDotHovered();
     state.ownPlaying = side.getTransport().isInternalClockRunning();
-    state.hostPlaying = side.getTransport().getHostTransport().playing.load();
+    state.hostPlaying = side.getTransport().getHostTransport().hostPlaying.load();
     state.timelineScope =
         parts->pages->playlist->getPlaybackModes().getMode() == 1 && side.getDocument().hasArrangementClips();
     state.plainWithoutPlaylist = ! parts->pages->playlist->isVisible() && side.getDocument().hasPlainArrangement();

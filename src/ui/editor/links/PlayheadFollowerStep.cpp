@@ -62,7 +62,7 @@ void PlayheadFollowerStep::timerTick (bool rollPageShownNow)
     const double nowMs = juce::Time::getMillisecondCounterHiRes();
 
     PlayheadFollower::TickInputs in;
-    in.hostPlaying = host.playing.load();
+    in.hostPlaying = host.hostPlaying.load();
     in.ownPlaying = transport.isInternalClockRunning();
     in.triggerMode = settings.playbackMode.load() == 1;
     in.anyTriggerVoice = false; // the trigger voices live on the audio thread: trigger mode follows the own clock
@@ -148,8 +148,8 @@ void PlayheadFollowerStep::driveVideoClock (bool playing, bool timelineMode, dou
     }
 
     in.standalone = side.getAudioProcessor().wrapperType == juce::AudioProcessor::wrapperType_Standalone;
-    in.hostReportedPosition = host.hasPosition.load();
-    in.hostPosition = host.position.load();
+    in.hostReportedPosition = host.hostHasPosition.load();
+    in.hostPosition = host.hostPosition.load();
     in.loopStartBar = side.getSettings().loopStartBar.load();
     in.beatsPerBar = transport.getBeatsPerBar();
 

@@ -214,9 +214,9 @@ void VelmoraAudioProcessorEditor::RollLink::togglePlayback (double beat)
 {
     // The own clock stops when it runs; while the host plays, the host's transport is in charge.
     if (owner.side.getTransport().isInternalClockRunning())
-        owner.side.getPreviewControl().togglePlayback (0.0);
-    else if (! owner.side.getTransport().getHostTransport().playing.load())
-        owner.side.getPreviewControl().togglePlayback (beat);
+        owner.side.getPreviewControl().togglePreviewPlayback (0.0);
+    else if (! owner.side.getTransport().getHostTransport().hostPlaying.load())
+        owner.side.getPreviewControl().togglePreviewPlayback (beat);
 }
 
 void VelmoraAudioProcessorEditor::RollLink::playbackScopeChanged (bool timeline)

@@ -184,7 +184,7 @@ VideoWindow::Callbacks VideoLink::makeVideoCallbacks()
 
         auto& transport = safe->getSide().getTransport();
 
-        if (transport.getHostTransport().playing.load() || transport.isInternalClockRunning())
+        if (transport.getHostTransport().hostPlaying.load() || transport.isInternalClockRunning())
             return;
 
         auto& roll = safe->getPianoRoll();

@@ -300,7 +300,7 @@ bool PlaylistPage::PlaybackModeLink::isOwnPlaybackRunning()
 
 void PlaylistPage::PlaybackModeLink::togglePreviewPlayback (double beat)
 {
-    owner.side.getPreviewControl().togglePlayback (beat);
+    owner.side.getPreviewControl().togglePreviewPlayback (beat);
 }
 
 // The view state is only replaced when a value changes: replacing it drops the processor's cached save

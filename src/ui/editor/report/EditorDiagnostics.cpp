@@ -211,7 +211,7 @@ void EditorDiagnostics::writeEntry()
     perftext::TraceSecond second;
     second.timeOfDay = juce::Time::getCurrentTime().formatted ("%H:%M:%S");
     second.playing =
-        side.getTransport().getHostTransport().playing.load() || side.getTransport().isInternalClockRunning();
+        side.getTransport().getHostTransport().hostPlaying.load() || side.getTransport().isInternalClockRunning();
     second.sampleRate = side.getCurrentSampleRate();
     second.worstBlockMs = stats.maxBlockMs.exchange (0.0);
     second.blocks = stats.blocksTimed.exchange (0);

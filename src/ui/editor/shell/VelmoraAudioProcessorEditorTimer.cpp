@@ -194,7 +194,7 @@ bool VelmoraAudioProcessorEditor::isStatusLineShown() const
 
 bool VelmoraAudioProcessorEditor::TimerSteps::isPlayingForTimer() const noexcept
 {
-    return side.getTransport().getHostTransport().playing.load() || side.getTransport().isInternalClockRunning();
+    return side.getTransport().getHostTransport().hostPlaying.load() || side.getTransport().isInternalClockRunning();
 }
 
 //==============================================================================
@@ -243,7 +243,7 @@ void VelmoraAudioProcessorEditor::TimerSteps::updatePlaybackMode()
     }
 
     parts->pages->playlist->getPlaybackModes().timerTick (
-        { side.getTransport().getHostTransport().playing.load(), side.getTransport().isInternalClockRunning() });
+        { side.getTransport().getHostTransport().hostPlaying.load(), side.getTransport().isInternalClockRunning() });
     parts->pages->playlist->getPlaybackModes().rollLoopChanged (
         parts->pages->roll->pianoRoll.getPlayback().getPatternLoop());
 
@@ -320,7 +320,7 @@ void VelmoraAudioProcessorEditor::TimerSteps::tick()
         editor.getServices().showStatus (unreadable.joinIntoString ("; "), 8000);
 
     // A state read restored the voice routes: the panel's rows and spacings follow
-    if (side.getVoiceInput().voiceRoutesRestoredFlag.exchange (false))
+    if (side.getVoiceInput().voiceRoutesChanged.exchange (false))
         parts->voice->restoreVoicePanelState();
 
     // The tip under the page switch appears once nothing covers the window, and hides while something does: a
@@ -541,7 +541,7 @@ void VelmoraAudioProcessorEditor::TimerSteps::updateHeaderFlags()
     }
 
     const bool ownPlaying = side.getTransport().isInternalClockRunning();
-    const bool hostPlaying = side.getTransport().getHostTransport().playing.load();
+    const bool hostPlaying = side.getTransport().getHostTransport().hostPlaying.load();
 
     const auto& countIn = parts->pages->roll->pianoRoll.getCommands().getSpaceTransport().countIn;
     const int countInBeatsLeft = countIn.active ? countIn.beatsLeft : -1;

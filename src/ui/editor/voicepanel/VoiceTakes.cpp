@@ -91,14 +91,14 @@ double VoiceTakes::takePosition()
 {
     auto& transport = side.getTransport();
     return transport.isInternalClockRunning() ? transport.getPreviewPosition()
-                                              : transport.getHostTransport().position.load();
+                                              : transport.getHostTransport().hostPosition.load();
 }
 
 const std::atomic<double>& VoiceTakes::takeBlockStartSource()
 {
     auto& transport = side.getTransport();
     return transport.isInternalClockRunning() ? transport.getPreviewBlockStart()
-                                              : transport.getHostTransport().position;
+                                              : transport.getHostTransport().hostPosition;
 }
 
 //==============================================================================
@@ -204,7 +204,7 @@ void VoiceTakes::runHostRule()
     const auto& state = editor.getVoice().voicePanelState;
     auto& recorder = side.getVoiceInput().getRecorder();
     const bool wanted = state.voiceInputOn && state.recNotes && state.voiceRecordOn
-                        && side.getTransport().getHostTransport().recording.load();
+                        && side.getTransport().getHostTransport().hostRecording.load();
     bool stalled = false;
 
     if (recorder.isCapturingTake())

@@ -206,7 +206,7 @@ RollRecordPanel::Source RollRecordPanel::readSource (const processor::RollHost* 
     const int since = host->recording().getMillisSinceMidiInput();
     source.receiving = since >= 0 && since < 2000;
     source.armed = host->recording().isRecordArmed();
-    source.inputs = host->recording().getEnabledMidiInputNames();
+    source.inputs = host->recording().getEnabledMidiInputs();
     source.bendChoice = host->recording().getRecordBendRangeChoice();
     source.autoBendRange = processor::recordBendRangeOf (host);
     return source;

@@ -100,7 +100,7 @@ TEST_F (MidiDeviceNoticesTest, TheFirstRunSwitchesEveryControllerOnAndSaysSo)
     {
         useDevices (c.devices);
         getAppSettings().setBool ("midiInputsChosen", false);
-        processor.getMidiIo().getInputs().setEnabledNames ({});
+        processor.getMidiIo().getInputs().setEnabledMidiInputs ({});
         switches = {};
 
         for (const auto& id : c.held)
@@ -113,7 +113,7 @@ TEST_F (MidiDeviceNoticesTest, TheFirstRunSwitchesEveryControllerOnAndSaysSo)
         fresh.runFirstRunStep(); // once per window
 
         EXPECT_EQ (toasts.joinIntoString ("\n"), c.toast) << c.devices.joinIntoString (",");
-        EXPECT_EQ (processor.getMidiIo().getInputs().getEnabledNames(), c.enabled);
+        EXPECT_EQ (processor.getMidiIo().getInputs().getEnabledMidiInputs(), c.enabled);
         EXPECT_EQ (switches.switchedOn, c.devices.size());
         EXPECT_TRUE (getAppSettings().getBool ("midiInputsChosen"));
     }
@@ -125,14 +125,14 @@ TEST_F (MidiDeviceNoticesTest, LaterRunsReopenTheScrivetsInputsOnlyAndAChosenEmp
     getAppSettings().setBool ("midiInputsChosen", true);
 
     // The Scrivet names Pads and a device that is gone
-    processor.getMidiIo().getInputs().setEnabledNames ({ "Pads", "Gone" });
+    processor.getMidiIo().getInputs().setEnabledMidiInputs ({ "Pads", "Gone" });
     notices().runFirstRunStep();
     EXPECT_EQ (switches.enabled, (std::set<juce::String> { "in:Pads" }));
     EXPECT_TRUE (toasts.isEmpty());
 
     // The user chose no inputs: nothing opens by itself
     switches = {};
-    processor.getMidiIo().getInputs().setEnabledNames ({});
+    processor.getMidiIo().getInputs().setEnabledMidiInputs ({});
     MidiDeviceNotices second (*editor);
     second.setInputSwitches (&switches);
     second.runFirstRunStep();
@@ -144,13 +144,13 @@ TEST_F (MidiDeviceNoticesTest, WhileTheRecordingCardShowsTheEnabledInputsFollowT
 {
     useDevices ({ "Keys", "Pads", "Drums" });
     auto& inputs = processor.getMidiIo().getInputs();
-    inputs.setEnabledNames ({ "Pads" });
+    inputs.setEnabledMidiInputs ({ "Pads" });
     switches.enabled = { "in:Keys", "in:Drums" };
     auto& roll = editor->getPianoRoll();
 
     // The card closed: the list stays as it is
     EXPECT_FALSE (notices().refreshRecordingInputs (10000));
-    EXPECT_EQ (inputs.getEnabledNames(), juce::StringArray ("Pads"));
+    EXPECT_EQ (inputs.getEnabledMidiInputs(), juce::StringArray ("Pads"));
 
     roll.getPanels().getRecordCards().openMpeRecordModal();
     ASSERT_TRUE (roll.getPanels().getRecordPanel().isMpeRecordModalOpen());
@@ -175,13 +175,13 @@ TEST_F (MidiDeviceNoticesTest, WhileTheRecordingCardShowsTheEnabledInputsFollowT
     {
         switches.enabled = step.open;
         EXPECT_EQ (notices().refreshRecordingInputs (step.nowMs), step.refreshed) << step.nowMs;
-        EXPECT_EQ (inputs.getEnabledNames(), step.enabled) << step.nowMs;
+        EXPECT_EQ (inputs.getEnabledMidiInputs(), step.enabled) << step.nowMs;
     }
 
     roll.getPanels().getRecordCards().closeMpeRecordModal();
     switches.enabled = { "in:Keys" };
     EXPECT_FALSE (notices().refreshRecordingInputs (20000));
-    EXPECT_TRUE (inputs.getEnabledNames().isEmpty());
+    EXPECT_TRUE (inputs.getEnabledMidiInputs().isEmpty());
 }
 
 TEST_F (MidiDeviceNoticesTest, WithoutADeviceManagerNothingRuns)

@@ -129,7 +129,7 @@ TEST_F (MidiSettingsDialog, ClicksChangeTheProcessorAndTheSettings)
     // MIDI IN: a row switches its port on in the processor, and the refresh shows it
     click (dialog, dialog.getHitAreas().tabs[1]);
     click (dialog, dialog.getHitAreas().inputRows[0]);
-    EXPECT_TRUE (processor.getMidiIo().getInputs().getEnabledNames().contains ("Keys"));
+    EXPECT_TRUE (processor.getMidiIo().getInputs().getEnabledMidiInputs().contains ("Keys"));
     dialog.timerCallback();
     testsupport::paintComponent (dialog);
     EXPECT_TRUE (dialog.getPaintedTexts().contains ("on - nothing yet"));
@@ -199,7 +199,7 @@ TEST_F (MidiSettingsDialog, AnInputAnotherProgramHoldsStaysOffAndTheToastSaysWhe
         ASSERT_TRUE (juce::isPositiveAndBelow (row, (int) dialog->getHitAreas().inputRows.size()));
         click (*dialog, dialog->getHitAreas().inputRows[(size_t) row]);
 
-        EXPECT_FALSE (c.owner.getMidiIo().getInputs().getEnabledNames().contains ("Pads"));
+        EXPECT_FALSE (c.owner.getMidiIo().getInputs().getEnabledMidiInputs().contains ("Pads"));
         EXPECT_FALSE (dialog->enabledInputs.contains ("Pads"));
         EXPECT_EQ (toasts, juce::StringArray (juce::String ("Could not open Pads|") + c.advice));
         closeAndSettle (*dialog);
@@ -270,13 +270,13 @@ TEST_F (MidiSettingsDialog, AnInputRowSwitchesEveryDeviceOfItsName)
 
     click (dialog, dialog.getHitAreas().inputRows[1]);
     EXPECT_EQ (ports.openInputCount(), 2);
-    EXPECT_EQ (processor.getMidiIo().getInputs().getEnabledNames(), juce::StringArray ("Pads"));
+    EXPECT_EQ (processor.getMidiIo().getInputs().getEnabledMidiInputs(), juce::StringArray ("Pads"));
 
     dialog.timerCallback();
     testsupport::paintComponent (dialog);
     click (dialog, dialog.getHitAreas().inputRows[1]);
     EXPECT_EQ (ports.openInputCount(), 0);
-    EXPECT_TRUE (processor.getMidiIo().getInputs().getEnabledNames().isEmpty());
+    EXPECT_TRUE (processor.getMidiIo().getInputs().getEnabledMidiInputs().isEmpty());
     closeAndSettle (dialog);
 }
 

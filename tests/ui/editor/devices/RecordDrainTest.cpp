@@ -96,7 +96,7 @@ struct RecordDrainFixture : ::testing::Test
     void pushPoints (int controller, int channel, const std::vector<std::pair<double, double>>& points)
     {
         for (const auto& [beat, value] : points)
-            ASSERT_TRUE (rings().lanePoints.push ({ controller, channel, beat, value }));
+            ASSERT_TRUE (rings().pushRecordedLanePoint ({ controller, channel, beat, value }));
     }
 };
 } // namespace

@@ -703,7 +703,7 @@ TEST_F (PlaybackModeEditorTest, TheEditorSwitchesTheProcessorsPlaybackAndSelects
     EXPECT_EQ (roll.getStatusLine().read(), PlaybackModeController::timelineText);
 
     // Playing: the own playback restarts in the new mode
-    processor.getPreviewControl().togglePlayback (0.0);
+    processor.getPreviewControl().togglePreviewPlayback (0.0);
     ASSERT_TRUE (processor.getTransport().isInternalClockRunning());
     roll.getHost().playbackScopeChanged (false);
     EXPECT_EQ (editor->getPlaylistPage().getPlaybackModes().getMode(), PlaybackModeController::patternMode);
@@ -712,7 +712,7 @@ TEST_F (PlaybackModeEditorTest, TheEditorSwitchesTheProcessorsPlaybackAndSelects
     EXPECT_TRUE (processor.getTransport().isInternalClockRunning());
     EXPECT_EQ (roll.getStatusLine().read(), PlaybackModeController::patternText);
 
-    processor.getPreviewControl().togglePlayback (0.0);
+    processor.getPreviewControl().togglePreviewPlayback (0.0);
     EXPECT_FALSE (processor.getTransport().isInternalClockRunning());
     EXPECT_EQ (arrangement.undoStack.size(), undoSteps);
 }
@@ -780,7 +780,7 @@ TEST_F (PlaybackModeEditorTest, SwitchingToThePatternWhilePlayingStartsAtTheSele
         selection = { row.selectionOn, 4.0, 8.0 };
         roll.getPlayback().setCursor (row.marker);
         modes.setMode (PlaybackModeController::timelineMode);
-        processor.getPreviewControl().togglePlayback (0.0);
+        processor.getPreviewControl().togglePreviewPlayback (0.0);
         ASSERT_TRUE (processor.getTransport().isInternalClockRunning());
 
         roll.getHost().playbackScopeChanged (false); // the roll's PATTERN switch
@@ -788,7 +788,7 @@ TEST_F (PlaybackModeEditorTest, SwitchingToThePatternWhilePlayingStartsAtTheSele
         ASSERT_TRUE (processor.getTransport().isInternalClockRunning()) << row.marker;
         EXPECT_DOUBLE_EQ (processor.getTransport().getPreviewPosition(), row.start) << row.marker;
 
-        processor.getPreviewControl().togglePlayback (0.0);
+        processor.getPreviewControl().togglePreviewPlayback (0.0);
     }
 
     selection = {};

@@ -65,7 +65,7 @@ struct RecordingHost : StubRollHost
     void setRecordBendRangeChoice (int semitones) override { bendChoice = semitones; }
     void setRecordFineCapture (bool on) override { fineCapture = on; }
     void setRecordOffsetMs (int ms) override { offsetMs = ms; }
-    juce::StringArray getEnabledMidiInputNames() const override { return { "Keys A" }; }
+    juce::StringArray getEnabledMidiInputs() const override { return { "Keys A" }; }
 };
 
 /** The value of a key as settings.json on disk holds it (void when the file or key is missing). */

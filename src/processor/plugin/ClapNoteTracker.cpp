@@ -1,4 +1,4 @@
-#include "processor/plugin/ClapNoteOutput.h"
+#include "processor/plugin/ClapNoteTracker.h"
 
 #include <limits>
 
@@ -82,20 +82,20 @@ void pushClapChannelExpression (ClapChannelStates& channels, const platform::Cla
     }
 }
 
-std::int32_t ClapNoteOutput::takeNoteId() noexcept
+std::int32_t ClapNoteTracker::takeNoteId() noexcept
 {
     const auto id = nextNoteId;
     nextNoteId = nextNoteId == std::numeric_limits<std::int32_t>::max() ? 0 : nextNoteId + 1;
     return id;
 }
 
-void ClapNoteOutput::endAll (const platform::ClapOutputEvents& out, int offset) noexcept
+void ClapNoteTracker::endAll (const platform::ClapOutputEvents& out, int offset) noexcept
 {
     endAllClapNotes (channels, out, timeOf (offset, 0));
 }
 
-void ClapNoteOutput::convert (const juce::MidiBuffer& midi, const platform::ClapOutputEvents& out, int offset,
-                              int bendRangeSemitones) noexcept
+void ClapNoteTracker::convert (const juce::MidiBuffer& midi, const platform::ClapOutputEvents& out, int offset,
+                               int bendRangeSemitones) noexcept
 {
     for (const auto metadata : midi)
     {

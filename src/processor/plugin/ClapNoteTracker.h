@@ -47,7 +47,7 @@ void pushClapChannelExpression (ClapChannelStates& channels, const platform::Cla
 
 /** The processor's per-note output as CLAP events: note-ons get note ids, and pitch bend, pressure, CC 74 and
     CC 10 become note expressions of the notes sounding on their channel. Audio thread; allocates nothing. */
-class ClapNoteOutput
+class ClapNoteTracker
 {
 public:
     /** Sends a block's MIDI as CLAP events, each at offset plus its position. */

@@ -1,4 +1,4 @@
-#include "processor/plugin/ClapNoteOutput.h"
+#include "processor/plugin/ClapNoteTracker.h"
 #include "model/platform/NotAvailableHere.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +52,7 @@ void track (ClapChannelStates& channels, int channel, int count, int firstId)
 }
 } // namespace
 
-TEST (ClapNoteOutput, EndingAllNotesGoesChannelByChannelOldestFirst)
+TEST (ClapNoteTracker, EndingAllNotesGoesChannelByChannelOldestFirst)
 {
     ClapChannelStates channels {};
     Recorded out;
@@ -82,7 +82,7 @@ TEST (ClapNoteOutput, EndingAllNotesGoesChannelByChannelOldestFirst)
         EXPECT_EQ (c.noteCount, 0);
 }
 
-TEST (ClapNoteOutput, ChannelExpressionsReachEveryNoteOfTheirChannelOnly)
+TEST (ClapNoteTracker, ChannelExpressionsReachEveryNoteOfTheirChannelOnly)
 {
     ClapChannelStates channels {};
     Recorded out;
@@ -105,9 +105,9 @@ TEST (ClapNoteOutput, ChannelExpressionsReachEveryNoteOfTheirChannelOnly)
     EXPECT_EQ (out.notes.size(), 2u);
 }
 
-TEST (ClapNoteOutput, TheConversionGivesNotesIdsAndEndsAReplayedKey)
+TEST (ClapNoteTracker, TheConversionGivesNotesIdsAndEndsAReplayedKey)
 {
-    ClapNoteOutput output;
+    ClapNoteTracker output;
     Recorded out;
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::noteOn (2, 60, (juce::uint8) 127), 0);
@@ -134,7 +134,7 @@ TEST (ClapNoteOutput, TheConversionGivesNotesIdsAndEndsAReplayedKey)
     EXPECT_EQ (output.getChannels()[1].noteCount, 0);
 }
 
-TEST (ClapNoteOutput, NoHostTakesClapEventsInThisBuild)
+TEST (ClapNoteTracker, NoHostTakesClapEventsInThisBuild)
 {
     EXPECT_EQ (velmora::processor::platform::hostClapOutputEvents(), nullptr);
     EXPECT_STREQ (velmora::model::platform::notAvailableHere, "not available here");
