@@ -22,7 +22,6 @@
 #include "ui/roll/tools/RollFlipTools.h"
 #include "ui/roll/tools/RollFreeTransform.h"
 #include "ui/roll/tools/RollJoinTool.h"
-#include "ui/roll/tools/RollSetPitch.h"
 #include "ui/roll/tools/RollSetPitchPanel.h"
 #include "ui/roll/tools/RollSimplify.h"
 #include "ui/roll/tools/RollToolLaunchers.h"
@@ -362,7 +361,7 @@ void RollNoteMenu::handleSelectionMenuResult (int result, int thisNoteId)
             ctx.services.repaintCanvas();
             break;
         case selectionmenu::setPitch:
-            RollSetPitch::showSetPitchPrompt (ctx, selected);
+            parts.setPitchPanel.openSetPitchPanel ({}, selected);
             break;
         case selectionmenu::arpeggiate:
             toolLaunchers.showArpDialog();
