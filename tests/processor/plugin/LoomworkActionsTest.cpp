@@ -866,6 +866,94 @@ TEST (LoomworkZoneCards, LineEditsReachTheLayersFilters)
     EXPECT_EQ (r.settings (1).zhi.load(), 127);
 }
 
+namespace
+{
+/** The layers (1..3) whose copies heard a note-on of this pitch and velocity played through the processor. */
+juce::String layersSounding (VelmoraAudioProcessor& p, int note, int velocity)
+{
+    const auto heard = [&p] (int layer)
+    {
+        int n = 0;
+
+        if (const auto* set = p.getRacks().getRackLayer (layer).getCopySet())
+            for (const auto& copy : set->copies)
+                if (const auto* recorder = dynamic_cast<racktest::NoteRecorder*> (copy->instance.get()))
+                    n += recorder->noteOns.load();
+
+        return n;
+    };
+
+    int before[4] {};
+
+    for (int layer = 1; layer <= 3; ++layer)
+        before[layer] = heard (layer);
+
+    juce::AudioBuffer<float> audio (juce::jmax (2, p.getTotalNumOutputChannels()), 256);
+    auto midi = proctest::messages ({ juce::MidiMessage::noteOn (2, note, (juce::uint8) velocity) });
+    p.processBlock (audio, midi);
+    midi = proctest::messages ({ juce::MidiMessage::noteOff (2, note) });
+    p.processBlock (audio, midi);
+
+    juce::StringArray layers;
+
+    for (int layer = 1; layer <= 3; ++layer)
+        if (heard (layer) > before[layer])
+            layers.add ("L" + juce::String (layer));
+
+    return layers.joinIntoString (" ");
+}
+} // namespace
+
+TEST (LoomworkZoneCards, AReadStatePlaysEveryZoneOfItsCardsOnTheirLayers)
+{
+    ActionRack r;
+
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ (r.addLayer (1), i + 1);
+
+    // Layer 1 over the soft notes, layer 2 over the loud low keys, layer 3 over the loud high keys; then the
+    // velocity line of layer 3's zone goes down to 40 on its own keys, which leaves layer 1's zone two leaves:
+    // the soft low keys and the softest high keys.
+    auto& doc = r.p.getRacks().getRackDocument();
+    r.actions.applyZoneCommand (0, 5, 0, 1, 0);
+    ASSERT_EQ (doc.zoneCards.size(), 1u);
+    const auto card = doc.zoneCards[0].id;
+    r.actions.applyZoneCommand (card, 1, 0, 1, 64);
+    r.actions.applyZoneCommand (card, 3, 1, 2, 0);
+    r.actions.applyZoneCommand (card, 1, 1, 0, 60);
+    r.actions.applyZoneCommand (card, 3, 2, 3, 0);
+    r.actions.applyZoneCommand (card, 11, 2, 2, 40);
+    ASSERT_EQ (doc.zoneCards[0].zoneCount(), 3);
+    ASSERT_EQ (doc.zoneCards[0].leaves.size(), 4u);
+
+    const struct
+    {
+        int note, velocity;
+        const char* layers;
+    } notes[] = { { 30, 30, "L1" }, { 30, 100, "L2" }, { 80, 30, "L1" },
+                  { 80, 50, "L3" }, { 80, 100, "L3" }, { 59, 63, "L1" } };
+
+    for (const auto& n : notes)
+        EXPECT_EQ (layersSounding (r.p, n.note, n.velocity), juce::String (n.layers))
+            << "before the save: " << n.note << " " << n.velocity;
+
+    juce::MemoryBlock state;
+    r.p.getStateInformation (state);
+
+    ActionRack reloaded;
+    reloaded.p.setStateInformation (state.getData(), (int) state.getSize());
+
+    for (int turn = 0; turn < 200 && ! reloaded.p.getRacks().getRackDocument().layers[3].inUse; ++turn)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+
+    ASSERT_TRUE (reloaded.p.getRacks().getRackDocument().layers[3].inUse);
+    ASSERT_EQ (reloaded.p.getRacks().getRackDocument().zoneCards.size(), 1u);
+
+    for (const auto& n : notes)
+        EXPECT_EQ (layersSounding (reloaded.p, n.note, n.velocity), juce::String (n.layers))
+            << "after the read: " << n.note << " " << n.velocity;
+}
+
 TEST (LoomworkLayerHooks, TheEditorHearsOfEffectsBeforeTheyGo)
 {
     ActionRack r;

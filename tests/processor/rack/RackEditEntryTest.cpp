@@ -301,6 +301,7 @@ TEST (RackRebuild, OnlyWhatDiffersIsRebuilt)
         const char* what;
         std::function<void (juce::XmlElement&)> change;
         juce::StringArray log;
+        std::function<bool()> holds = [] { return true; };
     } cases[] = {
         { "nothing", [] (juce::XmlElement&) {}, {} },
         { "only a plug-in state",
@@ -309,6 +310,21 @@ TEST (RackRebuild, OnlyWhatDiffersIsRebuilt)
         { "a layer's copies",
           [] (juce::XmlElement& e) { e.getChildByAttribute ("i", "2")->setAttribute ("copies", 3); },
           juce::StringArray ("settle L2", "copies L2") },
+        { "layer 2's synth",
+          [] (juce::XmlElement& e)
+          {
+              auto* layer = e.getChildByAttribute ("i", "2");
+              layer->removeChildElement (layer->getChildByName ("PLUGIN"), true);
+              layer->addChildElement (juce::parseXML (pluginXml ("Other")).release());
+          },
+          juce::StringArray ("rebuild L2"), [&r] { return r.doc.layers[2].description.name == "Other"; } },
+        { "the main layer's copies past the limit",
+          [] (juce::XmlElement& e) { e.getChildByAttribute ("i", "0")->setAttribute ("copies", 20); },
+          juce::StringArray ("settle L0", "copies L0"), [&r] { return r.doc.mainCopies == 14; } },
+        { "a bus chain without a bus number",
+          [] (juce::XmlElement& e)
+          { e.addChildElement (juce::parseXML ("<BusFx mix=\"1.0\">" + pluginXml ("Echo") + "</BusFx>").release()); },
+          juce::StringArray ("busfx 0"), [&r] { return r.doc.busEffects[0].size() == 1; } },
         { "the rack switched off", [] (juce::XmlElement& e) { e.setAttribute ("on", 0); }, juce::StringArray ("load") },
     };
 
@@ -322,6 +338,7 @@ TEST (RackRebuild, OnlyWhatDiffersIsRebuilt)
         juce::String message;
         ASSERT_TRUE (r.rebuilder.rebuild (g, log, message));
         EXPECT_EQ (log, c.log);
+        EXPECT_TRUE (c.holds());
 
         if (c.log.isEmpty())
             EXPECT_EQ (r.synth (2), synthBefore);

@@ -266,7 +266,9 @@ TEST (RackRoundTrip, GeneratedRacksComeBackFromTheirGraphUnchanged)
     EXPECT_EQ (checked, 150);
 }
 // The graphs made from these racks, and the elements written back from them, are the bytes they were before the
-// graph's lookups were indexed: the same nodes and edges in the same order, the same loops refused.
+// graph's lookups were indexed: the same nodes and edges in the same order, the same loops refused. A layer on a
+// zone card writes the key range its zone gives it (the racks of a card write its two layers "zhi" 59 and "zlo"
+// 60, not the whole keyboard their elements read), as the read rack plays from its first block on.
 TEST (RackRoundTrip, GraphsAndElementsKeepTheirBytes)
 {
     juce::StringArray texts;
@@ -296,7 +298,7 @@ TEST (RackRoundTrip, GraphsAndElementsKeepTheirBytes)
 
     EXPECT_EQ (all.length(), 1774216);
     EXPECT_EQ (juce::SHA256 (all.toUTF8()).toHexString(),
-               "105e3574a37bb08d597fe95fa190463aba2698e6df973583062faf25aa4160f1");
+               "1fef5f153842c84614a1fa0ba6d02db3c8bc5d8b8e0ba7f51204e0e9e55d518a");
 }
 // The benchmark's racks and a rack of every part keep the graphs and elements they have always made.
 TEST (RackRoundTrip, BenchmarkRacksKeepTheirBytes)

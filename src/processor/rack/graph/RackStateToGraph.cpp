@@ -222,6 +222,12 @@ Graph rackXmlToGraph (const juce::XmlElement& element)
     {
         const auto uid = g.addNode (types::fx, {});
         copyAttributesToProperties (*e, c.node (uid), {}, c.names);
+
+        // An effect without a bus number plays on bus 0, and its node says so: the way back finds a bus's chain by
+        // that property.
+        if (! e->hasAttribute ("bus"))
+            c.node (uid).setProperty (keys::bus, 0, nullptr);
+
         copyChildElementsByTag (*e, c.node (uid), { "PLUGIN" });
         chains[e->getIntAttribute ("bus")].add (uid);
     }

@@ -975,6 +975,10 @@ void RackElementIO::applyRackStateElement (const juce::XmlElement& element)
     // running rack is compared with what was read: a rack saved unchanged still writes back the element it read,
     // and the next read settles it the same way again. Reading the rack for the page never changes it.
     settleReadRack (doc, layers, [this] (int layer) { return getLayerPlugin (layer); });
+
+    // A layer read its key and velocity range alone, the bounds of its zone: the zone cards give the layers on them
+    // their rectangles back, so that a zone of several leaves plays only its own keys from the first block on.
+    applyZoneCards();
     lastRead = {};
 
     // A rack routed by source is written as it runs, every layer taking all sources: routing by source itself is
