@@ -16,6 +16,7 @@
 #include "ui/roll/playback/RollPlaybackSettings.h"
 #include "ui/roll/pointer/RollHeaderStripPresses.h"
 #include "ui/roll/pointer/RollPointerRouter.h"
+#include "ui/roll/view/RollHeaderBands.h"
 #include "ui/roll/view/RollHeaderChrome.h"
 #include "ui/roll/view/RollSnapping.h"
 

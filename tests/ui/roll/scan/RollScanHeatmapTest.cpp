@@ -1,6 +1,7 @@
 #include "engine/analysis/spectral/HeatmapConversion.h"
 #include "engine/analysis/spectral/ScanLayerList.h"
 #include "support/AnalysisTestSignals.h"
+#include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
 #include "support/RollComponentTree.h"
 #include "support/TestSupport.h"
