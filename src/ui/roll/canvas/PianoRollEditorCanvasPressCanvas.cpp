@@ -81,9 +81,9 @@ public:
         return roll.getHitTest().pitchPointAt (view, noteId, x, y, isInHandle);
     }
     int noteStartEdgeAt (float x, float y) const override { return roll.getHitTest().noteStartEdgeAt (x, y); }
-    int baseNoteMarkerAt (float x, float y) const override
+    int baseLineNoteAt (float x, float y) const override
     {
-        return roll.getPointerRouter().getBaseNotes().baseNoteMarkerAt (x, y);
+        return roll.getPointerRouter().getBaseNotes().baseLineNoteAt (x, y);
     }
     bool curveEndBadgeRect (const RollViewport& view, const NoteData& note, juce::Rectangle<float>& badge,
                             juce::Rectangle<float>& hitRect) const override

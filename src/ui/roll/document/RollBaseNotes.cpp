@@ -39,6 +39,9 @@ std::uint64_t bitsOf (double v) noexcept
 
 const char* const ruleNames[] = { "First point", "Last point", "Middle (most range)" };
 
+/** The menu names a base note by its MIDI key alone (sharps, middle C as C4), whatever the rows are called. */
+juce::String sharpNoteName (int noteNumber) { return juce::MidiMessage::getMidiNoteName (noteNumber, true, true, 4); }
+
 int currentGlobalRule() noexcept { return juce::jlimit (0, 2, defaultBaseNoteRule.load()); }
 
 /** Lowest and highest value of a pitch curve over 65 samples. */
@@ -69,7 +72,7 @@ std::uint64_t RollBaseNotes::hashPitchPoints (const CurvePointList& points) noex
     return h;
 }
 
-int RollBaseNotes::baseNoteMarkerAt (float x, float y) const
+int RollBaseNotes::baseLineNoteAt (float x, float y) const
 {
     if (baseLinesHidden || ctx.document.notes.empty())
         return -1;
@@ -190,7 +193,7 @@ juce::PopupMenu RollBaseNotes::buildBaseNoteMenu (int noteId, std::vector<int>& 
     const int globalRule = currentGlobalRule();
 
     juce::PopupMenu menu;
-    menu.addSectionHeader ("Base note: " + ctx.services.getRowLabel (note.pitch));
+    menu.addSectionHeader ("Base note: " + sharpNoteName (note.pitch));
     menu.addItem (1, "Global (" + juce::String (ruleNames[globalRule]) + ")", true, mode < 0);
 
     for (int rule = 0; rule < 3; ++rule)
@@ -203,8 +206,7 @@ juce::PopupMenu RollBaseNotes::buildBaseNoteMenu (int noteId, std::vector<int>& 
     const int hi = juce::jlimit (0, 127, (int) std::floor (p + highest + 0.5));
 
     for (int j = hi; j >= lo && hi - j < 64; --j)
-        manual.addItem (100 + j, ctx.services.getRowLabel (j), true,
-                        mode == toInt (BendMode::manual) && j == note.pitch);
+        manual.addItem (100 + j, sharpNoteName (j), true, mode == toInt (BendMode::manual) && j == note.pitch);
 
     menu.addSubMenu ("Manual", manual, true, nullptr, mode == toInt (BendMode::manual));
     menu.addSeparator();

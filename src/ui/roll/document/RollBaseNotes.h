@@ -37,7 +37,7 @@ public:
     bool baseLinesHidden = false;
 
     // Base notes
-    int baseNoteMarkerAt (float x, float y) const;
+    int baseLineNoteAt (float x, float y) const;
     /** The press's bookkeeping for the rebase after it: the store's version and the hashes of the pitch points. */
     void recordPressState();
     void rebaseEditedNotes();

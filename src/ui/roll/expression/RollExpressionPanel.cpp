@@ -146,7 +146,7 @@ void RollExpressionPanel::layOutExpanded (const HeaderInput& in)
     const float reserve = std::min (std::max (0.4f * (layout.buttonsLeft - tabWidth), 0.0f), 190.0f * s);
     const float an = layout.buttonsLeft - 10.0f * s - reserve;
     const float visible = std::max (0.0f, an - al);
-    exprTabScrollMax = std::max (0.0f, content - visible);
+    exprPanelScrollMax = std::max (0.0f, content - visible);
 
     // A newly chosen tab is brought into view once
     const int key = exprTab == ccTab ? 100000 + selectedLaneId : exprTab;
@@ -171,17 +171,17 @@ void RollExpressionPanel::layOutExpanded (const HeaderInput& in)
             e = b + fw;
         }
 
-        if (e - exprTabScroll > visible)
-            exprTabScroll = e - visible;
+        if (e - exprPanelScroll > visible)
+            exprPanelScroll = e - visible;
 
-        if (b < exprTabScroll)
-            exprTabScroll = b;
+        if (b < exprPanelScroll)
+            exprPanelScroll = b;
     }
 
-    exprTabScroll = std::clamp (exprTabScroll, 0.0f, exprTabScrollMax);
+    exprPanelScroll = std::clamp (exprPanelScroll, 0.0f, exprPanelScrollMax);
 
     layout.exprTabStripBounds = { al, top, visible, hh };
-    const float origin = al - exprTabScroll;
+    const float origin = al - exprPanelScroll;
     const float tabTop = top + 3.0f * s;
     const float tabHeight = std::max (0.0f, hh - 4.0f * s);
     const auto hitOf = [&] (const juce::Rectangle<float>& shape) {
@@ -233,6 +233,16 @@ void RollExpressionPanel::layOutExpanded (const HeaderInput& in)
             layout.resizeModeBounds[1] = { x + labelWidth + 52.0f * s + 2.0f * s, segmentY, 52.0f * s, segmentHeight };
         }
     }
+}
+
+bool RollExpressionPanel::wheelTabs (juce::Point<float> p, float deltaX, float deltaY, float uiScale) noexcept
+{
+    if (! exprPanelOpen || ! (exprPanelScrollMax > 0.5f) || ! layout.exprTabStripBounds.contains (p))
+        return false;
+
+    const float delta = std::abs (deltaX) > std::abs (deltaY) ? deltaX : deltaY;
+    exprPanelScroll = std::clamp (exprPanelScroll - uiScale * 90.0f * delta, 0.0f, exprPanelScrollMax);
+    return true;
 }
 
 } // namespace velmora::ui

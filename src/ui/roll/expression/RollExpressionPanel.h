@@ -140,11 +140,15 @@ public:
 
     const Layout& getLayout() const noexcept { return layout; }
 
-    float getTabScroll() const noexcept { return exprTabScroll; }
-    float getTabScrollMax() const noexcept { return exprTabScrollMax; }
+    float getTabScroll() const noexcept { return exprPanelScroll; }
+    float getTabScrollMax() const noexcept { return exprPanelScrollMax; }
 
     /** Scrolls the tab strip (kept within 0 .. its maximum at the next layout). */
-    void setTabScroll (float scroll) noexcept { exprTabScroll = scroll; }
+    void setTabScroll (float scroll) noexcept { exprPanelScroll = scroll; }
+
+    /** A wheel turn over the tab strip when it holds more tabs than fit: scrolls the strip by 90 px a step
+        (times the UI scale) along the larger of the two deltas. Returns true when it took the wheel. */
+    bool wheelTabs (juce::Point<float> p, float deltaX, float deltaY, float uiScale) noexcept;
 
     /** The free part of the header row while collapsed (empty when expanded or narrower than 60s). */
     juce::Rectangle<int> getCollapsedRowBounds() const noexcept { return collapsedRowBounds; }
@@ -167,7 +171,7 @@ private:
     RollLaneHover laneHover;
 
     Layout layout;
-    float exprTabScroll = 0.0f, exprTabScrollMax = 0.0f;
+    float exprPanelScroll = 0.0f, exprPanelScrollMax = 0.0f;
     int exprLastTabKey = -1;
     juce::Rectangle<int> collapsedRowBounds;
     bool collapsedRowMoved = false;

@@ -42,7 +42,7 @@ bool RollPreviews::sendPreviewMidi (std::uint8_t status, std::uint8_t data1, std
                                                     (std::uint8_t) (data2 & 0x7f));
 }
 
-bool RollPreviews::canPreview() const
+bool RollPreviews::previewsAllowed() const
 {
     if (getAppSettings().getBool ("auditionWhilePlaying"))
         return true;
@@ -61,9 +61,9 @@ bool RollPreviews::previewAllowedFor (int kind) const
         return getAppSettings().getBool ("previewOnPianoKeys");
 
     if (kind >= 0 && kind < 4)
-        return getAppSettings().getBool (keys[kind]) && canPreview();
+        return getAppSettings().getBool (keys[kind]) && previewsAllowed();
 
-    return canPreview();
+    return previewsAllowed();
 }
 
 int RollPreviews::previewVelocity (int velocity) const
@@ -134,7 +134,7 @@ void RollPreviews::auditionSelectionAt (float x)
     releaseHeldNotes (sent);
 
     if (ctx.rollHost == nullptr || ctx.selection.noteCount() < 2 || ! getAppSettings().getBool ("previewOnMove")
-        || ! canPreview())
+        || ! previewsAllowed())
         return;
 
     const double beat = ctx.viewport.xToBeat (x);
@@ -289,7 +289,7 @@ void RollPreviews::auditionTransposedSelection()
         std::vector<NoteData> chord;
         double start = 0.0, length = 0.0;
 
-        if (canPreview() && chordLinks.buildChordPreviewNotes != nullptr && chordLinks.playChordOnce != nullptr
+        if (previewsAllowed() && chordLinks.buildChordPreviewNotes != nullptr && chordLinks.playChordOnce != nullptr
             && chordLinks.buildChordPreviewNotes (chord, start, length))
         {
             bool sent = false;

@@ -36,7 +36,7 @@ public:
 
     // Previews: the channel-16 preview voice and the chord preview (all through the UI MIDI ring)
     /** False while playback runs, unless "auditionWhilePlaying" is on. */
-    bool canPreview() const;
+    bool previewsAllowed() const;
     /** kind 0 draw, 1 move, 2 points, 3 arrows, 4 piano keys (sounds during playback too). */
     bool previewAllowedFor (int kind) const;
     /** The velocity previews use: min (v, 127) with "previewNoteVelocity" on and v above 0, else 80. */

@@ -83,6 +83,13 @@ void PianoRollEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
     if (getPanels().getScanPanel().wheel (e.position, dy))
         return;
 
+    // Over the expression panel's tab strip, when it holds more tabs than fit, the wheel scrolls the strip
+    if (stateParts->exprPanel.wheelTabs (e.position, dx, dy, getAppSettings().scale().getUiScale()))
+    {
+        repaint();
+        return;
+    }
+
     // While a Perform gesture records with an expression chosen, the wheel moves the expression's value
     if (stateParts->toolState.currentTool == RollTool::perform && getTools().getLiveTools().wheelPerform (dy))
         return;
@@ -225,9 +232,8 @@ void PianoRollEditor::mouseMagnify (const juce::MouseEvent& e, float scaleFactor
     const float x = e.position.x;
     const float y = e.position.y;
 
-    // With the Stamp tool a pinch over the key column zooms the rows only
-    if (stateParts->toolState.currentTool == RollTool::stamp && x < (float) stateParts->viewport.getKeyWidth()
-        && y >= (float) stateParts->viewport.getHeaderHeight())
+    // With the Stamp tool a pinch over the key column (off its resize band) zooms the rows only
+    if (isStampKeyClick (x, y))
     {
         zoomViewVerticallyAt (stateParts->viewport, getHeight(), y, scaleFactor);
         repaint();

@@ -59,7 +59,7 @@ public:
     virtual std::pair<int, int> pitchLfoAt (float, float) const { return { -1, -1 }; }
     virtual int pitchPointAt (const RollViewport&, int, float, float, bool&) const { return -1; }
     virtual int noteStartEdgeAt (float, float) const { return -1; }
-    virtual int baseNoteMarkerAt (float, float) const { return -1; }
+    virtual int baseLineNoteAt (float, float) const { return -1; }
     virtual bool curveEndBadgeRect (const RollViewport&, const NoteData&, juce::Rectangle<float>&,
                                     juce::Rectangle<float>&) const
     {

@@ -192,7 +192,7 @@ bool RollCanvasPresses::pressRight (const juce::MouseEvent& e, float x, float y)
 
     if (noteId < 0)
     {
-        if (const int baseNote = canvas.baseNoteMarkerAt (x, y); baseNote >= 0)
+        if (const int baseNote = canvas.baseLineNoteAt (x, y); baseNote >= 0)
         {
             auto& press = gesture.baseLinePress();
             press.noteId = baseNote;

@@ -327,7 +327,7 @@ void RollPointerRouter::endRelease (const juce::MouseEvent& e)
         const float moved = e.mouseDownPosition.getDistanceFrom (e.position);
 
         if (std::round (moved) < routerBaseLineClickSlop
-            && families.baseNotes->baseNoteMarkerAt (e.position.x, e.position.y) == lineNote)
+            && families.baseNotes->baseLineNoteAt (e.position.x, e.position.y) == lineNote)
         {
             baseMenuOpened = true;
             const auto& saved = linePress.savedSelection;

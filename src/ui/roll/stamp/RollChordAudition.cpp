@@ -317,7 +317,7 @@ void RollChordAudition::previewChord()
     if (startChordPreviewPlayback (false, false))
         return;
 
-    if (previews.canPreview() && host != nullptr && buildChordPreviewNotes (notes, start, length))
+    if (previews.previewsAllowed() && host != nullptr && buildChordPreviewNotes (notes, start, length))
     {
         bool sent = false;
         previews.releaseHeldNotes (sent);
@@ -342,7 +342,7 @@ void RollChordAudition::startChordAudition (bool force)
 
     cancelChordPreview();
 
-    if (! previews.canPreview())
+    if (! previews.previewsAllowed())
         return;
 
     std::vector<NoteData> notes;

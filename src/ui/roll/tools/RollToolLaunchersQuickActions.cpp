@@ -10,6 +10,7 @@
 #include "ui/roll/tools/RollToolWindows.h"
 #include "ui/tools/ArpDialog.h"
 #include "ui/tools/ChopDialog.h"
+#include "ui/tools/JoinSettingsDialog.h"
 #include "ui/tools/LFODialog.h"
 #include "ui/tools/QuantizeDialog.h"
 #include "ui/tools/RampDialog.h"
@@ -86,6 +87,12 @@ void RollToolLaunchers::runQuickAction (int action)
     if (action == 4 && windows.chopDialog != nullptr && windows.chopDialog->isVisible())
     {
         windows.chopDialog->toFront (true);
+        return;
+    }
+
+    if (action == 3 && windows.joinSettingsDialog != nullptr && windows.joinSettingsDialog->isVisible())
+    {
+        windows.joinSettingsDialog->toFront (true);
         return;
     }
 

@@ -224,9 +224,9 @@ TEST_F (RollContextFixture, PreviewsSoundTheSelectionThroughTheContextsProcessor
     // While the roll plays, previews wait unless the settings let them sound over playback
     settings.setBool ("auditionWhilePlaying", false, false);
     playback.setRunning (true);
-    EXPECT_FALSE (previews.canPreview());
+    EXPECT_FALSE (previews.previewsAllowed());
     playback.setRunning (false);
-    EXPECT_TRUE (previews.canPreview());
+    EXPECT_TRUE (previews.previewsAllowed());
     settings.setBool ("auditionWhilePlaying", whilePlaying, false);
     settings.setBool ("previewOnMove", onMove, false);
 

@@ -340,6 +340,51 @@ TEST_F (PanelHoverFixture, HeaderPlacesAndButtonCards)
     EXPECT_EQ (hint(), RollPanelHover::bodyHint (0, true, 0, 1));
 }
 
+TEST_F (PanelHoverFixture, TheWheelOverAFullTabStripScrollsItAlongTheLargerDelta)
+{
+    for (int cc = 1; cc <= 14; ++cc)
+        store.getCCLanes().addLane (cc, "Controller " + juce::String (cc));
+
+    roll.getWorkingCopy().syncNotesFromStore();
+    layOut();
+
+    auto& panel = roll.getExpressionPanel();
+    const auto strip = panel.getLayout().exprTabStripBounds;
+    const float max = panel.getTabScrollMax();
+    ASSERT_GT (max, 90.0f);
+    ASSERT_FLOAT_EQ (panel.getTabScroll(), 0.0f);
+
+    const float k = getAppSettings().scale().getUiScale();
+    const auto wheel = [this] (juce::Point<float> p, float dx, float dy)
+    {
+        juce::MouseWheelDetails details {};
+        details.deltaX = dx;
+        details.deltaY = dy;
+        static_cast<juce::Component&> (roll).mouseWheelMove (moveEvent (roll, p), details);
+    };
+    const auto viewBefore = roll.getViewport().getScrollRow();
+
+    // A turn down moves the strip on by 90 px a step; the view stays where it was
+    wheel (strip.getCentre(), 0.0f, -0.5f);
+    EXPECT_NEAR (panel.getTabScroll(), 45.0f * k, 1.0e-3);
+    EXPECT_FLOAT_EQ (roll.getViewport().getScrollRow(), viewBefore);
+
+    // A sideways swipe larger than its vertical part scrolls by the sideways delta
+    wheel (strip.getCentre(), 0.2f, -0.1f);
+    EXPECT_NEAR (panel.getTabScroll(), 27.0f * k, 1.0e-3);
+
+    // The strip stops at both of its ends
+    wheel (strip.getCentre(), 0.0f, 5.0f);
+    EXPECT_FLOAT_EQ (panel.getTabScroll(), 0.0f);
+    wheel (strip.getCentre(), 0.0f, -50.0f);
+    EXPECT_FLOAT_EQ (panel.getTabScroll(), max);
+
+    // Outside the strip the wheel scrolls the view instead
+    wheel ({ xOf (20.0), 200.0f }, 0.0f, -0.5f);
+    EXPECT_FLOAT_EQ (panel.getTabScroll(), max);
+    EXPECT_NE (roll.getViewport().getScrollRow(), viewBefore);
+}
+
 TEST_F (PanelHoverFixture, TheStripButtonsCardsSayWhatAClickWouldDoInTheirState)
 {
     auto& panel = roll.getExpressionPanel();

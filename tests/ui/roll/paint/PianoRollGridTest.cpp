@@ -648,6 +648,12 @@ TEST_F (PianoRollGridTest, PinchZoomsBothAxesAroundThePointer)
     static_cast<juce::Component&> (roll).mouseMagnify (eventAt (20.0f, 250.0f), 1.25f);
     EXPECT_NEAR (roll.getViewport().getZoomX(), 5.0f, 1.0e-4);
     EXPECT_NEAR (roll.getViewport().getZoomY(), 8.0f, 1.0e-4);
+
+    // On the key strip's resize band a pinch zooms both axes again
+    const float band = (float) roll.getViewport().getKeyWidth() - 3.0f;
+    static_cast<juce::Component&> (roll).mouseMagnify (eventAt (band, 250.0f), 1.25f);
+    EXPECT_NEAR (roll.getViewport().getZoomX(), 6.25f, 1.0e-4);
+    EXPECT_NEAR (roll.getViewport().getZoomY(), 10.0f, 1.0e-4);
 }
 
 //==============================================================================

@@ -86,6 +86,15 @@ TEST (RollPanelMenuWalk, EveryEnabledItemOfTheBaseNoteMenuAnswers)
 
     // Global is ticked; the three rules and one manual base per semitone the curve reaches (59..63)
     ASSERT_EQ (items.size(), 3u + 5u);
+
+    // The manual bases are named by their MIDI keys, middle C as C4
+    juce::StringArray manualNames;
+
+    for (const auto& [id, text] : items)
+        if (id >= 100)
+            manualNames.add (text);
+
+    EXPECT_EQ (manualNames.joinIntoString (" "), "D#4 D4 C#4 C4 B3");
     juce::StringArray silent;
 
     for (const auto& [id, text] : items)

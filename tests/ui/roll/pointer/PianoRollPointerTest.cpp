@@ -394,7 +394,7 @@ TEST_F (PointerViewFixture, ReleaseRebasesTheEditedNoteAndALeftBaseLineOpensNoMe
 
     // The press hits the note's base line: it saves the selection (no note selected, a primary one) and clears it
     const juce::Point<float> line { roll.getViewport().beatToX (5.6), 338.0f };
-    ASSERT_EQ (roll.getPointerRouter().getBaseNotes().baseNoteMarkerAt (line.x, line.y), id);
+    ASSERT_EQ (roll.getPointerRouter().getBaseNotes().baseLineNoteAt (line.x, line.y), id);
     testsupport::treeMouseDown (roll, pressEvent (roll, line, juce::ModifierKeys::rightButtonModifier));
     ASSERT_EQ (roll.getPointerRouter().inspectRecords().baseLinePress().noteId, id);
     EXPECT_FALSE (roll.getSelection().hasPrimary());

@@ -205,7 +205,7 @@ TEST_F (RightPressFixture, RightClickOnABaseLineOpensTheBaseNoteMenu)
     const int undoBefore = store.undoDepth();
 
     const auto line = onRow (5.6, 60);
-    ASSERT_EQ (roll.getPointerRouter().getBaseNotes().baseNoteMarkerAt (line.x, line.y), id);
+    ASSERT_EQ (roll.getPointerRouter().getBaseNotes().baseLineNoteAt (line.x, line.y), id);
 
     down (line);
     EXPECT_EQ (roll.getPointerRouter().inspectRecords().baseLinePress().noteId, id);

@@ -301,6 +301,24 @@ TEST_F (RollJoinToolTest, JoinSettingsPreviewsLiveAndApplyKeepsThePreviewAsOneUn
     EXPECT_EQ (pitches(), std::vector<int> ({ 60, 62, 64, 65, 67, 69 }));
 }
 
+TEST_F (RollJoinToolTest, TheJoinActionWithItsWindowOpenOnlyBringsTheWindowForward)
+{
+    ASSERT_TRUE (key (juce::KeyPress ('j', juce::ModifierKeys::ctrlModifier, 0)));
+    auto* const open = window();
+    ASSERT_NE (open, nullptr);
+    ASSERT_TRUE (open->isVisible());
+
+    const auto before = store.getVersion();
+    const auto previewed = pitches();
+    roll->getToolLaunchers().runQuickAction (3);
+
+    EXPECT_EQ (window(), open) << "the same window stays open";
+    EXPECT_TRUE (join().isPreviewActive());
+    EXPECT_EQ (store.getVersion(), before);
+    EXPECT_EQ (pitches(), previewed);
+    EXPECT_EQ (store.getNumUndoStates(), 0);
+}
+
 TEST_F (RollJoinToolTest, JoinSettingsOnOneNoteOnlyEditsTheSettingsAndCancelKeepsThem)
 {
     roll->getSelection().setNoteIds ({ *ids.begin() });

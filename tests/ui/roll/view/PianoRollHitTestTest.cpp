@@ -231,15 +231,14 @@ TEST_F (HitTestFixture, BaseLineHitNeedsTheCurveOffItsRow)
                                     makeHitTestNote (13, 50, 4, 4, { CurvePoint (0.25, 0), CurvePoint (1, 5) }) };
     const float row50 = 20.0f * (127 - 50 - 55) + 88.0f + 10.0f;
 
-    EXPECT_EQ (roll.getPointerRouter().getBaseNotes().baseNoteMarkerAt (xAt (7), 338.0f), -1)
-        << "curve stays on its row";
-    EXPECT_EQ (roll.getPointerRouter().getBaseNotes().baseNoteMarkerAt (xAt (7.5), row50 + 4.9f), 13);
-    EXPECT_EQ (roll.getPointerRouter().getBaseNotes().baseNoteMarkerAt (xAt (7.5), row50 + 5.1f), -1);
-    EXPECT_EQ (roll.getPointerRouter().getBaseNotes().baseNoteMarkerAt (xAt (4.5), row50), -1)
+    EXPECT_EQ (roll.getPointerRouter().getBaseNotes().baseLineNoteAt (xAt (7), 338.0f), -1) << "curve stays on its row";
+    EXPECT_EQ (roll.getPointerRouter().getBaseNotes().baseLineNoteAt (xAt (7.5), row50 + 4.9f), 13);
+    EXPECT_EQ (roll.getPointerRouter().getBaseNotes().baseLineNoteAt (xAt (7.5), row50 + 5.1f), -1);
+    EXPECT_EQ (roll.getPointerRouter().getBaseNotes().baseLineNoteAt (xAt (4.5), row50), -1)
         << "left of the first point";
 
     roll.getPointerRouter().getBaseNotes().baseLinesHidden = true;
-    EXPECT_EQ (roll.getPointerRouter().getBaseNotes().baseNoteMarkerAt (xAt (7.5), row50), -1);
+    EXPECT_EQ (roll.getPointerRouter().getBaseNotes().baseLineNoteAt (xAt (7.5), row50), -1);
 }
 
 //==============================================================================
