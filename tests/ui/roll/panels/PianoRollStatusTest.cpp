@@ -215,7 +215,7 @@ TEST_F (PianoRollStatusTest, GrooveIsHandedToTheStore)
         if (c.offsets)
             g.stepOffsets = { 0.0f, 0.1f };
 
-        roll.getContext().setGroove (g);
+        roll.getContext().setGrooveSettings (g);
         const auto values = store.getGroove();
         EXPECT_EQ (values.active, c.active) << c.amount << " " << c.accent;
         EXPECT_FLOAT_EQ (values.swing, c.swing);

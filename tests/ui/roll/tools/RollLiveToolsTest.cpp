@@ -264,7 +264,7 @@ TEST_F (RollLiveToolsTest, TheTopRowInItsUpperHalfSoundsNote127AndScaleLockSnaps
     keyScale.setKeyAndScale (true, 0, 0, false);
     keyScale.setLocked (true);
     ASSERT_TRUE (keyScale.snapsToScale());
-    EXPECT_TRUE (keyScale.contains ((int) live->pitchAt ({ xOf (0.0), yOfRow (61) }, false, false)))
+    EXPECT_TRUE (keyScale.isPitchInScale ((int) live->pitchAt ({ xOf (0.0), yOfRow (61) }, false, false)))
         << "C# snaps into the scale";
     EXPECT_NEAR (live->pitchAt ({ xOf (0.0), yOfRow (61) }, true, false), 61.0, 1.0e-4) << "Ctrl keeps it free";
 }
