@@ -59,7 +59,7 @@ std::array<float, 8> RollScan::presetSliders (int index) noexcept
 }
 
 //==============================================================================
-void RollScan::setScanLayers (velmora::engine::spectral::ScanLayerList* list)
+void RollScan::setScanLayerList (velmora::engine::spectral::ScanLayerList* list)
 {
     scanLayers = list;
     refreshActiveAnalyzer();

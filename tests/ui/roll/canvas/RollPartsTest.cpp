@@ -27,9 +27,9 @@ TEST (RollPlayback, AnimationTimerFollowsTheTransport)
     for (const auto& c : cases)
     {
         RollPlayback playback;
-        playback.setRunning (c.wasRunning);
+        playback.setPlaybackRunning (c.wasRunning);
         playback.setTimerInterval (c.timerMs);
-        playback.setRunning (c.running);
+        playback.setPlaybackRunning (c.running);
         EXPECT_EQ (playback.getTimerInterval(), c.expectedMs) << c.wasRunning << " " << c.timerMs << " " << c.running;
     }
 }

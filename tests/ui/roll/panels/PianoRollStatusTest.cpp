@@ -145,15 +145,15 @@ TEST_F (PianoRollStatusTest, PlaybackSetsTheAnimationTimerRate)
     // A new canvas runs its timer at 33 ms until the timer's own idle check stops it
     EXPECT_EQ (roll.getPlayback().getTimerInterval(), 33);
     roll.getPlayback().setTimerInterval (0);
-    roll.getPlayback().setRunning (true);
+    roll.getPlayback().setPlaybackRunning (true);
     EXPECT_TRUE (roll.getPlayback().isRunning());
     EXPECT_EQ (roll.getPlayback().getTimerInterval(), 16);
-    roll.getPlayback().setRunning (false);
+    roll.getPlayback().setPlaybackRunning (false);
     EXPECT_EQ (roll.getPlayback().getTimerInterval(), 33);
 
     // Stopping while the timer is already stopped leaves it stopped
     roll.getPlayback().setTimerInterval (0);
-    roll.getPlayback().setRunning (false);
+    roll.getPlayback().setPlaybackRunning (false);
     EXPECT_EQ (roll.getPlayback().getTimerInterval(), 0);
 }
 

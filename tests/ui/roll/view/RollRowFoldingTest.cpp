@@ -354,7 +354,7 @@ TEST_F (RollTimelineLengthTest, TheLengthTable)
         host.hostBeat = c.hostBeat;
         host.mode = c.mode;
         roll.setRollHost (&host);
-        roll.getPlayback().setRunning (c.playhead >= 0.0);
+        roll.getPlayback().setPlaybackRunning (c.playhead >= 0.0);
         roll.getPlayback().setPlayheadBeat (std::max (0.0, c.playhead));
         roll.getWorkingCopy().syncNotesFromStore();
 
