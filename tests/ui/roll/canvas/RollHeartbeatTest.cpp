@@ -358,7 +358,8 @@ TEST_F (HeartbeatFixture, EachIdleConditionAloneKeepsTheTimerOnAndNoneStopsIt)
 
     auto& router = roll.getPointerRouter();
     const Case cases[] = {
-        { "playing", [&] { roll.getPlayback().setPlaybackRunning (true); }, [&] { roll.getPlayback().setPlaybackRunning (false); } },
+        { "playing", [&] { roll.getPlayback().setPlaybackRunning (true); },
+          [&] { roll.getPlayback().setPlaybackRunning (false); } },
         { "a pending click",
           [&] { router.getPointHold().armPointTap (1, id, 0, 0, 0.0f, 0.0f, heartbeatPress (roll, {}, 1)); },
           [&] { router.cancelHold(); } },
