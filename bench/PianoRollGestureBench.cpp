@@ -111,7 +111,7 @@ void BM_RollPerformHeartbeatStep (benchmark::State& state)
     PianoRollEditor roll { store };
     roll.setSize (1400, 850);
     roll.getToolState().currentTool = RollTool::perform;
-    roll.getPlayback().setRunning (true);
+    roll.getPlayback().setPlaybackRunning (true);
 
     auto& live = roll.getTools().getLiveTools();
     PerformPointer pointer;
@@ -167,7 +167,7 @@ void BM_RollChordPlayAlongStep (benchmark::State& state)
     roll.setSize (1400, 850);
     roll.setRollHost (&host);
     roll.getToolState().currentTool = RollTool::stamp;
-    roll.getPlayback().setRunning (true);
+    roll.getPlayback().setPlaybackRunning (true);
 
     auto& audition = roll.getTools().getChordAudition();
     audition.pointer = [] { return RollChordAudition::Pointer { 60, 0.0, false }; };

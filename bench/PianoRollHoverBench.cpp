@@ -149,7 +149,7 @@ void BM_RollPlayheadCrossedNoteEdge (benchmark::State& state)
 
     PianoRollEditor roll (store);
     roll.getWorkingCopy().syncNotesFromStore();
-    roll.getPlayback().setRunning (true);
+    roll.getPlayback().setPlaybackRunning (true);
     double beat = 0.0;
 
     for (auto _ : state)
@@ -187,7 +187,7 @@ void runHeartbeatBench (benchmark::State& state, bool playing)
     roll.setSize (1400, 850);
     roll.setRollHost (&host);
     roll.getWorkingCopy().syncNotesFromStore();
-    roll.getPlayback().setRunning (playing);
+    roll.getPlayback().setPlaybackRunning (playing);
     auto& heartbeat = roll.getHeartbeat();
 
     for (auto _ : state)

@@ -628,7 +628,7 @@ void paintFramesWithChrome (benchmark::State& state, bool wholeFrame)
     roll.getViewMoves().setView (-2.0f, 8.0f, 1.0f,
                                  1.6f); // 64 beats from before bar 1: every apron and ruler label shows
     roll.getPlayback().setLoop (true, 8.0, 24.0);
-    roll.getPlayback().setRunning (true);
+    roll.getPlayback().setPlaybackRunning (true);
     roll.getPlayback().setPlayheadBeat (12.5);
 
     juce::Image image (juce::Image::ARGB, 1400, 850, true);
@@ -840,7 +840,7 @@ void setUpStrikeFrame (PianoRollEditor& roll)
     roll.setSize (1400, 850);
     roll.getViewMoves().setView (-2.0f, 8.0f, 1.0f, 1.6f);
     roll.getPlayback().setLoop (true, 8.0, 24.0);
-    roll.getPlayback().setRunning (true);
+    roll.getPlayback().setPlaybackRunning (true);
 
     for (const double beat : { 11.95, 12.02, 12.5 })
     {

@@ -193,7 +193,7 @@ static void BM_UpdateRowFoldingUnchanged (benchmark::State& state)
     PianoRollEditor roll (sequence);
     roll.setSize (1400, 850);
     roll.getKeyScale().setKeyAndScale (true, 0, 0, false);
-    roll.getKeyScale().setFolded (true);
+    roll.getKeyScale().setScaleFold (true);
     roll.updateRowFolding();
 
     for (auto _ : state)

@@ -49,7 +49,7 @@ void paintTwoScanLayers (benchmark::State& state, bool pitchLines, bool scrollin
         PianoRollEditor roll (store);
         roll.setSize (1400, 850);
         velmora::engine::spectral::ScanLayerList layers;
-        roll.getTools().getScan().setScanLayers (&layers);
+        roll.getTools().getScan().setScanLayerList (&layers);
 
         for (const double hz : { 220.0, 330.0 })
         {
@@ -94,7 +94,7 @@ void paintTwoScanLayers (benchmark::State& state, bool pitchLines, bool scrollin
 
         // The slowest single paint: a scroll that uncovers new tiles makes them
         state.counters["worst_ms"] = worstMs;
-        roll.getTools().getScan().setScanLayers (nullptr);
+        roll.getTools().getScan().setScanLayerList (nullptr);
         layers.clear();
     }
 

@@ -27,10 +27,10 @@ struct ScanCardRoll
     ScanCardRoll()
     {
         roll.setSize (1400, 850);
-        roll.getTools().getScan().setScanLayers (&layers);
+        roll.getTools().getScan().setScanLayerList (&layers);
     }
 
-    ~ScanCardRoll() { roll.getTools().getScan().setScanLayers (nullptr); }
+    ~ScanCardRoll() { roll.getTools().getScan().setScanLayerList (nullptr); }
 };
 
 void scanAudioCardPaint (benchmark::State& state, bool dragging)

@@ -57,7 +57,7 @@ struct PanelRig
             layers.appendLayer (std::move (layer));
             layers.selectLayer (id);
         }
-        scan.setScanLayers (&layers);
+        scan.setScanLayerList (&layers);
         getAppSettings().setInt ("uiScale", 100, false);
     }
 

@@ -283,7 +283,7 @@ void TrackpadLink::syncTrackpad()
 
     const auto& keyScale = roll.getKeyScale();
     const int root = keyScale.getRoot();
-    const int scale = (int) keyScale.getMask();
+    const int scale = (int) keyScale.getScaleMask();
     {
         const std::lock_guard<std::mutex> lock (trackpadEngine.mutex);
         trackpadEngine.rollKeyRoot = model::reducePitchClass (root);

@@ -76,7 +76,7 @@ void ViewStateMirror::pushToRoll (const TransportView& transport)
     groove.tighten = settings.grooveTighten.load();
     groove.accent = settings.grooveAccent.load();
     groove.divisionsPerBeat = settings.grooveDiv.load();
-    roll.getContext().setGroove (groove);
+    roll.getContext().setGrooveSettings (groove);
     roll.getTuningSnap().setReferencePitchHz (settings.tuneSnapHz.load());
 
     roll.getViewport().setDockHeight (juce::jmax (lowestRestoredLaneHeight, settings.uiExprH.load()));
@@ -85,7 +85,7 @@ void ViewStateMirror::pushToRoll (const TransportView& transport)
     roll.setExpressionPanelOpen (settings.exprPanelOpen.load());
     roll.getKeyScale().setLocked (settings.scaleLock.load());
     roll.getKeyScale().setLiveLocked (settings.liveScaleLock.load());
-    roll.getKeyScale().setFolded (settings.scaleFold.load());
+    roll.getKeyScale().setScaleFold (settings.scaleFold.load());
     roll.repaint();
     roll.getKeyScale().setPredictorOn (settings.scalePredictor.load());
     roll.getToolState().currentTool = rollToolFromStoredValue (settings.uiTool.load());

@@ -202,7 +202,7 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (juce::AudioProcessor& 
     parts->pages->roll->pianoRoll.setRollHost (&side.getRollHost());
     // With the roll host the roll hands the processor its state-switch blocker: the processor asks it whether note
     // states may switch now, and a closed editor's roll holds nothing back.
-    parts->pages->roll->pianoRoll.getTools().getScan().setScanLayers (
+    parts->pages->roll->pianoRoll.getTools().getScan().setScanLayerList (
         &side.getScanLayers()); // the processor keeps them while windows come and go
     parts->pages->roll->pianoRoll.getPanels().getScanPanel().setScanAudioOnlyFlag (&side.getScanAudioOnly());
     parts->pages->roll->pianoRoll.getPanels().getMidiExport().setProcessorValues (

@@ -424,7 +424,7 @@ void VelmoraAudioProcessorEditor::TimerSteps::tick()
     if (playing != state.rollPlaying)
     {
         state.rollPlaying = playing;
-        parts->pages->roll->pianoRoll.getPlayback().setRunning (playing);
+        parts->pages->roll->pianoRoll.getPlayback().setPlaybackRunning (playing);
         parts->pages->roll->pianoRoll.getPaintPass().getHeaderChrome().getPlayheadRepaint().reset();
     }
 

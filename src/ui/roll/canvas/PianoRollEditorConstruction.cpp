@@ -945,7 +945,7 @@ PianoRollEditor::~PianoRollEditor()
     paintParts->modTipPoll->stopTimer();
 
     // Nothing the roll sounds live keeps sounding: note-offs and centred bends through the UI MIDI ring
-    stateParts->previews.stopAllPreviews (true);
+    stateParts->previews.silenceLiveNotes (true);
 
     // A drag the window's close cut short leaves no note drag flagged in the processor, and no preview note the
     // roll queued waits for the audio side

@@ -66,7 +66,7 @@ bool RollContext::setMeter (int numerator, int denominator, bool fromHost) const
     return true;
 }
 
-void RollContext::setGroove (const GrooveSettings& settings) const
+void RollContext::setGrooveSettings (const GrooveSettings& settings) const
 {
     snapping.setGroove (settings);
 

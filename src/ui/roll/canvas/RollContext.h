@@ -64,7 +64,7 @@ struct RollContext
     double snapBeatToGrid (double beat) const;
 
     /** Sets the grid groove, and the store's groove values with it. */
-    void setGroove (const GrooveSettings& settings) const;
+    void setGrooveSettings (const GrooveSettings& settings) const;
 
     /** Sets the meter the processor and the roll use (1..32 over 1, 2, 4, 8, 16 or 32) and repaints; false without
         a processor or while the host's transport or the processor's playback runs (a status line says it applies

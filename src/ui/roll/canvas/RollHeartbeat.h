@@ -97,7 +97,7 @@ public:
     moves, the flash overlay, the end of an audio scan and the idle check that stops the timer.
 
     It owns the records only the tick and the code that arms them touch; the timer itself is the canvas's, run
-    through RollPlayback's interval (kickAnimation, startTimerIfStopped, setRunning), which stays the one fact
+    through RollPlayback's interval (kickAnimation, startTimerIfStopped, setPlaybackRunning), which stays the one fact
     of whether and how fast it runs. Its clock is the gesture's hold clock (a test replaces it); differences of
     the millisecond counter are taken unsigned, so a wrap of the counter does not matter.
 */

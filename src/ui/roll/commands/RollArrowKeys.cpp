@@ -66,7 +66,7 @@ ArrowPointSet arrowPointSet (const RollSelection& selection)
 */
 int arrowScaleStep (const RollKeyScale& scale, int pitch, int direction) noexcept
 {
-    while (pitch >= 0 && pitch <= 127 && ! scale.contains (pitch))
+    while (pitch >= 0 && pitch <= 127 && ! scale.isPitchInScale (pitch))
         pitch += direction;
 
     return pitch >= 0 && pitch <= 127 ? pitch : -1;

@@ -305,7 +305,7 @@ void RollGamepadCursor::followCursor()
 
     if (x < area.getX() + padEdgeFollowPx)
     {
-        const float scroll = std::max (view.getScrollBeat() - 0.5f, -horizontalScrollMargin (view));
+        const float scroll = std::max (view.getScrollBeat() - 0.5f, -getHorizontalScrollMargin (view));
 
         if (scroll != view.getScrollBeat())
             view.setScrollBeat (scroll), changed = true;

@@ -17,6 +17,22 @@
 namespace velmora::ui
 {
 
+namespace
+{
+/** Gives a note a design's colours: one stop colours the whole note, two set its top and bottom, three or more
+    become its gradient (sorted, the ends setting top and bottom). No stops: nothing.
+*/
+void applyDesignColoursToNote (NoteSequence& store, int noteId, const ColourStopList& stops)
+{
+    if (stops.size() >= 3)
+        NoteEdits::setNoteColourStops (store, noteId, stops);
+    else if (stops.size() == 2)
+        NoteEdits::setNoteColours (store, noteId, stops.front().colour, stops.back().colour);
+    else if (stops.size() == 1)
+        NoteEdits::setNoteColours (store, noteId, stops.front().colour, stops.front().colour);
+}
+} // namespace
+
 //==============================================================================
 void RollThemeLook::computeThemeSignature()
 {
@@ -58,12 +74,7 @@ void RollThemeLook::applyThemeToNotes (int oldBottomColour, int oldTopColour)
             if (! follows || stops.empty())
                 continue;
 
-            if (stops.size() >= 3)
-                NoteEdits::setNoteColourStops (*store, n.id, stops);
-            else if (stops.size() == 2)
-                NoteEdits::setNoteColours (*store, n.id, stops[0].colour, stops[1].colour);
-            else
-                NoteEdits::setNoteColours (*store, n.id, stops[0].colour, stops[0].colour);
+            applyDesignColoursToNote (*store, n.id, stops);
 
             // The setters clear the flag; it marks the note as following the theme
             NoteSequence::ScopedLock lock (store->getMutex());

@@ -93,7 +93,7 @@ int RollNoteDrags::movedNotePitch (int pitch, bool rowMode, int rowDelta, int wh
         }
     }
 
-    return ctx.keyScale.snapPitch (std::clamp (target, 0, 127));
+    return ctx.keyScale.snapPitchToScale (std::clamp (target, 0, 127));
 }
 
 bool RollNoteDrags::applyFinePitchMove (int noteId, double offset, bool ctrlDown)
@@ -533,7 +533,7 @@ void RollNoteDrags::dragPencilNote (const juce::MouseEvent& e)
     else if (ctx.keyScale.usesEdoGrid())
         pitch = ctx.keyScale.snapPitchToEdo (ctx.viewport.yToPitch (y));
     else
-        pitch = (double) ctx.keyScale.snapPitch (ctx.viewport.yToNoteNumber (y));
+        pitch = (double) ctx.keyScale.snapPitchToScale (ctx.viewport.yToNoteNumber (y));
 
     const int whole = (int) std::clamp (std::round (pitch), 0.0, 127.0);
     const double placed = pencilBeatPastNotes (std::max (0.0, beat), ctx.viewport.xToBeat (x), pitch, draw.noteId);

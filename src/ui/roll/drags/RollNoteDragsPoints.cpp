@@ -155,7 +155,7 @@ void RollNoteDrags::dragPointMove (const juce::MouseEvent& e)
         gesture.hintText().clear();
 
     if (ctx.keyScale.isHighlighted() && ctx.keyScale.isLocked() && ! ctx.keyScale.usesEdoGrid() && ! mods.isCtrlDown())
-        v = (double) (ctx.keyScale.snapPitch (note.pitch + (int) std::trunc (v)) - note.pitch);
+        v = (double) (ctx.keyScale.snapPitchToScale (note.pitch + (int) std::trunc (v)) - note.pitch);
 
     if (pointDrag.timeOnly)
         v = pointDrag.startValue;
@@ -352,8 +352,8 @@ void RollNoteDrags::dragSegmentMove (const juce::MouseEvent& e)
 
     if (ctx.keyScale.isHighlighted() && ctx.keyScale.isLocked() && ! ctx.keyScale.usesEdoGrid() && ! freePitch)
     {
-        vA = (double) (ctx.keyScale.snapPitch (note.pitch + (int) std::round (vA)) - note.pitch);
-        vB = (double) (ctx.keyScale.snapPitch (note.pitch + (int) std::round (vB)) - note.pitch);
+        vA = (double) (ctx.keyScale.snapPitchToScale (note.pitch + (int) std::round (vA)) - note.pitch);
+        vB = (double) (ctx.keyScale.snapPitchToScale (note.pitch + (int) std::round (vB)) - note.pitch);
     }
 
     const int count = (int) segmentDrag.pointBeats.size();

@@ -208,7 +208,7 @@ void RollSelectionBoxes::dragNoteBox (const juce::MouseEvent& e)
 
     if (! ctrl && keyScale.snapsToScale() && ! keyScale.usesEdoGrid() && pitchChanged)
         for (int pitch = 0; pitch <= 127; ++pitch)
-            if (keyScale.contains (pitch))
+            if (keyScale.isPitchInScale (pitch))
                 scale.push_back (pitch);
 
     const bool byDegrees = scale.size() >= 2;

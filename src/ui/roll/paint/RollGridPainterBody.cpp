@@ -515,7 +515,7 @@ void RollGridPainter::drawGridBody (juce::Graphics& g) const
             const float y = rowTop (k);
             const int m = viewport.rowIndexToNoteNumber (k);
 
-            if (! rowVisible (y) || ! keyScale.contains (m))
+            if (! rowVisible (y) || ! keyScale.isPitchInScale (m))
                 continue;
 
             g.setColour (wrapIndex (m, 12) == keyScale.getRoot() ? rootColour : inScale);
@@ -542,7 +542,7 @@ void RollGridPainter::drawGridBody (juce::Graphics& g) const
                 const float y = rowTop (k);
                 const int m = viewport.rowIndexToNoteNumber (k);
 
-                if (! rowVisible (y) || (keyScale.isHighlighted() && ! keyScale.contains (m)))
+                if (! rowVisible (y) || (keyScale.isHighlighted() && ! keyScale.isPitchInScale (m)))
                     continue;
 
                 const float w = predictorWeights[wrapIndex (m - pc, 12)];

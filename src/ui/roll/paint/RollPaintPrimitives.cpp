@@ -179,14 +179,14 @@ PaintSampleProbe::~PaintSampleProbe()
     list->push_back ({ startMs, (float) (paintProbeNowMs() - startMs), sampleValue });
 }
 
-PaintPeakProbe::PaintPeakProbe (float* peakMs, float* maximumMs) noexcept
+PaintPerfSection::PaintPerfSection (float* peakMs, float* maximumMs) noexcept
     : peak (peakMs)
     , maximum (maximumMs)
     , startMs (peakMs != nullptr || maximumMs != nullptr ? paintProbeNowMs() : 0.0)
 {
 }
 
-PaintPeakProbe::~PaintPeakProbe()
+PaintPerfSection::~PaintPerfSection()
 {
     if (peak == nullptr && maximum == nullptr)
         return;

@@ -133,18 +133,18 @@ private:
 };
 
 /** Times its scope into a decaying peak (peak x 0.995, or the new time when larger) and an all-time maximum. */
-class PaintPeakProbe
+class PaintPerfSection
 {
 public:
-    PaintPeakProbe (float* peakMs, float* maximumMs) noexcept;
-    ~PaintPeakProbe();
+    PaintPerfSection (float* peakMs, float* maximumMs) noexcept;
+    ~PaintPerfSection();
 
 private:
     float* peak;
     float* maximum;
     double startMs;
 
-    JUCE_DECLARE_NON_COPYABLE (PaintPeakProbe)
+    JUCE_DECLARE_NON_COPYABLE (PaintPerfSection)
 };
 
 } // namespace velmora::ui

@@ -35,7 +35,7 @@ void RollPatternSwitch::setSequence (NoteSequence& store, double offsetBeats)
     patternOffset = offsetBeats;
 
     // The groove the grid uses travels with the roll to the store it edits
-    ctx.setGroove (ctx.snapping.getGroove());
+    ctx.setGrooveSettings (ctx.snapping.getGroove());
 
     ctx.document.syncNotesFromStore();
     lfoEdit.dropIfStale (ctx.document.getStore());

@@ -47,7 +47,7 @@ void PianoRollEditor::visibilityChanged()
         clearTransientMarks();
         // Nothing the roll sounds outlives its showing: the chord tool's preview, then every other preview
         getCommands().getSpaceTransport().cancelChordPreview();
-        stateParts->previews.stopAllPreviews (true);
+        stateParts->previews.silenceLiveNotes (true);
     }
 }
 

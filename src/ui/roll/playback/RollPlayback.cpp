@@ -14,7 +14,7 @@ constexpr int playingTimerMs = 16;
 constexpr int idleTimerMs = 33;
 } // namespace
 
-void RollPlayback::setRunning (bool running)
+void RollPlayback::setPlaybackRunning (bool running)
 {
     const bool wasRunning = playing.exchange (running);
     const bool timerRunning = timerMs > 0;

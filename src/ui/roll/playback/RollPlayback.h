@@ -53,7 +53,7 @@ public:
     }
 
     /** Sets the transport flag; the animation timer runs fast while playing and slows when playback stops. */
-    void setRunning (bool running);
+    void setPlaybackRunning (bool running);
     bool isRunning() const noexcept { return playing.load(); }
 
     /** Interval of the roll's animation timer in milliseconds; 0 while it is stopped. */

@@ -223,7 +223,7 @@ void RollPreviews::soundVoice (int pitch, int channel, int bend, int velocity)
     sendPreviewMidi ((std::uint8_t) (0x90 | nibble), (std::uint8_t) (pitch & 0x7f), (std::uint8_t) velocity);
 }
 
-void RollPreviews::stopAllPreviews (bool releaseKeyboardNotes)
+void RollPreviews::silenceLiveNotes (bool releaseKeyboardNotes)
 {
     // The chord tool's running preview, its held live notes and its follow notes end through its own hook before
     // this (RollSpaceTransport's cancelChordPreview, which RollChordAudition fills).

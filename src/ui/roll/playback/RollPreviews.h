@@ -113,8 +113,8 @@ public:
         delayed note-offs made void), the scrub and the Stamp hover previews, and with releaseKeyboardNotes the
         computer keyboard's held keys.
     */
-    void stopAllPreviews (bool releaseKeyboardNotes);
-    /** The computer keyboard stopAllPreviews releases (the canvas sets it; null: none). */
+    void silenceLiveNotes (bool releaseKeyboardNotes);
+    /** The computer keyboard silenceLiveNotes releases (the canvas sets it; null: none). */
     RollComputerKeyboard* computerKeyboard = nullptr;
 
     /** The delay of an arrow-key preview note's note-off: its length in ms at the tempo, 40..250. */

@@ -248,7 +248,7 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
             value = note->pitchOffsetAt (note->start + note->length * t);
 
         if (stateParts->keyScale.snapsToScale() && ! stateParts->keyScale.usesEdoGrid() && ! mods.isCtrlDown())
-            value = stateParts->keyScale.snapPitch ((int) std::lround (value + pitch)) - pitch;
+            value = stateParts->keyScale.snapPitchToScale ((int) std::lround (value + pitch)) - pitch;
 
         stateParts->document.getStore()->pushUndoState();
         addPitchPoint (*stateParts->document.getStore(), *note, t, value);

@@ -223,8 +223,9 @@ void RollCanvasPresses::pressEmptyNoteArea (const juce::MouseEvent& e, float x, 
 
     // Pitch and time under the pointer
     double beat = ctx.viewport.xToBeat (x);
-    const double pitch = ctx.keyScale.usesEdoGrid() ? ctx.keyScale.snapPitchToEdo (canvas.yToRowCentrePitch (y))
-                                                    : (double) ctx.keyScale.snapPitch (ctx.viewport.yToNoteNumber (y));
+    const double pitch = ctx.keyScale.usesEdoGrid()
+                             ? ctx.keyScale.snapPitchToEdo (canvas.yToRowCentrePitch (y))
+                             : (double) ctx.keyScale.snapPitchToScale (ctx.viewport.yToNoteNumber (y));
     const int noteNumber = (int) std::clamp (std::lround (pitch), 0L, 127L);
 
     if (! alt)

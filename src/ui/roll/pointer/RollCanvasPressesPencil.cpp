@@ -195,7 +195,7 @@ bool RollCanvasPresses::pressAddPointInEmptySpace (const juce::MouseEvent& e, fl
         // No primary note: a short note with one pitch point is made at the pointer
         const double pitch = ctx.keyScale.usesEdoGrid()
                                  ? ctx.keyScale.snapPitchToEdo (canvas.yToRowCentrePitch (y))
-                                 : (double) ctx.keyScale.snapPitch (ctx.viewport.yToNoteNumber (y));
+                                 : (double) ctx.keyScale.snapPitchToScale (ctx.viewport.yToNoteNumber (y));
         const int noteNumber = (int) std::clamp (std::lround (pitch), 0L, 127L);
 
         ctx.document.getStore()->pushUndoState();
@@ -232,7 +232,7 @@ bool RollCanvasPresses::pressAddPointInEmptySpace (const juce::MouseEvent& e, fl
         offset = snapPitchOffsetToEdo (exact, offset);
 
     if (ctx.keyScale.snapsToScale() && ! ctx.keyScale.usesEdoGrid() && ! ctrl && std::isfinite (offset))
-        offset = ctx.keyScale.snapPitch (note.pitch + (int) std::lround (offset)) - note.pitch;
+        offset = ctx.keyScale.snapPitchToScale (note.pitch + (int) std::lround (offset)) - note.pitch;
 
     if (! std::isfinite (offset))
         return true;

@@ -196,7 +196,7 @@ bool RollCanvasPresses::addPitchPointAtPointer (int noteId, const juce::MouseEve
         offset = snapPitchOffsetToEdo (exact, offset);
 
     if (ctx.keyScale.snapsToScale() && ! ctx.keyScale.usesEdoGrid() && ! ctrl && std::isfinite (offset))
-        offset = ctx.keyScale.snapPitch ((int) std::lround (offset) + note.pitch) - note.pitch;
+        offset = ctx.keyScale.snapPitchToScale ((int) std::lround (offset) + note.pitch) - note.pitch;
 
     if (! std::isfinite (t) || ! std::isfinite (offset))
         return true;

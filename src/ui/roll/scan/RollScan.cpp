@@ -59,7 +59,7 @@ std::array<float, 8> RollScan::presetSliders (int index) noexcept
 }
 
 //==============================================================================
-void RollScan::setScanLayers (velmora::engine::spectral::ScanLayerList* list)
+void RollScan::setScanLayerList (velmora::engine::spectral::ScanLayerList* list)
 {
     scanLayers = list;
     refreshActiveAnalyzer();
@@ -318,10 +318,10 @@ int RollScan::snapPitch (int pitch) const
 
     for (int i = 0; i <= 6; ++i)
     {
-        if (pitch + i <= 127 && key.contains (pitch + i))
+        if (pitch + i <= 127 && key.isPitchInScale (pitch + i))
             return pitch + i;
 
-        if (pitch - i >= 0 && key.contains (pitch - i))
+        if (pitch - i >= 0 && key.isPitchInScale (pitch - i))
             return pitch - i;
     }
 

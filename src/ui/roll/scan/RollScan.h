@@ -51,7 +51,7 @@ public:
     //==============================================================================
     // Scan layers
     /** Takes the layer list (not owned; null: none), selects its active layer and wires its analysers. */
-    void setScanLayers (velmora::engine::spectral::ScanLayerList* list);
+    void setScanLayerList (velmora::engine::spectral::ScanLayerList* list);
     velmora::engine::spectral::ScanLayerList* getScanLayers() const noexcept { return scanLayers; }
     std::shared_ptr<velmora::engine::spectral::SpectralAnalyzer> getActiveAnalyser() const
     {

@@ -312,7 +312,7 @@ void RollScan::drawSpectrogramLayer (juce::Graphics& g, const RollScanRange& ran
 {
     scanHandleBounds = {};
     const bool timing = context.rollHost != nullptr && context.rollHost->activity().isPerfTraceOn();
-    const PaintPeakProbe probe (timing ? &spectrogramPeakMs : nullptr, nullptr);
+    const PaintPerfSection probe (timing ? &spectrogramPeakMs : nullptr, nullptr);
 
     if (scanLayers == nullptr || scanLayers->getLayers().empty())
         return;

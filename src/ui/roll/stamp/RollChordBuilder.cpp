@@ -20,7 +20,7 @@ RollChordBuilder::RollChordBuilder (Sources sourcesIn)
 ChordBuildInputs RollChordBuilder::getBuildInputs() const
 {
     const auto& keys = sources.keyScale;
-    return sources.tool.makeBuildInputs ([&keys] (int pitch) { return keys.snapPitch (pitch); });
+    return sources.tool.makeBuildInputs ([&keys] (int pitch) { return keys.snapPitchToScale (pitch); });
 }
 
 ChordTuningInputs RollChordBuilder::getTuningInputs()

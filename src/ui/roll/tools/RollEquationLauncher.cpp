@@ -123,7 +123,7 @@ double RollEquationLauncher::snapEquationPitch (double pitch) const
 
     const int r = juce::jlimit (0, 127, (int) std::round (pitch));
 
-    if (! ctx.keyScale.snapsToScale() || ctx.keyScale.contains (r))
+    if (! ctx.keyScale.snapsToScale() || ctx.keyScale.isPitchInScale (r))
         return (double) r;
 
     // The neighbour on the pitch's own side first, then the other, one step further each time
@@ -131,7 +131,7 @@ double RollEquationLauncher::snapEquationPitch (double pitch) const
 
     for (int i = 1; i <= 11; ++i)
         for (const int candidate : { r + towards * i, r - towards * i })
-            if (candidate >= 0 && candidate <= 127 && ctx.keyScale.contains (candidate))
+            if (candidate >= 0 && candidate <= 127 && ctx.keyScale.isPitchInScale (candidate))
                 return (double) candidate;
 
     return (double) r;

@@ -67,7 +67,7 @@ double RollLiveTools::pitchAt (juce::Point<float> p, bool ctrl, bool rounded) co
         pitch = std::round (pitch);
 
     if (ctx.keyScale.snapsToScale() && ! ctx.keyScale.usesEdoGrid() && ! ctrl)
-        pitch = (double) ctx.keyScale.snapPitch ((int) std::clamp (std::lround (pitch), 0L, 127L));
+        pitch = (double) ctx.keyScale.snapPitchToScale ((int) std::clamp (std::lround (pitch), 0L, 127L));
 
     return std::clamp (pitch, 0.0, 127.0);
 }

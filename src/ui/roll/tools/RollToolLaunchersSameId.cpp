@@ -296,7 +296,7 @@ void RollToolLaunchers::previewGroove (const GrooveSettings& groove)
         NoteSequence::ScopedBatch batch (*store);
 
         if (! grooveSelectionOnly)
-            ctx.setGroove (groove);
+            ctx.setGrooveSettings (groove);
 
         if (! grooveSelectionOnly || ! grooveLaunchSelection.empty())
             overwriteGrooved (groove);
@@ -315,7 +315,7 @@ void RollToolLaunchers::setGrooveSelectionOnly (bool selectionOnly)
         restoreGrooveSourceNotes();
 
         if (selectionOnly)
-            ctx.setGroove (grooveAtLaunch);
+            ctx.setGrooveSettings (grooveAtLaunch);
 
         if (toolWindows.grooveWindow != nullptr)
             previewGroove (grooveFromWindow());
@@ -335,7 +335,7 @@ void RollToolLaunchers::commitGroove (bool keepGrid)
 
         // Back to the launch state for the one undo step, then the grooved notes and the grid groove
         restoreGrooveSourceNotes();
-        ctx.setGroove (grooveAtLaunch);
+        ctx.setGrooveSettings (grooveAtLaunch);
 
         if (writes)
         {
@@ -344,7 +344,7 @@ void RollToolLaunchers::commitGroove (bool keepGrid)
         }
 
         if (! grooveSelectionOnly)
-            ctx.setGroove (keepGrid ? groove : GrooveSettings {});
+            ctx.setGrooveSettings (keepGrid ? groove : GrooveSettings {});
     }
 
     grooveWindowOpen = false;
@@ -360,7 +360,7 @@ void RollToolLaunchers::cancelGroove()
     {
         NoteSequence::ScopedBatch batch (*store);
         restoreGrooveSourceNotes();
-        ctx.setGroove (grooveAtLaunch);
+        ctx.setGrooveSettings (grooveAtLaunch);
     }
 
     grooveWindowOpen = false;

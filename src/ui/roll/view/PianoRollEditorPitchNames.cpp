@@ -49,7 +49,7 @@ juce::String PianoRollEditor::Services::getRowLabel (int noteNumber) const
     if (! chrome.getNameRowsByDegree())
         return name;
 
-    return scaleDegreeRowLabel (keyScale.getMask(), keyScale.intervalAboveRoot (noteNumber), name);
+    return scaleDegreeRowLabel (keyScale.getScaleMask(), keyScale.intervalAboveRoot (noteNumber), name);
 }
 
 juce::String PianoRollEditor::Services::formatPitchName (double pitch) const

@@ -269,7 +269,7 @@ void RollHeaderChromePainter::fillPianoKeysInput (RollPianoKeys::Input& in) cons
     in.keyRoot = keyScale.isHighlighted() || keyScale.isKeyChosen() ? keyScale.getRoot() : -1;
 
     for (int pc = 0; pc < 12; ++pc)
-        in.scalePitchClasses[(size_t) pc] = keyScale.contains (pc);
+        in.scalePitchClasses[(size_t) pc] = keyScale.isPitchInScale (pc);
 
     in.auditioned.reset();
 

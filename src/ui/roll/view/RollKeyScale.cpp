@@ -49,7 +49,7 @@ const KeySpelling& RollKeyScale::getKeyScaleState()
         return spelling;
 
     keySpellingSignature = signature;
-    spelling = KeySpelling::build (keyRoot, flatsChoice, getMask(), highlightEnabled);
+    spelling = KeySpelling::build (keyRoot, flatsChoice, getScaleMask(), highlightEnabled);
     published.publish (spelling);
 
     if (spellingPublisher)
@@ -145,23 +145,23 @@ juce::String RollKeyScale::getRootName() const
     return juce::String (letterName (spelling.rootLetter)) + accidentalText (spelling.rootAccidental);
 }
 
-std::uint16_t RollKeyScale::getMask() const noexcept { return ScaleType::get (scaleIndex).getPitchClassMask(); }
+std::uint16_t RollKeyScale::getScaleMask() const noexcept { return ScaleType::get (scaleIndex).getPitchClassMask(); }
 
 int RollKeyScale::intervalAboveRoot (int pitch) const noexcept { return (((pitch % 12) - keyRoot) % 12 + 12) % 12; }
 
-bool RollKeyScale::contains (int pitch) const noexcept
+bool RollKeyScale::isPitchInScale (int pitch) const noexcept
 {
     return ScaleType::get (scaleIndex).inScale[(size_t) intervalAboveRoot (pitch)];
 }
 
-int RollKeyScale::snapPitch (int p) const noexcept
+int RollKeyScale::snapPitchToScale (int p) const noexcept
 {
-    if (! snapsToScale() || contains (p))
+    if (! snapsToScale() || isPitchInScale (p))
         return p;
 
     int lo = -1;
     for (int q = std::min (p - 1, 127); q >= 0; --q)
-        if (contains (q))
+        if (isPitchInScale (q))
         {
             lo = q;
             break;
@@ -169,7 +169,7 @@ int RollKeyScale::snapPitch (int p) const noexcept
 
     int hi = 128;
     for (int q = std::max (p + 1, 0); q <= 127; ++q)
-        if (contains (q))
+        if (isPitchInScale (q))
         {
             hi = q;
             break;

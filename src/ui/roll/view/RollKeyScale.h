@@ -65,7 +65,7 @@ public:
     bool isLiveLocked() const noexcept { return liveLock; }
     void setLiveLocked (bool on) noexcept { liveLock = on; }
     bool isFolded() const noexcept { return fold; }
-    void setFolded (bool on) noexcept { fold = on; }
+    void setScaleFold (bool on) noexcept { fold = on; }
     bool isPredictorOn() const noexcept { return predictor; }
     void setPredictorOn (bool on) noexcept { predictor = on; }
 
@@ -101,10 +101,10 @@ public:
     bool snapsToScale() const noexcept { return highlightEnabled && lockEnabled; }
 
     /** The scale's pitch classes, bit 0 = C. */
-    std::uint16_t getMask() const noexcept;
+    std::uint16_t getScaleMask() const noexcept;
 
     /** True when the MIDI pitch's class lies in the scale on the current root. */
-    bool contains (int pitch) const noexcept;
+    bool isPitchInScale (int pitch) const noexcept;
 
     /** Semitones from the root up to the pitch's class (0..11). */
     int intervalAboveRoot (int pitch) const noexcept;
@@ -112,7 +112,7 @@ public:
     /** The nearest pitch in the scale (0..127) while snapping to the scale, else the pitch unchanged; a tie
         goes to the root, then the fifth, then the third.
     */
-    int snapPitch (int pitch) const noexcept;
+    int snapPitchToScale (int pitch) const noexcept;
 
     //==============================================================================
     // Equal-division pitch grid

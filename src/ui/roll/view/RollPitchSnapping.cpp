@@ -23,14 +23,14 @@ double RollPitchSnapping::snapPitchOffsetToScale (int b, double x) const noexcep
     const int i = (int) std::clamp (std::round (c), -1.0, 128.0);
 
     if (ctx.snapping.isPitchSnapEnabled())
-        return (double) (ctx.keyScale.snapPitch (std::clamp (i, 0, 127)) - b);
+        return (double) (ctx.keyScale.snapPitchToScale (std::clamp (i, 0, 127)) - b);
 
-    if (i >= 0 && i <= 127 && ctx.keyScale.contains (i))
+    if (i >= 0 && i <= 127 && ctx.keyScale.isPitchInScale (i))
         return x;
 
     int lo = -1;
     for (int q = std::min (i, 127); q >= 0; --q)
-        if (ctx.keyScale.contains (q))
+        if (ctx.keyScale.isPitchInScale (q))
         {
             lo = q;
             break;
@@ -38,7 +38,7 @@ double RollPitchSnapping::snapPitchOffsetToScale (int b, double x) const noexcep
 
     int hi = 128;
     for (int q = std::max (i, 0); q <= 127; ++q)
-        if (ctx.keyScale.contains (q))
+        if (ctx.keyScale.isPitchInScale (q))
         {
             hi = q;
             break;
@@ -75,11 +75,11 @@ void RollPitchSnapping::chordBassPitches (int rootPitch, int noteCount, int& roo
 
     if (ctx.snapping.putsChordBassBelow())
     {
-        bassOut = ctx.keyScale.snapPitch (std::clamp (rootPitch - 12, 0, 127));
+        bassOut = ctx.keyScale.snapPitchToScale (std::clamp (rootPitch - 12, 0, 127));
     }
     else
     {
-        bassOut = ctx.keyScale.snapPitch (std::clamp (rootPitch, 0, 127));
+        bassOut = ctx.keyScale.snapPitchToScale (std::clamp (rootPitch, 0, 127));
         rootOut = rootPitch + 12;
     }
 }

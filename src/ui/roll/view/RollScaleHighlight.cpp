@@ -102,7 +102,7 @@ void RollScaleHighlight::copyOptions (const ScaleHighlightDialog& window)
     keyScale.setPredictorOn (window.scalePredictor);
     keyScale.setLocked (window.scaleLock);
     keyScale.setLiveLocked (window.liveScaleLock);
-    keyScale.setFolded (window.scaleFold);
+    keyScale.setScaleFold (window.scaleFold);
     chrome.setNameRowsByDegree (window.nameRows);
 }
 

@@ -10,7 +10,7 @@
 namespace velmora::ui
 {
 
-float horizontalScrollMargin (const RollViewport& view)
+float getHorizontalScrollMargin (const RollViewport& view)
 {
     if (! getAppSettings().getBool ("viewBeforeBarOne"))
         return 0.0f;
@@ -20,7 +20,7 @@ float horizontalScrollMargin (const RollViewport& view)
 
 float clampHorizontalScroll (const RollViewport& view, float x, float maxScroll)
 {
-    const float margin = horizontalScrollMargin (view);
+    const float margin = getHorizontalScrollMargin (view);
     return x < -margin ? -margin : std::min (x, std::max (maxScroll, -margin));
 }
 

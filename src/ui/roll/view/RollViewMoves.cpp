@@ -76,7 +76,7 @@ void RollViewMoves::setView (float x, float y, float zx, float zy)
     view.setScrollRow (wanted < lo ? lo : std::min (hi, wanted));
 
     const float maxX = contentEnd - contentEnd / view.getZoomX();
-    const float margin = horizontalScrollMargin (view);
+    const float margin = getHorizontalScrollMargin (view);
     const float wantedX = std::isfinite (x) ? x : 0.0f;
 
     view.setScrollBeat (wantedX < -margin ? -margin : std::min (std::max ({ maxX, 0.0f, -margin }), wantedX));

@@ -223,9 +223,9 @@ TEST_F (RollContextFixture, PreviewsSoundTheSelectionThroughTheContextsProcessor
 
     // While the roll plays, previews wait unless the settings let them sound over playback
     settings.setBool ("auditionWhilePlaying", false, false);
-    playback.setRunning (true);
+    playback.setPlaybackRunning (true);
     EXPECT_FALSE (previews.previewsAllowed());
-    playback.setRunning (false);
+    playback.setPlaybackRunning (false);
     EXPECT_TRUE (previews.previewsAllowed());
     settings.setBool ("auditionWhilePlaying", whilePlaying, false);
     settings.setBool ("previewOnMove", onMove, false);
@@ -1018,13 +1018,13 @@ TEST_F (RollContextFixture, TheNoteLayerPaintsTheSelectedNoteOnTopInsideTheNoteA
     // In reveal mode while playing at beat 10, nothing shows right of the play position
     canvasSide.reveal = true;
     playback.setPlayheadBeat (10.0);
-    playback.setRunning (true);
+    playback.setPlaybackRunning (true);
     const auto revealed = paint();
     EXPECT_TRUE (blue (at (revealed, 3.0)));
     EXPECT_TRUE (red (at (revealed, 8.0)));
     EXPECT_EQ (at (revealed, 10.5).getAlpha(), 0);
     EXPECT_EQ (at (revealed, 12.0).getAlpha(), 0);
-    playback.setRunning (false);
+    playback.setPlaybackRunning (false);
 }
 
 TEST_F (RollContextFixture, TheKeysRunTheSelectionAndClipboardCommandsOnTheContextsDocumentWithoutACanvas)

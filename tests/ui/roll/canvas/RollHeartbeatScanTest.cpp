@@ -43,13 +43,13 @@ protected:
         KnownViewFixture::SetUp();
         getAppSettings().setInt ("scanPanelTab", 1, false);
         roll.getPointerRouter().setHoldClock ([this] { return clock; });
-        roll.getTools().getScan().setScanLayers (&layers);
+        roll.getTools().getScan().setScanLayerList (&layers);
     }
 
     void TearDown() override
     {
         roll.getTools().getScan().discardExtraction();
-        roll.getTools().getScan().setScanLayers (nullptr);
+        roll.getTools().getScan().setScanLayerList (nullptr);
         roll.getPointerRouter().setHoldClock (nullptr);
         getAppSettings().setInt ("scanPanelTab", 1, false);
         KnownViewFixture::TearDown();

@@ -358,7 +358,8 @@ TEST_F (HeartbeatFixture, EachIdleConditionAloneKeepsTheTimerOnAndNoneStopsIt)
 
     auto& router = roll.getPointerRouter();
     const Case cases[] = {
-        { "playing", [&] { roll.getPlayback().setRunning (true); }, [&] { roll.getPlayback().setRunning (false); } },
+        { "playing", [&] { roll.getPlayback().setPlaybackRunning (true); },
+          [&] { roll.getPlayback().setPlaybackRunning (false); } },
         { "a pending click",
           [&] { router.getPointHold().armPointTap (1, id, 0, 0, 0.0f, 0.0f, heartbeatPress (roll, {}, 1)); },
           [&] { router.cancelHold(); } },
@@ -535,14 +536,14 @@ TEST_F (HeartbeatFixture, TheTickPublishesChangedLanesAndFreesRetiredSnapshots)
     layers.setActiveAnalyser (std::make_shared<velmora::engine::spectral::SpectralAnalyzer>());
     layers.markActiveForAudio();
     layers.setActiveAnalyser (std::make_shared<velmora::engine::spectral::SpectralAnalyzer>());
-    roll.getTools().getScan().setScanLayers (&layers);
+    roll.getTools().getScan().setScanLayerList (&layers);
     EXPECT_EQ (layers.getRetiredCount(), 1u);
     beat().tick();
     EXPECT_EQ (layers.getRetiredCount(), 1u) << "still read by the audio side";
     layers.releaseActiveForAudio();
     beat().tick();
     EXPECT_EQ (layers.getRetiredCount(), 0u);
-    roll.getTools().getScan().setScanLayers (nullptr);
+    roll.getTools().getScan().setScanLayerList (nullptr);
 }
 
 TEST_F (HeartbeatFixture, TheLanesAreReadAgainWhenTheirVersionMovedButNotDuringADrag)
@@ -771,13 +772,13 @@ TEST_F (HeartbeatFixture, AHostTimeSignatureIsTakenWhileFollowingItAndNoTranspor
         host.followsMeter = c.follows;
         host.running = c.hostPlays;
         host.packedMeter = c.packed;
-        roll.getPlayback().setRunning (c.rollPlays);
+        roll.getPlayback().setPlaybackRunning (c.rollPlays);
         beat().tick();
         beat().tick(); // the painter's beats per bar follow on the next tick
         EXPECT_EQ (roll.getSnapping().getTimeSigNumerator(), c.numerator);
         EXPECT_EQ (roll.getSnapping().getTimeSigDenominator(), c.denominator);
         EXPECT_DOUBLE_EQ (beat().getBeatsPerBar(), 4.0 * c.numerator / c.denominator);
-        roll.getPlayback().setRunning (false);
+        roll.getPlayback().setPlaybackRunning (false);
     }
 }
 
@@ -951,7 +952,7 @@ TEST (RollTearDown, AScanThatFinishesAfterTheRollClosedCallsNothingOnIt)
     layer.analyser = std::make_shared<velmora::engine::spectral::SpectralAnalyzer>();
     const auto analyser = layer.analyser;
     t.layers.appendLayer (std::move (layer));
-    t.roll->getTools().getScan().setScanLayers (&t.layers);
+    t.roll->getTools().getScan().setScanLayerList (&t.layers);
     ASSERT_TRUE (analyser->hasChangeCallback()) << "the open roll follows the analysis";
 
     t.roll.reset();

@@ -27,9 +27,9 @@ TEST (RollPlayback, AnimationTimerFollowsTheTransport)
     for (const auto& c : cases)
     {
         RollPlayback playback;
-        playback.setRunning (c.wasRunning);
+        playback.setPlaybackRunning (c.wasRunning);
         playback.setTimerInterval (c.timerMs);
-        playback.setRunning (c.running);
+        playback.setPlaybackRunning (c.running);
         EXPECT_EQ (playback.getTimerInterval(), c.expectedMs) << c.wasRunning << " " << c.timerMs << " " << c.running;
     }
 }
@@ -52,16 +52,16 @@ TEST (RollKeyScale, SnapsOnlyWhileHighlightedAndLockedAndBreaksTiesTowardTheRoot
 {
     RollKeyScale keys;
     keys.setKeyAndScale (true, 0, 0, false); // C major
-    EXPECT_EQ (keys.snapPitch (61), 61); // not locked
+    EXPECT_EQ (keys.snapPitchToScale (61), 61); // not locked
 
     keys.setLocked (true);
-    EXPECT_TRUE (keys.contains (64));
-    EXPECT_FALSE (keys.contains (61));
-    EXPECT_EQ (keys.snapPitch (61), 60); // C# between C and D: the root wins
-    EXPECT_EQ (keys.snapPitch (66), 67); // F# between F and G: the fifth wins
+    EXPECT_TRUE (keys.isPitchInScale (64));
+    EXPECT_FALSE (keys.isPitchInScale (61));
+    EXPECT_EQ (keys.snapPitchToScale (61), 60); // C# between C and D: the root wins
+    EXPECT_EQ (keys.snapPitchToScale (66), 67); // F# between F and G: the fifth wins
 
     keys.setKeyAndScale (false, 0, 0, false);
-    EXPECT_EQ (keys.snapPitch (61), 61);
+    EXPECT_EQ (keys.snapPitchToScale (61), 61);
 }
 
 TEST (RollKeyScale, EqualDivisionGridKeepsItsReferenceInRange)

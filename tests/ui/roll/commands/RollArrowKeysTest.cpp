@@ -112,9 +112,9 @@ TEST_F (RollArrowKeysFixture, ScaleLockStepsToTheNextPitchOfTheScale)
     for (int mode = 0; mode < 40 && major < 0; ++mode)
     {
         scale.setKeyAndScale (true, 0, mode, false);
-        const bool isMajor = scale.contains (60) && scale.contains (62) && scale.contains (64) && scale.contains (65)
-                             && scale.contains (67) && scale.contains (69) && scale.contains (71)
-                             && ! scale.contains (61) && ! scale.contains (66);
+        const bool isMajor = scale.isPitchInScale (60) && scale.isPitchInScale (62) && scale.isPitchInScale (64)
+                             && scale.isPitchInScale (65) && scale.isPitchInScale (67) && scale.isPitchInScale (69)
+                             && scale.isPitchInScale (71) && ! scale.isPitchInScale (61) && ! scale.isPitchInScale (66);
 
         if (isMajor)
             major = mode;

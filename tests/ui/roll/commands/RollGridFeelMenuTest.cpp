@@ -152,7 +152,7 @@ TEST_F (GridFeelMenu, TheTuningAndGrooveItemsNameWhatIsOnAndTheGrooveItemOpensIt
     GrooveSettings groove;
     groove.enabled = true;
     groove.swing = 0.62f;
-    roll.getContext().setGroove (groove);
+    roll.getContext().setGrooveSettings (groove);
 
     const auto shown = labels (openMenu());
     EXPECT_TRUE (shown.contains ("Tuning:  5-Limit Major...")) << shown.joinIntoString ("; ");

@@ -370,7 +370,7 @@ TEST_F (RollFileDropTest, AudioOpensTheScanAudioCardOnlyWhenTheRollHasItsLayers)
     EXPECT_FALSE (roll.getPanels().getScanConfirm().isOpen());
 
     velmora::engine::spectral::ScanLayerList layers;
-    roll.getTools().getScan().setScanLayers (&layers);
+    roll.getTools().getScan().setScanLayerList (&layers);
     drop ({ wav.getFullPathName(), midi }, xOfBeat (2.0), yOfPitch (60));
     EXPECT_EQ (store.copyNotes().size(), 1u) << "the audio ends the drop";
     EXPECT_TRUE (roll.getPanels().getScanConfirm().isOpen());
@@ -378,7 +378,7 @@ TEST_F (RollFileDropTest, AudioOpensTheScanAudioCardOnlyWhenTheRollHasItsLayers)
     EXPECT_TRUE (layers.getLayers().empty()) << "the card adds the layer on Scan";
 
     roll.getPanels().getScanConfirm().closeScanConfirm (false);
-    roll.getTools().getScan().setScanLayers (nullptr);
+    roll.getTools().getScan().setScanLayerList (nullptr);
 }
 
 TEST_F (RollFileDropTest, APictureDroppedOnTheDesignPictureBoxBecomesThePlayhead)

@@ -304,7 +304,7 @@ TEST_F (RollStatesTest, ATimedSwitchQueuesWhilePlayingAndSwitchesAtOnceWhenStopp
     logStates (2);
     const int a = idAt (0), b = idAt (1);
 
-    playback.setRunning (true);
+    playback.setPlaybackRunning (true);
     ASSERT_TRUE (states.switchToState (a, true));
     EXPECT_EQ (pendingId(), a);
     EXPECT_EQ (currentId(), b);
@@ -325,7 +325,7 @@ TEST_F (RollStatesTest, ATimedSwitchQueuesWhilePlayingAndSwitchesAtOnceWhenStopp
     EXPECT_EQ (pendingId(), 0);
 
     host.arrangementPlaying = false;
-    playback.setRunning (false);
+    playback.setPlaybackRunning (false);
     ASSERT_TRUE (states.switchToState (b, true));
     EXPECT_EQ (currentId(), b);
     EXPECT_EQ (pendingId(), 0);
@@ -336,7 +336,7 @@ TEST_F (RollStatesTest, TheTimerAppliesADueSwitchOrAQueuedOneOnceStopped)
     rollHost = &host;
     logStates (2);
     const int a = idAt (0), b = idAt (1);
-    playback.setRunning (true);
+    playback.setPlaybackRunning (true);
     markWorkingCopy();
     ASSERT_TRUE (states.switchToState (a, true));
 
@@ -353,7 +353,7 @@ TEST_F (RollStatesTest, TheTimerAppliesADueSwitchOrAQueuedOneOnceStopped)
 
     markWorkingCopy();
     ASSERT_TRUE (states.switchToState (b, true));
-    playback.setRunning (false);
+    playback.setPlaybackRunning (false);
     EXPECT_EQ (states.subtitleText(), "Switching to B when playback starts");
     EXPECT_FALSE (workingCopyRefreshed());
     states.pollStatesPanel();
@@ -618,7 +618,7 @@ TEST_F (RollStatesTest, ThePaintedPanelShowsItsTextsRailAndFullLogButton)
 
     // B waits for the next loop: its row is outlined amber and the names are drawn with the current one editing
     logStates (2);
-    playback.setRunning (true);
+    playback.setPlaybackRunning (true);
     ASSERT_TRUE (states.switchToState (idAt (0), true));
     glyphs = paintPanel (image);
     EXPECT_TRUE (glyphs->wrote ("Switching to A at the next loop"));
@@ -627,7 +627,7 @@ TEST_F (RollStatesTest, ThePaintedPanelShowsItsTextsRailAndFullLogButton)
     const auto edge = image.getPixelAt ((int) rowA.getX(), (int) rowA.getCentreY());
     EXPECT_NEAR (edge.getHue(), juce::Colour (0xfff59e0b).getHue(), 0.03f) << "amber, not the accent";
     EXPECT_GT (edge.getRed(), 0xa0);
-    playback.setRunning (false);
+    playback.setPlaybackRunning (false);
 
     // Eight states: "+ LOG" greyed (and still answering with its toast)
     logStates (6);

@@ -260,11 +260,11 @@ TEST_F (RollWidgetDragsTest, ALevelCurvePointIsKeptTenPixelsOutsideTheCurveAndRe
     getAppSettings().setInt ("uiScale", 100, false);
     roll.setSize (1400, 1100);
     velmora::engine::spectral::ScanLayerList layers;
-    roll.getTools().getScan().setScanLayers (&layers);
+    roll.getTools().getScan().setScanLayerList (&layers);
     struct DetachLayers
     {
         PianoRollEditor& r;
-        ~DetachLayers() { r.getTools().getScan().setScanLayers (nullptr); }
+        ~DetachLayers() { r.getTools().getScan().setScanLayerList (nullptr); }
     } detach { roll };
     juce::TemporaryFile folder;
     ASSERT_TRUE (folder.getFile().createDirectory());

@@ -121,7 +121,7 @@ TEST_F (RollExtensionContext, ThePlayPositionIsTheShownPatternsBeatWhereverItsCl
 {
     // Opened from a clip at timeline beat 16, the roll plays the pattern's own beats
     roll.getPatternSwitch().setSequence (store, 16.0);
-    roll.getPlayback().setRunning (true);
+    roll.getPlayback().setPlaybackRunning (true);
 
     for (const double beat : { 0.0, 3.5, 15.75 })
     {
@@ -131,7 +131,7 @@ TEST_F (RollExtensionContext, ThePlayPositionIsTheShownPatternsBeatWhereverItsCl
         EXPECT_DOUBLE_EQ ((double) context["playPosition"], beat);
     }
 
-    roll.getPlayback().setRunning (false);
+    roll.getPlayback().setPlaybackRunning (false);
 }
 
 TEST_F (RollExtensionContext, HooksReachOtherPatternsAndTheScrivetsData)

@@ -129,10 +129,10 @@ TEST_F (RollExtensionSong, TempoMeterAndRangeAreSetOrRefusedByName)
     EXPECT_EQ (apply (R"({"playhead": 2, "tempo": 150})"), "Ext: playhead; not changed: tempo (the DAW sets it)");
     EXPECT_EQ (host.tempo, 999.0);
 
-    roll.getPlayback().setRunning (true);
+    roll.getPlayback().setPlaybackRunning (true);
     EXPECT_EQ (apply (R"({"meter": {"num": 7, "den": 8}})"), "Ext: not changed: meter (not while playing)");
     EXPECT_EQ (host.meter, std::make_pair (4, 4));
-    roll.getPlayback().setRunning (false);
+    roll.getPlayback().setPlaybackRunning (false);
     EXPECT_EQ (apply (R"({"meter": {"num": 7, "den": 8}})"), "Ext: 7/8");
     EXPECT_EQ (host.meter, std::make_pair (7, 8));
     EXPECT_EQ (roll.getSnapping().getBeatsPerBar(), 3.5);

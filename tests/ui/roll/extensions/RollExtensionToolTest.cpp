@@ -293,7 +293,7 @@ TEST_F (RollExtensionTools, ThePanelsPlayheadIsTheShownPatternsBeatWhereverItsCl
 
     EXPECT_DOUBLE_EQ (panel()->getPlayhead(), -1.0) << "stopped: no playhead";
 
-    roll.getPlayback().setRunning (true);
+    roll.getPlayback().setPlaybackRunning (true);
 
     for (const double beat : { 0.0, 2.5, 15.75 })
     {
@@ -301,7 +301,7 @@ TEST_F (RollExtensionTools, ThePanelsPlayheadIsTheShownPatternsBeatWhereverItsCl
         EXPECT_DOUBLE_EQ (panel()->getPlayhead(), beat);
     }
 
-    roll.getPlayback().setRunning (false);
+    roll.getPlayback().setPlaybackRunning (false);
 }
 
 TEST_F (RollExtensionTools, ClosingTheRollPutsThePreviewBack)

@@ -231,7 +231,7 @@ TEST_F (RollRunnerTest, TheRunnerStandsOnTheFocusedNotesCurveAtThePlayheadOnlyWh
     {
         SCOPED_TRACE (c.what);
         runner.setRunnerEnabled (c.enabled);
-        playback.setRunning (c.playing);
+        playback.setPlaybackRunning (c.playing);
         selection.clearPrimary();
 
         if (c.focused >= 0)
@@ -267,7 +267,7 @@ TEST_F (RollRunnerTest, TheRunnerIsDrawnInTheNotesColourAndMovesWithThePlayheadA
     document.syncNotesFromStore();
     selection.setPrimaryId (id);
     runner.setRunnerEnabled (true);
-    playback.setRunning (true);
+    playback.setPlaybackRunning (true);
 
     const auto tinted = [] (juce::Colour c) { return c.getRed() > c.getGreen() + 60 && c.getRed() > c.getBlue() + 90; };
 
@@ -301,7 +301,7 @@ TEST_F (RollRunnerTest, TheRunnerIsDrawnInTheNotesColourAndMovesWithThePlayheadA
     EXPECT_LT (services.areas[1].getWidth(), 200);
 
     // Stopped, its last area is repainted once, then nothing
-    playback.setRunning (false);
+    playback.setPlaybackRunning (false);
     runner.repaintRunner();
     runner.repaintRunner();
     EXPECT_EQ (services.areas.size(), 3u);

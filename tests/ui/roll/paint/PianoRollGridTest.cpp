@@ -177,7 +177,7 @@ TEST_F (PianoRollGridTest, EveryInputOfTheGridChangesItsSignatureAndItsPicture)
               groove.enabled = true;
               groove.divisionsPerBeat = 2;
               groove.swing = 1.0f;
-              r.getContext().setGroove (groove);
+              r.getContext().setGrooveSettings (groove);
           } },
     };
 
@@ -193,7 +193,7 @@ TEST_F (PianoRollGridTest, EveryInputOfTheGridChangesItsSignatureAndItsPicture)
         roll.getKeyScale().setKeyAndScale (false, 0, 0, false);
         roll.repaint();
         roll.getSnapping().setTimeSignature (4, 4);
-        roll.getContext().setGroove ({});
+        roll.getContext().setGrooveSettings ({});
         roll.getPaintPass().getGrid().getCache().setGridVisible (true);
         roll.getPaintPass().getGrid().getCache().setFlatBackground (false);
         roll.getPlayback().setStartBar (1.0);

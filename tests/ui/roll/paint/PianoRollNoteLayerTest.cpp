@@ -345,7 +345,7 @@ TEST_F (PianoRollNoteLayerTest, DrawNotesLeavesTheGraphicsStateAsItFoundIt)
     roll.getWorkingCopy().syncNotesFromStore();
     roll.getSelection().selectNote (soloed);
     roll.getPainters().getNoteLayerView().setRevealMode (true);
-    roll.getPlayback().setRunning (true);
+    roll.getPlayback().setPlaybackRunning (true);
     roll.getPlayback().setPlayheadBeat (2.0);
 
     juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
@@ -359,14 +359,14 @@ TEST_F (PianoRollNoteLayerTest, DrawNotesLeavesTheGraphicsStateAsItFoundIt)
     g.fillRect (2, 2, 4, 4);
     EXPECT_EQ (image.getPixelAt (3, 3), juce::Colours::red);
 
-    roll.getPlayback().setRunning (false);
+    roll.getPlayback().setPlaybackRunning (false);
 }
 
 TEST_F (PianoRollNoteLayerTest, RevealClipHidesNotesRightOfThePlayPosition)
 {
     addNote (60, 0.0, 8.0);
     roll.getPainters().getNoteLayerView().setRevealMode (true);
-    roll.getPlayback().setRunning (true);
+    roll.getPlayback().setPlaybackRunning (true);
     roll.getPlayback().setPlayheadBeat (4.0);
 
     const auto image = paintLayer();
@@ -376,7 +376,7 @@ TEST_F (PianoRollNoteLayerTest, RevealClipHidesNotesRightOfThePlayPosition)
     EXPECT_EQ (image.getPixelAt (right.x, right.y).getAlpha(), 0);
 
     // Stopped, the whole note shows
-    roll.getPlayback().setRunning (false);
+    roll.getPlayback().setPlaybackRunning (false);
     const auto stopped = paintLayer();
     EXPECT_GT (stopped.getPixelAt (right.x, right.y).getAlpha(), 0);
 }

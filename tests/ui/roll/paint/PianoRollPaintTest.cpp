@@ -113,12 +113,12 @@ TEST_F (PianoRollPaintTest, KeyColumnShowsBlackAndWhiteKeysAndSoundingKeys)
     EXPECT_EQ (keyPixel (image, 64), keyPixel (image, 65));
 
     // While playing, the key of a sounding note lights up and the others stay as they were
-    roll.getPlayback().setRunning (true);
+    roll.getPlayback().setPlaybackRunning (true);
     roll.getPlayback().setPlayheadBeat (2.0);
     image = paintRoll();
     EXPECT_NE (keyPixel (image, 64), keyPixel (image, 65));
     EXPECT_EQ (keyPixel (image, 60), keyPixel (image, 62));
-    roll.getPlayback().setRunning (false);
+    roll.getPlayback().setPlaybackRunning (false);
 }
 
 TEST_F (PianoRollPaintTest, TinyAndEmptyRollsPaintWithoutHarm)
@@ -248,7 +248,7 @@ TEST_F (PianoRollPaintTest, TheAnimatedBeatDrawsThePlayheadAheadOfTheShownBeatOn
 {
     roll.getViewMoves().setView (0.0f, 40.0f, 4.0f, 5.12f); // 16 visible beats from beat 0
     auto& playback = roll.getPlayback();
-    playback.setRunning (true);
+    playback.setPlaybackRunning (true);
     playback.setPlayheadBeat (4.0);
     const auto atShown = paintRoll();
 
@@ -276,7 +276,7 @@ TEST_F (PianoRollPaintTest, TheAnimatedBeatDrawsThePlayheadAheadOfTheShownBeatOn
     playback.setAnimatedBeat (-1.0);
     EXPECT_EQ (differingIn (atShown, paintRoll(), 6.0), 0);
     playback.setAnimatedBeat (6.0);
-    playback.setRunning (false);
+    playback.setPlaybackRunning (false);
     EXPECT_DOUBLE_EQ (playback.getDrawnPlayheadBeat(), 4.0);
     playback.setAnimatedBeat (-1.0);
 }
@@ -287,7 +287,7 @@ TEST_F (PianoRollPaintTest, FollowingThePlayheadAndRestoringTheView)
     const float rowBefore = roll.getViewport().getScrollRow();
 
     roll.getFollow().setMode (1);
-    roll.getPlayback().setRunning (true);
+    roll.getPlayback().setPlaybackRunning (true);
     roll.getPlayback().setPlayheadBeat (20.0);
     paintRoll();
     EXPECT_FLOAT_EQ (roll.getViewport().getScrollBeat(), 12.0f);
@@ -298,7 +298,7 @@ TEST_F (PianoRollPaintTest, FollowingThePlayheadAndRestoringTheView)
     EXPECT_FLOAT_EQ (roll.getViewport().getScrollRow(), rowBefore);
 
     // Stopping puts the view of the last following frame back once; a later scroll stays
-    roll.getPlayback().setRunning (false);
+    roll.getPlayback().setPlaybackRunning (false);
     changeView (roll, [&] (RollViewport& view) { view.setScrollBeat (3.0f); });
     paintRoll();
     EXPECT_FLOAT_EQ (roll.getViewport().getScrollBeat(), 16.0f);
@@ -309,9 +309,9 @@ TEST_F (PianoRollPaintTest, FollowingThePlayheadAndRestoringTheView)
 
     // With following off nothing is put back
     roll.getFollow().setMode (1);
-    roll.getPlayback().setRunning (true);
+    roll.getPlayback().setPlaybackRunning (true);
     paintRoll();
-    roll.getPlayback().setRunning (false);
+    roll.getPlayback().setPlaybackRunning (false);
     roll.getFollow().setMode (0);
     changeView (roll, [&] (RollViewport& view) { view.setScrollBeat (2.0f); });
     paintRoll();
@@ -321,7 +321,7 @@ TEST_F (PianoRollPaintTest, FollowingThePlayheadAndRestoringTheView)
 TEST_F (PianoRollPaintTest, FollowingTheCameraPathAndANote)
 {
     roll.getViewMoves().setView (0.0f, 40.0f, 4.0f, 5.12f);
-    roll.getPlayback().setRunning (true);
+    roll.getPlayback().setPlaybackRunning (true);
     roll.getPlayback().setPlayheadBeat (2.0);
 
     // A path of one key leaves the rows alone; two keys move them
@@ -350,7 +350,7 @@ TEST_F (PianoRollPaintTest, FollowingTheCameraPathAndANote)
     const double smoothing = getAppSettings().getCameraFollowSmoothing();
     EXPECT_NEAR (roll.getViewport().getScrollRow(), 40.0 + (1.0 - 0.98 * smoothing) * (target - 40.0), 1e-3);
 
-    roll.getPlayback().setRunning (false);
+    roll.getPlayback().setPlaybackRunning (false);
 }
 
 TEST_F (PianoRollPaintTest, CaptureRenderAndRepaintCounts)
@@ -359,7 +359,7 @@ TEST_F (PianoRollPaintTest, CaptureRenderAndRepaintCounts)
     roll.getPaintPass().getFrames().captureImage =
         juce::Image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
     roll.getPaintPass().getFrames().captureArmed = true;
-    roll.getPlayback().setRunning (true);
+    roll.getPlayback().setPlaybackRunning (true);
     roll.getPlayback().setPlayheadBeat (3.0);
 
     const auto screen = paintRoll();
@@ -377,7 +377,7 @@ TEST_F (PianoRollPaintTest, CaptureRenderAndRepaintCounts)
     paintRoll ({ 0, 0, 30, 30 });
     EXPECT_EQ (roll.getPaintPass().getFrames().paintFrameCount, 3);
     EXPECT_EQ (roll.getPaintPass().getFrames().fullRepaintCount, 1);
-    roll.getPlayback().setRunning (false);
+    roll.getPlayback().setPlaybackRunning (false);
 }
 
 TEST_F (PianoRollPaintTest, ToastCloseAreaExistsOnlyWhileItsMarkIsDrawn)

@@ -28,7 +28,7 @@ protected:
         ASSERT_FLOAT_EQ (viewport.noteNumberToY (72), 300.0f);
         getAppSettings().setBool ("noteStrikeAnim", true, false);
         getAppSettings().setBool ("noteStrikeSelectedOnly", false, false);
-        playback.setRunning (true);
+        playback.setPlaybackRunning (true);
     }
 
     void TearDown() override
@@ -142,7 +142,7 @@ TEST_F (RollNoteStrikesTest, ThePlayheadStrikesWhatItCrossesOnceAndOnlyWhenItMov
     EXPECT_EQ (struckIds().size(), 2u);
     tickAt (2.2, 1651.0);
     EXPECT_EQ (struckIds(), std::vector<int> { second });
-    playback.setRunning (false);
+    playback.setPlaybackRunning (false);
     strikes.updateNoteStrikesAt (1700.0);
     EXPECT_FALSE (strikes.getStrikes().front().isHeld());
     strikes.updateNoteStrikesAt (2251.0);
@@ -314,7 +314,7 @@ TEST_F (RollNoteStrikesTest, LabelsRiseAndFadeAndAreDrawnAboveTheirNoteAtScaleOn
     }
 
     // Released at 2000 ms: 385 ms later the label stands higher and fainter, 551 ms later it is gone
-    playback.setRunning (false);
+    playback.setPlaybackRunning (false);
     strikes.updateNoteStrikesAt (2000.0);
     float alpha = 0.0f;
     const auto fading = strikes.strikeLabelBounds (strike, 2385.0, alpha);

@@ -355,7 +355,7 @@ TEST_F (RollPointLabelsTest, RevealModeHidesEveryBoxWhileThePlayPositionIsLeftOf
     useNotes ({ labelledNote (1, { point (0.25, 2.0) }) });
     selectPoints ({ { 1, 0 } });
     roll.getPainters().getNoteLayerView().setRevealMode (true);
-    roll.getPlayback().setRunning (true);
+    roll.getPlayback().setPlaybackRunning (true);
 
     // The view starts at beat 2: a play position at beat 0.5 lies left of the note area
     changeView (roll, [] (RollViewport& view) { view.setScroll (2.0f, 55.0f); });
@@ -369,6 +369,6 @@ TEST_F (RollPointLabelsTest, RevealModeHidesEveryBoxWhileThePlayPositionIsLeftOf
     EXPECT_EQ (roll.getPainters().getPointLabels().getDrawnBoxes().size(), 1u)
         << "the play position is right of the point";
 
-    roll.getPlayback().setRunning (false);
+    roll.getPlayback().setPlaybackRunning (false);
     roll.getPainters().getNoteLayerView().setRevealMode (false);
 }

@@ -145,15 +145,15 @@ TEST_F (PianoRollStatusTest, PlaybackSetsTheAnimationTimerRate)
     // A new canvas runs its timer at 33 ms until the timer's own idle check stops it
     EXPECT_EQ (roll.getPlayback().getTimerInterval(), 33);
     roll.getPlayback().setTimerInterval (0);
-    roll.getPlayback().setRunning (true);
+    roll.getPlayback().setPlaybackRunning (true);
     EXPECT_TRUE (roll.getPlayback().isRunning());
     EXPECT_EQ (roll.getPlayback().getTimerInterval(), 16);
-    roll.getPlayback().setRunning (false);
+    roll.getPlayback().setPlaybackRunning (false);
     EXPECT_EQ (roll.getPlayback().getTimerInterval(), 33);
 
     // Stopping while the timer is already stopped leaves it stopped
     roll.getPlayback().setTimerInterval (0);
-    roll.getPlayback().setRunning (false);
+    roll.getPlayback().setPlaybackRunning (false);
     EXPECT_EQ (roll.getPlayback().getTimerInterval(), 0);
 }
 
@@ -215,7 +215,7 @@ TEST_F (PianoRollStatusTest, GrooveIsHandedToTheStore)
         if (c.offsets)
             g.stepOffsets = { 0.0f, 0.1f };
 
-        roll.getContext().setGroove (g);
+        roll.getContext().setGrooveSettings (g);
         const auto values = store.getGroove();
         EXPECT_EQ (values.active, c.active) << c.amount << " " << c.accent;
         EXPECT_FLOAT_EQ (values.swing, c.swing);

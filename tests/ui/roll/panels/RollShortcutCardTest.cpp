@@ -537,18 +537,18 @@ TEST (RollPaintProbes, AverageSampleAndPeakProbesFollowTheirRules)
 
     float peak = 10.0f, maximum = 20.0f;
     {
-        const PaintPeakProbe probe (&peak, &maximum);
+        const PaintPerfSection probe (&peak, &maximum);
     }
     EXPECT_NEAR (peak, 9.95f, 0.01f);
     EXPECT_EQ (maximum, 20.0f);
     {
-        const PaintPeakProbe probe (&peak, &maximum);
+        const PaintPerfSection probe (&peak, &maximum);
         juce::Thread::sleep (25);
     }
     EXPECT_GT (maximum, 20.0f);
     EXPECT_EQ (peak, maximum);
     {
-        const PaintPeakProbe nothing (nullptr, nullptr); // no target: nothing happens
+        const PaintPerfSection nothing (nullptr, nullptr); // no target: nothing happens
     }
 }
 

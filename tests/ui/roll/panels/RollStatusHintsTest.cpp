@@ -428,7 +428,7 @@ TEST_F (RollStatusHintsTest, ThePlaybackReadoutNamesTheChordAndKeysOnlyWhilePlay
     roll.getPlayback().setPlayheadBeat (2.5);
     EXPECT_EQ (roll.getCommands().getReadouts().playbackReadout(), "");
 
-    roll.getPlayback().setRunning (true);
+    roll.getPlayback().setPlaybackRunning (true);
     // A, C and E so far: C maj first (its root was counted, and major goes first), then E min and A min in either
     // order
     const auto readout = roll.getCommands().getReadouts().playbackReadout();
@@ -441,7 +441,7 @@ TEST_F (RollStatusHintsTest, ThePlaybackReadoutNamesTheChordAndKeysOnlyWhilePlay
     roll.getPlayback().setPlayheadBeat (3.0);
     EXPECT_TRUE (roll.getCommands().getReadouts().playheadCrossedNoteEdge());
     EXPECT_TRUE (roll.getCommands().getReadouts().playbackReadout().startsWith ("Chord: Amin7  |  Key: "));
-    roll.getPlayback().setRunning (false);
+    roll.getPlayback().setPlaybackRunning (false);
 }
 
 //==============================================================================

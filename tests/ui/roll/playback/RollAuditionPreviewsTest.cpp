@@ -255,14 +255,14 @@ TEST_F (RollAuditionPreviewsTest, StoppingAllPreviewsSilencesEverythingAndTheKey
     previews->computerKeyboard = &keyboard;
 
     host.sent.clear();
-    previews->stopAllPreviews (false);
+    previews->silenceLiveNotes (false);
     EXPECT_EQ (host.of (0x80), (std::vector<PreviewMidiBytes> { { 0x81, 64, 0 }, { 0x8f, 72, 0 } }));
     EXPECT_EQ (previews->arrowAuditionGeneration, 2);
     EXPECT_EQ (previews->auditionNote, -1);
     EXPECT_EQ (keyboard.heldKeyNotes.size(), 1u);
 
     host.sent.clear();
-    previews->stopAllPreviews (true);
+    previews->silenceLiveNotes (true);
     EXPECT_EQ (host.of (0x80), (std::vector<PreviewMidiBytes> { { 0x81, 36, 0 } }));
     EXPECT_TRUE (keyboard.heldKeyNotes.empty());
 

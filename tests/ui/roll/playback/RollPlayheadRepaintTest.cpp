@@ -150,7 +150,7 @@ protected:
         NoteEdits::addNoteAt (store, 67, 4.0, 1.0);
         NoteEdits::addNoteAt (store, 71, 6.0, 8.0);
         roll.getWorkingCopy().syncNotesFromStore();
-        roll.getPlayback().setRunning (true);
+        roll.getPlayback().setPlaybackRunning (true);
         roll.getPaintPass().getHeaderChrome().getPlayheadRepaint().reset();
     }
 

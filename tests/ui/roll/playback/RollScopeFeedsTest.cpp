@@ -141,13 +141,13 @@ TEST (RollScopeFeeds, TheRollsCallablesAnswerFromItsNotesAndPlayheadUntilTheRoll
     EXPECT_EQ (got.hits, 2u);
 
     // Playing: the notes under the playhead; a chord the tool would place comes first
-    roll->getPlayback().setRunning (true);
+    roll->getPlayback().setPlaybackRunning (true);
     got = window.ask (a);
     EXPECT_EQ (got.pitches, (std::vector<double> { 64.0, 69.0 }));
     EXPECT_NEAR (got.level, 1.0f, 1e-6);
     chord = { 67.0, 60.0 };
     EXPECT_EQ (window.ask (a).pitches, (std::vector<double> { 60.0, 67.0 }));
-    roll->getPlayback().setRunning (false);
+    roll->getPlayback().setPlaybackRunning (false);
 
     // The roll is gone: every answer is the empty one
     roll.reset();
@@ -207,7 +207,7 @@ TEST (RollScopeFeeds, WhenNoNoteCoversThePlayheadThePitchesHeldOnTheLiveChannels
 
     // Stopped, the held pitches come before the selection; playing past every note, they are all there is
     EXPECT_EQ (window.ask (a).pitches, (std::vector<double> { 60.0, 67.5 }));
-    roll->getPlayback().setRunning (true);
+    roll->getPlayback().setPlaybackRunning (true);
     EXPECT_EQ (window.ask (a).pitches, (std::vector<double> { 60.0, 67.5 }));
 
     // A note under the playhead wins over the held pitches
@@ -218,7 +218,7 @@ TEST (RollScopeFeeds, WhenNoNoteCoversThePlayheadThePitchesHeldOnTheLiveChannels
     held.clear();
     roll->getPlayback().setPlayheadBeat (6.0);
     EXPECT_TRUE (window.ask (a).pitches.empty());
-    roll->getPlayback().setRunning (false);
+    roll->getPlayback().setPlaybackRunning (false);
     EXPECT_EQ (window.ask (a).pitches, (std::vector<double> { 69.0 }));
 }
 } // namespace

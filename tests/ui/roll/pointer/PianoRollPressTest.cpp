@@ -391,7 +391,7 @@ TEST_F (PianoRollPressFixture, APianoKeySoundsAtItsTunedPitchWhileTuningSnapIsOn
 TEST_F (PianoRollPressFixture, DrawPreviewsWaitForTheTransportButPianoKeysDoNot)
 {
     getAppSettings().setBool ("auditionWhilePlaying", false, false);
-    roll.getPlayback().setRunning (true);
+    roll.getPlayback().setPlaybackRunning (true);
 
     EXPECT_FALSE (roll.getPointerRouter().getPreviews().previewAllowedFor (0));
     EXPECT_FALSE (roll.getPointerRouter().getPreviews().previewAllowedFor (1));

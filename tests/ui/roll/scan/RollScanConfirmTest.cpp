@@ -173,7 +173,7 @@ protected:
     {
         PianoRollFixture::SetUp();
         roll.setRollHost (&host);
-        roll.getTools().getScan().setScanLayers (&layers);
+        roll.getTools().getScan().setScanLayerList (&layers);
     }
 
     void TearDown() override
@@ -181,7 +181,7 @@ protected:
         for (const auto& layer : layers.getLayers())
             layer.analyser->stop();
 
-        roll.getTools().getScan().setScanLayers (nullptr);
+        roll.getTools().getScan().setScanLayerList (nullptr);
         roll.setRollHost (nullptr);
         PianoRollFixture::TearDown();
     }
@@ -285,7 +285,7 @@ TEST_F (RollScanConfirmTest, ADroppedAudioFileOpensTheCardInsteadOfAddingALayer)
     press (card().getHits().cancel.getCentre());
     EXPECT_FALSE (card().isOpen());
     EXPECT_EQ (card().getBpmField(), nullptr);
-    roll.getTools().getScan().setScanLayers (nullptr);
+    roll.getTools().getScan().setScanLayerList (nullptr);
     static_cast<juce::FileDragAndDropTarget&> (roll).filesDropped ({ file.getFullPathName() }, 500, 300);
     EXPECT_FALSE (card().isOpen());
     EXPECT_TRUE (layers.getLayers().empty());

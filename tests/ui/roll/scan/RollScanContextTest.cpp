@@ -41,7 +41,7 @@ TEST_F (RollScanContextTest, AHandedListSelectsItsActiveLayerAndAConversionNeeds
     const int second = appendUnscannedLayer();
     ASSERT_TRUE (layers.selectLayer (second));
 
-    scan.setScanLayers (&layers);
+    scan.setScanLayerList (&layers);
     EXPECT_EQ (scan.getScanLayers(), &layers);
     EXPECT_EQ (scan.getActiveLayerId(), second);
     ASSERT_NE (scan.getActiveAnalyser(), nullptr);
@@ -55,7 +55,7 @@ TEST_F (RollScanContextTest, AHandedListSelectsItsActiveLayerAndAConversionNeeds
     EXPECT_GT (services.repaints, repaintsBefore);
 
     // Without a list there is no active layer, and a conversion does nothing
-    scan.setScanLayers (nullptr);
+    scan.setScanLayerList (nullptr);
     EXPECT_EQ (scan.getActiveLayerId(), -1);
     EXPECT_EQ (scan.getActiveAnalyser(), nullptr);
     scan.startOrCancelExtraction (false);
@@ -67,7 +67,7 @@ TEST_F (RollScanContextTest, ANinthLayerIsRefusedWithAToastAndTheFileItWasToOwnI
     while (layers.getLayers().size() < 8)
         appendUnscannedLayer();
 
-    scan.setScanLayers (&layers);
+    scan.setScanLayerList (&layers);
     const juce::TemporaryFile take (".wav");
     ASSERT_TRUE (take.getFile().replaceWithText ("a take"));
 

@@ -45,12 +45,12 @@ protected:
     {
         PianoRollFixture::SetUp();
         setKnownView (roll);
-        roll.getTools().getScan().setScanLayers (&layers);
+        roll.getTools().getScan().setScanLayerList (&layers);
     }
 
     void TearDown() override
     {
-        roll.getTools().getScan().setScanLayers (nullptr);
+        roll.getTools().getScan().setScanLayerList (nullptr);
         PianoRollFixture::TearDown();
     }
 

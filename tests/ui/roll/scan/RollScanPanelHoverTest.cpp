@@ -45,7 +45,7 @@ protected:
             layers.selectLayer (id);
         }
 
-        scan.setScanLayers (&layers);
+        scan.setScanLayerList (&layers);
     }
 
     juce::Image paint()

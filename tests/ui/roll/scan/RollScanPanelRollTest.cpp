@@ -36,12 +36,12 @@ protected:
         setKnownView (roll);
         getAppSettings().setInt ("scanPanelTab", 1, false);
         getAppSettings().setInt ("uiScale", 100, false);
-        roll.getTools().getScan().setScanLayers (&layers);
+        roll.getTools().getScan().setScanLayerList (&layers);
     }
 
     void TearDown() override
     {
-        roll.getTools().getScan().setScanLayers (nullptr);
+        roll.getTools().getScan().setScanLayerList (nullptr);
         PianoRollFixture::TearDown();
     }
 

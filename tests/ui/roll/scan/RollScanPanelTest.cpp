@@ -56,7 +56,7 @@ protected:
         const int id = layer.id;
         layers.appendLayer (std::move (layer));
         layers.selectLayer (id);
-        scan.setScanLayers (&layers);
+        scan.setScanLayerList (&layers);
         return id;
     }
 

@@ -40,12 +40,12 @@ protected:
         PianoRollFixture::SetUp();
         setKnownView (roll);
         onTopBefore = getAppSettings().getBool ("scanOverlayOnTop");
-        roll.getTools().getScan().setScanLayers (&layers);
+        roll.getTools().getScan().setScanLayerList (&layers);
     }
 
     void TearDown() override
     {
-        roll.getTools().getScan().setScanLayers (nullptr);
+        roll.getTools().getScan().setScanLayerList (nullptr);
         layers.clear();
         getAppSettings().setBool ("scanOverlayOnTop", onTopBefore, false);
         PianoRollFixture::TearDown();
@@ -181,9 +181,9 @@ TEST_F (RollSpectrogramLayerTest, TheSettingPutsTheLayerOverOrUnderTheNotes)
     const juce::Point<int> inNote ((int) roll.getViewport().beatToX (4.0), (int) rowCentre (69.0));
 
     auto* list = &layers;
-    roll.getTools().getScan().setScanLayers (nullptr);
+    roll.getTools().getScan().setScanLayerList (nullptr);
     const auto bare = paintWholeRoll().getPixelAt (inNote.x, inNote.y);
-    roll.getTools().getScan().setScanLayers (list);
+    roll.getTools().getScan().setScanLayerList (list);
 
     getAppSettings().setBool ("scanOverlayOnTop", false, false);
     const auto behind = paintWholeRoll().getPixelAt (inNote.x, inNote.y);

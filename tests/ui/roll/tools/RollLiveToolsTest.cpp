@@ -135,7 +135,7 @@ TEST (RollLiveToolsTakeTest, AGestureBecomesANoteOnlyWithTwoSamplesSpanningMoreT
 
 TEST_F (RollLiveToolsTest, EachGestureDuringPlaybackAddsOneNoteWithItsPitchCurveAndOneUndoStep)
 {
-    playback.setRunning (true);
+    playback.setPlaybackRunning (true);
     const int undoBefore = store.undoDepth();
 
     gesture ({ { 1.0, 60 }, { 1.25, 61 }, { 1.5, 62 }, { 1.75, 62 }, { 2.0, 62 } });
@@ -165,7 +165,7 @@ TEST_F (RollLiveToolsTest, EachGestureDuringPlaybackAddsOneNoteWithItsPitchCurve
 TEST_F (RollLiveToolsTest, TheRecordingsCleanUpKeepsAClimbOfTheCurve)
 {
     live->cleanNoteCurve = [this] (int id) { cleanNoteCurve (store, id, false, true); };
-    playback.setRunning (true);
+    playback.setPlaybackRunning (true);
     gesture ({ { 1.0, 60 },
                { 1.2, 60 },
                { 1.4, 61 },
@@ -199,7 +199,7 @@ TEST_F (RollLiveToolsTest, APressWhileStoppedOnlySoundsAndAShortGestureLeavesNoU
     live->releasePerform ({ xOf (1.0), yOfRow (60) });
     EXPECT_TRUE (store.copyNotes().empty());
 
-    playback.setRunning (true);
+    playback.setPlaybackRunning (true);
     gesture ({ { 2.0, 60 }, { 2.03, 60 } });
     EXPECT_TRUE (store.copyNotes().empty()) << "a gesture of 0.03 beat adds nothing";
     EXPECT_EQ (store.undoDepth(), undoBefore) << "and takes no undo step";
@@ -207,7 +207,7 @@ TEST_F (RollLiveToolsTest, APressWhileStoppedOnlySoundsAndAShortGestureLeavesNoU
 
 TEST_F (RollLiveToolsTest, ALoopWrapEndsTheGestureAtTheSongEndAndStartsTheNextAtTheLoopStart)
 {
-    playback.setRunning (true);
+    playback.setPlaybackRunning (true);
     songEnd = 8.0;
     playback.setPlayheadBeat (6.0);
     live->pressPerform ({ xOf (6.0), yOfRow (64) }, {});
@@ -228,7 +228,7 @@ TEST_F (RollLiveToolsTest, ALoopWrapEndsTheGestureAtTheSongEndAndStartsTheNextAt
 // endless song's end a million beats on
 TEST_F (RollLiveToolsTest, APlayheadThatGoesBackWithTheLoopOffEndsTheNoteAtItsLastSample)
 {
-    playback.setRunning (true);
+    playback.setPlaybackRunning (true);
     songEnd = velmora::model::endlessLoopEndBeats;
     playback.setPlayheadBeat (6.0);
     live->pressPerform ({ xOf (6.0), yOfRow (64) }, {});
@@ -264,7 +264,7 @@ TEST_F (RollLiveToolsTest, TheTopRowInItsUpperHalfSoundsNote127AndScaleLockSnaps
     keyScale.setKeyAndScale (true, 0, 0, false);
     keyScale.setLocked (true);
     ASSERT_TRUE (keyScale.snapsToScale());
-    EXPECT_TRUE (keyScale.contains ((int) live->pitchAt ({ xOf (0.0), yOfRow (61) }, false, false)))
+    EXPECT_TRUE (keyScale.isPitchInScale ((int) live->pitchAt ({ xOf (0.0), yOfRow (61) }, false, false)))
         << "C# snaps into the scale";
     EXPECT_NEAR (live->pitchAt ({ xOf (0.0), yOfRow (61) }, true, false), 61.0, 1.0e-4) << "Ctrl keeps it free";
 }
@@ -329,7 +329,7 @@ protected:
 
 TEST_F (RollLiveToolsMidiTest, StoppingMidGestureKeepsTheTakeAndLeavesNoNoteOnWithoutItsNoteOff)
 {
-    playback.setRunning (true);
+    playback.setPlaybackRunning (true);
     target = 2; // CC 74
     live->performExpressionValue = 0.5;
     playback.setPlayheadBeat (1.0);
@@ -351,7 +351,7 @@ TEST_F (RollLiveToolsMidiTest, StoppingMidGestureKeepsTheTakeAndLeavesNoNoteOnWi
 
     EXPECT_TRUE (sentSlide) << "the chosen expression goes out as CC 74 on channel 16";
 
-    playback.setRunning (false);
+    playback.setPlaybackRunning (false);
     live->performStep();
     runBlocks();
     EXPECT_TRUE (openNotes().empty()) << "every note-on has its note-off";
@@ -375,7 +375,7 @@ TEST_F (RollLiveToolsMidiTest, AnotherToolOrTheToolGoingEndsTheLiveNote)
     for (const auto c : { Case { "a tool change", true }, Case { "tear-down", false } })
     {
         heard.clear();
-        playback.setRunning (true);
+        playback.setPlaybackRunning (true);
         playback.setPlayheadBeat (1.0);
         tools.currentTool = RollTool::perform;
         live->pressPerform ({ xOf (1.0), yOfRow (72) }, {});
@@ -409,7 +409,7 @@ TEST (RollLiveToolsRollTest, TheRollsHeartbeatSamplesTheGestureAndEscapeDropsIt)
     PianoRollEditor roll { store };
     roll.setSize (1400, 850);
     roll.getToolState().currentTool = RollTool::perform;
-    roll.getPlayback().setRunning (true);
+    roll.getPlayback().setPlaybackRunning (true);
 
     auto& live = roll.getTools().getLiveTools();
     PerformPointer pointer;

@@ -443,7 +443,7 @@ TEST_F (TuningPanelsFixture, ThePanelIsOpaqueOverLaneTabsAndThePlayhead)
     roll.setExpressionPanelOpen (true);
     RollLaneLearn::handleAddLaneResult (roll.getContext(), 1, nullptr);
     store.getCCLanes().addLane (7, "Volume");
-    roll.getPlayback().setRunning (true);
+    roll.getPlayback().setPlaybackRunning (true);
     roll.getPlayback().setPlayheadBeat (roll.getViewport().xToBeat ((float) card.getCentreX()));
 
     const auto covered = paintRoll (roll);
@@ -456,7 +456,7 @@ TEST_F (TuningPanelsFixture, ThePanelIsOpaqueOverLaneTabsAndThePlayhead)
     const auto closedEmpty = [&]
     {
         roll.setExpressionPanelOpen (false);
-        roll.getPlayback().setRunning (false);
+        roll.getPlayback().setPlaybackRunning (false);
         roll.getPanels().getTuningPanels().setPanelOpen (false);
         auto image = paintRoll (roll);
         roll.getPanels().getTuningPanels().setPanelOpen (true);

@@ -273,8 +273,8 @@ TEST_F (PianoRollFixture, ScaleMaskClampsTheScaleIndex)
 {
     roll.getKeyScale().setKeyAndScale (true, 0, -3, false);
     roll.repaint();
-    EXPECT_EQ (roll.getKeyScale().getMask(), 0x0AB5); // major
+    EXPECT_EQ (roll.getKeyScale().getScaleMask(), 0x0AB5); // major
     roll.getKeyScale().setKeyAndScale (true, 0, 40, false);
     roll.repaint();
-    EXPECT_EQ (roll.getKeyScale().getMask(), 0x04E9); // blues: 0 3 5 6 7 10
+    EXPECT_EQ (roll.getKeyScale().getScaleMask(), 0x04E9); // blues: 0 3 5 6 7 10
 }

@@ -88,7 +88,7 @@ TEST_F (PianoRollFixture, BypassAndSnapSwitchLeaveTheBeat)
     GrooveSettings groove;
     groove.enabled = true;
     groove.swing = 1.0f;
-    roll.getContext().setGroove (groove);
+    roll.getContext().setGrooveSettings (groove);
     roll.getSnapping().setGridDivision (3, false, false);
 
     EXPECT_DOUBLE_EQ (roll.getContext().snapBeat (1.13, true), 1.13);
@@ -143,7 +143,7 @@ TEST_F (PianoRollFixture, SnapLandsOnTheSwungGrid)
     groove.enabled = true;
     groove.divisionsPerBeat = 2;
     groove.swing = 1.0f;
-    roll.getContext().setGroove (groove);
+    roll.getContext().setGrooveSettings (groove);
     roll.getSnapping().setGridDivision (2, false, false); // 1/8
 
     EXPECT_NEAR (roll.getContext().snapBeat (0.6, false), 2.0 / 3.0, 1e-6);
@@ -164,19 +164,19 @@ TEST_F (PianoRollFixture, ScaleLockSnapsToTheNearestScalePitch)
 
     // Ties go to the root, then the fifth, then the third, then down
     for (const auto c : { Case { 61, 60 }, Case { 66, 67 }, Case { 70, 69 }, Case { 62, 62 }, Case { 127, 127 } })
-        EXPECT_EQ (roll.getKeyScale().snapPitch (c.pitch), c.expected) << c.pitch;
+        EXPECT_EQ (roll.getKeyScale().snapPitchToScale (c.pitch), c.expected) << c.pitch;
 
     // D major lacks pitch class 0; D flat major's top in-scale pitch is 126
     roll.getKeyScale().setKeyAndScale (true, 2, 0, false);
     roll.repaint();
-    EXPECT_EQ (roll.getKeyScale().snapPitch (0), 1);
+    EXPECT_EQ (roll.getKeyScale().snapPitchToScale (0), 1);
     roll.getKeyScale().setKeyAndScale (true, 1, 0, false);
     roll.repaint();
-    EXPECT_EQ (roll.getKeyScale().snapPitch (127), 126);
+    EXPECT_EQ (roll.getKeyScale().snapPitchToScale (127), 126);
 
     roll.getKeyScale().setKeyAndScale (false, 0, 0, false);
     roll.repaint(); // lock without highlight does nothing
-    EXPECT_EQ (roll.getKeyScale().snapPitch (61), 61);
+    EXPECT_EQ (roll.getKeyScale().snapPitchToScale (61), 61);
 }
 
 TEST_F (PianoRollFixture, ScaleLockKeepsDraggedOffsetsInScale)

@@ -561,10 +561,10 @@ TEST_F (RollChromeTest, PianoKeysPaintTheirRowsWithLabelsAndHighlights)
 
     // A sounding note lights its key's edge strip in the accent
     NoteEdits::addNoteAt (store, 64, 0.0, 4.0);
-    roll.getPlayback().setRunning (true);
+    roll.getPlayback().setPlaybackRunning (true);
     roll.getPlayback().setPlayheadBeat (2.0);
     image = paintRoll();
-    roll.getPlayback().setRunning (false);
+    roll.getPlayback().setPlaybackRunning (false);
     const auto lit = std::find_if (rows.begin(), rows.end(), [] (const RollPianoKeys::Row& r) { return r.note == 64; });
     ASSERT_NE (lit, rows.end());
     const auto accent = juce::Colour (getThemeManager().getAccentColour());
@@ -711,13 +711,13 @@ TEST_F (RollChromeTest, ViewMovesAreIgnoredWhileFollowingAndKeepLimits)
     EXPECT_FLOAT_EQ (roll.getViewport().getScrollRow(), 128.0f - 25.0f + 6.25f);
 
     roll.getFollow().setMode (1);
-    roll.getPlayback().setRunning (true);
+    roll.getPlayback().setPlaybackRunning (true);
     const auto before = roll.getViewport();
     roll.getViewMoves().centreViewOnBeat (2.0);
     roll.getViewMoves().scrollRowsBy (-3.0f);
     EXPECT_FLOAT_EQ (roll.getViewport().getScrollBeat(), before.getScrollBeat());
     EXPECT_FLOAT_EQ (roll.getViewport().getScrollRow(), before.getScrollRow());
-    roll.getPlayback().setRunning (false);
+    roll.getPlayback().setPlaybackRunning (false);
     roll.getFollow().setMode (0);
 
     // The roll's own painters publish their rectangles and survive hostile views

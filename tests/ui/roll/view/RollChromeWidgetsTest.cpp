@@ -586,10 +586,10 @@ TEST_F (KnownViewFixture, ModePillsHideInThePerformToolAndWhilePlaying)
     EXPECT_TRUE (roll.getPaintPass().getCanvasChrome().getModePills().getPillBounds (1).isEmpty());
 
     roll.getToolState().currentTool = RollTool::pencil;
-    roll.getPlayback().setRunning (true);
+    roll.getPlayback().setPlaybackRunning (true);
     paintRoll();
     EXPECT_TRUE (roll.getPaintPass().getCanvasChrome().getModePills().getBarBounds().isEmpty());
-    roll.getPlayback().setRunning (false);
+    roll.getPlayback().setPlaybackRunning (false);
 
     roll.getKeyScale().setEdoGrid (19, 62.5);
     EXPECT_EQ (roll.getKeyScale().edoReferenceLabel(), juce::String (juce::CharPointer_UTF8 ("D# -50.00\xc2\xa2")));

@@ -104,11 +104,11 @@ TEST_F (RollHeaderChromePainterContextTest, PaintsTheCanvassKeyColumnAndLightsTh
     EXPECT_TRUE (sounding.empty());
     const auto silent = painter.soundingPitchesSignature();
 
-    playback.setRunning (true);
+    playback.setPlaybackRunning (true);
     painter.collectSoundingPitches (sounding);
     ASSERT_EQ (sounding.size(), 1u);
     EXPECT_NE (painter.soundingPitchesSignature(), silent);
-    playback.setRunning (false);
+    playback.setPlaybackRunning (false);
 }
 
 TEST_F (RollHeaderChromePainterContextTest, TheNavigationBarsMarkerFollowsTheBeatAcrossTheContentAndHidesWhileDocked)

@@ -43,7 +43,7 @@ protected:
     void foldToScale (int root, int scale)
     {
         roll.getKeyScale().setKeyAndScale (true, root, scale, false);
-        roll.getKeyScale().setFolded (true);
+        roll.getKeyScale().setScaleFold (true);
         roll.updateRowFolding();
     }
 
@@ -103,13 +103,13 @@ TEST_F (RollRowFoldingTest, TheKeyStripShowsNoBlackKeyOnceFolded)
     for (const float scale : { 1.0f, 2.0f })
     {
         SCOPED_TRACE (scale);
-        roll.getKeyScale().setFolded (false);
+        roll.getKeyScale().setScaleFold (false);
         roll.updateRowFolding();
         auto image = paintAt (scale);
         const float white = keyBrightness (image, scale, 64), black = keyBrightness (image, scale, 63);
         ASSERT_GT (white - black, 0.2f) << "unfolded, the strip shows a black key at 63";
 
-        roll.getKeyScale().setFolded (true);
+        roll.getKeyScale().setScaleFold (true);
         image = paintAt (scale);
         ASSERT_TRUE (roll.getViewport().hasFoldedRows()) << "the paint folds the rows";
 
@@ -171,7 +171,7 @@ TEST_F (RollRowFoldingTest, FoldingAndUnfoldingKeepThePitchAtTheCentre)
     ASSERT_TRUE (roll.getViewport().hasFoldedRows());
     EXPECT_NEAR (centrePitch(), before, 1.0e-3);
 
-    roll.getKeyScale().setFolded (false);
+    roll.getKeyScale().setScaleFold (false);
     roll.updateRowFolding();
     ASSERT_FALSE (roll.getViewport().hasFoldedRows());
     EXPECT_NEAR (centrePitch(), before, 1.0e-3);
@@ -212,8 +212,8 @@ TEST_F (RollRowFoldingTest, WhatUnfoldsTheRows)
           [] (PianoRollEditor& r) { r.getCommands().getDropTargets().getImageOverlay().shown = false; } },
         { "the highlight off", [] (PianoRollEditor& r) { r.getKeyScale().setKeyAndScale (false, 0, 0, false); },
           [] (PianoRollEditor& r) { r.getKeyScale().setKeyAndScale (true, 0, 0, false); } },
-        { "Fold to Scale off", [] (PianoRollEditor& r) { r.getKeyScale().setFolded (false); },
-          [] (PianoRollEditor& r) { r.getKeyScale().setFolded (true); } },
+        { "Fold to Scale off", [] (PianoRollEditor& r) { r.getKeyScale().setScaleFold (false); },
+          [] (PianoRollEditor& r) { r.getKeyScale().setScaleFold (true); } },
     };
 
     foldToScale (0, 0);
@@ -234,7 +234,7 @@ TEST (RollKeyScaleFold, TheDecisionTable)
 {
     RollKeyScale keyScale;
     keyScale.setKeyAndScale (true, 0, 0, false);
-    keyScale.setFolded (true);
+    keyScale.setScaleFold (true);
     std::vector<int> kept;
 
     RollKeyScale::RowFoldInputs in;
@@ -354,7 +354,7 @@ TEST_F (RollTimelineLengthTest, TheLengthTable)
         host.hostBeat = c.hostBeat;
         host.mode = c.mode;
         roll.setRollHost (&host);
-        roll.getPlayback().setRunning (c.playhead >= 0.0);
+        roll.getPlayback().setPlaybackRunning (c.playhead >= 0.0);
         roll.getPlayback().setPlayheadBeat (std::max (0.0, c.playhead));
         roll.getWorkingCopy().syncNotesFromStore();
 

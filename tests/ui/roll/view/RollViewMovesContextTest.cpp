@@ -38,7 +38,7 @@ TEST_F (RollViewMovesContextTest, CentringStaysInsideTheTimelineAndStopsWhileFol
 
     follow.setMode (1);
     EXPECT_FALSE (moves.isViewFollowingPlayhead()); // the transport is stopped and no host beat is known
-    playback.setRunning (true);
+    playback.setPlaybackRunning (true);
     ASSERT_TRUE (moves.isViewFollowingPlayhead());
 
     moves.centreViewOnBeat (12.0);
@@ -90,7 +90,7 @@ TEST_F (RollViewMovesContextTest, TheFollowCameraSwaysByTheShakeAmount)
 {
     viewport.setZoomX (2.0f);
     follow.setMode (1);
-    playback.setRunning (true);
+    playback.setPlaybackRunning (true);
     playback.setPlayheadBeat (12.0);
     ASSERT_TRUE (moves.isViewFollowingPlayhead());
 
