@@ -11,7 +11,8 @@
 # the build folder was configured with); the runtime preloaded is that compiler's own (libasan.so, or clang's
 # libclang_rt.asan, which clang's build links as a shared library so that the plug-in and the tool share it).
 # ASAN_OPTIONS=log_path=FOLDER/asan keeps every process's reports in files of their own, those the test does not
-# count as well (a report in Ardour's own code). The LV2 form as well:
+# count as well (a report in Ardour's own code); the reports then leave the tool's output, so the test counts none
+# and the files are the result. The LV2 form as well:
 # VELMORA_ASAN_FILTER='ArdourOddTempoExport.*:*ArdourPositionStream.*'. Without instrumenting anything, a
 # plain build's hosting test runs the tool under memcheck with
 # VELMORA_ARDOUR_WRAPPER="valgrind --trace-children=yes" (about five minutes for the three exports).

@@ -58,8 +58,9 @@ juce::MemoryBlock vst3PresetChunk (const juce::MemoryBlock& saved, const juce::M
     return out.getMemoryBlock();
 }
 
-/** The reports of a sanitizer in the tool's output whose stack runs through the plug-in's own binary (the
-    sanitizer names each frame's module) or whose first line names one of our sources.
+/** The reports of a sanitizer in the tool's output whose stack runs through one of the plug-in's own binaries (the
+    sanitizer names each frame's module: the VST3's Velmora.so, the LV2's libVelmora.so) or whose first line names
+    one of our sources.
 */
 juce::StringArray pluginSanitizerReports (const juce::StringArray& lines)
 {
@@ -85,7 +86,8 @@ juce::StringArray pluginSanitizerReports (const juce::StringArray& lines)
         { return valgrind ? line.trim() == valgrindPrefix.trim() : line.trim().isEmpty(); };
 
         for (int j = i + 1; j < lines.size() && ! endsReport (lines[j]); ++j)
-            ours = ours || lines[j].contains ("/Velmora.so") || lines[j].contains (ourSources);
+            ours = ours || lines[j].contains ("/Velmora.so") || lines[j].contains ("/libVelmora.so")
+                   || lines[j].contains (ourSources);
 
         if (ours)
             reports.add (first.trim());

@@ -445,7 +445,8 @@ juce::MemoryBlock builtVst3ComponentWithNotes (const std::vector<NoteData>& note
 } // namespace
 
 // Ardour itself, exporting a session in the meter with the tempo change, plays each format through its own position
-// stream: both must put out each of the pattern's note-ons that its tempo map makes due in the export, and no more.
+// stream: both must put out each of the pattern's note-ons that its tempo map makes due in the export, and no more,
+// and in a sanitizer's build (scripts/asan-ardour-export.sh) neither has a report whose stack runs through it.
 TEST_P (ArdourPositionStream, EachFormatPlaysTheNoteOnsDueInTheExport)
 {
     if (! testsupport::ArdourExportSession::isAvailable())
@@ -467,12 +468,14 @@ TEST_P (ArdourPositionStream, EachFormatPlaysTheNoteOnsDueInTheExport)
     ASSERT_FALSE (uris.isEmpty());
     const auto lv2 = ardour.exportLv2 (uris[0], *state, seconds);
     ASSERT_TRUE (lv2.ran) << lv2.output;
+    EXPECT_TRUE (lv2.faultReports.isEmpty()) << lv2.faultReports.joinIntoString ("\n") << "\n" << lv2.output;
     EXPECT_EQ ((size_t) lv2.noteOns, due) << "the LV2";
 
     const auto component = builtVst3ComponentWithNotes (notes);
     ASSERT_FALSE (component.isEmpty());
     const auto vst3 = ardour.exportVst3 (component, seconds);
     ASSERT_TRUE (vst3.ran) << vst3.output;
+    EXPECT_TRUE (vst3.faultReports.isEmpty()) << vst3.faultReports.joinIntoString ("\n") << "\n" << vst3.output;
     EXPECT_EQ ((size_t) vst3.noteOns, due) << "the VST3";
 }
 
