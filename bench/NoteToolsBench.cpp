@@ -385,9 +385,9 @@ void chopPreviewOfFiveHundredNotes (benchmark::State& state)
 }
 BENCHMARK (chopPreviewOfFiveHundredNotes)->Unit (benchmark::kMillisecond);
 
-// The curves of 200 baked chop pieces thinned (simplifyNoteCurves): each piece of a note with a 400-point pitch wave
+// The curves of 200 baked chop pieces thinned (tidyChopPieces): each piece of a note with a 400-point pitch wave
 // and 400-point pressure, slide and pan waves, cut in four; within 10 ms. The pieces are put back between runs.
-void simplifyNoteCurvesOfTwoHundredPieces (benchmark::State& state)
+void tidyChopPiecesOfTwoHundredPieces (benchmark::State& state)
 {
     NoteSequence store;
     std::vector<int> sources;
@@ -450,7 +450,7 @@ void simplifyNoteCurvesOfTwoHundredPieces (benchmark::State& state)
 
     state.counters["pieces"] = (double) pieces.size();
 }
-BENCHMARK (simplifyNoteCurvesOfTwoHundredPieces)->Unit (benchmark::kMillisecond);
+BENCHMARK (tidyChopPiecesOfTwoHundredPieces)->Unit (benchmark::kMillisecond);
 // End of Chop
 
 } // namespace
