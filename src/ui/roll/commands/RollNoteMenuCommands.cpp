@@ -22,6 +22,7 @@
 #include "ui/roll/tools/RollFlipTools.h"
 #include "ui/roll/tools/RollFreeTransform.h"
 #include "ui/roll/tools/RollJoinTool.h"
+#include "ui/roll/tools/RollSetPitch.h"
 #include "ui/roll/tools/RollSetPitchPanel.h"
 #include "ui/roll/tools/RollSimplify.h"
 #include "ui/roll/tools/RollToolLaunchers.h"
@@ -361,7 +362,7 @@ void RollNoteMenu::handleSelectionMenuResult (int result, int thisNoteId)
             ctx.services.repaintCanvas();
             break;
         case selectionmenu::setPitch:
-            parts.setPitchPanel.openSetPitchPanel ({}, selected);
+            RollSetPitch::showSetPitchPrompt (ctx, selected);
             break;
         case selectionmenu::arpeggiate:
             toolLaunchers.showArpDialog();

@@ -9,6 +9,7 @@
 #include "ui/roll/canvas/RollContext.h"
 #include "ui/roll/commands/RollNoteCommands.h"
 #include "ui/roll/document/RollWorkingCopy.h"
+#include "ui/roll/paint/RollPitchLabels.h"
 #include "ui/roll/view/RollKeyScale.h"
 
 #include <cmath>
@@ -54,6 +55,41 @@ bool setNotePitch (NoteData& note, const NoteTarget& target, double pitch)
         }
 
     return ! (note.pitchPoints == before.pitchPoints);
+}
+
+/** Moves the chosen points and whole notes to pitch: one undo step and one publish, none when nothing changes. */
+void moveToPitch (const RollContext& ctx, const RollSelection::PointSet& points, const std::set<int>& notes,
+                  double pitch)
+{
+    // A note chosen whole takes its curve along; points of notes that are gone are skipped
+    std::map<int, NoteTarget> targets;
+
+    for (const auto& [id, index] : points)
+        targets[id].points.insert (index);
+
+    for (const int id : notes)
+        targets[id].wholeNote = true;
+
+    std::vector<int> ids;
+
+    for (const auto& entry : targets)
+        ids.push_back (entry.first);
+
+    RollNoteCommands::editEachNote (
+        ctx, ids,
+        [&] (const NoteData& n)
+        {
+            auto copy = n;
+            return setNotePitch (copy, targets.at (n.id), pitch);
+        },
+        [&] (NoteData& n)
+        {
+            if (! setNotePitch (n, targets.at (n.id), pitch))
+                return false;
+
+            n.refitPitchLfos();
+            return true;
+        });
 }
 } // namespace
 
@@ -107,35 +143,7 @@ bool RollSetPitch::applySetPitch (const RollContext& ctx, SetPitchState& state, 
         return false;
     }
 
-    // A note chosen whole takes its curve along; points of notes that are gone are skipped
-    std::map<int, NoteTarget> targets;
-
-    for (const auto& [id, index] : state.setPitchPoints)
-        targets[id].points.insert (index);
-
-    for (const int id : state.setPitchNotes)
-        targets[id].wholeNote = true;
-
-    std::vector<int> ids;
-
-    for (const auto& entry : targets)
-        ids.push_back (entry.first);
-
-    RollNoteCommands::editEachNote (
-        ctx, ids,
-        [&] (const NoteData& n)
-        {
-            auto copy = n;
-            return setNotePitch (copy, targets.at (n.id), pitch);
-        },
-        [&] (NoteData& n)
-        {
-            if (! setNotePitch (n, targets.at (n.id), pitch))
-                return false;
-
-            n.refitPitchLfos();
-            return true;
-        });
+    moveToPitch (ctx, state.setPitchPoints, state.setPitchNotes, pitch);
 
     if (tuning.tuningReferenceHz != nullptr
         && std::abs (state.setPitchReferenceHz - *tuning.tuningReferenceHz) > 1.0e-9)
@@ -147,6 +155,43 @@ bool RollSetPitch::applySetPitch (const RollContext& ctx, SetPitchState& state, 
     }
 
     closeSetPitchPanel (ctx, state);
+    return true;
+}
+
+void RollSetPitch::showSetPitchPrompt (const RollContext& ctx, const std::set<int>& notes)
+{
+    const auto& keys = ctx.keyScale;
+    juce::String initial ("C5");
+
+    for (const auto& n : ctx.document.notes)
+        if (notes.count (n.id) != 0)
+        {
+            initial =
+                formatPitchLabel (keys, n.exactPitch() + (n.pitchPoints.empty() ? 0.0 : n.pitchPoints.front().value));
+            break;
+        }
+
+    const auto example = keys.usesEdoGrid()
+                             ? "(this grid's names, e.g. "
+                                   + formatPitchLabel (keys, keys.snapPitchToEdo (64.0) - keys.getEdoStepSemitones())
+                                   + ", or C4 +40)."
+                             : juce::String ("(e.g. G#5, C4 +40, Eb3 -20).");
+
+    // The prompt belongs to the canvas, so its answer never outlives the roll
+    ctx.services.showConfirmDialog (
+        "Set Pitch", "Target pitch for all points in " + juce::String ((int) notes.size()) + " notes " + example, "Set",
+        initial, "Note + cents", [&ctx, notes] (const juce::String& text) { applySetPitchText (ctx, notes, text); });
+}
+
+bool RollSetPitch::applySetPitchText (const RollContext& ctx, const std::set<int>& notes, const juce::String& text)
+{
+    const double pitch = readPitchName (ctx.keyScale, text);
+
+    if (! std::isfinite (pitch) || pitch < 0.0)
+        return false;
+
+    moveToPitch (ctx, {}, notes, pitch);
+    ctx.services.repaintCanvas();
     return true;
 }
 

@@ -48,6 +48,18 @@ struct RollSetPitch
     /** Reads the entry, moves its targets to the pitch read, then closes it. True when a pitch was read. */
     static bool applySetPitch (const RollContext& ctx, SetPitchState& state, const SetPitchTuning& tuning = {});
 
+    /** The selection menu's "Set Pitch": a text prompt over the canvas for the pitch every chosen note is to sound,
+        opened with the first chosen note's curve start (in the working copy's order; "C5" without one); its answer
+        goes to applySetPitchText.
+    */
+    static void showSetPitchPrompt (const RollContext& ctx, const std::set<int>& notes);
+
+    /** A typed pitch (readPitchName) for whole notes: a note with points has its whole curve laid flat at it, a
+        note without them takes its pitch and micro. One undo step, none when nothing changes; false, changing
+        nothing, for a text that is not a pitch.
+    */
+    static bool applySetPitchText (const RollContext& ctx, const std::set<int>& notes, const juce::String& text);
+
     /** Closes the entry without applying: its fields and targets go, and the canvas repaints. */
     static void closeSetPitchPanel (const RollContext& ctx, SetPitchState& state);
 

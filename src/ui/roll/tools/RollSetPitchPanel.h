@@ -22,7 +22,7 @@ struct RollContext;
 /**
     "Set Pitch": the roll's modal panel that sets chosen pitch points, or chosen notes, to one typed pitch, a note
     name with cents ("D#4 +25") or a frequency ("440.0", or "440hz" in the note field) against its own A4
-    reference. The pitch point menu's and the note menus' "Set Pitch..." open it; RollSetPitch applies and closes.
+    reference. The pitch point menu's and the note menu's "Set Pitch..." open it (the selection menu's asks with a text prompt instead); RollSetPitch applies and closes.
 
     It is open while its component is a child of the roll (and the state's setPitchOpen), so while the panel is open the
     roll's press, wheel and key guards hand it the input: every press goes here. The three fields are child text

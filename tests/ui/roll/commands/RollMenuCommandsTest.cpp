@@ -242,20 +242,22 @@ TEST_F (MenuCommandFixture, SetPitchTextLaysTheCurveFlat)
     for (const auto& p : note (b).pitchPoints)
         EXPECT_NEAR (p.value, 60.4 - 64.0, 1e-9);
 
-    // The selection menu's item opens the Set Pitch panel at the first note's pitch label; Cancel changes nothing
+    // The selection menu's item asks for the pitch with a prompt holding the first note's pitch label; Cancel
+    // changes nothing, a typed pitch sets every selected note in one step
     select ({ a, b });
     roll.getCommands().getNoteMenu().handleSelectionMenuResult (selectionmenu::setPitch, a);
-    auto& panel = roll.getPanels().getSetPitchPanel();
-    ASSERT_TRUE (panel.isOpen());
-    ASSERT_NE (panel.getNoteField(), nullptr);
-    EXPECT_EQ (panel.getNoteField()->getText(), juce::String::fromUTF8 ("C4 +40\xc2\xa2"));
-    panel.closeSetPitchPanel();
+    auto* prompt = roll.getPanels().getConfirmDialog();
+    ASSERT_NE (prompt, nullptr);
+    EXPECT_FALSE (roll.getPanels().getSetPitchPanel().isOpen());
+    EXPECT_EQ (prompt->getText(), juce::String::fromUTF8 ("C4 +40\xc2\xa2"));
+    prompt->answer (false);
     EXPECT_EQ (store.getNumUndoStates(), 1);
 
     roll.getCommands().getNoteMenu().handleSelectionMenuResult (selectionmenu::setPitch, a);
-    ASSERT_TRUE (panel.isOpen());
-    panel.getNoteField()->setText ("G#5", juce::dontSendNotification);
-    EXPECT_TRUE (panel.applySetPitch());
+    prompt = roll.getPanels().getConfirmDialog();
+    ASSERT_NE (prompt, nullptr);
+    prompt->addTextField ("G#5", "Note + cents");
+    prompt->answer (true);
     EXPECT_EQ (store.getNumUndoStates(), 2);
     EXPECT_EQ (note (a).pitch, 80);
 }

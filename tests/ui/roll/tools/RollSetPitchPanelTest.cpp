@@ -149,9 +149,12 @@ TEST_F (SetPitchPanelTest, TheNoteMenusItemSetsTheNoteFromANameOrAFrequency)
         EXPECT_NEAR (note (flatId).micro, c.micro, 1e-9) << c.text;
     }
 
-    // The selection menu's item sets every selected note; a bent note's whole curve lies flat at the target
+    // On one of several selected notes the note menu's item sets every one; a bent note's whole curve lies flat at
+    // the target
     roll.getSelection().setNoteIds ({ bentId, flatId });
-    roll.getCommands().getNoteMenu().handleSelectionMenuResult (selectionmenu::setPitch, bentId);
+    NoteMenuContext onBent;
+    onBent.clickedNoteId = bentId;
+    roll.getCommands().getNoteMenu().handleNoteMenuResult (notemenu::setPitch, onBent);
     ASSERT_TRUE (panel().isOpen());
     EXPECT_NEAR (panel().getCurrentPitch(), 60.25, 1e-9) << "the first note's curve start";
     panel().getNoteField()->setText ("C5", juce::dontSendNotification);
