@@ -4,10 +4,11 @@
 # 1. The version: the header paints the build's (the editor's painted state), User Preferences' footer reads
 #    "Velmora v" + it + "  ·  Standalone" (the window report), and the state the Standalone saves on quitting carries
 #    it as "version" (read from the settings file).
-# 2. The names, with Middle C on Auto (C5 in the Standalone): the key shows C6 for pitch 72, and Set Pitch on the
-#    selection shows the current pitch C6 beside "REFERENCE PITCH (A5)".
-# 3. Middle C set to C4 in User Preferences (EDITING) is stored as 4 in settings.json; the key then shows C5, and
-#    Set Pitch shows C5 beside "REFERENCE PITCH (A4)".
+# 2. The names, with Middle C on Auto (C5 in the Standalone): the key shows C6 for pitch 72, the selection's Set
+#    Pitch prompt opens on C6, and the note menu's Set Pitch panel shows the current pitch C6 beside
+#    "REFERENCE PITCH (A5)".
+# 3. Middle C set to C4 in User Preferences (EDITING) is stored as 4 in settings.json; the key then shows C5, the
+#    prompt opens on C5, and the panel shows C5 beside "REFERENCE PITCH (A4)".
 # Usage: standalone-names-version-journey.sh BINARY TITLE VERSION (the build's version, the project's)
 set -uo pipefail
 binary="$1"
@@ -26,12 +27,29 @@ park() { control hover id=roll x=3 y=300 >/dev/null; }
 key_label() { read_report; sed -n "s/^roll_key_label 72 //p" <<<"$report"; }
 key_label_is() { [ "$(key_label)" = "$1" ]; }
 set_pitch_text() { sed -n "s/^roll_set_pitch_text //p" <<<"$report"; }
-# Set Pitch on the selection shows the current pitch $1 beside the reference label $2; closed again with Cancel
+# Set Pitch on the selection asks with a prompt whose field holds the first note's pitch $1 (the note under beat 2.5,
+# at 72); then Set Pitch on that note alone, from its note menu, opens the panel that shows the current pitch $1
+# beside the reference label $2; each closed again with Cancel
 set_pitch_shows() {
+    local asked
     pick "Set Pitch"
-    wait_panel Set_Pitch 1 || fail "\"Set Pitch...\" opened no Set Pitch panel"
+    control_wait 5 find id=dialog.field -- showing=true >/dev/null || fail "\"Set Pitch...\" asked for no pitch"
+    asked=$(control_field text find id=dialog.field)
+    [ "$asked" = "$1" ] || fail "the Set Pitch prompt opens on \"$asked\", not \"$1\""
+    echo "the Set Pitch prompt opens on $1"
+    control_press text=Cancel || fail "the prompt shows no Cancel button"
+    control_wait 5 find id=dialog.field -- found=false >/dev/null || fail "Cancel left the prompt open"
+
+    control key key=ctrl+shift+a >/dev/null
+    roll_press 2.5 72 || fail "the note under beat 2.5 took no press"
+    one_selected() { read_report; grep -q "^roll_selection notes=1 " <<<"$report"; }
+    waits 5 one_selected || fail "the press did not select the note alone: $(grep "^roll_selection" <<<"$report")"
+    roll_press 2.5 72 button=right || fail "the note under beat 2.5 took no right press"
+    waits 5 menu_shows || fail "the right press on the note opened no menu"
+    pick_shown "Set Pitch"
+    wait_panel Set_Pitch 1 || fail "the note menu's \"Set Pitch...\" opened no Set Pitch panel"
     [ "$(set_pitch_text)" = "$1 | $2" ] || fail "Set Pitch shows \"$(set_pitch_text)\", not \"$1 | $2\""
-    echo "Set Pitch shows $1 beside $2"
+    echo "the Set Pitch panel shows $1 beside $2"
     click_area set_pitch cancel
     wait_panel Set_Pitch 0 || fail "Cancel left the Set Pitch panel open"
     park

@@ -2,10 +2,12 @@
 # The roll's in-canvas panels in one launch of the Standalone under a virtual X server with openbox, driven through
 # its test control channel, on the five notes of the roll page journeys (standalone-roll-page.sh). Each panel is opened
 # where the user meets it, found open by the window report's roll_panel_open line, one of its controls is pressed where
-# the report's roll_panel_area lines place it, and its effect is read back; the panel is closed again:
+# the report's roll_panel_area lines place it (the Set Pitch prompt's field and buttons by the names the test channel
+# finds them by), and its effect is read back; the panel is closed again:
 # 1. Adjust Timing (selection menu): "+" then APPLY moves the selected notes' starts.
-# 2. Set Pitch (selection menu): "C6" typed into its field and APPLY gives every note MIDI pitch 72 (the field
-#    names octaves from C0 at MIDI 0), so the chord's 67 and 77 join the row in view.
+# 2. Set Pitch (selection menu): its prompt over the canvas asks for the pitch of every selected note; "C6" typed
+#    over the field's text and its Set button give every note MIDI pitch 72 (Middle C on Auto names MIDI 60 C5), so
+#    the chord's 67 and 77 join the row in view.
 # 3. MPE Defaults (the playback bar's grid-menu button's menu, picked by its label): Manual turns the mode to manual;
 # Close closes
 #    the panel.
@@ -50,12 +52,16 @@ check_notes "all(not near(n[i][1], before[i][1]) for i in n) and all(n[i][0] == 
     "\"+\" and APPLY did not move the notes' starts"
 echo "1. Adjust Timing moved the starts: $(tr "\n" ";" <<<"$previous")"
 
-# 2. Set Pitch to C6
+# 2. Set Pitch to C6: the prompt's field (the dialog's), its text replaced, then its Set button
 pick "Set Pitch"
-wait_panel Set_Pitch 1 || fail "\"Set Pitch...\" opened no Set Pitch panel"
-type_into_area set_pitch field C6
-click_area set_pitch apply
-wait_panel Set_Pitch 0 || fail "APPLY left the Set Pitch panel open"
+control_wait 5 find id=dialog.field -- showing=true >/dev/null || fail "\"Set Pitch...\" asked for no pitch"
+control type id=dialog.field text="" >/dev/null
+control key key=ctrl+a >/dev/null
+control type id=dialog.field text=C6 >/dev/null
+control_wait 5 find id=dialog.field -- "text=C6" >/dev/null \
+    || fail "the prompt's field holds \"$(control_field text find id=dialog.field)\", not C6"
+control_press text=Set || fail "the prompt shows no Set button"
+control_wait 5 find id=dialog.field -- found=false >/dev/null || fail "Set left the prompt open"
 check_notes "all(n[i][0] == 72 for i in n) and before[2][0] == 67" "Set Pitch did not give the notes pitch 72"
 echo "2. Set Pitch: $(tr "\n" ";" <<<"$previous")"
 park
