@@ -103,7 +103,7 @@ double RollSetPitch::parseEdoPitchName (const RollKeyScale& keyScale, const juce
                                      engine::middleCOctaveOffset());
 }
 
-double RollSetPitch::readPitchName (const RollKeyScale& keyScale, const juce::String& text)
+double RollSetPitch::parsePitchEntry (const RollKeyScale& keyScale, const juce::String& text)
 {
     const auto trimmed = text.trim();
     const double step = parseEdoPitchName (keyScale, trimmed);
@@ -130,7 +130,7 @@ bool RollSetPitch::applySetPitch (const RollContext& ctx, SetPitchState& state, 
         }
         else
         {
-            pitch = readPitchName (ctx.keyScale, typed);
+            pitch = parsePitchEntry (ctx.keyScale, typed);
         }
     }
     else if (state.setPitchMode == 1 && state.setPitchHzField.has_value())
@@ -185,7 +185,7 @@ void RollSetPitch::showSetPitchPrompt (const RollContext& ctx, const std::set<in
 
 bool RollSetPitch::applySetPitchText (const RollContext& ctx, const std::set<int>& notes, const juce::String& text)
 {
-    const double pitch = readPitchName (ctx.keyScale, text);
+    const double pitch = parsePitchEntry (ctx.keyScale, text);
 
     if (! std::isfinite (pitch) || pitch < 0.0)
         return false;

@@ -54,7 +54,7 @@ struct RollSetPitch
     */
     static void showSetPitchPrompt (const RollContext& ctx, const std::set<int>& notes);
 
-    /** A typed pitch (readPitchName) for whole notes: a note with points has its whole curve laid flat at it, a
+    /** A typed pitch (parsePitchEntry) for whole notes: a note with points has its whole curve laid flat at it, a
         note without them takes its pitch and micro. One undo step, none when nothing changes; false, changing
         nothing, for a text that is not a pitch.
     */
@@ -71,7 +71,7 @@ struct RollSetPitch
     /** A typed pitch: the grid's step name first, else a note name with its octave (middle C in the user's octave)
         and cents; -1 when the text is neither.
     */
-    static double readPitchName (const RollKeyScale& keyScale, const juce::String& text);
+    static double parsePitchEntry (const RollKeyScale& keyScale, const juce::String& text);
 };
 
 } // namespace velmora::ui

@@ -362,11 +362,11 @@ TEST_F (MenuCommandFixture, OnANineteenStepGridSetPitchReadsTheGridsNamesAndTheL
     for (const auto& l : labels)
     {
         EXPECT_EQ (formatPitchLabel (roll.getKeyScale(), l.pitch), l.label) << l.pitch;
-        EXPECT_NEAR (RollSetPitch::readPitchName (roll.getKeyScale(), l.label), l.pitch, 1e-9) << l.label;
+        EXPECT_NEAR (RollSetPitch::parsePitchEntry (roll.getKeyScale(), l.label), l.pitch, 1e-9) << l.label;
     }
 
     EXPECT_LT (RollSetPitch::parseEdoPitchName (roll.getKeyScale(), "^C4"), 0.0) << "no step of 19 carries an arrow";
-    EXPECT_NEAR (RollSetPitch::readPitchName (roll.getKeyScale(), "C4 +40"), 60.4, 1e-9);
+    EXPECT_NEAR (RollSetPitch::parsePitchEntry (roll.getKeyScale(), "C4 +40"), 60.4, 1e-9);
 
     SetPitchState state;
     state.setPitchNotes = { a };

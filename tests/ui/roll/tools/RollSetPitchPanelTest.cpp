@@ -286,7 +286,7 @@ TEST_F (SetPitchPanelTest, NamesReadAsTheRollsRowsAreNamedUnderEveryMiddleC)
         EXPECT_EQ (services.getRowLabel (74), "D" + juce::String (c.octaveOf60 + 1));
 
         for (int row = 0; row < 128; ++row)
-            EXPECT_DOUBLE_EQ (RollSetPitch::readPitchName (roll.getKeyScale(), services.getRowLabel (row)),
+            EXPECT_DOUBLE_EQ (RollSetPitch::parsePitchEntry (roll.getKeyScale(), services.getRowLabel (row)),
                               (double) row)
                 << services.getRowLabel (row);
 
