@@ -46,6 +46,42 @@ protected:
         return addRollNote (roll, store, pitch, start, velocity);
     }
 
+    /** A one-beat note at pitch from start whose curve rises a semitone, with a tied pitch LFO that follows its wave
+        and carries its end offset (+0.5 semitone) on the end point, so the end point reads 1.5; withPressureLfo
+        gives it a pressure curve with a sine LFO on it too. Added to into; the roll's working copy follows.
+    */
+    int addTiedLfoNote (NoteSequence& into, int pitch, double start, bool withPressureLfo = false)
+    {
+        NoteData n;
+        n.pitch = pitch;
+        n.start = start;
+        n.length = 1.0;
+        n.pitchPoints = { CurvePoint (0.0, 0.0), CurvePoint (1.0, 1.0) };
+
+        if (withPressureLfo)
+        {
+            n.pressurePoints = { CurvePoint (0.0, 0.4), CurvePoint (1.0, 0.6) };
+            ExprLfo pressure;
+            pressure.shape = makeDefaultSineShape();
+            n.exprLfos = { renderExprLfo (n.pressurePoints, pressure) };
+        }
+
+        const int id = into.addNote (n);
+
+        NoteLfo lfo;
+        lfo.ai0 = 0;
+        lfo.ai1 = 1;
+        lfo.p1 = 1.0;
+        lfo.cycles = 2.25;
+        lfo.followEnd = true;
+        lfo.followOffset = 0.5;
+        lfo.shape = makeDefaultSineShape();
+        lfo.renderedPoints = renderLfoPoints (lfo, [] (double t) { return t; });
+        NoteEdits::addPitchLfo (into, id, lfo);
+        roll.getWorkingCopy().syncNotesFromStore();
+        return id;
+    }
+
     static juce::var json (const juce::String& text) { return juce::JSON::parse (text); }
 
     testsupport::TemporaryFolder temp;
@@ -502,35 +538,6 @@ TEST_F (RollExtensionRuns, AMenuPickRunsTheCommand)
 
 TEST_F (RollExtensionRuns, ACommandThatTakesLfosOffLeavesTheNotesAsTheStoresRemovalDoes)
 {
-    // Notes whose tied pitch LFO follows its wave carry the LFO's end offset (+0.5 semitone) on their end point; a
-    // pressure LFO lies on each too
-    const auto addFollowingNote = [this] (NoteSequence& into, int pitch)
-    {
-        NoteData n;
-        n.pitch = pitch;
-        n.start = pitch - 60.0;
-        n.length = 1.0;
-        n.pitchPoints = { CurvePoint (0.0, 0.0), CurvePoint (1.0, 1.0) };
-        n.pressurePoints = { CurvePoint (0.0, 0.4), CurvePoint (1.0, 0.6) };
-        ExprLfo pressure;
-        pressure.shape = makeDefaultSineShape();
-        n.exprLfos = { renderExprLfo (n.pressurePoints, pressure) };
-        const int id = into.addNote (n);
-
-        NoteLfo lfo;
-        lfo.ai0 = 0;
-        lfo.ai1 = 1;
-        lfo.p1 = 1.0;
-        lfo.cycles = 2.25;
-        lfo.followEnd = true;
-        lfo.followOffset = 0.5;
-        lfo.shape = makeDefaultSineShape();
-        lfo.renderedPoints = renderLfoPoints (lfo, [] (double t) { return t; });
-        NoteEdits::addPitchLfo (into, id, lfo);
-        roll.getWorkingCopy().syncNotesFromStore();
-        return id;
-    };
-
     struct Case
     {
         const char* what;
@@ -550,9 +557,10 @@ TEST_F (RollExtensionRuns, ACommandThatTakesLfosOffLeavesTheNotesAsTheStoresRemo
              " return {id: n.id, lfos: []}; })};");
     std::map<int, int> ids;
 
+    // Each case's note carries a tied pitch LFO that follows its wave, and a pressure LFO
     for (const auto& c : cases)
     {
-        ids[c.pitch] = addFollowingNote (store, c.pitch);
+        ids[c.pitch] = addTiedLfoNote (store, c.pitch, c.pitch - 60.0, true);
         ASSERT_NEAR (NoteEdits::findNote (store, ids[c.pitch])->pitchPoints.back().value, 1.5, 1.0e-9);
     }
 
@@ -564,7 +572,7 @@ TEST_F (RollExtensionRuns, ACommandThatTakesLfosOffLeavesTheNotesAsTheStoresRemo
     {
         SCOPED_TRACE (c.what);
         NoteSequence removed;
-        const int removedId = addFollowingNote (removed, c.pitch);
+        const int removedId = addTiedLfoNote (removed, c.pitch, c.pitch - 60.0, true);
         NoteEdits::setPitchLfos (removed, removedId, {});
 
         if (c.laneLfosGo)
@@ -588,22 +596,7 @@ TEST_F (RollExtensionRuns, ACommandThatTakesLfosOffLeavesTheNotesAsTheStoresRemo
 TEST_F (RollExtensionRuns, ACopyMadeWithoutItsSourcesLfosEndsWhereTheLfoFoundTheSource)
 {
     // The source's tied pitch LFO follows its wave and carries its end offset (+0.5 semitone) on the end point
-    NoteData n;
-    n.pitch = 60;
-    n.length = 1.0;
-    n.pitchPoints = { CurvePoint (0.0, 0.0), CurvePoint (1.0, 1.0) };
-    const int source = store.addNote (n);
-    NoteLfo lfo;
-    lfo.ai0 = 0;
-    lfo.ai1 = 1;
-    lfo.p1 = 1.0;
-    lfo.cycles = 2.25;
-    lfo.followEnd = true;
-    lfo.followOffset = 0.5;
-    lfo.shape = makeDefaultSineShape();
-    lfo.renderedPoints = renderLfoPoints (lfo, [] (double t) { return t; });
-    NoteEdits::addPitchLfo (store, source, lfo);
-    roll.getWorkingCopy().syncNotesFromStore();
+    const int source = addTiedLfoNote (store, 60, 0.0);
     ASSERT_NEAR (NoteEdits::findNote (store, source)->pitchPoints.back().value, 1.5, 1.0e-9);
 
     install ("return {add: [{from: ctx.notes[0].id, start: 4, lfos: []}], select: ['added']};");
