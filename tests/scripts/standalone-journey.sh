@@ -149,8 +149,9 @@ import_riff() {
     control_answer_chooser_path "Import MIDI / MPE File" "$home/Riff.mid"
     control_wait 10 find text=Replace -- showing=true >/dev/null || fail "the import replaced the note and the tempo without asking"
     local reds
-    reds=$(picture red 300 200 800 450 | cut -d " " -f 1)
-    [ "${reds:-0}" -ge 200 ] || fail "the question's Replace button is not red ($reds red pixels)"
+    # (the question shows before its first picture is painted)
+    replace_red() { reds=$(picture red 300 200 800 450 | cut -d " " -f 1); [ "${reds:-0}" -ge 200 ]; }
+    waits 5 replace_red || fail "the question's Replace button is not red ($reds red pixels)"
 }
 import_riff
 control_press text=Cancel || fail "the question shows no Cancel"

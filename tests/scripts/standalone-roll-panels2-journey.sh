@@ -150,7 +150,9 @@ control_wait 5 state -- 'text~uiTool="0"' >/dev/null || fail "V did not pick the
 # 2. Scan Audio: the tone dropped on the roll opens its card
 sox -n -r 44100 -c 1 -b 16 "$home/tone.wav" synth 1.5 sine 440 vol 0.5 || fail "sox made no tone"
 file_drop $((width / 2)) $((height / 2 + 60)) "$home/tone.wav" || fail "the drag did not end"
-waits 10 reads roll_scan_card "*duration=1.500*" \
+# (once the card is laid out: it reports itself as it opens, its buttons still without a size)
+scan_card_laid_out() { reads roll_scan_card "*duration=1.500*" && [ "$(area "$line" melody | cut -d " " -f 3)" -gt 0 ]; }
+waits 10 scan_card_laid_out \
     || fail "the dropped tone opened no Scan Audio card with its 1.5 s waveform: $line"
 echo "$line"
 click_on "$(area "$line" melody)" || fail "the card gives no Melody button"

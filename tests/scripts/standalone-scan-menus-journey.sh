@@ -235,6 +235,8 @@ print(($px + 40 - x) * sw / w, ($card_y + $card_h / 2 - y) * sh / h)")
     read -r px py pw ph <<<"$(area "$panel" curve_point1)"
 done
 menu_pick 3 "$px $py $pw $ph" 1 || fail "no point menu on the curve's middle point"
+# (the status line tells of the removal a turn of the message thread after the pick)
+control_wait 5 report -- "text=~^status_line Point removed" >/dev/null
 report=$(window_report)
 panel=$(panel_line "$report")
 echo "$panel"
