@@ -32,7 +32,7 @@ struct OneLayerRack
     juce::AudioBuffer<float> audio { 8, 256 };
     std::array<std::uint8_t, 4> notes {}, tags {}, sources {}, play {}, input {};
     int noteCount = 0;
-    rack::BusCompensationHolder* outputs = nullptr;
+    rack::ReturnBusHolder* outputs = nullptr;
 
     explicit OneLayerRack (int copies = 2)
     {
@@ -269,8 +269,8 @@ TEST (RackRender, HostBusesKeptApartFromTheMainOutputTakeTheirPairsAndRunTheirEf
         r.hostBuses = &apart;
         r.layers[1].setOutput (3);
 
-        rack::BusCompensationHolder holder;
-        auto record = std::make_unique<rack::BusCompensation>();
+        rack::ReturnBusHolder holder;
+        auto record = std::make_unique<rack::ReturnBus>();
         auto effect = std::make_shared<racktest::TestEffect> (0.5f);
 
         if (c.busEffect)
@@ -341,8 +341,8 @@ TEST (RackRender, ALayersSendReachesTheMainOutputThroughTheEffectReturn)
         r.layers[1].setEffects (std::move (effects));
         r.layers[1].settings.send.store (c.send);
 
-        rack::BusCompensationHolder holder;
-        auto record = std::make_unique<rack::BusCompensation>();
+        rack::ReturnBusHolder holder;
+        auto record = std::make_unique<rack::ReturnBus>();
         record->fxReturnOn = c.returnOn;
         std::shared_ptr<racktest::TestEffect> returnEffect;
 
@@ -378,8 +378,8 @@ TEST (RackRender, ALayersSendReachesTheMainOutputThroughTheEffectReturn)
 TEST (RackRender, OutputEffectsThatTakeMidiHearTheirNoteChannel)
 {
     OneLayerRack r (1);
-    rack::BusCompensationHolder holder;
-    auto record = std::make_unique<rack::BusCompensation>();
+    rack::ReturnBusHolder holder;
+    auto record = std::make_unique<rack::ReturnBus>();
     std::vector<std::shared_ptr<racktest::TestEffect>> heard;
 
     for (const int noteChannel : { -1, 2 })

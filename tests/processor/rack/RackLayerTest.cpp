@@ -34,14 +34,14 @@ TEST (RackLayer, SettersClampAsDocumented)
     layer.setBusDest (4, -1);
     EXPECT_EQ (layer.getBusDest (4), 0);
 
-    layer.setVelocityRange (0, 200);
+    layer.setVelocityZone (0, 200);
     EXPECT_EQ (layer.settings.vlo.load(), 1);
     EXPECT_EQ (layer.settings.vhi.load(), 127);
 
     const std::uint32_t zones[] = { rack::packZone (0, 60, 1, 127), rack::packZone (61, 127, 1, 64) };
     layer.setZones (zones, 2);
     EXPECT_EQ (layer.settings.zoneCount.load(), 2);
-    layer.setKeyRange (-3, 300);
+    layer.setKeyZone (-3, 300);
     EXPECT_EQ (layer.settings.zoneCount.load(), 0);
     EXPECT_EQ (layer.settings.zlo.load(), 0);
     EXPECT_EQ (layer.settings.zhi.load(), 127);
@@ -211,7 +211,7 @@ struct TwoLayerRack
         {
             layers[(size_t) layer].setCopies (racktest::makeRecorders (4, recorders[(size_t) layer]), 48000.0, 256, 0.0,
                                               4.0);
-            layers[(size_t) layer].setKeyRange (layer == 1 ? 0 : 60, layer == 1 ? 59 : 127);
+            layers[(size_t) layer].setKeyZone (layer == 1 ? 0 : 60, layer == 1 ? 59 : 127);
         }
     }
 
@@ -468,8 +468,8 @@ TEST (ZoneLayoutTest, ApplyingWritesEachListedLayerAndKeepsTheFirstEightLeavesOf
         ten.leafZone.push_back (0);
     }
 
-    layers[4].setKeyRange (40, 50);
-    layers[4].setVelocityRange (30, 40);
+    layers[4].setKeyZone (40, 50);
+    layers[4].setVelocityZone (30, 40);
     rack::applyZoneLayout (ten, layers.data(), 8);
 
     const auto& s3 = layers[3].settings;
