@@ -369,6 +369,58 @@ TEST (RackRender, ABlockOfCheapCopiesStaysOnTheAudioThread)
     EXPECT_EQ (r.recorders[1][0]->blocks.load(), 200);
 }
 
+TEST (RackRender, ATransposedLayerDropsNotesPastTheTopAndReleasesWhatItStruck)
+{
+    TwoLayerRack r;
+    auto& high = r.layers[2];
+    high.settings.tr.store (12);
+
+    r.block (chord ({ 120 }), false); // 132 is past the top: no copy hears it
+    int struck = 0;
+
+    for (auto* rec : r.recorders[2])
+        struck += rec->noteOns.load();
+
+    EXPECT_EQ (struck, 0);
+
+    r.block (chord ({ 60 }, 3), false);
+    high.settings.tr.store (5); // the note-off still releases the note that was struck
+
+    juce::MidiBuffer off;
+    off.addEvent (juce::MidiMessage::noteOff (3, 60), 0);
+    r.block (off, false);
+
+    NoteRecorder* player = nullptr;
+
+    for (auto* rec : r.recorders[2])
+        if (rec->noteOns.load() == 1)
+            player = rec;
+
+    ASSERT_NE (player, nullptr);
+    EXPECT_EQ (player->lastNote.load(), 72);
+    EXPECT_EQ (player->noteOffs.load(), 1);
+    EXPECT_EQ (player->held, -1);
+}
+
+TEST (RackRender, ALayerWhoseNotesAreSwitchedOffSilencesItsCopiesOnce)
+{
+    TwoLayerRack r;
+    r.block (chord ({ 70, 72 }), false);
+    r.layers[2].settings.notes.store (false);
+    r.block ({}, false);
+
+    for (auto* rec : r.recorders[2])
+    {
+        EXPECT_EQ (rec->lastController.load(), 123000); // CC 123, value 0
+        rec->lastController.store (-1);
+    }
+
+    r.block ({}, false);
+
+    for (auto* rec : r.recorders[2])
+        EXPECT_EQ (rec->lastController.load(), -1);
+}
+
 TEST (RackRender, SilentCopiesWithoutMidiSleepAndANoteWakesThem)
 {
     TwoLayerRack r;
