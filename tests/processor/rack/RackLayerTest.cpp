@@ -421,6 +421,37 @@ TEST (RackRender, ALayerWhoseNotesAreSwitchedOffSilencesItsCopiesOnce)
         EXPECT_EQ (rec->lastController.load(), -1);
 }
 
+TEST (RackRender, GlideTurnsABendOfMoreThanAStepAwayIntoTheNextNote)
+{
+    TwoLayerRack r;
+    r.layers[2].settings.glide.store (true);
+    r.block (chord ({ 70 }), false);
+
+    NoteRecorder* player = nullptr;
+
+    for (auto* rec : r.recorders[2])
+        if (rec->noteOns.load() == 1)
+            player = rec;
+
+    ASSERT_NE (player, nullptr);
+
+    // Bends in semitones over the source range of 48: half a step stays, 0.7 strikes the next note
+    const struct
+    {
+        double semitones;
+        int noteOns, note;
+    } cases[] = { { 0.5, 1, 70 }, { 0.7, 2, 71 } };
+
+    for (const auto& c : cases)
+    {
+        juce::MidiBuffer bend;
+        bend.addEvent (juce::MidiMessage::pitchWheel (2, 8192 + (int) std::lround (c.semitones / 48.0 * 8192.0)), 0);
+        r.block (bend, false);
+        EXPECT_EQ (player->noteOns.load(), c.noteOns) << c.semitones;
+        EXPECT_EQ (player->lastNote.load(), c.note) << c.semitones;
+    }
+}
+
 TEST (RackRender, SilentCopiesWithoutMidiSleepAndANoteWakesThem)
 {
     TwoLayerRack r;
