@@ -14,7 +14,7 @@
 namespace velmora::processor
 {
 
-/** The MIDI capture: the recording slots the block fills from incoming MIDI, the notes being recorded as the
+/** The MIDI capture: the recording voices the block fills from incoming MIDI, the notes being recorded as the
     roll draws them, and the recorder that turns them into notes; plus the rules that turn a capture voice's
     point lists into a note's curves.
 

@@ -14,7 +14,7 @@
 
 using namespace velmora::processor;
 
-// The block's small utilities: held keys, recording slots, lane names, the pitch-bend range, the MIDI
+// The block's small utilities: held keys, recording voices, lane names, the pitch-bend range, the MIDI
 // monitor tap and the block statistics.
 
 namespace
@@ -119,7 +119,7 @@ TEST (ProcessorBlockUtilities, HeldKeysCountEachKeyOnce)
     EXPECT_EQ (keys.latchedKey, -1);
 }
 
-TEST (ProcessorBlockUtilities, RecordingSlotsAreFoundByChannelNoteAndStart)
+TEST (ProcessorBlockUtilities, RecordingVoicesAreFoundByChannelKeyAndStart)
 {
     RecordingVoices slots;
     slots.reserve (64);
