@@ -41,12 +41,12 @@ void BM_ProcessorFxLearnPollFourEffects500Parameters (benchmark::State& state)
     auto chain = std::make_unique<FxChain>();
 
     for (int slot = 0; slot < FxChain::numSlots; ++slot)
-        chain->getSlot (slot).plugin.reset (new ManyParameterEffect());
+        chain->getSlot (slot).instance.reset (new ManyParameterEffect());
 
     const auto drift = [&] (int tick)
     {
         for (int slot = 0; slot < FxChain::numSlots; ++slot)
-            chain->getSlot (slot).plugin->getParameters()[0]->setValue (0.4f + 0.01f * (float) (tick % 20));
+            chain->getSlot (slot).instance->getParameters()[0]->setValue (0.4f + 0.01f * (float) (tick % 20));
     };
 
     chain->startParamLearn();
@@ -73,7 +73,7 @@ void BM_ProcessorFxLearnPollFourEffects500Parameters (benchmark::State& state)
     chain->endParamLearn();
 
     for (int slot = 0; slot < FxChain::numSlots; ++slot)
-        chain->getSlot (slot).plugin.reset();
+        chain->getSlot (slot).instance.reset();
 
     state.SetItemsProcessed (state.iterations());
 }

@@ -319,7 +319,7 @@ void RackLockRoutingBuild (benchmark::State& state)
 void RackLockGraphStates (benchmark::State& state)
 {
     LockedRack r;
-    r.measure (state, [&r] { r.racks.syncRackGraphStates(); });
+    r.measure (state, [&r] { r.racks.captureRackPluginStates(); });
 }
 
 // A copies edit: layer 3 goes from 14 copies to 13 and back (the new copies are made outside the lock).

@@ -168,7 +168,7 @@ struct MixerBench
         {
             panel.loadEffect (slot, delay.getFullPathName());
 
-            for (int i = 0; i < 400 && chain.getSlot (slot).plugin == nullptr; ++i)
+            for (int i = 0; i < 400 && chain.getSlot (slot).instance == nullptr; ++i)
                 juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
         }
 #endif

@@ -74,7 +74,7 @@ void restoreChain (Hosts& hosts, const juce::XmlElement& element)
     for (int i = 0; i < FxChain::numSlots; ++i)
     {
         const auto& slot = hosts.chain.getSlot (i);
-        require (slot.plugin == nullptr);
+        require (slot.instance == nullptr);
         require (slot.mix >= 0.0f && slot.mix <= 1.0f && slot.gain >= 0.0f && slot.gain <= FxChain::maxGain);
     }
 

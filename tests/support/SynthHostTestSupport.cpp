@@ -76,8 +76,8 @@ LoadResult loadAndWait (SynthHost& host, const juce::String& path, int timeoutMs
 bool loadEffectAndWait (FxChain& chain, int slot, SynthHost& host, const juce::String& productName, int timeoutMs)
 {
     auto done = std::make_shared<int> (0);
-    chain.loadSlot (slot, testPlugin (productName).getFullPathName(), host.getFormatManager(),
-                    [done] (bool ok, const juce::String&) { *done = ok ? 1 : 2; });
+    chain.loadSlotPlugin (slot, testPlugin (productName).getFullPathName(), host.getFormatManager(),
+                          [done] (bool ok, const juce::String&) { *done = ok ? 1 : 2; });
     pumpUntil ([done] { return *done != 0; }, timeoutMs);
     return *done == 1;
 }

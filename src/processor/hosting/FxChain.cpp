@@ -29,14 +29,14 @@ void FxChain::FxLearnGesture::audioProcessorParameterChangeGestureBegin (juce::A
 }
 
 FxChain::FxChain()
-    : alive (std::make_shared<std::atomic<bool>> (true))
+    : aliveToken (std::make_shared<std::atomic<bool>> (true))
 {
     midiScratch.ensureSize (65536);
 }
 
 FxChain::~FxChain()
 {
-    alive->store (false);
+    aliveToken->store (false);
 
     for (int i = 0; i < numSlots; ++i)
         detachLearn (i);
@@ -56,14 +56,14 @@ void FxChain::prepareToPlay (double newSampleRate, int newBlockSize)
     midiScratch.ensureSize (65536);
     midiBuffer.ensureSize (65536);
 
-    fxslots::ScopedTake taken (lock);
+    fxslots::ScopedTake taken (slotLock);
 
     for (auto& slot : slots)
     {
         slot.dryDelay.prepare (maxCompensatedLatency, blockSize);
 
-        if (slot.plugin != nullptr)
-            pluginguard::prepareToPlay (*slot.plugin, sampleRate, blockSize);
+        if (slot.instance != nullptr)
+            pluginguard::prepareToPlay (*slot.instance, sampleRate, blockSize);
     }
 
     prepared = true;
@@ -71,11 +71,11 @@ void FxChain::prepareToPlay (double newSampleRate, int newBlockSize)
 
 void FxChain::releaseResources()
 {
-    fxslots::ScopedTake taken (lock);
+    fxslots::ScopedTake taken (slotLock);
 
     for (auto& slot : slots)
-        if (slot.plugin != nullptr)
-            pluginguard::releaseResources (*slot.plugin);
+        if (slot.instance != nullptr)
+            pluginguard::releaseResources (*slot.instance);
 
     prepared = false;
 }
@@ -83,7 +83,7 @@ void FxChain::releaseResources()
 bool FxChain::anySlotReceivesMidi() const noexcept
 {
     for (auto& slot : slots)
-        if (slot.receiveMidi.load() && ! slot.bypass.load())
+        if (slot.recvMidi.load() && ! slot.bypass.load())
             return true;
 
     return false;
@@ -98,21 +98,21 @@ void FxChain::processBlock (juce::AudioBuffer<float>& buffer, juce::AudioPlayHea
     if (const auto g = generatorGain.load(); differsFromOne (g))
         buffer.applyGain (g);
 
-    if (fxslots::tryTake (lock))
+    if (fxslots::tryTake (slotLock))
     {
         if (prepared && n <= blockSize && channels > 0)
             for (auto& slot : slots)
-                if (slot.plugin != nullptr && ! slot.bypass.load())
+                if (slot.instance != nullptr && ! slot.bypass.load())
                     runSlot (slot, buffer, channels, n, head, midi);
 
-        fxslots::release (lock);
+        fxslots::release (slotLock);
     }
 
     if (const auto g = masterGain.load(); differsFromOne (g))
         buffer.applyGain (g);
 }
 
-void FxChain::runSlot (FxSlot& slot, juce::AudioBuffer<float>& buffer, int channels, int n, juce::AudioPlayHead* head,
+void FxChain::runSlot (Slot& slot, juce::AudioBuffer<float>& buffer, int channels, int n, juce::AudioPlayHead* head,
                        juce::MidiBuffer* midi) noexcept
 {
     for (int c = 0; c < channels; ++c)
@@ -123,22 +123,22 @@ void FxChain::runSlot (FxSlot& slot, juce::AudioBuffer<float>& buffer, int chann
             dryBuffer.clear (c, 0, n);
     }
 
-    const auto latency = slot.plugin->getLatencySamples();
+    const auto latency = slot.instance->getLatencySamples();
 
     if (latency >= 1 && latency <= maxCompensatedLatency)
         slot.dryDelay.process (dryBuffer, channels, n, latency);
 
-    slot.plugin->setPlayHead (head);
+    slot.instance->setPlayHead (head);
     midiScratch.clear();
 
-    if (midi != nullptr && slot.receiveMidi.load())
+    if (midi != nullptr && slot.recvMidi.load())
         for (const auto meta : *midi)
             if (meta.samplePosition >= 0)
                 midiScratch.addEvent (meta.data, meta.numBytes, meta.samplePosition);
 
     juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), channels, n);
     view.setNotClear();
-    pluginguard::processBlock (*slot.plugin, view, midiScratch); // a faulted plug-in leaves its wet part silent
+    pluginguard::processBlock (*slot.instance, view, midiScratch); // a faulted plug-in leaves its wet part silent
 
     const auto mix = slot.mix.load();
 
@@ -155,8 +155,8 @@ void FxChain::runSlot (FxSlot& slot, juce::AudioBuffer<float>& buffer, int chann
         view.applyGain (g);
 }
 
-void FxChain::loadSlot (int slot, const juce::String& path, juce::AudioPluginFormatManager& formats,
-                        Completion completion)
+void FxChain::loadSlotPlugin (int slot, const juce::String& path, juce::AudioPluginFormatManager& formats,
+                              Completion completion)
 {
     if (! validSlot (slot))
     {
@@ -184,35 +184,88 @@ void FxChain::loadSlot (int slot, const juce::String& path, juce::AudioPluginFor
             break;
         }
 
-    const auto generation = ++loadGeneration[(size_t) slot];
-    const auto rate = sampleRate > 0.0 ? sampleRate : 44100.0;
-    const auto block = blockSize >= 1 ? blockSize : 512;
-    const auto name = chosen->name;
-    auto keepAlive = alive;
-    const auto token = fxslots::beginCreation (*chosen);
+    SlotLoadCompletion completionOfLoad;
+    completionOfLoad.chain = this;
+    completionOfLoad.slot = slot;
+    completionOfLoad.done = std::move (completion);
+    completionOfLoad.path = path;
+    completionOfLoad.name = chosen->name;
+    completionOfLoad.aliveToken = aliveToken;
+    completionOfLoad.request = ++loadRequests[(size_t) slot];
+    completionOfLoad.creationToken = fxslots::beginCreation (*chosen);
 
-    formats.createPluginInstanceAsync (
-        *chosen, rate, block,
-        [this, keepAlive, token, slot, path, name, generation,
-         completion] (std::unique_ptr<juce::AudioPluginInstance> instance, const juce::String& message)
-        {
-            fxslots::endCreation (token);
+    formats.createPluginInstanceAsync (*chosen, sampleRate > 0.0 ? sampleRate : 44100.0,
+                                       blockSize >= 1 ? blockSize : 512, std::move (completionOfLoad));
+}
 
-            if (! keepAlive->load() || loadGeneration[(size_t) slot].load() != generation)
-                return; // the instance is deleted here; a newer load or the chain's end wins
+void FxChain::SlotLoadCompletion::operator() (std::unique_ptr<juce::AudioPluginInstance> created,
+                                              const juce::String& error) const
+{
+    fxslots::endCreation (creationToken);
 
-            if (instance == nullptr)
-            {
-                if (completion)
-                    completion (false, message);
-                return;
-            }
+    // A newer load of the slot, or the chain's end, wins: the instance is deleted here.
+    if (! aliveToken->load() || chain->loadRequests[(size_t) slot].load() != request)
+        return;
 
-            const auto installed = installLoaded (slot, std::move (instance), path, name);
+    if (created == nullptr)
+    {
+        if (done)
+            done (false, error);
+        return;
+    }
 
-            if (completion)
-                completion (installed, installed ? juce::String() : "the plug-in crashed while loading");
-        });
+    const auto installed = chain->installLoaded (slot, std::move (created), path, name);
+
+    if (done)
+        done (installed, installed ? juce::String() : "the plug-in crashed while loading");
+}
+
+void FxChain::SlotRestoreContinuation::keepAsMissing() const
+{
+    auto& kept = chain->slots[(size_t) slot];
+
+    if (kept.instance != nullptr)
+        return;
+
+    kept.missing = true;
+    kept.file = file;
+    kept.name = name;
+    kept.savedState = state;
+    kept.bypass = bypass;
+    kept.recvMidi = recvMidi;
+    kept.mix = mix;
+    kept.gain = gain;
+    ++chain->version;
+}
+
+void FxChain::SlotRestoreContinuation::operator() (bool ok, const juce::String&) const
+{
+    if (! ok)
+    {
+        // A plug-in that fails to load keeps its settings and state for the next save.
+        keepAsMissing();
+        return;
+    }
+
+    auto& restored = chain->slots[(size_t) slot];
+    const auto block = fxslots::decodeState (state);
+
+    if (block.getSize() > 0)
+    {
+        fxslots::ScopedTake taken (chain->slotLock);
+        if (restored.instance != nullptr)
+            pluginguard::setState (*restored.instance, block);
+    }
+
+    restored.savedState = state;
+    restored.bypass = bypass;
+    restored.recvMidi = recvMidi;
+    restored.mix = mix;
+    restored.gain = gain;
+    ++chain->version;
+
+    if (onRestored)
+        onRestored();
 }
 
 bool FxChain::installLoaded (int slot, std::unique_ptr<juce::AudioPluginInstance> instance, const juce::String& path,
@@ -234,16 +287,16 @@ bool FxChain::installLoaded (int slot, std::unique_ptr<juce::AudioPluginInstance
     if (! ready)
         return false; // one that faulted stays in `made`, never deleted
 
-    if (onSlotClosing)
-        onSlotClosing (slot);
+    if (onSlotWillChange)
+        onSlotWillChange (slot);
 
     detachLearn (slot);
     auto& s = slots[(size_t) slot];
     pluginguard::InstancePtr<juce::AudioPluginInstance> old;
     {
-        fxslots::ScopedTake taken (lock);
-        old = std::move (s.plugin);
-        s.plugin = std::move (made);
+        fxslots::ScopedTake taken (slotLock);
+        old = std::move (s.instance);
+        s.instance = std::move (made);
     }
     old.reset();
 
@@ -252,10 +305,10 @@ bool FxChain::installLoaded (int slot, std::unique_ptr<juce::AudioPluginInstance
     s.missing = false;
     s.savedState = {};
     s.bypass = false;
-    s.receiveMidi = false;
+    s.recvMidi = false;
     s.mix = 1.0f;
     s.gain = 1.0f;
-    ++revision;
+    ++version;
     return true;
 }
 
@@ -274,17 +327,17 @@ void FxChain::clearSlot (int slot)
         return;
 
     // Emptying the slot is the newest choice: a load still on its way finds its request stale.
-    ++loadGeneration[(size_t) slot];
+    ++loadRequests[(size_t) slot];
     detachLearn (slot);
 
-    if (onSlotClosing)
-        onSlotClosing (slot);
+    if (onSlotWillChange)
+        onSlotWillChange (slot);
 
     auto& s = slots[(size_t) slot];
     pluginguard::InstancePtr<juce::AudioPluginInstance> old;
     {
-        fxslots::ScopedTake taken (lock);
-        old = std::move (s.plugin);
+        fxslots::ScopedTake taken (slotLock);
+        old = std::move (s.instance);
     }
     old.reset();
 
@@ -292,7 +345,7 @@ void FxChain::clearSlot (int slot)
     s.file = {};
     s.missing = false;
     s.savedState = {};
-    ++revision;
+    ++version;
 }
 
 void FxChain::swapSlots (int a, int b)
@@ -310,12 +363,12 @@ void FxChain::swapSlots (int a, int b)
     // Everything the audio thread reads of a slot moves with its plug-in in one step: a block never runs a moved
     // plug-in with the other slot's bypass, MIDI flag or levels.
     {
-        fxslots::ScopedTake taken (lock);
-        std::swap (x.plugin, y.plugin);
+        fxslots::ScopedTake taken (slotLock);
+        std::swap (x.instance, y.instance);
 
         const auto swapAtomic = [] (auto& p, auto& q) { p.store (q.exchange (p.load())); };
         swapAtomic (x.bypass, y.bypass);
-        swapAtomic (x.receiveMidi, y.receiveMidi);
+        swapAtomic (x.recvMidi, y.recvMidi);
         swapAtomic (x.mix, y.mix);
         swapAtomic (x.gain, y.gain);
     }
@@ -338,12 +391,12 @@ void FxChain::swapSlots (int a, int b)
                 learnedCode.compare_exchange_strong (code, code + ((slot == a ? b : a) - slot) * learnCodeBase);
     }
 
-    ++revision;
+    ++version;
 }
 
 void FxChain::listenForLearn (int slot, bool listen)
 {
-    auto* plugin = slots[(size_t) slot].plugin.get();
+    auto* plugin = slots[(size_t) slot].instance.get();
 
     if (! listen || plugin == nullptr)
         return;
@@ -357,13 +410,13 @@ void FxChain::listenForLearn (int slot, bool listen)
 
 namespace
 {
-int sumSlotLatencies (const std::array<FxChain::FxSlot, FxChain::numSlots>& slots)
+int sumSlotLatencies (const std::array<FxChain::Slot, FxChain::numSlots>& slots)
 {
     int total = 0;
 
     for (auto& slot : slots)
-        if (slot.plugin != nullptr && ! slot.bypass.load())
-            total += juce::jmax (0, slot.plugin->getLatencySamples());
+        if (slot.instance != nullptr && ! slot.bypass.load())
+            total += juce::jmax (0, slot.instance->getLatencySamples());
 
     return total;
 }
@@ -371,17 +424,17 @@ int sumSlotLatencies (const std::array<FxChain::FxSlot, FxChain::numSlots>& slot
 
 int FxChain::getLatencySamples()
 {
-    fxslots::ScopedTake taken (lock);
+    fxslots::ScopedTake taken (slotLock);
     return sumSlotLatencies (slots);
 }
 
 bool FxChain::tryGetLatencySamples (int& total)
 {
-    if (! fxslots::tryTake (lock))
+    if (! fxslots::tryTake (slotLock))
         return false;
 
     total = sumSlotLatencies (slots);
-    fxslots::release (lock);
+    fxslots::release (slotLock);
     return true;
 }
 
@@ -390,10 +443,10 @@ bool FxChain::trySetParameter (int slot, int index, float value) noexcept
     if (! juce::isPositiveAndBelow (slot, numSlots))
         return true;
 
-    if (! fxslots::tryTake (lock))
+    if (! fxslots::tryTake (slotLock))
         return false;
 
-    if (auto& plugin = slots[(size_t) slot].plugin)
+    if (auto& plugin = slots[(size_t) slot].instance)
     {
         const auto& parameters = plugin->getParameters();
 
@@ -401,7 +454,7 @@ bool FxChain::trySetParameter (int slot, int index, float value) noexcept
             pluginguard::setValue (*plugin, *parameters[index], value);
     }
 
-    fxslots::release (lock);
+    fxslots::release (slotLock);
     return true;
 }
 
@@ -411,19 +464,19 @@ std::unique_ptr<juce::XmlElement> FxChain::writeState()
     element->setAttribute ("masterGain", (double) masterGain.load());
     element->setAttribute ("generatorGain", (double) generatorGain.load());
 
-    fxslots::ScopedTake taken (lock);
+    fxslots::ScopedTake taken (slotLock);
 
     for (int i = 0; i < numSlots; ++i)
     {
         auto& s = slots[(size_t) i];
         juce::String state;
 
-        if (s.plugin != nullptr)
+        if (s.instance != nullptr)
         {
             // One that faulted is not asked again: it keeps the state it was restored or last saved with.
             juce::MemoryBlock block;
 
-            if (pluginguard::getState (*s.plugin, block))
+            if (pluginguard::getState (*s.instance, block))
                 s.savedState = block.toBase64Encoding();
 
             state = s.savedState;
@@ -438,7 +491,7 @@ std::unique_ptr<juce::XmlElement> FxChain::writeState()
         child->setAttribute ("file", s.file);
         child->setAttribute ("name", s.name);
         child->setAttribute ("bypass", s.bypass.load() ? "1" : "0");
-        child->setAttribute ("recvMidi", s.receiveMidi.load() ? "1" : "0");
+        child->setAttribute ("recvMidi", s.recvMidi.load() ? "1" : "0");
         child->setAttribute ("mix", (double) s.mix.load());
         child->setAttribute ("gain", (double) s.gain.load());
         child->setAttribute ("state", state);
@@ -456,7 +509,7 @@ void FxChain::restoreState (const juce::XmlElement& element, juce::AudioPluginFo
 
     // Every slot starts empty: one kept as missing from the state before must not be saved into this one.
     for (int i = 0; i < numSlots; ++i)
-        if (auto& s = slots[(size_t) i]; s.plugin != nullptr || s.missing || s.file.isNotEmpty())
+        if (auto& s = slots[(size_t) i]; s.instance != nullptr || s.missing || s.file.isNotEmpty())
             clearSlot (i);
 
     const auto folders = getScanFolders ? getScanFolders() : getAppSettings().getScanFolders();
@@ -477,21 +530,18 @@ void FxChain::restoreState (const juce::XmlElement& element, juce::AudioPluginFo
         auto& s = slots[(size_t) index];
 
         const auto name = child->getStringAttribute ("name");
-        const auto keepAsMissing = [this, index, file, name, state, bypass, recvMidi, mix, gain]
-        {
-            auto& kept = slots[(size_t) index];
-            if (kept.plugin != nullptr)
-                return;
-            kept.missing = true;
-            kept.file = file;
-            kept.name = name;
-            kept.savedState = state;
-            kept.bypass = bypass;
-            kept.receiveMidi = recvMidi;
-            kept.mix = mix;
-            kept.gain = gain;
-            ++revision;
-        };
+
+        SlotRestoreContinuation continuation;
+        continuation.chain = this;
+        continuation.slot = index;
+        continuation.bypass = bypass;
+        continuation.recvMidi = recvMidi;
+        continuation.mix = mix;
+        continuation.gain = gain;
+        continuation.state = state;
+        continuation.file = file;
+        continuation.name = name;
+        continuation.onRestored = onSlotRestored;
 
         if (! fxslots::isTrustedDocumentPlugin (file, folders, checkTrust))
         {
@@ -500,7 +550,7 @@ void FxChain::restoreState (const juce::XmlElement& element, juce::AudioPluginFo
             s.name = child->getStringAttribute ("name");
             s.savedState = state;
             s.bypass = bypass;
-            s.receiveMidi = recvMidi;
+            s.recvMidi = recvMidi;
             s.mix = mix;
             s.gain = gain;
 
@@ -518,50 +568,19 @@ void FxChain::restoreState (const juce::XmlElement& element, juce::AudioPluginFo
                 onPluginMissing (index, shown);
             }
 
-            ++revision;
+            ++version;
             continue;
         }
 
         if (! passesRestoreCheck (name, file))
         {
-            keepAsMissing(); // its last load took the process down: refused once, kept for the next save
+            continuation.keepAsMissing(); // its last load took the process down: refused once, kept for the next save
             continue;
         }
 
         // Until its load completes, a save writes the slot as the document has it.
-        keepAsMissing();
-
-        loadSlot (index, file, formats,
-                  [this, index, bypass, recvMidi, mix, gain, state, onSlotRestored, keepAsMissing] (bool ok,
-                                                                                                    const juce::String&)
-                  {
-                      if (! ok)
-                      {
-                          // A plug-in that fails to load keeps its settings and state for the next save.
-                          keepAsMissing();
-                          return;
-                      }
-
-                      auto& slot = slots[(size_t) index];
-                      const auto block = fxslots::decodeState (state);
-
-                      if (block.getSize() > 0)
-                      {
-                          fxslots::ScopedTake taken (lock);
-                          if (slot.plugin != nullptr)
-                              pluginguard::setState (*slot.plugin, block);
-                      }
-
-                      slot.savedState = state;
-                      slot.bypass = bypass;
-                      slot.receiveMidi = recvMidi;
-                      slot.mix = mix;
-                      slot.gain = gain;
-                      ++revision;
-
-                      if (onSlotRestored)
-                          onSlotRestored();
-                  });
+        continuation.keepAsMissing();
+        loadSlotPlugin (index, file, formats, std::move (continuation));
     }
 }
 

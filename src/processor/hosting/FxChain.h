@@ -34,11 +34,11 @@ public:
     static constexpr int maxCompensatedLatency = 16384;
     using Completion = std::function<void (bool, const juce::String&)>;
 
-    struct FxSlot
+    struct Slot
     {
-        pluginguard::InstancePtr<juce::AudioPluginInstance> plugin;
+        pluginguard::InstancePtr<juce::AudioPluginInstance> instance;
         juce::String name, file;
-        std::atomic<bool> bypass { false }, receiveMidi { false };
+        std::atomic<bool> bypass { false }, recvMidi { false };
         std::atomic<float> mix { 1.0f }, gain { 1.0f };
         CompensationDelay dryDelay;
         bool missing = false;
@@ -58,6 +58,40 @@ public:
         int slotIndex = 0;
     };
 
+    /** The creation callback of one slot load. It installs the new instance only while the chain exists and no
+        newer request for the slot was made since (request is the slot's loadRequests value this request left);
+        otherwise the instance is deleted and done is not called. */
+    struct SlotLoadCompletion
+    {
+        FxChain* chain = nullptr;
+        int slot = 0;
+        Completion done;
+        juce::String path, name;
+        juce::String creationToken; ///< the dead-man record written before the instance was created
+        std::shared_ptr<std::atomic<bool>> aliveToken;
+        juce::uint64 request = 0;
+
+        void operator() (std::unique_ptr<juce::AudioPluginInstance> created, const juce::String& error) const;
+    };
+
+    /** The done callback of a restored slot's load: once the plug-in is in, its saved state and settings go back
+        and onRestored runs. A load that fails keeps the slot as missing, with its settings and state for the next
+        save, and onRestored does not run. */
+    struct SlotRestoreContinuation
+    {
+        FxChain* chain = nullptr;
+        int slot = 0;
+        bool bypass = false, recvMidi = false;
+        float mix = 1.0f, gain = 1.0f;
+        juce::String state, file, name;
+        std::function<void()> onRestored;
+
+        void operator() (bool ok, const juce::String& message) const;
+
+        /** Writes the saved slot as missing, unless a plug-in is in it already. */
+        void keepAsMissing() const;
+    };
+
     FxChain();
     ~FxChain();
 
@@ -70,7 +104,8 @@ public:
     /** True when some slot takes MIDI and is not bypassed, loaded or not. */
     bool anySlotReceivesMidi() const noexcept;
 
-    void loadSlot (int slot, const juce::String& path, juce::AudioPluginFormatManager& formats, Completion completion);
+    void loadSlotPlugin (int slot, const juce::String& path, juce::AudioPluginFormatManager& formats,
+                         Completion completion);
     void clearSlot (int slot);
     /** Swaps two slots (a move up or down): the plug-ins with their bypass, MIDI flag, mix and gain under the lock,
         then their names, files and kept states; a learn that runs follows the plug-ins. Nothing for an index outside
@@ -93,8 +128,8 @@ public:
     bool trySetParameter (int slot, int index, float value) noexcept;
     bool isPrepared() const noexcept { return prepared; }
 
-    const FxSlot& getSlot (int slot) const { return slots[(size_t) slot]; }
-    FxSlot& getSlot (int slot) { return slots[(size_t) slot]; }
+    const Slot& getSlot (int slot) const { return slots[(size_t) slot]; }
+    Slot& getSlot (int slot) { return slots[(size_t) slot]; }
 
     /** Folders a document's plug-in may be opened from; the settings' scan folders when not set. */
     std::function<juce::Array<juce::File>()> getScanFolders;
@@ -105,8 +140,8 @@ public:
     static constexpr float maxGain = 16.0f;
 
     std::atomic<float> masterGain { 1.0f }, generatorGain { 1.0f };
-    std::atomic<int> revision { 0 };
-    std::function<void (int)> onSlotClosing;
+    std::atomic<int> version { 0 };
+    std::function<void (int)> onSlotWillChange;
     std::function<void (int, const juce::String&)> onPluginMissing;
 
     /** The processor's handover of the block's MIDI for slots that take it. */
@@ -148,13 +183,13 @@ private:
     void attachLearn (int slot);
     void listenForLearn (int slot, bool listen);
     bool learnedParameter (int code, juce::String& name);
-    void runSlot (FxSlot& slot, juce::AudioBuffer<float>& buffer, int channels, int n, juce::AudioPlayHead* head,
+    void runSlot (Slot& slot, juce::AudioBuffer<float>& buffer, int channels, int n, juce::AudioPlayHead* head,
                   juce::MidiBuffer* midi) noexcept;
 
-    std::array<FxSlot, numSlots> slots;
-    std::shared_ptr<std::atomic<bool>> alive;
-    std::array<std::atomic<juce::uint64>, numSlots> loadGeneration {};
-    std::atomic<int> lock { 0 };
+    std::array<Slot, numSlots> slots;
+    std::shared_ptr<std::atomic<bool>> aliveToken;
+    std::array<std::atomic<juce::uint64>, numSlots> loadRequests {};
+    std::atomic<int> slotLock { 0 };
     juce::AudioBuffer<float> dryBuffer;
     juce::MidiBuffer midiScratch;
     double sampleRate = 44100.0;

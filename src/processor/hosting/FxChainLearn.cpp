@@ -21,7 +21,7 @@ void FxChain::attachLearn (int slot)
     auto& mask = learnNoisyMask[(size_t) slot];
     snapshot.clearQuick();
     mask.clear();
-    auto* plugin = slots[(size_t) slot].plugin.get();
+    auto* plugin = slots[(size_t) slot].instance.get();
 
     if (plugin == nullptr)
         return;
@@ -66,7 +66,7 @@ bool FxChain::learnedParameter (int code, juce::String& name)
     if (! juce::isPositiveAndBelow (slot, numSlots))
         return false;
 
-    auto* plugin = slots[(size_t) slot].plugin.get();
+    auto* plugin = slots[(size_t) slot].instance.get();
 
     if (plugin == nullptr || plugin != learnListenedPlugins[(size_t) slot]
         || ! juce::isPositiveAndBelow (index, plugin->getParameters().size()))
@@ -95,7 +95,7 @@ int FxChain::pollParamLearn (juce::String& name)
 
     for (int i = 0; i < numSlots; ++i)
     {
-        auto* plugin = slots[(size_t) i].plugin.get();
+        auto* plugin = slots[(size_t) i].instance.get();
 
         if (plugin == nullptr || plugin != learnListenedPlugins[(size_t) i])
             continue;

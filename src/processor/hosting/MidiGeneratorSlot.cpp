@@ -10,11 +10,11 @@ namespace velmora::processor
 {
 
 MidiGeneratorSlot::MidiGeneratorSlot()
-    : alive (std::make_shared<std::atomic<bool>> (true))
+    : aliveToken (std::make_shared<std::atomic<bool>> (true))
 {
 }
 
-MidiGeneratorSlot::~MidiGeneratorSlot() { alive->store (false); }
+MidiGeneratorSlot::~MidiGeneratorSlot() { aliveToken->store (false); }
 
 void MidiGeneratorSlot::prepareToPlay (double newSampleRate, int newBlockSize)
 {
@@ -27,8 +27,8 @@ void MidiGeneratorSlot::prepareToPlay (double newSampleRate, int newBlockSize)
     scratch.clear();
     fxslots::ScopedTake taken (lock);
 
-    if (plugin != nullptr)
-        pluginguard::prepareToPlay (*plugin, sampleRate, blockSize);
+    if (instance != nullptr)
+        pluginguard::prepareToPlay (*instance, sampleRate, blockSize);
 
     prepared = true;
 }
@@ -37,8 +37,8 @@ void MidiGeneratorSlot::releaseResources()
 {
     fxslots::ScopedTake taken (lock);
 
-    if (plugin != nullptr)
-        pluginguard::releaseResources (*plugin);
+    if (instance != nullptr)
+        pluginguard::releaseResources (*instance);
 
     prepared = false;
 }
@@ -63,17 +63,17 @@ int MidiGeneratorSlot::processBlock (juce::MidiBuffer& midi, juce::AudioPlayHead
 
     int events = 0;
 
-    if (plugin != nullptr && prepared && numSamples > 0 && numSamples <= blockSize)
+    if (instance != nullptr && prepared && numSamples > 0 && numSamples <= blockSize)
     {
         juce::AudioBuffer<float> view (scratch.getArrayOfWritePointers(), 2, numSamples);
         view.clear();
-        plugin->setPlayHead (head);
+        instance->setPlayHead (head);
         // The plug-in rewrites the buffer in place, so what it added is what it returns less what it was given;
         // a generator is mostly given nothing, and then its output is counted alone.
         const auto notesGiven = midi.isEmpty() ? 0 : countNoteOns (midi);
 
         // A generator that faulted leaves no MIDI, now and from then on.
-        if (pluginguard::processBlock (*plugin, view, midi))
+        if (pluginguard::processBlock (*instance, view, midi))
         {
             lastProcessTime = (int) juce::Time::getMillisecondCounter();
 
@@ -103,90 +103,119 @@ void MidiGeneratorSlot::loadPlugin (const juce::String& path, juce::AudioPluginF
         return;
     }
 
-    const auto generation = ++loadGeneration;
-    const auto chosenName = found.getFirst()->name;
-    auto keepAlive = alive;
-    const auto token = fxslots::beginCreation (*found.getFirst());
+    LoadCompletion completionOfLoad;
+    completionOfLoad.generator = this;
+    completionOfLoad.done = std::move (completion);
+    completionOfLoad.path = path;
+    completionOfLoad.name = found.getFirst()->name;
+    completionOfLoad.aliveToken = aliveToken;
+    completionOfLoad.request = ++loadRequests;
+    completionOfLoad.creationToken = fxslots::beginCreation (*found.getFirst());
 
-    formats.createPluginInstanceAsync (
-        *found.getFirst(), sampleRate > 0.0 ? sampleRate : 44100.0, blockSize >= 1 ? blockSize : 512,
-        [this, keepAlive, token, generation, path, chosenName,
-         completion] (std::unique_ptr<juce::AudioPluginInstance> instance, const juce::String& message)
-        {
-            fxslots::endCreation (token);
+    formats.createPluginInstanceAsync (*found.getFirst(), sampleRate > 0.0 ? sampleRate : 44100.0,
+                                       blockSize >= 1 ? blockSize : 512, std::move (completionOfLoad));
+}
 
-            // A completion of an older request never replaces what a newer one asked for.
-            if (! keepAlive->load() || loadGeneration.load() != generation)
-                return;
+void MidiGeneratorSlot::LoadCompletion::operator() (std::unique_ptr<juce::AudioPluginInstance> created,
+                                                    const juce::String& error) const
+{
+    fxslots::endCreation (creationToken);
 
-            if (instance == nullptr)
-            {
-                if (completion)
-                    completion (false, message);
-                return;
-            }
+    // A completion of an older request never replaces what a newer one asked for.
+    if (! aliveToken->load() || generator->loadRequests.load() != request)
+        return;
 
-            pluginguard::InstancePtr<juce::AudioPluginInstance> made (std::move (instance));
-            const auto ready = pluginguard::call (*made, "prepareToPlay",
-                                                  [&]
-                                                  {
-                                                      made->setPlayConfigDetails (2, 2, sampleRate, blockSize);
+    if (created == nullptr)
+    {
+        if (done)
+            done (false, error);
+        return;
+    }
 
-                                                      if (prepared)
-                                                      {
-                                                          made->setRateAndBufferSizeDetails (sampleRate, blockSize);
-                                                          made->prepareToPlay (sampleRate, blockSize);
-                                                      }
-                                                  });
+    auto& g = *generator;
+    pluginguard::InstancePtr<juce::AudioPluginInstance> made (std::move (created));
+    const auto ready = pluginguard::call (*made, "prepareToPlay",
+                                          [&]
+                                          {
+                                              made->setPlayConfigDetails (2, 2, g.sampleRate, g.blockSize);
 
-            if (! ready)
-            {
-                if (completion)
-                    completion (false, "the plug-in crashed while loading");
-                return; // one that faulted stays in `made`, never deleted
-            }
+                                              if (g.prepared)
+                                              {
+                                                  made->setRateAndBufferSizeDetails (g.sampleRate, g.blockSize);
+                                                  made->prepareToPlay (g.sampleRate, g.blockSize);
+                                              }
+                                          });
 
-            if (plugin != nullptr && onClosing)
-                onClosing();
+    if (! ready)
+    {
+        if (done)
+            done (false, "the plug-in crashed while loading");
+        return; // one that faulted stays in `made`, never deleted
+    }
 
-            pluginguard::InstancePtr<juce::AudioPluginInstance> old;
-            {
-                fxslots::ScopedTake taken (lock);
-                old = std::move (plugin);
-                plugin = std::move (made);
-                ++installCount;
-            }
-            old.reset();
+    if (g.instance != nullptr && g.onBeforeReplace)
+        g.onBeforeReplace();
 
-            name = chosenName;
-            file = path;
-            notesMade = 0;
-            lastState = {};
-            keptElement.reset();
-            bypass = false;
-            ++revision;
+    pluginguard::InstancePtr<juce::AudioPluginInstance> old;
+    {
+        fxslots::ScopedTake taken (g.lock);
+        old = std::move (g.instance);
+        g.instance = std::move (made);
+        ++g.installCount;
+    }
+    old.reset();
 
-            if (completion)
-                completion (true, {});
-        });
+    g.name = name;
+    g.file = path;
+    g.notesMade = 0;
+    g.lastState = {};
+    g.keptElement.reset();
+    g.bypass = false;
+    ++g.version;
+
+    if (done)
+        done (true, {});
+}
+
+void MidiGeneratorSlot::RestoreContinuation::operator() (bool ok, const juce::String&) const
+{
+    if (! ok)
+        return;
+
+    auto& g = *generator;
+    const auto block = fxslots::decodeState (state);
+
+    if (block.getSize() > 0)
+    {
+        fxslots::ScopedTake taken (g.lock);
+        if (g.instance != nullptr)
+            pluginguard::setState (*g.instance, block);
+    }
+
+    g.lastState = state;
+    g.bypass = bypass;
+    ++g.version;
+
+    if (onRestored)
+        onRestored();
 }
 
 void MidiGeneratorSlot::unload()
 {
     // Unloading is the newest choice: a load still on its way finds its request stale.
-    ++loadGeneration;
+    ++loadRequests;
     keptElement.reset();
 
-    if (plugin == nullptr && name.isEmpty())
+    if (instance == nullptr && name.isEmpty())
         return;
 
-    if (onClosing)
-        onClosing();
+    if (onBeforeReplace)
+        onBeforeReplace();
 
     pluginguard::InstancePtr<juce::AudioPluginInstance> old;
     {
         fxslots::ScopedTake taken (lock);
-        old = std::move (plugin);
+        old = std::move (instance);
         ++installCount;
     }
     old.reset();
@@ -194,7 +223,7 @@ void MidiGeneratorSlot::unload()
     name = {};
     file = {};
     notesMade = 0;
-    ++revision;
+    ++version;
 }
 
 void MidiGeneratorSlot::endHeldNotes (juce::MidiBuffer& midi) noexcept { heldNotes.endAll (midi); }
@@ -225,12 +254,12 @@ std::unique_ptr<juce::XmlElement> MidiGeneratorSlot::writeState()
     element->setAttribute ("bypass", bypass.load() ? "1" : "0");
     fxslots::ScopedTake taken (lock);
 
-    if (plugin != nullptr)
+    if (instance != nullptr)
     {
         // One that faulted is not asked again: it keeps the state it was restored or last saved with.
         juce::MemoryBlock block;
 
-        if (pluginguard::getState (*plugin, block))
+        if (pluginguard::getState (*instance, block))
             lastState = block.toBase64Encoding();
 
         element->setAttribute ("file", file);
@@ -254,7 +283,7 @@ void MidiGeneratorSlot::restoreState (const juce::XmlElement& element, juce::Aud
     const bool wasBypassed = element.getIntAttribute ("bypass") != 0;
     bypass = wasBypassed;
 
-    if (name.isNotEmpty() || plugin != nullptr)
+    if (name.isNotEmpty() || instance != nullptr)
         unload();
 
     const auto path = element.getStringAttribute ("file");
@@ -267,30 +296,12 @@ void MidiGeneratorSlot::restoreState (const juce::XmlElement& element, juce::Aud
         || ! passesRestoreCheck (element.getStringAttribute ("name"), path))
         return;
 
-    const auto state = element.getStringAttribute ("state");
-
-    loadPlugin (path, formats,
-                [this, wasBypassed, state, onRestored] (bool ok, const juce::String&)
-                {
-                    if (! ok)
-                        return;
-
-                    const auto block = fxslots::decodeState (state);
-
-                    if (block.getSize() > 0)
-                    {
-                        fxslots::ScopedTake taken (lock);
-                        if (plugin != nullptr)
-                            pluginguard::setState (*plugin, block);
-                    }
-
-                    lastState = state;
-                    bypass = wasBypassed;
-                    ++revision;
-
-                    if (onRestored)
-                        onRestored();
-                });
+    RestoreContinuation continuation;
+    continuation.generator = this;
+    continuation.state = element.getStringAttribute ("state");
+    continuation.bypass = wasBypassed;
+    continuation.onRestored = std::move (onRestored);
+    loadPlugin (path, formats, std::move (continuation));
 }
 
 } // namespace velmora::processor

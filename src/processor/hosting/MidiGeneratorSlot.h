@@ -27,6 +27,33 @@ class MidiGeneratorSlot
 public:
     using Completion = std::function<void (bool, const juce::String&)>;
 
+    /** The creation callback of a generator load: installs the new instance while the slot exists and no newer
+        load or unload was asked for since (request is the loadRequests value this request left); otherwise the
+        instance is deleted and done is not called. */
+    struct LoadCompletion
+    {
+        MidiGeneratorSlot* generator = nullptr;
+        Completion done;
+        juce::String path, name;
+        juce::String creationToken; ///< the dead-man record written before the instance was created
+        std::shared_ptr<std::atomic<bool>> aliveToken;
+        juce::uint64 request = 0;
+
+        void operator() (std::unique_ptr<juce::AudioPluginInstance> created, const juce::String& error) const;
+    };
+
+    /** The done callback of a restored generator's load: once the plug-in is in, its saved state and bypass go
+        back and onRestored runs; nothing happens when the load failed. */
+    struct RestoreContinuation
+    {
+        MidiGeneratorSlot* generator = nullptr;
+        juce::String state;
+        bool bypass = false;
+        std::function<void()> onRestored;
+
+        void operator() (bool ok, const juce::String& message) const;
+    };
+
     MidiGeneratorSlot();
     ~MidiGeneratorSlot();
 
@@ -52,9 +79,9 @@ public:
                        std::function<void()> onRestored);
 
     bool isPrepared() const noexcept { return prepared; }
-    bool hasPlugin() const noexcept { return plugin != nullptr; }
+    bool hasPlugin() const noexcept { return instance != nullptr; }
     /** The loaded plug-in (null when none); message thread, for its editor. */
-    juce::AudioPluginInstance* getPluginInstance() const noexcept { return plugin.get(); }
+    juce::AudioPluginInstance* getPluginInstance() const noexcept { return instance.get(); }
     const juce::String& getName() const noexcept { return name; }
     const juce::String& getFile() const noexcept { return file; }
     int getLastProcessTime() const noexcept { return lastProcessTime.load(); }
@@ -75,9 +102,9 @@ public:
     /** The trust rule a document's plug-in passes (the synth host's); when not set, files in the folders pass. */
     plugintrust::Check checkTrust;
 
-    std::function<void()> onClosing;
+    std::function<void()> onBeforeReplace;
     std::atomic<bool> bypass { false };
-    std::atomic<int> revision { 0 };
+    std::atomic<int> version { 0 };
 
 private:
     // The notes the output holds (audio thread), and which installed plug-in made them
@@ -88,7 +115,7 @@ private:
     std::atomic<int> lastProcessTime { 0 };
     std::atomic<int> notesMade { 0 };
     std::atomic<int> lock { 0 };
-    pluginguard::InstancePtr<juce::AudioPluginInstance> plugin;
+    pluginguard::InstancePtr<juce::AudioPluginInstance> instance;
     juce::String name, file;
     juce::String lastState; ///< as restored or last saved: written once the plug-in has faulted
     std::unique_ptr<juce::XmlElement> keptElement; ///< a document's generator not (yet) restored: saved as read
@@ -96,8 +123,8 @@ private:
     double sampleRate = 44100.0;
     int blockSize = 512;
     bool prepared = false;
-    std::shared_ptr<std::atomic<bool>> alive;
-    std::atomic<juce::uint64> loadGeneration { 0 };
+    std::shared_ptr<std::atomic<bool>> aliveToken;
+    std::atomic<juce::uint64> loadRequests { 0 };
 
     JUCE_DECLARE_NON_COPYABLE (MidiGeneratorSlot)
 };

@@ -113,7 +113,7 @@ void BlockPipeline::renderRackBlock (juce::AudioBuffer<float>& audio, juce::Midi
     block.playHead = &parts.transport->playHead;
     block.sampleRate = parts.currentSampleRate.load();
     block.controllerValues = &parts.rackSet.routingCompiler.controllerValues;
-    block.outputs = &parts.rackSet.rackEffects.getBusCompensation();
+    block.outputs = &parts.rackSet.rackEffects.getReturnBus();
 
     // With live auxiliary buses the block renders into the main bus alone, and the host's other buses are the
     // auxiliary pairs that the block copies out afterwards.

@@ -100,7 +100,7 @@ public:
     /** The output bridge, the input devices, the rings the window fills for the block and the MPE allocator. */
     virtual MidiIo& getMidiIo() = 0;
 
-    /** The recording slots, the recording preview and the recorder. */
+    /** The recording voices, the recording preview and the recorder. */
     virtual MidiCapture& getMidiCapture() = 0;
     /** The trigger cues and the hand-over of recorded notes the window's timer polls (pollAudioToUi). */
     virtual ProcessorTriggers& getTriggers() = 0;

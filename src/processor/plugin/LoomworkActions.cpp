@@ -381,9 +381,9 @@ int LoomworkActions::duplicateLayer (int layer, bool withMappings, juce::String&
             const juce::ScopedLock sl (processor.getRacks().getRackLock());
             doc.layers[(size_t) n].flags.defIns = 15;
         }
-        to.setKeyRange (0, 127);
+        to.setKeyZone (0, 127);
         to.setZones (nullptr, 0);
-        to.setVelocityRange (1, 127);
+        to.setVelocityZone (1, 127);
         t.chans.store (0xffff);
         t.lines.store (15);
         to.setOutput (0);
@@ -391,7 +391,7 @@ int LoomworkActions::duplicateLayer (int layer, bool withMappings, juce::String&
         t.tr.exchange (0);
         t.pan.exchange (0.0f);
         t.gain.exchange (1.0f);
-        to.resetOutputSlots();
+        to.resetCopyAudio();
         return n;
     }
 

@@ -94,9 +94,9 @@ int LoomworkActions::handleAddMenuPick (int id, const AddMenuListing& listing)
         {
             auto& added = processor.getRacks().getRackLayer (result);
             auto& main = processor.getRacks().getRackLayer (0);
-            added.setKeyRange (60, 127);
+            added.setKeyZone (60, 127);
             added.setZones (nullptr, 0);
-            main.setKeyRange (0, 59);
+            main.setKeyZone (0, 59);
             main.setZones (nullptr, 0);
         }
         else if (result >= 0 && id == 5)

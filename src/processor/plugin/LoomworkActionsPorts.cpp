@@ -103,7 +103,7 @@ void LoomworkActions::setEachCopyOwnOutput (int layer, bool on)
     }
     else
     {
-        rack.resetOutputSlots();
+        rack.resetCopyAudio();
 
         if (rack.settings.out.load() == -1)
             rack.setOutput (0);

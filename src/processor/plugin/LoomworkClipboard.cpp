@@ -376,7 +376,7 @@ bool LoomworkClipboard::copyCards (const juce::StringArray& cardIds, const PageV
             ++sorted.leftOut;
     }
 
-    auto set = processor.getRacks().getRackCommands().collectRackNodes (sorted.nodes, view.positions);
+    auto set = processor.getRacks().getRackCommands().copyRackCards (sorted.nodes, view.positions);
     sorted.leftOut += juce::jmax (0, sorted.nodes.size() - (int) set.nodes.size());
 
     for (const auto& card : effects)
@@ -397,7 +397,7 @@ bool LoomworkClipboard::copyCards (const juce::StringArray& cardIds, const PageV
         clipboardLayers.push_back ({ layer, positionOf (view.positions, id), getLayerPluginDescription (layer) });
     }
 
-    clipboardRackGeneration = processor.getRacks().editHistory.getGeneration();
+    clipboardRackGeneration = processor.getRacks().editHistory.getRackGraphGeneration();
     pasteCount = 0;
     pasteAnchor = offCanvas;
 
@@ -440,7 +440,7 @@ bool LoomworkClipboard::pasteCards (std::optional<juce::Point<float>> mouseOnCan
     if (isEmpty())
         return status ("Loomwork: nothing copied yet  (click a card, " + juce::String (commandKey) + "+C)", 2000), true;
 
-    if (clipboardRackGeneration != processor.getRacks().editHistory.getGeneration())
+    if (clipboardRackGeneration != processor.getRacks().editHistory.getRackGraphGeneration())
     {
         clipboardNodes = {};
         clipboardLayers.clear();

@@ -98,7 +98,7 @@ private:
     VelmoraAudioProcessor& processor;
     LoomworkActions& actions;
 
-    rack::RackNodeSet clipboardNodes; ///< the copied graph nodes, copied effects as free "fx" nodes among them
+    rack::RackClipboard clipboardNodes; ///< the copied graph nodes, copied effects as free "fx" nodes among them
     std::vector<CopiedLayer> clipboardLayers;
     int clipboardRackGeneration = 0;
     juce::Point<float> clipboardOrigin;

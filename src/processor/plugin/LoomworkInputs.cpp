@@ -887,7 +887,7 @@ bool LoomworkInputs::applyNoteRangeChoice (int layer, int id)
     if (id >= 800 && id <= 804)
     {
         const InputGesture gesture (processor);
-        rackLayer.setVelocityRange (velocityPresets[id - 800].lo, velocityPresets[id - 800].hi);
+        rackLayer.setVelocityZone (velocityPresets[id - 800].lo, velocityPresets[id - 800].hi);
         repaint();
         return true;
     }
@@ -908,7 +908,7 @@ bool LoomworkInputs::applyNoteRangeChoice (int layer, int id)
         return false;
 
     const InputGesture gesture (processor);
-    rackLayer.setKeyRange (newLo, newHi);
+    rackLayer.setKeyZone (newLo, newHi);
     repaint();
     return true;
 }

@@ -14,7 +14,7 @@
 namespace velmora::processor
 {
 
-/** The MIDI capture: the recording slots the block fills from incoming MIDI, the notes being recorded as the
+/** The MIDI capture: the recording voices the block fills from incoming MIDI, the notes being recorded as the
     roll draws them, and the recorder that turns them into notes; plus the rules that turn a capture voice's
     point lists into a note's curves.
 
@@ -40,7 +40,7 @@ public:
 
     MidiCapture() = default;
 
-    RecordingSlots& getCaptureVoices() noexcept { return captureVoices; }
+    RecordingVoices& getRecordingVoices() noexcept { return recordingVoices; }
     /** The notes being recorded as the roll draws them (rewritten by the audio thread, read on the message thread). */
     RecordingPreview& getRecordingPreview() noexcept { return recordingPreview; }
     /** Records incoming MIDI into notes while switched on; the message thread adds them to a store. */
@@ -52,9 +52,9 @@ public:
                                      bool withPressure, bool withSlide, bool withPan, bool withChannel);
 
 private:
-    RecordingSlots captureVoices;
+    RecordingVoices recordingVoices;
     RecordingPreview recordingPreview;
-    MidiNoteRecorder midiRecorder { captureVoices, recordingPreview };
+    MidiNoteRecorder midiRecorder { recordingVoices, recordingPreview };
 
     JUCE_DECLARE_NON_COPYABLE (MidiCapture)
 };

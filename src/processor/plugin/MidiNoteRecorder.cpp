@@ -32,8 +32,8 @@ double lastValueOr (const CurvePointList& list, double fallback) noexcept
 }
 } // namespace
 
-MidiNoteRecorder::MidiNoteRecorder (RecordingSlots& voicesToUse, RecordingPreview& previewToUse)
-    : captureVoices (voicesToUse)
+MidiNoteRecorder::MidiNoteRecorder (RecordingVoices& voicesToUse, RecordingPreview& previewToUse)
+    : recordingVoices (voicesToUse)
     , preview (previewToUse)
 {
     // The trace log's ring is made here, off the audio thread, rather than on the first traced voice.
@@ -43,7 +43,7 @@ MidiNoteRecorder::MidiNoteRecorder (RecordingSlots& voicesToUse, RecordingPrevie
     {
         auto& voice = finished[(size_t) i].voice;
 
-        for (auto* list : { &voice.pitch, &voice.pressure, &voice.slide, &voice.pan })
+        for (auto* list : { &voice.pitchPoints, &voice.pressurePoints, &voice.slidePoints, &voice.panPoints })
             list->reserve ((size_t) pointsPerList);
 
         available.push (i);
@@ -54,7 +54,7 @@ void MidiNoteRecorder::setCurveArmed (Curve curve, bool on) noexcept { armOf (*t
 
 bool MidiNoteRecorder::isCurveArmed (Curve curve) const noexcept { return armOf (*this, curve).load(); }
 
-void MidiNoteRecorder::prepare() { captureVoices.reserve (pointsPerList); }
+void MidiNoteRecorder::prepare() { recordingVoices.reserve (pointsPerList); }
 
 void MidiNoteRecorder::addPoint (CurvePointList& list, double beat, double value, double minStep,
                                  double minChange) noexcept
@@ -66,44 +66,44 @@ void MidiNoteRecorder::addPoint (CurvePointList& list, double beat, double value
         capturedPoints.fetch_add (1, std::memory_order_relaxed);
 }
 
-RecordingSlot* MidiNoteRecorder::openVoice (double beat, bool evict) noexcept
+RecordingVoice* MidiNoteRecorder::openVoice (double beat, bool evict) noexcept
 {
-    auto* voice = captureVoices.findFreeRecordingSlot();
+    auto* voice = recordingVoices.findFreeRecordingVoice();
 
     if (voice == nullptr && evict)
     {
         // All busy: the voice that started first is finished here and reused.
-        for (int v = 0; v < RecordingSlots::numSlots; ++v)
-            if (voice == nullptr || captureVoices[v].startBeat < voice->startBeat)
-                voice = &captureVoices[v];
+        for (int v = 0; v < RecordingVoices::numVoices; ++v)
+            if (voice == nullptr || recordingVoices[v].startBeat < voice->startBeat)
+                voice = &recordingVoices[v];
 
-        traceCapture ("POOL_FULL: evicted oldest voice ch=%d note=%d", (int) voice->channel, (int) voice->note);
+        traceCapture ("POOL_FULL: evicted oldest voice ch=%d note=%d", (int) voice->channel, (int) voice->key);
         finishVoice (*voice, beat, 64, maxLength);
     }
 
     return voice;
 }
 
-void MidiNoteRecorder::startVoice (RecordingSlot& voice, int channel, int key, int velocity, double beat,
+void MidiNoteRecorder::startVoice (RecordingVoice& voice, int channel, int key, int velocity, double beat,
                                    const FirstPoints& first) noexcept
 {
-    RecordingSlots::clearRecordingSlot (voice);
+    RecordingVoices::clearRecordingVoice (voice);
     voice.active = true;
     voice.channel = channel;
-    voice.note = key;
+    voice.key = key;
     voice.velocity = velocity;
     voice.startBeat = beat;
 
     // The first points go in as they are: no step rule applies to an empty list.
-    addPoint (voice.pitch, beat, first.pitch, 0.0, 0.0);
-    addPoint (voice.pressure, beat, first.pressure, 0.0, 0.0);
-    addPoint (voice.slide, beat, first.slide, 0.0, 0.0);
-    addPoint (voice.pan, beat, first.pan, 0.0, 0.0);
+    addPoint (voice.pitchPoints, beat, first.pitch, 0.0, 0.0);
+    addPoint (voice.pressurePoints, beat, first.pressure, 0.0, 0.0);
+    addPoint (voice.slidePoints, beat, first.slide, 0.0, 0.0);
+    addPoint (voice.panPoints, beat, first.pan, 0.0, 0.0);
     capturedNoteOns.fetch_add (1, std::memory_order_relaxed);
     traceCapture ("VOICE_ON: ch=%d note=%d vel=%d startBeat=%.4f", channel, key, velocity, beat);
 }
 
-void MidiNoteRecorder::finishVoice (RecordingSlot& voice, double beat, int releaseVelocity, double longest) noexcept
+void MidiNoteRecorder::finishVoice (RecordingVoice& voice, double beat, int releaseVelocity, double longest) noexcept
 {
     int index = 0;
 
@@ -111,8 +111,8 @@ void MidiNoteRecorder::finishVoice (RecordingSlot& voice, double beat, int relea
         return;
 
     traceCapture ("VOICE_OFF: ch=%d note=%d start=%.4f len=%.4f pitchPts=%d pressPts=%d", (int) voice.channel,
-                  (int) voice.note, voice.startBeat, juce::jlimit (minLength, longest, beat - voice.startBeat),
-                  (int) voice.pitch.size(), (int) voice.pressure.size());
+                  (int) voice.key, voice.startBeat, juce::jlimit (minLength, longest, beat - voice.startBeat),
+                  (int) voice.pitchPoints.size(), (int) voice.pressurePoints.size());
     capturedNoteOffs.fetch_add (1, std::memory_order_relaxed);
 
     // While the roll's capture switch is off, the note is not handed on.
@@ -122,7 +122,7 @@ void MidiNoteRecorder::finishVoice (RecordingSlot& voice, double beat, int relea
         auto& record = finished[(size_t) index];
         record.voice.active = true;
         record.voice.channel = voice.channel;
-        record.voice.note = voice.note;
+        record.voice.key = voice.key;
         record.voice.velocity = voice.velocity;
         record.voice.startBeat = voice.startBeat;
         record.endBeat = beat;
@@ -134,10 +134,10 @@ void MidiNoteRecorder::finishVoice (RecordingSlot& voice, double beat, int relea
         for (size_t c = 0; c < record.curves.size(); ++c)
             record.curves[c] = armOf (*this, (Curve) c).load();
 
-        std::swap (record.voice.pitch, voice.pitch);
-        std::swap (record.voice.pressure, voice.pressure);
-        std::swap (record.voice.slide, voice.slide);
-        std::swap (record.voice.pan, voice.pan);
+        std::swap (record.voice.pitchPoints, voice.pitchPoints);
+        std::swap (record.voice.pressurePoints, voice.pressurePoints);
+        std::swap (record.voice.slidePoints, voice.slidePoints);
+        std::swap (record.voice.panPoints, voice.panPoints);
         done.push (index); // never full: it has room for every record
 
         if (deliveredCount != nullptr)
@@ -148,14 +148,14 @@ void MidiNoteRecorder::finishVoice (RecordingSlot& voice, double beat, int relea
         lost.fetch_add (1);
     }
 
-    RecordingSlots::clearRecordingSlot (voice);
+    RecordingVoices::clearRecordingVoice (voice);
     voice.velocity = 100;
 }
 
-void MidiNoteRecorder::handleExpression (CurvePointList RecordingSlot::*list, double Pending::*pendingValue,
+void MidiNoteRecorder::handleExpression (CurvePointList RecordingVoice::*list, double Pending::*pendingValue,
                                          int channel, double value, double beat, double nowMs) noexcept
 {
-    if (auto* voice = captureVoices.findLatestRecordingSlot (channel))
+    if (auto* voice = recordingVoices.findLatestRecordingVoice (channel))
     {
         const auto fine = fineCapture.load (std::memory_order_relaxed);
         addPoint ((*voice).*list, beat, value, fine ? 0.005 : 0.015, fine ? 0.005 : 0.02);
@@ -204,7 +204,7 @@ void MidiNoteRecorder::handle (const juce::MidiMessage& m, double beat, double n
     }
     else if (m.isNoteOff())
     {
-        if (auto* voice = captureVoices.findRecordingSlot (channel, m.getNoteNumber()))
+        if (auto* voice = recordingVoices.findRecordingVoice (channel, m.getNoteNumber()))
             finishVoice (*voice, beat, m.isNoteOn (true) ? 64 : m.getVelocity(), maxLength);
     }
     else if (m.isPitchWheel())
@@ -223,43 +223,45 @@ void MidiNoteRecorder::handle (const juce::MidiMessage& m, double beat, double n
             captureGlobalBend = wheel * range;
             const auto step = juce::jlimit (0.002, 0.1, range / 400.0);
 
-            for (int v = 0; v < RecordingSlots::numSlots; ++v)
-                if (auto& voice = captureVoices[v]; voice.active)
-                    addPoint (voice.pitch, beat, voice.pitchOffset + captureGlobalBend, 0.015, step);
+            for (int v = 0; v < RecordingVoices::numVoices; ++v)
+                if (auto& voice = recordingVoices[v]; voice.active)
+                    addPoint (voice.pitchPoints, beat, voice.channelBend + captureGlobalBend, 0.015, step);
 
             return;
         }
 
         const auto value = wheel * settings.memberBendRange;
 
-        for (int v = 0; v < RecordingSlots::numSlots; ++v)
+        for (int v = 0; v < RecordingVoices::numVoices; ++v)
         {
-            if (auto& voice = captureVoices[v]; voice.active && voice.channel == channel)
+            if (auto& voice = recordingVoices[v]; voice.active && voice.channel == channel)
             {
-                voice.pitchOffset = value;
-                addPoint (voice.pitch, beat, value + captureGlobalBend, 0.015, 0.01);
+                voice.channelBend = value;
+                addPoint (voice.pitchPoints, beat, value + captureGlobalBend, 0.015, 0.01);
             }
         }
     }
     else if (m.isChannelPressure())
     {
-        handleExpression (&RecordingSlot::pressure, &Pending::pressure, channel, m.getChannelPressureValue() / 127.0,
-                          beat, nowMs);
+        handleExpression (&RecordingVoice::pressurePoints, &Pending::pressure, channel,
+                          m.getChannelPressureValue() / 127.0, beat, nowMs);
     }
     else if (m.isControllerOfType (74))
     {
-        handleExpression (&RecordingSlot::slide, &Pending::slide, channel, m.getControllerValue() / 127.0, beat, nowMs);
+        handleExpression (&RecordingVoice::slidePoints, &Pending::slide, channel, m.getControllerValue() / 127.0, beat,
+                          nowMs);
     }
     else if (m.isControllerOfType (10))
     {
-        handleExpression (&RecordingSlot::pan, &Pending::pan, channel, m.getControllerValue() / 127.0, beat, nowMs);
+        handleExpression (&RecordingVoice::panPoints, &Pending::pan, channel, m.getControllerValue() / 127.0, beat,
+                          nowMs);
     }
 }
 
 void MidiNoteRecorder::endAll (double beat) noexcept
 {
-    for (int v = 0; v < RecordingSlots::numSlots; ++v)
-        finishVoice (captureVoices[v], beat, 64, maxLength);
+    for (int v = 0; v < RecordingVoices::numVoices; ++v)
+        finishVoice (recordingVoices[v], beat, 64, maxLength);
 }
 
 void MidiNoteRecorder::startHeldKeys (const Block& block, double beat) noexcept
@@ -271,7 +273,7 @@ void MidiNoteRecorder::startHeldKeys (const Block& block, double beat) noexcept
         if (! held.down)
             continue;
 
-        auto* voice = captureVoices.findFreeRecordingSlot();
+        auto* voice = recordingVoices.findFreeRecordingVoice();
 
         if (voice == nullptr)
             break;
@@ -280,7 +282,7 @@ void MidiNoteRecorder::startHeldKeys (const Block& block, double beat) noexcept
         FirstPoints first;
         first.pitch = block.channelBends != nullptr ? block.channelBends[channel] * settings.memberBendRange : 0.0;
         startVoice (*voice, channel, key, held.velocity, beat, first);
-        voice->pitchOffset = first.pitch;
+        voice->channelBend = first.pitch;
         heldStartNote.store (channel * 256 + key, std::memory_order_relaxed);
         heldStarts.fetch_add (1, std::memory_order_relaxed);
 
@@ -302,21 +304,21 @@ void MidiNoteRecorder::wrapVoices (const Block& block, double beat) noexcept
 
     const auto at = juce::jmax (end, lastCaptureBeat);
 
-    for (int v = 0; v < RecordingSlots::numSlots; ++v)
+    for (int v = 0; v < RecordingVoices::numVoices; ++v)
     {
-        auto& voice = captureVoices[v];
+        auto& voice = recordingVoices[v];
 
         if (! voice.active)
             continue;
 
         // The note goes on after the wrap from where its curves stood.
-        FirstPoints first { lastValueOr (voice.pitch, 0.0), lastValueOr (voice.pressure, 0.0),
-                            lastValueOr (voice.slide, 0.5), lastValueOr (voice.pan, 0.5) };
-        const auto channel = (int) voice.channel, key = (int) voice.note, velocity = (int) voice.velocity;
-        const auto offset = voice.pitchOffset;
+        FirstPoints first { lastValueOr (voice.pitchPoints, 0.0), lastValueOr (voice.pressurePoints, 0.0),
+                            lastValueOr (voice.slidePoints, 0.5), lastValueOr (voice.panPoints, 0.5) };
+        const auto channel = (int) voice.channel, key = (int) voice.key, velocity = (int) voice.velocity;
+        const auto offset = voice.channelBend;
         finishVoice (voice, at, 64, maxWrappedLength);
         startVoice (voice, channel, key, velocity, beat, first);
-        voice.pitchOffset = offset;
+        voice.channelBend = offset;
     }
 }
 

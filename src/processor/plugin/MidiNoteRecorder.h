@@ -50,7 +50,7 @@ public:
     static constexpr double pendingLifetimeMs = 100.0;
     static constexpr double maxLength = 256.0, maxWrappedLength = 4096.0, minLength = 0.0625;
 
-    MidiNoteRecorder (RecordingSlots& captureVoices, RecordingPreview& preview);
+    MidiNoteRecorder (RecordingVoices& recordingVoices, RecordingPreview& preview);
 
     /** Message thread, before the audio thread records (prepare-to-play): gives the voices' lists their room. */
     void prepare();
@@ -210,7 +210,7 @@ public:
 private:
     struct Finished
     {
-        RecordingSlot voice;
+        RecordingVoice voice;
         double endBeat = 0.0;
         double longest = maxLength;
         int releaseVelocity = 64;
@@ -230,12 +230,12 @@ private:
         double pitch = 0.0, pressure = 0.0, slide = 0.5, pan = 0.5;
     };
 
-    RecordingSlot* openVoice (double beat, bool evict) noexcept;
-    void startVoice (RecordingSlot& voice, int channel, int key, int velocity, double beat,
+    RecordingVoice* openVoice (double beat, bool evict) noexcept;
+    void startVoice (RecordingVoice& voice, int channel, int key, int velocity, double beat,
                      const FirstPoints& first) noexcept;
-    void finishVoice (RecordingSlot& voice, double beat, int releaseVelocity, double longest) noexcept;
+    void finishVoice (RecordingVoice& voice, double beat, int releaseVelocity, double longest) noexcept;
     void addPoint (CurvePointList& list, double beat, double value, double minStep, double minChange) noexcept;
-    void handleExpression (CurvePointList RecordingSlot::*list, double Pending::*pending, int channel, double value,
+    void handleExpression (CurvePointList RecordingVoice::*list, double Pending::*pending, int channel, double value,
                            double beat, double nowMs) noexcept;
     void startHeldKeys (const Block& block, double beat) noexcept;
     void wrapVoices (const Block& block, double beat) noexcept;
@@ -243,7 +243,7 @@ private:
     void recordLanePoint (const juce::MidiMessage& message, double beat, const Block& block) noexcept;
     double eventBeat (const Block& block, int samplePosition) const noexcept;
 
-    RecordingSlots& captureVoices;
+    RecordingVoices& recordingVoices;
     RecordingPreview& preview;
     ArmedLanes armedLanes;
     ArmedLanes::Snapshot armedNow; ///< audio thread: the lanes armed in this block

@@ -177,7 +177,7 @@ void MidiNoteRecorder::endBlock (bool switchedOn, double nowBeat) noexcept
 
     if (previewCountdown <= 0)
     {
-        preview.rewrite (captureVoices, nowBeat, nullptr, 0);
+        preview.rewrite (recordingVoices, nowBeat, nullptr, 0);
         previewCountdown = blocksPerPreview;
     }
 
@@ -192,7 +192,7 @@ NoteData MidiNoteRecorder::makeFinishedNote (int index)
     auto& record = finished[(size_t) index];
     const auto& voice = record.voice;
     NoteData note;
-    note.pitch = voice.note;
+    note.pitch = voice.key;
     note.velocity = juce::jlimit (1, 127, voice.velocity);
     note.releaseVelocity = juce::jlimit (0, 127, record.releaseVelocity);
     note.start = juce::jmax (0.0, voice.startBeat);
@@ -211,16 +211,17 @@ NoteData MidiNoteRecorder::makeFinishedNote (int index)
             to.push_back ({ p.t, p.value });
     };
 
-    copy (voice.pitch, recorded.pitch);
-    copy (voice.pressure, recorded.pressure);
-    copy (voice.slide, recorded.slide);
-    copy (voice.pan, recorded.pan);
+    copy (voice.pitchPoints, recorded.pitch);
+    copy (voice.pressurePoints, recorded.pressure);
+    copy (voice.slidePoints, recorded.slide);
+    copy (voice.panPoints, recorded.pan);
     const auto& arms = record.curves;
     MidiCapture::applyRecordedCurves (recorded, note, note.length, arms[(size_t) Curve::pitch],
                                       arms[(size_t) Curve::pressure], arms[(size_t) Curve::slide],
                                       arms[(size_t) Curve::pan], record.keepChannel);
 
-    for (auto* list : { &record.voice.pitch, &record.voice.pressure, &record.voice.slide, &record.voice.pan })
+    for (auto* list : { &record.voice.pitchPoints, &record.voice.pressurePoints, &record.voice.slidePoints,
+                        &record.voice.panPoints })
     {
         list->clear();
         list->reserve ((size_t) pointsPerList);

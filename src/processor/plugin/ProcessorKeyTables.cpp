@@ -37,50 +37,50 @@ bool HeldKeyTable::releaseKey (int key) noexcept
 }
 
 //==============================================================================
-void RecordingSlots::reserve (int pointsPerList)
+void RecordingVoices::reserve (int pointsPerList)
 {
-    for (auto& slot : slots)
-        for (auto* list : { &slot.pitch, &slot.pressure, &slot.slide, &slot.pan })
+    for (auto& voice : voices)
+        for (auto* list : { &voice.pitchPoints, &voice.pressurePoints, &voice.slidePoints, &voice.panPoints })
             list->reserve ((size_t) juce::jmax (0, pointsPerList));
 }
 
-void RecordingSlots::clearRecordingSlot (RecordingSlot& slot) noexcept
+void RecordingVoices::clearRecordingVoice (RecordingVoice& voice) noexcept
 {
-    slot.active = false;
-    slot.channel = 0;
-    slot.note = 0;
-    slot.pitchOffset = 0.0;
-    slot.pitch.clear();
-    slot.pressure.clear();
-    slot.slide.clear();
-    slot.pan.clear();
+    voice.active = false;
+    voice.channel = 0;
+    voice.key = 0;
+    voice.channelBend = 0.0;
+    voice.pitchPoints.clear();
+    voice.pressurePoints.clear();
+    voice.slidePoints.clear();
+    voice.panPoints.clear();
 }
 
-RecordingSlot* RecordingSlots::findRecordingSlot (int channel, int note) noexcept
+RecordingVoice* RecordingVoices::findRecordingVoice (int channel, int key) noexcept
 {
-    for (auto& slot : slots)
-        if (slot.active && slot.channel == channel && slot.note == note)
-            return &slot;
+    for (auto& voice : voices)
+        if (voice.active && voice.channel == channel && voice.key == key)
+            return &voice;
 
     return nullptr;
 }
 
-RecordingSlot* RecordingSlots::findLatestRecordingSlot (int channel) noexcept
+RecordingVoice* RecordingVoices::findLatestRecordingVoice (int channel) noexcept
 {
-    RecordingSlot* latest = nullptr;
+    RecordingVoice* latest = nullptr;
 
-    for (auto& slot : slots)
-        if (slot.active && slot.channel == channel && (latest == nullptr || slot.startBeat > latest->startBeat))
-            latest = &slot;
+    for (auto& voice : voices)
+        if (voice.active && voice.channel == channel && (latest == nullptr || voice.startBeat > latest->startBeat))
+            latest = &voice;
 
     return latest;
 }
 
-RecordingSlot* RecordingSlots::findFreeRecordingSlot() noexcept
+RecordingVoice* RecordingVoices::findFreeRecordingVoice() noexcept
 {
-    for (auto& slot : slots)
-        if (! slot.active)
-            return &slot;
+    for (auto& voice : voices)
+        if (! voice.active)
+            return &voice;
 
     return nullptr;
 }

@@ -43,48 +43,48 @@ struct HeldKeyTable
 };
 
 //==============================================================================
-/** One note being recorded live, from its note-on to its note-off: its channel, note, velocity, start
-    beat and pitch offset, and the pitch, pressure, slide and pan points taken so far.
+/** One note being recorded live, from its note-on to its note-off: its channel, key, velocity, start
+    beat and its channel's last bend, and the pitch, pressure, slide and pan points taken so far.
 */
-struct RecordingSlot
+struct RecordingVoice
 {
     bool active = false;
     std::int32_t channel = 0;
-    std::int32_t note = 0;
+    std::int32_t key = 0;
     std::int32_t velocity = 100;
     double startBeat = 0.0;
-    double pitchOffset = 0.0;
-    CurvePointList pitch, pressure, slide, pan;
+    double channelBend = 0.0; ///< the last pitch bend of the note's own channel, in semitones
+    CurvePointList pitchPoints, pressurePoints, slidePoints, panPoints;
 };
 
-/** The MIDI capture's 32 recording slots. The lookups and clearSlot run on the audio thread and never
+/** The MIDI capture's 32 recording voices. The lookups and clearRecordingVoice run on the audio thread and never
     allocate (clearing keeps the point lists' storage); reserve runs before playback.
 */
-class RecordingSlots
+class RecordingVoices
 {
 public:
-    static constexpr int numSlots = 32;
+    static constexpr int numVoices = 32;
 
-    /** Gives each slot's point lists room for that many points (message thread, before the audio thread uses them). */
+    /** Gives each voice's point lists room for that many points (message thread, before the audio thread uses them). */
     void reserve (int pointsPerList);
 
-    /** Clears the active flag, channel, note and pitch offset and empties the four point lists. */
-    static void clearRecordingSlot (RecordingSlot& slot) noexcept;
+    /** Clears the active flag, channel, key and channel bend and empties the four point lists. */
+    static void clearRecordingVoice (RecordingVoice& voice) noexcept;
 
-    /** The first active slot with that channel and note, or null. */
-    RecordingSlot* findRecordingSlot (int channel, int note) noexcept;
+    /** The first active voice with that channel and key, or null. */
+    RecordingVoice* findRecordingVoice (int channel, int key) noexcept;
 
-    /** The active slot on that channel with the latest start beat, or null. */
-    RecordingSlot* findLatestRecordingSlot (int channel) noexcept;
+    /** The active voice on that channel with the latest start beat, or null. */
+    RecordingVoice* findLatestRecordingVoice (int channel) noexcept;
 
-    /** The first inactive slot, or null when all are taken. */
-    RecordingSlot* findFreeRecordingSlot() noexcept;
+    /** The first inactive voice, or null when all are taken. */
+    RecordingVoice* findFreeRecordingVoice() noexcept;
 
-    RecordingSlot& operator[] (int index) noexcept { return slots[(size_t) index]; }
-    const RecordingSlot& operator[] (int index) const noexcept { return slots[(size_t) index]; }
+    RecordingVoice& operator[] (int index) noexcept { return voices[(size_t) index]; }
+    const RecordingVoice& operator[] (int index) const noexcept { return voices[(size_t) index]; }
 
 private:
-    std::array<RecordingSlot, numSlots> slots;
+    std::array<RecordingVoice, numVoices> voices;
 };
 
 //==============================================================================

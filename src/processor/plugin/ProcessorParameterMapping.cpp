@@ -341,7 +341,7 @@ void ProcessorParameterMapping::applyMappedParameterValue (int slotIndex, float 
 
     if (juce::isPositiveAndBelow (binding.fxSlot, FxChain::numSlots))
     {
-        if (auto& plugin = links.fxChain.getSlot (binding.fxSlot).plugin)
+        if (auto& plugin = links.fxChain.getSlot (binding.fxSlot).instance)
             setPluginValue (*plugin, binding.mappedIndex, v);
     }
 }
@@ -553,7 +553,7 @@ float ProcessorParameterMapping::boundParameterValue (int index, int fxSlot) con
     if (fxSlot < 0)
         plugin = hostedPlugin();
     else if (juce::isPositiveAndBelow (fxSlot, FxChain::numSlots))
-        plugin = links.fxChain.getSlot (fxSlot).plugin.get();
+        plugin = links.fxChain.getSlot (fxSlot).instance.get();
 
     if (plugin == nullptr)
         return -1.0f;

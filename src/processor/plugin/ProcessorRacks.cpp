@@ -58,7 +58,7 @@ int ProcessorRacks::addLayer (const juce::String& path, juce::String& message)
 
 bool ProcessorRacks::loadLayerPlugin (int layer, const juce::String& path, juce::String& message)
 {
-    syncRackGraphStates();
+    captureRackPluginStates();
     const auto ok = rackIO.loadLayerPlugin (layer, path, message);
     afterLayerEdit();
     return ok;
@@ -89,7 +89,7 @@ void ProcessorRacks::resetLayerSettings (int layer)
 
 void ProcessorRacks::removeLayer (int layer)
 {
-    syncRackGraphStates();
+    captureRackPluginStates();
     rackIO.removeLayer (layer);
     buildRackRouting();
 }
@@ -124,9 +124,9 @@ void ProcessorRacks::clearRack()
     updateRackLatencyCompensation();
 }
 
-void ProcessorRacks::syncRackGraphStates()
+void ProcessorRacks::captureRackPluginStates()
 {
-    if (editHistory.getRebuildDepth() > 0)
+    if (editHistory.getRackRebuildDepth() > 0)
         return;
 
     refreshRackGraph();

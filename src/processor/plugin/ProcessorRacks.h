@@ -117,7 +117,7 @@ struct ProcessorRacks
     bool refreshRackGraph() { return editHistory.refresh(); }
     /** Refreshes the rack graph and writes the layers' and layer effects' live states into it (not during a
         rebuild), so that an undo brings back what a removal takes away. */
-    void syncRackGraphStates();
+    void captureRackPluginStates();
     /** A rack replaced wholesale starts a new graph and history; routing by source, which only the rack read sets,
         ends with it, so that the layers' own sources count from the next edit on. */
     void resetRackGraph()

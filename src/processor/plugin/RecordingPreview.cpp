@@ -28,13 +28,13 @@ std::int32_t copyLastPoints (const CurvePointList& from, std::array<PreviewPoint
 }
 } // namespace
 
-void RecordingPreview::rewrite (const RecordingSlots& voices, double nowBeat, const PlainRecordedNote* plain,
+void RecordingPreview::rewrite (const RecordingVoices& voices, double nowBeat, const PlainRecordedNote* plain,
                                 int numPlain) noexcept
 {
     auto& slots = buffers[(size_t) writing];
     size_t next = 0;
 
-    for (int v = 0; v < RecordingSlots::numSlots && next < slots.size(); ++v)
+    for (int v = 0; v < RecordingVoices::numVoices && next < slots.size(); ++v)
     {
         const auto& voice = voices[v];
 
@@ -43,7 +43,7 @@ void RecordingPreview::rewrite (const RecordingSlots& voices, double nowBeat, co
 
         auto& slot = slots[next++];
         slot.shown = true;
-        slot.key = voice.note;
+        slot.key = voice.key;
         slot.velocity = voice.velocity;
         slot.startBeat = voice.startBeat;
         slot.nowBeat = nowBeat;
@@ -51,9 +51,9 @@ void RecordingPreview::rewrite (const RecordingSlots& voices, double nowBeat, co
 
         if (span > 0.001)
         {
-            slot.pitchCount = copyLastPoints (voice.pitch, slot.pitch, voice.startBeat, span);
-            slot.pressureCount = copyLastPoints (voice.pressure, slot.pressure, voice.startBeat, span);
-            slot.slideCount = copyLastPoints (voice.slide, slot.slide, voice.startBeat, span);
+            slot.pitchCount = copyLastPoints (voice.pitchPoints, slot.pitch, voice.startBeat, span);
+            slot.pressureCount = copyLastPoints (voice.pressurePoints, slot.pressure, voice.startBeat, span);
+            slot.slideCount = copyLastPoints (voice.slidePoints, slot.slide, voice.startBeat, span);
         }
         else
         {
@@ -95,7 +95,7 @@ void RecordingPreview::hideAll() noexcept
 void RecordingPreview::publish() noexcept
 {
     writing = middle.exchange (writing | freshBit, std::memory_order_acq_rel) & 3;
-    version.fetch_add (1, std::memory_order_release);
+    recordingPreviewVersion.fetch_add (1, std::memory_order_release);
 }
 
 const RecordingPreviewSlots& RecordingPreview::read() noexcept

@@ -48,7 +48,7 @@ class RecordingPreview
 {
 public:
     /** Audio thread: the next picture from the active voices in pool order, then the plain notes, up to 16. */
-    void rewrite (const RecordingSlots& voices, double nowBeat, const PlainRecordedNote* plain, int numPlain) noexcept;
+    void rewrite (const RecordingVoices& voices, double nowBeat, const PlainRecordedNote* plain, int numPlain) noexcept;
 
     /** Audio thread: hides every slot (recording stopped); nothing happens when none is shown. */
     void hideAll() noexcept;
@@ -57,7 +57,7 @@ public:
     const RecordingPreviewSlots& read() noexcept;
 
     /** Raised after each rewrite; the editor repaints when it changes. */
-    std::int32_t getVersion() const noexcept { return version.load(); }
+    std::int32_t getVersion() const noexcept { return recordingPreviewVersion.load(); }
 
 private:
     void publish() noexcept;
@@ -65,7 +65,7 @@ private:
     std::array<RecordingPreviewSlots, 3> buffers {};
     int writing = 0, reading = 1;
     std::atomic<int> middle { 2 }; ///< the handed-over copy's index, with bit 2 set while it is new
-    std::atomic<std::int32_t> version { 0 };
+    std::atomic<std::int32_t> recordingPreviewVersion { 0 };
     bool anyShown = false;
 };
 

@@ -141,7 +141,7 @@ public:
         (ProcessorTriggers); the editor's timer polls the recorded notes and the learn there. */
     ProcessorTriggers& getTriggers() noexcept;
 
-    /** The MIDI capture: recording slots, the recording preview and the recorder (MidiCapture). */
+    /** The MIDI capture: recording voices, the recording preview and the recorder (MidiCapture). */
     MidiCapture& getMidiCapture() noexcept;
     /** The host parameters: the mappable slots and their bindings, the undo guard, "Play Trigger" and "State"
         (HostParameters). */

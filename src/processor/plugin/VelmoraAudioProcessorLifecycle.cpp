@@ -232,7 +232,7 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     parts->rackSet.setRackPluginFactory (&parts->sources->getSynthHost());
     parts->rackSet.rackEffects.onCompensationNeeded = [this] { parts->rackSet.updateRackLatencyCompensation(); };
     parts->rackSet.routingCompiler.touchCapture.liveValues = &parts->rackSet.liveValues;
-    parts->rackSet.rackEffects.syncGraphStates = [this] { parts->rackSet.syncRackGraphStates(); };
+    parts->rackSet.rackEffects.syncGraphStates = [this] { parts->rackSet.captureRackPluginStates(); };
     parts->rackSet.rackIO.writeGraphEffectStates = [this] (juce::XmlElement& graph)
     { parts->rackSet.routingCompiler.writeLiveStates (graph); };
 

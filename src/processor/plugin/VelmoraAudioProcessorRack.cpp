@@ -85,7 +85,7 @@ bool RackSaveScope::sourcesAskMessageLock (VelmoraAudioProcessor& processor)
         return true;
 
     for (int i = 0; i < FxChain::numSlots; ++i)
-        if (asks (sources.getFxChain().getSlot (i).plugin.get()))
+        if (asks (sources.getFxChain().getSlot (i).instance.get()))
             return true;
 
     return false;

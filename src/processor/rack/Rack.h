@@ -152,9 +152,9 @@ public:
     void setOutput (int v) noexcept;
     void setBusDest (int bus, int v) noexcept;
     int getBusDest (int bus) const noexcept;
-    void resetOutputSlots() noexcept;
-    void setKeyRange (int lo, int hi) noexcept;
-    void setVelocityRange (int lo, int hi) noexcept;
+    void resetCopyAudio() noexcept;
+    void setKeyZone (int lo, int hi) noexcept;
+    void setVelocityZone (int lo, int hi) noexcept;
     void setZones (const std::uint32_t* zones, int n) noexcept;
     int getZones (std::uint32_t* out) const noexcept;
     static bool sameZones (const Rack& a, const Rack& b) noexcept;

@@ -55,12 +55,12 @@ void FxMixerPanel::loadEffect (int slot, const juce::String& path)
         return;
 
     juce::WeakReference<FxMixerPanel> weak (this);
-    chain().loadSlot (slot, path, side->getSoundSources().getSynthHost().getFormatManager(),
-                      [weak, slot] (bool ok, const juce::String&)
-                      {
-                          if (auto* panel = weak.get())
-                              panel->effectLoaded (ok, slot);
-                      });
+    chain().loadSlotPlugin (slot, path, side->getSoundSources().getSynthHost().getFormatManager(),
+                            [weak, slot] (bool ok, const juce::String&)
+                            {
+                                if (auto* panel = weak.get())
+                                    panel->effectLoaded (ok, slot);
+                            });
 }
 
 void FxMixerPanel::loadMidiGenerator (const juce::String& path)
@@ -83,7 +83,7 @@ void FxMixerPanel::effectLoaded (bool ok, int slot)
     repaint();
 
     // A loaded effect shows its window when it has one (Open Editor says so when it has none)
-    if (ok && isSlotLoaded (slot) && pluginguard::hasEditor (*chain().getSlot (slot).plugin))
+    if (ok && isSlotLoaded (slot) && pluginguard::hasEditor (*chain().getSlot (slot).instance))
         openSlotEditor (slot);
 }
 

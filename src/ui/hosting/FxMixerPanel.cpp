@@ -34,13 +34,13 @@ FxMixerPanel::FxMixerPanel (EditorSide& owner)
     };
 
     // A slot that closes takes its editor first: the editor never outlives its plug-in.
-    fx.onSlotClosing = [this] (int slot)
+    fx.onSlotWillChange = [this] (int slot)
     {
         closeDockedEditor (slot);
         closeFloatWindow (slot);
     };
 
-    generator().onClosing = [this] { dropGeneratorEditor(); };
+    generator().onBeforeReplace = [this] { dropGeneratorEditor(); };
 }
 
 FxMixerPanel::~FxMixerPanel()
@@ -50,8 +50,8 @@ FxMixerPanel::~FxMixerPanel()
 
     auto& fx = chain();
     fx.onPluginMissing = nullptr;
-    fx.onSlotClosing = nullptr;
-    generator().onClosing = nullptr;
+    fx.onSlotWillChange = nullptr;
+    generator().onBeforeReplace = nullptr;
 
     windows->closeAll();
 }
@@ -62,7 +62,7 @@ processor::MidiGeneratorSlot& FxMixerPanel::generator() const { return side->get
 
 bool FxMixerPanel::isSlotLoaded (int slot) const
 {
-    return juce::isPositiveAndBelow (slot, numSlots) && chain().getSlot (slot).plugin != nullptr;
+    return juce::isPositiveAndBelow (slot, numSlots) && chain().getSlot (slot).instance != nullptr;
 }
 
 void FxMixerPanel::post (FxMixerPanel& panel, std::function<void (FxMixerPanel&)> step)
@@ -77,13 +77,13 @@ void FxMixerPanel::post (FxMixerPanel& panel, std::function<void (FxMixerPanel&)
 
 bool FxMixerPanel::slotReceivesMidi (int slot) const
 {
-    return isSlotLoaded (slot) && chain().getSlot (slot).receiveMidi.load();
+    return isSlotLoaded (slot) && chain().getSlot (slot).recvMidi.load();
 }
 
 void FxMixerPanel::setSlotReceivesMidi (int slot, bool on)
 {
     if (isSlotLoaded (slot))
-        chain().getSlot (slot).receiveMidi.exchange (on);
+        chain().getSlot (slot).recvMidi.exchange (on);
 }
 
 juce::String FxMixerPanel::missingSlotNotice (int slot, const juce::String& name)

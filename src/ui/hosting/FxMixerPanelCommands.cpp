@@ -293,7 +293,7 @@ FxMixerPanel::TickRepaints FxMixerPanel::tick()
     }
 
     // 3. The size, after a chain change or when something else sized the panel; then back inside the parent.
-    const auto revision = chain().revision.load();
+    const auto revision = chain().version.load();
     const auto wantedWidth = getPreferredWidth();
     const auto wantedHeight = getPreferredHeight();
 

@@ -55,7 +55,7 @@ void FxMixerPanel::openSlotEditor (int slot)
         return;
     }
 
-    auto& plugin = *chain().getSlot (slot).plugin;
+    auto& plugin = *chain().getSlot (slot).instance;
 
     // An effect without a window of its own shows its parameters
     if (auto* made = createPluginWindowContent (plugin))

@@ -23,7 +23,7 @@ int FxMixerPanel::getEffectRowCount() const noexcept
     const auto& fx = chain();
 
     for (int i = numSlots - 1; i >= 0; --i)
-        if (fx.getSlot (i).plugin != nullptr)
+        if (fx.getSlot (i).instance != nullptr)
             return juce::jmin (numSlots, i + 2);
 
     return 1;

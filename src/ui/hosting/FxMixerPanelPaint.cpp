@@ -664,7 +664,7 @@ void FxMixerPanel::Painter::paintSlot (FxMixerPanel& panel, juce::Graphics& g, i
     const bool highlighted = (panel.drag.hoverPart == MixerDragState::hoverSlot && panel.drag.hoverSlotIndex == j)
                              || (panel.drag.dragMode == MixerDragState::dragSlotPress && panel.drag.dragSlot == j);
 
-    if (slot.plugin == nullptr)
+    if (slot.instance == nullptr)
     {
         const bool hovered = panel.drag.hoverPart == MixerDragState::hoverSlot && panel.drag.hoverSlotIndex == j;
         auto dim = juce::Colour (theme().getDimTextColour (0x20ffffff));

@@ -149,7 +149,7 @@ bool ParamMappingStripControls::anyEffectLoaded() const
     auto& fx = side->getSoundSources().getFxChain();
 
     for (int i = 0; i < processor::FxChain::numSlots; ++i)
-        if (fx.getSlot (i).plugin != nullptr)
+        if (fx.getSlot (i).instance != nullptr)
             return true;
 
     return false;

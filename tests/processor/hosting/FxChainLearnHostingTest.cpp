@@ -27,7 +27,7 @@ struct FxChainLearn : ::testing::Test
 
     juce::AudioProcessorParameter& parameter (int slot, int index)
     {
-        return *chain.getSlot (slot).plugin->getParameters()[index];
+        return *chain.getSlot (slot).instance->getParameters()[index];
     }
 
     /** One tick of the strip's timer: 33 ms after the last, one look. */
@@ -79,7 +79,7 @@ TEST_F (FxChainLearn, GainBindsAsFx3ByAGestureAtOnceOrByAMoveAfterTheWarmUp)
         parameter (2, gainIndex).setValueNotifyingHost (1.0f);
         chain.startParamLearn();
         ASSERT_TRUE (chain.learning);
-        ASSERT_EQ (chain.learnListenedPlugins[2], chain.getSlot (2).plugin.get());
+        ASSERT_EQ (chain.learnListenedPlugins[2], chain.getSlot (2).instance.get());
 
         if (row.afterWarmUp)
             warmUp();
@@ -134,7 +134,7 @@ TEST_F (FxChainLearn, ASwapWhileLearningKeepsWatchingThePluginWhereItWent)
     warmUp();
     chain.swapSlots (2, 0);
     EXPECT_EQ (chain.learnListenedPlugins[2], nullptr);
-    EXPECT_EQ (chain.learnListenedPlugins[0], chain.getSlot (0).plugin.get());
+    EXPECT_EQ (chain.learnListenedPlugins[0], chain.getSlot (0).instance.get());
 
     // Its drift stays noisy in its new place.
     juce::String name;

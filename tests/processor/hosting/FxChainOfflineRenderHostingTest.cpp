@@ -143,8 +143,8 @@ struct FxRenderRig
     {
         processor.getSoundSources().setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::builtInSynth);
         auto loaded = std::make_shared<int> (0);
-        chain().loadSlot (effectSlot, c.target, processor.getSoundSources().getSynthHost().getFormatManager(),
-                          [loaded] (bool ok, const juce::String&) { *loaded = ok ? 1 : 2; });
+        chain().loadSlotPlugin (effectSlot, c.target, processor.getSoundSources().getSynthHost().getFormatManager(),
+                                [loaded] (bool ok, const juce::String&) { *loaded = ok ? 1 : 2; });
         testsupport::pumpUntil ([loaded] { return *loaded != 0; }, 20000);
         EXPECT_EQ (*loaded, 1) << c.target << " did not load";
     }
@@ -152,7 +152,7 @@ struct FxRenderRig
     ~FxRenderRig() { dir.deleteRecursively(); }
 
     FxChain& chain() { return processor.getSoundSources().getFxChain(); }
-    juce::AudioPluginInstance* effect() { return chain().getSlot (effectSlot).plugin.get(); }
+    juce::AudioPluginInstance* effect() { return chain().getSlot (effectSlot).instance.get(); }
 
     /** True when live blocks at the host's rate still go through the effect: silence in, its mark out. */
     bool liveChainRunsTheEffect()

@@ -127,28 +127,28 @@ TEST (FxChainSlots, ASwapMovesEverySettingWithItsPlugin)
     chain.prepareToPlay (48000.0, blockSize);
     ASSERT_TRUE (testsupport::loadEffectAndWait (chain, 0, host, "Velmora Test Gain"));
     ASSERT_TRUE (testsupport::loadEffectAndWait (chain, 3, host, "Velmora Test Delay 64"));
-    auto* gainEffect = chain.getSlot (0).plugin.get();
-    chain.getSlot (0).receiveMidi = true;
+    auto* gainEffect = chain.getSlot (0).instance.get();
+    chain.getSlot (0).recvMidi = true;
     chain.getSlot (0).mix = 0.25f;
     chain.getSlot (3).bypass = true;
-    const auto revision = chain.revision.load();
+    const auto revision = chain.version.load();
 
     for (const auto [a, b] : { std::pair { 0, 0 }, std::pair { -1, 0 }, std::pair { 0, 4 } })
         chain.swapSlots (a, b);
 
-    EXPECT_EQ (chain.revision.load(), revision);
+    EXPECT_EQ (chain.version.load(), revision);
 
     chain.swapSlots (0, 3);
-    EXPECT_EQ (chain.getSlot (3).plugin.get(), gainEffect);
+    EXPECT_EQ (chain.getSlot (3).instance.get(), gainEffect);
     EXPECT_EQ (chain.getSlot (3).name, "Velmora Test Gain");
-    EXPECT_TRUE (chain.getSlot (3).receiveMidi.load());
+    EXPECT_TRUE (chain.getSlot (3).recvMidi.load());
     EXPECT_FLOAT_EQ (chain.getSlot (3).mix.load(), 0.25f);
     EXPECT_FALSE (chain.getSlot (3).bypass.load());
     EXPECT_EQ (chain.getSlot (0).name, "Velmora Test Delay 64");
-    EXPECT_FALSE (chain.getSlot (0).receiveMidi.load());
+    EXPECT_FALSE (chain.getSlot (0).recvMidi.load());
     EXPECT_FLOAT_EQ (chain.getSlot (0).mix.load(), 1.0f);
     EXPECT_TRUE (chain.getSlot (0).bypass.load());
-    EXPECT_EQ (chain.revision.load(), revision + 1);
+    EXPECT_EQ (chain.version.load(), revision + 1);
 }
 
 // What the mixer does on a bypass or a removal (the processor's updateLatency): the host's latency moves by the effect's

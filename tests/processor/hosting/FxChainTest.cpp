@@ -118,20 +118,20 @@ struct FxChainTest : ::testing::Test
     std::shared_ptr<Result> load (FxChain& chain, int slot, const juce::String& p)
     {
         auto r = std::make_shared<Result>();
-        chain.loadSlot (slot, p, formats,
-                        [r] (bool ok, const juce::String& m)
-                        {
-                            ++r->calls;
-                            r->ok = ok;
-                            r->message = m;
-                        });
+        chain.loadSlotPlugin (slot, p, formats,
+                              [r] (bool ok, const juce::String& m)
+                              {
+                                  ++r->calls;
+                                  r->ok = ok;
+                                  r->message = m;
+                              });
         testsupport::pumpUntil ([r] { return r->calls > 0; }, 2000);
         return r;
     }
 
     static FakeEffect* effectIn (FxChain& chain, int slot)
     {
-        return dynamic_cast<FakeEffect*> (chain.getSlot (slot).plugin.get());
+        return dynamic_cast<FakeEffect*> (chain.getSlot (slot).instance.get());
     }
 
     juce::AudioPluginFormatManager formats;
@@ -162,7 +162,7 @@ TEST_F (FxChainTest, LoadFailuresReportTheirReason)
         EXPECT_FALSE (r->ok);
         EXPECT_EQ (r->message, c.message) << c.path;
     }
-    EXPECT_EQ (chain.getSlot (0).plugin, nullptr);
+    EXPECT_EQ (chain.getSlot (0).instance, nullptr);
 }
 
 TEST_F (FxChainTest, ChoosesTheEffectOverAnInstrument)
@@ -178,8 +178,8 @@ TEST_F (FxChainTest, OnlyTheNewestOfTwoLoadsIsInstalled)
 {
     FxChain chain;
     auto first = std::make_shared<int> (0), second = std::make_shared<int> (0);
-    chain.loadSlot (0, path ("fx"), formats, [first] (bool, const juce::String&) { ++*first; });
-    chain.loadSlot (0, path ("second"), formats, [second] (bool, const juce::String&) { ++*second; });
+    chain.loadSlotPlugin (0, path ("fx"), formats, [first] (bool, const juce::String&) { ++*first; });
+    chain.loadSlotPlugin (0, path ("second"), formats, [second] (bool, const juce::String&) { ++*second; });
     testsupport::pumpUntil ([second] { return *second > 0; }, 2000);
     testsupport::pumpUntil ([] { return false; }, 50);
     EXPECT_EQ (*first, 0);
@@ -211,7 +211,7 @@ TEST_F (FxChainTest, FullMixBlocksTooLongAndMidiPositions)
     FxChain chain;
     chain.prepareToPlay (48000, 64);
     ASSERT_TRUE (load (chain, 0, path ("fx"))->ok);
-    chain.getSlot (0).receiveMidi = true;
+    chain.getSlot (0).recvMidi = true;
     EXPECT_TRUE (chain.anySlotReceivesMidi());
 
     juce::AudioBuffer<float> audio (3, 64);
@@ -241,17 +241,17 @@ TEST_F (FxChainTest, ClearingKeepsSettingsAndTheNextLoadResetsThem)
     ASSERT_TRUE (load (chain, 2, path ("fx"))->ok);
     auto& s = chain.getSlot (2);
     s.bypass = true;
-    s.receiveMidi = true;
+    s.recvMidi = true;
     s.mix = 0.3f;
     s.gain = 0.7f;
     chain.clearSlot (2);
-    EXPECT_EQ (s.plugin, nullptr);
+    EXPECT_EQ (s.instance, nullptr);
     EXPECT_TRUE (s.name.isEmpty());
     EXPECT_TRUE (s.bypass.load());
     EXPECT_FLOAT_EQ (s.mix.load(), 0.3f);
     ASSERT_TRUE (load (chain, 2, path ("fx"))->ok);
     EXPECT_FALSE (s.bypass.load());
-    EXPECT_FALSE (s.receiveMidi.load());
+    EXPECT_FALSE (s.recvMidi.load());
     EXPECT_FLOAT_EQ (s.mix.load(), 1.0f);
     EXPECT_FLOAT_EQ (s.gain.load(), 1.0f);
 }
@@ -288,15 +288,15 @@ TEST_F (FxChainTest, MissingAndFailingPluginsKeepTheirSavedSlot)
     juce::StringArray reported;
     chain.onPluginMissing = [&] (int i, const juce::String& n) { reported.add (juce::String (i) + ":" + n); };
     chain.restoreState (saved, formats, {});
-    const auto beforeLoads = chain.revision.load();
-    testsupport::pumpUntil ([&] { return chain.revision.load() > beforeLoads; }, 2000); // the failed load kept it
+    const auto beforeLoads = chain.version.load();
+    testsupport::pumpUntil ([&] { return chain.version.load() > beforeLoads; }, 2000); // the failed load kept it
 
     EXPECT_EQ (reported.joinIntoString (","), "0:Gone,2:Outside");
     EXPECT_FLOAT_EQ (chain.masterGain.load(), 0.5f);
     for (int i = 0; i < 3; ++i)
     {
         EXPECT_TRUE (chain.getSlot (i).missing) << i;
-        EXPECT_EQ (chain.getSlot (i).plugin, nullptr) << i;
+        EXPECT_EQ (chain.getSlot (i).instance, nullptr) << i;
     }
 
     auto written = chain.writeState();
@@ -395,17 +395,17 @@ TEST_F (FxChainTest, EmptyingASlotWhileItLoadsKeepsItEmpty)
     FxChain chain;
     MidiGeneratorSlot generator;
     auto calls = std::make_shared<int> (0);
-    chain.loadSlot (1, path ("fx"), formats, [calls] (bool, const juce::String&) { ++*calls; });
+    chain.loadSlotPlugin (1, path ("fx"), formats, [calls] (bool, const juce::String&) { ++*calls; });
     generator.loadPlugin (path ("fx"), formats, [calls] (bool, const juce::String&) { ++*calls; });
     chain.clearSlot (1);
     generator.unload();
     testsupport::pumpUntil ([] { return false; }, 200);
     EXPECT_EQ (*calls, 0);
-    EXPECT_EQ (chain.getSlot (1).plugin, nullptr);
+    EXPECT_EQ (chain.getSlot (1).instance, nullptr);
     EXPECT_FALSE (generator.hasPlugin());
 
     // A load after the clearing is installed as usual.
-    chain.loadSlot (1, path ("second"), formats, [calls] (bool, const juce::String&) { ++*calls; });
+    chain.loadSlotPlugin (1, path ("second"), formats, [calls] (bool, const juce::String&) { ++*calls; });
     testsupport::pumpUntil ([calls] { return *calls > 0; }, 2000);
     EXPECT_EQ (chain.getSlot (1).name, "second");
 }
@@ -429,7 +429,7 @@ TEST_F (FxChainTest, ALoadIntoAnEmptySlotAnnouncesItAndAnUnpreparedChainPrepares
 {
     FxChain chain;
     std::vector<int> closing;
-    chain.onSlotClosing = [&closing] (int slot) { closing.push_back (slot); };
+    chain.onSlotWillChange = [&closing] (int slot) { closing.push_back (slot); };
     ASSERT_TRUE (load (chain, 2, path ("fx"))->ok);
     EXPECT_EQ (closing, std::vector<int> { 2 }); // also when nothing was there before
 
@@ -447,7 +447,7 @@ TEST_F (FxChainTest, ALoadIntoAnEmptySlotAnnouncesItAndAnUnpreparedChainPrepares
     // A generator's replace callback runs only when a plug-in is already there.
     MidiGeneratorSlot generator;
     int closings = 0;
-    generator.onClosing = [&closings] { ++closings; };
+    generator.onBeforeReplace = [&closings] { ++closings; };
 
     for (const int expected : { 0, 1 })
     {

@@ -83,7 +83,7 @@ TEST (HostThread, ASaveThatMustNotWaitForTheMessageThreadKeepsAnEffectThatAsksIt
     FxChain chain;
     chain.prepareToPlay (48000.0, 256);
     ASSERT_TRUE (loadEffectAndWait (chain, 0, host, "Velmora Test Gain"));
-    auto* effect = chain.getSlot (0).plugin.get();
+    auto* effect = chain.getSlot (0).instance.get();
     ASSERT_NE (effect, nullptr);
     ASSERT_TRUE (pluginguard::takesMessageLock (*effect));
     effect->getParameters()[0]->setValueNotifyingHost (0.25f);

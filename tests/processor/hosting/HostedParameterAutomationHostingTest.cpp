@@ -99,7 +99,7 @@ TEST (HostedParameterAutomation, EachBlocksValueFromTheRenderThreadIsHeardInItsB
             auto& chain = p.getSoundSources().getFxChain();
             p.getSoundSources().getFxChain().getScanFolders = host.getScanFolders;
             ASSERT_TRUE (testsupport::loadEffectAndWait (chain, 0, host, "Velmora Test Gain"));
-            mapping.mapParameter (slot, parameterNamed (*chain.getSlot (0).plugin, "Gain"), "Gain", 0);
+            mapping.mapParameter (slot, parameterNamed (*chain.getSlot (0).instance, "Gain"), "Gain", 0);
         }
 
         NoteEdits::addNoteAt (p.getDocument().getMainSequence(), 69, 0.0, 64.0);

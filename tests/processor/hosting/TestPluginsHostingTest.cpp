@@ -65,7 +65,7 @@ TEST (TestPluginsHosting, TheGainEffectMarksItsOutputReportsItsLatencyAndDrifts)
     chain.prepareToPlay (rate, blockSize);
     ASSERT_TRUE (testsupport::loadEffectAndWait (chain, 1, host, "Velmora Test Gain"));
 
-    auto* plugin = chain.getSlot (1).plugin.get();
+    auto* plugin = chain.getSlot (1).instance.get();
     ASSERT_NE (plugin, nullptr);
     const auto& parameters = plugin->getParameters();
     // Its two, and the bypass parameter JUCE's VST3 wrapper adds.

@@ -378,7 +378,7 @@ TEST (LoomworkNoteFilter, KeyAndVelocityItemsKeepTheRangeInOrder)
     for (const auto& c : cases)
     {
         InputRack r;
-        r.p.getRacks().getRackLayer (r.layer).setKeyRange (c.lo, c.hi);
+        r.p.getRacks().getRackLayer (r.layer).setKeyZone (c.lo, c.hi);
         r.startHistory();
         r.inputs.handleNoteFilterResult (r.layer, c.id);
         EXPECT_EQ (r.settings().zlo.load(), c.wantLo) << c.id;

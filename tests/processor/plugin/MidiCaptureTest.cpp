@@ -16,7 +16,7 @@ using juce::MidiMessage;
 
 struct Capture
 {
-    RecordingSlots voices;
+    RecordingVoices voices;
     RecordingPreview preview;
     MidiNoteRecorder recorder { voices, preview };
     std::unique_ptr<ProcessorLiveRings> rings = std::make_unique<ProcessorLiveRings>();
@@ -67,7 +67,7 @@ struct Capture
     {
         int n = 0;
 
-        for (int v = 0; v < RecordingSlots::numSlots; ++v)
+        for (int v = 0; v < RecordingVoices::numVoices; ++v)
             n += voices[v].active ? 1 : 0;
 
         return n;
@@ -95,14 +95,14 @@ TEST (MidiCapture, ChannelOneNotesTakeOnlyAFreeVoiceWhileMemberNotesEvictTheOlde
 
     rec.handle (MidiMessage::noteOn (1, 90, (juce::uint8) 100), 50.0, 0.0); // all busy: not captured
     EXPECT_TRUE (c.take().empty());
-    EXPECT_EQ (c.voices.findRecordingSlot (1, 90), nullptr);
+    EXPECT_EQ (c.voices.findRecordingVoice (1, 90), nullptr);
 
     rec.handle (MidiMessage::noteOn (3, 91, (juce::uint8) 100), 60.0, 0.0); // the 33rd member note
     const auto evicted = c.take();
     ASSERT_EQ (evicted.size(), 1u);
     EXPECT_EQ (evicted[0].pitch, 40);
     EXPECT_DOUBLE_EQ (evicted[0].length, 59.0);
-    EXPECT_NE (c.voices.findRecordingSlot (3, 91), nullptr);
+    EXPECT_NE (c.voices.findRecordingVoice (3, 91), nullptr);
     EXPECT_EQ (rec.getCapturedNoteOns(), 33);
     EXPECT_EQ (rec.getCapturedNoteOffs(), 1);
 }
@@ -134,11 +134,12 @@ TEST (MidiCapture, TheChannelOneWheelIsTheGlobalBendOnlyWhileItIsEnabled)
         rec.handle (MidiMessage::pitchWheel (2, 8192 + 2048), 1.0, 0.0);
         rec.handle (MidiMessage::pitchWheel (1, t.wheel), 2.0, 0.0);
         EXPECT_DOUBLE_EQ (rec.getCaptureGlobalBend(), t.captureGlobalBend);
-        EXPECT_EQ (valuesOf (c.voices.findRecordingSlot (2, 60)->pitch), t.memberPitch);
+        EXPECT_EQ (valuesOf (c.voices.findRecordingVoice (2, 60)->pitchPoints), t.memberPitch);
 
         // A note that starts now starts at the global bend.
         rec.handle (MidiMessage::noteOn (3, 62, (juce::uint8) 100), 3.0, 0.0);
-        EXPECT_EQ (valuesOf (c.voices.findRecordingSlot (3, 62)->pitch), std::vector<double> { t.captureGlobalBend });
+        EXPECT_EQ (valuesOf (c.voices.findRecordingVoice (3, 62)->pitchPoints),
+                   std::vector<double> { t.captureGlobalBend });
     }
 }
 
@@ -158,8 +159,8 @@ TEST (MidiCapture, ExpressionGoesToTheNewestVoiceOrWaitsBrieflyOnAMemberChannel)
 
     const auto first = [&] (int channel)
     {
-        const auto* v = c.voices.findRecordingSlot (channel, 60);
-        return std::array<double, 3> { v->pressure[0].value, v->slide[0].value, v->pan[0].value };
+        const auto* v = c.voices.findRecordingVoice (channel, 60);
+        return std::array<double, 3> { v->pressurePoints[0].value, v->slidePoints[0].value, v->panPoints[0].value };
     };
 
     EXPECT_EQ (first (2), (std::array<double, 3> { 1.0, 0.0, 0.5 }));
@@ -168,12 +169,12 @@ TEST (MidiCapture, ExpressionGoesToTheNewestVoiceOrWaitsBrieflyOnAMemberChannel)
 
     // The pending values were used up by the note-on.
     rec.handle (MidiMessage::noteOn (2, 61, (juce::uint8) 100), 0.5, 1099.0);
-    EXPECT_DOUBLE_EQ (c.voices.findRecordingSlot (2, 61)->pressure[0].value, 0.0);
+    EXPECT_DOUBLE_EQ (c.voices.findRecordingVoice (2, 61)->pressurePoints[0].value, 0.0);
 
     // With two voices on a channel only the newest takes the pressure.
     rec.handle (MidiMessage::channelPressureChange (2, 64), 1.0, 1200.0);
-    EXPECT_EQ (c.voices.findRecordingSlot (2, 60)->pressure.size(), 1u);
-    EXPECT_EQ (c.voices.findRecordingSlot (2, 61)->pressure.size(), 2u);
+    EXPECT_EQ (c.voices.findRecordingVoice (2, 60)->pressurePoints.size(), 1u);
+    EXPECT_EQ (c.voices.findRecordingVoice (2, 61)->pressurePoints.size(), 2u);
 }
 
 TEST (MidiCapture, PointsNeedATimeStepOrAValueChange)
@@ -201,8 +202,8 @@ TEST (MidiCapture, PointsNeedATimeStepOrAValueChange)
         rec.setFineCapture (t.fine);
         rec.handle (MidiMessage::noteOn (2, 60, (juce::uint8) 100), 0.0, 0.0);
         rec.handle (t.second.isPitchWheel() ? MidiMessage::pitchWheel (2, 8192) : press (64), 1.0, 0.0);
-        const auto* v = c.voices.findRecordingSlot (2, 60);
-        const auto& list = t.second.isPitchWheel() ? v->pitch : v->pressure;
+        const auto* v = c.voices.findRecordingVoice (2, 60);
+        const auto& list = t.second.isPitchWheel() ? v->pitchPoints : v->pressurePoints;
         const auto before = list.size();
         rec.handle (t.second, t.beat, 0.0);
         EXPECT_EQ (list.size() - before, t.kept ? 1u : 0u) << t.beat << (t.fine ? " fine" : "");
@@ -341,12 +342,12 @@ TEST (MidiCapture, KeysHeldWhenCaptureStartsAreCapturedFromThereAndSoundAgain)
     ASSERT_EQ (c.resent.size(), 2u);
     EXPECT_EQ (c.resent[0], (std::array<int, 3> { 3, 60, 90 }));
     EXPECT_EQ (c.resent[1], (std::array<int, 3> { 1, 64, 70 }));
-    const auto* held = c.voices.findRecordingSlot (3, 60);
+    const auto* held = c.voices.findRecordingVoice (3, 60);
     ASSERT_NE (held, nullptr);
     EXPECT_DOUBLE_EQ (held->startBeat, 8.0);
-    EXPECT_DOUBLE_EQ (held->pitchOffset, 12.0);
-    EXPECT_EQ (valuesOf (held->pitch), std::vector<double> { 12.0 });
-    EXPECT_NE (c.voices.findRecordingSlot (1, 64), nullptr);
+    EXPECT_DOUBLE_EQ (held->channelBend, 12.0);
+    EXPECT_EQ (valuesOf (held->pitchPoints), std::vector<double> { 12.0 });
+    EXPECT_NE (c.voices.findRecordingVoice (1, 64), nullptr);
 
     // The keys were handed over: the next start sends nothing again.
     c.block (9.0, {}, false);
@@ -391,12 +392,12 @@ TEST (MidiCapture, ALoopWrapFinishesEachVoiceAtTheEndAndGoesOnFromItsLastValues)
         ASSERT_EQ (notes.size(), 1u);
         EXPECT_DOUBLE_EQ (notes[0].length, t.expectedLength) << t.rangeEnd;
 
-        const auto* again = c.voices.findRecordingSlot (2, 60);
+        const auto* again = c.voices.findRecordingVoice (2, 60);
         ASSERT_NE (again, nullptr);
         EXPECT_DOUBLE_EQ (again->startBeat, 0.0);
-        EXPECT_EQ (valuesOf (again->pressure), std::vector<double> { 1.0 });
-        EXPECT_EQ (valuesOf (again->slide), std::vector<double> { 0.0 });
-        EXPECT_EQ (valuesOf (again->pan), std::vector<double> { 0.5 });
+        EXPECT_EQ (valuesOf (again->pressurePoints), std::vector<double> { 1.0 });
+        EXPECT_EQ (valuesOf (again->slidePoints), std::vector<double> { 0.0 });
+        EXPECT_EQ (valuesOf (again->panPoints), std::vector<double> { 0.5 });
     }
 }
 

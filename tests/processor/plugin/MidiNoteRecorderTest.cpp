@@ -13,7 +13,7 @@ namespace
 {
 struct RecorderUnderTest
 {
-    RecordingSlots voices;
+    RecordingVoices voices;
     RecordingPreview preview;
     MidiNoteRecorder recorder { voices, preview };
 
@@ -218,9 +218,9 @@ TEST (MidiNoteRecorder, ThePreviewFollowsTheVoicesWhileRecordingAndTheAudioSideN
     EXPECT_EQ (visible, 16); // the first 16 of the 20 in pool order
     EXPECT_EQ (shown[0].key, 50);
     EXPECT_EQ (shown[1].pitchCount, RecordingPreviewSlot::maxPoints);
-    EXPECT_LE (r.voices[1].pitch.size(), (size_t) MidiNoteRecorder::pointsPerList);
-    EXPECT_GT (r.voices[1].pitch.size(), (size_t) MidiNoteRecorder::pointsPerList / 2);
-    EXPECT_DOUBLE_EQ (r.voices[1].pitch.back().t, 1.0 + 2999 * 0.02); // the newest point is kept
+    EXPECT_LE (r.voices[1].pitchPoints.size(), (size_t) MidiNoteRecorder::pointsPerList);
+    EXPECT_GT (r.voices[1].pitchPoints.size(), (size_t) MidiNoteRecorder::pointsPerList / 2);
+    EXPECT_DOUBLE_EQ (r.voices[1].pitchPoints.back().t, 1.0 + 2999 * 0.02); // the newest point is kept
 
     rec.endBlock (false, 5.0); // recording stopped: hidden once
     EXPECT_EQ (r.preview.getVersion(), versionBefore + 2);

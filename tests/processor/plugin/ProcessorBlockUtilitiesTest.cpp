@@ -14,7 +14,7 @@
 
 using namespace velmora::processor;
 
-// The block's small utilities: held keys, recording slots, lane names, the pitch-bend range, the MIDI
+// The block's small utilities: held keys, recording voices, lane names, the pitch-bend range, the MIDI
 // monitor tap and the block statistics.
 
 namespace
@@ -119,38 +119,38 @@ TEST (ProcessorBlockUtilities, HeldKeysCountEachKeyOnce)
     EXPECT_EQ (keys.latchedKey, -1);
 }
 
-TEST (ProcessorBlockUtilities, RecordingSlotsAreFoundByChannelNoteAndStart)
+TEST (ProcessorBlockUtilities, RecordingVoicesAreFoundByChannelKeyAndStart)
 {
-    RecordingSlots slots;
+    RecordingVoices slots;
     slots.reserve (64);
 
-    for (int i = 0; i < RecordingSlots::numSlots; ++i)
+    for (int i = 0; i < RecordingVoices::numVoices; ++i)
     {
-        auto* slot = slots.findFreeRecordingSlot();
+        auto* slot = slots.findFreeRecordingVoice();
         ASSERT_EQ (slot, &slots[i]);
         slot->active = true;
         slot->channel = 2 + i % 2;
-        slot->note = 40 + i;
+        slot->key = 40 + i;
         slot->startBeat = i == 5 ? 100.0 : (double) i;
-        slot->pressure.push_back ({});
+        slot->pressurePoints.push_back ({});
     }
 
-    EXPECT_EQ (slots.findFreeRecordingSlot(), nullptr);
-    EXPECT_EQ (slots.findRecordingSlot (3, 41), &slots[1]);
-    EXPECT_EQ (slots.findRecordingSlot (2, 41), nullptr);
-    EXPECT_EQ (slots.findLatestRecordingSlot (3), &slots[5]);
-    EXPECT_EQ (slots.findLatestRecordingSlot (2), &slots[30]);
-    EXPECT_EQ (slots.findLatestRecordingSlot (9), nullptr);
+    EXPECT_EQ (slots.findFreeRecordingVoice(), nullptr);
+    EXPECT_EQ (slots.findRecordingVoice (3, 41), &slots[1]);
+    EXPECT_EQ (slots.findRecordingVoice (2, 41), nullptr);
+    EXPECT_EQ (slots.findLatestRecordingVoice (3), &slots[5]);
+    EXPECT_EQ (slots.findLatestRecordingVoice (2), &slots[30]);
+    EXPECT_EQ (slots.findLatestRecordingVoice (9), nullptr);
 
     {
         testsupport::ScopedAllocationCounter counter;
-        RecordingSlots::clearRecordingSlot (slots[7]);
+        RecordingVoices::clearRecordingVoice (slots[7]);
         EXPECT_EQ (counter.count(), 0u);
     }
 
     EXPECT_FALSE (slots[7].active);
-    EXPECT_TRUE (slots[7].pressure.empty());
-    EXPECT_EQ (slots.findFreeRecordingSlot(), &slots[7]);
+    EXPECT_TRUE (slots[7].pressurePoints.empty());
+    EXPECT_EQ (slots.findFreeRecordingVoice(), &slots[7]);
 }
 
 TEST (ProcessorBlockUtilities, LaneNamesAreTrimmedAndCutToTwentyFourCharacters)

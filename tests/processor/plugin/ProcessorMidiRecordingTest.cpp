@@ -26,7 +26,7 @@ TEST (ProcessorMidiRecording, IncomingNotesAreRecordedWhileRecordingIsOnAndShown
 
     auto& recorder = p.getMidiCapture().getMidiRecorder();
     block ({ juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) }); // not recording
-    EXPECT_FALSE (p.getMidiCapture().getCaptureVoices()[0].active);
+    EXPECT_FALSE (p.getMidiCapture().getRecordingVoices()[0].active);
     block ({ juce::MidiMessage::noteOff (1, 60) });
 
     recorder.setRecording (true);
@@ -113,7 +113,7 @@ TEST (ProcessorMidiRecording, AKeyHeldWhenCaptureStartsSoundsAgainAndIsCapturedF
 
     // Stopped: the key goes down and is passed on once.
     rig.run (proctest::messages ({ juce::MidiMessage::noteOn (2, 60, (juce::uint8) 90) }));
-    EXPECT_FALSE (p.getMidiCapture().getCaptureVoices()[0].active);
+    EXPECT_FALSE (p.getMidiCapture().getRecordingVoices()[0].active);
 
     const auto noteOnsOf60 = [] (const juce::MidiBuffer& out)
     {
@@ -129,9 +129,9 @@ TEST (ProcessorMidiRecording, AKeyHeldWhenCaptureStartsSoundsAgainAndIsCapturedF
     rig.head.playing = true;
     rig.head.ppq = 4.0;
     EXPECT_EQ (noteOnsOf60 (rig.run()), 1);
-    ASSERT_TRUE (p.getMidiCapture().getCaptureVoices()[0].active);
-    EXPECT_EQ (p.getMidiCapture().getCaptureVoices()[0].note, 60);
-    EXPECT_EQ (p.getMidiCapture().getCaptureVoices()[0].channel, 2);
+    ASSERT_TRUE (p.getMidiCapture().getRecordingVoices()[0].active);
+    EXPECT_EQ (p.getMidiCapture().getRecordingVoices()[0].key, 60);
+    EXPECT_EQ (p.getMidiCapture().getRecordingVoices()[0].channel, 2);
     rig.advance();
     EXPECT_EQ (noteOnsOf60 (rig.run()), 0); // once only
 }

@@ -128,8 +128,8 @@ TEST (ProcessorMpeRemap, TheRecorderKeepsWhatWasPlayedNotWhereItWasSent)
 
     const auto& started = rig.run (messages ({ juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90) }));
     EXPECT_EQ (noteOnChannels (started), (std::map<int, int> { { 60, 2 } })); // sent on a member channel
-    EXPECT_TRUE (p.getMidiCapture().getCaptureVoices()[0].active); // recorded as played, on channel 1
-    EXPECT_FALSE (p.getMidiCapture().getCaptureVoices()[1].active);
+    EXPECT_TRUE (p.getMidiCapture().getRecordingVoices()[0].active); // recorded as played, on channel 1
+    EXPECT_FALSE (p.getMidiCapture().getRecordingVoices()[1].active);
 
     rig.run (messages ({ juce::MidiMessage::noteOff (1, 60) }));
     recorder.setRecording (false);

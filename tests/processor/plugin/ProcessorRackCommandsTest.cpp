@@ -164,7 +164,7 @@ TEST (ProcessorRackCommands, PastedCardsGetFreshIdsPositionsAndTheirInnerEdges)
     ASSERT_TRUE (r.commands.setRackNodeProperty ("G1", "gain", 0.5));
 
     const rack::CardPositions at { { "G1", { 100.0f, 200.0f } }, { "G2", { 10.0f, 20.0f } } };
-    const auto clip = r.commands.collectRackNodes ({ "G1", "G2", "G1", "L2", "in", "out" }, at);
+    const auto clip = r.commands.copyRackCards ({ "G1", "G2", "G1", "L2", "in", "out" }, at);
     ASSERT_EQ (clip.nodes.size(), 2u);
     ASSERT_EQ (clip.edges.size(), 1u);
 
@@ -229,7 +229,7 @@ TEST (ProcessorRackCommands, ADuplicatedNoteModuleKeepsItsInputButFeedsNoLayer)
     EXPECT_EQ (g.edgesFrom (r.node ("G1")["uid"].toString(), "notes").size(), 1u);
 
     // Pasted rather than duplicated, the two cards keep the wire between them and none to the layer
-    const auto clip = r.commands.collectRackNodes ({ "G2", "G1" }, { { "G1", { 100.0f, 200.0f } } });
+    const auto clip = r.commands.copyRackCards ({ "G2", "G1" }, { { "G1", { 100.0f, 200.0f } } });
     ASSERT_EQ (clip.edges.size(), 3u); // G2 -> G1, G1 -> L2 and G2 -> G3
     ASSERT_EQ (r.commands.pasteRackCards (clip, { 40.0f, 40.0f }, message), juce::StringArray ({ "G4", "G5" }))
         << message;
@@ -259,7 +259,7 @@ TEST (ProcessorRackCommands, ADuplicatedNoteModuleKeepsItsInputButFeedsNoLayer)
 TEST (ProcessorRackCommands, AModuleWithoutItsDefinitionIsNotPasted)
 {
     CommandRack r;
-    rack::RackNodeSet clip;
+    rack::RackClipboard clip;
     juce::ValueTree module ("Node");
     module.setProperty ("uid", "n9", nullptr);
     module.setProperty ("type", "module", nullptr);
@@ -451,7 +451,7 @@ TEST (ProcessorRackCommands, PastedMonitorsWatchWhatWasPastedWithThem)
     ASSERT_TRUE (r.node ("G1").isValid());
     juce::String message;
 
-    const auto both = r.commands.collectRackNodes ({ "G1", "M1" }, {});
+    const auto both = r.commands.copyRackCards ({ "G1", "M1" }, {});
     ASSERT_EQ (both.nodes.size(), 2u);
     const auto pasted = r.commands.pasteRackCards (both, {}, message);
     ASSERT_EQ (pasted, juce::StringArray ({ "G2", "M6" })) << message;
@@ -467,7 +467,7 @@ TEST (ProcessorRackCommands, PastedMonitorsWatchWhatWasPastedWithThem)
 
     EXPECT_EQ (monitorOf (6)["from"].toString(), "G2");
 
-    const auto alone = r.commands.collectRackNodes ({ "M1" }, {});
+    const auto alone = r.commands.copyRackCards ({ "M1" }, {});
     ASSERT_EQ (r.commands.pasteRackCards (alone, {}, message), juce::StringArray ({ "M7" })) << message;
     EXPECT_EQ (monitorOf (7)["from"].toString(), "");
     EXPECT_EQ ((int) monitorOf (7)["port"], -1);
@@ -494,7 +494,7 @@ TEST (ProcessorRackCommands, CopiesAndModuleDefinitionsTakeTheEffectsLiveStates)
     const juce::String now ("live sound");
     effect->setStateInformation (now.toRawUTF8(), (int) now.getNumBytesAsUTF8());
 
-    const auto clip = r.commands.collectRackNodes ({ "G1" }, {});
+    const auto clip = r.commands.copyRackCards ({ "G1" }, {});
     ASSERT_EQ (clip.nodes.size(), 1u);
     juce::MemoryBlock copied;
     ASSERT_TRUE (copied.fromBase64Encoding (clip.nodes[0]["state"].toString()));
@@ -522,7 +522,7 @@ TEST (ProcessorRackCommands, OfTwoInstancesOfOneDefinitionTheFirstKeyOrTheNamedC
     ASSERT_EQ (r.commands.addRackNode ("fx", "/plugins/Both.vst3", message), "G1") << message;
     const auto first = r.commands.groupRackNodesIntoModule ({ "G1" }, "Box", message);
     ASSERT_FALSE (first.isEmpty()) << message;
-    const auto pasted = r.commands.pasteRackCards (r.commands.collectRackNodes ({ first }, {}), {}, message);
+    const auto pasted = r.commands.pasteRackCards (r.commands.copyRackCards ({ first }, {}), {}, message);
     ASSERT_EQ (pasted.size(), 1) << message;
     const auto second = pasted[0];
     ASSERT_EQ (r.node (first)["def"].toString(), r.node (second)["def"].toString()) << "one definition";

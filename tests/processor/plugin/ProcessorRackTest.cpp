@@ -250,17 +250,17 @@ TEST (ProcessorRack, ABlockLongerThanTheRoutingHoldsRebuildsItAndTheEffectRecord
     p.getRacks().buildRackRouting();
     auto& compiler = VelmoraAudioProcessorTestAccess::routingCompiler (p);
     EXPECT_EQ (compiler.getPreparedBlockLength(), 4096);
-    ASSERT_NE (p.getRacks().getRackEffects().getBusCompensation().get(), nullptr);
-    EXPECT_EQ (p.getRacks().getRackEffects().getBusCompensation().get()->returnInput.getNumSamples(), 4096);
+    ASSERT_NE (p.getRacks().getRackEffects().getReturnBus().get(), nullptr);
+    EXPECT_EQ (p.getRacks().getRackEffects().getReturnBus().get()->returnInput.getNumSamples(), 4096);
 
     p.prepareToPlay (48000.0, 8192);
     EXPECT_EQ (compiler.getPreparedBlockLength(), 8192);
-    EXPECT_EQ (p.getRacks().getRackEffects().getBusCompensation().get()->returnInput.getNumSamples(), 8192);
+    EXPECT_EQ (p.getRacks().getRackEffects().getReturnBus().get()->returnInput.getNumSamples(), 8192);
 
     // A shorter block again needs nothing new.
-    const auto* routing = p.getRacks().getRackEffects().getBusCompensation().get();
+    const auto* routing = p.getRacks().getRackEffects().getReturnBus().get();
     p.prepareToPlay (48000.0, 512);
-    EXPECT_EQ (p.getRacks().getRackEffects().getBusCompensation().get(), routing);
+    EXPECT_EQ (p.getRacks().getRackEffects().getReturnBus().get(), routing);
     p.releaseResources();
 }
 

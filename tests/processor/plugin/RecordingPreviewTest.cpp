@@ -6,20 +6,20 @@ using namespace velmora::processor;
 
 namespace
 {
-void startVoice (RecordingSlot& v, int key, double start, int pitchPoints)
+void startVoice (RecordingVoice& v, int key, double start, int pitchPoints)
 {
     v.active = true;
-    v.note = key;
+    v.key = key;
     v.startBeat = start;
 
     for (int i = 0; i < pitchPoints; ++i)
-        v.pitch.push_back ({ start + i * 0.01, (double) i });
+        v.pitchPoints.push_back ({ start + i * 0.01, (double) i });
 }
 } // namespace
 
 TEST (RecordingPreview, FreshVoicesAndSlotsPlayAtVelocity100)
 {
-    EXPECT_EQ (RecordingSlot().velocity, 100);
+    EXPECT_EQ (RecordingVoice().velocity, 100);
     EXPECT_EQ (RecordingPreviewSlot().velocity, 100);
     RecordingPreview preview;
     EXPECT_FALSE (preview.read()[0].shown);
@@ -28,7 +28,7 @@ TEST (RecordingPreview, FreshVoicesAndSlotsPlayAtVelocity100)
 
 TEST (RecordingPreview, ASlotShowsTheLastPointsAlongTheNoteSoFar)
 {
-    RecordingSlots voices;
+    RecordingVoices voices;
     startVoice (voices[3], 64, 1.0, 300);
     startVoice (voices[5], 65, 2.0, 4);
     RecordingPreview preview;
@@ -49,7 +49,7 @@ TEST (RecordingPreview, ASlotShowsTheLastPointsAlongTheNoteSoFar)
 
 TEST (RecordingPreview, SixteenSlotsTakeVoicesFirstAndAShortNoteHasNoPoints)
 {
-    RecordingSlots voices;
+    RecordingVoices voices;
 
     for (int v = 0; v < 20; ++v)
         startVoice (voices[v], 40 + v, 1.0, 2);
@@ -67,7 +67,7 @@ TEST (RecordingPreview, SixteenSlotsTakeVoicesFirstAndAShortNoteHasNoPoints)
         EXPECT_EQ (slots[(size_t) i].pitchCount, 0); // shorter than 0.001 beats so far
     }
 
-    RecordingSlots two;
+    RecordingVoices two;
     startVoice (two[0], 50, 0.0, 1);
     preview.rewrite (two, 1.0, plain, 1);
     EXPECT_EQ (preview.read()[1].key, 90);
@@ -83,12 +83,12 @@ TEST (RecordingPreview, SixteenSlotsTakeVoicesFirstAndAShortNoteHasNoPoints)
 
 TEST (RecordingPreview, TheReaderGetsTheLatestWholePicture)
 {
-    RecordingSlots voices;
+    RecordingVoices voices;
     RecordingPreview preview;
 
     for (int k = 0; k < 5; ++k)
     {
-        voices[0].pitch.clear();
+        voices[0].pitchPoints.clear();
         startVoice (voices[0], 60 + k, 0.0, k + 1);
         preview.rewrite (voices, 1.0, nullptr, 0);
     }

@@ -32,7 +32,7 @@ struct OneLayerRack
     juce::AudioBuffer<float> audio { 8, 256 };
     std::array<std::uint8_t, 4> notes {}, tags {}, sources {}, play {}, input {};
     int noteCount = 0;
-    rack::BusCompensationHolder* outputs = nullptr;
+    rack::ReturnBusHolder* outputs = nullptr;
 
     explicit OneLayerRack (int copies = 2)
     {
@@ -244,6 +244,89 @@ TEST (RackRender, AnOutputToADisabledHostBusSoundsOnTheMainOutput)
     EXPECT_NEAR (r.audio.getSample (6, 10), 0.0f, 1e-6);
 }
 
+TEST (RackRender, EachCopyOnItsOwnOutputPlaysOnTheHostBusAfterItsNumber)
+{
+    OneLayerRack r (4);
+    r.audio.setSize (10, 256);
+    r.layers[1].setOutput (-1);
+    std::array<bool, 16> buses {};
+
+    for (int bus = 1; bus <= 4; ++bus)
+        buses[(size_t) bus] = true;
+
+    ASSERT_TRUE (r.block (events ({ juce::MidiMessage::noteOn (2, 60, (juce::uint8) 100),
+                                    juce::MidiMessage::noteOn (3, 62, (juce::uint8) 100),
+                                    juce::MidiMessage::noteOn (4, 64, (juce::uint8) 100),
+                                    juce::MidiMessage::noteOn (5, 65, (juce::uint8) 100) }),
+                          buses));
+
+    // Copy n plays on host bus n + 1 (channels 2(n + 1) and 2(n + 1) + 1); nothing reaches the main output.
+    for (int channel = 0; channel < 10; ++channel)
+        EXPECT_NEAR (r.audio.getSample (channel, 10), channel >= 2 ? 0.1f : 0.0f, 1e-6) << channel;
+}
+
+namespace
+{
+/** An instrument that plays a constant level, or not-a-number while runaway is set. */
+class RunawayInstrument final : public racktest::StandIn
+{
+public:
+    RunawayInstrument()
+        : StandIn (BusesProperties().withOutput ("Out", juce::AudioChannelSet::stereo()))
+    {
+    }
+
+    const juce::String getName() const override { return "Runaway"; }
+    void prepareToPlay (double, int) override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+
+    void processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer&) override
+    {
+        const auto value = runaway.load() ? std::numeric_limits<float>::quiet_NaN() : 0.2f;
+
+        for (int c = 0; c < audio.getNumChannels(); ++c)
+            juce::FloatVectorOperations::fill (audio.getWritePointer (c), value, audio.getNumSamples());
+    }
+
+    std::atomic<bool> runaway { true };
+};
+} // namespace
+
+TEST (RackRender, ACopyPlayingNotANumberIsSilencedForThatBlockOnly)
+{
+    std::array<rack::Rack, 8> layers;
+    rack::Workers workers;
+    rack::RackRenderer renderer { layers, workers };
+    renderer.prepare (256);
+
+    std::vector<std::unique_ptr<juce::AudioProcessor>> instances;
+    instances.push_back (std::make_unique<RunawayInstrument>());
+    auto* instrument = static_cast<RunawayInstrument*> (instances.back().get());
+    instrument->setPlayConfigDetails (0, 2, 48000.0, 256);
+    layers[1].setCopies (std::move (instances), 48000.0, 256, 0.0, 1.0);
+
+    const struct
+    {
+        bool runaway;
+        float expected;
+    } blocks[] = { { true, 0.0f }, { false, 0.2f } };
+
+    for (const auto& b : blocks)
+    {
+        instrument->runaway = b.runaway;
+        juce::AudioBuffer<float> audio (2, 256);
+        auto midi = events ({ juce::MidiMessage::noteOn (2, 60, (juce::uint8) 100) });
+        rack::RackBlock block;
+        block.audio = &audio;
+        block.midi = &midi;
+        block.sampleRate = 48000.0;
+        ASSERT_TRUE (renderer.render (block));
+
+        for (int c = 0; c < 2; ++c)
+            EXPECT_EQ (audio.getSample (c, 100), b.expected) << b.runaway;
+    }
+}
+
 TEST (RackRender, HostBusesKeptApartFromTheMainOutputTakeTheirPairsAndRunTheirEffects)
 {
     // The processor renders into its main bus alone while the host's other buses are separate pairs (bus n at
@@ -269,8 +352,8 @@ TEST (RackRender, HostBusesKeptApartFromTheMainOutputTakeTheirPairsAndRunTheirEf
         r.hostBuses = &apart;
         r.layers[1].setOutput (3);
 
-        rack::BusCompensationHolder holder;
-        auto record = std::make_unique<rack::BusCompensation>();
+        rack::ReturnBusHolder holder;
+        auto record = std::make_unique<rack::ReturnBus>();
         auto effect = std::make_shared<racktest::TestEffect> (0.5f);
 
         if (c.busEffect)
@@ -341,8 +424,8 @@ TEST (RackRender, ALayersSendReachesTheMainOutputThroughTheEffectReturn)
         r.layers[1].setEffects (std::move (effects));
         r.layers[1].settings.send.store (c.send);
 
-        rack::BusCompensationHolder holder;
-        auto record = std::make_unique<rack::BusCompensation>();
+        rack::ReturnBusHolder holder;
+        auto record = std::make_unique<rack::ReturnBus>();
         record->fxReturnOn = c.returnOn;
         std::shared_ptr<racktest::TestEffect> returnEffect;
 
@@ -378,8 +461,8 @@ TEST (RackRender, ALayersSendReachesTheMainOutputThroughTheEffectReturn)
 TEST (RackRender, OutputEffectsThatTakeMidiHearTheirNoteChannel)
 {
     OneLayerRack r (1);
-    rack::BusCompensationHolder holder;
-    auto record = std::make_unique<rack::BusCompensation>();
+    rack::ReturnBusHolder holder;
+    auto record = std::make_unique<rack::ReturnBus>();
     std::vector<std::shared_ptr<racktest::TestEffect>> heard;
 
     for (const int noteChannel : { -1, 2 })

@@ -118,13 +118,13 @@ TEST (RackEditEntry, AResetStartsANewGenerationWithoutHistoryFromTheRunningRack)
 {
     EditableRack r;
     r.read (twoLayerRack());
-    const auto generation = r.history.getGeneration();
+    const auto generation = r.history.getRackGraphGeneration();
 
     juce::String message;
     ASSERT_TRUE (r.history.apply (addMix, message));
     r.history.reset();
 
-    EXPECT_EQ (r.history.getGeneration(), generation + 1);
+    EXPECT_EQ (r.history.getRackGraphGeneration(), generation + 1);
     EXPECT_FALSE (r.history.undo (false)) << "the history went with the reset";
     EXPECT_EQ (r.graphNodesOfType ("mix"), 1) << "the graph shows the rack that runs";
 }
@@ -142,10 +142,10 @@ TEST (RackEditEntry, EditsInsideAGroupAreOneUndoStep)
         ASSERT_TRUE (r.history.apply (addMix, message));
 
     r.history.endGroup();
-    EXPECT_EQ (r.history.getGroupDepth(), 1);
+    EXPECT_EQ (r.history.getRackEditGroupDepth(), 1);
     r.history.endGroup();
     r.history.endGroup(); // an end without a begin does nothing
-    EXPECT_EQ (r.history.getGroupDepth(), 0);
+    EXPECT_EQ (r.history.getRackEditGroupDepth(), 0);
 
     ASSERT_TRUE (r.history.undo (false));
     EXPECT_EQ (r.graphNodesOfType ("mix"), 0);

@@ -435,7 +435,7 @@ TEST (RackEffectChains, CompensationLinesTheLayersAndBusesUp)
     EXPECT_EQ (t.layers[1].getEffects()->busChain[0]->latency, 128);
     EXPECT_EQ ((*t.chains.chainOf (103))[1].cachedLatency, 0); // a negative report counts as none
 
-    const auto* buses = t.chains.getBusCompensation().get();
+    const auto* buses = t.chains.getReturnBus().get();
     ASSERT_NE (buses, nullptr);
     EXPECT_EQ (buses->delays[0], 0);
     EXPECT_EQ (buses->delays[3], 192);
@@ -451,17 +451,17 @@ TEST (RackEffectChains, RecordsAreMadeOnlyWhereTheyDoSomething)
     t.giveCopies (1, 1);
     t.chains.rebuildCompensation();
     EXPECT_EQ (t.layers[1].getEffects(), nullptr); // no effects, no delay, no send
-    EXPECT_EQ (t.chains.getBusCompensation().get(), nullptr);
+    EXPECT_EQ (t.chains.getReturnBus().get(), nullptr);
 
     t.insert (116, effect ("Return", 500)); // the return's latency counts toward nothing
-    EXPECT_EQ (t.chains.getBusCompensation().get(), nullptr);
+    EXPECT_EQ (t.chains.getReturnBus().get(), nullptr);
     EXPECT_EQ (t.chains.getTotalRackLatency(), 0);
 
     t.doc.fxReturn = true;
     t.layers[1].settings.send.store (0.5f);
     t.chains.checkRackLatency(); // the signature moved: rebuilt
-    ASSERT_NE (t.chains.getBusCompensation().get(), nullptr);
-    EXPECT_EQ (t.chains.getBusCompensation().get()->fxReturn.size(), 1u);
+    ASSERT_NE (t.chains.getReturnBus().get(), nullptr);
+    EXPECT_EQ (t.chains.getReturnBus().get()->fxReturn.size(), 1u);
     ASSERT_NE (t.layers[1].getEffects(), nullptr);
     EXPECT_TRUE (t.layers[1].getEffects()->sendActive);
     EXPECT_EQ (t.chains.computeLatencySignature(), (1u << 16) | (1u << 1) | (1u << 9));
@@ -659,7 +659,7 @@ TEST (RackEffectChains, TheRacksReturnSwitchAndALayersSendMakeTheReturnHeard)
         block.audio = &audio;
         block.midi = &midi;
         block.sampleRate = 48000.0;
-        block.outputs = &t.chains.getBusCompensation();
+        block.outputs = &t.chains.getReturnBus();
         ASSERT_TRUE (renderer.render (block));
 
         // The copy's 0.1 reaches the main output once through its layer and once more through the return.

@@ -10,7 +10,7 @@ namespace velmora::processor::rack
 {
 struct RackTestAccess
 {
-    static void setBusy (BusCompensationHolder& h, bool busy) { h.busy.store (busy); }
+    static void setBusy (ReturnBusHolder& h, bool busy) { h.busy.store (busy); }
 };
 } // namespace velmora::processor::rack
 
@@ -130,9 +130,9 @@ TEST (EffectMidi, ChannelMessagesPassByNoteChannelTag)
     }
 }
 
-TEST (BusCompensation, EachBusRunsItsEffectsOnItsPairAndIsDelayed)
+TEST (ReturnBus, EachBusRunsItsEffectsOnItsPairAndIsDelayed)
 {
-    rack::BusCompensation record;
+    rack::ReturnBus record;
     auto effect = std::make_shared<ConstantEffect> (0.25f);
     record.chains[0].push_back (runner (effect));
     record.delays[3] = 2;
@@ -160,9 +160,9 @@ TEST (BusCompensation, EachBusRunsItsEffectsOnItsPairAndIsDelayed)
     EXPECT_FLOAT_EQ (tooLong.getSample (0, 10), 11.0f);
 }
 
-TEST (BusCompensation, WithTheHostsLayoutOnlyEnabledBusesRunFromTheirFirstChannel)
+TEST (ReturnBus, WithTheHostsLayoutOnlyEnabledBusesRunFromTheirFirstChannel)
 {
-    rack::BusCompensation record;
+    rack::ReturnBus record;
     auto effect = std::make_shared<ConstantEffect> (0.25f);
     record.chains[1].push_back (runner (std::make_shared<ConstantEffect> (0.5f)));
     record.chains[3].push_back (runner (effect));
@@ -182,12 +182,12 @@ TEST (BusCompensation, WithTheHostsLayoutOnlyEnabledBusesRunFromTheirFirstChanne
     EXPECT_EQ (effect->blocks, 1);
 }
 
-TEST (BusCompensation, ARecordTheAudioThreadStaysInIsKeptNotFreed)
+TEST (ReturnBus, ARecordTheAudioThreadStaysInIsKeptNotFreed)
 {
-    rack::BusCompensationHolder holder;
+    rack::ReturnBusHolder holder;
     holder.setWaitLimit (3);
     auto effect = std::make_shared<ConstantEffect>();
-    auto record = std::make_unique<rack::BusCompensation>();
+    auto record = std::make_unique<rack::ReturnBus>();
     record->chains[2].push_back (runner (effect));
     holder.install (std::move (record));
     EXPECT_EQ (effect.use_count(), 2);
@@ -198,7 +198,7 @@ TEST (BusCompensation, ARecordTheAudioThreadStaysInIsKeptNotFreed)
     EXPECT_EQ (effect.use_count(), 2); // the retained record keeps its instance
 
     rack::RackTestAccess::setBusy (holder, false);
-    holder.install (std::make_unique<rack::BusCompensation>());
+    holder.install (std::make_unique<rack::ReturnBus>());
     EXPECT_NE (holder.get(), nullptr);
     holder.install (nullptr);
     EXPECT_EQ (holder.get(), nullptr);

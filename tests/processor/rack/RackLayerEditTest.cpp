@@ -292,7 +292,7 @@ TEST (RackLayerEdit, DuplicatingCopiesSettingsButNotTheLayersOwnParts)
     ASSERT_EQ (r.add(), 1);
     auto& from = r.layers[1];
     auto& s = from.settings;
-    from.setKeyRange (36, 72);
+    from.setKeyZone (36, 72);
     const std::uint32_t zones[] = { rack::packZone (36, 48, 1, 127), rack::packZone (60, 72, 1, 127) };
     from.setZones (zones, 2);
     s.gain.store (3.0f);
@@ -302,7 +302,7 @@ TEST (RackLayerEdit, DuplicatingCopiesSettingsButNotTheLayersOwnParts)
     s.midi.store (3);
     s.tr.store (-12);
     s.pan.store (-0.5f);
-    from.setVelocityRange (20, 100);
+    from.setVelocityZone (20, 100);
     s.notes.store (false);
     s.lines.store (5);
     s.audio.store (false);
@@ -510,14 +510,14 @@ TEST (RackLayerEdit, ResettingALayerKeepsItsSlotAndModeChoice)
     ASSERT_EQ (r.add(), 1);
     auto& layer = r.layers[1];
     auto& s = layer.settings;
-    layer.setKeyRange (10, 20);
+    layer.setKeyZone (10, 20);
     const std::uint32_t zone = rack::packZone (10, 20, 1, 127);
     layer.setZones (&zone, 1);
     s.gain.store (2.0f);
     s.mute.store (true);
     layer.setOutput (4);
     s.tr.store (5);
-    layer.setVelocityRange (30, 40);
+    layer.setVelocityZone (30, 40);
     s.notes.store (false);
     s.chans.store (1);
     s.send.store (0.5f);

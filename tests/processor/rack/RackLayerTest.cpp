@@ -34,14 +34,14 @@ TEST (RackLayer, SettersClampAsDocumented)
     layer.setBusDest (4, -1);
     EXPECT_EQ (layer.getBusDest (4), 0);
 
-    layer.setVelocityRange (0, 200);
+    layer.setVelocityZone (0, 200);
     EXPECT_EQ (layer.settings.vlo.load(), 1);
     EXPECT_EQ (layer.settings.vhi.load(), 127);
 
     const std::uint32_t zones[] = { rack::packZone (0, 60, 1, 127), rack::packZone (61, 127, 1, 64) };
     layer.setZones (zones, 2);
     EXPECT_EQ (layer.settings.zoneCount.load(), 2);
-    layer.setKeyRange (-3, 300);
+    layer.setKeyZone (-3, 300);
     EXPECT_EQ (layer.settings.zoneCount.load(), 0);
     EXPECT_EQ (layer.settings.zlo.load(), 0);
     EXPECT_EQ (layer.settings.zhi.load(), 127);
@@ -211,7 +211,7 @@ struct TwoLayerRack
         {
             layers[(size_t) layer].setCopies (racktest::makeRecorders (4, recorders[(size_t) layer]), 48000.0, 256, 0.0,
                                               4.0);
-            layers[(size_t) layer].setKeyRange (layer == 1 ? 0 : 60, layer == 1 ? 59 : 127);
+            layers[(size_t) layer].setKeyZone (layer == 1 ? 0 : 60, layer == 1 ? 59 : 127);
         }
     }
 
@@ -369,6 +369,89 @@ TEST (RackRender, ABlockOfCheapCopiesStaysOnTheAudioThread)
     EXPECT_EQ (r.recorders[1][0]->blocks.load(), 200);
 }
 
+TEST (RackRender, ATransposedLayerDropsNotesPastTheTopAndReleasesWhatItStruck)
+{
+    TwoLayerRack r;
+    auto& high = r.layers[2];
+    high.settings.tr.store (12);
+
+    r.block (chord ({ 120 }), false); // 132 is past the top: no copy hears it
+    int struck = 0;
+
+    for (auto* rec : r.recorders[2])
+        struck += rec->noteOns.load();
+
+    EXPECT_EQ (struck, 0);
+
+    r.block (chord ({ 60 }, 3), false);
+    high.settings.tr.store (5); // the note-off still releases the note that was struck
+
+    juce::MidiBuffer off;
+    off.addEvent (juce::MidiMessage::noteOff (3, 60), 0);
+    r.block (off, false);
+
+    NoteRecorder* player = nullptr;
+
+    for (auto* rec : r.recorders[2])
+        if (rec->noteOns.load() == 1)
+            player = rec;
+
+    ASSERT_NE (player, nullptr);
+    EXPECT_EQ (player->lastNote.load(), 72);
+    EXPECT_EQ (player->noteOffs.load(), 1);
+    EXPECT_EQ (player->held, -1);
+}
+
+TEST (RackRender, ALayerWhoseNotesAreSwitchedOffSilencesItsCopiesOnce)
+{
+    TwoLayerRack r;
+    r.block (chord ({ 70, 72 }), false);
+    r.layers[2].settings.notes.store (false);
+    r.block ({}, false);
+
+    for (auto* rec : r.recorders[2])
+    {
+        EXPECT_EQ (rec->lastController.load(), 123000); // CC 123, value 0
+        rec->lastController.store (-1);
+    }
+
+    r.block ({}, false);
+
+    for (auto* rec : r.recorders[2])
+        EXPECT_EQ (rec->lastController.load(), -1);
+}
+
+TEST (RackRender, GlideTurnsABendOfMoreThanAStepAwayIntoTheNextNote)
+{
+    TwoLayerRack r;
+    r.layers[2].settings.glide.store (true);
+    r.block (chord ({ 70 }), false);
+
+    NoteRecorder* player = nullptr;
+
+    for (auto* rec : r.recorders[2])
+        if (rec->noteOns.load() == 1)
+            player = rec;
+
+    ASSERT_NE (player, nullptr);
+
+    // Bends in semitones over the source range of 48: half a step stays, 0.7 strikes the next note
+    const struct
+    {
+        double semitones;
+        int noteOns, note;
+    } cases[] = { { 0.5, 1, 70 }, { 0.7, 2, 71 } };
+
+    for (const auto& c : cases)
+    {
+        juce::MidiBuffer bend;
+        bend.addEvent (juce::MidiMessage::pitchWheel (2, 8192 + (int) std::lround (c.semitones / 48.0 * 8192.0)), 0);
+        r.block (bend, false);
+        EXPECT_EQ (player->noteOns.load(), c.noteOns) << c.semitones;
+        EXPECT_EQ (player->lastNote.load(), c.note) << c.semitones;
+    }
+}
+
 TEST (RackRender, SilentCopiesWithoutMidiSleepAndANoteWakesThem)
 {
     TwoLayerRack r;
@@ -468,8 +551,8 @@ TEST (ZoneLayoutTest, ApplyingWritesEachListedLayerAndKeepsTheFirstEightLeavesOf
         ten.leafZone.push_back (0);
     }
 
-    layers[4].setKeyRange (40, 50);
-    layers[4].setVelocityRange (30, 40);
+    layers[4].setKeyZone (40, 50);
+    layers[4].setVelocityZone (30, 40);
     rack::applyZoneLayout (ten, layers.data(), 8);
 
     const auto& s3 = layers[3].settings;

@@ -234,7 +234,7 @@ TEST (RackStress, ProcessorBlocksRunWhileTheRackIsEditedAndTheStateIsSaved)
         EXPECT_EQ (p.getRacks().getRackLayer (layer).getRetainedSetCount(), 0)
             << layer; // the audio thread always left in time
 
-    EXPECT_EQ (p.getRacks().getRackEffects().getBusCompensation().getRetainedCount(), 0);
+    EXPECT_EQ (p.getRacks().getRackEffects().getReturnBus().getRetainedCount(), 0);
 
     p.releaseResources();
     processor.reset();

@@ -83,8 +83,8 @@ TEST (RackStress, CopiesAreReplacedWhileTheAudioThreadRendersThem)
     std::vector<racktest::NoteRecorder*> recorders;
     layers[1].setCopies (racktest::makeRecorders (4, recorders), 48000.0, 256, 0.0, 4.0);
     layers[2].setCopies (racktest::makeRecorders (4, recorders), 48000.0, 256, 0.0, 4.0);
-    layers[2].setKeyRange (60, 127);
-    layers[1].setKeyRange (0, 59);
+    layers[2].setKeyZone (60, 127);
+    layers[1].setKeyZone (0, 59);
 
     std::atomic<bool> audioDone { false };
     std::atomic<int> badSamples { 0 }, replacements { 0 };

@@ -112,7 +112,7 @@ struct FxEditorWindowDesktop : ::testing::Test
     void load (int slot, const juce::String& name = "Velmora Test Delay 64")
     {
         panel->loadEffect (slot, testPlugin (name).getFullPathName());
-        ASSERT_TRUE (pumpUntil ([&] { return chain().getSlot (slot).plugin != nullptr; }, 20000)) << slot;
+        ASSERT_TRUE (pumpUntil ([&] { return chain().getSlot (slot).instance != nullptr; }, 20000)) << slot;
         juce::MessageManager::getInstance()->runDispatchLoopUntil (100); // the load's end (it opens no editor)
     }
 
@@ -175,10 +175,10 @@ TEST_F (FxEditorWindowDesktop, AFloatingEditorPinsRedocksFollowsItsEffectAndGoes
     }
 
     // The slot moves down with its window open: the window, its MIDI flag and the editor go with the plug-in
-    auto* const plugin = chain().getSlot (0).plugin.get();
+    auto* const plugin = chain().getSlot (0).instance.get();
     panel->setSlotReceivesMidi (0, true);
     panel->slotMenuResult (6, 0);
-    EXPECT_EQ (chain().getSlot (1).plugin.get(), plugin);
+    EXPECT_EQ (chain().getSlot (1).instance.get(), plugin);
     EXPECT_EQ (panel->getFloatWindow (0), nullptr);
     ASSERT_EQ (panel->getFloatWindow (1), window);
     EXPECT_TRUE (window->getHost()->isMidiEnabled());
@@ -195,7 +195,7 @@ TEST_F (FxEditorWindowDesktop, AFloatingEditorPinsRedocksFollowsItsEffectAndGoes
     panel->floatSlotEditor (1);
     ASSERT_TRUE (settle ([&] { return managedWindowsTitled() == 1; }));
     panel->slotMenuResult (8, 1);
-    EXPECT_EQ (chain().getSlot (1).plugin, nullptr);
+    EXPECT_EQ (chain().getSlot (1).instance, nullptr);
     EXPECT_EQ (panel->getFloatWindow (1), nullptr);
     EXPECT_EQ (panel->getDockedFrame (1), nullptr);
     EXPECT_TRUE (settle ([&] { return managedWindowsTitled() == 0; })) << topLevelNames();
@@ -234,7 +234,7 @@ TEST_F (FxEditorWindowDesktop, TheLoadedEffectsEditorDocksWhereItCoversLeastAndT
     // Unloaded: the frame and its editor go first
     panel->slotMenuResult (8, 2);
     EXPECT_EQ (panel->getDockedFrame (2), nullptr);
-    EXPECT_EQ (chain().getSlot (2).plugin, nullptr);
+    EXPECT_EQ (chain().getSlot (2).instance, nullptr);
 }
 
 } // namespace fxeditorwindowdesktoptest

@@ -78,7 +78,7 @@ struct FxMixerPanelCommandsTest : ::testing::Test
     void load (int slot)
     {
         panel->loadEffect (slot, delayPath());
-        ASSERT_TRUE (pumpUntil ([&] { return chain().getSlot (slot).plugin != nullptr; }, 20000)) << slot;
+        ASSERT_TRUE (pumpUntil ([&] { return chain().getSlot (slot).instance != nullptr; }, 20000)) << slot;
     }
 
     static void pump (int ms = 50) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
@@ -157,7 +157,7 @@ TEST_F (FxMixerPanelCommandsTest, AnEmptySlotsPickerLoadsTheEffectReturnPicks)
     EXPECT_EQ (popup->kindWord, "effects");
     EXPECT_NE (popup->findParentComponentOfClass<juce::CallOutBox>(), nullptr);
     popup->textEditorReturnKeyPressed (popup->getSearchBox());
-    EXPECT_EQ (chain().getSlot (0).plugin, nullptr);
+    EXPECT_EQ (chain().getSlot (0).instance, nullptr);
     popup->textEditorEscapeKeyPressed (popup->getSearchBox());
     pump();
     EXPECT_EQ (panel->getPickerPopup(), nullptr);
@@ -172,7 +172,7 @@ TEST_F (FxMixerPanelCommandsTest, AnEmptySlotsPickerLoadsTheEffectReturnPicks)
     ASSERT_NE (popup, nullptr);
     ASSERT_EQ (popup->getFiltered().size(), 1u);
     popup->textEditorReturnKeyPressed (popup->getSearchBox());
-    ASSERT_TRUE (pumpUntil ([&] { return chain().getSlot (0).plugin != nullptr; }, 20000));
+    ASSERT_TRUE (pumpUntil ([&] { return chain().getSlot (0).instance != nullptr; }, 20000));
     EXPECT_EQ (chain().getSlot (0).name, "Velmora Test Delay 64");
     pump();
     EXPECT_EQ (panel->getPickerPopup(), nullptr);
@@ -327,14 +327,14 @@ TEST_F (FxMixerPanelCommandsTest, ThePanelTakesItsSizeAndComesBackInsideItsParen
     panel->setTopLeftPosition (400, -20);
     panel->tick();
     EXPECT_EQ (panel->getPosition(), juce::Point<int> (400, -20));
-    ++chain().revision;
+    ++chain().version;
     panel->tick();
     EXPECT_EQ (panel->getPosition(), juce::Point<int> (270, 0));
     EXPECT_EQ (layoutChanges, 1); // a chain change that keeps the size tells nobody
 
     // A parent narrower than the panel puts it at x 0
     parent.setSize (200, 400);
-    ++chain().revision;
+    ++chain().version;
     panel->tick();
     EXPECT_EQ (panel->getX(), 0);
     parent.removeChildComponent (panel.get());

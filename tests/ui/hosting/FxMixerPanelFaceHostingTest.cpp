@@ -38,7 +38,7 @@ struct FxMixerPanelFaceTest : ::testing::Test
     void load (int slot)
     {
         panel->loadEffect (slot, delayPath());
-        ASSERT_TRUE (pumpUntil ([&] { return chain().getSlot (slot).plugin != nullptr; }, 20000)) << slot;
+        ASSERT_TRUE (pumpUntil ([&] { return chain().getSlot (slot).instance != nullptr; }, 20000)) << slot;
     }
 
     /** Sizes the panel as the editor does. */

@@ -35,7 +35,7 @@ struct FxMixerPanelGesturesTest : ::testing::Test
     void load (int slot, const char* effect = "Velmora Test Delay 64")
     {
         panel->loadEffect (slot, testPlugin (effect).getFullPathName());
-        ASSERT_TRUE (pumpUntil ([&] { return chain().getSlot (slot).plugin != nullptr; }, 20000)) << slot;
+        ASSERT_TRUE (pumpUntil ([&] { return chain().getSlot (slot).instance != nullptr; }, 20000)) << slot;
         panel->setSize (panel->getPreferredWidth(), panel->getPreferredHeight());
     }
 
@@ -63,7 +63,7 @@ struct FxMixerPanelGesturesTest : ::testing::Test
         release (to);
     }
 
-    const juce::AudioPluginInstance* pluginIn (int slot) { return chain().getSlot (slot).plugin.get(); }
+    const juce::AudioPluginInstance* pluginIn (int slot) { return chain().getSlot (slot).instance.get(); }
 };
 } // namespace
 
@@ -198,11 +198,11 @@ TEST_F (FxMixerPanelGesturesTest, ADraggedSlotSwapsOnlyWithUsedSlots)
     };
 
     press (grip (0));
-    const auto revision = chain().revision.load();
+    const auto revision = chain().version.load();
 
     // Over the empty slot 1: nothing
     dragTo (grip (1));
-    EXPECT_EQ (chain().revision.load(), revision);
+    EXPECT_EQ (chain().version.load(), revision);
     EXPECT_EQ (pluginIn (0), first);
     EXPECT_EQ (pluginIn (1), nullptr);
 
@@ -237,7 +237,7 @@ TEST_F (FxMixerPanelGesturesTest, ThePowerDotAndTheRemoveButtonReportTheLatency)
         press (row.at);
         release (row.at);
         EXPECT_EQ (chain().getSlot (0).bypass.load(), row.bypassed);
-        EXPECT_EQ (chain().getSlot (0).plugin != nullptr, row.loaded);
+        EXPECT_EQ (chain().getSlot (0).instance != nullptr, row.loaded);
         EXPECT_EQ (processor.getLatencySamples(), row.latency);
     }
 

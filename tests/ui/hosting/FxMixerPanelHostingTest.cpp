@@ -65,7 +65,7 @@ struct FxMixerPanelTest : ::testing::Test
     void load (int slot)
     {
         panel->loadEffect (slot, delayPath());
-        ASSERT_TRUE (pumpUntil ([&] { return chain().getSlot (slot).plugin != nullptr; }, 20000)) << slot;
+        ASSERT_TRUE (pumpUntil ([&] { return chain().getSlot (slot).instance != nullptr; }, 20000)) << slot;
     }
 
     FxMixerPanel::EditorPtr editor (int w = 180, int h = 400)
@@ -126,7 +126,7 @@ TEST_F (FxMixerPanelTest, SlotMenuResultsChangeTheChainAndMoveTheEditorsWithThei
     load (2);
     chain().getSlot (1).mix = 0.25f;
     chain().getSlot (2).mix = 0.75f;
-    auto* const first = chain().getSlot (1).plugin.get();
+    auto* const first = chain().getSlot (1).instance.get();
 
     // Bypass flips and flips back
     for (const bool expected : { true, false })
@@ -136,17 +136,17 @@ TEST_F (FxMixerPanelTest, SlotMenuResultsChangeTheChainAndMoveTheEditorsWithThei
     }
 
     // Dismissed, an empty slot, an index outside the chain: nothing
-    const auto revision = chain().revision.load();
+    const auto revision = chain().version.load();
     for (const auto [id, slot] : { std::pair { 0, 1 }, std::pair { 8, 0 }, std::pair { 8, 4 }, std::pair { 5, -1 } })
         panel->slotMenuResult (id, slot);
-    EXPECT_EQ (chain().revision.load(), revision);
-    EXPECT_NE (chain().getSlot (1).plugin, nullptr);
+    EXPECT_EQ (chain().version.load(), revision);
+    EXPECT_NE (chain().getSlot (1).instance, nullptr);
 
     // "Move Down" on slot 1: the effects, their settings and their editors change places
     panel->dockEditor (1, editor());
     auto* const docked = panel->getDockedFrame (1)->getEditor();
     panel->slotMenuResult (6, 1);
-    EXPECT_EQ (chain().getSlot (2).plugin.get(), first);
+    EXPECT_EQ (chain().getSlot (2).instance.get(), first);
     EXPECT_FLOAT_EQ (chain().getSlot (2).mix.load(), 0.25f);
     EXPECT_FLOAT_EQ (chain().getSlot (1).mix.load(), 0.75f);
     EXPECT_EQ (panel->getDockedFrame (1), nullptr);
@@ -164,7 +164,7 @@ TEST_F (FxMixerPanelTest, SlotMenuResultsChangeTheChainAndMoveTheEditorsWithThei
     EXPECT_EQ (panel->getCurrentPicker().slot, 2);
     EXPECT_EQ (panel->getCurrentPicker().title, "Effects");
     panel->slotMenuResult (8, 2);
-    EXPECT_EQ (chain().getSlot (2).plugin, nullptr);
+    EXPECT_EQ (chain().getSlot (2).instance, nullptr);
     EXPECT_EQ (panel->getFloatWindow (2), nullptr);
     EXPECT_EQ (deletions, 1);
 }
@@ -260,12 +260,12 @@ TEST_F (FxMixerPanelTest, TheMidiTogglesReachOnlyLoadedSlots)
         EXPECT_EQ (panel->slotReceivesMidi (row.slot), row.expected) << row.slot;
     }
 
-    EXPECT_FALSE (chain().getSlot (2).receiveMidi.load());
+    EXPECT_FALSE (chain().getSlot (2).recvMidi.load());
 
     panel->dockEditor (1, editor());
     auto& frame = *panel->getDockedFrame (1);
     press (frame, FxMixerPanel::FxEditorFrame::midiButton);
-    EXPECT_TRUE (chain().getSlot (1).receiveMidi.load());
+    EXPECT_TRUE (chain().getSlot (1).recvMidi.load());
     EXPECT_TRUE (frame.isMidiEnabled());
 }
 
@@ -335,11 +335,11 @@ TEST_F (FxMixerPanelTest, PickersLoadWhatTheirChoosersChoose)
     EXPECT_EQ (requests[0].title, "Load Effect");
     EXPECT_EQ (requests[0].pattern, "*.vst3");
     pump();
-    EXPECT_EQ (chain().getSlot (2).plugin, nullptr);
+    EXPECT_EQ (chain().getSlot (2).instance, nullptr);
 
     answer = juce::File (delayPath());
     effects.browse();
-    EXPECT_TRUE (pumpUntil ([&] { return chain().getSlot (2).plugin != nullptr; }, 20000));
+    EXPECT_TRUE (pumpUntil ([&] { return chain().getSlot (2).instance != nullptr; }, 20000));
     EXPECT_EQ (chain().getSlot (2).file, delayPath());
 
     // The generator's picker: a file that holds no generator leaves the failure notice
@@ -509,7 +509,7 @@ TEST_F (FxMixerPanelTest, LoadsBypassAndRemovalReportTheChainsLatency)
     // A load that fails only reports and opens nothing
     panel->loadEffect (1, "/nowhere/Nothing.vst3");
     pump();
-    EXPECT_EQ (chain().getSlot (1).plugin, nullptr);
+    EXPECT_EQ (chain().getSlot (1).instance, nullptr);
     EXPECT_EQ (panel->getDockedFrame (1), nullptr);
     processor.releaseResources();
 }
@@ -525,7 +525,7 @@ TEST_F (FxMixerPanelTest, TheFloatingWindowsMidiToggleSetsTheSlotsFlag)
     for (const bool expected : { true, false })
     {
         press (*host, FxMixerPanel::FxFloatHost::midiButton);
-        EXPECT_EQ (chain().getSlot (2).receiveMidi.load(), expected);
+        EXPECT_EQ (chain().getSlot (2).recvMidi.load(), expected);
         EXPECT_EQ (host->isMidiEnabled(), expected);
     }
 }
@@ -540,10 +540,10 @@ TEST_F (FxMixerPanelTest, EveryEnabledItemOfTheSlotMenuAnswers)
     const auto trace = [this]
     {
         juce::StringArray t;
-        t.add (juce::String ((juce::int64) chain().revision.load()));
+        t.add (juce::String ((juce::int64) chain().version.load()));
 
         for (int s = 0; s < 3; ++s)
-            t.add (juce::String::toHexString ((juce::pointer_sized_int) chain().getSlot (s).plugin.get())
+            t.add (juce::String::toHexString ((juce::pointer_sized_int) chain().getSlot (s).instance.get())
                    + (chain().getSlot (s).bypass.load() ? " bypassed" : "")
                    + (panel->getDockedFrame (s) != nullptr ? " docked" : "")
                    + (panel->getFloatWindow (s) != nullptr ? " floating" : ""));
@@ -578,14 +578,14 @@ TEST_F (FxMixerPanelTest, EveryEnabledItemOfTheSlotMenuAnswers)
 TEST_F (FxMixerPanelTest, OpenEditorOnAnEffectWithoutAWindowShowsItsParameters)
 {
     load (0);
-    ASSERT_FALSE (velmora::processor::pluginguard::hasEditor (*chain().getSlot (0).plugin));
+    ASSERT_FALSE (velmora::processor::pluginguard::hasEditor (*chain().getSlot (0).instance));
     EXPECT_TRUE (panel->getNotice().getText().isEmpty()) << "loading it opens no window and says nothing";
     panel->slotMenuResult (1, 0);
     EXPECT_TRUE (panel->getNotice().getText().isEmpty()) << panel->getNotice().getText();
     ASSERT_NE (panel->getDockedFrame (0), nullptr);
     auto* view = dynamic_cast<velmora::ui::GenericParameterView*> (panel->getDockedFrame (0)->getEditor());
     ASSERT_NE (view, nullptr);
-    EXPECT_EQ (view->getNumRows(), chain().getSlot (0).plugin->getParameters().size());
+    EXPECT_EQ (view->getNumRows(), chain().getSlot (0).instance->getParameters().size());
     EXPECT_EQ (panel->getFloatWindow (0), nullptr);
 }
 

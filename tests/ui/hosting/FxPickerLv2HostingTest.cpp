@@ -124,7 +124,7 @@ TEST (FxPickerLv2Hosting, TheLv2EntryLoadsByItsUriPlaysAndComesBackFromTheSavedS
         ASSERT_NE (popup, nullptr);
         popup->onPick (gainUri);
         pump (300);
-        EXPECT_EQ (session.chain().getSlot (2).plugin, nullptr);
+        EXPECT_EQ (session.chain().getSlot (2).instance, nullptr);
         popup->dismiss();
         pump();
 
@@ -149,13 +149,13 @@ TEST (FxPickerLv2Hosting, TheLv2EntryLoadsByItsUriPlaysAndComesBackFromTheSavedS
         popup->textEditorReturnKeyPressed (popup->getSearchBox());
 
         auto& slot = session.chain().getSlot (1);
-        ASSERT_TRUE (pumpUntil ([&] { return slot.plugin != nullptr; }, 20000));
+        ASSERT_TRUE (pumpUntil ([&] { return slot.instance != nullptr; }, 20000));
         EXPECT_EQ (slot.name, gainName);
         EXPECT_EQ (slot.file, gainUri);
-        EXPECT_EQ (slot.plugin->getPluginDescription().pluginFormatName, "LV2");
+        EXPECT_EQ (slot.instance->getPluginDescription().pluginFormatName, "LV2");
 
         // Its audio: 0.8 in, at gain 0.5, gives 0.65.
-        setGain (*slot.plugin, 0.5f);
+        setGain (*slot.instance, 0.5f);
         session.play (0.8f);
         EXPECT_NEAR (session.play (0.8f), 0.65f, 1.0e-4f);
 
@@ -187,16 +187,16 @@ TEST (FxPickerLv2Hosting, TheLv2EntryLoadsByItsUriPlaysAndComesBackFromTheSavedS
 
         if (c.loads)
         {
-            ASSERT_TRUE (pumpUntil ([&] { return slot.plugin != nullptr && ! slot.missing; }, 20000)) << c.what;
+            ASSERT_TRUE (pumpUntil ([&] { return slot.instance != nullptr && ! slot.missing; }, 20000)) << c.what;
             session.play (0.8f);
             EXPECT_NEAR (session.play (0.8f), 0.65f, 1.0e-4f) << c.what;
             pump (200); // the host's value of the parameter follows the plug-in once blocks have run
-            EXPECT_NEAR (gainOf (*slot.plugin), 0.5f, 1.0e-4f) << c.what;
+            EXPECT_NEAR (gainOf (*slot.instance), 0.5f, 1.0e-4f) << c.what;
         }
         else
         {
             pump (300);
-            EXPECT_EQ (slot.plugin, nullptr) << c.what;
+            EXPECT_EQ (slot.instance, nullptr) << c.what;
             EXPECT_TRUE (slot.missing) << c.what;
         }
 

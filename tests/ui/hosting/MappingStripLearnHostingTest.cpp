@@ -54,8 +54,8 @@ protected:
                 synthGain = parameter;
 
         ASSERT_NE (synthGain, nullptr);
-        fx().getSlot (2).plugin.reset (new OneKnobEffect());
-        drive = fx().getSlot (2).plugin->getParameters()[0];
+        fx().getSlot (2).instance.reset (new OneKnobEffect());
+        drive = fx().getSlot (2).instance->getParameters()[0];
         strip = std::make_unique<ParamMappingStrip>();
         strip->controls.setEditorSide (&processor->getEditorSide());
     }
@@ -68,7 +68,7 @@ protected:
         strip.reset();
 
         if (processor != nullptr)
-            fx().getSlot (2).plugin.reset();
+            fx().getSlot (2).instance.reset();
 
         processor.reset();
         velmora::engine::AppSettings::resetInstanceForTests();

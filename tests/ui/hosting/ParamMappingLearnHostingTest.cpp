@@ -56,7 +56,7 @@ struct ParamMappingLearn : ::testing::Test
 
     juce::AudioProcessorParameter& effectParameter (int index)
     {
-        return *fx().getSlot (effectSlot).plugin->getParameters()[index];
+        return *fx().getSlot (effectSlot).instance->getParameters()[index];
     }
 
     juce::AudioProcessorParameter& synthParameter (int index)

@@ -201,7 +201,7 @@ bool sceneLoaded (VelmoraAudioProcessor& p, const Scene& scene)
                && ! p.getSoundSources().getSynthHost().loading.load();
 
     if (scene.slot == "fxchain")
-        return p.getSoundSources().getFxChain().getSlot (0).plugin != nullptr;
+        return p.getSoundSources().getFxChain().getSlot (0).instance != nullptr;
 
     if (scene.slot == "graph")
         return graphEffect (p) != nullptr && p.getRacks().getRackDocument().layers[1].inUse;
@@ -227,9 +227,9 @@ bool loadScene (VelmoraAudioProcessor& p, const Scene& scene)
     if (scene.slot == "fxchain")
     {
         auto done = std::make_shared<int> (0);
-        p.getSoundSources().getFxChain().loadSlot (0, testPlugin (scene.probeName()).getFullPathName(),
-                                                   p.getSoundSources().getSynthHost().getFormatManager(),
-                                                   [done] (bool ok, const juce::String&) { *done = ok ? 1 : -1; });
+        p.getSoundSources().getFxChain().loadSlotPlugin (
+            0, testPlugin (scene.probeName()).getFullPathName(), p.getSoundSources().getSynthHost().getFormatManager(),
+            [done] (bool ok, const juce::String&) { *done = ok ? 1 : -1; });
         return pumpUntil ([done] { return *done != 0; }, 10000) && *done == 1;
     }
 
@@ -263,7 +263,7 @@ std::vector<const juce::AudioProcessor*> probeInstances (VelmoraAudioProcessor& 
         return { p.getSoundSources().getSynthHost().getPluginInstance() };
 
     if (scene.slot == "fxchain")
-        return { p.getSoundSources().getFxChain().getSlot (0).plugin.get() };
+        return { p.getSoundSources().getFxChain().getSlot (0).instance.get() };
 
     if (scene.slot == "graph")
         return { graphEffect (p) };
@@ -565,12 +565,12 @@ void runConstructorScene (const juce::String& slot)
     {
         auto done = std::make_shared<int> (0);
         auto reason = std::make_shared<juce::String>();
-        p.getSoundSources().getFxChain().loadSlot (0, path, p.getSoundSources().getSynthHost().getFormatManager(),
-                                                   [done, reason] (bool ok, const juce::String& why)
-                                                   {
-                                                       *done = ok ? 1 : -1;
-                                                       *reason = why;
-                                                   });
+        p.getSoundSources().getFxChain().loadSlotPlugin (0, path, p.getSoundSources().getSynthHost().getFormatManager(),
+                                                         [done, reason] (bool ok, const juce::String& why)
+                                                         {
+                                                             *done = ok ? 1 : -1;
+                                                             *reason = why;
+                                                         });
         pumpUntil ([done] { return *done != 0; }, 10000);
         refused = *done == -1;
         message = *reason;

@@ -45,10 +45,10 @@ void setCardLayoutPosition (juce::ValueTree layout, const juce::String& cardId, 
     layout.appendChild (record, nullptr);
 }
 
-RackNodeSet RackCommands::copyCardsFromGraph (const graph::Graph& graph, const juce::StringArray& cardIds,
-                                              const CardPositions& positions) const
+RackClipboard RackCommands::copyCardsFromGraph (const graph::Graph& graph, const juce::StringArray& cardIds,
+                                                const CardPositions& positions) const
 {
-    RackNodeSet clip;
+    RackClipboard clip;
     std::map<juce::String, int> copied; // uid -> index
 
     for (const auto& cardId : cardIds)
@@ -102,7 +102,7 @@ RackNodeSet RackCommands::copyCardsFromGraph (const graph::Graph& graph, const j
         if (from == copied.end() && to == copied.end())
             continue;
 
-        RackNodeSet::Edge e;
+        RackClipboard::Edge e;
         e.fromIndex = from != copied.end() ? from->second : -1;
         e.toIndex = to != copied.end() ? to->second : -1;
         e.fromUid = edge[graph::ids::from].toString();
@@ -119,8 +119,8 @@ RackNodeSet RackCommands::copyCardsFromGraph (const graph::Graph& graph, const j
     return clip;
 }
 
-juce::StringArray RackCommands::pasteRackNodes (graph::Graph& graph, const RackNodeSet& clipboard,
-                                                juce::Point<float> offset, bool duplicate) const
+juce::StringArray RackCommands::pasteCardsIntoGraph (graph::Graph& graph, const RackClipboard& clipboard,
+                                                     juce::Point<float> offset, bool duplicate) const
 {
     auto layout = graph.tree.getChildWithName (graph::ids::layout);
 
@@ -249,7 +249,7 @@ juce::StringArray RackCommands::pasteRackNodes (graph::Graph& graph, const RackN
     return result;
 }
 
-RackNodeSet RackCommands::collectRackNodes (const juce::StringArray& cardIds, const CardPositions& positions)
+RackClipboard RackCommands::copyRackCards (const juce::StringArray& cardIds, const CardPositions& positions)
 {
     history.refresh();
     graph::Graph view (nullptr);
@@ -257,7 +257,7 @@ RackNodeSet RackCommands::collectRackNodes (const juce::StringArray& cardIds, co
     return copyCardsFromGraph (view, cardIds, positions);
 }
 
-juce::StringArray RackCommands::pasteRackCards (const RackNodeSet& clipboard, juce::Point<float> offset,
+juce::StringArray RackCommands::pasteRackCards (const RackClipboard& clipboard, juce::Point<float> offset,
                                                 juce::String& message)
 {
     if (clipboard.nodes.empty())
@@ -270,7 +270,7 @@ juce::StringArray RackCommands::pasteRackCards (const RackNodeSet& clipboard, ju
     const auto ok = history.apply (
         [&] (graph::Graph& g, juce::String& m)
         {
-            result = pasteRackNodes (g, clipboard, offset, false);
+            result = pasteCardsIntoGraph (g, clipboard, offset, false);
 
             if (result.isEmpty())
                 return m = "nothing to paste", false;
@@ -294,7 +294,7 @@ juce::StringArray RackCommands::duplicateRackCards (const juce::StringArray& car
             if (clip.nodes.empty())
                 return m = "nothing to duplicate", false;
 
-            result = pasteRackNodes (g, clip, offset, true);
+            result = pasteCardsIntoGraph (g, clip, offset, true);
 
             if (result.isEmpty())
                 return false;

@@ -19,7 +19,7 @@ namespace rack
 
 /** Copied rack cards as a plain value: deep copies of the graph nodes, one canvas position each, and every edge
     that touches a copied node. Self-contained: it can be pasted any number of times. */
-struct RackNodeSet
+struct RackClipboard
 {
     struct Edge
     {
@@ -97,14 +97,14 @@ public:
 
     // Copy, paste and duplicate of the cards that live in the graph (free nodes and monitors).
 
-    RackNodeSet collectRackNodes (const juce::StringArray& cardIds, const CardPositions& positions);
-    juce::StringArray pasteRackCards (const RackNodeSet& clipboard, juce::Point<float> offset, juce::String& message);
+    RackClipboard copyRackCards (const juce::StringArray& cardIds, const CardPositions& positions);
+    juce::StringArray pasteRackCards (const RackClipboard& clipboard, juce::Point<float> offset, juce::String& message);
     juce::StringArray duplicateRackCards (const juce::StringArray& cardIds, const CardPositions& positions,
                                           juce::Point<float> offset, juce::String& message);
-    RackNodeSet copyCardsFromGraph (const graph::Graph& graph, const juce::StringArray& cardIds,
-                                    const CardPositions& positions) const;
-    juce::StringArray pasteRackNodes (graph::Graph& graph, const RackNodeSet& clipboard, juce::Point<float> offset,
-                                      bool duplicate) const;
+    RackClipboard copyCardsFromGraph (const graph::Graph& graph, const juce::StringArray& cardIds,
+                                      const CardPositions& positions) const;
+    juce::StringArray pasteCardsIntoGraph (graph::Graph& graph, const RackClipboard& clipboard,
+                                           juce::Point<float> offset, bool duplicate) const;
 
     // Module files (".vlmodule", root "VelmoraModule").
 

@@ -87,15 +87,15 @@ juce::String RackEditHistory::computeSignature() const
 
 bool RackEditHistory::refresh()
 {
-    if (rebuildDepth > 0)
+    if (rackRebuildDepth > 0)
         return false;
 
     const auto s = computeSignature();
 
-    if (s == signature)
+    if (s == rackStateSignature)
         return false;
 
-    signature = s;
+    rackStateSignature = s;
     auto live = rebuilder.writeRunning (false);
     auto fresh = live != nullptr ? graph::rackXmlToGraph (*live).tree : juce::ValueTree ("RackGraph");
 
@@ -105,17 +105,17 @@ bool RackEditHistory::refresh()
 
     const auto now = nowMs();
 
-    if (now - lastRefreshMs > 600.0 && groupDepth == 0)
+    if (now - lastRackRefreshMs > 600.0 && rackEditGroupDepth == 0)
         undoManager.beginNewTransaction (transactionName);
 
-    lastRefreshMs = now;
+    lastRackRefreshMs = now;
     tree.copyPropertiesAndChildrenFrom (fresh, &undoManager);
     return true;
 }
 
 void RackEditHistory::reset()
 {
-    ++generation;
+    ++rackGraphGeneration;
     undoManager.clearUndoHistory();
     auto live = rebuilder.writeRunning (true);
     tree.removeAllProperties (nullptr);
@@ -124,7 +124,7 @@ void RackEditHistory::reset()
     if (live != nullptr)
         tree.copyPropertiesAndChildrenFrom (graph::rackXmlToGraph (*live).tree, nullptr);
 
-    signature = computeSignature();
+    rackStateSignature = computeSignature();
 }
 
 bool RackEditHistory::rebuildFromGraph (RackStepLog& log, juce::String& message)
@@ -146,7 +146,7 @@ bool RackEditHistory::undo (bool redo)
     RackStepLog log;
     juce::String message;
     rebuildFromGraph (log, message);
-    signature = computeSignature();
+    rackStateSignature = computeSignature();
     return true;
 }
 
@@ -184,8 +184,8 @@ bool RackEditHistory::apply (const RackEdit& edit, juce::String& message)
     if (! rebuilt)
         return false;
 
-    if (groupDepth == 0)
-        lastRefreshMs = 0.0;
+    if (rackEditGroupDepth == 0)
+        lastRackRefreshMs = 0.0;
 
     refresh();
     return true;
@@ -193,28 +193,28 @@ bool RackEditHistory::apply (const RackEdit& edit, juce::String& message)
 
 void RackEditHistory::beginGroup()
 {
-    if (groupDepth > 0)
+    if (rackEditGroupDepth > 0)
     {
-        ++groupDepth;
+        ++rackEditGroupDepth;
         return;
     }
 
     refresh();
-    groupDepth = 1;
+    rackEditGroupDepth = 1;
     undoManager.beginNewTransaction (transactionName);
 }
 
 void RackEditHistory::endGroup()
 {
-    if (groupDepth == 1)
+    if (rackEditGroupDepth == 1)
     {
         refresh();
-        lastRefreshMs = 0.0;
-        groupDepth = 0;
+        lastRackRefreshMs = 0.0;
+        rackEditGroupDepth = 0;
     }
-    else if (groupDepth > 1)
+    else if (rackEditGroupDepth > 1)
     {
-        --groupDepth;
+        --rackEditGroupDepth;
     }
 }
 

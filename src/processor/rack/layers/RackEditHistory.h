@@ -58,18 +58,18 @@ public:
         explicit RebuildScope (RackEditHistory& h)
             : history (h)
         {
-            ++history.rebuildDepth;
+            ++history.rackRebuildDepth;
         }
-        ~RebuildScope() { --history.rebuildDepth; }
+        ~RebuildScope() { --history.rackRebuildDepth; }
         RackEditHistory& history;
     };
 
     /** Writes a plug-in's state into a node's "state", without undo (nothing for an invalid node or no plug-in). */
     static void storePluginStateInNode (juce::ValueTree node, juce::AudioProcessor* plugin);
 
-    int getGeneration() const noexcept { return generation; }
-    int getGroupDepth() const noexcept { return groupDepth; }
-    int getRebuildDepth() const noexcept { return rebuildDepth; }
+    int getRackGraphGeneration() const noexcept { return rackGraphGeneration; }
+    int getRackEditGroupDepth() const noexcept { return rackEditGroupDepth; }
+    int getRackRebuildDepth() const noexcept { return rackRebuildDepth; }
 
     static constexpr const char* transactionName = "Loomwork edit";
 
@@ -77,9 +77,9 @@ private:
     juce::ValueTree& tree;
     juce::UndoManager& undoManager;
     RackRebuilder& rebuilder;
-    juce::String signature;
-    double lastRefreshMs = 0.0;
-    int rebuildDepth = 0, groupDepth = 0, generation = 0;
+    juce::String rackStateSignature;
+    double lastRackRefreshMs = 0.0;
+    int rackRebuildDepth = 0, rackEditGroupDepth = 0, rackGraphGeneration = 0;
 };
 
 } // namespace rack

@@ -818,15 +818,15 @@ std::unique_ptr<LayerEffects> RackEffectChains::buildLayerRecord (int n, const C
     return record;
 }
 
-std::unique_ptr<BusCompensation>
+std::unique_ptr<ReturnBus>
     RackEffectChains::buildBusRecord (const LatencyPlan& plan,
                                       const std::array<ChainCopy, RackDocument::numBusChains>& chains, bool fxReturnOn,
                                       int block)
 {
-    auto record = std::make_unique<BusCompensation>();
+    auto record = std::make_unique<ReturnBus>();
     bool anyBusEffect = false;
 
-    for (int j = 0; j < BusCompensation::numBuses; ++j)
+    for (int j = 0; j < ReturnBus::numBuses; ++j)
     {
         for (const auto& slot : chains[(size_t) j])
             if (slot.instance != nullptr)
@@ -908,7 +908,7 @@ LatencyPlan RackEffectChains::rebuildCompensation()
     updateTouchIds();
 
     std::array<LayerLatencyInput, numLayers> inputs;
-    std::array<std::vector<int>, BusCompensation::numBuses> busLatencies;
+    std::array<std::vector<int>, ReturnBus::numBuses> busLatencies;
 
     for (int n = 0; n < numLayers; ++n)
     {
@@ -924,7 +924,7 @@ LatencyPlan RackEffectChains::rebuildCompensation()
                 in.effectLatencies.push_back (slot.latency);
     }
 
-    for (int j = 0; j < BusCompensation::numBuses; ++j)
+    for (int j = 0; j < ReturnBus::numBuses; ++j)
         for (const auto& slot : busChains[(size_t) j])
             if (slot.instance != nullptr)
                 busLatencies[(size_t) j].push_back (slot.latency);

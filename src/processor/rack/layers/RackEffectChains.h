@@ -29,7 +29,7 @@ using EffectCallback = std::function<void (bool, const juce::String&)>;
     A chain belongs to a target: 0 to 7 are the layers, 100 the rack's main output, 101 to 115 the numbered outputs
     and 116 the effect return. The chains own the effect instances; the audio thread never reads a chain, only the
     records that rebuildCompensation makes of it (one LayerEffects per layer, published through the layer, and one
-    BusCompensation). Every change to a chain ends with a rebuild, which is what makes it audible.
+    ReturnBus). Every change to a chain ends with a rebuild, which is what makes it audible.
 
     Instances are created asynchronously on the message thread through the rack's plug-in factory: the crash guard
     is asked first and the load is marked until its completion has run. A completion finds its slot by serial and
@@ -125,7 +125,7 @@ public:
     int getTotalRackLatency() const noexcept { return totalRackLatency.load(); }
 
     /** The bus record (published by rebuildCompensation); the audio thread runs it after the layers. */
-    BusCompensationHolder& getBusCompensation() noexcept { return busRecord; }
+    ReturnBusHolder& getReturnBus() noexcept { return busRecord; }
 
     /** Audio thread: holds back the main layer's own sound by the rack's whole latency (the bus record's line). */
     void delayMainSource (juce::AudioBuffer<float>& source, int n) noexcept;
@@ -163,9 +163,9 @@ private:
     void compensate();
     std::unique_ptr<LayerEffects> buildLayerRecord (int layer, const ChainCopy& chain, bool fxReturnOn, int layerDelay,
                                                     int block, double rate);
-    std::unique_ptr<BusCompensation> buildBusRecord (const LatencyPlan& plan,
-                                                     const std::array<ChainCopy, RackDocument::numBusChains>& chains,
-                                                     bool fxReturnOn, int block);
+    std::unique_ptr<ReturnBus> buildBusRecord (const LatencyPlan& plan,
+                                               const std::array<ChainCopy, RackDocument::numBusChains>& chains,
+                                               bool fxReturnOn, int block);
 
     RackDocument& doc;
     std::array<Rack, numLayers>& layers;
@@ -177,7 +177,7 @@ private:
     std::shared_ptr<int> alive = std::make_shared<int> (0);
     std::atomic<int> totalRackLatency { 0 };
     std::uint32_t latencySignature = 0;
-    BusCompensationHolder busRecord;
+    ReturnBusHolder busRecord;
 
     JUCE_DECLARE_NON_COPYABLE (RackEffectChains)
 };

@@ -747,7 +747,7 @@ void RackElementIO::applyLayerMixAndRoutes (int i, const juce::XmlElement& e)
         points[(size_t) legacy] = {};
     }
 
-    layer.setKeyRange (intOf (e, "zlo", 0), intOf (e, "zhi", 127));
+    layer.setKeyZone (intOf (e, "zlo", 0), intOf (e, "zhi", 127));
     s.gain.store (floatOf (e, "gain", 1.0f, 0.0f, 4.0f));
     s.mute.store (flagOf (e, "mute"));
     s.out.store (clampOut (intOf (e, "out", 0)));
@@ -760,7 +760,7 @@ void RackElementIO::applyLayerMixAndRoutes (int i, const juce::XmlElement& e)
     s.chans.store ((std::uint32_t) intOf (e, "chans", 65535) & 0xffffu);
     s.srcs.store (doc.bySrc ? 0xffffu : ((std::uint32_t) intOf (e, "srcs", 65535) & 0xffffu));
 
-    layer.resetOutputSlots();
+    layer.resetCopyAudio();
 
     for (const auto* c : e.getChildWithTagNameIterator ("CopyAudio"))
     {
@@ -778,7 +778,7 @@ void RackElementIO::applyLayerMixAndRoutes (int i, const juce::XmlElement& e)
     }
 
     s.audio.store (! flagOf (e, "noAudio"));
-    layer.setVelocityRange (intOf (e, "vlo", 1), intOf (e, "vhi", 127));
+    layer.setVelocityZone (intOf (e, "vlo", 1), intOf (e, "vhi", 127));
 
     for (int b = 0; b < 16; ++b)
         s.busDest[(size_t) b].store (-2);

@@ -186,7 +186,7 @@ void RackElementIO::copyLayerSettings (int source, int target)
     auto& to = layers[(size_t) target];
     auto& t = to.settings;
 
-    to.setKeyRange (f.zlo.load(), f.zhi.load());
+    to.setKeyZone (f.zlo.load(), f.zhi.load());
     std::array<std::uint32_t, LayerSettings::maxZones> zones {};
     to.setZones (zones.data(), from.getZones (zones.data()));
     t.gain.store (juce::jlimit (0.0f, 4.0f, f.gain.load()));
@@ -201,7 +201,7 @@ void RackElementIO::copyLayerSettings (int source, int target)
     t.midi.store (juce::jlimit (0, 16, f.midi.load()));
     t.tr.store (juce::jlimit (-48, 48, f.tr.load()));
     t.pan.store (juce::jlimit (-1.0f, 1.0f, f.pan.load()));
-    to.setVelocityRange (f.vlo.load(), f.vhi.load());
+    to.setVelocityZone (f.vlo.load(), f.vhi.load());
     t.notes.store (true);
     t.lines.store (f.lines.load() & 15);
     t.audio.store (true);
@@ -329,7 +329,7 @@ void RackElementIO::resetLayerSettings (int i)
 
     auto& layer = layers[(size_t) i];
     auto& s = layer.settings;
-    layer.setKeyRange (0, 127);
+    layer.setKeyZone (0, 127);
     s.gain.store (1.0f);
     s.mute.store (false);
     layer.setOutput (0);
@@ -338,7 +338,7 @@ void RackElementIO::resetLayerSettings (int i)
     s.midi.store (0);
     s.tr.store (0);
     s.pan.store (0.0f);
-    layer.setVelocityRange (1, 127);
+    layer.setVelocityZone (1, 127);
     s.glide.store (false);
     s.notes.store (true);
     s.lines.store (15);
@@ -346,7 +346,7 @@ void RackElementIO::resetLayerSettings (int i)
     s.chans.store (0xffff);
     s.srcs.store (0xffff);
     s.send.store (0.0f);
-    layer.resetOutputSlots();
+    layer.resetCopyAudio();
 
     for (auto& dest : s.busDest)
         dest.store (-2);

@@ -4,6 +4,7 @@
 #include "processor/platform/PluginGuard.h"
 #include "processor/rack/graph/ModuleRouting.h"
 #include "processor/rack/graph/RackGraph.h"
+#include "processor/rack/layers/RackCommands.h"
 #include "processor/rack/layers/RackLiveValues.h"
 #include "processor/rack/runtime/RackRender.h"
 
@@ -19,12 +20,6 @@ namespace rack
 namespace
 {
 const juce::String typeAttribute { "type" };
-
-juce::String afterLastDot (const juce::String& id)
-{
-    const auto dot = id.lastIndexOfChar ('.');
-    return dot >= 0 ? id.substring (dot + 1) : id;
-}
 
 /** The layer an "L" reference names (0 to 7), or -1 when the text is not "L" followed by digits. */
 int layerReference (const juce::String& id)
@@ -129,7 +124,7 @@ std::unique_ptr<juce::AudioProcessor> RoutingCompiler::loadEffect (const juce::S
     if (id.containsChar ('.'))
         for (auto& [otherId, other] : moduleEffects)
             if (otherId != id && otherId.containsChar ('.') && other.plugin != nullptr && other.pluginText == text
-                && afterLastDot (otherId) == afterLastDot (id))
+                && lastNodePathSegment (otherId) == lastNodePathSegment (id))
             {
                 if (pluginguard::getState (*other.plugin, state) && state.getSize() > 0)
                     break;
@@ -202,7 +197,7 @@ ModuleEffect& RoutingCompiler::updateEffect (const juce::String& id, const juce:
     if (moduleEffects.find (id) == moduleEffects.end())
         for (auto it = moduleEffects.begin(); it != moduleEffects.end(); ++it)
             if (fxIds.count (it->first) == 0 && it->second.plugin != nullptr && it->second.pluginText == text
-                && afterLastDot (it->first) == afterLastDot (id))
+                && lastNodePathSegment (it->first) == lastNodePathSegment (id))
             {
                 auto entry = std::move (it->second);
                 moduleEffects.erase (it);

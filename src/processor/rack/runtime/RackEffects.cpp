@@ -178,7 +178,7 @@ void buildEffectMidi (const juce::MidiBuffer& source, const int* tagsNow, int no
 }
 
 //==================================================================================================
-void BusCompensation::prepare (int b)
+void ReturnBus::prepare (int b)
 {
     const auto m = juce::jmax (b, 4096);
     scratch.setSize (2, m, false, true, true);
@@ -201,7 +201,7 @@ void BusCompensation::prepare (int b)
         runner->prepare (m);
 }
 
-juce::AudioBuffer<float>* BusCompensation::beginReturn (int n) noexcept
+juce::AudioBuffer<float>* ReturnBus::beginReturn (int n) noexcept
 {
     if (! fxReturnOn || n <= 0 || n > returnInput.getNumSamples() || returnInput.getNumChannels() < 2)
         return nullptr;
@@ -210,8 +210,8 @@ juce::AudioBuffer<float>* BusCompensation::beginReturn (int n) noexcept
     return &returnInput;
 }
 
-void BusCompensation::runReturn (juce::AudioBuffer<float>& audio, int n, double sampleRate,
-                                 juce::AudioPlayHead* playHead, const EffectMidiSource& midi) noexcept
+void ReturnBus::runReturn (juce::AudioBuffer<float>& audio, int n, double sampleRate, juce::AudioPlayHead* playHead,
+                           const EffectMidiSource& midi) noexcept
 {
     if (! fxReturnOn || n <= 0 || n > returnInput.getNumSamples() || n > audio.getNumSamples()
         || audio.getNumChannels() < 1)
@@ -223,15 +223,15 @@ void BusCompensation::runReturn (juce::AudioBuffer<float>& audio, int n, double 
         audio.addFrom (c, 0, returnInput, c, 0, n);
 }
 
-void BusCompensation::delayMainSource (juce::AudioBuffer<float>& source, int n) noexcept
+void ReturnBus::delayMainSource (juce::AudioBuffer<float>& source, int n) noexcept
 {
     if (mainSourceDelay > 0 && n > 0 && n <= source.getNumSamples())
         mainSourceLine.process (source, 2, n, mainSourceDelay);
 }
 
-void BusCompensation::process (juce::AudioBuffer<float>& audio, int n, double sampleRate, juce::AudioPlayHead* playHead,
-                               const EffectMidiSource& midi, const bool* hostBusEnabled, const int* hostBusChannel,
-                               juce::AudioBuffer<float>* hostBuses) noexcept
+void ReturnBus::process (juce::AudioBuffer<float>& audio, int n, double sampleRate, juce::AudioPlayHead* playHead,
+                         const EffectMidiSource& midi, const bool* hostBusEnabled, const int* hostBusChannel,
+                         juce::AudioBuffer<float>* hostBuses) noexcept
 {
     if (n <= 0 || n > scratch.getNumSamples() || n > audio.getNumSamples())
         return;
@@ -267,9 +267,9 @@ void BusCompensation::process (juce::AudioBuffer<float>& audio, int n, double sa
     }
 }
 
-BusCompensationHolder::~BusCompensationHolder() { delete current.exchange (nullptr); }
+ReturnBusHolder::~ReturnBusHolder() { delete current.exchange (nullptr); }
 
-bool BusCompensationHolder::waitForRenderPass() const noexcept
+bool ReturnBusHolder::waitForRenderPass() const noexcept
 {
     const auto counter = passes.load();
 
@@ -284,22 +284,22 @@ bool BusCompensationHolder::waitForRenderPass() const noexcept
     return true;
 }
 
-void BusCompensationHolder::install (std::unique_ptr<BusCompensation> record)
+void ReturnBusHolder::install (std::unique_ptr<ReturnBus> record)
 {
-    std::unique_ptr<BusCompensation> old (current.exchange (record.release()));
+    std::unique_ptr<ReturnBus> old (current.exchange (record.release()));
 
     if (old != nullptr && ! waitForRenderPass())
         retained.push_back (std::move (old));
 }
 
-BusCompensation* BusCompensationHolder::beginPass() noexcept
+ReturnBus* ReturnBusHolder::beginPass() noexcept
 {
     // The flag goes up before the record is read, so the message thread never frees a record in use.
     busy.store (true);
     return current.load();
 }
 
-void BusCompensationHolder::endPass() noexcept
+void ReturnBusHolder::endPass() noexcept
 {
     busy.store (false);
     passes.fetch_add (1);

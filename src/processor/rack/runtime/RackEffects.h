@@ -97,7 +97,7 @@ struct EffectMidiSource
 /** The output buses' effects and delays: 16 buses (0 is the rack's main output, channels 1-2; bus j is channels
     2j + 1 and 2j + 2) and the effect return, with the stereo input the layers send to. Built and prepared on
     the message thread, then only read. */
-struct BusCompensation
+struct ReturnBus
 {
     static constexpr int numBuses = 16;
 
@@ -139,29 +139,29 @@ struct BusCompensation
 /** Where the processor publishes its bus record: the audio thread runs it inside a busy bracket, the message
     thread swaps in a new one and frees the old one once a render pass has left it (never when the wait gives
     up: it is then kept until this holder goes). */
-class BusCompensationHolder
+class ReturnBusHolder
 {
 public:
-    ~BusCompensationHolder();
+    ~ReturnBusHolder();
 
     /** Message thread. */
-    void install (std::unique_ptr<BusCompensation> record);
-    const BusCompensation* get() const noexcept { return current.load(); }
+    void install (std::unique_ptr<ReturnBus> record);
+    const ReturnBus* get() const noexcept { return current.load(); }
     void setWaitLimit (int waits) noexcept { waitLimit = juce::jmax (1, waits); }
     int getRetainedCount() const noexcept { return (int) retained.size(); }
 
     /** Audio thread: the record to run until endPass (may be null), which the message thread keeps meanwhile. */
-    BusCompensation* beginPass() noexcept;
+    ReturnBus* beginPass() noexcept;
     void endPass() noexcept;
 
 private:
     bool waitForRenderPass() const noexcept;
 
-    std::atomic<BusCompensation*> current { nullptr };
+    std::atomic<ReturnBus*> current { nullptr };
     std::atomic<bool> busy { false };
     std::atomic<std::uint32_t> passes { 0 };
     int waitLimit = 5000;
-    std::vector<std::unique_ptr<BusCompensation>> retained;
+    std::vector<std::unique_ptr<ReturnBus>> retained;
 
     friend struct RackTestAccess;
 };

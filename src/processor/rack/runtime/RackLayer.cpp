@@ -58,7 +58,7 @@ int Rack::getBusDest (int bus) const noexcept
     return bus >= 1 && bus <= 15 ? settings.busDest[(size_t) bus].load() : -2;
 }
 
-void Rack::resetOutputSlots() noexcept
+void Rack::resetCopyAudio() noexcept
 {
     for (auto& c : settings.copyAudio)
     {
@@ -69,14 +69,14 @@ void Rack::resetOutputSlots() noexcept
     }
 }
 
-void Rack::setKeyRange (int lo, int hi) noexcept
+void Rack::setKeyZone (int lo, int hi) noexcept
 {
     settings.zlo.exchange (juce::jlimit (0, 127, lo));
     settings.zhi.exchange (juce::jlimit (0, 127, hi));
     settings.zoneCount.store (0);
 }
 
-void Rack::setVelocityRange (int lo, int hi) noexcept
+void Rack::setVelocityZone (int lo, int hi) noexcept
 {
     const auto fix = [] (int v) { return v <= 0 ? 1 : juce::jmin (v, 127); };
     settings.vlo.exchange (fix (lo));

@@ -63,7 +63,7 @@ struct RackBlock
         processor renders into its main bus alone; null when they are pairs of audio. */
     juce::AudioBuffer<float>* hostBuses = nullptr;
     const ControllerValues* controllerValues = nullptr; ///< the lanes' and CCs' values for the controller routes
-    BusCompensationHolder* outputs = nullptr; ///< the effect return and the output chains, run after the layers
+    ReturnBusHolder* outputs = nullptr; ///< the effect return and the output chains, run after the layers
 };
 
 /** The rack's audio-thread work for one block over eight layers: note modules, copy allocation, routing each

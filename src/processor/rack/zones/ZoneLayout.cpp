@@ -130,8 +130,8 @@ void applyZoneLayout (const ZoneLayout& layout, Rack* layers, int numLayers)
                 continue;
 
             auto& target = layers[layer];
-            target.setKeyRange (bounds.lo, bounds.hi);
-            target.setVelocityRange (bounds.vlo, bounds.vhi);
+            target.setKeyZone (bounds.lo, bounds.hi);
+            target.setVelocityZone (bounds.vlo, bounds.vhi);
             target.setZones (packed, n);
         }
     }

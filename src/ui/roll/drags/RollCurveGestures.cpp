@@ -308,10 +308,10 @@ bool RollCurveGestures::pressPullUpRail (const PullUpRailHit& rail, float y)
     lfo.ai0 = i0;
     lfo.ai1 = i1;
     const double span = (lfo.t1 - lfo.t0) * std::max (0.000000001, note->length);
-    lfo.cycles = remembered.set ? std::max (1.0, remembered.ratePerBeat * span) : 1.0;
+    lfo.cycles = remembered.valid ? std::max (1.0, remembered.cyclesPerBeat * span) : 1.0;
     lfo.depth = 0.001;
     lfo.tied = true;
-    lfo.perp = remembered.set && remembered.perp;
+    lfo.perp = remembered.valid && remembered.perp;
     lfo.shape = remembered.shape.size() >= 2 ? remembered.shape : makeDefaultSineShape();
     lfo.depthEnv = flatEnvelope();
     lfo.speedEnv = flatEnvelope();

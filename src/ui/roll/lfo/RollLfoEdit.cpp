@@ -43,13 +43,13 @@ void RollLfoEdit::rememberLfoDefaults (const NoteLfo& lfo, double noteLength)
     const double beats = (lfo.t1 - lfo.t0) * noteLength;
 
     if (beats > 1.0e-6 && lfo.cycles > 0.0)
-        remembered.ratePerBeat = juce::jlimit (0.05, 64.0, lfo.cycles / beats);
+        remembered.cyclesPerBeat = juce::jlimit (0.05, 64.0, lfo.cycles / beats);
 
     if (lfo.shape.size() > 1)
         remembered.shape = lfo.shape;
 
     remembered.perp = lfo.perp;
-    remembered.set = true;
+    remembered.valid = true;
 }
 
 } // namespace velmora::ui

@@ -32,8 +32,8 @@ struct PullUpRailHit
 /** What the last made or edited pitch LFO leaves for the next one (one record for the whole process). */
 struct RememberedLfo
 {
-    bool set = false;
-    double ratePerBeat = 4.0; ///< cycles per beat (4 until an LFO with cycles is remembered)
+    bool valid = false; ///< an LFO was remembered since the module loaded
+    double cyclesPerBeat = 4.0; ///< 4 until an LFO with cycles is remembered; then always within 0.05 to 64
     CurvePointList shape;
     bool perp = false;
 };

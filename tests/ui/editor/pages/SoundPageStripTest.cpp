@@ -59,7 +59,7 @@ struct SoundPageStrip : EditorFixture
             controls().finishLearn (false);
 
         for (int slot = 0; slot < velmora::processor::FxChain::numSlots; ++slot)
-            fx().getSlot (slot).plugin.reset();
+            fx().getSlot (slot).instance.reset();
 
         EditorFixture::TearDown();
     }
@@ -108,7 +108,7 @@ TEST_F (SoundPageStrip, LearnNeedsASynthOrAnEffectAndBindsTheFirstMove)
     for (const auto& row : rows)
     {
         if (row.effectLoaded)
-            fx().getSlot (0).plugin.reset (new FakeEffect());
+            fx().getSlot (0).instance.reset (new FakeEffect());
 
         clickLearn();
         EXPECT_EQ (controls().isLearning(), row.learning) << row.name;
@@ -135,7 +135,7 @@ TEST_F (SoundPageStrip, LearnNeedsASynthOrAnEffectAndBindsTheFirstMove)
     // A move binds once the first looks have marked what moves by itself
     ASSERT_TRUE (
         pumpUntil ([this] { return fx().learnPollCount >= velmora::processor::FxChain::learnWarmUpPolls; }, 3000));
-    auto* tone = fx().getSlot (0).plugin->getParameters()[1];
+    auto* tone = fx().getSlot (0).instance->getParameters()[1];
     tone->setValue (0.9f);
     ASSERT_TRUE (pumpUntil ([this] { return ! controls().isLearning(); }, 3000));
     EXPECT_EQ (mapping().mappedParameterName (firstFree), "FX1: Tone");
@@ -176,7 +176,7 @@ TEST_F (SoundPageStrip, LearnSwitchedOffEndsTheWatch)
     };
 
     const auto before = names();
-    fx().getSlot (0).plugin.reset (new FakeEffect());
+    fx().getSlot (0).instance.reset (new FakeEffect());
     clickLearn();
     ASSERT_TRUE (controls().isLearning());
     clickLearn();
@@ -521,7 +521,7 @@ TEST_F (SoundPageStrip, TheLearnCycleTickByTick)
     };
 
     const auto before = names();
-    fx().getSlot (1).plugin.reset (new FakeEffect());
+    fx().getSlot (1).instance.reset (new FakeEffect());
     EXPECT_LT (getLearnFlash (*editor), 0.0f) << "no glow before a learn";
     clickLearn();
     ASSERT_TRUE (controls().isLearning());
@@ -568,7 +568,7 @@ TEST_F (SoundPageStrip, TheLearnCycleTickByTick)
 // effect's count is ignored and the learn goes on
 TEST_F (SoundPageStrip, AnEffectsGestureBindsUnderItsSlotsName)
 {
-    fx().getSlot (2).plugin.reset (new FakeEffect());
+    fx().getSlot (2).instance.reset (new FakeEffect());
     controls().slotSelector.setSelectedId (5, juce::sendNotificationSync);
     clickLearn();
     ASSERT_TRUE (controls().isLearning());
@@ -585,7 +585,7 @@ TEST_F (SoundPageStrip, AnEffectsGestureBindsUnderItsSlotsName)
     }
 
     // "Tone" begins a gesture without moving: the gesture alone binds it
-    auto* tone = fx().getSlot (2).plugin->getParameters()[1];
+    auto* tone = fx().getSlot (2).instance->getParameters()[1];
     tone->beginChangeGesture();
     tone->endChangeGesture();
     controls().tick();

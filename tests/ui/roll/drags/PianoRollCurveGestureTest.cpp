@@ -335,7 +335,7 @@ TEST_F (CurveGestureFixture, SpeedPostDragSetsCyclesWholeUnlessAlt)
         dragTo (post.translated (36.0f, 0.0f), c.mods);
         EXPECT_DOUBLE_EQ (note().lfos[0].cycles, c.cycles);
         release (post.translated (36.0f, 0.0f), c.mods);
-        EXPECT_TRUE (RollLfoEdit::rememberedLfo().set);
+        EXPECT_TRUE (RollLfoEdit::rememberedLfo().valid);
 
         store.undo();
         EXPECT_TRUE (note() == before);

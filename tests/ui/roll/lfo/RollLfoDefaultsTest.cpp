@@ -57,8 +57,8 @@ TEST (RollLfoDefaults, RememberedRateShapeAndPerpFollowTheLastLfoShaped)
         RollLfoEdit::rememberLfoDefaults (c.lfo, c.noteLength);
 
         const auto& remembered = RollLfoEdit::rememberedLfo();
-        EXPECT_TRUE (remembered.set);
-        EXPECT_NEAR (remembered.ratePerBeat, c.rate, 1.0e-9);
+        EXPECT_TRUE (remembered.valid);
+        EXPECT_NEAR (remembered.cyclesPerBeat, c.rate, 1.0e-9);
         EXPECT_EQ (remembered.shape.size(), c.shapePoints);
         EXPECT_EQ (remembered.perp, c.perp);
     }
@@ -69,15 +69,15 @@ TEST (RollLfoDefaults, RememberedRateShapeAndPerpFollowTheLastLfoShaped)
 TEST (RollLfoDefaults, OnlyLfosWithoutCyclesRememberedKeepTheFirstRateOfFourPerBeat)
 {
     RollLfoEdit::rememberedLfo() = {};
-    EXPECT_FALSE (RollLfoEdit::rememberedLfo().set);
+    EXPECT_FALSE (RollLfoEdit::rememberedLfo().valid);
 
     RollLfoEdit::rememberLfoDefaults (lfoOver (0.0, 1.0, 0.0, 2, true), 1.0);
 
     // A new LFO over a 0.5-beat segment then starts with 4 x 0.5 = 2 cycles
     const auto& remembered = RollLfoEdit::rememberedLfo();
-    EXPECT_TRUE (remembered.set);
+    EXPECT_TRUE (remembered.valid);
     EXPECT_TRUE (remembered.perp);
-    EXPECT_DOUBLE_EQ (remembered.ratePerBeat * 0.5, 2.0);
+    EXPECT_DOUBLE_EQ (remembered.cyclesPerBeat * 0.5, 2.0);
     RollLfoEdit::rememberedLfo() = {};
 }
 

@@ -269,8 +269,8 @@ TEST_F (RollPitchLfoBindingTest, BakeWritesTheWaveIntoThePitchPointsInOneStepAnd
 
     // A 4-cycle LFO over the 4-beat note: one cycle per beat for the LFOs the roll adds later
     const auto& remembered = RollLfoEdit::rememberedLfo();
-    EXPECT_TRUE (remembered.set);
-    EXPECT_DOUBLE_EQ (remembered.ratePerBeat, 1.0);
+    EXPECT_TRUE (remembered.valid);
+    EXPECT_DOUBLE_EQ (remembered.cyclesPerBeat, 1.0);
 
     store.undo();
     ASSERT_EQ (lfos().size(), 1u);
