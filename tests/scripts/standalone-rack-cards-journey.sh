@@ -307,7 +307,7 @@ downs=$(menu_downs_to "Loomwork guide...")
 [ -n "$downs" ] || fail "the + ADD menu has no Loomwork guide...: $(last_menu | paste -s -d ",")"
 menu_at 1 $((ax + aw / 2)) $((ay + ah / 2)) || fail "+ ADD opened no menu a second time for the guide"
 rack_keys $(printf "Down %.0s" $(seq "$downs")) Return
-report_with "^rack_guide .* got_it " || fail "Loomwork guide... brought up no guide card"
+report_with "^rack_guide .* got_it [0-9-]*,[0-9-]* [1-9][0-9]*x[1-9]" || fail "Loomwork guide... brought up no guide card"
 read -r gx gy gw gh <<<"$(got_it)"
 rack_at press $((gx - 8 - 14)) $((gy + gh / 2)) || fail "FULL GUIDE took no press"
 waits 10 opener_called || fail "FULL GUIDE (left of GOT IT at $gx,$gy) called no desktop opener"

@@ -214,6 +214,8 @@ echo "$newer"
 
 # 6. The level curve's point menu in "Look & colours"
 click_on "$(area "$panel" look)" || fail "the report gives no Look & colours expander"
+# (the expander opens its graph as the panel lays itself out again)
+control_wait 5 report -- "text=~^roll_scan_panel .* curve_points=([3-9]|[1-9][0-9]+) " >/dev/null
 report=$(window_report)
 panel=$(panel_line "$report")
 points=$(value "$panel" curve_points)

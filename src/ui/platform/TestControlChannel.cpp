@@ -281,6 +281,13 @@ juce::String TestControlChannel::answerLine (const juce::String& line)
             syncWithWindowSystem();
             dispatchQueuedWindowEvents();
 
+            // What the windows were asked to repaint is painted first: several views place their hit areas as they
+            // paint, and an answer should read the window as it is about to show, not as it showed before the
+            // input. (Without this, the answer depends on whether a frame happened to come in between.)
+            for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
+                if (auto* peer = juce::ComponentPeer::getPeer (i))
+                    peer->performAnyPendingRepaintsNow();
+
             handler->handle (request,
                              [waiting] (juce::var answer)
                              {
