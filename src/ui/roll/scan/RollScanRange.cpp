@@ -119,7 +119,8 @@ bool RollScanRange::applyTypedRange (const juce::String& minText, const juce::St
 
     if (! std::isfinite (lo) || ! std::isfinite (hi) || lo < 1.0 || lo >= hi || hi > nyquist)
     {
-        context.services.showToast ("Range not applied", "Needs 1 Hz <= min < max <= " + generalNumber (nyquist)
+        context.services.showToast ("Range not applied", "Needs 1 Hz <= min < max <= "
+                                                             + juce::String ((juce::int64) std::llround (nyquist))
                                                              + " Hz (the source's Nyquist)");
         return false;
     }
