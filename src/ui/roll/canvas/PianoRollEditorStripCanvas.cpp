@@ -59,7 +59,7 @@ public:
     }
     bool pressStatesPanel (const juce::MouseEvent& e) override
     {
-        return roll.getPanels().getStates().handleStatesPanelPress (e);
+        return roll.getPanels().getStates().statesPanelMouseDown (e);
     }
     void openTuningPanel() override { roll.getPanels().getTuningPanels().setPanelOpen (true); }
     void openPlaybackSettings() override { roll.getPanels().getPlaybackSettings().openPlaybackSettings(); }

@@ -62,7 +62,7 @@ std::array<float, 8> RollScan::presetSliders (int index) noexcept
 void RollScan::setScanLayerList (velmora::engine::spectral::ScanLayerList* list)
 {
     scanLayers = list;
-    refreshActiveAnalyzer();
+    selectActiveScanLayer();
     wireScanLayerCallbacks();
 }
 
@@ -132,7 +132,7 @@ bool RollScan::addScanLayer (const juce::String& path, double tempoBpm, double s
     analyser->audioTempo = sourceBpm > 0.0 ? sourceBpm : -1.0;
     analyser->sectionStartSeconds = sectionStart;
     analyser->sectionEndSeconds = sectionEnd;
-    refreshActiveAnalyzer();
+    selectActiveScanLayer();
 
     try
     {
@@ -153,7 +153,7 @@ bool RollScan::addScanLayer (const juce::String& path, double tempoBpm, double s
     return true;
 }
 
-void RollScan::refreshActiveAnalyzer()
+void RollScan::selectActiveScanLayer()
 {
     int id = -1;
     activeScanAnalyser.reset();
@@ -170,7 +170,7 @@ void RollScan::refreshActiveAnalyzer()
         return;
 
     if (activeScanLayerId != -1 && hasConversion())
-        discardExtraction();
+        clearExtractPreview();
 
     activeScanLayerId = id;
 }
@@ -178,12 +178,12 @@ void RollScan::refreshActiveAnalyzer()
 void RollScan::clearScanLayers()
 {
     if (hasConversion())
-        discardExtraction();
+        clearExtractPreview();
 
     if (scanLayers != nullptr)
         scanLayers->clear();
 
-    refreshActiveAnalyzer();
+    selectActiveScanLayer();
     context.services.repaintCanvas();
 }
 
@@ -250,12 +250,12 @@ void RollScan::followProjectTempo (juce::uint32 nowMs)
     }
 }
 
-bool RollScan::swapScanLayerAB()
+bool RollScan::swapCompareLayers()
 {
     if (scanLayers == nullptr || ! scanLayers->swapCompare())
         return false;
 
-    refreshActiveAnalyzer();
+    selectActiveScanLayer();
     context.services.repaintCanvas();
     return true;
 }
@@ -281,7 +281,7 @@ bool RollScan::convertFinishedScan()
         || activeScanAnalyser == nullptr)
         return false;
 
-    startOrCancelExtraction (false);
+    startExtraction (false);
     return extractRunning;
 }
 
@@ -347,17 +347,17 @@ velmora::engine::extract::ExtractRequest RollScan::buildRequest() const
     velmora::engine::extract::ExtractRequest request;
     auto& s = request.settings;
     const auto slider = [this] (int i) { return (double) std::clamp (extractSliders[(size_t) i], 0.0f, 1.0f); };
-    s.backend = polyphonic ? "basic-pitch/1" : "native-yin/1";
+    s.backend = extractPolyphonic ? "basic-pitch/1" : "native-yin/1";
     s.minHz = 30.0;
     s.maxHz = 4200.0;
-    s.monophonic = ! polyphonic;
+    s.monophonic = ! extractPolyphonic;
     s.noteSplitting = slider (0);
     s.shortestNoteMs = slider (1) * 390.0 + 10.0;
     s.joinGapMs = slider (2) * 300.0;
     s.vibratoRangeCents = slider (3) * 280.0 + 20.0;
-    s.confidenceNeeded = polyphonic ? slider (3) * 0.9 + 0.05 : 0.5;
-    s.vibratoFromAudio = polyphonic ? vibratoFromAudio : true;
-    s.slidesFromAudio = polyphonic ? slidesFromAudio : true;
+    s.confidenceNeeded = extractPolyphonic ? slider (3) * 0.9 + 0.05 : 0.5;
+    s.vibratoFromAudio = extractPolyphonic ? extractVibratoFromAudio : true;
+    s.slidesFromAudio = extractPolyphonic ? extractSlidesFromAudio : true;
     request.channel = 0;
     request.layerId = activeScanLayerId;
 
@@ -370,7 +370,7 @@ velmora::engine::extract::ExtractRequest RollScan::buildRequest() const
     return request;
 }
 
-void RollScan::startOrCancelExtraction (bool rerun)
+void RollScan::startExtraction (bool rerun)
 {
     if (scanLayers == nullptr || activeScanAnalyser == nullptr)
         return;
@@ -385,7 +385,7 @@ void RollScan::startOrCancelExtraction (bool rerun)
     if (extractRunning && ! rerun)
     {
         extractJob->cancel();
-        extractStatusText = "Cancelling...";
+        extractStatus = "Cancelling...";
         context.services.repaintCanvas();
         return;
     }
@@ -401,7 +401,7 @@ void RollScan::startOrCancelExtraction (bool rerun)
 
     if (source == nullptr || source->samples == nullptr || source->samples->empty())
     {
-        extractStatusText = "Scan a file first.";
+        extractStatus = "Scan a file first.";
         context.services.repaintCanvas();
         return;
     }
@@ -428,7 +428,7 @@ void RollScan::startOrCancelExtraction (bool rerun)
 
         if (length < (std::int64_t) (rate * 0.05))
         {
-            extractStatusText =
+            extractStatus =
                 "The time selection is outside the audio or shorter than 50 ms - clear it or select more.";
             context.services.repaintCanvas();
             return;
@@ -441,15 +441,15 @@ void RollScan::startOrCancelExtraction (bool rerun)
     request.startSample = start;
     request.lengthSamples = length;
 
-    extractJob->setGeneration (extractToken);
+    extractJob->setGeneration (extractGeneration);
     extractRunning = true;
 
     if (! rerun)
-        extractStatusText = juce::String (selection ? "Analyzing the selection, " : "Analyzing ")
+        extractStatus = juce::String (selection ? "Analyzing the selection, " : "Analyzing ")
                             + secondsText ((double) length / std::max (rate, 1.0)) + " s...";
 
     const juce::WeakReference<RollScan> safe (this);
-    extractRequestSerial = extractJob->submit (std::move (request),
+    extractTaskId = extractJob->submit (std::move (request),
                                                [safe] (std::shared_ptr<const ExtractionResult> result)
                                                {
                                                    if (auto* scan = safe.get())
@@ -462,13 +462,13 @@ void RollScan::dropPreview()
 {
     extractCurveFits.clear();
     extractResult.reset();
-    previewNotes.clear();
-    previewWarnings.clear();
+    extractPreviewNotes.clear();
+    extractWarnings.clear();
 }
 
 void RollScan::handleExtractionResult (std::shared_ptr<const ExtractionResult> result)
 {
-    if (result == nullptr || result->generation != extractToken || result->serial != extractRequestSerial)
+    if (result == nullptr || result->generation != extractGeneration || result->serial != extractTaskId)
         return;
 
     extractRunning = false;
@@ -482,7 +482,7 @@ void RollScan::handleExtractionResult (std::shared_ptr<const ExtractionResult> r
             || (std::uint32_t) snapshot->generation != result->snapshotId)
         {
             dropPreview();
-            extractStatusText = "The layer changed while analyzing - analyze again.";
+            extractStatus = "The layer changed while analyzing - analyze again.";
             context.services.repaintCanvas();
             return;
         }
@@ -496,25 +496,25 @@ void RollScan::handleExtractionResult (std::shared_ptr<const ExtractionResult> r
 
         if (status == ExtractStatus::notes)
         {
-            reshapeExtractPreview();
+            rebuildExtractPreview();
             const auto time = result->analysisMs > 0.5
                                   ? juce::String (std::llround (result->analysisMs + result->shapingMs)) + " ms"
                                   : "re-shaped in " + juce::String (result->shapingMs, 1) + " ms";
-            extractStatusText = juce::String ((int) previewNotes.size()) + " notes (" + time
+            extractStatus = juce::String ((int) extractPreviewNotes.size()) + " notes (" + time
                                 + "). Drag the sliders - Accept inserts them.";
         }
         else
         {
-            previewNotes.clear();
-            previewWarnings.clear();
-            extractStatusText = result->shapingMs > 0.0 && result->analysisMs <= 0.5
+            extractPreviewNotes.clear();
+            extractWarnings.clear();
+            extractStatus = result->shapingMs > 0.0 && result->analysisMs <= 0.5
                                     ? "No notes at these settings - ease the last slider back."
                                     : "No notes found in this layer.";
         }
     }
     else if (status == ExtractStatus::cancelled)
     {
-        extractStatusText = "Cancelled.";
+        extractStatus = "Cancelled.";
     }
     else if (status == ExtractStatus::superseded)
     {
@@ -523,46 +523,46 @@ void RollScan::handleExtractionResult (std::shared_ptr<const ExtractionResult> r
     else if (status == ExtractStatus::failed)
     {
         dropPreview();
-        extractStatusText = "Failed: " + juce::String (result->message);
+        extractStatus = "Failed: " + juce::String (result->message);
     }
 
     context.services.repaintCanvas();
 }
 
-void RollScan::reshapeExtractPreview()
+void RollScan::rebuildExtractPreview()
 {
-    previewNotes.clear();
-    previewWarnings.clear();
+    extractPreviewNotes.clear();
+    extractWarnings.clear();
 
     if (extractResult == nullptr)
         return;
 
-    previewBendRange = hostBendRange();
+    extractBendRange = hostBendRange();
     PreviewShaping shaping;
     shaping.keepBends = extractSliders[4];
-    shaping.keepTuning = keepTuning;
+    shaping.keepTuning = extractKeepTuning;
     shaping.ignoreQuiet = extractSliders[5];
     shaping.pressureFromLoudness = extractSliders[6];
     shaping.quantize = extractSliders[7];
-    shaping.snapToKey = snapToKey && context.keyScale.isHighlighted();
-    shaping.vibratoAsLfo = vibratoAsLfo;
+    shaping.snapToKey = extractSnapToKey && context.keyScale.isHighlighted();
+    shaping.vibratoAsLfo = extractVibratoAsLfo;
     shaping.fitCurves = true;
     shaping.secondsPerBeat = 60.0 / std::max (hostTempo(), 20.0);
 
-    previewNotes = shapeExtractedNotes (
-        *extractResult, shaping, previewBendRange < 2 ? 1.0 : (double) previewBendRange,
-        [this] (int p) { return snapPitch (p); }, [this] (double b) { return snapBeat (b); }, previewWarnings,
+    extractPreviewNotes = shapeExtractedNotes (
+        *extractResult, shaping, extractBendRange < 2 ? 1.0 : (double) extractBendRange,
+        [this] (int p) { return snapPitch (p); }, [this] (double b) { return snapBeat (b); }, extractWarnings,
         &extractCurveFits);
 
     for (const auto& warning : extractResult->warnings)
-        previewWarnings.push_back (warning);
+        extractWarnings.push_back (warning);
 }
 
 void RollScan::acceptExtractPreview()
 {
     auto* store = context.document.getStore();
 
-    if (extractResult == nullptr || previewNotes.empty() || store == nullptr)
+    if (extractResult == nullptr || extractPreviewNotes.empty() || store == nullptr)
         return;
 
     const bool sameStore = extractResult->status == ExtractStatus::notes
@@ -573,7 +573,7 @@ void RollScan::acceptExtractPreview()
 
     if (sameStore && sameScan)
     {
-        const auto preview = previewNotes;
+        const auto preview = extractPreviewNotes;
         store->pushUndoState();
         auto& selection = context.selection;
         selection.clearNotes();
@@ -606,15 +606,15 @@ void RollScan::acceptExtractPreview()
             selection.setPrimaryId (first);
 
         endConversion();
-        extractStatusText = "Inserted " + juce::String ((int) preview.size()) + " notes (Ctrl+Z undoes all of them).";
+        extractStatus = "Inserted " + juce::String ((int) preview.size()) + " notes (Ctrl+Z undoes all of them).";
         context.document.syncNotesFromStore();
     }
     else
     {
-        extractStatusText = sameScan ? "A different scrivet is open now - re-made the preview for it, Accept again."
+        extractStatus = sameScan ? "A different scrivet is open now - re-made the preview for it, Accept again."
                                      : "The scan changed since this preview - re-made it, Accept again.";
-        context.services.showToast ("Preview re-made", extractStatusText, 0.0f);
-        startOrCancelExtraction (sameScan);
+        context.services.showToast ("Preview re-made", extractStatus, 0.0f);
+        startExtraction (sameScan);
     }
 
     context.services.repaintCanvas();
@@ -623,11 +623,11 @@ void RollScan::acceptExtractPreview()
 void RollScan::endConversion()
 {
     // A new generation: every answer still on its way is stale
-    ++extractToken;
+    ++extractGeneration;
 
     if (extractJob != nullptr)
     {
-        extractJob->setGeneration (extractToken);
+        extractJob->setGeneration (extractGeneration);
         extractJob->cancel();
     }
 
@@ -635,39 +635,39 @@ void RollScan::endConversion()
     dropPreview();
 }
 
-void RollScan::discardExtraction()
+void RollScan::clearExtractPreview()
 {
     endConversion();
 
     // A heatmap conversion on its way then delivers nothing
     if (heatmapJob != nullptr)
         heatmapJob->cancel();
-    extractStatusText.clear();
+    extractStatus.clear();
     context.services.repaintCanvas();
 }
 
-void RollScan::onExtractSliderChanged (int index)
+void RollScan::extractSliderChanged (int index)
 {
     if (index > 3)
-        reshapeExtractPreview();
+        rebuildExtractPreview();
     else if (hasConversion())
-        startOrCancelExtraction (true);
+        startExtraction (true);
 
     context.services.repaintCanvas();
 }
 
-void RollScan::applySoundPreset (int index)
+void RollScan::applyExtractPreset (int index)
 {
     if ((unsigned) index > 4u)
         return;
 
-    soundPreset = index;
-    polyphonic = index == 4;
+    extractPreset = index;
+    extractPolyphonic = index == 4;
     extractSliders = presetSliders (index);
-    keepTuning = index != 1;
+    extractKeepTuning = index != 1;
 
     if (hasConversion())
-        startOrCancelExtraction (true);
+        startExtraction (true);
 
     context.services.repaintCanvas();
 }
@@ -675,10 +675,10 @@ void RollScan::applySoundPreset (int index)
 void RollScan::drawExtractPreview (juce::Graphics& g)
 {
     // A preview shaped for another bend range is shaped again
-    if (extractResult != nullptr && hostBendRange() != previewBendRange)
-        reshapeExtractPreview();
+    if (extractResult != nullptr && hostBendRange() != extractBendRange)
+        rebuildExtractPreview();
 
-    if (previewNotes.empty())
+    if (extractPreviewNotes.empty())
         return;
 
     const auto& view = context.viewport;
@@ -689,7 +689,7 @@ void RollScan::drawExtractPreview (juce::Graphics& g)
     const auto accent = juce::Colour (getThemeManager().getAccentColour());
     const float rowHeight = view.getRowHeight();
 
-    for (const auto& note : previewNotes)
+    for (const auto& note : extractPreviewNotes)
     {
         const float x = view.beatToX (note.start), xEnd = view.beatToX (note.start + note.length);
 

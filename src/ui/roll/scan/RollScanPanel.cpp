@@ -98,13 +98,13 @@ bool RollScanPanel::anchorSnap() const { return getAppSettings().getBool ("scanA
 void RollScanPanel::drawScanPanel (juce::Graphics& g, juce::Rectangle<float> noteArea, float panelRight)
 {
     scanPanelHits.reset();
-    scan.refreshActiveAnalyzer();
+    scan.selectActiveScanLayer();
     const auto a = analyser();
 
     if (layerCount() == 0 || a == nullptr)
     {
-        if (scan.isExtractRunning() || ! scan.getPreviewNotes().empty() || scan.getExtractResult() != nullptr)
-            scan.discardExtraction();
+        if (scan.isExtractRunning() || ! scan.getExtractPreviewNotes().empty() || scan.getExtractResult() != nullptr)
+            scan.clearExtractPreview();
         return;
     }
 
@@ -463,8 +463,8 @@ bool RollScanPanel::pressLeft (juce::Point<float> p, double nowMs)
 
     if (scanPanelHit (scanPanelHits.compare, p))
     {
-        if (scan.swapScanLayerAB())
-            scan.refreshActiveAnalyzer();
+        if (scan.swapCompareLayers())
+            scan.selectActiveScanLayer();
         repaint();
         return true;
     }
@@ -654,7 +654,7 @@ bool RollScanPanel::pressLayerRows (juce::Point<float> p)
             list->selectLayer (id);
         }
 
-        scan.refreshActiveAnalyzer();
+        scan.selectActiveScanLayer();
         repaint();
         return true;
     }
@@ -669,11 +669,11 @@ void RollScanPanel::removeLayer (int id)
         return;
 
     if (scan.getActiveLayerId() == id
-        && (scan.isExtractRunning() || scan.getExtractResult() != nullptr || ! scan.getPreviewNotes().empty()))
-        scan.discardExtraction();
+        && (scan.isExtractRunning() || scan.getExtractResult() != nullptr || ! scan.getExtractPreviewNotes().empty()))
+        scan.clearExtractPreview();
 
     list->removeLayer (id);
-    scan.refreshActiveAnalyzer();
+    scan.selectActiveScanLayer();
 
     if (list->getLayers().empty() && scanAudioOnly != nullptr)
         scanAudioOnly->store (false);

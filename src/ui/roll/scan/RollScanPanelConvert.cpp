@@ -32,7 +32,7 @@ void RollScanPanel::drawConvertPage (ScanPanelControls& c)
     auto& g = c.g;
     const float s = c.s;
     const bool heatMap = scan.extractMethod == 1;
-    const bool poly = scan.polyphonic;
+    const bool poly = scan.extractPolyphonic;
     const auto* layer = activeLayer();
 
     // Where the conversion reads from
@@ -57,14 +57,14 @@ void RollScanPanel::drawConvertPage (ScanPanelControls& c)
 
     if (! heatMap)
     {
-        drawPillRow (c, "Sound", soundPills, scan.soundPreset,
+        drawPillRow (c, "Sound", soundPills, scan.extractPreset,
                      { &scanPanelHits.sound[0], &scanPanelHits.sound[1], &scanPanelHits.sound[2],
                        &scanPanelHits.sound[3], &scanPanelHits.sound[4] });
         for (int i : { 0, 4, 7 })
             slider (i);
     }
 
-    drawExpanderRow (c, "Fine-tune", fineTuneOpen, scan.soundPreset == -1 || heatMap,
+    drawExpanderRow (c, "Fine-tune", fineTuneOpen, scan.extractPreset == -1 || heatMap,
                      fineTuneOpen ? juce::String() : juce::String ("5 more + method"), &scanPanelHits.fineTune);
 
     if (fineTuneOpen)
@@ -77,17 +77,17 @@ void RollScanPanel::drawConvertPage (ScanPanelControls& c)
 
             if (poly)
             {
-                drawToggleRow (c, "Vibrato from the audio", scan.vibratoFromAudio, &scanPanelHits.vibratoFromAudio);
-                drawToggleRow (c, "Slides from the audio", scan.slidesFromAudio, &scanPanelHits.slidesFromAudio);
+                drawToggleRow (c, "Vibrato from the audio", scan.extractVibratoFromAudio, &scanPanelHits.vibratoFromAudio);
+                drawToggleRow (c, "Slides from the audio", scan.extractSlidesFromAudio, &scanPanelHits.slidesFromAudio);
             }
 
             drawSectionHeader (c, "SHAPING");
-            drawToggleRow (c, "Keep tuning (cents off the grid)", scan.keepTuning, &scanPanelHits.keepTuning);
-            drawToggleRow (c, "Vibrato as an LFO (editable)", scan.vibratoAsLfo, &scanPanelHits.vibratoAsLfo);
+            drawToggleRow (c, "Keep tuning (cents off the grid)", scan.extractKeepTuning, &scanPanelHits.keepTuning);
+            drawToggleRow (c, "Vibrato as an LFO (editable)", scan.extractVibratoAsLfo, &scanPanelHits.vibratoAsLfo);
             for (int i : { 5, 6 })
                 slider (i);
             const bool hasKey = context.keyScale.isKeyChosen();
-            drawToggleRow (c, hasKey ? "Snap to the key" : "Snap to the key (set a key first)", scan.snapToKey,
+            drawToggleRow (c, hasKey ? "Snap to the key" : "Snap to the key (set a key first)", scan.extractSnapToKey,
                            &scanPanelHits.snapToKey);
         }
 
@@ -101,8 +101,8 @@ void RollScanPanel::drawConvertPage (ScanPanelControls& c)
         hint = scan.isExtractRunning() ? "Heatmap: converting..."
                                        : "Heatmap (old): inserts straight into the scrivet (undo to revert).";
     else
-        hint = scan.getExtractStatusText().isNotEmpty()
-                   ? scan.getExtractStatusText()
+        hint = scan.getExtractStatus().isNotEmpty()
+                   ? scan.getExtractStatus()
                    : juce::String ("Convert the active layer; the notes preview on the roll.");
     g.setFont (makeUiFont (10.5f * s));
     g.setColour (Colour (0xFFB4C0D0));
@@ -110,7 +110,7 @@ void RollScanPanel::drawConvertPage (ScanPanelControls& c)
                       juce::Justification::centredLeft, 2, 0.9f);
     c.y += 30.0f * s;
 
-    const auto& warnings = scan.getPreviewWarnings();
+    const auto& warnings = scan.getExtractWarnings();
     if (! warnings.empty())
     {
         const int count = (int) warnings.size();
@@ -136,7 +136,7 @@ void RollScanPanel::drawConvertFooter (ScanPanelControls& c, juce::Rectangle<flo
         return;
     }
 
-    const int previews = (int) scan.getPreviewNotes().size();
+    const int previews = (int) scan.getExtractPreviewNotes().size();
     const auto left = row.withWidth (row.getWidth() * 0.62f);
     const auto right = row.withTrimmedLeft (left.getWidth() + 6.0f * s);
 
@@ -218,7 +218,7 @@ void RollScanPanel::chooseHear (int choice)
     repaint();
 }
 
-void RollScanPanel::chooseSoundPreset (int index) { scan.applySoundPreset (index); }
+void RollScanPanel::chooseSoundPreset (int index) { scan.applyExtractPreset (index); }
 
 void RollScanPanel::setFineTune (int index, float value)
 {
@@ -230,9 +230,9 @@ void RollScanPanel::setFineTune (int index, float value)
     if (held.kind == DragKind::fineTune && std::abs (v - slider) <= 0.0001f)
         return;
 
-    scan.soundPreset = -1;
+    scan.extractPreset = -1;
     slider = v;
-    scan.onExtractSliderChanged (index);
+    scan.extractSliderChanged (index);
 }
 
 bool RollScanPanel::pressHear (juce::Point<float> p)
@@ -262,17 +262,17 @@ bool RollScanPanel::pressConvert (juce::Point<float> p)
 {
     if (scanPanelHit (scanPanelHits.convert, p))
     {
-        if (scan.extractMethod != 1 && ! scan.getPreviewNotes().empty() && ! scan.isExtractRunning())
+        if (scan.extractMethod != 1 && ! scan.getExtractPreviewNotes().empty() && ! scan.isExtractRunning())
             scan.acceptExtractPreview();
         else
-            scan.startOrCancelExtraction (false);
+            scan.startExtraction (false);
         repaint();
         return true;
     }
 
     if (scanPanelHit (scanPanelHits.discard, p))
     {
-        scan.discardExtraction();
+        scan.clearExtractPreview();
         repaint();
         return true;
     }
@@ -296,36 +296,36 @@ bool RollScanPanel::pressConvert (juce::Point<float> p)
             held.kind = DragKind::fineTune;
             held.index = i;
             const auto& r = scanPanelHits.sliders[(size_t) i];
-            scan.soundPreset = -1;
+            scan.extractPreset = -1;
             scan.extractSliders[(size_t) i] = juce::jlimit (0.0f, 1.0f, (p.x - r.getX()) / r.getWidth());
-            scan.onExtractSliderChanged (i);
+            scan.extractSliderChanged (i);
             return true;
         }
     }
 
     if (scanPanelHit (scanPanelHits.keepTuning, p))
     {
-        scan.keepTuning = ! scan.keepTuning;
-        scan.soundPreset = -1;
-        scan.onExtractSliderChanged (4);
+        scan.extractKeepTuning = ! scan.extractKeepTuning;
+        scan.extractPreset = -1;
+        scan.extractSliderChanged (4);
     }
     else if (scanPanelHit (scanPanelHits.vibratoAsLfo, p))
     {
-        scan.vibratoAsLfo = ! scan.vibratoAsLfo;
-        scan.onExtractSliderChanged (4);
+        scan.extractVibratoAsLfo = ! scan.extractVibratoAsLfo;
+        scan.extractSliderChanged (4);
     }
     else if (scanPanelHit (scanPanelHits.vibratoFromAudio, p) || scanPanelHit (scanPanelHits.slidesFromAudio, p))
     {
-        auto& flag = scanPanelHit (scanPanelHits.vibratoFromAudio, p) ? scan.vibratoFromAudio : scan.slidesFromAudio;
+        auto& flag = scanPanelHit (scanPanelHits.vibratoFromAudio, p) ? scan.extractVibratoFromAudio : scan.extractSlidesFromAudio;
         flag = ! flag;
-        scan.onExtractSliderChanged (0);
+        scan.extractSliderChanged (0);
     }
     else if (scanPanelHit (scanPanelHits.snapToKey, p))
     {
-        scan.snapToKey = ! scan.snapToKey;
-        if (scan.snapToKey && ! context.keyScale.isKeyChosen())
+        scan.extractSnapToKey = ! scan.extractSnapToKey;
+        if (scan.extractSnapToKey && ! context.keyScale.isKeyChosen())
             context.services.showStatusMessage ("Snap to the key needs a key: set one in the key / scale menu", 3000);
-        scan.onExtractSliderChanged (4);
+        scan.extractSliderChanged (4);
     }
     else if (scanPanelHit (scanPanelHits.fineTune, p))
     {

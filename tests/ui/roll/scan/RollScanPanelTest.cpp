@@ -210,7 +210,7 @@ TEST_F (RollScanPanelTest, FiveLayersScrolledByOneShowOnlyTheRowsAbove)
     for (int i = 0; i < 5; ++i)
         addLayer();
     layers.selectLayer (layers.getLayers().front().id);
-    scan.refreshActiveAnalyzer();
+    scan.selectActiveScanLayer();
     paint();
     EXPECT_EQ (hits().layers.size(), 4u);
     EXPECT_EQ (panel.getLayerScrollLine(), juce::String::charToString ((juce::juce_wchar) 0x25BE) + " 1");
@@ -229,7 +229,7 @@ TEST_F (RollScanPanelTest, EveryLabelOfBothPagesDrawsInAFontThatHasIt)
     for (int i = 0; i < 5; ++i)
         addLayer();
     layers.selectLayer (layers.getLayers().front().id);
-    scan.refreshActiveAnalyzer();
+    scan.selectActiveScanLayer();
     paint();
     ASSERT_TRUE (panel.wheel (hits().layerList.getCentre(), -1.0f));
     ASSERT_TRUE (panel.wheel (hits().layerList.getCentre(), -1.0f));
@@ -288,22 +288,22 @@ TEST_F (RollScanPanelTest, SoundPillsSetTheSlidersTuningAndTheConfidenceLabel)
     ASSERT_TRUE (panel.fineTuneOpen);
 
     press (hits().sound[1]);
-    EXPECT_EQ (scan.soundPreset, 1);
-    EXPECT_FALSE (scan.keepTuning);
-    EXPECT_FALSE (scan.polyphonic);
+    EXPECT_EQ (scan.extractPreset, 1);
+    EXPECT_FALSE (scan.extractKeepTuning);
+    EXPECT_FALSE (scan.extractPolyphonic);
     EXPECT_EQ (scan.extractSliders, RollScan::presetSliders (1));
 
     press (hits().sound[4]);
-    EXPECT_TRUE (scan.keepTuning);
-    EXPECT_TRUE (scan.polyphonic);
-    EXPECT_EQ (fineTuneLabel (3, scan.polyphonic), "Confidence needed");
+    EXPECT_TRUE (scan.extractKeepTuning);
+    EXPECT_TRUE (scan.extractPolyphonic);
+    EXPECT_EQ (fineTuneLabel (3, scan.extractPolyphonic), "Confidence needed");
     EXPECT_EQ (fineTuneLabel (3, false), "Vibrato range (one note)");
 
     // A slider press clears the lit pill
     const auto slider = hits().sliders[7];
     panel.pressLeft ({ slider.getX() + slider.getWidth() * 0.5f, slider.getCentreY() }, nowMs);
     panel.release();
-    EXPECT_EQ (scan.soundPreset, -1);
+    EXPECT_EQ (scan.extractPreset, -1);
     EXPECT_NEAR (scan.extractSliders[7], 0.5f, 0.01f);
 
     // The heat map hides the sliders and leaves one footer button; the method row lies below the card's height
@@ -325,7 +325,7 @@ TEST_F (RollScanPanelTest, TheConvertPageNamesTheTimeSelectionTheConversionReads
     addLayer();
     paint();
     press (hits().convertTab);
-    scan.applySoundPreset (0);
+    scan.applyExtractPreset (0);
 
     const auto painted = [this]
     {
