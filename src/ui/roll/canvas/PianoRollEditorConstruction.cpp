@@ -270,8 +270,8 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
         auto& links = pressParts->scanPanel->links;
         links.startAnimation = [this] { stateParts->playback.startTimerIfStopped (33); };
         // "Pitch range shown": the display range dialog over the active layer, and its label
-        links.showScanRangeDialog = [this]
-        { stateParts->scanRange->showScanRangeDialog (stateParts->scan->getActiveAnalyser()); };
+        links.askScanDisplayRange = [this]
+        { stateParts->scanRange->askScanDisplayRange (stateParts->scan->getActiveAnalyser()); };
         links.rangeLabel = [this] { return stateParts->scanRange->getLabel(); };
     }
     commandParts->pitchSnappingPart = std::make_unique<RollPitchSnapping> (stateParts->partContext);

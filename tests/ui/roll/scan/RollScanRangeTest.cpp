@@ -47,46 +47,46 @@ TEST_F (RollScanRangeTest, TypedBandsAreCheckedAgainstOneHertzAndTheNyquistFrequ
 
     for (const auto& c : cases)
     {
-        range.scanRangeMinHz = 200.0;
-        range.scanRangeMaxHz = 300.0;
+        range.scanDisplayMinHz = 200.0;
+        range.scanDisplayMaxHz = 300.0;
         services.toast.clear();
         const int repaints = services.repaints;
 
-        EXPECT_EQ (range.applyTypedRange (c.minText, c.maxText, nyquist), c.applied) << c.minText << " " << c.maxText;
+        EXPECT_EQ (range.applyScanDisplayRange (c.minText, c.maxText, nyquist), c.applied) << c.minText << " " << c.maxText;
 
         if (c.applied)
         {
-            EXPECT_DOUBLE_EQ (range.scanRangeMinHz, juce::String (c.minText).getDoubleValue());
-            EXPECT_DOUBLE_EQ (range.scanRangeMaxHz, juce::String (c.maxText).getDoubleValue());
+            EXPECT_DOUBLE_EQ (range.scanDisplayMinHz, juce::String (c.minText).getDoubleValue());
+            EXPECT_DOUBLE_EQ (range.scanDisplayMaxHz, juce::String (c.maxText).getDoubleValue());
             EXPECT_TRUE (services.toast.startsWith ("Scan range ")) << services.toast;
             EXPECT_GT (services.repaints, repaints);
         }
         else
         {
-            EXPECT_DOUBLE_EQ (range.scanRangeMinHz, 200.0) << c.minText << " " << c.maxText;
-            EXPECT_DOUBLE_EQ (range.scanRangeMaxHz, 300.0);
+            EXPECT_DOUBLE_EQ (range.scanDisplayMinHz, 200.0) << c.minText << " " << c.maxText;
+            EXPECT_DOUBLE_EQ (range.scanDisplayMaxHz, 300.0);
             EXPECT_EQ (services.toast, "Range not applied");
         }
     }
 
     // The refusal names the Nyquist frequency in whole hertz, also for a source whose rate is odd
-    EXPECT_FALSE (range.applyTypedRange ("100", "22051", nyquist));
+    EXPECT_FALSE (range.applyScanDisplayRange ("100", "22051", nyquist));
     EXPECT_EQ (services.toastText, "Needs 1 Hz <= min < max <= 22050 Hz (the source's Nyquist)");
-    EXPECT_FALSE (range.applyTypedRange ("100", "9000", 5512.5));
+    EXPECT_FALSE (range.applyScanDisplayRange ("100", "9000", 5512.5));
     EXPECT_EQ (services.toastText, "Needs 1 Hz <= min < max <= 5513 Hz (the source's Nyquist)");
 
     // The accepted band names its ends in Hz and as notes
     services.toast.clear();
-    ASSERT_TRUE (range.applyTypedRange ("440", "880", nyquist));
+    ASSERT_TRUE (range.applyScanDisplayRange ("440", "880", nyquist));
     EXPECT_EQ (services.toast, "Scan range 440.0 Hz (" + range.hzToNoteName (440.0) + ") to 880.0 Hz ("
                                    + range.hzToNoteName (880.0) + ")");
     EXPECT_EQ (services.toastText, "Display only - clipped on the keyboard's own pitch mapping");
     EXPECT_TRUE (range.isInForce());
 
     // Both fields empty show the whole range again
-    EXPECT_TRUE (range.applyTypedRange ("  ", "", nyquist));
-    EXPECT_DOUBLE_EQ (range.scanRangeMinHz, 0.0);
-    EXPECT_DOUBLE_EQ (range.scanRangeMaxHz, 0.0);
+    EXPECT_TRUE (range.applyScanDisplayRange ("  ", "", nyquist));
+    EXPECT_DOUBLE_EQ (range.scanDisplayMinHz, 0.0);
+    EXPECT_DOUBLE_EQ (range.scanDisplayMaxHz, 0.0);
     EXPECT_FALSE (range.isInForce());
 }
 
@@ -104,13 +104,13 @@ TEST_F (RollScanRangeTest, TheLabelAndItsFrequencies)
 
 TEST_F (RollScanRangeTest, TheDialogOpensOnlyForALayerAndAppliesItsFieldsOnOk)
 {
-    EXPECT_FALSE (range.showScanRangeDialog (nullptr));
+    EXPECT_FALSE (range.askScanDisplayRange (nullptr));
     EXPECT_EQ (range.getOpenDialog(), nullptr);
 
-    range.scanRangeMinHz = 27.5;
-    range.scanRangeMaxHz = 4186.0;
+    range.scanDisplayMinHz = 27.5;
+    range.scanDisplayMaxHz = 4186.0;
     auto analyser = std::make_shared<velmora::engine::spectral::SpectralAnalyzer>();
-    ASSERT_TRUE (range.showScanRangeDialog (analyser));
+    ASSERT_TRUE (range.askScanDisplayRange (analyser));
     auto* dialog = range.getOpenDialog();
     ASSERT_NE (dialog, nullptr);
     EXPECT_EQ (dialog->getName(), "Scan display range");
@@ -129,10 +129,10 @@ TEST_F (RollScanRangeTest, TheDialogOpensOnlyForALayerAndAppliesItsFieldsOnOk)
     EXPECT_EQ (services.toast, "Range not applied");
     EXPECT_EQ (services.toastText, "Needs 1 Hz <= min < max <= " + juce::String ((juce::int64) std::llround (nyquist))
                                        + " Hz (the source's Nyquist)");
-    EXPECT_DOUBLE_EQ (range.scanRangeMaxHz, 4186.0);
+    EXPECT_DOUBLE_EQ (range.scanDisplayMaxHz, 4186.0);
 
     // Cancel leaves the band; OK with both fields emptied clears it
-    ASSERT_TRUE (range.showScanRangeDialog (analyser));
+    ASSERT_TRUE (range.askScanDisplayRange (analyser));
     range.getOpenDialog()->exitModalState (0);
 
     for (int i = 0; i < 20 && range.getOpenDialog() != nullptr; ++i)
@@ -140,7 +140,7 @@ TEST_F (RollScanRangeTest, TheDialogOpensOnlyForALayerAndAppliesItsFieldsOnOk)
 
     EXPECT_TRUE (range.isInForce());
 
-    ASSERT_TRUE (range.showScanRangeDialog (analyser));
+    ASSERT_TRUE (range.askScanDisplayRange (analyser));
     range.getOpenDialog()->getTextEditor ("min")->setText ({});
     range.getOpenDialog()->getTextEditor ("max")->setText ({});
     range.getOpenDialog()->exitModalState (1);
