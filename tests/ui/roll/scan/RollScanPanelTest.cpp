@@ -10,6 +10,7 @@
 #include "ui/roll/scan/RollScanPanel.h"
 #include "ui/roll/scan/RollScanTrace.h"
 #include "ui/roll/scan/ScanPanelControls.h"
+#include "ui/widgets/Fonts.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ protected:
             shownMenu = menu;
             menuChosen = std::move (chosen);
         };
-        panel.links.openGradientStopSelector = [this] (int layerId, int index)
+        panel.links.editScanColourStop = [this] (int layerId, int index)
         {
             selectorLayer = layerId;
             selectorStop = index;
@@ -500,6 +501,29 @@ TEST_F (RollScanPanelTest, TheAudioTempoFieldCommitsOnceAndEscapeKeepsTheTempo)
     addLayer();
     active().audioTempo = 100.0;
 
+    // No field opens over a chip the last paint did not draw
+    panel.openLayerTempoField();
+    EXPECT_EQ (panel.getLayerTempoField(), nullptr);
+
+    paint();
+    press (hits().layers[0].settings);
+    ASSERT_TRUE (panel.layerSettingsOpen);
+
+    // A press on the chip opens the field over it with a little room around, the tempo to one decimal
+    const auto chip = hits().audioTempo;
+    press (chip);
+    auto* field = panel.getLayerTempoField();
+    ASSERT_NE (field, nullptr);
+    EXPECT_EQ (field->getParentComponent(), &parent);
+    EXPECT_EQ (field->getText(), "100.0");
+    EXPECT_EQ (field->getBounds(), chip.expanded (6.0f, 3.0f).getSmallestIntegerContainer());
+    EXPECT_FLOAT_EQ (field->getFont().getHeight(), makeUiFontSemiBold (11.0f).getHeight());
+    EXPECT_EQ (field->findColour (juce::TextEditor::backgroundColourId), juce::Colour (0xff0a0f1a));
+    field->setText ({}, false);
+    field->insertTextAtCaret ("120.5x12345");
+    EXPECT_EQ (field->getText(), "120.51") << "six characters of digits and points";
+    panel.commitLayerTempoField (false);
+
     struct Case
     {
         const char* text;
@@ -509,12 +533,12 @@ TEST_F (RollScanPanelTest, TheAudioTempoFieldCommitsOnceAndEscapeKeepsTheTempo)
     const Case cases[] = { { "128", true, 128.0 }, { "", true, -1.0 }, { "90", false, -1.0 } };
     for (const auto& c : cases)
     {
-        panel.editScanAudioTempo ({ 100.0f, 100.0f, 78.0f, 19.0f });
-        ASSERT_NE (panel.getScanAudioTempoField(), nullptr);
-        panel.getScanAudioTempoField()->setText (c.text, false);
-        panel.commitScanAudioTempo (c.commit);
-        panel.commitScanAudioTempo (true); // the focus loss after Return finds no field
-        EXPECT_EQ (panel.getScanAudioTempoField(), nullptr);
+        press (hits().audioTempo);
+        ASSERT_NE (panel.getLayerTempoField(), nullptr);
+        panel.getLayerTempoField()->setText (c.text, false);
+        panel.commitLayerTempoField (c.commit);
+        panel.commitLayerTempoField (true); // the focus loss after Return finds no field
+        EXPECT_EQ (panel.getLayerTempoField(), nullptr);
         EXPECT_DOUBLE_EQ (active().audioTempo, c.expected) << c.text;
     }
 }
