@@ -1065,11 +1065,11 @@ bool RollLayersPanel::doubleClick (juce::Point<float> p)
     if (! layersPanelOpen() || renameField != nullptr || areas.name.isEmpty() || ! areas.name.contains (p))
         return false;
 
-    beginLinkRename();
+    openInstanceNameField();
     return true;
 }
 
-void RollLayersPanel::beginLinkRename()
+void RollLayersPanel::openInstanceNameField()
 {
     auto* s = source();
 
@@ -1086,6 +1086,7 @@ void RollLayersPanel::beginLinkRename()
     field.setColour (juce::TextEditor::outlineColourId, accent);
     field.setColour (juce::TextEditor::focusedOutlineColourId, accent);
     field.setColour (juce::TextEditor::highlightColourId, layersColour (0xff3b82f6));
+    field.setColour (juce::TextEditor::highlightedTextColourId, juce::Colours::white);
     field.setColour (juce::CaretComponent::caretColourId, juce::Colours::white);
     field.setText (s->getRegistry().getInstanceName (s->getInstanceId()), false);
     field.setBounds (
@@ -1097,7 +1098,7 @@ void RollLayersPanel::beginLinkRename()
             [this, safe = juce::Component::SafePointer<juce::Component> (&canvas)]
             {
                 if (safe != nullptr)
-                    commitLinkRename (true);
+                    commitInstanceName (true);
             });
     };
     field.onFocusLost = field.onReturnKey;
@@ -1107,7 +1108,7 @@ void RollLayersPanel::beginLinkRename()
             [this, safe = juce::Component::SafePointer<juce::Component> (&canvas)]
             {
                 if (safe != nullptr)
-                    commitLinkRename (false);
+                    commitInstanceName (false);
             });
     };
     canvas.addAndMakeVisible (field);
@@ -1115,7 +1116,7 @@ void RollLayersPanel::beginLinkRename()
     field.grabKeyboardFocus();
 }
 
-void RollLayersPanel::commitLinkRename (bool commit)
+void RollLayersPanel::commitInstanceName (bool commit)
 {
     if (renameField == nullptr)
         return;
