@@ -62,7 +62,7 @@ public:
         return roll.getPanels().getStates().statesPanelMouseDown (e);
     }
     void openTuningPanel() override { roll.getPanels().getTuningPanels().setPanelOpen (true); }
-    void openPlaybackSettings() override { roll.getPanels().getPlaybackSettings().openPlaybackSettings(); }
+    void openPlaybackSettingsFields() override { roll.getPanels().getPlaybackSettings().openPlaybackSettingsFields(); }
     void showGrooveDialog() override { roll.getToolLaunchers().showGrooveDialog(); }
     void showScaleHighlightDialog() override { roll.showScaleHighlightDialog(); }
     void showGridMenu (juce::Point<float> position) override

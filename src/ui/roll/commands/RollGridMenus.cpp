@@ -415,7 +415,7 @@ void RollGridMenus::handleGridMenuResult (int id)
             roll.showComputerKeyboard();
             break;
         case gridRoot:
-            roll.tuningPanels().showEdoRootDialog();
+            roll.tuningPanels().openEdoRootDialog();
             break;
         case customDivision:
             roll.tuningPanels().showPitchDivisionDialog();
