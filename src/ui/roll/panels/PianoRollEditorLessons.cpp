@@ -5,6 +5,7 @@
 #include "ui/roll/canvas/RollCanvasCommandParts.h"
 #include "ui/roll/commands/RollComputerKeyboard.h"
 #include "ui/roll/commands/RollKeys.h"
+#include "ui/roll/design/RollDesignModal.h"
 #include "ui/roll/design/RollNoteTheme.h"
 #include "ui/roll/design/RollThemeLook.h"
 #include "ui/roll/drags/RollDragOutButton.h"
@@ -191,7 +192,9 @@ void PianoRollEditor::applyReloadedTheme (int oldColourA, int oldColourB)
     else if (RollNoteTheme::signatureOf (getThemeManager().getCurrentTheme().getNoteColour()) != signature)
         look.applyThemeToNotes (oldColourA, oldColourB);
 
-    // The Design modal's colour picker reloads its edited slot here once the design colour slots exist.
+    // The open Design modal's colour editor shows the edited slot in the reloaded theme's colour
+    if (auto& modal = getPanels().getDesignModal(); modal.isOpen())
+        modal.selectDesignColourSlot (modal.getState().designSlot);
 
     repaint();
 
