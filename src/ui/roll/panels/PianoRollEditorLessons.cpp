@@ -13,6 +13,7 @@
 #include "ui/roll/lfo/RollPitchLfoBinding.h"
 #include "ui/roll/panels/RollLessonHooks.h"
 #include "ui/roll/panels/RollOpenPanels.h"
+#include "ui/roll/panels/RollPreferences.h"
 #include "ui/roll/panels/RollQuickStartCard.h"
 #include "ui/roll/panels/RollTriggers.h"
 #include "ui/roll/tools/RollFreeTransform.h"
@@ -127,6 +128,11 @@ void PianoRollEditor::LessonOverlay::startTutorialChapter (int chapter)
 {
     ensureLessonOverlay();
     canvas.getPanels().getQuickStartCard().hide();
+
+    // The lesson takes the screen from the User Preferences panel
+    if (auto& preferences = canvas.getPanels().getPreferences(); preferences.preferencesOpen())
+        preferences.close();
+
     canvas.getCommands().getLessonHooks().setLessonNoteId (-1);
     getTutorialOverlay()->startLesson (chapter);
     canvas.repaint();
