@@ -217,7 +217,8 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     pressParts->dropTargets->setDesignModalQuery ([this]
                                                   { return getPanels().getDesignModalSwitch().isDesignModalOpen(); });
     pressParts->dropTargets->setScanAudioHandler (
-        [this] (const juce::File& audio) { getPanels().getScanConfirm().openScanAudioPanel (audio.getFullPathName()); });
+        [this] (const juce::File& audio)
+        { getPanels().getScanConfirm().openScanAudioPanel (audio.getFullPathName()); });
     stateParts->scanRange = std::make_unique<RollScanRange> (stateParts->partContext, this);
     commandParts->linkedNotes = std::make_unique<RollLinkedNotes> (stateParts->partContext);
     commandParts->clipboard = std::make_unique<RollClipboard> (stateParts->partContext);

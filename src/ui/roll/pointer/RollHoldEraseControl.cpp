@@ -71,8 +71,8 @@ void RollHoldEraseControl::endHoldErase()
     {
         const int tool = (int) context.tools.currentTool;
         RollCursors::applyMouseCursor (canvas, tool >= (int) RollTool::point && tool <= (int) RollTool::shape
-                                       ? cursors.forTool (tool)
-                                       : cursors.pencilCursor);
+                                                   ? cursors.forTool (tool)
+                                                   : cursors.pencilCursor);
     }
 
     context.services.repaintCanvas();

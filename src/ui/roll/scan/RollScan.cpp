@@ -428,8 +428,7 @@ void RollScan::startExtraction (bool rerun)
 
         if (length < (std::int64_t) (rate * 0.05))
         {
-            extractStatus =
-                "The time selection is outside the audio or shorter than 50 ms - clear it or select more.";
+            extractStatus = "The time selection is outside the audio or shorter than 50 ms - clear it or select more.";
             context.services.repaintCanvas();
             return;
         }
@@ -446,15 +445,15 @@ void RollScan::startExtraction (bool rerun)
 
     if (! rerun)
         extractStatus = juce::String (selection ? "Analyzing the selection, " : "Analyzing ")
-                            + secondsText ((double) length / std::max (rate, 1.0)) + " s...";
+                        + secondsText ((double) length / std::max (rate, 1.0)) + " s...";
 
     const juce::WeakReference<RollScan> safe (this);
     extractTaskId = extractJob->submit (std::move (request),
-                                               [safe] (std::shared_ptr<const ExtractionResult> result)
-                                               {
-                                                   if (auto* scan = safe.get())
-                                                       scan->handleExtractionResult (std::move (result));
-                                               });
+                                        [safe] (std::shared_ptr<const ExtractionResult> result)
+                                        {
+                                            if (auto* scan = safe.get())
+                                                scan->handleExtractionResult (std::move (result));
+                                        });
     context.services.repaintCanvas();
 }
 
@@ -501,15 +500,15 @@ void RollScan::handleExtractionResult (std::shared_ptr<const ExtractionResult> r
                                   ? juce::String (std::llround (result->analysisMs + result->shapingMs)) + " ms"
                                   : "re-shaped in " + juce::String (result->shapingMs, 1) + " ms";
             extractStatus = juce::String ((int) extractPreviewNotes.size()) + " notes (" + time
-                                + "). Drag the sliders - Accept inserts them.";
+                            + "). Drag the sliders - Accept inserts them.";
         }
         else
         {
             extractPreviewNotes.clear();
             extractWarnings.clear();
             extractStatus = result->shapingMs > 0.0 && result->analysisMs <= 0.5
-                                    ? "No notes at these settings - ease the last slider back."
-                                    : "No notes found in this layer.";
+                                ? "No notes at these settings - ease the last slider back."
+                                : "No notes found in this layer.";
         }
     }
     else if (status == ExtractStatus::cancelled)
@@ -612,7 +611,7 @@ void RollScan::acceptExtractPreview()
     else
     {
         extractStatus = sameScan ? "A different scrivet is open now - re-made the preview for it, Accept again."
-                                     : "The scan changed since this preview - re-made it, Accept again.";
+                                 : "The scan changed since this preview - re-made it, Accept again.";
         context.services.showToast ("Preview re-made", extractStatus, 0.0f);
         startExtraction (sameScan);
     }

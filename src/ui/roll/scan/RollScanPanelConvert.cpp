@@ -77,7 +77,8 @@ void RollScanPanel::drawConvertPage (ScanPanelControls& c)
 
             if (poly)
             {
-                drawToggleRow (c, "Vibrato from the audio", scan.extractVibratoFromAudio, &scanPanelHits.vibratoFromAudio);
+                drawToggleRow (c, "Vibrato from the audio", scan.extractVibratoFromAudio,
+                               &scanPanelHits.vibratoFromAudio);
                 drawToggleRow (c, "Slides from the audio", scan.extractSlidesFromAudio, &scanPanelHits.slidesFromAudio);
             }
 
@@ -316,7 +317,8 @@ bool RollScanPanel::pressConvert (juce::Point<float> p)
     }
     else if (scanPanelHit (scanPanelHits.vibratoFromAudio, p) || scanPanelHit (scanPanelHits.slidesFromAudio, p))
     {
-        auto& flag = scanPanelHit (scanPanelHits.vibratoFromAudio, p) ? scan.extractVibratoFromAudio : scan.extractSlidesFromAudio;
+        auto& flag = scanPanelHit (scanPanelHits.vibratoFromAudio, p) ? scan.extractVibratoFromAudio
+                                                                      : scan.extractSlidesFromAudio;
         flag = ! flag;
         scan.extractSliderChanged (0);
     }

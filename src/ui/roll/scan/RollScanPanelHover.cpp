@@ -267,7 +267,8 @@ const ScanPanelControlHelp* RollScanPanel::controlHelpAt (juce::Point<float> p, 
     { return scanPanelHit (r, p) ? (anchor = r, true) : false; };
 
     // The footer's left button converts, or accepts the preview it made
-    const bool accepting = scan.extractMethod != 1 && ! scan.isExtractRunning() && ! scan.getExtractPreviewNotes().empty();
+    const bool accepting =
+        scan.extractMethod != 1 && ! scan.isExtractRunning() && ! scan.getExtractPreviewNotes().empty();
 
     // The header, the tabs, the footer and the hear strip lie outside the scrolled page body
     const std::pair<const Rectangle<float>*, int> frameControls[] = {

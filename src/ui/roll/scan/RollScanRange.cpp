@@ -37,7 +37,7 @@ struct ScanRangeDialogCallback : juce::ModalComponentManager::Callback
     {
         if (result == 1 && roll != nullptr && dialog != nullptr)
             roll->applyScanDisplayRange (dialog->getTextEditorContents ("min"), dialog->getTextEditorContents ("max"),
-                                   nyquist);
+                                         nyquist);
     }
 
     juce::WeakReference<RollScanRange> roll;
@@ -119,9 +119,9 @@ bool RollScanRange::applyScanDisplayRange (const juce::String& minText, const ju
 
     if (! std::isfinite (lo) || ! std::isfinite (hi) || lo < 1.0 || lo >= hi || hi > nyquist)
     {
-        context.services.showToast ("Range not applied", "Needs 1 Hz <= min < max <= "
-                                                             + juce::String ((juce::int64) std::llround (nyquist))
-                                                             + " Hz (the source's Nyquist)");
+        context.services.showToast ("Range not applied",
+                                    "Needs 1 Hz <= min < max <= " + juce::String ((juce::int64) std::llround (nyquist))
+                                        + " Hz (the source's Nyquist)");
         return false;
     }
 

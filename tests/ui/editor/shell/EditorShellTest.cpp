@@ -1,8 +1,8 @@
 #include "support/GlyphAudit.h"
 #include "support/GuiTestHelpers.h"
 #include "ui/editor/header/EditorHeader.h"
-#include "ui/editor/shell/EditorTestSupport.h"
 #include "ui/editor/shell/EditorMenus.h"
+#include "ui/editor/shell/EditorTestSupport.h"
 #include "ui/editor/shell/EditorWindowFrame.h"
 
 #include "engine/notes/InstanceSettings.h"

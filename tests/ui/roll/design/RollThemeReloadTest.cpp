@@ -1,7 +1,7 @@
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
-#include "ui/roll/design/RollDesignModal.h"
 #include "ui/roll/design/PianoRollEditorDesignModalSwitch.h"
+#include "ui/roll/design/RollDesignModal.h"
 #include "ui/roll/design/RollThemeLook.h"
 #include "ui/roll/document/RollWorkingCopy.h"
 

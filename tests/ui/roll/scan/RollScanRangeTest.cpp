@@ -52,7 +52,8 @@ TEST_F (RollScanRangeTest, TypedBandsAreCheckedAgainstOneHertzAndTheNyquistFrequ
         services.toast.clear();
         const int repaints = services.repaints;
 
-        EXPECT_EQ (range.applyScanDisplayRange (c.minText, c.maxText, nyquist), c.applied) << c.minText << " " << c.maxText;
+        EXPECT_EQ (range.applyScanDisplayRange (c.minText, c.maxText, nyquist), c.applied)
+            << c.minText << " " << c.maxText;
 
         if (c.applied)
         {
