@@ -132,9 +132,9 @@ void BM_ScanAudioWaveformReadTenMinutesMessageThread (benchmark::State& state)
 
     // The card as it is after its first showing in a session: opened, painted and closed once, its fonts' glyphs
     // cached (that first paint alone costs about 25 ms on this machine, once per session)
-    card.openScanAudioPanel (file.getFullPathName());
+    card.openScanConfirm (file.getFullPathName());
     paint();
-    card.confirmScanAudio (false);
+    card.closeScanConfirm (false);
 
     const bool opening = state.range (0) == 0;
 
@@ -143,7 +143,7 @@ void BM_ScanAudioWaveformReadTenMinutesMessageThread (benchmark::State& state)
         if (! opening)
             state.PauseTiming();
 
-        card.openScanAudioPanel (file.getFullPathName());
+        card.openScanConfirm (file.getFullPathName());
         paint();
 
         if (opening)
@@ -165,7 +165,7 @@ void BM_ScanAudioWaveformReadTenMinutesMessageThread (benchmark::State& state)
             state.PauseTiming();
         }
 
-        card.confirmScanAudio (false);
+        card.closeScanConfirm (false);
         state.ResumeTiming();
     }
 

@@ -80,7 +80,7 @@ void openStretchToBpmPanel (VelmoraAudioProcessorEditor& editor)
     auto& roll = editor.getPianoRoll();
     auto& stretch = roll.getPanels().getStretchBpm();
     // The roll and its panel live inside the editor
-    stretch.onStretchToBpm = [&editor] (double fromBpm, double toBpm, bool setTempo)
+    stretch.stretchCallback = [&editor] (double fromBpm, double toBpm, bool setTempo)
     { stretchMidiToTempo (editor, fromBpm, toBpm, setTempo); };
     stretch.openStretchBpm ((double) editor.getSide().getSettings().tempoBpm.load());
     roll.repaint();

@@ -458,7 +458,7 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
                    << " a4=" << (active != nullptr ? juce::String (active->referencePitch, 1) : juce::String ("-"))
                    << " octave=" << (active != nullptr ? active->octaveShift : 0)
                    << " analysing=" << (active != nullptr && active->isAnalysing() ? 1 : 0)
-                   << " previews=" << (int) scan.getExtractPreviewNotes().size()
+                   << " previews=" << (int) scan.getPreviewNotes().size()
                    << " running=" << (scan.isExtractRunning() ? 1 : 0) << " hear_audio " << onWindow (hits.hearAudio)
                    << " hear_synth " << onWindow (hits.hearSynth) << " hear_both " << onWindow (hits.hearBoth)
                    << " hear_level " << onWindow (hits.level) << " hear=" << scanPanel.litHear()
@@ -473,8 +473,8 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
             report << " custom_curve=" << (active != nullptr && active->customCurve.custom ? 1 : 0)
                    << " collapsed=" << (scanPanel.scanPanelCollapsed ? 1 : 0)
                    << " locked=" << (scanPanel.scanPanelLocked ? 1 : 0)
-                   << " range=" << juce::String (range.scanDisplayMinHz, 1) << "-"
-                   << juce::String (range.scanDisplayMaxHz, 1) << " status=" << scan.getExtractStatus();
+                   << " range=" << juce::String (range.scanRangeMinHz, 1) << "-"
+                   << juce::String (range.scanRangeMaxHz, 1) << " status=" << scan.getExtractStatusText();
         }
 
         // Where a note of pitch 60 from beat 0 to beat 1 would lie in the window (the view's beats and rows), and the

@@ -55,7 +55,7 @@ void ScanAudio::loadScanAudioFile (VelmoraAudioProcessorEditor& e, const juce::F
         || ! roll.getTools().getScan().isScannableFile (file))
         return;
 
-    roll.getPanels().getScanConfirm().openScanAudioPanel (file.getFullPathName());
+    roll.getPanels().getScanConfirm().openScanConfirm (file.getFullPathName());
     roll.repaint();
 }
 

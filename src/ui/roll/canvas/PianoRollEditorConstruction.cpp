@@ -217,8 +217,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     pressParts->dropTargets->setDesignModalQuery ([this]
                                                   { return getPanels().getDesignModalSwitch().isDesignModalOpen(); });
     pressParts->dropTargets->setScanAudioHandler (
-        [this] (const juce::File& audio)
-        { getPanels().getScanConfirm().openScanAudioPanel (audio.getFullPathName()); });
+        [this] (const juce::File& audio) { getPanels().getScanConfirm().openScanConfirm (audio.getFullPathName()); });
     stateParts->scanRange = std::make_unique<RollScanRange> (stateParts->partContext, this);
     commandParts->linkedNotes = std::make_unique<RollLinkedNotes> (stateParts->partContext);
     commandParts->clipboard = std::make_unique<RollClipboard> (stateParts->partContext);
@@ -271,8 +270,8 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
         auto& links = pressParts->scanPanel->links;
         links.startAnimation = [this] { stateParts->playback.startTimerIfStopped (33); };
         // "Pitch range shown": the display range dialog over the active layer, and its label
-        links.askScanDisplayRange = [this]
-        { stateParts->scanRange->askScanDisplayRange (stateParts->scan->getActiveAnalyser()); };
+        links.showScanRangeDialog = [this]
+        { stateParts->scanRange->showScanRangeDialog (stateParts->scan->getActiveAnalyser()); };
         links.rangeLabel = [this] { return stateParts->scanRange->getLabel(); };
     }
     commandParts->pitchSnappingPart = std::make_unique<RollPitchSnapping> (stateParts->partContext);

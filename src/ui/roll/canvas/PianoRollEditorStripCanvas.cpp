@@ -59,10 +59,10 @@ public:
     }
     bool pressStatesPanel (const juce::MouseEvent& e) override
     {
-        return roll.getPanels().getStates().statesPanelMouseDown (e);
+        return roll.getPanels().getStates().handleStatesPanelPress (e);
     }
     void openTuningPanel() override { roll.getPanels().getTuningPanels().setPanelOpen (true); }
-    void openPlaybackSettingsFields() override { roll.getPanels().getPlaybackSettings().openPlaybackSettingsFields(); }
+    void openPlaybackSettings() override { roll.getPanels().getPlaybackSettings().openPlaybackSettings(); }
     void showGrooveDialog() override { roll.getToolLaunchers().showGrooveDialog(); }
     void showScaleHighlightDialog() override { roll.showScaleHighlightDialog(); }
     void showGridMenu (juce::Point<float> position) override

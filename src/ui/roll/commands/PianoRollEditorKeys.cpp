@@ -33,7 +33,7 @@ bool PianoRollEditor::Panels::closeInCanvasPanel()
     // The Scan Audio card: Escape drops the file, as Cancel does
     if (getOpenPanels().isOpen<RollScanConfirm>())
     {
-        getScanConfirm().confirmScanAudio (false);
+        getScanConfirm().closeScanConfirm (false);
         return true;
     }
 

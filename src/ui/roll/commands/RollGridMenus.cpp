@@ -415,7 +415,7 @@ void RollGridMenus::handleGridMenuResult (int id)
             roll.showComputerKeyboard();
             break;
         case gridRoot:
-            roll.tuningPanels().openEdoRootDialog();
+            roll.tuningPanels().showEdoRootDialog();
             break;
         case customDivision:
             roll.tuningPanels().showPitchDivisionDialog();

@@ -98,7 +98,7 @@ void RollStates::setPanelOpen (bool open)
     ctx.services.repaintCanvas();
 }
 
-void RollStates::refreshAfterStateSwitch()
+void RollStates::refreshAfterStateChange()
 {
     auto& document = ctx.document;
 
@@ -220,7 +220,7 @@ bool RollStates::switchToState (int stateId, bool timed)
 
     if (NoteEdits::switchStateNow (*s, stateId))
     {
-        refreshAfterStateSwitch();
+        refreshAfterStateChange();
         showKept (readBook());
         return true;
     }
@@ -278,7 +278,7 @@ void RollStates::installBlocker (RollHost* previousHost, RollHost* newHost)
 }
 
 //==============================================================================
-bool RollStates::statesPanelMouseDown (const juce::MouseEvent& e)
+bool RollStates::handleStatesPanelPress (const juce::MouseEvent& e)
 {
     const juce::Point<float> p ((float) e.x, (float) e.y);
 
@@ -337,7 +337,7 @@ bool RollStates::statesPanelMouseDown (const juce::MouseEvent& e)
         const int id = row.stateId;
 
         if (right)
-            showStateChipMenu (id);
+            showStateRowMenu (id);
         else if (e.getNumberOfClicks() < 2)
             switchToState (id, true);
         else
@@ -430,7 +430,7 @@ void RollStates::commitStateRename (bool commit)
 }
 
 //==============================================================================
-void RollStates::showStateChipMenu (int stateId)
+void RollStates::showStateRowMenu (int stateId)
 {
     juce::PopupMenu menu;
     menu.addItem (1, "Switch now");
@@ -465,11 +465,11 @@ void RollStates::handleStateRowMenuResult (int stateId, int itemId)
             break;
         case 3:
             if (NoteEdits::keepOnlyState (*s, stateId))
-                refreshAfterStateSwitch();
+                refreshAfterStateChange();
             break;
         case 4:
             if (NoteEdits::deleteState (*s, stateId))
-                refreshAfterStateSwitch();
+                refreshAfterStateChange();
             break;
         default:
             break;
@@ -537,7 +537,7 @@ void RollStates::pollStatesPanel()
     {
         if (NoteEdits::applyPendingStateSwitch (*s))
         {
-            refreshAfterStateSwitch();
+            refreshAfterStateChange();
             showKept (readBook());
         }
 
@@ -545,7 +545,7 @@ void RollStates::pollStatesPanel()
     }
 
     if (! ctx.playback.isRunning() && readBook().pendingId != 0 && NoteEdits::applyPendingStateSwitch (*s))
-        refreshAfterStateSwitch();
+        refreshAfterStateChange();
 }
 
 //==============================================================================

@@ -74,7 +74,7 @@ public:
     /** Brings the roll back in step after the store replaced its notes wholesale (a switch, a keep, a delete): the
         groove values the store keeps, the working copy, the selections of notes that are gone, and a repaint.
     */
-    void refreshAfterStateSwitch();
+    void refreshAfterStateChange();
 
     /** Hands the processor the roll's blocker (the previous host loses it). */
     void installBlocker (RollHost* previousHost, RollHost* newHost);
@@ -96,11 +96,11 @@ public:
     int getPanelPictureRenderCount() const noexcept { return panelPictureRenders; }
 
     /** A press inside the open panel: true when it was consumed (the caller repaints). */
-    bool statesPanelMouseDown (const juce::MouseEvent& e);
+    bool handleStatesPanelPress (const juce::MouseEvent& e);
 
     void beginStateRename (int stateId);
     void commitStateRename (bool commit);
-    void showStateChipMenu (int stateId);
+    void showStateRowMenu (int stateId);
     /** The row menu's result for a state: 1 switch now, 2 rename, 3 keep only it, 4 delete. */
     void handleStateRowMenuResult (int stateId, int itemId);
 

@@ -1065,11 +1065,11 @@ bool RollLayersPanel::doubleClick (juce::Point<float> p)
     if (! layersPanelOpen() || renameField != nullptr || areas.name.isEmpty() || ! areas.name.contains (p))
         return false;
 
-    openInstanceNameField();
+    beginLinkRename();
     return true;
 }
 
-void RollLayersPanel::openInstanceNameField()
+void RollLayersPanel::beginLinkRename()
 {
     auto* s = source();
 
@@ -1098,7 +1098,7 @@ void RollLayersPanel::openInstanceNameField()
             [this, safe = juce::Component::SafePointer<juce::Component> (&canvas)]
             {
                 if (safe != nullptr)
-                    commitInstanceName (true);
+                    commitLinkRename (true);
             });
     };
     field.onFocusLost = field.onReturnKey;
@@ -1108,7 +1108,7 @@ void RollLayersPanel::openInstanceNameField()
             [this, safe = juce::Component::SafePointer<juce::Component> (&canvas)]
             {
                 if (safe != nullptr)
-                    commitInstanceName (false);
+                    commitLinkRename (false);
             });
     };
     canvas.addAndMakeVisible (field);
@@ -1116,7 +1116,7 @@ void RollLayersPanel::openInstanceNameField()
     field.grabKeyboardFocus();
 }
 
-void RollLayersPanel::commitInstanceName (bool commit)
+void RollLayersPanel::commitLinkRename (bool commit)
 {
     if (renameField == nullptr)
         return;

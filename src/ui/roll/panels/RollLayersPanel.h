@@ -105,8 +105,8 @@ public:
     bool handleLayersPatternPress (float x, float y);
     void loadHiddenInstances();
     void storeHiddenInstances();
-    void openInstanceNameField();
-    void commitInstanceName (bool commit);
+    void beginLinkRename();
+    void commitLinkRename (bool commit);
 
     /** A hash of everything the other patterns' ghosts depend on; never 0 (0 without a processor). */
     std::uint64_t patternGhostSignature() const;

@@ -79,7 +79,7 @@ juce::String RollPlaybackSettings::formatLoopCount (double count)
     return juce::String (count, 2);
 }
 
-void RollPlaybackSettings::openPlaybackSettingsFields()
+void RollPlaybackSettings::openPlaybackSettings()
 {
     panels.open (panelView);
     auto& bar = showPanelField (fieldOwner, startBarField, "bar", playbackFieldLook);

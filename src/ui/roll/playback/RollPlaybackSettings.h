@@ -57,7 +57,7 @@ public:
     /** Opens the panel: creates the fields when missing and writes the start bar with 2 decimals, the loop count
         as "∞" (0), the whole number, or 2 decimals.
     */
-    void openPlaybackSettingsFields();
+    void openPlaybackSettings();
 
     /** Closes the panel, applying the fields first when apply is true: a start bar of 1 or more is taken (else
         the old one stays and the status line says why); an empty loop count or one below 1 becomes 0 (endless).

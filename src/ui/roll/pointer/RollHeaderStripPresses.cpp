@@ -146,7 +146,7 @@ bool RollHeaderStripPresses::pressHeader (const juce::MouseEvent& e)
         if (canvas.getTriggerMode() == 1)
             canvas.toggleMidiTriggerDialog();
         else
-            canvas.openPlaybackSettingsFields();
+            canvas.openPlaybackSettings();
     }
     else if (a.tuningPill.contains (p))
     {

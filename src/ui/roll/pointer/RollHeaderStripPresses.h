@@ -36,7 +36,7 @@ public:
     /** Offers a press to the open STATES panel; true when the panel consumed it. */
     virtual bool pressStatesPanel (const juce::MouseEvent&) { return false; }
     virtual void openTuningPanel() {}
-    virtual void openPlaybackSettingsFields() {}
+    virtual void openPlaybackSettings() {}
     virtual void showGrooveDialog() {}
     virtual void showScaleHighlightDialog() {}
     virtual void showGridMenu (juce::Point<float>) {}

@@ -62,7 +62,7 @@ std::array<float, 8> RollScan::presetSliders (int index) noexcept
 void RollScan::setScanLayerList (velmora::engine::spectral::ScanLayerList* list)
 {
     scanLayers = list;
-    selectActiveScanLayer();
+    refreshActiveAnalyzer();
     wireScanLayerCallbacks();
 }
 
@@ -132,7 +132,7 @@ bool RollScan::addScanLayer (const juce::String& path, double tempoBpm, double s
     analyser->audioTempo = sourceBpm > 0.0 ? sourceBpm : -1.0;
     analyser->sectionStartSeconds = sectionStart;
     analyser->sectionEndSeconds = sectionEnd;
-    selectActiveScanLayer();
+    refreshActiveAnalyzer();
 
     try
     {
@@ -153,7 +153,7 @@ bool RollScan::addScanLayer (const juce::String& path, double tempoBpm, double s
     return true;
 }
 
-void RollScan::selectActiveScanLayer()
+void RollScan::refreshActiveAnalyzer()
 {
     int id = -1;
     activeScanAnalyser.reset();
@@ -170,7 +170,7 @@ void RollScan::selectActiveScanLayer()
         return;
 
     if (activeScanLayerId != -1 && hasConversion())
-        clearExtractPreview();
+        discardExtraction();
 
     activeScanLayerId = id;
 }
@@ -178,12 +178,12 @@ void RollScan::selectActiveScanLayer()
 void RollScan::clearScanLayers()
 {
     if (hasConversion())
-        clearExtractPreview();
+        discardExtraction();
 
     if (scanLayers != nullptr)
         scanLayers->clear();
 
-    selectActiveScanLayer();
+    refreshActiveAnalyzer();
     context.services.repaintCanvas();
 }
 
@@ -255,7 +255,7 @@ bool RollScan::swapCompareLayers()
     if (scanLayers == nullptr || ! scanLayers->swapCompare())
         return false;
 
-    selectActiveScanLayer();
+    refreshActiveAnalyzer();
     context.services.repaintCanvas();
     return true;
 }
@@ -281,7 +281,7 @@ bool RollScan::convertFinishedScan()
         || activeScanAnalyser == nullptr)
         return false;
 
-    startExtraction (false);
+    startOrCancelExtraction (false);
     return extractRunning;
 }
 
@@ -347,17 +347,17 @@ velmora::engine::extract::ExtractRequest RollScan::buildRequest() const
     velmora::engine::extract::ExtractRequest request;
     auto& s = request.settings;
     const auto slider = [this] (int i) { return (double) std::clamp (extractSliders[(size_t) i], 0.0f, 1.0f); };
-    s.backend = extractPolyphonic ? "basic-pitch/1" : "native-yin/1";
+    s.backend = polyphonic ? "basic-pitch/1" : "native-yin/1";
     s.minHz = 30.0;
     s.maxHz = 4200.0;
-    s.monophonic = ! extractPolyphonic;
+    s.monophonic = ! polyphonic;
     s.noteSplitting = slider (0);
     s.shortestNoteMs = slider (1) * 390.0 + 10.0;
     s.joinGapMs = slider (2) * 300.0;
     s.vibratoRangeCents = slider (3) * 280.0 + 20.0;
-    s.confidenceNeeded = extractPolyphonic ? slider (3) * 0.9 + 0.05 : 0.5;
-    s.vibratoFromAudio = extractPolyphonic ? extractVibratoFromAudio : true;
-    s.slidesFromAudio = extractPolyphonic ? extractSlidesFromAudio : true;
+    s.confidenceNeeded = polyphonic ? slider (3) * 0.9 + 0.05 : 0.5;
+    s.vibratoFromAudio = polyphonic ? vibratoFromAudio : true;
+    s.slidesFromAudio = polyphonic ? slidesFromAudio : true;
     request.channel = 0;
     request.layerId = activeScanLayerId;
 
@@ -370,7 +370,7 @@ velmora::engine::extract::ExtractRequest RollScan::buildRequest() const
     return request;
 }
 
-void RollScan::startExtraction (bool rerun)
+void RollScan::startOrCancelExtraction (bool rerun)
 {
     if (scanLayers == nullptr || activeScanAnalyser == nullptr)
         return;
@@ -385,7 +385,7 @@ void RollScan::startExtraction (bool rerun)
     if (extractRunning && ! rerun)
     {
         extractJob->cancel();
-        extractStatus = "Cancelling...";
+        extractStatusText = "Cancelling...";
         context.services.repaintCanvas();
         return;
     }
@@ -401,7 +401,7 @@ void RollScan::startExtraction (bool rerun)
 
     if (source == nullptr || source->samples == nullptr || source->samples->empty())
     {
-        extractStatus = "Scan a file first.";
+        extractStatusText = "Scan a file first.";
         context.services.repaintCanvas();
         return;
     }
@@ -428,7 +428,8 @@ void RollScan::startExtraction (bool rerun)
 
         if (length < (std::int64_t) (rate * 0.05))
         {
-            extractStatus = "The time selection is outside the audio or shorter than 50 ms - clear it or select more.";
+            extractStatusText =
+                "The time selection is outside the audio or shorter than 50 ms - clear it or select more.";
             context.services.repaintCanvas();
             return;
         }
@@ -440,20 +441,20 @@ void RollScan::startExtraction (bool rerun)
     request.startSample = start;
     request.lengthSamples = length;
 
-    extractJob->setGeneration (extractGeneration);
+    extractJob->setGeneration (extractToken);
     extractRunning = true;
 
     if (! rerun)
-        extractStatus = juce::String (selection ? "Analyzing the selection, " : "Analyzing ")
-                        + secondsText ((double) length / std::max (rate, 1.0)) + " s...";
+        extractStatusText = juce::String (selection ? "Analyzing the selection, " : "Analyzing ")
+                            + secondsText ((double) length / std::max (rate, 1.0)) + " s...";
 
     const juce::WeakReference<RollScan> safe (this);
-    extractTaskId = extractJob->submit (std::move (request),
-                                        [safe] (std::shared_ptr<const ExtractionResult> result)
-                                        {
-                                            if (auto* scan = safe.get())
-                                                scan->handleExtractionResult (std::move (result));
-                                        });
+    extractRequestSerial = extractJob->submit (std::move (request),
+                                               [safe] (std::shared_ptr<const ExtractionResult> result)
+                                               {
+                                                   if (auto* scan = safe.get())
+                                                       scan->handleExtractionResult (std::move (result));
+                                               });
     context.services.repaintCanvas();
 }
 
@@ -461,13 +462,13 @@ void RollScan::dropPreview()
 {
     extractCurveFits.clear();
     extractResult.reset();
-    extractPreviewNotes.clear();
-    extractWarnings.clear();
+    previewNotes.clear();
+    previewWarnings.clear();
 }
 
 void RollScan::handleExtractionResult (std::shared_ptr<const ExtractionResult> result)
 {
-    if (result == nullptr || result->generation != extractGeneration || result->serial != extractTaskId)
+    if (result == nullptr || result->generation != extractToken || result->serial != extractRequestSerial)
         return;
 
     extractRunning = false;
@@ -481,7 +482,7 @@ void RollScan::handleExtractionResult (std::shared_ptr<const ExtractionResult> r
             || (std::uint32_t) snapshot->generation != result->snapshotId)
         {
             dropPreview();
-            extractStatus = "The layer changed while analyzing - analyze again.";
+            extractStatusText = "The layer changed while analyzing - analyze again.";
             context.services.repaintCanvas();
             return;
         }
@@ -495,25 +496,25 @@ void RollScan::handleExtractionResult (std::shared_ptr<const ExtractionResult> r
 
         if (status == ExtractStatus::notes)
         {
-            rebuildExtractPreview();
+            reshapeExtractPreview();
             const auto time = result->analysisMs > 0.5
                                   ? juce::String (std::llround (result->analysisMs + result->shapingMs)) + " ms"
                                   : "re-shaped in " + juce::String (result->shapingMs, 1) + " ms";
-            extractStatus = juce::String ((int) extractPreviewNotes.size()) + " notes (" + time
-                            + "). Drag the sliders - Accept inserts them.";
+            extractStatusText = juce::String ((int) previewNotes.size()) + " notes (" + time
+                                + "). Drag the sliders - Accept inserts them.";
         }
         else
         {
-            extractPreviewNotes.clear();
-            extractWarnings.clear();
-            extractStatus = result->shapingMs > 0.0 && result->analysisMs <= 0.5
-                                ? "No notes at these settings - ease the last slider back."
-                                : "No notes found in this layer.";
+            previewNotes.clear();
+            previewWarnings.clear();
+            extractStatusText = result->shapingMs > 0.0 && result->analysisMs <= 0.5
+                                    ? "No notes at these settings - ease the last slider back."
+                                    : "No notes found in this layer.";
         }
     }
     else if (status == ExtractStatus::cancelled)
     {
-        extractStatus = "Cancelled.";
+        extractStatusText = "Cancelled.";
     }
     else if (status == ExtractStatus::superseded)
     {
@@ -522,46 +523,46 @@ void RollScan::handleExtractionResult (std::shared_ptr<const ExtractionResult> r
     else if (status == ExtractStatus::failed)
     {
         dropPreview();
-        extractStatus = "Failed: " + juce::String (result->message);
+        extractStatusText = "Failed: " + juce::String (result->message);
     }
 
     context.services.repaintCanvas();
 }
 
-void RollScan::rebuildExtractPreview()
+void RollScan::reshapeExtractPreview()
 {
-    extractPreviewNotes.clear();
-    extractWarnings.clear();
+    previewNotes.clear();
+    previewWarnings.clear();
 
     if (extractResult == nullptr)
         return;
 
-    extractBendRange = hostBendRange();
+    previewBendRange = hostBendRange();
     PreviewShaping shaping;
     shaping.keepBends = extractSliders[4];
-    shaping.keepTuning = extractKeepTuning;
+    shaping.keepTuning = keepTuning;
     shaping.ignoreQuiet = extractSliders[5];
     shaping.pressureFromLoudness = extractSliders[6];
     shaping.quantize = extractSliders[7];
-    shaping.snapToKey = extractSnapToKey && context.keyScale.isHighlighted();
-    shaping.vibratoAsLfo = extractVibratoAsLfo;
+    shaping.snapToKey = snapToKey && context.keyScale.isHighlighted();
+    shaping.vibratoAsLfo = vibratoAsLfo;
     shaping.fitCurves = true;
     shaping.secondsPerBeat = 60.0 / std::max (hostTempo(), 20.0);
 
-    extractPreviewNotes = shapeExtractedNotes (
-        *extractResult, shaping, extractBendRange < 2 ? 1.0 : (double) extractBendRange,
-        [this] (int p) { return snapPitch (p); }, [this] (double b) { return snapBeat (b); }, extractWarnings,
+    previewNotes = shapeExtractedNotes (
+        *extractResult, shaping, previewBendRange < 2 ? 1.0 : (double) previewBendRange,
+        [this] (int p) { return snapPitch (p); }, [this] (double b) { return snapBeat (b); }, previewWarnings,
         &extractCurveFits);
 
     for (const auto& warning : extractResult->warnings)
-        extractWarnings.push_back (warning);
+        previewWarnings.push_back (warning);
 }
 
 void RollScan::acceptExtractPreview()
 {
     auto* store = context.document.getStore();
 
-    if (extractResult == nullptr || extractPreviewNotes.empty() || store == nullptr)
+    if (extractResult == nullptr || previewNotes.empty() || store == nullptr)
         return;
 
     const bool sameStore = extractResult->status == ExtractStatus::notes
@@ -572,7 +573,7 @@ void RollScan::acceptExtractPreview()
 
     if (sameStore && sameScan)
     {
-        const auto preview = extractPreviewNotes;
+        const auto preview = previewNotes;
         store->pushUndoState();
         auto& selection = context.selection;
         selection.clearNotes();
@@ -605,15 +606,15 @@ void RollScan::acceptExtractPreview()
             selection.setPrimaryId (first);
 
         endConversion();
-        extractStatus = "Inserted " + juce::String ((int) preview.size()) + " notes (Ctrl+Z undoes all of them).";
+        extractStatusText = "Inserted " + juce::String ((int) preview.size()) + " notes (Ctrl+Z undoes all of them).";
         context.document.syncNotesFromStore();
     }
     else
     {
-        extractStatus = sameScan ? "A different scrivet is open now - re-made the preview for it, Accept again."
-                                 : "The scan changed since this preview - re-made it, Accept again.";
-        context.services.showToast ("Preview re-made", extractStatus, 0.0f);
-        startExtraction (sameScan);
+        extractStatusText = sameScan ? "A different scrivet is open now - re-made the preview for it, Accept again."
+                                     : "The scan changed since this preview - re-made it, Accept again.";
+        context.services.showToast ("Preview re-made", extractStatusText, 0.0f);
+        startOrCancelExtraction (sameScan);
     }
 
     context.services.repaintCanvas();
@@ -622,11 +623,11 @@ void RollScan::acceptExtractPreview()
 void RollScan::endConversion()
 {
     // A new generation: every answer still on its way is stale
-    ++extractGeneration;
+    ++extractToken;
 
     if (extractJob != nullptr)
     {
-        extractJob->setGeneration (extractGeneration);
+        extractJob->setGeneration (extractToken);
         extractJob->cancel();
     }
 
@@ -634,39 +635,39 @@ void RollScan::endConversion()
     dropPreview();
 }
 
-void RollScan::clearExtractPreview()
+void RollScan::discardExtraction()
 {
     endConversion();
 
     // A heatmap conversion on its way then delivers nothing
     if (heatmapJob != nullptr)
         heatmapJob->cancel();
-    extractStatus.clear();
+    extractStatusText.clear();
     context.services.repaintCanvas();
 }
 
-void RollScan::extractSliderChanged (int index)
+void RollScan::onExtractSliderChanged (int index)
 {
     if (index > 3)
-        rebuildExtractPreview();
+        reshapeExtractPreview();
     else if (hasConversion())
-        startExtraction (true);
+        startOrCancelExtraction (true);
 
     context.services.repaintCanvas();
 }
 
-void RollScan::applyExtractPreset (int index)
+void RollScan::applySoundPreset (int index)
 {
     if ((unsigned) index > 4u)
         return;
 
-    extractPreset = index;
-    extractPolyphonic = index == 4;
+    soundPreset = index;
+    polyphonic = index == 4;
     extractSliders = presetSliders (index);
-    extractKeepTuning = index != 1;
+    keepTuning = index != 1;
 
     if (hasConversion())
-        startExtraction (true);
+        startOrCancelExtraction (true);
 
     context.services.repaintCanvas();
 }
@@ -674,10 +675,10 @@ void RollScan::applyExtractPreset (int index)
 void RollScan::drawExtractPreview (juce::Graphics& g)
 {
     // A preview shaped for another bend range is shaped again
-    if (extractResult != nullptr && hostBendRange() != extractBendRange)
-        rebuildExtractPreview();
+    if (extractResult != nullptr && hostBendRange() != previewBendRange)
+        reshapeExtractPreview();
 
-    if (extractPreviewNotes.empty())
+    if (previewNotes.empty())
         return;
 
     const auto& view = context.viewport;
@@ -688,7 +689,7 @@ void RollScan::drawExtractPreview (juce::Graphics& g)
     const auto accent = juce::Colour (getThemeManager().getAccentColour());
     const float rowHeight = view.getRowHeight();
 
-    for (const auto& note : extractPreviewNotes)
+    for (const auto& note : previewNotes)
     {
         const float x = view.beatToX (note.start), xEnd = view.beatToX (note.start + note.length);
 

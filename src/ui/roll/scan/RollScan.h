@@ -70,7 +70,7 @@ public:
     */
     bool isScannableFile (const juce::File& file) const;
     /** Follows the list's active layer; a change of layer drops the conversion. */
-    void selectActiveScanLayer();
+    void refreshActiveAnalyzer();
     /** Drops the conversion and every layer. */
     void clearScanLayers();
     /** Every analyser's changes repaint the roll (posted to the message thread). */
@@ -92,18 +92,18 @@ public:
     /** Starts a conversion of the active layer, or cancels the running one; rerun re-makes the preview after
         a change of settings (it replaces a running request and leaves the status line).
     */
-    void startExtraction (bool rerun);
+    void startOrCancelExtraction (bool rerun);
     void handleExtractionResult (std::shared_ptr<const velmora::engine::extract::ExtractionResult> result);
     /** Re-shapes the kept result into preview notes with the current shaping (no new analysis). */
-    void rebuildExtractPreview();
+    void reshapeExtractPreview();
     /** Inserts the preview as one undo step while it still belongs to the layer and store, else re-makes it. */
     void acceptExtractPreview();
     /** Cancels and drops everything (results on their way are then ignored). */
-    void clearExtractPreview();
+    void discardExtraction();
     /** After a slider (0..7) was set: 4 and above re-shape, the others re-run a conversion that exists. */
-    void extractSliderChanged (int index);
+    void onExtractSliderChanged (int index);
     /** A sound preset 0..4 (VOICE, BASS, LEAD, ALL, POLYPHONIC) sets the sliders; larger indices do nothing. */
-    void applyExtractPreset (int index);
+    void applySoundPreset (int index);
     /** The heatmap method's delivery: the notes go into the store as one undo step, each pitch curve cleaned like a
         voice take, and become the selection, with the toast "N notes extracted". An empty list changes nothing.
     */
@@ -189,22 +189,22 @@ public:
 
     // The convert page's settings (the panel writes them, then calls the operations above)
     std::array<float, 8> extractSliders {};
-    bool extractKeepTuning = true, extractSnapToKey = false, extractPolyphonic = true;
-    bool extractVibratoFromAudio = true, extractVibratoAsLfo = true, extractSlidesFromAudio = true;
-    int extractPreset = 4, extractMethod = 0, extractPreviewMode = 0;
+    bool keepTuning = true, snapToKey = false, polyphonic = true;
+    bool vibratoFromAudio = true, vibratoAsLfo = true, slidesFromAudio = true;
+    int soundPreset = 4, extractMethod = 0, extractPreviewMode = 0;
 
     // What the conversion shows
     bool isExtractRunning() const noexcept { return extractRunning || isHeatmapRunning(); }
-    const std::vector<NoteData>& getExtractPreviewNotes() const noexcept { return extractPreviewNotes; }
-    const std::vector<std::string>& getExtractWarnings() const noexcept { return extractWarnings; }
-    const juce::String& getExtractStatus() const noexcept { return extractStatus; }
+    const std::vector<NoteData>& getPreviewNotes() const noexcept { return previewNotes; }
+    const std::vector<std::string>& getPreviewWarnings() const noexcept { return previewWarnings; }
+    const juce::String& getExtractStatusText() const noexcept { return extractStatusText; }
     std::shared_ptr<const velmora::engine::extract::ExtractionResult> getExtractResult() const noexcept
     {
         return extractResult;
     }
-    std::uint64_t getExtractGeneration() const noexcept { return extractGeneration; }
-    std::uint64_t getExtractTaskId() const noexcept { return extractTaskId; }
-    int getExtractBendRange() const noexcept { return extractBendRange; }
+    std::uint64_t getExtractToken() const noexcept { return extractToken; }
+    std::uint64_t getExtractRequestSerial() const noexcept { return extractRequestSerial; }
+    int getPreviewBendRange() const noexcept { return previewBendRange; }
 
     /** The eight slider values of a preset (0..4). */
     static std::array<float, 8> presetSliders (int index) noexcept;
@@ -233,16 +233,16 @@ private:
 
     // The conversion: its job, the request's serials, the kept result and the preview notes shaped from it
     std::unique_ptr<velmora::engine::extract::ExtractJob> extractJob;
-    std::uint64_t extractGeneration = 1; ///< the generation; raised whenever the preview is dropped
-    std::uint64_t extractTaskId = 0; ///< the serial the job stamped on the last request
+    std::uint64_t extractToken = 1; ///< the generation; raised whenever the preview is dropped
+    std::uint64_t extractRequestSerial = 0; ///< the serial the job stamped on the last request
     bool extractRunning = false;
     std::shared_ptr<const velmora::engine::extract::ExtractionResult> extractResult;
-    std::vector<NoteData> extractPreviewNotes;
-    std::vector<std::string> extractWarnings;
-    int extractBendRange = 0;
+    std::vector<NoteData> previewNotes;
+    std::vector<std::string> previewWarnings;
+    int previewBendRange = 0;
     int previewLayerId = -1; ///< the layer the kept result was made from
     std::int64_t previewSnapshotGeneration = -1; ///< the analysis snapshot it was made from
-    juce::String extractStatus;
+    juce::String extractStatusText;
     CurveFitCache extractCurveFits; ///< the kept result's fits, so that a slider drag re-fits only what it changed
 
     // The heatmap method (RollScanHeatmap.cpp)

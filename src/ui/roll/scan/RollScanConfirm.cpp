@@ -172,7 +172,7 @@ RollScanConfirm::~RollScanConfirm()
     panels.close (panelView);
 }
 
-void RollScanConfirm::openScanAudioPanel (const juce::String& path)
+void RollScanConfirm::openScanConfirm (const juce::String& path)
 {
     scanConfirmPath = path;
     loadScanConfirmWaveform (path);
@@ -200,7 +200,7 @@ void RollScanConfirm::openScanAudioPanel (const juce::String& path)
     field.onEscapeKey = [card = juce::WeakReference<RollScanConfirm> (this)]
     {
         if (auto* target = card.get(); target != nullptr && target->isOpen())
-            target->confirmScanAudio (false);
+            target->closeScanConfirm (false);
     };
 
     if (const double guess = guessBpmFromFileName (fileOf (path).getFileNameWithoutExtension()); guess > 0.0)
@@ -306,7 +306,7 @@ bool RollScanConfirm::canReplaceActive() const
 }
 
 //==============================================================================
-void RollScanConfirm::confirmScanAudio (bool scan)
+void RollScanConfirm::closeScanConfirm (bool scan)
 {
     scanConfirmOpen = false;
     scanConfirmDragMode = 0;
@@ -348,13 +348,13 @@ void RollScanConfirm::confirmScanAudio (bool scan)
     if (convert != 0)
     {
         setConvertPageTab();
-        rollScan.clearExtractPreview();
+        rollScan.discardExtraction();
 
         // The choice picks the tracker: sliders tuned by hand for the same tracker are kept
-        if (convert == 2 && ! rollScan.extractPolyphonic)
-            rollScan.applyExtractPreset (4);
-        else if (convert == 1 && rollScan.extractPolyphonic)
-            rollScan.applyExtractPreset (0);
+        if (convert == 2 && ! rollScan.polyphonic)
+            rollScan.applySoundPreset (4);
+        else if (convert == 1 && rollScan.polyphonic)
+            rollScan.applySoundPreset (0);
     }
 
     const bool added = rollScan.addScanLayer (file.getFullPathName(), tempo, 0.0, name, 0, ! scanConfirmNewLayer, false,
@@ -418,12 +418,12 @@ void RollScanConfirm::press (juce::Point<float> p, float uiScale)
     }
     else if (h.scan.contains (p))
     {
-        confirmScanAudio (true);
+        closeScanConfirm (true);
         return;
     }
     else if (h.cancel.contains (p) || ! h.panel.contains (p))
     {
-        confirmScanAudio (false);
+        closeScanConfirm (false);
         return;
     }
     else

@@ -94,7 +94,7 @@ public:
         the detail of the active layer's analyser (2K without one), makes a new BPM field and fills it from the
         file name's tempo, which also switches the tempo match on.
     */
-    void openScanAudioPanel (const juce::String& path);
+    void openScanConfirm (const juce::String& path);
 
     /** Starts reading the file for the waveform under a new load id; an earlier read stops and is ignored. */
     void loadScanConfirmWaveform (const juce::String& path);
@@ -106,7 +106,7 @@ public:
     /** Closes the card; with scan, adds the file as a scan layer with the chosen section, tempo, channel and
         detail (nothing without a layer list, or for an empty path or a folder).
     */
-    void confirmScanAudio (bool scan);
+    void closeScanConfirm (bool scan);
 
     /** A left press while the card is open (its controls in order; outside the card cancels). */
     void press (juce::Point<float> p, float uiScale);

@@ -22,7 +22,7 @@ void RollScan::startHeatmapConversion()
     if (heatmapJob != nullptr && heatmapJob->isRunning())
     {
         heatmapJob->cancel();
-        extractStatus = "Cancelling...";
+        extractStatusText = "Cancelling...";
         context.services.repaintCanvas();
         return;
     }
@@ -36,7 +36,7 @@ void RollScan::startHeatmapConversion()
     if (snapshot == nullptr || ! velmora::engine::spectral::snapshotGridComplete (*snapshot)
         || snapshot->rows != velmora::engine::spectral::SpectralAnalysisSnapshot::rowCount)
     {
-        extractStatus = "Scan a file first.";
+        extractStatusText = "Scan a file first.";
         context.services.repaintCanvas();
         return;
     }
@@ -52,7 +52,7 @@ void RollScan::startHeatmapConversion()
     if (snapshot->columnLevels.size() >= (size_t) frames)
         loudness.assign (snapshot->columnLevels.begin(), snapshot->columnLevels.begin() + frames);
 
-    extractStatus = "Heatmap: converting...";
+    extractStatusText = "Heatmap: converting...";
     const juce::WeakReference<RollScan> safe (this);
     heatmapJob->start (std::move (magnitudes), std::move (loudness), frames, snapshot->firstFrameStartBeat,
                        snapshot->lastFrameEndBeat, snapshot->tempo, heatmapSettings,
@@ -66,7 +66,7 @@ void RollScan::startHeatmapConversion()
 
 void RollScan::onExtractedNotesReady (std::vector<NoteData> notes)
 {
-    extractStatus = {};
+    extractStatusText = {};
 
     if (notes.empty())
     {

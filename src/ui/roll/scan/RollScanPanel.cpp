@@ -98,13 +98,13 @@ bool RollScanPanel::anchorSnap() const { return getAppSettings().getBool ("scanA
 void RollScanPanel::drawScanPanel (juce::Graphics& g, juce::Rectangle<float> noteArea, float panelRight)
 {
     scanPanelHits.reset();
-    scan.selectActiveScanLayer();
+    scan.refreshActiveAnalyzer();
     const auto a = analyser();
 
     if (layerCount() == 0 || a == nullptr)
     {
-        if (scan.isExtractRunning() || ! scan.getExtractPreviewNotes().empty() || scan.getExtractResult() != nullptr)
-            scan.clearExtractPreview();
+        if (scan.isExtractRunning() || ! scan.getPreviewNotes().empty() || scan.getExtractResult() != nullptr)
+            scan.discardExtraction();
         return;
     }
 
@@ -464,7 +464,7 @@ bool RollScanPanel::pressLeft (juce::Point<float> p, double nowMs)
     if (scanPanelHit (scanPanelHits.compare, p))
     {
         if (scan.swapCompareLayers())
-            scan.selectActiveScanLayer();
+            scan.refreshActiveAnalyzer();
         repaint();
         return true;
     }
@@ -512,7 +512,7 @@ bool RollScanPanel::pressLeft (juce::Point<float> p, double nowMs)
     return true;
 }
 
-void RollScanPanel::openLayerTempoField()
+void RollScanPanel::editScanAudioTempo()
 {
     const auto a = analyser();
     const auto chip = scanPanelHits.audioTempo;
@@ -520,9 +520,9 @@ void RollScanPanel::openLayerTempoField()
     if (fieldParent == nullptr || a == nullptr || chip.getWidth() <= 0.0f || chip.getHeight() <= 0.0f)
         return;
 
-    commitLayerTempoField (false);
-    layerTempoField = std::make_unique<juce::TextEditor>();
-    auto& field = *layerTempoField;
+    commitScanAudioTempo (false);
+    scanAudioTempoField = std::make_unique<juce::TextEditor>();
+    auto& field = *scanAudioTempoField;
     const auto accent = juce::Colour (getThemeManager().getAccentColour());
     field.setFont (makeUiFontSemiBold (11.0f));
     field.setInputRestrictions (6, "0123456789.");
@@ -537,7 +537,7 @@ void RollScanPanel::openLayerTempoField()
     const auto end = [safe] (bool commit)
     {
         if (auto* panel = safe.get())
-            panel->commitLayerTempoField (commit);
+            panel->commitScanAudioTempo (commit);
     };
     field.onReturnKey = [end] { end (true); };
     field.onFocusLost = [end] { end (true); };
@@ -547,12 +547,12 @@ void RollScanPanel::openLayerTempoField()
     field.grabKeyboardFocus();
 }
 
-void RollScanPanel::commitLayerTempoField (bool commit)
+void RollScanPanel::commitScanAudioTempo (bool commit)
 {
-    if (layerTempoField == nullptr)
+    if (scanAudioTempoField == nullptr)
         return;
 
-    auto* field = layerTempoField.release();
+    auto* field = scanAudioTempoField.release();
     const auto a = analyser();
     if (commit && a != nullptr)
     {
@@ -662,7 +662,7 @@ bool RollScanPanel::pressLayerRows (juce::Point<float> p)
             list->selectLayer (id);
         }
 
-        scan.selectActiveScanLayer();
+        scan.refreshActiveAnalyzer();
         repaint();
         return true;
     }
@@ -677,11 +677,11 @@ void RollScanPanel::removeLayer (int id)
         return;
 
     if (scan.getActiveLayerId() == id
-        && (scan.isExtractRunning() || scan.getExtractResult() != nullptr || ! scan.getExtractPreviewNotes().empty()))
-        scan.clearExtractPreview();
+        && (scan.isExtractRunning() || scan.getExtractResult() != nullptr || ! scan.getPreviewNotes().empty()))
+        scan.discardExtraction();
 
     list->removeLayer (id);
-    scan.selectActiveScanLayer();
+    scan.refreshActiveAnalyzer();
 
     if (list->getLayers().empty() && scanAudioOnly != nullptr)
         scanAudioOnly->store (false);
@@ -699,7 +699,7 @@ bool RollScanPanel::pressLayerSettings (juce::Point<float> p, SpectralAnalyzer& 
 
     if (scanPanelHit (scanPanelHits.audioTempo, p))
     {
-        openLayerTempoField();
+        editScanAudioTempo();
     }
     else if (scanPanelHit (scanPanelHits.stretch, p))
     {

@@ -94,8 +94,8 @@ public:
     {
         std::function<void()> startAnimation; ///< the roll's 33 ms animation timer
         std::function<void (const juce::PopupMenu&, std::function<void (int)>)> showMenu;
-        std::function<void()> askScanDisplayRange;
-        std::function<void (int layerId, int stopIndex)> editScanColourStop;
+        std::function<void()> showScanRangeDialog;
+        std::function<void (int layerId, int stopIndex)> openGradientStopSelector;
         std::function<juce::String()> rangeLabel; ///< the display range's label ("Full" without one)
         std::function<double()> now; ///< the clock CLEAR's arming is read against (ms); empty: the system's
     };
@@ -110,12 +110,12 @@ public:
     /** Opens the in-place field over the "Audio tempo" chip of the last paint: at most 6 digits and points, the
         tempo to one decimal (empty without one). Nothing opens without an active layer or a drawn chip.
     */
-    void openLayerTempoField();
+    void editScanAudioTempo();
     /** Ends the field's edit: with commit, the typed tempo (else -1 when not above 0) and a new analysis. A second
         call for the same edit (the focus loss after Return) finds no field and does nothing.
     */
-    void commitLayerTempoField (bool commit);
-    juce::TextEditor* getLayerTempoField() const noexcept { return layerTempoField.get(); }
+    void commitScanAudioTempo (bool commit);
+    juce::TextEditor* getScanAudioTempoField() const noexcept { return scanAudioTempoField.get(); }
 
     //==============================================================================
     /** Paints the card at the bottom-right of the note area (panelRight: the right edge of the roll's panel
@@ -193,7 +193,7 @@ public:
     void curvePointMenuChosen (int pointIndex, int id);
 
     /** Opens the colour picker of one stop (clamped to the last) at the mouse. */
-    void editScanColourStop (int layerId, int stopIndex);
+    void openGradientStopSelector (int layerId, int stopIndex);
     /** The picker's change: the layer's stop takes the colour; nothing when the layer is gone. */
     void setGradientStopColour (int layerId, int stopIndex, juce::Colour colour);
 
@@ -292,7 +292,7 @@ private:
     RollScanTrace& trace;
     std::atomic<bool>* scanAudioOnly = nullptr;
     juce::Component* fieldParent = nullptr; ///< the component the in-place "Audio tempo" field opens on
-    std::unique_ptr<juce::TextEditor> layerTempoField; ///< that field while it is open
+    std::unique_ptr<juce::TextEditor> scanAudioTempoField; ///< that field while it is open
     ScanPanelHitAreas scanPanelHits;
 
     /** What the press the panel took holds while the pointer drags. */

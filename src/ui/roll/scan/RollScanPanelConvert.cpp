@@ -32,7 +32,7 @@ void RollScanPanel::drawConvertPage (ScanPanelControls& c)
     auto& g = c.g;
     const float s = c.s;
     const bool heatMap = scan.extractMethod == 1;
-    const bool poly = scan.extractPolyphonic;
+    const bool poly = scan.polyphonic;
     const auto* layer = activeLayer();
 
     // Where the conversion reads from
@@ -57,14 +57,14 @@ void RollScanPanel::drawConvertPage (ScanPanelControls& c)
 
     if (! heatMap)
     {
-        drawPillRow (c, "Sound", soundPills, scan.extractPreset,
+        drawPillRow (c, "Sound", soundPills, scan.soundPreset,
                      { &scanPanelHits.sound[0], &scanPanelHits.sound[1], &scanPanelHits.sound[2],
                        &scanPanelHits.sound[3], &scanPanelHits.sound[4] });
         for (int i : { 0, 4, 7 })
             slider (i);
     }
 
-    drawExpanderRow (c, "Fine-tune", fineTuneOpen, scan.extractPreset == -1 || heatMap,
+    drawExpanderRow (c, "Fine-tune", fineTuneOpen, scan.soundPreset == -1 || heatMap,
                      fineTuneOpen ? juce::String() : juce::String ("5 more + method"), &scanPanelHits.fineTune);
 
     if (fineTuneOpen)
@@ -77,18 +77,17 @@ void RollScanPanel::drawConvertPage (ScanPanelControls& c)
 
             if (poly)
             {
-                drawToggleRow (c, "Vibrato from the audio", scan.extractVibratoFromAudio,
-                               &scanPanelHits.vibratoFromAudio);
-                drawToggleRow (c, "Slides from the audio", scan.extractSlidesFromAudio, &scanPanelHits.slidesFromAudio);
+                drawToggleRow (c, "Vibrato from the audio", scan.vibratoFromAudio, &scanPanelHits.vibratoFromAudio);
+                drawToggleRow (c, "Slides from the audio", scan.slidesFromAudio, &scanPanelHits.slidesFromAudio);
             }
 
             drawSectionHeader (c, "SHAPING");
-            drawToggleRow (c, "Keep tuning (cents off the grid)", scan.extractKeepTuning, &scanPanelHits.keepTuning);
-            drawToggleRow (c, "Vibrato as an LFO (editable)", scan.extractVibratoAsLfo, &scanPanelHits.vibratoAsLfo);
+            drawToggleRow (c, "Keep tuning (cents off the grid)", scan.keepTuning, &scanPanelHits.keepTuning);
+            drawToggleRow (c, "Vibrato as an LFO (editable)", scan.vibratoAsLfo, &scanPanelHits.vibratoAsLfo);
             for (int i : { 5, 6 })
                 slider (i);
             const bool hasKey = context.keyScale.isKeyChosen();
-            drawToggleRow (c, hasKey ? "Snap to the key" : "Snap to the key (set a key first)", scan.extractSnapToKey,
+            drawToggleRow (c, hasKey ? "Snap to the key" : "Snap to the key (set a key first)", scan.snapToKey,
                            &scanPanelHits.snapToKey);
         }
 
@@ -102,8 +101,8 @@ void RollScanPanel::drawConvertPage (ScanPanelControls& c)
         hint = scan.isExtractRunning() ? "Heatmap: converting..."
                                        : "Heatmap (old): inserts straight into the scrivet (undo to revert).";
     else
-        hint = scan.getExtractStatus().isNotEmpty()
-                   ? scan.getExtractStatus()
+        hint = scan.getExtractStatusText().isNotEmpty()
+                   ? scan.getExtractStatusText()
                    : juce::String ("Convert the active layer; the notes preview on the roll.");
     g.setFont (makeUiFont (10.5f * s));
     g.setColour (Colour (0xFFB4C0D0));
@@ -111,7 +110,7 @@ void RollScanPanel::drawConvertPage (ScanPanelControls& c)
                       juce::Justification::centredLeft, 2, 0.9f);
     c.y += 30.0f * s;
 
-    const auto& warnings = scan.getExtractWarnings();
+    const auto& warnings = scan.getPreviewWarnings();
     if (! warnings.empty())
     {
         const int count = (int) warnings.size();
@@ -137,7 +136,7 @@ void RollScanPanel::drawConvertFooter (ScanPanelControls& c, juce::Rectangle<flo
         return;
     }
 
-    const int previews = (int) scan.getExtractPreviewNotes().size();
+    const int previews = (int) scan.getPreviewNotes().size();
     const auto left = row.withWidth (row.getWidth() * 0.62f);
     const auto right = row.withTrimmedLeft (left.getWidth() + 6.0f * s);
 
@@ -219,7 +218,7 @@ void RollScanPanel::chooseHear (int choice)
     repaint();
 }
 
-void RollScanPanel::chooseSoundPreset (int index) { scan.applyExtractPreset (index); }
+void RollScanPanel::chooseSoundPreset (int index) { scan.applySoundPreset (index); }
 
 void RollScanPanel::setFineTune (int index, float value)
 {
@@ -231,9 +230,9 @@ void RollScanPanel::setFineTune (int index, float value)
     if (held.kind == DragKind::fineTune && std::abs (v - slider) <= 0.0001f)
         return;
 
-    scan.extractPreset = -1;
+    scan.soundPreset = -1;
     slider = v;
-    scan.extractSliderChanged (index);
+    scan.onExtractSliderChanged (index);
 }
 
 bool RollScanPanel::pressHear (juce::Point<float> p)
@@ -263,17 +262,17 @@ bool RollScanPanel::pressConvert (juce::Point<float> p)
 {
     if (scanPanelHit (scanPanelHits.convert, p))
     {
-        if (scan.extractMethod != 1 && ! scan.getExtractPreviewNotes().empty() && ! scan.isExtractRunning())
+        if (scan.extractMethod != 1 && ! scan.getPreviewNotes().empty() && ! scan.isExtractRunning())
             scan.acceptExtractPreview();
         else
-            scan.startExtraction (false);
+            scan.startOrCancelExtraction (false);
         repaint();
         return true;
     }
 
     if (scanPanelHit (scanPanelHits.discard, p))
     {
-        scan.clearExtractPreview();
+        scan.discardExtraction();
         repaint();
         return true;
     }
@@ -297,37 +296,36 @@ bool RollScanPanel::pressConvert (juce::Point<float> p)
             held.kind = DragKind::fineTune;
             held.index = i;
             const auto& r = scanPanelHits.sliders[(size_t) i];
-            scan.extractPreset = -1;
+            scan.soundPreset = -1;
             scan.extractSliders[(size_t) i] = juce::jlimit (0.0f, 1.0f, (p.x - r.getX()) / r.getWidth());
-            scan.extractSliderChanged (i);
+            scan.onExtractSliderChanged (i);
             return true;
         }
     }
 
     if (scanPanelHit (scanPanelHits.keepTuning, p))
     {
-        scan.extractKeepTuning = ! scan.extractKeepTuning;
-        scan.extractPreset = -1;
-        scan.extractSliderChanged (4);
+        scan.keepTuning = ! scan.keepTuning;
+        scan.soundPreset = -1;
+        scan.onExtractSliderChanged (4);
     }
     else if (scanPanelHit (scanPanelHits.vibratoAsLfo, p))
     {
-        scan.extractVibratoAsLfo = ! scan.extractVibratoAsLfo;
-        scan.extractSliderChanged (4);
+        scan.vibratoAsLfo = ! scan.vibratoAsLfo;
+        scan.onExtractSliderChanged (4);
     }
     else if (scanPanelHit (scanPanelHits.vibratoFromAudio, p) || scanPanelHit (scanPanelHits.slidesFromAudio, p))
     {
-        auto& flag = scanPanelHit (scanPanelHits.vibratoFromAudio, p) ? scan.extractVibratoFromAudio
-                                                                      : scan.extractSlidesFromAudio;
+        auto& flag = scanPanelHit (scanPanelHits.vibratoFromAudio, p) ? scan.vibratoFromAudio : scan.slidesFromAudio;
         flag = ! flag;
-        scan.extractSliderChanged (0);
+        scan.onExtractSliderChanged (0);
     }
     else if (scanPanelHit (scanPanelHits.snapToKey, p))
     {
-        scan.extractSnapToKey = ! scan.extractSnapToKey;
-        if (scan.extractSnapToKey && ! context.keyScale.isKeyChosen())
+        scan.snapToKey = ! scan.snapToKey;
+        if (scan.snapToKey && ! context.keyScale.isKeyChosen())
             context.services.showStatusMessage ("Snap to the key needs a key: set one in the key / scale menu", 3000);
-        scan.extractSliderChanged (4);
+        scan.onExtractSliderChanged (4);
     }
     else if (scanPanelHit (scanPanelHits.fineTune, p))
     {

@@ -267,8 +267,7 @@ const ScanPanelControlHelp* RollScanPanel::controlHelpAt (juce::Point<float> p, 
     { return scanPanelHit (r, p) ? (anchor = r, true) : false; };
 
     // The footer's left button converts, or accepts the preview it made
-    const bool accepting =
-        scan.extractMethod != 1 && ! scan.isExtractRunning() && ! scan.getExtractPreviewNotes().empty();
+    const bool accepting = scan.extractMethod != 1 && ! scan.isExtractRunning() && ! scan.getPreviewNotes().empty();
 
     // The header, the tabs, the footer and the hear strip lie outside the scrolled page body
     const std::pair<const Rectangle<float>*, int> frameControls[] = {
@@ -327,7 +326,7 @@ const ScanPanelControlHelp* RollScanPanel::controlHelpAt (juce::Point<float> p, 
         if (take (scanPanelHits.sliders[i]))
         {
             scratch.hint = "Drag to set this Fine-tune value";
-            scratch.title = fineTuneLabel ((int) i, scan.extractPolyphonic);
+            scratch.title = fineTuneLabel ((int) i, scan.polyphonic);
             scratch.body = fineTuneHelpBodies[i];
             scratch.tip = {};
             return &scratch;

@@ -297,8 +297,8 @@ bool RollScanPanel::pressLook (juce::Point<float> p, SpectralAnalyzer& a)
     if (scanPanelHit (scanPanelHits.rangeChip, p))
     {
         // The display range dialog is the roll's (it validates and applies the band)
-        if (links.askScanDisplayRange)
-            links.askScanDisplayRange();
+        if (links.showScanRangeDialog)
+            links.showScanRangeDialog();
         return true;
     }
 
@@ -534,10 +534,10 @@ void RollScanPanel::swatchMenuChosen (int layerId, int id)
         if (a.getGradientStopCount() == 0)
             return;
         const int index = std::min (id - swatchLow, a.getGradientStopCount() - 1);
-        if (links.editScanColourStop)
-            links.editScanColourStop (layerId, index);
+        if (links.openGradientStopSelector)
+            links.openGradientStopSelector (layerId, index);
         else
-            editScanColourStop (layerId, index);
+            openGradientStopSelector (layerId, index);
         return;
     }
     else if (id == swatchCopyToAll && a.customGradient)
@@ -588,7 +588,7 @@ void RollScanPanel::setGradientStopColour (int layerId, int index, juce::Colour 
     }
 }
 
-void RollScanPanel::editScanColourStop (int layerId, int index)
+void RollScanPanel::openGradientStopSelector (int layerId, int index)
 {
     auto* list = scan.getScanLayers();
     if (list == nullptr)

@@ -81,7 +81,7 @@ juce::String RollScanRange::hzToNoteName (double hz) const
     return formatNoteName (context.keyScale, note);
 }
 
-bool RollScanRange::askScanDisplayRange (const std::shared_ptr<velmora::engine::spectral::SpectralAnalyzer>& analyser)
+bool RollScanRange::showScanRangeDialog (const std::shared_ptr<velmora::engine::spectral::SpectralAnalyzer>& analyser)
 {
     if (analyser == nullptr)
         return false;
@@ -94,8 +94,8 @@ bool RollScanRange::askScanDisplayRange (const std::shared_ptr<velmora::engine::
         "Show only this frequency band. Display only: audio, extraction and tuning are untouched, and the keyboard "
         "stays aligned.\nLeave both empty for the full range. Analysis covers 27.5 Hz (A0) to 4186 Hz (C8).",
         juce::MessageBoxIconType::QuestionIcon, owner);
-    window->addTextEditor ("min", field (scanDisplayMinHz), "Min Hz");
-    window->addTextEditor ("max", field (scanDisplayMaxHz), "Max Hz");
+    window->addTextEditor ("min", field (scanRangeMinHz), "Min Hz");
+    window->addTextEditor ("max", field (scanRangeMaxHz), "Max Hz");
     window->addButton ("OK", 1, juce::KeyPress(), juce::KeyPress());
     window->addButton ("Cancel", 0, juce::KeyPress(), juce::KeyPress());
 
@@ -110,7 +110,7 @@ bool RollScanRange::applyScanDisplayRange (const juce::String& minText, const ju
 
     if (minTrimmed.isEmpty() && maxTrimmed.isEmpty())
     {
-        scanDisplayMinHz = scanDisplayMaxHz = 0.0;
+        scanRangeMinHz = scanRangeMaxHz = 0.0;
         context.services.repaintCanvas();
         return true;
     }
@@ -125,8 +125,8 @@ bool RollScanRange::applyScanDisplayRange (const juce::String& minText, const ju
         return false;
     }
 
-    scanDisplayMinHz = lo;
-    scanDisplayMaxHz = hi;
+    scanRangeMinHz = lo;
+    scanRangeMaxHz = hi;
     context.services.showToast ("Scan range " + juce::String (lo, 1) + " Hz (" + hzToNoteName (lo) + ") to "
                                     + juce::String (hi, 1) + " Hz (" + hzToNoteName (hi) + ")",
                                 "Display only - clipped on the keyboard's own pitch mapping");

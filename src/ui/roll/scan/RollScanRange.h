@@ -37,17 +37,17 @@ public:
     RollScanRange (const RollContext& context, juce::Component* owner);
     ~RollScanRange();
 
-    double scanDisplayMinHz = 0.0;
-    double scanDisplayMaxHz = 0.0;
+    double scanRangeMinHz = 0.0;
+    double scanRangeMaxHz = 0.0;
 
     /** 0 < min < max. */
-    bool isInForce() const noexcept { return scanDisplayMinHz > 0.0 && scanDisplayMaxHz > scanDisplayMinHz; }
-    juce::String getLabel() const { return formatScanRangeLabel (scanDisplayMinHz, scanDisplayMaxHz); }
+    bool isInForce() const noexcept { return scanRangeMinHz > 0.0 && scanRangeMaxHz > scanRangeMinHz; }
+    juce::String getLabel() const { return formatScanRangeLabel (scanRangeMinHz, scanRangeMaxHz); }
 
     /** Opens "Scan display range" for the analyser's source (its Nyquist frequency taken now); false, and nothing
         opens, without an analyser.
     */
-    bool askScanDisplayRange (const std::shared_ptr<velmora::engine::spectral::SpectralAnalyzer>& analyser);
+    bool showScanRangeDialog (const std::shared_ptr<velmora::engine::spectral::SpectralAnalyzer>& analyser);
 
     /** The dialog's OK with its two texts: both empty clear the range; else the numbers at their starts must hold
         1 <= min < max <= nyquist, or nothing changes and "Range not applied" says why. A valid pair is stored and

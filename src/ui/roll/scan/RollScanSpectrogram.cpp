@@ -424,8 +424,8 @@ void RollScan::drawSpectrogramLayer (juce::Graphics& g, const RollScanRange& ran
 
         if (range.isInForce())
         {
-            const float yHigh = rows.yOf (pitchOfHz (*analyser, range.scanDisplayMaxHz));
-            const float yLow = rows.yOf (pitchOfHz (*analyser, range.scanDisplayMinHz));
+            const float yHigh = rows.yOf (pitchOfHz (*analyser, range.scanRangeMaxHz));
+            const float yLow = rows.yOf (pitchOfHz (*analyser, range.scanRangeMinHz));
             const auto band = juce::Rectangle<float>::leftTopRightBottom (area.getX(), yHigh, area.getRight(), yLow);
 
             if (band.getHeight() <= 0.0f)

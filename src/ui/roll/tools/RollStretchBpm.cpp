@@ -42,7 +42,7 @@ RollStretchBpm::~RollStretchBpm()
     removePanelField (stretchToField);
 }
 
-bool RollStretchBpm::stretchPanelOpen() const noexcept { return panelView.isOpen(); }
+bool RollStretchBpm::stretchBpmOpen() const noexcept { return panelView.isOpen(); }
 
 void RollStretchBpm::openStretchBpm (double tempoBpm)
 {
@@ -52,9 +52,9 @@ void RollStretchBpm::openStretchBpm (double tempoBpm)
     fieldOwner.repaint();
 }
 
-void RollStretchBpm::closeStretchPanel (int mode)
+void RollStretchBpm::closeStretchBpm (int mode)
 {
-    if (mode != 0 && stretchFromField != nullptr && stretchToField != nullptr && onStretchToBpm)
+    if (mode != 0 && stretchFromField != nullptr && stretchToField != nullptr && stretchCallback)
     {
         const double from = panelFieldNumber (stretchFromField->getText());
         const double to = panelFieldNumber (stretchToField->getText());
@@ -62,7 +62,7 @@ void RollStretchBpm::closeStretchPanel (int mode)
         if (from >= 1.0 && to >= 1.0)
         {
             // The callback may open or close panels: the fields go first, so nothing it does meets them
-            auto callback = onStretchToBpm;
+            auto callback = stretchCallback;
             panels.close (panelView);
             removePanelField (stretchFromField);
             removePanelField (stretchToField);
@@ -151,12 +151,12 @@ void RollStretchBpm::drawStretchBpmModal (juce::Graphics& g, juce::Rectangle<flo
 void RollStretchBpm::press (juce::Point<float> p)
 {
     if (canvaspanel::hits (areas.stretch, p))
-        closeStretchPanel (1);
+        closeStretchBpm (1);
     else if (canvaspanel::hits (areas.stretchAndSet, p))
-        closeStretchPanel (2);
+        closeStretchBpm (2);
     else if (canvaspanel::hits (areas.closeBox, p) || canvaspanel::hits (areas.cancel, p)
              || ! canvaspanel::hits (areas.panel, p))
-        closeStretchPanel (0);
+        closeStretchBpm (0);
 }
 
 } // namespace velmora::ui

@@ -17,7 +17,7 @@ class RollOpenPanels;
 /**
     "Stretch MIDI to BPM": repairs a take transcribed while the canvas ran at the wrong tempo. The user gives the
     tempo the canvas had and the tempo actually performed; Stretch rescales the pattern's notes and lane points in
-    time by performed / recorded as one undo step (the editor's onStretchToBpm does it), "Stretch\n+ set BPM"
+    time by performed / recorded as one undo step (the editor's stretchCallback does it), "Stretch\n+ set BPM"
     also sets the tempo. The panel keeps its 360 x 300 pixel size at every UI scale.
 
     The two tempo fields are child text editors of the roll while the panel is open. Message thread only.
@@ -36,16 +36,16 @@ public:
     RollStretchBpm (RollOpenPanels& openPanels, juce::Component& owner);
     ~RollStretchBpm();
 
-    bool stretchPanelOpen() const noexcept;
+    bool stretchBpmOpen() const noexcept;
 
-    /** Opens the panel with both fields holding the tempo (2 decimals). The opener assigns onStretchToBpm. */
+    /** Opens the panel with both fields holding the tempo (2 decimals). The opener assigns stretchCallback. */
     void openStretchBpm (double tempoBpm);
 
     /** Closes the panel: 0 cancels, 1 stretches, 2 stretches and sets the tempo. For 1 and 2 with both fields and
         the callback: two tempos of 1 BPM or more run the callback, anything else shows "Stretch needs two tempos
         above 1 BPM" for 4000 ms. The fields are destroyed in every case.
     */
-    void closeStretchPanel (int mode);
+    void closeStretchBpm (int mode);
 
     /** Paints the panel centred over the roll; uiScale keeps its plain-pixel size inside the editor's transform. */
     void drawStretchBpmModal (juce::Graphics& g, juce::Rectangle<float> roll, juce::Colour accent,
@@ -59,7 +59,7 @@ public:
     juce::TextEditor* getToField() const noexcept { return stretchToField.get(); }
 
     /** The stretch itself: (from BPM, to BPM, also set the tempo). */
-    std::function<void (double, double, bool)> onStretchToBpm;
+    std::function<void (double, double, bool)> stretchCallback;
 
     /** The roll's status line. */
     std::function<void (const juce::String&, int)> showStatusMessage;

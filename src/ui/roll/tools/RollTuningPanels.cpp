@@ -288,7 +288,7 @@ void RollTuningPanels::closeJiRatioDialog()
 }
 
 //==============================================================================
-void RollTuningPanels::openEdoRootDialog()
+void RollTuningPanels::showEdoRootDialog()
 {
     // The window deletes itself after its one result; only a safe pointer to these panels is kept
     auto* dialog = new EdoRootDialog (keyScale.getEdoReferencePitch(), keyScale.getEdoDivisions(),

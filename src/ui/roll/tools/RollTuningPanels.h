@@ -93,7 +93,7 @@ public:
     TuneFromPanel* getJiRatioDialog() const noexcept { return jiRatioDialog.get(); }
 
     /** "Grid starts on": a result that moves the root by 1e-6 or more moves the grid and offers to conform. */
-    void openEdoRootDialog();
+    void showEdoRootDialog();
 
     // ReferencePitchMenu::Host
     void setReferencePitch (double hz) override;

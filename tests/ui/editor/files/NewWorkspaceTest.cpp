@@ -253,16 +253,16 @@ TEST_F (NewWorkspace, ClearAllScansAndNewWorkspaceEndTheConversionOfALayerAndDro
         auto analyser = scan.getActiveAnalyser();
         ASSERT_NE (analyser, nullptr);
         ASSERT_TRUE (waitFor ([&] { return ! analyser->isAnalysing(); }));
-        scan.applyExtractPreset (0);
-        scan.startExtraction (false);
-        ASSERT_TRUE (waitFor ([&] { return ! scan.isExtractRunning(); })) << scan.getExtractStatus();
-        ASSERT_FALSE (scan.getExtractPreviewNotes().empty()) << command;
+        scan.applySoundPreset (0);
+        scan.startOrCancelExtraction (false);
+        ASSERT_TRUE (waitFor ([&] { return ! scan.isExtractRunning(); })) << scan.getExtractStatusText();
+        ASSERT_FALSE (scan.getPreviewNotes().empty()) << command;
 
         editor->getMenus().handleFileMenuResult (command);
         ASSERT_TRUE (answerConfirmation (true)) << command;
 
         EXPECT_TRUE (processor.getEditorSide().getScanLayers().getLayers().empty()) << command;
-        EXPECT_TRUE (scan.getExtractPreviewNotes().empty()) << command;
+        EXPECT_TRUE (scan.getPreviewNotes().empty()) << command;
         EXPECT_EQ (scan.getExtractResult(), nullptr) << command;
         EXPECT_EQ (scan.getActiveAnalyser(), nullptr) << command;
     }

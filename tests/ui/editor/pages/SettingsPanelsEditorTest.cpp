@@ -59,7 +59,7 @@ TEST_F (EditorFixture, PlaybackSettingsReachTheProcessorAtTheNextTick)
     auto& settings = processor.getSettings();
     auto& panel = roll.getPanels().getPlaybackSettings();
 
-    panel.openPlaybackSettingsFields();
+    panel.openPlaybackSettings();
     panel.getStartBarField()->setText ("3");
     panel.getLoopCountField()->setText ("2");
     paintRoll (roll);
@@ -118,13 +118,13 @@ TEST_F (EditorFixture, StretchMidiToBpmOpensFromTheTempoDisplayAndStretchesInOne
         const int depth = store.undoDepth();
         request();
         auto& stretch = roll.getPanels().getStretchBpm();
-        ASSERT_TRUE (stretch.stretchPanelOpen());
+        ASSERT_TRUE (stretch.stretchBpmOpen());
         ASSERT_NE (stretch.getFromField(), nullptr);
         EXPECT_EQ (stretch.getFromField()->getText(), "120.00");
         stretch.getToField()->setText (c.to);
         paintRoll (roll);
         clickRollAt (roll, stretch.getHitAreas().stretch.getCentre());
-        EXPECT_FALSE (stretch.stretchPanelOpen());
+        EXPECT_FALSE (stretch.stretchBpmOpen());
         EXPECT_EQ (store.undoDepth() - depth, c.depth) << c.to;
     }
 
@@ -173,7 +173,7 @@ TEST_F (EditorFixture, TheLoopCountPlaysItsPassesOfTheLoopAndThenPlaybackStops)
     for (const auto& c : { Case { "1", 1 }, Case { "2", 2 }, Case { "3", 3 }, Case { "", -1 } })
     {
         SCOPED_TRACE (juce::String ("loop count \"") + c.typed + "\"");
-        panel.openPlaybackSettingsFields();
+        panel.openPlaybackSettings();
         ASSERT_NE (panel.getLoopCountField(), nullptr);
         panel.getLoopCountField()->setText (c.typed);
         paintRoll (roll);

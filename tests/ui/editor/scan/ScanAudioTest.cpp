@@ -376,7 +376,7 @@ TEST_F (ScanAudioCommand, LoadAudioFileClosesTheCardAndHandsTheChosenFileToTheRo
     EXPECT_EQ (scan().getScanCard(), nullptr);
     EXPECT_TRUE (editor->getPianoRoll().getPanels().getScanConfirm().isOpen());
     EXPECT_TRUE (layers().getLayers().empty()) << "the roll's card adds the layer, not the chooser";
-    editor->getPianoRoll().getPanels().getScanConfirm().confirmScanAudio (false);
+    editor->getPianoRoll().getPanels().getScanConfirm().closeScanConfirm (false);
     settle();
 }
 
@@ -395,7 +395,7 @@ TEST_F (ScanAudioCommand, ADroppedTextAndFlacLoadTheFlac)
 
     EXPECT_EQ (scan().getScanCard(), nullptr);
     EXPECT_TRUE (editor->getPianoRoll().getPanels().getScanConfirm().isOpen());
-    editor->getPianoRoll().getPanels().getScanConfirm().confirmScanAudio (false);
+    editor->getPianoRoll().getPanels().getScanConfirm().closeScanConfirm (false);
     settle();
 }
 

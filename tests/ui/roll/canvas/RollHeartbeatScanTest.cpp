@@ -48,7 +48,7 @@ protected:
 
     void TearDown() override
     {
-        roll.getTools().getScan().clearExtractPreview();
+        roll.getTools().getScan().discardExtraction();
         roll.getTools().getScan().setScanLayerList (nullptr);
         roll.getPointerRouter().setHoldClock (nullptr);
         getAppSettings().setInt ("scanPanelTab", 1, false);
@@ -77,8 +77,8 @@ protected:
     {
         auto& card = roll.getPanels().getScanConfirm();
         card.scanConfirmConvertMode = convertMode;
-        card.openScanAudioPanel (tone.getFullPathName());
-        card.confirmScanAudio (true);
+        card.openScanConfirm (tone.getFullPathName());
+        card.closeScanConfirm (true);
         ASSERT_EQ (layers.getLayers().size(), 1u);
         const auto analyser = scan().getActiveAnalyser();
         ASSERT_NE (analyser, nullptr);
@@ -105,10 +105,10 @@ TEST_F (HeartbeatScanFixture, ScanWithMelodyConvertsOnceAfterItEndsAndCentresThe
 
     // Melody: the CONVERT page and the one-note preset; the conversion started by itself once the scan ended
     EXPECT_EQ (getAppSettings().getInt ("scanPanelTab"), 4);
-    EXPECT_EQ (scan().extractPreset, 0);
+    EXPECT_EQ (scan().soundPreset, 0);
     EXPECT_FALSE (scan().scanConvertSkipped);
-    EXPECT_TRUE (scan().isExtractRunning() || scan().getExtractResult() != nullptr) << scan().getExtractStatus();
-    const auto task = scan().getExtractTaskId();
+    EXPECT_TRUE (scan().isExtractRunning() || scan().getExtractResult() != nullptr) << scan().getExtractStatusText();
+    const auto task = scan().getExtractRequestSerial();
     EXPECT_GT (task, 0u);
 
     // Further ticks start nothing more (a second start would cancel the first)
@@ -118,8 +118,8 @@ TEST_F (HeartbeatScanFixture, ScanWithMelodyConvertsOnceAfterItEndsAndCentresThe
         beat().tick();
     }
 
-    EXPECT_EQ (scan().getExtractTaskId(), task);
-    EXPECT_NE (scan().getExtractStatus(), "Cancelling...");
+    EXPECT_EQ (scan().getExtractRequestSerial(), task);
+    EXPECT_NE (scan().getExtractStatusText(), "Cancelling...");
 
     // The view centred on the scan's median pitch
     const auto& view = roll.getViewport();
@@ -131,9 +131,9 @@ TEST_F (HeartbeatScanFixture, ScanWithMelodyConvertsOnceAfterItEndsAndCentresThe
     EXPECT_NE (view.getScrollRow(), before);
 
     // The conversion's preview holds the tone
-    ASSERT_TRUE (tickUntil ([&] { return ! scan().isExtractRunning(); })) << scan().getExtractStatus();
-    ASSERT_FALSE (scan().getExtractPreviewNotes().empty()) << scan().getExtractStatus();
-    EXPECT_NEAR (scan().getExtractPreviewNotes().front().pitch, 69, 1);
+    ASSERT_TRUE (tickUntil ([&] { return ! scan().isExtractRunning(); })) << scan().getExtractStatusText();
+    ASSERT_FALSE (scan().getPreviewNotes().empty()) << scan().getExtractStatusText();
+    EXPECT_NEAR (scan().getPreviewNotes().front().pitch, 69, 1);
 }
 
 TEST_F (HeartbeatScanFixture, ScanWithConvertOffOnTheConvertPageConvertsNothing)
@@ -143,7 +143,7 @@ TEST_F (HeartbeatScanFixture, ScanWithConvertOffOnTheConvertPageConvertsNothing)
 
     EXPECT_FALSE (scan().isExtractRunning());
     EXPECT_EQ (scan().getExtractResult(), nullptr);
-    EXPECT_EQ (scan().getExtractTaskId(), 0u);
+    EXPECT_EQ (scan().getExtractRequestSerial(), 0u);
     EXPECT_FALSE (scan().scanConvertSkipped) << "the next scan may convert again";
 }
 
@@ -162,22 +162,22 @@ TEST_F (HeartbeatScanFixture, AFinishedScanConvertsOnlyOnTheConvertPageWithThePi
     {
         SCOPED_TRACE (testing::Message() << "tab " << tab << " skipped " << skipped << " method " << method << " kept "
                                          << kept);
-        scan().clearExtractPreview();
+        scan().discardExtraction();
 
         if (kept)
         {
-            scan().startExtraction (false);
+            scan().startOrCancelExtraction (false);
             ASSERT_TRUE (tickUntil ([&] { return ! scan().isExtractRunning(); }));
             ASSERT_NE (scan().getExtractResult(), nullptr);
         }
 
-        const auto task = scan().getExtractTaskId();
+        const auto task = scan().getExtractRequestSerial();
         getAppSettings().setInt ("scanPanelTab", tab, false);
         scan().scanConvertSkipped = skipped;
         scan().extractMethod = method;
 
         EXPECT_EQ (scan().convertFinishedScan(), starts);
-        EXPECT_EQ (scan().getExtractTaskId() != task, starts);
+        EXPECT_EQ (scan().getExtractRequestSerial() != task, starts);
         EXPECT_FALSE (scan().scanConvertSkipped);
         scan().extractMethod = 0;
     }
@@ -257,18 +257,18 @@ TEST_F (HeartbeatScanFixture, TheCardsConvertChoicePicksTheTrackerAndKeepsSlider
     {
         SCOPED_TRACE (testing::Message() << "preset " << preset << " tuned " << tuned << " choice " << choice);
         scan().clearScanLayers();
-        scan().applyExtractPreset (preset);
+        scan().applySoundPreset (preset);
 
         if (tuned)
-            scan().extractPreset = -1;
+            scan().soundPreset = -1;
 
         auto& card = roll.getPanels().getScanConfirm();
         card.scanConfirmConvertMode = choice;
-        card.openScanAudioPanel (tone.getFullPathName());
-        card.confirmScanAudio (true);
+        card.openScanConfirm (tone.getFullPathName());
+        card.closeScanConfirm (true);
 
-        EXPECT_EQ (scan().extractPolyphonic, polyphonic);
-        EXPECT_EQ (scan().extractPreset, presetAfter);
+        EXPECT_EQ (scan().polyphonic, polyphonic);
+        EXPECT_EQ (scan().soundPreset, presetAfter);
         EXPECT_EQ (scan().scanConvertSkipped, choice == 0);
         EXPECT_TRUE (scan().scanCentrePending);
         scan().scanCentrePending = false;

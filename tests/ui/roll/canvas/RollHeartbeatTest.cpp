@@ -805,7 +805,7 @@ TEST_F (HeartbeatFixture, AfterAStateSwitchTheSelectionKeepsOnlyNotesThatStillEx
 
     store.removeNoteById (gone);
     store.publish();
-    roll.getPanels().getStates().refreshAfterStateSwitch();
+    roll.getPanels().getStates().refreshAfterStateChange();
 
     EXPECT_EQ (roll.getSelection().getNoteIds(), std::set<int> { kept });
     EXPECT_EQ (roll.getSelection().getPrimaryId(), -1);

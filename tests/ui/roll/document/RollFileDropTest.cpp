@@ -377,7 +377,7 @@ TEST_F (RollFileDropTest, AudioOpensTheScanAudioCardOnlyWhenTheRollHasItsLayers)
     EXPECT_EQ (roll.getPanels().getScanConfirm().scanConfirmPath, wav.getFullPathName());
     EXPECT_TRUE (layers.getLayers().empty()) << "the card adds the layer on Scan";
 
-    roll.getPanels().getScanConfirm().confirmScanAudio (false);
+    roll.getPanels().getScanConfirm().closeScanConfirm (false);
     roll.getTools().getScan().setScanLayerList (nullptr);
 }
 

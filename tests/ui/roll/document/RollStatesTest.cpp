@@ -387,16 +387,16 @@ TEST_F (RollStatesTest, PanelPressesFollowTheirRectanglesAndEveryPressInsideIsCo
     EXPECT_FLOAT_EQ (hits.panel.getRight(), 988.0f - 8.0f);
 
     // Outside the panel: not ours
-    EXPECT_FALSE (states.statesPanelMouseDown (press ({ 100.0f, 100.0f })));
+    EXPECT_FALSE (states.handleStatesPanelPress (press ({ 100.0f, 100.0f })));
 
     // A right click on "+ LOG" logs nothing but is consumed; a left click logs A
-    EXPECT_TRUE (states.statesPanelMouseDown (press (hits.log.getCentre(), true)));
+    EXPECT_TRUE (states.handleStatesPanelPress (press (hits.log.getCentre(), true)));
     EXPECT_EQ (stateCount(), 0);
-    EXPECT_TRUE (states.statesPanelMouseDown (press (hits.log.getCentre())));
+    EXPECT_TRUE (states.handleStatesPanelPress (press (hits.log.getCentre())));
     EXPECT_EQ (stateCount(), 1);
 
     // Empty panel space
-    EXPECT_TRUE (states.statesPanelMouseDown (press (hits.panel.getBottomLeft().translated (3.0f, -3.0f))));
+    EXPECT_TRUE (states.handleStatesPanelPress (press (hits.panel.getBottomLeft().translated (3.0f, -3.0f))));
 
     // The timing segments write the processor's timing, each with its message
     const char* const messages[] = { "DAW switches land instantly (notes in progress are picked up)",
@@ -404,20 +404,20 @@ TEST_F (RollStatesTest, PanelPressesFollowTheirRectanglesAndEveryPressInsideIsCo
 
     for (int i : { 2, 1, 0 })
     {
-        EXPECT_TRUE (states.statesPanelMouseDown (press (hits.timing[(size_t) i].getCentre())));
+        EXPECT_TRUE (states.handleStatesPanelPress (press (hits.timing[(size_t) i].getCentre())));
         EXPECT_EQ (host.timing, i);
         EXPECT_EQ (statesServices.status, messages[i]);
         EXPECT_EQ (statesServices.statusMs, 2200);
     }
 
     // Help grows the panel by 78 px; the close mark closes it
-    EXPECT_TRUE (states.statesPanelMouseDown (press (hits.help.getCentre())));
+    EXPECT_TRUE (states.handleStatesPanelPress (press (hits.help.getCentre())));
     EXPECT_TRUE (states.isHelpShown());
     const float before = hits.panel.getHeight();
     openAndPaint();
     EXPECT_FLOAT_EQ (states.getHits().panel.getHeight(), before + 78.0f);
 
-    EXPECT_TRUE (states.statesPanelMouseDown (press (states.getHits().close.getCentre())));
+    EXPECT_TRUE (states.handleStatesPanelPress (press (states.getHits().close.getCentre())));
     EXPECT_FALSE (header.statesPanelOpen);
 }
 
@@ -426,7 +426,7 @@ TEST_F (RollStatesTest, WithoutAProcessorTheTimingSegmentsTakeThePressButDoNothi
     openAndPaint();
     EXPECT_TRUE (states.getHits().timing[2].isEmpty());
     const auto segmentArea = states.getHits().help.translated (-60.0f, 0.0f).getCentre();
-    EXPECT_TRUE (states.statesPanelMouseDown (press (segmentArea)));
+    EXPECT_TRUE (states.handleStatesPanelPress (press (segmentArea)));
     EXPECT_TRUE (statesServices.status.isEmpty());
 }
 
@@ -438,11 +438,11 @@ TEST_F (RollStatesTest, RowClicksSwitchAndADoubleClickOpensTheRenameField)
     ASSERT_EQ (rows.size(), 3u);
     EXPECT_EQ (rows[0].stateId, idAt (0));
 
-    EXPECT_TRUE (states.statesPanelMouseDown (press (rows[0].bounds.getCentre())));
+    EXPECT_TRUE (states.handleStatesPanelPress (press (rows[0].bounds.getCentre())));
     EXPECT_EQ (currentId(), idAt (0));
 
-    EXPECT_TRUE (states.statesPanelMouseDown (press (rows[1].bounds.getCentre())));
-    EXPECT_TRUE (states.statesPanelMouseDown (press (rows[1].bounds.getCentre(), false, 2)));
+    EXPECT_TRUE (states.handleStatesPanelPress (press (rows[1].bounds.getCentre())));
+    EXPECT_TRUE (states.handleStatesPanelPress (press (rows[1].bounds.getCentre(), false, 2)));
     EXPECT_EQ (currentId(), idAt (1)) << "the first click of the double click switched";
     ASSERT_NE (states.getRenameField(), nullptr);
     EXPECT_EQ (states.getRenameStateId(), idAt (1));
@@ -634,7 +634,7 @@ TEST_F (RollStatesTest, ThePaintedPanelShowsItsTextsRailAndFullLogButton)
     paintPanel (image);
     EXPECT_LT (logFace().getBrightness(), 0.15f);
     EXPECT_EQ (states.getHits().rows.size(), 8u);
-    states.statesPanelMouseDown (press (states.getHits().log.getCentre()));
+    states.handleStatesPanelPress (press (states.getHits().log.getCentre()));
     EXPECT_EQ (statesServices.toast, "States are full");
 }
 
@@ -764,7 +764,7 @@ TEST_F (RollStatesTest, ThePanelsPictureIsKeptWhileNothingChangesAndMatchesTheDi
     ASSERT_TRUE (states.switchToState (idAt (0), false));
     paintKept();
     EXPECT_EQ (states.getPanelPictureRenderCount(), 4);
-    EXPECT_TRUE (states.statesPanelMouseDown (press (states.getHits().help.getCentre())));
+    EXPECT_TRUE (states.handleStatesPanelPress (press (states.getHits().help.getCentre())));
     EXPECT_TRUE (states.isHelpShown());
     paintKept();
     EXPECT_EQ (states.getPanelPictureRenderCount(), 5);

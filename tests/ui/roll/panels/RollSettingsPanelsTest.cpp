@@ -187,7 +187,7 @@ TEST_F (RollSettingsPanelsTest, PlaybackSettingsShowTheirValues)
     {
         auto& panel = roll.getPanels().getPlaybackSettings();
         panel.setPlaybackValues (c.startBar, c.loopCount);
-        panel.openPlaybackSettingsFields();
+        panel.openPlaybackSettings();
         ASSERT_NE (panel.getStartBarField(), nullptr);
         EXPECT_EQ (panel.getStartBarField()->getName(), "bar");
         EXPECT_EQ (panel.getLoopCountField()->getName(), "loop");
@@ -213,7 +213,7 @@ TEST_F (RollSettingsPanelsTest, AnEndlessLoopCountShowsTheInfinitySignNotABox)
 
     auto& panel = roll.getPanels().getPlaybackSettings();
     panel.setPlaybackValues (1.0, 0.0);
-    panel.openPlaybackSettingsFields();
+    panel.openPlaybackSettings();
     paint(); // places the fields over their boxes
     auto* field = panel.getLoopCountField();
     ASSERT_NE (field, nullptr);
@@ -278,7 +278,7 @@ TEST_F (RollSettingsPanelsTest, PlaybackSettingsApplyThroughTheRollsPresses)
         juce::String message;
         panel.showStatusMessage = [&message] (const juce::String& text, int) { message = text; };
         panel.setPlaybackValues (2.0, 0.0);
-        panel.openPlaybackSettingsFields();
+        panel.openPlaybackSettings();
         panel.getStartBarField()->setText (c.bar);
         panel.getLoopCountField()->setText (juce::String::fromUTF8 (c.loop));
         paint();
@@ -301,7 +301,7 @@ TEST_F (RollSettingsPanelsTest, PlaybackSettingsCancelAndOutsideDiscardTheTyping
 
     for (const bool outside : { false, true })
     {
-        panel.openPlaybackSettingsFields();
+        panel.openPlaybackSettings();
         panel.getStartBarField()->setText ("4");
         panel.getLoopCountField()->setText ("3");
         paint();
@@ -334,7 +334,7 @@ TEST_F (RollSettingsPanelsTest, StretchPanelRunsItsCallbackOrRefuses)
         int calls = 0;
         bool gotSet = false;
         juce::String message;
-        stretch.onStretchToBpm = [&] (double from, double to, bool set)
+        stretch.stretchCallback = [&] (double from, double to, bool set)
         {
             ++calls;
             gotFrom = from;
@@ -356,7 +356,7 @@ TEST_F (RollSettingsPanelsTest, StretchPanelRunsItsCallbackOrRefuses)
         const juce::Rectangle<float> buttons[] { a.cancel, a.stretch, a.stretchAndSet, { 1.0f, 1.0f, 2.0f, 2.0f } };
         click (buttons[c.button].getCentre());
 
-        EXPECT_FALSE (stretch.stretchPanelOpen());
+        EXPECT_FALSE (stretch.stretchBpmOpen());
         EXPECT_EQ (stretch.getFromField(), nullptr);
         EXPECT_EQ (calls, c.runs ? 1 : 0);
         EXPECT_EQ (message, c.refused ? "Stretch needs two tempos above 1 BPM" : "");
@@ -373,11 +373,11 @@ TEST_F (RollSettingsPanelsTest, StretchPanelRunsItsCallbackOrRefuses)
 TEST_F (RollSettingsPanelsTest, StretchPanelWithoutItsCallbackOnlyCloses)
 {
     auto& stretch = roll.getPanels().getStretchBpm();
-    stretch.onStretchToBpm = nullptr;
+    stretch.stretchCallback = nullptr;
     stretch.openStretchBpm (90.0);
     paint();
     click (stretch.getHitAreas().stretch.getCentre());
-    EXPECT_FALSE (stretch.stretchPanelOpen());
+    EXPECT_FALSE (stretch.stretchBpmOpen());
     EXPECT_FALSE (roll.getPanels().getOpenPanels().isOverlayOpen());
 }
 
@@ -398,7 +398,7 @@ TEST_F (RollSettingsPanelsTest, StretchPanelKeepsItsPixelSizeAtEveryUiScale)
         EXPECT_EQ (stretch.getToField()->getHeight(), juce::roundToInt (30.0f / scale)) << scale;
     }
 
-    stretch.closeStretchPanel (0);
+    stretch.closeStretchBpm (0);
 }
 
 // The Camera panel's Right-Click Follow box, ticked, shows its check mark, not the UI font's missing-glyph box

@@ -571,10 +571,10 @@ TEST_F (RollScanConfirmTest, ConvertModesPickThePageAndPresetAndReplaceTakesTheA
     ASSERT_EQ (layers.getLayers().size(), 2u);
 
     // Polyphonic: the CONVERT page and the POLYPHONIC preset; "Replace active" takes the active layer's place
-    scan.applyExtractPreset (0);
+    scan.applySoundPreset (0);
     scanWith (2, true);
     EXPECT_EQ (settings.getInt ("scanPanelTab"), 4);
-    EXPECT_EQ (scan.extractPreset, 4);
+    EXPECT_EQ (scan.soundPreset, 4);
     EXPECT_EQ (layers.getLayers().size(), 2u) << "the active layer was replaced";
 
     // The convert mode is kept between openings; Melody leaves POLYPHONIC for VOICE
@@ -582,7 +582,7 @@ TEST_F (RollScanConfirmTest, ConvertModesPickThePageAndPresetAndReplaceTakesTheA
     EXPECT_EQ (card().scanConfirmConvertMode, 2);
     press (card().getHits().cancel.getCentre());
     scanWith (1, false);
-    EXPECT_EQ (scan.extractPreset, 0);
+    EXPECT_EQ (scan.soundPreset, 0);
     EXPECT_EQ (layers.getLayers().size(), 3u);
 }
 
@@ -591,8 +591,8 @@ TEST_F (RollScanConfirmTest, OnlyTheLastOpenedFilesWaveformShows)
     const auto longer = tone (temp.folder.getChildFile ("long.wav"), 30.0);
     const auto shorter = tone (temp.folder.getChildFile ("short.wav"), 2.0);
 
-    card().openScanAudioPanel (longer.getFullPathName());
-    card().openScanAudioPanel (shorter.getFullPathName());
+    card().openScanConfirm (longer.getFullPathName());
+    card().openScanConfirm (shorter.getFullPathName());
     ASSERT_TRUE (waitFor ([this] { return card().scanConfirmDuration > 0.0; }));
     juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
     EXPECT_NEAR (card().scanConfirmDuration, 2.0, 1.0e-6);
@@ -600,7 +600,7 @@ TEST_F (RollScanConfirmTest, OnlyTheLastOpenedFilesWaveformShows)
 
     // Cancel ends the current read too: a result arriving later changes nothing
     card().loadScanConfirmWaveform (longer.getFullPathName());
-    card().confirmScanAudio (false);
+    card().closeScanConfirm (false);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
     EXPECT_EQ (card().scanConfirmDuration, 0.0);
     EXPECT_TRUE (layers.getLayers().empty());

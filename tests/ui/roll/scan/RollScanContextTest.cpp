@@ -49,17 +49,17 @@ TEST_F (RollScanContextTest, AHandedListSelectsItsActiveLayerAndAConversionNeeds
 
     // The active layer has no analysis yet: the conversion refuses on the status line and repaints
     const int repaintsBefore = services.repaints;
-    scan.startExtraction (false);
+    scan.startOrCancelExtraction (false);
     EXPECT_FALSE (scan.isExtractRunning());
-    EXPECT_EQ (scan.getExtractStatus(), "Scan a file first.");
+    EXPECT_EQ (scan.getExtractStatusText(), "Scan a file first.");
     EXPECT_GT (services.repaints, repaintsBefore);
 
     // Without a list there is no active layer, and a conversion does nothing
     scan.setScanLayerList (nullptr);
     EXPECT_EQ (scan.getActiveLayerId(), -1);
     EXPECT_EQ (scan.getActiveAnalyser(), nullptr);
-    scan.startExtraction (false);
-    EXPECT_EQ (scan.getExtractStatus(), "Scan a file first.");
+    scan.startOrCancelExtraction (false);
+    EXPECT_EQ (scan.getExtractStatusText(), "Scan a file first.");
 }
 
 TEST_F (RollScanContextTest, ANinthLayerIsRefusedWithAToastAndTheFileItWasToOwnIsDeleted)

@@ -79,16 +79,16 @@ protected:
     /** Convert, and the answer. */
     void convert()
     {
-        roll.getTools().getScan().startExtraction (false);
+        roll.getTools().getScan().startOrCancelExtraction (false);
         ASSERT_TRUE (scan().isExtractRunning());
-        ASSERT_TRUE (waitFor ([&] { return ! scan().isExtractRunning(); })) << scan().getExtractStatus();
+        ASSERT_TRUE (waitFor ([&] { return ! scan().isExtractRunning(); })) << scan().getExtractStatusText();
     }
 
     std::vector<int> previewPitches()
     {
         std::vector<int> pitches;
 
-        for (const auto& n : scan().getExtractPreviewNotes())
+        for (const auto& n : scan().getPreviewNotes())
             pitches.push_back (n.pitch);
 
         return pitches;
@@ -105,34 +105,34 @@ TEST_F (RollScanConversionTest, AVoiceConversionPreviewsReshapesAndAcceptsAsOneU
     EXPECT_EQ (layers.getLayers().front().name, "steps.wav");
 
     // A preset without a conversion only sets the sliders
-    roll.getTools().getScan().applyExtractPreset (0);
+    roll.getTools().getScan().applySoundPreset (0);
     EXPECT_FALSE (scan().isExtractRunning());
-    EXPECT_FALSE (scan().extractPolyphonic);
+    EXPECT_FALSE (scan().polyphonic);
     EXPECT_FLOAT_EQ (scan().extractSliders[6], 0.6f);
 
-    roll.getTools().getScan().startExtraction (false);
-    EXPECT_TRUE (scan().getExtractStatus().startsWith ("Analyzing ")) << scan().getExtractStatus();
+    roll.getTools().getScan().startOrCancelExtraction (false);
+    EXPECT_TRUE (scan().getExtractStatusText().startsWith ("Analyzing ")) << scan().getExtractStatusText();
     ASSERT_TRUE (waitFor ([&] { return ! scan().isExtractRunning(); }));
-    EXPECT_EQ (previewPitches(), (std::vector<int> { 60, 64, 67 })) << scan().getExtractStatus();
-    EXPECT_TRUE (scan().getExtractStatus().endsWith ("Drag the sliders - Accept inserts them."))
-        << scan().getExtractStatus();
+    EXPECT_EQ (previewPitches(), (std::vector<int> { 60, 64, 67 })) << scan().getExtractStatusText();
+    EXPECT_TRUE (scan().getExtractStatusText().endsWith ("Drag the sliders - Accept inserts them."))
+        << scan().getExtractStatusText();
     EXPECT_TRUE (store.copyNotes().empty()) << "a preview writes nothing";
 
     // 0.7 s a step at 120 BPM: 1.4 beats
-    for (size_t i = 0; i < scan().getExtractPreviewNotes().size(); ++i)
-        EXPECT_NEAR (scan().getExtractPreviewNotes()[i].start, 1.4 * (double) i, 0.15) << i;
+    for (size_t i = 0; i < scan().getPreviewNotes().size(); ++i)
+        EXPECT_NEAR (scan().getPreviewNotes()[i].start, 1.4 * (double) i, 0.15) << i;
 
     // A shaping slider re-shapes the kept result at once, without asking the job again
-    const auto task = scan().getExtractTaskId();
+    const auto task = scan().getExtractRequestSerial();
     const auto result = scan().getExtractResult();
     scan().extractSliders[4] = 0.0f;
-    roll.getTools().getScan().extractSliderChanged (4);
+    roll.getTools().getScan().onExtractSliderChanged (4);
     EXPECT_FALSE (scan().isExtractRunning());
-    EXPECT_EQ (scan().getExtractTaskId(), task);
+    EXPECT_EQ (scan().getExtractRequestSerial(), task);
     EXPECT_EQ (scan().getExtractResult(), result);
-    ASSERT_EQ (scan().getExtractPreviewNotes().size(), 3u);
+    ASSERT_EQ (scan().getPreviewNotes().size(), 3u);
 
-    for (const auto& n : scan().getExtractPreviewNotes())
+    for (const auto& n : scan().getPreviewNotes())
     {
         ASSERT_EQ (n.pitchPoints.size(), 2u) << "Keep the bends at 0: flat curves";
         EXPECT_EQ (n.pitchPoints[1].value, 0.0);
@@ -144,8 +144,8 @@ TEST_F (RollScanConversionTest, AVoiceConversionPreviewsReshapesAndAcceptsAsOneU
     EXPECT_EQ (store.copyNotes().size(), 3u);
     EXPECT_EQ (store.getNumUndoStates(), undoBefore + 1);
     EXPECT_EQ (roll.getSelection().getNoteIds().size(), 3u);
-    EXPECT_EQ (scan().getExtractStatus(), "Inserted 3 notes (Ctrl+Z undoes all of them).");
-    EXPECT_TRUE (scan().getExtractPreviewNotes().empty());
+    EXPECT_EQ (scan().getExtractStatusText(), "Inserted 3 notes (Ctrl+Z undoes all of them).");
+    EXPECT_TRUE (scan().getPreviewNotes().empty());
     EXPECT_NE (roll.getWorkingCopy().findWorkingNote (*roll.getSelection().getNoteIds().begin()), nullptr)
         << "the roll's copy follows";
 
@@ -154,15 +154,15 @@ TEST_F (RollScanConversionTest, AVoiceConversionPreviewsReshapesAndAcceptsAsOneU
 
     // A result that arrives after the preview was accepted is stale
     scan().handleExtractionResult (result);
-    EXPECT_TRUE (scan().getExtractPreviewNotes().empty());
+    EXPECT_TRUE (scan().getPreviewNotes().empty());
 }
 
 TEST_F (RollScanConversionTest, AnswersForAnOlderRequestOrAnotherScanAreDropped)
 {
     scanFile (testsupport::writeMonoWav (temp.folder.getChildFile ("steps.wav"), threeSteps()));
-    roll.getTools().getScan().applyExtractPreset (0);
+    roll.getTools().getScan().applySoundPreset (0);
     convert();
-    ASSERT_FALSE (scan().getExtractPreviewNotes().empty());
+    ASSERT_FALSE (scan().getPreviewNotes().empty());
     const auto kept = *scan().getExtractResult();
 
     // Another serial or generation than the newest request's: ignored
@@ -175,32 +175,32 @@ TEST_F (RollScanConversionTest, AnswersForAnOlderRequestOrAnotherScanAreDropped)
         late.notes.clear();
         late.status = velmora::engine::extract::ExtractStatus::noNotes;
         scan().handleExtractionResult (std::make_shared<const ExtractionResult> (late));
-        EXPECT_EQ (scan().getExtractPreviewNotes().size(), 3u);
+        EXPECT_EQ (scan().getPreviewNotes().size(), 3u);
     }
 
     // The newest request, but made from another analysis of the layer
     auto other = kept;
     ++other.snapshotId;
     scan().handleExtractionResult (std::make_shared<const ExtractionResult> (other));
-    EXPECT_EQ (scan().getExtractStatus(), "The layer changed while analyzing - analyze again.");
-    EXPECT_TRUE (scan().getExtractPreviewNotes().empty());
+    EXPECT_EQ (scan().getExtractStatusText(), "The layer changed while analyzing - analyze again.");
+    EXPECT_TRUE (scan().getPreviewNotes().empty());
     EXPECT_EQ (scan().getExtractResult(), nullptr);
 
     // Discard raises the generation: the answer to the request before it no longer counts
     convert();
     const auto before = *scan().getExtractResult();
-    roll.getTools().getScan().clearExtractPreview();
-    EXPECT_TRUE (scan().getExtractStatus().isEmpty());
+    roll.getTools().getScan().discardExtraction();
+    EXPECT_TRUE (scan().getExtractStatusText().isEmpty());
     scan().handleExtractionResult (std::make_shared<const ExtractionResult> (before));
-    EXPECT_TRUE (scan().getExtractPreviewNotes().empty());
+    EXPECT_TRUE (scan().getPreviewNotes().empty());
 }
 
 TEST_F (RollScanConversionTest, AcceptOfAPreviewOfAnotherAnalysisRemakesIt)
 {
     scanFile (testsupport::writeMonoWav (temp.folder.getChildFile ("steps.wav"), threeSteps()));
-    roll.getTools().getScan().applyExtractPreset (0);
+    roll.getTools().getScan().applySoundPreset (0);
     convert();
-    ASSERT_EQ (scan().getExtractPreviewNotes().size(), 3u);
+    ASSERT_EQ (scan().getPreviewNotes().size(), 3u);
 
     // The layer is analysed again (a new snapshot): Accept inserts nothing and converts again
     auto analyser = scan().getActiveAnalyser();
@@ -212,7 +212,7 @@ TEST_F (RollScanConversionTest, AcceptOfAPreviewOfAnotherAnalysisRemakesIt)
     EXPECT_EQ (store.getNumUndoStates(), undoBefore);
     EXPECT_EQ (roll.getToast().getTitle(), "Preview re-made");
     EXPECT_EQ (roll.getToast().getText(), "The scan changed since this preview - re-made it, Accept again.");
-    EXPECT_TRUE (scan().getExtractStatus().startsWith ("Analyzing ")) << "a full conversion again";
+    EXPECT_TRUE (scan().getExtractStatusText().startsWith ("Analyzing ")) << "a full conversion again";
     EXPECT_TRUE (scan().isExtractRunning());
     ASSERT_TRUE (waitFor ([&] { return ! scan().isExtractRunning(); }));
     EXPECT_EQ (previewPitches(), (std::vector<int> { 60, 64, 67 }));
@@ -227,9 +227,9 @@ TEST_F (RollScanConversionTest, APolyphonicConversionFindsTheSteps)
         GTEST_SKIP() << "this build carries no polyphonic model";
 
     scanFile (testsupport::writeMonoWav (temp.folder.getChildFile ("steps.wav"), threeSteps()));
-    ASSERT_TRUE (scan().extractPolyphonic) << "the POLYPHONIC preset at the start";
+    ASSERT_TRUE (scan().polyphonic) << "the POLYPHONIC preset at the start";
     convert();
-    ASSERT_NE (scan().getExtractResult(), nullptr) << scan().getExtractStatus();
+    ASSERT_NE (scan().getExtractResult(), nullptr) << scan().getExtractStatusText();
     EXPECT_EQ (scan().getExtractResult()->backendUsed.rfind ("basic-pitch", 0), 0u)
         << scan().getExtractResult()->backendUsed;
     const auto pitches = previewPitches();
@@ -238,38 +238,38 @@ TEST_F (RollScanConversionTest, APolyphonicConversionFindsTheSteps)
         EXPECT_NE (std::find (pitches.begin(), pitches.end(), expected), pitches.end()) << expected;
 
     // Quantize re-shapes in place
-    const auto task = scan().getExtractTaskId();
+    const auto task = scan().getExtractRequestSerial();
     scan().extractSliders[7] = 1.0f;
-    roll.getTools().getScan().extractSliderChanged (7);
-    EXPECT_EQ (scan().getExtractTaskId(), task);
+    roll.getTools().getScan().onExtractSliderChanged (7);
+    EXPECT_EQ (scan().getExtractRequestSerial(), task);
     EXPECT_EQ (previewPitches(), pitches);
 }
 
 TEST_F (RollScanConversionTest, ConvertRefusesWithoutAScanOrWithATooShortSelection)
 {
     // No layer: nothing happens
-    roll.getTools().getScan().startExtraction (false);
+    roll.getTools().getScan().startOrCancelExtraction (false);
     EXPECT_FALSE (scan().isExtractRunning());
-    EXPECT_TRUE (scan().getExtractStatus().isEmpty());
+    EXPECT_TRUE (scan().getExtractStatusText().isEmpty());
 
     // A file that is no audio: no scan
     const auto junk = temp.folder.getChildFile ("junk.wav");
     junk.replaceWithText ("not audio");
     scanFile (junk);
-    roll.getTools().getScan().startExtraction (false);
-    EXPECT_EQ (scan().getExtractStatus(), "Scan a file first.");
+    roll.getTools().getScan().startOrCancelExtraction (false);
+    EXPECT_EQ (scan().getExtractStatusText(), "Scan a file first.");
     EXPECT_FALSE (scan().isExtractRunning());
 
     // 40 ms of audio selected (0.08 beats at 120 BPM)
     scanFile (testsupport::writeMonoWav (temp.folder.getChildFile ("steps.wav"), threeSteps()));
     roll.getPlayback().setLoop (true, 1.0, 1.08);
-    roll.getTools().getScan().startExtraction (false);
-    EXPECT_EQ (scan().getExtractStatus(),
+    roll.getTools().getScan().startOrCancelExtraction (false);
+    EXPECT_EQ (scan().getExtractStatusText(),
                "The time selection is outside the audio or shorter than 50 ms - clear it or select more.");
     EXPECT_FALSE (scan().isExtractRunning());
 
     // A selection of the middle step converts only that one
-    roll.getTools().getScan().applyExtractPreset (0);
+    roll.getTools().getScan().applySoundPreset (0);
     roll.getPlayback().setLoop (true, 1.3, 2.7);
     convert();
     EXPECT_EQ (previewPitches(), (std::vector<int> { 64 }));
@@ -280,9 +280,9 @@ TEST_F (RollScanConversionTest, AChangeOfActiveLayerDropsThePreview)
 {
     const auto file = testsupport::writeMonoWav (temp.folder.getChildFile ("steps.wav"), threeSteps());
     scanFile (file);
-    roll.getTools().getScan().applyExtractPreset (0);
+    roll.getTools().getScan().applySoundPreset (0);
     convert();
-    ASSERT_FALSE (scan().getExtractPreviewNotes().empty());
+    ASSERT_FALSE (scan().getPreviewNotes().empty());
 
     // The preview is painted over the notes
     const auto paint = [this]
@@ -292,7 +292,7 @@ TEST_F (RollScanConversionTest, AChangeOfActiveLayerDropsThePreview)
         roll.getTools().getScan().drawExtractPreview (g);
         return image;
     };
-    const auto& first = scan().getExtractPreviewNotes().front();
+    const auto& first = scan().getPreviewNotes().front();
     const auto at = juce::Point<float> (roll.getViewport().beatToX (first.start + first.length * 0.5),
                                         roll.getViewport().pitchToY (first.pitch) + 5.0f)
                         .roundToInt();
@@ -301,7 +301,7 @@ TEST_F (RollScanConversionTest, AChangeOfActiveLayerDropsThePreview)
 
     scanFile (file);
     EXPECT_EQ (layers.getLayers().size(), 2u);
-    EXPECT_TRUE (scan().getExtractPreviewNotes().empty()) << "another layer is active";
+    EXPECT_TRUE (scan().getPreviewNotes().empty()) << "another layer is active";
     EXPECT_EQ (scan().getExtractResult(), nullptr);
     EXPECT_EQ (paint().getPixelAt (at.x, at.y).getAlpha(), 0);
 
@@ -321,16 +321,16 @@ TEST_F (RollScanConversionTest, APreviewIsReshapedForANewBendRangeAtTheNextPaint
 
     roll.setRollHost (&host);
     scanFile (testsupport::writeMonoWav (temp.folder.getChildFile ("steps.wav"), threeSteps()));
-    roll.getTools().getScan().applyExtractPreset (0);
+    roll.getTools().getScan().applySoundPreset (0);
     convert();
-    EXPECT_EQ (scan().getExtractBendRange(), 48);
+    EXPECT_EQ (scan().getPreviewBendRange(), 48);
 
     host.range = 12;
     juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
     juce::Graphics g (image);
     roll.getTools().getScan().drawExtractPreview (g);
-    EXPECT_EQ (scan().getExtractBendRange(), 12);
-    EXPECT_EQ (scan().getExtractPreviewNotes().size(), 3u);
+    EXPECT_EQ (scan().getPreviewBendRange(), 12);
+    EXPECT_EQ (scan().getPreviewNotes().size(), 3u);
     roll.setRollHost (nullptr);
 }
 
@@ -411,15 +411,15 @@ TEST_F (RollScanConversionTest, ConvertPressedAgainWhileAnalysingCancels)
     }
 
     scanFile (testsupport::writeMonoWav (temp.folder.getChildFile ("long.wav"), samples));
-    roll.getTools().getScan().applyExtractPreset (0);
-    roll.getTools().getScan().startExtraction (false);
+    roll.getTools().getScan().applySoundPreset (0);
+    roll.getTools().getScan().startOrCancelExtraction (false);
     ASSERT_TRUE (scan().isExtractRunning());
-    roll.getTools().getScan().startExtraction (false);
-    EXPECT_EQ (scan().getExtractStatus(), "Cancelling...");
+    roll.getTools().getScan().startOrCancelExtraction (false);
+    EXPECT_EQ (scan().getExtractStatusText(), "Cancelling...");
     ASSERT_TRUE (waitFor ([&] { return ! scan().isExtractRunning(); }));
-    EXPECT_EQ (scan().getExtractStatus(), "Cancelled.");
+    EXPECT_EQ (scan().getExtractStatusText(), "Cancelled.");
     EXPECT_EQ (scan().getExtractResult(), nullptr);
-    EXPECT_TRUE (scan().getExtractPreviewNotes().empty());
+    EXPECT_TRUE (scan().getPreviewNotes().empty());
     EXPECT_TRUE (store.copyNotes().empty());
 }
 
@@ -431,24 +431,24 @@ TEST_F (RollScanConversionTest, AnEmptyAcceptInsertsNothingAndTheHeatMapMethodIn
     // Accept without a preview
     roll.getTools().getScan().acceptExtractPreview();
     EXPECT_EQ (store.getNumUndoStates(), undoBefore);
-    EXPECT_TRUE (scan().getExtractStatus().isEmpty());
+    EXPECT_TRUE (scan().getExtractStatusText().isEmpty());
 
     // The heat-map method makes no preview: it converts on its worker and inserts straight into the store
     scan().extractMethod = 1;
-    roll.getTools().getScan().startExtraction (false);
-    EXPECT_EQ (scan().getExtractStatus(), "Heatmap: converting...");
+    roll.getTools().getScan().startOrCancelExtraction (false);
+    EXPECT_EQ (scan().getExtractStatusText(), "Heatmap: converting...");
     EXPECT_TRUE (scan().isExtractRunning());
     ASSERT_TRUE (waitFor ([&] { return ! scan().isExtractRunning() && ! store.copyNotes().empty(); }));
-    EXPECT_TRUE (scan().getExtractPreviewNotes().empty());
+    EXPECT_TRUE (scan().getPreviewNotes().empty());
     EXPECT_EQ (store.getNumUndoStates(), undoBefore + 1);
 }
 
 TEST_F (RollScanConversionTest, APreviewAcceptedInAnotherPatternIsRemadeForIt)
 {
     scanFile (testsupport::writeMonoWav (temp.folder.getChildFile ("steps.wav"), threeSteps()));
-    roll.getTools().getScan().applyExtractPreset (0);
+    roll.getTools().getScan().applySoundPreset (0);
     convert();
-    ASSERT_EQ (scan().getExtractPreviewNotes().size(), 3u);
+    ASSERT_EQ (scan().getPreviewNotes().size(), 3u);
 
     NoteSequence other;
     roll.getPatternSwitch().setSequence (other, 0.0);
@@ -456,7 +456,7 @@ TEST_F (RollScanConversionTest, APreviewAcceptedInAnotherPatternIsRemadeForIt)
     EXPECT_TRUE (store.copyNotes().empty());
     EXPECT_TRUE (other.copyNotes().empty());
     EXPECT_EQ (roll.getToast().getTitle(), "Preview re-made");
-    EXPECT_EQ (scan().getExtractStatus(),
+    EXPECT_EQ (scan().getExtractStatusText(),
                "A different scrivet is open now - re-made the preview for it, Accept again.");
     EXPECT_TRUE (scan().isExtractRunning()) << "the same scan converted again";
     ASSERT_TRUE (waitFor ([&] { return ! scan().isExtractRunning(); }));

@@ -96,10 +96,10 @@ TEST_F (RollScanHeatmapTest, HeatmapConvertInsertsTheTonesAsOneUndoStepAndSelect
     scanTones();
     scan().extractMethod = 1;
     const int undoBefore = store.getNumUndoStates();
-    scan().startExtraction (false);
+    scan().startOrCancelExtraction (false);
     EXPECT_TRUE (scan().isExtractRunning()) << "the panel shows converting";
     ASSERT_TRUE (waitFor ([&] { return ! scan().isExtractRunning() && ! store.copyNotes().empty(); }))
-        << scan().getExtractStatus();
+        << scan().getExtractStatusText();
 
     // Each tone is one long note (a tone's fading end may leave a short one of its pitch behind)
     const auto notes = store.copyNotes();
@@ -121,7 +121,7 @@ TEST_F (RollScanHeatmapTest, HeatmapConvertInsertsTheTonesAsOneUndoStepAndSelect
     EXPECT_EQ (roll.getSelection().getNoteIds().size(), notes.size());
     EXPECT_EQ (roll.getToast().getTitle(), juce::String ((int) notes.size()) + " notes extracted");
     EXPECT_EQ (roll.getToast().getText(), "Cleaned like a voice take - undo to revert");
-    EXPECT_TRUE (scan().getExtractPreviewNotes().empty()) << "no preview: straight into the scrivet";
+    EXPECT_TRUE (scan().getPreviewNotes().empty()) << "no preview: straight into the scrivet";
 
     store.undo();
     EXPECT_TRUE (store.copyNotes().empty());
@@ -132,9 +132,9 @@ TEST_F (RollScanHeatmapTest, ConvertWhileRunningCancelsAndNothingArrives)
     scanTones();
     scan().extractMethod = 1;
     const int undoBefore = store.getNumUndoStates();
-    scan().startExtraction (false);
-    scan().startExtraction (false);
-    EXPECT_EQ (scan().getExtractStatus(), "Cancelling...");
+    scan().startOrCancelExtraction (false);
+    scan().startOrCancelExtraction (false);
+    EXPECT_EQ (scan().getExtractStatusText(), "Cancelling...");
     ASSERT_TRUE (waitFor ([&] { return ! scan().isExtractRunning(); }));
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
 

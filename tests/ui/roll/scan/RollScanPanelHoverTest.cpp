@@ -164,7 +164,7 @@ TEST_F (RollScanPanelHoverTest, HoverSetsTheHintAndTheDelayedCardOverAControlAnd
     panel.fineTuneOpen = true;
     for (const bool poly : { false, true })
     {
-        scan.extractPolyphonic = poly;
+        scan.polyphonic = poly;
         paint();
         ASSERT_FALSE (hits().sliders[3].isEmpty());
         panel.hover (hits().sliders[3].getCentre(), pointer);

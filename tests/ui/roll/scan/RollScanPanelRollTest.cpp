@@ -214,7 +214,7 @@ TEST_F (RollScanPanelRollTest, EachControlOfThePanelShowsItsCardUnderThePointer)
     panel().links.now = [this] { return clock; };
     panel().layerSettingsOpen = panel().lookOpen = panel().lineOptionsOpen = panel().fineTuneOpen = true;
     auto& scan = roll.getTools().getScan();
-    scan.extractPolyphonic = true;
+    scan.polyphonic = true;
     scan.getActiveAnalyser()->lineBlur = 1.0f; // the line options' RESET shows
 
     using A = velmora::engine::spectral::SpectralAnalyzer;
@@ -439,12 +439,12 @@ TEST_F (RollScanPanelRollTest, AFinishedConversionsButtonExplainsAccept)
     click (convert.getCentre());
 
     auto& scan = roll.getTools().getScan();
-    for (int i = 0; i < 3000 && (scan.isExtractRunning() || scan.getExtractPreviewNotes().empty()); ++i)
+    for (int i = 0; i < 3000 && (scan.isExtractRunning() || scan.getPreviewNotes().empty()); ++i)
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
         roll.getHeartbeat().tick();
     }
-    ASSERT_FALSE (scan.getExtractPreviewNotes().empty()) << scan.getExtractStatus();
+    ASSERT_FALSE (scan.getPreviewNotes().empty()) << scan.getExtractStatusText();
 
     // With a preview the footer's two buttons accept it or drop it
     struct Case
@@ -472,5 +472,5 @@ TEST_F (RollScanPanelRollTest, AFinishedConversionsButtonExplainsAccept)
         EXPECT_EQ (roll.getHover().getHintLine(), juce::String (c.title) + "  |  " + c.body);
     }
 
-    scan.clearExtractPreview();
+    scan.discardExtraction();
 }

@@ -40,7 +40,7 @@ protected:
             shownMenu = menu;
             menuChosen = std::move (chosen);
         };
-        panel.links.editScanColourStop = [this] (int layerId, int index)
+        panel.links.openGradientStopSelector = [this] (int layerId, int index)
         {
             selectorLayer = layerId;
             selectorStop = index;
@@ -211,7 +211,7 @@ TEST_F (RollScanPanelTest, FiveLayersScrolledByOneShowOnlyTheRowsAbove)
     for (int i = 0; i < 5; ++i)
         addLayer();
     layers.selectLayer (layers.getLayers().front().id);
-    scan.selectActiveScanLayer();
+    scan.refreshActiveAnalyzer();
     paint();
     EXPECT_EQ (hits().layers.size(), 4u);
     EXPECT_EQ (panel.getLayerScrollLine(), juce::String::charToString ((juce::juce_wchar) 0x25BE) + " 1");
@@ -230,7 +230,7 @@ TEST_F (RollScanPanelTest, EveryLabelOfBothPagesDrawsInAFontThatHasIt)
     for (int i = 0; i < 5; ++i)
         addLayer();
     layers.selectLayer (layers.getLayers().front().id);
-    scan.selectActiveScanLayer();
+    scan.refreshActiveAnalyzer();
     paint();
     ASSERT_TRUE (panel.wheel (hits().layerList.getCentre(), -1.0f));
     ASSERT_TRUE (panel.wheel (hits().layerList.getCentre(), -1.0f));
@@ -289,22 +289,22 @@ TEST_F (RollScanPanelTest, SoundPillsSetTheSlidersTuningAndTheConfidenceLabel)
     ASSERT_TRUE (panel.fineTuneOpen);
 
     press (hits().sound[1]);
-    EXPECT_EQ (scan.extractPreset, 1);
-    EXPECT_FALSE (scan.extractKeepTuning);
-    EXPECT_FALSE (scan.extractPolyphonic);
+    EXPECT_EQ (scan.soundPreset, 1);
+    EXPECT_FALSE (scan.keepTuning);
+    EXPECT_FALSE (scan.polyphonic);
     EXPECT_EQ (scan.extractSliders, RollScan::presetSliders (1));
 
     press (hits().sound[4]);
-    EXPECT_TRUE (scan.extractKeepTuning);
-    EXPECT_TRUE (scan.extractPolyphonic);
-    EXPECT_EQ (fineTuneLabel (3, scan.extractPolyphonic), "Confidence needed");
+    EXPECT_TRUE (scan.keepTuning);
+    EXPECT_TRUE (scan.polyphonic);
+    EXPECT_EQ (fineTuneLabel (3, scan.polyphonic), "Confidence needed");
     EXPECT_EQ (fineTuneLabel (3, false), "Vibrato range (one note)");
 
     // A slider press clears the lit pill
     const auto slider = hits().sliders[7];
     panel.pressLeft ({ slider.getX() + slider.getWidth() * 0.5f, slider.getCentreY() }, nowMs);
     panel.release();
-    EXPECT_EQ (scan.extractPreset, -1);
+    EXPECT_EQ (scan.soundPreset, -1);
     EXPECT_NEAR (scan.extractSliders[7], 0.5f, 0.01f);
 
     // The heat map hides the sliders and leaves one footer button; the method row lies below the card's height
@@ -326,7 +326,7 @@ TEST_F (RollScanPanelTest, TheConvertPageNamesTheTimeSelectionTheConversionReads
     addLayer();
     paint();
     press (hits().convertTab);
-    scan.applyExtractPreset (0);
+    scan.applySoundPreset (0);
 
     const auto painted = [this]
     {
@@ -502,8 +502,8 @@ TEST_F (RollScanPanelTest, TheAudioTempoFieldCommitsOnceAndEscapeKeepsTheTempo)
     active().audioTempo = 100.0;
 
     // No field opens over a chip the last paint did not draw
-    panel.openLayerTempoField();
-    EXPECT_EQ (panel.getLayerTempoField(), nullptr);
+    panel.editScanAudioTempo();
+    EXPECT_EQ (panel.getScanAudioTempoField(), nullptr);
 
     paint();
     press (hits().layers[0].settings);
@@ -512,7 +512,7 @@ TEST_F (RollScanPanelTest, TheAudioTempoFieldCommitsOnceAndEscapeKeepsTheTempo)
     // A press on the chip opens the field over it with a little room around, the tempo to one decimal
     const auto chip = hits().audioTempo;
     press (chip);
-    auto* field = panel.getLayerTempoField();
+    auto* field = panel.getScanAudioTempoField();
     ASSERT_NE (field, nullptr);
     EXPECT_EQ (field->getParentComponent(), &parent);
     EXPECT_EQ (field->getText(), "100.0");
@@ -522,7 +522,7 @@ TEST_F (RollScanPanelTest, TheAudioTempoFieldCommitsOnceAndEscapeKeepsTheTempo)
     field->setText ({}, false);
     field->insertTextAtCaret ("120.5x12345");
     EXPECT_EQ (field->getText(), "120.51") << "six characters of digits and points";
-    panel.commitLayerTempoField (false);
+    panel.commitScanAudioTempo (false);
 
     struct Case
     {
@@ -534,11 +534,11 @@ TEST_F (RollScanPanelTest, TheAudioTempoFieldCommitsOnceAndEscapeKeepsTheTempo)
     for (const auto& c : cases)
     {
         press (hits().audioTempo);
-        ASSERT_NE (panel.getLayerTempoField(), nullptr);
-        panel.getLayerTempoField()->setText (c.text, false);
-        panel.commitLayerTempoField (c.commit);
-        panel.commitLayerTempoField (true); // the focus loss after Return finds no field
-        EXPECT_EQ (panel.getLayerTempoField(), nullptr);
+        ASSERT_NE (panel.getScanAudioTempoField(), nullptr);
+        panel.getScanAudioTempoField()->setText (c.text, false);
+        panel.commitScanAudioTempo (c.commit);
+        panel.commitScanAudioTempo (true); // the focus loss after Return finds no field
+        EXPECT_EQ (panel.getScanAudioTempoField(), nullptr);
         EXPECT_DOUBLE_EQ (active().audioTempo, c.expected) << c.text;
     }
 }

@@ -47,8 +47,8 @@ TEST_F (RollScanRangeTest, TypedBandsAreCheckedAgainstOneHertzAndTheNyquistFrequ
 
     for (const auto& c : cases)
     {
-        range.scanDisplayMinHz = 200.0;
-        range.scanDisplayMaxHz = 300.0;
+        range.scanRangeMinHz = 200.0;
+        range.scanRangeMaxHz = 300.0;
         services.toast.clear();
         const int repaints = services.repaints;
 
@@ -57,15 +57,15 @@ TEST_F (RollScanRangeTest, TypedBandsAreCheckedAgainstOneHertzAndTheNyquistFrequ
 
         if (c.applied)
         {
-            EXPECT_DOUBLE_EQ (range.scanDisplayMinHz, juce::String (c.minText).getDoubleValue());
-            EXPECT_DOUBLE_EQ (range.scanDisplayMaxHz, juce::String (c.maxText).getDoubleValue());
+            EXPECT_DOUBLE_EQ (range.scanRangeMinHz, juce::String (c.minText).getDoubleValue());
+            EXPECT_DOUBLE_EQ (range.scanRangeMaxHz, juce::String (c.maxText).getDoubleValue());
             EXPECT_TRUE (services.toast.startsWith ("Scan range ")) << services.toast;
             EXPECT_GT (services.repaints, repaints);
         }
         else
         {
-            EXPECT_DOUBLE_EQ (range.scanDisplayMinHz, 200.0) << c.minText << " " << c.maxText;
-            EXPECT_DOUBLE_EQ (range.scanDisplayMaxHz, 300.0);
+            EXPECT_DOUBLE_EQ (range.scanRangeMinHz, 200.0) << c.minText << " " << c.maxText;
+            EXPECT_DOUBLE_EQ (range.scanRangeMaxHz, 300.0);
             EXPECT_EQ (services.toast, "Range not applied");
         }
     }
@@ -86,8 +86,8 @@ TEST_F (RollScanRangeTest, TypedBandsAreCheckedAgainstOneHertzAndTheNyquistFrequ
 
     // Both fields empty show the whole range again
     EXPECT_TRUE (range.applyScanDisplayRange ("  ", "", nyquist));
-    EXPECT_DOUBLE_EQ (range.scanDisplayMinHz, 0.0);
-    EXPECT_DOUBLE_EQ (range.scanDisplayMaxHz, 0.0);
+    EXPECT_DOUBLE_EQ (range.scanRangeMinHz, 0.0);
+    EXPECT_DOUBLE_EQ (range.scanRangeMaxHz, 0.0);
     EXPECT_FALSE (range.isInForce());
 }
 
@@ -105,13 +105,13 @@ TEST_F (RollScanRangeTest, TheLabelAndItsFrequencies)
 
 TEST_F (RollScanRangeTest, TheDialogOpensOnlyForALayerAndAppliesItsFieldsOnOk)
 {
-    EXPECT_FALSE (range.askScanDisplayRange (nullptr));
+    EXPECT_FALSE (range.showScanRangeDialog (nullptr));
     EXPECT_EQ (range.getOpenDialog(), nullptr);
 
-    range.scanDisplayMinHz = 27.5;
-    range.scanDisplayMaxHz = 4186.0;
+    range.scanRangeMinHz = 27.5;
+    range.scanRangeMaxHz = 4186.0;
     auto analyser = std::make_shared<velmora::engine::spectral::SpectralAnalyzer>();
-    ASSERT_TRUE (range.askScanDisplayRange (analyser));
+    ASSERT_TRUE (range.showScanRangeDialog (analyser));
     auto* dialog = range.getOpenDialog();
     ASSERT_NE (dialog, nullptr);
     EXPECT_EQ (dialog->getName(), "Scan display range");
@@ -130,10 +130,10 @@ TEST_F (RollScanRangeTest, TheDialogOpensOnlyForALayerAndAppliesItsFieldsOnOk)
     EXPECT_EQ (services.toast, "Range not applied");
     EXPECT_EQ (services.toastText, "Needs 1 Hz <= min < max <= " + juce::String ((juce::int64) std::llround (nyquist))
                                        + " Hz (the source's Nyquist)");
-    EXPECT_DOUBLE_EQ (range.scanDisplayMaxHz, 4186.0);
+    EXPECT_DOUBLE_EQ (range.scanRangeMaxHz, 4186.0);
 
     // Cancel leaves the band; OK with both fields emptied clears it
-    ASSERT_TRUE (range.askScanDisplayRange (analyser));
+    ASSERT_TRUE (range.showScanRangeDialog (analyser));
     range.getOpenDialog()->exitModalState (0);
 
     for (int i = 0; i < 20 && range.getOpenDialog() != nullptr; ++i)
@@ -141,7 +141,7 @@ TEST_F (RollScanRangeTest, TheDialogOpensOnlyForALayerAndAppliesItsFieldsOnOk)
 
     EXPECT_TRUE (range.isInForce());
 
-    ASSERT_TRUE (range.askScanDisplayRange (analyser));
+    ASSERT_TRUE (range.showScanRangeDialog (analyser));
     range.getOpenDialog()->getTextEditor ("min")->setText ({});
     range.getOpenDialog()->getTextEditor ("max")->setText ({});
     range.getOpenDialog()->exitModalState (1);

@@ -302,7 +302,7 @@ TEST_F (TuningPanelsFixture, GridMenuOpensTheGridRootAndDivisionWindows)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 
     // A cancel leaves the grid where it is
-    roll.getPanels().getTuningPanels().openEdoRootDialog();
+    roll.getPanels().getTuningPanels().showEdoRootDialog();
     root = childOf<EdoRootDialog> (roll);
     ASSERT_NE (root, nullptr);
     root->finish (std::numeric_limits<double>::quiet_NaN());
