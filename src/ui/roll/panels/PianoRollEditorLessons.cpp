@@ -99,7 +99,7 @@ RollLessonHooks& PianoRollEditor::Commands::getLessonHooks() noexcept
     return *canvas.commandParts->lessonHooks;
 }
 
-void PianoRollEditor::LessonOverlay::ensureLessonOverlay()
+void PianoRollEditor::LessonOverlay::ensureTutorialOverlay()
 {
     auto& overlay = canvas.commandParts->toolWindows.tutorialOverlay;
 
@@ -126,7 +126,7 @@ TutorialOverlay* PianoRollEditor::LessonOverlay::getTutorialOverlay() const noex
 
 void PianoRollEditor::LessonOverlay::startTutorialChapter (int chapter)
 {
-    ensureLessonOverlay();
+    ensureTutorialOverlay();
     canvas.getPanels().getQuickStartCard().hide();
 
     // The lesson takes the screen from the User Preferences panel
@@ -140,7 +140,7 @@ void PianoRollEditor::LessonOverlay::startTutorialChapter (int chapter)
 
 void PianoRollEditor::LessonOverlay::showTutorialWelcome (bool returningUser)
 {
-    ensureLessonOverlay();
+    ensureTutorialOverlay();
     canvas.getPanels().getQuickStartCard().hide();
     getTutorialOverlay()->showWelcome (returningUser);
     canvas.repaint();
@@ -148,7 +148,7 @@ void PianoRollEditor::LessonOverlay::showTutorialWelcome (bool returningUser)
 
 void PianoRollEditor::LessonOverlay::showTutorialLessonList()
 {
-    ensureLessonOverlay();
+    ensureTutorialOverlay();
     canvas.getPanels().getQuickStartCard().hide();
     getTutorialOverlay()->restartLesson();
     canvas.repaint();
