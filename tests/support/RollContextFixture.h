@@ -59,7 +59,11 @@ struct RecordingServices : RollCanvasServices
     void repaintCanvasArea (juce::Rectangle<int> area) override { areas.push_back (area); }
     void setCanvasCursor (const juce::MouseCursor&) override { ++cursorChanges; }
     void showStatusMessage (const juce::String& text, int) override { status = text; }
-    void showToast (const juce::String& title, const juce::String&, float) override { toast = title; }
+    void showToast (const juce::String& title, const juce::String& text, float) override
+    {
+        toast = title;
+        toastText = text;
+    }
     void spawnDeletePops (const std::vector<int>& ids) override { pops.insert (pops.end(), ids.begin(), ids.end()); }
     void setHintLine (const juce::String& text) override { hint = text; }
     void notifyTutorialAction (const juce::String& action) override { tutorialActions.add (action); }
@@ -76,7 +80,7 @@ struct RecordingServices : RollCanvasServices
     int repaints = 0, cursorChanges = 0;
     std::vector<juce::Rectangle<int>> areas;
     std::vector<int> pops;
-    juce::String status, toast, hint, dialogTitle, dialogMessage, dialogText;
+    juce::String status, toast, toastText, hint, dialogTitle, dialogMessage, dialogText;
     std::function<void (const juce::String&)> confirm;
     juce::StringArray tutorialActions;
 };

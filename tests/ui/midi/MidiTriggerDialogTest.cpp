@@ -592,7 +592,7 @@ TEST_F (TriggerWindowTest, TheLessonsPointAtTheFirstRowsKeyAndPatternWhileTheWin
 
     auto& dialog = open();
     paint (dialog);
-    roll.getCommands().getLessonOverlay().ensureLessonOverlay();
+    roll.getCommands().getLessonOverlay().ensureTutorialOverlay();
     auto& overlay = *roll.getCommands().getLessonOverlay().getTutorialOverlay();
 
     for (const auto* name : { "trigkey", "trigpat" })

@@ -757,13 +757,13 @@ void VelmoraAudioProcessorEditor::TimerSteps::updateStatusLine()
     in.statusMessage = roll.getStatusLine().read();
 
     if (in.showChordReadout)
-        in.chordReadout = roll.getCommands().getReadouts().heldNotesReadout();
+        in.chordReadout = roll.getCommands().getReadouts().liveChordText();
 
     in.playheadChordChanged =
         in.playing && in.showChordReadout && roll.getCommands().getReadouts().playheadCrossedNoteEdge();
 
     const auto line = editortimer::chooseStatusLine (
-        in, chordCache, [&roll] { return roll.getCommands().getReadouts().playbackReadout(); });
+        in, chordCache, [&roll] { return roll.getCommands().getReadouts().chordAtPlayheadText(); });
     const auto glyph = line.chordPrefix ? editortimer::chordMark() : juce::String();
     const bool rollLine = ! line.chordPrefix && line.text == in.rollStatus;
     auto& bar = *parts->statusBar;
@@ -784,7 +784,7 @@ void VelmoraAudioProcessorEditor::TimerSteps::updateStatusLine()
             roll.getCommands().getReadouts().buildStatusHint (underPicture, RollStatusLine::Layer::underNotice);
         auto cache = chordCache;
         const auto underLine = editortimer::chooseStatusLine (
-            under, cache, [&roll] { return roll.getCommands().getReadouts().playbackReadout(); });
+            under, cache, [&roll] { return roll.getCommands().getReadouts().chordAtPlayheadText(); });
         bar.lineUnderReportNotice =
             (underLine.chordPrefix ? editortimer::chordMark() + " " : juce::String()) + underLine.text;
     }

@@ -346,7 +346,7 @@ bool RollCommandKeys::routeToolsAndView (const RollContext& ctx, RollKeys& keys,
     }
 
     // Without a second scan layer the key goes on down the chain
-    if (commandMatches (KeyMap::toggleScanAB, key) && parts.scan.swapScanLayerAB())
+    if (commandMatches (KeyMap::toggleScanAB, key) && parts.scan.swapCompareLayers())
     {
         ctx.services.repaintCanvas();
         return true;

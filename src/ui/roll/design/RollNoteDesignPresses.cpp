@@ -956,21 +956,27 @@ void RollNoteDesignPresses::editDesignRangeBound (bool high)
     const auto& st = design.getState();
     const int middleC = engine::effectiveMiddleCOctave();
     const auto chip = high ? getHits().pitchHigh : getHits().pitchLow;
+
+    // A chip that the last paint did not draw opens no field
+    if (chip.getWidth() <= 0.0f || chip.getHeight() <= 0.0f)
+        return;
+
     const auto accent = juce::Colour (getThemeManager().getAccentColour());
 
     designRangeField = std::make_unique<juce::TextEditor> (high ? "designRangeMax" : "designRangeMin");
     designRangeFieldEditsMax = high;
     auto& field = *designRangeField;
-    field.setFont (makeUiFontSemiBold (10.0f));
+    field.setFont (makeUiFontSemiBold (11.0f));
     field.setJustification (juce::Justification::centred);
-    field.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff0d1117));
+    field.setInputRestrictions (12);
+    field.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff0a0f1a));
     field.setColour (juce::TextEditor::textColourId, juce::Colours::white);
-    field.setColour (juce::TextEditor::outlineColourId, accent);
+    field.setColour (juce::TextEditor::outlineColourId, accent.withAlpha ((juce::uint8) 204));
     field.setColour (juce::TextEditor::focusedOutlineColourId, accent);
     field.setText (noteDesignPitchBoundText (high ? st.designRangeMaxPitch : st.designRangeMinPitch, st.designRangeInHz,
                                              canvas.getReferencePitchHz(), middleC),
                    false);
-    field.setBounds (chip.getSmallestIntegerContainer());
+    field.setBounds (chip.expanded (4.0f, 3.0f).getSmallestIntegerContainer());
 
     const juce::Component::SafePointer<juce::Component> alive (target);
     field.onReturnKey = [this, alive]

@@ -23,7 +23,7 @@ public:
     }
 
     /** Makes the lesson overlay once (hidden, over the plug-in editor around the roll, else the roll), hooks set. */
-    void ensureLessonOverlay();
+    void ensureTutorialOverlay();
     TutorialOverlay* getTutorialOverlay() const noexcept; ///< null before it is first needed
     /** Closes the Quick Start card and starts lesson n (0..4) at its first step not already done. */
     void startTutorialChapter (int chapter);

@@ -5,6 +5,7 @@
 #include "ui/roll/canvas/RollCanvasCommandParts.h"
 #include "ui/roll/commands/RollComputerKeyboard.h"
 #include "ui/roll/commands/RollKeys.h"
+#include "ui/roll/design/RollDesignModal.h"
 #include "ui/roll/design/RollNoteTheme.h"
 #include "ui/roll/design/RollThemeLook.h"
 #include "ui/roll/drags/RollDragOutButton.h"
@@ -12,6 +13,7 @@
 #include "ui/roll/lfo/RollPitchLfoBinding.h"
 #include "ui/roll/panels/RollLessonHooks.h"
 #include "ui/roll/panels/RollOpenPanels.h"
+#include "ui/roll/panels/RollPreferences.h"
 #include "ui/roll/panels/RollQuickStartCard.h"
 #include "ui/roll/panels/RollTriggers.h"
 #include "ui/roll/tools/RollFreeTransform.h"
@@ -97,7 +99,7 @@ RollLessonHooks& PianoRollEditor::Commands::getLessonHooks() noexcept
     return *canvas.commandParts->lessonHooks;
 }
 
-void PianoRollEditor::LessonOverlay::ensureLessonOverlay()
+void PianoRollEditor::LessonOverlay::ensureTutorialOverlay()
 {
     auto& overlay = canvas.commandParts->toolWindows.tutorialOverlay;
 
@@ -124,8 +126,13 @@ TutorialOverlay* PianoRollEditor::LessonOverlay::getTutorialOverlay() const noex
 
 void PianoRollEditor::LessonOverlay::startTutorialChapter (int chapter)
 {
-    ensureLessonOverlay();
+    ensureTutorialOverlay();
     canvas.getPanels().getQuickStartCard().hide();
+
+    // The lesson takes the screen from the User Preferences panel
+    if (auto& preferences = canvas.getPanels().getPreferences(); preferences.preferencesOpen())
+        preferences.close();
+
     canvas.getCommands().getLessonHooks().setLessonNoteId (-1);
     getTutorialOverlay()->startLesson (chapter);
     canvas.repaint();
@@ -133,7 +140,7 @@ void PianoRollEditor::LessonOverlay::startTutorialChapter (int chapter)
 
 void PianoRollEditor::LessonOverlay::showTutorialWelcome (bool returningUser)
 {
-    ensureLessonOverlay();
+    ensureTutorialOverlay();
     canvas.getPanels().getQuickStartCard().hide();
     getTutorialOverlay()->showWelcome (returningUser);
     canvas.repaint();
@@ -141,7 +148,7 @@ void PianoRollEditor::LessonOverlay::showTutorialWelcome (bool returningUser)
 
 void PianoRollEditor::LessonOverlay::showTutorialLessonList()
 {
-    ensureLessonOverlay();
+    ensureTutorialOverlay();
     canvas.getPanels().getQuickStartCard().hide();
     getTutorialOverlay()->restartLesson();
     canvas.repaint();
@@ -191,7 +198,9 @@ void PianoRollEditor::applyReloadedTheme (int oldColourA, int oldColourB)
     else if (RollNoteTheme::signatureOf (getThemeManager().getCurrentTheme().getNoteColour()) != signature)
         look.applyThemeToNotes (oldColourA, oldColourB);
 
-    // The Design modal's colour picker reloads its edited slot here once the design colour slots exist.
+    // The open Design modal's colour editor shows the edited slot in the reloaded theme's colour
+    if (auto& modal = getPanels().getDesignModal(); modal.isOpen())
+        modal.selectDesignColourSlot (modal.getState().designSlot);
 
     repaint();
 

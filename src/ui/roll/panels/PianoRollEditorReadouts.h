@@ -33,9 +33,9 @@ public:
     juce::String buildStatusHint (const juce::Image*& picture,
                                   RollStatusLine::Layer layer = RollStatusLine::Layer::shown);
     /** What is played live ("Chord: Cmaj/E  |  Notes: E3 G3 C4"); empty when nothing is, or in TRIGGER mode. */
-    juce::String heldNotesReadout();
+    juce::String liveChordText();
     /** The chord the notes sound at the playhead and the likely keys so far; empty while not playing. */
-    juce::String playbackReadout();
+    juce::String chordAtPlayheadText();
     /** True when the playhead passed a note start or end since the last call (also on a first call or a jump back). */
     bool playheadCrossedNoteEdge();
 

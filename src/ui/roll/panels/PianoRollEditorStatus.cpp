@@ -183,7 +183,7 @@ juce::String PianoRollEditor::Readouts::buildStatusHint (const juce::Image*& pic
     return line.text;
 }
 
-juce::String PianoRollEditor::Readouts::heldNotesReadout()
+juce::String PianoRollEditor::Readouts::liveChordText()
 {
     auto* host = canvas.stateParts->rollHost;
 
@@ -204,7 +204,7 @@ juce::String PianoRollEditor::Readouts::heldNotesReadout()
                                   [&keyScale] (int note) { return keyScale.noteName (note); });
 }
 
-juce::String PianoRollEditor::Readouts::playbackReadout()
+juce::String PianoRollEditor::Readouts::chordAtPlayheadText()
 {
     const auto& playback = canvas.stateParts->playback;
 

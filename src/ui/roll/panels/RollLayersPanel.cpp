@@ -1086,6 +1086,7 @@ void RollLayersPanel::beginLinkRename()
     field.setColour (juce::TextEditor::outlineColourId, accent);
     field.setColour (juce::TextEditor::focusedOutlineColourId, accent);
     field.setColour (juce::TextEditor::highlightColourId, layersColour (0xff3b82f6));
+    field.setColour (juce::TextEditor::highlightedTextColourId, juce::Colours::white);
     field.setColour (juce::CaretComponent::caretColourId, juce::Colours::white);
     field.setText (s->getRegistry().getInstanceName (s->getInstanceId()), false);
     field.setBounds (

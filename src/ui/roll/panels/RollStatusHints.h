@@ -32,7 +32,7 @@ enum class RollHintPicture
     The texts of the status bar's line about the roll: the hint line, chosen from what is current in a fixed order
     (a timed message, the eraser hold, a hover tip, a canvas hint, a MIDI-input hint, the tool's key hints), and
     the list of notes the live chord readout names. Plain functions of what they are given; the canvas gathers
-    the inputs (PianoRollEditor::Readouts::buildStatusHint, heldNotesReadout).
+    the inputs (PianoRollEditor::Readouts::buildStatusHint, liveChordText).
 */
 namespace RollStatusHints
 {

@@ -146,11 +146,11 @@ bool RollMpeDefaults::applyMpeDefaultsToNote (model::NoteSequence& store, int no
 
 bool RollMpeDefaults::sendLiveExpressionState (processor::RollHost* host, int channel) const
 {
-    if (host == nullptr || channel < 1 || channel > 16)
+    if (host == nullptr)
         return false;
 
     const auto values = getEffectiveDefaults();
-    const auto ch = (std::uint8_t) (channel - 1);
+    const auto ch = (std::uint8_t) juce::jlimit (0, 15, channel - 1);
     bool all = true;
     // Into the processor's UI MIDI ring (MidiIo::pushUiMidi), which the audio thread plays in its next block
     all &= host->preview().pushPreviewMidi ((std::uint8_t) (0xb0 | ch), 10, mpeDefaultsMidiValue (values[2]));

@@ -89,9 +89,9 @@ public:
     */
     bool applyMpeDefaultsToNote (model::NoteSequence& store, int noteId) const;
 
-    /** Sends the effective values on channel (1..16) through the roll's live MIDI: CC 10 = pan, CC 74 = slide and
-        channel pressure, each round (value x 127) clamped to 0..127. False without a processor or when a message
-        is dropped.
+    /** Sends the effective values on channel (1..16; one outside goes to the nearest) through the roll's live MIDI:
+        CC 10 = pan, CC 74 = slide and channel pressure, each round (value x 127) clamped to 0..127. False without a
+        processor or when a message is dropped.
     */
     bool sendLiveExpressionState (processor::RollHost* host, int channel) const;
 

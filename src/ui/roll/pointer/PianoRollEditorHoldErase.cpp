@@ -33,8 +33,8 @@ void PianoRollEditor::modifierKeysChanged (const juce::ModifierKeys& mods)
     // The Pencil shows the Highlight tool's cursor while Ctrl is held, unless a gesture owns the cursor
     if (stateParts->toolState.currentTool == RollTool::pencil && ! isMouseButtonDown (true)
         && ! pressParts->pointerRouter->getGestureQueries().isEditGestureActive() && ! pressParts->holdErase.isActive())
-        RollCursors::show (*this,
-                           mods.isCtrlDown() ? paintParts->cursors.highlightCursor : paintParts->cursors.pencilCursor);
+        RollCursors::applyMouseCursor (*this, mods.isCtrlDown() ? paintParts->cursors.highlightCursor
+                                                                : paintParts->cursors.pencilCursor);
 
     paintParts->modTipPoll->updateModifierTip();
     repaint();

@@ -496,7 +496,7 @@ const juce::MouseCursor& RollCursors::getSpeakerCursor (bool on, std::uint32_t a
     return on ? speakerOnCursor : speakerOffCursor;
 }
 
-void RollCursors::show (juce::Component& target, const juce::MouseCursor& next)
+void RollCursors::applyMouseCursor (juce::Component& target, const juce::MouseCursor& next)
 {
     const auto previous = target.getMouseCursor();
     target.setMouseCursor (next);

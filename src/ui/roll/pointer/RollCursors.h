@@ -80,7 +80,7 @@ public:
     /** Shows next on the component; the same cursor is shown again when no button is held, so that a cursor lost
         to another window comes back.
     */
-    static void show (juce::Component& target, const juce::MouseCursor& next);
+    static void applyMouseCursor (juce::Component& target, const juce::MouseCursor& next);
 
     juce::MouseCursor pencilCursor, pointCursor, highlightCursor, cutCursor, brushCursor, stampCursor, performCursor,
         ghostCursor, noDropCursor, handCursor, moveCursor, widthResizeCursor, heightResizeCursor, eraseCursor;

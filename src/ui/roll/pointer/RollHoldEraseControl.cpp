@@ -53,7 +53,7 @@ void RollHoldEraseControl::beginHoldErase (int keyCode)
     if (const auto pointer = pointerOverCanvas();
         pointer.has_value() && context.viewport.getNoteArea().contains (pointer->x, pointer->y))
     {
-        RollCursors::show (canvas, cursors.eraseCursor);
+        RollCursors::applyMouseCursor (canvas, cursors.eraseCursor);
 
         if (getAppSettings().getBool ("holdEraseHover") && ! canvas.isMouseButtonDown (true))
             noteDrags.eraseAlong (pointer->x, pointer->y, state.pendingFlag());
@@ -70,9 +70,9 @@ void RollHoldEraseControl::endHoldErase()
     if (! gesture.erase().strokeActive)
     {
         const int tool = (int) context.tools.currentTool;
-        RollCursors::show (canvas, tool >= (int) RollTool::point && tool <= (int) RollTool::shape
-                                       ? cursors.forTool (tool)
-                                       : cursors.pencilCursor);
+        RollCursors::applyMouseCursor (canvas, tool >= (int) RollTool::point && tool <= (int) RollTool::shape
+                                                   ? cursors.forTool (tool)
+                                                   : cursors.pencilCursor);
     }
 
     context.services.repaintCanvas();
@@ -95,7 +95,7 @@ bool RollHoldEraseControl::hover (juce::Point<float> pointer)
     if (! isHoldShortcutDown() || ! context.viewport.getNoteArea().contains (pointer.x, pointer.y))
         return false;
 
-    RollCursors::show (canvas, cursors.eraseCursor);
+    RollCursors::applyMouseCursor (canvas, cursors.eraseCursor);
 
     if (getAppSettings().getBool ("holdEraseHover") && ! canvas.isMouseButtonDown (true))
         noteDrags.eraseAlong (pointer.x, pointer.y, state.pendingFlag());

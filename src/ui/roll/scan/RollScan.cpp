@@ -250,7 +250,7 @@ void RollScan::followProjectTempo (juce::uint32 nowMs)
     }
 }
 
-bool RollScan::swapScanLayerAB()
+bool RollScan::swapCompareLayers()
 {
     if (scanLayers == nullptr || ! scanLayers->swapCompare())
         return false;

@@ -80,7 +80,7 @@ public:
     */
     void detachScanLayerCallbacks();
     /** Shows the other layer of the A/B pair and follows it; false without a pair. */
-    bool swapScanLayerAB();
+    bool swapCompareLayers();
     /** One tick of the layers following the project tempo (the window's timer calls it): once a new tempo has
         held for 400 ms, every shown layer with an analysis made at another tempo, and not analysing, is
         analysed again at it. Needs the roll's host.

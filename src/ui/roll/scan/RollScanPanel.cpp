@@ -463,7 +463,7 @@ bool RollScanPanel::pressLeft (juce::Point<float> p, double nowMs)
 
     if (scanPanelHit (scanPanelHits.compare, p))
     {
-        if (scan.swapScanLayerAB())
+        if (scan.swapCompareLayers())
             scan.refreshActiveAnalyzer();
         repaint();
         return true;
@@ -512,19 +512,27 @@ bool RollScanPanel::pressLeft (juce::Point<float> p, double nowMs)
     return true;
 }
 
-void RollScanPanel::editScanAudioTempo (juce::Rectangle<float> chip)
+void RollScanPanel::editScanAudioTempo()
 {
     const auto a = analyser();
-    if (fieldParent == nullptr || a == nullptr)
+    const auto chip = scanPanelHits.audioTempo;
+
+    if (fieldParent == nullptr || a == nullptr || chip.getWidth() <= 0.0f || chip.getHeight() <= 0.0f)
         return;
 
     commitScanAudioTempo (false);
     scanAudioTempoField = std::make_unique<juce::TextEditor>();
     auto& field = *scanAudioTempoField;
-    field.setInputRestrictions (8, "0123456789.");
+    const auto accent = juce::Colour (getThemeManager().getAccentColour());
+    field.setFont (makeUiFontSemiBold (11.0f));
+    field.setInputRestrictions (6, "0123456789.");
     field.setJustification (juce::Justification::centred);
+    field.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff0a0f1a));
+    field.setColour (juce::TextEditor::textColourId, juce::Colours::white);
+    field.setColour (juce::TextEditor::outlineColourId, accent.withAlpha ((juce::uint8) 204));
+    field.setColour (juce::TextEditor::focusedOutlineColourId, accent);
     field.setText (a->audioTempo > 0.0 ? juce::String (a->audioTempo, 1) : juce::String(), false);
-    field.setBounds (chip.toNearestInt());
+    field.setBounds (chip.expanded (6.0f, 3.0f).getSmallestIntegerContainer());
     const juce::WeakReference<RollScanPanel> safe (this);
     const auto end = [safe] (bool commit)
     {
@@ -691,7 +699,7 @@ bool RollScanPanel::pressLayerSettings (juce::Point<float> p, SpectralAnalyzer& 
 
     if (scanPanelHit (scanPanelHits.audioTempo, p))
     {
-        editScanAudioTempo (scanPanelHits.audioTempo);
+        editScanAudioTempo();
     }
     else if (scanPanelHit (scanPanelHits.stretch, p))
     {

@@ -107,8 +107,10 @@ public:
     /** The component the in-place tempo field opens on (the roll; null: the chip does nothing). */
     void setFieldParent (juce::Component* parent) noexcept { fieldParent = parent; }
 
-    /** Opens the in-place field over the "Audio tempo" chip: digits and a point, the tempo to one decimal. */
-    void editScanAudioTempo (juce::Rectangle<float> chip);
+    /** Opens the in-place field over the "Audio tempo" chip of the last paint: at most 6 digits and points, the
+        tempo to one decimal (empty without one). Nothing opens without an active layer or a drawn chip.
+    */
+    void editScanAudioTempo();
     /** Ends the field's edit: with commit, the typed tempo (else -1 when not above 0) and a new analysis. A second
         call for the same edit (the focus loss after Return) finds no field and does nothing.
     */

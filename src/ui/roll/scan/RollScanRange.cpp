@@ -36,8 +36,8 @@ struct ScanRangeDialogCallback : juce::ModalComponentManager::Callback
     void modalStateFinished (int result) override
     {
         if (result == 1 && roll != nullptr && dialog != nullptr)
-            roll->applyTypedRange (dialog->getTextEditorContents ("min"), dialog->getTextEditorContents ("max"),
-                                   nyquist);
+            roll->applyScanDisplayRange (dialog->getTextEditorContents ("min"), dialog->getTextEditorContents ("max"),
+                                         nyquist);
     }
 
     juce::WeakReference<RollScanRange> roll;
@@ -104,7 +104,7 @@ bool RollScanRange::showScanRangeDialog (const std::shared_ptr<velmora::engine::
     return true;
 }
 
-bool RollScanRange::applyTypedRange (const juce::String& minText, const juce::String& maxText, double nyquist)
+bool RollScanRange::applyScanDisplayRange (const juce::String& minText, const juce::String& maxText, double nyquist)
 {
     const auto minTrimmed = minText.trim(), maxTrimmed = maxText.trim();
 
@@ -119,8 +119,9 @@ bool RollScanRange::applyTypedRange (const juce::String& minText, const juce::St
 
     if (! std::isfinite (lo) || ! std::isfinite (hi) || lo < 1.0 || lo >= hi || hi > nyquist)
     {
-        context.services.showToast ("Range not applied", "Needs 1 Hz <= min < max <= " + generalNumber (nyquist)
-                                                             + " Hz (the source's Nyquist)");
+        context.services.showToast ("Range not applied",
+                                    "Needs 1 Hz <= min < max <= " + juce::String ((juce::int64) std::llround (nyquist))
+                                        + " Hz (the source's Nyquist)");
         return false;
     }
 

@@ -53,7 +53,7 @@ public:
         1 <= min < max <= nyquist, or nothing changes and "Range not applied" says why. A valid pair is stored and
         named in a toast. The roll repaints when something was stored. True when the range was set or cleared.
     */
-    bool applyTypedRange (const juce::String& minText, const juce::String& maxText, double nyquist);
+    bool applyScanDisplayRange (const juce::String& minText, const juce::String& maxText, double nyquist);
 
     /** The note nearest a frequency (A4 = 440 Hz), spelled in the roll's key with the user's octave numbering. */
     juce::String hzToNoteName (double hz) const;

@@ -75,7 +75,7 @@ void RollTuningSnap::setMtsEspLibraryCandidates (const juce::StringArray& files)
     mtsClient.reset();
 }
 
-platform::MtsEspClient& RollTuningSnap::client()
+platform::MtsEspClient& RollTuningSnap::getMtsClient()
 {
     if (mtsClient == nullptr)
         mtsClient = mtsLibraryCandidates.isEmpty() ? std::make_unique<platform::MtsEspClient>()
@@ -84,11 +84,11 @@ platform::MtsEspClient& RollTuningSnap::client()
     return *mtsClient;
 }
 
-bool RollTuningSnap::hasMtsEspMaster() { return client().hasMaster(); }
+bool RollTuningSnap::hasMtsEspMaster() { return getMtsClient().hasMaster(); }
 
 juce::String RollTuningSnap::mtsMasterScaleName()
 {
-    auto& mts = client();
+    auto& mts = getMtsClient();
     return mts.hasMaster() ? mts.getScaleName() : juce::String();
 }
 
@@ -97,7 +97,7 @@ void RollTuningSnap::loadActiveTuning()
 {
     if (activeTuningIndex == followMtsEspTuningIndex)
     {
-        auto& mts = client();
+        auto& mts = getMtsClient();
         const bool master = mts.hasMaster();
         loadedTuning = makeMtsEspTuning (master ? mts.getScaleName() : juce::String(),
                                          master ? mts.getPitches() : std::vector<double>());
@@ -146,7 +146,7 @@ bool RollTuningSnap::pollMtsEspTuning()
     if (! tuningSnapOn || activeTuningIndex != followMtsEspTuningIndex)
         return false;
 
-    if (std::abs (client().getFingerprint() - mtsFingerprint) < 1e-9)
+    if (std::abs (getMtsClient().getFingerprint() - mtsFingerprint) < 1e-9)
         return false;
 
     loadActiveTuning();

@@ -157,7 +157,7 @@ public:
 private:
     bool guard();
     tuningsnap::Setup setup() const;
-    platform::MtsEspClient& client();
+    platform::MtsEspClient& getMtsClient();
 
     const RollKeyScale& keys;
 

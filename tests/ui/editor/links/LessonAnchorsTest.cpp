@@ -102,7 +102,7 @@ struct LessonAnchorsTest : editortest::EditorFixture
     /** Runs the lesson that holds the step and makes the step current. */
     TutorialOverlay& goToLessonStep (const juce::String& id)
     {
-        roll().getCommands().getLessonOverlay().ensureLessonOverlay();
+        roll().getCommands().getLessonOverlay().ensureTutorialOverlay();
         auto& overlay = *roll().getCommands().getLessonOverlay().getTutorialOverlay();
         overlay.buildSteps();
 
@@ -186,7 +186,7 @@ TEST_F (LessonAnchorsTest, EveryTargetOfTheRollPageIsTheControlItNames)
     EXPECT_EQ (placeClip.getHeight(), 40);
 
     // The roll hands the keys it does not know to the window, unchanged
-    roll().getCommands().getLessonOverlay().ensureLessonOverlay();
+    roll().getCommands().getLessonOverlay().ensureTutorialOverlay();
     auto& overlay = *roll().getCommands().getLessonOverlay().getTutorialOverlay();
     ASSERT_EQ (overlay.getParentComponent(), editor.get());
     EXPECT_EQ (overlay.getControlBounds ("mpe").toNearestInt(), onEditor (*editor->getOutputModePill()));

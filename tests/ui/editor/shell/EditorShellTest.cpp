@@ -1,6 +1,7 @@
 #include "support/GlyphAudit.h"
 #include "support/GuiTestHelpers.h"
 #include "ui/editor/header/EditorHeader.h"
+#include "ui/editor/shell/EditorMenus.h"
 #include "ui/editor/shell/EditorTestSupport.h"
 #include "ui/editor/shell/EditorWindowFrame.h"
 
@@ -11,6 +12,7 @@
 #include "ui/editor/shell/VelmoraAudioProcessorEditorNested.h"
 #include "ui/lessons/TutorialOverlay.h"
 #include "ui/roll/canvas/RollContext.h"
+#include "ui/roll/panels/RollPreferences.h"
 #include "ui/roll/panels/RollToast.h"
 #include "ui/roll/tools/RollTool.h"
 #include "ui/roll/tools/RollToolState.h"
@@ -510,6 +512,22 @@ TEST_F (EditorShell, ViewSwitchTipStepsAsideForTheLessonsAndALessonThatVisitsThe
     pressSwitch();
     editor->runTimerTick();
     EXPECT_FALSE (tipShows());
+}
+
+TEST_F (EditorShell, ALessonChosenInTheFileMenuClosesTheUserPreferences)
+{
+    auto& roll = editor->getPianoRoll();
+    auto& preferences = roll.getPanels().getPreferences();
+    preferences.open();
+    ASSERT_TRUE (preferences.preferencesOpen());
+
+    editor->getMenus().handleFileMenuResult (8850); // the File menu's first lesson
+
+    EXPECT_FALSE (preferences.preferencesOpen());
+    auto* overlay = roll.getCommands().getLessonOverlay().getTutorialOverlay();
+    ASSERT_NE (overlay, nullptr);
+    EXPECT_GE (overlay->currentStep, 0) << "the lesson's first step shows";
+    overlay->stop (false);
 }
 
 TEST_F (EditorShell, NarrowingTheWindowDropsHeaderElementsInTheirFixedOrder)

@@ -9,6 +9,7 @@
 #include "ui/roll/document/RollSelection.h"
 #include "ui/roll/document/RollWorkingCopy.h"
 #include "ui/roll/panels/RollStatusLine.h"
+#include "ui/widgets/Fonts.h"
 
 #include "engine/settings/AppSettings.h"
 
@@ -431,6 +432,14 @@ TEST_F (RollNoteDesignCardTest, TheRangeChipsTakeTypedBoundsInPlace)
         auto* field = presses.getDesignRangeField();
         ASSERT_NE (field, nullptr) << step.text;
         EXPECT_TRUE (field->isVisible());
+        // Over the chip with a little room around it, in the semibold 11 of the panel, at most 12 characters
+        const auto chip = step.high ? hits().pitchHigh : hits().pitchLow;
+        EXPECT_EQ (field->getBounds(), chip.expanded (4.0f, 3.0f).getSmallestIntegerContainer());
+        EXPECT_FLOAT_EQ (field->getFont().getHeight(), makeUiFontSemiBold (11.0f).getHeight());
+        EXPECT_EQ (field->findColour (juce::TextEditor::backgroundColourId), juce::Colour (0xff0a0f1a));
+        field->setText ({}, false);
+        field->insertTextAtCaret ("12345678901234567890");
+        EXPECT_EQ (field->getText(), "123456789012");
         field->setText (step.text, false);
         presses.commitDesignRangeBound (step.commit);
         EXPECT_EQ (presses.getDesignRangeField(), nullptr);

@@ -1,11 +1,16 @@
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/design/PianoRollEditorDesignModalSwitch.h"
+#include "ui/roll/design/RollDesignModal.h"
 #include "ui/roll/design/RollThemeLook.h"
 #include "ui/roll/document/RollWorkingCopy.h"
 
 #include "engine/settings/ThemeManager.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace velmora::ui;
 
@@ -60,5 +65,46 @@ TEST_F (PianoRollFixture, AReloadedThemeRecoloursTheNotesThatFollowItAndRereadsT
 
     themes.setCurrentThemeIndex (before);
     look.computeThemeSignature();
+}
+TEST_F (PianoRollFixture, AReloadedThemeReloadsTheOpenDesignModalsEditedColourOnly)
+{
+    auto& themes = getThemeManager();
+    const int before = themes.getCurrentThemeIndex();
+    const auto brightnessOf = [] (std::uint32_t argb)
+    {
+        const juce::Colour c (argb);
+        return (float) std::max ({ c.getRed(), c.getGreen(), c.getBlue() }) / 255.0f;
+    };
+    int other = -1;
+
+    for (int i = 0; i < themes.getNumThemes() && other < 0; ++i)
+        if (std::abs (brightnessOf (themes.getTheme (i).playhead) - brightnessOf (themes.getTheme (before).playhead))
+            > 0.05f)
+            other = i;
+
+    ASSERT_GE (other, 0);
+    auto& modal = roll.getPanels().getDesignModal();
+    auto& state = modal.getState();
+
+    // Closed: the reload leaves the colour editor as it was
+    modal.selectDesignColourSlot (7); // "Playhead"
+    state.designBrightness = 0.321f;
+    themes.setCurrentThemeIndex (other);
+    roll.applyReloadedTheme (0, 0);
+    EXPECT_FLOAT_EQ (state.designBrightness, 0.321f);
+
+    // Open: the edited slot shows its colour in the reloaded theme
+    themes.setCurrentThemeIndex (before);
+    roll.getPanels().getDesignModalSwitch().setDesignModalOpen (true);
+    ASSERT_TRUE (modal.isOpen());
+    modal.selectDesignColourSlot (7);
+    ASSERT_NEAR (state.designBrightness, brightnessOf (themes.getTheme (before).playhead), 1.0e-5f);
+    themes.setCurrentThemeIndex (other);
+    roll.applyReloadedTheme (0, 0);
+    EXPECT_EQ (state.designSlot, 7);
+    EXPECT_NEAR (state.designBrightness, brightnessOf (themes.getTheme (other).playhead), 1.0e-5f);
+
+    roll.getPanels().getDesignModalSwitch().setDesignModalOpen (false);
+    themes.setCurrentThemeIndex (before);
 }
 } // namespace

@@ -51,7 +51,7 @@ protected:
 
     TutorialOverlay& overlay()
     {
-        roll.getCommands().getLessonOverlay().ensureLessonOverlay();
+        roll.getCommands().getLessonOverlay().ensureTutorialOverlay();
         return *roll.getCommands().getLessonOverlay().getTutorialOverlay();
     }
 
@@ -89,13 +89,13 @@ TEST (RollLessonOverlayEditor, TheOverlayIsAChildOfTheEditorSizedToIt)
         page.addAndMakeVisible (roll);
         editor.addAndMakeVisible (page);
 
-        roll.getCommands().getLessonOverlay().ensureLessonOverlay();
+        roll.getCommands().getLessonOverlay().ensureTutorialOverlay();
         auto* overlay = roll.getCommands().getLessonOverlay().getTutorialOverlay();
         ASSERT_NE (overlay, nullptr);
         EXPECT_EQ (overlay->getParentComponent(), &editor);
         EXPECT_EQ (overlay->getBounds(), editor.getLocalBounds());
 
-        roll.getCommands().getLessonOverlay().ensureLessonOverlay();
+        roll.getCommands().getLessonOverlay().ensureTutorialOverlay();
         EXPECT_EQ (roll.getCommands().getLessonOverlay().getTutorialOverlay(), overlay) << "made once";
         EXPECT_FLOAT_EQ (overlay->getNoteArea().getY(), 60.0f + (float) roll.getViewport().getHeaderHeight())
             << "the roll's rectangles in the editor's space";

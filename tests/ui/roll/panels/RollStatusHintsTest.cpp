@@ -395,21 +395,21 @@ TEST_F (RollStatusHintsTest, TheRollsHintLineTellsOfHeldMidiInputUnlessRecording
 
 TEST_F (RollStatusHintsTest, TheHeldNotesReadoutNamesInputKeyboardAndBentNotesAsOne)
 {
-    EXPECT_EQ (roll.getCommands().getReadouts().heldNotesReadout(), ""); // no processor
+    EXPECT_EQ (roll.getCommands().getReadouts().liveChordText(), ""); // no processor
 
     HeldInputHost host;
     host.bendRange = 2;
     roll.setRollHost (&host);
-    EXPECT_EQ (roll.getCommands().getReadouts().heldNotesReadout(), ""); // nothing held
+    EXPECT_EQ (roll.getCommands().getReadouts().liveChordText(), ""); // nothing held
 
     host.held.set (60);
     roll.getCommands().getChordReadout().computerKeyNotes = { 60 };
     roll.getCommands().getChordReadout().bentKeyNotes = { { 59, 12288 } };
     const auto& keys = roll.getKeyScale();
-    EXPECT_EQ (roll.getCommands().getReadouts().heldNotesReadout(), "Note: " + keys.noteName (60)); // one note
+    EXPECT_EQ (roll.getCommands().getReadouts().liveChordText(), "Note: " + keys.noteName (60)); // one note
 
     roll.getCommands().getChordReadout().computerKeyNotes = { 64, 67 };
-    EXPECT_EQ (roll.getCommands().getReadouts().heldNotesReadout(),
+    EXPECT_EQ (roll.getCommands().getReadouts().liveChordText(),
                "Chord: Cmaj  |  Notes: " + keys.noteName (60) + " " + keys.noteName (64) + " " + keys.noteName (67));
 
     roll.getCommands().getChordReadout() = {};
@@ -426,12 +426,12 @@ TEST_F (RollStatusHintsTest, ThePlaybackReadoutNamesTheChordAndKeysOnlyWhilePlay
     roll.getWorkingCopy().syncNotesFromStore();
 
     roll.getPlayback().setPlayheadBeat (2.5);
-    EXPECT_EQ (roll.getCommands().getReadouts().playbackReadout(), "");
+    EXPECT_EQ (roll.getCommands().getReadouts().chordAtPlayheadText(), "");
 
     roll.getPlayback().setPlaybackRunning (true);
     // A, C and E so far: C maj first (its root was counted, and major goes first), then E min and A min in either
     // order
-    const auto readout = roll.getCommands().getReadouts().playbackReadout();
+    const auto readout = roll.getCommands().getReadouts().chordAtPlayheadText();
     EXPECT_TRUE (readout.startsWith ("Chord: Amin  |  Key: C maj 100%  ")) << readout;
     EXPECT_TRUE (readout.endsWith (" min 100%  E min 100%") || readout.endsWith (" min 100%  A min 100%")) << readout;
     EXPECT_TRUE (roll.getCommands().getReadouts().playheadCrossedNoteEdge()); // the first check
@@ -440,7 +440,7 @@ TEST_F (RollStatusHintsTest, ThePlaybackReadoutNamesTheChordAndKeysOnlyWhilePlay
     EXPECT_FALSE (roll.getCommands().getReadouts().playheadCrossedNoteEdge());
     roll.getPlayback().setPlayheadBeat (3.0);
     EXPECT_TRUE (roll.getCommands().getReadouts().playheadCrossedNoteEdge());
-    EXPECT_TRUE (roll.getCommands().getReadouts().playbackReadout().startsWith ("Chord: Amin7  |  Key: "));
+    EXPECT_TRUE (roll.getCommands().getReadouts().chordAtPlayheadText().startsWith ("Chord: Amin7  |  Key: "));
     roll.getPlayback().setPlaybackRunning (false);
 }
 

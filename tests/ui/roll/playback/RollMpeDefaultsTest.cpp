@@ -303,8 +303,15 @@ TEST (RollMpeDefaultsValues, LiveStateRoundsAndClampsEachValue)
     EXPECT_EQ (host.sent, expected);
 
     EXPECT_FALSE (defaults.sendLiveExpressionState (nullptr, 3));
-    EXPECT_FALSE (defaults.sendLiveExpressionState (&host, 0));
     EXPECT_EQ (host.sent.size(), 3u);
+
+    // A channel outside 1..16 goes to the nearest: 0 to channel 1, 20 to channel 16
+    host.sent.clear();
+    EXPECT_TRUE (defaults.sendLiveExpressionState (&host, 0));
+    EXPECT_TRUE (defaults.sendLiveExpressionState (&host, 20));
+    const std::vector<std::array<int, 3>> ends { { 0xb0, 10, 0 }, { 0xb0, 74, 127 }, { 0xd0, 1, 0 },
+                                                 { 0xbf, 10, 0 }, { 0xbf, 74, 127 }, { 0xdf, 1, 0 } };
+    EXPECT_EQ (host.sent, ends);
 
     // A missing note changes nothing
     NoteSequence store;

@@ -379,21 +379,21 @@ TEST_F (RollScanConversionTest, LayersFollowAProjectTempoOnceItHasHeldFor400Ms)
 TEST_F (RollScanConversionTest, TheAbPairSwapsTheShownLayer)
 {
     const auto file = testsupport::writeMonoWav (temp.folder.getChildFile ("steps.wav"), threeSteps());
-    EXPECT_FALSE (roll.getTools().getScan().swapScanLayerAB()) << "no layers";
+    EXPECT_FALSE (roll.getTools().getScan().swapCompareLayers()) << "no layers";
     scanFile (file);
     EXPECT_FALSE (layers.hasComparePair());
-    EXPECT_FALSE (roll.getTools().getScan().swapScanLayerAB()) << "one visible layer";
+    EXPECT_FALSE (roll.getTools().getScan().swapCompareLayers()) << "one visible layer";
     EXPECT_EQ (getAppSettings().getInt ("scanPanelTab"), 1) << "a first layer opens the view page";
     scanFile (file);
     ASSERT_TRUE (layers.hasComparePair());
     const int a = layers.getLayers()[1].id, b = layers.getLayers()[0].id;
 
-    ASSERT_TRUE (roll.getTools().getScan().swapScanLayerAB());
+    ASSERT_TRUE (roll.getTools().getScan().swapCompareLayers());
     EXPECT_EQ (scan().getActiveLayerId(), b);
     EXPECT_EQ (scan().getActiveAnalyser(), layers.getLayers()[0].analyser);
     EXPECT_FALSE (layers.getLayers()[1].visible);
 
-    ASSERT_TRUE (roll.getTools().getScan().swapScanLayerAB());
+    ASSERT_TRUE (roll.getTools().getScan().swapCompareLayers());
     EXPECT_EQ (scan().getActiveLayerId(), a);
     EXPECT_TRUE (layers.getLayers()[1].visible);
     EXPECT_FALSE (layers.getLayers()[0].visible);

@@ -10,6 +10,7 @@
 #include "ui/roll/scan/RollScanPanel.h"
 #include "ui/roll/scan/RollScanTrace.h"
 #include "ui/roll/scan/ScanPanelControls.h"
+#include "ui/widgets/Fonts.h"
 
 #include <gtest/gtest.h>
 
@@ -500,6 +501,29 @@ TEST_F (RollScanPanelTest, TheAudioTempoFieldCommitsOnceAndEscapeKeepsTheTempo)
     addLayer();
     active().audioTempo = 100.0;
 
+    // No field opens over a chip the last paint did not draw
+    panel.editScanAudioTempo();
+    EXPECT_EQ (panel.getScanAudioTempoField(), nullptr);
+
+    paint();
+    press (hits().layers[0].settings);
+    ASSERT_TRUE (panel.layerSettingsOpen);
+
+    // A press on the chip opens the field over it with a little room around, the tempo to one decimal
+    const auto chip = hits().audioTempo;
+    press (chip);
+    auto* field = panel.getScanAudioTempoField();
+    ASSERT_NE (field, nullptr);
+    EXPECT_EQ (field->getParentComponent(), &parent);
+    EXPECT_EQ (field->getText(), "100.0");
+    EXPECT_EQ (field->getBounds(), chip.expanded (6.0f, 3.0f).getSmallestIntegerContainer());
+    EXPECT_FLOAT_EQ (field->getFont().getHeight(), makeUiFontSemiBold (11.0f).getHeight());
+    EXPECT_EQ (field->findColour (juce::TextEditor::backgroundColourId), juce::Colour (0xff0a0f1a));
+    field->setText ({}, false);
+    field->insertTextAtCaret ("120.5x12345");
+    EXPECT_EQ (field->getText(), "120.51") << "six characters of digits and points";
+    panel.commitScanAudioTempo (false);
+
     struct Case
     {
         const char* text;
@@ -509,7 +533,7 @@ TEST_F (RollScanPanelTest, TheAudioTempoFieldCommitsOnceAndEscapeKeepsTheTempo)
     const Case cases[] = { { "128", true, 128.0 }, { "", true, -1.0 }, { "90", false, -1.0 } };
     for (const auto& c : cases)
     {
-        panel.editScanAudioTempo ({ 100.0f, 100.0f, 78.0f, 19.0f });
+        press (hits().audioTempo);
         ASSERT_NE (panel.getScanAudioTempoField(), nullptr);
         panel.getScanAudioTempoField()->setText (c.text, false);
         panel.commitScanAudioTempo (c.commit);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 using namespace velmora::ui;
@@ -51,7 +52,8 @@ TEST_F (RollScanRangeTest, TypedBandsAreCheckedAgainstOneHertzAndTheNyquistFrequ
         services.toast.clear();
         const int repaints = services.repaints;
 
-        EXPECT_EQ (range.applyTypedRange (c.minText, c.maxText, nyquist), c.applied) << c.minText << " " << c.maxText;
+        EXPECT_EQ (range.applyScanDisplayRange (c.minText, c.maxText, nyquist), c.applied)
+            << c.minText << " " << c.maxText;
 
         if (c.applied)
         {
@@ -68,15 +70,22 @@ TEST_F (RollScanRangeTest, TypedBandsAreCheckedAgainstOneHertzAndTheNyquistFrequ
         }
     }
 
+    // The refusal names the Nyquist frequency in whole hertz, also for a source whose rate is odd
+    EXPECT_FALSE (range.applyScanDisplayRange ("100", "22051", nyquist));
+    EXPECT_EQ (services.toastText, "Needs 1 Hz <= min < max <= 22050 Hz (the source's Nyquist)");
+    EXPECT_FALSE (range.applyScanDisplayRange ("100", "9000", 5512.5));
+    EXPECT_EQ (services.toastText, "Needs 1 Hz <= min < max <= 5513 Hz (the source's Nyquist)");
+
     // The accepted band names its ends in Hz and as notes
     services.toast.clear();
-    ASSERT_TRUE (range.applyTypedRange ("440", "880", nyquist));
+    ASSERT_TRUE (range.applyScanDisplayRange ("440", "880", nyquist));
     EXPECT_EQ (services.toast, "Scan range 440.0 Hz (" + range.hzToNoteName (440.0) + ") to 880.0 Hz ("
                                    + range.hzToNoteName (880.0) + ")");
+    EXPECT_EQ (services.toastText, "Display only - clipped on the keyboard's own pitch mapping");
     EXPECT_TRUE (range.isInForce());
 
     // Both fields empty show the whole range again
-    EXPECT_TRUE (range.applyTypedRange ("  ", "", nyquist));
+    EXPECT_TRUE (range.applyScanDisplayRange ("  ", "", nyquist));
     EXPECT_DOUBLE_EQ (range.scanRangeMinHz, 0.0);
     EXPECT_DOUBLE_EQ (range.scanRangeMaxHz, 0.0);
     EXPECT_FALSE (range.isInForce());
@@ -119,6 +128,8 @@ TEST_F (RollScanRangeTest, TheDialogOpensOnlyForALayerAndAppliesItsFieldsOnOk)
 
     EXPECT_EQ (range.getOpenDialog(), nullptr);
     EXPECT_EQ (services.toast, "Range not applied");
+    EXPECT_EQ (services.toastText, "Needs 1 Hz <= min < max <= " + juce::String ((juce::int64) std::llround (nyquist))
+                                       + " Hz (the source's Nyquist)");
     EXPECT_DOUBLE_EQ (range.scanRangeMaxHz, 4186.0);
 
     // Cancel leaves the band; OK with both fields emptied clears it

@@ -215,7 +215,7 @@ TEST_F (RollSpectrogramLayerTest, TheDisplayRangeSoloAndTinyRowsLimitWhatIsDrawn
 
     // A display range of 400 to 480 Hz: nothing outside the band (pitches 67.35 .. 70.5)
     auto& range = roll.getTools().getScanRange();
-    ASSERT_TRUE (range.applyTypedRange ("400", "480", 22050.0));
+    ASSERT_TRUE (range.applyScanDisplayRange ("400", "480", 22050.0));
     const auto banded = paintLayersAlone();
     const auto rows = paintedRows (banded);
     ASSERT_FALSE (rows.isEmpty());
@@ -223,7 +223,7 @@ TEST_F (RollSpectrogramLayerTest, TheDisplayRangeSoloAndTinyRowsLimitWhatIsDrawn
     const float bottom = rowCentre (12.0 * std::log2 (400.0 / 440.0) + 69.0);
     EXPECT_GE ((float) rows.getStart(), std::floor (top));
     EXPECT_LE ((float) rows.getEnd(), std::ceil (bottom) + 1.0f);
-    range.applyTypedRange ({}, {}, 22050.0);
+    range.applyScanDisplayRange ({}, {}, 22050.0);
 
     // Rows so small that the 348 bins take a pixel or less: nothing, and no handle
     changeView (roll, [] (RollViewport& view) { view.setZoomY (0.001f); });
