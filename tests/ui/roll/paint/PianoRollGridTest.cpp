@@ -427,8 +427,8 @@ TEST_F (PianoRollGridTest, HorizontalZoomKeepsTheBeatUnderThePointer)
         changeView (roll, [&] (RollViewport& view) { view.setScrollBeat (c.startScroll); });
         const double beatBefore = roll.getViewport().xToBeat (c.x);
 
-        zoomViewHorizontallyAt (roll.getViewport(), roll.getWidth(), roll.getSongLength().getSongLengthBeats(), c.x,
-                                c.factor);
+        zoomHorizontalAt (roll.getViewport(), roll.getWidth(), roll.getSongLength().getSongLengthBeats(), c.x,
+                          c.factor);
 
         EXPECT_NEAR (roll.getViewport().getZoomX(), c.expectedZoom, 1.0e-4);
 
@@ -461,14 +461,14 @@ TEST_F (PianoRollGridTest, VerticalZoomKeepsThePitchUnderThePointer)
         changeView (roll, [&] (RollViewport& view) { view.setScrollRow (50.0f); });
         const double pitchBefore = roll.getViewport().yToPitch (c.y);
 
-        zoomViewVerticallyAt (roll.getViewport(), roll.getHeight(), c.y, c.factor);
+        zoomVerticalAt (roll.getViewport(), roll.getHeight(), c.y, c.factor);
 
         EXPECT_NEAR (roll.getViewport().getZoomY(), c.expectedZoom, 1.0e-4);
         EXPECT_NEAR (roll.getViewport().yToPitch (c.y), pitchBefore, 1.0e-3);
     }
 
     // Zooming far out clamps the zoom at 0.5 and the top row into its band
-    zoomViewVerticallyAt (roll.getViewport(), roll.getHeight(), 300.0f, 0.0001f);
+    zoomVerticalAt (roll.getViewport(), roll.getHeight(), 300.0f, 0.0001f);
     EXPECT_FLOAT_EQ (roll.getViewport().getZoomY(), 0.5f);
     EXPECT_FLOAT_EQ (roll.getViewport().getScrollRow(),
                      roll.getViewport().clampVerticalScroll (roll.getViewport().getScrollRow()));
