@@ -285,7 +285,7 @@ void PianoRollEditor::HoverWalk::hoverMove (const juce::MouseEvent& e)
     if (canvas.getTools().getFreeTransform().freeTransformMouseMove (e))
         return;
 
-    if (canvas.getTools().getHoldEraseControl().hover (p))
+    if (canvas.getTools().getHoldEraseControl().holdKeyHover (p))
     {
         canvas.paintParts->pointerHover.setHoverHintText ({});
         return;
@@ -403,7 +403,7 @@ void PianoRollEditor::HoverWalk::hoverMove (const juce::MouseEvent& e)
     }
 
     // A lead's or an attached note's badge, then a linked note's link icon: a click opens its menu
-    if (canvas.getPaintPass().getCanvasChrome().attachBadgeAt (x, y) >= 0)
+    if (canvas.getPaintPass().getCanvasChrome().stackGroupAt (x, y) >= 0)
     {
         canvas.setMouseCursor (juce::MouseCursor::PointingHandCursor);
         canvas.paintParts->pointerHover.setHoverHintText (RollHoverHints::lfo (Hints::stackGroup));
