@@ -226,9 +226,12 @@ void RollNoteDrags::dragZoomVertical (float amount)
     zoomVerticalAt (parts.viewport, parts.surface.getHeight(), gesture.handScroll().anchorY, factor);
 }
 
-void RollNoteDrags::reanchorDragZoom (float x, float y)
+void RollNoteDrags::reanchorDragZoom (float x, float y, bool horizontal)
 {
     auto& scroll = gesture.handScroll();
+
+    if (links.showZoomAxisCursor)
+        links.showZoomAxisCursor (horizontal, { x, y });
 
     scroll.anchorX = x;
     scroll.anchorY = y;

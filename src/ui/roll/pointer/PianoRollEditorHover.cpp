@@ -298,6 +298,15 @@ void PianoRollEditor::HoverWalk::hoverMove (const juce::MouseEvent& e)
         canvas.repaint();
     }
 
+    // Right after a zoom drag its axis cursor stays while the pointer rests within 4 px of where it showed
+    if (auto& cursors = canvas.getPainters().getCursors(); cursors.getCursorFlashUntil() != 0)
+    {
+        if ((int) cursors.getCursorFlashPosition().getDistanceFrom (p) < 4)
+            return;
+
+        cursors.dropCursorFlash();
+    }
+
     // Over the computer keyboard's banner: the pointing hand (its close mark lights)
     if (canvas.getPainters().getCanvasOverlays().hoverKeyboardBanner (p))
         return;
