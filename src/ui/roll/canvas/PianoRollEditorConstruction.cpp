@@ -533,6 +533,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
 
     paintParts->themeLook = std::make_unique<RollThemeLook> (stateParts->partContext);
     paintParts->themeLook->setPlayheadLookTarget (&paintParts->playheadPicture);
+    paintParts->themeLook->setNoteDesignTarget (stateParts->noteDesign.get());
     stateParts->liveVoice = std::make_unique<RollLiveVoice> (stateParts->partContext);
     paintParts->canvasOverlays = std::make_unique<RollCanvasOverlays> (
         stateParts->partContext, router,
