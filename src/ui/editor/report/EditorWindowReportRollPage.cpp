@@ -119,7 +119,7 @@ juce::String writeRollMenuReportLines (const VelmoraAudioProcessorEditor& editor
                   << platform::formatRectangleText (window.getLocalArea (&roll, link.toNearestInt()));
 
         if (area.contains (badge)
-            && roll.getPaintPass().getCanvasChrome().attachBadgeAt (badge.getCentreX(), badge.getCentreY()) == note.id)
+            && roll.getPaintPass().getCanvasChrome().stackGroupAt (badge.getCentreX(), badge.getCentreY()) == note.id)
             lines << "\nroll_note_mark " << note.id << " attach at "
                   << platform::formatRectangleText (window.getLocalArea (&roll, badge.toNearestInt()));
     }

@@ -94,9 +94,9 @@ public:
     {
         return roll.getHitTest().isNoteHiddenAttached (note);
     }
-    int attachBadgeAt (float x, float y) const override
+    int stackGroupAt (float x, float y) const override
     {
-        return roll.getPaintPass().getCanvasChrome().attachBadgeAt (x, y);
+        return roll.getPaintPass().getCanvasChrome().stackGroupAt (x, y);
     }
     int linkBadgeAt (float x, float y) const override { return roll.getHitTest().noteBadgeAt (x, y); }
     int pitchBendValueAt (const NoteData& note, double t) const override

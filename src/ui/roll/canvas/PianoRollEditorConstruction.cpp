@@ -327,7 +327,14 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
                                *pressParts->hitTests, stateParts->viewport, *stateParts->viewMoves,
                                *stateParts->songLength, *this, stateParts->exprPanel, commandParts->toolWindows,
                                *commandParts->pitchLfoBinding, *commandParts->editHooks },
-        RollNoteDrags::Links { [this] { restoreToolCursor(); } });
+        RollNoteDrags::Links { [this] { restoreToolCursor(); },
+                               [this] (bool horizontal, juce::Point<float> at)
+                               {
+                                   // The heartbeat ends the axis cursor's moment
+                                   getPainters().getCursors().flashCursor (
+                                       *this, horizontal, getPointerRouter().getGestureQueries().holdNow(), at);
+                                   getPlayback().startTimerIfStopped (33);
+                               } });
     pressParts->selectionBoxes = router.makeFamily<RollSelectionBoxes> (
         stateParts->partContext, gesture, pressParts->boxGestures, stateParts->keyScale, stateParts->previews,
         *pressParts->razor, *pressParts->noteDrags, *commandParts->editHooks, *pressParts->hitTests,
@@ -526,6 +533,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
 
     paintParts->themeLook = std::make_unique<RollThemeLook> (stateParts->partContext);
     paintParts->themeLook->setPlayheadLookTarget (&paintParts->playheadPicture);
+    paintParts->themeLook->setNoteDesignTarget (stateParts->noteDesign.get());
     stateParts->liveVoice = std::make_unique<RollLiveVoice> (stateParts->partContext);
     paintParts->canvasOverlays = std::make_unique<RollCanvasOverlays> (
         stateParts->partContext, router,

@@ -281,7 +281,7 @@ juce::Rectangle<float> RollCanvasChrome::noteBadgeRect (const NoteData& note) co
     return RollLinkBadges::badgeRect (ctx.viewport, note);
 }
 
-int RollCanvasChrome::attachBadgeAt (float x, float y) const
+int RollCanvasChrome::stackGroupAt (float x, float y) const
 {
     return RollLinkBadges::badgeAt (ctx.viewport, ctx.document.notes, makeBadgeLook (notePainter, -1.0), x, y);
 }

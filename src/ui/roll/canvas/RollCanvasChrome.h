@@ -132,7 +132,7 @@ public:
     juce::Rectangle<float> noteBadgeRect (const NoteData& note) const;
 
     /** The note whose attach badge lies under (x, y), -1 none. */
-    int attachBadgeAt (float x, float y) const;
+    int stackGroupAt (float x, float y) const;
 
     const RollQuickActionRail& getQuickActionRail() const noexcept { return rail; }
     RollQuickActionRail& getQuickActionRail() noexcept { return rail; }

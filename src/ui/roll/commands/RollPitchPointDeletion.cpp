@@ -24,10 +24,15 @@ void RollPitchPointDeletion::deletePitchPointsAt (int noteId, int pointIndex)
         return;
 
     // The whole point selection goes when the pressed point belongs to it, else the pressed point alone
-    const bool inSelection = ctx.selection.pointCount() >= 2 && ctx.selection.containsPoint (noteId, pointIndex)
-                             && ctx.tools.currentTool == RollTool::point && ! gesture.isPointDragRunning();
+    deletePitchPoints (isPointInActiveSelection (noteId, pointIndex)
+                           ? ctx.selection.getPoints()
+                           : RollSelection::PointSet { { noteId, pointIndex } });
+}
 
-    deletePitchPoints (inSelection ? ctx.selection.getPoints() : RollSelection::PointSet { { noteId, pointIndex } });
+bool RollPitchPointDeletion::isPointInActiveSelection (int noteId, int pointIndex) const
+{
+    return ctx.selection.pointCount() >= 2 && ctx.selection.containsPoint (noteId, pointIndex)
+           && ctx.tools.currentTool == RollTool::point && ! gesture.isPointDragRunning();
 }
 
 void RollPitchPointDeletion::deletePitchPoints (const RollSelection::PointSet& points)

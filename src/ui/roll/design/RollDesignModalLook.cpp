@@ -113,7 +113,7 @@ float RollDesignModalLook::gridRowPosition (int row) const
     if (row == gridOpacityRow)
         return designLookClamp (roll.themeLook.getGridOpacity(), 0.0f, 1.0f);
 
-    return RollSettingsSliders::gridAppearancePosition (row);
+    return RollSettingsSliders::gridAppearanceSliderPosition (row);
 }
 
 juce::String RollDesignModalLook::gridRowText (int row) const
@@ -575,7 +575,7 @@ void RollDesignModalLook::writeSlider (const Hit& hit, float position, bool pres
         }
         else
         {
-            RollSettingsSliders::setGridRowValue (hit.arg, position);
+            RollSettingsSliders::setGridAppearanceSlider (hit.arg, position);
         }
 
         roll.rollComponent.repaint();

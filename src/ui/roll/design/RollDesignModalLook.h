@@ -39,7 +39,7 @@ public:
         roll
     };
 
-    /** The GRID rows the roll's grid sliders write (RollSettingsSliders::setGridRowValue's kinds 0..13), and
+    /** The GRID rows the roll's grid sliders write (RollSettingsSliders::setGridAppearanceSlider's kinds 0..13), and
         the opacity row after them.
     */
     static constexpr int gridOpacityRow = 14;

@@ -2,6 +2,7 @@
 
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/canvas/RollContext.h"
+#include "ui/roll/design/RollNoteDesign.h"
 #include "ui/roll/document/RollWorkingCopy.h"
 #include "ui/roll/paint/RollPlayheadPicture.h"
 
@@ -85,6 +86,26 @@ void RollThemeLook::applyThemeToNotes (int oldBottomColour, int oldTopColour)
                 store->publish();
             }
         }
+    }
+
+    // The Design panel's two colours and its picker, and an active default look, take the theme's note colours
+    if (noteDesignTarget != nullptr)
+    {
+        const auto top = noteTheme.getTop(), bottom = noteTheme.getBottom();
+        auto& design = noteDesignTarget->getDefaultDesign();
+
+        if (design.designActive)
+        {
+            design.designColourTop = top;
+            design.designColourBottom = bottom;
+            design.designColourStops = stops.size() >= 3 ? stops : ColourStopList();
+            design.designTwoColour = ! (top == bottom && stops.size() < 3);
+        }
+
+        auto& panel = noteDesignTarget->getState();
+        panel.designTopColour = top;
+        panel.designBottomColour = bottom;
+        noteDesignTarget->setPickerFromColour (top);
     }
 
     // The document's playhead colour takes the new theme's; its opacity and size stay

@@ -8,6 +8,7 @@ namespace velmora::ui
 {
 
 struct RollContext;
+class RollNoteDesign;
 class RollPlayheadPicture;
 
 /**
@@ -31,7 +32,8 @@ public:
     void computeThemeSignature();
 
     /** Takes the theme's note colours and gives them to every note that follows the theme (one without colours of
-        its own, on the theme's design, or in one of the old colours); the working copy refreshes.
+        its own, on the theme's design, or in one of the old colours); the note Design panel's colours, its
+        picker and an active default look take them too, and the working copy refreshes.
     */
     void applyThemeToNotes (int oldBottomColour, int oldTopColour);
 
@@ -45,6 +47,9 @@ public:
     /** The playhead look whose colour becomes the new theme's playhead colour at every theme change (null: none). */
     void setPlayheadLookTarget (RollPlayheadPicture* picture) noexcept { playheadLookTarget = picture; }
 
+    /** The note Design panel and default look that follow the theme's note colours at every change (null: none). */
+    void setNoteDesignTarget (RollNoteDesign* design) noexcept { noteDesignTarget = design; }
+
     /** The theme's note colours as last applied to the notes. */
     const RollNoteTheme& getNoteTheme() const noexcept { return noteTheme; }
 
@@ -53,6 +58,7 @@ private:
     RollNoteTheme noteTheme;
     float gridOpacity = 0.65f;
     RollPlayheadPicture* playheadLookTarget = nullptr;
+    RollNoteDesign* noteDesignTarget = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE (RollThemeLook)
 };

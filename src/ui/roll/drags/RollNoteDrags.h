@@ -66,10 +66,13 @@ public:
         RollEditHooks& editHooks;
     };
 
-    /** What the owner does for the drags: puts back the cursor of the current tool. */
+    /** What the owner does for the drags: puts back the cursor of the current tool; shows the zoom drag's axis
+        cursor (horizontal or vertical) for a moment, at the pointer's position.
+    */
     struct Links
     {
         std::function<void()> restoreToolCursor;
+        std::function<void (bool horizontal, juce::Point<float> at)> showZoomAxisCursor;
     };
 
     /** Edits the context's document; the drag records are the gesture's, the audition voice the previews'
@@ -150,9 +153,9 @@ public:
     void dragZoomVertical (float amount);
 
     /** Makes the current pointer position the zoom drag's new anchor (a hand scroll that follows counts from
-        there).
+        there) and shows the cursor of the step's dominant axis (horizontal when it moved further across).
     */
-    void reanchorDragZoom (float x, float y);
+    void reanchorDragZoom (float x, float y, bool horizontal);
 
     /** The hand scroll: the view follows the pointer from where the drag began; past the end of the timeline it
         follows with a quarter of the pointer's movement.

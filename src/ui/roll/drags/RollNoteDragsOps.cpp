@@ -212,8 +212,8 @@ void RollNoteDrags::dragZoomHorizontal (float amount)
     if (! (factor > 0.0f))
         return;
 
-    zoomViewHorizontallyAt (parts.viewport, parts.surface.getWidth(), parts.songLength.getSongLengthBeats(),
-                            gesture.handScroll().anchorX, factor);
+    zoomHorizontalAt (parts.viewport, parts.surface.getWidth(), parts.songLength.getSongLengthBeats(),
+                      gesture.handScroll().anchorX, factor);
 }
 
 void RollNoteDrags::dragZoomVertical (float amount)
@@ -223,12 +223,15 @@ void RollNoteDrags::dragZoomVertical (float amount)
     if (! (factor > 0.0f))
         return;
 
-    zoomViewVerticallyAt (parts.viewport, parts.surface.getHeight(), gesture.handScroll().anchorY, factor);
+    zoomVerticalAt (parts.viewport, parts.surface.getHeight(), gesture.handScroll().anchorY, factor);
 }
 
-void RollNoteDrags::reanchorDragZoom (float x, float y)
+void RollNoteDrags::reanchorDragZoom (float x, float y, bool horizontal)
 {
     auto& scroll = gesture.handScroll();
+
+    if (links.showZoomAxisCursor)
+        links.showZoomAxisCursor (horizontal, { x, y });
 
     scroll.anchorX = x;
     scroll.anchorY = y;

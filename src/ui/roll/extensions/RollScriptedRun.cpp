@@ -213,12 +213,12 @@ void RollScriptedRun::stepView (int kind, int frame)
     }
     else if (kind == 2)
     {
-        zoomViewHorizontallyAt (view, component.getWidth(), song.getSongLengthBeats(), area.getCentreX(),
-                                scriptZoomFactor (frame));
+        zoomHorizontalAt (view, component.getWidth(), song.getSongLengthBeats(), area.getCentreX(),
+                          scriptZoomFactor (frame));
     }
     else
     {
-        zoomViewVerticallyAt (view, component.getHeight(), area.getCentreY(), scriptZoomFactor (frame));
+        zoomVerticalAt (view, component.getHeight(), area.getCentreY(), scriptZoomFactor (frame));
     }
 
     ctx.services.repaintCanvas();

@@ -5,6 +5,7 @@
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/canvas/RollEditHooks.h"
 #include "ui/roll/commands/RollMenuState.h"
+#include "ui/roll/commands/RollPointMenus.h"
 #include "ui/roll/document/RollSelection.h"
 #include "ui/roll/document/RollWorkingCopy.h"
 #include "ui/roll/lanes/RollLaneGeometry.h"
@@ -28,36 +29,6 @@ constexpr double narrowestNoteBox = 0.005; ///< t along the note
 
 using rollnotelanes::curveOf;
 using rollnotelanes::laneOfKind;
-
-/** Each point's broken flag says whether it still has a handle. */
-void markBrokenByHandles (CurvePoint& p) noexcept { p.setBroken (p.hasHandles()); }
-
-/** Zeroes the out handle of point i and the in handle of point i + 1 (the segment becomes straight). */
-void straightenSegment (CurvePointList& curve, int i)
-{
-    if (i < 0 || i + 1 >= (int) curve.size())
-        return;
-
-    auto &a = curve[(size_t) i], &b = curve[(size_t) i + 1];
-    a.setOutHandle (0.0, 0.0);
-    b.setInHandle (0.0, 0.0);
-    markBrokenByHandles (a);
-    markBrokenByHandles (b);
-}
-
-/** Zeroes one handle of point i. */
-void clearHandle (CurvePointList& curve, int i, bool in)
-{
-    if (i < 0 || i >= (int) curve.size())
-        return;
-
-    auto& p = curve[(size_t) i];
-    if (in)
-        p.setInHandle (0.0, 0.0);
-    else
-        p.setOutHandle (0.0, 0.0);
-    markBrokenByHandles (p);
-}
 
 /** Runs edit on a copy of the note's curve of that kind and writes the copy back; false without the note. */
 bool editNoteCurve (NoteSequence& store, int noteId, int kind, const std::function<void (CurvePointList&)>& edit)
@@ -229,14 +200,15 @@ void RollLanePresses::releaseClick (const View& view, bool click)
 
         // An Alt click on a handle takes it away; a click on a segment (pressed with Alt) straightens it
         if (click && (ccSegment.active || ccHandle.detach))
-            store->getCCLanes().findLaneForEdit (laneId,
-                                                 [&] (CCAutomationLane& lane)
-                                                 {
-                                                     if (ccSegment.active)
-                                                         straightenSegment (lane.points, ccSegment.segment);
-                                                     else
-                                                         clearHandle (lane.points, ccHandle.index, ccHandle.isIn);
-                                                 });
+            store->getCCLanes().findLaneForEdit (
+                laneId,
+                [&] (CCAutomationLane& lane)
+                {
+                    if (ccSegment.active)
+                        RollPointMenus::straightenSegment (ccSegment.segment) (lane.points);
+                    else
+                        RollPointMenus::removeHandle (ccHandle.index, ! ccHandle.isIn) (lane.points);
+                });
 
         editHooks.laneEdited (laneId);
         ctx.document.ccLanes = store->getCCLanes().copyLanes();
@@ -247,11 +219,9 @@ void RollLanePresses::releaseClick (const View& view, bool click)
 
     if (click && noteLaneSegment.active)
         editNoteCurve (*store, noteId, noteLaneSegment.kind,
-                       [this] (CurvePointList& curve) { straightenSegment (curve, noteLaneSegment.segment); });
+                       RollPointMenus::straightenSegment (noteLaneSegment.segment));
     else if (click && noteHandle.detach)
-        editNoteCurve (*store, noteId, view.tab,
-                       [&noteHandle] (CurvePointList& curve)
-                       { clearHandle (curve, noteHandle.index, noteHandle.isIn); });
+        editNoteCurve (*store, noteId, view.tab, RollPointMenus::removeHandle (noteHandle.index, ! noteHandle.isIn));
 
     if (NoteEdits::hasNote (*store, noteId))
         editHooks.expressionEdited (noteId);

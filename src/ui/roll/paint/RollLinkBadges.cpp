@@ -234,9 +234,10 @@ int RollLinkBadges::badgeAt (const RollViewport& view, const std::vector<NoteDat
         if (badgeKindOf (note, counts, look) == BadgeKind::none)
             continue;
 
+        // The small badge takes presses a little beyond its edges
         const auto r = badgeRect (view, note);
 
-        if (isOnCanvas (view, r) && r.contains (x, y))
+        if (isOnCanvas (view, r) && r.expanded (3.0f).contains (x, y))
             return note.id;
     }
 

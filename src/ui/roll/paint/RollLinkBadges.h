@@ -59,7 +59,9 @@ public:
     static void draw (juce::Graphics& g, const RollViewport& view, const std::vector<NoteData>& notes,
                       const std::set<int>& selectedIds, const Look& look);
 
-    /** The id of the note whose drawn attach badge lies under (x, y), -1 none. */
+    /** The id of the first note whose attach badge, grown by 3 px on every side, lies under (x, y); -1 none (a
+        badge off the canvas is never hit).
+    */
     static int badgeAt (const RollViewport& view, const std::vector<NoteData>& notes, const Look& look, float x,
                         float y);
 

@@ -6,6 +6,7 @@
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/paint/RollPaintPrimitives.h"
 #include "ui/roll/panels/RollPreferencesRows.h"
+#include "ui/roll/panels/RollSettingsSliders.h"
 #include "ui/roll/view/RollKeyboard.h"
 #include "ui/widgets/Fonts.h"
 
@@ -438,14 +439,7 @@ void RollPreferences::press (juce::Point<float> p)
 
 void RollPreferences::setPrefsSliderValue (int index, float fraction)
 {
-    const float value = preferencesSliderValue (index, fraction);
-    static const char* const keys[] = { "trackpadScrollSpeed", "mouseWheelSpeed", "middleDragZoomSpeed" };
-
-    if (index >= 0 && index < 3)
-        getAppSettings().setFloat (keys[index], value, false);
-    else if (index == 3)
-        if (auto* host = ctx.rollHost)
-            host->preferences().setMetronomeGain (value);
+    RollSettingsSliders::setSpeedSlider (index, fraction, ctx.rollHost);
 }
 
 void RollPreferences::drag (juce::Point<float> p)

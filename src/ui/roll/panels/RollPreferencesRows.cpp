@@ -2,6 +2,7 @@
 
 #include "ui/roll/paint/RollLayerImage.h"
 #include "ui/roll/panels/RollPreferences.h"
+#include "ui/roll/panels/RollSettingsSliders.h"
 #include "ui/tuning/CanvasPanelRows.h"
 #include "ui/widgets/Fonts.h"
 
@@ -37,37 +38,6 @@ juce::Path prefsSegmentShape (juce::Rectangle<float> r, float radius, bool round
     return p;
 }
 } // namespace
-
-//==============================================================================
-float preferencesSliderPosition (int index, float value)
-{
-    float p = 0.0f;
-
-    if (index == 0)
-        p = (value - 1.0f) / 4.0f;
-    else if (index == 3)
-        p = value / 2.0f;
-    else
-        p = (std::log2 (std::max (value, 0.01f)) + 2.0f) / 4.0f;
-
-    return std::isfinite (p) ? juce::jlimit (0.0f, 1.0f, p) : 0.0f;
-}
-
-float preferencesSliderValue (int index, float fraction)
-{
-    const float x = std::isfinite (fraction) ? juce::jlimit (0.0f, 1.0f, fraction) : 0.5f;
-
-    if (index == 0)
-        return juce::jlimit (1.0f, 5.0f, 1.0f + 4.0f * x);
-
-    if (std::abs (x - 0.5f) < 0.02f)
-        return 1.0f;
-
-    if (index == 3)
-        return 2.0f * x;
-
-    return juce::jlimit (0.25f, 4.0f, std::pow (2.0f, 4.0f * x - 2.0f));
-}
 
 //==============================================================================
 PreferencesPageContext::PreferencesPageContext (juce::Graphics& graphics, PreferencesLayout& hitAreas,
@@ -505,8 +475,8 @@ void PreferencesPageContext::drawSliderTrack (int index, float x, float w, float
     if (! drawsShapes)
         return;
 
-    canvaspanel::drawPanelSliderTrack (g, layout.sliderTracks[(size_t) index], preferencesSliderPosition (index, value),
-                                       accent, s);
+    canvaspanel::drawPanelSliderTrack (g, layout.sliderTracks[(size_t) index],
+                                       RollSettingsSliders::speedSliderPosition (index, value), accent, s);
 }
 
 juce::Rectangle<float> PreferencesPageContext::drawFolderLink (const juce::String& label)

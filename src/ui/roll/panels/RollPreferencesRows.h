@@ -124,11 +124,4 @@ private:
     void drawSeparators (const std::vector<juce::Rectangle<float>>& segments);
 };
 
-/** Where a slider's value sits on its track (0..1) and the value a fraction of the track gives. Slider 0 maps
-    1..5 linearly; sliders 1 and 2 map 0.25..4 on a log scale with 1 held within 0.02 of the middle; slider 3
-    (the metronome gain) maps 0..2 with 1 held there too.
-*/
-float preferencesSliderPosition (int index, float value);
-float preferencesSliderValue (int index, float fraction);
-
 } // namespace velmora::ui

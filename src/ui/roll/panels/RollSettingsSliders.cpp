@@ -1,6 +1,7 @@
 #include "ui/roll/panels/RollSettingsSliders.h"
 
 #include "engine/settings/AppSettings.h"
+#include "processor/plugin/RollHost.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,7 +25,7 @@ juce::String appearKey (int level) { return "gridAppear" + juce::String (level);
 
 namespace RollSettingsSliders
 {
-float speedValue (int kind, float position) noexcept
+float speedSliderValue (int kind, float position) noexcept
 {
     const float p = clampUnit (position);
 
@@ -42,7 +43,7 @@ float speedValue (int kind, float position) noexcept
     }
 }
 
-float speedPosition (int kind, float value) noexcept
+float speedSliderPosition (int kind, float value) noexcept
 {
     if (! std::isfinite (value))
         return 0.5f;
@@ -61,16 +62,16 @@ float speedPosition (int kind, float value) noexcept
     }
 }
 
-void setSpeed (int kind, float position)
+void setSpeedSlider (int kind, float position, processor::RollHost* host)
 {
     // The settings are written without saving: the release saves them once
     if (kind >= 0 && kind <= 2)
-        getAppSettings().setFloat (speedKeys[kind], speedValue (kind, position), false);
-
-    // Kind 3 (the output volume) has no processor value to write yet
+        getAppSettings().setFloat (speedKeys[kind], speedSliderValue (kind, position), false);
+    else if (kind == 3 && host != nullptr)
+        host->preferences().setMetronomeGain (speedSliderValue (kind, position));
 }
 
-bool setGridRowValue (int kind, float position)
+bool setGridAppearanceSlider (int kind, float position)
 {
     auto& settings = getAppSettings();
     const float p = clampUnit (position);
@@ -123,7 +124,7 @@ bool setGridRowValue (int kind, float position)
     return true;
 }
 
-float gridAppearancePosition (int kind)
+float gridAppearanceSliderPosition (int kind)
 {
     const auto& settings = getAppSettings();
 

@@ -2,6 +2,11 @@
 
 #include "ui/UiNamespace.h"
 
+namespace velmora::processor
+{
+class RollHost;
+} // namespace velmora::processor
+
 namespace velmora::ui
 {
 
@@ -11,18 +16,20 @@ namespace velmora::ui
 */
 namespace RollSettingsSliders
 {
-/** Navigation-speed sliders: 0 trackpad speed, 1 wheel speed, 2 middle-drag zoom speed, 3 output volume. */
-float speedValue (int kind, float position) noexcept;
-float speedPosition (int kind, float value) noexcept;
+/** Navigation-speed sliders: 0 trackpad speed (1..5), 1 wheel speed and 2 middle-drag zoom speed (0.25..4 on a
+    log scale), 3 the processor's metronome volume (0..2); the last three hold 1 within 0.02 of the middle.
+*/
+float speedSliderValue (int kind, float position) noexcept;
+float speedSliderPosition (int kind, float value) noexcept;
 
-/** Writes a navigation speed to the settings (kind 3, the output volume, writes nothing). */
-void setSpeed (int kind, float position);
+/** Writes a navigation speed to the settings, or kind 3 to the host's metronome volume (nothing without one). */
+void setSpeedSlider (int kind, float position, processor::RollHost* host);
 
 /** Grid-appearance sliders 0..13 (beat, sub levels, row, detail, each sub level, each appear level): false
     for an unknown kind, which writes nothing.
 */
-bool setGridRowValue (int kind, float position);
-float gridAppearancePosition (int kind);
+bool setGridAppearanceSlider (int kind, float position);
+float gridAppearanceSliderPosition (int kind);
 } // namespace RollSettingsSliders
 
 } // namespace velmora::ui

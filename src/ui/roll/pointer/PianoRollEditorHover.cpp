@@ -285,7 +285,7 @@ void PianoRollEditor::HoverWalk::hoverMove (const juce::MouseEvent& e)
     if (canvas.getTools().getFreeTransform().freeTransformMouseMove (e))
         return;
 
-    if (canvas.getTools().getHoldEraseControl().hover (p))
+    if (canvas.getTools().getHoldEraseControl().holdKeyHover (p))
     {
         canvas.paintParts->pointerHover.setHoverHintText ({});
         return;
@@ -296,6 +296,15 @@ void PianoRollEditor::HoverWalk::hoverMove (const juce::MouseEvent& e)
     {
         canvas.paintParts->pointerHover.clearCard();
         canvas.repaint();
+    }
+
+    // Right after a zoom drag its axis cursor stays while the pointer rests within 4 px of where it showed
+    if (auto& cursors = canvas.getPainters().getCursors(); cursors.getCursorFlashUntil() != 0)
+    {
+        if ((int) cursors.getCursorFlashPosition().getDistanceFrom (p) < 4)
+            return;
+
+        cursors.dropCursorFlash();
     }
 
     // Over the computer keyboard's banner: the pointing hand (its close mark lights)
@@ -403,7 +412,7 @@ void PianoRollEditor::HoverWalk::hoverMove (const juce::MouseEvent& e)
     }
 
     // A lead's or an attached note's badge, then a linked note's link icon: a click opens its menu
-    if (canvas.getPaintPass().getCanvasChrome().attachBadgeAt (x, y) >= 0)
+    if (canvas.getPaintPass().getCanvasChrome().stackGroupAt (x, y) >= 0)
     {
         canvas.setMouseCursor (juce::MouseCursor::PointingHandCursor);
         canvas.paintParts->pointerHover.setHoverHintText (RollHoverHints::lfo (Hints::stackGroup));

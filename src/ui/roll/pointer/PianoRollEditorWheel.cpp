@@ -175,14 +175,14 @@ void PianoRollEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
         if (mods.isCtrlDown())
         {
             const float factor = std::clamp (std::exp ((smooth ? 0.9f : 0.3f * s) * a), 0.5f, 2.0f);
-            zoomViewHorizontallyAt (stateParts->viewport, getWidth(), stateParts->songLength->getSongLengthBeats(), x,
-                                    factor);
+            zoomHorizontalAt (stateParts->viewport, getWidth(), stateParts->songLength->getSongLengthBeats(), x,
+                              factor);
             getServices().notifyTutorialAction ("zoomx");
         }
         else
         {
             const float factor = std::clamp (std::exp (a * (smooth ? 1.0f : 0.3f * s)), 0.5f, 2.0f);
-            zoomViewVerticallyAt (stateParts->viewport, getHeight(), y, factor);
+            zoomVerticalAt (stateParts->viewport, getHeight(), y, factor);
             getServices().notifyTutorialAction ("zoomy");
         }
     }
@@ -235,14 +235,13 @@ void PianoRollEditor::mouseMagnify (const juce::MouseEvent& e, float scaleFactor
     // With the Stamp tool a pinch over the key column (off its resize band) zooms the rows only
     if (isStampKeyClick (x, y))
     {
-        zoomViewVerticallyAt (stateParts->viewport, getHeight(), y, scaleFactor);
+        zoomVerticalAt (stateParts->viewport, getHeight(), y, scaleFactor);
         repaint();
         return;
     }
 
-    zoomViewHorizontallyAt (stateParts->viewport, getWidth(), stateParts->songLength->getSongLengthBeats(), x,
-                            scaleFactor);
-    zoomViewVerticallyAt (stateParts->viewport, getHeight(), y, scaleFactor);
+    zoomHorizontalAt (stateParts->viewport, getWidth(), stateParts->songLength->getSongLengthBeats(), x, scaleFactor);
+    zoomVerticalAt (stateParts->viewport, getHeight(), y, scaleFactor);
 
     if (getServices().isTutorialActive())
     {

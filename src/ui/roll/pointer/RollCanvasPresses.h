@@ -66,8 +66,8 @@ public:
         return false;
     }
     virtual bool isNoteHiddenAttached (const NoteData&) const { return false; }
-    /** The note whose drawn attach badge, or whose link icon, lies under the point (-1 none). */
-    virtual int attachBadgeAt (float, float) const { return -1; }
+    /** The note whose attach badge lies under the point, then the note whose link icon does (-1 none). */
+    virtual int stackGroupAt (float, float) const { return -1; }
     virtual int linkBadgeAt (float, float) const { return -1; }
     virtual int pitchBendValueAt (const NoteData&, double) const { return 8192; }
 

@@ -356,7 +356,7 @@ bool RollCanvasPresses::pressLinkMarks (const juce::MouseEvent& e, float x, floa
         || mods.isAltDown())
         return false;
 
-    if (const int attached = canvas.attachBadgeAt (x, y); attached >= 0)
+    if (const int attached = canvas.stackGroupAt (x, y); attached >= 0)
     {
         canvas.showAttachedNotesMenu (attached, { x, y });
         return true;

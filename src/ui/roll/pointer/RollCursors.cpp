@@ -534,13 +534,13 @@ juce::uint32 RollCursors::flashClockNow (juce::uint32 nowMs) noexcept
     }
 }
 
-void RollCursors::flashCursor (juce::Component& target, bool horizontal, juce::uint32 nowMs)
+void RollCursors::flashCursor (juce::Component& target, bool horizontal, juce::uint32 nowMs, juce::Point<float> at)
 {
     if (cursorFlashUntil == 0)
         savedCursor = target.getMouseCursor();
 
     target.setMouseCursor (horizontal ? widthResizeCursor : heightResizeCursor);
-    cursorFlashPosition = target.getMouseXYRelative();
+    cursorFlashPosition = at;
     cursorFlashUntil = std::max<juce::uint32> (flashClockNow (nowMs) + cursorFlashMs, 1u);
 }
 

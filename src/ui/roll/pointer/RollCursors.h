@@ -99,11 +99,15 @@ public:
     static constexpr juce::uint32 cursorFlashMs = 450;
 
     /** Shows the width (horizontal) or the height resize cursor on target until 450 ms after nowMs, saving the
-        cursor it had; a flash already running keeps the cursor it saved first. nowMs goes through the process-wide
-        flash clock (flashClockNow), so a reading slightly behind an earlier one never shortens a flash. The caller
-        makes sure the canvas timer runs (RollPlayback::kickAnimation): its cursor-flash step ends the flash.
+        cursor it had, and keeps the pointer's position on target (at); a flash already running keeps the cursor it
+        saved first. nowMs goes through the process-wide flash clock (flashClockNow), so a reading slightly behind an
+        earlier one never shortens a flash. The caller makes sure the canvas timer runs: its cursor-flash step ends
+        the flash.
     */
-    void flashCursor (juce::Component& target, bool horizontal, juce::uint32 nowMs);
+    void flashCursor (juce::Component& target, bool horizontal, juce::uint32 nowMs, juce::Point<float> at);
+
+    /** Lets the running flash go without restoring a cursor (the pointer moved on and another place sets one). */
+    void dropCursorFlash() noexcept { cursorFlashUntil = 0; }
 
     /** The canvas timer's cursor-flash step: once the flash has run out at nowMs, ends it and, when target still
         shows one of the two resize cursors, restores the saved one; true when a flash ended.
@@ -113,7 +117,7 @@ public:
     /** The end of the running flash; 0 while none runs. */
     juce::uint32 getCursorFlashUntil() const noexcept { return cursorFlashUntil; }
     /** The pointer's position on the roll when the flash began. */
-    juce::Point<int> getCursorFlashPosition() const noexcept { return cursorFlashPosition; }
+    juce::Point<float> getCursorFlashPosition() const noexcept { return cursorFlashPosition; }
 
     /** The process-wide millisecond value of the flashes: nowMs when it is at or after the last value, or more
         than 1000 ms before it (the counter wrapped); else the last value. Shared by every roll (atomic).
@@ -136,7 +140,7 @@ public:
 private:
     juce::MouseCursor savedCursor;
     juce::uint32 cursorFlashUntil = 0;
-    juce::Point<int> cursorFlashPosition;
+    juce::Point<float> cursorFlashPosition;
     std::array<juce::MouseCursor, 3> stretchCursors; ///< right lit, left lit, none lit
     std::uint32_t stretchCursorColour = 0; ///< an alpha below 0xff forces a rebuild
 

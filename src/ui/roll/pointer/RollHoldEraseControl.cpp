@@ -90,7 +90,7 @@ bool RollHoldEraseControl::isHoldShortcutDown()
     return false;
 }
 
-bool RollHoldEraseControl::hover (juce::Point<float> pointer)
+bool RollHoldEraseControl::holdKeyHover (juce::Point<float> pointer)
 {
     if (! isHoldShortcutDown() || ! context.viewport.getNoteArea().contains (pointer.x, pointer.y))
         return false;

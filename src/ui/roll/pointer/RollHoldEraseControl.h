@@ -50,7 +50,7 @@ public:
         the notes, the eraser's cursor and, with "holdEraseHover", an erase along the pointer's path; true then.
         Otherwise false (a key found up ends hold to erase).
     */
-    bool hover (juce::Point<float> pointer);
+    bool holdKeyHover (juce::Point<float> pointer);
 
 private:
     RollContext& context;

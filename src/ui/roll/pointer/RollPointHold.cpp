@@ -5,6 +5,7 @@
 #include "model/notes/LfoRender.h"
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
+#include "ui/roll/commands/RollPointMenus.h"
 #include "ui/roll/document/RollSelection.h"
 #include "ui/roll/document/RollWorkingCopy.h"
 #include "ui/roll/pointer/RollGesture.h"
@@ -130,12 +131,15 @@ void RollPointHold::firePointTap()
 
         if (note && tap.index < (int) note->pitchPoints.size())
         {
-            auto p = note->pitchPoints[(size_t) tap.index];
+            // Joining keeps the pressed side's handle and mirrors it onto the other
+            auto points = note->pitchPoints.list();
+            bool wasBroken = false;
+            RollPointMenus::toggleHandleBreak (tap.index, inSide, wasBroken) (points);
+            const auto& p = points[(size_t) tap.index];
             juce::String message;
 
-            if (p.isBroken())
+            if (wasBroken)
             {
-                mirrorHandles (p, inSide);
                 NoteEdits::setPitchPointBroken (*ctx.document.getStore(), tap.target, tap.index, false);
                 NoteEdits::setPitchPointHandles (*ctx.document.getStore(), tap.target, tap.index, p.inX(), p.inY(),
                                                  p.outX(), p.outY());

@@ -193,7 +193,7 @@ void RollPointerRouter::routeDrag (const juce::MouseEvent& e)
         const float speed = getAppSettings().getFloat ("middleDragZoomSpeed") * 0.004f;
         noteDrags.dragZoomHorizontal (dx * speed);
         noteDrags.dragZoomVertical (-dy * speed);
-        noteDrags.reanchorDragZoom (x, y);
+        noteDrags.reanchorDragZoom (x, y, std::abs (dx) > std::abs (dy));
         return;
     }
 

@@ -77,7 +77,7 @@ bool RollWidgetPresses::press (const juce::MouseEvent& e)
 
     // 1. A running Free Transform takes the presses on its lattice and mode bar (a running DETUNE tool has had the
     // press first, in the pointer slot); then the hold key's erase sweep
-    if (parts.freeTransform.freeTransformMouseDown (e) || pressHoldKeySweep (e))
+    if (parts.freeTransform.freeTransformMouseDown (e) || holdKeyPress (e))
         return ended();
 
     // 2. The stretch bar and the Ctrl+T chip
@@ -161,7 +161,7 @@ bool RollWidgetPresses::inNoteArea (juce::Point<float> p) const
            && ! layout.getLanesAreaBounds().toFloat().contains (p);
 }
 
-bool RollWidgetPresses::pressHoldKeySweep (const juce::MouseEvent& e)
+bool RollWidgetPresses::holdKeyPress (const juce::MouseEvent& e)
 {
     const auto mods = e.mods;
 

@@ -103,7 +103,7 @@ public:
     static constexpr const char* joinedText = "Joined";
 
 private:
-    bool pressHoldKeySweep (const juce::MouseEvent& e);
+    bool holdKeyPress (const juce::MouseEvent& e);
     bool pressStretchModeEnd (const juce::MouseEvent& e);
     void resetPressState();
     void rememberPressedSegment (const juce::MouseEvent& e);

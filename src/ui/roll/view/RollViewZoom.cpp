@@ -20,7 +20,7 @@ float clampUnit (float v) noexcept { return std::isfinite (v) ? std::clamp (v, 0
 } // namespace
 
 //==============================================================================
-void zoomViewHorizontallyAt (RollViewport& view, int canvasWidth, double songLengthBeats, float x, float factor)
+void zoomHorizontalAt (RollViewport& view, int canvasWidth, double songLengthBeats, float x, float factor)
 {
     if (! std::isfinite (x) || ! std::isfinite (factor) || ! (factor > 0.0f))
         return;
@@ -49,7 +49,7 @@ void zoomViewHorizontallyAt (RollViewport& view, int canvasWidth, double songLen
     view.setScrollBeat (std::isfinite (newScroll) ? std::clamp (newScroll, low, high) : low);
 }
 
-void zoomViewVerticallyAt (RollViewport& view, int canvasHeight, float y, float factor)
+void zoomVerticalAt (RollViewport& view, int canvasHeight, float y, float factor)
 {
     if (! std::isfinite (y) || ! std::isfinite (factor) || ! (factor > 0.0f))
         return;

@@ -11,11 +11,11 @@ class RollViewport;
     the song (songLengthBeats, at least one beat). The scroll stays within the timeline (a quarter of a screen
     before bar one when the settings allow it). Ignores a factor or position that is not finite and positive.
 */
-void zoomViewHorizontallyAt (RollViewport& view, int canvasWidth, double songLengthBeats, float x, float factor);
+void zoomHorizontalAt (RollViewport& view, int canvasWidth, double songLengthBeats, float x, float factor);
 
 /** Zooms the view vertically by factor, keeping the row under y in place; the zoom stays within 0.5 to 42 and
     the scroll within a quarter of a screen past the rows.
 */
-void zoomViewVerticallyAt (RollViewport& view, int canvasHeight, float y, float factor);
+void zoomVerticalAt (RollViewport& view, int canvasHeight, float y, float factor);
 
 } // namespace velmora::ui

@@ -255,4 +255,32 @@ TEST_F (LinkBadgeMenus, AttachBadgesOpenTheAttachedNotesMenuWhoseItemsSelectFoll
     EXPECT_EQ (roll.getSelection().getNoteIds(), (std::set<int> { lead }));
 }
 
+TEST_F (LinkBadgeMenus, AnAttachBadgeTakesPressesUpToThreePixelsBeyondItsEdges)
+{
+    const int lead = add (60, 4.0), attached = add (64, 8.0);
+    roll.getSelection().setNoteIds ({ lead, attached });
+    roll.getCommands().getNoteMenu().getLinkedNotes().attachSelectedNotesTo (lead, false);
+    ASSERT_GT (note (attached).attachedTo, 0);
+    roll.getSelection().clearNotes();
+    roll.getSelection().clearPrimary();
+    const auto badge = attachBadge (lead);
+    const auto at = [] (float x, float y) { return juce::Rectangle<float> (x, y, 0.0f, 0.0f); };
+
+    // Just outside the drawn badge, on each side, is still the badge
+    for (const auto& near :
+         { at (badge.getX() - 2.5f, badge.getCentreY()), at (badge.getRight() + 2.5f, badge.getCentreY()),
+           at (badge.getCentreX(), badge.getY() - 2.5f), at (badge.getCentreX(), badge.getBottom() + 2.5f) })
+    {
+        const auto menu = pressMark (near);
+        EXPECT_TRUE (menu.contains ("1 Select the 1 attached notes"))
+            << near.getX() << "," << near.getY() << ": " << menu.joinIntoString (" | ");
+        anyMenuOpen();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
+
+    // Further out it is not
+    const auto menu = pressMark (at (badge.getCentreX(), badge.getY() - 4.0f));
+    EXPECT_FALSE (menu.joinIntoString (" | ").contains ("attached note")) << menu.joinIntoString (" | ");
+}
+
 } // namespace rolllinkbadgemenustest

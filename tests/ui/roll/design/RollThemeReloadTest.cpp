@@ -2,6 +2,8 @@
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/design/PianoRollEditorDesignModalSwitch.h"
 #include "ui/roll/design/RollDesignModal.h"
+#include "ui/roll/canvas/PianoRollEditorPanels.h"
+#include "ui/roll/design/RollNoteDesign.h"
 #include "ui/roll/design/RollThemeLook.h"
 #include "ui/roll/document/RollWorkingCopy.h"
 
@@ -66,6 +68,7 @@ TEST_F (PianoRollFixture, AReloadedThemeRecoloursTheNotesThatFollowItAndRereadsT
     themes.setCurrentThemeIndex (before);
     look.computeThemeSignature();
 }
+
 TEST_F (PianoRollFixture, AReloadedThemeReloadsTheOpenDesignModalsEditedColourOnly)
 {
     auto& themes = getThemeManager();
@@ -106,5 +109,61 @@ TEST_F (PianoRollFixture, AReloadedThemeReloadsTheOpenDesignModalsEditedColourOn
 
     roll.getPanels().getDesignModalSwitch().setDesignModalOpen (false);
     themes.setCurrentThemeIndex (before);
+}
+
+TEST_F (PianoRollFixture, AThemeChangeGivesTheDesignPanelAndAnActiveDefaultLookTheThemesNoteColours)
+{
+    const juce::TemporaryFile home;
+    ASSERT_TRUE (home.getFile().createDirectory());
+    const PrivateFolders folders (home.getFile());
+
+    auto& themes = getThemeManager();
+    ASSERT_GE (themes.getNumThemes(), 2);
+    const int before = themes.getCurrentThemeIndex();
+    auto& look = roll.getPainters().getThemeLook();
+    look.computeThemeSignature();
+
+    auto& noteDesign = roll.getPanels().getNoteDesign();
+    auto& design = noteDesign.getDefaultDesign();
+    design.designActive = true;
+    design.designColourTop = design.designColourBottom = 0xff102030;
+    design.designTwoColour = false;
+    auto& panel = noteDesign.getState();
+    panel.designTopColour = panel.designBottomColour = 0xff102030;
+
+    // Another theme, noticed as the roll notices a new theme signature
+    for (int i = 0; i < themes.getNumThemes(); ++i)
+    {
+        themes.setCurrentThemeIndex (i);
+
+        if (RollNoteTheme::signatureOf (themes.getCurrentTheme().getNoteColour()) != look.getNoteTheme().getSignature())
+            break;
+    }
+
+    ASSERT_NE (themes.getCurrentThemeIndex(), before);
+    look.computeThemeSignature();
+
+    const auto stops = themes.getCurrentTheme().getNoteColour();
+    const auto top = look.getNoteTheme().getTop(), bottom = look.getNoteTheme().getBottom();
+    ASSERT_FALSE (stops.empty());
+    EXPECT_EQ (top, stops.front().colour);
+    EXPECT_EQ (panel.designTopColour, top);
+    EXPECT_EQ (panel.designBottomColour, bottom);
+    EXPECT_EQ (design.designColourTop, top);
+    EXPECT_EQ (design.designColourBottom, bottom);
+    EXPECT_EQ (design.designColourStops.size(), stops.size() >= 3 ? stops.size() : 0u);
+    EXPECT_EQ (design.designTwoColour, ! (top == bottom && stops.size() < 3));
+
+    const auto picked = juce::Colour (top);
+    EXPECT_NEAR (panel.pickerBrightness, picked.getBrightness(), 0.01f);
+    EXPECT_NEAR (panel.pickerSaturation, picked.getSaturation(), 0.01f);
+
+    // A default look that is not set stays unset
+    design.designActive = false;
+    design.designColourTop = 0xff102030;
+    themes.setCurrentThemeIndex (before);
+    look.computeThemeSignature();
+    EXPECT_EQ (design.designColourTop, 0xff102030u);
+    EXPECT_EQ (panel.designTopColour, look.getNoteTheme().getTop());
 }
 } // namespace

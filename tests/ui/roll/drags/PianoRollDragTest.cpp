@@ -9,7 +9,9 @@
 #include "ui/roll/view/RollSnapping.h"
 #include "ui/roll/view/RollViewMoves.h"
 
+#include "ui/roll/canvas/PianoRollEditorPainters.h"
 #include "ui/roll/drags/RollNoteDrags.h"
+#include "ui/roll/pointer/RollCursors.h"
 #include "ui/roll/pointer/RollPointerRouter.h"
 #include "ui/roll/view/RollViewport.h"
 #include <cmath>
@@ -524,6 +526,40 @@ TEST_F (PianoRollDragFixture, CtrlOrAltMiddleDragZoomKeepsTheBeatUnderThePress)
                                                           juce::ModifierKeys(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &roll,
                                                           &roll, now, down, now, 1, true));
     }
+}
+
+TEST_F (PianoRollDragFixture, AZoomDragShowsTheCursorOfItsAxisWhichStaysWhileThePointerRestsNearIt)
+{
+    const auto& cursors = roll.getPainters().getCursors();
+    roll.getViewMoves().setView (0.0f, 40.0f, 2.0f, 5.12f);
+    const juce::Point<float> down (roll.getViewport().beatToX (6.0), 300.0f);
+    const auto now = juce::Time::getCurrentTime();
+    const auto event = [this, now, down] (juce::Point<float> at, int buttons, bool dragged)
+    {
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, juce::ModifierKeys (buttons),
+                                 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &roll, &roll, now, down, now, 1, dragged);
+    };
+    const int zoomButtons = juce::ModifierKeys::middleButtonModifier | juce::ModifierKeys::ctrlModifier;
+
+    testsupport::treeMouseDown (roll, event (down, zoomButtons, false));
+
+    // Mostly across: the width cursor; then mostly up and down: the height cursor
+    const auto across = down.translated (40.0f, 6.0f);
+    testsupport::treeMouseDrag (roll, event (across, zoomButtons, true));
+    EXPECT_TRUE (roll.getMouseCursor() == cursors.widthResizeCursor);
+
+    const auto upwards = across.translated (4.0f, -30.0f);
+    testsupport::treeMouseDrag (roll, event (upwards, zoomButtons, true));
+    EXPECT_TRUE (roll.getMouseCursor() == cursors.heightResizeCursor);
+    testsupport::treeMouseUp (roll, event (upwards, 0, true));
+
+    // A move of less than 4 px keeps it; a move further away lets the canvas choose again
+    testsupport::treeMouseMove (roll, event (upwards.translated (2.0f, 2.0f), 0, false));
+    EXPECT_TRUE (roll.getMouseCursor() == cursors.heightResizeCursor);
+
+    testsupport::treeMouseMove (roll, event (upwards.translated (0.0f, 40.0f), 0, false));
+    EXPECT_FALSE (roll.getMouseCursor() == cursors.heightResizeCursor);
+    EXPECT_EQ (cursors.getCursorFlashUntil(), 0u);
 }
 
 TEST_F (PianoRollDragFixture, PlainMiddleDragScrollsTheViewWithTheHandAndGivesWayPastTheEnd)

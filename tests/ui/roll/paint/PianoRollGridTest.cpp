@@ -427,8 +427,8 @@ TEST_F (PianoRollGridTest, HorizontalZoomKeepsTheBeatUnderThePointer)
         changeView (roll, [&] (RollViewport& view) { view.setScrollBeat (c.startScroll); });
         const double beatBefore = roll.getViewport().xToBeat (c.x);
 
-        zoomViewHorizontallyAt (roll.getViewport(), roll.getWidth(), roll.getSongLength().getSongLengthBeats(), c.x,
-                                c.factor);
+        zoomHorizontalAt (roll.getViewport(), roll.getWidth(), roll.getSongLength().getSongLengthBeats(), c.x,
+                          c.factor);
 
         EXPECT_NEAR (roll.getViewport().getZoomX(), c.expectedZoom, 1.0e-4);
 
@@ -461,14 +461,14 @@ TEST_F (PianoRollGridTest, VerticalZoomKeepsThePitchUnderThePointer)
         changeView (roll, [&] (RollViewport& view) { view.setScrollRow (50.0f); });
         const double pitchBefore = roll.getViewport().yToPitch (c.y);
 
-        zoomViewVerticallyAt (roll.getViewport(), roll.getHeight(), c.y, c.factor);
+        zoomVerticalAt (roll.getViewport(), roll.getHeight(), c.y, c.factor);
 
         EXPECT_NEAR (roll.getViewport().getZoomY(), c.expectedZoom, 1.0e-4);
         EXPECT_NEAR (roll.getViewport().yToPitch (c.y), pitchBefore, 1.0e-3);
     }
 
     // Zooming far out clamps the zoom at 0.5 and the top row into its band
-    zoomViewVerticallyAt (roll.getViewport(), roll.getHeight(), 300.0f, 0.0001f);
+    zoomVerticalAt (roll.getViewport(), roll.getHeight(), 300.0f, 0.0001f);
     EXPECT_FLOAT_EQ (roll.getViewport().getZoomY(), 0.5f);
     EXPECT_FLOAT_EQ (roll.getViewport().getScrollRow(),
                      roll.getViewport().clampVerticalScroll (roll.getViewport().getScrollRow()));
@@ -478,18 +478,19 @@ TEST_F (PianoRollGridTest, VerticalZoomKeepsThePitchUnderThePointer)
 // Settings sliders
 TEST_F (PianoRollGridTest, SpeedSlidersMapPositionsToValues)
 {
-    EXPECT_FLOAT_EQ (RollSettingsSliders::speedValue (1, 0.51f), 1.0f); // centred
-    EXPECT_FLOAT_EQ (RollSettingsSliders::speedValue (1, 1.0f), 4.0f);
-    EXPECT_FLOAT_EQ (RollSettingsSliders::speedValue (2, 0.0f), 0.25f);
-    EXPECT_FLOAT_EQ (RollSettingsSliders::speedValue (0, 0.25f), 2.0f);
-    EXPECT_FLOAT_EQ (RollSettingsSliders::speedValue (3, 0.75f), 1.5f);
+    EXPECT_FLOAT_EQ (RollSettingsSliders::speedSliderValue (1, 0.51f), 1.0f); // centred
+    EXPECT_FLOAT_EQ (RollSettingsSliders::speedSliderValue (1, 1.0f), 4.0f);
+    EXPECT_FLOAT_EQ (RollSettingsSliders::speedSliderValue (2, 0.0f), 0.25f);
+    EXPECT_FLOAT_EQ (RollSettingsSliders::speedSliderValue (0, 0.25f), 2.0f);
+    EXPECT_FLOAT_EQ (RollSettingsSliders::speedSliderValue (3, 0.75f), 1.5f);
 
     for (const int kind : { 0, 1, 2, 3 })
         for (const float p : { 0.1f, 0.3f, 0.8f, 1.0f })
-            EXPECT_NEAR (RollSettingsSliders::speedPosition (kind, RollSettingsSliders::speedValue (kind, p)), p,
-                         1.0e-4);
+            EXPECT_NEAR (
+                RollSettingsSliders::speedSliderPosition (kind, RollSettingsSliders::speedSliderValue (kind, p)), p,
+                1.0e-4);
 
-    RollSettingsSliders::setSpeed (1, 1.0f);
+    RollSettingsSliders::setSpeedSlider (1, 1.0f, nullptr);
     EXPECT_FLOAT_EQ (getAppSettings().getFloat ("mouseWheelSpeed"), 4.0f);
 }
 
@@ -499,25 +500,25 @@ TEST_F (PianoRollGridTest, GridAppearanceSlidersWriteTheirSettings)
 
     // The finer levels follow level 0 with their ratios; from a stored 0 with the default ratios
     settings.setFloat ("gridSubPct0", 0.0f, false);
-    RollSettingsSliders::setGridRowValue (1, 0.5f);
+    RollSettingsSliders::setGridAppearanceSlider (1, 0.5f);
     EXPECT_FLOAT_EQ (settings.getFloat ("gridSubPct0"), 0.5f);
     EXPECT_NEAR (settings.getFloat ("gridSubPct1"), 0.5f * 0.9454545f, 1.0e-5);
     EXPECT_NEAR (settings.getFloat ("gridSubPct4"), 0.5f * 0.4363636f, 1.0e-5);
 
-    RollSettingsSliders::setGridRowValue (1, 1.0f);
+    RollSettingsSliders::setGridAppearanceSlider (1, 1.0f);
     EXPECT_NEAR (settings.getFloat ("gridSubPct1"), 0.9454545f, 1.0e-4);
 
-    RollSettingsSliders::setGridRowValue (9, 0.0f);
+    RollSettingsSliders::setGridAppearanceSlider (9, 0.0f);
     EXPECT_FLOAT_EQ (settings.getFloat ("gridAppear0"), 10.0f);
-    RollSettingsSliders::setGridRowValue (13, 1.0f);
+    RollSettingsSliders::setGridAppearanceSlider (13, 1.0f);
     EXPECT_FLOAT_EQ (settings.getFloat ("gridAppear4"), 4000.0f);
-    EXPECT_NEAR (RollSettingsSliders::gridAppearancePosition (13), 1.0f, 1.0e-4);
+    EXPECT_NEAR (RollSettingsSliders::gridAppearanceSliderPosition (13), 1.0f, 1.0e-4);
 
-    RollSettingsSliders::setGridRowValue (3, 0.51f); // within 0.03 of 1
+    RollSettingsSliders::setGridAppearanceSlider (3, 0.51f); // within 0.03 of 1
     EXPECT_FLOAT_EQ (settings.getFloat ("gridDetail"), 1.0f);
-    RollSettingsSliders::setGridRowValue (3, 1.0f);
+    RollSettingsSliders::setGridAppearanceSlider (3, 1.0f);
     EXPECT_FLOAT_EQ (settings.getFloat ("gridDetail"), 2.0f);
-    EXPECT_NEAR (RollSettingsSliders::gridAppearancePosition (3), 1.0f, 1.0e-4);
+    EXPECT_NEAR (RollSettingsSliders::gridAppearanceSliderPosition (3), 1.0f, 1.0e-4);
 }
 
 TEST_F (PianoRollGridTest, DesignCommitWritesOnlyTheDraggedSlidersUnderTheTheme)

@@ -10,6 +10,7 @@
 #include "ui/roll/paint/RollPaintPass.h"
 #include "ui/roll/panels/RollOpenPanels.h"
 #include "ui/roll/panels/RollPreferencesRows.h"
+#include "ui/roll/panels/RollSettingsSliders.h"
 #include "ui/roll/panels/RollToast.h"
 #include "ui/roll/view/RollViewMoves.h"
 
@@ -151,9 +152,10 @@ TEST (RollPreferencesSliders, SliderMapsHoldOneNearTheMiddle)
            Case { 1, 0.0f, 0.25f }, Case { 1, 1.0f, 4.0f }, Case { 2, 0.75f, 2.0f }, Case { 3, 0.49f, 1.0f },
            Case { 3, 0.0f, 0.0f }, Case { 3, 1.0f, 2.0f }, Case { 3, 0.25f, 0.5f } })
     {
-        EXPECT_NEAR (preferencesSliderValue (c.index, c.fraction), c.expected, 1.0e-4f)
+        EXPECT_NEAR (RollSettingsSliders::speedSliderValue (c.index, c.fraction), c.expected, 1.0e-4f)
             << "slider " << c.index << " at " << c.fraction;
-        EXPECT_NEAR (preferencesSliderPosition (c.index, preferencesSliderValue (c.index, c.fraction)),
+        EXPECT_NEAR (RollSettingsSliders::speedSliderPosition (
+                         c.index, RollSettingsSliders::speedSliderValue (c.index, c.fraction)),
                      std::abs (c.fraction - 0.5f) < 0.02f && c.index != 0 ? 0.5f : c.fraction, 1.0e-4f);
     }
 }

@@ -455,9 +455,9 @@ TEST (RollCanvasCursorFlash, TwoFlashesRestoreTheFirstSavedCursor450msAfterTheSe
     target.setMouseCursor (original);
 
     const juce::uint32 start = RollCursors::flashClockNow (juce::Time::getMillisecondCounter()) + 5000;
-    cursors.flashCursor (target, true, start);
+    cursors.flashCursor (target, true, start, {});
     EXPECT_TRUE (target.getMouseCursor() == cursors.widthResizeCursor);
-    cursors.flashCursor (target, false, start + 100);
+    cursors.flashCursor (target, false, start + 100, {});
     EXPECT_TRUE (target.getMouseCursor() == cursors.heightResizeCursor);
     EXPECT_EQ (cursors.getCursorFlashUntil(), start + 550);
 
@@ -469,7 +469,7 @@ TEST (RollCanvasCursorFlash, TwoFlashesRestoreTheFirstSavedCursor450msAfterTheSe
     EXPECT_FALSE (cursors.endCursorFlash (target, start + 600));
 
     // A cursor the roll chose meanwhile is kept
-    cursors.flashCursor (target, true, start + 700);
+    cursors.flashCursor (target, true, start + 700, {});
     const juce::MouseCursor chosen (juce::MouseCursor::PointingHandCursor);
     target.setMouseCursor (chosen);
     EXPECT_TRUE (cursors.endCursorFlash (target, start + 1200));

@@ -15,17 +15,17 @@ using RollViewZoomTest = RollContextFixture;
 TEST_F (RollViewZoomTest, ZoomKeepsTheBeatAndTheRowUnderThePointer)
 {
     const float x = xOf (8.0);
-    zoomViewHorizontallyAt (viewport, 1040, 32.0, x, 2.0f);
+    zoomHorizontalAt (viewport, 1040, 32.0, x, 2.0f);
     EXPECT_FLOAT_EQ (viewport.getZoomX(), 2.0f);
     EXPECT_NEAR (viewport.xToBeat (x), 8.0, 1.0e-3);
 
     viewport.setHeaderHeight (0);
     const double rowBefore = viewport.yToPitch (300.0f);
-    zoomViewVerticallyAt (viewport, 600, 300.0f, 1.5f);
+    zoomVerticalAt (viewport, 600, 300.0f, 1.5f);
     EXPECT_NEAR (viewport.yToPitch (300.0f), rowBefore, 1.0e-3);
 
     // A factor that is not positive changes nothing
     const float zoomBefore = viewport.getZoomY();
-    zoomViewVerticallyAt (viewport, 600, 300.0f, 0.0f);
+    zoomVerticalAt (viewport, 600, 300.0f, 0.0f);
     EXPECT_FLOAT_EQ (viewport.getZoomY(), zoomBefore);
 }
