@@ -175,6 +175,8 @@ void ProcessorRacks::prepareRackPlugins (double sampleRate, int blockSize)
     else if (instruments > 0 || effects > 0)
         updateRackLatencyCompensation();
 
+    preparedRate.store (sampleRate);
+    preparedBlock.store (blockSize);
     pluginPrepareAnswered.store (request);
 }
 

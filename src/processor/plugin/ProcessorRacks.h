@@ -159,6 +159,12 @@ struct ProcessorRacks
         waitForRackPassEnd saw the render leave the rack after a request. */
     void prepareRackPlugins (double sampleRate, int blockSize);
 
+    /** Any thread: true when the last prepareRackPlugins was for this rate and block size. */
+    bool pluginsPreparedFor (double sampleRate, int blockSize) const noexcept
+    {
+        return juce::approximatelyEqual (preparedRate.load(), sampleRate) && preparedBlock.load() == blockSize;
+    }
+
     /** Any thread: the rack's plug-ins are to be prepared at the host's new rate or block size by a
         prepareRackPlugins to come; the render keeps the rack silent until then. */
     void requestPluginPrepare() noexcept { pluginPrepareRequests.fetch_add (1); }
@@ -275,6 +281,8 @@ struct ProcessorRacks
 private:
     std::atomic<std::uint32_t> pluginPrepareRequests { 0 }, pluginPrepareAnswered { 0 };
     std::atomic<bool> inRackPass { false };
+    std::atomic<double> preparedRate { 0.0 };
+    std::atomic<int> preparedBlock { 0 };
 };
 
 /** The audio thread's bracket around a block's use of the rack's plug-ins (ProcessorRacks::enterRackPass). */

@@ -133,7 +133,7 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     {
         parts->rackSet.prepareRackPlugins (sampleRate, samplesPerBlock);
     }
-    else
+    else if (! parts->rackSet.pluginsPreparedFor (sampleRate, samplesPerBlock))
     {
         parts->rackSet.requestPluginPrepare();
         prepareRackPluginsLater (*parts, 0);
