@@ -1,5 +1,6 @@
-// An effect that the hosting tests load as an outside VST3 plug-in: it delays its stereo input by 64 samples and
-// reports that as its latency.
+// An effect that the hosting tests load as an outside VST3 plug-in: it delays its stereo input and reports that as
+// its latency. TEST_PLUGIN_KIND 0 delays by 64 samples at any rate; TEST_PLUGIN_KIND 1 by 2 ms, as many samples as
+// that is at the rate it was prepared at.
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -10,7 +11,7 @@ namespace
 class TestDelayEffect : public juce::AudioProcessor
 {
 public:
-    static constexpr int delaySamples = 64;
+    static constexpr int maxDelaySamples = 1024;
 
     TestDelayEffect()
         : juce::AudioProcessor (BusesProperties()
@@ -18,6 +19,16 @@ public:
                                     .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
     {
         setLatencySamples (delaySamples);
+    }
+
+    /** The delay at a rate: 64 samples, or 2 ms. */
+    static int delayAt ([[maybe_unused]] double rate)
+    {
+#if TEST_PLUGIN_KIND == 1
+        return juce::jlimit (1, maxDelaySamples, juce::roundToInt (rate * 0.002));
+#else
+        return 64;
+#endif
     }
 
     bool isBusesLayoutSupported (const BusesLayout& layout) const override
@@ -40,7 +51,12 @@ public:
     void getStateInformation (juce::MemoryBlock&) override {}
     void setStateInformation (const void*, int) override {}
 
-    void prepareToPlay (double, int) override { releaseResources(); }
+    void prepareToPlay (double rate, int) override
+    {
+        delaySamples = delayAt (rate);
+        setLatencySamples (delaySamples);
+        releaseResources();
+    }
 
     void releaseResources() override
     {
@@ -73,7 +89,8 @@ public:
     }
 
 private:
-    std::array<std::array<float, delaySamples>, 2> rings {};
+    std::array<std::array<float, maxDelaySamples>, 2> rings {};
+    int delaySamples = delayAt (48000.0);
     int position = 0;
 };
 } // namespace

@@ -127,10 +127,21 @@ void BlockPipeline::renderRackBlock (juce::AudioBuffer<float>& audio, juce::Midi
         block.hostBusChannel[bus] = parts.rackSet.hostBusChannel[bus].load (std::memory_order_relaxed);
     }
 
-    if (parts.rackSet.rackRenderer.anyLayerActive())
-        parts.midiMonitor.captureEvents (midi, 1); // what reaches the rack
+    // While the rack's plug-ins are still to be prepared at the host's new rate, the rack is silent.
+    const ScopedRackPass pass (parts.rackSet);
 
-    if (! parts.rackSet.rackRenderer.render (block))
+    if (parts.rackSet.rackRenderer.anyLayerActive())
+    {
+        if (! pass.entered)
+        {
+            audio.clear();
+            return;
+        }
+
+        parts.midiMonitor.captureEvents (midi, 1); // what reaches the rack
+    }
+
+    if (! pass.entered || ! parts.rackSet.rackRenderer.render (block))
     {
         if (parts.sources->getSynthHost().isPluginReady())
         {

@@ -154,6 +154,45 @@ void ProcessorRacks::buildRackRouting()
     updateRackLatencyCompensation();
 }
 
+void ProcessorRacks::prepareRackPlugins (double sampleRate, int blockSize)
+{
+    const auto request = pluginPrepareRequests.load();
+    const auto rate = sampleRate > 0.0 ? sampleRate : 48000.0;
+    const auto block = blockSize >= 1 ? blockSize : 512;
+    const auto instruments = rackIO.prepareInstancesAgain (rate, block);
+    const auto effects = rackEffects.prepareInstancesAgain (rate, block);
+    int graphEffects = 0;
+
+    {
+        const juce::ScopedLock sl (rackLock);
+        graphEffects = routingCompiler.prepareEffectsAgain (rate, block);
+    }
+
+    // A plug-in may report another latency at the new rate: the graph's is counted by its compile, the rest by
+    // the compensation, which reports the sum to the host.
+    if (graphEffects > 0)
+        buildRackRouting();
+    else if (instruments > 0 || effects > 0)
+        updateRackLatencyCompensation();
+
+    preparedRate.store (sampleRate);
+    preparedBlock.store (blockSize);
+    pluginPrepareAnswered.store (request);
+}
+
+bool ProcessorRacks::waitForRackPassEnd (int tries) const noexcept
+{
+    for (int waits = 0; inRackPass.load(); ++waits)
+    {
+        if (waits >= tries)
+            return false;
+
+        juce::Thread::sleep (1);
+    }
+
+    return true;
+}
+
 void ProcessorRacks::updateLayerInputMasks()
 {
     const juce::ScopedLock sl (rackLock);

@@ -152,6 +152,41 @@ struct ProcessorRacks
 
     /** Compiles the rack graph into the routing the audio thread runs and publishes it. */
     void buildRackRouting();
+    /** Prepares every plug-in of the rack (the layers' instruments and their copies, the layer, bus and graph
+        effects) again that was prepared at another rate or block size, keeping its settings, then counts the
+        latencies again and reports them; answers the requests made before it began. Message thread, while the
+        audio thread is kept out of the rack: inside the processor's prepare (under its render lock), or once
+        waitForRackPassEnd saw the render leave the rack after a request. */
+    void prepareRackPlugins (double sampleRate, int blockSize);
+
+    /** Any thread: true when the last prepareRackPlugins was for this rate and block size. */
+    bool pluginsPreparedFor (double sampleRate, int blockSize) const noexcept
+    {
+        return juce::approximatelyEqual (preparedRate.load(), sampleRate) && preparedBlock.load() == blockSize;
+    }
+
+    /** Any thread: the rack's plug-ins are to be prepared at the host's new rate or block size by a
+        prepareRackPlugins to come; the render keeps the rack silent until then. */
+    void requestPluginPrepare() noexcept { pluginPrepareRequests.fetch_add (1); }
+    bool pluginsAwaitPrepare() const noexcept { return pluginPrepareRequests.load() != pluginPrepareAnswered.load(); }
+
+    /** Audio thread: the bracket around a block's use of the rack's plug-ins. enterRackPass gives false, and
+        enters nothing, while they wait to be prepared. */
+    bool enterRackPass() noexcept
+    {
+        inRackPass.store (true);
+
+        if (! pluginsAwaitPrepare())
+            return true;
+
+        inRackPass.store (false);
+        return false;
+    }
+    void leaveRackPass() noexcept { inRackPass.store (false); }
+
+    /** Message thread, after a request: waits 1 ms at a time (at most tries times) until no block is inside the
+        rack; every later one sees the request and stays out. False when it gave up. */
+    bool waitForRackPassEnd (int tries = 100) const noexcept;
     /** Switches rendering the rack's copies on the workers; when on, starts the workers unless they run. */
     void setRackMulticore (bool on);
     /** Plans the rack's latency compensation again from its running layers and reports the total, with the effect
@@ -242,6 +277,33 @@ struct ProcessorRacks
         (written at prepare, read by the render). */
     std::array<std::atomic<bool>, 16> hostBusEnabled {};
     std::array<std::atomic<int>, 16> hostBusChannel {};
+
+private:
+    std::atomic<std::uint32_t> pluginPrepareRequests { 0 }, pluginPrepareAnswered { 0 };
+    std::atomic<bool> inRackPass { false };
+    std::atomic<double> preparedRate { 0.0 };
+    std::atomic<int> preparedBlock { 0 };
+};
+
+/** The audio thread's bracket around a block's use of the rack's plug-ins (ProcessorRacks::enterRackPass). */
+struct ScopedRackPass
+{
+    explicit ScopedRackPass (ProcessorRacks& racksToEnter) noexcept
+        : racks (racksToEnter)
+        , entered (racksToEnter.enterRackPass())
+    {
+    }
+
+    ~ScopedRackPass()
+    {
+        if (entered)
+            racks.leaveRackPass();
+    }
+
+    ProcessorRacks& racks;
+    const bool entered;
+
+    JUCE_DECLARE_NON_COPYABLE (ScopedRackPass)
 };
 
 } // namespace velmora::processor

@@ -11,6 +11,7 @@
 
 #include "engine/settings/AppSettings.h"
 #include "processor/plugin/MidiIo.h"
+#include "processor/plugin/ProcessorLifetime.h"
 #include "processor/plugin/VoiceInput.h"
 
 #include "processor/ProcessorNamespace.h"
@@ -28,6 +29,31 @@ void sizeBuffer (juce::AudioBuffer<float>& buffer, int channels, int samples)
         buffer.setSize (channels, samples, false, true, false);
 
     buffer.clear();
+}
+
+/** Prepares the rack's plug-ins again on the message thread once the render has been seen to leave the rack (a
+    block that began before the request may still be in it: tried again a few ms later). */
+void prepareRackPluginsLater (ProcessorParts& parts, int delayMs)
+{
+    auto job = ProcessorLifetime::guard (parts.lifetimeHandle,
+                                         [&parts]
+                                         {
+                                             auto& racks = parts.rackSet;
+
+                                             if (! racks.pluginsAwaitPrepare())
+                                                 return;
+
+                                             if (! racks.waitForRackPassEnd())
+                                                 return prepareRackPluginsLater (parts, 5);
+
+                                             racks.prepareRackPlugins (parts.currentSampleRate.load(),
+                                                                       parts.currentBlockSize.load());
+                                         });
+
+    if (delayMs <= 0)
+        juce::MessageManager::callAsync (std::move (job));
+    else
+        juce::Timer::callAfterDelay (delayMs, std::move (job));
 }
 } // namespace
 
@@ -98,6 +124,20 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     // The routing and the effect records hold blocks of at least 4096 samples; a longer one needs them again.
     if (samplesPerBlock > parts->rackSet.routingCompiler.getPreparedBlockLength())
         parts->rackSet.buildRackRouting();
+
+    // The rack's plug-ins follow the host's rate and block size. That happens on the message thread (a hosted LV2
+    // plug-in makes its instance and its view again); from another thread it is posted there, and the rack stays
+    // silent until it has run. Without a message thread at all it happens here.
+    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr
+        || juce::MessageManager::existsAndIsCurrentThread())
+    {
+        parts->rackSet.prepareRackPlugins (sampleRate, samplesPerBlock);
+    }
+    else if (! parts->rackSet.pluginsPreparedFor (sampleRate, samplesPerBlock))
+    {
+        parts->rackSet.requestPluginPrepare();
+        prepareRackPluginsLater (*parts, 0);
+    }
 
     sizeBuffer (parts->rackSet.rackScratch, juce::jmax (2, getTotalNumOutputChannels()), renderSamples);
     sizeBuffer (parts->rackSet.idleScratch, 32, juce::jmax (1, samplesPerBlock));

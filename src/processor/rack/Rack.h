@@ -188,6 +188,11 @@ public:
     /** Unpublishes and frees the copy set and the effect set. */
     void releaseCopies();
 
+    /** Prepares every copy's instance again when the host's rate or block size moved away from the one it was
+        prepared at, keeping its settings; how many it prepared. Message thread, while the audio thread is kept out
+        of the rack (the processor's render lock). */
+    int prepareCopies (double sampleRate, int maximumBlockLength);
+
     /** Waits (1 ms steps, at most 5000) until the audio thread is seen to leave the layer; false when it gives up. */
     bool waitAudioIdle() const noexcept;
 

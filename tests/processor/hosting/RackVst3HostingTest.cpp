@@ -21,6 +21,7 @@
 
 #include <array>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 using namespace velmora::processor;
@@ -34,6 +35,7 @@ constexpr double sampleRate = 48000.0;
 constexpr const char* childVariable = "VELMORA_RACK_VST3_CHILD";
 constexpr const char* sineName = "Velmora Test Sine";
 constexpr const char* delayName = "Velmora Test Delay 64";
+constexpr const char* delayMsName = "Velmora Test Delay 2 ms";
 constexpr int chord[] = { 60, 64, 67 };
 
 /** The built plug-in reads the user's settings (its scan folders) once per process, when it is first loaded: each
@@ -183,6 +185,53 @@ double soxPeak (const juce::File& wav)
 
 /** A host output bus's left channel in a render. */
 int busChannel (int bus) { return 2 * bus; }
+
+/** A4 from the host on the first member channel, for some blocks of the length the plug-in was last prepared
+    for, then let go and rung out: one output channel of those blocks. The play head, when given, moves on. */
+juce::AudioBuffer<float> playA4 (juce::AudioProcessor& plugin, MovingPlayHead* playHead, int channel, int blockLength,
+                                 int blocks)
+{
+    const auto channels = juce::jmax (2, plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels());
+    juce::AudioBuffer<float> audio (1, blocks * blockLength), block (channels, blockLength);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (2, 69, (juce::uint8) 100), 0);
+
+    for (int b = 0; b < blocks + 40; ++b)
+    {
+        if (b == blocks)
+            midi.addEvent (juce::MidiMessage::noteOff (2, 69), 0);
+
+        block.clear();
+        plugin.processBlock (block, midi);
+        midi.clear();
+
+        if (playHead != nullptr)
+            playHead->advance (blockLength);
+
+        if (b < blocks)
+            audio.copyFrom (0, b * blockLength, block, channel, 0, blockLength);
+    }
+
+    return audio;
+}
+
+/** The host prepares the built plug-in again; the rack's plug-ins follow on the plug-in's message thread, which
+    the host's thread is not. */
+void prepareAgain (BuiltVelmoraPlugin& v, double rate, int block)
+{
+    v.plugin->prepareToPlay (rate, block);
+    EXPECT_TRUE (flushBuiltVst3MessageThread ("Velmora", "Velmora", rate, block));
+}
+
+/** The first sample of a render that sounds (-1: none). */
+int onsetOf (const juce::AudioBuffer<float>& audio)
+{
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+        if (std::abs (audio.getSample (0, i)) > 1.0e-4f)
+            return i;
+
+    return -1;
+}
 
 TEST (RackVst3Hosting, AMidiOutLayerPutsThePluginsChordOutOneChannelACopy)
 {
@@ -340,5 +389,115 @@ TEST (RackVst3Hosting, AnEffectPickedForLayerTwoIsHeardAndItsLatencyReachesTheHo
     // Taken off again, the host hears of no latency.
     v.restoreRack (*dryRack);
     EXPECT_TRUE (pumpUntil ([&] { return v.plugin->getLatencySamples() == latency; }, 10000));
+}
+
+TEST (RackVst3Hosting, ALayersSynthKeepsItsPitchAndItsSettingsWhenTheHostPreparesItAgainAtANewRate)
+{
+    if (! runsInChild ("ALayersSynthKeepsItsPitchAndItsSettingsWhenTheHostPreparesItAgainAtANewRate"))
+        return;
+
+    // The layer's sine at a gain of its own (its default is 0.5), alone on output bus 1.
+    RackMaker maker ({ { 1, 1, 1 } });
+    auto* synth = maker.processor.getRacks().getLayerPlugin (1);
+    ASSERT_NE (synth, nullptr);
+    juce::AudioProcessorParameter* gain = nullptr;
+
+    for (auto* parameter : synth->getParameters())
+        if (parameter->getName (32) == "Gain")
+            gain = parameter;
+
+    ASSERT_NE (gain, nullptr);
+    gain->setValueNotifyingHost (0.2f);
+    const auto rack = maker.saved();
+    ASSERT_NE (rack, nullptr);
+
+    struct Case
+    {
+        double rate;
+        int block;
+    };
+
+    // The host prepares the plug-in at the first one, then again at each of the others.
+    const Case cases[] = { { 44100.0, 256 }, { 48000.0, 512 }, { 96000.0, 128 } };
+
+    BuiltVelmoraPlugin v (cases[0].rate, cases[0].block);
+    ASSERT_NE (v.plugin, nullptr);
+    v.restoreRack (*rack);
+    float firstPeak = 0.0f;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.rate) + " Hz, blocks of " + juce::String (c.block));
+
+        if (&c != &cases[0])
+            prepareAgain (v, c.rate, c.block);
+
+        v.playHead.sampleRate = c.rate;
+        const auto audio = playA4 (*v.plugin, &v.playHead, busChannel (1), c.block, (int) (0.5 * c.rate) / c.block);
+        const auto peak = audio.getMagnitude (0, 0, audio.getNumSamples());
+
+        // The same note at every rate, at the level its own gain gives.
+        EXPECT_NEAR (measureFrequency (audio, 0, c.rate), 440.0, 1.0);
+        ASSERT_GT (peak, 0.01f);
+
+        if (&c == &cases[0])
+            firstPeak = peak;
+        else
+            EXPECT_NEAR (peak / firstPeak, 1.0f, 0.02f);
+    }
+}
+
+TEST (RackVst3Hosting, ALayersEffectKeepsItsDelayInMsAndItsLatencyReachesTheHostAtANewRate)
+{
+    if (! runsInChild ("ALayersEffectKeepsItsDelayInMsAndItsLatencyReachesTheHostAtANewRate"))
+        return;
+
+    // The layer's sine through an effect that delays it by 2 ms, alone on output bus 1.
+    RackMaker maker ({ { 1, 1, 1 } });
+    ASSERT_TRUE (maker.pickEffect (1, delayMsName));
+    const auto rack = maker.saved();
+    ASSERT_NE (rack, nullptr);
+
+    // Nothing else of the plug-in has latency: the host hears the effect's, 2 ms at the rate, 88 samples at 44.1 kHz
+    // and 96 at 48 kHz.
+    BuiltVelmoraPlugin v (44100.0, 256);
+    ASSERT_NE (v.plugin, nullptr);
+    v.restoreRack (*rack);
+    v.playHead.sampleRate = 44100.0;
+    EXPECT_TRUE (pumpUntil ([&] { return v.plugin->getLatencySamples() == 88; }, 10000));
+    EXPECT_EQ (v.plugin->getLatencySamples(), 88);
+    const auto slow = playA4 (*v.plugin, &v.playHead, busChannel (1), 256, 16);
+
+    prepareAgain (v, 48000.0, 512);
+    v.playHead.sampleRate = 48000.0;
+    EXPECT_TRUE (pumpUntil ([&] { return v.plugin->getLatencySamples() == 96; }, 10000));
+    EXPECT_EQ (v.plugin->getLatencySamples(), 96);
+    const auto fast = playA4 (*v.plugin, &v.playHead, busChannel (1), 512, 8);
+
+    // The layer sounds 2 ms after the note at both rates (its sine starts at 0: one sample later).
+    EXPECT_NEAR (onsetOf (slow), 89, 1) << "at 44.1 kHz";
+    EXPECT_NEAR (onsetOf (fast), 97, 1) << "at 48 kHz";
+    EXPECT_NEAR (measureFrequency (fast, 0, 48000.0), 440.0, 1.0);
+}
+
+TEST (RackVst3Hosting, ARackPreparedAgainFromAHostsThreadIsSilentUntilItsPluginsArePreparedOnTheMessageThread)
+{
+    // The layer's sine on the main output, which nothing else plays; the rack was prepared at 48 kHz.
+    RackMaker maker ({ { 1, 1, 0 } });
+    auto& processor = maker.processor;
+    processor.getSoundSources().setInstrumentSource (InstrumentSource::sampler); // empty: only the rack sounds
+
+    // The host prepares it at 44.1 kHz from a thread of its own while this (the message) thread is busy.
+    std::thread host ([&processor] { processor.prepareToPlay (44100.0, 512); });
+    host.join();
+    ASSERT_TRUE (processor.getRacks().pluginsAwaitPrepare());
+    const auto waiting = playA4 (processor, nullptr, 0, 512, 8);
+    EXPECT_EQ (waiting.getMagnitude (0, 0, waiting.getNumSamples()), 0.0f);
+
+    // Once the message thread has run, the layer plays its note at the new rate.
+    ASSERT_TRUE (pumpUntil ([&processor] { return ! processor.getRacks().pluginsAwaitPrepare(); }, 10000));
+    const auto played = playA4 (processor, nullptr, 0, 512, 44);
+    ASSERT_GT (played.getMagnitude (0, 0, played.getNumSamples()), 0.01f);
+    EXPECT_NEAR (measureFrequency (played, 0, 44100.0), 440.0, 1.0);
 }
 } // namespace rackvst3hostingtest

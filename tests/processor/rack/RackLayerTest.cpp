@@ -193,6 +193,42 @@ TEST (RackLayer, ReplacingCopiesWhileTheAudioThreadStaysKeepsTheOldSet)
     EXPECT_FALSE (layer.isActive());
 }
 
+TEST (RackLayer, CopiesArePreparedAgainWhenTheRateOrBlockSizeMovesAndKeepTheirSettings)
+{
+    rack::Rack layer;
+    std::vector<NoteRecorder*> recorders;
+    layer.setCopies (racktest::makeRecorders (2, recorders, 44100.0, 256), 44100.0, 256, 0.0, 2.0);
+    recorders[1]->level->setValueNotifyingHost (0.25f);
+
+    struct Case
+    {
+        double rate;
+        int block;
+        int prepared; // copies prepared again
+    };
+
+    // Blocks longer than the copies' room (4096 samples at least) make them room for it.
+    const Case cases[] = { { 44100.0, 256, 0 }, { 48000.0, 256, 2 }, { 48000.0, 8192, 2 }, { 48000.0, 8192, 0 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.rate) + " Hz, blocks of " + juce::String (c.block));
+        EXPECT_EQ (layer.prepareCopies (c.rate, c.block), c.prepared);
+        const auto* set = layer.getCopySet();
+        ASSERT_NE (set, nullptr);
+        EXPECT_EQ (set->sampleRate, c.rate);
+
+        for (int i = 0; i < 2; ++i)
+        {
+            EXPECT_EQ (recorders[(size_t) i]->getSampleRate(), c.rate);
+            EXPECT_EQ (recorders[(size_t) i]->getBlockSize(), c.block);
+            EXPECT_GE (set->copies[(size_t) i]->buffer.getNumSamples(), juce::jmax (4096, c.block));
+        }
+
+        EXPECT_FLOAT_EQ (recorders[1]->level->get(), 0.25f);
+    }
+}
+
 namespace
 {
 struct TwoLayerRack

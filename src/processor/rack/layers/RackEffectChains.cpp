@@ -69,6 +69,30 @@ void RackEffectChains::setPlaybackDetails (double rate, int block) noexcept
     blockSize = block;
 }
 
+int RackEffectChains::prepareInstancesAgain (double rate, int block)
+{
+    const juce::ScopedLock sl (lock);
+    int prepared = 0;
+
+    for (int target = 0; target <= fxReturnTarget; target = target + 1 == numLayers ? firstBus : target + 1)
+    {
+        for (auto& slot : *chainOf (target))
+        {
+            if (slot.instance != nullptr)
+                prepared += prepareAgainAt (*slot.instance, rate, block) ? 1 : 0;
+
+            for (auto& copy : slot.copyInstances)
+                if (copy != nullptr)
+                    prepared += prepareAgainAt (*copy, rate, block) ? 1 : 0;
+        }
+    }
+
+    if (prepared > 0)
+        latencyFollowUp.begin();
+
+    return prepared;
+}
+
 bool RackEffectChains::isTarget (int target) noexcept
 {
     return (target >= 0 && target < numLayers) || (target >= firstBus && target <= fxReturnTarget);
@@ -276,7 +300,11 @@ void RackEffectChains::complete (Creation& creation, std::unique_ptr<juce::Audio
     std::shared_ptr<juce::AudioProcessor> created (pluginguard::InstancePtr<> (std::move (instance)));
     auto failure = error;
 
-    if (created != nullptr && ! prepareInstance (*created, creation.rate, creation.block, creation.state))
+    // A creation that ends after the host moved to another rate or block size is prepared at the new one.
+    const auto rate = sampleRate > 0.0 ? sampleRate : creation.rate;
+    const auto block = blockSize >= 1 ? blockSize : creation.block;
+
+    if (created != nullptr && ! prepareInstance (*created, rate, block, creation.state))
     {
         failure = pluginguard::hasFaulted (created.get()) ? "it crashed while loading" : "could not be prepared";
         created.reset();
@@ -302,7 +330,10 @@ void RackEffectChains::complete (Creation& creation, std::unique_ptr<juce::Audio
         }
 
         if (settled)
+        {
             compensate();
+            latencyFollowUp.begin();
+        }
 
         creation.mark.reset();
         return; // an instance no slot took goes with `created`
@@ -364,6 +395,7 @@ void RackEffectChains::complete (Creation& creation, std::unique_ptr<juce::Audio
                                 }());
 
         compensate();
+        latencyFollowUp.begin();
     }
 
     if (creation.callback)

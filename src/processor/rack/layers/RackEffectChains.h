@@ -48,6 +48,11 @@ public:
     void setFactory (RackPluginFactory* factoryToUse) noexcept { factory = factoryToUse; }
     void setPlaybackDetails (double sampleRate, int blockSize) noexcept;
 
+    /** Prepares every effect instance of the chains (the per-note effects' copies too) again when it was prepared
+        at another rate or block size, keeping its settings; how many it prepared. Message thread, while the audio
+        thread is kept out of the rack; the caller rebuilds the compensation, which counts the latencies again. */
+    int prepareInstancesAgain (double sampleRate, int blockSize);
+
     /** How a creation is handed to the message thread (tests run the queue themselves). */
     std::function<void (std::function<void()>)> post;
 
@@ -133,6 +138,34 @@ public:
 private:
     struct Creation;
 
+    /** An instance just made or prepared again may tell its latency only later (JUCE's VST3 host learns it from the
+        plug-in's restart message, after the prepare): for two seconds after one was, checkRackLatency runs every
+        50 ms, also without the editor, whose timer runs it too. */
+    struct LatencyFollowUp final : juce::Timer
+    {
+        explicit LatencyFollowUp (RackEffectChains& chainsToCheck)
+            : chains (chainsToCheck)
+        {
+        }
+
+        void begin()
+        {
+            ticks = 40;
+            startTimer (50);
+        }
+
+        void timerCallback() override
+        {
+            if (--ticks <= 0)
+                stopTimer();
+
+            chains.checkRackLatency();
+        }
+
+        RackEffectChains& chains;
+        int ticks = 0;
+    };
+
     /** What the compensation reads of one slot, copied under the lock; latency is the instance's as asked now. */
     struct SlotCopy
     {
@@ -178,6 +211,7 @@ private:
     std::atomic<int> totalRackLatency { 0 };
     std::uint32_t latencySignature = 0;
     ReturnBusHolder busRecord;
+    LatencyFollowUp latencyFollowUp { *this }; ///< last: it goes first
 
     JUCE_DECLARE_NON_COPYABLE (RackEffectChains)
 };

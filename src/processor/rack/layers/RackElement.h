@@ -34,6 +34,11 @@ public:
     void setFactory (RackPluginFactory* factoryToUse) noexcept { factory = factoryToUse; }
     void setPlaybackDetails (double sampleRate, int blockSize) noexcept;
 
+    /** Prepares every layer's instruments (the leading instances of layers 1 to 7 and every layer's copies) again
+        when one was prepared at another rate or block size, keeping their settings; how many it prepared. Message
+        thread, while the audio thread is kept out of the rack. */
+    int prepareInstancesAgain (double sampleRate, int blockSize);
+
     /** Appends "Loomwork" to parent when the rack is on or any layer is in use; with plug-in states the live
         states are written. While the rack still writes what it wrote right after its last read, the read element
         itself is written (with plug-in states only), so that a rack read and saved unchanged gives back exactly

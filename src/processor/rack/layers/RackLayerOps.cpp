@@ -10,6 +10,23 @@ namespace velmora::processor
 namespace rack
 {
 
+int RackElementIO::prepareInstancesAgain (double rate, int block)
+{
+    const juce::ScopedLock sl (lock);
+    int prepared = 0;
+
+    for (int i = 0; i < RackDocument::numLayers; ++i)
+    {
+        // Layer 0's leader is the hosted synth, which its host prepares.
+        if (auto* leader = doc.layers[(size_t) i].plugin.get(); i > 0 && leader != nullptr)
+            prepared += prepareAgainAt (*leader, rate, block) ? 1 : 0;
+
+        prepared += layers[(size_t) i].prepareCopies (rate, block);
+    }
+
+    return prepared;
+}
+
 int RackElementIO::findFreeLayer() const
 {
     for (int i = 1; i < RackDocument::numLayers; ++i)

@@ -99,6 +99,17 @@ void RoutingCompiler::setPlaybackDetails (double newSampleRate, int newBlockSize
     blockSize = newBlockSize;
 }
 
+int RoutingCompiler::prepareEffectsAgain (double rate, int block)
+{
+    int prepared = 0;
+
+    for (auto& [id, entry] : moduleEffects)
+        if (entry.plugin != nullptr)
+            prepared += prepareAgainAt (*entry.plugin, rate, block) ? 1 : 0;
+
+    return prepared;
+}
+
 std::atomic<float>* RoutingCompiler::edgeLevel (const juce::String& key)
 {
     auto& level = edgeGainTable[key];

@@ -56,6 +56,11 @@ public:
     void setFactory (RackPluginFactory* factoryToUse) noexcept { factory = factoryToUse; }
     void setPlaybackDetails (double sampleRate, int blockSize) noexcept;
 
+    /** Prepares the graph's effect plug-ins again when one was prepared at another rate or block size, keeping
+        their settings; how many it prepared. Message thread, while the audio thread is kept out of the rack; the
+        caller compiles the routing again, which counts their latencies anew. */
+    int prepareEffectsAgain (double sampleRate, int blockSize);
+
     /** Compiles the stored graph (null: no graph), publishes the result and frees the routing it replaced once the
         audio thread has left it (or keeps it, and the plug-ins it dropped, when the wait gives up). */
     void buildRackRouting (const juce::XmlElement* graph);

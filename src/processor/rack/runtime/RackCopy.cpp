@@ -8,6 +8,31 @@ namespace velmora::processor
 namespace rack
 {
 
+bool prepareAgainAt (juce::AudioProcessor& instance, double sampleRate, int blockSize) noexcept
+{
+    if (pluginguard::hasFaulted (&instance)
+        || (juce::approximatelyEqual (instance.getSampleRate(), sampleRate) && instance.getBlockSize() == blockSize))
+        return false;
+
+    // Released first: JUCE's VST3 host takes a prepare of an active instance at the rate and block size it already
+    // holds (which the guard's prepare sets first) for one it can skip.
+    return pluginguard::releaseResources (instance) && pluginguard::prepareToPlay (instance, sampleRate, blockSize);
+}
+
+bool Copy::prepareAgain (double sampleRate, int blockSize)
+{
+    if (instance == nullptr || ! prepareAgainAt (*instance, sampleRate, blockSize))
+        return false;
+
+    if (blockSize > maximumBlockLength)
+    {
+        maximumBlockLength = blockSize;
+        buffer.setSize (buffer.getNumChannels(), (maximumBlockLength + 3) & ~3, false, true, false);
+    }
+
+    return true;
+}
+
 Copy::Copy (std::unique_ptr<juce::AudioProcessor> plugin, int maximumBlock)
     : instance (std::move (plugin))
     , maximumBlockLength (juce::jmax (maximumBlock, 4096))

@@ -29,6 +29,11 @@ inline void assignIfChanged (Field& field, const Field& value) noexcept
         field = value;
 }
 
+/** Prepares an instance again (behind the plug-in guard) when the rate or the block size it was last prepared at
+    differs from these; its settings stay. True when it was prepared now. Message thread, while the audio thread
+    is kept from every block that could run it. */
+bool prepareAgainAt (juce::AudioProcessor& instance, double sampleRate, int blockSize) noexcept;
+
 /** One instance of a layer's instrument, playing one note at a time on MIDI channel 1. */
 struct Copy
 {
@@ -70,6 +75,10 @@ struct Copy
 
     /** Recomputes the output bus layout from the instance (at most 16 buses). */
     void updateBusLayout();
+
+    /** Prepares the instance again at a new rate or block size and sizes the copy for blocks that long; true when
+        the instance was prepared now. Message thread, while the audio thread is kept out of the layer. */
+    bool prepareAgain (double sampleRate, int blockSize);
 
     /** Stops holding its note. */
     void releaseHeld() noexcept { held.holding = false; }

@@ -292,6 +292,29 @@ void Rack::releaseCopies()
     retireEffects (effectSet.exchange (nullptr));
 }
 
+int Rack::prepareCopies (double sampleRate, int maximumBlockLength)
+{
+    auto* set = copySet.load();
+
+    if (set == nullptr || set->faulted.load())
+        return 0;
+
+    int prepared = 0;
+
+    for (auto& copy : set->copies)
+        prepared += copy->prepareAgain (sampleRate, maximumBlockLength) ? 1 : 0;
+
+    // The mix times its fades and route smoothing at the set's rate.
+    set->sampleRate = sampleRate;
+    set->maximumBlockLength = juce::jmax (set->maximumBlockLength, maximumBlockLength);
+
+    // A prepared instance starts from silence: the notes the layer thinks its copies hold are let go.
+    if (prepared > 0)
+        requestReset();
+
+    return prepared;
+}
+
 void Rack::flushPendingNotesOff (juce::MidiBuffer& midi) noexcept
 {
     if (midiBaseInUse <= 0)
