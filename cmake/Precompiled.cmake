@@ -85,9 +85,19 @@ function(velmora_precompile_at_level target layer level sources)
                               ${target} ${companion} ${level})")
 
     set(header "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${companion}.dir/cmake_pch.hxx")
-    set_property(SOURCE ${sources} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS
-                 -Winvalid-pch -Xclang -include-pch -Xclang "${header}.pch" -Xclang -include -Xclang "${header}")
-    set_property(SOURCE ${sources} TARGET_DIRECTORY ${target} APPEND PROPERTY OBJECT_DEPENDS "${header}.pch")
+
+    # Clang names the made header .pch and is told to take it; GCC names it .gch and takes it by itself for an
+    # -include of the header beside it
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        set(made "${header}.gch")
+        set(take -Winvalid-pch -include "${header}")
+    else()
+        set(made "${header}.pch")
+        set(take -Winvalid-pch -Xclang -include-pch -Xclang "${made}" -Xclang -include -Xclang "${header}")
+    endif()
+
+    set_property(SOURCE ${sources} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS ${take})
+    set_property(SOURCE ${sources} TARGET_DIRECTORY ${target} APPEND PROPERTY OBJECT_DEPENDS "${made}")
     add_dependencies(${target} ${companion})
 endfunction()
 

@@ -268,6 +268,17 @@ void DesignHostPanel::paint (juce::Graphics& g)
         getProperties().set ("state", paintedThemes (*roll, modalOrigin));
 }
 
+void DesignHostPanel::fitToModal()
+{
+    if (const auto area = source.getDesignModalArea(); area.getWidth() > 0.0f && area.getHeight() > 0.0f)
+    {
+        const int w = (int) std::ceil (area.getWidth()), h = (int) std::ceil (area.getHeight());
+
+        if (w != getWidth() || h != getHeight())
+            setSize (w, h);
+    }
+}
+
 void DesignHostPanel::handOn (const juce::MouseEvent& e,
                               const std::function<void (juce::Component&, const juce::MouseEvent&)>& f)
 {
@@ -279,6 +290,8 @@ void DesignHostPanel::handOn (const juce::MouseEvent& e,
     source.setEventFromDesignHost (true);
     f (canvas, shifted);
     source.setEventFromDesignHost (false);
+    // A press that changes the modal's size (a tab, the colour editor) resizes the panel with it, not a tick later
+    fitToModal();
     repaint();
 }
 
@@ -351,13 +364,7 @@ void DesignHostPanel::timerCallback()
         return;
     }
 
-    if (const auto area = source.getDesignModalArea(); area.getWidth() > 0.0f && area.getHeight() > 0.0f)
-    {
-        const int w = (int) std::ceil (area.getWidth()), h = (int) std::ceil (area.getHeight());
-
-        if (w != getWidth() || h != getHeight())
-            setSize (w, h);
-    }
+    fitToModal();
 
     bool held = false;
 

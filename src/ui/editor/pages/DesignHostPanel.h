@@ -103,6 +103,8 @@ private:
     class RollModalSource;
 
     void timerCallback() override;
+    /** The panel takes the size of the modal's area (when it has one). */
+    void fitToModal();
     void handOn (const juce::MouseEvent& e, const std::function<void (juce::Component&, const juce::MouseEvent&)>& f);
 
     std::unique_ptr<ModalSource> ownSource;
