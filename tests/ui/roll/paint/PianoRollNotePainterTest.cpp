@@ -624,6 +624,18 @@ TEST_F (PianoRollNotePainterTest, BentNotesFilledStraightIntoTheFrameLookAsThrou
     auto& painter = roll.getPaintPass().getNotePainter();
     const juce::Colour background (0xff1b2330);
 
+    // Ends of the usual roundness (pointed ends run steeply, as steep notes do); restored at the end
+    struct UsualEnds
+    {
+        UsualEnds() { getAppSettings().look().setThemeBendRound (theme, 1.0f, false); }
+        ~UsualEnds() { getAppSettings().look().setThemeBendRound (theme, round, false); }
+
+        juce::String theme = getCurrentThemeName();
+        float round = getAppSettings().look().getThemeBendRound (theme);
+    } usualEnds;
+
+    painter.invalidateNoteLook();
+
     for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
         for (const auto& c : cases)
         {
@@ -692,4 +704,6 @@ TEST_F (PianoRollNotePainterTest, BentNotesFilledStraightIntoTheFrameLookAsThrou
             else
                 EXPECT_EQ (differing, 0);
         }
+
+    painter.invalidateNoteLook();
 }
