@@ -50,6 +50,9 @@ void copyRgbRowToArgb (const juce::uint8* from, juce::uint8* to, int count) noex
 
 /** When false, fillRect and drawImageAt always use the renderer: comparisons of both ways use it. */
 void setDirectFillsAllowed (bool allowed) noexcept;
+
+/** False while setDirectFillsAllowed (false) holds: other direct writers into the frame follow it too. */
+bool areDirectFillsAllowed() noexcept;
 } // namespace softwareframe
 
 } // namespace velmora::ui

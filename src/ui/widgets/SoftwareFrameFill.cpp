@@ -217,6 +217,8 @@ void blendColourRow (juce::PixelARGB colour, juce::uint8* out, int count, int by
 
 void setDirectFillsAllowed (bool allowed) noexcept { directFillsAllowed = allowed; }
 
+bool areDirectFillsAllowed() noexcept { return directFillsAllowed; }
+
 void fillRect (juce::Graphics& g, juce::Rectangle<float> area)
 {
     auto* renderer = dynamic_cast<juce::LowLevelGraphicsSoftwareRenderer*> (&g.getInternalContext());

@@ -5,6 +5,7 @@
 #include "ui/roll/paint/RollPaintPass.h"
 #include "ui/roll/tools/RollToolState.h"
 #include "ui/roll/view/RollViewMoves.h"
+#include "ui/widgets/SoftwareFrame.h"
 
 #include "engine/settings/ThemeManager.h"
 
@@ -589,4 +590,120 @@ TEST_F (PianoRollNotePainterTest, OutlinePathCoversTheNote)
     EXPECT_TRUE (bentPath.contains (roll.getViewport().beatToX (7.6),
                                     rowCentre (60) + roll.getViewport().pitchSpanToHeight (60.0, 6.3)));
     EXPECT_FALSE (bentPath.contains (roll.getViewport().beatToX (7.6), rowCentre (60)));
+}
+
+// Bent notes are filled in one pass, column by column, straight into the frame when it allows (a software frame moved
+// by whole pixels): each one, painted that way and through the renderer's own path fills, looks the same. Pixels
+// differ by a few levels where the renderer's edge tables and the exact coverage part (at most 64 levels, at
+// anti-aliased edges), and few of the painted pixels by more than 24 (the thinnest ribbons show the most). Steep,
+// selected and scaled notes keep the renderer's fills: their pixels stay exactly the same.
+TEST_F (PianoRollNotePainterTest, BentNotesFilledStraightIntoTheFrameLookAsThroughTheRenderer)
+{
+    struct Case
+    {
+        const char* name;
+        double length, bend;
+        float lineWidth;
+        bool themeColours, selected, straight;
+        float scale = 1.0f;
+    };
+
+    const Case cases[] = {
+        { "gentle bend", 4.0, 1.0, -1.0f, true, false, true },
+        { "bent up", 4.0, 5.0, -1.0f, true, false, true },
+        { "bent down", 3.0, -4.0, -1.0f, true, false, true },
+        { "very thin", 3.0, 3.0, 0.05f, true, false, true },
+        { "own colour", 4.0, 5.0, -1.0f, false, false, true },
+        { "steep", 0.5, 9.0, -1.0f, true, false, false },
+        { "short and steep", 0.25, -7.0, -1.0f, true, false, false },
+        { "thick", 2.0, 3.0, 0.9f, true, false, false },
+        { "selected", 3.0, 4.0, -1.0f, true, true, false },
+        { "bent up at scale 2", 4.0, 5.0, -1.0f, true, false, false, 2.0f },
+    };
+
+    auto& painter = roll.getPaintPass().getNotePainter();
+    const juce::Colour background (0xff1b2330);
+
+    // Ends of the usual roundness (pointed ends run steeply, as steep notes do); restored at the end
+    struct UsualEnds
+    {
+        UsualEnds() { getAppSettings().look().setThemeBendRound (theme, 1.0f, false); }
+        ~UsualEnds() { getAppSettings().look().setThemeBendRound (theme, round, false); }
+
+        juce::String theme = getCurrentThemeName();
+        float round = getAppSettings().look().getThemeBendRound (theme);
+    } usualEnds;
+
+    painter.invalidateNoteLook();
+
+    for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (format == juce::Image::ARGB ? "ARGB " : "RGB ") + c.name);
+            auto note = makeNote (1, 64, 4.1, c.length);
+            note.customColours = ! c.themeColours;
+            note.lineWidth = c.lineWidth;
+            note.pitchPoints = { { 0.0, 0.0 }, { 0.4, c.bend * 0.5, -0.1, 0.0, 0.1, 0.0 }, { 1.0, c.bend } };
+            useNotes ({ note });
+            roll.getSelection().clearNotes();
+
+            if (c.selected)
+                roll.getSelection().selectNote (1);
+
+            auto blank = [&]
+            {
+                juce::Image image (format, roll.getWidth(), roll.getHeight(), true);
+
+                if (format == juce::Image::RGB)
+                    image.clear (image.getBounds(), background);
+
+                return image;
+            };
+
+            auto paint = [&] (bool straight)
+            {
+                auto image = blank();
+                softwareframe::setDirectFillsAllowed (straight);
+
+                {
+                    juce::Graphics g (image);
+                    g.setOrigin ({ 3, -2 });
+                    g.reduceClipRegion (roll.getViewport().getNoteArea().getSmallestIntegerContainer());
+                    g.addTransform (juce::AffineTransform::scale (c.scale));
+                    painter.drawNote (g, note, c.selected);
+                }
+
+                softwareframe::setDirectFillsAllowed (true);
+                return image;
+            };
+
+            const auto renderer = paint (false), straight = paint (true), empty = blank();
+            int worst = 0, painted = 0, apart = 0, differing = 0;
+
+            // Premultiplied channels: over an empty frame, a faint pixel's colour means little on its own
+            for (int y = 0; y < renderer.getHeight(); ++y)
+                for (int x = 0; x < renderer.getWidth(); ++x)
+                {
+                    const auto a = renderer.getPixelAt (x, y).getPixelARGB();
+                    const auto b = straight.getPixelAt (x, y).getPixelARGB();
+                    const int d =
+                        std::max ({ std::abs (a.getAlpha() - b.getAlpha()), std::abs (a.getRed() - b.getRed()),
+                                    std::abs (a.getGreen() - b.getGreen()), std::abs (a.getBlue() - b.getBlue()) });
+                    worst = std::max (worst, d);
+                    apart += d > 24 ? 1 : 0;
+                    differing += d > 0 ? 1 : 0;
+                    painted += a.getNativeARGB() != empty.getPixelAt (x, y).getPixelARGB().getNativeARGB() ? 1 : 0;
+                }
+
+            EXPECT_GT (painted, 300);
+            EXPECT_LE (worst, 64);
+            EXPECT_LE (apart, painted / 10);
+
+            if (c.straight)
+                EXPECT_GT (differing, 0) << "painted through the renderer";
+            else
+                EXPECT_EQ (differing, 0);
+        }
+
+    painter.invalidateNoteLook();
 }
