@@ -229,6 +229,7 @@ void DesignHostPanel::show (juce::Rectangle<int> area)
     }
 
     keepInsideParent();
+    fitToModal();
     setVisible (true);
     toFront (false);
     startTimer (66);
@@ -266,6 +267,18 @@ void DesignHostPanel::paint (juce::Graphics& g)
 
     if (roll != nullptr)
         getProperties().set ("state", paintedThemes (*roll, modalOrigin));
+
+    // The modal lays itself out as it paints: a size that changed with this paint is taken at once, not on the
+    // timer's next tick (a press meanwhile would find the panel at its old size)
+    if (const auto drawn = source.getDesignModalArea();
+        drawn.getWidth() > 0.0f && drawn.getHeight() > 0.0f
+        && ((int) std::ceil (drawn.getWidth()) != getWidth() || (int) std::ceil (drawn.getHeight()) != getHeight()))
+        juce::MessageManager::callAsync (
+            [safe = juce::Component::SafePointer<DesignHostPanel> (this)]
+            {
+                if (safe != nullptr)
+                    safe->fitToModal();
+            });
 }
 
 void DesignHostPanel::fitToModal()
