@@ -69,6 +69,20 @@ void RollToast::hide()
     canvasServices.repaintCanvas();
 }
 
+bool RollToast::isOverCloseMark (juce::Point<float> p) const noexcept
+{
+    return visible && ! closeBounds.isEmpty() && closeBounds.contains (p);
+}
+
+bool RollToast::pressCloseMark (juce::Point<float> p)
+{
+    if (! isOverCloseMark (p))
+        return false;
+
+    hide();
+    return true;
+}
+
 float RollToast::getOpacity() const noexcept { return visible ? std::clamp (life, 0.0f, 1.0f) : 0.0f; }
 
 void RollToast::paint (juce::Graphics& g, int canvasWidth, int canvasHeight)

@@ -58,6 +58,12 @@ public:
     /** Hides the toast at once (the close mark) and repaints. */
     void hide();
 
+    /** True while the toast is shown with a close mark under the point (its hit area as last painted). */
+    bool isOverCloseMark (juce::Point<float> p) const noexcept;
+
+    /** A press on the close mark hides the toast and answers true (the press is taken); any other press, false. */
+    bool pressCloseMark (juce::Point<float> p);
+
     bool isVisible() const noexcept { return visible; }
     const juce::String& getTitle() const noexcept { return title; }
     const juce::String& getText() const noexcept { return text; }
