@@ -397,6 +397,43 @@ TEST_F (CurveClicksFixture, APointBoxSelectsThePointsItSpansAndTheSegmentOfTwoNe
 }
 
 //==============================================================================
+TEST_F (CurveClicksFixture, AHandleIsTakenWithinARadiusThatFollowsTheHandleSizeSetting)
+{
+    // Rows of 20 px: "handleSizeMode" 0 and 1 scale the handles by 20 / 22 (a grab radius of 7.36 px), 2 by the drawn
+    // thickness of the notes, max (20 x 0.34, 1.5) / 10.12 (raised to the 3.5 px floor: 6.5 px)
+    struct Case
+    {
+        int mode;
+        float distance;
+        bool taken;
+    };
+    const Case cases[] = { { 0, 7.0f, true },  { 0, 8.0f, false }, { 1, 7.0f, true },
+                           { 1, 8.0f, false }, { 2, 6.0f, true },  { 2, 7.0f, false } };
+
+    CurvePoint smooth = point (0.5, 0.0);
+    smooth.setOutX (0.1);
+    smooth.setOutY (0.5);
+    const auto handle = at (0.5).translated (12.5f, -10.0f); // out handle: 0.1 of 125 px, 0.5 of a 20 px row
+
+    for (const auto& c : cases)
+    {
+        getAppSettings().setInt ("handleSizeMode", c.mode, false);
+        roll.getPaintPass().getNotePainter().defaultNoteLineWidth = 0.34f;
+        setCurve ({ point (0.0, 0.0), smooth, point (1.0, 0.0) });
+        roll.getSelection().setPrimaryId (id);
+        roll.getSelection().setNoteIds ({ id });
+        roll.getSelection().setPoints ({ { id, 1 } });
+        roll.getWorkingCopy().syncNotesFromStore();
+
+        // An Alt click on the handle breaks the point and takes that handle away
+        click (handle.translated (c.distance, 0.0f), alt);
+        EXPECT_EQ (note().pitchPoints[1].outX() == 0.0, c.taken) << c.mode << " at " << c.distance;
+    }
+
+    getAppSettings().setInt ("handleSizeMode", 0, false);
+}
+
+//==============================================================================
 TEST_F (CurveClicksFixture, MiddleOrAltClicksOnHandlesClearOrBreakThemInOneStep)
 {
     CurvePoint smooth = point (0.5, 0.0);
@@ -407,8 +444,8 @@ TEST_F (CurveClicksFixture, MiddleOrAltClicksOnHandlesClearOrBreakThemInOneStep)
 
     const auto outHandleX = [&]
     {
-        // The out handle's grip, found where the roll's hit test says it is
-        const auto p = at (0.5);
+        // The out handle's grip, found where the roll's hit test says it is, on a whole pixel as a press gives it
+        const auto p = at (0.5).roundToInt().toFloat();
         for (float dx = 4.0f; dx < 60.0f; dx += 1.0f)
             for (float dy = -30.0f; dy <= 30.0f; dy += 1.0f)
             {
