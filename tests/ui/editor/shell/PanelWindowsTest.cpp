@@ -467,7 +467,8 @@ TEST_F (PanelWindowsEditorTest, TheFloatingMixerIsDrawnAtTheEditorsScale)
 }
 
 // "Automate Mix in Expression Lane" shows the slot's automation lane of the main pattern in the roll's opened lane
-// area, made once: an unnamed slot 0 gets "Param 1" on controller -1000; a lane that exists is only selected.
+// area, made once: an unnamed slot takes its mapped parameter's name, an unmapped slot 100 "Param 101" on controller
+// -1100; a lane that exists is only selected.
 TEST_F (PanelWindowsEditorTest, AutomatingAMixerParameterShowsItsLaneOnce)
 {
     auto& lanes = processor.getDocument().getMainSequence().getCCLanes();
