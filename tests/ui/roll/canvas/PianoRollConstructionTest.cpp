@@ -158,16 +158,16 @@ TEST_F (PianoRollConstructionTest, ReleasedChildIsRemovedAtOnceAndDeletedLater)
     const int ownChildren = roll.getNumChildComponents();
 
     // An empty slot is left alone
-    closeToolWindowOf (roll, roll.getToolWindows().arpWindow);
-    EXPECT_EQ (roll.getToolWindows().arpWindow, nullptr);
+    releaseChildAsync (roll, roll.getToolWindows().arpDialog);
+    EXPECT_EQ (roll.getToolWindows().arpDialog, nullptr);
 
-    roll.getToolWindows().arpWindow = std::make_unique<ArpDialog>();
-    roll.addAndMakeVisible (*roll.getToolWindows().arpWindow);
-    juce::Component::SafePointer<juce::Component> window (roll.getToolWindows().arpWindow.get());
+    roll.getToolWindows().arpDialog = std::make_unique<ArpDialog>();
+    roll.addAndMakeVisible (*roll.getToolWindows().arpDialog);
+    juce::Component::SafePointer<juce::Component> window (roll.getToolWindows().arpDialog.get());
 
-    closeToolWindowOf (roll, roll.getToolWindows().arpWindow);
+    releaseChildAsync (roll, roll.getToolWindows().arpDialog);
 
-    EXPECT_EQ (roll.getToolWindows().arpWindow, nullptr);
+    EXPECT_EQ (roll.getToolWindows().arpDialog, nullptr);
     EXPECT_EQ (roll.getNumChildComponents(), ownChildren);
     ASSERT_NE (window.getComponent(), nullptr);
     EXPECT_EQ (window->getParentComponent(), nullptr);

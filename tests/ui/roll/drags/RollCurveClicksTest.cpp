@@ -184,10 +184,10 @@ TEST_F (CurveClicksFixture, RightPressOnAPitchLfoRegionOpensItsMenuWhoseItemsEdi
         if (c.result == 1)
         {
             // Edit opens the LFO window on this LFO; its Cancel leaves the note as it was
-            ASSERT_NE (roll.getToolWindows().lfoWindow, nullptr);
+            ASSERT_NE (roll.getToolWindows().lfoDialog, nullptr);
             EXPECT_EQ (roll.getTools().getPitchLfoBinding().getEditIndex(), 0);
-            roll.getToolWindows().lfoWindow->onCancel();
-            EXPECT_EQ (roll.getToolWindows().lfoWindow, nullptr);
+            roll.getToolWindows().lfoDialog->onCancel();
+            EXPECT_EQ (roll.getToolWindows().lfoDialog, nullptr);
         }
 
         if (c.result == 2)
@@ -682,8 +682,8 @@ TEST_F (CurveClicksFixture, EachPointMenuEditIsOneUndoStepAndAnEditThatChangesNo
     // Add LFO opens the LFO window on the span; Adjust Timing selects the clicked point and opens on it (no undo step
     // until it applies); 0 does nothing
     EXPECT_EQ (choose ({ { id, 1 }, { id, 2 } }, 1, &PitchPointMenuIds::addLfo), 0);
-    ASSERT_NE (roll.getToolWindows().lfoWindow, nullptr);
-    roll.getToolWindows().lfoWindow->onCancel();
+    ASSERT_NE (roll.getToolWindows().lfoDialog, nullptr);
+    roll.getToolWindows().lfoDialog->onCancel();
     EXPECT_EQ (choose ({}, 3, &PitchPointMenuIds::adjustTiming), 0);
     EXPECT_EQ (roll.getSelection().getPoints(), (RollSelection::PointSet { { id, 3 } }));
     EXPECT_TRUE (roll.getPanels().getAdjustTiming().isOpen());
@@ -799,17 +799,17 @@ TEST_F (CurveClicksFixture, TheSegmentsLfoChipOpensTheLfoWindowOnTheSegmentOrThe
         roll.getSelection().setPrimaryId (id);
         roll.getPainters().getSegmentButtonRects() = { chip, {} };
         click (chip.getCentre());
-        ASSERT_NE (roll.getToolWindows().lfoWindow, nullptr);
+        ASSERT_NE (roll.getToolWindows().lfoDialog, nullptr);
         ASSERT_EQ (note().lfos.size(), 1u);
         EXPECT_DOUBLE_EQ (note().lfos[0].t0, c.t0);
         EXPECT_DOUBLE_EQ (note().lfos[0].t1, c.t1);
-        roll.getToolWindows().lfoWindow->onCancel();
+        roll.getToolWindows().lfoDialog->onCancel();
         EXPECT_TRUE (note().lfos.empty());
     }
 
     // No chips, no window
     roll.getPainters().getSegmentButtonRects() = {};
-    EXPECT_EQ (roll.getToolWindows().lfoWindow, nullptr);
+    EXPECT_EQ (roll.getToolWindows().lfoDialog, nullptr);
     EXPECT_FALSE (store.canUndo());
 }
 
