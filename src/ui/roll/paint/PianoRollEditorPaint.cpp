@@ -1,3 +1,5 @@
+#include "processor/plugin/RollHost.h"
+#include "processor/plugin/RollLayerSource.h"
 #include "ui/roll/canvas/PianoRollEditor.h"
 #include "ui/roll/canvas/RollCanvasChrome.h"
 #include "ui/roll/canvas/RollCanvasPaintParts.h"
@@ -124,8 +126,13 @@ void PianoRollEditor::paint (juce::Graphics& g)
     if (recordPerf)
         perf.addSection (RollPaintSection::prep, (float) (nowMs() - frameStartMs));
 
-    // No instance registry is kept yet, so this instance has no tint of its own
+    // This instance's colour in the process's instance list tints its notes; none while it is not listed
     frames.instanceTint = 0;
+
+    if (auto* host = stateParts->rollHost)
+        if (auto* source = host->patterns().getLayerSource();
+            source != nullptr && source->getRegistry().isRegistered (source->getInstanceId()))
+            frames.instanceTint = source->getRegistry().getInstanceTint (source->getInstanceId());
 
     // Every layer is a step of the paint trace: timed while the performance trace runs, and seen by the probe
     auto& trace = *paintParts->paintTrace;
