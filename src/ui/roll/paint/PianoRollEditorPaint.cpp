@@ -110,7 +110,13 @@ void PianoRollEditor::paint (juce::Graphics& g)
     open.recordPerf = recordPerf;
     open.frameStartMs = frameStartMs;
 
-    // The frame's work before the first layer: the working copy, the timeline, the scroll, the background
+    // Every step is one of the paint trace: timed while the performance trace runs, and seen by the probe
+    auto& trace = *paintParts->paintTrace;
+    open.trace = &trace;
+    trace.beginPaintSteps (recordPerf, frames.paintRecursing);
+    trace.tracePaintStep (rollsteps::paintStart);
+
+    // The frame's work before the first layer: the working copy, the timeline, the background, the scroll
     stateParts->document.syncNotesFromStore();
 
     // Fold to Scale, then the timeline from the content (it never shrinks under a note move or resize)
@@ -119,12 +125,12 @@ void PianoRollEditor::paint (juce::Graphics& g)
     updateTimelineForFrame (getSongLength().computeContentEndBeat(),
                             queries.isNoteDragRunning() || queries.isNoteResizeRunning());
 
+    pass.paintBackground (g, getWidth(), getHeight());
+    trace.tracePaintStep (rollsteps::paintBackground);
+
     const auto& paintSettings = paintParts->notePainter->getPaintSettings();
     stateParts->viewMoves->updateScrollForFrame (paintSettings.cameraFollowSmoothing, paintSettings.cameraShake);
-    pass.paintBackground (g, getWidth(), getHeight());
-
-    if (recordPerf)
-        perf.addSection (RollPaintSection::prep, (float) (nowMs() - frameStartMs));
+    trace.tracePaintStep (rollsteps::paintPrep);
 
     // This instance's colour in the process's instance list tints its notes; none while it is not listed
     frames.instanceTint = 0;
@@ -134,10 +140,6 @@ void PianoRollEditor::paint (juce::Graphics& g)
             source != nullptr && source->getRegistry().isRegistered (source->getInstanceId()))
             frames.instanceTint = source->getRegistry().getInstanceTint (source->getInstanceId());
 
-    // Every layer is a step of the paint trace: timed while the performance trace runs, and seen by the probe
-    auto& trace = *paintParts->paintTrace;
-    open.trace = &trace;
-    trace.beginPaintSteps (recordPerf, frames.paintRecursing);
     RollOpenFrame::paintRange (pass.getLayers(), *this, g, trace, 0, open.headerBegin);
 }
 
