@@ -450,7 +450,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
                              { return getTools().getExpressionTool().stepExpressionHistory (redo, stepStore); } });
     pressParts->spaceTransport = std::make_unique<RollSpaceTransport> (
         stateParts->partContext, stateParts->playback, *pressParts->headerStripPresses, *commandParts->triggerCard,
-        stateParts->follow, stateParts->toast, *this, [this] (double beat) { getHost().togglePlayback (beat); });
+        stateParts->follow, stateParts->toast, *this, [this] (double beat) { getHost().onTogglePlayback (beat); });
     commandParts->gridMenus = std::make_unique<RollGridMenus> (
         stateParts->partContext, *this, *paintParts->noteLayerView, stateParts->tuningSnap,
         *commandParts->toolLaunchers, *stateParts->computerKeyboard,

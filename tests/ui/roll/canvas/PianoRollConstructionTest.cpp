@@ -71,7 +71,7 @@ TEST_F (PianoRollConstructionTest, AsksItsOwnerAndANullHostWithoutOne)
     roll.setHost (&owner);
     EXPECT_TRUE (roll.hasHost());
     EXPECT_TRUE (roll.getHost().isFullscreen());
-    roll.getHost().togglePlayback (4.0);
+    roll.getHost().onTogglePlayback (4.0);
     EXPECT_EQ (owner.playbackToggles, std::vector<double> { 4.0 });
 
     roll.setHost (nullptr);

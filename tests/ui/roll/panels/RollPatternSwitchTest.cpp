@@ -46,7 +46,7 @@ struct RecordingRollHost : StubRollHost
 struct SwitchOwner : PianoRollEditor::NullHost
 {
     std::vector<bool> clicks;
-    void playbackScopeChanged (bool timeline) override { clicks.push_back (timeline); }
+    void onPlaybackScopeChanged (bool timeline) override { clicks.push_back (timeline); }
 };
 
 juce::Image paintRoll (PianoRollEditor& roll)
