@@ -110,7 +110,7 @@ juce::String writeRollMenuReportLines (const VelmoraAudioProcessorEditor& editor
             break;
 
         const auto link = RollLinkBadges::linkIconRect (roll.getViewport(), note);
-        const auto badge = roll.getPaintPass().getCanvasChrome().noteBadgeRect (note);
+        const auto badge = roll.getPaintPass().getCanvasChrome().getAttachBadgeRect (note);
         const auto area = roll.getViewport().getNoteArea();
 
         if (note.stackGroup > 0 && area.contains (link)
