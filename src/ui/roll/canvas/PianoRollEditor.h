@@ -102,8 +102,8 @@ public:
     /** Sizes the piano-key strip so that the row labels fit, or to the user's "pianoKeyUserWidth". */
     void updateKeyStripWidth();
     /** Folds or unfolds the rows when what Fold to Scale reads changed (PianoRollEditorRowFolding.cpp). */
-    void updateRowFolding();
-    /** Repeats updateRowFolding when a mouse button is released anywhere on the canvas or its children. */
+    void rebuildScaleFoldRows();
+    /** Repeats rebuildScaleFoldRows when a mouse button is released anywhere on the canvas or its children. */
     class FoldReleaseWatcher;
 
     // Document, selection and gesture

@@ -120,7 +120,7 @@ void PianoRollEditor::paint (juce::Graphics& g)
     stateParts->document.syncNotesFromStore();
 
     // Fold to Scale, then the timeline from the content (it never shrinks under a note move or resize)
-    updateRowFolding();
+    rebuildScaleFoldRows();
     const auto queries = pressParts->pointerRouter->getGestureQueries();
     updateTimelineForFrame (getSongLength().computeContentEndBeat(),
                             queries.isNoteDragRunning() || queries.isNoteResizeRunning());
