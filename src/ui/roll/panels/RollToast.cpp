@@ -38,7 +38,7 @@ void RollToast::show (const juce::String& newTitle, const juce::String& newText,
     canvasServices.repaintCanvas();
 }
 
-bool RollToast::tickToast()
+bool RollToast::advanceToast()
 {
     if (! visible)
         return false;

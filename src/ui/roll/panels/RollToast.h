@@ -31,7 +31,7 @@ public:
     /** One tick of the editor's 30 Hz timer: holds, then fades and slides up, then hides, and repaints. False (and
         nothing changes, nothing repaints) while hidden.
     */
-    bool tickToast();
+    bool advanceToast();
 
     /** The fixed notices, each at level 0 (about 6 s): a note placed outside Pitch mode, notes left sounding with
         nothing playing, more than 14 notes sounding, Space with the output off, and Space stopping the host.

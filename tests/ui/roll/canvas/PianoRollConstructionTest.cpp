@@ -57,7 +57,7 @@ TEST_F (PianoRollConstructionTest, NewCanvasStartsWithoutDisplayOrOwner)
     EXPECT_FALSE (roll.hasHost());
     roll.setSize (800, 500);
     roll.getServices().showToast ("Saved", "all good");
-    roll.getToast().tickToast();
+    roll.getToast().advanceToast();
 }
 
 TEST_F (PianoRollConstructionTest, AsksItsOwnerAndANullHostWithoutOne)

@@ -18,7 +18,7 @@ int ticksUntilHidden (PianoRollEditor& roll)
 
     while (roll.getToast().isVisible() && ticks < 100000)
     {
-        roll.getToast().tickToast();
+        roll.getToast().advanceToast();
         ++ticks;
     }
 
@@ -32,7 +32,7 @@ int opaqueTicks (PianoRollEditor& roll)
 
     while (roll.getToast().getOpacity() >= 1.0f && ticks < 100000)
     {
-        roll.getToast().tickToast();
+        roll.getToast().advanceToast();
         ++ticks;
     }
 
@@ -80,13 +80,13 @@ TEST_F (PianoRollToastTest, CardSlidesUpOnlyWhileFading)
     roll.getServices().showToast ("Title", "Text", 1.0f);
 
     for (int i = 0; i < 30; ++i)
-        roll.getToast().tickToast();
+        roll.getToast().advanceToast();
 
     EXPECT_FLOAT_EQ (roll.getToast().getSlide(), 0.0f);
     EXPECT_FLOAT_EQ (roll.getToast().getOpacity(), 1.0f);
 
     for (int i = 0; i < 40; ++i)
-        roll.getToast().tickToast();
+        roll.getToast().advanceToast();
 
     EXPECT_GT (roll.getToast().getSlide(), 0.0f);
     EXPECT_LT (roll.getToast().getOpacity(), 1.0f);
@@ -97,7 +97,7 @@ TEST_F (PianoRollToastTest, NewToastReplacesFadingOne)
     roll.getServices().showToast ("Old", "old text", 0.0f);
 
     for (int i = 0; i < 100; ++i)
-        roll.getToast().tickToast();
+        roll.getToast().advanceToast();
 
     ASSERT_GT (roll.getToast().getSlide(), 0.0f);
     ASSERT_LT (roll.getToast().getOpacity(), 1.0f);
@@ -121,7 +121,7 @@ TEST_F (PianoRollToastTest, ExpiryAndHidingClearTheCloseMark)
     EXPECT_TRUE (roll.getToast().getCloseBounds().isEmpty());
 
     // Ticks of a hidden toast change nothing
-    roll.getToast().tickToast();
+    roll.getToast().advanceToast();
     EXPECT_FLOAT_EQ (roll.getToast().getLife(), 0.0f);
 
     roll.getServices().showToast ("Title", "Text", 4.0f);

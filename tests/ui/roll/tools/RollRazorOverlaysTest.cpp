@@ -396,7 +396,7 @@ TEST_F (RollRazorOverlaysTest, TheFixedToastsShowTheirTitlesAndTextsAtLevelZero)
         EXPECT_FALSE (toast.hasCloseMark()) << c.title;
 
         int ticks = 0;
-        while (toast.tickToast() && toast.isVisible())
+        while (toast.advanceToast() && toast.isVisible())
             ++ticks;
         EXPECT_NEAR (ticks, 182, 1) << "about 6 s on the 30 Hz timer: " << c.title;
     }
