@@ -185,7 +185,7 @@ static void BM_ComputeContentEndBeatKept (benchmark::State& state)
 }
 BENCHMARK (BM_ComputeContentEndBeatKept)->Unit (benchmark::kMicrosecond);
 
-/** updateRowFolding with the key, the scale and the used pitches unchanged (C major folded): goal at most 2 us. */
+/** rebuildScaleFoldRows with the key, the scale and the used pitches unchanged (C major folded): goal at most 2 us. */
 static void BM_UpdateRowFoldingUnchanged (benchmark::State& state)
 {
     NoteSequence sequence;
@@ -194,10 +194,10 @@ static void BM_UpdateRowFoldingUnchanged (benchmark::State& state)
     roll.setSize (1400, 850);
     roll.getKeyScale().setKeyAndScale (true, 0, 0, false);
     roll.getKeyScale().setScaleFold (true);
-    roll.updateRowFolding();
+    roll.rebuildScaleFoldRows();
 
     for (auto _ : state)
-        roll.updateRowFolding();
+        roll.rebuildScaleFoldRows();
 }
 BENCHMARK (BM_UpdateRowFoldingUnchanged)->Unit (benchmark::kMicrosecond);
 

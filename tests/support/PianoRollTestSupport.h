@@ -105,7 +105,7 @@ struct TestRollOwner : PianoRollEditor::NullHost
     std::vector<double> playbackToggles;
 
     bool isFullscreen() override { return fullscreen; }
-    void togglePlayback (double beat) override { playbackToggles.push_back (beat); }
+    void onTogglePlayback (double beat) override { playbackToggles.push_back (beat); }
 };
 
 /** A headless canvas of 1046 x 588 pixels: 1000 px of note area and 500 px of rows below the header. */

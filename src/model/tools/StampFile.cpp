@@ -202,7 +202,7 @@ StampFileRecord unreadStamp (const StampFileRecord& record)
 } // namespace
 
 //==============================================================================
-void StampFileRecord::updateDerivedFields()
+void StampFileRecord::updateBounds()
 {
     noteCount = (int) notes.size();
 
@@ -320,7 +320,7 @@ StampFileRecord readStampJsonText (const juce::String& text, const juce::String&
                 return unreadStamp (record);
     }
 
-    record.updateDerivedFields();
+    record.updateBounds();
     return record;
 }
 

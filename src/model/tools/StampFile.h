@@ -70,7 +70,7 @@ struct StampFileRecord
     bool isFactory = false; ///< read from the Factory folder: never rewritten or deleted
 
     /** Sets noteCount, pitchSpan and totalBeats from the notes (0 and 0 without notes). */
-    void updateDerivedFields();
+    void updateBounds();
 
     /** Same name, tags, notes, derived fields and date (the file and the factory flag are not compared). */
     bool hasSameContent (const StampFileRecord& o) const;

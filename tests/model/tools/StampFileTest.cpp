@@ -37,7 +37,7 @@ StampFileRecord makeSampleStamp (const juce::File& file)
     second.pan = { CurvePoint (0.375, 0.0) };
 
     stamp.notes = { first, second };
-    stamp.updateDerivedFields();
+    stamp.updateBounds();
     return stamp;
 }
 

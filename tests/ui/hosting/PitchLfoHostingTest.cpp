@@ -70,7 +70,7 @@ TEST (PitchLfoHosting, AFourCycleLfoAppliedInTheRollPlaysFourBendPeaks)
         roll.setSize (1046, 588);
         roll.getWorkingCopy().syncNotesFromStore();
         roll.getTools().getPitchLfoBinding().showLfoDialog (id, 0, 1);
-        auto* window = roll.getToolWindows().lfoWindow.get();
+        auto* window = roll.getToolWindows().lfoDialog.get();
         ASSERT_NE (window, nullptr);
         window->setCyclesValue (4.0);
         window->setDepthValue (2.0);

@@ -62,7 +62,7 @@ juce::Rectangle<int> VelmoraAudioProcessorEditor::RollLink::getBendRangeAnchorBo
 
 void VelmoraAudioProcessorEditor::RollLink::placeEditorOverlay (juce::Rectangle<int>) {}
 
-void VelmoraAudioProcessorEditor::RollLink::requestEditorLayout() { owner.resized(); }
+void VelmoraAudioProcessorEditor::RollLink::onRequestEditorLayout() { owner.resized(); }
 
 namespace
 {
@@ -97,7 +97,7 @@ bool VelmoraAudioProcessorEditor::RollLink::forwardKeyToEditor (const juce::KeyP
 }
 
 // The hosted plug-in's editor floats in its own window, or docks back into the Sound page
-void VelmoraAudioProcessorEditor::RollLink::togglePluginWindow()
+void VelmoraAudioProcessorEditor::RollLink::onTogglePluginWindow()
 {
     auto& view = owner.getSoundPage().hostedPluginEditor;
 
@@ -114,7 +114,7 @@ void VelmoraAudioProcessorEditor::RollLink::applyUiScale (int oldPercent, int ne
                                                   owner.parts->windowFrame->getFit().isFullscreen());
 }
 
-void VelmoraAudioProcessorEditor::RollLink::toggleFullscreen()
+void VelmoraAudioProcessorEditor::RollLink::onToggleFullscreen()
 {
     owner.parts->windowFrame->getFit().toggleFullscreen();
 }
@@ -122,7 +122,7 @@ void VelmoraAudioProcessorEditor::RollLink::toggleFullscreen()
 bool VelmoraAudioProcessorEditor::RollLink::isFullscreen() { return owner.parts->windowFrame->getFit().isFullscreen(); }
 
 // Opens the playlist when it is closed; an open one in its own window comes to the front
-void VelmoraAudioProcessorEditor::RollLink::showPlaylist()
+void VelmoraAudioProcessorEditor::RollLink::onShowPlaylist()
 {
     if (! owner.getPanelWindows().isPlaylistOpen())
     {
@@ -134,24 +134,24 @@ void VelmoraAudioProcessorEditor::RollLink::showPlaylist()
         window->toFront (true);
 }
 
-void VelmoraAudioProcessorEditor::RollLink::showMidiSettings() { owner.getMidiSettings().showMidiSettings (-1); }
+void VelmoraAudioProcessorEditor::RollLink::onShowMidiSettings() { owner.getMidiSettings().showMidiSettings (-1); }
 
-void VelmoraAudioProcessorEditor::RollLink::showTrackpad() { owner.getTrackpadLink().showTrackpadPanel(); }
+void VelmoraAudioProcessorEditor::RollLink::onShowTrackpad() { owner.getTrackpadLink().showTrackpadPanel(); }
 
 //==============================================================================
 // The document: the editor's own commands, and the audio export's estimate for the Export panel.
-void VelmoraAudioProcessorEditor::RollLink::openScrivetFile (const juce::File& file)
+void VelmoraAudioProcessorEditor::RollLink::onOpenScrivetFile (const juce::File& file)
 {
     owner.getFiles().openScrivetFile (file.getFullPathName());
 }
 
-void VelmoraAudioProcessorEditor::RollLink::saveScrivet() { owner.getFiles().saveScrivet(); }
+void VelmoraAudioProcessorEditor::RollLink::onSaveScrivet() { owner.getFiles().saveScrivet(); }
 
-void VelmoraAudioProcessorEditor::RollLink::saveScrivetAs() { owner.getFiles().showSaveScrivetAsChooser(); }
+void VelmoraAudioProcessorEditor::RollLink::onSaveScrivetAs() { owner.getFiles().showSaveScrivetAsChooser(); }
 
-void VelmoraAudioProcessorEditor::RollLink::exportMidi (int) { owner.getFiles().showExportMidiChooser(); }
+void VelmoraAudioProcessorEditor::RollLink::onExportMidi (int) { owner.getFiles().showExportMidiChooser(); }
 
-void VelmoraAudioProcessorEditor::RollLink::exportAudio() { owner.getAudioExporter().exportAudio(); }
+void VelmoraAudioProcessorEditor::RollLink::onExportAudio() { owner.getAudioExporter().exportAudio(); }
 
 juce::String VelmoraAudioProcessorEditor::RollLink::getExportEstimate()
 {
@@ -191,26 +191,26 @@ void VelmoraAudioProcessorEditor::RollLink::stepArrangementHistory (bool redo)
         }
     }
 
-    arrangementChanged();
+    onArrangementChanged();
 }
 
 // What plays follows the changed arrangement; the playlist shows it, and a pattern or track more or less changes the
 // layout
-void VelmoraAudioProcessorEditor::RollLink::arrangementChanged()
+void VelmoraAudioProcessorEditor::RollLink::onArrangementChanged()
 {
     owner.side.getDocument().rebuildArrangementPlayback();
     owner.parts->pages->playlist->playlistView.repaint();
     owner.resized();
 }
 
-void VelmoraAudioProcessorEditor::RollLink::selectPattern (int patternId)
+void VelmoraAudioProcessorEditor::RollLink::onSelectPattern (int patternId)
 {
     owner.getPlaylistPage().selectPattern (patternId, 0.0);
 }
 
-bool VelmoraAudioProcessorEditor::RollLink::selectPatternSlot (int) { return false; }
+bool VelmoraAudioProcessorEditor::RollLink::onSelectPatternSlot (int) { return false; }
 
-void VelmoraAudioProcessorEditor::RollLink::togglePlayback (double beat)
+void VelmoraAudioProcessorEditor::RollLink::onTogglePlayback (double beat)
 {
     // The own clock stops when it runs; while the host plays, the host's transport is in charge.
     if (owner.side.getTransport().isInternalClockRunning())
@@ -219,21 +219,21 @@ void VelmoraAudioProcessorEditor::RollLink::togglePlayback (double beat)
         owner.side.getPreviewControl().togglePreviewPlayback (beat);
 }
 
-void VelmoraAudioProcessorEditor::RollLink::playbackScopeChanged (bool timeline)
+void VelmoraAudioProcessorEditor::RollLink::onPlaybackScopeChanged (bool timeline)
 {
     owner.getPlaylistPage().requestTimelinePlayback (timeline);
 }
 
 // The roll's own previews loop on the internal clock as the editor's kind; another owner's preview (the chord
 // tool's, an extension's) is not the roll's to stop or to report.
-bool VelmoraAudioProcessorEditor::RollLink::startPreview (const std::vector<NoteData>& notes, double startBeat,
-                                                          double lengthBeats)
+bool VelmoraAudioProcessorEditor::RollLink::onStartPreview (const std::vector<NoteData>& notes, double startBeat,
+                                                            double lengthBeats)
 {
     return owner.side.getPreviewControl().startPreview (notes, startBeat, lengthBeats, true,
                                                         ProcessorPreview::editorKind);
 }
 
-void VelmoraAudioProcessorEditor::RollLink::stopPreview()
+void VelmoraAudioProcessorEditor::RollLink::onStopPreview()
 {
     owner.side.getPreviewControl().stopPreview (ProcessorPreview::editorKind);
 }
@@ -269,7 +269,7 @@ void VelmoraAudioProcessorEditor::RollLink::stopToolAudition()
     owner.side.getPreviewControl().stopPreview (ProcessorPreview::extensionKind);
 }
 
-juce::var VelmoraAudioProcessorEditor::RollLink::callRecipeApi (const juce::String& call, const juce::var& args)
+juce::var VelmoraAudioProcessorEditor::RollLink::onRecipeApiCall (const juce::String& call, const juce::var& args)
 {
     return owner.getRecipes().handleRecipeApiCall (call, args);
 }
@@ -281,7 +281,7 @@ juce::StringArray VelmoraAudioProcessorEditor::RollLink::getRackMacroNames()
                : juce::StringArray();
 }
 
-void VelmoraAudioProcessorEditor::RollLink::onRackMacroChosen (int index)
+void VelmoraAudioProcessorEditor::RollLink::onAddMacroLane (int index)
 {
     if (owner.parts->loomworkBridge != nullptr)
         owner.parts->loomworkBridge->getActions().moduleActions.drawListedMacro (index);

@@ -110,7 +110,7 @@ juce::String writeRollMenuReportLines (const VelmoraAudioProcessorEditor& editor
             break;
 
         const auto link = RollLinkBadges::linkIconRect (roll.getViewport(), note);
-        const auto badge = roll.getPaintPass().getCanvasChrome().noteBadgeRect (note);
+        const auto badge = roll.getPaintPass().getCanvasChrome().getAttachBadgeRect (note);
         const auto area = roll.getViewport().getNoteArea();
 
         if (note.stackGroup > 0 && area.contains (link)
@@ -127,10 +127,10 @@ juce::String writeRollMenuReportLines (const VelmoraAudioProcessorEditor& editor
     auto& windows = roll.getToolWindows();
     const std::pair<const char*, juce::Component*> open[] = {
         { "tune", windows.tuneDialog.get() },         { "strum", windows.strumDialog.get() },
-        { "chop", windows.chopDialog.get() },         { "quantize", windows.quantizeWindow.get() },
-        { "groove", windows.grooveWindow.get() },     { "unison", windows.unisonWindow.get() },
+        { "chop", windows.chopDialog.get() },         { "quantize", windows.quantizeDialog.get() },
+        { "groove", windows.grooveDialog.get() },     { "unison", windows.unisonDialog.get() },
         { "simplify", windows.simplifyDialog.get() }, { "pitch_simplify", windows.pitchSimplifyDialog.get() },
-        { "lfo", windows.lfoWindow.get() },
+        { "lfo", windows.lfoDialog.get() },
     };
 
     for (const auto& [name, component] : open)
@@ -146,7 +146,7 @@ juce::String writeRollMenuReportLines (const VelmoraAudioProcessorEditor& editor
 
     // The Expression window: the lane it edits, the page shown and its lane chip (a click opens the lane menu), with
     // its buttons
-    if (auto* expression = windows.exprToolWindow.get(); expression != nullptr && expression->isShowing())
+    if (auto* expression = windows.expressionTool.get(); expression != nullptr && expression->isShowing())
     {
         const auto target = juce::String (expressionTargetName (expression->getSettings().target)).toLowerCase();
         lines << "\nroll_expression_window at "

@@ -371,42 +371,8 @@ int PanelWindows::automateMixerParameter (int slot, const juce::String& name)
     if (slot < 0 || slot >= 128)
         return -1;
 
-    const int controller = lanecc::laneNumberForParameter (slot);
     editor.setEditorView (VelmoraAudioProcessorEditor::Page::pianoRoll);
-
-    auto& lanes = side.getDocument().getMainSequence().getCCLanes();
-    int laneId = -1;
-
-    for (const auto& lane : lanes.copyLanes())
-        if (lane.cc == controller)
-            laneId = lane.id;
-
-    if (laneId < 0)
-    {
-        // The editor reaches no mapping table of the processor: an unnamed slot is named by its number
-        const auto laneName = name.isNotEmpty() ? name : "Param " + juce::String (slot + 1);
-        lanes.addLane (controller, laneName);
-        const auto added = lanes.copyLanes();
-
-        if (added.empty())
-            return -1;
-
-        laneId = added.back().id;
-        lanes.setLaneName (laneId, laneName);
-    }
-
-    auto& roll = editor.getPianoRoll();
-    const bool wasOpen = roll.getExpressionPanel().isOpen();
-    roll.getExpressionPanel().showCCLane (laneId);
-
-    if (! wasOpen)
-    {
-        roll.setExpressionPanelOpen (true);
-        roll.getPlayback().kickAnimation (juce::Time::getMillisecondCounter());
-    }
-
-    roll.repaint();
-    return laneId;
+    return editor.getPianoRoll().showParameterLane (slot, name);
 }
 
 bool PanelWindows::shouldFloatMixerPanel() const

@@ -104,8 +104,8 @@ public:
     void storeMixerPanelPosition (juce::Point<int> position, bool moveEnded);
 
     /** The mixer's "Automate Mix in Expression Lane": the Piano Roll page shows the main pattern's automation lane of
-        host parameter slot 0..127 (made when missing, named `name`, else "Param " and the slot's number from 1)
-        in its opened lane area. Returns the lane's id, or -1 (a slot out of range, or no lane could be made).
+        host parameter slot 0..127 (PianoRollEditor::showParameterLane: made when missing, named `name`, else the
+        synth parameter the slot is mapped to, else "Param " and the slot's number from 1) in its opened lane area. Returns the lane's id, or -1 (a slot out of range, or no lane could be made).
     */
     int automateMixerParameter (int slot, const juce::String& name);
 

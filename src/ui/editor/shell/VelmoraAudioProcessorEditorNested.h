@@ -115,44 +115,44 @@ public:
     bool isEditorDialogOpen() override;
     juce::Rectangle<int> getBendRangeAnchorBounds() override;
     void placeEditorOverlay (juce::Rectangle<int> area) override;
-    void requestEditorLayout() override;
+    void onRequestEditorLayout() override;
     bool forwardKeyToEditor (const juce::KeyPress& key) override;
     void applyUiScale (int oldPercent, int newPercent) override;
-    void togglePluginWindow() override;
-    void toggleFullscreen() override;
+    void onTogglePluginWindow() override;
+    void onToggleFullscreen() override;
     bool isFullscreen() override;
-    void showPlaylist() override;
-    void showMidiSettings() override;
-    void showTrackpad() override;
+    void onShowPlaylist() override;
+    void onShowMidiSettings() override;
+    void onShowTrackpad() override;
     processor::EditorSide* getVisualiserProcessor() override; ///< VelmoraAudioProcessorEditorScope.cpp
 
-    void openScrivetFile (const juce::File& file) override;
-    void saveScrivet() override;
-    void saveScrivetAs() override;
-    void exportMidi (int choice) override;
-    void exportAudio() override;
+    void onOpenScrivetFile (const juce::File& file) override;
+    void onSaveScrivet() override;
+    void onSaveScrivetAs() override;
+    void onExportMidi (int choice) override;
+    void onExportAudio() override;
     juce::String getExportEstimate() override;
 
     std::uint64_t getArrangementHistoryStamp (bool redo) override;
     void stepArrangementHistory (bool redo) override;
-    void arrangementChanged() override;
+    void onArrangementChanged() override;
     void noteSequenceStepped (std::uint64_t serial, bool redo) override { stepExtras.stepped (serial, redo); }
-    void selectPattern (int patternId) override;
-    bool selectPatternSlot (int slot) override;
+    void onSelectPattern (int patternId) override;
+    bool onSelectPatternSlot (int slot) override;
 
-    void togglePlayback (double beat) override;
-    void playbackScopeChanged (bool timeline) override;
-    bool startPreview (const std::vector<NoteData>& notes, double startBeat, double lengthBeats) override;
-    void stopPreview() override;
+    void onTogglePlayback (double beat) override;
+    void onPlaybackScopeChanged (bool timeline) override;
+    bool onStartPreview (const std::vector<NoteData>& notes, double startBeat, double lengthBeats) override;
+    void onStopPreview() override;
     bool isPreviewPlaying() override;
     bool startToolAudition (const std::vector<NoteData>& notes, double startBeat, double lengthBeats) override;
     void updateToolAudition (const std::vector<NoteData>& notes, double startBeat, double lengthBeats) override;
     bool isToolAuditionRunning() override;
     void stopToolAudition() override;
 
-    juce::var callRecipeApi (const juce::String& call, const juce::var& args) override;
+    juce::var onRecipeApiCall (const juce::String& call, const juce::var& args) override;
     juce::StringArray getRackMacroNames() override;
-    void onRackMacroChosen (int index) override;
+    void onAddMacroLane (int index) override;
 
     /** What the roll's undo and redo of a note store's step also undo and redo (an import's tempo). */
     UndoStepExtras stepExtras;

@@ -717,7 +717,7 @@ void VelmoraAudioProcessorEditor::TimerSteps::updateBeatFeed()
 
 void VelmoraAudioProcessorEditor::TimerSteps::updateVoiceWarnings()
 {
-    parts->pages->roll->pianoRoll.getToast().tickToast();
+    parts->pages->roll->pianoRoll.getToast().advanceToast();
     parts->pages->roll->pianoRoll.getTools()
         .getHoldEraseControl()
         .isHoldShortcutDown(); // a hold key let go outside the roll ends hold to erase here

@@ -102,8 +102,8 @@ public:
     /** Sizes the piano-key strip so that the row labels fit, or to the user's "pianoKeyUserWidth". */
     void updateKeyStripWidth();
     /** Folds or unfolds the rows when what Fold to Scale reads changed (PianoRollEditorRowFolding.cpp). */
-    void updateRowFolding();
-    /** Repeats updateRowFolding when a mouse button is released anywhere on the canvas or its children. */
+    void rebuildScaleFoldRows();
+    /** Repeats rebuildScaleFoldRows when a mouse button is released anywhere on the canvas or its children. */
     class FoldReleaseWatcher;
 
     // Document, selection and gesture
@@ -144,6 +144,11 @@ public:
     /** Opens or closes the expression panel without its animation (a restored panel shows at once). */
     void setExpressionPanelOpen (bool open) noexcept;
     RollExpressionPanel& getExpressionPanel() noexcept;
+    /** Shows the automation lane of synth parameter slot index (0..127) in the expression panel, opening the panel
+        with its slide; the lane is made once, named name, else the slot's mapped parameter, else "Param " and the
+        slot's number from 1. Returns the lane's id, or -1 (a slot out of range, no store, no lane made).
+    */
+    int showParameterLane (int index, const juce::String& name);
     /** Opens and closes the Design modal and switches its eyedropper (PianoRollEditorDesignModalSwitch.h). */
     class DesignModalSwitch;
     /** The Recording card and the record-arm card as the menus, keys and presses reach them. */

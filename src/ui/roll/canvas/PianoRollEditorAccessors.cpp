@@ -145,9 +145,9 @@ RollPreferences& PianoRollEditor::Panels::getPreferences()
                     roll.resized();
                 },
                 [&roll] { return roll.hasHost() && juce::JUCEApplicationBase::isStandaloneApp(); },
-                [&roll] { return roll.getHost().isFullscreen(); }, [&roll] { roll.getHost().toggleFullscreen(); },
+                [&roll] { return roll.getHost().isFullscreen(); }, [&roll] { roll.getHost().onToggleFullscreen(); },
                 // The editor lays out its header again, which shows or hides the output scope by "headerScopeShown"
-                [&roll] { roll.getHost().requestEditorLayout(); } });
+                [&roll] { roll.getHost().onRequestEditorLayout(); } });
     }
 
     return *canvas.commandParts->preferences;
@@ -253,7 +253,7 @@ RollLaneTabMenuParts PianoRollEditor::Commands::getLaneTabMenuParts()
 {
     auto& roll = canvas;
     return { roll, roll.stateParts->exprPanel, [&roll] { return roll.getHost().getRackMacroNames(); },
-             [&roll] (int index) { roll.getHost().onRackMacroChosen (index); } };
+             [&roll] (int index) { roll.getHost().onAddMacroLane (index); } };
 }
 RollPitchPointMenuParts PianoRollEditor::Commands::getPitchPointMenuParts() noexcept
 {
@@ -275,8 +275,8 @@ RollPatternsMenu& PianoRollEditor::Commands::getPatternsMenu() noexcept
         canvas.commandParts->patternsMenu = std::make_unique<RollPatternsMenu> (
             canvas.stateParts->partContext, *canvas.pressParts->headerStripPresses, *canvas.stateParts->patternSwitch,
             *canvas.commandParts->triggers, *canvas.commandParts->states, canvas,
-            RollPatternsMenu::Owner { [&roll] { roll.getHost().arrangementChanged(); },
-                                      [&roll] (int patternId) { roll.getHost().selectPattern (patternId); } });
+            RollPatternsMenu::Owner { [&roll] { roll.getHost().onArrangementChanged(); },
+                                      [&roll] (int patternId) { roll.getHost().onSelectPattern (patternId); } });
     }
 
     return *canvas.commandParts->patternsMenu;

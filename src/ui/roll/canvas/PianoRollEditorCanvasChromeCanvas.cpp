@@ -93,7 +93,7 @@ std::unique_ptr<RollCanvasChromeCanvas> PianoRollEditor::CanvasSides::makeCanvas
         }
         bool chromeExpressionToolShowing() const override
         {
-            return roll.commandParts->toolWindows.exprToolWindow != nullptr;
+            return roll.commandParts->toolWindows.expressionTool != nullptr;
         }
         bool chromeExtensionPanelActive() const override
         {

@@ -234,8 +234,8 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
         // The LFO window and the LFO handles on the canvas stay with the part kept in the note's place
         auto& windows = commandParts->toolWindows;
 
-        if (windows.lfoNoteId == removedId)
-            windows.lfoNoteId = keptId;
+        if (windows.lfoDialogNoteId == removedId)
+            windows.lfoDialogNoteId = keptId;
 
         auto& lfoEdit = stateParts->lfoEdit;
 
@@ -248,7 +248,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     pressParts->quickDetune->refusesStart = [this]
     {
         const auto& windows = commandParts->toolWindows;
-        return windows.lfoWindow != nullptr || windows.unisonWindow != nullptr
+        return windows.lfoDialog != nullptr || windows.unisonDialog != nullptr
                || commandParts->toolLaunchers->blockedByExpressionTool ("Detune");
     };
     pressParts->scanTrace = std::make_unique<RollScanTrace> (stateParts->partContext);
@@ -457,7 +457,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
                              { return getTools().getExpressionTool().stepExpressionHistory (redo, stepStore); } });
     pressParts->spaceTransport = std::make_unique<RollSpaceTransport> (
         stateParts->partContext, stateParts->playback, *pressParts->headerStripPresses, *commandParts->triggerCard,
-        stateParts->follow, stateParts->toast, *this, [this] (double beat) { getHost().togglePlayback (beat); });
+        stateParts->follow, stateParts->toast, *this, [this] (double beat) { getHost().onTogglePlayback (beat); });
     commandParts->gridMenus = std::make_unique<RollGridMenus> (
         stateParts->partContext, *this, *paintParts->noteLayerView, stateParts->tuningSnap,
         *commandParts->toolLaunchers, *stateParts->computerKeyboard,

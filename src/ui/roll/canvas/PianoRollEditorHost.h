@@ -49,7 +49,7 @@ public:
     virtual void placeEditorOverlay (juce::Rectangle<int> area) = 0;
 
     /** Asks the editor for a new layout pass. */
-    virtual void requestEditorLayout() = 0;
+    virtual void onRequestEditorLayout() = 0;
 
     /** Offers the editor a key the canvas did not use; true when the editor used it. */
     virtual bool forwardKeyToEditor (const juce::KeyPress& key) = 0;
@@ -59,25 +59,25 @@ public:
     */
     virtual void applyUiScale (int /*oldPercent*/, int /*newPercent*/) {}
 
-    virtual void togglePluginWindow() = 0;
-    virtual void toggleFullscreen() = 0;
+    virtual void onTogglePluginWindow() = 0;
+    virtual void onToggleFullscreen() = 0;
     virtual bool isFullscreen() = 0;
 
-    virtual void showPlaylist() = 0;
-    virtual void showMidiSettings() = 0;
-    virtual void showTrackpad() = 0;
+    virtual void onShowPlaylist() = 0;
+    virtual void onShowMidiSettings() = 0;
+    virtual void onShowTrackpad() = 0;
     /** The processor side the visualiser windows read (its scope capture and transport); null: none opens. */
     virtual processor::EditorSide* getVisualiserProcessor() { return nullptr; }
 
     //==============================================================================
     // The document
-    virtual void openScrivetFile (const juce::File& file) = 0;
-    virtual void saveScrivet() = 0;
-    virtual void saveScrivetAs() = 0;
+    virtual void onOpenScrivetFile (const juce::File& file) = 0;
+    virtual void onSaveScrivet() = 0;
+    virtual void onSaveScrivetAs() = 0;
 
     /** Exports MIDI in the way chosen in the export menu. */
-    virtual void exportMidi (int choice) = 0;
-    virtual void exportAudio() = 0;
+    virtual void onExportMidi (int choice) = 0;
+    virtual void onExportAudio() = 0;
 
     /** A short text that estimates what an export would write; empty when there is nothing to say. */
     virtual juce::String getExportEstimate() = 0;
@@ -91,31 +91,31 @@ public:
     virtual void stepArrangementHistory (bool redo) = 0;
 
     /** Tells the owner that the canvas changed the arrangement. */
-    virtual void arrangementChanged() = 0;
+    virtual void onArrangementChanged() = 0;
 
     /** The canvas undid (or, with redo, redid) the step with that serial of the note store it shows: the owner
         undoes or redoes what it tied to that step beyond the store.
     */
     virtual void noteSequenceStepped (std::uint64_t /*serial*/, bool /*redo*/) {}
 
-    virtual void selectPattern (int patternId) = 0;
+    virtual void onSelectPattern (int patternId) = 0;
 
     /** Selects the pattern in a numbered slot; false when the slot holds none. */
-    virtual bool selectPatternSlot (int slot) = 0;
+    virtual bool onSelectPatternSlot (int slot) = 0;
 
     //==============================================================================
     // Playback and previews
     /** Starts or stops playback from the given beat. */
-    virtual void togglePlayback (double beat) = 0;
+    virtual void onTogglePlayback (double beat) = 0;
 
     /** The TIMELINE (true) or PATTERN side of the roll's switch was clicked: the owner switches what its
         playback covers when the click asks for a change.
     */
-    virtual void playbackScopeChanged (bool timeline) = 0;
+    virtual void onPlaybackScopeChanged (bool timeline) = 0;
 
     /** Plays the notes from startBeat for lengthBeats on the preview transport; false when it cannot. */
-    virtual bool startPreview (const std::vector<NoteData>& notes, double startBeat, double lengthBeats) = 0;
-    virtual void stopPreview() = 0;
+    virtual bool onStartPreview (const std::vector<NoteData>& notes, double startBeat, double lengthBeats) = 0;
+    virtual void onStopPreview() = 0;
     virtual bool isPreviewPlaying() = 0;
 
     /** The extension tool panel's Hear loop: the notes looped from startBeat for lengthBeats in the tool-audition
@@ -129,13 +129,13 @@ public:
     //==============================================================================
     // Recipes and the rack
     /** Runs one call of the recipe interface and returns its result (void when unanswered). */
-    virtual juce::var callRecipeApi (const juce::String& call, const juce::var& args) = 0;
+    virtual juce::var onRecipeApiCall (const juce::String& call, const juce::var& args) = 0;
 
     /** The names of the rack's macros, in order. */
     virtual juce::StringArray getRackMacroNames() = 0;
 
     /** Adds an automation lane for the rack macro at index. */
-    virtual void onRackMacroChosen (int index) = 0;
+    virtual void onAddMacroLane (int index) = 0;
 };
 
 /** An owner that does nothing: every question gets an empty answer (false, 0, an empty rectangle, text,
@@ -151,37 +151,37 @@ public:
     bool isEditorDialogOpen() override { return false; }
     juce::Rectangle<int> getBendRangeAnchorBounds() override { return {}; }
     void placeEditorOverlay (juce::Rectangle<int>) override {}
-    void requestEditorLayout() override {}
+    void onRequestEditorLayout() override {}
     bool forwardKeyToEditor (const juce::KeyPress&) override { return false; }
-    void togglePluginWindow() override {}
-    void toggleFullscreen() override {}
+    void onTogglePluginWindow() override {}
+    void onToggleFullscreen() override {}
     bool isFullscreen() override { return false; }
-    void showPlaylist() override {}
-    void showMidiSettings() override {}
-    void showTrackpad() override {}
+    void onShowPlaylist() override {}
+    void onShowMidiSettings() override {}
+    void onShowTrackpad() override {}
 
-    void openScrivetFile (const juce::File&) override {}
-    void saveScrivet() override {}
-    void saveScrivetAs() override {}
-    void exportMidi (int) override {}
-    void exportAudio() override {}
+    void onOpenScrivetFile (const juce::File&) override {}
+    void onSaveScrivet() override {}
+    void onSaveScrivetAs() override {}
+    void onExportMidi (int) override {}
+    void onExportAudio() override {}
     juce::String getExportEstimate() override { return {}; }
 
     std::uint64_t getArrangementHistoryStamp (bool) override { return 0; }
     void stepArrangementHistory (bool) override {}
-    void arrangementChanged() override {}
-    void selectPattern (int) override {}
-    bool selectPatternSlot (int) override { return false; }
+    void onArrangementChanged() override {}
+    void onSelectPattern (int) override {}
+    bool onSelectPatternSlot (int) override { return false; }
 
-    void togglePlayback (double) override {}
-    void playbackScopeChanged (bool) override {}
-    bool startPreview (const std::vector<NoteData>&, double, double) override { return false; }
-    void stopPreview() override {}
+    void onTogglePlayback (double) override {}
+    void onPlaybackScopeChanged (bool) override {}
+    bool onStartPreview (const std::vector<NoteData>&, double, double) override { return false; }
+    void onStopPreview() override {}
     bool isPreviewPlaying() override { return false; }
 
-    juce::var callRecipeApi (const juce::String&, const juce::var&) override { return {}; }
+    juce::var onRecipeApiCall (const juce::String&, const juce::var&) override { return {}; }
     juce::StringArray getRackMacroNames() override { return {}; }
-    void onRackMacroChosen (int) override {}
+    void onAddMacroLane (int) override {}
 };
 
 } // namespace velmora::ui

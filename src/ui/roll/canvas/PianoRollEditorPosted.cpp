@@ -37,7 +37,7 @@ void PianoRollEditor::PostedCalls::dropCustomNoteSettingsLater()
             if (safe == nullptr)
                 return;
 
-            closeToolWindowOf (*safe, safe->getToolWindows().customNoteSettingsDialog);
+            releaseChildAsync (*safe, safe->getToolWindows().customNoteSettingsDialog);
             safe->repaint();
         });
 }

@@ -96,7 +96,7 @@ public:
                         });
     }
 
-    void playbackScopeChanged (bool timeline) override { roll.getHost().playbackScopeChanged (timeline); }
+    void playbackScopeChanged (bool timeline) override { roll.getHost().onPlaybackScopeChanged (timeline); }
     void notifyTutorialAction (const juce::String& action) override
     {
         roll.getServices().notifyTutorialAction (action);

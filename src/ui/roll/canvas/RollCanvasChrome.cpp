@@ -276,7 +276,7 @@ void RollCanvasChrome::paintLinkBadges (juce::Graphics& g)
                           makeBadgeLook (notePainter, revealBeat));
 }
 
-juce::Rectangle<float> RollCanvasChrome::noteBadgeRect (const NoteData& note) const
+juce::Rectangle<float> RollCanvasChrome::getAttachBadgeRect (const NoteData& note) const
 {
     return RollLinkBadges::badgeRect (ctx.viewport, note);
 }

@@ -129,7 +129,7 @@ public:
 
     /** Link icons, attachment lines and badges over the notes. */
     void paintLinkBadges (juce::Graphics& g);
-    juce::Rectangle<float> noteBadgeRect (const NoteData& note) const;
+    juce::Rectangle<float> getAttachBadgeRect (const NoteData& note) const;
 
     /** The note whose attach badge lies under (x, y), -1 none. */
     int stackGroupAt (float x, float y) const;

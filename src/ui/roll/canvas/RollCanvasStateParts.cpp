@@ -34,9 +34,9 @@ public:
     bool isPreviewPlaying() const override { return roll.getHost().isPreviewPlaying(); }
     bool startPreview (const std::vector<NoteData>& notes, double startBeat, double lengthBeats) override
     {
-        return roll.getHost().startPreview (notes, startBeat, lengthBeats);
+        return roll.getHost().onStartPreview (notes, startBeat, lengthBeats);
     }
-    void stopPreview() override { roll.getHost().stopPreview(); }
+    void stopPreview() override { roll.getHost().onStopPreview(); }
 
 private:
     const PianoRollEditor& roll;

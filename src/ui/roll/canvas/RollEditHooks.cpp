@@ -25,7 +25,7 @@ void RollEditHooks::noteEdited (int noteId)
     if (ctx.document.getStore() != nullptr)
         NoteEdits::refreshPitchLfos (*ctx.document.getStore(), noteId);
 
-    if (windows.lfoWindow != nullptr && windows.lfoNoteId == noteId)
+    if (windows.lfoDialog != nullptr && windows.lfoDialogNoteId == noteId)
         pitchLfo.syncLfoDialogToNote();
 
     spanLfo.syncSpanLfoDialog();

@@ -89,7 +89,7 @@ RollCommandKeys::RollCommandKeys (Parts partsToUse, Links linksToUse)
 
 void RollCommandKeys::applyQuantizeWindow()
 {
-    if (auto* window = parts.toolWindows.quantizeWindow.get(); window != nullptr && window->onApply)
+    if (auto* window = parts.toolWindows.quantizeDialog.get(); window != nullptr && window->onApply)
         window->onApply();
 }
 
@@ -157,7 +157,7 @@ bool RollCommandKeys::routeToolWindows (const RollContext& ctx, const juce::KeyP
     // window or repeats its last Apply
     if (commandMatches (KeyMap::groove, key))
     {
-        if (! (parts.toolWindows.grooveWindow != nullptr))
+        if (! (parts.toolWindows.grooveDialog != nullptr))
             parts.toolLaunchers.showGrooveDialog();
 
         return true;
@@ -165,7 +165,7 @@ bool RollCommandKeys::routeToolWindows (const RollContext& ctx, const juce::KeyP
 
     if (commandMatches (KeyMap::quantizeDialog, key))
     {
-        if (! (parts.toolWindows.quantizeWindow != nullptr) && notes)
+        if (! (parts.toolWindows.quantizeDialog != nullptr) && notes)
             parts.toolLaunchers.showQuantizeDialog();
 
         return true;
@@ -173,7 +173,7 @@ bool RollCommandKeys::routeToolWindows (const RollContext& ctx, const juce::KeyP
 
     if (commandMatches (KeyMap::quickQuantize, key))
     {
-        if ((parts.toolWindows.quantizeWindow != nullptr))
+        if ((parts.toolWindows.quantizeDialog != nullptr))
             applyQuantizeWindow();
         else if (notes)
             parts.toolLaunchers.quickQuantize();

@@ -106,7 +106,7 @@ void RollPitchPointDeletion::deletePitchPoints (const RollSelection::PointSet& p
 
     ctx.document.syncNotesFromStore();
 
-    if (windows.lfoWindow != nullptr && asked.count (windows.lfoNoteId) != 0)
+    if (windows.lfoDialog != nullptr && asked.count (windows.lfoDialogNoteId) != 0)
         pitchLfo.syncLfoDialogToNote();
 
     ctx.selection.clearCurveParts();

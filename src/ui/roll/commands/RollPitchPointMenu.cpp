@@ -167,7 +167,7 @@ void editPoints (const RollContext& ctx, const RollPitchPointMenuParts& parts, c
     // The open LFO window follows an edit of the note it edits
     const auto& windows = parts.toolWindows;
 
-    if (edited > 0 && windows.lfoWindow != nullptr && points.count (windows.lfoNoteId) != 0)
+    if (edited > 0 && windows.lfoDialog != nullptr && points.count (windows.lfoDialogNoteId) != 0)
         parts.pitchLfo.syncLfoDialogToNote();
 
     ctx.services.repaintCanvas();

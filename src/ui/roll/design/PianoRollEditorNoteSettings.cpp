@@ -41,7 +41,7 @@ int noteSettingsTop (const PianoRollEditor& roll, float y, int height)
 void showCustomNoteSettings (PianoRollEditor& roll, int noteNumber, float y)
 {
     auto& slot = roll.getToolWindows().customNoteSettingsDialog;
-    closeToolWindowOf (roll, slot);
+    releaseChildAsync (roll, slot);
 
     const auto& rows = roll.getPaintPass().getHeaderChrome().getRowSettings();
     RowSetting row;

@@ -164,9 +164,8 @@ public:
     /** The picker's colour, opaque. */
     std::uint32_t pickerColour() const noexcept;
 
-    /** Sets the picker's hue, saturation and brightness from an ARGB colour (the panel's loadPickerColour). */
+    /** Sets the picker's hue, saturation and brightness from an ARGB colour. */
     void setPickerFromColour (std::uint32_t argb) noexcept;
-    void loadPickerColour (std::uint32_t argb) noexcept { setPickerFromColour (argb); }
 
     /** Stores the picker's colour where it belongs (an inner stop, the bottom or top colour, or the selected
         stop of the design note's expression gradient).

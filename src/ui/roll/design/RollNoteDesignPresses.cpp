@@ -274,7 +274,7 @@ bool RollNoteDesignPresses::pressFrameAndFill (juce::Point<float> p, bool rightB
         st.designUseDefault = false;
         st.selectedInnerStop = -1;
         st.designEditingBottom = false;
-        design.loadPickerColour (st.designTopColour);
+        design.setPickerFromColour (st.designTopColour);
         return true;
     }
 
@@ -302,7 +302,7 @@ bool RollNoteDesignPresses::pressFrameAndFill (juce::Point<float> p, bool rightB
                 st.designInnerStops.erase (st.designInnerStops.begin() + (k - 1));
                 st.selectedInnerStop = -1;
                 st.designEditingBottom = false;
-                design.loadPickerColour (st.designTopColour);
+                design.setPickerFromColour (st.designTopColour);
             }
 
             return true;
@@ -310,9 +310,9 @@ bool RollNoteDesignPresses::pressFrameAndFill (juce::Point<float> p, bool rightB
 
         st.selectedInnerStop = inner ? k - 1 : -1;
         st.designEditingBottom = k == last;
-        design.loadPickerColour (inner       ? st.designInnerStops[(size_t) (k - 1)].colour
-                                 : k == last ? st.designBottomColour
-                                             : st.designTopColour);
+        design.setPickerFromColour (inner       ? st.designInnerStops[(size_t) (k - 1)].colour
+                                    : k == last ? st.designBottomColour
+                                                : st.designTopColour);
 
         if (inner)
             st.draggedInnerStop = k - 1;
@@ -344,7 +344,7 @@ bool RollNoteDesignPresses::pressFrameAndFill (juce::Point<float> p, bool rightB
         st.selectedInnerStop = st.draggedInnerStop = index;
         st.designEditingBottom = false;
         st.designUseDefault = false;
-        design.loadPickerColour (colour);
+        design.setPickerFromColour (colour);
         return true;
     }
 
@@ -355,7 +355,7 @@ bool RollNoteDesignPresses::pressFrameAndFill (juce::Point<float> p, bool rightB
         st.designBottomColour = preset.dark;
         st.designInnerStops.clear();
         st.selectedInnerStop = -1;
-        design.loadPickerColour (st.designEditingBottom ? st.designBottomColour : st.designTopColour);
+        design.setPickerFromColour (st.designEditingBottom ? st.designBottomColour : st.designTopColour);
         st.designUseDefault = false;
         return true;
     }
@@ -367,7 +367,7 @@ bool RollNoteDesignPresses::pressFrameAndFill (juce::Point<float> p, bool rightB
         if (i < recent.size())
         {
             st.designTopColour = st.designBottomColour = recent[i];
-            design.loadPickerColour (recent[i]);
+            design.setPickerFromColour (recent[i]);
         }
 
         return true;
@@ -378,7 +378,7 @@ bool RollNoteDesignPresses::pressFrameAndFill (juce::Point<float> p, bool rightB
         const auto& preset = noteDesignColourPresets()[(size_t) i];
         st.designTopColour = preset.light;
         st.designBottomColour = preset.dark;
-        design.loadPickerColour (st.designEditingBottom ? st.designBottomColour : st.designTopColour);
+        design.setPickerFromColour (st.designEditingBottom ? st.designBottomColour : st.designTopColour);
         st.designUseDefault = false;
         return true;
     }
@@ -645,7 +645,7 @@ bool RollNoteDesignPresses::pressGradientEditor (juce::Point<float> p, bool righ
 
         st.selectedExprStop = i;
         st.draggingExprStop = true;
-        design.loadPickerColour (stops[(size_t) i].colour);
+        design.setPickerFromColour (stops[(size_t) i].colour);
         st.designUseDefault = false;
         return true;
     }

@@ -146,7 +146,7 @@ juce::String RollStates::stateSwitchBlocker() const
     if (blockers.freeTransform.isActive())
         return "Apply or cancel Free Transform first (Enter / Esc)";
 
-    if (blockers.toolWindows.lfoWindow != nullptr)
+    if (blockers.toolWindows.lfoDialog != nullptr)
         return "Close the LFO Generator first";
 
     if (blockers.expressionTool.isExpressionToolShowing())

@@ -204,7 +204,7 @@ bool RollCurveGestures::releaseLfoSpan (int releaseDistance)
             }
 
             // The LFO's rate, shape and perp flag become those of the next new LFO
-            RollLfoEdit::rememberLfoDefaults (lfo, note->length);
+            RollLfoEdit::rememberPitchLfoDefaults (lfo, note->length);
         }
     }
 

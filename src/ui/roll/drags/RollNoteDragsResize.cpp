@@ -180,7 +180,7 @@ void RollNoteDrags::dragNoteResize (const juce::MouseEvent& e)
     }
 
     // The pitch LFOs were laid out with the curves; the LFO dialog follows the note it shows
-    if (const int lfoNoteId = parts.toolWindows.lfoWindow != nullptr ? parts.toolWindows.lfoNoteId : -1;
+    if (const int lfoNoteId = parts.toolWindows.lfoDialog != nullptr ? parts.toolWindows.lfoDialogNoteId : -1;
         changed && lfoNoteId >= 0 && resize.originalLengths.count (lfoNoteId) != 0)
     {
         if (const auto live = NoteEdits::findNote (*ctx.document.getStore(), lfoNoteId))

@@ -51,7 +51,7 @@ RollExpressionTool::RollExpressionTool (const RollContext& context, RollToolWind
 
 RollExpressionTool::~RollExpressionTool() = default;
 
-ExpressionToolDialog* RollExpressionTool::getWindow() const noexcept { return toolWindows.exprToolWindow.get(); }
+ExpressionToolDialog* RollExpressionTool::getWindow() const noexcept { return toolWindows.expressionTool.get(); }
 
 RollExprCutShape& RollExpressionTool::getCutShape()
 {
@@ -405,7 +405,7 @@ bool RollExpressionTool::closeExpressionToolIfStoreReplaced()
 
 void RollExpressionTool::closeExpressionTool()
 {
-    auto& slot = toolWindows.exprToolWindow;
+    auto& slot = toolWindows.expressionTool;
 
     if (slot != nullptr && slot->getPosition() != exprToolOpenPos)
         exprToolLastPos = slot->getPosition();
@@ -428,7 +428,7 @@ void RollExpressionTool::closeExpressionTool()
     pointerHover.clearTransient();
 
     // The window may be inside its own callback: it leaves the roll now and is deleted later
-    closeToolWindowOf (windowParent, slot);
+    releaseChildAsync (windowParent, slot);
 
     ctx.document.syncNotesFromStore();
     ctx.services.repaintCanvas();
@@ -443,7 +443,7 @@ void RollExpressionTool::requestExpressionApply()
 //==============================================================================
 void RollExpressionTool::showExpressionTool()
 {
-    auto& slot = toolWindows.exprToolWindow;
+    auto& slot = toolWindows.expressionTool;
 
     if (slot != nullptr && slot->isVisible())
     {
@@ -588,8 +588,8 @@ void RollExpressionTool::openWindow()
     opening = true;
     placeWindow (*w);
 
-    auto& slot = toolWindows.exprToolWindow;
-    closeToolWindowOf (windowParent, slot);
+    auto& slot = toolWindows.expressionTool;
+    releaseChildAsync (windowParent, slot);
     slot = std::move (window);
     windowParent.addAndMakeVisible (*w);
     w->toFront (false);

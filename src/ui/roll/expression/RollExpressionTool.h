@@ -45,7 +45,7 @@ struct ExprAddStep
     The roll's side of the Expression tool, owned by the roll: the notes the tool opened on, their base copies,
     the group being shaped and the live preview written into the pattern's store.
 
-    Its window is the `RollToolWindows::exprToolWindow` slot: non-null exactly while the tool is open. The
+    Its window is the `RollToolWindows::expressionTool` slot: non-null exactly while the tool is open. The
     store holds either the base copies or the base copies with exactly one application of the window's shape;
     every shaping pass restarts from the base copies. Undo states and the saved document taken meanwhile hold the
     notes without the preview (the store's tool marks). Message thread only.

@@ -120,10 +120,10 @@ std::unique_ptr<RollInstalledExtensionsCanvas>
         bool hasOwner() const override { return roll.hasHost(); }
         juce::var callRecipeApi (const juce::String& call, const juce::var& args) override
         {
-            return roll.getHost().callRecipeApi (call, args);
+            return roll.getHost().onRecipeApiCall (call, args);
         }
-        void arrangementChanged() override { roll.getHost().arrangementChanged(); }
-        void selectPattern (int patternId) override { roll.getHost().selectPattern (patternId); }
+        void arrangementChanged() override { roll.getHost().onArrangementChanged(); }
+        void selectPattern (int patternId) override { roll.getHost().onSelectPattern (patternId); }
         bool startToolAudition (const std::vector<NoteData>& notes, double startBeat, double lengthBeats) override
         {
             return roll.getHost().startToolAudition (notes, startBeat, lengthBeats);

@@ -35,7 +35,7 @@ public:
                                                                window.scaledHeight()));
     }
 
-    void lfoCloseWindow (std::unique_ptr<LFODialog>& slot) override { closeToolWindowOf (roll, slot); }
+    void lfoCloseWindow (std::unique_ptr<LFODialog>& slot) override { releaseChildAsync (roll, slot); }
     void lfoTutorialAction (const juce::String& action) override { roll.getServices().notifyTutorialAction (action); }
     void lfoHideQuickStart() override { roll.getPanels().getQuickStartCard().hide(); }
 

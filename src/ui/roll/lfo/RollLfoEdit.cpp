@@ -37,7 +37,7 @@ RememberedLfo& RollLfoEdit::rememberedLfo()
     return remembered;
 }
 
-void RollLfoEdit::rememberLfoDefaults (const NoteLfo& lfo, double noteLength)
+void RollLfoEdit::rememberPitchLfoDefaults (const NoteLfo& lfo, double noteLength)
 {
     auto& remembered = rememberedLfo();
     const double beats = (lfo.t1 - lfo.t0) * noteLength;

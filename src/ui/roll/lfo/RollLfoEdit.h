@@ -103,7 +103,7 @@ public:
     /** The LFO's rate (cycles per beat over its span, 0.05..64), shape and perp flag become those of the next new
         LFO; the rate only when the span is longer than 1e-6 beats and the cycles are positive.
     */
-    static void rememberLfoDefaults (const NoteLfo& lfo, double noteLength);
+    static void rememberPitchLfoDefaults (const NoteLfo& lfo, double noteLength);
 
 private:
     int noteId = -1;

@@ -78,7 +78,7 @@ void RollLfoOverlay::drawLFOEditOverlay (juce::Graphics& g)
 
     // Pull-up rails over the stretches a new LFO could cover; none while the LFO or Chop window is open
     if (getAppSettings().getBool ("showLfoGenesis") && lfoEdit.draggedPullUpRail < 0 && ! lfoEdit.isOpen()
-        && gesture.curveDrags().lfoSpanDrag.noteId < 0 && windows.lfoWindow == nullptr && windows.chopDialog == nullptr)
+        && gesture.curveDrags().lfoSpanDrag.noteId < 0 && windows.lfoDialog == nullptr && windows.chopDialog == nullptr)
     {
         if (ctx.selection.hasSegments())
         {

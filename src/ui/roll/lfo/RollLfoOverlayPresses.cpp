@@ -374,7 +374,7 @@ bool RollLfoOverlay::pressFixedWidgets (const juce::MouseEvent& e, const NoteDat
         const bool anchored = lfo.ai0 >= 0 && lfo.ai0 < lfo.ai1 && lfo.ai1 <= last;
         pitchLfoBinding.editPitchLfo (noteId, index, anchored ? lfo.ai0 : 0, anchored ? lfo.ai1 : last);
 
-        if (windows.lfoWindow != nullptr)
+        if (windows.lfoDialog != nullptr)
             ctx.services.notifyTutorialAction ("shape");
 
         return true;

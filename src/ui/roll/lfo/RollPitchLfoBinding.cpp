@@ -36,13 +36,13 @@ bool carriesEndOffset (const NoteLfo& l, const CurvePointList& points) noexcept
 
 bool RollPitchLfoBinding::isOpenOnPitch() const noexcept
 {
-    return windows.lfoWindow != nullptr && windows.lfoNoteId >= 0;
+    return windows.lfoDialog != nullptr && windows.lfoDialogNoteId >= 0;
 }
 
 //==============================================================================
 NoteLfo RollPitchLfoBinding::lfoFromDialog() const
 {
-    const auto* window = windows.lfoWindow.get();
+    const auto* window = windows.lfoDialog.get();
 
     if (window == nullptr)
         return {};
@@ -165,7 +165,7 @@ PitchLfoPlacement RollPitchLfoBinding::placePitchLfo (const NoteData& note)
 void RollPitchLfoBinding::previewPitchLfo()
 {
     auto* store = ctx.document.getStore();
-    const int noteId = windows.lfoNoteId;
+    const int noteId = windows.lfoDialogNoteId;
 
     if (store == nullptr || ! isOpenOnPitch())
         return;
@@ -204,7 +204,7 @@ void RollPitchLfoBinding::previewPitchLfo()
 void RollPitchLfoBinding::revertPitchLfoPreview()
 {
     auto* store = ctx.document.getStore();
-    const int noteId = windows.lfoNoteId;
+    const int noteId = windows.lfoDialogNoteId;
 
     if (store != nullptr && noteId >= 0)
         if (const auto note = NoteEdits::findNote (*store, noteId))
@@ -218,7 +218,7 @@ PitchLfoCommit RollPitchLfoBinding::commitPitchLfo()
 {
     PitchLfoCommit commit;
     auto* store = ctx.document.getStore();
-    commit.noteId = windows.lfoNoteId;
+    commit.noteId = windows.lfoDialogNoteId;
     commit.lfo = lfoFromDialog();
     commit.rate = matchedLfoRate();
     commit.otherNotes = lfoOtherNotes;
@@ -256,12 +256,12 @@ void RollPitchLfoBinding::showLfoDialog (int noteId, int startIndex, int endInde
     auto spans = std::move (lfoSpanTable);
 
     // An open window gives its note back before it goes
-    if (windows.lfoWindow != nullptr)
+    if (windows.lfoDialog != nullptr)
     {
         if (isOpenOnPitch())
             cancel();
-        else if (windows.lfoWindow->onCancel)
-            windows.lfoWindow->onCancel();
+        else if (windows.lfoDialog->onCancel)
+            windows.lfoDialog->onCancel();
 
         closePitchLfoDialog();
     }
@@ -307,9 +307,9 @@ void RollPitchLfoBinding::showLfoDialog (int noteId, int startIndex, int endInde
             if (id != noteId)
                 lfoOtherNotes.push_back (id);
 
-    windows.lfoWindow = std::make_unique<LFODialog>();
-    windows.lfoNoteId = noteId;
-    auto& window = *windows.lfoWindow;
+    windows.lfoDialog = std::make_unique<LFODialog>();
+    windows.lfoDialogNoteId = noteId;
+    auto& window = *windows.lfoDialog;
     window.setApplyKeyText (getKeyBindingMap().getKeyText (KeyMap::quickLFO));
     window.setSpan (start.t, start.value, end.t, end.value);
     window.setTargetCount ((int) lfoOtherNotes.size() + 1);
@@ -423,7 +423,7 @@ void RollPitchLfoBinding::rememberLastLfo (const PitchLfoCommit& commit)
 
     if (! commit.lfo.shape.empty())
         if (const auto* note = ctx.document.findWorkingNote (commit.noteId))
-            RollLfoEdit::rememberLfoDefaults (commit.lfo, note->length);
+            RollLfoEdit::rememberPitchLfoDefaults (commit.lfo, note->length);
 
     copyNoteLfo (lastLfo, commit.lfo);
     lastLfoRate = commit.rate;
@@ -448,10 +448,10 @@ void RollPitchLfoBinding::editPitchLfo (int noteId, int lfoIndex, int startIndex
 
 void RollPitchLfoBinding::selectLfoDialogSpan (int noteId, int lfoIndex)
 {
-    auto* window = windows.lfoWindow.get();
+    auto* window = windows.lfoDialog.get();
     const auto* store = ctx.document.getStore();
 
-    if (window == nullptr || ! window->isVisible() || ! isOpenOnPitch() || noteId != windows.lfoNoteId
+    if (window == nullptr || ! window->isVisible() || ! isOpenOnPitch() || noteId != windows.lfoDialogNoteId
         || store == nullptr)
         return;
 
@@ -470,7 +470,7 @@ void RollPitchLfoBinding::selectLfoDialogSpan (int noteId, int lfoIndex)
 
 void RollPitchLfoBinding::deleteEdited()
 {
-    const int noteId = windows.lfoNoteId;
+    const int noteId = windows.lfoDialogNoteId;
     const int index = lfoEditIndex;
 
     if (auto* store = ctx.document.getStore())
@@ -495,7 +495,7 @@ void RollPitchLfoBinding::deleteEdited()
 
 void RollPitchLfoBinding::cancel()
 {
-    const int noteId = windows.lfoNoteId;
+    const int noteId = windows.lfoDialogNoteId;
 
     if (auto* store = ctx.document.getStore())
     {
@@ -518,11 +518,11 @@ void RollPitchLfoBinding::finish()
 
 void RollPitchLfoBinding::closePitchLfoDialog()
 {
-    if (windows.lfoWindow != nullptr)
-        windows.lfoWindow->setVisible (false);
+    if (windows.lfoDialog != nullptr)
+        windows.lfoDialog->setVisible (false);
 
-    canvas.lfoCloseWindow (windows.lfoWindow);
-    windows.lfoNoteId = -1;
+    canvas.lfoCloseWindow (windows.lfoDialog);
+    windows.lfoDialogNoteId = -1;
     lfoEditIndex = -1;
     lfoSpanStart = lfoSpanEnd = -1;
     lfoDisplaced.clear();
@@ -535,7 +535,7 @@ void RollPitchLfoBinding::closePitchLfoDialog()
 
 void RollPitchLfoBinding::followNoteInLfoDialog (int noteId, double newLength)
 {
-    if (! isOpenOnPitch() || noteId != windows.lfoNoteId || lfoNoteLength <= 1.0e-9 || newLength <= 1.0e-9)
+    if (! isOpenOnPitch() || noteId != windows.lfoDialogNoteId || lfoNoteLength <= 1.0e-9 || newLength <= 1.0e-9)
         return;
 
     const double r = lfoNoteLength / newLength;
@@ -548,13 +548,13 @@ void RollPitchLfoBinding::followNoteInLfoDialog (int noteId, double newLength)
     for (auto& d : lfoDisplaced)
         rolllfo::rescaleSpan (d.lfo.t0, d.lfo.t1, d.lfo.renderedPoints, r);
 
-    windows.lfoWindow->setNoteBeats (newLength);
+    windows.lfoDialog->setNoteBeats (newLength);
 }
 
 void RollPitchLfoBinding::syncLfoDialogToNote()
 {
     const auto* store = ctx.document.getStore();
-    const int noteId = windows.lfoNoteId;
+    const int noteId = windows.lfoDialogNoteId;
 
     if (store == nullptr || ! isOpenOnPitch())
         return;
@@ -573,7 +573,7 @@ void RollPitchLfoBinding::syncLfoDialogToNote()
     // The spans follow the placed LFOs' anchors; the window gets the new curve and span and previews again
     refreshLfoSlotSpans (*note);
     lfoCachedPoints = note->pitchPoints;
-    auto& window = *windows.lfoWindow;
+    auto& window = *windows.lfoDialog;
     window.setBaseCurve ([points = note->pitchPoints] (double t) { return evalPitchCurve (points, t); });
     const int count = (int) note->pitchPoints.size();
 

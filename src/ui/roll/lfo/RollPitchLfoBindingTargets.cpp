@@ -30,12 +30,12 @@ double RollPitchLfoBinding::matchedCycles (double cycles, int speedAnchor) noexc
 
 double RollPitchLfoBinding::matchedLfoRate() const
 {
-    const auto* window = windows.lfoWindow.get();
+    const auto* window = windows.lfoDialog.get();
 
     if (window == nullptr || ! isOpenOnPitch() || ! window->isSameSpeed())
         return 0.0;
 
-    const auto* note = ctx.document.findWorkingNote (windows.lfoNoteId);
+    const auto* note = ctx.document.findWorkingNote (windows.lfoDialogNoteId);
 
     if (note == nullptr)
         return 0.0;

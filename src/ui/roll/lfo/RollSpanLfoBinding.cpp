@@ -176,7 +176,7 @@ void followWrittenAnchors (LfoSpanEdit& edit, const std::vector<Record>& list, c
 } // namespace
 
 //==============================================================================
-bool RollSpanLfoBinding::isActive() const noexcept { return lfoSpanEdit.active && windows.lfoWindow != nullptr; }
+bool RollSpanLfoBinding::isActive() const noexcept { return lfoSpanEdit.active && windows.lfoDialog != nullptr; }
 
 bool RollSpanLfoBinding::readSpanBasePoints (CurvePointList& out) const
 {
@@ -207,7 +207,7 @@ bool RollSpanLfoBinding::readSpanBasePoints (CurvePointList& out) const
 
 void RollSpanLfoBinding::setLfoDialogBaseCurve()
 {
-    auto* window = windows.lfoWindow.get();
+    auto* window = windows.lfoDialog.get();
     CurvePointList q;
 
     if (! isActive() || window == nullptr || ! readSpanBasePoints (q))
@@ -421,7 +421,7 @@ int RollSpanLfoBinding::applySpanLfoMarked()
 
 void RollSpanLfoBinding::syncSpanLfoDialog()
 {
-    auto* window = windows.lfoWindow.get();
+    auto* window = windows.lfoDialog.get();
     const auto* store = ctx.document.getStore();
     auto& e = lfoSpanEdit;
 
@@ -462,8 +462,8 @@ void RollSpanLfoBinding::syncSpanLfoDialog()
 //==============================================================================
 void RollSpanLfoBinding::showLfoDialogForExpression (int noteId, int curve, int startIndex, int endIndex, int editIndex)
 {
-    if (windows.lfoWindow != nullptr && windows.lfoWindow->onCancel)
-        windows.lfoWindow->onCancel();
+    if (windows.lfoDialog != nullptr && windows.lfoDialog->onCancel)
+        windows.lfoDialog->onCancel();
 
     canvas.lfoHideQuickStart();
 
@@ -507,8 +507,8 @@ void RollSpanLfoBinding::showLfoDialogForExpression (int noteId, int curve, int 
 
 void RollSpanLfoBinding::showLfoDialogForCcLane (int laneId, int startIndex, int endIndex, int editIndex)
 {
-    if (windows.lfoWindow != nullptr && windows.lfoWindow->onCancel)
-        windows.lfoWindow->onCancel();
+    if (windows.lfoDialog != nullptr && windows.lfoDialog->onCancel)
+        windows.lfoDialog->onCancel();
 
     canvas.lfoHideQuickStart();
 
@@ -551,10 +551,10 @@ void RollSpanLfoBinding::openWindow (double noteBeats, const NoteLfo* edited)
 {
     // The old window leaves the roll now and is deleted on a later message: this may run inside one of its
     // callbacks. A span window has no note of its own
-    canvas.lfoCloseWindow (windows.lfoWindow);
-    windows.lfoWindow = std::make_unique<LFODialog>();
-    windows.lfoNoteId = -1;
-    auto& window = *windows.lfoWindow;
+    canvas.lfoCloseWindow (windows.lfoDialog);
+    windows.lfoDialog = std::make_unique<LFODialog>();
+    windows.lfoDialogNoteId = -1;
+    auto& window = *windows.lfoDialog;
     window.hideKeepFixed();
     window.disableFollowMode();
     window.setNoteBeats (noteBeats);
@@ -610,10 +610,10 @@ void RollSpanLfoBinding::closeLfoDialog()
 {
     lfoSpanEdit = {};
 
-    if (windows.lfoWindow != nullptr)
-        windows.lfoWindow->setVisible (false);
+    if (windows.lfoDialog != nullptr)
+        windows.lfoDialog->setVisible (false);
 
-    canvas.lfoCloseWindow (windows.lfoWindow);
+    canvas.lfoCloseWindow (windows.lfoDialog);
 }
 
 void RollSpanLfoBinding::finishExpression (int noteId, bool updateGroup)

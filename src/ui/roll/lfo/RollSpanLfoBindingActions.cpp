@@ -56,7 +56,7 @@ std::pair<int, int> reopenAnchors (const Record& r, const CurvePointList& points
 
 bool RollSpanLfoBinding::forwardToWindow (const SpanLfoTarget& target, int action)
 {
-    auto* window = windows.lfoWindow.get();
+    auto* window = windows.lfoDialog.get();
 
     if (! target.livePreview || ! isActive() || window == nullptr)
         return false;
@@ -78,8 +78,8 @@ void RollSpanLfoBinding::handleExprLfoAction (const SpanLfoTarget& target, int a
     if (store == nullptr || action < reopenAction || action > removeAction || forwardToWindow (target, action))
         return;
 
-    if (windows.lfoWindow != nullptr && windows.lfoWindow->onCancel)
-        windows.lfoWindow->onCancel();
+    if (windows.lfoDialog != nullptr && windows.lfoDialog->onCancel)
+        windows.lfoDialog->onCancel();
 
     ctx.document.syncNotesFromStore();
     const auto note = NoteEdits::findNote (*store, target.id);
@@ -127,8 +127,8 @@ void RollSpanLfoBinding::handleLaneLfoAction (const SpanLfoTarget& target, int a
     if (store == nullptr || action < reopenAction || action > removeAction || forwardToWindow (target, action))
         return;
 
-    if (windows.lfoWindow != nullptr && windows.lfoWindow->onCancel)
-        windows.lfoWindow->onCancel();
+    if (windows.lfoDialog != nullptr && windows.lfoDialog->onCancel)
+        windows.lfoDialog->onCancel();
 
     CCAutomationLane lane;
 

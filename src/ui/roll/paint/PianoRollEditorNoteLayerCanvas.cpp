@@ -48,7 +48,7 @@ public:
     bool noteLayerLfoWindowShown() const override
     {
         const auto& windows = roll.getToolWindows();
-        return windows.lfoWindow != nullptr && windows.lfoWindow->isVisible() && windows.lfoNoteId >= 0;
+        return windows.lfoDialog != nullptr && windows.lfoDialog->isVisible() && windows.lfoDialogNoteId >= 0;
     }
 
     const std::map<int, std::vector<NoteLfo>>& noteLayerLfoPreviews() const override
@@ -86,7 +86,7 @@ public:
     const std::vector<NoteData>* noteLayerOldPositions() const override
     {
         const bool fromAdjustTiming = roll.getPanels().getAdjustTiming().showsOldPositions();
-        const bool fromQuantize = roll.getToolWindows().quantizeWindow != nullptr
+        const bool fromQuantize = roll.getToolWindows().quantizeDialog != nullptr
                                   && ! roll.getToolLaunchers().getQuantizeSourceNotes().empty();
 
         if (! fromAdjustTiming && ! fromQuantize)

@@ -1,3 +1,5 @@
+#include "processor/plugin/RollHost.h"
+#include "processor/plugin/RollLayerSource.h"
 #include "ui/roll/canvas/PianoRollEditor.h"
 #include "ui/roll/canvas/RollCanvasChrome.h"
 #include "ui/roll/canvas/RollCanvasPaintParts.h"
@@ -108,29 +110,36 @@ void PianoRollEditor::paint (juce::Graphics& g)
     open.recordPerf = recordPerf;
     open.frameStartMs = frameStartMs;
 
-    // The frame's work before the first layer: the working copy, the timeline, the scroll, the background
+    // Every step is one of the paint trace: timed while the performance trace runs, and seen by the probe
+    auto& trace = *paintParts->paintTrace;
+    open.trace = &trace;
+    trace.beginPaintSteps (recordPerf, frames.paintRecursing);
+    trace.tracePaintStep (rollsteps::paintStart);
+
+    // The frame's work before the first layer: the working copy, the timeline, the background, the scroll
     stateParts->document.syncNotesFromStore();
 
     // Fold to Scale, then the timeline from the content (it never shrinks under a note move or resize)
-    updateRowFolding();
+    rebuildScaleFoldRows();
     const auto queries = pressParts->pointerRouter->getGestureQueries();
     updateTimelineForFrame (getSongLength().computeContentEndBeat(),
                             queries.isNoteDragRunning() || queries.isNoteResizeRunning());
 
+    pass.paintBackground (g, getWidth(), getHeight());
+    trace.tracePaintStep (rollsteps::paintBackground);
+
     const auto& paintSettings = paintParts->notePainter->getPaintSettings();
     stateParts->viewMoves->updateScrollForFrame (paintSettings.cameraFollowSmoothing, paintSettings.cameraShake);
-    pass.paintBackground (g, getWidth(), getHeight());
+    trace.tracePaintStep (rollsteps::paintPrep);
 
-    if (recordPerf)
-        perf.addSection (RollPaintSection::prep, (float) (nowMs() - frameStartMs));
-
-    // No instance registry is kept yet, so this instance has no tint of its own
+    // This instance's colour in the process's instance list tints its notes; none while it is not listed
     frames.instanceTint = 0;
 
-    // Every layer is a step of the paint trace: timed while the performance trace runs, and seen by the probe
-    auto& trace = *paintParts->paintTrace;
-    open.trace = &trace;
-    trace.beginPaintSteps (recordPerf, frames.paintRecursing);
+    if (auto* host = stateParts->rollHost)
+        if (auto* source = host->patterns().getLayerSource();
+            source != nullptr && source->getRegistry().isRegistered (source->getInstanceId()))
+            frames.instanceTint = source->getRegistry().getInstanceTint (source->getInstanceId());
+
     RollOpenFrame::paintRange (pass.getLayers(), *this, g, trace, 0, open.headerBegin);
 }
 

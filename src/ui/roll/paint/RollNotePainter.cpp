@@ -5,6 +5,7 @@
 #include "model/notes/ChopExpansion.h"
 #include "ui/roll/design/NoteWidthSource.h"
 #include "ui/roll/design/RollGradients.h"
+#include "ui/roll/view/RollHeaderMetrics.h"
 #include "ui/widgets/NoteStyle.h"
 
 #include <algorithm>
@@ -164,11 +165,9 @@ float RollNotePainter::getNoteShadowOffset() const
 
 float RollNotePainter::getNoteLabelScale() const
 {
-    // Labels and handles grow with the rows when the handle size follows the zoom
-    if (getPaintSettings().handleSizeMode == 0)
-        return 1.0f;
-
-    return juce::jlimit (0.6f, 2.0f, finiteOr (ctx.viewport.getRowHeight(), 12.0f) / 12.0f);
+    // Handles follow the rows (up to their fixed size, or up to 1.8 x it), or the drawn thickness of the notes
+    return RollHeaderMetrics::handleScale (getPaintSettings().handleSizeMode,
+                                           finiteOr (ctx.viewport.getRowHeight(), 0.0f), defaultNoteLineWidth);
 }
 
 //==============================================================================

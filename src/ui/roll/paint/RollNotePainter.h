@@ -109,7 +109,9 @@ public:
     */
     PitchColourRange getNotePitchColourRange() const;
 
-    /** Scale of note labels and handles from the row height and the "handleSizeMode" setting. */
+    /** Scale of note labels and handles from the row height, the "handleSizeMode" setting (0: rows / 22 in
+        0.45..1, 1: the same in 0.45..1.8, 2: the drawn note thickness / 10.12 in 0.3..4) and the note line width.
+    */
     float getNoteLabelScale() const;
 
     /** 0 normal, 1 shadow pre-pass, 2 body pass; written only by the note layer. */

@@ -126,7 +126,7 @@ void RollPaintPass::registerPaintLayers()
     // Notes and what sits on them
     layers.add ("key strip shadow",
                 [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().paintKeyStripShadow (g); });
-    layers.add ("ghost notes",
+    layers.add ("drawLinkedGhostNotes",
                 [] (Roll& r, juce::Graphics& g) { r.getPanels().getLayersPanel().drawLinkedGhostNotes (g); });
     // The scan layers lie under the notes, or over them with "scanOverlayOnTop"
     layers.add ("drawSpectrogramLayer (under notes)",
@@ -147,7 +147,8 @@ void RollPaintPass::registerPaintLayers()
                     if (getAppSettings().getBool ("scanOverlayOnTop"))
                         r.getTools().getScan().drawSpectrogramLayer (g, r.getTools().getScanRange());
                 });
-    layers.add ("extract preview", [] (Roll& r, juce::Graphics& g) { r.getTools().getScan().drawExtractPreview (g); });
+    layers.add ("drawExtractPreview",
+                [] (Roll& r, juce::Graphics& g) { r.getTools().getScan().drawExtractPreview (g); });
     layers.add ("delete pops",
                 [] (Roll& r, juce::Graphics& g) { r.getPainters().getDeletePopAnimation().drawDeletePops (g); });
     layers.add ("link badges",
@@ -238,7 +239,7 @@ void RollPaintPass::registerPaintLayers()
 
     // The strike labels and the scrub trace over the cursor, the pitch-point value boxes over them (and over the
     // notes, the curves and the playhead), the runner on top, all under the keys
-    layers.add ("note strikes",
+    layers.add ("drawNoteStrikes",
                 [] (Roll& r, juce::Graphics& g) { r.getPainters().getNoteStrikes().drawNoteStrikes (g); });
     layers.add ("scrub trace",
                 [] (Roll& r, juce::Graphics& g)
@@ -283,7 +284,7 @@ void RollPaintPass::registerPaintLayers()
     layers.add ("key strip pitch markers",
                 [] (Roll& r, juce::Graphics& g) { r.getPainters().getCanvasOverlays().paintKeyStripMarkers (g); });
     // The mode pills read where the panel's header tab ended
-    layers.add ("expression panel", [] (Roll& r, juce::Graphics& g)
+    layers.add ("drawVelocityPanel", [] (Roll& r, juce::Graphics& g)
                 { r.getPaintPass().getExpressionPanelPainter().drawVelocityPanel (g); });
     layers.add ("drawLaneStrokePreview",
                 [] (Roll& r, juce::Graphics& g) { r.getTools().getBrush().drawLaneStrokePreview (g); });
@@ -460,7 +461,7 @@ void RollPaintPass::registerPaintLayers()
                                                                      : juce::Point<float> (-1.0e6f, -1.0e6f);
                     r.getPanels().getNoteDesignPresses().paint (g, r.getLocalBounds().toFloat(), pointer);
                 });
-    layers.add ("export panel",
+    layers.add ("drawExportModal",
                 [] (Roll& r, juce::Graphics& g)
                 {
                     if (r.getPanels().getExportPanel().exportPanelOpen())

@@ -17,7 +17,7 @@ void PianoRollEditor::Services::showConfirmDialog (const juce::String& title, co
                                                    const juce::String& placeholder,
                                                    std::function<void (const juce::String&)> onConfirm)
 {
-    closeToolWindowOf (canvas, canvas.commandParts->confirmDialog);
+    releaseChildAsync (canvas, canvas.commandParts->confirmDialog);
 
     canvas.commandParts->confirmDialog =
         std::make_unique<ConfirmDialog> (title, message, confirmLabel, false, "Cancel");
@@ -30,7 +30,7 @@ void PianoRollEditor::Services::showConfirmDialog (const juce::String& title, co
 
         // The dialog goes first, so a callback may open the next one
         if (canvas.commandParts->confirmDialog.get() == dialog)
-            closeToolWindowOf (canvas, canvas.commandParts->confirmDialog);
+            releaseChildAsync (canvas, canvas.commandParts->confirmDialog);
 
         if (confirmed && onConfirm)
             onConfirm (text);

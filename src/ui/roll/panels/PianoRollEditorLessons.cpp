@@ -42,7 +42,7 @@ public:
 
     juce::Rectangle<float> lessonDragOutBounds() override { return roll.getPainters().getDragOutButton().getBounds(); }
     MidiTriggerDialog* lessonTriggerDialog() override { return roll.getTriggers().getTriggerDialog(); }
-    LFODialog* lessonLfoWindow() override { return roll.getToolWindows().lfoWindow.get(); }
+    LFODialog* lessonLfoWindow() override { return roll.getToolWindows().lfoDialog.get(); }
 
     bool lessonFreeTransformRightEdge (juce::Point<float>& midpoint) override
     {

@@ -32,7 +32,7 @@ void PianoRollEditor::endTransientEdits()
     getTools().getQuickDetune().cancelDetuneTool();
 
     // The Expression tool's preview goes back into the old store first, as its Cancel does
-    if (commandParts->toolWindows.exprToolWindow != nullptr)
+    if (commandParts->toolWindows.expressionTool != nullptr)
         getTools().getExpressionTool().cancelExpressionTool();
 
     // The open note tools are cancelled first, on the store they previewed in
@@ -77,7 +77,7 @@ void PianoRollEditor::endTransientEdits()
     getTools().getEquationLauncher().closeEquationDialog();
     // Every tool window and overlay but the tutorial's goes, with a text prompt still open
     commandParts->toolWindows.closeAllButTutorial();
-    closeToolWindowOf (*this, commandParts->confirmDialog);
+    releaseChildAsync (*this, commandParts->confirmDialog);
 
     // The selection and what the pointer marks are ids of the old store's notes
     stateParts->selection.clearNotes();

@@ -41,7 +41,7 @@ RollRecordPanel& PianoRollEditor::Panels::getRecordPanel()
     {
         canvas.commandParts->recordPanel =
             std::make_unique<RollRecordPanel> (*canvas.commandParts->openPanels, getRecordArmPanel());
-        canvas.commandParts->recordPanel->onOpenMidiSettings = [this] { canvas.getHost().showMidiSettings(); };
+        canvas.commandParts->recordPanel->onOpenMidiSettings = [this] { canvas.getHost().onShowMidiSettings(); };
     }
 
     return *canvas.commandParts->recordPanel;

@@ -38,7 +38,7 @@ void RollToast::show (const juce::String& newTitle, const juce::String& newText,
     canvasServices.repaintCanvas();
 }
 
-bool RollToast::tickToast()
+bool RollToast::advanceToast()
 {
     if (! visible)
         return false;
@@ -67,6 +67,20 @@ void RollToast::hide()
     hasClose = false;
     closeBounds = {};
     canvasServices.repaintCanvas();
+}
+
+bool RollToast::isOverCloseMark (juce::Point<float> p) const noexcept
+{
+    return visible && ! closeBounds.isEmpty() && closeBounds.contains (p);
+}
+
+bool RollToast::pressCloseMark (juce::Point<float> p)
+{
+    if (! isOverCloseMark (p))
+        return false;
+
+    hide();
+    return true;
 }
 
 float RollToast::getOpacity() const noexcept { return visible ? std::clamp (life, 0.0f, 1.0f) : 0.0f; }

@@ -31,7 +31,7 @@ public:
     /** One tick of the editor's 30 Hz timer: holds, then fades and slides up, then hides, and repaints. False (and
         nothing changes, nothing repaints) while hidden.
     */
-    bool tickToast();
+    bool advanceToast();
 
     /** The fixed notices, each at level 0 (about 6 s): a note placed outside Pitch mode, notes left sounding with
         nothing playing, more than 14 notes sounding, Space with the output off, and Space stopping the host.
@@ -57,6 +57,12 @@ public:
 
     /** Hides the toast at once (the close mark) and repaints. */
     void hide();
+
+    /** True while the toast is shown with a close mark under the point (its hit area as last painted). */
+    bool isOverCloseMark (juce::Point<float> p) const noexcept;
+
+    /** A press on the close mark hides the toast and answers true (the press is taken); any other press, false. */
+    bool pressCloseMark (juce::Point<float> p);
 
     bool isVisible() const noexcept { return visible; }
     const juce::String& getTitle() const noexcept { return title; }

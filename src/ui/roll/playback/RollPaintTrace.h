@@ -31,6 +31,11 @@ inline constexpr char mouseUp[] = "input: mouseUp";
 inline constexpr char deletePopSpawn[] = "input: delete pop spawn";
 inline constexpr char deletePopTimer[] = "timer: delete pop";
 inline constexpr char rollTimer[] = "timer: roll";
+
+// The paint pass's own steps before its first layer
+inline constexpr char paintStart[] = "start";
+inline constexpr char paintBackground[] = "prep: fillAll(background)";
+inline constexpr char paintPrep[] = "prep (background, scroll clamp)";
 } // namespace rollsteps
 
 /**

@@ -16,6 +16,9 @@ RollPaintSection rollPaintSectionOfLayer (const char* layerName) noexcept
     };
 
     static constexpr LayerSection rollPerfLayerSections[] = {
+        { "start", RollPaintSection::prep },
+        { "prep: fillAll(background)", RollPaintSection::prep },
+        { "prep (background, scroll clamp)", RollPaintSection::prep },
         { "drawGrid", RollPaintSection::grid },
         { "drawScrollApron", RollPaintSection::grid },
         { "drawBeatNumbers", RollPaintSection::headNav },
@@ -24,8 +27,9 @@ RollPaintSection rollPaintSectionOfLayer (const char* layerName) noexcept
         { "drawTimelineBar", RollPaintSection::headNav },
         { "drawNavBar", RollPaintSection::headNav },
         { "key strip shadow", RollPaintSection::headNav },
+        { "drawLinkedGhostNotes", RollPaintSection::ghosts },
         { "drawNotes", RollPaintSection::notes },
-        { "extract preview", RollPaintSection::spectro },
+        { "drawExtractPreview", RollPaintSection::spectro },
         { "drawSpectrogramLayer (under notes)", RollPaintSection::spectro },
         { "drawSpectrogramLayer (over notes)", RollPaintSection::spectro },
         { "delete pops", RollPaintSection::notes },
@@ -43,13 +47,13 @@ RollPaintSection rollPaintSectionOfLayer (const char* layerName) noexcept
         { "drawPlaybackCursor", RollPaintSection::headNav },
         { "drawPianoKeys", RollPaintSection::headNav },
         { "key pitch ticks", RollPaintSection::headNav },
-        { "expression panel", RollPaintSection::expression },
+        { "drawVelocityPanel", RollPaintSection::expression },
         { "drawModePills", RollPaintSection::control },
         { "drawImageOverlayPanel", RollPaintSection::control },
         { "drawNavPopup", RollPaintSection::dialogs },
         { "extension busy mark", RollPaintSection::dialogs },
         { "toast", RollPaintSection::dialogs },
-        { "export panel", RollPaintSection::dialogs },
+        { "drawExportModal", RollPaintSection::dialogs },
         { "file drop overlay", RollPaintSection::dialogs },
         // The canvas's own overlays
         { "image overlay", RollPaintSection::grid },

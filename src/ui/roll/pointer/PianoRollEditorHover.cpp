@@ -108,6 +108,13 @@ void PianoRollEditor::HoverWalk::hoverMove (const juce::MouseEvent& e)
     auto& marks = canvas.paintParts->pointerHover.marks();
     auto& router = *canvas.pressParts->pointerRouter;
 
+    // Over the toast's close mark the pointer shows that a click closes it
+    if (canvas.stateParts->toast.isOverCloseMark (p))
+    {
+        canvas.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+        return;
+    }
+
     if (canvas.commandParts->exportPanel->exportPanelOpen())
     {
         canvas.commandParts->exportPanel->move (p);

@@ -171,6 +171,11 @@ void PianoRollEditor::mouseDown (const juce::MouseEvent& e)
 {
     const RollPerfScope timed (*paintParts->paintTrace, rollsteps::mouseDown);
     stateParts->lfoEdit.dropIfStale (stateParts->document.getStore());
+
+    // The toast lies over everything else: a press on its close mark hides it and goes no further
+    if (stateParts->toast.pressCloseMark (e.position))
+        return;
+
     pressParts->baseNotes->recordPressState();
 
     // A press ends the Stamp tool's hover chord (the next hover sounds it again)

@@ -104,7 +104,7 @@ public:
     /** Shows TIMELINE (true) or PATTERN as chosen on the switch, and repaints when that changes. */
     void setTimelineSwitch (bool timelineShown);
 
-    /** Set by the editor: acts on a double click of TIMELINE (a click goes to the owner's playbackScopeChanged). */
+    /** Set by the editor: acts on a double click of TIMELINE (a click goes to the owner's onPlaybackScopeChanged). */
     std::function<void()> onTimelineDoubleClick;
 
     /** The header presses; true when one of them took the press. */

@@ -12,7 +12,7 @@ void RollHover::setHoverCard (juce::Rectangle<float> anchor, const juce::String&
 {
     if (title != card.title || body != card.body || tip != card.tip)
     {
-        card = {};
+        card.clear();
         card.title = title;
         card.body = body;
         card.tip = tip;

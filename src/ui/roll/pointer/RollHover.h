@@ -44,22 +44,25 @@ public:
     }
 
     /** The roll's delayed explanation card (an empty title: none). */
-    struct Card
+    struct HoverHint
     {
         juce::String title, body, tip;
         juce::Rectangle<float> anchor, placement;
         double showAtMs = 0.0;
+
+        /** Every text empty, every rectangle and time 0. */
+        void clear() { *this = {}; }
     };
 
     static constexpr double cardDelayMs = 500.0;
     static constexpr double cardFadeMs = 150.0;
 
-    const Card& getCard() const noexcept { return card; }
-    void setCard (const Card& newCard) { card = newCard; }
+    const HoverHint& getCard() const noexcept { return card; }
+    void setCard (const HoverHint& newCard) { card = newCard; }
     bool hasCard() const noexcept { return card.title.isNotEmpty(); }
     void clearCard()
     {
-        card = {};
+        card.clear();
         cardTimer.stopTimer();
     }
 
@@ -124,7 +127,7 @@ private:
     int gripNearNoteId = -1;
     bool gripUnderPointer = false;
     int gripUnderPointerNoteId = -1;
-    Card card;
+    HoverHint card;
     float lastCardOpacity = 0.0f;
     juce::String hoverHintText, dragHintText;
     Marks canvasMarks;

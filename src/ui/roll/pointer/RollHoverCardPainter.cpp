@@ -39,7 +39,7 @@ float sanitised (float v, float fallback) noexcept { return std::isfinite (v) ? 
 } // namespace
 
 //==============================================================================
-RollHoverCardPainter::Layout RollHoverCardPainter::layout (const RollHover::Card& card, float rollWidth,
+RollHoverCardPainter::Layout RollHoverCardPainter::layout (const RollHover::HoverHint& card, float rollWidth,
                                                            float rollHeight, float uiScale)
 {
     Layout out;
@@ -112,8 +112,8 @@ RollHoverCardPainter::Layout RollHoverCardPainter::layout (const RollHover::Card
     return out;
 }
 
-void RollHoverCardPainter::paint (juce::Graphics& g, const RollHover::Card& card, float rollWidth, float rollHeight,
-                                  float uiScale, float opacity)
+void RollHoverCardPainter::paint (juce::Graphics& g, const RollHover::HoverHint& card, float rollWidth,
+                                  float rollHeight, float uiScale, float opacity)
 {
     if (! (opacity > 0.0f) || card.title.isEmpty())
         return;

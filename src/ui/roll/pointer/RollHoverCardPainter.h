@@ -28,10 +28,10 @@ struct Layout
 };
 
 /** Lays out the card in a roll of the given size; an empty card rectangle when the card has no title. */
-Layout layout (const RollHover::Card& card, float rollWidth, float rollHeight, float uiScale);
+Layout layout (const RollHover::HoverHint& card, float rollWidth, float rollHeight, float uiScale);
 
 /** Paints the card at the given opacity (nothing at 0 or below). */
-void paint (juce::Graphics& g, const RollHover::Card& card, float rollWidth, float rollHeight, float uiScale,
+void paint (juce::Graphics& g, const RollHover::HoverHint& card, float rollWidth, float rollHeight, float uiScale,
             float opacity);
 } // namespace RollHoverCardPainter
 

@@ -441,7 +441,7 @@ void RollChopLauncher::closeChopWindow()
         slot->onApply = nullptr;
         slot->onBake = nullptr;
         slot->onCancel = nullptr;
-        closeToolWindowOf (canvas, slot);
+        releaseChildAsync (canvas, slot);
     }
 
     refresh();

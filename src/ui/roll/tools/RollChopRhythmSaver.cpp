@@ -66,7 +66,7 @@ void RollChopRhythmSaver::saveSelectionAsChopRhythm()
     if (hits.empty())
         return;
 
-    closeToolWindowOf (canvas, rhythmNameDialog);
+    releaseChildAsync (canvas, rhythmNameDialog);
 
     auto card = std::make_unique<ConfirmDialog> (
         "Save as Chop Rhythm",
@@ -86,7 +86,7 @@ void RollChopRhythmSaver::saveSelectionAsChopRhythm()
 void RollChopRhythmSaver::finishSaveChopRhythm (bool confirmed, const std::vector<ChopRhythm::Piece>& hits)
 {
     const auto typed = rhythmNameDialog != nullptr ? rhythmNameDialog->getText() : juce::String();
-    closeToolWindowOf (canvas, rhythmNameDialog);
+    releaseChildAsync (canvas, rhythmNameDialog);
 
     if (! confirmed)
         return;
@@ -106,7 +106,7 @@ void RollChopRhythmSaver::finishSaveChopRhythm (bool confirmed, const std::vecto
         return;
     }
 
-    closeToolWindowOf (canvas, rhythmReplaceDialog);
+    releaseChildAsync (canvas, rhythmReplaceDialog);
 
     auto card = std::make_unique<ConfirmDialog> (
         "Replace Rhythm?", "A rhythm called \"" + name + "\" already exists. Replace it?", "Replace", true, "Cancel");
@@ -122,7 +122,7 @@ void RollChopRhythmSaver::finishSaveChopRhythm (bool confirmed, const std::vecto
 void RollChopRhythmSaver::confirmReplaceRhythm (bool confirmed, const juce::File& file,
                                                 const std::vector<ChopRhythm::Piece>& hits)
 {
-    closeToolWindowOf (canvas, rhythmReplaceDialog);
+    releaseChildAsync (canvas, rhythmReplaceDialog);
 
     if (confirmed)
         writeChopRhythmFile (file, hits);
@@ -144,7 +144,7 @@ void RollChopRhythmSaver::writeChopRhythmFile (const juce::File& file, const std
 
 void RollChopRhythmSaver::showCard (std::unique_ptr<ConfirmDialog>& slot, std::unique_ptr<ConfirmDialog> card)
 {
-    closeToolWindowOf (canvas, slot);
+    releaseChildAsync (canvas, slot);
     slot = std::move (card);
     canvas.addAndMakeVisible (*slot);
     slot->setBounds (canvas.getLocalBounds());

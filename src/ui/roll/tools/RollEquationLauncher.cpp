@@ -321,7 +321,7 @@ void RollEquationLauncher::closeEquationDialog()
         host->preview().clearPendingPreviewNotes();
 
     rememberWindowSettings();
-    closeToolWindowOf (canvas, toolWindows.equationDialog);
+    releaseChildAsync (canvas, toolWindows.equationDialog);
     equationPreviewNotes.clear();
     equationError.clear();
     ++previewGeneration;

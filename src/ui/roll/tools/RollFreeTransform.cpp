@@ -203,7 +203,7 @@ void RollFreeTransform::startFreeTransform()
         return;
     }
 
-    if (windows.lfoWindow != nullptr)
+    if (windows.lfoDialog != nullptr)
     {
         setHint ("Close the LFO Generator before transforming");
         ctx.services.repaintCanvas();

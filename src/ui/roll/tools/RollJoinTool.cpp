@@ -406,7 +406,7 @@ void RollJoinTool::closeWindowNow()
     slot->onPreview = nullptr;
     slot->onSeedChanged = nullptr;
     slot->transitionLength = nullptr;
-    closeToolWindowOf (canvas, slot);
+    releaseChildAsync (canvas, slot);
 }
 
 void RollJoinTool::showJoinSettingsDialog()

@@ -51,7 +51,7 @@ void RollKeyboardLauncher::showComputerKeyboardDialog()
 
 void RollKeyboardLauncher::closeComputerKeyboardDialog()
 {
-    closeToolWindowOf (canvas, toolWindows.keyboardMidiDialog);
+    releaseChildAsync (canvas, toolWindows.keyboardMidiDialog);
     canvas.repaint();
 }
 

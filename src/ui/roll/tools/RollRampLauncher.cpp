@@ -251,7 +251,7 @@ void RollRampLauncher::closeRampWindow()
     slot->onApply = nullptr;
     slot->onCancel = nullptr;
     slot->setVisible (false);
-    closeToolWindowOf (canvas, slot);
+    releaseChildAsync (canvas, slot);
 }
 
 //==============================================================================

@@ -68,7 +68,7 @@ void detachWindow (juce::Component& canvas, Slot& slot)
     slot->onApply = nullptr;
     slot->onCancel = nullptr;
     const bool hadFocus = slot->hasKeyboardFocus (true);
-    closeToolWindowOf (canvas, slot);
+    releaseChildAsync (canvas, slot);
 
     if (hadFocus && canvas.isShowing())
         canvas.grabKeyboardFocus();

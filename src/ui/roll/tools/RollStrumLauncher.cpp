@@ -237,7 +237,7 @@ void RollStrumLauncher::closeStrumWindow()
     slot->onPreview = nullptr;
     slot->onApply = nullptr;
     slot->onCancel = nullptr;
-    closeToolWindowOf (canvas, slot);
+    releaseChildAsync (canvas, slot);
 }
 
 //==============================================================================

@@ -69,7 +69,7 @@ void RollToolLaunchers::quickRamp() { rampLauncher->quickRamp(); }
 //==============================================================================
 bool RollToolLaunchers::blockedByExpressionTool (const juce::String& toolName)
 {
-    const auto& expression = toolWindows.exprToolWindow;
+    const auto& expression = toolWindows.expressionTool;
 
     if (expression == nullptr || ! expression->isVisible())
         return false;
@@ -83,14 +83,14 @@ juce::String RollToolLaunchers::firstOpenToolName() const
     const auto& w = toolWindows;
     const auto open = [] (const auto& window) { return window != nullptr && window->isVisible(); };
     const std::pair<bool, const char*> order[] = {
-        { open (w.exprToolWindow), "Expression" },
-        { open (w.lfoWindow), "LFO" },
+        { open (w.expressionTool), "Expression" },
+        { open (w.lfoDialog), "LFO" },
         { open (w.rampDialog), "Ramp" },
-        { open (w.arpWindow), "Arp" },
-        { open (w.unisonWindow), "Unison" },
+        { open (w.arpDialog), "Arp" },
+        { open (w.unisonDialog), "Unison" },
         { open (w.chopDialog), "Chop" },
-        { open (w.grooveWindow), "Groove" },
-        { open (w.quantizeWindow), "Quantize" },
+        { open (w.grooveDialog), "Groove" },
+        { open (w.quantizeDialog), "Quantize" },
         { open (w.strumDialog), "Strum" },
         { open (w.tuneDialog), "Tune" },
         { open (w.pitchSimplifyDialog), "Simplify" },
@@ -163,23 +163,23 @@ void RollToolLaunchers::closeWindow (juce::Component* window)
     const auto release = [this] (auto& slot)
     {
         disconnectToolWindow (*slot);
-        closeToolWindowOf (canvas, slot);
+        releaseChildAsync (canvas, slot);
     };
 
     if (window == nullptr)
         return;
 
-    if (window == windows.unisonWindow.get())
-        release (windows.unisonWindow);
-    else if (window == windows.arpWindow.get())
-        release (windows.arpWindow);
-    else if (window == windows.quantizeWindow.get())
-        release (windows.quantizeWindow);
-    else if (window == windows.grooveWindow.get())
+    if (window == windows.unisonDialog.get())
+        release (windows.unisonDialog);
+    else if (window == windows.arpDialog.get())
+        release (windows.arpDialog);
+    else if (window == windows.quantizeDialog.get())
+        release (windows.quantizeDialog);
+    else if (window == windows.grooveDialog.get())
     {
-        windows.grooveWindow->onBake = nullptr;
-        windows.grooveWindow->onScopeChanged = nullptr;
-        release (windows.grooveWindow);
+        windows.grooveDialog->onBake = nullptr;
+        windows.grooveDialog->onScopeChanged = nullptr;
+        release (windows.grooveDialog);
     }
 }
 
@@ -231,7 +231,7 @@ bool RollToolLaunchers::routeUndoToOpenTool (bool redo)
     }
 
     // The LFO window steps its settings, and its preview follows them
-    if (auto* lfo = windows.lfoWindow.get(); lfo != nullptr && lfo->isVisible())
+    if (auto* lfo = windows.lfoDialog.get(); lfo != nullptr && lfo->isVisible())
     {
         if (! lfo->stepHistory (! redo))
             ctx.services.showStatusMessage ("Undo is paused while this window is open - Cancel to revert", 2500);
@@ -246,13 +246,13 @@ bool RollToolLaunchers::routeUndoToOpenTool (bool redo)
     // The windows with a settings history, in their order: Chop, Quantize, Groove, Unison, Arp, Strum
     if (auto* chop = windows.chopDialog.get(); chop != nullptr && chop->isVisible())
         step (chop->history);
-    else if (auto* quantize = windows.quantizeWindow.get(); quantize != nullptr && quantize->isVisible())
+    else if (auto* quantize = windows.quantizeDialog.get(); quantize != nullptr && quantize->isVisible())
         step (quantize->history);
-    else if (auto* groove = windows.grooveWindow.get(); groove != nullptr && groove->isVisible())
+    else if (auto* groove = windows.grooveDialog.get(); groove != nullptr && groove->isVisible())
         step (groove->history);
-    else if (auto* unison = windows.unisonWindow.get(); unison != nullptr && unison->isVisible())
+    else if (auto* unison = windows.unisonDialog.get(); unison != nullptr && unison->isVisible())
         step (unison->history);
-    else if (auto* arp = windows.arpWindow.get(); arp != nullptr && arp->isVisible())
+    else if (auto* arp = windows.arpDialog.get(); arp != nullptr && arp->isVisible())
         step (arp->history);
     else if (auto* strum = strumLauncher->getShowingWindow())
         step (strum->history);
@@ -279,13 +279,13 @@ bool RollToolLaunchers::cancelToolWindowOnEscape()
         strumLauncher->cancelStrum();
     else if (windows.chopDialog != nullptr)
         chopLauncher->cancelOpenRun();
-    else if (windows.unisonWindow != nullptr)
+    else if (windows.unisonDialog != nullptr)
         cancelUnison();
-    else if (windows.arpWindow != nullptr)
+    else if (windows.arpDialog != nullptr)
         cancelArp();
-    else if (windows.quantizeWindow != nullptr)
+    else if (windows.quantizeDialog != nullptr)
         cancelQuantize();
-    else if (windows.grooveWindow != nullptr)
+    else if (windows.grooveDialog != nullptr)
         cancelGroove();
     else
         return false;
@@ -300,18 +300,18 @@ void RollToolLaunchers::cancelOpenTools()
     if (windows.rampDialog != nullptr)
         rampLauncher->cancelRamp();
 
-    if (windows.unisonWindow != nullptr)
+    if (windows.unisonDialog != nullptr)
         cancelUnison();
 
-    if (windows.arpWindow != nullptr)
+    if (windows.arpDialog != nullptr)
         cancelArp();
 
     chopLauncher->cancelOpenRun();
 
-    if (windows.quantizeWindow != nullptr)
+    if (windows.quantizeDialog != nullptr)
         cancelQuantize();
 
-    if (windows.grooveWindow != nullptr)
+    if (windows.grooveDialog != nullptr)
         cancelGroove();
 
     strumLauncher->cancelStrum();
@@ -433,7 +433,7 @@ void RollToolLaunchers::showArpDialog()
         return;
 
     // A run still open is cancelled first: its sources come back (and stay selected) before the new run takes them
-    if (toolWindows.arpWindow != nullptr)
+    if (toolWindows.arpDialog != nullptr)
         cancelArp();
 
     if (! selection.hasNotes())
@@ -462,7 +462,7 @@ void RollToolLaunchers::showArpDialog()
             store->removeNoteById (k.note.id);
     }
 
-    auto& slot = toolWindows.arpWindow;
+    auto& slot = toolWindows.arpDialog;
     slot = std::make_unique<ArpDialog>();
     auto& window = *slot;
     window.barLength = ctx.snapping.getBeatsPerBar();
@@ -476,7 +476,7 @@ void RollToolLaunchers::showArpDialog()
     window.onPreview =
         [safe = juce::WeakReference<RollToolLaunchers> (this), open = &window] (std::vector<NoteData> result)
     {
-        if (auto* l = safe.get(); l != nullptr && l->toolWindows.arpWindow.get() == open)
+        if (auto* l = safe.get(); l != nullptr && l->toolWindows.arpDialog.get() == open)
             l->writeFreshPreview (l->arpPreviewIds, std::move (result));
     };
     window.onApply = [this] { applyArp(); };
@@ -499,7 +499,7 @@ void RollToolLaunchers::applyArp()
     arpSourceNotes.clear();
     arpSourceIds.clear();
     arpPreviewIds.clear();
-    closeWindow (toolWindows.arpWindow.get());
+    closeWindow (toolWindows.arpDialog.get());
     refresh();
 }
 
@@ -515,7 +515,7 @@ void RollToolLaunchers::cancelArp()
 
     arpSourceNotes.clear();
     arpSourceIds.clear();
-    closeWindow (toolWindows.arpWindow.get());
+    closeWindow (toolWindows.arpDialog.get());
     refresh();
 }
 

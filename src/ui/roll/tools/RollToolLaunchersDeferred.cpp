@@ -3,7 +3,7 @@
 #include <utility>
 
 // The tool windows' deferred actions: a window is never destroyed, nor its tool closed down, inside one of its
-// own callbacks. The roll's windows leave through closeToolWindowOf (RollToolWindows.h: off the roll at once,
+// own callbacks. The roll's windows leave through releaseChildAsync (RollToolWindows.h: off the roll at once,
 // deleted on a later message), which the Join Settings window's removal and the LFO and Ramp windows' release use;
 // the eyedropper overlay and the design fields go through deleteLater, the design fields' focus through a posted
 // call on a safe pointer; a close-down that has more to do than the deletion posts it with postAfterCallback.

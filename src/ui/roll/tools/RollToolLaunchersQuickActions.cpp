@@ -54,9 +54,9 @@ void RollToolLaunchers::runQuickAction (int action)
     // An open, visible window of the tool comes to the front (an open Quantize window is applied instead)
     const auto& windows = toolWindows;
 
-    if (action == 7 && windows.quantizeWindow != nullptr)
+    if (action == 7 && windows.quantizeDialog != nullptr)
     {
-        windows.quantizeWindow->onApply();
+        windows.quantizeDialog->onApply();
         return;
     }
 
@@ -66,15 +66,15 @@ void RollToolLaunchers::runQuickAction (int action)
         return;
     }
 
-    if (action == 5 && windows.unisonWindow != nullptr && windows.unisonWindow->isVisible())
+    if (action == 5 && windows.unisonDialog != nullptr && windows.unisonDialog->isVisible())
     {
-        windows.unisonWindow->toFront (true);
+        windows.unisonDialog->toFront (true);
         return;
     }
 
-    if (action == 6 && windows.arpWindow != nullptr && windows.arpWindow->isVisible())
+    if (action == 6 && windows.arpDialog != nullptr && windows.arpDialog->isVisible())
     {
-        windows.arpWindow->toFront (true);
+        windows.arpDialog->toFront (true);
         return;
     }
 
@@ -96,9 +96,9 @@ void RollToolLaunchers::runQuickAction (int action)
         return;
     }
 
-    if (action == 1 && windows.lfoWindow != nullptr && windows.lfoWindow->isVisible())
+    if (action == 1 && windows.lfoDialog != nullptr && windows.lfoDialog->isVisible())
     {
-        windows.lfoWindow->toFront (true);
+        windows.lfoDialog->toFront (true);
         return;
     }
 

@@ -45,7 +45,7 @@ void RollToolLaunchers::showQuantizeDialog()
     auto& windows = toolWindows;
     auto& sources = quantizeSourceNotes;
 
-    if (windows.quantizeWindow != nullptr)
+    if (windows.quantizeDialog != nullptr)
         cancelQuantize();
 
     sources = selectedWorkingNotes();
@@ -53,8 +53,8 @@ void RollToolLaunchers::showQuantizeDialog()
     if (sources.empty())
         return;
 
-    windows.quantizeWindow = std::make_unique<QuantizeDialog>();
-    auto& window = *windows.quantizeWindow;
+    windows.quantizeDialog = std::make_unique<QuantizeDialog>();
+    auto& window = *windows.quantizeDialog;
 
     if (hasLastQuantizeSettings)
     {
@@ -93,7 +93,7 @@ void RollToolLaunchers::previewQuantize (const QuantizeSettings& settings)
             store->replaceNoteById (note);
     }
 
-    if (auto* window = toolWindows.quantizeWindow.get())
+    if (auto* window = toolWindows.quantizeDialog.get())
         if (window->inferredStartDivisions != result.startDivisionsUsed
             || window->inferredEndDivisions != result.endDivisionsUsed)
         {
@@ -146,7 +146,7 @@ void RollToolLaunchers::quantizeNotes (const std::vector<NoteData>& sources, con
 
 void RollToolLaunchers::applyQuantize()
 {
-    auto* window = toolWindows.quantizeWindow.get();
+    auto* window = toolWindows.quantizeDialog.get();
     const auto sources = quantizeSourceNotes;
 
     if (window != nullptr)
@@ -172,7 +172,7 @@ void RollToolLaunchers::cancelQuantize()
 {
     restoreQuantizeSourceNotes();
     quantizeSourceNotes.clear();
-    closeWindow (toolWindows.quantizeWindow.get());
+    closeWindow (toolWindows.quantizeDialog.get());
     refresh();
 }
 
@@ -201,7 +201,7 @@ GrooveSettings RollToolLaunchers::grooveFromWindow() const
     auto groove = ctx.snapping.getGroove();
     groove.enabled = true;
 
-    if (const auto* window = toolWindows.grooveWindow.get())
+    if (const auto* window = toolWindows.grooveDialog.get())
     {
         groove.divisionsPerBeat = window->settings.divisionsPerBeat;
         groove.swing = window->settings.swing;
@@ -222,7 +222,7 @@ void RollToolLaunchers::showGrooveDialog()
 
     auto& windows = toolWindows;
 
-    if (windows.grooveWindow != nullptr)
+    if (windows.grooveDialog != nullptr)
         cancelGroove();
 
     grooveSourceNotes = store->copyNotes();
@@ -237,8 +237,8 @@ void RollToolLaunchers::showGrooveDialog()
     if (grooveLaunchSelection.empty() && selection.hasPrimary())
         grooveLaunchSelection.insert (selection.getPrimaryId());
 
-    windows.grooveWindow = std::make_unique<GrooveDialog>();
-    auto& window = *windows.grooveWindow;
+    windows.grooveDialog = std::make_unique<GrooveDialog>();
+    auto& window = *windows.grooveDialog;
     window.settings.divisionsPerBeat = grooveAtLaunch.divisionsPerBeat;
     window.settings.swing = grooveAtLaunch.swing;
     window.settings.tighten = grooveAtLaunch.tighten;
@@ -317,7 +317,7 @@ void RollToolLaunchers::setGrooveSelectionOnly (bool selectionOnly)
         if (selectionOnly)
             ctx.setGrooveSettings (grooveAtLaunch);
 
-        if (toolWindows.grooveWindow != nullptr)
+        if (toolWindows.grooveDialog != nullptr)
             previewGroove (grooveFromWindow());
     }
 
@@ -350,7 +350,7 @@ void RollToolLaunchers::commitGroove (bool keepGrid)
     grooveWindowOpen = false;
     grooveSourceNotes.clear();
     grooveStraightNotes.clear();
-    closeWindow (toolWindows.grooveWindow.get());
+    closeWindow (toolWindows.grooveDialog.get());
     refresh();
 }
 
@@ -366,7 +366,7 @@ void RollToolLaunchers::cancelGroove()
     grooveWindowOpen = false;
     grooveSourceNotes.clear();
     grooveStraightNotes.clear();
-    closeWindow (toolWindows.grooveWindow.get());
+    closeWindow (toolWindows.grooveDialog.get());
     refresh();
 }
 

@@ -37,7 +37,7 @@ void RollToolLaunchers::showUnisonDialog()
     if (sourceId < 0)
         return;
 
-    auto& slot = toolWindows.unisonWindow;
+    auto& slot = toolWindows.unisonDialog;
 
     if (slot != nullptr)
     {
@@ -66,7 +66,7 @@ void RollToolLaunchers::showUnisonDialog()
     window.onPreview =
         [safe = juce::WeakReference<RollToolLaunchers> (this), open = &window] (std::vector<NoteData> voices)
     {
-        if (auto* l = safe.get(); l != nullptr && l->toolWindows.unisonWindow.get() == open)
+        if (auto* l = safe.get(); l != nullptr && l->toolWindows.unisonDialog.get() == open)
             l->previewUnison (std::move (voices));
     };
     window.onApply = [this] { applyUnison(); };
@@ -88,7 +88,7 @@ void RollToolLaunchers::previewUnison (std::vector<NoteData> voices)
 
 void RollToolLaunchers::applyUnison()
 {
-    if (auto* window = toolWindows.unisonWindow.get())
+    if (auto* window = toolWindows.unisonDialog.get())
     {
         lastUnisonVoices = window->getVoices();
         lastUnisonDetune = window->getDetuneSemitones();
@@ -103,7 +103,7 @@ void RollToolLaunchers::applyUnison()
     unisonSourceNote.clear();
     unisonSourceId = -1;
     unisonPreviewIds.clear();
-    closeWindow (toolWindows.unisonWindow.get());
+    closeWindow (toolWindows.unisonDialog.get());
     refresh();
 }
 
@@ -117,7 +117,7 @@ void RollToolLaunchers::cancelUnison()
 
     unisonSourceNote.clear();
     unisonSourceId = -1;
-    closeWindow (toolWindows.unisonWindow.get());
+    closeWindow (toolWindows.unisonDialog.get());
     refresh();
 }
 

@@ -37,12 +37,12 @@ RollToolWindows::~RollToolWindows() = default;
 bool RollToolWindows::isPanelAreaWindow (const juce::Component* child) const noexcept
 {
     const juce::Component* const windows[] = {
-        arpWindow.get(),          tuneDialog.get(),          rampDialog.get(),
-        joinSettingsDialog.get(), strumDialog.get(),         lfoWindow.get(),
-        unisonWindow.get(),       chopDialog.get(),          scaleHighlightDialog.get(),
-        keyboardMidiDialog.get(), quantizeWindow.get(),      grooveWindow.get(),
+        arpDialog.get(),          tuneDialog.get(),          rampDialog.get(),
+        joinSettingsDialog.get(), strumDialog.get(),         lfoDialog.get(),
+        unisonDialog.get(),       chopDialog.get(),          scaleHighlightDialog.get(),
+        keyboardMidiDialog.get(), quantizeDialog.get(),      grooveDialog.get(),
         simplifyDialog.get(),     pitchSimplifyDialog.get(), equationDialog.get(),
-        midiTriggerDialog.get(),  exprToolWindow.get(),      extensionPanel.get(),
+        midiTriggerDialog.get(),  expressionTool.get(),      extensionPanel.get(),
     };
 
     return child != nullptr && std::find (std::begin (windows), std::end (windows), child) != std::end (windows);
@@ -51,15 +51,15 @@ bool RollToolWindows::isPanelAreaWindow (const juce::Component* child) const noe
 bool RollToolWindows::isAnyShowing() const noexcept
 {
     const juce::Component* const windows[] = {
-        tuneFromPanel.get(),       arpWindow.get(),
+        tuneFromPanel.get(),       arpDialog.get(),
         tuneDialog.get(),          rampDialog.get(),
         joinSettingsDialog.get(),  strumDialog.get(),
-        lfoWindow.get(),           unisonWindow.get(),
+        lfoDialog.get(),           unisonDialog.get(),
         chopDialog.get(),          scaleHighlightDialog.get(),
-        keyboardMidiDialog.get(),  quantizeWindow.get(),
-        grooveWindow.get(),        simplifyDialog.get(),
+        keyboardMidiDialog.get(),  quantizeDialog.get(),
+        grooveDialog.get(),        simplifyDialog.get(),
         pitchSimplifyDialog.get(), equationDialog.get(),
-        midiTriggerDialog.get(),   exprToolWindow.get(),
+        midiTriggerDialog.get(),   expressionTool.get(),
         extensionPanel.get(),
     };
 
@@ -87,17 +87,17 @@ void closeLater (std::unique_ptr<WindowType>& slot)
 void RollToolWindows::closeAllButTutorial()
 {
     closeLater (tuneFromPanel);
-    closeLater (lfoWindow);
-    lfoNoteId = -1;
-    closeLater (arpWindow);
+    closeLater (lfoDialog);
+    lfoDialogNoteId = -1;
+    closeLater (arpDialog);
     closeLater (tuneDialog);
     closeLater (rampDialog);
-    closeLater (unisonWindow);
+    closeLater (unisonDialog);
     closeLater (chopDialog);
     closeLater (strumDialog);
     closeLater (joinSettingsDialog);
-    closeLater (quantizeWindow);
-    closeLater (grooveWindow);
+    closeLater (quantizeDialog);
+    closeLater (grooveDialog);
     closeLater (scaleHighlightDialog);
     closeLater (customNoteSettingsDialog);
     closeLater (keyboardMidiDialog);
@@ -108,7 +108,7 @@ void RollToolWindows::closeAllButTutorial()
         midiTriggerDialog->detachFromProcessor();
 
     closeLater (midiTriggerDialog);
-    closeLater (exprToolWindow);
+    closeLater (expressionTool);
     closeLater (extensionPanel);
 }
 

@@ -60,17 +60,17 @@ struct RollToolWindows
 
     std::unique_ptr<TutorialOverlay> tutorialOverlay;
     std::unique_ptr<TuneFromPanel> tuneFromPanel;
-    std::unique_ptr<LFODialog> lfoWindow;
-    int lfoNoteId = -1;
-    std::unique_ptr<ArpDialog> arpWindow;
+    std::unique_ptr<LFODialog> lfoDialog;
+    int lfoDialogNoteId = -1;
+    std::unique_ptr<ArpDialog> arpDialog;
     std::unique_ptr<TuneDialog> tuneDialog;
     std::unique_ptr<RampDialog> rampDialog;
-    std::unique_ptr<UnisonDialog> unisonWindow;
+    std::unique_ptr<UnisonDialog> unisonDialog;
     std::unique_ptr<ChopDialog> chopDialog;
     std::unique_ptr<StrumDialog> strumDialog;
     std::unique_ptr<JoinSettingsDialog> joinSettingsDialog;
-    std::unique_ptr<QuantizeDialog> quantizeWindow;
-    std::unique_ptr<GrooveDialog> grooveWindow;
+    std::unique_ptr<QuantizeDialog> quantizeDialog;
+    std::unique_ptr<GrooveDialog> grooveDialog;
     std::unique_ptr<ScaleHighlightDialog> scaleHighlightDialog;
     std::unique_ptr<CustomNoteSettingsDialog> customNoteSettingsDialog; ///< the key strip's Note Settings card
     std::unique_ptr<KeyboardMidiDialog> keyboardMidiDialog;
@@ -78,7 +78,7 @@ struct RollToolWindows
     std::unique_ptr<PitchSimplifyDialog> pitchSimplifyDialog;
     std::unique_ptr<EquationDialog> equationDialog;
     std::unique_ptr<MidiTriggerDialog> midiTriggerDialog;
-    std::unique_ptr<ExpressionToolDialog> exprToolWindow;
+    std::unique_ptr<ExpressionToolDialog> expressionTool;
     std::unique_ptr<ExtensionPanel> extensionPanel;
 };
 
@@ -86,7 +86,7 @@ struct RollToolWindows
     call (a window may call this from its own button). An empty slot is left alone.
 */
 template <typename ChildType>
-void closeToolWindowOf (juce::Component& parent, std::unique_ptr<ChildType>& slot)
+void releaseChildAsync (juce::Component& parent, std::unique_ptr<ChildType>& slot)
 {
     if (slot == nullptr)
         return;

@@ -266,7 +266,7 @@ void RollTuneLauncher::closeTuneWindow()
     slot->onApply = nullptr;
     slot->onCancel = nullptr;
     slot->onStatusMessage = nullptr;
-    closeToolWindowOf (canvas, slot);
+    releaseChildAsync (canvas, slot);
 }
 
 //==============================================================================

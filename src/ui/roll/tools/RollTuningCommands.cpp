@@ -73,7 +73,7 @@ const std::map<int, RowSetting>* RollTuningCommands::getRowSettings() const
 void RollTuningCommands::offerConform (const juce::String& headline, const juce::String& message,
                                        std::function<void()> onConform)
 {
-    closeToolWindowOf (surface, confirmDialog);
+    releaseChildAsync (surface, confirmDialog);
     confirmDialog = std::make_unique<ConfirmDialog> (headline, message, "Conform notes", false, "Don't conform");
 
     auto* dialog = confirmDialog.get();
@@ -88,7 +88,7 @@ void RollTuningCommands::offerConform (const juce::String& headline, const juce:
             onConform();
 
         if (confirmDialog.get() == dialog)
-            closeToolWindowOf (surface, confirmDialog);
+            releaseChildAsync (surface, confirmDialog);
 
         surface.repaint();
     };

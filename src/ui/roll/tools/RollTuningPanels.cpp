@@ -284,7 +284,7 @@ void RollTuningPanels::closeJiRatioDialog()
         return;
 
     jiRatioDialog->setVisible (false);
-    closeToolWindowOf (roll, jiRatioDialog);
+    releaseChildAsync (roll, jiRatioDialog);
 }
 
 //==============================================================================

@@ -25,7 +25,7 @@ PianoRollEditor::FoldReleaseWatcher::FoldReleaseWatcher (PianoRollEditor& owner)
 
 PianoRollEditor::FoldReleaseWatcher::~FoldReleaseWatcher() { canvas.removeMouseListener (this); }
 
-void PianoRollEditor::FoldReleaseWatcher::mouseUp (const juce::MouseEvent&) { canvas.updateRowFolding(); }
+void PianoRollEditor::FoldReleaseWatcher::mouseUp (const juce::MouseEvent&) { canvas.rebuildScaleFoldRows(); }
 
 void PianoRollEditor::updateKeyStripWidth()
 {
@@ -37,7 +37,7 @@ void PianoRollEditor::updateKeyStripWidth()
 
 // Folds the rows to the scale and the used pitches, or unfolds them, when what Fold to Scale reads changed and no
 // mouse button is held; the pitch at the view's centre stays there. Every paint starts with it.
-void PianoRollEditor::updateRowFolding()
+void PianoRollEditor::rebuildScaleFoldRows()
 {
     auto& state = *stateParts;
     state.document.syncNotesFromStore();

@@ -205,18 +205,6 @@ float songEndFlagX (const RollViewport& view, const SongEnd& song, const std::ve
     return view.beatToX (a);
 }
 
-juce::Rectangle<float> attachBadgeRect (const RollViewport& view, const NoteData& note) noexcept
-{
-    const float x = view.beatToX (note.start);
-    float y = view.pitchToY (note.exactPitch()) + view.getRowHeight() * 0.5f;
-
-    if (! note.pitchPoints.empty())
-        y += view.pitchSpanToHeight (note.exactPitch(), note.pitchPoints.front().value);
-
-    const float width = note.attachKey > 0 ? 22.0f : 14.0f;
-    const float gap = note.stackGroup > 0 ? 24.0f : 5.0f;
-    return { x - gap - width, y - 6.5f, width, 13.0f };
-}
 } // namespace RollHeaderMetrics
 
 } // namespace velmora::ui

@@ -20,9 +20,9 @@ class RollViewport;
 
 /**
     The small layout and hit questions the roll asks many times per mouse event and per frame: handle and
-    line sizes, which quick action bar shows, the rail's buttons, the trigger strip's cells, the song-end
-    flag and a note's attachment badge. Plain functions of the values they are given; nothing here keeps
-    state.
+    line sizes, which quick action bar shows, the rail's buttons, the trigger strip's cells and the song-end
+    flag (a note's attachment badge is RollLinkBadges::badgeRect). Plain functions of the values they are
+    given; nothing here keeps state.
 */
 namespace RollHeaderMetrics
 {
@@ -97,7 +97,7 @@ struct TriggerPanelLayout
 };
 
 //==============================================================================
-// Floating panels, song end and badges
+// Floating panels and the song end
 /** A point lies in a rectangle when left <= x < right and top <= y < bottom. */
 bool liesIn (juce::Rectangle<float> r, float x, float y) noexcept;
 
@@ -113,8 +113,6 @@ struct SongEnd
 
 float songEndFlagX (const RollViewport& view, const SongEnd& song, const std::vector<NoteData>& notes) noexcept;
 
-/** Where a note's attachment badge goes, left of its start. */
-juce::Rectangle<float> attachBadgeRect (const RollViewport& view, const NoteData& note) noexcept;
 } // namespace RollHeaderMetrics
 
 } // namespace velmora::ui

@@ -51,7 +51,7 @@ int RollScaleHighlight::windowHeight (bool highlightOn) const noexcept
 void RollScaleHighlight::showScaleHighlightDialog()
 {
     quickStart.hide();
-    closeToolWindowOf (canvas, toolWindows.scaleHighlightDialog);
+    releaseChildAsync (canvas, toolWindows.scaleHighlightDialog);
 
     toolWindows.scaleHighlightDialog = std::make_unique<ScaleHighlightDialog>();
     auto& window = *toolWindows.scaleHighlightDialog;
@@ -154,7 +154,7 @@ void RollScaleHighlight::commitAndClose()
         tuning.warnStaleTuning();
 
     getAppSettings().setFloat ("scaleWashBrightness", juce::jlimit (0.0f, 3.0f, window->brightness), true);
-    closeToolWindowOf (canvas, toolWindows.scaleHighlightDialog);
+    releaseChildAsync (canvas, toolWindows.scaleHighlightDialog);
     ctx.services.repaintCanvas();
 }
 

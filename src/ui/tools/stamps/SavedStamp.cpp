@@ -155,7 +155,7 @@ SavedStamp SavedStamp::fromNotes (const std::vector<NoteData>& sourceNotes)
 
 void SavedStamp::updateDerived()
 {
-    updateDerivedFields();
+    updateBounds();
 
     if (! notes.empty())
         previewDirty = true;

@@ -538,11 +538,11 @@ TEST_F (RecipeWindow, WiresThePillAndTheExtensionsHookToItsRecipes)
     EXPECT_NE (editor->getSoundPage().hostedPluginEditor.getCallbacks().onRecipes, nullptr);
 
     auto& hook = editor->getPianoRoll().getHost();
-    EXPECT_TRUE (hook.callRecipeApi ("recipes", {}).isArray());
-    EXPECT_EQ (hook.callRecipeApi ("recipes", {}).size(), 0);
-    EXPECT_TRUE ((bool) hook.callRecipeApi ("snapshot", {}));
-    EXPECT_TRUE (hook.callRecipeApi ("Recipes", {}).isVoid());
-    EXPECT_EQ (hook.callRecipeApi ("recipe", juce::JSON::parse (R"({"name": "Warm"})"))["error"].toString(),
+    EXPECT_TRUE (hook.onRecipeApiCall ("recipes", {}).isArray());
+    EXPECT_EQ (hook.onRecipeApiCall ("recipes", {}).size(), 0);
+    EXPECT_TRUE ((bool) hook.onRecipeApiCall ("snapshot", {}));
+    EXPECT_TRUE (hook.onRecipeApiCall ("Recipes", {}).isVoid());
+    EXPECT_EQ (hook.onRecipeApiCall ("recipe", juce::JSON::parse (R"({"name": "Warm"})"))["error"].toString(),
                "no recipe called \"Warm\" for this synth");
 
     EXPECT_FALSE (writeWindowReport (*editor).contains ("\nrecipe_"));

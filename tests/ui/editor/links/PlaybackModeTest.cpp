@@ -682,7 +682,7 @@ TEST_F (PlaybackModeEditorTest, TheEditorSwitchesTheProcessorsPlaybackAndSelects
     const auto undoSteps = arrangement.undoStack.size();
     auto& roll = editor->getPianoRoll();
 
-    editor->getPianoRoll().getHost().selectPattern (verse.id); // the roll's own request: offset 0
+    editor->getPianoRoll().getHost().onSelectPattern (verse.id); // the roll's own request: offset 0
     EXPECT_EQ (processor.getDocument().getCurrentPatternId(), verse.id);
     EXPECT_EQ (editor->getPlaylistPage().getPlaybackModes().getEditedPatternId(), verse.id);
     EXPECT_EQ (roll.getStatusLine().read(), "Editing Verse");
@@ -705,7 +705,7 @@ TEST_F (PlaybackModeEditorTest, TheEditorSwitchesTheProcessorsPlaybackAndSelects
     // Playing: the own playback restarts in the new mode
     processor.getPreviewControl().togglePreviewPlayback (0.0);
     ASSERT_TRUE (processor.getTransport().isInternalClockRunning());
-    roll.getHost().playbackScopeChanged (false);
+    roll.getHost().onPlaybackScopeChanged (false);
     EXPECT_EQ (editor->getPlaylistPage().getPlaybackModes().getMode(), PlaybackModeController::patternMode);
     EXPECT_EQ (processor.getDocument().getPlaylistViewState().source, 0);
     EXPECT_FALSE (processor.getDocument().getPlaylistViewState().pick);
@@ -720,7 +720,7 @@ TEST_F (PlaybackModeEditorTest, TheEditorSwitchesTheProcessorsPlaybackAndSelects
 TEST_F (PlaybackModeEditorTest, AnEmptyTimelineOpensThePlaylistInsteadOfSwitching)
 {
     editor->getPanelWindows().setPlaylistOpen (false);
-    editor->getPianoRoll().getHost().playbackScopeChanged (true);
+    editor->getPianoRoll().getHost().onPlaybackScopeChanged (true);
 
     EXPECT_EQ (editor->getPlaylistPage().getPlaybackModes().getMode(), PlaybackModeController::patternMode);
     EXPECT_TRUE (getAppSettings().getBool ("playlistOpen"));
@@ -783,7 +783,7 @@ TEST_F (PlaybackModeEditorTest, SwitchingToThePatternWhilePlayingStartsAtTheSele
         processor.getPreviewControl().togglePreviewPlayback (0.0);
         ASSERT_TRUE (processor.getTransport().isInternalClockRunning());
 
-        roll.getHost().playbackScopeChanged (false); // the roll's PATTERN switch
+        roll.getHost().onPlaybackScopeChanged (false); // the roll's PATTERN switch
         EXPECT_EQ (modes.getMode(), PlaybackModeController::patternMode) << row.marker;
         ASSERT_TRUE (processor.getTransport().isInternalClockRunning()) << row.marker;
         EXPECT_DOUBLE_EQ (processor.getTransport().getPreviewPosition(), row.start) << row.marker;

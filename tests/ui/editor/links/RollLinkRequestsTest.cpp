@@ -104,14 +104,14 @@ TEST_F (RollLinkRequests, ShowPlaylistOpensAClosedPlaylistAndLeavesAnOpenDockedO
     getAppSettings().setBool ("playlistOpen", false);
     ASSERT_FALSE (editor->getPanelWindows().isPlaylistOpen());
 
-    link().showPlaylist();
+    link().onShowPlaylist();
     EXPECT_TRUE (editor->getPanelWindows().isPlaylistOpen());
     EXPECT_EQ (processor.getDocument().getPlaylistViewState().open, 1);
     EXPECT_TRUE (editor->getPlaylistPage().isVisible());
     const auto docked = editor->getPlaylistPage().getBounds();
 
     // Open and docked: nothing changes, no window appears
-    link().showPlaylist();
+    link().onShowPlaylist();
     EXPECT_TRUE (editor->getPanelWindows().isPlaylistOpen());
     EXPECT_EQ (editor->getPanelWindows().getPlaylistWindow(), nullptr);
     EXPECT_EQ (editor->getPlaylistPage().getBounds(), docked);
@@ -148,7 +148,7 @@ TEST_F (RollLinkRequests, ShowPlaylistBringsThePoppedOutWindowToTheFront)
     };
     ASSERT_GT (zIndex (&cover), zIndex (popOut));
 
-    link().showPlaylist();
+    link().onShowPlaylist();
     pumpRollLinkEvents (100);
     EXPECT_TRUE (editor->getPanelWindows().isPlaylistOpen());
     EXPECT_EQ (editor->getPanelWindows().getPlaylistWindow(), popOut);
@@ -164,7 +164,7 @@ TEST_F (RollLinkRequests, ALayoutRequestPlacesThePagesAgain)
     ASSERT_FALSE (placed.isEmpty());
 
     rollPage.setBounds (0, 0, 10, 10);
-    link().requestEditorLayout();
+    link().onRequestEditorLayout();
     EXPECT_EQ (rollPage.getBounds(), placed);
 }
 
@@ -232,23 +232,23 @@ TEST_F (RollLinkRequests, TheRollsPreviewPlaysOnThePreviewTransportAndStopsOnlyI
     auto& preview = processor.getPreviewControl();
     EXPECT_FALSE (link().isPreviewPlaying());
 
-    ASSERT_TRUE (link().startPreview (twoNotes(), 2.0, 4.0));
+    ASSERT_TRUE (link().onStartPreview (twoNotes(), 2.0, 4.0));
     EXPECT_TRUE (preview.isPreviewActive());
     EXPECT_EQ (preview.getPreviewKind(), (int) ProcessorPreview::editorKind);
     EXPECT_TRUE (processor.getTransport().isInternalClockRunning());
     EXPECT_TRUE (link().isPreviewPlaying());
 
-    link().stopPreview();
+    link().onStopPreview();
     EXPECT_FALSE (preview.isPreviewActive());
     EXPECT_FALSE (link().isPreviewPlaying());
 
-    EXPECT_FALSE (link().startPreview ({}, 0.0, 4.0)) << "no notes, no preview";
+    EXPECT_FALSE (link().onStartPreview ({}, 0.0, 4.0)) << "no notes, no preview";
     EXPECT_FALSE (link().isPreviewPlaying());
 
     // The chord tool's preview is not the roll's: it is not reported, and the roll's stop leaves it playing
     ASSERT_TRUE (preview.startPreview (twoNotes(), 0.0, 2.0, true, ProcessorPreview::chordToolKind));
     EXPECT_FALSE (link().isPreviewPlaying());
-    link().stopPreview();
+    link().onStopPreview();
     EXPECT_TRUE (preview.isPreviewActive());
     preview.stopPreview (-1);
 }
@@ -278,10 +278,10 @@ TEST_F (RollLinkRequests, TheRollsPreviewSoundsThroughTheBuiltInSynthUntilItStop
 
     EXPECT_LT (peakOver (20), 1.0e-4f) << "silent before the preview";
 
-    ASSERT_TRUE (link().startPreview (twoNotes(), 0.0, 4.0));
+    ASSERT_TRUE (link().onStartPreview (twoNotes(), 0.0, 4.0));
     EXPECT_GT (peakOver (40), 1.0e-3f) << "the preview sounds";
 
-    link().stopPreview();
+    link().onStopPreview();
     peakOver (200); // the notes' release
     EXPECT_LT (peakOver (20), 1.0e-4f) << "silent after the stop";
     processor.releaseResources();
@@ -317,7 +317,7 @@ TEST_F (RollLinkRequests, ThePluginWindowRequestWithoutAPluginEditorChangesNothi
     auto& view = editor->getSoundPage().hostedPluginEditor;
     ASSERT_FALSE (view.hasPluginEditor());
 
-    link().togglePluginWindow();
+    link().onTogglePluginWindow();
     EXPECT_FALSE (view.isFloating());
     EXPECT_EQ (view.getFloatWindow(), nullptr);
 }
@@ -334,10 +334,10 @@ TEST_F (RollLinkRequests, ThePluginWindowRequestFloatsAndDocksThePluginsEditor)
     ASSERT_TRUE (view.hasPluginEditor());
     ASSERT_FALSE (view.isFloating());
 
-    link().togglePluginWindow();
+    link().onTogglePluginWindow();
     EXPECT_TRUE (view.isFloating());
 
-    link().togglePluginWindow();
+    link().onTogglePluginWindow();
     EXPECT_FALSE (view.isFloating());
     EXPECT_EQ (view.getFloatWindow(), nullptr);
 }

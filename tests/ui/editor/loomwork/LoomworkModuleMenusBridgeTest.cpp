@@ -259,7 +259,7 @@ TEST_F (LoomworkModuleMenusBridge, TheRollListsTheMacrosAndDrawsOneAsALane)
     auto& host = editor->getPianoRoll().getHost();
     EXPECT_EQ (host.getRackMacroNames(), juce::StringArray ({ "Lead  -  Macro 1", "Lead  -  Macro 2" }));
 
-    host.onRackMacroChosen (1);
+    host.onAddMacroLane (1);
 
     bool found = false;
 

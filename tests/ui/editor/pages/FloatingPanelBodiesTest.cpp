@@ -214,19 +214,19 @@ struct FloatingPanelBodies
             }
             case Panel::expression:
                 roll.getTools().getExpressionTool().showExpressionTool();
-                return inEditor (windows.exprToolWindow.get());
+                return inEditor (windows.expressionTool.get());
             case Panel::quantize:
                 roll.getToolLaunchers().showQuantizeDialog();
-                return inEditor (windows.quantizeWindow.get());
+                return inEditor (windows.quantizeDialog.get());
             case Panel::chop:
                 roll.getToolLaunchers().showChopDialog (-1, -1);
                 return inEditor (windows.chopDialog.get());
             case Panel::groove:
                 roll.getToolLaunchers().showGrooveDialog();
-                return inEditor (windows.grooveWindow.get());
+                return inEditor (windows.grooveDialog.get());
             case Panel::arp:
                 roll.getToolLaunchers().showArpDialog();
-                return inEditor (windows.arpWindow.get());
+                return inEditor (windows.arpDialog.get());
             case Panel::preferences:
             {
                 // Painted by the roll over its canvas: the window's frame as the last paint laid it out
@@ -241,7 +241,7 @@ struct FloatingPanelBodies
                 return inEditor (windows.rampDialog.get());
             case Panel::unison:
                 roll.getToolLaunchers().showUnisonDialog();
-                return inEditor (windows.unisonWindow.get());
+                return inEditor (windows.unisonDialog.get());
             case Panel::joinSettings:
                 roll.getToolLaunchers().showJoinSettingsDialog();
                 return inEditor (windows.joinSettingsDialog.get());

@@ -150,7 +150,7 @@ TEST_F (EditorShell, TheRollReachesTheEditorAndTheProcessorThroughItsHosts)
     EXPECT_EQ (roll.getContext().rollHost, &processor.getRollHost());
 
     // The roll's Save As is the editor's own: it asks for a file to save to
-    roll.getHost().saveScrivetAs();
+    roll.getHost().onSaveScrivetAs();
     ASSERT_EQ (choosers.size(), 1u);
     EXPECT_TRUE (choosers.front().saveMode);
 }

@@ -8,6 +8,7 @@
 
 #include "engine/notes/InstanceSettings.h"
 #include "model/arrangement/ArrangementClipOperations.h"
+#include "processor/plugin/HostParameters.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "ui/editor/header/EditorHeader.h"
 #include "ui/editor/pages/SoundPage.h"
@@ -466,7 +467,8 @@ TEST_F (PanelWindowsEditorTest, TheFloatingMixerIsDrawnAtTheEditorsScale)
 }
 
 // "Automate Mix in Expression Lane" shows the slot's automation lane of the main pattern in the roll's opened lane
-// area, made once: an unnamed slot 0 gets "Param 1" on controller -1000; a lane that exists is only selected.
+// area, made once: an unnamed slot takes its mapped parameter's name, an unmapped slot 100 "Param 101" on controller
+// -1100; a lane that exists is only selected.
 TEST_F (PanelWindowsEditorTest, AutomatingAMixerParameterShowsItsLaneOnce)
 {
     auto& lanes = processor.getDocument().getMainSequence().getCCLanes();
@@ -484,9 +486,14 @@ TEST_F (PanelWindowsEditorTest, AutomatingAMixerParameterShowsItsLaneOnce)
         size_t lanesAfter;
     };
 
+    // An unnamed slot mapped to a synth parameter takes that parameter's name, an unmapped one its number
+    auto& mapping = processor.getHostParameters().getParameterMapping();
+    mapping.mapParameter (5, 12, "Resonance", -1);
+    mapping.unmapParameter (100);
+
     for (const auto& row :
-         { Row { 0, "", -1000, "Param 1", before + 1 }, Row { 127, "Cutoff", -1127, "Cutoff", before + 2 },
-           Row { 0, "Other", -1000, "Param 1", before + 2 } })
+         { Row { 100, "", -1100, "Param 101", before + 1 }, Row { 127, "Cutoff", -1127, "Cutoff", before + 2 },
+           Row { 100, "Other", -1100, "Param 101", before + 2 }, Row { 5, "", -1005, "Resonance", before + 3 } })
     {
         const int laneId = panels().automateMixerParameter (row.slot, row.name);
         ASSERT_GE (laneId, 0) << row.slot;
@@ -495,7 +502,7 @@ TEST_F (PanelWindowsEditorTest, AutomatingAMixerParameterShowsItsLaneOnce)
         const auto lane = std::find_if (now.begin(), now.end(), [laneId] (const auto& l) { return l.id == laneId; });
         ASSERT_NE (lane, now.end());
         EXPECT_EQ (lane->cc, row.controller);
-        EXPECT_EQ (lane->name, row.laneName);
+        EXPECT_EQ (lane->name, juce::String (row.laneName)) << row.slot;
         EXPECT_EQ (editor->getCurrentPage(), VelmoraAudioProcessorEditor::Page::pianoRoll);
         EXPECT_TRUE (panel.isOpen());
         EXPECT_EQ (panel.getTab(), (int) RollExpressionPanel::ccTab);
@@ -504,7 +511,8 @@ TEST_F (PanelWindowsEditorTest, AutomatingAMixerParameterShowsItsLaneOnce)
 
     EXPECT_EQ (panels().automateMixerParameter (128, "Out of range"), -1);
     EXPECT_EQ (panels().automateMixerParameter (-1, "Out of range"), -1);
-    EXPECT_EQ (lanes.copyLanes().size(), before + 2);
+    EXPECT_EQ (lanes.copyLanes().size(), before + 3);
+    mapping.unmapParameter (5);
 }
 
 // A move of the mixer panel changes its place at once; the settings file is written when the move ends.

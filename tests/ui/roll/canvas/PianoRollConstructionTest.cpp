@@ -57,7 +57,7 @@ TEST_F (PianoRollConstructionTest, NewCanvasStartsWithoutDisplayOrOwner)
     EXPECT_FALSE (roll.hasHost());
     roll.setSize (800, 500);
     roll.getServices().showToast ("Saved", "all good");
-    roll.getToast().tickToast();
+    roll.getToast().advanceToast();
 }
 
 TEST_F (PianoRollConstructionTest, AsksItsOwnerAndANullHostWithoutOne)
@@ -71,7 +71,7 @@ TEST_F (PianoRollConstructionTest, AsksItsOwnerAndANullHostWithoutOne)
     roll.setHost (&owner);
     EXPECT_TRUE (roll.hasHost());
     EXPECT_TRUE (roll.getHost().isFullscreen());
-    roll.getHost().togglePlayback (4.0);
+    roll.getHost().onTogglePlayback (4.0);
     EXPECT_EQ (owner.playbackToggles, std::vector<double> { 4.0 });
 
     roll.setHost (nullptr);
@@ -158,16 +158,16 @@ TEST_F (PianoRollConstructionTest, ReleasedChildIsRemovedAtOnceAndDeletedLater)
     const int ownChildren = roll.getNumChildComponents();
 
     // An empty slot is left alone
-    closeToolWindowOf (roll, roll.getToolWindows().arpWindow);
-    EXPECT_EQ (roll.getToolWindows().arpWindow, nullptr);
+    releaseChildAsync (roll, roll.getToolWindows().arpDialog);
+    EXPECT_EQ (roll.getToolWindows().arpDialog, nullptr);
 
-    roll.getToolWindows().arpWindow = std::make_unique<ArpDialog>();
-    roll.addAndMakeVisible (*roll.getToolWindows().arpWindow);
-    juce::Component::SafePointer<juce::Component> window (roll.getToolWindows().arpWindow.get());
+    roll.getToolWindows().arpDialog = std::make_unique<ArpDialog>();
+    roll.addAndMakeVisible (*roll.getToolWindows().arpDialog);
+    juce::Component::SafePointer<juce::Component> window (roll.getToolWindows().arpDialog.get());
 
-    closeToolWindowOf (roll, roll.getToolWindows().arpWindow);
+    releaseChildAsync (roll, roll.getToolWindows().arpDialog);
 
-    EXPECT_EQ (roll.getToolWindows().arpWindow, nullptr);
+    EXPECT_EQ (roll.getToolWindows().arpDialog, nullptr);
     EXPECT_EQ (roll.getNumChildComponents(), ownChildren);
     ASSERT_NE (window.getComponent(), nullptr);
     EXPECT_EQ (window->getParentComponent(), nullptr);

@@ -91,21 +91,21 @@ TEST_F (PianoRollLayoutTest, ToolWindowsArePulledBackIntoThePanelArea)
         { 2000, 5000, 5000, 100, 2000, 5000 }, // wider than the area: never moved
     };
 
-    roll.getToolWindows().arpWindow = std::make_unique<ArpDialog>();
-    roll.addAndMakeVisible (*roll.getToolWindows().arpWindow);
+    roll.getToolWindows().arpDialog = std::make_unique<ArpDialog>();
+    roll.addAndMakeVisible (*roll.getToolWindows().arpDialog);
 
     for (const auto& c : cases)
     {
-        roll.getToolWindows().arpWindow->setBounds (c.x, c.y, c.w, c.h);
-        EXPECT_EQ (roll.getToolWindows().arpWindow->getPosition(), juce::Point<int> (c.expectedX, c.expectedY))
+        roll.getToolWindows().arpDialog->setBounds (c.x, c.y, c.w, c.h);
+        EXPECT_EQ (roll.getToolWindows().arpDialog->getPosition(), juce::Point<int> (c.expectedX, c.expectedY))
             << c.x << "," << c.y;
         EXPECT_FALSE (roll.getLayout().isLayoutGuarded());
     }
 
     // A smaller canvas pulls the window in on resize
-    roll.getToolWindows().arpWindow->setBounds (700, 300, 200, 100);
+    roll.getToolWindows().arpDialog->setBounds (700, 300, 200, 100);
     roll.setSize (600, 588);
-    EXPECT_EQ (roll.getToolWindows().arpWindow->getRight(), roll.getLayout().getPanelArea().getRight());
+    EXPECT_EQ (roll.getToolWindows().arpDialog->getRight(), roll.getLayout().getPanelArea().getRight());
 
     // Components that are not tool windows are left alone
     juce::Component other;

@@ -565,7 +565,7 @@ TEST_F (RollContextFixture, LanePressesAddAPointOnEverySelectedNoteAndDragItWith
     EXPECT_NE (refitted.v0, -1.0) << "the release refits the lane LFOs of the edited note";
     EXPECT_NE (refitted.v1, -1.0);
     EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
-    EXPECT_EQ (siblings.windows.lfoWindow, nullptr);
+    EXPECT_EQ (siblings.windows.lfoDialog, nullptr);
     EXPECT_EQ (pressureOf (a), document.findWorkingNote (a)->pressurePoints) << "the working copy follows the store";
 }
 
@@ -763,12 +763,12 @@ TEST_F (RollContextFixture, TheNoteMenusItemsEditTheContextsDocumentOneUndoStepE
         EXPECT_EQ (NoteEdits::findNote (store, id)->solo, id == c) << id;
     EXPECT_EQ (soloHost.soloCount, 1);
     menu.handleNoteMenuResult (notemenu::newLfo, clicked);
-    EXPECT_NE (real.windows.lfoWindow, nullptr);
-    EXPECT_EQ (real.windows.lfoNoteId, c);
+    EXPECT_NE (real.windows.lfoDialog, nullptr);
+    EXPECT_EQ (real.windows.lfoDialogNoteId, c);
     EXPECT_EQ (real.pitchLfo.getLfoSpanTable(), (std::vector<std::pair<int, int>> { { 0, 1 } }));
     EXPECT_FALSE (document.findWorkingNote (c)->pitchPoints.empty()) << "a new LFO gives a flat note its start point";
     EXPECT_EQ (store.getNumUndoStates(), 2);
-    EXPECT_NE (toolWindows.quantizeWindow, nullptr) << "the tool launchers opened Quantize";
+    EXPECT_NE (toolWindows.quantizeDialog, nullptr) << "the tool launchers opened Quantize";
     EXPECT_TRUE (noConformOrRatioWindow());
 
     // "Set Pitch..." hands the Set Pitch panel the clicked note (the selection then holds it alone) and no points
@@ -779,7 +779,7 @@ TEST_F (RollContextFixture, TheNoteMenusItemsEditTheContextsDocumentOneUndoStepE
 
     // Ramp opens on the selection the same way (once Quantize's window is gone: an open tool blocks another)
     toolRoll.getToolLaunchers().cancelOpenTools();
-    ASSERT_EQ (toolWindows.quantizeWindow, nullptr);
+    ASSERT_EQ (toolWindows.quantizeDialog, nullptr);
     selection.setNoteIds ({ a });
     menu.handleNoteMenuResult (notemenu::ramp, clicked);
     EXPECT_EQ (selection.getNoteIds(), std::set<int> { c }) << "the clicked note outside the selection is taken";

@@ -460,7 +460,7 @@ TEST_F (HeartbeatFixture, AnOpenLfoDialogFollowsItsNoteOnTheTick)
     roll.getWorkingCopy().syncNotesFromStore();
 
     roll.getTools().getPitchLfoBinding().showLfoDialog (id, 0, 2);
-    auto* window = roll.getToolWindows().lfoWindow.get();
+    auto* window = roll.getToolWindows().lfoDialog.get();
     ASSERT_NE (window, nullptr);
     ASSERT_DOUBLE_EQ (window->getSettings().noteBeats, 4.0);
 
@@ -923,17 +923,17 @@ TEST (RollTearDown, ClosingWithAQuantizeOrGroovePreviewLeavesTheSourceNotesInThe
         if (groove)
         {
             t.roll->getToolLaunchers().showGrooveDialog();
-            ASSERT_NE (windows.grooveWindow, nullptr);
-            windows.grooveWindow->settings.swing = 1.0f;
-            windows.grooveWindow->settings.tail = 0.0f;
-            windows.grooveWindow->settingsChanged();
+            ASSERT_NE (windows.grooveDialog, nullptr);
+            windows.grooveDialog->settings.swing = 1.0f;
+            windows.grooveDialog->settings.tail = 0.0f;
+            windows.grooveDialog->settingsChanged();
         }
         else
         {
             t.roll->getToolLaunchers().showQuantizeDialog();
-            ASSERT_NE (windows.quantizeWindow, nullptr);
-            windows.quantizeWindow->settings.startStrength = 1.0f;
-            windows.quantizeWindow->settingsChanged();
+            ASSERT_NE (windows.quantizeDialog, nullptr);
+            windows.quantizeDialog->settings.startStrength = 1.0f;
+            windows.quantizeDialog->settingsChanged();
         }
 
         ASSERT_NE (keys(), source) << "the preview moved the notes";

@@ -230,26 +230,26 @@ TEST_F (RollCommandKeysFixture, QuantizeAndGrooveKeysKeepTheirOpenWindowAndQAppl
     // Shift+Q needs notes; with them it opens the window, and again it keeps that window
     select ({});
     EXPECT_TRUE (send (commandKey ('Q', commandShift)));
-    EXPECT_EQ (windows.quantizeWindow, nullptr);
+    EXPECT_EQ (windows.quantizeDialog, nullptr);
     select ({ a, b });
     EXPECT_TRUE (send (commandKey ('Q', commandShift)));
-    auto* quantize = windows.quantizeWindow.get();
+    auto* quantize = windows.quantizeDialog.get();
     ASSERT_NE (quantize, nullptr);
     EXPECT_TRUE (send (commandKey ('Q', commandShift)));
-    EXPECT_EQ (windows.quantizeWindow.get(), quantize);
+    EXPECT_EQ (windows.quantizeDialog.get(), quantize);
 
     // Q applies the open window: it closes and the notes take one undo step
     const int states = store.getNumUndoStates();
     EXPECT_TRUE (send (commandKey ('Q')));
-    EXPECT_EQ (windows.quantizeWindow, nullptr);
+    EXPECT_EQ (windows.quantizeDialog, nullptr);
     EXPECT_EQ (store.getNumUndoStates(), states + 1);
 
     // Shift+G opens Groove once; again it keeps the open window
     EXPECT_TRUE (send (commandKey ('G', commandShift)));
-    auto* groove = windows.grooveWindow.get();
+    auto* groove = windows.grooveDialog.get();
     ASSERT_NE (groove, nullptr);
     EXPECT_TRUE (send (commandKey ('G', commandShift)));
-    EXPECT_EQ (windows.grooveWindow.get(), groove);
+    EXPECT_EQ (windows.grooveDialog.get(), groove);
 }
 
 namespace

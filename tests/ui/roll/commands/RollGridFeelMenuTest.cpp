@@ -46,7 +46,7 @@ protected:
 
     void TearDown() override
     {
-        roll.getToolWindows().grooveWindow.reset();
+        roll.getToolWindows().grooveDialog.reset();
         roll.setRollHost (nullptr);
         KnownViewFixture::TearDown();
     }
@@ -159,6 +159,6 @@ TEST_F (GridFeelMenu, TheTuningAndGrooveItemsNameWhatIsOnAndTheGrooveItemOpensIt
     EXPECT_TRUE (shown.contains ("Groove:  swing 62%...        Shift+G")) << shown.joinIntoString ("; ");
 
     testsupport::pickFromOpenRollMenu ("Groove:  swing 62%...        Shift+G");
-    EXPECT_NE (roll.getToolWindows().grooveWindow, nullptr) << "the Groove window opens";
+    EXPECT_NE (roll.getToolWindows().grooveDialog, nullptr) << "the Groove window opens";
 }
 } // namespace rollgridfeelmenutest

@@ -144,7 +144,7 @@ protected:
 
     juce::Rectangle<float> attachBadge (int id)
     {
-        return roll.getPaintPass().getCanvasChrome().noteBadgeRect (note (id));
+        return roll.getPaintPass().getCanvasChrome().getAttachBadgeRect (note (id));
     }
 
     juce::String hoverHintAt (juce::Rectangle<float> mark)

@@ -197,11 +197,11 @@ TEST (RollLinkMenuCommands, EditLfoOfTheNoteMenuOpensTheLfoWindowOnThatLfo)
     NoteMenuFacts facts;
     w.roll.getCommands().getNoteMenu().gatherNoteMenu (id, over, context, facts);
     ASSERT_EQ (facts.lfoIndex, 0);
-    ASSERT_EQ (w.roll.getToolWindows().lfoWindow, nullptr);
+    ASSERT_EQ (w.roll.getToolWindows().lfoDialog, nullptr);
 
     w.roll.getCommands().getNoteMenu().handleNoteMenuResult (notemenu::editLfo, context);
 
-    EXPECT_NE (w.roll.getToolWindows().lfoWindow, nullptr);
-    EXPECT_EQ (w.roll.getToolWindows().lfoNoteId, id);
+    EXPECT_NE (w.roll.getToolWindows().lfoDialog, nullptr);
+    EXPECT_EQ (w.roll.getToolWindows().lfoDialogNoteId, id);
 }
 } // namespace rolllinkmenucommandstest

@@ -41,7 +41,7 @@ protected:
 
     void TearDown() override
     {
-        roll.getToolWindows().lfoWindow.reset();
+        roll.getToolWindows().lfoDialog.reset();
         KnownViewFixture::TearDown();
     }
 
@@ -71,11 +71,11 @@ protected:
         ASSERT_EQ (facts.lfoSpanStart, 0);
         ASSERT_NE (buildNoteMenu (facts).findItem (notemenu::newLfo), nullptr);
         noteMenu().handleNoteMenuResult (notemenu::newLfo, context);
-        auto* window = roll.getToolWindows().lfoWindow.get();
+        auto* window = roll.getToolWindows().lfoDialog.get();
         ASSERT_NE (window, nullptr);
         ASSERT_TRUE ((bool) window->onApply);
         window->onApply();
-        ASSERT_EQ (roll.getToolWindows().lfoWindow.get(), nullptr);
+        ASSERT_EQ (roll.getToolWindows().lfoDialog.get(), nullptr);
         const auto live = NoteEdits::findNote (store, id);
         ASSERT_TRUE (live.has_value());
         ASSERT_EQ (live->lfos.size(), 1u);

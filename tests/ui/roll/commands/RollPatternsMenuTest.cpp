@@ -397,7 +397,7 @@ TEST_F (PatternsMenuFixture, AltAndADigitOpensThePatternWithThatShortcut)
     struct SelectingOwner : TestRollOwner
     {
         std::vector<int> selected;
-        void selectPattern (int id) override { selected.push_back (id); }
+        void onSelectPattern (int id) override { selected.push_back (id); }
     } owner;
 
     roll.setHost (&owner);

@@ -63,7 +63,7 @@ protected:
 
     void TearDown() override
     {
-        closeToolWindowOf (roll, roll.getToolWindows().customNoteSettingsDialog);
+        releaseChildAsync (roll, roll.getToolWindows().customNoteSettingsDialog);
         settleAsyncCalls();
         roll.setRollHost (nullptr);
         KnownViewFixture::TearDown();

@@ -16,13 +16,13 @@ struct AuditionOwner : PianoRollEditor::NullHost
     int starts = 0, stops = 0;
     std::vector<NoteData> startedNotes;
 
-    bool startPreview (const std::vector<NoteData>& notes, double, double) override
+    bool onStartPreview (const std::vector<NoteData>& notes, double, double) override
     {
         ++starts;
         startedNotes = notes;
         return startResult;
     }
-    void stopPreview() override { ++stops; }
+    void onStopPreview() override { ++stops; }
     bool isPreviewPlaying() override { return playing; }
 };
 

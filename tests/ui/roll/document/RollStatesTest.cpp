@@ -115,17 +115,17 @@ protected:
 
         auto& windows = roll.getToolWindows();
 
-        if (lfo && windows.lfoWindow == nullptr)
-            windows.lfoWindow = std::make_unique<LFODialog>();
+        if (lfo && windows.lfoDialog == nullptr)
+            windows.lfoDialog = std::make_unique<LFODialog>();
         else if (! lfo)
-            windows.lfoWindow.reset();
+            windows.lfoDialog.reset();
 
         auto& expressionTool = roll.getTools().getExpressionTool();
 
         if (expression && ! expressionTool.isExpressionToolShowing())
             expressionTool.showExpressionTool();
-        else if (! expression && windows.exprToolWindow != nullptr)
-            windows.exprToolWindow->onCancel();
+        else if (! expression && windows.expressionTool != nullptr)
+            windows.expressionTool->onCancel();
 
         ASSERT_EQ (expressionTool.isExpressionToolShowing(), expression);
 

@@ -161,10 +161,10 @@ TEST_F (CurveGestureFixture, NoRailIsDrawnOrHitWhileTheLfoOrChopWindowIsOpen)
     ASSERT_EQ (railOver (1, 3).noteId, id);
 
     roll.getTools().getPitchLfoBinding().showLfoDialog (id, 0, 4);
-    ASSERT_NE (roll.getToolWindows().lfoWindow, nullptr);
+    ASSERT_NE (roll.getToolWindows().lfoDialog, nullptr);
     EXPECT_EQ (railOver (1, 3).noteId, -1);
     EXPECT_TRUE (roll.getLfoEdit().pullUpRails.empty());
-    roll.getToolWindows().lfoWindow->onCancel();
+    roll.getToolWindows().lfoDialog->onCancel();
     EXPECT_EQ (railOver (1, 3).noteId, id);
 
     roll.getToolWindows().chopDialog = std::make_unique<ChopDialog>();

@@ -621,8 +621,8 @@ TEST_F (RollLfoOverlayOnRoll, TheLfoOverlaysPressesPullHandlesFlipTheWaveAndClos
 
     // With the LFO window open on the LFO, a flip loads the flipped wave into the window
     binding().editPitchLfo (id, 0, 0, 1);
-    ASSERT_NE (roll->getToolWindows().lfoWindow, nullptr);
-    roll->getToolWindows().lfoWindow->setVisible (true);
+    ASSERT_NE (roll->getToolWindows().lfoDialog, nullptr);
+    roll->getToolWindows().lfoDialog->setVisible (true);
     lfoEdit().setTarget (id, 0, notes().getStore());
     lfoEdit().widgets.phaseButton = { 600.0f, 100.0f, 20.0f, 20.0f };
     const auto shownBefore = binding().lfoFromDialog().shape;
@@ -673,8 +673,8 @@ TEST_F (RollLfoOverlayOnRoll, TheLfoWindowButtonOpensTheWindowBetweenTheAnchorsE
         const int undoStates = store.getNumUndoStates();
 
         ASSERT_TRUE (overlay().pressLfoWidgets (eventAt ({ 620.0f, 110.0f }), 620.0f, 110.0f));
-        ASSERT_NE (roll->getToolWindows().lfoWindow, nullptr);
-        EXPECT_EQ (roll->getToolWindows().lfoNoteId, id);
+        ASSERT_NE (roll->getToolWindows().lfoDialog, nullptr);
+        EXPECT_EQ (roll->getToolWindows().lfoDialogNoteId, id);
         EXPECT_EQ (binding().getEditIndex(), 0);
         ASSERT_FALSE (binding().getLfoSpanTable().empty());
         EXPECT_EQ (binding().getLfoSpanTable().front(), std::make_pair (c.first, c.last));

@@ -184,10 +184,10 @@ TEST_F (CurveClicksFixture, RightPressOnAPitchLfoRegionOpensItsMenuWhoseItemsEdi
         if (c.result == 1)
         {
             // Edit opens the LFO window on this LFO; its Cancel leaves the note as it was
-            ASSERT_NE (roll.getToolWindows().lfoWindow, nullptr);
+            ASSERT_NE (roll.getToolWindows().lfoDialog, nullptr);
             EXPECT_EQ (roll.getTools().getPitchLfoBinding().getEditIndex(), 0);
-            roll.getToolWindows().lfoWindow->onCancel();
-            EXPECT_EQ (roll.getToolWindows().lfoWindow, nullptr);
+            roll.getToolWindows().lfoDialog->onCancel();
+            EXPECT_EQ (roll.getToolWindows().lfoDialog, nullptr);
         }
 
         if (c.result == 2)
@@ -397,6 +397,43 @@ TEST_F (CurveClicksFixture, APointBoxSelectsThePointsItSpansAndTheSegmentOfTwoNe
 }
 
 //==============================================================================
+TEST_F (CurveClicksFixture, AHandleIsTakenWithinARadiusThatFollowsTheHandleSizeSetting)
+{
+    // Rows of 20 px: "handleSizeMode" 0 and 1 scale the handles by 20 / 22 (a grab radius of 7.36 px), 2 by the drawn
+    // thickness of the notes, max (20 x 0.34, 1.5) / 10.12 (raised to the 3.5 px floor: 6.5 px)
+    struct Case
+    {
+        int mode;
+        float distance;
+        bool taken;
+    };
+    const Case cases[] = { { 0, 7.0f, true },  { 0, 8.0f, false }, { 1, 7.0f, true },
+                           { 1, 8.0f, false }, { 2, 6.0f, true },  { 2, 7.0f, false } };
+
+    CurvePoint smooth = point (0.5, 0.0);
+    smooth.setOutX (0.1);
+    smooth.setOutY (0.5);
+    const auto handle = at (0.5).translated (12.5f, -10.0f); // out handle: 0.1 of 125 px, 0.5 of a 20 px row
+
+    for (const auto& c : cases)
+    {
+        getAppSettings().setInt ("handleSizeMode", c.mode, false);
+        roll.getPaintPass().getNotePainter().defaultNoteLineWidth = 0.34f;
+        setCurve ({ point (0.0, 0.0), smooth, point (1.0, 0.0) });
+        roll.getSelection().setPrimaryId (id);
+        roll.getSelection().setNoteIds ({ id });
+        roll.getSelection().setPoints ({ { id, 1 } });
+        roll.getWorkingCopy().syncNotesFromStore();
+
+        // An Alt click on the handle breaks the point and takes that handle away
+        click (handle.translated (c.distance, 0.0f), alt);
+        EXPECT_EQ (note().pitchPoints[1].outX() == 0.0, c.taken) << c.mode << " at " << c.distance;
+    }
+
+    getAppSettings().setInt ("handleSizeMode", 0, false);
+}
+
+//==============================================================================
 TEST_F (CurveClicksFixture, MiddleOrAltClicksOnHandlesClearOrBreakThemInOneStep)
 {
     CurvePoint smooth = point (0.5, 0.0);
@@ -407,8 +444,8 @@ TEST_F (CurveClicksFixture, MiddleOrAltClicksOnHandlesClearOrBreakThemInOneStep)
 
     const auto outHandleX = [&]
     {
-        // The out handle's grip, found where the roll's hit test says it is
-        const auto p = at (0.5);
+        // The out handle's grip, found where the roll's hit test says it is, on a whole pixel as a press gives it
+        const auto p = at (0.5).roundToInt().toFloat();
         for (float dx = 4.0f; dx < 60.0f; dx += 1.0f)
             for (float dy = -30.0f; dy <= 30.0f; dy += 1.0f)
             {
@@ -645,8 +682,8 @@ TEST_F (CurveClicksFixture, EachPointMenuEditIsOneUndoStepAndAnEditThatChangesNo
     // Add LFO opens the LFO window on the span; Adjust Timing selects the clicked point and opens on it (no undo step
     // until it applies); 0 does nothing
     EXPECT_EQ (choose ({ { id, 1 }, { id, 2 } }, 1, &PitchPointMenuIds::addLfo), 0);
-    ASSERT_NE (roll.getToolWindows().lfoWindow, nullptr);
-    roll.getToolWindows().lfoWindow->onCancel();
+    ASSERT_NE (roll.getToolWindows().lfoDialog, nullptr);
+    roll.getToolWindows().lfoDialog->onCancel();
     EXPECT_EQ (choose ({}, 3, &PitchPointMenuIds::adjustTiming), 0);
     EXPECT_EQ (roll.getSelection().getPoints(), (RollSelection::PointSet { { id, 3 } }));
     EXPECT_TRUE (roll.getPanels().getAdjustTiming().isOpen());
@@ -762,17 +799,17 @@ TEST_F (CurveClicksFixture, TheSegmentsLfoChipOpensTheLfoWindowOnTheSegmentOrThe
         roll.getSelection().setPrimaryId (id);
         roll.getPainters().getSegmentButtonRects() = { chip, {} };
         click (chip.getCentre());
-        ASSERT_NE (roll.getToolWindows().lfoWindow, nullptr);
+        ASSERT_NE (roll.getToolWindows().lfoDialog, nullptr);
         ASSERT_EQ (note().lfos.size(), 1u);
         EXPECT_DOUBLE_EQ (note().lfos[0].t0, c.t0);
         EXPECT_DOUBLE_EQ (note().lfos[0].t1, c.t1);
-        roll.getToolWindows().lfoWindow->onCancel();
+        roll.getToolWindows().lfoDialog->onCancel();
         EXPECT_TRUE (note().lfos.empty());
     }
 
     // No chips, no window
     roll.getPainters().getSegmentButtonRects() = {};
-    EXPECT_EQ (roll.getToolWindows().lfoWindow, nullptr);
+    EXPECT_EQ (roll.getToolWindows().lfoDialog, nullptr);
     EXPECT_FALSE (store.canUndo());
 }
 

@@ -54,7 +54,7 @@ TEST_F (RollExpressionPanelPainterContextTest, PaintsTheCanvassPanelHeaderAndKee
         return image;
     };
     const auto image = paint ([this] (juce::Graphics& g) { painter.drawVelocityPanel (g); });
-    const auto canvasImage = paint ([this] (juce::Graphics& g) { paintRollLayer (roll, "expression panel", g); });
+    const auto canvasImage = paint ([this] (juce::Graphics& g) { paintRollLayer (roll, "drawVelocityPanel", g); });
 
     int differing = 0, opaque = 0;
     for (int y = 0; y < 600; y += 2)

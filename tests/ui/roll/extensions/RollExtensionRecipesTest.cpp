@@ -33,7 +33,7 @@ struct RecipeOwner : PianoRollEditor::NullHost
     RecipeActions* actions = nullptr;
     juce::StringArray calls;
 
-    juce::var callRecipeApi (const juce::String& call, const juce::var& args) override
+    juce::var onRecipeApiCall (const juce::String& call, const juce::var& args) override
     {
         calls.add (call);
         return actions->handleRecipeApiCall (call, args);

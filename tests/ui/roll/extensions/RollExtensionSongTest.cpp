@@ -52,7 +52,7 @@ struct SongRollHost : StubRollHost
 struct SongOwner : PianoRollEditor::NullHost
 {
     int arrangementNotices = 0;
-    void arrangementChanged() override { ++arrangementNotices; }
+    void onArrangementChanged() override { ++arrangementNotices; }
 };
 
 class RollExtensionSong : public RollWithHostFixture<SongRollHost>

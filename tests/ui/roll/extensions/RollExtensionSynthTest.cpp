@@ -55,7 +55,7 @@ struct SynthRollHost : StubRollHost
 struct RecipeOwner : PianoRollEditor::NullHost
 {
     juce::StringArray calls;
-    juce::var callRecipeApi (const juce::String& call, const juce::var& args) override
+    juce::var onRecipeApiCall (const juce::String& call, const juce::var& args) override
     {
         calls.add (call + (args.isObject() ? " " + args["name"].toString() : juce::String()));
 

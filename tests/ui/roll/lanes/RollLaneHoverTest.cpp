@@ -263,7 +263,7 @@ protected:
     {
         juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
         juce::Graphics g (image);
-        paintRollLayer (roll, "expression panel", g);
+        paintRollLayer (roll, "drawVelocityPanel", g);
     }
 
     void move (juce::Point<float> p) { testsupport::treeMouseMove (roll, moveEvent (roll, p)); }
@@ -603,7 +603,7 @@ TEST_F (PanelHoverFixture, PressHintRingsTheHeldLaneHandle)
     juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
     {
         juce::Graphics g (image);
-        paintRollLayer (roll, "expression panel", g);
+        paintRollLayer (roll, "drawVelocityPanel", g);
     }
 
     // A full orange ring 9.8 px around the handle's end
@@ -616,7 +616,7 @@ TEST_F (PanelHoverFixture, PressHintRingsTheHeldLaneHandle)
     juce::Image after (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
     {
         juce::Graphics g (after);
-        paintRollLayer (roll, "expression panel", g);
+        paintRollLayer (roll, "drawVelocityPanel", g);
     }
     EXPECT_NE (after.getPixelAt ((int) std::lround (xOf (25.0)), (int) std::lround (yOf (0.5) - 9.8f)), ring);
     roll.getPointerRouter().setHoldClock (nullptr);

@@ -30,7 +30,7 @@ TEST (RollLfoBaseCurve, TheWindowReadsTheNotesPitchCurveAsItWasWhenItOpened)
     roll.getWorkingCopy().syncNotesFromStore();
 
     roll.getTools().getPitchLfoBinding().showLfoDialog (id, 0, 2);
-    auto* window = roll.getToolWindows().lfoWindow.get();
+    auto* window = roll.getToolWindows().lfoDialog.get();
     ASSERT_NE (window, nullptr);
     const auto& base = window->getBaseCurve();
     ASSERT_TRUE (base);

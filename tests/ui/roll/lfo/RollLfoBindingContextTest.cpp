@@ -45,7 +45,7 @@ struct RecordingLfoBindingCanvas : RollLfoBindingCanvas
 class RollLfoBindingContextTest : public RollContextFixture
 {
 protected:
-    LFODialog* window() const { return windows.lfoWindow.get(); }
+    LFODialog* window() const { return windows.lfoDialog.get(); }
 
     int addFlatNote (int pitch, double start)
     {
@@ -87,7 +87,7 @@ TEST_F (RollLfoBindingContextTest, BakingAnLfoOnTheSelectedNotesBendsEveryOneOfT
     ASSERT_NE (window(), nullptr);
     EXPECT_EQ (canvasSide.shown, 1);
     EXPECT_TRUE (window()->isVisible());
-    EXPECT_EQ (windows.lfoNoteId, a);
+    EXPECT_EQ (windows.lfoDialogNoteId, a);
     EXPECT_EQ (pitchLfo.getLfoOtherNotes(), std::vector<int> { b }) << "the other selected note gets it too";
 
     // The preview writes the LFO into the note the window is on and only shows it on the other one

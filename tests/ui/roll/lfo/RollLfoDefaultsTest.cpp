@@ -53,8 +53,8 @@ TEST (RollLfoDefaults, RememberedRateShapeAndPerpFollowTheLastLfoShaped)
     {
         SCOPED_TRACE (c.name);
         RollLfoEdit::rememberedLfo() = {};
-        RollLfoEdit::rememberLfoDefaults (lfoOver (0.0, 1.0, 2.0, 3, false), 1.0);
-        RollLfoEdit::rememberLfoDefaults (c.lfo, c.noteLength);
+        RollLfoEdit::rememberPitchLfoDefaults (lfoOver (0.0, 1.0, 2.0, 3, false), 1.0);
+        RollLfoEdit::rememberPitchLfoDefaults (c.lfo, c.noteLength);
 
         const auto& remembered = RollLfoEdit::rememberedLfo();
         EXPECT_TRUE (remembered.valid);
@@ -71,7 +71,7 @@ TEST (RollLfoDefaults, OnlyLfosWithoutCyclesRememberedKeepTheFirstRateOfFourPerB
     RollLfoEdit::rememberedLfo() = {};
     EXPECT_FALSE (RollLfoEdit::rememberedLfo().valid);
 
-    RollLfoEdit::rememberLfoDefaults (lfoOver (0.0, 1.0, 0.0, 2, true), 1.0);
+    RollLfoEdit::rememberPitchLfoDefaults (lfoOver (0.0, 1.0, 0.0, 2, true), 1.0);
 
     // A new LFO over a 0.5-beat segment then starts with 4 x 0.5 = 2 cycles
     const auto& remembered = RollLfoEdit::rememberedLfo();

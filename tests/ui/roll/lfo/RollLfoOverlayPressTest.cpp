@@ -139,14 +139,14 @@ TEST_F (LfoOverlayPressTest, TheShapeChipOpensTheWindowOnTheEditedLfo)
     const auto before = lfo();
     pressAt (drawn().shapeChip);
 
-    const auto* window = roll.getToolWindows().lfoWindow.get();
+    const auto* window = roll.getToolWindows().lfoDialog.get();
     ASSERT_NE (window, nullptr);
-    EXPECT_EQ (roll.getToolWindows().lfoNoteId, id);
+    EXPECT_EQ (roll.getToolWindows().lfoDialogNoteId, id);
     EXPECT_EQ (roll.getTools().getPitchLfoBinding().getEditIndex(), 0);
     EXPECT_DOUBLE_EQ (window->getSettings().cycles, 2.0) << "the window shows the LFO";
     EXPECT_EQ (store.getNumUndoStates(), 0);
 
-    roll.getToolWindows().lfoWindow->onCancel();
+    roll.getToolWindows().lfoDialog->onCancel();
     EXPECT_EQ (lfo(), before);
 }
 } // namespace

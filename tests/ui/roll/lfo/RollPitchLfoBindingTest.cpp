@@ -49,7 +49,7 @@ protected:
         roll->getWorkingCopy().syncNotesFromStore();
     }
 
-    LFODialog* window() const { return roll->getToolWindows().lfoWindow.get(); }
+    LFODialog* window() const { return roll->getToolWindows().lfoDialog.get(); }
     std::vector<NoteLfo> lfos() const { return NoteEdits::findNote (store, noteId)->lfos; }
 
     NoteSequence store, other;
@@ -75,7 +75,7 @@ TEST_F (RollPitchLfoBindingTest, EveryEndingLeavesTheNoteAsItWasOrOneUndoStepBac
         // A new LFO over the whole note displaces the one on its second half while the preview stands
         roll->getTools().getPitchLfoBinding().showLfoDialog (noteId, 0, 2);
         ASSERT_NE (window(), nullptr);
-        EXPECT_EQ (roll->getToolWindows().lfoNoteId, noteId);
+        EXPECT_EQ (roll->getToolWindows().lfoDialogNoteId, noteId);
         ASSERT_EQ (lfos().size(), 1u);
         EXPECT_DOUBLE_EQ (lfos()[0].t0, 0.0);
         EXPECT_EQ (store.getNumUndoStates(), 0);
@@ -191,8 +191,8 @@ TEST_F (RollPitchLfoBindingTest, DeleteRemovesTheEditedLfoInOneStepAndANewOneInN
 
 TEST_F (RollPitchLfoBindingTest, TheExpressionToolHoldsTheLfoWindowBack)
 {
-    roll->getToolWindows().exprToolWindow = std::make_unique<ExpressionToolDialog>();
-    roll->addAndMakeVisible (*roll->getToolWindows().exprToolWindow);
+    roll->getToolWindows().expressionTool = std::make_unique<ExpressionToolDialog>();
+    roll->addAndMakeVisible (*roll->getToolWindows().expressionTool);
     roll->getTools().getPitchLfoBinding().showLfoDialog (noteId, 0, 2);
     EXPECT_EQ (window(), nullptr);
     EXPECT_EQ (roll->getToast().getTitle(), "LFO waits while Expression is open");
@@ -298,7 +298,7 @@ TEST_F (RollPitchLfoBindingTest, TheLfoMenuQuickSettingsAndNoteMenuOpenTheWindow
     roll->getSelection().setPoints ({ { noteId, 0 }, { noteId, 1 } });
     roll->getToolLaunchers().openQuickActionSettings (1);
     ASSERT_NE (window(), nullptr);
-    EXPECT_EQ (roll->getToolWindows().lfoNoteId, noteId);
+    EXPECT_EQ (roll->getToolWindows().lfoDialogNoteId, noteId);
     ASSERT_EQ (lfos().size(), 2u) << "a new LFO over the first half beside the old one";
     EXPECT_DOUBLE_EQ (lfos()[1].t1, 0.5);
     window()->onCancel();
@@ -435,7 +435,7 @@ TEST_F (RollPitchLfoBindingTest, ThePreviewTakesOutTheLfosItOverlapsAndTheEnding
         // Editing LFO 1 of 3 moves it to the end while the preview stands
         roll->getTools().getPitchLfoBinding().showLfoDialog (id, 1, 2);
         ASSERT_NE (window(), nullptr);
-        EXPECT_EQ (roll->getToolWindows().lfoNoteId, id);
+        EXPECT_EQ (roll->getToolWindows().lfoDialogNoteId, id);
         EXPECT_EQ (cyclesOf(), (std::vector<double> { 1.0, 3.0, 2.0 }));
 
         if (apply)

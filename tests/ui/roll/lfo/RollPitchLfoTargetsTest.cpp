@@ -44,7 +44,7 @@ protected:
 
     void TearDown() override { getAppSettings().setBool ("lfoMatchSpeed", false, false); }
 
-    LFODialog* window() const { return roll->getToolWindows().lfoWindow.get(); }
+    LFODialog* window() const { return roll->getToolWindows().lfoDialog.get(); }
     RollPitchLfoBinding& binding() { return roll->getTools().getPitchLfoBinding(); }
     std::vector<NoteLfo> lfos (int id) const { return NoteEdits::findNote (store, id)->lfos; }
 

@@ -81,7 +81,7 @@ protected:
         return rebakeLaneLfoRegion (points, r);
     }
 
-    LFODialog* window() const { return roll->getToolWindows().lfoWindow.get(); }
+    LFODialog* window() const { return roll->getToolWindows().lfoDialog.get(); }
     std::vector<ExprLfo> exprLfos() const { return NoteEdits::findNote (store, noteId)->exprLfos; }
     CCAutomationLane lane() const
     {
@@ -120,7 +120,7 @@ TEST_F (RollSpanLfoBindingTest, EveryEndingLeavesTheTargetAsItWasOrOneUndoStepBa
                 roll->getTools().getSpanLfoBinding().showLfoDialogForExpression (noteId, 2, 1, 3, -1);
 
             ASSERT_NE (window(), nullptr);
-            EXPECT_EQ (roll->getToolWindows().lfoNoteId, -1) << "the pitch binding does not own it";
+            EXPECT_EQ (roll->getToolWindows().lfoDialogNoteId, -1) << "the pitch binding does not own it";
             EXPECT_TRUE (edit().previewWritten);
             EXPECT_EQ (store.getNumUndoStates(), 0);
 

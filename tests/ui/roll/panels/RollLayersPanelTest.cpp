@@ -391,7 +391,7 @@ TEST_F (RollLayersPanelTest, VisibleGhostsArePaintedFaintlyUnderTheNotes)
     juce::Image shown (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
     {
         juce::Graphics g (shown);
-        paintRollLayer (roll, "ghost notes", g);
+        paintRollLayer (roll, "drawLinkedGhostNotes", g);
     }
     const auto pixel = shown.getPixelAt ((int) x, (int) y);
     EXPECT_GT (pixel.getAlpha(), 0);
@@ -401,7 +401,7 @@ TEST_F (RollLayersPanelTest, VisibleGhostsArePaintedFaintlyUnderTheNotes)
     juce::Image hidden (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
     {
         juce::Graphics g (hidden);
-        paintRollLayer (roll, "ghost notes", g);
+        paintRollLayer (roll, "drawLinkedGhostNotes", g);
     }
     EXPECT_EQ (hidden.getPixelAt ((int) x, (int) y).getAlpha(), 0);
 }

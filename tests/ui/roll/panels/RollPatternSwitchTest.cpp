@@ -46,7 +46,7 @@ struct RecordingRollHost : StubRollHost
 struct SwitchOwner : PianoRollEditor::NullHost
 {
     std::vector<bool> clicks;
-    void playbackScopeChanged (bool timeline) override { clicks.push_back (timeline); }
+    void onPlaybackScopeChanged (bool timeline) override { clicks.push_back (timeline); }
 };
 
 juce::Image paintRoll (PianoRollEditor& roll)
@@ -88,14 +88,14 @@ protected:
         roll.getSelection().setPrimaryId (noteA);
         roll.getPointerRouter().getPreviews().auditionNote = 60;
         roll.getToolLaunchers().getQuantizeSourceNotes() = store.copyNotes();
-        roll.getToolWindows().arpWindow = std::make_unique<ArpDialog>();
-        roll.addAndMakeVisible (*roll.getToolWindows().arpWindow);
+        roll.getToolWindows().arpDialog = std::make_unique<ArpDialog>();
+        roll.addAndMakeVisible (*roll.getToolWindows().arpDialog);
     }
 
     bool editsUntouched()
     {
         return roll.getSelection().containsNote (noteA) && roll.getPointerRouter().getPreviews().auditionNote == 60
-               && roll.getToolWindows().arpWindow != nullptr
+               && roll.getToolWindows().arpDialog != nullptr
                && ! roll.getToolLaunchers().getQuantizeSourceNotes().empty();
     }
 
@@ -124,7 +124,7 @@ TEST_F (RollPatternSwitchTest, AnotherStoreOrOffsetEndsTheOldStoresEditsAndShows
         SCOPED_TRACE (juce::String (c.otherStore ? "other store" : "same store") + " at " + juce::String (c.offset));
         arm();
         auto& shown = c.otherStore ? other : store;
-        juce::Component::SafePointer<juce::Component> window (roll.getToolWindows().arpWindow.get());
+        juce::Component::SafePointer<juce::Component> window (roll.getToolWindows().arpDialog.get());
         rollHost.sent.clear();
 
         roll.getPatternSwitch().setSequence (shown, c.offset);
@@ -136,7 +136,7 @@ TEST_F (RollPatternSwitchTest, AnotherStoreOrOffsetEndsTheOldStoresEditsAndShows
         EXPECT_EQ (roll.getPointerRouter().getPreviews().auditionNote, -1);
         EXPECT_EQ (rollHost.sent.front(), (std::vector<int> { 0x8f, 60, 0 }));
         EXPECT_TRUE (roll.getToolLaunchers().getQuantizeSourceNotes().empty());
-        EXPECT_EQ (roll.getToolWindows().arpWindow, nullptr);
+        EXPECT_EQ (roll.getToolWindows().arpDialog, nullptr);
         EXPECT_EQ (roll.getIndexOfChildComponent (window.getComponent()), -1);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
         EXPECT_EQ (window.getComponent(), nullptr);

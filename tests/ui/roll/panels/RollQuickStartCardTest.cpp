@@ -361,7 +361,7 @@ TEST_F (RollQuickStartCardTest, AToolWindowOpenedByItsKeyHidesTheCardAndOneAlrea
     // Shift+G opens the Groove window over the roll; the next tick hides the card under it
     const juce::KeyPress shiftG ('G', juce::ModifierKeys::shiftModifier, 'G');
     EXPECT_TRUE (static_cast<juce::Component&> (roll).keyPressed (shiftG));
-    auto* groove = (juce::Component*) roll.getToolWindows().grooveWindow.get();
+    auto* groove = (juce::Component*) roll.getToolWindows().grooveDialog.get();
     ASSERT_NE (groove, nullptr);
     ASSERT_TRUE (groove->isVisible());
     EXPECT_EQ (groove->getParentComponent(), &roll);
@@ -377,7 +377,7 @@ TEST_F (RollQuickStartCardTest, AToolWindowOpenedByItsKeyHidesTheCardAndOneAlrea
 
     // A second tool window opened while the first stays open hides it again
     openQuantizeOnANewNote();
-    ASSERT_NE (roll.getToolWindows().quantizeWindow, nullptr);
+    ASSERT_NE (roll.getToolWindows().quantizeDialog, nullptr);
     roll.getPanels().getQuickStartCard().hideUnderOpenedPanels();
     EXPECT_FALSE (card().isVisible());
 }
@@ -397,7 +397,7 @@ TEST_P (RollQuickStartCardCoverings, AWindowOpenedJustBeforeTheCardLeavesItShown
 
     EXPECT_TRUE (
         static_cast<juce::Component&> (roll).keyPressed (juce::KeyPress ('G', juce::ModifierKeys::shiftModifier, 'G')));
-    auto* groove = (juce::Component*) roll.getToolWindows().grooveWindow.get();
+    auto* groove = (juce::Component*) roll.getToolWindows().grooveDialog.get();
     ASSERT_NE (groove, nullptr);
     ASSERT_TRUE (groove->isVisible());
 

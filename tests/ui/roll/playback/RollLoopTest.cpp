@@ -513,7 +513,7 @@ TEST_F (RollLoopTest, ARackMacroChoiceAddsTheMacroLaneThroughTheOwner)
     {
         std::vector<int> added;
         juce::StringArray getRackMacroNames() override { return { "Drive", "Tone" }; }
-        void onRackMacroChosen (int index) override { added.push_back (index); }
+        void onAddMacroLane (int index) override { added.push_back (index); }
     } owner;
     roll.setHost (&owner);
 

@@ -414,7 +414,10 @@ TEST_F (RollPaintProbeFixture, CtrlShiftAltClickWritesTheReportWithCrLfAndReplac
     // Every line ends with CRLF: no lone line feed
     EXPECT_EQ (text.replace ("\r\n", "").indexOfChar ('\n'), -1);
     EXPECT_TRUE (text.contains ("[1] roll paint passes, in order (* = this pass CHANGED the pixel)\r\n    "
-                                "  * drawGrid: "));
+                                "  * start: "));
+    EXPECT_TRUE (text.contains ("  * prep: fillAll(background): "));
+    EXPECT_TRUE (text.contains ("prep (background, scroll clamp): "));
+    EXPECT_TRUE (text.contains ("    drawGrid: ") || text.contains ("  * drawGrid: "));
     EXPECT_TRUE (text.contains ("    drawNotes: ") || text.contains ("  * drawNotes: "));
     EXPECT_TRUE (text.contains ("  pixel (the roll - see [1])\r\n"));
     EXPECT_TRUE (text.contains ("[3] full editor composite pixel: "));
@@ -441,12 +444,13 @@ TEST_F (RollPaintProbeFixture, TheReportListsEveryRegisteredLayerOnceInPaintOrde
         if (! line.contains ("  qab: "))
             names.push_back (line.substring (8).upToLastOccurrenceOf (": ", false, false));
 
-    std::vector<juce::String> registered;
+    // The frame's own steps before its first layer, then the layers
+    std::vector<juce::String> registered { "start", "prep: fillAll(background)", "prep (background, scroll clamp)" };
 
     for (const auto& layer : roll.getPaintPass().getLayers().getLayers())
         registered.push_back (layer.name);
 
-    EXPECT_GE (registered.size(), 10u);
+    EXPECT_GE (registered.size(), 13u);
     EXPECT_EQ (names, registered);
 }
 
@@ -470,7 +474,7 @@ TEST_F (RollPaintProbeFixture, WhileThePerformanceTraceRunsEveryLayerIsTimedAsAS
 
         // Every layer is a step, the registered text itself, not a copy; the quick action rail renders its image
         // on these first paints at each scale, and its sub-steps come right before its own step
-        std::vector<const char*> expected;
+        std::vector<const char*> expected { rollsteps::paintStart, rollsteps::paintBackground, rollsteps::paintPrep };
 
         for (const auto& layer : roll.getPaintPass().getLayers().getLayers())
         {

@@ -371,7 +371,7 @@ TEST_F (PointerViewFixture, ExitWithPerformToolResetsTheMarkedRowItsLabelAndTheH
     testsupport::treeMouseMove (roll, pressEvent (roll, { 300.0f, 200.0f }, 0));
     ASSERT_EQ (roll.getPointerRouter().inspectRecords().hover().performRow[1], 300);
     ASSERT_EQ (roll.getPointerRouter().getGestureQueries().hoveredNoteId(), id);
-    RollHover::Card card;
+    RollHover::HoverHint card;
     card.title = "Card";
     roll.getHover().setCard (card);
 

@@ -420,14 +420,14 @@ TEST_F (StripPressFixture, QuickActionPressesRunTheirActionOrSayWhatIsMissing)
 
     // The LFO action opens its window; pressed again while the window shows, it only brings it to the front
     roll.getToolLaunchers().runQuickAction (1);
-    auto* lfoWindow = roll.getToolWindows().lfoWindow.get();
-    ASSERT_NE (lfoWindow, nullptr);
-    ASSERT_TRUE (lfoWindow->isVisible());
+    auto* lfoDialog = roll.getToolWindows().lfoDialog.get();
+    ASSERT_NE (lfoDialog, nullptr);
+    ASSERT_TRUE (lfoDialog->isVisible());
     const auto shown = store.copyNotes();
     roll.getToolLaunchers().runQuickAction (1);
-    EXPECT_EQ (roll.getToolWindows().lfoWindow.get(), lfoWindow);
+    EXPECT_EQ (roll.getToolWindows().lfoDialog.get(), lfoDialog);
     EXPECT_TRUE (store.copyNotes() == shown);
-    lfoWindow->onCancel();
+    lfoDialog->onCancel();
 
     roll.getSelection().clearNotes();
     roll.getSelection().setPrimaryId (-1);

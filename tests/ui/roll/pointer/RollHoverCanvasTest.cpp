@@ -32,10 +32,10 @@ NoteData plainNote (int pitch, double start, double length)
     return n;
 }
 
-RollHover::Card makeCard (juce::Rectangle<float> anchor, juce::String tip = "TIP: Click again to switch back.",
-                          juce::Rectangle<float> placement = {})
+RollHover::HoverHint makeCard (juce::Rectangle<float> anchor, juce::String tip = "TIP: Click again to switch back.",
+                               juce::Rectangle<float> placement = {})
 {
-    RollHover::Card card;
+    RollHover::HoverHint card;
     card.title = "Edit this instance";
     card.body = "Edit this instance's notes here. While editing, they play through this instance.";
     card.tip = tip;
@@ -44,7 +44,7 @@ RollHover::Card makeCard (juce::Rectangle<float> anchor, juce::String tip = "TIP
     return card;
 }
 
-juce::Image paintCard (const RollHover::Card& card, float opacity, int w = 800, int h = 500)
+juce::Image paintCard (const RollHover::HoverHint& card, float opacity, int w = 800, int h = 500)
 {
     juce::Image image (juce::Image::ARGB, w, h, true);
     juce::Graphics g (image);

@@ -121,7 +121,7 @@ TEST_F (PianoRollFixture, PressesOnTheModePillsRunTheirPills)
         // The key and scale pill opens the scale highlight dialog, the tuning pill the Tuning Snap panel
         EXPECT_EQ (roll.getCommands().getScaleHighlight().getWindow() != nullptr, c.pill == Pill::keyScale);
         EXPECT_EQ (roll.getPanels().getTuningPanels().isPanelOpen(), c.pill == Pill::tuningGrid);
-        closeToolWindowOf (roll, roll.getToolWindows().scaleHighlightDialog);
+        releaseChildAsync (roll, roll.getToolWindows().scaleHighlightDialog);
         roll.getPanels().getTuningPanels().setPanelOpen (false);
     }
 

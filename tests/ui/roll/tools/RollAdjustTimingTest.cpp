@@ -234,10 +234,10 @@ TEST_F (RollAdjustTimingTest, AnApplyThatChangesNothingOrFailsLeavesNoUndoStep)
     // Another tool's window open: the panel stays closed and the notes as they are
     roll->getSelection().setNoteIds ({ a });
     roll->getToolLaunchers().showUnisonDialog();
-    ASSERT_NE (roll->getToolWindows().unisonWindow, nullptr);
+    ASSERT_NE (roll->getToolWindows().unisonDialog, nullptr);
     roll->getServices().showAdjustTiming (0);
     EXPECT_FALSE (timing().isOpen());
-    roll->getToolWindows().unisonWindow->onCancel();
+    roll->getToolWindows().unisonDialog->onCancel();
 
     // The ways in: the selection menu's item and Ctrl+Shift+T on the notes, Ctrl+Shift+T on selected pitch points
     roll->getCommands().getNoteMenu().handleSelectionMenuResult (selectionmenu::adjustTiming, a);

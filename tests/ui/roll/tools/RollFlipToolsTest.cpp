@@ -135,7 +135,7 @@ TEST_F (RollFlipToolsTest, AFlipThatChangesNothingLeavesNoUndoStepAndAnOpenToolH
     // An open tool window holds Flip back with its toast
     select ({ a, b });
     launchers.showQuantizeDialog();
-    ASSERT_NE (windows.quantizeWindow, nullptr);
+    ASSERT_NE (windows.quantizeDialog, nullptr);
     flip().flipSelectionVertical();
     EXPECT_EQ (services.toast, "Apply or Cancel first.");
     launchers.cancelOpenTools();
@@ -344,7 +344,7 @@ TEST_F (RollQuickLfoTest, RepeatsTheLastAppliedLfoOnTheSelectionInOneUndoStep)
     // APPLY once on the first note with 2.4 cycles
     selection.setNoteIds ({ first });
     binding.openOnFirstSelectedNote();
-    auto* window = roll->getToolWindows().lfoWindow.get();
+    auto* window = roll->getToolWindows().lfoDialog.get();
     ASSERT_NE (window, nullptr);
     window->setCyclesValue (2.4);
     window->onApply();
@@ -390,16 +390,16 @@ TEST_F (RollQuickLfoTest, TheLfoQuickActionRepeatsTheLastLfoOrOpensTheWindowBefo
 
     selection.setNoteIds ({ second });
     launchers.runQuickAction (1);
-    auto* window = roll->getToolWindows().lfoWindow.get();
+    auto* window = roll->getToolWindows().lfoDialog.get();
     ASSERT_NE (window, nullptr) << "before any APPLY the settings open";
     window->onApply();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    ASSERT_EQ (roll->getToolWindows().lfoWindow, nullptr);
+    ASSERT_EQ (roll->getToolWindows().lfoDialog, nullptr);
 
     const int undoBefore = store.getNumUndoStates();
     selection.setNoteIds ({ third });
     launchers.runQuickAction (1);
-    EXPECT_EQ (roll->getToolWindows().lfoWindow, nullptr);
+    EXPECT_EQ (roll->getToolWindows().lfoDialog, nullptr);
     EXPECT_EQ (lfosOf (third).size(), 1u);
     EXPECT_EQ (store.getNumUndoStates(), undoBefore + 1);
 }

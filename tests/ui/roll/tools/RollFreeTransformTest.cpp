@@ -458,7 +458,7 @@ TEST_F (RollFreeTransformTest, AnOpenLfoGeneratorKeepsTheTransformFromStarting)
     NoteEdits::setPitchPoints (store, a, { CurvePoint (0.0, 0.0), CurvePoint (0.5, 1.0), CurvePoint (1.0, 0.0) });
     roll->getWorkingCopy().syncNotesFromStore();
     roll->getTools().getPitchLfoBinding().showLfoDialog (a, 0, 2);
-    ASSERT_NE (roll->getToolWindows().lfoWindow, nullptr);
+    ASSERT_NE (roll->getToolWindows().lfoDialog, nullptr);
     const auto notes = store.copyNotes();
     const int undoBefore = store.getNumUndoStates();
 
@@ -467,7 +467,7 @@ TEST_F (RollFreeTransformTest, AnOpenLfoGeneratorKeepsTheTransformFromStarting)
     EXPECT_EQ (roll->getStatusLine().getToolHintOverride(), "Close the LFO Generator before transforming");
     EXPECT_EQ (store.getNumUndoStates(), undoBefore);
     EXPECT_EQ (store.copyNotes(), notes);
-    roll->getToolWindows().lfoWindow->onCancel();
+    roll->getToolWindows().lfoDialog->onCancel();
 }
 
 TEST_F (RollFreeTransformTest, ANodeShiftDragMirrorsItsPartnerAcross)

@@ -386,8 +386,8 @@ TEST_F (RollJoinToolTest, LayersOfDifferentGroupsAreBakedWithAToastAtApplyNotDur
 TEST_F (RollJoinToolTest, AnOpenToolWindowHoldsTheJoinBack)
 {
     auto& w = roll->getToolWindows();
-    w.quantizeWindow = std::make_unique<QuantizeDialog>();
-    roll->addAndMakeVisible (*w.quantizeWindow);
+    w.quantizeDialog = std::make_unique<QuantizeDialog>();
+    roll->addAndMakeVisible (*w.quantizeDialog);
 
     join().showJoinSettingsDialog();
     EXPECT_EQ (window(), nullptr);
@@ -396,6 +396,6 @@ TEST_F (RollJoinToolTest, AnOpenToolWindowHoldsTheJoinBack)
     join().quickJoin();
     EXPECT_EQ (NoteEdits::noteCount (store), 6);
     EXPECT_EQ (store.getNumUndoStates(), 0);
-    w.quantizeWindow->setVisible (false);
+    w.quantizeDialog->setVisible (false);
 }
 } // namespace rolljointooltest

@@ -315,7 +315,7 @@ TEST_F (RollQuickDetuneTest, StartRefusesOtherHandlesSeveralNotesAndABendingNote
 TEST_F (RollQuickDetuneTest, AnOpenUnisonWindowKeepsThePullFromStarting)
 {
     roll->getToolLaunchers().showUnisonDialog();
-    ASSERT_NE (roll->getToolWindows().unisonWindow, nullptr);
+    ASSERT_NE (roll->getToolWindows().unisonDialog, nullptr);
     const int undoBefore = store.getNumUndoStates();
     const auto notesBefore = store.copyNotes(); // the window's own preview
 
@@ -329,8 +329,8 @@ TEST_F (RollQuickDetuneTest, AnOpenUnisonWindowKeepsThePullFromStarting)
         EXPECT_TRUE (notesAfter[i].id == notesBefore[i].id && notesAfter[i].pitch == notesBefore[i].pitch
                      && notesAfter[i].start == notesBefore[i].start);
 
-    roll->getToolWindows().unisonWindow->onCancel();
-    ASSERT_EQ (roll->getToolWindows().unisonWindow, nullptr);
+    roll->getToolWindows().unisonDialog->onCancel();
+    ASSERT_EQ (roll->getToolWindows().unisonDialog, nullptr);
     EXPECT_TRUE (roll->getTools().getQuickDetune().startQuickDetune (1)) << "it starts once the window is closed";
     roll->getTools().getQuickDetune().cancelDetuneTool();
 }

@@ -136,7 +136,7 @@ TEST_F (RollRazorOverlaysTest, AShiftCutSplitsBothNotesRemovesTheirLeftPartsAndK
     roll.getSelection().setPrimaryId (low);
     roll.getFollow().setNoteId (low);
     roll.getLfoEdit().setTarget (low, 0, &store);
-    roll.getToolWindows().lfoNoteId = low;
+    roll.getToolWindows().lfoDialogNoteId = low;
 
     const auto pairs = razor().applyRazorCut (x (1.0), rowTop (64) - 5.0f, x (1.0), rowTop (60) + 25.0f, 1);
 
@@ -157,7 +157,7 @@ TEST_F (RollRazorOverlaysTest, AShiftCutSplitsBothNotesRemovesTheirLeftPartsAndK
     EXPECT_EQ (roll.getSelection().getPrimaryId(), pairs[0].second) << "the primary's kept part";
     EXPECT_EQ (roll.getFollow().getNoteId(), pairs[0].second) << "the camera follows the kept part";
     EXPECT_EQ (roll.getLfoEdit().getNoteId(), pairs[0].second) << "the LFO handles follow the kept part";
-    EXPECT_EQ (roll.getToolWindows().lfoNoteId, pairs[0].second) << "so does the LFO window";
+    EXPECT_EQ (roll.getToolWindows().lfoDialogNoteId, pairs[0].second) << "so does the LFO window";
     EXPECT_EQ (store.getNumUndoStates(), 1) << "one undo step";
     EXPECT_NEAR (roll.getToolState().noteLengthSetting, 1.0, 1e-9) << "new notes take the last left part's length";
 
@@ -396,7 +396,7 @@ TEST_F (RollRazorOverlaysTest, TheFixedToastsShowTheirTitlesAndTextsAtLevelZero)
         EXPECT_FALSE (toast.hasCloseMark()) << c.title;
 
         int ticks = 0;
-        while (toast.tickToast() && toast.isVisible())
+        while (toast.advanceToast() && toast.isVisible())
             ++ticks;
         EXPECT_NEAR (ticks, 182, 1) << "about 6 s on the 30 Hz timer: " << c.title;
     }

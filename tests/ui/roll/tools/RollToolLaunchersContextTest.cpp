@@ -64,13 +64,13 @@ TEST_F (RollToolLaunchersContextFixture, QuantizeOnTheSelectionPreviewsOnTheCanv
 
     // The window opens as a child of the canvas component, placed from its size
     launchers.showQuantizeDialog();
-    ASSERT_NE (windows.quantizeWindow, nullptr);
-    EXPECT_EQ (windows.quantizeWindow->getParentComponent(), &surface);
-    EXPECT_EQ (windows.quantizeWindow->getBounds(), RollToolLaunchers::placeCentredLow (1040, 600, 568, 300));
+    ASSERT_NE (windows.quantizeDialog, nullptr);
+    EXPECT_EQ (windows.quantizeDialog->getParentComponent(), &surface);
+    EXPECT_EQ (windows.quantizeDialog->getBounds(), RollToolLaunchers::placeCentredLow (1040, 600, 568, 300));
     ASSERT_EQ (launchers.getQuantizeSourceNotes().size(), 2u);
 
     // A full-strength sixteenth step previews on the store with no undo step; the unselected note stays
-    auto& window = *windows.quantizeWindow;
+    auto& window = *windows.quantizeDialog;
     window.settings.startAuto = false;
     window.settings.startDivisions = 4;
     window.settings.startStrength = 1.0f;
@@ -83,7 +83,7 @@ TEST_F (RollToolLaunchersContextFixture, QuantizeOnTheSelectionPreviewsOnTheCanv
 
     // Apply: the same result under one undo step, the window leaves the canvas, the settings are kept
     window.onApply();
-    EXPECT_EQ (windows.quantizeWindow, nullptr);
+    EXPECT_EQ (windows.quantizeDialog, nullptr);
     EXPECT_EQ (surface.getNumChildComponents(), 0);
     EXPECT_TRUE (launchers.getQuantizeSourceNotes().empty());
     EXPECT_TRUE (launchers.hasLastQuantize());
@@ -107,12 +107,12 @@ TEST_F (RollToolLaunchersContextFixture, QuickUnisonTurnsTheSelectionIntoVoicesI
     selection.setNoteIds ({ a, b });
 
     // Held back, with the services' toast, while the Expression tool shows on the canvas
-    windows.exprToolWindow = std::make_unique<ExpressionToolDialog>();
-    surface.addAndMakeVisible (*windows.exprToolWindow);
+    windows.expressionTool = std::make_unique<ExpressionToolDialog>();
+    surface.addAndMakeVisible (*windows.expressionTool);
     launchers.quickUnison();
     EXPECT_EQ (services.toast, "Unison waits while Expression is open");
     EXPECT_EQ (NoteEdits::noteCount (store), 3);
-    closeToolWindowOf (surface, windows.exprToolWindow);
+    releaseChildAsync (surface, windows.expressionTool);
 
     // Three voices for each selected note (the settings before any Apply), selected, in one undo step
     launchers.quickUnison();
@@ -261,8 +261,8 @@ TEST_F (RollContextFixture, QuickActionsCompleteTheSelectionAndOpenTheirToolOrSa
     selection.setPrimaryId (b);
     launchers.runQuickAction (7);
     EXPECT_TRUE (selection.containsNote (b));
-    ASSERT_NE (windows.quantizeWindow, nullptr);
-    EXPECT_EQ (windows.quantizeWindow->getParentComponent(), &surface);
+    ASSERT_NE (windows.quantizeDialog, nullptr);
+    EXPECT_EQ (windows.quantizeDialog->getParentComponent(), &surface);
     EXPECT_EQ (launchers.getQuantizeSourceNotes().size(), 1u);
     EXPECT_EQ (store.getNumUndoStates(), 0);
 

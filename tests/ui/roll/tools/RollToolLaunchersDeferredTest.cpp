@@ -74,7 +74,7 @@ TEST (RollToolLaunchersGuards, AHiddenExpressionToolHoldsNothingBackAndAShownOne
     PianoRollEditor roll (store);
     roll.setSize (1046, 588);
     auto& launchers = roll.getToolLaunchers();
-    auto& expression = roll.getToolWindows().exprToolWindow;
+    auto& expression = roll.getToolWindows().expressionTool;
     expression = std::make_unique<ExpressionToolDialog>();
     roll.addChildComponent (*expression);
 
@@ -88,7 +88,7 @@ TEST (RollToolLaunchersGuards, AHiddenExpressionToolHoldsNothingBackAndAShownOne
     EXPECT_EQ (roll.getToast().getText(), "Apply or Cancel first.");
     EXPECT_TRUE (launchers.blockedByOpenTool ("Flip"));
 
-    closeToolWindowOf (roll, expression);
+    releaseChildAsync (roll, expression);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 }
 } // namespace rolltoollaunchersdeferredtest

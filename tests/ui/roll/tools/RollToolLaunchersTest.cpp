@@ -184,7 +184,7 @@ protected:
     void giveTheNotesAVelocityGroup()
     {
         launch (Tool::exprRemove);
-        auto& w = *roll->getToolWindows().exprToolWindow;
+        auto& w = *roll->getToolWindows().expressionTool;
         auto spec = w.getSettings();
         spec.combine = 1; // add
         w.loadSettings (spec);
@@ -198,14 +198,14 @@ protected:
         if (t == Tool::chop || t == Tool::chopBake)
             return w.chopDialog.get();
 
-        return t == Tool::unison                              ? (juce::Component*) w.unisonWindow.get()
-               : t == Tool::arp                               ? (juce::Component*) w.arpWindow.get()
-               : t == Tool::quantize                          ? (juce::Component*) w.quantizeWindow.get()
+        return t == Tool::unison                              ? (juce::Component*) w.unisonDialog.get()
+               : t == Tool::arp                               ? (juce::Component*) w.arpDialog.get()
+               : t == Tool::quantize                          ? (juce::Component*) w.quantizeDialog.get()
                : t == Tool::strum                             ? (juce::Component*) w.strumDialog.get()
                : t == Tool::ramp                              ? (juce::Component*) w.rampDialog.get()
-               : t == Tool::exprBake || t == Tool::exprRemove ? (juce::Component*) w.exprToolWindow.get()
+               : t == Tool::exprBake || t == Tool::exprRemove ? (juce::Component*) w.expressionTool.get()
                : t == Tool::joinSettings                      ? (juce::Component*) w.joinSettingsDialog.get()
-                                                              : (juce::Component*) w.grooveWindow.get();
+                                                              : (juce::Component*) w.grooveDialog.get();
     }
 
     /** One change in the window, as a control moved: the window previews through its callback. */
@@ -216,9 +216,9 @@ protected:
         if (t == Tool::chop || t == Tool::chopBake)
             w.chopDialog->getSlicesSlider().setValue (5.0 + step, juce::sendNotificationSync);
         else if (t == Tool::unison)
-            w.unisonWindow->getVoicesSlider().setValue (4.0 + step, juce::sendNotificationSync);
+            w.unisonDialog->getVoicesSlider().setValue (4.0 + step, juce::sendNotificationSync);
         else if (t == Tool::arp)
-            w.arpWindow->setKnob (ArpDialog::Knob::rate, 1.0 + step);
+            w.arpDialog->setKnob (ArpDialog::Knob::rate, 1.0 + step);
         else if (t == Tool::ramp)
         {
             // Extend MIDI first (the starts move earlier), then a deeper ramp
@@ -235,13 +235,13 @@ protected:
         }
         else if (t == Tool::quantize)
         {
-            w.quantizeWindow->settings.startStrength = 0.5f + 0.25f * (float) step;
-            w.quantizeWindow->settingsChanged();
+            w.quantizeDialog->settings.startStrength = 0.5f + 0.25f * (float) step;
+            w.quantizeDialog->settingsChanged();
         }
         else if (t == Tool::strum)
             w.strumDialog->chooseAmountPreset (3 + step);
         else if (t == Tool::exprBake || t == Tool::exprRemove)
-            w.exprToolWindow->setAmount (0, 0.3 + 0.3 * step, true);
+            w.expressionTool->setAmount (0, 0.3 + 0.3 * step, true);
         else if (t == Tool::joinSettings)
         {
             *w.joinSettingsDialog->transitionLength = 0.125 * (step + 1);
@@ -249,9 +249,9 @@ protected:
         }
         else
         {
-            w.grooveWindow->settings.swing = 0.5f + 0.5f * (float) step;
-            w.grooveWindow->settings.tail = 0.0f;
-            w.grooveWindow->settingsChanged();
+            w.grooveDialog->settings.swing = 0.5f + 0.5f * (float) step;
+            w.grooveDialog->settings.tail = 0.0f;
+            w.grooveDialog->settingsChanged();
         }
     }
 
@@ -264,25 +264,25 @@ protected:
         else if (t == Tool::chopBake)
             w.chopDialog->onBake();
         else if (t == Tool::unison)
-            w.unisonWindow->onApply();
+            w.unisonDialog->onApply();
         else if (t == Tool::arp)
-            w.arpWindow->onApply();
+            w.arpDialog->onApply();
         else if (t == Tool::quantize)
-            w.quantizeWindow->onApply();
+            w.quantizeDialog->onApply();
         else if (t == Tool::ramp)
             w.rampDialog->onApply();
         else if (t == Tool::groove)
-            w.grooveWindow->onApply();
+            w.grooveDialog->onApply();
         else if (t == Tool::strum)
             w.strumDialog->onApply();
         else if (t == Tool::exprBake)
-            w.exprToolWindow->onBake();
+            w.expressionTool->onBake();
         else if (t == Tool::exprRemove)
-            w.exprToolWindow->onRemoveGroup();
+            w.expressionTool->onRemoveGroup();
         else if (t == Tool::joinSettings)
             w.joinSettingsDialog->onApply();
         else
-            w.grooveWindow->onBake();
+            w.grooveDialog->onBake();
     }
 
     void cancel (Tool t)
@@ -292,21 +292,21 @@ protected:
         if (t == Tool::chop || t == Tool::chopBake)
             w.chopDialog->onCancel();
         else if (t == Tool::unison)
-            w.unisonWindow->onCancel();
+            w.unisonDialog->onCancel();
         else if (t == Tool::arp)
-            w.arpWindow->onCancel();
+            w.arpDialog->onCancel();
         else if (t == Tool::quantize)
-            w.quantizeWindow->onCancel();
+            w.quantizeDialog->onCancel();
         else if (t == Tool::strum)
             w.strumDialog->onCancel();
         else if (t == Tool::ramp)
             w.rampDialog->onCancel();
         else if (t == Tool::exprBake || t == Tool::exprRemove)
-            w.exprToolWindow->onCancel();
+            w.expressionTool->onCancel();
         else if (t == Tool::joinSettings)
             w.joinSettingsDialog->onCancel();
         else
-            w.grooveWindow->onCancel();
+            w.grooveDialog->onCancel();
     }
 
     NoteSequence store, other;
@@ -460,7 +460,7 @@ TEST_F (RollToolLaunchersTest, UnisonWorksOnThePrimaryNoteAndItsApplyFeedsTheQui
     const int primary = *ids.rbegin();
     roll->getSelection().setPrimaryId (primary);
     roll->getToolLaunchers().showUnisonDialog();
-    auto* window = roll->getToolWindows().unisonWindow.get();
+    auto* window = roll->getToolWindows().unisonDialog.get();
     ASSERT_NE (window, nullptr);
     EXPECT_EQ (window->sourceNote.id, primary);
     EXPECT_EQ (window->getPosition(), RollToolLaunchers::placeBottomRight (1046, 588, 420, 352).getPosition());
@@ -469,7 +469,7 @@ TEST_F (RollToolLaunchersTest, UnisonWorksOnThePrimaryNoteAndItsApplyFeedsTheQui
 
     // A second launch only raises the window
     roll->getToolLaunchers().showUnisonDialog();
-    EXPECT_EQ (roll->getToolWindows().unisonWindow.get(), window);
+    EXPECT_EQ (roll->getToolWindows().unisonDialog.get(), window);
 
     window->getVoicesSlider().setValue (5.0, juce::sendNotificationSync);
     const auto voices = roll->getToolLaunchers().getUnisonPreviewIds();
@@ -485,7 +485,7 @@ TEST_F (RollToolLaunchersTest, UnisonWorksOnThePrimaryNoteAndItsApplyFeedsTheQui
     roll->getSelection().clearNotes();
     roll->getSelection().setPrimaryId (*ids.begin());
     roll->getToolLaunchers().runQuickAction (5);
-    EXPECT_EQ (roll->getToolWindows().unisonWindow, nullptr) << "applied settings run without a window";
+    EXPECT_EQ (roll->getToolWindows().unisonDialog, nullptr) << "applied settings run without a window";
     EXPECT_FALSE (NoteEdits::hasNote (store, *ids.begin()));
     EXPECT_EQ (NoteEdits::noteCount (store), 1 + 5 + 5);
     EXPECT_EQ (store.getNumUndoStates(), 2);
@@ -494,17 +494,17 @@ TEST_F (RollToolLaunchersTest, UnisonWorksOnThePrimaryNoteAndItsApplyFeedsTheQui
 TEST_F (RollToolLaunchersTest, TheUnisonKeyMenusAndQuickActionOpenTheWindowBeforeAnyApply)
 {
     ASSERT_TRUE (static_cast<juce::Component&> (*roll).keyPressed (juce::KeyPress ('u', 0, 'u')));
-    ASSERT_NE (roll->getToolWindows().unisonWindow, nullptr);
-    roll->getToolWindows().unisonWindow->onCancel();
+    ASSERT_NE (roll->getToolWindows().unisonDialog, nullptr);
+    roll->getToolWindows().unisonDialog->onCancel();
     EXPECT_EQ (NoteEdits::noteCount (store), 3);
 
     roll->getToolLaunchers().runQuickAction (5);
-    ASSERT_NE (roll->getToolWindows().unisonWindow, nullptr);
-    roll->getToolWindows().unisonWindow->onCancel();
+    ASSERT_NE (roll->getToolWindows().unisonDialog, nullptr);
+    roll->getToolWindows().unisonDialog->onCancel();
 
     roll->getCommands().getNoteMenu().handleSelectionMenuResult (selectionmenu::unison, *ids.begin());
-    ASSERT_NE (roll->getToolWindows().unisonWindow, nullptr);
-    roll->getToolWindows().unisonWindow->onCancel();
+    ASSERT_NE (roll->getToolWindows().unisonDialog, nullptr);
+    roll->getToolWindows().unisonDialog->onCancel();
     EXPECT_EQ (NoteEdits::noteCount (store), 3);
     EXPECT_EQ (store.getNumUndoStates(), 0);
 }
@@ -514,7 +514,7 @@ TEST_F (RollToolLaunchersTest, GrooveOnTheSelectionMovesOnlyTheLaunchSelectionAn
     const int outside = NoteEdits::addNoteAt (store, 72, 2.25, 0.5);
     roll->getWorkingCopy().syncNotesFromStore();
     launch (Tool::groove);
-    auto& w = *roll->getToolWindows().grooveWindow;
+    auto& w = *roll->getToolWindows().grooveDialog;
     EXPECT_EQ (w.selectionLabel, "Selection - 3 notes");
     w.onScopeChanged (true);
     previewStep (Tool::groove, 1);
@@ -529,7 +529,7 @@ TEST_F (RollToolLaunchersTest, GrooveOnTheSelectionMovesOnlyTheLaunchSelectionAn
 TEST_F (RollToolLaunchersTest, QuickQuantizeOpensTheWindowUntilAnApplyThenRepeatsItInOneStep)
 {
     roll->getToolLaunchers().quickQuantize();
-    ASSERT_NE (roll->getToolWindows().quantizeWindow, nullptr);
+    ASSERT_NE (roll->getToolWindows().quantizeDialog, nullptr);
     previewStep (Tool::quantize, 2);
     apply (Tool::quantize);
     ASSERT_TRUE (roll->getToolLaunchers().hasLastQuantize());
@@ -541,9 +541,9 @@ TEST_F (RollToolLaunchersTest, QuickQuantizeOpensTheWindowUntilAnApplyThenRepeat
     note.start = 0.30;
     store.replaceNoteById (note);
     roll->getWorkingCopy().syncNotesFromStore();
-    roll->getToolWindows().quantizeWindow.reset();
+    roll->getToolWindows().quantizeDialog.reset();
     roll->getToolLaunchers().quickQuantize();
-    EXPECT_EQ (roll->getToolWindows().quantizeWindow, nullptr);
+    EXPECT_EQ (roll->getToolWindows().quantizeDialog, nullptr);
     EXPECT_EQ (store.getNumUndoStates(), 2);
     EXPECT_NE (NoteEdits::findNote (store, moved)->start, 0.30);
     EXPECT_EQ (roll->getSelection().getNoteIds(), ids);
@@ -563,7 +563,7 @@ TEST_F (RollToolLaunchersTest, QuickUnisonGivesEveryNoteItsVoicesInOneUndoStep)
 
 TEST_F (RollToolLaunchersTest, AnOpenExpressionToolHoldsEveryLauncherBackWithAToast)
 {
-    auto& expression = roll->getToolWindows().exprToolWindow;
+    auto& expression = roll->getToolWindows().expressionTool;
     expression = std::make_unique<ExpressionToolDialog>();
     roll->addAndMakeVisible (*expression);
     const auto notes = keysOf (store);
@@ -588,7 +588,7 @@ TEST_F (RollToolLaunchersTest, QuantizeHumanizeAndTheExpressionToolFollowTheHost
     {
         roll->setRollHost (host);
         roll->getToolLaunchers().showQuantizeDialog();
-        auto& window = *roll->getToolWindows().quantizeWindow;
+        auto& window = *roll->getToolWindows().quantizeDialog;
         window.settings.humanize = humanize;
         window.settings.humanizeJitterMs = 20.0f;
         window.settingsChanged();
@@ -620,7 +620,7 @@ TEST_F (RollToolLaunchersTest, QuantizeHumanizeAndTheExpressionToolFollowTheHost
     slow.tempo = 90.0;
     roll->setRollHost (&slow);
     roll->getTools().getExpressionTool().showExpressionTool();
-    auto* expression = roll->getToolWindows().exprToolWindow.get();
+    auto* expression = roll->getToolWindows().expressionTool.get();
     ASSERT_NE (expression, nullptr);
     EXPECT_DOUBLE_EQ (expression->getState().tempoBpm, 90.0);
     expression->onCancel();
@@ -684,7 +684,7 @@ TEST_F (RollToolLaunchersTest, KeysOpenQuantizeAndGrooveAndUndoStepsTheOpenWindo
     const int undoStates = store.getNumUndoStates();
 
     ASSERT_TRUE (static_cast<juce::Component&> (*roll).keyPressed (shiftQ));
-    auto* quantize = roll->getToolWindows().quantizeWindow.get();
+    auto* quantize = roll->getToolWindows().quantizeDialog.get();
     ASSERT_NE (quantize, nullptr);
     quantize->history.isMouseButtonDown = [] { return false; };
     quantize->history.commitPending(); // the starting state
@@ -700,12 +700,12 @@ TEST_F (RollToolLaunchersTest, KeysOpenQuantizeAndGrooveAndUndoStepsTheOpenWindo
 
     // The quick action applies the open window
     roll->getToolLaunchers().runQuickAction (7);
-    EXPECT_EQ (roll->getToolWindows().quantizeWindow, nullptr);
+    EXPECT_EQ (roll->getToolWindows().quantizeDialog, nullptr);
     EXPECT_EQ (store.getNumUndoStates(), undoStates + 1);
 
     ASSERT_TRUE (static_cast<juce::Component&> (*roll).keyPressed (
         juce::KeyPress ('G', juce::ModifierKeys::shiftModifier, 'G')));
-    EXPECT_NE (roll->getToolWindows().grooveWindow, nullptr);
+    EXPECT_NE (roll->getToolWindows().grooveDialog, nullptr);
 }
 } // namespace
 
@@ -723,7 +723,7 @@ TEST_F (RollToolLaunchersTest, AKnobNoticeQueuedForAClosedWindowNeverReachesAGon
         launch (t);
         auto& w = roll->getToolWindows();
         auto& knob =
-            t == Tool::arp ? w.arpWindow->getKnobSlider (ArpDialog::Knob::rate) : w.unisonWindow->getVoicesSlider();
+            t == Tool::arp ? w.arpDialog->getKnobSlider (ArpDialog::Knob::rate) : w.unisonDialog->getVoicesSlider();
         knob.setValue (knob.getValue() + 1.0, juce::sendNotificationAsync);
 
         // Teardown cancels the window and defers its deletion behind the queued notice
@@ -746,8 +746,8 @@ TEST (RollToolLaunchersArp, AClosedWindowsQueuedKnobChangeReachesNoRoll)
     roll->getWorkingCopy().syncNotesFromStore();
     roll->getSelection().setNoteIds ({ id });
     roll->getToolLaunchers().showArpDialog();
-    ASSERT_NE (roll->getToolWindows().arpWindow, nullptr);
-    roll->getToolWindows().arpWindow->onCancel();
+    ASSERT_NE (roll->getToolWindows().arpDialog, nullptr);
+    roll->getToolWindows().arpDialog->onCancel();
     roll.reset();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     ASSERT_EQ (store.copyNotes().size(), 1u);
@@ -779,12 +779,12 @@ TEST_F (RollToolLaunchersTest, AnOpenToolWindowOrTheAdjustTimingPanelRefusesASec
     w.tuneDialog->setVisible (false);
     EXPECT_EQ (launchers.firstOpenToolName(), "Simplify");
 
-    w.exprToolWindow = std::make_unique<ExpressionToolDialog>();
-    roll->addAndMakeVisible (*w.exprToolWindow);
+    w.expressionTool = std::make_unique<ExpressionToolDialog>();
+    roll->addAndMakeVisible (*w.expressionTool);
     EXPECT_TRUE (launchers.blockedByOpenTool ("Slice"));
     EXPECT_EQ (roll->getToast().getText(), "Slice waits while Expression is open");
 
-    w.exprToolWindow->setVisible (false);
+    w.expressionTool->setVisible (false);
     w.pitchSimplifyDialog->setVisible (false);
     roll->getPanels().getAdjustTiming().closeAdjustTiming (false);
     EXPECT_FALSE (launchers.blockedByOpenTool ("Join"));
@@ -986,6 +986,6 @@ TEST_F (RollToolLaunchersTest, TheLfoWindowOnAPitchSpanHidesTheQuickStartCard)
     roll->getPanels().getQuickStartCard().show();
     roll->getTools().getPitchLfoBinding().showLfoDialog (id, 0, 1);
 
-    EXPECT_TRUE (roll->getToolWindows().lfoWindow != nullptr);
+    EXPECT_TRUE (roll->getToolWindows().lfoDialog != nullptr);
     EXPECT_FALSE (roll->getPanels().getQuickStartCard().isVisible());
 }

@@ -1,6 +1,7 @@
 #include "support/PianoRollTestSupport.h"
 #include "support/RollComponentTree.h"
 #include "ui/roll/canvas/RollCanvasLayout.h"
+#include "ui/roll/paint/RollLinkBadges.h"
 #include "ui/roll/paint/RollPaintPass.h"
 #include "ui/roll/playback/RollFollow.h"
 #include "ui/roll/playback/RollPlayback.h"
@@ -227,7 +228,7 @@ TEST (RollHeaderMetricsTest, TriggerStripSongEndAndBadge)
     auto note = makeNote (1, 60, 4.0, 1.0);
     note.attachKey = 3;
     note.stackGroup = 2;
-    const auto badge = attachBadgeRect (view, note);
+    const auto badge = RollLinkBadges::badgeRect (view, note);
     EXPECT_FLOAT_EQ (badge.getWidth(), 22.0f);
     EXPECT_FLOAT_EQ (badge.getRight(), view.beatToX (4.0) - 24.0f);
 

@@ -44,7 +44,7 @@ protected:
     {
         roll.getKeyScale().setKeyAndScale (true, root, scale, false);
         roll.getKeyScale().setScaleFold (true);
-        roll.updateRowFolding();
+        roll.rebuildScaleFoldRows();
     }
 
     double centrePitch() const
@@ -104,7 +104,7 @@ TEST_F (RollRowFoldingTest, TheKeyStripShowsNoBlackKeyOnceFolded)
     {
         SCOPED_TRACE (scale);
         roll.getKeyScale().setScaleFold (false);
-        roll.updateRowFolding();
+        roll.rebuildScaleFoldRows();
         auto image = paintAt (scale);
         const float white = keyBrightness (image, scale, 64), black = keyBrightness (image, scale, 63);
         ASSERT_GT (white - black, 0.2f) << "unfolded, the strip shows a black key at 63";
@@ -172,7 +172,7 @@ TEST_F (RollRowFoldingTest, FoldingAndUnfoldingKeepThePitchAtTheCentre)
     EXPECT_NEAR (centrePitch(), before, 1.0e-3);
 
     roll.getKeyScale().setScaleFold (false);
-    roll.updateRowFolding();
+    roll.rebuildScaleFoldRows();
     ASSERT_FALSE (roll.getViewport().hasFoldedRows());
     EXPECT_NEAR (centrePitch(), before, 1.0e-3);
 }
@@ -185,7 +185,7 @@ TEST_F (RollRowFoldingTest, NoRefoldWhileAButtonIsHeldAndTheReleaseRefolds)
     // A change of scale during a drag leaves the rows
     juce::ModifierKeys::currentModifiers = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
     roll.getKeyScale().setKeyAndScale (true, 0, 1, false);
-    roll.updateRowFolding();
+    roll.rebuildScaleFoldRows();
     EXPECT_EQ (rows(), major);
 
     // The release over the canvas refolds
@@ -222,10 +222,10 @@ TEST_F (RollRowFoldingTest, WhatUnfoldsTheRows)
     {
         SCOPED_TRACE (c.what);
         c.apply (roll);
-        roll.updateRowFolding();
+        roll.rebuildScaleFoldRows();
         EXPECT_FALSE (roll.getViewport().hasFoldedRows());
         c.undo (roll);
-        roll.updateRowFolding();
+        roll.rebuildScaleFoldRows();
         EXPECT_EQ (roll.getViewport().getRowCount(), 75);
     }
 }
