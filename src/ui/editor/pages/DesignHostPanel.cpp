@@ -229,7 +229,6 @@ void DesignHostPanel::show (juce::Rectangle<int> area)
     }
 
     keepInsideParent();
-    fitToModal();
     setVisible (true);
     toFront (false);
     startTimer (66);
