@@ -3,8 +3,8 @@
 #include "support/BenchSong.h"
 
 #include "model/arrangement/ArrangementFlatten.h"
-#include "model/notes/NoteEdits.h"
-#include "model/notes/NoteStartOrder.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "model/notes/sequence/NoteStartOrder.h"
 
 #include <algorithm>
 #include <cmath>

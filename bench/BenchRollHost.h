@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/plugin/RollHost.h"
+#include "processor/plugin/sides/RollHost.h"
 
 namespace benchsupport
 {

@@ -2,7 +2,7 @@
 
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/shell/VelmoraAudioProcessor.h"
 #include "ui/editor/report/EditorDiagnostics.h"
 #include "ui/editor/report/PaintFrameStats.h"
 #include "ui/editor/shell/VelmoraAudioProcessorEditor.h"

@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include "model/notes/ExprShapeSettings.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/curves/ExprShapeSettings.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "ui/roll/canvas/PianoRollEditor.h"
 #include "ui/roll/document/RollSelection.h"
 #include "ui/roll/document/RollWorkingCopy.h"

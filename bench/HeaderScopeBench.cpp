@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include "processor/plugin/ProcessorSoundingNotes.h"
-#include "processor/plugin/ScopeCapture.h"
+#include "processor/plugin/block/ProcessorSoundingNotes.h"
+#include "processor/plugin/shell/ScopeCapture.h"
 #include "ui/editor/header/HeaderScope.h"
 #include "ui/editor/header/ScopeTrigger.h"
 

@@ -2,7 +2,7 @@
 
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/shell/VelmoraAudioProcessor.h"
 #include "ui/editor/files/StartupNews.h"
 #include "ui/editor/links/LessonAnchors.h"
 #include "ui/editor/shell/PanelWindows.h"

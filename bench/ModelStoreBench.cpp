@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include "model/notes/NoteEdits.h"
-#include "model/notes/NoteSequence.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "model/notes/sequence/NoteSequence.h"
 
 #include <malloc.h>
 

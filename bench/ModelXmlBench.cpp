@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include "model/notes/NoteSequenceHooks.h"
-#include "model/notes/NotesXml.h"
+#include "model/notes/sequence/NoteSequenceHooks.h"
+#include "model/notes/text/NotesXml.h"
 
 using namespace velmora::model;
 

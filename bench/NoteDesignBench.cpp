@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include "model/notes/NoteEdits.h"
-#include "model/notes/NoteSequence.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "model/notes/sequence/NoteSequence.h"
 #include "ui/roll/canvas/PianoRollEditor.h"
 #include "ui/roll/design/RollNoteDesign.h"
 #include "ui/roll/document/RollSelection.h"

@@ -2,7 +2,7 @@
 
 #include "engine/notes/MpeInputRemapper.h"
 #include "engine/notes/NoteEngine.h"
-#include "model/notes/NoteSequenceTypes.h"
+#include "model/notes/sequence/NoteSequenceTypes.h"
 
 #include <cmath>
 #include <vector>

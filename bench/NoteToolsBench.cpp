@@ -1,12 +1,12 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/io/ChopRhythmLibrary.h"
-#include "model/notes/ExprLayerRender.h"
-#include "model/notes/NoteData.h"
-#include "model/notes/NoteEdits.h"
-#include "model/notes/NoteSequence.h"
-#include "model/notes/PitchCurveSimplify.h"
-#include "model/notes/PitchLfoDetect.h"
+#include "model/notes/curves/ExprLayerRender.h"
+#include "model/notes/curves/PitchCurveSimplify.h"
+#include "model/notes/curves/PitchLfoDetect.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "model/notes/sequence/NoteSequence.h"
+#include "model/notes/types/NoteData.h"
 #include "model/tools/ChopEngine.h"
 #include "model/tools/ChopRhythmFiles.h"
 #include "model/tools/FlipEngine.h"

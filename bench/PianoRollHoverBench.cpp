@@ -2,9 +2,9 @@
 
 #include "BenchRollHost.h"
 
-#include "model/notes/NoteEdits.h"
-#include "model/notes/NoteSequence.h"
-#include "processor/plugin/RollHost.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "model/notes/sequence/NoteSequence.h"
+#include "processor/plugin/sides/RollHost.h"
 #include "ui/roll/canvas/PianoRollEditor.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/canvas/RollHeartbeat.h"

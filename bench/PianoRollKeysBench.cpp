@@ -1,9 +1,9 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchRollHost.h"
-#include "model/notes/NoteEdits.h"
-#include "model/notes/NoteSequence.h"
-#include "processor/plugin/RollHost.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "model/notes/sequence/NoteSequence.h"
+#include "processor/plugin/sides/RollHost.h"
 #include "ui/roll/canvas/PianoRollEditor.h"
 #include "ui/roll/commands/KeyMap.h"
 #include "ui/roll/document/RollSelection.h"

@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/analysis/spectral/HeatmapConversion.h"
-#include "model/notes/CurveFit.h"
+#include "model/notes/curves/CurveFit.h"
 #include "ui/roll/scan/PreviewShaping.h"
 
 #include <chrono>

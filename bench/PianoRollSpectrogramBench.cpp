@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/analysis/spectral/ScanLayerList.h"
-#include "model/notes/NoteSequence.h"
+#include "model/notes/sequence/NoteSequence.h"
 #include "ui/roll/canvas/PianoRollEditor.h"
 #include "ui/roll/scan/RollScan.h"
 #include "ui/roll/scan/RollScanRange.h"

@@ -2,7 +2,7 @@
 
 #include "support/BenchSong.h"
 
-#include "processor/plugin/ArrangementSnapshot.h"
+#include "processor/plugin/state/ArrangementSnapshot.h"
 
 using namespace velmora::processor;
 

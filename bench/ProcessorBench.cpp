@@ -1,8 +1,8 @@
 #include <benchmark/benchmark.h>
 
-#include "processor/plugin/ProcessorTransport.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
-#include "processor/plugin/VelmoraDocument.h"
+#include "processor/plugin/shell/ProcessorTransport.h"
+#include "processor/plugin/shell/VelmoraAudioProcessor.h"
+#include "processor/plugin/state/VelmoraDocument.h"
 #include "support/ProcessorBenchSupport.h"
 
 #include <cmath>

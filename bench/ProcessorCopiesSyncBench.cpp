@@ -4,10 +4,10 @@
 // lines over a synth of 2,000 parameters that all differ from the master's. Goal: at most 2 ms.
 
 #include "../tests/support/RackTestSupport.h"
-#include "processor/plugin/LoomworkActions.h"
-#include "processor/plugin/LoomworkCopies.h"
-#include "processor/plugin/ProcessorRacks.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/loomwork/LoomworkActions.h"
+#include "processor/plugin/loomwork/LoomworkCopies.h"
+#include "processor/plugin/shell/ProcessorRacks.h"
+#include "processor/plugin/shell/VelmoraAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
 

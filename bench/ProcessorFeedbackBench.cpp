@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "processor/plugin/FeedbackHistory.h"
+#include "processor/plugin/voice/FeedbackHistory.h"
 #include "ui/editor/devices/AudioFeedbackDetector.h"
 
 #include <memory>

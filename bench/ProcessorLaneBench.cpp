@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include "processor/plugin/VelmoraAudioProcessor.h"
-#include "processor/plugin/VelmoraDocument.h"
+#include "processor/plugin/shell/VelmoraAudioProcessor.h"
+#include "processor/plugin/state/VelmoraDocument.h"
 
 #include <malloc.h>
 

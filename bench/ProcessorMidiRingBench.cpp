@@ -2,9 +2,9 @@
 
 #include "engine/notes/InstanceSettings.h"
 #include "engine/platform/MidiPorts.h"
-#include "processor/plugin/MidiIo.h"
-#include "processor/plugin/ProcessorMidiInputs.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/midi/MidiIo.h"
+#include "processor/plugin/midi/ProcessorMidiInputs.h"
+#include "processor/plugin/shell/VelmoraAudioProcessor.h"
 
 #include <memory>
 #include <mutex>

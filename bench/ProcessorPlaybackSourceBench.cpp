@@ -2,8 +2,8 @@
 
 #include "support/BenchSong.h"
 
-#include "processor/plugin/VelmoraAudioProcessor.h"
-#include "processor/plugin/VelmoraDocument.h"
+#include "processor/plugin/shell/VelmoraAudioProcessor.h"
+#include "processor/plugin/state/VelmoraDocument.h"
 
 using namespace velmora::processor;
 

@@ -1,8 +1,8 @@
 #include <benchmark/benchmark.h>
 
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/SoundSources.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/shell/SoundSources.h"
+#include "processor/plugin/shell/VelmoraAudioProcessor.h"
+#include "processor/plugin/sides/EditorSide.h"
 #include "support/Sf2TestFonts.h"
 
 #include <cstdio>

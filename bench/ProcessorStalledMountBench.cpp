@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/shell/VelmoraAudioProcessor.h"
 #include "support/StalledPaths.h"
 
 #include <memory>

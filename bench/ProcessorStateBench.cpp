@@ -1,10 +1,10 @@
 #include <benchmark/benchmark.h>
 
-#include "model/notes/NoteEdits.h"
-#include "processor/plugin/ProcessorTransport.h"
-#include "processor/plugin/ScrivetChunk.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
-#include "processor/plugin/VelmoraDocument.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "processor/plugin/shell/ProcessorTransport.h"
+#include "processor/plugin/shell/VelmoraAudioProcessor.h"
+#include "processor/plugin/state/ScrivetChunk.h"
+#include "processor/plugin/state/VelmoraDocument.h"
 #include "support/ProcessorBenchSupport.h"
 
 #include <pluginterfaces/vst/ivstcomponent.h>

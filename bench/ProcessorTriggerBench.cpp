@@ -1,12 +1,12 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/notes/InstanceSettings.h"
-#include "processor/plugin/HostParameters.h"
-#include "processor/plugin/MidiBridgeOut.h"
-#include "processor/plugin/ProcessorTriggers.h"
-#include "processor/plugin/RollHost.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
-#include "processor/plugin/VelmoraDocument.h"
+#include "processor/plugin/midi/MidiBridgeOut.h"
+#include "processor/plugin/shell/HostParameters.h"
+#include "processor/plugin/shell/VelmoraAudioProcessor.h"
+#include "processor/plugin/sides/RollHost.h"
+#include "processor/plugin/state/VelmoraDocument.h"
+#include "processor/plugin/triggers/ProcessorTriggers.h"
 
 #include <chrono>
 #include <cmath>

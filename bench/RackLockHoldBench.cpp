@@ -10,10 +10,10 @@
 // writer with plug-in states (the host's save) holds it by design while the plug-ins give their states.
 
 #include "../tests/support/RackTestSupport.h"
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/LoomworkActions.h"
-#include "processor/plugin/ProcessorRacks.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/loomwork/LoomworkActions.h"
+#include "processor/plugin/shell/ProcessorRacks.h"
+#include "processor/plugin/shell/VelmoraAudioProcessor.h"
+#include "processor/plugin/sides/EditorSide.h"
 #include "ui/editor/loomwork/LoomworkSnapshotBuilder.h"
 
 #include <benchmark/benchmark.h>

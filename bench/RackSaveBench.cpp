@@ -3,7 +3,7 @@
 // node, 10,000 layers and 150 nodes each wired to every other; and the extensions' data of 100,000 entries written
 // as its element. Goal: at most 100 ms for each of 10,000 items.
 
-#include "processor/plugin/ScrivetStateInternal.h"
+#include "processor/plugin/state/ScrivetStateInternal.h"
 #include "processor/rack/graph/RackConversions.h"
 
 #include <benchmark/benchmark.h>

@@ -1,10 +1,10 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/settings/AppSettings.h"
-#include "model/notes/NoteSequence.h"
-#include "processor/plugin/MidiIo.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
-#include "processor/plugin/VelmoraDocument.h"
+#include "model/notes/sequence/NoteSequence.h"
+#include "processor/plugin/midi/MidiIo.h"
+#include "processor/plugin/shell/VelmoraAudioProcessor.h"
+#include "processor/plugin/state/VelmoraDocument.h"
 #include "ui/editor/devices/RecordDrain.h"
 
 #include <cmath>

@@ -1,9 +1,9 @@
 #include <benchmark/benchmark.h>
 
-#include "model/notes/NoteCurveSimplify.h"
-#include "model/notes/NoteData.h"
-#include "model/notes/NoteEdits.h"
-#include "model/notes/NoteSequence.h"
+#include "model/notes/curves/NoteCurveSimplify.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "model/notes/sequence/NoteSequence.h"
+#include "model/notes/types/NoteData.h"
 #include "ui/roll/canvas/PianoRollEditor.h"
 #include "ui/roll/document/RollSelection.h"
 #include "ui/roll/document/RollWorkingCopy.h"

@@ -1,8 +1,8 @@
 #include <benchmark/benchmark.h>
 
 #include "processor/hosting/FxChain.h"
-#include "processor/plugin/SoundSources.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/shell/SoundSources.h"
+#include "processor/plugin/shell/VelmoraAudioProcessor.h"
 #include "ui/hosting/FxMixerPanel.h"
 #include "ui/hosting/HostedPluginEditor.h"
 #include "ui/rack/canvas/LoomworkCanvas.h"

@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "model/notes/NoteSequence.h"
+#include "model/notes/sequence/NoteSequence.h"
 #include "model/tuning/TuningLibrary.h"
 #include "ui/roll/document/RollWorkingCopy.h"
 #include "ui/roll/stamp/RollChordBuilder.h"

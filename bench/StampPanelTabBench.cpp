@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "model/notes/NoteSequence.h"
+#include "model/notes/sequence/NoteSequence.h"
 #include "ui/roll/canvas/PianoRollEditor.h"
 #include "ui/roll/stamp/RollStampBrowser.h"
 #include "ui/tools/stamps/StampLibrary.h"

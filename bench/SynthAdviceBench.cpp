@@ -3,9 +3,9 @@
 #include "engine/notes/PeakNotes.h"
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
-#include "processor/plugin/SoundSources.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
-#include "processor/plugin/VelmoraDocument.h"
+#include "processor/plugin/shell/SoundSources.h"
+#include "processor/plugin/shell/VelmoraAudioProcessor.h"
+#include "processor/plugin/state/VelmoraDocument.h"
 #include "ui/editor/pages/SynthAdvice.h"
 #include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
 

@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "model/notes/NoteData.h"
+#include "model/notes/types/NoteData.h"
 #include "model/tools/timing/AdjustTiming.h"
 
 #include <vector>

@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "model/notes/NoteSequence.h"
+#include "model/notes/sequence/NoteSequence.h"
 #include "model/tools/transform/FreeTransformMesh.h"
 #include "ui/roll/tools/RollFreeTransformPainter.h"
 

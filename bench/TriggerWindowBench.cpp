@@ -1,8 +1,8 @@
 #include <benchmark/benchmark.h>
 
-#include "processor/plugin/RollHost.h"
-#include "processor/plugin/TriggerDialogHost.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/shell/VelmoraAudioProcessor.h"
+#include "processor/plugin/sides/RollHost.h"
+#include "processor/plugin/sides/TriggerDialogHost.h"
 #include "ui/midi/MidiTriggerDialog.h"
 #include "ui/midi/TriggerModMatrix.h"
 

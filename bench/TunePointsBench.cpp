@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "model/notes/NoteData.h"
+#include "model/notes/types/NoteData.h"
 #include "model/tuning/TuningLibrary.h"
 #include "ui/tuning/TuneDialog.h"
 

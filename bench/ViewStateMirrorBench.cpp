@@ -2,7 +2,7 @@
 
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/shell/VelmoraAudioProcessor.h"
 #include "ui/editor/links/ViewStateMirror.h"
 #include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
 

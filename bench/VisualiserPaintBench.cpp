@@ -1,8 +1,8 @@
 #include <benchmark/benchmark.h>
 
-#include "processor/plugin/ScopeCapture.h"
-#include "processor/plugin/ScopeTransport.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/shell/ScopeCapture.h"
+#include "processor/plugin/shell/ScopeTransport.h"
+#include "processor/plugin/shell/VelmoraAudioProcessor.h"
 #include "ui/media/scope/Oscilloscope.h"
 #include "ui/media/scope/OscilloscopeAnalysis.h"
 

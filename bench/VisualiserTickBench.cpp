@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include "processor/plugin/ScopeCapture.h"
-#include "processor/plugin/ScopeTransport.h"
+#include "processor/plugin/shell/ScopeCapture.h"
+#include "processor/plugin/shell/ScopeTransport.h"
 #include "ui/media/scope/CymaticsPlate.h"
 #include "ui/media/scope/OscilloscopeAnalysis.h"
 

@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/shell/VelmoraAudioProcessor.h"
 #include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/voicepanel/VoicePanelPainting.h"
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"

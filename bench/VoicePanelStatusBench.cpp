@@ -3,8 +3,8 @@
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
 #include "engine/voice/InputRecorder.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
-#include "processor/plugin/VoiceInput.h"
+#include "processor/plugin/shell/VelmoraAudioProcessor.h"
+#include "processor/plugin/voice/VoiceInput.h"
 #include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
 

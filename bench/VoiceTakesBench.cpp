@@ -2,9 +2,9 @@
 
 #include "../tests/support/VoiceSignals.h"
 #include "engine/voice/PitchTracker.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
-#include "processor/plugin/VoiceInput.h"
-#include "processor/plugin/VoiceLiveInput.h"
+#include "processor/plugin/shell/VelmoraAudioProcessor.h"
+#include "processor/plugin/voice/VoiceInput.h"
+#include "processor/plugin/voice/VoiceLiveInput.h"
 #include "ui/editor/voicepanel/VoiceTakeSegmenter.h"
 
 #include <memory>

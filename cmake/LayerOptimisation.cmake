@@ -93,7 +93,7 @@ list(TRANSFORM velmora_size_folder_block_sources PREPEND "${CMAKE_SOURCE_DIR}/sr
 # The sources of a per-block folder that run at the user's pace as well, matched by name under src/: the rack's
 # actions behind its menus, buttons, drops and files (LoomworkActions and its parts, on the message thread). They
 # compile for size like the folders above, in a unity batch of their own per folder.
-set(velmora_size_source_pattern "^processor/plugin/Loomwork[A-Za-z]*\\.cpp$")
+set(velmora_size_source_pattern "^processor/plugin/loomwork/Loomwork[A-Za-z]*\\.cpp$")
 
 # Sets <out> to why a layer's source compiles for size: "size" for one that velmora_size_source_pattern names,
 # "folder" for one of velmora_size_folders; or to "" for a source at the layer's level.

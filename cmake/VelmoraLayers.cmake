@@ -158,10 +158,11 @@ set(velmora_unity_alone
     engine/instruments/SynthEnvelopes.cpp engine/instruments/SynthLfo.cpp engine/instruments/SynthVoiceOscillators.cpp
     engine/instruments/SynthVoiceRender.cpp engine/instruments/SynthWavetables.cpp engine/notes/NoteAudioRender.cpp
     engine/notes/NoteEngine.cpp model/arrangement/TriggerBake.cpp model/arrangement/TriggerBakeNotes.cpp
-    model/arrangement/TriggerModMatrix.cpp model/notes/NoteDataAnchors.cpp model/notes/NumberText.cpp
-    model/tuning/Tuning.cpp model/tuning/TuningLibrary.cpp processor/plugin/LoomworkActionsLayers.cpp
-    processor/plugin/LoomworkActionsPorts.cpp processor/plugin/LoomworkActionsSettings.cpp
-    processor/plugin/ProcessorMidiInputs.cpp processor/plugin/VelmoraDocumentArrangement.cpp
+    model/arrangement/TriggerModMatrix.cpp model/notes/curves/CurveFit.cpp model/notes/types/NoteDataAnchors.cpp
+    model/notes/text/NumberText.cpp
+    model/tuning/Tuning.cpp model/tuning/TuningLibrary.cpp processor/plugin/loomwork/LoomworkActionsLayers.cpp
+    processor/plugin/loomwork/LoomworkActionsPorts.cpp processor/plugin/loomwork/LoomworkActionsSettings.cpp
+    processor/plugin/midi/ProcessorMidiInputs.cpp processor/plugin/state/VelmoraDocumentArrangement.cpp
     processor/rack/graph/GraphEdit.cpp processor/rack/graph/ModuleDefinitions.cpp
     processor/rack/layers/RackPresets.cpp ui/editor/header/BpmDisplay.cpp ui/editor/header/HeaderButtons.cpp
     ui/editor/header/HeaderTransportButtons.cpp ui/hosting/HostedPluginEditorFloat.cpp

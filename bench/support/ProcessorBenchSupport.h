@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/shell/VelmoraAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // range, and a reading that is a fixed point of writing and reading.
 
 #include "fuzz/FuzzRequire.h"
-#include "model/notes/CustomChords.h"
+#include "model/notes/types/CustomChords.h"
 #include "model/platform/SafeText.h"
 
 #include <cstdint>

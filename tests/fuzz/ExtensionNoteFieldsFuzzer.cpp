@@ -5,8 +5,8 @@
 #include "engine/extensions/ScriptModulation.h"
 #include "engine/extensions/ScriptNotes.h"
 #include "fuzz/FuzzRequire.h"
-#include "model/notes/NoteEdits.h"
-#include "model/notes/NoteSequence.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "model/notes/sequence/NoteSequence.h"
 #include "model/platform/SafeJson.h"
 
 #include <cmath>

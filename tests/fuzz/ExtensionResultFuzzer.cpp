@@ -11,7 +11,7 @@
 #include "fuzz/FuzzRun.h"
 #include "model/platform/SafeJson.h"
 
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 
 #include <cmath>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // axis labels, and checks that whatever it accepts is a finite value inside 0..1 and that a refused text leaves
 // the value alone. The texts of the value read back must not crash either.
 
-#include "model/notes/NumberText.h"
+#include "model/notes/text/NumberText.h"
 #include "model/platform/SafeText.h"
 #include "ui/roll/lanes/LaneValueFormat.h"
 

@@ -3,7 +3,7 @@
 // is a fixed point of writing and reading.
 
 #include "fuzz/FuzzRequire.h"
-#include "model/notes/NotesXml.h"
+#include "model/notes/text/NotesXml.h"
 #include "model/platform/SafeText.h"
 
 #include <cmath>

@@ -4,8 +4,8 @@
 // and read in one pass or in two, in one piece or in parts at once).
 
 #include "fuzz/FuzzRequire.h"
-#include "model/notes/NotesXmlPlain.h"
-#include "model/notes/NotesXmlText.h"
+#include "model/notes/text/NotesXmlPlain.h"
+#include "model/notes/text/NotesXmlText.h"
 #include "model/platform/SafeText.h"
 #include "model/platform/SafeXml.h"
 

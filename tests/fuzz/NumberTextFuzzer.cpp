@@ -3,7 +3,7 @@
 // range, and that a number narrowed to a float stays inside the range asked for.
 
 #include "fuzz/FuzzRequire.h"
-#include "model/notes/NumberText.h"
+#include "model/notes/text/NumberText.h"
 #include "model/platform/SafeText.h"
 
 #include <cmath>

@@ -6,8 +6,8 @@
 #include "fuzz/FuzzRun.h"
 #include "model/platform/SafeText.h"
 #include "model/platform/SafeXml.h"
-#include "processor/plugin/HostParameters.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/shell/HostParameters.h"
+#include "processor/plugin/shell/VelmoraAudioProcessor.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // and the step names of a few equal-division grids) and checks that whatever they accept is a finite pitch inside
 // the MIDI range.
 
-#include "model/notes/PitchText.h"
+#include "model/notes/text/PitchText.h"
 #include "model/platform/SafeText.h"
 #include "model/tuning/EdoPitchNames.h"
 

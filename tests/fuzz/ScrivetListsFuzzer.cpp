@@ -6,8 +6,8 @@
 #include "fuzz/FuzzRequire.h"
 #include "fuzz/FuzzRun.h"
 #include "fuzz/FuzzXmlInput.h"
-#include "model/notes/NoteSequence.h"
-#include "processor/plugin/ScrivetState.h"
+#include "model/notes/sequence/NoteSequence.h"
+#include "processor/plugin/state/ScrivetState.h"
 
 #include <juce_events/juce_events.h>
 

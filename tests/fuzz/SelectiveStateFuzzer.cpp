@@ -5,7 +5,7 @@
 #include "fuzz/FuzzRequire.h"
 #include "model/platform/SafeText.h"
 #include "model/platform/SafeXml.h"
-#include "processor/plugin/SelectiveState.h"
+#include "processor/plugin/state/SelectiveState.h"
 
 #include <cstdint>
 

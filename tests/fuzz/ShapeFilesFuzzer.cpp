@@ -3,7 +3,7 @@
 // their range, and readings that are fixed points of writing and reading.
 
 #include "fuzz/FuzzRequire.h"
-#include "model/notes/ShapeFiles.h"
+#include "model/notes/curves/ShapeFiles.h"
 #include "model/platform/SafeText.h"
 
 #include <cmath>

@@ -4,7 +4,7 @@
 // reading again gives back.
 
 #include "fuzz/FuzzRequire.h"
-#include "model/notes/NoteData.h"
+#include "model/notes/types/NoteData.h"
 #include "model/platform/SafeText.h"
 #include "model/tools/StampFile.h"
 

@@ -5,8 +5,8 @@
 #include "engine/notes/InstanceSettingsTable.h"
 #include "fuzz/FuzzRequire.h"
 #include "fuzz/FuzzRun.h"
-#include "model/notes/NoteSequence.h"
-#include "processor/plugin/ScrivetState.h"
+#include "model/notes/sequence/NoteSequence.h"
+#include "processor/plugin/state/ScrivetState.h"
 
 #include <juce_events/juce_events.h>
 

@@ -6,7 +6,7 @@
 
 #include "fuzz/FuzzRequire.h"
 #include "fuzz/FuzzRun.h"
-#include "processor/plugin/ScrivetChunk.h"
+#include "processor/plugin/state/ScrivetChunk.h"
 
 #include <cstdint>
 #include <cstring>

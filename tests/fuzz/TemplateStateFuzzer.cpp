@@ -5,7 +5,7 @@
 
 #include "fuzz/FuzzRequire.h"
 #include "model/platform/SafeText.h"
-#include "processor/plugin/TemplateState.h"
+#include "processor/plugin/state/TemplateState.h"
 
 #include <cstdint>
 

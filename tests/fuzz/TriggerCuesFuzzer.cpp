@@ -4,7 +4,7 @@
 
 #include "fuzz/FuzzRequire.h"
 #include "fuzz/FuzzXmlInput.h"
-#include "processor/plugin/TriggerCuesXml.h"
+#include "processor/plugin/triggers/TriggerCuesXml.h"
 
 #include <cmath>
 #include <cstdint>

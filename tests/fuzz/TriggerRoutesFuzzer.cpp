@@ -4,7 +4,7 @@
 
 #include "fuzz/FuzzRequire.h"
 #include "fuzz/FuzzXmlInput.h"
-#include "processor/plugin/TriggerModRoutesXml.h"
+#include "processor/plugin/triggers/TriggerModRoutesXml.h"
 
 #include <cmath>
 #include <cstdint>

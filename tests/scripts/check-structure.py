@@ -40,11 +40,11 @@ FORWARDER_SHARE = 0.6
 FACES = {
     ("src/ui/roll/canvas/PianoRollEditor.h", "PianoRollEditor"): {
         "lines": 400, "public_methods": 150, "public_fields": 0, "friends": 0, "methods": None},
-    ("src/processor/plugin/VelmoraAudioProcessor.h", "VelmoraAudioProcessor"): {
+    ("src/processor/plugin/shell/VelmoraAudioProcessor.h", "VelmoraAudioProcessor"): {
         "lines": 400, "public_methods": 60, "public_fields": None, "friends": None, "methods": None},
     ("src/ui/editor/shell/VelmoraAudioProcessorEditor.h", "VelmoraAudioProcessorEditor"): {
         "lines": 300, "public_methods": None, "public_fields": None, "friends": None, "methods": None},
-    ("src/model/notes/NoteSequence.h", "NoteSequence"): {
+    ("src/model/notes/sequence/NoteSequence.h", "NoteSequence"): {
         "lines": None, "public_methods": None, "public_fields": None, "friends": None, "methods": 60},
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/arrangement/Arrangement.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 
 #include <vector>
 

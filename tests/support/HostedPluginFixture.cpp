@@ -1,8 +1,8 @@
 #include "support/HostedPluginFixture.h"
 
 #include "engine/settings/AppSettings.h"
-#include "model/notes/NotesXml.h"
-#include "processor/plugin/ScrivetChunk.h"
+#include "model/notes/text/NotesXml.h"
+#include "processor/plugin/state/ScrivetChunk.h"
 #include "support/TestSupport.h"
 #include "support/Turtle.h"
 

@@ -2,9 +2,9 @@
 
 #include "support/HostedPluginFixture.h"
 
-#include "model/notes/NoteEdits.h"
-#include "model/notes/NoteSequence.h"
-#include "model/notes/NotesXml.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "model/notes/sequence/NoteSequence.h"
+#include "model/notes/text/NotesXml.h"
 
 #include <gtest/gtest.h>
 

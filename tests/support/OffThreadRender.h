@@ -3,8 +3,8 @@
 #include "support/SynthHostTestSupport.h"
 
 #include "engine/io/AudioRender.h"
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/shell/VelmoraAudioProcessor.h"
+#include "processor/plugin/sides/EditorSide.h"
 
 #include <gtest/gtest.h>
 

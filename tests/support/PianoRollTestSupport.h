@@ -2,9 +2,9 @@
 
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
-#include "model/notes/NoteSequence.h"
+#include "model/notes/sequence/NoteSequence.h"
 #include "model/tuning/TuningLibrary.h"
-#include "processor/plugin/RollHost.h"
+#include "processor/plugin/sides/RollHost.h"
 #include "support/CombinedRollHost.h"
 #include "ui/roll/canvas/PianoRollEditor.h"
 #include "ui/roll/canvas/PianoRollEditorHost.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "processor/plugin/ProcessorParts.h"
-#include "processor/plugin/ProcessorTransport.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/shell/ProcessorParts.h"
+#include "processor/plugin/shell/ProcessorTransport.h"
+#include "processor/plugin/shell/VelmoraAudioProcessor.h"
 #include "processor/rack/Rack.h"
 #include "processor/rack/layers/RoutingCompiler.h"
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "model/notes/NoteData.h"
+#include "model/notes/types/NoteData.h"
 #include "processor/instruments/BuiltInPluginFormat.h"
-#include "processor/plugin/ProcessorRacks.h"
-#include "processor/plugin/ProcessorTransport.h"
-#include "processor/plugin/SoundSources.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/shell/ProcessorRacks.h"
+#include "processor/plugin/shell/ProcessorTransport.h"
+#include "processor/plugin/shell/SoundSources.h"
+#include "processor/plugin/shell/VelmoraAudioProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/notes/NoteSequence.h"
+#include "model/notes/sequence/NoteSequence.h"
 #include "ui/roll/canvas/PianoRollEditor.h"
 #include "ui/roll/canvas/PianoRollEditorCommands.h"
 #include "ui/roll/canvas/RollCanvasServices.h"

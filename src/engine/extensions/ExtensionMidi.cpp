@@ -1,6 +1,6 @@
 #include "engine/extensions/ExtensionMidi.h"
 
-#include "model/notes/NumberText.h"
+#include "model/notes/text/NumberText.h"
 #include "model/platform/SafeText.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>

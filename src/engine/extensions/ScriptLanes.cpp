@@ -2,14 +2,14 @@
 
 #include "engine/extensions/ScriptNotes.h"
 #include "engine/extensions/ScriptShapes.h"
-#include "model/notes/CCLaneTitle.h"
-#include "model/notes/ModelHelpers.h"
+#include "model/notes/types/CCLaneTitle.h"
+#include "model/notes/types/ModelHelpers.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/EngineNamespace.h"
-#include "model/notes/CurveEval.h"
+#include "model/notes/curves/CurveEval.h"
 
 namespace velmora::engine
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/notes/CCAutomationLane.h"
+#include "model/notes/types/CCAutomationLane.h"
 
 #include <juce_core/juce_core.h>
 

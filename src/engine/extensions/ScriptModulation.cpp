@@ -2,10 +2,10 @@
 
 #include "engine/extensions/ScriptNotes.h"
 #include "engine/extensions/ScriptShapes.h"
-#include "model/notes/CurveEval.h"
-#include "model/notes/LfoRender.h"
-#include "model/notes/NoteEdits.h"
-#include "model/notes/NoteSequence.h"
+#include "model/notes/curves/CurveEval.h"
+#include "model/notes/curves/LfoRender.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "model/notes/sequence/NoteSequence.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
 #include "engine/extensions/ScriptNotes.h"
-#include "model/notes/NumberText.h"
+#include "model/notes/text/NumberText.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/EngineNamespace.h"
-#include "model/notes/CurveEval.h"
+#include "model/notes/curves/CurveEval.h"
 
 namespace velmora::engine
 {

@@ -5,8 +5,8 @@
 #include "engine/extensions/ScriptModulation.h"
 #include "engine/extensions/ScriptNotes.h"
 #include "engine/extensions/ScriptShapes.h"
-#include "model/notes/NoteEdits.h"
-#include "model/notes/NoteLinks.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "model/notes/types/NoteLinks.h"
 
 #include <cmath>
 #include <optional>

@@ -1,11 +1,11 @@
 #include "engine/extensions/ScriptShapes.h"
 
 #include "engine/extensions/ScriptNotes.h"
-#include "model/notes/ExprShapeSettings.h"
-#include "model/notes/LfoRender.h"
-#include "model/notes/NoteEdits.h"
-#include "model/notes/NoteOnsetGroups.h"
-#include "model/notes/ShapePresets.h"
+#include "model/notes/curves/ExprShapeSettings.h"
+#include "model/notes/curves/LfoRender.h"
+#include "model/notes/curves/ShapePresets.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "model/notes/types/NoteOnsetGroups.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +14,7 @@
 #include <unordered_set>
 
 #include "engine/EngineNamespace.h"
-#include "model/notes/CurveEval.h"
+#include "model/notes/curves/CurveEval.h"
 
 namespace velmora::engine
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/notes/CurvePoint.h"
-#include "model/notes/NoteSequence.h"
+#include "model/notes/sequence/NoteSequence.h"
+#include "model/notes/types/CurvePoint.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,5 +1,5 @@
 #include "engine/extensions/ScriptToolControls.h"
-#include "model/notes/NumberText.h"
+#include "model/notes/text/NumberText.h"
 
 #include <cmath>
 

@@ -11,7 +11,7 @@
 #include "engine/instruments/SynthWavetableSources.h"
 #include "engine/instruments/SynthWavetables.h"
 #include "engine/instruments/WavetableSlot.h"
-#include "model/notes/CurvePoint.h"
+#include "model/notes/types/CurvePoint.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

@@ -3,7 +3,7 @@
 #include "engine/instruments/SampleFileLoading.h"
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/PathQuery.h"
-#include "model/notes/NumberText.h"
+#include "model/notes/text/NumberText.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "engine/instruments/SynthEffectChains.h"
 
-#include "model/notes/Maths.h"
+#include "model/notes/types/Maths.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "engine/instruments/FunctionCurve.h"
 #include "engine/instruments/ShaperCurves.h"
-#include "model/notes/CurveEval.h"
+#include "model/notes/curves/CurveEval.h"
 
 #include <algorithm>
 #include <cmath>

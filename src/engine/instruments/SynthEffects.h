@@ -1,9 +1,9 @@
 #pragma once
 
-#include "model/notes/Maths.h"
+#include "model/notes/types/Maths.h"
 
-#include "model/notes/CurvePoint.h"
-#include "model/notes/SnapshotExchange.h"
+#include "model/notes/sequence/SnapshotExchange.h"
+#include "model/notes/types/CurvePoint.h"
 
 #include <array>
 #include <memory>

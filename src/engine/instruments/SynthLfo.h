@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/notes/Maths.h"
+#include "model/notes/types/Maths.h"
 
 #include <atomic>
 #include <cstdint>

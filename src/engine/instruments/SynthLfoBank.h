@@ -3,7 +3,7 @@
 #include "engine/instruments/BuiltInSynthSettings.h"
 #include "engine/instruments/SynthLfo.h"
 #include "engine/instruments/SynthModulation.h"
-#include "model/notes/CurvePoint.h"
+#include "model/notes/types/CurvePoint.h"
 
 #include <array>
 #include <atomic>

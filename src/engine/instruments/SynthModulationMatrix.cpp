@@ -2,8 +2,8 @@
 
 #include "engine/instruments/BuiltInSynthEngine.h"
 
-#include "model/notes/CurveEval.h"
-#include "model/notes/Maths.h"
+#include "model/notes/curves/CurveEval.h"
+#include "model/notes/types/Maths.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/instruments/SynthModulation.h"
-#include "model/notes/CurvePoint.h"
+#include "model/notes/types/CurvePoint.h"
 
 #include <vector>
 

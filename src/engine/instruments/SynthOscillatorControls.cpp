@@ -1,7 +1,7 @@
 #include "engine/instruments/SynthOscillatorControls.h"
 
 #include "engine/instruments/BuiltInSynthEngine.h"
-#include "model/notes/Maths.h"
+#include "model/notes/types/Maths.h"
 
 #include <algorithm>
 

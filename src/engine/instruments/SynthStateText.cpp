@@ -1,6 +1,6 @@
 #include "engine/instruments/SynthStateText.h"
 
-#include "model/notes/NumberText.h"
+#include "model/notes/text/NumberText.h"
 
 #include <algorithm>
 #include <charconv>

@@ -2,7 +2,7 @@
 
 #include "engine/instruments/BuiltInSynthEngine.h"
 
-#include "model/notes/Maths.h"
+#include "model/notes/types/Maths.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/notes/Maths.h"
+#include "model/notes/types/Maths.h"
 
 #include <juce_core/juce_core.h>
 #include <juce_dsp/juce_dsp.h>

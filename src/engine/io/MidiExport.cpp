@@ -1,7 +1,7 @@
 #include "engine/io/MidiExport.h"
 
 #include "engine/io/MidiExportModes.h"
-#include "model/notes/ChopExpansion.h"
+#include "model/notes/sequence/ChopExpansion.h"
 #include "model/platform/SafeFileCopy.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "engine/io/MidiExportModes.h"
 
-#include "model/notes/CurveEval.h"
+#include "model/notes/curves/CurveEval.h"
 
 #include <algorithm>
 #include <array>

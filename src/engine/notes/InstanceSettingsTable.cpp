@@ -1,8 +1,8 @@
 #include "engine/notes/InstanceSettingsTable.h"
 
 #include "engine/settings/AppFolders.h"
-#include "model/notes/NotesXmlText.h"
-#include "model/notes/NumberText.h"
+#include "model/notes/text/NotesXmlText.h"
+#include "model/notes/text/NumberText.h"
 
 #include <cmath>
 #include <limits>

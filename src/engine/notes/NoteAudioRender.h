@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/io/AudioRender.h"
-#include "model/notes/NoteSequenceTypes.h"
+#include "model/notes/sequence/NoteSequenceTypes.h"
 
 #include "engine/EngineNamespace.h"
 

@@ -2,8 +2,8 @@
 
 #include "engine/notes/NoteEngineMidi.h"
 #include "engine/notes/NoteOnTable.h"
-#include "model/notes/NoteData.h"
-#include "model/notes/SharedNoteList.h"
+#include "model/notes/types/NoteData.h"
+#include "model/notes/types/SharedNoteList.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/notes/NoteSequence.h"
+#include "model/notes/sequence/NoteSequence.h"
 
 #include <cstdint>
 #include <vector>

@@ -2,8 +2,8 @@
 #include "model/platform/SafeText.h"
 
 #include "engine/settings/AppFolders.h"
-#include "model/notes/ModelHelpers.h"
-#include "model/notes/NumberText.h"
+#include "model/notes/text/NumberText.h"
+#include "model/notes/types/ModelHelpers.h"
 #include "model/platform/PlatformFolders.h"
 #include "model/platform/SafeJson.h"
 

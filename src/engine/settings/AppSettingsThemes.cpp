@@ -1,5 +1,5 @@
 #include "engine/settings/AppSettingsInternal.h"
-#include "model/notes/NumberText.h"
+#include "model/notes/text/NumberText.h"
 
 #include <mutex>
 

@@ -1,5 +1,5 @@
 #include "engine/settings/Theme.h"
-#include "model/notes/NumberText.h"
+#include "model/notes/text/NumberText.h"
 
 #include <algorithm>
 #include <cmath>

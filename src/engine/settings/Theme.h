@@ -1,8 +1,8 @@
 #pragma once
 
-#include "model/notes/Maths.h"
+#include "model/notes/types/Maths.h"
 
-#include "model/notes/NoteData.h" // ColourStop
+#include "model/notes/types/NoteData.h" // ColourStop
 
 #include <juce_core/juce_core.h>
 

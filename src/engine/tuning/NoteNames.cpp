@@ -4,7 +4,7 @@
 #include "model/tuning/Tuning.h"
 
 #include "engine/settings/AppSettings.h"
-#include "model/notes/NoteData.h"
+#include "model/notes/types/NoteData.h"
 
 #include <cmath>
 

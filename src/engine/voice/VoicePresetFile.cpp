@@ -1,6 +1,6 @@
 #include "engine/voice/VoicePresetFile.h"
 
-#include "model/notes/NumberText.h"
+#include "model/notes/text/NumberText.h"
 #include "model/platform/SafeFileCopy.h"
 #include "model/platform/SafeText.h"
 #include "model/platform/SafeXml.h"

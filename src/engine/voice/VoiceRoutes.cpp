@@ -1,5 +1,5 @@
 #include "engine/voice/VoiceRoutes.h"
-#include "model/notes/NumberText.h"
+#include "model/notes/text/NumberText.h"
 
 #include "engine/EngineNamespace.h"
 

@@ -6,7 +6,7 @@
 
 #include "engine/settings/AppFolders.h"
 #include "engine/voice/VoiceSoundTeach.h"
-#include "model/notes/NumberText.h"
+#include "model/notes/text/NumberText.h"
 #include "model/platform/SafeFileCopy.h"
 #include "model/platform/SafeText.h"
 #include "model/platform/SafeXml.h"

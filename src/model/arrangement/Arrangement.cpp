@@ -1,5 +1,5 @@
 #include "model/arrangement/Arrangement.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,7 +1,7 @@
 #include "model/arrangement/ArrangementClipOperations.h"
 
 #include "model/arrangement/PlaylistRowLayout.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 #include "model/arrangement/ArrangementFlatten.h"
 
-#include "model/notes/CurveEval.h"
-#include "model/notes/ModelHelpers.h"
-#include "model/notes/NoteEdits.h"
-#include "model/notes/NoteStartOrder.h"
+#include "model/notes/curves/CurveEval.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "model/notes/sequence/NoteStartOrder.h"
+#include "model/notes/types/ModelHelpers.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "model/arrangement/Arrangement.h"
 
-#include "model/notes/HistorySerial.h"
+#include "model/notes/sequence/HistorySerial.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include "model/arrangement/ArrangementXml.h"
 
-#include "model/notes/NotesXml.h"
-#include "model/notes/NotesXmlInternal.h"
-#include "model/notes/TimeSignature.h"
+#include "model/notes/text/NotesXml.h"
+#include "model/notes/text/NotesXmlInternal.h"
+#include "model/notes/types/TimeSignature.h"
 
 #include <algorithm>
 #include <limits>

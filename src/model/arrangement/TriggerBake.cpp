@@ -3,7 +3,7 @@
 #include "model/arrangement/TriggerBakeNotes.h"
 #include "model/arrangement/TriggerWindows.h"
 
-#include "model/notes/NoteLinks.h"
+#include "model/notes/types/NoteLinks.h"
 
 #include <algorithm>
 #include <array>

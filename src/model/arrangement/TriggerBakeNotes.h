@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/notes/NoteData.h"
+#include "model/notes/types/NoteData.h"
 
 /** The note surgery of a trigger bake: cutting a played note to the part that sounded, looping a gesture,
     holding a note's last values over a longer length, and writing LFOs into points.

@@ -2,8 +2,8 @@
 
 #include "model/arrangement/TriggerBakeNotes.h"
 
-#include "model/notes/CurveEval.h"
-#include "model/notes/NoteEditHelpers.h"
+#include "model/notes/curves/CurveEval.h"
+#include "model/notes/sequence/NoteEditHelpers.h"
 
 #include <algorithm>
 #include <cmath>

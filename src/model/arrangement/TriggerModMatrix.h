@@ -2,7 +2,7 @@
 
 #include "model/arrangement/TriggerConfiguration.h"
 
-#include "model/notes/NoteData.h"
+#include "model/notes/types/NoteData.h"
 
 #include <vector>
 

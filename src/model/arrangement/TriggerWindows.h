@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/notes/NoteData.h"
-#include "model/notes/SharedNoteList.h"
+#include "model/notes/types/NoteData.h"
+#include "model/notes/types/SharedNoteList.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "model/tools/BrushEngine.h"
 
-#include "model/notes/CurveEval.h"
-#include "model/notes/CurveFit.h"
+#include "model/notes/curves/CurveEval.h"
+#include "model/notes/curves/CurveFit.h"
 
 #include <algorithm>
 #include <cmath>

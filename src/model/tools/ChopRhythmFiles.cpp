@@ -1,7 +1,7 @@
 #include "model/tools/ChopRhythmFiles.h"
 
-#include "model/notes/ShapeEdits.h"
-#include "model/notes/ShapeFiles.h"
+#include "model/notes/curves/ShapeEdits.h"
+#include "model/notes/curves/ShapeFiles.h"
 #include "model/platform/SafeFileCopy.h"
 #include "model/platform/SafeJson.h"
 #include "model/platform/SafeText.h"

@@ -1,6 +1,6 @@
 #include "model/tools/ChordEngine.h"
 
-#include "model/notes/NoteSequence.h"
+#include "model/notes/sequence/NoteSequence.h"
 #include "model/tuning/Tuning.h"
 
 #include <algorithm>

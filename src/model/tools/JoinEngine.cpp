@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "model/ModelNamespace.h"
-#include "model/notes/CurveEval.h"
+#include "model/notes/curves/CurveEval.h"
 
 namespace velmora::model
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/notes/NoteData.h"
+#include "model/notes/types/NoteData.h"
 
 #include <array>
 #include <cstdint>

@@ -1,5 +1,5 @@
-#include "model/notes/ExprLayerRender.h"
-#include "model/notes/ShapeRender.h"
+#include "model/notes/curves/ExprLayerRender.h"
+#include "model/notes/curves/ShapeRender.h"
 #include "model/tools/JoinEngine.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "model/tools/RampEngine.h"
 
-#include "model/notes/CurveEval.h"
+#include "model/notes/curves/CurveEval.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "model/tools/StampFile.h"
 
-#include "model/notes/NoteData.h"
-#include "model/notes/NumberText.h"
+#include "model/notes/text/NumberText.h"
+#include "model/notes/types/NoteData.h"
 #include "model/platform/RegularFile.h"
 #include "model/platform/SafeFileCopy.h"
 #include "model/platform/SafeJson.h"
@@ -11,7 +11,7 @@
 #include <cmath>
 
 #include "model/ModelNamespace.h"
-#include "model/notes/CurveEval.h"
+#include "model/notes/curves/CurveEval.h"
 
 namespace velmora::model
 {

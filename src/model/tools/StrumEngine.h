@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/notes/CurvePoint.h"
-#include "model/notes/NoteData.h"
+#include "model/notes/types/CurvePoint.h"
+#include "model/notes/types/NoteData.h"
 
 #include <cstdint>
 #include <set>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/notes/CCLaneStore.h"
-#include "model/notes/NoteData.h"
+#include "model/notes/sequence/CCLaneStore.h"
+#include "model/notes/types/NoteData.h"
 
 #include <vector>
 

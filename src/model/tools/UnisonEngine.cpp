@@ -1,7 +1,7 @@
 #include "model/tools/UnisonEngine.h"
 
-#include "model/notes/CurveEval.h"
-#include "model/notes/LfoRender.h"
+#include "model/notes/curves/CurveEval.h"
+#include "model/notes/curves/LfoRender.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 #include "model/tuning/EdoPitchNames.h"
-#include "model/notes/NumberText.h"
+#include "model/notes/text/NumberText.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "model/tuning/IntervalNames.h"
 
-#include "model/notes/NoteLinks.h"
+#include "model/notes/types/NoteLinks.h"
 
 #include <array>
 #include <cmath>

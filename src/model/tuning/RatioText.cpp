@@ -1,7 +1,7 @@
 #include "model/tuning/RatioText.h"
 
-#include "model/notes/NotesXml.h"
-#include "model/notes/NumberText.h"
+#include "model/notes/text/NotesXml.h"
+#include "model/notes/text/NumberText.h"
 #include "model/tuning/ScalaFile.h"
 
 #include <cmath>

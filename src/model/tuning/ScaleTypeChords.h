@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/notes/NoteData.h"
+#include "model/notes/types/NoteData.h"
 #include "model/tuning/KeySpelling.h"
 
 #include <juce_core/juce_core.h>

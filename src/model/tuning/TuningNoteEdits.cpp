@@ -1,8 +1,8 @@
 #include "model/tuning/TuningNoteEdits.h"
 
-#include "model/notes/NoteEdits.h"
-#include "model/notes/NoteLinks.h"
-#include "model/notes/NoteSequence.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "model/notes/sequence/NoteSequence.h"
+#include "model/notes/types/NoteLinks.h"
 #include "model/tuning/ScaleType.h"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 
 #include "model/tuning/TuningNoteSpans.h"
 
-#include "model/notes/NoteEdits.h"
-#include "model/notes/NoteSequence.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "model/notes/sequence/NoteSequence.h"
 
 #include <algorithm>
 #include <cmath>

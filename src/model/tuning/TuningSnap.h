@@ -2,7 +2,7 @@
 
 #include "model/tuning/Tuning.h"
 
-#include "model/notes/NoteData.h"
+#include "model/notes/types/NoteData.h"
 
 #include <set>
 #include <vector>

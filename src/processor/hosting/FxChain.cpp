@@ -1,7 +1,7 @@
 #include "processor/hosting/FxChain.h"
 
 #include "engine/settings/AppSettings.h"
-#include "model/notes/NumberText.h"
+#include "model/notes/text/NumberText.h"
 #include "processor/hosting/FxSlotLoading.h"
 #include "processor/hosting/HostLoadFiles.h"
 

@@ -1,6 +1,6 @@
 #include "processor/hosting/ParameterShownNumber.h"
 
-#include "model/notes/NumberText.h"
+#include "model/notes/text/NumberText.h"
 
 #include <cmath>
 

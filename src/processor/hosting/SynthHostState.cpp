@@ -1,7 +1,7 @@
 #include "processor/hosting/SynthHost.h"
 
 #include "engine/settings/PathQuery.h"
-#include "model/notes/NumberText.h"
+#include "model/notes/text/NumberText.h"
 #include "processor/hosting/GraphGate.h"
 #include "processor/hosting/HostLoadFiles.h"
 #include "processor/hosting/ParameterShownNumber.h"

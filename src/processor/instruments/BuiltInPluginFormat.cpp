@@ -1,6 +1,6 @@
 #include "processor/instruments/BuiltInPluginFormat.h"
 
-#include "model/notes/NumberText.h"
+#include "model/notes/text/NumberText.h"
 #include "model/platform/SafeText.h"
 #include "model/platform/SafeXml.h"
 

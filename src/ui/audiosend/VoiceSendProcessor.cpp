@@ -1,6 +1,6 @@
 #include "ui/audiosend/VoiceSendProcessor.h"
 
-#include "model/notes/NumberText.h"
+#include "model/notes/text/NumberText.h"
 #include "model/platform/SafeXml.h"
 #include "ui/audiosend/VoiceSendEditor.h"
 

@@ -2,7 +2,7 @@
 
 #include "engine/extensions/FieldFormat.h"
 #include "engine/settings/ThemeManager.h"
-#include "model/notes/NumberText.h"
+#include "model/notes/text/NumberText.h"
 #include "ui/extensions/ExtButton.h"
 #include "ui/extensions/panel/CanvasField.h"
 #include "ui/extensions/panel/CurveField.h"

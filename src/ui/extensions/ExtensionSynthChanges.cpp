@@ -1,6 +1,6 @@
 #include "ui/extensions/ExtensionSynthChanges.h"
 
-#include "model/notes/NumberText.h"
+#include "model/notes/text/NumberText.h"
 #include "processor/platform/PluginGuard.h"
 #include "ui/extensions/ExtensionSynthParams.h"
 

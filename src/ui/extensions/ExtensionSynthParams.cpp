@@ -1,5 +1,5 @@
 #include "ui/extensions/ExtensionSynthParams.h"
-#include "model/notes/NumberText.h"
+#include "model/notes/text/NumberText.h"
 
 #include "processor/platform/PluginGuard.h"
 

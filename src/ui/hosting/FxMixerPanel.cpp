@@ -2,8 +2,8 @@
 
 #include "processor/hosting/FxChain.h"
 #include "processor/hosting/MidiGeneratorSlot.h"
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/SoundSources.h"
+#include "processor/plugin/shell/SoundSources.h"
+#include "processor/plugin/sides/EditorSide.h"
 #include "ui/hosting/FxEditorWindows.h"
 #include "ui/hosting/MixerEditorWindows.h"
 

@@ -9,9 +9,9 @@
 #include "processor/hosting/FxChain.h"
 #include "processor/hosting/MidiGeneratorSlot.h"
 #include "processor/hosting/PluginCatalog.h"
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/ProcessorSharedState.h"
-#include "processor/plugin/SoundSources.h"
+#include "processor/plugin/shell/ProcessorSharedState.h"
+#include "processor/plugin/shell/SoundSources.h"
+#include "processor/plugin/sides/EditorSide.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,10 +7,10 @@
 #include "processor/hosting/FxChain.h"
 #include "processor/hosting/SynthHost.h"
 #include "processor/platform/PluginGuard.h"
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/HostParameters.h"
-#include "processor/plugin/ProcessorParameterMapping.h"
-#include "processor/plugin/SoundSources.h"
+#include "processor/plugin/shell/HostParameters.h"
+#include "processor/plugin/shell/ProcessorParameterMapping.h"
+#include "processor/plugin/shell/SoundSources.h"
+#include "processor/plugin/sides/EditorSide.h"
 
 #include <cmath>
 

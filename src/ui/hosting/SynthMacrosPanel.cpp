@@ -2,10 +2,10 @@
 
 #include "engine/settings/ThemeManager.h"
 #include "processor/hosting/SynthHost.h"
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/HostParameters.h"
-#include "processor/plugin/ProcessorParameterMapping.h"
-#include "processor/plugin/SoundSources.h"
+#include "processor/plugin/shell/HostParameters.h"
+#include "processor/plugin/shell/ProcessorParameterMapping.h"
+#include "processor/plugin/shell/SoundSources.h"
+#include "processor/plugin/sides/EditorSide.h"
 #include "ui/widgets/Fonts.h"
 
 #include <algorithm>

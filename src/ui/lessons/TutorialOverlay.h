@@ -3,7 +3,7 @@
 #include "ui/lessons/LessonStep.h"
 #include "ui/lessons/LessonStepBuild.h"
 
-#include "model/notes/NoteData.h"
+#include "model/notes/types/NoteData.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -2,8 +2,8 @@
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
-#include "processor/plugin/RollHost.h"
-#include "processor/plugin/TriggerDialogHost.h"
+#include "processor/plugin/sides/RollHost.h"
+#include "processor/plugin/sides/TriggerDialogHost.h"
 #include "ui/midi/TriggerModMatrix.h"
 #include "ui/midi/TriggerRows.h"
 #include "ui/widgets/DrawingHelpers.h"

@@ -1,8 +1,8 @@
 #include "ui/midi/TriggerModMatrix.h"
 
-#include "model/notes/CurveEval.h"
-#include "processor/plugin/TriggerDialogHost.h"
-#include "processor/plugin/TriggerModRouting.h"
+#include "model/notes/curves/CurveEval.h"
+#include "processor/plugin/sides/TriggerDialogHost.h"
+#include "processor/plugin/triggers/TriggerModRouting.h"
 #include "ui/midi/MidiTriggerDialog.h"
 #include "ui/tools/shapes/ModCurveEditor.h"
 #include "ui/widgets/DrawingHelpers.h"

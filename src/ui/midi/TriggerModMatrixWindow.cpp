@@ -1,6 +1,6 @@
 #include "ui/midi/TriggerModMatrix.h"
 
-#include "processor/plugin/RollHost.h"
+#include "processor/plugin/sides/RollHost.h"
 #include "ui/midi/MidiTriggerDialog.h"
 
 #include "ui/UiNamespace.h"

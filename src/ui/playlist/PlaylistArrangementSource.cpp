@@ -1,7 +1,7 @@
 #include "ui/playlist/PlaylistArrangementSource.h"
 
 #include "model/arrangement/Arrangement.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 
 #include "ui/UiNamespace.h"
 

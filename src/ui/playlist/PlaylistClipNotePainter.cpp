@@ -1,7 +1,7 @@
 #include "ui/playlist/PlaylistClipNotePainter.h"
 
-#include "model/notes/CurveEval.h"
-#include "model/notes/NoteData.h"
+#include "model/notes/curves/CurveEval.h"
+#include "model/notes/types/NoteData.h"
 #include "ui/playlist/PlaylistSource.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "model/arrangement/ArrangementClipOperations.h"
 #include "model/arrangement/TriggerBake.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "ui/playlist/PlaylistSource.h"
 
 #include <algorithm>

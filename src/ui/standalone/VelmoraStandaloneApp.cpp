@@ -6,8 +6,8 @@
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
-#include "processor/plugin/StandaloneAudioDevice.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/shell/StandaloneAudioDevice.h"
+#include "processor/plugin/shell/VelmoraAudioProcessor.h"
 #include "ui/editor/devices/AudioSettingsWindow.h"
 #include "ui/editor/files/PendingOpenFiles.h"
 #include "ui/editor/header/StandaloneOptionsButton.h"
@@ -16,8 +16,8 @@
 #include "ui/platform/TestControlChannel.h"
 #include "ui/standalone/X11WindowHints.h"
 
-#include "processor/plugin/ScrivetChunk.h"
-#include "processor/plugin/ScrivetState.h"
+#include "processor/plugin/state/ScrivetChunk.h"
+#include "processor/plugin/state/ScrivetState.h"
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui

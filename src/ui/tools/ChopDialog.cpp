@@ -3,7 +3,7 @@
 #include "engine/io/ChopRhythmLibrary.h"
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
-#include "model/notes/NumberText.h"
+#include "model/notes/text/NumberText.h"
 #include "model/platform/DesktopOpen.h"
 #include "ui/widgets/AppSettingsDesktop.h"
 #include "ui/widgets/Fonts.h"

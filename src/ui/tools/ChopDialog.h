@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/notes/CurvePoint.h"
+#include "model/notes/types/CurvePoint.h"
 #include "model/tools/ChopEngine.h"
 #include "ui/tools/LFODialog.h"
 #include "ui/tools/SettingsHistory.h"

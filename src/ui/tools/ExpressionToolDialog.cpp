@@ -2,9 +2,9 @@
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
-#include "model/notes/CurveEval.h"
-#include "model/notes/ExprShapeSettings.h"
-#include "model/notes/ShapeEdits.h"
+#include "model/notes/curves/CurveEval.h"
+#include "model/notes/curves/ExprShapeSettings.h"
+#include "model/notes/curves/ShapeEdits.h"
 #include "ui/tools/LfoDialogModel.h"
 #include "ui/tools/ToolWidgets.h"
 #include "ui/tools/shapes/ShapeLibraryUi.h"

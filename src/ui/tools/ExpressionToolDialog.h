@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/notes/ShapeFiles.h"
+#include "model/notes/curves/ShapeFiles.h"
 #include "ui/tools/ExpressionToolModel.h"
 #include "ui/tools/shapes/WaveformCanvas.h"
 #include "ui/widgets/GlowButton.h"

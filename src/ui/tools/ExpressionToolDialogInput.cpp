@@ -1,6 +1,6 @@
 #include "ui/tools/ExpressionToolDialog.h"
 
-#include "model/notes/ExprShapeSettings.h"
+#include "model/notes/curves/ExprShapeSettings.h"
 
 #include "ui/UiNamespace.h"
 

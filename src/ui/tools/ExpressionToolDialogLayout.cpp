@@ -2,7 +2,7 @@
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
-#include "model/notes/ExprShapeSettings.h"
+#include "model/notes/curves/ExprShapeSettings.h"
 #include "ui/tools/ToolWindowFrame.h"
 #include "ui/widgets/Fonts.h"
 

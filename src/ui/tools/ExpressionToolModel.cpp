@@ -1,7 +1,7 @@
 #include "ui/tools/ExpressionToolModel.h"
 
-#include "model/notes/ExprShapeSettings.h"
-#include "model/notes/NumberText.h"
+#include "model/notes/curves/ExprShapeSettings.h"
+#include "model/notes/text/NumberText.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/notes/ExprLayer.h"
+#include "model/notes/types/ExprLayer.h"
 
 #include <juce_core/juce_core.h>
 

@@ -2,9 +2,9 @@
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
-#include "model/notes/CurveEval.h"
-#include "model/notes/ShapeEdits.h"
-#include "model/notes/ShapePresets.h"
+#include "model/notes/curves/CurveEval.h"
+#include "model/notes/curves/ShapeEdits.h"
+#include "model/notes/curves/ShapePresets.h"
 #include "ui/tools/ToolWidgets.h"
 #include "ui/tools/shapes/ShapeLibraryUi.h"
 #include "ui/widgets/Fonts.h"

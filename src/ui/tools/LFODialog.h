@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/notes/LfoRender.h"
-#include "model/notes/ShapeFiles.h"
+#include "model/notes/curves/LfoRender.h"
+#include "model/notes/curves/ShapeFiles.h"
 #include "ui/tools/LfoDialogModel.h"
 #include "ui/tools/shapes/WaveformCanvas.h"
 #include "ui/widgets/GlowButton.h"

@@ -1,9 +1,9 @@
 #include "ui/tools/LfoDialogModel.h"
 
-#include "model/notes/CurveEval.h"
-#include "model/notes/LfoRender.h"
-#include "model/notes/NumberText.h"
-#include "model/notes/ShapeFiles.h"
+#include "model/notes/curves/CurveEval.h"
+#include "model/notes/curves/LfoRender.h"
+#include "model/notes/curves/ShapeFiles.h"
+#include "model/notes/text/NumberText.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/notes/CurvePoint.h"
-#include "model/notes/NoteLfo.h"
+#include "model/notes/types/CurvePoint.h"
+#include "model/notes/types/NoteLfo.h"
 
 #include <juce_core/juce_core.h>
 

@@ -2,7 +2,7 @@
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
-#include "model/notes/PitchCurveSimplify.h"
+#include "model/notes/curves/PitchCurveSimplify.h"
 #include "ui/tools/ToolWindowFrame.h"
 #include "ui/widgets/DrawingHelpers.h"
 #include "ui/widgets/Fonts.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/notes/NoteCurveSimplify.h"
+#include "model/notes/curves/NoteCurveSimplify.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/notes/CurvePoint.h"
+#include "model/notes/types/CurvePoint.h"
 #include "ui/tools/SettingsHistory.h"
 #include "ui/tools/shapes/WaveformCanvas.h"
 #include "ui/widgets/GlowButton.h"

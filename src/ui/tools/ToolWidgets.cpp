@@ -2,7 +2,7 @@
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
-#include "model/notes/CurveEval.h"
+#include "model/notes/curves/CurveEval.h"
 #include "ui/widgets/Fonts.h"
 #include "ui/widgets/ThemeAccent.h"
 

@@ -2,7 +2,7 @@
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
-#include "model/notes/NumberText.h"
+#include "model/notes/text/NumberText.h"
 #include "model/tuning/Tuning.h"
 #include "ui/tuning/GridDialogFrame.h"
 #include "ui/widgets/DialogKeys.h"

@@ -1,7 +1,7 @@
 #include "ui/tuning/ReferencePitchMenu.h"
 
 #include "engine/settings/ThemeManager.h"
-#include "model/notes/NumberText.h"
+#include "model/notes/text/NumberText.h"
 
 #include "ui/UiNamespace.h"
 

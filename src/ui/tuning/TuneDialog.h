@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/notes/NoteData.h"
+#include "model/notes/types/NoteData.h"
 #include "model/platform/Trash.h"
 #include "model/tuning/Tuning.h"
 #include "ui/widgets/GlowButton.h"

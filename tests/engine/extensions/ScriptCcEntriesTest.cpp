@@ -1,7 +1,7 @@
 #include "engine/extensions/ScriptLanes.h"
 #include "engine/extensions/ScriptResult.h"
-#include "model/notes/ModelHelpers.h"
-#include "model/notes/NoteSequence.h"
+#include "model/notes/sequence/NoteSequence.h"
+#include "model/notes/types/ModelHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "engine/extensions/ScriptResult.h"
 #include "engine/extensions/ScriptShapes.h"
-#include "model/notes/ExprShapeSettings.h"
-#include "model/notes/NoteEdits.h"
-#include "model/notes/NoteSequence.h"
+#include "model/notes/curves/ExprShapeSettings.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "model/notes/sequence/NoteSequence.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "engine/extensions/ScriptShapes.h"
-#include "model/notes/ShapePresets.h"
+#include "model/notes/curves/ShapePresets.h"
 
 #include <gtest/gtest.h>
 

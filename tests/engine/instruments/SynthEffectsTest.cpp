@@ -1,6 +1,6 @@
 #include "engine/instruments/SynthEffects.h"
 #include "engine/instruments/FunctionCurve.h"
-#include "model/notes/CurveEval.h"
+#include "model/notes/curves/CurveEval.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "engine/io/MidiImport.h"
 #include "engine/io/MidiExport.h"
 #include "engine/io/MidoSupport.h"
-#include "model/notes/CurveEval.h"
+#include "model/notes/curves/CurveEval.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "engine/io/NotesFile.h"
 #include "engine/settings/ThemeManager.h"
 #include "engine/voice/VoiceProfile.h"
-#include "model/notes/ShapeFiles.h"
+#include "model/notes/curves/ShapeFiles.h"
 #include "model/tuning/Tuning.h"
 #include "model/tuning/TuningLibrary.h"
 

@@ -1,6 +1,6 @@
 #include "support/NoteEngineTestSupport.h"
 
-#include "model/notes/NoteSequence.h"
+#include "model/notes/sequence/NoteSequence.h"
 
 #include <gtest/gtest.h>
 

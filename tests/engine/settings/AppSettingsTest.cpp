@@ -1,7 +1,7 @@
 #include "engine/settings/AppSettingsTestSupport.h"
 
 #include "engine/settings/AppFolders.h"
-#include "model/notes/ModelHelpers.h"
+#include "model/notes/types/ModelHelpers.h"
 
 using namespace velmora::engine;
 

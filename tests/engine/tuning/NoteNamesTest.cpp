@@ -2,7 +2,7 @@
 
 #include "engine/settings/AppSettings.h"
 #include "engine/tuning/NoteNames.h"
-#include "model/notes/NoteData.h"
+#include "model/notes/types/NoteData.h"
 #include "model/tuning/Tuning.h"
 #include "model/tuning/TuningLibrary.h"
 #include "support/ScopedMiddleC.h"

@@ -1,8 +1,8 @@
 #include "model/arrangement/TriggerBake.h"
 #include "model/arrangement/TriggerBakeNotes.h"
 
-#include "model/notes/LfoRender.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/curves/LfoRender.h"
+#include "model/notes/sequence/NoteEdits.h"
 
 #include <gtest/gtest.h>
 

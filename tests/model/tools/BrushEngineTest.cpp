@@ -1,5 +1,5 @@
 #include "model/tools/BrushEngine.h"
-#include "model/notes/CurveEval.h"
+#include "model/notes/curves/CurveEval.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "model/tools/ChordEngine.h"
 
-#include "model/notes/ChordTypes.h"
+#include "model/notes/types/ChordTypes.h"
 #include "model/tuning/Tuning.h"
 
 #include <gtest/gtest.h>

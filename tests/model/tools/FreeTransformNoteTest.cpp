@@ -1,4 +1,4 @@
-#include "model/notes/CurveEval.h"
+#include "model/notes/curves/CurveEval.h"
 #include "model/tools/transform/FreeTransformMesh.h"
 
 #include <gtest/gtest.h>

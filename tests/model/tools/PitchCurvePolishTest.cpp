@@ -1,6 +1,6 @@
-#include "model/notes/PitchCurvePolish.h"
-#include "model/notes/CurveEval.h"
-#include "model/notes/NoteData.h"
+#include "model/notes/curves/PitchCurvePolish.h"
+#include "model/notes/curves/CurveEval.h"
+#include "model/notes/types/NoteData.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "model/notes/PitchCurveSimplify.h"
-#include "model/notes/CurveEval.h"
-#include "model/notes/NoteData.h"
+#include "model/notes/curves/PitchCurveSimplify.h"
+#include "model/notes/curves/CurveEval.h"
+#include "model/notes/types/NoteData.h"
 
 #include "support/TestSupport.h"
 

@@ -1,7 +1,7 @@
-#include "model/notes/PitchLfoDetect.h"
-#include "model/notes/CurveEval.h"
-#include "model/notes/NoteData.h"
-#include "model/notes/ShapePresets.h"
+#include "model/notes/curves/PitchLfoDetect.h"
+#include "model/notes/curves/CurveEval.h"
+#include "model/notes/curves/ShapePresets.h"
+#include "model/notes/types/NoteData.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "model/notes/NotesXml.h"
+#include "model/notes/text/NotesXml.h"
 #include "model/tuning/RatioText.h"
 
 #include <cmath>

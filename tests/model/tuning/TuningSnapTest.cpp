@@ -1,6 +1,6 @@
 #include "model/tuning/TuningSnap.h"
-#include "model/notes/NoteEdits.h"
-#include "model/notes/NoteSequence.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "model/notes/sequence/NoteSequence.h"
 #include "model/tuning/TuningLibrary.h"
 #include "model/tuning/TuningNoteEdits.h"
 

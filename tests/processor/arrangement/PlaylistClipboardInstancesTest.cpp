@@ -1,7 +1,7 @@
 #include "model/arrangement/ArrangementClipOperations.h"
-#include "model/notes/NoteEdits.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
-#include "processor/plugin/VelmoraDocument.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "processor/plugin/shell/VelmoraAudioProcessor.h"
+#include "processor/plugin/state/VelmoraDocument.h"
 
 #include <gtest/gtest.h>
 

@@ -7,10 +7,10 @@
 #include "support/HostedPluginFixture.h"
 #include "support/SynthHostTestSupport.h"
 
-#include "model/notes/NotesXml.h"
-#include "processor/plugin/ScrivetState.h"
-#include "processor/plugin/SoundSources.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "model/notes/text/NotesXml.h"
+#include "processor/plugin/shell/SoundSources.h"
+#include "processor/plugin/shell/VelmoraAudioProcessor.h"
+#include "processor/plugin/state/ScrivetState.h"
 
 #include <gtest/gtest.h>
 

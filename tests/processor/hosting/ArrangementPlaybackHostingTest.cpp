@@ -5,7 +5,7 @@
 #include "support/TestSupport.h"
 
 #include "model/arrangement/ArrangementXml.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 
 using namespace velmora::model;
 

@@ -5,8 +5,8 @@
 
 #include "support/TestSupport.h"
 
-#include "model/notes/NoteEdits.h"
-#include "model/notes/NoteSequence.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "model/notes/sequence/NoteSequence.h"
 #include "model/tools/ChopEngine.h"
 
 using namespace velmora::model;

@@ -3,7 +3,7 @@
 #include "support/HostedPluginFixture.h"
 #include "support/NoteEngineTestSupport.h"
 
-#include "model/notes/NoteData.h"
+#include "model/notes/types/NoteData.h"
 
 #include <atomic>
 #include <mutex>

@@ -4,9 +4,9 @@
 #include "support/SynthHostTestSupport.h"
 
 #include "processor/hosting/FxChain.h"
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/SoundSources.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/shell/SoundSources.h"
+#include "processor/plugin/shell/VelmoraAudioProcessor.h"
+#include "processor/plugin/sides/EditorSide.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // plug-in), automated from the host's render thread block by block (an offline bounce, no message loop running):
 // each block's value reaches the plug-in before it renders that block. The gain alternates between 0.8 and 0.2, and
 // so does the level that comes out.
-#include "model/notes/NoteEdits.h"
-#include "processor/plugin/HostParameters.h"
-#include "processor/plugin/SoundSources.h"
-#include "processor/plugin/VelmoraDocument.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "processor/plugin/shell/HostParameters.h"
+#include "processor/plugin/shell/SoundSources.h"
+#include "processor/plugin/state/VelmoraDocument.h"
 #include "support/ProcessorTestSupport.h"
 #include "support/SynthHostTestSupport.h"
 

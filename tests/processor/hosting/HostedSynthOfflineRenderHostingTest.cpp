@@ -9,8 +9,8 @@
 #include "support/TestSupport.h"
 
 #include "engine/io/AudioRender.h"
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/SoundSources.h"
+#include "processor/plugin/shell/SoundSources.h"
+#include "processor/plugin/sides/EditorSide.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>

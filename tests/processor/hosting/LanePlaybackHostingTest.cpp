@@ -4,8 +4,8 @@
 
 #include "support/TestSupport.h"
 
-#include "model/notes/CCAutomationLane.h"
-#include "model/notes/NotesXml.h"
+#include "model/notes/text/NotesXml.h"
+#include "model/notes/types/CCAutomationLane.h"
 
 using namespace velmora::model;
 

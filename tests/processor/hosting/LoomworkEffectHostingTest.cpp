@@ -6,9 +6,9 @@
 
 #include "model/plugins/PluginListEntry.h"
 #include "processor/hosting/PluginCatalog.h"
-#include "processor/plugin/LoomworkActions.h"
-#include "processor/plugin/SoundSources.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/loomwork/LoomworkActions.h"
+#include "processor/plugin/shell/SoundSources.h"
+#include "processor/plugin/shell/VelmoraAudioProcessor.h"
 
 #include <gtest/gtest.h>
 

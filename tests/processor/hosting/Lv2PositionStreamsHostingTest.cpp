@@ -4,7 +4,7 @@
 #include "processor/hosting/Lv2StandInHost.h"
 #include "support/HostedPluginFixture.h"
 
-#include "model/notes/NoteData.h"
+#include "model/notes/types/NoteData.h"
 
 #include <algorithm>
 #include <cmath>

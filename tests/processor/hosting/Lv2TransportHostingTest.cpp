@@ -3,8 +3,8 @@
 #include "processor/hosting/Lv2StandInHost.h"
 #include "support/HostedPluginFixture.h"
 
-#include "model/notes/NoteData.h"
-#include "model/notes/NotesXml.h"
+#include "model/notes/text/NotesXml.h"
+#include "model/notes/types/NoteData.h"
 
 #include <algorithm>
 #include <cmath>

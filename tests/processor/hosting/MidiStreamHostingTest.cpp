@@ -6,8 +6,8 @@
 #include "support/NoteEngineTestSupport.h"
 #include "support/TestSupport.h"
 
-#include "model/notes/NoteData.h"
-#include "model/notes/NotesXml.h"
+#include "model/notes/text/NotesXml.h"
+#include "model/notes/types/NoteData.h"
 
 #include <algorithm>
 #include <functional>

@@ -2,8 +2,8 @@
 
 #include "support/HostedPluginFixture.h"
 
-#include "model/notes/NoteData.h"
-#include "model/notes/NotesXml.h"
+#include "model/notes/text/NotesXml.h"
+#include "model/notes/types/NoteData.h"
 
 #include "engine/dsp/Fft.h"
 

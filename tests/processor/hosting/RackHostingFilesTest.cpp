@@ -5,8 +5,8 @@
 #include "support/ProcessorTestSupport.h"
 #include "support/SynthHostTestSupport.h"
 
-#include "processor/plugin/SoundSources.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/shell/SoundSources.h"
+#include "processor/plugin/shell/VelmoraAudioProcessor.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 
 #include "engine/settings/AppSettings.h"
 
-#include "processor/plugin/ProcessorRacks.h"
-#include "processor/plugin/SoundSources.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/shell/ProcessorRacks.h"
+#include "processor/plugin/shell/SoundSources.h"
+#include "processor/plugin/shell/VelmoraAudioProcessor.h"
 #include "processor/rack/layers/PluginLoadGuard.h"
 #include "processor/rack/layers/RackEditHistory.h"
 #include "processor/rack/layers/RackElement.h"

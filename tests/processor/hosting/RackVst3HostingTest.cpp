@@ -12,10 +12,10 @@
 #include "engine/settings/AppSettings.h"
 #include "model/plugins/PluginListEntry.h"
 #include "processor/hosting/PluginCatalog.h"
-#include "processor/plugin/LoomworkActions.h"
-#include "processor/plugin/ProcessorRacks.h"
-#include "processor/plugin/SoundSources.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/loomwork/LoomworkActions.h"
+#include "processor/plugin/shell/ProcessorRacks.h"
+#include "processor/plugin/shell/SoundSources.h"
+#include "processor/plugin/shell/VelmoraAudioProcessor.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
-#include "model/notes/NotesXml.h"
+#include "model/notes/text/NotesXml.h"
 
 #include <algorithm>
 #include <atomic>

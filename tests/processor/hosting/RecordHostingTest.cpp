@@ -2,8 +2,8 @@
 
 #include "support/HostedPluginFixture.h"
 
-#include "model/notes/CCAutomationLane.h"
-#include "model/notes/NotesXml.h"
+#include "model/notes/text/NotesXml.h"
+#include "model/notes/types/CCAutomationLane.h"
 
 #include <atomic>
 #include <cmath>

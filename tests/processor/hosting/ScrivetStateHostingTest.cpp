@@ -3,7 +3,7 @@
 #include "support/HostedPluginFixture.h"
 #include "support/SynthHostTestSupport.h"
 
-#include "model/notes/NotesXml.h"
+#include "model/notes/text/NotesXml.h"
 #include "support/NoteEngineTestSupport.h"
 
 using namespace velmora::processor;

@@ -7,8 +7,8 @@
 
 #include "support/HostedPluginFixture.h"
 
-#include "model/notes/NotesXml.h"
-#include "processor/plugin/ScrivetChunk.h"
+#include "model/notes/text/NotesXml.h"
+#include "processor/plugin/state/ScrivetChunk.h"
 
 #include <zstd.h>
 

@@ -4,8 +4,8 @@
 
 #include "support/HostedPluginFixture.h"
 
-#include "processor/plugin/HostParameters.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/shell/HostParameters.h"
+#include "processor/plugin/shell/VelmoraAudioProcessor.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 // moves a module's macro knobs, switches multi-core rendering, clears and reads the rack, and a host thread saves
 // the processor's state.
 
-#include "processor/plugin/ProcessorRacks.h"
-#include "processor/plugin/SoundSources.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/shell/ProcessorRacks.h"
+#include "processor/plugin/shell/SoundSources.h"
+#include "processor/plugin/shell/VelmoraAudioProcessor.h"
 #include "processor/rack/layers/RackEffectChains.h"
 #include "processor/rack/runtime/RackEffects.h"
 #include "support/RackTestSupport.h"

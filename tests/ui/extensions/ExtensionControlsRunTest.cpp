@@ -4,7 +4,7 @@
 #include "support/RollExtensionTestSupport.h"
 #include "support/TestSupport.h"
 
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "ui/extensions/ExtensionPanel.h"
 #include "ui/extensions/panel/CanvasField.h"
 #include "ui/extensions/panel/CurveField.h"

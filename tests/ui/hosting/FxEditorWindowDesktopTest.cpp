@@ -9,8 +9,8 @@
 
 #include "engine/settings/AppSettings.h"
 #include "processor/hosting/FxChain.h"
-#include "processor/plugin/SoundSources.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/shell/SoundSources.h"
+#include "processor/plugin/shell/VelmoraAudioProcessor.h"
 #include "ui/hosting/FxEditorWindows.h"
 
 #include <gtest/gtest.h>

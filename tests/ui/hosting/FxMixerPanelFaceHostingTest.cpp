@@ -9,9 +9,9 @@
 #include "engine/settings/AppSettings.h"
 #include "processor/hosting/FxChain.h"
 #include "processor/hosting/MidiGeneratorSlot.h"
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/SoundSources.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/shell/SoundSources.h"
+#include "processor/plugin/shell/VelmoraAudioProcessor.h"
+#include "processor/plugin/sides/EditorSide.h"
 #include "ui/editor/pages/MixerPage.h"
 #include "ui/hosting/FxMixerPanel.h"
 

@@ -6,8 +6,8 @@
 #include "support/SynthHostTestSupport.h"
 
 #include "processor/hosting/FxChain.h"
-#include "processor/plugin/SoundSources.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/shell/SoundSources.h"
+#include "processor/plugin/shell/VelmoraAudioProcessor.h"
 #include "ui/hosting/FxEditorWindows.h"
 
 #include <gtest/gtest.h>

@@ -10,9 +10,9 @@
 #include "model/plugins/PluginListEntry.h"
 #include "processor/hosting/FxChain.h"
 #include "processor/hosting/PluginCatalog.h"
-#include "processor/plugin/ScrivetState.h"
-#include "processor/plugin/SoundSources.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/shell/SoundSources.h"
+#include "processor/plugin/shell/VelmoraAudioProcessor.h"
+#include "processor/plugin/state/ScrivetState.h"
 #include "ui/hosting/FxPickerPopup.h"
 
 #include <gtest/gtest.h>

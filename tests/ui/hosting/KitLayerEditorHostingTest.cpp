@@ -6,13 +6,13 @@
 // a kit layer added through the rack, the main editor opened once, then the layer's own createEditor.
 
 #include "processor/instruments/BuiltInPluginFormat.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/shell/VelmoraAudioProcessor.h"
 #include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
 #include "ui/instruments/BuiltInKitPanel.h"
 #include "ui/instruments/BuiltInRackEditor.h"
 
 #include "engine/instruments/SampleTestFiles.h"
-#include "processor/plugin/ProcessorRacks.h"
+#include "processor/plugin/shell/ProcessorRacks.h"
 #include "support/GuiTestHelpers.h"
 #include "support/HostedPluginFixture.h"
 

@@ -7,7 +7,7 @@
 #include "support/TestSupport.h"
 
 #include "engine/settings/AppFolders.h"
-#include "model/notes/NoteData.h"
+#include "model/notes/types/NoteData.h"
 
 #include <algorithm>
 #include <vector>

@@ -7,14 +7,14 @@
 #include "support/TestSupport.h"
 
 #include "engine/settings/AppSettings.h"
-#include "model/notes/NotesXml.h"
+#include "model/notes/text/NotesXml.h"
 #include "processor/hosting/PluginCatalog.h"
 #include "processor/hosting/PluginCatalogLilv.h"
 #include "processor/hosting/SynthHostFormats.h"
-#include "processor/plugin/ProcessorRacks.h"
-#include "processor/plugin/ScrivetState.h"
-#include "processor/plugin/SoundSources.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/shell/ProcessorRacks.h"
+#include "processor/plugin/shell/SoundSources.h"
+#include "processor/plugin/shell/VelmoraAudioProcessor.h"
+#include "processor/plugin/state/ScrivetState.h"
 #include "ui/hosting/HostedPluginEditor.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "ui/editor/shell/EditorTestSupport.h"
 #include "ui/hosting/EditorWindowDriver.h"
 
-#include "processor/plugin/SoundSources.h"
+#include "processor/plugin/shell/SoundSources.h"
 #include "ui/editor/pages/SoundPage.h"
 #include "ui/hosting/GenericParameterView.h"
 #include "ui/hosting/HostedPluginEditor.h"

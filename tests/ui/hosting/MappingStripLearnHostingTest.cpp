@@ -10,11 +10,11 @@
 #include "engine/settings/AppSettings.h"
 #include "processor/hosting/FxChain.h"
 #include "processor/hosting/SynthHost.h"
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/HostParameters.h"
-#include "processor/plugin/ProcessorParameterMapping.h"
-#include "processor/plugin/SoundSources.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/shell/HostParameters.h"
+#include "processor/plugin/shell/ProcessorParameterMapping.h"
+#include "processor/plugin/shell/SoundSources.h"
+#include "processor/plugin/shell/VelmoraAudioProcessor.h"
+#include "processor/plugin/sides/EditorSide.h"
 #include "ui/hosting/ParamMappingStrip.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 
 #include "engine/notes/InstanceSettings.h"
 #include "processor/hosting/MpeCheck.h"
-#include "processor/plugin/SoundSources.h"
+#include "processor/plugin/shell/SoundSources.h"
 #include "ui/editor/devices/MpeCheckRun.h"
 #include "ui/editor/pages/SoundPage.h"
 #include "ui/editor/shell/EditorDialogs.h"

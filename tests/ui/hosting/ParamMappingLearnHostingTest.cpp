@@ -5,11 +5,11 @@
 #include "support/SynthHostTestSupport.h"
 
 #include "processor/hosting/FxChain.h"
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/HostParameters.h"
-#include "processor/plugin/ProcessorParameterMapping.h"
-#include "processor/plugin/SoundSources.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/shell/HostParameters.h"
+#include "processor/plugin/shell/ProcessorParameterMapping.h"
+#include "processor/plugin/shell/SoundSources.h"
+#include "processor/plugin/shell/VelmoraAudioProcessor.h"
+#include "processor/plugin/sides/EditorSide.h"
 #include "ui/hosting/ParamMappingStrip.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "support/HostedPluginFixture.h"
 
-#include "model/notes/NoteSequence.h"
+#include "model/notes/sequence/NoteSequence.h"
 #include "support/TestSupport.h"
 
 #include "ui/roll/canvas/PianoRollEditor.h"

@@ -6,7 +6,7 @@
 #include "support/NoteEngineTestSupport.h"
 #include "support/TestSupport.h"
 
-#include "model/notes/NoteData.h"
+#include "model/notes/types/NoteData.h"
 
 #include <set>
 #include <vector>

@@ -4,9 +4,9 @@
 #include "support/SynthHostTestSupport.h"
 #include "support/TestSupport.h"
 
-#include "model/notes/NoteSequence.h"
-#include "processor/plugin/SoundSources.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "model/notes/sequence/NoteSequence.h"
+#include "processor/plugin/shell/SoundSources.h"
+#include "processor/plugin/shell/VelmoraAudioProcessor.h"
 #include "ui/roll/canvas/PianoRollEditor.h"
 #include "ui/roll/extensions/RollExtensionState.h"
 #include "ui/roll/extensions/RollInstalledExtensions.h"

@@ -1,8 +1,8 @@
 // The display mode of the scan-folder menu applied to a loaded outside instrument: its editor is made again at once.
 
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/SoundSources.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/shell/SoundSources.h"
+#include "processor/plugin/shell/VelmoraAudioProcessor.h"
+#include "processor/plugin/sides/EditorSide.h"
 #include "ui/editor/devices/PluginScanPathsMenu.h"
 #include "ui/editor/pages/SoundPage.h"
 #include "ui/editor/shell/VelmoraAudioProcessorEditor.h"

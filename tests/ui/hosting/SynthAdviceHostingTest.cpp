@@ -7,9 +7,9 @@
 
 #include "engine/notes/InstanceSettings.h"
 #include "processor/hosting/ParameterShownNumber.h"
-#include "processor/plugin/ProcessorSharedState.h"
-#include "processor/plugin/SoundSources.h"
-#include "processor/plugin/VelmoraDocument.h"
+#include "processor/plugin/shell/ProcessorSharedState.h"
+#include "processor/plugin/shell/SoundSources.h"
+#include "processor/plugin/state/VelmoraDocument.h"
 #include "ui/editor/pages/SoundPage.h"
 #include "ui/editor/pages/SynthAdvice.h"
 #include "ui/editor/shell/EditorDialogs.h"

@@ -4,9 +4,9 @@
 
 #include "ui/hosting/SynthMacrosPanel.h"
 
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/HostParameters.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/shell/HostParameters.h"
+#include "processor/plugin/shell/VelmoraAudioProcessor.h"
+#include "processor/plugin/sides/EditorSide.h"
 
 #include "support/GuiTestHelpers.h"
 #include "support/StubPluginInstance.h"

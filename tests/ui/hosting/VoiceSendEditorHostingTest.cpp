@@ -2,9 +2,9 @@
 // main plug-in's processor reading it, or the built Audio Send VST3 sending on it), while this process runs the
 // Audio Send's processor and window and reads what the window's status line says tick by tick.
 
-#include "processor/plugin/VelmoraAudioProcessor.h"
-#include "processor/plugin/VoiceInput.h"
-#include "processor/plugin/VoiceLiveInput.h"
+#include "processor/plugin/shell/VelmoraAudioProcessor.h"
+#include "processor/plugin/voice/VoiceInput.h"
+#include "processor/plugin/voice/VoiceLiveInput.h"
 #include "support/HostedPluginFixture.h"
 #include "support/TestSupport.h"
 #include "ui/audiosend/VoiceSendEditor.h"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/notes/NoteData.h"
+#include "model/notes/types/NoteData.h"
 #include "support/HostedPluginFixture.h"
 #include "support/NoteEngineTestSupport.h"
 #include "support/TestSupport.h"

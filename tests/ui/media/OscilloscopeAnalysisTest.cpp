@@ -2,9 +2,9 @@
 // XY figure, the Groove dots, the Chord curve, the spin clock and the readouts.
 
 #include "ui/media/scope/OscilloscopeAnalysis.h"
-#include "model/notes/ModelHelpers.h"
-#include "processor/plugin/ScopeCapture.h"
-#include "processor/plugin/ScopeTransport.h"
+#include "model/notes/types/ModelHelpers.h"
+#include "processor/plugin/shell/ScopeCapture.h"
+#include "processor/plugin/shell/ScopeTransport.h"
 #include "ui/media/scope/CymaticsPlate.h"
 
 #include <gtest/gtest.h>

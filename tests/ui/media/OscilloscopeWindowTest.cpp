@@ -3,9 +3,9 @@
 #include "ui/media/scope/Oscilloscope.h"
 
 #include "engine/settings/AppSettings.h"
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/ScopeCapture.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/shell/ScopeCapture.h"
+#include "processor/plugin/shell/VelmoraAudioProcessor.h"
+#include "processor/plugin/sides/EditorSide.h"
 #include "support/GlyphAudit.h"
 #include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"

@@ -5,8 +5,8 @@
 #include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
 
-#include "processor/plugin/TriggerDialogHost.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/shell/VelmoraAudioProcessor.h"
+#include "processor/plugin/sides/TriggerDialogHost.h"
 #include "ui/lessons/TutorialOverlay.h"
 #include "ui/midi/MidiTriggerDialog.h"
 #include "ui/midi/TriggerRows.h"

@@ -2,7 +2,7 @@
 // route's source and target menus. Each enabled, unticked pick, made on a fresh window, changes the cue or the
 // route, starts or stops a learn, or opens the entry window that asks for a value.
 
-#include "processor/plugin/TriggerDialogHost.h"
+#include "processor/plugin/sides/TriggerDialogHost.h"
 #include "ui/midi/MidiTriggerDialog.h"
 #include "ui/midi/TriggerModMatrix.h"
 #include "ui/midi/TriggerRows.h"

@@ -2,11 +2,11 @@
 // editor and the list's edge cases, on a processor side of the test's own.
 
 #include "ui/midi/TriggerModMatrix.h"
-#include "model/notes/NoteEdits.h"
-#include "processor/plugin/ProcessorTriggers.h"
-#include "processor/plugin/RollHost.h"
-#include "processor/plugin/TriggerDialogHost.h"
-#include "processor/plugin/VelmoraDocument.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "processor/plugin/sides/RollHost.h"
+#include "processor/plugin/sides/TriggerDialogHost.h"
+#include "processor/plugin/state/VelmoraDocument.h"
+#include "processor/plugin/triggers/ProcessorTriggers.h"
 #include "support/ProcessorTestSupport.h"
 #include "ui/midi/MidiTriggerDialog.h"
 #include "ui/tools/shapes/ModCurveEditor.h"

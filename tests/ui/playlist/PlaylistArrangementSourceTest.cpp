@@ -1,6 +1,6 @@
 #include "ui/playlist/PlaylistArrangementSource.h"
 #include "model/arrangement/Arrangement.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "ui/playlist/PlaylistClipNotePainter.h"
 #include "ui/playlist/PlaylistView.h"
 

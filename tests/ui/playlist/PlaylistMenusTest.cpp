@@ -1,5 +1,5 @@
 #include "model/arrangement/ArrangementClipOperations.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "ui/playlist/PlaylistArrangementSource.h"
 #include "ui/playlist/PlaylistView.h"
 

@@ -1,4 +1,4 @@
-#include "model/notes/CurveEval.h"
+#include "model/notes/curves/CurveEval.h"
 #include "ui/playlist/FakePlaylistSource.h"
 #include "ui/playlist/PlaylistClipNotePainter.h"
 #include "ui/playlist/PlaylistView.h"

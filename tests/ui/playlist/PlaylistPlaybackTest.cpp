@@ -1,8 +1,8 @@
 // The road of one clip move: a drag in the playlist, the release's undo step and change call, the processor's
 // rebuild of what the song plays, and the next blocks' note-ons at the clip's new place.
 
-#include "model/notes/NoteEdits.h"
-#include "processor/plugin/VelmoraDocument.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "processor/plugin/state/VelmoraDocument.h"
 #include "support/ProcessorTestSupport.h"
 #include "ui/playlist/PlaylistArrangementSource.h"
 #include "ui/playlist/PlaylistView.h"

@@ -2,8 +2,8 @@
 // pads sent to them, and what a rack read settles once so that the snapshots never change the rack.
 
 #include "processor/instruments/BuiltInPluginFormat.h"
-#include "processor/plugin/ProcessorRacks.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/shell/ProcessorRacks.h"
+#include "processor/plugin/shell/VelmoraAudioProcessor.h"
 #include "processor/rack/layers/RackReadDefaults.h"
 #include "ui/editor/loomwork/LoomworkSnapshotBuilder.h"
 #include "ui/rack/LoomworkPageSamples.h"

@@ -1,5 +1,5 @@
-#include "processor/plugin/ProcessorRacks.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/shell/ProcessorRacks.h"
+#include "processor/plugin/shell/VelmoraAudioProcessor.h"
 #include "ui/editor/loomwork/LoomworkSnapshotBuilder.h"
 
 #include <gtest/gtest.h>

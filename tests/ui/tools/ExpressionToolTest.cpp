@@ -1,8 +1,8 @@
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
-#include "model/notes/ExprShapeSettings.h"
-#include "model/notes/LfoRender.h"
-#include "model/notes/ShapePresets.h"
+#include "model/notes/curves/ExprShapeSettings.h"
+#include "model/notes/curves/LfoRender.h"
+#include "model/notes/curves/ShapePresets.h"
 #include "ui/tools/ExpressionToolDialog.h"
 #include "ui/tools/shapes/ShapeLibraryUi.h"
 

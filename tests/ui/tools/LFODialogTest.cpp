@@ -1,7 +1,7 @@
 #include "ui/tools/LFODialog.h"
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
-#include "model/notes/ShapePresets.h"
+#include "model/notes/curves/ShapePresets.h"
 #include "ui/tools/shapes/ShapeLibraryUi.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "ui/tools/LFODialog.h"
 
 #include "engine/settings/AppSettings.h"
-#include "model/notes/ShapePresets.h"
+#include "model/notes/curves/ShapePresets.h"
 #include "support/GuiTestHelpers.h"
 #include "ui/tools/shapes/ShapeLibraryUi.h"
 

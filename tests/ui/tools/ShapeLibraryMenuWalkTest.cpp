@@ -2,7 +2,7 @@
 // loads its shape into the LFO window's showing curve and into the expression tool's shape, and the LFO window's
 // "Import shape from file..." and "Export current shape..." open a file browser.
 
-#include "model/notes/ShapePresets.h"
+#include "model/notes/curves/ShapePresets.h"
 #include "ui/tools/ExpressionToolDialog.h"
 #include "ui/tools/LFODialog.h"
 #include "ui/tools/shapes/ShapeLibraryUi.h"

@@ -1,6 +1,6 @@
 #include "ui/tools/UnisonDialog.h"
 #include "engine/settings/ThemeManager.h"
-#include "model/notes/CurveEval.h"
+#include "model/notes/curves/CurveEval.h"
 #include "model/tools/UnisonEngine.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "ui/tools/shapes/WaveformCanvas.h"
 #include "engine/settings/AppSettings.h"
-#include "model/notes/CurveEval.h"
-#include "model/notes/ShapePresets.h"
+#include "model/notes/curves/CurveEval.h"
+#include "model/notes/curves/ShapePresets.h"
 #include "support/DisplayInputLock.h"
 #include "ui/tools/shapes/ShapeDrawing.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/analysis/spectral/SpectralRecords.h"
-#include "model/notes/NoteData.h"
+#include "model/notes/types/NoteData.h"
 
 #include <atomic>
 #include <functional>

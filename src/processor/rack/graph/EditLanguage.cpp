@@ -1,6 +1,6 @@
 #include "processor/rack/graph/EditLanguage.h"
 
-#include "model/notes/NumberText.h"
+#include "model/notes/text/NumberText.h"
 #include "model/platform/SafeJson.h"
 #include "model/platform/SafeXml.h"
 #include "processor/rack/graph/ModuleDefinitions.h"

@@ -1,6 +1,6 @@
 #include "processor/rack/graph/ModuleRouting.h"
 
-#include "model/notes/NumberText.h"
+#include "model/notes/text/NumberText.h"
 #include "processor/rack/graph/ModuleDefinitions.h"
 
 #include <map>

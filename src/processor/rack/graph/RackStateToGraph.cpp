@@ -1,6 +1,6 @@
 #include "processor/rack/graph/RackConversions.h"
 
-#include "model/notes/NumberText.h"
+#include "model/notes/text/NumberText.h"
 #include "processor/rack/graph/ModuleDefinitions.h"
 
 #include <algorithm>

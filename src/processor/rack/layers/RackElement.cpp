@@ -4,7 +4,7 @@
 #include "processor/platform/PluginGuard.h"
 #include "processor/rack/layers/RackReadDefaults.h"
 
-#include "model/notes/NumberText.h"
+#include "model/notes/text/NumberText.h"
 #include "processor/rack/graph/TreeDifferences.h"
 
 #include <optional>

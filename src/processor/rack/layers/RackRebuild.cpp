@@ -1,6 +1,6 @@
 #include "processor/rack/layers/RackRebuild.h"
 
-#include "model/notes/NumberText.h"
+#include "model/notes/text/NumberText.h"
 #include "processor/platform/PluginGuard.h"
 #include "processor/rack/graph/RackConversions.h"
 #include "processor/rack/graph/TreeDifferences.h"

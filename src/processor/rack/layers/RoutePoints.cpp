@@ -1,5 +1,5 @@
 #include "processor/rack/layers/RoutePoints.h"
-#include "model/notes/NumberText.h"
+#include "model/notes/text/NumberText.h"
 
 #include <cmath>
 

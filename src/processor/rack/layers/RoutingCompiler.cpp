@@ -1,6 +1,6 @@
 #include "processor/rack/layers/RoutingCompiler.h"
 
-#include "model/notes/NumberText.h"
+#include "model/notes/text/NumberText.h"
 #include "processor/platform/PluginGuard.h"
 #include "processor/rack/graph/ModuleRouting.h"
 #include "processor/rack/graph/RackGraph.h"

@@ -1,6 +1,6 @@
 #include "ui/editor/devices/AudioFeedbackDetector.h"
 
-#include "processor/plugin/FeedbackHistory.h"
+#include "processor/plugin/voice/FeedbackHistory.h"
 
 #include <array>
 #include <cmath>

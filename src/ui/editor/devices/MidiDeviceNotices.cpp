@@ -8,9 +8,9 @@
 #include "engine/notes/EngineDebugLog.h"
 #include "engine/platform/MidiPorts.h"
 #include "engine/settings/AppSettings.h"
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/MidiIo.h"
-#include "processor/plugin/StandaloneAudioDevice.h"
+#include "processor/plugin/midi/MidiIo.h"
+#include "processor/plugin/shell/StandaloneAudioDevice.h"
+#include "processor/plugin/sides/EditorSide.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 

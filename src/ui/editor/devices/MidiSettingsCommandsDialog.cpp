@@ -11,10 +11,10 @@
 #include "engine/notes/InstanceSettings.h"
 #include "engine/platform/MidiPorts.h"
 #include "engine/settings/AppSettings.h"
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/MidiBridgeOut.h"
-#include "processor/plugin/MidiIo.h"
-#include "processor/plugin/ProcessorRacks.h"
+#include "processor/plugin/midi/MidiBridgeOut.h"
+#include "processor/plugin/midi/MidiIo.h"
+#include "processor/plugin/shell/ProcessorRacks.h"
+#include "processor/plugin/sides/EditorSide.h"
 
 #include "ui/UiNamespace.h"
 

@@ -9,9 +9,9 @@
 #include "engine/notes/MidiOutputSetup.h"
 #include "processor/hosting/HostLoadFiles.h"
 #include "processor/hosting/SynthHost.h"
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/ProcessorSharedState.h"
-#include "processor/plugin/SoundSources.h"
+#include "processor/plugin/shell/ProcessorSharedState.h"
+#include "processor/plugin/shell/SoundSources.h"
+#include "processor/plugin/sides/EditorSide.h"
 
 #include "ui/UiNamespace.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "model/notes/CCAutomationLane.h"
-#include "model/notes/CurvePoint.h"
-#include "model/notes/NoteData.h"
+#include "model/notes/types/CCAutomationLane.h"
+#include "model/notes/types/CurvePoint.h"
+#include "model/notes/types/NoteData.h"
 
 #include <juce_core/juce_core.h>
 

@@ -11,9 +11,9 @@
 #include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
 
 #include "engine/notes/InstanceSettings.h"
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/ProcessorTransport.h"
-#include "processor/plugin/VelmoraDocument.h"
+#include "processor/plugin/shell/ProcessorTransport.h"
+#include "processor/plugin/sides/EditorSide.h"
+#include "processor/plugin/state/VelmoraDocument.h"
 #include "ui/editor/files/ScrivetFileCommands.h"
 #include "ui/editor/pages/PlaylistPage.h"
 #include "ui/editor/pages/RollPage.h"

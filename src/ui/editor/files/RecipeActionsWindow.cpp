@@ -6,8 +6,8 @@
 
 #include "engine/notes/InstanceSettings.h"
 #include "processor/hosting/SynthHost.h"
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/SoundSources.h"
+#include "processor/plugin/shell/SoundSources.h"
+#include "processor/plugin/sides/EditorSide.h"
 #include "ui/editor/pages/SoundPage.h"
 #include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
 #include "ui/widgets/ConfirmDialog.h"

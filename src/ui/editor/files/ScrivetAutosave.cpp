@@ -8,10 +8,10 @@
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/PathQuery.h"
-#include "model/notes/NoteEdits.h"
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/ScrivetState.h"
-#include "processor/plugin/VelmoraDocument.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "processor/plugin/sides/EditorSide.h"
+#include "processor/plugin/state/ScrivetState.h"
+#include "processor/plugin/state/VelmoraDocument.h"
 
 #include <algorithm>
 

@@ -11,12 +11,12 @@
 #include "engine/notes/InstanceSettings.h"
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/PathQuery.h"
-#include "model/notes/NoteEdits.h"
-#include "model/notes/NotesXml.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "model/notes/text/NotesXml.h"
 #include "model/platform/SafeFileCopy.h"
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/ScrivetState.h"
-#include "processor/plugin/VelmoraDocument.h"
+#include "processor/plugin/sides/EditorSide.h"
+#include "processor/plugin/state/ScrivetState.h"
+#include "processor/plugin/state/VelmoraDocument.h"
 
 #include "ui/UiNamespace.h"
 

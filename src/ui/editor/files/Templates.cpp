@@ -7,14 +7,14 @@
 #include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
 
 #include "engine/notes/InstanceSettings.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "model/platform/RegularFile.h"
 #include "model/platform/SafeFileCopy.h"
 #include "model/platform/SafeText.h"
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/ScrivetState.h"
-#include "processor/plugin/TemplateState.h"
-#include "processor/plugin/VelmoraDocument.h"
+#include "processor/plugin/sides/EditorSide.h"
+#include "processor/plugin/state/ScrivetState.h"
+#include "processor/plugin/state/TemplateState.h"
+#include "processor/plugin/state/VelmoraDocument.h"
 
 #include "ui/UiNamespace.h"
 

@@ -12,7 +12,7 @@ namespace velmora::ui
 class VelmoraAudioProcessorEditor;
 
 /** The window's templates (".vlt" in the "Templates" folder of the user's Documents folder): a Scrivet's settings
-    without its music (processor/plugin/TemplateState). Saving writes the current state stripped of its music;
+    without its music (processor/plugin/state/TemplateState). Saving writes the current state stripped of its music;
     applying one merges the current document's music into the template and hands the result to the processor's
     state restore, so that the settings change and the notes stay; a file that is not a template changes nothing.
     "Default.vlt" applies silently to a new instance's first window. The choosers, alerts and toasts go through the

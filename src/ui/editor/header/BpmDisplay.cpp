@@ -1,6 +1,6 @@
 #include "ui/editor/header/HeaderDisplays.h"
 
-#include "model/notes/NumberText.h"
+#include "model/notes/text/NumberText.h"
 #include "ui/editor/header/HeaderPaint.h"
 #include "ui/widgets/DrawingHelpers.h"
 #include "ui/widgets/Fonts.h"

@@ -9,7 +9,7 @@
 #include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
 
 #include "engine/notes/InstanceSettings.h"
-#include "processor/plugin/EditorSide.h"
+#include "processor/plugin/sides/EditorSide.h"
 
 #include "ui/UiNamespace.h"
 

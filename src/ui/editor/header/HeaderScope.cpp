@@ -2,8 +2,8 @@
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/ScopeCapture.h"
+#include "processor/plugin/shell/ScopeCapture.h"
+#include "processor/plugin/sides/EditorSide.h"
 #include "ui/editor/header/HeaderPaint.h"
 #include "ui/widgets/DrawingHelpers.h"
 #include "ui/widgets/Fonts.h"

@@ -1,6 +1,6 @@
 #include "ui/editor/header/OutputLatencyMeter.h"
 
-#include "processor/plugin/ProcessorMetronome.h"
+#include "processor/plugin/shell/ProcessorMetronome.h"
 
 #include <cmath>
 

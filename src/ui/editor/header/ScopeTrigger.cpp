@@ -1,9 +1,9 @@
 #include "ui/editor/header/ScopeTrigger.h"
 
 #include "engine/settings/AppSettings.h"
-#include "model/notes/ModelHelpers.h"
-#include "processor/plugin/ProcessorSharedState.h"
-#include "processor/plugin/ScopeCapture.h"
+#include "model/notes/types/ModelHelpers.h"
+#include "processor/plugin/shell/ProcessorSharedState.h"
+#include "processor/plugin/shell/ScopeCapture.h"
 
 #include <juce_core/juce_core.h>
 

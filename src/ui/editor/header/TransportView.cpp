@@ -1,8 +1,8 @@
 #include "ui/editor/header/TransportView.h"
 
 #include "engine/notes/InstanceSettings.h"
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/ProcessorTransport.h"
+#include "processor/plugin/shell/ProcessorTransport.h"
+#include "processor/plugin/sides/EditorSide.h"
 
 #include "ui/UiNamespace.h"
 

@@ -7,8 +7,8 @@
 #include "ui/editor/shell/VelmoraAudioProcessorEditorParts.h"
 
 #include "engine/notes/InstanceSettings.h"
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/ProcessorMetronome.h"
+#include "processor/plugin/shell/ProcessorMetronome.h"
+#include "processor/plugin/sides/EditorSide.h"
 #include "ui/editor/header/MetronomePopup.h"
 #include "ui/editor/pages/RollPage.h"
 #include "ui/editor/pages/SoundPage.h"

@@ -19,9 +19,9 @@
 #include "engine/extensions/ExtensionReload.h"
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
-#include "model/notes/CCLaneTitle.h"
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/MidiCapture.h"
+#include "model/notes/types/CCLaneTitle.h"
+#include "processor/plugin/midi/MidiCapture.h"
+#include "processor/plugin/sides/EditorSide.h"
 #include "ui/roll/commands/RollMenuModel.h"
 #include "ui/roll/playback/RollFollow.h"
 

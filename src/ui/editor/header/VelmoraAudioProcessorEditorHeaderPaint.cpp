@@ -15,13 +15,13 @@
 #include "ui/roll/playback/RollSpaceTransport.h"
 
 #include "engine/settings/AppSettings.h"
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/MidiCapture.h"
-#include "processor/plugin/ProcessorMetronome.h"
-#include "processor/plugin/ProcessorPreview.h"
-#include "processor/plugin/ProcessorTransport.h"
-#include "processor/plugin/VelmoraDocument.h"
-#include "processor/plugin/VoiceInput.h"
+#include "processor/plugin/block/ProcessorPreview.h"
+#include "processor/plugin/midi/MidiCapture.h"
+#include "processor/plugin/shell/ProcessorMetronome.h"
+#include "processor/plugin/shell/ProcessorTransport.h"
+#include "processor/plugin/sides/EditorSide.h"
+#include "processor/plugin/state/VelmoraDocument.h"
+#include "processor/plugin/voice/VoiceInput.h"
 
 #include "ui/UiNamespace.h"
 

@@ -7,8 +7,8 @@
 #include "ui/editor/shell/VelmoraAudioProcessorEditorNested.h"
 #include "ui/editor/shell/VelmoraAudioProcessorEditorParts.h"
 
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/ProcessorSharedState.h"
+#include "processor/plugin/shell/ProcessorSharedState.h"
+#include "processor/plugin/sides/EditorSide.h"
 #include "ui/roll/playback/RollVisualisers.h"
 #include "ui/roll/tools/RollTuningPanels.h"
 

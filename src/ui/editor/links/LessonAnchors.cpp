@@ -11,7 +11,7 @@
 #include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
 
 #include "engine/notes/InstanceSettings.h"
-#include "processor/plugin/EditorSide.h"
+#include "processor/plugin/sides/EditorSide.h"
 #include "ui/editor/shell/PanelWindows.h"
 #include "ui/hosting/HostedPluginEditor.h"
 #include "ui/midi/RoutingDialog.h"

@@ -1,6 +1,6 @@
 #include "ui/editor/links/ViewStateMirror.h"
 
-#include "model/notes/GrooveSettings.h"
+#include "model/notes/types/GrooveSettings.h"
 #include "ui/editor/header/TransportView.h"
 #include "ui/roll/canvas/PianoRollEditor.h"
 #include "ui/roll/design/RollDesignModal.h"
@@ -37,13 +37,13 @@
 #include "engine/notes/InstanceSettings.h"
 #include "engine/settings/AppSettings.h"
 #include "model/arrangement/Arrangement.h"
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/MidiCapture.h"
-#include "processor/plugin/ProcessorTransport.h"
-#include "processor/plugin/RecordedNotesTarget.h"
-#include "processor/plugin/RollHost.h"
-#include "processor/plugin/ScrivetState.h"
-#include "processor/plugin/VelmoraDocument.h"
+#include "processor/plugin/midi/MidiCapture.h"
+#include "processor/plugin/midi/RecordedNotesTarget.h"
+#include "processor/plugin/shell/ProcessorTransport.h"
+#include "processor/plugin/sides/EditorSide.h"
+#include "processor/plugin/sides/RollHost.h"
+#include "processor/plugin/state/ScrivetState.h"
+#include "processor/plugin/state/VelmoraDocument.h"
 
 #include "ui/UiNamespace.h"
 

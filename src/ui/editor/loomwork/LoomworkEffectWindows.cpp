@@ -1,7 +1,7 @@
 #include "ui/editor/loomwork/LoomworkEffectWindows.h"
 
 #include "processor/platform/PluginGuard.h"
-#include "processor/plugin/ProcessorRacks.h"
+#include "processor/plugin/shell/ProcessorRacks.h"
 #include "ui/hosting/FloatingSynthWindows.h"
 #include "ui/hosting/PluginWindowContent.h"
 #include "ui/rack/LoomworkLayerWindow.h"

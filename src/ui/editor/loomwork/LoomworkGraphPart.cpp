@@ -1,6 +1,6 @@
 #include "ui/editor/loomwork/LoomworkSnapshotBuilder.h"
 
-#include "model/notes/NumberText.h"
+#include "model/notes/text/NumberText.h"
 #include "processor/rack/graph/ModuleDefinitions.h"
 
 #include "ui/UiNamespace.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/plugin/LoomworkInputs.h"
+#include "processor/plugin/loomwork/LoomworkInputs.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,6 +1,6 @@
 #include "ui/editor/loomwork/LoomworkInputMenus.h"
 
-#include "processor/plugin/LoomworkActions.h"
+#include "processor/plugin/loomwork/LoomworkActions.h"
 #include "ui/editor/loomwork/LoomworkInputCurve.h"
 #include "ui/editor/loomwork/LoomworkMenuPopup.h"
 #include "ui/editor/shell/VelmoraAudioProcessorEditor.h"

@@ -1,8 +1,8 @@
 #include "ui/editor/loomwork/LoomworkLayerWindows.h"
 
 #include "processor/platform/PluginGuard.h"
-#include "processor/plugin/LoomworkCopies.h"
-#include "processor/plugin/ProcessorRacks.h"
+#include "processor/plugin/loomwork/LoomworkCopies.h"
+#include "processor/plugin/shell/ProcessorRacks.h"
 #include "ui/hosting/FloatingSynthWindows.h"
 #include "ui/hosting/PluginWindowContent.h"
 #include "ui/rack/LoomworkLayerWindow.h"

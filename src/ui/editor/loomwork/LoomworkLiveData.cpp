@@ -1,8 +1,8 @@
 #include "ui/editor/loomwork/LoomworkLiveData.h"
 
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/MidiMonitorTap.h"
-#include "processor/plugin/ProcessorRacks.h"
+#include "processor/plugin/midi/MidiMonitorTap.h"
+#include "processor/plugin/shell/ProcessorRacks.h"
+#include "processor/plugin/sides/EditorSide.h"
 
 #include <array>
 

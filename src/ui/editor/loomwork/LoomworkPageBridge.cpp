@@ -1,9 +1,9 @@
 #include "ui/editor/loomwork/LoomworkPageBridge.h"
 #include "ui/editor/loomwork/RackGuideCommands.h"
 
-#include "processor/plugin/BlockCallables.h"
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/ProcessorRacks.h"
+#include "processor/plugin/block/BlockCallables.h"
+#include "processor/plugin/shell/ProcessorRacks.h"
+#include "processor/plugin/sides/EditorSide.h"
 #include "ui/editor/loomwork/LoomworkMenuPopup.h"
 #include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
 #include "ui/rack/LoomworkPage.h"

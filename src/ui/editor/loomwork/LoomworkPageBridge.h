@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/plugin/LoomworkActions.h"
+#include "processor/plugin/loomwork/LoomworkActions.h"
 #include "ui/editor/loomwork/LoomworkEffectMenus.h"
 #include "ui/editor/loomwork/LoomworkInputMenus.h"
 #include "ui/editor/loomwork/LoomworkLayerWindows.h"

@@ -2,9 +2,9 @@
 #include "ui/editor/shell/PageStack.h"
 
 #include "processor/hosting/PluginCatalog.h"
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/ProcessorRacks.h"
-#include "processor/plugin/SoundSources.h"
+#include "processor/plugin/shell/ProcessorRacks.h"
+#include "processor/plugin/shell/SoundSources.h"
+#include "processor/plugin/sides/EditorSide.h"
 #include "processor/rack/page/RackCardIds.h"
 #include "ui/editor/pages/SoundPage.h"
 #include "ui/editor/shell/VelmoraAudioProcessorEditor.h"

@@ -1,6 +1,6 @@
 #include "ui/editor/loomwork/LoomworkPageBridge.h"
 
-#include "processor/plugin/LoomworkModuleActions.h"
+#include "processor/plugin/loomwork/LoomworkModuleActions.h"
 
 #include "ui/UiNamespace.h"
 

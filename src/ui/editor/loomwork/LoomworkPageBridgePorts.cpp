@@ -1,7 +1,7 @@
 #include "ui/editor/loomwork/LoomworkPageBridge.h"
 
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/ProcessorRacks.h"
+#include "processor/plugin/shell/ProcessorRacks.h"
+#include "processor/plugin/sides/EditorSide.h"
 #include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
 #include "ui/rack/LoomworkPage.h"
 

@@ -1,8 +1,8 @@
 #include "ui/editor/loomwork/LoomworkPageKeys.h"
 
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/LoomworkActions.h"
-#include "processor/plugin/ProcessorRacks.h"
+#include "processor/plugin/loomwork/LoomworkActions.h"
+#include "processor/plugin/shell/ProcessorRacks.h"
+#include "processor/plugin/sides/EditorSide.h"
 #include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
 #include "ui/rack/LoomworkPage.h"
 

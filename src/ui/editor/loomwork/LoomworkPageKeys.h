@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/plugin/LoomworkClipboard.h"
+#include "processor/plugin/loomwork/LoomworkClipboard.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

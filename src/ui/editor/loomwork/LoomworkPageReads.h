@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/plugin/LoomworkActions.h"
+#include "processor/plugin/loomwork/LoomworkActions.h"
 #include "ui/editor/loomwork/LoomworkChannelsInUse.h"
 #include "ui/editor/loomwork/LoomworkMpeCache.h"
 #include "ui/editor/loomwork/LoomworkRackWide.h"

@@ -1,7 +1,7 @@
 #include "ui/editor/loomwork/LoomworkRackWide.h"
 
 #include "engine/notes/InstanceSettings.h"
-#include "model/notes/NoteSequence.h"
+#include "model/notes/sequence/NoteSequence.h"
 #include "model/tuning/KeySpelling.h"
 #include "model/tuning/ScaleType.h"
 

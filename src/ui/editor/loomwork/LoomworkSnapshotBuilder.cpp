@@ -4,8 +4,8 @@
 
 #include "processor/instruments/BuiltInPluginFormat.h"
 #include "processor/platform/PluginGuard.h"
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/ProcessorRacks.h"
+#include "processor/plugin/shell/ProcessorRacks.h"
+#include "processor/plugin/sides/EditorSide.h"
 #include "processor/rack/layers/InputRouteSlots.h"
 #include "processor/rack/layers/RackReadDefaults.h"
 

@@ -2,10 +2,10 @@
 
 #include "engine/settings/ThemeManager.h"
 #include "engine/tuning/NoteNames.h"
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/LoomworkActions.h"
-#include "processor/plugin/ProcessorRacks.h"
-#include "processor/plugin/SoundSources.h"
+#include "processor/plugin/loomwork/LoomworkActions.h"
+#include "processor/plugin/shell/ProcessorRacks.h"
+#include "processor/plugin/shell/SoundSources.h"
+#include "processor/plugin/sides/EditorSide.h"
 #include "ui/rack/canvas/RackStyle.h"
 
 #include "ui/UiNamespace.h"

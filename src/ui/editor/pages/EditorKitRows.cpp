@@ -1,7 +1,7 @@
 #include "ui/editor/pages/EditorKitRows.h"
 
 #include "engine/settings/AppSettings.h"
-#include "processor/plugin/SoundSources.h"
+#include "processor/plugin/shell/SoundSources.h"
 #include "ui/roll/canvas/PianoRollEditor.h"
 #include "ui/roll/document/RollWorkingCopy.h"
 #include "ui/roll/paint/RollPaintPass.h"

@@ -5,9 +5,9 @@
 #include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
 #include "ui/hosting/SynthMacrosPanel.h"
 
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/HostParameters.h"
-#include "processor/plugin/ProcessorRacks.h"
+#include "processor/plugin/shell/HostParameters.h"
+#include "processor/plugin/shell/ProcessorRacks.h"
+#include "processor/plugin/sides/EditorSide.h"
 
 #include "ui/UiNamespace.h"
 

@@ -9,8 +9,8 @@
 #include "model/plugins/PluginListEntry.h"
 #include "processor/hosting/PluginCatalog.h"
 #include "processor/hosting/SynthHost.h"
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/SoundSources.h"
+#include "processor/plugin/shell/SoundSources.h"
+#include "processor/plugin/sides/EditorSide.h"
 #include "ui/editor/devices/MpeCheckRun.h"
 
 #include "ui/UiNamespace.h"

@@ -1,6 +1,6 @@
 #include "ui/editor/pages/MixerPanelRequests.h"
 
-#include "processor/plugin/LoomworkActions.h"
+#include "processor/plugin/loomwork/LoomworkActions.h"
 #include "ui/editor/loomwork/LoomworkPageBridge.h"
 #include "ui/editor/pages/MixerPage.h"
 #include "ui/editor/pages/SoundPage.h"

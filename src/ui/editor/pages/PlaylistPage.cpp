@@ -13,10 +13,10 @@
 
 #include "engine/settings/AppSettings.h"
 #include "model/arrangement/Arrangement.h"
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/ProcessorPreview.h"
-#include "processor/plugin/ProcessorTransport.h"
-#include "processor/plugin/VelmoraDocument.h"
+#include "processor/plugin/block/ProcessorPreview.h"
+#include "processor/plugin/shell/ProcessorTransport.h"
+#include "processor/plugin/sides/EditorSide.h"
+#include "processor/plugin/state/VelmoraDocument.h"
 
 #include "ui/UiNamespace.h"
 #include "ui/roll/commands/KeyMap.h"

@@ -1,6 +1,6 @@
 #include "ui/editor/pages/RollPage.h"
 
-#include "processor/plugin/VelmoraDocument.h"
+#include "processor/plugin/state/VelmoraDocument.h"
 
 #include "ui/UiNamespace.h"
 

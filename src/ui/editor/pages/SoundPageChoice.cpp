@@ -9,10 +9,10 @@
 #include "ui/widgets/ConfirmDialog.h"
 
 #include "processor/hosting/SynthHost.h"
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/InstrumentSource.h"
-#include "processor/plugin/LoomworkActions.h"
-#include "processor/plugin/SoundSources.h"
+#include "processor/plugin/loomwork/LoomworkActions.h"
+#include "processor/plugin/shell/InstrumentSource.h"
+#include "processor/plugin/shell/SoundSources.h"
+#include "processor/plugin/sides/EditorSide.h"
 
 #include "ui/UiNamespace.h"
 

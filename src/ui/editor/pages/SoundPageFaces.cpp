@@ -4,8 +4,8 @@
 #include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
 
 #include "processor/hosting/SynthHost.h"
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/SoundSources.h"
+#include "processor/plugin/shell/SoundSources.h"
+#include "processor/plugin/sides/EditorSide.h"
 
 #include "ui/UiNamespace.h"
 

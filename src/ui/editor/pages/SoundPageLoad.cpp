@@ -12,12 +12,12 @@
 #include "processor/hosting/HostedMidiProfile.h"
 #include "processor/hosting/PluginCatalog.h"
 #include "processor/hosting/SynthHost.h"
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/HostParameters.h"
-#include "processor/plugin/InstrumentSource.h"
-#include "processor/plugin/LoomworkActions.h"
-#include "processor/plugin/ProcessorRacks.h"
-#include "processor/plugin/SoundSources.h"
+#include "processor/plugin/loomwork/LoomworkActions.h"
+#include "processor/plugin/shell/HostParameters.h"
+#include "processor/plugin/shell/InstrumentSource.h"
+#include "processor/plugin/shell/ProcessorRacks.h"
+#include "processor/plugin/shell/SoundSources.h"
+#include "processor/plugin/sides/EditorSide.h"
 
 #include "ui/UiNamespace.h"
 

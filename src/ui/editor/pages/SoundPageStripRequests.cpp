@@ -9,8 +9,8 @@
 #include "ui/roll/extensions/RollInstalledExtensions.h"
 
 #include "engine/settings/AppSettings.h"
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/LoomworkActions.h"
+#include "processor/plugin/loomwork/LoomworkActions.h"
+#include "processor/plugin/sides/EditorSide.h"
 #include "ui/editor/devices/MpeCheckRun.h"
 #include "ui/editor/files/RecipeActions.h"
 #include "ui/editor/shell/PanelWindows.h"

@@ -6,9 +6,9 @@
 #include "processor/hosting/HostLoadFiles.h"
 #include "processor/hosting/PluginCatalog.h"
 #include "processor/hosting/SynthHost.h"
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/InstrumentSource.h"
-#include "processor/plugin/SoundSources.h"
+#include "processor/plugin/shell/InstrumentSource.h"
+#include "processor/plugin/shell/SoundSources.h"
+#include "processor/plugin/sides/EditorSide.h"
 #include "ui/hosting/CatalogMenu.h"
 
 #include "ui/UiNamespace.h"

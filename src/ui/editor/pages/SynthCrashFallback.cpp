@@ -4,9 +4,9 @@
 #include "ui/editor/pages/SoundPage.h"
 #include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
 
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/HostParameters.h"
-#include "processor/plugin/SoundSources.h"
+#include "processor/plugin/shell/HostParameters.h"
+#include "processor/plugin/shell/SoundSources.h"
+#include "processor/plugin/sides/EditorSide.h"
 
 #include "ui/UiNamespace.h"
 

@@ -10,12 +10,12 @@
 #include "engine/settings/AppFolders.h"
 #include "model/platform/BuildInfo.h"
 #include "processor/hosting/SynthHost.h"
-#include "processor/plugin/BlockStatistics.h"
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/ProcessorStageCosts.h"
-#include "processor/plugin/ProcessorTransport.h"
-#include "processor/plugin/SoundSources.h"
-#include "processor/plugin/VelmoraDocument.h"
+#include "processor/plugin/block/BlockStatistics.h"
+#include "processor/plugin/block/ProcessorStageCosts.h"
+#include "processor/plugin/shell/ProcessorTransport.h"
+#include "processor/plugin/shell/SoundSources.h"
+#include "processor/plugin/sides/EditorSide.h"
+#include "processor/plugin/state/VelmoraDocument.h"
 #include "ui/widgets/Fonts.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

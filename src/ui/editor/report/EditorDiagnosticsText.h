@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-#include "processor/plugin/BlockStatistics.h"
+#include "processor/plugin/block/BlockStatistics.h"
 #include "ui/editor/report/PaintFrameStats.h"
 #include "ui/roll/playback/RollPerfRecords.h"
 

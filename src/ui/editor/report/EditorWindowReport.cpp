@@ -35,10 +35,10 @@
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
 #include "processor/hosting/MidiGeneratorSlot.h"
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/SoundSources.h"
-#include "processor/plugin/StandaloneAudioDevice.h"
-#include "processor/plugin/VelmoraDocument.h"
+#include "processor/plugin/shell/SoundSources.h"
+#include "processor/plugin/shell/StandaloneAudioDevice.h"
+#include "processor/plugin/sides/EditorSide.h"
+#include "processor/plugin/state/VelmoraDocument.h"
 
 #include <cmath>
 #include <cstdlib>

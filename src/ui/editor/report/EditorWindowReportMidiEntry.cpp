@@ -5,7 +5,7 @@
 #include "ui/editor/report/EditorWindowReport.h"
 
 #include "engine/notes/InstanceSettings.h"
-#include "processor/plugin/EditorSide.h"
+#include "processor/plugin/sides/EditorSide.h"
 #include "ui/editor/devices/MidiSettingsCommands.h"
 #include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
 #include "ui/midi/RoutingDialog.h"

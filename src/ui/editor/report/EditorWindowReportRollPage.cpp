@@ -7,8 +7,8 @@
 
 #include "ui/editor/report/EditorWindowReport.h"
 
-#include "model/notes/ExprShapeSettings.h"
-#include "processor/plugin/EditorSide.h"
+#include "model/notes/curves/ExprShapeSettings.h"
+#include "processor/plugin/sides/EditorSide.h"
 #include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
 #include "ui/platform/HostVisibleArea.h"
 #include "ui/roll/canvas/PianoRollEditor.h"

@@ -4,7 +4,7 @@
 
 #include "ui/editor/report/EditorWindowReport.h"
 
-#include "processor/plugin/RollHost.h"
+#include "processor/plugin/sides/RollHost.h"
 #include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
 #include "ui/midi/KeyboardMidiDialog.h"
 #include "ui/platform/HostVisibleArea.h"

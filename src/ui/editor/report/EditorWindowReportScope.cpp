@@ -4,8 +4,8 @@
 
 #include "ui/editor/report/EditorWindowReport.h"
 
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/ScopeCapture.h"
+#include "processor/plugin/shell/ScopeCapture.h"
+#include "processor/plugin/sides/EditorSide.h"
 #include "ui/editor/header/EditorHeader.h"
 #include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
 #include "ui/media/scope/CymaticsPlate.h"

@@ -4,8 +4,8 @@
 #include "ui/editor/report/EditorWindowReport.h"
 
 #include "engine/notes/InstanceSettings.h"
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/ScrivetState.h"
+#include "processor/plugin/sides/EditorSide.h"
+#include "processor/plugin/state/ScrivetState.h"
 #include "ui/editor/links/VideoLink.h"
 #include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
 #include "ui/media/video/VideoWindowContent.h"

@@ -8,8 +8,8 @@
 #include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/shell/VelmoraAudioProcessorEditorParts.h"
 
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/RollHost.h"
+#include "processor/plugin/sides/EditorSide.h"
+#include "processor/plugin/sides/RollHost.h"
 
 #include "ui/UiNamespace.h"
 

@@ -1,7 +1,7 @@
 #include "ui/editor/scan/ScanAudio.h"
 
 #include "engine/analysis/spectral/ScanLayerList.h"
-#include "processor/plugin/EditorSide.h"
+#include "processor/plugin/sides/EditorSide.h"
 #include "ui/choosers/ChooserTable.h"
 #include "ui/editor/files/AudioExporter.h"
 #include "ui/editor/scan/ScanEntryComp.h"

@@ -3,8 +3,8 @@
 #include "ui/editor/shell/VelmoraAudioProcessorEditorParts.h"
 
 #include "engine/notes/EngineDebugLog.h"
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/ScrivetChunk.h"
+#include "processor/plugin/sides/EditorSide.h"
+#include "processor/plugin/state/ScrivetChunk.h"
 #include "ui/editor/files/ScrivetOpenDialog.h"
 #include "ui/editor/pages/RollPage.h"
 #include "ui/editor/pages/SoundPage.h"

@@ -1,6 +1,6 @@
 #include "ui/editor/shell/PageStack.h"
 
-#include "processor/plugin/EditorSide.h"
+#include "processor/plugin/sides/EditorSide.h"
 #include "ui/editor/pages/MixerPage.h"
 #include "ui/editor/pages/PlaylistPage.h"
 #include "ui/editor/pages/RackPage.h"

@@ -16,11 +16,11 @@
 #include "ui/roll/playback/RollPlayback.h"
 
 #include "engine/settings/AppSettings.h"
-#include "model/notes/CCAutomationLane.h"
-#include "model/notes/NoteSequence.h"
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/ProcessorRacks.h"
-#include "processor/plugin/VelmoraDocument.h"
+#include "model/notes/sequence/NoteSequence.h"
+#include "model/notes/types/CCAutomationLane.h"
+#include "processor/plugin/shell/ProcessorRacks.h"
+#include "processor/plugin/sides/EditorSide.h"
+#include "processor/plugin/state/VelmoraDocument.h"
 
 #include "ui/UiNamespace.h"
 

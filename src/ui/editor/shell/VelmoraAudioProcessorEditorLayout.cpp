@@ -19,7 +19,7 @@
 
 #include "engine/notes/InstanceSettings.h"
 #include "engine/settings/AppSettings.h"
-#include "processor/plugin/EditorSide.h"
+#include "processor/plugin/sides/EditorSide.h"
 #include "ui/editor/shell/PanelWindows.h"
 #include "ui/widgets/ConfirmDialog.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/notes/NoteData.h"
+#include "model/notes/types/NoteData.h"
 #include "ui/editor/files/UndoStepExtras.h"
 #include "ui/editor/header/OutputModePill.h"
 #include "ui/editor/shell/VelmoraAudioProcessorEditor.h"

@@ -25,8 +25,8 @@
 #include "engine/notes/InstanceSettings.h"
 #include "engine/settings/AppSettings.h"
 #include "processor/hosting/SynthHost.h"
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/SoundSources.h"
+#include "processor/plugin/shell/SoundSources.h"
+#include "processor/plugin/sides/EditorSide.h"
 #include "ui/editor/shell/PanelWindows.h"
 #include "ui/widgets/Fonts.h"
 

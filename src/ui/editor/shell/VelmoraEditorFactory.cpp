@@ -6,7 +6,7 @@
 #include "engine/settings/ThemeManager.h"
 #include "model/platform/SafeText.h"
 #include "model/platform/SafeXml.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/shell/VelmoraAudioProcessor.h"
 #include "ui/widgets/AppSettingsDesktop.h"
 
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/shell/VelmoraAudioProcessor.h"
 #include "ui/editor/shell/VelmoraEditorFactory.h"
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

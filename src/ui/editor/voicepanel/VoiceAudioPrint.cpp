@@ -3,8 +3,8 @@
 #include "ui/editor/voicepanel/VoiceAudioPrint.h"
 
 #include "engine/notes/InstanceSettings.h"
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/VoiceInput.h"
+#include "processor/plugin/sides/EditorSide.h"
+#include "processor/plugin/voice/VoiceInput.h"
 #include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/voicepanel/VoiceCommands.h"
 #include "ui/roll/canvas/PianoRollEditor.h"

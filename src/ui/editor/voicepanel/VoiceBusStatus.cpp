@@ -1,8 +1,8 @@
 #include "ui/editor/voicepanel/VoiceBusStatus.h"
 
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/ScrivetState.h"
-#include "processor/plugin/VoiceInput.h"
+#include "processor/plugin/sides/EditorSide.h"
+#include "processor/plugin/state/ScrivetState.h"
+#include "processor/plugin/voice/VoiceInput.h"
 
 #include "ui/UiNamespace.h"
 

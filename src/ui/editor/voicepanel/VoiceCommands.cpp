@@ -4,11 +4,11 @@
 #include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/voicepanel/VoiceTakes.h"
 
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/MidiIo.h"
-#include "processor/plugin/SoundSources.h"
-#include "processor/plugin/StandaloneAudioDevice.h"
-#include "processor/plugin/VoiceInput.h"
+#include "processor/plugin/midi/MidiIo.h"
+#include "processor/plugin/shell/SoundSources.h"
+#include "processor/plugin/shell/StandaloneAudioDevice.h"
+#include "processor/plugin/sides/EditorSide.h"
+#include "processor/plugin/voice/VoiceInput.h"
 #include "ui/editor/voicepanel/VoicePanelTabs.h"
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
 

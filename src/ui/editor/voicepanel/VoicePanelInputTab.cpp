@@ -7,7 +7,7 @@
 #include "engine/voice/InputRecorder.h"
 #include "engine/voice/VoiceBus.h"
 #include "engine/voice/VoiceTracker.h"
-#include "processor/plugin/EditorSide.h"
+#include "processor/plugin/sides/EditorSide.h"
 #include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/voicepanel/VoicePanelState.h"
 #include "ui/widgets/Fonts.h"

@@ -6,7 +6,7 @@
 
 #include "engine/settings/AppSettings.h"
 #include "engine/voice/VoiceTracker.h"
-#include "processor/plugin/EditorSide.h"
+#include "processor/plugin/sides/EditorSide.h"
 #include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/voicepanel/VoicePanelState.h"
 #include "ui/roll/canvas/PianoRollEditor.h"

@@ -4,7 +4,7 @@
 
 #include "engine/voice/InputRecorder.h"
 #include "engine/voice/VoiceTracker.h"
-#include "processor/plugin/EditorSide.h"
+#include "processor/plugin/sides/EditorSide.h"
 #include "ui/widgets/Fonts.h"
 
 #include <vector>

@@ -5,8 +5,8 @@
 
 #include "engine/voice/VoiceRoutes.h"
 #include "engine/voice/VoiceTracker.h"
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/MidiIo.h"
+#include "processor/plugin/midi/MidiIo.h"
+#include "processor/plugin/sides/EditorSide.h"
 #include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/voicepanel/VoiceCommands.h"
 #include "ui/editor/voicepanel/VoicePanelState.h"

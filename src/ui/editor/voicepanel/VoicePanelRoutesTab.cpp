@@ -7,8 +7,8 @@
 #include "engine/voice/InputRecorder.h"
 #include "engine/voice/VoiceRoutes.h"
 #include "engine/voice/VoiceTracker.h"
-#include "model/notes/NumberText.h"
-#include "processor/plugin/EditorSide.h"
+#include "model/notes/text/NumberText.h"
+#include "processor/plugin/sides/EditorSide.h"
 #include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
 #include "ui/widgets/Fonts.h"
 

@@ -1,7 +1,7 @@
 #include "ui/editor/voicepanel/VoicePanelSourceStrip.h"
 
 #include "engine/voice/InputRecorder.h"
-#include "processor/plugin/StandaloneAudioDevice.h"
+#include "processor/plugin/shell/StandaloneAudioDevice.h"
 #include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/voicepanel/VoiceCommands.h"
 #include "ui/editor/voicepanel/VoicePanelStatus.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/plugin/StandaloneAudioDevice.h"
+#include "processor/plugin/shell/StandaloneAudioDevice.h"
 #include "ui/editor/voicepanel/VoicePanelContext.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -3,7 +3,7 @@
 #include "engine/analysis/spectral/ScanLayerList.h"
 #include "model/platform/DesktopOpen.h"
 #include "model/platform/Trash.h"
-#include "processor/plugin/EditorSide.h"
+#include "processor/plugin/sides/EditorSide.h"
 #include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/voicepanel/VoiceCommands.h"
 #include "ui/editor/voicepanel/VoicePanelState.h"

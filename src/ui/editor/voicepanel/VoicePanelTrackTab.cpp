@@ -6,8 +6,8 @@
 
 #include "engine/tuning/NoteNames.h"
 #include "model/tuning/ScaleType.h"
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/VoiceInput.h"
+#include "processor/plugin/sides/EditorSide.h"
+#include "processor/plugin/voice/VoiceInput.h"
 #include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/voicepanel/VoicePanelState.h"
 

@@ -7,7 +7,7 @@
 #include "engine/settings/PathQuery.h"
 #include "engine/voice/VoiceKitModel.h"
 #include "engine/voice/VoiceTracker.h"
-#include "processor/plugin/EditorSide.h"
+#include "processor/plugin/sides/EditorSide.h"
 #include "ui/choosers/ChooserTable.h"
 #include "ui/editor/shell/EditorServices.h"
 #include "ui/editor/shell/VelmoraAudioProcessorEditor.h"

@@ -4,7 +4,7 @@
 
 #include "engine/tuning/NoteNames.h"
 #include "engine/voice/VoiceTracker.h"
-#include "processor/plugin/EditorSide.h"
+#include "processor/plugin/sides/EditorSide.h"
 #include "ui/editor/voicepanel/VoicePanelState.h"
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
 #include "ui/widgets/Fonts.h"

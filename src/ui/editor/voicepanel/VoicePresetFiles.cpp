@@ -9,8 +9,8 @@
 #include "engine/voice/InputRecorder.h"
 #include "engine/voice/VoicePresetFile.h"
 #include "engine/voice/VoiceTracker.h"
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/VoiceInput.h"
+#include "processor/plugin/sides/EditorSide.h"
+#include "processor/plugin/voice/VoiceInput.h"
 
 #include "ui/UiNamespace.h"
 

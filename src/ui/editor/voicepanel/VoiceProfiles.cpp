@@ -7,8 +7,8 @@
 #include "engine/voice/VoiceTracker.h"
 #include "engine/voice/VowelCalibration.h"
 #include "model/platform/Trash.h"
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/VoiceInput.h"
+#include "processor/plugin/sides/EditorSide.h"
+#include "processor/plugin/voice/VoiceInput.h"
 
 #include "ui/UiNamespace.h"
 

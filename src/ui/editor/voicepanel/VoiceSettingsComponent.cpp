@@ -3,9 +3,9 @@
 
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/StandaloneAudioDevice.h"
-#include "processor/plugin/VoiceInput.h"
+#include "processor/plugin/shell/StandaloneAudioDevice.h"
+#include "processor/plugin/sides/EditorSide.h"
+#include "processor/plugin/voice/VoiceInput.h"
 #include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/voicepanel/VoiceCommands.h"
 #include "ui/editor/voicepanel/VoicePanelState.h"

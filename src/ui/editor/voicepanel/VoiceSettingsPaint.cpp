@@ -10,7 +10,7 @@
 #include "engine/voice/VoiceBus.h"
 #include "engine/voice/VoiceTracker.h"
 #include "model/tuning/KeySpelling.h"
-#include "processor/plugin/EditorSide.h"
+#include "processor/plugin/sides/EditorSide.h"
 #include "ui/editor/devices/AudioSendRoute.h"
 #include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
 #include "ui/widgets/Fonts.h"

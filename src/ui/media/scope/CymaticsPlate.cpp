@@ -1,6 +1,6 @@
 #include "ui/media/scope/CymaticsPlate.h"
 
-#include "model/notes/ModelHelpers.h"
+#include "model/notes/types/ModelHelpers.h"
 
 #include <algorithm>
 #include <array>

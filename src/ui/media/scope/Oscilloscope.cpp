@@ -2,9 +2,9 @@
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/ProcessorTransport.h"
-#include "processor/plugin/ScopeTransport.h"
+#include "processor/plugin/shell/ProcessorTransport.h"
+#include "processor/plugin/shell/ScopeTransport.h"
+#include "processor/plugin/sides/EditorSide.h"
 #include "ui/media/scope/OscilloscopeAnalysis.h"
 
 #include <algorithm>

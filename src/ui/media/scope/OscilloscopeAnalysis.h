@@ -1,7 +1,7 @@
 #pragma once
 
-#include "processor/plugin/ScopeCapture.h"
-#include "processor/plugin/ScopeTransport.h"
+#include "processor/plugin/shell/ScopeCapture.h"
+#include "processor/plugin/shell/ScopeTransport.h"
 #include "ui/media/scope/CymaticsPlate.h"
 #include "ui/media/scope/Oscilloscope.h"
 

@@ -1,7 +1,7 @@
 // The window frame, the title bar, the hidden-controls overlay and the readout row of the control strip.
 #include "ui/media/scope/Oscilloscope.h"
 
-#include "model/notes/ModelHelpers.h"
+#include "model/notes/types/ModelHelpers.h"
 #include "ui/media/scope/OscilloscopeAnalysis.h"
 #include "ui/media/scope/OscilloscopePaintHelpers.h"
 #include "ui/widgets/Fonts.h"

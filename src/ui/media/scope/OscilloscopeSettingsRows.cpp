@@ -2,8 +2,8 @@
 // colour picker popup.
 #include "engine/settings/AppSettings.h"
 #include "model/tuning/KeySpelling.h"
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/ProcessorRollHost.h"
+#include "processor/plugin/sides/EditorSide.h"
+#include "processor/plugin/sides/ProcessorRollHost.h"
 #include "ui/media/scope/CymaticsPlate.h"
 #include "ui/media/scope/Oscilloscope.h"
 #include "ui/widgets/Fonts.h"

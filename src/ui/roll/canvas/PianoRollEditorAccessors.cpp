@@ -26,7 +26,7 @@
 #include "ui/roll/tools/RollTuningPanels.h"
 #include "ui/roll/view/RollHitTest.h"
 
-#include "processor/plugin/RollHost.h"
+#include "processor/plugin/sides/RollHost.h"
 #include "ui/roll/commands/RollComputerKeyboard.h"
 #include "ui/roll/commands/RollKeys.h"
 #include "ui/roll/document/RollHeldFragment.h"

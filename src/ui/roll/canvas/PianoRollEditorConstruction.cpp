@@ -136,14 +136,14 @@
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
-#include "model/notes/ModelHelpers.h"
+#include "model/notes/types/ModelHelpers.h"
 #include "ui/tuning/ReferencePitchMenu.h"
 #include "ui/widgets/ConfirmDialog.h"
 #include "ui/widgets/ThemeLibrary.h"
 
 #include <atomic>
 
-#include "processor/plugin/RollHost.h"
+#include "processor/plugin/sides/RollHost.h"
 
 #include "ui/UiNamespace.h"
 

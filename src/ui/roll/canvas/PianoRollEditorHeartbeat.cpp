@@ -30,7 +30,7 @@
 #include "engine/analysis/spectral/ScanLayerList.h"
 #include "engine/analysis/spectral/SpectralAnalyzer.h"
 #include "engine/settings/ThemeManager.h"
-#include "model/notes/NoteSequence.h"
+#include "model/notes/sequence/NoteSequence.h"
 
 #include "ui/UiNamespace.h"
 

@@ -1,7 +1,7 @@
 #include "ui/roll/canvas/RollContext.h"
 
-#include "model/notes/TimeSignature.h"
-#include "processor/plugin/RollHost.h"
+#include "model/notes/types/TimeSignature.h"
+#include "processor/plugin/sides/RollHost.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/document/RollSelection.h"
 #include "ui/roll/document/RollWorkingCopy.h"

@@ -1,7 +1,7 @@
 #include "ui/roll/commands/RollArrowKeys.h"
 
-#include "model/notes/NoteEdits.h"
-#include "model/notes/NoteLinks.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "model/notes/types/NoteLinks.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/canvas/RollEditHooks.h"
 #include "ui/roll/commands/KeyMap.h"

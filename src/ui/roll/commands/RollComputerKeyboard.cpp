@@ -1,10 +1,10 @@
 #include "ui/roll/commands/RollComputerKeyboard.h"
 
 #include "engine/settings/AppSettings.h"
-#include "model/notes/NoteData.h"
+#include "model/notes/types/NoteData.h"
 #include "model/tuning/ComputerKeyLayouts.h"
 #include "model/tuning/ScaleType.h"
-#include "processor/plugin/RollHost.h"
+#include "processor/plugin/sides/RollHost.h"
 #include "processor/rack/runtime/CompiledRouting.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/panels/RollStatusHints.h"

@@ -1,6 +1,6 @@
 #include "ui/roll/commands/RollGamepadCursor.h"
 
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/canvas/RollContext.h"
 #include "ui/roll/commands/KeyMap.h"

@@ -1,10 +1,10 @@
 #include "ui/roll/commands/RollGridMenus.h"
 
 #include "engine/settings/AppSettings.h"
-#include "model/notes/NoteEdits.h"
-#include "model/notes/TimeSignature.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "model/notes/types/TimeSignature.h"
 #include "model/tuning/ScaleType.h"
-#include "processor/plugin/RollHost.h"
+#include "processor/plugin/sides/RollHost.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/commands/KeyMap.h"
 #include "ui/roll/commands/RollComputerKeyboard.h"

@@ -1,7 +1,7 @@
 #include "ui/roll/commands/RollKeys.h"
 
 #include "engine/settings/AppSettings.h"
-#include "processor/plugin/RollHost.h"
+#include "processor/plugin/sides/RollHost.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/commands/KeyMap.h"
 #include "ui/roll/commands/RollComputerKeyboard.h"

@@ -1,8 +1,8 @@
 #include "ui/roll/commands/RollNoteCommands.h"
 
-#include "model/notes/CurveEval.h"
-#include "model/notes/NoteEdits.h"
-#include "model/notes/NoteLinks.h"
+#include "model/notes/curves/CurveEval.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "model/notes/types/NoteLinks.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/commands/RollMenuState.h"
 #include "ui/roll/document/RollClipboard.h"

@@ -3,7 +3,7 @@
 #include "ui/roll/extensions/RollInstalledExtensions.h"
 
 #include "engine/settings/AppSettings.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "ui/roll/canvas/PianoRollEditor.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/commands/KeyMap.h"

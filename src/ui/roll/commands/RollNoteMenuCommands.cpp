@@ -1,6 +1,6 @@
 #include "ui/roll/commands/RollNoteMenu.h"
 
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/commands/RollNoteCommands.h"
 #include "ui/roll/commands/RollNoteMenuIds.h"

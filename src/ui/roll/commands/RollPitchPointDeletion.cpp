@@ -1,6 +1,6 @@
 #include "ui/roll/commands/RollPitchPointDeletion.h"
 
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/document/RollWorkingCopy.h"
 #include "ui/roll/lfo/RollPitchLfoBinding.h"

@@ -1,6 +1,6 @@
 #include "ui/roll/commands/RollPitchPointMenu.h"
 
-#include "model/notes/CurveEval.h"
+#include "model/notes/curves/CurveEval.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/commands/KeyMap.h"
 #include "ui/roll/commands/RollCommandKeys.h"

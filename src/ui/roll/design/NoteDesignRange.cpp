@@ -1,7 +1,7 @@
 #include "ui/roll/design/NoteDesignRange.h"
 
 #include "engine/settings/ThemeManager.h"
-#include "model/notes/PitchText.h"
+#include "model/notes/text/PitchText.h"
 #include "ui/roll/canvas/RollContext.h"
 #include "ui/roll/design/RollNoteDesign.h"
 #include "ui/roll/design/RollNoteDesignPainter.h"

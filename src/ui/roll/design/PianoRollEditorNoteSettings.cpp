@@ -11,8 +11,8 @@
 #include "ui/roll/view/RollRowSettings.h"
 #include "ui/roll/view/RollViewport.h"
 
-#include "model/notes/NoteEdits.h"
-#include "model/notes/NoteSequence.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "model/notes/sequence/NoteSequence.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include "engine/settings/Theme.h"
-#include "model/notes/NoteData.h" // ColourStop
+#include "model/notes/types/NoteData.h" // ColourStop
 
 #include <vector>
 

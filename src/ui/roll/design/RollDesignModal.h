@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "model/notes/NoteData.h" // ColourStop
+#include "model/notes/types/NoteData.h" // ColourStop
 #include "ui/roll/design/RollDesignColours.h"
 #include "ui/roll/design/RollThemeCrossFade.h"
 #include "ui/roll/paint/RollLayerImage.h"

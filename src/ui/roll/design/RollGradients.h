@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/settings/Theme.h"
-#include "model/notes/CCAutomationLane.h"
-#include "model/notes/NoteData.h"
+#include "model/notes/types/CCAutomationLane.h"
+#include "model/notes/types/NoteData.h"
 
 #include <juce_graphics/juce_graphics.h>
 

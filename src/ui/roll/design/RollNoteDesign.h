@@ -7,8 +7,8 @@
 #include <set>
 #include <vector>
 
-#include "model/notes/NoteData.h"
-#include "processor/plugin/ScrivetDesigns.h"
+#include "model/notes/types/NoteData.h"
+#include "processor/plugin/state/ScrivetDesigns.h"
 
 #include "ui/UiNamespace.h"
 

@@ -1,6 +1,6 @@
 #include "ui/roll/design/RollNoteDesignPainter.h"
 
-#include "model/notes/CCLaneTitle.h"
+#include "model/notes/types/CCLaneTitle.h"
 #include "ui/roll/design/NoteWidthSource.h"
 #include "ui/roll/design/RollDesignPanelHits.h"
 #include "ui/roll/design/RollGradients.h"

@@ -3,8 +3,8 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include "engine/settings/Theme.h"
-#include "model/notes/CCAutomationLane.h"
-#include "model/notes/NoteData.h"
+#include "model/notes/types/CCAutomationLane.h"
+#include "model/notes/types/NoteData.h"
 #include "ui/roll/paint/RollLayerImage.h"
 
 #include <array>

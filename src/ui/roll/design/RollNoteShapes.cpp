@@ -1,6 +1,6 @@
 #include "ui/roll/design/RollNoteShapes.h"
 
-#include "model/notes/ChopExpansion.h"
+#include "model/notes/sequence/ChopExpansion.h"
 
 #include <algorithm>
 #include <cmath>

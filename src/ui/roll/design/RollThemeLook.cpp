@@ -8,8 +8,8 @@
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
-#include "model/notes/NoteEdits.h"
-#include "model/notes/NumberText.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "model/notes/text/NumberText.h"
 
 #include <cmath>
 

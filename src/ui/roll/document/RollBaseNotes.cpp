@@ -9,9 +9,9 @@
 #include "ui/roll/view/RollNoteGeometry.h"
 #include "ui/roll/view/RollViewport.h"
 
-#include "model/notes/CurveEval.h"
-#include "model/notes/ModelHelpers.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/curves/CurveEval.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "model/notes/types/ModelHelpers.h"
 
 #include <algorithm>
 #include <cmath>

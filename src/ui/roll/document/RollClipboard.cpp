@@ -1,7 +1,7 @@
 #include "ui/roll/document/RollClipboard.h"
 
-#include "model/notes/NoteEdits.h"
-#include "model/notes/NoteLinks.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "model/notes/types/NoteLinks.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/document/RollSelection.h"
 #include "ui/roll/document/RollWorkingCopy.h"

@@ -5,7 +5,7 @@
 #include "ui/roll/view/RollViewport.h"
 
 #include "engine/settings/ThemeManager.h"
-#include "model/notes/CurveEval.h"
+#include "model/notes/curves/CurveEval.h"
 #include "ui/widgets/Fonts.h"
 
 #include "ui/UiNamespace.h"

@@ -11,7 +11,7 @@
 #include "ui/roll/tools/RollQuickDetune.h"
 #include "ui/roll/tools/RollToolLaunchers.h"
 
-#include "model/notes/NoteSequence.h"
+#include "model/notes/sequence/NoteSequence.h"
 
 #include <set>
 #include <utility>

@@ -1,6 +1,6 @@
 #include "ui/roll/document/RollRepeatSpan.h"
-#include "model/notes/NoteEdits.h"
-#include "model/notes/NoteLinks.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "model/notes/types/NoteLinks.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/document/RollRepeatSpanPainter.h"
 #include "ui/roll/document/RollSelection.h"

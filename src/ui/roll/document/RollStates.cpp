@@ -1,8 +1,8 @@
 #include "ui/roll/document/RollStates.h"
 
 #include "engine/settings/ThemeManager.h"
-#include "model/notes/NoteEdits.h"
-#include "processor/plugin/RollHost.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "processor/plugin/sides/RollHost.h"
 #include "ui/roll/canvas/RollCanvasLayout.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/commands/RollMenuModel.h"

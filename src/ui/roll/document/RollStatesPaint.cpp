@@ -1,7 +1,7 @@
 #include "ui/roll/document/RollStates.h"
 
 #include "engine/settings/ThemeManager.h"
-#include "processor/plugin/RollHost.h"
+#include "processor/plugin/sides/RollHost.h"
 #include "ui/roll/canvas/RollCanvasLayout.h"
 #include "ui/roll/document/RollWorkingCopy.h"
 #include "ui/roll/paint/NotesThumbnail.h"

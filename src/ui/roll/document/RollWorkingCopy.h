@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/notes/CCAutomationLane.h"
-#include "model/notes/NoteSequence.h"
+#include "model/notes/sequence/NoteSequence.h"
+#include "model/notes/types/CCAutomationLane.h"
 #include "ui/roll/document/RollNoteReach.h"
 
 #include <array>

@@ -1,8 +1,8 @@
 #include "ui/roll/drags/RollCurveGestures.h"
 
-#include "model/notes/CurveEval.h"
-#include "model/notes/NoteEdits.h"
-#include "model/notes/NoteSequence.h"
+#include "model/notes/curves/CurveEval.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "model/notes/sequence/NoteSequence.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/commands/RollPitchPointDeletion.h"
 #include "ui/roll/commands/RollPitchPointMenu.h"

@@ -1,7 +1,7 @@
 #include "ui/roll/drags/RollCurveGestures.h"
 
-#include "model/notes/NoteEdits.h"
-#include "model/notes/NoteSequence.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "model/notes/sequence/NoteSequence.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/document/RollWorkingCopy.h"
 #include "ui/roll/drags/RollBoxGestures.h"

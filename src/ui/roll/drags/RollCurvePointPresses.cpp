@@ -1,8 +1,8 @@
 #include "ui/roll/drags/RollCurvePointPresses.h"
 
-#include "model/notes/CurveEval.h"
-#include "model/notes/NoteEdits.h"
-#include "processor/plugin/RollHost.h"
+#include "model/notes/curves/CurveEval.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "processor/plugin/sides/RollHost.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/document/RollSelection.h"
 #include "ui/roll/document/RollWorkingCopy.h"

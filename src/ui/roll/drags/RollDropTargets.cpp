@@ -3,7 +3,7 @@
 #include "engine/io/MidiImport.h"
 #include "engine/io/NotesFile.h"
 #include "engine/settings/AppSettings.h"
-#include "model/notes/NoteSequence.h"
+#include "model/notes/sequence/NoteSequence.h"
 #include "model/platform/SafeFileCopy.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/document/RollWorkingCopy.h"

@@ -1,8 +1,8 @@
 #include "ui/roll/drags/RollNoteDrags.h"
 
-#include "model/notes/NoteEdits.h"
-#include "model/notes/NoteLinks.h"
-#include "model/notes/NoteSequence.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "model/notes/sequence/NoteSequence.h"
+#include "model/notes/types/NoteLinks.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/document/RollSelection.h"
 #include "ui/roll/document/RollWorkingCopy.h"

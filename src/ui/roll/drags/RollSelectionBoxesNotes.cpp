@@ -1,6 +1,6 @@
 #include "ui/roll/drags/RollSelectionBoxes.h"
 
-#include "processor/plugin/RollHost.h"
+#include "processor/plugin/sides/RollHost.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/document/RollSelection.h"
 #include "ui/roll/document/RollWorkingCopy.h"
@@ -17,7 +17,7 @@
 #include "ui/roll/view/RollViewport.h"
 
 #include "engine/settings/AppSettings.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "ui/roll/document/RollUndoGiveBack.h"
 #include "ui/roll/view/RollHeaderMetrics.h"
 

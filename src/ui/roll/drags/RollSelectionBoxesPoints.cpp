@@ -15,8 +15,8 @@
 #include "ui/roll/view/RollViewport.h"
 
 #include "engine/settings/AppSettings.h"
-#include "model/notes/CurveEval.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/curves/CurveEval.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "ui/roll/document/RollUndoGiveBack.h"
 #include "ui/roll/view/RollHeaderMetrics.h"
 

@@ -1,9 +1,9 @@
 #include "ui/roll/expression/PitchCurveCleanup.h"
 
-#include "model/notes/CurveEval.h"
-#include "model/notes/NoteEdits.h"
-#include "model/notes/PitchCurvePolish.h"
-#include "model/notes/PitchLfoDetect.h"
+#include "model/notes/curves/CurveEval.h"
+#include "model/notes/curves/PitchCurvePolish.h"
+#include "model/notes/curves/PitchLfoDetect.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/commands/RollNoteCommands.h"
 #include "ui/roll/document/RollSelection.h"

@@ -1,9 +1,9 @@
 #include "ui/roll/expression/RecordedCurveCleanup.h"
 
 #include "engine/settings/AppSettings.h"
-#include "model/notes/NoteEdits.h"
-#include "model/notes/PitchCurvePolish.h"
-#include "model/notes/PitchLfoDetect.h"
+#include "model/notes/curves/PitchCurvePolish.h"
+#include "model/notes/curves/PitchLfoDetect.h"
+#include "model/notes/sequence/NoteEdits.h"
 
 #include "ui/UiNamespace.h"
 

@@ -6,8 +6,8 @@
 #include "ui/roll/view/RollViewport.h"
 
 #include "engine/settings/AppSettings.h"
-#include "model/notes/NoteEdits.h"
-#include "model/notes/ShapeRender.h"
+#include "model/notes/curves/ShapeRender.h"
+#include "model/notes/sequence/NoteEdits.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 #include "ui/roll/tools/RollToolWindows.h"
 #include "ui/roll/view/RollViewport.h"
 
-#include "model/notes/NoteSequence.h"
+#include "model/notes/sequence/NoteSequence.h"
 #include "ui/tools/ExpressionToolDialog.h"
 
 #include <algorithm>

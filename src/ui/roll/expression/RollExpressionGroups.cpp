@@ -1,7 +1,7 @@
 #include "ui/roll/expression/RollExpressionGroups.h"
 
 #include "engine/settings/AppSettings.h"
-#include "model/notes/NoteOnsetGroups.h"
+#include "model/notes/types/NoteOnsetGroups.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/notes/ExprLayer.h"
-#include "model/notes/NoteData.h"
+#include "model/notes/types/ExprLayer.h"
+#include "model/notes/types/NoteData.h"
 
 #include <juce_core/juce_core.h>
 

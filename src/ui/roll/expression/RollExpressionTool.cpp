@@ -1,6 +1,6 @@
 #include "ui/roll/expression/RollExpressionTool.h"
 
-#include "processor/plugin/RollHost.h"
+#include "processor/plugin/sides/RollHost.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/document/RollSelection.h"
 #include "ui/roll/document/RollWorkingCopy.h"
@@ -14,8 +14,8 @@
 #include "ui/roll/view/RollViewport.h"
 
 #include "engine/settings/AppSettings.h"
-#include "model/notes/ExprShapeSettings.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/curves/ExprShapeSettings.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "ui/extensions/ExtensionPanel.h"
 #include "ui/tools/ExpressionToolDialog.h"
 

@@ -3,8 +3,8 @@
 #include "ui/roll/canvas/RollContext.h"
 #include "ui/roll/expression/RollExpressionGroups.h"
 
-#include "model/notes/ExprLayer.h"
-#include "model/notes/NoteData.h"
+#include "model/notes/types/ExprLayer.h"
+#include "model/notes/types/NoteData.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

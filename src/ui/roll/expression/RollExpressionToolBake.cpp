@@ -5,9 +5,9 @@
 #include "ui/roll/expression/RollExpressionWriteBack.h"
 #include "ui/roll/tools/RollToolWindows.h"
 
-#include "model/notes/ExprLayerRender.h"
-#include "model/notes/ExprShapeSettings.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/curves/ExprLayerRender.h"
+#include "model/notes/curves/ExprShapeSettings.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "ui/tools/ExpressionToolDialog.h"
 
 #include <algorithm>

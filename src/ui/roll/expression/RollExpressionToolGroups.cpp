@@ -8,10 +8,10 @@
 #include "ui/roll/tools/RollToolWindows.h"
 
 #include "engine/settings/AppSettings.h"
-#include "model/notes/CurveEval.h"
-#include "model/notes/ExprShapeSettings.h"
-#include "model/notes/NoteEdits.h"
-#include "model/notes/ShapeRender.h"
+#include "model/notes/curves/CurveEval.h"
+#include "model/notes/curves/ExprShapeSettings.h"
+#include "model/notes/curves/ShapeRender.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "ui/tools/ExpressionToolDialog.h"
 #include "ui/widgets/Fonts.h"
 

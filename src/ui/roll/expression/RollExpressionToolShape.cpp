@@ -6,8 +6,8 @@
 #include "ui/roll/expression/RollExpressionWriteBack.h"
 #include "ui/roll/tools/RollToolWindows.h"
 
-#include "model/notes/ExprShapeSettings.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/curves/ExprShapeSettings.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "ui/tools/ExpressionToolDialog.h"
 
 #include <algorithm>

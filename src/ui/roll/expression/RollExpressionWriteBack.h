@@ -2,7 +2,7 @@
 
 #include "ui/roll/expression/RollExpressionGroups.h"
 
-#include "model/notes/NoteSequence.h"
+#include "model/notes/sequence/NoteSequence.h"
 
 #include <algorithm>
 #include <cstddef>

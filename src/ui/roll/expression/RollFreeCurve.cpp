@@ -1,13 +1,13 @@
 #include "ui/roll/expression/RollFreeCurve.h"
 
-#include "model/notes/HistorySerial.h"
+#include "model/notes/sequence/HistorySerial.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/view/RollViewport.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "model/notes/CurveEval.h"
+#include "model/notes/curves/CurveEval.h"
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui

@@ -3,10 +3,10 @@
 #include "ui/roll/panels/RollPatternSwitch.h"
 
 #include "engine/extensions/ScriptNotes.h"
-#include "model/notes/NoteEdits.h"
-#include "model/notes/NumberText.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "model/notes/text/NumberText.h"
 #include "model/tuning/ScaleType.h"
-#include "processor/plugin/RollHost.h"
+#include "processor/plugin/sides/RollHost.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/document/RollWorkingCopy.h"
 #include "ui/roll/playback/RollPlayback.h"

@@ -3,7 +3,7 @@
 #include "engine/extensions/ScriptNotes.h"
 #include "engine/extensions/ScriptToolControls.h"
 #include "processor/platform/PluginGuard.h"
-#include "processor/plugin/RollHost.h"
+#include "processor/plugin/sides/RollHost.h"
 #include "ui/extensions/ExtensionSynthChanges.h"
 #include "ui/extensions/ExtensionSynthParams.h"
 #include "ui/roll/canvas/RollCanvasServices.h"

@@ -3,7 +3,7 @@
 #include "engine/extensions/ExtensionFiles.h"
 #include "model/platform/SafeFileCopy.h"
 #include "processor/platform/PluginGuard.h"
-#include "processor/plugin/RollHost.h"
+#include "processor/plugin/sides/RollHost.h"
 #include "ui/extensions/ExtensionSynthParams.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
 

@@ -12,7 +12,7 @@
 #include "engine/extensions/library/CatalogueRecord.h"
 #include "engine/settings/AppFolders.h"
 #include "model/platform/DesktopOpen.h"
-#include "processor/plugin/RollHost.h"
+#include "processor/plugin/sides/RollHost.h"
 
 #include <algorithm>
 #include <functional>

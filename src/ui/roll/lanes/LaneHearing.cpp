@@ -2,7 +2,7 @@
 
 #include "engine/instruments/BuiltInSynthEngine.h"
 #include "engine/instruments/SynthRouteReach.h"
-#include "processor/plugin/RollHost.h"
+#include "processor/plugin/sides/RollHost.h"
 
 #include "ui/UiNamespace.h"
 

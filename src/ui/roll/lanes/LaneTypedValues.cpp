@@ -1,7 +1,7 @@
 #include "ui/roll/lanes/LaneTypedValues.h"
 
-#include "model/notes/NoteEdits.h"
-#include "model/notes/NoteSequence.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "model/notes/sequence/NoteSequence.h"
 #include "ui/roll/lanes/LaneValueFormat.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "ui/roll/lanes/LaneValueEntry.h"
 #include "ui/roll/lanes/RollNoteLanes.h"
 
-#include "model/notes/CCLaneTitle.h"
-#include "model/notes/ModelHelpers.h"
+#include "model/notes/types/CCLaneTitle.h"
+#include "model/notes/types/ModelHelpers.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/canvas/RollContext.h"
 #include "ui/roll/commands/RollMenuState.h"

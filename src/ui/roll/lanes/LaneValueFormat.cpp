@@ -1,5 +1,5 @@
 #include "ui/roll/lanes/LaneValueFormat.h"
-#include "model/notes/NumberText.h"
+#include "model/notes/text/NumberText.h"
 
 #include <algorithm>
 #include <cmath>

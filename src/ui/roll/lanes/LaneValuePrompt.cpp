@@ -1,8 +1,8 @@
 #include "ui/roll/lanes/LaneValuePrompt.h"
 
 #include "engine/settings/AppSettings.h"
-#include "model/notes/CCAutomationLane.h"
-#include "processor/plugin/RollHost.h"
+#include "model/notes/types/CCAutomationLane.h"
+#include "processor/plugin/sides/RollHost.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -1,9 +1,9 @@
 #include "ui/roll/canvas/PianoRollEditor.h"
 #include "ui/roll/canvas/RollCanvasStateParts.h"
 
-#include "model/notes/CCAutomationLane.h"
-#include "model/notes/NoteSequence.h"
-#include "processor/plugin/RollHost.h"
+#include "model/notes/sequence/NoteSequence.h"
+#include "model/notes/types/CCAutomationLane.h"
+#include "processor/plugin/sides/RollHost.h"
 
 #include "ui/UiNamespace.h"
 

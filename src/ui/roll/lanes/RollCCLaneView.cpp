@@ -1,8 +1,8 @@
 #include "ui/roll/lanes/RollLaneViews.h"
 
 #include "engine/settings/Theme.h"
-#include "model/notes/CCAutomationLane.h"
-#include "model/notes/CurveEval.h"
+#include "model/notes/curves/CurveEval.h"
+#include "model/notes/types/CCAutomationLane.h"
 #include "ui/roll/lanes/RollLaneGeometry.h"
 #include "ui/roll/view/RollViewport.h"
 #include "ui/widgets/Fonts.h"

@@ -1,7 +1,7 @@
 #include "ui/roll/lanes/RollKitPadRows.h"
 
-#include "model/notes/NoteEdits.h"
-#include "model/notes/NoteSequence.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "model/notes/sequence/NoteSequence.h"
 
 #include "ui/UiNamespace.h"
 

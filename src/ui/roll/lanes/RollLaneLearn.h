@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/plugin/MidiLearnSlot.h"
+#include "processor/plugin/midi/MidiLearnSlot.h"
 
 #include "ui/UiNamespace.h"
 

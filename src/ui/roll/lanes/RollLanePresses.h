@@ -2,9 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "model/notes/CCAutomationLane.h"
-#include "model/notes/CurvePoint.h"
-#include "model/notes/NoteData.h"
+#include "model/notes/types/CCAutomationLane.h"
+#include "model/notes/types/CurvePoint.h"
+#include "model/notes/types/NoteData.h"
 #include "ui/roll/canvas/RollContext.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #include "ui/roll/lanes/RollLanePresses.h"
 
-#include "model/notes/NoteEdits.h"
-#include "processor/plugin/RollHost.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "processor/plugin/sides/RollHost.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/canvas/RollEditHooks.h"
 #include "ui/roll/commands/RollMenuState.h"

@@ -1,7 +1,7 @@
 #include "ui/roll/lanes/RollLaneTabMenus.h"
 
-#include "model/notes/ModelHelpers.h"
-#include "processor/plugin/RollHost.h"
+#include "model/notes/types/ModelHelpers.h"
+#include "processor/plugin/sides/RollHost.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/canvas/RollContext.h"
 #include "ui/roll/commands/RollMenuModel.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/notes/CCAutomationLane.h"
+#include "model/notes/types/CCAutomationLane.h"
 #include "ui/roll/commands/RollMenuModel.h"
 #include "ui/roll/lanes/LaneNames.h"
 

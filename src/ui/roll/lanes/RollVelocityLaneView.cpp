@@ -2,8 +2,8 @@
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/Theme.h"
-#include "model/notes/CurveEval.h"
-#include "model/notes/NoteData.h"
+#include "model/notes/curves/CurveEval.h"
+#include "model/notes/types/NoteData.h"
 #include "ui/roll/document/RollSelection.h"
 #include "ui/roll/lanes/RollLaneGeometry.h"
 #include "ui/roll/view/RollViewport.h"

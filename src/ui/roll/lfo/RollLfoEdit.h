@@ -2,7 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-#include "model/notes/CurvePoint.h"
+#include "model/notes/types/CurvePoint.h"
 
 #include <array>
 #include <map>

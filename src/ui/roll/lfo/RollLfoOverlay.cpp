@@ -1,7 +1,7 @@
 #include "ui/roll/lfo/RollLfoOverlay.h"
 
 #include "engine/settings/AppSettings.h"
-#include "model/notes/CurveEval.h"
+#include "model/notes/curves/CurveEval.h"
 #include "ui/roll/canvas/PianoRollEditor.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/document/RollSelection.h"

@@ -2,8 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "model/notes/NoteData.h"
-#include "model/notes/NoteLfo.h"
+#include "model/notes/types/NoteData.h"
+#include "model/notes/types/NoteLfo.h"
 #include "ui/roll/canvas/RollContext.h"
 
 #include "ui/UiNamespace.h"

@@ -2,8 +2,8 @@
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
-#include "model/notes/CurveEval.h"
-#include "model/notes/LfoRender.h"
+#include "model/notes/curves/CurveEval.h"
+#include "model/notes/curves/LfoRender.h"
 #include "ui/roll/canvas/PianoRollEditor.h"
 #include "ui/roll/drags/RollCurveGestures.h"
 #include "ui/roll/lfo/RollLfoEdit.h"

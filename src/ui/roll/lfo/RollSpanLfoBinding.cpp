@@ -1,9 +1,9 @@
 #include "ui/roll/lfo/RollSpanLfoBinding.h"
 
-#include "model/notes/CurveEval.h"
-#include "model/notes/LfoRender.h"
-#include "model/notes/NoteEdits.h"
-#include "processor/plugin/RollHost.h"
+#include "model/notes/curves/CurveEval.h"
+#include "model/notes/curves/LfoRender.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "processor/plugin/sides/RollHost.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/commands/RollMenuState.h"
 #include "ui/roll/document/RollWorkingCopy.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/notes/CCAutomationLane.h"
-#include "model/notes/NoteData.h"
+#include "model/notes/types/CCAutomationLane.h"
+#include "model/notes/types/NoteData.h"
 #include "ui/roll/canvas/RollContext.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "ui/roll/lfo/RollSpanLfoBinding.h"
 
-#include "model/notes/LfoRender.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/curves/LfoRender.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/document/RollWorkingCopy.h"
 #include "ui/roll/tools/RollToolWindows.h"

@@ -1,6 +1,6 @@
 #include "ui/roll/lfo/RollSpanLfoMenus.h"
 
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "ui/roll/commands/RollMenuModel.h"
 #include "ui/roll/document/RollWorkingCopy.h"
 #include "ui/roll/lfo/RollSpanLfoBinding.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/notes/Maths.h"
+#include "model/notes/types/Maths.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/document/RollWorkingCopy.h"
 #include "ui/roll/paint/RollNotePainter.h"

@@ -1,5 +1,5 @@
-#include "processor/plugin/RollHost.h"
-#include "processor/plugin/RollLayerSource.h"
+#include "processor/plugin/sides/RollHost.h"
+#include "processor/plugin/sides/RollLayerSource.h"
 #include "ui/roll/canvas/PianoRollEditor.h"
 #include "ui/roll/canvas/RollCanvasChrome.h"
 #include "ui/roll/canvas/RollCanvasPaintParts.h"

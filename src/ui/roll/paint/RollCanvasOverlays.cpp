@@ -1,6 +1,6 @@
 #include "ui/roll/paint/RollCanvasOverlays.h"
 
-#include "processor/plugin/HeldInputNotes.h"
+#include "processor/plugin/midi/HeldInputNotes.h"
 
 #include "engine/analysis/spectral/SpectralAnalyzer.h"
 #include "engine/settings/AppSettings.h"
@@ -18,7 +18,7 @@
 #include "ui/roll/view/RollViewport.h"
 #include "ui/widgets/Fonts.h"
 
-#include "processor/plugin/RollHost.h"
+#include "processor/plugin/sides/RollHost.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "ui/roll/paint/RollChannelBadges.h"
 
 #include "engine/settings/AppSettings.h"
-#include "model/notes/NoteData.h"
-#include "processor/plugin/RollHost.h"
+#include "model/notes/types/NoteData.h"
+#include "processor/plugin/sides/RollHost.h"
 #include "ui/roll/canvas/RollContext.h"
 #include "ui/roll/document/RollSelection.h"
 #include "ui/roll/document/RollWorkingCopy.h"

@@ -1,6 +1,6 @@
 #include "ui/roll/paint/RollNoteLayer.h"
 
-#include "processor/plugin/RecordingPreview.h"
+#include "processor/plugin/midi/RecordingPreview.h"
 #include "ui/roll/document/RollWorkingCopy.h"
 #include "ui/roll/paint/RollNotePictures.h"
 #include "ui/roll/playback/RollPlayback.h"
@@ -10,8 +10,8 @@
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
-#include "model/notes/CurveEval.h"
-#include "processor/plugin/RollHost.h"
+#include "model/notes/curves/CurveEval.h"
+#include "processor/plugin/sides/RollHost.h"
 #include "ui/roll/paint/PianoRollEditorNoteLayerShared.h"
 #include "ui/widgets/Fonts.h"
 

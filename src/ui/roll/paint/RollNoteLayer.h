@@ -3,8 +3,8 @@
 #include "ui/roll/pointer/RollGestureQueries.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "model/notes/NoteData.h"
-#include "processor/plugin/RecordingPreview.h"
+#include "model/notes/types/NoteData.h"
+#include "processor/plugin/midi/RecordingPreview.h"
 #include "ui/roll/canvas/RollContext.h"
 #include "ui/roll/document/RollSelection.h"
 #include "ui/roll/paint/RollNotePainter.h"

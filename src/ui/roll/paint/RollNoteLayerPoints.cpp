@@ -9,7 +9,7 @@
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
-#include "model/notes/CurveEval.h"
+#include "model/notes/curves/CurveEval.h"
 #include "ui/roll/paint/PianoRollEditorNoteLayerShared.h"
 #include "ui/widgets/NoteStyle.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/notes/NoteData.h"
-#include "model/notes/NoteLfo.h"
+#include "model/notes/types/NoteData.h"
+#include "model/notes/types/NoteLfo.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
-#include "model/notes/ChopExpansion.h"
+#include "model/notes/sequence/ChopExpansion.h"
 #include "ui/roll/design/NoteWidthSource.h"
 #include "ui/roll/design/RollGradients.h"
 #include "ui/roll/view/RollHeaderMetrics.h"

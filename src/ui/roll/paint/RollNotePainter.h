@@ -3,7 +3,7 @@
 #include "ui/roll/pointer/RollGestureQueries.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "model/notes/NoteData.h"
+#include "model/notes/types/NoteData.h"
 #include "ui/roll/canvas/RollContext.h"
 #include "ui/roll/design/RollNoteLook.h"
 #include "ui/roll/design/RollNoteShapes.h"

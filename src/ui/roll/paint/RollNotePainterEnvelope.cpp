@@ -1,6 +1,6 @@
 #include "ui/roll/paint/PianoRollEditorNoteBodyRibbon.h"
 
-#include "model/notes/CurveEval.h"
+#include "model/notes/curves/CurveEval.h"
 #include "ui/roll/design/NoteWidthSource.h"
 
 #include <algorithm>

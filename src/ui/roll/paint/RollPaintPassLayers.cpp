@@ -7,7 +7,7 @@
 #include "ui/roll/tools/RollBrush.h"
 #include "ui/roll/view/RollKeyboard.h"
 
-#include "processor/plugin/RollHost.h"
+#include "processor/plugin/sides/RollHost.h"
 #include "ui/roll/canvas/RollCanvasLayout.h"
 #include "ui/roll/canvas/RollContext.h"
 #include "ui/roll/commands/RollGamepadCursor.h"

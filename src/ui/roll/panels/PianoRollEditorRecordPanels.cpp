@@ -13,8 +13,8 @@
 #include "ui/roll/playback/RollPlayback.h"
 #include "ui/roll/pointer/RollPointerRouter.h"
 
-#include "model/notes/NoteSequence.h"
-#include "processor/plugin/RollHost.h"
+#include "model/notes/sequence/NoteSequence.h"
+#include "processor/plugin/sides/RollHost.h"
 
 #include "ui/UiNamespace.h"
 

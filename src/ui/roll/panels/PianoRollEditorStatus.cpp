@@ -10,9 +10,9 @@
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
-#include "model/notes/NumberText.h"
+#include "model/notes/text/NumberText.h"
 #include "model/tuning/ScaleTypeChords.h"
-#include "processor/plugin/RollHost.h"
+#include "processor/plugin/sides/RollHost.h"
 #include "ui/roll/commands/KeyMap.h"
 #include "ui/roll/commands/RollCommandKeys.h"
 #include "ui/roll/panels/RollStatusHints.h"

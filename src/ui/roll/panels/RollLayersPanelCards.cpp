@@ -1,7 +1,7 @@
 #include "ui/roll/panels/RollLayersPanel.h"
 
 #include "engine/settings/ThemeManager.h"
-#include "processor/plugin/RollLayerSource.h"
+#include "processor/plugin/sides/RollLayerSource.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/pointer/RollHover.h"
 #include "ui/roll/view/RollViewport.h"

@@ -1,6 +1,6 @@
 #include "ui/roll/panels/RollLayersPanel.h"
 
-#include "processor/plugin/RollLayerSource.h"
+#include "processor/plugin/sides/RollLayerSource.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/commands/RollMenuModel.h"
 

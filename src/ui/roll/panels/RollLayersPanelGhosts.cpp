@@ -1,8 +1,8 @@
 #include "ui/roll/panels/RollLayersPanel.h"
 
 #include "model/arrangement/Arrangement.h"
-#include "processor/plugin/InstanceRegistry.h"
-#include "processor/plugin/RollLayerSource.h"
+#include "processor/plugin/shell/InstanceRegistry.h"
+#include "processor/plugin/sides/RollLayerSource.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "ui/roll/panels/RollMidiExport.h"
 
 #include "engine/settings/AppSettings.h"
-#include "model/notes/NoteSequence.h"
+#include "model/notes/sequence/NoteSequence.h"
 #include "ui/platform/ExternalFileDrag.h"
 #include "ui/roll/document/RollSelection.h"
 #include "ui/roll/document/RollWorkingCopy.h"

@@ -1,8 +1,8 @@
 #include "ui/roll/panels/RollPanelHover.h"
 #include "ui/roll/lanes/RollNoteLanes.h"
 
-#include "model/notes/CurveEval.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/curves/CurveEval.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "ui/roll/canvas/RollCanvasLayout.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/commands/KeyMap.h"

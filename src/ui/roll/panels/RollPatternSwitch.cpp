@@ -1,6 +1,6 @@
 #include "ui/roll/panels/RollPatternSwitch.h"
 
-#include "processor/plugin/RollHost.h"
+#include "processor/plugin/sides/RollHost.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/document/RollWorkingCopy.h"
 #include "ui/roll/lfo/RollLfoEdit.h"

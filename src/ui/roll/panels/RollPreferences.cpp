@@ -2,7 +2,7 @@
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
-#include "processor/plugin/RollHost.h"
+#include "processor/plugin/sides/RollHost.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/paint/RollPaintPrimitives.h"
 #include "ui/roll/panels/RollPreferencesRows.h"

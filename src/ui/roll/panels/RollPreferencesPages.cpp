@@ -5,7 +5,7 @@
 #include "engine/settings/ThemeManager.h"
 #include "engine/tuning/NoteNames.h"
 #include "model/platform/BuildInfo.h"
-#include "processor/plugin/RollHost.h"
+#include "processor/plugin/sides/RollHost.h"
 #include "ui/platform/GamepadManager.h"
 #include "ui/platform/RendererChoice.h"
 #include "ui/roll/canvas/RollCanvasServices.h"

@@ -1,7 +1,7 @@
 #include "ui/roll/panels/RollRecordArmPanel.h"
 
-#include "model/notes/ModelHelpers.h"
-#include "processor/plugin/RollHost.h"
+#include "model/notes/types/ModelHelpers.h"
+#include "processor/plugin/sides/RollHost.h"
 #include "ui/tuning/CanvasPanelFrame.h"
 #include "ui/widgets/Fonts.h"
 

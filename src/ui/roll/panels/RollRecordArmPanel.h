@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "model/notes/CCAutomationLane.h"
+#include "model/notes/types/CCAutomationLane.h"
 #include "ui/roll/paint/RollLayerImage.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #include "ui/roll/panels/RollRecordPanel.h"
 
 #include "engine/settings/AppSettings.h"
-#include "processor/plugin/RollHost.h"
+#include "processor/plugin/sides/RollHost.h"
 #include "ui/roll/panels/RollOpenPanels.h"
 #include "ui/roll/panels/RollRecordArmPanel.h"
 #include "ui/tuning/CanvasPanelFrame.h"

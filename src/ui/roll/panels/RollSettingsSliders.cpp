@@ -1,7 +1,7 @@
 #include "ui/roll/panels/RollSettingsSliders.h"
 
 #include "engine/settings/AppSettings.h"
-#include "processor/plugin/RollHost.h"
+#include "processor/plugin/sides/RollHost.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "ui/roll/panels/RollStatusHints.h"
 
-#include "model/notes/ChordTypes.h"
+#include "model/notes/types/ChordTypes.h"
 
 #include <algorithm>
 #include <cmath>

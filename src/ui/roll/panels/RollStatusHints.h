@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-#include "model/notes/NoteData.h"
+#include "model/notes/types/NoteData.h"
 
 #include <bitset>
 #include <set>

@@ -1,6 +1,6 @@
 #include "ui/roll/panels/RollTriggerCard.h"
 
-#include "processor/plugin/RollHost.h"
+#include "processor/plugin/sides/RollHost.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
 
 #include "ui/UiNamespace.h"

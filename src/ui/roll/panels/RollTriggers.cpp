@@ -1,8 +1,8 @@
 #include "ui/roll/panels/RollTriggers.h"
 
 #include "engine/settings/AppSettings.h"
-#include "processor/plugin/RollHost.h"
-#include "processor/plugin/TriggerDialogHost.h"
+#include "processor/plugin/sides/RollHost.h"
+#include "processor/plugin/sides/TriggerDialogHost.h"
 #include "ui/midi/MidiTriggerDialog.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/document/RollSelection.h"

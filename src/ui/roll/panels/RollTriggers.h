@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/plugin/TriggerRecords.h"
+#include "processor/plugin/triggers/TriggerRecords.h"
 #include "ui/roll/canvas/RollContext.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

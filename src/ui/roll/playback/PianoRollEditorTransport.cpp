@@ -1,5 +1,5 @@
 #include "engine/settings/AppSettings.h"
-#include "processor/plugin/RollHost.h"
+#include "processor/plugin/sides/RollHost.h"
 #include "ui/platform/HostKeyForwarding.h"
 #include "ui/roll/canvas/PianoRollEditor.h"
 #include "ui/roll/canvas/PianoRollEditorHost.h"

@@ -1,7 +1,7 @@
 #include "ui/roll/playback/RollLoop.h"
 
 #include "model/arrangement/ArrangementTypes.h"
-#include "processor/plugin/RollHost.h"
+#include "processor/plugin/sides/RollHost.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/commands/RollMenuModel.h"
 #include "ui/roll/document/RollWorkingCopy.h"

@@ -5,9 +5,9 @@
 #include "ui/widgets/DrawingHelpers.h"
 #include "ui/widgets/Fonts.h"
 
-#include "model/notes/NoteEdits.h"
-#include "model/notes/NoteSequence.h"
-#include "processor/plugin/RollHost.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "model/notes/sequence/NoteSequence.h"
+#include "processor/plugin/sides/RollHost.h"
 
 #include <algorithm>
 #include <cmath>

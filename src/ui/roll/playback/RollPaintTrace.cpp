@@ -2,7 +2,7 @@
 
 #include "engine/settings/ThemeManager.h"
 #include "model/platform/HighResClock.h"
-#include "processor/plugin/RollHost.h"
+#include "processor/plugin/sides/RollHost.h"
 #include "ui/roll/expression/RollExpressionPanel.h"
 #include "ui/roll/playback/RollPerfRecords.h"
 #include "ui/roll/tools/RollQuickActionRail.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/notes/CurveEval.h"
+#include "model/notes/curves/CurveEval.h"
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui

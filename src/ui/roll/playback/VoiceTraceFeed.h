@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/voice/VoiceTracker.h"
-#include "model/notes/CCAutomationLane.h"
+#include "model/notes/types/CCAutomationLane.h"
 
 #include <cstdint>
 

@@ -13,8 +13,8 @@
 #include "ui/roll/scan/RollScanConfirm.h"
 #include "ui/roll/view/RollHitTest.h"
 
-#include "model/notes/CurveEval.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/curves/CurveEval.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "ui/roll/commands/KeyMap.h"
 #include "ui/roll/lfo/RollPitchLfoBinding.h"
 

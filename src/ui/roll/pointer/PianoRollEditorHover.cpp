@@ -62,8 +62,8 @@
 #include "ui/roll/pointer/RollHoverHints.h"
 #include "ui/roll/stamp/RollStampAuditionKey.h"
 
-#include "model/notes/ChordTypes.h"
-#include "processor/plugin/RollHost.h"
+#include "model/notes/types/ChordTypes.h"
+#include "processor/plugin/sides/RollHost.h"
 
 #include <cmath>
 

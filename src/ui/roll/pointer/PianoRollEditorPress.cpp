@@ -41,7 +41,7 @@
 
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
-#include "processor/plugin/RollHost.h"
+#include "processor/plugin/sides/RollHost.h"
 #include "ui/roll/design/RollNoteDesign.h"
 #include "ui/roll/design/RollNoteDesignPresses.h"
 #include "ui/roll/panels/RollExportPanel.h"

@@ -1,8 +1,8 @@
 #include "ui/roll/pointer/RollCanvasPresses.h"
 
-#include "model/notes/NoteEdits.h"
-#include "model/notes/NoteSequence.h"
-#include "model/notes/PitchPointInsert.h"
+#include "model/notes/curves/PitchPointInsert.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "model/notes/sequence/NoteSequence.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/commands/KeyMap.h"
 #include "ui/roll/document/RollSelection.h"

@@ -1,6 +1,6 @@
 #include "ui/roll/pointer/RollGesture.h"
 
-#include "model/notes/Maths.h"
+#include "model/notes/types/Maths.h"
 
 #include "ui/UiNamespace.h"
 

@@ -2,9 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "model/notes/CurvePoint.h"
-#include "model/notes/NoteData.h"
-#include "model/notes/NoteLfo.h"
+#include "model/notes/types/CurvePoint.h"
+#include "model/notes/types/NoteData.h"
+#include "model/notes/types/NoteLfo.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "ui/roll/pointer/RollHeaderStripPresses.h"
 
-#include "processor/plugin/RollHost.h"
+#include "processor/plugin/sides/RollHost.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/view/RollModePills.h"
 #include "ui/roll/view/RollSnapping.h"

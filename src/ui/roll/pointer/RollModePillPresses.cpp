@@ -1,7 +1,7 @@
 #include "ui/roll/pointer/RollModePillPresses.h"
 
-#include "model/notes/TimeSignature.h"
-#include "processor/plugin/RollHost.h"
+#include "model/notes/types/TimeSignature.h"
+#include "processor/plugin/sides/RollHost.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/commands/RollGridMenu.h"
 #include "ui/roll/commands/RollGridMenus.h"

@@ -1,9 +1,9 @@
 #include "ui/roll/pointer/RollPointHold.h"
 
-#include "model/notes/CCAutomationLane.h"
-#include "model/notes/ExprLfo.h"
-#include "model/notes/LfoRender.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/curves/LfoRender.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "model/notes/types/CCAutomationLane.h"
+#include "model/notes/types/ExprLfo.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/commands/RollPointMenus.h"
 #include "ui/roll/document/RollSelection.h"

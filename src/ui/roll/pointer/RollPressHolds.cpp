@@ -1,8 +1,8 @@
 #include "ui/roll/pointer/RollPressHolds.h"
 
 #include "engine/settings/AppSettings.h"
-#include "model/notes/NoteEdits.h"
-#include "model/notes/NoteSequence.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "model/notes/sequence/NoteSequence.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/canvas/RollHeartbeat.h"
 #include "ui/roll/commands/RollNoteMenu.h"

@@ -1,7 +1,7 @@
 #include "ui/roll/pointer/RollWidgetPresses.h"
 
-#include "model/notes/NoteEdits.h"
-#include "model/notes/NoteSequence.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "model/notes/sequence/NoteSequence.h"
 #include "ui/roll/canvas/RollCanvasChrome.h"
 #include "ui/roll/canvas/RollCanvasLayout.h"
 #include "ui/roll/canvas/RollCanvasServices.h"

@@ -1,8 +1,8 @@
 #include "ui/roll/scan/PreviewShaping.h"
 
-#include "model/notes/CurveEval.h"
-#include "model/notes/CurveFit.h"
-#include "model/notes/PitchLfoDetect.h"
+#include "model/notes/curves/CurveEval.h"
+#include "model/notes/curves/CurveFit.h"
+#include "model/notes/curves/PitchLfoDetect.h"
 
 #include <algorithm>
 #include <cmath>

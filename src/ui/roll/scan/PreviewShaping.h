@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/analysis/extract/ExtractTypes.h"
-#include "model/notes/NoteData.h"
+#include "model/notes/types/NoteData.h"
 
 #include <functional>
 #include <string>

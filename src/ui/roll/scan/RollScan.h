@@ -3,8 +3,8 @@
 #include "engine/analysis/extract/ExtractTypes.h"
 #include "engine/analysis/spectral/HeatmapConversion.h"
 #include "engine/analysis/spectral/ScanLayerList.h"
-#include "model/notes/CurveFit.h"
-#include "model/notes/NoteData.h"
+#include "model/notes/curves/CurveFit.h"
+#include "model/notes/types/NoteData.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

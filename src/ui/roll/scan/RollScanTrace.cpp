@@ -3,7 +3,7 @@
 #include "engine/analysis/spectral/HeatmapConversion.h"
 #include "engine/analysis/spectral/SpectralRecords.h"
 #include "engine/settings/ThemeManager.h"
-#include "model/notes/NoteSequence.h"
+#include "model/notes/sequence/NoteSequence.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/document/RollSelection.h"
 #include "ui/roll/document/RollWorkingCopy.h"
@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/notes/CurveEval.h"
+#include "model/notes/curves/CurveEval.h"
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui

@@ -4,7 +4,7 @@
 
 #include "ui/roll/pointer/RollCanvasPresses.h"
 
-#include "model/notes/NoteSequence.h"
+#include "model/notes/sequence/NoteSequence.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/commands/KeyMap.h"
 #include "ui/roll/document/RollSelection.h"

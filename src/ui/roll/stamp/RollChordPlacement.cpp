@@ -1,8 +1,8 @@
 #include "ui/roll/stamp/RollChordPlacement.h"
 
-#include "model/notes/CurveEval.h"
-#include "model/notes/NoteEdits.h"
-#include "model/notes/NoteSequence.h"
+#include "model/notes/curves/CurveEval.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "model/notes/sequence/NoteSequence.h"
 #include "model/tools/ChordEngine.h"
 #include "model/tuning/Tuning.h"
 #include "ui/roll/canvas/RollCanvasServices.h"

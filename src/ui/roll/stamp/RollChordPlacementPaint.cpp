@@ -5,9 +5,9 @@
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
-#include "model/notes/ChopExpansion.h"
-#include "model/notes/ChordTypes.h"
-#include "model/notes/CurveEval.h"
+#include "model/notes/curves/CurveEval.h"
+#include "model/notes/sequence/ChopExpansion.h"
+#include "model/notes/types/ChordTypes.h"
 #include "model/tools/ChordEngine.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/canvas/RollContext.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/notes/CustomChords.h"
+#include "model/notes/types/CustomChords.h"
 #include "model/tools/ChordEngine.h"
 
 #include <juce_graphics/juce_graphics.h>

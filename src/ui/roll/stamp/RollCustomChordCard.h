@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/notes/CustomChords.h"
+#include "model/notes/types/CustomChords.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

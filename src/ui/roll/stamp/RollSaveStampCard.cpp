@@ -1,7 +1,7 @@
 #include "ui/roll/stamp/RollSaveStampCard.h"
 
 #include "engine/settings/ThemeManager.h"
-#include "model/notes/NoteSequence.h"
+#include "model/notes/sequence/NoteSequence.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/canvas/RollContext.h"
 #include "ui/roll/document/RollSelection.h"

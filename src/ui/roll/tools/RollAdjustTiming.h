@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/notes/NoteData.h"
+#include "model/notes/types/NoteData.h"
 #include "model/tools/timing/AdjustTiming.h"
 #include "ui/roll/canvas/RollContext.h"
 

@@ -1,7 +1,7 @@
 #include "ui/roll/tools/RollChopRhythmSaver.h"
 
 #include "engine/io/ChopRhythmLibrary.h"
-#include "model/notes/NoteSequence.h"
+#include "model/notes/sequence/NoteSequence.h"
 #include "ui/roll/canvas/RollContext.h"
 #include "ui/roll/document/RollSelection.h"
 #include "ui/roll/document/RollWorkingCopy.h"

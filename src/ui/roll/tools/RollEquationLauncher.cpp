@@ -2,8 +2,8 @@
 
 #include "engine/settings/AppSettings.h"
 #include "engine/tuning/NoteNames.h"
-#include "model/notes/PitchText.h"
-#include "processor/plugin/RollHost.h"
+#include "model/notes/text/PitchText.h"
+#include "processor/plugin/sides/RollHost.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/document/RollSelection.h"
 #include "ui/roll/document/RollWorkingCopy.h"

@@ -2,7 +2,7 @@
 
 #include "model/tools/FlipEngine.h"
 #include "model/tools/TimeStretchEngine.h"
-#include "processor/plugin/RollHost.h"
+#include "processor/plugin/sides/RollHost.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/document/RollSelection.h"
 #include "ui/roll/document/RollWorkingCopy.h"

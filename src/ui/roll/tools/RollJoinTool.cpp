@@ -1,7 +1,7 @@
 #include "ui/roll/tools/RollJoinTool.h"
 
 #include "engine/settings/AppSettings.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/commands/KeyMap.h"
 #include "ui/roll/commands/RollMenuModel.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/notes/NoteData.h"
+#include "model/notes/types/NoteData.h"
 #include "model/tools/JoinEngine.h"
 #include "ui/roll/canvas/RollContext.h"
 

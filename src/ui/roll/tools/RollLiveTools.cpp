@@ -1,8 +1,8 @@
 #include "ui/roll/tools/RollLiveTools.h"
 
 #include "model/arrangement/ArrangementTypes.h"
-#include "model/notes/NoteEdits.h"
-#include "model/notes/NoteSequence.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "model/notes/sequence/NoteSequence.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/document/RollSelection.h"
 #include "ui/roll/document/RollWorkingCopy.h"

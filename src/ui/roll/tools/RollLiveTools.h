@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "model/notes/CurvePoint.h"
+#include "model/notes/types/CurvePoint.h"
 #include "ui/roll/canvas/RollContext.h"
 #include "ui/roll/panels/PerformOverlay.h"
 

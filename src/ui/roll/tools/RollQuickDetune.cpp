@@ -2,7 +2,7 @@
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
-#include "model/notes/NoteSequence.h"
+#include "model/notes/sequence/NoteSequence.h"
 #include "model/tools/UnisonEngine.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/document/RollSelection.h"
@@ -17,7 +17,7 @@
 #include <map>
 #include <set>
 
-#include "model/notes/CurveEval.h"
+#include "model/notes/curves/CurveEval.h"
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/notes/NoteSequence.h"
+#include "model/notes/sequence/NoteSequence.h"
 #include "model/tools/RampEngine.h"
 #include "ui/roll/canvas/RollContext.h"
 

@@ -1,7 +1,7 @@
 #include "ui/roll/tools/RollRazor.h"
 
-#include "model/notes/ModelHelpers.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "model/notes/types/ModelHelpers.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/document/RollSelection.h"
 #include "ui/roll/document/RollWorkingCopy.h"

@@ -1,8 +1,8 @@
 #include "ui/roll/tools/RollSetPitch.h"
 
 #include "engine/tuning/NoteNames.h"
-#include "model/notes/NumberText.h"
-#include "model/notes/PitchText.h"
+#include "model/notes/text/NumberText.h"
+#include "model/notes/text/PitchText.h"
 #include "model/tuning/EdoPitchNames.h"
 #include "model/tuning/Tuning.h"
 #include "ui/roll/canvas/RollCanvasServices.h"

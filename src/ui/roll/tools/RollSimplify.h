@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/notes/NoteCurveSimplify.h"
-#include "model/notes/NoteData.h"
+#include "model/notes/curves/NoteCurveSimplify.h"
+#include "model/notes/types/NoteData.h"
 #include "ui/roll/canvas/RollContext.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

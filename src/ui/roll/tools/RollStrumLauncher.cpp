@@ -1,9 +1,9 @@
 #include "ui/roll/tools/RollStrumLauncher.h"
 
-#include "model/notes/NoteCurveRefit.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteCurveRefit.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "model/tools/StrumEngine.h"
-#include "processor/plugin/RollHost.h"
+#include "processor/plugin/sides/RollHost.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/canvas/RollContext.h"
 #include "ui/roll/commands/KeyMap.h"

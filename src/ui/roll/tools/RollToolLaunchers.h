@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/notes/GrooveSettings.h"
-#include "model/notes/NoteData.h"
+#include "model/notes/types/GrooveSettings.h"
+#include "model/notes/types/NoteData.h"
 #include "model/tools/QuantizeEngine.h"
 #include "ui/roll/canvas/RollContext.h"
 

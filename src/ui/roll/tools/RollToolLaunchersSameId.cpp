@@ -1,6 +1,6 @@
 #include "ui/roll/tools/RollToolLaunchers.h"
 
-#include "processor/plugin/RollHost.h"
+#include "processor/plugin/sides/RollHost.h"
 #include "ui/roll/document/RollSelection.h"
 #include "ui/roll/document/RollWorkingCopy.h"
 #include "ui/roll/tools/RollToolWindows.h"

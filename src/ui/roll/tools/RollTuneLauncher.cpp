@@ -2,7 +2,7 @@
 
 #include "engine/settings/AppSettings.h"
 #include "engine/tuning/UserTunings.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "model/tuning/TuningLibrary.h"
 #include "model/tuning/TuningSnap.h"
 #include "ui/roll/canvas/RollCanvasServices.h"

@@ -16,9 +16,9 @@
 #include "ui/widgets/ConfirmDialog.h"
 
 #include "engine/settings/AppSettings.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "model/tuning/ScaleType.h"
-#include "processor/plugin/RollHost.h"
+#include "processor/plugin/sides/RollHost.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,7 +10,7 @@
 
 #include "engine/settings/AppSettings.h"
 #include "engine/tuning/UserTunings.h"
-#include "model/notes/NoteLinks.h"
+#include "model/notes/types/NoteLinks.h"
 #include "model/tuning/KeySpelling.h"
 #include "ui/tuning/EdoRootDialog.h"
 #include "ui/tuning/PitchDivisionDialog.h"

@@ -1,8 +1,8 @@
 #include "ui/roll/tools/RollTuningSnap.h"
 
 #include "engine/tuning/UserTunings.h"
-#include "model/notes/NoteEdits.h"
-#include "model/notes/NoteSequence.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "model/notes/sequence/NoteSequence.h"
 #include "model/platform/MtsEspClient.h"
 #include "model/tuning/TuningLibrary.h"
 #include "model/tuning/TuningNoteSpans.h"

@@ -7,7 +7,7 @@
 #include "engine/extensions/ExtensionFiles.h"
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
-#include "processor/plugin/RollHost.h"
+#include "processor/plugin/sides/RollHost.h"
 #include "ui/roll/commands/RollGridMenus.h"
 #include "ui/roll/document/RollRepeatSpan.h"
 #include "ui/roll/document/RollRepeatSpanPainter.h"

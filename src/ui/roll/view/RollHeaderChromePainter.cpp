@@ -1,7 +1,7 @@
 #include "ui/roll/view/RollHeaderChromePainter.h"
 #include "engine/settings/AppSettings.h"
 #include "model/tuning/TuningSnap.h"
-#include "processor/plugin/RollHost.h"
+#include "processor/plugin/sides/RollHost.h"
 #include "ui/midi/MidiTriggerDialog.h"
 #include "ui/roll/canvas/RollCanvasLayout.h"
 #include "ui/roll/canvas/RollCanvasServices.h"

@@ -2,7 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-#include "processor/plugin/TriggerRecords.h"
+#include "processor/plugin/triggers/TriggerRecords.h"
 #include "ui/roll/canvas/RollCanvasQueries.h"
 #include "ui/roll/paint/RollPlayheadPicture.h"
 #include "ui/roll/view/RollNavigationBar.h"

@@ -1,6 +1,6 @@
 #include "ui/roll/view/RollHeaderMetrics.h"
 
-#include "model/notes/NoteData.h"
+#include "model/notes/types/NoteData.h"
 #include "ui/roll/view/RollViewport.h"
 
 #include <algorithm>

@@ -13,7 +13,7 @@
 #include "ui/roll/view/RollViewport.h"
 
 #include "engine/settings/AppSettings.h"
-#include "model/notes/CurveEval.h"
+#include "model/notes/curves/CurveEval.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-#include "model/notes/NoteData.h"
+#include "model/notes/types/NoteData.h"
 #include "ui/roll/canvas/RollContext.h"
 #include "ui/roll/pointer/RollGestureQueries.h"
 #include "ui/roll/view/RollNoteGeometry.h"

@@ -9,7 +9,7 @@
 #include "ui/roll/view/RollKeyScale.h"
 #include "ui/roll/view/RollViewport.h"
 
-#include "model/notes/CurveEval.h"
+#include "model/notes/curves/CurveEval.h"
 
 #include <algorithm>
 #include <cmath>

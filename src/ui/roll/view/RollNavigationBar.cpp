@@ -1,7 +1,7 @@
 #include "ui/roll/view/RollNavigationBar.h"
 
 #include "engine/settings/Theme.h"
-#include "model/notes/NoteData.h"
+#include "model/notes/types/NoteData.h"
 #include "ui/midi/MidiTriggerDialog.h"
 #include "ui/roll/view/RollViewport.h"
 #include "ui/widgets/Fonts.h"

@@ -1,6 +1,6 @@
 #include "ui/roll/view/RollNoteGeometry.h"
 
-#include "model/notes/CurveEval.h"
+#include "model/notes/curves/CurveEval.h"
 #include "ui/roll/view/RollViewport.h"
 
 #include "ui/UiNamespace.h"

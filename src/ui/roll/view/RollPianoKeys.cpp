@@ -3,7 +3,7 @@
 #include "model/tuning/IntervalNames.h"
 
 #include "engine/settings/Theme.h"
-#include "model/notes/NoteData.h"
+#include "model/notes/types/NoteData.h"
 #include "ui/roll/view/RollViewport.h"
 #include "ui/widgets/Fonts.h"
 

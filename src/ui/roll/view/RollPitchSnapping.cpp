@@ -1,6 +1,6 @@
 #include "ui/roll/view/RollPitchSnapping.h"
 
-#include "model/notes/NoteData.h"
+#include "model/notes/types/NoteData.h"
 #include "ui/roll/document/RollWorkingCopy.h"
 #include "ui/roll/view/RollKeyScale.h"
 #include "ui/roll/view/RollSnapping.h"

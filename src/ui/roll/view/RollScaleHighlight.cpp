@@ -1,7 +1,7 @@
 #include "ui/roll/view/RollScaleHighlight.h"
 
 #include "engine/settings/AppSettings.h"
-#include "model/notes/NoteSequence.h"
+#include "model/notes/sequence/NoteSequence.h"
 #include "model/tuning/KeySpelling.h"
 #include "model/tuning/ScaleType.h"
 #include "model/tuning/ScaleTypeKeys.h"

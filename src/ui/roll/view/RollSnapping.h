@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/notes/GrooveSettings.h"
-#include "model/notes/NoteSequenceTypes.h"
+#include "model/notes/sequence/NoteSequenceTypes.h"
+#include "model/notes/types/GrooveSettings.h"
 
 #include "ui/UiNamespace.h"
 

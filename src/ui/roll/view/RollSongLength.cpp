@@ -8,7 +8,7 @@
 
 #include "engine/analysis/spectral/SpectralAnalyzer.h"
 #include "engine/settings/AppSettings.h"
-#include "processor/plugin/RollHost.h"
+#include "processor/plugin/sides/RollHost.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/plugin/TriggerRecords.h"
+#include "processor/plugin/triggers/TriggerRecords.h"
 #include "ui/roll/view/RollRuler.h"
 
 #include <array>

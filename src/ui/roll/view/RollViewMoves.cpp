@@ -7,7 +7,7 @@
 #include "ui/roll/view/RollScrollLimits.h"
 #include "ui/roll/view/RollViewport.h"
 
-#include "processor/plugin/RollHost.h"
+#include "processor/plugin/sides/RollHost.h"
 
 #include <algorithm>
 #include <cmath>

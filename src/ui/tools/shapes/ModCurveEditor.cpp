@@ -1,6 +1,6 @@
 #include "ui/tools/shapes/ModCurveEditor.h"
 
-#include "model/notes/CurveEval.h"
+#include "model/notes/curves/CurveEval.h"
 #include "ui/widgets/Fonts.h"
 
 #include <algorithm>

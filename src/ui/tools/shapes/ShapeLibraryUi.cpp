@@ -2,7 +2,7 @@
 
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/ThemeManager.h"
-#include "model/notes/CurveEval.h"
+#include "model/notes/curves/CurveEval.h"
 #include "model/platform/Trash.h"
 #include "ui/widgets/Fonts.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/notes/ShapeFiles.h"
+#include "model/notes/curves/ShapeFiles.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -2,13 +2,13 @@
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
-#include "model/notes/LfoRender.h"
-#include "model/notes/ShapeEdits.h"
+#include "model/notes/curves/LfoRender.h"
+#include "model/notes/curves/ShapeEdits.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "model/notes/CurveEval.h"
+#include "model/notes/curves/CurveEval.h"
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui

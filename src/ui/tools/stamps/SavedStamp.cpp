@@ -1,8 +1,8 @@
 #include "ui/tools/stamps/SavedStamp.h"
 
 #include "engine/settings/ThemeManager.h"
-#include "model/notes/CurveEval.h"
-#include "model/notes/ExprLayerRender.h"
+#include "model/notes/curves/CurveEval.h"
+#include "model/notes/curves/ExprLayerRender.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "ui/editor/devices/DeviceStateSaver.h"
 
-#include "processor/plugin/StandaloneAudioDevice.h"
+#include "processor/plugin/shell/StandaloneAudioDevice.h"
 #include "support/HandAudioDevice.h"
 
 #include <gtest/gtest.h>

@@ -6,8 +6,8 @@
 
 #include "engine/notes/InstanceSettings.h"
 #include "engine/settings/AppSettings.h"
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/ScrivetState.h"
+#include "processor/plugin/sides/EditorSide.h"
+#include "processor/plugin/state/ScrivetState.h"
 #include "support/GlyphAudit.h"
 #include "support/StalledPaths.h"
 #include "ui/editor/files/ScrivetFileCommands.h"

@@ -3,8 +3,8 @@
 
 #include "ui/editor/shell/EditorTestSupport.h"
 
-#include "processor/plugin/MidiCapture.h"
-#include "processor/plugin/VelmoraDocument.h"
+#include "processor/plugin/midi/MidiCapture.h"
+#include "processor/plugin/state/VelmoraDocument.h"
 #include "ui/roll/canvas/PianoRollEditor.h"
 #include "ui/roll/document/RollStates.h"
 

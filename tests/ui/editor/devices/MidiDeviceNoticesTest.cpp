@@ -5,7 +5,7 @@
 #include "ui/editor/shell/EditorTestSupport.h"
 
 #include "engine/notes/EngineDebugLog.h"
-#include "processor/plugin/MidiIo.h"
+#include "processor/plugin/midi/MidiIo.h"
 #include "support/FakeMidiPorts.h"
 #include "ui/roll/canvas/PianoRollEditor.h"
 #include "ui/roll/panels/RollRecordPanel.h"

@@ -6,11 +6,11 @@
 #include "ui/editor/shell/EditorTestSupport.h"
 
 #include "engine/notes/InstanceSettings.h"
-#include "model/notes/NoteEdits.h"
-#include "processor/plugin/MidiBridgeOut.h"
-#include "processor/plugin/MidiIo.h"
-#include "processor/plugin/ProcessorRacks.h"
-#include "processor/plugin/VelmoraDocument.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "processor/plugin/midi/MidiBridgeOut.h"
+#include "processor/plugin/midi/MidiIo.h"
+#include "processor/plugin/shell/ProcessorRacks.h"
+#include "processor/plugin/state/VelmoraDocument.h"
 #include "support/FakeMidiPorts.h"
 #include "support/GuiTestHelpers.h"
 

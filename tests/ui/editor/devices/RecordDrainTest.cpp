@@ -3,11 +3,11 @@
 #include "engine/settings/AppSettings.h"
 #include "engine/tuning/NoteNames.h"
 #include "model/arrangement/Arrangement.h"
-#include "model/notes/NoteSequence.h"
-#include "processor/plugin/MidiCapture.h"
-#include "processor/plugin/MidiIo.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
-#include "processor/plugin/VelmoraDocument.h"
+#include "model/notes/sequence/NoteSequence.h"
+#include "processor/plugin/midi/MidiCapture.h"
+#include "processor/plugin/midi/MidiIo.h"
+#include "processor/plugin/shell/VelmoraAudioProcessor.h"
+#include "processor/plugin/state/VelmoraDocument.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "ui/editor/shell/EditorTestSupport.h"
 
 #include "engine/io/AudioRender.h"
-#include "processor/plugin/ProcessorTransport.h"
-#include "processor/plugin/SoundSources.h"
+#include "processor/plugin/shell/ProcessorTransport.h"
+#include "processor/plugin/shell/SoundSources.h"
 #include "ui/editor/files/AudioExportCards.h"
 #include "ui/editor/files/AudioExportState.h"
 #include "ui/editor/files/AudioExporter.h"

@@ -1,8 +1,8 @@
 #include "ui/editor/files/Templates.h"
-#include "model/notes/NoteEdits.h"
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/ScrivetState.h"
-#include "processor/plugin/VelmoraDocument.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "processor/plugin/sides/EditorSide.h"
+#include "processor/plugin/state/ScrivetState.h"
+#include "processor/plugin/state/VelmoraDocument.h"
 #include "ui/choosers/ChooserTable.h"
 #include "ui/editor/shell/EditorTestSupport.h"
 

@@ -8,7 +8,7 @@
 
 #include "model/plugins/PluginListEntry.h"
 #include "processor/hosting/PluginCatalog.h"
-#include "processor/plugin/SoundSources.h"
+#include "processor/plugin/shell/SoundSources.h"
 #include "support/DisplayInputLock.h"
 #include "support/GuiTestHelpers.h"
 #include "ui/editor/pages/SoundPage.h"

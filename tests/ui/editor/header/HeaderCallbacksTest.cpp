@@ -1,7 +1,7 @@
 #include "ui/editor/header/EditorHeader.h"
 #include "ui/editor/shell/EditorTestSupport.h"
 
-#include "processor/plugin/ProcessorTransport.h"
+#include "processor/plugin/shell/ProcessorTransport.h"
 #include "ui/editor/header/HeaderButtons.h"
 #include "ui/editor/pages/MixerPage.h"
 #include "ui/editor/pages/PlaylistPage.h"

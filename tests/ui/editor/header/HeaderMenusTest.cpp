@@ -2,9 +2,9 @@
 #include "ui/editor/pages/PlaylistPage.h"
 #include "ui/editor/shell/EditorTestSupport.h"
 
-#include "model/notes/ModelHelpers.h"
-#include "processor/plugin/MidiCapture.h"
-#include "processor/plugin/VelmoraDocument.h"
+#include "model/notes/types/ModelHelpers.h"
+#include "processor/plugin/midi/MidiCapture.h"
+#include "processor/plugin/state/VelmoraDocument.h"
 #include "ui/editor/devices/MidiSettingsCommands.h"
 #include "ui/editor/header/HeaderButtons.h"
 #include "ui/editor/pages/RollPage.h"

@@ -4,7 +4,7 @@
 #include "ui/editor/header/HeaderTestSupport.h"
 #include "ui/editor/shell/EditorTestSupport.h"
 
-#include "processor/plugin/ScopeCapture.h"
+#include "processor/plugin/shell/ScopeCapture.h"
 #include "ui/editor/devices/MidiSettingsCommands.h"
 #include "ui/editor/header/EditorHeader.h"
 #include "ui/editor/header/HeaderScope.h"

@@ -3,7 +3,7 @@
 
 #include "support/GlyphAudit.h"
 
-#include "processor/plugin/ProcessorMetronome.h"
+#include "processor/plugin/shell/ProcessorMetronome.h"
 #include "ui/editor/header/EditorHeader.h"
 #include "ui/editor/header/MetronomePopup.h"
 

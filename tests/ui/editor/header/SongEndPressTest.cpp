@@ -6,9 +6,9 @@
 #include "ui/editor/shell/EditorTestSupport.h"
 
 #include "engine/io/AudioRender.h"
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/ProcessorTransport.h"
-#include "processor/plugin/SoundSources.h"
+#include "processor/plugin/shell/ProcessorTransport.h"
+#include "processor/plugin/shell/SoundSources.h"
+#include "processor/plugin/sides/EditorSide.h"
 #include "ui/editor/files/AudioExportState.h"
 #include "ui/editor/files/AudioExporter.h"
 #include "ui/roll/playback/RollLoop.h"

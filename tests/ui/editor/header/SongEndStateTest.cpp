@@ -1,5 +1,5 @@
 #include "model/arrangement/Arrangement.h"
-#include "processor/plugin/VelmoraDocument.h"
+#include "processor/plugin/state/VelmoraDocument.h"
 #include "ui/editor/shell/EditorTestSupport.h"
 #include "ui/roll/playback/RollLoop.h"
 #include "ui/roll/playback/RollPlayback.h"

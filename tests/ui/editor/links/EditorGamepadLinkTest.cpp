@@ -3,7 +3,7 @@
 
 #include "ui/editor/shell/StandaloneEditorTestSupport.h"
 
-#include "processor/plugin/VelmoraDocument.h"
+#include "processor/plugin/state/VelmoraDocument.h"
 #include "ui/platform/GamepadManager.h"
 #include "ui/roll/canvas/PianoRollEditor.h"
 

@@ -24,7 +24,7 @@
 #include "ui/roll/panels/RollQuickStartCard.h"
 
 #include "engine/notes/InstanceSettings.h"
-#include "processor/plugin/VelmoraDocument.h"
+#include "processor/plugin/state/VelmoraDocument.h"
 #include "ui/editor/shell/PanelWindows.h"
 
 namespace

@@ -1,8 +1,8 @@
 // A solo or an unsolo during playback changes what sounds at once: the note engine looks again at the notes under the
 // playhead, so a note that an unsolo lets through sounds from that moment, not from its next start. The test plays
 // the main pattern through the processor, presses the roll's Solo and Unsolo commands, and reads the MIDI out.
-#include "model/notes/NoteEdits.h"
-#include "processor/plugin/VelmoraDocument.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "processor/plugin/state/VelmoraDocument.h"
 #include "support/ProcessorTestSupport.h"
 #include "ui/editor/shell/EditorTestSupport.h"
 #include "ui/roll/canvas/PianoRollEditor.h"

@@ -1,6 +1,6 @@
 #include "model/arrangement/Arrangement.h"
-#include "model/notes/NoteEdits.h"
-#include "processor/plugin/VelmoraDocument.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "processor/plugin/state/VelmoraDocument.h"
 #include "ui/editor/links/PlaybackModeController.h"
 #include "ui/editor/pages/PlaylistPage.h"
 #include "ui/editor/shell/EditorTestSupport.h"

@@ -4,7 +4,7 @@
 #include "engine/instruments/KitFiles.h"
 #include "engine/instruments/SampleTestFiles.h"
 #include "processor/instruments/BuiltInPluginFormat.h"
-#include "processor/plugin/ProcessorRacks.h"
+#include "processor/plugin/shell/ProcessorRacks.h"
 #include "ui/choosers/ChooserTable.h"
 #include "ui/editor/loomwork/LoomworkPageBridge.h"
 #include "ui/editor/pages/RackPage.h"

@@ -1,7 +1,7 @@
 // What the rack page's port menus, port options, effect inserts and kit pads reach through the editor's bridge.
 
 #include "processor/instruments/BuiltInPluginFormat.h"
-#include "processor/plugin/ProcessorRacks.h"
+#include "processor/plugin/shell/ProcessorRacks.h"
 #include "ui/editor/loomwork/LoomworkPageBridge.h"
 #include "ui/editor/pages/RackPage.h"
 #include "ui/editor/shell/EditorTestSupport.h"

@@ -2,7 +2,7 @@
 // with a generic editor: a copy window opens once, keeps what changed in it when its close button is pressed, and
 // every window closes with the editor; the copy menu and the question before many copies.
 
-#include "processor/plugin/ProcessorRacks.h"
+#include "processor/plugin/shell/ProcessorRacks.h"
 #include "support/ParameterViews.h"
 #include "support/ProcessorTestSupport.h"
 #include "support/RackTestSupport.h"

@@ -3,7 +3,7 @@
 
 #include "model/plugins/PluginListEntry.h"
 #include "processor/hosting/PluginCatalog.h"
-#include "processor/plugin/SoundSources.h"
+#include "processor/plugin/shell/SoundSources.h"
 #include "support/ParameterViews.h"
 #include "support/StubAudioProcessor.h"
 #include "ui/editor/loomwork/LoomworkEffectWindows.h"

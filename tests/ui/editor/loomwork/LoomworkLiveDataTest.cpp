@@ -3,8 +3,8 @@
 // that has no copy set.
 
 #include "ui/editor/loomwork/LoomworkLiveData.h"
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/ProcessorRacks.h"
+#include "processor/plugin/shell/ProcessorRacks.h"
+#include "processor/plugin/sides/EditorSide.h"
 #include "support/ProcessorTestSupport.h"
 #include "support/RackTestSupport.h"
 #include "ui/editor/pages/RackPage.h"

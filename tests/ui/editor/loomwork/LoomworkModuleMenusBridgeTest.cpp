@@ -2,7 +2,7 @@
 // an opened module and the roll's macro lanes reach the module actions and change the rack.
 
 #include "engine/settings/AppSettings.h"
-#include "processor/plugin/VelmoraDocument.h"
+#include "processor/plugin/state/VelmoraDocument.h"
 #include "processor/rack/graph/ModuleDefinitions.h"
 #include "support/RackTestSupport.h"
 #include "ui/editor/loomwork/LoomworkPageBridge.h"

@@ -2,8 +2,8 @@
 // rack and is one undo step.
 
 #include "engine/tuning/NoteNames.h"
-#include "processor/plugin/LoomworkActions.h"
-#include "processor/plugin/SoundSources.h"
+#include "processor/plugin/loomwork/LoomworkActions.h"
+#include "processor/plugin/shell/SoundSources.h"
 #include "processor/rack/graph/RackGraph.h"
 #include "processor/rack/page/RackCardIds.h"
 #include "support/ProcessorTestSupport.h"

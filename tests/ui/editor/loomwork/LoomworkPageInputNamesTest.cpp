@@ -1,6 +1,6 @@
 // The rack page's snapshot names each layer input by what it drives, and a wire the rack refuses says why.
 
-#include "processor/plugin/LoomworkActions.h"
+#include "processor/plugin/loomwork/LoomworkActions.h"
 #include "processor/rack/layers/InputRouteSlots.h"
 #include "support/ProcessorTestSupport.h"
 #include "support/RackTestSupport.h"

@@ -1,8 +1,8 @@
 // The rack page's presets menu, its save card, Init and leaving the rack, through the editor's bridge on a real
 // processor: each item reaches the rack's actions, and each confirmation that is cancelled changes nothing.
 
-#include "processor/plugin/LoomworkActions.h"
-#include "processor/plugin/SoundSources.h"
+#include "processor/plugin/loomwork/LoomworkActions.h"
+#include "processor/plugin/shell/SoundSources.h"
 #include "support/ProcessorTestSupport.h"
 #include "support/RackTestSupport.h"
 #include "ui/editor/loomwork/LoomworkPageBridge.h"

@@ -2,7 +2,7 @@
 // "Loomwork guide...", closed from a posted message, "FULL GUIDE" opening the online guide first.
 
 #include "engine/settings/AppSettings.h"
-#include "processor/plugin/LoomworkActions.h"
+#include "processor/plugin/loomwork/LoomworkActions.h"
 #include "ui/editor/loomwork/LoomworkPageBridge.h"
 #include "ui/editor/loomwork/RackGuideCommands.h"
 #include "ui/editor/pages/RackPage.h"

@@ -3,8 +3,8 @@
 
 #include "ui/editor/loomwork/LoomworkSynthBrowser.h"
 #include "processor/hosting/PluginCatalog.h"
-#include "processor/plugin/LoomworkActions.h"
-#include "processor/plugin/SoundSources.h"
+#include "processor/plugin/loomwork/LoomworkActions.h"
+#include "processor/plugin/shell/SoundSources.h"
 #include "support/GuiTestHelpers.h"
 #include "support/ProcessorTestSupport.h"
 #include "support/RackTestSupport.h"

@@ -1,7 +1,7 @@
 #include "ui/editor/shell/EditorTestSupport.h"
 
 #include "engine/settings/AppSettings.h"
-#include "processor/plugin/ScrivetState.h"
+#include "processor/plugin/state/ScrivetState.h"
 #include "ui/roll/canvas/PianoRollEditor.h"
 #include "ui/roll/paint/RollPaintPass.h"
 #include "ui/roll/view/RollHeaderChrome.h"

@@ -5,9 +5,9 @@
 #include "processor/hosting/HostLoadFiles.h"
 #include "processor/hosting/PluginCatalog.h"
 #include "processor/hosting/SynthHost.h"
-#include "processor/plugin/HostParameters.h"
-#include "processor/plugin/ProcessorRacks.h"
-#include "processor/plugin/SoundSources.h"
+#include "processor/plugin/shell/HostParameters.h"
+#include "processor/plugin/shell/ProcessorRacks.h"
+#include "processor/plugin/shell/SoundSources.h"
 #include "ui/widgets/ConfirmDialog.h"
 
 using namespace velmora::ui;

@@ -1,6 +1,6 @@
 #include "ui/editor/shell/EditorTestSupport.h"
 
-#include "processor/plugin/VelmoraDocument.h"
+#include "processor/plugin/state/VelmoraDocument.h"
 #include "support/RollComponentTree.h"
 #include "ui/editor/files/AudioExportState.h"
 #include "ui/editor/files/AudioExporter.h"

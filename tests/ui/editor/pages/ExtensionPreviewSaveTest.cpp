@@ -2,9 +2,9 @@
 #include "ui/editor/pages/PlaylistPage.h"
 #include "ui/editor/shell/EditorTestSupport.h"
 
-#include "model/notes/NoteEdits.h"
-#include "model/notes/NotesXml.h"
-#include "processor/plugin/VelmoraDocument.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "model/notes/text/NotesXml.h"
+#include "processor/plugin/state/VelmoraDocument.h"
 #include "ui/extensions/ExtensionPanel.h"
 #include "ui/roll/document/RollWorkingCopy.h"
 #include "ui/roll/extensions/RollInstalledExtensions.h"

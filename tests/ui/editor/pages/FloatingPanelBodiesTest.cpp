@@ -1,8 +1,8 @@
 #include "ui/editor/shell/EditorTestSupport.h"
 
 #include "engine/settings/ThemeManager.h"
-#include "model/notes/NoteEdits.h"
-#include "processor/plugin/MidiCapture.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "processor/plugin/midi/MidiCapture.h"
 #include "ui/editor/header/HeaderPaintControl.h"
 #include "ui/editor/shell/EditorWindowFrame.h"
 #include "ui/midi/KeyboardMidiDialog.h"

@@ -4,8 +4,8 @@
 #include "ui/editor/pages/MixerPage.h"
 #include "ui/editor/shell/EditorTestSupport.h"
 
-#include "model/notes/CCAutomationLane.h"
-#include "processor/plugin/VelmoraDocument.h"
+#include "model/notes/types/CCAutomationLane.h"
+#include "processor/plugin/state/VelmoraDocument.h"
 #include "ui/roll/canvas/PianoRollEditor.h"
 #include "ui/roll/expression/RollExpressionPanel.h"
 

@@ -2,8 +2,8 @@
 // set that layer in the processor; without the rack the source strip names the instrument, and a press on the
 // source's name shows the Sound page.
 
-#include "processor/plugin/LoomworkActions.h"
-#include "processor/plugin/SoundSources.h"
+#include "processor/plugin/loomwork/LoomworkActions.h"
+#include "processor/plugin/shell/SoundSources.h"
 #include "support/ProcessorTestSupport.h"
 #include "support/RackTestSupport.h"
 #include "ui/editor/pages/MixerPage.h"

@@ -1,4 +1,4 @@
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "support/DisplayInputLock.h"
 #include "ui/editor/shell/EditorTestSupport.h"
 #include "ui/roll/canvas/RollCanvasServices.h"

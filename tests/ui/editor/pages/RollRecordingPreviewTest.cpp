@@ -1,7 +1,7 @@
 #include "ui/editor/shell/EditorTestSupport.h"
 
-#include "processor/plugin/MidiCapture.h"
-#include "processor/plugin/MidiNoteRecorder.h"
+#include "processor/plugin/midi/MidiCapture.h"
+#include "processor/plugin/midi/MidiNoteRecorder.h"
 #include "support/ProcessorTestSupport.h"
 #include "ui/roll/canvas/PianoRollEditor.h"
 #include "ui/roll/canvas/RollHeartbeat.h"

@@ -2,9 +2,9 @@
 #include "ui/editor/shell/EditorTestSupport.h"
 
 #include "engine/notes/InstanceSettings.h"
-#include "model/notes/NoteEdits.h"
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/ProcessorTransport.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "processor/plugin/shell/ProcessorTransport.h"
+#include "processor/plugin/sides/EditorSide.h"
 #include "ui/editor/shell/EditorMenus.h"
 #include "ui/roll/canvas/PianoRollEditor.h"
 #include "ui/roll/document/RollWorkingCopy.h"

@@ -5,7 +5,7 @@
 #include "ui/editor/shell/EditorTestSupport.h"
 
 #include "processor/hosting/PluginCatalog.h"
-#include "processor/plugin/SoundSources.h"
+#include "processor/plugin/shell/SoundSources.h"
 
 using namespace velmora::ui;
 

@@ -2,7 +2,7 @@
 // Learn, clear and the header's "?", the guides (one card at a time, the plug-in's window back after it), the
 // extensions menu, the MPE status light, "Reset Size", and the set-up card's output mode and its dismissal.
 
-#include "processor/plugin/HostParameters.h"
+#include "processor/plugin/shell/HostParameters.h"
 #include "support/GuiTestHelpers.h"
 #include "support/StubPluginInstance.h"
 #include "ui/editor/shell/EditorTestSupport.h"
@@ -10,9 +10,9 @@
 #include "engine/notes/InstanceSettings.h"
 #include "processor/hosting/FxChain.h"
 #include "processor/hosting/PluginCatalog.h"
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/ProcessorParameterMapping.h"
-#include "processor/plugin/SoundSources.h"
+#include "processor/plugin/shell/ProcessorParameterMapping.h"
+#include "processor/plugin/shell/SoundSources.h"
+#include "processor/plugin/sides/EditorSide.h"
 #include "ui/editor/devices/SoundSetupCommands.h"
 #include "ui/editor/header/OutputModePill.h"
 #include "ui/editor/pages/MixerPage.h"

@@ -1,5 +1,5 @@
 #include "ui/editor/report/EditorTraceScenario.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/document/RollWorkingCopy.h"
 #include "ui/roll/extensions/RollScriptedRun.h"

@@ -2,8 +2,8 @@
 
 #include "engine/analysis/spectral/ScanLayerList.h"
 #include "engine/notes/InstanceSettings.h"
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/SoundSources.h"
+#include "processor/plugin/shell/SoundSources.h"
+#include "processor/plugin/sides/EditorSide.h"
 #include "ui/editor/files/AudioExportCards.h"
 #include "ui/editor/files/AudioExporter.h"
 #include "ui/editor/report/EditorWindowReport.h"

@@ -1,6 +1,6 @@
 #include "engine/settings/AppSettings.h"
-#include "model/notes/NoteEdits.h"
-#include "processor/plugin/ProcessorTransport.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "processor/plugin/shell/ProcessorTransport.h"
 #include "support/DisplayInputLock.h"
 #include "ui/editor/header/EditorHeader.h"
 #include "ui/editor/header/HeaderDisplays.h"

@@ -6,8 +6,8 @@
 
 #include "support/GuiTestHelpers.h"
 
-#include "model/notes/NoteEdits.h"
-#include "processor/plugin/VelmoraDocument.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "processor/plugin/state/VelmoraDocument.h"
 #include "ui/editor/header/EditorHeader.h"
 #include "ui/editor/shell/EditorMenus.h"
 #include "ui/lessons/TutorialOverlay.h"

@@ -2,8 +2,8 @@
 
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
-#include "processor/plugin/ProcessorRacks.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/shell/ProcessorRacks.h"
+#include "processor/plugin/shell/VelmoraAudioProcessor.h"
 #include "support/RackTestSupport.h"
 #include "support/TestSupport.h"
 #include "ui/editor/files/ScrivetFileCommands.h"

@@ -4,7 +4,7 @@
 #include "ui/editor/shell/EditorWindowFrame.h"
 
 #include "engine/settings/AppSettings.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "ui/editor/devices/SoundSetupCommands.h"
 #include "ui/editor/shell/EditorDialogs.h"
 #include "ui/hosting/SoundSetupCard.h"

@@ -6,7 +6,7 @@
 #include "ui/platform/HostVisibleArea.h"
 
 #include "engine/notes/InstanceSettings.h"
-#include "processor/plugin/EditorSide.h"
+#include "processor/plugin/sides/EditorSide.h"
 
 #include <optional>
 

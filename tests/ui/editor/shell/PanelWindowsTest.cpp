@@ -8,8 +8,8 @@
 
 #include "engine/notes/InstanceSettings.h"
 #include "model/arrangement/ArrangementClipOperations.h"
-#include "processor/plugin/HostParameters.h"
-#include "processor/plugin/VelmoraDocument.h"
+#include "processor/plugin/shell/HostParameters.h"
+#include "processor/plugin/state/VelmoraDocument.h"
 #include "ui/editor/header/EditorHeader.h"
 #include "ui/editor/pages/SoundPage.h"
 #include "ui/editor/shell/EditorWindowFrame.h"

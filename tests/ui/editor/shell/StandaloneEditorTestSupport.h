@@ -1,7 +1,7 @@
 #pragma once
 
-#include "processor/plugin/StandaloneAudioDevice.h"
-#include "processor/plugin/VoiceInput.h"
+#include "processor/plugin/shell/StandaloneAudioDevice.h"
+#include "processor/plugin/voice/VoiceInput.h"
 #include "support/HandAudioDevice.h"
 #include "ui/editor/shell/EditorTestSupport.h"
 #include "ui/editor/voicepanel/VoiceCommands.h"

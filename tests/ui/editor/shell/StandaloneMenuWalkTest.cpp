@@ -5,7 +5,7 @@
 
 #include "support/GuiTestHelpers.h"
 
-#include "processor/plugin/StandaloneAudioDevice.h"
+#include "processor/plugin/shell/StandaloneAudioDevice.h"
 #include "ui/editor/shell/EditorMenus.h"
 #include "ui/editor/shell/EditorWindowFit.h"
 #include "ui/editor/shell/EditorWindowFrame.h"

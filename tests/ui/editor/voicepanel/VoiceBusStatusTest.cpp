@@ -1,5 +1,5 @@
 #include "ui/editor/voicepanel/VoiceBusStatus.h"
-#include "processor/plugin/VoiceInput.h"
+#include "processor/plugin/voice/VoiceInput.h"
 #include "support/VoiceBusTestSupport.h"
 #include "ui/editor/shell/EditorTestSupport.h"
 

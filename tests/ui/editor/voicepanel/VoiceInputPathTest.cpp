@@ -3,7 +3,7 @@
 // built-in instrument. A sox-made sine glide goes in; notes and sound come out.
 
 #include "engine/voice/VoiceBus.h"
-#include "processor/plugin/VoiceInput.h"
+#include "processor/plugin/voice/VoiceInput.h"
 #include "support/GuiTestHelpers.h"
 #include "support/VoiceBusTestSupport.h"
 #include "ui/editor/header/EditorHeader.h"

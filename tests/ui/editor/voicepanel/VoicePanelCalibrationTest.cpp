@@ -6,7 +6,7 @@
 #include "engine/voice/InputRecorder.h"
 #include "engine/voice/VoiceCalibrator.h"
 #include "engine/voice/VoiceTracker.h"
-#include "processor/plugin/VoiceInput.h"
+#include "processor/plugin/voice/VoiceInput.h"
 #include "support/GlyphAudit.h"
 #include "support/GuiTestHelpers.h"
 #include "ui/editor/shell/EditorTestSupport.h"

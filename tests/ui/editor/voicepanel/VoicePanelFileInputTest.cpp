@@ -1,6 +1,6 @@
 #include "engine/voice/InputRecorder.h"
 #include "engine/voice/VoiceTracker.h"
-#include "processor/plugin/VoiceInput.h"
+#include "processor/plugin/voice/VoiceInput.h"
 #include "support/ScopedMiddleC.h"
 #include "support/VoiceSignals.h"
 #include "ui/editor/header/StandaloneOptionsButton.h"

@@ -4,7 +4,7 @@
 
 #include "engine/voice/VoiceRoutes.h"
 #include "engine/voice/VoiceTracker.h"
-#include "processor/plugin/VoiceInput.h"
+#include "processor/plugin/voice/VoiceInput.h"
 #include "ui/editor/shell/EditorTestSupport.h"
 #include "ui/editor/voicepanel/VoiceCommands.h"
 #include "ui/editor/voicepanel/VoicePanelState.h"

@@ -1,6 +1,6 @@
 #include "engine/settings/ThemeManager.h"
 #include "engine/voice/VoiceTracker.h"
-#include "processor/plugin/VoiceInput.h"
+#include "processor/plugin/voice/VoiceInput.h"
 #include "support/GuiTestHelpers.h"
 #include "support/TestSupport.h"
 #include "ui/editor/shell/EditorTestSupport.h"

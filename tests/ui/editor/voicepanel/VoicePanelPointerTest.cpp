@@ -1,7 +1,7 @@
 #include "engine/settings/AppSettings.h"
 #include "engine/voice/InputRecorder.h"
 #include "engine/voice/VoiceTracker.h"
-#include "processor/plugin/VoiceInput.h"
+#include "processor/plugin/voice/VoiceInput.h"
 #include "ui/editor/shell/EditorTestSupport.h"
 #include "ui/editor/voicepanel/VoiceCommands.h"
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"

@@ -1,5 +1,5 @@
-#include "processor/plugin/MidiIo.h"
-#include "processor/plugin/VoiceInput.h"
+#include "processor/plugin/midi/MidiIo.h"
+#include "processor/plugin/voice/VoiceInput.h"
 #include "ui/editor/shell/EditorTestSupport.h"
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
 

@@ -1,6 +1,6 @@
 #include "engine/voice/VoiceRoutes.h"
-#include "processor/plugin/MidiIo.h"
-#include "processor/plugin/VoiceInput.h"
+#include "processor/plugin/midi/MidiIo.h"
+#include "processor/plugin/voice/VoiceInput.h"
 #include "ui/editor/shell/EditorTestSupport.h"
 #include "ui/editor/voicepanel/VoiceCommands.h"
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"

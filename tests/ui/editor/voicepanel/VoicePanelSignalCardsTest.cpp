@@ -3,7 +3,7 @@
 #include "engine/tuning/NoteNames.h"
 #include "engine/voice/InputRecorder.h"
 #include "engine/voice/VoiceTrackerRig.h"
-#include "processor/plugin/VoiceInput.h"
+#include "processor/plugin/voice/VoiceInput.h"
 #include "ui/editor/shell/EditorTestSupport.h"
 #include "ui/editor/voicepanel/VoiceCommands.h"
 #include "ui/editor/voicepanel/VoicePanelVowelMap.h"

@@ -1,6 +1,6 @@
 #include "engine/settings/AppSettings.h"
-#include "processor/plugin/SoundSources.h"
-#include "processor/plugin/VoiceInput.h"
+#include "processor/plugin/shell/SoundSources.h"
+#include "processor/plugin/voice/VoiceInput.h"
 #include "ui/editor/shell/EditorTestSupport.h"
 #include "ui/editor/voicepanel/VoiceCommands.h"
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"

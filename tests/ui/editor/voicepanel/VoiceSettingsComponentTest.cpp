@@ -1,5 +1,5 @@
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
-#include "processor/plugin/VoiceInput.h"
+#include "processor/plugin/voice/VoiceInput.h"
 #include "ui/editor/shell/EditorTestSupport.h"
 #include "ui/editor/voicepanel/VoiceCommands.h"
 

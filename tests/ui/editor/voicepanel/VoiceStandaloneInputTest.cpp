@@ -1,5 +1,5 @@
-#include "processor/plugin/StandaloneAudioDevice.h"
-#include "processor/plugin/VoiceInput.h"
+#include "processor/plugin/shell/StandaloneAudioDevice.h"
+#include "processor/plugin/voice/VoiceInput.h"
 #include "support/HandAudioDevice.h"
 #include "ui/editor/shell/StandaloneEditorTestSupport.h"
 #include "ui/editor/voicepanel/VoiceCommands.h"

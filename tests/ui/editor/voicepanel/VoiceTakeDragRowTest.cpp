@@ -1,8 +1,8 @@
 #include "ui/editor/voicepanel/VoicePanelTakeDragRow.h"
 
 #include "engine/analysis/spectral/ScanLayerList.h"
-#include "processor/plugin/EditorSide.h"
-#include "processor/plugin/VoiceInput.h"
+#include "processor/plugin/sides/EditorSide.h"
+#include "processor/plugin/voice/VoiceInput.h"
 #include "ui/editor/shell/EditorTestSupport.h"
 #include "ui/editor/voicepanel/VoiceCommands.h"
 #include "ui/roll/drags/CapturedDrags.h"

@@ -3,8 +3,8 @@
 // closes the take after 2 s.
 
 #include "engine/voice/VoiceBus.h"
-#include "processor/plugin/VelmoraDocument.h"
-#include "processor/plugin/VoiceInput.h"
+#include "processor/plugin/state/VelmoraDocument.h"
+#include "processor/plugin/voice/VoiceInput.h"
 #include "support/ProcessorTestSupport.h"
 #include "support/VoiceBusTestSupport.h"
 #include "support/VoiceSignals.h"

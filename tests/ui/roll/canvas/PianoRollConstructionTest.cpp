@@ -12,7 +12,7 @@
 
 #include "engine/notes/InstanceSettings.h"
 #include "engine/settings/ThemeManager.h"
-#include "model/notes/ModelHelpers.h"
+#include "model/notes/types/ModelHelpers.h"
 #include "ui/roll/paint/RollPlayheadPicture.h"
 #include "ui/tools/ArpDialog.h"
 #include "ui/widgets/PlayheadPicture.h"

@@ -5,8 +5,8 @@
 #include "support/ScopedMiddleC.h"
 
 #include "engine/settings/AppSettings.h"
-#include "model/notes/LfoRender.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/curves/LfoRender.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "ui/roll/canvas/PianoRollEditorCommands.h"
 #include "ui/roll/canvas/PianoRollEditorPainters.h"
 #include "ui/roll/canvas/PianoRollEditorPanels.h"

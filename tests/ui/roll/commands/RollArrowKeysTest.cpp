@@ -1,6 +1,6 @@
 #include "ui/roll/commands/RollArrowKeys.h"
 #include "engine/settings/AppSettings.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/commands/KeyMap.h"
 #include "ui/roll/commands/RollKeys.h"

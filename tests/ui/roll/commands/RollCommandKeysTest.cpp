@@ -1,5 +1,5 @@
 #include "ui/roll/commands/RollCommandKeys.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/commands/KeyMap.h"
 #include "ui/roll/commands/RollKeys.h"

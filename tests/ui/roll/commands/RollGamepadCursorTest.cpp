@@ -1,7 +1,7 @@
 #include "ui/roll/commands/RollGamepadCursor.h"
 #include "ui/roll/commands/RollGamepadCursorPainter.h"
 
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
 #include "support/RollContextFixture.h"

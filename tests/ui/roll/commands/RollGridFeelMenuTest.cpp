@@ -5,7 +5,7 @@
 #include "support/RollComponentTree.h"
 #include "support/RollMenuKeys.h"
 
-#include "model/notes/GrooveSettings.h"
+#include "model/notes/types/GrooveSettings.h"
 #include "ui/roll/canvas/PianoRollEditorCommands.h"
 #include "ui/roll/canvas/PianoRollEditorTools.h"
 #include "ui/roll/commands/RollGridMenu.h"

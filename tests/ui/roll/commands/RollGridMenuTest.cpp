@@ -1,5 +1,5 @@
 #include "ui/roll/commands/RollGridMenu.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/commands/RollGridMenus.h"
 #include "ui/roll/document/RollSelection.h"

@@ -1,6 +1,6 @@
 #include "ui/roll/commands/RollKeys.h"
-#include "model/notes/NoteEdits.h"
-#include "processor/plugin/RollHost.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "processor/plugin/sides/RollHost.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/commands/KeyMap.h"
 #include "ui/roll/commands/RollNoteMenu.h"

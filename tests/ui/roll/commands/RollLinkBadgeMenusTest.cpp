@@ -6,7 +6,7 @@
 #include "support/RollComponentTree.h"
 
 #include "engine/tuning/NoteNames.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "ui/roll/canvas/RollCanvasChrome.h"
 #include "ui/roll/commands/RollMenuModel.h"
 #include "ui/roll/commands/RollNoteMenu.h"

@@ -2,7 +2,7 @@
 #include "support/ScopedMiddleC.h"
 #include "ui/roll/document/RollClipboard.h"
 
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "ui/roll/commands/RollMenuState.h"
 #include "ui/roll/commands/RollNoteCommands.h"
 #include "ui/roll/commands/RollNoteMenu.h"

@@ -10,7 +10,7 @@
 #include "ui/roll/panels/RollExportPanel.h"
 #include "ui/roll/view/RollModePills.h"
 
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "support/GlyphAudit.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/tools/RollTuningPanels.h"

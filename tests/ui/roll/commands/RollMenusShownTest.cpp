@@ -4,7 +4,7 @@
 #include "support/PianoRollTestSupport.h"
 #include "support/RollComponentTree.h"
 
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "ui/roll/canvas/PianoRollEditorPanels.h"
 #include "ui/roll/canvas/RollCanvasChrome.h"
 #include "ui/roll/canvas/RollCanvasLayout.h"

@@ -1,5 +1,5 @@
 #include "ui/roll/commands/RollPointMenus.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/commands/RollMenuState.h"
 #include "ui/roll/design/RollNoteDesign.h"

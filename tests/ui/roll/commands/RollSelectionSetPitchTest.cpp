@@ -7,7 +7,7 @@
 #include "support/RollMenuKeys.h"
 #include "support/ScopedMiddleC.h"
 
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "ui/roll/canvas/PianoRollEditorPanels.h"
 #include "ui/roll/document/RollSelection.h"
 #include "ui/roll/document/RollWorkingCopy.h"

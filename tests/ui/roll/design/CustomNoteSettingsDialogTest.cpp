@@ -9,7 +9,7 @@
 #include "ui/roll/view/RollHeaderChrome.h"
 
 #include "engine/settings/ThemeManager.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 
 #include <cmath>
 

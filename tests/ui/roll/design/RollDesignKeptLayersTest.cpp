@@ -3,7 +3,7 @@
 // it again, and a change (a look setting, the roll's zoom, a theme, a colour, the pointer on a link or a control)
 // shows in the very next frame.
 
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
 #include "support/TestSupport.h"

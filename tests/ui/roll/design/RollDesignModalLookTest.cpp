@@ -5,7 +5,7 @@
 #include "support/GuiTestHelpers.h"
 #include "support/ThemeTestSupport.h"
 
-#include "model/notes/NoteSequence.h"
+#include "model/notes/sequence/NoteSequence.h"
 #include "ui/roll/canvas/PianoRollEditor.h"
 #include "ui/roll/canvas/PianoRollEditorPainters.h"
 #include "ui/roll/design/RollDesignModalLook.h"

@@ -4,7 +4,7 @@
 #include "support/ThemeTestSupport.h"
 
 #include "engine/settings/AppSettings.h"
-#include "model/notes/NoteSequence.h"
+#include "model/notes/sequence/NoteSequence.h"
 #include "ui/roll/canvas/PianoRollEditor.h"
 #include "ui/roll/canvas/PianoRollEditorPainters.h"
 #include "ui/roll/design/RollDesignPreview.h"

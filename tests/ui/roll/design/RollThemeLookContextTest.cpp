@@ -1,6 +1,6 @@
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "support/RollContextFixture.h"
 #include "ui/roll/design/RollThemeLook.h"
 

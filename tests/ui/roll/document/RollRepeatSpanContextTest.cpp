@@ -1,4 +1,4 @@
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "support/RollContextFixture.h"
 #include "ui/roll/document/RollRepeatSpan.h"
 #include "ui/roll/paint/RollNotePainter.h"

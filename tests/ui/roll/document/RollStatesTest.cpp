@@ -4,7 +4,7 @@
 #include "support/ThemeTestSupport.h"
 
 #include "engine/settings/ThemeManager.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "ui/roll/canvas/PianoRollEditor.h"
 #include "ui/roll/canvas/PianoRollEditorPanels.h"
 #include "ui/roll/canvas/PianoRollEditorTools.h"

@@ -6,8 +6,8 @@
 #include "ui/roll/pointer/RollGesture.h"
 #include "ui/roll/view/RollHitTest.h"
 
-#include "model/notes/LfoRender.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/curves/LfoRender.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "ui/roll/document/RollSelection.h"
 #include "ui/roll/lfo/RollLfoEdit.h"
 #include "ui/roll/lfo/RollLfoOverlay.h"

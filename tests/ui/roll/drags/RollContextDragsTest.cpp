@@ -5,8 +5,8 @@
 #include "ui/roll/canvas/PianoRollEditorTools.h"
 
 #include "engine/settings/AppSettings.h"
-#include "model/notes/LfoRender.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/curves/LfoRender.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "model/tuning/TuningLibrary.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/canvas/RollContext.h"

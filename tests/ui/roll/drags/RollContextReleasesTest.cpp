@@ -1,6 +1,6 @@
 #include "support/RollContextFixture.h"
 
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "ui/roll/canvas/PianoRollEditor.h"
 #include "ui/roll/canvas/PianoRollEditorCommands.h"
 #include "ui/roll/canvas/PianoRollEditorTools.h"

@@ -14,9 +14,9 @@
 #include "ui/roll/tools/RollSetPitchPanel.h"
 #include "ui/roll/view/RollHitTest.h"
 
-#include "model/notes/CurveEval.h"
-#include "model/notes/LfoRender.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/curves/CurveEval.h"
+#include "model/notes/curves/LfoRender.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "ui/roll/commands/KeyMap.h"
 #include "ui/roll/commands/RollPitchPointMenu.h"
 #include "ui/roll/lfo/RollLfoEdit.h"

@@ -1,8 +1,8 @@
 // The processor's note-drag flag follows the roll's note moves: up while a note is dragged, down at the release.
 
 #include "ui/roll/drags/RollNoteDragFlag.h"
-#include "model/notes/NoteEdits.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "processor/plugin/shell/VelmoraAudioProcessor.h"
 #include "support/PianoRollTestSupport.h"
 #include "support/TestSupport.h"
 #include "ui/roll/document/RollWorkingCopy.h"

@@ -1,7 +1,7 @@
 #include "support/GuiTestHelpers.h"
 #include "support/RollContextFixture.h"
 
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "ui/roll/canvas/PianoRollEditor.h"
 #include "ui/roll/canvas/PianoRollEditorCommands.h"
 #include "ui/roll/canvas/PianoRollEditorTools.h"

@@ -1,6 +1,6 @@
 #include "ui/roll/expression/RecordedCurveCleanup.h"
 #include "engine/settings/AppSettings.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #include "ui/roll/expression/ExprShapeChips.h"
 #include "ui/roll/expression/RollExpressionTool.h"
 
-#include "model/notes/ExprShapeSettings.h"
-#include "model/notes/NoteEdits.h"
-#include "model/notes/ShapeRender.h"
+#include "model/notes/curves/ExprShapeSettings.h"
+#include "model/notes/curves/ShapeRender.h"
+#include "model/notes/sequence/NoteEdits.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "support/PianoRollTestSupport.h"
 
-#include "model/notes/CCAutomationLane.h"
+#include "model/notes/types/CCAutomationLane.h"
 #include "ui/roll/document/RollSelection.h"
 #include "ui/roll/expression/RollExpressionPanel.h"
 #include "ui/roll/lanes/RollLaneGeometry.h"

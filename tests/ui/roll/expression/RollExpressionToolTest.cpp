@@ -5,9 +5,9 @@
 #include "ui/roll/panels/RollOpenPanels.h"
 #include "ui/roll/panels/RollPatternSwitch.h"
 
-#include "model/notes/ExprShapeSettings.h"
-#include "model/notes/NoteEdits.h"
-#include "model/notes/NoteOnsetGroups.h"
+#include "model/notes/curves/ExprShapeSettings.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "model/notes/types/NoteOnsetGroups.h"
 #include "ui/roll/canvas/RollHeartbeat.h"
 #include "ui/roll/expression/ExprShapeChips.h"
 #include "ui/roll/expression/RollExpressionGroups.h"

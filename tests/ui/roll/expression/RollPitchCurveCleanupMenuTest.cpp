@@ -6,7 +6,7 @@
 #include "support/RollComponentTree.h"
 #include "support/RollMenuKeys.h"
 
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "ui/roll/document/RollSelection.h"
 #include "ui/roll/document/RollWorkingCopy.h"
 #include "ui/roll/panels/RollStatusLine.h"

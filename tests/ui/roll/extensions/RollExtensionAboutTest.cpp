@@ -4,7 +4,7 @@
 #include "support/TestSupport.h"
 
 #include "engine/extensions/ExtensionFiles.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "model/platform/BuildInfo.h"
 #include "ui/extensions/library/AboutExtensionsPanel.h"
 #include "ui/roll/commands/RollNoteMenu.h"

@@ -3,7 +3,7 @@
 #include "support/TestSupport.h"
 
 #include "engine/extensions/ExtensionFiles.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "ui/extensions/library/ExtensionsLibraryPanel.h"
 #include "ui/extensions/library/LibraryItem.h"
 #include "ui/extensions/library/ReviewExtensionPanel.h"

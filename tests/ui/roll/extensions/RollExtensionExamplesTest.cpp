@@ -2,7 +2,7 @@
 #include "support/RollExtensionTestSupport.h"
 #include "support/TestSupport.h"
 
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "ui/extensions/ExtensionPanel.h"
 #include "ui/extensions/library/AboutExtensionsPanel.h"
 #include "ui/roll/document/RollSelection.h"

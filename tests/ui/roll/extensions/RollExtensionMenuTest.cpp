@@ -3,7 +3,7 @@
 
 #include "engine/extensions/ExtensionFiles.h"
 #include "engine/extensions/ExtensionLibrary.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "support/RollComponentTree.h"
 #include "support/TestSupport.h"
 #include "ui/roll/canvas/RollCanvasChrome.h"

@@ -6,7 +6,7 @@
 #include "engine/extensions/ExtensionFiles.h"
 #include "engine/extensions/library/ExtensionShortcutTable.h"
 #include "engine/settings/ThemeManager.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "ui/extensions/library/ShortcutCapture.h"
 #include "ui/roll/panels/RollStatusLine.h"
 

@@ -3,7 +3,7 @@
 #include "ui/roll/panels/RollPatternSwitch.h"
 #include "ui/roll/view/RollKeyScale.h"
 
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "ui/roll/canvas/PianoRollEditorHost.h"
 #include "ui/roll/extensions/RollExtensionState.h"
 #include "ui/roll/extensions/RollInstalledExtensions.h"

@@ -2,7 +2,7 @@
 #include "support/RollExtensionTestSupport.h"
 
 #include "engine/extensions/ExtensionHost.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "support/TestSupport.h"
 #include "ui/extensions/ExtensionPanel.h"
 #include "ui/roll/document/RollWorkingCopy.h"

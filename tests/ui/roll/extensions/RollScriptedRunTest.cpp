@@ -1,6 +1,6 @@
 #include "support/PianoRollTestSupport.h"
 
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "ui/roll/document/RollSelection.h"
 #include "ui/roll/document/RollWorkingCopy.h"
 #include "ui/roll/extensions/RollScriptedRun.h"

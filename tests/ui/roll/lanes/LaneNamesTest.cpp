@@ -1,7 +1,7 @@
 #include "ui/roll/lanes/LaneNames.h"
 
 #include "engine/settings/ThemeManager.h"
-#include "processor/plugin/RollHost.h"
+#include "processor/plugin/sides/RollHost.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/widgets/ConfirmDialog.h"
 

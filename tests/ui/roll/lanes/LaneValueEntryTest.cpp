@@ -4,7 +4,7 @@
 #include "ui/roll/document/RollWorkingCopy.h"
 #include "ui/roll/view/RollViewport.h"
 
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/widgets/ConfirmDialog.h"
 

@@ -1,8 +1,8 @@
 #include "ui/roll/lanes/LaneValuePrompt.h"
 #include "ui/roll/panels/RollStatusLine.h"
 
-#include "model/notes/CCAutomationLane.h"
-#include "processor/plugin/RollHost.h"
+#include "model/notes/types/CCAutomationLane.h"
+#include "processor/plugin/sides/RollHost.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/widgets/ConfirmDialog.h"
 

@@ -1,5 +1,5 @@
 #include "ui/roll/lanes/RollLaneGeometry.h"
-#include "model/notes/NoteData.h"
+#include "model/notes/types/NoteData.h"
 #include "ui/roll/document/RollSelection.h"
 #include "ui/roll/view/RollViewport.h"
 

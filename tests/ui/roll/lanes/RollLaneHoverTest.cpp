@@ -13,8 +13,8 @@
 #include "ui/roll/pointer/RollPointHold.h"
 #include "ui/roll/pointer/RollPointerRouter.h"
 
-#include "model/notes/CCAutomationLane.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "model/notes/types/CCAutomationLane.h"
 #include "ui/roll/document/RollSelection.h"
 #include "ui/roll/lanes/RollLaneGeometry.h"
 #include "ui/roll/lanes/RollLaneViews.h"

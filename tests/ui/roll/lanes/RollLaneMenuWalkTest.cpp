@@ -7,7 +7,7 @@
 #include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
 
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "ui/roll/commands/RollGridMenus.h"
 #include "ui/roll/commands/RollMenuState.h"
 #include "ui/roll/commands/RollPitchPointMenu.h"

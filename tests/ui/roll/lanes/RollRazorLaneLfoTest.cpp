@@ -3,7 +3,7 @@
 
 #include "ui/roll/tools/RollRazor.h"
 
-#include "model/notes/LfoRender.h"
+#include "model/notes/curves/LfoRender.h"
 #include "support/PianoRollTestSupport.h"
 #include "support/RollComponentTree.h"
 #include "ui/roll/document/RollWorkingCopy.h"

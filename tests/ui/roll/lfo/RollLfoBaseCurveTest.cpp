@@ -1,7 +1,7 @@
 // The LFO window's base curve: the note's pitch curve, read from a copy of its points taken as the window opens.
 
-#include "model/notes/CurveEval.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/curves/CurveEval.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/document/RollWorkingCopy.h"
 #include "ui/roll/lfo/RollPitchLfoBinding.h"

@@ -1,5 +1,5 @@
-#include "model/notes/CurveEval.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/curves/CurveEval.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "support/RollContextFixture.h"
 #include "ui/roll/lfo/RollLfoBindingCanvas.h"
 #include "ui/roll/lfo/RollPitchLfoBinding.h"

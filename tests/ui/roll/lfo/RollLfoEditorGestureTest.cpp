@@ -12,8 +12,8 @@
 #include "ui/roll/view/RollHitTest.h"
 #include "ui/roll/view/RollNoteGeometry.h"
 
-#include "model/notes/LfoRender.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/curves/LfoRender.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "ui/roll/lfo/RollLfoEdit.h"
 
 #include <gtest/gtest.h>

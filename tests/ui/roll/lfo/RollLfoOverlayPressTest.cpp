@@ -1,8 +1,8 @@
 #include "support/PianoRollTestSupport.h"
 #include "support/RollComponentTree.h"
 
-#include "model/notes/LfoRender.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/curves/LfoRender.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "ui/roll/document/RollSelection.h"
 #include "ui/roll/document/RollWorkingCopy.h"
 #include "ui/roll/lfo/RollLfoEdit.h"

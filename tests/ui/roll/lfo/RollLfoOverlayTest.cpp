@@ -7,8 +7,8 @@
 #include "ui/roll/view/RollHitTest.h"
 
 #include "engine/settings/ThemeManager.h"
-#include "model/notes/LfoRender.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/curves/LfoRender.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "ui/roll/lfo/RollLfoEdit.h"
 #include "ui/roll/lfo/RollLfoOverlay.h"
 #include "ui/roll/pointer/RollHoverHints.h"

@@ -1,6 +1,6 @@
 #include "engine/settings/AppSettings.h"
-#include "model/notes/LfoRender.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/curves/LfoRender.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/document/RollSelection.h"
 #include "ui/roll/document/RollWorkingCopy.h"

@@ -1,6 +1,6 @@
 #include "ui/roll/lfo/RollSpanLfoBinding.h"
-#include "model/notes/LfoRender.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/curves/LfoRender.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/canvas/RollEditHooks.h"
 #include "ui/roll/commands/RollMenuModel.h"

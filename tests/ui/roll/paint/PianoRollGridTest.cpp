@@ -18,8 +18,8 @@
 #include "ui/roll/view/RollViewMoves.h"
 
 #include "engine/settings/ThemeManager.h"
-#include "model/notes/GrooveSettings.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "model/notes/types/GrooveSettings.h"
 #include "ui/roll/panels/RollSettingsSliders.h"
 #include "ui/roll/pointer/RollWheel.h"
 #include "ui/roll/view/RollViewZoom.h"

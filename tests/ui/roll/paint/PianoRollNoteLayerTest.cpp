@@ -21,8 +21,8 @@
 
 #include "engine/notes/InstanceSettings.h"
 #include "engine/settings/ThemeManager.h"
-#include "model/notes/NoteEdits.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "processor/plugin/shell/VelmoraAudioProcessor.h"
 
 #include <cmath>
 

@@ -5,7 +5,7 @@
 #include "ui/roll/view/RollViewMoves.h"
 
 #include "engine/settings/ThemeManager.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "support/RollComponentTree.h"
 #include "support/ScopedMiddleC.h"
 #include "ui/roll/paint/RollNotePainter.h"

@@ -2,7 +2,7 @@
 #include "support/RollComponentTree.h"
 
 #include "engine/settings/ThemeManager.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "ui/roll/document/RollWorkingCopy.h"
 #include "ui/roll/drags/RollDropTargets.h"
 #include "ui/roll/paint/RollCanvasOverlays.h"

@@ -1,7 +1,7 @@
 #include "support/RollContextFixture.h"
 
 #include "engine/settings/AppSettings.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "ui/roll/paint/RollDeletePopAnimation.h"
 #include "ui/roll/paint/RollDeletePops.h"
 #include "ui/roll/paint/RollNoteLayer.h"

@@ -1,9 +1,9 @@
 // The notes of an instance wear its colour from the process's instance list; a roll of no listed instance has none.
 
-#include "model/notes/NoteEdits.h"
-#include "processor/plugin/InstanceRegistry.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
-#include "processor/plugin/VelmoraDocument.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "processor/plugin/shell/InstanceRegistry.h"
+#include "processor/plugin/shell/VelmoraAudioProcessor.h"
+#include "processor/plugin/state/VelmoraDocument.h"
 #include "support/PianoRollTestSupport.h"
 #include "support/RollComponentTree.h"
 #include "support/TestSupport.h"

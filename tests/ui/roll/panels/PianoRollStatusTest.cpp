@@ -9,8 +9,8 @@
 #include "ui/roll/view/RollSnapping.h"
 
 #include "engine/settings/ThemeManager.h"
-#include "model/notes/GrooveSettings.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "model/notes/types/GrooveSettings.h"
 #include "ui/roll/commands/RollGamepadCursor.h"
 #include "ui/roll/panels/RollExportPanel.h"
 

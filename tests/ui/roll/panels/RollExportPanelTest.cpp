@@ -6,7 +6,7 @@
 
 #include "engine/io/MidiImport.h"
 #include "engine/settings/ThemeManager.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "support/GlyphAudit.h"
 #include "support/RollComponentTree.h"
 #include "ui/roll/canvas/PianoRollEditorCommands.h"

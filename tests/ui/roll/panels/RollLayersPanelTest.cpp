@@ -5,8 +5,8 @@
 
 #include "engine/settings/ThemeManager.h"
 #include "model/arrangement/Arrangement.h"
-#include "processor/plugin/InstanceRegistry.h"
-#include "processor/plugin/RollLayerSource.h"
+#include "processor/plugin/shell/InstanceRegistry.h"
+#include "processor/plugin/sides/RollLayerSource.h"
 #include "ui/roll/design/LayerSwatchGrid.h"
 #include "ui/roll/document/RollStates.h"
 #include "ui/roll/panels/RollLayersPanel.h"

@@ -1,5 +1,5 @@
 #include "ui/roll/panels/RollLessonHooks.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "support/DisplayInputLock.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/lessons/TutorialOverlay.h"

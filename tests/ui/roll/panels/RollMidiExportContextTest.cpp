@@ -1,6 +1,6 @@
 #include "engine/io/MidiImport.h"
 #include "engine/settings/AppSettings.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "support/RollContextFixture.h"
 #include "ui/roll/panels/RollMidiExport.h"
 

@@ -2,7 +2,7 @@
 #include "support/RollComponentTree.h"
 
 #include "engine/io/MidiImport.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "ui/roll/document/RollSelection.h"
 #include "ui/roll/document/RollWorkingCopy.h"
 #include "ui/roll/drags/CapturedDrags.h"

@@ -4,7 +4,7 @@
 #include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
 
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "ui/roll/canvas/PianoRollEditorPanels.h"
 #include "ui/roll/design/RollNoteDesign.h"
 #include "ui/roll/design/RollNoteDesignPresses.h"

@@ -2,7 +2,7 @@
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "support/GlyphAudit.h"
 #include "support/PianoRollTestSupport.h"
 #include "support/RollComponentTree.h"

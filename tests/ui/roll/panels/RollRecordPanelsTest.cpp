@@ -18,7 +18,7 @@
 #include "ui/tuning/TuningSnapPanel.h"
 
 #include "engine/settings/AppSettings.h"
-#include "model/notes/CCAutomationLane.h"
+#include "model/notes/types/CCAutomationLane.h"
 
 #include <array>
 #include <map>

@@ -1,6 +1,6 @@
 #include "ui/roll/panels/RollShortcutCard.h"
 #include "engine/settings/AppSettings.h"
-#include "model/notes/NoteSequence.h"
+#include "model/notes/sequence/NoteSequence.h"
 #include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
 #include "support/TestSupport.h"

@@ -13,7 +13,7 @@
 #include "ui/roll/view/RollViewport.h"
 
 #include "engine/settings/AppSettings.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "model/tuning/ScaleTypeChords.h"
 
 using namespace velmora::ui;

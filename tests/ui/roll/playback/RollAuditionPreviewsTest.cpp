@@ -1,5 +1,5 @@
 #include "engine/settings/AppSettings.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "support/RollContextFixture.h"
 #include "ui/roll/commands/RollComputerKeyboard.h"

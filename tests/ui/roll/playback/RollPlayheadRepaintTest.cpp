@@ -5,7 +5,7 @@
 #include "ui/roll/playback/RollPlayback.h"
 #include "ui/roll/view/RollViewMoves.h"
 
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "ui/roll/design/RollDesignModal.h"
 #include "ui/roll/design/RollDesignModalPlayhead.h"
 #include "ui/roll/design/RollThemeLook.h"

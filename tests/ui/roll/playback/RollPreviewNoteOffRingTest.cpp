@@ -2,9 +2,9 @@
 // delay ends: the release waits in the release ring and the next block takes it after the ring.
 
 #include "engine/settings/AppSettings.h"
-#include "model/notes/NoteEdits.h"
-#include "processor/plugin/MidiIo.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "processor/plugin/midi/MidiIo.h"
+#include "processor/plugin/shell/VelmoraAudioProcessor.h"
 #include "support/PianoRollTestSupport.h"
 #include "support/RollContextFixture.h"
 #include "support/TestSupport.h"

@@ -3,7 +3,7 @@
 
 #include "ui/roll/playback/RollScopeFeeds.h"
 
-#include "model/notes/NoteSequence.h"
+#include "model/notes/sequence/NoteSequence.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/document/RollSelection.h"
 #include "ui/roll/document/RollWorkingCopy.h"

@@ -1,5 +1,5 @@
-#include "model/notes/NoteEdits.h"
-#include "processor/plugin/RollHost.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "processor/plugin/sides/RollHost.h"
 #include "support/PianoRollTestSupport.h"
 #include "support/RollComponentTree.h"
 #include "ui/roll/commands/RollNoteMenu.h"

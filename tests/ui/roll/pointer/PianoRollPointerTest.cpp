@@ -19,7 +19,7 @@
 #include "ui/roll/view/RollSnapping.h"
 
 #include "engine/settings/ThemeManager.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 
 #include <limits>
 

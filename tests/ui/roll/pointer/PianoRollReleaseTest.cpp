@@ -1,6 +1,6 @@
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "support/RollComponentTree.h"
 #include "support/TestSupport.h"

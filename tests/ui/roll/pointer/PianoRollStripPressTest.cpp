@@ -17,8 +17,8 @@
 #include "ui/roll/view/RollSongLength.h"
 #include "ui/roll/view/RollViewport.h"
 
-#include "model/notes/NoteEdits.h"
-#include "processor/plugin/RollHost.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "processor/plugin/sides/RollHost.h"
 #include "ui/tools/LFODialog.h"
 #include "ui/tools/StrumDialog.h"
 

@@ -7,7 +7,7 @@
 #include "support/RollContextFixture.h"
 
 #include "engine/settings/AppSettings.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "ui/roll/canvas/PianoRollEditorCommands.h"
 #include "ui/roll/canvas/RollCanvasLayout.h"
 #include "ui/roll/design/RollNoteDesign.h"

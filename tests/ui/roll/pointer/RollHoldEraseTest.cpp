@@ -1,5 +1,5 @@
 #include "ui/roll/pointer/RollHoldErase.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "support/RollComponentTree.h"
 #include "ui/roll/commands/KeyMap.h"

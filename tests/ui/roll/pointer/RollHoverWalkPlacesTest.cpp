@@ -6,7 +6,7 @@
 #include "support/PianoRollTestSupport.h"
 #include "support/RollComponentTree.h"
 
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "ui/roll/canvas/PianoRollEditorPainters.h"
 #include "ui/roll/canvas/PianoRollEditorServices.h"
 #include "ui/roll/canvas/PianoRollEditorTools.h"

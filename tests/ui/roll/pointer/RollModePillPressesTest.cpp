@@ -1,6 +1,6 @@
 #include "ui/roll/pointer/RollModePillPresses.h"
-#include "model/notes/TimeSignature.h"
-#include "processor/plugin/RollHost.h"
+#include "model/notes/types/TimeSignature.h"
+#include "processor/plugin/sides/RollHost.h"
 #include "support/PianoRollTestSupport.h"
 #include "support/RollComponentTree.h"
 #include "ui/roll/canvas/RollCanvasChrome.h"

@@ -5,7 +5,7 @@
 #include "support/PianoRollTestSupport.h"
 #include "support/RollComponentTree.h"
 
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "ui/roll/canvas/PianoRollEditorCommands.h"
 #include "ui/roll/canvas/PianoRollEditorTools.h"
 #include "ui/roll/document/RollRepeatSpan.h"

@@ -1,7 +1,7 @@
 #include "support/GuiTestHelpers.h"
 #include "support/RollContextFixture.h"
 
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "ui/roll/expression/RollExpressionPanel.h"
 #include "ui/roll/lanes/RollLaneRuler.h"
 #include "ui/roll/lanes/RollLaneStripPresses.h"

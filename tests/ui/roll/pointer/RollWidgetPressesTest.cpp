@@ -2,7 +2,7 @@
 #include "support/PianoRollTestSupport.h"
 #include "support/RollComponentTree.h"
 
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "ui/roll/commands/KeyMap.h"
 #include "ui/roll/document/RollSelection.h"
 #include "ui/roll/document/RollWorkingCopy.h"

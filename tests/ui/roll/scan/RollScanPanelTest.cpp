@@ -4,8 +4,8 @@
 
 #include "engine/analysis/spectral/ScanLayerList.h"
 #include "engine/settings/AppSettings.h"
-#include "processor/plugin/ProcessorEditorSide.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/shell/VelmoraAudioProcessor.h"
+#include "processor/plugin/sides/ProcessorEditorSide.h"
 #include "ui/roll/scan/RollScan.h"
 #include "ui/roll/scan/RollScanPanel.h"
 #include "ui/roll/scan/RollScanTrace.h"

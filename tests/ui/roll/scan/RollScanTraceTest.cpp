@@ -1,7 +1,7 @@
 #include "ui/roll/scan/RollScanTrace.h"
 
 #include "engine/analysis/spectral/SpectralRecords.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/document/RollSelection.h"
 #include "ui/roll/panels/RollToast.h"

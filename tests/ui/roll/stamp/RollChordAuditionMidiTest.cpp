@@ -7,8 +7,8 @@
 // (tests/scripts/chord-audition-midi.sh with tests/scripts/check-chord-audition-midi.py).
 
 #include "engine/settings/AppSettings.h"
-#include "model/notes/NoteEdits.h"
-#include "processor/plugin/MidiIo.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "processor/plugin/midi/MidiIo.h"
 #include "support/MidiDump.h"
 #include "support/ProcessorTestSupport.h"
 #include "support/RollContextFixture.h"

@@ -6,7 +6,7 @@
 
 #include "ui/roll/stamp/RollChordAudition.h"
 #include "engine/settings/AppSettings.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "support/RollContextFixture.h"
 #include "ui/roll/playback/RollPreviews.h"

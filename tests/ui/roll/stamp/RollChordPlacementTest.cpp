@@ -8,7 +8,7 @@
 #include "ui/roll/stamp/RollChordPlacement.h"
 #include "ui/roll/stamp/RollChordBuilder.h"
 
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "support/TestSupport.h"
 #include "ui/roll/document/RollSelection.h"

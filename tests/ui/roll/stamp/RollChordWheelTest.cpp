@@ -7,7 +7,7 @@
 #include "ui/roll/tools/RollToolState.h"
 #include "ui/roll/view/RollViewport.h"
 
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 // typed tag lighting the listed chip of the same word, and a name of blanks kept as it is.
 
 #include "ui/roll/stamp/RollSaveStampCard.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
 #include "support/TestSupport.h"

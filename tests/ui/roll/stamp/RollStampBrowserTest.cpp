@@ -3,7 +3,7 @@
 // Tags and Delete acting on the stamp of the right file (Delete into the desktop's trash), the wheel and Rescan.
 
 #include "ui/roll/stamp/RollStampBrowser.h"
-#include "model/notes/NoteData.h"
+#include "model/notes/types/NoteData.h"
 #include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
 #include "support/TestSupport.h"

@@ -6,7 +6,7 @@
 // factory stamp whose menu is disabled and whose file no result rewrites, and the Save as Stamp card's "+ Add"
 // keeping tags as typed (trimmed, duplicates kept, an empty answer adding nothing).
 
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
 #include "support/TestSupport.h"

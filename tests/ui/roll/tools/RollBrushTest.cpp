@@ -4,9 +4,9 @@
 
 #include "ui/roll/tools/RollBrush.h"
 #include "engine/settings/AppSettings.h"
-#include "model/notes/CurveEval.h"
-#include "model/notes/NoteEdits.h"
-#include "processor/plugin/MidiIo.h"
+#include "model/notes/curves/CurveEval.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "processor/plugin/midi/MidiIo.h"
 #include "support/PianoRollTestSupport.h"
 #include "support/ProcessorTestAccess.h"
 #include "support/ProcessorTestSupport.h"

@@ -1,7 +1,7 @@
 #include "ui/roll/tools/RollChopLauncher.h"
 
-#include "model/notes/ChopExpansion.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/ChopExpansion.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/commands/RollNoteMenu.h"
 #include "ui/roll/commands/RollNoteMenuIds.h"

@@ -4,7 +4,7 @@
 
 #include "ui/roll/tools/RollChopRhythmSaver.h"
 #include "engine/io/ChopRhythmLibrary.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/commands/RollNoteMenu.h"
 #include "ui/roll/commands/RollNoteMenuIds.h"

@@ -1,7 +1,7 @@
 #include "ui/roll/tools/RollEquationLauncher.h"
 
 #include "engine/settings/AppSettings.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "support/ScopedMiddleC.h"
 #include "ui/roll/document/RollSelection.h"

@@ -3,8 +3,8 @@
 
 #include "ui/roll/tools/RollKeyboardLauncher.h"
 #include "engine/settings/AppSettings.h"
-#include "processor/plugin/MidiIo.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/midi/MidiIo.h"
+#include "processor/plugin/shell/VelmoraAudioProcessor.h"
 #include "support/PianoRollTestSupport.h"
 #include "support/TestSupport.h"
 #include "ui/midi/KeyboardMidiDialog.h"

@@ -1,7 +1,7 @@
 #include "ui/roll/tools/RollQuickDetune.h"
 
 #include "engine/settings/AppSettings.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/document/RollHistory.h"
 #include "ui/roll/document/RollSelection.h"

@@ -1,5 +1,5 @@
 #include "ui/roll/tools/RollRampLauncher.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/commands/RollMenuModel.h"
 #include "ui/roll/commands/RollNoteMenu.h"

@@ -1,7 +1,7 @@
 #include "ui/roll/paint/RollOverlays.h"
 #include "ui/roll/tools/RollRazor.h"
 
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "support/RollComponentTree.h"
 #include "ui/roll/document/RollSelection.h"

@@ -3,7 +3,7 @@
 #include "support/PianoRollTestSupport.h"
 #include "support/ScopedMiddleC.h"
 
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "ui/roll/commands/RollNoteMenu.h"
 #include "ui/roll/commands/RollNoteMenuIds.h"
 #include "ui/roll/commands/RollPitchPointMenu.h"

@@ -1,6 +1,6 @@
 #include "ui/roll/tools/RollSimplify.h"
 
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/document/RollSelection.h"

@@ -1,6 +1,6 @@
 #include "support/RollContextFixture.h"
 
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "ui/roll/lfo/RollPitchLfoBinding.h"
 #include "ui/roll/lfo/RollSpanLfoBinding.h"
 #include "ui/roll/panels/RollLayerList.h"

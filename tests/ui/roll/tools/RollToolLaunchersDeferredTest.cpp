@@ -1,7 +1,7 @@
 // A tool window's close-down posted from one of its own callbacks runs after the callback has returned, and never
 // on a window that is gone by then; the Expression tool holds other tools back only while it shows.
 
-#include "model/notes/NoteSequence.h"
+#include "model/notes/sequence/NoteSequence.h"
 #include "ui/roll/canvas/PianoRollEditor.h"
 #include "ui/roll/panels/RollToast.h"
 #include "ui/roll/tools/RollToolLaunchers.h"

@@ -1,7 +1,7 @@
 #include "ui/roll/tools/RollTuneLauncher.h"
 #include "engine/io/MidiExport.h"
 #include "engine/tuning/UserTunings.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "support/TestSupport.h"
 #include "ui/roll/commands/RollGridMenu.h"

@@ -1,7 +1,7 @@
 #include "support/RollContextFixture.h"
 #include "support/TestSupport.h"
 
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "ui/roll/tools/RollTuningCommands.h"
 #include "ui/roll/tools/RollTuningPanels.h"
 #include "ui/roll/tools/RollTuningSnap.h"

@@ -2,7 +2,7 @@
 #include "support/RollContextFixture.h"
 #include "support/TestSupport.h"
 
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "model/tuning/TuningLibrary.h"
 #include "ui/roll/tools/RollTuningCommands.h"
 #include "ui/roll/tools/RollTuningPanels.h"

@@ -1,6 +1,6 @@
 #include "ui/roll/tools/RollTuningPanels.h"
 #include "engine/tuning/UserTunings.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "model/tuning/TuningLibrary.h"
 #include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"

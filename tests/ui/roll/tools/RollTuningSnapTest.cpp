@@ -11,7 +11,7 @@
 #include "ui/roll/view/RollKeyScale.h"
 #include "ui/roll/view/RollViewMoves.h"
 
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "model/tuning/TuningLibrary.h"
 #include "ui/roll/paint/RollPaintPass.h"
 #include "ui/roll/tools/RollTuningCommands.h"

@@ -1,5 +1,5 @@
-#include "model/notes/GrooveSettings.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
+#include "model/notes/types/GrooveSettings.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/document/RollWorkingCopy.h"
 #include "ui/roll/view/RollKeyScale.h"

@@ -13,7 +13,7 @@
 #include "ui/roll/view/RollViewMoves.h"
 
 #include "engine/settings/ThemeManager.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "ui/roll/view/RollHeaderMetrics.h"
 #include "ui/roll/view/RollViewport.h"
 

@@ -1,4 +1,4 @@
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "support/RollContextFixture.h"
 #include "support/ScopedMiddleC.h"

@@ -1,5 +1,5 @@
 #include "ui/roll/view/RollHeader.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 #include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
 #include "support/RollComponentTree.h"

@@ -1,6 +1,6 @@
 #include "support/RollContextFixture.h"
 
-#include "model/notes/NoteData.h"
+#include "model/notes/types/NoteData.h"
 #include "ui/roll/view/RollPitchSnapping.h"
 
 using namespace velmora::ui;

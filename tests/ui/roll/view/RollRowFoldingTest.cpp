@@ -13,7 +13,7 @@
 #include "ui/roll/view/RollSongLength.h"
 
 #include "engine/settings/AppSettings.h"
-#include "model/notes/NoteEdits.h"
+#include "model/notes/sequence/NoteEdits.h"
 
 #include <algorithm>
 #include <cmath>

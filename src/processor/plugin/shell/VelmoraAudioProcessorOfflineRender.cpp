@@ -1,0 +1,138 @@
+#include "engine/notes/NoteAudioRender.h"
+#include "processor/plugin/shell/ProcessorTransport.h"
+#include "processor/plugin/shell/SoundSources.h"
+#include "processor/plugin/shell/VelmoraAudioProcessor.h"
+
+#include "model/notes/sequence/NoteSequence.h"
+#include "processor/ProcessorNamespace.h"
+#include "processor/plugin/shell/ProcessorParts.h"
+
+namespace velmora::processor
+{
+
+namespace
+{
+/** Sets the offline-render flag for a scope, whatever ends it. */
+struct OfflineRenderFlag
+{
+    explicit OfflineRenderFlag (std::atomic<bool>& f)
+        : flag (f)
+        , before (f.exchange (true))
+    {
+    }
+    ~OfflineRenderFlag() { flag.store (before); }
+
+    std::atomic<bool>& flag;
+    bool before;
+};
+} // namespace
+
+bool VelmoraAudioProcessor::renderNotesOffline (const juce::File& file, const NoteSequence::NoteList& notes,
+                                                AudioRenderSettings settings, bool includeEffects,
+                                                const std::atomic<bool>* cancel)
+{
+    const juce::ScopedLock sl (parts->renderLock);
+    const OfflineRenderFlag offline (parts->requests.renderBlocked);
+
+    const auto hostRate = parts->currentSampleRate.load() > 0.0 ? parts->currentSampleRate.load() : 44100.0;
+    const auto hostBlock = parts->currentBlockSize.load() >= 1 ? parts->currentBlockSize.load() : 512;
+    const auto source = parts->sources->getInstrumentSource();
+    const auto hosted = parts->sources->getSynthHost().isPluginReady();
+
+    // The instrument (and the effects when they are heard) at a rate and block size; false when the hosted synth or
+    // the effects could not be prepared (a render being cancelled stops waiting for that, the return to the host's
+    // rate does not).
+    const auto prepareAt = [&] (double rate, int block, const std::atomic<bool>* stop)
+    {
+        if (hosted)
+            parts->sources->getSynthHost().setPlayHead (&parts->transport->playHead);
+        else if (source == InstrumentSource::sampler)
+            parts->sources->getSampler().prepareToPlay (rate);
+        else if (source == InstrumentSource::kit)
+            parts->sources->getKitPlayer().prepareToPlay (rate, block);
+        else if (source == InstrumentSource::soundFont)
+            parts->sources->getSoundFontPlayer().prepareToPlay (rate, block);
+        else
+            parts->sources->getBuiltInSynth().prepareToPlay (rate, block);
+
+        // Outside plug-ins prepare on the message thread: the hosted synth's graph, and a hosted effect that remakes
+        // its instance and its window when prepared at another rate.
+        if (! hosted && ! includeEffects)
+            return true;
+
+        auto& host = parts->sources->getSynthHost();
+        auto& effects = parts->sources->getFxChain();
+        return parts->renderHandOff.runOnMessageThread (
+            [&host, &effects, hosted, includeEffects, rate, block]
+            {
+                if (hosted)
+                    host.prepareToPlay (rate, block);
+
+                if (includeEffects)
+                    effects.prepareToPlay (rate, block);
+            },
+            stop, 10000);
+    };
+
+    // The play head follows the render, and the lanes play with it.
+    settings.extraMidi =
+        [this, bpm = settings.bpm] (double beat, double beats, int numSamples, bool playing, juce::MidiBuffer& midi)
+    {
+        parts->transport->playHead.bpm.store (bpm);
+        parts->transport->playHead.ppqPosition.store (beat);
+        parts->transport->playHead.isPlaying.store (true);
+
+        if (playing)
+            renderLaneAutomation (beat, beats, numSamples, midi);
+    };
+
+    const auto render = [this, includeEffects] (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
+    {
+        parts->pipeline.renderInstrumentBlock (audio, midi);
+
+        if (includeEffects)
+            parts->sources->getFxChain().processBlock (audio, &parts->transport->playHead, &midi);
+    };
+
+    bool ok = false;
+
+    try
+    {
+        parts->transport->playHead.sampleRate.store (settings.sampleRate);
+        ok = prepareAt (settings.sampleRate, settings.blockSize, cancel)
+             && (! hosted || parts->sources->getSynthHost().isPluginReady());
+
+        // The hosted synth's muted start after a load would swallow the render's first notes.
+        if (ok && hosted)
+            parts->sources->getSynthHost().skipWarmUp();
+
+        ok = ok && renderNotesToAudioFile (file, render, notes, settings, cancel);
+    }
+    catch (...)
+    {
+        ok = false;
+    }
+
+    parts->transport->playHead.bpm.store (settings.bpm);
+    parts->transport->playHead.ppqPosition.store (settings.startBeat);
+    parts->transport->playHead.isPlaying.store (false);
+    parts->transport->playHead.sampleRate.store (hostRate);
+
+    try
+    {
+        if (! prepareAt (hostRate, hostBlock, nullptr))
+            throw std::runtime_error ("the hosted synth or the effects are not back at the host's rate");
+    }
+    catch (...)
+    {
+        // The instrument is not back at the host's rate: the new render is not kept either.
+        if (ok)
+            file.deleteFile();
+
+        ok = false;
+    }
+
+    return ok;
+}
+
+} // namespace velmora::processor
