@@ -132,12 +132,15 @@ void PianoRollEditor::paint (juce::Graphics& g)
     stateParts->viewMoves->updateScrollForFrame (paintSettings.cameraFollowSmoothing, paintSettings.cameraShake);
     trace.tracePaintStep (rollsteps::paintPrep);
 
-    // This instance's colour in the process's instance list tints its notes; none while it is not listed
+    // This instance's colour in the process's instance list tints its notes, so that the notes of instances side by
+    // side tell apart; none while it is not listed or is the only one (its notes then show their own colours as
+    // designed)
     frames.instanceTint = 0;
 
     if (auto* host = stateParts->rollHost)
         if (auto* source = host->patterns().getLayerSource();
-            source != nullptr && source->getRegistry().isRegistered (source->getInstanceId()))
+            source != nullptr && source->getRegistry().isRegistered (source->getInstanceId())
+            && source->getRegistry().countOthers (source->getInstanceId()) > 0)
             frames.instanceTint = source->getRegistry().getInstanceTint (source->getInstanceId());
 
     RollOpenFrame::paintRange (pass.getLayers(), *this, g, trace, 0, open.headerBegin);

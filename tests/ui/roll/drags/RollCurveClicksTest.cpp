@@ -6,6 +6,7 @@
 #include "ui/roll/document/RollWorkingCopy.h"
 #include "ui/roll/drags/RollCurveGestures.h"
 #include "ui/roll/expression/RollFreeCurve.h"
+#include "ui/roll/paint/RollNotePainter.h"
 #include "ui/roll/pointer/RollGesture.h"
 #include "ui/roll/pointer/RollHover.h"
 #include "ui/roll/pointer/RollPointerRouter.h"

@@ -30,7 +30,7 @@ juce::Colour notePixel (PianoRollEditor& roll)
 }
 } // namespace
 
-TEST (RollInstanceTint, NotesWearTheInstanceColourOfTheInstanceList)
+TEST (RollInstanceTint, BesideAnotherInstanceNotesWearTheirInstanceColour)
 {
     VelmoraAudioProcessor processor;
     auto& store = processor.getDocument().getMainSequence();
@@ -47,7 +47,14 @@ TEST (RollInstanceTint, NotesWearTheInstanceColourOfTheInstanceList)
     auto& registry = velmora::processor::getInstanceRegistry();
     ASSERT_TRUE (registry.isRegistered (&processor));
 
-    // Each colour tints the notes its own way
+    // The only instance shows its notes in their own colours
+    registry.setInstanceValue (&processor, 0xFFFB7185u, false);
+    EXPECT_EQ (notePixel (roll), bare);
+    EXPECT_EQ (roll.getPaintPass().getFrames().instanceTint, 0u);
+
+    // Beside a second instance, each colour tints the notes its own way
+    VelmoraAudioProcessor second;
+    ASSERT_TRUE (registry.isRegistered (&second));
     std::vector<juce::Colour> pixels;
 
     for (const std::uint32_t tint : { 0xFFFB7185u, 0xFF2DD4BFu })
