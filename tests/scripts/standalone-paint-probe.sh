@@ -2,9 +2,9 @@
 # The paint probe as a user meets it: a fresh Standalone under a virtual X server with openbox, driven through its
 # test control channel. A left press with Ctrl+Shift+Alt held on the roll (through the window's peer, as the X
 # server's would come) writes "paint_probe.txt" into the user's Documents folder
-# (python3 reads it back as CR LF lines: the roll's paint passes at the pixel, the first marked "  * ", the
-# component walk listing the roll as "(the roll - see [1])", the window's composite pixel) and puts the same report
-# on the clipboard (read with xclip). A second probe elsewhere replaces the file with its own report.
+# (python3 reads it back as CR LF lines: the roll's paint passes at the pixel from the frame's start, the grid's
+# marked "  * ", the component walk listing the roll as "(the roll - see [1])", the window's composite pixel) and puts
+# the same report on the clipboard (read with xclip). A second probe elsewhere replaces the file with its own report.
 # Usage: standalone-paint-probe.sh BINARY TITLE
 set -uo pipefail
 binary="$1"
@@ -40,7 +40,11 @@ for line in body[first + 1:]:
         break
     passes.append(line)
 assert len(passes) >= 5, passes
-assert passes[0].startswith("      * drawGrid: "), passes[0]
+# The frame's start, its background, then the grid: the first layer
+names = [line[8:].rsplit(": ", 1)[0] for line in passes]
+assert names[0] == "start", passes[0]
+assert names.index("prep: fillAll(background)") < names.index("drawGrid"), names
+assert passes[names.index("drawGrid")].startswith("      * drawGrid: "), passes
 assert any(line.startswith("        ") for line in passes), "no pass that left the pixel as it was"
 for line in passes:
     mark = line[4:8]
