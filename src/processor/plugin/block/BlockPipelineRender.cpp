@@ -111,7 +111,9 @@ void BlockPipeline::renderRackBlock (juce::AudioBuffer<float>& audio, juce::Midi
     block.scaleLock = s.scaleLock.load (std::memory_order_relaxed);
     block.multicore = parts.rackSet.rackDocument.multicore.load (std::memory_order_relaxed);
     block.playHead = &parts.transport->playHead;
-    block.sampleRate = parts.currentSampleRate.load();
+    // An offline render (the live blocks stay out meanwhile) renders at its own rate, which its play head carries.
+    block.sampleRate = parts.requests.renderBlocked.load() ? parts.transport->playHead.sampleRate.load()
+                                                           : parts.currentSampleRate.load();
     block.controllerValues = &parts.rackSet.routingCompiler.controllerValues;
     block.outputs = &parts.rackSet.rackEffects.getReturnBus();
 

@@ -180,6 +180,36 @@ void ProcessorRacks::prepareRackPlugins (double sampleRate, int blockSize)
     pluginPrepareAnswered.store (request);
 }
 
+void ProcessorRacks::setRackPlaybackDetails (double sampleRate, int blockSize)
+{
+    rackIO.setPlaybackDetails (sampleRate, blockSize);
+    routingCompiler.setPlaybackDetails (sampleRate, blockSize);
+    rackEffects.setPlaybackDetails (sampleRate, blockSize);
+
+    // The routing and the effect records hold blocks of at least 4096 samples; a longer one needs them again.
+    if (blockSize > routingCompiler.getPreparedBlockLength())
+        buildRackRouting();
+}
+
+void ProcessorRacks::prepareRackScratch (int outputChannels, int blockSize)
+{
+    const auto block = juce::jmax (1, blockSize);
+    const auto resize = [] (juce::AudioBuffer<float>& buffer, int channels, int samples)
+    {
+        // Only a change of shape gives the buffer new memory.
+        if (buffer.getNumChannels() != channels || buffer.getNumSamples() != samples)
+            buffer.setSize (channels, samples, false, true, false);
+
+        buffer.clear();
+    };
+
+    rackRenderer.prepare (block);
+    resize (rackScratch, juce::jmax (2, outputChannels), juce::jmax (4096, block));
+    resize (idleScratch, 32, block);
+    idleMidi.ensureSize (1024);
+    idleBlockLength = block;
+}
+
 bool ProcessorRacks::waitForRackPassEnd (int tries) const noexcept
 {
     for (int waits = 0; inRackPass.load(); ++waits)

@@ -159,6 +159,14 @@ struct ProcessorRacks
         waitForRackPassEnd saw the render leave the rack after a request. */
     void prepareRackPlugins (double sampleRate, int blockSize);
 
+    /** The rate and block size the rack's routing, layers and effects make new plug-ins at and render with; the
+        routing is compiled again for a block longer than it holds. */
+    void setRackPlaybackDetails (double sampleRate, int blockSize);
+
+    /** Sizes the buffers a rack block renders in for blocks of up to blockSize samples (never on the audio
+        thread, while no block is inside the rack). */
+    void prepareRackScratch (int outputChannels, int blockSize);
+
     /** Any thread: true when the last prepareRackPlugins was for this rate and block size. */
     bool pluginsPreparedFor (double sampleRate, int blockSize) const noexcept
     {

@@ -38,12 +38,18 @@ bool VelmoraAudioProcessor::renderNotesOffline (const juce::File& file, const No
     const auto hostBlock = parts->currentBlockSize.load() >= 1 ? parts->currentBlockSize.load() : 512;
     const auto source = parts->sources->getInstrumentSource();
     const auto hosted = parts->sources->getSynthHost().isPluginReady();
+    const auto rackPlays = parts->rackSet.rackRenderer.anyLayerActive();
+    const auto outputChannels = getTotalNumOutputChannels();
 
-    // The instrument (and the effects when they are heard) at a rate and block size; false when the hosted synth or
-    // the effects could not be prepared (a render being cancelled stops waiting for that, the return to the host's
-    // rate does not).
+    // The instrument (and the effects when they are heard) at a rate and block size, with the rack's layers and
+    // effects when it plays; false when the hosted synth, the effects or the rack could not be prepared (a render
+    // being cancelled stops waiting for that, the return to the host's rate does not).
     const auto prepareAt = [&] (double rate, int block, const std::atomic<bool>* stop)
     {
+        // The rack's buffers are sized here: no block renders while this thread holds the render lock.
+        if (rackPlays)
+            parts->rackSet.prepareRackScratch (outputChannels, block);
+
         if (hosted)
             parts->sources->getSynthHost().setPlayHead (&parts->transport->playHead);
         else if (source == InstrumentSource::sampler)
@@ -57,19 +63,38 @@ bool VelmoraAudioProcessor::renderNotesOffline (const juce::File& file, const No
 
         // Outside plug-ins prepare on the message thread: the hosted synth's graph, and a hosted effect that remakes
         // its instance and its window when prepared at another rate.
-        if (! hosted && ! includeEffects)
+        // The rack's plug-ins too, and its routing; they take the rack's own locks, never the render lock this
+        // thread holds while it waits.
+        if (! hosted && ! includeEffects && ! rackPlays)
             return true;
 
         auto& host = parts->sources->getSynthHost();
         auto& effects = parts->sources->getFxChain();
+        auto& racks = parts->rackSet;
+        const auto atHostRate = juce::approximatelyEqual (rate, hostRate) && block == hostBlock;
         return parts->renderHandOff.runOnMessageThread (
-            [&host, &effects, hosted, includeEffects, rate, block]
+            [&host, &effects, &racks, hosted, includeEffects, rackPlays, atHostRate, rate, block]
             {
                 if (hosted)
                     host.prepareToPlay (rate, block);
 
                 if (includeEffects)
                     effects.prepareToPlay (rate, block);
+
+                if (! rackPlays)
+                    return;
+
+                // The host hears of no latency of the render's own rate: it might prepare the plug-in again at
+                // once, and wait for the render lock. Back at its rate, the latency is reported as before.
+                const auto reportLatency = racks.latencyChanged;
+                const juce::ScopeGuard restoreReport { [&racks, &reportLatency]
+                                                       { racks.latencyChanged = reportLatency; } };
+
+                if (! atHostRate)
+                    racks.latencyChanged = nullptr;
+
+                racks.setRackPlaybackDetails (rate, block);
+                racks.prepareRackPlugins (rate, block);
             },
             stop, 10000);
     };

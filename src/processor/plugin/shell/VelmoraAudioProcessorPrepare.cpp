@@ -116,14 +116,7 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     parts->sources->getSoundFontPlayer().prepareToPlay (sampleRate, samplesPerBlock);
     parts->sources->getKitPlayer().prepareToPlay (sampleRate, samplesPerBlock);
     parts->sources->getMultiOutputBuffer().prepare (samplesPerBlock);
-    parts->rackSet.rackRenderer.prepare (samplesPerBlock);
-    parts->rackSet.rackIO.setPlaybackDetails (sampleRate, samplesPerBlock);
-    parts->rackSet.routingCompiler.setPlaybackDetails (sampleRate, samplesPerBlock);
-    parts->rackSet.rackEffects.setPlaybackDetails (sampleRate, samplesPerBlock);
-
-    // The routing and the effect records hold blocks of at least 4096 samples; a longer one needs them again.
-    if (samplesPerBlock > parts->rackSet.routingCompiler.getPreparedBlockLength())
-        parts->rackSet.buildRackRouting();
+    parts->rackSet.setRackPlaybackDetails (sampleRate, samplesPerBlock);
 
     // The rack's plug-ins follow the host's rate and block size. That happens on the message thread (a hosted LV2
     // plug-in makes its instance and its view again); from another thread it is posted there, and the rack stays
@@ -139,10 +132,7 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
         prepareRackPluginsLater (*parts, 0);
     }
 
-    sizeBuffer (parts->rackSet.rackScratch, juce::jmax (2, getTotalNumOutputChannels()), renderSamples);
-    sizeBuffer (parts->rackSet.idleScratch, 32, juce::jmax (1, samplesPerBlock));
-    parts->rackSet.idleMidi.ensureSize (1024);
-    parts->rackSet.idleBlockLength = juce::jmax (1, samplesPerBlock);
+    parts->rackSet.prepareRackScratch (getTotalNumOutputChannels(), samplesPerBlock);
 
     for (int bus = 1; bus < (int) parts->rackSet.hostBusEnabled.size(); ++bus)
     {
