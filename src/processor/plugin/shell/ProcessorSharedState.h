@@ -177,6 +177,11 @@ struct LoadGenerations
     std::atomic<int> kitLoadGeneration { 0 }, soundFontLoadGeneration { 0 }, samplerLoadGeneration { 0 };
     std::atomic<int> stateReadCount { 0 };
 
+    /** Counts the state reads that set the Scrivet file: a loader's answer about the file a read named is taken
+        only while no later read came (a later state may name the same file and ask again).
+    */
+    std::atomic<int> scrivetFileGeneration { 0 };
+
     /** The SoundFont and sampler settings of state reads that the message thread has yet to hand to the engines:
         while any wait, a save writes the settings as read instead of taking the engines' ones.
     */

@@ -348,12 +348,20 @@ void VelmoraAudioProcessor::findScrivetFile()
     // The read kept the stored path; a loader thread looks for the file (or where the folder move put it), and the
     // message thread takes the answer unless the document changed meanwhile.
     const auto stored = parts->scrivetState.getScrivetFile();
+    const auto generation = parts->loadGenerations.scrivetFileGeneration.load();
 
     if (stored == juce::File())
         return;
 
+    // Still wanted while the document names the file and no later state was read
+    const auto wanted = [this, stored, generation]
+    {
+        return parts->loadGenerations.scrivetFileGeneration.load() == generation
+               && parts->scrivetState.getScrivetFile() == stored;
+    };
+
     parts->sources->getInstrumentFiles().start (
-        [this, stored] (InstrumentFileLoader::Load& load) -> InstrumentFileLoader::Finish
+        [this, wanted, stored] (InstrumentFileLoader::Load& load) -> InstrumentFileLoader::Finish
         {
             load.findingFile (true);
             const juce::File found (relocateMovedPath (stored.getFullPathName()));
@@ -361,15 +369,15 @@ void VelmoraAudioProcessor::findScrivetFile()
             load.findingFile (false);
 
             // A file whose mount could not tell stays named as stored.
-            return [this, stored, found, reach]
+            return [this, wanted, stored, found, reach]
             {
-                if (parts->scrivetState.getScrivetFile() == stored)
+                if (wanted())
                     parts->scrivetState.setScrivetFile (reach == pathquery::Reach::there    ? found
                                                         : reach == pathquery::Reach::absent ? juce::File()
                                                                                             : stored);
             };
         },
-        [this, stored] { return parts->scrivetState.getScrivetFile() == stored; }, true, false);
+        wanted, true, false);
 }
 
 //==============================================================================

@@ -225,6 +225,8 @@ bool VelmoraDocument::loadStateBlock (const void* data, int sizeInBytes, juce::S
 
     // A deferred read took the Scrivet path the state names as text: a loader thread looks for it. A state that
     // names none (a template applied) leaves the document's file as it was, and nothing is looked for.
+    p.parts->loadGenerations.scrivetFileGeneration.fetch_add (1);
+
     if (pathquery::deferred() && root->hasAttribute ("scrivetPath"))
         p.findScrivetFile();
 
