@@ -7,6 +7,10 @@
 #include "processor/plugin/state/VelmoraDocument.h"
 #include "support/ProcessorBenchSupport.h"
 
+#if VELMORA_HAVE_ARDOUR_SESSION
+    #include "processor/hosting/ArdourExportSession.h"
+#endif
+
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <public.sdk/source/common/memorystream.h>
 
@@ -546,6 +550,22 @@ Steinberg::Vst::IComponent* componentOf (juce::AudioPluginInstance& instance)
 /** The 20k-note state handed straight to the built VST3's component (argument 0: setState; 1: getState), as a
     host that stores the chunk as bytes does: the time the plug-in blocks such a host (target: 100 ms or less).
 */
+/** The component's own bytes, as it gives them to a host, after the framework's host restored a state of that many
+    notes into it.
+*/
+juce::MemoryBlock componentBytesOf (juce::AudioPluginInstance& instance, Steinberg::Vst::IComponent& component,
+                                    int noteCount)
+{
+    juce::MemoryBlock chunk;
+    makeProcessor (noteCount)->getStateInformation (chunk);
+    const auto hostState = vst3HostStateOf (chunk);
+    instance.setStateInformation (hostState.getData(), (int) hostState.getSize());
+
+    Steinberg::MemoryStream written;
+    component.getState (&written);
+    return { written.getData(), (size_t) written.getSize() };
+}
+
 void BM_Vst3ComponentState (benchmark::State& state)
 {
     juce::String error;
@@ -558,15 +578,7 @@ void BM_Vst3ComponentState (benchmark::State& state)
         return;
     }
 
-    juce::MemoryBlock chunk;
-    makeProcessor (20000)->getStateInformation (chunk);
-    const auto hostState = vst3HostStateOf (chunk);
-    instance->setStateInformation (hostState.getData(), (int) hostState.getSize());
-
-    // the component's own bytes, as it gives them to a host
-    Steinberg::MemoryStream written;
-    component->getState (&written);
-    const juce::MemoryBlock bytes (written.getData(), (size_t) written.getSize());
+    const auto bytes = componentBytesOf (*instance, *component, 20000);
 
     for (auto _ : state)
     {
@@ -615,6 +627,58 @@ void BM_ProcessorNamedStateBlock (benchmark::State& state)
 
     benchsupport::runProcessorBlocks (state, *processor, head);
 }
+
+#if VELMORA_HAVE_ARDOUR_SESSION
+/** An Ardour session whose one MIDI track holds the built VST3 with a state of so many notes (0, or the 20k-note
+    song), loaded and saved again by Ardour's headless session tool; each step is timed inside the tool, so its start
+    and its audio engine's are not counted (target: the song adds 300 ms or less to the load and to the save of the
+    same session whose Velmora holds no notes). The session file's size is beside them.
+*/
+void BM_ArdourVst3Session (benchmark::State& state)
+{
+    if (! testsupport::ArdourExportSession::isAvailable())
+    {
+        state.SkipWithError ("Ardour's session tool is not installed");
+        return;
+    }
+
+    juce::String error;
+    auto instance = loadBuiltVst3 (error);
+    auto* component = instance != nullptr ? componentOf (*instance) : nullptr;
+
+    if (component == nullptr)
+    {
+        state.SkipWithError (instance == nullptr ? error.toRawUTF8() : "no VST3 component");
+        return;
+    }
+
+    const auto bytes = componentBytesOf (*instance, *component, (int) state.range (0));
+    instance.reset();
+    testsupport::ArdourExportSession ardour;
+    double loadMs = 0.0, saveMs = 0.0, sessionMB = 0.0;
+
+    for (auto _ : state)
+    {
+        const auto times = ardour.timeVst3SessionLoadAndSave (bytes);
+
+        if (! times.ran)
+        {
+            state.SkipWithError (
+                ("the session did not load and save: " + times.output.getLastCharacters (400)).toRawUTF8());
+            return;
+        }
+
+        state.SetIterationTime ((times.loadMs + times.saveMs) / 1000.0);
+        loadMs += times.loadMs;
+        saveMs += times.saveMs;
+        sessionMB = (double) times.sessionBytes / (1024.0 * 1024.0);
+    }
+
+    state.counters["loadMs"] = loadMs / (double) state.iterations();
+    state.counters["saveMs"] = saveMs / (double) state.iterations();
+    state.counters["sessionMB"] = sessionMB;
+}
+#endif
 } // namespace
 
 BENCHMARK (BM_ProcessorStateSave)->Arg (1000)->Arg (10000)->Arg (20000)->Unit (benchmark::kMillisecond);
@@ -630,3 +694,6 @@ BENCHMARK (BM_Vst3ComponentState)->Arg (0)->Arg (1)->Unit (benchmark::kMilliseco
 BENCHMARK (BM_ProcessorStateMemory)->Arg (20000)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_ProcessorStateUnknownContent)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->MinTime (0.5);
 BENCHMARK (BM_ProcessorNamedStateBlock)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond)->MinTime (1.0);
+#if VELMORA_HAVE_ARDOUR_SESSION
+BENCHMARK (BM_ArdourVst3Session)->Arg (0)->Arg (20000)->Iterations (3)->UseManualTime()->Unit (benchmark::kMillisecond);
+#endif

@@ -314,10 +314,9 @@ ArdourMidiLog ArdourExportSession::runNewSession (const juce::String& step, cons
     }
 }
 
-ArdourMidiLog ArdourExportSession::exportVst3 (const juce::MemoryBlock& componentState, int seconds)
+juce::File ArdourExportSession::saveVst3Session (const juce::MemoryBlock& componentState, int seconds,
+                                                 juce::String& output)
 {
-    ArdourMidiLog failed;
-
     // Ardour finds a VST3 only through its scanner's cache. On a loaded machine the scan now and then ends before
     // the plug-in is cached and the saved session holds no plug-in, and the tool's own race between adding the
     // plug-in and updating latencies (ArdourMidiLog::signal) now and then ends it before it saves: the scan and the
@@ -329,9 +328,9 @@ ArdourMidiLog ArdourExportSession::exportVst3 (const juce::MemoryBlock& componen
 
     for (int attempt = 0; attempt < 4 && (start < 0 || end < 0); ++attempt)
     {
-        failed.output << runTool ({}, { vst3Scanner.getFullPathName(), "-q", bundle.getFullPathName() });
+        output << runTool ({}, { vst3Scanner.getFullPathName(), "-q", bundle.getFullPathName() });
         folder = home.folder.getChildFile ("vst3-session-" + juce::String (++sessionCount));
-        failed.output << runSession ("vst3-save", folder, seconds).output;
+        output << runSession ("vst3-save", folder, seconds).output;
 
         // The saved session's plug-in state is a base64 preset chunk: the component state goes into it.
         sessionFile = folder.getChildFile ("midi-order.ardour");
@@ -342,16 +341,16 @@ ArdourMidiLog ArdourExportSession::exportVst3 (const juce::MemoryBlock& componen
 
     if (start < 0 || end < 0)
     {
-        failed.output << "\nno plug-in state in " << sessionFile.getFullPathName();
-        return failed;
+        output << "\nno plug-in state in " << sessionFile.getFullPathName();
+        return {};
     }
 
     juce::MemoryOutputStream savedChunk;
 
     if (! juce::Base64::convertFromBase64 (savedChunk, text.substring (start + 7, end).trim()))
     {
-        failed.output << "\nthe saved plug-in state is no base64";
-        return failed;
+        output << "\nthe saved plug-in state is no base64";
+        return {};
     }
 
     const auto chunk = vst3PresetChunk (savedChunk.getMemoryBlock(), componentState);
@@ -361,9 +360,54 @@ ArdourMidiLog ArdourExportSession::exportVst3 (const juce::MemoryBlock& componen
                                           + juce::Base64::toBase64 (chunk.getData(), chunk.getSize())
                                           + text.substring (end)))
     {
-        failed.output << "\ncannot write the state into " << sessionFile.getFullPathName();
-        return failed;
+        output << "\ncannot write the state into " << sessionFile.getFullPathName();
+        return {};
     }
+
+    return folder;
+}
+
+ArdourSessionTimes ArdourExportSession::timeVst3SessionLoadAndSave (const juce::MemoryBlock& componentState)
+{
+    ArdourSessionTimes times;
+    const auto folder = saveVst3Session (componentState, 1, times.output);
+
+    if (folder == juce::File())
+        return times;
+
+    // Each round loads a fresh copy of the saved session (a save rewrites the folder it loaded)
+    const auto copy = folder.getSiblingFile (folder.getFileName() + "-timed-" + juce::String (++sessionCount));
+
+    if (! folder.copyDirectoryTo (copy))
+    {
+        times.output << "\ncannot copy the saved session to " << copy.getFullPathName();
+        return times;
+    }
+
+    const auto log = runSession ("times", copy, 0);
+    times.output << log.output;
+
+    for (const auto& line : juce::StringArray::fromLines (log.output))
+    {
+        if (! line.startsWith ("TIMES "))
+            continue;
+
+        times.ran = true;
+        times.loadMs = line.fromFirstOccurrenceOf ("load_us=", false, false).getLargeIntValue() / 1000.0;
+        times.saveMs = line.fromFirstOccurrenceOf ("save_us=", false, false).getLargeIntValue() / 1000.0;
+    }
+
+    times.sessionBytes = copy.getChildFile ("midi-order.ardour").getSize();
+    return times;
+}
+
+ArdourMidiLog ArdourExportSession::exportVst3 (const juce::MemoryBlock& componentState, int seconds)
+{
+    ArdourMidiLog failed;
+    const auto folder = saveVst3Session (componentState, seconds, failed.output);
+
+    if (folder == juce::File())
+        return failed;
 
     // Ardour 7.3 corrupts its own heap now and then in a free-wheeling export at the smaller block sizes, with no
     // plug-in of ours in the session (scripts/ardour-export-heap-control.sh): the C library's check may end the tool

@@ -38,6 +38,15 @@ struct ArdourMidiLog
     juce::File exportedAudio; ///< the WAV file the export wrote into the session's folder (none when it wrote none)
 };
 
+/** How long Ardour's session tool took to load a saved session and to save it again. */
+struct ArdourSessionTimes
+{
+    bool ran = false; ///< the session loaded and saved, and the tool printed its times
+    double loadMs = 0.0, saveMs = 0.0;
+    juce::int64 sessionBytes = 0; ///< the session file's size after the save
+    juce::String output; ///< what the tools printed
+};
+
 /** Ardour 7's headless session tool (ardour7-lua) on its dummy backend, in a home folder of its own that holds the
     built LV2 and VST3 and the Lua plug-ins of tests/processor/hosting/ardour. Each export is a free-wheeling export of a new
     session with one MIDI track: the plug-in under test, then the order log. VELMORA_ARDOUR_WRAPPER runs the session
@@ -79,6 +88,11 @@ public:
     /** Exports a session with the built VST3 Velmora playing this component state. */
     ArdourMidiLog exportVst3 (const juce::MemoryBlock& componentState, int seconds);
 
+    /** Saves a session with the built VST3 Velmora holding this component state, then loads it in a run of the
+        tool of its own and saves it again, each step timed inside the tool.
+    */
+    ArdourSessionTimes timeVst3SessionLoadAndSave (const juce::MemoryBlock& componentState);
+
     /** Exports a session whose source sends each cycle's MIDI out of order: the log must see it. */
     ArdourMidiLog exportUnorderedControl (int seconds);
 
@@ -90,6 +104,10 @@ private:
     */
     ArdourMidiLog runNewSession (const juce::String& step, const juce::String& folderName, int seconds,
                                  const juce::StringPairArray& extra = {});
+    /** A new session with the built VST3 Velmora holding this component state, saved; its folder, or none (and
+        why, added to the output).
+    */
+    juce::File saveVst3Session (const juce::MemoryBlock& componentState, int seconds, juce::String& output);
     juce::String runTool (const juce::StringArray& environment, const juce::StringArray& command);
 
     TemporaryFolder home;

@@ -5,6 +5,7 @@
 --   load       the saved session, exported
 --   control    a new session with a source that sends its MIDI out of order, exported
 --   log-only   a new session with the order log alone on its track (no plug-in of ours), exported
+--   times      the saved session loaded and saved again, not exported: prints how long each took
 -- VELMORA_ARDOUR_DIR is the session folder, VELMORA_ARDOUR_SECONDS the length exported, VELMORA_ARDOUR_BLOCK the
 -- backend's block size, VELMORA_ARDOUR_SETTLE the seconds the session runs before its export. VELMORA_ARDOUR_METER
 -- ("7/8") sets the session's meter from its start and VELMORA_ARDOUR_TEMPO_CHANGE ("8:150") a tempo of 150 quarter
@@ -29,6 +30,25 @@ local function addLog (session, track, index)
 end
 
 local session, log
+
+if step == "times" then
+	-- The session's whole load (its plug-ins made and their states restored) and its save, each timed alone
+	local start = ARDOUR.LuaAPI.monotonic_time ()
+	session = load_session (dir, name)
+	assert (session, "the saved session did not load")
+	local loaded = ARDOUR.LuaAPI.monotonic_time ()
+	session:save_state ("", false, false, false, false, false)
+	local saved = ARDOUR.LuaAPI.monotonic_time ()
+	print (string.format ("TIMES load_us=%d save_us=%d", loaded - start, saved - loaded))
+
+	if io and io.stdout then
+		io.stdout:flush ()
+	end
+
+	close_session ()
+	quit ()
+	return
+end
 
 if step == "load" then
 	session = load_session (dir, name)
