@@ -1,5 +1,6 @@
 #include "ui/editor/report/EditorWindowReport.h"
 #include "model/platform/BuildInfo.h"
+#include "ui/editor/report/EditorStartupJobs.h"
 #include "ui/platform/HostVisibleArea.h"
 
 #include "ui/editor/header/EditorHeader.h"
@@ -776,38 +777,24 @@ bool EditorWindowReport::writeReportFileNow (VelmoraAudioProcessorEditor& editor
 void EditorWindowReport::scheduleStartupJobs (VelmoraAudioProcessorEditor& editor,
                                               std::function<juce::String()> hostFitLog)
 {
-    juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeEditor (&editor);
+    // The jobs are the window's own: none runs once it is gone
+    auto& jobs = editor.getStartupJobs();
     auto& side = editor.getSide();
     const auto& settings = getAppSettings();
 
     if (shouldScheduleBitwigTip (side.getAudioProcessor().wrapperType, side.isBitwigHost(),
                                  settings.getBool ("bitwigTipShown"), settings.getBool ("clapNoteExpressions")))
-        juce::Timer::callAfterDelay (bitwigTipDelayMs,
-                                     [safeEditor]
-                                     {
-                                         if (safeEditor != nullptr)
-                                             showBitwigTip (*safeEditor);
-                                     });
+        jobs.runAfter (bitwigTipDelayMs, [&editor] { showBitwigTip (editor); });
 
     // The Standalone window's "Options" button covers the power dot: its device settings are the gear's "Audio
     // Settings..." and its state files the File menu's Scrivets, so it goes once the window has laid itself out
     if (editor.isStandaloneWrapper())
-        juce::Timer::callAfterDelay (optionsButtonHideDelayMs,
-                                     [safeEditor]
-                                     {
-                                         if (safeEditor != nullptr)
-                                             hideStandaloneOptionsButton (*safeEditor);
-                                     });
+        jobs.runAfter (optionsButtonHideDelayMs, [&editor] { hideStandaloneOptionsButton (editor); });
 
     // Inside a host: how it placed and scaled the window, once things settled
     if (! editor.isStandaloneWrapper())
-        juce::Timer::callAfterDelay (reportDelayMs,
-                                     [safeEditor, hostFitLog = std::move (hostFitLog)]
-                                     {
-                                         if (safeEditor != nullptr)
-                                             writeReportFileNow (*safeEditor,
-                                                                 hostFitLog != nullptr ? hostFitLog() : juce::String());
-                                     });
+        jobs.runAfter (reportDelayMs, [&editor, hostFitLog = std::move (hostFitLog)]
+                       { writeReportFileNow (editor, hostFitLog != nullptr ? hostFitLog() : juce::String()); });
 }
 
 } // namespace velmora::ui

@@ -15,6 +15,7 @@ namespace velmora::ui
 class AudioExporter;
 class ConfirmDialog;
 class EditorDiagnostics;
+class EditorStartupJobs;
 struct EditorDialogs;
 struct EditorHeader;
 class EditorMenus;

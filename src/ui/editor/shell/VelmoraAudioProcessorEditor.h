@@ -94,6 +94,8 @@ public:
 
     /** The header's widgets, its last layout pass and the measurements painting writes back. */
     EditorHeader& getHeader() noexcept;
+    /** The one-shot jobs after the window opened, which its timer runs. */
+    EditorStartupJobs& getStartupJobs() noexcept;
     OutputModePill* getOutputModePill() noexcept; ///< the header's output pill
     /** Takes the host's factor: the frame applies host x user scale; the window keeps its physical size. */
     void setScaleFactor (float newHostScale) override;

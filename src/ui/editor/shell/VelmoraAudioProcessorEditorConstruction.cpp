@@ -15,6 +15,7 @@
 #include "ui/editor/loomwork/LoomworkPageBridge.h"
 #include "ui/editor/pages/MixerPanelRequests.h"
 #include "ui/editor/report/EditorDiagnostics.h"
+#include "ui/editor/report/EditorStartupJobs.h"
 #include "ui/editor/report/EditorWindowReport.h"
 #include "ui/editor/shell/EditorDialogs.h"
 #include "ui/editor/shell/EditorMenus.h"
@@ -119,6 +120,7 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (juce::AudioProcessor& 
     parts->midiDeviceNotices = std::make_unique<MidiDeviceNotices> (*this);
     parts->dialogs = std::make_unique<EditorDialogs>();
     parts->diagnostics = std::make_unique<EditorDiagnostics> (*this);
+    parts->startupJobs = std::make_unique<EditorStartupJobs>();
     parts->windowServices = std::make_unique<WindowServices> (*this);
     parts->services = parts->windowServices.get();
     // A new instance's first window starts from the user's "Default.vlt", before anything below reads the state

@@ -22,6 +22,7 @@ RecipeActions& VelmoraAudioProcessorEditor::getRecipes() noexcept { return *part
 EditorServices& VelmoraAudioProcessorEditor::getServices() noexcept { return *parts->services; }
 EditorWindowFrame& VelmoraAudioProcessorEditor::getWindowFrame() noexcept { return *parts->windowFrame; }
 EditorHeader& VelmoraAudioProcessorEditor::getHeader() noexcept { return *parts->header; }
+EditorStartupJobs& VelmoraAudioProcessorEditor::getStartupJobs() noexcept { return *parts->startupJobs; }
 VelmoraAudioProcessorEditor::OutputModePill* VelmoraAudioProcessorEditor::getOutputModePill() noexcept
 {
     return parts->outputModePill.get();

@@ -56,6 +56,7 @@ struct VelmoraAudioProcessorEditor::Parts
     std::unique_ptr<PanelWindows> panelWindows; ///< the playlist's pop-out window, the mixer panel's own window
     // The performance trace and overlay (after the pages: it reads the roll until it goes)
     std::unique_ptr<EditorDiagnostics> diagnostics;
+    std::unique_ptr<EditorStartupJobs> startupJobs; ///< the one-shot jobs after opening, run by the timer
     std::unique_ptr<StartupNews> startupNews; ///< the update banner, What's New and the lesson start
     std::unique_ptr<FolderMoveNotice> folderMoveNotice; ///< the notice that the start-up folder move moved files
     std::unique_ptr<ScanAudio> scanAudio; ///< the Scan Audio card and its chooser

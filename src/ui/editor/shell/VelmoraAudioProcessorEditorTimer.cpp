@@ -7,6 +7,7 @@
 #include "ui/editor/header/OutputLatencyMeter.h"
 #include "ui/editor/pages/RackPage.h"
 #include "ui/editor/report/EditorDiagnostics.h"
+#include "ui/editor/report/EditorStartupJobs.h"
 #include "ui/editor/shell/EditorWindowFit.h"
 #include "ui/editor/shell/EditorWindowFrame.h"
 #include "ui/editor/shell/PageStack.h"
@@ -298,6 +299,8 @@ void VelmoraAudioProcessorEditor::timerCallback()
 
 void VelmoraAudioProcessorEditor::TimerSteps::tick()
 {
+    parts->startupJobs->runDue();
+
     parts->transport = TransportView::read (side);
 
     // The rack step: a parameter learn, the layers' synth names and the plug-ins the last load skipped

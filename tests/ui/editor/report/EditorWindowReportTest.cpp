@@ -3,6 +3,7 @@
 #include "engine/settings/AppSettings.h"
 #include "model/platform/BuildInfo.h"
 #include "ui/editor/pages/RackPage.h"
+#include "ui/editor/report/EditorStartupJobs.h"
 #include "ui/editor/shell/EditorMenus.h"
 #include "ui/editor/shell/EditorTestSupport.h"
 #include "ui/editor/shell/EditorWindowFrame.h"
@@ -271,32 +272,51 @@ TEST_F (EditorWindowReportWindow, TheFileCarriesTheReportTheHostFitLogAndTheScal
     EXPECT_TRUE (text.endsWith ("\r\n"));
 }
 
+namespace
+{
+/** The window's jobs on a clock the test moves, "after" milliseconds from start, run by the window's own timer. */
+void runJobsAfter (VelmoraAudioProcessorEditor& editor, juce::uint32 start, juce::uint32 after)
+{
+    editor.getStartupJobs().clock = [start, after] { return start + after; };
+    editor.runTimerTick();
+}
+} // namespace
+
 TEST_F (EditorWindowReportWindow, AHostedWindowWritesItFourSecondsAfterOpeningAndEachOpeningRewritesIt)
 {
     const auto file = EditorWindowReport::getReportFile();
     EXPECT_FALSE (file.existsAsFile());
 
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (3000);
+    // The window opened before this moment: its report is due at most 4 s from now
+    const auto start = juce::Time::getMillisecondCounter();
+    runJobsAfter (*editor, start, 3000);
     EXPECT_FALSE (file.existsAsFile()) << "not before 4 s";
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (1500);
+    runJobsAfter (*editor, start, (juce::uint32) EditorWindowReport::reportDelayMs);
     ASSERT_TRUE (file.existsAsFile());
     const auto first = file.loadFileAsString();
     EXPECT_EQ (first.indexOf ("== Velmora window report =="), 0);
 
     // A second window replaces the report; it never accumulates
+    ASSERT_TRUE (file.deleteFile());
     editor.reset();
     editor = std::make_unique<VelmoraAudioProcessorEditor> (processor);
     services.install (*editor);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (4500);
+    const auto reopened = juce::Time::getMillisecondCounter();
+    runJobsAfter (*editor, reopened, 3000);
+    EXPECT_FALSE (file.existsAsFile()) << "the second window's report is not before its own 4 s";
+    runJobsAfter (*editor, reopened, (juce::uint32) EditorWindowReport::reportDelayMs);
     const auto second = file.loadFileAsString();
     EXPECT_EQ (second.indexOf ("== Velmora window report =="), 0);
     EXPECT_EQ (second.indexOf (1, "== Velmora window report =="), -1);
+    EXPECT_EQ (editor->getStartupJobs().countWaiting(), 0) << "each job runs once";
 }
 
 TEST_F (EditorWindowReportWindow, AWindowClosedWithinFourSecondsWritesNoReport)
 {
+    // The jobs are the window's own: with the window gone, nothing is left to write the report
+    EXPECT_GT (editor->getStartupJobs().countWaiting(), 0);
     editor.reset();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (4500);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
     EXPECT_FALSE (EditorWindowReport::getReportFile().existsAsFile());
 }
 
@@ -407,7 +427,9 @@ TEST_F (EditorWindowReportWindow, TheStandaloneOptionsButtonGoesSoonAfterOpening
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
     VelmoraAudioProcessor standaloneProcessor;
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    const auto beforeOpening = juce::Time::getMillisecondCounter();
     auto standalone = std::make_unique<VelmoraAudioProcessorEditor> (standaloneProcessor);
+    const auto opened = juce::Time::getMillisecondCounter();
 
     juce::Component standaloneWindow, hostWindow;
     juce::TextButton standaloneOptions ("Options"), hostOptions ("Options");
@@ -416,10 +438,12 @@ TEST_F (EditorWindowReportWindow, TheStandaloneOptionsButtonGoesSoonAfterOpening
     hostWindow.addAndMakeVisible (hostOptions);
     hostWindow.addAndMakeVisible (editor.get()); // its own jobs were scheduled when it opened
 
-    for (int waited = 0; standaloneOptions.isVisible() && waited < 3000; waited += 20)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (EditorWindowReport::optionsButtonHideDelayMs + 100);
+    // The windows' timers run what is due on a clock the test moves
+    constexpr auto hideDelay = (juce::uint32) EditorWindowReport::optionsButtonHideDelayMs;
+    runJobsAfter (*standalone, beforeOpening, hideDelay - 1);
+    EXPECT_TRUE (standaloneOptions.isVisible()) << "the button stays while the window lays itself out";
+    runJobsAfter (*standalone, opened, hideDelay);
+    runJobsAfter (*editor, opened, hideDelay);
     EXPECT_FALSE (standaloneOptions.isVisible());
     EXPECT_TRUE (hostOptions.isVisible());
 
