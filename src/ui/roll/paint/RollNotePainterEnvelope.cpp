@@ -227,7 +227,8 @@ juce::Path RollNotePainter::getNoteOutlinePath (const NoteData& note)
             line.lineTo (px, py);
     }
 
-    strokeCurveOutline (path, line, RollHeaderMetrics::noteLineWidthPx (rowHeight, note.lineWidth, defaultNoteLineWidth),
+    strokeCurveOutline (path, line,
+                        RollHeaderMetrics::noteLineWidthPx (rowHeight, note.lineWidth, defaultNoteLineWidth),
                         getNoteLook().roundEnds);
     return path;
 }
