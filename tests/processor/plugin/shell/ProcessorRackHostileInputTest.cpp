@@ -52,8 +52,9 @@ TEST (ProcessorRackHostileInput, EditsAnswerTheirResultOrTheirRefusal)
     CommandRack r (nestedModules);
     juce::StringArray answers;
 
-    for (const auto* text : { R"({"op":"add","type":"mix"})", R"({"op":"connect","from":"IN","fp":"in1","to":"G2","tp":"in"})",
-                              R"({"op":"fly"})", "not json", R"({"op":"remove","node":"G2"})" })
+    for (const auto* text :
+         { R"({"op":"add","type":"mix"})", R"({"op":"connect","from":"IN","fp":"in1","to":"G2","tp":"in"})",
+           R"({"op":"fly"})", "not json", R"({"op":"remove","node":"G2"})" })
         answers.add (runEdit (r.commands, "D1", text));
 
     EXPECT_EQ (answers, (juce::StringArray { "G2", "ok", "refused: unknown edit",
