@@ -195,41 +195,6 @@ juce::String RackCommands::applyModuleEditCommand (const juce::String& defId, co
     return ok ? result : juce::String();
 }
 
-juce::StringArray RackCommands::runModuleEditScript (const juce::String& defId, const juce::String& script)
-{
-    const auto refused = [] (const juce::String& reason) { return "refused: " + reason; };
-
-    if (script.length() > graph::maxEditTextLength)
-        return { refused ("that script is too long") };
-
-    juce::StringArray lines;
-    lines.addLines (script);
-    lines.trim();
-    lines.removeEmptyStrings();
-
-    if (lines.size() > maxScriptCommands)
-        return { refused ("that script has more than " + juce::String (maxScriptCommands) + " commands") };
-
-    juce::StringArray answers;
-
-    for (const auto& line : lines)
-    {
-        juce::var command;
-        juce::String message;
-
-        if (! graph::readEditText (line, command, &message))
-        {
-            answers.add (refused (message));
-            continue;
-        }
-
-        const auto result = applyModuleEditCommand (defId, command, message);
-        answers.add (result.isNotEmpty() ? result : refused (message));
-    }
-
-    return answers;
-}
-
 bool RackCommands::runOnNode (const juce::String& legacyId,
                               const std::function<void (graph::Graph&, juce::ValueTree)>& change, juce::String& message)
 {

@@ -76,15 +76,6 @@ public:
         "fx" with a "file" gains the effect's "plugin" first (the caller's object too). */
     juce::String applyModuleEditCommand (const juce::String& defId, const juce::var& command, juce::String& message);
 
-    /** The most commands one script may hold. */
-    static constexpr int maxScriptCommands = 1024;
-
-    /** Runs a script of edit-language commands on a definition, one JSON object a line (blank lines skipped), each
-        through applyModuleEditCommand as its own undo step, in order. One answer a line: the command's result, or
-        "refused: " and the reason. A script longer than an edit's longest text, or of more than maxScriptCommands
-        commands, runs nothing and answers one refusal. */
-    juce::StringArray runModuleEditScript (const juce::String& defId, const juce::String& script);
-
     /** Sets one property of the node with this legacy id; false when there is none or the rack cannot hold it. */
     bool setRackNodeProperty (const juce::String& legacyId, const juce::String& name, const juce::var& value);
 

@@ -32,7 +32,8 @@ void RollPitchPointDeletion::deletePitchPointsAt (int noteId, int pointIndex)
 bool RollPitchPointDeletion::isPointInActiveSelection (int noteId, int pointIndex) const
 {
     return ctx.selection.pointCount() >= 2 && ctx.selection.containsPoint (noteId, pointIndex)
-           && ctx.tools.currentTool == RollTool::point && ! gesture.isPointDragRunning();
+           && (ctx.selection.isPointSelectionMode()
+               || (ctx.tools.currentTool == RollTool::point && ! gesture.isPointDragRunning()));
 }
 
 void RollPitchPointDeletion::deletePitchPoints (const RollSelection::PointSet& points)

@@ -44,8 +44,8 @@ public:
     /** Deletes these (note id, point index) pairs by the same rules, as one undo step (none when none can go). */
     void deletePitchPoints (const RollSelection::PointSet& points);
 
-    /** Whether the point belongs to an active point selection: two or more points including it, with the Point
-        tool current and no point move running.
+    /** Whether the point belongs to an active point selection: two or more points including it, chosen as
+        points (Select All with the Point tool) or with the Point tool current and no point move running.
     */
     bool isPointInActiveSelection (int noteId, int pointIndex) const;
 

@@ -16,6 +16,7 @@
 #include "ui/roll/tools/RollToolState.h"
 #include "ui/roll/tools/RollToolWindows.h"
 #include "ui/roll/tools/RollTuneLauncher.h"
+#include "ui/roll/view/RollHeaderMetrics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -186,9 +187,12 @@ PitchPointMenuChoice RollPitchPointMenu::gather (const RollContext& ctx, const R
     auto& f = choice.facts;
     f.selectedCount = (int) choice.points.size();
     f.clickedSelected = choice.points.count ({ noteId, pointIndex }) != 0;
-    f.multiDeleteForm = f.selectedCount >= 2 && f.clickedSelected
-                        && (parts.boxGestures.pointsFromBox
-                            || (ctx.tools.currentTool == RollTool::point && ctx.selection.getSegments().empty()));
+    RollHeaderMetrics::SelectionState state;
+    state.tool = (int) ctx.tools.currentTool;
+    state.selectedPoints = f.selectedCount;
+    state.selectedSegments = (int) ctx.selection.getSegments().size();
+    state.pointsBoxSelected = parts.boxGestures.pointsFromBox;
+    f.multiDeleteForm = RollHeaderMetrics::isPointInMultiSelection (state, choice.points, noteId, pointIndex);
     f.pitchCopied = ctx.menus.copiedPitch >= 0.0;
     f.adjustTimingShortcut = getKeyBindingMap().getShortcutText (KeyMap::adjustTiming);
     f.simplifyShortcut = simplifyShortcutText (ctx);

@@ -8,6 +8,7 @@
 #include "ui/roll/paint/RollNotePainter.h"
 #include "ui/roll/panels/RollSettingsSliders.h"
 #include "ui/roll/tools/RollToolState.h"
+#include "ui/roll/view/RollHeaderMetrics.h"
 #include "ui/widgets/Fonts.h"
 #include "ui/widgets/ThemeLibrary.h"
 
@@ -68,8 +69,7 @@ float RollDesignModalLook::curveThicknessPosition (float thickness) noexcept
 
 float RollDesignModalLook::curveThicknessAt (float position) noexcept
 {
-    const float p = designLookClamp (position, 0.0f, 1.0f);
-    return std::max (0.02f, 0.02f + 1.98f * p * p);
+    return RollHeaderMetrics::lineWidthFactorFromSlider (designLookClamp (position, 0.0f, 1.0f));
 }
 
 juce::String RollDesignModalLook::curveThicknessText (float thickness)

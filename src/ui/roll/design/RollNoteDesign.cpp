@@ -543,15 +543,6 @@ void RollNoteDesign::resetExprColours()
     finishEdit();
 }
 
-void RollNoteDesign::clearExprColour (int noteId)
-{
-    if (auto* store = ctx.document.getStore())
-    {
-        const NoteEdits::Scope scope (*store);
-        scope.editNote (noteId, noteDesignClearExprColour);
-    }
-}
-
 void RollNoteDesign::captureDefaultDesign (int noteId)
 {
     const auto* note = ctx.document.findWorkingNote (noteId);

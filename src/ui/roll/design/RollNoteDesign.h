@@ -254,12 +254,7 @@ public:
     void sendNoteExpressionAt (int noteId, double t);
 
     //==============================================================================
-    // The press handler's per-note edits and panel actions (each skips a note the store no longer holds)
-    void resetDesign (int noteId) { resetNoteDesign (noteId, 0); }
-    void applyNoteColours (int noteId, std::uint32_t top, std::uint32_t bottom);
-    void clearExprColour (int noteId);
-    void clearDesignDefault (int noteId);
-
+    // The press handler's panel actions (each skips a note the store no longer holds)
     /** flag = flag or the note is coloured by expression; false when it is not (nothing when it is gone). */
     void noteHasExprColour (int noteId, bool& flag) const;
 

@@ -586,18 +586,6 @@ void RollNoteDesign::sendNoteExpressionAt (int noteId, double t)
 }
 
 //==============================================================================
-void RollNoteDesign::applyNoteColours (int noteId, std::uint32_t top, std::uint32_t bottom)
-{
-    if (auto* store = ctx.document.getStore())
-        NoteEdits::setNoteColours (*store, noteId, top, bottom);
-}
-
-void RollNoteDesign::clearDesignDefault (int noteId)
-{
-    if (auto* store = ctx.document.getStore())
-        NoteEdits::setNoteDesignDefault (*store, noteId, false);
-}
-
 void RollNoteDesign::noteHasExprColour (int noteId, bool& flag) const
 {
     auto* store = ctx.document.getStore();

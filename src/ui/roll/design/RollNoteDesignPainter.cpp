@@ -6,6 +6,7 @@
 #include "ui/roll/design/RollGradients.h"
 #include "ui/roll/design/RollNoteDesign.h"
 #include "ui/roll/paint/RollPaintPrimitives.h"
+#include "ui/roll/view/RollHeaderMetrics.h"
 #include "ui/widgets/Fonts.h"
 
 #include <algorithm>
@@ -39,8 +40,7 @@ const std::array<std::uint32_t, 8>& noteDesignPointColours() noexcept
 
 float noteDesignThicknessAt (float v) noexcept
 {
-    const float c = juce::jlimit (0.0f, 1.0f, std::isfinite (v) ? v : 0.0f);
-    return 0.02f + 1.98f * c * c;
+    return RollHeaderMetrics::lineWidthFactorFromSlider (std::isfinite (v) ? v : 0.0f);
 }
 
 float noteDesignThicknessPosition (float width) noexcept

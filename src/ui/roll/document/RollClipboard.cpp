@@ -157,6 +157,7 @@ void RollClipboard::selectAll()
                     points.insert ({ note.id, i });
 
         selection.setPoints (std::move (points));
+        selection.setPointSelectionMode (selection.hasPoints());
         ctx.services.repaintCanvas();
         return;
     }
@@ -302,7 +303,8 @@ bool RollClipboard::deleteSelectedPitchPoints()
     auto* store = ctx.document.getStore();
     auto& selection = ctx.selection;
 
-    if (store == nullptr || ! selection.hasPoints() || ctx.tools.currentTool != RollTool::point)
+    if (store == nullptr || ! selection.hasPoints()
+        || (ctx.tools.currentTool != RollTool::point && ! selection.isPointSelectionMode()))
         return false;
 
     std::map<int, std::vector<int>> byNote;

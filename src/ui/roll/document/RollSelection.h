@@ -67,9 +67,19 @@ public:
     const PointSet& getPoints() const& noexcept { return points; }
     void setPoints (PointSet newPoints) { points = std::move (newPoints); }
     void selectPoint (int noteId, int index) { points.insert ({ noteId, index }); }
-    void clearPoints() noexcept { points.clear(); }
+    void clearPoints() noexcept
+    {
+        points.clear();
+        pointSelectionMode = false;
+    }
     std::size_t pointCount() const noexcept { return points.size(); }
     bool hasPoints() const noexcept { return ! points.empty(); }
+
+    /** On while the pitch points were chosen as points in their own right (Select All with the Point tool): they
+        then stay a point selection whatever the tool, until the point set is emptied.
+    */
+    bool isPointSelectionMode() const noexcept { return pointSelectionMode; }
+    void setPointSelectionMode (bool on) noexcept { pointSelectionMode = on; }
 
     //==============================================================================
     // Selected segments
@@ -86,7 +96,7 @@ public:
     /** Clears the pitch points and segments (the notes stay selected). */
     void clearCurveParts() noexcept
     {
-        points.clear();
+        clearPoints();
         segments.clear();
     }
 
@@ -95,6 +105,7 @@ private:
     std::set<int> noteIds;
     PointSet points;
     PointSet segments;
+    bool pointSelectionMode = false;
 };
 
 } // namespace velmora::ui

@@ -173,6 +173,7 @@ bool RollCurveGestures::releaseLfoSpan (int releaseDistance)
     {
         lfoEdit.setTarget (noteId, index, ctx.document.getStore());
         const auto lfo = note->lfos[(size_t) index];
+        const double noteLength = note->length; // the working copy is read again below
 
         if (ctx.document.getStore() != nullptr && lfo.depthEnv.empty())
         {
@@ -204,8 +205,11 @@ bool RollCurveGestures::releaseLfoSpan (int releaseDistance)
             }
 
             // The LFO's rate, shape and perp flag become those of the next new LFO
-            RollLfoEdit::rememberPitchLfoDefaults (lfo, note->length);
+            RollLfoEdit::rememberPitchLfoDefaults (lfo, noteLength);
         }
+
+        // The envelopes laid on the chosen LFO are its own edits
+        lfoEdit.keepThroughOwnEdit (ctx.document.getStore());
     }
 
     // An open LFO window on this note shows the pressed LFO's settings
@@ -262,6 +266,11 @@ bool RollCurveGestures::cancelLfoDrag()
     }
 
     giveBackUnchangedCurveUndo();
+
+    // A drag of the edited LFO's own widgets gives its LFO back as it was: it stays chosen
+    if (lfoEdit.ownsGesture())
+        lfoEdit.keepThroughOwnEdit (store);
+
     span = {};
     gesture.curveDrags().lfoPointDrag = {};
     gesture.setDragMode (RollGesture::DragMode::none);

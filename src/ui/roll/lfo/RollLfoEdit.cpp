@@ -13,7 +13,7 @@ void RollLfoEdit::setTarget (int newNoteId, int lfoIndex, const NoteSequence* ne
     noteId = newNoteId;
     index = newNoteId >= 0 ? lfoIndex : -1;
     store = newStore;
-    reloadCount = newStore != nullptr ? newStore->getReloadCount() : -1;
+    version = newStore != nullptr ? newStore->getVersion() : 0;
 }
 
 void RollLfoEdit::dropIfStale (const NoteSequence* current)
@@ -22,13 +22,20 @@ void RollLfoEdit::dropIfStale (const NoteSequence* current)
         return;
 
     const bool otherStore = store != current;
-    const bool reloaded = current == nullptr || current->getReloadCount() != reloadCount;
+    const bool changed = current == nullptr || current->getVersion() != version;
 
-    if (otherStore || reloaded || current == nullptr || ! NoteEdits::hasNote (*current, noteId))
+    if (otherStore || changed || ! NoteEdits::hasNote (*current, noteId))
     {
         noteId = -1;
         index = -1;
+        ownGesture = false;
     }
+}
+
+void RollLfoEdit::keepThroughOwnEdit (const NoteSequence* current) noexcept
+{
+    if (noteId >= 0 && current != nullptr && current == store)
+        version = current->getVersion();
 }
 
 RememberedLfo& RollLfoEdit::rememberedLfo()

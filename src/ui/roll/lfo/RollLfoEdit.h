@@ -5,6 +5,7 @@
 #include "model/notes/types/CurvePoint.h"
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <utility>
 #include <vector>
@@ -42,7 +43,9 @@ struct RememberedLfo
     The pitch LFO edited on the canvas and what the LFO hit tests remember between frames.
 
     The edited LFO is a note id and an LFO index (note id -1: none), with the store it belongs to and that
-    store's reload count, so a target left over from another pattern or from replaced notes is dropped. The
+    store's version when it was chosen, so a target left over from another pattern, from undo or from any other
+    edit that may have moved the note's LFOs is dropped. The edits of the LFO's own widgets keep it: they store
+    the version they leave behind. The
     speed and rate boxes are the edited LFO's controls as last drawn; the rail sides and rail heights are
     where each LFO's rail was placed, so that a rail does not flip between frames.
 */
@@ -52,8 +55,56 @@ public:
     /** Opens a pitch LFO of store for editing (note id -1 closes it). */
     void setTarget (int noteId, int lfoIndex, const NoteSequence* store);
 
-    /** Forgets the edited LFO when the store is not the one it belongs to, was reloaded or lost its note. */
+    /** Forgets the edited LFO when the store is not the one it belongs to, changed since the LFO was chosen or
+        lost its note.
+    */
     void dropIfStale (const NoteSequence* store);
+
+    /** After an edit of the edited LFO itself: its store's new version becomes the one it is valid for. */
+    void keepThroughOwnEdit (const NoteSequence* current) noexcept;
+
+    /** Whether the mouse gesture under way was taken by the edited LFO's own widgets (its edits keep it). */
+    bool ownsGesture() const noexcept { return ownGesture; }
+    void takeGesture() noexcept { ownGesture = isOpen(); }
+
+    /** Around one mouse handler: a press starts a gesture that is not the LFO's own until its widgets take it;
+        while it is theirs, the edits each handler made keep the LFO; the release ends it.
+    */
+    class ScopedGestureStep
+    {
+    public:
+        enum class Step
+        {
+            press,
+            drag,
+            release
+        };
+
+        ScopedGestureStep (RollLfoEdit& lfoEdit, const NoteSequence* currentStore, Step step) noexcept
+            : edit (lfoEdit)
+            , store (currentStore)
+            , ends (step == Step::release)
+        {
+            if (step == Step::press)
+                edit.ownGesture = false;
+        }
+
+        ~ScopedGestureStep()
+        {
+            if (edit.ownGesture)
+                edit.keepThroughOwnEdit (store);
+
+            if (ends)
+                edit.ownGesture = false;
+        }
+
+    private:
+        RollLfoEdit& edit;
+        const NoteSequence* store;
+        bool ends;
+
+        JUCE_DECLARE_NON_COPYABLE (ScopedGestureStep)
+    };
 
     int getNoteId() const noexcept { return noteId; }
     int getIndex() const noexcept { return index; }
@@ -109,7 +160,8 @@ private:
     int noteId = -1;
     int index = -1;
     const NoteSequence* store = nullptr;
-    int reloadCount = -1;
+    std::uint64_t version = 0;
+    bool ownGesture = false;
     juce::Rectangle<float> speedBox, rateBox;
     mutable std::map<LfoKey, bool> railSides;
     std::array<std::map<LfoKey, float>, 2> railYs;

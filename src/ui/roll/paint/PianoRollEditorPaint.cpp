@@ -61,6 +61,9 @@ int toPixel (float x) noexcept
 //==============================================================================
 void PianoRollEditor::paint (juce::Graphics& g)
 {
+    // Nothing is drawn for, or later acts on, an LFO that undo or another edit may have moved or removed
+    stateParts->lfoEdit.dropIfStale (stateParts->document.getStore());
+
     auto& pass = *paintParts->paintPass;
     auto& frames = pass.getFrames();
     const auto clip = g.getClipBounds();

@@ -2,6 +2,7 @@
 
 #include "model/notes/curves/CurveEval.h"
 #include "ui/roll/design/NoteWidthSource.h"
+#include "ui/roll/view/RollHeaderMetrics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -226,8 +227,9 @@ juce::Path RollNotePainter::getNoteOutlinePath (const NoteData& note)
             line.lineTo (px, py);
     }
 
-    const float lineWidth = note.lineWidth >= 0.0f ? note.lineWidth : defaultNoteLineWidth;
-    strokeCurveOutline (path, line, std::max (1.5f, finiteOr (lineWidth * rowHeight, 1.5f)), getNoteLook().roundEnds);
+    strokeCurveOutline (path, line,
+                        RollHeaderMetrics::noteLineWidthPx (rowHeight, note.lineWidth, defaultNoteLineWidth),
+                        getNoteLook().roundEnds);
     return path;
 }
 
@@ -256,8 +258,7 @@ bool RollNotePainter::buildRibbon (const NoteData& note, RibbonGeometry& geo)
     const float fullHeight = ctx.keyScale.usesEdoGrid()
                                  ? std::min (rowHeight, (float) ctx.keyScale.getEdoStepSemitones() * rowHeight)
                                  : rowHeight;
-    const float lineWidth = note.lineWidth >= 0.0f ? note.lineWidth : defaultNoteLineWidth;
-    const float thickness = std::max (1.5f, finiteOr (fullHeight * lineWidth, 1.5f));
+    const float thickness = RollHeaderMetrics::noteLineWidthPx (fullHeight, note.lineWidth, defaultNoteLineWidth);
     const NoteWidthSource source (note, ctx.document.ccLanes);
     const bool hasSource = source.hasValue();
     geo.thickness = thickness;

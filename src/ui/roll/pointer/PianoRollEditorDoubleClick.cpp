@@ -84,6 +84,7 @@ bool PianoRollEditor::addLfoDepthPoint (float x)
     stateParts->document.getStore()->pushUndoState();
     NoteEdits::setPitchLfoPoints (*stateParts->document.getStore(), noteId, index, std::move (points));
     getCommands().getEditHooks().noteEdited (noteId);
+    stateParts->lfoEdit.keepThroughOwnEdit (stateParts->document.getStore());
     stateParts->document.syncNotesFromStore();
     getServices().notifyTutorialAction ("depthpt");
     repaint();

@@ -163,6 +163,8 @@ void PianoRollEditor::mouseExit (const juce::MouseEvent&)
 void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
 {
     const RollPerfScope timed (*paintParts->paintTrace, rollsteps::mouseDrag);
+    const RollLfoEdit::ScopedGestureStep lfoStep (stateParts->lfoEdit, stateParts->document.getStore(),
+                                                  RollLfoEdit::ScopedGestureStep::Step::drag);
     pressParts->pointerRouter->routeDrag (e);
 }
 
@@ -171,6 +173,8 @@ void PianoRollEditor::mouseDown (const juce::MouseEvent& e)
 {
     const RollPerfScope timed (*paintParts->paintTrace, rollsteps::mouseDown);
     stateParts->lfoEdit.dropIfStale (stateParts->document.getStore());
+    const RollLfoEdit::ScopedGestureStep lfoStep (stateParts->lfoEdit, stateParts->document.getStore(),
+                                                  RollLfoEdit::ScopedGestureStep::Step::press);
 
     // The toast lies over everything else: a press on its close mark hides it and goes no further
     if (stateParts->toast.pressCloseMark (e.position))
@@ -200,6 +204,8 @@ void PianoRollEditor::mouseDown (const juce::MouseEvent& e)
 void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
 {
     const RollPerfScope timed (*paintParts->paintTrace, rollsteps::mouseUp);
+    const RollLfoEdit::ScopedGestureStep lfoStep (stateParts->lfoEdit, stateParts->document.getStore(),
+                                                  RollLfoEdit::ScopedGestureStep::Step::release);
     auto& router = *pressParts->pointerRouter;
     pressParts->heartbeat->cancelPendingHold();
     pressParts->pressHolds->cancelSegmentHold();

@@ -361,7 +361,12 @@ bool RollWidgetPresses::pressLfoEditor (const juce::MouseEvent& e)
         || (e.getNumberOfClicks() >= 2 && ! e.mods.isMiddleButtonDown()))
         return false;
 
-    return parts.lfoOverlay.pressLfoWidgets (e, e.position.x, e.position.y);
+    if (! parts.lfoOverlay.pressLfoWidgets (e, e.position.x, e.position.y))
+        return false;
+
+    // What the press, its drags and its release do to the LFO keeps it chosen
+    parts.lfoEdit.takeGesture();
+    return true;
 }
 
 void RollWidgetPresses::clearStaleDrags()

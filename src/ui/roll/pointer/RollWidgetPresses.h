@@ -61,7 +61,7 @@ public:
         RollHoldEraseControl& holdEraseControl;
         const RollQuickStartCard& quickStartCard;
         const PerformOverlay& performOverlay;
-        const RollLfoEdit& lfoEdit;
+        RollLfoEdit& lfoEdit;
         RollLfoOverlay& lfoOverlay;
         RollScan& scan;
         RollScanPanel& scanPanel;

@@ -15,6 +15,7 @@
 #include "ui/roll/tools/RollToolState.h"
 #include "ui/roll/tools/RollToolWindows.h"
 #include "ui/roll/view/RollHeaderBands.h"
+#include "ui/roll/view/RollHeaderMetrics.h"
 #include "ui/roll/view/RollViewport.h"
 
 #include <algorithm>
@@ -130,9 +131,12 @@ void RollFreeTransform::setHint (const juce::String& text)
 
 bool RollFreeTransform::pointsInFocus() const
 {
-    const auto tool = ctx.tools.currentTool;
-    return ctx.selection.pointCount() >= 2
-           && (tool == RollTool::point || boxGestureState.pointsFromBox || ! ctx.selection.hasNotes());
+    RollHeaderMetrics::SelectionState state;
+    state.tool = (int) ctx.tools.currentTool;
+    state.selectedNotes = (int) ctx.selection.noteCount();
+    state.selectedPoints = (int) ctx.selection.pointCount();
+    state.pointsBoxSelected = boxGestureState.pointsFromBox;
+    return RollHeaderMetrics::pointBarOwnsSelection (state);
 }
 
 bool RollFreeTransform::offersStretchWarpChips() const

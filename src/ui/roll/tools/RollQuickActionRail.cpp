@@ -2,6 +2,7 @@
 
 #include "engine/settings/Theme.h"
 #include "engine/settings/ThemeManager.h"
+#include "ui/roll/view/RollHeaderMetrics.h"
 #include "ui/roll/view/RollViewport.h"
 #include "ui/widgets/DrawingHelpers.h"
 
@@ -435,7 +436,7 @@ void RollQuickActionRail::paintQuickActionRail (juce::Graphics& g, const RollVie
 
 void RollQuickActionRail::paintButtons (juce::Graphics& g, const Context& context, float buttonX, float firstY, float S)
 {
-    const int count = extensionsShown ? numButtons : numButtons - 1;
+    const int count = RollHeaderMetrics::railButtonCount (extensionsShown);
     const auto clip = g.getClipBounds().toFloat();
     const bool targets = context.hasTargets();
     const float u = 16.5f * S;
@@ -603,12 +604,8 @@ void RollQuickActionRail::requestAnimationRepaint (const RollViewport& view)
     if (onRepaintArea == nullptr)
         return;
 
-    const auto bounds = getQuickActionRailBounds (view);
-
-    if (bounds.isEmpty())
-        onRepaintArea ({ 0, 0, view.getCanvasWidth(), view.getCanvasHeight() });
-    else
-        onRepaintArea (bounds.expanded (4.0f).getSmallestIntegerContainer());
+    onRepaintArea (RollHeaderMetrics::railRepaintArea (getQuickActionRailBounds (view),
+                                                       { 0, 0, view.getCanvasWidth(), view.getCanvasHeight() }));
 }
 
 } // namespace velmora::ui

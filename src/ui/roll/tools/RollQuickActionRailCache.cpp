@@ -1,6 +1,7 @@
 #include "ui/roll/tools/RollQuickActionRail.h"
 
 #include "engine/settings/ThemeManager.h"
+#include "ui/roll/view/RollHeaderMetrics.h"
 #include "ui/roll/view/RollViewport.h"
 
 #include <atomic>
@@ -80,7 +81,7 @@ std::uint64_t RollQuickActionRail::quickActionRailKey (const RollViewport& view,
     key.add (hoveredIndex);
     key.add (context.expressionToolShowing);
     key.add (context.extensionPanelActive);
-    key.add (extensionsShown ? 10 : 9);
+    key.add (RollHeaderMetrics::railButtonCount (extensionsShown));
     key.add (flipFlyout.open);
     key.add (flipVariant);
     key.add (gearFlyout.open);

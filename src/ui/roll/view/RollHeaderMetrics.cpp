@@ -31,7 +31,8 @@ float lineWidthFactorFromSlider (float t) noexcept
 
 float noteLineWidthPx (float size, float noteFactor, float rollFactor) noexcept
 {
-    return std::max (size * (noteFactor >= 0.0f ? noteFactor : rollFactor), 1.5f);
+    const float width = size * (noteFactor >= 0.0f ? noteFactor : rollFactor);
+    return std::isfinite (width) ? std::max (width, 1.5f) : 1.5f;
 }
 
 float handleScale (int handleSizeMode, float rowHeight, float lineWidthFactor) noexcept

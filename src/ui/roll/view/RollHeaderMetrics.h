@@ -32,7 +32,7 @@ namespace RollHeaderMetrics
 float lineWidthFactorFromSlider (float t) noexcept;
 
 /** The drawn width of a note line: max (size x factor, 1.5); factor is the note's own when it is 0 or more,
-    else the roll's.
+    else the roll's. A width that is not finite draws 1.5.
 */
 float noteLineWidthPx (float size, float noteFactor, float rollFactor) noexcept;
 

@@ -1,4 +1,5 @@
 #include "processor/plugin/shell/ProcessorRackCommandRack.h"
+#include "processor/rack/graph/EditLanguage.h"
 
 #include <gtest/gtest.h>
 
@@ -30,17 +31,32 @@ enum class Reader
     preset,
     module
 };
+
+/** One edit command as the rack page sends it, read with the capped reader: its result, or "refused: " and the
+    reason. */
+juce::String runEdit (rack::RackCommands& commands, const juce::String& def, const juce::String& text)
+{
+    juce::var command;
+    juce::String message;
+
+    if (! rack::graph::readEditText (text, command, &message))
+        return "refused: " + message;
+
+    const auto result = commands.applyModuleEditCommand (def, command, message);
+    return result.isNotEmpty() ? result : "refused: " + message;
+}
 } // namespace
 
-TEST (ProcessorRackHostileInput, ScriptsAnswerEveryCommandOrItsRefusal)
+TEST (ProcessorRackHostileInput, EditsAnswerTheirResultOrTheirRefusal)
 {
     CommandRack r (nestedModules);
-    const auto answers = r.commands.runModuleEditScript ("D1", R"({"op":"add","type":"mix"}
+    juce::StringArray answers;
 
-                                                                   {"op":"connect","from":"IN","fp":"in1","to":"G2","tp":"in"}
-                                                                   {"op":"fly"}
-                                                                   not json
-                                                                   {"op":"remove","node":"G2"})");
+    for (const auto* text :
+         { R"({"op":"add","type":"mix"})", R"({"op":"connect","from":"IN","fp":"in1","to":"G2","tp":"in"})",
+           R"({"op":"fly"})", "not json", R"({"op":"remove","node":"G2"})" })
+        answers.add (runEdit (r.commands, "D1", text));
+
     EXPECT_EQ (answers, (juce::StringArray { "G2", "ok", "refused: unknown edit",
                                              "refused: that edit is not valid JSON", "ok" }));
 }
@@ -71,7 +87,7 @@ TEST (ProcessorRackHostileInput, HostileInputGetsAMessageAndChangesNothing)
     const auto steps = r.undoSteps();
 
     const auto script = [&r] (const juce::String& def, const juce::String& text)
-    { return r.commands.runModuleEditScript (def, text).joinIntoString ("|"); };
+    { return runEdit (r.commands, def, text); };
 
     const auto readFile = [&] (Reader reader, const juce::String& text)
     {
@@ -102,7 +118,7 @@ TEST (ProcessorRackHostileInput, HostileInputGetsAMessageAndChangesNothing)
           [&] { return script ("D2", R"({"op":"set","node":"G1","prop":"type","value":"module"})"); },
           "refused: a module cannot hold itself" },
         { "a 10 MB command", [&] { return script ("D1", R"({"op":"add","type":")" + tenMegabytes + R"("})"); },
-          "refused: that script is too long" },
+          "refused: that edit is too long" },
         { "a command nested 10,000 deep", [&] { return script ("D1", nestedText (10000)); },
           "refused: that edit is not valid JSON" },
         { "objects nested 10,000 deep",
@@ -117,9 +133,6 @@ TEST (ProcessorRackHostileInput, HostileInputGetsAMessageAndChangesNothing)
         { "a command that is no object", [&] { return script ("D1", "[1,2,3]"); }, "refused: unknown edit" },
         { "an unknown definition", [&] { return script ("D9", R"({"op":"add","type":"mix"})"); },
           "refused: no such module" },
-        { "too many commands",
-          [&] { return script ("D1", juce::String::repeatedString ("{\"op\":\"add\",\"type\":\"mix\"}\n", 1025)); },
-          "refused: that script has more than 1024 commands" },
         { "a preset naming a library outside the catalogue",
           [&] { return readFile (Reader::preset, outsidePreset->toString()); },
           "Elsewhere is not installed here (/outside/the/catalogue/Elsewhere.vst3)" },

@@ -302,6 +302,89 @@ TEST_F (CurveClicksFixture, AQuickRightClickDeletesAPointBefore400MsAndALongerOn
 }
 
 //==============================================================================
+TEST_F (CurveClicksFixture, PointsSelectedByCtrlAWithThePointToolStayAPointSelectionWithAnyTool)
+{
+    getAppSettings().setInt ("rightClickPointsMode", 1, false);
+    const auto send = [this] (const juce::KeyPress& k) { return static_cast<juce::Component&> (roll).keyPressed (k); };
+    const juce::KeyPress ctrlA ('a', juce::ModifierKeys (juce::ModifierKeys::ctrlModifier), 0);
+    const juce::KeyPress pointKey ('p', {}, 'p'), pencilKey ('v', {}, 'v');
+    const CurvePointList curve { point (0.0, 0.0), point (0.25, 1.0), point (0.5, 2.0), point (0.75, 1.0),
+                                 point (1.0, 0.0) };
+
+    const auto values = [this]
+    {
+        std::vector<double> out;
+
+        for (const auto& p : note().pitchPoints)
+            out.push_back (p.value);
+
+        return out;
+    };
+
+    const struct
+    {
+        const char* what;
+        bool byPointTool;
+        std::vector<double> left;
+    } cases[] = {
+        { "Ctrl+A with the Point tool, then the Pencil", true, { 0.0, 0.0 } },
+        { "the same points chosen with the Pencil", false, { 0.0, 1.0, 1.0, 0.0 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        setCurve (curve);
+        store.clearUndoHistory();
+        roll.getSelection().clearCurveParts();
+
+        if (c.byPointTool)
+        {
+            EXPECT_TRUE (send (pointKey));
+            ASSERT_EQ (roll.getToolState().currentTool, RollTool::point);
+            EXPECT_TRUE (send (ctrlA));
+            EXPECT_EQ (roll.getSelection().pointCount(), 5u);
+            EXPECT_TRUE (send (pencilKey));
+        }
+        else
+        {
+            for (int i = 0; i < 5; ++i)
+                roll.getSelection().selectPoint (id, i);
+        }
+
+        ASSERT_EQ (roll.getToolState().currentTool, RollTool::pencil);
+        EXPECT_EQ (roll.getSelection().isPointSelectionMode(), c.byPointTool);
+
+        // A quick right-click on the middle point deletes the whole point selection or the point alone; the
+        // end points stay either way, in one undo step
+        click (at (0.5, 2.0), right);
+        EXPECT_EQ (values(), c.left);
+        EXPECT_EQ (store.getNumUndoStates(), 1);
+        EXPECT_FALSE (roll.getSelection().isPointSelectionMode());
+    }
+
+    // Ctrl+A with another tool selects notes and ends the point selection
+    setCurve (curve);
+    EXPECT_TRUE (send (pointKey));
+    EXPECT_TRUE (send (ctrlA));
+    EXPECT_TRUE (send (pencilKey));
+    EXPECT_TRUE (send (ctrlA));
+    EXPECT_FALSE (roll.getSelection().hasPoints());
+    EXPECT_FALSE (roll.getSelection().isPointSelectionMode());
+    EXPECT_TRUE (roll.getSelection().containsNote (id));
+
+    // Delete with the Pencil removes the points of such a selection and leaves the note
+    EXPECT_TRUE (send (pointKey));
+    EXPECT_TRUE (send (ctrlA));
+    EXPECT_TRUE (send (pencilKey));
+    store.clearUndoHistory();
+    EXPECT_TRUE (send (juce::KeyPress (juce::KeyPress::deleteKey)));
+    EXPECT_TRUE (NoteEdits::hasNote (store, id));
+    EXPECT_LT (note().pitchPoints.size(), curve.size());
+    EXPECT_EQ (store.getNumUndoStates(), 1);
+}
+
+//==============================================================================
 TEST_F (CurveClicksFixture, AnAddPitchPointsClickOnTheNoteBodyAddsAPointInOneStepAndADragAddsNone)
 {
     const struct

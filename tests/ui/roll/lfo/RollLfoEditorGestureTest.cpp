@@ -405,6 +405,66 @@ TEST_F (LfoEditorGestureTest, ATapOnTheSpeedPostOpensTheSpeedCardWhosePointsTake
     releaseAt (grip);
     EXPECT_FALSE (edit.isSpeedCardOpen (id, 0));
 }
+TEST_F (LfoEditorGestureTest, TheLfoStaysChosenThroughItsOwnEditsAndUndoLeavesNothingForItsWidgetsToAct)
+{
+    roll.getSelection().setPrimaryId (id);
+    auto& edit = roll.getLfoEdit();
+    edit.setTarget (-1, 0, roll.getWorkingCopy().getStore());
+    edit.setSpeedBox ({});
+    paintRoll (roll);
+
+    // A tap on the speed post chooses the LFO and opens its speed card, whose locks the next paint draws
+    const auto grip = cyclesGrip();
+    press (grip);
+    releaseAt (grip);
+    ASSERT_TRUE (edit.isEdited (id, 0));
+    paintRoll (roll);
+    const auto lock = edit.widgets.speedLocks[1].getCentre();
+    ASSERT_FALSE (edit.widgets.speedLocks[1].isEmpty());
+
+    const auto anchor = [this] { return lfo().speedAnchor; };
+    const auto toggle = [&]
+    {
+        press (lock);
+        releaseAt (lock);
+        paintRoll (roll);
+    };
+
+    // The LFO's own widgets edit it and it stays chosen: each press is one more step
+    const int original = anchor();
+    toggle();
+    const int toggled = anchor();
+    EXPECT_NE (toggled, original);
+    EXPECT_EQ (store.getNumUndoStates(), 1);
+    EXPECT_TRUE (edit.isEdited (id, 0)) << "an edit of its own keeps the LFO";
+    toggle();
+    EXPECT_EQ (store.getNumUndoStates(), 2);
+    EXPECT_TRUE (edit.isEdited (id, 0));
+
+    // Undo changed the note behind the LFO: the next paint lets it go
+    EXPECT_TRUE (static_cast<juce::Component&> (roll).keyPressed (
+        juce::KeyPress ('z', juce::ModifierKeys (juce::ModifierKeys::ctrlModifier), 0)));
+    EXPECT_EQ (anchor(), toggled);
+    paintRoll (roll);
+    EXPECT_FALSE (edit.isOpen());
+
+    // Chosen again, then replaced by an edit from elsewhere: let go as well, and a press where its speed lock was
+    // leaves the LFO now in its place alone
+    press (grip);
+    releaseAt (grip);
+    ASSERT_TRUE (edit.isEdited (id, 0));
+    auto replacement = lfo();
+    replacement.cycles = 3.0;
+    NoteEdits::setPitchLfos (store, id, { replacement });
+    roll.getWorkingCopy().syncNotesFromStore();
+    paintRoll (roll);
+    EXPECT_FALSE (edit.isOpen());
+
+    toggle();
+    EXPECT_EQ (lfo().speedAnchor, replacement.speedAnchor) << "nothing acts on the LFO that was replaced";
+    EXPECT_EQ (lfo().cycles, 3.0);
+}
+
 TEST_F (LfoEditorGestureTest, HoverOverTheSpeedCardAndTheDepthPointsNamesWhatAPressTakes)
 {
     using Hint = RollHoverHints::Lfo;

@@ -72,6 +72,7 @@ protected:
         NoteEdits::setPitchLfoPoints (store, id, 0, std::move (points));
         store.clearUndoHistory();
         roll.getWorkingCopy().syncNotesFromStore();
+        roll.getLfoEdit().setTarget (id, 0, roll.getWorkingCopy().getStore()); // chosen on the note as it is now
     }
 
     void press (juce::Point<float> at, int mods = leftButton)
@@ -165,6 +166,7 @@ TEST_F (LfoEditPressTest, ANewSpeedPointNeverLandsOnTheBoxEnds)
         NoteEdits::setPitchLfoEnvelopePoints (store, id, 0, envelope ({ { 0.0, 1.0 }, { 1.0, 1.0 } }));
         store.clearUndoHistory();
         roll.getWorkingCopy().syncNotesFromStore();
+        roll.getLfoEdit().setTarget (id, 0, roll.getWorkingCopy().getStore());
         press ({ x, box.getY() + box.getHeight() * 0.75f }, leftButton | altKey);
         releaseAt ({ x, box.getY() + box.getHeight() * 0.75f });
         const auto speed = lfo().speedEnv;
