@@ -100,23 +100,38 @@ void SimplifyDialog::setTargetFromX (float x)
 void SimplifyDialog::paintToggle (juce::Graphics& g, juce::Rectangle<float> row, const juce::String& label,
                                   bool on) const
 {
+    // Drawn as it stands and dimmed: it takes no press (its tooltip says why)
+    constexpr float dimmed = 0.45f;
     const auto accent = accentColour();
     const juce::Rectangle<float> box (row.getX(), row.getY() + 2.0f, 13.0f, 13.0f);
-    g.setColour (on ? accent.withAlpha (0.25f) : juce::Colour (0xff1e293b));
+    g.setColour ((on ? accent.withAlpha (0.25f) : juce::Colour (0xff1e293b)).withMultipliedAlpha (dimmed));
     g.fillRoundedRectangle (box, 2.5f);
-    g.setColour (on ? accent : juce::Colour (0xff334155));
+    g.setColour ((on ? accent : juce::Colour (0xff334155)).withMultipliedAlpha (dimmed));
     g.drawRoundedRectangle (box, 2.5f, 1.0f);
 
     if (on)
     {
-        g.setColour (juce::Colours::white);
+        g.setColour (juce::Colours::white.withMultipliedAlpha (dimmed));
         drawTextWithFallback (g, juce::String::fromUTF8 ("\xe2\x9c\x93"), makeUiFontSemiBold (9.0f), box,
                               juce::Justification::centred, false);
     }
 
-    g.setColour (juce::Colour (0xffb0bec5));
+    g.setColour (juce::Colour (0xffb0bec5).withMultipliedAlpha (dimmed));
     g.setFont (makeUiFont (10.5f));
     g.drawText (label, row.withTrimmedLeft (13.0f + 6.0f), juce::Justification::centredLeft, false);
+}
+
+juce::String SimplifyDialog::getTooltip() { return tooltipAt (toUnits (getMouseXYRelative().toFloat())); }
+
+juce::String SimplifyDialog::tooltipAt (juce::Point<float> units) const
+{
+    if (hits.removeBeziers.contains (units))
+        return "Always on: the simplified curve keeps only its points, with no Bezier handles";
+
+    if (hits.roundToSemitone.contains (units))
+        return "Not for these curves: pressure, slide, pan and CC values run from 0 to 1, not in semitones";
+
+    return {};
 }
 
 void SimplifyDialog::paint (juce::Graphics& g)
@@ -216,17 +231,9 @@ void SimplifyDialog::mouseDown (const juce::MouseEvent& e)
         return;
     }
 
-    for (auto* flag : { &removeBeziers, &roundToSemitone })
-        if ((flag == &removeBeziers ? hits.removeBeziers : hits.roundToSemitone).contains (p))
-        {
-            *flag = ! *flag;
-
-            if (onChange)
-                onChange (target);
-
-            repaint();
-            return;
-        }
+    // The toggles take no press (see paintToggle)
+    if (hits.removeBeziers.contains (p) || hits.roundToSemitone.contains (p))
+        return;
 
     if (hits.apply.contains (p))
     {
@@ -270,9 +277,8 @@ void SimplifyDialog::mouseMove (const juce::MouseEvent& e)
 {
     layOut();
     hover = toUnits (e.position);
-    const bool pointing = hits.close.contains (hover) || hits.slider.contains (hover)
-                          || hits.removeBeziers.contains (hover) || hits.roundToSemitone.contains (hover)
-                          || hits.apply.contains (hover) || hits.cancel.contains (hover);
+    const bool pointing = hits.close.contains (hover) || hits.slider.contains (hover) || hits.apply.contains (hover)
+                          || hits.cancel.contains (hover);
     setMouseCursor (pointing          ? juce::MouseCursor::PointingHandCursor
                     : hover.y < 42.0f ? juce::MouseCursor::DraggingHandCursor
                                       : juce::MouseCursor::NormalCursor);

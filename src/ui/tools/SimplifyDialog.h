@@ -11,14 +11,18 @@ namespace velmora::ui
 
 /**
     The count-based Simplify window, a child of the piano roll: how many points (2 up to maxTarget) the pressure,
-    slide or pan curves of the selected notes, or one CC lane, may keep, and the "Remove Beziers" and "Round to
-    Semitone" toggles, which the owner remembers for the next window. It reduces nothing itself: onChange gets every
-    new target (and the unchanged target when a toggle flips), Apply and Enter call onApply, Cancel, the close cross
-    and Esc call onCancel.
+    slide or pan curves of the selected notes, or one CC lane, may keep. It reduces nothing itself: onChange gets every
+    new target, Apply and Enter call onApply, Cancel, the close cross and Esc call onCancel.
+
+    The "Remove Beziers" and "Round to Semitone" toggles are shown as they stand for every reduction this window
+    makes, and take no press: the reduction keeps no handles (so the first is always on), and these curves run from
+    0 to 1, not in semitones (so the second never applies). Each says why in its tooltip.
 
     Lengths are in units of the UI scale (setUiScale); the hit rectangles are in units too.
 */
-class SimplifyDialog : public juce::Component
+class SimplifyDialog
+    : public juce::Component
+    , public juce::TooltipClient
 {
 public:
     SimplifyDialog();
@@ -30,6 +34,10 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
     bool keyPressed (const juce::KeyPress&) override;
+    juce::String getTooltip() override;
+
+    /** The tooltip at a point in units: the reason a toggle takes no press, over that toggle. */
+    juce::String tooltipAt (juce::Point<float> units) const;
 
     std::function<void (int)> onChange;
     std::function<void()> onApply;
@@ -39,8 +47,8 @@ public:
     int maxTarget = 64; ///< the slider's largest target
     int noteCount = 0; ///< notes under simplify (1 for a lane)
     int totalPoints = 0; ///< their points in all
-    bool removeBeziers = false;
-    bool roundToSemitone = false;
+    static constexpr bool removeBeziers = true; ///< the reduction keeps no handles
+    static constexpr bool roundToSemitone = false; ///< these curves are not in semitones
 
     static constexpr int baseWidth = 340, baseHeight = 196;
 

@@ -595,8 +595,6 @@ void RollSimplify::openCountWindow (int maxTarget, int noteCount, int totalPoint
     window.target = std::min (window.target, window.maxTarget);
     window.noteCount = noteCount;
     window.totalPoints = totalPoints;
-    window.removeBeziers = savedRemoveBeziers;
-    window.roundToSemitone = savedRoundToSemitone;
 
     const auto safe = juce::WeakReference<RollSimplify> (this);
     const auto* open = &window;
@@ -673,9 +671,6 @@ void RollSimplify::previewCount (int target)
         return;
 
     savedSimplifyTarget = target;
-    // The toggles are remembered for the next window; the reduction gives the same points whichever way they stand
-    savedRemoveBeziers = window->removeBeziers;
-    savedRoundToSemitone = window->roundToSemitone;
 
     if (laneSimplifyLaneId >= 0)
     {

@@ -98,8 +98,6 @@ public:
     const CurvePointList& getLaneBackup() const noexcept { return laneSimplifyBackup; }
     int getLaneId() const noexcept { return laneSimplifyLaneId; }
     int getSavedTarget() const noexcept { return savedSimplifyTarget; }
-    bool getSavedRemoveBeziers() const noexcept { return savedRemoveBeziers; }
-    bool getSavedRoundToSemitone() const noexcept { return savedRoundToSemitone; }
     const PitchSimplifySettings& getSavedPitchSettings() const noexcept { return savedPitchSimplifySettings; }
 
 private:
@@ -137,7 +135,6 @@ private:
     PitchSimplifySettings savedPitchSimplifySettings;
     bool hasSavedPitchSimplifySettings = false;
     int savedSimplifyTarget = -1;
-    bool savedRemoveBeziers = false, savedRoundToSemitone = false;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (RollSimplify)
     JUCE_DECLARE_NON_COPYABLE (RollSimplify)

@@ -375,14 +375,15 @@ TEST_F (RollSimplifyTest, CountWindowOnACcLaneRunEndings)
     }
 }
 
-TEST_F (RollSimplifyTest, TogglesAreRememberedAndChangeNothing)
+TEST_F (RollSimplifyTest, TheTogglesShowHowEveryReductionStandsTakeNoPressAndSayWhy)
 {
     roll->getExpressionPanel().showNoteLane (2);
     roll->getCommands().getSimplifyCommands().showExpressionSimplifyDialog();
     ASSERT_NE (countWindow(), nullptr);
 
-    // The window as it is painted: the slider pressed at 6 points, both toggles, then Apply. The toggles are kept
-    // for the next window, and the reduction gives the same points whichever way they stand
+    // The window as it is painted: the slider pressed at 6 points, then both toggles, then Apply. The toggles show
+    // how every reduction of this window stands (no handles kept, nothing in semitones): a press on them changes
+    // nothing, and resting on them says why
     testsupport::paintComponent (*countWindow());
     const auto hits = countWindow()->getHitRects();
     const auto pressAt = [this, scale = countWindow()->getUiScale()] (juce::Point<float> units)
@@ -397,25 +398,47 @@ TEST_F (RollSimplifyTest, TogglesAreRememberedAndChangeNothing)
     pressAt ({ six, hits.slider.getCentreY() });
     ASSERT_EQ (countWindow()->target, 6);
     const auto plainResult = noteNow (recorded).slidePoints;
+    const auto undoSteps = store.getNumUndoStates();
 
+    int changes = 0;
+    countWindow()->onChange = [&changes, previous = countWindow()->onChange] (int t)
+    {
+        ++changes;
+        previous (t);
+    };
+    const auto before = testsupport::paintComponent (*countWindow());
     press (hits.removeBeziers);
     press (hits.roundToSemitone);
-    EXPECT_TRUE (countWindow()->removeBeziers);
-    EXPECT_TRUE (countWindow()->roundToSemitone);
+    EXPECT_EQ (changes, 0) << "a press on a toggle runs no preview";
     EXPECT_EQ (noteNow (recorded).slidePoints, plainResult);
+    EXPECT_EQ (store.getNumUndoStates(), undoSteps);
+    const auto after = testsupport::paintComponent (*countWindow());
+    bool same = before.getBounds() == after.getBounds();
+
+    for (int y = 0; same && y < before.getHeight(); ++y)
+        for (int x = 0; same && x < before.getWidth(); ++x)
+            same = before.getPixelAt (x, y) == after.getPixelAt (x, y);
+
+    EXPECT_TRUE (same) << "the toggles look as they did";
+
+    const auto scale = countWindow()->getUiScale();
+    const auto tooltipOver = [this, scale] (juce::Rectangle<float> unitsArea)
+    {
+        auto* window = countWindow();
+        window->mouseMove (testsupport::mouseEventAt (*window, unitsArea.getCentre() * scale));
+        return window->tooltipAt (unitsArea.getCentre());
+    };
+    EXPECT_EQ (tooltipOver (hits.removeBeziers),
+               "Always on: the simplified curve keeps only its points, with no Bezier handles");
+    EXPECT_EQ (tooltipOver (hits.roundToSemitone),
+               "Not for these curves: pressure, slide, pan and CC values run from 0 to 1, not in semitones");
+    EXPECT_EQ (countWindow()->getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NormalCursor))
+        << "no pointing hand over a control that takes no press";
+
     press (hits.apply);
     EXPECT_EQ (countWindow(), nullptr) << "Apply closes the window";
     EXPECT_EQ (noteNow (recorded).slidePoints, plainResult);
-    EXPECT_TRUE (simplify().getSavedRemoveBeziers());
     EXPECT_EQ (simplify().getSavedTarget(), 6);
-
-    // The next window (on the pressure curve, whose 40 points are untouched) starts with the toggles
-    roll->getExpressionPanel().showNoteLane (1);
-    roll->getCommands().getSimplifyCommands().showExpressionSimplifyDialog();
-    ASSERT_NE (countWindow(), nullptr);
-    EXPECT_TRUE (countWindow()->removeBeziers);
-    EXPECT_TRUE (countWindow()->roundToSemitone);
-    countWindow()->onCancel();
 }
 
 TEST_F (RollSimplifyTest, TheAdvancedControlsPressedOnThePitchWindowReachTheNotes)
@@ -647,8 +670,8 @@ TEST (SimplifyDialogWindow, SliderTogglesAndTexts)
 
     window.layOut();
     window.mouseDown (testsupport::mouseEventAt (window, window.getHitRects().removeBeziers.getCentre()));
-    EXPECT_TRUE (window.removeBeziers);
-    EXPECT_EQ (targets.back(), 33) << "a toggle reports the unchanged target";
+    EXPECT_EQ (targets.back(), 33) << "a toggle takes no press";
+    EXPECT_EQ (targets.size(), 3u);
 
     window.maxTarget = 2;
     window.target = 2;
