@@ -436,7 +436,8 @@ void BuiltInSynthEngine::State::playAutomation (bool storeArrived) noexcept
 
         if (setting == AutomatedSetting::levelDb)
         {
-            outputGain.targetGain.store (gainOfLevel (finiteOr (value, initialSynthLevelDb)), std::memory_order_relaxed);
+            outputGain.targetGain.store (gainOfLevel (finiteOr (value, initialSynthLevelDb)),
+                                         std::memory_order_relaxed);
             continue;
         }
 

@@ -136,8 +136,7 @@ TEST (InstrumentLevels, TheFourInstrumentsPlayANoteAtOneLevelAndAChordBelowTheir
     const FullScaleSine sine;
 
     // The standard: the synth's sine at a level of -8 dB
-    const Instrument standard { "synth at -8 dB",
-                                [] (const FullScaleSine&, std::vector<int>& notes)
+    const Instrument standard { "synth at -8 dB", [] (const FullScaleSine&, std::vector<int>& notes)
                                 {
                                     auto synth = std::make_shared<BuiltInSynthEngine>();
                                     synth->setLevelDb (-8.0f);
