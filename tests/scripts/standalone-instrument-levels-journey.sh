@@ -66,7 +66,7 @@ state put "$settings" 1:60:0:256:vel=100 || fail "the note could not be written 
 
 heard_with 1 useBuiltInSynth=1 useSamplerMode=0 useSoundFontMode=0 useKitMode=0
 synth=$peak
-standard=$(python3 -c "import sys; print(float(sys.argv[1]) + 14)" "$synth")
+standard=$(python3 -c "import sys; print('%.1f' % (float(sys.argv[1]) + 14))" "$synth")
 echo "1. the synth's initial patch peaks at $synth dBFS: the standard is $standard dBFS"
 
 heard_with 1 useSamplerMode=1 useSoundFontMode=0 bisSmpFile="$home/sine.wav" bisSmpLevel=0
