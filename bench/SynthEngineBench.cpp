@@ -115,8 +115,8 @@ void synthEngineDefaultPatch (benchmark::State& state)
 
 BENCHMARK (synthEngineDefaultPatch)->Unit (benchmark::kMicrosecond);
 
-/** The initial patch as a new engine has it, sixteen notes held at full velocity on channel 1: the chord's
-    headroom holds the mix below the soft clipper in every block.
+/** The initial patch as a new engine has it, sixteen notes held at full velocity on channel 1: they sum below the
+    soft clipper's knee (SynthHeadroomBench gives the peaks).
 */
 void synthEngineFullVelocityChord (benchmark::State& state)
 {

@@ -3,11 +3,13 @@
 # virtual X server with openbox, driven through its test control channel. Each launch plays the saved state's note
 # (C4 at velocity 100, beats 0 to 256) with the header's play button, and the peak of its start and of a second of
 # its held sound is read on the JACK output:
-# 1. the synth's initial patch;
+# 1. the synth's initial patch, which plays 14 dB below the standard (its level of -22 dB keeps the headroom of
+#    sixteen voices; the standard is its sine at -8 dB);
 # 2. the sampler at its 0 dB level playing a sox-made full-scale sine;
 # 3. the SoundFont player at its 0 dB level playing Debian's TimGM6mb.sf2 (preset 16, an organ that holds its level);
 # 4. the sampler playing a C major triad of the sine.
-# The three single notes lie within 8 dB of the synth's, and the triad stays below full scale.
+# The sampler's and the SoundFont player's notes lie within 8 dB of the standard, and the triad stays below full
+# scale.
 # Exits 77 (skipped) when jackd cannot start here.
 # Usage: standalone-instrument-levels-journey.sh BINARY TITLE
 set -uo pipefail
@@ -64,7 +66,8 @@ state put "$settings" 1:60:0:256:vel=100 || fail "the note could not be written 
 
 heard_with 1 useBuiltInSynth=1 useSamplerMode=0 useSoundFontMode=0 useKitMode=0
 synth=$peak
-echo "1. the synth's initial patch peaks at $synth dBFS"
+standard=$(python3 -c "import sys; print('%.1f' % (float(sys.argv[1]) + 14))" "$synth")
+echo "1. the synth's initial patch peaks at $synth dBFS: the standard is $standard dBFS"
 
 heard_with 1 useSamplerMode=1 useSoundFontMode=0 bisSmpFile="$home/sine.wav" bisSmpLevel=0
 sampler=$peak
@@ -74,8 +77,8 @@ heard_with 1 useSamplerMode=0 useSoundFontMode=1 bisSfFile="$font" bisSfPreset=1
 soundfont=$peak
 echo "3. the SoundFont player at 0 dB peaks at $soundfont dBFS"
 
-within "$sampler" "$synth" 8 || fail "the sampler ($sampler dBFS) is not near the synth ($synth dBFS)"
-within "$soundfont" "$synth" 8 || fail "the SoundFont player ($soundfont dBFS) is not near the synth ($synth dBFS)"
+within "$sampler" "$standard" 8 || fail "the sampler ($sampler dBFS) is not near the standard ($standard dBFS)"
+within "$soundfont" "$standard" 8 || fail "the SoundFont player ($soundfont dBFS) is not near the standard ($standard dBFS)"
 
 state put "$settings" 1:60:0:256:vel=100 2:64:0:256:vel=100 3:67:0:256:vel=100 \
     || fail "the triad could not be written into $settings"

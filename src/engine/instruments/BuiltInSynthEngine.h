@@ -321,14 +321,16 @@ private:
     };
 
     /** The output level: the target the message thread sets and the smoothed value the block plays; and the
-        headroom of a chord (audio thread). Up to three voices of the initial patch at full velocity stay below the
-        soft clipper at the initial level; a mix of more voices is held below the clipper's knee by a gain that
-        falls at once to what the loudest sample allows and recovers over about a tenth of a second. The level
-        above the initial one still drives the clipper, as the user asked.
+        headroom of a chord (audio thread). At the initial level (initialSynthLevelDb) every chord of the initial
+        patch stays below the soft clipper's knee as it sums, and the headroom gain never moves. At a level of
+        -8 dB, up to three voices of the initial patch at full velocity stay below the soft clipper; a mix of more
+        voices is held below the clipper's knee by a gain that falls at once to what the loudest sample allows and
+        recovers over about a tenth of a second. The level above -8 dB still drives the clipper, as the user asked.
     */
     struct OutputGain
     {
-        static constexpr float initialGain = 0.3981072f; ///< 10^(-8/20)
+        static constexpr float initialGain = 0.07943282f; ///< 10^(-22/20), of initialSynthLevelDb
+        static constexpr float chordReferenceGain = 0.3981072f; ///< 10^(-8/20): the headroom's ceiling is set here
         static constexpr int freeVoices = 3; ///< voices that mix without the headroom gain
         static constexpr float chordCeiling = 0.79f; ///< below the soft clipper's knee (0.8)
 

@@ -145,9 +145,9 @@ void BuiltInSynthEngine::OutputGain::render (float* left, float* right, int n) n
 
         if (chord || chordGain < 1.0f)
         {
-            // At or below the initial level the chord stays under the knee; above it, the mix is held where the
-            // initial level would hold it, and the rest of the level drives the clipper.
-            const float ceiling = chordCeiling * std::max (1.0f, currentGain * (1.0f / initialGain));
+            // At or below -8 dB the chord stays under the knee; above it, the mix is held where -8 dB would hold
+            // it, and the rest of the level drives the clipper.
+            const float ceiling = chordCeiling * std::max (1.0f, currentGain * (1.0f / chordReferenceGain));
             const float peak = std::max (std::abs (l), std::abs (r));
 
             if (chord && std::isfinite (peak) && peak * chordGain > ceiling)

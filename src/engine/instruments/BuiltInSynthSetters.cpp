@@ -95,7 +95,7 @@ void BuiltInSynthEngine::setPhaseRandom (double amount01) noexcept
 void BuiltInSynthEngine::setLevelDb (float db) noexcept
 {
     // The render reads the gain on the audio thread and glides towards it.
-    state.store.engine.levelDb = finiteOr (db, -8.0f);
+    state.store.engine.levelDb = finiteOr (db, (float) initialSynthLevelDb);
     state.outputGain.targetGain.exchange (gainOfLevel (state.store.engine.levelDb));
     state.keepStoreForSaves();
 }
@@ -313,7 +313,7 @@ void BuiltInSynthEngine::State::writeAutomated (SynthParameterStore& into, Autom
             into.osc[0].detune = finiteOr (value, 25.0);
             break;
         case AutomatedSetting::levelDb:
-            s.levelDb = finiteOr (value, -8.0);
+            s.levelDb = finiteOr (value, initialSynthLevelDb);
             break;
         case AutomatedSetting::macro1:
         case AutomatedSetting::macro2:
@@ -436,7 +436,8 @@ void BuiltInSynthEngine::State::playAutomation (bool storeArrived) noexcept
 
         if (setting == AutomatedSetting::levelDb)
         {
-            outputGain.targetGain.store (gainOfLevel (finiteOr (value, -8.0)), std::memory_order_relaxed);
+            outputGain.targetGain.store (gainOfLevel (finiteOr (value, initialSynthLevelDb)),
+                                         std::memory_order_relaxed);
             continue;
         }
 

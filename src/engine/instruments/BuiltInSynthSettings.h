@@ -32,6 +32,16 @@ struct SynthLfoSettings
 double synthLfoDivisionBeats (int division) noexcept;
 
 //==============================================================================
+/** The output level of the initial patch. Its voice peaks at 0.596 of full scale before the level, so sixteen
+    voices at full velocity, all in phase at the top of their attack, sum to 0.758 here: below the soft clipper's
+    knee (0.8), with a single note at about -26.5 dBFS. The level is fixed: it does not follow the number of voices.
+*/
+constexpr double initialSynthLevelDb = -22.0;
+
+/** The level of a saved state that names none: what such a state has always been read as. */
+constexpr double unnamedSynthLevelDb = -8.0;
+
+//==============================================================================
 /** The engine-wide settings of the built-in synth that every voice mirrors. */
 struct BuiltInSynthSettings
 {
@@ -66,7 +76,7 @@ struct BuiltInSynthSettings
     int filterRoute = 15; ///< bit 0 A, bit 1 B, bit 2 sub, bit 3 noise: through the filter
 
     double pan = 0.0; ///< voice pan -1..1
-    double levelDb = -8.0; ///< output level
+    double levelDb = initialSynthLevelDb; ///< output level
 };
 
 /** The stored settings of one oscillator (0 = A, 1 = B). */

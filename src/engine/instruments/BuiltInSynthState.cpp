@@ -274,7 +274,9 @@ bool BuiltInSynthEngine::readState (const juce::XmlElement& root)
     setSemitones (r.i ("bisSemi", 0));
     state.oscillators.setUnisonVoices (r.i ("bisUnison", 1), 0);
     state.oscillators.setUnisonDetune (r.d ("bisDetune", 25.0), 0);
-    setLevelDb ((float) r.d ("bisLevel", -8.0));
+    // A state without a level, or with one that is not a number, plays at the level such states always had.
+    const double level = r.d ("bisLevel", unnamedSynthLevelDb);
+    setLevelDb ((float) (std::isfinite (level) ? level : unnamedSynthLevelDb));
     setAttack (r.d ("bisAtk", 0.005));
     setHold (r.d ("bisHold", 0.0));
     setDecay (r.d ("bisDec", 0.1));

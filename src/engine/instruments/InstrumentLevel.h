@@ -6,11 +6,12 @@ namespace velmora::engine
 {
 
 /** The one level standard of the four built-in instruments. A full-scale sound played at velocity 100 at an
-    instrument's 0 dB setting peaks where the synth's initial patch plays its sine (about -12.5 dBFS), so that one
-    instrument is as loud as another and a triad of such notes stays below the output limiters (which start at
+    instrument's 0 dB setting peaks where the synth plays its sine at a level of -8 dB (about -12.5 dBFS), so that
+    one instrument is as loud as another and a triad of such notes stays below the output limiters (which start at
     0.8). The sampler and the kit play their sounds this far down. The SoundFont player gives its fonts a global
-    gain 4.6 dB below that: a General MIDI font's own attenuation comes on top, and 32 keys of its loudest presets
-    struck at once must still stay below the limiter.
+    gain 4.6 dB below the standard: a General MIDI font's own attenuation comes on top, and 32 keys of its loudest
+    presets struck at once must still stay below the limiter. The synth's initial patch plays 14 dB below the
+    standard (initialSynthLevelDb), so that sixteen of its voices struck at once stay below its limiter too.
 */
 namespace instrumentlevel
 {

@@ -361,7 +361,7 @@ void BuiltInSynthPanel::resetKnob (int knob)
             engine->setSemitones (0);
             break;
         case levelKnob:
-            engine->setLevelDb (-8.0f);
+            engine->setLevelDb ((float) initialSynthLevelDb);
             break;
         case phaseKnob:
             engine->setPhase (0.0);

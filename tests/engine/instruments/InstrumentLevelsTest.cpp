@@ -134,23 +134,34 @@ float peakOf (const Instrument& instrument, const FullScaleSine& sine, bool tria
 TEST (InstrumentLevels, TheFourInstrumentsPlayANoteAtOneLevelAndAChordBelowTheirLimiters)
 {
     const FullScaleSine sine;
-    const float synthNote = juce::Decibels::gainToDecibels (peakOf (instruments[0], sine, false));
 
-    // The SoundFont player keeps 4.6 dB more for a General MIDI font's clusters
-    const float belowTheSynth[] = { 0.0f, 0.0f, 4.6f, 0.0f };
+    // The standard: the synth's sine at a level of -8 dB
+    const Instrument standard { "synth at -8 dB", [] (const FullScaleSine&, std::vector<int>& notes)
+                                {
+                                    auto synth = std::make_shared<BuiltInSynthEngine>();
+                                    synth->setLevelDb (-8.0f);
+                                    synth->prepareToPlay (rate, blockSize);
+                                    notes = { 60 };
+                                    return renderOf (synth);
+                                } };
+    const float standardNote = juce::Decibels::gainToDecibels (peakOf (standard, sine, false));
+
+    // The synth's initial patch keeps 14 dB for sixteen voices, the SoundFont player 4.6 dB for a General MIDI
+    // font's clusters
+    const float belowTheStandard[] = { 14.0f, 0.0f, 4.6f, 0.0f };
 
     for (size_t k = 0; k < std::size (instruments); ++k)
     {
         const auto& instrument = instruments[k];
         const float note = peakOf (instrument, sine, false);
         const float triad = peakOf (instrument, sine, true);
-        EXPECT_NEAR (juce::Decibels::gainToDecibels (note), synthNote - belowTheSynth[k], 0.5f)
+        EXPECT_NEAR (juce::Decibels::gainToDecibels (note), standardNote - belowTheStandard[k], 0.5f)
             << instrument.name << ": a note at velocity 100 of a full-scale sound";
         EXPECT_LT (triad, 0.8f) << instrument.name << ": a triad stays below the output limiter";
         EXPECT_GT (triad, 1.5f * note) << instrument.name << ": the triad's three notes all sound";
     }
 
-    EXPECT_NEAR (synthNote, -12.5f, 0.5f);
+    EXPECT_NEAR (standardNote, -12.5f, 0.5f);
 }
 
 } // namespace instrumentlevelstest

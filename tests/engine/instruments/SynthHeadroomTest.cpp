@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 using namespace velmora::engine;
@@ -16,7 +17,7 @@ namespace
 constexpr double rate = 48000.0;
 constexpr int blockSize = 512;
 constexpr int numBlocks = 94; // a second
-constexpr float quietDb = -40.0f;
+constexpr float quietBelowDb = 32.0f; // nothing this far below a level comes near the clipper
 
 /** How a case's notes arrive: all on channel 1, or one on each channel from 1 up. */
 enum class Layout
@@ -50,11 +51,11 @@ juce::MidiBuffer chordOf (const ChordCase& c)
 /** The initial patch (at its initial output level, or at levelDb) playing the chord at full velocity for a
     second: both channels' samples.
 */
-std::vector<float> play (const ChordCase& c, const float* levelDb = nullptr)
+std::vector<float> play (const ChordCase& c, std::optional<float> levelDb = std::nullopt)
 {
     BuiltInSynthEngine engine;
 
-    if (levelDb != nullptr)
+    if (levelDb.has_value())
         engine.setLevelDb (*levelDb);
 
     engine.prepareToPlay (rate, blockSize);
@@ -85,7 +86,8 @@ float peakOf (const std::vector<float>& samples)
 } // namespace
 
 // The voices as they sum, without the headroom or the clipper, are heard by playing the same chord 32 dB below the
-// initial level (nothing there comes near the clipper) and raising it by the same 32 dB.
+// level (nothing there comes near the clipper) and raising it by the same 32 dB. At the initial level every chord
+// plays exactly as it sums; a state saved at -8 dB keeps the headroom it had.
 TEST (SynthHeadroom, FullVelocityChordsOfTheInitialPatchStayBelowTheClipperAndFewNotesKeepTheirLevel)
 {
     const ChordCase cases[] = {
@@ -95,38 +97,54 @@ TEST (SynthHeadroom, FullVelocityChordsOfTheInitialPatchStayBelowTheClipperAndFe
         { "sixteen of one note on channel 1", 16, Layout::sameNote },
         { "a note on each of the sixteen channels", 16, Layout::oneChannelEach },
     };
-    const float raise = juce::Decibels::decibelsToGain (-8.0f - quietDb);
 
-    for (const auto& c : cases)
+    struct Level
     {
-        const auto played = play (c);
-        const float peak = peakOf (played);
-        const float summed = peakOf (play (c, &quietDb)) * raise;
-        const float changeDb = juce::Decibels::gainToDecibels (peak / summed);
+        const char* name;
+        std::optional<float> setDb;
+        float db;
+    };
 
-        EXPECT_LE (peak, 0.8f) << c.name << ": the soft clipper starts above 0.8";
-        EXPECT_LT (peak, 1.0f) << c.name;
+    const Level levels[] = { { "the initial level", std::nullopt, (float) initialSynthLevelDb },
+                             { "a level of -8 dB", -8.0f, -8.0f } };
+    const float raise = juce::Decibels::decibelsToGain (quietBelowDb);
 
-        if (summed <= 0.79f)
+    for (const auto& level : levels)
+    {
+        for (const auto& c : cases)
         {
-            // Below the clipper the notes play exactly as they sum.
-            EXPECT_NEAR (changeDb, 0.0f, 0.01f) << c.name << ": peak " << peak;
-        }
-        else
-        {
-            // A chord that reached the clipper is held just below it, and no lower than that.
-            EXPECT_GT (peak, 0.75f) << c.name << ": summed peak " << summed;
-            EXPECT_LT (changeDb, -0.1f) << c.name;
-        }
+            const auto played = play (c, level.setDb);
+            const float peak = peakOf (played);
+            const float summed = peakOf (play (c, level.db - quietBelowDb)) * raise;
+            const float changeDb = juce::Decibels::gainToDecibels (peak / summed);
 
-        // Nothing is lost: the mix follows the voices' sum, held at most by the chord's headroom.
-        EXPECT_GT (peak, 0.2f) << c.name;
+            EXPECT_LE (peak, 0.8f) << c.name << " at " << level.name << ": the soft clipper starts above 0.8";
+            EXPECT_LT (peak, 1.0f) << c.name << " at " << level.name;
+
+            if (! level.setDb.has_value())
+                EXPECT_LE (summed, 0.79f) << c.name << ": at the initial level the voices sum below the knee";
+
+            if (summed <= 0.79f)
+            {
+                // Below the clipper the notes play exactly as they sum.
+                EXPECT_NEAR (changeDb, 0.0f, 0.01f) << c.name << " at " << level.name << ": peak " << peak;
+            }
+            else
+            {
+                // A chord that reached the clipper is held just below it, and no lower than that.
+                EXPECT_GT (peak, 0.75f) << c.name << " at " << level.name << ": summed peak " << summed;
+                EXPECT_LT (changeDb, -0.1f) << c.name << " at " << level.name;
+            }
+
+            // Nothing is lost: the mix follows the voices' sum, held at most by the chord's headroom.
+            EXPECT_GT (peak, 0.2f * juce::Decibels::decibelsToGain (level.db + 8.0f)) << c.name << " at " << level.name;
+        }
     }
 }
 
 TEST (SynthHeadroom, AfterAHeldChordEndsASingleNotePlaysAtItsOwnLevelAgain)
 {
-    // The chord, the voices' end, then one note: at the initial level and (as the voices sum) 32 dB below it.
+    // The chord, the voices' end, then one note: at -8 dB and (as the voices sum) 32 dB below it.
     auto playThrough = [] (float levelDb)
     {
         BuiltInSynthEngine engine;
@@ -158,8 +176,8 @@ TEST (SynthHeadroom, AfterAHeldChordEndsASingleNotePlaysAtItsOwnLevelAgain)
     };
 
     const auto played = playThrough (-8.0f);
-    const auto summed = playThrough (quietDb);
-    const float raise = juce::Decibels::decibelsToGain (-8.0f - quietDb);
+    const auto summed = playThrough (-8.0f - quietBelowDb);
+    const float raise = juce::Decibels::decibelsToGain (quietBelowDb);
 
     EXPECT_LE (played[0], 0.8f);
     EXPECT_GT (summed[0] * raise, 0.8f);

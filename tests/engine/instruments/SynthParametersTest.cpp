@@ -111,8 +111,8 @@ TEST (SynthParameters, FreshEngineHoldsTheInitialValues)
     const auto& s = engine.getParameterStore();
     EXPECT_FALSE (s.engine.filterEnabled);
     EXPECT_EQ (s.engine.filterType, toIndex (FilterType::lowPass24));
-    EXPECT_DOUBLE_EQ (s.engine.levelDb, -8.0);
-    EXPECT_NEAR (engine.getOutputGain(), 0.39810717f, 1.0e-7f);
+    EXPECT_DOUBLE_EQ (s.engine.levelDb, -22.0);
+    EXPECT_NEAR (engine.getOutputGain(), 0.07943282f, 1.0e-7f);
     EXPECT_TRUE (s.osc[0].enabled);
     EXPECT_FALSE (s.osc[1].enabled);
     EXPECT_DOUBLE_EQ (s.osc[0].phaseRandom, 1.0);

@@ -51,8 +51,8 @@ TEST (SynthPatch, InitializingReturnsEverySectionToABareSine)
     EXPECT_DOUBLE_EQ (s.cutoff, 20000.0);
     EXPECT_DOUBLE_EQ (s.tuning, 440.0);
     EXPECT_DOUBLE_EQ (s.pressureToCutoff, initial.pressureToCutoff);
-    EXPECT_DOUBLE_EQ (s.levelDb, -8.0);
-    EXPECT_NEAR (engine.getOutputGain(), std::pow (10.0f, -8.0f / 20.0f), 1.0e-6f);
+    EXPECT_DOUBLE_EQ (s.levelDb, -22.0);
+    EXPECT_NEAR (engine.getOutputGain(), std::pow (10.0f, -22.0f / 20.0f), 1.0e-6f);
 
     const auto& store = engine.getParameterStore();
     EXPECT_EQ (store.osc[0].unisonVoices, 1);
@@ -142,7 +142,7 @@ TEST (SynthPatch, TheInitialPatchWritesEveryKeyOfTheBareSine)
         { "bisBWtPos", 0 },      { "bisWtSpread", 0 },    { "bisBWtSpread", 0 },  { "bisSubOn", 0 },
         { "bisSubShape", 0 },    { "bisSubOct", -1 },     { "bisSubLvl", 0.5 },   { "bisSubPan", 0 },
         { "bisNoiseOn", 0 },     { "bisNoiseColour", 0 }, { "bisNoiseLvl", 0.3 }, { "bisNoisePan", 0 },
-        { "bisLevel", -8 },      { "bisAtk", 0.005 },     { "bisHold", 0 },       { "bisDec", 0.1 },
+        { "bisLevel", -22 },     { "bisAtk", 0.005 },     { "bisHold", 0 },       { "bisDec", 0.1 },
         { "bisSus", 0.7 },       { "bisRel", 0.05 },      { "bisRelCrv", 5 },     { "bisFiltOn", 0 },
         { "bisFiltType", 1 },    { "bisFiltCut", 20000 }, { "bisFiltRes", 0 },    { "bisFiltDrv", 0 },
         { "bisFiltMix", 1 },     { "bisFiltKey", 0 },     { "bisFRoute", 15 },    { "bisFEnvAmt", 0 },

@@ -152,8 +152,10 @@ std::vector<float> render (const RenderCase& c)
     auto settings = engine.getSettings();
     settings.sustain = 1.0;
     settings.phaseRandom = 0.0;
-    // The references were made with the filter on (LP 12) and no random start phase on oscillator A.
+    // The references were made with the filter on (LP 12), no random start phase on oscillator A and the output
+    // at -8 dB.
     settings.filterEnabled = true;
+    settings.levelDb = -8.0;
     settings.filterType = toIndex (FilterType::lowPass12);
     engine.oscillators().setOscPhaseRandom (0.0, 0);
     c.setUp (engine, settings);

@@ -219,7 +219,7 @@ TEST (SynthState, FreshEngineWritesTheDocumentedValues)
     EXPECT_EQ (root.getStringAttribute ("bisWtKind"), "1");
     EXPECT_EQ (root.getStringAttribute ("bisWtFactory"), "9");
     EXPECT_EQ (root.getStringAttribute ("bisDetune"), "25.0");
-    EXPECT_EQ (root.getStringAttribute ("bisLevel"), "-8.0");
+    EXPECT_EQ (root.getStringAttribute ("bisLevel"), "-22.0");
     ASSERT_NE (root.getChildByName ("BisModRoutes"), nullptr);
     EXPECT_EQ (root.getChildByName ("BisModRoutes")->getNumChildElements(), 0);
     EXPECT_EQ (root.getChildByName ("BisFx"), nullptr);
@@ -259,6 +259,8 @@ TEST (SynthState, MissingKeysGiveTheReadersDefaults)
     const auto& s = engine.getParameterStore();
     EXPECT_DOUBLE_EQ (s.engine.pressureToCutoff, 1.0);
     EXPECT_DOUBLE_EQ (s.engine.slideToCutoff, 1.0);
+    EXPECT_DOUBLE_EQ (s.engine.levelDb, -8.0) << "no level: the level such states always played at";
+    EXPECT_NEAR (engine.getOutputGain(), 0.39810717f, 1.0e-7f);
     EXPECT_DOUBLE_EQ (s.osc[0].phaseRandom, 0.0);
     EXPECT_EQ (s.lfos[0].shape, 0);
     EXPECT_EQ (engine.wavetables().getOscillatorMode (0), 0) << "no bisWtKind: the basic shape";
@@ -286,6 +288,7 @@ TEST (SynthState, ReadingEdgeCases)
     root.setAttribute ("bisOct", "99999999999999999999");
     root.setAttribute ("bisSemi", "seven");
     root.setAttribute ("bisAtk", "0.25junk");
+    root.setAttribute ("bisLevel", "nan");
 
     auto* routes = root.createNewChildElement ("BisModRoutes");
     auto* route = routes->createNewChildElement ("R");
@@ -328,6 +331,7 @@ TEST (SynthState, ReadingEdgeCases)
     EXPECT_EQ (s.engine.octave, 3);
     EXPECT_EQ (s.engine.semitones, 0);
     EXPECT_DOUBLE_EQ (s.engine.attack, 0.25);
+    EXPECT_DOUBLE_EQ (s.engine.levelDb, -8.0);
 
     ASSERT_EQ (engine.modulation().getNumModRoutes(), 1);
     const auto& r = engine.modulation().getModRoutes()[0];
@@ -487,7 +491,7 @@ TEST (SynthState, ASaveOnAnotherThreadSeesOnlyWholeChanges)
                 const auto level = state.getDoubleAttribute ("bisLevel");
                 const bool nameOk =
                     name.isEmpty() || name == "Short" || name == juce::String::repeatedString ("Long", 6);
-                wrongValues += (nameOk && (level == -3.0 || level == -20.0 || level == -8.0)) ? 0 : 1;
+                wrongValues += (nameOk && (level == -3.0 || level == -20.0 || level == -22.0)) ? 0 : 1;
             }
         });
 

@@ -154,8 +154,9 @@ TEST (LoomworkEffectHosting, AnEffectPickedForLayerTwosMixIsHeardAndItsLatencyRe
     p.releaseResources();
 }
 
-/** The first sample of the left channel after a note on (channel 1, at sample 0) that rises above a hair; -1 when
-    none does in 8 blocks. The note is ended and rung out after. */
+/** The first sample of the left channel after a note on (channel 1, at sample 0) that rises above a hair (2e-5,
+    some 67 dB below the built-in synth's note); -1 when none does in 8 blocks. The note is ended and rung out
+    after. */
 int onsetOfNote (VelmoraAudioProcessor& p, int note)
 {
     const int channels = juce::jmax (2, p.getTotalNumInputChannels(), p.getTotalNumOutputChannels());
@@ -171,7 +172,7 @@ int onsetOfNote (VelmoraAudioProcessor& p, int note)
         midi.clear();
 
         for (int i = 0; i < blockSize && onset < 0; ++i)
-            if (std::abs (block.getSample (0, i)) > 1.0e-4f)
+            if (std::abs (block.getSample (0, i)) > 2.0e-5f)
                 onset = b * blockSize + i;
     }
 

@@ -86,7 +86,7 @@ TEST_F (SynthDisplays, TheReleaseStarShowsOnlyWithSustainAndItsDragSetsTheCurve)
     const double curve = engine.getSettings().releaseCurve;
     EXPECT_LT (curve, 5.0);
     EXPECT_GE (curve, 0.5);
-    EXPECT_EQ (engine.getSettings().levelDb, -8.0) << "the press took the star, not a knob";
+    EXPECT_EQ (engine.getSettings().levelDb, -22.0) << "the press took the star, not a knob";
 
     testsupport::paintComponent (panel);
     const auto moved = panel.getReleaseHandlePos();

@@ -161,7 +161,7 @@ TEST_F (SynthKnobs, SteppedKnobsCountFromTheirStartValue)
     EXPECT_EQ (panel.knobValueText (octave), "+1");
 }
 
-TEST_F (SynthKnobs, LevelReadsMinusInfinityFromMinusFiftyNineAndResetsToMinusEight)
+TEST_F (SynthKnobs, LevelReadsMinusInfinityFromMinusFiftyNineAndResetsToTheInitialLevel)
 {
     struct Case
     {
@@ -182,7 +182,7 @@ TEST_F (SynthKnobs, LevelReadsMinusInfinityFromMinusFiftyNineAndResetsToMinusEig
     EXPECT_DOUBLE_EQ (engine.getSettings().levelDb, -60.0);
     EXPECT_EQ (panel.knobValueText (level), "-inf");
     doubleClick (panel.getKnobCentre (level));
-    EXPECT_DOUBLE_EQ (engine.getSettings().levelDb, -8.0);
+    EXPECT_DOUBLE_EQ (engine.getSettings().levelDb, -22.0);
 
     engine.oscillators().setUnisonDetune (80.0, 0);
     doubleClick (panel.getKnobCentre (detune));

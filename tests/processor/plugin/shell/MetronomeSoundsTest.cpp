@@ -122,7 +122,8 @@ TEST (MetronomeSounds, TheClicksKeepTheirLengthAndPitchAtTheHostsRate)
 namespace
 {
 /** The processor's output over `seconds` from beat 0 (the accent) at 120 BPM with the metronome on, the set and
-    volume given and, with chord, a C major chord held from beat 0 on the built-in synth.
+    volume given and, with chord, a C major chord held from beat 0 on the built-in synth at a level of -8 dB (loud
+    enough to reach near the clicks' ceiling).
 */
 juce::AudioBuffer<float> renderWithMetronome (int metroSound, float volume, bool chord, double seconds = 2.5)
 {
@@ -134,8 +135,12 @@ juce::AudioBuffer<float> renderWithMetronome (int metroSound, float volume, bool
     rig.processor->getMetronome().setOn (true);
 
     if (chord)
+    {
+        rig.processor->getSoundSources().getBuiltInSynth().setLevelDb (-8.0f);
+
         for (const int pitch : { 60, 64, 67 })
             rig.processor->getDocument().getMainSequence().addNote (proctest::noteAt (pitch, 0.0, 8.0));
+    }
 
     rig.head.playing = true;
     rig.head.ppq = 0.0;
@@ -223,7 +228,7 @@ TEST (MetronomeSounds, SoxReadsTheClicksPeakBelowFullScaleFollowingTheVolume)
 
     // The chord alone: the instrument sounds under the clicks
     const auto chordPeak = soxPeakDb (renderWithMetronome (0, 0.0f, true), wav);
-    EXPECT_GT (chordPeak, -20.0);
+    EXPECT_GT (chordPeak, -20.0) << chordPeak;
 
     for (const auto c :
          { Case { 0, 1.0f, false }, Case { 0, 2.0f, false }, Case { 0, 0.5f, false }, Case { 1, 1.0f, false },
