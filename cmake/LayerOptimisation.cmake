@@ -26,13 +26,25 @@ set(velmora_ui_speed_sources
     rack/canvas/LoomworkCanvasBackground.cpp)
 list(TRANSFORM velmora_ui_speed_sources PREPEND "${CMAKE_SOURCE_DIR}/src/ui/")
 
+# Every layer keeps unwind tables only for the functions an exception can leave (what a throw needs); the tables
+# that would let a debugger or profiler unwind from any instruction of the others are left out (0.35 MB of each
+# plug-in, the code itself unchanged). Nothing of ours unwinds from a signal (the crash guard jumps out with
+# siglongjmp). The script engine's C code keeps its tables: a C function is never marked as one an exception can
+# leave, and a C++ callback's exception would find no table through it.
+set(velmora_size_unwind_flags -fno-asynchronous-unwind-tables)
+
 # The UI's size level with JUCE's Debug flags, for a layer that trades speed for size.
 add_library(velmora_size_config_flags INTERFACE)
-target_compile_options(velmora_size_config_flags INTERFACE $<$<CONFIG:Debug>:-g -O0> $<$<CONFIG:Release>:-Oz>)
+target_compile_options(velmora_size_config_flags INTERFACE $<$<CONFIG:Debug>:-g -O0>
+                                                            $<$<CONFIG:Release>:-Oz ${velmora_size_unwind_flags}>)
 
 # Gives the layer's library its optimisation level (see above).
 function(velmora_optimise_layer target layer)
     if(NOT layer STREQUAL "ui" OR VELMORA_FUZZ)
+        if(NOT VELMORA_FUZZ)
+            target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:${velmora_size_unwind_flags}>)
+        endif()
+
         # The optimisation level is the build type's for everything that links a layer; the tests lower theirs
         target_link_libraries(${target} PRIVATE juce::juce_recommended_config_flags)
 
@@ -59,7 +71,7 @@ function(velmora_optimise_layer target layer)
 
             if(module_sources)
                 set_property(SOURCE ${module_sources} TARGET_DIRECTORY ${target} APPEND
-                             PROPERTY COMPILE_OPTIONS $<$<CONFIG:Release>:-Oz>)
+                             PROPERTY COMPILE_OPTIONS $<$<CONFIG:Release>:-Oz ${velmora_size_unwind_flags}>)
             endif()
         endforeach()
 

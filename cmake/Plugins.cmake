@@ -17,7 +17,10 @@ set(velmora_plugin_link_options)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND NOT VELMORA_FUZZ)
     find_program(VELMORA_LLD NAMES ld.lld-16 ld.lld-17 ld.lld-18 DOC "LLVM's linker (16 or newer), for the plug-ins")
     if(VELMORA_LLD)
-        set(velmora_plugin_link_options "--ld-path=${VELMORA_LLD}" -Wl,--icf=safe)
+        # The static initialisers every translation unit has (.text.startup) go together, as binutils' linker
+        # places them, instead of one beside each unit's code: loading the plug-in then pages in those few pages,
+        # not a page of nearly every unit (9.7 MB of its code resident after a second of playing, 4.9 MB).
+        set(velmora_plugin_link_options "--ld-path=${VELMORA_LLD}" -Wl,--icf=safe -Wl,-z,keep-text-section-prefix)
     else()
         message(STATUS "No ld.lld-16 or newer: the plug-ins link without identical code folding")
     endif()

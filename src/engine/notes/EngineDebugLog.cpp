@@ -31,12 +31,7 @@ EngineDebugLog& EngineDebugLog::instance()
     return log;
 }
 
-EngineDebugLog::EngineDebugLog()
-    : lines (new Line[(size_t) queueSlots])
-{
-    for (int i = 0; i < queueSlots; ++i)
-        lines[(size_t) i].sequence.store ((std::uint64_t) i, std::memory_order_relaxed);
-}
+EngineDebugLog::EngineDebugLog() = default;
 
 EngineDebugLog::~EngineDebugLog() { stop(); }
 
@@ -104,6 +99,9 @@ void EngineDebugLog::drainQueueLocked()
     constexpr auto mask = (std::uint64_t) queueSlots - 1;
     char buffer[maxLineBytes + 32];
 
+    if (lines == nullptr)
+        return;
+
     for (;;)
     {
         Line& line = lines[(size_t) (readPosition & mask)];
@@ -147,6 +145,18 @@ bool EngineDebugLog::start (const juce::File& logFile, juce::String* error)
             *error = "engine log: cannot open " + logFile.getFullPathName();
 
         return false;
+    }
+
+    // The ring (1 MB) is made by the first start and kept: a writer that saw logging on may still be queueing
+    // after a stop.
+    if (lines == nullptr)
+    {
+        auto made = std::make_unique<Line[]> ((size_t) queueSlots);
+
+        for (int i = 0; i < queueSlots; ++i)
+            made[(size_t) i].sequence.store ((std::uint64_t) i, std::memory_order_relaxed);
+
+        lines = std::move (made);
     }
 
     stream = std::move (opened);

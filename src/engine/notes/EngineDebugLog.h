@@ -19,8 +19,8 @@ namespace velmora::engine
     milliseconds since logging was switched on, then "ms  " and the text.
 
     Writing is safe on the audio thread: write() never allocates, locks or blocks. The line is stamped at
-    once and queued in a fixed ring of line slots; flush() (the message thread, once a second) moves the
-    queued lines into the file. A full ring drops the line and counts it.
+    once and queued in a fixed ring of line slots, made by the first start; flush() (the message thread, once a
+    second) moves the queued lines into the file. A full ring drops the line and counts it.
 
     Starting and stopping are driven by two marker files on the user's Desktop, "MPE_RECORD_LOG" and
     "MPE_RECORD_STOP", which pollMarkerFiles() acts on and deletes.
@@ -105,7 +105,7 @@ private:
     std::atomic<std::int64_t> startNanos { 0 };
     std::atomic<std::uint64_t> dropped { 0 };
 
-    std::unique_ptr<Line[]> lines;
+    std::unique_ptr<Line[]> lines; ///< made by the first start, before logging is on; then kept
     std::atomic<std::uint64_t> writePosition { 0 };
     std::uint64_t readPosition = 0; // guarded by mutex
 

@@ -16,21 +16,21 @@ namespace velmora::processor
 namespace
 {
 #if JUCE_LINUX && defined(__GLIBC__)
-std::atomic<juce::uint32> lastReleaseRequest { 0 };
+std::atomic<juce::uint32> releaseDue { 0 };
 std::atomic<bool> releasePending { false };
 
-/** On the message thread: hands the freed memory back once no request has come for a while. */
+/** Milliseconds until the due time (negative once it has passed). */
+int msUntilDue() { return (int) (releaseDue.load() - juce::Time::getMillisecondCounter()); }
+
+/** On the message thread: hands the freed memory back once the latest request's due time has come. */
 void releaseWhenQuiet (int delayMs)
 {
     juce::Timer::callAfterDelay (delayMs,
                                  []
                                  {
-                                     const auto since =
-                                         (int) (juce::Time::getMillisecondCounter() - lastReleaseRequest.load());
-
-                                     if (since < releaseDelayMs)
+                                     if (const auto left = msUntilDue(); left > 0)
                                      {
-                                         releaseWhenQuiet (releaseDelayMs - since);
+                                         releaseWhenQuiet (left);
                                          return;
                                      }
 
@@ -41,16 +41,24 @@ void releaseWhenQuiet (int delayMs)
 #endif
 } // namespace
 
-void releaseFreedMemoryLater()
+void releaseFreedMemoryLater (int delayMs)
 {
 #if JUCE_LINUX && defined(__GLIBC__)
-    lastReleaseRequest.store (juce::Time::getMillisecondCounter());
+    const auto due = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, delayMs);
+    auto current = releaseDue.load();
+
+    // A pending release keeps the later of the two due times.
+    while ((! releasePending.load() || (int) (due - current) > 0) && ! releaseDue.compare_exchange_weak (current, due))
+    {
+    }
 
     if (releasePending.exchange (true))
         return;
 
-    if (! juce::MessageManager::callAsync ([] { releaseWhenQuiet (releaseDelayMs); }))
+    if (! juce::MessageManager::callAsync ([] { releaseWhenQuiet (juce::jmax (0, msUntilDue())); }))
         releasePending.store (false);
+#else
+    juce::ignoreUnused (delayMs);
 #endif
 }
 

@@ -36,25 +36,37 @@ MidiNoteRecorder::MidiNoteRecorder (RecordingVoices& voicesToUse, RecordingPrevi
     : recordingVoices (voicesToUse)
     , preview (previewToUse)
 {
-    // The trace log's ring is made here, off the audio thread, rather than on the first traced voice.
+    // The trace log is made here, off the audio thread, rather than on the first traced voice.
     EngineDebugLog::instance();
 
     for (int i = 0; i < numFinished; ++i)
-    {
-        auto& voice = finished[(size_t) i].voice;
+        available.push (i);
+}
 
-        for (auto* list : { &voice.pitchPoints, &voice.pressurePoints, &voice.slidePoints, &voice.panPoints })
+void MidiNoteRecorder::giveRoom()
+{
+    if (roomGiven.load (std::memory_order_acquire))
+        return;
+
+    recordingVoices.reserve (pointsPerList);
+
+    for (auto& record : finished)
+        for (auto* list : { &record.voice.pitchPoints, &record.voice.pressurePoints, &record.voice.slidePoints,
+                            &record.voice.panPoints })
             list->reserve ((size_t) pointsPerList);
 
-        available.push (i);
-    }
+    roomGiven.store (true, std::memory_order_release);
 }
 
 void MidiNoteRecorder::setCurveArmed (Curve curve, bool on) noexcept { armOf (*this, curve).store (on); }
 
 bool MidiNoteRecorder::isCurveArmed (Curve curve) const noexcept { return armOf (*this, curve).load(); }
 
-void MidiNoteRecorder::prepare() { recordingVoices.reserve (pointsPerList); }
+void MidiNoteRecorder::prepare()
+{
+    if (roomGiven.load (std::memory_order_acquire))
+        recordingVoices.reserve (pointsPerList);
+}
 
 void MidiNoteRecorder::addPoint (CurvePointList& list, double beat, double value, double minStep,
                                  double minChange) noexcept

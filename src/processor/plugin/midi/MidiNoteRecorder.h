@@ -39,7 +39,9 @@ namespace velmora::processor
     recordBlock, handle and endBlock run on the audio thread and never allocate or wait: every list has room
     for 2048 points (a full list keeps every other point), the armed lanes are copied under a try-lock only,
     and a note that finds no free record (the message thread has not taken the finished ones for 64 notes) is
-    counted as lost. prepare and the hand-over run on the message thread.
+    counted as lost. prepare and the hand-over run on the message thread. The lists' room (19 MB for the
+    voices and the finished records) is given the first time capture is switched on, on the thread that
+    switches it; until then the audio thread captures nothing and touches no list.
 */
 class MidiNoteRecorder
 {
@@ -52,24 +54,42 @@ public:
 
     MidiNoteRecorder (RecordingVoices& recordingVoices, RecordingPreview& preview);
 
-    /** Message thread, before the audio thread records (prepare-to-play): gives the voices' lists their room. */
+    /** Message thread, before the audio thread records (prepare-to-play): gives the voices' lists their room once
+        capture has been switched on. */
     void prepare();
 
-    /** Switches capture on or off whatever the switch and the transport say (any thread); the next block
-        follows. */
-    void setRecording (bool on) noexcept
+    /** Message thread: gives the voices' and the finished records' lists their room, once (switching capture on
+        does it). Until then recordBlock captures nothing and touches no list; handle needs the room given. */
+    void giveRoom();
+    bool hasRoom() const noexcept { return roomGiven.load (std::memory_order_acquire); }
+
+    /** Switches capture on or off whatever the switch and the transport say; the next block follows. Switching
+        it on is for the message thread (the first time it gives the lists their room); off, any thread. */
+    void setRecording (bool on)
     {
+        if (on)
+            giveRoom();
+
         forced.store (on);
         recording.store (on);
     }
     bool isRecording() const noexcept { return recording.load(); }
 
-    /** The record menu's "Notes" switch (any thread): while on, capture runs whenever the block plays. */
-    void setCaptureNotesOn (bool on) noexcept { captureNotesOn.store (on); }
-    bool isCaptureNotesOn() const noexcept { return captureNotesOn.load(); }
-    /** Flips the "Notes" switch in one step, so that a change made meanwhile elsewhere is not lost; the new state. */
-    bool toggleCaptureNotesOn() noexcept
+    /** The record menu's "Notes" switch: while on, capture runs whenever the block plays. On is for the message
+        thread (see setRecording); off, any thread. */
+    void setCaptureNotesOn (bool on)
     {
+        if (on)
+            giveRoom();
+
+        captureNotesOn.store (on);
+    }
+    bool isCaptureNotesOn() const noexcept { return captureNotesOn.load(); }
+    /** Flips the "Notes" switch in one step, so that a change made meanwhile elsewhere is not lost; the new state
+        (message thread). */
+    bool toggleCaptureNotesOn()
+    {
+        giveRoom();
         bool was = captureNotesOn.load();
 
         while (! captureNotesOn.compare_exchange_weak (was, ! was))
@@ -278,6 +298,7 @@ private:
         return recorder.recordPanCurve;
     }
 
+    std::atomic<bool> roomGiven { false };
     std::atomic<bool> notesArmed { true };
     std::atomic<int> recordBendRange { 0 };
     Settings settings; ///< audio thread

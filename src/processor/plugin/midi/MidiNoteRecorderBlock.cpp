@@ -100,8 +100,10 @@ void MidiNoteRecorder::recordLanePoint (const juce::MidiMessage& m, double beat,
 
 void MidiNoteRecorder::recordBlock (const Block& block) noexcept
 {
-    const auto switchedOn = captureNotesOn.load();
-    const auto on = forced.load() || (switchedOn && block.playing && ! block.previewActive);
+    // Nothing captures before the lists have their room (capture has never been switched on).
+    const auto ready = roomGiven.load (std::memory_order_acquire);
+    const auto switchedOn = ready && captureNotesOn.load();
+    const auto on = ready && (forced.load() || (switchedOn && block.playing && ! block.previewActive));
     recording.store (on);
     settings = block.settings;
     delivering = block.rings == nullptr || block.rings->noteCaptureDelivery.load (std::memory_order_relaxed);
@@ -163,7 +165,7 @@ void MidiNoteRecorder::recordBlock (const Block& block) noexcept
     }
 
     wasRecording = on;
-    endBlock (switchedOn || forced.load(), block.startBeat + block.beats);
+    endBlock (switchedOn || (ready && forced.load()), block.startBeat + block.beats);
 }
 
 void MidiNoteRecorder::endBlock (bool switchedOn, double nowBeat) noexcept

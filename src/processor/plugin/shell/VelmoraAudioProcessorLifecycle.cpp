@@ -22,6 +22,7 @@
 #include "model/tuning/ScaleType.h"
 #include "processor/hosting/HostedMidiProfile.h"
 #include "processor/hosting/PluginCatalog.h"
+#include "processor/platform/FreedMemory.h"
 #include "processor/platform/HostedOutputLog.h"
 #include "processor/platform/PluginGuard.h"
 #include "processor/plugin/midi/MidiIo.h"
@@ -415,6 +416,9 @@ VelmoraAudioProcessor::~VelmoraAudioProcessor()
 
     parts->stateSwitchAsync.reset();
     parts->midiIo->destroyBridge();
+
+    // The instance's memory, freed once this returns, goes back to the system soon after.
+    releaseFreedMemoryLater (loadReleaseDelayMs);
 }
 
 //==============================================================================

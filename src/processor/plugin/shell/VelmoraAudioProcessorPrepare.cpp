@@ -5,6 +5,7 @@
 #include "processor/plugin/state/VelmoraDocument.h"
 #include "processor/plugin/triggers/ProcessorTriggers.h"
 
+#include "processor/platform/FreedMemory.h"
 #include "processor/plugin/block/MidiBufferCopy.h"
 #include "processor/plugin/midi/MidiBridgeOut.h"
 #include "processor/plugin/midi/RecordedPointRule.h"
@@ -172,6 +173,10 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     buffers.stagedHostRoom = 64 * 1024;
     buffers.stagedMidi.ensureSize ((size_t) (buffers.stagedHostRoom + ringRoom));
     parts->midiIo->getInputs().prepareScaleLock (buffers.stagedHostRoom + ringRoom);
+
+    // What making and preparing the processor freed (its own and the host's scratch, a scanned instance) goes back
+    // to the system once the load has settled, not kept by the allocator for the whole session.
+    releaseFreedMemoryLater (loadReleaseDelayMs);
 }
 
 void VelmoraAudioProcessor::releaseResources()

@@ -27,6 +27,7 @@ struct Capture
     Capture()
     {
         recorder.prepare();
+        recorder.giveRoom();
         resent.reserve (128);
         midi.ensureSize (4096);
     }

@@ -17,7 +17,11 @@ struct RecorderUnderTest
     RecordingPreview preview;
     MidiNoteRecorder recorder { voices, preview };
 
-    RecorderUnderTest() { recorder.prepare(); }
+    RecorderUnderTest()
+    {
+        recorder.prepare();
+        recorder.giveRoom();
+    }
 
     static MidiNoteRecorder::Block blockOf (const juce::MidiBuffer& midi, double start, double beats, int samples)
     {

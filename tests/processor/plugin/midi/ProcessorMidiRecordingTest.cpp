@@ -29,7 +29,13 @@ TEST (ProcessorMidiRecording, IncomingNotesAreRecordedWhileRecordingIsOnAndShown
     EXPECT_FALSE (p.getMidiCapture().getRecordingVoices()[0].active);
     block ({ juce::MidiMessage::noteOff (1, 60) });
 
+    // Until capture is first switched on, the take's lists hold no room (19 MB with the finished records').
+    const auto& firstVoice = p.getMidiCapture().getRecordingVoices()[0];
+    EXPECT_FALSE (recorder.hasRoom());
+    EXPECT_EQ (firstVoice.pitchPoints.capacity(), 0u);
     recorder.setRecording (true);
+    EXPECT_TRUE (recorder.hasRoom());
+    EXPECT_GE (firstVoice.pitchPoints.capacity(), (size_t) MidiNoteRecorder::pointsPerList);
     const auto version = p.getMidiCapture().getRecordingPreview().getVersion();
     block ({ juce::MidiMessage::noteOn (2, 64, (juce::uint8) 80) });
     block ({ juce::MidiMessage::pitchWheel (2, 12288) });

@@ -111,6 +111,7 @@ TEST_F (RecordDrainFixture, HundredNotesDrainOverThreeTicksWithOneUndoStepEachOn
     ASSERT_NE (&store, &document.getMainSequence());
     document.setCurrentPatternId (pattern.id);
     recorder().prepare();
+    recorder().giveRoom();
 
     // 60 notes the block handed back and 40 the real recorder finished: 100 waiting
     for (int i = 0; i < 60; ++i)
@@ -145,6 +146,7 @@ TEST_F (RecordDrainFixture, HundredNotesDrainOverThreeTicksWithOneUndoStepEachOn
 TEST_F (RecordDrainFixture, WithoutAPatternTheMainNotesReceiveTheRecordedNotes)
 {
     recorder().prepare();
+    recorder().giveRoom();
     play (64, 2.0);
     drain.drainRecording();
     const auto notes = processor.getDocument().getMainSequence().copyNotes();
@@ -159,6 +161,7 @@ TEST_F (RecordDrainFixture, ANoteTheRecorderBentIsReducedAndOneWithoutItsMarkIsL
     getAppSettings().setBool ("recordCaptureLFOs", false);
     getAppSettings().setFloat ("recordSimplifyStrength", 1.0f);
     recorder().prepare();
+    recorder().giveRoom();
 
     // A slow bend up and back, played on the real recorder: it marks the note as a live capture
     recorder().handle (juce::MidiMessage::noteOn (2, 60, (juce::uint8) 100), 0.0, 0.0);
