@@ -43,7 +43,7 @@ void ScrivetFileCommands::installDefaultHandlers()
     juce::WeakReference<ScrivetFileCommands> safeThis (this);
 
     // Files dropped on the roll: a Scrivet opens through the open dialog, a notes file adds its notes to the
-    // pattern the roll shows in one undo step
+    // pattern the roll shows in one undo step once it is read beside the message thread
     editor.getPages().roll->pianoRoll.getCommands().getDropTargets().setScrivetFileHandler (
         [safeThis] (const juce::File& file)
         {
@@ -54,37 +54,16 @@ void ScrivetFileCommands::installDefaultHandlers()
     editor.getPages().roll->pianoRoll.getCommands().getDropTargets().setNotesFileHandler (
         [safeThis] (const juce::File& file)
         {
-            if (safeThis == nullptr)
-                return;
+            if (safeThis != nullptr)
+                safeThis->addNotesFromDroppedNotesFile (file);
+        });
 
-            std::vector<NoteData> read;
-            NotesDocumentHeader fileHeader;
-            juce::String error;
-
-            if (! loadNotesFile (file, read, fileHeader, error))
-            {
-                safeThis->getServices().showAlert ("Notes File",
-                                                   "Could not read " + file.getFileName() + ":\n" + error);
-                return;
-            }
-
-            const auto notes = sanitiseFileNotes (std::move (read));
-
-            if (notes.empty())
-                return;
-
-            auto* shown = safeThis->editor.getPages().roll->pianoRoll.getWorkingCopy().getStore();
-            auto& store = shown != nullptr ? *shown : safeThis->side.getDocument().getMainSequence();
-            store.pushUndoState();
-
-            {
-                NoteSequence::ScopedBatch batch (store);
-
-                for (const auto& note : notes)
-                    store.addNote (note);
-            }
-
-            safeThis->editor.getPages().roll->pianoRoll.getWorkingCopy().syncNotesFromStore();
+    // A dropped MIDI or ".mpe" file is read beside the message thread too, then placed where it was dropped
+    editor.getPages().roll->pianoRoll.getCommands().getDropTargets().setDroppedNotesReader (
+        [safeThis] (const juce::File& file, const RollFileDrop::DropSpot& spot)
+        {
+            if (safeThis != nullptr)
+                safeThis->addNotesFromDroppedFile (file, spot);
         });
 }
 

@@ -604,6 +604,7 @@ TEST_F (ScrivetFiles, ScrivetAndNotesFilesDroppedOnTheRollOpenAndAdd)
     auto& store = processor.getDocument().getMainSequence();
     const int undoBefore = store.undoDepth();
     roll.getCommands().getDropTargets().filesDropped ({ notesFile.getFullPathName() }, 100, 200);
+    finishFileWork();
     EXPECT_EQ (NoteEdits::noteCount (store), 2);
     EXPECT_EQ (store.undoDepth(), undoBefore + 1);
     store.undo();
@@ -612,6 +613,7 @@ TEST_F (ScrivetFiles, ScrivetAndNotesFilesDroppedOnTheRollOpenAndAdd)
     const auto broken = documents.getChildFile ("Broken.vlnotes");
     ASSERT_TRUE (broken.replaceWithText ("not notes"));
     roll.getCommands().getDropTargets().filesDropped ({ broken.getFullPathName() }, 100, 200);
+    finishFileWork();
     ASSERT_EQ (alerts.size(), 1);
     EXPECT_TRUE (alerts[0].startsWith ("Notes File|"));
     EXPECT_EQ (NoteEdits::noteCount (store), 1);
@@ -621,6 +623,7 @@ TEST_F (ScrivetFiles, ScrivetAndNotesFilesDroppedOnTheRollOpenAndAdd)
     editor->getPlaylistPage().selectPattern (chorus.id, 0.0);
     ASSERT_EQ (roll.getWorkingCopy().getStore(), chorus.sequence);
     roll.getCommands().getDropTargets().filesDropped ({ notesFile.getFullPathName() }, 100, 200);
+    finishFileWork();
     EXPECT_EQ (NoteEdits::noteCount (*chorus.sequence), 1);
     EXPECT_EQ (NoteEdits::noteCount (store), 1);
 }
