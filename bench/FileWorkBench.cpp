@@ -7,8 +7,10 @@
 #include "model/notes/sequence/NoteEdits.h"
 #include "model/platform/SafeFileCopy.h"
 #include "processor/plugin/shell/VelmoraAudioProcessor.h"
+#include "processor/plugin/state/ScrivetState.h"
 #include "processor/plugin/state/VelmoraDocument.h"
 #include "ui/editor/files/ScrivetFileCommands.h"
+#include "ui/editor/shell/EditorServices.h"
 #include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
 #include "ui/roll/canvas/PianoRollEditor.h"
 #include "ui/roll/canvas/PianoRollEditorCommands.h"
@@ -24,7 +26,8 @@ using namespace velmora::ui;
 // The message thread's time for the file actions that write or read 10,000 curved notes (goal: under one 16.7 ms
 // frame each). Arg 0 is the whole action on the message thread, as it ran before it moved beside it; Arg 1 what
 // is left on the message thread now: the snapshot of the notes and the start of the work (an export), or the
-// drop's own call (a dropped file). The drop's Arg 2 is the notes landing in the pattern once read. The work
+// drop's own call (a dropped file), or the open's call (File > Open, whose question is answered with Cancel). The
+// drop's Arg 2 is the notes landing in the pattern once read. The work
 // beside the message thread is not timed.
 
 namespace
@@ -127,7 +130,11 @@ void BM_FileWorkMidiExportMessageThreadOf10000CurvedNotes (benchmark::State& sta
         }
     }
 }
-BENCHMARK (BM_FileWorkMidiExportMessageThreadOf10000CurvedNotes)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_FileWorkMidiExportMessageThreadOf10000CurvedNotes)
+    ->Arg (0)
+    ->Arg (1)
+    ->Unit (benchmark::kMillisecond)
+    ->Iterations (10);
 
 void BM_FileWorkMpeExportMessageThreadOf10000CurvedNotes (benchmark::State& state)
 {
@@ -203,4 +210,67 @@ BENCHMARK (BM_FileWorkMidiDropMessageThreadOf10000CurvedNotes)
     ->Arg (2)
     ->Unit (benchmark::kMillisecond)
     ->Iterations (5);
+
+/** The window's services, but the open question answers Cancel. */
+struct CancelledOpenServices final : EditorServices
+{
+    explicit CancelledOpenServices (EditorServices& windowServices)
+        : window (windowServices)
+    {
+    }
+
+    void launchChooser (const ChooserRequest& r, ChooserResult onResult) override
+    {
+        window.launchChooser (r, std::move (onResult));
+    }
+    void askOpenChoice (const juce::String&, OpenChoiceResult onResult) override { onResult (0, false, false); }
+    void showAlert (const juce::String& title, const juce::String& text) override { window.showAlert (title, text); }
+    void showStatus (const juce::String& text, int ms) override { window.showStatus (text, ms); }
+    void showToast (const juce::String& title, const juce::String& text, float level) override
+    {
+        window.showToast (title, text, level);
+    }
+    juce::int64 currentTimeMillis() override { return window.currentTimeMillis(); }
+    void fetchState (juce::MemoryBlock& block) override { window.fetchState (block); }
+    bool isMouseButtonDown() override { return window.isMouseButtonDown(); }
+    void pollDebugMarkers() override { window.pollDebugMarkers(); }
+
+    EditorServices& window;
+};
+
+void BM_FileWorkOpenMessageThreadOf10000CurvedNotes (benchmark::State& state)
+{
+    EditorRig rig (curvedNotes());
+    const auto file = rig.root.getChildFile ("take.vl");
+    juce::MemoryBlock block;
+    rig.processor->getStateInformation (block);
+    file.replaceWithData (block.getData(), block.getSize());
+    CancelledOpenServices services (rig.editor->getWindowServices());
+    rig.editor->setServices (&services);
+
+    for (auto _ : state)
+    {
+        if (state.range (0) == 0)
+        {
+            juce::MemoryBlock data;
+            juce::String error;
+            file.loadFileAsData (data);
+            benchmark::DoNotOptimize (ScrivetState::parseStateBlock (data.getData(), (int) data.getSize(), error));
+        }
+        else
+        {
+            rig.editor->getFiles().openScrivetFile (file.getFullPathName());
+            state.PauseTiming();
+            rig.finishFileWork();
+            state.ResumeTiming();
+        }
+    }
+
+    rig.editor->setServices (nullptr);
+}
+BENCHMARK (BM_FileWorkOpenMessageThreadOf10000CurvedNotes)
+    ->Arg (0)
+    ->Arg (1)
+    ->Unit (benchmark::kMillisecond)
+    ->Iterations (3);
 } // namespace

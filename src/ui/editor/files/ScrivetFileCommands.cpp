@@ -103,24 +103,43 @@ void ScrivetFileCommands::openScrivetFile (const juce::String& path)
         return;
     }
 
-    juce::MemoryBlock data;
+    juce::WeakReference<ScrivetFileCommands> safeThis (this);
 
-    if (! file.loadFileAsData (data))
-    {
-        getServices().showAlert ("Open Scrivet", "Failed to read file:\n" + path);
-        return;
-    }
+    // The file is read and checked beside the message thread: a large Scrivet's whole text is parsed
+    startFileWork (
+        [safeThis, file, path]() -> FileWork::Answer
+        {
+            auto data = std::make_shared<juce::MemoryBlock>();
+            const bool loaded = file.loadFileAsData (*data);
+            juce::String error;
 
-    // Refuse anything that is not a whole state before asking the user anything.
-    juce::String error;
+            // Refuse anything that is not a whole state before asking the user anything.
+            const bool whole =
+                loaded && ! data->isEmpty()
+                && ScrivetState::parseStateBlock (data->getData(), (int) data->getSize(), error) != nullptr;
 
-    if (data.isEmpty() || ScrivetState::parseStateBlock (data.getData(), (int) data.getSize(), error) == nullptr)
-    {
-        getServices().showAlert ("Open Scrivet",
-                                 "Not a Scrivet file:\n" + path + (error.isNotEmpty() ? "\n(" + error + ")" : ""));
-        return;
-    }
+            return [safeThis, data, file, path, loaded, whole, error]
+            {
+                if (safeThis == nullptr)
+                    return;
 
+                if (! loaded)
+                    safeThis->getServices().showAlert ("Open Scrivet", "Failed to read file:\n" + path);
+                else if (! whole)
+                    safeThis->getServices().showAlert ("Open Scrivet",
+                                                       "Not a Scrivet file:\n" + path
+                                                           + (error.isNotEmpty() ? "\n(" + error + ")" : ""));
+                else
+                    safeThis->askOpenChoice (*data, file);
+            };
+        },
+        { "Opening", "Reading " + file.getFileName(), "Cancel leaves the Scrivet that is open as it is.",
+          "Open cancelled: the Scrivet is as it was" },
+        true);
+}
+
+void ScrivetFileCommands::askOpenChoice (const juce::MemoryBlock& data, const juce::File& file)
+{
     juce::WeakReference<ScrivetFileCommands> safeThis (this);
 
     getServices().askOpenChoice (file.getFileNameWithoutExtension(),

@@ -42,7 +42,10 @@ public:
     /** The Open command: asks for a ".vl" file, then opens it. */
     void showOpenScrivetChooser();
 
-    /** Opens a Scrivet file by its path; nothing happens for an empty path, a folder or a missing file. */
+    /** Opens a Scrivet file by its path: the file is read and checked beside the message thread (a read that lasts
+        shows a card with a Cancel), then the open question asks how. Nothing happens for an empty path, a folder
+        or a missing file.
+    */
     void openScrivetFile (const juce::String& path);
 
     /** The Save command; a Scrivet without a usable path goes to Save As. */
@@ -136,6 +139,8 @@ private:
     /** The card of a notes file's read: "Importing" (or "Merging"), "Reading song.mid". */
     static FileWorkCard importCard (const juce::File& file, bool merge);
 
+    /** Asks how to open a Scrivet whose file was read and checked. */
+    void askOpenChoice (const juce::MemoryBlock& data, const juce::File& file);
     void applyOpenChoice (const juce::MemoryBlock& data, const juce::File& file, int result, bool add, bool keepLook);
     /** What an Import or Merge does with the notes its read found. */
     void addReadNotes (const juce::File& file, bool merge, ReadNotes read);

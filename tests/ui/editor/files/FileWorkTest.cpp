@@ -384,3 +384,46 @@ TEST_F (FileWorkTest, ALongExportShowsItsCardAndCancelLeavesNoFile)
     EXPECT_TRUE (alerts.isEmpty()) << alerts.joinIntoString ("\n");
     getAppSettings().setInt ("exportMidiFormat", -1);
 }
+
+// File > Open reads and checks the chosen Scrivet beside the message thread: a read that lasts shows its card, and
+// Cancel asks nothing and leaves the open Scrivet as it is.
+TEST_F (FileWorkTest, ALongOpenReadShowsItsCardAndCancelAsksNothing)
+{
+    NoteEdits::addNoteAt (processor.getDocument().getMainSequence(), 60, 0.0, 1.0);
+    int asked = 0;
+    services.askOpenChoice = [&asked] (const juce::String&, VelmoraAudioProcessorEditor::OpenChoiceResult r)
+    {
+        ++asked;
+        r (1, false, false);
+    };
+
+    settleTheWindow();
+    const auto before = state();
+    const auto pipe = documents.getChildFile ("slow.vl");
+    ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    nextChoice = pipe;
+    editor->getFiles().showOpenScrivetChooser();
+    EXPECT_TRUE (editor->getFiles().isFileWorkRunning()) << "the chooser's answer returns at once";
+
+    for (int i = 0; i < 100 && editor->getFiles().getFileWorkCard() == nullptr; ++i)
+        runMessageLoop (10);
+
+    auto* card = editor->getFiles().getFileWorkCard();
+    ASSERT_NE (card, nullptr);
+    EXPECT_EQ (card->getTitle(), "Opening");
+    auto* progress = dynamic_cast<FileWorkProgress*> (card->getContent());
+    ASSERT_NE (progress, nullptr);
+    EXPECT_EQ (progress->getText(), "Reading slow.vl");
+
+    card->mouseDown (headertest::mouseAt (*card, card->getDismissBounds().getCentre()));
+    EXPECT_EQ (statuses.strings.getLast(), "Open cancelled: the Scrivet is as it was");
+
+    // The file comes whole after all: too late, nothing is asked
+    juce::MemoryBlock whole;
+    processor.getStateInformation (whole);
+    feedPipe (pipe, whole);
+    waitForTheWorkToEnd (editor->getFiles());
+    EXPECT_EQ (asked, 0);
+    EXPECT_EQ (state(), before);
+    EXPECT_TRUE (alerts.isEmpty()) << alerts.joinIntoString ("\n");
+}

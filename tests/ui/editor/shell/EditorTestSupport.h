@@ -187,6 +187,15 @@ struct EditorFixture : ::testing::Test
         return true;
     }
 
+    /** Runs the message loop a little, so that the window's first timer ticks have written its view into the
+        state before a test compares states across file work (which answers through the message loop).
+    */
+    void settleTheWindow()
+    {
+        for (int i = 0; i < 10; ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    }
+
     /** Runs the message loop until the file work (the read of a file chosen for Import or Merge or dropped on the
         roll, an export's write) has ended and what it left has landed (notes, a question, a file or an alert), at
         most 10 s.
