@@ -25,6 +25,7 @@
 #include "ui/editor/pages/SoundPage.h"
 #include "ui/editor/shell/WindowChrome.h"
 #include "ui/roll/document/RollWorkingCopy.h"
+#include "ui/roll/drags/RollDropTargets.h"
 #include "ui/roll/panels/RollExportPanel.h"
 #include "ui/roll/panels/RollMidiExport.h"
 #include "ui/widgets/ConfirmDialog.h"
@@ -146,9 +147,10 @@ bool ScrivetFileCommands::startFileWrite (const juce::File& destination, std::fu
         auto temp = std::make_shared<juce::TemporaryFile> (destination, juce::TemporaryFile::useHiddenFile);
         const bool written = ! data.isEmpty() && writeFileChecked (temp->getFile(), data.getData(), data.getSize());
 
-        return [safeThis, temp, written, failureTitle, failureMessage]
+        return [safeThis, temp, destination, written, failureTitle, failureMessage]
         {
-            if (! written || ! temp->overwriteTargetFileWithTemporary())
+            // One rename, which replaces the file whole (the framework's own replace waits and tries again)
+            if (! written || ! temp->getFile().replaceFileIn (destination))
                 if (safeThis != nullptr)
                     safeThis->getServices().showAlert (failureTitle, failureMessage);
         };

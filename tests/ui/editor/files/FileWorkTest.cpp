@@ -11,6 +11,7 @@
 #include "model/notes/text/NotesXml.h"
 #include "processor/plugin/state/VelmoraDocument.h"
 #include "support/RollComponentTree.h"
+#include "ui/editor/shell/EditorMenus.h"
 #include "ui/editor/shell/HouseModal.h"
 #include "ui/roll/canvas/PianoRollEditor.h"
 #include "ui/roll/document/RollWorkingCopy.h"
