@@ -91,8 +91,8 @@ MidiExportOptions makeExportOptions (const MidiExportSettings& settings, const M
     return o;
 }
 
-juce::String writeExportMidiFile (MidiExportRequest request, const MidiExportSettings& settings,
-                                  const MidiExportSources& sources, const MidiExportNotes& from)
+std::optional<MidiExportSnapshot> takeExportMidiSnapshot (MidiExportRequest request, const MidiExportSettings& settings,
+                                                          const MidiExportSources& sources, const MidiExportNotes& from)
 {
     auto o = makeExportOptions (settings, sources);
     const bool selectionScope = settings.range == (int) MidiExportScope::selection;
@@ -113,7 +113,7 @@ juce::String writeExportMidiFile (MidiExportRequest request, const MidiExportSet
                     notes.push_back (n);
 
         if (notes.empty())
-            return {};
+            return std::nullopt;
 
         double first = notes.front().start, last = notes.front().start + notes.front().length;
 
@@ -124,7 +124,7 @@ juce::String writeExportMidiFile (MidiExportRequest request, const MidiExportSet
         }
 
         if (! (last > first))
-            return {};
+            return std::nullopt;
 
         // The earliest selected note starts the file.
         o.rangeStart = first;
@@ -136,7 +136,18 @@ juce::String writeExportMidiFile (MidiExportRequest request, const MidiExportSet
     else if (from.pattern)
         notes = from.pattern();
 
-    return buildExportMidiFile (o, notes, from.lanes, "Velmora_export");
+    return MidiExportSnapshot { o, std::move (notes), from.lanes };
+}
+
+juce::String writeExportMidiFile (MidiExportRequest request, const MidiExportSettings& settings,
+                                  const MidiExportSources& sources, const MidiExportNotes& from)
+{
+    const auto snapshot = takeExportMidiSnapshot (request, settings, sources, from);
+
+    if (! snapshot.has_value())
+        return {};
+
+    return buildExportMidiFile (snapshot->options, snapshot->notes, snapshot->lanes, "Velmora_export");
 }
 
 juce::String exportModeName (int mode)

@@ -84,6 +84,19 @@ bool isExportRangeAvailable (MidiExportScope scope, const MidiExportSources& sou
 /** The options record of an export from the settings and sources (the window of the loop or selection scope). */
 MidiExportOptions makeExportOptions (const MidiExportSettings& settings, const MidiExportSources& sources);
 
+/** What one export writes, taken whole when it is asked for: the options, the notes and the pattern's lanes. */
+struct MidiExportSnapshot
+{
+    MidiExportOptions options;
+    std::vector<NoteData> notes;
+    std::vector<CCAutomationLane> lanes;
+};
+
+/** Decides the notes and window of a request; none when the request has nothing to export (no selection). */
+std::optional<MidiExportSnapshot> takeExportMidiSnapshot (MidiExportRequest request, const MidiExportSettings& settings,
+                                                          const MidiExportSources& sources,
+                                                          const MidiExportNotes& notes);
+
 /** Decides the notes and window of a request and writes them to a temporary file; its path, or empty. */
 juce::String writeExportMidiFile (MidiExportRequest request, const MidiExportSettings& settings,
                                   const MidiExportSources& sources, const MidiExportNotes& notes);

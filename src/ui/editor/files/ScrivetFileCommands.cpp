@@ -43,7 +43,7 @@ void ScrivetFileCommands::installDefaultHandlers()
     juce::WeakReference<ScrivetFileCommands> safeThis (this);
 
     // Files dropped on the roll: a Scrivet opens through the open dialog, a notes file adds its notes to the
-    // pattern the roll shows in one undo step
+    // pattern the roll shows in one undo step once it is read beside the message thread
     editor.getPages().roll->pianoRoll.getCommands().getDropTargets().setScrivetFileHandler (
         [safeThis] (const juce::File& file)
         {
@@ -54,37 +54,16 @@ void ScrivetFileCommands::installDefaultHandlers()
     editor.getPages().roll->pianoRoll.getCommands().getDropTargets().setNotesFileHandler (
         [safeThis] (const juce::File& file)
         {
-            if (safeThis == nullptr)
-                return;
+            if (safeThis != nullptr)
+                safeThis->addNotesFromDroppedNotesFile (file);
+        });
 
-            std::vector<NoteData> read;
-            NotesDocumentHeader fileHeader;
-            juce::String error;
-
-            if (! loadNotesFile (file, read, fileHeader, error))
-            {
-                safeThis->getServices().showAlert ("Notes File",
-                                                   "Could not read " + file.getFileName() + ":\n" + error);
-                return;
-            }
-
-            const auto notes = sanitiseFileNotes (std::move (read));
-
-            if (notes.empty())
-                return;
-
-            auto* shown = safeThis->editor.getPages().roll->pianoRoll.getWorkingCopy().getStore();
-            auto& store = shown != nullptr ? *shown : safeThis->side.getDocument().getMainSequence();
-            store.pushUndoState();
-
-            {
-                NoteSequence::ScopedBatch batch (store);
-
-                for (const auto& note : notes)
-                    store.addNote (note);
-            }
-
-            safeThis->editor.getPages().roll->pianoRoll.getWorkingCopy().syncNotesFromStore();
+    // A dropped MIDI or ".mpe" file is read beside the message thread too, then placed where it was dropped
+    editor.getPages().roll->pianoRoll.getCommands().getDropTargets().setDroppedNotesReader (
+        [safeThis] (const juce::File& file, const RollFileDrop::DropSpot& spot)
+        {
+            if (safeThis != nullptr)
+                safeThis->addNotesFromDroppedFile (file, spot);
         });
 }
 
@@ -124,24 +103,43 @@ void ScrivetFileCommands::openScrivetFile (const juce::String& path)
         return;
     }
 
-    juce::MemoryBlock data;
+    juce::WeakReference<ScrivetFileCommands> safeThis (this);
 
-    if (! file.loadFileAsData (data))
-    {
-        getServices().showAlert ("Open Scrivet", "Failed to read file:\n" + path);
-        return;
-    }
+    // The file is read and checked beside the message thread: a large Scrivet's whole text is parsed
+    startFileWork (
+        [safeThis, file, path]() -> FileWork::Answer
+        {
+            auto data = std::make_shared<juce::MemoryBlock>();
+            const bool loaded = file.loadFileAsData (*data);
+            juce::String error;
 
-    // Refuse anything that is not a whole state before asking the user anything.
-    juce::String error;
+            // Refuse anything that is not a whole state before asking the user anything.
+            const bool whole =
+                loaded && ! data->isEmpty()
+                && ScrivetState::parseStateBlock (data->getData(), (int) data->getSize(), error) != nullptr;
 
-    if (data.isEmpty() || ScrivetState::parseStateBlock (data.getData(), (int) data.getSize(), error) == nullptr)
-    {
-        getServices().showAlert ("Open Scrivet",
-                                 "Not a Scrivet file:\n" + path + (error.isNotEmpty() ? "\n(" + error + ")" : ""));
-        return;
-    }
+            return [safeThis, data, file, path, loaded, whole, error]
+            {
+                if (safeThis == nullptr)
+                    return;
 
+                if (! loaded)
+                    safeThis->getServices().showAlert ("Open Scrivet", "Failed to read file:\n" + path);
+                else if (! whole)
+                    safeThis->getServices().showAlert ("Open Scrivet",
+                                                       "Not a Scrivet file:\n" + path
+                                                           + (error.isNotEmpty() ? "\n(" + error + ")" : ""));
+                else
+                    safeThis->askOpenChoice (*data, file);
+            };
+        },
+        { "Opening", "Reading " + file.getFileName(), "Cancel leaves the Scrivet that is open as it is.",
+          "Open cancelled: the Scrivet is as it was" },
+        true);
+}
+
+void ScrivetFileCommands::askOpenChoice (const juce::MemoryBlock& data, const juce::File& file)
+{
     juce::WeakReference<ScrivetFileCommands> safeThis (this);
 
     getServices().askOpenChoice (file.getFileNameWithoutExtension(),

@@ -1,12 +1,15 @@
 #pragma once
 
-#include "ui/editor/files/NotesFileRead.h"
+#include "model/notes/types/NoteData.h"
+#include "ui/editor/files/FileWork.h"
 #include "ui/editor/shell/EditorServices.h"
+#include "ui/roll/document/RollFileDrop.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "ui/UiNamespace.h"
 
@@ -39,7 +42,10 @@ public:
     /** The Open command: asks for a ".vl" file, then opens it. */
     void showOpenScrivetChooser();
 
-    /** Opens a Scrivet file by its path; nothing happens for an empty path, a folder or a missing file. */
+    /** Opens a Scrivet file by its path: the file is read and checked beside the message thread (a read that lasts
+        shows a card with a Cancel), then the open question asks how. Nothing happens for an empty path, a folder
+        or a missing file.
+    */
     void openScrivetFile (const juce::String& path);
 
     /** The Save command; a Scrivet without a usable path goes to Save As. */
@@ -57,12 +63,17 @@ public:
     /** writeScrivetFile without the alert. */
     bool writeStateBlockTo (const juce::File& file, const juce::String& kind);
 
-    /** The Export MIDI command: asks for a ".mid" file and copies the export there safely. */
+    /** The Export MIDI command: asks for a ".mid" file and writes the export there (see exportMidiTo). */
     void showExportMidiChooser();
 
     /** The export menu: 1 the Export MPE chooser, whose file writeMpeFile writes; 2 the roll's export panel. */
     void handleExportMenuResult (int result);
     void showExportMpeChooser();
+
+    /** Writes the main pattern's notes, as they are now, to an ".mpe" file beside the message thread, through a
+        hidden temporary sibling that takes the file's place once it is whole; a write that lasts shows a card with
+        a Cancel, which leaves no file. Alerts when it fails. False when it could not start.
+    */
     bool writeMpeFile (const juce::File& chosen);
 
     /** The Import command: replaces the main pattern's notes with a MIDI or ".mpe" file's, one undo step. */
@@ -76,13 +87,21 @@ public:
     */
     void addNotesFromFile (const juce::File& file, bool merge);
 
-    /** True while a file chosen for Import or Merge is still being read. */
-    bool isReadingNotesFile() const noexcept { return notesFileRead.isRunning(); }
+    /** True while a notes file (chosen for Import or Merge, or dropped on the roll) is read or an export is
+        written beside the message thread.
+    */
+    bool isFileWorkRunning() const noexcept { return fileWork.isRunning(); }
 
-    /** The card shown while a read lasts, or null. */
-    HouseModal* getNotesReadCard() const noexcept { return notesReadCard; }
+    /** True once the last file work's answer reached the message thread, delivered or (after a Cancel) not. */
+    bool hasFileWorkEnded() const noexcept { return fileWork.hasEnded(); }
 
-    /** Exports the roll's notes to a MIDI file through a temporary export; alerts on failure. */
+    /** The card shown while file work lasts, or null. */
+    HouseModal* getFileWorkCard() const noexcept { return fileWorkCard; }
+
+    /** Exports the roll's notes, as they are now, to a MIDI file: written beside the message thread through a
+        hidden temporary sibling that takes the file's place once it is whole, with a card and a Cancel (which
+        leaves no file) when it lasts. Alerts on failure. False when it could not start.
+    */
     bool exportMidiTo (const juce::File& chosen);
 
     /** The note store's edit version at the last save, autosave or confirmed open; 0 at first. */
@@ -102,18 +121,58 @@ private:
     using ChooserRequest = EditorServices::ChooserRequest;
 
     EditorServices& getServices() const noexcept;
+    /** What a notes file's read found. */
+    struct ReadNotes
+    {
+        std::vector<NoteData> notes; ///< the file's notes that can play
+        std::optional<double> fileTempo; ///< a MIDI file's first tempo, when asked for and it has one
+    };
+
+    /** The card file work shows when it lasts: its title ("Importing"), what it does ("Reading song.mid"), what
+        Cancel leaves, and the status line's text after a Cancel.
+    */
+    struct FileWorkCard
+    {
+        juce::String title, text, cancelNote, cancelledStatus;
+    };
+
+    /** The card of a notes file's read: "Importing" (or "Merging"), "Reading song.mid". */
+    static FileWorkCard importCard (const juce::File& file, bool merge);
+
+    /** Asks how to open a Scrivet whose file was read and checked. */
+    void askOpenChoice (const juce::MemoryBlock& data, const juce::File& file);
     void applyOpenChoice (const juce::MemoryBlock& data, const juce::File& file, int result, bool add, bool keepLook);
     /** What an Import or Merge does with the notes its read found. */
-    void addReadNotes (const juce::File& file, bool merge, NotesFileRead::Result read);
-    void showNotesReadCard (const juce::File& file, bool merge);
-    void hideNotesReadCard();
+    void addReadNotes (const juce::File& file, bool merge, ReadNotes read);
+
+    /** Starts work beside the message thread with its card shown when it lasts more than a few frames; the card
+        goes when the answer comes. A read's answer (reads true) is taken only while no Scrivet state was read
+        since the read started. False, saying so on the status line, while other file work runs.
+    */
+    bool startFileWork (std::function<FileWork::Answer()> work, FileWorkCard card, bool reads);
+    /** Makes the bytes and writes them to destination beside the message thread, through a hidden temporary
+        sibling that takes the destination's place on the message thread unless the write was cancelled (the
+        sibling then goes). No bytes, or a failed write, alerts with the title and message.
+    */
+    bool startFileWrite (const juce::File& destination, std::function<juce::MemoryBlock()> bytes,
+                         const juce::String& failureTitle, const juce::String& failureMessage);
+    void showFileWorkCard (int serial, const FileWorkCard& card);
+    void hideFileWorkCard();
+    /** A dropped ".vlnotes" file: read beside the message thread, its notes added to the pattern the roll
+        showed at the drop, while it still shows it.
+    */
+    void addNotesFromDroppedNotesFile (const juce::File& file);
+    /** A dropped MIDI or ".mpe" file: read beside the message thread, then placed by the roll's drop targets. */
+    void addNotesFromDroppedFile (const juce::File& file, const RollFileDrop::DropSpot& spot);
 
     VelmoraAudioProcessorEditor& editor;
     EditorSide& side;
     std::uint64_t lastStoredVersion = 0;
     std::optional<bool> outputBeforeRender;
-    HouseModal* notesReadCard = nullptr;
-    NotesFileRead notesFileRead; ///< last: its thread ends before the rest goes
+    HouseModal* fileWorkCard = nullptr;
+    int fileWorkSerial = 0;
+    bool fileWorkReads = false;
+    FileWork fileWork; ///< last: its thread ends before the rest goes
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (ScrivetFileCommands)
     JUCE_DECLARE_NON_COPYABLE (ScrivetFileCommands)

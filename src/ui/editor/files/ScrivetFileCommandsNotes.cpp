@@ -16,6 +16,8 @@
 #include "engine/settings/PathQuery.h"
 #include "model/arrangement/Arrangement.h"
 #include "model/notes/sequence/NoteEdits.h"
+#include "model/notes/sequence/NoteSequence.h"
+#include "model/notes/text/NotesXml.h"
 #include "model/platform/SafeFileCopy.h"
 #include "processor/plugin/sides/EditorSide.h"
 #include "processor/plugin/state/VelmoraDocument.h"
@@ -23,6 +25,7 @@
 #include "ui/editor/pages/SoundPage.h"
 #include "ui/editor/shell/WindowChrome.h"
 #include "ui/roll/document/RollWorkingCopy.h"
+#include "ui/roll/drags/RollDropTargets.h"
 #include "ui/roll/panels/RollExportPanel.h"
 #include "ui/roll/panels/RollMidiExport.h"
 #include "ui/widgets/ConfirmDialog.h"
@@ -34,6 +37,12 @@
 
 namespace velmora::ui
 {
+
+ScrivetFileCommands::FileWorkCard ScrivetFileCommands::importCard (const juce::File& file, bool merge)
+{
+    return { merge ? "Merging" : "Importing", "Reading " + file.getFileName(), "Cancel leaves the notes as they are.",
+             juce::String (merge ? "Merge" : "Import") + " cancelled: the notes are as they were" };
+}
 
 //==============================================================================
 // MIDI export, and Import and Merge of MIDI and ".mpe" notes files.
@@ -60,18 +69,23 @@ void ScrivetFileCommands::showExportMidiChooser()
 bool ScrivetFileCommands::exportMidiTo (const juce::File& chosen)
 {
     const auto destination = chosen.hasFileExtension ("mid") ? chosen : chosen.withFileExtension ("mid");
-    const auto path =
-        editor.getPages().roll->pianoRoll.getPanels().getMidiExport().writeExportMidi (MidiExportRequest::followScope);
+    const juce::String failure ("Velmora could not save the MIDI file. Check the folder permissions and free space.");
 
-    if (path.isEmpty() || ! juce::File::isAbsolutePath (path) || ! juce::File (path).existsAsFile()
-        || ! copyFileSafely (juce::File (path), destination))
+    // The notes as they are now: what changes while the file is written is not in it
+    auto snapshot = editor.getPages().roll->pianoRoll.getPanels().getMidiExport().takeExportSnapshot (
+        MidiExportRequest::followScope);
+
+    if (! snapshot.has_value())
     {
-        getServices().showAlert ("Export MIDI",
-                                 "Velmora could not save the MIDI file. Check the folder permissions and free space.");
+        getServices().showAlert ("Export MIDI", failure);
         return false;
     }
 
-    return true;
+    return startFileWrite (
+        destination,
+        [taken = std::make_shared<MidiExportSnapshot> (std::move (*snapshot))]
+        { return exportMidiFileBytes (taken->notes, taken->lanes, taken->options); },
+        "Export MIDI", failure);
 }
 
 void ScrivetFileCommands::handleExportMenuResult (int result)
@@ -109,14 +123,46 @@ bool ScrivetFileCommands::writeMpeFile (const juce::File& chosen)
     const MpeNotesFileInfo info { settings.loopEndBeat.load(), settings.loopEndManual.load(),
                                   (int) settings.loopCount.load() };
 
-    if (! writeMpeNotesFile (destination, side.getDocument().getMainSequence().copyNotes(), info))
-    {
-        getServices().showAlert ("Export MPE Scrivet",
-                                 "Velmora could not save the MPE file. Check the folder permissions and free space.");
-        return false;
-    }
+    // The notes as they are now: what changes while the file is written is not in it
+    return startFileWrite (
+        destination,
+        [notes = std::make_shared<std::vector<NoteData>> (side.getDocument().getMainSequence().copyNotes()), info]
+        {
+            const auto text = writeMpeNotesText (*notes, info);
+            return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8());
+        },
+        "Export MPE Scrivet", "Velmora could not save the MPE file. Check the folder permissions and free space.");
+}
 
-    return true;
+bool ScrivetFileCommands::startFileWrite (const juce::File& destination, std::function<juce::MemoryBlock()> bytes,
+                                          const juce::String& failureTitle, const juce::String& failureMessage)
+{
+    juce::WeakReference<ScrivetFileCommands> safeThis (this);
+
+    auto work = [safeThis, destination, bytes = std::move (bytes), failureTitle, failureMessage]() -> FileWork::Answer
+    {
+        const auto data = bytes();
+
+        // Written whole beside the file; it takes the file's place only on the message thread, unless cancelled
+        auto temp = std::make_shared<juce::TemporaryFile> (destination, juce::TemporaryFile::useHiddenFile);
+        const bool written = ! data.isEmpty() && writeFileChecked (temp->getFile(), data.getData(), data.getSize());
+
+        return [safeThis, temp, destination, written, failureTitle, failureMessage]
+        {
+            // One rename, which replaces the file whole (the framework's own replace waits and tries again)
+            if (! written || ! temp->getFile().replaceFileIn (destination))
+                if (safeThis != nullptr)
+                    safeThis->getServices().showAlert (failureTitle, failureMessage);
+        };
+    };
+
+    const bool replaces = destination.existsAsFile();
+    return startFileWork (std::move (work),
+                          { "Exporting", "Writing " + destination.getFileName(),
+                            replaces ? "Cancel leaves " + destination.getFileName() + " as it was."
+                                     : juce::String ("Cancel leaves no file."),
+                            "Export cancelled: no file was written" },
+                          false);
 }
 
 void ScrivetFileCommands::showImportChooser()
@@ -163,64 +209,190 @@ void ScrivetFileCommands::addNotesFromFile (const juce::File& file, bool merge)
 
     getAppSettings().paths().setLastBrowseDirectory (file);
 
-    if (notesFileRead.isRunning())
-    {
-        getServices().showStatus ("Still reading a file: wait for it, or cancel it", 3000);
-        return;
-    }
-
     // An import also takes a MIDI file's tempo in the stand-alone window, where the tempo is the Scrivet's own
     const bool withTempo =
         ! merge && editor.isStandaloneWrapper() && (file.hasFileExtension ("mid") || file.hasFileExtension ("midi"));
     juce::WeakReference<ScrivetFileCommands> safeThis (this);
 
-    notesFileRead.start (file, withTempo,
-                         [safeThis, file, merge] (NotesFileRead::Result read)
-                         {
-                             if (safeThis == nullptr)
-                                 return;
+    startFileWork (
+        [safeThis, file, merge, withTempo]() -> FileWork::Answer
+        {
+            ReadNotes read;
 
-                             safeThis->hideNotesReadCard();
-                             safeThis->addReadNotes (file, merge, std::move (read));
-                         });
+            // Notes a file holds that cannot play (no length, not a number) are left out before anything changes
+            read.notes = sanitiseFileNotes (readNotesFile (file.getFullPathName()));
 
-    // A read that lasts more than a few frames shows its card
-    juce::Timer::callAfterDelay (100,
-                                 [safeThis, file, merge]
-                                 {
-                                     if (safeThis != nullptr)
-                                         safeThis->showNotesReadCard (file, merge);
-                                 });
+            if (withTempo && ! read.notes.empty())
+                if (const auto [bpm, found] = readMidiFileTempo (file.getFullPathName()); found)
+                    read.fileTempo = bpm;
+
+            return [safeThis, file, merge, read]
+            {
+                if (safeThis != nullptr)
+                    safeThis->addReadNotes (file, merge, read);
+            };
+        },
+        importCard (file, merge), true);
 }
 
-void ScrivetFileCommands::showNotesReadCard (const juce::File& file, bool merge)
+bool ScrivetFileCommands::startFileWork (std::function<FileWork::Answer()> work, FileWorkCard card, bool reads)
 {
-    if (! notesFileRead.isRunning() || notesReadCard != nullptr)
+    if (fileWork.isRunning())
+    {
+        getServices().showStatus (fileWorkReads ? "Still reading a file: wait for it, or cancel it"
+                                                : "Still writing a file: wait for it, or cancel it",
+                                  3000);
+        return false;
+    }
+
+    juce::WeakReference<ScrivetFileCommands> safeThis (this);
+    const int readsBefore = side.getStateReadCount();
+    const auto title = card.title;
+
+    fileWork.start (
+        [safeThis, work = std::move (work), reads, readsBefore, title]() -> FileWork::Answer
+        {
+            auto answer = work();
+
+            return [safeThis, answer = std::move (answer), reads, readsBefore, title]
+            {
+                if (safeThis == nullptr)
+                    return;
+
+                safeThis->hideFileWorkCard();
+
+                // Another Scrivet was opened (or a host set the state) while the file was read: the notes were
+                // for the one that was open then
+                if (reads && safeThis->side.getStateReadCount() != readsBefore)
+                {
+                    safeThis->getServices().showStatus (
+                        title + " stopped: another Scrivet was opened while the file was read", 3000);
+                    return;
+                }
+
+                if (answer != nullptr)
+                    answer();
+            };
+        });
+
+    fileWorkReads = reads;
+    const int serial = ++fileWorkSerial;
+
+    // Work that lasts more than a few frames shows its card
+    juce::Timer::callAfterDelay (100,
+                                 [safeThis, serial, card = std::move (card)]
+                                 {
+                                     if (safeThis != nullptr)
+                                         safeThis->showFileWorkCard (serial, card);
+                                 });
+    return true;
+}
+
+void ScrivetFileCommands::showFileWorkCard (int serial, const FileWorkCard& shown)
+{
+    if (! fileWork.isRunning() || serial != fileWorkSerial || fileWorkCard != nullptr)
         return;
 
-    auto* card = new HouseModal (merge ? "Merging" : "Importing",
-                                 std::make_unique<NotesFileReadProgress> (file.getFileName()), "Cancel");
+    auto* card =
+        new HouseModal (shown.title, std::make_unique<FileWorkProgress> (shown.text, shown.cancelNote), "Cancel");
     card->dismissOnOutsideClick = false;
-    card->onDismiss = [safeThis = juce::WeakReference<ScrivetFileCommands> (this), merge]
+    card->onDismiss = [safeThis = juce::WeakReference<ScrivetFileCommands> (this), status = shown.cancelledStatus]
     {
         if (safeThis == nullptr)
             return;
 
-        safeThis->notesFileRead.cancel();
-        safeThis->hideNotesReadCard();
-        safeThis->getServices().showStatus (
-            juce::String (merge ? "Merge" : "Import") + " cancelled: the notes are as they were", 3000);
+        safeThis->fileWork.cancel();
+        safeThis->hideFileWorkCard();
+        safeThis->getServices().showStatus (status, 3000);
     };
 
-    notesReadCard = card;
+    fileWorkCard = card;
     editor.addAndMakeVisible (card);
     card->setBounds (editor.getLocalBounds());
     card->toFront (true);
 }
 
-void ScrivetFileCommands::hideNotesReadCard() { removeChildAndDeleteLater (editor, notesReadCard); }
+void ScrivetFileCommands::hideFileWorkCard() { removeChildAndDeleteLater (editor, fileWorkCard); }
 
-void ScrivetFileCommands::addReadNotes (const juce::File& file, bool merge, NotesFileRead::Result read)
+//==============================================================================
+void ScrivetFileCommands::addNotesFromDroppedFile (const juce::File& file, const RollFileDrop::DropSpot& spot)
+{
+    juce::WeakReference<ScrivetFileCommands> safeThis (this);
+    const auto* shown = editor.getPages().roll->pianoRoll.getWorkingCopy().getStore();
+
+    startFileWork (
+        [safeThis, file, spot, shown]() -> FileWork::Answer
+        {
+            auto read = std::make_shared<RollFileDrop::DroppedNotes> (RollFileDrop::readDroppedNotes (file));
+
+            return [safeThis, read, spot, shown]
+            {
+                if (safeThis == nullptr)
+                    return;
+
+                // Only into the pattern the notes were dropped on, while the roll still shows it
+                auto& roll = safeThis->editor.getPages().roll->pianoRoll;
+
+                if (roll.getWorkingCopy().getStore() == shown)
+                    roll.getCommands().getDropTargets().addDroppedNotes (*read, spot);
+            };
+        },
+        importCard (file, false), true);
+}
+
+void ScrivetFileCommands::addNotesFromDroppedNotesFile (const juce::File& file)
+{
+    juce::WeakReference<ScrivetFileCommands> safeThis (this);
+    const auto* shown = editor.getPages().roll->pianoRoll.getWorkingCopy().getStore();
+
+    startFileWork (
+        [safeThis, file, shown]() -> FileWork::Answer
+        {
+            auto read = std::make_shared<std::vector<NoteData>>();
+            NotesDocumentHeader fileHeader;
+            juce::String error;
+            const bool loaded = loadNotesFile (file, *read, fileHeader, error);
+
+            if (loaded)
+                *read = sanitiseFileNotes (std::move (*read));
+
+            return [safeThis, file, shown, read, loaded, error]
+            {
+                if (safeThis == nullptr)
+                    return;
+
+                if (! loaded)
+                {
+                    safeThis->getServices().showAlert ("Notes File",
+                                                       "Could not read " + file.getFileName() + ":\n" + error);
+                    return;
+                }
+
+                auto& roll = safeThis->editor.getPages().roll->pianoRoll;
+                auto* current = roll.getWorkingCopy().getStore();
+
+                // Only into the pattern the file was dropped on, while the roll still shows it
+                if (read->empty() || current != shown)
+                    return;
+
+                auto& store = current != nullptr ? *current : safeThis->side.getDocument().getMainSequence();
+                store.pushUndoState();
+
+                {
+                    NoteSequence::ScopedBatch batch (store);
+
+                    for (const auto& note : *read)
+                        store.addNote (note);
+                }
+
+                roll.getWorkingCopy().syncNotesFromStore();
+                roll.repaint();
+            };
+        },
+        importCard (file, false), true);
+}
+
+void ScrivetFileCommands::addReadNotes (const juce::File& file, bool merge, ReadNotes read)
 {
     auto notes = std::move (read.notes);
 

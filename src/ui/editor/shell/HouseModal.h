@@ -29,6 +29,7 @@ public:
     juce::Rectangle<float> getCardBounds() const;
     juce::Rectangle<float> getDismissBounds() const;
     juce::Component* getContent() const noexcept { return content.get(); }
+    const juce::String& getTitle() const noexcept { return title; }
     bool isDismissed() const noexcept { return dismissed; }
 
     void mouseMove (const juce::MouseEvent&) override;

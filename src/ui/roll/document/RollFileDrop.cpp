@@ -51,6 +51,30 @@ std::vector<NoteData> RollFileDrop::readDraggedNotes (const juce::StringArray& f
     return {};
 }
 
+RollFileDrop::DroppedNotes RollFileDrop::readDroppedNotes (const juce::File& file)
+{
+    DroppedNotes read;
+
+    if (! file.existsAsFile())
+        return read;
+
+    if (file.hasFileExtension ("mpe"))
+    {
+        read.notes = readNotesFile (file.getFullPathName());
+        return read;
+    }
+
+    if (ImportedMidi imported; importMidiFileAt (file, imported))
+    {
+        read.notes = std::move (imported.notes);
+        read.fromMidi = true;
+        read.bentNoteCount = imported.bentNoteCount;
+        read.bendRange = imported.bendRange;
+    }
+
+    return read;
+}
+
 int RollFileDrop::lowestPitchOf (const std::vector<NoteData>& notes) noexcept
 {
     int lowest = 127;

@@ -26,6 +26,28 @@ public:
         int octaveShift = 0; ///< a multiple of 12
     };
 
+    /** The notes of a dropped MIDI or ".mpe" file, as read. */
+    struct DroppedNotes
+    {
+        std::vector<NoteData> notes;
+        bool fromMidi = false;
+        int bentNoteCount = 0;
+        double bendRange = 0.0;
+    };
+
+    /** Where a drop landed: the preview's placement when it was ready, else the snapped beat and the pitch under
+        the pointer, from which the notes' octave is found once they are read.
+    */
+    struct DropSpot
+    {
+        std::optional<Placement> preview;
+        double beat = 0.0;
+        int pitchUnderPointer = 60;
+    };
+
+    /** Reads a dropped MIDI or ".mpe" file; no notes when it cannot be read. Safe on any thread. */
+    static DroppedNotes readDroppedNotes (const juce::File& file);
+
     /** A file's extension with its dot, in lower case (".mid"); empty without one. */
     static juce::String extensionOf (const juce::String& path);
 

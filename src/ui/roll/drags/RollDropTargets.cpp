@@ -19,41 +19,6 @@
 namespace velmora::ui
 {
 
-namespace
-{
-struct FileNotes
-{
-    std::vector<NoteData> notes;
-    bool fromMidi = false;
-    int bentNoteCount = 0;
-    double bendRange = 0.0;
-};
-
-FileNotes readDroppedNotes (const juce::File& file)
-{
-    FileNotes read;
-
-    if (! file.existsAsFile())
-        return read;
-
-    if (file.hasFileExtension ("mpe"))
-    {
-        read.notes = readNotesFile (file.getFullPathName());
-        return read;
-    }
-
-    if (ImportedMidi imported; importMidiFileAt (file, imported))
-    {
-        read.notes = std::move (imported.notes);
-        read.fromMidi = true;
-        read.bentNoteCount = imported.bentNoteCount;
-        read.bendRange = imported.bendRange;
-    }
-
-    return read;
-}
-} // namespace
-
 RollDropTargets::RollDropTargets (const RollContext& context, RollPlayheadPicture& picture,
                                   const RollScan& scan) noexcept
     : ctx (context)
@@ -86,11 +51,42 @@ bool RollDropTargets::isInterestedInFileDrag (const juce::StringArray& files) co
 
 void RollDropTargets::fileDragEnter (const juce::StringArray& files, int x, int y)
 {
-    fileDrop.begin (RollFileDrop::readDraggedNotes (files), x, y);
+    fileDrop.begin ({}, x, y);
+    fileDrop.moveTo (x, y);
+    ctx.services.repaintCanvas();
 
-    if (fileDrop.isPreviewReady())
-        fileDrop.setPlacement (placementAt (x, y, fileDrop.getPreviewLowestPitch()));
+    // The preview's notes are read beside the message thread: a big file never holds the drag
+    const int serial = ++previewSerial;
 
+    if (std::none_of (files.begin(), files.end(),
+                      [] (const juce::String& f) {
+                          return RollFileDrop::hasExtension (f, { ".mid", ".midi", ".mpe" });
+                      }))
+        return;
+
+    juce::Thread::launch (
+        [targets = juce::WeakReference<RollDropTargets> (this), files, serial]
+        {
+            auto notes = RollFileDrop::readDraggedNotes (files);
+
+            juce::MessageManager::callAsync (
+                [targets, serial, notes = std::move (notes)]() mutable
+                {
+                    if (auto* live = targets.get())
+                        live->takePreview (serial, std::move (notes));
+                });
+        });
+}
+
+void RollDropTargets::takePreview (int serial, std::vector<NoteData> notes)
+{
+    // Only the drag still over the roll takes its preview
+    if (serial != previewSerial || ! fileDrop.isActive() || notes.empty())
+        return;
+
+    const int x = fileDrop.getDragX(), y = fileDrop.getDragY();
+    fileDrop.begin (std::move (notes), x, y);
+    fileDrop.setPlacement (placementAt (x, y, fileDrop.getPreviewLowestPitch()));
     ctx.services.repaintCanvas();
 }
 
@@ -104,12 +100,14 @@ void RollDropTargets::fileDragMove (int x, int y)
 
 void RollDropTargets::fileDragExit()
 {
+    ++previewSerial;
     fileDrop.end();
     ctx.services.repaintCanvas();
 }
 
 void RollDropTargets::filesDropped (const juce::StringArray& files, int x, int y)
 {
+    ++previewSerial;
     const auto previewPlacement = fileDrop.end();
 
     // Scrivet and notes files go to the main editor; without its handler the drop does nothing
@@ -159,7 +157,21 @@ void RollDropTargets::filesDropped (const juce::StringArray& files, int x, int y
     if (notesFile == files.end())
         return;
 
-    const auto read = readDroppedNotes (juce::File (*notesFile));
+    DropSpot spot;
+    spot.preview = previewPlacement;
+    spot.beat = ctx.snapBeatClamped (ctx.viewport.xToBeat ((float) x), false);
+    spot.pitchUnderPointer = ctx.viewport.yToNoteNumber ((float) y);
+
+    if (readDroppedNotesFile)
+        readDroppedNotesFile (juce::File (*notesFile), spot);
+    else
+        addDroppedNotes (RollFileDrop::readDroppedNotes (juce::File (*notesFile)), spot);
+
+    ctx.services.repaintCanvas();
+}
+
+void RollDropTargets::addDroppedNotes (const DroppedNotes& read, const DropSpot& spot)
+{
     auto* store = ctx.document.getStore();
 
     if (read.notes.empty() || store == nullptr)
@@ -168,7 +180,8 @@ void RollDropTargets::filesDropped (const juce::StringArray& files, int x, int y
         return;
     }
 
-    const auto placement = previewPlacement.value_or (placementAt (x, y, RollFileDrop::lowestPitchOf (read.notes)));
+    const auto placement = spot.preview.value_or (RollFileDrop::Placement {
+        spot.beat, RollFileDrop::octaveShiftFor (spot.pitchUnderPointer, RollFileDrop::lowestPitchOf (read.notes)) });
     const auto placed = RollFileDrop::placeNotes (read.notes, placement);
 
     if (! placed.empty())

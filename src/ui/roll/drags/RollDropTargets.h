@@ -20,11 +20,15 @@ class RollScan;
     Files dragged onto the roll and where they go: a MIDI or ".mpe" file previews its notes where they would land
     and adds them in one undo step; Scrivet (".vl") and notes (".vlnotes") files go to the main editor's handlers,
     a picture to the playhead (on the Design modal's picture box) or to the image overlay, audio to the Scan
-    Audio card. Message thread only.
+    Audio card. A drag's preview notes are read on a thread of their own and shown once read. Message thread
+    only.
 */
 class RollDropTargets
 {
 public:
+    using DroppedNotes = RollFileDrop::DroppedNotes;
+    using DropSpot = RollFileDrop::DropSpot;
+
     /** A dropped picture becomes picture's; audio goes to the Scan Audio card only while scan has its layers. Both
         must outlive the drop targets.
     */
@@ -46,6 +50,19 @@ public:
         onScrivetFile = std::move (handler);
     }
     void setNotesFileHandler (std::function<void (const juce::File&)> handler) { onNotesFile = std::move (handler); }
+
+    /** Where a dropped MIDI or ".mpe" file is read (the main editor reads it beside the message thread and then
+        calls addDroppedNotes); without one the drop reads it here.
+    */
+    void setDroppedNotesReader (std::function<void (const juce::File&, const DropSpot&)> reader)
+    {
+        readDroppedNotesFile = std::move (reader);
+    }
+
+    /** Adds a dropped file's notes to the pattern the roll shows at the spot, in one undo step; says how many
+        came with MPE expression. Nothing without notes.
+    */
+    void addDroppedNotes (const DroppedNotes& read, const DropSpot& spot);
 
     /** Whether the Design modal is open (its picture box takes pictures, ".svg" files count); without it, never. */
     void setDesignModalQuery (std::function<bool()> query) { isDesignModalOpen = std::move (query); }
@@ -74,6 +91,7 @@ private:
     RollFileDrop::Placement placementAt (int x, int y, int lowestPitch) const;
 
     bool designModalOpen() const { return isDesignModalOpen != nullptr && isDesignModalOpen(); }
+    void takePreview (int serial, std::vector<NoteData> notes);
     bool openScanAudio (const juce::File& audio);
 
     RollContext ctx;
@@ -82,9 +100,13 @@ private:
     RollFileDrop fileDrop;
     RollImageOverlay imageOverlay;
     std::function<void (const juce::File&)> onScrivetFile, onNotesFile, onScanAudio;
+    std::function<void (const juce::File&, const DropSpot&)> readDroppedNotesFile;
     std::function<bool()> isDesignModalOpen;
     bool playheadPictureError = false;
     juce::Rectangle<int> playheadPictureDropArea;
+    int previewSerial = 0; ///< the drag whose preview read may answer
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (RollDropTargets)
 };
 
 } // namespace velmora::ui

@@ -126,30 +126,45 @@ int RollMidiExport::countDraggedNotes() const
     return count >= 2 || (count == 1 && oneCounts) ? count : 0;
 }
 
-juce::String RollMidiExport::writeExportMidi (MidiExportRequest request) const
+MidiExportNotes RollMidiExport::exportNotes (const NoteSequence& store) const
 {
-    auto* store = ctx.document.getStore();
-
-    if (store == nullptr)
-        return {};
-
     MidiExportNotes from;
-    from.lanes = store->getCCLanes().copyLanes();
-    from.pattern = [store] { return store->copyNotes(); };
-    from.song = [this, store] { return songNotes ? songNotes() : store->copyNotes(); };
-    from.selected = [this, store]
+    from.lanes = store.getCCLanes().copyLanes();
+    from.pattern = [&store] { return store.copyNotes(); };
+    from.song = [this, &store] { return songNotes ? songNotes() : store.copyNotes(); };
+    from.selected = [this, &store]
     {
         std::vector<NoteData> picked;
-        const NoteSequence::ScopedLock lock (store->getMutex());
+        const NoteSequence::ScopedLock lock (store.getMutex());
 
         for (const int id : ctx.selection.getNoteIds())
-            if (const auto* note = store->findNoteLocked (id))
+            if (const auto* note = store.findNoteLocked (id))
                 picked.push_back (*note);
 
         return picked;
     };
 
-    return writeExportMidiFile (request, MidiExportSettings::fromAppSettings(), sources(), from);
+    return from;
+}
+
+juce::String RollMidiExport::writeExportMidi (MidiExportRequest request) const
+{
+    const auto* store = ctx.document.getStore();
+
+    if (store == nullptr)
+        return {};
+
+    return writeExportMidiFile (request, MidiExportSettings::fromAppSettings(), sources(), exportNotes (*store));
+}
+
+std::optional<MidiExportSnapshot> RollMidiExport::takeExportSnapshot (MidiExportRequest request) const
+{
+    const auto* store = ctx.document.getStore();
+
+    if (store == nullptr)
+        return std::nullopt;
+
+    return takeExportMidiSnapshot (request, MidiExportSettings::fromAppSettings(), sources(), exportNotes (*store));
 }
 
 } // namespace velmora::ui

@@ -6,9 +6,15 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "ui/UiNamespace.h"
+
+namespace velmora::model
+{
+class NoteSequence;
+} // namespace velmora::model
 
 namespace velmora::ui
 {
@@ -28,6 +34,11 @@ public:
         path, or empty when nothing was written.
     */
     juce::String writeExportMidi (MidiExportRequest request) const;
+
+    /** What an export of the request would write, as it is now: a copy that stays as it is while the notes
+        change. None when nothing would be written.
+    */
+    std::optional<MidiExportSnapshot> takeExportSnapshot (MidiExportRequest request) const;
 
     /** The export mode 0..4 of the settings, else of the processor's MIDI output. */
     int exportMode() const;
@@ -71,6 +82,7 @@ public:
 
 private:
     MidiExportSources sources() const;
+    MidiExportNotes exportNotes (const NoteSequence& store) const;
 
     RollContext ctx;
     std::function<MidiExportProcessorValues()> processorValues;

@@ -48,6 +48,7 @@ TEST_F (NoteFiles, ExportChooserNamesTheFormatAndWritesTheChosenFile)
     ASSERT_TRUE (existing.replaceWithText ("an older export"));
     nextChoice = existing;
     editor->getFiles().showExportMidiChooser();
+    finishFileWork();
 
     ASSERT_EQ (choosers.size(), 1u);
     EXPECT_EQ (choosers[0].title, "Export MIDI File (MPE)");
@@ -70,11 +71,13 @@ TEST_F (NoteFiles, ExportChooserNamesTheFormatAndWritesTheChosenFile)
     {
         nextChoice = documents.getChildFile (name);
         editor->getFiles().showExportMidiChooser();
+        finishFileWork();
         EXPECT_TRUE (documents.getChildFile ("song.mid").existsAsFile()) << name;
     }
 
     getAppSettings().setInt ("exportMidiFormat", 1);
     editor->getFiles().showExportMidiChooser();
+    finishFileWork();
     EXPECT_EQ (choosers.back().title, "Export MIDI File (Note steps)");
 
     getAppSettings().setInt ("exportMidiFormat", -1);
@@ -87,6 +90,7 @@ TEST_F (NoteFiles, ExportWithoutNotesSaysSoAndWritesNothing)
 {
     nextChoice = documents.getChildFile ("empty.mid");
     editor->getFiles().showExportMidiChooser();
+    finishFileWork();
     EXPECT_EQ (alerts,
                juce::StringArray (
                    "Export MIDI|Velmora could not save the MIDI file. Check the folder permissions and free space."));
@@ -111,7 +115,7 @@ TEST_F (NoteFiles, ImportReplacesAndMergeAddsInOneUndoStep)
 
     nextChoice = file;
     editor->getFiles().showImportChooser();
-    finishNotesFileReads();
+    finishFileWork();
     EXPECT_EQ (choosers.back().title, "Import MIDI / MPE File");
     EXPECT_EQ (choosers.back().pattern, "*.mid;*.midi;*.mpe");
     ASSERT_TRUE (answerConfirmation (true)) << "replacing the pattern's notes asks first";
@@ -127,7 +131,7 @@ TEST_F (NoteFiles, ImportReplacesAndMergeAddsInOneUndoStep)
 
     editor->getFiles().showMergeChooser();
 
-    finishNotesFileReads();
+    finishFileWork();
     EXPECT_EQ (choosers.back().title, "Merge MIDI / MPE File");
     EXPECT_EQ (shownConfirmation(), nullptr) << "a merge replaces nothing";
     EXPECT_EQ (NoteEdits::noteCount (store), 13);
@@ -232,7 +236,7 @@ TEST_F (NoteFiles, ImportGoesIntoTheOpenPatternAndAsksBeforeReplacingItsNotes)
 
     nextChoice = writeMidiFile (documents.getChildFile ("riff.mid"), 120.0, { 60, 62, 64 });
     editor->getFiles().showImportChooser();
-    finishNotesFileReads();
+    finishFileWork();
     EXPECT_EQ (shownConfirmation(), nullptr) << "an empty pattern loses nothing";
     EXPECT_EQ (pitchesOf (open), (std::vector<int> { 60, 62, 64 }));
     EXPECT_EQ (pitchesOf (first), (std::vector<int> { 40, 41 })) << "pattern 1 is left alone";
@@ -242,7 +246,7 @@ TEST_F (NoteFiles, ImportGoesIntoTheOpenPatternAndAsksBeforeReplacingItsNotes)
     const auto version = open.getVersion();
     nextChoice = writeMidiFile (documents.getChildFile ("other.mid"), 120.0, { 70, 71 });
     editor->getFiles().showImportChooser();
-    finishNotesFileReads();
+    finishFileWork();
     auto* question = shownConfirmation();
     ASSERT_NE (question, nullptr);
     EXPECT_TRUE (question->isDestructive());
@@ -257,7 +261,7 @@ TEST_F (NoteFiles, ImportGoesIntoTheOpenPatternAndAsksBeforeReplacingItsNotes)
 
     // Replace: the new notes in one undo step, and Ctrl+Z on the roll brings the old ones back
     editor->getFiles().showImportChooser();
-    finishNotesFileReads();
+    finishFileWork();
     ASSERT_TRUE (answerConfirmation (true));
     EXPECT_EQ (pitchesOf (open), (std::vector<int> { 70, 71 }));
     EXPECT_EQ (open.getNumUndoStates(), undoStates + 1);
@@ -280,14 +284,14 @@ TEST_F (StandaloneNoteFiles, ReplacingTheTempoAsksAndOneUndoBringsBackTheNotesAn
     // Same tempo into an empty pattern: nothing is replaced, nothing asked
     nextChoice = writeMidiFile (documents.getChildFile ("same.mid"), 120.0, { 50 });
     standaloneEditor->getFiles().showImportChooser();
-    finishNotesFileReads (standaloneEditor.get());
+    finishFileWork (standaloneEditor.get());
     EXPECT_EQ (question(), nullptr);
     EXPECT_EQ (pitchesOf (*open), (std::vector<int> { 50 }));
 
     // Another tempo: the question names the notes and the tempo it replaces
     nextChoice = writeMidiFile (documents.getChildFile ("slow.mid"), 96.0, { 60, 67 });
     standaloneEditor->getFiles().showImportChooser();
-    finishNotesFileReads (standaloneEditor.get());
+    finishFileWork (standaloneEditor.get());
     ASSERT_NE (question(), nullptr);
     const auto asked = question()->getTitle() + " " + question()->getMessage();
     EXPECT_TRUE (asked.contains ("slow.mid")) << asked;
@@ -300,7 +304,7 @@ TEST_F (StandaloneNoteFiles, ReplacingTheTempoAsksAndOneUndoBringsBackTheNotesAn
     EXPECT_EQ (pitchesOf (*open), (std::vector<int> { 50 }));
 
     standaloneEditor->getFiles().showImportChooser();
-    finishNotesFileReads (standaloneEditor.get());
+    finishFileWork (standaloneEditor.get());
     ASSERT_NE (question(), nullptr);
     question()->answer (true);
     EXPECT_NEAR (settings.tempoBpm.load(), 96.0, 1.0e-6);
@@ -334,7 +338,7 @@ TEST_F (NoteFiles, AFileWithoutPlayableNotesChangesNothing)
         R"({ "notes": [ { "noteNumber": 60, "lengthBeats": 0 }, { "noteNumber": 61, "lengthBeats": -2 } ] })"));
     nextChoice = file;
     editor->getFiles().showImportChooser();
-    finishNotesFileReads();
+    finishFileWork();
 
     EXPECT_EQ (alerts, juce::StringArray ("Import|No notes found in: broken.mpe"));
     EXPECT_EQ (NoteEdits::noteCount (store), 1);
@@ -342,7 +346,7 @@ TEST_F (NoteFiles, AFileWithoutPlayableNotesChangesNothing)
 
     nextChoice = documents.getChildFile ("gone.mid");
     editor->getFiles().showMergeChooser();
-    finishNotesFileReads();
+    finishFileWork();
     EXPECT_EQ (alerts.size(), 1); // a path that does not exist says nothing
 }
 
@@ -357,8 +361,9 @@ TEST_F (NoteFiles, MpeExportImportsBackWithItsCurves)
     const auto file = documents.getChildFile ("take.mid");
     nextChoice = file;
     editor->getFiles().showExportMidiChooser();
+    finishFileWork();
     editor->getFiles().showImportChooser();
-    finishNotesFileReads();
+    finishFileWork();
     ASSERT_TRUE (answerConfirmation (true));
 
     ASSERT_EQ (NoteEdits::noteCount (store), 1);
@@ -390,6 +395,7 @@ TEST_F (NoteFiles, TheExportMenuWritesAnMpeFileThatImportsBackTheSame)
     choosers.clear();
     nextChoice = documents.getChildFile ("take.txt");
     editor->getFiles().handleExportMenuResult (1);
+    finishFileWork();
     ASSERT_EQ (choosers.size(), 1u);
     EXPECT_EQ (choosers[0].title, "Export MPE File");
     EXPECT_EQ (choosers[0].pattern, "*.mpe");
@@ -414,8 +420,11 @@ TEST_F (NoteFiles, TheExportMenuWritesAnMpeFileThatImportsBackTheSame)
     const auto blocked = documents.getChildFile ("blocked.mpe");
     ASSERT_TRUE (blocked.createDirectory());
     ASSERT_TRUE (blocked.getChildFile ("inside").replaceWithText ("x"));
-    EXPECT_FALSE (editor->getFiles().writeMpeFile (blocked));
+    editor->getFiles().writeMpeFile (blocked);
+    finishFileWork();
     ASSERT_EQ (alerts.size(), 1);
+    EXPECT_TRUE (blocked.getChildFile ("inside").existsAsFile());
+    EXPECT_EQ (documents.findChildFiles (juce::File::findFiles, false, "*").size(), 1) << "no temporary file is left";
     EXPECT_TRUE (alerts[0].startsWith ("Export MPE Scrivet|"));
     editor->getFiles().handleExportMenuResult (7);
     EXPECT_TRUE (choosers.empty());
@@ -433,15 +442,15 @@ TEST_F (NoteFiles, ALongReadShowsItsCardAndCancelLeavesTheNotes)
     ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
     nextChoice = pipe;
     editor->getFiles().showImportChooser();
-    EXPECT_TRUE (editor->getFiles().isReadingNotesFile()) << "the chooser's answer returns at once";
+    EXPECT_TRUE (editor->getFiles().isFileWorkRunning()) << "the chooser's answer returns at once";
 
-    for (int i = 0; i < 100 && editor->getFiles().getNotesReadCard() == nullptr; ++i)
+    for (int i = 0; i < 100 && editor->getFiles().getFileWorkCard() == nullptr; ++i)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
 
-    auto* card = editor->getFiles().getNotesReadCard();
+    auto* card = editor->getFiles().getFileWorkCard();
     ASSERT_NE (card, nullptr);
     EXPECT_EQ (card->getParentComponent(), editor.get());
-    auto* progress = dynamic_cast<NotesFileReadProgress*> (card->getContent());
+    auto* progress = dynamic_cast<FileWorkProgress*> (card->getContent());
     ASSERT_NE (progress, nullptr);
     EXPECT_EQ (progress->getText(), "Reading slow.mpe");
 
@@ -450,8 +459,8 @@ TEST_F (NoteFiles, ALongReadShowsItsCardAndCancelLeavesTheNotes)
     EXPECT_EQ (NoteEdits::noteCount (store), 1);
 
     card->mouseDown (headertest::mouseAt (*card, card->getDismissBounds().getCentre()));
-    EXPECT_EQ (editor->getFiles().getNotesReadCard(), nullptr);
-    EXPECT_FALSE (editor->getFiles().isReadingNotesFile());
+    EXPECT_EQ (editor->getFiles().getFileWorkCard(), nullptr);
+    EXPECT_FALSE (editor->getFiles().isFileWorkRunning());
 
     // The pipe ends with notes in it: they come too late and change nothing
     {

@@ -60,6 +60,7 @@ TEST_F (ScrivetFiles, SaveAsThenOpenRoundTripsTheDocument)
     otherServices.showAlert = [this] (const juce::String& t, const juce::String& m) { alerts.add (t + "|" + m); };
     otherServices.install (otherEditor);
     otherEditor.getFiles().openScrivetFile (file.getFullPathName());
+    finishFileWork (&otherEditor);
 
     // The open dialog asks first; Return takes everything
     auto* dialog = findOpenDialog (otherEditor);
@@ -290,6 +291,7 @@ TEST_F (ScrivetFiles, WriteKeepsTheOldFileWhenItFails)
 TEST_F (ScrivetFiles, OpenIgnoresMissingPathsAndRefusesForeignFiles)
 {
     NoteEdits::addNoteAt (processor.getDocument().getMainSequence(), 60, 0.0, 1.0);
+    settleTheWindow();
     const auto before = state();
 
     for (const auto& path :
@@ -311,6 +313,7 @@ TEST_F (ScrivetFiles, OpenIgnoresMissingPathsAndRefusesForeignFiles)
     {
         alerts.clear();
         editor->getFiles().openScrivetFile (f.getFullPathName());
+        finishFileWork();
         ASSERT_EQ (alerts.size(), 1) << f.getFileName();
         EXPECT_TRUE (alerts[0].startsWith ("Open Scrivet|")) << alerts[0];
     }
@@ -328,6 +331,7 @@ TEST_F (ScrivetFiles, CancelledOpenChangesNothing)
     saveAs (file);
     processor.getScrivetState().setScrivetFile ({});
     NoteEdits::addNoteAt (processor.getDocument().getMainSequence(), 70, 0.0, 1.0);
+    settleTheWindow();
     const auto before = state();
     const auto version = editor->getFiles().getLastStoredVersion();
 
@@ -339,6 +343,7 @@ TEST_F (ScrivetFiles, CancelledOpenChangesNothing)
     };
 
     editor->getFiles().openScrivetFile (file.getFullPathName());
+    finishFileWork();
 
     EXPECT_EQ (askedName, "Other");
     EXPECT_EQ (state(), before);
@@ -367,6 +372,7 @@ TEST_F (ScrivetFiles, TheDialogShowsTheNameWithoutItsLastExtension)
         const auto f = folder.getChildFile (c.fileName);
         ASSERT_TRUE (editor->getFiles().writeScrivetFile (f, true, "save"));
         editor->getFiles().openScrivetFile (f.getFullPathName());
+        finishFileWork();
         EXPECT_EQ (askedName, c.shown);
     }
 }
@@ -456,6 +462,7 @@ TEST_F (ScrivetFiles, OpenChoicesTakeTheNotesTheSynthOrAddTheNotes)
         services.askOpenChoice = [=] (const juce::String&, VelmoraAudioProcessorEditor::OpenChoiceResult r)
         { r (result, add, false); };
         editor->getFiles().openScrivetFile (file.getFullPathName());
+        finishFileWork();
     };
 
     auto pitches = [&]
@@ -543,6 +550,7 @@ TEST_F (ScrivetFiles, TheOpenDialogOnARealScrivetTakesEachChoiceAndToggle)
     {
         reset();
         otherEditor.getFiles().openScrivetFile (file.getFullPathName());
+        finishFileWork (&otherEditor);
         auto* dialog = findOpenDialog (otherEditor);
         ASSERT_NE (dialog, nullptr);
         EXPECT_EQ (dialog->getBounds(), otherEditor.getLocalBounds());
@@ -569,6 +577,7 @@ TEST_F (ScrivetFiles, TheOpenDialogOnARealScrivetTakesEachChoiceAndToggle)
     {
         reset();
         otherEditor.getFiles().openScrivetFile (file.getFullPathName());
+        finishFileWork (&otherEditor);
         auto* dialog = findOpenDialog (otherEditor);
         ASSERT_NE (dialog, nullptr);
         press (outside == 1 ? juce::Rectangle<float> (2.0f, 2.0f, 4.0f, 4.0f) : dialog->getCancelArea());
@@ -588,6 +597,7 @@ TEST_F (ScrivetFiles, ScrivetAndNotesFilesDroppedOnTheRollOpenAndAdd)
 
     auto& roll = editor->getPianoRoll();
     roll.getCommands().getDropTargets().filesDropped ({ scrivet.getFullPathName() }, 100, 200);
+    finishFileWork();
     auto* dialog = findOpenDialog (*editor);
     ASSERT_NE (dialog, nullptr) << "a dropped Scrivet asks how to open it";
     dialog->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
@@ -604,6 +614,7 @@ TEST_F (ScrivetFiles, ScrivetAndNotesFilesDroppedOnTheRollOpenAndAdd)
     auto& store = processor.getDocument().getMainSequence();
     const int undoBefore = store.undoDepth();
     roll.getCommands().getDropTargets().filesDropped ({ notesFile.getFullPathName() }, 100, 200);
+    finishFileWork();
     EXPECT_EQ (NoteEdits::noteCount (store), 2);
     EXPECT_EQ (store.undoDepth(), undoBefore + 1);
     store.undo();
@@ -612,6 +623,7 @@ TEST_F (ScrivetFiles, ScrivetAndNotesFilesDroppedOnTheRollOpenAndAdd)
     const auto broken = documents.getChildFile ("Broken.vlnotes");
     ASSERT_TRUE (broken.replaceWithText ("not notes"));
     roll.getCommands().getDropTargets().filesDropped ({ broken.getFullPathName() }, 100, 200);
+    finishFileWork();
     ASSERT_EQ (alerts.size(), 1);
     EXPECT_TRUE (alerts[0].startsWith ("Notes File|"));
     EXPECT_EQ (NoteEdits::noteCount (store), 1);
@@ -621,6 +633,7 @@ TEST_F (ScrivetFiles, ScrivetAndNotesFilesDroppedOnTheRollOpenAndAdd)
     editor->getPlaylistPage().selectPattern (chorus.id, 0.0);
     ASSERT_EQ (roll.getWorkingCopy().getStore(), chorus.sequence);
     roll.getCommands().getDropTargets().filesDropped ({ notesFile.getFullPathName() }, 100, 200);
+    finishFileWork();
     EXPECT_EQ (NoteEdits::noteCount (*chorus.sequence), 1);
     EXPECT_EQ (NoteEdits::noteCount (store), 1);
 }

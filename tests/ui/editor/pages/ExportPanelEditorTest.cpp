@@ -113,6 +113,7 @@ TEST_F (ExportPanelEditor, FileMenuExportOpensThePanelAndItExportsTheChosenForma
     EXPECT_FALSE (roll.getPanels().getExportPanel().exportPanelOpen());
     ASSERT_EQ (choosers.size(), 1u);
     EXPECT_EQ (choosers[0].title, "Export MIDI File (Notes only)");
+    finishFileWork();
     ASSERT_TRUE (nextChoice.existsAsFile());
     EXPECT_EQ (midoCounts (nextChoice), "2 2 0");
 
@@ -123,6 +124,7 @@ TEST_F (ExportPanelEditor, FileMenuExportOpensThePanelAndItExportsTheChosenForma
     EXPECT_EQ (getAppSettings().getInt ("exportMidiFormat"), 3);
     clickOn (roll, roll.getPanels().getExportPanel().getAreas().exportButton);
     EXPECT_EQ (choosers.back().title, "Export MIDI File (MPE)");
+    finishFileWork();
     const auto counts = juce::StringArray::fromTokens (midoCounts (nextChoice), " ", "");
     ASSERT_EQ (counts.size(), 3);
     EXPECT_EQ (counts[0], "2");

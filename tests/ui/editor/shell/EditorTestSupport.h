@@ -187,14 +187,24 @@ struct EditorFixture : ::testing::Test
         return true;
     }
 
-    /** Runs the message loop until the file chosen for Import or Merge is read and what it found has landed (its
-        notes, a question or an alert), at most 10 s.
+    /** Runs the message loop a little, so that the window's first timer ticks have written its view into the
+        state before a test compares states across file work (which answers through the message loop).
     */
-    void finishNotesFileReads (VelmoraAudioProcessorEditor* which = nullptr)
+    void settleTheWindow()
+    {
+        for (int i = 0; i < 10; ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    }
+
+    /** Runs the message loop until the file work (the read of a file chosen for Import or Merge or dropped on the
+        roll, an export's write) has ended and what it left has landed (notes, a question, a file or an alert), at
+        most 10 s.
+    */
+    void finishFileWork (VelmoraAudioProcessorEditor* which = nullptr)
     {
         auto& files = (which != nullptr ? which : editor.get())->getFiles();
 
-        for (int i = 0; i < 1000 && files.isReadingNotesFile(); ++i)
+        for (int i = 0; i < 1000 && files.isFileWorkRunning(); ++i)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     }
 

@@ -111,6 +111,18 @@ protected:
         roll.getCommands().getDropTargets().filesDropped (files, x, y);
     }
 
+    /** A drag's enter as the window calls it; its preview is read beside the message thread, which runs until
+        it has come (at most 5 s).
+    */
+    void dragIn (const juce::StringArray& files, int x, int y)
+    {
+        auto& targets = roll.getCommands().getDropTargets();
+        targets.fileDragEnter (files, x, y);
+
+        for (int i = 0; i < 500 && ! targets.getFileDrop().isPreviewReady(); ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    }
+
     std::vector<NoteData> sortedNotes() const
     {
         auto notes = store.copyNotes();
@@ -163,7 +175,7 @@ TEST_F (RollFileDropTest, ADraggedMidiFilePreviewsWhereItLandsAndTheDropIsOneUnd
     const auto path = files.midi ("take.mid", { { 40, 4.0, 1.0, 1 }, { 47, 5.0, 1.0, 1 }, { 110, 6.0, 0.5, 1 } });
     const juce::StringArray dragged { files.file ("notes.txt").getFullPathName(), path };
 
-    roll.getCommands().getDropTargets().fileDragEnter (dragged, xOfBeat (3.4), yOfPitch (65));
+    dragIn (dragged, xOfBeat (3.4), yOfPitch (65));
     const auto& drag = roll.getCommands().getDropTargets().getFileDrop();
     ASSERT_TRUE (drag.isActive() && drag.isPreviewReady());
     ASSERT_EQ (drag.getPreviewNotes().size(), 3u);
@@ -336,7 +348,7 @@ TEST_F (RollFileDropTest, TheOverlayShowsTheDraggedNotesWhereTheyWouldLand)
 
     // Notes: their boxes at the landing place, clear of the rest of the area
     const auto path = files.midi ("take.mid", { { 60, 0.0, 2.0, 1 } });
-    roll.getCommands().getDropTargets().fileDragEnter ({ path }, xOfBeat (4.0), yOfPitch (60));
+    dragIn ({ path }, xOfBeat (4.0), yOfPitch (60));
     ASSERT_TRUE (roll.getCommands().getDropTargets().getFileDrop().isPreviewReady());
     const auto notes = paintOverlay();
     const auto inBox = notes.getPixelAt (xOfBeat (5.0), yOfPitch (60));
