@@ -250,9 +250,6 @@ public:
     */
     void applyActiveDesignToNote (int noteId, int outputChannel = 0);
 
-    /** Queues pan, slide and pressure of the note at t (0..1) on channel 16. */
-    void sendNoteExpressionAt (int noteId, double t);
-
     //==============================================================================
     // The press handler's per-note edits and panel actions (each skips a note the store no longer holds)
     void resetDesign (int noteId) { resetNoteDesign (noteId, 0); }
