@@ -1,4 +1,5 @@
 #include "engine/notes/NoteAudioRender.h"
+#include "processor/plugin/shell/ProcessorLifetime.h"
 #include "processor/plugin/shell/ProcessorTransport.h"
 #include "processor/plugin/shell/SoundSources.h"
 #include "processor/plugin/shell/VelmoraAudioProcessor.h"
@@ -112,9 +113,11 @@ bool VelmoraAudioProcessor::renderNotesOffline (const juce::File& file, const No
         if (! back)
             return parts->renderHandOff.runOnMessageThread (std::move (work), stop, 10000);
 
-        // Set under the render lock: no block gets past it until the return has run.
+        // Set under the render lock: no block gets past it until the return has run. A return that waits runs only
+        // while the processor lives.
         parts->requests.rateReturnPending.store (true);
-        const auto outcome = parts->renderHandOff.runOrLeavePosted (std::move (work), 10000);
+        const auto outcome = parts->renderHandOff.runOrLeavePosted (
+            ProcessorLifetime::guard (parts->lifetimeHandle, std::move (work)), 10000);
 
         if (outcome == OfflineRenderHandOff::Outcome::refused)
             parts->requests.rateReturnPending.store (false);
