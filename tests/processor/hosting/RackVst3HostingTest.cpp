@@ -480,6 +480,61 @@ TEST (RackVst3Hosting, ALayersEffectKeepsItsDelayInMsAndItsLatencyReachesTheHost
     EXPECT_NEAR (measureFrequency (fast, 0, 48000.0), 440.0, 1.0);
 }
 
+TEST (RackVst3Hosting, AGraphEffectsLatencyReachesTheHostWhenItIsMadeAndWhenTheHostPreparesItAgain)
+{
+    if (! runsInChild ("AGraphEffectsLatencyReachesTheHostWhenItIsMadeAndWhenTheHostPreparesItAgain"))
+        return;
+
+    // The effect tells its latency at a new rate only through its restart message, after its prepare has returned.
+    juce::VST3PluginFormat vst3;
+    juce::OwnedArray<juce::PluginDescription> sine, delay;
+    vst3.findAllTypesForFile (sine, testPlugin (sineName).getFullPathName());
+    vst3.findAllTypesForFile (delay, testPlugin (delayMsName).getFullPathName());
+    ASSERT_FALSE (sine.isEmpty());
+    ASSERT_FALSE (delay.isEmpty());
+    const auto text = [] (const juce::PluginDescription& d)
+    { return d.createXml()->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()); };
+
+    // Layer 2 plays into the graph's effect (through its capture slot, 32 + its number), which plays out.
+    const auto rack = juce::parseXML (
+        "<Loomwork on=\"0\"><Layer i=\"1\" copies=\"1\" zlo=\"0\" zhi=\"127\" gain=\"1.0\" out=\"33\" share=\"-1\">"
+        + text (*sine.getFirst()) + "</Layer><Graph><Node id=\"G1\" type=\"fx\">" + text (*delay.getFirst())
+        + "</Node><Edge from=\"L1\" fromPort=\"audio\" to=\"G1\" toPort=\"in\"/><Edge from=\"G1\" "
+          "fromPort=\"audio\" to=\"out\" toPort=\"in\"/></Graph></Loomwork>");
+    ASSERT_NE (rack, nullptr);
+
+    struct Case
+    {
+        double rate;
+        int block;
+        int latency; ///< 2 ms at the rate
+    };
+
+    // The effect is made at the first one; the host prepares the plug-in again at each of the others.
+    const Case cases[] = { { 44100.0, 256, 88 }, { 48000.0, 512, 96 }, { 96000.0, 128, 192 } };
+
+    BuiltVelmoraPlugin v (cases[0].rate, cases[0].block);
+    ASSERT_NE (v.plugin, nullptr);
+    v.restoreRack (*rack);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.rate) + " Hz");
+
+        if (&c != &cases[0])
+            prepareAgain (v, c.rate, c.block);
+
+        // Nothing else of the plug-in has latency: the host hears the graph effect's.
+        EXPECT_TRUE (pumpUntil ([&] { return v.plugin->getLatencySamples() == c.latency; }, 10000));
+        EXPECT_EQ (v.plugin->getLatencySamples(), c.latency);
+
+        // The layer is heard through the effect: 2 ms after the note (its sine starts at 0: one sample later).
+        v.playHead.sampleRate = c.rate;
+        const auto audio = playA4 (*v.plugin, &v.playHead, 0, c.block, (int) (0.1 * c.rate) / c.block);
+        EXPECT_NEAR (onsetOf (audio), c.latency + 1, 1);
+    }
+}
+
 TEST (RackVst3Hosting, ARackPreparedAgainFromAHostsThreadIsSilentUntilItsPluginsArePreparedOnTheMessageThread)
 {
     // The layer's sine on the main output, which nothing else plays; the rack was prepared at 48 kHz.

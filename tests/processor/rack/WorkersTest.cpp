@@ -8,6 +8,7 @@
 #include <array>
 #include <chrono>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 #include <vector>
@@ -313,6 +314,84 @@ TEST (Workers, AWorkerThatWillNotEndIsDetachedAndReported)
 
     EXPECT_EQ (report.detached, 1);
     EXPECT_EQ (b.runs[0].load() + b.runs[1].load(), 2);
+}
+
+namespace
+{
+/** A batch whose tasks also note the kernel id of the thread each ran on. */
+struct NotedBatch
+{
+    Batch batch;
+    std::mutex lock;
+    std::set<int> threads;
+};
+
+void notedTask (void* context, int index)
+{
+    auto& noted = *static_cast<NotedBatch*> (context);
+
+    {
+        const std::lock_guard<std::mutex> guard (noted.lock);
+        noted.threads.insert (testsupport::currentThreadKernelId());
+    }
+
+    runTask (&noted.batch, index);
+}
+} // namespace
+
+TEST (Workers, APoolDestroyedWhileItsWorkersAreBusyOrAsleepWaitsForEveryWorkerToEnd)
+{
+    for (const bool busy : { true, false })
+    {
+        SCOPED_TRACE (busy ? "the workers busy in held tasks" : "the workers asleep after a batch");
+        // The pool's storage outlives its destructor: a caller still in a batch after it would write to it.
+        std::optional<rack::Workers> pool;
+        pool.emplace();
+        pool->start (2);
+        pool->setStopTimeouts (20, 20);
+
+        // Three tasks on three threads side by side: the caller's and both workers'.
+        NotedBatch noted;
+        noted.batch.holdUntilOpened = busy;
+        noted.batch.meetAt = busy ? 0 : 3;
+        std::thread audio ([&noted, &pool] { pool->runBatch (notedTask, &noted, 3); });
+        EXPECT_TRUE (noted.batch.started.waitForAtLeast (3));
+
+        if (! busy)
+            audio.join();
+
+        testsupport::CountWait destroyed;
+        std::thread unloader (
+            [&]
+            {
+                pool.reset();
+                destroyed.add();
+            });
+
+        // Held far past the stop's time-outs, the busy workers are still waited for: the pool goes once they are
+        // let go.
+        if (busy)
+        {
+            juce::Thread::sleep (200);
+            EXPECT_EQ (destroyed.get(), 0);
+            noted.batch.gate.add();
+            audio.join();
+        }
+
+        EXPECT_TRUE (destroyed.waitForAtLeast (1));
+        unloader.join();
+
+        // No thread that ran a task is left: the workers have ended (and so has the caller's, joined).
+        EXPECT_EQ (noted.threads.size(), 3u);
+        EXPECT_TRUE (testsupport::waitUntil (
+            [&]
+            {
+                const auto now = testsupport::processThreadIds();
+                return std::none_of (noted.threads.begin(), noted.threads.end(),
+                                     [&now] (int id) { return now.count (id) > 0; });
+            },
+            1000));
+    }
 }
 
 namespace

@@ -192,4 +192,44 @@ TEST_F (AudioExportRack, ACancelledExportAtAnotherRateLeavesTheLiveRackAtTheHost
     EXPECT_NEAR (frequencyBetween (playLiveA4(), hostRate, 0.1, 0.45), 440.0, 1.0);
 }
 
+// An export at another rate cancelled while the message thread then stays busy for longer than the render waits
+// for its return to the host's rate (a modal loop, a slow plug-in window): the live rack is silent meanwhile, never
+// out of tune, and plays at the host's rate once the message thread is free again.
+TEST_F (AudioExportRack, AReturnToTheHostsRateTheMessageThreadTakesLateStillRunsAndLivePlaybackIsNeverOutOfTune)
+{
+    auto& exporter = editor->getAudioExporter();
+    auto& state = exporter.getAudioExport();
+    state.options.range = 0;
+    state.options.sampleRate = 96000.0;
+    state.options.flac = false;
+    state.options.tailSeconds = 100000.0; // only the cancel ends it
+
+    exporter.exportAudio();
+    ASSERT_TRUE (state.running);
+
+    for (int i = 0; i < 2000 && state.progress.load() <= 0.0f; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+    ASSERT_GT (state.progress.load(), 0.0f) << "the render did not start writing";
+    ASSERT_NE (state.progressCard, nullptr);
+    state.progressCard->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+
+    // The render waits 10 s for the message thread to take its return.
+    juce::Thread::sleep (12000);
+    const auto meanwhile = playLiveA4();
+    EXPECT_EQ (meanwhile.getMagnitude (0, 0, meanwhile.getNumSamples()), 0.0f) << "played at the render's rate";
+
+    for (int i = 0; i < 3000 && state.running; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+    ASSERT_FALSE (state.running);
+    EXPECT_TRUE (exportFiles().isEmpty());
+
+    // The note-off the silent blocks held back goes out in the first block that plays.
+    juce::AudioBuffer<float> block (processor.getTotalNumOutputChannels(), hostBlock);
+    juce::MidiBuffer none;
+    processor.processBlock (block, none);
+    EXPECT_NEAR (frequencyBetween (playLiveA4(), hostRate, 0.1, 0.45), 440.0, 1.0);
+}
+
 } // namespace audioexportrackhostingtest

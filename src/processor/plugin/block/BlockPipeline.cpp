@@ -464,7 +464,7 @@ void BlockPipeline::processBlockInternal (juce::AudioBuffer<float>& audio, juce:
         feedVoiceInput (audio);
 
     // The render lock: a busy lock never waits.
-    if (parts.requests.renderBlocked.load())
+    if (parts.requests.liveBlocked())
     {
         keepNoteOffsForNextBlock (hostMidi);
         silenceBlock (audio);
@@ -474,7 +474,7 @@ void BlockPipeline::processBlockInternal (juce::AudioBuffer<float>& audio, juce:
 
     const juce::ScopedTryLock tryLock (parts.renderLock);
 
-    if (! tryLock.isLocked() || parts.requests.renderBlocked.load())
+    if (! tryLock.isLocked() || parts.requests.liveBlocked())
     {
         keepNoteOffsForNextBlock (hostMidi);
         silenceBlock (audio);
@@ -630,7 +630,7 @@ void BlockPipeline::releaseSoundingNotesForBypass (juce::AudioBuffer<float>& aud
     // bypassed: the first bypassed block that gets the render lock sends their note-offs.
     const juce::ScopedTryLock tryLock (parts.renderLock);
 
-    if (! tryLock.isLocked() || parts.requests.renderBlocked.load())
+    if (! tryLock.isLocked() || parts.requests.liveBlocked())
     {
         keepNoteOffsForNextBlock (hostMidi);
         hostMidi.clear();

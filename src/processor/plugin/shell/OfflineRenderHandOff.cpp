@@ -1,5 +1,7 @@
 #include "processor/plugin/shell/OfflineRenderHandOff.h"
 
+#include <algorithm>
+
 #include "processor/ProcessorNamespace.h"
 
 namespace velmora::processor
@@ -40,15 +42,39 @@ bool OfflineRenderHandOff::runJob (Job& job)
     return true;
 }
 
+OfflineRenderHandOff::~OfflineRenderHandOff()
+{
+    const std::lock_guard<std::mutex> held (lock);
+
+    for (auto& job : leftPosted)
+    {
+        auto expected = (int) Job::queued;
+
+        if (! job->stage.compare_exchange_strong (expected, Job::abandoned) && expected == Job::running)
+            job->done.wait (-1);
+    }
+}
+
 bool OfflineRenderHandOff::runOnMessageThread (std::function<void()> work, const std::atomic<bool>* cancel,
                                                int timeoutMs)
+{
+    return hand (std::move (work), cancel, timeoutMs, false) == Outcome::ran;
+}
+
+OfflineRenderHandOff::Outcome OfflineRenderHandOff::runOrLeavePosted (std::function<void()> work, int timeoutMs)
+{
+    return hand (std::move (work), nullptr, timeoutMs, true);
+}
+
+OfflineRenderHandOff::Outcome OfflineRenderHandOff::hand (std::function<void()> work, const std::atomic<bool>* cancel,
+                                                          int timeoutMs, bool leavePostedWhenLate)
 {
     auto* messages = juce::MessageManager::getInstanceWithoutCreating();
 
     if (messages == nullptr || messages->isThisTheMessageThread())
     {
         work();
-        return true;
+        return Outcome::ran;
     }
 
     auto job = std::make_shared<Job>();
@@ -71,7 +97,7 @@ bool OfflineRenderHandOff::runOnMessageThread (std::function<void()> work, const
     if (! juce::MessageManager::callAsync ([job] { runJob (*job); }))
     {
         withdraw();
-        return false;
+        return Outcome::refused;
     }
 
     const auto start = juce::Time::getMillisecondCounter();
@@ -82,12 +108,24 @@ bool OfflineRenderHandOff::runOnMessageThread (std::function<void()> work, const
 
         if (late || (cancel != nullptr && cancel->load()))
         {
+            if (late && leavePostedWhenLate && job->stage.load() == Job::queued)
+            {
+                // It stays in the message queue; the hand-off's end gives it up if it has not run by then.
+                withdraw();
+                const std::lock_guard<std::mutex> held (lock);
+                leftPosted.erase (std::remove_if (leftPosted.begin(), leftPosted.end(),
+                                                  [] (const auto& j) { return j->stage.load() != Job::queued; }),
+                                  leftPosted.end());
+                leftPosted.push_back (job);
+                return Outcome::posted;
+            }
+
             auto expected = (int) Job::queued;
 
             if (job->stage.compare_exchange_strong (expected, Job::abandoned))
             {
                 withdraw();
-                return false;
+                return Outcome::refused;
             }
 
             job->done.wait (-1); // already running: it ends on its own
@@ -100,7 +138,7 @@ bool OfflineRenderHandOff::runOnMessageThread (std::function<void()> work, const
     if (job->error != nullptr)
         std::rethrow_exception (job->error);
 
-    return true;
+    return Outcome::ran;
 }
 
 bool OfflineRenderHandOff::runWaiting()

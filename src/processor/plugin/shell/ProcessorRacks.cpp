@@ -143,15 +143,34 @@ void ProcessorRacks::captureRackPluginStates()
 
 void ProcessorRacks::buildRackRouting()
 {
+    bool freshEffects = false;
+
     {
         const juce::ScopedLock sl (rackLock);
         routingCompiler.buildRackRouting (rackDocument.rackRouting.get());
         rackEffects.rackFxLatency = routingCompiler.getLatency();
+        freshEffects = routingCompiler.takeFreshEffects();
     }
 
     pushModuleParameterValues();
     updateLayerInputMasks();
     updateRackLatencyCompensation();
+
+    if (freshEffects)
+        rackEffects.beginLatencyFollowUp();
+}
+
+bool ProcessorRacks::compileAgainIfGraphLatencyMoved()
+{
+    {
+        const juce::ScopedLock sl (rackLock);
+
+        if (! routingCompiler.effectLatencyMoved())
+            return false;
+    }
+
+    buildRackRouting();
+    return true;
 }
 
 void ProcessorRacks::prepareRackPlugins (double sampleRate, int blockSize)

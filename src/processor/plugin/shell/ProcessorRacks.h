@@ -43,7 +43,11 @@ struct ProcessorRacks
     static constexpr int numLayers = 8;
 
     /** The effects' listeners report into the compiler's capture: they go before it does. */
-    ProcessorRacks() { rackEffects.touchCapture = &routingCompiler.touchCapture; }
+    ProcessorRacks()
+    {
+        rackEffects.touchCapture = &routingCompiler.touchCapture;
+        rackEffects.checkGraphLatency = [this] { return compileAgainIfGraphLatencyMoved(); };
+    }
     ~ProcessorRacks() { rackEffects.dropTouchListeners(); }
 
     //==============================================================================
@@ -150,8 +154,12 @@ struct ProcessorRacks
     rack::RackCommands& getRackCommands() noexcept { return commands; }
     rack::RackPresets& getRackPresets() noexcept { return presets; }
 
-    /** Compiles the rack graph into the routing the audio thread runs and publishes it. */
+    /** Compiles the rack graph into the routing the audio thread runs and publishes it. When it made or prepared
+        an effect again, the latencies are checked for a while after (a plug-in may tell its latency late). */
     void buildRackRouting();
+    /** Compiles the rack graph again when one of its effects now reports another latency than its compile counted;
+        true when it did. */
+    bool compileAgainIfGraphLatencyMoved();
     /** Prepares every plug-in of the rack (the layers' instruments and their copies, the layer, bus and graph
         effects) again that was prepared at another rate or block size, keeping its settings, then counts the
         latencies again and reports them; answers the requests made before it began. Message thread, while the

@@ -64,8 +64,14 @@ struct BlockRequests
     std::atomic<bool> fadeOutPending { false };
     std::atomic<bool> panicPending { false };
     std::atomic<bool> renderBlocked { false };
+    /** Set while an offline render's return to the host's rate waits for the message thread: the plug-ins may still
+        be prepared at the render's rate, and the return must not meet a block. */
+    std::atomic<bool> rateReturnPending { false };
     std::atomic<bool> muteOutput { false };
     std::atomic<int> testToneSamples { 0 };
+
+    /** True while the blocks stay silent for an offline render or its return to the host's rate. */
+    bool liveBlocked() const noexcept { return renderBlocked.load() || rateReturnPending.load(); }
 };
 
 /** Arrangement playback. */

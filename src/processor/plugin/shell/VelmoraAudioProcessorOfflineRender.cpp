@@ -1,4 +1,5 @@
 #include "engine/notes/NoteAudioRender.h"
+#include "processor/plugin/shell/ProcessorLifetime.h"
 #include "processor/plugin/shell/ProcessorTransport.h"
 #include "processor/plugin/shell/SoundSources.h"
 #include "processor/plugin/shell/VelmoraAudioProcessor.h"
@@ -43,8 +44,10 @@ bool VelmoraAudioProcessor::renderNotesOffline (const juce::File& file, const No
 
     // The instrument (and the effects when they are heard) at a rate and block size, with the rack's layers and
     // effects when it plays; false when the hosted synth, the effects or the rack could not be prepared (a render
-    // being cancelled stops waiting for that, the return to the host's rate does not).
-    const auto prepareAt = [&] (double rate, int block, const std::atomic<bool>* stop)
+    // being cancelled stops waiting for that). The return to the host's rate (back) is never given up: when the
+    // message thread does not take it in time, it stays posted and runs once that thread is free, and the blocks
+    // stay silent until it has run rather than play at the render's rate.
+    const auto prepareAt = [&] (double rate, int block, const std::atomic<bool>* stop, bool back)
     {
         // The rack's buffers are sized here: no block renders while this thread holds the render lock.
         if (rackPlays)
@@ -68,35 +71,58 @@ bool VelmoraAudioProcessor::renderNotesOffline (const juce::File& file, const No
         if (! hosted && ! includeEffects && ! rackPlays)
             return true;
 
-        auto& host = parts->sources->getSynthHost();
-        auto& effects = parts->sources->getFxChain();
-        auto& racks = parts->rackSet;
-        const auto atHostRate = juce::approximatelyEqual (rate, hostRate) && block == hostBlock;
-        return parts->renderHandOff.runOnMessageThread (
-            [&host, &effects, &racks, hosted, includeEffects, rackPlays, atHostRate, rate, block]
-            {
-                if (hosted)
-                    host.prepareToPlay (rate, block);
+        auto* host = &parts->sources->getSynthHost();
+        auto* effects = &parts->sources->getFxChain();
+        auto* racks = &parts->rackSet;
+        auto* shared = parts.get();
+        const auto atHostRate = back || (juce::approximatelyEqual (rate, hostRate) && block == hostBlock);
+        auto work = [host, effects, racks, shared, hosted, includeEffects, rackPlays, atHostRate, rate, block, back]
+        {
+            // A return that waited may run after the host prepared the plug-in again: the host's rate as it is then.
+            const auto liveRate = shared->currentSampleRate.load();
+            const auto liveBlock = shared->currentBlockSize.load();
+            const auto r = back && liveRate > 0.0 ? liveRate : rate;
+            const auto b = back && liveBlock >= 1 ? liveBlock : block;
+            const juce::ScopeGuard returned { [shared, back]
+                                              {
+                                                  if (back)
+                                                      shared->requests.rateReturnPending.store (false);
+                                              } };
 
-                if (includeEffects)
-                    effects.prepareToPlay (rate, block);
+            if (hosted)
+                host->prepareToPlay (r, b);
 
-                if (! rackPlays)
-                    return;
+            if (includeEffects)
+                effects->prepareToPlay (r, b);
 
-                // The host hears of no latency of the render's own rate: it might prepare the plug-in again at
-                // once, and wait for the render lock. Back at its rate, the latency is reported as before.
-                const auto reportLatency = racks.latencyChanged;
-                const juce::ScopeGuard restoreReport { [&racks, &reportLatency]
-                                                       { racks.latencyChanged = reportLatency; } };
+            if (! rackPlays)
+                return;
 
-                if (! atHostRate)
-                    racks.latencyChanged = nullptr;
+            // The host hears of no latency of the render's own rate: it might prepare the plug-in again at
+            // once, and wait for the render lock. Back at its rate, the latency is reported as before.
+            const auto reportLatency = racks->latencyChanged;
+            const juce::ScopeGuard restoreReport { [racks, &reportLatency] { racks->latencyChanged = reportLatency; } };
 
-                racks.setRackPlaybackDetails (rate, block);
-                racks.prepareRackPlugins (rate, block);
-            },
-            stop, 10000);
+            if (! atHostRate)
+                racks->latencyChanged = nullptr;
+
+            racks->setRackPlaybackDetails (r, b);
+            racks->prepareRackPlugins (r, b);
+        };
+
+        if (! back)
+            return parts->renderHandOff.runOnMessageThread (std::move (work), stop, 10000);
+
+        // Set under the render lock: no block gets past it until the return has run. A return that waits runs only
+        // while the processor lives.
+        parts->requests.rateReturnPending.store (true);
+        const auto outcome = parts->renderHandOff.runOrLeavePosted (
+            ProcessorLifetime::guard (parts->lifetimeHandle, std::move (work)), 10000);
+
+        if (outcome == OfflineRenderHandOff::Outcome::refused)
+            parts->requests.rateReturnPending.store (false);
+
+        return outcome == OfflineRenderHandOff::Outcome::ran;
     };
 
     // The play head follows the render, and the lanes play with it.
@@ -124,7 +150,7 @@ bool VelmoraAudioProcessor::renderNotesOffline (const juce::File& file, const No
     try
     {
         parts->transport->playHead.sampleRate.store (settings.sampleRate);
-        ok = prepareAt (settings.sampleRate, settings.blockSize, cancel)
+        ok = prepareAt (settings.sampleRate, settings.blockSize, cancel, false)
              && (! hosted || parts->sources->getSynthHost().isPluginReady());
 
         // The hosted synth's muted start after a load would swallow the render's first notes.
@@ -145,8 +171,8 @@ bool VelmoraAudioProcessor::renderNotesOffline (const juce::File& file, const No
 
     try
     {
-        if (! prepareAt (hostRate, hostBlock, nullptr))
-            throw std::runtime_error ("the hosted synth or the effects are not back at the host's rate");
+        if (! prepareAt (hostRate, hostBlock, nullptr, true))
+            throw std::runtime_error ("the hosted synth or the effects are not back at the host's rate yet");
     }
     catch (...)
     {

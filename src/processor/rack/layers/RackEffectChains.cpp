@@ -742,6 +742,9 @@ void RackEffectChains::checkRackLatency()
     if (syncPerCopyEffectsOutOfStep (true) > 0)
         return;
 
+    if (checkGraphLatency != nullptr && checkGraphLatency())
+        return;
+
     bool anyLayerEffect = false;
 
     for (int pass = 0; pass < 2; ++pass)

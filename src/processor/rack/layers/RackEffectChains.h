@@ -114,9 +114,16 @@ public:
         target or only of onlyTarget (a layer that began to play after the read: the hosted synth's). */
     void createMissingInstances (int onlyTarget = -1);
 
-    /** The periodic check: picks up a per-note effect whose copies no longer match, a latency an instance now
-        reports differently, or a change of the layers' copies or sends. */
+    /** The periodic check: picks up a per-note effect whose copies no longer match, a latency an instance (or an
+        effect of the rack's graph) now reports differently, or a change of the layers' copies or sends. */
     void checkRackLatency();
+
+    /** The check of the rack graph's effects, which the graph's compiler counts: true when one's latency moved and
+        the graph was compiled again (which counts the rest too). Set once by the rack's owner. */
+    std::function<bool()> checkGraphLatency;
+
+    /** Checks the latencies every 50 ms for the next two seconds (after effects were made or prepared again). */
+    void beginLatencyFollowUp() { latencyFollowUp.begin(); }
 
     //==============================================================================================
     // Compensation

@@ -6,6 +6,7 @@
 #include "processor/rack/graph/RackGraph.h"
 #include "processor/rack/layers/RackCommands.h"
 #include "processor/rack/layers/RackLiveValues.h"
+#include "processor/rack/runtime/RackLatency.h"
 #include "processor/rack/runtime/RackRender.h"
 
 #include <deque>
@@ -107,7 +108,20 @@ int RoutingCompiler::prepareEffectsAgain (double rate, int block)
         if (entry.plugin != nullptr)
             prepared += prepareAgainAt (*entry.plugin, rate, block) ? 1 : 0;
 
+    freshEffects += prepared;
     return prepared;
+}
+
+bool RoutingCompiler::effectLatencyMoved() const
+{
+    if (published == nullptr)
+        return false;
+
+    for (const auto& bus : published->buses)
+        if (bus.plugin != nullptr && cachedLatency (bus.plugin->getLatencySamples()) != bus.pluginLatency)
+            return true;
+
+    return false;
 }
 
 std::atomic<float>* RoutingCompiler::edgeLevel (const juce::String& key)
@@ -237,6 +251,9 @@ ModuleEffect& RoutingCompiler::updateEffect (const juce::String& id, const juce:
 
         entry.plugin = loadEffect (id, node);
         entry.writtenState.clear();
+
+        if (entry.plugin != nullptr)
+            ++freshEffects;
 
         const auto* values = touchCapture.liveValues;
         const auto mapped = values != nullptr && values->getMacroDrivenParams().count (id) > 0;
@@ -436,8 +453,8 @@ std::unique_ptr<CompiledRouting> RoutingCompiler::compile (const juce::XmlElemen
             for (auto& in : *list)
                 in.delay = t - routing->sourceLatency (in.source);
 
-        const auto own = bus.plugin != nullptr ? bus.plugin->getLatencySamples() : 0;
-        bus.latency = own > 0 ? t + own : t;
+        bus.pluginLatency = bus.plugin != nullptr ? cachedLatency (bus.plugin->getLatencySamples()) : 0;
+        bus.latency = t + bus.pluginLatency;
 
         if (bus.destination >= 0)
             total = juce::jmax (total, bus.latency);

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "processor/ProcessorNamespace.h"
@@ -79,6 +80,14 @@ public:
     /** The audio graph's total latency in samples, as of the last compile. */
     int getLatency() const noexcept { return latency; }
 
+    /** True when an effect of the published routing now reports a latency other than the one its compile counted
+        (a plug-in may tell its latency only some time after it was made or prepared): the routing is to be
+        compiled again. */
+    bool effectLatencyMoved() const;
+
+    /** True when an effect was made or prepared again since the last call (whose latency may still move). */
+    bool takeFreshEffects() noexcept { return std::exchange (freshEffects, 0) > 0; }
+
     const std::map<juce::String, ModuleEffect>& getModuleEffects() const noexcept { return moduleEffects; }
 
     /** Writes the live state of each running effect into its node of the graph element (a copy of the stored
@@ -133,6 +142,7 @@ private:
     double sampleRate = 48000.0;
     int blockSize = 512;
     int latency = 0;
+    int freshEffects = 0; ///< effects made or prepared again since takeFreshEffects last looked
     std::map<juce::String, ModuleEffect> moduleEffects;
     std::map<juce::String, std::unique_ptr<std::atomic<float>>> edgeGainTable;
     std::unique_ptr<CompiledRouting> published;

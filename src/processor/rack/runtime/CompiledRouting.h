@@ -84,6 +84,7 @@ struct RackBus
     std::vector<BusInput> inputs, sideInputs;
     int destination = -1; ///< -1 none (feeds other buses only), 0 main output, 1 to 15 host output bus
     int latency = 0; ///< the largest source latency plus the plug-in's own
+    int pluginLatency = 0; ///< the plug-in's own latency as the compile counted it
     int outputDelay = 0;
     CompensationDelay outputLine;
     float wet = 1.0f;

@@ -74,7 +74,8 @@ static_assert (sizeof (std::atomic<std::uint32_t>) == sizeof (std::uint32_t));
 std::uint32_t* futexWord (std::atomic<std::uint32_t>& a) noexcept { return reinterpret_cast<std::uint32_t*> (&a); }
 #endif
 
-/** Workers that did not end when asked: never freed, so a thread that still runs never uses freed memory. */
+/** Workers that did not end when asked: freed only once they have ended (the pool's destructor waits for them), so
+    a thread that still runs never uses freed memory. */
 std::mutex detachedLock;
 std::vector<juce::Thread*>& detachedWorkers()
 {
@@ -488,10 +489,35 @@ Workers::Workers()
 
 Workers::~Workers()
 {
+    // The last stop does not give up: a batch still running uses this pool, and a worker left running would go on
+    // in code that may be unloaded with the pool (a host that unloads the plug-in). Each worker is waited for, also
+    // those an earlier stop left running, however long a plug-in keeps one.
+    while (shared->inRender.load() != 0)
+        juce::Thread::sleep (1);
+
     stop();
+    joinDetachedWorkers();
     shared->lockSpin();
     shared->workgroup = {};
     shared->unlockSpin();
+}
+
+void Workers::joinDetachedWorkers()
+{
+    for (auto* w : detachedHere)
+    {
+        w->waitForThreadToExit (-1);
+
+        {
+            const std::lock_guard<std::mutex> lock (detachedLock);
+            auto& list = detachedWorkers();
+            list.erase (std::remove (list.begin(), list.end(), w), list.end());
+        }
+
+        delete w;
+    }
+
+    detachedHere.clear();
 }
 
 int Workers::workerCountFor (int logicalProcessors) noexcept
@@ -577,6 +603,7 @@ Workers::StopReport Workers::stop()
 
         slots[i].store (nullptr);
         ++report.detached;
+        detachedHere.push_back (w);
         const std::lock_guard<std::mutex> lock (detachedLock);
         detachedWorkers().push_back (w);
     }

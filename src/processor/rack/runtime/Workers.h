@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "processor/ProcessorNamespace.h"
 
@@ -45,6 +46,8 @@ public:
     static constexpr int maxTasks = 112;
 
     Workers();
+    /** Waits for a batch that runs, then for every worker to end (also those a stop left running): none goes on
+        after the pool. */
     ~Workers();
 
     /** How many workers a machine with this many logical processors gets: two fewer, 1 to 7. */
@@ -64,8 +67,8 @@ public:
     };
 
     /** Stops the workers. A batch that runs is waited for; a worker that does not end within its time-out is
-        never killed: it is detached (left running on its own, never freed) and counted in the report.
-        Message thread. */
+        never killed: it is detached (left running on its own, freed once the pool's destructor has waited for it to
+        end) and counted in the report. Message thread. */
     StopReport stop();
 
     /** Hands the pool a new workgroup; every worker joins it within 200 ms. Message thread. */
@@ -230,6 +233,7 @@ private:
 
     std::shared_ptr<Shared> shared;
     std::array<std::atomic<Worker*>, maxSlots> slots {};
+    std::vector<Worker*> detachedHere; ///< the workers this pool's stops left running (message thread)
     std::uint32_t batchCounter = 0;
     std::int64_t lastHandOffNanos = 0, lastCallerWaitNanos = 0, lastBatchNanos = 0;
     int lastTasksOnCaller = 0;
@@ -247,6 +251,8 @@ private:
 
     /** Learns the batches' period from the time of this batch's publishing and hands it to the workers. */
     void learnPeriod (std::int64_t publishedNanos) noexcept;
+    /** Waits for each worker a stop left running to end, and frees it. */
+    void joinDetachedWorkers();
     int batchWaitMs = 2000;
     int threadExitMs = 500;
 

@@ -250,9 +250,6 @@ public:
     */
     void applyActiveDesignToNote (int noteId, int outputChannel = 0);
 
-    /** Queues pan, slide and pressure of the note at t (0..1) on channel 16. */
-    void sendNoteExpressionAt (int noteId, double t);
-
     //==============================================================================
     // The press handler's panel actions (each skips a note the store no longer holds)
     /** flag = flag or the note is coloured by expression; false when it is not (nothing when it is gone). */

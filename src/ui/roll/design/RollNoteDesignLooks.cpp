@@ -45,16 +45,6 @@ std::vector<ScrivetExprGradient::Stop> noteDesignSavedStopsOf (const std::vector
 
     return saved;
 }
-
-/** A 7-bit MIDI value of 0..1. */
-std::uint8_t noteDesignMidiValue (double x) noexcept
-{
-    if (! std::isfinite (x))
-        x = 0.0;
-
-    return (std::uint8_t) juce::jlimit (0, 127, (int) std::lround (x * 127.0));
-}
-
 } // namespace
 
 //==============================================================================
@@ -554,35 +544,6 @@ void RollNoteDesign::applyActiveDesignToNote (int noteId, int outputChannel)
                         return true;
                     });
     edit.commit();
-}
-
-//==============================================================================
-void RollNoteDesign::sendNoteExpressionAt (int noteId, double t)
-{
-    auto* host = ctx.rollHost;
-    auto* store = ctx.document.getStore();
-
-    if (host == nullptr || store == nullptr)
-        return;
-
-    double pressure = 0.0, slide = 0.0, pan = 0.0;
-
-    {
-        const NoteSequence::ScopedLock lock (store->getMutex());
-        const auto* note = std::as_const (*store).findNoteLocked (noteId);
-
-        if (note == nullptr)
-            return;
-
-        const double beat = juce::jlimit (0.0, 1.0, std::isfinite (t) ? t : 0.0) * note->length + note->start;
-        pressure = note->pressureAt (beat);
-        slide = note->slideAt (beat);
-        pan = note->panAt (beat);
-    }
-
-    host->preview().pushPreviewMidi (0xBF, 0x0A, noteDesignMidiValue (pan));
-    host->preview().pushPreviewMidi (0xBF, 0x4A, noteDesignMidiValue (slide));
-    host->preview().pushPreviewMidi (0xDF, noteDesignMidiValue (pressure), 0);
 }
 
 //==============================================================================

@@ -48,6 +48,15 @@ std::uint8_t midiValue (double v) noexcept
 {
     return (std::uint8_t) juce::jlimit (0, 127, juce::roundToInt (v * 127.0));
 }
+
+/** The note's expression at t (0..1) to the audition voice: channel pressure, CC 74 (slide) and CC 10 (pan) on
+    channel 16. */
+void sendExpressionAt (RollPreviews& previews, const NoteData& note, double t)
+{
+    previews.sendPreviewMidi (0xdf, midiValue (evalLaneCurve (note.pressurePoints, t)), 0);
+    previews.sendPreviewMidi (0xbf, 74, midiValue (evalLaneCurve (note.slidePoints, t)));
+    previews.sendPreviewMidi (0xbf, 10, midiValue (evalLaneCurve (note.panPoints, t)));
+}
 } // namespace
 
 //==============================================================================
@@ -173,11 +182,7 @@ void RollCurvePointPresses::press (Layer layer, const juce::MouseEvent& e)
             previews.auditionNote = note->pitch;
             previews.sendPreviewMidi (0xef, 0x00, 0x40);
 
-            // The note's expression at the pressed point: channel pressure, CC 74 and CC 10 on channel 16
-            const double t = curveOf (*note, layer)[(size_t) pointIndex].t;
-            previews.sendPreviewMidi (0xdf, midiValue (evalLaneCurve (note->pressurePoints, t)), 0);
-            previews.sendPreviewMidi (0xbf, 74, midiValue (evalLaneCurve (note->slidePoints, t)));
-            previews.sendPreviewMidi (0xbf, 10, midiValue (evalLaneCurve (note->panPoints, t)));
+            sendExpressionAt (previews, *note, curveOf (*note, layer)[(size_t) pointIndex].t);
             previews.auditionNoteOn (note->pitch, 2, note->velocity);
         }
 
@@ -299,12 +304,7 @@ bool RollCurvePointPresses::drag (const juce::MouseEvent& e)
 
     // The sounding audition voice hears the note's pressure, slide and pan at the point
     if (const auto* edited = ctx.document.findWorkingNote (note->id); edited != nullptr && previews.auditionNote >= 0)
-    {
-        const double at = curve[(size_t) index].t;
-        previews.sendPreviewMidi (0xdf, midiValue (evalLaneCurve (edited->pressurePoints, at)), 0);
-        previews.sendPreviewMidi (0xbf, 74, midiValue (evalLaneCurve (edited->slidePoints, at)));
-        previews.sendPreviewMidi (0xbf, 10, midiValue (evalLaneCurve (edited->panPoints, at)));
-    }
+        sendExpressionAt (previews, *edited, curve[(size_t) index].t);
 
     ctx.services.repaintCanvas();
     return true;

@@ -568,55 +568,6 @@ TEST_F (RollNoteDesignFixture, SavedDesignsAndGradientsGoThroughTheProcessorLink
     rollHost = nullptr;
 }
 
-TEST_F (RollNoteDesignFixture, TheNotesExpressionAtAPlaceGoesOutOnChannelSixteen)
-{
-    DesignRecordingHost host;
-    const int a = addNote (60, 2.0);
-    {
-        auto edit = store.edit (NoteSequence::UndoStep::none);
-        const NoteEdits::Scope scope (edit);
-        scope.editNote (a,
-                        [] (NoteData& n)
-                        {
-                            CurvePoint p0, p1;
-                            p0.t = 0.0;
-                            p1.t = 1.0;
-                            p0.value = 0.0;
-                            p1.value = 1.0;
-                            n.pressurePoints = { p0, p1 };
-                            n.panPoints = { p0, p0 };
-                            n.slidePoints = { p1, p1 };
-                            return true;
-                        });
-        edit.commit();
-    }
-
-    design.sendNoteExpressionAt (a, 0.5);
-    EXPECT_TRUE (host.midi.empty()) << "nothing without a processor";
-
-    rollHost = &host;
-    const struct
-    {
-        double t;
-        std::uint8_t pressure;
-    } cases[] = { { 0.5, 64 }, { -3.0, 0 }, { 9.0, 127 } };
-
-    for (const auto& c : cases)
-    {
-        host.midi.clear();
-        design.sendNoteExpressionAt (a, c.t);
-        ASSERT_EQ (host.midi.size(), 3u) << c.t;
-        EXPECT_EQ (host.midi[0], (std::array<std::uint8_t, 3> { 0xBF, 0x0A, 0 })) << "pan";
-        EXPECT_EQ (host.midi[1], (std::array<std::uint8_t, 3> { 0xBF, 0x4A, 127 })) << "slide";
-        EXPECT_EQ (host.midi[2], (std::array<std::uint8_t, 3> { 0xDF, c.pressure, 0 })) << "pressure at " << c.t;
-    }
-
-    host.midi.clear();
-    design.sendNoteExpressionAt (a + 100, 0.5);
-    EXPECT_TRUE (host.midi.empty()) << "a note the store does not hold sends nothing";
-    rollHost = nullptr;
-}
-
 TEST_F (RollNoteDesignFixture, ResetExprColoursTakesAnUndoStepOnlyWhenSomethingIsColoured)
 {
     const int a = addNote (60, 0.0);

@@ -5,6 +5,7 @@
 #include "model/tuning/TuningLibrary.h"
 #include "processor/plugin/midi/MidiIo.h"
 #include "processor/plugin/shell/VelmoraAudioProcessor.h"
+#include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
 #include "support/RollComponentTree.h"
 #include "support/TestSupport.h"
@@ -12,6 +13,7 @@
 #include "ui/roll/canvas/RollCanvasLayout.h"
 #include "ui/roll/document/RollSelection.h"
 #include "ui/roll/document/RollWorkingCopy.h"
+#include "ui/roll/drags/RollCurvePointPresses.h"
 #include "ui/roll/drags/RollNoteDrags.h"
 #include "ui/roll/panels/RollOpenPanels.h"
 #include "ui/roll/panels/RollPreferences.h"
@@ -20,6 +22,7 @@
 #include "ui/roll/playback/RollPlayback.h"
 #include "ui/roll/playback/RollPreviews.h"
 #include "ui/roll/pointer/RollGesture.h"
+#include "ui/roll/pointer/RollGestureRecords.h"
 #include "ui/roll/pointer/RollPointerRouter.h"
 #include "ui/roll/tools/RollTool.h"
 #include "ui/roll/tools/RollToolState.h"
@@ -27,6 +30,7 @@
 #include "ui/roll/view/RollKeyScale.h"
 #include "ui/roll/view/RollNavControls.h"
 #include "ui/roll/view/RollNoteGeometry.h"
+#include "ui/roll/view/RollSnapping.h"
 #include "ui/roll/view/RollViewport.h"
 
 #include <gtest/gtest.h>
@@ -356,6 +360,41 @@ TEST_F (PianoRollPressFixture, PlacingAuditionsTheNoteOnChannelSixteen)
     roll.getPointerRouter().getPreviews().stopAuditionNote();
     EXPECT_EQ (drainRing(), (std::vector<Bytes> { { 0x8f, 65, 0 } }));
     EXPECT_EQ (roll.getPointerRouter().getPreviews().auditionNote, -1);
+}
+
+TEST_F (PianoRollPressFixture, AnExpressionPointPressedAndDraggedAuditionsTheNotesExpressionThere)
+{
+    // Pressure through 0.6 at the note's middle, slide at the top and pan at the bottom all along
+    const int id = NoteEdits::addNoteAt (store, 64, 1.0, 4.0);
+    NoteEdits::setExpressionPoints (store, id, 0, { point (0.0, 0.2), point (0.5, 0.6), point (1.0, 0.2) });
+    NoteEdits::setExpressionPoints (store, id, 1, { point (0.0, 1.0), point (1.0, 1.0) });
+    NoteEdits::setExpressionPoints (store, id, 2, { point (0.0, 0.0), point (1.0, 0.0) });
+    roll.getWorkingCopy().syncNotesFromStore();
+    roll.getSelection().setPrimaryId (id);
+    roll.getSelection().selectNote (id);
+    roll.getPointerRouter().setCurveLayer (RollGestureRecords::CurveLayer::pressure);
+    roll.getSnapping().setTimeSnapEnabled (false);
+    drainRing();
+
+    const auto& note = *roll.getWorkingCopy().findWorkingNote (id);
+    const juce::Point<float> from { roll.getViewport().beatToX (3.0),
+                                    RollCurvePointPresses::valueToY (roll.getViewport(), note, 0.6) };
+    const juce::Point<float> to { roll.getViewport().beatToX (4.0),
+                                  RollCurvePointPresses::valueToY (roll.getViewport(), note, 0.25) };
+
+    // The press sounds the note with its expression at the point: pressure, slide (CC 74), pan (CC 10)
+    testsupport::treeMouseDown (roll, testsupport::mouseEventAt (roll, from, from));
+    EXPECT_EQ (roll.getPointerRouter().getPreviews().auditionNote, 64);
+    EXPECT_EQ (drainRing(), (std::vector<Bytes> { { 0xef, 0x00, 0x40 },
+                                                  { 0xdf, 76, 0 },
+                                                  { 0xbf, 74, 127 },
+                                                  { 0xbf, 10, 0 },
+                                                  { 0x9f, 64, 80 } }));
+
+    // Dragged, the sounding voice hears the expression where the point went
+    testsupport::treeMouseDrag (roll, testsupport::mouseEventAt (roll, to, from));
+    EXPECT_EQ (drainRing(), (std::vector<Bytes> { { 0xdf, 32, 0 }, { 0xbf, 74, 127 }, { 0xbf, 10, 0 } }));
+    testsupport::treeMouseUp (roll, testsupport::mouseEventAt (roll, to, from));
 }
 
 TEST_F (PianoRollPressFixture, APianoKeySoundsAtItsTunedPitchWhileTuningSnapIsOn)
