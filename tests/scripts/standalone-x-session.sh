@@ -133,17 +133,21 @@ control_server=$!
 # One form of standalone_control.py (its arguments after the interpreter's), answered by the server: prints what the
 # form prints (its error output on stderr) and returns its status
 control_call() {
-    local lock status out="" err=""
+    local lock status="" part="" out="" err=""
     exec {lock}>>"$control_folder/lock"
     flock "$lock"
     printf '%s\0' "$#" "$@" >&"$control_requests"
-    until read -r -t 1 -u "$control_answers" status; do
+    # (a read that times out keeps what it had read of the line: the next one reads on from there)
+    until IFS= read -r -t 1 -u "$control_answers" part; do
+        status+="$part"
+        part=""
         if ! kill -0 "$control_server" 2>/dev/null; then
             exec {lock}>&-
             echo "the control channel's client has ended: $(tail -n 5 "$control_folder/server.log")" >&2
             return 1
         fi
     done
+    status+="$part"
     IFS= read -r -d '' -u "$control_answers" out
     IFS= read -r -d '' -u "$control_answers" err
     exec {lock}>&-
