@@ -26,6 +26,7 @@ cleanup() {
     fi
     [ -n "$pid" ] && kill "$pid" 2>/dev/null
     [ -n "$wm" ] && kill "$wm" 2>/dev/null
+    [ -n "${control_server:-}" ] && kill "$control_server" 2>/dev/null
     wait 2>/dev/null
     if [ "$status" -ne 0 ] && [ "$status" -ne 77 ] && [ -n "$standalone_log" ] && [ -f "$standalone_log" ]; then
         echo "---- the last 80 lines of $standalone_log"
@@ -110,22 +111,54 @@ start_standalone() {
 # -- CONDITION... asks until the answer meets every condition ("showing=true", "text~FILE", "toggle!=true");
 # control_text OP prints the text of a state, report or status answer; control_field FIELD OP [NAME=VALUE...] prints
 # one field of the answer.
+#
+# The requests go to one standalone_control.py that serves the script for as long as it runs (a journey asks some
+# hundreds of times: an interpreter started for each took most of the processor time a journey used), through two
+# FIFOs in the same private folder; a lock keeps a request and its answer together when subshells ask at once.
 use_control() {
     mkdir -p "$home/.control"
     chmod 700 "$home/.control"
     control_socket="$home/.control/standalone.sock"
 }
 use_control
-control() { python3 "$scripts/standalone_control.py" "$control_socket" "$@"; }
-control_wait() { python3 "$scripts/standalone_control.py" "$control_socket" wait "$@"; }
-control_text() { python3 "$scripts/standalone_control.py" "$control_socket" text "$1"; }
-control_field() {
-    local name="$1"
-    shift
-    control "$@" | python3 -c "import json, sys; sys.path.insert(0, sys.argv[2]); import standalone_control as c
-value = c.field(json.load(sys.stdin), sys.argv[1])
-print(json.dumps(value) if isinstance(value, (list, dict, bool)) else '' if value is None else value)" "$name" "$scripts"
+control_folder="$home/.control-client"
+mkdir -p "$control_folder"
+chmod 700 "$control_folder"
+rm -f "$control_folder/requests" "$control_folder/answers"
+mkfifo -m 600 "$control_folder/requests" "$control_folder/answers"
+# (held open here for as long as the script runs: a FIFO that no process holds open drops what was written to it)
+exec {control_requests}<>"$control_folder/requests" {control_answers}<>"$control_folder/answers"
+python3 "$scripts/standalone_control.py" serve "$control_folder" "$$" >>"$control_folder/server.log" 2>&1 &
+control_server=$!
+# One form of standalone_control.py (its arguments after the interpreter's), answered by the server: prints what the
+# form prints (its error output on stderr) and returns its status
+control_call() {
+    local lock status="" part="" out="" err=""
+    exec {lock}>>"$control_folder/lock"
+    flock "$lock"
+    printf '%s\0' "$#" "$@" >&"$control_requests"
+    # (a read that times out keeps what it had read of the line: the next one reads on from there)
+    until IFS= read -r -t 1 -u "$control_answers" part; do
+        status+="$part"
+        part=""
+        if ! kill -0 "$control_server" 2>/dev/null; then
+            exec {lock}>&-
+            echo "the control channel's client has ended: $(tail -n 5 "$control_folder/server.log")" >&2
+            return 1
+        fi
+    done
+    status+="$part"
+    IFS= read -r -d '' -u "$control_answers" out
+    IFS= read -r -d '' -u "$control_answers" err
+    exec {lock}>&-
+    printf '%s' "$out"
+    [ -z "$err" ] || printf '%s' "$err" >&2
+    return "$status"
 }
+control() { control_call "$control_socket" "$@"; }
+control_wait() { control_call "$control_socket" wait "$@"; }
+control_text() { control_call "$control_socket" text "$1"; }
+control_field() { control_call "$control_socket" field "$@"; }
 
 # Starts the Standalone with its control channel (use_control first), its output appended to $1 and the rest of the
 # arguments its own, and waits until the channel answers and the editor shows (control_start_seconds, 20 unless
@@ -135,7 +168,7 @@ control_launch() {
     [ -n "$control_socket" ] || use_control
     rm -f "$control_socket"
     start_standalone "$@"
-    python3 "$scripts/standalone_control.py" "$control_socket" connect "${control_start_seconds:-20}" \
+    control connect "${control_start_seconds:-20}" \
         || { standalone_alive "the start"; fail "the Standalone opened no control channel"; }
     control_wait "${control_start_seconds:-20}" find id=editor -- showing=true >/dev/null \
         || { standalone_alive "the start"; fail "the Standalone shows no editor"; }

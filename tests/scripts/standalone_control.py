@@ -17,13 +17,25 @@ From the shell (one request, its answer printed as JSON; non-zero status when th
         ran out
     standalone_control.py SOCKET connect SECONDS              waits until the channel answers
     standalone_control.py SOCKET text OP                      prints the answer's "text" (state, report, status)
+    standalone_control.py SOCKET field FIELD OP [NAME=VALUE...]  prints one field of the answer (JSON for a list, an
+        object or a truth value, nothing when absent)
+    standalone_control.py serve FOLDER PID                    answers the shell's requests (standalone-x-session.sh's
+        control and its kin) without a new interpreter each: each request on the FIFO FOLDER/requests is a count and
+        the arguments of one of the forms above, each ended by a NUL; each answer on FOLDER/answers is its status on a
+        line, then what that form prints and what it says on its error output, each ended by a NUL. It ends when
+        the process PID does.
 """
 
+import contextlib
+import io
 import json
+import os
 import re
+import select
 import socket
 import sys
 import time
+import traceback
 
 
 class ControlError(Exception):
@@ -173,6 +185,11 @@ def main(argv):
         print(f"no control channel at {path}")
         return 1
     with control:
+        if op == "field":
+            answer = control.request(argv[4], **parse_fields(argv[5:]))
+            value = field(answer, argv[3])
+            print(json.dumps(value) if isinstance(value, (list, dict, bool)) else "" if value is None else value)
+            return 0 if answer.get("ok") else 1
         if op == "text":
             answer = control.request(argv[3])
             sys.stdout.write(answer.get("text", ""))
@@ -197,5 +214,51 @@ def main(argv):
         return 0 if answer.get("ok") else 1
 
 
+def serve(folder, parent):
+    """Answers requests until the process parent ends (see the usage above)."""
+    requests = os.open(os.path.join(folder, "requests"), os.O_RDWR)
+    answers = os.open(os.path.join(folder, "answers"), os.O_RDWR)
+    pending = b""
+
+    def take():
+        """The next NUL-ended field, reading more as needed; None when parent ended first."""
+        nonlocal pending
+        while b"\0" not in pending:
+            ready, _, _ = select.select([requests], [], [], 1.0)
+            if not ready:
+                try:
+                    os.kill(parent, 0)
+                except OSError:
+                    return None
+                continue
+            pending += os.read(requests, 65536)
+        value, pending = pending.split(b"\0", 1)
+        return value.decode(errors="replace")
+
+    while True:
+        count = take()
+        if count is None:
+            return 0
+        arguments = []
+        for _ in range(int(count)):
+            argument = take()
+            if argument is None:
+                return 0
+            arguments.append(argument)
+        out, err = io.StringIO(), io.StringIO()
+        with contextlib.redirect_stdout(out), contextlib.redirect_stderr(err):
+            try:
+                status = main(["standalone_control.py"] + arguments)
+            except Exception:
+                traceback.print_exc()
+                status = 1
+        printed, said = (text.getvalue().replace("\0", "").encode() for text in (out, err))
+        answer = f"{status}\n".encode() + printed + b"\0" + said + b"\0"
+        while answer:
+            answer = answer[os.write(answers, answer):]
+
+
 if __name__ == "__main__":
+    if len(sys.argv) == 4 and sys.argv[1] == "serve":
+        sys.exit(serve(sys.argv[2], int(sys.argv[3])))
     sys.exit(main(sys.argv))

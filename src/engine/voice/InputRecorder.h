@@ -122,8 +122,10 @@ public:
     // thread). A file is decoded into the slot that is not playing and only then made current.
     using FrameList = std::shared_ptr<std::vector<PitchTracker::Frame>>;
 
-    /** false (and the job dropped) while another job runs. */
-    bool startBackgroundJob (std::function<void()> job);
+    /** false (and the job dropped) while another job runs. whenFree, when given, is posted to the message thread
+        once the job has run and the worker is free again: a job it starts is taken.
+    */
+    bool startBackgroundJob (std::function<void()> job, std::function<void()> whenFree = {});
     bool isJobBusy() const noexcept { return runState.jobBusy.load(); }
     void decodeFileAsync (const juce::File& file, double rate, std::function<void (bool, juce::String)> callback);
     /** Worker thread: the file as mono samples at rate (44100 when 0) into the idle slot. */

@@ -15,7 +15,7 @@
 namespace velmora::engine
 {
 
-bool InputRecorder::startBackgroundJob (std::function<void()> job)
+bool InputRecorder::startBackgroundJob (std::function<void()> job, std::function<void()> whenFree)
 {
     if (runState.jobBusy.exchange (true))
         return false;
@@ -25,11 +25,14 @@ bool InputRecorder::startBackgroundJob (std::function<void()> job)
         files->worker.join();
 
     files->worker = std::thread (
-        [this, job = std::move (job)]
+        [this, job = std::move (job), whenFree = std::move (whenFree)]
         {
             juce::Thread::setCurrentThreadName ("Velmora Voice Job");
             job();
             runState.jobBusy.store (false);
+
+            if (whenFree)
+                juce::MessageManager::callAsync (whenFree);
         });
 
     return true;
@@ -38,16 +41,15 @@ bool InputRecorder::startBackgroundJob (std::function<void()> job)
 void InputRecorder::decodeFileAsync (const juce::File& file, double rate,
                                      std::function<void (bool, juce::String)> callback)
 {
-    auto job = [this, file, rate, callback]
-    {
-        juce::String error;
-        const bool ok = decodeFile (file, rate, error);
+    // The answer comes once the worker is free: a file's callback that starts its analysis finds it so
+    auto outcome = std::make_shared<std::pair<bool, juce::String>> (false, juce::String());
+    auto job = [this, file, rate, outcome] { outcome->first = decodeFile (file, rate, outcome->second); };
+    std::function<void()> answer;
 
-        if (callback)
-            juce::MessageManager::callAsync ([callback, ok, error] { callback (ok, error); });
-    };
+    if (callback)
+        answer = [callback, outcome] { callback (outcome->first, outcome->second); };
 
-    if (! startBackgroundJob (std::move (job)) && callback)
+    if (! startBackgroundJob (std::move (job), std::move (answer)) && callback)
         callback (false, "Still busy with the previous file - try again in a moment");
 }
 
@@ -292,16 +294,14 @@ void InputRecorder::copyAnalyserSettings (PitchTracker& target) const
 
 void InputRecorder::analyseTakeAsync (int hop, std::function<void (FrameList)> callback)
 {
-    auto job = [this, hop, callback]
-    {
-        auto frames = std::make_shared<std::vector<PitchTracker::Frame>>();
-        analyseLoadedAudio (*frames, hop);
+    auto frames = std::make_shared<std::vector<PitchTracker::Frame>>();
+    auto job = [this, hop, frames] { analyseLoadedAudio (*frames, hop); };
+    std::function<void()> answer;
 
-        if (callback)
-            juce::MessageManager::callAsync ([callback, frames] { callback (frames); });
-    };
+    if (callback)
+        answer = [callback, frames] { callback (frames); };
 
-    if (! startBackgroundJob (std::move (job)) && callback)
+    if (! startBackgroundJob (std::move (job), std::move (answer)) && callback)
         callback (nullptr);
 }
 

@@ -143,6 +143,36 @@ TEST (InputRecorderFiles, ASecondJobWhileOneRunsIsRefusedAtOnceWithTheBusyMessag
     waitForJob (recorder);
 }
 
+TEST (InputRecorderFiles, ADecodedFilesAnswerComesOnceTheWorkerIsFreeSoItsAnalysisIsTaken)
+{
+    const testsupport::TemporaryFolder folder;
+    const auto good = writeWav (folder.folder.getChildFile ("good.wav"), 48000.0, { std::vector<float> (4800, 0.5f) });
+    InputRecorder recorder;
+    bool decoded = false, analysisTaken = false, refused = false;
+
+    // As the voice panel does: the decoded file's answer asks for its analysis at once
+    recorder.decodeFileAsync (good, 48000.0,
+                              [&] (bool ok, juce::String)
+                              {
+                                  decoded = ok;
+                                  EXPECT_FALSE (recorder.isJobBusy());
+                                  recorder.analyseTakeAsync (256,
+                                                             [&] (InputRecorder::FrameList frames)
+                                                             {
+                                                                 refused = frames == nullptr;
+                                                                 analysisTaken = ! refused;
+                                                             });
+                              });
+
+    for (int i = 0; i < 500 && ! (analysisTaken || refused); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+    EXPECT_TRUE (decoded);
+    EXPECT_FALSE (refused) << "the worker was still busy with the decode";
+    EXPECT_TRUE (analysisTaken);
+    waitForJob (recorder);
+}
+
 TEST (InputRecorderFiles, APlayingFileFeedsTheInputAndLoopsWithinItsRange)
 {
     std::vector<float> ramp (1000);

@@ -264,20 +264,41 @@ void DesignHostPanel::paint (juce::Graphics& g)
     g.addTransform (juce::AffineTransform::translation ((float) -modalOrigin.x, (float) -modalOrigin.y));
     source.drawDesignModal (g);
 
-    if (roll != nullptr)
-        getProperties().set ("state", paintedThemes (*roll, modalOrigin));
-
     // The modal lays itself out as it paints: a size that changed with this paint is taken at once, not on the
     // timer's next tick (a press meanwhile would find the panel at its old size)
-    if (const auto drawn = source.getDesignModalArea();
+    const auto drawn = source.getDesignModalArea();
+    const bool sizeChanged =
         drawn.getWidth() > 0.0f && drawn.getHeight() > 0.0f
-        && ((int) std::ceil (drawn.getWidth()) != getWidth() || (int) std::ceil (drawn.getHeight()) != getHeight()))
+        && ((int) std::ceil (drawn.getWidth()) != getWidth() || (int) std::ceil (drawn.getHeight()) != getHeight());
+
+    if (sizeChanged)
         juce::MessageManager::callAsync (
             [safe = juce::Component::SafePointer<DesignHostPanel> (this)]
             {
                 if (safe != nullptr)
                     safe->fitToModal();
             });
+
+    // It places its sections from the heights of the paint before: what a paint finds is told only once the next
+    // one, at the panel's own size, finds the same (its controls then lie where a press reaches them); one that
+    // differs paints again
+    if (roll != nullptr)
+    {
+        const auto painted = paintedThemes (*roll, modalOrigin);
+        auto text = juce::JSON::toString (painted, true);
+
+        if (! sizeChanged && text == lastPaintedState)
+            getProperties().set ("state", painted);
+        else
+            juce::MessageManager::callAsync (
+                [safe = juce::Component::SafePointer<DesignHostPanel> (this)]
+                {
+                    if (safe != nullptr)
+                        safe->repaint();
+                });
+
+        lastPaintedState = std::move (text);
+    }
 }
 
 void DesignHostPanel::fitToModal()

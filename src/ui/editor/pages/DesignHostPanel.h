@@ -110,6 +110,8 @@ private:
     std::unique_ptr<ModalSource> ownSource;
     ModalSource& source;
     juce::Point<int> modalOrigin;
+    /** The state the last paint found, as JSON: told in "state" once a paint finds it again. */
+    juce::String lastPaintedState;
     bool placedOnce = false;
     bool dragging = false;
     juce::ComponentDragger dragger;

@@ -506,9 +506,12 @@ std::optional<EditorWindowFit::HostFitResize> EditorWindowFit::HostFit::check (c
         h = std::min (h, in.visibleArea.getHeight());
     }
 
+    // A host that shows the whole editor gives it the room it asks for and resizes it with its window: a shortfall
+    // after that is one of the host's own resizes on its way to the editor, not one to fit, so the fit is over
     if (in.editorSize.x <= w + 2 && in.editorSize.y <= h + 2)
     {
         fitMisses = 0;
+        hostFitDone = true;
         return std::nullopt;
     }
 

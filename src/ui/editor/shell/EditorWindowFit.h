@@ -148,7 +148,8 @@ public:
     };
 
     /** The host fit's state: it shrinks the editor once, when two checks at least 500 ms apart, from 2.5 s after
-        opening and with no mouse button held, find it more than 2 pixels larger than what the host shows.
+        opening and with no mouse button held, find it more than 2 pixels larger than what the host shows. A check
+        that finds the whole editor shown ends it without a fit (the host resizes the editor itself).
     */
     struct HostFit
     {

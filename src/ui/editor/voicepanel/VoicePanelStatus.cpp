@@ -596,7 +596,8 @@ void VoicePanelStatus::checkCorrectionPreset (int activeTab)
     auto& box = tuneTab.tunePresetBox;
     const int id = box.getSelectedId();
 
-    if (activeTab != VoiceSettingsComponent::tuneTab || id < 1 || id > 6)
+    // (a preset picked but not yet applied keeps its name: the knobs are set to it as its change arrives)
+    if (activeTab != VoiceSettingsComponent::tuneTab || id < 1 || id > 6 || id != tuneTab.appliedTunePresetId)
         return;
 
     double preset[5] {};

@@ -72,6 +72,10 @@ public:
 
     juce::Label keyLabel, tunePresetLabel;
     juce::ComboBox keyBox, scaleBox, tunePresetBox;
+    /** The preset box item whose values the five knobs were last set to (0: none yet). A pick from the box's list
+        reaches its onChange a turn of the message loop later: until then the knobs still hold what they held.
+    */
+    int appliedTunePresetId = 0;
     VoiceKnob autoTuneKnob { "AUTO-TUNE" }, retuneKnob { "RETUNE" }, pitchSmoothKnob { "SMOOTH" };
     VoiceKnob flexKnob { "FLEX" }, humanizeKnob { "HUMANIZE" };
     VoiceKnob pitchLowKnob { "LOW" }, pitchHighKnob { "HIGH" };

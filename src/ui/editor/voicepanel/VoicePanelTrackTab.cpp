@@ -251,6 +251,7 @@ VoicePanelTuneTab::VoicePanelTuneTab (VoicePanelContext& context)
         flexKnob.setValue (p.flex, juce::sendNotificationSync);
         humanizeKnob.setValue (p.humanize, juce::sendNotificationSync);
         pitchSmoothKnob.setValue (p.smooth, juce::sendNotificationSync);
+        appliedTunePresetId = id;
 
         ctx.editor().getServices().showToast (juce::String (p.name) + " loaded",
                                               "Five correction knobs set. Adjust freely.");

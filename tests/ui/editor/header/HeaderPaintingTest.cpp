@@ -12,6 +12,7 @@
 #include "engine/notes/InstanceSettings.h"
 #include "engine/settings/ThemeManager.h"
 #include "ui/editor/header/HeaderPaintControl.h"
+#include "ui/roll/design/RollDesignColours.h"
 #include "ui/roll/design/RollDesignModal.h"
 #include "ui/roll/design/RollDesignThemes.h"
 
@@ -538,6 +539,52 @@ TEST_F (HeaderPainting, ChangeDesignShowsTheRollsOneModalInThePanelAndItsPresses
     roll.getPanels().getDesignModalSwitch().setDesignModalOpen (true);
     EXPECT_TRUE (modal.acceptsInput());
     roll.getPanels().getDesignModalSwitch().setDesignModalOpen (false);
+}
+
+TEST_F (HeaderPainting, TheDesignPanelTellsWhatItPaintedOnceASecondPaintLaysItOutTheSame)
+{
+    editor->setSize (1400, 850);
+    editor->resized();
+    auto& modal = editor->getPianoRoll().getPanels().getDesignModal();
+    auto& panel = editor->getPages().getRollPage().designHostPanel;
+    editor->getMenus().handleSettingsMenuResult (2);
+    ASSERT_TRUE (panel.isVisible());
+    const auto state = [&panel] (const juce::String& key)
+    { return panel.getProperties()["state"][juce::Identifier (key)]; };
+
+    // The first paint lays the modal out at a size the panel does not have yet: nothing is told
+    headertest::paintInto (panel);
+    EXPECT_FALSE (panel.getProperties().contains ("state"));
+
+    for (int pass = 0; pass < 4 && ! panel.getProperties().contains ("state"); ++pass)
+    {
+        panel.runTimerTick();
+        headertest::paintInto (panel);
+    }
+
+    ASSERT_TRUE (panel.getProperties().contains ("state"));
+    const auto swatch = modal.getState().areas.swatches[4] - panel.getModalOrigin().toFloat();
+    const auto told = state ("swatch_" + RollDesignColours::slotLabel (4));
+    ASSERT_TRUE (told.isArray());
+    EXPECT_EQ (juce::Rectangle<float> ((float) told[0], (float) told[1], (float) told[2], (float) told[3]), swatch);
+    EXPECT_EQ ((int) state ("edit_slot"), -1);
+
+    // A press on the swatch opens the colour editor: the paint after it is told once the next one agrees
+    panel.mouseDown (headertest::mouseAt (panel, swatch.getCentre()));
+    panel.mouseUp (headertest::mouseAt (panel, swatch.getCentre()));
+    ASSERT_GE (modal.getState().designColourId, 0);
+    headertest::paintInto (panel);
+    EXPECT_EQ ((int) state ("edit_slot"), -1);
+
+    for (int pass = 0; pass < 4 && (int) state ("edit_slot") == -1; ++pass)
+    {
+        panel.runTimerTick();
+        headertest::paintInto (panel);
+    }
+
+    EXPECT_EQ ((int) state ("edit_slot"), 4);
+    editor->getPianoRoll().getPanels().getDesignModalSwitch().setDesignModalOpen (false);
+    panel.runTimerTick();
 }
 
 TEST (HeaderLayoutRecord, StartsWithItsSevenFlagsAndTheScopesWidthBeforeAnyLayout)

@@ -280,6 +280,20 @@ TEST (EditorWindowFitHost, AHeldButtonASmallExcessAndASmallParentStopTheFit)
     }
 }
 
+TEST (EditorWindowFitHost, AHostThatShowedTheWholeEditorIsNotFollowedThroughItsOwnResizes)
+{
+    auto fit = hostFitOpenedAtZero();
+    auto in = hostFitReading (2500);
+    in.visibleArea = { 0, 0, 800, 600 }; // the host's window holds the whole editor
+    EXPECT_FALSE (fit.check (in).has_value());
+
+    // The host's window resized: for a while it shows less than the editor it has resized already
+    for (juce::uint32 t = 3000; t < 6000; t += 500)
+        EXPECT_FALSE (fit.check (hostFitReading (t)).has_value()) << t;
+
+    EXPECT_TRUE (fit.hostFitLog.isEmpty());
+}
+
 TEST (EditorWindowFitHost, WithoutAShownAreaTheParentDecidesAndMinimaBelowTheViewStay)
 {
     auto fit = hostFitOpenedAtZero();
@@ -586,6 +600,32 @@ TEST_F (EditorWindowFitInEditor, AParentThatShowsLessShrinksTheEditorOnceAndLowe
     state.lastFitCheckMs -= 600;
     fit().fitEditorToHost();
     EXPECT_EQ (editor->getWidth(), 800);
+    hostView.removeChildComponent (editor.get());
+}
+
+TEST_F (EditorWindowFitInEditor, AHostThatResizesTheEditorItselfKeepsTheSizeItGave)
+{
+    getAppSettings().scale().setUiScalePercent (100);
+    editor->getWindowFrame().refreshUiScale();
+    juce::Component hostView;
+    hostView.setSize (800, 600);
+    hostView.addAndMakeVisible (*editor);
+    editor->setBounds (0, 0, 800, 600);
+
+    // 3 s after opening the host shows all of it; then the host's view is smaller than the editor for two ticks
+    auto& state = fit().getHostFit();
+    state.openedMs = juce::Time::getMillisecondCounter() - 3000;
+    fit().onTimerTick();
+    hostView.setSize (500, 300);
+
+    for (int tick = 0; tick < 2; ++tick)
+    {
+        state.lastFitCheckMs -= 600;
+        fit().onTimerTick();
+    }
+
+    EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 800, 600));
+    EXPECT_TRUE (fit().getHostFitLog().isEmpty());
     hostView.removeChildComponent (editor.get());
 }
 

@@ -424,6 +424,36 @@ TEST_F (VoicePanelStatusFixture, TheCorrectionPresetNameClearsAtHalfAUnitAndStay
     EXPECT_EQ (tune.tunePresetBox.getSelectedId(), 2);
 }
 
+TEST_F (VoicePanelStatusFixture, APresetPickedFromTheListKeepsItsNameWhileItsChangeIsOnTheWay)
+{
+    const auto panel = open();
+    panel->setTab (VoiceSettingsComponent::tuneTab);
+    auto& tune = panel->tune();
+    auto& status = panel->status();
+    ASSERT_NE (tune.flexKnob.getValue(), 90.0);
+
+    // The box's list takes an item as setSelectedId with an asynchronous change does; the panel's tick may come first
+    tune.tunePresetBox.setSelectedId (5, juce::sendNotificationAsync);
+    status.checkCorrectionPreset (VoiceSettingsComponent::tuneTab);
+    EXPECT_EQ (tune.tunePresetBox.getText(), "Smooth glides");
+
+    for (int i = 0; i < 50 && tune.flexKnob.getValue() != 90.0; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+    status.checkCorrectionPreset (VoiceSettingsComponent::tuneTab);
+    EXPECT_EQ (tune.tunePresetBox.getText(), "Smooth glides");
+    EXPECT_EQ (tune.autoTuneKnob.getValue(), 70.0);
+    EXPECT_EQ (tune.retuneKnob.getValue(), 140.0);
+    EXPECT_EQ (tune.flexKnob.getValue(), 90.0);
+    EXPECT_EQ (tune.humanizeKnob.getValue(), 30.0);
+    EXPECT_EQ (tune.pitchSmoothKnob.getValue(), 9.0);
+
+    // A knob turned after it clears the name
+    tune.flexKnob.setValue (60.0, juce::sendNotificationSync);
+    status.checkCorrectionPreset (VoiceSettingsComponent::tuneTab);
+    EXPECT_EQ (tune.tunePresetBox.getSelectedId(), 0);
+}
+
 TEST_F (VoicePanelStatusFixture, TheKeyTallyCountsOnlyHeldNotesByTheirRawPitch)
 {
     const auto panel = open();
