@@ -67,8 +67,10 @@ constexpr double minimumParallelNanos = 20000.0;
 /** The work must be this many times the hand-off for the workers to pay. */
 constexpr double handOffFactor = 2.0;
 /** Each thread a batch is cut for should have at least this many times the hand-off of work: a worker whose share
-    is gone before it has woken costs its wake and takes nothing. */
-constexpr double shareFactor = 2.0;
+    is gone before it has woken costs its wake and takes nothing. The hand-off is the first helper's; on a busy
+    machine the others often come two or three times as late, and their wakes cost processor time the work they
+    still find does not pay back. */
+constexpr double shareFactor = 4.0;
 /** The pool's blocks must take at most this share of the work alone for the workers to stay in use. */
 constexpr double poolGainFactor = 0.9;
 /** While the workers are not used, they are tried again after this long; each try that finds them not paying

@@ -65,7 +65,9 @@ constexpr std::int64_t anticipationGraceNanos = 4000;
 constexpr std::int64_t shortestTimedSleepNanos = 20000;
 /** The lead a worker wakes with before a batch is due: learnt from its timed wakes, within these bounds. */
 constexpr std::int64_t firstLeadNanos = 20000, shortestLeadNanos = 4000, longestLeadNanos = 300000;
-/** The watch for an expected batch is cut into at most this many naps, none shorter than the shortest. */
+/** The share of a batch's work the workers may spend watching for the next one without sleeping, all together. */
+constexpr double watchShareOfWork = 0.25;
+/** A watch that would cost more is cut into at most this many naps, none shorter than the shortest. */
 constexpr std::int64_t mostNaps = 6, shortestNapNanos = 15000;
 
 #if JUCE_LINUX
@@ -190,29 +192,31 @@ private:
     }
 
     /** While batches come at a steady period and the last one needed this worker, sleeps until shortly before
-        the next is due, then watches for it until a little after. True when a batch came, or something else woke
-        the worker early (the run loop looks, then comes back); false when none came in time. */
+        the next is due, then watches for it until a little after: without sleeping where the batches' work pays
+        for that, otherwise between short naps. True when a batch came, or something else woke the worker early
+        (the run loop looks, then comes back); false when none came in time. */
     bool anticipateBatchAfter (std::uint32_t lastBatch, std::uint32_t seenGeneration) noexcept
     {
         const auto period = shared->periodNanos.load (std::memory_order_relaxed);
+        const auto dueFrom = shared->nextFromNanos.load (std::memory_order_relaxed);
+        const auto dueUntil = shared->nextUntilNanos.load (std::memory_order_relaxed) + anticipationGraceNanos;
+        const auto watchFrom = dueFrom - leadNanos;
 
         if (period <= 0 || number > shared->helpersWanted.load (std::memory_order_relaxed))
             return false;
 
-        const auto watchFrom = shared->nextFromNanos.load (std::memory_order_relaxed) - leadNanos;
-        const auto watchUntil = shared->nextUntilNanos.load (std::memory_order_relaxed) + anticipationGraceNanos;
         const auto batchCame = [&]
         { return batchOf (shared->batchWord.load (std::memory_order_relaxed)) != lastBatch; };
         auto now = platform::HighResClock::nowNanos();
 
-        if (now >= watchUntil)
+        if (now >= dueUntil)
             return false;
 
         if (watchFrom - now >= shortestTimedSleepNanos)
         {
             // A ring that came while this worker was awake (the last batch's) would end the sleep at once. Rings
             // that stop the worker or hand it a new workgroup come after their flag, so the check after the take
-            // sees them.
+            // sees them; a batch that comes before the watch rings the worker awake.
             auto& bell = shared->bells[(size_t) number];
             bell.takeStaleRing();
 
@@ -232,12 +236,16 @@ private:
             leadNanos = juce::jlimit (shortestLeadNanos, longestLeadNanos, leadNanos);
         }
 
-        // From then on the worker looks for the batch between short naps rather than spinning through the
-        // watch: each look costs a wake, a few at most whatever the spread of the batches' times, and a batch that
-        // comes meanwhile waits one nap at most for this worker. A napping worker does not sleep on its bell: the
-        // batch's ring does not enter the kernel for it.
+        // A wake from sleep takes longer on a busy machine than a batch's hand-off may: only a worker that is
+        // awake when the batch comes takes it at once. Watching costs processor time for each microsecond of the
+        // watch, so the first workers watch without sleeping only while their watches together cost at most a
+        // share of the batches' work. The others look for the batch between short naps: each look costs a wake, a
+        // few at most whatever the spread of the batches' times, and a batch that comes meanwhile waits one nap at
+        // most for this worker. A napping worker does not sleep on its bell: the batch's ring does not enter the
+        // kernel for it.
         auto& bell = shared->bells[(size_t) number];
-        const auto nap = juce::jmax (shortestNapNanos, (watchUntil - juce::jmax (now, watchFrom)) / mostNaps);
+        const bool naps = (dueUntil - dueFrom) * number > shared->watchBudgetNanos.load (std::memory_order_relaxed);
+        const auto nap = juce::jmax (shortestNapNanos, (dueUntil - juce::jmax (now, watchFrom)) / mostNaps);
 
         for (;;)
         {
@@ -251,15 +259,18 @@ private:
 
             now = platform::HighResClock::nowNanos();
 
-            if (threadShouldExit() || shared->generation.load() != seenGeneration || now >= watchUntil)
-                return now < watchUntil;
+            if (threadShouldExit() || shared->generation.load() != seenGeneration || now >= dueUntil)
+                return now < dueUntil;
 
-            bell.takeStaleRing();
+            if (naps)
+            {
+                bell.takeStaleRing();
 
-            if (batchCame())
-                return true;
+                if (batchCame())
+                    return true;
 
-            bell.nap (juce::jmin (nap, watchUntil - now));
+                bell.nap (juce::jmin (nap, dueUntil - now));
+            }
         }
     }
 
@@ -644,12 +655,30 @@ void Workers::publishCallerScheduling() noexcept
 #endif
 }
 
+void Workers::ErrorBand::add (double error) noexcept
+{
+    if (count == 0)
+    {
+        low = high = error;
+    }
+    else
+    {
+        // Each bound steps towards its share of the errors (one in outsideShare below the low one, as many above
+        // the high one) by a step that grows with the band: it follows a host that got steadier or less steady
+        // within some tens of batches, and one late or early batch moves it by a step only.
+        const auto step = std::max (minimumStepNanos, (high - low) / 8.0);
+        low += error < low ? -(1.0 - outsideShare) * step : outsideShare * step;
+        high += error > high ? (1.0 - outsideShare) * step : -outsideShare * step;
+        low = std::min (low, high);
+    }
+
+    count = std::min (count + 1, 1000);
+}
+
 void Workers::learnPeriod (std::int64_t publishedNanos) noexcept
 {
     // The host's blocks come at a steady period; an interval far from it (a block that stayed on the audio thread,
     // a pause) is passed over, and the period starts again from an interval that stays far from it four times.
-    // The shortest and the longest of the recent intervals bound when the next batch comes; each drifts back
-    // towards the period slowly, so that one early or late block widens the watch for a while only.
     if (lastPublishedNanos > 0)
     {
         const auto interval = (double) (publishedNanos - lastPublishedNanos);
@@ -657,51 +686,50 @@ void Workers::learnPeriod (std::int64_t publishedNanos) noexcept
 
         if (periodMean <= 0.0 || (interval > 0.5 * periodMean && interval < 1.5 * periodMean))
         {
-            const bool first = periodMean <= 0.0;
-            periodMean = first ? interval : periodMean + (interval - periodMean) / 8.0;
-            shortestInterval =
-                first ? interval : std::min (interval, shortestInterval + (periodMean - shortestInterval) / 64.0);
-            longestInterval =
-                first ? interval : std::max (interval, longestInterval - (longestInterval - periodMean) / 64.0);
+            periodMean = periodMean <= 0.0 ? interval : periodMean + (interval - periodMean) / 8.0;
             periodMisfits = 0;
         }
         else if (++periodMisfits >= 4)
         {
-            periodMean = shortestInterval = longestInterval = interval;
+            periodMean = interval;
             periodMisfits = 0;
-            pairedGuesses = 0;
+            singleBand = {};
+            pairedBand = {};
         }
     }
 
-    // Blocks may also come in pairs (a host that renders two blocks for each of its device's, or one whose other
-    // work falls between every second block): their intervals alternate, and the interval one block back says
-    // little of the next. Two periods after the batch before last says more, and how far off that guess has been
-    // bounds it as the intervals bound the other. The narrower of the two is the one the workers watch.
-    double from = (double) publishedNanos + shortestInterval, until = (double) publishedNanos + longestInterval;
+    // Two guesses of the next batch's time: a period after this one, and two periods after the one before. Blocks
+    // may come in pairs (a host that renders two blocks for each of its device's, or one whose other work falls
+    // between every second block): their intervals alternate, and the interval one block back says little of the
+    // next. Where most of each guess's errors lay lately bounds when the next batch comes; the narrower of the two
+    // is the one the workers watch. A batch after a pause says nothing of either.
+    const auto at = (double) publishedNanos;
+    const auto near = [this, at] (double guess) { return guess > 0.0 && std::abs (at - guess) < 0.5 * periodMean; };
 
-    if (periodMean > 0.0 && pairedGuessNanos > 0.0)
+    if (near (singleGuessNanos))
+        singleBand.add (at - singleGuessNanos);
+
+    if (near (pairedGuessNanos))
+        pairedBand.add (at - pairedGuessNanos);
+
+    const bool steady = periodMean > 0.0 && periodMisfits == 0;
+    pairedGuessNanos = steady && lastPublishedNanos > 0 ? (double) lastPublishedNanos + 2.0 * periodMean : 0.0;
+    singleGuessNanos = steady ? at + periodMean : 0.0;
+
+    // Until a guess has been checked a few times, the next batch is taken to come a period after this one.
+    double from = at + periodMean, until = from;
+    const bool singleKnown = singleBand.count >= 8 && singleGuessNanos > 0.0;
+    const bool pairedKnown = pairedBand.count >= 8 && pairedGuessNanos > 0.0;
+
+    if (pairedKnown && (! singleKnown || pairedBand.width() < singleBand.width()))
     {
-        const auto error = (double) publishedNanos - pairedGuessNanos;
-
-        if (std::abs (error) < 0.5 * periodMean)
-        {
-            const bool first = pairedGuesses == 0;
-            earliestPairedError = first ? error : std::min (error, earliestPairedError - earliestPairedError / 64.0);
-            latestPairedError = first ? error : std::max (error, latestPairedError - latestPairedError / 64.0);
-            pairedGuesses = juce::jmin (pairedGuesses + 1, 1000);
-        }
+        from = pairedGuessNanos + pairedBand.low;
+        until = pairedGuessNanos + pairedBand.high;
     }
-
-    // After an interval far from the period (a pause, blocks that stayed on the audio thread) the batch before
-    // last says nothing of the next.
-    const bool lastFits = lastPublishedNanos > 0 && periodMisfits == 0;
-    pairedGuessNanos = lastFits && periodMean > 0.0 ? (double) lastPublishedNanos + 2.0 * periodMean : 0.0;
-
-    if (pairedGuesses >= 8 && pairedGuessNanos > 0.0
-        && latestPairedError - earliestPairedError < longestInterval - shortestInterval)
+    else if (singleKnown)
     {
-        from = pairedGuessNanos + earliestPairedError;
-        until = pairedGuessNanos + latestPairedError;
+        from = singleGuessNanos + singleBand.low;
+        until = singleGuessNanos + singleBand.high;
     }
 
     lastPublishedNanos = publishedNanos;
@@ -804,6 +832,11 @@ void Workers::runBatch (WorkerTaskFunction task, void* context, int n, const flo
     runTasksOnCaller (batch);
 
     const auto callerOutNanos = platform::HighResClock::nowNanos();
+    // The batch's work is about the caller's share of it times the threads it was cut for; the watches for the
+    // next batch may cost the workers a share of that.
+    const auto work = (double) (callerOutNanos - publishedNanos) * (double) (helpers + 1);
+    workEstimateNanos = workEstimateNanos <= 0.0 ? work : workEstimateNanos + (work - workEstimateNanos) / 8.0;
+    s.watchBudgetNanos.store ((std::int64_t) (watchShareOfWork * workEstimateNanos), std::memory_order_relaxed);
 
     for (int checks = 0; s.done[parity].load (std::memory_order_acquire) < (std::uint32_t) n; ++checks)
     {

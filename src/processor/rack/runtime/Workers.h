@@ -30,12 +30,15 @@ using WorkerTaskFunction = void (*) (void* context, int taskIndex);
     few tens of microseconds after a batch only while batches come that close together, and otherwise sleeps on
     its bell, waking at least every 200 ms. While batches come at a steady period (the host's blocks, one by one
     or in pairs), the workers the last batch needed sleep only until shortly before the next one is due, and from
-    then look for it between short naps until a little after its latest time (a few looks, whatever the spread of
-    the batches' times), so that a batch seldom rings a sleeping worker; the lead each worker keeps is learnt from
-    how late its timed wakes come. A worker that is late costs the batch little: the caller and the others take
-    the tasks it has not begun. Workers take the scheduling of the thread that hands them batches (its policy and
-    priority, looked up now and then), so that a worker watching for a batch never keeps that thread off a
-    processor. The pool measures each batch's hand-off: the time from publishing it to a worker's first claim.
+    then watch for it until a little after its latest time: the first of them without sleeping, as far as their
+    watches together cost at most a quarter of the batches' work, the others between short naps (a few looks,
+    whatever the spread of the batches' times), so that a batch seldom rings a sleeping worker. When the next
+    batch is due is learnt from how far off the guesses of it have been lately, and the lead each worker keeps
+    from how late its timed wakes come. A worker that is late costs the batch little: the caller and the others
+    take the tasks it has not begun. Workers take the scheduling of the thread that hands them batches (its
+    policy and priority, looked up now and then), so that a worker watching for a batch never keeps that thread
+    off a processor. The pool measures each batch's hand-off: the time from publishing it to a worker's first
+    claim.
     The pool also carries the host's audio workgroup, which every worker joins.
 */
 class Workers
@@ -204,6 +207,7 @@ private:
         alignas (64) std::atomic<std::int64_t> periodNanos { 0 }; ///< 0: no steady period
         std::atomic<std::int64_t> nextFromNanos { 0 }, nextUntilNanos { 0 }; ///< when the next batch is due
         std::atomic<std::int64_t> lastIntervalNanos { 0 }; ///< from the batch before to the last one
+        std::atomic<std::int64_t> watchBudgetNanos { 0 }; ///< how long the workers may watch without sleeping, together
         std::atomic<int> callerPolicy { -1 }, callerPriority { 0 }; ///< the caller's scheduling (-1: not known)
         std::atomic<int> callerCpu { -1 }; ///< the processor the caller published the last batch on (-1: not known)
 
@@ -240,11 +244,27 @@ private:
 
     // The batches' period as the caller learns it.
     std::int64_t lastPublishedNanos = 0;
-    double periodMean = 0.0, shortestInterval = 0.0, longestInterval = 0.0;
+    double periodMean = 0.0;
     int periodMisfits = 0;
-    // The guess of the next batch's time two periods after the batch before it, and how far off it has been.
-    double pairedGuessNanos = 0.0, earliestPairedError = 0.0, latestPairedError = 0.0;
-    int pairedGuesses = 0;
+
+    /** Where most of a guess's errors lay lately: the low bound has one in 32 of them below it, the high bound
+        as many above (ns). */
+    struct ErrorBand
+    {
+        static constexpr double minimumStepNanos = 1000.0, outsideShare = 1.0 / 32.0;
+        double low = 0.0, high = 0.0;
+        int count = 0;
+
+        void add (double error) noexcept;
+        double width() const noexcept { return high - low; }
+    };
+
+    // The guesses of the next batch's time (a period after the last batch, two after the one before it) and how
+    // far off each has been.
+    double singleGuessNanos = 0.0, pairedGuessNanos = 0.0;
+    ErrorBand singleBand, pairedBand;
+    /** The batches' work lately (ns, all threads together). */
+    double workEstimateNanos = 0.0;
 
     /** Now and then, hands the workers the calling thread's scheduling policy and priority. */
     void publishCallerScheduling() noexcept;
