@@ -417,6 +417,13 @@ TEST (Workers, BatchesAtASteadyPeriodFindTheirWorkersAwakeAndIdleWorkersSleepAga
         GTEST_SKIP() << "three workers and their caller need a core each";
 #endif
 
+    // The first pool a process starts brings one thread more than its workers (a test run alone sees four new
+    // threads): a pool started and gone before, so that the new threads here are the pool's own
+    {
+        rack::Workers first;
+        first.start (1);
+    }
+
     rack::Workers pool;
     const auto before = testsupport::processThreadIds();
     pool.start (3);
