@@ -54,6 +54,10 @@ protected:
         themeBefore = getThemeManager().getCurrentThemeIndex();
         roll.setSize (1000, 850);
         roll.setRollHost (&host);
+
+        // The card's "Saved" label follows a save of the default design in any window for a moment: an earlier
+        // test's save would end its moment between a kept frame and the frame drawn directly beside it
+        ASSERT_TRUE (testsupport::waitUntil ([] { return ! RollNoteDesign::isDefaultSavedLabelShown(); }));
     }
 
     void TearDown() override { getThemeManager().setCurrentThemeIndex (themeBefore); }
