@@ -10,6 +10,7 @@
 #include "ui/editor/pages/MixerPanelRequests.h"
 #include "ui/editor/pages/RackPage.h"
 #include "ui/editor/shell/EditorTestSupport.h"
+#include "ui/editor/shell/PageStack.h"
 #include "ui/rack/canvas/RackStyle.h"
 
 #include <cmath>
