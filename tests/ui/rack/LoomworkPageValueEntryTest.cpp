@@ -5,6 +5,7 @@
 #include "processor/rack/page/RackCardIds.h"
 #include "support/ProcessorTestSupport.h"
 #include "support/RackTestSupport.h"
+#include "support/RackUndoTestSupport.h"
 #include "ui/editor/loomwork/LoomworkPageBridge.h"
 #include "ui/editor/pages/RackPage.h"
 #include "ui/editor/shell/RackEditorTestSupport.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/ProcessorTestSupport.h"
+#include "support/RackUndoTestSupport.h"
 
 #include "processor/plugin/shell/VelmoraAudioProcessor.h"
 #include "support/RackTestSupport.h"

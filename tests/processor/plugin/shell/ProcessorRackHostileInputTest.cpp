@@ -1,4 +1,5 @@
 #include "processor/plugin/shell/ProcessorRackCommandRack.h"
+#include "support/SoundFontSynthTestSupport.h"
 
 #include <gtest/gtest.h>
 

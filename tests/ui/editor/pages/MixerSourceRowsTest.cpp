@@ -6,6 +6,7 @@
 #include "processor/plugin/shell/SoundSources.h"
 #include "support/ProcessorTestSupport.h"
 #include "support/RackTestSupport.h"
+#include "support/RackUndoTestSupport.h"
 #include "ui/editor/pages/MixerPage.h"
 #include "ui/editor/pages/MixerPanelRequests.h"
 #include "ui/editor/pages/RackPage.h"
