@@ -2,6 +2,7 @@
 
 #include "support/ProcessorTestSupport.h"
 #include "support/RackUndoTestSupport.h"
+#include "support/SoundFontSynthTestSupport.h"
 
 #include "processor/plugin/shell/VelmoraAudioProcessor.h"
 #include "support/RackTestSupport.h"

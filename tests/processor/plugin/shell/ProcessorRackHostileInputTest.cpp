@@ -1,5 +1,4 @@
 #include "processor/plugin/shell/ProcessorRackCommandRack.h"
-#include "support/SoundFontSynthTestSupport.h"
 
 #include <gtest/gtest.h>
 
