@@ -1,10 +1,6 @@
 #pragma once
 
 #include "model/notes/types/NoteData.h"
-#include "processor/instruments/BuiltInPluginFormat.h"
-#include "processor/plugin/shell/ProcessorRacks.h"
-#include "processor/plugin/shell/ProcessorTransport.h"
-#include "processor/plugin/shell/SoundSources.h"
 #include "processor/plugin/shell/VelmoraAudioProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -150,34 +146,6 @@ inline int countNoteOns (const juce::MidiBuffer& b, int note)
         const auto m = meta.getMessage();
         n += (m.isNoteOn() && m.getNoteNumber() == note) ? 1 : 0;
     }
-
-    return n;
-}
-
-/** Loads the built-in SoundFont player as the hosted synth and waits for it; true when it is ready. */
-inline bool loadSoundFontSynth (VelmoraAudioProcessor& p)
-{
-    bool finished = false;
-    p.getSoundSources().getSynthHost().loadPluginFromFile (
-        builtin::Format::soundFontIdentifier, [&finished] (bool, const juce::String&) { finished = true; });
-
-    for (int i = 0; i < 2000 && ! finished; ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-
-    return p.getSoundSources().getSynthHost().isPluginReady();
-}
-
-/** How many rack undo steps there are: undoes them all, then redoes them. */
-inline int countRackUndoSteps (VelmoraAudioProcessor& p)
-{
-    auto& um = p.getRacks().getRackUndoManager();
-    int n = 0;
-
-    while (um.canUndo() && p.getRacks().undoRackEdit (false))
-        ++n;
-
-    for (int i = 0; i < n; ++i)
-        p.getRacks().undoRackEdit (true);
 
     return n;
 }

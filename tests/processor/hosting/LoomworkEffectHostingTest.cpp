@@ -1,6 +1,7 @@
 // An effect picked for a rack layer's mix, with the outside test effect (a VST3 that delays by 64 samples): it loads
 // only from the catalogue, is heard on the layer and its latency reaches the host.
 
+#include "processor/plugin/shell/ProcessorRacks.h"
 #include "support/ProcessorTestSupport.h"
 #include "support/SynthHostTestSupport.h"
 

@@ -3,6 +3,7 @@
 
 #include "support/ProcessorTestAccess.h"
 #include "support/ProcessorTestSupport.h"
+#include "support/RackUndoTestSupport.h"
 #include "support/SynthHostTestSupport.h"
 
 #include "processor/plugin/shell/SoundSources.h"

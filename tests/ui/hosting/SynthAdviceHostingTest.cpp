@@ -4,6 +4,7 @@
 
 #include "support/SynthHostTestSupport.h"
 #include "ui/editor/shell/EditorTestSupport.h"
+#include "ui/editor/shell/PageStack.h"
 
 #include "engine/notes/InstanceSettings.h"
 #include "processor/hosting/ParameterShownNumber.h"

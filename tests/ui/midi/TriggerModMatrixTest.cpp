@@ -2,6 +2,7 @@
 // editor and the list's edge cases, on a processor side of the test's own.
 
 #include "ui/midi/TriggerModMatrix.h"
+#include "engine/notes/InstanceSettings.h"
 #include "model/notes/sequence/NoteEdits.h"
 #include "processor/plugin/sides/RollHost.h"
 #include "processor/plugin/sides/TriggerDialogHost.h"

@@ -1,6 +1,7 @@
 // Zone layouts and note-module faces edited with the pointer on the rack canvas: face drags and their clamps,
 // the line menu before and after unlinking, the typed edge values, and a rebuild in the middle of a line drag.
 
+#include "ui/rack/canvas/LoomworkCanvasZoneGestures.h"
 #include "ui/rack/canvas/LoomworkCanvas.h"
 #include "ui/rack/canvas/LoomworkCanvasZoneEdit.h"
 

@@ -2,6 +2,7 @@
 // a split, a line drag and a typed value each make one rack undo step; flat note names are read as sharps, an
 // unreadable value changes nothing; an unlinked line offers to link again.
 
+#include "processor/plugin/shell/ProcessorRacks.h"
 #include "ui/editor/loomwork/LoomworkPageBridge.h"
 #include "ui/editor/pages/RackPage.h"
 #include "ui/editor/shell/EditorTestSupport.h"

@@ -63,6 +63,44 @@ bool ExprLfo::operator== (const ExprLfo& o) const
 }
 
 //==============================================================================
+namespace
+{
+CurvePointList copyOfCurve (const CurvePointList& points) { return points.empty() ? CurvePointList() : points; }
+} // namespace
+
+// The three curves are tested for empty in place, so that the copy of an unchopped note calls nothing for them.
+NoteChop::NoteChop (const NoteChop& other)
+    : mode (other.mode)
+    , slices (other.slices)
+    , gap (other.gap)
+    , followCurve (other.followCurve)
+    , exprWhole (other.exprWhole)
+    , speedEnv (copyOfCurve (other.speedEnv))
+    , velocityEnv (copyOfCurve (other.velocityEnv))
+    , gapEnv (copyOfCurve (other.gapEnv))
+    , slicePositions (other.slicePositions)
+    , rhythmRanges (other.rhythmRanges)
+    , rhythmLength (other.rhythmLength)
+    , rhythmRate (other.rhythmRate)
+    , rangeStart (other.rangeStart)
+    , rangeEnd (other.rangeEnd)
+    , ra0 (other.ra0)
+    , ra1 (other.ra1)
+{
+}
+
+NoteChop::NoteChop (NoteChop&&) noexcept = default;
+NoteChop& NoteChop::operator= (NoteChop&&) noexcept = default;
+
+NoteChop& NoteChop::operator= (const NoteChop& other)
+{
+    if (this != &other)
+        *this = NoteChop (other);
+
+    return *this;
+}
+
+//==============================================================================
 double NoteChop::gapAt (double x) const
 {
     if (gapEnv.size() <= 1)

@@ -38,38 +38,11 @@ struct NoteChop
 
     NoteChop() = default;
 
-    // Every note copies its chop, chopped or not: the three curves are tested for empty in place, so that the
-    // copy of an unchopped note calls nothing for them.
-    NoteChop (const NoteChop& other)
-        : mode (other.mode)
-        , slices (other.slices)
-        , gap (other.gap)
-        , followCurve (other.followCurve)
-        , exprWhole (other.exprWhole)
-        , speedEnv (copyOf (other.speedEnv))
-        , velocityEnv (copyOf (other.velocityEnv))
-        , gapEnv (copyOf (other.gapEnv))
-        , slicePositions (other.slicePositions)
-        , rhythmRanges (other.rhythmRanges)
-        , rhythmLength (other.rhythmLength)
-        , rhythmRate (other.rhythmRate)
-        , rangeStart (other.rangeStart)
-        , rangeEnd (other.rangeEnd)
-        , ra0 (other.ra0)
-        , ra1 (other.ra1)
-    {
-    }
-
-    NoteChop (NoteChop&&) noexcept = default;
-    NoteChop& operator= (NoteChop&&) noexcept = default;
-
-    NoteChop& operator= (const NoteChop& other)
-    {
-        if (this != &other)
-            *this = NoteChop (other);
-
-        return *this;
-    }
+    // Every note copies its chop, chopped or not (ModelTypes.cpp)
+    NoteChop (const NoteChop& other);
+    NoteChop (NoteChop&&) noexcept;
+    NoteChop& operator= (NoteChop&&) noexcept;
+    NoteChop& operator= (const NoteChop& other);
 
     /** The gap at x (0..1 of the range): the gap itself when the gap curve has at most one point,
         else the gap times the curve's value at x clamped to 0..1.
@@ -78,12 +51,9 @@ struct NoteChop
 
     bool operator== (const NoteChop& o) const;
     bool operator!= (const NoteChop& o) const { return ! (*this == o); }
-
-private:
-    static CurvePointList copyOf (const CurvePointList& points) { return points.empty() ? CurvePointList() : points; }
 };
 
-// The copy constructor above names every member: a member added to the chop must be added there too (and to
+// The copy constructor (ModelTypes.cpp) names every member: a member added to the chop must be added there too (and to
 // operator==), which this size check is here to remind of
 static_assert (sizeof (NoteChop) == 184, "NoteChop's members changed: copy the new ones in its copy constructor");
 

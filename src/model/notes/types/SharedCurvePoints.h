@@ -106,15 +106,8 @@ public:
     */
     CurvePointList& edit()
     {
-        if (storage == nullptr)
-            storage = new Storage();
-        else if (storage->frozen.load (std::memory_order_relaxed))
-        {
-            if (storage->holders.load (std::memory_order_acquire) == 1)
-                storage->frozen.store (false, std::memory_order_relaxed);
-            else
-                hold (new Storage (storage->points));
-        }
+        if (storage == nullptr || storage->frozen.load (std::memory_order_relaxed))
+            makeWritable();
 
         return storage->points;
     }
@@ -151,7 +144,7 @@ public:
     CurvePoint* data() { return empty() ? nullptr : edit().data(); }
 
     //==============================================================================
-    void push_back (const CurvePoint& point) { edit().push_back (point); }
+    void push_back (const CurvePoint& point);
 
     template <typename... Args>
     CurvePoint& emplace_back (Args&&... args)
@@ -159,14 +152,9 @@ public:
         return edit().emplace_back (std::forward<Args> (args)...);
     }
 
-    void pop_back() { edit().pop_back(); }
+    void pop_back();
 
-    iterator insert (const_iterator position, const CurvePoint& point)
-    {
-        const auto offset = position - list().begin();
-        auto& points = edit();
-        return points.insert (points.begin() + offset, point);
-    }
+    iterator insert (const_iterator position, const CurvePoint& point);
 
     template <typename InputIterator>
     iterator insert (const_iterator position, InputIterator first, InputIterator last)
@@ -176,40 +164,15 @@ public:
         return points.insert (points.begin() + offset, first, last);
     }
 
-    iterator erase (const_iterator position)
-    {
-        const auto offset = position - list().begin();
-        auto& points = edit();
-        return points.erase (points.begin() + offset);
-    }
-
-    iterator erase (const_iterator first, const_iterator last)
-    {
-        const auto from = first - list().begin(), to = last - list().begin();
-        auto& points = edit();
-        return points.erase (points.begin() + from, points.begin() + to);
-    }
+    iterator erase (const_iterator position);
+    iterator erase (const_iterator first, const_iterator last);
 
     /** Empties the curve and lets go of its storage. */
     void clear() noexcept { release(); }
 
-    void reserve (size_type count)
-    {
-        if (count > capacity())
-            edit().reserve (count);
-    }
-
-    void resize (size_type count)
-    {
-        if (count != size())
-            edit().resize (count);
-    }
-
-    void resize (size_type count, const CurvePoint& point)
-    {
-        if (count != size())
-            edit().resize (count, point);
-    }
+    void reserve (size_type count);
+    void resize (size_type count);
+    void resize (size_type count, const CurvePoint& point);
 
     template <typename InputIterator>
     void assign (InputIterator first, InputIterator last)
@@ -277,39 +240,12 @@ private:
         return none;
     }
 
-    void copyFrom (const SharedCurvePoints& other)
-    {
-        if (other.storage != nullptr && other.storage->frozen.load (std::memory_order_relaxed))
-        {
-            if (storage != other.storage)
-            {
-                other.storage->holders.fetch_add (1, std::memory_order_relaxed);
-                hold (other.storage);
-            }
-        }
-        else
-            replace (other.list());
-    }
+    /** The slow way of edit: a storage for an empty curve, a copy of a shared frozen one, or a thaw. */
+    void makeWritable();
 
-    void replace (const CurvePointList& points)
-    {
-        if (points.empty())
-            release();
-        else if (storage != nullptr && ! storage->frozen.load (std::memory_order_relaxed))
-            storage->points = points;
-        else
-            hold (new Storage (points));
-    }
-
-    void replace (CurvePointList&& points)
-    {
-        if (points.empty())
-            release();
-        else if (storage != nullptr && ! storage->frozen.load (std::memory_order_relaxed))
-            storage->points = std::move (points);
-        else
-            hold (new Storage (std::move (points)));
-    }
+    void copyFrom (const SharedCurvePoints& other);
+    void replace (const CurvePointList& points);
+    void replace (CurvePointList&& points);
 };
 
 } // namespace velmora::model

@@ -5,6 +5,7 @@
 #include "ui/rack/canvas/LoomworkCanvas.h"
 #include "ui/rack/canvas/LoomworkCanvasParts.h"
 #include "ui/rack/canvas/LoomworkCanvasValueEdit.h"
+#include "ui/rack/canvas/LoomworkCanvasZoneGestures.h"
 
 #include "ui/UiNamespace.h"
 

@@ -6,6 +6,7 @@
 #include "ui/rack/canvas/LoomworkCanvasParts.h"
 #include "ui/rack/canvas/LoomworkCanvasValueEdit.h"
 #include "ui/rack/canvas/LoomworkCanvasWireDrag.h"
+#include "ui/rack/canvas/LoomworkCanvasZoneGestures.h"
 
 #include "ui/UiNamespace.h"
 

@@ -3,6 +3,7 @@
 // the faces the tabs, the key and velocity strips, the split markers, and the zone rectangles of a plane with
 // their readout and the drawing of a new one. Everything is reported to the page by card id.
 
+#include "ui/rack/canvas/LoomworkCanvasZoneGestures.h"
 #include "ui/rack/canvas/LoomworkCanvas.h"
 #include "ui/rack/canvas/LoomworkCanvasParts.h"
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/notes/InstanceSettings.h"
 #include "processor/plugin/midi/MidiIo.h"
 #include "processor/plugin/shell/HostParameters.h"
 #include "processor/plugin/state/VelmoraDocument.h"

@@ -2,6 +2,8 @@
 // layers play and the zone cards.
 
 #include "support/ProcessorTestSupport.h"
+#include "support/RackUndoTestSupport.h"
+#include "support/SoundFontSynthTestSupport.h"
 
 #include "processor/instruments/BuiltInPluginFormat.h"
 #include "processor/plugin/loomwork/LoomworkActions.h"

@@ -2,6 +2,7 @@
 // effects of a chain, what each says, and one undo step per action.
 
 #include "processor/plugin/shell/ProcessorRackCommandRack.h"
+#include "support/SoundFontSynthTestSupport.h"
 
 #include "processor/plugin/loomwork/LoomworkActions.h"
 #include "processor/plugin/shell/SoundSources.h"

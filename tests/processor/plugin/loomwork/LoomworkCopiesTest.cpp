@@ -2,6 +2,7 @@
 // settings a copy window leaves, matching the master again, the copy's menu and hover lines, and the master push.
 
 #include "support/ProcessorTestSupport.h"
+#include "support/RackUndoTestSupport.h"
 
 #include "processor/plugin/loomwork/LoomworkActions.h"
 #include "processor/plugin/loomwork/LoomworkCopies.h"

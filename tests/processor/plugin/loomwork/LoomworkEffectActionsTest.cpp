@@ -2,6 +2,7 @@
 // titles and rows, inserting, the effect menu and its picks, and the texts of an effect's window.
 
 #include "support/ProcessorTestSupport.h"
+#include "support/RackUndoTestSupport.h"
 
 #include "model/plugins/PluginListEntry.h"
 #include "processor/hosting/PluginCatalog.h"

@@ -1,6 +1,7 @@
 // A rack layer's inputs, curves, note filter and channels as the page's menus edit them, on a real processor.
 
 #include "support/ProcessorTestSupport.h"
+#include "support/RackUndoTestSupport.h"
 
 #include "processor/plugin/loomwork/LoomworkActions.h"
 #include "processor/plugin/loomwork/LoomworkInputs.h"

@@ -2,6 +2,7 @@
 // sounds, kit files and the undo steps of each edit, on a processor whose hosted synth is the built-in Kit.
 
 #include "support/ProcessorTestSupport.h"
+#include "support/RackUndoTestSupport.h"
 
 #include "engine/instruments/SampleTestFiles.h"
 #include "engine/tuning/NoteNames.h"

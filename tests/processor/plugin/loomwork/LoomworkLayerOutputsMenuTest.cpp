@@ -5,6 +5,7 @@
 #include "processor/plugin/loomwork/LoomworkActions.h"
 #include "processor/plugin/shell/VelmoraAudioProcessor.h"
 #include "support/ProcessorTestSupport.h"
+#include "support/RackUndoTestSupport.h"
 
 #include <gtest/gtest.h>
 

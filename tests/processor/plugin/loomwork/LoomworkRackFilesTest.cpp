@@ -2,6 +2,8 @@
 // preset, Init and leaving the rack.
 
 #include "support/ProcessorTestSupport.h"
+#include "support/RackUndoTestSupport.h"
+#include "support/SoundFontSynthTestSupport.h"
 
 #include "processor/plugin/loomwork/LoomworkActions.h"
 #include "processor/plugin/shell/SoundSources.h"

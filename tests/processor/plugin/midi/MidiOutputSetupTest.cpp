@@ -1,6 +1,7 @@
 // The output mode, bend ranges and channels reach the block as one set-up: a change of several values is never
 // seen half done.
 
+#include "processor/plugin/shell/ProcessorSharedState.h"
 #include "support/ProcessorTestSupport.h"
 
 #include "engine/notes/InstanceSettings.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/notes/InstanceSettings.h"
 #include "processor/plugin/midi/MidiIo.h"
 #include "support/FakeMidiPorts.h"
 #include "support/ProcessorTestSupport.h"

@@ -1,4 +1,5 @@
 #include "processor/instruments/BuiltInPluginFormat.h"
+#include "engine/notes/InstanceSettings.h"
 #include "support/ProcessorTestSupport.h"
 #include "support/Sf2TestFonts.h"
 #include "support/TestSupport.h"

@@ -1,5 +1,6 @@
 #include "processor/plugin/shell/MetronomeSounds.h"
 #include "processor/plugin/shell/ProcessorMetronome.h"
+#include "processor/plugin/shell/SoundSources.h"
 #include "processor/plugin/state/VelmoraDocument.h"
 #include "processor/plugin/triggers/ProcessorTriggers.h"
 #include "support/AllocationCounter.h"

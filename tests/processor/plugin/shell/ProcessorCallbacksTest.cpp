@@ -1,6 +1,8 @@
 #include "processor/plugin/shell/HostParameters.h"
+#include "processor/plugin/shell/ProcessorRacks.h"
 #include "processor/plugin/shell/SoundSources.h"
 #include "support/ProcessorTestSupport.h"
+#include "support/SoundFontSynthTestSupport.h"
 
 #include <gtest/gtest.h>
 

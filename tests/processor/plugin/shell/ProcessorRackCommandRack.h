@@ -1,6 +1,8 @@
 #pragma once
 
 #include "support/ProcessorTestSupport.h"
+#include "support/RackUndoTestSupport.h"
+#include "support/SoundFontSynthTestSupport.h"
 
 #include "processor/plugin/shell/VelmoraAudioProcessor.h"
 #include "support/RackTestSupport.h"

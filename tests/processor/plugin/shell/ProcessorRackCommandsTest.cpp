@@ -1,5 +1,6 @@
 #include "processor/plugin/shell/ProcessorRackCommandRack.h"
 #include "support/ProcessorTestAccess.h"
+#include "support/SoundFontSynthTestSupport.h"
 
 #include "processor/instruments/BuiltInPluginFormat.h"
 #include "processor/plugin/shell/SoundSources.h"

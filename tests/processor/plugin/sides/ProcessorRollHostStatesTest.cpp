@@ -1,3 +1,4 @@
+#include "engine/notes/InstanceSettings.h"
 #include "model/notes/sequence/NoteEdits.h"
 #include "processor/plugin/shell/HostParameters.h"
 #include "processor/plugin/shell/ProcessorSharedState.h"

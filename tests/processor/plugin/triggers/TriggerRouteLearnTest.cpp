@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/notes/InstanceSettings.h"
 #include "model/notes/sequence/NoteEdits.h"
 #include "processor/plugin/state/VelmoraDocument.h"
 #include "processor/plugin/triggers/ProcessorTriggers.h"

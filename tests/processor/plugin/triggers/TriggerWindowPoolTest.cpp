@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/notes/InstanceSettings.h"
 #include "support/ProcessorTestSupport.h"
 #include "support/TestSupport.h"
 

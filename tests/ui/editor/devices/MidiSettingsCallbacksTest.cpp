@@ -1,6 +1,7 @@
 #include "ui/editor/devices/MidiSettingsCommands.h"
 #include "ui/editor/shell/EditorDialogs.h"
 #include "ui/editor/shell/EditorTestSupport.h"
+#include "ui/roll/canvas/PianoRollEditor.h"
 
 #include "model/notes/sequence/NoteEdits.h"
 #include "model/notes/types/ModelHelpers.h"

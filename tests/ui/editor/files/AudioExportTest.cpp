@@ -1,4 +1,5 @@
 #include "ui/editor/shell/EditorTestSupport.h"
+#include "ui/roll/canvas/PianoRollEditor.h"
 
 #include "engine/io/AudioRender.h"
 #include "processor/plugin/shell/ProcessorTransport.h"

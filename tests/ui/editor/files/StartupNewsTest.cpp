@@ -9,6 +9,7 @@
 #include "ui/lessons/TutorialOverlay.h"
 #include "ui/lessons/news/WhatsNewContents.h"
 #include "ui/lessons/news/WhatsNewDialog.h"
+#include "ui/roll/canvas/PianoRollEditor.h"
 #include "ui/roll/panels/RollQuickStartCard.h"
 #include "ui/roll/panels/RollStartupPrompts.h"
 

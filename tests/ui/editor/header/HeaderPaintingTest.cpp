@@ -1,6 +1,8 @@
 #include "ui/editor/header/HeaderTestSupport.h"
 #include "ui/editor/pages/PlaylistPage.h"
+#include "ui/editor/pages/RollPage.h"
 #include "ui/editor/shell/EditorTestSupport.h"
+#include "ui/editor/shell/PageStack.h"
 
 #include "model/platform/BuildInfo.h"
 #include "ui/editor/header/EditorHeader.h"

@@ -1,6 +1,7 @@
 #include "model/arrangement/Arrangement.h"
 #include "processor/plugin/state/VelmoraDocument.h"
 #include "ui/editor/shell/EditorTestSupport.h"
+#include "ui/roll/canvas/PianoRollEditor.h"
 #include "ui/roll/playback/RollLoop.h"
 #include "ui/roll/playback/RollPlayback.h"
 #include "ui/roll/view/RollSongLength.h"

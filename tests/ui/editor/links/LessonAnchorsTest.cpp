@@ -6,6 +6,7 @@
 #include "ui/editor/pages/PlaylistPage.h"
 #include "ui/editor/pages/RackPage.h"
 #include "ui/editor/shell/EditorTestSupport.h"
+#include "ui/editor/shell/PageStack.h"
 
 #include "ui/editor/devices/MidiSettingsCommands.h"
 #include "ui/editor/header/EditorHeader.h"

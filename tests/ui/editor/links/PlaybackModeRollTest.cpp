@@ -4,6 +4,7 @@
 #include "ui/editor/links/PlaybackModeController.h"
 #include "ui/editor/pages/PlaylistPage.h"
 #include "ui/editor/shell/EditorTestSupport.h"
+#include "ui/roll/canvas/PianoRollEditor.h"
 #include "ui/roll/document/RollHistory.h"
 #include "ui/roll/document/RollWorkingCopy.h"
 #include "ui/roll/panels/RollPatternSwitch.h"

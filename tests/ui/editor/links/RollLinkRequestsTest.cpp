@@ -4,7 +4,9 @@
 // taking over from a hosted synth that crashed while it played.
 
 #include "ui/editor/pages/PlaylistPage.h"
+#include "ui/editor/pages/RollPage.h"
 #include "ui/editor/shell/EditorTestSupport.h"
+#include "ui/editor/shell/PageStack.h"
 
 #include "support/DisplayInputLock.h"
 

@@ -9,7 +9,7 @@
 #include "ui/editor/loomwork/LoomworkEffectWindows.h"
 #include "ui/editor/loomwork/LoomworkPageBridge.h"
 #include "ui/editor/pages/RackPage.h"
-#include "ui/editor/shell/EditorTestSupport.h"
+#include "ui/editor/shell/RackEditorTestSupport.h"
 #include "ui/rack/LoomworkLayerWindow.h"
 #include "ui/rack/LoomworkPage.h"
 

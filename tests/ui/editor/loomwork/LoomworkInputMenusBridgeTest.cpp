@@ -8,7 +8,7 @@
 #include "ui/editor/loomwork/LoomworkInputCurve.h"
 #include "ui/editor/loomwork/LoomworkPageBridge.h"
 #include "ui/editor/pages/RackPage.h"
-#include "ui/editor/shell/EditorTestSupport.h"
+#include "ui/editor/shell/RackEditorTestSupport.h"
 #include "ui/rack/LoomworkPage.h"
 #include "ui/tools/shapes/ModCurveEditor.h"
 

@@ -6,7 +6,7 @@
 #include "support/RackTestSupport.h"
 #include "ui/editor/loomwork/LoomworkPageBridge.h"
 #include "ui/editor/pages/RackPage.h"
-#include "ui/editor/shell/EditorTestSupport.h"
+#include "ui/editor/shell/RackEditorTestSupport.h"
 #include "ui/rack/LoomworkPage.h"
 #include "ui/rack/canvas/LoomworkCanvasHitAreas.h"
 #include "ui/rack/canvas/LoomworkCanvasWires.h"

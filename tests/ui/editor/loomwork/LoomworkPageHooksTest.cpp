@@ -7,6 +7,7 @@
 #include "model/notes/sequence/NoteSequence.h"
 #include "model/tuning/KeySpelling.h"
 #include "model/tuning/ScaleType.h"
+#include "processor/plugin/shell/ProcessorRacks.h"
 #include "processor/plugin/shell/SoundSources.h"
 #include "ui/editor/loomwork/LoomworkChannelsInUse.h"
 #include "ui/editor/loomwork/LoomworkMpeCache.h"

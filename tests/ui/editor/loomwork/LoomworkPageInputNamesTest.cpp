@@ -4,9 +4,10 @@
 #include "processor/rack/layers/InputRouteSlots.h"
 #include "support/ProcessorTestSupport.h"
 #include "support/RackTestSupport.h"
+#include "support/RackUndoTestSupport.h"
 #include "ui/editor/loomwork/LoomworkPageBridge.h"
 #include "ui/editor/pages/RackPage.h"
-#include "ui/editor/shell/EditorTestSupport.h"
+#include "ui/editor/shell/RackEditorTestSupport.h"
 #include "ui/rack/LoomworkPage.h"
 
 using namespace velmora::ui;

@@ -2,6 +2,7 @@
 // one undo step of the rack, and the page's next snapshot reads the change back from the rack's graph.
 
 #include "support/ProcessorTestSupport.h"
+#include "support/RackUndoTestSupport.h"
 #include "ui/editor/loomwork/LoomworkPageBridge.h"
 #include "ui/editor/pages/RackPage.h"
 #include "ui/editor/shell/EditorTestSupport.h"

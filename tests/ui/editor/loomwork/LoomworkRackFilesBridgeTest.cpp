@@ -5,9 +5,10 @@
 #include "processor/plugin/shell/SoundSources.h"
 #include "support/ProcessorTestSupport.h"
 #include "support/RackTestSupport.h"
+#include "support/SoundFontSynthTestSupport.h"
 #include "ui/editor/loomwork/LoomworkPageBridge.h"
 #include "ui/editor/pages/RackPage.h"
-#include "ui/editor/shell/EditorTestSupport.h"
+#include "ui/editor/shell/RackEditorTestSupport.h"
 #include "ui/rack/LoomworkPage.h"
 #include "ui/widgets/ConfirmDialog.h"
 

@@ -3,6 +3,7 @@
 
 #include "engine/settings/AppSettings.h"
 #include "processor/plugin/loomwork/LoomworkActions.h"
+#include "processor/plugin/shell/ProcessorRacks.h"
 #include "ui/editor/loomwork/LoomworkPageBridge.h"
 #include "ui/editor/loomwork/RackGuideCommands.h"
 #include "ui/editor/pages/RackPage.h"

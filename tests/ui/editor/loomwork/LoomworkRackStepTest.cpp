@@ -6,7 +6,7 @@
 #include "ui/editor/loomwork/LoomworkPageBridge.h"
 #include "ui/editor/pages/RackPage.h"
 #include "ui/editor/pages/SoundPage.h"
-#include "ui/editor/shell/EditorTestSupport.h"
+#include "ui/editor/shell/RackEditorTestSupport.h"
 #include "ui/hosting/HostedPluginEditor.h"
 #include "ui/rack/LoomworkPage.h"
 

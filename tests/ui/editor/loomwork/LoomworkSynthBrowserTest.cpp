@@ -8,9 +8,10 @@
 #include "support/GuiTestHelpers.h"
 #include "support/ProcessorTestSupport.h"
 #include "support/RackTestSupport.h"
+#include "support/RackUndoTestSupport.h"
 #include "ui/editor/loomwork/LoomworkPageBridge.h"
 #include "ui/editor/pages/RackPage.h"
-#include "ui/editor/shell/EditorTestSupport.h"
+#include "ui/editor/shell/RackEditorTestSupport.h"
 #include "ui/rack/LoomworkPage.h"
 #include "ui/widgets/ConfirmDialog.h"
 

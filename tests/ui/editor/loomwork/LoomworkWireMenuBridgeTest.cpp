@@ -4,7 +4,7 @@
 #include "support/RackTestSupport.h"
 #include "ui/editor/loomwork/LoomworkPageBridge.h"
 #include "ui/editor/pages/RackPage.h"
-#include "ui/editor/shell/EditorTestSupport.h"
+#include "ui/editor/shell/RackEditorTestSupport.h"
 #include "ui/rack/LoomworkPage.h"
 
 using namespace velmora::ui;

@@ -1,4 +1,5 @@
 #include "ui/editor/shell/EditorTestSupport.h"
+#include "ui/roll/canvas/PianoRollEditor.h"
 
 #include "processor/plugin/state/VelmoraDocument.h"
 #include "support/RollComponentTree.h"

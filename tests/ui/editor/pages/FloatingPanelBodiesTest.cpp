@@ -1,4 +1,6 @@
+#include "ui/editor/pages/RollPage.h"
 #include "ui/editor/shell/EditorTestSupport.h"
+#include "ui/editor/shell/PageStack.h"
 
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/sequence/NoteEdits.h"

@@ -1,5 +1,6 @@
 #include "ui/editor/pages/SoundPage.h"
 #include "ui/editor/shell/EditorTestSupport.h"
+#include "ui/roll/canvas/PianoRollEditor.h"
 
 #include "ui/roll/panels/RollLayersPanel.h"
 

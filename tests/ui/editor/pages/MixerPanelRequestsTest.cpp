@@ -3,6 +3,7 @@
 
 #include "ui/editor/pages/MixerPage.h"
 #include "ui/editor/shell/EditorTestSupport.h"
+#include "ui/editor/shell/PageStack.h"
 
 #include "model/notes/types/CCAutomationLane.h"
 #include "processor/plugin/state/VelmoraDocument.h"

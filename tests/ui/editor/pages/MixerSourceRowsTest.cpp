@@ -6,10 +6,12 @@
 #include "processor/plugin/shell/SoundSources.h"
 #include "support/ProcessorTestSupport.h"
 #include "support/RackTestSupport.h"
+#include "support/RackUndoTestSupport.h"
 #include "ui/editor/pages/MixerPage.h"
 #include "ui/editor/pages/MixerPanelRequests.h"
 #include "ui/editor/pages/RackPage.h"
 #include "ui/editor/shell/EditorTestSupport.h"
+#include "ui/editor/shell/PageStack.h"
 #include "ui/rack/canvas/RackStyle.h"
 
 #include <cmath>

@@ -1,6 +1,7 @@
 #include "model/notes/sequence/NoteEdits.h"
 #include "support/DisplayInputLock.h"
 #include "ui/editor/shell/EditorTestSupport.h"
+#include "ui/roll/canvas/PianoRollEditor.h"
 #include "ui/roll/canvas/RollCanvasServices.h"
 #include "ui/roll/document/RollWorkingCopy.h"
 #include "ui/roll/tools/RollFlipTools.h"

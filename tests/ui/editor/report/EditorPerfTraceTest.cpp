@@ -8,6 +8,7 @@
 #include "ui/editor/shell/EditorTestSupport.h"
 #include "ui/editor/shell/EditorWindowFit.h"
 #include "ui/editor/shell/EditorWindowFrame.h"
+#include "ui/roll/canvas/PianoRollEditor.h"
 #include "ui/roll/paint/RollPaintPass.h"
 #include "ui/roll/view/RollViewport.h"
 

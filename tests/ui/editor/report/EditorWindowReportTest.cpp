@@ -8,6 +8,7 @@
 #include "ui/editor/shell/EditorTestSupport.h"
 #include "ui/editor/shell/EditorWindowFrame.h"
 #include "ui/platform/HostVisibleArea.h"
+#include "ui/roll/canvas/PianoRollEditor.h"
 #include "ui/roll/panels/RollStatusLine.h"
 
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 #include "ui/editor/header/EditorHeader.h"
 #include "ui/editor/header/HeaderDisplays.h"
 #include "ui/editor/shell/EditorTestSupport.h"
+#include "ui/roll/canvas/PianoRollEditor.h"
 #include "ui/roll/commands/RollComputerKeyboard.h"
 #include "ui/roll/document/RollWorkingCopy.h"
 

@@ -3,6 +3,7 @@
 // address (a stand-in xdg-open records it), or tells the user.
 
 #include "ui/editor/shell/EditorTestSupport.h"
+#include "ui/roll/canvas/PianoRollEditor.h"
 
 #include "support/GuiTestHelpers.h"
 

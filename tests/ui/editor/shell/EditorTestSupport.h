@@ -2,13 +2,9 @@
 
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
-#include "processor/plugin/shell/ProcessorRacks.h"
 #include "processor/plugin/shell/VelmoraAudioProcessor.h"
-#include "support/RackTestSupport.h"
 #include "support/TestSupport.h"
 #include "ui/editor/files/ScrivetFileCommands.h"
-#include "ui/editor/pages/RollPage.h"
-#include "ui/editor/shell/PageStack.h"
 #include "ui/editor/shell/ToastHook.h"
 #include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
 #include "ui/widgets/ConfirmDialog.h"
@@ -213,20 +209,6 @@ struct EditorFixture : ::testing::Test
     {
         nextChoice = file;
         editor->getFiles().showSaveScrivetAsChooser();
-    }
-};
-/** An editor whose processor runs the rack: layer synths are the factory's Recorder, at 48 kHz in blocks of 256. */
-struct RackEditorFixture : EditorFixture
-{
-    racktest::RecorderFactory factory;
-
-    void SetUp() override
-    {
-        factory.typesByFile["/plugins/Recorder.vst3"] = { racktest::describe ("Recorder") };
-        processor.getRacks().setRackPluginFactory (&factory);
-        processor.prepareToPlay (48000.0, 256);
-        processor.getRacks().getRackDocument().rackDrivesSound.store (true);
-        EditorFixture::SetUp();
     }
 };
 

@@ -5,6 +5,8 @@
 #include "ui/editor/pages/MixerPage.h"
 #include "ui/editor/pages/PlaylistPage.h"
 #include "ui/editor/shell/EditorTestSupport.h"
+#include "ui/editor/shell/PageStack.h"
+#include "ui/roll/canvas/PianoRollEditor.h"
 
 #include "engine/notes/InstanceSettings.h"
 #include "model/arrangement/ArrangementClipOperations.h"
