@@ -1,5 +1,8 @@
 #include "support/ProcessorTestSupport.h"
 
+#include "engine/instruments/BuiltInSynthSettings.h"
+#include "processor/plugin/shell/SoundSources.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
