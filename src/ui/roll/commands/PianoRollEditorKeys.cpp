@@ -9,7 +9,6 @@
 #include "ui/roll/design/RollDesignModal.h"
 #include "ui/roll/design/RollNoteDesign.h"
 #include "ui/roll/panels/PianoRollEditorRecordCards.h"
-#include "ui/roll/panels/RollCameraPanel.h"
 #include "ui/roll/panels/RollOpenPanels.h"
 #include "ui/roll/panels/RollRecordPanel.h"
 #include "ui/roll/scan/RollScanConfirm.h"
@@ -34,12 +33,6 @@ bool PianoRollEditor::Panels::closeInCanvasPanel()
     if (getOpenPanels().isOpen<RollScanConfirm>())
     {
         getScanConfirm().closeScanConfirm (false);
-        return true;
-    }
-
-    if (getOpenPanels().isOpen<RollCameraPanel>())
-    {
-        getCameraPanel().close();
         return true;
     }
 

@@ -36,7 +36,6 @@
 #include "ui/roll/paint/RollOverlays.h"
 #include "ui/roll/paint/RollPaintPass.h"
 #include "ui/roll/paint/RollPointLabels.h"
-#include "ui/roll/panels/RollCameraPanel.h"
 #include "ui/roll/panels/RollExportPanel.h"
 #include "ui/roll/panels/RollLayersPanel.h"
 #include "ui/roll/panels/RollMidiExport.h"
@@ -50,7 +49,6 @@
 #include "ui/roll/panels/RollToast.h"
 #include "ui/roll/playback/RollLiveVoice.h"
 #include "ui/roll/playback/RollLoop.h"
-#include "ui/roll/playback/RollMpeDefaults.h"
 #include "ui/roll/playback/RollPlaybackSettings.h"
 #include "ui/roll/playback/RollVoiceTrace.h"
 #include "ui/roll/pointer/RollHover.h"
@@ -511,42 +509,18 @@ void RollPaintPass::registerPaintLayers()
                     if (r.getPanels().getOpenPanels().isOpen<RollPreferences>())
                         r.getPanels().getPreferences().drawPreferencesModal (g);
                 });
-    // The camera, stretch and playback settings panels over the roll (the pointer lights their buttons)
+    // The playback settings panel over the roll (the pointer lights its buttons)
     layers.add ("settings panels",
                 [] (Roll& r, juce::Graphics& g)
                 {
-                    const auto& open = r.getPanels().getOpenPanels();
-
-                    if (! open.isOpen<RollCameraPanel>() && ! open.isOpen<RollStretchBpm>()
-                        && ! open.isOpen<RollPlaybackSettings>())
+                    if (! r.getPanels().getOpenPanels().isOpen<RollPlaybackSettings>())
                         return;
 
                     const auto roll = r.getLocalBounds().toFloat();
                     const juce::Colour accent (getThemeManager().getAccentColour());
                     const auto pointer = isPointerOverRollOrKeys (r) ? r.getMouseXYRelative().toFloat()
                                                                      : juce::Point<float> (-1.0e6f, -1.0e6f);
-
-                    if (r.getPanels().getOpenPanels().isOpen<RollCameraPanel>())
-                        r.getPanels().getCameraPanel().drawCameraModal (g, roll, accent);
-
-                    // (the scale only keeps the stretch panel's hairlines one physical pixel wide)
-                    if (r.getPanels().getOpenPanels().isOpen<RollStretchBpm>())
-                        r.getPanels().getStretchBpm().drawStretchBpmModal (g, roll, accent, pointer,
-                                                                           getAppSettings().scale().getUiScale());
-
-                    if (r.getPanels().getOpenPanels().isOpen<RollPlaybackSettings>())
-                        r.getPanels().getPlaybackSettings().drawPlaybackSettingsModal (g, roll, accent, pointer);
-                });
-    layers.add ("drawMpeDefaultsModal",
-                [] (Roll& r, juce::Graphics& g)
-                {
-                    if (! r.getPanels().getOpenPanels().isOpen<RollMpeDefaults>())
-                        return;
-
-                    const auto pointer = isPointerOverRollOrKeys (r) ? r.getMouseXYRelative().toFloat()
-                                                                     : juce::Point<float> (-1.0e6f, -1.0e6f);
-                    r.getPanels().getMpeDefaults().drawMpeDefaultsModal (
-                        g, r.getLocalBounds().toFloat(), juce::Colour (getThemeManager().getAccentColour()), pointer);
+                    r.getPanels().getPlaybackSettings().drawPlaybackSettingsModal (g, roll, accent, pointer);
                 });
     // The Set Pitch panel over the whole roll
     layers.add ("drawSetPitchModal",

@@ -18,7 +18,6 @@
 #include "ui/roll/paint/RollPaintPass.h"
 #include "ui/roll/panels/PerformOverlay.h"
 #include "ui/roll/panels/PianoRollEditorModTipPoll.h"
-#include "ui/roll/panels/RollCameraPanel.h"
 #include "ui/roll/panels/RollMidiExport.h"
 #include "ui/roll/panels/RollOpenPanels.h"
 #include "ui/roll/panels/RollQuickStartCard.h"
@@ -240,8 +239,7 @@ void PianoRollEditor::HoverWalk::hoverMove (const juce::MouseEvent& e)
 
     if (canvas.commandParts->openPanels->isOverlayOpen() && ! setPitchOpen)
     {
-        // Over the open panels the pointer is the plain arrow unless a panel's control below says otherwise (the MPE
-        // defaults and Stretch MIDI to BPM panels keep the arrow throughout)
+        // Over the open panels the pointer is the plain arrow unless a panel's control below says otherwise
         canvas.setMouseCursor (juce::MouseCursor::NormalCursor);
 
         if (canvas.commandParts->openPanels->isTuningSnapPanelOpen())
@@ -250,11 +248,7 @@ void PianoRollEditor::HoverWalk::hoverMove (const juce::MouseEvent& e)
         if (canvas.commandParts->openPanels->isOpen<RollPreferences>())
             canvas.getPanels().getPreferences().move (p);
 
-        // The camera and playback settings panels show the pointing hand over their controls
-        if (canvas.commandParts->openPanels->isOpen<RollCameraPanel>()
-            && canvas.getPanels().getCameraPanel().isOverControl (p))
-            canvas.setMouseCursor (juce::MouseCursor::PointingHandCursor);
-
+        // The playback settings panel shows the pointing hand over its controls
         if (canvas.commandParts->openPanels->isOpen<RollPlaybackSettings>())
         {
             if (canvas.getPanels().getPlaybackSettings().isOverControl (p))
