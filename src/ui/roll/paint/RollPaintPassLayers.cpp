@@ -509,19 +509,6 @@ void RollPaintPass::registerPaintLayers()
                     if (r.getPanels().getOpenPanels().isOpen<RollPreferences>())
                         r.getPanels().getPreferences().drawPreferencesModal (g);
                 });
-    // The playback settings panel over the roll (the pointer lights its buttons)
-    layers.add ("settings panels",
-                [] (Roll& r, juce::Graphics& g)
-                {
-                    if (! r.getPanels().getOpenPanels().isOpen<RollPlaybackSettings>())
-                        return;
-
-                    const auto roll = r.getLocalBounds().toFloat();
-                    const juce::Colour accent (getThemeManager().getAccentColour());
-                    const auto pointer = isPointerOverRollOrKeys (r) ? r.getMouseXYRelative().toFloat()
-                                                                     : juce::Point<float> (-1.0e6f, -1.0e6f);
-                    r.getPanels().getPlaybackSettings().drawPlaybackSettingsModal (g, roll, accent, pointer);
-                });
     // The Set Pitch panel over the whole roll
     layers.add ("drawSetPitchModal",
                 [] (Roll& r, juce::Graphics& g)

@@ -107,6 +107,9 @@ void RollPanelComponent::mouseMove (const juce::MouseEvent& e)
 {
     const bool overControl = handlers.isOverControl != nullptr && handlers.isOverControl (e.position);
     setMouseCursor (overControl ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
+
+    if (handlers.move != nullptr)
+        handlers.move (e.position);
 }
 
 void RollPanelComponent::mouseDown (const juce::MouseEvent& e)

@@ -15,7 +15,9 @@ namespace velmora::ui
 
     A panel that gives its handlers (setHandlers) paints itself and takes its own presses, drags, releases, moves,
     wheels and keys: it is a visible child over the roll's paint layers and under the roll's text fields and
-    windows. Where the roll takes the pointer ahead of the panel (the toast's close mark, a card that lies over
+    windows, so it lies over every layer of the roll's paint pass, the panels the roll still draws and its last
+    layers (the synth swap card and the playback offset badge) included. Where the roll takes the pointer ahead of
+    the panel (the toast's close mark, a card that lies over
     everything, a panel before this one in the press order) the panel lets the point through to the roll.
 
     A panel without handlers is hidden from the framework's own paint and mouse passes: the roll's pointer router
@@ -35,6 +37,8 @@ public:
         std::function<void (const juce::MouseEvent&)> release;
         /** True over a control (the pointing hand); elsewhere over the panel the pointer is the plain arrow. */
         std::function<bool (juce::Point<float>)> isOverControl;
+        /** A move over the panel, after its cursor is set (a panel that lights its controls repaints). */
+        std::function<void (juce::Point<float>)> move;
         /** A key while the panel has the keyboard focus; false passes it on to the roll. */
         std::function<bool (const juce::KeyPress&)> key;
         std::function<void (float deltaY)> wheel;

@@ -248,15 +248,6 @@ void PianoRollEditor::HoverWalk::hoverMove (const juce::MouseEvent& e)
         if (canvas.commandParts->openPanels->isOpen<RollPreferences>())
             canvas.getPanels().getPreferences().move (p);
 
-        // The playback settings panel shows the pointing hand over its controls
-        if (canvas.commandParts->openPanels->isOpen<RollPlaybackSettings>())
-        {
-            if (canvas.getPanels().getPlaybackSettings().isOverControl (p))
-                canvas.setMouseCursor (juce::MouseCursor::PointingHandCursor);
-
-            canvas.repaint();
-        }
-
         // The Adjust Timing panel: its top strip drags it, its value box takes typing, the rest of it a click
         if (canvas.commandParts->openPanels->isOpen<RollAdjustTiming>())
         {

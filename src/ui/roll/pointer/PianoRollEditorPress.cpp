@@ -90,6 +90,9 @@ bool PianoRollEditor::takesPointerBeforePanel (const juce::Component& panel, juc
     if (commandParts->stretchBpm != nullptr && &panel == &commandParts->stretchBpm->getPanelComponent())
         return beforeStretch;
 
+    if (commandParts->playbackSettings != nullptr && &panel == &commandParts->playbackSettings->getPanelComponent())
+        return beforeStretch || open.isOpen<RollStretchBpm>();
+
     const bool beforeMpeDefaults = beforeStretch || open.isOpen<RollStretchBpm>() || open.isOpen<RollPlaybackSettings>()
                                    || open.isTuningSnapPanelOpen();
 
@@ -224,8 +227,8 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
         return;
     }
 
-    // The modal panels in their order: Adjust Timing, Set Pitch, PLAYBACK SETTINGS, Tuning Snap and Recording;
-    // each takes every press while it is open
+    // The modal panels in their order: Adjust Timing, Set Pitch, Tuning Snap and Recording; each takes every press
+    // while it is open
     // The Adjust Timing panel takes every press while it is open (one outside it cancels and goes no further)
     if (commandParts->adjustTiming != nullptr && commandParts->adjustTiming->adjustTimingPanelPressed (x, y))
     {
@@ -242,13 +245,6 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
     if (commandParts->openPanels->isOpen<RollSetPitchPanel>())
     {
         getPanels().getSetPitchPanel().press ({ x, y });
-        repaint();
-        return;
-    }
-
-    if (commandParts->openPanels->isOpen<RollPlaybackSettings>())
-    {
-        getPanels().getPlaybackSettings().press ({ x, y });
         repaint();
         return;
     }

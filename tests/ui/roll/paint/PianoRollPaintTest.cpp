@@ -481,8 +481,6 @@ TEST_F (PianoRollPaintTest, PaintPassWalksItsRegisteredLayersInOrder)
                                               "REC ARMED pill",
                                               "drawRecArmPanel",
                                               "drawPreferencesModal",
-                                              "settings panels",
-                                              "drawMpeDefaultsModal",
                                               "drawSetPitchModal",
                                               "drawMpeRecordModal",
                                               "drawAdjustTimingPanel",
