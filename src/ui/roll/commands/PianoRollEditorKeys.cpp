@@ -29,13 +29,6 @@ bool PianoRollEditor::Panels::closeDesignModal()
 
 bool PianoRollEditor::Panels::closeInCanvasPanel()
 {
-    // The Scan Audio card: Escape drops the file, as Cancel does
-    if (getOpenPanels().isOpen<RollScanConfirm>())
-    {
-        getScanConfirm().closeScanConfirm (false);
-        return true;
-    }
-
     if (getOpenPanels().isOpen<RollSetPitchPanel>())
     {
         getSetPitchPanel().closeSetPitchPanel();

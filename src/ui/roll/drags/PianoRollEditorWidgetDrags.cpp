@@ -123,17 +123,6 @@ std::unique_ptr<RollWidgetDrags> PianoRollEditor::CanvasSides::makeWidgetDrags (
                        return false;
                    });
 
-    // The Scan Audio card takes every drag while it is open: its section's ends and middle move
-    drags->setRow (Row::scanAudioWindow,
-                   [r] (const juce::MouseEvent& e)
-                   {
-                       if (! r->commandParts->openPanels->isOpen<RollScanConfirm>())
-                           return false;
-
-                       r->getPanels().getScanConfirm().drag (e.position.x);
-                       return true;
-                   });
-
     drags->setRow (Row::freeTransform, [r] (const juce::MouseEvent& e)
                    { return r->getTools().getFreeTransform().freeTransformMouseDrag (e); });
 

@@ -551,18 +551,6 @@ void RollPaintPass::registerPaintLayers()
                                                                      : juce::Point<float> (-1.0e6f, -1.0e6f);
                     r.getPanels().getAdjustTiming().drawAdjustTimingPanel (g, pointer);
                 });
-    // The Scan Audio card over the roll (its match row in the Standalone only)
-    layers.add ("drawScanConfirmModal",
-                [] (Roll& r, juce::Graphics& g)
-                {
-                    if (! r.getPanels().getOpenPanels().isOpen<RollScanConfirm>())
-                        return;
-
-                    auto& card = r.getPanels().getScanConfirm();
-                    card.drawScanConfirmModal (g, r.getLocalBounds().toFloat(),
-                                               juce::Colour (getThemeManager().getAccentColour()), 1.0f,
-                                               card.runsStandalone());
-                });
     // The Stamp tool's Create / Edit Custom Chord card over the roll
     layers.add ("drawCustomChordCard",
                 [] (Roll& r, juce::Graphics& g)
@@ -573,14 +561,6 @@ void RollPaintPass::registerPaintLayers()
                     r.getTools().getCustomChordCard().drawCustomChordCard (
                         g, r.getLocalBounds(), r.getLayout().getPanelArea(),
                         juce::Colour (getThemeManager().getAccentColour()));
-                });
-    // The Save as Stamp card over the roll, whatever the tool
-    layers.add ("drawSaveStampDialog",
-                [] (Roll& r, juce::Graphics& g)
-                {
-                    if (r.getPanels().getOpenPanels().isOpen<RollSaveStampCard>())
-                        r.getTools().getSaveStampCard().drawSaveStampDialog (
-                            g, r.getLocalBounds().toFloat(), juce::Colour (getThemeManager().getAccentColour()));
                 });
     layers.add ("synth swap card",
                 [] (Roll& r, juce::Graphics& g) { r.getPanels().getLayersPanel().drawSynthSwapCard (g); });

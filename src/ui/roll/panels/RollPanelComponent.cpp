@@ -96,7 +96,8 @@ bool RollPanelComponent::hitTest (int x, int y)
 
 void RollPanelComponent::paint (juce::Graphics& g)
 {
-    if (handlers.paint == nullptr)
+    // A closed panel paints nothing, even painted alone
+    if (handlers.paint == nullptr || ! isOpen())
         return;
 
     const auto pointer = isMouseOver() ? getMouseXYRelative().toFloat() : juce::Point<float> (-1.0e6f, -1.0e6f);
@@ -105,8 +106,15 @@ void RollPanelComponent::paint (juce::Graphics& g)
 
 void RollPanelComponent::mouseMove (const juce::MouseEvent& e)
 {
-    const bool overControl = handlers.isOverControl != nullptr && handlers.isOverControl (e.position);
-    setMouseCursor (overControl ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
+    if (handlers.cursorAt != nullptr)
+    {
+        setMouseCursor (handlers.cursorAt (e.position));
+    }
+    else
+    {
+        const bool overControl = handlers.isOverControl != nullptr && handlers.isOverControl (e.position);
+        setMouseCursor (overControl ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
+    }
 
     if (handlers.move != nullptr)
         handlers.move (e.position);
@@ -138,6 +146,15 @@ void RollPanelComponent::mouseUp (const juce::MouseEvent& e)
         handlers.release (e);
 
     repaint();
+}
+
+void RollPanelComponent::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    if (handlers.doubleClick != nullptr)
+    {
+        handlers.doubleClick (e);
+        repaint();
+    }
 }
 
 void RollPanelComponent::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)

@@ -35,8 +35,11 @@ public:
         std::function<void (const juce::MouseEvent&)> press;
         std::function<void (const juce::MouseEvent&)> drag;
         std::function<void (const juce::MouseEvent&)> release;
+        std::function<void (const juce::MouseEvent&)> doubleClick;
         /** True over a control (the pointing hand); elsewhere over the panel the pointer is the plain arrow. */
         std::function<bool (juce::Point<float>)> isOverControl;
+        /** The pointer's cursor at a point, for a panel with cursors of its own (instead of isOverControl). */
+        std::function<juce::MouseCursor::StandardCursorType (juce::Point<float>)> cursorAt;
         /** A move over the panel, after its cursor is set (a panel that lights its controls repaints). */
         std::function<void (juce::Point<float>)> move;
         /** A key while the panel has the keyboard focus; false passes it on to the roll. */
@@ -79,6 +82,7 @@ public:
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
+    void mouseDoubleClick (const juce::MouseEvent& e) override;
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
     bool keyPressed (const juce::KeyPress& key) override;
 

@@ -120,13 +120,6 @@ void PianoRollEditor::HoverWalk::hoverMove (const juce::MouseEvent& e)
         return;
     }
 
-    // Over the Scan Audio card only its own cursors show
-    if (canvas.commandParts->openPanels->isOpen<RollScanConfirm>())
-    {
-        canvas.setMouseCursor (canvas.getPanels().getScanConfirm().cursorAt (p, 1.0f));
-        return;
-    }
-
     // Over the custom chord card only its own cursors show
     if (canvas.getTools().getCustomChordDialog().isCustomChordDialogOpen())
     {

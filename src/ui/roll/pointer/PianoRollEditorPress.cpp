@@ -78,6 +78,12 @@ bool PianoRollEditor::takesPointerBeforePanel (const juce::Component& panel, juc
 
     // The panels in handlePress's order, up to this one
     const auto& open = *commandParts->openPanels;
+    if (commandParts->scanConfirm != nullptr && &panel == &commandParts->scanConfirm->getPanelComponent())
+        return false;
+
+    if (&panel == &commandParts->saveStampCard->getPanelComponent())
+        return open.isOpen<RollScanConfirm>();
+
     const bool beforeCamera = open.isOpen<RollScanConfirm>() || open.isOpen<RollSaveStampCard>();
 
     if (commandParts->cameraPanel != nullptr && &panel == &commandParts->cameraPanel->getPanelComponent())
@@ -208,22 +214,6 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
     if (commandParts->exportPanel->exportPanelOpen())
     {
         commandParts->exportPanel->press ({ x, y });
-        return;
-    }
-
-    // The Scan Audio card takes every press while it is open; only a left press reaches its controls
-    if (commandParts->openPanels->isOpen<RollScanConfirm>())
-    {
-        if (mods.isLeftButtonDown() && ! mods.isPopupMenu())
-            getPanels().getScanConfirm().press ({ x, y }, 1.0f);
-
-        return;
-    }
-
-    // The Save as Stamp card takes every press while it is open, before any note, tool or side panel
-    if (commandParts->openPanels->isOpen<RollSaveStampCard>())
-    {
-        getTools().getSaveStampCard().press ({ x, y }, getLocalBounds().toFloat());
         return;
     }
 

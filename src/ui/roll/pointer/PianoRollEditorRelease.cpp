@@ -61,12 +61,6 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
         return;
     }
 
-    if (commandParts->openPanels->isOpen<RollScanConfirm>())
-    {
-        getPanels().getScanConfirm().release();
-        return;
-    }
-
     if (commandParts->customChordDialog.isCustomChordDialogOpen())
     {
         getTools().getCustomChordCard().release();

@@ -484,9 +484,7 @@ TEST_F (PianoRollPaintTest, PaintPassWalksItsRegisteredLayersInOrder)
                                               "drawSetPitchModal",
                                               "drawMpeRecordModal",
                                               "drawAdjustTimingPanel",
-                                              "drawScanConfirmModal",
                                               "drawCustomChordCard",
-                                              "drawSaveStampDialog",
                                               "synth swap card",
                                               "playback offset badge" };
     EXPECT_EQ (names, expected);
