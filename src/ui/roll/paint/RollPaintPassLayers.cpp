@@ -258,15 +258,14 @@ void RollPaintPass::registerPaintLayers()
                         return;
 
                     const auto& view = r.getViewport();
-                    drawGamepadCursor (
-                        pad->padCursor, pad->padRow, pad->padLength, g, [&view] (double b) { return view.beatToX (b); },
-                        [&view] (double p) { return view.pitchToY (p); }, view.getRowHeight(),
-                        juce::Colour (getThemeManager().getAccentColour()));
-                    drawGamepadLabels (
-                        pad->padCursor, pad->padRow, pad->padGrabMode, pad->padBand, (int) r.getSelection().noteCount(),
-                        g, [&view] (double b) { return view.beatToX (b); },
-                        [&view] (double p) { return view.pitchToY (p); }, view.getRowHeight(),
-                        juce::Colour (getThemeManager().getAccentColour()));
+                    const auto beatToX = [&view] (double b) { return view.beatToX (b); };
+                    const auto pitchToY = [&view] (double p) { return view.pitchToY (p); };
+                    const juce::Colour accent (getThemeManager().getAccentColour());
+                    drawGamepadCursor (pad->padCursor, pad->padRow, pad->padLength, g, beatToX, pitchToY,
+                                       view.getRowHeight(), accent);
+                    drawGamepadLabels (pad->padCursor, pad->padRow, pad->padGrabMode, pad->padBand,
+                                       (int) r.getSelection().noteCount(), g, beatToX, pitchToY, view.getRowHeight(),
+                                       accent);
                 });
     layers.add ("drawRunner", [] (Roll& r, juce::Graphics& g) { r.getPainters().getRunner().drawRunner (g); });
 
