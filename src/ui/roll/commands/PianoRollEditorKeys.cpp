@@ -29,6 +29,10 @@ bool PianoRollEditor::Panels::closeDesignModal()
 
 bool PianoRollEditor::Panels::closeInCanvasPanel()
 {
+    // The panels that take their own keys, when the focus lies elsewhere: Escape closes them too
+    if (getOpenPanels().offerKeyToOpenPanels (juce::KeyPress (juce::KeyPress::escapeKey)))
+        return true;
+
     if (getOpenPanels().isOpen<RollSetPitchPanel>())
     {
         getSetPitchPanel().closeSetPitchPanel();

@@ -62,6 +62,11 @@ public:
     /** Where the roll takes the pointer ahead of a panel that takes its own input (set once by the roll). */
     void setTakesPointerFirst (RollPanelComponent::TakesPointerFirst query) { takesPointerFirst = std::move (query); }
 
+    /** A key that reached the roll while the open panels that take their own keys do not have the focus (it lies
+        elsewhere in the window): offered to them, the topmost first; true when one took it.
+    */
+    bool offerKeyToOpenPanels (const juce::KeyPress& key);
+
     /** True while the Tuning Snap panel is open (without creating the tuning panels). */
     bool isTuningSnapPanelOpen() const noexcept;
 

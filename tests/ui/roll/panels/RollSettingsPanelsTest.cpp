@@ -138,9 +138,7 @@ TEST_F (RollSettingsPanelsTest, EscapeClosesTheCameraPanel)
 {
     roll.getPanels().getCameraPanel().open();
     paint();
-    // The open panel has the keyboard focus
-    EXPECT_TRUE (
-        roll.getPanels().getCameraPanel().getPanelComponent().keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_TRUE (static_cast<juce::Component&> (roll).keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
     EXPECT_FALSE (roll.getPanels().getCameraPanel().cameraPanelOpen());
 }
 

@@ -414,9 +414,9 @@ TEST_F (RollScanConfirmTest, EscapeCancelsTheCardFromTheRollAndFromTheBpmField)
     const auto file = tone (temp.folder.getChildFile ("Groove 128bpm take2.wav"), 1.0);
     const juce::KeyPress escape (juce::KeyPress::escapeKey);
 
-    // On the roll, where the open card over it has the keyboard focus
+    // On the roll
     dropAndRead (file);
-    EXPECT_TRUE (card().getPanelComponent().keyPressed (escape));
+    EXPECT_TRUE (static_cast<juce::Component&> (roll).keyPressed (escape));
     EXPECT_FALSE (card().isOpen());
     EXPECT_EQ (card().getBpmField(), nullptr);
 
