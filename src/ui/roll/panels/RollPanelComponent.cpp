@@ -122,8 +122,17 @@ void RollPanelComponent::mouseMove (const juce::MouseEvent& e)
 
 void RollPanelComponent::mouseDown (const juce::MouseEvent& e)
 {
-    if (getWantsKeyboardFocus() && ! hasKeyboardFocus (true))
-        grabKeyboardFocus();
+    // A panel that takes keys takes the focus; for one that leaves its keys to the roll, the roll takes it (unless
+    // the roll or one of its fields has it already)
+    if (getWantsKeyboardFocus())
+    {
+        if (! hasKeyboardFocus (true))
+            grabKeyboardFocus();
+    }
+    else if (auto* parent = getParentComponent(); parent != nullptr && ! parent->hasKeyboardFocus (true))
+    {
+        parent->grabKeyboardFocus();
+    }
 
     if (handlers.press != nullptr)
         handlers.press (e);

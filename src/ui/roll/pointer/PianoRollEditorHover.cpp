@@ -498,7 +498,8 @@ void PianoRollEditor::HoverWalk::hoverMove (const juce::MouseEvent& e)
     canvas.paintParts->pointerHover.setHoverHintText (
         canvas.stateParts->lfoEdit.isOpen() ? RollHoverHints::lfo (Hints::envelopeEdit) : juce::String());
 
-    // (Tuning Snap, MPE defaults, Stretch MIDI to BPM and the Design modal answered above, before the roll.)
+    // (Tuning Snap and the Design modal answered above, before the roll; MPE defaults and Stretch MIDI to BPM take
+    // their own moves.)
 
     // The quick action rail, unless the shown STATES or Layers panel lies over it: its action buttons, their
     // settings gears and the fold toggle light up and tell what a click does
@@ -541,7 +542,8 @@ void PianoRollEditor::HoverWalk::hoverMove (const juce::MouseEvent& e)
         }
     }
 
-    // (Export, Adjust Timing and the playback settings answered above with the other open panels.)
+    // (Export and Adjust Timing answered above with the other open panels; the playback settings take their own
+    // moves.)
 
     // Header tool icons: the one under the pointer brightens and tells its tool, its key and what the tool does.
     // They are found where the toolbar lays them out, as a press finds them: the rectangles of the last paint are
