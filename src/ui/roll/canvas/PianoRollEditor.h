@@ -181,6 +181,10 @@ public:
     class HoverWalk;
     /** The press body: routes a press to the panel, strip, ruler or canvas place it concerns. */
     void handlePress (const juce::MouseEvent& e);
+    /** True where the roll takes the pointer ahead of an open panel that takes its own input: the toast's close
+        mark, the cards and tools over everything, and the panels before it in the press order.
+    */
+    bool takesPointerBeforePanel (const juce::Component& panel, juce::Point<float> p);
     /** The whole release: completes the gesture the press armed. */
     void handleMouseRelease (const juce::MouseEvent& e);
     /** Sets the cursor of the current tool (the shape tool takes the framework's crosshair). */

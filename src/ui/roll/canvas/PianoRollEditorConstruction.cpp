@@ -183,6 +183,8 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     stateParts->songLength = std::make_unique<RollSongLength> (stateParts->partContext);
     commandParts->openPanels =
         std::make_unique<RollOpenPanels> (*this, commandParts->exportPanel, commandParts->tuningPanels);
+    commandParts->openPanels->setTakesPointerFirst ([this] (const RollPanelComponent& panel, juce::Point<float> p)
+                                                    { return takesPointerBeforePanel (panel, p); });
     stateParts->patternSwitch =
         std::make_unique<RollPatternSwitch> (stateParts->partContext, stateParts->playback, stateParts->lfoEdit);
     // The parts a switch ends are made after it: the roll ends them

@@ -9,7 +9,6 @@
 #include "ui/roll/design/RollDesignModal.h"
 #include "ui/roll/design/RollNoteDesign.h"
 #include "ui/roll/panels/PianoRollEditorRecordCards.h"
-#include "ui/roll/panels/RollCameraPanel.h"
 #include "ui/roll/panels/RollOpenPanels.h"
 #include "ui/roll/panels/RollRecordPanel.h"
 #include "ui/roll/scan/RollScanConfirm.h"
@@ -30,18 +29,9 @@ bool PianoRollEditor::Panels::closeDesignModal()
 
 bool PianoRollEditor::Panels::closeInCanvasPanel()
 {
-    // The Scan Audio card: Escape drops the file, as Cancel does
-    if (getOpenPanels().isOpen<RollScanConfirm>())
-    {
-        getScanConfirm().closeScanConfirm (false);
+    // The panels that take their own keys, when the focus lies elsewhere: Escape closes them too
+    if (getOpenPanels().offerKeyToOpenPanels (juce::KeyPress (juce::KeyPress::escapeKey)))
         return true;
-    }
-
-    if (getOpenPanels().isOpen<RollCameraPanel>())
-    {
-        getCameraPanel().close();
-        return true;
-    }
 
     if (getOpenPanels().isOpen<RollSetPitchPanel>())
     {

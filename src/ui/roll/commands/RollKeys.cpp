@@ -272,7 +272,7 @@ bool RollKeys::routeEscapeEnter (const RollContext& ctx, const juce::KeyPress& k
         return true;
     }
 
-    // The camera panel closes with the in-canvas panels below
+    // The in-canvas panels that leave their keys to the roll close here
     if (links.closeInCanvasPanel())
     {
         ctx.services.repaintCanvas();

@@ -11,7 +11,6 @@
 #include "ui/roll/drags/RollWidgetDrags.h"
 #include "ui/roll/panels/PerformOverlay.h"
 #include "ui/roll/panels/PianoRollEditorModTipPoll.h"
-#include "ui/roll/panels/RollCameraPanel.h"
 #include "ui/roll/panels/RollExportPanel.h"
 #include "ui/roll/panels/RollLayersPanel.h"
 #include "ui/roll/panels/RollMidiExport.h"
@@ -20,7 +19,6 @@
 #include "ui/roll/panels/RollRecordPanel.h"
 #include "ui/roll/panels/RollShortcutCard.h"
 #include "ui/roll/playback/RollLoop.h"
-#include "ui/roll/playback/RollMpeDefaults.h"
 #include "ui/roll/pointer/RollCanvasPresses.h"
 #include "ui/roll/pointer/RollPointerRouter.h"
 #include "ui/roll/scan/RollScan.h"
@@ -125,17 +123,6 @@ std::unique_ptr<RollWidgetDrags> PianoRollEditor::CanvasSides::makeWidgetDrags (
                        return false;
                    });
 
-    // The Scan Audio card takes every drag while it is open: its section's ends and middle move
-    drags->setRow (Row::scanAudioWindow,
-                   [r] (const juce::MouseEvent& e)
-                   {
-                       if (! r->commandParts->openPanels->isOpen<RollScanConfirm>())
-                           return false;
-
-                       r->getPanels().getScanConfirm().drag (e.position.x);
-                       return true;
-                   });
-
     drags->setRow (Row::freeTransform, [r] (const juce::MouseEvent& e)
                    { return r->getTools().getFreeTransform().freeTransformMouseDrag (e); });
 
@@ -232,30 +219,15 @@ std::unique_ptr<RollWidgetDrags> PianoRollEditor::CanvasSides::makeWidgetDrags (
                        return true;
                    });
 
-    // The MPE Expression Defaults sliders (Manual mode), the User Preferences scrollbar and sliders, and the Camera
-    // Settings sliders follow the pointer
+    // The User Preferences scrollbar and sliders follow the pointer
     drags->setRow (Row::panelSliders,
                    [r] (const juce::MouseEvent& e)
                    {
                        const auto& open = *r->commandParts->openPanels;
 
-                       if (open.isOpen<RollMpeDefaults>())
-                       {
-                           r->getPanels().getMpeDefaults().drag (e.position);
-                           r->repaint();
-                           return true;
-                       }
-
                        if (open.isOpen<RollPreferences>())
                        {
                            r->getPanels().getPreferences().drag (e.position);
-                           return true;
-                       }
-
-                       if (open.isOpen<RollCameraPanel>())
-                       {
-                           r->getPanels().getCameraPanel().drag (e.position);
-                           r->repaint();
                            return true;
                        }
 

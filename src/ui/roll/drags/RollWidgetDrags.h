@@ -30,7 +30,6 @@ public:
         dragOut, ///< the drag-out tile: the MIDI drag-out once the pointer is more than 4 px from the press
         scrub, ///< the scrub audition under the pointer
         panelMoves, ///< the Adjust Timing panel by its top strip, the Design modal by its header or a control
-        scanAudioWindow, ///< the Scan Audio card's section
         freeTransform, ///< the Free Transform box
         scanLayerStart, ///< the scan layer's start tab
         detune, ///< the DETUNE tool's pulls and rail
@@ -41,7 +40,7 @@ public:
         linkDrag, ///< another instance's notes dragged in, or the Layers card by its title
         exportTile, ///< the Export panel (its drag tile starts a drag-out at more than 5 px)
         designRange, ///< the Note Design card: range bounds, position, stops, colour field, thickness
-        panelSliders, ///< MPE Expression Defaults, User Preferences and Camera Settings
+        panelSliders, ///< User Preferences
         // (the help panel's practice grid: its right-drag delete, item point, length and move wait for the lessons'
         // practice grid)
         customChordCard, ///< the Stamp tool's custom chord card by its top strip

@@ -36,7 +36,6 @@
 #include "ui/roll/paint/RollOverlays.h"
 #include "ui/roll/paint/RollPaintPass.h"
 #include "ui/roll/paint/RollPointLabels.h"
-#include "ui/roll/panels/RollCameraPanel.h"
 #include "ui/roll/panels/RollExportPanel.h"
 #include "ui/roll/panels/RollLayersPanel.h"
 #include "ui/roll/panels/RollMidiExport.h"
@@ -50,7 +49,6 @@
 #include "ui/roll/panels/RollToast.h"
 #include "ui/roll/playback/RollLiveVoice.h"
 #include "ui/roll/playback/RollLoop.h"
-#include "ui/roll/playback/RollMpeDefaults.h"
 #include "ui/roll/playback/RollPlaybackSettings.h"
 #include "ui/roll/playback/RollVoiceTrace.h"
 #include "ui/roll/pointer/RollHover.h"
@@ -260,15 +258,14 @@ void RollPaintPass::registerPaintLayers()
                         return;
 
                     const auto& view = r.getViewport();
-                    drawGamepadCursor (
-                        pad->padCursor, pad->padRow, pad->padLength, g, [&view] (double b) { return view.beatToX (b); },
-                        [&view] (double p) { return view.pitchToY (p); }, view.getRowHeight(),
-                        juce::Colour (getThemeManager().getAccentColour()));
-                    drawGamepadLabels (
-                        pad->padCursor, pad->padRow, pad->padGrabMode, pad->padBand, (int) r.getSelection().noteCount(),
-                        g, [&view] (double b) { return view.beatToX (b); },
-                        [&view] (double p) { return view.pitchToY (p); }, view.getRowHeight(),
-                        juce::Colour (getThemeManager().getAccentColour()));
+                    const auto beatToX = [&view] (double b) { return view.beatToX (b); };
+                    const auto pitchToY = [&view] (double p) { return view.pitchToY (p); };
+                    const juce::Colour accent (getThemeManager().getAccentColour());
+                    drawGamepadCursor (pad->padCursor, pad->padRow, pad->padLength, g, beatToX, pitchToY,
+                                       view.getRowHeight(), accent);
+                    drawGamepadLabels (pad->padCursor, pad->padRow, pad->padGrabMode, pad->padBand,
+                                       (int) r.getSelection().noteCount(), g, beatToX, pitchToY, view.getRowHeight(),
+                                       accent);
                 });
     layers.add ("drawRunner", [] (Roll& r, juce::Graphics& g) { r.getPainters().getRunner().drawRunner (g); });
 
@@ -511,43 +508,6 @@ void RollPaintPass::registerPaintLayers()
                     if (r.getPanels().getOpenPanels().isOpen<RollPreferences>())
                         r.getPanels().getPreferences().drawPreferencesModal (g);
                 });
-    // The camera, stretch and playback settings panels over the roll (the pointer lights their buttons)
-    layers.add ("settings panels",
-                [] (Roll& r, juce::Graphics& g)
-                {
-                    const auto& open = r.getPanels().getOpenPanels();
-
-                    if (! open.isOpen<RollCameraPanel>() && ! open.isOpen<RollStretchBpm>()
-                        && ! open.isOpen<RollPlaybackSettings>())
-                        return;
-
-                    const auto roll = r.getLocalBounds().toFloat();
-                    const juce::Colour accent (getThemeManager().getAccentColour());
-                    const auto pointer = isPointerOverRollOrKeys (r) ? r.getMouseXYRelative().toFloat()
-                                                                     : juce::Point<float> (-1.0e6f, -1.0e6f);
-
-                    if (r.getPanels().getOpenPanels().isOpen<RollCameraPanel>())
-                        r.getPanels().getCameraPanel().drawCameraModal (g, roll, accent);
-
-                    // (the scale only keeps the stretch panel's hairlines one physical pixel wide)
-                    if (r.getPanels().getOpenPanels().isOpen<RollStretchBpm>())
-                        r.getPanels().getStretchBpm().drawStretchBpmModal (g, roll, accent, pointer,
-                                                                           getAppSettings().scale().getUiScale());
-
-                    if (r.getPanels().getOpenPanels().isOpen<RollPlaybackSettings>())
-                        r.getPanels().getPlaybackSettings().drawPlaybackSettingsModal (g, roll, accent, pointer);
-                });
-    layers.add ("drawMpeDefaultsModal",
-                [] (Roll& r, juce::Graphics& g)
-                {
-                    if (! r.getPanels().getOpenPanels().isOpen<RollMpeDefaults>())
-                        return;
-
-                    const auto pointer = isPointerOverRollOrKeys (r) ? r.getMouseXYRelative().toFloat()
-                                                                     : juce::Point<float> (-1.0e6f, -1.0e6f);
-                    r.getPanels().getMpeDefaults().drawMpeDefaultsModal (
-                        g, r.getLocalBounds().toFloat(), juce::Colour (getThemeManager().getAccentColour()), pointer);
-                });
     // The Set Pitch panel over the whole roll
     layers.add ("drawSetPitchModal",
                 [] (Roll& r, juce::Graphics& g)
@@ -590,18 +550,6 @@ void RollPaintPass::registerPaintLayers()
                                                                      : juce::Point<float> (-1.0e6f, -1.0e6f);
                     r.getPanels().getAdjustTiming().drawAdjustTimingPanel (g, pointer);
                 });
-    // The Scan Audio card over the roll (its match row in the Standalone only)
-    layers.add ("drawScanConfirmModal",
-                [] (Roll& r, juce::Graphics& g)
-                {
-                    if (! r.getPanels().getOpenPanels().isOpen<RollScanConfirm>())
-                        return;
-
-                    auto& card = r.getPanels().getScanConfirm();
-                    card.drawScanConfirmModal (g, r.getLocalBounds().toFloat(),
-                                               juce::Colour (getThemeManager().getAccentColour()), 1.0f,
-                                               card.runsStandalone());
-                });
     // The Stamp tool's Create / Edit Custom Chord card over the roll
     layers.add ("drawCustomChordCard",
                 [] (Roll& r, juce::Graphics& g)
@@ -612,14 +560,6 @@ void RollPaintPass::registerPaintLayers()
                     r.getTools().getCustomChordCard().drawCustomChordCard (
                         g, r.getLocalBounds(), r.getLayout().getPanelArea(),
                         juce::Colour (getThemeManager().getAccentColour()));
-                });
-    // The Save as Stamp card over the roll, whatever the tool
-    layers.add ("drawSaveStampDialog",
-                [] (Roll& r, juce::Graphics& g)
-                {
-                    if (r.getPanels().getOpenPanels().isOpen<RollSaveStampCard>())
-                        r.getTools().getSaveStampCard().drawSaveStampDialog (
-                            g, r.getLocalBounds().toFloat(), juce::Colour (getThemeManager().getAccentColour()));
                 });
     layers.add ("synth swap card",
                 [] (Roll& r, juce::Graphics& g) { r.getPanels().getLayersPanel().drawSynthSwapCard (g); });

@@ -6,9 +6,11 @@
 #include "ui/widgets/Fonts.h"
 
 #include "engine/settings/AppSettings.h"
+#include "engine/settings/ThemeManager.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "ui/UiNamespace.h"
 
@@ -28,9 +30,27 @@ juce::String cameraPercentText (float value, bool offAtZero)
 }
 } // namespace
 
-RollCameraPanel::RollCameraPanel (RollOpenPanels& openPanels) noexcept
+RollCameraPanel::RollCameraPanel (RollOpenPanels& openPanels)
     : panels (openPanels)
 {
+    RollPanelComponent::Handlers handlers;
+    handlers.paint = [this] (juce::Graphics& g, juce::Rectangle<float> roll, juce::Point<float>)
+    { drawCameraModal (g, roll, juce::Colour (getThemeManager().getAccentColour())); };
+    handlers.press = [this] (const juce::MouseEvent& e) { press (e.position); };
+    handlers.drag = [this] (const juce::MouseEvent& e) { drag (e.position); };
+    handlers.release = [this] (const juce::MouseEvent&) { release(); };
+    handlers.isOverControl = [this] (juce::Point<float> p) { return isOverControl (p); };
+    // Escape closes the panel
+    handlers.key = [this] (const juce::KeyPress& key)
+    {
+        if (key != juce::KeyPress::escapeKey)
+            return false;
+
+        close();
+        return true;
+    };
+    handlers.wheel = [] (float) {};
+    panelView.setHandlers (std::move (handlers));
 }
 
 bool RollCameraPanel::cameraPanelOpen() const noexcept { return panelView.isOpen(); }

@@ -16,8 +16,9 @@ class RollOpenPanels;
     Smoothness are the user's settings (settings.json); the camera shake amount lives in the settings object for
     the session only and is never written to the file. The follow camera reads both values every frame.
 
-    The panel is open while its component is a child of the roll (RollOpenPanels), so while the panel is open the roll's press, wheel and key
-    guards hand it the input. Each paint stores the rectangles the next press, drag and move act on.
+    The panel is open while its component is a child of the roll (RollOpenPanels); its component paints it and
+    takes its presses, drags, moves, wheels and Escape. Each paint stores the rectangles the next press, drag and
+    move act on.
     Message thread only.
 */
 class RollCameraPanel
@@ -32,7 +33,7 @@ public:
         juce::Rectangle<float> panel, closeBox, rightClickRow, smoothArea, smoothTrack, shakeArea, shakeTrack;
     };
 
-    explicit RollCameraPanel (RollOpenPanels& openPanels) noexcept;
+    explicit RollCameraPanel (RollOpenPanels& openPanels);
 
     bool cameraPanelOpen() const noexcept;
     void open();

@@ -4,14 +4,20 @@
 #include "ui/roll/panels/RollOpenPanels.h"
 #include "ui/tuning/CanvasPanelFrame.h"
 
+#include <utility>
+
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
 {
 
-RollConnectCard::RollConnectCard (RollOpenPanels& openPanels) noexcept
+RollConnectCard::RollConnectCard (RollOpenPanels& openPanels)
     : panels (openPanels)
 {
+    RollPanelComponent::Handlers handlers;
+    handlers.press = [this] (const juce::MouseEvent& e) { press (e.position); };
+    handlers.wheel = [] (float) {};
+    panelView.setHandlers (std::move (handlers));
 }
 
 std::function<bool (const juce::String&)>& RollConnectCard::linkLauncher()

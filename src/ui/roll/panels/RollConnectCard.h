@@ -16,7 +16,8 @@ class RollOpenPanels;
 /**
     The connect card's presses: two close areas, a link area that opens the connection guide in the web browser
     (the card stays open), and the rest of the card, which does nothing; a press outside closes it. Its open flag is
-    the card's component being a child of the roll (RollOpenPanels), so while it is open the roll's guards hand it the presses.
+    the card's component being a child of the roll (RollOpenPanels), which takes the presses and wheels while it is
+    open.
 
     The card has no drawing of its own: whoever shows it fills its areas (an empty area never takes a press).
     Message thread only.
@@ -35,7 +36,7 @@ public:
     /** The guide the link area opens. */
     static constexpr const char* connectGuideAddress = "https://velmora.app/docs/connect";
 
-    explicit RollConnectCard (RollOpenPanels& openPanels) noexcept;
+    explicit RollConnectCard (RollOpenPanels& openPanels);
 
     bool isConnectCardOpen() const noexcept;
     void openConnectCard (const Areas& where);

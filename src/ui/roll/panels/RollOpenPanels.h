@@ -3,6 +3,7 @@
 #include "ui/roll/panels/RollPanelComponent.h"
 
 #include <memory>
+#include <utility>
 
 #include "ui/UiNamespace.h"
 
@@ -14,8 +15,8 @@ class RollTuningPanels;
 
 /**
     Which in-canvas panels are open, asked of the roll's children: each panel is a component (RollPanelComponent)
-    that is a child of the roll while it is open. While any of them (or the Export or Tuning Snap panel) is open the
-    canvas's mouse, wheel and key handlers give it the input first.
+    that is a child of the roll while it is open. A panel that paints itself takes its own input; while any other
+    (or the Export or Tuning Snap panel) is open the canvas's mouse, wheel and key handlers give it the input first.
     Message thread only.
 */
 class RollOpenPanels
@@ -34,7 +35,7 @@ public:
     }
 
     /** Called by each panel as it opens and closes. */
-    void open (RollPanelComponent& panel) { panel.openOver (panelOwner); }
+    void open (RollPanelComponent& panel) { panel.openOver (panelOwner, takesPointerFirst); }
     void close (RollPanelComponent& panel) { panel.close(); }
 
     /** True while the panel of type PanelType is open (without creating the panel). */
@@ -58,6 +59,14 @@ public:
         return false;
     }
 
+    /** Where the roll takes the pointer ahead of a panel that takes its own input (set once by the roll). */
+    void setTakesPointerFirst (RollPanelComponent::TakesPointerFirst query) { takesPointerFirst = std::move (query); }
+
+    /** A key that reached the roll while the open panels that take their own keys do not have the focus (it lies
+        elsewhere in the window): offered to them, the topmost first; true when one took it.
+    */
+    bool offerKeyToOpenPanels (const juce::KeyPress& key);
+
     /** True while the Tuning Snap panel is open (without creating the tuning panels). */
     bool isTuningSnapPanelOpen() const noexcept;
 
@@ -71,6 +80,7 @@ private:
     juce::Component& panelOwner;
     const std::unique_ptr<RollExportPanel>& exportPanel;
     const std::unique_ptr<RollTuningPanels>& tuningPanels; ///< made on first use
+    RollPanelComponent::TakesPointerFirst takesPointerFirst;
 };
 
 } // namespace velmora::ui

@@ -5,12 +5,14 @@
 #include "ui/widgets/DrawingHelpers.h"
 #include "ui/widgets/Fonts.h"
 
+#include "engine/settings/ThemeManager.h"
 #include "model/notes/sequence/NoteEdits.h"
 #include "model/notes/sequence/NoteSequence.h"
 #include "processor/plugin/sides/RollHost.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "ui/UiNamespace.h"
 
@@ -70,10 +72,18 @@ juce::uint8 mpeDefaultsMidiValue (double value)
 }
 } // namespace
 
-RollMpeDefaults::RollMpeDefaults (RollOpenPanels& openPanels, Values& inherited) noexcept
+RollMpeDefaults::RollMpeDefaults (RollOpenPanels& openPanels, Values& inherited)
     : panels (openPanels)
     , inheritedValues (inherited)
 {
+    RollPanelComponent::Handlers handlers;
+    handlers.paint = [this] (juce::Graphics& g, juce::Rectangle<float> roll, juce::Point<float> pointer)
+    { drawMpeDefaultsModal (g, roll, juce::Colour (getThemeManager().getAccentColour()), pointer); };
+    handlers.press = [this] (const juce::MouseEvent& e) { press (e.position); };
+    handlers.drag = [this] (const juce::MouseEvent& e) { drag (e.position); };
+    handlers.release = [this] (const juce::MouseEvent&) { release(); };
+    handlers.wheel = [] (float) {};
+    panelView.setHandlers (std::move (handlers));
 }
 
 bool RollMpeDefaults::mpeDefaultsOpen() const noexcept { return panelView.isOpen(); }

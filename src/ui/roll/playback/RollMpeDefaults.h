@@ -29,8 +29,8 @@ class RollOpenPanels;
     press writes); in Manual mode it gets three fixed values set with the panel's sliders. The mode and the values
     live as long as the roll and are never saved.
 
-    The panel is open while its component is a child of the roll (RollOpenPanels), so while the panel is open the roll's press, wheel and key
-    guards hand it the input. Each paint stores the rectangles the next press and drag act on. Lengths are logical:
+    The panel is open while its component is a child of the roll (RollOpenPanels); its component paints it and takes
+    its presses, drags and wheels. Each paint stores the rectangles the next press and drag act on. Lengths are logical:
     the editor's transform applies the UI scale. Message thread only.
 */
 class RollMpeDefaults
@@ -57,7 +57,7 @@ public:
     };
 
     /** inherited: the values a note press leaves behind (the tool state's; it must outlive this). */
-    RollMpeDefaults (RollOpenPanels& openPanels, Values& inherited) noexcept;
+    RollMpeDefaults (RollOpenPanels& openPanels, Values& inherited);
 
     bool mpeDefaultsOpen() const noexcept;
     void open();

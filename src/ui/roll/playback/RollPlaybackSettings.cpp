@@ -7,7 +7,10 @@
 #include "ui/widgets/DrawingHelpers.h"
 #include "ui/widgets/Fonts.h"
 
+#include "engine/settings/ThemeManager.h"
+
 #include <cmath>
+#include <utility>
 
 #include "ui/UiNamespace.h"
 
@@ -50,6 +53,15 @@ RollPlaybackSettings::RollPlaybackSettings (RollOpenPanels& openPanels, RollPlay
     , fieldOwner (owner)
     , sharedScroll (scroll)
 {
+    RollPanelComponent::Handlers handlers;
+    handlers.paint = [this] (juce::Graphics& g, juce::Rectangle<float> roll, juce::Point<float> pointer)
+    { drawPlaybackSettingsModal (g, roll, juce::Colour (getThemeManager().getAccentColour()), pointer); };
+    handlers.press = [this] (const juce::MouseEvent& e) { press (e.position); };
+    handlers.isOverControl = [this] (juce::Point<float> p) { return isOverControl (p); };
+    // The panel lights its buttons under the pointer
+    handlers.move = [this] (juce::Point<float>) { panelView.repaint(); };
+    handlers.wheel = [this] (float deltaY) { wheel (deltaY); };
+    panelView.setHandlers (std::move (handlers));
 }
 
 RollPlaybackSettings::~RollPlaybackSettings()

@@ -26,8 +26,9 @@ struct SharedScroll;
     endlessly). The values change only by APPLY; the editor's timer copies them into the processor's
     "loopStartBar" and "loopCount", which the Scrivet saves.
 
-    The start bar is the roll playback's start bar (the ruler and the grid number bars from it). The two fields are
-    child text editors of the roll while the panel is open. Message thread only.
+    The start bar is the roll playback's start bar (the ruler and the grid number bars from it). The panel's component
+    paints it and takes its presses, moves and wheels; the two fields are child text editors of the roll over it
+    while the panel is open. Message thread only.
 */
 class RollPlaybackSettings
 {

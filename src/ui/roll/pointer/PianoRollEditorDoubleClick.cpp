@@ -107,13 +107,6 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
     if (getTools().getHoldEraseControl().isHoldShortcutDown())
         return;
 
-    // A double click in the Scan Audio card's waveform resets its section to the whole file
-    if (commandParts->openPanels->isOpen<RollScanConfirm>())
-    {
-        getPanels().getScanConfirm().doubleClick (e.position);
-        return;
-    }
-
     if (commandParts->openPanels->isOverlayOpen())
         return;
 

@@ -18,7 +18,6 @@
 #include "ui/roll/paint/RollPaintPass.h"
 #include "ui/roll/panels/PerformOverlay.h"
 #include "ui/roll/panels/PianoRollEditorModTipPoll.h"
-#include "ui/roll/panels/RollCameraPanel.h"
 #include "ui/roll/panels/RollMidiExport.h"
 #include "ui/roll/panels/RollOpenPanels.h"
 #include "ui/roll/panels/RollQuickStartCard.h"
@@ -118,13 +117,6 @@ void PianoRollEditor::HoverWalk::hoverMove (const juce::MouseEvent& e)
     if (canvas.commandParts->exportPanel->exportPanelOpen())
     {
         canvas.commandParts->exportPanel->move (p);
-        return;
-    }
-
-    // Over the Scan Audio card only its own cursors show
-    if (canvas.commandParts->openPanels->isOpen<RollScanConfirm>())
-    {
-        canvas.setMouseCursor (canvas.getPanels().getScanConfirm().cursorAt (p, 1.0f));
         return;
     }
 
@@ -240,8 +232,7 @@ void PianoRollEditor::HoverWalk::hoverMove (const juce::MouseEvent& e)
 
     if (canvas.commandParts->openPanels->isOverlayOpen() && ! setPitchOpen)
     {
-        // Over the open panels the pointer is the plain arrow unless a panel's control below says otherwise (the MPE
-        // defaults and Stretch MIDI to BPM panels keep the arrow throughout)
+        // Over the open panels the pointer is the plain arrow unless a panel's control below says otherwise
         canvas.setMouseCursor (juce::MouseCursor::NormalCursor);
 
         if (canvas.commandParts->openPanels->isTuningSnapPanelOpen())
@@ -249,19 +240,6 @@ void PianoRollEditor::HoverWalk::hoverMove (const juce::MouseEvent& e)
 
         if (canvas.commandParts->openPanels->isOpen<RollPreferences>())
             canvas.getPanels().getPreferences().move (p);
-
-        // The camera and playback settings panels show the pointing hand over their controls
-        if (canvas.commandParts->openPanels->isOpen<RollCameraPanel>()
-            && canvas.getPanels().getCameraPanel().isOverControl (p))
-            canvas.setMouseCursor (juce::MouseCursor::PointingHandCursor);
-
-        if (canvas.commandParts->openPanels->isOpen<RollPlaybackSettings>())
-        {
-            if (canvas.getPanels().getPlaybackSettings().isOverControl (p))
-                canvas.setMouseCursor (juce::MouseCursor::PointingHandCursor);
-
-            canvas.repaint();
-        }
 
         // The Adjust Timing panel: its top strip drags it, its value box takes typing, the rest of it a click
         if (canvas.commandParts->openPanels->isOpen<RollAdjustTiming>())
@@ -520,7 +498,8 @@ void PianoRollEditor::HoverWalk::hoverMove (const juce::MouseEvent& e)
     canvas.paintParts->pointerHover.setHoverHintText (
         canvas.stateParts->lfoEdit.isOpen() ? RollHoverHints::lfo (Hints::envelopeEdit) : juce::String());
 
-    // (Tuning Snap, MPE defaults, Stretch MIDI to BPM and the Design modal answered above, before the roll.)
+    // (Tuning Snap and the Design modal answered above, before the roll; MPE defaults and Stretch MIDI to BPM take
+    // their own moves.)
 
     // The quick action rail, unless the shown STATES or Layers panel lies over it: its action buttons, their
     // settings gears and the fold toggle light up and tell what a click does
@@ -563,7 +542,8 @@ void PianoRollEditor::HoverWalk::hoverMove (const juce::MouseEvent& e)
         }
     }
 
-    // (Export, Adjust Timing and the playback settings answered above with the other open panels.)
+    // (Export and Adjust Timing answered above with the other open panels; the playback settings take their own
+    // moves.)
 
     // Header tool icons: the one under the pointer brightens and tells its tool, its key and what the tool does.
     // They are found where the toolbar lays them out, as a press finds them: the rectangles of the last paint are

@@ -13,7 +13,6 @@
 #include "ui/roll/paint/RollPaintPass.h"
 #include "ui/roll/panels/PianoRollEditorModTipPoll.h"
 #include "ui/roll/panels/RollCameraPanel.h"
-#include "ui/roll/panels/RollConnectCard.h"
 #include "ui/roll/panels/RollLayersPanel.h"
 #include "ui/roll/panels/RollOpenPanels.h"
 #include "ui/roll/panels/RollQuickStartCard.h"
@@ -31,7 +30,10 @@
 #include "ui/roll/stamp/RollSaveStampCard.h"
 #include "ui/roll/stamp/RollStampPanel.h"
 #include "ui/roll/tools/RollAdjustTiming.h"
+#include "ui/roll/tools/RollBrush.h"
+#include "ui/roll/tools/RollBrushPanel.h"
 #include "ui/roll/tools/RollFreeTransform.h"
+#include "ui/roll/tools/RollQuickDetune.h"
 #include "ui/roll/tools/RollSetPitchPanel.h"
 #include "ui/roll/tools/RollStretchBpm.h"
 #include "ui/roll/tools/RollTuningPanels.h"
@@ -61,6 +63,51 @@ constexpr int pressTimerMs = 33;
 } // namespace
 
 //==============================================================================
+bool PianoRollEditor::takesPointerBeforePanel (const juce::Component& panel, juce::Point<float> p)
+{
+    // The toast, a running DETUNE tool and the Brush panel take the press before handlePress (mouseDown)
+    if (stateParts->toast.isOverCloseMark (p) || pressParts->quickDetune->isActive()
+        || (stateParts->toolState.currentTool == RollTool::brush
+            && getTools().getBrush().getPanel().getLayout().panel.contains (p)))
+        return true;
+
+    // The shortcut card, the custom chord card and the Note Design card, then the Export panel
+    if (pressParts->keys->helpOverlayOpen || commandParts->customChordDialog.isCustomChordDialogOpen()
+        || getPanels().getNoteDesign().getState().designPanelOpen || commandParts->exportPanel->exportPanelOpen())
+        return true;
+
+    // The panels in handlePress's order, up to this one
+    const auto& open = *commandParts->openPanels;
+    if (commandParts->scanConfirm != nullptr && &panel == &commandParts->scanConfirm->getPanelComponent())
+        return false;
+
+    if (&panel == &commandParts->saveStampCard->getPanelComponent())
+        return open.isOpen<RollScanConfirm>();
+
+    const bool beforeCamera = open.isOpen<RollScanConfirm>() || open.isOpen<RollSaveStampCard>();
+
+    if (commandParts->cameraPanel != nullptr && &panel == &commandParts->cameraPanel->getPanelComponent())
+        return beforeCamera;
+
+    const bool beforeStretch = beforeCamera || open.isOpen<RollCameraPanel>()
+                               || (commandParts->adjustTiming != nullptr && commandParts->adjustTiming->isOpen())
+                               || open.isOpen<RollAdjustTiming>() || open.isOpen<RollSetPitchPanel>();
+
+    if (commandParts->stretchBpm != nullptr && &panel == &commandParts->stretchBpm->getPanelComponent())
+        return beforeStretch;
+
+    if (commandParts->playbackSettings != nullptr && &panel == &commandParts->playbackSettings->getPanelComponent())
+        return beforeStretch || open.isOpen<RollStretchBpm>();
+
+    const bool beforeMpeDefaults = beforeStretch || open.isOpen<RollStretchBpm>() || open.isOpen<RollPlaybackSettings>()
+                                   || open.isTuningSnapPanelOpen();
+
+    if (commandParts->mpeDefaults != nullptr && &panel == &commandParts->mpeDefaults->getPanelComponent())
+        return beforeMpeDefaults;
+
+    return beforeMpeDefaults || open.isOpen<RollMpeDefaults>() || open.isOpen<RollRecordPanel>();
+}
+
 void PianoRollEditor::handlePress (const juce::MouseEvent& e)
 {
     auto& router = *pressParts->pointerRouter;
@@ -170,32 +217,8 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
         return;
     }
 
-    // The Scan Audio card takes every press while it is open; only a left press reaches its controls
-    if (commandParts->openPanels->isOpen<RollScanConfirm>())
-    {
-        if (mods.isLeftButtonDown() && ! mods.isPopupMenu())
-            getPanels().getScanConfirm().press ({ x, y }, 1.0f);
-
-        return;
-    }
-
-    // The Save as Stamp card takes every press while it is open, before any note, tool or side panel
-    if (commandParts->openPanels->isOpen<RollSaveStampCard>())
-    {
-        getTools().getSaveStampCard().press ({ x, y }, getLocalBounds().toFloat());
-        return;
-    }
-
-    // The Camera Settings panel takes every press
-    if (commandParts->openPanels->isOpen<RollCameraPanel>())
-    {
-        getPanels().getCameraPanel().press ({ x, y });
-        repaint();
-        return;
-    }
-
-    // The modal panels in their order: Adjust Timing, Set Pitch, Stretch MIDI to BPM, PLAYBACK SETTINGS, Tuning
-    // Snap, MPE Expression Defaults, Recording and the connect card; each takes every press while it is open
+    // The modal panels in their order: Adjust Timing, Set Pitch, Tuning Snap and Recording; each takes every press
+    // while it is open
     // The Adjust Timing panel takes every press while it is open (one outside it cancels and goes no further)
     if (commandParts->adjustTiming != nullptr && commandParts->adjustTiming->adjustTimingPanelPressed (x, y))
     {
@@ -216,30 +239,9 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
         return;
     }
 
-    if (commandParts->openPanels->isOpen<RollStretchBpm>())
-    {
-        getPanels().getStretchBpm().press ({ x, y });
-        repaint();
-        return;
-    }
-
-    if (commandParts->openPanels->isOpen<RollPlaybackSettings>())
-    {
-        getPanels().getPlaybackSettings().press ({ x, y });
-        repaint();
-        return;
-    }
-
     if (commandParts->openPanels->isTuningSnapPanelOpen())
     {
         commandParts->tuningPanels->pressPanel ({ x, y });
-        repaint();
-        return;
-    }
-
-    if (commandParts->openPanels->isOpen<RollMpeDefaults>())
-    {
-        getPanels().getMpeDefaults().press ({ x, y });
         repaint();
         return;
     }
@@ -252,19 +254,16 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
         return;
     }
 
-    if (commandParts->openPanels->isOpen<RollConnectCard>())
-    {
-        getPanels().getConnectCard().press ({ x, y });
-        repaint();
-        return;
-    }
-
     // The User Preferences window takes every press that reaches it and ends it
     if (commandParts->openPanels->isOpen<RollPreferences>())
     {
         getPanels().getPreferences().press ({ x, y });
         return;
     }
+
+    // A press the roll took ahead of a panel that takes its own presses goes no further
+    if (commandParts->openPanels->isAnyOpen())
+        return;
 
     // The Quick Start card takes every press on it; a press beside it falls through and leaves it open
     if (commandParts->quickStartCard->pressCard ({ x, y }))

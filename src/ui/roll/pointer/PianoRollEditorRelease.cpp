@@ -12,13 +12,11 @@
 #include "ui/roll/lanes/RollLaneStripPresses.h"
 #include "ui/roll/panels/PerformOverlay.h"
 #include "ui/roll/panels/PianoRollEditorModTipPoll.h"
-#include "ui/roll/panels/RollCameraPanel.h"
 #include "ui/roll/panels/RollExportPanel.h"
 #include "ui/roll/panels/RollLayersPanel.h"
 #include "ui/roll/panels/RollOpenPanels.h"
 #include "ui/roll/panels/RollPreferences.h"
 #include "ui/roll/panels/RollRecordPanel.h"
-#include "ui/roll/playback/RollMpeDefaults.h"
 #include "ui/roll/pointer/RollPointerRouter.h"
 #include "ui/roll/scan/RollScan.h"
 #include "ui/roll/scan/RollScanConfirm.h"
@@ -60,12 +58,6 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
     if (commandParts->exportPanel->exportPanelOpen())
     {
         commandParts->exportPanel->release();
-        return;
-    }
-
-    if (commandParts->openPanels->isOpen<RollScanConfirm>())
-    {
-        getPanels().getScanConfirm().release();
         return;
     }
 
@@ -165,12 +157,6 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
     {
         if (commandParts->openPanels->isOpen<RollPreferences>())
             getPanels().getPreferences().release();
-
-        if (commandParts->openPanels->isOpen<RollCameraPanel>())
-            getPanels().getCameraPanel().release();
-
-        if (commandParts->openPanels->isOpen<RollMpeDefaults>())
-            getPanels().getMpeDefaults().release();
 
         if (commandParts->openPanels->isOpen<RollRecordPanel>())
             getPanels().getRecordPanel().release();

@@ -70,12 +70,6 @@ void PianoRollEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
         if (commandParts->openPanels->isOpen<RollPreferences>())
             getPanels().getPreferences().wheel (dy);
 
-        if (commandParts->openPanels->isOpen<RollPlaybackSettings>())
-        {
-            getPanels().getPlaybackSettings().wheel (dy);
-            repaint();
-        }
-
         return;
     }
 

@@ -93,7 +93,7 @@ bool RollWidgetPresses::press (const juce::MouseEvent& e)
     if (router.getRepeatSpan().pressRepeatSpan (e))
         return ended();
 
-    // 5. The Scan Audio card is one of the open panels: the panel guard has handed its presses on to it
+    // 5. The Scan Audio card is one of the open panels: its component takes its presses
 
     // 6. The note under the press; the roll takes the keyboard focus and its timer runs
     const auto area = ctx.viewport.getNoteArea();
@@ -138,7 +138,7 @@ bool RollWidgetPresses::press (const juce::MouseEvent& e)
     if (parts.canvasChrome.pressQuickActionRail ({ x, y }) || parts.modePillPresses.pressModePills (e, { x, y }))
         return ended();
 
-    // 17. The Save as Stamp card is one of the open panels: the panel guard has handed its presses on to it
+    // 17. The Save as Stamp card is one of the open panels: its component takes its presses
 
     // 18. The navigation bar and its dock
     if (pressNavigationBar (e))

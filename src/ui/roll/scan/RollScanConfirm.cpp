@@ -3,6 +3,7 @@
 #include "engine/analysis/spectral/ScanLayerList.h"
 #include "engine/io/AudioFileLength.h"
 #include "engine/settings/AppSettings.h"
+#include "engine/settings/ThemeManager.h"
 #include "model/notes/text/NumberText.h"
 #include "processor/plugin/sides/RollHost.h"
 #include "ui/roll/panels/RollOpenPanels.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "ui/UiNamespace.h"
 
@@ -162,6 +164,31 @@ RollScanConfirm::RollScanConfirm (RollScan& scan, RollOpenPanels& openPanels, ju
     , fieldOwner (owner)
     , host (rollHost)
 {
+    RollPanelComponent::Handlers handlers;
+    // (its match row in the Standalone only)
+    handlers.paint = [this] (juce::Graphics& g, juce::Rectangle<float> roll, juce::Point<float>)
+    { drawScanConfirmModal (g, roll, juce::Colour (getThemeManager().getAccentColour()), 1.0f, runsStandalone()); };
+    // Only a left press reaches its controls
+    handlers.press = [this] (const juce::MouseEvent& e)
+    {
+        if (e.mods.isLeftButtonDown() && ! e.mods.isPopupMenu())
+            press (e.position, 1.0f);
+    };
+    handlers.drag = [this] (const juce::MouseEvent& e) { drag (e.position.x); };
+    handlers.release = [this] (const juce::MouseEvent&) { release(); };
+    handlers.doubleClick = [this] (const juce::MouseEvent& e) { doubleClick (e.position); };
+    handlers.cursorAt = [this] (juce::Point<float> p) { return cursorAt (p, 1.0f); };
+    // Escape drops the file, as Cancel does
+    handlers.key = [this] (const juce::KeyPress& key)
+    {
+        if (key != juce::KeyPress::escapeKey)
+            return false;
+
+        closeScanConfirm (false);
+        return true;
+    };
+    handlers.wheel = [] (float) {};
+    panelView.setHandlers (std::move (handlers));
 }
 
 // A read still running stops at its next block; its result finds no card

@@ -12,6 +12,7 @@
 #include "ui/widgets/Fonts.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "ui/UiNamespace.h"
 
@@ -40,6 +41,12 @@ RollSaveStampCard::RollSaveStampCard (const RollContext& ctx, juce::Component& o
     , openPanels (panels)
     , stampLibrary (library)
 {
+    RollPanelComponent::Handlers handlers;
+    handlers.paint = [this] (juce::Graphics& g, juce::Rectangle<float> roll, juce::Point<float>)
+    { drawSaveStampDialog (g, roll, juce::Colour (getThemeManager().getAccentColour())); };
+    handlers.press = [this] (const juce::MouseEvent& e) { press (e.position, panelView.getLocalBounds().toFloat()); };
+    handlers.wheel = [] (float) {};
+    panelView.setHandlers (std::move (handlers));
 }
 
 RollSaveStampCard::~RollSaveStampCard()

@@ -25,9 +25,9 @@ struct RollContext;
     for a tag of the user's own, a summary of what was captured, "Cancel" and "Save".
 
     Save writes the stamp through StampLibrary::addStamp. When the file can't be written nothing is listed and the
-    card stays open with the name as typed and says "Couldn't save the stamp" with the reason. While open the card
-    takes every press the roll receives (it is one of the open panels); besides its own component, its only child component is the name
-    field. Escape does not close it. The captured notes are those selected when it opened. Message thread only.
+    card stays open with the name as typed and says "Couldn't save the stamp" with the reason. While open its component
+    (one of the open panels) paints it and takes every press on the roll; its only other child component of the roll
+    is the name field, over it. Escape does not close it. The captured notes are those selected when it opened. Message thread only.
 */
 class RollSaveStampCard
 {

@@ -5,6 +5,11 @@
 #include "ui/tuning/CanvasPanelFrame.h"
 #include "ui/widgets/Fonts.h"
 
+#include "engine/settings/AppSettings.h"
+#include "engine/settings/ThemeManager.h"
+
+#include <utility>
+
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
@@ -34,6 +39,16 @@ RollStretchBpm::RollStretchBpm (RollOpenPanels& openPanels, juce::Component& own
     : panels (openPanels)
     , fieldOwner (owner)
 {
+    // (the scale only keeps the panel's hairlines one physical pixel wide)
+    RollPanelComponent::Handlers handlers;
+    handlers.paint = [this] (juce::Graphics& g, juce::Rectangle<float> roll, juce::Point<float> pointer)
+    {
+        drawStretchBpmModal (g, roll, juce::Colour (getThemeManager().getAccentColour()), pointer,
+                             getAppSettings().scale().getUiScale());
+    };
+    handlers.press = [this] (const juce::MouseEvent& e) { press (e.position); };
+    handlers.wheel = [] (float) {};
+    panelView.setHandlers (std::move (handlers));
 }
 
 RollStretchBpm::~RollStretchBpm()

@@ -20,7 +20,8 @@ class RollOpenPanels;
     time by performed / recorded as one undo step (the editor's stretchCallback does it), "Stretch\n+ set BPM"
     also sets the tempo. The panel keeps its 360 x 300 pixel size at every UI scale.
 
-    The two tempo fields are child text editors of the roll while the panel is open. Message thread only.
+    The panel's component paints it and takes its presses and wheels; the two tempo fields are child text editors
+    of the roll over it while the panel is open. Message thread only.
 */
 class RollStretchBpm
 {

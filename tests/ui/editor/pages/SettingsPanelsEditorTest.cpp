@@ -1,3 +1,4 @@
+#include "support/RollComponentTree.h"
 #include "ui/editor/header/EditorHeader.h"
 #include "ui/editor/shell/EditorTestSupport.h"
 
@@ -27,11 +28,11 @@ juce::MouseEvent settingsPanelEditorMouseAt (juce::Component& c, juce::Point<flo
                              &c, &c, now, p, now, 1, false);
 }
 
+// Through the roll's tree: to the open panel that takes its own presses, else to the roll
 void clickRollAt (PianoRollEditor& roll, juce::Point<float> p)
 {
-    auto& component = static_cast<juce::Component&> (roll);
-    component.mouseDown (settingsPanelEditorMouseAt (roll, p));
-    component.mouseUp (settingsPanelEditorMouseAt (roll, p));
+    testsupport::treeMouseDown (roll, settingsPanelEditorMouseAt (roll, p));
+    testsupport::treeMouseUp (roll, settingsPanelEditorMouseAt (roll, p));
 }
 
 void paintRoll (PianoRollEditor& roll)

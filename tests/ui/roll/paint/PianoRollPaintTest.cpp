@@ -481,14 +481,10 @@ TEST_F (PianoRollPaintTest, PaintPassWalksItsRegisteredLayersInOrder)
                                               "REC ARMED pill",
                                               "drawRecArmPanel",
                                               "drawPreferencesModal",
-                                              "settings panels",
-                                              "drawMpeDefaultsModal",
                                               "drawSetPitchModal",
                                               "drawMpeRecordModal",
                                               "drawAdjustTimingPanel",
-                                              "drawScanConfirmModal",
                                               "drawCustomChordCard",
-                                              "drawSaveStampDialog",
                                               "synth swap card",
                                               "playback offset badge" };
     EXPECT_EQ (names, expected);

@@ -492,14 +492,12 @@ TEST_F (RollRecordPanelsTest, EachModalPanelClosesOnAPressOutsideAndNeverOnACont
         opened.add (address);
         return true;
     };
+    // The roll painted with its children: the panels the roll draws and those that paint themselves
     const auto paintAll = [this]
     {
         juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
         juce::Graphics g (image);
-
-        for (const auto* layer :
-             { "drawNavPopup", "settings panels", "drawMpeDefaultsModal", "drawSetPitchModal", "drawMpeRecordModal" })
-            paintRollLayer (roll, layer, g);
+        testsupport::paintTree (roll, g);
     };
 
     struct ModalPanel

@@ -1,6 +1,7 @@
 #include "support/GlyphAudit.h"
 #include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
+#include "support/RollComponentTree.h"
 #include "support/TestSupport.h"
 #include "ui/roll/paint/RollNotePainter.h"
 #include "ui/roll/paint/RollPaintPass.h"
@@ -41,10 +42,10 @@ protected:
         roll.paintEntireComponent (g, false);
     }
 
-    juce::Component& component() { return roll; }
-    void down (juce::Point<float> p) { component().mouseDown (settingsPanelMouseAt (roll, p)); }
-    void dragTo (juce::Point<float> p) { component().mouseDrag (settingsPanelMouseAt (roll, p)); }
-    void up (juce::Point<float> p) { component().mouseUp (settingsPanelMouseAt (roll, p)); }
+    // Through the roll's tree: to the open panel that takes its own presses, else to the roll
+    void down (juce::Point<float> p) { testsupport::treeMouseDown (roll, settingsPanelMouseAt (roll, p)); }
+    void dragTo (juce::Point<float> p) { testsupport::treeMouseDrag (roll, settingsPanelMouseAt (roll, p)); }
+    void up (juce::Point<float> p) { testsupport::treeMouseUp (roll, settingsPanelMouseAt (roll, p)); }
     void click (juce::Point<float> p)
     {
         down (p);

@@ -78,7 +78,7 @@ protected:
     {
         juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
         juce::Graphics g (image);
-        paintRollLayer (roll, "drawMpeDefaultsModal", g);
+        roll.getPanels().getMpeDefaults().getPanelComponent().paintEntireComponent (g, false);
         return image;
     }
 

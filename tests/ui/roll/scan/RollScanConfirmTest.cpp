@@ -206,33 +206,32 @@ protected:
         paint();
     }
 
-    /** Paints the card's layer, which records its rectangles. */
+    /** Paints the card's component, which records its rectangles. */
     juce::Image paint()
     {
         juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
         juce::Graphics g (image);
-        paintRollLayer (roll, "drawScanConfirmModal", g);
+        card().getPanelComponent().paintEntireComponent (g, false);
         return image;
     }
 
+    // Through the roll's tree: to the open card, which takes its own presses
     void press (juce::Point<float> p)
     {
-        auto& component = static_cast<juce::Component&> (roll);
-        component.mouseDown (testsupport::mouseEventAt (roll, p));
-        component.mouseUp (testsupport::mouseEventAt (roll, p));
+        testsupport::treeMouseDown (roll, testsupport::mouseEventAt (roll, p));
+        testsupport::treeMouseUp (roll, testsupport::mouseEventAt (roll, p));
         paint();
     }
 
     /** A press at from dragged to the x of each of the given points. */
     void drag (juce::Point<float> from, std::initializer_list<float> xs)
     {
-        auto& component = static_cast<juce::Component&> (roll);
-        component.mouseDown (testsupport::mouseEventAt (roll, from));
+        testsupport::treeMouseDown (roll, testsupport::mouseEventAt (roll, from));
 
         for (const float x : xs)
-            component.mouseDrag (testsupport::mouseEventAt (roll, { x, from.y }, from));
+            testsupport::treeMouseDrag (roll, testsupport::mouseEventAt (roll, { x, from.y }, from));
 
-        component.mouseUp (testsupport::mouseEventAt (roll, { *std::prev (xs.end()), from.y }, from));
+        testsupport::treeMouseUp (roll, testsupport::mouseEventAt (roll, { *std::prev (xs.end()), from.y }, from));
         paint();
     }
 

@@ -7,6 +7,7 @@
 #include "model/notes/sequence/NoteEdits.h"
 #include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
+#include "support/RollComponentTree.h"
 #include "support/TestSupport.h"
 #include "ui/roll/commands/RollNoteMenu.h"
 #include "ui/roll/commands/RollNoteMenuIds.h"
@@ -49,13 +50,12 @@ protected:
     RollSaveStampCard& card() { return roll.getTools().getSaveStampCard(); }
     RollSaveStampCard::Layout layout() { return card().layoutCard (roll.getLocalBounds().toFloat()); }
 
-    /** A left press on the roll, as JUCE delivers it. */
+    /** A left press on the roll, as JUCE delivers it (to the open card that takes its own presses). */
     void pressRoll (juce::Point<float> p)
     {
-        auto& component = static_cast<juce::Component&> (roll);
         const auto e = testsupport::mouseEventAt (roll, p);
-        component.mouseDown (e);
-        component.mouseUp (e);
+        testsupport::treeMouseDown (roll, e);
+        testsupport::treeMouseUp (roll, e);
     }
 
     void openFromTheMenu()
@@ -99,7 +99,7 @@ TEST_F (RollSaveStampCardTest, OpensOnTheSelectedNotesWithItsNameFieldAndTakesEv
     juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
     {
         juce::Graphics g (image);
-        paintRollLayer (roll, "drawSaveStampDialog", g);
+        card().getPanelComponent().paintEntireComponent (g, false);
     }
     const auto l = layout();
     EXPECT_EQ (field->getBounds(), l.nameRow.getSmallestIntegerContainer());
@@ -121,7 +121,7 @@ TEST_F (RollSaveStampCardTest, OpensOnTheSelectedNotesWithItsNameFieldAndTakesEv
     // Painted again under the prompt, the card leaves the prompt on top
     {
         juce::Graphics g (image);
-        paintRollLayer (roll, "drawSaveStampDialog", g);
+        card().getPanelComponent().paintEntireComponent (g, false);
     }
     EXPECT_EQ (roll.getChildComponent (roll.getNumChildComponents() - 1), prompt);
     EXPECT_EQ (prompt->getTitle(), "Add Tag");

@@ -9,6 +9,7 @@
 #include "model/notes/sequence/NoteEdits.h"
 #include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
+#include "support/RollComponentTree.h"
 #include "support/TestSupport.h"
 #include "ui/roll/commands/RollMenuModel.h"
 #include "ui/roll/document/RollSelection.h"
@@ -96,9 +97,8 @@ protected:
                                              : juce::ModifierKeys::leftButtonModifier);
         const juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), p, mods, 0.0f, 0.0f, 0.0f, 0.0f,
                                   0.0f, &roll, &roll, time, p, time, 1, false);
-        auto& c = static_cast<juce::Component&> (roll);
-        c.mouseDown (e);
-        c.mouseUp (e.withNewPosition (p));
+        testsupport::treeMouseDown (roll, e);
+        testsupport::treeMouseUp (roll, e.withNewPosition (p));
         paint();
     }
 
