@@ -281,7 +281,7 @@ private:
         const LayerEffects* effectsSeen = nullptr; ///< the effect set the effect values are of
         std::vector<std::vector<float>> effectValues; ///< per template effect, per parameter; -1: not mirrored
         std::vector<float> readings; ///< one instance's values, as read this tick
-        std::vector<bool> followed;  ///< per reading: false for a parameter the host may not automate
+        std::vector<bool> followed; ///< per reading: false for a parameter the host may not automate
     };
 
     void routeSpreading (const juce::MidiBuffer& midi, CopySet& set, const CopyAllocator* allocation,
