@@ -234,7 +234,9 @@ public:
 
     /** Mirrors the leader's parameter changes to the copies (the rack's timer, every 33 ms). The leader is the
         processorGetter's instance, else copy 0 (the others then follow it). Parameters a route drives are left
-        to the route. */
+        to the route, and parameters the host may not automate to each copy: a plug-in's stand-ins for MIDI
+        controllers (pitch bend, pressure, CCs) are of that kind, and they hold the bend and expression the copy's
+        own notes gave it. */
     void mirrorLeaderParameters();
 
     /** The high-resolution time in ms of the last mirrored parameter change (0: none yet). */
@@ -279,6 +281,7 @@ private:
         const LayerEffects* effectsSeen = nullptr; ///< the effect set the effect values are of
         std::vector<std::vector<float>> effectValues; ///< per template effect, per parameter; -1: not mirrored
         std::vector<float> readings; ///< one instance's values, as read this tick
+        std::vector<bool> followed; ///< per reading: false for a parameter the host may not automate
     };
 
     void routeSpreading (const juce::MidiBuffer& midi, CopySet& set, const CopyAllocator* allocation,

@@ -88,10 +88,10 @@ struct AudioExportRack : editortest::EditorFixture
         EditorFixture::TearDown();
     }
 
-    /** A4 from the host for half a second at its rate: the main output's left channel. */
-    juce::AudioBuffer<float> playLiveA4()
+    /** The host's blocks at its rate for a while, the first one with these messages: the main output's left channel. */
+    juce::AudioBuffer<float> playLive (double seconds, const juce::MidiBuffer& first)
     {
-        juce::AudioBuffer<float> out (1, (int) (0.5 * hostRate));
+        juce::AudioBuffer<float> out (1, (int) (seconds * hostRate));
         juce::AudioBuffer<float> block (processor.getTotalNumOutputChannels(), hostBlock);
 
         for (int at = 0; at + hostBlock <= out.getNumSamples(); at += hostBlock)
@@ -99,17 +99,28 @@ struct AudioExportRack : editortest::EditorFixture
             juce::MidiBuffer midi;
 
             if (at == 0)
-                midi.addEvent (juce::MidiMessage::noteOn (1, 69, (juce::uint8) 100), 0);
+                midi = first;
 
             block.clear();
             processor.processBlock (block, midi);
             out.copyFrom (0, at, block, 0, 0, hostBlock);
         }
 
-        juce::MidiBuffer off;
-        off.addEvent (juce::MidiMessage::noteOff (1, 69), 0);
-        block.clear();
-        processor.processBlock (block, off);
+        return out;
+    }
+
+    static juce::MidiBuffer oneMessage (const juce::MidiMessage& message)
+    {
+        juce::MidiBuffer midi;
+        midi.addEvent (message, 0);
+        return midi;
+    }
+
+    /** A4 from the host for half a second at its rate: the main output's left channel. */
+    juce::AudioBuffer<float> playLiveA4()
+    {
+        const auto out = playLive (0.5, oneMessage (juce::MidiMessage::noteOn (1, 69, (juce::uint8) 100)));
+        playLive (hostBlock / hostRate, oneMessage (juce::MidiMessage::noteOff (1, 69)));
         return out;
     }
 };
@@ -160,6 +171,19 @@ TEST_F (AudioExportRack, TheRacksLayerKeepsItsPitchInAnExportAtAnotherRateAndLiv
         // Live again at the host's rate.
         EXPECT_NEAR (frequencyBetween (playLiveA4(), hostRate, 0.1, 0.45), 440.0, 1.0);
     }
+}
+
+// A note held on the layer while the message thread runs (the layer's copies follow its leading instance's
+// parameters meanwhile) stays in tune: the copy's bend is what its own notes gave it, never the idle leader's. An
+// export renders while the message thread runs too.
+TEST_F (AudioExportRack, ANoteHeldOnTheRacksLayerKeepsItsPitchWhileTheMessageThreadRuns)
+{
+    playLive (0.25, oneMessage (juce::MidiMessage::noteOn (1, 69, (juce::uint8) 100)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    const auto held = playLive (0.5, {});
+    playLive (hostBlock / hostRate, oneMessage (juce::MidiMessage::noteOff (1, 69)));
+    EXPECT_GT (held.getMagnitude (0, 0, held.getNumSamples()), 0.01f);
+    EXPECT_NEAR (frequencyBetween (held, hostRate, 0.05, 0.45), 440.0, 1.0);
 }
 
 // An export at another rate cancelled from its progress card once it writes: nothing is written, and the live rack

@@ -21,17 +21,24 @@ void setWhereDifferent (juce::AudioProcessor& copy, int index, float value)
         pluginguard::setValue (copy, *params[index], value);
 }
 
-/** The instance's parameter values, all read in one guarded call; false (values untouched) when refused. */
-bool readValues (juce::AudioProcessor& instance, std::vector<float>& values)
+/** The instance's parameter values, and which of them copies follow, all read in one guarded call; false (values
+    untouched) when refused. A parameter the host may not automate is left to each instance: a plug-in that takes
+    its MIDI controllers as parameters (VST3's stand-ins for pitch bend, pressure and CCs) keeps each copy's bend
+    and expression there, which that copy's notes set, and the leader's idle value would bend the copy's notes. */
+bool readValues (juce::AudioProcessor& instance, std::vector<float>& values, std::vector<bool>& followed)
 {
     const auto& params = instance.getParameters();
     values.resize ((size_t) params.size());
+    followed.resize ((size_t) params.size());
 
     return pluginguard::call (instance, "getValue",
                               [&]
                               {
                                   for (int j = 0; j < params.size(); ++j)
+                                  {
                                       values[(size_t) j] = params[j]->getValue();
+                                      followed[(size_t) j] = params[j]->isAutomatable();
+                                  }
                               });
 }
 } // namespace
@@ -75,7 +82,7 @@ void Rack::mirrorLeaderParameters()
         {
             auto* templateEffect = effects->templates[i].get();
 
-            if (templateEffect == nullptr || ! readValues (*templateEffect, mirror.readings))
+            if (templateEffect == nullptr || ! readValues (*templateEffect, mirror.readings, mirror.followed))
                 continue;
 
             const auto readingCount = (int) mirror.readings.size();
@@ -86,6 +93,9 @@ void Rack::mirrorLeaderParameters()
 
             for (int j = 0; j < readingCount; ++j)
             {
+                if (! mirror.followed[(size_t) j])
+                    continue;
+
                 if (ownedByRoute (effects->effectIds[i], j))
                 {
                     cache[(size_t) j] = -1.0f;
@@ -123,7 +133,7 @@ void Rack::mirrorLeaderParameters()
         first = 1;
     }
 
-    if (! readValues (*leader, mirror.readings))
+    if (! readValues (*leader, mirror.readings, mirror.followed))
     {
         // A leader that faulted silences its layer, as a copy that faults does.
         if (pluginguard::hasFaulted (leader))
@@ -155,12 +165,17 @@ void Rack::mirrorLeaderParameters()
         for (int j = 0; j < count; ++j)
         {
             mirror.values[(size_t) j] = mirror.readings[(size_t) j];
-            toCopies (j, mirror.values[(size_t) j], true);
+
+            if (mirror.followed[(size_t) j])
+                toCopies (j, mirror.values[(size_t) j], true);
         }
     }
 
     for (int j = 0; j < count; ++j)
     {
+        if (! mirror.followed[(size_t) j])
+            continue;
+
         if (ownedByRoute (-1, j))
         {
             mirror.routeOwned[(size_t) j] = true;
