@@ -102,7 +102,7 @@ struct RibbonScratch
 
 private:
     /** Opens g's frame for straight fills: only when g paints with the software renderer into an ARGB or RGB
-        image, moved by whole pixels and clipped to rectangles.
+        image, moved (by whole pixels or parts of one) but not scaled, and clipped to rectangles.
     */
     static bool openFrame (juce::Graphics& g, Frame& frame);
 

@@ -115,8 +115,14 @@ bool RibbonScratch::openFrame (juce::Graphics& g, Frame& frame)
     const auto* rectangles = dynamic_cast<const RectangleListClip*> (state.clip.get());
     const auto format = state.image.isValid() ? state.image.getFormat() : juce::Image::UnknownFormat;
 
-    if (rectangles == nullptr || ! state.transform.isOnlyTranslated
-        || (format != juce::Image::ARGB && format != juce::Image::RGB))
+    // Moved by whole pixels, or by parts of one (as a note's picture is painted, to land the note on a whole pixel)
+    const auto& transform = state.transform;
+    const auto& moved = transform.complexTransform;
+    const bool onlyMoved = transform.isOnlyTranslated
+                           || (moved.mat00 == 1.0f && moved.mat11 == 1.0f && moved.mat01 == 0.0f && moved.mat10 == 0.0f
+                               && std::isfinite (moved.mat02) && std::isfinite (moved.mat12));
+
+    if (rectangles == nullptr || ! onlyMoved || (format != juce::Image::ARGB && format != juce::Image::RGB))
         return false;
 
     frame.data.emplace (state.image, juce::Image::BitmapData::readWrite);
@@ -131,7 +137,8 @@ bool RibbonScratch::openFrame (juce::Graphics& g, Frame& frame)
     frame.clip = rectangles->clip;
     frame.clip.clipTo (state.image.getBounds());
     frame.clipBounds = frame.clip.getBounds();
-    frame.origin = state.transform.offset.toFloat();
+    frame.origin =
+        transform.isOnlyTranslated ? transform.offset.toFloat() : juce::Point<float> (moved.mat02, moved.mat12);
     return true;
 }
 

@@ -8,6 +8,10 @@
 #include <cstring>
 #include <thread>
 
+#if JUCE_LINUX || JUCE_BSD
+    #include <sched.h>
+#endif
+
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
@@ -325,7 +329,19 @@ std::optional<NoteSpriteCache::Sprite>
 
 int RollNotePictures::getParallelism() const noexcept
 {
-    return juce::jlimit (1, 8, (int) std::thread::hardware_concurrency());
+    // The cores this process may run on (a host can hold it to fewer than the machine has): helpers beyond them
+    // would only take turns with the calling thread
+    int cores = (int) std::thread::hardware_concurrency();
+
+#if JUCE_LINUX || JUCE_BSD
+    cpu_set_t allowed;
+    CPU_ZERO (&allowed);
+
+    if (sched_getaffinity (0, sizeof (allowed), &allowed) == 0)
+        cores = std::min (cores > 0 ? cores : CPU_SETSIZE, CPU_COUNT (&allowed));
+#endif
+
+    return juce::jlimit (1, 8, cores);
 }
 
 void RollNotePictures::runInParallel (int count, const std::function<void (int)>& job)

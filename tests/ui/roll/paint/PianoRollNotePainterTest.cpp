@@ -592,11 +592,12 @@ TEST_F (PianoRollNotePainterTest, OutlinePathCoversTheNote)
     EXPECT_FALSE (bentPath.contains (roll.getViewport().beatToX (7.6), rowCentre (60)));
 }
 
-// Bent notes are filled in one pass, column by column, straight into the frame when it allows (a software frame moved
-// by whole pixels): each one, painted that way and through the renderer's own path fills, looks the same. Pixels
-// differ by a few levels where the renderer's edge tables and the exact coverage part (at most 64 levels, at
-// anti-aliased edges), and few of the painted pixels by more than 24 (the thinnest ribbons show the most). Steep,
-// selected and scaled notes keep the renderer's fills: their pixels stay exactly the same.
+// Bent notes are filled in one pass, column by column, straight into the frame when it allows (a software frame
+// moved, by whole pixels or parts of one, but not scaled): each one, painted that way and through the renderer's own
+// path fills, looks the same. Pixels differ by a few levels where the renderer's edge tables and the exact coverage
+// part (at most 64 levels, at anti-aliased edges), and few of the painted pixels by more than 24 (the thinnest
+// ribbons show the most). Steep, selected and scaled notes keep the renderer's fills: their pixels stay exactly the
+// same.
 TEST_F (PianoRollNotePainterTest, BentNotesFilledStraightIntoTheFrameLookAsThroughTheRenderer)
 {
     struct Case
@@ -606,6 +607,7 @@ TEST_F (PianoRollNotePainterTest, BentNotesFilledStraightIntoTheFrameLookAsThrou
         float lineWidth;
         bool themeColours, selected, straight;
         float scale = 1.0f;
+        float shift = 0.0f; ///< the frame moved across by part of a pixel, as a picture's is to land its note on one
     };
 
     const Case cases[] = {
@@ -619,6 +621,8 @@ TEST_F (PianoRollNotePainterTest, BentNotesFilledStraightIntoTheFrameLookAsThrou
         { "thick", 2.0, 3.0, 0.9f, true, false, false },
         { "selected", 3.0, 4.0, -1.0f, true, true, false },
         { "bent up at scale 2", 4.0, 5.0, -1.0f, true, false, false, 2.0f },
+        { "bent up, as in its picture", 4.0, 5.0, -1.0f, true, false, true, 1.0f, -0.125f },
+        { "own colour, as in its picture", 3.0, -4.0, -1.0f, false, false, true, 1.0f, -0.125f },
     };
 
     auto& painter = roll.getPaintPass().getNotePainter();
@@ -670,6 +674,7 @@ TEST_F (PianoRollNotePainterTest, BentNotesFilledStraightIntoTheFrameLookAsThrou
                     g.setOrigin ({ 3, -2 });
                     g.reduceClipRegion (roll.getViewport().getNoteArea().getSmallestIntegerContainer());
                     g.addTransform (juce::AffineTransform::scale (c.scale));
+                    g.addTransform (juce::AffineTransform::translation (c.shift, 0.0f));
                     painter.drawNote (g, note, c.selected);
                 }
 

@@ -16,6 +16,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#if JUCE_LINUX
+    #include <sched.h>
+#endif
+
 using namespace velmora::ui;
 
 namespace
@@ -580,3 +584,34 @@ TEST (NoteSpriteBlit, LongBlendedRunsMatchJucePixelBlending)
             EXPECT_EQ (row[x].getNativeARGB(), expected[(size_t) x].getNativeARGB()) << x << " " << right;
     }
 }
+
+#if JUCE_LINUX
+TEST (NotePicturesThreads, APaintHeldToOneCorePaintsItsPicturesOnThatCoreAlone)
+{
+    cpu_set_t before;
+    CPU_ZERO (&before);
+    ASSERT_EQ (sched_getaffinity (0, sizeof (before), &before), 0);
+
+    RollNotePictures pictures;
+    EXPECT_EQ (pictures.getParallelism(), juce::jlimit (1, 8, CPU_COUNT (&before)));
+
+    int core = 0;
+
+    while (! CPU_ISSET (core, &before))
+        ++core;
+
+    cpu_set_t one;
+    CPU_ZERO (&one);
+    CPU_SET (core, &one);
+    ASSERT_EQ (sched_setaffinity (0, sizeof (one), &one), 0);
+
+    EXPECT_EQ (pictures.getParallelism(), 1);
+
+    // Every job of a batch still runs, on the calling thread
+    std::vector<int> ran (40, 0);
+    pictures.runInParallel ((int) ran.size(), [&ran] (int i) { ++ran[(size_t) i]; });
+    EXPECT_EQ (std::count (ran.begin(), ran.end(), 1), (std::ptrdiff_t) ran.size());
+
+    EXPECT_EQ (sched_setaffinity (0, sizeof (before), &before), 0);
+}
+#endif
