@@ -67,6 +67,13 @@ public:
     void releasePlugin();
 
     bool isPluginReady() const noexcept { return ready.load(); }
+    /** True while a load or a restore is under way (its instance made and given its state on the message thread),
+        or while a loaded instance waits for the message thread to prepare it again: a block meanwhile is silent.
+        Any thread; takes no lock. */
+    bool isSettling() const noexcept
+    {
+        return loading.load() || (ready.load() && instances.pendingGraphUpdates.load() > 0);
+    }
     /** Ends the muted start after a load at once: an offline render plays its notes from its first sample, even
         when no live block has used that start up (a Standalone without an audio device plays none). */
     void skipWarmUp() noexcept

@@ -231,8 +231,7 @@ ArdourMidiLog ArdourExportSession::runSession (const juce::String& step, const j
     juce::StringArray environment { "VELMORA_ARDOUR_STEP=" + step,
                                     "VELMORA_ARDOUR_DIR=" + sessionFolder.getFullPathName(),
                                     "VELMORA_ARDOUR_SECONDS=" + juce::String (seconds),
-                                    "VELMORA_ARDOUR_BLOCK=" + juce::String (blockSize),
-                                    "VELMORA_ARDOUR_SETTLE=" + juce::String (settleSeconds) };
+                                    "VELMORA_ARDOUR_BLOCK=" + juce::String (blockSize) };
 
     for (const auto* settings : std::initializer_list<const juce::StringPairArray*> { &tempoMap, &extra })
         for (const auto& key : settings->getAllKeys())
@@ -261,8 +260,6 @@ void ArdourExportSession::setTempoMap (const juce::String& meter, const juce::St
 }
 
 void ArdourExportSession::setBlockSize (int samples) { blockSize = samples; }
-
-void ArdourExportSession::setSettleSeconds (int seconds) { settleSeconds = seconds; }
 
 ArdourMidiLog ArdourExportSession::exportLv2 (const juce::String& pluginUri, const juce::String& stateText, int seconds)
 {

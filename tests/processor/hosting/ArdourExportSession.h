@@ -76,12 +76,6 @@ public:
     /** The dummy backend's block size of the sessions exported from here on (1024 unless set). */
     void setBlockSize (int samples);
 
-    /** How long the sessions exported from here on run on the backend before their export starts (none unless
-        set): the time a plug-in takes to load what its state names on its own threads, as a user's session has it
-        before they export.
-    */
-    void setSettleSeconds (int seconds);
-
     /** Exports a session with the built LV2 Velmora playing this state of its own (the text JUCE's wrapper stores). */
     ArdourMidiLog exportLv2 (const juce::String& pluginUri, const juce::String& stateText, int seconds);
 
@@ -114,7 +108,6 @@ private:
     juce::String error;
     juce::StringPairArray tempoMap;
     int blockSize = 1024;
-    int settleSeconds = 0;
     int sessionCount = 0;
 
     JUCE_DECLARE_NON_COPYABLE (ArdourExportSession)

@@ -98,10 +98,10 @@ TEST (ArdourHostedInstrument, ZynAddSubFxInsideEachFormatSoundsItsBendsAtTheDept
     const auto uris = lv2PluginUris (builtLv2Bundle ("Velmora", "Velmora"));
     ASSERT_FALSE (uris.isEmpty());
 
-    // The session runs a few seconds before its export, as a user's does: the synth loads on the plug-in's threads.
+    // Each session exports as soon as it has loaded, while the synth its state names still loads on the plug-in's
+    // threads: the free-wheeling export waits for it.
     ArdourExportSession ardour;
     ASSERT_TRUE (ardour.getError().isEmpty()) << ardour.getError();
-    ardour.setSettleSeconds (4);
 
     for (const auto mode : { 0, 1 })
     {

@@ -515,17 +515,33 @@ TEST (Workers, WorkersTakeTheSchedulingOfTheThreadThatHandsThemBatches)
                                         });
                 };
 
-                // Batches until both workers have taken one after the caller's scheduling was published.
-                for (int i = 0; i < 2000 && ! followed; ++i)
+                // Batches until both workers have taken one after the caller's scheduling was published. Between
+                // them the caller sleeps, as a host's audio thread does between its blocks: a caller that never left
+                // its processor would keep a worker of its priority or below off it, and on two processors a
+                // worker that watches for the next batch keeps the other one off the second.
+                for (int i = 0; i < 10000 && ! followed; ++i)
                 {
                     pool.runBatch (busyTask, nullptr, 3);
                     followed = allFollow();
+
+                    if (! followed)
+                        std::this_thread::sleep_for (std::chrono::milliseconds (1));
                 }
             });
         caller.join();
 
+        // What each new thread runs at now, for a failure's message
+        juce::String seen;
+
+        for (const auto id : workers)
+        {
+            sched_param p {};
+            const auto policy = sched_getscheduler (id);
+            seen << " " << id << ": " << policy << "/" << (sched_getparam (id, &p) == 0 ? p.sched_priority : -1);
+        }
+
         if (granted)
-            EXPECT_TRUE (followed) << "policy " << c.policy;
+            EXPECT_TRUE (followed) << "policy " << c.policy << ", workers" << seen;
         else
             EXPECT_NE (c.policy, SCHED_OTHER); // every thread may take the normal policy
     }

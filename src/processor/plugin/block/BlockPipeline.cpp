@@ -1,4 +1,5 @@
 #include "processor/plugin/shell/HostParameters.h"
+#include "processor/plugin/shell/MessageThread.h"
 #include "processor/plugin/shell/ProcessorTransport.h"
 #include "processor/plugin/shell/SoundSources.h"
 #include "processor/plugin/shell/VelmoraAudioProcessor.h"
@@ -95,8 +96,42 @@ BlockPipeline::BlockPipeline (VelmoraAudioProcessor& processor, ProcessorParts& 
     buffers.bypassMidi.ensureSize (16 * 1024);
 }
 
+void BlockPipeline::awaitInstrumentForOfflineRender()
+{
+    auto& host = parts.sources->getSynthHost();
+    const auto restorePending = [this]
+    {
+        return (parts.loadGenerations.hostedRestoresPending.load()
+                & (1u << (unsigned) ScrivetLiveElement::hostedPlugin))
+               != 0;
+    };
+    const auto settling = [&] { return restorePending() || host.isSettling(); };
+
+    if (! settling())
+    {
+        offlineLoadWaitedMs = 0;
+    }
+    else if (! isMessageThread())
+    {
+        const auto start = juce::Time::getMillisecondCounter();
+        const auto waitedBefore = offlineLoadWaitedMs;
+
+        while (settling() && offlineLoadWaitedMs < offlineLoadWaitLimitMs)
+        {
+            juce::Thread::sleep (1);
+            offlineLoadWaitedMs = waitedBefore + (juce::Time::getMillisecondCounter() - start);
+        }
+    }
+
+    if (host.isPluginReady())
+        host.skipWarmUp();
+}
+
 void BlockPipeline::run (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    if (p.isNonRealtime())
+        awaitInstrumentForOfflineRender();
+
     const auto numSamples = buffer.getNumSamples();
 
     // The block works in its own copy of the host's MIDI, which has room for everything the rings add, and the

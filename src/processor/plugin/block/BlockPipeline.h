@@ -132,6 +132,13 @@ private:
     void mpeAllocateEvent (const juce::MidiMessage& message, int samplePos, int numSamples);
     void mpeAllocatorEndBlock (int numSamples, const juce::MidiBuffer& hostMidi);
 
+    /** A host's offline render (an export, a bounce) waits at its block for the hosted instrument that a state's
+        restore or a load has under way, then plays it from its first sample (the muted start after a load would
+        swallow the render's first notes): the load finishes on the message thread, and the render would otherwise
+        be silent until then. Never on the message thread, which the load needs; each load is waited for up to
+        offlineLoadWaitLimitMs in all. */
+    void awaitInstrumentForOfflineRender();
+
     VelmoraAudioProcessor& p;
     ProcessorParts& parts; // the processor's parts and block state, which this pipeline lives in
 
@@ -166,6 +173,10 @@ private:
 
     // Clocks and counters of the block, and when audio and host notes last arrived.
     BlockCounters counters;
+
+    // How long the offline render has waited for the load under way (reset once none is).
+    static constexpr std::uint32_t offlineLoadWaitLimitMs = 60000;
+    std::uint32_t offlineLoadWaitedMs = 0;
 
     JUCE_DECLARE_NON_COPYABLE (BlockPipeline)
 };

@@ -7,10 +7,9 @@
 --   log-only   a new session with the order log alone on its track (no plug-in of ours), exported
 --   times      the saved session loaded and saved again, not exported: prints how long each took
 -- VELMORA_ARDOUR_DIR is the session folder, VELMORA_ARDOUR_SECONDS the length exported, VELMORA_ARDOUR_BLOCK the
--- backend's block size, VELMORA_ARDOUR_SETTLE the seconds the session runs before its export. VELMORA_ARDOUR_METER
--- ("7/8") sets the session's meter from its start and VELMORA_ARDOUR_TEMPO_CHANGE ("8:150") a tempo of 150 quarter
--- notes a minute from quarter note 8 on ("0:97.3": 97.3 from the start). Prints one RESULT line, and a MISPLACED line
--- for each of the first misplaced events.
+-- backend's block size. VELMORA_ARDOUR_METER ("7/8") sets the session's meter from its start and
+-- VELMORA_ARDOUR_TEMPO_CHANGE ("8:150") a tempo of 150 quarter notes a minute from quarter note 8 on ("0:97.3": 97.3
+-- from the start). Prints one RESULT line, and a MISPLACED line for each of the first misplaced events.
 local dir = assert (os.getenv ("VELMORA_ARDOUR_DIR"), "no session folder")
 local step = assert (os.getenv ("VELMORA_ARDOUR_STEP"), "no step")
 local seconds = tonumber (os.getenv ("VELMORA_ARDOUR_SECONDS") or "12")
@@ -130,13 +129,6 @@ if meter or tempoChange then
 	end
 
 	Temporal.TempoMap.update (map)
-end
-
--- The plug-ins load what their states name on threads of their own while the backend runs
-local settle = tonumber (os.getenv ("VELMORA_ARDOUR_SETTLE") or "0")
-
-if settle > 0 then
-	ARDOUR.LuaAPI.usleep (settle * 1000000)
 end
 
 local export = session:simple_export ()
