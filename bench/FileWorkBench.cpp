@@ -9,6 +9,7 @@
 #include "processor/plugin/shell/VelmoraAudioProcessor.h"
 #include "processor/plugin/state/ScrivetState.h"
 #include "processor/plugin/state/VelmoraDocument.h"
+#include "support/BenchCurvedNotes.h"
 #include "ui/editor/files/ScrivetFileCommands.h"
 #include "ui/editor/shell/EditorServices.h"
 #include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
@@ -32,34 +33,6 @@ using namespace velmora::ui;
 
 namespace
 {
-/** 10,000 notes, about eight sounding at once, each with 64-point pitch, pressure and slide curves. */
-std::vector<NoteData> curvedNotes()
-{
-    std::vector<NoteData> notes;
-    notes.reserve (10000);
-
-    for (int i = 0; i < 10000; ++i)
-    {
-        NoteData n;
-        n.pitch = 36 + i % 48;
-        n.start = i * 0.125;
-        n.length = 1.0;
-        n.velocity = 40 + i % 80;
-
-        for (int k = 0; k < 64; ++k)
-        {
-            const double t = k / 63.0;
-            n.pitchPoints.emplace_back (t, 2.0 * std::sin (t * 6.28318 * (1 + i % 3)));
-            n.pressurePoints.emplace_back (t, 0.5 + 0.4 * std::sin (t * 9.0 + i));
-            n.slidePoints.emplace_back (t, 0.5 + 0.4 * std::cos (t * 7.0 + i));
-        }
-
-        n.pressureEdited = n.slideEdited = true;
-        notes.push_back (std::move (n));
-    }
-
-    return notes;
-}
 
 /** A processor and its editor in a folder of their own, the main pattern holding notes. */
 struct EditorRig
@@ -108,7 +81,7 @@ struct EditorRig
 
 void BM_FileWorkMidiExportMessageThreadOf10000CurvedNotes (benchmark::State& state)
 {
-    EditorRig rig (curvedNotes());
+    EditorRig rig (benchCurvedNotes());
     const auto destination = rig.root.getChildFile ("take.mid");
     const bool before = state.range (0) == 0;
 
@@ -138,7 +111,7 @@ BENCHMARK (BM_FileWorkMidiExportMessageThreadOf10000CurvedNotes)
 
 void BM_FileWorkMpeExportMessageThreadOf10000CurvedNotes (benchmark::State& state)
 {
-    EditorRig rig (curvedNotes());
+    EditorRig rig (benchCurvedNotes());
     const auto destination = rig.root.getChildFile ("take.mpe");
     const bool before = state.range (0) == 0;
 
@@ -170,7 +143,7 @@ void BM_FileWorkMidiDropMessageThreadOf10000CurvedNotes (benchmark::State& state
     const auto file = rig.root.getChildFile ("take.mid");
     MidiExportOptions options;
     options.mode = (int) MidiExportMode::mpe;
-    const auto bytes = exportMidiFileBytes (curvedNotes(), {}, options);
+    const auto bytes = exportMidiFileBytes (benchCurvedNotes(), {}, options);
     file.replaceWithData (bytes.getData(), bytes.getSize());
 
     auto& roll = rig.editor->getPianoRoll();
@@ -240,7 +213,7 @@ struct CancelledOpenServices final : EditorServices
 
 void BM_FileWorkOpenMessageThreadOf10000CurvedNotes (benchmark::State& state)
 {
-    EditorRig rig (curvedNotes());
+    EditorRig rig (benchCurvedNotes());
     const auto file = rig.root.getChildFile ("take.vl");
     juce::MemoryBlock block;
     rig.processor->getStateInformation (block);

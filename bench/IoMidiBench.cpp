@@ -2,6 +2,7 @@
 
 #include "engine/io/MidiExport.h"
 #include "engine/io/MidiImport.h"
+#include "support/BenchCurvedNotes.h"
 
 #include <cmath>
 #include <memory>
@@ -10,34 +11,6 @@ using namespace velmora::engine;
 
 namespace
 {
-/** 10,000 notes, about eight sounding at once, each with 64-point pitch, pressure and slide curves. */
-std::vector<NoteData> curvedNotes()
-{
-    std::vector<NoteData> notes;
-    notes.reserve (10000);
-
-    for (int i = 0; i < 10000; ++i)
-    {
-        NoteData n;
-        n.pitch = 36 + i % 48;
-        n.start = i * 0.125;
-        n.length = 1.0;
-        n.velocity = 40 + i % 80;
-
-        for (int k = 0; k < 64; ++k)
-        {
-            const double t = k / 63.0;
-            n.pitchPoints.emplace_back (t, 2.0 * std::sin (t * 6.28318 * (1 + i % 3)));
-            n.pressurePoints.emplace_back (t, 0.5 + 0.4 * std::sin (t * 9.0 + i));
-            n.slidePoints.emplace_back (t, 0.5 + 0.4 * std::cos (t * 7.0 + i));
-        }
-
-        n.pressureEdited = n.slideEdited = true;
-        notes.push_back (std::move (n));
-    }
-
-    return notes;
-}
 
 MidiExportOptions mpeOptions()
 {
@@ -66,7 +39,7 @@ std::unique_ptr<juce::MidiFile> readBack (const juce::MemoryBlock& bytes)
 // The MPE export of 10,000 curved notes into the bytes of a file.
 static void BM_IoMpeExportOf10000CurvedNotes (benchmark::State& state)
 {
-    const auto notes = curvedNotes();
+    const auto notes = benchCurvedNotes();
 
     for (auto _ : state)
         benchmark::DoNotOptimize (writtenFile (notes).getSize());
@@ -77,7 +50,7 @@ BENCHMARK (BM_IoMpeExportOf10000CurvedNotes)->Unit (benchmark::kMillisecond);
 // read), and the framework's reader with the conversion of what it read (the goal is at most 100 ms).
 static void BM_IoMpeImportOwnReaderOf10000CurvedNotes (benchmark::State& state)
 {
-    const auto bytes = writtenFile (curvedNotes());
+    const auto bytes = writtenFile (benchCurvedNotes());
 
     for (auto _ : state)
     {
@@ -90,7 +63,7 @@ BENCHMARK (BM_IoMpeImportOwnReaderOf10000CurvedNotes)->Unit (benchmark::kMillise
 
 static void BM_IoMpeImportOf10000CurvedNotes (benchmark::State& state)
 {
-    const auto bytes = writtenFile (curvedNotes());
+    const auto bytes = writtenFile (benchCurvedNotes());
 
     for (auto _ : state)
         benchmark::DoNotOptimize (importMidiFile (*readBack (bytes)).notes.size());
@@ -100,7 +73,7 @@ BENCHMARK (BM_IoMpeImportOf10000CurvedNotes)->Unit (benchmark::kMillisecond);
 // The framework's reading of that file alone, and the conversion of the read file alone.
 static void BM_IoMpeFileReadOf10000CurvedNotes (benchmark::State& state)
 {
-    const auto bytes = writtenFile (curvedNotes());
+    const auto bytes = writtenFile (benchCurvedNotes());
 
     for (auto _ : state)
         benchmark::DoNotOptimize (readBack (bytes)->getNumTracks());
@@ -109,7 +82,7 @@ BENCHMARK (BM_IoMpeFileReadOf10000CurvedNotes)->Unit (benchmark::kMillisecond);
 
 static void BM_IoMpeOwnFileReadOf10000CurvedNotes (benchmark::State& state)
 {
-    const auto bytes = writtenFile (curvedNotes());
+    const auto bytes = writtenFile (benchCurvedNotes());
 
     for (auto _ : state)
     {
@@ -122,7 +95,7 @@ BENCHMARK (BM_IoMpeOwnFileReadOf10000CurvedNotes)->Unit (benchmark::kMillisecond
 
 static void BM_IoMpeConversionOf10000CurvedNotes (benchmark::State& state)
 {
-    const auto midi = readBack (writtenFile (curvedNotes()));
+    const auto midi = readBack (writtenFile (benchCurvedNotes()));
 
     for (auto _ : state)
         benchmark::DoNotOptimize (importMidiFile (*midi).notes.size());

@@ -550,6 +550,23 @@ Steinberg::Vst::IComponent* componentOf (juce::AudioPluginInstance& instance)
 /** The 20k-note state handed straight to the built VST3's component (argument 0: setState; 1: getState), as a
     host that stores the chunk as bytes does: the time the plug-in blocks such a host (target: 100 ms or less).
 */
+/** The built VST3 loaded in the framework's host, or none (and the row skipped with the reason) when it or its
+    component cannot be had.
+*/
+std::unique_ptr<juce::AudioPluginInstance> loadBuiltVst3Component (benchmark::State& state)
+{
+    juce::String error;
+    auto instance = loadBuiltVst3 (error);
+
+    if (instance == nullptr || componentOf (*instance) == nullptr)
+    {
+        state.SkipWithError (instance == nullptr ? error.toRawUTF8() : "no VST3 component");
+        return {};
+    }
+
+    return instance;
+}
+
 /** The component's own bytes, as it gives them to a host, after the framework's host restored a state of that many
     notes into it.
 */
@@ -568,15 +585,11 @@ juce::MemoryBlock componentBytesOf (juce::AudioPluginInstance& instance, Steinbe
 
 void BM_Vst3ComponentState (benchmark::State& state)
 {
-    juce::String error;
-    auto instance = loadBuiltVst3 (error);
+    auto instance = loadBuiltVst3Component (state);
     auto* component = instance != nullptr ? componentOf (*instance) : nullptr;
 
     if (component == nullptr)
-    {
-        state.SkipWithError (instance == nullptr ? error.toRawUTF8() : "no VST3 component");
         return;
-    }
 
     const auto bytes = componentBytesOf (*instance, *component, 20000);
 
@@ -642,15 +655,11 @@ void BM_ArdourVst3Session (benchmark::State& state)
         return;
     }
 
-    juce::String error;
-    auto instance = loadBuiltVst3 (error);
+    auto instance = loadBuiltVst3Component (state);
     auto* component = instance != nullptr ? componentOf (*instance) : nullptr;
 
     if (component == nullptr)
-    {
-        state.SkipWithError (instance == nullptr ? error.toRawUTF8() : "no VST3 component");
         return;
-    }
 
     const auto bytes = componentBytesOf (*instance, *component, (int) state.range (0));
     instance.reset();
