@@ -66,7 +66,6 @@
 #include "ui/roll/tools/RollAdjustTiming.h"
 #include "ui/roll/tools/RollFreeTransform.h"
 #include "ui/roll/tools/RollQuickDetune.h"
-#include "ui/roll/tools/RollSetPitchPanel.h"
 #include "ui/roll/tools/RollStretchBpm.h"
 #include "ui/roll/tools/RollToolState.h"
 #include "ui/roll/tools/RollTuningPanels.h"
@@ -507,18 +506,6 @@ void RollPaintPass::registerPaintLayers()
                 {
                     if (r.getPanels().getOpenPanels().isOpen<RollPreferences>())
                         r.getPanels().getPreferences().drawPreferencesModal (g);
-                });
-    // The Set Pitch panel over the whole roll
-    layers.add ("drawSetPitchModal",
-                [] (Roll& r, juce::Graphics& g)
-                {
-                    if (! r.getPanels().getOpenPanels().isOpen<RollSetPitchPanel>())
-                        return;
-
-                    const auto pointer = isPointerOverRollOrKeys (r) ? r.getMouseXYRelative().toFloat()
-                                                                     : juce::Point<float> (-1.0e6f, -1.0e6f);
-                    r.getPanels().getSetPitchPanel().drawSetPitchModal (
-                        g, r.getLocalBounds().toFloat(), juce::Colour (getThemeManager().getAccentColour()), pointer);
                 });
     // The Recording card, after the MPE defaults panel; it settles to its measured content on the next paint
     layers.add ("drawMpeRecordModal",

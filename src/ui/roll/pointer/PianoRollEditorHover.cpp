@@ -102,6 +102,7 @@ PianoRollEditor::HoverWalk& PianoRollEditor::Painters::getHoverWalk() noexcept {
 // Places of panels and tools this roll does not have yet are skipped where they stand in the order.
 void PianoRollEditor::HoverWalk::hoverMove (const juce::MouseEvent& e)
 {
+    movedOnToPanel = false;
     const float x = (float) e.x, y = (float) e.y;
     const juce::Point<float> p (x, y);
     auto& marks = canvas.paintParts->pointerHover.marks();
@@ -330,13 +331,10 @@ void PianoRollEditor::HoverWalk::hoverMove (const juce::MouseEvent& e)
 
     canvas.paintParts->pointerHover.setDragHintText ({});
 
-    // The Set Pitch panel lights its buttons under the pointer; the rest of the roll waits while it is open
+    // From here the open Set Pitch panel takes the move (it lights its own buttons); the rest of the roll waits
     if (setPitchOpen)
     {
-        canvas.setMouseCursor (canvas.getPanels().getSetPitchPanel().isOverControl (p)
-                                   ? juce::MouseCursor::PointingHandCursor
-                                   : juce::MouseCursor::NormalCursor);
-        canvas.repaint();
+        movedOnToPanel = true;
         return;
     }
 

@@ -89,9 +89,14 @@ bool PianoRollEditor::takesPointerBeforePanel (const juce::Component& panel, juc
     if (commandParts->cameraPanel != nullptr && &panel == &commandParts->cameraPanel->getPanelComponent())
         return beforeCamera;
 
-    const bool beforeStretch = beforeCamera || open.isOpen<RollCameraPanel>()
-                               || (commandParts->adjustTiming != nullptr && commandParts->adjustTiming->isOpen())
-                               || open.isOpen<RollAdjustTiming>() || open.isOpen<RollSetPitchPanel>();
+    const bool beforeSetPitch = beforeCamera || open.isOpen<RollCameraPanel>()
+                                || (commandParts->adjustTiming != nullptr && commandParts->adjustTiming->isOpen())
+                                || open.isOpen<RollAdjustTiming>();
+
+    if (commandParts->setPitchPanel != nullptr && &panel == &commandParts->setPitchPanel->getPanelComponent())
+        return beforeSetPitch;
+
+    const bool beforeStretch = beforeSetPitch || open.isOpen<RollSetPitchPanel>();
 
     if (commandParts->stretchBpm != nullptr && &panel == &commandParts->stretchBpm->getPanelComponent())
         return beforeStretch;
@@ -217,7 +222,7 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
         return;
     }
 
-    // The modal panels in their order: Adjust Timing, Set Pitch, Tuning Snap and Recording; each takes every press
+    // The modal panels in their order: Adjust Timing, Tuning Snap and Recording; each takes every press
     // while it is open
     // The Adjust Timing panel takes every press while it is open (one outside it cancels and goes no further)
     if (commandParts->adjustTiming != nullptr && commandParts->adjustTiming->adjustTimingPanelPressed (x, y))
@@ -228,13 +233,6 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
 
     if (commandParts->openPanels->isOpen<RollAdjustTiming>())
     {
-        repaint();
-        return;
-    }
-
-    if (commandParts->openPanels->isOpen<RollSetPitchPanel>())
-    {
-        getPanels().getSetPitchPanel().press ({ x, y });
         repaint();
         return;
     }

@@ -481,7 +481,6 @@ TEST_F (PianoRollPaintTest, PaintPassWalksItsRegisteredLayersInOrder)
                                               "REC ARMED pill",
                                               "drawRecArmPanel",
                                               "drawPreferencesModal",
-                                              "drawSetPitchModal",
                                               "drawMpeRecordModal",
                                               "drawAdjustTimingPanel",
                                               "drawCustomChordCard",

@@ -395,7 +395,8 @@ TEST_F (HoverWalkPlaces, WhileTheSetPitchPanelIsOpenItsButtonsShowTheHandAndTheR
     {
         SCOPED_TRACE (c.place);
         hover (c.at);
-        EXPECT_TRUE (roll.getMouseCursor() == standard (c.cursor));
+        // The open panel lies over the roll: its cursor is the one that shows
+        EXPECT_TRUE (testsupport::deepestComponentAt (roll, c.at).getMouseCursor() == standard (c.cursor));
         EXPECT_EQ (roll.getHover().getDragHintText(), juce::String());
     }
 
