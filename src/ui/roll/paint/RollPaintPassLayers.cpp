@@ -63,7 +63,6 @@
 #include "ui/roll/stamp/RollCustomChordCard.h"
 #include "ui/roll/stamp/RollSaveStampCard.h"
 #include "ui/roll/stamp/RollStampPanel.h"
-#include "ui/roll/tools/RollAdjustTiming.h"
 #include "ui/roll/tools/RollFreeTransform.h"
 #include "ui/roll/tools/RollQuickDetune.h"
 #include "ui/roll/tools/RollStretchBpm.h"
@@ -525,17 +524,6 @@ void RollPaintPass::registerPaintLayers()
                             juce::Colour (theme.getAccentColour()), juce::Colour (theme.getPlayColour()), pointer,
                             getAppSettings().scale().getUiScale()))
                         r.repaint();
-                });
-    // The Adjust Timing panel, the last of the modal panels
-    layers.add ("drawAdjustTimingPanel",
-                [] (Roll& r, juce::Graphics& g)
-                {
-                    if (! r.getPanels().getOpenPanels().isOpen<RollAdjustTiming>())
-                        return;
-
-                    const auto pointer = isPointerOverRollOrKeys (r) ? r.getMouseXYRelative().toFloat()
-                                                                     : juce::Point<float> (-1.0e6f, -1.0e6f);
-                    r.getPanels().getAdjustTiming().drawAdjustTimingPanel (g, pointer);
                 });
     // The Stamp tool's Create / Edit Custom Chord card over the roll
     layers.add ("drawCustomChordCard",

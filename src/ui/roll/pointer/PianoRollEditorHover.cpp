@@ -36,7 +36,6 @@
 #include "ui/roll/stamp/RollChordPlacement.h"
 #include "ui/roll/stamp/RollCustomChordCard.h"
 #include "ui/roll/stamp/RollStampPanel.h"
-#include "ui/roll/tools/RollAdjustTiming.h"
 #include "ui/roll/tools/RollBrush.h"
 #include "ui/roll/tools/RollFreeTransform.h"
 #include "ui/roll/tools/RollQuickActionRail.h"
@@ -241,17 +240,6 @@ void PianoRollEditor::HoverWalk::hoverMove (const juce::MouseEvent& e)
 
         if (canvas.commandParts->openPanels->isOpen<RollPreferences>())
             canvas.getPanels().getPreferences().move (p);
-
-        // The Adjust Timing panel: its top strip drags it, its value box takes typing, the rest of it a click
-        if (canvas.commandParts->openPanels->isOpen<RollAdjustTiming>())
-        {
-            const auto& areas = canvas.getPanels().getAdjustTiming().getHitAreas();
-            const bool onBody = areas.panel.contains (p) && ! areas.field.contains (p);
-            canvas.setMouseCursor (areas.dragStrip.contains (p) ? juce::MouseCursor::DraggingHandCursor
-                                   : onBody                     ? juce::MouseCursor::PointingHandCursor
-                                                                : juce::MouseCursor::NormalCursor);
-            canvas.repaint (areas.panel.getSmallestIntegerContainer().expanded (4));
-        }
 
         // The Recording card lights its controls at paint time: it repaints on every move
         if (canvas.commandParts->openPanels->isOpen<RollRecordPanel>())

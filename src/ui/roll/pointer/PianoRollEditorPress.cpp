@@ -89,6 +89,9 @@ bool PianoRollEditor::takesPointerBeforePanel (const juce::Component& panel, juc
     if (commandParts->cameraPanel != nullptr && &panel == &commandParts->cameraPanel->getPanelComponent())
         return beforeCamera;
 
+    if (commandParts->adjustTiming != nullptr && &panel == &commandParts->adjustTiming->getPanelComponent())
+        return beforeCamera || open.isOpen<RollCameraPanel>();
+
     const bool beforeSetPitch = beforeCamera || open.isOpen<RollCameraPanel>()
                                 || (commandParts->adjustTiming != nullptr && commandParts->adjustTiming->isOpen())
                                 || open.isOpen<RollAdjustTiming>();
@@ -222,21 +225,7 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
         return;
     }
 
-    // The modal panels in their order: Adjust Timing, Tuning Snap and Recording; each takes every press
-    // while it is open
-    // The Adjust Timing panel takes every press while it is open (one outside it cancels and goes no further)
-    if (commandParts->adjustTiming != nullptr && commandParts->adjustTiming->adjustTimingPanelPressed (x, y))
-    {
-        repaint();
-        return;
-    }
-
-    if (commandParts->openPanels->isOpen<RollAdjustTiming>())
-    {
-        repaint();
-        return;
-    }
-
+    // The modal panels in their order: Tuning Snap and Recording; each takes every press while it is open
     if (commandParts->openPanels->isTuningSnapPanelOpen())
     {
         commandParts->tuningPanels->pressPanel ({ x, y });

@@ -482,7 +482,6 @@ TEST_F (PianoRollPaintTest, PaintPassWalksItsRegisteredLayersInOrder)
                                               "drawRecArmPanel",
                                               "drawPreferencesModal",
                                               "drawMpeRecordModal",
-                                              "drawAdjustTimingPanel",
                                               "drawCustomChordCard",
                                               "synth swap card",
                                               "playback offset badge" };
