@@ -88,6 +88,7 @@
 #include "ui/roll/playback/RollSpaceTransport.h"
 #include "ui/roll/playback/RollVisualisers.h"
 #include "ui/roll/pointer/PianoRollEditorFoldReleaseWatcher.h"
+#include "ui/roll/pointer/PianoRollEditorHoverWalk.h"
 #include "ui/roll/pointer/RollCanvasPresses.h"
 #include "ui/roll/pointer/RollGesture.h"
 #include "ui/roll/pointer/RollHeaderStripPresses.h"
@@ -302,6 +303,13 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
         };
         commandParts->setPitchPanel = std::make_unique<RollSetPitchPanel> (
             stateParts->partContext, *commandParts->openPanels, *this, std::move (reference));
+        // Over the open panel the roll's own places answer a move first, as they do beside it
+        commandParts->setPitchPanel->setRollHoverFirst (
+            [this] (const juce::MouseEvent& e)
+            {
+                mouseMove (e);
+                return ! getPainters().getHoverWalk().leftMoveToPanel();
+            });
     }
     pressParts->curvePointPresses =
         router.makeFamily<RollCurvePointPresses> (stateParts->partContext, gesture, stateParts->previews);

@@ -28,7 +28,6 @@
 #include "ui/roll/stamp/RollChordPlacement.h"
 #include "ui/roll/stamp/RollCustomChordCard.h"
 #include "ui/roll/stamp/RollStampPanel.h"
-#include "ui/roll/tools/RollAdjustTiming.h"
 #include "ui/roll/tools/RollBrush.h"
 #include "ui/roll/tools/RollFreeTransform.h"
 #include "ui/roll/tools/RollQuickDetune.h"
@@ -102,17 +101,10 @@ std::unique_ptr<RollWidgetDrags> PianoRollEditor::CanvasSides::makeWidgetDrags (
                        return true;
                    });
 
-    // The open Adjust Timing panel takes every drag (its top strip moves it); a press the Design modal took keeps
-    // its drag (the header, a stop, a colour channel or a section's slider)
+    // A press the Design modal took keeps its drag (the header, a stop, a colour channel or a section's slider)
     drags->setRow (Row::panelMoves,
                    [r] (const juce::MouseEvent& e)
                    {
-                       if (auto& adjust = r->commandParts->adjustTiming; adjust != nullptr && adjust->isOpen())
-                       {
-                           adjust->dragTo (e.position);
-                           return true;
-                       }
-
                        if (r->getPanels().getDesignModalSwitch().isDesignModalOpen()
                            && r->getPanels().getDesignModal().isDragging())
                        {

@@ -63,10 +63,8 @@
 #include "ui/roll/stamp/RollCustomChordCard.h"
 #include "ui/roll/stamp/RollSaveStampCard.h"
 #include "ui/roll/stamp/RollStampPanel.h"
-#include "ui/roll/tools/RollAdjustTiming.h"
 #include "ui/roll/tools/RollFreeTransform.h"
 #include "ui/roll/tools/RollQuickDetune.h"
-#include "ui/roll/tools/RollSetPitchPanel.h"
 #include "ui/roll/tools/RollStretchBpm.h"
 #include "ui/roll/tools/RollToolState.h"
 #include "ui/roll/tools/RollTuningPanels.h"
@@ -508,18 +506,6 @@ void RollPaintPass::registerPaintLayers()
                     if (r.getPanels().getOpenPanels().isOpen<RollPreferences>())
                         r.getPanels().getPreferences().drawPreferencesModal (g);
                 });
-    // The Set Pitch panel over the whole roll
-    layers.add ("drawSetPitchModal",
-                [] (Roll& r, juce::Graphics& g)
-                {
-                    if (! r.getPanels().getOpenPanels().isOpen<RollSetPitchPanel>())
-                        return;
-
-                    const auto pointer = isPointerOverRollOrKeys (r) ? r.getMouseXYRelative().toFloat()
-                                                                     : juce::Point<float> (-1.0e6f, -1.0e6f);
-                    r.getPanels().getSetPitchPanel().drawSetPitchModal (
-                        g, r.getLocalBounds().toFloat(), juce::Colour (getThemeManager().getAccentColour()), pointer);
-                });
     // The Recording card, after the MPE defaults panel; it settles to its measured content on the next paint
     layers.add ("drawMpeRecordModal",
                 [] (Roll& r, juce::Graphics& g)
@@ -538,17 +524,6 @@ void RollPaintPass::registerPaintLayers()
                             juce::Colour (theme.getAccentColour()), juce::Colour (theme.getPlayColour()), pointer,
                             getAppSettings().scale().getUiScale()))
                         r.repaint();
-                });
-    // The Adjust Timing panel, the last of the modal panels
-    layers.add ("drawAdjustTimingPanel",
-                [] (Roll& r, juce::Graphics& g)
-                {
-                    if (! r.getPanels().getOpenPanels().isOpen<RollAdjustTiming>())
-                        return;
-
-                    const auto pointer = isPointerOverRollOrKeys (r) ? r.getMouseXYRelative().toFloat()
-                                                                     : juce::Point<float> (-1.0e6f, -1.0e6f);
-                    r.getPanels().getAdjustTiming().drawAdjustTimingPanel (g, pointer);
                 });
     // The Stamp tool's Create / Edit Custom Chord card over the roll
     layers.add ("drawCustomChordCard",

@@ -106,6 +106,13 @@ void RollPanelComponent::paint (juce::Graphics& g)
 
 void RollPanelComponent::mouseMove (const juce::MouseEvent& e)
 {
+    if (auto* parent = getParentComponent(); parent != nullptr && handlers.rollMovesFirst != nullptr
+                                             && handlers.rollMovesFirst (e.getEventRelativeTo (parent)))
+    {
+        setMouseCursor (parent->getMouseCursor());
+        return;
+    }
+
     if (handlers.cursorAt != nullptr)
     {
         setMouseCursor (handlers.cursorAt (e.position));

@@ -42,6 +42,10 @@ public:
         std::function<juce::MouseCursor::StandardCursorType (juce::Point<float>)> cursorAt;
         /** A move over the panel, after its cursor is set (a panel that lights its controls repaints). */
         std::function<void (juce::Point<float>)> move;
+        /** For a panel whose hover lets the roll's own places answer first: the move in the roll's coordinates,
+            true when one of them took it (the roll's cursor shows and the panel's own move is skipped).
+        */
+        std::function<bool (const juce::MouseEvent&)> rollMovesFirst;
         /** A key while the panel has the keyboard focus; false passes it on to the roll. */
         std::function<bool (const juce::KeyPress&)> key;
         std::function<void (float deltaY)> wheel;

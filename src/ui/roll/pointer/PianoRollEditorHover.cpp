@@ -36,7 +36,6 @@
 #include "ui/roll/stamp/RollChordPlacement.h"
 #include "ui/roll/stamp/RollCustomChordCard.h"
 #include "ui/roll/stamp/RollStampPanel.h"
-#include "ui/roll/tools/RollAdjustTiming.h"
 #include "ui/roll/tools/RollBrush.h"
 #include "ui/roll/tools/RollFreeTransform.h"
 #include "ui/roll/tools/RollQuickActionRail.h"
@@ -102,6 +101,7 @@ PianoRollEditor::HoverWalk& PianoRollEditor::Painters::getHoverWalk() noexcept {
 // Places of panels and tools this roll does not have yet are skipped where they stand in the order.
 void PianoRollEditor::HoverWalk::hoverMove (const juce::MouseEvent& e)
 {
+    movedOnToPanel = false;
     const float x = (float) e.x, y = (float) e.y;
     const juce::Point<float> p (x, y);
     auto& marks = canvas.paintParts->pointerHover.marks();
@@ -241,17 +241,6 @@ void PianoRollEditor::HoverWalk::hoverMove (const juce::MouseEvent& e)
         if (canvas.commandParts->openPanels->isOpen<RollPreferences>())
             canvas.getPanels().getPreferences().move (p);
 
-        // The Adjust Timing panel: its top strip drags it, its value box takes typing, the rest of it a click
-        if (canvas.commandParts->openPanels->isOpen<RollAdjustTiming>())
-        {
-            const auto& areas = canvas.getPanels().getAdjustTiming().getHitAreas();
-            const bool onBody = areas.panel.contains (p) && ! areas.field.contains (p);
-            canvas.setMouseCursor (areas.dragStrip.contains (p) ? juce::MouseCursor::DraggingHandCursor
-                                   : onBody                     ? juce::MouseCursor::PointingHandCursor
-                                                                : juce::MouseCursor::NormalCursor);
-            canvas.repaint (areas.panel.getSmallestIntegerContainer().expanded (4));
-        }
-
         // The Recording card lights its controls at paint time: it repaints on every move
         if (canvas.commandParts->openPanels->isOpen<RollRecordPanel>())
         {
@@ -330,13 +319,10 @@ void PianoRollEditor::HoverWalk::hoverMove (const juce::MouseEvent& e)
 
     canvas.paintParts->pointerHover.setDragHintText ({});
 
-    // The Set Pitch panel lights its buttons under the pointer; the rest of the roll waits while it is open
+    // From here the open Set Pitch panel takes the move (it lights its own buttons); the rest of the roll waits
     if (setPitchOpen)
     {
-        canvas.setMouseCursor (canvas.getPanels().getSetPitchPanel().isOverControl (p)
-                                   ? juce::MouseCursor::PointingHandCursor
-                                   : juce::MouseCursor::NormalCursor);
-        canvas.repaint();
+        movedOnToPanel = true;
         return;
     }
 

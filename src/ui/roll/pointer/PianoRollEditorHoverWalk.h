@@ -27,6 +27,11 @@ public:
     /** The hover walk at the event's point (marks what a press would take). */
     void hoverMove (const juce::MouseEvent& e);
 
+    /** True when the last walk found none of the roll's own places under the pointer and left the move to the
+        open Set Pitch panel.
+    */
+    bool leftMoveToPanel() const noexcept { return movedOnToPanel; }
+
 private:
     /** The header strip's playback bar buttons: true when one takes the pointer. */
     bool hoverHeaderButton (juce::Point<float> p);
@@ -36,6 +41,7 @@ private:
     void hoverPencilCanvas (const juce::MouseEvent& e, int tool, std::pair<int, int> pointUnder, int noteUnder);
 
     PianoRollEditor& canvas;
+    bool movedOnToPanel = false;
 
     JUCE_DECLARE_NON_COPYABLE (HoverWalk)
 };

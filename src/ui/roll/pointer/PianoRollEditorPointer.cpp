@@ -24,7 +24,6 @@
 #include "ui/roll/pointer/RollPressHolds.h"
 #include "ui/roll/scan/RollScanTrace.h"
 #include "ui/roll/stamp/RollChordPlacement.h"
-#include "ui/roll/tools/RollAdjustTiming.h"
 #include "ui/roll/tools/RollBrush.h"
 #include "ui/roll/tools/RollFreeTransform.h"
 #include "ui/roll/tools/RollQuickDetune.h"
@@ -218,14 +217,6 @@ void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
         return pressParts->scanTrace->finishTraceGesture();
     if (router.releasePressedToolPill())
         repaint (0, 0, getWidth(), paintParts->toolPillStripHeight);
-
-    // The open Adjust Timing panel takes every release (one ends the drag of its top strip)
-    if (commandParts->adjustTiming != nullptr
-        && (commandParts->adjustTiming->release() || commandParts->adjustTiming->isOpen()))
-    {
-        repaint();
-        return;
-    }
 
     // A drag of the Brush panel or of its slider ends (the slider saves the settings)
     if (getTools().getBrush().getPanel().release())

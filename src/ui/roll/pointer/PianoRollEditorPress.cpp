@@ -89,9 +89,17 @@ bool PianoRollEditor::takesPointerBeforePanel (const juce::Component& panel, juc
     if (commandParts->cameraPanel != nullptr && &panel == &commandParts->cameraPanel->getPanelComponent())
         return beforeCamera;
 
-    const bool beforeStretch = beforeCamera || open.isOpen<RollCameraPanel>()
-                               || (commandParts->adjustTiming != nullptr && commandParts->adjustTiming->isOpen())
-                               || open.isOpen<RollAdjustTiming>() || open.isOpen<RollSetPitchPanel>();
+    if (commandParts->adjustTiming != nullptr && &panel == &commandParts->adjustTiming->getPanelComponent())
+        return beforeCamera || open.isOpen<RollCameraPanel>();
+
+    const bool beforeSetPitch = beforeCamera || open.isOpen<RollCameraPanel>()
+                                || (commandParts->adjustTiming != nullptr && commandParts->adjustTiming->isOpen())
+                                || open.isOpen<RollAdjustTiming>();
+
+    if (commandParts->setPitchPanel != nullptr && &panel == &commandParts->setPitchPanel->getPanelComponent())
+        return beforeSetPitch;
+
+    const bool beforeStretch = beforeSetPitch || open.isOpen<RollSetPitchPanel>();
 
     if (commandParts->stretchBpm != nullptr && &panel == &commandParts->stretchBpm->getPanelComponent())
         return beforeStretch;
@@ -217,28 +225,7 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
         return;
     }
 
-    // The modal panels in their order: Adjust Timing, Set Pitch, Tuning Snap and Recording; each takes every press
-    // while it is open
-    // The Adjust Timing panel takes every press while it is open (one outside it cancels and goes no further)
-    if (commandParts->adjustTiming != nullptr && commandParts->adjustTiming->adjustTimingPanelPressed (x, y))
-    {
-        repaint();
-        return;
-    }
-
-    if (commandParts->openPanels->isOpen<RollAdjustTiming>())
-    {
-        repaint();
-        return;
-    }
-
-    if (commandParts->openPanels->isOpen<RollSetPitchPanel>())
-    {
-        getPanels().getSetPitchPanel().press ({ x, y });
-        repaint();
-        return;
-    }
-
+    // The modal panels in their order: Tuning Snap and Recording; each takes every press while it is open
     if (commandParts->openPanels->isTuningSnapPanelOpen())
     {
         commandParts->tuningPanels->pressPanel ({ x, y });

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
 
 #include "ui/UiNamespace.h"
 
@@ -103,6 +104,27 @@ RollAdjustTiming::RollAdjustTiming (const RollContext& context, RollOpenPanels& 
     , panels (openPanels)
     , owner (canvas)
 {
+    RollPanelComponent::Handlers handlers;
+    handlers.paint = [this] (juce::Graphics& g, juce::Rectangle<float>, juce::Point<float> pointer)
+    { drawAdjustTimingPanel (g, pointer); };
+    // Every press while open goes here (one outside the panel cancels)
+    handlers.press = [this] (const juce::MouseEvent& e)
+    { adjustTimingPanelPressed ((float) e.getPosition().x, (float) e.getPosition().y); };
+    // Its top strip moves it
+    handlers.drag = [this] (const juce::MouseEvent& e) { dragTo (e.position); };
+    handlers.release = [this] (const juce::MouseEvent&) { release(); };
+    // Its top strip drags it, its value box takes typing, the rest of it a click
+    handlers.cursorAt = [this] (juce::Point<float> p)
+    {
+        const bool onBody = areas.panel.contains (p) && ! areas.field.contains (p);
+        return areas.dragStrip.contains (p) ? juce::MouseCursor::DraggingHandCursor
+               : onBody                     ? juce::MouseCursor::PointingHandCursor
+                                            : juce::MouseCursor::NormalCursor;
+    };
+    handlers.move = [this] (juce::Point<float>)
+    { panelView.repaint (areas.panel.getSmallestIntegerContainer().expanded (4)); };
+    handlers.wheel = [] (float) {};
+    panelView.setHandlers (std::move (handlers));
 }
 
 RollAdjustTiming::~RollAdjustTiming()

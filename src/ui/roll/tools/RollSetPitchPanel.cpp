@@ -12,7 +12,10 @@
 #include "ui/widgets/DrawingHelpers.h"
 #include "ui/widgets/Fonts.h"
 
+#include "engine/settings/ThemeManager.h"
+
 #include <cmath>
+#include <utility>
 
 #include "ui/UiNamespace.h"
 
@@ -64,6 +67,22 @@ RollSetPitchPanel::RollSetPitchPanel (const RollContext& context, RollOpenPanels
     , owner (fieldOwner)
     , reference (std::move (rollReference))
 {
+    RollPanelComponent::Handlers handlers;
+    handlers.paint = [this] (juce::Graphics& g, juce::Rectangle<float> roll, juce::Point<float> pointer)
+    { drawSetPitchModal (g, roll, juce::Colour (getThemeManager().getAccentColour()), pointer); };
+    handlers.press = [this] (const juce::MouseEvent& e) { press (e.position); };
+    handlers.isOverControl = [this] (juce::Point<float> p) { return isOverControl (p); };
+    // The roll's own places answer a move first; over the rest the panel lights its buttons
+    handlers.rollMovesFirst = [this] (const juce::MouseEvent& e)
+    { return rollHoverFirst != nullptr && rollHoverFirst (e); };
+    handlers.move = [this] (juce::Point<float>) { panelView.repaint(); };
+    handlers.wheel = [] (float) {};
+    panelView.setHandlers (std::move (handlers));
+}
+
+void RollSetPitchPanel::setRollHoverFirst (std::function<bool (const juce::MouseEvent&)> hover)
+{
+    rollHoverFirst = std::move (hover);
 }
 
 RollSetPitchPanel::~RollSetPitchPanel()

@@ -24,8 +24,9 @@ struct RollContext;
     name with cents ("D#4 +25") or a frequency ("440.0", or "440hz" in the note field) against its own A4
     reference. The pitch point menu's and the note menu's "Set Pitch..." open it (the selection menu's asks with a text prompt instead); RollSetPitch applies and closes.
 
-    It is open while its component is a child of the roll (and the state's setPitchOpen), so while the panel is open the
-    roll's press, wheel and key guards hand it the input: every press goes here. The three fields are child text
+    It is open while its component is a child of the roll (and the state's setPitchOpen); its component paints it
+    and takes every press, move and wheel, and the roll's own places answer a move first (setRollHoverFirst). Its
+    keys are the roll's (Escape closes it there). The three fields are child text
     editors of the roll that exist only while the panel is open; each paint places them and stores the rectangles
     the next press acts on. Lengths are logical (the editor's transform applies the UI scale). Message thread only.
 */
@@ -54,6 +55,9 @@ public:
     ~RollSetPitchPanel();
 
     bool isOpen() const noexcept;
+
+    /** How the roll's own places answer a move over the panel first: true when one took it. */
+    void setRollHoverFirst (std::function<bool (const juce::MouseEvent&)> hover);
 
     /** Fills the state from the targets (points first; notes when there are no points), makes the three fields
         and shows the panel; the field of the mode takes the focus 50 ms later while the panel is still open.
@@ -97,6 +101,7 @@ private:
     RollPanelView<RollSetPitchPanel> panelView { "Set Pitch" };
     juce::Component& owner;
     Reference reference;
+    std::function<bool (const juce::MouseEvent&)> rollHoverFirst;
 
     SetPitchState state;
     double setPitchCurrent = 60.0; ///< the current pitch shown, a MIDI pitch with fraction

@@ -481,9 +481,7 @@ TEST_F (PianoRollPaintTest, PaintPassWalksItsRegisteredLayersInOrder)
                                               "REC ARMED pill",
                                               "drawRecArmPanel",
                                               "drawPreferencesModal",
-                                              "drawSetPitchModal",
                                               "drawMpeRecordModal",
-                                              "drawAdjustTimingPanel",
                                               "drawCustomChordCard",
                                               "synth swap card",
                                               "playback offset badge" };

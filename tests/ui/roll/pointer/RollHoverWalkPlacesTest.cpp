@@ -395,7 +395,8 @@ TEST_F (HoverWalkPlaces, WhileTheSetPitchPanelIsOpenItsButtonsShowTheHandAndTheR
     {
         SCOPED_TRACE (c.place);
         hover (c.at);
-        EXPECT_TRUE (roll.getMouseCursor() == standard (c.cursor));
+        // The open panel lies over the roll: its cursor is the one that shows
+        EXPECT_TRUE (testsupport::deepestComponentAt (roll, c.at).getMouseCursor() == standard (c.cursor));
         EXPECT_EQ (roll.getHover().getDragHintText(), juce::String());
     }
 
@@ -430,7 +431,8 @@ TEST_F (HoverWalkPlaces, OverTheAdjustTimingPanelItsStripDragsItsControlsTakeACl
         ASSERT_TRUE (roll.getLocalBounds().toFloat().contains (c.at));
         ASSERT_FALSE (areas.panel.contains (140.0f, 338.0f)) << "the note lies beside the panel";
         hover (c.at);
-        EXPECT_TRUE (roll.getMouseCursor() == standard (c.cursor));
+        // The open panel lies over the roll: its cursor is the one that shows
+        EXPECT_TRUE (testsupport::deepestComponentAt (roll, c.at).getMouseCursor() == standard (c.cursor));
     }
 
     roll.getPanels().getAdjustTiming().closeAdjustTiming (false);

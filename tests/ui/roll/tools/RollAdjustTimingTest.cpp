@@ -3,6 +3,7 @@
 #include "model/notes/sequence/NoteEdits.h"
 #include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
+#include "support/RollComponentTree.h"
 #include "ui/roll/commands/RollNoteMenu.h"
 #include "ui/roll/commands/RollNoteMenuIds.h"
 #include "ui/roll/commands/RollPointMenus.h"
@@ -334,15 +335,16 @@ TEST_F (RollAdjustTimingTest, ThePanelPaintsItsControlsWhereItsPressesGo)
     EXPECT_TRUE (timing().adjustTimingPanelPressed (r.units[3].getCentreX(), r.units[3].getCentreY()));
     EXPECT_EQ (timing().getSettings().unit, 3);
     const auto strip = r.dragStrip.getCentre();
-    canvas().mouseDown (testsupport::mouseEventAt (*roll, strip));
-    canvas().mouseDrag (testsupport::mouseEventAt (*roll, strip.translated (-50.0f, 30.0f), strip));
-    canvas().mouseUp (testsupport::mouseEventAt (*roll, strip.translated (-50.0f, 30.0f), strip));
+    // (through the roll's tree: the open panel takes its own presses, drags and releases)
+    testsupport::treeMouseDown (*roll, testsupport::mouseEventAt (*roll, strip));
+    testsupport::treeMouseDrag (*roll, testsupport::mouseEventAt (*roll, strip.translated (-50.0f, 30.0f), strip));
+    testsupport::treeMouseUp (*roll, testsupport::mouseEventAt (*roll, strip.translated (-50.0f, 30.0f), strip));
     EXPECT_EQ (timing().getDragOffset(), juce::Point<float> (-50.0f, 30.0f));
     EXPECT_FALSE (timing().isDragging());
 
     type ("4");
     EXPECT_DOUBLE_EQ (startOf (a), 2.0);
-    canvas().mouseDown (testsupport::mouseEventAt (*roll, { 5.0f, 580.0f }));
+    testsupport::treeMouseDown (*roll, testsupport::mouseEventAt (*roll, { 5.0f, 580.0f }));
     EXPECT_FALSE (timing().isOpen());
     EXPECT_DOUBLE_EQ (startOf (a), 1.0);
 

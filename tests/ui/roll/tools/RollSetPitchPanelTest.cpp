@@ -1,6 +1,7 @@
 #include "support/GlyphAudit.h"
 #include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
+#include "support/RollComponentTree.h"
 #include "support/ScopedMiddleC.h"
 
 #include "model/notes/sequence/NoteEdits.h"
@@ -20,7 +21,7 @@
 using namespace velmora::ui;
 
 // The Set Pitch panel as the user meets it: opened from the pitch point menu and the note menus, painted over the
-// roll, its buttons pressed through the roll's own mouse handler, its fields typed into.
+// roll, its buttons pressed through the roll's tree, its fields typed into.
 
 namespace RollSetPitchPanelTesttest
 {
@@ -46,13 +47,14 @@ protected:
 
     RollSetPitchPanel& panel() { return roll.getPanels().getSetPitchPanel(); }
 
-    /** Paints the panel's layer (which places the fields and stores the rectangles), then presses at p. */
+    /** Paints the panel (which places the fields and stores the rectangles), then presses at p through the roll's
+        tree: to the open panel, which takes its own presses
+    */
     void pressAt (juce::Point<float> p)
     {
         paint();
-        auto& component = static_cast<juce::Component&> (roll);
-        component.mouseDown (testsupport::mouseEventAt (roll, p));
-        component.mouseUp (testsupport::mouseEventAt (roll, p));
+        testsupport::treeMouseDown (roll, testsupport::mouseEventAt (roll, p));
+        testsupport::treeMouseUp (roll, testsupport::mouseEventAt (roll, p));
     }
 
     /** Paints first, so the press meets the rectangles of the panel as it now stands. */
@@ -62,13 +64,13 @@ protected:
         pressAt ((panel().getHitAreas().*control).getCentre());
     }
 
-    /** The texts a paint of the panel's layer wrote. */
+    /** The texts a paint of the panel wrote. */
     std::unique_ptr<testsupport::GlyphRecorder> paintedTexts()
     {
         juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
         auto recorder = std::make_unique<testsupport::GlyphRecorder> (image);
         juce::Graphics g (*recorder);
-        paintRollLayer (roll, "drawSetPitchModal", g);
+        panel().getPanelComponent().paintEntireComponent (g, false);
         return recorder;
     }
 
@@ -77,7 +79,7 @@ protected:
         juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
         juce::Graphics g (image);
         g.fillAll (juce::Colours::white);
-        paintRollLayer (roll, "drawSetPitchModal", g);
+        panel().getPanelComponent().paintEntireComponent (g, false);
         return image;
     }
 
