@@ -158,7 +158,7 @@ set(velmora_unity_alone
     engine/instruments/sampler/KitRender.cpp engine/instruments/synth/SynthEnvelopes.cpp
     engine/instruments/synth/SynthLfo.cpp engine/instruments/synth/SynthVoiceOscillators.cpp
     engine/instruments/synth/SynthVoiceRender.cpp engine/instruments/synth/SynthWavetables.cpp
-    engine/notes/NoteAudioRender.cpp
+    engine/instruments/synth/SynthEffectChains.cpp engine/notes/NoteAudioRender.cpp
     engine/notes/NoteEngine.cpp model/arrangement/TriggerBake.cpp model/arrangement/TriggerBakeNotes.cpp
     model/arrangement/TriggerModMatrix.cpp model/notes/curves/CurveFit.cpp model/notes/types/NoteDataAnchors.cpp
     model/notes/text/NumberText.cpp
